@@ -1,0 +1,33 @@
+// Whole-stream compression of a document's body over zlib.
+//
+// Inside a document the compressed part is a 'CMPR' chunk holding an empty marker chunk ('ZLIB'
+// for kind 1, 'GZIP' for kind 2) and then 'CMPD', whose data is one zlib stream (RFC 1950) of
+// every byte of the uncompressed body.  Both markers store the same zlib format.
+#pragma once
+
+#include <cstdint>
+
+class K_Stream;
+
+// Kinds of K_Stream::CompressionKind.
+inline constexpr std::int32_t kCompressionNone = 0;
+inline constexpr std::int32_t kCompressionZlib = 1;
+inline constexpr std::int32_t kCompressionGzip = 2;
+
+// The most an inflated body may hold; a larger one is refused as "not enough memory".
+inline constexpr std::int64_t kMaxInflatedBytes = std::int64_t{512} << 20;
+
+// Compresses all of `source` (read from its start) into `target` at its position.  0; 1 when no
+// buffers can be allocated; a zlib initialisation or stream error; or a failed read or write.
+std::int32_t DeflateStreamToStream(K_Stream* source, K_Stream* target);
+std::int32_t GzipStreamToStream(K_Stream* source, K_Stream* target);
+
+// Inflates the rest of `source`'s current chunk into `target` (a memory stream open for
+// writing), then sets `target` to reading at position 0.  0 on success; -3 when memory runs out
+// or the body would pass kMaxInflatedBytes; -1 for damaged or truncated compressed data (a
+// zlib stream that does not end inside the chunk, or bytes after its end); or a failed read.
+std::int32_t InflateStreamToStream(K_Stream* target, K_Stream* source);
+// The same with another limit on the inflated size.
+std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
+                                            std::int64_t maxBytes);
+std::int32_t GunzipStreamToStream(K_Stream* target, K_Stream* source);

@@ -1,0 +1,15 @@
+// The mouse cursor as the rest of the program sees it.  Portable: the Win32 drawing layer and
+// the headless build each implement it.
+#pragma once
+
+#include <cstdint>
+
+// The animated busy cursor.  Each SetCursorById(kBusyCursorId) advances it by one frame when
+// enough time has passed since the last frame, so long work can call it at every step cheaply.
+inline constexpr std::int32_t kBusyCursorId = 128;
+
+// Shows the cursor with that id and remembers it; an unknown id (0 included) gives the arrow.
+void SetCursorById(std::int32_t id);
+
+// The id last set.
+std::int32_t CurrentCursorId();

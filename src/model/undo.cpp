@@ -1,0 +1,266 @@
+#include "model/undo.h"
+
+#include <cstring>
+
+#include "core/memory.h"
+
+namespace {
+
+const UndoRecordFamily* gFamilies[5] = {};  // indexed by step kind 1, 2, 4
+
+const UndoRecordFamily* FamilyOfKind(std::int32_t kind) {
+    if (kind != kUndoKindObjects && kind != kUndoKindSurfaces && kind != kUndoKindRulers) {
+        return nullptr;
+    }
+    return gFamilies[kind];
+}
+
+K_UndoRecord* RecordAt(const K_Array* list, std::int32_t index) {
+    return static_cast<K_UndoRecord*>(list->PointerAt(index));
+}
+
+void DestroyRecordList(K_Array* list) {
+    if (!list) return;
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+        if (K_UndoRecord* record = RecordAt(list, i)) record->Destroy();
+    }
+    list->Destroy();
+}
+
+K_Array* NewRecordList() { return NewArray(0, kPointerSize, 4); }
+
+}  // namespace
+
+std::int16_t InverseActionCode(std::int16_t code) {
+    static constexpr std::int16_t kPairs[][2] = {
+        {ActInsert, ActRemove},     {ActInsertPoint, ActDeletePoint},
+        {ActConnect, ActDisconnect}, {ActHide, ActShow},
+        {ActAddSlice, ActRemoveSlice}, {ActLock, ActUnlock},
+        {ActAddGuide, ActRemoveGuide}, {ActNoRender, ActRender},
+    };
+    for (const auto& pair : kPairs) {
+        if (code == pair[0]) return pair[1];
+        if (code == pair[1]) return pair[0];
+    }
+    return code;
+}
+
+// ---- K_UndoRecord ----------------------------------------------------------------------------
+
+K_UndoRecord* K_UndoRecord::Init() {
+    actionCode_ = -1;
+    subIndex_ = -1;
+    return this;
+}
+
+void K_UndoRecord::Destroy() { delete this; }
+
+std::int32_t K_UndoRecord::Apply() { return -1; }
+
+std::int32_t K_UndoRecord::AfterApply() { return 0; }
+
+std::int32_t K_UndoRecord::Invert() { return 0; }
+
+K_UndoRecord* K_UndoRecord::Clone() {
+    K_UndoRecord* copy = new (std::nothrow) K_UndoRecord;
+    return copy ? copy->Init() : nullptr;
+}
+
+void* K_UndoRecord::operator new(std::size_t size) {
+    void* block = AllocateZeroed(size);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void* K_UndoRecord::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return AllocateZeroed(size);
+}
+
+void K_UndoRecord::operator delete(void* block) noexcept { FreeBlock(block); }
+
+void RegisterUndoRecordFamily(std::int32_t kind, const UndoRecordFamily* family) {
+    if (kind == kUndoKindObjects || kind == kUndoKindSurfaces || kind == kUndoKindRulers) {
+        gFamilies[kind] = family;
+    }
+}
+
+// ---- K_UndoStep ------------------------------------------------------------------------------
+
+std::int32_t K_UndoStep::Init(std::int32_t count, std::int32_t elementSize,
+                              std::int32_t growthStep) {
+    const std::int32_t arrayResult = K_Array::Init(count, elementSize, growthStep);
+    templateList_ = NewRecordList();
+    currentList_ = templateList_;
+    SetName("Empty");
+    kind_ = kUndoKindNone;
+    return arrayResult | (templateList_ ? 0 : kArrayNoMemory);
+}
+
+void K_UndoStep::Dispose() {
+    while (Count() > 0) {
+        K_Array* list = ListAt(0);
+        Delete(0);
+        DestroyRecordList(list);
+    }
+    // The current list is either list 0 (freed above) or the template list.
+    DestroyRecordList(templateList_);
+    templateList_ = nullptr;
+    currentList_ = nullptr;
+    K_Array::Destroy();
+}
+
+void K_UndoStep::SetName(const char* name) {
+    std::strncpy(name_, name, sizeof(name_) - 1);
+    name_[sizeof(name_) - 1] = 0;
+}
+
+void K_UndoStep::GetName(char* buffer) const { std::memcpy(buffer, name_, sizeof(name_)); }
+
+K_UndoRecord* K_UndoStep::MakeRecord(std::int16_t code) {
+    const UndoRecordFamily* family = FamilyOfKind(kind_);
+    if (!family || !family->make) return nullptr;
+    K_UndoRecord* record = family->make(code);
+    if (!record) return nullptr;
+    // Records made after the first attach go to the first target's list.
+    if (Count() > 0) currentList_ = ListAt(0);
+    record->Init();
+    record->SetActionCode(code);
+    record->SetStepKind(static_cast<std::int16_t>(kind_));
+    if (!currentList_ || currentList_->AppendPointer(record) < 0) {
+        record->Destroy();
+        return nullptr;
+    }
+    return record;
+}
+
+K_Array* K_UndoStep::CloneFirstList() {
+    K_Array* list = NewRecordList();
+    if (!list) return nullptr;
+    for (std::int32_t i = 0; currentList_ && i < currentList_->Count(); ++i) {
+        K_UndoRecord* copy = RecordAt(currentList_, i)->Clone();
+        if (copy && list->AppendPointer(copy) < 0) copy->Destroy();
+    }
+    if (AppendPointer(list) < 0) {
+        DestroyRecordList(list);
+        return nullptr;
+    }
+    return list;
+}
+
+K_Array* K_UndoStep::AttachTargetToAll(void* target, void* second, std::int32_t family) {
+    K_Array* list = CloneFirstList();
+    if (!list) return nullptr;
+    const UndoRecordFamily* records = FamilyOfKind(family);
+    if (records && records->attach) {
+        for (std::int32_t i = 0; i < list->Count(); ++i) {
+            records->attach(RecordAt(list, i), target, second);
+        }
+    }
+    return list;
+}
+
+K_Array* K_UndoStep::AttachSurfaceTargets(void* surface, void* feature) {
+    return AttachTargetToAll(surface, feature, kUndoKindSurfaces);
+}
+
+std::int32_t K_UndoStep::Run() {
+    std::int32_t result = 0;
+    for (std::int32_t l = 0; l < Count(); ++l) {
+        K_Array* list = ListAt(l);
+        if (list->Count() == 0) return -1;
+        for (std::int32_t i = 0; i < list->Count(); ++i) {
+            if (RecordAt(list, i)->Apply() != 0) break;
+        }
+        result = RecordAt(list, 0)->AfterApply();
+        if (result != 0) return result;
+    }
+    return result;
+}
+
+std::int32_t K_UndoStep::Invert() {
+    std::int32_t result = 0;
+    for (std::int32_t l = 0; l < Count() && result == 0; ++l) {
+        K_Array* list = ListAt(l);
+        for (std::int32_t i = 0; i < list->Count() && result == 0; ++i) {
+            result = RecordAt(list, i)->Invert();
+        }
+        list->Reverse();
+    }
+    K_Array::Reverse();
+    return result;
+}
+
+K_UndoRecord* K_UndoStep::FindRecord(std::int16_t code) const {
+    if (Count() == 0) return nullptr;
+    const K_Array* list = ListAt(0);
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+        if (RecordAt(list, i)->GetActionCode() == code) return RecordAt(list, i);
+    }
+    return nullptr;
+}
+
+std::int32_t K_UndoStep::CollectTargets(std::int32_t mask, K_Array* out) const {
+    if (Count() == 0) return 0;
+    const UndoRecordFamily* family = FamilyOfKind(kind_);
+    if ((kind_ & mask) != 0 && family && family->collectedTarget) {
+        for (std::int32_t l = 0; l < Count(); ++l) {
+            const K_Array* list = ListAt(l);
+            if (list->Count() > 0) out->AppendPointer(family->collectedTarget(RecordAt(list, 0)));
+        }
+    }
+    return kind_;
+}
+
+// ---- the stack -------------------------------------------------------------------------------
+
+K_Array* gUndoStack = nullptr;
+
+std::int32_t StartUndoStack() {
+    if (!gUndoStack) gUndoStack = NewArray(0, kPointerSize, 4);
+    return gUndoStack ? 0 : kArrayNoMemory;
+}
+
+void ResetUndoStack() {
+    if (!gUndoStack) return;
+    for (std::int32_t i = 0; i < gUndoStack->Count(); ++i) {
+        if (auto* step = static_cast<K_UndoStep*>(gUndoStack->PointerAt(i))) step->Dispose();
+    }
+    gUndoStack->SetCount(0);
+}
+
+void ShutdownUndoStack() {
+    ResetUndoStack();
+    if (gUndoStack) gUndoStack->Destroy();
+    gUndoStack = nullptr;
+}
+
+K_UndoStep* BeginUndoStep(std::int32_t kind) {
+    if (!gUndoStack && StartUndoStack() != 0) return nullptr;
+    if (gUndoStack->Count() == 0) {
+        if (gUndoStack->SetCount(1) != 0) return nullptr;
+    } else if (auto* previous = static_cast<K_UndoStep*>(gUndoStack->PointerAt(0))) {
+        previous->Dispose();
+    }
+    const void* none = nullptr;
+    gUndoStack->Set(0, &none);
+
+    auto* step = new (std::nothrow) K_UndoStep;
+    if (!step) return nullptr;
+    if (step->Init(0, kPointerSize, 4) != 0) {
+        step->Dispose();
+        return nullptr;
+    }
+    step->SetKind(kind);
+    gUndoStack->Set(0, &step);
+    return step;
+}
+
+K_UndoStep* GetUndoStep() {
+    if (!gUndoStack || gUndoStack->Count() == 0) return nullptr;
+    return static_cast<K_UndoStep*>(gUndoStack->PointerAt(0));
+}
+
+K_UndoStep* GetUndoStepOfKind(std::int32_t kind) {
+    K_UndoStep* step = GetUndoStep();
+    return step && step->GetKind() == kind ? step : nullptr;
+}

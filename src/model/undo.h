@@ -1,0 +1,192 @@
+// The single-step undo: K_UndoStep, its K_UndoRecord actions, and gUndoStack.
+//
+// Every edit begins a step of its kind, makes one record per action (they go to the step's
+// template list), attaches a clone of those records to each target (one record list per
+// target) and runs the step.  UNDO inverts the step (each record becomes its inverse action and
+// every order is reversed) and runs it again; a second UNDO puts the edit back.  Beginning a new
+// step discards the old one, so undo and redo are the same command.
+//
+// The record classes belong to the editors that make them: each step kind's family registers
+// how to make a record for an action code, how to attach a target to it, and which target to
+// report back (RegisterUndoRecordFamily).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "core/array.h"
+
+// Step kinds.
+enum UndoStepKind : std::int32_t {
+    kUndoKindNone = 0,
+    kUndoKindObjects = 1,   // design views and the tumble view
+    kUndoKindSurfaces = 2,  // the surface editor, and the tumble view's selected faces
+    kUndoKindRulers = 4,
+};
+
+// Action codes, shared by every record family.  10, 14, 16, 24 and 28 are not used.
+enum UndoActionCode : std::int16_t {
+    ActMove = 1,
+    ActRotateAbout = 2,
+    ActColour = 3,
+    ActInsert = 4,
+    ActRemove = 5,
+    ActInsertPoint = 6,
+    ActDeletePoint = 7,
+    ActMoveEdge = 8,
+    ActMovePoint = 9,
+    ActMoveLowCorner = 11,
+    ActConnect = 12,
+    ActPrismForm = 13,
+    ActHide = 15,
+    ActMoveReference = 17,
+    ActMoveHighCorner = 18,
+    ActDisconnect = 19,
+    ActSetRotation = 20,
+    ActRulerOrigin = 21,
+    ActOutlineKind = 22,
+    ActRefile = 23,
+    ActExchangeExtents = 25,
+    ActShow = 26,
+    ActFlipApex = 27,
+    ActSetOffsets = 29,
+    ActScaleAbout = 30,
+    ActSetScale = 31,
+    ActOpacity = 32,
+    ActReorder = 33,
+    ActChangeSide = 34,
+    ActNameBlock = 35,
+    ActDataBlock = 36,
+    ActChangeSlice = 37,
+    ActFlipSlice = 38,
+    ActAddSlice = 39,
+    ActRemoveSlice = 40,
+    ActLock = 41,
+    ActUnlock = 42,
+    ActAddGuide = 43,
+    ActRemoveGuide = 44,
+    ActNoRender = 45,
+    ActRender = 46,
+    ActSides = 47,
+    ActSegments = 48,
+    ActTexture = 49,
+    ActShading = 50,
+    ActRigid = 51,
+};
+
+// The other member of an inverse pair (4/5, 6/7, 12/19, 15/26, 39/40, 41/42, 43/44, 45/46), or
+// the code itself when it has none.
+std::int16_t InverseActionCode(std::int16_t code);
+
+// One recorded action of a step.  A root class of its own; allocated zero-filled.
+class K_UndoRecord {
+public:
+    K_UndoRecord() = default;
+    K_UndoRecord(const K_UndoRecord&) = delete;
+    K_UndoRecord& operator=(const K_UndoRecord&) = delete;
+    virtual ~K_UndoRecord() = default;
+
+    // Action code and sub-index -1; returns the record.
+    virtual K_UndoRecord* Init();
+    // Frees the record (and whatever it owns).
+    virtual void Destroy();
+    // Performs the action on the target, saving what it replaces; the base returns -1.
+    virtual std::int32_t Apply();
+    // Runs once per record list after its records applied; the base returns 0.
+    virtual std::int32_t AfterApply();
+    // Turns the record into its inverse in place; the base changes nothing and returns 0.
+    virtual std::int32_t Invert();
+    // A copy of everything Apply needs but the target; the base makes a fresh base record.
+    virtual K_UndoRecord* Clone();
+
+    void SetActionCode(std::int16_t code) { actionCode_ = code; }
+    std::int16_t GetActionCode() const { return actionCode_; }
+    void SetStepKind(std::int16_t kind) { stepKind_ = kind; }
+    std::int16_t GetStepKind() const { return stepKind_; }
+    void SetIndex(std::int16_t index) { subIndex_ = index; }
+    std::int16_t GetIndex() const { return subIndex_; }
+
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
+
+protected:
+    std::int16_t stepKind_ = 0;
+    std::int16_t actionCode_ = -1;
+    std::int16_t subIndex_ = -1;
+};
+
+// What one step kind's record family supplies.
+struct UndoRecordFamily {
+    // A new, not yet initialised record for `code`, or null when the family has none.
+    K_UndoRecord* (*make)(std::int16_t code);
+    // Attaches the target (and a second target, for surfaces the feature) to a record.
+    void (*attach)(K_UndoRecord* record, void* target, void* second);
+    // The target that UNDO reports back to its view (for surfaces: the feature).
+    void* (*collectedTarget)(K_UndoRecord* record);
+};
+
+// Installs the family of step kind 1, 2 or 4 (null removes it).  The family must outlive its use.
+void RegisterUndoRecordFamily(std::int32_t kind, const UndoRecordFamily* family);
+
+class K_UndoStep : public K_Array {
+public:
+    // The array part, a template list as the current list, the name "Empty" and kind 0.
+    // Returns the bitwise OR of the two Init results.
+    std::int32_t Init(std::int32_t count, std::int32_t elementSize,
+                      std::int32_t growthStep) override;
+    // Destroys every record and list, then the step.
+    void Destroy() override { Dispose(); }
+    void Dispose();
+    // The step's slot for Reverse inverts it.
+    std::int32_t Reverse() override { return Invert(); }
+
+    void SetKind(std::int32_t kind) { kind_ = kind; }
+    std::int32_t GetKind() const { return kind_; }
+    void SetName(const char* name);
+    void GetName(char* buffer) const;  // buffer of 256 characters
+    const char* Name() const { return name_; }
+
+    // A record for `code` in this step's kind, appended to the current list; null when the kind
+    // has no record for the code.
+    K_UndoRecord* MakeRecord(std::int16_t code);
+    // A new record list of clones of the current list's records, appended to the step.
+    K_Array* CloneFirstList();
+    K_Array* AttachTargetToAll(void* target, void* second, std::int32_t family);
+    K_Array* AttachSurfaceTargets(void* surface, void* feature);
+    // Applies every list in order: 0, or the first non-zero list result (-1 for an empty list).
+    std::int32_t Run();
+    // Inverts every record and reverses the records of each list and the order of the lists.
+    std::int32_t Invert();
+    // The first record of the first list with this code, or null.
+    K_UndoRecord* FindRecord(std::int16_t code) const;
+    // Appends each list's reported target to `out` when the step's kind is in `mask`; returns
+    // the step's kind, or 0 when the step has no list.
+    std::int32_t CollectTargets(std::int32_t mask, K_Array* out) const;
+
+    K_Array* ListAt(std::int32_t index) const { return static_cast<K_Array*>(PointerAt(index)); }
+    K_Array* CurrentList() const { return currentList_; }
+
+private:
+    char name_[256] = {};
+    K_Array* currentList_ = nullptr;
+    K_Array* templateList_ = nullptr;
+    std::int32_t kind_ = 0;
+};
+
+// The undo stack: only element 0, the current step, is used.  Null before StartUndoStack.
+extern K_Array* gUndoStack;
+
+// Creates the empty stack (start-up); 0 or -4.
+std::int32_t StartUndoStack();
+// Disposes every step and sets the count to 0 (opening a document into a frame).
+void ResetUndoStack();
+// Disposes every step and the stack (shutdown).
+void ShutdownUndoStack();
+
+// Disposes the current step and makes a new empty step of `kind` current; returns it, or null
+// when it cannot be allocated.
+K_UndoStep* BeginUndoStep(std::int32_t kind);
+K_UndoStep* GetUndoStep();
+K_UndoStep* GetUndoStepOfKind(std::int32_t kind);

@@ -1,0 +1,79 @@
+#include "gui_harness.h"
+
+namespace gui {
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        PumpPending();
+        if (done()) return true;
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed < 20 ? timeoutMs - elapsed : 20,
+                                  QS_ALLINPUT);
+    }
+}
+
+void PumpPending() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+namespace {
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+}  // namespace
+
+DibCanvas::DibCanvas(int width, int height) : width_(width), height_(height) {
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    const BITMAPINFO info = TopDown32(width, height);
+    bitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    previous_ = SelectObject(dc_, bitmap_);
+}
+
+DibCanvas::~DibCanvas() {
+    SelectObject(dc_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+}
+
+std::vector<std::uint32_t> DibCanvas::ReadPixels() const {
+    BITMAPINFO info = TopDown32(width_, height_);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
+    HDC screen = GetDC(nullptr);
+    // GetDIBits wants the bitmap deselected from every device context.
+    SelectObject(dc_, previous_);
+    GetDIBits(screen, bitmap_, 0, height_, pixels.data(), &info, DIB_RGB_COLORS);
+    SelectObject(dc_, bitmap_);
+    ReleaseDC(nullptr, screen);
+    for (auto& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+std::uint32_t DibCanvas::PixelAt(int x, int y) const {
+    return ReadPixels()[static_cast<std::size_t>(y) * width_ + x];
+}
+
+std::uint32_t WindowPixel(HWND window, int x, int y) {
+    DibCanvas one(1, 1);
+    HDC dc = GetDC(window);
+    BitBlt(one.Dc(), 0, 0, 1, 1, dc, x, y, SRCCOPY);
+    ReleaseDC(window, dc);
+    GdiFlush();
+    return one.PixelAt(0, 0);
+}
+
+}  // namespace gui
