@@ -33,7 +33,9 @@ K_Array* NewArray(std::int32_t count, std::int32_t elementSize, std::int32_t gro
     return array;
 }
 
-K_Array::~K_Array() { FreeBlock(storage_); }
+K_Array::~K_Array() {
+    FreeBlock(storage_);
+}
 
 std::int32_t K_Array::ReadWrite(K_Stream* stream) {
     void* bytes = Lock();
@@ -42,8 +44,7 @@ std::int32_t K_Array::ReadWrite(K_Stream* stream) {
     return result;
 }
 
-std::int32_t K_Array::Init(std::int32_t count, std::int32_t elementSize,
-                           std::int32_t growthStep) {
+std::int32_t K_Array::Init(std::int32_t count, std::int32_t elementSize, std::int32_t growthStep) {
     FreeBlock(storage_);
     storage_ = nullptr;
     count_ = capacity_ = usedBytes_ = lockCount_ = 0;
@@ -53,8 +54,8 @@ std::int32_t K_Array::Init(std::int32_t count, std::int32_t elementSize,
 
     const std::int64_t capacity = RoundedCapacity(count, growthStep_);
     if (capacity * elementSize > INT32_MAX) return kArrayNoMemory;
-    storage_ = static_cast<std::uint8_t*>(AllocateZeroed(static_cast<std::size_t>(capacity) *
-                                                         static_cast<std::size_t>(elementSize)));
+    storage_ = static_cast<std::uint8_t*>(
+        AllocateZeroed(static_cast<std::size_t>(capacity) * static_cast<std::size_t>(elementSize)));
     if (!storage_) return kArrayNoMemory;
     capacity_ = static_cast<std::int32_t>(capacity);
     count_ = count;
@@ -62,7 +63,9 @@ std::int32_t K_Array::Init(std::int32_t count, std::int32_t elementSize,
     return kArrayOk;
 }
 
-void K_Array::Destroy() { delete this; }
+void K_Array::Destroy() {
+    delete this;
+}
 
 std::int32_t K_Array::Regrow(std::int32_t newCapacity) {
     const std::int64_t bytes = static_cast<std::int64_t>(newCapacity) * elementSize_;
@@ -101,7 +104,8 @@ std::int32_t K_Array::Insert(std::int32_t index, const void* element) {
 std::int32_t K_Array::Delete(std::int32_t index) {
     if (index < 0 || index >= count_) return kArrayBadIndex;
     std::uint8_t* at = storage_ + static_cast<std::size_t>(index) * elementSize_;
-    std::memmove(at, at + elementSize_, static_cast<std::size_t>(count_ - index - 1) * elementSize_);
+    std::memmove(at, at + elementSize_,
+                 static_cast<std::size_t>(count_ - index - 1) * elementSize_);
     --count_;
     usedBytes_ -= elementSize_;
     return kArrayOk;
@@ -116,11 +120,14 @@ std::int32_t K_Array::Set(std::int32_t index, const void* element) {
 
 std::int32_t K_Array::Reverse() {
     const std::int32_t half = count_ / 2;
-    for (std::int32_t i = 0; i < half; ++i) Swap(i, count_ - 1 - i);
+    for (std::int32_t i = 0; i < half; ++i)
+        Swap(i, count_ - 1 - i);
     return half;
 }
 
-std::int32_t K_Array::Compare(const void*, const void*) { return 0; }
+std::int32_t K_Array::Compare(const void*, const void*) {
+    return 0;
+}
 
 std::int32_t K_Array::SetCount(std::int32_t count) {
     if (lockCount_ > 0) return kArrayLocked;
@@ -208,7 +215,8 @@ std::int32_t K_Array::InsertAll(const K_Array* other, std::int32_t index) {
 }
 
 std::int32_t K_Array::DeleteRange(std::int32_t first, std::int32_t last) {
-    for (std::int32_t k = first; k <= last; ++k) Delete(first);
+    for (std::int32_t k = first; k <= last; ++k)
+        Delete(first);
     return first;
 }
 
@@ -234,8 +242,10 @@ void K_Array::SortRange(std::int32_t lo, std::int32_t hi) {
     std::int32_t i = lo + 1;
     std::int32_t j = hi;
     while (j >= i) {
-        while (j >= lo && Compare(pivot, ElementAt(j)) <= 0) --j;
-        while (i <= hi && Compare(pivot, ElementAt(i)) > 0) ++i;
+        while (j >= lo && Compare(pivot, ElementAt(j)) <= 0)
+            --j;
+        while (i <= hi && Compare(pivot, ElementAt(i)) > 0)
+            ++i;
         if (j > i) {
             Swap(i, j);
             ++i;
@@ -259,7 +269,8 @@ void K_Array::SortByExchange() {
     std::int32_t n = 0;
     while (last > 0) {
         std::int32_t j = n + 1;
-        while (j <= last && Compare(ElementAt(j), ElementAt(n)) <= 0) ++j;
+        while (j <= last && Compare(ElementAt(j), ElementAt(n)) <= 0)
+            ++j;
         if (j == last + 1) {
             Swap(n, last);
             --last;
@@ -310,4 +321,6 @@ void K_CycleList::DestroyAll() {
     Destroy();
 }
 
-void K_CycleList::FreeEntry(K_Object* object) { delete object; }
+void K_CycleList::FreeEntry(K_Object* object) {
+    delete object;
+}

@@ -14,10 +14,10 @@
 // Result codes of the array family.
 enum ArrayResult : std::int32_t {
     kArrayOk = 0,
-    kArrayLocked = -1,     // the block would have to be replaced while locked
-    kArrayBadIndex = -2,   // index (or count) out of range
-    kArrayNotFound = -3,   // not found, or no storage
-    kArrayNoMemory = -4,   // the block could not grow
+    kArrayLocked = -1,    // the block would have to be replaced while locked
+    kArrayBadIndex = -2,  // index (or count) out of range
+    kArrayNotFound = -3,  // not found, or no storage
+    kArrayNoMemory = -4,  // the block could not grow
 };
 
 // Element size of a list of object pointers: 4 on the 32-bit program, 8 natively.

@@ -15,6 +15,7 @@ constexpr std::uint32_t FourCC(const char (&code)[5]) {
 // The code as its four characters, for messages and tests.
 inline std::string FourCCText(std::uint32_t code) {
     std::string text(4, ' ');
-    for (int k = 0; k < 4; ++k) text[k] = static_cast<char>((code >> (24 - 8 * k)) & 0xFF);
+    for (int k = 0; k < 4; ++k)
+        text[k] = static_cast<char>((code >> (24 - 8 * k)) & 0xFF);
     return text;
 }

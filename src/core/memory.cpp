@@ -12,6 +12,10 @@ void* AllocateZeroed(std::size_t bytes) {
     return std::calloc(bytes == 0 ? 1 : bytes, 1);
 }
 
-void FreeBlock(void* block) { std::free(block); }
+void FreeBlock(void* block) {
+    std::free(block);
+}
 
-void SetAllocationFailureAfter(std::int32_t successes) { gAllocationsBeforeFailure = successes; }
+void SetAllocationFailureAfter(std::int32_t successes) {
+    gAllocationsBeforeFailure = successes;
+}

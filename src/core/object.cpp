@@ -2,7 +2,9 @@
 
 #include "core/memory.h"
 
-std::int32_t K_Object::ReadWrite(K_Stream*) { return 0; }
+std::int32_t K_Object::ReadWrite(K_Stream*) {
+    return 0;
+}
 
 void* K_Object::operator new(std::size_t size) {
     void* block = AllocateZeroed(size);
@@ -14,4 +16,6 @@ void* K_Object::operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return AllocateZeroed(size);
 }
 
-void K_Object::operator delete(void* block) noexcept { FreeBlock(block); }
+void K_Object::operator delete(void* block) noexcept {
+    FreeBlock(block);
+}

@@ -2,9 +2,15 @@
 
 #include <cstring>
 
-std::int32_t K_ListComparer::CompareChildren(K_Object*, K_Object*) { return 0; }
-std::int32_t K_ListComparer::CompareSurfaces(K_Object*, K_Object*) { return 0; }
-std::int32_t K_ListComparer::CompareFeatures(K_Object*, K_Object*) { return 0; }
+std::int32_t K_ListComparer::CompareChildren(K_Object*, K_Object*) {
+    return 0;
+}
+std::int32_t K_ListComparer::CompareSurfaces(K_Object*, K_Object*) {
+    return 0;
+}
+std::int32_t K_ListComparer::CompareFeatures(K_Object*, K_Object*) {
+    return 0;
+}
 
 std::int32_t K_SortedList::Init(std::int32_t count, std::int32_t elementSize,
                                 std::int32_t growthStep) {

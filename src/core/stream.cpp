@@ -69,7 +69,9 @@ std::int32_t K_Stream::Init(std::int32_t direction) {
     return 0;
 }
 
-void K_Stream::Destroy() { delete this; }
+void K_Stream::Destroy() {
+    delete this;
+}
 
 std::int32_t K_Stream::EnsureStorage() {
     if (storage_) return 0;
@@ -216,9 +218,13 @@ std::int32_t K_Stream::SetLength(std::int32_t length) {
     return storage_->SetCount(length);
 }
 
-std::int32_t K_Stream::UntitledFlag() { return 0; }
+std::int32_t K_Stream::UntitledFlag() {
+    return 0;
+}
 
-std::int32_t K_Stream::StreamKind() { return 1; }
+std::int32_t K_Stream::StreamKind() {
+    return 1;
+}
 
 // ---- typed values ----------------------------------------------------------------------------
 

@@ -20,9 +20,9 @@
 // Results of raw and typed transfers.
 enum StreamResult : std::int32_t {
     kStreamOk = 0,
-    kStreamShortRead = 1,       // fewer bytes than asked were left in the chunk or stream
-    kStreamFailed = -1,         // read starting beyond the chunk's end, or a damaged stream
-    kStreamBadKind = -1111,     // unlisted value kind
+    kStreamShortRead = 1,    // fewer bytes than asked were left in the chunk or stream
+    kStreamFailed = -1,      // read starting beyond the chunk's end, or a damaged stream
+    kStreamBadKind = -1111,  // unlisted value kind
 };
 
 // Value kinds of ReadWriteValue.

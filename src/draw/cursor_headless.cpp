@@ -1,5 +1,5 @@
-#include "draw/cursor.h"
 #include "draw/cursor_headless.h"
+#include "draw/cursor.h"
 
 namespace {
 std::int32_t gCursorId = 0;
@@ -11,9 +11,13 @@ void SetCursorById(std::int32_t id) {
     if (id == kBusyCursorId) ++gBusyCalls;
 }
 
-std::int32_t CurrentCursorId() { return gCursorId; }
+std::int32_t CurrentCursorId() {
+    return gCursorId;
+}
 
-std::int64_t HeadlessBusyCursorCalls() { return gBusyCalls; }
+std::int64_t HeadlessBusyCursorCalls() {
+    return gBusyCalls;
+}
 
 void ResetHeadlessCursor() {
     gCursorId = 0;

@@ -28,4 +28,6 @@ void SetCursorById(std::int32_t id) {
     gCursorId = id;
 }
 
-std::int32_t CurrentCursorId() { return gCursorId; }
+std::int32_t CurrentCursorId() {
+    return gCursorId;
+}

@@ -27,14 +27,16 @@ void DestroyRecordList(K_Array* list) {
     list->Destroy();
 }
 
-K_Array* NewRecordList() { return NewArray(0, kPointerSize, 4); }
+K_Array* NewRecordList() {
+    return NewArray(0, kPointerSize, 4);
+}
 
 }  // namespace
 
 std::int16_t InverseActionCode(std::int16_t code) {
     static constexpr std::int16_t kPairs[][2] = {
-        {ActInsert, ActRemove},     {ActInsertPoint, ActDeletePoint},
-        {ActConnect, ActDisconnect}, {ActHide, ActShow},
+        {ActInsert, ActRemove},        {ActInsertPoint, ActDeletePoint},
+        {ActConnect, ActDisconnect},   {ActHide, ActShow},
         {ActAddSlice, ActRemoveSlice}, {ActLock, ActUnlock},
         {ActAddGuide, ActRemoveGuide}, {ActNoRender, ActRender},
     };
@@ -53,13 +55,21 @@ K_UndoRecord* K_UndoRecord::Init() {
     return this;
 }
 
-void K_UndoRecord::Destroy() { delete this; }
+void K_UndoRecord::Destroy() {
+    delete this;
+}
 
-std::int32_t K_UndoRecord::Apply() { return -1; }
+std::int32_t K_UndoRecord::Apply() {
+    return -1;
+}
 
-std::int32_t K_UndoRecord::AfterApply() { return 0; }
+std::int32_t K_UndoRecord::AfterApply() {
+    return 0;
+}
 
-std::int32_t K_UndoRecord::Invert() { return 0; }
+std::int32_t K_UndoRecord::Invert() {
+    return 0;
+}
 
 K_UndoRecord* K_UndoRecord::Clone() {
     K_UndoRecord* copy = new (std::nothrow) K_UndoRecord;
@@ -76,7 +86,9 @@ void* K_UndoRecord::operator new(std::size_t size, const std::nothrow_t&) noexce
     return AllocateZeroed(size);
 }
 
-void K_UndoRecord::operator delete(void* block) noexcept { FreeBlock(block); }
+void K_UndoRecord::operator delete(void* block) noexcept {
+    FreeBlock(block);
+}
 
 void RegisterUndoRecordFamily(std::int32_t kind, const UndoRecordFamily* family) {
     if (kind == kUndoKindObjects || kind == kUndoKindSurfaces || kind == kUndoKindRulers) {
@@ -114,7 +126,9 @@ void K_UndoStep::SetName(const char* name) {
     name_[sizeof(name_) - 1] = 0;
 }
 
-void K_UndoStep::GetName(char* buffer) const { std::memcpy(buffer, name_, sizeof(name_)); }
+void K_UndoStep::GetName(char* buffer) const {
+    std::memcpy(buffer, name_, sizeof(name_));
+}
 
 K_UndoRecord* K_UndoStep::MakeRecord(std::int16_t code) {
     const UndoRecordFamily* family = FamilyOfKind(kind_);

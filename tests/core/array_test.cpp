@@ -24,7 +24,8 @@ ArrayPtr MakeArray(std::int32_t count, std::int32_t size, std::int32_t step) {
 
 std::vector<std::int32_t> Ints(const K_Array& array) {
     std::vector<std::int32_t> values(array.Count());
-    for (std::int32_t i = 0; i < array.Count(); ++i) array.Get(i, &values[i]);
+    for (std::int32_t i = 0; i < array.Count(); ++i)
+        array.Get(i, &values[i]);
     return values;
 }
 
@@ -51,8 +52,8 @@ TEST(Array, InitRoundsCapacityToWholeGrowthSteps) {
     struct Case {
         std::int32_t count, step, capacity;
     };
-    for (const Case c : {Case{0, 0, 1}, Case{0, 4, 4}, Case{5, 4, 8}, Case{8, 4, 8},
-                         Case{1, 4096, 4096}}) {
+    for (const Case c :
+         {Case{0, 0, 1}, Case{0, 4, 4}, Case{5, 4, 8}, Case{8, 4, 8}, Case{1, 4096, 4096}}) {
         auto array = MakeArray(c.count, 3, c.step);
         EXPECT_EQ(array->Capacity(), c.capacity) << c.count << "/" << c.step;
         EXPECT_EQ(array->Count(), c.count);
@@ -76,7 +77,8 @@ TEST(Array, SetCountGrowsToWholeStepsAndNeverShrinksTheBlock) {
     auto array = MakeArray(0, 4, 4);
     ASSERT_EQ(array->SetCount(10), 0);
     EXPECT_EQ(array->Capacity(), 12);
-    for (std::int32_t i = 0; i < 10; ++i) array->Set(i, &i);
+    for (std::int32_t i = 0; i < 10; ++i)
+        array->Set(i, &i);
     ASSERT_EQ(array->SetCount(3), 0);
     EXPECT_EQ(array->Capacity(), 12);
     ASSERT_EQ(array->SetCount(10), 0);
@@ -85,7 +87,8 @@ TEST(Array, SetCountGrowsToWholeStepsAndNeverShrinksTheBlock) {
 
 TEST(Array, InsertAndDeleteKeepOrderAndCheckIndices) {
     auto array = MakeArray(0, 4, 2);
-    for (std::int32_t v : {10, 20, 30}) array->Append(&v);
+    for (std::int32_t v : {10, 20, 30})
+        array->Append(&v);
     const std::int32_t v = 15;
     EXPECT_EQ(array->Insert(1, &v), 0);
     EXPECT_EQ(array->Insert(array->Count(), &v), 0);  // index == count appends
@@ -122,7 +125,8 @@ TEST(Array, ALockedArrayRefusesEverythingThatReplacesItsBlock) {
 
 TEST(Array, OutOfMemoryLeavesTheArrayAsItWas) {
     auto array = MakeArray(4, 4, 4);
-    for (std::int32_t i = 0; i < 4; ++i) array->Set(i, &i);
+    for (std::int32_t i = 0; i < 4; ++i)
+        array->Set(i, &i);
     void* block = array->Data();
     {
         AllocationFailure failing(0);
@@ -150,7 +154,8 @@ TEST(Array, OutOfMemoryLeavesTheArrayAsItWas) {
 
 TEST(Array, GetSetFindSwapAndPop) {
     auto array = MakeArray(0, 4, 4);
-    for (std::int32_t v : {3, 1, 4, 1}) array->Append(&v);
+    for (std::int32_t v : {3, 1, 4, 1})
+        array->Append(&v);
     const std::int32_t one = 1, nine = 9;
     EXPECT_EQ(array->FindBytes(&one), 1);
     EXPECT_EQ(array->FindBytes(&nine), kArrayNotFound);
@@ -169,7 +174,8 @@ TEST(Array, GetSetFindSwapAndPop) {
 
 TEST(Array, ReverseReturnsTheNumberOfExchanges) {
     auto array = MakeArray(0, 4, 4);
-    for (std::int32_t v : {1, 2, 3, 4, 5}) array->Append(&v);
+    for (std::int32_t v : {1, 2, 3, 4, 5})
+        array->Append(&v);
     EXPECT_EQ(array->Reverse(), 2);
     EXPECT_EQ(Ints(*array), (std::vector<std::int32_t>{5, 4, 3, 2, 1}));
 }
@@ -198,8 +204,10 @@ TEST(Array, CopyToRecountsATargetOfAnotherElementSize) {
 TEST(Array, InsertAllKeepsTheOtherArraysOrder) {
     auto array = MakeArray(0, 4, 4);
     auto other = MakeArray(0, 4, 4);
-    for (std::int32_t v : {1, 5}) array->Append(&v);
-    for (std::int32_t v : {2, 3, 4}) other->Append(&v);
+    for (std::int32_t v : {1, 5})
+        array->Append(&v);
+    for (std::int32_t v : {2, 3, 4})
+        other->Append(&v);
     EXPECT_EQ(array->InsertAll(other.get(), 1), 0);
     EXPECT_EQ(Ints(*array), (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
 }
@@ -226,7 +234,8 @@ TEST(Array, BothSortsOrderAscending) {
 
 TEST(Array, SortingEqualElementsTerminates) {
     auto array = MakeArray(0, 4, 4);  // the base Compare answers "equal" for every pair
-    for (std::int32_t v : {3, 1, 2}) array->Append(&v);
+    for (std::int32_t v : {3, 1, 2})
+        array->Append(&v);
     array->Sort();
     array->SortByExchange();
     EXPECT_EQ(array->Count(), 3);
@@ -238,7 +247,8 @@ TEST(CycleList, NextAndPreviousWrapAtBothEnds) {
     EXPECT_EQ(list->Next(), nullptr);
     EXPECT_EQ(list->Previous(), nullptr);
     K_Object* objects[3] = {new K_Object, new K_Object, new K_Object};
-    for (K_Object* object : objects) list->Add(object);
+    for (K_Object* object : objects)
+        list->Add(object);
     EXPECT_EQ(list->ElementSize(), kPointerSize);
 
     list->SetCurrentIndex(2);

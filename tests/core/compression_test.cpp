@@ -37,7 +37,8 @@ Bytes Contents(K_Stream& stream) {
 Bytes RandomBytes(std::size_t size) {
     std::mt19937 random(42);
     Bytes bytes(size);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>(random());
     return bytes;
 }
 
@@ -93,7 +94,8 @@ Bytes CompressedData(const Bytes& file) {
 
 TEST(Compression, BodiesRoundTripAtTheBlockEdges) {
     Bytes text(1 << 20);
-    for (std::size_t i = 0; i < text.size(); ++i) text[i] = "mazewright "[i % 11];
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = "mazewright "[i % 11];
     const std::vector<Bytes> bodies = {Bytes(), RandomBytes(16000), RandomBytes(16001),
                                        RandomBytes(1 << 20), text};
     for (const Bytes& body : bodies) {

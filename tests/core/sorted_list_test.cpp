@@ -24,7 +24,8 @@ std::vector<int> SortedNames(std::vector<Child>& children, K_ListComparer* compa
     list.Init(0, kPointerSize, 4);
     list.SetComparer(comparer);
     list.SetCompareMode(mode);
-    for (Child& child : children) list.AppendPointer(&child);
+    for (Child& child : children)
+        list.AppendPointer(&child);
     list.Sort();
     std::vector<int> names;
     for (std::int32_t i = 0; i < list.Count(); ++i) {

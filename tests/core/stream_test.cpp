@@ -19,7 +19,9 @@ struct StreamDeleter {
 };
 using StreamPtr = std::unique_ptr<K_Stream, StreamDeleter>;
 
-StreamPtr Writer() { return StreamPtr(NewMemoryStream(kStreamWriting)); }
+StreamPtr Writer() {
+    return StreamPtr(NewMemoryStream(kStreamWriting));
+}
 
 Bytes Contents(K_Stream& stream) {
     const std::int32_t length = stream.Length();
@@ -137,8 +139,8 @@ TEST(Stream, ValueKindsHaveTheirByteOrders) {
         s.ReadWriteValue(&value, kValueMachine32);
         EXPECT_EQ(s.ReadWriteValue(&value, 3), kStreamBadKind);
     });
-    EXPECT_EQ(bytes, (Bytes{0x12, 0x34, 0x34, 0x12, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0xD4, 0xC3,
-                            0xB2, 0xA1}));
+    EXPECT_EQ(bytes, (Bytes{0x12, 0x34, 0x34, 0x12, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0xD4, 0xC3, 0xB2,
+                            0xA1}));
 
     StreamPtr reader = Reader(bytes);
     std::uint16_t word = 0;
@@ -190,8 +192,8 @@ TEST(Stream, DamagedChunkHeadersEndTheReadWithAnError) {
         {"odd chunk without its pad", {'A', 'B', 'C', 'D', 0, 0, 0, 1, 1}},
         {"cut header", {'A', 'B', 'C', 'D', 0, 0}},
         {"child longer than its parent",
-         {'O', 'U', 'T', 'R', 0, 0, 0, 10, 'I', 'N', 'N', 'R', 0, 0, 0, 20, 1, 2, 0, 0, 0, 0,
-          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+         {'O', 'U', 'T', 'R', 0, 0, 0, 10, 'I', 'N', 'N', 'R', 0, 0, 0, 20, 1, 2,
+          0,   0,   0,   0,   0, 0, 0, 0,  0,   0,   0,   0,   0, 0, 0, 0,  0, 0}},
         {"text length 0xC8", {'T', 'E', 'X', 'T', 0, 0, 0, 3, 0xC8, 1, 2, 0}},
         {"trailing partial chunk", {'A', 'B', 'C', 'D', 0, 0, 0, 0, 'E', 'F'}},
     };

@@ -84,8 +84,8 @@ TEST(ToolboxRecords, TextsArePaddedToAnEvenSize) {
         std::string text;
         Bytes bytes;
     };
-    for (const Case& c : {Case{"abc", {3, 'a', 'b', 'c'}}, Case{"ab", {2, 'a', 'b', 0}},
-                          Case{"", {0, 0}}}) {
+    for (const Case& c :
+         {Case{"abc", {3, 'a', 'b', 'c'}}, Case{"ab", {2, 'a', 'b', 0}}, Case{"", {0, 0}}}) {
         char record[256] = {};
         std::strcpy(record, c.text.c_str());
         EXPECT_EQ(Write(record, kRecordCText), c.bytes) << c.text;

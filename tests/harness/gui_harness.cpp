@@ -9,8 +9,8 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
         if (done()) return true;
         const DWORD elapsed = GetTickCount() - start;
         if (elapsed >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - elapsed < 20 ? timeoutMs - elapsed : 20,
-                                  QS_ALLINPUT);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                                  timeoutMs - elapsed < 20 ? timeoutMs - elapsed : 20, QS_ALLINPUT);
     }
 }
 
@@ -59,7 +59,8 @@ std::vector<std::uint32_t> DibCanvas::ReadPixels() const {
     GetDIBits(screen, bitmap_, 0, height_, pixels.data(), &info, DIB_RGB_COLORS);
     SelectObject(dc_, bitmap_);
     ReleaseDC(nullptr, screen);
-    for (auto& pixel : pixels) pixel &= 0xFFFFFF;
+    for (auto& pixel : pixels)
+        pixel &= 0xFFFFFF;
     return pixels;
 }
 

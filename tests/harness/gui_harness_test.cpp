@@ -37,8 +37,8 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
-            BitBlt(dc, 0, 0, state->canvas->Width(), state->canvas->Height(),
-                   state->canvas->Dc(), 0, 0, SRCCOPY);
+            BitBlt(dc, 0, 0, state->canvas->Width(), state->canvas->Height(), state->canvas->Dc(),
+                   0, 0, SRCCOPY);
             EndPaint(window, &paint);
             ++state->paints;
             return 0;
@@ -65,8 +65,8 @@ protected:
         canvas_ = new gui::DibCanvas(320, 240);
         PatBlt(canvas_->Dc(), 0, 0, 320, 240, WHITENESS);
         state_.canvas = canvas_;
-        window_ = CreateWindowExA(0, kClassName, "Harness", WS_POPUP | WS_VISIBLE, 40, 40, 320,
-                                  240, nullptr, nullptr, GetModuleHandleA(nullptr), &state_);
+        window_ = CreateWindowExA(0, kClassName, "Harness", WS_POPUP | WS_VISIBLE, 40, 40, 320, 240,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), &state_);
         ASSERT_NE(window_, nullptr) << "no window: is DISPLAY set and Xvfb running?";
         UpdateWindow(window_);
     }

@@ -85,7 +85,8 @@ protected:
         K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
         auto* record = static_cast<InsertRecord*>(step->MakeRecord(ActInsert));
         record->SetValue(value);
-        for (Container* target : targets) step->AttachTargetToAll(target, nullptr, 1);
+        for (Container* target : targets)
+            step->AttachTargetToAll(target, nullptr, 1);
         return step;
     }
 };
@@ -218,7 +219,8 @@ TEST(UndoActionCodes, InversePairs) {
         EXPECT_EQ(InverseActionCode(pair[0]), pair[1]);
         EXPECT_EQ(InverseActionCode(pair[1]), pair[0]);
     }
-    for (std::int16_t code : {1, 3, 9, 13, 51}) EXPECT_EQ(InverseActionCode(code), code);
+    for (std::int16_t code : {1, 3, 9, 13, 51})
+        EXPECT_EQ(InverseActionCode(code), code);
 }
 
 TEST(UndoRecordBase, BaseBehaviour) {
