@@ -23,17 +23,21 @@ if(WIN32)
                                                  winmm advapi32)
 endif()
 
-# mw_library(<folder> PORTABLE|WIN32 SOURCES ... [LIBS ...])
+# mw_library(<folder> PORTABLE|WIN32 SOURCES ... [WIN32_SOURCES ...] [LIBS ...] [WIN32_LIBS ...])
+# A PORTABLE library builds in both flavours; its WIN32_SOURCES (the Win32 half of a folder
+# such as draw/) join it only in the windows flavour.  A WIN32 library builds only there.
 function(mw_library folder)
-  cmake_parse_arguments(A "PORTABLE;WIN32" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "PORTABLE;WIN32" "" "SOURCES;WIN32_SOURCES;LIBS;WIN32_LIBS" ${ARGN})
   if(A_WIN32 AND NOT WIN32)
     return()
   endif()
   set(name mw_${folder})
   add_library(${name} STATIC ${A_SOURCES})
   target_link_libraries(${name} PUBLIC mw_options ${A_LIBS})
-  if(A_WIN32)
-    target_link_libraries(${name} PUBLIC user32 gdi32 kernel32 comdlg32 shell32 winmm advapi32)
+  if(WIN32 AND (A_WIN32 OR A_WIN32_SOURCES))
+    target_sources(${name} PRIVATE ${A_WIN32_SOURCES})
+    target_link_libraries(${name} PUBLIC ${A_WIN32_LIBS} user32 gdi32 kernel32 comdlg32 shell32
+                                         winmm advapi32)
   endif()
 endfunction()
 
