@@ -21,6 +21,7 @@
 enum StreamResult : std::int32_t {
     kStreamOk = 0,
     kStreamShortRead = 1,    // fewer bytes than asked were left in the chunk or stream
+    kStreamShortWrite = 1,   // fewer bytes than asked reached the disk (a full disk)
     kStreamFailed = -1,      // read starting beyond the chunk's end, or a damaged stream
     kStreamBadKind = -1111,  // unlisted value kind
 };
@@ -95,7 +96,8 @@ public:
     std::int32_t ChunkDataStart() const { return chunkDataStart_; }
 
     // A stream becomes damaged when it meets an impossible chunk header or text length; the
-    // first failure (a damaged read, or a write the storage could not take) is kept here.
+    // first failure (a damaged read, or a write the storage or the disk could not take) is kept
+    // here.
     std::int32_t Failure() const { return failure_; }
     bool IsDamaged() const { return damaged_; }
     void ClearFailure();
