@@ -481,7 +481,10 @@ std::int32_t K_File::SetPosition(std::int32_t position) {
     if (!handle_ || position < 0) return -1;
     if (position == filePosition_) return 0;
     if (std::fseek(handle_, position, SEEK_SET) != 0) {
+        // Seeking flushes what waits in the buffer, so this is where a full disk may show.
         filePosition_ = -1;
+        if (direction_ == kStreamWriting) writeFailed_ = true;
+        NoteFailure(kStreamFailed);
         return -1;
     }
     filePosition_ = position;
