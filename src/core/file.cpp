@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "core/array.h"
@@ -26,10 +27,11 @@ std::int32_t TextSize(const char* text) {
     return static_cast<std::int32_t>(std::strlen(text));
 }
 
-// The folder text without its final separator, as the file system takes it.
+// The folder text without its final separator, as the file system takes it; a root ("/",
+// "C:\") keeps its separator.
 std::filesystem::path FolderPath(const char* folder) {
     std::int32_t length = TextSize(folder);
-    if (length > 1 && IsPathSeparator(folder[length - 1])) --length;
+    if (length > 1 && IsPathSeparator(folder[length - 1]) && folder[length - 2] != ':') --length;
     return std::filesystem::path(std::string(folder, length));
 }
 
@@ -437,16 +439,9 @@ std::int32_t K_File::WriteBytes(const std::uint8_t* bytes, std::int32_t n) {
 }
 
 std::int32_t K_File::ReadBytes(std::uint8_t* bytes, std::int32_t n) {
-    if (damaged_) return kStreamFailed;
-    const std::int64_t available = ReadLimit() - position_;
-    std::int32_t count = n;
-    std::int32_t result = kStreamOk;
-    if (n > available) {
-        if (available < 0) return kStreamFailed;
-        if (available == 0) return kStreamShortRead;
-        count = static_cast<std::int32_t>(available);
-        result = kStreamShortRead;
-    }
+    std::int32_t count = 0;
+    const std::int32_t result = BoundRead(n, &count);
+    if (result != kStreamOk && count == 0) return result;
     if (count > 0) {
         const std::int32_t got =
             PrepareTransfer(LastTransfer::kRead) ? ReadBlock(bytes, 1, count) : 0;
@@ -468,12 +463,6 @@ std::int32_t K_File::ReadWriteBytes(void* buffer, std::int32_t n) {
     if (direction_ == kStreamWriting) return WriteBytes(static_cast<std::uint8_t*>(buffer), n);
     if (direction_ != kStreamReading) return kStreamOk;
     return ReadBytes(static_cast<std::uint8_t*>(buffer), n);
-}
-
-std::int32_t K_File::ReadWriteBytesAt(void* buffer, std::int32_t n, std::int32_t position) {
-    const std::int32_t result = SetPosition(position);
-    if (result != 0) return result;
-    return ReadWriteBytes(buffer, n);
 }
 
 std::int32_t K_File::SetPosition(std::int32_t position) {

@@ -165,8 +165,8 @@ public:
     // The file reference: writing stores an 'FPTH' chunk; reading points the file at the
     // default texture file (see file_reference.cpp).
     std::int32_t ReadWrite(K_Stream* stream) override;
+    // The stream's ReadWriteBytesAt positions through SetPosition, then transfers through this.
     std::int32_t ReadWriteBytes(void* buffer, std::int32_t n) override;
-    std::int32_t ReadWriteBytesAt(void* buffer, std::int32_t n, std::int32_t position) override;
     std::int32_t SetPosition(std::int32_t position) override;
     std::int32_t SetDirection(std::int32_t direction) override;
     // Moves the bytes from the offset on up by n (the file grows through the writes).

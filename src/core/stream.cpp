@@ -149,16 +149,9 @@ std::int32_t K_Stream::ReadWriteBytes(void* buffer, std::int32_t n) {
     }
     if (direction_ != kStreamReading) return kStreamOk;
 
-    if (damaged_) return kStreamFailed;
-    const std::int64_t available = ReadLimit() - position_;
-    std::int32_t count = n;
-    std::int32_t result = kStreamOk;
-    if (n > available) {
-        if (available < 0) return kStreamFailed;
-        if (available == 0) return kStreamShortRead;
-        count = static_cast<std::int32_t>(available);
-        result = kStreamShortRead;
-    }
+    std::int32_t count = 0;
+    const std::int32_t result = BoundRead(n, &count);
+    if (result != kStreamOk && count == 0) return result;
     const auto* at = static_cast<const std::uint8_t*>(storage_->Data()) + position_;
     if (scramble_) {
         UnscrambleBytes(bytes, at, count, position_);
@@ -167,6 +160,19 @@ std::int32_t K_Stream::ReadWriteBytes(void* buffer, std::int32_t n) {
     }
     position_ += count;
     return result;
+}
+
+std::int32_t K_Stream::BoundRead(std::int32_t n, std::int32_t* count) {
+    *count = 0;
+    if (damaged_) return kStreamFailed;
+    const std::int64_t available = ReadLimit() - position_;
+    if (n <= available) {
+        *count = n;
+        return kStreamOk;
+    }
+    if (available < 0) return kStreamFailed;
+    *count = static_cast<std::int32_t>(available);
+    return kStreamShortRead;
 }
 
 std::int32_t K_Stream::ReadWriteBytesAt(void* buffer, std::int32_t n, std::int32_t position) {

@@ -119,6 +119,10 @@ public:
 protected:
     // The end of what may be read: the current chunk's data end, never past the stream's length.
     std::int64_t ReadLimit();
+    // How much of an n-byte read the current chunk and the stream's end allow, into *count:
+    // kStreamOk for all of it; kStreamShortRead for a cut read (count 0 when nothing is left);
+    // kStreamFailed (count 0) for a position beyond the end or a damaged stream.
+    std::int32_t BoundRead(std::int32_t n, std::int32_t* count);
     void MarkDamaged();
     void NoteFailure(std::int32_t result);
 

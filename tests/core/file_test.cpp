@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/four_char_code.h"
+#include "core/memory.h"
 #include "file_test_support.h"
 
 using namespace file_test;
@@ -121,6 +122,15 @@ TEST_F(DiskFile, SetUpTakesTheExtensionFromTheTypeAndTheDirectionFromTheKind) {
     EXPECT_STREQ(document->FilterText(), "Quake (*.MAP)|*.MAP|");
     EXPECT_EQ(document->FilterLength(), 20);
     EXPECT_STREQ(document->Extension(), "MAP");
+
+    SetAllocationFailureAfter(1);  // the file object, but not its filter list
+    FilePtr starved = MakeFile(kFileOpen, FourCC("MZW\0"), "Mazewright (*.MZW)|*.MZW|", "Open");
+    SetAllocationFailureAfter(-1);
+    ASSERT_TRUE(starved);
+    EXPECT_STREQ(starved->FilterText(), "");
+    EXPECT_EQ(starved->FilterLength(), 0);
+    EXPECT_EQ(starved->Choose(), kChooseCancelled);  // a dialog without filters
+    EXPECT_TRUE(LastFileDialog().filters.empty());
 }
 
 TEST_F(DiskFile, NamesLoseTheirExtensionAndKeepToTheLongestName) {
