@@ -13,3 +13,9 @@ void SetCursorById(std::int32_t id);
 
 // The id last set.
 std::int32_t CurrentCursorId();
+
+// Loads the program's cursors (ids 10000-10015 and the busy frames 128-134) from the module
+// `instance` and the system's; DestroyCursors frees the program's own.  Without a display both
+// do nothing.
+void LoadCursors(void* instance);
+void DestroyCursors();

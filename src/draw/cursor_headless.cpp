@@ -23,3 +23,7 @@ void ResetHeadlessCursor() {
     gCursorId = 0;
     gBusyCalls = 0;
 }
+
+void LoadCursors(void*) {}
+
+void DestroyCursors() {}

@@ -1,0 +1,142 @@
+#include "draw/drawable.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "draw/cursor.h"
+#include "draw/draw_state.h"
+#include "draw/offscreen.h"
+
+std::int32_t K_Drawable::MakeShared() {
+    return 0;
+}
+
+std::int32_t K_Drawable::EndShared() {
+    return 0;
+}
+
+std::int32_t K_Drawable::GetDepth() {
+    return GetScreenDepthAlways();
+}
+
+std::int32_t K_Drawable::ColorsChanged() {
+    return 0;
+}
+
+void K_Drawable::GetBounds(IntRect* out) {
+    *out = bounds_;
+}
+
+NativeDc K_Drawable::GetDC(IntRect*) {
+    return nullptr;
+}
+
+void K_Drawable::ReleaseDC(NativeDc) {}
+
+std::int32_t K_Drawable::BeginDrawing() {
+    return 0;
+}
+
+void K_Drawable::EndDrawing() {}
+
+void K_Drawable::SetBlitEnabled(std::int32_t value) {
+    requestedDepth_ = gBlitSupported ? value : 0;
+}
+
+namespace {
+
+void (*gDrawingAlertHandler)(const char*) = nullptr;
+
+}  // namespace
+
+void DrawingAlert(const char* text) {
+    if (gDrawingAlertHandler)
+        gDrawingAlertHandler(text);
+    else
+        std::fprintf(stderr, "%s\n", text);
+}
+
+void SetDrawingAlertHandler(void (*handler)(const char* text)) {
+    gDrawingAlertHandler = handler;
+}
+
+namespace {
+
+// 16.16 helpers for the copy's scales: the quotient of two whole numbers, and the integer part
+// of the 16.16 product (rounded to 1/65536) of a whole number and a scale.
+std::int64_t ScaleOf(std::int32_t sourceSize, std::int32_t destinationSize) {
+    return (static_cast<std::int64_t>(sourceSize) << 16) / destinationSize;
+}
+
+std::int32_t ScaledOffset(std::int32_t offset, std::int64_t scale) {
+    const std::int64_t product = ((static_cast<std::int64_t>(offset) << 16) * scale + 0x8000) >> 16;
+    return static_cast<std::int32_t>(product >> 16);
+}
+
+struct Sum {
+    std::int64_t red = 0, green = 0, blue = 0;
+    void Add(const RgbColor16& c) {
+        red += c.red;
+        green += c.green;
+        blue += c.blue;
+    }
+};
+
+// The mean of the block [x0, x1) x [y0, y1) (each at least one pixel): per column the mean of
+// its rows, then the mean of the column means, by integer division as the rows are summed.
+Sum BlockMean(K_Offscreen* source, std::int32_t x0, std::int32_t x1, std::int32_t y0,
+              std::int32_t y1) {
+    x1 = std::max(x1, x0 + 1);
+    y1 = std::max(y1, y0 + 1);
+    Sum columns;
+    for (std::int32_t x = x0; x < x1; ++x) {
+        Sum rows;
+        for (std::int32_t y = y0; y < y1; ++y)
+            rows.Add(source->GetPixel(x, y));
+        const std::int64_t n = y1 - y0;
+        columns.red += rows.red / n;
+        columns.green += rows.green / n;
+        columns.blue += rows.blue / n;
+    }
+    const std::int64_t n = x1 - x0;
+    return Sum{columns.red / n, columns.green / n, columns.blue / n};
+}
+
+std::uint16_t Clamp16(std::int64_t value) {
+    return static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, 0, 0xFFFF));
+}
+
+}  // namespace
+
+void CopyAveraged(K_Offscreen* source, K_Offscreen* destination, const IntRect& s, const IntRect& d,
+                  bool withProgress) {
+    const std::int32_t dw = SpanWidth(d);
+    const std::int32_t dh = SpanHeight(d);
+    if (!source || !destination || dw <= 0 || dh <= 0 || SpanWidth(s) <= 0 || SpanHeight(s) <= 0)
+        return;
+    source->Lock();
+    destination->Lock();
+    const std::int64_t horizontal = ScaleOf(SpanWidth(s), dw);
+    const std::int64_t vertical = ScaleOf(SpanHeight(s), dh);
+    for (std::int32_t i = d.top; i < d.bottom; ++i) {
+        const std::int32_t y0 = ScaledOffset(i - d.top, vertical) + s.top;
+        const std::int32_t y1 = ScaledOffset(i - d.top + 1, vertical) + s.top;
+        std::int64_t error[3] = {0, 0, 0};
+        for (std::int32_t j = d.left; j < d.right; ++j) {
+            const std::int32_t x0 = ScaledOffset(j - d.left, horizontal) + s.left;
+            const std::int32_t x1 = ScaledOffset(j - d.left + 1, horizontal) + s.left;
+            const Sum mean = BlockMean(source, x0, x1, y0, y1);
+            const std::int64_t wanted[3] = {mean.red + error[0], mean.green + error[1],
+                                            mean.blue + error[2]};
+            destination->SetPixel(
+                j, i, RgbColor16{Clamp16(wanted[0]), Clamp16(wanted[1]), Clamp16(wanted[2])});
+            const RgbColor16 got = destination->GetPixel(j, i);
+            const std::int64_t back[3] = {got.red, got.green, got.blue};
+            for (int c = 0; c < 3; ++c)
+                error[c] = (wanted[c] - back[c]) >> 1;
+        }
+        if (withProgress) SetCursorById(kBusyCursorId);
+    }
+    destination->Unlock();
+    source->Unlock();
+}

@@ -1,0 +1,165 @@
+// Off-screen drawing buffers.
+//   K_Offscreen: a device-independent bitmap section with its own memory device context and the
+//     application palette; the current port while drawn into, and the surface the software
+//     rasteriser writes pixels into.  Its device half is Win32 (offscreen_win32.cpp); without a
+//     display (offscreen_headless.cpp) Init fails and pixels read black.
+//   K_MemoryOffscreen: 8-bit colour-cube pixels in plain memory with a row table and no device
+//     context, for textures and pictures read pixel by pixel.  Portable.
+// Rectangles passed to buffers use exclusive right and bottom sides: (0, 0, w, h) is w x h.
+#pragma once
+
+#include <cstdint>
+
+#include "core/array.h"
+#include "draw/color_cube.h"
+#include "draw/drawable.h"
+#include "draw/raster_target.h"
+
+class K_Pane;
+
+// Width of an IntRect whose right side is exclusive, and its height.
+inline std::int32_t SpanWidth(const IntRect& r) {
+    return r.right - r.left;
+}
+inline std::int32_t SpanHeight(const IntRect& r) {
+    return r.bottom - r.top;
+}
+
+class K_Offscreen : public K_Drawable {
+public:
+    // Makes this buffer gSharedOffscreen (disposing the one before) and begins drawing.
+    std::int32_t MakeShared() override;
+    // No shared buffer any more; ends drawing.
+    std::int32_t EndShared() override;
+    // A screen device: the screen depth (0 without block transfers); other buffers: the screen
+    // depth whatever the display can do.
+    std::int32_t GetDepth() override;
+    void GetBounds(IntRect* out) override;
+    NativeDc GetDC(IntRect* outBounds) override;
+    std::int32_t BeginDrawing() override;
+    void EndDrawing() override;
+
+    // Bytes from one row to the next (all planes).
+    virtual std::int32_t GetRowBytes();
+    // The pixel's colour, each 8-bit channel b widened to b x 257.
+    virtual RgbColor16 GetPixel(std::int32_t x, std::int32_t y);
+    virtual void SetPixel(std::int32_t x, std::int32_t y, const RgbColor16& colour);
+    virtual std::int32_t GetActualDepth();
+    // Row i's address at entry i, or null when the pixels are not addressable.
+    virtual std::uint8_t** GetRowTable();
+    virtual void ReleaseRowTable();
+    virtual std::uint8_t* GetPixelBase();
+    // Init with that rectangle and depth and no fill; the colour source is not used.
+    virtual std::int32_t InitAt(const IntRect& rect, std::int32_t depth, const void* colourSource);
+    // Counts a level of use without making the buffer the current port.
+    virtual std::int32_t Lock();
+    virtual void Unlock();
+    // Frees what the buffer owns, then the buffer.
+    virtual void Dispose();
+
+    // Sets up a buffer of the rectangle's size at `depth` bits (-1: the screen's), filled with
+    // `fill` when given.  0, or -1 when the device context or bitmap cannot be made (the buffer
+    // must then only be disposed).
+    std::int32_t Init(const IntRect& rect, std::int32_t depth, const RgbColor16* fill);
+    // A screen device over `referenceDc` (null without block transfers).
+    std::int32_t InitForScreen(NativeDc referenceDc);
+    // The bitmap resource `id` of the program at `depth` bits (0 means 1).  0 or -1.
+    std::int32_t InitFromBitmapResource(std::int32_t id, std::int32_t depth);
+    // Rebuilds the bitmap for the rectangle's size (alerts when drawing is under way, then goes
+    // on).  A screen device is not resized: -1.
+    std::int32_t Resize(const IntRect& rect, std::int32_t ignored);
+    std::int32_t RebuildDib(const IntRect& rect);
+    void DescribeDib();
+    void BecomeDrawTarget();
+    void LeaveDrawTarget();
+    // 1 when the rasteriser's procedures for this buffer's format were installed.
+    std::int32_t InstallRasterProcs();
+    std::int32_t HasRasterProcs() const { return rasterInstalled_; }
+    std::int32_t GetRasterOriginH() const { return 0; }
+    std::int32_t GetRasterOriginV() const { return 0; }
+    void SetGlobalBounds(const IntRect& rect) { globalBounds_ = rect; }
+    void GetGlobalBounds(IntRect* out) const { *out = globalBounds_; }
+    void SetOwnerPane(K_Pane* pane) { ownerPane_ = pane; }
+    K_Pane* GetOwnerPane() const { return ownerPane_; }
+    std::int32_t IsScreenDevice() const { return screenDevice_; }
+    const IntRect& RequestedRect() const { return requestedRect_; }
+    const PixelMapDescription& PixelMap() const { return pixelMap_; }
+    std::int32_t PixelsAddressable() const { return pixelsAddressable_; }
+    NativeObject DibSection() const { return dib_; }
+
+    // Copies between drawables: a block transfer when both have a device context, otherwise the
+    // averaged software copy.  The rectangles use exclusive sides.
+    void CopyBitsTo(K_Drawable* destination, const IntRect& sourceRect, const IntRect& destRect);
+    void CopyBitsIn(K_Drawable* source, const IntRect& sourceRect, const IntRect& destRect);
+    void CopyBitsToWithRop(K_Drawable* destination, const IntRect& sourceRect,
+                           const IntRect& destRect, std::uint32_t rop);
+    void CopyBitsInWithRop(K_Drawable* source, const IntRect& sourceRect, const IntRect& destRect,
+                           std::uint32_t rop);
+    // Black mask pixels show this buffer, white ones keep the destination.
+    void CopyMaskedTo(K_Drawable* destination, K_Drawable* mask, const IntRect& sourceRect,
+                      const IntRect& maskRect, const IntRect& destRect);
+    void CopyBitsFrom(K_Drawable* destination, K_Drawable* mask, const IntRect& sourceRect,
+                      const IntRect& destRect);
+
+    // Colour tables (Part of the palette code): built for screen devices, borrowed by the rest.
+    K_Array* inverseCache_ = nullptr;  // 4913 dither quads, 0xFF00FF00 = not computed yet
+    K_Array* deviceTable_ = nullptr;   // DeviceColorEntry records
+    K_Array* redTable_ = nullptr;      // 256 pixel words per component (direct colour)
+    K_Array* greenTable_ = nullptr;
+    K_Array* blueTable_ = nullptr;
+
+protected:
+    // Clears the fields as a new buffer has them (reference number -1, resolution 72).
+    void ClearFields(std::int32_t depth);
+    // Sizes the row address array to `rows` entries; false when it cannot.
+    bool PrepareRowAddresses(std::int32_t rows);
+    void DisposeRowAddresses();
+
+    NativeObject dib_ = nullptr;
+    std::uint8_t* pixelMemory_ = nullptr;
+    void* spare_ = nullptr;
+    IntRect requestedRect_;
+    IntRect globalBounds_;
+    K_Pane* ownerPane_ = nullptr;
+    std::int32_t screenDevice_ = 0;
+    std::int32_t rowBytes_ = 0;
+    std::uint8_t* pixelBase_ = nullptr;
+    std::int16_t rasterInstalled_ = 0;
+    std::uint8_t** rowTable_ = nullptr;
+    PixelMapDescription pixelMap_;
+    std::int32_t pixelsAddressable_ = 0;
+    K_Array* rowAddresses_ = nullptr;
+    void* dibBits_ = nullptr;
+};
+
+class K_MemoryOffscreen : public K_Offscreen {
+public:
+    // The requested depth.
+    std::int32_t GetDepth() override;
+    void GetBounds(IntRect* out) override;
+    // No device context.
+    NativeDc GetDC(IntRect* outBounds) override;
+    std::int32_t BeginDrawing() override;
+    void EndDrawing() override;
+    std::int32_t GetRowBytes() override;
+    // The cube colour of the pixel's byte; black outside the bounds.
+    RgbColor16 GetPixel(std::int32_t x, std::int32_t y) override;
+    // Stores the nearest cube index; a pixel outside the bounds is not written.
+    void SetPixel(std::int32_t x, std::int32_t y, const RgbColor16& colour) override;
+    std::uint8_t** GetRowTable() override;
+    std::uint8_t* GetPixelBase() override;
+    std::int32_t InitAt(const IntRect& rect, std::int32_t depth, const void* colourSource) override;
+    std::int32_t Lock() override;
+    void Unlock() override;
+    void Dispose() override;
+
+    // Rows of the width rounded up to 4 bytes, one byte a pixel, at least 1 x 1.  0, or -1
+    // when the pixel memory cannot be allocated.
+    std::int32_t Init(const IntRect& rect, std::int32_t depth);
+    // A depth-8 copy of `source`'s bounds, each pixel its nearest cube colour.
+    std::int32_t InitCopyOf(K_Offscreen* source);
+};
+
+// Allocates a buffer zero-filled; null when memory is short.
+K_Offscreen* NewOffscreen();
+K_MemoryOffscreen* NewMemoryOffscreen();

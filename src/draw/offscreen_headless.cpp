@@ -1,0 +1,55 @@
+// K_Offscreen without a display: no device context or bitmap can be made, so Init fails and
+// the device's pixels read black; copies fall back to the software copy.
+#include "draw/offscreen.h"
+#include "draw/palette.h"
+
+std::int32_t K_Offscreen::Init(const IntRect& rect, std::int32_t depth, const RgbColor16*) {
+    ClearFields(depth);
+    requestedRect_ = rect;
+    bounds_ = IntRect{0, 0, SpanWidth(rect), SpanHeight(rect)};
+    globalBounds_ = rect;
+    actualDepth_ = depth;
+    return -1;
+}
+
+std::int32_t K_Offscreen::InitForScreen(NativeDc) {
+    ClearFields(0);
+    return -1;
+}
+
+std::int32_t K_Offscreen::InitFromBitmapResource(std::int32_t, std::int32_t depth) {
+    ClearFields(depth == 0 ? 1 : depth);
+    return -1;
+}
+
+std::int32_t K_Offscreen::RebuildDib(const IntRect&) {
+    return -1;
+}
+
+void K_Offscreen::DescribeDib() {}
+
+std::int32_t K_Offscreen::BeginDrawing() {
+    ++nesting_;
+    return 0;
+}
+
+void K_Offscreen::EndDrawing() {
+    --nesting_;
+}
+
+RgbColor16 K_Offscreen::GetPixel(std::int32_t, std::int32_t) {
+    return RgbColor16{0, 0, 0};
+}
+
+void K_Offscreen::SetPixel(std::int32_t, std::int32_t, const RgbColor16&) {}
+
+void K_Offscreen::Dispose() {
+    DisposeRowAddresses();
+    delete this;
+}
+
+std::int32_t BlitBetweenDCs(NativeDc, NativeDc, const IntRect&, const IntRect&, std::uint32_t) {
+    return 0;
+}
+
+void CopyMaskedFrom(NativeDc, NativeDc, NativeDc, const IntRect&, const IntRect&, const IntRect&) {}

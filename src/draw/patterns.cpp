@@ -1,0 +1,29 @@
+#include "draw/patterns.h"
+
+std::int32_t gPenPatternNumber = 0;
+
+namespace {
+
+std::uint8_t gPatterns[6][kPatternRowCount] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // solid foreground
+    {0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55, 0xFF, 0x55},  // light grey
+    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},  // half-tone checker
+    {0x00, 0x55, 0x00, 0x55, 0x00, 0x55, 0x00, 0x55},  // dark grey
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // all background
+    {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // one dot
+};
+
+}  // namespace
+
+const std::uint8_t* PatternRows(std::int32_t number) {
+    if (number < 1 || number > 6) return nullptr;
+    return gPatterns[number - 1];
+}
+
+void SetPatternBit(std::int32_t x, std::int32_t y) {
+    std::uint8_t* rows = gPatterns[kDotPattern - 1];
+    for (int i = 0; i < kPatternRowCount; ++i)
+        rows[i] = 0xFF;
+    rows[7 - (y & 7)] = static_cast<std::uint8_t>(0xFF & ~(1u << (x & 7)));
+    gPenPatternNumber = -1;
+}
