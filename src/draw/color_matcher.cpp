@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "draw/drawable.h"
+#include "ui/alert.h"
 
 K_Array* gHueCircleTable = nullptr;
 
@@ -72,7 +72,7 @@ std::uint32_t HsvDistance(const HsvTriple& a, const HsvTriple& b) {
 std::int32_t ColorMatcher::Init(const K_Array* colours, std::int32_t red, std::int32_t green,
                                 std::int32_t blue) {
     if (!BuildHueCircle()) {
-        DrawingAlert(kNoMemory);
+        ShowAlert(kNoMemory);
         return -1;
     }
     redBits = std::clamp(red, 1, 8);
@@ -83,7 +83,7 @@ std::int32_t ColorMatcher::Init(const K_Array* colours, std::int32_t red, std::i
     cacheSize = 1 << (redBits + greenBits + blueBits);
     cache = triples ? NewArray(cacheSize, 4, 32) : nullptr;
     if (!triples || !cache) {
-        DrawingAlert(kNoMemory);
+        ShowAlert(kNoMemory);
         Dispose();
         return -1;
     }

@@ -1,7 +1,6 @@
 #include "draw/drawable.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "draw/cursor.h"
 #include "draw/draw_state.h"
@@ -41,23 +40,6 @@ void K_Drawable::EndDrawing() {}
 
 void K_Drawable::SetBlitEnabled(std::int32_t value) {
     requestedDepth_ = gBlitSupported ? value : 0;
-}
-
-namespace {
-
-void (*gDrawingAlertHandler)(const char*) = nullptr;
-
-}  // namespace
-
-void DrawingAlert(const char* text) {
-    if (gDrawingAlertHandler)
-        gDrawingAlertHandler(text);
-    else
-        std::fprintf(stderr, "%s\n", text);
-}
-
-void SetDrawingAlertHandler(void (*handler)(const char* text)) {
-    gDrawingAlertHandler = handler;
 }
 
 namespace {

@@ -87,8 +87,3 @@ void CopyMaskedFrom(NativeDc source, NativeDc destination, NativeDc mask, const 
 
 // The raster operation of a plain copy (SRCCOPY).
 inline constexpr std::uint32_t kSourceCopy = 0x00CC0020u;
-
-// Tells the user of a drawing-layer fault that drawing survives.  Until the window layer
-// installs its alert, the text goes to the standard error stream.
-void DrawingAlert(const char* text);
-void SetDrawingAlertHandler(void (*handler)(const char* text));

@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "draw/draw_state.h"
 #include "draw/palette.h"
+#include "ui/alert.h"
 
 K_Offscreen* NewOffscreen() {
     return new (std::nothrow) K_Offscreen;
@@ -146,7 +147,7 @@ std::int32_t K_Offscreen::InstallRasterProcs() {
 }
 
 std::int32_t K_Offscreen::Resize(const IntRect& rect, std::int32_t) {
-    if (nesting_ != 0) DrawingAlert("K_Offscreen is locked in Resize().");
+    if (nesting_ != 0) ShowAlert("K_Offscreen is locked in Resize().");
     if (screenDevice_) return -1;
     state_ = 1;
     requestedRect_ = rect;

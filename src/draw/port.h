@@ -110,12 +110,11 @@ void GetScreenRectCapped(IntRect* out);
 void StepSelectionPattern(std::int32_t flag);
 std::int32_t GetSelectionPhase();
 
-// The program's font file "KRX.FON" from the folder of `instance`'s module.
-std::int32_t AddFontFile(HINSTANCE instance);
+// Adds the program's font file "KRX.FON" from the program's folder; the count of fonts added
+// (0 when the file is missing or unreadable).  RemoveFontFile also frees the font cache.
+std::int32_t AddFontFile();
 void RemoveFontFile();
 std::int32_t IsFontFileLoaded();
-// The full path of a file in the folder of the module (folder cut after its last backslash).
-std::string ProgramFolderFile(HINSTANCE instance, const char* name);
 
 // Starts the drawing layer (screen facts, cursors, font file and cache, palette, clip scratch,
 // pattern, colours): 0, or -3 when its scratch storage cannot be made.  Stops it again.

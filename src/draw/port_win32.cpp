@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "core/file_system.h"
+#include "core/path.h"
 #include "draw/clip_region.h"
 #include "draw/cursor.h"
 #include "draw/draw_state.h"
@@ -343,17 +345,10 @@ std::int32_t GetSelectionPhase() {
     return gSelectionPhase;
 }
 
-std::string ProgramFolderFile(HINSTANCE instance, const char* name) {
-    char module[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(instance, module, MAX_PATH);
-    std::string path(module, length < MAX_PATH ? length : 0);
-    const std::size_t slash = path.find_last_of("\\/");
-    path = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return path + name;
-}
-
-std::int32_t AddFontFile(HINSTANCE instance) {
-    gFontFilePath = ProgramFolderFile(instance, kFontFileName);
+std::int32_t AddFontFile() {
+    char folder[kMaxPathLength] = {};
+    ProgramFolderPath(folder);
+    gFontFilePath = std::string(folder) + kFontFileName;
     gFontFileResult = AddFontResourceA(gFontFilePath.c_str());
     return gFontFileResult;
 }
@@ -382,7 +377,7 @@ std::int32_t InitDrawingLayer(HINSTANCE instance) {
     ReleaseWindowDC(nullptr, screen);
 
     LoadCursors(gDrawingInstance);
-    AddFontFile(gDrawingInstance);
+    AddFontFile();
     const std::int32_t cache = CreateFontCache();
     CreatePaletteWindow(gDrawingInstance);
     const std::int32_t scratch = InitClipScratch();

@@ -69,11 +69,6 @@ int CALLBACK CollectFamily(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPAR
     return 1;
 }
 
-int gAlerts = 0;
-void CountAlert(const char*) {
-    ++gAlerts;
-}
-
 class DrawingLayer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -224,17 +219,15 @@ TEST_F(DrawingLayer, DrawingNestsAndRestoresThePort) {
     EXPECT_EQ(GetCurrentPort(), before);
 }
 
-TEST_F(DrawingLayer, ResizingWhileDrawingAlertsAndResizes) {
-    gAlerts = 0;
-    SetDrawingAlertHandler(CountAlert);
+TEST_F(DrawingLayer, ResizingRebuildsTheBitmap) {
     Buffer buffer = MakeBuffer(8, 8);
-    buffer->BeginDrawing();
     EXPECT_EQ(buffer->Resize(IntRect{0, 0, 40, 20}, 0), 0);
-    buffer->EndDrawing();
-    SetDrawingAlertHandler(nullptr);
-    EXPECT_EQ(gAlerts, 1);
     EXPECT_EQ(buffer->PixelMap().width, 64);
     EXPECT_EQ(buffer->PixelMap().height, 20);
+    IntRect bounds;
+    buffer->GetBounds(&bounds);
+    EXPECT_EQ(bounds, (IntRect{0, 0, 40, 20}));
+    EXPECT_EQ(FirstScreenDevice()->Resize(IntRect{0, 0, 4, 4}, 0), -1);  // screens keep their size
 }
 
 TEST_F(DrawingLayer, PatternsPenModesAndColours) {

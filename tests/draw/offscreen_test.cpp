@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "draw/offscreen.h"
+#include "ui/alert_headless.h"
 
 namespace {
 
@@ -117,4 +118,20 @@ TEST(AveragedCopy, CarriesHalfTheRoundingErrorAlongTheRow) {
     EXPECT_EQ(destination->GetPixel(0, 0), kLight);  // 0xB332 shows as 0xCCCC ...
     EXPECT_EQ(destination->GetPixel(1, 0), kGrey);   // ... so the next pixel goes lower
     EXPECT_EQ(destination->GetPixel(2, 0), kLight);
+}
+
+TEST(Offscreen, ResizingWhileDrawingAlertsAndGoesOn) {
+    ResetHeadlessAlerts();
+    std::unique_ptr<K_Offscreen, Disposer> buffer(NewOffscreen());
+    buffer->Init(IntRect{0, 0, 8, 8}, -1, nullptr);  // fails without a display; no matter here
+    buffer->Resize(IntRect{0, 0, 16, 4}, 0);
+    EXPECT_TRUE(HeadlessAlertTexts().empty());
+    buffer->Lock();
+    buffer->Resize(IntRect{0, 0, 20, 6}, 0);
+    buffer->Unlock();
+    ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
+    EXPECT_EQ(HeadlessAlertTexts()[0], "K_Offscreen is locked in Resize().");
+    IntRect bounds;
+    buffer->GetBounds(&bounds);
+    EXPECT_EQ(bounds, (IntRect{0, 0, 20, 6}));
 }
