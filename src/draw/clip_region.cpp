@@ -514,16 +514,17 @@ K_ClipRegion* K_ClipRegion::IntersectRect(const IntRect& rect) {
     if (!result) return nullptr;
     result->bounded_ = 1;
     if (!result->mode_) return result->BuildFromPolygon(gRectPolygon);
-    if (empty_) {
+    result = RasterRegionInside(result, gRectPolygon);
+    if (result) std::copy(result->box_, result->box_ + 4, result->portBox_);
+    return result;
+}
+
+K_ClipRegion* K_ClipRegion::RasterRegionInside(K_ClipRegion* result, const K_Array* points) {
+    if (!empty_) BuildRasterRegion(result, points);
+    if (empty_ || result->empty_) {
         result->Dispose();
         return nullptr;
     }
-    BuildRasterRegion(result, gRectPolygon);
-    if (result->empty_) {
-        result->Dispose();
-        return nullptr;
-    }
-    std::copy(result->box_, result->box_ + 4, result->portBox_);
     return result;
 }
 
@@ -540,14 +541,5 @@ K_ClipRegion* K_ClipRegion::IntersectPolygon(const K_Array* points) {
     result->bounded_ = 1;
     if (bounded_) result->mode_ = mode_;
     if (!result->mode_) return result->BuildFromPolygon(points);
-    if (empty_) {
-        result->Dispose();
-        return nullptr;
-    }
-    BuildRasterRegion(result, points);
-    if (result->empty_) {
-        result->Dispose();
-        return nullptr;
-    }
-    return result;
+    return RasterRegionInside(result, points);
 }

@@ -86,6 +86,9 @@ public:
 
 private:
     void ResetBounds();
+    // `result` built as the rasteriser-mode region of the polygon inside this one, or null (and
+    // `result` disposed) when this region or the result covers nothing.
+    K_ClipRegion* RasterRegionInside(K_ClipRegion* result, const K_Array* points);
     bool AppendSpan(const RegionSpan& span);
     void IntersectBand(K_ClipRegion* result, const RegionSpan ends[2][2]);
 };

@@ -85,8 +85,11 @@ HDC GetCurrentPort() {
     return gCurrentPort;
 }
 
-HDC AcquireWindowDC(HWND window) {
-    HDC dc = GetDC(window);
+namespace {
+
+// The application palette (as a background palette, the replaced one kept for the release),
+// winding fill and the copy pen.
+HDC PrepareForDrawing(HDC dc) {
     if (!dc) return nullptr;
     if (gAppPalette) {
         gSavedWindowPalette = SelectPalette(dc, gAppPalette, TRUE);
@@ -97,16 +100,14 @@ HDC AcquireWindowDC(HWND window) {
     return dc;
 }
 
+}  // namespace
+
+HDC AcquireWindowDC(HWND window) {
+    return PrepareForDrawing(GetDC(window));
+}
+
 HDC CreateMemoryDC(HDC reference) {
-    HDC dc = CreateCompatibleDC(reference);
-    if (!dc) return nullptr;
-    if (gAppPalette) {
-        gSavedWindowPalette = SelectPalette(dc, gAppPalette, TRUE);
-        RealizePalette(dc);
-    }
-    SetPolyFillMode(dc, WINDING);
-    SetROP2(dc, R2_COPYPEN);
-    return dc;
+    return PrepareForDrawing(CreateCompatibleDC(reference));
 }
 
 void ReleaseWindowDC(HWND window, HDC dc) {
