@@ -101,7 +101,7 @@ public:
     void CopyBitsFrom(K_Drawable* destination, K_Drawable* mask, const IntRect& sourceRect,
                       const IntRect& destRect);
 
-    // Colour tables (Part of the palette code): built for screen devices, borrowed by the rest.
+    // Colour tables (draw/palette.h): built for screen devices, borrowed by every other buffer.
     K_Array* inverseCache_ = nullptr;  // 4913 dither quads, 0xFF00FF00 = not computed yet
     K_Array* deviceTable_ = nullptr;   // DeviceColorEntry records
     K_Array* redTable_ = nullptr;      // 256 pixel words per component (direct colour)
