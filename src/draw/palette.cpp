@@ -148,6 +148,13 @@ std::uint32_t ColorToSolidWord(K_Offscreen* buffer, const RgbColor16& colour) {
     return PackSolidWord(ColorToDitherPair(buffer, colour), ConversionDepth(buffer));
 }
 
+std::int32_t NearestCubeIndexDrawing(K_Offscreen* drawable, const RgbColor16& colour) {
+    drawable->BeginDrawing();
+    const std::int32_t index = NearestCubeIndex(colour);
+    drawable->EndDrawing();
+    return index & 0xFFFF;
+}
+
 void ClearInverseCache(K_Array* cache) {
     if (!cache) return;
     auto* entries = static_cast<std::uint32_t*>(cache->Data());

@@ -51,6 +51,8 @@ std::int32_t ConversionDepth(K_Offscreen* buffer);
 std::uint32_t ColorToDitherPair(K_Offscreen* buffer, const RgbColor16& colour);
 std::uint32_t ColorToDitherWord(K_Offscreen* buffer, const RgbColor16& colour);
 std::uint32_t ColorToSolidWord(K_Offscreen* buffer, const RgbColor16& colour);
+// The cube index nearest to the colour, found while the drawable draws (low 16 bits).
+std::int32_t NearestCubeIndexDrawing(K_Offscreen* drawable, const RgbColor16& colour);
 // Fills every entry of an inverse cache with kQuadNotComputed.
 void ClearInverseCache(K_Array* cache);
 

@@ -277,6 +277,15 @@ std::int32_t BuildDirectColorTables(K_Offscreen* device) {
     return 0;
 }
 
+void RefreshScreenColorTables(K_Offscreen* device) {
+    BuildDeviceColorTables(device);
+}
+
+void RefreshAllScreenColorTables() {
+    for (K_Offscreen* d = FirstScreenDevice(); d; d = NextScreenDevice(d))
+        RefreshScreenColorTables(d);
+}
+
 std::int32_t PickColorDialog(const char*, RgbColor16* colour) {
     if (!gBlitSupported || !colour) return 0;
     std::int32_t deepest = 0;

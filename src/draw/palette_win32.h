@@ -36,6 +36,11 @@ void BuildScreenColorTables(K_Offscreen* device);
 std::int32_t BuildDeviceColorTables(K_Offscreen* device);
 std::int32_t BuildDirectColorTables(K_Offscreen* device);
 
+// Rebuilds a device's tables (the texture code then remaps its shading tables with
+// RemapShadingTables); the second form does it for every screen device.  No event calls them.
+void RefreshScreenColorTables(K_Offscreen* device);
+void RefreshAllScreenColorTables();
+
 // The system colour dialog preset with the colour; non-zero when one was chosen (stored in
 // `colour`).  The prompt is not shown.
 std::int32_t PickColorDialog(const char* prompt, RgbColor16* colour);
