@@ -314,8 +314,19 @@ std::int32_t K_BufferedStream::ReadItem(void* item, std::int32_t size) {
         cursor_ += size;
         return kBufferedOk;
     }
-    const std::int32_t result = Read(item, size, 1);
-    return result == 1 ? kBufferedOk : result < 0 ? result : kBufferedNothingRead;
+    // Through a copy, so that an item cut short leaves the caller's value as it was.
+    std::uint8_t local[16];
+    std::unique_ptr<std::uint8_t[]> heap;
+    std::uint8_t* copy = local;
+    if (size > static_cast<std::int32_t>(sizeof local)) {
+        heap.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
+        if (!heap) return kBufferedNothingRead;
+        copy = heap.get();
+    }
+    const std::int32_t result = Read(copy, size, 1);
+    if (result != 1) return result < 0 ? result : kBufferedNothingRead;
+    std::memcpy(item, copy, static_cast<std::size_t>(size));
+    return kBufferedOk;
 }
 
 std::int32_t K_BufferedStream::WriteItem(const void* item, std::int32_t size) {

@@ -71,10 +71,12 @@ public:
     std::int32_t DataByteOrder() const { return dataOrder_; }
     bool Swaps() const { return swap_; }
 
-    // Whole items moved, -3 (-4) when none could be, or a negative code of the byte store.
+    // Whole items moved, -3 (-4) when none could be, or a negative code of the byte store.  The
+    // destination bytes after the whole items read are unspecified.
     std::int32_t Read(void* destination, std::int32_t itemSize, std::int32_t count);
     std::int32_t Write(const void* source, std::int32_t itemSize, std::int32_t count);
     // One item, straight through the window when it holds the bytes; 0 or a negative result.
+    // An item that cannot be read whole leaves `item` unchanged.
     std::int32_t ReadItem(void* item, std::int32_t size);
     std::int32_t WriteItem(const void* item, std::int32_t size);
 
