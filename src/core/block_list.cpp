@@ -188,6 +188,8 @@ std::int32_t K_BlockList::ReadFrom(K_BufferedStream* stream, bool swapPerElement
     if (size != elementSize_ || count < 0 || std::int64_t{count} * size > INT32_MAX) {
         return kBlockListBadFormat;
     }
+    // A damaged count must not make the list allocate (or skip) more than the stream holds.
+    if (count * size > stream->BytesLeft()) return kBlockListShortTransfer;
     K_BlockList read(elementSize_);
     if (read.SetCount(count, false) != kBlockListOk) {
         const std::int32_t skipped = stream->Seek(count * size, kSeekFromCurrent);

@@ -69,7 +69,8 @@ public:
     // item (each reversed when the stream swaps) when swapPerElement is set, else as raw bytes.
     std::int32_t WriteTo(K_BufferedStream* stream, bool swapPerElement) const;
     // Reads what WriteTo wrote and replaces the elements; on any failure the list is unchanged.
-    // When the elements cannot be stored they are skipped and the result is -2.
+    // A count of more elements than the stream still holds is a short read (-101) and nothing
+    // is allocated; when the elements cannot be stored they are skipped and the result is -2.
     std::int32_t ReadFrom(K_BufferedStream* stream, bool swapPerElement);
 
 private:

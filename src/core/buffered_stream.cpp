@@ -90,6 +90,13 @@ std::int32_t K_BufferedStream::Length() {
     return window_ ? std::max(length, windowPosition_ + windowValid_) : length;
 }
 
+std::int32_t K_BufferedStream::BytesLeft() {
+    const std::int32_t length = Length();
+    if (length < 0) return 0;
+    const std::int64_t end = std::min<std::int64_t>(ReadEnd(), length);
+    return static_cast<std::int32_t>(std::max<std::int64_t>(0, end - Position()));
+}
+
 std::int64_t K_BufferedStream::ReadEnd() const {
     if (current_.writing) return limit_;
     return std::min<std::int64_t>(std::int64_t{current_.start} + current_.size, limit_);
@@ -382,8 +389,8 @@ std::uint32_t K_BufferedStream::BeginReadBlock() {
     }
     const auto size = static_cast<std::int32_t>(header[1]);
     const std::int32_t start = Position();
-    if (size < 0 || std::int64_t{start} + size > ReadEnd() ||
-        blocks_.Append(&current_) != kBlockListOk) {
+    // A block that claims more bytes than its enclosing block or the data hold is damaged.
+    if (size < 0 || size > BytesLeft() || blocks_.Append(&current_) != kBlockListOk) {
         MoveTo(headerStart);
         return 0;
     }

@@ -84,9 +84,12 @@ public:
     std::int32_t Position() const;
     // The length of the data: the byte store's, or the window's end when that lies beyond.
     std::int32_t Length();
+    // The bytes that can still be read: to the end of the data or of the block being read.
+    std::int32_t BytesLeft();
 
     // Reads a block header and enters the block; returns its tag, or 0 when no header can be
-    // read or the block would reach past its enclosing block (the position is then unchanged).
+    // read or the block would reach past its enclosing block or the end of the data (the
+    // position is then unchanged).
     std::uint32_t BeginReadBlock();
     // Writes the tag and a zero size and enters a new block; 0 or a negative result.
     std::int32_t BeginWriteBlock(std::uint32_t tag);

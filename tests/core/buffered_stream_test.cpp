@@ -348,6 +348,7 @@ TEST(BufferedStream, DamagedBlockHeadersAreRefused) {
     const Case cases[] = {
         {{0, 0, 0, 1, 0, 0, 0}},                                // header cut short
         {{0, 0, 0, 1, 0x80, 0, 0, 0, 1, 2}},                    // negative size
+        {{0, 0, 0, 1, 0, 0, 0, 9, 1, 2}},                       // more than the data holds
         {{0, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0, 2, 0, 0, 0, 9, 1}},  // inner block passes outer
     };
     for (const Case& c : cases) {
@@ -451,4 +452,30 @@ TEST(BufferedStream, CopiesKeepPositionAndBlocksButNotTheWindow) {
     EXPECT_TRUE(copy.Swaps());
     EXPECT_EQ(copy.Buffer(), nullptr);
     stream.EndBlock();
+}
+
+TEST(BufferedStream, RandomBytesNeverReadPastTheirEnd) {
+    std::uint64_t state = 7;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint8_t>(state >> 56);
+    };
+    for (int round = 0; round < 300; ++round) {
+        Bytes bytes(next() % 64);
+        for (std::uint8_t& b : bytes)
+            b = next() % 4 == 0 ? next() : next() % 24;
+        K_MemoryBufferedStream stream(round % 2 ? kByteOrderBigEndian : kByteOrderLittleEndian);
+        stream.SetContents(bytes);
+        // Walk the data as nested blocks and lists; every step either moves on or fails.
+        for (int step = 0; step < 200 && stream.Position() < static_cast<int>(bytes.size());
+             ++step) {
+            if (stream.BeginReadBlock() != 0) continue;
+            K_BlockList list(4);
+            if (list.ReadFrom(&stream, true) == kBlockListOk) continue;
+            if (stream.EndBlock() == kBufferedOk) continue;
+            std::uint8_t byte;
+            if (stream.Read(&byte, 1, 1) != 1) break;
+        }
+        EXPECT_LE(stream.Position(), static_cast<int>(bytes.size()) + 1);
+    }
 }

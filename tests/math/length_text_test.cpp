@@ -144,3 +144,20 @@ TEST(LengthText, FixedToTextWritesFourDecimals) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), c.text);
     }
 }
+
+TEST(LengthText, AnyTextIsReadWithoutHarm) {
+    const char alphabet[] = "0123456789'\"+-./ x";
+    std::uint64_t state = 99;
+    for (int i = 0; i < 5000; ++i) {
+        std::string text;
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int length = static_cast<int>(state >> 60);
+        for (int k = 0; k < length; ++k) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            text += alphabet[(state >> 33) % (sizeof alphabet - 1)];
+        }
+        Fixed out = 0;
+        const std::int32_t ok = ParseLength(text.c_str(), &out, 1 + i % 2);
+        EXPECT_TRUE(ok == 0 || ok == 1) << text;
+    }
+}
