@@ -85,10 +85,22 @@ struct IntRect {
         *bottomRight = BottomRight();
     }
     // Two sides from a corner point.
-    void SetTopLeft(const IntPoint& p) { left = p.h, top = p.v; }
-    void SetBottomRight(const IntPoint& p) { right = p.h, bottom = p.v; }
-    void SetBottomLeft(const IntPoint& p) { left = p.h, bottom = p.v; }
-    void SetTopRight(const IntPoint& p) { right = p.h, top = p.v; }
+    void SetTopLeft(const IntPoint& p) {
+        left = p.h;
+        top = p.v;
+    }
+    void SetBottomRight(const IntPoint& p) {
+        right = p.h;
+        bottom = p.v;
+    }
+    void SetBottomLeft(const IntPoint& p) {
+        left = p.h;
+        bottom = p.v;
+    }
+    void SetTopRight(const IntPoint& p) {
+        right = p.h;
+        top = p.v;
+    }
     IntPoint TopLeft() const { return {left, top}; }
     IntPoint BottomRight() const { return {right, bottom}; }
     IntPoint BottomLeft() const { return {left, bottom}; }

@@ -144,12 +144,17 @@ std::int32_t PointNearSegmentCross(std::int32_t pxIn, std::int32_t pyIn, std::in
     if (OutsideBox(px, py, x1, y1, x2, y2)) return 0;
     std::int64_t dirX = x2 - x1, dirY = y2 - y1;
     std::int64_t offX = px - x1, offY = py - y1;
-    while (Abs(dirX) > 255) {
-        dirX >>= 1, dirY >>= 1, offX >>= 1, offY >>= 1;
-    }
-    while (Abs(dirY) > 255) {
-        dirX >>= 1, dirY >>= 1, offX >>= 1, offY >>= 1;
-    }
+    // Halve everything until the direction fits in 8 bits, x first, then y.
+    const auto halve = [&] {
+        dirX >>= 1;
+        dirY >>= 1;
+        offX >>= 1;
+        offY >>= 1;
+    };
+    while (Abs(dirX) > 255)
+        halve();
+    while (Abs(dirY) > 255)
+        halve();
     return offX * dirY - dirX * offY < Abs(dirX) + Abs(dirY);
 }
 

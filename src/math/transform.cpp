@@ -175,10 +175,6 @@ void SetUpChange(K_Transform* t, Change kind, const FixedVector3& change,
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Moves `position` by the change about the centre (or by its inverse), and returns the matrix of
 // the current parameters followed by the change (or its inverse), already decomposed.
 struct ChangeResult {
@@ -222,56 +218,42 @@ ChangeResult ComposeChange(const K_Transform& current, Change kind, const FixedV
     return result;
 }
 
+// Moves the transform by the change about the centre and takes the decomposed parameters: only
+// the angles after a rotation, all of them after a shear or scale.
+void ApplyChange(K_Transform* transform, Change kind, const FixedVector3& change,
+                 const FixedVector3& centre, bool back) {
+    const ChangeResult r = ComposeChange(*transform, kind, change, centre, back);
+    transform->SetPosition(r.position);
+    transform->SetRotation(r.matrix.rotation);
+    if (kind == Change::kRotate) return;
+    transform->SetShear(r.matrix.shear);
+    transform->SetScale(r.matrix.scale);
+}
+
 }  // namespace
 
 void K_Transform::RotateAbout(const FixedVector3& angles, const FixedVector3& centre) {
-    if (IsZero(angles)) return;
-    const ChangeResult r = ComposeChange(*this, Change::kRotate, angles, centre, false);
-    position_ = r.position;
-    SetRotation(r.matrix.rotation);
+    if (!IsZero(angles)) ApplyChange(this, Change::kRotate, angles, centre, false);
 }
 
 void K_Transform::RotateBackAbout(const FixedVector3& angles, const FixedVector3& centre) {
-    if (IsZero(angles)) return;
-    const ChangeResult r = ComposeChange(*this, Change::kRotate, angles, centre, true);
-    position_ = r.position;
-    SetRotation(r.matrix.rotation);
+    if (!IsZero(angles)) ApplyChange(this, Change::kRotate, angles, centre, true);
 }
 
 void K_Transform::ShearAbout(const FixedVector3& factors, const FixedVector3& centre) {
-    if (IsZero(factors)) return;
-    const ChangeResult r = ComposeChange(*this, Change::kShear, factors, centre, false);
-    position_ = r.position;
-    SetRotation(r.matrix.rotation);
-    SetShear(r.matrix.shear);
-    SetScale(r.matrix.scale);
+    if (!IsZero(factors)) ApplyChange(this, Change::kShear, factors, centre, false);
 }
 
 void K_Transform::ShearBackAbout(const FixedVector3& factors, const FixedVector3& centre) {
-    if (IsZero(factors)) return;
-    const ChangeResult r = ComposeChange(*this, Change::kShear, factors, centre, true);
-    position_ = r.position;
-    SetRotation(r.matrix.rotation);
-    SetShear(r.matrix.shear);
-    SetScale(r.matrix.scale);
+    if (!IsZero(factors)) ApplyChange(this, Change::kShear, factors, centre, true);
 }
 
 void K_Transform::ScaleAbout(const FixedVector3& factors, const FixedVector3& centre) {
-    if (IsUnit(factors)) return;
-    const ChangeResult r = ComposeChange(*this, Change::kScale, factors, centre, false);
-    position_ = r.position;
-    SetRotation(r.matrix.rotation);
-    SetShear(r.matrix.shear);
-    SetScale(r.matrix.scale);
+    if (!IsUnit(factors)) ApplyChange(this, Change::kScale, factors, centre, false);
 }
 
 void K_Transform::ScaleBackAbout(const FixedVector3& factors, const FixedVector3& centre) {
-    if (IsUnit(factors)) return;
-    const ChangeResult r = ComposeChange(*this, Change::kScale, factors, centre, true);
-    position_ = r.position;
-    SetRotation(r.matrix.rotation);
-    SetShear(r.matrix.shear);
-    SetScale(r.matrix.scale);
+    if (!IsUnit(factors)) ApplyChange(this, Change::kScale, factors, centre, true);
 }
 
 void K_Transform::Append(const K_Transform& other) {
@@ -342,36 +324,6 @@ FixedPoint2 K_Transform::WorldToLocal2D(const FixedPoint2& point) const {
 
 namespace {
 
-// The new plane position after a change held by `t` (placed at the centre).
-FixedPoint2 MovedAbout(const K_Transform& t, FixedPoint2 position, Fixed cx, Fixed cy, bool back) {
-    if (back) return FixedPointAdd(t.WorldToLocal2D(position), {cx, cy});
-    return t.LocalToWorld2D(FixedPointSub(position, {cx, cy}));
-}
-
-}  // namespace
-
-void K_Transform::RotateAbout2D(Fixed angle, Fixed cx, Fixed cy) {
-    if (angle == 0) return;
-    K_Transform t;
-    t.SetPosition2D(cx, cy);
-    t.SetRotation2D(angle);
-    const FixedPoint2 p = MovedAbout(t, GetPosition2D(), cx, cy, false);
-    SetPosition2D(p.x, p.y);
-    SetRotation2D(FixedAdd(rotation_.z, angle));
-}
-
-void K_Transform::RotateBackAbout2D(Fixed angle, Fixed cx, Fixed cy) {
-    if (angle == 0) return;
-    K_Transform t;
-    t.SetPosition2D(cx, cy);
-    t.SetRotation2D(angle);
-    const FixedPoint2 p = MovedAbout(t, GetPosition2D(), cx, cy, true);
-    SetPosition2D(p.x, p.y);
-    SetRotation2D(FixedSub(rotation_.z, angle));
-}
-
-namespace {
-
 // Scale(sx, sy, 1) . Shear(shear[0], 0, 0) . R[2] of the current plane parameters.
 FixedMatrix3 CurrentPlaneMatrix(const K_Transform& t) {
     FixedMatrix3 m;
@@ -383,66 +335,74 @@ FixedMatrix3 CurrentPlaneMatrix(const K_Transform& t) {
     return m;
 }
 
-}  // namespace
-
-void K_Transform::ShearAbout2D(Fixed factor, Fixed cx, Fixed cy) {
-    if (factor == 0) return;
+// A plane change (rotation angle k1; shear factor k1; scale factors k1, k2) about (cx, cy), or
+// its inverse.  The position moves through a temporary transform that holds only the change.
+void ApplyPlaneChange(K_Transform* transform, Change kind, Fixed k1, Fixed k2, Fixed cx, Fixed cy,
+                      bool back) {
     K_Transform t;
     t.SetPosition2D(cx, cy);
-    t.SetShear2D(factor);
-    const FixedPoint2 p = MovedAbout(t, GetPosition2D(), cx, cy, false);
-    FixedMatrix3 m = CurrentPlaneMatrix(*this);
-    m.ApplyShear(factor, 0, 0);
+    switch (kind) {
+        case Change::kRotate:
+            t.SetRotation2D(k1);
+            break;
+        case Change::kShear:
+            t.SetShear2D(k1);
+            break;
+        case Change::kScale:
+            t.SetScale2D(k1, k2);
+            break;
+    }
+    const FixedPoint2 position = transform->GetPosition2D();
+    const FixedPoint2 moved = back ? FixedPointAdd(t.WorldToLocal2D(position), {cx, cy})
+                                   : t.LocalToWorld2D(FixedPointSub(position, {cx, cy}));
+    transform->SetPosition2D(moved.x, moved.y);
+    if (kind == Change::kRotate) {
+        const Fixed angle = transform->GetRotation2D();
+        transform->SetRotation2D(back ? FixedSub(angle, k1) : FixedAdd(angle, k1));
+        return;
+    }
+    FixedMatrix3 m = CurrentPlaneMatrix(*transform);
+    if (kind == Change::kShear) {
+        m.ApplyShear(back ? FixedNegate(k1) : k1, 0, 0);
+    } else if (back) {
+        m.ApplyScale(gFixedDivProc(kFixedOne, k1), gFixedDivProc(kFixedOne, k2), kFixedOne);
+    } else {
+        m.ApplyScale(k1, k2, kFixedOne);
+    }
     m.Decompose();
-    SetPosition2D(p.x, p.y);
-    SetRotation(m.rotation);
-    SetShear(m.shear);
-    SetScale(m.scale);
+    transform->SetRotation(m.rotation);
+    transform->SetShear(m.shear);
+    transform->SetScale(m.scale);
+}
+
+}  // namespace
+
+void K_Transform::RotateAbout2D(Fixed angle, Fixed cx, Fixed cy) {
+    if (angle != 0) ApplyPlaneChange(this, Change::kRotate, angle, 0, cx, cy, false);
+}
+
+void K_Transform::RotateBackAbout2D(Fixed angle, Fixed cx, Fixed cy) {
+    if (angle != 0) ApplyPlaneChange(this, Change::kRotate, angle, 0, cx, cy, true);
+}
+
+void K_Transform::ShearAbout2D(Fixed factor, Fixed cx, Fixed cy) {
+    if (factor != 0) ApplyPlaneChange(this, Change::kShear, factor, 0, cx, cy, false);
 }
 
 void K_Transform::ShearBackAbout2D(Fixed factor, Fixed cx, Fixed cy) {
-    if (factor == 0) return;
-    K_Transform t;
-    t.SetPosition2D(cx, cy);
-    t.SetShear2D(factor);
-    const FixedPoint2 p = MovedAbout(t, GetPosition2D(), cx, cy, true);
-    FixedMatrix3 m = CurrentPlaneMatrix(*this);
-    m.ApplyShear(FixedNegate(factor), 0, 0);
-    m.Decompose();
-    SetPosition2D(p.x, p.y);
-    SetRotation(m.rotation);
-    SetShear(m.shear);
-    SetScale(m.scale);
+    if (factor != 0) ApplyPlaneChange(this, Change::kShear, factor, 0, cx, cy, true);
 }
 
 void K_Transform::ScaleAbout2D(Fixed kx, Fixed ky, Fixed cx, Fixed cy) {
-    if (kx == kFixedOne && ky == kFixedOne) return;
-    K_Transform t;
-    t.SetPosition2D(cx, cy);
-    t.SetScale2D(kx, ky);
-    const FixedPoint2 p = MovedAbout(t, GetPosition2D(), cx, cy, false);
-    FixedMatrix3 m = CurrentPlaneMatrix(*this);
-    m.ApplyScale(kx, ky, kFixedOne);
-    m.Decompose();
-    SetPosition2D(p.x, p.y);
-    SetRotation(m.rotation);
-    SetShear(m.shear);
-    SetScale(m.scale);
+    if (kx != kFixedOne || ky != kFixedOne) {
+        ApplyPlaneChange(this, Change::kScale, kx, ky, cx, cy, false);
+    }
 }
 
 void K_Transform::ScaleBackAbout2D(Fixed kx, Fixed ky, Fixed cx, Fixed cy) {
-    if (kx == kFixedOne && ky == kFixedOne) return;
-    K_Transform t;
-    t.SetPosition2D(cx, cy);
-    t.SetScale2D(kx, ky);
-    const FixedPoint2 p = MovedAbout(t, GetPosition2D(), cx, cy, true);
-    FixedMatrix3 m = CurrentPlaneMatrix(*this);
-    m.ApplyScale(gFixedDivProc(kFixedOne, kx), gFixedDivProc(kFixedOne, ky), kFixedOne);
-    m.Decompose();
-    SetPosition2D(p.x, p.y);
-    SetRotation(m.rotation);
-    SetShear(m.shear);
-    SetScale(m.scale);
+    if (kx != kFixedOne || ky != kFixedOne) {
+        ApplyPlaneChange(this, Change::kScale, kx, ky, cx, cy, true);
+    }
 }
 
 // ---- one-dimensional form ----------------------------------------------------------------------
