@@ -118,11 +118,24 @@ std::int32_t K_BufferedStream::NearestReadLimit() const {
 
 // ---- the window --------------------------------------------------------------------------------
 
+std::int32_t K_BufferedStream::SeekStore(std::int32_t position) {
+    const std::int32_t result = RawSeek(position);
+    if (result < 0) return result;
+    return result == position ? kBufferedOk : kBufferedWindowMismatch;
+}
+
+void K_BufferedStream::CopyItem(void* destination, const void* source, std::int32_t size) const {
+    if (swap_) {
+        CopyItemsSwapped(destination, source, 1, size);
+    } else {
+        std::memcpy(destination, source, static_cast<std::size_t>(size));
+    }
+}
+
 std::int32_t K_BufferedStream::FlushBuffer() {
     if (!window_ || !windowDirty_) return kBufferedOk;
-    std::int32_t result = RawSeek(windowPosition_);
+    std::int32_t result = SeekStore(windowPosition_);
     if (result < 0) return result;
-    if (result != windowPosition_) return kBufferedWindowMismatch;
     result = RawWrite(window_, windowValid_);
     if (result < 0) return result;
     if (result != windowValid_) return kBufferedNothingWritten;
@@ -137,9 +150,8 @@ std::int32_t K_BufferedStream::RefillWindow() {
     windowPosition_ += cursor_;
     cursor_ = 0;
     windowValid_ = 0;
-    result = RawSeek(windowPosition_);
+    result = SeekStore(windowPosition_);
     if (result < 0) return result;
-    if (result != windowPosition_) return kBufferedWindowMismatch;
     result = RawRead(window_, windowSize_);
     if (result < 0) return result;
     windowValid_ = result;
@@ -188,13 +200,21 @@ std::int32_t K_BufferedStream::MoveTo(std::int64_t target) {
         const std::int32_t result = FlushBuffer();
         if (result < 0) return result;
     }
-    const std::int32_t result = RawSeek(static_cast<std::int32_t>(target));
+    const std::int32_t result = SeekStore(static_cast<std::int32_t>(target));
     if (result < 0) return result;
-    if (result != target) return kBufferedWindowMismatch;
     windowPosition_ = static_cast<std::int32_t>(target);
     cursor_ = 0;
     windowValid_ = 0;
     return kBufferedOk;
+}
+
+std::int32_t K_BufferedStream::StoreTransfer(std::uint8_t* bytes, std::int64_t n, bool writing) {
+    std::int32_t result = SeekStore(windowPosition_);
+    if (result < 0) return result;
+    const auto count = static_cast<std::int32_t>(n);
+    result = writing ? RawWrite(bytes, count) : RawRead(bytes, count);
+    if (result > 0) windowPosition_ += result;
+    return result;
 }
 
 std::int64_t K_BufferedStream::TransferIn(std::uint8_t* destination, std::int64_t bytes,
@@ -214,14 +234,10 @@ std::int64_t K_BufferedStream::TransferIn(std::uint8_t* destination, std::int64_
             if (result < 0) *error = result;
             if (result <= 0) break;
         } else {
-            std::int32_t result = RawSeek(windowPosition_);
-            if (result >= 0 && result != windowPosition_) result = kBufferedWindowMismatch;
-            if (result >= 0)
-                result = RawRead(destination + done, static_cast<std::int32_t>(bytes - done));
+            const std::int32_t result = StoreTransfer(destination + done, bytes - done, false);
             if (result < 0) *error = result;
             if (result <= 0) break;
             done += result;
-            windowPosition_ += result;
         }
     }
     return done;
@@ -252,14 +268,11 @@ std::int64_t K_BufferedStream::TransferOut(const std::uint8_t* source, std::int6
             cursor_ = 0;
             windowValid_ = 0;
         } else {
-            std::int32_t result = RawSeek(windowPosition_);
-            if (result >= 0 && result != windowPosition_) result = kBufferedWindowMismatch;
-            if (result >= 0)
-                result = RawWrite(source + done, static_cast<std::int32_t>(bytes - done));
+            const std::int32_t result =
+                StoreTransfer(const_cast<std::uint8_t*>(source) + done, bytes - done, true);
             if (result < 0) *error = result;
             if (result <= 0) break;
             done += result;
-            windowPosition_ += result;
         }
     }
     if (current_.writing) {
@@ -313,11 +326,7 @@ std::int32_t K_BufferedStream::Write(const void* source, std::int32_t itemSize,
 std::int32_t K_BufferedStream::ReadItem(void* item, std::int32_t size) {
     if (size > 0 && window_ && windowValid_ - cursor_ >= size &&
         std::int64_t{Position()} + size <= ReadEnd()) {
-        if (swap_) {
-            CopyItemsSwapped(item, window_ + cursor_, 1, size);
-        } else {
-            std::memcpy(item, window_ + cursor_, static_cast<std::size_t>(size));
-        }
+        CopyItem(item, window_ + cursor_, size);
         cursor_ += size;
         return kBufferedOk;
     }
@@ -339,11 +348,7 @@ std::int32_t K_BufferedStream::ReadItem(void* item, std::int32_t size) {
 std::int32_t K_BufferedStream::WriteItem(const void* item, std::int32_t size) {
     if (size > 0 && window_ && windowSize_ - cursor_ >= size &&
         std::int64_t{Position()} + size <= limit_) {
-        if (swap_) {
-            CopyItemsSwapped(window_ + cursor_, item, 1, size);
-        } else {
-            std::memcpy(window_ + cursor_, item, static_cast<std::size_t>(size));
-        }
+        CopyItem(window_ + cursor_, item, size);
         cursor_ += size;
         windowValid_ = std::max(windowValid_, cursor_);
         windowDirty_ = true;

@@ -138,6 +138,10 @@ private:
         std::uint8_t writing = 0;
     };
 
+    // Seeks the byte store: 0, its negative code, or -2 when it lands elsewhere.
+    std::int32_t SeekStore(std::int32_t position);
+    // One item's bytes, reversed when the stream swaps.
+    void CopyItem(void* destination, const void* source, std::int32_t size) const;
     // Where reads must stop: the end of the block being read, else the limit.
     std::int64_t ReadEnd() const;
     // The end of the innermost open block being read, or 0x7FFFFFFF.
@@ -145,6 +149,10 @@ private:
     // Moves to an absolute position: inside the window's valid bytes only the cursor moves.
     std::int32_t MoveTo(std::int64_t target);
     std::int32_t RefillWindow();
+    // Without a window: n bytes straight from or to the byte store at the position, which moves
+    // on by what was moved.  Returns the bytes moved or a negative code.  (The bytes are only
+    // read when writing.)
+    std::int32_t StoreTransfer(std::uint8_t* bytes, std::int64_t n, bool writing);
     // Move bytes through the window or straight to the byte store; return the bytes moved and
     // set *error to the byte store's negative code when it failed.
     std::int64_t TransferIn(std::uint8_t* destination, std::int64_t bytes, std::int32_t* error);
