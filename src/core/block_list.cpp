@@ -5,6 +5,16 @@
 #include "core/buffered_stream.h"
 #include "core/memory.h"
 
+namespace {
+
+// The array's results in the list's terms.
+std::int32_t FromArray(std::int32_t result) {
+    if (result >= 0) return kBlockListOk;
+    return result == kArrayNoMemory ? kBlockListNoMemory : kBlockListBadIndex;
+}
+
+}  // namespace
+
 K_BlockList::K_BlockList(std::int32_t elementSize)
     : elementSize_(elementSize < 1 ? 1 : elementSize) {}
 
@@ -14,92 +24,80 @@ K_BlockList::K_BlockList(const K_BlockList& other) : elementSize_(other.elementS
 
 K_BlockList& K_BlockList::operator=(const K_BlockList& other) {
     if (this != &other && CopyFrom(other) != kBlockListOk) {
-        FreeBlock(storage_);
-        storage_ = nullptr;
-        capacity_ = 0;
-        count_ = 0;
-        elementSize_ = other.elementSize_;
+        K_BlockList empty(other.elementSize_);
+        SwapContents(&empty);
     }
     return *this;
 }
 
 K_BlockList::~K_BlockList() {
-    FreeBlock(storage_);
+    if (array_) array_->Destroy();
+}
+
+K_Array* K_BlockList::Storage() {
+    if (!array_) array_ = NewArray(0, elementSize_, kBlockListGrowth);
+    return array_;
+}
+
+std::uint8_t* K_BlockList::At(std::int32_t index) const {
+    return static_cast<std::uint8_t*>(array_->Data()) +
+           static_cast<std::size_t>(index) * elementSize_;
 }
 
 std::int32_t K_BlockList::CopyFrom(const K_BlockList& other) {
     if (this == &other) return kBlockListOk;
     K_BlockList copy(other.elementSize_);
-    if (copy.SetCount(other.count_, false) != kBlockListOk) return kBlockListNoMemory;
-    if (other.count_ > 0) {
-        std::memcpy(copy.storage_, other.storage_,
-                    static_cast<std::size_t>(other.count_) * other.elementSize_);
+    if (other.Count() > 0) {
+        if (!copy.Storage() || other.array_->CopyTo(copy.array_) != kArrayOk) {
+            return kBlockListNoMemory;
+        }
     }
     SwapContents(&copy);
     return kBlockListOk;
 }
 
 void K_BlockList::SwapContents(K_BlockList* other) {
-    std::swap(storage_, other->storage_);
-    std::swap(capacity_, other->capacity_);
+    std::swap(array_, other->array_);
     std::swap(elementSize_, other->elementSize_);
-    std::swap(count_, other->count_);
-}
-
-std::uint8_t* K_BlockList::At(std::int32_t index) const {
-    return storage_ + static_cast<std::size_t>(index) * elementSize_;
-}
-
-void* K_BlockList::ElementAt(std::int32_t index) const {
-    if (index < 0 || index >= count_) return nullptr;
-    return At(index);
 }
 
 std::int32_t K_BlockList::Get(std::int32_t index, void* destination) const {
-    const void* element = ElementAt(index);
-    if (!element) return kBlockListBadIndex;
-    std::memcpy(destination, element, elementSize_);
-    return kBlockListOk;
+    return array_ ? FromArray(array_->Get(index, destination)) : kBlockListBadIndex;
 }
 
 std::int32_t K_BlockList::Set(std::int32_t index, const void* element) {
     void* at = ElementAt(index);
     if (!at) return kBlockListBadIndex;
-    std::memmove(at, element, elementSize_);
+    std::memmove(at, element, elementSize_);  // the element may be one of the list's own
     return kBlockListOk;
 }
 
 std::int32_t K_BlockList::Insert(std::int32_t index, const void* element) {
-    if (index < 0 || index > count_) return kBlockListBadIndex;
+    if (index < 0 || index > Count()) return kBlockListBadIndex;
     // The element may lie inside this list: keep a copy before the storage moves.
     std::uint8_t local[64];
     std::uint8_t* copy =
         elementSize_ <= 64 ? local : static_cast<std::uint8_t*>(AllocateZeroed(elementSize_));
     if (!copy) return kBlockListNoMemory;
     std::memcpy(copy, element, elementSize_);
-    std::int32_t result = MakeRoom(index, 1);
+    const std::int32_t result = MakeRoom(index, 1);
     if (result == kBlockListOk) std::memcpy(At(index), copy, elementSize_);
     if (copy != local) FreeBlock(copy);
     return result;
 }
 
 std::int32_t K_BlockList::Append(const void* element) {
-    return Insert(count_, element);
+    return Insert(Count(), element);
 }
 
 std::int32_t K_BlockList::Remove(std::int32_t index) {
-    if (index < 0 || index >= count_) return kBlockListBadIndex;
-    std::memmove(At(index), At(index + 1),
-                 static_cast<std::size_t>(count_ - index - 1) * elementSize_);
-    --count_;
-    return kBlockListOk;
+    return array_ ? FromArray(array_->Delete(index)) : kBlockListBadIndex;
 }
 
 std::int32_t K_BlockList::Find(const void* element) const {
-    for (std::int32_t i = 0; i < count_; ++i) {
-        if (std::memcmp(At(i), element, elementSize_) == 0) return i;
-    }
-    return kBlockListBadIndex;
+    if (!array_) return kBlockListBadIndex;
+    const std::int32_t index = array_->FindBytes(element);
+    return index >= 0 ? index : kBlockListBadIndex;
 }
 
 std::int32_t K_BlockList::RemoveFirstMatch(const void* element) {
@@ -108,24 +106,19 @@ std::int32_t K_BlockList::RemoveFirstMatch(const void* element) {
 }
 
 std::int32_t K_BlockList::TakeFirst(void* destination) {
-    if (count_ == 0) return kBlockListBadIndex;
-    Get(0, destination);
+    if (Get(0, destination) != kBlockListOk) return kBlockListBadIndex;
     return Remove(0);
 }
 
 std::int32_t K_BlockList::TakeLast(void* destination) {
-    if (count_ == 0) return kBlockListBadIndex;
-    Get(count_ - 1, destination);
-    return Remove(count_ - 1);
+    if (Get(Count() - 1, destination) != kBlockListOk) return kBlockListBadIndex;
+    return Remove(Count() - 1);
 }
 
 std::int32_t K_BlockList::SetCount(std::int32_t count, bool zeroNew) {
     if (count < 0) return kBlockListBadIndex;
-    if (count <= count_) {
-        count_ = count;
-        return kBlockListOk;
-    }
-    const std::int32_t old = count_;
+    const std::int32_t old = Count();
+    if (count <= old) return count == old ? kBlockListOk : FromArray(array_->SetCount(count));
     const std::int32_t result = MakeRoom(old, count - old);
     if (result == kBlockListOk && zeroNew) {
         std::memset(At(old), 0, static_cast<std::size_t>(count - old) * elementSize_);
@@ -134,28 +127,14 @@ std::int32_t K_BlockList::SetCount(std::int32_t count, bool zeroNew) {
 }
 
 std::int32_t K_BlockList::MakeRoom(std::int32_t index, std::int32_t n) {
-    if (index < 0 || index > count_ || n < 0) return kBlockListBadIndex;
-    const std::int64_t needed = std::int64_t{count_} + n;
-    const std::size_t tail = static_cast<std::size_t>(count_ - index) * elementSize_;
-    if (needed > capacity_) {
-        const std::int64_t capacity =
-            (needed + kBlockListGrowth - 1) / kBlockListGrowth * kBlockListGrowth;
-        if (capacity * elementSize_ > INT32_MAX) return kBlockListNoMemory;
-        auto* block = static_cast<std::uint8_t*>(
-            AllocateZeroed(static_cast<std::size_t>(capacity) * elementSize_));
-        if (!block) return kBlockListNoMemory;
-        if (storage_) {
-            std::memcpy(block, storage_, static_cast<std::size_t>(index) * elementSize_);
-            std::memcpy(block + static_cast<std::size_t>(index + n) * elementSize_, At(index),
-                        tail);
-        }
-        FreeBlock(storage_);
-        storage_ = block;
-        capacity_ = static_cast<std::int32_t>(capacity);
-    } else if (tail > 0) {
-        std::memmove(At(index + n), At(index), tail);
-    }
-    count_ = static_cast<std::int32_t>(needed);
+    const std::int32_t count = Count();
+    if (index < 0 || index > count || n < 0) return kBlockListBadIndex;
+    if (std::int64_t{count} + n > INT32_MAX) return kBlockListNoMemory;
+    if (!Storage()) return kBlockListNoMemory;
+    // The array grows to count + n rounded up to its growth step; the tail then moves up.
+    const std::int32_t result = array_->SetCount(count + n);
+    if (result != kArrayOk) return FromArray(result);
+    std::memmove(At(index + n), At(index), static_cast<std::size_t>(count - index) * elementSize_);
     return kBlockListOk;
 }
 
@@ -168,12 +147,14 @@ K_BlockCursor K_BlockList::BackwardCursor() {
 }
 
 std::int32_t K_BlockList::WriteTo(K_BufferedStream* stream, bool swapPerElement) const {
-    const std::int32_t header[3] = {1, elementSize_, count_};
+    const std::int32_t count = Count();
+    const std::int32_t header[3] = {1, elementSize_, count};
     if (stream->Write(header, 4, 3) != 3) return kBlockListShortTransfer;
-    if (count_ == 0) return kBlockListOk;
-    const std::int32_t written = swapPerElement ? stream->Write(storage_, elementSize_, count_)
-                                                : stream->Write(storage_, 1, count_ * elementSize_);
-    const std::int32_t wanted = swapPerElement ? count_ : count_ * elementSize_;
+    if (count == 0) return kBlockListOk;
+    const std::uint8_t* elements = At(0);
+    const std::int32_t written = swapPerElement ? stream->Write(elements, elementSize_, count)
+                                                : stream->Write(elements, 1, count * elementSize_);
+    const std::int32_t wanted = swapPerElement ? count : count * elementSize_;
     return written == wanted ? kBlockListOk : kBlockListShortTransfer;
 }
 
@@ -196,8 +177,8 @@ std::int32_t K_BlockList::ReadFrom(K_BufferedStream* stream, bool swapPerElement
         return skipped == 0 ? kBlockListNoMemory : kBlockListShortTransfer;
     }
     if (count > 0) {
-        const std::int32_t got = swapPerElement ? stream->Read(read.storage_, size, count)
-                                                : stream->Read(read.storage_, 1, count * size);
+        const std::int32_t got = swapPerElement ? stream->Read(read.At(0), size, count)
+                                                : stream->Read(read.At(0), 1, count * size);
         if (got != (swapPerElement ? count : count * size)) return kBlockListShortTransfer;
     }
     SwapContents(&read);

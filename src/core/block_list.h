@@ -1,6 +1,7 @@
 // K_BlockList: a vector of fixed-size records whose capacity grows in steps of 16 elements, with
 // forward and backward cursors and its own transfer through a K_BufferedStream.  The buffered
-// stream keeps its enclosing blocks on one.
+// stream keeps its enclosing blocks on one.  The elements live in a K_Array; this class gives
+// them value semantics and the result codes below.
 //
 // Results: 0 ok, -1 bad index or not found, -2 out of memory (the list is then unchanged), -3 a
 // change through a backward cursor.  Transfers add -101 for a short read or write and -102 for a
@@ -9,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "core/array.h"
 
 class K_BufferedStream;
 class K_BlockCursor;
@@ -37,11 +40,13 @@ public:
     std::int32_t CopyFrom(const K_BlockList& other);
     void SwapContents(K_BlockList* other);
 
-    std::int32_t Count() const { return count_; }
+    std::int32_t Count() const { return array_ ? array_->Count() : 0; }
     std::int32_t ElementSize() const { return elementSize_; }
-    std::int32_t Capacity() const { return capacity_; }
+    std::int32_t Capacity() const { return array_ ? array_->Capacity() : 0; }
     // The element's bytes, or null for an index outside the list; valid until the next change.
-    void* ElementAt(std::int32_t index) const;
+    void* ElementAt(std::int32_t index) const {
+        return array_ ? array_->ElementAt(index) : nullptr;
+    }
 
     std::int32_t Get(std::int32_t index, void* destination) const;
     std::int32_t Set(std::int32_t index, const void* element);
@@ -74,12 +79,12 @@ public:
     std::int32_t ReadFrom(K_BufferedStream* stream, bool swapPerElement);
 
 private:
+    // The array, made on first use; null when there is no memory for it.
+    K_Array* Storage();
     std::uint8_t* At(std::int32_t index) const;
 
-    std::uint8_t* storage_ = nullptr;
-    std::int32_t capacity_ = 0;
+    K_Array* array_ = nullptr;  // owned
     std::int32_t elementSize_ = 1;
-    std::int32_t count_ = 0;
 };
 
 // A position in a K_BlockList that steps through it forwards or backwards.  It keeps an index,
