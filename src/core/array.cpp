@@ -87,6 +87,8 @@ std::int32_t K_Array::Append(const void* element) {
 
 std::int32_t K_Array::Insert(std::int32_t index, const void* element) {
     if (index < 0 || index > count_) return kArrayBadIndex;
+    // An element taken from this array's own block moves (or is freed) before it is copied in.
+    if (IsInsideStorage(element)) return InsertCopy(index, element);
     if (count_ >= capacity_ || !storage_) {
         if (lockCount_ > 0) return kArrayLocked;
         if (static_cast<std::int64_t>(capacity_) + growthStep_ > INT32_MAX) return kArrayNoMemory;
@@ -99,6 +101,22 @@ std::int32_t K_Array::Insert(std::int32_t index, const void* element) {
     ++count_;
     usedBytes_ += elementSize_;
     return kArrayOk;
+}
+
+bool K_Array::IsInsideStorage(const void* element) const {
+    const auto address = reinterpret_cast<std::uintptr_t>(element);
+    const auto start = reinterpret_cast<std::uintptr_t>(storage_);
+    return storage_ && address >= start &&
+           address < start + static_cast<std::uintptr_t>(capacity_) * elementSize_;
+}
+
+std::int32_t K_Array::InsertCopy(std::int32_t index, const void* element) {
+    void* copy = AllocateZeroed(static_cast<std::size_t>(elementSize_));
+    if (!copy) return kArrayNoMemory;
+    std::memcpy(copy, element, elementSize_);
+    const std::int32_t result = Insert(index, copy);
+    FreeBlock(copy);
+    return result;
 }
 
 std::int32_t K_Array::Delete(std::int32_t index) {
@@ -114,7 +132,7 @@ std::int32_t K_Array::Delete(std::int32_t index) {
 std::int32_t K_Array::Set(std::int32_t index, const void* element) {
     void* at = ElementAt(index);
     if (!at) return kArrayBadIndex;
-    std::memcpy(at, element, elementSize_);
+    std::memmove(at, element, elementSize_);
     return kArrayOk;
 }
 

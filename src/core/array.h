@@ -84,6 +84,9 @@ public:
 protected:
     // Replaces the block by a zero-filled one of `newCapacity` elements holding the used bytes.
     std::int32_t Regrow(std::int32_t newCapacity);
+    bool IsInsideStorage(const void* element) const;
+    // Insert through a copy of the element, for an element that lies in this array's block.
+    std::int32_t InsertCopy(std::int32_t index, const void* element);
 
     std::uint8_t* storage_ = nullptr;
     std::int32_t count_ = 0;

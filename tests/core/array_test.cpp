@@ -172,6 +172,16 @@ TEST(Array, GetSetFindSwapAndPop) {
     EXPECT_EQ(array->Pop(&out), nullptr);
 }
 
+TEST(Array, AppendingAnElementOfTheSameArrayWhileItGrows) {
+    auto array = MakeArray(0, 4, 2);
+    for (std::int32_t v : {11, 22})
+        array->Append(&v);
+    ASSERT_EQ(array->Count(), array->Capacity());
+    EXPECT_EQ(array->Append(array->ElementAt(0)), 2);
+    EXPECT_EQ(array->Insert(0, array->ElementAt(1)), 0);
+    EXPECT_EQ(Ints(*array), (std::vector<std::int32_t>{22, 11, 22, 11}));
+}
+
 TEST(Array, ReverseReturnsTheNumberOfExchanges) {
     auto array = MakeArray(0, 4, 4);
     for (std::int32_t v : {1, 2, 3, 4, 5})
