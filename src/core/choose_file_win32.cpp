@@ -7,19 +7,18 @@
 #include <cstring>
 
 #include "core/choose_file.h"
+#include "draw/port.h"
 
 namespace {
 
 // Set by the "New" and "New Library" buttons, cleared when such a dialog starts.
 bool gNewButtonPressed = false;
 
-// The usable screen: the work area, which leaves out the task bar when it does not hide.
+// The usable screen: the drawing layer's screen rectangle, without the task bar unless it hides.
 RECT UsableScreenRect() {
-    RECT area{};
-    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) {
-        area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    }
-    return area;
+    IntRect screen;
+    GetScreenRect(&screen);
+    return RECT{screen.left, screen.top, screen.right, screen.bottom};
 }
 
 void CenterOnUsableScreen(HWND dialog) {

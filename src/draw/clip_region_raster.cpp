@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "draw/clip_region.h"
+#include "math/fixed.h"
 
 namespace {
 
@@ -11,12 +12,6 @@ constexpr std::int32_t kQuarterPixel = 16384;
 // A whole number as 16.16 (wrapping, as the 32-bit fixed-point form does far outside the port).
 std::int32_t ToFixed(std::int32_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 16);
-}
-
-// The 16.16 product rounded half up on its magnitude.
-std::int64_t RoundedFixedProduct(std::int64_t a, std::int64_t b) {
-    const std::int64_t magnitude = (std::llabs(a) * std::llabs(b) + 0x8000) >> 16;
-    return (a < 0) != (b < 0) ? -magnitude : magnitude;
 }
 
 int SignificantBits(std::uint64_t value) {
@@ -31,7 +26,7 @@ int SignificantBits(std::uint64_t value) {
 // Which side of an edge a 16.16 point lies on: <= 0 inside for outlines that run clockwise on
 // the screen.
 std::int64_t EdgeValue(const ClipEdge& e, std::int64_t x, std::int64_t y) {
-    return RoundedFixedProduct(e.a, x) + RoundedFixedProduct(e.b, y) + e.c;
+    return FixedMulWide(e.a, x) + FixedMulWide(e.b, y) + e.c;
 }
 
 struct Box {
@@ -89,7 +84,7 @@ std::int32_t MakeClipEdge(std::int32_t x1, std::int32_t y1, std::int32_t x2, std
     }
     out->a = static_cast<std::int32_t>(a);
     out->b = static_cast<std::int32_t>(b);
-    out->c = static_cast<std::int32_t>(-(RoundedFixedProduct(a, x1) + RoundedFixedProduct(b, y1)));
+    out->c = static_cast<std::int32_t>(-(FixedMulWide(a, x1) + FixedMulWide(b, y1)));
     return out->c;
 }
 

@@ -36,13 +36,13 @@ constexpr NearestLevelTables kNearest;
 
 std::int32_t BuildColorCube() {
     if (gAppColorTable) return 0;
-    K_Array* table = NewArray(kCubeColorCount, sizeof(RgbColor16), 1);
+    K_Array* table = NewArray(kCubeColorCount, sizeof(RgbColor), 1);
     if (!table) return -3;
-    auto* entries = static_cast<RgbColor16*>(table->Data());
+    auto* entries = static_cast<RgbColor*>(table->Data());
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
-                entries[r * 36 + g * 6 + b] = RgbColor16{kLevels[r], kLevels[g], kLevels[b]};
+                entries[r * 36 + g * 6 + b] = RgbColor{kLevels[r], kLevels[g], kLevels[b]};
     gAppColorTable = table;
     return 0;
 }
@@ -52,26 +52,26 @@ void DisposeColorCube() {
     gAppColorTable = nullptr;
 }
 
-void GetAppColorEntry(RgbColor16* out, std::int32_t index) {
+void GetAppColorEntry(RgbColor* out, std::int32_t index) {
     if (BuildColorCube() != 0 || index < 0 || index >= kCubeColorCount) {
-        *out = RgbColor16{0, 0, 0};
+        *out = RgbColor{0, 0, 0};
         return;
     }
     gAppColorTable->Get(index, out);
 }
 
-std::int32_t NearestCubeIndex(const RgbColor16& colour) {
+std::int32_t NearestCubeIndex(const RgbColor& colour) {
     return kNearest.green[colour.green >> 8] + kNearest.blue[colour.blue >> 8] +
            kNearest.red[colour.red >> 8];
 }
 
-void DitherCubeIndices(const RgbColor16& colour, std::uint8_t out[4]) {
+void DitherCubeIndices(const RgbColor& colour, std::uint8_t out[4]) {
     const std::int32_t wanted[3] = {colour.red, colour.green, colour.blue};
     std::int32_t error[3] = {0, 0, 0};
-    RgbColor16 current = colour;
+    RgbColor current = colour;
     for (int pass = 0; pass < 4; ++pass) {
         const std::int32_t index = NearestCubeIndex(current);
-        RgbColor16 chosen;
+        RgbColor chosen;
         GetAppColorEntry(&chosen, index);
         const std::int32_t got[3] = {chosen.red, chosen.green, chosen.blue};
         std::int32_t next[3];
@@ -80,7 +80,7 @@ void DitherCubeIndices(const RgbColor16& colour, std::uint8_t out[4]) {
             next[c] = std::clamp(wanted[c] + error[c], 0, 0xFFFF);
         }
         current =
-            RgbColor16{static_cast<std::uint16_t>(next[0]), static_cast<std::uint16_t>(next[1]),
+            RgbColor{static_cast<std::uint16_t>(next[0]), static_cast<std::uint16_t>(next[1]),
                        static_cast<std::uint16_t>(next[2])};
         out[pass] = static_cast<std::uint8_t>(index);
     }

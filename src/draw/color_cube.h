@@ -8,14 +8,11 @@
 #include "core/array.h"
 #include "math/int_types.h"
 
-// The drawing layer's colour: three unsigned 16-bit channels; an 8-bit value v is v x 256.
-using RgbColor16 = RgbColor;
-
 inline constexpr std::int32_t kCubeColorCount = 216;
 inline constexpr std::int32_t kCubeWhiteIndex = 0;
 inline constexpr std::int32_t kCubeBlackIndex = 215;
 
-// The 216 cube colours (a K_Array of RgbColor16), red level slowest, blue fastest, each level
+// The 216 cube colours (a K_Array of RgbColor), red level slowest, blue fastest, each level
 // from brightest (0xFFFF) to darkest (0): entry red x 36 + green x 6 + blue.  Null until built.
 extern K_Array* gAppColorTable;
 
@@ -28,11 +25,11 @@ void DisposeColorCube();
 
 // Copies cube entry `index` into `out`, building the table first when needed.  An index outside
 // 0-215 gives black (the cube's darkest corner) instead of reading outside the table.
-void GetAppColorEntry(RgbColor16* out, std::int32_t index);
+void GetAppColorEntry(RgbColor* out, std::int32_t index);
 
 // The cube index (0-215) nearest to the colour, by its channels' high bytes.
-std::int32_t NearestCubeIndex(const RgbColor16& colour);
+std::int32_t NearestCubeIndex(const RgbColor& colour);
 
 // Four cube indices whose mean approximates the colour: each pass takes the nearest cube colour
 // of the colour plus the error carried so far.
-void DitherCubeIndices(const RgbColor16& colour, std::uint8_t out[4]);
+void DitherCubeIndices(const RgbColor& colour, std::uint8_t out[4]);

@@ -89,7 +89,7 @@ std::int32_t ColorMatcher::Init(const K_Array* colours, std::int32_t red, std::i
     }
     auto* out = static_cast<HsvTriple*>(triples->Data());
     for (std::int32_t i = 0; i < colorCount; ++i) {
-        RgbColor16 c;
+        RgbColor c;
         colours->Get(i, &c);
         out[i] = RgbToHsv(c.red >> 8, c.green >> 8, c.blue >> 8);
     }

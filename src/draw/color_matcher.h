@@ -28,7 +28,7 @@ struct ColorMatcher {
     K_Array* cache = nullptr;    // a list index per quantised colour, -1 = not computed
     std::int32_t cacheSize = 0;
 
-    // Matches against `colours` (a K_Array of RgbColor16); 0, or -1 after the memory alert.
+    // Matches against `colours` (a K_Array of RgbColor); 0, or -1 after the memory alert.
     std::int32_t Init(const K_Array* colours, std::int32_t red, std::int32_t green,
                       std::int32_t blue);
     // The index of the list colour nearest to (red, green, blue) (8 bits each); 0 for an empty

@@ -57,7 +57,7 @@ std::int32_t ScaledOffset(std::int32_t offset, std::int64_t scale) {
 
 struct Sum {
     std::int64_t red = 0, green = 0, blue = 0;
-    void Add(const RgbColor16& c) {
+    void Add(const RgbColor& c) {
         red += c.red;
         green += c.green;
         blue += c.blue;
@@ -111,8 +111,8 @@ void CopyAveraged(K_Offscreen* source, K_Offscreen* destination, const IntRect& 
             const std::int64_t wanted[3] = {mean.red + error[0], mean.green + error[1],
                                             mean.blue + error[2]};
             destination->SetPixel(
-                j, i, RgbColor16{Clamp16(wanted[0]), Clamp16(wanted[1]), Clamp16(wanted[2])});
-            const RgbColor16 got = destination->GetPixel(j, i);
+                j, i, RgbColor{Clamp16(wanted[0]), Clamp16(wanted[1]), Clamp16(wanted[2])});
+            const RgbColor got = destination->GetPixel(j, i);
             const std::int64_t back[3] = {got.red, got.green, got.blue};
             for (int c = 0; c < 3; ++c)
                 error[c] = (wanted[c] - back[c]) >> 1;

@@ -246,15 +246,15 @@ std::int32_t K_MemoryOffscreen::GetRowBytes() {
     return pixelMap_.rowBytes;
 }
 
-RgbColor16 K_MemoryOffscreen::GetPixel(std::int32_t x, std::int32_t y) {
-    RgbColor16 colour{0, 0, 0};
+RgbColor K_MemoryOffscreen::GetPixel(std::int32_t x, std::int32_t y) {
+    RgbColor colour{0, 0, 0};
     if (!pixelMemory_ || x < 0 || y < 0 || x >= pixelMap_.width || y >= pixelMap_.height)
         return colour;
     GetAppColorEntry(&colour, pixelMemory_[y * pixelMap_.rowBytes + x]);
     return colour;
 }
 
-void K_MemoryOffscreen::SetPixel(std::int32_t x, std::int32_t y, const RgbColor16& colour) {
+void K_MemoryOffscreen::SetPixel(std::int32_t x, std::int32_t y, const RgbColor& colour) {
     if (!pixelMemory_ || x < 0 || y < 0 || x >= pixelMap_.width || y >= pixelMap_.height) return;
     pixelMemory_[y * pixelMap_.rowBytes + x] = static_cast<std::uint8_t>(NearestCubeIndex(colour));
 }

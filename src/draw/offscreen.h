@@ -42,8 +42,8 @@ public:
     // Bytes from one row to the next (all planes).
     virtual std::int32_t GetRowBytes();
     // The pixel's colour, each 8-bit channel b widened to b x 257.
-    virtual RgbColor16 GetPixel(std::int32_t x, std::int32_t y);
-    virtual void SetPixel(std::int32_t x, std::int32_t y, const RgbColor16& colour);
+    virtual RgbColor GetPixel(std::int32_t x, std::int32_t y);
+    virtual void SetPixel(std::int32_t x, std::int32_t y, const RgbColor& colour);
     virtual std::int32_t GetActualDepth();
     // Row i's address at entry i, or null when the pixels are not addressable.
     virtual std::uint8_t** GetRowTable();
@@ -60,7 +60,7 @@ public:
     // Sets up a buffer of the rectangle's size at `depth` bits (-1: the screen's), filled with
     // `fill` when given.  0, or -1 when the device context or bitmap cannot be made (the buffer
     // must then only be disposed).
-    std::int32_t Init(const IntRect& rect, std::int32_t depth, const RgbColor16* fill);
+    std::int32_t Init(const IntRect& rect, std::int32_t depth, const RgbColor* fill);
     // A screen device over `referenceDc` (null without block transfers).
     std::int32_t InitForScreen(NativeDc referenceDc);
     // The bitmap resource `id` of the program at `depth` bits (0 means 1).  0 or -1.
@@ -143,9 +143,9 @@ public:
     void EndDrawing() override;
     std::int32_t GetRowBytes() override;
     // The cube colour of the pixel's byte; black outside the bounds.
-    RgbColor16 GetPixel(std::int32_t x, std::int32_t y) override;
+    RgbColor GetPixel(std::int32_t x, std::int32_t y) override;
     // Stores the nearest cube index; a pixel outside the bounds is not written.
-    void SetPixel(std::int32_t x, std::int32_t y, const RgbColor16& colour) override;
+    void SetPixel(std::int32_t x, std::int32_t y, const RgbColor& colour) override;
     std::uint8_t** GetRowTable() override;
     std::uint8_t* GetPixelBase() override;
     std::int32_t InitAt(const IntRect& rect, std::int32_t depth, const void* colourSource) override;

@@ -3,7 +3,7 @@
 #include "draw/offscreen.h"
 #include "draw/palette.h"
 
-std::int32_t K_Offscreen::Init(const IntRect& rect, std::int32_t depth, const RgbColor16*) {
+std::int32_t K_Offscreen::Init(const IntRect& rect, std::int32_t depth, const RgbColor*) {
     ClearFields(depth);
     requestedRect_ = rect;
     bounds_ = IntRect{0, 0, SpanWidth(rect), SpanHeight(rect)};
@@ -37,11 +37,11 @@ void K_Offscreen::EndDrawing() {
     --nesting_;
 }
 
-RgbColor16 K_Offscreen::GetPixel(std::int32_t, std::int32_t) {
-    return RgbColor16{0, 0, 0};
+RgbColor K_Offscreen::GetPixel(std::int32_t, std::int32_t) {
+    return RgbColor{0, 0, 0};
 }
 
-void K_Offscreen::SetPixel(std::int32_t, std::int32_t, const RgbColor16&) {}
+void K_Offscreen::SetPixel(std::int32_t, std::int32_t, const RgbColor&) {}
 
 void K_Offscreen::Dispose() {
     DisposeRowAddresses();

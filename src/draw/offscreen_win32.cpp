@@ -54,7 +54,7 @@ HBITMAP CreateDib(HDC reference, std::int32_t depth, std::int32_t width, std::in
 
 }  // namespace
 
-std::int32_t K_Offscreen::Init(const IntRect& rect, std::int32_t depth, const RgbColor16* fill) {
+std::int32_t K_Offscreen::Init(const IntRect& rect, std::int32_t depth, const RgbColor* fill) {
     ClearFields(depth);
     requestedRect_ = rect;
     bounds_ = IntRect{0, 0, SpanWidth(rect), SpanHeight(rect)};
@@ -195,15 +195,15 @@ void K_Offscreen::EndDrawing() {
     }
 }
 
-RgbColor16 K_Offscreen::GetPixel(std::int32_t x, std::int32_t y) {
+RgbColor K_Offscreen::GetPixel(std::int32_t x, std::int32_t y) {
     const COLORREF c = ::GetPixel(Dc(dc_), x, y);
-    if (c == CLR_INVALID) return RgbColor16{0, 0, 0};
-    return RgbColor16{static_cast<std::uint16_t>(GetRValue(c) * 257),
+    if (c == CLR_INVALID) return RgbColor{0, 0, 0};
+    return RgbColor{static_cast<std::uint16_t>(GetRValue(c) * 257),
                       static_cast<std::uint16_t>(GetGValue(c) * 257),
                       static_cast<std::uint16_t>(GetBValue(c) * 257)};
 }
 
-void K_Offscreen::SetPixel(std::int32_t x, std::int32_t y, const RgbColor16& colour) {
+void K_Offscreen::SetPixel(std::int32_t x, std::int32_t y, const RgbColor& colour) {
     SetPixelV(Dc(dc_), x, y, DeviceColorOf(colour));
 }
 

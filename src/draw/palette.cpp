@@ -9,7 +9,7 @@ const std::uint32_t* gTargetRedTable = nullptr;
 const std::uint32_t* gTargetGreenTable = nullptr;
 const std::uint32_t* gTargetBlueTable = nullptr;
 
-std::int32_t InverseCacheIndex(const RgbColor16& colour) {
+std::int32_t InverseCacheIndex(const RgbColor& colour) {
     return (((colour.red >> 8) + 8) >> 4) * 289 + (((colour.green >> 8) + 8) >> 4) * 17 +
            (((colour.blue >> 8) + 8) >> 4);
 }
@@ -25,7 +25,7 @@ std::int32_t DitherScore(std::int32_t dr, std::int32_t dg, std::int32_t db) {
 }  // namespace
 
 std::uint32_t ChooseDitherQuad(const DeviceColorEntry* table, std::int32_t count,
-                               const RgbColor16& colour) {
+                               const RgbColor& colour) {
     if (!table || count <= 0) return 0;
     const std::int32_t aim[3] = {((colour.red >> 8) + 8) & ~15, ((colour.green >> 8) + 8) & ~15,
                                  ((colour.blue >> 8) + 8) & ~15};
@@ -116,7 +116,7 @@ std::int32_t ConversionDepth(K_Offscreen* buffer) {
 
 namespace {
 
-std::uint32_t DirectColorWord(const RgbColor16& colour) {
+std::uint32_t DirectColorWord(const RgbColor& colour) {
     if (!gTargetRedTable || !gTargetGreenTable || !gTargetBlueTable) return 0;
     return gTargetRedTable[colour.red >> 8] | gTargetGreenTable[colour.green >> 8] |
            gTargetBlueTable[colour.blue >> 8];
@@ -124,7 +124,7 @@ std::uint32_t DirectColorWord(const RgbColor16& colour) {
 
 }  // namespace
 
-std::uint32_t ColorToDitherPair(K_Offscreen* buffer, const RgbColor16& colour) {
+std::uint32_t ColorToDitherPair(K_Offscreen* buffer, const RgbColor& colour) {
     K_Array* cache = buffer->inverseCache_;
     if (!cache) return DirectColorWord(colour);
     const std::int32_t index = InverseCacheIndex(colour);
@@ -138,17 +138,17 @@ std::uint32_t ColorToDitherPair(K_Offscreen* buffer, const RgbColor16& colour) {
     return quad;
 }
 
-std::uint32_t ColorToDitherWord(K_Offscreen* buffer, const RgbColor16& colour) {
+std::uint32_t ColorToDitherWord(K_Offscreen* buffer, const RgbColor& colour) {
     if (!buffer->inverseCache_) return DirectColorWord(colour);
     return PackDitherWord(ColorToDitherPair(buffer, colour), ConversionDepth(buffer));
 }
 
-std::uint32_t ColorToSolidWord(K_Offscreen* buffer, const RgbColor16& colour) {
+std::uint32_t ColorToSolidWord(K_Offscreen* buffer, const RgbColor& colour) {
     if (!buffer->inverseCache_) return DirectColorWord(colour);
     return PackSolidWord(ColorToDitherPair(buffer, colour), ConversionDepth(buffer));
 }
 
-std::int32_t NearestCubeIndexDrawing(K_Offscreen* drawable, const RgbColor16& colour) {
+std::int32_t NearestCubeIndexDrawing(K_Offscreen* drawable, const RgbColor& colour) {
     drawable->BeginDrawing();
     const std::int32_t index = NearestCubeIndex(colour);
     drawable->EndDrawing();

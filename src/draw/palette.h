@@ -24,12 +24,12 @@ inline constexpr std::int32_t kInverseCacheSize = 17 * 17 * 17;
 inline constexpr std::uint32_t kQuadNotComputed = 0xFF00FF00u;
 
 // The inverse cache entry of a colour: its high bytes quantised to 17 levels each.
-std::int32_t InverseCacheIndex(const RgbColor16& colour);
+std::int32_t InverseCacheIndex(const RgbColor& colour);
 
 // Four pixel values of `table` (count entries) whose mean approximates the colour, q0 in bits
 // 24-31 down to q3 in bits 0-7.  An empty table gives 0.
 std::uint32_t ChooseDitherQuad(const DeviceColorEntry* table, std::int32_t count,
-                               const RgbColor16& colour);
+                               const RgbColor& colour);
 
 // The 32-bit fill word of a quad at `depth` bits: two 16-bit two-pixel patterns.
 std::uint32_t PackDitherWord(std::uint32_t quad, std::int32_t depth);
@@ -48,11 +48,11 @@ void ClearTargetComponentTables();
 std::int32_t ConversionDepth(K_Offscreen* buffer);
 // A dither quad (palette screens, through the buffer's inverse cache) or a direct-colour word
 // (from the published component tables; 0 without them).
-std::uint32_t ColorToDitherPair(K_Offscreen* buffer, const RgbColor16& colour);
-std::uint32_t ColorToDitherWord(K_Offscreen* buffer, const RgbColor16& colour);
-std::uint32_t ColorToSolidWord(K_Offscreen* buffer, const RgbColor16& colour);
+std::uint32_t ColorToDitherPair(K_Offscreen* buffer, const RgbColor& colour);
+std::uint32_t ColorToDitherWord(K_Offscreen* buffer, const RgbColor& colour);
+std::uint32_t ColorToSolidWord(K_Offscreen* buffer, const RgbColor& colour);
 // The cube index nearest to the colour, found while the drawable draws (low 16 bits).
-std::int32_t NearestCubeIndexDrawing(K_Offscreen* drawable, const RgbColor16& colour);
+std::int32_t NearestCubeIndexDrawing(K_Offscreen* drawable, const RgbColor& colour);
 // Fills every entry of an inverse cache with kQuadNotComputed.
 void ClearInverseCache(K_Array* cache);
 

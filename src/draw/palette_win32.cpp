@@ -68,7 +68,7 @@ BOOL CALLBACK DisableEnabledWindow(HWND window, LPARAM list) {
 }  // namespace
 
 PALETTEENTRY CubePaletteEntry(std::int32_t index) {
-    RgbColor16 colour;
+    RgbColor colour;
     GetAppColorEntry(&colour, index);
     const BYTE blue = static_cast<BYTE>(colour.blue >> 8);
     return PALETTEENTRY{static_cast<BYTE>(colour.red >> 8), static_cast<BYTE>(colour.green >> 8),
@@ -286,7 +286,7 @@ void RefreshAllScreenColorTables() {
         RefreshScreenColorTables(d);
 }
 
-std::int32_t PickColorDialog(const char*, RgbColor16* colour) {
+std::int32_t PickColorDialog(const char*, RgbColor* colour) {
     if (!gBlitSupported || !colour) return 0;
     std::int32_t deepest = 0;
     for (K_Offscreen* d = FirstScreenDevice(); d; d = NextScreenDevice(d))

@@ -43,4 +43,4 @@ void RefreshAllScreenColorTables();
 
 // The system colour dialog preset with the colour; non-zero when one was chosen (stored in
 // `colour`).  The prompt is not shown.
-std::int32_t PickColorDialog(const char* prompt, RgbColor16* colour);
+std::int32_t PickColorDialog(const char* prompt, RgbColor* colour);

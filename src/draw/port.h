@@ -10,10 +10,11 @@
 #include <string>
 
 #include "draw/color_cube.h"
+#include "math/angles.h"
 #include "math/int_types.h"
 
-inline constexpr RgbColor16 kBlackColor{0, 0, 0};
-inline constexpr RgbColor16 kWhiteColor{0xFFFF, 0xFFFF, 0xFFFF};
+inline constexpr RgbColor kBlackColor{0, 0, 0};
+inline constexpr RgbColor kWhiteColor{0xFFFF, 0xFFFF, 0xFFFF};
 
 // Pen styles and the program's pen modes.
 inline constexpr std::int32_t kPenSolid = 0;
@@ -33,7 +34,7 @@ struct PortPen {
 };
 
 struct PortColor {
-    RgbColor16 colour;
+    RgbColor colour;
     COLORREF value = 0;  // palette-relative RGB of the channels' high bytes
 };
 
@@ -48,7 +49,7 @@ extern HPALETTE gSavedWindowPalette;
 extern HINSTANCE gDrawingInstance;  // the module whose resources the layer loads
 
 // The palette-relative device colour of a colour (PALETTERGB of the high bytes).
-COLORREF DeviceColorOf(const RgbColor16& colour);
+COLORREF DeviceColorOf(const RgbColor& colour);
 
 HDC SetCurrentPort(HDC dc);
 HDC GetCurrentPort();
@@ -71,8 +72,8 @@ void SetPenPattern(std::int32_t number);
 std::int32_t GetPenPattern();
 void PenNormal();
 void RebuildFillBrush();
-void SetForeColor(const RgbColor16& colour);
-void SetBackColor(const RgbColor16& colour);
+void SetForeColor(const RgbColor& colour);
+void SetBackColor(const RgbColor& colour);
 void SetTextMode(std::int32_t mode);
 
 // Fonts by number (draw/font_table.h); font 0 is the system font.  The cache owns the fonts.
@@ -92,6 +93,16 @@ void PaintRectAlike(const IntRect& rect);
 void EraseRect(const IntRect& rect);
 void FillRectGray(const IntRect& rect);
 void DrawOval(const IntRect& rect);
+
+// The outline routines of the geometry library draw through this: the current port.
+class PortOutlinePen : public OutlinePen {
+public:
+    void MovePenTo(std::int32_t x, std::int32_t y) override { ::MovePenTo(x, y); }
+    void DrawLineTo(std::int32_t x, std::int32_t y) override { ::DrawLineTo(x, y); }
+    void FrameRect(const IntRect& rect) override { ::FrameRect(rect); }
+    void EraseRect(const IntRect& rect) override { ::EraseRect(rect); }
+    void DrawOval(const IntRect& rect) override { ::DrawOval(rect); }
+};
 void DrawTextAt(const char* text, std::int32_t start, std::int32_t length, IntPoint point);
 void DrawCharAt(char character, IntPoint point);
 void DrawTextInRect(const char* text, std::int32_t start, std::int32_t length, const IntRect& rect);

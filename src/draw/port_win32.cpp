@@ -72,7 +72,7 @@ void DeleteCachedFont(NativeObject font) {
 
 }  // namespace
 
-COLORREF DeviceColorOf(const RgbColor16& colour) {
+COLORREF DeviceColorOf(const RgbColor& colour) {
     return PALETTERGB(colour.red >> 8, colour.green >> 8, colour.blue >> 8);
 }
 
@@ -183,7 +183,7 @@ void RebuildFillBrush() {
     if (replaced) DeleteObject(replaced);
 }
 
-void SetForeColor(const RgbColor16& colour) {
+void SetForeColor(const RgbColor& colour) {
     if (!gCurrentPort) return;
     gPortForeColor.colour = colour;
     gPortForeColor.value = DeviceColorOf(colour);
@@ -193,7 +193,7 @@ void SetForeColor(const RgbColor16& colour) {
     RebuildPen();
 }
 
-void SetBackColor(const RgbColor16& colour) {
+void SetBackColor(const RgbColor& colour) {
     if (!gCurrentPort) return;
     gPortBackColor.colour = colour;
     gPortBackColor.value = DeviceColorOf(colour);

@@ -9,8 +9,8 @@
 
 namespace {
 
-RgbColor16 Bytes(int r, int g, int b) {
-    return RgbColor16{static_cast<std::uint16_t>(r << 8), static_cast<std::uint16_t>(g << 8),
+RgbColor Bytes(int r, int g, int b) {
+    return RgbColor{static_cast<std::uint16_t>(r << 8), static_cast<std::uint16_t>(g << 8),
                       static_cast<std::uint16_t>(b << 8)};
 }
 
@@ -18,7 +18,7 @@ RgbColor16 Bytes(int r, int g, int b) {
 
 TEST(ColorCube, NearestCubeIndex) {
     struct Case {
-        RgbColor16 colour;
+        RgbColor colour;
         std::int32_t index;
     };
     for (const Case& c : {Case{{0xFFFF, 0xFFFF, 0xFFFF}, 0}, Case{{0, 0, 0}, 215},
@@ -33,14 +33,14 @@ TEST(ColorCube, NearestCubeIndex) {
 }
 
 TEST(ColorCube, EntriesRunRedSlowestAndBadIndicesGiveBlack) {
-    RgbColor16 entry;
+    RgbColor entry;
     GetAppColorEntry(&entry, 39);
-    EXPECT_EQ(entry, (RgbColor16{0xCCCC, 0xFFFF, 0x6666}));
+    EXPECT_EQ(entry, (RgbColor{0xCCCC, 0xFFFF, 0x6666}));
     GetAppColorEntry(&entry, 0);
-    EXPECT_EQ(entry, (RgbColor16{0xFFFF, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(entry, (RgbColor{0xFFFF, 0xFFFF, 0xFFFF}));
     for (std::int32_t bad : {-1, 216, 255}) {
         GetAppColorEntry(&entry, bad);
-        EXPECT_EQ(entry, (RgbColor16{0, 0, 0})) << bad;
+        EXPECT_EQ(entry, (RgbColor{0, 0, 0})) << bad;
     }
     // Every entry is its own nearest colour.
     for (std::int32_t i = 0; i < kCubeColorCount; ++i) {
@@ -51,11 +51,11 @@ TEST(ColorCube, EntriesRunRedSlowestAndBadIndicesGiveBlack) {
 
 TEST(ColorCube, DitherIndicesAverageToTheColour) {
     std::uint8_t out[4];
-    DitherCubeIndices(RgbColor16{0xCCCC, 0xFFFF, 0x6666}, out);
+    DitherCubeIndices(RgbColor{0xCCCC, 0xFFFF, 0x6666}, out);
     for (std::uint8_t index : out)
         EXPECT_EQ(index, 39);
     // Half way between white (0) and 0xCCCC grey (43): two of each.
-    DitherCubeIndices(RgbColor16{0xE666, 0xE666, 0xE666}, out);
+    DitherCubeIndices(RgbColor{0xE666, 0xE666, 0xE666}, out);
     int whites = 0, greys = 0;
     for (std::uint8_t index : out) {
         whites += index == 0;
@@ -66,8 +66,8 @@ TEST(ColorCube, DitherIndicesAverageToTheColour) {
 }
 
 TEST(Palette, InverseCacheIndexQuantisesToSeventeenLevels) {
-    EXPECT_EQ(InverseCacheIndex(RgbColor16{0, 0, 0}), 0);
-    EXPECT_EQ(InverseCacheIndex(RgbColor16{0xFFFF, 0xFFFF, 0xFFFF}), kInverseCacheSize - 1);
+    EXPECT_EQ(InverseCacheIndex(RgbColor{0, 0, 0}), 0);
+    EXPECT_EQ(InverseCacheIndex(RgbColor{0xFFFF, 0xFFFF, 0xFFFF}), kInverseCacheSize - 1);
     EXPECT_EQ(InverseCacheIndex(Bytes(8, 0, 7)), 289);
 }
 
@@ -106,7 +106,7 @@ TEST(Palette, DitherPairIsCachedUntilTheCacheIsCleared) {
     buffer->deviceTable_->Set(0, &entries[0]);
     buffer->deviceTable_->Set(1, &entries[1]);
 
-    const RgbColor16 white{0xFFFF, 0xFFFF, 0xFFFF};
+    const RgbColor white{0xFFFF, 0xFFFF, 0xFFFF};
     EXPECT_EQ(ColorToDitherPair(buffer, white), 0x09090909u);
     // The cached quad comes back even after the table changes ...
     const DeviceColorEntry other{255, 255, 255, 3};
@@ -215,8 +215,8 @@ TEST(ColorMatcher, HueSaturationValue) {
 }
 
 TEST(ColorMatcher, MatchesCellCentresAndPrefersGreysForGreys) {
-    K_Array* list = NewArray(0, sizeof(RgbColor16), 16);
-    for (const RgbColor16 c : {Bytes(0x18, 0x38, 0x58), Bytes(0x10, 0x30, 0x50),
+    K_Array* list = NewArray(0, sizeof(RgbColor), 16);
+    for (const RgbColor c : {Bytes(0x18, 0x38, 0x58), Bytes(0x10, 0x30, 0x50),
                                Bytes(128, 128, 128), Bytes(255, 0, 0), Bytes(0, 0, 255)})
         list->Append(&c);
     ColorMatcher matcher;

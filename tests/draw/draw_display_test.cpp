@@ -22,22 +22,22 @@
 
 namespace {
 
-constexpr RgbColor16 kRed{0xFFFF, 0, 0};
-constexpr RgbColor16 kBlue{0, 0, 0xFFFF};
+constexpr RgbColor kRed{0xFFFF, 0, 0};
+constexpr RgbColor kBlue{0, 0, 0xFFFF};
 
 struct Disposer {
     void operator()(K_Offscreen* buffer) const { buffer->Dispose(); }
 };
 using Buffer = std::unique_ptr<K_Offscreen, Disposer>;
 
-Buffer MakeBuffer(std::int32_t width, std::int32_t height, const RgbColor16* fill = &kWhiteColor,
+Buffer MakeBuffer(std::int32_t width, std::int32_t height, const RgbColor* fill = &kWhiteColor,
                   std::int32_t depth = -1) {
     Buffer buffer(NewOffscreen());
     EXPECT_EQ(buffer->Init(IntRect{0, 0, width, height}, depth, fill), 0);
     return buffer;
 }
 
-bool IsBlack(const RgbColor16& c) {
+bool IsBlack(const RgbColor& c) {
     return c.red < 0x1000 && c.green < 0x1000 && c.blue < 0x1000;
 }
 
@@ -154,7 +154,7 @@ TEST_F(DrawingLayer, ScreenDeviceMeasuresItsColours) {
         EXPECT_EQ(table[39].pixel, 10 + 39);
         EXPECT_EQ(table[39].red, 0xCC);
         buffer->BeginDrawing();
-        EXPECT_EQ(ColorToSolidWord(buffer.get(), RgbColor16{0xCCCC, 0xFFFF, 0x6666}), 0x31313131u);
+        EXPECT_EQ(ColorToSolidWord(buffer.get(), RgbColor{0xCCCC, 0xFFFF, 0x6666}), 0x31313131u);
         buffer->EndDrawing();
     }
 }
@@ -176,6 +176,19 @@ TEST_F(DrawingLayer, FrameRectStaysInsideTheRectangle) {
         expected.insert({19, y});
     }
     EXPECT_EQ(ink, expected);
+}
+
+TEST_F(DrawingLayer, GeometryOutlinesDrawThroughThePort) {
+    Buffer buffer = MakeBuffer(40, 40);
+    buffer->BeginDrawing();
+    PenNormal();
+    PortOutlinePen pen;
+    DrawRegularPolygon(&pen, 4, 20, 20, 10, 0, false);  // corners (30,20) (20,10) (10,20) (20,30)
+    buffer->EndDrawing();
+    const auto ink = InkOf(buffer.get(), 40, 40);
+    EXPECT_TRUE(ink.count({25, 15}));  // on the edge from (30,20) to (20,10)
+    EXPECT_FALSE(ink.count({20, 20}));
+    EXPECT_FALSE(ink.count({35, 35}));
 }
 
 TEST_F(DrawingLayer, BufferSizesFollowTheDibRules) {
@@ -391,7 +404,7 @@ TEST_F(WindowDrawing, BlitToAWindowShowsTheSamePixels) {
     GdiFlush();
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{
              {0, 0}, {31, 31}, {32, 0}, {40, 20}, {63, 31}, {33, 15}}) {
-        const RgbColor16 c = buffer->GetPixel(x, y);
+        const RgbColor c = buffer->GetPixel(x, y);
         EXPECT_EQ(gui::WindowPixel(window_, 10 + x, 20 + y),
                   gui::Rgb(c.red >> 8, c.green >> 8, c.blue >> 8))
             << x << "," << y;

@@ -17,10 +17,10 @@ MemoryBuffer MakeBuffer(std::int32_t width, std::int32_t height) {
     return buffer;
 }
 
-constexpr RgbColor16 kWhite{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr RgbColor16 kGrey{0x9999, 0x9999, 0x9999};
-constexpr RgbColor16 kLight{0xCCCC, 0xCCCC, 0xCCCC};
-constexpr RgbColor16 kBlack{0, 0, 0};
+constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RgbColor kGrey{0x9999, 0x9999, 0x9999};
+constexpr RgbColor kLight{0xCCCC, 0xCCCC, 0xCCCC};
+constexpr RgbColor kBlack{0, 0, 0};
 
 }  // namespace
 
@@ -32,7 +32,7 @@ TEST(MemoryOffscreen, RowsAreWholeWordsOfCubeIndices) {
     EXPECT_EQ(rows[2] - rows[0], 16);
     EXPECT_EQ(rows[0], buffer->GetPixelBase());
 
-    buffer->SetPixel(4, 2, RgbColor16{0x8000, 0x8000, 0x8000});
+    buffer->SetPixel(4, 2, RgbColor{0x8000, 0x8000, 0x8000});
     EXPECT_EQ(rows[2][4], 86);
     EXPECT_EQ(buffer->GetPixel(4, 2), kGrey);
     EXPECT_EQ(buffer->GetPixel(0, 0), kWhite);  // zero-filled: cube entry 0
@@ -95,7 +95,7 @@ TEST(AveragedCopy, ShrinkingAveragesBlocksAndGrowingRepeatsPixels) {
     CopyAveraged(tiny.get(), big.get(), IntRect{0, 0, 2, 2}, IntRect{0, 0, 4, 4}, false);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
-            const RgbColor16 expected = (x < 2 && y < 2)     ? kLight
+            const RgbColor expected = (x < 2 && y < 2)     ? kLight
                                         : (x >= 2 && y >= 2) ? kBlack
                                                              : kWhite;
             EXPECT_EQ(big->GetPixel(x, y), expected) << x << "," << y;
@@ -107,8 +107,8 @@ TEST(AveragedCopy, CarriesHalfTheRoundingErrorAlongTheRow) {
     // carried error makes the copy alternate instead of repeating one level.
     class MidGrey : public K_MemoryOffscreen {
     public:
-        RgbColor16 GetPixel(std::int32_t, std::int32_t) override {
-            return RgbColor16{0xB332, 0xB332, 0xB332};
+        RgbColor GetPixel(std::int32_t, std::int32_t) override {
+            return RgbColor{0xB332, 0xB332, 0xB332};
         }
     };
     MemoryBuffer source(new MidGrey);
