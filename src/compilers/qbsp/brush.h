@@ -1,0 +1,52 @@
+// Brushes of the BSP compiler: each map brush of an entity becomes a CompileBrush with convex
+// faces and a contents code taken from its texture name; for the clipping hulls 1 and 2 its
+// planes are pushed out by the hull's box and bevel planes are added, so that a box-shaped
+// body touching the brush touches the expanded brush at its centre.
+#pragma once
+
+#include <cstdint>
+
+#include "compilers/qbsp/compile_records.h"
+#include "compilers/qbsp/map_parser.h"
+
+// The box of hull 0 (a point), 1 and 2: mins, then maxs.
+extern const float kHullBoxes[3][2][3];
+
+// The most planes of the brush being built, with the ones added by the hull expansion.
+constexpr std::int32_t kMaxBrushPlanes = 128;
+// Above this many planes the expansion reports "AddBrushPlane: numbrushfaces == MAX_FACES"
+// (once per brush) and goes on.
+constexpr std::int32_t kBrushPlanesWarning = 16;
+constexpr std::int32_t kMaxHullPoints = 32;
+constexpr std::int32_t kMaxHullEdges = 64;
+
+// One plane of the brush being built, with its texture mapping.
+struct BrushFacePlane {
+    BrushPlane plane;
+    std::int32_t texinfo;
+};
+
+// The working planes of the brush built last (after its expansion, in hulls 1 and 2).
+extern BrushFacePlane gBrushFacePlanes[kMaxBrushPlanes];
+extern std::int32_t gNumBrushFacePlanes;
+
+// The brush set loaded last (not owned: the caller of Brush_LoadEntity owns it).
+extern BrushSet* gCurrentBrushSet;
+
+// The contents of a map brush in a hull, from the name of the texture of its first face record
+// (the last face line of the brush): 0 when the brush takes no part in the hull.
+std::int32_t BrushContents(const MapBrush* brush, std::int32_t hull, bool world);
+
+// Loads every brush of entity `entityNumber` (0 is the world) for `hull`: the non-solid
+// brushes in the reverse order of the text, then the solid ones in the order of the text.
+// The caller owns the set (FreeBrushSet).  Stops early when the run was stopped.
+BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull);
+
+// The brush of one map brush in `hull`, or null when it takes no part in the hull or encloses no
+// volume ("WARNING: couldn't create brush faces").  The caller owns the brush (FreeBrush).
+CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool world);
+
+// Checks a face of a brush and reports each fault: "CheckFace: %i points", "CheckFace:
+// BUGUS_RANGE: %f", "CheckFace: point off plane", "CheckFace: degenerate edge", "CheckFace:
+// non-convex".
+void CheckFace(const CompileFace* face);

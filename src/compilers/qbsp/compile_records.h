@@ -1,0 +1,152 @@
+// The records that the BSP compiler's stages pass between them (faces, surfaces, tree nodes,
+// portals, brushes), their allocation, and the compiler's tolerances.
+//
+// Every record is created zero-filled, a new face with planenum -1.  Faces, surfaces, windings
+// and portals keep a live and a peak count.  Lists are singly linked through `next`; whoever
+// holds a list owns its records.
+#pragma once
+
+#include <cstdint>
+
+#include "compilers/common/compiler_math.h"
+
+// A point is on a plane when its signed distance lies within this.
+constexpr double kOnEpsilon = 0.05;
+// The most points of a face (and surfedges per face).
+constexpr std::int32_t kMaxFacePoints = 32;
+// The most points of a winding.
+constexpr std::int32_t kMaxWindingPoints = 64;
+
+// Sides of a point against a plane.
+constexpr std::int32_t kSideFront = 0;
+constexpr std::int32_t kSideBack = 1;
+constexpr std::int32_t kSideOn = 2;
+
+// One plane of the compiler's plane table, in canonical form.
+struct BrushPlane {
+    Vec3 normal;
+    float dist;
+    std::int32_t type;  // 0-2 axial x, y, z; 3-5 mostly x, y, z
+};
+
+// A convex polygon: numpoints points going round it, room for maxpoints.
+struct Winding {
+    std::int32_t numpoints;
+    std::int32_t maxpoints;
+    float points[kMaxWindingPoints][3];
+};
+
+// One convex polygon of a brush face, or a fragment of one.
+struct CompileFace {
+    CompileFace* next;
+    std::int32_t planenum;      // index into the plane table
+    std::int32_t planeside;     // 0 looks along the plane's normal, 1 the other way
+    std::int32_t texturenum;    // texture mapping (texinfo) number
+    std::int32_t contents[2];   // the contents the face looks into, and behind it
+    CompileFace* counterpart;   // the face it was copied to, or the next fragment of it
+    std::int32_t outputnumber;  // index in the BSP faces table, -1 until written
+    std::int32_t numpoints;     // -1: merged into another face, waiting to be freed
+    float points[kMaxFacePoints][3];
+    std::int32_t edges[kMaxFacePoints];
+};
+
+// All faces of one plane.
+struct CompileSurface {
+    CompileSurface* next;
+    std::int32_t planenum;
+    Vec3 mins;
+    Vec3 maxs;
+    bool onnode;  // used as a splitting plane
+    CompileFace* faces;
+};
+
+struct CompilePortal;
+
+// A node or leaf of a tree.
+struct CompileNode {
+    Vec3 mins;
+    Vec3 maxs;
+    std::int32_t planenum;  // -1 for a leaf
+    std::int32_t outputplanenum;
+    std::int32_t firstface;
+    std::int32_t numfaces;
+    CompileNode* children[2];  // front, back
+    CompileFace* faces;        // the faces on the node's plane
+    std::int32_t contents;     // 0 for a node
+    CompileFace** markfaces;   // a leaf's faces, null-terminated (owned)
+    CompilePortal* portals;
+    std::int32_t visleafnum;  // portal-file leaf number; -1 solid, -99 node
+    std::int32_t valid;       // fill pass stamp
+    std::int32_t occupied;    // number of an entity inside the leaf, 0 when none
+};
+
+// The boundary between two leafs.
+struct CompilePortal {
+    std::int32_t planenum;
+    CompileNode* nodes[2];   // the node on the plane's front side first
+    CompilePortal* next[2];  // next portal in the lists of nodes[0] and nodes[1]
+    Winding* winding;
+};
+
+struct CompileBrush {
+    CompileBrush* next;
+    Vec3 mins;
+    Vec3 maxs;
+    CompileFace* faces;
+    std::int32_t contents;
+};
+
+// The brushes of one entity in one hull.
+struct BrushSet {
+    Vec3 mins;
+    Vec3 maxs;
+    CompileBrush* brushes;
+};
+
+CompileFace* AllocFace();
+void FreeFace(CompileFace* face);
+// Frees every face of a list.
+void FreeFaceList(CompileFace* faces);
+
+CompileSurface* AllocSurface();
+// Frees the surface only (not its faces).
+void FreeSurface(CompileSurface* surface);
+// Frees every surface of a list with all their faces.
+void FreeSurfaceList(CompileSurface* surfaces);
+
+CompilePortal* AllocPortal();
+// Frees the portal with its winding.
+void FreePortal(CompilePortal* portal);
+
+CompileNode* AllocNode();
+// Frees the node and its face array (not its faces, children or portals).
+void FreeNode(CompileNode* node);
+
+CompileBrush* AllocBrush();
+// Frees the brush with its faces.
+void FreeBrush(CompileBrush* brush);
+BrushSet* AllocBrushSet();
+// Frees the set with its brushes; null is ignored.
+void FreeBrushSet(BrushSet* set);
+
+// Live and peak counts of the counted records.
+struct AllocationCounts {
+    std::int32_t live;
+    std::int32_t peak;
+};
+AllocationCounts FaceCounts();
+AllocationCounts SurfaceCounts();
+AllocationCounts WindingCounts();
+AllocationCounts PortalCounts();
+// Prints the four pairs of counts.
+void PrintAllocationCounts();
+
+// A winding with room for `points` points and none used.  More than kMaxWindingPoints reports
+// "NewWinding: %i points" and gives room for kMaxWindingPoints.
+Winding* NewWinding(std::int32_t points);
+// Frees a winding; null is ignored.
+void ReleaseWinding(Winding* winding);
+
+// Bounds: cleared to 99999 / -99999, widened by points.
+void ClearBounds(float* mins, float* maxs);
+void AddPointToBounds(const float* point, float* mins, float* maxs);

@@ -1,0 +1,59 @@
+// CSG and face merging: every brush face of an entity is cut by the other brushes whose boxes
+// overlap it, the parts buried inside other brushes are dropped (or, for a solid brush inside a
+// liquid or sky brush, kept with the liquid's contents), and the survivors are merged per plane
+// into as few convex faces as possible.  The result is one surface per plane that carries
+// faces.
+#pragma once
+
+#include <cstdint>
+
+#include "compilers/common/bsp_file.h"
+#include "compilers/qbsp/compile_records.h"
+
+// The faces of each plane of the plane table, emptied when CSG starts (also used when faces
+// left on a tree are gathered into surfaces again).
+extern CompileFace* gPlaneFaces[kMaxMapPlanes];
+
+// The counts of the last CSGFaces: faces copied from brushes, faces saved after clipping, and
+// faces in the final surfaces.
+struct CsgCounts {
+    std::int32_t brushFaces;
+    std::int32_t csgFaces;
+    std::int32_t mergedFaces;
+};
+extern CsgCounts gCsgCounts;
+
+// The outer faces of the brush set as surfaces, highest plane number first.  The brushes keep
+// their own faces; the caller owns the surfaces (FreeSurfaceList).
+CompileSurface* CSGFaces(const BrushSet* brushes);
+
+// Splits `face` by `plane` into a front and a back part.  A face entirely on one side comes
+// back as that part; otherwise the face is freed and two new faces are made.  A part that would
+// hold more than kMaxFacePoints points is reported ("SplitFace: numpoints > MAXEDGES") and
+// dropped.
+void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front, CompileFace** back);
+
+// A new face with the plane, side, texture mapping, counterpart link and contents of `face`,
+// and no points.
+CompileFace* CopyFaceShell(const CompileFace* face);
+
+// The face made of two faces of one plane that share an edge, or null when they differ in side,
+// mapping or contents, share no edge, would not be convex, or would have too many points.
+CompileFace* MergeTwoFaces(const CompileFace* f1, const CompileFace* f2);
+// Merges `face` into `list` as far as it goes; faces merged away stay in the list with
+// numpoints -1.  Returns the new list; `face` is consumed.
+CompileFace* MergeIntoFaceList(CompileFace* face, CompileFace* list);
+// Frees the merged-away faces and returns the others in reverse order.
+CompileFace* DropMergedScraps(CompileFace* list);
+// Merges the faces of one surface.
+void MergeFacesOfPlane(CompileSurface* surface);
+// Merges the faces of every surface; reports on standard output.
+void MergeAll(CompileSurface* surfaces);
+
+// Sets the surface's bounds from its faces' points; reports "CalcSurfaceInfo: surface without
+// a face" and "Bad contents".
+void CalcSurfaceInfo(CompileSurface* surface);
+
+// The surfaces of the faces in gPlaneFaces, one per plane, highest plane number first; empties
+// gPlaneFaces.
+CompileSurface* BuildSurfacesFromPlaneFaces();

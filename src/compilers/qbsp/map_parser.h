@@ -1,0 +1,91 @@
+// The BSP compiler's reading of .MAP text: entities with their key/value pairs, map brushes with
+// one face record per plane line, texture names and texture mappings (which go straight into
+// the BSP texinfo table), and the entity-text routines of the later stages.
+//
+// The tables are fixed: kMaxMapEntities entities, kMaxMapBrushes map brushes, kMaxMapFaces per
+// brush, kMaxMapTexInfo texture names of at most kMaxTextureName characters and as many
+// mappings, tokens of kMaxMapToken characters.  Reaching a limit, an over-long token or text
+// that ends inside a quoted token or an entity ends the parse with its message and stops the
+// run (CompilerStop); smaller faults are reported and the parse goes on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "compilers/common/bsp_file.h"
+#include "compilers/qbsp/compile_records.h"
+
+constexpr std::int32_t kMaxMapEntities = 1024;
+constexpr std::int32_t kMaxMapBrushes = 4096;
+// The most face lines a map brush keeps: the brush builder's table of planes.
+constexpr std::int32_t kMaxBrushFaces = 128;
+constexpr std::int32_t kMaxTextureName = 15;
+constexpr std::int32_t kMaxMapToken = 127;
+constexpr std::int32_t kMaxKeyLength = 30;
+constexpr std::int32_t kMaxValueLength = 1022;
+
+// One key/value pair of an entity; the pair owns both texts.
+struct EntityPair {
+    EntityPair* next;
+    char* key;
+    char* value;
+};
+
+// One face line of a map brush.
+struct MapFace {
+    MapFace* next;
+    BrushPlane plane;  // the type is not set here
+    std::int32_t texinfo;
+};
+
+struct MapBrush {
+    MapBrush* next;
+    MapFace* faces;  // the reverse of the face lines' order
+};
+
+struct MapEntity {
+    Vec3 origin;         // from the "origin" key; 0 0 0 when absent
+    MapBrush* brushes;   // the reverse of the text's order
+    EntityPair* epairs;  // the reverse of the text's order
+};
+
+extern MapEntity gMapEntities[kMaxMapEntities];
+extern std::int32_t gNumMapEntities;
+extern MapBrush gMapBrushes[kMaxMapBrushes];
+extern std::int32_t gNumMapBrushes;
+// Texture names in order of first use; the index is the texture number of the mappings.
+extern char gMipTexNames[kMaxMapTexInfo][kMaxTextureName + 1];
+extern std::int32_t gNumMipTex;
+
+// Frees and empties the entities, map brushes, texture names and mappings (gBsp.texInfo).
+void ResetMapTables();
+
+// Reads and parses a .MAP file, then prints "--- LoadMapFile ---", the path and the counts.
+// A file that cannot be read is reported and stops the run.
+void LoadMapFile(const char* path);
+// Empties the map tables and parses `length` bytes of .MAP text (the text ends at its first
+// zero byte, if any).  Returns true when the text was parsed to its end, false when the parse
+// ended early (the run is then stopped).
+bool ParseMapText(const char* text, std::size_t length);
+
+// The texture number of `name` (case-sensitive), appending it when new; -1 after a reported
+// limit.
+std::int32_t FindTextureIndex(const char* name);
+// The number of an identical mapping, appending it when new; -1 after a reported limit.  Sets
+// the special flag for names beginning with "*" or "sky" (any letter case).
+std::int32_t FindTextureMapping(BspTexInfo* mapping);
+
+// The value of the first pair with the key (case-sensitive), or "".
+const char* GetKeyValue(const MapEntity* entity, const char* key);
+// Replaces the first pair's value, or adds a new pair at the front of the list.
+void PutKeyValue(MapEntity* entity, const char* key, const char* value);
+// Up to three numbers of the value; missing numbers are 0.
+void GetKeyVector(const MapEntity* entity, const char* key, float* vector);
+// The value read as a decimal number (0 when it is none).
+double GetKeyNumber(const MapEntity* entity, const char* key);
+// Prints each pair as "%20s : %s\n", in list order.
+void PrintEntityPairs(const MapEntity* entity);
+
+// Writes every entity that has pairs into the entities lump.  Text longer than the lump
+// reports "Entity text too long", leaves the lump empty and stops the run.
+void EntitiesToText();

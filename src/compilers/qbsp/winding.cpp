@@ -1,0 +1,170 @@
+// Windings and their clipping and splitting.
+#include "compilers/qbsp/winding.h"
+
+#include <cmath>
+
+#include "compilers/common/compiler_report.h"
+
+namespace {
+
+// Appends a point unless the winding is full; the first overflow of a clip is reported.
+void AppendPoint(Winding* winding, const float* point, bool* overflowReported) {
+    if (winding->numpoints >= winding->maxpoints) {
+        if (!*overflowReported) {
+            *overflowReported = true;
+            CompilerError("ClipWinding: points exceeded estimate");
+        }
+        return;
+    }
+    VectorCopy(point, winding->points[winding->numpoints++]);
+}
+
+}  // namespace
+
+void ClassifyPoints(const float (*points)[3], std::int32_t count, const BrushPlane& plane,
+                    double* dists, std::int32_t* sides, std::int32_t counts[3]) {
+    counts[kSideFront] = counts[kSideBack] = counts[kSideOn] = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        double d = DotProduct(points[i], plane.normal) - plane.dist;
+        dists[i] = d;
+        sides[i] = d > kOnEpsilon ? kSideFront : d < -kOnEpsilon ? kSideBack : kSideOn;
+        ++counts[sides[i]];
+    }
+    dists[count] = count > 0 ? dists[0] : 0;
+    sides[count] = count > 0 ? sides[0] : kSideOn;
+}
+
+void PlaneCrossing(const float* p1, const float* p2, double d1, double d2, const BrushPlane& plane,
+                   float* out) {
+    double t = d1 / (d1 - d2);
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        if (plane.normal[axis] == 1.0f) {
+            out[axis] = plane.dist;
+        } else if (plane.normal[axis] == -1.0f) {
+            out[axis] = -plane.dist;
+        } else {
+            out[axis] =
+                static_cast<float>(p1[axis] + t * (static_cast<double>(p2[axis]) - p1[axis]));
+        }
+    }
+}
+
+BrushPlane ReversedPlane(const BrushPlane& plane) {
+    BrushPlane reversed = plane;
+    VectorNegate(reversed.normal);
+    reversed.dist = -plane.dist;
+    return reversed;
+}
+
+Winding* BaseWindingForPlane(const BrushPlane& plane) {
+    std::int32_t axis = -1;
+    double largest = 0;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        double magnitude = std::fabs(plane.normal[k]);
+        if (magnitude > largest) {
+            largest = magnitude;
+            axis = k;
+        }
+    }
+    if (axis < 0) {
+        CompilerError("BaseWindingForPlane: no axis found");
+        return nullptr;
+    }
+    Vec3 up = {0, 0, 0};
+    if (axis == 2) {
+        up[0] = 1;
+    } else {
+        up[2] = 1;
+    }
+    VectorAddScaled(up, -DotProduct(up, plane.normal), plane.normal, up);
+    VectorNormalize(up);
+    Vec3 origin;
+    Vec3 right;
+    VectorScale(plane.normal, plane.dist, origin);
+    CrossProduct(up, plane.normal, right);
+    VectorScale(up, 8192, up);
+    VectorScale(right, 8192, right);
+
+    Winding* winding = NewWinding(4);
+    winding->numpoints = 4;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        double o = origin[k];
+        winding->points[0][k] = static_cast<float>(o - right[k] + up[k]);
+        winding->points[1][k] = static_cast<float>(o + right[k] + up[k]);
+        winding->points[2][k] = static_cast<float>(o + right[k] - up[k]);
+        winding->points[3][k] = static_cast<float>(o - right[k] - up[k]);
+    }
+    return winding;
+}
+
+Winding* ClipWinding(Winding* winding, const BrushPlane& plane, bool keepOn) {
+    if (!winding) return nullptr;
+    double dists[kMaxWindingPoints + 1];
+    std::int32_t sides[kMaxWindingPoints + 1];
+    std::int32_t counts[3];
+    ClassifyPoints(winding->points, winding->numpoints, plane, dists, sides, counts);
+
+    if (keepOn && counts[kSideFront] == 0 && counts[kSideBack] == 0) return winding;
+    if (counts[kSideFront] == 0) {
+        ReleaseWinding(winding);
+        return nullptr;
+    }
+    if (counts[kSideBack] == 0) return winding;
+
+    Winding* clipped = NewWinding(winding->numpoints + 4);
+    bool overflowReported = false;
+    for (std::int32_t i = 0; i < winding->numpoints; ++i) {
+        const float* p1 = winding->points[i];
+        if (sides[i] == kSideOn) {
+            AppendPoint(clipped, p1, &overflowReported);
+            continue;
+        }
+        if (sides[i] == kSideFront) AppendPoint(clipped, p1, &overflowReported);
+        if (sides[i + 1] == kSideOn || sides[i + 1] == sides[i]) continue;
+        const float* p2 = winding->points[(i + 1) % winding->numpoints];
+        Vec3 mid;
+        PlaneCrossing(p1, p2, dists[i], dists[i + 1], plane, mid);
+        AppendPoint(clipped, mid, &overflowReported);
+    }
+    ReleaseWinding(winding);
+    return clipped;
+}
+
+void SplitWindingByPlane(Winding* winding, const BrushPlane& plane, Winding** front,
+                         Winding** back) {
+    *front = *back = nullptr;
+    if (!winding) return;
+    double dists[kMaxWindingPoints + 1];
+    std::int32_t sides[kMaxWindingPoints + 1];
+    std::int32_t counts[3];
+    ClassifyPoints(winding->points, winding->numpoints, plane, dists, sides, counts);
+
+    if (counts[kSideFront] == 0) {
+        *back = winding;
+        return;
+    }
+    if (counts[kSideBack] == 0) {
+        *front = winding;
+        return;
+    }
+    Winding* f = NewWinding(winding->numpoints + 4);
+    Winding* b = NewWinding(winding->numpoints + 4);
+    bool overflowReported = false;
+    for (std::int32_t i = 0; i < winding->numpoints; ++i) {
+        const float* p1 = winding->points[i];
+        if (sides[i] == kSideOn) {
+            AppendPoint(f, p1, &overflowReported);
+            AppendPoint(b, p1, &overflowReported);
+            continue;
+        }
+        AppendPoint(sides[i] == kSideFront ? f : b, p1, &overflowReported);
+        if (sides[i + 1] == kSideOn || sides[i + 1] == sides[i]) continue;
+        const float* p2 = winding->points[(i + 1) % winding->numpoints];
+        Vec3 mid;
+        PlaneCrossing(p1, p2, dists[i], dists[i + 1], plane, mid);
+        AppendPoint(f, mid, &overflowReported);
+        AppendPoint(b, mid, &overflowReported);
+    }
+    *front = f;
+    *back = b;
+}

@@ -1,0 +1,35 @@
+// Shared helpers of the map compiler tests: a print hook that keeps every message, a reset of
+// the compilers' process-wide tables, and .MAP text for box brushes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Installs a print hook that records every text for the test's life; clears every table.
+class CompilerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Everything printed so far, in one text.
+    std::string Log() const;
+    // Each call of the print hook.
+    const std::vector<std::string>& Calls() const;
+    // Whether the log holds `text`.
+    bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
+    void ClearLog();
+};
+
+// A brush block "{ ... }" with the six face lines of an axial box.
+std::string BoxBrush(int x1, int y1, int z1, int x2, int y2, int z2,
+                     const std::string& texture = "wall");
+
+// A map of a worldspawn entity holding `brushes`.
+std::string WorldMap(const std::string& brushes);
+
+// Writes `bytes` to `path` (relative to the test's folder).
+void WriteTestFile(const std::string& path, const std::string& bytes);
+// The bytes of a file, or "" when it cannot be read.
+std::string ReadTestFile(const std::string& path);

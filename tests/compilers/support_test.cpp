@@ -1,0 +1,177 @@
+// The compilers' support library: reporting, paths, tokens, numbers, byte order, CRC, files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiler_test_support.h"
+#include "compilers/common/compiler_files.h"
+#include "compilers/common/compiler_math.h"
+#include "compilers/common/compiler_report.h"
+#include "compilers/common/compiler_text.h"
+
+namespace {
+
+using SupportTest = CompilerTest;
+
+TEST_F(SupportTest, ErrorHandsTextAndLineBreakToTheHookInTwoCalls) {
+    CompilerError("abc");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"abc", "\n"}));
+    EXPECT_FALSE(CompilerStopped());
+}
+
+TEST_F(SupportTest, StopReportsAndMarksTheRunUntilCleared) {
+    CompilerStop("table %s full at %i", "planes", 8192);
+    EXPECT_EQ(Log(), "table planes full at 8192\n");
+    EXPECT_TRUE(CompilerStopped());
+    ClearCompilerStop();
+    EXPECT_FALSE(CompilerStopped());
+}
+
+TEST_F(SupportTest, FormattedMessagesAreCutAtTheBufferSize) {
+    std::string huge(5000, 'x');
+    CompilerPrint("%s", huge.c_str());
+    EXPECT_EQ(Log().size(), static_cast<std::size_t>(kCompilerMessageBufferSize - 1));
+}
+
+TEST_F(SupportTest, PathRoutinesTakeBothSeparators) {
+    struct Case {
+        const char* path;
+        const char* withExtension;
+        const char* withoutExtension;
+        const char* folder;
+        const char* base;
+    };
+    const Case cases[] = {
+        {"maps/e1m1", "maps/e1m1.bsp", "maps/e1m1", "maps/", "e1m1"},
+        {"maps/e1m1.map", "maps/e1m1.map", "maps/e1m1", "maps/", "e1m1"},
+        {"my.maps/e1m1", "my.maps/e1m1.bsp", "my.maps/e1m1", "my.maps/", "e1m1"},
+        {"a.b/c", "a.b/c.bsp", "a.b/c", "a.b/", "c"},
+        {"C:\\Game.1\\maps\\start", "C:\\Game.1\\maps\\start.bsp", "C:\\Game.1\\maps\\start",
+         "C:\\Game.1\\maps\\", "start"},
+        {"C:\\maps\\x.tar.map", "C:\\maps\\x.tar.map", "C:\\maps\\x.tar", "C:\\maps\\", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string path = c.path;
+        AddDefaultExtension(path, ".bsp");
+        EXPECT_EQ(path, c.withExtension);
+        path = c.path;
+        RemoveExtension(path);
+        EXPECT_EQ(path, c.withoutExtension);
+        EXPECT_EQ(ExtractFolder(c.path), c.folder);
+        EXPECT_EQ(ExtractBaseName(c.path), c.base);
+    }
+    std::string path = "maps/e1m1.map";
+    EXPECT_EQ(CutLastPathPart(path), 4);
+    EXPECT_EQ(path, "maps");
+    EXPECT_EQ(ExtractExtensionOf("maps/e1m1.map"), "map");
+    EXPECT_EQ(ExtractExtensionOf("maps/e1m1"), "");
+}
+
+TEST_F(SupportTest, ToolFoldersComeFromTheFirstQuakeInThePath) {
+    SetToolFoldersFromPath("C:\\Games\\QUAKE\\id1\\maps\\start.map");
+    EXPECT_EQ(gToolFolder, "C:\\Games\\QUAKE\\");
+    EXPECT_EQ(gGameFolder, "C:\\Games\\QUAKE\\id1\\");
+    EXPECT_EQ(ExpandPath("gfx.wad"), "C:\\Games\\QUAKE\\gfx.wad");
+    EXPECT_EQ(ExpandPath("/abs/gfx.wad"), "/abs/gfx.wad");
+    gToolFolder.clear();
+    gGameFolder.clear();
+}
+
+TEST_F(SupportTest, ParseTokenSplitsQuotesBracesAndComments) {
+    const char* text = "{ \"classname\" \"light\" }";
+    std::vector<std::string> tokens;
+    while ((text = ParseToken(text)) != nullptr)
+        tokens.push_back(gParseToken);
+    EXPECT_EQ(tokens, (std::vector<std::string>{"{", "classname", "light", "}"}));
+    EXPECT_TRUE(gParseEndOfText);
+
+    tokens.clear();
+    text = "a(b)// note ( x\n  c:d'e\"f";
+    while ((text = ParseToken(text)) != nullptr)
+        tokens.push_back(gParseToken);
+    EXPECT_EQ(tokens, (std::vector<std::string>{"a", "(", "b", ")", "c", ":", "d", "'", "e\"f"}));
+}
+
+TEST_F(SupportTest, ParseTokenKeepsTheStartOfAnOverlongToken) {
+    std::string text(kMaxParseToken + 10, 'q');
+    const char* after = ParseToken(text.c_str());
+    EXPECT_EQ(std::strlen(gParseToken), static_cast<std::size_t>(kMaxParseToken));
+    EXPECT_EQ(*after, 0);
+    EXPECT_EQ(Log(), "ParseToken: token too long\n");
+}
+
+TEST_F(SupportTest, NumbersInHexAndDecimal) {
+    EXPECT_EQ(ParseNumberText("$1F"), 31);
+    EXPECT_EQ(ParseNumberText("0x1f"), 31);
+    EXPECT_EQ(ParseNumberText("31"), 31);
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(ParseHexNumber("1g"), 0x10);
+    EXPECT_EQ(Log(), "Bad hex number: 1g\n");
+    EXPECT_EQ(LeadingInteger("12.75"), 12);
+    EXPECT_EQ(LeadingInteger("99999999999"), INT32_MAX);
+    EXPECT_EQ(LeadingDecimal("1e999"), 0.0);
+    EXPECT_EQ(CompareNoCase("Sky4", "SKY4"), 0);
+    EXPECT_EQ(CompareNoCaseN("skyline", "SKY", 3), 0);
+    EXPECT_EQ(CompareNoCase("sky", "skyline"), -1);
+}
+
+TEST_F(SupportTest, ByteOrderOfFilesIsLittleEndian) {
+    EXPECT_EQ(LongFromBigEndian(0x01020304), 0x04030201);
+    EXPECT_EQ(ShortFromBigEndian(0x0102), 0x0201);
+    EXPECT_EQ(LongFromLittleEndian(0x01020304), 0x01020304);
+    EXPECT_EQ(FloatFromLittleEndian(1.5f), 1.5f);
+    EXPECT_EQ(FloatFromBigEndian(FloatFromBigEndian(1.5f)), 1.5f);
+}
+
+TEST_F(SupportTest, CrcOfTheNineDigitsIsTheCheckValue) {
+    std::uint16_t crc;
+    CrcStart(&crc);
+    for (const char* c = "123456789"; *c; ++c)
+        CrcAddByte(&crc, static_cast<std::uint8_t>(*c));
+    EXPECT_EQ(CrcResult(crc), 0x29B1);
+}
+
+TEST_F(SupportTest, NormalizingTheZeroVectorLeavesItAlone) {
+    float zero[3] = {0, 0, 0};
+    EXPECT_EQ(VectorNormalize(zero), 0.0);
+    EXPECT_EQ(zero[0], 0.0f);
+    float v[3] = {3, 0, 4};
+    EXPECT_DOUBLE_EQ(VectorNormalize(v), 5.0);
+    EXPECT_FLOAT_EQ(v[0], 0.6f);
+    float a[3] = {1, 2, 3};
+    float b[3] = {1.0009f, 2, 3};
+    EXPECT_EQ(VectorsNearlyEqual(a, b), 1);
+    b[0] = 1.0011f;
+    EXPECT_EQ(VectorsNearlyEqual(a, b), 0);
+}
+
+TEST_F(SupportTest, WholeFilesRoundTripWithATerminatingZero) {
+    ASSERT_TRUE(WriteWholeFile("support_whole.bin", "ab\0c", 4));
+    std::vector<char> buffer;
+    EXPECT_EQ(ReadWholeFile("support_whole.bin", &buffer), 4);
+    EXPECT_EQ(std::string(buffer.data(), 5), std::string("ab\0c\0", 5));
+    EXPECT_GE(FileModifiedTime("support_whole.bin"), 0);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(SupportTest, MissingFilesAreReportedNeverUsed) {
+    std::vector<char> buffer;
+    EXPECT_EQ(ReadWholeFile("no_such_folder/no_such_file.map", &buffer), -1);
+    EXPECT_TRUE(buffer.empty());
+    EXPECT_EQ(Log().rfind("Error opening no_such_folder/no_such_file.map: ", 0), 0u);
+    EXPECT_EQ(OpenFileForReading(""), nullptr);
+    EXPECT_FALSE(ReadFileExactly(nullptr, buffer.data(), 0));
+    EXPECT_EQ(FileModifiedTime("no_such_folder/no_such_file.map"), -1);
+}
+
+TEST_F(SupportTest, FoldersOfAPathAreMadeOnce) {
+    CopyFileMakingFolders("support_whole.bin", "support_made/a/b/copy.bin");
+    EXPECT_EQ(ReadTestFile("support_made/a/b/copy.bin"), std::string("ab\0c", 4));
+    CreateFoldersOfPath("support_made/a/b/again.bin");
+    EXPECT_FALSE(Logged("mkdir"));
+}
+
+}  // namespace
