@@ -1,6 +1,7 @@
 // Windings and their clipping and splitting.
 #include "compilers/qbsp/winding.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "compilers/common/compiler_report.h"
@@ -17,6 +18,11 @@ void AppendPoint(Winding* winding, const float* point, bool* overflowReported) {
         return;
     }
     VectorCopy(point, winding->points[winding->numpoints++]);
+}
+
+// Room for the pieces of a cut winding: every cut adds at most a few points.
+std::int32_t CutRoom(const Winding* winding) {
+    return std::min(winding->numpoints + 4, kMaxWindingPoints);
 }
 
 }  // namespace
@@ -111,7 +117,7 @@ Winding* ClipWinding(Winding* winding, const BrushPlane& plane, bool keepOn) {
     }
     if (counts[kSideBack] == 0) return winding;
 
-    Winding* clipped = NewWinding(winding->numpoints + 4);
+    Winding* clipped = NewWinding(CutRoom(winding));
     bool overflowReported = false;
     for (std::int32_t i = 0; i < winding->numpoints; ++i) {
         const float* p1 = winding->points[i];
@@ -147,8 +153,8 @@ void SplitWindingByPlane(Winding* winding, const BrushPlane& plane, Winding** fr
         *front = winding;
         return;
     }
-    Winding* f = NewWinding(winding->numpoints + 4);
-    Winding* b = NewWinding(winding->numpoints + 4);
+    Winding* f = NewWinding(CutRoom(winding));
+    Winding* b = NewWinding(CutRoom(winding));
     bool overflowReported = false;
     for (std::int32_t i = 0; i < winding->numpoints; ++i) {
         const float* p1 = winding->points[i];

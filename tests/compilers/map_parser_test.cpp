@@ -1,0 +1,281 @@
+// Reading .MAP text for the BSP compiler: entities, brushes, mappings, and bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "compiler_test_support.h"
+#include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_report.h"
+#include "compilers/qbsp/map_parser.h"
+
+namespace {
+
+using MapParserTest = CompilerTest;
+
+bool Parse(const std::string& text) {
+    return ParseMapText(text.data(), text.size());
+}
+
+int FaceCount(const MapBrush* brush) {
+    int count = 0;
+    for (const MapFace* face = brush->faces; face; face = face->next)
+        ++count;
+    return count;
+}
+
+// A floor face line at height 0 with the given texture and mapping fields.
+std::string FloorLine(const std::string& fields) {
+    return "( 0 0 0 ) ( 0 64 0 ) ( 64 0 0 ) " + fields + "\n";
+}
+
+TEST_F(MapParserTest, EntitiesBrushesAndPairsInTheirListOrder) {
+    const std::string text =
+        WorldMap(BoxBrush(0, 0, 0, 64, 64, 64) + BoxBrush(64, 0, 0, 128, 64, 64, "*water")) +
+        "{\n\"classname\" \"light\"\n\"origin\" \"16 -8 24.5\"\n}\n";
+    ASSERT_TRUE(Parse(text));
+    EXPECT_EQ(Log(), "");
+    ASSERT_EQ(gNumMapEntities, 2);
+    EXPECT_EQ(gNumMapBrushes, 2);
+    // The brush list runs in the reverse order of the text.
+    const MapBrush* first = gMapEntities[0].brushes;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, &gMapBrushes[1]);
+    EXPECT_EQ(FaceCount(first), 6);
+    EXPECT_EQ(gNumMipTex, 2);
+    EXPECT_STREQ(gMipTexNames[1], "*water");
+    // Box faces: the floor and ceiling rows share one mapping, and so do the two walls of an axis.
+    EXPECT_EQ(gBsp.numTexInfo, 6);
+
+    const MapEntity& light = gMapEntities[1];
+    EXPECT_STREQ(GetKeyValue(&light, "classname"), "light");
+    EXPECT_STREQ(GetKeyValue(&light, "missing"), "");
+    EXPECT_FLOAT_EQ(light.origin[0], 16);
+    EXPECT_FLOAT_EQ(light.origin[1], -8);
+    EXPECT_FLOAT_EQ(light.origin[2], 24.5f);
+    EXPECT_STREQ(light.epairs->key, "origin") << "pairs run in reverse order";
+
+    // The face records of a brush run in the reverse order of its lines: the first record is
+    // the last line (-y), whose plane is y = 0 facing -y.
+    const MapFace* last = gMapBrushes[0].faces;
+    EXPECT_FLOAT_EQ(last->plane.normal[1], -1);
+    EXPECT_FLOAT_EQ(last->plane.dist, 0);
+}
+
+TEST_F(MapParserTest, EntityTextRunsInReverseOrderWithAddedKeysFirst) {
+    ASSERT_TRUE(
+        Parse("{\n\"classname\" \"worldspawn\"\n\"wad\" \"gfx.wad\"\n}\n"
+              "{\n}\n"
+              "{\n\"classname\" \"info_null\"\n}\n"));
+    PutKeyValue(&gMapEntities[2], "model", "*1");
+    PutKeyValue(&gMapEntities[0], "wad", "other.wad");
+    EntitiesToText();
+    const std::string expected =
+        "{\n\"wad\" \"other.wad\"\n\"classname\" \"worldspawn\"\n}\n"
+        "{\n\"model\" \"*1\"\n\"classname\" \"info_null\"\n}\n";
+    EXPECT_EQ(std::string(gBsp.entData), expected);
+    EXPECT_EQ(gBsp.entDataSize, static_cast<std::int32_t>(expected.size() + 1));
+}
+
+TEST_F(MapParserTest, TooMuchEntityTextStopsWithAnEmptyLump) {
+    std::string text;
+    for (int k = 0; k < 600; ++k)
+        text += "{\n\"message\" \"" + std::string(120, 'm') + "\"\n}\n";
+    ASSERT_TRUE(Parse(text));
+    EntitiesToText();
+    EXPECT_EQ(Log(), "Entity text too long\n");
+    EXPECT_EQ(gBsp.entDataSize, 0);
+    EXPECT_TRUE(CompilerStopped());
+}
+
+TEST_F(MapParserTest, LinesWithoutAPlaneOfTheirOwnAreDropped) {
+    const std::string box = BoxBrush(0, 0, 0, 64, 64, 64);
+    std::string brush = box.substr(0, box.size() - 2);                // without the closing brace
+    brush += "( 0 0 0 ) ( 32 32 32 ) ( 64 64 64 ) wall 0 0 0 1 1\n";  // colinear
+    brush += "( 0 0 64 ) ( 10 0 64 ) ( 0 10 64 ) wall 0 0 0 1 1\n";   // the top again
+    brush += "}\n";
+    ASSERT_TRUE(Parse(WorldMap(brush)));
+    EXPECT_EQ(Log(),
+              "WARNING: brush plane with no normal\n"
+              "WARNING: brush with duplicate plane\n");
+    EXPECT_EQ(FaceCount(gMapEntities[0].brushes), 6);
+}
+
+TEST_F(MapParserTest, WholeNumbersAreTheLeadingIntegerOfTheirToken) {
+    ASSERT_TRUE(
+        Parse(WorldMap("{\n( 64.2 0 64 ) ( 64 64 0 ) ( 64.9 0 0 ) wall 3.7 -2.9 45.5 "
+                       "0.5 2.25\n}\n")));
+    const MapFace* face = gMapEntities[0].brushes->faces;
+    EXPECT_FLOAT_EQ(face->plane.normal[0], 1);
+    EXPECT_FLOAT_EQ(face->plane.dist, 64);
+    const BspTexInfo& mapping = gBsp.texInfo[face->texinfo];
+    // Row 2 (+x): s = (0 1 0), t = (0 0 -1), rotated by 45 degrees in y and z.
+    const double c = std::cos(std::numbers::pi / 4);
+    EXPECT_FLOAT_EQ(mapping.vecs[0][1], static_cast<float>(c / 0.5));
+    EXPECT_FLOAT_EQ(mapping.vecs[0][2], static_cast<float>(c / 0.5));
+    EXPECT_FLOAT_EQ(mapping.vecs[1][1], static_cast<float>(c / 2.25));
+    EXPECT_FLOAT_EQ(mapping.vecs[1][2], static_cast<float>(-c / 2.25));
+    EXPECT_EQ(mapping.vecs[0][3], 3);
+    EXPECT_EQ(mapping.vecs[1][3], -2);
+}
+
+TEST_F(MapParserTest, RightAngleRotationsAreExact) {
+    ASSERT_TRUE(Parse(WorldMap("{\n" + FloorLine("wall 0 0 90 1 1") + "}\n")));
+    const BspTexInfo& mapping = gBsp.texInfo[0];
+    // Floor: s = (1 0 0), t = (0 -1 0); a quarter turn gives s = (0 1 0), t = (1 0 0).
+    const float s[3] = {0, 1, 0};
+    const float t[3] = {1, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(mapping.vecs[0][k], s[k]);
+        EXPECT_EQ(mapping.vecs[1][k], t[k]);
+    }
+}
+
+TEST_F(MapParserTest, SpecialFlagFollowsTheStartOfTheTextureName) {
+    const struct {
+        const char* name;
+        std::int32_t flags;
+    } cases[] = {{"*water1", 1}, {"*lava", 1}, {"sky4", 1},     {"SKY1", 1},
+                 {"Skyline", 1}, {"wall*", 0}, {"blue_sky", 0}, {"sk", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Parse(WorldMap("{\n" + FloorLine(std::string(c.name) + " 0 0 0 1 1") + "}\n")));
+        EXPECT_EQ(gBsp.texInfo[0].flags, c.flags);
+    }
+}
+
+TEST_F(MapParserTest, ScaleZeroCountsAsOne) {
+    ASSERT_TRUE(
+        Parse(WorldMap("{\n" + FloorLine("wall 0 0 0 0 0") + FloorLine("wall 0 0 0 1 1") + "}\n")));
+    EXPECT_EQ(gBsp.numTexInfo, 1);
+}
+
+TEST_F(MapParserTest, CommentsAndLineBreaksCountLines) {
+    const std::string text =
+        "// banner\n"
+        "{\n"
+        "\"classname\" \"worldspawn\"\n"
+        "// a comment between brushes\n"
+        "{\n"
+        "( 0 0 0 ) ( 0 64 0 ) ( 64 0 0 ) wall 0 0 0\n"
+        "1 1\n"
+        "}\n"
+        "}\n";
+    ASSERT_TRUE(Parse(text));
+    EXPECT_EQ(Log(), "Line 6 is incomplete\n");
+    EXPECT_EQ(FaceCount(gMapEntities[0].brushes), 1);
+}
+
+TEST_F(MapParserTest, KeyValueAccess) {
+    ASSERT_TRUE(Parse("{\n\"origin\" \"1 2\"\n\"speed\" \"2.5e1\"\n}\n"));
+    MapEntity& entity = gMapEntities[0];
+    float v[3];
+    GetKeyVector(&entity, "origin", v);
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(v[1], 2);
+    EXPECT_EQ(v[2], 0);
+    EXPECT_EQ(GetKeyNumber(&entity, "speed"), 25);
+    PutKeyValue(&entity, "speed", "3");
+    PutKeyValue(&entity, "model", "*2");
+    EXPECT_STREQ(GetKeyValue(&entity, "speed"), "3");
+    EXPECT_STREQ(entity.epairs->key, "model");
+    PrintEntityPairs(&entity);
+    EXPECT_EQ(Log(),
+              "               model : *2\n"
+              "               speed : 3\n"
+              "              origin : 1 2\n");
+}
+
+TEST_F(MapParserTest, MapFilesAreReadAndCounted) {
+    WriteTestFile("parser_room.map", WorldMap(BoxBrush(0, 0, 0, 64, 64, 64)));
+    LoadMapFile("parser_room.map");
+    EXPECT_EQ(Log(),
+              "--- LoadMapFile ---\n"
+              "parser_room.map\n"
+              "    1 brushes\n"
+              "    1 entities\n"
+              "    1 miptex\n"
+              "    3 texinfo\n");
+    LoadMapFile("no_such.map");
+    EXPECT_TRUE(Logged("Error opening no_such.map: "));
+    EXPECT_TRUE(CompilerStopped());
+    EXPECT_EQ(gNumMapEntities, 0);
+}
+
+// Bad input ends the parse with its message and stops the run; nothing is stored past a table.
+TEST_F(MapParserTest, BadInputEndsTheParse) {
+    std::string manyEntities;
+    for (int k = 0; k < 1025; ++k)
+        manyEntities += "{\n}\n";
+    std::string manyBrushes;
+    for (int k = 0; k < 4097; ++k)
+        manyBrushes += "{\n}\n";
+    std::string widePlanes = "{\n";
+    for (int k = 0; k <= 128; ++k) {
+        const std::string x = std::to_string(k);
+        widePlanes += "( " + x + " 0 0 ) ( " + x + " 64 0 ) ( " + x + " 0 64 ) wall 0 0 0 1 1\n";
+    }
+    widePlanes += "}\n";
+    std::string manyNames = "{\n";
+    for (int k = 0; k <= 4096; ++k)
+        manyNames += FloorLine("t" + std::to_string(k) + " 0 0 0 1 1");
+    manyNames += "}\n";
+    std::string manyMappings;  // distinct planes, 100 to a brush
+    for (int k = 0; k <= 4096; ++k) {
+        const std::string z = std::to_string(k % 100);
+        if (k % 100 == 0) manyMappings += k ? "}\n{\n" : "{\n";
+        manyMappings += "( 0 0 " + z + " ) ( 0 64 " + z + " ) ( 64 0 " + z + " ) wall " +
+                        std::to_string(k) + " 0 0 1 1\n";
+    }
+    manyMappings += "}\n";
+
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"unterminated quote", "{\n\"classname\" \"worldsp", "EOF inside quoted token\n"},
+        {"128-character token", "{\n" + std::string(128, 'k') + " \"v\"\n}\n",
+         "Token too large on line 2\n"},
+        {"128-character quoted token", "{\n\"k\" \"" + std::string(128, 'v') + "\"\n}\n",
+         "Token too large on line 2\n"},
+        {"1025 entities", manyEntities, "num_entities == MAX_MAP_ENTITIES\n"},
+        {"4097 brushes", WorldMap(manyBrushes), "nummapbrushes == MAX_MAP_BRUSHES\n"},
+        {"129-plane brush", WorldMap(widePlanes), "Brush with more than 128 faces on line 132\n"},
+        {"16-character texture name", WorldMap("{\n" + FloorLine("abcdefghijklmnop 0 0 0 1 1")),
+         "Texture name too long: abcdefghijklmnop\n"},
+        {"4097 texture names", WorldMap(manyNames), "nummiptex == MAX_MAP_TEXINFO\n"},
+        {"4097 mappings", WorldMap(manyMappings), "numtexinfo == MAX_MAP_TEXINFO\n"},
+        {"31-character key", "{\n" + std::string(31, 'k') + " \"v\"\n}\n",
+         "ParseEpar: token too long\n"},
+        {"end inside a brush", "{\n{\n" + FloorLine("wall 0 0 0 1 1"),
+         "ParseEntity: EOF without closing brace\n"},
+        {"end inside a face line", "{\n{\n( 0 0 0 ) ( 0 64",
+         "Line 3 is incomplete\nParseEntity: EOF without closing brace\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearLog();
+        ClearCompilerStop();
+        EXPECT_FALSE(Parse(c.text));
+        EXPECT_TRUE(Log().ends_with(c.message)) << Log();
+        EXPECT_TRUE(CompilerStopped());
+        EXPECT_LE(gNumMapEntities, kMaxMapEntities);
+        EXPECT_LE(gNumMapBrushes, kMaxMapBrushes);
+        EXPECT_LE(gNumMipTex, kMaxMapTexInfo);
+        EXPECT_LE(gBsp.numTexInfo, kMaxMapTexInfo);
+    }
+}
+
+TEST_F(MapParserTest, SmallFaultsAreReportedAndTheParseGoesOn) {
+    const std::string text =
+        "[\n}\n"  // not an opening brace: an entity all the same
+        "{\n{\n( 0 0 0 ] ( 0 64 0 ) ( 64 0 0 ) wall 0 0 0 1 1\n}\n}\n";
+    EXPECT_TRUE(Parse(text));
+    EXPECT_EQ(Log(), "ParseEntity: { not found\nparsing brush\n");
+    EXPECT_EQ(gNumMapEntities, 2);
+    EXPECT_FALSE(CompilerStopped());
+}
+
+}  // namespace
