@@ -86,16 +86,43 @@ TEST_F(BspFileTest, LumpsArePaddedToFourBytesInWriteOrder) {
     EXPECT_EQ(image.size(), 136u);
 }
 
+// Compares the used part of every table.
+void ExpectSameTables(const BspTables& a, const BspTables& b) {
+    auto same = [](const char* name, std::int32_t countA, std::int32_t countB, const void* dataA,
+                   const void* dataB, std::size_t size) {
+        EXPECT_EQ(countA, countB) << name;
+        if (countA == countB) {
+            EXPECT_EQ(std::memcmp(dataA, dataB, countA * size), 0) << name;
+        }
+    };
+    same("models", a.numModels, b.numModels, a.models, b.models, sizeof(BspModel));
+    same("vis", a.visDataSize, b.visDataSize, a.visData, b.visData, 1);
+    same("light", a.lightDataSize, b.lightDataSize, a.lightData, b.lightData, 1);
+    same("textures", a.texDataSize, b.texDataSize, a.texData, b.texData, 1);
+    same("entities", a.entDataSize, b.entDataSize, a.entData, b.entData, 1);
+    same("leafs", a.numLeafs, b.numLeafs, a.leafs, b.leafs, sizeof(BspLeaf));
+    same("planes", a.numPlanes, b.numPlanes, a.planes, b.planes, sizeof(BspPlane));
+    same("vertexes", a.numVertexes, b.numVertexes, a.vertexes, b.vertexes, sizeof(BspVertex));
+    same("nodes", a.numNodes, b.numNodes, a.nodes, b.nodes, sizeof(BspNode));
+    same("texinfo", a.numTexInfo, b.numTexInfo, a.texInfo, b.texInfo, sizeof(BspTexInfo));
+    same("faces", a.numFaces, b.numFaces, a.faces, b.faces, sizeof(BspFace));
+    same("clipnodes", a.numClipNodes, b.numClipNodes, a.clipNodes, b.clipNodes,
+         sizeof(BspClipNode));
+    same("edges", a.numEdges, b.numEdges, a.edges, b.edges, sizeof(BspEdge));
+    same("marksurfaces", a.numMarkSurfaces, b.numMarkSurfaces, a.markSurfaces, b.markSurfaces, 2);
+    same("surfedges", a.numSurfEdges, b.numSurfEdges, a.surfEdges, b.surfEdges, 4);
+}
+
 TEST_F(BspFileTest, WrittenTablesLoadBackUnchanged) {
     FillTables();
     static BspTables written;
     written = gBsp;
     ASSERT_EQ(WriteBSPFile("bsp_round.bsp"), 0);
-    EXPECT_EQ(std::memcmp(&written, &gBsp, sizeof gBsp), 0) << "the writer kept the tables";
+    ExpectSameTables(written, gBsp);  // the writer keeps the tables
     ResetBSPTables();
     std::memset(&gBsp, 0, sizeof gBsp);
     ASSERT_EQ(LoadBSPFile("bsp_round.bsp"), 0);
-    EXPECT_EQ(std::memcmp(&written, &gBsp, sizeof gBsp), 0);
+    ExpectSameTables(written, gBsp);
     EXPECT_EQ(Log(), "");
 }
 

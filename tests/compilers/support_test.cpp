@@ -174,4 +174,19 @@ TEST_F(SupportTest, FoldersOfAPathAreMadeOnce) {
     EXPECT_FALSE(Logged("mkdir"));
 }
 
+// The tree stages of the compilers recurse as deep as their trees (thousands of levels) on the
+// caller's thread: the main thread must hold a few megabytes of frames in both flavours (the
+// windows program asks for its stack size at link time; Windows' default is 1 MB).
+[[gnu::noinline]] std::uint32_t RecurseWithFrames(int depth) {
+    volatile std::uint8_t frame[512];
+    for (std::size_t k = 0; k < sizeof frame; ++k)
+        frame[k] = static_cast<std::uint8_t>(depth + k);
+    const std::uint32_t below = depth > 0 ? RecurseWithFrames(depth - 1) : 0;
+    return below + frame[depth % sizeof frame];
+}
+
+TEST(CompilerStackTest, MainThreadHoldsRecursionThousandsDeep) {
+    EXPECT_GT(RecurseWithFrames(8000), 0u);  // over 4 MB of frames
+}
+
 }  // namespace
