@@ -1,6 +1,7 @@
 // The compilers' support library: reporting, paths, tokens, numbers, byte order, CRC, files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -146,6 +147,36 @@ TEST_F(SupportTest, NormalizingTheZeroVectorLeavesItAlone) {
     EXPECT_EQ(VectorsNearlyEqual(a, b), 1);
     b[0] = 1.0011f;
     EXPECT_EQ(VectorsNearlyEqual(a, b), 0);
+}
+
+TEST_F(SupportTest, SineAndCosineOfWholeDegrees) {
+    const struct {
+        std::int32_t degrees;
+        double sine, cosine;
+    } rightAngles[] = {{0, 0, 1},    {90, 1, 0},  {180, 0, -1}, {270, -1, 0},
+                       {-90, -1, 0}, {360, 0, 1}, {450, 1, 0},  {-720, 0, 1}};
+    for (const auto& c : rightAngles) {
+        double s, co;
+        SineCosineOfDegrees(c.degrees, &s, &co);
+        EXPECT_EQ(s, c.sine) << c.degrees;
+        EXPECT_EQ(co, c.cosine) << c.degrees;
+    }
+    // Every other angle agrees with the C library to the last bits, and to every bit between
+    // the two flavours: the bytes of the float values hash to one number.
+    std::uint32_t hash = 2166136261u;
+    for (std::int32_t degrees = -720; degrees <= 720; ++degrees) {
+        double s, co;
+        SineCosineOfDegrees(degrees, &s, &co);
+        const double radians = ((degrees % 360 + 360) % 360) / 180.0 * 3.14159265358979323846;
+        EXPECT_NEAR(s, std::sin(radians), 1e-15) << degrees;
+        EXPECT_NEAR(co, std::cos(radians), 1e-15) << degrees;
+        const float values[2] = {static_cast<float>(s / 3), static_cast<float>(co / 2.25)};
+        unsigned char bytes[sizeof values];
+        std::memcpy(bytes, values, sizeof values);
+        for (unsigned char b : bytes)
+            hash = (hash ^ b) * 16777619u;
+    }
+    EXPECT_EQ(hash, 71197467u);
 }
 
 TEST_F(SupportTest, WholeFilesRoundTripWithATerminatingZero) {

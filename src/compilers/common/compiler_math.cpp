@@ -2,6 +2,7 @@
 #include "compilers/common/compiler_math.h"
 
 #include <cmath>
+#include <numbers>
 
 double VectorLength(const float* v) {
     double sum = 0;
@@ -71,4 +72,84 @@ double VectorNormalize(float* v) {
     for (int k = 0; k < 3; ++k)
         v[k] = static_cast<float>(v[k] / length);
     return length;
+}
+
+namespace {
+
+// sin x and cos x for |x| <= pi / 4 by their Taylor series (terms below 1e-22 left out), in a
+// fixed order of operations.
+double SineSeries(double x) {
+    const double x2 = x * x;
+    double sum = 1.0 / 121645100408832000.0;  // 1/19!
+    const double kInverseFactorials[] = {1.0 / 355687428096000.0,
+                                         1.0 / 1307674368000.0,
+                                         1.0 / 6227020800.0,
+                                         1.0 / 39916800.0,
+                                         1.0 / 362880.0,
+                                         1.0 / 5040.0,
+                                         1.0 / 120.0,
+                                         1.0 / 6.0,
+                                         1.0};
+    for (double inverse : kInverseFactorials)
+        sum = inverse - x2 * sum;
+    return x * sum;
+}
+
+double CosineSeries(double x) {
+    const double x2 = x * x;
+    double sum = 1.0 / 6402373705728000.0;  // 1/18!
+    const double kInverseFactorials[] = {1.0 / 20922789888000.0,
+                                         1.0 / 87178291200.0,
+                                         1.0 / 479001600.0,
+                                         1.0 / 3628800.0,
+                                         1.0 / 40320.0,
+                                         1.0 / 720.0,
+                                         1.0 / 24.0,
+                                         1.0 / 2.0,
+                                         1.0};
+    for (double inverse : kInverseFactorials)
+        sum = inverse - x2 * sum;
+    return sum;
+}
+
+}  // namespace
+
+void SineCosineOfDegrees(std::int32_t degrees, double* sine, double* cosine) {
+    std::int32_t reduced = degrees % 360;
+    if (reduced < 0) reduced += 360;
+    const std::int32_t within = reduced % 90;
+    if (within == 0) {
+        static const double kRightAngles[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+        *sine = kRightAngles[reduced / 90][0];
+        *cosine = kRightAngles[reduced / 90][1];
+        return;
+    }
+    double s;
+    double c;
+    if (within <= 45) {
+        const double x = within * (std::numbers::pi / 180);
+        s = SineSeries(x);
+        c = CosineSeries(x);
+    } else {
+        const double x = (90 - within) * (std::numbers::pi / 180);
+        s = CosineSeries(x);
+        c = SineSeries(x);
+    }
+    switch (reduced / 90) {
+        case 0:
+            *sine = s;
+            *cosine = c;
+            break;
+        case 1:
+            *sine = c;
+            *cosine = -s;
+            break;
+        case 2:
+            *sine = -s;
+            *cosine = -c;
+            break;
+        default:
+            *sine = -c;
+            *cosine = s;
+    }
 }

@@ -2,6 +2,8 @@
 // double precision.
 #pragma once
 
+#include <cstdint>
+
 // A point or direction: x, y, z.
 using Vec3 = float[3];
 
@@ -21,5 +23,9 @@ void VectorAdd(const float* a, const float* b, float* out);
 void VectorCopy(const float* from, float* to);
 void VectorNegate(float* v);
 void VectorScale(const float* v, double scale, float* out);
+// The sine and cosine of a whole number of degrees, the same to the bit on every machine: the
+// angle is reduced exactly, right angles give exact values, others a fixed series.
+void SineCosineOfDegrees(std::int32_t degrees, double* sine, double* cosine);
+
 // Divides by the length and returns the former length; a zero vector stays as it is.
 double VectorNormalize(float* v);

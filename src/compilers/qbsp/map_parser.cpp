@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -166,28 +165,9 @@ struct FaceLine {
 
 BspTexInfo MappingOfFaceLine(const FaceLine& line, const float* normal) {
     std::int32_t row = TextureAxisRow(normal);
-    double sine = 0;
-    double cosine = 1;
-    switch (line.rotate) {
-        case 0:
-            break;
-        case 90:
-            sine = 1;
-            cosine = 0;
-            break;
-        case 180:
-            cosine = -1;
-            break;
-        case 270:
-            sine = -1;
-            cosine = 0;
-            break;
-        default: {
-            double angle = line.rotate / 180.0 * std::numbers::pi;
-            sine = std::sin(angle);
-            cosine = std::cos(angle);
-        }
-    }
+    double sine;
+    double cosine;
+    SineCosineOfDegrees(line.rotate, &sine, &cosine);
     const float* s = kBaseAxes[row][1];
     const float* t = kBaseAxes[row][2];
     std::int32_t sv = FirstNonZeroComponent(s);
