@@ -16,10 +16,6 @@ namespace {
 
 using BrushTest = CompilerTest;
 
-bool Parse(const std::string& text) {
-    return ParseMapText(text.data(), text.size());
-}
-
 int FaceCount(const CompileBrush* brush) {
     int count = 0;
     for (const CompileFace* face = brush->faces; face; face = face->next)

@@ -66,6 +66,10 @@ std::string BoxBrush(int x1, int y1, int z1, int x2, int y2, int z2, const std::
     return text;
 }
 
+bool Parse(const std::string& text) {
+    return ParseMapText(text.data(), text.size());
+}
+
 std::string WorldMap(const std::string& brushes) {
     return "{\n\"classname\" \"worldspawn\"\n" + brushes + "}\n";
 }

@@ -26,6 +26,9 @@ protected:
 std::string BoxBrush(int x1, int y1, int z1, int x2, int y2, int z2,
                      const std::string& texture = "wall");
 
+// Parses .MAP text into the map tables; false when the parse ended early.
+bool Parse(const std::string& text);
+
 // A map of a worldspawn entity holding `brushes`.
 std::string WorldMap(const std::string& brushes);
 

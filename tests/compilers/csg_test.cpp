@@ -78,10 +78,6 @@ private:
     CompileSurface* surfaces_;
 };
 
-bool Parse(const std::string& text) {
-    return ParseMapText(text.data(), text.size());
-}
-
 TEST_F(CsgTest, TouchingCubesLoseTheSharedWallAndMergeTheRest) {
     ASSERT_TRUE(Parse(WorldMap(BoxBrush(0, 0, 0, 64, 64, 64) + BoxBrush(64, 0, 0, 128, 64, 64))));
     Carved carved(0);

@@ -14,10 +14,6 @@ namespace {
 
 using MapParserTest = CompilerTest;
 
-bool Parse(const std::string& text) {
-    return ParseMapText(text.data(), text.size());
-}
-
 int FaceCount(const MapBrush* brush) {
     int count = 0;
     for (const MapFace* face = brush->faces; face; face = face->next)

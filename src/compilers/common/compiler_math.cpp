@@ -1,6 +1,7 @@
 // 3-vector arithmetic of the map compilers.
 #include "compilers/common/compiler_math.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -76,40 +77,32 @@ double VectorNormalize(float* v) {
 
 namespace {
 
-// sin x and cos x for |x| <= pi / 4 by their Taylor series (terms below 1e-22 left out), in a
-// fixed order of operations.
+// 1/n! for n = 0 ... 19.
+constexpr std::array<double, 20> kInverseFactorials = [] {
+    std::array<double, 20> table{};
+    double factorial = 1;
+    for (int n = 0; n < 20; ++n) {
+        if (n > 0) factorial *= n;
+        table[n] = 1 / factorial;
+    }
+    return table;
+}();
+
+// The sum over k = 0 ... 9 of (-x2)^k / (first + 2k)!, by Horner's rule: with x2 = x * x and
+// |x| <= pi / 4 the terms left out are below 1e-22.  first 1 gives sin x / x, first 0 cos x.
+double AlternatingSeries(double x2, int first) {
+    double sum = kInverseFactorials[first + 18];
+    for (int k = 8; k >= 0; --k)
+        sum = kInverseFactorials[first + 2 * k] - x2 * sum;
+    return sum;
+}
+
 double SineSeries(double x) {
-    const double x2 = x * x;
-    double sum = 1.0 / 121645100408832000.0;  // 1/19!
-    const double kInverseFactorials[] = {1.0 / 355687428096000.0,
-                                         1.0 / 1307674368000.0,
-                                         1.0 / 6227020800.0,
-                                         1.0 / 39916800.0,
-                                         1.0 / 362880.0,
-                                         1.0 / 5040.0,
-                                         1.0 / 120.0,
-                                         1.0 / 6.0,
-                                         1.0};
-    for (double inverse : kInverseFactorials)
-        sum = inverse - x2 * sum;
-    return x * sum;
+    return x * AlternatingSeries(x * x, 1);
 }
 
 double CosineSeries(double x) {
-    const double x2 = x * x;
-    double sum = 1.0 / 6402373705728000.0;  // 1/18!
-    const double kInverseFactorials[] = {1.0 / 20922789888000.0,
-                                         1.0 / 87178291200.0,
-                                         1.0 / 479001600.0,
-                                         1.0 / 3628800.0,
-                                         1.0 / 40320.0,
-                                         1.0 / 720.0,
-                                         1.0 / 24.0,
-                                         1.0 / 2.0,
-                                         1.0};
-    for (double inverse : kInverseFactorials)
-        sum = inverse - x2 * sum;
-    return sum;
+    return AlternatingSeries(x * x, 0);
 }
 
 }  // namespace

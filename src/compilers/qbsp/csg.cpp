@@ -184,21 +184,9 @@ void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front,
         }
         VectorCopy(point, f->points[f->numpoints++]);
     };
-    for (std::int32_t i = 0; i < face->numpoints; ++i) {
-        const float* p1 = face->points[i];
-        if (sides[i] == kSideOn) {
-            add(0, p1);
-            add(1, p1);
-            continue;
-        }
-        add(sides[i] == kSideFront ? 0 : 1, p1);
-        if (sides[i + 1] == kSideOn || sides[i + 1] == sides[i]) continue;
-        Vec3 mid;
-        PlaneCrossing(p1, face->points[(i + 1) % face->numpoints], dists[i], dists[i + 1], plane,
-                      mid);
-        add(0, mid);
-        add(1, mid);
-    }
+    CutPointsByPlane(
+        face->points, face->numpoints, dists, sides, plane,
+        [&](const float* point) { add(0, point); }, [&](const float* point) { add(1, point); });
     FreeFace(face);
     for (std::int32_t piece = 0; piece < 2; ++piece) {
         if (!overflow[piece]) continue;

@@ -119,19 +119,10 @@ Winding* ClipWinding(Winding* winding, const BrushPlane& plane, bool keepOn) {
 
     Winding* clipped = NewWinding(CutRoom(winding));
     bool overflowReported = false;
-    for (std::int32_t i = 0; i < winding->numpoints; ++i) {
-        const float* p1 = winding->points[i];
-        if (sides[i] == kSideOn) {
-            AppendPoint(clipped, p1, &overflowReported);
-            continue;
-        }
-        if (sides[i] == kSideFront) AppendPoint(clipped, p1, &overflowReported);
-        if (sides[i + 1] == kSideOn || sides[i + 1] == sides[i]) continue;
-        const float* p2 = winding->points[(i + 1) % winding->numpoints];
-        Vec3 mid;
-        PlaneCrossing(p1, p2, dists[i], dists[i + 1], plane, mid);
-        AppendPoint(clipped, mid, &overflowReported);
-    }
+    CutPointsByPlane(
+        winding->points, winding->numpoints, dists, sides, plane,
+        [&](const float* point) { AppendPoint(clipped, point, &overflowReported); },
+        [](const float*) {});
     ReleaseWinding(winding);
     return clipped;
 }
@@ -156,21 +147,10 @@ void SplitWindingByPlane(Winding* winding, const BrushPlane& plane, Winding** fr
     Winding* f = NewWinding(CutRoom(winding));
     Winding* b = NewWinding(CutRoom(winding));
     bool overflowReported = false;
-    for (std::int32_t i = 0; i < winding->numpoints; ++i) {
-        const float* p1 = winding->points[i];
-        if (sides[i] == kSideOn) {
-            AppendPoint(f, p1, &overflowReported);
-            AppendPoint(b, p1, &overflowReported);
-            continue;
-        }
-        AppendPoint(sides[i] == kSideFront ? f : b, p1, &overflowReported);
-        if (sides[i + 1] == kSideOn || sides[i + 1] == sides[i]) continue;
-        const float* p2 = winding->points[(i + 1) % winding->numpoints];
-        Vec3 mid;
-        PlaneCrossing(p1, p2, dists[i], dists[i + 1], plane, mid);
-        AppendPoint(f, mid, &overflowReported);
-        AppendPoint(b, mid, &overflowReported);
-    }
+    CutPointsByPlane(
+        winding->points, winding->numpoints, dists, sides, plane,
+        [&](const float* point) { AppendPoint(f, point, &overflowReported); },
+        [&](const float* point) { AppendPoint(b, point, &overflowReported); });
     *front = f;
     *back = b;
 }

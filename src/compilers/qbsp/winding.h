@@ -32,5 +32,32 @@ void ClassifyPoints(const float (*points)[3], std::int32_t count, const BrushPla
 void PlaneCrossing(const float* p1, const float* p2, double d1, double d2, const BrushPlane& plane,
                    float* out);
 
+// Walks the points of a polygon cut by `plane`, classified by ClassifyPoints: hands each point
+// of the front part to `toFront` and each point of the back part to `toBack`, in order; points
+// on the plane and crossing points go to both.
+template <typename ToFront, typename ToBack>
+void CutPointsByPlane(const float (*points)[3], std::int32_t count, const double* dists,
+                      const std::int32_t* sides, const BrushPlane& plane, ToFront toFront,
+                      ToBack toBack) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const float* p1 = points[i];
+        if (sides[i] == kSideOn) {
+            toFront(p1);
+            toBack(p1);
+            continue;
+        }
+        if (sides[i] == kSideFront) {
+            toFront(p1);
+        } else {
+            toBack(p1);
+        }
+        if (sides[i + 1] == kSideOn || sides[i + 1] == sides[i]) continue;
+        Vec3 mid;
+        PlaneCrossing(p1, points[(i + 1) % count], dists[i], dists[i + 1], plane, mid);
+        toFront(mid);
+        toBack(mid);
+    }
+}
+
 // The plane facing the other way.
 BrushPlane ReversedPlane(const BrushPlane& plane);
