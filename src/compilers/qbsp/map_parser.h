@@ -2,8 +2,8 @@
 // one face record per plane line, texture names and texture mappings (which go straight into
 // the BSP texinfo table), and the entity-text routines of the later stages.
 //
-// The tables are fixed: kMaxMapEntities entities, kMaxMapBrushes map brushes, kMaxMapFaces per
-// brush, kMaxMapTexInfo texture names of at most kMaxTextureName characters and as many
+// The tables are fixed: kMaxMapEntities entities, kMaxMapBrushes map brushes, kMaxBrushFaces face
+// lines per brush, kMaxMapTexInfo texture names of at most kMaxTextureName characters and as many
 // mappings, tokens of kMaxMapToken characters.  Reaching a limit, an over-long token or text
 // that ends inside a quoted token or an entity ends the parse with its message and stops the
 // run (CompilerStop); smaller faults are reported and the parse goes on.
@@ -68,11 +68,13 @@ void LoadMapFile(const char* path);
 // ended early (the run is then stopped).
 bool ParseMapText(const char* text, std::size_t length);
 
-// The texture number of `name` (case-sensitive), appending it when new; -1 after a reported
-// limit.
+// The texture number of `name` (case-sensitive), appending it when new.  -1, with the run
+// stopped, for a name longer than kMaxTextureName ("Texture name too long: %s") or a full
+// table ("nummiptex == MAX_MAP_TEXINFO").
 std::int32_t FindTextureIndex(const char* name);
-// The number of an identical mapping, appending it when new; -1 after a reported limit.  Sets
-// the special flag for names beginning with "*" or "sky" (any letter case).
+// Sets the special flag of `mapping` for texture names beginning with "*" or "sky" (any letter
+// case), then gives the number of an identical mapping, appending it when new; -1, with the run
+// stopped, when the table is full ("numtexinfo == MAX_MAP_TEXINFO").
 std::int32_t FindTextureMapping(BspTexInfo* mapping);
 
 // The value of the first pair with the key (case-sensitive), or "".
