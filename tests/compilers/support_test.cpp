@@ -11,6 +11,7 @@
 #include "compilers/common/compiler_math.h"
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/compiler_text.h"
+#include "compilers/common/work_threads.h"
 
 namespace {
 
@@ -203,6 +204,23 @@ TEST_F(SupportTest, FoldersOfAPathAreMadeOnce) {
     EXPECT_EQ(ReadTestFile("support_made/a/b/copy.bin"), std::string("ab\0c", 4));
     CreateFoldersOfPath("support_made/a/b/again.bin");
     EXPECT_FALSE(Logged("mkdir"));
+}
+
+std::vector<int> gWorkDone;
+
+void DoWork(std::int32_t) {
+    for (std::int32_t item; (item = TakeNextWorkItem()) >= 0;)
+        gWorkDone.push_back(item);
+}
+
+TEST(WorkThreadsTest, EveryWorkItemIsHandedOutOnce) {
+    gWorkDone.clear();
+    RunOnWorkerThreads(25, false, DoWork);
+    std::vector<int> expected(25);
+    for (int k = 0; k < 25; ++k)
+        expected[k] = k;
+    EXPECT_EQ(gWorkDone, expected);
+    EXPECT_EQ(TakeNextWorkItem(), -1);
 }
 
 // The tree stages of the compilers recurse as deep as their trees (thousands of levels) on the
