@@ -1,0 +1,25 @@
+#include "app/subsystems.h"
+
+#include <new>
+
+#include "model/sound_list.h"
+#include "model/undo.h"
+
+std::int32_t StartSubsystems() {
+    if (!gSoundList) {
+        gSoundList = new (std::nothrow) K_SoundList;
+        if (!gSoundList) return -3;
+        gSoundList->Init();
+    }
+    if (!gUndoStack && StartUndoStack() != 0) {
+        StopSubsystems();
+        return -3;
+    }
+    return 0;
+}
+
+void StopSubsystems() {
+    if (gSoundList) gSoundList->Destroy();
+    gSoundList = nullptr;
+    ShutdownUndoStack();
+}

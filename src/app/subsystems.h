@@ -1,0 +1,10 @@
+// Start-up and shutdown of the program's subsystems.  So far: the sound list and the undo stack.
+#pragma once
+
+#include <cstdint>
+
+// Makes gSoundList and the empty undo stack.  0, or -3 when memory runs out (nothing is left
+// half made).
+std::int32_t StartSubsystems();
+// Destroys what StartSubsystems made; safe to call more than once.
+void StopSubsystems();

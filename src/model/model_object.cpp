@@ -1,0 +1,397 @@
+// K_ModelObject: creation and disposal, the plain attributes, statistics and predicates.
+#include "model/model_object.h"
+
+#include <cstring>
+
+#include "math/scale_plane.h"
+#include "math/transform.h"
+#include "model/attachment.h"
+#include "model/light.h"
+#include "model/surface.h"
+#include "textures/texture_record.h"
+#include "walk/model_holder.h"
+
+namespace {
+
+constexpr std::uint16_t kOpaque = 0xF000;
+
+K_Transform* NewIdentityTransform() {
+    auto* transform = new (std::nothrow) K_Transform;
+    if (transform) transform->Init();
+    return transform;
+}
+
+void DestroyArray(K_Array*& array) {
+    if (array) array->Destroy();
+    array = nullptr;
+}
+
+// Replaces `block` by a byte block holding `length` bytes.
+std::int32_t SetBlock(K_Array*& block, const void* bytes, std::int32_t length) {
+    if (length < 0) return kArrayBadIndex;
+    if (!block) block = NewArray(0, 1, 16);
+    if (!block) return kArrayNoMemory;
+    const std::int32_t result = block->SetCount(length);
+    if (result != kArrayOk) return result;
+    if (length > 0) std::memcpy(block->Data(), bytes, static_cast<std::size_t>(length));
+    return kArrayOk;
+}
+
+std::int32_t CopyBlock(const K_Array* block, void* buffer, std::int32_t capacity) {
+    if (!block || capacity < block->Count()) return -1;
+    if (block->Count() > 0) std::memcpy(buffer, block->Data(), block->Count());
+    return block->Count();
+}
+
+}  // namespace
+
+K_ModelObject* NewPlainModelObject() {
+    return new (std::nothrow) K_ModelObject;
+}
+
+void K_ModelObject::Init(K_ModelHolder* owner) {
+    kind_ = kKindUnbuilt;
+    owner_ = owner;
+    parent_ = nullptr;
+    children_ = nullptr;
+    lights_ = nullptr;
+    units_ = nullptr;
+    nameBlock_ = dataBlock_ = nullptr;
+    displayFlags_ = outlineKind_ = 0;
+    axis_ = 0;
+    form_ = 0;
+    segments_ = 0;
+    extent1_ = extent2_ = 0;
+    offset1_ = offset2_ = FixedPoint2{};
+    outline_ = NewArray(0, sizeof(FixedPoint2), 4);
+    meshVertices_ = meshPolygons_ = slicePlanes_ = nullptr;
+    innerColour_ = outerColour_ = RgbColor{};
+    opacity_ = 0;
+    surfaces_ = nullptr;
+    innerTexture_ = outerTexture_ = nullptr;
+    innerSmooth_ = outerSmooth_ = 0;
+    attachments_ = NewAttachmentList("");
+    localTransform_ = NewIdentityTransform();
+    worldTransform_ = NewIdentityTransform();
+    localBounds_ = worldBounds_ = WalkBox{};
+    for (std::int32_t k = 0; k < 3; ++k) {
+        localBounds_.minimum[k] = localBounds_.maximum[k] = 0;
+        worldBounds_.minimum[k] = worldBounds_.maximum[k] = 0;
+    }
+    localVertices_ = NewArray(0, sizeof(FixedVector3), 8);
+    worldVertices_ = NewArray(0, sizeof(FixedVector3), 8);
+    walkNodeList_ = nullptr;
+    walkNode_ = nullptr;
+    cameraVertices_ = NewArray(0, 16, 8);
+    projectedPoints_ = NewArray(0, 14, 8);
+    anchorCache_ = nullptr;
+}
+
+void K_ModelObject::Dispose() {
+    // An object still in a tree leaves it first, so that no list keeps a pointer to it.
+    if (parent_) parent_->RemoveChild(this);
+    for (std::int32_t i = 0; i < ChildCount(); ++i) {
+        K_ModelObject* child = ChildAt(i);
+        if (!child) continue;
+        child->parent_ = nullptr;
+        child->Dispose();
+    }
+    DestroyArray(children_);
+    if (lights_) lights_->Dispose();
+    lights_ = nullptr;
+    if (units_) units_->Free();
+    units_ = nullptr;
+    DestroyArray(nameBlock_);
+    DestroyArray(dataBlock_);
+    if (attachments_) attachments_->Destroy();
+    attachments_ = nullptr;
+    StoreTexture(nullptr, 1);
+    DestroyArray(outline_);
+    DestroyArray(meshVertices_);
+    if (meshPolygons_) {
+        for (std::int32_t i = 0; i < meshPolygons_->Count(); ++i) {
+            if (auto* indices = static_cast<K_Array*>(meshPolygons_->PointerAt(i)))
+                indices->Destroy();
+        }
+    }
+    DestroyArray(meshPolygons_);
+    if (slicePlanes_) {
+        for (std::int32_t i = 0; i < slicePlanes_->Count(); ++i) {
+            if (auto* plane = static_cast<K_FixedPlane*>(slicePlanes_->PointerAt(i))) plane->Free();
+        }
+    }
+    DestroyArray(slicePlanes_);
+    DisposeSurfaces();
+    if (localTransform_) localTransform_->Free();
+    if (worldTransform_) worldTransform_->Free();
+    localTransform_ = worldTransform_ = nullptr;
+    DestroyArray(localVertices_);
+    DestroyArray(worldVertices_);
+    FreeWalkNodes();
+    DestroyArray(cameraVertices_);
+    DestroyArray(projectedPoints_);
+    DestroyArray(anchorCache_);
+    delete this;
+}
+
+void K_ModelObject::DisposeSurfaces() {
+    if (!surfaces_) return;
+    for (std::int32_t i = 0; i < surfaces_->Count(); ++i) {
+        auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(i));
+        if (!surface) continue;
+        surface->Disconnect(nullptr, nullptr, -1);
+        surface->Dispose();
+    }
+    DestroyArray(surfaces_);
+}
+
+K_FixedPlane* K_ModelObject::NewSlicePlane() {
+    return new (std::nothrow) K_FixedPlane;
+}
+
+K_Surface* K_ModelObject::NewSurface() {
+    return new (std::nothrow) K_Surface;
+}
+
+std::int32_t K_ModelObject::ReadExtraChunk(K_Stream*, std::uint32_t) {
+    return 0;
+}
+
+std::int32_t K_ModelObject::WriteStateChunks(K_Stream*) {
+    return 0;
+}
+
+std::int32_t K_ModelObject::WriteLightChunks(K_Stream*) {
+    return 0;
+}
+
+std::int32_t K_ModelObject::InitPrism(std::int32_t axis, std::int32_t form, const K_Array* points,
+                                      Fixed extent1, Fixed extent2) {
+    kind_ = kKindPrism;
+    outlineKind_ = 1;
+    axis_ = static_cast<std::uint8_t>(axis);
+    form_ = static_cast<std::int8_t>(form);
+    segments_ = 1;
+    extent1_ = extent1;
+    extent2_ = extent2;
+    innerColour_ = outerColour_ = RgbColor{};
+    opacity_ = 0xFFFF;
+    offset1_ = offset2_ = FixedPoint2{};
+    if (outline_ && points && points->ElementSize() == outline_->ElementSize())
+        points->CopyTo(outline_);
+    Rebuild();
+    return IsValid() ? 0 : -1;
+}
+
+std::int32_t K_ModelObject::InitMesh(K_Array* vertices, K_Array* polygons) {
+    kind_ = kKindMesh;
+    innerColour_ = outerColour_ = RgbColor{};
+    opacity_ = 0xFFFF;
+    meshVertices_ = vertices;
+    meshPolygons_ = polygons;
+    Rebuild();
+    return IsValid() ? 0 : -1;
+}
+
+void K_ModelObject::MakeWorld() {
+    kind_ = kKindWorld;
+    Rebuild();
+}
+
+void K_ModelObject::MakeGroup() {
+    kind_ = kKindGroup;
+    Rebuild();
+}
+
+// ---- predicates ------------------------------------------------------------------------------
+
+std::int32_t K_ModelObject::IsFlatPrism() const {
+    return IsPrism() && form_ == kFormFlat;
+}
+
+std::int32_t K_ModelObject::IsSingleSegmentDome() const {
+    return IsPrism() && (form_ == kFormDome || form_ == kFormDoubleDome);
+}
+
+std::int32_t K_ModelObject::IsMultiSegmentDome() const {
+    return IsPrism() && (form_ == kFormSegmentedDome || form_ == kFormSegmentedDoubleDome);
+}
+
+std::int32_t K_ModelObject::DomeCount() const {
+    if (!IsPrism()) return 0;
+    return form_ == kFormDoubleDome || form_ == kFormSegmentedDoubleDome ? 2 : 1;
+}
+
+std::int32_t K_ModelObject::HasOutlineKind3() const {
+    return IsPrism() && outlineKind_ == 3;
+}
+
+std::int32_t K_ModelObject::HasShapeOffsets() const {
+    return offset1_.x != 0 || offset1_.y != 0 || offset2_.x != 0 || offset2_.y != 0;
+}
+
+std::int32_t K_ModelObject::HasScale() const {
+    return localTransform_ &&
+           !(localTransform_->GetScale() == FixedVector3{kFixedOne, kFixedOne, kFixedOne});
+}
+
+std::int32_t K_ModelObject::HasRotation() const {
+    return localTransform_ && !(localTransform_->GetRotation() == FixedVector3{});
+}
+
+// ---- colours, opacity, shading, textures -----------------------------------------------------
+
+void K_ModelObject::SetColour(const RgbColor& colour, std::uint16_t opacity, std::int32_t side) {
+    if (IsUnbuilt()) return;
+    if (side == 1 || opacity < kOpaque) {
+        innerColour_ = outerColour_ = colour;
+    } else if (side == 0) {
+        innerColour_ = colour;
+    } else if (side == 2) {
+        outerColour_ = colour;
+    }
+    opacity_ = opacity;
+    UpdateSurfaces();
+}
+
+RgbColor K_ModelObject::GetColour(std::int32_t side) const {
+    if (IsNonGeometric()) return RgbColor{};
+    return side == 0 ? innerColour_ : outerColour_;
+}
+
+std::uint16_t K_ModelObject::GetOpacity() const {
+    return IsNonGeometric() ? 0 : opacity_;
+}
+
+void K_ModelObject::SetSmoothShading(std::uint8_t flag, std::int32_t side) {
+    if (side == 1) {
+        innerSmooth_ = outerSmooth_ = flag;
+    } else if (side == 0) {
+        innerSmooth_ = flag;
+    } else {
+        outerSmooth_ = flag;
+    }
+}
+
+std::uint8_t K_ModelObject::GetSmoothShading(std::int32_t side) const {
+    return side == 0 ? innerSmooth_ : outerSmooth_;
+}
+
+TextureRecord* K_ModelObject::GetTexture(std::int32_t side) const {
+    if (IsNonGeometric()) return nullptr;
+    return side == 0 ? innerTexture_ : outerTexture_;
+}
+
+void K_ModelObject::StoreTexture(TextureRecord* texture, std::int32_t side) {
+    if (IsUnbuilt() && texture) return;
+    TextureRecord** slots[2] = {&innerTexture_, &outerTexture_};
+    for (std::int32_t k = 0; k < 2; ++k) {
+        const bool concerned = side == 1 || (k == 0 ? side == 0 : side == 2);
+        TextureRecord*& slot = *slots[k];
+        if (!concerned || slot == texture) continue;
+        if (slot) slot->RemoveObjectUser(this);
+        slot = texture;
+        if (slot) slot->AddObjectUser(this);
+    }
+}
+
+// ---- blocks, display flags, anchor -----------------------------------------------------------
+
+std::int32_t K_ModelObject::SetNameBlock(const void* bytes, std::int32_t length) {
+    return SetBlock(nameBlock_, bytes, length);
+}
+
+std::int32_t K_ModelObject::SetDataBlock(const void* bytes, std::int32_t length) {
+    return SetBlock(dataBlock_, bytes, length);
+}
+
+std::int32_t K_ModelObject::CopyNameBlock(void* buffer, std::int32_t capacity) const {
+    return CopyBlock(nameBlock_, buffer, capacity);
+}
+
+std::int32_t K_ModelObject::CopyDataBlock(void* buffer, std::int32_t capacity) const {
+    return CopyBlock(dataBlock_, buffer, capacity);
+}
+
+void K_ModelObject::SetDisplayFlags(std::int16_t flags) {
+    displayFlags_ = flags;
+    if (!IsGroup()) return;
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        ChildAt(i)->SetDisplayFlags(flags);
+}
+
+void K_ModelObject::SetAnchor(const char* text) {
+    DestroyArray(anchorCache_);
+    if (!attachments_) return;
+    K_Attachment* anchor = nullptr;
+    attachments_->FindByTag(kTagUrl, &anchor);
+    const std::size_t length = text ? std::strlen(text) : 0;
+    if (length == 0) {
+        if (anchor) attachments_->Remove(&anchor);
+        return;
+    }
+    anchorCache_ = NewArray(static_cast<std::int32_t>(length), 1, 4);
+    if (anchorCache_) std::memcpy(anchorCache_->Data(), text, length);
+    const auto size = static_cast<std::uint32_t>(length + 1);
+    if (anchor) {
+        attachments_->SetValue(anchor, text, size);
+    } else {
+        attachments_->Add(kTagUrl, nullptr, 0, text, size);
+    }
+}
+
+K_Array* K_ModelObject::GetAnchorText() {
+    DestroyArray(anchorCache_);
+    K_Attachment* anchor = nullptr;
+    const std::uint8_t* value = nullptr;
+    const std::uint8_t* ignored = nullptr;
+    std::uint32_t size = 0;
+    if (!HasAttachments() || !attachments_->FindByTag(kTagUrl, &anchor) ||
+        !anchor->GetUrl(&value) || !anchor->GetValue(&ignored, &size))
+        return nullptr;
+    const std::size_t length = strnlen(reinterpret_cast<const char*>(value), size);
+    anchorCache_ = NewArray(static_cast<std::int32_t>(length), 1, 4);
+    if (anchorCache_ && length > 0) std::memcpy(anchorCache_->Data(), value, length);
+    return anchorCache_;
+}
+
+std::int32_t K_ModelObject::HasAnchor() const {
+    K_Attachment* anchor = nullptr;
+    return HasAttachments() && attachments_->FindByTag(kTagUrl, &anchor);
+}
+
+std::int32_t K_ModelObject::HasAttachments() const {
+    std::int32_t count = 0;
+    return attachments_ && attachments_->Count(&count) && count > 0;
+}
+
+// ---- statistics ------------------------------------------------------------------------------
+
+void K_ModelObject::CollectStatistics(ModelStatistics* record, std::int32_t clear,
+                                      std::int32_t recurse) const {
+    if (clear) *record = ModelStatistics{};
+    if (recurse) {
+        for (std::int32_t i = 0; i < ChildCount(); ++i)
+            ChildAt(i)->CollectStatistics(record, 0, 1);
+    }
+    ++record->objects;
+    if (IsWorld()) ++record->worldRoots;
+    if (IsGroup()) ++record->groups;
+    if (IsPrism()) ++record->prisms;
+    if (IsMesh()) ++record->meshes;
+    record->polygons += PolygonCount();
+    record->faces += FaceCount();
+    record->slices += SliceCount();
+    for (std::int32_t i = 0; surfaces_ && i < surfaces_->Count(); ++i) {
+        if (auto* surface = static_cast<const K_Surface*>(surfaces_->PointerAt(i)))
+            record->features += surface->FeatureCount();
+    }
+}
+
+std::int32_t K_ModelObject::CountObjects(std::int32_t includeGroups) const {
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        count += ChildAt(i)->CountObjects(includeGroups);
+    if (includeGroups || (!IsWorld() && !IsGroup())) ++count;
+    return count;
+}

@@ -1,0 +1,505 @@
+// K_ModelObject: the scene tree and placement.  Adding and removing children, the local and
+// world transforms, the units and lights inherited down the tree, the Rebuild and UpdateTransform
+// sequences that keep vertices, walk nodes, bounds and surfaces consistent, the container
+// registrations of the walk nodes, links between polygons of related objects, and point location.
+//
+// Each object's container is its nearest ancestor that is not a group; the container's walk node
+// records the walk nodes of every prism and mesh below it (reached through groups), and those
+// nodes are linked with the touching nodes of the others under the same container.
+#include <cmath>
+#include <initializer_list>
+
+#include "draw/cursor.h"
+#include "math/scale_plane.h"
+#include "math/transform.h"
+#include "model/light.h"
+#include "model/model_object.h"
+#include "model/surface.h"
+#include "model/walk_face.h"
+
+namespace {
+
+// Link modes of a child's removal.
+enum DetachLinks : std::int32_t {
+    kKeepLinks = 0,
+    kDropAllLinks = 1,
+    kKeepLinksAmongList = 2,
+};
+
+bool IsUsableFactor(double factor) {
+    return std::isfinite(factor) && factor > 0;
+}
+
+}  // namespace
+
+K_ModelObject* K_ModelObject::ChildAt(std::int32_t i) const {
+    return children_ ? static_cast<K_ModelObject*>(children_->PointerAt(i)) : nullptr;
+}
+
+void K_ModelObject::ForEachWalkNode(void (*action)(WalkNode* node, void* context),
+                                    void* context) const {
+    for (std::int32_t i = 0; i < WalkNodeCount(); ++i) {
+        if (WalkNode* node = WalkNodeAt(i)) action(node, context);
+    }
+}
+
+// ---- tree ------------------------------------------------------------------------------------
+
+K_ModelObject* K_ModelObject::GetContainer() const {
+    K_ModelObject* ancestor = parent_;
+    while (ancestor && ancestor->IsGroup())
+        ancestor = ancestor->parent_;
+    return ancestor;
+}
+
+K_ModelObject* K_ModelObject::GetOutermostGroup() {
+    K_ModelObject* object = this;
+    while (object->parent_ && object->parent_->IsGroup())
+        object = object->parent_;
+    return object;
+}
+
+// Adds one child without updating the group bounds.  A child that is this object or one of its
+// ancestors is refused, so the tree never becomes a loop; a child of another parent leaves it.
+void K_ModelObject::AttachChild(K_ModelObject* child) {
+    if (!child) return;
+    for (const K_ModelObject* ancestor = this; ancestor; ancestor = ancestor->parent_) {
+        if (ancestor == child) return;
+    }
+    if (child->parent_) child->parent_->RemoveChild(child);
+    if (K_Scale* units = GetUnits()) {
+        child->SetUnits(units);
+        child->ClearUnits();
+    }
+    if (!children_) children_ = NewArray(0, kPointerSize, 4);
+    if (!children_ || children_->AppendPointer(child) < 0) return;
+    child->parent_ = this;
+    child->localTransform_->AppendInverse(*worldTransform_);
+    child->UpdateViewpoints();
+    if (K_ModelObject* container = child->GetContainer()) {
+        RegisterInContainer(container, child);
+        LinkWithSiblings(container, child);
+    }
+    child->UpdateSurfaces();
+}
+
+void K_ModelObject::AddChild(K_ModelObject* child) {
+    if (!child || IsUnbuilt() || child->IsUnbuilt()) return;
+    AttachChild(child);
+    if (IsGroup()) UpdateGroupBounds();
+}
+
+void K_ModelObject::AddChildren(const K_Array* list) {
+    if (!list || IsUnbuilt()) return;
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+        AttachChild(static_cast<K_ModelObject*>(list->PointerAt(i)));
+    if (IsGroup()) UpdateGroupBounds();
+}
+
+// Takes one child out without updating the group bounds.
+void K_ModelObject::DetachChild(K_ModelObject* child, std::int32_t linkMode, const K_Array* list) {
+    if (!child || child->parent_ != this) return;
+    if (K_ModelObject* container = child->GetContainer()) {
+        UnlinkFromSiblings(container, child);
+        UnregisterFromContainer(container, child);
+    }
+    if (linkMode == kDropAllLinks) child->DisconnectSurfaces(-1, nullptr, -1, kRelationSibling);
+    if (linkMode == kKeepLinksAmongList) child->DisconnectMissing(-1, list, kRelationSibling);
+    if (linkMode != kKeepLinks) child->DisconnectSurfaces(-1, nullptr, -1, kRelationParent);
+    if (children_) {
+        const std::int32_t index = children_->FindPointer(child);
+        if (index >= 0) children_->Delete(index);
+    }
+    child->localTransform_->Append(*worldTransform_);
+    child->parent_ = nullptr;
+    if (K_Scale* units = GetUnits()) child->SetUnits(units);
+    child->UpdateSurfaces();
+}
+
+void K_ModelObject::RemoveChild(K_ModelObject* child) {
+    if (IsUnbuilt()) return;
+    DetachChild(child, kDropAllLinks, nullptr);
+    if (IsGroup()) UpdateGroupBounds();
+}
+
+void K_ModelObject::RemoveChildKeepingLinks(K_ModelObject* child) {
+    if (IsUnbuilt()) return;
+    DetachChild(child, kKeepLinks, nullptr);
+    if (IsGroup()) UpdateGroupBounds();
+}
+
+void K_ModelObject::RemoveChildren(const K_Array* list) {
+    if (!list || IsUnbuilt()) return;
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+        DetachChild(static_cast<K_ModelObject*>(list->PointerAt(i)), kKeepLinksAmongList, list);
+    if (IsGroup()) UpdateGroupBounds();
+}
+
+// ---- placement -------------------------------------------------------------------------------
+
+void K_ModelObject::Translate(Fixed dx, Fixed dy, Fixed dz) {
+    if (IsNonGeometric()) return;
+    localTransform_->Translate({dx, dy, dz});
+    UpdateTransform();
+}
+
+void K_ModelObject::SetPosition(Fixed x, Fixed y, Fixed z) {
+    if (IsNonGeometric()) return;
+    localTransform_->SetPosition({x, y, z});
+    UpdateTransform();
+}
+
+void K_ModelObject::SetRotation(Fixed a, Fixed b, Fixed c) {
+    if (IsNonGeometric()) return;
+    localTransform_->SetRotation({a, b, c});
+    UpdateTransform();
+}
+
+void K_ModelObject::SetScale(Fixed kx, Fixed ky, Fixed kz) {
+    if (IsNonGeometric()) return;
+    localTransform_->SetScale({kx, ky, kz});
+    UpdateTransform();
+}
+
+void K_ModelObject::RotateAbout(const FixedVector3& angles, const FixedVector3& centre) {
+    if (IsNonGeometric()) return;
+    const FixedVector3 local = parent_ ? parent_->worldTransform_->WorldToLocal(centre) : centre;
+    localTransform_->RotateAbout(angles, local);
+    UpdateTransform();
+}
+
+void K_ModelObject::ScaleAbout(const FixedVector3& factors, const FixedVector3& centre) {
+    if (IsNonGeometric()) return;
+    const FixedVector3 local = parent_ ? parent_->worldTransform_->WorldToLocal(centre) : centre;
+    localTransform_->ScaleAbout(factors, local);
+    UpdateTransform();
+}
+
+// ---- units and lights ------------------------------------------------------------------------
+
+K_Scale* K_ModelObject::GetUnits() const {
+    for (const K_ModelObject* object = this; object; object = object->parent_) {
+        if (object->units_) return object->units_;
+    }
+    return nullptr;
+}
+
+void K_ModelObject::SetUnits(const K_Scale* units) {
+    if (!units || !IsUsableFactor(units->Value())) return;
+    if (const K_Scale* current = GetUnits(); current && IsUsableFactor(current->Value())) {
+        const double ratio = current->Value() / units->Value();
+        if (ratio < 0.9999 || ratio > 1.0001) Rescale(DoubleToFixed(ratio));
+    }
+    if (!units_) {
+        units_ = new (std::nothrow) K_Scale;
+        if (!units_) return;
+        units_->Init();
+    }
+    units->CopyTo(units_);
+}
+
+void K_ModelObject::ClearUnits() {
+    if (units_) units_->Free();
+    units_ = nullptr;
+}
+
+void K_ModelObject::RescaleShape(Fixed factor) {
+    if (IsPrism()) {
+        extent1_ = FixedMul(extent1_, factor);
+        extent2_ = FixedMul(extent2_, factor);
+        for (FixedPoint2* offset : {&offset1_, &offset2_})
+            *offset = {FixedMul(offset->x, factor), FixedMul(offset->y, factor)};
+        for (std::int32_t i = 0; i < OutlinePointCount(); ++i) {
+            auto* point = static_cast<FixedPoint2*>(outline_->ElementAt(i));
+            *point = {FixedMul(point->x, factor), FixedMul(point->y, factor)};
+        }
+    }
+    if (IsMesh() && meshVertices_ && meshVertices_->ElementSize() == sizeof(FixedVector3)) {
+        for (std::int32_t i = 0; i < meshVertices_->Count(); ++i) {
+            auto* v = static_cast<FixedVector3*>(meshVertices_->ElementAt(i));
+            *v = {FixedMul(v->x, factor), FixedMul(v->y, factor), FixedMul(v->z, factor)};
+        }
+    }
+    if (!IsPrism() && !IsMesh()) return;
+    for (std::int32_t i = 0; slicePlanes_ && i < slicePlanes_->Count(); ++i) {
+        if (auto* plane = static_cast<K_FixedPlane*>(slicePlanes_->PointerAt(i)))
+            plane->ScaleDistance(factor);
+    }
+    for (std::int32_t i = 0; surfaces_ && i < surfaces_->Count(); ++i) {
+        if (auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(i)))
+            surface->ScaleFeatures(factor);
+    }
+}
+
+void K_ModelObject::Rescale(Fixed factor) {
+    RescaleShape(factor);
+    if (IsPrism() || IsMesh() || IsGroup()) {
+        const FixedVector3 p = localTransform_->GetPosition();
+        localTransform_->SetPosition(
+            {FixedMul(p.x, factor), FixedMul(p.y, factor), FixedMul(p.z, factor)});
+    }
+    Rebuild();
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        ChildAt(i)->Rescale(factor);
+}
+
+K_LightList* K_ModelObject::GetLights() const {
+    for (const K_ModelObject* object = this; object; object = object->parent_) {
+        if (object->lights_) return object->lights_;
+    }
+    return nullptr;
+}
+
+K_LightList* K_ModelObject::GetOrCreateLights() {
+    if (K_LightList* lights = GetLights()) return lights;
+    lights_ = NewLightList();
+    return lights_;
+}
+
+void K_ModelObject::SetLights(K_LightList* list) {
+    if (lights_ && lights_ != list) lights_->Dispose();
+    lights_ = list;
+}
+
+// ---- rebuild and update ----------------------------------------------------------------------
+
+void K_ModelObject::Rebuild() {
+    K_ModelObject* container = GetContainer();
+    if (container) {
+        UnlinkFromSiblings(container, this);
+        UnregisterFromContainer(container, this);
+    }
+    BuildGeometry();
+    ForEachWalkNode(
+        [](WalkNode* node, void*) {
+            node->BuildEdges();
+            node->DropDegenerateFaces();
+        },
+        nullptr);
+    UpdateWorldGeometry();
+    RefreshSurfaceGeometry();
+    if (container) {
+        RegisterInContainer(container, this);
+        LinkWithSiblings(container, this);
+    }
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        RegisterInContainer(this, ChildAt(i));
+    if (IsGroup()) {
+        UpdateGroupBounds();
+    } else if (parent_ && parent_->IsGroup()) {
+        parent_->UpdateGroupBounds();
+    }
+}
+
+void K_ModelObject::UpdateTransform() {
+    K_ModelObject* container = GetContainer();
+    if (container) UnlinkFromSiblings(container, this);
+    UpdateWorldGeometry();
+    RefreshSurfaceGeometry();
+    if (container) LinkWithSiblings(container, this);
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        ChildAt(i)->UpdateTransform();
+    if (IsGroup()) {
+        UpdateGroupBounds();
+    } else if (parent_ && parent_->IsGroup()) {
+        parent_->UpdateGroupBounds();
+    }
+}
+
+void K_ModelObject::UpdateWorldGeometry() {
+    SetCursorById(kBusyCursorId);
+    localTransform_->CopyTo(worldTransform_);
+    if (parent_) worldTransform_->Append(*parent_->worldTransform_);
+    const std::int32_t count = localVertices_ ? localVertices_->Count() : 0;
+    if (worldVertices_ && worldVertices_->SetCount(count) == kArrayOk) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto* local = static_cast<const FixedVector3*>(localVertices_->ElementAt(i));
+            const FixedVector3 world = worldTransform_->LocalToWorld(*local);
+            worldVertices_->Set(i, &world);
+        }
+    }
+    WalkBox box;
+    ForEachWalkNode(
+        [](WalkNode* node, void* context) {
+            node->UpdateTransform();
+            node->ComputeBounds(kWalkWorldBox);
+            node->ExtendBounds(static_cast<WalkBox*>(context), kWalkWorldBox);
+        },
+        &box);
+    worldBounds_ = box;
+}
+
+void K_ModelObject::RefreshSurfaceGeometry() {
+    for (std::int32_t i = 0; surfaces_ && i < surfaces_->Count(); ++i) {
+        auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(i));
+        const K_WalkFace* face = surface ? GetFace(i) : nullptr;
+        if (face) surface->SetGeometry(face->LocalNormal(), face->VertexIndices(), localVertices_);
+    }
+    ForEachWalkNode([](WalkNode* node, void*) { node->ClearFaceCaches(); }, nullptr);
+    RefreshTextureCoords();
+}
+
+// The union of the children's boxes; an enclosing group follows, so that every group's box
+// holds its whole subtree.
+void K_ModelObject::UpdateGroupBounds() {
+    WalkBox box;
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        UniteWalkBoxes(&box, ChildAt(i)->worldBounds_);
+    worldBounds_ = box;
+    if (IsGroup() && parent_ && parent_->IsGroup()) parent_->UpdateGroupBounds();
+}
+
+void K_ModelObject::UpdateSurfaces() {
+    if (IsUnbuilt()) return;
+    for (std::int32_t i = 0; surfaces_ && i < surfaces_->Count(); ++i) {
+        if (auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(i)))
+            surface->MatchSideColours();
+    }
+    ForEachWalkNode([](WalkNode* node, void*) { node->RelightFaces(); }, nullptr);
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        ChildAt(i)->UpdateSurfaces();
+}
+
+void K_ModelObject::UpdateViewpoints() {
+    if (IsGroup()) {
+        for (std::int32_t i = 0; i < ChildCount(); ++i)
+            ChildAt(i)->UpdateViewpoints();
+        return;
+    }
+    for (std::int32_t i = 0; surfaces_ && i < surfaces_->Count(); ++i) {
+        if (auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(i))) {
+            surface->UpdateViewpoints();
+            surface->UpdateLinkedViewpoints();
+        }
+    }
+}
+
+// ---- registrations (a group stands for every prism and mesh below it) ------------------------
+
+void K_ModelObject::RegisterInContainer(K_ModelObject* container, K_ModelObject* object) {
+    if (object->IsGroup()) {
+        for (std::int32_t i = 0; i < object->ChildCount(); ++i)
+            RegisterInContainer(container, object->ChildAt(i));
+        return;
+    }
+    for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i)
+        container->WalkNodeAt(i)->AddContained(object);
+}
+
+void K_ModelObject::UnregisterFromContainer(K_ModelObject* container, K_ModelObject* object) {
+    if (object->IsGroup()) {
+        for (std::int32_t i = 0; i < object->ChildCount(); ++i)
+            UnregisterFromContainer(container, object->ChildAt(i));
+        return;
+    }
+    for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i)
+        container->WalkNodeAt(i)->RemoveContained(object);
+}
+
+void K_ModelObject::LinkWithSiblings(K_ModelObject* container, K_ModelObject* object) {
+    if (object->IsGroup()) {
+        for (std::int32_t i = 0; i < object->ChildCount(); ++i)
+            LinkWithSiblings(container, object->ChildAt(i));
+        return;
+    }
+    for (std::int32_t i = 0; i < container->ChildCount(); ++i) {
+        K_ModelObject* sibling = container->ChildAt(i);
+        if (sibling->IsGroup()) {
+            LinkWithSiblings(sibling, object);
+        } else if (sibling != object) {
+            object->LinkNodes(sibling);
+        }
+    }
+}
+
+void K_ModelObject::UnlinkFromSiblings(K_ModelObject* container, K_ModelObject* object) {
+    if (object->IsGroup()) {
+        for (std::int32_t i = 0; i < object->ChildCount(); ++i)
+            UnlinkFromSiblings(container, object->ChildAt(i));
+        return;
+    }
+    object->UnlinkNodes();
+}
+
+void K_ModelObject::LinkNodes(K_ModelObject* other) {
+    for (std::int32_t i = 0; i < WalkNodeCount(); ++i) {
+        for (std::int32_t j = 0; j < other->WalkNodeCount(); ++j)
+            WalkNodeAt(i)->LinkNeighbour(other->WalkNodeAt(j));
+    }
+}
+
+void K_ModelObject::UnlinkNodes() {
+    ForEachWalkNode([](WalkNode* node, void*) { node->UnlinkAll(); }, nullptr);
+}
+
+// ---- links between polygons ------------------------------------------------------------------
+
+void K_ModelObject::ConnectSurfaces(std::int32_t i, K_ModelObject* other, std::int32_t j) {
+    if (IsNonGeometric() || !other || other->IsNonGeometric()) return;
+    K_Surface* own = GetSurface(i);
+    K_Surface* theirs = other->GetSurface(j);
+    if (own && theirs && !own->IsConnected(nullptr, theirs, -1)) own->Connect(other, theirs);
+}
+
+void K_ModelObject::DisconnectSurfaces(std::int32_t i, K_ModelObject* other, std::int32_t j,
+                                       std::int32_t relation) {
+    if (IsNonGeometric()) return;
+    const K_Surface* theirs = other && j >= 0 ? other->FindSurface(j) : nullptr;
+    const K_ModelObject* object = theirs ? other : nullptr;
+    for (std::int32_t k = 0; surfaces_ && k < surfaces_->Count(); ++k) {
+        if (i >= 0 && k != i) continue;
+        if (auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(k)))
+            surface->Disconnect(object, theirs, relation);
+    }
+}
+
+void K_ModelObject::DisconnectMissing(std::int32_t i, const K_Array* objects,
+                                      std::int32_t relation) {
+    if (IsNonGeometric()) return;
+    for (std::int32_t k = 0; surfaces_ && k < surfaces_->Count(); ++k) {
+        if (i >= 0 && k != i) continue;
+        if (auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(k)))
+            surface->DisconnectMissing(objects, relation);
+    }
+}
+
+std::int32_t K_ModelObject::HasConnections(const K_ModelObject* other,
+                                           std::int32_t relation) const {
+    if (IsNonGeometric()) return 0;
+    for (std::int32_t k = 0; surfaces_ && k < surfaces_->Count(); ++k) {
+        const auto* surface = static_cast<const K_Surface*>(surfaces_->PointerAt(k));
+        if (surface && surface->IsConnected(other, nullptr, relation)) return 1;
+    }
+    return 0;
+}
+
+// ---- point location --------------------------------------------------------------------------
+
+std::int32_t K_ModelObject::ContainsPoint(std::int16_t x, std::int16_t y, std::int16_t z) const {
+    if (IsUnbuilt()) return kWalkOutside;
+    if (IsWorld()) return kWalkInside;
+    std::int32_t answer = kWalkOutside;
+    for (std::int32_t i = 0; i < WalkNodeCount(); ++i) {
+        answer = WalkNodeAt(i)->ContainsPoint(x, y, z);
+        if (answer == kWalkInside) return answer;
+    }
+    return answer;
+}
+
+WalkNode* K_ModelObject::FindWalkNodeAt(std::int16_t x, std::int16_t y, std::int16_t z,
+                                        K_Array* collector) const {
+    for (std::int32_t i = 0; i < ChildCount(); ++i) {
+        const K_ModelObject* child = ChildAt(i);
+        if (child->IsGroup()) {
+            if (WalkNode* found = child->FindWalkNodeAt(x, y, z, collector)) return found;
+            continue;
+        }
+        for (std::int32_t k = 0; k < child->WalkNodeCount(); ++k) {
+            WalkNode* node = child->WalkNodeAt(k);
+            const std::int32_t answer = node->ContainsPoint(x, y, z);
+            if (answer == kWalkOnBoundary && collector) collector->AppendPointer(node);
+            if (answer == kWalkInside) return node;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,29 @@
+#include "walk/model_holder.h"
+
+#include "model/model_object.h"
+
+std::int32_t K_ModelHolder::Init(void* owner) {
+    owner_ = owner;
+    changeStamp_ = 1;
+    model_ = NewModelObject();
+    if (!model_) return -3;
+    model_->Init(this);
+    model_->MakeWorld();
+    return 0;
+}
+
+void K_ModelHolder::Dispose() {
+    if (model_) model_->Dispose();
+    model_ = nullptr;
+    delete this;
+}
+
+K_ModelObject* K_ModelHolder::NewModelObject() {
+    return NewPlainModelObject();
+}
+
+std::uint16_t K_ModelHolder::BumpChangeStamp() {
+    ++changeStamp_;
+    if (changeStamp_ == 0) changeStamp_ = 1;
+    return changeStamp_;
+}

@@ -1,0 +1,111 @@
+// WalkNode: the walk scene's record of one built model object (the portable part of the walk
+// view that the world model calls): its walk faces, its 16-bit boxes in object and in world
+// coordinates with their centres, the world bounding sphere, the nodes of the prisms and meshes
+// filed inside it (for a container) and its contacts with touching neighbours.
+//
+// The model object owns its nodes; a node owns its faces and its lists.  Contacts are kept on
+// both sides, so freeing a node first removes it from its neighbours.  Coordinates in boxes are
+// whole model units: a box is rounded outward from the 16.16 vertices.
+#pragma once
+
+#include <cstdint>
+
+#include "core/array.h"
+
+class K_ModelObject;
+class K_Surface;
+class K_WalkFace;
+
+// Minimum and maximum corner, whole units.  Empty: minimum 32767, maximum -32768 on every axis.
+struct WalkBox {
+    std::int16_t minimum[3] = {32767, 32767, 32767};
+    std::int16_t maximum[3] = {-32768, -32768, -32768};
+    bool operator==(const WalkBox&) const = default;
+};
+
+// Widens `box` by `other` (minimum of the minima, maximum of the maxima).
+void UniteWalkBoxes(WalkBox* box, const WalkBox& other);
+
+// Results of ContainsPoint.
+enum WalkPointPlace : std::int32_t {
+    kWalkInside = 1,
+    kWalkOnBoundary = 2,
+    kWalkOutside = 3,
+};
+
+// Box modes of ComputeBounds and ExtendBounds.
+enum WalkBoxMode : std::int32_t {
+    kWalkLocalBox = 1,
+    kWalkWorldBox = 2,
+};
+
+struct WalkNode;
+
+// A contact with a touching node; the normal points from this node to the other.
+struct WalkContact {
+    WalkNode* other = nullptr;
+    std::int16_t point[3] = {};
+    std::int16_t normal[3] = {};
+};
+
+struct WalkNode {
+    K_ModelObject* object = nullptr;  // first field: the owning object (not owned)
+    K_Array* faces = nullptr;         // K_WalkFace pointers, owned
+    WalkBox localBox;
+    WalkBox worldBox;
+    std::int16_t localCentre[3] = {};
+    std::int16_t worldCentre[3] = {};
+    std::int16_t radius = 0;  // of the world bounding sphere around the world centre
+    std::int16_t drawnStamp = 0;
+    std::uint8_t mirror = 0;       // the object's scale has an odd number of negative factors
+    K_Array* contained = nullptr;  // WalkNode pointers of the nodes filed inside (not owned)
+    K_Array* contacts = nullptr;   // WalkContact records
+
+    // A new node for `object` with no faces and empty boxes; null without memory.
+    static WalkNode* New(K_ModelObject* object);
+    // Removes the node from its neighbours' contacts, frees its faces and lists, then the node.
+    void Free();
+
+    // Makes a walk face for the polygon from a copy of `vertexIndices` (16-bit indices into the
+    // object's vertices) and records it on `surface` when one is given.  0 when added; -1 when
+    // the face was refused (no plane, or an index outside the object's vertices); -3 without
+    // memory.
+    std::int32_t AddFace(const K_Array* vertexIndices, std::int16_t polygonIndex,
+                         K_Surface* surface);
+    std::int32_t FaceCount() const { return faces ? faces->Count() : 0; }
+    K_WalkFace* FaceAt(std::int32_t i) const;
+    // The face with that polygon index, or null.
+    K_WalkFace* FindFaceByIndex(std::int32_t polygonIndex) const;
+
+    // Mode 1: the local box and centre from the faces' local vertices.  Mode 2: the world box,
+    // centre and bounding-sphere radius from their world vertices.  No faces: an empty box.
+    void ComputeBounds(std::int32_t mode);
+    // Widens `box` by the local (mode 1) or world (mode 2) box.
+    void ExtendBounds(WalkBox* box, std::int32_t mode) const;
+    // Brings the faces' normals, winding and lighting to the object's world placement.
+    void UpdateTransform();
+    // 1 inside every face plane, 2 on a face plane, 3 outside (or a node without faces); the
+    // world root's node holds every point.
+    std::int32_t ContainsPoint(std::int16_t x, std::int16_t y, std::int16_t z) const;
+
+    // Records the walk nodes of `object` (a prism or mesh) as filed inside this node.
+    void AddContained(const K_ModelObject* object);
+    // Forgets every contained node that belongs to `object`.
+    void RemoveContained(const K_ModelObject* object);
+
+    // Records a contact on both nodes when their boxes overlap and their bounding spheres meet.
+    void LinkNeighbour(WalkNode* other);
+    // Removes every contact of this node, on both sides.
+    void UnlinkAll();
+    std::int32_t IsLinkedWith(const WalkNode* other) const;
+
+    // Prepares the faces after a build.  Cutting the faces by the object's slices belongs here;
+    // until the faces can be cut, a node keeps its faces whole.
+    void BuildEdges();
+    // Destroys the faces whose normal came out as zero.
+    void DropDegenerateFaces();
+    // Recomputes the lighting of every face.
+    void RelightFaces();
+    // Drops what the faces cache for drawing; it is rebuilt when next drawn.
+    void ClearFaceCaches();
+};

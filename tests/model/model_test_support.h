@@ -1,0 +1,102 @@
+// Shared helpers of the world-model tests: whole units as Fixed, outlines, meshes and a scene.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "core/array.h"
+#include "math/fixed.h"
+#include "math/fixed_vector.h"
+#include "model/model_object.h"
+#include "walk/model_holder.h"
+
+inline constexpr Fixed Units(double value) {
+    return static_cast<Fixed>(value * 65536.0);
+}
+
+// An outline array of FixedPoint2 in whole units; the caller destroys it.
+inline K_Array* MakeOutline(std::initializer_list<std::pair<double, double>> points) {
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    for (const auto& [u, v] : points) {
+        const FixedPoint2 point{Units(u), Units(v)};
+        outline->Append(&point);
+    }
+    return outline;
+}
+
+// A square outline of side 2 * half centred on the origin, clockwise with v upward.
+inline K_Array* MakeSquare(double half) {
+    return MakeOutline({{-half, -half}, {-half, half}, {half, half}, {half, -half}});
+}
+
+// Mesh vertices and polygons as InitMesh takes them over.
+inline K_Array* MakeMeshVertices(std::initializer_list<FixedVector3> vertices) {
+    K_Array* array = NewArray(0, sizeof(FixedVector3), 4);
+    for (const FixedVector3& vertex : vertices)
+        array->Append(&vertex);
+    return array;
+}
+
+inline K_Array* MakeMeshPolygons(std::initializer_list<std::initializer_list<std::int16_t>> lists) {
+    K_Array* polygons = NewArray(0, kPointerSize, 4);
+    for (const auto& list : lists) {
+        K_Array* indices = NewArray(0, 2, 4);
+        for (const std::int16_t index : list)
+            indices->Append(&index);
+        polygons->AppendPointer(indices);
+    }
+    return polygons;
+}
+
+// The vertex indices of a walk face as a vector.
+inline std::vector<std::int16_t> FaceIndices(const K_Array* indices) {
+    std::vector<std::int16_t> out(indices->Count());
+    for (std::int32_t i = 0; i < indices->Count(); ++i)
+        indices->Get(i, &out[i]);
+    return out;
+}
+
+// A plain model holder with its world root, freed at the end of each test.
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        holder_ = new K_ModelHolder;
+        ASSERT_EQ(holder_->Init(nullptr), 0);
+    }
+    void TearDown() override { holder_->Dispose(); }
+
+    K_ModelObject* World() const { return holder_->Model(); }
+
+    // A new object of the scene, not yet in the tree.
+    K_ModelObject* NewObject() const {
+        K_ModelObject* object = holder_->NewModelObject();
+        object->Init(holder_);
+        return object;
+    }
+    // A flat box prism along z: square of side 2 * half, from z = low to z = high, at x, y, z.
+    K_ModelObject* NewBox(double half, double low, double high, FixedVector3 at = {}) const {
+        K_ModelObject* box = NewObject();
+        K_Array* outline = MakeSquare(half);
+        box->InitPrism(3, 1, outline, Units(high), Units(low));
+        outline->Destroy();
+        if (!(at == FixedVector3{})) box->SetPosition(at.x, at.y, at.z);
+        return box;
+    }
+    // A prism on the square of side 2 made into `form` with `segments` segments.
+    K_ModelObject* NewDome(std::int32_t form, std::int32_t segments, double extent1,
+                           double extent2) const {
+        K_ModelObject* prism = NewBox(1, extent2, extent1);
+        prism->SetPrismForm(form, segments);
+        return prism;
+    }
+    K_ModelObject* NewGroup() const {
+        K_ModelObject* group = NewObject();
+        group->MakeGroup();
+        return group;
+    }
+
+    K_ModelHolder* holder_ = nullptr;
+};
