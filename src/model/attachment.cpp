@@ -21,6 +21,16 @@ std::uint8_t* CopyBlock(const void* bytes, std::uint32_t size, std::uint32_t pad
     return block;
 }
 
+// Replaces an owned block by a copy of `size` bytes and `padding` zero bytes; without memory the
+// block is left absent with size 0.  1 when copied, else 0.
+std::int32_t ReplaceBlock(std::uint8_t** block, std::uint32_t* blockSize, const void* bytes,
+                          std::uint32_t size, std::uint32_t padding) {
+    FreeBlock(*block);
+    *block = CopyBlock(bytes, size, padding);
+    *blockSize = *block ? size : 0;
+    return *block ? 1 : 0;
+}
+
 // How many bytes may still be read: to the end of the current chunk, never past the stream.
 std::int64_t BytesLeft(K_Stream* stream) {
     std::int64_t left = static_cast<std::int64_t>(stream->Length()) - stream->Position();
@@ -118,28 +128,27 @@ std::int32_t K_Attachment::GetValue(const std::uint8_t** value, std::uint32_t* s
     return IsValid();
 }
 
-std::int32_t K_Attachment::GetSound(const std::uint8_t** value) const {
-    const bool fits = IsValid() && (tag_ == kTagWave || tag_ == kTagSound);
+std::int32_t K_Attachment::ValueOfTag(std::uint32_t tag, std::uint32_t otherTag,
+                                      const std::uint8_t** value) const {
+    const bool fits = IsValid() && (tag_ == tag || tag_ == otherTag);
     *value = fits ? value_ : nullptr;
     return fits;
+}
+
+std::int32_t K_Attachment::GetSound(const std::uint8_t** value) const {
+    return ValueOfTag(kTagWave, kTagSound, value);
 }
 
 std::int32_t K_Attachment::GetText(const std::uint8_t** value) const {
-    const bool fits = IsValid() && tag_ == kTagText;
-    *value = fits ? value_ : nullptr;
-    return fits;
+    return ValueOfTag(kTagText, kTagText, value);
 }
 
 std::int32_t K_Attachment::GetUrl(const std::uint8_t** value) const {
-    const bool fits = IsValid() && tag_ == kTagUrl;
-    *value = fits ? value_ : nullptr;
-    return fits;
+    return ValueOfTag(kTagUrl, kTagUrl, value);
 }
 
 std::int32_t K_Attachment::GetQuakeEntity(const std::uint8_t** value) const {
-    const bool fits = IsValid() && tag_ == kTagQuake;
-    *value = fits ? value_ : nullptr;
-    return fits;
+    return ValueOfTag(kTagQuake, kTagQuake, value);
 }
 
 std::int32_t K_Attachment::CopyQuakeEntity(QuakeEntityRecord* record) const {
@@ -153,18 +162,12 @@ std::int32_t K_Attachment::CopyQuakeEntity(QuakeEntityRecord* record) const {
 
 std::int32_t K_Attachment::SetKey(const void* bytes, std::uint32_t size) {
     if (!bytes || size == 0 || !IsValid()) return 0;
-    FreeBlock(key_);
-    key_ = CopyBlock(bytes, size, 2);
-    keySize_ = key_ ? size : 0;
-    return key_ ? 1 : 0;
+    return ReplaceBlock(&key_, &keySize_, bytes, size, 2);
 }
 
 std::int32_t K_Attachment::SetValue(const void* bytes, std::uint32_t size) {
     if (!bytes || size == 0 || !IsValid()) return 0;
-    FreeBlock(value_);
-    value_ = CopyBlock(bytes, size, 0);
-    valueSize_ = value_ ? size : 0;
-    return value_ ? 1 : 0;
+    return ReplaceBlock(&value_, &valueSize_, bytes, size, 0);
 }
 
 std::int32_t K_Attachment::Write(K_Stream* stream) const {

@@ -69,6 +69,10 @@ public:
     void SetExtraWords(const std::int32_t words[6]);
 
 private:
+    // The value block and 1 when the attachment is valid and has either tag.
+    std::int32_t ValueOfTag(std::uint32_t tag, std::uint32_t otherTag,
+                            const std::uint8_t** value) const;
+
     std::uint32_t tag_ = 0;
     std::uint8_t* key_ = nullptr;
     std::uint32_t keySize_ = 0;

@@ -361,27 +361,28 @@ std::int32_t K_ModelObject::BuildDomeVertices(PrismRingLayout* layout) {
         const double t = FixedToDouble(FixedSub(h, eRef)) / FixedToDouble(reach);
         return DoubleToFixed(SafeSqrt(1.0 - t * t));
     };
-    const std::int32_t reference = upper ? perDome : 0;
-    PlaceRing(reference, oRef, eRef, kFixedOne);
-    if (upper) {
+    // The rings of one dome from the reference ring towards its apex, upward or downward;
+    // ring i goes to `indexOf(i)`.
+    auto placeDome = [&](bool upward, auto indexOf) {
+        const Fixed heightStep = upward ? p : FixedNegate(p);
+        const FixedPoint2 offsetStep = upward ? q : FixedPoint2{FixedNegate(q.x), FixedNegate(q.y)};
         Fixed h = eRef;
         FixedPoint2 o = oRef;
         for (std::int32_t i = 1; i < s; ++i) {
-            h = FixedAdd(h, p);
-            o = {FixedAdd(o.x, q.x), FixedAdd(o.y, q.y)};
-            PlaceRing(perDome - i * n, o, h, ringScale(h));
+            h = FixedAdd(h, heightStep);
+            o = FixedPointAdd(o, offsetStep);
+            PlaceRing(indexOf(i), o, h, ringScale(h));
         }
+    };
+    const std::int32_t reference = upper ? perDome : 0;
+    PlaceRing(reference, oRef, eRef, kFixedOne);
+    if (upper) {
+        placeDome(true, [&](std::int32_t i) { return perDome - i * n; });
         const FixedVector3 apex = ToOutlineAxes(oTop.x, oTop.y, eTop);
         localVertices_->Set(0, &apex);
     }
     if (lower) {
-        Fixed h = eRef;
-        FixedPoint2 o = oRef;
-        for (std::int32_t i = 1; i < s; ++i) {
-            h = FixedSub(h, p);
-            o = {FixedSub(o.x, q.x), FixedSub(o.y, q.y)};
-            PlaceRing(reference + i * n, o, h, ringScale(h));
-        }
+        placeDome(false, [&](std::int32_t i) { return reference + i * n; });
         const FixedVector3 apex = ToOutlineAxes(oBottom.x, oBottom.y, eBottom);
         localVertices_->Set(count - 1, &apex);
     }

@@ -372,6 +372,12 @@ protected:
     void DetachChild(K_ModelObject* child, std::int32_t linkMode, const K_Array* list);
     void AttachChild(K_ModelObject* child);
     void RescaleShape(Fixed factor);
+    // Applies `change` to the local transform, then UpdateTransform; nothing on a non-geometric
+    // object.
+    template <typename Change>
+    void ChangePlacement(const Change& change);
+    // A world point in the parent's coordinates (unchanged without a parent).
+    FixedVector3 CentreInParent(const FixedVector3& centre) const;
     void ForEachWalkNode(void (*action)(WalkNode* node, void* context), void* context) const;
 
     std::uint16_t kind_ = 0;

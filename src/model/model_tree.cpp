@@ -137,42 +137,41 @@ void K_ModelObject::RemoveChildren(const K_Array* list) {
 
 // ---- placement -------------------------------------------------------------------------------
 
-void K_ModelObject::Translate(Fixed dx, Fixed dy, Fixed dz) {
+template <typename Change>
+void K_ModelObject::ChangePlacement(const Change& change) {
     if (IsNonGeometric()) return;
-    localTransform_->Translate({dx, dy, dz});
+    change(localTransform_);
     UpdateTransform();
+}
+
+void K_ModelObject::Translate(Fixed dx, Fixed dy, Fixed dz) {
+    ChangePlacement([&](K_Transform* local) { local->Translate({dx, dy, dz}); });
 }
 
 void K_ModelObject::SetPosition(Fixed x, Fixed y, Fixed z) {
-    if (IsNonGeometric()) return;
-    localTransform_->SetPosition({x, y, z});
-    UpdateTransform();
+    ChangePlacement([&](K_Transform* local) { local->SetPosition({x, y, z}); });
 }
 
 void K_ModelObject::SetRotation(Fixed a, Fixed b, Fixed c) {
-    if (IsNonGeometric()) return;
-    localTransform_->SetRotation({a, b, c});
-    UpdateTransform();
+    ChangePlacement([&](K_Transform* local) { local->SetRotation({a, b, c}); });
 }
 
 void K_ModelObject::SetScale(Fixed kx, Fixed ky, Fixed kz) {
-    if (IsNonGeometric()) return;
-    localTransform_->SetScale({kx, ky, kz});
-    UpdateTransform();
+    ChangePlacement([&](K_Transform* local) { local->SetScale({kx, ky, kz}); });
+}
+
+FixedVector3 K_ModelObject::CentreInParent(const FixedVector3& centre) const {
+    return parent_ ? parent_->worldTransform_->WorldToLocal(centre) : centre;
 }
 
 void K_ModelObject::RotateAbout(const FixedVector3& angles, const FixedVector3& centre) {
-    if (IsNonGeometric()) return;
-    const FixedVector3 local = parent_ ? parent_->worldTransform_->WorldToLocal(centre) : centre;
-    localTransform_->RotateAbout(angles, local);
-    UpdateTransform();
+    ChangePlacement(
+        [&](K_Transform* local) { local->RotateAbout(angles, CentreInParent(centre)); });
 }
 
 void K_ModelObject::ScaleAbout(const FixedVector3& factors, const FixedVector3& centre) {
-    if (IsNonGeometric()) return;
-    const FixedVector3 local = parent_ ? parent_->worldTransform_->WorldToLocal(centre) : centre;
-    localTransform_->ScaleAbout(factors, local);
-    UpdateTransform();
+    ChangePlacement(
+        [&](K_Transform* local) { local->ScaleAbout(factors, CentreInParent(centre)); });
 }
 
 // ---- units and lights ------------------------------------------------------------------------
@@ -376,49 +375,48 @@ void K_ModelObject::UpdateViewpoints() {
 
 // ---- registrations (a group stands for every prism and mesh below it) ------------------------
 
-void K_ModelObject::RegisterInContainer(K_ModelObject* container, K_ModelObject* object) {
-    if (object->IsGroup()) {
-        for (std::int32_t i = 0; i < object->ChildCount(); ++i)
-            RegisterInContainer(container, object->ChildAt(i));
+namespace {
+
+// Calls `action` with the object, or for a group with every object below it reached through
+// groups only.
+template <typename Action>
+void ForEachMember(K_ModelObject* object, const Action& action) {
+    if (!object->IsGroup()) {
+        action(object);
         return;
     }
-    for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i)
-        container->WalkNodeAt(i)->AddContained(object);
+    for (std::int32_t i = 0; i < object->ChildCount(); ++i)
+        ForEachMember(object->ChildAt(i), action);
+}
+
+}  // namespace
+
+void K_ModelObject::RegisterInContainer(K_ModelObject* container, K_ModelObject* object) {
+    ForEachMember(object, [container](K_ModelObject* member) {
+        for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i)
+            container->WalkNodeAt(i)->AddContained(member);
+    });
 }
 
 void K_ModelObject::UnregisterFromContainer(K_ModelObject* container, K_ModelObject* object) {
-    if (object->IsGroup()) {
-        for (std::int32_t i = 0; i < object->ChildCount(); ++i)
-            UnregisterFromContainer(container, object->ChildAt(i));
-        return;
-    }
-    for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i)
-        container->WalkNodeAt(i)->RemoveContained(object);
+    ForEachMember(object, [container](K_ModelObject* member) {
+        for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i)
+            container->WalkNodeAt(i)->RemoveContained(member);
+    });
 }
 
 void K_ModelObject::LinkWithSiblings(K_ModelObject* container, K_ModelObject* object) {
-    if (object->IsGroup()) {
-        for (std::int32_t i = 0; i < object->ChildCount(); ++i)
-            LinkWithSiblings(container, object->ChildAt(i));
-        return;
-    }
-    for (std::int32_t i = 0; i < container->ChildCount(); ++i) {
-        K_ModelObject* sibling = container->ChildAt(i);
-        if (sibling->IsGroup()) {
-            LinkWithSiblings(sibling, object);
-        } else if (sibling != object) {
-            object->LinkNodes(sibling);
+    ForEachMember(object, [container](K_ModelObject* member) {
+        for (std::int32_t i = 0; i < container->ChildCount(); ++i) {
+            ForEachMember(container->ChildAt(i), [member](K_ModelObject* sibling) {
+                if (sibling != member) member->LinkNodes(sibling);
+            });
         }
-    }
+    });
 }
 
-void K_ModelObject::UnlinkFromSiblings(K_ModelObject* container, K_ModelObject* object) {
-    if (object->IsGroup()) {
-        for (std::int32_t i = 0; i < object->ChildCount(); ++i)
-            UnlinkFromSiblings(container, object->ChildAt(i));
-        return;
-    }
-    object->UnlinkNodes();
+void K_ModelObject::UnlinkFromSiblings(K_ModelObject*, K_ModelObject* object) {
+    ForEachMember(object, [](K_ModelObject* member) { member->UnlinkNodes(); });
 }
 
 void K_ModelObject::LinkNodes(K_ModelObject* other) {
