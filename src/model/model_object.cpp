@@ -107,14 +107,7 @@ void K_ModelObject::Dispose() {
     attachments_ = nullptr;
     StoreTexture(nullptr, 1);
     DestroyArray(outline_);
-    DestroyArray(meshVertices_);
-    if (meshPolygons_) {
-        for (std::int32_t i = 0; i < meshPolygons_->Count(); ++i) {
-            if (auto* indices = static_cast<K_Array*>(meshPolygons_->PointerAt(i)))
-                indices->Destroy();
-        }
-    }
-    DestroyArray(meshPolygons_);
+    FreeMesh();
     if (slicePlanes_) {
         for (std::int32_t i = 0; i < slicePlanes_->Count(); ++i) {
             if (auto* plane = static_cast<K_FixedPlane*>(slicePlanes_->PointerAt(i))) plane->Free();
@@ -132,6 +125,17 @@ void K_ModelObject::Dispose() {
     DestroyArray(projectedPoints_);
     DestroyArray(anchorCache_);
     delete this;
+}
+
+void K_ModelObject::FreeMesh() {
+    DestroyArray(meshVertices_);
+    if (meshPolygons_ && meshPolygons_->ElementSize() == kPointerSize) {
+        for (std::int32_t i = 0; i < meshPolygons_->Count(); ++i) {
+            if (auto* indices = static_cast<K_Array*>(meshPolygons_->PointerAt(i)))
+                indices->Destroy();
+        }
+    }
+    DestroyArray(meshPolygons_);
 }
 
 void K_ModelObject::DisposeSurfaces() {
@@ -187,6 +191,10 @@ std::int32_t K_ModelObject::InitMesh(K_Array* vertices, K_Array* polygons) {
     kind_ = kKindMesh;
     innerColour_ = outerColour_ = RgbColor{};
     opacity_ = 0xFFFF;
+    // A mesh given before is freed, unless it is the very one given again.
+    if (meshVertices_ == vertices) meshVertices_ = nullptr;
+    if (meshPolygons_ == polygons) meshPolygons_ = nullptr;
+    FreeMesh();
     meshVertices_ = vertices;
     meshPolygons_ = polygons;
     Rebuild();

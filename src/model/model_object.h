@@ -369,6 +369,8 @@ protected:
     void SetSegments(std::int32_t segments);
     void DisconnectPolygon(std::int32_t polygon);
     void DisposeSurfaces();
+    // Frees the mesh vertices and every index list of the mesh polygons.
+    void FreeMesh();
     void DetachChild(K_ModelObject* child, std::int32_t linkMode, const K_Array* list);
     void AttachChild(K_ModelObject* child);
     void RescaleShape(Fixed factor);
