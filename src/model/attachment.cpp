@@ -443,3 +443,40 @@ std::int32_t K_AttachmentList::ReadAttachment(K_Stream* stream) {
     FreeBlock(value);
     return result;
 }
+
+// ---- anchors ---------------------------------------------------------------------------------
+
+std::int32_t SetAnchorText(K_AttachmentList* list, const char* text) {
+    if (!list) return 0;
+    K_Attachment* anchor = nullptr;
+    list->FindByTag(kTagUrl, &anchor);
+    const std::size_t length = text ? std::strlen(text) : 0;
+    if (length == 0) return anchor ? list->Remove(&anchor) : 0;
+    const auto size = static_cast<std::uint32_t>(length + 1);
+    if (anchor) return list->SetValue(anchor, text, size);
+    return list->Add(kTagUrl, nullptr, 0, text, size);
+}
+
+K_Array* CopyAnchorText(const K_AttachmentList* list) {
+    K_Attachment* anchor = nullptr;
+    const std::uint8_t* value = nullptr;
+    const std::uint8_t* ignored = nullptr;
+    std::uint32_t size = 0;
+    if (!HoldsAttachments(list) || !list->FindByTag(kTagUrl, &anchor) || !anchor->GetUrl(&value) ||
+        !anchor->GetValue(&ignored, &size))
+        return nullptr;
+    const std::size_t length = strnlen(reinterpret_cast<const char*>(value), size);
+    K_Array* copy = NewArray(static_cast<std::int32_t>(length), 1, 16);
+    if (copy && length > 0) std::memcpy(copy->Data(), value, length);
+    return copy;
+}
+
+std::int32_t HoldsAttachments(const K_AttachmentList* list) {
+    std::int32_t count = 0;
+    return list && list->Count(&count) && count > 0;
+}
+
+std::int32_t HoldsAnchor(const K_AttachmentList* list) {
+    K_Attachment* anchor = nullptr;
+    return HoldsAttachments(list) && list->FindByTag(kTagUrl, &anchor);
+}

@@ -141,3 +141,16 @@ private:
 
 // A new list named `name` on the heap; null without memory or when it cannot be set up.
 K_AttachmentList* NewAttachmentList(const char* name);
+
+// The anchor ('!url') of a holder's list.  A non-empty text replaces the value of the first
+// '!url' attachment (the text and its terminating zero) or adds one with an empty key; an empty
+// or null text removes it.  Returns the list operation's result: 1 done, 0 failed or (for an
+// empty text) nothing to remove; 0 for a null list.
+std::int32_t SetAnchorText(K_AttachmentList* list, const char* text);
+// A new byte array holding the anchor text of the list without its terminator (the count is the
+// length), or null when the list holds no attachments or no anchor, or memory is short.
+K_Array* CopyAnchorText(const K_AttachmentList* list);
+// The list exists and holds at least one attachment.
+std::int32_t HoldsAttachments(const K_AttachmentList* list);
+// The list holds an anchor ('!url') attachment.
+std::int32_t HoldsAnchor(const K_AttachmentList* list);

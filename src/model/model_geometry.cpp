@@ -264,6 +264,22 @@ K_WalkFace* K_ModelObject::GetFace(std::int32_t index) const {
     return nullptr;
 }
 
+void K_ModelObject::UpdateBoxes() {
+    WalkBox local;
+    WalkBox world;
+    for (std::int32_t i = 0; i < WalkNodeCount(); ++i) {
+        WalkNode* node = WalkNodeAt(i);
+        if (!node) continue;
+        node->ComputeBounds(kWalkLocalBox);
+        node->ExtendBounds(&local, kWalkLocalBox);
+        node->UpdateTransform();
+        node->ComputeBounds(kWalkWorldBox);
+        node->ExtendBounds(&world, kWalkWorldBox);
+    }
+    localBounds_ = local;
+    worldBounds_ = world;
+}
+
 // ---- building --------------------------------------------------------------------------------
 
 void K_ModelObject::BuildGeometry() {

@@ -2,14 +2,18 @@
 #include "model/model_object.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/attachment.h"
+#include "model/byte_block.h"
 #include "model/light.h"
 #include "model/surface.h"
+#include "model/walk_face.h"
 #include "textures/texture_record.h"
 #include "walk/model_holder.h"
+#include "walk/texture_projection.h"
 
 namespace {
 
@@ -24,23 +28,6 @@ K_Transform* NewIdentityTransform() {
 void DestroyArray(K_Array*& array) {
     if (array) array->Destroy();
     array = nullptr;
-}
-
-// Replaces `block` by a byte block holding `length` bytes.
-std::int32_t SetBlock(K_Array*& block, const void* bytes, std::int32_t length) {
-    if (length < 0) return kArrayBadIndex;
-    if (!block) block = NewArray(0, 1, 16);
-    if (!block) return kArrayNoMemory;
-    const std::int32_t result = block->SetCount(length);
-    if (result != kArrayOk) return result;
-    if (length > 0) std::memcpy(block->Data(), bytes, static_cast<std::size_t>(length));
-    return kArrayOk;
-}
-
-std::int32_t CopyBlock(const K_Array* block, void* buffer, std::int32_t capacity) {
-    if (!block || capacity < block->Count()) return -1;
-    if (block->Count() > 0) std::memcpy(buffer, block->Data(), block->Count());
-    return block->Count();
 }
 
 }  // namespace
@@ -303,22 +290,72 @@ void K_ModelObject::StoreTexture(TextureRecord* texture, std::int32_t side) {
     }
 }
 
+void K_ModelObject::SetTexture(TextureRecord* texture, std::int32_t side) {
+    if (IsUnbuilt()) return;
+    StoreTexture(texture, side);
+    RefreshTextureCoords();
+}
+
+void K_ModelObject::GetTextureName(std::int32_t side, char* buffer, std::int32_t capacity) const {
+    if (!IsNonGeometric()) CopyTextureName(GetTexture(side), buffer, capacity);
+}
+
+double K_ModelObject::TextureUnitsScale() const {
+    const K_Scale* units = GetUnits();
+    return units ? units->Value() : 0.0254;
+}
+
+void K_ModelObject::RefreshTextureCoords() {
+    WalkNode* node = walkNode_ ? walkNode_ : WalkNodeAt(0);
+    for (std::int32_t i = 0; node && i < node->FaceCount(); ++i) {
+        K_WalkFace* face = node->FaceAt(i);
+        for (const std::int32_t side : {0, 2}) {
+            TextureRecord* texture = face->GetTexture(side);
+            if (!texture || !texture->GetImage(0)) continue;
+            IntRect rect;
+            IntRect bounds;
+            texture->GetImageRect(&rect, 0);
+            texture->GetImageBounds(&bounds, 0);
+            K_Surface* surface = GetSurface(face->PolygonIndex());
+            face->SetSurface(surface);
+            K_Array* scratch = nullptr;
+            if (surface) {
+                QuakeMapping mapping;
+                FillQuakeMapping(&mapping, surface->Frame(), worldTransform_, face->WorldNormal());
+                mapping.offsetX = surface->QuakeOffsetX();
+                mapping.offsetY = surface->QuakeOffsetY();
+                mapping.rotation = surface->QuakeRotation();
+                mapping.scaleX = surface->QuakeScaleX();
+                mapping.scaleY = surface->QuakeScaleY();
+                ProjectSurfacePoints(face->GetWorldPoints(), &scratch, rect, bounds, texture,
+                                     TextureUnitsScale(), &mapping);
+            } else {
+                ProjectSurfacePoints(face->GetOutline2D(), &scratch, rect, bounds, texture,
+                                     TextureUnitsScale(), nullptr);
+            }
+            K_Array* coords = face->GetTextureCoords(side);
+            if (scratch && coords) scratch->CopyTo(coords);
+            if (scratch) scratch->Destroy();
+        }
+    }
+}
+
 // ---- blocks, display flags, anchor -----------------------------------------------------------
 
 std::int32_t K_ModelObject::SetNameBlock(const void* bytes, std::int32_t length) {
-    return SetBlock(nameBlock_, bytes, length);
+    return SetByteBlock(nameBlock_, bytes, length);
 }
 
 std::int32_t K_ModelObject::SetDataBlock(const void* bytes, std::int32_t length) {
-    return SetBlock(dataBlock_, bytes, length);
+    return SetByteBlock(dataBlock_, bytes, length);
 }
 
 std::int32_t K_ModelObject::CopyNameBlock(void* buffer, std::int32_t capacity) const {
-    return CopyBlock(nameBlock_, buffer, capacity);
+    return CopyByteBlock(nameBlock_, buffer, capacity);
 }
 
 std::int32_t K_ModelObject::CopyDataBlock(void* buffer, std::int32_t capacity) const {
-    return CopyBlock(dataBlock_, buffer, capacity);
+    return CopyByteBlock(dataBlock_, buffer, capacity);
 }
 
 void K_ModelObject::SetDisplayFlags(std::int16_t flags) {
@@ -330,47 +367,21 @@ void K_ModelObject::SetDisplayFlags(std::int16_t flags) {
 
 void K_ModelObject::SetAnchor(const char* text) {
     DestroyArray(anchorCache_);
-    if (!attachments_) return;
-    K_Attachment* anchor = nullptr;
-    attachments_->FindByTag(kTagUrl, &anchor);
-    const std::size_t length = text ? std::strlen(text) : 0;
-    if (length == 0) {
-        if (anchor) attachments_->Remove(&anchor);
-        return;
-    }
-    anchorCache_ = NewArray(static_cast<std::int32_t>(length), 1, 4);
-    if (anchorCache_) std::memcpy(anchorCache_->Data(), text, length);
-    const auto size = static_cast<std::uint32_t>(length + 1);
-    if (anchor) {
-        attachments_->SetValue(anchor, text, size);
-    } else {
-        attachments_->Add(kTagUrl, nullptr, 0, text, size);
-    }
+    SetAnchorText(attachments_, text);
 }
 
 K_Array* K_ModelObject::GetAnchorText() {
     DestroyArray(anchorCache_);
-    K_Attachment* anchor = nullptr;
-    const std::uint8_t* value = nullptr;
-    const std::uint8_t* ignored = nullptr;
-    std::uint32_t size = 0;
-    if (!HasAttachments() || !attachments_->FindByTag(kTagUrl, &anchor) ||
-        !anchor->GetUrl(&value) || !anchor->GetValue(&ignored, &size))
-        return nullptr;
-    const std::size_t length = strnlen(reinterpret_cast<const char*>(value), size);
-    anchorCache_ = NewArray(static_cast<std::int32_t>(length), 1, 4);
-    if (anchorCache_ && length > 0) std::memcpy(anchorCache_->Data(), value, length);
+    anchorCache_ = CopyAnchorText(attachments_);
     return anchorCache_;
 }
 
 std::int32_t K_ModelObject::HasAnchor() const {
-    K_Attachment* anchor = nullptr;
-    return HasAttachments() && attachments_->FindByTag(kTagUrl, &anchor);
+    return HoldsAnchor(attachments_);
 }
 
 std::int32_t K_ModelObject::HasAttachments() const {
-    std::int32_t count = 0;
-    return attachments_ && attachments_->Count(&count) && count > 0;
+    return HoldsAttachments(attachments_);
 }
 
 // ---- statistics ------------------------------------------------------------------------------

@@ -151,8 +151,17 @@ public:
     // Sets the texture of side 0, 2 or both (1), moving the object's user registration from the
     // old record to the new one.  Ignored for an unbuilt object.
     void StoreTexture(TextureRecord* texture, std::int32_t side);
-    // Texture coordinates follow the textures' images; no texture record holds an image yet.
-    void RefreshTextureCoords() {}
+    // StoreTexture, then the texture coordinates.  Ignored for an unbuilt object.
+    void SetTexture(TextureRecord* texture, std::int32_t side);
+    // Copies the name of the side's texture (or the empty text) into `buffer` of `capacity`
+    // bytes, terminated; nothing for the world root or an unbuilt object.
+    void GetTextureName(std::int32_t side, char* buffer, std::int32_t capacity) const;
+    // Recomputes the texture coordinates of every face side whose texture has an image; every
+    // such polygon gets a surface (bound to it) to hold its Quake alignment.
+    void RefreshTextureCoords();
+    // Model units to metres for texture coordinates: the effective units record's factor, or
+    // 0.0254 without one.
+    double TextureUnitsScale() const;
 
     // ---- name and data blocks (opaque bytes, never terminated) ----
     // 0, or -4 without memory.
@@ -208,6 +217,9 @@ public:
     K_WalkFace* GetFace(std::int32_t index) const;
     // Rebuilds vertices, the walk node, faces and the local box from the shape.
     void BuildGeometry();
+    // The local box from the walk nodes' local boxes and the world box from their world boxes
+    // (each node brought to the world placement first); faces' features widen both.
+    void UpdateBoxes();
 
     // ---- shape fields ----
     std::int32_t OutlinePointCount() const { return outline_ ? outline_->Count() : 0; }

@@ -1,32 +1,48 @@
+// K_Surface: lifecycle, colours, textures, smooth shading, features, attachments and walk faces.
+// The frame and texture coordinates are in surface_frame.cpp, links and covering in
+// surface_links.cpp.
 #include "model/surface.h"
 
-#include <cmath>
+#include <cstring>
+#include <initializer_list>
 
-#include "math/fixed_vector.h"
 #include "math/transform.h"
 #include "model/attachment.h"
 #include "model/model_object.h"
+#include "model/surface_feature.h"
 #include "model/walk_face.h"
+#include "textures/texture_record.h"
 
 namespace {
 
 constexpr std::uint16_t kOpaque = 0xF000;
-constexpr Fixed kHalfTurn = 0x3243F;
-
-std::int32_t SideSlot(std::int32_t side) {
-    return side == 0 ? 0 : 1;
-}
 
 std::uint16_t ColourBit(std::int32_t side) {
     return side == 0 ? kSurfaceInnerColour : kSurfaceOuterColour;
 }
 
-const SurfaceLink* LinkAt(const K_Array* links, std::int32_t i) {
-    return static_cast<const SurfaceLink*>(links->ElementAt(i));
+// The bits of side 0, 2 or both (1) among the inner and outer bit of one kind.
+std::uint16_t SideBits(std::int32_t side, std::uint16_t inner, std::uint16_t outer) {
+    if (side == 0) return inner;
+    if (side == 2) return outer;
+    return static_cast<std::uint16_t>(inner | outer);
 }
 
-bool Contains(const K_Array* objects, const K_ModelObject* object) {
-    return objects && objects->FindPointer(object) >= 0;
+std::uint16_t FeatureBit(std::int32_t side) {
+    return static_cast<std::uint16_t>(kSurfaceInnerFeatures << side);
+}
+
+bool IsSideCode(std::int32_t side) {
+    return side >= 0 && side <= 2;
+}
+
+void DestroyArray(K_Array*& array) {
+    if (array) array->Destroy();
+    array = nullptr;
+}
+
+K_SurfaceFeature* FeatureAt(const K_Array* list, std::int32_t i) {
+    return static_cast<K_SurfaceFeature*>(list->PointerAt(i));
 }
 
 }  // namespace
@@ -40,44 +56,111 @@ void K_Surface::Init(K_ModelObject* owner) {
     flags_ = 0;
     colour_[0] = colour_[1] = RgbColor{};
     opacity_ = 0;
+    outline_ = nullptr;
+    for (std::int32_t k = 0; k < 2; ++k) {
+        textures_[k] = nullptr;
+        textureCoords_[k] = textureCoordsAlt_[k] = nullptr;
+        smooth_[k] = 0;
+        covering_[k] = nullptr;
+        uncovered_[k] = 1;
+    }
+    for (K_Array*& list : features_)
+        list = nullptr;
+    faceList_ = nullptr;
+    face_ = nullptr;
     innerLinkCount_ = 0;
-    viewObject_ = nullptr;
-    uncovered_[0] = uncovered_[1] = 1;
+    viewObject_ = viewSource_ = nullptr;
+    for (auto& row : sideCounts_)
+        row[0] = row[1] = 0;
     extraAttachments_ = NewAttachmentList("");
     attachments_ = NewAttachmentList("");
     quakeOffsetX_ = quakeOffsetY_ = quakeRotation_ = 0;
     quakeScaleX_ = quakeScaleY_ = 1.0;
+    anchorText_ = nullptr;
     MatchSideColours();
 }
 
 void K_Surface::Dispose() {
-    for (K_Array*& list : connections_) {
-        if (list) list->Destroy();
-        list = nullptr;
-    }
+    for (K_Array*& list : connections_)
+        DestroyArray(list);
     if (frame_) frame_->Free();
-    if (outline_) outline_->Destroy();
+    frame_ = nullptr;
+    DestroyArray(outline_);
     if (extraAttachments_) extraAttachments_->Destroy();
     if (attachments_) attachments_->Destroy();
-    for (K_Array* list : features_) {
-        if (list) list->Destroy();
+    extraAttachments_ = attachments_ = nullptr;
+    for (std::int32_t k = 0; k < 2; ++k) {
+        DestroyArray(textureCoords_[k]);
+        DestroyArray(textureCoordsAlt_[k]);
+    }
+    for (TextureRecord*& texture : textures_) {
+        if (texture) texture->RemoveSurfaceUser(this);
+        texture = nullptr;
+    }
+    for (K_Array*& list : features_) {
+        for (std::int32_t i = 0; list && i < list->Count(); ++i) {
+            if (K_SurfaceFeature* feature = FeatureAt(list, i)) feature->Dispose();
+        }
+        DestroyArray(list);
     }
     ClearFaces();
-    for (K_Array* list : covering_) {
-        if (list) list->Destroy();
-    }
-    if (anchorText_) anchorText_->Destroy();
+    for (K_Array*& list : covering_)
+        DestroyArray(list);
+    DestroyArray(anchorText_);
     delete this;
 }
 
+std::int32_t K_Surface::NeedsSaving() const {
+    return (flags_ & kSurfaceSavedMask) != 0 || HasAnchor() || HasAttachments() ||
+           HasExtraAttachments();
+}
+
+std::int32_t K_Surface::PolygonIndex() const {
+    const K_Array* slots = owner_ ? owner_->SurfaceSlots() : nullptr;
+    return slots ? slots->FindPointer(this) : -1;
+}
+
+// ---- colour and opacity ----------------------------------------------------------------------
+
 RgbColor K_Surface::GetColour(std::int32_t side) const {
-    if (flags_ & ColourBit(side)) return colour_[SideSlot(side)];
+    if (flags_ & ColourBit(side)) return colour_[Slot(side)];
     return owner_ ? owner_->GetColour(side) : RgbColor{};
 }
 
 std::uint16_t K_Surface::GetOpacity() const {
     if (flags_ & kSurfaceColourMask) return opacity_;
     return owner_ ? owner_->GetOpacity() : 0;
+}
+
+void K_Surface::SetColour(const RgbColor& colour, std::uint16_t opacity, std::int32_t side) {
+    const std::uint16_t current = GetOpacity();
+    const bool turnsTranslucent = current >= kOpaque && opacity < kOpaque;
+    const bool turnsOpaque = current < kOpaque && opacity >= kOpaque;
+    if (turnsTranslucent && !ShowsOnSide(1)) AdjustCoveringCounts(1, +1);
+    if (side == 1 || opacity < kOpaque) {
+        colour_[0] = colour_[1] = colour;
+        flags_ |= kSurfaceInnerColour | kSurfaceOuterColour;
+    } else if (side == 0 || side == 2) {
+        colour_[Slot(side)] = colour;
+        flags_ |= ColourBit(side);
+    }
+    opacity_ = opacity;
+    MatchSideColours();
+    if (turnsOpaque && !ShowsOnSide(1)) AdjustCoveringCounts(1, -1);
+    if (K_WalkFace* face = owner_ ? owner_->GetFace(PolygonIndex()) : nullptr)
+        face->ComputeLighting();
+}
+
+void K_Surface::ResetColour(std::int32_t side) {
+    if (side == 1 || opacity_ < kOpaque) {
+        colour_[0] = colour_[1] = RgbColor{};
+        flags_ &= static_cast<std::uint16_t>(~(kSurfaceInnerColour | kSurfaceOuterColour));
+    } else if (side == 0 || side == 2) {
+        colour_[Slot(side)] = RgbColor{};
+        flags_ &= static_cast<std::uint16_t>(~ColourBit(side));
+    }
+    if (!(flags_ & kSurfaceColourMask)) opacity_ = 0;
+    MatchSideColours();
 }
 
 void K_Surface::MatchSideColours() {
@@ -90,6 +173,134 @@ void K_Surface::MatchSideColours() {
     flags_ |= kSurfaceInnerColour | kSurfaceOuterColour;
 }
 
+// ---- textures --------------------------------------------------------------------------------
+
+TextureRecord* K_Surface::GetTexture(std::int32_t side) const {
+    const std::uint16_t bit = side == 0 ? kSurfaceInnerTexture : kSurfaceOuterTexture;
+    if (flags_ & bit) return textures_[Slot(side)];
+    return owner_ ? owner_->GetTexture(side) : nullptr;
+}
+
+void K_Surface::GetTextureName(std::int32_t side, char* buffer, std::int32_t capacity) const {
+    CopyTextureName(GetTexture(side), buffer, capacity);
+}
+
+void K_Surface::SetTexture(TextureRecord* texture, std::int32_t side) {
+    const auto settled = [&](std::int32_t s) {
+        return textures_[Slot(s)] == texture &&
+               (owner_ ? owner_->GetTexture(s) : nullptr) == texture;
+    };
+    if (side == 1 ? settled(0) && settled(2) : settled(side)) return;
+    SetTextureOverride(texture, side);
+    RefreshTextureCoords();
+}
+
+void K_Surface::SetTextureOverride(TextureRecord* texture, std::int32_t side) {
+    if (!IsSideCode(side)) return;
+    for (const std::int32_t s : {0, 2}) {
+        if (side != 1 && side != s) continue;
+        TextureRecord*& stored = textures_[Slot(s)];
+        if (stored == texture) continue;
+        if (stored) stored->RemoveSurfaceUser(this);
+        stored = texture;
+        if (stored) stored->AddSurfaceUser(this);
+    }
+    // Side 1 follows the owner's outer texture for both bits.
+    const TextureRecord* ownerTexture = owner_ ? owner_->GetTexture(side) : nullptr;
+    const std::uint16_t bits = SideBits(side, kSurfaceInnerTexture, kSurfaceOuterTexture);
+    if (texture || ownerTexture) {
+        flags_ |= bits;
+    } else {
+        flags_ &= static_cast<std::uint16_t>(~bits);
+    }
+}
+
+void K_Surface::ClearTextureOverride(std::int32_t side) {
+    if (!IsSideCode(side)) return;
+    for (const std::int32_t s : {0, 2}) {
+        if (side != 1 && side != s) continue;
+        TextureRecord*& stored = textures_[Slot(s)];
+        if (stored) stored->RemoveSurfaceUser(this);
+        stored = nullptr;
+    }
+    flags_ &=
+        static_cast<std::uint16_t>(~SideBits(side, kSurfaceInnerTexture, kSurfaceOuterTexture));
+}
+
+K_Array* K_Surface::GetTextureCoords(std::int32_t side, std::int32_t alt) {
+    if (side != 0 && side != 2) return nullptr;
+    K_Array*& coords = alt ? textureCoordsAlt_[Slot(side)] : textureCoords_[Slot(side)];
+    if (!coords) coords = NewArray(0, sizeof(FixedPoint2), 4);
+    return coords;
+}
+
+// ---- smooth shading --------------------------------------------------------------------------
+
+void K_Surface::SetSmoothShading(std::uint8_t flag, std::int32_t side) {
+    if (!IsSideCode(side)) return;
+    if (side != 2) smooth_[0] = flag;
+    if (side != 0) smooth_[1] = flag;
+    const bool owners = owner_ && owner_->GetSmoothShading(side);
+    const std::uint16_t bits = SideBits(side, kSurfaceInnerShading, kSurfaceOuterShading);
+    if (flag || owners) {
+        flags_ |= bits;
+    } else {
+        flags_ &= static_cast<std::uint16_t>(~bits);
+    }
+}
+
+// ---- features --------------------------------------------------------------------------------
+
+std::int32_t K_Surface::AddFeature(K_SurfaceFeature* feature, std::int32_t side) {
+    if (!feature || !IsSideCode(side) || feature->State() == kFeatureEmpty) return -1;
+    K_Array*& list = features_[side];
+    if (!list) {
+        const bool showed = ShowsOnSide(side);
+        list = NewArray(0, kPointerSize, 4);
+        if (!list) return kArrayNoMemory;
+        flags_ |= FeatureBit(side);
+        if (!showed) AdjustCoveringCounts(side, +1);
+    }
+    if (list->AppendPointer(feature) < 0) return kArrayNoMemory;
+    feature->SetOwner(this);
+    feature->Update();
+    feature->Relight();
+    return 0;
+}
+
+K_SurfaceFeature* K_Surface::NewFeature() {
+    return new (std::nothrow) K_SurfaceFeature;
+}
+
+void K_Surface::RemoveFeature(K_SurfaceFeature* feature, std::int32_t side) {
+    if (!IsSideCode(side) || !features_[side]) return;
+    K_Array*& list = features_[side];
+    const std::int32_t at = list->FindPointer(feature);
+    if (at < 0) return;
+    list->Delete(at);
+    feature->SetOwner(nullptr);
+    if (list->Count() > 0) return;
+    DestroyArray(list);
+    flags_ &= static_cast<std::uint16_t>(~FeatureBit(side));
+    if (!ShowsOnSide(side)) AdjustCoveringCounts(side, -1);
+}
+
+void K_Surface::MoveFeature(K_SurfaceFeature* feature, std::int32_t step, std::int32_t side) {
+    K_Array* list = FeatureList(side);
+    const std::int32_t at = list ? list->FindPointer(feature) : -1;
+    if (at < 0) return;
+    const std::int64_t wanted = static_cast<std::int64_t>(at) + step;
+    const auto target = static_cast<std::int32_t>(
+        wanted < 0 ? 0 : (wanted > list->Count() - 1 ? list->Count() - 1 : wanted));
+    if (target == at) return;
+    list->Delete(at);
+    list->Insert(target, &feature);
+}
+
+K_Array* K_Surface::FeatureList(std::int32_t side) const {
+    return IsSideCode(side) ? features_[side] : nullptr;
+}
+
 std::int32_t K_Surface::FeatureCount() const {
     std::int32_t count = 0;
     for (const K_Array* list : features_)
@@ -97,7 +308,46 @@ std::int32_t K_Surface::FeatureCount() const {
     return count;
 }
 
-void K_Surface::ScaleFeatures(Fixed) {}
+void K_Surface::ScaleFeatures(Fixed factor) {
+    for (const K_Array* list : features_) {
+        for (std::int32_t i = 0; list && i < list->Count(); ++i)
+            FeatureAt(list, i)->ScaleBy(factor);
+    }
+}
+
+void K_Surface::RelightFeatures() {
+    for (const K_Array* list : features_) {
+        for (std::int32_t i = 0; list && i < list->Count(); ++i)
+            FeatureAt(list, i)->Relight();
+    }
+}
+
+// ---- attachments -----------------------------------------------------------------------------
+
+std::int32_t K_Surface::SetAnchor(const char* text) {
+    SetAnchorText(attachments_, text);
+    return SetAnchorText(extraAttachments_, text);
+}
+
+K_Array* K_Surface::GetAnchorText() {
+    DestroyArray(anchorText_);
+    anchorText_ = CopyAnchorText(attachments_);
+    return anchorText_;
+}
+
+std::int32_t K_Surface::HasAnchor() const {
+    return HoldsAnchor(attachments_);
+}
+
+std::int32_t K_Surface::HasAttachments() const {
+    return HoldsAttachments(attachments_);
+}
+
+std::int32_t K_Surface::HasExtraAttachments() const {
+    return HoldsAttachments(extraAttachments_);
+}
+
+// ---- walk faces ------------------------------------------------------------------------------
 
 void K_Surface::AddFace(K_WalkFace* face) {
     if (faceList_) {
@@ -141,167 +391,11 @@ K_WalkFace* K_Surface::FaceAt(std::int32_t i) const {
     return i == 0 ? face_ : nullptr;
 }
 
-// ---- frame and outline -----------------------------------------------------------------------
-
-void K_Surface::SetGeometry(const std::int16_t normal[3], const K_Array* vertexIndices,
-                            const K_Array* vertices) {
-    std::int16_t first = 0;
-    FixedVector3 origin;
-    if (!vertexIndices || !vertices || vertexIndices->Get(0, &first) != kArrayOk ||
-        vertices->Get(first, &origin) != kArrayOk)
-        return;
-    SetFrame(origin.x, origin.y, origin.z, normal);
-    BuildOutline(vertexIndices, vertices);
-}
-
-void K_Surface::SetFrame(Fixed x, Fixed y, Fixed z, const std::int16_t normal[3]) {
-    if (!frame_) return;
-    frame_->Reset();
-    const FixedVector3 centre{};
-    const double nx = normal[0];
-    const double ny = normal[1];
-    const double nz = normal[2];
-    if (normal[0] != 0 || normal[1] != 0) {
-        const double r = SafeSqrt(ny * ny + nx * nx);
-        const double tilt = std::atan2(r, nz);
-        const double heading = std::atan2(nx, -ny);
-        frame_->RotateAbout({DoubleToFixed(tilt), 0, 0}, centre);
-        frame_->RotateAbout({0, 0, DoubleToFixed(heading)}, centre);
-    } else if (normal[2] < 0) {
-        frame_->RotateAbout({0, kHalfTurn, 0}, centre);
-    }
-    frame_->Translate({x, y, z});
-}
-
-void K_Surface::BuildOutline(const K_Array* vertexIndices, const K_Array* vertices) {
-    if (!frame_ || !vertexIndices || !vertices) return;
-    if (!outline_) outline_ = NewArray(0, sizeof(FixedPoint2), 4);
-    if (!outline_) return;
-    outline_->SetCount(0);
-    Fixed lowX = 0;
-    Fixed lowY = 0;
-    for (std::int32_t k = 0; k < vertexIndices->Count(); ++k) {
-        std::int16_t index = 0;
-        FixedVector3 vertex;
-        vertexIndices->Get(k, &index);
-        if (vertices->Get(index, &vertex) != kArrayOk) continue;
-        const FixedVector3 local = frame_->WorldToLocal(vertex);
-        const FixedPoint2 point{local.x, local.y};
-        if (outline_->Count() == 0 || FixedCompare(point.x, lowX) < 0) lowX = point.x;
-        if (outline_->Count() == 0 || FixedCompare(point.y, lowY) < 0) lowY = point.y;
-        outline_->Append(&point);
-    }
-    for (std::int32_t k = 0; k < outline_->Count(); ++k) {
-        auto* point = static_cast<FixedPoint2*>(outline_->ElementAt(k));
-        point->x = FixedSub(point->x, lowX);
-        point->y = FixedSub(point->y, lowY);
-    }
-    K_Transform moved;
-    moved.Translate2D(lowX, lowY);
-    moved.Append(*frame_);
-    moved.CopyTo(frame_);
-}
-
-// ---- links -----------------------------------------------------------------------------------
-
-std::int32_t K_Surface::RelationTo(const K_ModelObject* object) const {
-    if (!owner_ || !object) return kRelationNone;
-    if (owner_->Parent() == object->Parent()) return kRelationSibling;
-    if (owner_->Parent() == object) return kRelationParent;
-    if (object->Parent() == owner_) return kRelationChild;
-    return kRelationNone;
-}
-
-const K_Array* K_Surface::Connections(std::int32_t relation) const {
-    return relation >= 0 && relation < 3 ? connections_[relation] : nullptr;
-}
-
-std::int32_t K_Surface::IsConnected(const K_ModelObject* object, const K_Surface* surface,
-                                    std::int32_t relation) const {
-    if (!object && surface) object = surface->Owner();
-    if (!object) {
-        if (relation >= 0) return Connections(relation) != nullptr;
-        return connections_[0] || connections_[1] || connections_[2];
-    }
-    const std::int32_t actual = RelationTo(object);
-    if (actual < 0 || (relation >= 0 && relation != actual)) return 0;
-    const K_Array* links = connections_[actual];
-    if (!links) return 0;
-    for (std::int32_t i = 0; i < links->Count(); ++i) {
-        const SurfaceLink* link = LinkAt(links, i);
-        if (link->object == object && (!surface || link->surface == surface)) return 1;
-    }
-    return 0;
-}
-
-void K_Surface::Connect(K_ModelObject* object, K_Surface* surface) {
-    const std::int32_t relation = RelationTo(object);
-    if (relation < 0 || !surface) return;
-    if (!connections_[relation]) connections_[relation] = NewArray(0, sizeof(SurfaceLink), 4);
-    if (!connections_[relation]) return;
-    const SurfaceLink link{object, surface};
-    if (connections_[relation]->Append(&link) < 0) return;
-    if (!surface->IsConnected(owner_, this, -1)) surface->Connect(owner_, this);
-}
-
-void K_Surface::Disconnect(const K_ModelObject* object, const K_Surface* surface,
-                           std::int32_t relation) {
-    if (!object && surface) object = surface->Owner();
-    for (std::int32_t r = 0; r < 3; ++r) {
-        if (relation < 0 || relation == r) RemoveLinksWhere(r, object, surface, nullptr);
-    }
-}
-
-void K_Surface::DisconnectMissing(const K_Array* objects, std::int32_t relation) {
-    for (std::int32_t r = 0; r < 3; ++r) {
-        if (relation < 0 || relation == r) RemoveLinksWhere(r, nullptr, nullptr, objects);
-    }
-}
-
-void K_Surface::RemoveLinksTo(const K_Surface* surface) {
-    for (std::int32_t r = 0; r < 3; ++r)
-        RemoveLinksWhere(r, nullptr, surface, nullptr);
-}
-
-// Removes the links of one relation that match the object and surface (when given), or, with
-// `keep`, whose object is not in it; the linked surfaces drop their side too.
-void K_Surface::RemoveLinksWhere(std::int32_t relation, const K_ModelObject* object,
-                                 const K_Surface* surface, const K_Array* keep) {
-    K_Array*& links = connections_[relation];
-    for (std::int32_t i = links ? links->Count() - 1 : -1; links && i >= 0; --i) {
-        if (i >= links->Count()) continue;
-        const SurfaceLink link = *LinkAt(links, i);
-        const bool matches =
-            keep ? !Contains(keep, link.object)
-                 : (!object || link.object == object) && (!surface || link.surface == surface);
-        if (!matches) continue;
-        links->Delete(i);
-        // The linked surface drops its side by identity, so that no stale link survives even
-        // when the two objects are no longer related as they were when linked.
-        if (link.surface) link.surface->RemoveLinksTo(this);
-    }
-    if (links && links->Count() == 0) {
-        links->Destroy();
-        links = nullptr;
-    }
-}
-
-void K_Surface::UpdateViewpoints() {
-    const K_Array* inner = covering_[0];
-    viewSource_ = owner_;
-    if (inner && inner->Count() > innerLinkCount_)
-        viewSource_ = LinkAt(inner, innerLinkCount_)->object;
-    viewObject_ = viewSource_ ? viewSource_->Parent() : nullptr;
-    while (viewObject_ && viewObject_->IsGroup())
-        viewObject_ = viewObject_->Parent();
-}
-
-void K_Surface::UpdateLinkedViewpoints() {
-    const K_Array* children = connections_[kRelationChild];
-    for (std::int32_t i = 0; children && i < children->Count(); ++i) {
-        const SurfaceLink link = *LinkAt(children, i);
-        if (link.surface) link.surface->UpdateViewpoints();
-        if (link.object) link.object->UpdateViewpoints();
-        children = connections_[kRelationChild];
-    }
+void K_Surface::SetQuakeAlignment(std::int32_t offsetX, std::int32_t offsetY, std::int32_t rotation,
+                                  double scaleX, double scaleY) {
+    quakeOffsetX_ = offsetX;
+    quakeOffsetY_ = offsetY;
+    quakeRotation_ = rotation;
+    quakeScaleX_ = scaleX;
+    quakeScaleY_ = scaleY;
 }

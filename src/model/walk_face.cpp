@@ -1,13 +1,17 @@
 #include "model/walk_face.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "draw/color_cube.h"
 #include "draw/cursor.h"
 #include "math/fixed_vector.h"
 #include "math/transform.h"
 #include "model/light.h"
 #include "model/model_object.h"
 #include "model/surface.h"
+#include "model/surface_feature.h"
 #include "textures/texture_record.h"
 #include "walk/walk_node.h"
 
@@ -40,6 +44,19 @@ std::int16_t CeilToShort(Fixed value) {
     return static_cast<std::int16_t>(whole > 32767 ? 32767 : whole);
 }
 
+}  // namespace
+
+void WidenBox(WalkBox* box, const FixedVector3& point) {
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        const std::int16_t low = FloorToShort(point[axis]);
+        const std::int16_t high = CeilToShort(point[axis]);
+        if (low < box->minimum[axis]) box->minimum[axis] = low;
+        if (high > box->maximum[axis]) box->maximum[axis] = high;
+    }
+}
+
+namespace {
+
 // The shade-table row for a level: its integer part, within the table.
 const std::uint8_t* RowForLevel(Fixed level) {
     std::int32_t row = level >> 16;
@@ -62,6 +79,16 @@ void NormaliseTo256(std::int32_t x, std::int32_t y, std::int32_t z, std::int16_t
         }
         for (std::int32_t j = 0; j < 3; ++j)
             v[j] >>= halvings;
+    }
+    // The integer root is coarse for small sums (it gives 0 for 2 and 3): a short vector is
+    // first doubled, which keeps its direction.
+    std::int32_t largest = 0;
+    for (const std::int32_t c : v)
+        largest = std::max(largest, c < 0 ? -c : c);
+    while (largest != 0 && largest < 0x2000) {
+        for (std::int32_t& c : v)
+            c *= 2;
+        largest *= 2;
     }
     const std::int32_t length = IntegerSquareRoot(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     for (std::int32_t k = 0; k < 3; ++k)
@@ -191,8 +218,159 @@ void K_WalkFace::ComputeLighting() {
             litColour_[side] = RgbColor{};
             shadeEntry_[side] = CurrentShadingRow(kNoLightRow);
         }
+        // Taken whether or not there are lights: unlit views paint with the plain colours.
+        paletteIndex_[side] = static_cast<std::uint8_t>(NearestCubeIndex(colour_[side]));
+    }
+    if (surface_) surface_->RelightFeatures();
+    if (!inner || !outer) return;
+    ComputeVertexLights(lights, normals);
+}
+
+// The per-vertex shade levels of the smooth-shaded sides: at each vertex the side's normal is
+// averaged with those of the node's other faces there that turn less than a right angle from it.
+void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2], const std::int16_t* normals[2]) {
+    K_Array* levels[2] = {nullptr, nullptr};
+    for (std::int32_t slot = 0; slot < 2; ++slot) {
+        levels[slot] = GetVertexLights(slot == 0 ? 0 : 2);
+        if (levels[slot]) levels[slot]->SetCount(vertexIndices_->Count());
+    }
+    if (!levels[0] && !levels[1]) return;
+    for (std::int32_t k = 0; k < vertexIndices_->Count(); ++k) {
+        const std::int16_t vertex = IndexAt(vertexIndices_, k);
+        std::int32_t sum[2][3];
+        std::int32_t count[2] = {1, 1};
+        for (std::int32_t slot = 0; slot < 2; ++slot) {
+            for (std::int32_t c = 0; c < 3; ++c)
+                sum[slot][c] = normals[slot][c];
+        }
+        for (std::int32_t i = 0; node_ && i < node_->FaceCount(); ++i) {
+            const K_WalkFace* other = node_->FaceAt(i);
+            if (other == this || !other->HasVertex(vertex)) continue;
+            const std::int16_t* theirs = other->worldNormal_;
+            if (NormalCosine(worldNormal_, theirs) <= 0) continue;
+            for (std::int32_t c = 0; c < 3; ++c) {
+                sum[0][c] -= theirs[c];
+                sum[1][c] += theirs[c];
+            }
+            ++count[0];
+            ++count[1];
+        }
+        for (std::int32_t slot = 0; slot < 2; ++slot) {
+            if (!levels[slot]) continue;
+            double average[3];
+            for (std::int32_t c = 0; c < 3; ++c)
+                average[c] = static_cast<std::int16_t>(sum[slot][c] / count[slot]);
+            const double length = std::sqrt(average[0] * average[0] + average[1] * average[1] +
+                                            average[2] * average[2]);
+            std::int16_t normal[3] = {};
+            for (std::int32_t c = 0; c < 3 && length > 0; ++c)
+                normal[c] = static_cast<std::int16_t>(TruncateToInt32(average[c] / length * 256));
+            const Fixed level = lights[slot]->ShadeLevel(kShadeLevels, normal);
+            levels[slot]->Set(k, &level);
+        }
     }
 }
+
+double K_WalkFace::NormalCosine(const std::int16_t a[3], const std::int16_t b[3]) {
+    double u[3] = {double(a[0]), double(a[1]), double(a[2])};
+    double w[3] = {double(b[0]), double(b[1]), double(b[2])};
+    for (double* v : {u, w}) {
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (std::int32_t c = 0; c < 3 && length != 0; ++c)
+            v[c] /= length;
+    }
+    return u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+}
+
+// ---- what the face shows ---------------------------------------------------------------------
+
+TextureRecord* K_WalkFace::GetTexture(std::int32_t side) const {
+    const K_ModelObject* object = Object();
+    if ((side != 0 && side != 2) || !object) return nullptr;
+    const std::uint16_t bit = side == 0 ? kSurfaceInnerTexture : kSurfaceOuterTexture;
+    if (surface_ && (surface_->Flags() & bit)) return surface_->OverrideTexture(side);
+    return object->GetTexture(side);
+}
+
+std::int32_t K_WalkFace::IsSmoothShaded(std::int32_t side) const {
+    const K_ModelObject* object = Object();
+    if ((side != 0 && side != 2) || !object) return 0;
+    const std::uint16_t bit = side == 0 ? kSurfaceInnerShading : kSurfaceOuterShading;
+    if (surface_ && (surface_->Flags() & bit)) return surface_->GetSmoothShading(side) != 0;
+    return object->GetSmoothShading(side) != 0;
+}
+
+void K_WalkFace::SetSmoothShading(std::uint8_t flag, std::int32_t side) {
+    K_ModelObject* object = Object();
+    if (!object) return;
+    const std::uint16_t bits = side == 0   ? kSurfaceInnerShading
+                               : side == 2 ? kSurfaceOuterShading
+                                           : kSurfaceShadingMask;
+    if (surface_ && (surface_->Flags() & bits)) {
+        surface_->SetSmoothShading(flag, side);
+    } else {
+        object->SetSmoothShading(flag, side);
+    }
+}
+
+K_Array* K_WalkFace::OwnArray(K_Array*& slot, std::int32_t elementSize) {
+    if (!slot) slot = NewArray(0, elementSize, 4);
+    return slot;
+}
+
+K_Array* K_WalkFace::GetTextureCoords(std::int32_t side) {
+    if (side != 0 && side != 2) return nullptr;
+    const std::uint16_t bit = side == 0 ? kSurfaceInnerTexture : kSurfaceOuterTexture;
+    if (surface_ && (surface_->Flags() & bit)) return surface_->GetTextureCoords(side, 0);
+    return OwnArray(textureCoords_[side == 0 ? 0 : 1], sizeof(FixedPoint2));
+}
+
+K_Array* K_WalkFace::GetTextureCoordsAlt(std::int32_t side) {
+    if (side != 0 && side != 2) return nullptr;
+    const std::uint16_t bit = side == 0 ? kSurfaceInnerTexture : kSurfaceOuterTexture;
+    if (surface_ && (surface_->Flags() & bit)) return surface_->GetTextureCoords(side, 1);
+    return OwnArray(textureCoordsAlt_[side == 0 ? 0 : 1], sizeof(FixedPoint2));
+}
+
+K_Array* K_WalkFace::GetVertexLights(std::int32_t side) {
+    if (!IsSmoothShaded(side)) return nullptr;
+    return OwnArray(vertexLights_[side == 0 ? 0 : 1], sizeof(Fixed));
+}
+
+K_Array* K_WalkFace::GetVertexShades(std::int32_t side) {
+    if (!IsSmoothShaded(side)) return nullptr;
+    return OwnArray(vertexShades_[side == 0 ? 0 : 1], 4);
+}
+
+K_Array* K_WalkFace::GetOutline2D() {
+    if (surface_ && (surface_->Flags() & kSurfaceTextureMask)) return surface_->Outline();
+    if (!outline2D_) BuildOutline2D();
+    return outline2D_;
+}
+
+void K_WalkFace::BuildOutline2D() {
+    if (!OwnArray(outline2D_, sizeof(FixedPoint2))) return;
+    if (surface_) {
+        if (const K_Array* outline = surface_->Outline()) outline->CopyTo(outline2D_);
+        return;
+    }
+    // Without a surface the outline is that of a surface bound to the polygon for the moment.
+    K_ModelObject* object = Object();
+    K_Surface* scratch = object ? object->NewSurface() : nullptr;
+    if (!scratch) return;
+    scratch->Init(object);
+    std::int16_t first = 0;
+    FixedVector3 origin;
+    if (vertexIndices_->Get(0, &first) == kArrayOk &&
+        object->LocalVertices()->Get(first, &origin) == kArrayOk) {
+        scratch->SetFrame(origin.x, origin.y, origin.z, localNormal_);
+        scratch->BuildOutline(vertexIndices_, object->LocalVertices());
+        if (const K_Array* outline = scratch->Outline()) outline->CopyTo(outline2D_);
+    }
+    scratch->Dispose();
+}
+
+// ---- bounds and points -----------------------------------------------------------------------
 
 void K_WalkFace::ExtendBounds(WalkBox* box, std::int32_t mode) const {
     const K_ModelObject* object = Object();
@@ -202,13 +380,12 @@ void K_WalkFace::ExtendBounds(WalkBox* box, std::int32_t mode) const {
     for (std::int32_t k = 0; k < vertexIndices_->Count(); ++k) {
         FixedVector3 vertex;
         if (vertices->Get(IndexAt(vertexIndices_, k), &vertex) != kArrayOk) continue;
-        const Fixed coordinates[3] = {vertex.x, vertex.y, vertex.z};
-        for (std::int32_t axis = 0; axis < 3; ++axis) {
-            const std::int16_t low = FloorToShort(coordinates[axis]);
-            const std::int16_t high = CeilToShort(coordinates[axis]);
-            if (low < box->minimum[axis]) box->minimum[axis] = low;
-            if (high > box->maximum[axis]) box->maximum[axis] = high;
-        }
+        WidenBox(box, vertex);
+    }
+    for (std::int32_t side = 0; surface_ && side < 3; ++side) {
+        const K_Array* features = surface_->FeatureList(side);
+        for (std::int32_t i = 0; features && i < features->Count(); ++i)
+            static_cast<const K_SurfaceFeature*>(features->PointerAt(i))->GrowBox(box, mode);
     }
 }
 
@@ -235,4 +412,89 @@ K_Array* K_WalkFace::GetWorldPoints() {
 void K_WalkFace::ReleaseCaches() {
     if (outline2D_) outline2D_->Destroy();
     outline2D_ = nullptr;
+}
+
+// ---- cutting by a plane ----------------------------------------------------------------------
+
+std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges) {
+    const std::int32_t n = vertexIndices_->Count();
+    K_Array* kept = NewIndexArray();
+    if (!kept || n == 0 || !distances) {
+        if (kept) kept->Destroy();
+        return 0;
+    }
+    const auto distanceOf = [distances](std::int16_t index) {
+        double d = -1;
+        distances->Get(index, &d);
+        return d;
+    };
+    const auto append = [kept](std::int32_t index) {
+        const auto value = static_cast<std::int16_t>(index);
+        kept->Append(&value);
+    };
+    const auto noteCut = [cutEdges](std::int32_t exit, std::int32_t entry) {
+        if (!cutEdges || exit < 0 || entry < 0 || exit == entry) return;
+        const std::int32_t edge = exit * 65536 + entry;
+        cutEdges->Append(&edge);
+    };
+    const auto crossing = [&](std::int16_t inside, std::int16_t outside) {
+        const K_Array* vertices = Object()->LocalVertices();
+        return FindOrAddVertex(CutPoint(VertexAt(vertices, inside), VertexAt(vertices, outside),
+                                        distanceOf(inside), distanceOf(outside)));
+    };
+    std::int32_t entry = -1;
+    std::int32_t exit = -1;
+    for (std::int32_t step = 0; step <= n; ++step) {
+        const bool closing = step == n;
+        const std::int16_t current = IndexAt(vertexIndices_, step % n);
+        const bool in = distanceOf(current) >= 0;
+        if (step == 0) {
+            if (in) append(current);
+            continue;
+        }
+        const std::int16_t previous = IndexAt(vertexIndices_, step - 1);
+        const bool previousIn = distanceOf(previous) >= 0;
+        if (in && previousIn) {
+            if (!closing) append(current);
+        } else if (in) {
+            entry = crossing(current, previous);
+            if (entry >= 0) append(entry);
+            if (!closing) append(current);
+            noteCut(exit, entry);
+        } else if (previousIn) {
+            exit = crossing(previous, current);
+            if (exit >= 0) append(exit);
+            noteCut(exit, entry);
+        }
+    }
+    vertexIndices_->Destroy();
+    vertexIndices_ = kept;
+    std::vector<std::int16_t> distinct;
+    for (std::int32_t k = 0; k < kept->Count(); ++k) {
+        const std::int16_t index = IndexAt(kept, k);
+        if (std::find(distinct.begin(), distinct.end(), index) == distinct.end())
+            distinct.push_back(index);
+    }
+    return distinct.size() >= 3 ? 1 : 0;
+}
+
+FixedVector3 K_WalkFace::CutPoint(const FixedVector3& a, const FixedVector3& b, double da,
+                                  double db) {
+    const double t = da - db != 0 ? da / (da - db) : 0;
+    FixedVector3 point;
+    for (std::int32_t c = 0; c < 3; ++c) {
+        const double from = FixedToDouble(a[c]);
+        point[c] = DoubleToFixed(from + (FixedToDouble(b[c]) - from) * t);
+    }
+    return point;
+}
+
+std::int32_t K_WalkFace::FindOrAddVertex(const FixedVector3& point) {
+    K_ModelObject* object = Object();
+    K_Array* vertices = object ? object->LocalVertices() : nullptr;
+    if (!vertices) return -1;
+    const std::int32_t found = vertices->FindBytes(&point);
+    if (found >= 0) return found;
+    if (vertices->Count() >= kMaxShapeVertices) return -1;
+    return vertices->Append(&point) >= 0 ? vertices->Count() - 1 : -1;
 }

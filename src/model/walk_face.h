@@ -13,18 +13,29 @@
 
 #include "core/array.h"
 #include "core/object.h"
+#include "math/fixed_vector.h"
 #include "math/int_types.h"
 
+class K_Camera;
+class K_ClipRegion;
+class K_LightList;
 class K_ModelObject;
 class K_Surface;
 class K_Transform;
+class TextureRecord;
 struct WalkNode;
 struct WalkBox;
+struct WalkTint;
 
 // Scales a vector to length 256: the components are first halved together until each lies
-// within 0x3FFF, then divided by the integer root of the sum of squares (truncating).  A vector
-// whose root is 0 gives (0, 0, 0).
+// within 0x3FFF (or, for a short vector, doubled together until the largest reaches 0x2000, so
+// that the integer root is exact enough), then divided by the integer root of the sum of squares
+// (truncating).  (0, 0, 0) stays (0, 0, 0).
 void NormaliseTo256(std::int32_t x, std::int32_t y, std::int32_t z, std::int16_t out[3]);
+
+// Widens `box` to hold the point: each coordinate's whole part (rounded down) lowers the
+// minimum, rounded up it raises the maximum.
+void WidenBox(WalkBox* box, const FixedVector3& point);
 
 class K_WalkFace : public K_Object {
 public:
@@ -44,18 +55,65 @@ public:
     void UpdateNormal(const K_Transform* a, const K_Transform* s, const K_Transform* b,
                       std::int32_t reverse);
     void TransformNormal(const K_Transform* a, const K_Transform* s, const K_Transform* b);
-    // Effective colours and opacity from the surface or the object, the lit colours and the
-    // shade rows of both sides (row 31 and black for a side without lights).
+    // Effective colours and opacity from the surface or the object, the lit colours, palette
+    // entries and shade rows of both sides (row 31 and black for a side without lights), the
+    // surface's features relit, and, while both sides have lights, the per-vertex shade levels
+    // of each smooth-shaded side from the normals of the node's faces that meet there.
     void ComputeLighting();
 
+    // The cosine of the angle between two 16-bit vectors (each divided by its length when that
+    // is not 0).
+    static double NormalCosine(const std::int16_t a[3], const std::int16_t b[3]);
+
+    // ---- what the face shows on each side (0 inner, 2 outer; other sides give null or 0) ----
+    // The surface's override texture while it overrides the side, else the object's texture.
+    TextureRecord* GetTexture(std::int32_t side) const;
+    // The surface's flag while it overrides the side's shading, else the object's.
+    std::int32_t IsSmoothShaded(std::int32_t side) const;
+    // Sets the flag where IsSmoothShaded reads it.
+    void SetSmoothShading(std::uint8_t flag, std::int32_t side);
+    // The per-vertex texture coordinates of the side: the surface's while it overrides the
+    // side's texture, else the face's own; created empty on first use.  The Alt form gives the
+    // second set.
+    K_Array* GetTextureCoords(std::int32_t side);
+    K_Array* GetTextureCoordsAlt(std::int32_t side);
+    // Per-vertex shade levels (16.16, 0 full light to 31 no light) and the renderer's per-vertex
+    // shade values of a smooth-shaded side, created empty on first use; null when the side is not
+    // smooth shaded.
+    K_Array* GetVertexLights(std::int32_t side);
+    K_Array* GetVertexShades(std::int32_t side);
+    // The polygon in its surface frame (FixedPoint2): the surface's outline while the surface
+    // overrides a texture, else the face's own copy, built on first use.
+    K_Array* GetOutline2D();
+    void BuildOutline2D();
+
     // Widens `box` by the face's vertices: local (mode 1) or world (other modes), rounded out to
-    // whole units.
+    // whole units, and by the points of its surface's features.
     void ExtendBounds(WalkBox* box, std::int32_t mode) const;
     std::int32_t HasVertex(std::int16_t index) const;
     // The face's points in world coordinates, refreshed from the object's world vertices.
     K_Array* GetWorldPoints();
     // Drops what the face caches for drawing.
     void ReleaseCaches();
+
+    // Keeps the part of the face whose vertices have a distance of 0 or more: `distances` holds
+    // one double per object vertex.  Crossing points are found among, or added to, the object's
+    // local vertices; each cut edge is appended to `cutEdges` (32-bit: exit index x 65536 + entry
+    // index).  1 when the cut face keeps at least three distinct vertices, else 0.
+    std::int32_t ClipByPlane(const K_Array* distances, K_Array* cutEdges);
+    // The point where the edge from a (distance da) to b (distance db) crosses the plane.
+    static FixedVector3 CutPoint(const FixedVector3& a, const FixedVector3& b, double da,
+                                 double db);
+    // The index of the object's local vertex equal to `point`, appended when there is none; -1
+    // when the vertex list is full or memory is short.
+    std::int32_t FindOrAddVertex(const FixedVector3& point);
+
+    // The walk view's drawing of the features seen through the face: pass 0 the viewed side's
+    // features, pass 2 the far side's (last to first), pass 1 the both-sides list; `inside` 1
+    // when the inner side is seen.  The face itself and what its openings show come with the
+    // face drawing.  0 when a clip region could not be made, else 1.
+    std::int32_t DrawInWalkView(K_Camera* camera, K_ClipRegion* clip, std::int32_t inside,
+                                std::int32_t pass, const WalkTint& tint);
 
     WalkNode* Node() const { return node_; }
     K_ModelObject* Object() const;
@@ -72,9 +130,18 @@ public:
         return shadeEntry_[side == 0 ? 0 : 1];
     }
     std::uint16_t Opacity() const { return opacity_; }
+    std::uint8_t PaletteIndex(std::int32_t side) const { return paletteIndex_[side == 0 ? 0 : 1]; }
+    K_Array* DrawIndices() const { return drawIndices_[0]; }
+    std::uint8_t Facing() const { return facing_; }
+    void SetFacing(std::uint8_t facing) { facing_ = facing; }
+    std::uint8_t IsHidden() const { return hidden_; }
+    void SetHidden(std::uint8_t hidden) { hidden_ = hidden; }
 
 private:
     std::int32_t ComputeNormal();
+    void ComputeVertexLights(const K_LightList* lights[2], const std::int16_t* normals[2]);
+    // The face's array of one kind for a side, created with `elementSize` on first use.
+    static K_Array* OwnArray(K_Array*& slot, std::int32_t elementSize);
 
     WalkNode* node_ = nullptr;
     K_Surface* surface_ = nullptr;

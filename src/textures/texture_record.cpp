@@ -1,6 +1,7 @@
 #include "textures/texture_record.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/memory.h"
 
@@ -10,11 +11,22 @@ TextureManager* gTextureManager = nullptr;
 
 void TextureRecord::Init() {
     name_[0] = 0;
-    objectUsers_ = nullptr;
+    objectUsers_ = surfaceUsers_ = featureUsers_ = nullptr;
+    image_ = nullptr;
+    imageRect_ = imageBounds_ = IntRect{};
+    averageColour_ = RgbColor{};
+    mappingMode = 0;
+    background = 0;
+    shading = 1;
+    mirrorH = mirrorV = 0;
+    uScale = vScale = verticalScale = kFixedOne;
+    anchorMode = 5;
 }
 
 void TextureRecord::Free() {
-    if (objectUsers_) objectUsers_->Destroy();
+    for (K_Array* users : {objectUsers_, surfaceUsers_, featureUsers_}) {
+        if (users) users->Destroy();
+    }
     delete this;
 }
 
@@ -24,25 +36,55 @@ void TextureRecord::SetName(const char* name) {
     name_[length] = 0;
 }
 
-void TextureRecord::AddObjectUser(void* object) {
-    if (!object) return;
-    if (!objectUsers_) objectUsers_ = NewArray(0, kPointerSize, 4);
-    if (objectUsers_) objectUsers_->AppendPointer(object);
+void TextureRecord::AddUser(K_Array*& users, void* user) {
+    if (!user) return;
+    if (!users) users = NewArray(0, kPointerSize, 4);
+    if (users) users->AppendPointer(user);
 }
 
-void TextureRecord::RemoveObjectUser(void* object) {
-    if (!objectUsers_) return;
-    const std::int32_t index = objectUsers_->FindPointer(object);
-    if (index >= 0) objectUsers_->Delete(index);
+void TextureRecord::RemoveUser(K_Array* users, void* user) {
+    if (!users) return;
+    const std::int32_t index = users->FindPointer(user);
+    if (index >= 0) users->Delete(index);
 }
 
-std::int32_t TextureRecord::ObjectUserCount(const void* object) const {
-    if (!objectUsers_) return 0;
-    if (!object) return objectUsers_->Count();
+std::int32_t TextureRecord::CountUser(const K_Array* users, const void* user) {
+    if (!users) return 0;
+    if (!user) return users->Count();
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < objectUsers_->Count(); ++i)
-        count += objectUsers_->PointerAt(i) == object;
+    for (std::int32_t i = 0; i < users->Count(); ++i)
+        count += users->PointerAt(i) == user;
     return count;
+}
+
+void TextureRecord::AttachImage(const void* image, const IntRect& rect, const IntRect& bounds) {
+    image_ = image;
+    imageRect_ = image ? rect : IntRect{};
+    imageBounds_ = image ? bounds : IntRect{};
+}
+
+const void* TextureRecord::GetImage(std::int32_t index) const {
+    return index == 0 ? image_ : nullptr;
+}
+
+void TextureRecord::GetImageRect(IntRect* rect, std::int32_t index) const {
+    *rect = GetImage(index) ? imageRect_ : IntRect{};
+}
+
+void TextureRecord::GetImageBounds(IntRect* rect, std::int32_t index) const {
+    *rect = GetImage(index) ? imageBounds_ : IntRect{};
+}
+
+std::int32_t TextureRecord::MirrorForSide(std::int32_t sideFlag, std::int32_t) {
+    return sideFlag != 0 ? 1 : 0;
+}
+
+void CopyTextureName(const TextureRecord* texture, char* buffer, std::int32_t capacity) {
+    if (!buffer || capacity <= 0) return;
+    const char* name = texture ? texture->Name() : "";
+    const std::size_t length = strnlen(name, static_cast<std::size_t>(capacity - 1));
+    std::memcpy(buffer, name, length);
+    buffer[length] = 0;
 }
 
 // ---- TextureManager --------------------------------------------------------------------------

@@ -1,12 +1,18 @@
-// What the world model needs of the textures so far: a texture record with its name and the
-// registry of the objects that use it, and the texture manager's shading tables, whose rows the
-// faces of the walk view point at (row 0 full light to row 31 no light).
+// What the world model needs of the textures so far: a texture record with its name, its mapping
+// settings and the image it draws with, the registries of the objects, surfaces and surface
+// features that use it, and the texture manager's shading tables, whose rows the faces of the
+// walk view point at (row 0 full light to row 31 no light).
+//
+// Loading images belongs to the texture items; until they exist a record's image is attached by
+// whoever holds one (AttachImage), and the user registries only count.
 #pragma once
 
 #include <cstdint>
 
 #include "core/array.h"
 #include "core/object.h"
+#include "math/fixed.h"
+#include "math/int_types.h"
 
 inline constexpr std::int32_t kTextureNameSize = 64;
 inline constexpr std::int32_t kShadeLevels = 32;
@@ -15,25 +21,80 @@ inline constexpr std::int32_t kShadingRowSize = 168;
 // One texture of a document.
 class TextureRecord : public K_Object {
 public:
-    // An empty name and no users.
+    // An empty name, no users, no image; mapping mode 0, scales 1.0, anchor mode 5 (the texture
+    // tiles from the plane's foot point), the face's shading used, no background.
     void Init();
-    // Frees the user list, then the record.
+    // Frees the user lists, then the record.
     void Free();
 
     const char* Name() const { return name_; }
     // Copies the name, cut to 63 characters.
     void SetName(const char* name);
 
-    // Registers or unregisters a model object as a user of the texture; each registration is
-    // counted, so an object set on both sides is registered twice.
-    void AddObjectUser(void* object);
-    void RemoveObjectUser(void* object);
-    // How many registrations the texture holds for `object` (all objects when null).
-    std::int32_t ObjectUserCount(const void* object) const;
+    // Registers or unregisters a model object, surface or surface feature as a user of the
+    // texture.  Each registration is counted, so an object set on both sides is registered twice;
+    // removing takes away one registration.
+    void AddObjectUser(void* object) { AddUser(objectUsers_, object); }
+    void RemoveObjectUser(void* object) { RemoveUser(objectUsers_, object); }
+    void AddSurfaceUser(void* surface) { AddUser(surfaceUsers_, surface); }
+    void RemoveSurfaceUser(void* surface) { RemoveUser(surfaceUsers_, surface); }
+    void AddFeatureUser(void* feature) { AddUser(featureUsers_, feature); }
+    void RemoveFeatureUser(void* feature) { RemoveUser(featureUsers_, feature); }
+    // How many registrations the texture holds for `user` (all users of the kind when null).
+    std::int32_t ObjectUserCount(const void* object) const {
+        return CountUser(objectUsers_, object);
+    }
+    std::int32_t SurfaceUserCount(const void* surface) const {
+        return CountUser(surfaceUsers_, surface);
+    }
+    std::int32_t FeatureUserCount(const void* feature) const {
+        return CountUser(featureUsers_, feature);
+    }
+
+    // The image (not owned) with its rectangle and drawing bounds; a null image detaches it.
+    void AttachImage(const void* image, const IntRect& rect, const IntRect& bounds);
+    // The image of that index, null without one (a record has at most one image so far).
+    const void* GetImage(std::int32_t index) const;
+    std::int32_t GetImageCount() const { return image_ ? 1 : 0; }
+    // The image's rectangle and drawing bounds; empty without an image.
+    void GetImageRect(IntRect* rect, std::int32_t index) const;
+    void GetImageBounds(IntRect* rect, std::int32_t index) const;
+    RgbColor GetAverageColor() const { return averageColour_; }
+    void SetAverageColor(const RgbColor& colour) { averageColour_ = colour; }
+
+    // 1 when the side flag is non-zero, else 0; the mode is not consulted.
+    static std::int32_t MirrorForSide(std::int32_t sideFlag, std::int32_t mode);
+
+    // Mapping settings.  Mapping mode 0: coordinates from a face's 2-D outline; any other value:
+    // from world points and the Quake placement.
+    std::int32_t mappingMode = 0;
+    // Non-zero: what lies behind a translucent face shows through and the face is painted under
+    // its texture.
+    std::int32_t background = 0;
+    // Non-zero: the textured fill uses the face's shade row.
+    std::int32_t shading = 1;
+    std::int32_t mirrorH = 0;
+    std::int32_t mirrorV = 0;
+    Fixed uScale = kFixedOne;  // repeat factors of the texture coordinates
+    Fixed vScale = kFixedOne;
+    Fixed verticalScale = kFixedOne;  // multiplies the textured fill's row count
+    // 5: coordinates anchor at the point of the face's plane nearest the origin, so the texture
+    // stays put in the world; other values anchor at the face's reference point.
+    std::int32_t anchorMode = 5;
 
 private:
+    static void AddUser(K_Array*& users, void* user);
+    static void RemoveUser(K_Array* users, void* user);
+    static std::int32_t CountUser(const K_Array* users, const void* user);
+
     char name_[kTextureNameSize] = {};  // first field: the name
     K_Array* objectUsers_ = nullptr;
+    K_Array* surfaceUsers_ = nullptr;
+    K_Array* featureUsers_ = nullptr;
+    const void* image_ = nullptr;
+    IntRect imageRect_;
+    IntRect imageBounds_;
+    RgbColor averageColour_;
 };
 
 // The program-wide texture manager: here only its shading tables.
@@ -51,6 +112,10 @@ public:
 private:
     std::uint8_t* shadingTables_ = nullptr;
 };
+
+// Copies the texture's name, or the empty text for no texture, into `buffer` of `capacity`
+// bytes, cut to fit and terminated; nothing for a buffer of no bytes.
+void CopyTextureName(const TextureRecord* texture, char* buffer, std::int32_t capacity);
 
 extern TextureManager* gTextureManager;
 

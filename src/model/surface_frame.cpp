@@ -1,0 +1,112 @@
+// K_Surface: the frame and outline that bind a surface to its polygon, and its per-vertex
+// texture coordinates.
+#include <cmath>
+#include <initializer_list>
+
+#include "math/fixed_vector.h"
+#include "math/transform.h"
+#include "model/model_object.h"
+#include "model/surface.h"
+#include "model/surface_feature.h"
+#include "model/walk_face.h"
+#include "textures/texture_record.h"
+#include "walk/texture_projection.h"
+
+namespace {
+
+constexpr Fixed kHalfTurn = 0x3243F;
+
+}  // namespace
+
+void K_Surface::SetGeometry(const std::int16_t normal[3], const K_Array* vertexIndices,
+                            const K_Array* vertices) {
+    std::int16_t first = 0;
+    FixedVector3 origin;
+    if (!vertexIndices || !vertices || vertexIndices->Get(0, &first) != kArrayOk ||
+        vertices->Get(first, &origin) != kArrayOk)
+        return;
+    SetFrame(origin.x, origin.y, origin.z, normal);
+    BuildOutline(vertexIndices, vertices);
+    for (const K_Array* list : features_) {
+        for (std::int32_t i = 0; list && i < list->Count(); ++i)
+            static_cast<K_SurfaceFeature*>(list->PointerAt(i))->Update();
+    }
+    RefreshTextureCoords();
+}
+
+void K_Surface::SetFrame(Fixed x, Fixed y, Fixed z, const std::int16_t normal[3]) {
+    if (!frame_) return;
+    frame_->Reset();
+    const FixedVector3 centre{};
+    const double nx = normal[0];
+    const double ny = normal[1];
+    const double nz = normal[2];
+    if (normal[0] != 0 || normal[1] != 0) {
+        const double r = SafeSqrt(ny * ny + nx * nx);
+        const double tilt = std::atan2(r, nz);
+        const double heading = std::atan2(nx, -ny);
+        frame_->RotateAbout({DoubleToFixed(tilt), 0, 0}, centre);
+        frame_->RotateAbout({0, 0, DoubleToFixed(heading)}, centre);
+    } else if (normal[2] < 0) {
+        frame_->RotateAbout({0, kHalfTurn, 0}, centre);
+    }
+    frame_->Translate({x, y, z});
+}
+
+void K_Surface::BuildOutline(const K_Array* vertexIndices, const K_Array* vertices) {
+    if (!frame_ || !vertexIndices || !vertices) return;
+    if (!outline_) outline_ = NewArray(0, sizeof(FixedPoint2), 4);
+    if (!outline_) return;
+    outline_->SetCount(0);
+    Fixed lowX = 0;
+    Fixed lowY = 0;
+    for (std::int32_t k = 0; k < vertexIndices->Count(); ++k) {
+        std::int16_t index = 0;
+        FixedVector3 vertex;
+        vertexIndices->Get(k, &index);
+        if (vertices->Get(index, &vertex) != kArrayOk) continue;
+        const FixedVector3 local = frame_->WorldToLocal(vertex);
+        const FixedPoint2 point{local.x, local.y};
+        if (outline_->Count() == 0 || FixedCompare(point.x, lowX) < 0) lowX = point.x;
+        if (outline_->Count() == 0 || FixedCompare(point.y, lowY) < 0) lowY = point.y;
+        outline_->Append(&point);
+    }
+    for (std::int32_t k = 0; k < outline_->Count(); ++k) {
+        auto* point = static_cast<FixedPoint2*>(outline_->ElementAt(k));
+        point->x = FixedSub(point->x, lowX);
+        point->y = FixedSub(point->y, lowY);
+    }
+    K_Transform moved;
+    moved.Translate2D(lowX, lowY);
+    moved.Append(*frame_);
+    moved.CopyTo(frame_);
+}
+
+void K_Surface::RefreshTextureCoords() {
+    for (const std::int32_t side : {0, 2}) {
+        TextureRecord* texture = GetTexture(side);
+        if (!texture) continue;
+        IntRect rect;
+        IntRect bounds;
+        texture->GetImageRect(&rect, 0);
+        texture->GetImageBounds(&bounds, 0);
+        K_WalkFace* face = FaceAt(0);
+        K_Array* outline = face ? face->GetOutline2D() : nullptr;
+        if (!outline || !owner_) return;
+        K_Array** coords = &textureCoords_[Slot(side)];
+        const double units = owner_->TextureUnitsScale();
+        if (texture->mappingMode == 0) {
+            ProjectSurfacePoints(outline, coords, rect, bounds, texture, units, nullptr);
+            continue;
+        }
+        QuakeMapping mapping;
+        FillQuakeMapping(&mapping, frame_, owner_->WorldTransform(), face->WorldNormal());
+        mapping.offsetX = quakeOffsetX_;
+        mapping.offsetY = quakeOffsetY_;
+        mapping.rotation = quakeRotation_;
+        mapping.scaleX = quakeScaleX_;
+        mapping.scaleY = quakeScaleY_;
+        ProjectSurfacePoints(face->GetWorldPoints(), coords, rect, bounds, texture, units,
+                             &mapping);
+    }
+}
