@@ -274,6 +274,7 @@ private:
     template <typename Change>
     void PassOn(std::int32_t list, const Propagation* path, const Change& change);
     void RefreshUncovered(std::int32_t list);
+    void ClearCovering();
 
     K_ModelObject* owner_ = nullptr;
     K_Array* connections_[3] = {};  // SurfaceLink lists by relation

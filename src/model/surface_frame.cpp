@@ -45,7 +45,9 @@ void K_Surface::SetFrame(Fixed x, Fixed y, Fixed z, const std::int16_t normal[3]
         const double r = SafeSqrt(ny * ny + nx * nx);
         const double tilt = std::atan2(r, nz);
         const double heading = std::atan2(nx, -ny);
-        frame_->RotateAbout({DoubleToFixed(tilt), 0, 0}, centre);
+        // The tilt turns the z axis about x toward -y, and the heading about z brings it round
+        // to the normal.
+        frame_->RotateAbout({0, DoubleToFixed(tilt), 0}, centre);
         frame_->RotateAbout({0, 0, DoubleToFixed(heading)}, centre);
     } else if (normal[2] < 0) {
         frame_->RotateAbout({0, kHalfTurn, 0}, centre);

@@ -177,6 +177,30 @@ void K_Surface::RemoveLinksWhere(std::int32_t relation, const K_ModelObject* obj
         links->Destroy();
         links = nullptr;
     }
+    if (!connections_[0] && !connections_[1] && !connections_[2]) ClearCovering();
+}
+
+// Without links nothing covers the surface.  Matched insertions and removals leave nothing
+// behind anyway; this also clears what links that no longer matched the tree left.
+void K_Surface::ClearCovering() {
+    for (std::int32_t list = 0; list < 2; ++list) {
+        K_Array*& entries = covering_[list];
+        if (entries && entries->Count() > 0) {
+            if (const K_Array* both = features_[1]) {
+                for (std::int32_t i = 0; i < both->Count(); ++i) {
+                    static_cast<K_SurfaceFeature*>(both->PointerAt(i))
+                        ->CoveringRemoved(0, entries->Count() - 1, list);
+                }
+            }
+        }
+        if (entries) entries->Destroy();
+        entries = nullptr;
+        for (auto& row : sideCounts_)
+            row[list] = 0;
+        uncovered_[list] = 1;
+    }
+    innerLinkCount_ = 0;
+    UpdateViewpoints();
 }
 
 std::int32_t K_Surface::WriteConnections(K_Stream* stream, std::int32_t ownIndex,

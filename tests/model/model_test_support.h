@@ -11,6 +11,7 @@
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "model/model_object.h"
+#include "textures/texture_record.h"
 #include "walk/model_holder.h"
 
 inline constexpr Fixed Units(double value) {
@@ -59,6 +60,35 @@ inline std::vector<std::int16_t> FaceIndices(const K_Array* indices) {
     return out;
 }
 
+// The program's shading tables for the length of a test.
+struct ShadingTables {
+    ShadingTables() {
+        gTextureManager = new TextureManager;
+        gTextureManager->Init();
+    }
+    ~ShadingTables() {
+        gTextureManager->Dispose();
+        gTextureManager = nullptr;
+    }
+    ShadingTables(const ShadingTables&) = delete;
+    ShadingTables& operator=(const ShadingTables&) = delete;
+    const std::uint8_t* Row(std::int32_t row) const { return gTextureManager->ShadingRow(row); }
+};
+
+// A texture record, freed with the test.  `withImage` attaches a 64 x 32 image.
+struct TestTexture {
+    explicit TestTexture(const char* name, bool withImage = false) {
+        record = new TextureRecord;
+        record->Init();
+        record->SetName(name);
+        if (withImage) record->AttachImage(this, {0, 0, 64, 32}, {0, 0, 64, 32});
+    }
+    ~TestTexture() { record->Free(); }
+    TestTexture(const TestTexture&) = delete;
+    TestTexture& operator=(const TestTexture&) = delete;
+    TextureRecord* record = nullptr;
+};
+
 // A plain model holder with its world root, freed at the end of each test.
 class SceneTest : public ::testing::Test {
 protected:
@@ -69,6 +99,11 @@ protected:
     void TearDown() override { holder_->Dispose(); }
 
     K_ModelObject* World() const { return holder_->Model(); }
+    // A fresh scene, for tests that run their steps in several orders.
+    void ResetScene() {
+        TearDown();
+        SetUp();
+    }
 
     // A new object of the scene, not yet in the tree.
     K_ModelObject* NewObject() const {

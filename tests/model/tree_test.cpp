@@ -23,19 +23,6 @@ FixedVector3 LocalPosition(const K_ModelObject* object) {
     return object->LocalTransform()->GetPosition();
 }
 
-// The program's shading tables for the length of a test.
-struct ShadingTables {
-    ShadingTables() {
-        gTextureManager = new TextureManager;
-        gTextureManager->Init();
-    }
-    ~ShadingTables() {
-        gTextureManager->Dispose();
-        gTextureManager = nullptr;
-    }
-    const std::uint8_t* Row(std::int32_t row) const { return gTextureManager->ShadingRow(row); }
-};
-
 std::int32_t ContainedCount(const K_ModelObject* container) {
     const K_Array* contained = container->WalkNodeAt(0)->contained;
     return contained ? contained->Count() : 0;

@@ -1,0 +1,176 @@
+// Surface frames and outlines, and the texture coordinates of surfaces and objects.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+#include "math/transform.h"
+#include "model/model_object.h"
+#include "model/surface.h"
+#include "model/walk_face.h"
+#include "model_test_support.h"
+
+namespace {
+
+using TextureCoordsTest = SceneTest;
+using Point = std::tuple<double, double, double>;
+
+FixedPoint2 PairAt(const K_Array* array, std::int32_t i) {
+    FixedPoint2 pair;
+    array->Get(i, &pair);
+    return pair;
+}
+
+TEST_F(TextureCoordsTest, FramesFollowTheNormalFromTheOutlinesLowerLeftCorner) {
+    K_ModelObject* box = NewBox(1, 0, 2);
+    for (std::int32_t polygon = 0; polygon < box->PolygonCount(); ++polygon) {
+        const K_Surface* surface = box->GetSurface(polygon);
+        const K_Transform* frame = surface->Frame();
+        const K_Array* outline = surface->Outline();
+        const K_WalkFace* face = box->GetFace(polygon);
+        // The frame's z axis is the polygon's normal, so the outline lies in its plane.
+        const FixedVector3 origin = frame->LocalToWorld({});
+        const FixedVector3 up = frame->LocalToWorld({0, 0, kFixedOne});
+        for (std::int32_t c = 0; c < 3; ++c) {
+            EXPECT_LE(std::abs(up[c] - origin[c] - face->LocalNormal()[c] * 256), 4)
+                << polygon << " axis " << c;
+        }
+        ASSERT_EQ(outline->Count(), 4) << polygon;
+        Fixed lowX = 0x7FFFFFFF, lowY = 0x7FFFFFFF;
+        for (std::int32_t k = 0; k < 4; ++k) {
+            const FixedPoint2 p = PairAt(outline, k);
+            lowX = std::min(lowX, p.x);
+            lowY = std::min(lowY, p.y);
+            // The frame takes each outline point back onto its vertex.
+            std::int16_t index = 0;
+            face->VertexIndices()->Get(k, &index);
+            FixedVector3 vertex;
+            box->LocalVertices()->Get(index, &vertex);
+            const FixedVector3 back = frame->LocalToWorld({p.x, p.y, 0});
+            for (std::int32_t c = 0; c < 3; ++c)
+                EXPECT_LE(std::abs(back[c] - vertex[c]), 16) << polygon << " point " << k;
+        }
+        EXPECT_EQ(lowX, 0) << polygon;
+        EXPECT_EQ(lowY, 0) << polygon;
+    }
+    // Facing up the frame is not turned; its origin is the top's lower-left corner.
+    EXPECT_EQ(box->GetSurface(0)->Frame()->GetRotation(), FixedVector3{});
+    EXPECT_EQ(box->GetSurface(0)->Frame()->GetPosition(),
+              (FixedVector3{Units(-1), Units(-1), Units(2)}));
+    box->Dispose();
+}
+
+TEST_F(TextureCoordsTest, PlanarCoordinatesWorkedOutByHand) {
+    // The image is 64 x 32, so one image spans 63 by 31 texels across the polygon's extent.
+    struct Case {
+        const char* what;
+        std::int32_t polygon;
+        double x;  // object position
+        std::int32_t mappingMode;
+        std::int32_t anchorMode;
+        std::map<Point, std::pair<double, double>> expected;  // world point -> (u, v)
+    };
+    const Case cases[] = {
+        {"top, plane anchor",
+         0,
+         0,
+         1,
+         5,
+         {{{-1, -1, 2}, {-31.5, -15.5}},
+          {{-1, 1, 2}, {-31.5, 15.5}},
+          {{1, 1, 2}, {31.5, 15.5}},
+          {{1, -1, 2}, {31.5, -15.5}}}},
+        {"top moved along x, plane anchor",
+         0,
+         10,
+         1,
+         5,
+         {{{9, -1, 2}, {283.5, -15.5}},
+          {{9, 1, 2}, {283.5, 15.5}},
+          {{11, 1, 2}, {346.5, 15.5}},
+          {{11, -1, 2}, {346.5, -15.5}}}},
+        {"top, frame anchor",
+         0,
+         0,
+         1,
+         0,
+         {{{-1, -1, 2}, {0, 0}},
+          {{-1, 1, 2}, {0, 31}},
+          {{1, 1, 2}, {63, 31}},
+          {{1, -1, 2}, {63, 0}}}},
+        {"side facing -y, plane anchor",
+         1,
+         0,
+         1,
+         5,
+         {{{1, -1, 0}, {31.5, 0}},
+          {{-1, -1, 0}, {-31.5, 0}},
+          {{-1, -1, 2}, {-31.5, 31}},
+          {{1, -1, 2}, {31.5, 31}}}},
+        {"top, from its outline",
+         0,
+         0,
+         0,
+         5,
+         {{{-1, -1, 2}, {0, 0}},
+          {{-1, 1, 2}, {0, 31}},
+          {{1, 1, 2}, {63, 31}},
+          {{1, -1, 2}, {63, 0}}}},
+    };
+    for (const Case& c : cases) {
+        TestTexture texture("stone", true);
+        texture.record->mappingMode = c.mappingMode;
+        texture.record->anchorMode = c.anchorMode;
+        K_ModelObject* box = NewBox(1, 0, 2, {Units(c.x), 0, 0});
+        K_Surface* surface = box->GetSurface(c.polygon);
+        surface->SetQuakeAlignment(16, 8, 0, 1.0, 1.0);
+        surface->SetTexture(texture.record, 2);
+        K_WalkFace* face = box->GetFace(c.polygon);
+        const K_Array* coords = face->GetTextureCoords(2);
+        const K_Array* points = face->GetWorldPoints();
+        ASSERT_EQ(coords, surface->GetTextureCoords(2, 0)) << c.what;
+        ASSERT_EQ(coords->Count(), 4) << c.what;
+        for (std::int32_t k = 0; k < 4; ++k) {
+            FixedVector3 p;
+            points->Get(k, &p);
+            const Point key{p.x / 65536.0, p.y / 65536.0, p.z / 65536.0};
+            ASSERT_EQ(c.expected.count(key), 1u) << c.what << " " << k;
+            const auto [u, v] = c.expected.at(key);
+            EXPECT_EQ(PairAt(coords, k), (FixedPoint2{Units(u), Units(v)})) << c.what << " " << k;
+        }
+        box->Dispose();
+    }
+}
+
+TEST_F(TextureCoordsTest, AnObjectTextureWithAnImageGivesEveryPolygonASurface) {
+    TestTexture plain("plain");
+    TestTexture loaded("loaded", true);
+    K_ModelObject* box = NewBox(1, 0, 2);
+    EXPECT_EQ(box->TextureUnitsScale(), 0.0254);
+    box->SetTexture(plain.record, 2);  // no image: nothing to map
+    EXPECT_EQ(box->FindSurface(0), nullptr);
+    box->SetTexture(loaded.record, 2);
+    box->SetTexture(loaded.record, 2);
+    EXPECT_EQ(loaded.record->ObjectUserCount(box), 1);
+    EXPECT_EQ(plain.record->ObjectUserCount(nullptr), 0);
+    char name[16];
+    box->GetTextureName(2, name, sizeof name);
+    EXPECT_STREQ(name, "loaded");
+    for (std::int32_t polygon = 0; polygon < box->PolygonCount(); ++polygon) {
+        const K_Surface* surface = box->FindSurface(polygon);
+        ASSERT_NE(surface, nullptr) << polygon;
+        EXPECT_EQ(surface->QuakeOffsetX(), 0);
+        EXPECT_EQ(surface->QuakeOffsetY(), 0);
+        EXPECT_EQ(surface->QuakeRotation(), 0);
+        EXPECT_EQ(surface->QuakeScaleX(), 1.0);
+        EXPECT_EQ(surface->QuakeScaleY(), 1.0);
+        // The face keeps the coordinates: the surface does not override the texture.
+        EXPECT_EQ(box->GetFace(polygon)->GetTextureCoords(2)->Count(), 4) << polygon;
+        EXPECT_EQ(box->GetFace(polygon)->GetTextureCoords(0)->Count(), 0) << polygon;
+    }
+    box->Dispose();
+    EXPECT_EQ(loaded.record->ObjectUserCount(nullptr), 0);
+}
+
+}  // namespace
