@@ -142,6 +142,10 @@ TEST(NormaliseTest, ScalesToLength256) {
         {0, 0, 0, {0, 0, 0}},
         {0, -3, 4, {0, -153, 204}},
         {-0x7FFFFFFF, 0, 0, {-256, 0, 0}},
+        // Short vectors keep length 256 (the integer root alone gives 0 for 2 and 1 for 4).
+        {1, 1, 0, {181, 181, 0}},
+        {2, 0, 0, {256, 0, 0}},
+        {0, 0, -3, {0, 0, -256}},
     };
     for (const Case& c : cases) {
         std::int16_t out[3];
