@@ -51,6 +51,13 @@ public:
     K_ClipRegion* BuildFromPolygon(const K_Array* points);
     // Frees the outline, the edges and the spans, then the region.
     void Dispose();
+    // Fills (flag 8) and frames (flag 4) the polygon of device points inside this region with
+    // the colours, translucent when the flag is 1; `side` is 0 for an inner and 1 for an outer
+    // side, `hit` the pending hit record of a walk-view hit test or null.  The painting itself
+    // comes with polygon painting; so far the request is recorded (paint_requests.h).  1.
+    std::int32_t PaintPolygon(const K_Array* points, std::int32_t flags, const void* shade,
+                              std::int32_t translucent, std::int32_t draw, const RgbColor* fill,
+                              const RgbColor* frame, std::int32_t side, const void* hit);
     // Builds the rasteriser-mode region `result` for the polygon inside this region.
     void BuildRasterRegion(K_ClipRegion* result, const K_Array* points);
     // The outline as the closed polygon gGdiPolygon (first point repeated at the end).

@@ -239,6 +239,8 @@ public:
     K_Array* MeshPolygons() const { return meshPolygons_; }
     K_Array* SlicePlanes() const { return slicePlanes_; }
     K_Array* LocalVertices() const { return localVertices_; }
+    // The walk view's projected vertex records of the current frame (14 bytes each).
+    K_Array* ProjectedPoints() const { return projectedPoints_; }
     K_Array* WorldVertices() const { return worldVertices_; }
     const WalkBox& LocalBounds() const { return localBounds_; }
     const WalkBox& WorldBounds() const { return worldBounds_; }
