@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "draw/coverage_region.h"
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
@@ -190,6 +191,47 @@ TEST_F(CoveringTest, LinksKeptThroughARegroupingDoNotSendChangesRoundInCircles) 
     EXPECT_EQ(inner->FindSurface(0)->IsConnected(nullptr, nullptr, -1), 0);
     EXPECT_EQ(outer->FindSurface(0)->IsConnected(nullptr, nullptr, -1), 0);
     EXPECT_EQ(inner->FindSurface(0)->Covering(0), nullptr);
+}
+
+// Both builds must answer every coverage question alike.  The digest runs a fixed sweep of
+// polygons with fractional corners through coverage regions; its value is the same natively and
+// in the Windows build.
+TEST(CoverageDigest, TheSameAnswersInBothBuilds) {
+    std::uint64_t state = 7;
+    const auto next = [&state]() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::int32_t>(state >> 33);
+    };
+    const auto polygon = [&next]() {
+        K_Array* points = NewArray(0, sizeof(FixedPoint2), 4);
+        const std::int32_t corners = 3 + next() % 3;
+        for (std::int32_t k = 0; k < corners; ++k) {
+            const FixedPoint2 p{next() % (40 << 16) - (20 << 16), next() % (40 << 16) - (20 << 16)};
+            points->Append(&p);
+        }
+        return points;
+    };
+    std::uint64_t digest = 0xCBF29CE484222325ull;
+    const auto add = [&digest](std::int64_t value) {
+        for (std::int32_t b = 0; b < 8; ++b)
+            digest = (digest ^ ((value >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+    };
+    for (std::int32_t round = 0; round < 200; ++round) {
+        K_Array* area = polygon();
+        CoverageRegion* region = InitCoverageRegion(area);
+        ASSERT_NE(region, nullptr);
+        add(region->area.PixelCount());
+        for (std::int32_t k = 0; k < 6; ++k) {
+            K_Array* cover = polygon();
+            add(CoverPolygon(region, cover));
+            add(region->uncovered.PixelCount());
+            cover->Destroy();
+        }
+        add(HasUncoveredArea(region));
+        DisposeCoverageRegion(region);
+        area->Destroy();
+    }
+    EXPECT_EQ(digest, 6204242680681906682ull);
 }
 
 }  // namespace
