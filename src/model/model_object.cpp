@@ -321,12 +321,8 @@ void K_ModelObject::RefreshTextureCoords() {
             K_Array* scratch = nullptr;
             if (surface) {
                 QuakeMapping mapping;
-                FillQuakeMapping(&mapping, surface->Frame(), worldTransform_, face->WorldNormal());
-                mapping.offsetX = surface->QuakeOffsetX();
-                mapping.offsetY = surface->QuakeOffsetY();
-                mapping.rotation = surface->QuakeRotation();
-                mapping.scaleX = surface->QuakeScaleX();
-                mapping.scaleY = surface->QuakeScaleY();
+                FillQuakeMapping(&mapping, surface->Frame(), worldTransform_, face->WorldNormal(),
+                                 surface->GetQuakeAlignment());
                 ProjectSurfacePoints(face->GetWorldPoints(), &scratch, rect, bounds, texture,
                                      TextureUnitsScale(), &mapping);
             } else {

@@ -74,8 +74,7 @@ void K_Surface::Init(K_ModelObject* owner) {
         row[0] = row[1] = 0;
     extraAttachments_ = NewAttachmentList("");
     attachments_ = NewAttachmentList("");
-    quakeOffsetX_ = quakeOffsetY_ = quakeRotation_ = 0;
-    quakeScaleX_ = quakeScaleY_ = 1.0;
+    quake_ = QuakeAlignment{};
     anchorText_ = nullptr;
     MatchSideColours();
 }
@@ -389,13 +388,4 @@ std::int32_t K_Surface::FaceCount() const {
 K_WalkFace* K_Surface::FaceAt(std::int32_t i) const {
     if (faceList_) return static_cast<K_WalkFace*>(faceList_->PointerAt(i));
     return i == 0 ? face_ : nullptr;
-}
-
-void K_Surface::SetQuakeAlignment(std::int32_t offsetX, std::int32_t offsetY, std::int32_t rotation,
-                                  double scaleX, double scaleY) {
-    quakeOffsetX_ = offsetX;
-    quakeOffsetY_ = offsetY;
-    quakeRotation_ = rotation;
-    quakeScaleX_ = scaleX;
-    quakeScaleY_ = scaleY;
 }

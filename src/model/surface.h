@@ -20,6 +20,7 @@
 #include "core/object.h"
 #include "math/fixed.h"
 #include "math/int_types.h"
+#include "walk/texture_projection.h"
 
 class K_AttachmentList;
 class K_ModelObject;
@@ -194,13 +195,8 @@ public:
     K_Array* Outline() const { return outline_; }
 
     // ---- Quake texture alignment ----
-    void SetQuakeAlignment(std::int32_t offsetX, std::int32_t offsetY, std::int32_t rotation,
-                           double scaleX, double scaleY);
-    std::int32_t QuakeOffsetX() const { return quakeOffsetX_; }
-    std::int32_t QuakeOffsetY() const { return quakeOffsetY_; }
-    std::int32_t QuakeRotation() const { return quakeRotation_; }
-    double QuakeScaleX() const { return quakeScaleX_; }
-    double QuakeScaleY() const { return quakeScaleY_; }
+    const QuakeAlignment& GetQuakeAlignment() const { return quake_; }
+    void SetQuakeAlignment(const QuakeAlignment& alignment) { quake_ = alignment; }
 
     // ---- links ----
     // RelationTo: 0 sibling, 1 parent, 2 child or -1 (tested in that order).
@@ -298,11 +294,7 @@ private:
     K_ModelObject* viewSource_ = nullptr;
     std::int16_t sideCounts_[3][2] = {};  // [side code][covering list]
     std::int32_t uncovered_[2] = {1, 1};
-    std::int32_t quakeOffsetX_ = 0;
-    std::int32_t quakeOffsetY_ = 0;
-    std::int32_t quakeRotation_ = 0;
-    double quakeScaleX_ = 1.0;
-    double quakeScaleY_ = 1.0;
+    QuakeAlignment quake_;
     K_Array* anchorText_ = nullptr;
 };
 

@@ -58,7 +58,7 @@ void K_SurfaceFeature::Init() {
     coveringIndices_[0] = coveringIndices_[1] = nullptr;
     uncovered_[0] = uncovered_[1] = 1;
     walkStamp_ = walkVisible_ = 0;
-    SetQuakeAlignment(0, 0, 0, 1.0, 1.0);
+    quake_ = QuakeAlignment{};
 }
 
 void K_SurfaceFeature::Dispose() {
@@ -174,12 +174,8 @@ void K_SurfaceFeature::UpdateTextureMapping() {
     if (face && texture_->mappingMode != 0) {
         UpdateWorldOutline();
         QuakeMapping mapping;
-        FillQuakeMapping(&mapping, owner_->Frame(), object->WorldTransform(), face->WorldNormal());
-        mapping.offsetX = quakeOffsetX_;
-        mapping.offsetY = quakeOffsetY_;
-        mapping.rotation = quakeRotation_;
-        mapping.scaleX = quakeScaleX_;
-        mapping.scaleY = quakeScaleY_;
+        FillQuakeMapping(&mapping, owner_->Frame(), object->WorldTransform(), face->WorldNormal(),
+                         quake_);
         ProjectSurfacePoints(worldOutline_, &textureCoords_, rect, bounds, texture_,
                              object->TextureUnitsScale(), &mapping);
         return;
@@ -326,15 +322,6 @@ void K_SurfaceFeature::Relight() {
         shadingRow_[side] =
             CurrentShadingRow(lights[side]->ShadeLevel(kShadeLevels, normals[side]) >> 16);
     }
-}
-
-void K_SurfaceFeature::SetQuakeAlignment(std::int32_t offsetX, std::int32_t offsetY,
-                                         std::int32_t rotation, double scaleX, double scaleY) {
-    quakeOffsetX_ = offsetX;
-    quakeOffsetY_ = offsetY;
-    quakeRotation_ = rotation;
-    quakeScaleX_ = scaleX;
-    quakeScaleY_ = scaleY;
 }
 
 // ---- attachments, anchor, name and data ------------------------------------------------------

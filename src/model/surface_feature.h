@@ -20,6 +20,7 @@
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
+#include "walk/texture_projection.h"
 
 class K_AttachmentList;
 class K_Camera;
@@ -141,13 +142,8 @@ public:
     void UpdateTextureMapping();
 
     // ---- Quake texture alignment ----
-    void SetQuakeAlignment(std::int32_t offsetX, std::int32_t offsetY, std::int32_t rotation,
-                           double scaleX, double scaleY);
-    std::int32_t QuakeOffsetX() const { return quakeOffsetX_; }
-    std::int32_t QuakeOffsetY() const { return quakeOffsetY_; }
-    std::int32_t QuakeRotation() const { return quakeRotation_; }
-    double QuakeScaleX() const { return quakeScaleX_; }
-    double QuakeScaleY() const { return quakeScaleY_; }
+    const QuakeAlignment& GetQuakeAlignment() const { return quake_; }
+    void SetQuakeAlignment(const QuakeAlignment& alignment) { quake_ = alignment; }
 
     // ---- attachments, anchor, name and data ----
     // A non-empty text sets the '!url' anchor, the empty text removes it.
@@ -235,10 +231,6 @@ protected:
     K_Array* coveringIndices_[2] = {};
     std::int32_t uncovered_[2] = {1, 1};
     K_AttachmentList* attachments_ = nullptr;
-    std::int32_t quakeOffsetX_ = 0;
-    std::int32_t quakeOffsetY_ = 0;
-    std::int32_t quakeRotation_ = 0;
-    double quakeScaleX_ = 1.0;
-    double quakeScaleY_ = 1.0;
+    QuakeAlignment quake_;
     K_Array* anchorCache_ = nullptr;
 };

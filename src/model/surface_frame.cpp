@@ -102,12 +102,7 @@ void K_Surface::RefreshTextureCoords() {
             continue;
         }
         QuakeMapping mapping;
-        FillQuakeMapping(&mapping, frame_, owner_->WorldTransform(), face->WorldNormal());
-        mapping.offsetX = quakeOffsetX_;
-        mapping.offsetY = quakeOffsetY_;
-        mapping.rotation = quakeRotation_;
-        mapping.scaleX = quakeScaleX_;
-        mapping.scaleY = quakeScaleY_;
+        FillQuakeMapping(&mapping, frame_, owner_->WorldTransform(), face->WorldNormal(), quake_);
         ProjectSurfacePoints(face->GetWorldPoints(), coords, rect, bounds, texture, units,
                              &mapping);
     }

@@ -80,11 +80,13 @@ Fixed TimesWhole(Fixed x, std::int32_t whole) {
 }  // namespace
 
 void FillQuakeMapping(QuakeMapping* mapping, const K_Transform* frame,
-                      const K_Transform* objectTransform, const std::int16_t normal[3]) {
+                      const K_Transform* objectTransform, const std::int16_t normal[3],
+                      const QuakeAlignment& alignment) {
     if (frame) frame->CopyTo(&mapping->frame);
     if (objectTransform) objectTransform->CopyTo(&mapping->objectTransform);
     for (std::int32_t k = 0; k < 3; ++k)
         mapping->normal[k] = normal[k];
+    mapping->alignment = alignment;
 }
 
 K_Array* ProjectSurfacePoints(const K_Array* points, K_Array** coords, const IntRect& imageRect,

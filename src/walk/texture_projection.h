@@ -18,25 +18,33 @@
 class K_Array;
 class TextureRecord;
 
-// What a textured surface hands over for the Quake alignment: the surface frame, the object's
-// world transform, the face's world normal (length 256) and the Quake placement of the surface.
-// The planar projection reads the frame, the transform and the normal; the offsets, rotation
-// and scales travel with it for the writers of the Quake alignment.
-struct QuakeMapping {
-    K_Transform frame;
-    K_Transform objectTransform;
-    std::int16_t normal[3] = {};
+// The Quake texture alignment of a surface or a surface feature: offsets and rotation (the files
+// keep their low 16 bits) and scales.
+struct QuakeAlignment {
     std::int32_t offsetX = 0;
     std::int32_t offsetY = 0;
     std::int32_t rotation = 0;
     double scaleX = 1.0;
     double scaleY = 1.0;
+    bool operator==(const QuakeAlignment&) const = default;
 };
 
-// Copies the frame, the object transform and the normal into the mapping (a null transform
-// leaves the mapping's identity).
+// What a textured surface hands over for the Quake alignment: the surface frame, the object's
+// world transform, the face's world normal (length 256) and the Quake alignment.  The planar
+// projection reads the frame, the transform and the normal; the alignment travels with it for
+// the writers of the Quake alignment.
+struct QuakeMapping {
+    K_Transform frame;
+    K_Transform objectTransform;
+    std::int16_t normal[3] = {};
+    QuakeAlignment alignment;
+};
+
+// Copies the frame, the object transform, the normal and the alignment into the mapping (a null
+// transform leaves the mapping's identity).
 void FillQuakeMapping(QuakeMapping* mapping, const K_Transform* frame,
-                      const K_Transform* objectTransform, const std::int16_t normal[3]);
+                      const K_Transform* objectTransform, const std::int16_t normal[3],
+                      const QuakeAlignment& alignment);
 
 // Fills one (u, v) pair of Fixed values per point into *coords, creating it (8-byte elements,
 // growth 4) when null; its count becomes the point count.  `points` holds FixedPoint2 when

@@ -124,7 +124,7 @@ TEST_F(TextureCoordsTest, PlanarCoordinatesWorkedOutByHand) {
         texture.record->anchorMode = c.anchorMode;
         K_ModelObject* box = NewBox(1, 0, 2, {Units(c.x), 0, 0});
         K_Surface* surface = box->GetSurface(c.polygon);
-        surface->SetQuakeAlignment(16, 8, 0, 1.0, 1.0);
+        surface->SetQuakeAlignment({16, 8, 0, 1.0, 1.0});
         surface->SetTexture(texture.record, 2);
         K_WalkFace* face = box->GetFace(c.polygon);
         const K_Array* coords = face->GetTextureCoords(2);
@@ -160,11 +160,7 @@ TEST_F(TextureCoordsTest, AnObjectTextureWithAnImageGivesEveryPolygonASurface) {
     for (std::int32_t polygon = 0; polygon < box->PolygonCount(); ++polygon) {
         const K_Surface* surface = box->FindSurface(polygon);
         ASSERT_NE(surface, nullptr) << polygon;
-        EXPECT_EQ(surface->QuakeOffsetX(), 0);
-        EXPECT_EQ(surface->QuakeOffsetY(), 0);
-        EXPECT_EQ(surface->QuakeRotation(), 0);
-        EXPECT_EQ(surface->QuakeScaleX(), 1.0);
-        EXPECT_EQ(surface->QuakeScaleY(), 1.0);
+        EXPECT_EQ(surface->GetQuakeAlignment(), (QuakeAlignment{0, 0, 0, 1.0, 1.0}));
         // The face keeps the coordinates: the surface does not override the texture.
         EXPECT_EQ(box->GetFace(polygon)->GetTextureCoords(2)->Count(), 4) << polygon;
         EXPECT_EQ(box->GetFace(polygon)->GetTextureCoords(0)->Count(), 0) << polygon;
