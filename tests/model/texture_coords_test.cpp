@@ -169,4 +169,41 @@ TEST_F(TextureCoordsTest, AnObjectTextureWithAnImageGivesEveryPolygonASurface) {
     EXPECT_EQ(loaded.record->ObjectUserCount(nullptr), 0);
 }
 
+// Both builds must map textures alike, tilted faces among them (their frames and the turn onto
+// the nearest axis go through the library's trigonometry).
+TEST_F(TextureCoordsTest, TheSameCoordinatesInBothBuilds) {
+    TestTexture texture("stone", true);
+    texture.record->mappingMode = 1;
+    std::uint64_t digest = 0xCBF29CE484222325ull;
+    const auto add = [&digest](std::int64_t value) {
+        for (std::int32_t b = 0; b < 8; ++b)
+            digest = (digest ^ ((value >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+    };
+    for (std::int32_t turn = 0; turn < 12; ++turn) {
+        for (const std::int32_t anchor : {0, 5}) {
+            texture.record->anchorMode = anchor;
+            K_ModelObject* dome = NewDome(kFormSegmentedDome, 3, 2, 0);
+            dome->SetRotation(Units(0.3 * turn), Units(0.17 * turn), Units(0.05 * turn));
+            dome->SetPosition(Units(turn * 1.7), Units(-3.3), Units(0.9));
+            dome->SetTexture(texture.record, 1);
+            for (std::int32_t polygon = 0; polygon < dome->PolygonCount(); ++polygon) {
+                const K_Array* coords = dome->GetFace(polygon)->GetTextureCoords(0);
+                for (std::int32_t k = 0; k < coords->Count(); ++k) {
+                    const FixedPoint2 uv = PairAt(coords, k);
+                    add(uv.x);
+                    add(uv.y);
+                }
+                const K_Array* outline = dome->GetSurface(polygon)->Outline();
+                for (std::int32_t k = 0; k < outline->Count(); ++k) {
+                    const FixedPoint2 p = PairAt(outline, k);
+                    add(p.x);
+                    add(p.y);
+                }
+            }
+            dome->Dispose();
+        }
+    }
+    EXPECT_EQ(digest, 315286693241124552ull);
+}
+
 }  // namespace
