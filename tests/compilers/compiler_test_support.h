@@ -1,11 +1,13 @@
 // Shared helpers of the map compiler tests: a print hook that keeps every message, a reset of
-// the compilers' process-wide tables, and .MAP text for box brushes.
+// the compilers' process-wide tables, and the fixtures' .MAP text for brushes and maps.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "fixtures/compiler_fixtures.h"
 
 // Installs a print hook that records every text for the test's life; clears every table.
 class CompilerTest : public ::testing::Test {
@@ -21,10 +23,6 @@ protected:
     bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
     void ClearLog();
 };
-
-// A brush block "{ ... }" with the six face lines of an axial box.
-std::string BoxBrush(int x1, int y1, int z1, int x2, int y2, int z2,
-                     const std::string& texture = "wall");
 
 // Parses .MAP text into the map tables; false when the parse ended early.
 bool Parse(const std::string& text);

@@ -1,0 +1,293 @@
+// Emission of trees into the BSP tables, and the end of the BSP file.
+#include "compilers/qbsp/bsp_emit.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_report.h"
+#include "compilers/qbsp/face_edges.h"
+#include "compilers/qbsp/plane_table.h"
+#include "compilers/qbsp/solid_bsp.h"
+#include "compilers/qbsp/texture_lump.h"
+
+namespace {
+
+// The BSP plane of every compiler plane in the model being emitted, -1 when it has none yet.
+std::int32_t gPlaneMapping[kMaxMapPlanes];
+// The first BSP face of the next drawing-hull model, and the first clip node of the last tree.
+std::int32_t gFirstModelFace = 0;
+std::int32_t gFirstClipNode = 0;
+
+// The BSP planes by their exact values (first entry of each), for FindOutputPlane.
+using PlaneKey = std::tuple<std::int32_t, float, float, float, float>;
+std::map<PlaneKey, std::int32_t> gOutputPlaneIndex;
+std::int32_t gIndexedPlanes = 0;
+
+PlaneKey KeyOf(std::int32_t type, const float* normal, float dist) {
+    return {type, dist, normal[0], normal[1], normal[2]};
+}
+
+void IndexNewPlanes() {
+    for (; gIndexedPlanes < gBsp.numPlanes; ++gIndexedPlanes) {
+        const BspPlane& p = gBsp.planes[gIndexedPlanes];
+        gOutputPlaneIndex.emplace(KeyOf(p.type, p.normal, p.dist), gIndexedPlanes);
+    }
+}
+
+std::int32_t AppendPlane(const float* normal, float dist, std::int32_t type) {
+    if (gBsp.numPlanes == kMaxMapPlanes) {
+        CompilerStop("numplanes == MAX_MAP_PLANES");
+        return -1;
+    }
+    BspPlane& out = gBsp.planes[gBsp.numPlanes];
+    VectorCopy(normal, out.normal);
+    out.dist = dist;
+    out.type = type;
+    return gBsp.numPlanes++;
+}
+
+// A whole number of a bound (cut towards zero), held to the 16-bit range.
+std::int16_t ShortBound(float value) {
+    double whole = std::trunc(static_cast<double>(value));
+    if (!(whole >= -32768)) return -32768;
+    if (whole > 32767) return 32767;
+    return static_cast<std::int16_t>(whole);
+}
+
+bool TakeModel() {
+    if (gBsp.numModels == kMaxMapModels) {
+        CompilerStop("nummodels == MAX_MAP_MODELS");
+        return false;
+    }
+    gBsp.models[gBsp.numModels] = {};
+    ++gBsp.numModels;
+    return true;
+}
+
+// The plane of the node that stands in for a tree made of one leaf.
+std::int32_t StandInPlane() {
+    BrushPlane plane = {};
+    plane.normal[0] = 1;
+    return FindOutputPlane(plane);
+}
+
+std::int32_t TakeClipNode(std::int32_t planenum) {
+    if (gBsp.numClipNodes == kMaxMapClipNodes) {
+        CompilerStop("numclipnodes == MAX_MAP_CLIPNODES");
+        return -1;
+    }
+    BspClipNode& out = gBsp.clipNodes[gBsp.numClipNodes];
+    out.planenum = planenum;
+    out.children[0] = out.children[1] = 0;
+    return gBsp.numClipNodes++;
+}
+
+// The leaf record of a non-solid leaf, with its mark surfaces; -1 when a table is full.
+std::int32_t EmitLeaf(const CompileNode* leaf) {
+    if (gBsp.numLeafs == kMaxMapLeafs) {
+        CompilerStop("numleafs == MAX_MAP_LEAFS");
+        return -1;
+    }
+    std::int32_t index = gBsp.numLeafs++;
+    BspLeaf& out = gBsp.leafs[index];
+    out = {};
+    out.contents = leaf->contents;
+    out.visofs = -1;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        out.mins[k] = ShortBound(leaf->mins[k]);
+        out.maxs[k] = ShortBound(leaf->maxs[k]);
+    }
+    out.firstmarksurface = static_cast<std::uint16_t>(gBsp.numMarkSurfaces);
+    std::int32_t count = 0;
+    for (CompileFace** f = leaf->markfaces; f && *f; ++f) {
+        for (const CompileFace* piece = *f; piece; piece = piece->counterpart) {
+            if (gBsp.numMarkSurfaces == kMaxMapMarkSurfaces) {
+                CompilerStop("nummarksurfaces == MAX_MAP_MARKSURFACES");
+                return -1;
+            }
+            gBsp.markSurfaces[gBsp.numMarkSurfaces++] =
+                static_cast<std::uint16_t>(piece->outputnumber);
+            ++count;
+        }
+    }
+    out.nummarksurfaces = static_cast<std::uint16_t>(count);
+    return index;
+}
+
+// The child value of a leaf in the node table: -1 for the shared solid leaf 0, else -(n + 1)
+// for the leaf record n made for it; 0 when a table is full.
+std::int32_t LeafChild(const CompileNode* leaf) {
+    if (leaf->contents == kContentsSolid) return -1;
+    std::int32_t index = EmitLeaf(leaf);
+    return index < 0 ? 0 : -(index + 1);
+}
+
+std::int32_t TakeDrawNode(const CompileNode* node, std::int32_t planenum) {
+    if (gBsp.numNodes == kMaxMapNodes) {
+        CompilerStop("numnodes == MAX_MAP_NODES");
+        return -1;
+    }
+    BspNode& out = gBsp.nodes[gBsp.numNodes];
+    out = {};
+    out.planenum = planenum;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        out.mins[k] = ShortBound(node->mins[k]);
+        out.maxs[k] = ShortBound(node->maxs[k]);
+    }
+    return gBsp.numNodes++;
+}
+
+// Writes the nodes of a tree depth first (a node, its front subtree, its back subtree) and the
+// leafs in the same order.
+void EmitDrawNodes(CompileNode* head) {
+    struct Work {
+        CompileNode* node;
+        std::int32_t parent;
+        std::int32_t side;
+    };
+    std::vector<Work> stack{{head, -1, 0}};
+    while (!stack.empty() && !CompilerStopped()) {
+        Work work = stack.back();
+        stack.pop_back();
+        std::int32_t value;
+        if (IsLeaf(work.node)) {
+            value = LeafChild(work.node);
+        } else {
+            value = TakeDrawNode(work.node, work.node->outputplanenum);
+            if (value < 0) return;
+            BspNode& out = gBsp.nodes[value];
+            out.firstface = static_cast<std::uint16_t>(work.node->firstface);
+            out.numfaces = static_cast<std::uint16_t>(work.node->numfaces);
+            stack.push_back({work.node->children[1], value, 1});
+            stack.push_back({work.node->children[0], value, 0});
+        }
+        if (work.parent >= 0)
+            gBsp.nodes[work.parent].children[work.side] = static_cast<std::int16_t>(value);
+    }
+}
+
+// A model made of one leaf: one node on a stand-in plane with the leaf on both sides.
+void EmitLeafModel(CompileNode* leaf) {
+    std::int32_t planenum = StandInPlane();
+    if (planenum < 0) return;
+    std::int32_t index = TakeDrawNode(leaf, planenum);
+    if (index < 0) return;
+    std::int32_t child = LeafChild(leaf);
+    gBsp.nodes[index].children[0] = gBsp.nodes[index].children[1] =
+        static_cast<std::int16_t>(child);
+}
+
+}  // namespace
+
+void StartBSPOutput() {
+    gBsp.numEdges = 1;
+    gBsp.edges[0] = {};
+    gBsp.numLeafs = 1;
+    gBsp.leafs[0] = {};
+    gBsp.leafs[0].contents = kContentsSolid;
+    gFirstModelFace = 0;
+    gFirstClipNode = 0;
+    ResetOutputPlanes();
+    ResetFaceEdges();
+}
+
+void ResetOutputPlanes() {
+    gBsp.numPlanes = 0;
+    gOutputPlaneIndex.clear();
+    gIndexedPlanes = 0;
+}
+
+void EmitNodePlanes(CompileNode* head) {
+    for (std::int32_t& mapping : gPlaneMapping)
+        mapping = -1;
+    WalkTree(head, [](CompileNode* node) {
+        if (IsLeaf(node) || CompilerStopped()) return;
+        std::int32_t& mapping = gPlaneMapping[node->planenum];
+        if (mapping < 0) {
+            const BrushPlane& plane = gBrushPlanes[node->planenum];
+            mapping = AppendPlane(plane.normal, plane.dist, plane.type);
+        }
+        node->outputplanenum = mapping;
+    });
+}
+
+std::int32_t FindOutputPlane(const BrushPlane& plane) {
+    IndexNewPlanes();
+    auto found = gOutputPlaneIndex.find(KeyOf(plane.type, plane.normal, plane.dist));
+    if (found != gOutputPlaneIndex.end()) return found->second;
+    return AppendPlane(plane.normal, plane.dist, plane.type);
+}
+
+void EmitClipNodes(CompileNode* head) {
+    gFirstClipNode = gBsp.numClipNodes;
+    if (IsLeaf(head)) {
+        std::int32_t planenum = StandInPlane();
+        std::int32_t index = planenum < 0 ? -1 : TakeClipNode(planenum);
+        if (index >= 0) {
+            gBsp.clipNodes[index].children[0] = gBsp.clipNodes[index].children[1] =
+                static_cast<std::int16_t>(head->contents);
+        }
+        FreeTree(head);
+        return;
+    }
+    struct Work {
+        CompileNode* node;
+        std::int32_t parent;
+        std::int32_t side;
+    };
+    std::vector<Work> stack{{head, -1, 0}};
+    while (!stack.empty()) {
+        Work work = stack.back();
+        stack.pop_back();
+        CompileNode* node = work.node;
+        std::int32_t value = node->contents;
+        if (!IsLeaf(node)) {
+            value = CompilerStopped() ? -1 : TakeClipNode(node->outputplanenum);
+            stack.push_back({node->children[1], value, 1});
+            stack.push_back({node->children[0], value, 0});
+            FreeFaceList(node->faces);
+        }
+        if (work.parent >= 0)
+            gBsp.clipNodes[work.parent].children[work.side] = static_cast<std::int16_t>(value);
+        FreeNode(node);
+    }
+}
+
+void EmitClipModel(std::int32_t hull) {
+    if (!TakeModel()) return;
+    gBsp.models[gBsp.numModels - 1].headnode[hull] = gFirstClipNode;
+}
+
+void EmitModel(CompileNode* head) {
+    if (!TakeModel()) return;
+    BspModel& model = gBsp.models[gBsp.numModels - 1];
+    model.headnode[0] = gBsp.numNodes;
+    model.firstface = gFirstModelFace;
+    model.numfaces = gBsp.numFaces - gFirstModelFace;
+    gFirstModelFace = gBsp.numFaces;
+
+    std::int32_t firstLeaf = gBsp.numLeafs;
+    if (IsLeaf(head)) {
+        EmitLeafModel(head);
+    } else {
+        EmitDrawNodes(head);
+    }
+    model.visleafs = gBsp.numLeafs - firstLeaf;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        model.mins[k] = static_cast<float>(static_cast<double>(head->mins[k]) + 25);
+        model.maxs[k] = static_cast<float>(static_cast<double>(head->maxs[k]) - 25);
+    }
+}
+
+void FinishBSPFile(const char* bspPath, const char* wadPath) {
+    CompilerPrint("--- FinishBSPFile ---\n");
+    CompilerPrint("WriteBSPFile: %s\n", bspPath);
+    WriteTextureLump(wadPath);
+    if (CompilerStopped()) return;
+    ReportBSPTableSizes();
+    WriteBSPFile(bspPath);
+}

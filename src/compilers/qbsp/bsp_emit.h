@@ -1,0 +1,39 @@
+// BSP emission: each finished tree goes into the BSP tables: the planes of its nodes, then
+// either clip nodes (clipping hulls) or nodes, leafs and mark surfaces (drawing hull), with one
+// model entry per entity.  Reaching a table's capacity reports the limit and stops the run.
+//
+// A model whose tree is a single leaf gets one node (and, in the clipping hulls, one clip
+// node) whose two children are that leaf, so that every model's head nodes are real entries.
+#pragma once
+
+#include <cstdint>
+
+#include "compilers/qbsp/compile_records.h"
+
+// Prepares the output tables before the first model: edge 0 and the solid leaf 0 are taken,
+// and the faces of the first model start at 0.
+void StartBSPOutput();
+
+// Empties the BSP planes (between the hull passes) together with their lookup.
+void ResetOutputPlanes();
+
+// Gives every split node of the tree its BSP plane; each model adds its own planes.
+void EmitNodePlanes(CompileNode* head);
+
+// The first BSP plane equal to `plane` in type, distance and normal, appended when there is
+// none; -1 when the table is full ("numplanes == MAX_MAP_PLANES", the run stops).
+std::int32_t FindOutputPlane(const BrushPlane& plane);
+
+// Writes the tree as clip nodes (numbered node first, then its front and back subtrees) and
+// frees the tree.
+void EmitClipNodes(CompileNode* head);
+// The next model entry, whose head for `hull` is the first clip node of the last tree.
+void EmitClipModel(std::int32_t hull);
+
+// The next model entry with the tree's nodes, leafs and mark surfaces (the faces were written
+// by MakeFaceEdges).  The tree stays with the caller.
+void EmitModel(CompileNode* head);
+
+// Prints "--- FinishBSPFile ---" and "WriteBSPFile: %s", builds the textures lump, prints the
+// table sizes and writes the file.
+void FinishBSPFile(const char* bspPath, const char* wadPath);

@@ -1,0 +1,217 @@
+// The flood from the outside of the world, the leak report and the leak file.
+#include "compilers/qbsp/outside_fill.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_report.h"
+#include "compilers/qbsp/map_parser.h"
+#include "compilers/qbsp/plane_table.h"
+#include "compilers/qbsp/portals.h"
+#include "compilers/qbsp/solid_bsp.h"
+
+namespace {
+
+const char kLeakMarks[] = "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!";
+
+std::int32_t gFillPass = 0;
+std::int32_t gOutLeafs = 0;
+std::int32_t gOccupant = 0;
+std::FILE* gLeakFile = nullptr;
+// The portal that the leak trail reached last, and its centre.
+const CompilePortal* gPreviousLeakPortal = nullptr;
+Vec3 gPreviousLeakCentre;
+
+// The centre of a portal as the trail takes it: its first point, then each further point
+// averaged in.
+void PortalCentre(const CompilePortal* portal, float* centre) {
+    const Winding* w = portal->winding;
+    VectorCopy(w->points[0], centre);
+    for (std::int32_t i = 1; i < w->numpoints; ++i) {
+        for (std::int32_t k = 0; k < 3; ++k)
+            centre[k] = static_cast<float>((static_cast<double>(centre[k]) + w->points[i][k]) / 2);
+    }
+}
+
+// Adds one portal of the leak path: writes points 2 units apart from its centre towards the
+// centre of the portal added before it.
+void AddLeakTrailPortal(const CompilePortal* portal) {
+    if (!gLeakFile || !portal->winding || portal->winding->numpoints == 0) return;
+    Vec3 centre;
+    PortalCentre(portal, centre);
+    if (gPreviousLeakPortal) {
+        Vec3 direction;
+        VectorSubtract(gPreviousLeakCentre, centre, direction);
+        double remaining = VectorNormalize(direction);
+        Vec3 point;
+        VectorCopy(centre, point);
+        while (remaining > 2) {
+            std::fprintf(gLeakFile, "%f %f %f\n", static_cast<double>(point[0]),
+                         static_cast<double>(point[1]), static_cast<double>(point[2]));
+            VectorAddScaled(point, 2, direction, point);
+            remaining -= 2;
+        }
+    }
+    gPreviousLeakPortal = portal;
+    VectorCopy(centre, gPreviousLeakCentre);
+}
+
+CompileNode* OtherNode(const CompilePortal* portal, const CompileNode* node) {
+    return portal->nodes[0] == node ? portal->nodes[1] : portal->nodes[0];
+}
+
+const CompilePortal* NextPortal(const CompilePortal* portal, const CompileNode* node) {
+    if (portal->nodes[0] == node) return portal->next[0];
+    if (portal->nodes[1] == node) return portal->next[1];
+    return nullptr;
+}
+
+enum class Entry { kBlocked, kEntered, kOccupied };
+
+// Enters a leaf in the current pass: solid, sky and already reached leafs block; an occupied
+// leaf ends the flood; any other leaf is stamped (and, when filling, made solid).
+Entry EnterLeaf(CompileNode* leaf, bool fill) {
+    if (leaf->contents == kContentsSolid || leaf->contents == kContentsSky) return Entry::kBlocked;
+    if (leaf->valid == gFillPass) return Entry::kBlocked;
+    if (leaf->occupied) {
+        gOccupant = leaf->occupied;
+        return Entry::kOccupied;
+    }
+    leaf->valid = gFillPass;
+    if (fill) leaf->contents = kContentsSolid;
+    ++gOutLeafs;
+    return Entry::kEntered;
+}
+
+// Floods from `start` through the portals.  True when an occupied leaf was reached; the portals
+// of the path are then handed to the leak trail, the one next to the occupant first.
+bool FloodFromOutside(CompileNode* start, bool fill) {
+    struct Frame {
+        CompileNode* leaf;
+        const CompilePortal* next;     // the next portal of the leaf to try
+        const CompilePortal* through;  // the portal tried last
+    };
+    Entry entry = EnterLeaf(start, fill);
+    if (entry == Entry::kOccupied) return true;
+    if (entry == Entry::kBlocked) return false;
+    std::vector<Frame> stack{{start, start->portals, nullptr}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (!frame.next) {
+            stack.pop_back();
+            continue;
+        }
+        const CompilePortal* portal = frame.next;
+        frame.through = portal;
+        frame.next = NextPortal(portal, frame.leaf);
+        CompileNode* other = OtherNode(portal, frame.leaf);
+        entry = EnterLeaf(other, fill);
+        if (entry == Entry::kOccupied) {
+            for (auto f = stack.rbegin(); f != stack.rend(); ++f)
+                AddLeakTrailPortal(f->through);
+            return true;
+        }
+        if (entry == Entry::kEntered) stack.push_back({other, other->portals, nullptr});
+    }
+    return false;
+}
+
+// Gives every leaf that holds an entity's origin that entity's number.  False when no entity
+// stands in open space.
+bool PlaceOccupants(CompileNode* head) {
+    const float zero[3] = {0, 0, 0};
+    bool placed = false;
+    for (std::int32_t e = 1; e < gNumMapEntities; ++e) {
+        const float* origin = gMapEntities[e].origin;
+        if (VectorsNearlyEqual(origin, zero)) continue;
+        CompileNode* leaf = PointInLeaf(head, origin);
+        if (leaf->contents == kContentsSolid) continue;
+        leaf->occupied = e;
+        placed = true;
+    }
+    return placed;
+}
+
+// Empties the faces that solid leafs see, so that gathering the node faces drops them.
+void EmptySolidLeafFaces(CompileNode* head) {
+    WalkTree(head, [](CompileNode* node) {
+        if (!IsLeaf(node) || node->contents != kContentsSolid || !node->markfaces) return;
+        for (CompileFace** f = node->markfaces; *f; ++f)
+            (*f)->numpoints = 0;
+        delete[] node->markfaces;
+        node->markfaces = nullptr;
+    });
+}
+
+void ReportLeak() {
+    const float* origin = gMapEntities[gOccupant].origin;
+    CompilerPrint("%s\n", kLeakMarks);
+    CompilerPrint("reached occupant at: (%4.0f,%4.0f,%4.0f)\n", static_cast<double>(origin[0]),
+                  static_cast<double>(origin[1]), static_cast<double>(origin[2]));
+    CompilerPrint("no filling performed\n");
+}
+
+void CloseLeakFile() {
+    if (gLeakFile) std::fclose(gLeakFile);
+    gLeakFile = nullptr;
+}
+
+}  // namespace
+
+void ResetOutsideFill() {
+    CloseLeakFile();
+    gFillPass = 0;
+    gOutLeafs = 0;
+    gOccupant = 0;
+    gPreviousLeakPortal = nullptr;
+}
+
+CompileNode* PointInLeaf(CompileNode* head, const float* point) {
+    CompileNode* node = head;
+    while (!IsLeaf(node)) {
+        const BrushPlane& plane = gBrushPlanes[node->planenum];
+        node = node->children[DotProduct(plane.normal, point) - plane.dist > 0 ? 0 : 1];
+    }
+    return node;
+}
+
+std::int32_t ReachedOccupant() {
+    return gOccupant;
+}
+
+bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath) {
+    CompilerPrint("----- FillOutside ----\n");
+    if (!PlaceOccupants(head)) {
+        ConsolePrint("Hullnum %i: No entities in empty space -- no filling performed\n", hull);
+        return false;
+    }
+    const CompilePortal* first = gOutsideNode.portals;
+    if (!first) return false;
+    CompileNode* start = OtherNode(first, &gOutsideNode);
+
+    ++gFillPass;
+    gPreviousLeakPortal = nullptr;
+    gOutLeafs = 0;
+    gOccupant = 0;
+    if (hull == 0) {
+        gLeakFile = std::fopen(leakFilePath, "w");
+        if (!gLeakFile) CompilerErrorF("Couldn't open %s\n", leakFilePath);
+    }
+    if (FloodFromOutside(start, false)) {
+        ReportLeak();
+        if (hull == 0) CloseLeakFile();
+        CompilerPrint("leak file written to %s\n", leakFilePath);
+        CompilerPrint("%s\n", kLeakMarks);
+        CompilerError(kLeakMarks);
+        return false;
+    }
+    if (hull == 0) CloseLeakFile();
+
+    ++gFillPass;
+    gOutLeafs = 0;
+    FloodFromOutside(start, true);
+    EmptySolidLeafFaces(head);
+    CompilerPrint("%4i outleafs\n", gOutLeafs);
+    return true;
+}

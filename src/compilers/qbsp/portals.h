@@ -1,0 +1,36 @@
+// Portals: the convex boundaries between neighbouring leafs of a tree, with the whole tree
+// wrapped in a solid outside node, and the portal file that the vis compiler reads.
+//
+// Each portal lies on a plane of the plane table and sits in the portal lists of its two nodes:
+// nodes[0] is the node on the plane's front side.  A fault in these lists stops the run.
+#pragma once
+
+#include <cstdint>
+
+#include "compilers/qbsp/compile_records.h"
+
+// The solid node around the tree; its portals face the six sides of the tree's box.
+extern CompileNode gOutsideNode;
+
+// Empties the outside node (each run starts so).
+void ResetOutsideNode();
+
+// Prints "----- portalize ----", makes the six portals between the outside node and the head
+// node, then cuts the tree's portals down to its leafs.
+void BuildPortals(CompileNode* head);
+
+// Links `portal` with `front` as nodes[0] and `back` as nodes[1]; a portal that is linked
+// already reports "AddPortalToNode: allready included" and stays as it is.
+void AddPortalToNode(CompilePortal* portal, CompileNode* front, CompileNode* back);
+// Unlinks `portal` from `node`.  False, with the run stopped, when the node's list does not hold
+// it ("RemovePortalFromNode: portal not in leaf") or holds a portal that does not name the node
+// ("RemovePortalFromNode: portal not bounding leaf").
+bool RemovePortalFromNode(CompilePortal* portal, CompileNode* node);
+
+// Frees every portal of the tree and of the outside node, with their windings.
+void FreePortals(CompileNode* head);
+
+// The portal file: the tree's non-solid leafs numbered front first, and one line per portal
+// between two leafs of equal contents.  Prints "writing %s"; a file that cannot be created
+// reports "Error opening %s".  Written in text mode.
+void SavePortalFile(CompileNode* head, const char* path);

@@ -1,0 +1,446 @@
+// The BSP compiler's driver and the clip-hull files.
+#include "compilers/qbsp/qbsp_main.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_files.h"
+#include "compilers/common/compiler_text.h"
+#include "compilers/qbsp/brush.h"
+#include "compilers/qbsp/bsp_emit.h"
+#include "compilers/qbsp/csg.h"
+#include "compilers/qbsp/face_edges.h"
+#include "compilers/qbsp/map_parser.h"
+#include "compilers/qbsp/outside_fill.h"
+#include "compilers/qbsp/plane_table.h"
+#include "compilers/qbsp/portals.h"
+#include "compilers/qbsp/qbsp_messages.h"
+#include "compilers/qbsp/solid_bsp.h"
+#include "compilers/qbsp/texture_lump.h"
+#include "compilers/qbsp/tjunction.h"
+
+namespace {
+
+// ---- Run state -----------------------------------------------------------------------------
+
+struct RunFiles {
+    std::string map;
+    std::string wad;
+    std::string bsp;
+    std::string hullBase;  // the BSP path with ".h0"; its last character is the hull number
+    std::string portals;
+    std::string leak;
+};
+RunFiles gFiles;
+std::int32_t gHull = 0;
+
+// The caller's print hook, and whether the run printed a text that reads as an error.
+CompilerPrintHook gCallerPrintHook = nullptr;
+bool gErrorPrinted = false;
+
+void RunPrintHook(const char* text) {
+    if (ClassifyBspMessage(text) == BspMessageKind::kError) gErrorPrinted = true;
+    if (gCallerPrintHook) {
+        gCallerPrintHook(text);
+    } else {
+        std::fputs(text, stdout);
+    }
+}
+
+std::string WithExtension(const char* path, const char* extension) {
+    std::string result(path);
+    RemoveExtension(result);
+    return result + extension;
+}
+
+std::string ClipHullPath(std::int32_t hull) {
+    std::string path = gFiles.hullBase;
+    if (!path.empty()) path.back() = static_cast<char>('0' + hull);
+    return path;
+}
+
+void ResetRun() {
+    ClearCompilerStop();
+    ResetMapTables();
+    ResetBrushPlanes();
+    std::memset(&gBsp, 0, sizeof gBsp);
+    gCurrentBrushSet = nullptr;
+    gSubdivideSize = 240;
+    gHull = 0;
+    gFiles = {};
+    ResetOutsideNode();
+    ResetOutsideFill();
+    ResetTJunctions();
+    ResetTextureLump();
+    ResetOutputPlanes();
+}
+
+// Closes what the run left open and releases its large tables.
+void EndRun() {
+    ResetOutsideFill();
+    ResetTJunctions();
+    ResetTextureLump();
+    ResetMapTables();
+}
+
+void EmptyPassTables() {
+    gBsp.numModels = 0;
+    gBsp.numClipNodes = 0;
+    ResetOutputPlanes();
+}
+
+// Portalizes the world's first tree and fills its outside; true when it was filled.  The
+// portals are freed either way.
+bool FillWorld(CompileNode* head) {
+    BuildPortals(head);
+    bool filled = !CompilerStopped() && FillOutside(head, gHull, gFiles.leak.c_str());
+    FreePortals(head);
+    return filled;
+}
+
+// The tree of a clipping hull (1 or 2); for the world rebuilt after the outside was filled.
+CompileNode* ClippingHullTree(std::int32_t entity, CompileSurface* surfaces) {
+    CompileNode* head = SolidBSP(surfaces, true);
+    if (entity != 0 || CompilerStopped() || !FillWorld(head)) return head;
+    return SolidBSP(CollectNodeFaces(head), false);
+}
+
+// The tree of the drawing hull; for the world, after the outside was filled, the faces are
+// merged again, the final tree is portalized for the portal file and its t-junctions fixed.
+CompileNode* DrawingHullTree(std::int32_t entity, CompileSurface* surfaces) {
+    CompileNode* head = SolidBSP(surfaces, entity == 0);
+    if (entity != 0 || CompilerStopped() || !FillWorld(head)) return head;
+    CompileSurface* merged = CollectNodeFaces(head);
+    MergeAll(merged);
+    head = SolidBSP(merged, false);
+    BuildPortals(head);
+    if (!CompilerStopped()) {
+        SavePortalFile(head, gFiles.portals.c_str());
+        HealTJunctions(head);
+    }
+    FreePortals(head);
+    return head;
+}
+
+// ---- Reading clip-hull files -----------------------------------------------------------------
+
+// 10 to the power `n` (at most 18), exact: every power up to 10^22 is a double.
+double PowerOfTen(std::int32_t n) {
+    double power = 1;
+    for (std::int32_t k = 0; k < n; ++k)
+        power *= 10;
+    return power;
+}
+
+// A cursor over the text of a clip-hull file.
+class HullText {
+public:
+    explicit HullText(std::string text) : text_(std::move(text)) {}
+
+    bool ReadInteger(std::int32_t* value) {
+        SkipBlanks();
+        bool negative = Take('-');
+        if (!negative) Take('+');
+        if (!IsDigit(Peek())) return false;
+        std::int64_t v = 0;
+        while (IsDigit(Peek())) {
+            v = v * 10 + (text_[at_++] - '0');
+            if (v > INT32_MAX) return false;
+        }
+        *value = static_cast<std::int32_t>(negative ? -v : v);
+        return true;
+    }
+
+    // A decimal number as "%f" writes it: the digits are taken exactly and divided once by the
+    // power of ten, so every machine reads the same value.
+    bool ReadDecimal(float* value) {
+        SkipBlanks();
+        bool negative = Take('-');
+        if (!negative) Take('+');
+        std::uint64_t digits = 0;
+        std::int32_t count = 0;
+        std::int32_t decimals = 0;
+        bool point = false;
+        for (;;) {
+            char c = Peek();
+            if (c == '.' && !point) {
+                point = true;
+            } else if (IsDigit(c)) {
+                if (++count > 18) return false;
+                digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+                if (point) ++decimals;
+            } else {
+                break;
+            }
+            ++at_;
+        }
+        if (count == 0) return false;
+        double v = static_cast<double>(digits) / PowerOfTen(decimals);
+        *value = static_cast<float>(negative ? -v : v);
+        return true;
+    }
+
+    bool ReadColon() {
+        SkipBlanks();
+        return Take(':');
+    }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    char Peek() const { return at_ < text_.size() ? text_[at_] : 0; }
+    bool Take(char c) {
+        if (Peek() != c) return false;
+        ++at_;
+        return true;
+    }
+    void SkipBlanks() {
+        while (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n')
+            ++at_;
+    }
+
+    std::string text_;
+    std::size_t at_ = 0;
+};
+
+bool ReadTextFile(const char* path, std::string* text) {
+    std::FILE* file = std::fopen(path, "r");
+    if (!file) return false;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text->append(buffer, got);
+    std::fclose(file);
+    return true;
+}
+
+struct ClipNodeLine {
+    BrushPlane plane;
+    std::int32_t children[2];
+};
+
+bool ValidChild(std::int32_t child, std::int32_t count) {
+    return child < count && child >= kContentsSky;
+}
+
+}  // namespace
+
+std::int32_t CurrentHull() {
+    return gHull;
+}
+
+int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHook,
+             CompilerProgressHook progressHook) {
+    gCompilerPrintHook = printHook;
+    gCompilerProgressHook = progressHook;
+    gCallerPrintHook = printHook;
+    gErrorPrinted = false;
+    gCompilerPrintHook = RunPrintHook;
+    if (!mapPath) mapPath = "";
+    try {
+        ResetRun();
+        gFiles.wad = wadPath ? wadPath : "";
+        gFiles.bsp = WithExtension(mapPath, ".bsp");
+        CompilerPrint("outputfile: %s\n", gFiles.bsp.c_str());
+        double start = SecondsNow();
+        CompileMapFile(mapPath, gFiles.bsp.c_str());
+        CompilerPrint("%5.1f seconds elapsed\n", SecondsNow() - start);
+    } catch (const std::bad_alloc&) {
+        ResetMapTables();
+        CompilerStop("Error parsing %s: not enough memory", mapPath);
+    }
+    if (CompilerStopped() && !gErrorPrinted)
+        CompilerErrorF("Error parsing %s: the compile stopped, no BSP file was written", mapPath);
+    EndRun();
+    gCompilerPrintHook = printHook;
+    return 0;
+}
+
+void CompileMapFile(const char* mapPath, const char* bspPath) {
+    gFiles.map = mapPath;
+    gFiles.bsp = bspPath;
+    gFiles.hullBase = WithExtension(bspPath, ".h0");
+    gFiles.portals = WithExtension(bspPath, ".prt");
+    gFiles.leak = WithExtension(bspPath, ".pts");
+    for (const std::string& old :
+         {gFiles.bsp, ClipHullPath(1), ClipHullPath(2), gFiles.portals, gFiles.leak})
+        std::remove(old.c_str());
+
+    LoadMapFile(mapPath);
+    if (CompilerStopped()) return;
+    StartBSPOutput();
+    BuildAllHulls();
+    if (CompilerStopped()) return;
+    ReadClipHull(1);
+    if (!CompilerStopped()) ReadClipHull(2);
+    if (!CompilerStopped()) EntitiesToText();
+    if (!CompilerStopped()) FinishBSPFile(bspPath, gFiles.wad.c_str());
+}
+
+void BuildAllHulls() {
+    CompilerProgress(1);
+    CompilerPrint("building hulls sequentially...\n");
+    gHull = 1;
+    CreateHullPass();
+    CompilerProgress(2);
+    EmptyPassTables();
+    gHull = 2;
+    CreateHullPass();
+    CompilerProgress(3);
+    EmptyPassTables();
+    gHull = 0;
+    CreateHullPass();
+    CompilerProgress(4);
+}
+
+void CreateHullPass() {
+    for (std::int32_t entity = 0; entity < gNumMapEntities && !CompilerStopped(); ++entity)
+        CompileEntityModel(entity);
+    if (gHull != 0 && !CompilerStopped()) WriteClipHull(gHull);
+}
+
+void CompileEntityModel(std::int32_t entity) {
+    MapEntity& e = gMapEntities[entity];
+    if (!e.brushes) return;
+    if (entity != 0) {
+        if (entity == 1) CompilerPrint("--- Internal Entities ---\n");
+        char name[16];
+        std::snprintf(name, sizeof name, "*%i", gBsp.numModels);
+        PrintEntityPairs(&e);
+        if (gHull == 0) CompilerPrint("MODEL: %s\n", name);
+        PutKeyValue(&e, "model", name);
+    }
+    BrushSet* set = Brush_LoadEntity(entity, gHull);
+    if (!set->brushes) {
+        PrintEntityPairs(&e);
+        CompilerError("Entity with no valid brushes");
+    }
+    CompileSurface* surfaces = CSGFaces(set);
+    if (gHull != 0) {
+        CompileNode* head = ClippingHullTree(entity, surfaces);
+        EmitNodePlanes(head);
+        EmitClipNodes(head);
+        EmitClipModel(gHull);
+    } else {
+        CompileNode* head = DrawingHullTree(entity, surfaces);
+        EmitNodePlanes(head);
+        if (!CompilerStopped()) MakeFaceEdges(head);
+        if (!CompilerStopped()) EmitModel(head);
+        FreeTree(head);
+    }
+    gCurrentBrushSet = nullptr;
+    FreeBrushSet(set);
+}
+
+bool WriteClipHullFile(const char* path, std::int32_t hull) {
+    CompilerPrint("---- WriteClipHull ----\n");
+    CompilerPrint("Writing %s\n", path);
+    std::FILE* file = std::fopen(path, "w");
+    if (!file) {
+        CompilerStop("Couldn't open %s", path);
+        return false;
+    }
+    std::fprintf(file, "%i\n", gBsp.numModels);
+    for (std::int32_t k = 0; k < gBsp.numModels; ++k)
+        std::fprintf(file, "%i\n", gBsp.models[k].headnode[hull]);
+    std::fprintf(file, "\n%i\n", gBsp.numClipNodes);
+    for (std::int32_t k = 0; k < gBsp.numClipNodes; ++k) {
+        const BspClipNode& node = gBsp.clipNodes[k];
+        const BspPlane& plane = gBsp.planes[node.planenum];
+        std::fprintf(file, "%5i : %f %f %f %f : %5i %5i\n", k, static_cast<double>(plane.normal[0]),
+                     static_cast<double>(plane.normal[1]), static_cast<double>(plane.normal[2]),
+                     static_cast<double>(plane.dist), node.children[0], node.children[1]);
+    }
+    if (std::fclose(file) != 0) {
+        CompilerStop("Couldn't open %s", path);
+        return false;
+    }
+    return true;
+}
+
+bool ReadClipHullFile(const char* path, std::int32_t hull) {
+    std::string content;
+    if (!ReadTextFile(path, &content)) {
+        CompilerStop("Couldn't open %s", path);
+        return false;
+    }
+    HullText text(std::move(content));
+    auto parseError = [&] {
+        CompilerStop("Error parsing %s", path);
+        return false;
+    };
+
+    std::int32_t models = 0;
+    if (!text.ReadInteger(&models) || models < 0) return parseError();
+    if (models != gBsp.numModels)
+        CompilerErrorF("ReadClipHull: hull had %i models, base had %i", models, gBsp.numModels);
+    std::vector<std::int32_t> heads;
+    for (std::int32_t k = 0; k < models; ++k) {
+        std::int32_t head = 0;
+        if (!text.ReadInteger(&head)) return parseError();
+        heads.push_back(head);
+    }
+    std::int32_t count = 0;
+    if (!text.ReadInteger(&count) || count < 0) return parseError();
+    for (std::int32_t head : heads) {
+        if (head < 0 || head >= count) return parseError();
+    }
+
+    std::vector<ClipNodeLine> lines(static_cast<std::size_t>(count));
+    for (ClipNodeLine& line : lines) {
+        std::int32_t index = 0;
+        BrushPlane& plane = line.plane;
+        if (!text.ReadInteger(&index) || !text.ReadColon() || !text.ReadDecimal(&plane.normal[0]) ||
+            !text.ReadDecimal(&plane.normal[1]) || !text.ReadDecimal(&plane.normal[2]) ||
+            !text.ReadDecimal(&plane.dist) || !text.ReadColon() ||
+            !text.ReadInteger(&line.children[0]) || !text.ReadInteger(&line.children[1]) ||
+            !ValidChild(line.children[0], count) || !ValidChild(line.children[1], count))
+            return parseError();
+    }
+    const std::int32_t base = gBsp.numClipNodes;
+    if (count > kMaxMapClipNodes - base) {
+        CompilerStop("ReadClipHull: MAX_MAP_CLIPNODES");
+        return false;
+    }
+    const std::int32_t used = models < gBsp.numModels ? models : gBsp.numModels;
+    for (std::int32_t k = 0; k < used; ++k)
+        gBsp.models[k].headnode[hull] = base + heads[static_cast<std::size_t>(k)];
+    for (ClipNodeLine& line : lines) {
+        line.plane.type = PlaneTypeForNormal(line.plane.normal);
+        std::int32_t planenum = FindOutputPlane(line.plane);
+        if (planenum < 0) return false;
+        BspClipNode& out = gBsp.clipNodes[gBsp.numClipNodes++];
+        out.planenum = planenum;
+        for (std::int32_t side = 0; side < 2; ++side) {
+            std::int32_t child = line.children[side];
+            out.children[side] = static_cast<std::int16_t>(child >= 0 ? child + base : child);
+        }
+    }
+    return true;
+}
+
+void WriteClipHull(std::int32_t hull) {
+    WriteClipHullFile(ClipHullPath(hull).c_str(), hull);
+}
+
+void ReadClipHull(std::int32_t hull) {
+    ReadClipHullFile(ClipHullPath(hull).c_str(), hull);
+}
+
+void ReplaceEntityLump(const char* bspPath) {
+    std::int32_t model = 1;
+    for (std::int32_t entity = 1; entity < gNumMapEntities; ++entity) {
+        if (!gMapEntities[entity].brushes) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "*%i", model++);
+        PutKeyValue(&gMapEntities[entity], "model", name);
+    }
+    CompilerPrint("Updating entities lump...\n");
+    if (LoadBSPFile(bspPath) != 0) return;
+    EntitiesToText();
+    if (!CompilerStopped()) WriteBSPFile(bspPath);
+}

@@ -1,0 +1,52 @@
+// The BSP compiler's entry: one .MAP text becomes a version 29 BSP file beside it, with its side
+// files: the portal file (".prt"), the leak file (".pts") and the two clip-hull files (".h1",
+// ".h2").  Three hull passes run one after the other (the clipping hulls 1 and 2, then the
+// drawing hull 0), each over every entity that has brushes; the clipping hulls travel through
+// their text files and are read back at the end.
+//
+// Every run starts from a clean state, so two runs on one map give the same files.  The caller
+// learns of failure from the printed texts: every run that fails prints at least one text that
+// ClassifyBspMessage takes for an error.  A run that stops writes no BSP file.
+#pragma once
+
+#include <cstdint>
+
+#include "compilers/common/compiler_report.h"
+
+// Compiles `mapPath` into the BSP file of the same name (extension ".bsp"), with the textures
+// from the WAD2 file at `wadPath`.  Stores both hooks for the run (either may be null) and
+// returns 0 whatever happened.
+int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHook,
+             CompilerProgressHook progressHook);
+
+// The whole compile of a loaded run: deletes the old output files, loads the map, builds the
+// three hulls, reads the clip hulls back, writes the entity text, textures and the file.
+void CompileMapFile(const char* mapPath, const char* bspPath);
+
+// The three hull passes (1, 2, then 0), emptying the models, planes and clip nodes between them.
+void BuildAllHulls();
+// Compiles every entity into the current hull; after a clipping hull writes its file.
+void CreateHullPass();
+// Compiles one entity (0 is the world) into one model of the current hull.
+void CompileEntityModel(std::int32_t entity);
+
+// The hull being built (0, 1 or 2).
+std::int32_t CurrentHull();
+
+// Writes the clip nodes and model heads of hull 1 or 2 as text to `path`.  False after
+// "Couldn't open %s" (the run stops).
+bool WriteClipHullFile(const char* path, std::int32_t hull);
+// Reads a clip-hull file back into the tables: its clip nodes follow the ones already there,
+// its planes are found among (or added to) the BSP planes, and each model's head for `hull` is
+// set.  A missing file ("Couldn't open %s"), a line that does not parse ("Error parsing %s")
+// or too many clip nodes ("ReadClipHull: MAX_MAP_CLIPNODES") stops the run.  A model count
+// other than the tables' is reported ("ReadClipHull: hull had %i models, base had %i") and the
+// smaller one is used.
+bool ReadClipHullFile(const char* path, std::int32_t hull);
+// The same for the run's own file of hull 1 or 2.
+void WriteClipHull(std::int32_t hull);
+void ReadClipHull(std::int32_t hull);
+
+// Rewrites only the entity text of the existing BSP file of the loaded map, numbering the
+// brush entities' models 1, 2, ... as a compile would.
+void ReplaceEntityLump(const char* bspPath);

@@ -1,0 +1,18 @@
+// How the BSP compiler's printed texts are told apart by whoever reads its log: errors (the run
+// failed), warnings, quiet banners and statistics, and texts left unclassified.  The compile
+// driver of the export and the command-line driver both classify through this.
+#pragma once
+
+enum class BspMessageKind {
+    kNone,     // only logged
+    kError,    // the compile failed
+    kWarning,  // shown to the user; a text beginning with "leak" reports a leak
+    kQuiet,    // a stage banner or statistic
+};
+
+// The kind of one text as the print hook receives it (errors arrive without their line end,
+// which follows in a call of its own).
+BspMessageKind ClassifyBspMessage(const char* text);
+
+// True for the texts that report a leak (they begin with "leak").
+bool IsBspLeakMessage(const char* text);

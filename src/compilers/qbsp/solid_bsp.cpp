@@ -1,0 +1,466 @@
+// The solid BSP tree of an entity's surfaces.
+#include "compilers/qbsp/solid_bsp.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_report.h"
+#include "compilers/qbsp/brush.h"
+#include "compilers/qbsp/csg.h"
+#include "compilers/qbsp/plane_table.h"
+
+std::int32_t gSubdivideSize = 240;
+SolidBspCounts gSolidBspCounts;
+
+namespace {
+
+// The space around the brushes that the head node's bounds add on every side.
+constexpr float kTreeMargin = 24;
+// The value every mid-split candidate must beat: larger than any box's.
+constexpr double kWorstDistribution = 6.0 * 8192 * 8192;
+
+void PushSurface(CompileSurface* surface, CompileSurface** list) {
+    surface->next = *list;
+    *list = surface;
+}
+
+void PushFace(CompileFace* face, CompileFace** list) {
+    face->next = *list;
+    *list = face;
+}
+
+bool IsAxial(const BrushPlane& plane) {
+    return plane.type < 3;
+}
+
+// How near the middle of the box an axial plane cuts (smaller is nearer).
+double MidSplitValue(const BrushPlane& plane, const float* mins, const float* maxs) {
+    std::int32_t axis = plane.type;
+    double d = static_cast<double>(plane.dist) * plane.normal[axis];
+    double value = (maxs[axis] - d) * (maxs[axis] - d) + (d - mins[axis]) * (d - mins[axis]);
+    for (std::int32_t other = 0; other < 3; ++other) {
+        if (other == axis) continue;
+        double span = static_cast<double>(maxs[other]) - mins[other];
+        value += 2 * span * span;
+    }
+    return value;
+}
+
+// The number of faces of the surfaces other than `split` (and not on a node) that its plane
+// cuts; counting stops once it exceeds `limit`.
+std::int32_t CountCutFaces(const CompileSurface* surfaces, const CompileSurface* split,
+                           std::int32_t limit) {
+    const BrushPlane& plane = gBrushPlanes[split->planenum];
+    std::int32_t count = 0;
+    for (const CompileSurface* s = surfaces; s; s = s->next) {
+        if (s == split || s->onnode) continue;
+        for (const CompileFace* f = s->faces; f; f = f->next) {
+            if (ClassifyFaceSide(f, plane) == kSideCross && ++count > limit) return count;
+        }
+    }
+    return count;
+}
+
+// A new surface on the same plane with the same bounds and no faces.
+CompileSurface* CopySurfaceShell(const CompileSurface* surface) {
+    CompileSurface* copy = AllocSurface();
+    copy->planenum = surface->planenum;
+    copy->onnode = surface->onnode;
+    VectorCopy(surface->mins, copy->mins);
+    VectorCopy(surface->maxs, copy->maxs);
+    return copy;
+}
+
+// Counts a finished leaf by its contents.
+void CountLeaf(std::int32_t contents) {
+    switch (contents) {
+        case kContentsEmpty:
+            ++gSolidBspCounts.emptyLeafs;
+            break;
+        case kContentsSolid:
+            ++gSolidBspCounts.solidLeafs;
+            break;
+        case kContentsWater:
+        case kContentsSlime:
+        case kContentsLava:
+        case kContentsSky:
+            ++gSolidBspCounts.waterLeafs;
+            break;
+        default:
+            CompilerError("LinkConvexFaces: bad contents number");
+            break;
+    }
+}
+
+// Puts a part of a divided surface on a child's list, or frees it when it lost all its faces.
+void KeepPart(CompileSurface* part, CompileSurface** list) {
+    if (!part) return;
+    if (!part->faces) {
+        CompilerError("surface with no faces");
+        FreeSurface(part);
+        return;
+    }
+    PushSurface(part, list);
+}
+
+// One node of the partition: a leaf when no surface is left to split by, else a split node
+// whose surfaces are divided between its two children.
+void PartitionStep(CompileNode* node, CompileSurface* surfaces, bool midSplit,
+                   CompileSurface** frontList, CompileSurface** backList) {
+    CompileSurface* split = PickSplitSurface(surfaces, midSplit);
+    if (!split) {
+        LinkConvexFaces(surfaces, node);
+        return;
+    }
+    ++gSolidBspCounts.splitNodes;
+    node->faces = MakeNodeFaces(split);
+    node->children[0] = AllocNode();
+    node->children[1] = AllocNode();
+    node->planenum = split->planenum;
+    const BrushPlane& plane = gBrushPlanes[node->planenum];
+    SplitNodeBounds(node, plane);
+    while (surfaces) {
+        CompileSurface* surface = surfaces;
+        surfaces = surfaces->next;
+        surface->next = nullptr;
+        CompileSurface* front;
+        CompileSurface* back;
+        SplitSurfaceByPlane(surface, plane, &front, &back);
+        if (!front && !back) {
+            CompilerError("surface with no faces");
+            FreeSurface(surface);
+            continue;
+        }
+        KeepPart(front, frontList);
+        KeepPart(back, backList);
+    }
+}
+
+}  // namespace
+
+std::int32_t ClassifyFaceSide(const CompileFace* face, const BrushPlane& plane) {
+    bool front = false;
+    bool back = false;
+    for (std::int32_t i = 0; i < face->numpoints; ++i) {
+        double d = IsAxial(plane) ? static_cast<double>(face->points[i][plane.type]) - plane.dist
+                                  : DotProduct(face->points[i], plane.normal) - plane.dist;
+        if (d > kOnEpsilon) front = true;
+        if (d < -kOnEpsilon) back = true;
+        if (front && back) return kSideCross;
+    }
+    return front ? kSideFront : kSideBack;
+}
+
+CompileSurface* ChooseMidPlaneFromList(CompileSurface* surfaces, const float* mins,
+                                       const float* maxs) {
+    CompileSurface* best = nullptr;
+    double bestValue = kWorstDistribution;
+    for (CompileSurface* s = surfaces; s; s = s->next) {
+        if (s->onnode) continue;
+        const BrushPlane& plane = gBrushPlanes[s->planenum];
+        if (!IsAxial(plane)) continue;
+        double value = MidSplitValue(plane, mins, maxs);
+        if (value > bestValue) continue;
+        bestValue = value;
+        best = s;
+    }
+    if (best) return best;
+    for (CompileSurface* s = surfaces; s; s = s->next) {
+        if (!s->onnode) return s;
+    }
+    CompilerError("ChooseMidPlaneFromList: no valid planes");
+    return nullptr;
+}
+
+CompileSurface* ChooseMinimalSplitPlane(CompileSurface* surfaces, const float* mins,
+                                        const float* maxs) {
+    std::int32_t bestSplits = 99999;
+    double bestDistribution = 9e30;
+    CompileSurface* best = nullptr;
+    for (CompileSurface* p = surfaces; p; p = p->next) {
+        if (p->onnode) continue;
+        const BrushPlane& plane = gBrushPlanes[p->planenum];
+        std::int32_t splits = CountCutFaces(surfaces, p, bestSplits);
+        if (splits > bestSplits) continue;
+        if (splits == bestSplits && !IsAxial(plane)) continue;
+        if (IsAxial(plane)) {
+            double distribution = MidSplitValue(plane, mins, maxs);
+            if (splits == bestSplits && distribution > bestDistribution) continue;
+            bestDistribution = distribution;
+        }
+        best = p;
+        bestSplits = splits;
+    }
+    return best;
+}
+
+CompileSurface* PickSplitSurface(CompileSurface* surfaces, bool midSplit) {
+    std::int32_t remaining = 0;
+    CompileSurface* last = nullptr;
+    for (CompileSurface* s = surfaces; s; s = s->next) {
+        if (s->onnode) continue;
+        ++remaining;
+        last = s;
+    }
+    if (remaining == 0) return nullptr;
+    if (remaining == 1) return last;
+    Vec3 mins;
+    Vec3 maxs;
+    ClearBounds(mins, maxs);
+    for (const CompileSurface* s = surfaces; s; s = s->next) {
+        AddPointToBounds(s->mins, mins, maxs);
+        AddPointToBounds(s->maxs, mins, maxs);
+    }
+    return midSplit ? ChooseMidPlaneFromList(surfaces, mins, maxs)
+                    : ChooseMinimalSplitPlane(surfaces, mins, maxs);
+}
+
+void SplitSurfaceByPlane(CompileSurface* surface, const BrushPlane& plane, CompileSurface** front,
+                         CompileSurface** back) {
+    *front = *back = nullptr;
+    const BrushPlane& own = gBrushPlanes[surface->planenum];
+    if (VectorsNearlyEqual(own.normal, plane.normal)) {
+        if (own.dist == plane.dist) {
+            // On this node: faces looking along the normal stay in front, the others go behind.
+            CompileSurface* copy = CopySurfaceShell(surface);
+            CompileFace* kept = nullptr;
+            CompileFace* moved = nullptr;
+            while (surface->faces) {
+                CompileFace* face = surface->faces;
+                surface->faces = face->next;
+                PushFace(face, face->planeside == 1 ? &moved : &kept);
+            }
+            surface->faces = kept;
+            copy->faces = moved;
+            surface->onnode = copy->onnode = true;
+            if (surface->faces) {
+                *front = surface;
+            } else {
+                FreeSurface(surface);
+            }
+            if (copy->faces) {
+                *back = copy;
+            } else {
+                FreeSurface(copy);
+            }
+            return;
+        }
+        (own.dist > plane.dist ? *front : *back) = surface;
+        return;
+    }
+
+    CompileFace* frontFaces = nullptr;
+    CompileFace* backFaces = nullptr;
+    while (surface->faces) {
+        CompileFace* face = surface->faces;
+        surface->faces = face->next;
+        CompileFace* frontPiece;
+        CompileFace* backPiece;
+        SplitFace(face, plane, &frontPiece, &backPiece);
+        if (frontPiece) PushFace(frontPiece, &frontFaces);
+        if (backPiece) PushFace(backPiece, &backFaces);
+    }
+    if (!frontFaces && !backFaces) {
+        FreeSurface(surface);
+        return;
+    }
+    if (!frontFaces) {
+        surface->faces = backFaces;
+        *back = surface;
+        return;
+    }
+    if (!backFaces) {
+        surface->faces = frontFaces;
+        *front = surface;
+        return;
+    }
+    CompileSurface* copy = CopySurfaceShell(surface);
+    copy->faces = backFaces;
+    surface->faces = frontFaces;
+    CalcSurfaceInfo(surface);
+    CalcSurfaceInfo(copy);
+    *front = surface;
+    *back = copy;
+}
+
+void SplitNodeBounds(CompileNode* node, const BrushPlane& plane) {
+    for (CompileNode* child : node->children) {
+        VectorCopy(node->mins, child->mins);
+        VectorCopy(node->maxs, child->maxs);
+    }
+    if (IsAxial(plane)) {
+        node->children[0]->mins[plane.type] = plane.dist;
+        node->children[1]->maxs[plane.type] = plane.dist;
+    }
+}
+
+void LinkConvexFaces(CompileSurface* surfaces, CompileNode* leaf) {
+    leaf->faces = nullptr;
+    leaf->contents = 0;
+    leaf->planenum = -1;
+    std::int32_t count = 0;
+    for (const CompileSurface* s = surfaces; s; s = s->next) {
+        for (const CompileFace* f = s->faces; f; f = f->next) {
+            ++count;
+            if (!leaf->contents) {
+                leaf->contents = f->contents[0];
+            } else if (f->contents[0] != leaf->contents) {
+                CompilerError("Mixed face contents in leafnode");
+            }
+        }
+    }
+    if (!leaf->contents) leaf->contents = kContentsSolid;
+    CountLeaf(leaf->contents);
+
+    leaf->markfaces = new CompileFace*[static_cast<std::size_t>(count) + 1];
+    std::int32_t k = 0;
+    while (surfaces) {
+        CompileSurface* surface = surfaces;
+        surfaces = surfaces->next;
+        while (surface->faces) {
+            CompileFace* face = surface->faces;
+            surface->faces = face->next;
+            leaf->markfaces[k++] = face->counterpart;
+            FreeFace(face);
+        }
+        FreeSurface(surface);
+    }
+    leaf->markfaces[k] = nullptr;
+    gSolidBspCounts.leafFaces += count;
+}
+
+void SubdivideFace(CompileFace** link) {
+    CompileFace* face = *link;
+    if (face->texturenum < 0 || face->texturenum >= gBsp.numTexInfo) return;
+    const BspTexInfo& mapping = gBsp.texInfo[face->texturenum];
+    if (mapping.flags & kTexSpecial) return;
+    for (std::int32_t axis = 0; axis < 2; ++axis) {
+        const float* vector = mapping.vecs[axis];
+        for (;;) {
+            face = *link;
+            double mins = 9999;
+            double maxs = -9999;
+            for (std::int32_t i = 0; i < face->numpoints; ++i) {
+                double v = DotProduct(face->points[i], vector);
+                if (v < mins) mins = v;
+                if (v > maxs) maxs = v;
+            }
+            if (maxs - mins <= gSubdivideSize) break;
+
+            ++gSolidBspCounts.subdivisions;
+            BrushPlane plane = {};
+            VectorCopy(vector, plane.normal);
+            double length = VectorNormalize(plane.normal);
+            plane.dist = static_cast<float>((mins + gSubdivideSize - 16) / length);
+            CompileFace* next = face->next;
+            CompileFace* front;
+            CompileFace* back;
+            SplitFace(face, plane, &front, &back);
+            if (!front || !back) {
+                CompilerError("SubdivideFace: didn't split the polygon");
+                CompileFace* piece = front ? front : back;
+                if (piece) {
+                    piece->next = next;
+                    *link = piece;
+                } else {
+                    *link = next;
+                    return;
+                }
+                break;
+            }
+            *link = back;
+            back->next = front;
+            front->next = next;
+        }
+    }
+}
+
+CompileFace* MakeNodeFaces(CompileSurface* surface) {
+    for (CompileFace** link = &surface->faces; *link; link = &(*link)->next)
+        SubdivideFace(link);
+    CompileFace* nodeFaces = nullptr;
+    for (CompileFace* face = surface->faces; face; face = face->next) {
+        ++gSolidBspCounts.nodeFaces;
+        CompileFace* copy = AllocFace();
+        *copy = *face;
+        face->counterpart = copy;
+        PushFace(copy, &nodeFaces);
+    }
+    return nodeFaces;
+}
+
+CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit) {
+    CompilerPrint("----- SolidBSP -----\n");
+    CompileNode* head = AllocNode();
+    if (gCurrentBrushSet) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            head->mins[k] = gCurrentBrushSet->mins[k] - kTreeMargin;
+            head->maxs[k] = gCurrentBrushSet->maxs[k] + kTreeMargin;
+        }
+    }
+    gSolidBspCounts = {};
+
+    struct Work {
+        CompileNode* node;
+        CompileSurface* surfaces;
+    };
+    std::vector<Work> stack{{head, surfaces}};
+    while (!stack.empty()) {
+        Work work = stack.back();
+        stack.pop_back();
+        CompileSurface* frontList = nullptr;
+        CompileSurface* backList = nullptr;
+        PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
+        if (IsLeaf(work.node)) continue;
+        stack.push_back({work.node->children[1], backList});
+        stack.push_back({work.node->children[0], frontList});
+    }
+
+    CompilerPrint("%5i split nodes\n", gSolidBspCounts.splitNodes);
+    CompilerPrint("%5i solid leafs\n", gSolidBspCounts.solidLeafs);
+    CompilerPrint("%5i empty leafs\n", gSolidBspCounts.emptyLeafs);
+    CompilerPrint("%5i water leafs\n", gSolidBspCounts.waterLeafs);
+    CompilerPrint("%5i leaffaces\n", gSolidBspCounts.leafFaces);
+    CompilerPrint("%5i nodefaces\n", gSolidBspCounts.nodeFaces);
+    return head;
+}
+
+CompileSurface* CollectNodeFaces(CompileNode* head) {
+    std::memset(gPlaneFaces, 0, sizeof gPlaneFaces);
+    std::vector<CompileNode*> stack{head};
+    while (!stack.empty()) {
+        CompileNode* node = stack.back();
+        stack.pop_back();
+        if (!IsLeaf(node)) {
+            while (node->faces) {
+                CompileFace* face = node->faces;
+                node->faces = face->next;
+                if (face->numpoints == 0) {
+                    FreeFace(face);
+                } else {
+                    PushFace(face, &gPlaneFaces[face->planenum]);
+                }
+            }
+            stack.push_back(node->children[1]);
+            stack.push_back(node->children[0]);
+        }
+        FreeNode(node);
+    }
+    return BuildSurfacesFromPlaneFaces();
+}
+
+void FreeTree(CompileNode* head) {
+    if (!head) return;
+    std::vector<CompileNode*> stack{head};
+    while (!stack.empty()) {
+        CompileNode* node = stack.back();
+        stack.pop_back();
+        if (!IsLeaf(node)) {
+            FreeFaceList(node->faces);
+            stack.push_back(node->children[1]);
+            stack.push_back(node->children[0]);
+        }
+        FreeNode(node);
+    }
+}
