@@ -68,3 +68,9 @@ std::string ReadTestFile(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+std::string ReadTestText(const std::string& path) {
+    std::string text = ReadTestFile(path);
+    std::erase(text, '\r');
+    return text;
+}

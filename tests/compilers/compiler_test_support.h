@@ -34,3 +34,5 @@ std::string WorldMap(const std::string& brushes);
 void WriteTestFile(const std::string& path, const std::string& bytes);
 // The bytes of a file, or "" when it cannot be read.
 std::string ReadTestFile(const std::string& path);
+// The text of a file written in text mode, its line ends taken as "\n" on every system.
+std::string ReadTestText(const std::string& path);

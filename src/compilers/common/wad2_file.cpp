@@ -43,6 +43,9 @@ std::vector<std::uint8_t> HalveLevel(const std::vector<std::uint8_t>& level, std
     std::int32_t w = width / 2;
     std::int32_t h = height / 2;
     std::vector<std::uint8_t> half(static_cast<std::size_t>(w) * h);
+    // The last colour looked up: flat areas take the same entry again.
+    int last[4] = {-1, -1, -1, -1};
+    std::uint8_t lastIndex = 0;
     for (std::int32_t y = 0; y < h; ++y) {
         for (std::int32_t x = 0; x < w; ++x) {
             int sum[3] = {0, 0, 0};
@@ -54,9 +57,14 @@ std::vector<std::uint8_t> HalveLevel(const std::vector<std::uint8_t>& level, std
                 for (int c = 0; c < 3; ++c)
                     sum[c] += kQuakePalette[index][c];
             }
-            int limit = bright ? kQuakePaletteSize : kQuakeFullBrightStart;
-            half[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(
-                NearestPaletteIndex((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4, limit));
+            const int key[4] = {sum[0], sum[1], sum[2], bright};
+            if (std::memcmp(key, last, sizeof key) != 0) {
+                int limit = bright ? kQuakePaletteSize : kQuakeFullBrightStart;
+                lastIndex = static_cast<std::uint8_t>(NearestPaletteIndex(
+                    (sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4, limit));
+                std::memcpy(last, key, sizeof key);
+            }
+            half[static_cast<std::size_t>(y) * w + x] = lastIndex;
         }
     }
     return half;

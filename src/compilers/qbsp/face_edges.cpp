@@ -119,6 +119,13 @@ void EmitNodeFaces(CompileNode* node) {
     }
 }
 
+// Empties the vertex pool: each model has vertices of its own.
+void StartModelVertices() {
+    gPool.clear();
+    for (std::int32_t& bucket : gVertexBuckets)
+        bucket = -1;
+}
+
 void ReportRegionCounts() {
     std::int32_t marksurfaces = 0;
     for (std::int32_t k = gFirstModelFace; k < gBsp.numFaces; ++k)
@@ -145,7 +152,7 @@ void GrowRegions(CompileNode* head) {
 void ResetFaceEdges() {
     gEdgeFaces.assign(static_cast<std::size_t>(gBsp.numEdges), {nullptr, nullptr});
     gOpenEdges.clear();
-    gPool.clear();
+    StartModelVertices();
     gFirstModelEdge = gBsp.numEdges;
     gFirstModelFace = gBsp.numFaces;
     gFaceEdgeCounts = {};
@@ -215,10 +222,8 @@ std::int32_t GetEdge(const float* p1, const float* p2, const CompileFace* face) 
 
 void MakeFaceEdges(CompileNode* head) {
     CompilerPrint("----- MakeFaceEdges -----\n");
-    gPool.clear();
+    StartModelVertices();
     gOpenEdges.clear();
-    for (std::int32_t& bucket : gVertexBuckets)
-        bucket = -1;
     gFaceEdgeCounts = {};
     gEdgeFaces.resize(static_cast<std::size_t>(gBsp.numEdges), {nullptr, nullptr});
     WalkTree(head, [](CompileNode* node) {

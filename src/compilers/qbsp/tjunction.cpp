@@ -54,6 +54,13 @@ struct WorkingFace {
     float points[kMaxFixPoints][3];
 } gWork;
 
+void ReleaseTables() {
+    gLines.clear();
+    gLines.shrink_to_fit();
+    gPoints.clear();
+    gPoints.shrink_to_fit();
+}
+
 void ReportLimit(const char* message) {
     if (gLimitReported) return;
     gLimitReported = true;
@@ -305,10 +312,7 @@ void CanonicalVector(float* v) {
 }
 
 void ResetTJunctions() {
-    gLines.clear();
-    gLines.shrink_to_fit();
-    gPoints.clear();
-    gPoints.shrink_to_fit();
+    ReleaseTables();
     gTJunctionCounts = {};
     gLimitReported = false;
 }
@@ -337,5 +341,5 @@ void HealTJunctions(CompileNode* head) {
     });
     CompilerPrint("%i edges added by tjunctions\n", gTJunctionCounts.edgesAdded);
     CompilerPrint("%i faces added by tjunctions\n", gTJunctionCounts.facesAdded);
-    ResetTJunctions();
+    ReleaseTables();
 }

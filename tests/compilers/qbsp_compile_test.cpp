@@ -1,0 +1,292 @@
+// Whole compiles of the fixture maps: the BSP file and its side files, the log, leaks, brush
+// entities, liquids, textures, runs that fail, and runs that must give the same bytes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiler_test_support.h"
+#include "compilers/common/bsp_check.h"
+#include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_math.h"
+#include "compilers/common/compiler_report.h"
+#include "compilers/qbsp/qbsp_main.h"
+#include "compilers/qbsp/qbsp_messages.h"
+
+namespace {
+
+const std::string kFolder = "qbsp_out";
+std::vector<std::int32_t> gSteps;
+
+void RecordStep(std::int32_t step) {
+    gSteps.push_back(step);
+}
+
+class CompileTest : public CompilerTest {
+protected:
+    static void SetUpTestSuite() {
+        std::filesystem::create_directories(kFolder);
+        std::vector<std::uint8_t> wad = FixtureWad();
+        WriteTestFile(kFolder + "/fixtures.wad", std::string(wad.begin(), wad.end()));
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(kFolder); }
+
+    static std::string Path(const std::string& name, const char* extension) {
+        return kFolder + "/" + name + extension;
+    }
+
+    // Writes the map and compiles it with the fixture WAD.
+    void Compile(const std::string& name, const std::string& text) {
+        WriteTestFile(Path(name, ".map"), text);
+        gSteps.clear();
+        ClearLog();
+        QbspMain(Path(name, ".map").c_str(), Path("fixtures", ".wad").c_str(), gCompilerPrintHook,
+                 RecordStep);
+    }
+
+    // Compiles the map and loads the BSP file, which must pass the structural check.
+    void CompileSound(const std::string& name, const std::string& text) {
+        Compile(name, text);
+        ASSERT_FALSE(ErrorLogged()) << Log();
+        std::vector<std::string> problems = CheckBspFile(Path(name, ".bsp").c_str());
+        ASSERT_TRUE(problems.empty()) << problems.front();
+    }
+
+    bool ErrorLogged() const {
+        for (const std::string& call : Calls()) {
+            if (ClassifyBspMessage(call.c_str()) == BspMessageKind::kError) return true;
+        }
+        return false;
+    }
+
+    bool LineStarts(const std::string& prefix) const {
+        std::istringstream lines(Log());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(prefix, 0) == 0) return true;
+        }
+        return false;
+    }
+};
+
+// The contents at a point in hull `hull` of model 0, walking the loaded tables.
+std::int32_t ContentsAt(std::int32_t hull, float x, float y, float z) {
+    const float p[3] = {x, y, z};
+    std::int32_t num = gBsp.models[0].headnode[hull];
+    while (num >= 0) {
+        std::int32_t planenum = hull ? gBsp.clipNodes[num].planenum : gBsp.nodes[num].planenum;
+        const BspPlane& plane = gBsp.planes[planenum];
+        double d = DotProduct(p, plane.normal) - plane.dist;
+        const std::int16_t* children =
+            hull ? gBsp.clipNodes[num].children : gBsp.nodes[num].children;
+        num = children[d < 0 ? 1 : 0];
+    }
+    return hull ? num : gBsp.leafs[-(num + 1)].contents;
+}
+
+// The names of the textures in the loaded textures lump ("" for a missing one).
+std::vector<std::string> LumpTextureNames() {
+    std::vector<std::string> names;
+    std::int32_t count = 0;
+    std::memcpy(&count, gBsp.texData, 4);
+    for (std::int32_t k = 0; k < count; ++k) {
+        std::int32_t offset;
+        std::memcpy(&offset, gBsp.texData + 4 + 4 * k, 4);
+        names.push_back(offset < 0 ? "" : reinterpret_cast<const char*>(gBsp.texData + offset));
+    }
+    return names;
+}
+
+std::string TextureOfFace(std::int32_t face) {
+    std::int32_t miptex = gBsp.texInfo[gBsp.faces[face].texinfo].miptex;
+    return LumpTextureNames()[static_cast<std::size_t>(miptex)];
+}
+
+TEST_F(CompileTest, ASealedBoxGivesOneModelSeenFromInside) {
+    CompileSound("sealed_box", SealedBoxMap());
+    EXPECT_TRUE(Logged("outputfile: qbsp_out/sealed_box.bsp\n"));
+    EXPECT_FALSE(LineStarts("leak"));
+    EXPECT_FALSE(Logged("--- Internal Entities ---")) << "only the world has brushes";
+    EXPECT_FALSE(Logged("MODEL:"));
+    EXPECT_TRUE(LineStarts("  0.0 seconds elapsed") || LineStarts("  1.0 seconds elapsed"));
+    EXPECT_EQ(gSteps, (std::vector<std::int32_t>{1, 2, 3, 4}));
+    ASSERT_EQ(gBsp.numModels, 1);
+
+    // Only the faces that look into the room are left.
+    for (std::int32_t f = 0; f < gBsp.numFaces; ++f) {
+        const BspFace& face = gBsp.faces[f];
+        double centre[3] = {0, 0, 0};
+        for (std::int32_t i = 0; i < face.numedges; ++i) {
+            std::int32_t e = gBsp.surfEdges[face.firstedge + i];
+            const float* v = gBsp.vertexes[gBsp.edges[e < 0 ? -e : e].v[e < 0 ? 1 : 0]].point;
+            for (int k = 0; k < 3; ++k)
+                centre[k] += v[k] / face.numedges;
+        }
+        const BspPlane& plane = gBsp.planes[face.planenum];
+        for (int k = 0; k < 3; ++k) {
+            double step = centre[k] + (face.side ? -1 : 1) * plane.normal[k];
+            EXPECT_GT(step, 0) << "face " << f;
+            EXPECT_LT(step, k == 2 ? 128 : 256) << "face " << f;
+        }
+    }
+
+    // The portal file counts the world's leafs that are not solid; the leak file is empty.
+    std::string portals = ReadTestText(Path("sealed_box", ".prt"));
+    EXPECT_EQ(portals.rfind("PRT1\n" + std::to_string(gBsp.models[0].visleafs) + "\n", 0), 0u)
+        << portals;
+    EXPECT_TRUE(std::filesystem::exists(Path("sealed_box", ".pts")));
+    EXPECT_EQ(ReadTestFile(Path("sealed_box", ".pts")), "");
+    EXPECT_EQ(ReadTestText(Path("sealed_box", ".h1")).rfind("1\n0\n\n", 0), 0u);
+    EXPECT_EQ(ContentsAt(0, 128, 128, 64), kContentsEmpty);
+    EXPECT_EQ(ContentsAt(0, 128, 128, -8), kContentsSolid);
+    EXPECT_EQ(ContentsAt(1, 128, 128, 20), kContentsSolid) << "the player's box touches the floor";
+    EXPECT_EQ(ContentsAt(1, 128, 128, 30), kContentsEmpty);
+}
+
+TEST_F(CompileTest, ALeakingBoxReportsTheTrailToTheLightAndWritesNoPortals) {
+    WriteTestFile(Path("leaking_box", ".prt"), "an old portal file");
+    CompileSound("leaking_box", LeakingBoxMap());
+    EXPECT_TRUE(Logged(std::string(40, '!') +
+                       "\nreached occupant at: ( 128, 128,  96)\n"
+                       "no filling performed\n"
+                       "leak file written to qbsp_out/leaking_box.pts\n" +
+                       std::string(40, '!') + "\n"));
+    EXPECT_TRUE(LineStarts("leak"));
+    EXPECT_FALSE(std::filesystem::exists(Path("leaking_box", ".prt")));
+
+    // The trail: points 2 units apart, the first segment starting at the gap under the
+    // ceiling, ending where the flood came in from outside.
+    std::FILE* file = std::fopen(Path("leaking_box", ".pts").c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::vector<std::array<float, 3>> points;
+    std::array<float, 3> p;
+    while (std::fscanf(file, "%f %f %f\n", &p[0], &p[1], &p[2]) == 3)
+        points.push_back(p);
+    std::fclose(file);
+    ASSERT_GT(points.size(), 2u);
+    auto distance = [](const std::array<float, 3>& a, const std::array<float, 3>& b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
+    EXPECT_NEAR(distance(points[0], points[1]), 2, 1e-3);
+    EXPECT_GE(points[0][0], 256);
+    EXPECT_GE(points[0][2], 96);
+    EXPECT_EQ(gBsp.numModels, 1);
+}
+
+TEST_F(CompileTest, BrushEntitiesBecomeModelsNamedInTheirEntities) {
+    CompileSound("door_room", DoorRoomMap());
+    EXPECT_TRUE(Logged("--- Internal Entities ---\n"));
+    EXPECT_TRUE(Logged("MODEL: *1\n"));
+    ASSERT_EQ(gBsp.numModels, 2);
+    EXPECT_NE(std::string(gBsp.entData)
+                  .find("{\n\"model\" \"*1\"\n\"angle\" \"90\"\n\"classname\" \"func_door\"\n}\n"),
+              std::string::npos)
+        << gBsp.entData;
+    EXPECT_GT(gBsp.models[1].numfaces, 0);
+    EXPECT_EQ(gBsp.models[1].firstface, gBsp.models[0].numfaces);
+
+    // A brush entity after a point entity is still model 1, and no banner comes before it.
+    std::string world = Worldspawn(RoomWalls(0, 0, 0, 256, 256, 128));
+    CompileSound("door_second", world + PointEntity("light", 128, 128, 96) +
+                                    EntityBlock({{"classname", "func_door"}},
+                                                BoxBrush(120, 64, 0, 136, 192, 112, "door")));
+    EXPECT_FALSE(Logged("--- Internal Entities ---"));
+    EXPECT_TRUE(Logged("MODEL: *1\n"));
+}
+
+TEST_F(CompileTest, EveryModelHasItsOwnPlanesAndAModelWithoutBrushesStillLoads) {
+    // A wall standing on the floor's plane, and a wall of clip brushes only: in the drawing
+    // hull the second has no brush at all.
+    std::string world = Worldspawn(RoomWalls(0, 0, 0, 256, 256, 128));
+    std::string walls =
+        EntityBlock({{"classname", "func_wall"}}, BoxBrush(32, 32, 0, 64, 64, 32)) +
+        EntityBlock({{"classname", "func_wall"}}, BoxBrush(160, 160, 0, 192, 192, 64, "clip"));
+    Compile("walls", world + walls + PointEntity("light", 128, 128, 96));
+    EXPECT_TRUE(Logged("Entity with no valid brushes\n"));
+    std::vector<std::string> problems = CheckBspFile(Path("walls", ".bsp").c_str());
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_EQ(gBsp.numModels, 3);
+    EXPECT_EQ(gBsp.models[2].numfaces, 0);
+    int floorPlanes = 0;
+    for (std::int32_t k = 0; k < gBsp.numPlanes; ++k)
+        floorPlanes += gBsp.planes[k].type == 2 && gBsp.planes[k].dist == 0;
+    EXPECT_GE(floorPlanes, 2);
+}
+
+TEST_F(CompileTest, LiquidsSkyAndClipBrushesGiveTheirContents) {
+    CompileSound("liquid_room", LiquidRoomMap());
+    EXPECT_EQ(ContentsAt(0, 64, 64, 24), kContentsWater);
+    EXPECT_EQ(ContentsAt(0, 192, 64, 8), kContentsLava);
+    EXPECT_EQ(ContentsAt(0, 192, 192, 8), kContentsSlime);
+    EXPECT_EQ(ContentsAt(0, 128, 128, 136), kContentsSky);
+    EXPECT_EQ(ContentsAt(0, 64, 192, 32), kContentsEmpty) << "clip brushes are not drawn";
+    EXPECT_EQ(ContentsAt(1, 64, 192, 60), kContentsSolid) << "but they block the player";
+    EXPECT_EQ(ContentsAt(1, 200, 128, 60), kContentsEmpty);
+    for (std::int32_t f = 0; f < gBsp.numFaces; ++f)
+        EXPECT_NE(TextureOfFace(f), "clip");
+}
+
+TEST_F(CompileTest, TheTexturesLumpHoldsEveryFrameOfAnAnimatedTexture) {
+    CompileSound("animated_room", AnimatedRoomMap());
+    EXPECT_EQ(LumpTextureNames(),
+              (std::vector<std::string>{"floor", "wall", "+1flow", "+0flow", "+2flow", "+3flow"}));
+}
+
+TEST_F(CompileTest, AMissingTextureIsLeftOutWithAWarning) {
+    CompileSound("missing_texture", MissingTextureMap());
+    EXPECT_TRUE(Logged("WARNING: texture nosuchtex not found\n"));
+    EXPECT_EQ(LumpTextureNames(), (std::vector<std::string>{"floor", "wall", ""}));
+}
+
+TEST_F(CompileTest, EveryRunStartsAfresh) {
+    const char* extensions[] = {".bsp", ".prt", ".pts", ".h1", ".h2"};
+    auto files = [&](const std::string& name) {
+        std::vector<std::string> bytes;
+        for (const char* extension : extensions)
+            bytes.push_back(ReadTestFile(Path(name, extension)));
+        return bytes;
+    };
+    CompileSound("first", LiquidRoomMap());
+    const std::vector<std::string> first = files("first");
+    CompileSound("other", DoorRoomMap());
+    CompileSound("first", LiquidRoomMap());
+    EXPECT_EQ(files("first"), first);
+    EXPECT_FALSE(first[0].empty());
+}
+
+TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
+    const struct {
+        const char* what;
+        std::string map;  // empty: no map file
+        bool ownMessage;  // the failure's own message reads as an error
+    } cases[] = {
+        {"no map file", "", true},
+        {"text ending in a quoted token", "{\n\"classname\" \"worldspawn", true},
+        {"a texture name too long",
+         Worldspawn(BoxBrush(0, 0, 0, 64, 64, 64, "averyveryverylongname")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Path("failing", ".map"));
+        std::filesystem::remove(Path("failing", ".bsp"));
+        if (c.map.empty()) {
+            gSteps.clear();
+            ClearLog();
+            QbspMain(Path("failing", ".map").c_str(), Path("fixtures", ".wad").c_str(),
+                     gCompilerPrintHook, RecordStep);
+        } else {
+            Compile("failing", c.map);
+        }
+        EXPECT_TRUE(ErrorLogged()) << Log();
+        EXPECT_EQ(Logged("Error parsing qbsp_out/failing.map: the compile stopped"), !c.ownMessage)
+            << Log();
+        EXPECT_FALSE(std::filesystem::exists(Path("failing", ".bsp")));
+    }
+}
+
+}  // namespace
