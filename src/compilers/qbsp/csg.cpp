@@ -117,6 +117,23 @@ void CarveBrush(const CompileBrush* b1, const BrushSet* brushes) {
     StoreOutsideFaces(outside, b1->contents != kContentsSolid);
 }
 
+// Whether the boxes of two faces' points meet (within the tolerance of equal points): faces
+// whose boxes are apart share no edge, which spares the search over every pair of edges.
+bool FaceBoxesMeet(const CompileFace* f1, const CompileFace* f2) {
+    Vec3 mins1, maxs1, mins2, maxs2;
+    ClearBounds(mins1, maxs1);
+    ClearBounds(mins2, maxs2);
+    for (std::int32_t i = 0; i < f1->numpoints; ++i)
+        AddPointToBounds(f1->points[i], mins1, maxs1);
+    for (std::int32_t i = 0; i < f2->numpoints; ++i)
+        AddPointToBounds(f2->points[i], mins2, maxs2);
+    for (std::int32_t k = 0; k < 3; ++k) {
+        if (mins1[k] > maxs2[k] + kEqualEpsilon || mins2[k] > maxs1[k] + kEqualEpsilon)
+            return false;
+    }
+    return true;
+}
+
 // The first edge i -> i + 1 of f1 that f2 runs the other way, as j -> j + 1.
 bool FindSharedEdge(const CompileFace* f1, const CompileFace* f2, std::int32_t* i,
                     std::int32_t* j) {
@@ -207,7 +224,7 @@ CompileFace* MergeTwoFaces(const CompileFace* f1, const CompileFace* f2) {
     const std::int32_t n2 = f2->numpoints;
     std::int32_t i = 0;
     std::int32_t j = 0;
-    if (!FindSharedEdge(f1, f2, &i, &j)) return nullptr;
+    if (!FaceBoxesMeet(f1, f2) || !FindSharedEdge(f1, f2, &i, &j)) return nullptr;
     const float* p1 = f1->points[i];
     const float* p2 = f1->points[(i + 1) % n1];
 

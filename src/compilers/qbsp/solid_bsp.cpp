@@ -47,6 +47,22 @@ double MidSplitValue(const BrushPlane& plane, const float* mins, const float* ma
     return value;
 }
 
+// True when no face of the surface can cross the plane: its bounds lie all in front of the
+// plane's on-plane band or all behind it.  The bounds hold every point of the faces, and the
+// margin covers the rounding of the sums, so this never says more than the faces would.
+bool SurfaceStaysOnOneSide(const CompileSurface* surface, const BrushPlane& plane) {
+    constexpr double kMargin = 0.001;
+    double low = -static_cast<double>(plane.dist);
+    double high = low;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        double a = static_cast<double>(plane.normal[k]) * surface->mins[k];
+        double b = static_cast<double>(plane.normal[k]) * surface->maxs[k];
+        low += a < b ? a : b;
+        high += a < b ? b : a;
+    }
+    return high <= kOnEpsilon - kMargin || low >= -kOnEpsilon + kMargin;
+}
+
 // The number of faces of the surfaces other than `split` (and not on a node) that its plane
 // cuts; counting stops once it exceeds `limit`.
 std::int32_t CountCutFaces(const CompileSurface* surfaces, const CompileSurface* split,
@@ -54,7 +70,7 @@ std::int32_t CountCutFaces(const CompileSurface* surfaces, const CompileSurface*
     const BrushPlane& plane = gBrushPlanes[split->planenum];
     std::int32_t count = 0;
     for (const CompileSurface* s = surfaces; s; s = s->next) {
-        if (s == split || s->onnode) continue;
+        if (s == split || s->onnode || SurfaceStaysOnOneSide(s, plane)) continue;
         for (const CompileFace* f = s->faces; f; f = f->next) {
             if (ClassifyFaceSide(f, plane) == kSideCross && ++count > limit) return count;
         }
