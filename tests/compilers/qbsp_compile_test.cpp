@@ -218,6 +218,33 @@ TEST_F(CompileTest, EveryModelHasItsOwnPlanesAndAModelWithoutBrushesStillLoads) 
     EXPECT_GE(floorPlanes, 2);
 }
 
+TEST_F(CompileTest, AWorldWithoutBrushesIsStillModelZero) {
+    Compile("no_brushes", Worldspawn("") + PointEntity("light", 0, 0, 64) +
+                              EntityBlock({{"classname", "func_wall"}}, BoxBrush(0, 0, 0, 64, 64, 64)));
+    EXPECT_TRUE(Logged("Entity with no valid brushes\n"));
+    std::vector<std::string> problems = CheckBspFile(Path("no_brushes", ".bsp").c_str());
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_EQ(gBsp.numModels, 2);
+    EXPECT_EQ(gBsp.models[0].numfaces, 0);
+    EXPECT_NE(std::string(gBsp.entData).find("\"model\" \"*1\""), std::string::npos);
+}
+
+TEST_F(CompileTest, TheEntityTextAloneCanBeReplaced) {
+    CompileSound("replaced", DoorRoomMap());
+    const std::string before = ReadTestFile(Path("replaced", ".bsp"));
+    // The same map with another light level: only the entity text changes.
+    std::string map = DoorRoomMap();
+    map.replace(map.find("\"classname\" \"light\""), 19, "\"classname\" \"light\"\n\"light\" \"250\"");
+    ASSERT_TRUE(Parse(map));
+    ReplaceEntityLump(Path("replaced", ".bsp").c_str());
+    EXPECT_TRUE(Logged("Updating entities lump...\n"));
+    ASSERT_TRUE(CheckBspFile(Path("replaced", ".bsp").c_str()).empty());
+    const std::string text(gBsp.entData);
+    EXPECT_NE(text.find("\"light\" \"250\""), std::string::npos);
+    EXPECT_NE(text.find("\"model\" \"*1\""), std::string::npos);
+    EXPECT_NE(ReadTestFile(Path("replaced", ".bsp")), before);
+}
+
 TEST_F(CompileTest, LiquidsSkyAndClipBrushesGiveTheirContents) {
     CompileSound("liquid_room", LiquidRoomMap());
     EXPECT_EQ(ContentsAt(0, 64, 64, 24), kContentsWater);

@@ -272,6 +272,11 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
 
     LoadMapFile(mapPath);
     if (CompilerStopped()) return;
+    if (gNumMapEntities == 0) {
+        // Without a world there is no model 0 for an engine to load.
+        CompilerStop("Error parsing %s: no entities", mapPath);
+        return;
+    }
     StartBSPOutput();
     BuildAllHulls();
     if (CompilerStopped()) return;
@@ -305,7 +310,8 @@ void CreateHullPass() {
 
 void CompileEntityModel(std::int32_t entity) {
     MapEntity& e = gMapEntities[entity];
-    if (!e.brushes) return;
+    // Every other entity without brushes makes no model; the world is always model 0.
+    if (!e.brushes && entity != 0) return;
     if (entity != 0) {
         if (entity == 1) CompilerPrint("--- Internal Entities ---\n");
         char name[16];

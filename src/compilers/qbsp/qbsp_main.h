@@ -27,7 +27,8 @@ void CompileMapFile(const char* mapPath, const char* bspPath);
 void BuildAllHulls();
 // Compiles every entity into the current hull; after a clipping hull writes its file.
 void CreateHullPass();
-// Compiles one entity (0 is the world) into one model of the current hull.
+// Compiles one entity into one model of the current hull: the world (entity 0) always, any
+// other entity when it has brushes.
 void CompileEntityModel(std::int32_t entity);
 
 // The hull being built (0, 1 or 2).
