@@ -219,8 +219,9 @@ TEST_F(CompileTest, EveryModelHasItsOwnPlanesAndAModelWithoutBrushesStillLoads) 
 }
 
 TEST_F(CompileTest, AWorldWithoutBrushesIsStillModelZero) {
-    Compile("no_brushes", Worldspawn("") + PointEntity("light", 0, 0, 64) +
-                              EntityBlock({{"classname", "func_wall"}}, BoxBrush(0, 0, 0, 64, 64, 64)));
+    Compile("no_brushes",
+            Worldspawn("") + PointEntity("light", 0, 0, 64) +
+                EntityBlock({{"classname", "func_wall"}}, BoxBrush(0, 0, 0, 64, 64, 64)));
     EXPECT_TRUE(Logged("Entity with no valid brushes\n"));
     std::vector<std::string> problems = CheckBspFile(Path("no_brushes", ".bsp").c_str());
     EXPECT_TRUE(problems.empty()) << problems.front();
@@ -234,7 +235,8 @@ TEST_F(CompileTest, TheEntityTextAloneCanBeReplaced) {
     const std::string before = ReadTestFile(Path("replaced", ".bsp"));
     // The same map with another light level: only the entity text changes.
     std::string map = DoorRoomMap();
-    map.replace(map.find("\"classname\" \"light\""), 19, "\"classname\" \"light\"\n\"light\" \"250\"");
+    map.replace(map.find("\"classname\" \"light\""), 19,
+                "\"classname\" \"light\"\n\"light\" \"250\"");
     ASSERT_TRUE(Parse(map));
     ReplaceEntityLump(Path("replaced", ".bsp").c_str());
     EXPECT_TRUE(Logged("Updating entities lump...\n"));
@@ -286,6 +288,13 @@ TEST_F(CompileTest, EveryRunStartsAfresh) {
     EXPECT_FALSE(first[0].empty());
 }
 
+// A room whose floor has a texture scale so small that it would be cut into millions of pieces.
+std::string TinyScaleRoom() {
+    std::string map = SealedBoxMap();
+    const std::size_t floor = map.find("floor 0 0 0 1 1");
+    return map.replace(floor, 15, "floor 0 0 0 0.001 0.001");
+}
+
 TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
     const struct {
         const char* what;
@@ -296,6 +305,8 @@ TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
         {"text ending in a quoted token", "{\n\"classname\" \"worldspawn", true},
         {"a texture name too long",
          Worldspawn(BoxBrush(0, 0, 0, 64, 64, 64, "averyveryverylongname")), false},
+        {"no entity at all", "// nothing but a comment\n", true},
+        {"a texture scale too small", TinyScaleRoom(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

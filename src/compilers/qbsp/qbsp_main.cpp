@@ -396,6 +396,11 @@ bool ReadClipHullFile(const char* path, std::int32_t hull) {
         if (head < 0 || head >= count) return parseError();
     }
 
+    const std::int32_t base = gBsp.numClipNodes;
+    if (count > kMaxMapClipNodes - base) {
+        CompilerStop("ReadClipHull: MAX_MAP_CLIPNODES");
+        return false;
+    }
     std::vector<ClipNodeLine> lines(static_cast<std::size_t>(count));
     for (ClipNodeLine& line : lines) {
         std::int32_t index = 0;
@@ -406,11 +411,6 @@ bool ReadClipHullFile(const char* path, std::int32_t hull) {
             !text.ReadInteger(&line.children[0]) || !text.ReadInteger(&line.children[1]) ||
             !ValidChild(line.children[0], count) || !ValidChild(line.children[1], count))
             return parseError();
-    }
-    const std::int32_t base = gBsp.numClipNodes;
-    if (count > kMaxMapClipNodes - base) {
-        CompilerStop("ReadClipHull: MAX_MAP_CLIPNODES");
-        return false;
     }
     const std::int32_t used = models < gBsp.numModels ? models : gBsp.numModels;
     for (std::int32_t k = 0; k < used; ++k)

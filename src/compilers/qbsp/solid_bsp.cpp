@@ -362,8 +362,12 @@ void SubdivideFace(CompileFace** link) {
                 if (v < mins) mins = v;
                 if (v > maxs) maxs = v;
             }
-            if (maxs - mins <= gSubdivideSize) break;
-
+            if (maxs - mins <= gSubdivideSize || CompilerStopped()) break;
+            if (gSolidBspCounts.subdivisions == kMaxMapFaces) {
+                // More pieces than a BSP file can hold faces: a scale this small cannot compile.
+                CompilerStop("MAX_MAP_FACES");
+                break;
+            }
             ++gSolidBspCounts.subdivisions;
             BrushPlane plane = {};
             VectorCopy(vector, plane.normal);
@@ -425,6 +429,13 @@ CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit) {
     while (!stack.empty()) {
         Work work = stack.back();
         stack.pop_back();
+        if (CompilerStopped()) {
+            // The run stopped: the rest of the tree is only released.
+            FreeSurfaceList(work.surfaces);
+            work.node->planenum = -1;
+            work.node->contents = kContentsSolid;
+            continue;
+        }
         CompileSurface* frontList = nullptr;
         CompileSurface* backList = nullptr;
         PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);

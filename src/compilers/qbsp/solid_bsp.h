@@ -78,7 +78,8 @@ void LinkConvexFaces(CompileSurface* surfaces, CompileNode* leaf);
 // keeps a link to its copy.
 CompileFace* MakeNodeFaces(CompileSurface* surface);
 // Cuts the face `*link` along its texture axes into pieces no wider than gSubdivideSize; the
-// pieces take its place in the list.  Sky and liquid faces are left whole.
+// pieces take its place in the list.  Sky and liquid faces are left whole.  A tree whose faces
+// would need more pieces than a BSP file holds faces stops the run ("MAX_MAP_FACES").
 void SubdivideFace(CompileFace** link);
 
 // The faces still on the tree's nodes, gathered per plane into surfaces (faces emptied by the
