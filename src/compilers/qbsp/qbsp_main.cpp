@@ -29,7 +29,6 @@ namespace {
 // ---- Run state -----------------------------------------------------------------------------
 
 struct RunFiles {
-    std::string map;
     std::string wad;
     std::string bsp;
     std::string hullBase;  // the BSP path with ".h0"; its last character is the hull number
@@ -261,7 +260,6 @@ int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHo
 }
 
 void CompileMapFile(const char* mapPath, const char* bspPath) {
-    gFiles.map = mapPath;
     gFiles.bsp = bspPath;
     gFiles.hullBase = WithExtension(bspPath, ".h0");
     gFiles.portals = WithExtension(bspPath, ".prt");
