@@ -45,6 +45,15 @@ void PutLong(std::string& bytes, std::size_t offset, std::int32_t value) {
     std::memcpy(bytes.data() + offset, &value, 4);
 }
 
+const std::uint8_t* Data(const std::string& bytes) {
+    return reinterpret_cast<const std::uint8_t*>(bytes.data());
+}
+
+Wad2Status ReadDirectory(const std::string& wad, std::vector<Wad2Lump>* lumps,
+                         std::int32_t* skipped) {
+    return ReadWad2Directory(Data(wad), static_cast<std::int32_t>(wad.size()), lumps, skipped);
+}
+
 // ---- The palette and WAD2 files
 // ------------------------------------------------------------------
 
@@ -69,9 +78,7 @@ TEST_F(OutputTest, BuiltWadFilesReadBackWithWholeMipTextures) {
     std::string wad = Bytes(BuildWad2File(textures));
     std::vector<Wad2Lump> lumps;
     std::int32_t skipped = -1;
-    ASSERT_EQ(ReadWad2Directory(reinterpret_cast<const std::uint8_t*>(wad.data()),
-                                static_cast<std::int32_t>(wad.size()), &lumps, &skipped),
-              Wad2Status::kOk);
+    ASSERT_EQ(ReadDirectory(wad, &lumps, &skipped), Wad2Status::kOk);
     EXPECT_EQ(skipped, 0);
     ASSERT_EQ(lumps.size(), textures.size());
     for (std::size_t k = 0; k < lumps.size(); ++k) {
@@ -79,7 +86,7 @@ TEST_F(OutputTest, BuiltWadFilesReadBackWithWholeMipTextures) {
         NormaliseWad2Name(textures[k].name.c_str(), expected);
         EXPECT_EQ(std::memcmp(lumps[k].name, expected, kWad2NameLength), 0);
         EXPECT_EQ(lumps[k].type, kWad2TypeMipTex);
-        const auto* lump = reinterpret_cast<const std::uint8_t*>(wad.data()) + lumps[k].filepos;
+        const auto* lump = Data(wad) + lumps[k].filepos;
         EXPECT_TRUE(IsWholeMipTexture(lump, lumps[k].disksize)) << textures[k].name;
         const std::int32_t w = textures[k].width;
         const std::int32_t h = textures[k].height;
@@ -96,16 +103,13 @@ TEST_F(OutputTest, AWadMadeElsewhereIsRead) {
     ASSERT_FALSE(wad.empty());
     std::vector<Wad2Lump> lumps;
     std::int32_t skipped = -1;
-    ASSERT_EQ(ReadWad2Directory(reinterpret_cast<const std::uint8_t*>(wad.data()),
-                                static_cast<std::int32_t>(wad.size()), &lumps, &skipped),
-              Wad2Status::kOk);
+    ASSERT_EQ(ReadDirectory(wad, &lumps, &skipped), Wad2Status::kOk);
     EXPECT_EQ(skipped, 0);
     int textures = 0;
     for (const Wad2Lump& lump : lumps) {
         if (lump.type != kWad2TypeMipTex) continue;
         ++textures;
-        EXPECT_TRUE(IsWholeMipTexture(
-            reinterpret_cast<const std::uint8_t*>(wad.data()) + lump.filepos, lump.disksize))
+        EXPECT_TRUE(IsWholeMipTexture(Data(wad) + lump.filepos, lump.disksize))
             << std::string(lump.name, kWad2NameLength);
     }
     EXPECT_EQ(textures, 11);
@@ -139,9 +143,7 @@ TEST_F(OutputTest, DamagedWadFilesAreRefusedOrLoseTheirBadEntries) {
         c.damage(wad);
         std::vector<Wad2Lump> lumps;
         std::int32_t skipped = -1;
-        EXPECT_EQ(ReadWad2Directory(reinterpret_cast<const std::uint8_t*>(wad.data()),
-                                    static_cast<std::int32_t>(wad.size()), &lumps, &skipped),
-                  c.status);
+        EXPECT_EQ(ReadDirectory(wad, &lumps, &skipped), c.status);
         EXPECT_EQ(skipped, c.skipped);
         if (c.status == Wad2Status::kOk)
             EXPECT_EQ(lumps.size(), FixtureTextures().size() - 1);
@@ -171,9 +173,7 @@ TEST_F(OutputTest, OnlyWholeMipTexturesPass) {
     for (const auto& c : cases) {
         std::string lump = whole;
         c.change(lump);
-        EXPECT_EQ(IsWholeMipTexture(reinterpret_cast<const std::uint8_t*>(lump.data()),
-                                    static_cast<std::int32_t>(lump.size())),
-                  c.whole)
+        EXPECT_EQ(IsWholeMipTexture(Data(lump), static_cast<std::int32_t>(lump.size())), c.whole)
             << c.what;
     }
 }

@@ -23,6 +23,11 @@ double RoundToNearest(double x) {
     return std::floor(x + 0.5);
 }
 
+float SnapToWhole(float value) {
+    double whole = RoundToNearest(value);
+    return std::fabs(value - whole) < kEqualEpsilon ? static_cast<float>(whole) : value;
+}
+
 void VectorAddScaled(const float* a, double scale, const float* b, float* out) {
     for (int k = 0; k < 3; ++k)
         out[k] = static_cast<float>(a[k] + scale * b[k]);

@@ -14,6 +14,8 @@ double VectorLength(const float* v);
 // 1 when every component differs by at most kEqualEpsilon, else 0.
 int VectorsNearlyEqual(const float* a, const float* b);
 double RoundToNearest(double x);
+// The nearest whole number when `value` lies within kEqualEpsilon of it, else `value`.
+float SnapToWhole(float value);
 // out = a + scale * b.
 void VectorAddScaled(const float* a, double scale, const float* b, float* out);
 void CrossProduct(const float* a, const float* b, float* out);

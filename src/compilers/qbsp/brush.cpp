@@ -41,12 +41,6 @@ bool SamePlane(const BrushPlane& a, const BrushPlane& b) {
            std::fabs(static_cast<double>(a.dist) - b.dist) < kOnEpsilon;
 }
 
-// Snaps a coordinate within 0.001 of a whole number onto it.
-float SnapToWhole(float value) {
-    double whole = std::floor(value + 0.5);
-    return std::fabs(value - whole) < kEqualEpsilon ? static_cast<float>(whole) : value;
-}
-
 const char* TextureNameOfFace(const MapFace* face) {
     if (face->texinfo < 0 || face->texinfo >= gBsp.numTexInfo) return "";
     std::int32_t miptex = gBsp.texInfo[face->texinfo].miptex;

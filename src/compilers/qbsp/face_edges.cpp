@@ -61,11 +61,6 @@ std::int32_t VertexBucket(const float* v) {
     return x * kVertexColumns + y;
 }
 
-float SnapToWhole(float value) {
-    double whole = std::floor(static_cast<double>(value) + 0.5);
-    return std::fabs(value - whole) < kEqualEpsilon ? static_cast<float>(whole) : value;
-}
-
 void RecordPlane(PooledVertex& vertex, std::int32_t planenum) {
     for (std::int32_t k = 0; k < vertex.numPlanes && k < 2; ++k) {
         if (vertex.planes[k] == planenum) return;

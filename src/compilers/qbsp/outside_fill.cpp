@@ -61,12 +61,6 @@ CompileNode* OtherNode(const CompilePortal* portal, const CompileNode* node) {
     return portal->nodes[0] == node ? portal->nodes[1] : portal->nodes[0];
 }
 
-const CompilePortal* NextPortal(const CompilePortal* portal, const CompileNode* node) {
-    if (portal->nodes[0] == node) return portal->next[0];
-    if (portal->nodes[1] == node) return portal->next[1];
-    return nullptr;
-}
-
 enum class Entry { kBlocked, kEntered, kOccupied };
 
 // Enters a leaf in the current pass: solid, sky and already reached leafs block; an occupied
@@ -104,7 +98,7 @@ bool FloodFromOutside(CompileNode* start, bool fill) {
         }
         const CompilePortal* portal = frame.next;
         frame.through = portal;
-        frame.next = NextPortal(portal, frame.leaf);
+        frame.next = NextPortalOfNode(portal, frame.leaf);
         CompileNode* other = OtherNode(portal, frame.leaf);
         entry = EnterLeaf(other, fill);
         if (entry == Entry::kOccupied) {

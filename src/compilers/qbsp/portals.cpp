@@ -23,12 +23,6 @@ std::int32_t SideOfNode(const CompilePortal* portal, const CompileNode* node) {
     return -1;
 }
 
-// The portal after `portal` in `node`'s list (null at the end, or when it does not name the node).
-const CompilePortal* NextInList(const CompilePortal* portal, const CompileNode* node) {
-    std::int32_t side = SideOfNode(portal, node);
-    return side < 0 ? nullptr : portal->next[side];
-}
-
 // Links `portal` with `node` in the place of `side` and `other` on the other side.
 void LinkOnSide(CompilePortal* portal, std::int32_t side, CompileNode* node, CompileNode* other) {
     if (side == 0) {
@@ -171,10 +165,11 @@ bool WritesPortal(const CompilePortal* portal, const CompileNode* leaf) {
            portal->nodes[1]->contents == leaf->contents;
 }
 
+// A coordinate within 0.001 of a whole number is written as that number.
 void WriteCoordinate(std::FILE* file, float value) {
-    double whole = std::floor(static_cast<double>(value) + 0.5);
-    if (std::fabs(value - whole) < kEqualEpsilon) {
-        std::fprintf(file, "%i ", static_cast<int>(whole));
+    float snapped = SnapToWhole(value);
+    if (snapped == std::floor(snapped) && std::fabs(snapped) < 2e9f) {
+        std::fprintf(file, "%i ", static_cast<int>(snapped));
     } else {
         std::fprintf(file, "%f ", static_cast<double>(value));
     }
@@ -207,6 +202,11 @@ void WritePortalLine(std::FILE* file, const CompilePortal* portal) {
 }
 
 }  // namespace
+
+const CompilePortal* NextPortalOfNode(const CompilePortal* portal, const CompileNode* node) {
+    std::int32_t side = SideOfNode(portal, node);
+    return side < 0 ? nullptr : portal->next[side];
+}
 
 void ResetOutsideNode() {
     gOutsideNode = {};
@@ -285,7 +285,7 @@ void SavePortalFile(CompileNode* head, const char* path) {
             return;
         }
         node->visleafnum = visLeafs++;
-        for (const CompilePortal* p = node->portals; p; p = NextInList(p, node)) {
+        for (const CompilePortal* p = node->portals; p; p = NextPortalOfNode(p, node)) {
             if (WritesPortal(p, node)) ++portals;
         }
     });
@@ -299,7 +299,7 @@ void SavePortalFile(CompileNode* head, const char* path) {
     std::fprintf(file, "PRT1\n%i\n%i\n", visLeafs, portals);
     WalkTree(head, [&](CompileNode* node) {
         if (!IsPortalFileLeaf(node)) return;
-        for (const CompilePortal* p = node->portals; p; p = NextInList(p, node)) {
+        for (const CompilePortal* p = node->portals; p; p = NextPortalOfNode(p, node)) {
             if (WritesPortal(p, node)) WritePortalLine(file, p);
         }
     });

@@ -27,6 +27,10 @@ void AddPortalToNode(CompilePortal* portal, CompileNode* front, CompileNode* bac
 // ("RemovePortalFromNode: portal not bounding leaf").
 bool RemovePortalFromNode(CompilePortal* portal, CompileNode* node);
 
+// The portal after `portal` in `node`'s list: null at the end, and when the portal does not name
+// the node.
+const CompilePortal* NextPortalOfNode(const CompilePortal* portal, const CompileNode* node);
+
 // Frees every portal of the tree and of the outside node, with their windings.
 void FreePortals(CompileNode* head);
 
