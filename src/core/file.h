@@ -1,7 +1,7 @@
 // K_File: a K_Stream whose bytes live in a disk file, opened through the C runtime's buffered
 // files (the same code in both builds).
 //
-// The file keeps a specification in the style of a classic desktop file system: folder, name,
+// The file keeps a description in the style of a classic desktop file system: folder, name,
 // extension, four-character type and creator codes (the type's letters are the extension).  Its
 // kind says which dialog, if any, chooses it (K_File::Choose) and in which direction it is
 // transferred.  Only the raw operations of the stream are replaced, so every chunk and value
