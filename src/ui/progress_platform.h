@@ -1,0 +1,13 @@
+// What the progress window's state (progress.cpp) asks of the platform: the window itself.
+// Implemented once for Win32 and once for the headless build.
+#pragma once
+
+#include <cstdint>
+
+// The window opens with the given mode (ProgressMode) and closes.
+void PlatformOpenProgress(std::int32_t mode);
+void PlatformCloseProgress();
+// Shows the texts and the bar at this value of the maximum and processes pending messages;
+// non-zero when the user pressed the window's button since the last call.
+std::int32_t PlatformStepProgress(const char* title, const char* text1, std::int32_t value,
+                                  std::int32_t maximum);
