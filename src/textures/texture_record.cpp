@@ -21,6 +21,8 @@ void TextureRecord::Init() {
     mirrorH = mirrorV = 0;
     uScale = vScale = verticalScale = kFixedOne;
     anchorMode = 5;
+    transferNumber_ = -1;
+    transferSerial_ = 0;
 }
 
 void TextureRecord::Free() {
@@ -91,12 +93,51 @@ void CopyTextureName(const TextureRecord* texture, char* buffer, std::int32_t ca
 
 std::int32_t TextureManager::Init() {
     shadingTables_ = nullptr;
+    documentTextures_ = nullptr;
+    transferSerial_ = 1;
+    nextTransferNumber_ = 0;
     return BuildShadingTables();
 }
 
 void TextureManager::Dispose() {
     FreeBlock(shadingTables_);
     delete this;
+}
+
+void TextureManager::BeginTransfer(K_Array* documentTextures) {
+    if (++transferSerial_ == 0) transferSerial_ = 1;
+    nextTransferNumber_ = 0;
+    documentTextures_ = documentTextures;
+}
+
+void TextureManager::EndTransfer() {
+    documentTextures_ = nullptr;
+}
+
+std::int32_t TextureManager::AssignTransferNumber(TextureRecord* texture) {
+    if (!texture) return kNoTextureNumber;
+    if (texture->TransferSerial() != transferSerial_)
+        texture->SetTransferNumber(nextTransferNumber_++, transferSerial_);
+    return texture->TransferNumber();
+}
+
+TextureRecord* TextureManager::GetTextureByNumber(std::int32_t number) {
+    if (number < 0 || !documentTextures_) return nullptr;
+    for (std::int32_t i = 0; i < documentTextures_->Count(); ++i) {
+        auto* record = static_cast<TextureRecord*>(documentTextures_->PointerAt(i));
+        if (record && record->TransferSerial() == transferSerial_ &&
+            record->TransferNumber() == number)
+            return record;
+    }
+    auto* record = new (std::nothrow) TextureRecord;
+    if (!record) return nullptr;
+    record->Init();
+    record->SetTransferNumber(number, transferSerial_);
+    if (documentTextures_->AppendPointer(record) < 0) {
+        record->Free();
+        return nullptr;
+    }
+    return record;
 }
 
 std::int32_t TextureManager::BuildShadingTables() {

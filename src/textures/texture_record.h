@@ -5,6 +5,11 @@
 //
 // Loading images belongs to the texture items; until they exist a record's image is attached by
 // whoever holds one (AttachImage), and the user registries only count.
+//
+// Chunks name textures by transfer number.  Writers ask the manager for a texture's number,
+// handed out from 0 in the order of first request during one transfer; readers ask for the
+// record of a number in the texture list of the document being read, which the document's
+// texture table then fills in.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +67,15 @@ public:
     RgbColor GetAverageColor() const { return averageColour_; }
     void SetAverageColor(const RgbColor& colour) { averageColour_ = colour; }
 
+    // The number under which the texture travelled in transfer `serial` of the manager (see
+    // TextureManager); the manager reads and sets them.
+    std::int32_t TransferNumber() const { return transferNumber_; }
+    std::uint32_t TransferSerial() const { return transferSerial_; }
+    void SetTransferNumber(std::int32_t number, std::uint32_t serial) {
+        transferNumber_ = number;
+        transferSerial_ = serial;
+    }
+
     // 1 when the side flag is non-zero, else 0; the mode is not consulted.
     static std::int32_t MirrorForSide(std::int32_t sideFlag, std::int32_t mode);
 
@@ -95,15 +109,34 @@ private:
     IntRect imageRect_;
     IntRect imageBounds_;
     RgbColor averageColour_;
+    std::int32_t transferNumber_ = -1;
+    std::uint32_t transferSerial_ = 0;
 };
 
-// The program-wide texture manager: here only its shading tables.
+// The transfer number that stands for no texture.
+inline constexpr std::int32_t kNoTextureNumber = -2;
+
+// The program-wide texture manager: here only its shading tables and the transfer numbers.
 class TextureManager : public K_Object {
 public:
     // Builds the shading tables; 0, or -3 without memory.
     std::int32_t Init();
     // Frees the tables, then the manager.
     void Dispose();
+
+    // Starts a transfer: every number handed out before is forgotten and numbering starts at 0;
+    // readers find and make records in `documentTextures` (TextureRecord pointers, or null),
+    // which owns them.
+    void BeginTransfer(K_Array* documentTextures);
+    // Readers find no document list any more; the numbers stay for the texture table's writer.
+    void EndTransfer();
+    // The texture's transfer number, handed out from the next free number on first request;
+    // -2 for no texture.
+    std::int32_t AssignTransferNumber(TextureRecord* texture);
+    // The record with that number in the document list, made as an empty record with that
+    // number (and appended to the list) when there is none yet; null for a negative number,
+    // without a document list or without memory.
+    TextureRecord* GetTextureByNumber(std::int32_t number);
     // Makes the 32 rows of the shading tables; 0, or -3 without memory.
     std::int32_t BuildShadingTables();
     // Row `row` (clamped to 0..31) of the tables, or null before they are built.
@@ -111,6 +144,11 @@ public:
 
 private:
     std::uint8_t* shadingTables_ = nullptr;
+    // Numbers are valid only in the transfer whose serial the record carries, so starting a
+    // transfer forgets them all without a list of the records.
+    std::uint32_t transferSerial_ = 1;
+    std::int32_t nextTransferNumber_ = 0;
+    K_Array* documentTextures_ = nullptr;  // not owned
 };
 
 // Copies the texture's name, or the empty text for no texture, into `buffer` of `capacity`
