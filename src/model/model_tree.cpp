@@ -275,6 +275,16 @@ void K_ModelObject::Rebuild() {
             node->DropDegenerateFaces();
         },
         nullptr);
+    if (SliceCount() > 0) {
+        // The slices changed the faces: the local box follows them.
+        WalkBox box;
+        ForEachWalkNode(
+            [](WalkNode* node, void* context) {
+                node->ExtendBounds(static_cast<WalkBox*>(context), kWalkLocalBox);
+            },
+            &box);
+        localBounds_ = box;
+    }
     UpdateWorldGeometry();
     RefreshSurfaceGeometry();
     if (container) {

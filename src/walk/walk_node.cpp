@@ -1,9 +1,14 @@
 #include "walk/walk_node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "math/fixed_vector.h"
+#include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/model_object.h"
 #include "model/surface.h"
@@ -251,7 +256,125 @@ std::int32_t WalkNode::IsLinkedWith(const WalkNode* other) const {
     return 0;
 }
 
-void WalkNode::BuildEdges() {}
+void WalkNode::BuildEdges() {
+    ApplySlices();
+}
+
+std::int32_t WalkNode::SliceDistances(const K_FixedPlane& plane, K_Array* distances) const {
+    const K_Array* vertices = object->LocalVertices();
+    const std::int32_t count = vertices ? vertices->Count() : 0;
+    const std::int32_t result = distances->SetCount(count);
+    if (result != kArrayOk) return result;
+    const double a = FixedToDouble(plane.a);
+    const double b = FixedToDouble(plane.b);
+    const double c = FixedToDouble(plane.c);
+    const double d = FixedToDouble(plane.d);
+    for (std::int32_t i = 0; i < count; ++i) {
+        FixedVector3 v;
+        vertices->Get(i, &v);
+        const double distance =
+            a * FixedToDouble(v.x) + b * FixedToDouble(v.y) + c * FixedToDouble(v.z) + d;
+        distances->Set(i, &distance);
+    }
+    return 0;
+}
+
+namespace {
+
+// The loops that the cut edges (exit index x 65536 + entry index, in the cut faces' winding)
+// close, each as a list of 16-bit vertex indices; a chain that does not close is dropped.
+std::vector<std::vector<std::int16_t>> ChainCutEdges(const K_Array* cutEdges) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> edges;
+    for (std::int32_t i = 0; i < cutEdges->Count(); ++i) {
+        std::int32_t edge = 0;
+        cutEdges->Get(i, &edge);
+        edges.emplace_back(edge >> 16, edge & 0xFFFF);
+    }
+    std::vector<bool> used(edges.size(), false);
+    std::vector<std::vector<std::int16_t>> loops;
+    for (std::size_t first = 0; first < edges.size(); ++first) {
+        if (used[first]) continue;
+        used[first] = true;
+        const std::int32_t start = edges[first].first;
+        std::vector<std::int16_t> loop{static_cast<std::int16_t>(start)};
+        std::int32_t current = edges[first].second;
+        bool closed = current == start;
+        while (!closed) {
+            std::size_t next = 0;
+            while (next < edges.size() && (used[next] || edges[next].first != current))
+                ++next;
+            if (next == edges.size()) break;  // an open chain
+            used[next] = true;
+            loop.push_back(static_cast<std::int16_t>(current));
+            current = edges[next].second;
+            closed = current == start;
+        }
+        if (closed && loop.size() >= 3) loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+// Whether the loop runs clockwise seen from the side `normal` points to, as the faces do.
+bool RunsLikeFaces(const std::vector<std::int16_t>& loop, const K_Array* vertices,
+                   const FixedVector3& normal) {
+    double sum[3] = {};
+    for (std::size_t k = 0; k < loop.size(); ++k) {
+        FixedVector3 p;
+        FixedVector3 q;
+        vertices->Get(loop[k], &p);
+        vertices->Get(loop[(k + 1) % loop.size()], &q);
+        const double px[3] = {FixedToDouble(p.x), FixedToDouble(p.y), FixedToDouble(p.z)};
+        const double qx[3] = {FixedToDouble(q.x), FixedToDouble(q.y), FixedToDouble(q.z)};
+        for (std::int32_t c = 0; c < 3; ++c) {
+            const std::int32_t c1 = (c + 1) % 3;
+            const std::int32_t c2 = (c + 2) % 3;
+            sum[c] += (px[c1] - qx[c1]) * (px[c2] + qx[c2]);
+        }
+    }
+    const double along = sum[0] * FixedToDouble(normal.x) + sum[1] * FixedToDouble(normal.y) +
+                         sum[2] * FixedToDouble(normal.z);
+    return along < 0;
+}
+
+}  // namespace
+
+void WalkNode::ApplySlices() {
+    const K_Array* planes = object ? object->SlicePlanes() : nullptr;
+    if (!planes || planes->Count() == 0) return;
+    K_Array* distances = NewArray(0, sizeof(double), 64);
+    K_Array* cutEdges = NewArray(0, sizeof(std::int32_t), 16);
+    K_Array* indices = NewArray(0, 2, 8);
+    for (std::int32_t j = 0; distances && cutEdges && indices && j < planes->Count(); ++j) {
+        const auto* plane = static_cast<const K_FixedPlane*>(planes->PointerAt(j));
+        if (!plane || (plane->a == 0 && plane->b == 0 && plane->c == 0)) continue;
+        if (SliceDistances(*plane, distances) != 0) break;
+        cutEdges->SetCount(0);
+        for (std::int32_t i = 0; i < FaceCount();) {
+            K_WalkFace* face = FaceAt(i);
+            if (face->ClipByPlane(distances, cutEdges)) {
+                ++i;
+                continue;
+            }
+            if (face->Surface()) face->Surface()->RemoveFace(face);
+            faces->Delete(i);
+            face->Destroy();
+        }
+        const std::int32_t polygon = object->SlicePolygonIndex(j);
+        const FixedVector3 normal = plane->ReversedNormal();
+        for (std::vector<std::int16_t>& loop : ChainCutEdges(cutEdges)) {
+            if (!RunsLikeFaces(loop, object->LocalVertices(), normal))
+                std::reverse(loop.begin(), loop.end());
+            indices->SetCount(0);
+            for (const std::int16_t index : loop)
+                indices->Append(&index);
+            AddFace(indices, static_cast<std::int16_t>(polygon), object->FindSurface(polygon));
+        }
+    }
+    for (K_Array* array : {distances, cutEdges, indices}) {
+        if (array) array->Destroy();
+    }
+    ComputeBounds(kWalkLocalBox);
+}
 
 void WalkNode::DropDegenerateFaces() {
     for (std::int32_t i = FaceCount() - 1; i >= 0; --i) {

@@ -12,6 +12,7 @@
 
 #include "core/array.h"
 
+class K_FixedPlane;
 class K_ModelObject;
 class K_Surface;
 class K_WalkFace;
@@ -99,9 +100,16 @@ struct WalkNode {
     void UnlinkAll();
     std::int32_t IsLinkedWith(const WalkNode* other) const;
 
-    // Prepares the faces after a build.  Cutting the faces by the object's slices belongs here;
-    // until the faces can be cut, a node keeps its faces whole.
+    // Prepares the faces after a build: cuts them by the object's slices (ApplySlices).
     void BuildEdges();
+    // Cuts the faces by each of the object's slice planes in turn, keeping the part on the
+    // plane's positive side: a face cut away entirely is dropped, and every closed loop of the
+    // cut edges becomes a face of the slice's polygon (its surface when it has one).  A slice
+    // whose normal is zero cuts nothing; cut edges that do not close a loop get no face.
+    void ApplySlices();
+    // One signed distance (a x + b y + c z + d, as a double) per local vertex of the object into
+    // `distances` (doubles).  0, or -4 without memory.
+    std::int32_t SliceDistances(const K_FixedPlane& plane, K_Array* distances) const;
     // Destroys the faces whose normal came out as zero.
     void DropDegenerateFaces();
     // Recomputes the lighting of every face.

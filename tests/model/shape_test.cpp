@@ -124,9 +124,9 @@ TEST_F(ShapeTest, SlicesHaveTheirOwnPolygon) {
     EXPECT_EQ(box->SlicePolygonIndex(0), 6);
     EXPECT_EQ(box->PolygonCount(), 7);
     EXPECT_EQ(box->FindSurface(6), nullptr);
-    K_Surface* cut = box->GetSurface(6);  // no walk face: an unbound surface
+    K_Surface* cut = box->GetSurface(6);  // bound to the face that closes the cut
     ASSERT_NE(cut, nullptr);
-    EXPECT_EQ(cut->FaceCount(), 0);
+    EXPECT_EQ(cut->FaceCount(), 1);
     EXPECT_EQ(box->GetPolygonNormal(6), (FixedVector3{0, 0, -kFixedOne}));
 
     box->RemoveSlice(plane);
