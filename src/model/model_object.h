@@ -92,6 +92,9 @@ public:
     // memory.
     virtual K_FixedPlane* NewSlicePlane();
     virtual K_Surface* NewSurface();
+    // The object form of the chunk transfer (prisms and meshes, each in a 'PRSM' chunk of its
+    // parent), in the stream's direction; see ReadWriteWorld.
+    std::int32_t ReadWrite(K_Stream* stream) override;
     // Hooks of the chunk forms: a chunk the common reader refuses, and the object's own chunks
     // before and after the common ones.  The base reads and writes nothing and returns 0.
     virtual std::int32_t ReadExtraChunk(K_Stream* stream, std::uint32_t tag);
@@ -109,6 +112,22 @@ public:
     std::int32_t InitMesh(K_Array* vertices, K_Array* polygons);
     void MakeWorld();
     void MakeGroup();
+
+    // ---- chunk transfer (documents, object libraries, the clipboard) ----
+    // The world form (a document's world root) and the item form (groups, each in a 'PGRP'
+    // chunk, and the top object of a library item or of the clipboard, which is always read as
+    // a group).  Writing reports one progress step per object; reading reports the stream's
+    // position (unless gSuppressReadProgress is set).  The progress window must be open.
+    //
+    // Results: 0; -2 when the user cancelled in the progress window; -3 or -4 when memory ran
+    // out; -1 when the stream failed (a write the storage could not take, or a damaged chunk
+    // structure) or, reading, when this object's own payload is damaged.  A child whose payload
+    // is damaged, or that cannot be built, is left out (its links too) and the rest is read.
+    std::int32_t ReadWriteWorld(K_Stream* stream);
+    std::int32_t ReadWriteItem(K_Stream* stream);
+    // The object's texture chunk 'PLTX': the transfer numbers of its inner and outer textures
+    // (each only when set).  0 or the first failure.
+    std::int32_t ReadWriteTextures(K_Stream* stream);
 
     // ---- kind ----
     std::uint16_t Kind() const { return kind_; }
@@ -364,6 +383,33 @@ public:
                              K_Array* collector) const;
 
 protected:
+    // ---- chunk transfer steps ----
+    enum TransferForm : std::int32_t { kObjectForm, kWorldForm, kItemForm };
+    std::int32_t WriteForm(K_Stream* stream, TransferForm form);
+    std::int32_t ReadForm(K_Stream* stream, TransferForm form);
+    // The chunk's payload in form `form`, once the gate accepted it; 0 or the failure.
+    std::int32_t ReadFormChunk(K_Stream* stream, TransferForm form, std::uint32_t tag,
+                               K_Array** skipList);
+    // The read gate: whether the object takes the chunk of `tag` now (see the .cpp); `flags`
+    // is the read state of the object.
+    std::int32_t AcceptChunk(std::uint32_t tag, std::uint16_t* flags);
+    std::int32_t ReadWriteColours(K_Stream* stream);
+    std::int32_t ReadWriteShading(K_Stream* stream);
+    std::int32_t ReadWriteOutline(K_Stream* stream);
+    std::int32_t ReadWriteMesh(K_Stream* stream);
+    std::int32_t ReadWriteSlices(K_Stream* stream);
+    std::int32_t ReadUnitsChunk(K_Stream* stream);
+    std::int32_t ReadLightsChunk(K_Stream* stream);
+    std::int32_t WriteSurfaces(K_Stream* stream);
+    std::int32_t ReadSurface(K_Stream* stream);
+    std::int32_t ReadWritePosition(K_Stream* stream);
+    // Writing needs no skip list; reading renumbers the records past the children left out.
+    std::int32_t ReadWriteConnections(K_Stream* stream, const K_Array* skipList);
+    std::int32_t WriteChildren(K_Stream* stream);
+    // Reads one child ('PRSM': object form; 'PGRP': item form) and adds it when it is valid;
+    // otherwise notes its place in `*skipList` (made on first use) and disposes it.
+    std::int32_t ReadChild(K_Stream* stream, K_Array** skipList, std::int32_t asGroup);
+
     // Steps of the builders and the slot edits.
     void FreeWalkNodes();
     std::int32_t AddWalkNode(WalkNode* node);

@@ -77,6 +77,12 @@ public:
     // Whether the owner must store the surface: any override or feature list, an anchor, or an
     // attachment in either list.
     std::int32_t NeedsSaving() const;
+    // The surface's chunks (the payload of its object's 'SURF' chunk after the polygon index)
+    // in the stream's direction: colour, texture and shading overrides, anchor, attachments,
+    // the Quake alignment and one 'FEAT' chunk per feature.  A non-overridden side of a
+    // surface that overrides the other side's texture travels as the object's texture there.
+    // 0, or the first failure (a damaged payload, -2 cancelled, -3 / -4 no memory).
+    std::int32_t ReadWrite(K_Stream* stream) override;
 
     K_ModelObject* Owner() const { return owner_; }
     std::uint16_t Flags() const { return flags_; }

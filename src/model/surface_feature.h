@@ -26,6 +26,7 @@ class K_AttachmentList;
 class K_Camera;
 class K_ClipRegion;
 class K_ModelObject;
+class K_Stream;
 class K_Surface;
 class K_Transform;
 class K_WalkFace;
@@ -74,6 +75,12 @@ public:
     // world outlines and the texture coordinates up to date, widens the object's boxes and
     // refreshes the covering.
     virtual void Update();
+
+    // The payload of the feature's 'FEAT' chunk after its list index, in the stream's
+    // direction.  Reading reports the stream's position to the progress window (unless the
+    // galleries suppress it).  0, or the first failure (a damaged payload, -2 cancelled, -3 /
+    // -4 no memory).  A feature read from a file is clear (opacity 0), whatever was stored.
+    std::int32_t ReadWrite(K_Stream* stream) override;
 
     // Makes the feature a free polygon of a copy of `points` (FixedPoint2) placed at (x, y),
     // black and opaque, then updates it.

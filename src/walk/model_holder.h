@@ -7,6 +7,7 @@
 
 #include "core/object.h"
 
+class K_Document;
 class K_ModelObject;
 
 class K_ModelHolder : public K_Object {
@@ -20,6 +21,8 @@ public:
     // calls its Init with this holder); null without memory.  The plain holder makes plain
     // K_ModelObjects.
     virtual K_ModelObject* NewModelObject();
+    // The document whose scene this is, or null (previews, galleries, the clipboard).
+    virtual K_Document* Document() const { return nullptr; }
 
     // Advances the change stamp; it never becomes 0.  Returns the new stamp.
     std::uint16_t BumpChangeStamp();

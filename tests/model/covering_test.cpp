@@ -211,11 +211,8 @@ TEST(CoverageDigest, TheSameAnswersInBothBuilds) {
         }
         return points;
     };
-    std::uint64_t digest = 0xCBF29CE484222325ull;
-    const auto add = [&digest](std::int64_t value) {
-        for (std::int32_t b = 0; b < 8; ++b)
-            digest = (digest ^ ((value >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
-    };
+    Digest digest;
+    const auto add = [&digest](std::int64_t value) { digest.Add(value); };
     for (std::int32_t round = 0; round < 200; ++round) {
         K_Array* area = polygon();
         CoverageRegion* region = InitCoverageRegion(area);
@@ -231,7 +228,7 @@ TEST(CoverageDigest, TheSameAnswersInBothBuilds) {
         DisposeCoverageRegion(region);
         area->Destroy();
     }
-    EXPECT_EQ(digest, 6204242680681906682ull);
+    EXPECT_EQ(digest.value, 6204242680681906682ull);
 }
 
 }  // namespace

@@ -52,6 +52,16 @@ inline K_Array* MakeMeshPolygons(std::initializer_list<std::initializer_list<std
     return polygons;
 }
 
+// A 64-bit FNV-1a digest of values, for results that both builds must reproduce exactly.
+struct Digest {
+    std::uint64_t value = 0xCBF29CE484222325ull;
+    // Adds the eight bytes of `number`, lowest first.
+    void Add(std::int64_t number) {
+        for (std::int32_t b = 0; b < 8; ++b)
+            value = (value ^ ((number >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+    }
+};
+
 // The vertex indices of a walk face as a vector.
 inline std::vector<std::int16_t> FaceIndices(const K_Array* indices) {
     std::vector<std::int16_t> out(indices->Count());

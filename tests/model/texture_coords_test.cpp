@@ -174,11 +174,8 @@ TEST_F(TextureCoordsTest, AnObjectTextureWithAnImageGivesEveryPolygonASurface) {
 TEST_F(TextureCoordsTest, TheSameCoordinatesInBothBuilds) {
     TestTexture texture("stone", true);
     texture.record->mappingMode = 1;
-    std::uint64_t digest = 0xCBF29CE484222325ull;
-    const auto add = [&digest](std::int64_t value) {
-        for (std::int32_t b = 0; b < 8; ++b)
-            digest = (digest ^ ((value >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
-    };
+    Digest digest;
+    const auto add = [&digest](std::int64_t value) { digest.Add(value); };
     for (std::int32_t turn = 0; turn < 12; ++turn) {
         for (const std::int32_t anchor : {0, 5}) {
             texture.record->anchorMode = anchor;
@@ -203,7 +200,7 @@ TEST_F(TextureCoordsTest, TheSameCoordinatesInBothBuilds) {
             dome->Dispose();
         }
     }
-    EXPECT_EQ(digest, 315286693241124552ull);
+    EXPECT_EQ(digest.value, 315286693241124552ull);
 }
 
 }  // namespace

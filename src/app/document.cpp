@@ -1,0 +1,53 @@
+#include "app/document.h"
+
+#include <new>
+
+#include "model/layer.h"
+#include "model/model_object.h"
+#include "model/object_node.h"
+
+std::int32_t K_Document::Init() {
+    layers_ = NewArray(0, kPointerSize, 4);
+    auto* holder = new (std::nothrow) K_DocumentHolder;
+    if (!layers_ || !holder || holder->Init(this) != 0) {
+        if (holder) holder->Dispose();
+        if (layers_) layers_->Destroy();
+        layers_ = nullptr;
+        return -3;
+    }
+    holder_ = holder;
+    return 0;
+}
+
+void K_Document::Destroy() {
+    if (holder_) holder_->Dispose();
+    holder_ = nullptr;
+    for (std::int32_t i = 0; layers_ && i < layers_->Count(); ++i) {
+        if (auto* layer = static_cast<K_Layer*>(layers_->PointerAt(i))) layer->Free();
+    }
+    if (layers_) layers_->Destroy();
+    layers_ = nullptr;
+    delete this;
+}
+
+std::int32_t K_Document::AddLayer(K_Layer* layer) {
+    if (!layers_) return kArrayNotFound;
+    const std::int32_t index = layers_->AppendPointer(layer);
+    if (index >= 0) layer->SetNumber(static_cast<std::int16_t>(index));
+    return index;
+}
+
+K_Layer* K_Document::LayerAt(std::int32_t number) const {
+    if (!layers_ || number < 0 || number >= layers_->Count()) return nullptr;
+    return static_cast<K_Layer*>(layers_->PointerAt(number));
+}
+
+K_ModelObject* K_Document::World() const {
+    return holder_ ? holder_->Model() : nullptr;
+}
+
+void K_Document::ObjectChanged(K_ModelObject*, std::int32_t) {}
+
+K_ModelObject* K_DocumentHolder::NewModelObject() {
+    return NewObjectNode();
+}

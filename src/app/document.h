@@ -1,0 +1,55 @@
+// K_Document: the main document, as far as the world model needs it so far: the scene's layer
+// list, indexed by layer number, which the objects' layer chunks name, and the document's
+// reaction to a changed object.  K_DocumentHolder: the document's model holder, whose factory
+// makes document objects (K_ObjectNode).
+#pragma once
+
+#include <cstdint>
+
+#include "core/array.h"
+#include "core/object.h"
+#include "walk/model_holder.h"
+
+class K_Layer;
+class K_ModelObject;
+
+// Codes of ObjectChanged.
+enum ObjectChange : std::int32_t {
+    kObjectGoingAway = 4,
+};
+
+class K_Document : public K_Object {
+public:
+    // An empty layer list and the scene: a document holder with its world root.  0, or -3
+    // without memory (nothing is left half made).
+    virtual std::int32_t Init();
+    // Disposes the scene, frees every layer and the list, then the document.
+    virtual void Destroy();
+
+    // K_Layer pointers by layer number; the document owns the layers.
+    K_Array* Layers() const { return layers_; }
+    // Appends a layer (the document owns it from now on) and numbers it by its place.  The
+    // index, or a negative array result.
+    std::int32_t AddLayer(K_Layer* layer);
+    // The layer of that number, or null.
+    K_Layer* LayerAt(std::int32_t number) const;
+    K_ModelHolder* Holder() const { return holder_; }
+    K_ModelObject* World() const;
+
+    // The document's reaction to a changed object: code 4 (the object is going away) closes the
+    // editor windows that show it, any other code is passed to them.  There are no editor
+    // windows yet, so nothing happens.
+    virtual void ObjectChanged(K_ModelObject* object, std::int32_t code);
+
+private:
+    K_Array* layers_ = nullptr;
+    K_ModelHolder* holder_ = nullptr;
+};
+
+class K_DocumentHolder : public K_ModelHolder {
+public:
+    // A new zero-filled K_ObjectNode; null without memory.
+    K_ModelObject* NewModelObject() override;
+    // The holder's owner, the document that made it.
+    K_Document* Document() const override { return static_cast<K_Document*>(OwnerObject()); }
+};

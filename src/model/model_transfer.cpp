@@ -1,0 +1,552 @@
+// K_ModelObject: the chunk transfer of the scene in its three forms.  The object form serves
+// prisms and meshes (each in a 'PRSM' chunk of its parent), the world form a document's world
+// root, the item form groups (each in a 'PGRP' chunk) and the top object of a library item or of
+// the clipboard.  The chunks are a persistent format: documents, object libraries and the
+// clipboard hold them.
+//
+// Reading goes through a gate: every common chunk is taken once and only before the first child,
+// 'SURF' chunks any number of times before the first child; the first child builds the object,
+// so that it is built before its children are attached.  Whatever the gate refuses goes to the
+// class's ReadExtraChunk.
+#include <cmath>
+#include <initializer_list>
+#include <new>
+
+#include "core/toolbox_records.h"
+#include "math/scale_plane.h"
+#include "math/transform.h"
+#include "model/attachment.h"
+#include "model/chunk_io.h"
+#include "model/chunk_tags.h"
+#include "model/light.h"
+#include "model/model_object.h"
+#include "model/surface.h"
+#include "walk/model_holder.h"
+
+namespace {
+
+// Bits of an object's read state.
+enum ReadState : std::uint16_t {
+    kReadShape = 0x0001,
+    kReadLights = 0x0002,
+    kReadColours = 0x0004,
+    kReadSlices = 0x0008,
+    kReadPosition = 0x0010,
+    kReadChildren = 0x0020,  // the object was built because its children have begun
+    kReadName = 0x0040,
+    kReadData = 0x0080,
+    kReadUnits = 0x0100,
+    kReadTextures = 0x0200,
+    kReadShading = 0x0400,
+    kReadAnchor = 0x0800,
+    kReadAttachments = 0x1000,
+};
+
+// A common chunk is accepted while none of `refusedWhen` is set; `marks` is set either way.
+struct GateRule {
+    std::uint32_t tag;
+    std::uint16_t refusedWhen;
+    std::uint16_t marks;
+};
+
+constexpr GateRule kGate[] = {
+    {kTagName, kReadChildren | kReadName, kReadName},
+    {kTagData, kReadChildren | kReadData, kReadData},
+    {kTagUnits, kReadChildren | kReadUnits, kReadUnits},
+    {kTagLights, kReadChildren | kReadLights, kReadLights},
+    {kTagColours, kReadChildren | kReadColours, kReadColours},
+    {kTagShading, kReadChildren | kReadShading, kReadShading},
+    {kTagOutline, kReadChildren | kReadShape, kReadShape},
+    {kTagMesh, kReadChildren | kReadShape, kReadShape},
+    {kTagSlices, kReadChildren | kReadSlices, kReadSlices},
+    {kTagTextures, kReadChildren | kReadTextures, kReadTextures},
+    {kTagSurface, kReadChildren, 0},
+    {kTagPosition, kReadChildren | kReadPosition, kReadPosition},
+    {kTagAnchor, kReadChildren | kReadAnchor, kReadAnchor},
+    {kTagAttachments, kReadChildren | kReadAttachments, kReadAttachments},
+};
+
+bool IsChildTag(std::uint32_t tag) {
+    return tag == kTagPrism || tag == kTagGroup || tag == kTagConnections;
+}
+
+bool IsAnyOf(std::uint32_t tag, std::initializer_list<std::uint32_t> tags) {
+    for (const std::uint32_t t : tags) {
+        if (t == tag) return true;
+    }
+    return false;
+}
+
+// The tags each form reads once the gate accepted them; the others are skipped.
+bool FormReads(std::int32_t form, std::uint32_t tag) {
+    if (IsChildTag(tag) || IsAnyOf(tag, {kTagName, kTagData, kTagUnits, kTagAttachments}))
+        return true;
+    switch (form) {
+        case 0:  // object
+            return true;
+        case 1:  // world
+            return IsAnyOf(tag, {kTagLights, kTagColours, kTagShading, kTagTextures});
+        default:  // item
+            return IsAnyOf(tag, {kTagAnchor, kTagPosition});
+    }
+}
+
+std::int32_t ReadWriteShort(K_Stream* stream, std::int16_t* value) {
+    return stream->ReadWriteValue(value, kValueBig16);
+}
+
+bool IsUsableUnits(double factor) {
+    return std::isfinite(factor) && factor > 0;
+}
+
+// The number of skip-list entries below `index`, or -1 when the list holds `index` itself.
+std::int32_t SkippedBelow(const K_Array* skipList, std::int32_t index) {
+    std::int32_t below = 0;
+    for (std::int32_t k = 0; skipList && k < skipList->Count(); ++k) {
+        std::int32_t entry = 0;
+        skipList->Get(k, &entry);
+        if (entry == index) return -1;
+        if (entry < index) ++below;
+    }
+    return below;
+}
+
+}  // namespace
+
+// ---- the three forms -------------------------------------------------------------------------
+
+std::int32_t K_ModelObject::ReadWrite(K_Stream* stream) {
+    return stream->IsWriting() ? WriteForm(stream, kObjectForm) : ReadForm(stream, kObjectForm);
+}
+
+std::int32_t K_ModelObject::ReadWriteWorld(K_Stream* stream) {
+    return stream->IsWriting() ? WriteForm(stream, kWorldForm) : ReadForm(stream, kWorldForm);
+}
+
+std::int32_t K_ModelObject::ReadWriteItem(K_Stream* stream) {
+    return stream->IsWriting() ? WriteForm(stream, kItemForm) : ReadForm(stream, kItemForm);
+}
+
+// ---- writing ---------------------------------------------------------------------------------
+
+std::int32_t K_ModelObject::WriteForm(K_Stream* stream, TransferForm form) {
+    // The results of the hooks and the payloads are not looked at one by one: a write that the
+    // storage could not take stays recorded on the stream and ends the transfer below.
+    WriteStateChunks(stream);
+    WriteBlockChunk(stream, kTagName, nameBlock_);
+    WriteBlockChunk(stream, kTagData, dataBlock_);
+    const auto writeAnchor = [&] {
+        K_Array* text = GetAnchorText();
+        return WriteBlockChunk(stream, kTagAnchor, text);
+    };
+    const auto writeAttachments = [&] {
+        WriteChunk(stream, kTagAttachments, [&] { return attachments_->ReadWrite(stream); });
+    };
+    if (form == kItemForm) {
+        if (HasAnchor()) writeAnchor();
+        if (attachments_) writeAttachments();
+    }
+    if (units_) WriteChunk(stream, kTagUnits, [&] { return units_->ReadWrite(stream); });
+    if (form != kItemForm) {
+        if (lights_) WriteChunk(stream, kTagLights, [&] { return lights_->ReadWrite(stream); });
+        WriteChunk(stream, kTagColours, [&] { return ReadWriteColours(stream); });
+    }
+    if (form == kObjectForm) {
+        WriteChunk(stream, kTagShading, [&] { return ReadWriteShading(stream); });
+        if (IsPrism()) WriteChunk(stream, kTagOutline, [&] { return ReadWriteOutline(stream); });
+        if (IsMesh()) WriteChunk(stream, kTagMesh, [&] { return ReadWriteMesh(stream); });
+        if (slicePlanes_) WriteChunk(stream, kTagSlices, [&] { return ReadWriteSlices(stream); });
+        if (innerTexture_ || outerTexture_)
+            WriteChunk(stream, kTagTextures, [&] { return ReadWriteTextures(stream); });
+        WriteSurfaces(stream);
+    }
+    if (form != kWorldForm)
+        WriteChunk(stream, kTagPosition, [&] { return ReadWritePosition(stream); });
+    if (form == kObjectForm) {
+        if (HasAnchor()) writeAnchor();
+        if (HasAttachments()) writeAttachments();
+    }
+    if (form == kWorldForm && attachments_) writeAttachments();
+    WriteLightChunks(stream);
+
+    std::int32_t result = ReportWriteProgress();
+    if (result == 0) result = stream->Failure();
+    if (result == 0 && children_) result = WriteChildren(stream);
+    return result;
+}
+
+std::int32_t K_ModelObject::WriteChildren(K_Stream* stream) {
+    std::int32_t result = 0;
+    bool linked = false;
+    for (std::int32_t i = 0; i < ChildCount() && result == 0; ++i) {
+        K_ModelObject* child = ChildAt(i);
+        if (child->IsGroup()) {
+            result = WriteChunk(stream, kTagGroup, [&] { return child->ReadWriteItem(stream); });
+            continue;
+        }
+        result = WriteChunk(stream, kTagPrism, [&] { return child->ReadWrite(stream); });
+        if (child->HasConnections(nullptr, kRelationSibling) ||
+            child->HasConnections(nullptr, kRelationParent))
+            linked = true;
+    }
+    if (result == 0 && linked) {
+        result = WriteChunk(stream, kTagConnections,
+                            [&] { return ReadWriteConnections(stream, nullptr); });
+    }
+    return result != 0 ? result : stream->Failure();
+}
+
+std::int32_t K_ModelObject::WriteSurfaces(K_Stream* stream) {
+    std::int32_t result = 0;
+    const std::int32_t slots = surfaces_ ? ClampedCount(surfaces_->Count()) : 0;
+    for (std::int32_t i = 0; i < slots && result == 0; ++i) {
+        K_Surface* surface = FindSurface(i);
+        if (!surface || !surface->NeedsSaving()) continue;
+        result = WriteChunk(stream, kTagSurface, [&] {
+            auto index = static_cast<std::int16_t>(i);
+            const std::int32_t written = ReadWriteShort(stream, &index);
+            return written != 0 ? written : surface->ReadWrite(stream);
+        });
+    }
+    return result;
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+std::int32_t K_ModelObject::AcceptChunk(std::uint32_t tag, std::uint16_t* flags) {
+    for (const GateRule& rule : kGate) {
+        if (rule.tag != tag) continue;
+        const bool accepted = (*flags & rule.refusedWhen) == 0;
+        *flags |= rule.marks;
+        return accepted ? 1 : 0;
+    }
+    if (!IsChildTag(tag)) return 0;
+    if (!(*flags & kReadShape) && !IsWorld() && !IsGroup()) return 0;
+    if (!(*flags & kReadChildren)) {
+        Rebuild();
+        *flags |= kReadChildren;
+    }
+    return 1;
+}
+
+std::int32_t K_ModelObject::ReadForm(K_Stream* stream, TransferForm form) {
+    std::int32_t result = ReportReadProgress(stream);
+    if (form == kItemForm) MakeGroup();
+    std::uint16_t flags = 0;
+    K_Array* skipList = nullptr;
+    std::uint32_t tag = 0;
+    while (result == 0 && NextChunk(stream, &tag)) {
+        if (AcceptChunk(tag, &flags)) {
+            if (FormReads(static_cast<std::int32_t>(form), tag))
+                result = ReadFormChunk(stream, form, tag, &skipList);
+        } else {
+            result = ReadExtraChunk(stream, tag);
+        }
+        stream->EndChunk();
+    }
+    if (!(flags & kReadChildren)) Rebuild();
+    if (skipList) skipList->Destroy();
+    if (result == 0 && stream->IsDamaged()) result = kStreamFailed;
+    if (result == 0) result = ReportReadProgress(stream);
+    // A short payload (1) or another oddity counts as damaged.
+    return result > 0 || result == kStreamBadKind ? kStreamFailed : result;
+}
+
+std::int32_t K_ModelObject::ReadFormChunk(K_Stream* stream, TransferForm, std::uint32_t tag,
+                                          K_Array** skipList) {
+    switch (tag) {
+        case kTagName:
+            return ReadBlockChunk(stream, &nameBlock_);
+        case kTagData:
+            return ReadBlockChunk(stream, &dataBlock_);
+        case kTagUnits:
+            return ReadUnitsChunk(stream);
+        case kTagLights:
+            return ReadLightsChunk(stream);
+        case kTagColours:
+            return ReadWriteColours(stream);
+        case kTagShading:
+            return ReadWriteShading(stream);
+        case kTagOutline:
+            return ReadWriteOutline(stream);
+        case kTagMesh:
+            return ReadWriteMesh(stream);
+        case kTagSlices:
+            return ReadWriteSlices(stream);
+        case kTagTextures:
+            return ReadWriteTextures(stream);
+        case kTagSurface:
+            return ReadSurface(stream);
+        case kTagPosition:
+            return ReadWritePosition(stream);
+        case kTagAnchor: {
+            std::int32_t result = 0;
+            K_Array* text = ReadChunkText(stream, &result);
+            if (text) SetAnchor(static_cast<const char*>(text->Data()));
+            if (text) text->Destroy();
+            return result;
+        }
+        case kTagAttachments:
+            return ReadAttachmentChunk(stream, &attachments_);
+        case kTagPrism:
+        case kTagGroup:
+            return ReadChild(stream, skipList, tag == kTagGroup);
+        case kTagConnections:
+            return ReadWriteConnections(stream, *skipList);
+        default:
+            return 0;
+    }
+}
+
+std::int32_t K_ModelObject::ReadChild(K_Stream* stream, K_Array** skipList, std::int32_t asGroup) {
+    K_ModelObject* child = owner_ ? owner_->NewModelObject() : NewPlainModelObject();
+    if (!child) return kTransferNoMemory;
+    child->Init(owner_);
+    std::int32_t result = asGroup ? child->ReadWriteItem(stream) : child->ReadWrite(stream);
+    if (result == 0 && child->IsValid()) {
+        AddChild(child);
+        if (child->Parent() == this) return 0;
+        result = kTransferNoMemory;
+    }
+    // Left out: its place among the children read is noted, so that the links renumber.
+    if (!*skipList) *skipList = NewArray(0, sizeof(std::int32_t), 4);
+    const std::int32_t place = (*skipList ? (*skipList)->Count() : 0) + ChildCount();
+    if (!*skipList || (*skipList)->Append(&place) < 0) result = kArrayNoMemory;
+    child->Dispose();
+    // A child whose own payload was damaged is dropped and the rest is read.
+    return IsFatalReadResult(stream, result) ? result : 0;
+}
+
+// ---- payloads --------------------------------------------------------------------------------
+
+std::int32_t K_ModelObject::ReadUnitsChunk(K_Stream* stream) {
+    auto* units = new (std::nothrow) K_Scale;
+    if (!units) return kTransferNoMemory;
+    units->Init();
+    std::int32_t result = units->ReadWrite(stream);
+    if (result == 0 && !IsUsableUnits(units->Value())) result = kStreamFailed;
+    if (result != 0) {
+        units->Free();
+        return result;
+    }
+    ClearUnits();
+    units_ = units;
+    return 0;
+}
+
+std::int32_t K_ModelObject::ReadLightsChunk(K_Stream* stream) {
+    K_LightList* lights = NewLightList();
+    if (!lights) return kTransferNoMemory;
+    const std::int32_t result = lights->ReadWrite(stream);
+    if (result != 0) {
+        lights->Dispose();
+        return result;
+    }
+    SetLights(lights);
+    UpdateSurfaces();
+    return 0;
+}
+
+// Two packed records: the inner colour (its first byte 0) and the outer colour with the
+// opacity's high byte first.
+std::int32_t K_ModelObject::ReadWriteColours(K_Stream* stream) {
+    std::uint16_t inner[4] = {innerColour_.red, innerColour_.green, innerColour_.blue, 0};
+    std::uint16_t outer[4] = {outerColour_.red, outerColour_.green, outerColour_.blue, opacity_};
+    std::int32_t result = ReadWriteToolboxRecord(stream, inner, kRecordPackedRgbQ);
+    if (result == 0) result = ReadWriteToolboxRecord(stream, outer, kRecordPackedRgbQ);
+    if (result != 0 || stream->IsWriting()) return result;
+    innerColour_ = {inner[0], inner[1], inner[2]};
+    outerColour_ = {outer[0], outer[1], outer[2]};
+    opacity_ = outer[3];
+    return 0;
+}
+
+std::int32_t K_ModelObject::ReadWriteShading(K_Stream* stream) {
+    std::uint8_t flags[2] = {innerSmooth_, outerSmooth_};
+    std::int32_t result = stream->ReadWriteValue(&flags[0], kValueByte);
+    if (result == 0) result = stream->ReadWriteValue(&flags[1], kValueByte);
+    if (result != 0 || stream->IsWriting()) return result;
+    innerSmooth_ = flags[0];
+    outerSmooth_ = flags[1];
+    return 0;
+}
+
+std::int32_t K_ModelObject::ReadWriteOutline(K_Stream* stream) {
+    if (!stream->IsWriting()) kind_ = kKindPrism;
+    std::int16_t outlineKind = outlineKind_;
+    std::uint8_t axis = axis_;
+    std::int8_t form = form_;
+    std::int16_t segments = segments_;
+    Fixed extents[2] = {extent1_, extent2_};
+    FixedPoint2 offsets[2] = {offset1_, offset2_};
+    std::int16_t count = ClampedCount(OutlinePointCount());
+    std::int32_t result = ReadWriteShort(stream, &outlineKind);
+    if (result == 0) result = stream->ReadWriteValue(&axis, kValueByte);
+    if (result == 0) result = stream->ReadWriteValue(&form, kValueByte);
+    if (result == 0) result = ReadWriteShort(stream, &segments);
+    for (Fixed& extent : extents) {
+        if (result == 0) result = ReadWriteToolboxRecord(stream, &extent, kRecordLong);
+    }
+    for (FixedPoint2& offset : offsets) {
+        if (result == 0) result = ReadWriteToolboxRecord(stream, &offset, kRecordLongs2);
+    }
+    if (result == 0) result = ReadWriteCount(stream, &count, sizeof(FixedPoint2));
+    if (result != 0) return result;
+    if (!stream->IsWriting()) {
+        if (!outline_) outline_ = NewArray(0, sizeof(FixedPoint2), 4);
+        if (!outline_ || outline_->SetCount(count) != kArrayOk) return kArrayNoMemory;
+        outlineKind_ = outlineKind;
+        axis_ = axis;
+        form_ = form;
+        segments_ = segments;
+        extent1_ = extents[0];
+        extent2_ = extents[1];
+        offset1_ = offsets[0];
+        offset2_ = offsets[1];
+    }
+    for (std::int32_t i = 0; i < count && result == 0; ++i)
+        result = ReadWriteToolboxRecord(stream, outline_->ElementAt(i), kRecordLongs2);
+    return result;
+}
+
+std::int32_t K_ModelObject::ReadWriteMesh(K_Stream* stream) {
+    const bool writing = stream->IsWriting();
+    if (!writing) {
+        kind_ = kKindMesh;
+        FreeMesh();
+        meshVertices_ = NewArray(0, sizeof(FixedVector3), 4);
+        meshPolygons_ = NewArray(0, kPointerSize, 4);
+        if (!meshVertices_ || !meshPolygons_) return kArrayNoMemory;
+    }
+    // Only arrays of the mesh's own layout are written; any other writes an empty mesh.
+    const bool usable = meshVertices_ && meshPolygons_ &&
+                        meshVertices_->ElementSize() == sizeof(FixedVector3) &&
+                        meshPolygons_->ElementSize() == kPointerSize;
+    std::int16_t vertices = ClampedCount(usable ? meshVertices_->Count() : 0);
+    std::int32_t result = ReadWriteCount(stream, &vertices, sizeof(FixedVector3));
+    if (result == 0 && !writing) result = meshVertices_->SetCount(vertices);
+    for (std::int32_t i = 0; i < vertices && result == 0; ++i)
+        result = ReadWriteToolboxRecord(stream, meshVertices_->ElementAt(i), kRecordVector);
+    // Each polygon takes at least its index count.
+    std::int16_t polygons = ClampedCount(usable ? meshPolygons_->Count() : 0);
+    if (result == 0) result = ReadWriteCount(stream, &polygons, 2);
+    for (std::int32_t p = 0; p < polygons && result == 0; ++p) {
+        auto* indices = writing ? static_cast<K_Array*>(meshPolygons_->PointerAt(p)) : nullptr;
+        if (indices && indices->ElementSize() != 2) indices = nullptr;
+        std::int16_t count = ClampedCount(indices ? indices->Count() : 0);
+        result = ReadWriteCount(stream, &count, 2);
+        if (result != 0) break;
+        if (!writing) {
+            indices = NewArray(count, 2, 4);
+            if (!indices) return kArrayNoMemory;
+            if (meshPolygons_->AppendPointer(indices) < 0) {
+                indices->Destroy();
+                return kArrayNoMemory;
+            }
+        }
+        for (std::int32_t k = 0; k < count && result == 0; ++k)
+            result = stream->ReadWriteValue(indices->ElementAt(k), kValueBig16);
+    }
+    return result;
+}
+
+std::int32_t K_ModelObject::ReadWriteSlices(K_Stream* stream) {
+    const bool writing = stream->IsWriting();
+    if (!writing && EnsureSliceList() != kArrayOk) return kArrayNoMemory;
+    std::int16_t count = ClampedCount(SliceCount() > 0 ? SliceCount() : 0);
+    std::int32_t result = ReadWriteCount(stream, &count, 16);
+    for (std::int32_t i = 0; i < count && result == 0; ++i) {
+        if (writing) {
+            result = static_cast<K_FixedPlane*>(slicePlanes_->PointerAt(i))->ReadWrite(stream);
+            continue;
+        }
+        K_FixedPlane* plane = NewSlicePlane();
+        if (!plane) {
+            result = kTransferNoMemory;
+            break;
+        }
+        result = plane->ReadWrite(stream);
+        if (result == 0 && slicePlanes_->AppendPointer(plane) < 0) result = kArrayNoMemory;
+        if (result != 0) plane->Free();
+    }
+    if (!writing && surfaces_ && EnsureSurfaceSlots(PolygonCount()) != kArrayOk)
+        return kArrayNoMemory;
+    return result;
+}
+
+std::int32_t K_ModelObject::ReadSurface(K_Stream* stream) {
+    std::int16_t index = 0;
+    const std::int32_t result = ReadWriteShort(stream, &index);
+    if (result != 0) return result;
+    const std::int32_t polygons = PolygonCount();
+    if (index < 0 || index >= polygons) return 0;
+    if (EnsureSurfaceSlots(polygons) != kArrayOk) return kArrayNoMemory;
+    if (FindSurface(index)) return 0;
+    K_Surface* surface = NewSurface();
+    if (!surface) return kTransferNoMemory;
+    surface->Init(this);
+    const std::int32_t read = surface->ReadWrite(stream);
+    if (read != 0) {
+        surface->Dispose();
+        return read;
+    }
+    surfaces_->Set(index, &surface);
+    return 0;
+}
+
+std::int32_t K_ModelObject::ReadWritePosition(K_Stream* stream) {
+    if (!worldTransform_ || !localTransform_) return kTransferNoMemory;
+    const std::int32_t result = worldTransform_->ReadWrite(stream);
+    if (result == 0 && !stream->IsWriting()) worldTransform_->CopyTo(localTransform_);
+    return result;
+}
+
+// The links between this object's polygons and its children's, and among its children's: a
+// count, then records (object A, polygon of A, object B, polygon of B) of 16-bit values, where
+// objects are child indices and A = -1 stands for this object.
+std::int32_t K_ModelObject::ReadWriteConnections(K_Stream* stream, const K_Array* skipList) {
+    if (stream->IsWriting()) {
+        const std::int32_t at = stream->Position();
+        std::int16_t count = 0;
+        std::int32_t result = ReadWriteShort(stream, &count);
+        std::int32_t records = 0;
+        for (std::int32_t q = 0; q < ChildCount() && result == 0; ++q) {
+            const K_ModelObject* child = ChildAt(q);
+            for (std::int32_t i = 0; child->surfaces_ && i < child->surfaces_->Count(); ++i) {
+                const K_Surface* surface = child->FindSurface(i);
+                if (surface) result = surface->WriteConnections(stream, q, i, children_, &records);
+                if (result != 0) break;
+            }
+        }
+        if (result != 0) return result;
+        const std::int32_t end = stream->Position();
+        count = ClampedCount(records);
+        result = stream->ReadWriteValueAt(&count, kValueBig16, at);
+        stream->SetPosition(end);
+        return result;
+    }
+    std::int16_t count = 0;
+    std::int32_t result = ReadWriteCount(stream, &count, 8);
+    const std::int32_t children = ChildCount();
+    for (std::int32_t k = 0; k < count && result == 0; ++k) {
+        std::int16_t record[4] = {};
+        for (std::int16_t& value : record) {
+            if (result == 0) result = ReadWriteShort(stream, &value);
+        }
+        if (result != 0) break;
+        std::int32_t a = record[0];
+        std::int32_t b = record[2];
+        const std::int32_t belowA = SkippedBelow(skipList, a);
+        const std::int32_t belowB = SkippedBelow(skipList, b);
+        if (belowA < 0 || belowB < 0) continue;  // a link of a child left out
+        a -= belowA;
+        b -= belowB;
+        if (b < 0 || b >= children) continue;
+        if (a == -1) {
+            ConnectSurfaces(record[1], ChildAt(b), record[3]);
+        } else if (a >= 0 && a < children && a != b) {
+            ChildAt(a)->ConnectSurfaces(record[1], ChildAt(b), record[3]);
+        }
+    }
+    return result;
+}

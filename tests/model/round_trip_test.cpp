@@ -1,0 +1,68 @@
+// Whole scenes through the chunk transfer: what is written reads back as it was, and both builds
+// write the very same bytes.
+#include <gtest/gtest.h>
+
+#include "app/document.h"
+#include "model/model_object.h"
+#include "rich_world.h"
+#include "transfer_support.h"
+
+namespace {
+
+class RoundTripTest : public DocumentTest {
+protected:
+    // The world form of `document`'s world, with its own texture numbering.
+    static Bytes WriteWorld(K_Document* document) {
+        TextureTransfer numbering;
+        std::int32_t result = -1;
+        Bytes bytes = WriteBytes(
+            [&](K_Stream* stream) { return document->World()->ReadWriteWorld(stream); }, &result);
+        EXPECT_EQ(result, 0);
+        return bytes;
+    }
+
+    RichWorldTextures textures_;  // outlive the scenes, which TearDown frees
+};
+
+TEST_F(RoundTripTest, ARichWorldComesBackAsItWasWritten) {
+    BuildRichWorld(document_, &textures_);
+    const Bytes first = WriteWorld(document_);
+
+    auto* copy = new K_Document;
+    ASSERT_EQ(copy->Init(), 0);
+    for (std::int32_t i = 0; i < 5; ++i) {
+        auto* layer = new K_Layer;
+        layer->Init("");
+        copy->AddLayer(layer);
+    }
+    Bytes second;
+    {
+        TextureTransfer read;
+        ASSERT_EQ(
+            ReadBytes(first,
+                      [&](K_Stream* stream) { return copy->World()->ReadWriteWorld(stream); }),
+            0);
+        ModelStatistics before;
+        ModelStatistics after;
+        document_->World()->GetStatistics(&before);
+        copy->World()->GetStatistics(&after);
+        EXPECT_EQ(after.objects, before.objects);
+        EXPECT_EQ(after.prisms, before.prisms);
+        EXPECT_EQ(after.meshes, before.meshes);
+        EXPECT_EQ(after.groups, before.groups);
+        EXPECT_EQ(after.slices, before.slices);
+        EXPECT_EQ(after.features, before.features);
+        EXPECT_EQ(after.faces, before.faces);
+        second = WriteWorld(copy);
+        copy->Destroy();
+    }
+    EXPECT_EQ(second, first);
+    // Both builds write these bytes.
+    Digest digest;
+    for (const std::uint8_t byte : first)
+        digest.Add(byte);
+    EXPECT_EQ(first.size(), 9236u);
+    EXPECT_EQ(digest.value, 2343012609614946230ull);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The chunks of surfaces and surface features: what each override writes, the Quake alignment,
+// texture numbers, anchors, attachment lists and features that cannot be kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/attachment.h"
+#include "model/model_object.h"
+#include "model/surface.h"
+#include "model/surface_feature.h"
+#include "transfer_support.h"
+
+namespace {
+
+class SurfaceTransferTest : public SceneTest {
+protected:
+    // The surface's chunks with the scene's texture numbering.
+    static Bytes WriteSurface(K_Surface* surface) {
+        TextureTransfer numbering;
+        return WriteBytes([&](K_Stream* s) { return surface->ReadWrite(s); });
+    }
+    // Reads the chunks into a new surface of polygon 1 of `object` (numbers name the records of
+    // `numbering`'s list); the object keeps it.
+    static K_Surface* ReadSurface(K_ModelObject* object, const Bytes& bytes,
+                                  std::int32_t* result = nullptr) {
+        K_Surface* surface = object->NewSurface();
+        surface->Init(object);
+        const std::int32_t read =
+            ReadBytes(bytes, [&](K_Stream* s) { return surface->ReadWrite(s); });
+        if (result) *result = read;
+        object->SurfaceSlots()->Set(1, &surface);
+        return surface;
+    }
+    static K_SurfaceFeature* NewSquareFeature() {
+        auto* feature = new K_SurfaceFeature;
+        feature->Init();
+        K_Array* points = MakeSquare(0.5);
+        feature->InitFromPoints(points, Units(1), Units(1));
+        points->Destroy();
+        return feature;
+    }
+
+    ShadingTables tables_;
+};
+
+TEST_F(SurfaceTransferTest, EachOverrideWritesItsChunk) {
+    K_ModelObject* box = NewBox(1, 0, 1);
+    K_Surface* surface = box->GetSurface(1);
+    surface->SetColour({0xFFFF, 0, 0}, 0xFFFF, 0);
+    Bytes bytes = WriteSurface(surface);
+    EXPECT_EQ(TagsOf(bytes), (std::vector<std::string>{"COLR", "MZWD"}));
+    EXPECT_EQ(PayloadOf(bytes, "COLR"), Join({Be16(1), {0xFF, 0xFF, 0, 0}}));
+    EXPECT_EQ(PayloadOf(bytes, "MZWD").size(), 22u);
+
+    surface->SetColour({0, 0xFFFF, 0}, 0x8000, 1);
+    surface->SetSmoothShading(1, 2);
+    surface->SetAnchor("12345678");
+    bytes = WriteSurface(surface);
+    EXPECT_EQ(TagsOf(bytes), (std::vector<std::string>{"COLR", "SUGR", "VRAN", "TDAT", "MZWD"}));
+    EXPECT_EQ(PayloadOf(bytes, "COLR"), Join({Be16(2), {0, 0, 0xFF, 0}, {0x80, 0, 0xFF, 0}}));
+    EXPECT_EQ(PayloadOf(bytes, "SUGR"), Join({Be16(3), {1}}));
+
+    K_ModelObject* copy = NewBox(1, 0, 1);
+    copy->EnsureSurfaceSlots(copy->PolygonCount());
+    K_Surface* read = ReadSurface(copy, bytes);
+    EXPECT_EQ(read->Flags(), surface->Flags());
+    EXPECT_EQ(read->GetColour(0), (RgbColor{0, 0xFF00, 0}));
+    EXPECT_EQ(read->OwnOpacity(), 0x8000);
+    EXPECT_EQ(read->GetSmoothShading(2), 1);
+    ASSERT_NE(read->GetAnchorText(), nullptr);
+    EXPECT_EQ(read->GetAnchorText()->Count(), 8);
+    copy->Dispose();
+    box->Dispose();
+}
+
+// A side that follows the object writes the object's texture there, so that it comes back
+// following the object instead of losing its texture.
+TEST_F(SurfaceTransferTest, ASideThatFollowsTheObjectKeepsTheObjectsTexture) {
+    TestTexture stone("stone");
+    TestTexture wood("wood");
+    for (const bool objectTextured : {false, true}) {
+        K_ModelObject* box = NewBox(1, 0, 1);
+        if (objectTextured) box->SetTexture(stone.record, 0);
+        box->GetSurface(1)->SetTexture(wood.record, 2);
+        TextureTransfer numbering;
+        const Bytes plate = WriteBytes([&](K_Stream* s) { return box->ReadWriteTextures(s); });
+        const Bytes bytes =
+            WriteBytes([&](K_Stream* s) { return box->FindSurface(1)->ReadWrite(s); });
+        const Bytes textures = PayloadOf(bytes, "SUTX");
+        EXPECT_EQ(PayloadOf(textures, "TXID"), objectTextured ? Be32(0) : Be32(-2));
+        EXPECT_EQ(PayloadOf(textures, "TXOD"), objectTextured ? Be32(1) : Be32(0));
+        EXPECT_EQ(TagsOf(textures), (std::vector<std::string>{"TXID", "TXOD", "TATR"}));
+
+        TextureTransfer reading;
+        K_ModelObject* copy = NewBox(1, 0, 1);
+        ASSERT_EQ(ReadBytes(plate, [&](K_Stream* s) { return copy->ReadWriteTextures(s); }), 0);
+        copy->EnsureSurfaceSlots(copy->PolygonCount());
+        K_Surface* read = ReadSurface(copy, bytes);
+        EXPECT_EQ(read->Flags(), kSurfaceOuterTexture) << objectTextured;
+        EXPECT_EQ(read->GetTexture(0), copy->GetTexture(0)) << objectTextured;
+        ASSERT_NE(read->GetTexture(2), nullptr);
+        EXPECT_EQ(read->GetTexture(2)->TransferNumber(), objectTextured ? 1 : 0);
+        copy->Dispose();
+        box->Dispose();
+    }
+}
+
+TEST_F(SurfaceTransferTest, QuakeAlignmentKeepsTheLowHalvesWithTheirSigns) {
+    K_ModelObject* box = NewBox(1, 0, 1);
+    K_Surface* surface = box->GetSurface(1);
+    surface->SetColour({}, 0xFFFF, 0);
+    surface->SetQuakeAlignment({-16, 0x12345, -90, 0.5, 2.0});
+    const Bytes bytes = WriteSurface(surface);
+    const Bytes alignment = PayloadOf(bytes, "MZWD");
+    EXPECT_EQ(Bytes(alignment.begin(), alignment.begin() + 6),
+              Join({Be16(0xFFF0), Be16(0x2345), Be16(0xFFA6)}));
+    K_ModelObject* copy = NewBox(1, 0, 1);
+    copy->EnsureSurfaceSlots(copy->PolygonCount());
+    const QuakeAlignment read = ReadSurface(copy, bytes)->GetQuakeAlignment();
+    EXPECT_EQ(read, (QuakeAlignment{-16, 0x2345, -90, 0.5, 2.0}));
+    copy->Dispose();
+    box->Dispose();
+}
+
+TEST_F(SurfaceTransferTest, BothAttachmentListsComeBack) {
+    K_ModelObject* box = NewBox(1, 0, 1);
+    K_Surface* surface = box->GetSurface(1);
+    surface->GetAttachments()->Add(kTagText, "main", 4, "", 1);
+    surface->GetExtraAttachments()->Add(kTagText, "extra", 5, "", 1);
+    const Bytes bytes = WriteSurface(surface);
+    K_ModelObject* copy = NewBox(1, 0, 1);
+    copy->EnsureSurfaceSlots(copy->PolygonCount());
+    K_Surface* read = ReadSurface(copy, bytes);
+    char text[16] = {};
+    EXPECT_EQ(read->GetAttachments()->GetText(text, sizeof text), 1);
+    EXPECT_STREQ(text, "main");
+    EXPECT_EQ(read->GetExtraAttachments()->GetText(text, sizeof text), 1);
+    EXPECT_STREQ(text, "extra");
+    copy->Dispose();
+    box->Dispose();
+}
+
+TEST_F(SurfaceTransferTest, FeaturesThatCannotBeKeptAreLeftOutAndOtherChunksSkipped) {
+    K_SurfaceFeature* feature = NewSquareFeature();
+    const Bytes square = WriteBytes([&](K_Stream* s) { return feature->ReadWrite(s); });
+    feature->Dispose();
+    // The same feature on two points.
+    const Bytes twoPoints = Join({Be16(1), Be16(2), Bytes(16, 0)});
+    Bytes lineFeature;
+    for (const ChunkView& chunk : ChunksOf(square))
+        lineFeature =
+            Join({lineFeature, Chunk(chunk.tag, chunk.tag == "POLY" ? twoPoints : chunk.payload)});
+    const Bytes mzwd = Chunk("MZWD", Bytes(22, 0));
+    const Bytes bytes =
+        Join({Chunk("XTRA", {1, 2, 3}), Chunk("FEAT", Join({Be16(0), square})),
+              Chunk("FEAT", Join({Be16(1), lineFeature})), Chunk("FEAT", Join({Be16(5), square})),
+              mzwd, Chunk("FEAT", Join({Be16(2), square}))});
+    K_ModelObject* box = NewBox(2, 0, 1);
+    box->EnsureSurfaceSlots(box->PolygonCount());
+    std::int32_t result = -1;
+    K_Surface* read = ReadSurface(box, bytes, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read->FeatureCount(), 2);
+    EXPECT_NE(read->FeatureList(0), nullptr);
+    EXPECT_EQ(read->FeatureList(1), nullptr);
+    EXPECT_NE(read->FeatureList(2), nullptr);
+    box->Dispose();
+}
+
+TEST_F(SurfaceTransferTest, AFeatureWritesItsChunksAndComesBackClear) {
+    K_SurfaceFeature* feature = NewSquareFeature();
+    feature->StoreColour({0x1234, 0x5678, 0x9ABC}, 0xFFFF);
+    feature->SetQuakeAlignment({0x12345, -3, 45, 1.0, 0.25});
+    Bytes bytes = WriteBytes([&](K_Stream* s) { return feature->ReadWrite(s); });
+    EXPECT_EQ(TagsOf(bytes), (std::vector<std::string>{"COLR", "MZWD", "POLY", "POSN"}));
+    EXPECT_EQ(PayloadOf(bytes, "COLR"), (Bytes{0xFF, 0x12, 0x56, 0x9A}));
+    EXPECT_EQ(PayloadOf(bytes, "POLY").size(), 4u + 4u * 8u);
+
+    auto* read = new K_SurfaceFeature;
+    read->Init();
+    ASSERT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return read->ReadWrite(s); }), 0);
+    EXPECT_EQ(read->GetColour(), (RgbColor{0x1200, 0x5600, 0x9A00}));
+    EXPECT_EQ(read->GetOpacity(), 0);
+    EXPECT_EQ(read->GetQuakeAlignment(), (QuakeAlignment{0x2345, -3, 45, 1.0, 0.25}));
+    EXPECT_EQ(read->IsValid(), 1);
+    EXPECT_EQ(read->GetKind(), feature->GetKind());
+    EXPECT_EQ(read->Placement()->GetPosition2D(), (FixedPoint2{Units(1), Units(1)}));
+
+    // A count beyond the outline chunk fails the feature.
+    Bytes damaged = bytes;
+    const std::size_t poly =
+        std::search(damaged.begin(), damaged.end(), "POLY", "POLY" + 4) - damaged.begin();
+    damaged[poly + 8 + 3] = 5;
+    auto* refused = new K_SurfaceFeature;
+    refused->Init();
+    EXPECT_EQ(ReadBytes(damaged, [&](K_Stream* s) { return refused->ReadWrite(s); }), -1);
+    refused->Dispose();
+    read->Dispose();
+    feature->Dispose();
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// The chunk transfer of model objects: the chunks each form writes, the read gate, children left
+// out with their links, damaged payloads and chunk structures, progress and cancelling.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/four_char_code.h"
+#include "gallery/read_progress.h"
+#include "model/model_object.h"
+#include "model/surface.h"
+#include "model/walk_face.h"
+#include "transfer_support.h"
+#include "ui/progress.h"
+#include "ui/progress_headless.h"
+
+namespace {
+
+using TransferTest = SceneTest;
+
+// A child prism chunk made of the given chunks.
+Bytes PrismChild(std::initializer_list<Bytes> chunks) {
+    return Chunk("PRSM", Join(chunks));
+}
+
+Bytes GoodPrism() {
+    return PrismChild({Chunk("POLY", SquarePoly(4, 4)), Chunk("POSN", IdentityPosition())});
+}
+
+// A CONN payload of records (A, a, B, b).
+Bytes Links(std::initializer_list<std::array<std::int32_t, 4>> records) {
+    Bytes payload = Be16(static_cast<std::int32_t>(records.size()));
+    for (const auto& r : records)
+        payload = Join({payload, Be16(r[0]), Be16(r[1]), Be16(r[2]), Be16(r[3])});
+    return payload;
+}
+
+// An object whose hooks record what they were offered.
+class RecordingObject : public K_ModelObject {
+public:
+    std::int32_t ReadExtraChunk(K_Stream*, std::uint32_t tag) override {
+        offered.push_back(FourCCText(tag));
+        return 0;
+    }
+    void Rebuild() override {
+        ++rebuilds;
+        K_ModelObject::Rebuild();
+    }
+    std::vector<std::string> offered;
+    std::int32_t rebuilds = 0;
+};
+
+TEST_F(TransferTest, ABarePrismWritesExactlyItsFourChunks) {
+    for (const std::int32_t points : {4, 3}) {
+        K_ModelObject* prism = NewObject();
+        K_Array* outline = points == 4 ? MakeSquare(1) : MakeOutline({{0, 0}, {0, 1}, {1, 0}});
+        prism->InitPrism(3, 1, outline, Units(1), 0);
+        outline->Destroy();
+        prism->SetColour({0x1234, 0xFFFF, 0}, 0xFFFF, 1);
+        const Bytes bytes = WriteBytes([&](K_Stream* s) { return prism->ReadWrite(s); });
+        EXPECT_EQ(TagsOf(bytes), (std::vector<std::string>{"COLR", "PLGR", "POLY", "POSN"}));
+        EXPECT_EQ(PayloadOf(bytes, "COLR"),
+                  (Bytes{0x00, 0x12, 0xFF, 0x00, 0xFF, 0x12, 0xFF, 0x00}));
+        EXPECT_EQ(PayloadOf(bytes, "POLY").size(), 32u + 8u * points);
+        EXPECT_EQ(PayloadOf(bytes, "POSN").size(), 48u);
+
+        K_ModelObject* copy = NewObject();
+        ASSERT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return copy->ReadWrite(s); }), 0);
+        EXPECT_EQ(copy->GetColour(0), (RgbColor{0x1200, 0xFF00, 0}));
+        EXPECT_EQ(copy->GetColour(2), (RgbColor{0x1200, 0xFF00, 0}));
+        EXPECT_EQ(copy->GetOpacity(), 0xFF00);
+        EXPECT_EQ(copy->OutlinePointCount(), points);
+        EXPECT_EQ(copy->FaceCount(), points + 2);
+        copy->Dispose();
+        prism->Dispose();
+    }
+}
+
+TEST_F(TransferTest, TheGateTakesEachChunkOnceAndChildrenOnlyOfABuiltObject) {
+    const Bytes bytes = Join({Chunk("NAME", {'a'}), Chunk("NAME", {'b'}), GoodPrism(),
+                              Chunk("POLY", SquarePoly(4, 4)), Chunk("POSN", IdentityPosition())});
+    auto* object = new RecordingObject;
+    object->Init(holder_);
+    ASSERT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return object->ReadWrite(s); }), 0);
+    ASSERT_NE(object->GetNameBlock(), nullptr);
+    EXPECT_EQ(object->GetNameBlock()->Count(), 1);
+    EXPECT_EQ(*static_cast<const char*>(object->GetNameBlock()->Data()), 'a');
+    // The second name, and the child before the outline, went to the hook.
+    EXPECT_EQ(object->offered, (std::vector<std::string>{"NAME", "PRSM"}));
+    EXPECT_EQ(object->ChildCount(), 0);
+    EXPECT_EQ(object->rebuilds, 1);  // once, at the end
+    object->Dispose();
+}
+
+TEST_F(TransferTest, AChildThatCannotBeBuiltIsLeftOutWithItsLinks) {
+    // Child 0 has two outline points; it is linked with child 1, child 2 with child 3.
+    K_ModelObject* children[4];
+    for (std::int32_t i = 0; i < 4; ++i) {
+        children[i] = NewObject();
+        K_Array* outline = i == 0 ? MakeOutline({{0, 0}, {0, 1}}) : MakeSquare(1);
+        children[i]->InitPrism(3, 1, outline, Units(1), 0);
+        outline->Destroy();
+        World()->AddChild(children[i]);
+    }
+    children[0]->ConnectSurfaces(0, children[1], 0);
+    children[2]->ConnectSurfaces(0, children[3], 1);
+    const Bytes bytes = WriteBytes([&](K_Stream* s) { return World()->ReadWriteWorld(s); });
+    EXPECT_EQ(PayloadOf(bytes, "CONN"), Links({{0, 0, 1, 0}, {2, 0, 3, 1}}));
+
+    ResetScene();
+    ASSERT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return World()->ReadWriteWorld(s); }), 0);
+    ASSERT_EQ(World()->ChildCount(), 3);
+    EXPECT_EQ(World()->ChildAt(0)->HasConnections(nullptr, -1), 0);
+    EXPECT_EQ(World()->ChildAt(1)->FindSurface(0)->IsConnected(
+                  World()->ChildAt(2), World()->ChildAt(2)->FindSurface(1), kRelationSibling),
+              1);
+    const Bytes again = WriteBytes([&](K_Stream* s) { return World()->ReadWriteWorld(s); });
+    EXPECT_EQ(PayloadOf(again, "CONN"), Links({{1, 0, 2, 1}}));
+}
+
+TEST_F(TransferTest, ADamagedPayloadDropsOnlyItsObject) {
+    const Bytes box = Chunk("POLY", SquarePoly(4, 4));
+    const Bytes position = Chunk("POSN", IdentityPosition());
+    const Bytes meshVertices = Join({Be16(3), Zeros(36)});
+    struct Case {
+        const char* what;
+        Bytes child;
+    };
+    const Case cases[] = {
+        {"a negative outline count", PrismChild({Chunk("POLY", SquarePoly(4, -1)), position})},
+        {"more outline points than the chunk holds",
+         PrismChild({Chunk("POLY", SquarePoly(4, 5)), position})},
+        {"more mesh vertices than the chunk holds",
+         PrismChild({Chunk("MESH", Join({Be16(200), Zeros(36), Be16(0)})), position})},
+        {"a negative polygon count", PrismChild({Chunk("MESH", Join({meshVertices, Be16(-3)}))})},
+        {"more indices than the chunk holds",
+         PrismChild({Chunk("MESH", Join({meshVertices, Be16(1), Be16(30), Be16(0), Be16(1)}))})},
+        {"more slices than the chunk holds",
+         PrismChild({box, Chunk("SLIC", Join({Be16(2), Zeros(16)})), position})},
+        {"a short colour chunk", PrismChild({Chunk("COLR", Zeros(5)), box, position})},
+        {"a short placement", PrismChild({box, Chunk("POSN", Zeros(20))})},
+        {"more links than the chunk holds",
+         PrismChild({box, position, GoodPrism(), Chunk("CONN", Join({Be16(4), Zeros(8)}))})},
+        {"damaged attachments", PrismChild({box, position, Chunk("TDAT", Join({Be16(-1)}))})},
+    };
+    for (const Case& c : cases) {
+        ResetScene();
+        // Two good prisms around the damaged one, linked across it.
+        const Bytes world =
+            Join({GoodPrism(), c.child, GoodPrism(), Chunk("CONN", Links({{0, 0, 2, 1}}))});
+        EXPECT_EQ(ReadBytes(world, [&](K_Stream* s) { return World()->ReadWriteWorld(s); }), 0)
+            << c.what;
+        ASSERT_EQ(World()->ChildCount(), 2) << c.what;
+        EXPECT_EQ(World()->ChildAt(0)->HasConnections(World()->ChildAt(1), kRelationSibling), 1)
+            << c.what;
+    }
+}
+
+TEST_F(TransferTest, ADamagedChunkStructureIsRefused) {
+    K_ModelObject* hall = NewBox(4, 0, 3);
+    hall->SetNameBlock("hall", 4);
+    hall->GetSurface(2)->SetColour({0xFFFF, 0, 0}, 0xFFFF, 1);
+    World()->AddChild(hall);
+    K_ModelObject* pillar = NewBox(1, 0, 2);
+    hall->AddChild(pillar);
+    hall->ConnectSurfaces(5, pillar, 5);
+    World()->AddChild(NewBox(1, 5, 6));
+    const Bytes bytes = WriteBytes([&](K_Stream* s) { return World()->ReadWriteWorld(s); });
+
+    std::vector<std::size_t> boundaries{0};
+    for (const ChunkView& chunk : ChunksOf(bytes))
+        boundaries.push_back(boundaries.back() + 8 + chunk.payload.size() +
+                             (chunk.payload.size() & 1));
+    ASSERT_EQ(boundaries.back(), bytes.size());
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+        ResetScene();
+        const Bytes cut(bytes.begin(), bytes.begin() + length);
+        const std::int32_t result =
+            ReadBytes(cut, [&](K_Stream* s) { return World()->ReadWriteWorld(s); });
+        const bool whole =
+            std::find(boundaries.begin(), boundaries.end(), length) != boundaries.end();
+        EXPECT_EQ(result, whole ? 0 : -1) << "cut at " << length;
+    }
+    // A length that runs past the enclosing chunk: the first chunk inside the first child.
+    std::size_t child = 0;
+    for (std::size_t k = 0; k + 1 < boundaries.size(); ++k) {
+        if (ChunksOf(bytes)[k].tag == "PRSM") {
+            child = boundaries[k];
+            break;
+        }
+    }
+    Bytes damaged = bytes;
+    damaged[child + 8 + 4] = 0x7F;
+    ResetScene();
+    EXPECT_EQ(ReadBytes(damaged, [&](K_Stream* s) { return World()->ReadWriteWorld(s); }), -1);
+}
+
+TEST_F(TransferTest, ProgressStepsPerObjectAndCancelling) {
+    for (std::int32_t i = 0; i < 3; ++i)
+        World()->AddChild(NewBox(1, i * 2, i * 2 + 1));
+    ASSERT_EQ(OpenProgress(), 0);
+    ScriptHeadlessProgressPress(0);
+    std::int32_t result = -1;
+    const Bytes bytes =
+        WriteBytes([&](K_Stream* s) { return World()->ReadWriteWorld(s); }, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(GetProgressValue(), 4);  // one step per object, the world root included
+
+    ScriptHeadlessProgressPress(2);
+    WriteBytes([&](K_Stream* s) { return World()->ReadWriteWorld(s); }, &result);
+    EXPECT_EQ(result, -2);
+    CloseProgress();
+
+    for (const std::int32_t suppressed : {0, 1}) {
+        ResetScene();
+        ASSERT_EQ(OpenProgress(), 0);
+        ScriptHeadlessProgressPress(suppressed ? 1 : 3);
+        gSuppressReadProgress = suppressed;
+        result = ReadBytes(bytes, [&](K_Stream* s) { return World()->ReadWriteWorld(s); });
+        gSuppressReadProgress = 0;
+        EXPECT_EQ(result, suppressed ? 0 : -2);
+        if (suppressed) {
+            EXPECT_EQ(HeadlessProgressSteps(), 0);
+        }
+        ScriptHeadlessProgressPress(0);
+        CloseProgress();
+    }
+}
+
+TEST_F(TransferTest, AnItemIsReadAsAGroup) {
+    K_ModelObject* box = NewBox(1, 0, 1);
+    const Bytes bytes = WriteBytes([&](K_Stream* s) { return box->ReadWrite(s); });
+    box->Dispose();
+    K_ModelObject* item = NewObject();
+    ASSERT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return item->ReadWriteItem(s); }), 0);
+    EXPECT_TRUE(item->IsGroup());
+    item->Dispose();
+}
+
+TEST_F(TransferTest, SurfacesOfPolygonsTheObjectLacksAreSkipped) {
+    const Bytes surface = Join({Chunk("COLR", Join({Be16(1), Be32(0x00FF0000)})),
+                                Chunk("MZWD", Join({Zeros(6), Zeros(16)}))});
+    const Bytes bytes =
+        Join({Chunk("POLY", SquarePoly(4, 4)), Chunk("SURF", Join({Be16(7), surface})),
+              Chunk("SURF", Join({Be16(2), surface})), Chunk("SURF", Join({Be16(2), surface})),
+              Chunk("POSN", IdentityPosition())});
+    K_ModelObject* object = NewObject();
+    ASSERT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return object->ReadWrite(s); }), 0);
+    EXPECT_EQ(object->PolygonCount(), 6);
+    EXPECT_EQ(object->SurfaceSlots()->Count(), 6);
+    ASSERT_NE(object->FindSurface(2), nullptr);
+    EXPECT_EQ(object->FindSurface(2)->GetColour(0), (RgbColor{0xFF00, 0, 0}));
+    EXPECT_EQ(object->GetFace(2)->Surface(), object->FindSurface(2));
+    object->Dispose();
+}
+
+TEST_F(TransferTest, LinksWithTheParentButNotWithTheWorld) {
+    const Bytes parentLink = Chunk("CONN", Links({{-1, 5, 0, 2}}));
+    K_ModelObject* parent = NewObject();
+    const Bytes bytes = Join({Chunk("POLY", SquarePoly(4, 4)), Chunk("POSN", IdentityPosition()),
+                              GoodPrism(), parentLink});
+    ASSERT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return parent->ReadWrite(s); }), 0);
+    ASSERT_EQ(parent->ChildCount(), 1);
+    K_ModelObject* child = parent->ChildAt(0);
+    EXPECT_EQ(parent->FindSurface(5)->IsConnected(child, child->FindSurface(2), kRelationChild), 1);
+    parent->Dispose();
+
+    ASSERT_EQ(ReadBytes(Join({GoodPrism(), parentLink}),
+                        [&](K_Stream* s) { return World()->ReadWriteWorld(s); }),
+              0);
+    EXPECT_EQ(World()->ChildAt(0)->HasConnections(nullptr, -1), 0);
+}
+
+}  // namespace
