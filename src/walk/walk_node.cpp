@@ -284,30 +284,47 @@ namespace {
 // The loops that the cut edges (exit index x 65536 + entry index, in the cut faces' winding)
 // close, each as a list of 16-bit vertex indices; a chain that does not close is dropped.
 std::vector<std::vector<std::int16_t>> ChainCutEdges(const K_Array* cutEdges) {
-    std::vector<std::pair<std::int32_t, std::int32_t>> edges;
+    struct Edge {
+        std::int32_t start;
+        std::int32_t end;
+        bool used;
+    };
+    std::vector<Edge> edges;
     for (std::int32_t i = 0; i < cutEdges->Count(); ++i) {
         std::int32_t edge = 0;
         cutEdges->Get(i, &edge);
-        edges.emplace_back(edge >> 16, edge & 0xFFFF);
+        edges.push_back({edge >> 16, edge & 0xFFFF, false});
     }
-    std::vector<bool> used(edges.size(), false);
+    // The edges by their start, so that each step of a chain finds its next edge at once.
+    std::vector<std::int32_t> byStart(edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k)
+        byStart[k] = static_cast<std::int32_t>(k);
+    std::stable_sort(byStart.begin(), byStart.end(), [&edges](std::int32_t a, std::int32_t b) {
+        return edges[a].start < edges[b].start;
+    });
+    const auto unusedFrom = [&](std::int32_t vertex) -> Edge* {
+        auto at = std::lower_bound(
+            byStart.begin(), byStart.end(), vertex,
+            [&edges](std::int32_t k, std::int32_t v) { return edges[k].start < v; });
+        for (; at != byStart.end() && edges[*at].start == vertex; ++at) {
+            if (!edges[*at].used) return &edges[*at];
+        }
+        return nullptr;
+    };
     std::vector<std::vector<std::int16_t>> loops;
-    for (std::size_t first = 0; first < edges.size(); ++first) {
-        if (used[first]) continue;
-        used[first] = true;
-        const std::int32_t start = edges[first].first;
-        std::vector<std::int16_t> loop{static_cast<std::int16_t>(start)};
-        std::int32_t current = edges[first].second;
-        bool closed = current == start;
+    for (Edge& first : edges) {
+        if (first.used) continue;
+        first.used = true;
+        std::vector<std::int16_t> loop{static_cast<std::int16_t>(first.start)};
+        std::int32_t current = first.end;
+        bool closed = current == first.start;
         while (!closed) {
-            std::size_t next = 0;
-            while (next < edges.size() && (used[next] || edges[next].first != current))
-                ++next;
-            if (next == edges.size()) break;  // an open chain
-            used[next] = true;
+            Edge* next = unusedFrom(current);
+            if (!next) break;  // an open chain
+            next->used = true;
             loop.push_back(static_cast<std::int16_t>(current));
-            current = edges[next].second;
-            closed = current == start;
+            current = next->end;
+            closed = current == first.start;
         }
         if (closed && loop.size() >= 3) loops.push_back(std::move(loop));
     }
