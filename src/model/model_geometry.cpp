@@ -26,6 +26,14 @@ std::int32_t IsDoubleForm(std::int32_t form) {
 
 }  // namespace
 
+std::int32_t PutOutlineInStandingOrder(K_Array* outline) {
+    if (!outline || FixedPolygonOrientation(outline) != kTurnCounterClockwise) return 0;
+    outline->Reverse();
+    if (FixedPolygonOrientation(outline) != kTurnCounterClockwise) return 1;
+    outline->Reverse();
+    return 0;
+}
+
 // ---- counts and indices ----------------------------------------------------------------------
 
 std::int32_t K_ModelObject::CapCount() const {
@@ -302,7 +310,7 @@ void K_ModelObject::BuildGeometry() {
         BuildMeshFaces();
         return;
     }
-    if (FixedPolygonOrientation(outline_) == kTurnCounterClockwise) outline_->Reverse();
+    PutOutlineInStandingOrder(outline_);
     PrismRingLayout layout;
     const std::int32_t result =
         form_ == kFormFlat ? BuildFlatVertices(&layout) : BuildDomeVertices(&layout);

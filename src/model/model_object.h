@@ -393,6 +393,8 @@ protected:
     // The read gate: whether the object takes the chunk of `tag` now (see the .cpp); `flags`
     // is the read state of the object.
     std::int32_t AcceptChunk(std::uint32_t tag, std::uint16_t* flags);
+    // Builds the object read so far (its surfaces' texture sides settled first).
+    void BuildAfterRead();
     std::int32_t ReadWriteColours(K_Stream* stream);
     std::int32_t ReadWriteShading(K_Stream* stream);
     std::int32_t ReadWriteOutline(K_Stream* stream);
@@ -487,3 +489,9 @@ protected:
 
 // A new zero-filled plain model object (not yet initialised); null without memory.
 K_ModelObject* NewPlainModelObject();
+
+// Puts an outline (FixedPoint2) of a prism or a surface feature in its standing order: reversed
+// when the orientation test finds it counter-clockwise.  An outline that the test finds
+// counter-clockwise both ways round (a self-crossing one can be) is left as it is, so that it
+// does not turn over at every build.  1 when the outline was reversed, else 0.
+std::int32_t PutOutlineInStandingOrder(K_Array* outline);

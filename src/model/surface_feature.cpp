@@ -128,7 +128,7 @@ K_WalkFace* K_SurfaceFeature::Face() const {
 // ---- geometry --------------------------------------------------------------------------------
 
 void K_SurfaceFeature::Update() {
-    if (outline_ && FixedPolygonOrientation(outline_) == kTurnCounterClockwise) outline_->Reverse();
+    PutOutlineInStandingOrder(outline_);
     UpdateObjectOutline();
     UpdateWorldOutline();
     UpdateTextureMapping();

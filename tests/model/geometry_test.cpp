@@ -95,6 +95,17 @@ TEST_F(GeometryTest, CounterClockwiseOutlineIsReversed) {
     EXPECT_EQ(prism->OutlinePoint(1), (FixedPoint2{Units(1), 0}));
     EXPECT_EQ(prism->OutlinePoint(2), (FixedPoint2{0, 0}));
     prism->Dispose();
+
+    // A self-crossing outline that the test finds counter-clockwise both ways round stays as it
+    // is, so that its side faces (and their surfaces) do not swap at every build.
+    K_ModelObject* crossed = NewObject();
+    outline = MakeOutline({{-8, -6}, {-8, 6}, {0, 9}, {8, 6}, {8, 21592.25}});
+    crossed->InitPrism(3, 1, outline, Units(1), 0);
+    outline->Destroy();
+    EXPECT_EQ(crossed->OutlinePoint(0), (FixedPoint2{Units(-8), Units(-6)}));
+    crossed->Rebuild();
+    EXPECT_EQ(crossed->OutlinePoint(0), (FixedPoint2{Units(-8), Units(-6)}));
+    crossed->Dispose();
 }
 
 TEST_F(GeometryTest, AxisMapping) {
