@@ -223,10 +223,19 @@ std::int32_t K_ModelObject::AcceptChunk(std::uint32_t tag, std::uint16_t* flags)
     if (!IsChildTag(tag)) return 0;
     if (!(*flags & kReadShape) && !IsWorld() && !IsGroup()) return 0;
     if (!(*flags & kReadChildren)) {
-        Rebuild();
+        BuildAfterRead();
         *flags |= kReadChildren;
     }
     return 1;
+}
+
+// A side whose override is the object's own texture there follows the object: that is how a
+// following side travels (see K_Surface::ReadWrite), whichever came first in the file.
+void K_ModelObject::BuildAfterRead() {
+    for (std::int32_t i = 0; surfaces_ && i < surfaces_->Count(); ++i) {
+        if (K_Surface* surface = FindSurface(i)) surface->FollowOwnerTextures();
+    }
+    Rebuild();
 }
 
 std::int32_t K_ModelObject::ReadForm(K_Stream* stream, TransferForm form) {
@@ -244,7 +253,7 @@ std::int32_t K_ModelObject::ReadForm(K_Stream* stream, TransferForm form) {
         }
         stream->EndChunk();
     }
-    if (!(flags & kReadChildren)) Rebuild();
+    if (!(flags & kReadChildren)) BuildAfterRead();
     if (skipList) skipList->Destroy();
     if (result == 0 && stream->IsDamaged()) result = kStreamFailed;
     if (result == 0) result = ReportReadProgress(stream);
@@ -453,6 +462,7 @@ std::int32_t K_ModelObject::ReadWriteMesh(K_Stream* stream) {
 std::int32_t K_ModelObject::ReadWriteSlices(K_Stream* stream) {
     const bool writing = stream->IsWriting();
     if (!writing && EnsureSliceList() != kArrayOk) return kArrayNoMemory;
+    if (!slicePlanes_) return 0;  // an object without a shape yet keeps no slices
     std::int16_t count = ClampedCount(SliceCount() > 0 ? SliceCount() : 0);
     std::int32_t result = ReadWriteCount(stream, &count, 16);
     for (std::int32_t i = 0; i < count && result == 0; ++i) {

@@ -125,6 +125,8 @@ public:
     void SetTextureOverride(TextureRecord* texture, std::int32_t side);
     // Forgets the override of side 0, 2 or both (1) and its registration.
     void ClearTextureOverride(std::int32_t side);
+    // A side overridden with the owner's own texture there follows the owner instead.
+    void FollowOwnerTextures();
     // The per-vertex texture coordinates of side 0 or 2 (alt: the second set), created empty on
     // first use (8-byte (u, v) pairs); null for any other side or without memory.
     K_Array* GetTextureCoords(std::int32_t side, std::int32_t alt);

@@ -1,6 +1,8 @@
 // The chunk transfer of surfaces and surface features, and the object's texture chunk 'PLTX',
 // which uses the same texture-number chunks.  A surface travels in its object's 'SURF' chunk
 // after the polygon index, a feature in its surface's 'FEAT' chunk after the list index.
+#include <initializer_list>
+
 #include "core/toolbox_records.h"
 #include "math/transform.h"
 #include "model/attachment.h"
@@ -95,14 +97,9 @@ std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
                     break;
                 }
                 case kTagSurfaceTextures:
+                    // The object settles the sides that follow it once it is read.
                     result = ReadTextureChunks(stream, [this](std::uint32_t t, TextureRecord* tx) {
-                        const std::int32_t side = t == kTagInnerTexture ? 0 : 2;
-                        // The object's own texture there means the side follows the object.
-                        if (tx && owner_ && owner_->GetTexture(side) == tx) {
-                            ClearTextureOverride(side);
-                        } else {
-                            SetTextureOverride(tx, side);
-                        }
+                        SetTextureOverride(tx, t == kTagInnerTexture ? 0 : 2);
                     });
                     break;
                 case kTagSurfaceShading: {
@@ -231,6 +228,15 @@ std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
         }
     }
     return result != 0 ? result : stream->Failure();
+}
+
+void K_Surface::FollowOwnerTextures() {
+    for (const std::int32_t side : {0, 2}) {
+        const std::uint16_t bit = side == 0 ? kSurfaceInnerTexture : kSurfaceOuterTexture;
+        TextureRecord* texture = textures_[Slot(side)];
+        if ((flags_ & bit) && texture && owner_ && owner_->GetTexture(side) == texture)
+            ClearTextureOverride(side);
+    }
 }
 
 // ---- surface features ------------------------------------------------------------------------

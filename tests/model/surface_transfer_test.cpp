@@ -75,32 +75,45 @@ TEST_F(SurfaceTransferTest, EachOverrideWritesItsChunk) {
 }
 
 // A side that follows the object writes the object's texture there, so that it comes back
-// following the object instead of losing its texture.
+// following the object instead of losing its texture.  (A side overridden with the object's own
+// texture comes back following it too: the file cannot tell the two apart.)
 TEST_F(SurfaceTransferTest, ASideThatFollowsTheObjectKeepsTheObjectsTexture) {
     TestTexture stone("stone");
     TestTexture wood("wood");
-    for (const bool objectTextured : {false, true}) {
+    struct Case {
+        const char* what;
+        bool objectTextured;
+        bool innerSameAsObject;
+        Bytes inner, outer;  // the numbers written
+    };
+    const Case cases[] = {{"untextured object", false, false, Be32(-2), Be32(0)},
+                          {"textured object", true, false, Be32(0), Be32(1)},
+                          {"override as the object's", true, true, Be32(0), Be32(1)}};
+    for (const Case& c : cases) {
         K_ModelObject* box = NewBox(1, 0, 1);
-        if (objectTextured) box->SetTexture(stone.record, 0);
+        if (c.objectTextured) box->SetTexture(stone.record, 0);
         box->GetSurface(1)->SetTexture(wood.record, 2);
-        TextureTransfer numbering;
-        const Bytes plate = WriteBytes([&](K_Stream* s) { return box->ReadWriteTextures(s); });
-        const Bytes bytes =
-            WriteBytes([&](K_Stream* s) { return box->FindSurface(1)->ReadWrite(s); });
-        const Bytes textures = PayloadOf(bytes, "SUTX");
-        EXPECT_EQ(PayloadOf(textures, "TXID"), objectTextured ? Be32(0) : Be32(-2));
-        EXPECT_EQ(PayloadOf(textures, "TXOD"), objectTextured ? Be32(1) : Be32(0));
-        EXPECT_EQ(TagsOf(textures), (std::vector<std::string>{"TXID", "TXOD", "TATR"}));
+        if (c.innerSameAsObject) box->GetSurface(1)->SetTextureOverride(stone.record, 0);
+        Bytes bytes;
+        {
+            TextureTransfer numbering;
+            bytes = WriteBytes([&](K_Stream* s) { return box->ReadWrite(s); });
+        }
+        const Bytes surface = PayloadOf(bytes, "SURF");
+        const Bytes textures = PayloadOf(Bytes(surface.begin() + 2, surface.end()), "SUTX");
+        EXPECT_EQ(TagsOf(textures), (std::vector<std::string>{"TXID", "TXOD", "TATR"})) << c.what;
+        EXPECT_EQ(PayloadOf(textures, "TXID"), c.inner) << c.what;
+        EXPECT_EQ(PayloadOf(textures, "TXOD"), c.outer) << c.what;
 
         TextureTransfer reading;
-        K_ModelObject* copy = NewBox(1, 0, 1);
-        ASSERT_EQ(ReadBytes(plate, [&](K_Stream* s) { return copy->ReadWriteTextures(s); }), 0);
-        copy->EnsureSurfaceSlots(copy->PolygonCount());
-        K_Surface* read = ReadSurface(copy, bytes);
-        EXPECT_EQ(read->Flags(), kSurfaceOuterTexture) << objectTextured;
-        EXPECT_EQ(read->GetTexture(0), copy->GetTexture(0)) << objectTextured;
+        K_ModelObject* copy = NewObject();
+        ASSERT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return copy->ReadWrite(s); }), 0);
+        const K_Surface* read = copy->FindSurface(1);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Flags(), kSurfaceOuterTexture) << c.what;
+        EXPECT_EQ(read->GetTexture(0), copy->GetTexture(0)) << c.what;
         ASSERT_NE(read->GetTexture(2), nullptr);
-        EXPECT_EQ(read->GetTexture(2)->TransferNumber(), objectTextured ? 1 : 0);
+        EXPECT_NE(read->GetTexture(2), copy->GetTexture(2));
         copy->Dispose();
         box->Dispose();
     }
