@@ -1,0 +1,83 @@
+// Fuzz entry over reading a world: any bytes are read as the world form of a document's world
+// root (the payload of a document's 'ROOT' chunk).  A world that reads is written, the writing
+// read back into a second document and written again: nothing read may be lost, so the two
+// writings must be the same bytes, and reading what was written must succeed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "app/document.h"
+#include "core/stream.h"
+#include "model/layer.h"
+#include "model/model_object.h"
+#include "textures/texture_record.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+K_Document* NewDocumentWithLayers() {
+    auto* document = new K_Document;
+    if (document->Init() != 0) std::abort();
+    for (std::int32_t i = 0; i < 3; ++i) {
+        auto* layer = new K_Layer;
+        layer->Init(nullptr);
+        document->AddLayer(layer);
+    }
+    return document;
+}
+
+// Reads the bytes into the document's world with a texture list of its own; the result.
+std::int32_t ReadWorld(K_Document* document, const std::uint8_t* data, std::size_t size,
+                       K_Array* textures) {
+    gTextureManager->BeginTransfer(textures);
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    if (size > 0)
+        stream->ReadWriteBytes(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size));
+    stream->SetDirection(kStreamReading);
+    stream->SetPosition(0);
+    const std::int32_t result = document->World()->ReadWriteWorld(stream);
+    stream->Destroy();
+    gTextureManager->EndTransfer();
+    return result;
+}
+
+Bytes WriteWorld(K_Document* document) {
+    gTextureManager->BeginTransfer(nullptr);
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    if (document->World()->ReadWriteWorld(stream) != 0) std::abort();
+    Bytes bytes(stream->Bytes(), stream->Bytes() + stream->Length());
+    stream->Destroy();
+    return bytes;
+}
+
+void FreeTextures(K_Array* textures) {
+    for (std::int32_t i = 0; i < textures->Count(); ++i)
+        static_cast<TextureRecord*>(textures->PointerAt(i))->Free();
+    textures->Destroy();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > (1u << 20)) return 0;
+    if (!gTextureManager) {
+        gTextureManager = new TextureManager;
+        gTextureManager->Init();
+    }
+    K_Document* document = NewDocumentWithLayers();
+    K_Array* textures = NewArray(0, kPointerSize, 4);
+    if (ReadWorld(document, data, size, textures) == 0) {
+        const Bytes first = WriteWorld(document);
+        K_Document* copy = NewDocumentWithLayers();
+        K_Array* copyTextures = NewArray(0, kPointerSize, 4);
+        if (ReadWorld(copy, first.data(), first.size(), copyTextures) != 0) std::abort();
+        if (WriteWorld(copy) != first) std::abort();
+        copy->Destroy();
+        FreeTextures(copyTextures);
+    }
+    document->Destroy();
+    FreeTextures(textures);
+    return 0;
+}
