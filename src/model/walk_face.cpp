@@ -243,17 +243,29 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2], const std::in
             for (std::int32_t c = 0; c < 3; ++c)
                 sum[slot][c] = normals[slot][c];
         }
-        for (std::int32_t i = 0; node_ && i < node_->FaceCount(); ++i) {
-            const K_WalkFace* other = node_->FaceAt(i);
-            if (other == this || !other->HasVertex(vertex)) continue;
+        const auto add = [&](const K_WalkFace* other) {
+            if (other == this) return;
             const std::int16_t* theirs = other->worldNormal_;
-            if (NormalCosine(worldNormal_, theirs) <= 0) continue;
+            if (NormalCosine(worldNormal_, theirs) <= 0) return;
             for (std::int32_t c = 0; c < 3; ++c) {
                 sum[0][c] -= theirs[c];
                 sum[1][c] += theirs[c];
             }
             ++count[0];
             ++count[1];
+        };
+        // The node's index of the faces at each vertex when it relights all its faces at once;
+        // otherwise every face is asked.  Either way each face counts once.
+        const auto* byVertex = node_ ? node_->facesByVertex : nullptr;
+        if (byVertex) {
+            if (vertex >= 0 && static_cast<std::size_t>(vertex) < byVertex->size()) {
+                for (const std::int32_t i : (*byVertex)[vertex])
+                    add(node_->FaceAt(i));
+            }
+        } else {
+            for (std::int32_t i = 0; node_ && i < node_->FaceCount(); ++i) {
+                if (node_->FaceAt(i)->HasVertex(vertex)) add(node_->FaceAt(i));
+            }
         }
         for (std::int32_t slot = 0; slot < 2; ++slot) {
             if (!levels[slot]) continue;
@@ -493,8 +505,18 @@ std::int32_t K_WalkFace::FindOrAddVertex(const FixedVector3& point) {
     K_ModelObject* object = Object();
     K_Array* vertices = object ? object->LocalVertices() : nullptr;
     if (!vertices) return -1;
-    const std::int32_t found = vertices->FindBytes(&point);
-    if (found >= 0) return found;
+    // The node's index of the vertices while it cuts all its faces; else a search.
+    auto* byPoint = node_ ? node_->vertexByPoint : nullptr;
+    const FixedVector3Key key{point.x, point.y, point.z};
+    if (byPoint) {
+        const auto found = byPoint->find(key);
+        if (found != byPoint->end()) return found->second;
+    } else {
+        const std::int32_t found = vertices->FindBytes(&point);
+        if (found >= 0) return found;
+    }
     if (vertices->Count() >= kMaxShapeVertices) return -1;
-    return vertices->Append(&point) >= 0 ? vertices->Count() - 1 : -1;
+    if (vertices->Append(&point) < 0) return -1;
+    if (byPoint) byPoint->emplace(key, vertices->Count() - 1);
+    return vertices->Count() - 1;
 }

@@ -358,6 +358,14 @@ bool RunsLikeFaces(const std::vector<std::int16_t>& loop, const K_Array* vertice
 void WalkNode::ApplySlices() {
     const K_Array* planes = object ? object->SlicePlanes() : nullptr;
     if (!planes || planes->Count() == 0) return;
+    std::map<FixedVector3Key, std::int32_t> byPoint;
+    const K_Array* vertices = object->LocalVertices();
+    for (std::int32_t i = 0; vertices && i < vertices->Count(); ++i) {
+        FixedVector3 v;
+        vertices->Get(i, &v);
+        byPoint.emplace(FixedVector3Key{v.x, v.y, v.z}, i);
+    }
+    vertexByPoint = &byPoint;
     K_Array* distances = NewArray(0, sizeof(double), 64);
     K_Array* cutEdges = NewArray(0, sizeof(std::int32_t), 16);
     K_Array* indices = NewArray(0, 2, 8);
@@ -390,6 +398,7 @@ void WalkNode::ApplySlices() {
     for (K_Array* array : {distances, cutEdges, indices}) {
         if (array) array->Destroy();
     }
+    vertexByPoint = nullptr;
     ComputeBounds(kWalkLocalBox);
 }
 
@@ -405,8 +414,22 @@ void WalkNode::DropDegenerateFaces() {
 }
 
 void WalkNode::RelightFaces() {
+    std::vector<std::vector<std::int32_t>> byVertex;
+    for (std::int32_t i = 0; i < FaceCount(); ++i) {
+        const K_Array* indices = FaceAt(i)->VertexIndices();
+        for (std::int32_t k = 0; k < indices->Count(); ++k) {
+            std::int16_t vertex = 0;
+            indices->Get(k, &vertex);
+            if (vertex < 0) continue;
+            if (static_cast<std::size_t>(vertex) >= byVertex.size()) byVertex.resize(vertex + 1);
+            std::vector<std::int32_t>& holders = byVertex[vertex];
+            if (holders.empty() || holders.back() != i) holders.push_back(i);
+        }
+    }
+    facesByVertex = &byVertex;
     for (std::int32_t i = 0; i < FaceCount(); ++i)
         FaceAt(i)->ComputeLighting();
+    facesByVertex = nullptr;
 }
 
 void WalkNode::ClearFaceCaches() {

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "core/array.h"
+#include "math/fixed_vector.h"
 
 class K_FixedPlane;
 class K_ModelObject;
@@ -42,6 +45,14 @@ enum WalkBoxMode : std::int32_t {
 
 struct WalkNode;
 
+// A local vertex as an ordered key.
+struct FixedVector3Key {
+    Fixed x, y, z;
+    bool operator<(const FixedVector3Key& o) const {
+        return x != o.x ? x < o.x : (y != o.y ? y < o.y : z < o.z);
+    }
+};
+
 // A contact with a touching node; the normal points from this node to the other.
 struct WalkContact {
     WalkNode* other = nullptr;
@@ -61,6 +72,13 @@ struct WalkNode {
     std::uint8_t mirror = 0;       // the object's scale has an odd number of negative factors
     K_Array* contained = nullptr;  // WalkNode pointers of the nodes filed inside (not owned)
     K_Array* contacts = nullptr;   // WalkContact records
+
+    // Indexes that live only while the node works through all its faces at once, so that each
+    // face finds what it needs without searching every face or vertex (null otherwise):
+    // while RelightFaces runs, the faces holding each local vertex (face indices, each face
+    // once, in face order); while ApplySlices runs, each local vertex's first index.
+    const std::vector<std::vector<std::int32_t>>* facesByVertex = nullptr;
+    std::map<FixedVector3Key, std::int32_t>* vertexByPoint = nullptr;
 
     // A new node for `object` with no faces and empty boxes; null without memory.
     static WalkNode* New(K_ModelObject* object);
