@@ -32,6 +32,20 @@ std::int32_t WriteChunk(K_Stream* stream, std::uint32_t tag, const Payload& writ
 // (K_Stream::EndChunk), which skips what it did not read.
 bool NextChunk(K_Stream* stream, std::uint32_t* tag);
 
+// Enters each chunk of the enclosing one in turn and hands its tag to `handle` (a callable
+// returning a result), ending the chunk after it, until the end or a non-zero result.  The
+// result, or -1 when the stream turned out damaged.
+template <typename Handler>
+std::int32_t ReadEachChunk(K_Stream* stream, const Handler& handle) {
+    std::int32_t result = 0;
+    std::uint32_t tag = 0;
+    while (result == 0 && NextChunk(stream, &tag)) {
+        result = handle(tag);
+        stream->EndChunk();
+    }
+    return result != 0 ? result : (stream->IsDamaged() ? kStreamFailed : 0);
+}
+
 // A chunk of `tag` holding the bytes of `block` (nothing when the block is null).
 std::int32_t WriteBlockChunk(K_Stream* stream, std::uint32_t tag, const K_Array* block);
 // Replaces *block by a new byte array holding the rest of the chunk (BytesLeft).  0, the stream's
@@ -40,6 +54,18 @@ std::int32_t ReadBlockChunk(K_Stream* stream, K_Array** block);
 // The rest of the chunk as a zero-terminated text in a new byte array (the caller destroys it);
 // null without memory.  A zero byte within the chunk ends the text there.
 K_Array* ReadChunkText(K_Stream* stream, std::int32_t* result);
+
+// Reads the rest of the chunk as an anchor text and hands it to `set` (a callable taking the
+// zero-terminated text).  0, the stream's result, or -4 without memory.
+template <typename Set>
+std::int32_t ReadAnchorChunk(K_Stream* stream, const Set& set) {
+    std::int32_t result = 0;
+    K_Array* text = ReadChunkText(stream, &result);
+    if (!text) return result;
+    set(static_cast<const char*>(text->Data()));
+    text->Destroy();
+    return result;
+}
 
 // Replaces *list by a fresh list named with the empty text and reads a list payload into it.
 std::int32_t ReadAttachmentChunk(K_Stream* stream, K_AttachmentList** list);

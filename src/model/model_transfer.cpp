@@ -243,19 +243,15 @@ std::int32_t K_ModelObject::ReadForm(K_Stream* stream, TransferForm form) {
     if (form == kItemForm) MakeGroup();
     std::uint16_t flags = 0;
     K_Array* skipList = nullptr;
-    std::uint32_t tag = 0;
-    while (result == 0 && NextChunk(stream, &tag)) {
-        if (AcceptChunk(tag, &flags)) {
-            if (FormReads(static_cast<std::int32_t>(form), tag))
-                result = ReadFormChunk(stream, form, tag, &skipList);
-        } else {
-            result = ReadExtraChunk(stream, tag);
-        }
-        stream->EndChunk();
+    if (result == 0) {
+        result = ReadEachChunk(stream, [&](std::uint32_t tag) {
+            if (!AcceptChunk(tag, &flags)) return ReadExtraChunk(stream, tag);
+            const bool reads = FormReads(static_cast<std::int32_t>(form), tag);
+            return reads ? ReadFormChunk(stream, form, tag, &skipList) : 0;
+        });
     }
     if (!(flags & kReadChildren)) BuildAfterRead();
     if (skipList) skipList->Destroy();
-    if (result == 0 && stream->IsDamaged()) result = kStreamFailed;
     if (result == 0) result = ReportReadProgress(stream);
     // A short payload (1) or another oddity counts as damaged.
     return result > 0 || result == kStreamBadKind ? kStreamFailed : result;
@@ -288,13 +284,8 @@ std::int32_t K_ModelObject::ReadFormChunk(K_Stream* stream, TransferForm, std::u
             return ReadSurface(stream);
         case kTagPosition:
             return ReadWritePosition(stream);
-        case kTagAnchor: {
-            std::int32_t result = 0;
-            K_Array* text = ReadChunkText(stream, &result);
-            if (text) SetAnchor(static_cast<const char*>(text->Data()));
-            if (text) text->Destroy();
-            return result;
-        }
+        case kTagAnchor:
+            return ReadAnchorChunk(stream, [this](const char* text) { SetAnchor(text); });
         case kTagAttachments:
             return ReadAttachmentChunk(stream, &attachments_);
         case kTagPrism:

@@ -26,6 +26,23 @@ std::int16_t SideModeOf(bool inner, bool outer) {
     return inner && outer ? kModeBoth : (inner ? kModeInner : kModeOuter);
 }
 
+// The bits of a side mode among an inner and an outer bit.
+std::uint16_t ModeBits(std::int16_t mode, std::uint16_t inner, std::uint16_t outer) {
+    if (mode == kModeBoth) return static_cast<std::uint16_t>(inner | outer);
+    return mode == kModeInner ? inner : outer;
+}
+
+// Reads a side mode and its one record (two for both sides) through `readRecord` (a callable
+// taking the record's index); *mode becomes 0 when it names no side mode.
+template <typename ReadRecord>
+std::int32_t ReadSideMode(K_Stream* stream, std::int16_t* mode, const ReadRecord& readRecord) {
+    std::int32_t result = stream->ReadWriteValue(mode, kValueBig16);
+    for (std::int32_t k = 0; k < (*mode == kModeBoth ? 2 : 1) && result == 0; ++k)
+        result = readRecord(k);
+    if (*mode < kModeInner || *mode > kModeOuter) *mode = 0;
+    return result;
+}
+
 // A chunk without payload.
 std::int32_t WriteEmptyChunk(K_Stream* stream, std::uint32_t tag) {
     return WriteChunk(stream, tag, [] { return 0; });
@@ -35,23 +52,13 @@ std::int32_t WriteEmptyChunk(K_Stream* stream, std::uint32_t tag) {
 // its texture to `take`; other chunks ('TATR' among them) are skipped.
 template <typename Take>
 std::int32_t ReadTextureChunks(K_Stream* stream, const Take& take) {
-    std::int32_t result = 0;
-    std::uint32_t tag = 0;
-    while (result == 0 && NextChunk(stream, &tag)) {
-        if (tag == kTagInnerTexture || tag == kTagOuterTexture) {
-            TextureRecord* texture = nullptr;
-            result = ReadTextureNumber(stream, &texture);
-            if (result == 0) take(tag, texture);
-        }
-        stream->EndChunk();
-    }
-    return result != 0 ? result : (stream->IsDamaged() ? kStreamFailed : 0);
-}
-
-std::int32_t ReadAnchorChunk(K_Stream* stream, K_Array** text) {
-    std::int32_t result = 0;
-    *text = ReadChunkText(stream, &result);
-    return result;
+    return ReadEachChunk(stream, [&](std::uint32_t tag) {
+        if (tag != kTagInnerTexture && tag != kTagOuterTexture) return 0;
+        TextureRecord* texture = nullptr;
+        const std::int32_t result = ReadTextureNumber(stream, &texture);
+        if (result == 0) take(tag, texture);
+        return result;
+    });
 }
 
 }  // namespace
@@ -73,27 +80,22 @@ std::int32_t K_ModelObject::ReadWriteTextures(K_Stream* stream) {
 
 std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
     if (!stream->IsWriting()) {
-        std::int32_t result = 0;
-        std::uint32_t tag = 0;
-        while (result == 0 && NextChunk(stream, &tag)) {
+        const std::int32_t read = ReadEachChunk(stream, [&](std::uint32_t tag) {
+            std::int32_t result = 0;
             switch (tag) {
                 case kTagColours: {
                     std::int16_t mode = 0;
                     std::uint16_t records[2][4] = {};
-                    result = stream->ReadWriteValue(&mode, kValueBig16);
-                    const std::int32_t count = mode == kModeBoth ? 2 : 1;
-                    for (std::int32_t k = 0; k < count && result == 0; ++k)
-                        result = ReadWriteToolboxRecord(stream, records[k], kRecordPackedRgbQ);
-                    if (result != 0 || mode < kModeInner || mode > kModeOuter) break;
-                    const auto colourOf = [](const std::uint16_t* r) {
-                        return RgbColor{r[0], r[1], r[2]};
-                    };
-                    if (mode != kModeOuter) colour_[0] = colourOf(records[0]);
-                    if (mode != kModeInner) colour_[1] = colourOf(records[count - 1]);
-                    opacity_ = records[count - 1][3];
-                    flags_ |= mode == kModeBoth ? kSurfaceInnerColour | kSurfaceOuterColour
-                                                : (mode == kModeInner ? kSurfaceInnerColour
-                                                                      : kSurfaceOuterColour);
+                    result = ReadSideMode(stream, &mode, [&](std::int32_t k) {
+                        return ReadWriteToolboxRecord(stream, records[k], kRecordPackedRgbQ);
+                    });
+                    if (result != 0 || mode == 0) break;
+                    const std::uint16_t* last = records[mode == kModeBoth ? 1 : 0];
+                    if (mode != kModeOuter)
+                        colour_[0] = {records[0][0], records[0][1], records[0][2]};
+                    if (mode != kModeInner) colour_[1] = {last[0], last[1], last[2]};
+                    opacity_ = last[3];
+                    flags_ |= ModeBits(mode, kSurfaceInnerColour, kSurfaceOuterColour);
                     break;
                 }
                 case kTagSurfaceTextures:
@@ -105,25 +107,18 @@ std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
                 case kTagSurfaceShading: {
                     std::int16_t mode = 0;
                     std::uint8_t bytes[2] = {};
-                    result = stream->ReadWriteValue(&mode, kValueBig16);
-                    const std::int32_t count = mode == kModeBoth ? 2 : 1;
-                    for (std::int32_t k = 0; k < count && result == 0; ++k)
-                        result = stream->ReadWriteValue(&bytes[k], kValueByte);
-                    if (result != 0 || mode < kModeInner || mode > kModeOuter) break;
+                    result = ReadSideMode(stream, &mode, [&](std::int32_t k) {
+                        return stream->ReadWriteValue(&bytes[k], kValueByte);
+                    });
+                    if (result != 0 || mode == 0) break;
                     if (mode != kModeOuter) smooth_[0] = bytes[0];
-                    if (mode != kModeInner) smooth_[1] = bytes[count - 1];
-                    flags_ |= mode == kModeBoth ? kSurfaceInnerShading | kSurfaceOuterShading
-                                                : (mode == kModeInner ? kSurfaceInnerShading
-                                                                      : kSurfaceOuterShading);
+                    if (mode != kModeInner) smooth_[1] = bytes[mode == kModeBoth ? 1 : 0];
+                    flags_ |= ModeBits(mode, kSurfaceInnerShading, kSurfaceOuterShading);
                     break;
                 }
-                case kTagAnchor: {
-                    K_Array* text = nullptr;
-                    result = ReadAnchorChunk(stream, &text);
-                    if (text) SetAnchor(static_cast<const char*>(text->Data()));
-                    if (text) text->Destroy();
+                case kTagAnchor:
+                    result = ReadAnchorChunk(stream, [this](const char* text) { SetAnchor(text); });
                     break;
-                }
                 case kTagAttachments:
                     // The main list, then the extra list when the chunk holds one more.
                     result = ReadAttachmentChunk(stream, &attachments_);
@@ -160,9 +155,9 @@ std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
                 default:
                     break;
             }
-            stream->EndChunk();
-        }
-        return result != 0 ? result : (stream->IsDamaged() ? kStreamFailed : 0);
+            return result;
+        });
+        return read;
     }
 
     const bool innerColour = flags_ & kSurfaceInnerColour;
@@ -243,9 +238,8 @@ void K_Surface::FollowOwnerTextures() {
 
 std::int32_t K_SurfaceFeature::ReadWrite(K_Stream* stream) {
     if (!stream->IsWriting()) {
-        std::int32_t result = 0;
-        std::uint32_t tag = 0;
-        while (result == 0 && NextChunk(stream, &tag)) {
+        const std::int32_t read = ReadEachChunk(stream, [&](std::uint32_t tag) {
+            std::int32_t result = 0;
             switch (tag) {
                 case kTagName:
                     result = ReadBlockChunk(stream, &name_);
@@ -268,13 +262,9 @@ std::int32_t K_SurfaceFeature::ReadWrite(K_Stream* stream) {
                         if (t == kTagInnerTexture) SetTexture(tx);
                     });
                     break;
-                case kTagAnchor: {
-                    K_Array* text = nullptr;
-                    result = ReadAnchorChunk(stream, &text);
-                    if (text) SetAnchor(static_cast<const char*>(text->Data()));
-                    if (text) text->Destroy();
+                case kTagAnchor:
+                    result = ReadAnchorChunk(stream, [this](const char* text) { SetAnchor(text); });
                     break;
-                }
                 case kTagAttachments:
                     result = ReadAttachmentChunk(stream, &attachments_);
                     break;
@@ -304,10 +294,9 @@ std::int32_t K_SurfaceFeature::ReadWrite(K_Stream* stream) {
                 default:
                     break;
             }
-            stream->EndChunk();
-        }
-        if (result == 0 && stream->IsDamaged()) result = kStreamFailed;
-        return result != 0 ? result : ReportReadProgress(stream);
+            return result;
+        });
+        return read != 0 ? read : ReportReadProgress(stream);
     }
 
     WriteBlockChunk(stream, kTagName, name_);
