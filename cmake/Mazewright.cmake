@@ -1,11 +1,14 @@
 # Helpers for the project's targets.
 #
-# Every folder of src/ is one static library named mw_<folder>.  A library is either portable
-# (built in both flavours: no <windows.h>) or Win32-only (built only in the windows flavour).
-# Operating-system services that portable code needs (alerts, choosing a file, progress, the busy
-# cursor, ticks, sounds) are declared by the folder that owns them and implemented twice: a
-# *_win32.cpp file in mw_platform_win32 and a *_headless.cpp file in mw_platform_headless.
-# Every executable links exactly one of the two (object libraries, so link order never matters).
+# Every library of the floors table (cmake/Floors.cmake) is one static library, named mw_ and its
+# first folder, built from the folders the table gives it and linked to the libraries it stands
+# on.  A library is either portable (built in both flavours: no <windows.h>) or Win32-only (built
+# only in the windows flavour).  Operating-system services that portable code needs (alerts,
+# choosing a file, progress, the busy cursor, ticks) are declared in core/, sounds in model/; each
+# is implemented twice beside the code that owns the real thing: a *_win32.cpp file in
+# mw_platform_win32 and a *_headless.cpp file in mw_platform_headless.  Every executable links
+# exactly one of the two (object libraries, so link order never matters).
+include(${CMAKE_CURRENT_LIST_DIR}/Floors.cmake)
 
 # Flags for the project's own code only (third-party code keeps its own).
 add_library(mw_options INTERFACE)
@@ -24,16 +27,27 @@ if(WIN32)
 endif()
 
 # mw_library(<folder> PORTABLE|WIN32 SOURCES ... [WIN32_SOURCES ...] [LIBS ...] [WIN32_LIBS ...])
-# A PORTABLE library builds in both flavours; its WIN32_SOURCES (the Win32 half of a folder
-# such as draw/) join it only in the windows flavour.  A WIN32 library builds only there.
+# The sources of one folder of the floors table, added to its library (made by the library's
+# first folder).  A PORTABLE library builds in both flavours; its WIN32_SOURCES (the Win32 half
+# of a folder such as draw/) join it only in the windows flavour.  A WIN32 library builds only
+# there.  LIBS are third-party libraries: the project's own come from the table.
 function(mw_library folder)
   cmake_parse_arguments(A "PORTABLE;WIN32" "" "SOURCES;WIN32_SOURCES;LIBS;WIN32_LIBS" ${ARGN})
   if(A_WIN32 AND NOT WIN32)
     return()
   endif()
-  set(name mw_${folder})
-  add_library(${name} STATIC ${A_SOURCES})
-  target_link_libraries(${name} PUBLIC mw_options ${A_LIBS})
+  mw_unit_of(${folder} unit)
+  string(MAKE_C_IDENTIFIER "${unit}" id)
+  if(NOT unit OR NOT folder IN_LIST MW_FOLDERS_${id})
+    message(FATAL_ERROR "src/${folder} is no folder of the floors table (cmake/Floors.cmake)")
+  endif()
+  mw_unit_library(${unit} name)
+  if(NOT TARGET ${name})
+    add_library(${name} STATIC)
+    target_link_libraries(${name} PUBLIC mw_options)
+  endif()
+  target_sources(${name} PRIVATE ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
   if(WIN32 AND (A_WIN32 OR A_WIN32_SOURCES))
     target_sources(${name} PRIVATE ${A_WIN32_SOURCES})
     target_link_libraries(${name} PUBLIC ${A_WIN32_LIBS} user32 gdi32 kernel32 comdlg32 shell32
@@ -41,7 +55,37 @@ function(mw_library folder)
   endif()
 endfunction()
 
-# mw_platform(WIN32 <sources> HEADLESS <sources>): the two implementations of a service.
+# Links every library of the floors table to the nearest libraries below it that exist: what it
+# stands on, or, for a place not built yet, what that place stands on.  Called once every folder
+# of src/ is added.
+function(mw_link_floors)
+  foreach(unit IN LISTS MW_UNITS)
+    mw_unit_library(${unit} name)
+    if(TARGET ${name})
+      mw_existing_libraries_below(${unit} below)
+      target_link_libraries(${name} PUBLIC ${below})
+    endif()
+  endforeach()
+endfunction()
+
+function(mw_existing_libraries_below unit out)
+  string(MAKE_C_IDENTIFIER "${unit}" id)
+  set(found)
+  foreach(use IN LISTS MW_USES_${id})
+    mw_unit_library(${use} name)
+    if(TARGET ${name})
+      list(APPEND found ${name})
+    else()
+      mw_existing_libraries_below(${use} deeper)
+      list(APPEND found ${deeper})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# mw_platform(WIN32 <sources> HEADLESS <sources> [LIBS ...]): the two implementations of a
+# service.  The platform libraries sit above every floor: LIBS may name any library.
 function(mw_platform)
   cmake_parse_arguments(A "" "" "WIN32;HEADLESS;LIBS" ${ARGN})
   target_sources(mw_platform_headless PRIVATE ${A_HEADLESS})

@@ -42,12 +42,16 @@ K_Layer* K_Document::LayerAt(std::int32_t number) const {
     return static_cast<K_Layer*>(layers_->PointerAt(number));
 }
 
-K_ModelObject* K_Document::World() const {
-    return holder_ ? holder_->Model() : nullptr;
-}
-
 void K_Document::ObjectChanged(K_ModelObject*, std::int32_t) {}
 
 K_ModelObject* K_DocumentHolder::NewModelObject() {
     return NewObjectNode();
+}
+
+K_Layer* K_DocumentHolder::LayerAt(std::int32_t number) const {
+    return Document() ? Document()->LayerAt(number) : nullptr;
+}
+
+void K_DocumentHolder::ObjectChanged(K_ModelObject* object, std::int32_t code) {
+    if (Document()) Document()->ObjectChanged(object, code);
 }

@@ -1,24 +1,20 @@
 // K_Document: the main document, as far as the world model needs it so far: the scene's layer
 // list, indexed by layer number, which the objects' layer chunks name, and the document's
 // reaction to a changed object.  K_DocumentHolder: the document's model holder, whose factory
-// makes document objects (K_ObjectNode).
+// makes document objects (K_ObjectNode) and whose hooks answer the model's questions from the
+// document.
 #pragma once
 
 #include <cstdint>
 
+#include "app/scene_host.h"
 #include "core/array.h"
-#include "core/object.h"
 #include "walk/model_holder.h"
 
 class K_Layer;
 class K_ModelObject;
 
-// Codes of ObjectChanged.
-enum ObjectChange : std::int32_t {
-    kObjectGoingAway = 4,
-};
-
-class K_Document : public K_Object {
+class K_Document : public K_SceneHost {
 public:
     // An empty layer list and the scene: a document holder with its world root.  0, or -3
     // without memory (nothing is left half made).
@@ -33,8 +29,6 @@ public:
     std::int32_t AddLayer(K_Layer* layer);
     // The layer of that number, or null.
     K_Layer* LayerAt(std::int32_t number) const;
-    K_ModelHolder* Holder() const { return holder_; }
-    K_ModelObject* World() const;
 
     // The document's reaction to a changed object: code 4 (the object is going away) closes the
     // editor windows that show it, any other code is passed to them.  There are no editor
@@ -43,7 +37,6 @@ public:
 
 private:
     K_Array* layers_ = nullptr;
-    K_ModelHolder* holder_ = nullptr;
 };
 
 class K_DocumentHolder : public K_ModelHolder {
@@ -51,5 +44,9 @@ public:
     // A new zero-filled K_ObjectNode; null without memory.
     K_ModelObject* NewModelObject() override;
     // The holder's owner, the document that made it.
-    K_Document* Document() const override { return static_cast<K_Document*>(OwnerObject()); }
+    K_Document* Document() const { return static_cast<K_Document*>(Owner()); }
+    // The document's layer of that number.
+    K_Layer* LayerAt(std::int32_t number) const override;
+    // Passes the change to the document.
+    void ObjectChanged(K_ModelObject* object, std::int32_t code) override;
 };

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/alert.h"
 #include "core/choose_file.h"
+#include "core/cursor.h"
 #include "core/file.h"
 #include "core/file_system.h"
-#include "draw/cursor.h"
-#include "ui/alert.h"
 
 namespace {
 

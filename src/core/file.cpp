@@ -6,11 +6,11 @@
 #include <string>
 #include <system_error>
 
+#include "core/alert.h"
 #include "core/array.h"
+#include "core/cursor.h"
 #include "core/file_system.h"
 #include "core/memory.h"
-#include "draw/cursor.h"
-#include "ui/alert.h"
 
 namespace {
 

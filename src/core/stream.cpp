@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "draw/cursor.h"
+#include "core/cursor.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "draw/cursor.h"
+#include "core/cursor.h"
 
 inline constexpr std::int32_t kBusyFrameCount = 7;
 inline constexpr std::uint32_t kBusyFirstShowTicks = 30;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/alert.h"
+#include "core/alert.h"
 
 K_Array* gHueCircleTable = nullptr;
 

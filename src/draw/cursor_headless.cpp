@@ -1,5 +1,5 @@
 #include "draw/cursor_headless.h"
-#include "draw/cursor.h"
+#include "core/cursor.h"
 
 namespace {
 std::int32_t gCursorId = 0;

@@ -2,8 +2,9 @@
 // from its resources, and the system's I-beam, cross, arrow and wait cursors.
 #include <windows.h>
 
+#include "core/cursor.h"
+#include "core/ticks.h"
 #include "draw/busy_cursor.h"
-#include "draw/cursor.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void DestroyCursors() {
 }
 
 void SetCursorById(std::int32_t id) {
-    const std::uint32_t now = GetTickCount() / 16;
+    const std::uint32_t now = SixteenthTicks();
     if (id == kBusyCursorId) {
         const std::int32_t frame = gAnimation.Request(id, now);
         if (frame >= 0) SetCursor(gBusyFrames[frame]);

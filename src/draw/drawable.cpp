@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "draw/cursor.h"
+#include "core/cursor.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 

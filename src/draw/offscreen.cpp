@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "core/alert.h"
 #include "core/memory.h"
 #include "draw/draw_state.h"
 #include "draw/palette.h"
-#include "ui/alert.h"
 
 K_Offscreen* NewOffscreen() {
     return new (std::nothrow) K_Offscreen;

@@ -2,10 +2,10 @@
 
 #include <shellapi.h>
 
+#include "core/cursor.h"
 #include "core/file_system.h"
 #include "core/path.h"
 #include "draw/clip_region.h"
-#include "draw/cursor.h"
 #include "draw/draw_state.h"
 #include "draw/font_table.h"
 #include "draw/palette_win32.h"

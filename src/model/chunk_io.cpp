@@ -2,11 +2,10 @@
 
 #include <cstring>
 
+#include "core/progress.h"
 #include "core/toolbox_records.h"
-#include "gallery/read_progress.h"
 #include "model/attachment.h"
 #include "textures/texture_record.h"
-#include "ui/progress.h"
 #include "walk/texture_projection.h"
 
 bool NextChunk(K_Stream* stream, std::uint32_t* tag) {
@@ -111,6 +110,8 @@ bool IsFatalReadResult(const K_Stream* stream, std::int32_t result) {
     return result == kTransferCancelled || result == kTransferNoMemory ||
            result == kArrayNoMemory || stream->IsDamaged();
 }
+
+std::int32_t gSuppressReadProgress = 0;
 
 std::int32_t ReportReadProgress(const K_Stream* stream) {
     if (gSuppressReadProgress) return 0;

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "draw/cursor.h"
+#include "core/cursor.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/light.h"

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "app/document.h"
 #include "core/four_char_code.h"
 #include "core/stream.h"
 #include "model/chunk_tags.h"
@@ -54,10 +53,6 @@ void K_ObjectNode::Dispose() {
 
 K_FixedPlane* K_ObjectNode::NewSlicePlane() {
     return NewSlice();
-}
-
-K_Document* K_ObjectNode::Document() const {
-    return owner_ ? owner_->Document() : nullptr;
 }
 
 K_Slice* K_ObjectNode::SliceAt(std::int32_t i) const {
@@ -140,7 +135,7 @@ std::int32_t K_ObjectNode::SetViewOutline(std::int32_t number, K_Object* outline
 std::int32_t K_ObjectNode::NotifyRemoved() {
     for (std::int32_t i = 0; i < ChildCount(); ++i)
         static_cast<K_ObjectNode*>(ChildAt(i))->NotifyRemoved();
-    if (K_Document* document = Document()) document->ObjectChanged(this, kObjectGoingAway);
+    if (owner_) owner_->ObjectChanged(this, kObjectGoingAway);
     return 1;
 }
 
@@ -213,9 +208,8 @@ std::int32_t K_ObjectNode::ReadExtraChunk(K_Stream* stream, std::uint32_t tag) {
 // Every object but the world root needs a layer (drawing, saving and export read it), so a
 // number that names none gives the document's first layer.
 void K_ObjectNode::ReadLayerNumber(std::int16_t number) {
-    const K_Document* document = Document();
-    layer_ = document ? document->LayerAt(number) : nullptr;
-    if (!layer_ && document) layer_ = document->LayerAt(0);
+    layer_ = owner_ ? owner_->LayerAt(number) : nullptr;
+    if (!layer_ && owner_) layer_ = owner_->LayerAt(0);
     if (layer_ && !(layer_->GetFlags() & kLayerRender)) K_ModelObject::SetDisplayFlags(1);
 }
 

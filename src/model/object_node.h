@@ -11,7 +11,6 @@
 #include "core/array.h"
 #include "model/model_object.h"
 
-class K_Document;
 class K_Layer;
 class K_Slice;
 
@@ -78,7 +77,8 @@ public:
     std::int32_t SetViewOutline(std::int32_t number, K_Object* outline);
 
     // ---- deletion ----
-    // Reports the subtree, children first, to the document as going away.  1.
+    // Reports the subtree, children first, to the scene's host as going away (through the
+    // holder's ObjectChanged).  1.
     std::int32_t NotifyRemoved();
     // Takes the object out of its parent (kept for undo), reports it and deselects it.  0.
     std::int32_t Detach();
@@ -93,14 +93,14 @@ public:
     // the world root and groups).  0 or the first failure.
     std::int32_t WriteLightChunks(K_Stream* stream) override;
     // 'LOCK', 'RIGD', 'LNUM', 'ELGT' and 'ESLC'; any other tag is skipped.  A layer number that
-    // names no layer gives the document's first layer.  0 or the stream's failure.
+    // names no layer gives the first layer (the holder's LayerAt answers).  0 or the stream's
+    // failure.
     std::int32_t ReadExtraChunk(K_Stream* stream, std::uint32_t tag) override;
     // The 'ESLC' payload: a 16-bit count, then one entry per slice.  Reading fills the slices
     // in order and leaves entries beyond the last slice unread.
     std::int32_t TransferSliceStates(K_Stream* stream);
 
 protected:
-    K_Document* Document() const;
     // The slice at index i when it is a K_Slice, else null.
     K_Slice* SliceAt(std::int32_t i) const;
     void ReadLayerNumber(std::int16_t number);

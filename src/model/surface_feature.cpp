@@ -3,7 +3,7 @@
 // feature_walk_view.cpp.
 #include "model/surface_feature.h"
 
-#include "draw/cursor.h"
+#include "core/cursor.h"
 #include "math/plane_geometry.h"
 #include "math/transform.h"
 #include "model/attachment.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/cursor.h"
 #include "draw/color_cube.h"
-#include "draw/cursor.h"
 #include "math/fixed_vector.h"
 #include "math/transform.h"
 #include "model/light.h"

@@ -1,7 +1,7 @@
 // Alerts without a screen: the text goes to stderr and is kept for tests.
 #include <cstdio>
 
-#include "ui/alert.h"
+#include "core/alert.h"
 #include "ui/alert_headless.h"
 
 namespace {

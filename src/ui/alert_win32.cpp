@@ -2,7 +2,7 @@
 // owned by the active window.
 #include <windows.h>
 
-#include "ui/alert.h"
+#include "core/alert.h"
 
 void ShowAlert(const char* text) {
     MessageBoxA(GetActiveWindow(), text, "Mazewright", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);

@@ -1,7 +1,7 @@
 // The progress window without a screen: it only counts the steps, and presses its button when a
 // test scripted it.
 #include "ui/progress_headless.h"
-#include "ui/progress_platform.h"
+#include "core/progress_platform.h"
 
 namespace {
 std::int32_t gSteps = 0;

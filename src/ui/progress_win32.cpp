@@ -3,7 +3,7 @@
 // responsive during long work; nothing can press a button yet.
 #include <windows.h>
 
-#include "ui/progress_platform.h"
+#include "core/progress_platform.h"
 
 void PlatformOpenProgress(std::int32_t) {}
 

@@ -2,7 +2,7 @@
 
 #include "model/model_object.h"
 
-std::int32_t K_ModelHolder::Init(void* owner) {
+std::int32_t K_ModelHolder::Init(K_SceneHost* owner) {
     owner_ = owner;
     changeStamp_ = 1;
     model_ = NewModelObject();

@@ -1,37 +1,54 @@
 // K_ModelHolder: the owner of one scene's model (the portable part of the walk view that the
 // world model calls).  It makes every object of the scene through its virtual factory, owns the
 // world root, and keeps a 16-bit change stamp that views compare to know when to redraw.
+//
+// It is also the model's only way up: what the model needs of the scene's host (the layer a
+// number names, the host's reaction to a changed object) it asks through the holder's virtual
+// hooks, which the document's holder (app/) overrides.  The model never calls the host itself.
 #pragma once
 
 #include <cstdint>
 
 #include "core/object.h"
 
-class K_Document;
+class K_Layer;
 class K_ModelObject;
+class K_SceneHost;
+
+// Codes of ObjectChanged.
+enum ObjectChange : std::int32_t {
+    kObjectGoingAway = 4,
+};
 
 class K_ModelHolder : public K_Object {
 public:
-    // Stores the owner (not owned), sets the change stamp to 1 and makes the world root through
-    // the factory.  0, or -3 when the root cannot be made.
-    virtual std::int32_t Init(void* owner);
+    // Stores the owner (not owned; null for a scene without a host, such as the clipboard's),
+    // sets the change stamp to 1 and makes the world root through the factory.  0, or -3 when
+    // the root cannot be made.
+    virtual std::int32_t Init(K_SceneHost* owner);
     // Disposes the model, then the holder.
     virtual void Dispose();
     // A new zero-filled object of the holder's model class, not yet initialised (the caller
     // calls its Init with this holder); null without memory.  The plain holder makes plain
     // K_ModelObjects.
     virtual K_ModelObject* NewModelObject();
-    // The document whose scene this is, or null (previews, galleries, the clipboard).
-    virtual K_Document* Document() const { return nullptr; }
+
+    // ---- what the model asks of the scene's host ----
+    // The layer that `number` names, or null.  The plain holder (previews, galleries, the
+    // clipboard) has no layers.
+    virtual K_Layer* LayerAt(std::int32_t /*number*/) const { return nullptr; }
+    // `object` changed (an ObjectChange code): the host's windows react.  The plain holder has
+    // no windows, so nothing happens.
+    virtual void ObjectChanged(K_ModelObject* /*object*/, std::int32_t /*code*/) {}
 
     // Advances the change stamp; it never becomes 0.  Returns the new stamp.
     std::uint16_t BumpChangeStamp();
     std::uint16_t ChangeStamp() const { return changeStamp_; }
     K_ModelObject* Model() const { return model_; }
-    void* OwnerObject() const { return owner_; }
+    K_SceneHost* Owner() const { return owner_; }
 
 private:
-    void* owner_ = nullptr;
+    K_SceneHost* owner_ = nullptr;
     std::uint16_t changeStamp_ = 0;
     K_ModelObject* model_ = nullptr;
 };

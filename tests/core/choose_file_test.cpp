@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/cursor.h"
 #include "core/four_char_code.h"
-#include "draw/cursor.h"
 #include "file_test_support.h"
 
 using namespace file_test;

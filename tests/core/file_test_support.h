@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/choose_file_headless.h"
 #include "core/file.h"
 #include "core/file_system.h"
 #include "core/file_system_headless.h"
 #include "ui/alert_headless.h"
+#include "ui/choose_file_headless.h"
 
 namespace file_test {
 

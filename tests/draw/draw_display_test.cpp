@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/cursor.h"
 #include "draw/clip_region.h"
-#include "draw/cursor.h"
 #include "draw/draw_state.h"
 #include "draw/font_table.h"
 #include "draw/offscreen.h"

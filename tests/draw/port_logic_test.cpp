@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "core/cursor.h"
 #include "draw/busy_cursor.h"
-#include "draw/cursor.h"
 #include "draw/font_table.h"
 #include "draw/patterns.h"
 #include "draw/screen_geometry.h"

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "core/four_char_code.h"
-#include "gallery/read_progress.h"
+#include "core/progress.h"
+#include "model/chunk_io.h"
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
 #include "transfer_support.h"
-#include "ui/progress.h"
 #include "ui/progress_headless.h"
 
 namespace {

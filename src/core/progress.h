@@ -1,6 +1,8 @@
 // The single progress window through which every long operation reports, as the rest of the
-// program sees it.  Portable: the window itself is a platform service (progress_win32.cpp on
-// Windows, progress_headless.cpp without a screen); this side keeps the window's state.
+// program sees it.  Declared at the bottom of the house so that every floor may report; this
+// side (progress.cpp) keeps the window's state, and the window itself is a platform service
+// of the window layer (core/progress_platform.h: ui/progress_win32.cpp on Windows,
+// ui/progress_headless.cpp without a screen).
 //
 // The usual order: OpenProgress (or a variant), SetProgressTitle, SetProgressText1,
 // SetProgressMaximum, SetProgressValue (0), PumpProgress, one StepProgress per unit of work

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <deque>
 
-#include "core/choose_file_headless.h"
+#include "ui/choose_file_headless.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The mouse cursor as the rest of the program sees it.  Portable: the Win32 drawing layer and
-// the headless build each implement it.
+// The mouse cursor as the rest of the program sees it.  A platform service declared at the
+// bottom of the house so that every floor may show the busy cursor; the drawing layer, which
+// owns the cursors, implements it (draw/cursor_win32.cpp, draw/cursor_headless.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "ui/progress.h"
+#include "core/progress.h"
 
 #include <cstring>
 
-#include "ui/progress_platform.h"
+#include "core/progress_platform.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // What the progress window's state (progress.cpp) asks of the platform: the window itself.
-// Implemented once for Win32 and once for the headless build.
+// The window layer implements it once for Win32 and once for the headless build
+// (ui/progress_win32.cpp, ui/progress_headless.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,113 @@
+# The floors of the house: which library of src/ may use which.
+#
+# Each entry is one library: the src/ folders it is built from, a colon, then the libraries it
+# stands on.  A library may include the headers of those and of everything they stand on, in
+# turn; nothing else: not a library beside it, not one above it.  An entry names only libraries
+# listed before it, so the links cannot form a cycle.  A library is named after its first folder
+# (mw_model, mw_walk_window); a file belongs to the entry with the longest folder that holds it.
+# Folders that do not exist yet are places kept for later work.
+#
+# The build links each library to what it stands on (mw_link_floors), and the test
+# floors_direction (cmake/CheckFloors.cmake) fails on any #include "<folder>/..." under src/ that
+# breaks the table.  A new edge is a decision written here, never a silent include.
+set(MW_FLOORS
+  "core          :"
+  # The map compilers need only the C runtime and core; inside, common/ (BSP file, WAD2, print
+  # hook, support code) is below qbsp/, light/ and vis/, which do not use each other.
+  "compilers     : core"
+  "math          : core"
+  "draw          : math"
+  # The software rasteriser fills the drawing layer's off-screen targets; the clip regions reach
+  # it through the procedure sets it registers with the drawing layer.
+  "raster        : draw"
+  # Texture records, the texture manager and the image sources: what the world model uses.
+  "textures      : raster"
+  # One floor, one library, on purpose: the walk scene's records in walk/ (WalkNode, the model
+  # holder, the camera, the planar texture projection) are built from the world model's objects,
+  # and the world model keeps, draws and textures through them.
+  "model walk    : textures"
+  "ui            : model"
+  "app           : ui"
+  "design        : app"
+  # The walk view's panes and windows, above the application.
+  "walk/window   : app"
+  # The texture list, texture bar, colour bar and texture options: windows over the records.
+  "textures/bars : design walk/window"
+  "quake         : design walk/window compilers"
+  "editors       : textures/bars quake"
+  "gallery       : textures/bars quake"
+  "media         : editors gallery"
+  "export        : media"
+  # No code: the program's cursors and font file, which executables link.
+  "resources     :")
+
+# Reads the table into MW_UNITS (the libraries' first folders, lowest first) and, per unit,
+# MW_FOLDERS_<id> and MW_USES_<id> (id: the folder as a C identifier).  Fails on an entry that
+# names a library not listed before it, or a folder listed twice.
+macro(mw_read_floors)
+  set(MW_UNITS)
+  set(_mw_seen_folders)
+  foreach(_mw_entry IN LISTS MW_FLOORS)
+    string(REGEX MATCH "^([^:]*):(.*)$" _mw_match "${_mw_entry}")
+    if(NOT _mw_match)
+      message(FATAL_ERROR "floors table: \"${_mw_entry}\" has no colon")
+    endif()
+    separate_arguments(_mw_folders UNIX_COMMAND "${CMAKE_MATCH_1}")
+    separate_arguments(_mw_uses UNIX_COMMAND "${CMAKE_MATCH_2}")
+    list(GET _mw_folders 0 _mw_unit)
+    foreach(_mw_use IN LISTS _mw_uses)
+      if(NOT _mw_use IN_LIST MW_UNITS)
+        message(FATAL_ERROR "floors table: ${_mw_unit} stands on ${_mw_use}, which is not a "
+                            "library listed before it")
+      endif()
+    endforeach()
+    foreach(_mw_folder IN LISTS _mw_folders)
+      if(_mw_folder IN_LIST _mw_seen_folders)
+        message(FATAL_ERROR "floors table: the folder ${_mw_folder} is listed twice")
+      endif()
+      list(APPEND _mw_seen_folders ${_mw_folder})
+    endforeach()
+    string(MAKE_C_IDENTIFIER "${_mw_unit}" _mw_id)
+    set(MW_FOLDERS_${_mw_id} ${_mw_folders})
+    set(MW_USES_${_mw_id} ${_mw_uses})
+    list(APPEND MW_UNITS ${_mw_unit})
+  endforeach()
+endmacro()
+
+# The unit whose folder is the longest to hold `path` (a path under src/, file or folder), or
+# "" when none does.
+function(mw_unit_of path out)
+  set(best "")
+  set(best_length 0)
+  foreach(unit IN LISTS MW_UNITS)
+    string(MAKE_C_IDENTIFIER "${unit}" id)
+    foreach(folder IN LISTS MW_FOLDERS_${id})
+      string(LENGTH "${folder}" length)
+      if((path STREQUAL folder OR path MATCHES "^${folder}/") AND length GREATER best_length)
+        set(best ${unit})
+        set(best_length ${length})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# Every unit that `unit` stands on, directly or through others.
+function(mw_units_below unit out)
+  string(MAKE_C_IDENTIFIER "${unit}" id)
+  set(below)
+  foreach(use IN LISTS MW_USES_${id})
+    mw_units_below(${use} deeper)
+    list(APPEND below ${use} ${deeper})
+  endforeach()
+  list(REMOVE_DUPLICATES below)
+  set(${out} ${below} PARENT_SCOPE)
+endfunction()
+
+# The library target of a unit: mw_ and its first folder as an identifier.
+function(mw_unit_library unit out)
+  string(MAKE_C_IDENTIFIER "mw_${unit}" name)
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+mw_read_floors()
