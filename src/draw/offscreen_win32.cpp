@@ -199,8 +199,8 @@ RgbColor K_Offscreen::GetPixel(std::int32_t x, std::int32_t y) {
     const COLORREF c = ::GetPixel(Dc(dc_), x, y);
     if (c == CLR_INVALID) return RgbColor{0, 0, 0};
     return RgbColor{static_cast<std::uint16_t>(GetRValue(c) * 257),
-                      static_cast<std::uint16_t>(GetGValue(c) * 257),
-                      static_cast<std::uint16_t>(GetBValue(c) * 257)};
+                    static_cast<std::uint16_t>(GetGValue(c) * 257),
+                    static_cast<std::uint16_t>(GetBValue(c) * 257)};
 }
 
 void K_Offscreen::SetPixel(std::int32_t x, std::int32_t y, const RgbColor& colour) {
