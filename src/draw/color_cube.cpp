@@ -79,9 +79,8 @@ void DitherCubeIndices(const RgbColor& colour, std::uint8_t out[4]) {
             error[c] = wanted[c] + error[c] - got[c];
             next[c] = std::clamp(wanted[c] + error[c], 0, 0xFFFF);
         }
-        current =
-            RgbColor{static_cast<std::uint16_t>(next[0]), static_cast<std::uint16_t>(next[1]),
-                       static_cast<std::uint16_t>(next[2])};
+        current = RgbColor{static_cast<std::uint16_t>(next[0]), static_cast<std::uint16_t>(next[1]),
+                           static_cast<std::uint16_t>(next[2])};
         out[pass] = static_cast<std::uint8_t>(index);
     }
 }

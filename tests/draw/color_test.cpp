@@ -11,7 +11,7 @@ namespace {
 
 RgbColor Bytes(int r, int g, int b) {
     return RgbColor{static_cast<std::uint16_t>(r << 8), static_cast<std::uint16_t>(g << 8),
-                      static_cast<std::uint16_t>(b << 8)};
+                    static_cast<std::uint16_t>(b << 8)};
 }
 
 }  // namespace
@@ -216,8 +216,8 @@ TEST(ColorMatcher, HueSaturationValue) {
 
 TEST(ColorMatcher, MatchesCellCentresAndPrefersGreysForGreys) {
     K_Array* list = NewArray(0, sizeof(RgbColor), 16);
-    for (const RgbColor c : {Bytes(0x18, 0x38, 0x58), Bytes(0x10, 0x30, 0x50),
-                               Bytes(128, 128, 128), Bytes(255, 0, 0), Bytes(0, 0, 255)})
+    for (const RgbColor c : {Bytes(0x18, 0x38, 0x58), Bytes(0x10, 0x30, 0x50), Bytes(128, 128, 128),
+                             Bytes(255, 0, 0), Bytes(0, 0, 255)})
         list->Append(&c);
     ColorMatcher matcher;
     ASSERT_EQ(matcher.Init(list, 4, 4, 4), 0);

@@ -96,8 +96,8 @@ TEST(AveragedCopy, ShrinkingAveragesBlocksAndGrowingRepeatsPixels) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             const RgbColor expected = (x < 2 && y < 2)     ? kLight
-                                        : (x >= 2 && y >= 2) ? kBlack
-                                                             : kWhite;
+                                      : (x >= 2 && y >= 2) ? kBlack
+                                                           : kWhite;
             EXPECT_EQ(big->GetPixel(x, y), expected) << x << "," << y;
         }
 }
