@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/result.h"
 #include "model/layer.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
@@ -13,7 +14,7 @@ std::int32_t K_Document::Init() {
         if (holder) holder->Dispose();
         if (layers_) layers_->Destroy();
         layers_ = nullptr;
-        return -3;
+        return kResultNoMemory;
     }
     holder_ = holder;
     return 0;

@@ -2,18 +2,19 @@
 
 #include <new>
 
+#include "core/result.h"
 #include "model/sound_list.h"
 #include "model/undo.h"
 
 std::int32_t StartSubsystems() {
     if (!gSoundList) {
         gSoundList = new (std::nothrow) K_SoundList;
-        if (!gSoundList) return -3;
+        if (!gSoundList) return kResultNoMemory;
         gSoundList->Init();
     }
     if (!gUndoStack && StartUndoStack() != 0) {
         StopSubsystems();
-        return -3;
+        return kResultNoMemory;
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "core/result.h"
 #include "core/stream.h"
 
 namespace {
@@ -13,7 +14,6 @@ namespace {
 constexpr std::int32_t kDeflateBlockSizes[] = {16000, 8000, 256};
 constexpr std::int32_t kInflateOutputSize = 16384;
 constexpr std::int32_t kInflateInputSize = 5000;
-constexpr std::int32_t kNotEnoughMemory = -3;
 
 // Two zero-filled buffers of one size, freed together.
 struct BufferPair {
@@ -67,7 +67,7 @@ std::int32_t DeflateBlock(z_stream& z, int flush, std::uint8_t* output, std::int
 
 // Maps a failure while inflating to the program's result codes.
 std::int32_t InflateFailure(int status) {
-    return status == Z_MEM_ERROR ? kNotEnoughMemory : -1;
+    return status == Z_MEM_ERROR ? kResultNoMemory : kResultFailed;
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
     BufferPair buffers;
     buffers.output = static_cast<std::uint8_t*>(AllocateZeroed(kInflateOutputSize));
     buffers.input = static_cast<std::uint8_t*>(AllocateZeroed(kInflateInputSize));
-    if (!buffers.output || !buffers.input) return kNotEnoughMemory;
+    if (!buffers.output || !buffers.input) return kResultNoMemory;
 
     z_stream z{};
     int status = inflateInit(&z);
@@ -139,12 +139,12 @@ std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
         const std::int32_t produced = kInflateOutputSize - static_cast<std::int32_t>(z.avail_out);
         total += produced;
         if (total > maxBytes) {
-            result = kNotEnoughMemory;
+            result = kResultNoMemory;
             break;
         }
         if (produced > 0) {
             result = target->ReadWriteBytes(buffers.output, produced);
-            if (result == kArrayNoMemory) result = kNotEnoughMemory;
+            if (result == kArrayNoMemory) result = kResultNoMemory;
             if (result != 0) break;
         }
         if (status == Z_STREAM_END) {
@@ -153,7 +153,7 @@ std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
             if (z.avail_in != 0 || remaining != 0) result = 1;
         } else if (status == Z_OK || status == Z_BUF_ERROR) {
             // Input used up, output space left and no end of stream: the data was cut short.
-            if (z.avail_in == 0 && remaining == 0 && z.avail_out != 0) result = -1;
+            if (z.avail_in == 0 && remaining == 0 && z.avail_out != 0) result = kResultFailed;
         } else {
             result = InflateFailure(status);
         }

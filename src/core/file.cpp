@@ -11,6 +11,7 @@
 #include "core/cursor.h"
 #include "core/file_system.h"
 #include "core/memory.h"
+#include "core/result.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ std::int32_t K_File::Init(std::int32_t kind, std::uint32_t type, std::uint32_t c
 std::int32_t K_File::InitForPath(const char* path) {
     Init(kFileExisting | kFileNewRequestedBit, 0, kMazewrightCreator, "", "");
     K_Path record;
-    if (record.SetText(path) != 0) return -1;
+    if (record.SetText(path) != 0) return kResultFailed;
     SetPath(record);
     return 0;
 }
@@ -108,7 +109,7 @@ std::int32_t K_File::ReplaceFilters(const char* filter) {
     filters_ = nullptr;
     filterLength_ = 0;
     AddFilter(type_, filter);
-    return filters_ ? 0 : -3;
+    return filters_ ? 0 : kResultNoMemory;
 }
 
 void K_File::SetTypeAndFilter(std::uint32_t code, const char* filter) {
@@ -174,9 +175,9 @@ void K_File::AppendToName(const char* suffix) {
 
 std::int32_t K_File::FullPathText(char* destination) const {
     destination[0] = '\0';
-    if (name_[0] == '\0') return -1;
+    if (name_[0] == '\0') return kResultFailed;
     K_Path path;
-    if (GetPath(&path) != 0) return -1;
+    if (GetPath(&path) != 0) return kResultFailed;
     CopyText(destination, kMaxPathLength, path.text);
     return 0;
 }
@@ -186,7 +187,7 @@ std::int32_t K_File::GetPath(K_Path* path) const {
     const std::int32_t folder = TextSize(folder_);
     const std::int32_t name = TextSize(name_);
     const std::int32_t extension = HasExtension() ? TextSize(extension_) + 1 : 0;
-    if (folder + name + extension > kMaxPathLength - 1) return -1;
+    if (folder + name + extension > kMaxPathLength - 1) return kResultFailed;
     std::memcpy(path->text, folder_, folder);
     std::memcpy(path->text + folder, name_, name);
     if (extension > 0) {
@@ -237,7 +238,7 @@ void K_File::SetFolder(const char* folder) {
 
 std::int32_t K_File::SetFolderToWindows() {
     char folder[kMaxPathLength] = {};
-    if (GetWindowsFolder(folder, kMaxPathLength) <= 0) return -1;
+    if (GetWindowsFolder(folder, kMaxPathLength) <= 0) return kResultFailed;
     SetFolder(folder);
     return 0;
 }
@@ -245,7 +246,8 @@ std::int32_t K_File::SetFolderToWindows() {
 std::int32_t K_File::ChooseProgramFile() {
     char module[kMaxPathLength] = {};
     K_Path path;
-    if (GetModulePath(module, kMaxPathLength) <= 0 || path.SetText(module) != 0) return -1;
+    if (GetModulePath(module, kMaxPathLength) <= 0 || path.SetText(module) != 0)
+        return kResultFailed;
     SetPath(path);
     return Choose();
 }
@@ -301,34 +303,34 @@ std::int32_t K_File::Close() {
     const int closed = std::fclose(handle_);
     handle_ = nullptr;
     if (closed != 0) NoteFailure(kStreamFailed);
-    return closed != 0 || writeFailed_ ? -1 : 0;
+    return closed != 0 || writeFailed_ ? kResultFailed : 0;
 }
 
 std::int32_t K_File::Exists() const {
     char path[kMaxPathLength];
-    if (!IsNamed() || FullPathText(path) != 0) return -1;
+    if (!IsNamed() || FullPathText(path) != 0) return kResultFailed;
     std::FILE* file = std::fopen(path, "r");
-    if (!file) return -1;
+    if (!file) return kResultFailed;
     std::fclose(file);
     return 0;
 }
 
 std::int32_t K_File::Delete() {
     char path[kMaxPathLength];
-    if (FullPathText(path) != 0) return -1;
-    return std::remove(path) == 0 ? 0 : -1;
+    if (FullPathText(path) != 0) return kResultFailed;
+    return std::remove(path) == 0 ? 0 : kResultFailed;
 }
 
 std::int32_t K_File::Rename(const char* newName) {
     const std::int32_t length = TextSize(newName);
-    if (length == 0 || std::strpbrk(newName, "\\/:") != nullptr) return -1;
+    if (length == 0 || std::strpbrk(newName, "\\/:") != nullptr) return kResultFailed;
     char from[kMaxPathLength];
     char to[kMaxPathLength];
-    if (FullPathText(from) != 0) return -1;
+    if (FullPathText(from) != 0) return kResultFailed;
     const std::int32_t folder = CopyText(to, kMaxPathLength, folder_);
-    if (folder + length > kMaxPathLength - 1) return -1;
+    if (folder + length > kMaxPathLength - 1) return kResultFailed;
     CopyText(to + folder, kMaxPathLength - folder, newName);
-    if (std::rename(from, to) != 0) return -1;
+    if (std::rename(from, to) != 0) return kResultFailed;
     SetName(newName);
     const std::int32_t start = ExtensionStart(newName);
     if (start > 0 && start < length) {
@@ -347,20 +349,20 @@ std::int32_t K_File::CopyContentsFrom(K_File* source) {
     const bool openedThis = Open() == 0;
     source->SetDirection(kStreamReading);
     const bool openedSource = source->Open() == 0;
-    std::int32_t result = openedThis && openedSource ? 0 : -1;
+    std::int32_t result = openedThis && openedSource ? 0 : kResultFailed;
     std::int32_t remaining = 0;
-    if (result == 0 && source->GetLength(&remaining) != 0) result = -1;
+    if (result == 0 && source->GetLength(&remaining) != 0) result = kResultFailed;
     auto* buffer = static_cast<std::uint8_t*>(AllocateZeroed(kCopyBlock));
-    if (!buffer) result = -1;
+    if (!buffer) result = kResultFailed;
     while (result == 0 && remaining > 0) {
         const std::int32_t take = std::min(remaining, kCopyBlock);
         if (source->ReadWriteBytes(buffer, take) != 0 || ReadWriteBytes(buffer, take) != 0) {
-            result = -1;
+            result = kResultFailed;
         }
         remaining -= take;
     }
     if (openedSource) source->Close();
-    if (openedThis && Close() != 0) result = -1;
+    if (openedThis && Close() != 0) result = kResultFailed;
     // Only a file this copy opened (and so emptied) is deleted.
     if (result != 0 && openedThis) Delete();
     FreeBlock(buffer);
@@ -373,14 +375,14 @@ std::int32_t K_File::CreateFolder() {
     const std::filesystem::path folder = FolderPath(folder_);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return std::filesystem::is_directory(folder, error) ? 0 : -1;
+    return std::filesystem::is_directory(folder, error) ? 0 : kResultFailed;
 }
 
 std::int32_t K_File::FolderExists() {
     if (IsNamed() && name_[0] != '\0') {
         const std::int32_t folder = TextSize(folder_);
         const std::int32_t name = TextSize(name_);
-        if (folder + name + 1 > kMaxPathLength - 1) return -1;
+        if (folder + name + 1 > kMaxPathLength - 1) return kResultFailed;
         const char separator = SeparatorFor(folder_);
         std::memcpy(folder_ + folder, name_, name);
         folder_[folder + name] = separator;
@@ -389,7 +391,7 @@ std::int32_t K_File::FolderExists() {
     }
     if (folder_[0] == '\0') return 0;
     std::error_code error;
-    return std::filesystem::is_directory(FolderPath(folder_), error) ? 0 : -1;
+    return std::filesystem::is_directory(FolderPath(folder_), error) ? 0 : kResultFailed;
 }
 
 // ---- raw transfers ---------------------------------------------------------------------------
@@ -467,14 +469,14 @@ std::int32_t K_File::ReadWriteBytes(void* buffer, std::int32_t n) {
 
 std::int32_t K_File::SetPosition(std::int32_t position) {
     position_ = position;
-    if (!handle_ || position < 0) return -1;
+    if (!handle_ || position < 0) return kResultFailed;
     if (position == filePosition_) return 0;
     if (std::fseek(handle_, position, SEEK_SET) != 0) {
         // Seeking flushes what waits in the buffer, so this is where a full disk may show.
         filePosition_ = -1;
         if (direction_ == kStreamWriting) writeFailed_ = true;
         NoteFailure(kStreamFailed);
-        return -1;
+        return kResultFailed;
     }
     filePosition_ = position;
     lastTransfer_ = LastTransfer::kNone;
@@ -488,7 +490,7 @@ std::int32_t K_File::SetDirection(std::int32_t direction) {
 
 std::int32_t K_File::GetLength(std::int32_t* length) {
     *length = handle_ ? length_ : 0;
-    return handle_ ? 0 : -1;
+    return handle_ ? 0 : kResultFailed;
 }
 
 std::int32_t K_File::SetLength(std::int32_t) {

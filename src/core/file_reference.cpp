@@ -17,6 +17,7 @@
 #include "core/file.h"
 #include "core/file_system.h"
 #include "core/four_char_code.h"
+#include "core/result.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ std::int32_t K_File::ReadWrite(K_Stream* stream) {
         if (Exists() != 0) {
             path.SetText(kDefaultTextureFileName);
             SetPath(path);
-            result = -1;
+            result = kResultFailed;
         }
         kind_ = kFileDirect;  // from now on only its existence is checked
         if (type_ == 0) type_ = ExtensionCodeOf(extension_);
@@ -77,7 +78,7 @@ std::int32_t K_File::ReadWrite(K_Stream* stream) {
     }
 
     K_Path path;
-    if (GetPath(&path) != 0) return -1;
+    if (GetPath(&path) != 0) return kResultFailed;
     ComponentList components = FolderComponents(path);
     if (!components) return kArrayNoMemory;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/path.h"
+#include "core/result.h"
 
 std::int16_t gMaxNameLength = 8;
 std::int16_t gMaxSuffixLength = 3;
@@ -34,7 +35,7 @@ std::int32_t ProgramFolderPath(char* destination) {
     char module[kMaxPathLength] = {};
     destination[0] = '\0';
     const std::int32_t length = GetModulePath(module, kMaxPathLength);
-    if (length <= 0 || length >= kMaxPathLength) return -1;
+    if (length <= 0 || length >= kMaxPathLength) return kResultFailed;
     const std::int32_t folder = FolderLengthBefore(module, length);
     std::memcpy(destination, module, folder);
     destination[folder] = '\0';
@@ -132,19 +133,19 @@ std::int32_t FindFirstFileInPath(K_Path* path) {
     EndFileSearch();
     const std::int32_t length = path->Length();
     const std::int32_t folder = path->folderLength;
-    if (folder < 0 || folder > length) return -1;
+    if (folder < 0 || folder > length) return kResultFailed;
     gSearch.names = MatchingFiles(std::string(path->text, folder), path->text + folder);
     gSearch.next = 0;
     gSearch.open = true;
     if (WriteNextMatch(path) != 0) {
         EndFileSearch();
-        return -1;
+        return kResultFailed;
     }
     return 0;
 }
 
 std::int32_t FindNextFileInPath(K_Path* path) {
-    if (!gSearch.open) return -1;
+    if (!gSearch.open) return kResultFailed;
     return WriteNextMatch(path);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/array.h"
 #include "core/four_char_code.h"
+#include "core/result.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::int32_t AppendComponent(K_Array* list, const char* text, std::int32_t first
     if (length > 255) length = 255;
     element[0] = static_cast<std::uint8_t>(length);
     std::memcpy(element + 1, text + first, length);
-    return list->Append(element) < 0 ? -1 : 0;
+    return list->Append(element) < 0 ? kResultFailed : 0;
 }
 
 // Appends the length-prefixed component to `path` (a zero-terminated text of `*used`
@@ -165,7 +166,7 @@ void SetLengthsAfterFolder(K_Path* path, std::int32_t folder) {
 std::int32_t K_Path::SetText(const char* path) {
     Clear();
     const std::int32_t length = TextLength(path, kMaxPathLength);
-    if (length >= kMaxPathLength) return -1;
+    if (length >= kMaxPathLength) return kResultFailed;
     std::memcpy(text, path, length);
     SetLengthsAfterFolder(this, FolderLengthBefore(text, length));
     return 0;
@@ -190,7 +191,7 @@ void K_Path::GetFolder(char* destination) const {
 
 std::int32_t K_Path::AppendFileName(const char* name) {
     const std::int32_t length = TextLength(name, kMaxPathLength);
-    if (folderLength + length > kMaxPathLength - 1) return -1;
+    if (folderLength + length > kMaxPathLength - 1) return kResultFailed;
     std::memcpy(text + folderLength, name, length);
     text[folderLength + length] = '\0';
     SetLengthsAfterFolder(this, folderLength);
@@ -241,11 +242,11 @@ std::int32_t JoinPathComponents(const K_Array* components, const char* fileName,
     if (fits) fits = AppendText(path->text, &used, fileName, TextLength(fileName, kMaxPathLength));
     if (!fits) {
         path->Clear();
-        return -1;
+        return kResultFailed;
     }
     SetLengthsAfterFolder(path, folder);
     std::FILE* file = std::fopen(path->text, "rb");
-    if (!file) return -1;
+    if (!file) return kResultFailed;
     std::fclose(file);
     return 0;
 }
@@ -253,7 +254,7 @@ std::int32_t JoinPathComponents(const K_Array* components, const char* fileName,
 std::int32_t CollectPathComponents(const K_Array* from, std::int32_t first, K_Array* to,
                                    const char* fileName, K_Path* path) {
     for (std::int32_t k = first < 0 ? 0 : first; k < from->Count(); ++k) {
-        if (to->Append(from->ElementAt(k)) < 0) return -1;
+        if (to->Append(from->ElementAt(k)) < 0) return kResultFailed;
     }
     return JoinPathComponents(to, fileName, path);
 }

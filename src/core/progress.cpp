@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/progress_platform.h"
+#include "core/result.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ ProgressState& State() {
 
 std::int32_t Open(std::int32_t mode) {
     ProgressState& state = State();
-    if (state.open) return -1;
+    if (state.open) return kResultFailed;
     state = ProgressState{};
     state.open = true;
     state.mode = mode;

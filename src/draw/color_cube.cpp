@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/result.h"
+
 K_Array* gAppColorTable = nullptr;
 
 namespace {
@@ -37,7 +39,7 @@ constexpr NearestLevelTables kNearest;
 std::int32_t BuildColorCube() {
     if (gAppColorTable) return 0;
     K_Array* table = NewArray(kCubeColorCount, sizeof(RgbColor), 1);
-    if (!table) return -3;
+    if (!table) return kResultNoMemory;
     auto* entries = static_cast<RgbColor*>(table->Data());
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/alert.h"
+#include "core/result.h"
 
 K_Array* gHueCircleTable = nullptr;
 
@@ -73,7 +74,7 @@ std::int32_t ColorMatcher::Init(const K_Array* colours, std::int32_t red, std::i
                                 std::int32_t blue) {
     if (!BuildHueCircle()) {
         ShowAlert(kNoMemory);
-        return -1;
+        return kResultFailed;
     }
     redBits = std::clamp(red, 1, 8);
     greenBits = std::clamp(green, 1, 8);
@@ -85,7 +86,7 @@ std::int32_t ColorMatcher::Init(const K_Array* colours, std::int32_t red, std::i
     if (!triples || !cache) {
         ShowAlert(kNoMemory);
         Dispose();
-        return -1;
+        return kResultFailed;
     }
     auto* out = static_cast<HsvTriple*>(triples->Data());
     for (std::int32_t i = 0; i < colorCount; ++i) {

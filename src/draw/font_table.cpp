@@ -1,5 +1,7 @@
 #include "draw/font_table.h"
 
+#include "core/result.h"
+
 K_Array* gFontCache = nullptr;
 
 namespace {
@@ -37,7 +39,7 @@ std::int32_t CreateFontCache() {
     if (gFontCache) return 0;
     gFontCache = NewArray(0, sizeof(FontCacheEntry), 4);
     gLastRequest = LastRequest{};
-    return gFontCache ? 0 : -3;
+    return gFontCache ? 0 : kResultNoMemory;
 }
 
 NativeObject LookUpFont(std::int32_t number, std::int32_t size, std::int32_t style,

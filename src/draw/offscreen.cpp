@@ -6,6 +6,7 @@
 
 #include "core/alert.h"
 #include "core/memory.h"
+#include "core/result.h"
 #include "draw/draw_state.h"
 #include "draw/palette.h"
 
@@ -148,7 +149,7 @@ std::int32_t K_Offscreen::InstallRasterProcs() {
 
 std::int32_t K_Offscreen::Resize(const IntRect& rect, std::int32_t) {
     if (nesting_ != 0) ShowAlert("K_Offscreen is locked in Resize().");
-    if (screenDevice_) return -1;
+    if (screenDevice_) return kResultFailed;
     state_ = 1;
     requestedRect_ = rect;
     bounds_ = IntRect{0, 0, SpanWidth(rect), SpanHeight(rect)};
@@ -296,7 +297,8 @@ std::int32_t K_MemoryOffscreen::Init(const IntRect& rect, std::int32_t depth) {
     globalBounds_ = rect;
     const std::int32_t width = std::max(SpanWidth(rect), 1);
     const std::int32_t height = std::max(SpanHeight(rect), 1);
-    if (width > 0xFFFC || height > 0xFFFF) return -1;  // the pixel map holds 16-bit sizes
+    if (width > 0xFFFC || height > 0xFFFF)
+        return kResultFailed;  // the pixel map holds 16-bit sizes
     const std::int32_t rowWidth = (width + 3) & ~3;
     rowBytes_ = rowWidth;
     pixelMap_ = PixelMapDescription{};
@@ -307,9 +309,9 @@ std::int32_t K_MemoryOffscreen::Init(const IntRect& rect, std::int32_t depth) {
     pixelMap_.bitsPerPixel = static_cast<std::uint16_t>(depth);
     pixelMemory_ = static_cast<std::uint8_t*>(
         AllocateZeroed(static_cast<std::size_t>(height) * static_cast<std::size_t>(rowWidth)));
-    if (!pixelMemory_) return -1;
+    if (!pixelMemory_) return kResultFailed;
     pixelMap_.base = pixelMemory_;
-    if (!PrepareRowAddresses(height)) return -1;
+    if (!PrepareRowAddresses(height)) return kResultFailed;
     for (std::int32_t i = 0; i < height; ++i)
         rowTable_[i] = pixelMemory_ + static_cast<std::size_t>(i) * rowWidth;
     return 0;
@@ -318,7 +320,7 @@ std::int32_t K_MemoryOffscreen::Init(const IntRect& rect, std::int32_t depth) {
 std::int32_t K_MemoryOffscreen::InitCopyOf(K_Offscreen* source) {
     IntRect bounds;
     source->GetBounds(&bounds);
-    if (Init(bounds, 8) != 0) return -1;
+    if (Init(bounds, 8) != 0) return kResultFailed;
     source->Lock();
     Lock();
     for (std::int32_t y = bounds.top; y < bounds.bottom; ++y)

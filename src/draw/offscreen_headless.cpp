@@ -1,5 +1,6 @@
 // K_Offscreen without a display: no device context or bitmap can be made, so Init fails and
 // the device's pixels read black; copies fall back to the software copy.
+#include "core/result.h"
 #include "draw/offscreen.h"
 #include "draw/palette.h"
 
@@ -9,21 +10,21 @@ std::int32_t K_Offscreen::Init(const IntRect& rect, std::int32_t depth, const Rg
     bounds_ = IntRect{0, 0, SpanWidth(rect), SpanHeight(rect)};
     globalBounds_ = rect;
     actualDepth_ = depth;
-    return -1;
+    return kResultFailed;
 }
 
 std::int32_t K_Offscreen::InitForScreen(NativeDc) {
     ClearFields(0);
-    return -1;
+    return kResultFailed;
 }
 
 std::int32_t K_Offscreen::InitFromBitmapResource(std::int32_t, std::int32_t depth) {
     ClearFields(depth == 0 ? 1 : depth);
-    return -1;
+    return kResultFailed;
 }
 
 std::int32_t K_Offscreen::RebuildDib(const IntRect&) {
-    return -1;
+    return kResultFailed;
 }
 
 void K_Offscreen::DescribeDib() {}

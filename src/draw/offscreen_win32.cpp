@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/cursor.h"
+#include "core/result.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/palette.h"
@@ -59,7 +60,7 @@ std::int32_t K_Offscreen::Init(const IntRect& rect, std::int32_t depth, const Rg
     requestedRect_ = rect;
     bounds_ = IntRect{0, 0, SpanWidth(rect), SpanHeight(rect)};
     globalBounds_ = rect;
-    std::int32_t result = -1;
+    std::int32_t result = kResultFailed;
     HDC screen = AcquireWindowDC(nullptr);
     dc_ = CreateMemoryDC(screen);
     if (dc_) {
@@ -90,7 +91,7 @@ std::int32_t K_Offscreen::Init(const IntRect& rect, std::int32_t depth, const Rg
 std::int32_t K_Offscreen::InitForScreen(NativeDc referenceDc) {
     ClearFields(0);
     dc_ = CreateMemoryDC(Dc(referenceDc));
-    if (!dc_) return -1;
+    if (!dc_) return kResultFailed;
     dib_ = CreateDib(Dc(dc_), 0, 32, 32, &dibBits_);
     if (dib_) replacedBitmap_ = SelectObject(Dc(dc_), dib_);
     const IntRect whole{0, 0, GetDeviceCaps(Dc(dc_), HORZRES), GetDeviceCaps(Dc(dc_), VERTRES)};
@@ -100,13 +101,13 @@ std::int32_t K_Offscreen::InitForScreen(NativeDc referenceDc) {
     actualDepth_ = requestedDepth_;
     DescribeDib();
     screenDevice_ = 1;
-    return dib_ ? 0 : -1;
+    return dib_ ? 0 : kResultFailed;
 }
 
 std::int32_t K_Offscreen::InitFromBitmapResource(std::int32_t id, std::int32_t depth) {
     SetCursorById(kBusyCursorId);
     K_Picture* picture = NewPicture();
-    std::int32_t result = -1;
+    std::int32_t result = kResultFailed;
     if (picture && picture->LoadBitmapResource(id) == 0) {
         IntRect bounds;
         picture->GetBounds(&bounds);
@@ -132,7 +133,7 @@ std::int32_t K_Offscreen::RebuildDib(const IntRect& rect) {
     const std::int32_t dibHeight = SpanHeight(rect) > 0 ? SpanHeight(rect) : 1;
     void* bits = nullptr;
     HBITMAP dib = dc_ ? CreateDib(Dc(dc_), requestedDepth_, dibWidth, dibHeight, &bits) : nullptr;
-    if (!dib) return -1;
+    if (!dib) return kResultFailed;
     HGDIOBJ replaced = SelectObject(Dc(dc_), dib);
     if (replaced && replaced != replacedBitmap_) DeleteObject(replaced);
     dib_ = dib;

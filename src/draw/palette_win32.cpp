@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/result.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/palette.h"
@@ -137,9 +138,9 @@ void DestroyAppPalette() {
 std::int32_t BuildScreenDeviceList() {
     DisposeScreenDeviceList();
     gScreenDevices = NewArray(0, kPointerSize, 1);
-    if (!gScreenDevices) return -3;
+    if (!gScreenDevices) return kResultNoMemory;
     K_Offscreen* device = NewOffscreen();
-    if (!device) return -3;
+    if (!device) return kResultNoMemory;
     if (gBlitSupported) {
         HDC screen = AcquireWindowDC(nullptr);
         device->InitForScreen(screen);
@@ -150,7 +151,7 @@ std::int32_t BuildScreenDeviceList() {
     BuildScreenColorTables(device);
     if (gScreenDevices->AppendPointer(device) < 0) {
         device->Dispose();
-        return -3;
+        return kResultNoMemory;
     }
     return 0;
 }

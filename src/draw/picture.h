@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/result.h"
 #include "draw/drawable.h"
 
 class K_Picture : public K_Drawable {
@@ -23,7 +24,7 @@ public:
     std::int32_t LoadBitmapResource(std::int32_t id);
     // Copies the whole bitmap onto `rect` of the current port.
     void DrawInto(const IntRect& rect);
-    std::int32_t CheckBitmap() const { return bitmap_ ? 0 : -1; }
+    std::int32_t CheckBitmap() const { return bitmap_ ? 0 : kResultFailed; }
     HBITMAP Bitmap() const { return bitmap_; }
     // Deletes the bitmap, then the picture.
     void Dispose();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/result.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/port.h"
@@ -25,7 +26,7 @@ std::int32_t K_Picture::LoadBitmapResource(std::int32_t id) {
     HINSTANCE module = gDrawingInstance ? gDrawingInstance : GetModuleHandleA(nullptr);
     bitmap_ = LoadBitmapA(module, MAKEINTRESOURCEA(std::abs(id)));
     pictureState_ = 0;
-    return bitmap_ ? 0 : -1;
+    return bitmap_ ? 0 : kResultFailed;
 }
 
 void K_Picture::GetBounds(IntRect* out) {
@@ -53,17 +54,17 @@ std::int32_t K_Picture::MakeShared() {
     if (!flags_) {
         gRasterSuppressed = 1;
         if (gScratchOffscreen) gScratchOffscreen->BeginDrawing();
-        return bitmap_ ? 0 : -1;
+        return bitmap_ ? 0 : kResultFailed;
     }
     if (gSharedOffscreen) gSharedOffscreen->Dispose();
     gSharedOffscreen = NewOffscreen();
-    if (!gSharedOffscreen) return -1;
+    if (!gSharedOffscreen) return kResultFailed;
     IntRect bounds;
     GetBounds(&bounds);
     if (gSharedOffscreen->Init(bounds, requestedDepth_, &kWhiteColor) != 0) {
         gSharedOffscreen->Dispose();
         gSharedOffscreen = nullptr;
-        return -1;
+        return kResultFailed;
     }
     return gSharedOffscreen->BeginDrawing();
 }

@@ -5,6 +5,7 @@
 #include "core/cursor.h"
 #include "core/file_system.h"
 #include "core/path.h"
+#include "core/result.h"
 #include "draw/clip_region.h"
 #include "draw/draw_state.h"
 #include "draw/font_table.h"
@@ -385,7 +386,7 @@ std::int32_t InitDrawingLayer(HINSTANCE instance) {
     gPenPatternBitmap = PatternBitmap(1);
     SetForeColor(kBlackColor);
     SetBackColor(kWhiteColor);
-    return cache == 0 && scratch == 0 ? 0 : -3;
+    return cache == 0 && scratch == 0 ? 0 : kResultNoMemory;
 }
 
 void ShutdownDrawingLayer() {

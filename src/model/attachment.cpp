@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "model/attachment_records.h"
 #include "model/sound_list.h"
 
 namespace {
 
-constexpr std::int32_t kFailed = -1;
 // Tag, key size and value size: the least one stored attachment takes.
 constexpr std::int64_t kAttachmentHeaderSize = 12;
 
@@ -43,13 +43,13 @@ std::int64_t BytesLeft(K_Stream* stream) {
 std::int32_t ReadExactly(K_Stream* stream, void* buffer, std::int32_t n) {
     const std::int32_t result = stream->ReadWriteBytes(buffer, n);
     if (result == 0) return 0;
-    return result < 0 ? result : kFailed;
+    return result < 0 ? result : kResultFailed;
 }
 
 std::int32_t ReadValueExactly(K_Stream* stream, void* value, std::int32_t kind) {
     const std::int32_t result = stream->ReadWriteValue(value, kind);
     if (result == 0) return 0;
-    return result < 0 ? result : kFailed;
+    return result < 0 ? result : kResultFailed;
 }
 
 bool HoldsZero(const std::uint8_t* bytes, std::uint32_t size) {
@@ -171,7 +171,7 @@ std::int32_t K_Attachment::SetValue(const void* bytes, std::uint32_t size) {
 }
 
 std::int32_t K_Attachment::Write(K_Stream* stream) const {
-    if (!stream || !stream->IsWriting() || !IsValid()) return kFailed;
+    if (!stream || !stream->IsWriting() || !IsValid()) return kResultFailed;
     std::uint32_t tag = tag_;
     std::uint32_t keySize = keySize_;
     std::uint32_t valueSize = valueSize_;
@@ -363,7 +363,7 @@ std::int32_t K_AttachmentList::HasTextOrSound() const {
 }
 
 std::int32_t K_AttachmentList::ReadWrite(K_Stream* stream) {
-    if (!stream || !IsValid()) return kFailed;
+    if (!stream || !IsValid()) return kResultFailed;
     if (stream->IsWriting()) {
         std::int16_t nameLength = static_cast<std::int16_t>(nameLength_);
         std::uint32_t count = static_cast<std::uint32_t>(list_->Count());
@@ -372,7 +372,7 @@ std::int32_t K_AttachmentList::ReadWrite(K_Stream* stream) {
         if (result == 0) result = stream->ReadWriteValue(&count, kValueBig32);
         for (std::int32_t i = 0; i < list_->Count() && result >= 0; ++i) {
             auto* attachment = static_cast<const K_Attachment*>(list_->PointerAt(i));
-            result = attachment ? attachment->Write(stream) : kFailed;
+            result = attachment ? attachment->Write(stream) : kResultFailed;
         }
         return result;
     }
@@ -380,9 +380,9 @@ std::int32_t K_AttachmentList::ReadWrite(K_Stream* stream) {
     std::int16_t nameLength = 0;
     std::int32_t result = ReadValueExactly(stream, &nameLength, kValueBig16);
     if (result != 0) return result;
-    if (nameLength < 0 || nameLength > BytesLeft(stream)) return kFailed;
+    if (nameLength < 0 || nameLength > BytesLeft(stream)) return kResultFailed;
     auto* name = static_cast<char*>(AllocateZeroed(static_cast<std::size_t>(nameLength) + 2));
-    if (!name) return kFailed;
+    if (!name) return kResultFailed;
     FreeBlock(name_);
     name_ = name;
     nameLength_ = nameLength;
@@ -393,7 +393,7 @@ std::int32_t K_AttachmentList::ReadWrite(K_Stream* stream) {
     result = ReadValueExactly(stream, &count, kValueBig32);
     if (result != 0) return result;
     if (static_cast<std::int64_t>(count) > BytesLeft(stream) / kAttachmentHeaderSize)
-        return kFailed;
+        return kResultFailed;
     for (std::uint32_t i = 0; i < count; ++i) {
         result = ReadAttachment(stream);
         if (result < 0) return result;
@@ -409,19 +409,19 @@ std::int32_t K_AttachmentList::ReadAttachment(K_Stream* stream) {
     std::int32_t result = ReadValueExactly(stream, &tag, kValueBig32);
     if (result == 0) result = ReadValueExactly(stream, &keySize, kValueBig32);
     if (result != 0) return result;
-    if (keySize > BytesLeft(stream)) return kFailed;
+    if (keySize > BytesLeft(stream)) return kResultFailed;
     auto* key = static_cast<std::uint8_t*>(AllocateZeroed(static_cast<std::size_t>(keySize) + 2));
-    if (!key) return kFailed;
+    if (!key) return kResultFailed;
     result = ReadExactly(stream, key, static_cast<std::int32_t>(keySize));
     if (result == 0) result = ReadValueExactly(stream, &valueSize, kValueBig32);
-    if (result == 0 && valueSize > BytesLeft(stream)) result = kFailed;
+    if (result == 0 && valueSize > BytesLeft(stream)) result = kResultFailed;
     std::uint8_t* value = nullptr;
     if (result == 0) {
         value = static_cast<std::uint8_t*>(AllocateZeroed(valueSize));
-        if (!value) result = kFailed;
+        if (!value) result = kResultFailed;
     }
     if (result == 0) result = ReadExactly(stream, value, static_cast<std::int32_t>(valueSize));
-    if (result == 0 && !ValueFitsTag(tag, value, valueSize)) result = kFailed;
+    if (result == 0 && !ValueFitsTag(tag, value, valueSize)) result = kResultFailed;
 
     if (result == 0) {
         auto* attachment = new (std::nothrow) K_Attachment;
@@ -429,7 +429,7 @@ std::int32_t K_AttachmentList::ReadAttachment(K_Stream* stream) {
             attachment->Init(tag, key, keySize, value, valueSize);
             if (!attachment->IsValid() || list_->AppendPointer(attachment) < 0) {
                 attachment->Destroy();
-                result = kFailed;
+                result = kResultFailed;
             }
         }
     }

@@ -55,7 +55,7 @@ std::int32_t ReadAttachmentChunk(K_Stream* stream, K_AttachmentList** list) {
     if (!stream) return kStreamFailed;
     if (*list) (*list)->Destroy();
     *list = NewAttachmentList("");
-    if (!*list) return kTransferNoMemory;
+    if (!*list) return kResultNoMemory;
     return (*list)->ReadWrite(stream);
 }
 
@@ -107,8 +107,8 @@ std::int32_t ReadWriteCount(K_Stream* stream, std::int16_t* count, std::int32_t 
 }
 
 bool IsFatalReadResult(const K_Stream* stream, std::int32_t result) {
-    return result == kTransferCancelled || result == kTransferNoMemory ||
-           result == kArrayNoMemory || stream->IsDamaged();
+    return result == kResultCancelled || result == kResultNoMemory || result == kArrayNoMemory ||
+           stream->IsDamaged();
 }
 
 std::int32_t gSuppressReadProgress = 0;
@@ -116,10 +116,10 @@ std::int32_t gSuppressReadProgress = 0;
 std::int32_t ReportReadProgress(const K_Stream* stream) {
     if (gSuppressReadProgress) return 0;
     SetProgressValue(stream->Position());
-    return StepProgress(0) != 0 ? kTransferCancelled : 0;
+    return StepProgress(0) != 0 ? kResultCancelled : 0;
 }
 
 std::int32_t ReportWriteProgress() {
     SetProgressValue(GetProgressValue() + 1);
-    return StepProgress(0) != 0 ? kTransferCancelled : 0;
+    return StepProgress(0) != 0 ? kResultCancelled : 0;
 }

@@ -6,15 +6,12 @@
 #include <cstdint>
 
 #include "core/array.h"
+#include "core/result.h"
 #include "core/stream.h"
 
 class K_AttachmentList;
 class TextureRecord;
 struct QuakeAlignment;
-
-// Results of the transfers beside the stream's and the arrays'.
-inline constexpr std::int32_t kTransferCancelled = -2;
-inline constexpr std::int32_t kTransferNoMemory = -3;
 
 // Writes one chunk of `tag` whose payload `write` (a callable returning a result) transfers.
 // The payload's result, or the chunk header's.

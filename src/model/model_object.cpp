@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/result.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/attachment.h"
@@ -171,7 +172,7 @@ std::int32_t K_ModelObject::InitPrism(std::int32_t axis, std::int32_t form, cons
     if (outline_ && points && points->ElementSize() == outline_->ElementSize())
         points->CopyTo(outline_);
     Rebuild();
-    return IsValid() ? 0 : -1;
+    return IsValid() ? 0 : kResultFailed;
 }
 
 std::int32_t K_ModelObject::InitMesh(K_Array* vertices, K_Array* polygons) {
@@ -185,7 +186,7 @@ std::int32_t K_ModelObject::InitMesh(K_Array* vertices, K_Array* polygons) {
     meshVertices_ = vertices;
     meshPolygons_ = polygons;
     Rebuild();
-    return IsValid() ? 0 : -1;
+    return IsValid() ? 0 : kResultFailed;
 }
 
 void K_ModelObject::MakeWorld() {

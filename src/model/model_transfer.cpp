@@ -300,13 +300,13 @@ std::int32_t K_ModelObject::ReadFormChunk(K_Stream* stream, TransferForm, std::u
 
 std::int32_t K_ModelObject::ReadChild(K_Stream* stream, K_Array** skipList, std::int32_t asGroup) {
     K_ModelObject* child = owner_ ? owner_->NewModelObject() : NewPlainModelObject();
-    if (!child) return kTransferNoMemory;
+    if (!child) return kResultNoMemory;
     child->Init(owner_);
     std::int32_t result = asGroup ? child->ReadWriteItem(stream) : child->ReadWrite(stream);
     if (result == 0 && child->IsValid()) {
         AddChild(child);
         if (child->Parent() == this) return 0;
-        result = kTransferNoMemory;
+        result = kResultNoMemory;
     }
     // Left out: its place among the children read is noted, so that the links renumber.
     if (!*skipList) *skipList = NewArray(0, sizeof(std::int32_t), 4);
@@ -321,7 +321,7 @@ std::int32_t K_ModelObject::ReadChild(K_Stream* stream, K_Array** skipList, std:
 
 std::int32_t K_ModelObject::ReadUnitsChunk(K_Stream* stream) {
     auto* units = new (std::nothrow) K_Scale;
-    if (!units) return kTransferNoMemory;
+    if (!units) return kResultNoMemory;
     units->Init();
     std::int32_t result = units->ReadWrite(stream);
     if (result == 0 && !IsUsableUnits(units->Value())) result = kStreamFailed;
@@ -336,7 +336,7 @@ std::int32_t K_ModelObject::ReadUnitsChunk(K_Stream* stream) {
 
 std::int32_t K_ModelObject::ReadLightsChunk(K_Stream* stream) {
     K_LightList* lights = NewLightList();
-    if (!lights) return kTransferNoMemory;
+    if (!lights) return kResultNoMemory;
     const std::int32_t result = lights->ReadWrite(stream);
     if (result != 0) {
         lights->Dispose();
@@ -463,7 +463,7 @@ std::int32_t K_ModelObject::ReadWriteSlices(K_Stream* stream) {
         }
         K_FixedPlane* plane = NewSlicePlane();
         if (!plane) {
-            result = kTransferNoMemory;
+            result = kResultNoMemory;
             break;
         }
         result = plane->ReadWrite(stream);
@@ -484,7 +484,7 @@ std::int32_t K_ModelObject::ReadSurface(K_Stream* stream) {
     if (EnsureSurfaceSlots(polygons) != kArrayOk) return kArrayNoMemory;
     if (FindSurface(index)) return 0;
     K_Surface* surface = NewSurface();
-    if (!surface) return kTransferNoMemory;
+    if (!surface) return kResultNoMemory;
     surface->Init(this);
     const std::int32_t read = surface->ReadWrite(stream);
     if (read != 0) {
@@ -496,7 +496,7 @@ std::int32_t K_ModelObject::ReadSurface(K_Stream* stream) {
 }
 
 std::int32_t K_ModelObject::ReadWritePosition(K_Stream* stream) {
-    if (!worldTransform_ || !localTransform_) return kTransferNoMemory;
+    if (!worldTransform_ || !localTransform_) return kResultNoMemory;
     const std::int32_t result = worldTransform_->ReadWrite(stream);
     if (result == 0 && !stream->IsWriting()) worldTransform_->CopyTo(localTransform_);
     return result;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/contract.h"
 #include "core/cursor.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
@@ -287,6 +288,7 @@ void K_ModelObject::Rebuild() {
     }
     UpdateWorldGeometry();
     RefreshSurfaceGeometry();
+    MW_ASSERT(!surfaces_ || IsNonGeometric() || surfaces_->Count() == PolygonCount());
     if (container) {
         RegisterInContainer(container, this);
         LinkWithSiblings(container, this);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/result.h"
 #include "math/transform.h"
 #include "model/attachment.h"
 #include "model/model_object.h"
@@ -251,7 +252,7 @@ void K_Surface::SetSmoothShading(std::uint8_t flag, std::int32_t side) {
 // ---- features --------------------------------------------------------------------------------
 
 std::int32_t K_Surface::AddFeature(K_SurfaceFeature* feature, std::int32_t side) {
-    if (!feature || !IsSideCode(side) || feature->State() == kFeatureEmpty) return -1;
+    if (!feature || !IsSideCode(side) || feature->State() == kFeatureEmpty) return kResultFailed;
     K_Array*& list = features_[side];
     if (!list) {
         const bool showed = ShowsOnSide(side);

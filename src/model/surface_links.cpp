@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/result.h"
 #include "core/stream.h"
 #include "draw/coverage_region.h"
 #include "math/fixed_vector.h"
@@ -85,7 +86,7 @@ std::int32_t ProjectSurfaceToDominantPlane(const SurfaceLink& link, K_Array* poi
     K_WalkFace* face = link.surface ? link.surface->FaceAt(0) : nullptr;
     K_ModelObject* object =
         link.object ? link.object : (link.surface ? link.surface->Owner() : nullptr);
-    if (!face || !object || !object->WorldVertices()) return -1;
+    if (!face || !object || !object->WorldVertices()) return kResultFailed;
     return ProjectPolygonToDominantPlane(object->WorldVertices(), face->VertexIndices(),
                                          face->WorldNormal(), points, axis);
 }

@@ -127,7 +127,7 @@ std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
                     } else if (result == 0) {
                         if (extraAttachments_) extraAttachments_->Destroy();
                         extraAttachments_ = NewAttachmentList("");
-                        if (!extraAttachments_) result = kTransferNoMemory;
+                        if (!extraAttachments_) result = kResultNoMemory;
                     }
                     break;
                 case kTagQuakeAlignment:
@@ -139,7 +139,7 @@ std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
                     if (result != 0) break;
                     K_SurfaceFeature* feature = NewFeature();
                     if (!feature) {
-                        result = kTransferNoMemory;
+                        result = kResultNoMemory;
                         break;
                     }
                     feature->Init();
@@ -289,7 +289,7 @@ std::int32_t K_SurfaceFeature::ReadWrite(K_Stream* stream) {
                     break;
                 }
                 case kTagPosition:
-                    result = placement_ ? placement_->ReadWrite2D(stream) : kTransferNoMemory;
+                    result = placement_ ? placement_->ReadWrite2D(stream) : kResultNoMemory;
                     break;
                 default:
                     break;

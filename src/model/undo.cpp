@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "core/result.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void K_UndoRecord::Destroy() {
 }
 
 std::int32_t K_UndoRecord::Apply() {
-    return -1;
+    return kResultFailed;
 }
 
 std::int32_t K_UndoRecord::AfterApply() {
@@ -181,7 +182,7 @@ std::int32_t K_UndoStep::Run() {
     std::int32_t result = 0;
     for (std::int32_t l = 0; l < Count(); ++l) {
         K_Array* list = ListAt(l);
-        if (list->Count() == 0) return -1;
+        if (list->Count() == 0) return kResultFailed;
         for (std::int32_t i = 0; i < list->Count(); ++i) {
             if (RecordAt(list, i)->Apply() != 0) break;
         }

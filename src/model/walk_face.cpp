@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/cursor.h"
+#include "core/result.h"
 #include "draw/color_cube.h"
 #include "math/fixed_vector.h"
 #include "math/transform.h"
@@ -102,14 +103,14 @@ std::int32_t K_WalkFace::Init(WalkNode* node, K_Surface* surface, std::int16_t p
     surface_ = surface;
     polygonIndex_ = polygonIndex;
     vertexIndices_ = NewIndexArray();
-    if (!vertexIndices_) return -3;
+    if (!vertexIndices_) return kResultNoMemory;
     if (!vertexIndices || vertexIndices->ElementSize() != 2 ||
         vertexIndices->CopyTo(vertexIndices_) != kArrayOk)
-        return -1;
+        return kResultFailed;
     worldPoints_ = NewArray(vertexIndices_->Count(), sizeof(FixedVector3), 4);
     clipList_[0] = clipList_[1] = NewIndexArray();
     drawIndices_[0] = drawIndices_[1] = NewIndexArray();
-    if (!worldPoints_ || !clipList_[1] || !drawIndices_[1]) return -3;
+    if (!worldPoints_ || !clipList_[1] || !drawIndices_[1]) return kResultNoMemory;
     return ComputeNormal();
 }
 
@@ -135,10 +136,10 @@ std::int32_t K_WalkFace::ComputeNormal() {
     const K_ModelObject* object = Object();
     const K_Array* vertices = object ? object->LocalVertices() : nullptr;
     const std::int32_t n = vertexIndices_->Count();
-    if (!vertices || n < 3) return -1;
+    if (!vertices || n < 3) return kResultFailed;
     for (std::int32_t k = 0; k < n; ++k) {
         const std::int16_t index = IndexAt(vertexIndices_, k);
-        if (index < 0 || index >= vertices->Count()) return -1;
+        if (index < 0 || index >= vertices->Count()) return kResultFailed;
     }
     const FixedVector3 exact = object->GetPolygonNormal(polygonIndex_);
     if (!(exact == FixedVector3{})) {
@@ -158,7 +159,7 @@ std::int32_t K_WalkFace::ComputeNormal() {
     const double y = u[2] * w[0] - w[2] * u[0];
     const double z = w[1] * u[0] - u[1] * w[0];
     const double length = std::sqrt(x * x + y * y + z * z);
-    if (length == 0) return -1;
+    if (length == 0) return kResultFailed;
     NormaliseTo256(TruncateToInt32(x * 32767 / length), TruncateToInt32(y * 32767 / length),
                    TruncateToInt32(z * 32767 / length), localNormal_);
     return 0;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/memory.h"
+#include "core/result.h"
 
 TextureManager* gTextureManager = nullptr;
 
@@ -144,7 +145,7 @@ std::int32_t TextureManager::BuildShadingTables() {
     if (shadingTables_) return 0;
     shadingTables_ = static_cast<std::uint8_t*>(
         AllocateZeroed(static_cast<std::size_t>(kShadeLevels) * kShadingRowSize));
-    return shadingTables_ ? 0 : -3;
+    return shadingTables_ ? 0 : kResultNoMemory;
 }
 
 const std::uint8_t* TextureManager::ShadingRow(std::int32_t row) const {

@@ -1,12 +1,13 @@
 #include "walk/model_holder.h"
 
+#include "core/result.h"
 #include "model/model_object.h"
 
 std::int32_t K_ModelHolder::Init(K_SceneHost* owner) {
     owner_ = owner;
     changeStamp_ = 1;
     model_ = NewModelObject();
-    if (!model_) return -3;
+    if (!model_) return kResultNoMemory;
     model_->Init(this);
     model_->MakeWorld();
     return 0;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/contract.h"
+#include "core/result.h"
 #include "math/fixed_vector.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
@@ -90,7 +92,7 @@ void WalkNode::Free() {
 std::int32_t WalkNode::AddFace(const K_Array* vertexIndices, std::int16_t polygonIndex,
                                K_Surface* surface) {
     auto* face = new (std::nothrow) K_WalkFace;
-    if (!face) return -3;
+    if (!face) return kResultNoMemory;
     const std::int32_t result = face->Init(this, surface, polygonIndex, vertexIndices);
     if (result != 0) {
         face->Destroy();
@@ -98,7 +100,7 @@ std::int32_t WalkNode::AddFace(const K_Array* vertexIndices, std::int16_t polygo
     }
     if (faces->AppendPointer(face) < 0) {
         face->Destroy();
-        return -3;
+        return kResultNoMemory;
     }
     if (surface) surface->AddFace(face);
     return 0;
@@ -237,6 +239,7 @@ void WalkNode::LinkNeighbour(WalkNode* other) {
     // Only the pairing is recorded here; the contact point and normal stay zero.
     if (!AppendContact(this, other)) return;
     if (!AppendContact(other, this)) RemoveContactsWith(this, other);
+    MW_ASSERT(IsLinkedWith(other) == other->IsLinkedWith(this));
 }
 
 void WalkNode::UnlinkAll() {
