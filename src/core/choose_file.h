@@ -1,8 +1,9 @@
 // The system's open and save dialogs as a platform service of K_File::Choose.
 //
-// K_File::Choose (portable) decides whether a dialog runs and fills the request; the Win32
-// side runs the common dialogs with hooks that centre them on the usable screen, the headless
-// side answers from a queue that tests fill (choose_file_headless.h).
+// K_File::Choose (portable, file_choose.cpp) decides whether a dialog runs and fills the request;
+// the window layer implements the dialogs: the Win32 side (ui/choose_file_win32.cpp) runs the
+// common dialogs with hooks that centre them on the usable screen, the headless side answers
+// from a queue that tests fill (ui/choose_file_headless.h).
 #pragma once
 
 #include <cstdint>

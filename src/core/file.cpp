@@ -9,6 +9,7 @@
 #include "core/alert.h"
 #include "core/array.h"
 #include "core/cursor.h"
+#include "core/file_reference.h"
 #include "core/file_system.h"
 #include "core/memory.h"
 #include "core/result.h"
@@ -457,6 +458,14 @@ std::int32_t K_File::ReadBytes(std::uint8_t* bytes, std::int32_t n) {
     }
     position_ += count;
     filePosition_ = position_;
+    return result;
+}
+
+std::int32_t K_File::ReadWrite(K_Stream* stream) {
+    if (stream->IsWriting()) return WriteFileReference(stream, *this, referenceBase_);
+    const std::int32_t result = PointAtDefaultTextureFile(this);
+    kind_ = kFileDirect;  // from now on only its existence is checked
+    if (type_ == 0) type_ = ExtensionCodeOf(extension_);
     return result;
 }
 

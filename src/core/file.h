@@ -162,8 +162,10 @@ public:
 
     // ---- the stream ----
 
-    // The file reference: writing stores an 'FPTH' chunk; reading points the file at the
-    // default texture file (see file_reference.cpp).
+    // The file reference (core/file_reference.h): writing stores an 'FPTH' chunk (relative to
+    // the reference base when there is one); reading points the file at the default texture
+    // file and leaves it only checking that the file exists.  0, or -1 when the default
+    // texture file is missing; writing: WriteFileReference's result.
     std::int32_t ReadWrite(K_Stream* stream) override;
     // The stream's ReadWriteBytesAt positions through SetPosition, then transfers through this.
     std::int32_t ReadWriteBytes(void* buffer, std::int32_t n) override;
@@ -233,8 +235,3 @@ private:
 // A new file set up with K_File::Init; null when it cannot be allocated.  Free with Destroy.
 K_File* NewFile(std::int32_t kind, std::uint32_t type, std::uint32_t creator, const char* filter,
                 const char* prompt);
-
-// The default texture file that every file reference read points at: "torvex.wad" in the
-// folder "textures" beside the program.
-inline constexpr char kDefaultTextureFolder[] = "textures";
-inline constexpr char kDefaultTextureFileName[] = "torvex.wad";

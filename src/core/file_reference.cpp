@@ -1,13 +1,7 @@
-// The file reference: how a document refers to an outside file (above all the WAD file of its
-// textures) in an 'FPTH' chunk.
-//
-// 'FPTH' data: the file name as a value text (name "." extension); a 16-bit count N and the N
-// folder components as value texts, deepest first and the drive letter last; then a 16-bit 0,
-// or, relative to the reference base, the levels U to climb from the base's folder, the count D
-// of this file's components below the shared part and those D components, deepest first.
-//
-// Reading does not follow what was recorded: the reference always points at the default
-// texture file beside the program, and the chunk is left for the caller's EndChunk to skip.
+// The file reference: writing the 'FPTH' chunk and where a reference read points
+// (core/file_reference.h).
+#include "core/file_reference.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +14,6 @@
 #include "core/result.h"
 
 namespace {
-
-constexpr std::uint32_t kFileReferenceTag = FourCC("FPTH");
 
 struct ArrayDeleter {
     void operator()(K_Array* array) const { array->Destroy(); }
@@ -54,38 +46,34 @@ std::int32_t WriteCount(K_Stream* stream, std::int32_t count) {
 
 }  // namespace
 
-std::int32_t K_File::ReadWrite(K_Stream* stream) {
-    if (!stream->IsWriting()) {
-        // Every reference points at the default texture file beside the program.
-        char folder[kMaxPathLength];
-        char text[kMaxPathLength * 2];
-        ProgramFolderPath(folder);
-        const char separator = SeparatorFor(folder);
-        std::snprintf(text, sizeof(text), "%s%s%c%s", folder, kDefaultTextureFolder, separator,
-                      kDefaultTextureFileName);
-        K_Path path;
-        std::int32_t result = 0;
-        if (path.SetText(text) != 0) path.SetText(kDefaultTextureFileName);
-        SetPath(path);
-        if (Exists() != 0) {
-            path.SetText(kDefaultTextureFileName);
-            SetPath(path);
-            result = kResultFailed;
-        }
-        kind_ = kFileDirect;  // from now on only its existence is checked
-        if (type_ == 0) type_ = ExtensionCodeOf(extension_);
-        return result;
-    }
-
+std::int32_t PointAtDefaultTextureFile(K_File* file) {
+    char folder[kMaxPathLength];
+    char text[kMaxPathLength * 2];
+    ProgramFolderPath(folder);
+    const char separator = SeparatorFor(folder);
+    std::snprintf(text, sizeof(text), "%s%s%c%s", folder, kDefaultTextureFolder, separator,
+                  kDefaultTextureFileName);
     K_Path path;
-    if (GetPath(&path) != 0) return kResultFailed;
+    if (path.SetText(text) != 0) path.SetText(kDefaultTextureFileName);
+    file->SetPath(path);
+    if (file->Exists() == 0) return kResultOk;
+    path.SetText(kDefaultTextureFileName);
+    file->SetPath(path);
+    return kResultFailed;
+}
+
+std::int32_t WriteFileReference(K_Stream* stream, const K_File& file, const K_File* base) {
+    K_Path path;
+    if (file.GetPath(&path) != 0) return kResultFailed;
     ComponentList components = FolderComponents(path);
     if (!components) return kArrayNoMemory;
 
     // The name always carries its dot, even without an extension.
+    const std::int32_t extension = path.extensionLength > 0 ? path.extensionLength - 1 : 0;
     std::uint8_t name[kFileNameLength + kExtensionCapacity + 2] = {};
-    const std::int32_t length = std::snprintf(reinterpret_cast<char*>(name + 1), sizeof(name) - 1,
-                                              "%s.%s", name_, HasExtension() ? extension_ : "");
+    const std::int32_t length = std::snprintf(
+        reinterpret_cast<char*>(name + 1), sizeof(name) - 1, "%.*s.%.*s", path.nameLength,
+        path.text + path.folderLength, extension, path.text + path.dotPosition + 1);
     name[0] = static_cast<std::uint8_t>(std::min(length, kMaxValueTextLength));
 
     std::int32_t result = stream->BeginChunk(kFileReferenceTag);
@@ -96,18 +84,19 @@ std::int32_t K_File::ReadWrite(K_Stream* stream) {
     for (std::int32_t k = 0; k < count; ++k) {
         Keep(&result, stream->ReadWriteText(Component(components, k), kMaxPathLength));
     }
-    if (!referenceBase_) {
+    if (!base) {
         Keep(&result, WriteCount(stream, 0));
     } else {
         K_Path basePath;
-        ComponentList base;
-        if (referenceBase_->GetPath(&basePath) == 0) base = FolderComponents(basePath);
-        if (base) {
+        ComponentList baseComponents;
+        if (base->GetPath(&basePath) == 0) baseComponents = FolderComponents(basePath);
+        if (baseComponents) {
             // Drop the components both folders share, from the drive end.
             std::int32_t own = count;
-            std::int32_t theirs = base->Count();
+            std::int32_t theirs = baseComponents->Count();
             while (own > 0 && theirs > 0 &&
-                   SameComponent(Component(components, own - 1), Component(base, theirs - 1))) {
+                   SameComponent(Component(components, own - 1),
+                                 Component(baseComponents, theirs - 1))) {
                 --own;
                 --theirs;
             }

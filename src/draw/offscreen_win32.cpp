@@ -10,8 +10,8 @@
 #include "draw/offscreen.h"
 #include "draw/palette.h"
 #include "draw/palette_win32.h"
-#include "draw/picture.h"
-#include "draw/port.h"
+#include "draw/picture_win32.h"
+#include "draw/port_win32.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/palette.h"
-#include "draw/port.h"
+#include "draw/port_win32.h"
 
 HPALETTE gAppPalette = nullptr;
 

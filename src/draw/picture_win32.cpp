@@ -1,11 +1,11 @@
-#include "draw/picture.h"
+#include "draw/picture_win32.h"
 
 #include <cstdlib>
 
 #include "core/result.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
-#include "draw/port.h"
+#include "draw/port_win32.h"
 
 K_Picture* NewPicture() {
     auto* picture = new (std::nothrow) K_Picture;

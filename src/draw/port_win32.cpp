@@ -1,4 +1,4 @@
-#include "draw/port.h"
+#include "draw/port_win32.h"
 
 #include <shellapi.h>
 

@@ -1,6 +1,6 @@
 // Steps shared by the chunk transfers of objects, surfaces and surface features: whole chunks,
-// byte blocks, anchors, attachment lists, texture numbers, the Quake alignment, checked counts
-// and the progress reports.
+// byte blocks, anchors, attachment lists, texture numbers and their chunks, the Quake alignment,
+// checked counts and the progress reports.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "core/array.h"
 #include "core/result.h"
 #include "core/stream.h"
+#include "model/chunk_tags.h"
 
 class K_AttachmentList;
 class TextureRecord;
@@ -72,6 +73,24 @@ std::int32_t WriteTextureNumberChunk(K_Stream* stream, std::uint32_t tag, Textur
 // Reads a transfer number and gives its texture record in the document being read (null for
 // -2, or when no texture table is being read).
 std::int32_t ReadTextureNumber(K_Stream* stream, TextureRecord** texture);
+
+// A chunk without payload.
+inline std::int32_t WriteEmptyChunk(K_Stream* stream, std::uint32_t tag) {
+    return WriteChunk(stream, tag, [] { return 0; });
+}
+
+// Reads the texture-number chunks ('TXID', 'TXOD') of the chunk being read, handing each tag and
+// its texture to `take`; other chunks ('TATR' among them) are skipped.
+template <typename Take>
+std::int32_t ReadTextureChunks(K_Stream* stream, const Take& take) {
+    return ReadEachChunk(stream, [&](std::uint32_t tag) {
+        if (tag != kTagInnerTexture && tag != kTagOuterTexture) return 0;
+        TextureRecord* texture = nullptr;
+        const std::int32_t result = ReadTextureNumber(stream, &texture);
+        if (result == 0) take(tag, texture);
+        return result;
+    });
+}
 
 // The 'MZWD' payload: x offset, y offset and rotation as 16-bit values (the low halves of the
 // fields; reading sign-extends them), then the x and y scales as doubles.

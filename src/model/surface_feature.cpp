@@ -1,6 +1,6 @@
 // K_SurfaceFeature: lifecycle, geometry and its edits, colour, texture, lighting, attachments,
 // name and data.  The covering is in surface_feature_cover.cpp, the walk view's drawing in
-// feature_walk_view.cpp.
+// surface_feature_walk_view.cpp.
 #include "model/surface_feature.h"
 
 #include "core/cursor.h"

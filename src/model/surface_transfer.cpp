@@ -1,6 +1,5 @@
-// The chunk transfer of surfaces and surface features, and the object's texture chunk 'PLTX',
-// which uses the same texture-number chunks.  A surface travels in its object's 'SURF' chunk
-// after the polygon index, a feature in its surface's 'FEAT' chunk after the list index.
+// The chunk transfer of surfaces and surface features.  A surface travels in its object's 'SURF'
+// chunk after the polygon index, a feature in its surface's 'FEAT' chunk after the list index.
 #include <initializer_list>
 
 #include "core/toolbox_records.h"
@@ -43,38 +42,7 @@ std::int32_t ReadSideMode(K_Stream* stream, std::int16_t* mode, const ReadRecord
     return result;
 }
 
-// A chunk without payload.
-std::int32_t WriteEmptyChunk(K_Stream* stream, std::uint32_t tag) {
-    return WriteChunk(stream, tag, [] { return 0; });
-}
-
-// Reads the texture-number chunks ('TXID', 'TXOD') of the chunk being read, handing each tag and
-// its texture to `take`; other chunks ('TATR' among them) are skipped.
-template <typename Take>
-std::int32_t ReadTextureChunks(K_Stream* stream, const Take& take) {
-    return ReadEachChunk(stream, [&](std::uint32_t tag) {
-        if (tag != kTagInnerTexture && tag != kTagOuterTexture) return 0;
-        TextureRecord* texture = nullptr;
-        const std::int32_t result = ReadTextureNumber(stream, &texture);
-        if (result == 0) take(tag, texture);
-        return result;
-    });
-}
-
 }  // namespace
-
-// ---- the object's textures -------------------------------------------------------------------
-
-std::int32_t K_ModelObject::ReadWriteTextures(K_Stream* stream) {
-    if (stream->IsWriting()) {
-        if (innerTexture_) WriteTextureNumberChunk(stream, kTagInnerTexture, innerTexture_);
-        if (outerTexture_) WriteTextureNumberChunk(stream, kTagOuterTexture, outerTexture_);
-        return WriteEmptyChunk(stream, kTagTextureAttributes);
-    }
-    return ReadTextureChunks(stream, [this](std::uint32_t tag, TextureRecord* texture) {
-        StoreTexture(texture, tag == kTagInnerTexture ? 0 : 2);
-    });
-}
 
 // ---- surfaces --------------------------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/choose_file.h"
-#include "draw/port.h"
+#include "draw/port_win32.h"
 
 namespace {
 

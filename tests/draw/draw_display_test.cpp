@@ -16,8 +16,8 @@
 #include "draw/palette.h"
 #include "draw/palette_win32.h"
 #include "draw/patterns.h"
-#include "draw/picture.h"
-#include "draw/port.h"
+#include "draw/picture_win32.h"
+#include "draw/port_win32.h"
 #include "gui_harness.h"
 
 namespace {

@@ -319,6 +319,17 @@ std::int32_t K_ModelObject::ReadChild(K_Stream* stream, K_Array** skipList, std:
 
 // ---- payloads --------------------------------------------------------------------------------
 
+std::int32_t K_ModelObject::ReadWriteTextures(K_Stream* stream) {
+    if (stream->IsWriting()) {
+        if (innerTexture_) WriteTextureNumberChunk(stream, kTagInnerTexture, innerTexture_);
+        if (outerTexture_) WriteTextureNumberChunk(stream, kTagOuterTexture, outerTexture_);
+        return WriteEmptyChunk(stream, kTagTextureAttributes);
+    }
+    return ReadTextureChunks(stream, [this](std::uint32_t tag, TextureRecord* texture) {
+        StoreTexture(texture, tag == kTagInnerTexture ? 0 : 2);
+    });
+}
+
 std::int32_t K_ModelObject::ReadUnitsChunk(K_Stream* stream) {
     auto* units = new (std::nothrow) K_Scale;
     if (!units) return kResultNoMemory;
