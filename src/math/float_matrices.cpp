@@ -3,167 +3,11 @@
 #include <array>
 #include <cmath>
 
-#include "math/near_zero.h"
+#include "math/float_matrices_work.h"
+
+using namespace float_work;
 
 namespace {
-
-using Row3 = std::array<double, 3>;
-using D3 = std::array<Row3, 3>;
-using D4 = std::array<std::array<double, 4>, 4>;
-
-// An affine map in double precision: linear part and translation row.
-struct Affine {
-    D3 l;
-    Row3 t;
-};
-
-float F(double v) {
-    return static_cast<float>(v);
-}
-
-D3 Identity3() {
-    return {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-}
-
-D4 Identity4() {
-    return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-}
-
-// ---- conversions -------------------------------------------------------------------------------
-
-D3 Of(const FloatMatrix3& m) {
-    D3 d;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            d[i][j] = m.m[i][j];
-    }
-    return d;
-}
-
-Affine Of(const FloatMatrix4x3& m) {
-    Affine a;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            a.l[i][j] = m.m[i][j];
-        a.t[i] = m.m[3][i];
-    }
-    return a;
-}
-
-D4 Of(const FloatMatrix4& m) {
-    D4 d;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j)
-            d[i][j] = m.m[i][j];
-    }
-    return d;
-}
-
-FloatMatrix3& Store(FloatMatrix3* out, const D3& d) {
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            out->m[i][j] = F(d[i][j]);
-    }
-    return *out;
-}
-
-FloatMatrix4x3& Store(FloatMatrix4x3* out, const Affine& a) {
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            out->m[i][j] = F(a.l[i][j]);
-        out->m[3][i] = F(a.t[i]);
-    }
-    return *out;
-}
-
-FloatMatrix4& Store(FloatMatrix4* out, const D4& d) {
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j)
-            out->m[i][j] = F(d[i][j]);
-    }
-    return *out;
-}
-
-// The upper-left 3x3 of a 4x4, and a 4x4 from a linear part, a translation and column 3.
-D3 Upper(const D4& d) {
-    D3 u;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            u[i][j] = d[i][j];
-    }
-    return u;
-}
-
-D4 Widen(const Affine& a) {
-    D4 d = Identity4();
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            d[i][j] = a.l[i][j];
-        d[3][i] = a.t[i];
-    }
-    return d;
-}
-
-Affine AffineOf(const D4& d) {
-    return {Upper(d), {d[3][0], d[3][1], d[3][2]}};
-}
-
-// ---- products ----------------------------------------------------------------------------------
-
-D3 Mul(const D3& a, const D3& b) {
-    D3 r{};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            for (int k = 0; k < 3; ++k)
-                r[i][j] += a[i][k] * b[k][j];
-        }
-    }
-    return r;
-}
-
-D4 Mul(const D4& a, const D4& b) {
-    D4 r{};
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            for (int k = 0; k < 4; ++k)
-                r[i][j] += a[i][k] * b[k][j];
-        }
-    }
-    return r;
-}
-
-Row3 Mul(const Row3& v, const D3& m) {
-    Row3 r{};
-    for (int j = 0; j < 3; ++j) {
-        for (int k = 0; k < 3; ++k)
-            r[j] += v[k] * m[k][j];
-    }
-    return r;
-}
-
-Affine Mul(const Affine& a, const Affine& b) {
-    Affine r{Mul(a.l, b.l), Mul(a.t, b.l)};
-    for (int j = 0; j < 3; ++j)
-        r.t[j] += b.t[j];
-    return r;
-}
-
-D3 Transposed(const D3& m) {
-    D3 r;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            r[i][j] = m[j][i];
-    }
-    return r;
-}
-
-Row3 Row(const FloatVector3& v) {
-    return {v.x, v.y, v.z};
-}
-
-FloatVector3& Store(FloatVector3* out, const Row3& r) {
-    return out->Set(F(r[0]), F(r[1]), F(r[2]));
-}
 
 // ---- rotations ---------------------------------------------------------------------------------
 
@@ -200,109 +44,6 @@ D3 AxisAngleRotation(const FloatVector3& axis, float angle) {
 
 D4 Widen(const D3& l) {
     return Widen(Affine{l, {0, 0, 0}});
-}
-
-// ---- adjugates and inverses --------------------------------------------------------------------
-
-double Determinant3(const D3& m) {
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-}
-
-D3 Adjugate3(const D3& m) {
-    D3 adj;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            // The cofactor of (j, i): the signed 2x2 minor without row j and column i.
-            const int r0 = (j + 1) % 3, r1 = (j + 2) % 3, c0 = (i + 1) % 3, c1 = (i + 2) % 3;
-            adj[i][j] = m[r0][c0] * m[r1][c1] - m[r0][c1] * m[r1][c0];
-        }
-    }
-    return adj;
-}
-
-// The determinant of the 3x3 left when row `row` and column `column` are taken out.
-double Minor4(const D4& m, int row, int column) {
-    D3 sub;
-    for (int i = 0, si = 0; i < 4; ++i) {
-        if (i == row) continue;
-        for (int j = 0, sj = 0; j < 4; ++j) {
-            if (j == column) continue;
-            sub[si][sj++] = m[i][j];
-        }
-        ++si;
-    }
-    return Determinant3(sub);
-}
-
-double Determinant4(const D4& m) {
-    double d = 0;
-    for (int j = 0; j < 4; ++j)
-        d += (j % 2 ? -1 : 1) * m[0][j] * Minor4(m, 0, j);
-    return d;
-}
-
-D4 Adjugate4(const D4& m) {
-    D4 adj;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j)
-            adj[i][j] = ((i + j) % 2 ? -1 : 1) * Minor4(m, j, i);
-    }
-    return adj;
-}
-
-Affine AdjugateAffine(const Affine& a) {
-    const D3 adj = Adjugate3(a.l);
-    Row3 t = Mul(a.t, adj);
-    for (double& v : t)
-        v = -v;
-    return {adj, t};
-}
-
-// The inverse of the linear part l (its transpose, scaled by `scale`) with its translation.
-Affine InverseWithTransposed(const Affine& a, double scale) {
-    D3 l = Transposed(a.l);
-    for (auto& row : l) {
-        for (double& v : row)
-            v *= scale;
-    }
-    Row3 t = Mul(a.t, l);
-    for (double& v : t)
-        v = -v;
-    return {l, t};
-}
-
-double Column0LengthSquared(const D3& l) {
-    return l[0][0] * l[0][0] + l[1][0] * l[1][0] + l[2][0] * l[2][0];
-}
-
-// The 2-D affine inverse of a 3x3 map: the 2x2 part transposed and scaled, column 2 kept.
-D3 Inverse2D(const D3& m, bool similarity) {
-    const double scale = similarity ? 1 / (m[0][0] * m[0][0] + m[1][0] * m[1][0]) : 1;
-    D3 r = m;
-    const double l[2][2] = {{m[0][0] * scale, m[1][0] * scale}, {m[0][1] * scale, m[1][1] * scale}};
-    for (int i = 0; i < 2; ++i) {
-        for (int j = 0; j < 2; ++j)
-            r[i][j] = l[i][j];
-    }
-    for (int j = 0; j < 2; ++j)
-        r[2][j] = -(m[2][0] * l[0][j] + m[2][1] * l[1][j]);
-    return r;
-}
-
-// A 4x4 rigid or similarity inverse from its affine part, column 3 kept.
-D4 InverseKeepingColumn3(const D4& d, bool similarity) {
-    const Affine a = AffineOf(d);
-    const Affine inverse = InverseWithTransposed(a, similarity ? 1 / Column0LengthSquared(a.l) : 1);
-    D4 r = Widen(inverse);
-    for (int i = 0; i < 4; ++i)
-        r[i][3] = d[i][3];
-    return r;
-}
-
-bool NearZero(double v) {
-    return IsNearZero(F(v));
 }
 
 // ---- angles and quaternions back from a rotation -----------------------------------------------
@@ -440,36 +181,6 @@ FloatVector3& FloatMatrix3::TransformDirection(FloatVector3* out, const FloatVec
     return Store(out, Mul(Row(v), Of(*this)));
 }
 
-FloatMatrix3& FloatMatrix3::InvertRigid2D() {
-    return Store(this, Inverse2D(Of(*this), false));
-}
-
-FloatMatrix3& FloatMatrix3::InvertSimilarity2D() {
-    return Store(this, Inverse2D(Of(*this), true));
-}
-
-FloatMatrix3& FloatMatrix3::Adjugate(FloatMatrix3* out) const {
-    return Store(out, Adjugate3(Of(*this)));
-}
-
-float FloatMatrix3::Determinant() const {
-    return F(Determinant3(Of(*this)));
-}
-
-FloatVector3& FloatMatrix3::TransformNormal(FloatVector3* out, const FloatVector3& normal) const {
-    const D3 d = Of(*this);
-    const double det = Determinant3(d);
-    D3 inverse{};
-    if (!NearZero(det)) {
-        inverse = Adjugate3(d);
-        for (auto& row : inverse) {
-            for (double& v : row)
-                v *= 1 / det;
-        }
-    }
-    return Store(out, Mul(Row(normal), Transposed(inverse)));
-}
-
 // ---- FloatMatrix4x3 ----------------------------------------------------------------------------
 
 FloatMatrix4x3& FloatMatrix4x3::SetElements(const float values[12]) {
@@ -555,36 +266,6 @@ FloatVector3& FloatMatrix4x3::TransformDirection(FloatVector3* out, const FloatV
     return Store(out, Mul(Row(v), Of(*this).l));
 }
 
-FloatMatrix4x3& FloatMatrix4x3::InvertRigid() {
-    return FloatMatrix4x3InverseRigid(this, *this);
-}
-
-FloatMatrix4x3& FloatMatrix4x3::InvertSimilarity() {
-    return FloatMatrix4x3InverseSimilarity(this, *this);
-}
-
-FloatMatrix4x3& FloatMatrix4x3::Adjugate(FloatMatrix4x3* out) const {
-    return Store(out, AdjugateAffine(Of(*this)));
-}
-
-FloatVector4& FloatMatrix4x3::TransformPlane(FloatVector4* out, const FloatVector4& plane) const {
-    const Affine a = Of(*this);
-    const double det = Determinant3(a.l);
-    Affine inverse{};
-    if (!NearZero(det)) {
-        inverse = AdjugateAffine(a);
-        for (auto& row : inverse.l) {
-            for (double& v : row)
-                v *= 1 / det;
-        }
-        for (double& v : inverse.t)
-            v *= 1 / det;
-    }
-    FloatMatrix4x3 carried;
-    Store(&carried, inverse);
-    return FloatMatrix4x3ApplyToColumn(out, carried, plane);
-}
-
 // ---- FloatMatrix4 ------------------------------------------------------------------------------
 
 FloatMatrix4& FloatMatrix4::SetElements(const float values[16]) {
@@ -666,38 +347,6 @@ FloatVector3& FloatMatrix4::TransformDirection(FloatVector3* out, const FloatVec
 
 FloatVector4& FloatMatrix4::TransformVector4(FloatVector4* out, const FloatVector4& u) const {
     return FloatMatrix4TransformVector4(out, u, *this);
-}
-
-FloatMatrix4& FloatMatrix4::InvertRigid() {
-    return FloatMatrix4InverseRigid(this, *this);
-}
-
-FloatMatrix4& FloatMatrix4::InvertSimilarity() {
-    return FloatMatrix4InverseSimilarity(this, *this);
-}
-
-FloatMatrix4& FloatMatrix4::Adjugate(FloatMatrix4* out) const {
-    return Store(out, Adjugate4(Of(*this)));
-}
-
-float FloatMatrix4::Determinant() const {
-    return F(Determinant4(Of(*this)));
-}
-
-FloatVector4& FloatMatrix4::TransformPlane(FloatVector4* out, const FloatVector4& plane) const {
-    const D4 d = Of(*this);
-    const double det = Determinant4(d);
-    D4 inverse{};
-    if (!NearZero(det)) {
-        inverse = Adjugate4(d);
-        for (auto& row : inverse) {
-            for (double& v : row)
-                v *= 1 / det;
-        }
-    }
-    FloatMatrix4 carried;
-    Store(&carried, inverse);
-    return FloatMatrix4ApplyToColumn(out, carried, plane);
 }
 
 // ---- vectors transforming themselves -----------------------------------------------------------
@@ -901,29 +550,4 @@ FloatVector4& FloatMatrix4ApplyToColumn(FloatVector4* out, const FloatMatrix4& m
     }
     *out = {F(r[0]), F(r[1]), F(r[2]), F(r[3])};
     return *out;
-}
-
-FloatMatrix3& FloatMatrix3InverseRigid2D(FloatMatrix3* out, const FloatMatrix3& m) {
-    return Store(out, Inverse2D(Of(m), false));
-}
-
-FloatMatrix4x3& FloatMatrix4x3InverseRigid(FloatMatrix4x3* out, const FloatMatrix4x3& m) {
-    return Store(out, InverseWithTransposed(Of(m), 1));
-}
-
-FloatMatrix4& FloatMatrix4InverseRigid(FloatMatrix4* out, const FloatMatrix4& m) {
-    return Store(out, InverseKeepingColumn3(Of(m), false));
-}
-
-FloatMatrix3& FloatMatrix3InverseSimilarity2D(FloatMatrix3* out, const FloatMatrix3& m) {
-    return Store(out, Inverse2D(Of(m), true));
-}
-
-FloatMatrix4x3& FloatMatrix4x3InverseSimilarity(FloatMatrix4x3* out, const FloatMatrix4x3& m) {
-    const Affine a = Of(m);
-    return Store(out, InverseWithTransposed(a, 1 / Column0LengthSquared(a.l)));
-}
-
-FloatMatrix4& FloatMatrix4InverseSimilarity(FloatMatrix4* out, const FloatMatrix4& m) {
-    return Store(out, InverseKeepingColumn3(Of(m), true));
 }
