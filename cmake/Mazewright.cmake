@@ -120,6 +120,8 @@ function(mw_test name)
   endif()
   target_link_libraries(${name} PRIVATE mw_options ${A_LIBS} ${platform} GTest::gmock
                                         GTest::gtest_main)
+  # Helpers shared by the tests of several folders.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   # A relative output path: under Wine an absolute Unix path is not absolute to gtest.
   add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:test-results/${name}.xml)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600)

@@ -5,31 +5,13 @@
 #include <sstream>
 #include <vector>
 
-#include "core/stream.h"
 #include "math/near_zero.h"
+#include "stream_test_support.h"
 
 namespace {
 
 constexpr Fixed F(double v) {
     return static_cast<Fixed>(v * 65536.0);
-}
-
-std::vector<std::uint8_t> Written(K_Object* object) {
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    EXPECT_EQ(object->ReadWrite(stream), 0);
-    std::vector<std::uint8_t> bytes(stream->Bytes(), stream->Bytes() + stream->Length());
-    stream->Destroy();
-    return bytes;
-}
-
-std::int32_t Read(K_Object* object, std::vector<std::uint8_t> bytes) {
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    stream->ReadWriteBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
-    const std::int32_t result = object->ReadWrite(stream);
-    stream->Destroy();
-    return result;
 }
 
 }  // namespace
@@ -39,12 +21,12 @@ TEST(Scale, FactorTravelsAsABigEndianDouble) {
     scale.Init();
     EXPECT_EQ(scale.Value(), 1.0);
     scale.Set(2.5);
-    const std::vector<std::uint8_t> bytes = Written(&scale);
+    const std::vector<std::uint8_t> bytes = WrittenBytes(&scale);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x40, 0x04, 0, 0, 0, 0, 0, 0}));
     K_Scale back;
-    ASSERT_EQ(Read(&back, bytes), 0);
+    ASSERT_EQ(ReadBack(&back, bytes), 0);
     EXPECT_EQ(back.Value(), 2.5);
-    EXPECT_NE(Read(&back, {0x40, 0x08}), 0);  // cut short: kept
+    EXPECT_NE(ReadBack(&back, {0x40, 0x08}), 0);  // cut short: kept
     EXPECT_EQ(back.Value(), 2.5);
 
     K_Scale other;
@@ -58,11 +40,11 @@ TEST(Scale, FactorTravelsAsABigEndianDouble) {
 TEST(FixedPlane, TravelsAsSixteenBytes) {
     K_FixedPlane plane;
     plane.Init(F(1), F(-1), 0, F(2.5));
-    const std::vector<std::uint8_t> bytes = Written(&plane);
+    const std::vector<std::uint8_t> bytes = WrittenBytes(&plane);
     EXPECT_EQ(bytes,
               (std::vector<std::uint8_t>{0, 1, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 2, 0x80, 0}));
     K_FixedPlane back;
-    ASSERT_EQ(Read(&back, bytes), 0);
+    ASSERT_EQ(ReadBack(&back, bytes), 0);
     EXPECT_EQ(back.ReversedNormal(), (FixedVector3{F(-1), F(1), 0}));
     EXPECT_EQ(back.d, F(2.5));
 }

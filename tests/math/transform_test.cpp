@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/stream.h"
 #include "math/fixed_matrix.h"
+#include "stream_test_support.h"
 
 namespace {
 
@@ -27,24 +27,6 @@ void ExpectNear(const FixedVector3& got, const FixedVector3& want, std::int32_t 
     EXPECT_NEAR(got.x, want.x, units) << D(got.x) << " vs " << D(want.x);
     EXPECT_NEAR(got.y, want.y, units) << D(got.y) << " vs " << D(want.y);
     EXPECT_NEAR(got.z, want.z, units) << D(got.z) << " vs " << D(want.z);
-}
-
-std::vector<std::uint8_t> Written(K_Transform* t) {
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    EXPECT_EQ(t->ReadWrite(stream), 0);
-    std::vector<std::uint8_t> bytes(stream->Bytes(), stream->Bytes() + stream->Length());
-    stream->Destroy();
-    return bytes;
-}
-
-std::int32_t ReadInto(K_Transform* t, std::vector<std::uint8_t> bytes) {
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    stream->ReadWriteBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
-    const std::int32_t result = t->ReadWrite(stream);
-    stream->Destroy();
-    return result;
 }
 
 }  // namespace
@@ -238,7 +220,7 @@ TEST(Transform, ThePositionPayloadIs48BigEndianBytesAndReadsBackEqual) {
     t.SetRotation({F(0.5), 0, kHalfPi});
     t.SetShear({0, F(0.25), 0});
     t.SetScale({F(2), F(-1), F(3)});
-    const std::vector<std::uint8_t> bytes = Written(&t);
+    const std::vector<std::uint8_t> bytes = WrittenBytes(&t);
     ASSERT_EQ(bytes.size(), 48u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12),
               (std::vector<std::uint8_t>{0, 1, 0, 0, 0xFF, 0xFF, 0, 0, 0x12, 0x34, 0x56, 0x78}));
@@ -246,7 +228,7 @@ TEST(Transform, ThePositionPayloadIs48BigEndianBytesAndReadsBackEqual) {
     EXPECT_EQ(bytes[45], 3);
 
     K_Transform back;
-    ASSERT_EQ(ReadInto(&back, bytes), 0);
+    ASSERT_EQ(ReadBack(&back, bytes), 0);
     EXPECT_EQ(back.GetPosition(), t.GetPosition());
     EXPECT_EQ(back.GetRotation(), t.GetRotation());
     EXPECT_EQ(back.GetShear(), t.GetShear());
@@ -258,7 +240,7 @@ TEST(Transform, ThePositionPayloadIs48BigEndianBytesAndReadsBackEqual) {
     // A payload cut short is an error and leaves the transform as it was.
     K_Transform untouched;
     untouched.SetPosition({F(7), 0, 0});
-    EXPECT_NE(ReadInto(&untouched, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 40)),
+    EXPECT_NE(ReadBack(&untouched, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 40)),
               0);
     EXPECT_EQ(untouched.GetPosition(), (FixedVector3{F(7), 0, 0}));
     EXPECT_EQ(untouched.GetScale(), (FixedVector3{F(1), F(1), F(1)}));
@@ -280,14 +262,12 @@ TEST(Transform, PlaneFormMapsAndTravelsIn24Bytes) {
     EXPECT_NEAR(back.x, p.x, 16);
     EXPECT_NEAR(back.y, p.y, 16);
 
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    ASSERT_EQ(t.ReadWrite2D(stream), 0);
-    EXPECT_EQ(stream->Length(), 24);
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
+    std::int32_t written = -1;
+    const Bytes bytes = WriteBytes([&](K_Stream* s) { return t.ReadWrite2D(s); }, &written);
+    ASSERT_EQ(written, 0);
+    EXPECT_EQ(bytes.size(), 24u);
     K_Transform read;
-    ASSERT_EQ(read.ReadWrite2D(stream), 0);
-    stream->Destroy();
+    ASSERT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return read.ReadWrite2D(s); }), 0);
     EXPECT_EQ(read.GetPosition2D(), t.GetPosition2D());
     EXPECT_EQ(read.GetRotation2D(), kHalfPi);
     EXPECT_EQ(read.GetShear2D(), F(0.5));
@@ -340,14 +320,12 @@ TEST(Transform, OneDimensionalForm) {
     t.TranslateBack1D(F(3));
     EXPECT_EQ(t.GetPosition1D(), F(8));
 
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    ASSERT_EQ(t.ReadWrite1D(stream), 0);
-    EXPECT_EQ(stream->Length(), 8);
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
+    std::int32_t written = -1;
+    const Bytes bytes = WriteBytes([&](K_Stream* s) { return t.ReadWrite1D(s); }, &written);
+    ASSERT_EQ(written, 0);
+    EXPECT_EQ(bytes.size(), 8u);
     K_Transform read;
-    ASSERT_EQ(read.ReadWrite1D(stream), 0);
-    stream->Destroy();
+    ASSERT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return read.ReadWrite1D(s); }), 0);
     EXPECT_EQ(read.GetPosition1D(), F(8));
     EXPECT_EQ(read.GetScale1D(), F(2));
 }
