@@ -1,69 +1,11 @@
-// The colour cube, nearest colours, dither quads and fill words.
+// The application palette: the inverse cache, dither quads and fill words, dither pairs, direct
+// colour tables, screen devices and shading remaps.
 #include <gtest/gtest.h>
 
-#include "draw/color_cube.h"
-#include "draw/color_matcher.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/palette.h"
-
-namespace {
-
-RgbColor Bytes(int r, int g, int b) {
-    return RgbColor{static_cast<std::uint16_t>(r << 8), static_cast<std::uint16_t>(g << 8),
-                    static_cast<std::uint16_t>(b << 8)};
-}
-
-}  // namespace
-
-TEST(ColorCube, NearestCubeIndex) {
-    struct Case {
-        RgbColor colour;
-        std::int32_t index;
-    };
-    for (const Case& c : {Case{{0xFFFF, 0xFFFF, 0xFFFF}, 0}, Case{{0, 0, 0}, 215},
-                          Case{{0xFF00, 0, 0}, 35}, Case{Bytes(229, 230, 25), 41},
-                          Case{{0x8000, 0x8000, 0x8000}, 86}, Case{{0x9999, 0x9999, 0x9999}, 86},
-                          // each boundary: the byte above the midpoint is the brighter level
-                          Case{Bytes(179, 178, 26), 36 * 1 + 6 * 2 + 4},
-                          Case{Bytes(128, 77, 25), 36 * 2 + 6 * 3 + 5},
-                          Case{Bytes(127, 76, 230), 36 * 3 + 6 * 4 + 0}})
-        EXPECT_EQ(NearestCubeIndex(c.colour), c.index)
-            << c.colour.red << "," << c.colour.green << "," << c.colour.blue;
-}
-
-TEST(ColorCube, EntriesRunRedSlowestAndBadIndicesGiveBlack) {
-    RgbColor entry;
-    GetAppColorEntry(&entry, 39);
-    EXPECT_EQ(entry, (RgbColor{0xCCCC, 0xFFFF, 0x6666}));
-    GetAppColorEntry(&entry, 0);
-    EXPECT_EQ(entry, (RgbColor{0xFFFF, 0xFFFF, 0xFFFF}));
-    for (std::int32_t bad : {-1, 216, 255}) {
-        GetAppColorEntry(&entry, bad);
-        EXPECT_EQ(entry, (RgbColor{0, 0, 0})) << bad;
-    }
-    // Every entry is its own nearest colour.
-    for (std::int32_t i = 0; i < kCubeColorCount; ++i) {
-        GetAppColorEntry(&entry, i);
-        EXPECT_EQ(NearestCubeIndex(entry), i);
-    }
-}
-
-TEST(ColorCube, DitherIndicesAverageToTheColour) {
-    std::uint8_t out[4];
-    DitherCubeIndices(RgbColor{0xCCCC, 0xFFFF, 0x6666}, out);
-    for (std::uint8_t index : out)
-        EXPECT_EQ(index, 39);
-    // Half way between white (0) and 0xCCCC grey (43): two of each.
-    DitherCubeIndices(RgbColor{0xE666, 0xE666, 0xE666}, out);
-    int whites = 0, greys = 0;
-    for (std::uint8_t index : out) {
-        whites += index == 0;
-        greys += index == 43;
-    }
-    EXPECT_EQ(whites, 2);
-    EXPECT_EQ(greys, 2);
-}
+#include "draw_test_support.h"
 
 TEST(Palette, InverseCacheIndexQuantisesToSeventeenLevels) {
     EXPECT_EQ(InverseCacheIndex(RgbColor{0, 0, 0}), 0);
@@ -197,44 +139,4 @@ TEST(Palette, ScreenDevicesAndShadingRemap) {
     gScreenDevices = nullptr;
     small->Dispose();
     large->Dispose();
-}
-
-TEST(ColorMatcher, HueSaturationValue) {
-    struct Case {
-        int r, g, b;
-        HsvTriple hsv;
-    };
-    for (const Case& c : {Case{255, 0, 0, {0, 255, 255}}, Case{0, 255, 0, {85, 255, 255}},
-                          Case{0, 0, 255, {170, 255, 255}}, Case{0, 0, 0, {0, 0, 0}},
-                          Case{128, 128, 128, {0, 0, 128}}, Case{255, 0, 40, {250, 255, 255}}}) {
-        const HsvTriple hsv = RgbToHsv(c.r, c.g, c.b);
-        EXPECT_EQ(hsv.hue, c.hsv.hue) << c.r << "," << c.g << "," << c.b;
-        EXPECT_EQ(hsv.saturation, c.hsv.saturation);
-        EXPECT_EQ(hsv.value, c.hsv.value);
-    }
-}
-
-TEST(ColorMatcher, MatchesCellCentresAndPrefersGreysForGreys) {
-    K_Array* list = NewArray(0, sizeof(RgbColor), 16);
-    for (const RgbColor c : {Bytes(0x18, 0x38, 0x58), Bytes(0x10, 0x30, 0x50), Bytes(128, 128, 128),
-                             Bytes(255, 0, 0), Bytes(0, 0, 255)})
-        list->Append(&c);
-    ColorMatcher matcher;
-    ASSERT_EQ(matcher.Init(list, 4, 4, 4), 0);
-    EXPECT_EQ(matcher.cacheSize, 4096);
-    // (0x12, 0x34, 0x56) is looked up as its cell's centre, (0x18, 0x38, 0x58).
-    EXPECT_EQ(matcher.Match(0x12, 0x34, 0x56), 0);
-    EXPECT_EQ(matcher.Match(0x1F, 0x3F, 0x5F), 0);  // same cell, from the cache
-    EXPECT_EQ(matcher.Match(250, 10, 10), 3);
-    EXPECT_EQ(matcher.Match(100, 100, 100), 2);  // a grey finds the grey
-    EXPECT_EQ(matcher.Match(10, 10, 240), 4);
-    matcher.Dispose();
-
-    ColorMatcher clamped;
-    ASSERT_EQ(clamped.Init(list, 0, 12, 3), 0);
-    EXPECT_EQ(clamped.redBits, 1);
-    EXPECT_EQ(clamped.greenBits, 8);
-    EXPECT_EQ(clamped.cacheSize, 1 << 12);
-    clamped.Dispose();
-    list->Destroy();
 }
