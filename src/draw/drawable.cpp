@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "core/cursor.h"
+#include "core/progress.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
+#include "math/fixed.h"
 
 std::int32_t K_Drawable::MakeShared() {
     return 0;
@@ -44,15 +46,15 @@ void K_Drawable::SetBlitEnabled(std::int32_t value) {
 
 namespace {
 
-// 16.16 helpers for the copy's scales: the quotient of two whole numbers, and the integer part
-// of the 16.16 product (rounded to 1/65536) of a whole number and a scale.
-std::int64_t ScaleOf(std::int32_t sourceSize, std::int32_t destinationSize) {
-    return (static_cast<std::int64_t>(sourceSize) << 16) / destinationSize;
+// The copy's 16.16 scale, source size over destination size, and the source offset of a
+// destination offset: the integer part of the rounded 16.16 product.  Sizes stay below 32768,
+// the integer part of a 16.16 value (CopyAveraged checks).
+Fixed ScaleOf(std::int32_t sourceSize, std::int32_t destinationSize) {
+    return FixedDiv(sourceSize * kFixedOne, destinationSize * kFixedOne);
 }
 
-std::int32_t ScaledOffset(std::int32_t offset, std::int64_t scale) {
-    const std::int64_t product = ((static_cast<std::int64_t>(offset) << 16) * scale + 0x8000) >> 16;
-    return static_cast<std::int32_t>(product >> 16);
+std::int32_t ScaledOffset(std::int32_t offset, Fixed scale) {
+    return FixedMul(offset * kFixedOne, scale) >> 16;
 }
 
 struct Sum {
@@ -84,6 +86,22 @@ Sum BlockMean(K_Offscreen* source, std::int32_t x0, std::int32_t x1, std::int32_
     return Sum{columns.red / n, columns.green / n, columns.blue / n};
 }
 
+// After each row of the copy with progress: the share done, in percent, to the progress window
+// when one is open, then the busy cursor.
+void ReportRow(std::int32_t row, std::int32_t rows) {
+    const std::int32_t percent = row * 100 / rows;
+    if (ProgressIsOpen() && percent >= 0 && percent <= 100) {
+        SetProgressValue(percent);
+        StepProgress(0);
+    }
+    SetCursorById(kBusyCursorId);
+}
+
+// A size the 16.16 scales can hold: 1 to 32767.
+bool FitsScale(std::int32_t size) {
+    return size > 0 && size < 0x8000;
+}
+
 std::uint16_t Clamp16(std::int64_t value) {
     return static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, 0, 0xFFFF));
 }
@@ -94,12 +112,15 @@ void CopyAveraged(K_Offscreen* source, K_Offscreen* destination, const IntRect& 
                   bool withProgress) {
     const std::int32_t dw = SpanWidth(d);
     const std::int32_t dh = SpanHeight(d);
-    if (!source || !destination || dw <= 0 || dh <= 0 || SpanWidth(s) <= 0 || SpanHeight(s) <= 0)
+    const std::int32_t sw = SpanWidth(s);
+    const std::int32_t sh = SpanHeight(s);
+    if (!source || !destination || !FitsScale(dw) || !FitsScale(dh) || !FitsScale(sw) ||
+        !FitsScale(sh))
         return;
     source->Lock();
     destination->Lock();
-    const std::int64_t horizontal = ScaleOf(SpanWidth(s), dw);
-    const std::int64_t vertical = ScaleOf(SpanHeight(s), dh);
+    const Fixed horizontal = ScaleOf(sw, dw);
+    const Fixed vertical = ScaleOf(sh, dh);
     for (std::int32_t i = d.top; i < d.bottom; ++i) {
         const std::int32_t y0 = ScaledOffset(i - d.top, vertical) + s.top;
         const std::int32_t y1 = ScaledOffset(i - d.top + 1, vertical) + s.top;
@@ -117,7 +138,7 @@ void CopyAveraged(K_Offscreen* source, K_Offscreen* destination, const IntRect& 
             for (int c = 0; c < 3; ++c)
                 error[c] = (wanted[c] - back[c]) >> 1;
         }
-        if (withProgress) SetCursorById(kBusyCursorId);
+        if (withProgress) ReportRow(i - d.top, dh);
     }
     destination->Unlock();
     source->Unlock();

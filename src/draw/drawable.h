@@ -70,8 +70,10 @@ class K_Offscreen;
 
 // The averaged software copy: each destination pixel gets the mean of the source block it
 // covers, with half of the destination's rounding error carried to the next pixel of the row.
-// `withProgress` also shows the busy cursor after every row.  Rectangles use exclusive right
-// and bottom sides.
+// The blocks follow 16.16 scales (FixedDiv of the sizes, FixedMul of each offset, its integer
+// part), so a width or height of 32768 pixels or more copies nothing.  `withProgress` also
+// reports the share of rows done to the progress window, when one is open, and shows the busy
+// cursor after every row.  Rectangles use exclusive right and bottom sides.
 void CopyAveraged(K_Offscreen* source, K_Offscreen* destination, const IntRect& sourceRect,
                   const IntRect& destinationRect, bool withProgress);
 
