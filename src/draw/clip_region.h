@@ -54,7 +54,8 @@ public:
     // Fills (flag 8) and frames (flag 4) the polygon of device points inside this region with
     // the colours, translucent when the flag is 1; `side` is 0 for an inner and 1 for an outer
     // side, `hit` the pending hit record of a walk-view hit test or null.  The painting itself
-    // comes with polygon painting; so far the request is recorded (paint_requests.h).  1.
+    // comes with the software rasteriser's fills (rasteriser mode) and the port's polygon
+    // drawing (device mode); so far the request is recorded (paint_requests.h).  1.
     std::int32_t PaintPolygon(const K_Array* points, std::int32_t flags, const void* shade,
                               std::int32_t translucent, std::int32_t draw, const RgbColor* fill,
                               const RgbColor* frame, std::int32_t side, const void* hit);

@@ -1,8 +1,9 @@
 // What the walk view's drawing of faces and surface features asks of polygon painting
 // (K_ClipRegion::PaintPolygon) and of the software rasteriser's textured fill
-// (FillTexturedPolygon, with PrepareTexturedPolygon to build its lists).  The painting and the
-// fill arrive with their own layers; until then every request is recorded in gPaintRequests when
-// a caller has installed a list there, and nothing is drawn.  Portable.
+// (FillTexturedPolygon, with PrepareTexturedPolygon to build its lists).  The painting arrives
+// with the software rasteriser's fills and the port's polygon drawing, the textured fill with
+// the rasteriser (raster/); until then every request is recorded in gPaintRequests when a caller
+// has installed a list there, and nothing is drawn.  Portable.
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // Every document object belongs to one layer: the layer's flags lock, hide, colour and exclude
 // from rendering all its objects at once, and its number is what the objects' 'LNUM' chunks
 // store.  A saved viewpoint is a named camera placement: where the camera stands and the point
-// it looks at.  The rows that the layers and viewpoints palettes draw for them come with the
-// palettes.
+// it looks at.  The rows that the layers and viewpoints palettes draw for them come with those
+// palettes, in the design views.
 #pragma once
 
 #include <cstdint>

@@ -110,8 +110,8 @@ public:
 
     // The walk view's drawing of the features seen through the face: pass 0 the viewed side's
     // features, pass 2 the far side's (last to first), pass 1 the both-sides list; `inside` 1
-    // when the inner side is seen.  The face itself and what its openings show come with the
-    // face drawing.  0 when a clip region could not be made, else 1.
+    // when the inner side is seen.  The face itself and what its openings show come with the walk
+    // view's frame renderer, which draws faces.  0 when a clip region could not be made, else 1.
     std::int32_t DrawInWalkView(K_Camera* camera, K_ClipRegion* clip, std::int32_t inside,
                                 std::int32_t pass, const WalkTint& tint);
 

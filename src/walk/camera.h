@@ -109,7 +109,7 @@ public:
     void ProjectPointArray(const K_Array* points, K_Array* out) const;
 
     // Draws the object tree of a walk node into the region, tinted: what lies behind an opening.
-    // So far the request is recorded in DrawnTrees.
+    // The walk view's frame renderer will draw it; so far the request is recorded in DrawnTrees.
     struct TreeRequest {
         WalkNode* node = nullptr;
         K_ClipRegion* region = nullptr;

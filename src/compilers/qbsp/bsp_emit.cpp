@@ -170,7 +170,7 @@ void EmitDrawNodes(CompileNode* head) {
     }
 }
 
-// A model made of one leaf: one node on a stand-in plane with the leaf on both sides.
+// A model made of one leaf: one node, on any plane (StandInPlane), with the leaf on both sides.
 void EmitLeafModel(CompileNode* leaf) {
     std::int32_t planenum = StandInPlane();
     if (planenum < 0) return;
