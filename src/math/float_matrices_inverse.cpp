@@ -1,8 +1,10 @@
 // The float matrix family's inverses: determinants and adjugates, the exact inverses of rigid and
 // similarity maps, and the inverse-or-zero that carries normals and planes.
-#include <array>
-
 #include "math/float_matrices.h"
+
+#include <array>
+#include <cstddef>
+
 #include "math/float_matrices_work.h"
 
 using namespace float_work;
@@ -106,17 +108,9 @@ D4 InverseKeepingColumn3(const D4& d, bool similarity) {
     return r;
 }
 
-// Every element of a double-precision form, in turn.
-template <typename Visit>
-void ForEachElement(D3& m, const Visit& visit) {
-    for (auto& row : m) {
-        for (double& v : row)
-            visit(v);
-    }
-}
-
-template <typename Visit>
-void ForEachElement(D4& m, const Visit& visit) {
+// Every element of a double-precision form (D3, D4, Affine), in turn.
+template <std::size_t N, typename Visit>
+void ForEachElement(std::array<std::array<double, N>, N>& m, const Visit& visit) {
     for (auto& row : m) {
         for (double& v : row)
             visit(v);
