@@ -12,8 +12,9 @@
 # breaks the table.  A new edge is a decision written here, never a silent include.
 set(MW_FLOORS
   "core          :"
-  # The map compilers need only the C runtime and core; inside, common/ (BSP file, WAD2, print
-  # hook, support code) is below qbsp/, light/ and vis/, which do not use each other.
+  # The map compilers need only the C runtime and core.  One library: inside it, common/ (BSP
+  # file, WAD2, print hook, support code) serves qbsp/, light/ and vis/, which do not use each
+  # other (a rule of the folder, not checked here).
   "compilers     : core"
   "math          : core"
   "draw          : math"
