@@ -1,7 +1,8 @@
 # cmake -DOBJDUMP=... -DDIR=<build dir> -P CheckImports.cmake
 # Fails when an executable under DIR imports a DLL that is not part of Windows (libstdc++-6,
-# libgcc_s_dw2-1, libwinpthread-1, zlib1, libpng16, ...).
-set(allowed "^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|OLEAUT32|WINMM|MSVCRT|WINSPOOL\\.DRV)(\\.DLL)?$")
+# libgcc_s_dw2-1, libwinpthread-1, zlib1, libpng16, ...).  BCRYPT and PSAPI, part of Windows,
+# come with the allocator (mimalloc).
+set(allowed "^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|OLEAUT32|WINMM|MSVCRT|WINSPOOL\\.DRV|BCRYPT|PSAPI)(\\.DLL)?$")
 file(GLOB_RECURSE exes ${DIR}/*.exe)
 list(FILTER exes EXCLUDE REGEX "/_deps/|/CMakeFiles/")
 set(bad 0)

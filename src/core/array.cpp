@@ -70,10 +70,10 @@ void K_Array::Destroy() {
 std::int32_t K_Array::Regrow(std::int32_t newCapacity) {
     const std::int64_t bytes = static_cast<std::int64_t>(newCapacity) * elementSize_;
     if (bytes > INT32_MAX || elementSize_ < 1) return kArrayNoMemory;
-    auto* block = static_cast<std::uint8_t*>(AllocateZeroed(static_cast<std::size_t>(bytes)));
+    // Only the elements are kept: storage past them comes back zero, also where removed ones lay.
+    auto* block = static_cast<std::uint8_t*>(ResizeBlock(
+        storage_, static_cast<std::size_t>(usedBytes_), static_cast<std::size_t>(bytes)));
     if (!block) return kArrayNoMemory;
-    if (storage_ && usedBytes_ > 0) std::memcpy(block, storage_, usedBytes_);
-    FreeBlock(storage_);
     storage_ = block;
     capacity_ = newCapacity;
     return kArrayOk;
