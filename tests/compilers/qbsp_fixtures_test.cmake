@@ -5,11 +5,15 @@
 #            with the game data of ENGINE_DATA
 #   agree    compiles the maps of WORK again with the native build's NATIVE_QBSP and compares
 #            the .bsp bytes with those of WORK
+#   digest   compares the SHA-256 of every file the compiles of WORK wrote (.bsp, .prt, .pts,
+#            .h1, .h2) with the ones pinned in DIGESTS, so that work on the compiler's speed
+#            cannot change a byte of its output.  Text files are read with their line ends as
+#            "\n" (the Windows builds write "\r\n"); a file missing on either side fails.
 # A step that cannot run here prints "SKIPPED:" and the reason.
 cmake_minimum_required(VERSION 3.25)
 
 set(maps sealed_box leaking_box door_room liquid_room animated_room missing_texture grid_50
-         grid_500 grid_2000 deep_slabs)
+         grid_500 grid_2000 deep_slabs rubble)
 
 function(run_tool result_var output_var folder)
   execute_process(COMMAND ${EMULATOR} ${ARGN} WORKING_DIRECTORY ${folder}
@@ -102,6 +106,32 @@ elseif(STEP STREQUAL "agree")
     endif()
   endforeach()
   message(STATUS "both builds give the same bytes for ${maps}")
+elseif(STEP STREQUAL "digest")
+  set(actual "")
+  foreach(map IN LISTS maps)
+    foreach(extension bsp prt pts h1 h2)
+      set(path ${WORK}/${map}.${extension})
+      if(NOT EXISTS ${path})
+        continue()
+      endif()
+      if(extension STREQUAL "bsp")
+        file(SHA256 ${path} digest)
+      else()
+        file(READ ${path} text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        string(SHA256 digest "${text}")
+      endif()
+      string(APPEND actual "${map}.${extension} ${digest}\n")
+    endforeach()
+  endforeach()
+  file(STRINGS ${DIGESTS} pinned REGEX "^[^#]")
+  list(JOIN pinned "\n" pinned)
+  if(NOT "${pinned}\n" STREQUAL actual)
+    file(WRITE ${WORK}/output_digests.txt "${actual}")
+    message(FATAL_ERROR "the compiled files differ from the pinned digests (${DIGESTS}); "
+                        "this build's are in ${WORK}/output_digests.txt")
+  endif()
+  message(STATUS "every output file of ${maps} has its pinned digest")
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")
 endif()
