@@ -1,6 +1,7 @@
-// qbsp_bench [RUNS]: compiles the fixture grids of 500 and 2000 brushes in this process, RUNS
-// times each (3 when not given), and prints the seconds per run with the table sizes that
-// drive them.  A benchmark, not a test: run it through the bench_qbsp target (scripts/bench).
+// qbsp_bench [RUNS]: compiles the fixture grids of 500, 2000 and 4000 brushes (the largest
+// round size under the map's table of 4096 brushes) in this process, RUNS times each (3 when not
+// given), and prints the seconds per run with the table sizes that drive them.  A benchmark, not a
+// test: run it through the bench_qbsp target (scripts/bench).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,7 +37,7 @@ int main(int argumentCount, char** arguments) {
         std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
         return 1;
     }
-    for (int brushes : {500, 2000}) {
+    for (int brushes : {500, 2000, 4000}) {
         const std::string map = folder + "/grid_" + std::to_string(brushes) + ".map";
         WriteFile(map, GridMap(brushes));
         std::vector<double> seconds;
