@@ -70,6 +70,64 @@ TEST_F(PlaneTableTest, NearbyDistancesShareAnEntry) {
     EXPECT_EQ(gNumBrushPlanes, 2);
 }
 
+// The plane the table must answer: its first entry within the tolerances, found by reading every
+// entry.
+std::int32_t FirstMatchingEntry(const BrushPlane& plane) {
+    BrushPlane canonical = plane;
+    CanonicalizePlane(&canonical);
+    for (std::int32_t k = 0; k < gNumBrushPlanes; ++k) {
+        if (DotProduct(gBrushPlanes[k].normal, canonical.normal) > 0.99999 &&
+            std::fabs(static_cast<double>(gBrushPlanes[k].dist) - canonical.dist) < 0.01)
+            return k;
+    }
+    return gNumBrushPlanes;
+}
+
+TEST_F(PlaneTableTest, EntriesAcrossBucketBordersAreFoundInTableOrder) {
+    // 0.995 and 1.008 are apart (0.013) but 1.001 matches both: the first added wins, on either
+    // side of the whole number, and -0.004 matches 0.005 across zero.
+    std::int32_t side;
+    for (bool lowFirst : {true, false}) {
+        SCOPED_TRACE(lowFirst);
+        ResetBrushPlanes();
+        const float first = lowFirst ? 0.995f : 1.008f;
+        const float second = lowFirst ? 1.008f : 0.995f;
+        EXPECT_EQ(FindPlane(Plane(1, 0, 0, first), &side), 0);
+        EXPECT_EQ(FindPlane(Plane(1, 0, 0, second), &side), 1);
+        EXPECT_EQ(FindPlane(Plane(1, 0, 0, 1.001f), &side), 0);
+        EXPECT_EQ(FindPlane(Plane(0, 1, 0, 0.005f), &side), 2);
+        EXPECT_EQ(FindPlane(Plane(0, -1, 0, 0.004f), &side), 2);
+        EXPECT_EQ(side, 1);
+        EXPECT_EQ(FindPlane(Plane(0, 1, 0, std::nanf("")), &side), 3);
+        EXPECT_EQ(FindPlane(Plane(0, 1, 0, std::nanf("")), &side), 4);
+    }
+}
+
+TEST_F(PlaneTableTest, LookupsAgreeWithReadingEveryEntry) {
+    // Planes crowded near whole-number distances, with normals that nearly agree, so that many
+    // lookups fall within the tolerances of entries in neighbouring buckets.
+    const float normals[][3] = {{1, 0, 0},           {0, 0, 1},       {0.6f, 0.8f, 0},
+                                {0.6f, 0.8f, 1e-3f}, {0, 0.8f, 0.6f}, {-0.8f, 0, -0.6f}};
+    unsigned state = 7;
+    auto next = [&state](unsigned range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % range;
+    };
+    std::int32_t side;
+    for (int k = 0; k < 4000; ++k) {
+        const float* n = normals[next(6)];
+        Vec3 normal = {n[0], n[1], n[2]};
+        VectorNormalize(normal);
+        float dist = static_cast<float>(static_cast<int>(next(41)) - 20) +
+                     static_cast<float>(static_cast<int>(next(61)) - 30) * 0.001f;
+        BrushPlane plane = Plane(normal[0], normal[1], normal[2], next(2) ? dist : -dist);
+        std::int32_t expected = FirstMatchingEntry(plane);
+        ASSERT_EQ(FindPlane(plane, &side), expected) << k;
+    }
+    EXPECT_GT(gNumBrushPlanes, 500);
+    EXPECT_EQ(Log(), "");
+}
+
 TEST_F(PlaneTableTest, TypesAndNormalisationReports) {
     const float axisX[3] = {-1, 0, 0};
     EXPECT_EQ(PlaneTypeForNormal(axisX), 3);

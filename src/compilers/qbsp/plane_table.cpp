@@ -2,6 +2,9 @@
 #include "compilers/qbsp/plane_table.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "compilers/common/compiler_report.h"
 
@@ -9,6 +12,49 @@ BrushPlane gBrushPlanes[kMaxMapPlanes];
 std::int32_t gNumBrushPlanes = 0;
 
 namespace {
+
+// Entries match within this distance, and the lookup reads every bucket this far around a plane's
+// distance (twice the tolerance, so that rounding of the bounds can never hide a match).
+constexpr double kDistanceTolerance = 0.01;
+constexpr double kBucketReach = 2 * kDistanceTolerance;
+
+// The table's entries by the whole part of their distance, each bucket in table order.  An entry
+// whose distance is not a number matches nothing and is left out.
+std::unordered_map<std::int64_t, std::vector<std::int32_t>> gPlanesByDistance;
+
+std::int64_t DistanceBucket(double dist) {
+    // Far beyond any map every distance shares the end buckets, which stays right, only slower.
+    constexpr double kLimit = 1e15;
+    if (dist < -kLimit) dist = -kLimit;
+    if (dist > kLimit) dist = kLimit;
+    return static_cast<std::int64_t>(std::floor(dist));
+}
+
+bool SamePlaneEntry(const BrushPlane& entry, const BrushPlane& canonical) {
+    return DotProduct(entry.normal, canonical.normal) > 0.99999 &&
+           std::fabs(static_cast<double>(entry.dist) - canonical.dist) < kDistanceTolerance;
+}
+
+// The first entry of the table that matches `canonical`, or -1: the lowest number among the
+// first matches of the buckets that can hold one.
+std::int32_t LookUpPlane(const BrushPlane& canonical) {
+    const double dist = canonical.dist;
+    if (std::isnan(dist)) return -1;
+    std::int32_t found = -1;
+    const std::int64_t last = DistanceBucket(dist + kBucketReach);
+    for (std::int64_t bucket = DistanceBucket(dist - kBucketReach); bucket <= last; ++bucket) {
+        auto entries = gPlanesByDistance.find(bucket);
+        if (entries == gPlanesByDistance.end()) continue;
+        for (std::int32_t k : entries->second) {
+            if (found >= 0 && k > found) break;
+            if (SamePlaneEntry(gBrushPlanes[k], canonical)) {
+                found = k;
+                break;
+            }
+        }
+    }
+    return found;
+}
 
 // The type of a non-axial normal: the axis of its largest component, first one on ties.
 std::int32_t DominantAxisType(const float* normal) {
@@ -24,6 +70,7 @@ std::int32_t DominantAxisType(const float* normal) {
 
 void ResetBrushPlanes() {
     gNumBrushPlanes = 0;
+    gPlanesByDistance.clear();
 }
 
 std::int32_t PlaneTypeForNormal(const float* normal) {
@@ -65,16 +112,14 @@ std::int32_t FindPlane(const BrushPlane& plane, std::int32_t* side) {
     BrushPlane canonical = plane;
     CanonicalizePlane(&canonical);
     *side = DotProduct(plane.normal, canonical.normal) > 0 ? 0 : 1;
-    for (std::int32_t k = 0; k < gNumBrushPlanes; ++k) {
-        const BrushPlane& entry = gBrushPlanes[k];
-        if (DotProduct(entry.normal, canonical.normal) > 0.99999 &&
-            std::fabs(static_cast<double>(entry.dist) - canonical.dist) < 0.01)
-            return k;
-    }
+    std::int32_t found = LookUpPlane(canonical);
+    if (found >= 0) return found;
     if (gNumBrushPlanes == kMaxMapPlanes) {
         CompilerStop("numbrushplanes == MAX_MAP_PLANES");
         return 0;
     }
     gBrushPlanes[gNumBrushPlanes] = canonical;
+    if (!std::isnan(canonical.dist))
+        gPlanesByDistance[DistanceBucket(canonical.dist)].push_back(gNumBrushPlanes);
     return gNumBrushPlanes++;
 }

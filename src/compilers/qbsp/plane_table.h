@@ -21,9 +21,10 @@ std::int32_t PlaneTypeForNormal(const float* normal);
 // the distance with the normal), and sets the type.
 void CanonicalizePlane(BrushPlane* plane);
 
-// The number of the table entry equal to `plane` in either orientation (normals within a dot
-// product of 0.99999, distances within 0.01), appending it when there is none; `side` is 1
-// when `plane` faces opposite to the entry.  A normal that is not of unit length reports
-// "FindPlane: normalization error".  A full table stops the run ("numbrushplanes ==
-// MAX_MAP_PLANES") and answers plane 0.
+// The number of the first table entry equal to `plane` in either orientation (normals within a
+// dot product of 0.99999, distances within 0.01), appending it when there is none; `side` is 1
+// when `plane` faces opposite to the entry.  The entries are found through buckets of their
+// distances, so a lookup reads only the few entries at nearly the same distance.  A normal that is
+// not of unit length reports "FindPlane: normalization error".  A full table stops the run
+// ("numbrushplanes == MAX_MAP_PLANES") and answers plane 0.
 std::int32_t FindPlane(const BrushPlane& plane, std::int32_t* side);
