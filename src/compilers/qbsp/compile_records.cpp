@@ -37,6 +37,13 @@ void FreeFaceList(CompileFace* faces) {
     }
 }
 
+std::int32_t CountFaces(const CompileFace* faces) {
+    std::int32_t count = 0;
+    for (; faces; faces = faces->next)
+        ++count;
+    return count;
+}
+
 CompileSurface* AllocSurface() {
     CountAllocated(gSurfaces);
     return new CompileSurface();

@@ -107,6 +107,8 @@ CompileFace* AllocFace();
 void FreeFace(CompileFace* face);
 // Frees every face of a list.
 void FreeFaceList(CompileFace* faces);
+// The number of faces of a list.
+std::int32_t CountFaces(const CompileFace* faces);
 
 CompileSurface* AllocSurface();
 // Frees the surface only (not its faces).

@@ -2,6 +2,8 @@
 #include "compilers/qbsp/csg.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "compilers/common/compiler_report.h"
 #include "compilers/qbsp/plane_table.h"
@@ -67,23 +69,28 @@ CompileFace* MirrorOf(const CompileFace* face) {
     return mirror;
 }
 
+// The faces of each plane while CSG runs, merged as they come (created when a plane gets its
+// first face).
+using PlaneFaceLists = std::vector<std::unique_ptr<FaceMergeList>>;
+
 // Merges the surviving faces into their planes' lists, with mirrored copies for non-solid
 // brushes so that those are seen from both sides.
-void StoreOutsideFaces(CompileFace* outside, bool mirror) {
+void StoreOutsideFaces(CompileFace* outside, bool mirror, PlaneFaceLists& planeFaces) {
     while (outside) {
         CompileFace* face = outside;
         outside = outside->next;
         ++gCsgCounts.csgFaces;
-        std::int32_t planenum = face->planenum;
+        std::unique_ptr<FaceMergeList>& list = planeFaces[static_cast<std::size_t>(face->planenum)];
+        if (!list) list = std::make_unique<FaceMergeList>();
         CompileFace* mirrored = mirror ? MirrorOf(face) : nullptr;
-        gPlaneFaces[planenum] = MergeIntoFaceList(face, gPlaneFaces[planenum]);
-        if (mirrored) gPlaneFaces[planenum] = MergeIntoFaceList(mirrored, gPlaneFaces[planenum]);
-        gPlaneFaces[planenum] = DropMergedScraps(gPlaneFaces[planenum]);
+        list->MergeIn(face);
+        if (mirrored) list->MergeIn(mirrored);
+        list->Reverse();
     }
 }
 
 // One brush's faces against every other brush of the set.
-void CarveBrush(const CompileBrush* b1, const BrushSet* brushes) {
+void CarveBrush(const CompileBrush* b1, const BrushSet* brushes, PlaneFaceLists& planeFaces) {
     CompileFace* outside = nullptr;
     for (const CompileFace* face = b1->faces; face; face = face->next) {
         CompileFace* copy = CopyFace(face);
@@ -114,49 +121,7 @@ void CarveBrush(const CompileBrush* b1, const BrushSet* brushes) {
             FreeFaceList(inside);
         }
     }
-    StoreOutsideFaces(outside, b1->contents != kContentsSolid);
-}
-
-// Whether the boxes of two faces' points meet (within the tolerance of equal points): faces
-// whose boxes are apart share no edge, which spares the search over every pair of edges.
-bool FaceBoxesMeet(const CompileFace* f1, const CompileFace* f2) {
-    Vec3 mins1, maxs1, mins2, maxs2;
-    ClearBounds(mins1, maxs1);
-    ClearBounds(mins2, maxs2);
-    for (std::int32_t i = 0; i < f1->numpoints; ++i)
-        AddPointToBounds(f1->points[i], mins1, maxs1);
-    for (std::int32_t i = 0; i < f2->numpoints; ++i)
-        AddPointToBounds(f2->points[i], mins2, maxs2);
-    for (std::int32_t k = 0; k < 3; ++k) {
-        if (mins1[k] > maxs2[k] + kEqualEpsilon || mins2[k] > maxs1[k] + kEqualEpsilon)
-            return false;
-    }
-    return true;
-}
-
-// The first edge i -> i + 1 of f1 that f2 runs the other way, as j -> j + 1.
-bool FindSharedEdge(const CompileFace* f1, const CompileFace* f2, std::int32_t* i,
-                    std::int32_t* j) {
-    for (std::int32_t a = 0; a < f1->numpoints; ++a) {
-        const float* p1 = f1->points[a];
-        const float* p2 = f1->points[(a + 1) % f1->numpoints];
-        for (std::int32_t b = 0; b < f2->numpoints; ++b) {
-            if (VectorsNearlyEqual(p1, f2->points[(b + 1) % f2->numpoints]) &&
-                VectorsNearlyEqual(p2, f2->points[b])) {
-                *i = a;
-                *j = b;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-std::int32_t CountFaces(const CompileFace* faces) {
-    std::int32_t count = 0;
-    for (; faces; faces = faces->next)
-        ++count;
-    return count;
+    StoreOutsideFaces(outside, b1->contents != kContentsSolid, planeFaces);
 }
 
 }  // namespace
@@ -215,106 +180,6 @@ void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front,
     *back = pieces[1];
 }
 
-CompileFace* MergeTwoFaces(const CompileFace* f1, const CompileFace* f2) {
-    if (f1->numpoints < 0 || f2->numpoints < 0) return nullptr;
-    if (f1->planeside != f2->planeside || f1->texturenum != f2->texturenum ||
-        f1->contents[0] != f2->contents[0] || f1->contents[1] != f2->contents[1])
-        return nullptr;
-    const std::int32_t n1 = f1->numpoints;
-    const std::int32_t n2 = f2->numpoints;
-    std::int32_t i = 0;
-    std::int32_t j = 0;
-    if (!FaceBoxesMeet(f1, f2) || !FindSharedEdge(f1, f2, &i, &j)) return nullptr;
-    const float* p1 = f1->points[i];
-    const float* p2 = f1->points[(i + 1) % n1];
-
-    Vec3 planeNormal;
-    VectorCopy(gBrushPlanes[f1->planenum].normal, planeNormal);
-    if (f1->planeside) VectorNegate(planeNormal);
-
-    Vec3 delta;
-    Vec3 edgeNormal;
-    VectorSubtract(p1, f1->points[(i + n1 - 1) % n1], delta);
-    CrossProduct(planeNormal, delta, edgeNormal);
-    VectorNormalize(edgeNormal);
-    VectorSubtract(f2->points[(j + 2) % n2], p1, delta);
-    double dot = DotProduct(delta, edgeNormal);
-    if (dot > kEqualEpsilon) return nullptr;
-    const bool keep1 = dot < -kEqualEpsilon;
-
-    VectorSubtract(f1->points[(i + 2) % n1], p2, delta);
-    CrossProduct(planeNormal, delta, edgeNormal);
-    VectorNormalize(edgeNormal);
-    VectorSubtract(f2->points[(j + n2 - 1) % n2], p2, delta);
-    dot = DotProduct(delta, edgeNormal);
-    if (dot > kEqualEpsilon) return nullptr;
-    const bool keep2 = dot < -kEqualEpsilon;
-
-    if (n1 + n2 > kMaxFacePoints) return nullptr;
-
-    CompileFace* merged = CopyFaceShell(f1);
-    for (std::int32_t k = (i + 1) % n1; k != i; k = (k + 1) % n1) {
-        if (k == (i + 1) % n1 && !keep2) continue;
-        VectorCopy(f1->points[k], merged->points[merged->numpoints++]);
-    }
-    for (std::int32_t l = (j + 1) % n2; l != j; l = (l + 1) % n2) {
-        if (l == (j + 1) % n2 && !keep1) continue;
-        VectorCopy(f2->points[l], merged->points[merged->numpoints++]);
-    }
-    return merged;
-}
-
-CompileFace* MergeIntoFaceList(CompileFace* face, CompileFace* list) {
-    for (CompileFace* f = list; f;) {
-        CompileFace* merged = MergeTwoFaces(face, f);
-        if (!merged) {
-            f = f->next;
-            continue;
-        }
-        FreeFace(face);
-        f->numpoints = -1;
-        face = merged;
-        f = list;
-    }
-    face->next = list;
-    return face;
-}
-
-CompileFace* DropMergedScraps(CompileFace* list) {
-    CompileFace* kept = nullptr;
-    while (list) {
-        CompileFace* face = list;
-        list = list->next;
-        if (face->numpoints == -1) {
-            FreeFace(face);
-        } else {
-            Push(face, &kept);
-        }
-    }
-    return kept;
-}
-
-void MergeFacesOfPlane(CompileSurface* surface) {
-    CompileFace* merged = nullptr;
-    CompileFace* faces = surface->faces;
-    while (faces) {
-        CompileFace* face = faces;
-        faces = faces->next;
-        merged = MergeIntoFaceList(face, merged);
-    }
-    surface->faces = DropMergedScraps(merged);
-}
-
-void MergeAll(CompileSurface* surfaces) {
-    ConsolePrint("---- MergeAll ----\n");
-    std::int32_t count = 0;
-    for (CompileSurface* surface = surfaces; surface; surface = surface->next) {
-        MergeFacesOfPlane(surface);
-        count += CountFaces(surface->faces);
-    }
-    ConsolePrint("%i mergefaces\n", count);
-}
-
 void CalcSurfaceInfo(CompileSurface* surface) {
     if (!surface->faces) CompilerError("CalcSurfaceInfo: surface without a face");
     ClearBounds(surface->mins, surface->maxs);
@@ -344,8 +209,13 @@ CompileSurface* CSGFaces(const BrushSet* brushes) {
     CompilerPrint("---- CSGFaces ----\n");
     std::memset(gPlaneFaces, 0, sizeof gPlaneFaces);
     gCsgCounts = {};
+    PlaneFaceLists planeFaces(kMaxMapPlanes);
     for (const CompileBrush* b1 = brushes->brushes; b1 && !CompilerStopped(); b1 = b1->next)
-        CarveBrush(b1, brushes);
+        CarveBrush(b1, brushes, planeFaces);
+    for (std::int32_t planenum = 0; planenum < kMaxMapPlanes; ++planenum) {
+        if (planeFaces[static_cast<std::size_t>(planenum)])
+            gPlaneFaces[planenum] = planeFaces[static_cast<std::size_t>(planenum)]->TakeFaces();
+    }
     CompileSurface* surfaces = BuildSurfacesFromPlaneFaces();
     for (const CompileSurface* surface = surfaces; surface; surface = surface->next)
         gCsgCounts.mergedFaces += CountFaces(surface->faces);

@@ -9,6 +9,7 @@
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/qbsp/compile_records.h"
+#include "compilers/qbsp/face_merge.h"
 
 // The faces of each plane of the plane table, emptied when CSG starts (also used when faces
 // left on a tree are gathered into surfaces again).
@@ -36,19 +37,6 @@ void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front, 
 // A new face with the plane, side, texture mapping, counterpart link and contents of `face`,
 // and no points.
 CompileFace* CopyFaceShell(const CompileFace* face);
-
-// The face made of two faces of one plane that share an edge, or null when they differ in side,
-// mapping or contents, share no edge, would not be convex, or would have too many points.
-CompileFace* MergeTwoFaces(const CompileFace* f1, const CompileFace* f2);
-// Merges `face` into `list` as far as it goes; faces merged away stay in the list with
-// numpoints -1.  Returns the new list; `face` is consumed.
-CompileFace* MergeIntoFaceList(CompileFace* face, CompileFace* list);
-// Frees the merged-away faces and returns the others in reverse order.
-CompileFace* DropMergedScraps(CompileFace* list);
-// Merges the faces of one surface.
-void MergeFacesOfPlane(CompileSurface* surface);
-// Merges the faces of every surface; reports on standard output.
-void MergeAll(CompileSurface* surfaces);
 
 // Sets the surface's bounds from its faces' points; reports "CalcSurfaceInfo: surface without
 // a face" and "Bad contents".
