@@ -21,6 +21,8 @@ constexpr std::int32_t kMaxWindingPoints = 64;
 constexpr std::int32_t kSideFront = 0;
 constexpr std::int32_t kSideBack = 1;
 constexpr std::int32_t kSideOn = 2;
+// A face with points on both sides of a plane.
+constexpr std::int32_t kSideCross = 3;
 
 // One plane of the compiler's plane table, in canonical form.
 struct BrushPlane {

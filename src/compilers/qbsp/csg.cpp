@@ -1,6 +1,8 @@
 // CSG of an entity's brushes and merging of the faces on each plane.
 #include "compilers/qbsp/csg.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -28,34 +30,246 @@ bool BoxesOverlap(const CompileBrush* a, const CompileBrush* b) {
     return true;
 }
 
-void Push(CompileFace* face, CompileFace** list) {
-    face->next = *list;
-    *list = face;
+bool FiniteBox(const float* mins, const float* maxs) {
+    for (std::int32_t k = 0; k < 3; ++k) {
+        if (!std::isfinite(mins[k]) || !std::isfinite(maxs[k]) || mins[k] > maxs[k]) return false;
+    }
+    return true;
 }
 
-// Cuts the inside faces by one face of the brush they are tested against: the parts outside the
-// face go to `outside`, the rest is the new inside list.
-CompileFace* ClipByBrushFace(CompileFace* inside, CompileFace** outside, std::int32_t planenum,
-                             std::int32_t side, bool precedence) {
-    CompileFace* stillInside = nullptr;
-    while (inside) {
-        CompileFace* face = inside;
-        inside = inside->next;
-        if (face->planenum != planenum) {
-            CompileFace* front;
-            CompileFace* back;
-            SplitFace(face, gBrushPlanes[planenum], &front, &back);
-            CompileFace* out = side == 0 ? front : back;
-            CompileFace* in = side == 0 ? back : front;
-            if (out) Push(out, outside);
-            if (in) Push(in, &stillInside);
-        } else if (face->planeside != side || precedence) {
-            Push(face, &stillInside);
-        } else {
-            Push(face, outside);
+// The brushes of a set by number (their order in the set), with a uniform grid over their boxes
+// that finds the brushes whose boxes overlap one brush's without testing every pair.
+class BrushOverlaps {
+public:
+    explicit BrushOverlaps(const BrushSet* set) {
+        for (const CompileBrush* b = set->brushes; b; b = b->next)
+            brushes_.push_back(b);
+        seen_.assign(brushes_.size(), 0);
+        ChooseCells();
+        for (std::size_t number = 0; number < brushes_.size(); ++number) {
+            std::int32_t range[2][3];
+            if (!CellRange(brushes_[number], range)) {
+                everywhere_.push_back(static_cast<std::int32_t>(number));
+                continue;
+            }
+            ForEachCell(range, [&](std::size_t cell) {
+                cells_[cell].push_back(static_cast<std::int32_t>(number));
+            });
         }
     }
-    return stillInside;
+
+    std::size_t Count() const { return brushes_.size(); }
+    const CompileBrush* Brush(std::int32_t number) const {
+        return brushes_[static_cast<std::size_t>(number)];
+    }
+
+    // The numbers of the other brushes whose boxes overlap (or touch) brush `number`'s, in
+    // ascending order.
+    void Overlapping(std::int32_t number, std::vector<std::int32_t>* found) {
+        found->clear();
+        ++stamp_;
+        std::int32_t range[2][3];
+        if (!CellRange(Brush(number), range)) {
+            for (std::size_t other = 0; other < brushes_.size(); ++other)
+                Offer(number, static_cast<std::int32_t>(other), found);
+            return;
+        }
+        for (std::int32_t other : everywhere_)
+            Offer(number, other, found);
+        ForEachCell(range, [&](std::size_t cell) {
+            for (std::int32_t other : cells_[cell])
+                Offer(number, other, found);
+        });
+        std::sort(found->begin(), found->end());
+    }
+
+private:
+    // Brushes that would cover more cells than this are tested against every brush instead.
+    static constexpr std::int64_t kMostCells = 64;
+
+    void Offer(std::int32_t number, std::int32_t other, std::vector<std::int32_t>* found) {
+        std::uint32_t& seen = seen_[static_cast<std::size_t>(other)];
+        if (other == number || seen == stamp_) return;
+        seen = stamp_;
+        if (BoxesOverlap(Brush(number), Brush(other))) found->push_back(other);
+    }
+
+    // Cells about as large as the brushes are on average, at most a few per brush in all.
+    void ChooseCells() {
+        Vec3 mins, maxs, sizes = {0, 0, 0};
+        ClearBounds(mins, maxs);
+        std::int32_t bounded = 0;
+        for (const CompileBrush* b : brushes_) {
+            if (!FiniteBox(b->mins, b->maxs)) continue;
+            ++bounded;
+            AddPointToBounds(b->mins, mins, maxs);
+            AddPointToBounds(b->maxs, mins, maxs);
+            for (std::int32_t k = 0; k < 3; ++k)
+                sizes[k] += b->maxs[k] - b->mins[k];
+        }
+        if (bounded == 0) return;
+        const double mostCells = 4.0 * bounded + 8;
+        for (;;) {
+            double total = 1;
+            for (std::int32_t k = 0; k < 3; ++k) {
+                origin_[k] = mins[k];
+                cell_[k] = std::max({1.0, static_cast<double>(sizes[k]) / bounded, cell_[k]});
+                counts_[k] = static_cast<std::int32_t>(std::min(
+                    1024.0, std::floor((maxs[k] - static_cast<double>(mins[k])) / cell_[k]) + 1));
+                total *= counts_[k];
+            }
+            if (total <= mostCells) break;
+            for (double& size : cell_)
+                size *= 2;
+        }
+        cells_.resize(static_cast<std::size_t>(counts_[0]) * counts_[1] * counts_[2]);
+    }
+
+    std::int32_t CellOf(double value, std::int32_t axis) const {
+        double cell = std::floor((value - origin_[axis]) / cell_[axis]);
+        return static_cast<std::int32_t>(std::clamp(cell, 0.0, counts_[axis] - 1.0));
+    }
+
+    // The cells the brush's box covers; false when it has none (no grid, a box that is not
+    // finite, or one that covers too many).
+    bool CellRange(const CompileBrush* brush, std::int32_t range[2][3]) const {
+        if (cells_.empty() || !FiniteBox(brush->mins, brush->maxs)) return false;
+        std::int64_t covered = 1;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            range[0][k] = CellOf(brush->mins[k], k);
+            range[1][k] = CellOf(brush->maxs[k], k);
+            covered *= range[1][k] - range[0][k] + 1;
+        }
+        return covered <= kMostCells;
+    }
+
+    template <typename Visit>
+    void ForEachCell(const std::int32_t range[2][3], Visit visit) const {
+        for (std::int32_t x = range[0][0]; x <= range[1][0]; ++x) {
+            for (std::int32_t y = range[0][1]; y <= range[1][1]; ++y) {
+                for (std::int32_t z = range[0][2]; z <= range[1][2]; ++z)
+                    visit((static_cast<std::size_t>(x) * counts_[1] + y) * counts_[2] + z);
+            }
+        }
+    }
+
+    std::vector<const CompileBrush*> brushes_;
+    double origin_[3] = {0, 0, 0};
+    double cell_[3] = {0, 0, 0};
+    std::int32_t counts_[3] = {0, 0, 0};
+    std::vector<std::vector<std::int32_t>> cells_;
+    std::vector<std::int32_t> everywhere_;
+    std::vector<std::uint32_t> seen_;
+    std::uint32_t stamp_ = 0;
+};
+
+// A piece of a brush face being carved, with the bounds of its points taken when it was made.
+struct Fragment {
+    CompileFace* face;
+    float mins[3];
+    float maxs[3];
+    bool bounded;  // false without points or with a coordinate that is not a finite number
+};
+
+// A list of fragments whose front is the vector's back: putting a fragment at the front of the
+// list is push_back, and the list is read from the front by walking the vector backwards.
+using FragmentList = std::vector<Fragment>;
+
+Fragment MakeFragment(CompileFace* face) {
+    Fragment fragment = {face, {0, 0, 0}, {0, 0, 0}, face->numpoints > 0};
+    for (std::int32_t i = 0; i < face->numpoints; ++i) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const float v = face->points[i][k];
+            if (!std::isfinite(v)) fragment.bounded = false;
+            if (i == 0 || v < fragment.mins[k]) fragment.mins[k] = v;
+            if (i == 0 || v > fragment.maxs[k]) fragment.maxs[k] = v;
+        }
+    }
+    return fragment;
+}
+
+// The axis of a plane whose normal is exactly 1 or -1 on it and 0 on the others, else -1.
+std::int32_t ExactAxis(const BrushPlane& plane) {
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        const float n = plane.normal[axis];
+        if ((n == 1.0f || n == -1.0f) && plane.normal[(axis + 1) % 3] == 0.0f &&
+            plane.normal[(axis + 2) % 3] == 0.0f)
+            return axis;
+    }
+    return -1;
+}
+
+// What SplitFace would do with a fragment, told from its bounds: kSideFront when it would keep
+// it whole in front (no point behind the plane's on band), kSideBack when whole behind (no point
+// in front), or kSideCross when it must look at the points.  On an exact axis the distances of
+// the points are the coordinate less the plane's distance (as DotProduct gives them: the zero
+// terms add nothing), so the bounds tell exactly; on other planes only when they lie clear of
+// the band by a margin that covers the rounding of the sums.
+class BoundsSide {
+public:
+    explicit BoundsSide(const BrushPlane& plane) : plane_(plane), axis_(ExactAxis(plane)) {}
+
+    std::int32_t Of(const Fragment& fragment) const {
+        if (!fragment.bounded) return kSideCross;
+        const double dist = plane_.dist;
+        if (axis_ >= 0) {
+            const bool negative = plane_.normal[axis_] < 0;
+            const double low = negative ? -static_cast<double>(fragment.maxs[axis_])
+                                        : static_cast<double>(fragment.mins[axis_]);
+            const double high = negative ? -static_cast<double>(fragment.mins[axis_])
+                                         : static_cast<double>(fragment.maxs[axis_]);
+            if (!(high - dist > kOnEpsilon)) return kSideBack;
+            if (!(low - dist < -kOnEpsilon)) return kSideFront;
+            return kSideCross;
+        }
+        constexpr double kMargin = 0.001;
+        double low = -dist;
+        double high = -dist;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            double a = static_cast<double>(plane_.normal[k]) * fragment.mins[k];
+            double b = static_cast<double>(plane_.normal[k]) * fragment.maxs[k];
+            low += std::min(a, b);
+            high += std::max(a, b);
+        }
+        if (high <= kOnEpsilon - kMargin) return kSideBack;
+        if (low >= kOnEpsilon + kMargin) return kSideFront;
+        return kSideCross;
+    }
+
+private:
+    const BrushPlane& plane_;
+    std::int32_t axis_;
+};
+
+// Cuts the inside fragments by one face of the brush they are tested against: the parts outside
+// the face go to the front of `outside`, the rest make the new inside list.
+void ClipByBrushFace(FragmentList& inside, FragmentList& outside, FragmentList& stillInside,
+                     std::int32_t planenum, std::int32_t side, bool precedence) {
+    stillInside.clear();
+    const BrushPlane& plane = gBrushPlanes[planenum];
+    const BoundsSide sideOf(plane);
+    for (auto it = inside.rbegin(); it != inside.rend(); ++it) {
+        Fragment& fragment = *it;
+        CompileFace* face = fragment.face;
+        if (face->planenum == planenum) {
+            (face->planeside != side || precedence ? stillInside : outside).push_back(fragment);
+            continue;
+        }
+        const std::int32_t where = sideOf.Of(fragment);
+        if (where != kSideCross) {
+            (where == (side == 0 ? kSideFront : kSideBack) ? outside : stillInside)
+                .push_back(fragment);
+            continue;
+        }
+        CompileFace* front;
+        CompileFace* back;
+        SplitFace(face, plane, &front, &back);
+        CompileFace* out = side == 0 ? front : back;
+        CompileFace* in = side == 0 ? back : front;
+        if (out) outside.push_back(out == face ? fragment : MakeFragment(out));
+        if (in) stillInside.push_back(in == face ? fragment : MakeFragment(in));
+    }
+    inside.swap(stillInside);
 }
 
 CompileFace* MirrorOf(const CompileFace* face) {
@@ -75,10 +289,9 @@ using PlaneFaceLists = std::vector<std::unique_ptr<FaceMergeList>>;
 
 // Merges the surviving faces into their planes' lists, with mirrored copies for non-solid
 // brushes so that those are seen from both sides.
-void StoreOutsideFaces(CompileFace* outside, bool mirror, PlaneFaceLists& planeFaces) {
-    while (outside) {
-        CompileFace* face = outside;
-        outside = outside->next;
+void StoreOutsideFaces(const FragmentList& outside, bool mirror, PlaneFaceLists& planeFaces) {
+    for (auto it = outside.rbegin(); it != outside.rend(); ++it) {
+        CompileFace* face = it->face;
         ++gCsgCounts.csgFaces;
         std::unique_ptr<FaceMergeList>& list = planeFaces[static_cast<std::size_t>(face->planenum)];
         if (!list) list = std::make_unique<FaceMergeList>();
@@ -89,39 +302,55 @@ void StoreOutsideFaces(CompileFace* outside, bool mirror, PlaneFaceLists& planeF
     }
 }
 
-// One brush's faces against every other brush of the set.
-void CarveBrush(const CompileBrush* b1, const BrushSet* brushes, PlaneFaceLists& planeFaces) {
-    CompileFace* outside = nullptr;
+// The working state of one CSGFaces: the brushes with their overlaps, every plane's merge list,
+// and the fragment lists reused from brush to brush.
+struct Carving {
+    explicit Carving(const BrushSet* set) : overlaps(set), planeFaces(kMaxMapPlanes) {}
+
+    BrushOverlaps overlaps;
+    PlaneFaceLists planeFaces;
+    std::vector<std::int32_t> others;
+    FragmentList outside;
+    FragmentList inside;
+    FragmentList scratch;
+};
+
+// One brush's faces against every other brush of the set whose box overlaps its own, in the
+// set's order; the brushes after it take precedence on shared planes.
+void CarveBrush(std::int32_t number, Carving& carving) {
+    const CompileBrush* b1 = carving.overlaps.Brush(number);
+    FragmentList& outside = carving.outside;
+    FragmentList& inside = carving.inside;
+    outside.clear();
     for (const CompileFace* face = b1->faces; face; face = face->next) {
         CompileFace* copy = CopyFace(face);
         copy->contents[0] = kContentsEmpty;
         copy->contents[1] = b1->contents;
-        Push(copy, &outside);
+        outside.push_back(MakeFragment(copy));
         ++gCsgCounts.brushFaces;
     }
-    bool precedence = false;
-    for (const CompileBrush* b2 = brushes->brushes; b2; b2 = b2->next) {
-        if (b2 == b1) {
-            precedence = true;
-            continue;
-        }
-        if (!BoxesOverlap(b1, b2)) continue;
-        CompileFace* inside = outside;
-        outside = nullptr;
+    carving.overlaps.Overlapping(number, &carving.others);
+    for (std::int32_t other : carving.others) {
+        const CompileBrush* b2 = carving.overlaps.Brush(other);
+        const bool precedence = other > number;
+        inside.swap(outside);
+        outside.clear();
         for (const CompileFace* face = b2->faces; face; face = face->next)
-            inside = ClipByBrushFace(inside, &outside, face->planenum, face->planeside, precedence);
-        if (b1->contents == kContentsSolid && b2->contents < kContentsSolid) {
-            while (inside) {
-                CompileFace* face = inside;
-                inside = inside->next;
-                face->contents[0] = b2->contents;
-                Push(face, &outside);
+            ClipByBrushFace(inside, outside, carving.scratch, face->planenum, face->planeside,
+                            precedence);
+        const bool liquidKeepsIt = b1->contents == kContentsSolid && b2->contents < kContentsSolid;
+        for (auto it = inside.rbegin(); it != inside.rend(); ++it) {
+            if (liquidKeepsIt) {
+                it->face->contents[0] = b2->contents;
+                outside.push_back(*it);
+            } else {
+                FreeFace(it->face);
             }
-        } else {
-            FreeFaceList(inside);
         }
+        inside.clear();
     }
-    StoreOutsideFaces(outside, b1->contents != kContentsSolid, planeFaces);
+    StoreOutsideFaces(outside, b1->contents != kContentsSolid, carving.planeFaces);
+    outside.clear();
 }
 
 }  // namespace
@@ -209,12 +438,13 @@ CompileSurface* CSGFaces(const BrushSet* brushes) {
     CompilerPrint("---- CSGFaces ----\n");
     std::memset(gPlaneFaces, 0, sizeof gPlaneFaces);
     gCsgCounts = {};
-    PlaneFaceLists planeFaces(kMaxMapPlanes);
-    for (const CompileBrush* b1 = brushes->brushes; b1 && !CompilerStopped(); b1 = b1->next)
-        CarveBrush(b1, brushes, planeFaces);
+    Carving carving(brushes);
+    const auto count = static_cast<std::int32_t>(carving.overlaps.Count());
+    for (std::int32_t number = 0; number < count && !CompilerStopped(); ++number)
+        CarveBrush(number, carving);
     for (std::int32_t planenum = 0; planenum < kMaxMapPlanes; ++planenum) {
-        if (planeFaces[static_cast<std::size_t>(planenum)])
-            gPlaneFaces[planenum] = planeFaces[static_cast<std::size_t>(planenum)]->TakeFaces();
+        auto& list = carving.planeFaces[static_cast<std::size_t>(planenum)];
+        if (list) gPlaneFaces[planenum] = list->TakeFaces();
     }
     CompileSurface* surfaces = BuildSurfacesFromPlaneFaces();
     for (const CompileSurface* surface = surfaces; surface; surface = surface->next)

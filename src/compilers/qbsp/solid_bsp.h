@@ -11,9 +11,6 @@
 
 #include "compilers/qbsp/compile_records.h"
 
-// A face with points on both sides of a plane (beside kSideFront and kSideBack).
-constexpr std::int32_t kSideCross = 3;
-
 // Faces are cut until no piece spans more than this along a texture axis (set for every run).
 extern std::int32_t gSubdivideSize;
 
