@@ -63,20 +63,86 @@ bool SurfaceStaysOnOneSide(const CompileSurface* surface, const BrushPlane& plan
     return high <= kOnEpsilon - kMargin || low >= -kOnEpsilon + kMargin;
 }
 
-// The number of faces of the surfaces other than `split` (and not on a node) that its plane
-// cuts; counting stops once it exceeds `limit`.
-std::int32_t CountCutFaces(const CompileSurface* surfaces, const CompileSurface* split,
-                           std::int32_t limit) {
-    const BrushPlane& plane = gBrushPlanes[split->planenum];
-    std::int32_t count = 0;
-    for (const CompileSurface* s = surfaces; s; s = s->next) {
-        if (s == split || s->onnode || SurfaceStaysOnOneSide(s, plane)) continue;
-        for (const CompileFace* f = s->faces; f; f = f->next) {
-            if (ClassifyFaceSide(f, plane) == kSideCross && ++count > limit) return count;
+// The bounds of every face of a list of surfaces, taken once for a choice of split plane, so that
+// each candidate plane tells most of the faces it cuts from their bounds.
+class SurfaceFaceBounds {
+public:
+    explicit SurfaceFaceBounds(const CompileSurface* surfaces) {
+        for (const CompileSurface* s = surfaces; s; s = s->next) {
+            const std::size_t first = boxes_.size();
+            for (const CompileFace* f = s->faces; f; f = f->next)
+                boxes_.push_back(BoxOf(f));
+            surfaces_.push_back({s, first, boxes_.size()});
         }
     }
-    return count;
-}
+
+    // The number of faces of the surfaces other than `split` (and not on a node) that its plane
+    // cuts; counting stops once it exceeds `limit`.
+    std::int32_t CountCutFaces(const CompileSurface* split, std::int32_t limit) const {
+        const BrushPlane& plane = gBrushPlanes[split->planenum];
+        std::int32_t count = 0;
+        for (const SurfaceRange& range : surfaces_) {
+            const CompileSurface* s = range.surface;
+            if (s == split || s->onnode || SurfaceStaysOnOneSide(s, plane)) continue;
+            for (std::size_t k = range.first; k < range.end; ++k) {
+                if (Cuts(boxes_[k], plane) && ++count > limit) return count;
+            }
+        }
+        return count;
+    }
+
+private:
+    struct FaceBox {
+        const CompileFace* face;
+        float mins[3];
+        float maxs[3];
+        bool bounded;  // false without points or with a coordinate that is not a finite number
+    };
+    struct SurfaceRange {
+        const CompileSurface* surface;
+        std::size_t first;
+        std::size_t end;
+    };
+
+    static FaceBox BoxOf(const CompileFace* face) {
+        FaceBox box = {face, {0, 0, 0}, {0, 0, 0}, face->numpoints > 0};
+        for (std::int32_t i = 0; i < face->numpoints; ++i) {
+            for (std::int32_t k = 0; k < 3; ++k) {
+                const float v = face->points[i][k];
+                if (!std::isfinite(v)) box.bounded = false;
+                if (i == 0 || v < box.mins[k]) box.mins[k] = v;
+                if (i == 0 || v > box.maxs[k]) box.maxs[k] = v;
+            }
+        }
+        return box;
+    }
+
+    // Whether ClassifyFaceSide would find the face on both sides.  An axial plane reads one
+    // coordinate of each point, so the bounds tell exactly; another plane is told from them
+    // only when they lie clear of the on-plane band, by a margin over the rounding of the sums.
+    static bool Cuts(const FaceBox& box, const BrushPlane& plane) {
+        if (!box.bounded) return ClassifyFaceSide(box.face, plane) == kSideCross;
+        if (IsAxial(plane)) {
+            const std::int32_t axis = plane.type;
+            return static_cast<double>(box.maxs[axis]) - plane.dist > kOnEpsilon &&
+                   static_cast<double>(box.mins[axis]) - plane.dist < -kOnEpsilon;
+        }
+        constexpr double kMargin = 0.001;
+        double low = -static_cast<double>(plane.dist);
+        double high = low;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            double a = static_cast<double>(plane.normal[k]) * box.mins[k];
+            double b = static_cast<double>(plane.normal[k]) * box.maxs[k];
+            low += a < b ? a : b;
+            high += a < b ? b : a;
+        }
+        if (high <= kOnEpsilon - kMargin || low >= -kOnEpsilon + kMargin) return false;
+        return ClassifyFaceSide(box.face, plane) == kSideCross;
+    }
+
+    std::vector<FaceBox> boxes_;
+    std::vector<SurfaceRange> surfaces_;
+};
 
 // A new surface on the same plane with the same bounds and no faces.
 CompileSurface* CopySurfaceShell(const CompileSurface* surface) {
@@ -194,10 +260,11 @@ CompileSurface* ChooseMinimalSplitPlane(CompileSurface* surfaces, const float* m
     std::int32_t bestSplits = 99999;
     double bestDistribution = 9e30;
     CompileSurface* best = nullptr;
+    const SurfaceFaceBounds faceBounds(surfaces);
     for (CompileSurface* p = surfaces; p; p = p->next) {
         if (p->onnode) continue;
         const BrushPlane& plane = gBrushPlanes[p->planenum];
-        std::int32_t splits = CountCutFaces(surfaces, p, bestSplits);
+        std::int32_t splits = faceBounds.CountCutFaces(p, bestSplits);
         if (splits > bestSplits) continue;
         if (splits == bestSplits && !IsAxial(plane)) continue;
         if (IsAxial(plane)) {
