@@ -16,6 +16,7 @@
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_math.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/qbsp/compile_records.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/qbsp/qbsp_messages.h"
 
@@ -105,6 +106,14 @@ std::vector<std::string> LumpTextureNames() {
 std::string TextureOfFace(std::int32_t face) {
     std::int32_t miptex = gBsp.texInfo[gBsp.faces[face].texinfo].miptex;
     return LumpTextureNames()[static_cast<std::size_t>(miptex)];
+}
+
+// A run frees every record it made, so the memory of the record pools goes back at its end.
+void ExpectNoLiveRecords() {
+    EXPECT_EQ(FaceCounts().live, 0);
+    EXPECT_EQ(SurfaceCounts().live, 0);
+    EXPECT_EQ(WindingCounts().live, 0);
+    EXPECT_EQ(PortalCounts().live, 0);
 }
 
 TEST_F(CompileTest, ASealedBoxGivesOneModelSeenFromInside) {
@@ -286,6 +295,7 @@ TEST_F(CompileTest, EveryRunStartsAfresh) {
     CompileSound("first", LiquidRoomMap());
     EXPECT_EQ(files("first"), first);
     EXPECT_FALSE(first[0].empty());
+    ExpectNoLiveRecords();
 }
 
 // A room whose floor has a texture scale so small that it would be cut into millions of pieces.
@@ -324,6 +334,7 @@ TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
         EXPECT_EQ(Logged("Error parsing qbsp_out/failing.map: the compile stopped"), !c.ownMessage)
             << Log();
         EXPECT_FALSE(std::filesystem::exists(Path("failing", ".bsp")));
+        ExpectNoLiveRecords();
     }
 }
 

@@ -1,7 +1,23 @@
 // Allocation of the BSP compiler's records.
 #include "compilers/qbsp/compile_records.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
 #include "compilers/common/compiler_report.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MW_RECORDS_POISONED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MW_RECORDS_POISONED 1
+#endif
+#endif
+#ifdef MW_RECORDS_POISONED
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -14,10 +30,95 @@ void CountAllocated(AllocationCounts& counts) {
     if (++counts.live > counts.peak) counts.peak = counts.live;
 }
 
+// A compile makes and frees records by the hundred thousand: they come from large blocks and go
+// back onto a free list, and the blocks go back to the system once no record of the kind is
+// live (at the end of every compile).  A record on the free list is poisoned for the address
+// sanitizer, so a use after free is still caught.
+template <typename Record>
+class RecordPool {
+public:
+    ~RecordPool() { Release(); }
+
+    // A zero-filled record.
+    Record* Take() {
+        if (!free_) Grow();
+        Slot* slot = free_;
+        Unpoison(slot);
+        free_ = slot->next;
+        ++live_;
+        return new (slot->storage) Record();
+    }
+
+    void Give(Record* record) {
+        auto* slot = reinterpret_cast<Slot*>(record);
+        slot->next = free_;
+        free_ = slot;
+        --live_;
+        Poison(slot);
+    }
+
+    // Returns the blocks to the system when no record is live.
+    void Release() {
+        if (live_ != 0) return;
+        for (auto& block : blocks_) {
+            for (std::size_t k = 0; k < kBlockRecords; ++k)
+                Unpoison(&block[k]);
+        }
+        blocks_.clear();
+        free_ = nullptr;
+    }
+
+private:
+    union Slot {
+        Slot* next;
+        alignas(Record) unsigned char storage[sizeof(Record)];
+    };
+    static constexpr std::size_t kBlockRecords = 256;
+
+    static void Poison([[maybe_unused]] Slot* slot) {
+#ifdef MW_RECORDS_POISONED
+        ASAN_POISON_MEMORY_REGION(slot, sizeof(Slot));
+#endif
+    }
+    static void Unpoison([[maybe_unused]] Slot* slot) {
+#ifdef MW_RECORDS_POISONED
+        ASAN_UNPOISON_MEMORY_REGION(slot, sizeof(Slot));
+#endif
+    }
+
+    void Grow() {
+        blocks_.push_back(std::make_unique<Slot[]>(kBlockRecords));
+        Slot* block = blocks_.back().get();
+        for (std::size_t k = kBlockRecords; k-- > 0;) {
+            block[k].next = free_;
+            free_ = &block[k];
+            Poison(&block[k]);
+        }
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    Slot* free_ = nullptr;
+    std::size_t live_ = 0;
+};
+
+RecordPool<CompileFace> gFacePool;
+RecordPool<CompileSurface> gSurfacePool;
+RecordPool<Winding> gWindingPool;
+RecordPool<CompilePortal> gPortalPool;
+RecordPool<CompileNode> gNodePool;
+
 }  // namespace
 
+void ReleaseRecordPools() {
+    gFacePool.Release();
+    gSurfacePool.Release();
+    gWindingPool.Release();
+    gPortalPool.Release();
+    gNodePool.Release();
+}
+
 CompileFace* AllocFace() {
-    CompileFace* face = new CompileFace();
+    CompileFace* face = gFacePool.Take();
     face->planenum = -1;
     CountAllocated(gFaces);
     return face;
@@ -26,7 +127,7 @@ CompileFace* AllocFace() {
 void FreeFace(CompileFace* face) {
     if (!face) return;
     --gFaces.live;
-    delete face;
+    gFacePool.Give(face);
 }
 
 void FreeFaceList(CompileFace* faces) {
@@ -46,13 +147,13 @@ std::int32_t CountFaces(const CompileFace* faces) {
 
 CompileSurface* AllocSurface() {
     CountAllocated(gSurfaces);
-    return new CompileSurface();
+    return gSurfacePool.Take();
 }
 
 void FreeSurface(CompileSurface* surface) {
     if (!surface) return;
     --gSurfaces.live;
-    delete surface;
+    gSurfacePool.Give(surface);
 }
 
 void FreeSurfaceList(CompileSurface* surfaces) {
@@ -66,24 +167,24 @@ void FreeSurfaceList(CompileSurface* surfaces) {
 
 CompilePortal* AllocPortal() {
     CountAllocated(gPortals);
-    return new CompilePortal();
+    return gPortalPool.Take();
 }
 
 void FreePortal(CompilePortal* portal) {
     if (!portal) return;
     ReleaseWinding(portal->winding);
     --gPortals.live;
-    delete portal;
+    gPortalPool.Give(portal);
 }
 
 CompileNode* AllocNode() {
-    return new CompileNode();
+    return gNodePool.Take();
 }
 
 void FreeNode(CompileNode* node) {
     if (!node) return;
     delete[] node->markfaces;
-    delete node;
+    gNodePool.Give(node);
 }
 
 CompileBrush* AllocBrush() {
@@ -135,7 +236,7 @@ Winding* NewWinding(std::int32_t points) {
         CompilerErrorF("NewWinding: %i points", points);
         points = kMaxWindingPoints;
     }
-    Winding* winding = new Winding();
+    Winding* winding = gWindingPool.Take();
     winding->maxpoints = points < 0 ? 0 : points;
     CountAllocated(gWindings);
     return winding;
@@ -144,7 +245,7 @@ Winding* NewWinding(std::int32_t points) {
 void ReleaseWinding(Winding* winding) {
     if (!winding) return;
     --gWindings.live;
-    delete winding;
+    gWindingPool.Give(winding);
 }
 
 void ClearBounds(float* mins, float* maxs) {

@@ -2,8 +2,9 @@
 // portals, brushes), their allocation, and the compiler's tolerances.
 //
 // Every record is created zero-filled, a new face with planenum -1.  Faces, surfaces, windings
-// and portals keep a live and a peak count.  Lists are singly linked through `next`; whoever
-// holds a list owns its records.
+// and portals keep a live and a peak count.  Faces, surfaces, windings, portals and nodes come
+// from pools whose memory is returned by ReleaseRecordPools.  Lists are singly linked through
+// `next`; whoever holds a list owns its records.
 #pragma once
 
 #include <cstdint>
@@ -132,6 +133,10 @@ void FreeBrush(CompileBrush* brush);
 BrushSet* AllocBrushSet();
 // Frees the set with its brushes; null is ignored.
 void FreeBrushSet(BrushSet* set);
+
+// Returns the pools' memory to the system, each pool only when none of its records is live (the
+// end of a compile).
+void ReleaseRecordPools();
 
 // Live and peak counts of the counted records.
 struct AllocationCounts {

@@ -85,6 +85,7 @@ void EndRun() {
     ResetTJunctions();
     ResetTextureLump();
     ResetMapTables();
+    ReleaseRecordPools();
 }
 
 void EmptyPassTables() {
