@@ -2,6 +2,7 @@
 #include "compilers/qbsp/compile_records.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -40,14 +41,9 @@ public:
     ~RecordPool() { Release(); }
 
     // A zero-filled record.
-    Record* Take() {
-        if (!free_) Grow();
-        Slot* slot = free_;
-        Unpoison(slot);
-        free_ = slot->next;
-        ++live_;
-        return new (slot->storage) Record();
-    }
+    Record* Take() { return new (TakeSlot()) Record(); }
+    // A record left as the last one in its place left it: the caller fills it.
+    Record* TakeUnfilled() { return new (TakeSlot()) Record; }
 
     void Give(Record* record) {
         auto* slot = reinterpret_cast<Slot*>(record);
@@ -74,6 +70,15 @@ private:
         alignas(Record) unsigned char storage[sizeof(Record)];
     };
     static constexpr std::size_t kBlockRecords = 256;
+
+    void* TakeSlot() {
+        if (!free_) Grow();
+        Slot* slot = free_;
+        Unpoison(slot);
+        free_ = slot->next;
+        ++live_;
+        return slot->storage;
+    }
 
     static void Poison([[maybe_unused]] Slot* slot) {
 #ifdef MW_RECORDS_POISONED
@@ -236,8 +241,14 @@ Winding* NewWinding(std::int32_t points) {
         CompilerErrorF("NewWinding: %i points", points);
         points = kMaxWindingPoints;
     }
-    Winding* winding = gWindingPool.Take();
-    winding->maxpoints = points < 0 ? 0 : points;
+    // Zero-filled as far as its room goes: no point beyond it is ever read, and a winding rarely
+    // uses a tenth of the largest room.
+    const std::int32_t room = points < 0 ? 0 : points;
+    Winding* winding = gWindingPool.TakeUnfilled();
+    std::memset(
+        static_cast<void*>(winding), 0,
+        offsetof(Winding, points) + sizeof winding->points[0] * static_cast<std::size_t>(room));
+    winding->maxpoints = room;
     CountAllocated(gWindings);
     return winding;
 }

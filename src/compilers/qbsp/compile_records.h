@@ -150,8 +150,8 @@ AllocationCounts PortalCounts();
 // Prints the four pairs of counts.
 void PrintAllocationCounts();
 
-// A winding with room for `points` points and none used.  More than kMaxWindingPoints reports
-// "NewWinding: %i points" and gives room for kMaxWindingPoints.
+// A winding with room for `points` points and none used, zero-filled up to its room.  More than
+// kMaxWindingPoints reports "NewWinding: %i points" and gives room for kMaxWindingPoints.
 Winding* NewWinding(std::int32_t points);
 // Frees a winding; null is ignored.
 void ReleaseWinding(Winding* winding);
