@@ -10,6 +10,7 @@
 #include "compilers/common/compiler_report.h"
 #include "compilers/qbsp/plane_table.h"
 #include "compilers/qbsp/solid_bsp.h"
+#include "compilers/qbsp/text_output.h"
 #include "compilers/qbsp/winding.h"
 
 CompileNode gOutsideNode;
@@ -166,16 +167,16 @@ bool WritesPortal(const CompilePortal* portal, const CompileNode* leaf) {
 }
 
 // A coordinate within 0.001 of a whole number is written as that number.
-void WriteCoordinate(std::FILE* file, float value) {
+void WriteCoordinate(TextOutput& text, float value) {
     float snapped = SnapToWhole(value);
     if (snapped == std::floor(snapped) && std::fabs(snapped) < 2e9f) {
-        std::fprintf(file, "%i ", static_cast<int>(snapped));
+        text.Integer(static_cast<int>(snapped)).Text(" ");
     } else {
-        std::fprintf(file, "%f ", static_cast<double>(value));
+        text.Decimal(static_cast<double>(value)).Text(" ");
     }
 }
 
-void WritePortalLine(std::FILE* file, const CompilePortal* portal) {
+void WritePortalLine(TextOutput& text, const CompilePortal* portal) {
     const Winding* w = portal->winding;
     std::int32_t first = portal->nodes[0]->visleafnum;
     std::int32_t second = portal->nodes[1]->visleafnum;
@@ -191,14 +192,14 @@ void WritePortalLine(std::FILE* file, const CompilePortal* portal) {
             std::swap(first, second);
         }
     }
-    std::fprintf(file, "%i %i %i ", w->numpoints, first, second);
+    text.Integer(w->numpoints).Text(" ").Integer(first).Text(" ").Integer(second).Text(" ");
     for (std::int32_t i = 0; i < w->numpoints; ++i) {
-        std::fputs("(", file);
+        text.Text("(");
         for (std::int32_t k = 0; k < 3; ++k)
-            WriteCoordinate(file, w->points[i][k]);
-        std::fputs(") ", file);
+            WriteCoordinate(text, w->points[i][k]);
+        text.Text(") ");
     }
-    std::fputs("\n", file);
+    text.Text("\n");
 }
 
 }  // namespace
@@ -296,12 +297,14 @@ void SavePortalFile(CompileNode* head, const char* path) {
         CompilerErrorF("Error opening %s", path);
         return;
     }
-    std::fprintf(file, "PRT1\n%i\n%i\n", visLeafs, portals);
+    TextOutput text;
+    text.Text("PRT1\n").Integer(visLeafs).Text("\n").Integer(portals).Text("\n");
     WalkTree(head, [&](CompileNode* node) {
         if (!IsPortalFileLeaf(node)) return;
         for (const CompilePortal* p = node->portals; p; p = NextPortalOfNode(p, node)) {
-            if (WritesPortal(p, node)) WritePortalLine(file, p);
+            if (WritesPortal(p, node)) WritePortalLine(text, p);
         }
     });
+    text.WriteTo(file);
     std::fclose(file);
 }

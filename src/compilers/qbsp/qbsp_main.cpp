@@ -21,6 +21,7 @@
 #include "compilers/qbsp/portals.h"
 #include "compilers/qbsp/qbsp_messages.h"
 #include "compilers/qbsp/solid_bsp.h"
+#include "compilers/qbsp/text_output.h"
 #include "compilers/qbsp/texture_lump.h"
 #include "compilers/qbsp/tjunction.h"
 
@@ -349,18 +350,22 @@ bool WriteClipHullFile(const char* path, std::int32_t hull) {
         CompilerStop("Couldn't open %s", path);
         return false;
     }
-    std::fprintf(file, "%i\n", gBsp.numModels);
+    TextOutput text;
+    text.Integer(gBsp.numModels).Text("\n");
     for (std::int32_t k = 0; k < gBsp.numModels; ++k)
-        std::fprintf(file, "%i\n", gBsp.models[k].headnode[hull]);
-    std::fprintf(file, "\n%i\n", gBsp.numClipNodes);
+        text.Integer(gBsp.models[k].headnode[hull]).Text("\n");
+    text.Text("\n").Integer(gBsp.numClipNodes).Text("\n");
     for (std::int32_t k = 0; k < gBsp.numClipNodes; ++k) {
         const BspClipNode& node = gBsp.clipNodes[k];
         const BspPlane& plane = gBsp.planes[node.planenum];
-        std::fprintf(file, "%5i : %f %f %f %f : %5i %5i\n", k, static_cast<double>(plane.normal[0]),
-                     static_cast<double>(plane.normal[1]), static_cast<double>(plane.normal[2]),
-                     static_cast<double>(plane.dist), node.children[0], node.children[1]);
+        text.Integer(k, 5).Text(" :");
+        for (float value : {plane.normal[0], plane.normal[1], plane.normal[2], plane.dist})
+            text.Text(" ").Decimal(static_cast<double>(value));
+        text.Text(" : ").Integer(node.children[0], 5).Text(" ").Integer(node.children[1], 5);
+        text.Text("\n");
     }
-    if (std::fclose(file) != 0) {
+    const bool written = text.WriteTo(file);
+    if (std::fclose(file) != 0 || !written) {
         CompilerStop("Couldn't open %s", path);
         return false;
     }
