@@ -7,8 +7,9 @@
 #            the .bsp bytes with those of WORK
 #   digest   compares the SHA-256 of every file the compiles of WORK wrote (.bsp, .prt, .pts,
 #            .h1, .h2) with the ones pinned in DIGESTS, so that work on the compiler's speed
-#            cannot change a byte of its output.  Text files are read with their line ends as
-#            "\n" (the Windows builds write "\r\n"); a file missing on either side fails.
+#            cannot change a byte of its output.  Text files must end every line with LINE_END
+#            (CRLF in the Windows builds, else LF) and are digested with "\n" line ends; a file
+#            missing on either side fails.
 # A step that cannot run here prints "SKIPPED:" and the reason.
 cmake_minimum_required(VERSION 3.25)
 
@@ -117,8 +118,20 @@ elseif(STEP STREQUAL "digest")
       if(extension STREQUAL "bsp")
         file(SHA256 ${path} digest)
       else()
+        # file(READ) gives "\r\n" as "\n": every line must have ended as the system's text
+        # files do (LINE_END), so the file holds one more byte per line with CRLF.
         file(READ ${path} text)
-        string(REPLACE "\r\n" "\n" text "${text}")
+        file(SIZE ${path} size)
+        string(LENGTH "${text}" length)
+        string(REPLACE "\n" "" bare "${text}")
+        string(LENGTH "${bare}" bareLength)
+        set(expected ${length})
+        if(LINE_END STREQUAL "CRLF")
+          math(EXPR expected "2 * ${length} - ${bareLength}")
+        endif()
+        if(NOT size EQUAL expected)
+          message(FATAL_ERROR "${map}.${extension} has a line end other than ${LINE_END}")
+        endif()
         string(SHA256 digest "${text}")
       endif()
       string(APPEND actual "${map}.${extension} ${digest}\n")

@@ -292,7 +292,7 @@ void SavePortalFile(CompileNode* head, const char* path) {
     });
 
     CompilerPrint("writing %s\n", path);
-    std::FILE* file = std::fopen(path, "w");
+    std::FILE* file = std::fopen(path, "wb");
     if (!file) {
         CompilerErrorF("Error opening %s", path);
         return;

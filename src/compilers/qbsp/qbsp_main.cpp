@@ -345,7 +345,7 @@ void CompileEntityModel(std::int32_t entity) {
 bool WriteClipHullFile(const char* path, std::int32_t hull) {
     CompilerPrint("---- WriteClipHull ----\n");
     CompilerPrint("Writing %s\n", path);
-    std::FILE* file = std::fopen(path, "w");
+    std::FILE* file = std::fopen(path, "wb");
     if (!file) {
         CompilerStop("Couldn't open %s", path);
         return false;

@@ -27,5 +27,15 @@ TextOutput& TextOutput::Decimal(double value) {
 }
 
 bool TextOutput::WriteTo(std::FILE* file) const {
-    return std::fwrite(text_.data(), 1, text_.size(), file) == text_.size();
+#ifdef _WIN32
+    std::string bytes;
+    bytes.reserve(text_.size() + text_.size() / 16);
+    for (char c : text_) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+#else
+    const std::string& bytes = text_;
+#endif
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }

@@ -20,8 +20,9 @@ public:
     }
 
     const std::string& Str() const { return text_; }
-    // Writes the text to `file` (opened in text mode where line ends are translated); false when
-    // the file takes less.
+    // Writes the text to `file`, opened in binary mode, with the line ends a text-mode file has
+    // on this system ("\r\n" on Windows): the C runtime's own translation writes line by line
+    // there.  False when the file takes less.
     bool WriteTo(std::FILE* file) const;
 
 private:
