@@ -34,11 +34,23 @@ void CountAllocated(AllocationCounts& counts) {
 // A compile makes and frees records by the hundred thousand: they come from large blocks and go
 // back onto a free list, and the blocks go back to the system once no record of the kind is
 // live (at the end of every compile).  A record on the free list is poisoned for the address
-// sanitizer, so a use after free is still caught.
+// sanitizer, so a use after free is still caught, and the blocks of records leaked by the end of
+// the process are left to the leak checker.
 template <typename Record>
 class RecordPool {
 public:
-    ~RecordPool() { Release(); }
+    ~RecordPool() {
+#ifdef MW_RECORDS_POISONED
+        // Records still live at exit were leaked: their blocks are left to the leak checker,
+        // which would have reported each record without the pool.
+        if (live_ != 0) {
+            for (auto& block : blocks_)
+                block.release();
+            free_ = nullptr;
+        }
+#endif
+        Release();
+    }
 
     // A zero-filled record.
     Record* Take() { return new (TakeSlot()) Record(); }
