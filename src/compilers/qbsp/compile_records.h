@@ -159,3 +159,19 @@ void ReleaseWinding(Winding* winding);
 // Bounds: cleared to 99999 / -99999, widened by points.
 void ClearBounds(float* mins, float* maxs);
 void AddPointToBounds(const float* point, float* mins, float* maxs);
+
+// The bounds of a face's points, taken from the points alone, and whether they tell anything:
+// not for a face without points or with a coordinate that is not a finite number.
+struct PointBounds {
+    float mins[3];
+    float maxs[3];
+    bool bounded;
+};
+PointBounds FacePointBounds(const CompileFace* face);
+
+// The least and greatest signed distance from `plane` of the corners of the box (mins, maxs),
+// summed as DotProduct sums; a test on them keeps kBoundsMargin from its limits, so that the
+// rounding of the sums never lets it say more than the points inside the box would.
+constexpr double kBoundsMargin = 0.001;
+void PlaneDistanceRange(const BrushPlane& plane, const float* mins, const float* maxs, double* low,
+                        double* high);

@@ -166,9 +166,7 @@ private:
 // A piece of a brush face being carved, with the bounds of its points taken when it was made.
 struct Fragment {
     CompileFace* face;
-    float mins[3];
-    float maxs[3];
-    bool bounded;  // false without points or with a coordinate that is not a finite number
+    PointBounds bounds;
 };
 
 // A list of fragments whose front is the vector's back: putting a fragment at the front of the
@@ -176,16 +174,7 @@ struct Fragment {
 using FragmentList = std::vector<Fragment>;
 
 Fragment MakeFragment(CompileFace* face) {
-    Fragment fragment = {face, {0, 0, 0}, {0, 0, 0}, face->numpoints > 0};
-    for (std::int32_t i = 0; i < face->numpoints; ++i) {
-        for (std::int32_t k = 0; k < 3; ++k) {
-            const float v = face->points[i][k];
-            if (!std::isfinite(v)) fragment.bounded = false;
-            if (i == 0 || v < fragment.mins[k]) fragment.mins[k] = v;
-            if (i == 0 || v > fragment.maxs[k]) fragment.maxs[k] = v;
-        }
-    }
-    return fragment;
+    return {face, FacePointBounds(face)};
 }
 
 // The axis of a plane whose normal is exactly 1 or -1 on it and 0 on the others, else -1.
@@ -210,29 +199,24 @@ public:
     explicit BoundsSide(const BrushPlane& plane) : plane_(plane), axis_(ExactAxis(plane)) {}
 
     std::int32_t Of(const Fragment& fragment) const {
-        if (!fragment.bounded) return kSideCross;
+        const PointBounds& bounds = fragment.bounds;
+        if (!bounds.bounded) return kSideCross;
         const double dist = plane_.dist;
         if (axis_ >= 0) {
             const bool negative = plane_.normal[axis_] < 0;
-            const double low = negative ? -static_cast<double>(fragment.maxs[axis_])
-                                        : static_cast<double>(fragment.mins[axis_]);
-            const double high = negative ? -static_cast<double>(fragment.mins[axis_])
-                                         : static_cast<double>(fragment.maxs[axis_]);
+            const double low = negative ? -static_cast<double>(bounds.maxs[axis_])
+                                        : static_cast<double>(bounds.mins[axis_]);
+            const double high = negative ? -static_cast<double>(bounds.mins[axis_])
+                                         : static_cast<double>(bounds.maxs[axis_]);
             if (!(high - dist > kOnEpsilon)) return kSideBack;
             if (!(low - dist < -kOnEpsilon)) return kSideFront;
             return kSideCross;
         }
-        constexpr double kMargin = 0.001;
-        double low = -dist;
-        double high = -dist;
-        for (std::int32_t k = 0; k < 3; ++k) {
-            double a = static_cast<double>(plane_.normal[k]) * fragment.mins[k];
-            double b = static_cast<double>(plane_.normal[k]) * fragment.maxs[k];
-            low += std::min(a, b);
-            high += std::max(a, b);
-        }
-        if (high <= kOnEpsilon - kMargin) return kSideBack;
-        if (low >= kOnEpsilon + kMargin) return kSideFront;
+        double low;
+        double high;
+        PlaneDistanceRange(plane_, bounds.mins, bounds.maxs, &low, &high);
+        if (high <= kOnEpsilon - kBoundsMargin) return kSideBack;
+        if (low >= kOnEpsilon + kBoundsMargin) return kSideFront;
         return kSideCross;
     }
 

@@ -51,16 +51,10 @@ double MidSplitValue(const BrushPlane& plane, const float* mins, const float* ma
 // plane's on-plane band or all behind it.  The bounds hold every point of the faces, and the
 // margin covers the rounding of the sums, so this never says more than the faces would.
 bool SurfaceStaysOnOneSide(const CompileSurface* surface, const BrushPlane& plane) {
-    constexpr double kMargin = 0.001;
-    double low = -static_cast<double>(plane.dist);
-    double high = low;
-    for (std::int32_t k = 0; k < 3; ++k) {
-        double a = static_cast<double>(plane.normal[k]) * surface->mins[k];
-        double b = static_cast<double>(plane.normal[k]) * surface->maxs[k];
-        low += a < b ? a : b;
-        high += a < b ? b : a;
-    }
-    return high <= kOnEpsilon - kMargin || low >= -kOnEpsilon + kMargin;
+    double low;
+    double high;
+    PlaneDistanceRange(plane, surface->mins, surface->maxs, &low, &high);
+    return high <= kOnEpsilon - kBoundsMargin || low >= -kOnEpsilon + kBoundsMargin;
 }
 
 // The bounds of every face of a list of surfaces, taken once for a choice of split plane, so that
@@ -71,7 +65,7 @@ public:
         for (const CompileSurface* s = surfaces; s; s = s->next) {
             const std::size_t first = boxes_.size();
             for (const CompileFace* f = s->faces; f; f = f->next)
-                boxes_.push_back(BoxOf(f));
+                boxes_.push_back({f, FacePointBounds(f)});
             surfaces_.push_back({s, first, boxes_.size()});
         }
     }
@@ -94,9 +88,7 @@ public:
 private:
     struct FaceBox {
         const CompileFace* face;
-        float mins[3];
-        float maxs[3];
-        bool bounded;  // false without points or with a coordinate that is not a finite number
+        PointBounds bounds;
     };
     struct SurfaceRange {
         const CompileSurface* surface;
@@ -104,39 +96,21 @@ private:
         std::size_t end;
     };
 
-    static FaceBox BoxOf(const CompileFace* face) {
-        FaceBox box = {face, {0, 0, 0}, {0, 0, 0}, face->numpoints > 0};
-        for (std::int32_t i = 0; i < face->numpoints; ++i) {
-            for (std::int32_t k = 0; k < 3; ++k) {
-                const float v = face->points[i][k];
-                if (!std::isfinite(v)) box.bounded = false;
-                if (i == 0 || v < box.mins[k]) box.mins[k] = v;
-                if (i == 0 || v > box.maxs[k]) box.maxs[k] = v;
-            }
-        }
-        return box;
-    }
-
     // Whether ClassifyFaceSide would find the face on both sides.  An axial plane reads one
     // coordinate of each point, so the bounds tell exactly; another plane is told from them
     // only when they lie clear of the on-plane band, by a margin over the rounding of the sums.
     static bool Cuts(const FaceBox& box, const BrushPlane& plane) {
-        if (!box.bounded) return ClassifyFaceSide(box.face, plane) == kSideCross;
+        const PointBounds& bounds = box.bounds;
+        if (!bounds.bounded) return ClassifyFaceSide(box.face, plane) == kSideCross;
         if (IsAxial(plane)) {
             const std::int32_t axis = plane.type;
-            return static_cast<double>(box.maxs[axis]) - plane.dist > kOnEpsilon &&
-                   static_cast<double>(box.mins[axis]) - plane.dist < -kOnEpsilon;
+            return static_cast<double>(bounds.maxs[axis]) - plane.dist > kOnEpsilon &&
+                   static_cast<double>(bounds.mins[axis]) - plane.dist < -kOnEpsilon;
         }
-        constexpr double kMargin = 0.001;
-        double low = -static_cast<double>(plane.dist);
-        double high = low;
-        for (std::int32_t k = 0; k < 3; ++k) {
-            double a = static_cast<double>(plane.normal[k]) * box.mins[k];
-            double b = static_cast<double>(plane.normal[k]) * box.maxs[k];
-            low += a < b ? a : b;
-            high += a < b ? b : a;
-        }
-        if (high <= kOnEpsilon - kMargin || low >= -kOnEpsilon + kMargin) return false;
+        double low;
+        double high;
+        PlaneDistanceRange(plane, bounds.mins, bounds.maxs, &low, &high);
+        if (high <= kOnEpsilon - kBoundsMargin || low >= -kOnEpsilon + kBoundsMargin) return false;
         return ClassifyFaceSide(box.face, plane) == kSideCross;
     }
 
