@@ -168,7 +168,7 @@ void ReferencePortFill(std::vector<std::uint8_t>* pixels, const std::vector<IntP
     for (const IntPoint& q : points)
         p.push_back(IntPoint{q.h * 65536, q.v * 65536});
     for (int y = clip.top; y < clip.bottom; ++y) {
-        std::int64_t xl, xr;
+        std::int64_t xl = 0, xr = 0;
         auto rowOf = [](const IntPoint& q) { return q.v >> 16; };
         auto start = [](const IntPoint& a, const IntPoint& b) {
             return static_cast<std::int64_t>(a.h) +
@@ -191,7 +191,7 @@ auto RegionStart = [](const IntPoint& a, const IntPoint& b) {
 void ReferenceRegionFill(std::vector<std::uint8_t>* pixels, const std::vector<IntPoint>& p,
                          const std::uint32_t pair[2], bool stipple) {
     for (int y = 0; y < kHeight; ++y) {
-        std::int64_t xl, xr;
+        std::int64_t xl = 0, xr = 0;
         if (!EdgesAtRow(p, y, RegionRowOf, RegionStart, &xl, &xr)) continue;
         for (std::int64_t x = std::max<std::int64_t>(xl >> 16, 0);
              x < std::min<std::int64_t>(xr >> 16, kWidth); ++x)
@@ -216,7 +216,7 @@ void ReferenceShadedFill(std::vector<std::uint8_t>* pixels, const std::vector<In
     };
     const int n = static_cast<int>(p.size());
     for (int y = 0; y < kHeight; ++y) {
-        std::int64_t xl, xr;
+        std::int64_t xl = 0, xr = 0;
         int lf = 0, rf = 0;
         if (!EdgesAtRow(p, y, RegionRowOf, RegionStart, &xl, &xr, &lf, &rf)) continue;
         const int left = static_cast<int>(xl >> 16), right = static_cast<int>(xr >> 16);
