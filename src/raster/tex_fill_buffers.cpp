@@ -143,6 +143,14 @@ bool GrowTexSpareBuffers(std::int32_t m) {
     return ok;
 }
 
+std::int32_t TexRingCapacity() {
+    return gRingCapacity;
+}
+
+std::int32_t TexBandCapacity() {
+    return gBandCapacity;
+}
+
 IntPoint* NextBandTexArray() {
     return static_cast<IntPoint*>(NextOf(gBandTexRing, 0));
 }

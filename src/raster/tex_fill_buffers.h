@@ -44,6 +44,10 @@ bool GrowTexRings(std::int32_t m);
 bool GrowTexBandBuffers(std::int32_t m);
 bool GrowTexSpareBuffers(std::int32_t m);
 
+// How many elements every ring array, and every band and piece array, holds now.
+std::int32_t TexRingCapacity();
+std::int32_t TexBandCapacity();
+
 // The next array of a ring (0, 1, 2, 3, 4, 0, ...; the first call after start-up gives 0).
 IntPoint* NextBandTexArray();
 DepthPoint* NextBandPointArray();

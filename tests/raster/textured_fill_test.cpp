@@ -1,0 +1,280 @@
+// The textured polygon fill: affine passes, exchange and flips, depth bands and pieces, and the
+// faults it must survive.
+#include "raster/textured_fill.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "core/memory.h"
+#include "draw/device_points.h"
+#include "draw/offscreen.h"
+#include "raster/depth_subdivision.h"
+#include "raster/raster.h"
+#include "raster/tex_fill_buffers.h"
+
+namespace {
+
+constexpr std::int32_t kSize = 96;
+constexpr std::uint8_t kBackground = 0xEE;
+constexpr std::int32_t kOne = 65536;
+
+std::uint8_t Code(std::int32_t u, std::int32_t v) {
+    return static_cast<std::uint8_t>((u & 15) | (v & 15) << 4);
+}
+
+struct ArrayDeleter {
+    void operator()(K_Array* array) const { array->Destroy(); }
+};
+using List = std::unique_ptr<K_Array, ArrayDeleter>;
+
+template <class T>
+List ListOf(const std::vector<T>& items) {
+    List list(NewArray(0, sizeof(T), 8));
+    for (const T& item : items)
+        list->Append(&item);
+    return list;
+}
+
+class TexturedFillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(InitClipScratch(), 0);
+        ASSERT_EQ(StartRaster(), 0);
+        for (int t = 0; t < 256; ++t) {
+            identity_[t] = static_cast<std::uint8_t>(t);
+            ones_[t] = 1;
+        }
+        for (int j = 0; j < 4; ++j)
+            level_.byteMaps[3][j] = identity_;
+        target_ = NewMemoryOffscreen();
+        ASSERT_EQ(target_->Init(IntRect{0, 0, kSize, kSize}, 8), 0);
+        target_->BecomeDrawTarget();
+        image_ = NewMemoryOffscreen();
+        ASSERT_EQ(image_->Init(IntRect{0, 0, 64, 64}, 8), 0);
+        for (int v = 0; v < 64; ++v)
+            for (int u = 0; u < 64; ++u)
+                image_->GetRowTable()[v][u] = Code(u, v);
+        settings_.levels = &level_;
+        settings_.image = image_;
+        region_ = NewBoundsRegion(IntRect{0, 0, kSize, kSize});
+        Clear();
+    }
+    void TearDown() override {
+        gPieceObserver = nullptr;
+        region_->Dispose();
+        image_->Dispose();
+        target_->Dispose();
+        gRasterTarget = RasterTargetDescription{};
+        StopRaster();
+        ShutdownClipScratch();
+    }
+    void Clear() {
+        for (int y = 0; y < kSize; ++y)
+            std::fill_n(target_->GetRowTable()[y], kSize, kBackground);
+    }
+    std::uint8_t At(int x, int y) const { return target_->GetRowTable()[y][x]; }
+    int Written() const {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                n += At(x, y) != kBackground;
+        return n;
+    }
+    // Fills the polygon with the texture coordinates and depths (one each per point).
+    std::int32_t Fill(const std::vector<IntPoint>& points, const std::vector<IntPoint>& uv,
+                      const std::vector<std::uint32_t>& depths) {
+        std::vector<ProjectedVertex> vertices;
+        for (std::uint32_t depth : depths) {
+            ProjectedVertex vertex;
+            vertex.reciprocal = static_cast<std::int32_t>(depth);
+            vertices.push_back(vertex);
+        }
+        auto uvList = ListOf(uv);
+        auto pointList = ListOf(points);
+        auto vertexList = ListOf(vertices);
+        return FillTexturedPolygon(target_, uvList.get(), pointList.get(), vertexList.get(),
+                                   region_, settings_);
+    }
+    // The square (16, 16)-(80, 80) with the corners' texture coordinates, all at one depth.
+    std::int32_t FillSquare(const std::vector<IntPoint>& uv) {
+        return Fill({{16, 16}, {80, 16}, {80, 80}, {16, 80}}, uv, {kOne, kOne, kOne, kOne});
+    }
+
+    // Maps every texel to 1, so that Written() counts the pixels a fill covers.
+    void CountCoverage() {
+        for (int j = 0; j < 4; ++j)
+            level_.byteMaps[3][j] = ones_;
+    }
+
+    std::uint8_t identity_[256], ones_[256];
+    ShadingLevel level_;
+    TextureDrawSettings settings_;
+    K_MemoryOffscreen* target_ = nullptr;
+    K_MemoryOffscreen* image_ = nullptr;
+    K_ClipRegion* region_ = nullptr;
+
+    // Whether the 64 x 64 pixels from (16, 16) show texel `texel(i, j)` shifted by one fixed
+    // offset: the picture whole and undistorted.
+    template <class F>
+    ::testing::AssertionResult ShowsWhole(F texel) const {
+        const std::uint8_t first = At(16, 16), expectedFirst = texel(0, 0);
+        const int du = ((first & 15) - (expectedFirst & 15)) & 15;
+        const int dv = ((first >> 4) - (expectedFirst >> 4)) & 15;
+        for (int j = 0; j < 64; ++j)
+            for (int i = 0; i < 64; ++i) {
+                const std::uint8_t want = texel(i, j);
+                if (At(16 + i, 16 + j) != Code((want & 15) + du, (want >> 4) + dv))
+                    return ::testing::AssertionFailure() << "pixel " << i << ", " << j;
+            }
+        return ::testing::AssertionSuccess();
+    }
+};
+
+}  // namespace
+
+TEST_F(TexturedFillTest, HeadOnSquareIsExactInOnePass) {
+    gPieceObserver = [](const IntPoint*, const IntPoint*, std::int32_t) { ADD_FAILURE(); };
+    const std::vector<IntPoint> uv{{0, 0}, {64 * kOne, 0}, {64 * kOne, 64 * kOne}, {0, 64 * kOne}};
+    EXPECT_EQ(FillSquare(uv), 0);
+    EXPECT_TRUE(ShowsWhole([](int i, int j) { return Code(i, j); }));
+    // Columns follow u exactly; rows sample half a texel below the row's centre.
+    EXPECT_EQ(At(16, 16), Code(0, 1));
+    EXPECT_EQ(At(79, 16), Code(63, 1));
+    Clear();
+    CountCoverage();
+    FillSquare(uv);
+    EXPECT_EQ(Written(), 64 * 64);
+}
+
+TEST_F(TexturedFillTest, ExchangeWithFlipUTurnsTheImageAQuarterTurn) {
+    // Coordinates as the walk view hands them over: v measured from the image's last row.
+    const std::vector<IntPoint> uv{
+        {0, 63 * kOne}, {64 * kOne, 63 * kOne}, {64 * kOne, -kOne}, {0, -kOne}};
+    settings_.exchange = 1;
+    settings_.flipU = 1;
+    FillSquare(uv);
+    // Pixel (i, j) shows texel (j, 63 - i): the upright image turned a quarter turn.
+    EXPECT_TRUE(ShowsWhole([](int i, int j) { return Code(j, 63 - i); }));
+}
+
+namespace {
+
+struct Piece {
+    std::vector<IntPoint> xy, uv;
+    bool cutByX = false;  // a strip cut off at an x position (not a band's last piece)
+};
+std::vector<Piece>* gPieces = nullptr;
+
+void CollectPiece(const IntPoint* xy, const IntPoint* uv, std::int32_t count) {
+    gPieces->push_back(Piece{std::vector<IntPoint>(xy, xy + count),
+                             std::vector<IntPoint>(uv, uv + count),
+                             !gIsoDepthSteep && uv == gPieceTexCoordsData});
+}
+
+}  // namespace
+
+TEST_F(TexturedFillTest, TiltedQuadsAreCutWithSharedCutPointsAndNoNarrowStrips) {
+    std::vector<Piece> pieces;
+    gPieces = &pieces;
+    gPieceObserver = CollectPiece;
+    for (double degrees : {45.0, 75.0, 85.0}) {
+        for (double roll : {0.0, 20.0, 70.0}) {
+            pieces.clear();
+            Clear();
+            // A square of side 2 below the eye, tilted away about its horizontal axis, seen from
+            // 2 units in front of its near edge (depth 64 / z), its picture then turned by
+            // `roll` on the screen.
+            const double a = degrees * 3.141592653589793 / 180;
+            const double r = roll * 3.141592653589793 / 180;
+            std::vector<IntPoint> points;
+            std::vector<std::uint32_t> depths;
+            const double corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+            for (const auto& c : corners) {
+                const double z = 2 + (c[1] + 1) * std::sin(a);
+                const double sx = c[0] / z, sy = (0.8 - c[1] * std::cos(a)) / z;
+                const double rx = sx * std::cos(r) - sy * std::sin(r);
+                const double ry = sx * std::sin(r) + sy * std::cos(r);
+                points.push_back(IntPoint{static_cast<int>(std::lround(48 + 40 * rx)),
+                                          static_cast<int>(std::lround(48 + 40 * ry))});
+                depths.push_back(static_cast<std::uint32_t>(64.0 * kOne / z));
+            }
+            const std::vector<IntPoint> uv{
+                {0, 0}, {64 * kOne, 0}, {64 * kOne, 64 * kOne}, {0, 64 * kOne}};
+            Fill(points, uv, depths);
+            ASSERT_GT(pieces.size(), 1u) << degrees << " " << roll;
+            EXPECT_GT(Written(), 0);
+            // Every point that is not a corner is a cut point that another piece shares, with
+            // the same coordinates and the same texture coordinates.
+            std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> seen;
+            for (const Piece& piece : pieces)
+                for (std::size_t k = 0; k < piece.xy.size(); ++k)
+                    seen[{piece.xy[k].h, piece.xy[k].v}].push_back({piece.uv[k].h, piece.uv[k].v});
+            for (const auto& [xy, uvs] : seen) {
+                bool corner = false;
+                for (const IntPoint& c : points)
+                    corner = corner || (xy.first == c.h * kOne && xy.second == c.v * kOne);
+                if (corner) continue;
+                EXPECT_GE(uvs.size(), 2u) << degrees << " " << roll;
+                for (const auto& other : uvs)
+                    EXPECT_EQ(other, uvs[0]) << degrees << " " << roll;
+            }
+            // A strip cut off at an x position is never narrower than 4 pixels.
+            for (const Piece& piece : pieces) {
+                if (!piece.cutByX) continue;
+                int lo = INT32_MAX, hi = INT32_MIN;
+                for (const IntPoint& p : piece.xy) {
+                    lo = std::min(lo, p.h);
+                    hi = std::max(hi, p.h);
+                }
+                EXPECT_GE(hi - lo, 4 * kOne) << degrees << " " << roll;
+            }
+        }
+    }
+}
+
+TEST_F(TexturedFillTest, FaultsDrawNothingAndReturn) {
+    const std::vector<IntPoint> uv{{0, 0}, {64 * kOne, 0}, {64 * kOne, 64 * kOne}, {0, 64 * kOne}};
+    // A texture without width.
+    K_MemoryOffscreen* empty = NewMemoryOffscreen();
+    ASSERT_EQ(empty->Init(IntRect{0, 0, 0, 8}, 8), 0);
+    settings_.image = empty;
+    FillSquare(uv);
+    EXPECT_EQ(Written(), 0);
+    settings_.image = image_;
+    empty->Dispose();
+    // Work buffers that cannot grow.
+    std::vector<IntPoint> many;
+    std::vector<IntPoint> manyUv;
+    for (int k = 0; k < 300; ++k) {
+        const double a = k * 6.283185307179586 / 300;
+        many.push_back(IntPoint{48 + static_cast<int>(40 * std::cos(a)),
+                                48 + static_cast<int>(40 * std::sin(a))});
+        manyUv.push_back(IntPoint{k * kOne, 0});
+    }
+    std::vector<ProjectedVertex> vertices(300);
+    auto points = ListOf(many);
+    auto uvList = ListOf(manyUv);
+    auto vertexList = ListOf(vertices);
+    SetAllocationFailureAfter(0);
+    const std::int32_t result = FillTexturedPolygon(target_, uvList.get(), points.get(),
+                                                    vertexList.get(), region_, settings_);
+    SetAllocationFailureAfter(-1);
+    EXPECT_EQ(result, -3);
+    EXPECT_EQ(Written(), 0);
+    // A region made for a far larger buffer writes nothing outside this one (the sanitizers
+    // watch the memory), and an empty region returns 0 at once.
+    CountCoverage();
+    K_ClipRegion* large = NewBoundsRegion(IntRect{-400, -400, 400, 400});
+    std::swap(large, region_);
+    Fill({{-100, -100}, {300, -100}, {300, 300}, {-100, 300}}, uv, {kOne, kOne, kOne, kOne});
+    EXPECT_EQ(Written(), kSize * kSize);
+    std::swap(large, region_);
+    large->empty_ = 1;
+    std::swap(large, region_);
+    EXPECT_EQ(FillSquare(uv), 0);
+    std::swap(large, region_);
+    large->Dispose();
+}
