@@ -7,6 +7,7 @@
 #include "draw/offscreen.h"
 #include "draw/raster_target.h"
 #include "raster/depth_subdivision.h"
+#include "raster/edge_walk.h"
 #include "raster/tex_fill_buffers.h"
 
 namespace {
@@ -384,5 +385,220 @@ std::int32_t FillTexturedPolygon(K_Offscreen* target, K_Array* uvList, K_Array* 
     const std::int32_t result =
         RenderTexturedPolygon(target, uvList, points, count, region, settings);
     target->BecomeDrawTarget();
+    return result;
+}
+
+namespace {
+
+// A device-mode region's ends on each scanline: its spans run from the bottom row up, and
+// between two spans each side is a straight edge.  Rows [top, bottom) and pixels [left, right).
+class RegionRows {
+public:
+    explicit RegionRows(const K_ClipRegion* region) : region_(region) {
+        if (!region_ || region_->Count() < 2) return;
+        top = region_->Span(region_->Count() - 1).y0;
+        bottom = region_->Span(0).y0;
+        for (std::int32_t k = 0; k < region_->Count(); ++k) {
+            left = std::min(left, region_->Span(k).x0);
+            right = std::max(right, region_->Span(k).x1);
+        }
+        usable = top < bottom;
+    }
+    // The ends on row y (top <= y < bottom).
+    void EndsAt(std::int32_t y, std::int32_t* l, std::int32_t* r) const {
+        std::int32_t i = 0;
+        while (i + 2 < region_->Count() && region_->Span(i + 1).y0 > y)
+            ++i;
+        const RegionSpan& below = region_->Span(i);
+        const RegionSpan& above = region_->Span(i + 1);
+        *l = Interpolate(below.x0, below.y0, above.x0, above.y0, y);
+        *r = Interpolate(below.x1, below.y1, above.x1, above.y1, y);
+    }
+
+    bool usable = false;
+    std::int32_t top = 0, bottom = 0, left = INT32_MAX, right = INT32_MIN;
+
+private:
+    static std::int32_t Interpolate(std::int32_t px, std::int32_t py, std::int32_t qx,
+                                    std::int32_t qy, std::int32_t y) {
+        if (qy == py) return px;
+        return static_cast<std::int32_t>(px +
+                                         static_cast<std::int64_t>(y - py) * (qx - px) / (qy - py));
+    }
+    const K_ClipRegion* region_;
+};
+
+// One chain's edge of the clipped fill: x (64-bit), u, v at the scanline's centre, biased by
+// one half, and their steps.
+struct ClippedEdge {
+    std::int32_t end = 0, rows = 0;
+    std::int64_t x = 0, dx = 0;
+    std::int32_t u = 0, v = 0, du = 0, dv = 0;
+};
+
+ClippedEdge MakeClippedEdge(const IntPoint* p, const IntPoint* uv, std::int32_t a, std::int32_t b) {
+    ClippedEdge e;
+    e.end = b;
+    e.rows = p[b].v - p[a].v;
+    const std::int64_t height = std::int64_t{e.rows} * 65536;
+    e.dx = e.rows ? raster::EdgeSlope((std::int64_t{p[b].h} - p[a].h) * 65536, height) : 0;
+    e.du = e.rows ? static_cast<std::int32_t>(raster::EdgeSlope(Sub(uv[b].h, uv[a].h), height)) : 0;
+    e.dv = e.rows ? static_cast<std::int32_t>(raster::EdgeSlope(Sub(uv[b].v, uv[a].v), height)) : 0;
+    e.x = std::int64_t{p[a].h} * 65536 + (e.dx >> 1) + 0x8000;
+    e.u = Add(Add(uv[a].h, e.du >> 1), 0x8000);
+    e.v = Add(Add(uv[a].v, e.dv >> 1), 0x8000);
+    return e;
+}
+
+}  // namespace
+
+std::int32_t FillTexturedPolygonClipped(const TextureDrawSettings& settings, K_Offscreen* target,
+                                        K_Array* uvList, K_Array* pointList, K_ClipRegion* region) {
+    if (!target || !uvList || !pointList || !settings.image || !gRasterTarget.rowTable) return 0;
+    const std::int32_t n = std::min(pointList->Count(), uvList->Count());
+    const PixelMapDescription& map = target->PixelMap();
+    const std::int32_t format = TextureFormatOf(map.planes, map.bitsPerPixel);
+    IntRect image;
+    settings.image->GetBounds(&image);
+    if (n < 3 || format < 0 || map.planes * map.bitsPerPixel == 0 || !settings.levels ||
+        image.right <= 0 || image.bottom <= 0)
+        return 0;
+    IntRect clip;
+    target->GetGlobalBounds(&clip);
+    clip.left = std::max(clip.left, 0);
+    clip.top = std::max(clip.top, 0);
+    clip.right = std::min(clip.right, static_cast<std::int32_t>(gRasterTarget.map.width));
+    clip.bottom = std::min(clip.bottom, static_cast<std::int32_t>(gRasterTarget.map.height));
+    // The points as whole pixels from their low 16 bits, in a work array.
+    if (!GrowTexRings((n + 3) / 4)) return 0;
+    IntPoint* xy = NextBandTexArray();
+    const auto* device = static_cast<const IntPoint*>(pointList->Lock());
+    std::int32_t top = 0, minH = INT32_MAX, maxH = INT32_MIN;
+    for (std::int32_t k = 0; k < n; ++k) {
+        xy[k] = IntPoint{static_cast<std::int16_t>(device[k].h),
+                         static_cast<std::int16_t>(device[k].v)};
+        if (xy[k].v < xy[top].v) top = k;
+        minH = std::min(minH, xy[k].h);
+        maxH = std::max(maxH, xy[k].h);
+    }
+    pointList->Unlock();
+    if (maxH < clip.left || minH > clip.right) return 0;
+    const bool useRegion = region && region->bounded_;
+    const RegionRows rows(useRegion ? region : nullptr);
+    if (useRegion) {
+        if (!rows.usable || rows.right < minH || rows.left > maxH) return 0;
+        clip.top = std::max(clip.top, rows.top);
+        clip.bottom = std::min(clip.bottom, rows.bottom);
+    }
+    auto* uv = static_cast<IntPoint*>(uvList->Lock());
+    bool flipU = settings.flipU != 0, flipV = settings.flipV != 0;
+    if (settings.exchange) {
+        for (std::int32_t k = 0; k < uvList->Count(); ++k)
+            std::swap(uv[k].h, uv[k].v);
+        flipU = !settings.flipV;
+        flipV = settings.flipU != 0;
+    }
+    TextureFillRecord record;
+    record.format = format;
+    record.column = SpanColumnOf(format);
+    record.levels = settings.levels;
+    record.width = image.right;
+    record.height = image.bottom;
+    record.widthMask = image.right - 1;
+    record.heightMask = image.bottom - 1;
+    const std::int32_t row = (settings.mirrorV ? kSpanMirrorV : 0) |
+                             (settings.mirrorU ? kSpanMirrorU : 0) |
+                             (settings.transparent ? kSpanTransparent : 0) |
+                             (PowerOfTwo(image.right) && PowerOfTwo(image.bottom) ? 8 : 0);
+    record.spanProc =
+        gTextureSpanProcs[static_cast<std::size_t>(row * kSpanColumns + record.column)];
+    record.rows = settings.image->GetRowTable();
+    gSpanPixelFormat = format;
+    std::int32_t result = 0;
+    auto prev = [n](std::int32_t k) { return k == 0 ? n - 1 : k - 1; };
+    auto next = [n](std::int32_t k) { return k + 1 == n ? 0 : k + 1; };
+    std::int32_t l = top, r = top, steps = 0;
+    while (steps < n && xy[prev(l)].v == xy[top].v) {
+        l = prev(l);
+        ++steps;
+    }
+    while (steps < n && xy[next(r)].v == xy[top].v) {
+        r = next(r);
+        ++steps;
+    }
+    if (record.rows && steps < n) {
+        result = 1;
+        ClippedEdge left = MakeClippedEdge(xy, uv, l, prev(l));
+        ClippedEdge right = MakeClippedEdge(xy, uv, r, next(r));
+        auto advance = [&](ClippedEdge* edge, const ClippedEdge& other, bool backwards) {
+            const std::int32_t from = edge->end;
+            std::int32_t to = backwards ? prev(from) : next(from);
+            while (xy[to].v < xy[from].v && to != other.end)
+                to = backwards ? prev(to) : next(to);
+            *edge = MakeClippedEdge(xy, uv, from, to);
+        };
+        TextureSpan span;
+        span.width = record.width;
+        span.widthMask = record.widthMask;
+        span.height = record.height;
+        span.heightMask = record.heightMask;
+        span.rows = record.rows;
+        std::int32_t y = xy[l].v;
+        bool done = y >= clip.bottom;
+        for (std::int32_t guard = 0; !done && guard <= 2 * n + 2; ++guard) {
+            const bool last = left.end == right.end;
+            const std::int32_t run = std::max(0, std::min(left.rows, right.rows));
+            for (std::int32_t k = 0; k < run && !done; ++k) {
+                const std::int32_t xl = static_cast<std::int16_t>(left.x >> 16);
+                const std::int32_t xr = static_cast<std::int16_t>(right.x >> 16);
+                std::int32_t start = std::max(xl, clip.left);
+                std::int32_t end = std::min(xr, clip.right);
+                if (useRegion && y >= clip.top) {
+                    std::int32_t regionLeft = 0, regionRight = 0;
+                    rows.EndsAt(y, &regionLeft, &regionRight);
+                    start = std::max(start, regionLeft);
+                    end = std::min(end, regionRight);
+                }
+                if (y >= clip.top && end > start) {
+                    const std::int32_t width = (xr - xl) * 65536;
+                    std::int32_t du = FixedDiv(Sub(right.u, left.u), width);
+                    std::int32_t dv = FixedDiv(Sub(right.v, left.v), width);
+                    std::int32_t u = Add(left.u, Mul(start - xl, du));
+                    std::int32_t v = Add(left.v, Mul(start - xl, dv));
+                    if (flipU) {
+                        u = Sub(Mul(record.widthMask, 65536), u);
+                        du = Sub(0, du);
+                    }
+                    if (flipV) {
+                        v = Sub(Mul(record.heightMask, 65536), v);
+                        dv = Sub(0, dv);
+                    }
+                    span.count = end - start;
+                    span.u = u;
+                    span.v = v;
+                    span.du = du;
+                    span.dv = dv;
+                    MapsFor(record, y, &span);
+                    PlaceSpan(record, gRasterTarget.rowTable[y], start, &span);
+                    record.spanProc(&span);
+                }
+                if (++y >= clip.bottom) done = true;
+                left.x += left.dx;
+                right.x += right.dx;
+                left.u = Add(left.u, left.du);
+                left.v = Add(left.v, left.dv);
+                right.u = Add(right.u, right.du);
+                right.v = Add(right.v, right.dv);
+            }
+            if (last || done) break;
+            const bool leftDone = left.rows <= run, rightDone = right.rows <= run;
+            left.rows -= run;
+            right.rows -= run;
+            if (leftDone) advance(&left, right, true);
+            if (rightDone && right.end != left.end) advance(&right, left, false);
+        }
+    }
+    uvList->Unlock();
+    settings.image->ReleaseRowTable();
     return result;
 }

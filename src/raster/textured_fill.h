@@ -68,5 +68,15 @@ bool PrepareTextureFill(const TextureDrawSettings& settings, K_Offscreen* target
 std::int32_t WalkTexturedPolygon(const TextureFillRecord& record, const IntPoint* uv,
                                  const IntPoint* xy, std::int32_t count);
 
+// The affine fill of the design views: a polygon of whole device pixels (the low 16 bits of
+// each coordinate) with texture coordinates, clipped to the target's recorded screen rectangle
+// (GetGlobalBounds) and, when `region` is a bounded device-mode region, to its scanlines; the
+// texture gradient is exact on every scanline and the flips apply per span.  With exchange set,
+// u and v of the caller's uvList are exchanged in place.  1 once the polygon passed the checks
+// (fewer than 3 points, no span routines for the target, a texture without texels, a polygon
+// beside the rectangle or region, all points on one row: 0).
+std::int32_t FillTexturedPolygonClipped(const TextureDrawSettings& settings, K_Offscreen* target,
+                                        K_Array* uvList, K_Array* pointList, K_ClipRegion* region);
+
 // The pixel-format code of a target of `planes` x `bitsPerPixel`, or -1 without span routines.
 std::int32_t TextureFormatOf(std::int32_t planes, std::int32_t bitsPerPixel);

@@ -278,3 +278,117 @@ TEST_F(TexturedFillTest, FaultsDrawNothingAndReturn) {
     std::swap(large, region_);
     large->Dispose();
 }
+
+namespace {
+
+// A fixture for the clipped fill: the target's clip rectangle, the texture coordinates of the
+// square (16, 16)-(80, 80), and its pixels.
+class ClippedFillTest : public TexturedFillTest {
+protected:
+    std::int32_t Clipped(const std::vector<IntPoint>& uv, K_ClipRegion* region = nullptr,
+                         K_Array* uvList = nullptr) {
+        List own = ListOf(uv);
+        auto points = ListOf(std::vector<IntPoint>{{16, 16}, {80, 16}, {80, 80}, {16, 80}});
+        return FillTexturedPolygonClipped(settings_, target_, uvList ? uvList : own.get(),
+                                          points.get(), region);
+    }
+    std::vector<std::uint8_t> Pixels() const {
+        std::vector<std::uint8_t> all;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                all.push_back(At(x, y));
+        return all;
+    }
+};
+
+// u and v start at the span's first pixel exactly: the corners half a texel before.
+const std::vector<IntPoint> kCornerUv{{-kOne / 2, -kOne / 2},
+                                      {64 * kOne - kOne / 2, -kOne / 2},
+                                      {64 * kOne - kOne / 2, 64 * kOne - kOne / 2},
+                                      {-kOne / 2, 64 * kOne - kOne / 2}};
+
+}  // namespace
+
+TEST_F(ClippedFillTest, ExactGradientsAndFlipsPerSpan) {
+    target_->SetGlobalBounds(IntRect{0, 0, kSize, kSize});
+    EXPECT_EQ(Clipped(kCornerUv), 1);
+    EXPECT_EQ(At(16, 16), Code(0, 0));
+    EXPECT_EQ(At(79, 79), Code(63, 63));
+    const std::vector<std::uint8_t> whole = Pixels();
+    // With flipU a span from u 0 shows column width - 1 first.
+    Clear();
+    settings_.flipU = 1;
+    Clipped(kCornerUv);
+    EXPECT_EQ(At(16, 30), Code(63, 14));
+    EXPECT_EQ(At(79, 30), Code(0, 14));
+    settings_.flipU = 0;
+    // Clipped at the top or on the left, the texture stays where it was.
+    for (const IntRect& clip :
+         {IntRect{0, 40, kSize, kSize}, IntRect{30, 0, kSize, kSize}, IntRect{30, 20, 60, 70}}) {
+        Clear();
+        target_->SetGlobalBounds(clip);
+        Clipped(kCornerUv);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const bool inside =
+                    x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                ASSERT_EQ(At(x, y), inside ? whole[y * kSize + x] : kBackground) << x << ", " << y;
+            }
+    }
+}
+
+TEST_F(ClippedFillTest, ExchangeSwapsTheCallersListBackAndForth) {
+    target_->SetGlobalBounds(IntRect{0, 0, kSize, kSize});
+    settings_.exchange = 1;
+    List uv = ListOf(kCornerUv);
+    Clipped({}, nullptr, uv.get());
+    IntPoint first;
+    uv->Get(1, &first);
+    EXPECT_EQ(first, (IntPoint{-kOne / 2, 64 * kOne - kOne / 2}));
+    Clipped({}, nullptr, uv.get());
+    uv->Get(1, &first);
+    EXPECT_EQ(first, kCornerUv[1]);
+}
+
+TEST_F(ClippedFillTest, ADeviceModeRegionKeepsTheFillInsideIt) {
+    target_->SetGlobalBounds(IntRect{0, 0, kSize, kSize});
+    CountCoverage();
+    // A triangle region, its spans from the bottom row up.
+    K_ClipRegion* region = NewClipRegion();
+    auto outline = ListOf(std::vector<IntPoint>{{20, 10}, {70, 40}, {30, 90}});
+    region->BuildFromPolygon(outline.get());
+    ASSERT_EQ(region->bounded_, 1);
+    EXPECT_EQ(Clipped(kCornerUv, region), 1);
+    int written = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (At(x, y) == kBackground) continue;
+            ++written;
+            // Inside the triangle, a pixel's width of slack for the integer ends.
+            const double px = x + 0.5, py = y + 0.5;
+            const double corners[3][2] = {{20, 10}, {70, 40}, {30, 90}};
+            for (int k = 0; k < 3; ++k) {
+                const double* a = corners[k];
+                const double* b = corners[(k + 1) % 3];
+                const double cross = (b[0] - a[0]) * (py - a[1]) - (b[1] - a[1]) * (px - a[0]);
+                const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+                ASSERT_GE(cross / length, -1.0) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(written, 500);
+    // A polygon beside the region draws nothing.
+    Clear();
+    auto far = ListOf(std::vector<IntPoint>{{85, 0}, {95, 0}, {95, 5}});
+    List uv = ListOf(kCornerUv);
+    EXPECT_EQ(FillTexturedPolygonClipped(settings_, target_, uv.get(), far.get(), region), 0);
+    EXPECT_EQ(Written(), 0);
+    region->Dispose();
+    // A texture without width returns at once.
+    K_MemoryOffscreen* empty = NewMemoryOffscreen();
+    ASSERT_EQ(empty->Init(IntRect{0, 0, 0, 8}, 8), 0);
+    settings_.image = empty;
+    EXPECT_EQ(Clipped(kCornerUv), 0);
+    EXPECT_EQ(Written(), 0);
+    settings_.image = image_;
+    empty->Dispose();
+}
