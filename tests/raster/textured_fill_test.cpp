@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "core/memory.h"
@@ -391,4 +392,202 @@ TEST_F(ClippedFillTest, ADeviceModeRegionKeepsTheFillInsideIt) {
     EXPECT_EQ(Written(), 0);
     settings_.image = image_;
     empty->Dispose();
+}
+
+namespace {
+
+// ---- the textured walk's reference, per pixel ------------------------------------------------
+
+std::int32_t W32(std::int64_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+std::int32_t NearestRow(std::int32_t y) {
+    return static_cast<std::int32_t>((std::int64_t{y} + 0x8000) >> 16);
+}
+std::int64_t Mag(std::int32_t v) {
+    return v < 0 ? -std::int64_t{v} : v;
+}
+
+// An edge's x, u, v at row `row`: the value at a, prestepped to the centre of its first
+// scanline with one half added, plus (row - first row) slopes, all wrapping in 32 bits.
+struct RefEdge {
+    std::int32_t start, end, firstRow;
+    std::int32_t x, u, v, dx, du, dv;
+    std::int32_t X(std::int32_t row) const { return W32(x + std::int64_t{row - firstRow} * dx); }
+    std::int32_t U(std::int32_t row) const { return W32(u + std::int64_t{row - firstRow} * du); }
+    std::int32_t V(std::int32_t row) const { return W32(v + std::int64_t{row - firstRow} * dv); }
+};
+
+RefEdge RefEdgeOf(const std::vector<IntPoint>& xy, const std::vector<IntPoint>& uv, int a, int b) {
+    const Fixed dy = W32(std::int64_t{xy[b].v} - xy[a].v);
+    const Fixed e = W32(std::int64_t{NearestRow(xy[a].v)} * 65536 + 0x8000 - xy[a].v);
+    RefEdge r{a, b, NearestRow(xy[a].v), 0, 0, 0, 0, 0, 0};
+    r.dx = FixedDiv(W32(std::int64_t{xy[b].h} - xy[a].h), dy);
+    r.du = FixedDiv(W32(std::int64_t{uv[b].h} - uv[a].h), dy);
+    r.dv = FixedDiv(W32(std::int64_t{uv[b].v} - uv[a].v), dy);
+    r.x = W32(std::int64_t{xy[a].h} + FixedMul(r.dx, e) + 0x8000);
+    r.u = W32(std::int64_t{uv[a].h} + FixedMul(r.du, e) + 0x8000);
+    r.v = W32(std::int64_t{uv[a].v} + FixedMul(r.dv, e) + 0x8000);
+    return r;
+}
+
+// The per-pixel step on scanline k of a segment of a rows (the span-gradient rule).
+std::int32_t RefGradient(std::int32_t top, std::int32_t bottom, std::int32_t wTop,
+                         std::int32_t wBot, std::int32_t a, std::int32_t k) {
+    const std::int64_t m = std::max(Mag(top), Mag(bottom));
+    int shift = 0;
+    if (m != 0) {
+        int bits = 0;
+        for (std::int64_t v = m; v; v >>= 1)
+            ++bits;
+        shift = 31 - bits;
+    }
+    auto scale = [shift](std::int32_t v) {
+        return shift >= 0 ? W32(std::int64_t{v} * (std::int64_t{1} << shift)) : v >> -shift;
+    };
+    const std::int32_t start = wTop ? FixedDiv(scale(top), wTop) : 0;
+    const std::int32_t end = wBot ? FixedDiv(scale(bottom), wBot) : 0;
+    const std::int32_t step = W32(std::int64_t{end} - start) / a;
+    const std::int32_t at = W32(start + std::int64_t{k} * step);
+    return shift >= 0 ? at >> shift : W32(std::int64_t{at} * (std::int64_t{1} << -shift));
+}
+
+// The affine walk's pixels for a clipped convex clockwise polygon, per pixel.
+void ReferenceTexturedFill(std::vector<std::uint8_t>* pixels, const std::vector<IntPoint>& xy,
+                           const std::vector<IntPoint>& uv, const std::uint8_t* const* texture,
+                           const std::uint8_t* map, int size) {
+    const int n = static_cast<int>(xy.size());
+    std::vector<int> rows;
+    for (const IntPoint& p : xy)
+        rows.push_back(NearestRow(p.v));
+    for (int y = *std::min_element(rows.begin(), rows.end());
+         y < *std::max_element(rows.begin(), rows.end()); ++y) {
+        int li = -1, ri = -1;
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            if (rows[i] <= y && y < rows[j]) ri = i;
+            if (rows[j] <= y && y < rows[i]) li = i;
+        }
+        if (li < 0 || ri < 0) continue;
+        const RefEdge l = RefEdgeOf(xy, uv, (li + 1) % n, li);
+        const RefEdge r = RefEdgeOf(xy, uv, ri, (ri + 1) % n);
+        // The segment: between the nearest vertex rows at or above y and below it.
+        int s0 = INT32_MIN, s1 = INT32_MAX;
+        for (int row : rows) {
+            if (row <= y) s0 = std::max(s0, row);
+            if (row > y) s1 = std::min(s1, row);
+        }
+        const int a = s1 - s0, k = y - s0;
+        const bool triangle = l.start == r.start || l.end == r.end;
+        const std::int32_t wSlope = W32(std::int64_t{r.dx} - l.dx);
+        std::int32_t wTop = W32(std::int64_t{r.X(s0)} - l.X(s0));
+        std::int32_t duTop = W32(std::int64_t{r.U(s0)} - l.U(s0));
+        std::int32_t dvTop = W32(std::int64_t{r.V(s0)} - l.V(s0));
+        std::int32_t wBot = W32(wTop + std::int64_t{wSlope} * a);
+        std::int32_t duBot = W32(duTop + (std::int64_t{r.du} - l.du) * a);
+        std::int32_t dvBot = W32(dvTop + (std::int64_t{r.dv} - l.dv) * a);
+        std::int32_t du, dv;
+        if (triangle) {
+            const bool top = Mag(wBot) <= Mag(wTop);
+            du = FixedDiv(top ? duTop : duBot, top ? wTop : wBot);
+            dv = FixedDiv(top ? dvTop : dvBot, top ? wTop : wBot);
+        } else {
+            if (a >= 4 && 2 * std::min(Mag(wTop), Mag(wBot)) <= std::max(Mag(wTop), Mag(wBot))) {
+                const int h = a >> 1;
+                const std::int32_t w = W32(wTop + std::int64_t{wSlope} * h);
+                const std::int32_t mu = W32(duTop + (std::int64_t{r.du} - l.du) * h);
+                const std::int32_t mv = W32(dvTop + (std::int64_t{r.dv} - l.dv) * h);
+                if (Mag(wBot) < Mag(wTop)) {
+                    wBot = w, duBot = mu, dvBot = mv;
+                } else {
+                    wTop = w, duTop = mu, dvTop = mv;
+                }
+            }
+            du = RefGradient(duTop, duBot, wTop, wBot, a, k);
+            dv = RefGradient(dvTop, dvBot, wTop, wBot, a, k);
+        }
+        const int xl = static_cast<std::int16_t>(l.X(y) >> 16);
+        const int xr = static_cast<std::int16_t>(r.X(y) >> 16);
+        for (int x = xl; x < xr; ++x) {
+            const std::uint32_t u =
+                static_cast<std::uint32_t>(l.U(y)) +
+                static_cast<std::uint32_t>(x - xl) * static_cast<std::uint32_t>(du);
+            const std::uint32_t v =
+                static_cast<std::uint32_t>(l.V(y)) +
+                static_cast<std::uint32_t>(x - xl) * static_cast<std::uint32_t>(dv);
+            const int tu = static_cast<std::int16_t>(u >> 16) & 63;
+            const int tv = static_cast<std::int16_t>(v >> 16) & 63;
+            (*pixels)[y * size + x] = map[texture[tv][tu]];
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(TexturedFillTest, RandomAffinePolygonsMatchTheReference) {
+    std::mt19937 random(111);
+    std::uniform_int_distribution<int> centre(8, 88), radius(2, 40), count(3, 7),
+        coordinate(-100 * kOne, 100 * kOne);
+    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+    K_ClipRegion* inner = NewBoundsRegion(IntRect{8, 6, 88, 90});
+    std::swap(inner, region_);
+    for (int round = 0; round < 10000; ++round) {
+        // A convex polygon, clockwise on the screen, with random texture coordinates.
+        std::vector<IntPoint> points;
+        for (;;) {
+            points.clear();
+            const int cx = centre(random), cy = centre(random), rx = radius(random),
+                      ry = radius(random);
+            std::vector<double> angles(count(random));
+            for (double& a : angles)
+                a = angle(random);
+            std::sort(angles.begin(), angles.end());
+            for (double a : angles) {
+                const IntPoint q{cx + static_cast<int>(std::lround(rx * std::cos(a))),
+                                 cy + static_cast<int>(std::lround(ry * std::sin(a)))};
+                if (points.empty() || !(points.back() == q)) points.push_back(q);
+            }
+            while (points.size() > 1 && points.front() == points.back())
+                points.pop_back();
+            const int n = static_cast<int>(points.size());
+            bool convex = n >= 3;
+            for (int i = 0; convex && i < n; ++i) {
+                const IntPoint& a = points[i];
+                const IntPoint& b = points[(i + 1) % n];
+                const IntPoint& c = points[(i + 2) % n];
+                convex = static_cast<std::int64_t>(b.h - a.h) * (c.v - b.v) -
+                             static_cast<std::int64_t>(b.v - a.v) * (c.h - b.h) >
+                         0;
+            }
+            if (convex) break;
+        }
+        std::vector<IntPoint> uv;
+        for (std::size_t k = 0; k < points.size(); ++k)
+            uv.push_back(IntPoint{coordinate(random), coordinate(random)});
+        Clear();
+        Fill(points, uv, std::vector<std::uint32_t>(points.size(), kOne));
+        // The reference starts from the same clip of the polygon.
+        std::vector<DepthPoint> depthPoints;
+        for (const IntPoint& p : points)
+            depthPoints.push_back(DepthPoint{p.h * kOne, p.v * kOne, kOne});
+        const DepthPoint* clipped = nullptr;
+        const IntPoint* clippedUv = nullptr;
+        std::int32_t n = 0;
+        std::vector<std::uint8_t> expected(kSize * kSize, kBackground);
+        if (region_->ClipTexturedPolygon(depthPoints.data(), uv.data(),
+                                         static_cast<std::int32_t>(points.size()), &clipped,
+                                         &clippedUv, &n, 0) == 0) {
+            std::vector<IntPoint> cxy, cuv(clippedUv, clippedUv + n);
+            for (int k = 0; k < n; ++k)
+                cxy.push_back(IntPoint{clipped[k].x, clipped[k].y});
+            ReferenceTexturedFill(&expected, cxy, cuv, image_->GetRowTable(), identity_, kSize);
+        }
+        std::vector<std::uint8_t> actual;
+        for (int y = 0; y < kSize; ++y)
+            actual.insert(actual.end(), target_->GetRowTable()[y],
+                          target_->GetRowTable()[y] + kSize);
+        ASSERT_EQ(actual, expected) << "round " << round;
+    }
+    std::swap(inner, region_);
+    inner->Dispose();
 }
