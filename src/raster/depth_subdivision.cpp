@@ -151,45 +151,41 @@ bool CutAt(Polygon* polygon, std::int32_t start, std::int64_t level, DepthPoint*
     auto next = [n](std::int32_t k) { return k + 1 == n ? 0 : k + 1; };
     if (n + 2 > room || key(start) <= level) return false;
     std::int32_t pc = 0, rc = 0;
+    auto toPiece = [&](const DepthPoint& point, const IntPoint& texCoord) {
+        piece[pc] = point;
+        pieceUv[pc++] = texCoord;
+    };
+    auto toRest = [&](const DepthPoint& point, const IntPoint& texCoord) {
+        rest[rc] = point;
+        restUv[rc++] = texCoord;
+    };
     std::int32_t k = start;
     std::int32_t steps = 0;
     while (key(k) > level && steps < n) {
-        piece[pc] = p[k];
-        pieceUv[pc++] = uv[k];
+        toPiece(p[k], uv[k]);
         k = next(k);
         ++steps;
     }
     if (steps >= n) return false;
     const std::int32_t copied = k == 0 ? n - 1 : k - 1;
-    DepthPoint c1;
-    IntPoint c1Uv;
-    PointAt<kByDepth>(p[k], uv[k], p[copied], uv[copied], level, &c1, &c1Uv);
-    piece[pc] = c1;
-    pieceUv[pc++] = c1Uv;
-    rest[rc] = c1;
-    restUv[rc++] = c1Uv;
-    if (key(k) != level) {
-        rest[rc] = p[k];
-        restUv[rc++] = uv[k];
-    }
+    DepthPoint cut;
+    IntPoint cutUv;
+    PointAt<kByDepth>(p[k], uv[k], p[copied], uv[copied], level, &cut, &cutUv);
+    toPiece(cut, cutUv);
+    toRest(cut, cutUv);
+    if (key(k) != level) toRest(p[k], uv[k]);
     k = next(k);
     while (key(k) < level && k != start) {
-        rest[rc] = p[k];
-        restUv[rc++] = uv[k];
+        toRest(p[k], uv[k]);
         k = next(k);
     }
     const std::int32_t below = k == 0 ? n - 1 : k - 1;
-    DepthPoint c2;
-    IntPoint c2Uv;
-    PointAt<kByDepth>(p[below], uv[below], p[k], uv[k], level, &c2, &c2Uv);
-    rest[rc] = c2;
-    restUv[rc++] = c2Uv;
-    piece[pc] = c2;
-    pieceUv[pc++] = c2Uv;
+    PointAt<kByDepth>(p[below], uv[below], p[k], uv[k], level, &cut, &cutUv);
+    toRest(cut, cutUv);
+    toPiece(cut, cutUv);
     if (key(k) == level) k = next(k);
     while (k != start && pc < room) {
-        piece[pc] = p[k];
-        pieceUv[pc++] = uv[k];
+        toPiece(p[k], uv[k]);
         k = next(k);
     }
     if (pc < 3 || rc < 3) return false;

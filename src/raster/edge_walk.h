@@ -41,6 +41,44 @@ inline std::int64_t EdgeSlope(std::int64_t dx, std::int64_t dy) {
     return dx * 65536 / dy;
 }
 
+// The chains' starts from the top vertex: the left start steps back and the right start forward
+// past the vertices on the top vertex's row.  False when every vertex lies on that row.
+template <class RowOf>
+bool FindChainStarts(std::int32_t n, std::int32_t top, RowOf rowOf, std::int32_t* left,
+                     std::int32_t* right) {
+    auto prev = [n](std::int32_t k) { return k == 0 ? n - 1 : k - 1; };
+    auto next = [n](std::int32_t k) { return k + 1 == n ? 0 : k + 1; };
+    const std::int32_t topRow = rowOf(top);
+    std::int32_t l = top, r = top, steps = 0;
+    while (steps < n && rowOf(prev(l)) == topRow) {
+        l = prev(l);
+        ++steps;
+    }
+    while (steps < n && rowOf(next(r)) == topRow) {
+        r = next(r);
+        ++steps;
+    }
+    *left = l;
+    *right = r;
+    return steps < n;
+}
+
+// Where a chain's next edge ends: from the vertex `from` where its edge ended, the next vertex
+// of the chain (previous ones for the left chain) that does not lie above it; notches are
+// bridged.  Stepping stops early on the last pass or where the chain meets the other's end.
+template <class RowOf>
+std::int32_t NextChainEnd(std::int32_t n, std::int32_t from, bool backwards, RowOf rowOf,
+                          std::int32_t otherEnd, bool lastPass) {
+    auto step = [n, backwards](std::int32_t k) {
+        return backwards ? (k == 0 ? n - 1 : k - 1) : (k + 1 == n ? 0 : k + 1);
+    };
+    std::int32_t to = step(from);
+    for (std::int32_t guard = 0;
+         guard < n && rowOf(to) < rowOf(from) && !lastPass && to != otherEnd; ++guard)
+        to = step(to);
+    return to;
+}
+
 // Walks the polygon of n vertices.  `shape` gives RowOf(k) (the row a vertex belongs to),
 // LowerY(a, b) (whether vertex a lies strictly above b for the top-vertex search) and
 // MakeEdge(from, to, &edge); `row(y, left, right)` draws one row and returns false to stop.
@@ -54,16 +92,9 @@ std::int32_t WalkEdges(std::int32_t n, Shape& shape, std::int32_t stopRow, Row&&
     for (std::int32_t k = 1; k < n; ++k)
         if (shape.LowerY(k, top)) top = k;
     const std::int32_t topRow = shape.RowOf(top);
-    std::int32_t l = top, r = top, steps = 0;
-    while (steps < n && shape.RowOf(prev(l)) == topRow) {
-        l = prev(l);
-        ++steps;
-    }
-    while (steps < n && shape.RowOf(next(r)) == topRow) {
-        r = next(r);
-        ++steps;
-    }
-    if (steps >= n) return 0;
+    auto rowOf = [&shape](std::int32_t k) { return shape.RowOf(k); };
+    std::int32_t l = 0, r = 0;
+    if (!FindChainStarts(n, top, rowOf, &l, &r)) return 0;
     WalkEdge left, right;
     shape.MakeEdge(l, prev(l), &left);
     shape.MakeEdge(r, next(r), &right);
@@ -73,10 +104,7 @@ std::int32_t WalkEdges(std::int32_t n, Shape& shape, std::int32_t stopRow, Row&&
     // above it, unless the pass was the last or the chains meet.
     auto advance = [&](WalkEdge* edge, const WalkEdge& other, bool backwards, bool lastPass) {
         const std::int32_t from = edge->end;
-        std::int32_t to = backwards ? prev(from) : next(from);
-        while (shape.RowOf(to) < shape.RowOf(from) && !lastPass && to != other.end)
-            to = backwards ? prev(to) : next(to);
-        shape.MakeEdge(from, to, edge);
+        shape.MakeEdge(from, NextChainEnd(n, from, backwards, rowOf, other.end, lastPass), edge);
     };
     for (std::int32_t guard = 0; guard <= 2 * n + 2; ++guard) {
         const bool lastPass = left.end == right.end;

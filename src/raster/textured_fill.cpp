@@ -119,8 +119,24 @@ void ComputeSpanGradients(std::int32_t rows, const TexEdge& l, const TexEdge& r,
     *gv = Scaled(dvTop, dvBot, wTop, wBot, rows);
 }
 
-bool PowerOfTwo(std::int32_t n) {
-    return n > 0 && (n & (n - 1)) == 0;
+// The record's column and span routine, by the settings' flags and the texture's sizes.
+void ChooseSpanProc(const TextureDrawSettings& settings, TextureFillRecord* record) {
+    record->column = SpanColumnOf(record->format);
+    const std::int32_t row = SpanRowOf(record->width, record->height, settings.mirrorU != 0,
+                                       settings.mirrorV != 0, settings.transparent != 0);
+    record->spanProc =
+        gTextureSpanProcs[static_cast<std::size_t>(row * kSpanColumns + record->column)];
+}
+
+// A span record with the texture's fields filled.
+TextureSpan SpanOver(const TextureFillRecord& record) {
+    TextureSpan span;
+    span.width = record.width;
+    span.widthMask = record.widthMask;
+    span.height = record.height;
+    span.heightMask = record.heightMask;
+    span.rows = record.rows;
+    return span;
 }
 
 // The colour maps of a scanline's parity.
@@ -217,13 +233,7 @@ bool PrepareTextureFill(const TextureDrawSettings& settings, K_Offscreen* target
     record->format = TextureFormatOf(map.planes, map.bitsPerPixel);
     if (record->format < 0 || !settings.levels || record->width <= 0 || record->height <= 0)
         return false;
-    record->column = SpanColumnOf(record->format);
-    const std::int32_t row = (settings.mirrorV ? kSpanMirrorV : 0) |
-                             (settings.mirrorU ? kSpanMirrorU : 0) |
-                             (settings.transparent ? kSpanTransparent : 0) |
-                             (PowerOfTwo(record->width) && PowerOfTwo(record->height) ? 8 : 0);
-    record->spanProc =
-        gTextureSpanProcs[static_cast<std::size_t>(row * kSpanColumns + record->column)];
+    ChooseSpanProc(settings, record);
     return true;
 }
 
@@ -238,32 +248,18 @@ std::int32_t WalkTexturedPolygon(const TextureFillRecord& record, const IntPoint
     for (std::int32_t k = 1; k < n; ++k)
         if (xy[k].v < xy[top].v) top = k;
     const std::int32_t topRow = Nearest(xy[top].v);
-    std::int32_t l = top, r = top, steps = 0;
-    while (steps < n && Nearest(xy[prev(l)].v) == topRow) {
-        l = prev(l);
-        ++steps;
-    }
-    while (steps < n && Nearest(xy[next(r)].v) == topRow) {
-        r = next(r);
-        ++steps;
-    }
-    if (steps >= n) return 0;
+    auto rowOf = [xy](std::int32_t k) { return Nearest(xy[k].v); };
+    std::int32_t l = 0, r = 0;
+    if (!raster::FindChainStarts(n, top, rowOf, &l, &r)) return 0;
     TexEdge left = MakeEdge(xy, uv, l, prev(l));
     TexEdge right = MakeEdge(xy, uv, r, next(r));
     auto advance = [&](TexEdge* edge, const TexEdge& other, bool backwards) {
         const std::int32_t from = edge->end;
-        std::int32_t to = backwards ? prev(from) : next(from);
-        while (Nearest(xy[to].v) < Nearest(xy[from].v) && to != other.end)
-            to = backwards ? prev(to) : next(to);
-        *edge = MakeEdge(xy, uv, from, to);
+        *edge = MakeEdge(xy, uv, from,
+                         raster::NextChainEnd(n, from, backwards, rowOf, other.end, false));
     };
 
-    TextureSpan span;
-    span.width = record.width;
-    span.widthMask = record.widthMask;
-    span.height = record.height;
-    span.heightMask = record.heightMask;
-    span.rows = record.rows;
+    TextureSpan span = SpanOver(record);
     const std::int32_t targetWidth = gRasterTarget.map.width;
     const std::int32_t targetHeight = gRasterTarget.map.height;
     std::int32_t y = topRow;
@@ -500,49 +496,30 @@ std::int32_t FillTexturedPolygonClipped(const TextureDrawSettings& settings, K_O
     }
     TextureFillRecord record;
     record.format = format;
-    record.column = SpanColumnOf(format);
     record.levels = settings.levels;
     record.width = image.right;
     record.height = image.bottom;
     record.widthMask = image.right - 1;
     record.heightMask = image.bottom - 1;
-    const std::int32_t row = (settings.mirrorV ? kSpanMirrorV : 0) |
-                             (settings.mirrorU ? kSpanMirrorU : 0) |
-                             (settings.transparent ? kSpanTransparent : 0) |
-                             (PowerOfTwo(image.right) && PowerOfTwo(image.bottom) ? 8 : 0);
-    record.spanProc =
-        gTextureSpanProcs[static_cast<std::size_t>(row * kSpanColumns + record.column)];
+    ChooseSpanProc(settings, &record);
     record.rows = settings.image->GetRowTable();
     gSpanPixelFormat = format;
     std::int32_t result = 0;
     auto prev = [n](std::int32_t k) { return k == 0 ? n - 1 : k - 1; };
     auto next = [n](std::int32_t k) { return k + 1 == n ? 0 : k + 1; };
-    std::int32_t l = top, r = top, steps = 0;
-    while (steps < n && xy[prev(l)].v == xy[top].v) {
-        l = prev(l);
-        ++steps;
-    }
-    while (steps < n && xy[next(r)].v == xy[top].v) {
-        r = next(r);
-        ++steps;
-    }
-    if (record.rows && steps < n) {
+    auto rowOf = [xy](std::int32_t k) { return xy[k].v; };
+    std::int32_t l = 0, r = 0;
+    const bool spans = raster::FindChainStarts(n, top, rowOf, &l, &r);
+    if (record.rows && spans) {
         result = 1;
         ClippedEdge left = MakeClippedEdge(xy, uv, l, prev(l));
         ClippedEdge right = MakeClippedEdge(xy, uv, r, next(r));
         auto advance = [&](ClippedEdge* edge, const ClippedEdge& other, bool backwards) {
             const std::int32_t from = edge->end;
-            std::int32_t to = backwards ? prev(from) : next(from);
-            while (xy[to].v < xy[from].v && to != other.end)
-                to = backwards ? prev(to) : next(to);
-            *edge = MakeClippedEdge(xy, uv, from, to);
+            *edge = MakeClippedEdge(
+                xy, uv, from, raster::NextChainEnd(n, from, backwards, rowOf, other.end, false));
         };
-        TextureSpan span;
-        span.width = record.width;
-        span.widthMask = record.widthMask;
-        span.height = record.height;
-        span.heightMask = record.heightMask;
-        span.rows = record.rows;
+        TextureSpan span = SpanOver(record);
         std::int32_t y = xy[l].v;
         bool done = y >= clip.bottom;
         for (std::int32_t guard = 0; !done && guard <= 2 * n + 2; ++guard) {
