@@ -105,8 +105,8 @@ protected:
         return box;
     }
     // The polygon of the face whose world normal is n, or -1.
-    static std::int32_t FaceWithNormal(const K_ModelObject* object, std::int16_t x,
-                                       std::int16_t y, std::int16_t z) {
+    static std::int32_t FaceWithNormal(const K_ModelObject* object, std::int16_t x, std::int16_t y,
+                                       std::int16_t z) {
         for (std::int32_t i = 0; i < object->PolygonCount(); ++i) {
             const std::int16_t* n = object->GetFace(i)->WorldNormal();
             if (n[0] == x && n[1] == y && n[2] == z) return i;

@@ -96,8 +96,8 @@ TEST_F(OutlinesTest, FiltersAndLayersDecideWhatIsPicked) {
         std::int32_t filter;
         bool picked;
     };
-    for (const Case c : {Case{4, false}, Case{1, true}, Case{2, false}, Case{7, true},
-                         Case{9, false}}) {
+    for (const Case c :
+         {Case{4, false}, Case{1, true}, Case{2, false}, Case{7, true}, Case{9, false}}) {
         EXPECT_EQ(Pick(1, 1, c.filter), c.picked ? box : World()) << c.filter;
         EXPECT_EQ(box->GetSelectionState(), c.picked ? kPartObject : kPartNone) << c.filter;
     }
