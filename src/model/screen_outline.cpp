@@ -98,6 +98,15 @@ void ScreenOutline::Build(const K_Array* vertices, std::int32_t boxModeFlag, std
         Project(vertices);
         return;
     }
+    if (axis == 0) {
+        // A feature's outline: every point, in order.
+        shapeKind = kOutlineEndView;
+        indices->SetCount(0);
+        for (std::int32_t k = 0; k < n; ++k)
+            AppendIndex(indices, k);
+        Project(vertices);
+        return;
+    }
     const std::int32_t b = ringCount;
     const std::int32_t a = static_cast<std::int16_t>(b * (levels - 1) + 1);
     const bool flipped = highExtent < lowExtent;

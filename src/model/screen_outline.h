@@ -88,7 +88,8 @@ struct ScreenOutline {
     void SetRebuild(std::int32_t flag) { rebuild = static_cast<std::int16_t>(flag); }
 
     // Chooses the shape kind and the index list from the object's extrusion, then projects the
-    // vertices.  boxMode 1 (groups, meshes, tilted prisms) shows the object by its box.
+    // vertices.  boxMode 1 (groups, meshes, tilted prisms) shows the object by its box; axis 0
+    // (a feature's world outline) takes every point in order.
     void Build(const K_Array* vertices, std::int32_t boxModeFlag, std::int32_t axis,
                std::int32_t ringCount, std::int32_t option, std::int32_t levels, Fixed lowExtent,
                Fixed highExtent);

@@ -127,6 +127,7 @@ TEST_F(EditableFeatureTest, AHiddenFeatureIsNeverDrawnAndHitOnlyWhenAskedFor) {
     top.SetNumber(1);
     box_->EnsureViewOutline(&top);
     ASSERT_NE(feature->ViewOutline(1), nullptr);
+    EXPECT_EQ(feature->ViewOutline(1)->indices->Count(), 4);
     ASSERT_EQ(surface_->AttachDrawing(&view_), 0);
     ASSERT_NE(feature->Drawing(), nullptr);
 
