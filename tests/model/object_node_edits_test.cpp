@@ -10,6 +10,7 @@
 #include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/object_node.h"
+#include "model/surface.h"
 #include "model/walk_face.h"
 #include "transfer_support.h"
 
@@ -144,6 +145,26 @@ TEST_F(EditsTest, PointsProjectOntoFacesAndNormalsComeInWholeUnits) {
 
     K_FixedPlane none;
     EXPECT_EQ(FixedPlaneFootOffset({1, 2, 3}, none), (FixedVector3{}));
+}
+
+TEST_F(EditsTest, APrismFitsAroundTheFeaturesOfItsSurfaces) {
+    K_ObjectNode* prism = Rectangle();
+    prism->FitToFeatures();  // no features: the outline stays
+    EXPECT_EQ(Points(prism), (std::vector<FixedPoint2>{P(0, 0), P(0, 10), P(10, 10), P(10, 0)}));
+
+    K_Array* square = MakeOutline({{2, 3}, {2, 5}, {6, 5}, {6, 3}});
+    EXPECT_EQ(prism->AddOutlineFeature(square, {0, 0, Units(1)}, {0xFFFF, 0, 0}, 2), 0);
+    square->Destroy();
+    const K_Surface* cap = prism->FindSurface(0);
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(cap->FeatureCount(), 1);
+    EXPECT_EQ(cap->GetColour(0), (RgbColor{0xFFFF, 0xFFFF, 0xFFFF}));
+
+    prism->FitToFeatures();
+    // The rectangle around the feature, placed at its lower corner.
+    EXPECT_EQ(Points(prism), (std::vector<FixedPoint2>{P(0, 0), P(0, 2), P(4, 2), P(4, 0)}));
+    EXPECT_EQ(prism->WorldTransform()->GetPosition().x, Units(2));
+    EXPECT_EQ(prism->WorldTransform()->GetPosition().y, Units(3));
 }
 
 }  // namespace

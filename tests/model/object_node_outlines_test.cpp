@@ -172,4 +172,21 @@ TEST_F(OutlinesTest, ARectangleCollectsSiblingsOrWholeGroups) {
     EXPECT_EQ(collect({90, 10, 110, -10}), (std::vector<void*>{}));  // one child of a group
 }
 
+TEST_F(OutlinesTest, ADropTargetIsNeverWhatIsDragged) {
+    K_ObjectNode* room = Box(World(), 100, 0);
+    K_ObjectNode* dragged = Box(World(), 10, 0);
+    K_ObjectNode* group = Group(World());
+    Box(group, 10, 0);
+    K_ObjectNode* listed = Box(World(), 10, 0);
+    World()->EnsureViewOutline(&view_);
+    K_Array* list = NewArray(0, kPointerSize, 4);
+    list->AppendPointer(listed);
+    IntPoint point = Pixel(1, 1);
+    EXPECT_EQ(World()->FindAtPointExcluding(dragged, &view_, &point, list), room);
+    EXPECT_EQ(World()->FindAtPointExcluding(group, &view_, &point, list), room);
+    point = Pixel(99, 99);  // inside the room, but within its 6-pixel margin
+    EXPECT_EQ(World()->FindAtPointExcluding(dragged, &view_, &point, list), World());
+    list->Destroy();
+}
+
 }  // namespace
