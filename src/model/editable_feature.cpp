@@ -1,14 +1,12 @@
 #include "model/editable_feature.h"
 
-#include <cmath>
-
 #include "draw/offscreen.h"
-#include "math/angles.h"
 #include "math/plane_geometry.h"
 #include "math/transform.h"
 #include "model/editable_surface.h"
 #include "model/face_drawing.h"
 #include "model/model_object.h"
+#include "model/outline_reshape.h"
 #include "model/screen_outline.h"
 #include "model/view_record.h"
 
@@ -16,10 +14,6 @@ namespace {
 
 FixedPoint2* PointAt(K_Array* outline, std::int32_t i) {
     return static_cast<FixedPoint2*>(outline->ElementAt(i));
-}
-
-void MoveBy(FixedPoint2* point, Fixed dx, Fixed dy) {
-    *point = {FixedAdd(point->x, dx), FixedAdd(point->y, dy)};
 }
 
 ScreenOutline* OutlineAt(const K_Array* list, std::int32_t number) {
@@ -283,31 +277,8 @@ std::int32_t K_EditableFeature::Translate(Fixed dx, Fixed dy) {
 }
 
 std::int32_t K_EditableFeature::MoveShapeVertex(FixedPoint2 d, std::int32_t i) {
-    const std::int32_t n = outline_ ? outline_->Count() : 0;
-    if (i < 0 || i >= n) return i;
-    if (kind_ == kFeatureRectangle) {
-        const std::int32_t next = i + 1 < n ? i + 1 : 0;
-        const std::int32_t previous = i > 0 ? i - 1 : n - 1;
-        MoveBy(PointAt(outline_, i), d.x, d.y);
-        if (i & 1) {
-            MoveBy(PointAt(outline_, next), 0, d.y);
-            MoveBy(PointAt(outline_, previous), d.x, 0);
-        } else {
-            MoveBy(PointAt(outline_, next), d.x, 0);
-            MoveBy(PointAt(outline_, previous), 0, d.y);
-        }
-    } else if (kind_ == kFeatureRegularPolygon) {
-        FixedPoint2* moved = PointAt(outline_, i);
-        MoveBy(moved, d.x, d.y);
-        const FixedPoint2 through = *moved;
-        MakeFixedCirclePoints(outline_, 0, 0, through.x, through.y, n);
-        i = 0;
-    }
-    if (FixedPolygonOrientation(outline_) == 0) {
-        outline_->Reverse();
-        i = n - i - 1;
-    }
-    return i;
+    // A rectangle's even corners pair with their neighbours the other way round.
+    return ReshapeOutlineKeepingKind(outline_, kind_, d, i, (i & 1) == 0);
 }
 
 std::int32_t K_EditableFeature::DragVertex(Fixed x, Fixed y, std::int32_t i) {
@@ -336,16 +307,7 @@ std::int32_t K_EditableFeature::DragEdge(Fixed x, Fixed y, std::int32_t i) {
         return edge;
     }
     if (kind_ == kFeatureRegularPolygon) {
-        FixedPoint2* a = PointAt(outline_, i);
-        const FixedPoint2 b = *PointAt(outline_, i + 1 < n ? i + 1 : 0);
-        const double mx = FixedToDouble(b.x) + (FixedToDouble(a->x) - FixedToDouble(b.x)) / 2 +
-                          FixedToDouble(d.x);
-        const double my = FixedToDouble(b.y) + (FixedToDouble(a->y) - FixedToDouble(b.y)) / 2 +
-                          FixedToDouble(d.y);
-        const double radius = std::sqrt(mx * mx + my * my);
-        const double angle =
-            (a->x == 0 && a->y == 0) ? 0.0 : std::atan2(FixedToDouble(a->y), FixedToDouble(a->x));
-        *a = {DoubleToFixed(radius * std::cos(angle)), DoubleToFixed(radius * std::sin(angle))};
+        PutOnMovedEdgeRadius(outline_, i, d);
         const std::int32_t moved = MoveShapeVertex({0, 0}, i);
         Update();
         return moved;

@@ -1,17 +1,15 @@
 // K_ObjectNode: the point and shape operations that the design views' undo records replay (in
 // world coordinates, taken into the object's outline coordinates), grouping, fitting a prism to
 // its features, placing features and pictures on a cap, and projecting onto faces.
-#include <cmath>
 #include <new>
-#include <utility>
 
 #include "draw/offscreen.h"
-#include "math/angles.h"
 #include "math/plane_geometry.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/editable_feature.h"
 #include "model/object_node.h"
+#include "model/outline_reshape.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
 
@@ -19,10 +17,6 @@ namespace {
 
 FixedPoint2* OutlineAt(K_Array* outline, std::int32_t i) {
     return static_cast<FixedPoint2*>(outline->ElementAt(i));
-}
-
-void Shift(FixedPoint2* point, Fixed dx, Fixed dy) {
-    *point = {FixedAdd(point->x, dx), FixedAdd(point->y, dy)};
 }
 
 constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
@@ -69,27 +63,9 @@ std::int32_t K_ObjectNode::MoveBy(const FixedVector3& offset) {
 }
 
 std::int32_t K_ObjectNode::ReshapeOutline(Fixed u, Fixed v, std::int32_t i) {
-    const std::int32_t n = OutlinePointCount();
-    if (i < 0 || i >= n) return i;
-    if (outlineKind_ == 2) {
-        std::int32_t next = i + 1 < n ? i + 1 : 0;
-        std::int32_t previous = i > 0 ? i - 1 : n - 1;
-        const bool swap = axis_ != 2 ? (i == 0 || i == 2) : (i == 1 || i == 3);
-        if (swap) std::swap(next, previous);
-        Shift(OutlineAt(outline_, i), u, v);
-        Shift(OutlineAt(outline_, next), 0, v);
-        Shift(OutlineAt(outline_, previous), u, 0);
-    } else if (outlineKind_ == 3) {
-        FixedPoint2 through = *OutlineAt(outline_, i);
-        Shift(&through, u, v);
-        MakeFixedCirclePoints(outline_, 0, 0, through.x, through.y, n);
-        i = 0;
-    }
-    if (FixedPolygonOrientation(outline_) == 0) {
-        outline_->Reverse();
-        i = n - i - 1;
-    }
-    return i;
+    // The rectangle's neighbours pair by the axis the outline lies across.
+    const bool swap = axis_ != 2 ? (i == 0 || i == 2) : (i == 1 || i == 3);
+    return ReshapeOutlineKeepingKind(outline_, outlineKind_, {u, v}, i, swap);
 }
 
 std::int32_t K_ObjectNode::InsertPoint(const FixedVector3& position, std::int32_t i) {
@@ -159,17 +135,7 @@ std::int32_t K_ObjectNode::MoveEdge(const FixedVector3& offset, std::int32_t i) 
         return edge;
     }
     if (outlineKind_ != 3) return i;
-    FixedPoint2* a = OutlineAt(outline_, i);
-    const FixedPoint2 b = *OutlineAt(outline_, i + 1 < n ? i + 1 : 0);
-    FixedPoint2 middle{FixedAdd(b.x, FixedShift(FixedSub(a->x, b.x), -1)),
-                       FixedAdd(b.y, FixedShift(FixedSub(a->y, b.y), -1))};
-    Shift(&middle, d.x, d.y);
-    const double mx = FixedToDouble(middle.x);
-    const double my = FixedToDouble(middle.y);
-    const double radius = std::sqrt(mx * mx + my * my);
-    const double angle =
-        (a->x == 0 && a->y == 0) ? 0.0 : std::atan2(FixedToDouble(a->y), FixedToDouble(a->x));
-    *a = {DoubleToFixed(radius * std::cos(angle)), DoubleToFixed(radius * std::sin(angle))};
+    PutOnMovedEdgeRadius(outline_, i, d);
     ReshapeOutline(0, 0, i);
     Rebuild();
     return 0;

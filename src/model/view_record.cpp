@@ -61,27 +61,8 @@ std::int32_t ViewRecord::MappedKind(std::int32_t selector) const {
 
 FixedVector3 ViewRecord::ProjectPoint(std::int32_t direction, const FixedVector3& p) const {
     const Fixed a = p.x, b = p.y, c = p.z;
-    if (direction == 0) {
-        switch (kind) {
-            case kViewTop:
-            case kViewOuterSide:
-                return {a, b, c};
-            case kViewBottom:
-                return {-a, b, -c};
-            case kViewFront:
-                return {a, c, -b};
-            case kViewBack:
-                return {-a, c, b};
-            case kViewRight:
-                return {b, c, a};
-            case kViewLeft:
-                return {-b, c, -a};
-            case kViewInnerSide:
-                return {-a, b, 0};
-            default:
-                return p;
-        }
-    }
+    const bool toView = direction == 0;
+    // Top, Bottom, Back and the surface sides map the same way in both directions.
     switch (kind) {
         case kViewTop:
         case kViewOuterSide:
@@ -89,13 +70,13 @@ FixedVector3 ViewRecord::ProjectPoint(std::int32_t direction, const FixedVector3
         case kViewBottom:
             return {-a, b, -c};
         case kViewFront:
-            return {a, -c, b};
+            return toView ? FixedVector3{a, c, -b} : FixedVector3{a, -c, b};
         case kViewBack:
             return {-a, c, b};
         case kViewRight:
-            return {c, a, b};
+            return toView ? FixedVector3{b, c, a} : FixedVector3{c, a, b};
         case kViewLeft:
-            return {-c, -a, b};
+            return toView ? FixedVector3{-b, c, -a} : FixedVector3{-c, -a, b};
         case kViewInnerSide:
             return {-a, b, 0};
         default:
