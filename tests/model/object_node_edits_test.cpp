@@ -3,12 +3,15 @@
 // points are projected onto faces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "draw/offscreen.h"
 #include "math/angles.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
+#include "model/editable_feature.h"
 #include "model/object_node.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
@@ -165,6 +168,24 @@ TEST_F(EditsTest, APrismFitsAroundTheFeaturesOfItsSurfaces) {
     EXPECT_EQ(Points(prism), (std::vector<FixedPoint2>{P(0, 0), P(0, 2), P(4, 2), P(4, 0)}));
     EXPECT_EQ(prism->WorldTransform()->GetPosition().x, Units(2));
     EXPECT_EQ(prism->WorldTransform()->GetPosition().y, Units(3));
+}
+
+TEST_F(EditsTest, APictureOnACapShapesThePrismAroundIt) {
+    K_ObjectNode* prism = Rectangle();
+    K_MemoryOffscreen* picture = NewMemoryOffscreen();
+    ASSERT_EQ(picture->Init({0, 0, 8, 4}, 8), 0);
+    EXPECT_EQ(prism->AddPictureFeature(picture, {0, 0, Units(1)}, 1), 0);
+    const K_Surface* cap = prism->FindSurface(0);
+    ASSERT_NE(cap, nullptr);
+    ASSERT_NE(cap->FeatureList(1), nullptr);
+    const auto* feature = static_cast<K_EditableFeature*>(
+        static_cast<K_SurfaceFeature*>(cap->FeatureList(1)->PointerAt(0)));
+    EXPECT_EQ(feature->Picture(), picture);  // the feature owns it now
+    std::vector<FixedPoint2> corners = Points(prism);
+    std::sort(corners.begin(), corners.end(), [](const FixedPoint2& a, const FixedPoint2& b) {
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
+    });
+    EXPECT_EQ(corners, (std::vector<FixedPoint2>{P(0, 0), P(0, 4), P(8, 0), P(8, 4)}));
 }
 
 }  // namespace
