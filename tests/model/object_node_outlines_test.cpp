@@ -189,4 +189,21 @@ TEST_F(OutlinesTest, ADropTargetIsNeverWhatIsDragged) {
     list->Destroy();
 }
 
+TEST_F(OutlinesTest, ResizeDirectionFollowsTheSideSeenAndTheExtentOrder) {
+    K_ObjectNode* box = Box(World(), 10, 0);  // extent1 above extent2: reversed
+    struct Case {
+        std::int16_t kind;
+        std::int16_t part;
+        std::int32_t expected;
+    };
+    for (const Case c : {Case{kViewTop, 0, 1}, Case{kViewBottom, 0, 2}, Case{kViewFront, 0, 1},
+                         Case{kViewFront, 2, 2}, Case{kViewFront, 1, 3}}) {
+        ViewRecord view;
+        view.Init();
+        view.SetKind(c.kind);
+        box->SetSelectedPart(c.part);
+        EXPECT_EQ(box->ResizeDirection(&view), c.expected) << c.kind << " " << c.part;
+    }
+}
+
 }  // namespace
