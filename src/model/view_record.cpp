@@ -131,31 +131,15 @@ Fixed ViewRecord::DepthValue(Fixed a, Fixed b, Fixed c, std::int32_t mode) const
 }
 
 std::int32_t ViewRecord::ClassifyFace(const std::int16_t normal[3]) const {
-    std::int32_t along = 0;
-    std::int32_t facing = 0;
-    std::int32_t others = 0;
-    switch (kind) {
-        case kViewTop:
-        case kViewBottom:
-            along = normal[2];
-            facing = kind == kViewTop ? along > 0 : along < 0;
-            others = normal[0] | normal[1];
-            break;
-        case kViewFront:
-        case kViewBack:
-            along = normal[1];
-            facing = kind == kViewFront ? along < 0 : along > 0;
-            others = normal[0] | normal[2];
-            break;
-        case kViewRight:
-        case kViewLeft:
-            along = normal[0];
-            facing = kind == kViewRight ? along > 0 : along < 0;
-            others = normal[1] | normal[2];
-            break;
-        default:
-            return 0;
-    }
+    // Per design view: the normal's component along the view axis, and its sign toward the
+    // viewer.
+    static constexpr std::int8_t kAxis[6] = {2, 2, 1, 1, 0, 0};
+    static constexpr std::int8_t kTowardViewer[6] = {1, -1, -1, 1, 1, -1};
+    if (kind < kViewTop || kind > kViewLeft) return 0;
+    const std::int32_t axis = kAxis[kind - 1];
+    const std::int32_t along = normal[axis];
     if (std::abs(along) <= 5) return 2;
-    return facing + (others != 0 ? 8 : 4);
+    const std::int32_t facing = along * kTowardViewer[kind - 1] > 0 ? 1 : 0;
+    const bool oblique = normal[(axis + 1) % 3] != 0 || normal[(axis + 2) % 3] != 0;
+    return facing + (oblique ? 8 : 4);
 }
