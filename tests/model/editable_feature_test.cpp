@@ -187,4 +187,26 @@ TEST_F(EditableFeatureTest, FeaturesChangeListsAndSurfacesKnowTheirBounds) {
     EXPECT_EQ(bounds, (IntRect{0, 1, 1, 0}));
 }
 
+TEST_F(EditableFeatureTest, TheEditorShowsTheOutlineAsScaleAndShearMakeItButNotTurned) {
+    auto extent = [&]() {
+        EXPECT_EQ(surface_->AttachDrawing(&view_), 0);
+        FixedPoint2 low{Units(1000), Units(1000)};
+        FixedPoint2 high{Units(-1000), Units(-1000)};
+        const K_Array* points = surface_->ProjectedPoints();
+        for (std::int32_t i = 0; i < points->Count(); ++i) {
+            FixedPoint2 p;
+            points->Get(i, &p);
+            GrowFixedBounds(&low, &high, p);
+        }
+        surface_->DetachDrawing();
+        return std::pair{FixedToDouble(high.x - low.x), FixedToDouble(high.y - low.y)};
+    };
+    EXPECT_EQ(extent(), (std::pair{40.0, 40.0}));
+    box_->SetScale(Units(2), kFixedOne, kFixedOne);
+    const auto scaled = extent();
+    EXPECT_EQ(scaled.first * scaled.second, 80.0 * 40.0);
+    box_->SetRotation(0, 0, Units(0.5));
+    EXPECT_EQ(extent(), scaled);
+}
+
 }  // namespace
