@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model/sound_list.h"
 #include "draw/raster_target.h"
+#include "model/sound_list.h"
 #include "model/undo.h"
 #include "raster/tex_fill_buffers.h"
 
