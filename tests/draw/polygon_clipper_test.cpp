@@ -6,22 +6,11 @@
 
 #include "core/memory.h"
 #include "draw/clip_region.h"
+#include "draw_test_support.h"
 
 namespace {
 
 constexpr std::int32_t kOne = 65536;
-
-struct ArrayDeleter {
-    void operator()(K_Array* array) const { array->Destroy(); }
-};
-using PointList = std::unique_ptr<K_Array, ArrayDeleter>;
-
-PointList Points(std::initializer_list<IntPoint> points) {
-    PointList list(NewArray(0, sizeof(IntPoint), 8));
-    for (const IntPoint& p : points)
-        list->Append(&p);
-    return list;
-}
 
 class PolygonClipperTest : public ::testing::Test {
 protected:

@@ -6,20 +6,9 @@
 #include "draw/clip_region.h"
 #include "draw/coverage_region.h"
 #include "draw/pixel_region.h"
+#include "draw_test_support.h"
 
 namespace {
-
-struct ArrayDeleter {
-    void operator()(K_Array* array) const { array->Destroy(); }
-};
-using PointList = std::unique_ptr<K_Array, ArrayDeleter>;
-
-PointList Points(std::initializer_list<IntPoint> points) {
-    PointList list(NewArray(0, sizeof(IntPoint), 8));
-    for (const IntPoint& p : points)
-        list->Append(&p);
-    return list;
-}
 
 PointList Rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
     return Points({{l, t}, {r, t}, {r, b}, {l, b}});

@@ -14,6 +14,7 @@
 #include "math/fixed.h"
 #include "raster/dither_tables.h"
 #include "raster/raster.h"
+#include "raster_test_support.h"
 
 namespace {
 
@@ -42,23 +43,12 @@ struct Shading {
     }
 };
 
-struct ArrayDeleter {
-    void operator()(K_Array* array) const { array->Destroy(); }
-};
-using List = std::unique_ptr<K_Array, ArrayDeleter>;
-
 List Points(const std::vector<IntPoint>& points) {
-    List list(NewArray(0, sizeof(IntPoint), 8));
-    for (const IntPoint& p : points)
-        list->Append(&p);
-    return list;
+    return ListOf(points);
 }
 
 List Values(const std::vector<std::int32_t>& values) {
-    List list(NewArray(0, 4, 8));
-    for (std::int32_t v : values)
-        list->Append(&v);
-    return list;
+    return ListOf(values);
 }
 
 std::int32_t R(std::int64_t v) {
@@ -237,39 +227,6 @@ void ReferenceShadedFill(std::vector<std::uint8_t>* pixels, const std::vector<In
     }
 }
 
-// A convex polygon running clockwise on the screen, with integer corners.
-std::vector<IntPoint> RandomConvex(std::mt19937& random, int spread) {
-    std::uniform_int_distribution<int> centre(-8, 72), radius(1, spread), count(3, 8);
-    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
-    for (;;) {
-        const int cx = centre(random), cy = centre(random) * 3 / 4, rx = radius(random),
-                  ry = radius(random);
-        std::vector<double> angles(count(random));
-        for (double& a : angles)
-            a = angle(random);
-        std::sort(angles.begin(), angles.end());
-        std::vector<IntPoint> p;
-        for (double a : angles) {
-            const IntPoint q{cx + static_cast<int>(std::lround(rx * std::cos(a))),
-                             cy + static_cast<int>(std::lround(ry * std::sin(a)))};
-            if (p.empty() || !(p.back() == q)) p.push_back(q);
-        }
-        while (p.size() > 1 && p.front() == p.back())
-            p.pop_back();
-        const int n = static_cast<int>(p.size());
-        bool convex = n >= 3;
-        for (int i = 0; convex && i < n; ++i) {
-            const IntPoint& a = p[i];
-            const IntPoint& b = p[(i + 1) % n];
-            const IntPoint& c = p[(i + 2) % n];
-            convex = static_cast<std::int64_t>(b.h - a.h) * (c.v - b.v) -
-                         static_cast<std::int64_t>(b.v - a.v) * (c.h - b.h) >
-                     0;
-        }
-        if (convex) return p;
-    }
-}
-
 }  // namespace
 
 TEST_F(Fill8Test, CoverageOrientationAndResults) {
@@ -407,7 +364,8 @@ TEST_F(Fill8Test, RandomPolygonsMatchTheReference) {
     const IntRect clip{8, 8, 56, 40};
     K_ClipRegion* region = RectRegion(4, 6, 60, 44);
     for (int round = 0; round < 10000; ++round) {
-        const std::vector<IntPoint> polygon = RandomConvex(random, round % 3 == 0 ? 60 : 20);
+        const std::vector<IntPoint> polygon =
+            RandomConvex(random, -8, 73, round % 3 == 0 ? 60 : 20, 8, 0.75);
         auto points = Points(polygon);
         const int kind = round % 4;
         const bool stipple = round % 7 == 0;

@@ -16,23 +16,11 @@
 #include "raster/fill8.h"
 #include "raster/raster.h"
 #include "raster/textured_fill.h"
+#include "raster_test_support.h"
 
 namespace {
 
 constexpr std::int32_t kSize = 96;
-
-struct ArrayDeleter {
-    void operator()(K_Array* array) const { array->Destroy(); }
-};
-using List = std::unique_ptr<K_Array, ArrayDeleter>;
-
-template <class T>
-List ListOf(const std::vector<T>& items) {
-    List list(NewArray(0, sizeof(T), 8));
-    for (const T& item : items)
-        list->Append(&item);
-    return list;
-}
 
 // Draws the pictures into the current draw target `target`: flat, stippled, dithered and
 // framed polygons in a region and in the clip rectangle, a shaded polygon, lines and both

@@ -15,6 +15,7 @@
 #include "raster/depth_subdivision.h"
 #include "raster/raster.h"
 #include "raster/tex_fill_buffers.h"
+#include "raster_test_support.h"
 
 namespace {
 
@@ -24,19 +25,6 @@ constexpr std::int32_t kOne = 65536;
 
 std::uint8_t Code(std::int32_t u, std::int32_t v) {
     return static_cast<std::uint8_t>((u & 15) | (v & 15) << 4);
-}
-
-struct ArrayDeleter {
-    void operator()(K_Array* array) const { array->Destroy(); }
-};
-using List = std::unique_ptr<K_Array, ArrayDeleter>;
-
-template <class T>
-List ListOf(const std::vector<T>& items) {
-    List list(NewArray(0, sizeof(T), 8));
-    for (const T& item : items)
-        list->Append(&item);
-    return list;
 }
 
 class TexturedFillTest : public ::testing::Test {
@@ -526,41 +514,12 @@ void ReferenceTexturedFill(std::vector<std::uint8_t>* pixels, const std::vector<
 
 TEST_F(TexturedFillTest, RandomAffinePolygonsMatchTheReference) {
     std::mt19937 random(111);
-    std::uniform_int_distribution<int> centre(8, 88), radius(2, 40), count(3, 7),
-        coordinate(-100 * kOne, 100 * kOne);
-    std::uniform_real_distribution<double> angle(0, 6.283185307179586);
+    std::uniform_int_distribution<int> coordinate(-100 * kOne, 100 * kOne);
     K_ClipRegion* inner = NewBoundsRegion(IntRect{8, 6, 88, 90});
     std::swap(inner, region_);
     for (int round = 0; round < 10000; ++round) {
         // A convex polygon, clockwise on the screen, with random texture coordinates.
-        std::vector<IntPoint> points;
-        for (;;) {
-            points.clear();
-            const int cx = centre(random), cy = centre(random), rx = radius(random),
-                      ry = radius(random);
-            std::vector<double> angles(count(random));
-            for (double& a : angles)
-                a = angle(random);
-            std::sort(angles.begin(), angles.end());
-            for (double a : angles) {
-                const IntPoint q{cx + static_cast<int>(std::lround(rx * std::cos(a))),
-                                 cy + static_cast<int>(std::lround(ry * std::sin(a)))};
-                if (points.empty() || !(points.back() == q)) points.push_back(q);
-            }
-            while (points.size() > 1 && points.front() == points.back())
-                points.pop_back();
-            const int n = static_cast<int>(points.size());
-            bool convex = n >= 3;
-            for (int i = 0; convex && i < n; ++i) {
-                const IntPoint& a = points[i];
-                const IntPoint& b = points[(i + 1) % n];
-                const IntPoint& c = points[(i + 2) % n];
-                convex = static_cast<std::int64_t>(b.h - a.h) * (c.v - b.v) -
-                             static_cast<std::int64_t>(b.v - a.v) * (c.h - b.h) >
-                         0;
-            }
-            if (convex) break;
-        }
+        const std::vector<IntPoint> points = RandomConvex(random, 8, 89, 40, 7);
         std::vector<IntPoint> uv;
         for (std::size_t k = 0; k < points.size(); ++k)
             uv.push_back(IntPoint{coordinate(random), coordinate(random)});
