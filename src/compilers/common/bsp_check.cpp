@@ -243,7 +243,7 @@ void KeepLoadMessage(const char* text) {
 
 }  // namespace
 
-std::vector<std::string> CheckBspTables(const BspCountLimits& limits) {
+std::vector<std::string> CheckBspIndices(const BspCountLimits& limits) {
     std::vector<std::string> list;
     Problems problems(&list);
     CheckCounts(limits, problems);
@@ -254,8 +254,28 @@ std::vector<std::string> CheckBspTables(const BspCountLimits& limits) {
     CheckFaces(problems);
     CheckTextures(problems);
     CheckModels(problems);
+    return list;
+}
+
+std::vector<std::string> CheckBspTables(const BspCountLimits& limits) {
+    std::vector<std::string> list = CheckBspIndices(limits);
+    Problems problems(&list);
     CheckEntities(problems);
     return list;
+}
+
+BspCountLimits BspTableCapacities() {
+    BspCountLimits limits;
+    limits.planes = kMaxMapPlanes;
+    limits.nodes = kMaxMapNodes;
+    limits.clipNodes = kMaxMapClipNodes;
+    limits.leafs = kMaxMapLeafs;
+    limits.faces = kMaxMapFaces;
+    limits.vertexes = kMaxMapVerts;
+    limits.markSurfaces = kMaxMapMarkSurfaces;
+    limits.models = kMaxMapModels;
+    limits.texInfo = kMaxMapTexInfo;
+    return limits;
 }
 
 std::vector<std::string> CheckBspFile(const char* path, const BspCountLimits& limits) {

@@ -28,3 +28,8 @@ std::vector<std::string> CheckBspFile(const char* path, const BspCountLimits& li
 
 // Checks the BSP tables as they are.
 std::vector<std::string> CheckBspTables(const BspCountLimits& limits = {});
+// The same without the entity text: the counts, and every index between the tables, which is
+// what the light and vis compilers rely on before they read the entity text in their own way.
+std::vector<std::string> CheckBspIndices(const BspCountLimits& limits = {});
+// The tables' own capacities as limits (what a compiler can hold, not what the game loads).
+BspCountLimits BspTableCapacities();
