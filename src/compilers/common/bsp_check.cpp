@@ -294,3 +294,11 @@ std::vector<std::string> CheckBspFile(const char* path, const BspCountLimits& li
     }
     return CheckBspTables(limits);
 }
+
+bool LoadCheckedBspFile(const char* path) {
+    if (LoadBSPFile(path) != 0) return false;
+    std::vector<std::string> problems = CheckBspIndices(BspTableCapacities());
+    if (problems.empty()) return true;
+    CompilerStop("LoadBSPFile: %s is damaged: %s", path, problems.front().c_str());
+    return false;
+}

@@ -33,3 +33,8 @@ std::vector<std::string> CheckBspTables(const BspCountLimits& limits = {});
 std::vector<std::string> CheckBspIndices(const BspCountLimits& limits = {});
 // The tables' own capacities as limits (what a compiler can hold, not what the game loads).
 BspCountLimits BspTableCapacities();
+
+// Loads a BSP file for a compiler that works on it (LoadBSPFile) and checks its indices against
+// the tables' capacities.  A damaged file is refused with one report, "LoadBSPFile: <path> is
+// damaged: <first problem>", which stops the run.  True when the file can be worked on.
+bool LoadCheckedBspFile(const char* path);

@@ -3,8 +3,6 @@
 
 #include <cstring>
 #include <new>
-#include <string>
-#include <vector>
 
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
@@ -29,19 +27,8 @@ void EndLightRun() {
     ResetLightEntities();
 }
 
-// Loads the file and refuses one whose tables point outside one another.
-bool LoadCheckedBsp(const char* path) {
-    if (LoadBSPFile(path) != 0) return false;
-    std::vector<std::string> problems = CheckBspIndices(BspTableCapacities());
-    if (!problems.empty()) {
-        CompilerStop("LoadBSPFile: %s is damaged: %s", path, problems.front().c_str());
-        return false;
-    }
-    return true;
-}
-
 void LightFile(const char* path) {
-    if (!LoadCheckedBsp(path)) return;
+    if (!LoadCheckedBspFile(path)) return;
     CompilerProgress(1);
     LoadEntities();
     if (CompilerStopped()) return;
