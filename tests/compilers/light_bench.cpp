@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,6 @@
 namespace {
 
 void Silent(const char*) {}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return static_cast<bool>(out);
-}
 
 // The grid's room is `side` x `side` (as GridMap builds it); 100 lights over it, 10 x 10, near
 // the ceiling.
@@ -55,8 +48,8 @@ int main(int argumentCount, char** arguments) {
     const std::string map = folder + "/grid_lights.map";
     const std::string bsp = folder + "/grid_lights.bsp";
     const std::string compiled = folder + "/grid_lights.compiled";
-    if (!WriteFile(folder + "/fixtures.wad", std::string(wad.begin(), wad.end())) ||
-        !WriteFile(map, GridMap(brushes) + SpreadLights(brushes))) {
+    if (!WriteFixtureFile(folder + "/fixtures.wad", std::string(wad.begin(), wad.end())) ||
+        !WriteFixtureFile(map, GridMap(brushes) + SpreadLights(brushes))) {
         std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
         return 1;
     }

@@ -41,11 +41,7 @@ std::string TallRoom(const std::string& entities, const std::string& worldKeys =
 
 class LightTest : public CompilerTest {
 protected:
-    static void SetUpTestSuite() {
-        std::filesystem::create_directories(kFolder);
-        std::vector<std::uint8_t> wad = FixtureWad();
-        WriteTestFile(kFolder + "/fixtures.wad", std::string(wad.begin(), wad.end()));
-    }
+    static void SetUpTestSuite() { PrepareFixtureFolder(kFolder); }
     static void TearDownTestSuite() { std::filesystem::remove_all(kFolder); }
 
     static std::string Bsp(const std::string& name) { return kFolder + "/" + name + ".bsp"; }

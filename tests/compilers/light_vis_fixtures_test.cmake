@@ -1,16 +1,16 @@
 # Whole runs of the three compilers over fixture maps through the command-line tools (qbsp,
-# light, then vismzw), in three steps (STEP):
+# light, then vismzw), in two steps (STEP); the BSP compiler's script loads the results in the
+# engine:
 #   compile  writes the fixtures into WORK, compiles, lights and vises every map (through
 #            EMULATOR when it is set), checks every .bsp with BSPCHECK and its light and
 #            visibility lumps with BSPINFO
-#   engine   loads every finished map of WORK in a real engine, the quakespasm dedicated
-#            server, with the game data of ENGINE_DATA
 #   agree    runs light and vis again with the native build's NATIVE_LIGHT and NATIVE_VIS on
 #            the compiled maps and compares the bytes with those of WORK
 # A step that cannot run here prints "SKIPPED:" and the reason.
 cmake_minimum_required(VERSION 3.25)
 
-# No spotlights among them: a spotlight's cone uses the C library's cosine.
+# No spotlights among them: a spotlight's cone uses the C library's cosine.  The same list
+# stands in tests/compilers/CMakeLists.txt for the engine step.
 set(maps sealed_box door_room liquid_room animated_room missing_texture)
 
 function(run_tool result_var output_var folder)
@@ -62,34 +62,6 @@ if(STEP STREQUAL "compile")
     endif()
   endforeach()
   message(STATUS "compiled, lit, vised and checked ${maps}")
-
-elseif(STEP STREQUAL "engine")
-  find_program(quakespasm quakespasm PATHS /usr/games NO_CACHE)
-  if(NOT quakespasm)
-    message("SKIPPED: the quakespasm engine is not installed (scripts/setup installs it)")
-    return()
-  endif()
-  if(NOT ENGINE_DATA OR NOT EXISTS ${ENGINE_DATA}/id1/progs.dat)
-    message("SKIPPED: the engine data (../shared/engine-data) is not beside the project")
-    return()
-  endif()
-  set(base ${WORK}/engine)
-  file(REMOVE_RECURSE ${base})
-  file(MAKE_DIRECTORY ${base}/fixtures/maps)
-  file(CREATE_LINK ${ENGINE_DATA}/id1 ${base}/id1 SYMBOLIC)
-  foreach(map IN LISTS maps)
-    file(COPY ${WORK}/${map}.bsp DESTINATION ${base}/fixtures/maps)
-    execute_process(COMMAND ${quakespasm} -basedir ${base} -game fixtures -dedicated 1
-                            -ip 127.0.0.1 +map ${map} +status +quit
-                    INPUT_FILE /dev/null RESULT_VARIABLE result OUTPUT_VARIABLE output
-                    ERROR_VARIABLE output TIMEOUT 120)
-    string(REGEX MATCH "map: +${map}\n" loaded "${output}")
-    string(REGEX MATCH "Couldn't spawn|ERROR|Missing frame" failure "${output}")
-    if(NOT result EQUAL 0 OR NOT loaded OR failure)
-      message(FATAL_ERROR "the engine did not load ${map} (${result}):\n${output}")
-    endif()
-  endforeach()
-  message(STATUS "the engine loaded the lit and vised ${maps}")
 
 elseif(STEP STREQUAL "agree")
   if(NOT EXISTS "${NATIVE_LIGHT}" OR NOT EXISTS "${NATIVE_VIS}")

@@ -18,12 +18,6 @@ namespace {
 
 void Silent(const char*) {}
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return static_cast<bool>(out);
-}
-
 // The first line of the portal file's header that follows "PRT1": the leafs, then the portals.
 void PortalCounts(const std::string& path, int* leafs, int* portals) {
     std::ifstream in(path);
@@ -48,13 +42,13 @@ int main() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::vector<std::uint8_t> wad = FixtureWad();
-    if (!WriteFile(folder + "/fixtures.wad", std::string(wad.begin(), wad.end()))) {
+    if (!WriteFixtureFile(folder + "/fixtures.wad", std::string(wad.begin(), wad.end()))) {
         std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
         return 1;
     }
     for (int brushes : {50, 500, 2000}) {
         const std::string base = folder + "/grid_" + std::to_string(brushes);
-        WriteFile(base + ".map", GridMap(brushes));
+        WriteFixtureFile(base + ".map", GridMap(brushes));
         QbspMain((base + ".map").c_str(), (folder + "/fixtures.wad").c_str(), Silent, nullptr);
         int leafs = 0, portals = 0;
         PortalCounts(base + ".prt", &leafs, &portals);

@@ -22,11 +22,7 @@ const std::string kFolder = "vis_out";
 
 class VisTest : public CompilerTest {
 protected:
-    static void SetUpTestSuite() {
-        std::filesystem::create_directories(kFolder);
-        std::vector<std::uint8_t> wad = FixtureWad();
-        WriteTestFile(kFolder + "/fixtures.wad", std::string(wad.begin(), wad.end()));
-    }
+    static void SetUpTestSuite() { PrepareFixtureFolder(kFolder); }
     static void TearDownTestSuite() { std::filesystem::remove_all(kFolder); }
     void TearDown() override {
         FreeVisTables();
