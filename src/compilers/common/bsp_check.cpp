@@ -128,8 +128,9 @@ void CheckLeafs(Problems& problems) {
 
 // The vertex where surfedge `e` starts (end: where it ends); -1 for a bad edge.
 std::int32_t EdgeVertex(std::int32_t e, bool end) {
+    if (e == INT32_MIN) return -1;  // no edge, and not to be negated
     std::int32_t index = e < 0 ? -e : e;
-    if (e == INT32_MIN || index == 0 || index >= gBsp.numEdges) return -1;
+    if (index == 0 || index >= gBsp.numEdges) return -1;
     const BspEdge& edge = gBsp.edges[index];
     return e > 0 ? edge.v[end ? 1 : 0] : edge.v[end ? 0 : 1];
 }
