@@ -17,6 +17,7 @@
 #include "compilers/light/light_face.h"
 #include "compilers/light/light_main.h"
 #include "compilers/light/light_messages.h"
+#include "compilers/light/light_trace.h"
 #include "compilers/qbsp/qbsp_main.h"
 
 namespace {
@@ -182,6 +183,10 @@ TEST_F(LightTest, ALightFallsOffWithDistanceAndScalesByHalf) {
     CompileAndLight("far", TallRoom(Light("128 128 250", "200")));
     EXPECT_EQ(FloorSample(128, 128), -1);
     EXPECT_GT(gBsp.lightDataSize, 0);
+
+    // A sample at the light itself counts as one unit away.
+    const float at[3] = {128, 128, 100};
+    EXPECT_EQ(MeasureClearRay(at, at), 1);
 
     // Far above 510 before scaling the bytes saturate.
     CompileAndLight("bright", TallRoom(Light("128 128 100", "2000")));
