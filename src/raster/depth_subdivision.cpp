@@ -217,7 +217,7 @@ bool CutNextPiece(Polygon* band, std::int32_t* pieceCount) {
     bool cut = false;
     if (gIsoDepthSteep) {
         std::uint32_t s = SplitAlong(Abs64(e.lo - e.hi), e.zmax, e.zmin);
-        if (gMinBandDepth < e.zmax) s = std::min(s, e.zmax - gMinBandDepth);
+        s = gMinBandDepth < e.zmax ? std::min(s, e.zmax - gMinBandDepth) : 0;
         if (e.zmin < s)
             cut = CutAt<true>(band, e.izmax, s, pieceDepth, pieceUv, &count, rest, restUv, room);
     } else if (Abs64(gIsoDepthSlope) >= kFlattestSlope) {
