@@ -337,10 +337,15 @@ void K_Menu::DestroyHmenu() {
 std::string K_Menu::FormatItemText(std::int32_t position) const {
     const MenuItemRecord* item = ItemAt(position);
     if (!item || item->separator) return std::string();
-    std::string text = item->text;
-    if (itemMnemonics_ && item->mnemonic >= 0)
-        text.insert(std::min<std::size_t>(static_cast<std::size_t>(item->mnemonic), text.size()),
-                    "&");
+    const std::string plain = item->text;
+    std::string text;
+    if (itemMnemonics_ && item->mnemonic >= 0) {
+        const std::size_t at =
+            std::min<std::size_t>(static_cast<std::size_t>(item->mnemonic), plain.size());
+        text = plain.substr(0, at) + "&" + plain.substr(at);
+    } else {
+        text = plain;
+    }
     if (item->shortcut) {
         const std::int32_t modifiers = ShortcutModifiers(item->shortcut);
         text += '\t';

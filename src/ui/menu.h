@@ -206,3 +206,6 @@ extern std::int32_t gMenuNumberCounter;
 
 K_Menu* NewMenu(const char* title, K_Object* owner);
 K_MenuList* NewMenuList();
+// The handler of command -128: the frame of the active document window, or the front frame,
+// builds its menu bar (Win32).
+void RebuildMenuBar();

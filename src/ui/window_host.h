@@ -66,6 +66,8 @@ public:
     virtual void PostCommand(std::int32_t code) = 0;
     // Runs the message loop in its modal form until a command 13 or a quit ends it.
     virtual void RunModalLoop() = 0;
+    // Shows a help line in the information bar; nothing until the shell has one.
+    virtual void SetInfoBarText(const char* /*text*/) {}
 };
 
 // The installed shell, or null (nothing is asked of it then).
