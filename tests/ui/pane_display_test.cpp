@@ -241,3 +241,51 @@ TEST_F(UiDisplay, DragsDropOnPanesLeftOfTheDraggingOne) {
     EXPECT_TRUE(right->drops.empty());
     EXPECT_EQ(left->drops.size(), 1u);
 }
+
+TEST_F(UiDisplay, DrawingIntoAnotherPort) {
+    K_Window* window = MakeWindow(0x807, kCloseDestroys);
+    RedPane* pane = NewRedPane();
+    window->AddPane(pane);
+    pane->reasons.clear();
+
+    // For the printer a pane needs its frame's printer port: without one nothing is drawn.
+    K_Drawable printer;
+    printer.SetRefNum(-5);
+    EXPECT_EQ(pane->DrawToPort(&printer), -1);
+    EXPECT_TRUE(pane->reasons.empty());
+
+    K_Offscreen* port = NewOffscreen();
+    ASSERT_EQ(port->Init(IntRect{0, 0, 50, 40}, -1, &kWhiteColor), 0);
+    port->SetRefNum(-6);
+    EXPECT_EQ(pane->DrawToPort(port), 0);
+    EXPECT_EQ(pane->reasons, (std::vector<std::int32_t>{kUpdateOffscreen}));
+    EXPECT_EQ(port->GetPixel(45, 35), kRed);
+    EXPECT_EQ(gCurrentPane, nullptr);
+    EXPECT_FALSE(pane->IsRedirected());
+    port->Dispose();
+}
+
+namespace {
+
+RecordingPane* gPopUpPane = nullptr;
+
+void CALLBACK PressOutsideThePopUp(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    PostMessageA(static_cast<HWND>(gPopUpPane->GetHwnd()), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(-5, -5));
+}
+
+}  // namespace
+
+TEST_F(UiDisplay, PopUpEndsOnAPressOutside) {
+    gPopUpPane = NewRecordingPane(0, IntRect{0, 0, 80, 60});
+    SetTimer(nullptr, 0, 150, PressOutsideThePopUp);
+    gPopUpPane->RunAsPopUp(200, 200, 3, nullptr);
+    EXPECT_TRUE(gPopUpPane->presses.empty());
+    EXPECT_EQ(gPopUpPane->OwnerWindow(), nullptr);
+    EXPECT_EQ(gPopUpPane->ModeFlags(), 0);
+    EXPECT_EQ(gPopUpTracking, 0);
+    EXPECT_TRUE(IsWindowEnabled(static_cast<HWND>(frame_->Hwnd())));
+    EXPECT_EQ(gPopUpPane->reasons.front(), kUpdateFull);
+    gPopUpPane->Destroy();
+}
