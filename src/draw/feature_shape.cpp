@@ -1,5 +1,7 @@
 #include "draw/feature_shape.h"
 
+ShapePen* gShapePen = nullptr;
+
 namespace {
 
 IntPoint PointAt(const K_Array* points, std::int32_t index, const IntPoint& origin) {

@@ -45,6 +45,9 @@ inline constexpr std::int16_t kShapeOpenLineToo = 11;
 inline constexpr std::int16_t kShapeClosedLine = 12;
 inline constexpr std::int16_t kShapePicture = 15;
 
+// The pen over the drawing layer's current port while the layer runs (Win32), else null.
+extern ShapePen* gShapePen;
+
 // Draws the points (IntPoint, view pixels) as the record's kind asks.
 void DrawFeatureShape(const K_Array* points, const ShapeView& view,
                       const FeatureShapeRecord& record, ShapePen* pen);

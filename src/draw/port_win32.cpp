@@ -388,10 +388,13 @@ std::int32_t InitDrawingLayer(HINSTANCE instance) {
     gPenPatternBitmap = PatternBitmap(1);
     SetForeColor(kBlackColor);
     SetBackColor(kWhiteColor);
+    static PortShapePen portShapePen;
+    gShapePen = &portShapePen;
     return cache == 0 && scratch == 0 ? 0 : kResultNoMemory;
 }
 
 void ShutdownDrawingLayer() {
+    gShapePen = nullptr;
     DestroyCursors();
     RemoveFontFile();
     DestroyAppPalette();
