@@ -11,7 +11,7 @@
 #include "math/int_types.h"
 
 // What the shape drawing needs of the port besides lines.
-class ShapePen : public OutlinePen {
+class ShapePen : public virtual OutlinePen {
 public:
     virtual void SetForeColor(const RgbColor& colour) = 0;
     virtual void SetPenPattern(std::int32_t pattern) = 0;

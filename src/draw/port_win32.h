@@ -96,7 +96,7 @@ void FillRectGray(const IntRect& rect);
 void DrawOval(const IntRect& rect);
 
 // The outline routines of the geometry library draw through this: the current port.
-class PortOutlinePen : public OutlinePen {
+class PortOutlinePen : public virtual OutlinePen {
 public:
     void MovePenTo(std::int32_t x, std::int32_t y) override { ::MovePenTo(x, y); }
     void DrawLineTo(std::int32_t x, std::int32_t y) override { ::DrawLineTo(x, y); }
@@ -105,13 +105,8 @@ public:
     void DrawOval(const IntRect& rect) override { ::DrawOval(rect); }
 };
 // The feature shapes draw through this: the current port.
-class PortShapePen : public ShapePen {
+class PortShapePen : public PortOutlinePen, public ShapePen {
 public:
-    void MovePenTo(std::int32_t x, std::int32_t y) override { ::MovePenTo(x, y); }
-    void DrawLineTo(std::int32_t x, std::int32_t y) override { ::DrawLineTo(x, y); }
-    void FrameRect(const IntRect& rect) override { ::FrameRect(rect); }
-    void EraseRect(const IntRect& rect) override { ::EraseRect(rect); }
-    void DrawOval(const IntRect& rect) override { ::DrawOval(rect); }
     void SetForeColor(const RgbColor& colour) override { ::SetForeColor(colour); }
     void SetPenPattern(std::int32_t pattern) override { ::SetPenPattern(pattern); }
     void SetPenSize(std::int32_t width, std::int32_t height) override {

@@ -9,6 +9,7 @@
 #include "ui/event_utilities.h"
 #include "ui/menu.h"
 #include "ui/pane.h"
+#include "ui/tool_tip_window.h"
 #include "ui/window.h"
 #include "ui/window_host.h"
 
@@ -25,7 +26,11 @@ constexpr std::int32_t kNoDefault = -1;
 constexpr std::int32_t kComboBoxStyleBits = 3;
 
 BOOL CALLBACK EnableWindowCallback(HWND window, LPARAM except) {
-    if (window != reinterpret_cast<HWND>(except)) EnableWindow(window, TRUE);
+    // The tool tip is made disabled, so that it never takes the activation: it stays so.
+    char name[33] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (window != reinterpret_cast<HWND>(except) && std::strcmp(name, kToolTipClassName) != 0)
+        EnableWindow(window, TRUE);
     return TRUE;
 }
 

@@ -289,3 +289,10 @@ TEST_F(UiDisplay, PopUpEndsOnAPressOutside) {
     EXPECT_EQ(gPopUpPane->reasons.front(), kUpdateFull);
     gPopUpPane->Destroy();
 }
+
+TEST_F(UiDisplay, SoundResourcesMayBeAbsent) {
+    EXPECT_EQ(LoadSoundResources(), 0);
+    EXPECT_FALSE(SoundResourceLoaded(0));
+    EXPECT_FALSE(SoundResourceLoaded(1));
+    FreeSoundResources();
+}

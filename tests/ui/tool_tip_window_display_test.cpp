@@ -32,6 +32,11 @@ TEST_F(UiDisplay, TipAboveAnAnchorAtTheBottom) {
     GetWindowRect(hwnd, &again);
     EXPECT_TRUE(EqualRect(&placed, &again));
     EXPECT_EQ(tip->ShowAt(0, 0, 10, 10, nullptr), 0);
+    // A modal window coming and going leaves the tip disabled: it never takes the activation.
+    K_Window* dialog = MakeWindow(0x11, kCloseDestroys);
+    dialog->Close();
+    EXPECT_FALSE(IsWindowEnabled(hwnd));
+    EXPECT_TRUE(IsWindowEnabled(static_cast<HWND>(frame_->Hwnd())));
     EXPECT_EQ(tip->Hide(), 1);
     EXPECT_FALSE(IsWindowVisible(hwnd));
     tip->Destroy();

@@ -191,3 +191,23 @@ TEST_F(UiDisplay, MoveToKeepsTheMinimumSize) {
     EXPECT_EQ(outer.right - outer.left, minW);
     EXPECT_EQ(outer.bottom - outer.top, minH);
 }
+
+TEST_F(UiDisplay, PalettesGiveTheActivationBackAndFollowTheApplication) {
+    K_Window* palette = MakeWindow(0x100D, kCloseDestroys, IntRect{700, 300, 800, 400});
+    HWND hwnd = Hwnd(palette);
+    SetActiveWindow(hwnd);
+    ASSERT_EQ(GetActiveWindow(), hwnd);
+    PostMessageA(hwnd, kReturnActivationMessage, 0, 0);
+    gui::PumpPending();
+    EXPECT_EQ(GetActiveWindow(), static_cast<HWND>(frame_->Hwnd()));
+
+    SendMessageA(hwnd, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_FALSE(palette->IsVisible());
+    SendMessageA(hwnd, WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_TRUE(palette->IsVisible());
+    // One that was hidden when the application lost the activation stays hidden.
+    palette->Hide();
+    SendMessageA(hwnd, WM_ACTIVATEAPP, FALSE, 0);
+    SendMessageA(hwnd, WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_FALSE(palette->IsVisible());
+}
