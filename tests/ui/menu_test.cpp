@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "ui/window_host.h"
+
 namespace {
 
 struct MenuDisposer {
@@ -220,4 +222,49 @@ TEST(MenuLists, MenusMoveBetweenListsAndLeaveTheRegistry) {
     EXPECT_EQ(b->Count(), 0);
     a->Dispose();
     b->Dispose();
+}
+
+namespace {
+
+// A frame as menus see it: it only keeps a Window menu.
+class MenuHost : public K_WindowHost {
+public:
+    NativeWindow Hwnd() const override { return nullptr; }
+    NativeWindow ClientHwnd() const override { return nullptr; }
+    void ApplyPlacement() override {}
+    void Activate(K_Window*) override {}
+    void RemoveWindow(K_Window*) override {}
+    void Close() override {}
+    K_Drawable* PrinterPort() override { return nullptr; }
+    void WindowNotice(K_Window*, std::int32_t) override {}
+    bool IsClosing() const override { return false; }
+    void BuildMenuBar() override {}
+    K_WindowMenu* WindowMenu() const override { return windowMenu; }
+    void ForgetWindowMenu() override { windowMenu = nullptr; }
+    K_WindowMenu* windowMenu = nullptr;
+};
+
+}  // namespace
+
+TEST(MenuIds, TheFramesWindowMenuContinuesAMenu) {
+    MenuHost host;
+    host.windowMenu = new K_WindowMenu;
+    ASSERT_EQ(host.windowMenu->InitForFrame(&host), 0);
+    EXPECT_STREQ(host.windowMenu->Title(), "Window");
+    EXPECT_EQ(host.windowMenu->TitleMnemonicKey(), 'W');
+    AddItem(host.windowMenu, "Tile", 'T');
+
+    K_Menu* view = NewMenu("View", &host);
+    view->AppendItem("Top");
+    view->AppendItem("Front");
+    view->SetHostWindowMenu();
+    gMenuNumberCounter = 6;
+    NativeMenu built = view->BuildHmenu(0);
+    EXPECT_EQ(host.windowMenu->Hmenu(), built);
+    ASSERT_EQ(NativeMenuItemCount(built), 3);
+    EXPECT_EQ(NativeMenuItemIdAt(built, 2), 5012u + 64u * 6u + 3u);
+    EXPECT_EQ(view->FindShortcut('T', 0x4000), static_cast<std::int32_t>(5012 + 64 * 6 + 3));
+    // Disposing the menu takes the shared Window menu with it; the frame forgets it.
+    view->Dispose();
+    EXPECT_EQ(host.windowMenu, nullptr);
 }
