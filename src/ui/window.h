@@ -98,11 +98,7 @@ public:
     void ShowForAppActivation(std::int32_t active);
 
     std::int32_t Flags() const { return flags_; }
-    std::int32_t CloseBehaviourCode() const { return closeBehaviour_; }
     bool IsMinimised() const { return minimised_ != 0; }
-    bool IsModal() const {
-        return (flags_ & (kWindowDialog | kWindowPopUp | kWindowOwnedPopUp)) != 0;
-    }
     void SetMinimised(std::int32_t flag) { minimised_ = flag; }
     void MinimumSize(std::int32_t* width, std::int32_t* height) const {
         *width = minWidth_;
@@ -113,7 +109,6 @@ public:
         *height = maxHeight_;
     }
     void SetWindowHandle(NativeWindow window) { window_ = window; }
-    std::int32_t RememberedVisibility() const { return rememberedVisibility_; }
 
 private:
     bool IsMdiChild() const;
