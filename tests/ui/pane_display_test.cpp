@@ -296,3 +296,75 @@ TEST_F(UiDisplay, SoundResourcesMayBeAbsent) {
     EXPECT_FALSE(SoundResourceLoaded(1));
     FreeSoundResources();
 }
+
+namespace {
+
+void CALLBACK ReleaseInsideThePopUp(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    PostMessageA(static_cast<HWND>(gPopUpPane->GetHwnd()), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+}
+
+// A control that takes every press.
+class TakingControl : public K_Control {
+public:
+    std::int32_t MouseDown(std::int32_t, std::int32_t, std::int32_t) override {
+        ++taken;
+        return 1;
+    }
+    int taken = 0;
+};
+
+}  // namespace
+
+TEST_F(UiDisplay, PopUpEndsOnAReleaseInsideAfterMouseUp) {
+    gPopUpPane = NewRecordingPane(0, IntRect{0, 0, 80, 60});
+    SetTimer(nullptr, 0, 150, ReleaseInsideThePopUp);
+    gPopUpPane->RunAsPopUp(200, 200, 0, nullptr);
+    EXPECT_EQ(gPopUpPane->ups, 1);
+    EXPECT_EQ(gPopUpPane->OwnerWindow(), nullptr);
+    EXPECT_EQ(gPopUpTracking, 0);
+    EXPECT_EQ(gMouseCaptured, 0);
+    gPopUpPane->Destroy();
+}
+
+TEST_F(UiDisplay, AControlThatTakesThePressKeepsItFromThePane) {
+    K_Window* window = MakeWindow(0x807, kCloseDestroys);
+    RecordingPane* pane = NewRecordingPane();
+    window->AddPane(pane);
+    auto* control = new TakingControl;
+    control->Init();
+    pane->AddControl(control);
+    EXPECT_EQ(control->Owner(), pane);
+    EXPECT_EQ(pane->HandleMouseDown(5, 5, 1), 2);
+    EXPECT_EQ(control->taken, 1);
+    EXPECT_TRUE(pane->presses.empty());
+    EXPECT_EQ(pane->RemoveControl(control), 0);
+    EXPECT_EQ(pane->HandleMouseDown(5, 5, 1), 1);
+    EXPECT_EQ(pane->presses.size(), 1u);
+    control->Free();
+}
+
+TEST_F(UiDisplay, PanesFollowTheirWindowsSizeAndSmallForm) {
+    auto* window = new K_Window;
+    ASSERT_EQ(window->Create(IntRect{100, 100, 400, 300}, "Sized", 50, 40, 2000, 2000, 200, 150,
+                             0x807, kCloseDestroys),
+              0);
+    frame_->AddWindow(window);
+    window->Show();
+    RecordingPane* pane = NewRecordingPane();
+    window->AddPane(pane);
+    EXPECT_EQ(pane->lastLayoutMode, 1);
+    window->MoveTo(IntRect{100, 100, 220, 190});
+    gui::PumpPending();
+    IntRect client;
+    window->GetBounds(&client);
+    EXPECT_EQ(pane->lastLayoutMode, 2);
+    EXPECT_EQ(pane->lastSmall, 1);
+    EXPECT_EQ(pane->Frame().right, client.right);
+    EXPECT_EQ(pane->Frame().bottom, client.bottom);
+    window->MoveTo(IntRect{100, 100, 500, 400});
+    gui::PumpPending();
+    EXPECT_EQ(pane->lastSmall, 0);
+    window->GetBounds(&client);
+    EXPECT_EQ(pane->ContentRect().right, client.right);
+}

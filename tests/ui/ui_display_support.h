@@ -42,7 +42,10 @@ public:
         drops.push_back(Press{h, v, argument});
         dropSource = source;
     }
-    void AdjustFrame(IntRect* rect, IntPoint*, std::int32_t, std::int32_t) override {
+    void MouseUp(std::int32_t, std::int32_t, std::int32_t) override { ++ups; }
+    void AdjustFrame(IntRect* rect, IntPoint*, std::int32_t mode, std::int32_t small) override {
+        lastLayoutMode = mode;
+        lastSmall = small;
         if (fixedFrame.right > fixedFrame.left) *rect = fixedFrame;
     }
     void GetContentBounds(IntRect* out) override { *out = contentExtent; }
@@ -55,6 +58,9 @@ public:
     K_Pane* dropSource = nullptr;
     Press lastMove{};
     int moves = 0;
+    int ups = 0;
+    std::int32_t lastLayoutMode = 0;
+    std::int32_t lastSmall = 0;
     std::int32_t answer = 0;
     std::int32_t acceptsDrops = 0;
     std::int32_t pageStep = 1;
