@@ -25,8 +25,10 @@ set(MW_FLOORS
   "textures      : raster"
   # One floor, one library, on purpose: the walk scene's records in walk/ (WalkNode, the model
   # holder, the camera, the planar texture projection) are built from the world model's objects,
-  # and the world model keeps, draws and textures through them.
-  "model walk    : textures"
+  # and the world model keeps, draws and textures through them.  The export writers' root
+  # (quake/writer) joins them: the model's export walk writes into it, and its child comparison
+  # reads the model's attachments; the .MAP writer in quake/ builds on it.
+  "model walk quake/writer : textures"
   "ui            : model"
   "app           : ui"
   "design        : app"

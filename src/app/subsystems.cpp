@@ -5,12 +5,17 @@
 #include "core/result.h"
 #include "model/sound_list.h"
 #include "model/undo.h"
+#include "raster/raster.h"
 
 std::int32_t StartSubsystems() {
     if (!gSoundList) {
         gSoundList = new (std::nothrow) K_SoundList;
         if (!gSoundList) return kResultNoMemory;
         gSoundList->Init();
+    }
+    if (StartRaster() != 0) {
+        StopSubsystems();
+        return kResultNoMemory;
     }
     if (!gUndoStack && StartUndoStack() != 0) {
         StopSubsystems();
@@ -23,4 +28,5 @@ void StopSubsystems() {
     if (gSoundList) gSoundList->Destroy();
     gSoundList = nullptr;
     ShutdownUndoStack();
+    StopRaster();
 }

@@ -40,18 +40,6 @@ std::int32_t K_ClipRegion::PaintPolygon(const K_Array* points, std::int32_t flag
     return 1;
 }
 
-std::int32_t FillTexturedPolygon(std::int32_t count, const K_Array* devicePoints, const K_Array*,
-                                 K_ClipRegion* region, const TexturedFillParameters& parameters) {
-    if (!gPaintRequests) return 1;
-    PaintRequest request;
-    request.kind = kTexturedFillRequest;
-    request.region = region;
-    request.points = PointsOf(devicePoints, count);
-    request.texture = parameters;
-    gPaintRequests->push_back(request);
-    return 1;
-}
-
 std::int32_t PrepareTexturedPolygon(const K_Array* vertexRecords, const K_Array* textureCoords,
                                     std::int32_t imageHeight, K_Array** devicePoints,
                                     K_Array** textureOffsets, std::int32_t* count) {

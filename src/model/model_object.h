@@ -374,6 +374,14 @@ public:
     void DisconnectMissing(std::int32_t i, const K_Array* objects, std::int32_t relation);
     std::int32_t HasConnections(const K_ModelObject* other, std::int32_t relation) const;
 
+    // Visits the world vertex of every index of every face of the walk nodes, in face order,
+    // until `visit` answers true.
+    void ForEachFaceVertex(bool (*visit)(const FixedVector3& vertex, void* context),
+                           void* context) const;
+    // The box over the faces' world vertices (a group: over its children's), not rounded;
+    // minimum (32767.0, ...) and maximum (-32767.0, ...) when there is none.
+    void GetBounds(FixedVector3* minimum, FixedVector3* maximum) const;
+
     // ---- point location (16-bit walk coordinates) ----
     // 1 inside, 2 on the boundary, 3 outside; 1 for the world root, 3 for an unbuilt object.
     std::int32_t ContainsPoint(std::int16_t x, std::int16_t y, std::int16_t z) const;

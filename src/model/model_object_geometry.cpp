@@ -480,3 +480,51 @@ void K_ModelObject::BuildMeshFaces() {
     node->ExtendBounds(&box, kWalkLocalBox);
     localBounds_ = box;
 }
+
+void K_ModelObject::ForEachFaceVertex(bool (*visit)(const FixedVector3& vertex, void* context),
+                                      void* context) const {
+    if (!worldVertices_) return;
+    for (std::int32_t n = 0; n < WalkNodeCount(); ++n) {
+        const WalkNode* node = WalkNodeAt(n);
+        for (std::int32_t f = 0; f < node->FaceCount(); ++f) {
+            const K_Array* indices = node->FaceAt(f)->VertexIndices();
+            for (std::int32_t k = 0; indices && k < indices->Count(); ++k) {
+                std::int16_t index = 0;
+                indices->Get(k, &index);
+                if (index < 0 || index >= worldVertices_->Count()) continue;
+                FixedVector3 vertex;
+                worldVertices_->Get(index, &vertex);
+                if (visit(vertex, context)) return;
+            }
+        }
+    }
+}
+
+void K_ModelObject::GetBounds(FixedVector3* minimum, FixedVector3* maximum) const {
+    constexpr Fixed kFar = 32767 * kFixedOne;
+    *minimum = {kFar, kFar, kFar};
+    *maximum = {-kFar, -kFar, -kFar};
+    struct Box {
+        FixedVector3* low;
+        FixedVector3* high;
+    } box{minimum, maximum};
+    auto widen = [](const FixedVector3& point, void* context) {
+        auto* b = static_cast<Box*>(context);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            if (point[i] < (*b->low)[i]) (*b->low)[i] = point[i];
+            if (point[i] > (*b->high)[i]) (*b->high)[i] = point[i];
+        }
+        return false;
+    };
+    if (IsGroup()) {
+        for (std::int32_t i = 0; i < ChildCount(); ++i) {
+            FixedVector3 low;
+            FixedVector3 high;
+            ChildAt(i)->GetBounds(&low, &high);
+            widen(low, &box);
+            widen(high, &box);
+        }
+    } else if (IsPrism() || IsMesh()) {
+        ForEachFaceVertex(widen, &box);
+    }
+}

@@ -5,9 +5,12 @@
 #include "core/four_char_code.h"
 #include "core/stream.h"
 #include "model/chunk_tags.h"
+#include "model/editable_surface.h"
 #include "model/layer.h"
 #include "model/light.h"
+#include "model/screen_outline.h"
 #include "model/slice.h"
+#include "model/view_record.h"
 #include "walk/model_holder.h"
 
 namespace {
@@ -45,14 +48,28 @@ void K_ObjectNode::Init(K_ModelHolder* owner) {
 
 void K_ObjectNode::Dispose() {
     for (std::int32_t i = 0; viewOutlines_ && i < viewOutlines_->Count(); ++i)
-        delete static_cast<K_Object*>(viewOutlines_->PointerAt(i));
+        if (ScreenOutline* outline = ViewOutline(i)) outline->Free();
     if (viewOutlines_) viewOutlines_->Destroy();
     viewOutlines_ = nullptr;
     K_ModelObject::Dispose();
 }
 
+void K_ObjectNode::Rebuild() {
+    K_ModelObject::Rebuild();
+    RefreshOutlines(1);
+}
+
+void K_ObjectNode::UpdateTransform() {
+    K_ModelObject::UpdateTransform();
+    RefreshOutlines(IsTilted());
+}
+
 K_FixedPlane* K_ObjectNode::NewSlicePlane() {
     return NewSlice();
+}
+
+K_Surface* K_ObjectNode::NewSurface() {
+    return new (std::nothrow) K_EditableSurface;
 }
 
 K_Slice* K_ObjectNode::SliceAt(std::int32_t i) const {
@@ -103,8 +120,8 @@ std::int32_t K_ObjectNode::GetDisplayFlags() const {
     return flags | ownFlags_;
 }
 
-std::int32_t K_ObjectNode::GetSelectedPointForView(std::int32_t viewKind) const {
-    if (!SeesOutlineReversed(viewKind)) return selectedPart_;
+std::int32_t K_ObjectNode::GetSelectedPointForView(const ViewRecord* view) const {
+    if (!SeesOutlineReversed(view->Kind())) return selectedPart_;
     const std::int32_t n = OutlinePointCount();
     if (selectionState_ == kPartVertex) return n - 1 - selectedPart_;
     const std::int32_t edge = n - selectedPart_ - 2;
@@ -113,19 +130,19 @@ std::int32_t K_ObjectNode::GetSelectedPointForView(std::int32_t viewKind) const 
 
 // ---- outlines --------------------------------------------------------------------------------
 
-K_Object* K_ObjectNode::ViewOutline(std::int32_t number) const {
+ScreenOutline* K_ObjectNode::ViewOutline(std::int32_t number) const {
     if (!viewOutlines_ || number < 0 || number >= viewOutlines_->Count()) return nullptr;
-    return static_cast<K_Object*>(viewOutlines_->PointerAt(number));
+    return static_cast<ScreenOutline*>(viewOutlines_->PointerAt(number));
 }
 
-std::int32_t K_ObjectNode::SetViewOutline(std::int32_t number, K_Object* outline) {
+std::int32_t K_ObjectNode::SetViewOutline(std::int32_t number, ScreenOutline* outline) {
     if (number < 0) return kArrayBadIndex;
     if (!viewOutlines_ ||
         (number >= viewOutlines_->Count() && viewOutlines_->SetCount(number + 1) != kArrayOk)) {
-        delete outline;
+        if (outline) outline->Free();
         return kArrayNoMemory;
     }
-    delete ViewOutline(number);
+    if (ScreenOutline* old = ViewOutline(number)) old->Free();
     viewOutlines_->Set(number, &outline);
     return 0;
 }
@@ -150,6 +167,21 @@ void K_ObjectNode::DeleteFromParent() {
     if (parent_) parent_->RemoveChild(this);
     NotifyRemoved();
     Dispose();
+}
+
+void K_ObjectNode::DeleteLayerObjects(const K_Layer* layer) {
+    if (ChildCount() > 0) {
+        // A copy, so that deletions do not disturb the walk.
+        K_Array* copy = NewArray(0, kPointerSize, 8);
+        if (copy && children_->CopyTo(copy) == kArrayOk) {
+            for (std::int32_t i = 0; i < copy->Count(); ++i)
+                static_cast<K_ObjectNode*>(copy->PointerAt(i))->DeleteLayerObjects(layer);
+        }
+        if (copy) copy->Destroy();
+    }
+    if (!layer || layer_ != layer || IsWorld()) return;
+    RehomeChildren();
+    DeleteFromParent();
 }
 
 // ---- chunks ----------------------------------------------------------------------------------

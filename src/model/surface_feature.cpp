@@ -12,6 +12,7 @@
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
+#include "quake/writer/export_writer.h"
 #include "textures/texture_record.h"
 #include "walk/texture_projection.h"
 #include "walk/walk_node.h"
@@ -358,4 +359,15 @@ std::int32_t K_SurfaceFeature::GetName(void* buffer, std::int32_t size) const {
 
 std::int32_t K_SurfaceFeature::GetData(void* buffer, std::int32_t size) const {
     return CopyByteBlock(data_, buffer, size);
+}
+
+// ---- export ----------------------------------------------------------------------------------
+
+std::int32_t K_SurfaceFeature::ExportTo(K_ExportWriter* writer, std::int32_t kind,
+                                        std::int32_t side) {
+    writer->SetCurrentFeature(this);
+    writer->AddPolygon(worldOutline_, {colour_.red, colour_.green, colour_.blue, opacity_}, kind,
+                       side);
+    writer->EndPolygon();
+    return 0;
 }

@@ -24,6 +24,7 @@
 
 class K_AttachmentList;
 class K_Camera;
+class K_ExportWriter;
 class K_ClipRegion;
 class K_ModelObject;
 class K_Stream;
@@ -172,6 +173,12 @@ public:
     std::int32_t GetData(void* buffer, std::int32_t size) const;
     K_Array* GetNameArray() const { return name_; }
     K_Array* GetDataArray() const { return data_; }
+
+    // ---- export ----
+    // Makes the feature the writer's current feature and hands it the world outline with the
+    // feature's colour and opacity as one polygon of `kind` (the list index) and `side`, then
+    // ends it.  0.
+    std::int32_t ExportTo(K_ExportWriter* writer, std::int32_t kind, std::int32_t side);
 
     // ---- drawing support ----
     void SetWalkHidden(std::int16_t flag) { walkHidden_ = flag; }

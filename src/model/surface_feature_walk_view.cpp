@@ -9,6 +9,8 @@
 #include "model/surface.h"
 #include "model/surface_feature.h"
 #include "model/walk_face.h"
+#include "raster/raster.h"
+#include "raster/textured_fill.h"
 #include "textures/texture_record.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
@@ -17,6 +19,16 @@
 namespace {
 
 constexpr std::uint16_t kOpaque = 0xF000;
+
+// The rasteriser's shading level of a row of the texture manager's shading tables; null while
+// either is missing.
+const ShadingLevel* ShadingLevelOfRow(const std::uint8_t* row) {
+    const std::uint8_t* first = CurrentShadingRow(0);
+    if (!row || !first || !gShadingLevels) return nullptr;
+    const auto index = static_cast<std::int32_t>((row - first) / kShadingRowSize);
+    if (index < 0 || index >= kShadingLevelCount) return nullptr;
+    return &gShadingLevels[index];
+}
 constexpr std::uint16_t kVisible = 0x1000;
 constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
@@ -183,17 +195,18 @@ std::int32_t K_SurfaceFeature::DrawWalkView(K_Camera* camera, K_ClipRegion* clip
         std::int32_t count = 0;
         if (PrepareTexturedPolygon(walkVertexData_, walkTextureCoords_, rect.bottom - rect.top,
                                    &devicePoints, &offsets, &count) == 0) {
-            TexturedFillParameters parameters;
-            parameters.image = texture_->GetImage(0);
-            parameters.imageRect = rect;
-            parameters.rowCount = rect.bottom - rect.top;
-            parameters.mirror = TextureRecord::MirrorForSide(sideIndex, texture_->mappingMode);
-            parameters.mappingMode = texture_->mappingMode;
-            parameters.background = texture_->background;
-            parameters.averageColour = texture_->GetAverageColor();
-            parameters.shadingRow =
-                texture_->shading ? shadingRow_[sideIndex] : CurrentShadingRow(0);
-            FillTexturedPolygon(count, devicePoints, offsets, clip, parameters);
+            TextureDrawSettings settings;
+            settings.transparent = texture_->background;
+            settings.mappingKind = texture_->mappingMode;
+            settings.flipU =
+                texture_->mirrorH ^ TextureRecord::MirrorForSide(sideIndex, texture_->mappingMode);
+            settings.flipV = texture_->mirrorV;
+            settings.levels = ShadingLevelOfRow(texture_->shading ? shadingRow_[sideIndex]
+                                                                  : CurrentShadingRow(0));
+            settings.image = static_cast<K_Offscreen*>(const_cast<void*>(texture_->GetImage(0)));
+            settings.imageRect = rect;
+            FillTexturedPolygon(gSharedOffscreen, offsets, devicePoints, walkVertexData_, clip,
+                                settings);
         }
     }
     return result;

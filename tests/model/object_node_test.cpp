@@ -6,6 +6,7 @@
 #include "model/light.h"
 #include "model/object_node.h"
 #include "model/slice.h"
+#include "model/view_record.h"
 #include "transfer_support.h"
 
 namespace {
@@ -121,7 +122,10 @@ TEST_F(ObjectNodeTest, SelectedPointsAsTheViewsSeeThem) {
     for (const Case& c : cases) {
         prism->SetSelectionState(c.state);
         prism->SetSelectedPart(c.part);
-        EXPECT_EQ(prism->GetSelectedPointForView(c.viewKind), c.expected)
+        ViewRecord view;
+        view.Init();
+        view.SetKind(static_cast<std::int16_t>(c.viewKind));
+        EXPECT_EQ(prism->GetSelectedPointForView(&view), c.expected)
             << c.state << " " << c.part << " in view " << c.viewKind;
     }
     prism->Dispose();

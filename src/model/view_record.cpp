@@ -1,0 +1,145 @@
+#include "model/view_record.h"
+
+#include <cstdlib>
+
+void ViewRecord::Init() {
+    penSize = 1;
+    secondPenSize = 1;
+}
+
+void ViewRecord::SetPenSizes(std::int16_t pen, std::int16_t secondPen) {
+    penSize = pen;
+    secondPenSize = secondPen;
+}
+
+void ViewRecord::Update(const IntRect& screen, const IntRect& clip, std::int32_t h, std::int32_t v,
+                        Fixed newScale, std::int16_t depth) {
+    screenRect = {screen.left - 5, screen.top - 5, screen.right + 5, screen.bottom + 5};
+    clipRect = clip;
+    scrollH = h;
+    scrollV = v;
+    scale = newScale;
+    portDepth = depth;
+}
+
+std::int32_t ViewRecord::IntersectsClip(const IntRect& rect) const {
+    return rect.top >= clipRect.bottom && rect.bottom <= clipRect.top &&
+                   rect.left <= clipRect.right && rect.right >= clipRect.left
+               ? 1
+               : 0;
+}
+
+void ViewRecord::SetSurfaceSide(std::int32_t side) {
+    if (side == 0) kind = kViewInnerSide;
+    if (side == 2) kind = kViewOuterSide;
+}
+
+std::int32_t ViewRecord::DepthAxis() const {
+    switch (kind) {
+        case kViewTop:
+        case kViewBottom:
+        case kViewInnerSide:
+        case kViewOuterSide:
+            return 3;
+        case kViewFront:
+        case kViewBack:
+            return 2;
+        case kViewRight:
+        case kViewLeft:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+std::int32_t ViewRecord::MappedKind(std::int32_t selector) const {
+    static constexpr std::int8_t kBySelector[2][6] = {{4, 3, 6, 5, 1, 2}, {4, 3, 2, 1, 6, 5}};
+    if (selector == 3) return kind;
+    if ((selector != 1 && selector != 2) || kind < kViewTop || kind > kViewLeft) return 0;
+    return kBySelector[selector - 1][kind - 1];
+}
+
+FixedVector3 ViewRecord::ProjectPoint(std::int32_t direction, const FixedVector3& p) const {
+    const Fixed a = p.x, b = p.y, c = p.z;
+    const bool toView = direction == 0;
+    // Top, Bottom, Back and the surface sides map the same way in both directions.
+    switch (kind) {
+        case kViewTop:
+        case kViewOuterSide:
+            return {a, b, c};
+        case kViewBottom:
+            return {-a, b, -c};
+        case kViewFront:
+            return toView ? FixedVector3{a, c, -b} : FixedVector3{a, -c, b};
+        case kViewBack:
+            return {-a, c, b};
+        case kViewRight:
+            return toView ? FixedVector3{b, c, a} : FixedVector3{c, a, b};
+        case kViewLeft:
+            return toView ? FixedVector3{-b, c, -a} : FixedVector3{-c, -a, b};
+        case kViewInnerSide:
+            return {-a, b, 0};
+        default:
+            return p;
+    }
+}
+
+FixedPoint2 ViewRecord::ProjectPointFlat(std::int32_t direction, const FixedVector3& p) const {
+    const FixedVector3 q = ProjectPoint(direction, p);
+    return {q.x, q.y};
+}
+
+void ViewRecord::ProjectShortPoint(std::int32_t direction, const std::int16_t in[3],
+                                   std::int16_t out[3]) const {
+    // Whole units fit a Fixed exactly, and the 16-bit negation wraps as the short form does.
+    const FixedVector3 q =
+        ProjectPoint(direction, {in[0] * kFixedOne, in[1] * kFixedOne, in[2] * kFixedOne});
+    for (std::int32_t i = 0; i < 3; ++i)
+        out[i] = static_cast<std::int16_t>(q[i] >> 16);
+}
+
+IntPoint ViewRecord::WorldToPixels(const FixedVector3& point) const {
+    const FixedVector3 q = ProjectPoint(0, point);
+    return PlaneToPixels(q.x, q.y);
+}
+
+IntPoint ViewRecord::PlaneToPixels(Fixed h, Fixed v) const {
+    return {FixedMulHigh(h, scale), -FixedMulHigh(v, scale)};
+}
+
+Fixed ViewRecord::DepthValue(Fixed a, Fixed b, Fixed c, std::int32_t mode) const {
+    const bool signedMode = mode == 1;
+    switch (kind) {
+        case kViewTop:
+        case kViewOuterSide:
+            return c;
+        case kViewBottom:
+            return signedMode ? -c : c;
+        case kViewFront:
+            return signedMode ? -a : a;
+        case kViewBack:
+            return a;
+        case kViewRight:
+            return b;
+        case kViewLeft:
+            return signedMode ? -b : b;
+        case kViewInnerSide:
+            return -c;
+        default:
+            return 0;
+    }
+}
+
+std::int32_t ViewRecord::ClassifyFace(const std::int16_t normal[3]) const {
+    // Per design view: the normal's component along the view axis, and its sign toward the
+    // viewer.
+    static constexpr std::int8_t kAxis[6] = {2, 2, 1, 1, 0, 0};
+    static constexpr std::int8_t kTowardViewer[6] = {1, -1, -1, 1, 1, -1};
+    if (kind < kViewTop || kind > kViewLeft) return 0;
+    const std::int32_t axis = kAxis[kind - 1];
+    const std::int32_t along = normal[axis];
+    if (std::abs(along) <= 5) return 2;
+    const std::int32_t facing = along * kTowardViewer[kind - 1] > 0 ? 1 : 0;
+    const bool oblique = normal[(axis + 1) % 3] != 0 || normal[(axis + 2) % 3] != 0;
+    return facing + (oblique ? 8 : 4);
+}

@@ -1,0 +1,86 @@
+// ViewRecord: how one 2-D editing view (the six design views, and the inner and outer side of a
+// surface in the surface editor) maps world coordinates into its plane and its pixels.  Objects
+// and features key their per-view outlines by the view's number; every outline and face drawing
+// projects through the record of its view.
+//
+// Kinds: 1 Top, 2 Bottom, 3 Front, 4 Back, 5 Right, 6 Left, 7 the inner and 8 the outer side of
+// a surface.  View coordinates: h to the right, v up, d toward the viewer.  World pixels: the
+// view coordinates times the scale, v negated (pixels grow downward).
+#pragma once
+
+#include <cstdint>
+
+#include "math/fixed.h"
+#include "math/fixed_vector.h"
+#include "math/int_types.h"
+
+enum ViewKind : std::int16_t {
+    kViewTop = 1,
+    kViewBottom = 2,
+    kViewFront = 3,
+    kViewBack = 4,
+    kViewRight = 5,
+    kViewLeft = 6,
+    kViewInnerSide = 7,
+    kViewOuterSide = 8,
+};
+
+struct ViewRecord {
+    std::int32_t number = 0;
+    IntRect screenRect;  // pane pixels, grown by 5 on every side
+    IntRect clipRect;    // whole world units of the view plane, v up (top is the larger value)
+    std::int32_t scrollH = 0;
+    std::int32_t scrollV = 0;
+    Fixed scale = kFixedOne;  // pixels per world unit
+    std::int16_t portDepth = 0;
+    std::int16_t kind = kViewTop;
+    std::int16_t penSize = 1;
+    std::int16_t secondPenSize = 1;
+
+    // Both pen sizes 1.
+    void Init();
+    std::int32_t Number() const { return number; }
+    void SetNumber(std::int32_t n) { number = n; }
+    std::int16_t Kind() const { return kind; }
+    void SetKind(std::int16_t k) { kind = k; }
+    Fixed Scale() const { return scale; }
+    IntPoint Origin() const { return {scrollH, scrollV}; }
+    void SetPenSizes(std::int16_t pen, std::int16_t secondPen);
+    // The state of one drawing pass: the screen rectangle grown by 5 on each side, the clip
+    // rectangle, the scroll position, the scale and the port's depth.
+    void Update(const IntRect& screen, const IntRect& clip, std::int32_t h, std::int32_t v,
+                Fixed newScale, std::int16_t depth);
+
+    // 1 when the rectangle (view-plane units, v up) meets the clip rectangle; touching counts.
+    std::int32_t IntersectsClip(const IntRect& rect) const;
+    // 0 for the inner side (kind 7), 2 for the outer side (kind 8), else 0.
+    std::int32_t SurfaceSide() const { return kind == kViewOuterSide ? 2 : 0; }
+    // Side 0 makes the view the inner side, side 2 the outer side; others change nothing.
+    void SetSurfaceSide(std::int32_t side);
+    // The world axis into the screen: 3 for Top, Bottom and the surface sides, 2 for Front and
+    // Back, 1 for Right and Left, 0 otherwise.
+    std::int32_t DepthAxis() const;
+    // The kind seen through the table of `selector` (an object's extrusion axis: which of its
+    // sides faces the view); selector 3 gives the kind itself; 0 outside the tables.
+    std::int32_t MappedKind(std::int32_t selector) const;
+
+    // Direction 0: world (x, y, z) to view (h, v, d); direction 1 back.  Other kinds map a point
+    // to itself.
+    FixedVector3 ProjectPoint(std::int32_t direction, const FixedVector3& point) const;
+    FixedPoint2 ProjectPointFlat(std::int32_t direction, const FixedVector3& point) const;
+    // The same mapping on whole units, in 16-bit arithmetic (kinds 1 to 6).
+    void ProjectShortPoint(std::int32_t direction, const std::int16_t in[3],
+                           std::int16_t out[3]) const;
+    // World point to world pixels.
+    IntPoint WorldToPixels(const FixedVector3& point) const;
+    // A point already in the view plane to world pixels.
+    IntPoint PlaneToPixels(Fixed h, Fixed v) const;
+    Fixed FlipForInnerSide(Fixed a) const { return kind == kViewInnerSide ? -a : a; }
+    FixedPoint2 FlipPairForInnerSide(Fixed a, Fixed b) const { return {FlipForInnerSide(a), b}; }
+    // One of three values by the kind: the component along the depth axis, signed toward the
+    // viewer in mode 1.
+    Fixed DepthValue(Fixed a, Fixed b, Fixed c, std::int32_t mode) const;
+    // How a face with this 16-bit normal is seen: 2 edge-on; else 1 when it faces the viewer,
+    // plus 8 when oblique or 4 when square to the view.  0 for the surface sides.
+    std::int32_t ClassifyFace(const std::int16_t normal[3]) const;
+};

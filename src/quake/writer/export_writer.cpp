@@ -1,0 +1,126 @@
+#include "quake/writer/export_writer.h"
+
+#include "core/progress.h"
+#include "model/attachment.h"
+#include "model/model_object.h"
+
+std::int32_t K_ExportWriter::Reset() {
+    output_ = nullptr;
+    axisChoice_ = 0;
+    viewPosition_ = viewOrientation_ = FixedVector3{};
+    currentObject_ = nullptr;
+    currentFace_ = nullptr;
+    currentFeature_ = nullptr;
+    pass_ = 0;
+    return 0;
+}
+
+std::int32_t K_ExportWriter::Begin(K_Stream* output, std::int32_t, double) {
+    output_ = output;
+    return 0;
+}
+
+std::int32_t K_ExportWriter::End() {
+    output_ = nullptr;
+    return 0;
+}
+
+std::int32_t K_ExportWriter::SetLayers(K_Array*) {
+    return 0;
+}
+
+K_ModelObject* K_ExportWriter::SetCurrentObject(K_ModelObject* object) {
+    currentObject_ = object;
+    return object;
+}
+
+std::int32_t K_ExportWriter::BeginObject(K_Array*, ExportColour, ExportColour, std::int32_t) {
+    return 0;
+}
+
+std::int32_t K_ExportWriter::EndObject() {
+    SetProgressValue(GetProgressValue() + 1);
+    StepProgress(0);
+    return StepProgress(0) != 0 ? -2 : 0;
+}
+
+K_WalkFace* K_ExportWriter::SetCurrentFace(K_WalkFace* face) {
+    currentFace_ = face;
+    return face;
+}
+
+std::int32_t K_ExportWriter::BeginFace(K_Array*, ExportColour, ExportColour, const FixedVector3&) {
+    return 0;
+}
+
+std::int32_t K_ExportWriter::EndFace() {
+    return 0;
+}
+
+std::int32_t K_ExportWriter::AddPolygon(K_Array*, ExportColour, std::int32_t, std::int32_t) {
+    return 0;
+}
+
+std::int32_t K_ExportWriter::EndPolygon() {
+    return 0;
+}
+
+void K_ExportWriter::TransformPoint(const FixedVector3&, FixedVector3*) {}
+
+std::int32_t K_ExportWriter::NeedsSecondPass() {
+    return 0;
+}
+
+std::int32_t K_ExportWriter::CloseEntity() {
+    return 0;
+}
+
+void K_ExportWriter::SetViewpoint(const FixedVector3& position, const FixedVector3& orientation) {
+    viewPosition_ = position;
+    viewOrientation_ = orientation;
+}
+
+void K_ExportWriter::TransformPoints(const K_Array* source, K_Array* destination) {
+    if (destination->SetCount(source->Count()) != kArrayOk) return;
+    for (std::int32_t i = 0; i < source->Count(); ++i) {
+        FixedVector3 from;
+        source->Get(i, &from);
+        TransformPoint(from, static_cast<FixedVector3*>(destination->ElementAt(i)));
+    }
+}
+
+std::int32_t K_ExportWriter::GatherByIndex(const K_Array* points, const K_Array* indices,
+                                           K_Array* destination) const {
+    if (destination->SetCount(0) != kArrayOk) return kArrayLocked;
+    for (std::int32_t i = 0; i < indices->Count(); ++i) {
+        std::int16_t index = 0;
+        indices->Get(i, &index);
+        if (index < 0 || index >= points->Count()) return kArrayBadIndex;
+        FixedVector3 point;
+        points->Get(index, &point);
+        if (destination->Append(&point) < 0) return kArrayNoMemory;
+    }
+    return 0;
+}
+
+std::int32_t K_ExportWriter::CompareChildren(K_Object* first, K_Object* second) {
+    auto isEntity = [](K_Object* object) {
+        const auto* model = dynamic_cast<K_ModelObject*>(object);
+        K_Attachment* record = nullptr;
+        return model && model->GetAttachments() &&
+               model->GetAttachments()->FindByTag(kTagQuake, &record) != 0;
+    };
+    return isEntity(first) && isEntity(second) ? 1 : 0;
+}
+
+std::int32_t K_Exporter::BeginGroup(std::int32_t, std::int32_t, std::int32_t) {
+    return 0;
+}
+
+std::int32_t K_Exporter::EndGroup() {
+    return OnGroupEnd();
+}
+
+std::int32_t K_Exporter::OnGroupEnd() {
+    return 0;
+}

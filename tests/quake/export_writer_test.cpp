@@ -1,0 +1,70 @@
+// K_ExportWriter's root behaviour: points gathered by index, the child comparison of the sorted
+// lists, and the progress step per object.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/progress.h"
+#include "model/attachment.h"
+#include "model/attachment_records.h"
+#include "model/model_object.h"
+#include "quake/writer/export_writer.h"
+#include "walk/model_holder.h"
+
+namespace {
+
+TEST(ExportWriterTest, GatherByIndexTakesTheIndexedPointsAndRefusesStrayIndices) {
+    K_ExportWriter writer;
+    K_Array* points = NewArray(0, sizeof(FixedVector3), 4);
+    for (Fixed x : {10, 20, 30}) {
+        const FixedVector3 p{x, 0, 0};
+        points->Append(&p);
+    }
+    K_Array* indices = NewArray(0, 2, 4);
+    K_Array* out = NewArray(5, sizeof(FixedVector3), 4);
+    for (std::int16_t i : {2, 0, 2})
+        indices->Append(&i);
+    ASSERT_EQ(writer.GatherByIndex(points, indices, out), 0);
+    std::vector<Fixed> xs;
+    for (std::int32_t i = 0; i < out->Count(); ++i)
+        xs.push_back(static_cast<FixedVector3*>(out->ElementAt(i))->x);
+    EXPECT_EQ(xs, (std::vector<Fixed>{30, 10, 30}));
+    const std::int16_t stray = 3;
+    indices->Append(&stray);
+    EXPECT_EQ(writer.GatherByIndex(points, indices, out), kArrayBadIndex);
+    for (K_Array* array : {points, indices, out})
+        array->Destroy();
+}
+
+TEST(ExportWriterTest, OnlyTwoEntitiesCompareAsGreater) {
+    K_ModelHolder* holder = new K_ModelHolder;
+    ASSERT_EQ(holder->Init(nullptr), 0);
+    K_ModelObject* objects[3];
+    for (K_ModelObject*& object : objects) {
+        object = holder->NewModelObject();
+        object->Init(holder);
+    }
+    const std::vector<std::uint8_t> record(kQuakeRecordSize);
+    for (K_ModelObject* object : {objects[0], objects[1]})
+        object->GetAttachmentsForEdit()->Add(kTagQuake, kQuakeAttachmentKey, 5, record.data(),
+                                             kQuakeRecordSize);
+    K_ExportWriter writer;
+    EXPECT_EQ(writer.CompareChildren(objects[0], objects[1]), 1);
+    EXPECT_EQ(writer.CompareChildren(objects[1], objects[0]), 1);
+    EXPECT_EQ(writer.CompareChildren(objects[0], objects[2]), 0);
+    EXPECT_EQ(writer.CompareSurfaces(objects[0], objects[1]), 0);
+    for (K_ModelObject* object : objects)
+        object->Dispose();
+    holder->Dispose();
+}
+
+TEST(ExportWriterTest, EachObjectStepsTheProgressWindow) {
+    ASSERT_EQ(OpenProgress(), 0);
+    SetProgressValue(4);
+    K_ExportWriter writer;
+    EXPECT_EQ(writer.EndObject(), 0);
+    EXPECT_EQ(GetProgressValue(), 5);
+    CloseProgress();
+}
+
+}  // namespace
