@@ -289,27 +289,3 @@ void AddPointToBounds(const float* point, float* mins, float* maxs) {
         if (point[k] > maxs[k]) maxs[k] = point[k];
     }
 }
-
-PointBounds FacePointBounds(const CompileFace* face) {
-    PointBounds bounds = {{0, 0, 0}, {0, 0, 0}, face->numpoints > 0};
-    for (std::int32_t i = 0; i < face->numpoints; ++i) {
-        for (std::int32_t k = 0; k < 3; ++k) {
-            const float v = face->points[i][k];
-            if (!std::isfinite(v)) bounds.bounded = false;
-            if (i == 0 || v < bounds.mins[k]) bounds.mins[k] = v;
-            if (i == 0 || v > bounds.maxs[k]) bounds.maxs[k] = v;
-        }
-    }
-    return bounds;
-}
-
-void PlaneDistanceRange(const BrushPlane& plane, const float* mins, const float* maxs, double* low,
-                        double* high) {
-    *low = *high = -static_cast<double>(plane.dist);
-    for (std::int32_t k = 0; k < 3; ++k) {
-        double a = static_cast<double>(plane.normal[k]) * mins[k];
-        double b = static_cast<double>(plane.normal[k]) * maxs[k];
-        *low += a < b ? a : b;
-        *high += a < b ? b : a;
-    }
-}

@@ -7,6 +7,7 @@
 // `next`; whoever holds a list owns its records.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "compilers/common/compiler_math.h"
@@ -167,11 +168,30 @@ struct PointBounds {
     float maxs[3];
     bool bounded;
 };
-PointBounds FacePointBounds(const CompileFace* face);
+inline PointBounds FacePointBounds(const CompileFace* face) {
+    PointBounds bounds = {{0, 0, 0}, {0, 0, 0}, face->numpoints > 0};
+    for (std::int32_t i = 0; i < face->numpoints; ++i) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const float v = face->points[i][k];
+            if (!std::isfinite(v)) bounds.bounded = false;
+            if (i == 0 || v < bounds.mins[k]) bounds.mins[k] = v;
+            if (i == 0 || v > bounds.maxs[k]) bounds.maxs[k] = v;
+        }
+    }
+    return bounds;
+}
 
 // The least and greatest signed distance from `plane` of the corners of the box (mins, maxs),
 // summed as DotProduct sums; a test on them keeps kBoundsMargin from its limits, so that the
 // rounding of the sums never lets it say more than the points inside the box would.
 constexpr double kBoundsMargin = 0.001;
-void PlaneDistanceRange(const BrushPlane& plane, const float* mins, const float* maxs, double* low,
-                        double* high);
+inline void PlaneDistanceRange(const BrushPlane& plane, const float* mins, const float* maxs,
+                               double* low, double* high) {
+    *low = *high = -static_cast<double>(plane.dist);
+    for (std::int32_t k = 0; k < 3; ++k) {
+        double a = static_cast<double>(plane.normal[k]) * mins[k];
+        double b = static_cast<double>(plane.normal[k]) * maxs[k];
+        *low += a < b ? a : b;
+        *high += a < b ? b : a;
+    }
+}
