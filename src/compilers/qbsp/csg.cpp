@@ -225,6 +225,37 @@ private:
     std::int32_t axis_;
 };
 
+// Cuts the inside fragments by one face of the brush they are tested against: the parts outside
+// the face go to the front of `outside`, the rest make the new inside list.
+void ClipByBrushFace(FragmentList& inside, FragmentList& outside, FragmentList& stillInside,
+                     std::int32_t planenum, std::int32_t side, bool precedence) {
+    stillInside.clear();
+    const BrushPlane& plane = gBrushPlanes[planenum];
+    const BoundsSide sideOf(plane);
+    for (auto it = inside.rbegin(); it != inside.rend(); ++it) {
+        Fragment& fragment = *it;
+        CompileFace* face = fragment.face;
+        if (face->planenum == planenum) {
+            (face->planeside != side || precedence ? stillInside : outside).push_back(fragment);
+            continue;
+        }
+        const std::int32_t where = sideOf.Of(fragment);
+        if (where != kSideCross) {
+            (where == (side == 0 ? kSideFront : kSideBack) ? outside : stillInside)
+                .push_back(fragment);
+            continue;
+        }
+        CompileFace* front;
+        CompileFace* back;
+        SplitFace(face, plane, &front, &back);
+        CompileFace* out = side == 0 ? front : back;
+        CompileFace* in = side == 0 ? back : front;
+        if (out) outside.push_back(out == face ? fragment : MakeFragment(out));
+        if (in) stillInside.push_back(in == face ? fragment : MakeFragment(in));
+    }
+    inside.swap(stillInside);
+}
+
 CompileFace* MirrorOf(const CompileFace* face) {
     CompileFace* mirror = CopyFaceShell(face);
     mirror->planeside = face->planeside ^ 1;
@@ -255,22 +286,8 @@ void StoreOutsideFaces(const FragmentList& outside, bool mirror, PlaneFaceLists&
     }
 }
 
-// One face of the brush that fragments are cut by.
-struct CuttingFace {
-    std::int32_t planenum;
-    std::int32_t side;
-    BoundsSide sideOf;
-};
-
-// A fragment that left the brush's faces (at one face, or buried past the last), with its place
-// in the list the brush cut.
-struct Exit {
-    std::int32_t place;
-    Fragment fragment;
-};
-
 // The working state of one CSGFaces: the brushes with their overlaps, every plane's merge list,
-// and the lists reused from brush to brush.
+// and the fragment lists reused from brush to brush.
 struct Carving {
     explicit Carving(const BrushSet* set) : overlaps(set), planeFaces(kMaxMapPlanes) {}
 
@@ -278,98 +295,16 @@ struct Carving {
     PlaneFaceLists planeFaces;
     std::vector<std::int32_t> others;
     FragmentList outside;
-    std::vector<CuttingFace> cutting;
-    std::vector<std::vector<Exit>> exits;  // by the face they left at; the buried ones last
+    FragmentList inside;
+    FragmentList scratch;
 };
-
-// Cuts the outside list by every face of `b2` in turn, as the faces would cut the whole list one
-// after the other: each face sends out the parts in front of it (behind it for side 1) and keeps
-// the rest in, a face on the same plane sends out a fragment looking its way unless `b2` takes
-// no precedence, and what is left in after the last face is buried in `b2` (freed, or with
-// `keepBuried` given `b2`'s contents and kept).  Each fragment is followed through the faces on
-// its own, and the new list is put together in the order that cutting face by face makes: the
-// parts going out at each face in the order that face reads the list (which reverses at every
-// face, each part in its fragment's place), then the buried parts.
-void CutByBrush(const CompileBrush* b2, bool precedence, bool keepBuried, Carving& carving) {
-    std::vector<CuttingFace>& faces = carving.cutting;
-    faces.clear();
-    for (const CompileFace* face = b2->faces; face; face = face->next)
-        faces.push_back(
-            {face->planenum, face->planeside, BoundsSide(gBrushPlanes[face->planenum])});
-    const std::size_t steps = faces.size();
-    std::vector<std::vector<Exit>>& exits = carving.exits;
-    if (exits.size() < steps + 1) exits.resize(steps + 1);
-    for (std::vector<Exit>& group : exits)
-        group.clear();
-
-    FragmentList& list = carving.outside;
-    const auto count = static_cast<std::int32_t>(list.size());
-    for (std::int32_t place = 0; place < count; ++place) {
-        Fragment piece = list[static_cast<std::size_t>(count - 1 - place)];
-        bool in = true;
-        for (std::size_t k = 0; k < steps && in; ++k) {
-            const CuttingFace& cut = faces[k];
-            CompileFace* face = piece.face;
-            if (face->planenum == cut.planenum) {
-                if (face->planeside == cut.side && !precedence) {
-                    exits[k].push_back({place, piece});
-                    in = false;
-                }
-                continue;
-            }
-            const std::int32_t where = cut.sideOf.Of(piece);
-            if (where != kSideCross) {
-                if (where == (cut.side == 0 ? kSideFront : kSideBack)) {
-                    exits[k].push_back({place, piece});
-                    in = false;
-                }
-                continue;
-            }
-            CompileFace* front;
-            CompileFace* back;
-            SplitFace(face, gBrushPlanes[cut.planenum], &front, &back);
-            CompileFace* out = cut.side == 0 ? front : back;
-            CompileFace* stays = cut.side == 0 ? back : front;
-            if (out) exits[k].push_back({place, out == face ? piece : MakeFragment(out)});
-            if (!stays) {
-                in = false;
-            } else if (stays != face) {
-                piece = MakeFragment(stays);
-            }
-        }
-        if (in) exits[steps].push_back({place, piece});
-    }
-
-    list.clear();
-    for (std::size_t k = 0; k <= steps; ++k) {
-        const std::vector<Exit>& group = exits[k];
-        const bool buried = k == steps;
-        if (buried && !keepBuried) {
-            for (const Exit& exit : group)
-                FreeFace(exit.fragment.face);
-            break;
-        }
-        auto put = [&](const Exit& exit) {
-            if (buried) exit.fragment.face->contents[0] = b2->contents;
-            list.push_back(exit.fragment);
-        };
-        // The first face reads the list from its front, the next from its back, and so on; the
-        // buried parts are read as one more face would read them.
-        if (k % 2 == 0) {
-            for (const Exit& exit : group)
-                put(exit);
-        } else {
-            for (auto it = group.rbegin(); it != group.rend(); ++it)
-                put(*it);
-        }
-    }
-}
 
 // One brush's faces against every other brush of the set whose box overlaps its own, in the
 // set's order; the brushes after it take precedence on shared planes.
 void CarveBrush(std::int32_t number, Carving& carving) {
     const CompileBrush* b1 = carving.overlaps.Brush(number);
     FragmentList& outside = carving.outside;
+    FragmentList& inside = carving.inside;
     outside.clear();
     for (const CompileFace* face = b1->faces; face; face = face->next) {
         CompileFace* copy = CopyFace(face);
@@ -381,8 +316,22 @@ void CarveBrush(std::int32_t number, Carving& carving) {
     carving.overlaps.Overlapping(number, &carving.others);
     for (std::int32_t other : carving.others) {
         const CompileBrush* b2 = carving.overlaps.Brush(other);
-        const bool keepBuried = b1->contents == kContentsSolid && b2->contents < kContentsSolid;
-        CutByBrush(b2, other > number, keepBuried, carving);
+        const bool precedence = other > number;
+        inside.swap(outside);
+        outside.clear();
+        for (const CompileFace* face = b2->faces; face; face = face->next)
+            ClipByBrushFace(inside, outside, carving.scratch, face->planenum, face->planeside,
+                            precedence);
+        const bool liquidKeepsIt = b1->contents == kContentsSolid && b2->contents < kContentsSolid;
+        for (auto it = inside.rbegin(); it != inside.rend(); ++it) {
+            if (liquidKeepsIt) {
+                it->face->contents[0] = b2->contents;
+                outside.push_back(*it);
+            } else {
+                FreeFace(it->face);
+            }
+        }
+        inside.clear();
     }
     StoreOutsideFaces(outside, b1->contents != kContentsSolid, carving.planeFaces);
     outside.clear();
