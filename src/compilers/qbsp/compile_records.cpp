@@ -47,7 +47,7 @@ public:
         if (live_ != 0) {
             for (auto& block : blocks_)
                 block.release();
-            free_ = nullptr;
+            free_ = unused_ = end_ = nullptr;
         }
 #endif
         Release();
@@ -78,7 +78,7 @@ public:
                 Unpoison(&block[k]);
         }
         blocks_.clear();
-        free_ = nullptr;
+        free_ = unused_ = end_ = nullptr;
     }
 
 private:
@@ -88,11 +88,18 @@ private:
     };
     static constexpr std::size_t kBlockRecords = 256;
 
+    // A record given back, else the next never-used one of the newest block (so that a block's
+    // memory is touched only as it is used), else one of a new block.
     void* TakeSlot() {
-        if (!free_) Grow();
         Slot* slot = free_;
-        Unpoison(slot);
-        free_ = slot->next;
+        if (slot) {
+            Unpoison(slot);
+            free_ = slot->next;
+        } else {
+            if (unused_ == end_) Grow();
+            slot = unused_++;
+            Unpoison(slot);
+        }
         ++live_;
         return slot->storage;
     }
@@ -109,17 +116,18 @@ private:
     }
 
     void Grow() {
-        blocks_.push_back(std::make_unique<Slot[]>(kBlockRecords));
-        Slot* block = blocks_.back().get();
-        for (std::size_t k = kBlockRecords; k-- > 0;) {
-            block[k].next = free_;
-            free_ = &block[k];
-            Poison(&block[k]);
-        }
+        // Left unfilled: every record is filled as it is taken.
+        blocks_.push_back(std::unique_ptr<Slot[]>(new Slot[kBlockRecords]));
+        unused_ = blocks_.back().get();
+        end_ = unused_ + kBlockRecords;
+        for (Slot* slot = unused_; slot != end_; ++slot)
+            Poison(slot);
     }
 
     std::vector<std::unique_ptr<Slot[]>> blocks_;
     Slot* free_ = nullptr;
+    Slot* unused_ = nullptr;  // the newest block's records never taken, up to end_
+    Slot* end_ = nullptr;
     std::size_t live_ = 0;
 };
 
