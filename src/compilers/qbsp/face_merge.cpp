@@ -207,11 +207,10 @@ void FaceMergeList::MergeIn(CompileFace* face) {
     Entry probe = {};
     probe.face = face;
     FaceBounds(face, probe.mins, probe.maxs);
-    std::vector<std::int32_t> meeting;
     for (;;) {
-        FindMeeting(probe, &meeting);
+        FindMeeting(probe, &meeting_);
         CompileFace* merged = nullptr;
-        for (std::int32_t index : meeting) {
+        for (std::int32_t index : meeting_) {
             const CompileFace* other = entries_[static_cast<std::size_t>(index)].face;
             if (!FacesMayMerge(probe.face, other)) continue;
             merged = JoinAtSharedEdge(probe.face, other);

@@ -74,6 +74,7 @@ private:
     std::vector<Entry> entries_;
     std::unordered_map<std::int32_t, Grid> grids_;
     std::vector<std::int32_t> unsorted_;
+    std::vector<std::int32_t> meeting_;  // the search's answer, kept for its room
     std::int32_t live_ = 0;
     std::int32_t axes_[2] = {0, 1};  // the two axes the grids cut (the plane's own is left out)
     bool axesChosen_ = false;
