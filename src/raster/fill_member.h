@@ -480,4 +480,10 @@ inline std::uint32_t RowsThreshold(std::int32_t y, std::uintptr_t number) {
     return gDitherRows16[(y >> 1) & 7][number & 15];
 }
 
+// The direct-colour members' threshold: the matrix window for plain spans, the 16-entry rows for
+// stippled ones.
+inline std::uint32_t DirectThreshold(std::int32_t y, std::uintptr_t number, bool stipple) {
+    return stipple ? RowsThreshold(y, number) : MatrixWindowThreshold(y, number);
+}
+
 }  // namespace raster
