@@ -37,6 +37,18 @@ public:
             rows_.push_back(base_ + static_cast<std::size_t>(y) * rowBytes_ * format.planes);
     }
 
+    // A target over existing pixel memory with rows of the format's length and no guard bytes.
+    static MemoryTarget Over(const FormatCase& format, int width, int height,
+                             std::uint8_t* pixels) {
+        MemoryTarget target(format, width, 0, 0);
+        target.height_ = height;
+        target.base_ = pixels;
+        for (int y = 0; y < height; ++y)
+            target.rows_.push_back(pixels +
+                                   static_cast<std::size_t>(y) * target.rowBytes_ * format.planes);
+        return target;
+    }
+
     // Makes this the draw target and installs its format's set; false when it has none.
     bool Install() {
         gRasterTarget = RasterTargetDescription{};
