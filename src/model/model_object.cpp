@@ -347,6 +347,16 @@ std::int32_t K_ModelObject::SetDataBlock(const void* bytes, std::int32_t length)
     return SetByteBlock(dataBlock_, bytes, length);
 }
 
+void K_ModelObject::FreeNameBlock() {
+    if (nameBlock_) nameBlock_->Destroy();
+    nameBlock_ = nullptr;
+}
+
+void K_ModelObject::FreeDataBlock() {
+    if (dataBlock_) dataBlock_->Destroy();
+    dataBlock_ = nullptr;
+}
+
 std::int32_t K_ModelObject::CopyNameBlock(void* buffer, std::int32_t capacity) const {
     return CopyByteBlock(nameBlock_, buffer, capacity);
 }
