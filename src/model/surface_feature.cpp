@@ -353,6 +353,16 @@ std::int32_t K_SurfaceFeature::SetData(const void* bytes, std::int32_t n) {
     return SetByteBlock(data_, bytes, n);
 }
 
+void K_SurfaceFeature::FreeName() {
+    if (name_) name_->Destroy();
+    name_ = nullptr;
+}
+
+void K_SurfaceFeature::FreeData() {
+    if (data_) data_->Destroy();
+    data_ = nullptr;
+}
+
 std::int32_t K_SurfaceFeature::GetName(void* buffer, std::int32_t size) const {
     return CopyByteBlock(name_, buffer, size);
 }
