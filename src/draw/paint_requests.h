@@ -43,6 +43,8 @@ struct PaintRequest {
     RgbColor frame;
     std::int32_t side = 0;
     std::int32_t hit = 0;
+    std::int32_t shaded = 0;   // per-vertex shades came with it
+    std::int32_t palette = 0;  // indexed polygons: the palette index
     // Textured fills.
     TexturedFillParameters texture;
 };
@@ -55,6 +57,17 @@ extern std::vector<PaintRequest>* gPaintRequests;
 std::int32_t FillTexturedPolygon(std::int32_t count, const K_Array* devicePoints,
                                  const K_Array* textureOffsets, K_ClipRegion* region,
                                  const TexturedFillParameters& parameters);
+
+// Builds the textured fill's lists for an indexed polygon: the device points of the projected
+// vertex records taken by the 16-bit `indices` (in order when `forward`, else from the last),
+// repeated points dropped, and per kept corner its texture point (taken by corner position)
+// with v measured from the image's last row, in gDevicePoints and gTexturePoints.  0, or -1
+// before the scratch arrays exist.
+std::int32_t IndexedToDeviceTexturedPoints(const K_Array* vertexRecords,
+                                           const K_Array* textureCoords, const K_Array* indices,
+                                           std::int32_t imageHeight, std::int32_t forward,
+                                           K_Array** devicePoints, K_Array** textureOffsets,
+                                           std::int32_t* count);
 
 // Builds the textured fill's lists for a walk polygon that is not indexed: the device points of
 // the projected vertices (ProjectedVertex) in gDevicePoints, and their texture coordinates with v
