@@ -129,3 +129,12 @@ function(mw_test name)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
   endif()
 endfunction()
+
+# mw_large_stack(<target>): a 16 MiB main-thread stack in the Windows builds (1 MiB by default),
+# for executables that run deep recursions such as the vis compiler's portal flow.  Elsewhere
+# the system's default (8 MiB on Linux) stands.
+function(mw_large_stack target)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -Wl,--stack,16777216)
+  endif()
+endfunction()

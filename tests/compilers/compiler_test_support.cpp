@@ -1,6 +1,7 @@
 // Shared helpers of the map compiler tests.
 #include "compiler_test_support.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,6 +56,12 @@ bool Parse(const std::string& text) {
 
 std::string WorldMap(const std::string& brushes) {
     return "{\n\"classname\" \"worldspawn\"\n" + brushes + "}\n";
+}
+
+void PrepareFixtureFolder(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::uint8_t> wad = FixtureWad();
+    WriteTestFile(folder + "/fixtures.wad", std::string(wad.begin(), wad.end()));
 }
 
 void WriteTestFile(const std::string& path, const std::string& bytes) {

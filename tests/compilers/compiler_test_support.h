@@ -30,6 +30,9 @@ bool Parse(const std::string& text);
 // A map of a worldspawn entity holding `brushes`.
 std::string WorldMap(const std::string& brushes);
 
+// Makes `folder` (relative to the test's folder) with the fixture WAD in it ("fixtures.wad").
+void PrepareFixtureFolder(const std::string& folder);
+
 // Writes `bytes` to `path` (relative to the test's folder).
 void WriteTestFile(const std::string& path, const std::string& bytes);
 // The bytes of a file, or "" when it cannot be read.

@@ -2,7 +2,7 @@
 #   compile  writes the fixtures into WORK, compiles every map with QBSP and checks every .bsp
 #            with BSPCHECK (both run through EMULATOR when it is set)
 #   engine   loads every compiled map of WORK in a real engine, the quakespasm dedicated server,
-#            with the game data of ENGINE_DATA
+#            with the game data of ENGINE_DATA (MAPS, when given, names the maps instead)
 #   agree    compiles the maps of WORK again with the native build's NATIVE_QBSP and compares
 #            the .bsp bytes with those of WORK
 # A step that cannot run here prints "SKIPPED:" and the reason.
@@ -10,6 +10,9 @@ cmake_minimum_required(VERSION 3.25)
 
 set(maps sealed_box leaking_box door_room liquid_room animated_room missing_texture grid_50
          grid_500 grid_2000 deep_slabs)
+if(DEFINED MAPS)
+  set(maps ${MAPS})
+endif()
 
 function(run_tool result_var output_var folder)
   execute_process(COMMAND ${EMULATOR} ${ARGN} WORKING_DIRECTORY ${folder}

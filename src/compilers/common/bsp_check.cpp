@@ -128,8 +128,9 @@ void CheckLeafs(Problems& problems) {
 
 // The vertex where surfedge `e` starts (end: where it ends); -1 for a bad edge.
 std::int32_t EdgeVertex(std::int32_t e, bool end) {
+    if (e == INT32_MIN) return -1;  // no edge, and not to be negated
     std::int32_t index = e < 0 ? -e : e;
-    if (e == INT32_MIN || index == 0 || index >= gBsp.numEdges) return -1;
+    if (index == 0 || index >= gBsp.numEdges) return -1;
     const BspEdge& edge = gBsp.edges[index];
     return e > 0 ? edge.v[end ? 1 : 0] : edge.v[end ? 0 : 1];
 }
@@ -243,7 +244,7 @@ void KeepLoadMessage(const char* text) {
 
 }  // namespace
 
-std::vector<std::string> CheckBspTables(const BspCountLimits& limits) {
+std::vector<std::string> CheckBspIndices(const BspCountLimits& limits) {
     std::vector<std::string> list;
     Problems problems(&list);
     CheckCounts(limits, problems);
@@ -254,8 +255,28 @@ std::vector<std::string> CheckBspTables(const BspCountLimits& limits) {
     CheckFaces(problems);
     CheckTextures(problems);
     CheckModels(problems);
+    return list;
+}
+
+std::vector<std::string> CheckBspTables(const BspCountLimits& limits) {
+    std::vector<std::string> list = CheckBspIndices(limits);
+    Problems problems(&list);
     CheckEntities(problems);
     return list;
+}
+
+BspCountLimits BspTableCapacities() {
+    BspCountLimits limits;
+    limits.planes = kMaxMapPlanes;
+    limits.nodes = kMaxMapNodes;
+    limits.clipNodes = kMaxMapClipNodes;
+    limits.leafs = kMaxMapLeafs;
+    limits.faces = kMaxMapFaces;
+    limits.vertexes = kMaxMapVerts;
+    limits.markSurfaces = kMaxMapMarkSurfaces;
+    limits.models = kMaxMapModels;
+    limits.texInfo = kMaxMapTexInfo;
+    return limits;
 }
 
 std::vector<std::string> CheckBspFile(const char* path, const BspCountLimits& limits) {
@@ -273,4 +294,12 @@ std::vector<std::string> CheckBspFile(const char* path, const BspCountLimits& li
         return messages;
     }
     return CheckBspTables(limits);
+}
+
+bool LoadCheckedBspFile(const char* path) {
+    if (LoadBSPFile(path) != 0) return false;
+    std::vector<std::string> problems = CheckBspIndices(BspTableCapacities());
+    if (problems.empty()) return true;
+    CompilerStop("LoadBSPFile: %s is damaged: %s", path, problems.front().c_str());
+    return false;
 }

@@ -28,3 +28,13 @@ std::vector<std::string> CheckBspFile(const char* path, const BspCountLimits& li
 
 // Checks the BSP tables as they are.
 std::vector<std::string> CheckBspTables(const BspCountLimits& limits = {});
+// The same without the entity text: the counts, and every index between the tables, which is
+// what the light and vis compilers rely on before they read the entity text in their own way.
+std::vector<std::string> CheckBspIndices(const BspCountLimits& limits = {});
+// The tables' own capacities as limits (what a compiler can hold, not what the game loads).
+BspCountLimits BspTableCapacities();
+
+// Loads a BSP file for a compiler that works on it (LoadBSPFile) and checks its indices against
+// the tables' capacities.  A damaged file is refused with one report, "LoadBSPFile: <path> is
+// damaged: <first problem>", which stops the run.  True when the file can be worked on.
+bool LoadCheckedBspFile(const char* path);

@@ -181,6 +181,35 @@ double LeadingDecimal(const char* text, const char** end) {
     return std::isfinite(value) ? value : 0.0;
 }
 
+bool ParseExactDecimal(const char* text, const char** end, double* value) {
+    const char* at = text;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+') ++at;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (;; ++at) {
+        if (*at == '.' && !point) {
+            point = true;
+        } else if (*at >= '0' && *at <= '9') {
+            if (++count > 18) return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(*at - '0');
+            decimals += point;
+        } else {
+            break;
+        }
+    }
+    if (count == 0) return false;
+    double power = 1;  // every power of ten up to 10^22 is exact
+    for (int k = 0; k < decimals; ++k)
+        power *= 10;
+    const double magnitude = static_cast<double>(digits) / power;
+    *value = negative ? -magnitude : magnitude;
+    if (end) *end = at;
+    return true;
+}
+
 double SecondsNow() {
     return static_cast<double>(std::time(nullptr));
 }

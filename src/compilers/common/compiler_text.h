@@ -44,6 +44,11 @@ std::int32_t LeadingInteger(const char* text);
 // The leading decimal number of `text`; 0 when there is none or it is not finite.  `end`, when
 // given, receives the position after the number.
 double LeadingDecimal(const char* text, const char** end = nullptr);
+// A decimal number as "%f" writes it (sign, digits, one point, at most 18 digits in all), read
+// exactly: the digits are taken as a whole number and divided once by a power of ten, so that
+// every machine reads the same value.  False when `text` does not begin with one; `end`
+// receives the position after it.
+bool ParseExactDecimal(const char* text, const char** end, double* value);
 // The calendar time in whole seconds.
 double SecondsNow();
 

@@ -1,0 +1,57 @@
+// The light maps of the faces: per face, sample points 16 texels apart on its texture grid, the
+// light each light source gives them along clear lines of sight, and up to four 8-bit maps (one
+// per light style) in the lighting lump.
+#pragma once
+
+#include <cstdint>
+
+#include "compilers/common/bsp_file.h"
+
+constexpr std::int32_t kMaxLightSamples = 1296;
+constexpr std::int32_t kMaxLightMaps = 4;
+// The largest texture size of a face, in 16-texel units.
+constexpr std::int32_t kMaxFaceTextureSize = 17;
+constexpr std::uint8_t kNoLightStyle = 255;
+
+struct LightEntity;
+
+// The working record of the face being lit.
+struct FaceLightInfo {
+    std::int32_t faceNumber;
+    BspFace* face;
+    float normal[3];  // the face's plane, turned to the face's front
+    float dist;
+    float worldToTex[2][3];
+    float texToWorld[2][3];
+    float texOrigin[3];
+    float exactMins[2], exactMaxs[2];
+    std::int32_t texMins[2];  // in 16-texel units
+    std::int32_t texSize[2];
+    std::int32_t numPoints;
+    float points[kMaxLightSamples][3];
+    std::int32_t numStyles;
+    std::int32_t styles[kMaxLightMaps];
+    float maps[kMaxLightMaps][kMaxLightSamples];
+};
+
+// Lights every face from the entity table into the lighting lump and prints its size.  An
+// overrun of the lump stops the run.
+void LightAllFaces();
+// Takes face numbers from the shared counter until all faces are lit.
+void LightWorkLoop(std::int32_t threadNumber);
+// Lights one face: its light offset and styles in the BSP tables, its maps in the lump.
+void LightFace(std::int32_t faceNumber);
+// The shared face counter, set to 0 at the start of a run.
+void ResetFaceCounter();
+
+// The steps of LightFace.  Each returns false after reporting why the face keeps no light map.
+bool ComputeFaceTextureAxes(FaceLightInfo* info);
+bool MeasureFaceExtents(FaceLightInfo* info);
+void CalcPoints(FaceLightInfo* info);
+void AddLightToFace(const LightEntity* light, FaceLightInfo* info);
+// Raises the style-0 map to the face's minimum light; no minimum is ever set, so it keeps it.
+void ApplyMinimumLight(FaceLightInfo* info);
+
+// `size` bytes of the lighting lump at a multiple of 4, or null after stopping the run with
+// "GetFileSpace: overrun" when they do not fit.
+std::uint8_t* GetFileSpace(std::int32_t size);

@@ -1,0 +1,378 @@
+// Portal flow and the visibility rows.
+#include "compilers/vis/vis_flow.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_math.h"
+#include "compilers/common/compiler_report.h"
+
+VisCounters gVisCounters;
+
+namespace {
+
+constexpr double kOnEpsilon = 0.1;
+
+bool gVisError = false;
+std::int32_t gVisWritePosition = 0;
+
+struct FlowStackEntry {
+    FlowStackEntry* next;
+    std::int32_t leaf;  // -1 for the head, which stands for the base portal
+    std::int32_t portal;
+    const VisWinding* source;
+    const VisWinding* pass;
+    VisPlane portalPlane;
+    VisRowWord* mightSee;
+};
+
+struct FlowState {
+    VisRowWord* visRow;
+    std::int32_t basePortal;
+    FlowStackEntry* head;
+};
+
+// The portals that lie in front of the portal being flooded, by InitialPortalVisibility.
+std::vector<char> gFloodMarks;
+
+// One possible-visibility row per depth of the flow, kept between portals.
+std::vector<std::vector<VisRowWord>> gDepthRows;
+
+VisRowWord* DepthRow(std::size_t depth) {
+    if (gDepthRows.size() <= depth) gDepthRows.resize(depth + 1);
+    gDepthRows[depth].assign(static_cast<std::size_t>(gVis.rowWords), 0);
+    return gDepthRows[depth].data();
+}
+
+VisPortal& Portal(std::int32_t index) {
+    return gVis.portals[static_cast<std::size_t>(index)];
+}
+
+VisRowWord* PortalRow(std::int32_t portal, std::int32_t which) {
+    return gVis.portalRows.data() +
+           (static_cast<std::size_t>(portal) * 2 + static_cast<std::size_t>(which)) *
+               static_cast<std::size_t>(gVis.rowWords);
+}
+
+void VisError(const char* text) {
+    gVisError = true;
+    CompilerError(text);
+}
+
+VisPlane Negated(const VisPlane& plane) {
+    VisPlane back;
+    for (int k = 0; k < 3; ++k)
+        back.normal[k] = -plane.normal[k];
+    back.dist = -plane.dist;
+    return back;
+}
+
+// Whether the leaf is on the flow's stack already.
+bool CheckStack(std::int32_t leaf, const FlowState& state) {
+    for (const FlowStackEntry* entry = state.head; entry; entry = entry->next) {
+        if (entry->leaf == leaf) return true;
+    }
+    return false;
+}
+
+// Whether some point of `w` lies more than the epsilon in front of the plane (`front`), or
+// behind it.
+bool AnyPointBeyond(const VisWinding* w, const VisPlane& plane, bool front) {
+    for (std::int32_t i = 0; i < w->numPoints; ++i) {
+        double d = VisPlaneDistance(w->points[i], plane);
+        if (front ? d > kOnEpsilon : d < -kOnEpsilon) return true;
+    }
+    return false;
+}
+
+void FlowThroughLeaf(std::int32_t leaf, FlowState& state, FlowStackEntry* previous,
+                     std::size_t depth);
+
+// The flow from `previous` through portal `p` of the current leaf, with `entry` its stack entry.
+void FlowThroughPortal(const VisPortal& p, FlowState& state, FlowStackEntry* previous,
+                       FlowStackEntry& entry, std::size_t depth) {
+    const VisPlane back = Negated(p.plane);
+    entry.portalPlane = p.plane;
+    if (VectorsNearlyEqual(previous->portalPlane.normal, back.normal)) return;
+    ++gVisCounters.portalChecks;
+    VisWinding* target = ClipWindingVis(p.winding, state.head->portalPlane, false);
+    if (!target) return;
+    if (!previous->pass) {
+        // The first step from the base portal: nothing narrows the view yet.
+        entry.source = previous->source;
+        entry.pass = target;
+        FlowThroughLeaf(p.leaf, state, &entry, depth + 1);
+        FreeWindingVis(target);
+        return;
+    }
+    target = ClipWindingVis(target, previous->portalPlane, false);
+    if (!target) return;
+    VisWinding* source = ClipWindingVis(CopyWindingVis(previous->source), back, false);
+    if (!source) {
+        FreeWindingVis(target);
+        return;
+    }
+    ++gVisCounters.portalTests;
+    target = ClipToSeparatingPlanes(source, previous->pass, target, false);
+    if (target) target = ClipToSeparatingPlanes(previous->pass, source, target, true);
+    if (!target) {
+        FreeWindingVis(source);
+        return;
+    }
+    entry.source = source;
+    entry.pass = target;
+    ++gVisCounters.portalPasses;
+    FlowThroughLeaf(p.leaf, state, &entry, depth + 1);
+    FreeWindingVis(source);
+    FreeWindingVis(target);
+}
+
+void FlowThroughLeaf(std::int32_t leaf, FlowState& state, FlowStackEntry* previous,
+                     std::size_t depth) {
+    ++gVisCounters.chains;
+    if (CheckStack(leaf, state)) {
+        VisError("CheckStack: leaf recursion");
+        return;
+    }
+    if (!SetRowBit(state.visRow, leaf)) ++Portal(state.basePortal).numCanSee;
+
+    FlowStackEntry entry{};
+    entry.leaf = leaf;
+    entry.portal = -1;
+    entry.mightSee = DepthRow(depth);
+    previous->next = &entry;
+    const VisLeaf& l = gVis.leafs[static_cast<std::size_t>(leaf)];
+    for (std::int32_t i = 0; i < l.numPortals && !CompilerStopped(); ++i) {
+        const VisPortal& p = Portal(l.portals[i]);
+        if (!RowBit(previous->mightSee, p.leaf)) continue;
+        const VisRowWord* test = p.status == kFlowDone ? p.visBits : p.mightSee;
+        ++(p.status == kFlowDone ? gVisCounters.visTests : gVisCounters.mightTests);
+        bool more = false;
+        for (std::int32_t w = 0; w < gVis.rowWords; ++w) {
+            entry.mightSee[w] = previous->mightSee[w] & test[w];
+            if (entry.mightSee[w] & ~state.visRow[w]) more = true;
+        }
+        if (!more) continue;
+        entry.portal = l.portals[i];
+        FlowThroughPortal(p, state, previous, entry, depth);
+    }
+    previous->next = nullptr;
+}
+
+// The plane through source edge (i, i + 1) and pass point j, turned so that the source lies
+// behind it; false when it does not separate the source from the pass.
+bool SeparatingPlane(const VisWinding* source, std::int32_t i, const VisWinding* pass,
+                     std::int32_t j, VisPlane* plane) {
+    const std::int32_t l = (i + 1) % source->numPoints;
+    const float* a = source->points[i];
+    const float* b = source->points[l];
+    const float* c = pass->points[j];
+    double v1[3], v2[3];
+    for (int k = 0; k < 3; ++k) {
+        v1[k] = static_cast<double>(b[k]) - a[k];
+        v2[k] = static_cast<double>(c[k]) - a[k];
+    }
+    const double normal[3] = {v1[1] * v2[2] - v1[2] * v2[1], v1[2] * v2[0] - v1[0] * v2[2],
+                              v1[0] * v2[1] - v1[1] * v2[0]};
+    const double lengthSquared =
+        normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
+    if (lengthSquared < 0.1) return false;
+    const double length = std::sqrt(lengthSquared);
+    for (int k = 0; k < 3; ++k)
+        plane->normal[k] = static_cast<float>(normal[k] / length);
+    plane->dist = static_cast<float>(VisDot(c, plane->normal));
+
+    bool sided = false;
+    for (std::int32_t k = 0; k < source->numPoints && !sided; ++k) {
+        if (k == i || k == l) continue;
+        double d = VisPlaneDistance(source->points[k], *plane);
+        if (d < -kOnEpsilon) {
+            sided = true;
+        } else if (d > kOnEpsilon) {
+            *plane = Negated(*plane);
+            sided = true;
+        }
+    }
+    if (!sided) return false;
+
+    bool front = false;
+    for (std::int32_t k = 0; k < pass->numPoints; ++k) {
+        if (k == j) continue;
+        double d = VisPlaneDistance(pass->points[k], *plane);
+        if (d < -kOnEpsilon) return false;
+        if (d > kOnEpsilon) front = true;
+    }
+    return front;
+}
+
+}  // namespace
+
+bool VisErrorReported() {
+    return gVisError;
+}
+
+void ComputeVisibility() {
+    gVisError = false;
+    gVisCounters = {};
+    gVisWritePosition = 0;
+    gDepthRows.clear();
+    const std::size_t words = static_cast<std::size_t>(gVis.rowWords);
+    gVis.portalRows.assign(gVis.portals.size() * 2 * words, 0);
+    gVis.leafRows.assign(static_cast<std::size_t>(gVis.numLeafs) * words, 0);
+    for (std::size_t p = 0; p < gVis.portals.size(); ++p) {
+        gVis.portals[p].visBits = PortalRow(static_cast<std::int32_t>(p), 0);
+        gVis.portals[p].mightSee = PortalRow(static_cast<std::int32_t>(p), 1);
+    }
+    InitialPortalVisibility();
+    ComputeAllPortalVis();
+    for (std::int32_t leaf = 0; leaf < gVis.numLeafs && !CompilerStopped(); ++leaf)
+        FinishLeafVisibility(leaf);
+    gBsp.visDataSize = gVisWritePosition;
+    CompilerErrorF("average leafs visible: %i\n",
+                   gVis.numLeafs ? gVisCounters.totalVisible / gVis.numLeafs : 0);
+    std::vector<std::vector<VisRowWord>>().swap(gDepthRows);
+}
+
+void InitialPortalVisibility() {
+    const std::int32_t count = static_cast<std::int32_t>(gVis.portals.size());
+    for (std::int32_t p = 0; p < count; ++p) {
+        const VisPortal& portal = Portal(p);
+        gFloodMarks.assign(static_cast<std::size_t>(count), 0);
+        for (std::int32_t q = 0; q < count; ++q) {
+            if (q == p) continue;
+            const VisPortal& other = Portal(q);
+            if (AnyPointBeyond(other.winding, portal.plane, true) &&
+                AnyPointBeyond(portal.winding, other.plane, false))
+                gFloodMarks[static_cast<std::size_t>(q)] = 1;
+        }
+        FloodPortalLeafs(p, portal.leaf);
+    }
+    std::vector<char>().swap(gFloodMarks);
+}
+
+void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf) {
+    // Without recursion: the leafs still to visit.
+    std::vector<std::int32_t> pending(1, leaf);
+    VisPortal& p = Portal(portal);
+    while (!pending.empty()) {
+        std::int32_t at = pending.back();
+        pending.pop_back();
+        if (SetRowBit(p.mightSee, at)) continue;
+        ++p.numMightSee;
+        const VisLeaf& l = gVis.leafs[static_cast<std::size_t>(at)];
+        for (std::int32_t k = 0; k < l.numPortals; ++k) {
+            if (gFloodMarks[static_cast<std::size_t>(l.portals[k])])
+                pending.push_back(Portal(l.portals[k]).leaf);
+        }
+    }
+}
+
+void ComputeAllPortalVis() {
+    FlowAllPortals();
+    CompilerErrorF("portalcheck: %i  portaltest: %i  portalpass: %i\n", gVisCounters.portalChecks,
+                   gVisCounters.portalTests, gVisCounters.portalPasses);
+    CompilerErrorF("c_vistest: %i  c_mighttest: %i\n", gVisCounters.visTests,
+                   gVisCounters.mightTests);
+}
+
+void FlowAllPortals() {
+    for (std::int32_t p; !CompilerStopped() && (p = NextPortalToFlow()) >= 0;) {
+        PortalFlow(p);
+        CompilerErrorF("portal:%4i  mightsee:%4i  cansee:%4i\n", p, Portal(p).numMightSee,
+                       Portal(p).numCanSee);
+    }
+}
+
+std::int32_t NextPortalToFlow() {
+    std::int32_t best = -1;
+    std::int32_t fewest = 99999;
+    for (std::int32_t p = 0; p < static_cast<std::int32_t>(gVis.portals.size()); ++p) {
+        const VisPortal& portal = Portal(p);
+        if (portal.status == kNotFlowed && portal.numMightSee < fewest) {
+            fewest = portal.numMightSee;
+            best = p;
+        }
+    }
+    if (best >= 0) Portal(best).status = kFlowing;
+    return best;
+}
+
+void PortalFlow(std::int32_t portal) {
+    VisPortal& p = Portal(portal);
+    if (p.status != kFlowing) VisError("PortalFlow: reflowed");
+    std::memset(p.visBits, 0, static_cast<std::size_t>(gVis.rowBytes));
+    FlowStackEntry head{};
+    head.leaf = -1;
+    head.portal = portal;
+    head.source = p.winding;
+    head.portalPlane = p.plane;
+    head.mightSee = p.mightSee;
+    FlowState state{p.visBits, portal, &head};
+    FlowThroughLeaf(p.leaf, state, &head, 0);
+    p.status = kFlowDone;
+}
+
+VisWinding* ClipToSeparatingPlanes(const VisWinding* source, const VisWinding* pass,
+                                   VisWinding* target, bool flip) {
+    for (std::int32_t i = 0; i < source->numPoints; ++i) {
+        for (std::int32_t j = 0; j < pass->numPoints; ++j) {
+            VisPlane plane;
+            if (!SeparatingPlane(source, i, pass, j, &plane)) continue;
+            if (flip) plane = Negated(plane);
+            target = ClipWindingVis(target, plane, false);
+            if (!target) return nullptr;
+        }
+    }
+    return target;
+}
+
+void FinishLeafVisibility(std::int32_t leaf) {
+    VisRowWord* row = LeafRow(leaf);
+    const VisLeaf& l = gVis.leafs[static_cast<std::size_t>(leaf)];
+    for (std::int32_t k = 0; k < l.numPortals; ++k) {
+        const VisPortal& p = Portal(l.portals[k]);
+        if (p.status != kFlowDone) {
+            VisError("portal not done");
+            continue;
+        }
+        for (std::int32_t w = 0; w < gVis.rowWords; ++w)
+            row[w] |= p.visBits[w];
+    }
+    if (SetRowBit(row, leaf)) VisError("Leaf portals saw into leaf");
+
+    std::int32_t visible = 0;
+    for (std::int32_t n = 0; n < gVis.numLeafs; ++n)
+        visible += RowBit(row, n);
+    CompilerErrorF("leaf %4i : %4i visible\n", leaf, visible);
+    gVisCounters.totalVisible += visible;
+
+    std::vector<std::uint8_t> compressed(static_cast<std::size_t>(gVis.rowBytes) * 2 + 2);
+    const std::int32_t length = CompressVisRow(reinterpret_cast<const std::uint8_t*>(row),
+                                               gVis.numLeafs, compressed.data());
+    if (length > kMaxMapVisibility - gVisWritePosition) {
+        CompilerStop("Vismap expansion overflow");
+        return;
+    }
+    std::memcpy(gBsp.visData + gVisWritePosition, compressed.data(),
+                static_cast<std::size_t>(length));
+    gBsp.leafs[leaf + 1].visofs = gVisWritePosition;
+    gVisWritePosition += length;
+}
+
+std::int32_t CompressVisRow(const std::uint8_t* row, std::int32_t leafs, std::uint8_t* out) {
+    const std::int32_t bytes = (leafs + 7) / 8;
+    std::int32_t length = 0;
+    for (std::int32_t i = 0; i < bytes;) {
+        out[length++] = row[i];
+        if (row[i++]) continue;
+        std::int32_t run = 1;
+        while (i < bytes && !row[i] && run < 255) {
+            ++run;
+            ++i;
+        }
+        out[length++] = static_cast<std::uint8_t>(run);
+    }
+    return length;
+}

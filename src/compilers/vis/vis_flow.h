@@ -1,0 +1,49 @@
+// The potentially visible set: for every portal, the leafs that can be seen through it, found
+// by flowing through chains of portals and clipping each portal to what the ones before it let
+// through; then each leaf's row, the union of its portals' rows, compressed into the
+// visibility lump.
+#pragma once
+
+#include <cstdint>
+
+#include "compilers/vis/vis_portals.h"
+
+// The statistics of one run.
+struct VisCounters {
+    std::int32_t chains;
+    std::int32_t portalChecks;
+    std::int32_t portalTests;
+    std::int32_t portalPasses;
+    std::int32_t visTests;
+    std::int32_t mightTests;
+    std::int32_t totalVisible;
+};
+extern VisCounters gVisCounters;
+
+// Whether a report of the run, other than a stop, was an error (the flow's own checks).
+bool VisErrorReported();
+
+// Everything below, for the portals and leafs of gVis; the uncompressed rows are allocated
+// here.  Stops (CompilerStop) when a winding or the visibility lump would overflow.
+void ComputeVisibility();
+void InitialPortalVisibility();
+// Marks in the portal's might-see row every leaf reached from `leaf` through the portals that
+// InitialPortalVisibility marked for it.
+void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf);
+void ComputeAllPortalVis();
+void FlowAllPortals();
+// The portal not yet flowed that might see the fewest leafs (now marked flowing), or -1.
+std::int32_t NextPortalToFlow();
+void PortalFlow(std::int32_t portal);
+// The part of `target` on the side of every plane through an edge of `source` and a point of
+// `pass` that has `source` wholly behind it and `pass` in front; with `flip`, the other side.
+// Null when nothing is left (`target` is freed then).
+VisWinding* ClipToSeparatingPlanes(const VisWinding* source, const VisWinding* pass,
+                                   VisWinding* target, bool flip);
+// The leaf's row from its portals, compressed into the visibility lump for BSP leaf + 1.
+void FinishLeafVisibility(std::int32_t leaf);
+
+// Compresses the first (leafs + 7) / 8 bytes of a row: a zero byte is followed by the length of
+// its run of zeros (at most 255).  `out` holds at least twice that many bytes.  Returns the
+// length written.
+std::int32_t CompressVisRow(const std::uint8_t* row, std::int32_t leafs, std::uint8_t* out);

@@ -1,0 +1,88 @@
+# Whole runs of the three compilers over fixture maps through the command-line tools (qbsp,
+# light, then vismzw), in two steps (STEP); the BSP compiler's script loads the results in the
+# engine:
+#   compile  writes the fixtures into WORK, compiles, lights and vises every map (through
+#            EMULATOR when it is set), checks every .bsp with BSPCHECK and its light and
+#            visibility lumps with BSPINFO
+#   agree    runs light and vis again with the native build's NATIVE_LIGHT and NATIVE_VIS on
+#            the compiled maps and compares the bytes with those of WORK
+# A step that cannot run here prints "SKIPPED:" and the reason.
+cmake_minimum_required(VERSION 3.25)
+
+# No spotlights among them: a spotlight's cone uses the C library's cosine.  The same list
+# stands in tests/compilers/CMakeLists.txt for the engine step.
+set(maps sealed_box door_room liquid_room animated_room missing_texture)
+
+function(run_tool result_var output_var folder)
+  execute_process(COMMAND ${EMULATOR} ${ARGN} WORKING_DIRECTORY ${folder}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output
+                  TIMEOUT 300)
+  set(${result_var} "${result}" PARENT_SCOPE)
+  set(${output_var} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Runs `tool` with its arguments in `folder`, logging into `map`.log; a non-zero exit status
+# fails the step.
+function(run_step folder map tool)
+  run_tool(result output ${folder} ${tool} ${ARGN})
+  file(APPEND ${folder}/${map}.log "${output}")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${tool} ${ARGN} failed (${result}):\n${output}")
+  endif()
+endfunction()
+
+# Lights and vises the compiled maps of `folder`.
+function(light_and_vis folder light vis)
+  foreach(map IN LISTS maps)
+    run_step(${folder} ${map} ${light} ${map}.bsp)
+    run_step(${folder} ${map} ${vis} ${map}.bsp)
+  endforeach()
+endfunction()
+
+if(STEP STREQUAL "compile")
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${WORK})
+  run_tool(result output ${WORK} ${FIXTURES_WRITER} .)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "writing the fixtures failed: ${output}")
+  endif()
+  foreach(map IN LISTS maps)
+    run_step(${WORK} ${map} ${QBSP} ${map}.map fixtures.wad)
+    file(COPY ${WORK}/${map}.bsp DESTINATION ${WORK}/compiled)
+    file(COPY ${WORK}/${map}.prt DESTINATION ${WORK}/compiled)
+  endforeach()
+  light_and_vis(${WORK} ${LIGHT} ${VISMZW})
+  foreach(map IN LISTS maps)
+    run_step(${WORK} ${map} ${BSPCHECK} ${map}.bsp)
+    run_tool(result output ${WORK} ${BSPINFO} ${map}.bsp)
+    string(REGEX MATCH "lightdata +[1-9]" light "${output}")
+    string(REGEX MATCH "visdata +[1-9]" vis "${output}")
+    if(NOT light OR NOT vis)
+      message(FATAL_ERROR "${map}.bsp lacks light or visibility data:\n${output}")
+    endif()
+  endforeach()
+  message(STATUS "compiled, lit, vised and checked ${maps}")
+
+elseif(STEP STREQUAL "agree")
+  if(NOT EXISTS "${NATIVE_LIGHT}" OR NOT EXISTS "${NATIVE_VIS}")
+    message("SKIPPED: no native build of light and vismzw to compare with (build the native "
+            "preset first)")
+    return()
+  endif()
+  set(EMULATOR "")
+  set(native ${WORK}/native)
+  file(REMOVE_RECURSE ${native})
+  file(COPY ${WORK}/compiled/ DESTINATION ${native})
+  light_and_vis(${native} ${NATIVE_LIGHT} ${NATIVE_VIS})
+  foreach(map IN LISTS maps)
+    file(SHA256 ${WORK}/${map}.bsp here)
+    file(SHA256 ${native}/${map}.bsp there)
+    if(NOT here STREQUAL there)
+      message(FATAL_ERROR "${map}.bsp differs between this build's light and vis and the "
+                          "native ones")
+    endif()
+  endforeach()
+  message(STATUS "both builds light and vis ${maps} to the same bytes")
+else()
+  message(FATAL_ERROR "unknown STEP '${STEP}'")
+endif()
