@@ -19,6 +19,22 @@ std::vector<IntPoint> PointsOf(const K_Array* points, std::int32_t count) {
     return out;
 }
 
+// A polygon request of the region with the painting's flags, colours, side and hit record.
+PaintRequest PolygonRequest(K_ClipRegion* region, std::int32_t flags, std::int32_t translucent,
+                            const RgbColor* fill, const RgbColor* frame, std::int32_t side,
+                            const void* hit) {
+    PaintRequest request;
+    request.kind = kPaintPolygonRequest;
+    request.region = region;
+    request.flags = flags;
+    request.translucent = translucent;
+    if (fill) request.fill = *fill;
+    if (frame) request.frame = *frame;
+    request.side = side;
+    request.hit = hit != nullptr;
+    return request;
+}
+
 }  // namespace
 
 std::int32_t K_ClipRegion::PaintPolygon(const K_Array* points, std::int32_t flags, const void*,
@@ -26,16 +42,8 @@ std::int32_t K_ClipRegion::PaintPolygon(const K_Array* points, std::int32_t flag
                                         const RgbColor* fill, const RgbColor* frame,
                                         std::int32_t side, const void* hit) {
     if (!gPaintRequests) return 1;
-    PaintRequest request;
-    request.kind = kPaintPolygonRequest;
-    request.region = this;
+    PaintRequest request = PolygonRequest(this, flags, translucent, fill, frame, side, hit);
     request.points = PointsOf(points, points ? points->Count() : 0);
-    request.flags = flags;
-    request.translucent = translucent;
-    if (fill) request.fill = *fill;
-    if (frame) request.frame = *frame;
-    request.side = side;
-    request.hit = hit != nullptr;
     gPaintRequests->push_back(request);
     return 1;
 }
@@ -49,19 +57,11 @@ std::int32_t K_ClipRegion::PaintIndexedPolygon(const K_Array* vertices, const K_
     K_Array* devicePoints = nullptr;
     K_Array* unused = nullptr;
     std::int32_t count = 0;
-    PaintRequest request;
+    PaintRequest request = PolygonRequest(this, flags, translucent, fill, frame, side, hit);
     if (IndexedToDeviceTexturedPoints(vertices, nullptr, indices, 1, side, &devicePoints, &unused,
                                       &count) == 0) {
         request.points = PointsOf(devicePoints, count);
     }
-    request.kind = kPaintPolygonRequest;
-    request.region = this;
-    request.flags = flags;
-    request.translucent = translucent;
-    if (fill) request.fill = *fill;
-    if (frame) request.frame = *frame;
-    request.side = side;
-    request.hit = hit != nullptr;
     request.shaded = shade != nullptr;
     request.palette = palette;
     gPaintRequests->push_back(request);

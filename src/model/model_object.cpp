@@ -348,13 +348,11 @@ std::int32_t K_ModelObject::SetDataBlock(const void* bytes, std::int32_t length)
 }
 
 void K_ModelObject::FreeNameBlock() {
-    if (nameBlock_) nameBlock_->Destroy();
-    nameBlock_ = nullptr;
+    FreeByteBlock(nameBlock_);
 }
 
 void K_ModelObject::FreeDataBlock() {
-    if (dataBlock_) dataBlock_->Destroy();
-    dataBlock_ = nullptr;
+    FreeByteBlock(dataBlock_);
 }
 
 std::int32_t K_ModelObject::CopyNameBlock(void* buffer, std::int32_t capacity) const {

@@ -1,31 +1,14 @@
 // The kind-1 records that exchange an object's attributes, its place in the tree, its links, its
 // prism form and its slices.
-#include <cstring>
 #include <new>
 #include <utility>
 
 #include "core/array.h"
-#include "core/memory.h"
 #include "core/result.h"
 #include "math/angles.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/slice.h"
-
-namespace {
-
-// A zero-filled copy of the block's bytes, or null (and 0) when there are none.
-void* CopyBlock(const K_Array* block, std::int32_t* count) {
-    *count = 0;
-    if (!block || block->Count() <= 0) return nullptr;
-    void* copy = AllocateZeroed(static_cast<std::size_t>(block->Count()));
-    if (!copy) return nullptr;
-    std::memcpy(copy, block->ElementAt(0), static_cast<std::size_t>(block->Count()));
-    *count = block->Count();
-    return copy;
-}
-
-}  // namespace
 
 // ---- K_ColourUndoRecord ----------------------------------------------------------------------
 
@@ -224,36 +207,30 @@ K_UndoRecord* K_CountUndoRecord::Clone() {
 // ---- K_BlockUndoRecord -----------------------------------------------------------------------
 
 void K_BlockUndoRecord::SetBlock(const void* bytes, std::int32_t count) {
-    FreeBlock(bytes_);
-    bytes_ = nullptr;
-    count_ = 0;
-    if (!bytes || count <= 0) return;
-    bytes_ = AllocateZeroed(static_cast<std::size_t>(count));
-    if (!bytes_) return;
-    std::memcpy(bytes_, bytes, static_cast<std::size_t>(count));
-    count_ = count;
+    saved_.Free();
+    saved_ = SavedBytes::CopyOf(bytes, count);
 }
 
 void K_BlockUndoRecord::Destroy() {
-    FreeBlock(bytes_);
-    bytes_ = nullptr;
+    saved_.Free();
     K_ObjectUndoRecord::Destroy();
 }
 
 std::int32_t K_BlockUndoRecord::Apply() {
     if (!target_) return kResultFailed;
     const bool name = actionCode_ == ActNameBlock;
-    std::int32_t count = 0;
-    void* copy = CopyBlock(name ? target_->GetNameBlock() : target_->GetDataBlock(), &count);
+    const SavedBytes read =
+        SavedBytes::CopyOf(name ? target_->GetNameBlock() : target_->GetDataBlock());
     // Saved bytes of none mean the object had no block: it gets none back, not an empty one.
     if (name) {
-        bytes_ ? (void)target_->SetNameBlock(bytes_, count_) : target_->FreeNameBlock();
+        saved_.bytes ? (void)target_->SetNameBlock(saved_.bytes, saved_.count)
+                     : target_->FreeNameBlock();
     } else {
-        bytes_ ? (void)target_->SetDataBlock(bytes_, count_) : target_->FreeDataBlock();
+        saved_.bytes ? (void)target_->SetDataBlock(saved_.bytes, saved_.count)
+                     : target_->FreeDataBlock();
     }
-    FreeBlock(bytes_);
-    bytes_ = copy;
-    count_ = count;
+    saved_.Free();
+    saved_ = read;
     return 0;
 }
 
@@ -261,7 +238,7 @@ K_UndoRecord* K_BlockUndoRecord::Clone() {
     auto* copy = new (std::nothrow) K_BlockUndoRecord;
     if (!copy) return nullptr;
     FinishClone(copy);
-    copy->SetBlock(bytes_, count_);
+    copy->SetBlock(saved_.bytes, saved_.count);
     return copy;
 }
 

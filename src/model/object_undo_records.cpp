@@ -268,15 +268,7 @@ std::int32_t K_PointEditUndoRecord::Replay() {
 }
 
 std::int32_t K_PointEditUndoRecord::Invert() {
-    if (actionCode_ == ActInsertPoint) {
-        actionCode_ = ActDeletePoint;
-        ++subIndex_;
-    } else if (actionCode_ == ActDeletePoint) {
-        actionCode_ = ActInsertPoint;
-        --subIndex_;
-    } else if (actionCode_ != ActExchangeExtents) {
-        std::swap(from_, to_);
-    }
+    InvertPointEdit(&actionCode_, &subIndex_, &from_, &to_);
     return 0;
 }
 
@@ -321,12 +313,7 @@ std::int32_t K_TransformUndoRecord::Replay() {
 }
 
 std::int32_t K_TransformUndoRecord::Invert() {
-    if (actionCode_ == ActRotateAbout) {
-        first_ = Negated(first_);
-        second_ = Negated(second_);
-    } else if (actionCode_ == ActSetRotation) {
-        std::swap(first_, second_);
-    }
+    InvertRotation(actionCode_, &first_, &second_, Negated);
     return 0;
 }
 

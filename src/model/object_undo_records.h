@@ -13,6 +13,7 @@
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
+#include "model/byte_block.h"
 #include "model/undo.h"
 
 class K_Array;
@@ -228,8 +229,7 @@ public:
     void SetBlock(const void* bytes, std::int32_t count);
 
 private:
-    void* bytes_ = nullptr;  // owned
-    std::int32_t count_ = 0;
+    SavedBytes saved_;  // owned
 };
 
 // Codes 37 (change), 38 (flip), 39 (add) and 40 (remove) of a slice.

@@ -354,13 +354,11 @@ std::int32_t K_SurfaceFeature::SetData(const void* bytes, std::int32_t n) {
 }
 
 void K_SurfaceFeature::FreeName() {
-    if (name_) name_->Destroy();
-    name_ = nullptr;
+    FreeByteBlock(name_);
 }
 
 void K_SurfaceFeature::FreeData() {
-    if (data_) data_->Destroy();
-    data_ = nullptr;
+    FreeByteBlock(data_);
 }
 
 std::int32_t K_SurfaceFeature::GetName(void* buffer, std::int32_t size) const {

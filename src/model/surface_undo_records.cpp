@@ -1,11 +1,9 @@
 #include "model/surface_undo_records.h"
 
-#include <cstring>
 #include <new>
 #include <utility>
 
 #include "core/array.h"
-#include "core/memory.h"
 #include "core/result.h"
 #include "math/angles.h"
 #include "math/transform.h"
@@ -95,17 +93,6 @@ void* RulerTarget(K_UndoRecord* record) {
     return static_cast<K_RulerUndoRecord*>(record)->GetTarget();
 }
 
-// A zero-filled copy of the block's bytes, or null (and 0) when there are none.
-void* CopyBlock(const K_Array* block, std::int32_t* count) {
-    *count = 0;
-    if (!block || block->Count() <= 0) return nullptr;
-    void* copy = AllocateZeroed(static_cast<std::size_t>(block->Count()));
-    if (!copy) return nullptr;
-    std::memcpy(copy, block->ElementAt(0), static_cast<std::size_t>(block->Count()));
-    *count = block->Count();
-    return copy;
-}
-
 }  // namespace
 
 const UndoRecordFamily& SurfaceUndoFamily() {
@@ -182,15 +169,7 @@ std::int32_t K_SurfacePointUndoRecord::Apply() {
 }
 
 std::int32_t K_SurfacePointUndoRecord::Invert() {
-    if (actionCode_ == ActInsertPoint) {
-        actionCode_ = ActDeletePoint;
-        ++subIndex_;
-    } else if (actionCode_ == ActDeletePoint) {
-        actionCode_ = ActInsertPoint;
-        --subIndex_;
-    } else {
-        std::swap(from_, to_);
-    }
+    InvertPointEdit(&actionCode_, &subIndex_, &from_, &to_);
     return 0;
 }
 
@@ -264,12 +243,7 @@ std::int32_t K_SurfaceTransformUndoRecord::Apply() {
 }
 
 std::int32_t K_SurfaceTransformUndoRecord::Invert() {
-    if (actionCode_ == ActRotateAbout) {
-        first_ = FixedNegate(first_);
-        second_ = FixedNegate(second_);
-    } else if (actionCode_ == ActSetRotation) {
-        std::swap(first_, second_);
-    }
+    InvertRotation(actionCode_, &first_, &second_, FixedNegate);
     return 0;
 }
 
@@ -600,36 +574,28 @@ K_UndoRecord* K_FeatureOrderUndoRecord::Clone() {
 // ---- K_FeatureBlockUndoRecord ----------------------------------------------------------------
 
 void K_FeatureBlockUndoRecord::SetBlock(const void* bytes, std::int32_t count) {
-    FreeBlock(bytes_);
-    bytes_ = nullptr;
-    count_ = 0;
-    if (!bytes || count <= 0) return;
-    bytes_ = AllocateZeroed(static_cast<std::size_t>(count));
-    if (!bytes_) return;
-    std::memcpy(bytes_, bytes, static_cast<std::size_t>(count));
-    count_ = count;
+    saved_.Free();
+    saved_ = SavedBytes::CopyOf(bytes, count);
 }
 
 void K_FeatureBlockUndoRecord::Destroy() {
-    FreeBlock(bytes_);
-    bytes_ = nullptr;
+    saved_.Free();
     K_SurfaceUndoRecord::Destroy();
 }
 
 std::int32_t K_FeatureBlockUndoRecord::Apply() {
     if (!feature_) return kResultFailed;
     const bool name = actionCode_ == ActNameBlock;
-    std::int32_t count = 0;
-    void* copy = CopyBlock(name ? feature_->GetNameArray() : feature_->GetDataArray(), &count);
+    const SavedBytes read =
+        SavedBytes::CopyOf(name ? feature_->GetNameArray() : feature_->GetDataArray());
     // Saved bytes of none mean the feature had no block: it gets none back, not an empty one.
     if (name) {
-        bytes_ ? (void)feature_->SetName(bytes_, count_) : feature_->FreeName();
+        saved_.bytes ? (void)feature_->SetName(saved_.bytes, saved_.count) : feature_->FreeName();
     } else {
-        bytes_ ? (void)feature_->SetData(bytes_, count_) : feature_->FreeData();
+        saved_.bytes ? (void)feature_->SetData(saved_.bytes, saved_.count) : feature_->FreeData();
     }
-    FreeBlock(bytes_);
-    bytes_ = copy;
-    count_ = count;
+    saved_.Free();
+    saved_ = read;
     return 0;
 }
 
@@ -637,7 +603,7 @@ K_UndoRecord* K_FeatureBlockUndoRecord::Clone() {
     auto* copy = new (std::nothrow) K_FeatureBlockUndoRecord;
     if (!copy) return nullptr;
     FinishClone(copy, false);
-    copy->SetBlock(bytes_, count_);
+    copy->SetBlock(saved_.bytes, saved_.count);
     return copy;
 }
 

@@ -11,6 +11,7 @@
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
+#include "model/byte_block.h"
 #include "model/undo.h"
 
 class K_Array;
@@ -169,8 +170,7 @@ public:
     void SetBlock(const void* bytes, std::int32_t count);
 
 private:
-    void* bytes_ = nullptr;  // owned
-    std::int32_t count_ = 0;
+    SavedBytes saved_;  // owned
 };
 
 // Code 47: the number of points of a regular outline.

@@ -79,14 +79,7 @@ protected:
         ASSERT_EQ(s_.member->Parent(), s_.group);
     }
 
-    Bytes WorldBytes() {
-        TextureTransfer numbering;
-        std::int32_t result = -1;
-        Bytes bytes =
-            WriteBytes([&](K_Stream* stream) { return World()->ReadWriteWorld(stream); }, &result);
-        EXPECT_EQ(result, 0);
-        return bytes;
-    }
+    Bytes WorldBytes() { return ::WorldBytes(World()); }
 
     // What the bytes do not hold: flags, display word and outline kind.
     std::vector<std::int64_t> NodeStates() const {

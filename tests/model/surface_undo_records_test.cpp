@@ -53,14 +53,7 @@ protected:
         DocumentTest::TearDown();
     }
 
-    Bytes WorldBytes() {
-        TextureTransfer numbering;
-        std::int32_t result = -1;
-        Bytes bytes =
-            WriteBytes([&](K_Stream* stream) { return World()->ReadWriteWorld(stream); }, &result);
-        EXPECT_EQ(result, 0);
-        return bytes;
-    }
+    Bytes WorldBytes() { return ::WorldBytes(World()); }
 
     // What the bytes do not hold, and the features' places in their lists.
     std::vector<std::int64_t> States() const {
