@@ -7,6 +7,7 @@
 #include "model/sound_list.h"
 #include "model/surface_undo_records.h"
 #include "model/undo.h"
+#include "raster/raster.h"
 
 std::int32_t StartSubsystems() {
     if (!gSoundList) {
@@ -17,6 +18,10 @@ std::int32_t StartSubsystems() {
     RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
     RegisterUndoRecordFamily(kUndoKindSurfaces, &SurfaceUndoFamily());
     RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    if (StartRaster() != 0) {
+        StopSubsystems();
+        return kResultNoMemory;
+    }
     if (!gUndoStack && StartUndoStack() != 0) {
         StopSubsystems();
         return kResultNoMemory;
@@ -28,4 +33,5 @@ void StopSubsystems() {
     if (gSoundList) gSoundList->Destroy();
     gSoundList = nullptr;
     ShutdownUndoStack();
+    StopRaster();
 }

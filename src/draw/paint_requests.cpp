@@ -55,11 +55,12 @@ std::int32_t K_ClipRegion::PaintIndexedPolygon(const K_Array* vertices, const K_
                                                std::int32_t side, const void* hit) {
     if (!gPaintRequests) return 1;
     K_Array* devicePoints = nullptr;
-    K_Array* unused = nullptr;
+    K_Array* records = nullptr;
+    K_Array* offsets = nullptr;
     std::int32_t count = 0;
     PaintRequest request = PolygonRequest(this, flags, translucent, fill, frame, side, hit);
-    if (IndexedToDeviceTexturedPoints(vertices, nullptr, indices, 1, side, &devicePoints, &unused,
-                                      &count) == 0) {
+    if (IndexedToDeviceTexturedPoints(vertices, nullptr, indices, 1, side, &devicePoints, &records,
+                                      &offsets, &count) == 0) {
         request.points = PointsOf(devicePoints, count);
     }
     request.shaded = shade != nullptr;
@@ -71,11 +72,13 @@ std::int32_t K_ClipRegion::PaintIndexedPolygon(const K_Array* vertices, const K_
 std::int32_t IndexedToDeviceTexturedPoints(const K_Array* vertexRecords,
                                            const K_Array* textureCoords, const K_Array* indices,
                                            std::int32_t imageHeight, std::int32_t forward,
-                                           K_Array** devicePoints, K_Array** textureOffsets,
-                                           std::int32_t* count) {
+                                           K_Array** devicePoints, K_Array** orderedRecords,
+                                           K_Array** textureOffsets, std::int32_t* count) {
     *count = 0;
-    if (!gDevicePoints || !gTexturePoints || !vertexRecords || !indices) return -1;
+    if (!gDevicePoints || !gVertexRecords || !gTexturePoints || !vertexRecords || !indices)
+        return -1;
     gDevicePoints->SetCount(0);
+    gVertexRecords->SetCount(0);
     gTexturePoints->SetCount(0);
     const std::int32_t n = indices->Count();
     const std::int32_t lastRow = (imageHeight - 1) * 65536;
@@ -98,29 +101,20 @@ std::int32_t IndexedToDeviceTexturedPoints(const K_Array* vertexRecords,
             gTexturePoints->Append(&offset);
         }
         gDevicePoints->Append(&device);
+        gVertexRecords->Append(&vertex);
     }
     // An explicitly closed polygon loses its closing point.
     if (gDevicePoints->Count() > 1 && kept == first) {
-        gDevicePoints->SetCount(gDevicePoints->Count() - 1);
-        if (gTexturePoints->Count() > gDevicePoints->Count())
-            gTexturePoints->SetCount(gDevicePoints->Count());
+        const std::int32_t corners = gDevicePoints->Count() - 1;
+        gDevicePoints->SetCount(corners);
+        gVertexRecords->SetCount(corners);
+        if (gTexturePoints->Count() > corners) gTexturePoints->SetCount(corners);
     }
     *devicePoints = gDevicePoints;
+    *orderedRecords = gVertexRecords;
     *textureOffsets = gTexturePoints;
     *count = gDevicePoints->Count();
     return 0;
-}
-
-std::int32_t FillTexturedPolygon(std::int32_t count, const K_Array* devicePoints, const K_Array*,
-                                 K_ClipRegion* region, const TexturedFillParameters& parameters) {
-    if (!gPaintRequests) return 1;
-    PaintRequest request;
-    request.kind = kTexturedFillRequest;
-    request.region = region;
-    request.points = PointsOf(devicePoints, count);
-    request.texture = parameters;
-    gPaintRequests->push_back(request);
-    return 1;
 }
 
 std::int32_t PrepareTexturedPolygon(const K_Array* vertexRecords, const K_Array* textureCoords,

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <new>
+
 #include "core/cursor.h"
 #include "core/file_system.h"
 #include "core/path.h"
@@ -386,10 +388,13 @@ std::int32_t InitDrawingLayer(HINSTANCE instance) {
     gPenPatternBitmap = PatternBitmap(1);
     SetForeColor(kBlackColor);
     SetBackColor(kWhiteColor);
+    static PortShapePen portShapePen;
+    gShapePen = &portShapePen;
     return cache == 0 && scratch == 0 ? 0 : kResultNoMemory;
 }
 
 void ShutdownDrawingLayer() {
+    gShapePen = nullptr;
     DestroyCursors();
     RemoveFontFile();
     DestroyAppPalette();
@@ -397,4 +402,21 @@ void ShutdownDrawingLayer() {
     if (gPenPatternBitmap) DeleteObject(gPenPatternBitmap);
     gPenPatternBitmap = nullptr;
     gPenPatternNumber = 0;
+}
+
+void PortShapePen::PaintPolygon(const K_Array* points, const RgbColor& colour) {
+    if (!gCurrentPort || !points || points->Count() < 3) return;
+    const std::int32_t count = points->Count();
+    POINT* corners = new (std::nothrow) POINT[static_cast<std::size_t>(count)];
+    if (!corners) return;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto* p = static_cast<const IntPoint*>(points->ElementAt(i));
+        corners[i] = POINT{p->h, p->v};
+    }
+    HBRUSH brush = CreateSolidBrush(DeviceColorOf(colour));
+    HGDIOBJ previous = SelectObject(gCurrentPort, brush);
+    Polygon(gCurrentPort, corners, count);
+    SelectObject(gCurrentPort, previous);
+    DeleteObject(brush);
+    delete[] corners;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "draw/color_cube.h"
+#include "draw/feature_shape.h"
 #include "math/angles.h"
 #include "math/int_types.h"
 
@@ -95,13 +96,24 @@ void FillRectGray(const IntRect& rect);
 void DrawOval(const IntRect& rect);
 
 // The outline routines of the geometry library draw through this: the current port.
-class PortOutlinePen : public OutlinePen {
+class PortOutlinePen : public virtual OutlinePen {
 public:
     void MovePenTo(std::int32_t x, std::int32_t y) override { ::MovePenTo(x, y); }
     void DrawLineTo(std::int32_t x, std::int32_t y) override { ::DrawLineTo(x, y); }
     void FrameRect(const IntRect& rect) override { ::FrameRect(rect); }
     void EraseRect(const IntRect& rect) override { ::EraseRect(rect); }
     void DrawOval(const IntRect& rect) override { ::DrawOval(rect); }
+};
+// The feature shapes draw through this: the current port.
+class PortShapePen : public PortOutlinePen, public ShapePen {
+public:
+    void SetForeColor(const RgbColor& colour) override { ::SetForeColor(colour); }
+    void SetPenPattern(std::int32_t pattern) override { ::SetPenPattern(pattern); }
+    void SetPenSize(std::int32_t width, std::int32_t height) override {
+        ::SetPenSize(width, height);
+    }
+    // A GDI polygon in the colour, framed with the current pen.
+    void PaintPolygon(const K_Array* points, const RgbColor& colour) override;
 };
 void DrawTextAt(const char* text, std::int32_t start, std::int32_t length, IntPoint point);
 void DrawCharAt(char character, IntPoint point);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "draw/feature_shape.h"
 #include "math/plane_geometry.h"
 #include "model/view_record.h"
 #include "model/walk_face.h"
@@ -246,8 +247,31 @@ std::int32_t ScreenOutline::DrawSelected(const OutlineDrawContext& context, std:
     return 0;
 }
 
-void ScreenOutline::DrawShape(const OutlineDrawContext&) {
+void ScreenOutline::DrawShape(const OutlineDrawContext& context) {
     ++drawCount;
+    if (!view || !indices || !points) return;
+    if (rebuild) Rebuild(context);
+    if (!gShapePen) return;
+    K_Array* shape = NewArray(0, sizeof(IntPoint), 8);
+    if (!shape) return;
+    for (std::int32_t i = 0; i < indices->Count(); ++i) {
+        std::int16_t index = 0;
+        indices->Get(i, &index);
+        if (index >= 0 && index < points->Count()) shape->Append(points->ElementAt(index));
+    }
+    ShapeView shapeView;
+    shapeView.pixelDepth = view->portDepth;
+    shapeView.origin = view->Origin();
+    shapeView.clip = view->clipRect;
+    shapeView.penSize = view->penSize;
+    shapeView.secondPenSize = view->secondPenSize;
+    FeatureShapeRecord record;
+    record.colour = context.colour;
+    record.shapeKind = context.outlineKind;
+    record.skip = context.skip;
+    record.picture = context.picture;
+    DrawFeatureShape(shape, shapeView, record, gShapePen);
+    shape->Destroy();
 }
 
 void ScreenOutline::FrameVertexHandles(std::int32_t) {

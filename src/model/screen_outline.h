@@ -32,7 +32,9 @@ struct OutlineDrawContext {
     std::int16_t boxMinimum[3] = {};
     std::int16_t boxMaximum[3] = {};
     std::int16_t outlineKind = 0;
-    std::int16_t editable = 0;  // 0 when the object is locked
+    std::int16_t editable = 0;      // 0 when the object is locked
+    std::int16_t skip = 0;          // a feature's shape: lines and pictures are not drawn
+    const void* picture = nullptr;  // a feature's picture, or null
 };
 
 // Shape kinds.
@@ -101,7 +103,8 @@ struct ScreenOutline {
     void Draw(const OutlineDrawContext& context);
     std::int32_t DrawSelected(const OutlineDrawContext& context, std::int32_t part,
                               std::int32_t flags);
-    // Draws a feature's shape; its kind is the context's kind word.
+    // Draws a feature's shape through the drawing layer's pen (draw/feature_shape.h): its kind
+    // is the context's kind word; a flagged outline is rebuilt first.
     void DrawShape(const OutlineDrawContext& context);
     void FrameVertexHandles(std::int32_t style);
     void PaintVertexHandles(std::int32_t style);

@@ -11,6 +11,8 @@
 #include "model/surface.h"
 #include "model/surface_feature.h"
 #include "model/walk_face.h"
+#include "raster/raster.h"
+#include "raster/textured_fill.h"
 #include "textures/texture_record.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
@@ -19,6 +21,33 @@
 namespace {
 
 constexpr std::uint16_t kOpaque = 0xF000;
+
+// The rasteriser's shading level of a row of the texture manager's shading tables; null while
+// either is missing.
+const ShadingLevel* ShadingLevelOfRow(const std::uint8_t* row) {
+    const std::uint8_t* first = CurrentShadingRow(0);
+    if (!row || !first || !gShadingLevels) return nullptr;
+    const auto index = static_cast<std::int32_t>((row - first) / kShadingRowSize);
+    if (index < 0 || index >= kShadingLevelCount) return nullptr;
+    return &gShadingLevels[index];
+}
+// The textured fill's settings of a texture record's image 0 (of rectangle `rect`): drawn with
+// `shadeRow` when the record uses the face's shading, else at full light; the first mirror flag
+// turned when TextureRecord::MirrorForSide answers 1 for `mirrorSide`.
+TextureDrawSettings DrawSettingsOf(const TextureRecord& texture, const IntRect& rect,
+                                   std::int32_t mirrorSide, const std::uint8_t* shadeRow) {
+    TextureDrawSettings settings;
+    settings.transparent = texture.background;
+    settings.mappingKind = texture.mappingMode;
+    settings.flipU =
+        texture.mirrorH ^ TextureRecord::MirrorForSide(mirrorSide, texture.mappingMode);
+    settings.flipV = texture.mirrorV;
+    settings.levels = ShadingLevelOfRow(texture.shading ? shadeRow : CurrentShadingRow(0));
+    settings.image = static_cast<K_Offscreen*>(const_cast<void*>(texture.GetImage(0)));
+    settings.imageRect = rect;
+    return settings;
+}
+
 constexpr std::uint16_t kVisible = 0x1000;
 constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
@@ -185,17 +214,10 @@ std::int32_t K_SurfaceFeature::DrawWalkView(K_Camera* camera, K_ClipRegion* clip
         std::int32_t count = 0;
         if (PrepareTexturedPolygon(walkVertexData_, walkTextureCoords_, rect.bottom - rect.top,
                                    &devicePoints, &offsets, &count) == 0) {
-            TexturedFillParameters parameters;
-            parameters.image = texture_->GetImage(0);
-            parameters.imageRect = rect;
-            parameters.rowCount = rect.bottom - rect.top;
-            parameters.mirror = TextureRecord::MirrorForSide(sideIndex, texture_->mappingMode);
-            parameters.mappingMode = texture_->mappingMode;
-            parameters.background = texture_->background;
-            parameters.averageColour = texture_->GetAverageColor();
-            parameters.shadingRow =
-                texture_->shading ? shadingRow_[sideIndex] : CurrentShadingRow(0);
-            FillTexturedPolygon(count, devicePoints, offsets, clip, parameters);
+            const TextureDrawSettings settings =
+                DrawSettingsOf(*texture_, rect, sideIndex, shadingRow_[sideIndex]);
+            FillTexturedPolygon(gSharedOffscreen, offsets, devicePoints, walkVertexData_, clip,
+                                settings);
         }
     }
     return result;
@@ -476,22 +498,17 @@ std::int32_t K_WalkFace::DrawSide(K_Camera* camera, K_ClipRegion* clip, std::int
             (static_cast<std::int64_t>(rect.bottom - rect.top) * texture->verticalScale + 0x8000) >>
             16);
         K_Array* devicePoints = nullptr;
+        K_Array* records = nullptr;
         K_Array* offsets = nullptr;
         std::int32_t count = 0;
         if (IndexedToDeviceTexturedPoints(screen, GetTextureCoordsAlt(sideCode), DrawIndices(),
-                                          rows, sideFlag, &devicePoints, &offsets, &count) == 0) {
-            TexturedFillParameters parameters;
-            parameters.image = texture->GetImage(0);
-            parameters.imageRect = rect;
-            parameters.rowCount = rows;
+                                          rows, sideFlag, &devicePoints, &records, &offsets,
+                                          &count) == 0) {
             // The inner side asks for its mirror flag with 1, the outer side with 0: the first
             // mirror flag is inverted for the inner side.
-            parameters.mirror = TextureRecord::MirrorForSide(inside, texture->mappingMode);
-            parameters.mappingMode = texture->mappingMode;
-            parameters.background = texture->background;
-            parameters.averageColour = texture->GetAverageColor();
-            parameters.shadingRow = texture->shading ? ShadeEntry(sideCode) : CurrentShadingRow(0);
-            FillTexturedPolygon(count, devicePoints, offsets, clip, parameters);
+            const TextureDrawSettings settings =
+                DrawSettingsOf(*texture, rect, inside, ShadeEntry(sideCode));
+            FillTexturedPolygon(gSharedOffscreen, offsets, devicePoints, records, clip, settings);
         }
     }
     return 1;

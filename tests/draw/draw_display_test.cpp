@@ -463,3 +463,30 @@ TEST_F(WindowDrawing, LinesOvalsPolygonsAndTextInEveryFont) {
         EXPECT_GT(ink, 8) << "font " << fonts[i];
     }
 }
+
+TEST_F(DrawingLayer, FeatureShapesDrawThroughThePort) {
+    K_Array* points = NewArray(0, sizeof(IntPoint), 4);
+    for (const IntPoint p : {IntPoint{10, 10}, IntPoint{30, 10}, IntPoint{30, 40}})
+        points->Append(&p);
+    ShapeView view;
+    view.pixelDepth = 24;
+    struct Case {
+        std::int16_t kind;
+        std::int16_t skip;
+        bool closingSegment;
+        bool anyInk;
+    };
+    for (const Case c :
+         {Case{12, 0, true, true}, Case{10, 0, false, true}, Case{12, 1, false, false}}) {
+        Buffer buffer = MakeBuffer(48, 48);
+        buffer->BeginDrawing();
+        PortShapePen pen;
+        FeatureShapeRecord record{kBlackColor, c.kind, c.skip, nullptr};
+        DrawFeatureShape(points, view, record, &pen);
+        buffer->EndDrawing();
+        EXPECT_EQ(IsBlack(buffer->GetPixel(20, 25)), c.closingSegment) << c.kind;
+        EXPECT_EQ(IsBlack(buffer->GetPixel(20, 10)), c.anyInk) << c.kind;
+        EXPECT_EQ(InkOf(buffer.get(), 48, 48).empty(), !c.anyInk) << c.kind;
+    }
+    points->Destroy();
+}

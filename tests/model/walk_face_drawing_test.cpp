@@ -1,17 +1,20 @@
-// What the walk view draws of one side of a walk face (recorded by the drawing layer's stand-ins):
-// its paint and frame under the tint of what lies in front, the tint it hands on to what lies
-// behind it, and which spaces its openings show.
+// What the walk view draws of one side of a walk face: its paint and frame under the tint of what
+// lies in front (recorded by the drawing layer's stand-ins), the tint it hands on to what lies
+// behind it, which spaces its openings show, and its texture (in pixels).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "draw/clip_region.h"
+#include "draw/device_points.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/paint_requests.h"
 #include "model/model_object.h"
 #include "model/walk_face.h"
 #include "model_test_support.h"
+#include "raster/raster.h"
 #include "textures/texture_record.h"
 #include "walk/camera.h"
 #include "walk/walk_node.h"
@@ -170,41 +173,81 @@ TEST_F(WalkFaceDrawingTest, PaintsFollowOpacityAndOutlines) {
 }
 
 TEST_F(WalkFaceDrawingTest, ATexturedFaceIsFilledWithItsSidesTexture) {
-    TestTexture stone("stone", true);  // a 64 x 32 image
-    stone.record->verticalScale = Units(1.5);
+    TestTexture stone("stone", true);  // a 64 x 32 image of texels (u & 15) | (v & 15) << 4
+    stone.record->verticalScale = Units(1.25);  // 40 rows
     box_->SetTexture(stone.record, 1);
     Colour(kRed, 0xFFFF);
     camera_->SetRenderFlags(kWalkFillFaces | kWalkTextures);
-    clip_->mode_ = 1;  // the region fills through the rasteriser
-    auto* shared = new K_Offscreen;
+    // An 8-bit shared buffer as the rasteriser's target, the device centre in its middle, a
+    // rasteriser-mode region over it, and shading levels that draw every texel as itself.
+    ASSERT_EQ(StartRaster(), 0);
+    std::uint8_t identity[256];
+    for (int k = 0; k < 256; ++k)
+        identity[k] = static_cast<std::uint8_t>(k);
+    std::vector<ShadingLevel> levels(kShadingLevelCount);
+    for (ShadingLevel& level : levels)
+        for (const std::uint8_t*& map : level.byteMaps[3])
+            map = identity;
+    gShadingLevels = levels.data();
+    K_MemoryOffscreen* shared = NewMemoryOffscreen();
+    ASSERT_EQ(shared->Init(IntRect{0, 0, 320, 240}, 8), 0);
+    shared->BecomeDrawTarget();
     gSharedOffscreen = shared;
+    gDeviceCentre = IntPoint{160, 120};
+    K_ClipRegion* raster = NewBoundsRegion(IntRect{0, 0, 320, 240});
+
+    // Each corner of the face takes a corner of texels 2 to 6 in u and v.  The fill counts v from
+    // the last of the scaled rows, 39 - v: rows 33 to 37, which the 32-row image wraps to 1 to
+    // 5 (unscaled they would be 25 to 29).  The inner side's mirror turns u to 63 - u: 57 to 61.
     struct Case {
         K_WalkFace* face;
         std::int32_t inside;
-        std::int32_t mirror;  // asked with 1 for the inner side
-    } cases[] = {{nullptr, 0, 0}, {nullptr, 1, 1}};
-    cases[0].face = front_;
-    cases[1].face = back_;
+        bool mirrored;
+    } cases[] = {{front_, 0, false}, {back_, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inside);
         requests_.clear();
+        for (int y = 0; y < 240; ++y)
+            std::fill_n(shared->GetRowTable()[y], 320, std::uint8_t{0});
         if (c.inside) {
             LookFrom(0, 0, 4);
         } else {
             LookFrom(0, -30, 4);
         }
-        ASSERT_EQ(c.face->DrawSide(camera_, clip_, c.inside, nullptr, 1, nullptr, nullptr, 0,
+        K_Array* coords = c.face->GetTextureCoordsAlt(c.inside ? 0 : 2);
+        ASSERT_NE(coords, nullptr);
+        coords->SetCount(0);
+        const FixedPoint2 corners[4] = {
+            {Units(2), Units(2)}, {Units(6), Units(2)}, {Units(6), Units(6)}, {Units(2), Units(6)}};
+        for (std::int32_t k = 0; k < c.face->DrawIndices()->Count(); ++k)
+            coords->Append(&corners[k % 4]);
+        ASSERT_EQ(c.face->DrawSide(camera_, raster, c.inside, nullptr, 1, nullptr, nullptr, 0,
                                    c.face, c.inside, {}),
                   1);
         EXPECT_TRUE(Paints().empty());  // no background: only the texture
-        ASSERT_EQ(requests_.size(), 1u);
-        EXPECT_EQ(requests_[0].kind, kTexturedFillRequest);
-        EXPECT_EQ(requests_[0].texture.rowCount, 48);  // 32 rows by 1.5
-        EXPECT_EQ(requests_[0].texture.mirror, c.mirror);
-        EXPECT_EQ(requests_[0].points.size(), 4u);
+        int filled = 0;
+        int uOutside = 0;  // texels whose u is not of the side's range
+        int vOutside = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const std::uint8_t texel = shared->GetRowTable()[y][x];
+                if (texel == 0) continue;
+                ++filled;
+                uOutside += ((texel & 15) >= 8) != c.mirrored;
+                vOutside += (texel >> 4) >= 8;
+            }
+        }
+        EXPECT_GT(filled, 100);
+        EXPECT_EQ(uOutside, 0);
+        EXPECT_EQ(vOutside, 0);
     }
+    raster->Dispose();
+    gDeviceCentre = IntPoint{0, 0};
     gSharedOffscreen = nullptr;
-    delete shared;
+    gRasterTarget = RasterTargetDescription{};
+    gShadingLevels = nullptr;
+    shared->Dispose();
+    StopRaster();
     box_->SetTexture(nullptr, 1);  // the texture goes before the scene
 }
 

@@ -1,0 +1,1001 @@
+#include <windows.h>
+
+#include <cstring>
+
+#include "core/alert.h"
+#include "core/cursor.h"
+#include "draw/device_points.h"
+#include "draw/draw_state.h"
+#include "draw/offscreen.h"
+#include "draw/port_win32.h"
+#include "draw/screen_geometry.h"
+#include "ui/event_utilities.h"
+#include "ui/menu.h"
+#include "ui/pane.h"
+#include "ui/window.h"
+#include "ui/window_host.h"
+
+K_Pane* gCurrentPane = nullptr;
+K_Pane* gTrackedPane = nullptr;
+K_Pane* gPaneUnderConstruction = nullptr;
+std::int32_t gMouseCaptured = 0;
+std::int32_t gPopUpTracking = 0;
+K_Drawable* gPopUpOffscreen = nullptr;
+
+static_assert(sizeof(PAINTSTRUCT) <= 80);
+
+namespace {
+
+HWND Hwnd(NativeWindow window) {
+    return static_cast<HWND>(window);
+}
+
+constexpr std::int32_t kPrinterRefNum = -5;
+constexpr std::int32_t kOffscreenRefNum = -6;
+constexpr std::int32_t kTextModeOpaque = 4;
+constexpr std::int32_t kFeedbackHalf = 25;
+
+IntPoint SignedPoint(LPARAM lParam) {
+    return IntPoint{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+std::int32_t Width(const IntRect& r) {
+    return r.right - r.left;
+}
+
+std::int32_t Height(const IntRect& r) {
+    return r.bottom - r.top;
+}
+
+// The pane of the deepest window of this thread under a screen point, with the point in that
+// window's client coordinates.
+K_Pane* PaneUnderScreenPoint(POINT screen, POINT* local) {
+    HWND window = WindowFromPoint(screen);
+    if (!window || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId())
+        return nullptr;
+    for (;;) {
+        POINT inside = screen;
+        ScreenToClient(window, &inside);
+        HWND child = ChildWindowFromPoint(window, inside);
+        if (!child || child == window) break;
+        window = child;
+    }
+    char name[33] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, kPaneClassName) != 0) return nullptr;
+    *local = screen;
+    ScreenToClient(window, local);
+    return reinterpret_cast<K_Pane*>(GetWindowLongPtrA(window, 0));
+}
+
+}  // namespace
+
+void SetCurrentPane(K_Pane* pane) {
+    gCurrentPane = pane;
+}
+
+K_Pane* GetCurrentPane() {
+    return gCurrentPane;
+}
+
+void SetInfoBarText(const char* text) {
+    if (gWindowShell) gWindowShell->SetInfoBarText(text);
+}
+
+void ShowErrorNumberAlert(std::int32_t error) {
+    char text[32];
+    wsprintfA(text, "Error #%d", static_cast<int>(error));
+    ShowAlert(text);
+}
+
+// ---- K_PaneScrollBar ---------------------------------------------------------------------------
+
+void K_PaneScrollBar::Init() {
+    K_Control::Init();
+    kind_ = 0;
+    unit_ = pageStep_ = lineStep_ = 1;
+}
+
+void K_PaneScrollBar::InitVertical() {
+    Init();
+    kind_ = SB_VERT;
+}
+
+void K_PaneScrollBar::InitHorizontal() {
+    Init();
+    kind_ = SB_HORZ;
+}
+
+void K_PaneScrollBar::SetRange(std::int32_t minimum, std::int32_t maximum) {
+    if (owner_ && owner_->GetHwnd())
+        SetScrollRange(Hwnd(owner_->GetHwnd()), kind_, minimum, maximum, TRUE);
+}
+
+void K_PaneScrollBar::GetRange(std::int32_t* minimum, std::int32_t* maximum) const {
+    *minimum = *maximum = 0;
+    if (!owner_ || !owner_->GetHwnd()) return;
+    int low = 0, high = 0;
+    GetScrollRange(Hwnd(owner_->GetHwnd()), kind_, &low, &high);
+    *minimum = low;
+    *maximum = high;
+}
+
+void K_PaneScrollBar::SetPosition(std::int32_t position, bool redraw) {
+    if (owner_ && owner_->GetHwnd()) SetScrollPos(Hwnd(owner_->GetHwnd()), kind_, position, redraw);
+}
+
+std::int32_t K_PaneScrollBar::Position() const {
+    if (!owner_ || !owner_->GetHwnd()) return 0;
+    return GetScrollPos(Hwnd(owner_->GetHwnd()), kind_);
+}
+
+void K_PaneScrollBar::EnableBar(bool on) {
+    if (owner_ && owner_->GetHwnd())
+        EnableScrollBar(Hwnd(owner_->GetHwnd()), kind_, on ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+}
+
+void K_PaneScrollBar::HandleScroll(std::int32_t code, std::int32_t thumb) {
+    if (!owner_) return;
+    std::int32_t minimum = 0, maximum = 0, target = 0;
+    GetRange(&minimum, &maximum);
+    if (!ScrollCodeTarget(code, Position(), lineStep_, pageStep_, thumb, minimum, maximum, &target))
+        return;
+    SetPosition(target, true);
+    // The view follows when the thumb is released, not while it is dragged.
+    if (code != kScrollThumbTrack) owner_->Update(kUpdateScrolled);
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------------
+
+void K_Pane::Init(std::int32_t creationFlags) {
+    refNum_ = -3;
+    dragKind_ = 0;
+    enabled_ = 0;
+    horizontalResolution_ = verticalResolution_ = 72;
+    modeFlags_ = 0;
+    redirected_ = nullptr;
+    controls_ = NewControlList();
+    creationFlags_ = creationFlags;
+    attached_ = 0;
+    if (creationFlags & kPaneVerticalBar) {
+        verticalBar_ = new K_PaneScrollBar;
+        verticalBar_->InitVertical();
+    }
+    if (creationFlags & kPaneHorizontalBar) {
+        horizontalBar_ = new K_PaneScrollBar;
+        horizontalBar_->InitHorizontal();
+    }
+    window_ = nullptr;
+    gdiObject_ = nullptr;
+    ReleaseCapture();
+    gMouseCaptured = 0;
+    savedScroll_ = IntPoint{};
+    framed_ = creationFlags & kPaneFramed;
+    menus_ = NewMenuList();
+    printMargins_ = IntRect{};
+}
+
+void K_Pane::Destroy() {
+    if (owner_) owner_->RemovePane(this);
+    if (gCurrentPane == this) EndPaneDrawing();
+    if (controls_) controls_->Dispose();
+    controls_ = nullptr;
+    if (verticalBar_) verticalBar_->Free();
+    if (horizontalBar_) horizontalBar_->Free();
+    verticalBar_ = horizontalBar_ = nullptr;
+    if (gdiObject_) DeleteObject(static_cast<HGDIOBJ>(gdiObject_));
+    if (menus_) menus_->Dispose();
+    menus_ = nullptr;
+    // No global keeps pointing at a destroyed pane.
+    if (gCurrentPane == this) gCurrentPane = nullptr;
+    if (gTrackedPane == this) gTrackedPane = nullptr;
+    if (gPaneUnderConstruction == this) gPaneUnderConstruction = nullptr;
+    if (gSharedOffscreen && gSharedOffscreen->GetOwnerPane() == this)
+        gSharedOffscreen->SetOwnerPane(nullptr);
+    delete this;
+}
+
+void K_Pane::ResetPortState() {
+    if (!GetCurrentPort()) return;
+    SetPenPattern(1);
+    SetPenMode(kPenModeCopy);
+    SetTextMode(kTextModeOpaque);
+    SelectPortFont(0, 12, 0);
+    SetForeColor(kBlackColor);
+    SetBackColor(kWhiteColor);
+}
+
+void K_Pane::ResetCentre() {
+    content_ = IntRect{0, 0, Width(frame_), Height(frame_)};
+    centre_ = IntPoint{Width(frame_) / 2, Height(frame_) / 2};
+}
+
+void K_Pane::RefreshDepth() {
+    portDepth_ = GetScreenDepthAlways();
+}
+
+void K_Pane::CreateInWindow(K_Window* window) {
+    owner_ = window;
+    ResetPortState();
+    IntRect rect;
+    window->GetBounds(&rect);
+    IntPoint scroll;
+    AdjustFrame(&rect, &scroll, 1, 0);
+    frame_ = laidOutFrame_ = rect;
+    ResetCentre();
+    GetContentBounds(&extent_);
+    ComputeScrollLimits();
+
+    gPaneUnderConstruction = this;
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    if (creationFlags_ & kPaneVerticalBar) style |= WS_VSCROLL;
+    if (creationFlags_ & kPaneHorizontalBar) style |= WS_HSCROLL;
+    window_ = CreateWindowExA(0, kPaneClassName, nullptr, style, frame_.left, frame_.top,
+                              Width(frame_), Height(frame_), Hwnd(window->GetHwnd()), nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+    if (gPaneUnderConstruction == this) gPaneUnderConstruction = nullptr;
+
+    BeginPaneDrawing();
+    RefreshDepth();
+    FrameChanged();
+    if (verticalBar_) {
+        verticalBar_->SetOwner(this);
+        verticalBar_->SetRange(limits_.verticalMinimum, limits_.verticalMaximum);
+        if (scroll.v != 0) verticalBar_->SetPosition(scroll.v, true);
+        verticalBar_->EnableBar(true);
+        SetVerticalSteps();
+    }
+    if (horizontalBar_) {
+        horizontalBar_->SetOwner(this);
+        horizontalBar_->SetRange(limits_.horizontalMinimum, limits_.horizontalMaximum);
+        if (scroll.h != 0) horizontalBar_->SetPosition(scroll.h, true);
+        horizontalBar_->EnableBar(true);
+        SetHorizontalSteps();
+    }
+    EndPaneDrawing();
+    controls_->AttachAll(this);
+    attached_ = 1;
+}
+
+void K_Pane::DetachFromWindow() {
+    attached_ = 0;
+    ResetPortState();
+    BeginPaneDrawing();
+    if (verticalBar_) verticalBar_->ClearOwner();
+    if (horizontalBar_) horizontalBar_->ClearOwner();
+    EndPaneDrawing();
+    controls_->DetachAll();
+    if (window_) {
+        ValidateRect(Hwnd(window_), nullptr);
+        DestroyWindow(Hwnd(window_));
+    }
+    window_ = nullptr;
+    owner_ = nullptr;
+    if (menus_->IsInstalled()) PostShellCommand(kCommandRebuildMenus);
+}
+
+void K_Pane::Enable() {
+    enabled_ = 1;
+    RefreshDepth();
+    BeginPaneDrawing();
+    EndPaneDrawing();
+    if (verticalBar_) verticalBar_->EnableBar(true);
+    if (horizontalBar_) horizontalBar_->EnableBar(true);
+    if (window_) EnableWindow(Hwnd(window_), TRUE);
+}
+
+void K_Pane::Disable() {
+    enabled_ = 0;
+    RefreshDepth();
+    BeginPaneDrawing();
+    EndPaneDrawing();
+    if (verticalBar_) verticalBar_->EnableBar(false);
+    if (horizontalBar_) horizontalBar_->EnableBar(false);
+    if (window_) EnableWindow(Hwnd(window_), FALSE);
+}
+
+// ---- base virtual operations -------------------------------------------------------------------
+
+std::int32_t K_Pane::WantsMouseTracking() {
+    return 0;
+}
+
+void K_Pane::ComputeScrollLimits() {
+    limits_ = ::ComputeScrollLimits(extent_, Width(content_), Height(content_));
+}
+
+void K_Pane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {
+    if (controls_) controls_->DrawAll();
+}
+
+void K_Pane::AdjustFrame(IntRect*, IntPoint*, std::int32_t, std::int32_t) {}
+
+void K_Pane::FrameChanged() {}
+
+void K_Pane::MouseDown(std::int32_t, std::int32_t, std::int32_t) {}
+
+void K_Pane::MouseUp(std::int32_t, std::int32_t, std::int32_t) {}
+
+std::int32_t K_Pane::KeyDown(std::int32_t, std::int32_t) {
+    return 0;
+}
+
+std::int32_t K_Pane::KeyUp(std::int32_t, std::int32_t) {
+    return 0;
+}
+
+std::int32_t K_Pane::HandleCommand(std::int32_t, std::int32_t) {
+    return 0;
+}
+
+void K_Pane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                       std::int32_t inside) {
+    if (inside && controls_) controls_->MouseMove(h, v, modifiers);
+}
+
+void K_Pane::GetContentBounds(IntRect* out) {
+    *out = extent_;
+}
+
+void K_Pane::SetVerticalSteps() {}
+
+void K_Pane::SetHorizontalSteps() {}
+
+std::int32_t K_Pane::AcceptsDrop(K_Pane*) {
+    return 0;
+}
+
+void K_Pane::DragOver(std::int32_t, std::int32_t, std::int32_t) {}
+
+void K_Pane::Drop(std::int32_t, std::int32_t, K_Pane*, std::int32_t) {}
+
+K_Object* K_Pane::GetPrintSettings() {
+    return nullptr;
+}
+
+void K_Pane::DrawDragFeedback(std::int32_t h, std::int32_t v) {
+    FrameRect(IntRect{h - kFeedbackHalf, v - kFeedbackHalf, h + kFeedbackHalf, v + kFeedbackHalf});
+    MovePenTo(h - kFeedbackHalf, v - kFeedbackHalf);
+    DrawLineTo(h + kFeedbackHalf, v + kFeedbackHalf);
+    MovePenTo(h + kFeedbackHalf, v - kFeedbackHalf);
+    DrawLineTo(h - kFeedbackHalf, v + kFeedbackHalf);
+}
+
+void K_Pane::ShowHelpAt(std::int32_t, std::int32_t, std::int32_t) {}
+
+// ---- layout ------------------------------------------------------------------------------------
+
+void K_Pane::Relayout() {
+    if (!owner_) return;
+    GetContentBounds(&extent_);
+    Reframe(0);
+    if (window_) InvalidateRect(Hwnd(window_), nullptr, FALSE);
+}
+
+void K_Pane::Reframe(std::int32_t small) {
+    if (!owner_) return;
+    IntRect rect;
+    owner_->GetBounds(&rect);
+    const IntPoint before{HorizontalScrollPos(), VerticalScrollPos()};
+    IntPoint scroll = before;
+    AdjustFrame(&rect, &scroll, 2, small);
+    if (scroll.h != before.h && horizontalBar_) horizontalBar_->SetPosition(scroll.h, true);
+    if (scroll.v != before.v && verticalBar_) verticalBar_->SetPosition(scroll.v, true);
+    frame_ = laidOutFrame_ = rect;
+    ResetCentre();
+    ComputeScrollLimits();
+    UpdateScrollBars(false);
+    if (window_) {
+        MoveWindow(Hwnd(window_), frame_.left, frame_.top, Width(frame_), Height(frame_), TRUE);
+        InvalidateRect(Hwnd(window_), nullptr, FALSE);
+    }
+}
+
+void K_Pane::GetBounds(IntRect* out) {
+    *out = IntRect{};
+    if (!owner_) return;
+    owner_->GetBounds(out);
+    IntPoint scroll{HorizontalScrollPos(), VerticalScrollPos()};
+    AdjustFrame(out, &scroll, 3, 0);
+}
+
+NativeDc K_Pane::GetDC(IntRect* outBounds) {
+    IntRect bounds;
+    GetBounds(&bounds);
+    if (outBounds) *outBounds = bounds;
+    return dc_;
+}
+
+void K_Pane::ReleaseDC(NativeDc) {}
+
+// ---- drawing -----------------------------------------------------------------------------------
+
+void K_Pane::Update(std::int32_t reason) {
+    if (!owner_ || owner_->IsMinimised() || !owner_->IsVisible()) return;
+    if (IsIconic(Hwnd(owner_->GetHwnd()))) return;
+    const std::int32_t h = HorizontalScrollPos();
+    const std::int32_t v = VerticalScrollPos();
+    BeginPaneDrawing();
+    DrawContents(reason, h, v);
+    if (framed_ && (reason == kUpdateBarsDisabled || reason == 6 || reason == kUpdateDisabled)) {
+        SetPenMode(2);
+        SetPenPattern(3);
+        PaintRect(content_);
+        SetPenPattern(1);
+        SetPenMode(kPenModeCopy);
+    }
+    EndPaneDrawing();
+}
+
+void K_Pane::Invalidate() {
+    EndPaneDrawing();
+    if (window_) InvalidateRect(Hwnd(window_), nullptr, FALSE);
+}
+
+void K_Pane::BeginPaneDrawing() {
+    if (redirected_ || gCurrentPane == this) return;
+    if (gCurrentPane) gCurrentPane->EndPaneDrawing();
+    gCurrentPane = this;
+    gDeviceCentre = centre_;
+    if (!window_) return;
+    auto* paint = reinterpret_cast<PAINTSTRUCT*>(paint_);
+    HDC dc = painting_ == 1 ? BeginPaint(Hwnd(window_), paint) : AcquireWindowDC(Hwnd(window_));
+    if (painting_ == 1) painting_ = 2;  // the paint is begun: EndPaint ends it
+    dc_ = dc;
+    SaveGdiState();
+    SetCurrentPort(dc);
+    if (Width(content_) > 0 && Height(content_) > 0) DiscardDrawing(&content_);
+}
+
+void K_Pane::EndPaneDrawing() {
+    if (gCurrentPane != this) return;
+    if (window_ && dc_) {
+        RestoreGdiState();
+        if (painting_ == 2) {
+            EndPaint(Hwnd(window_), reinterpret_cast<PAINTSTRUCT*>(paint_));
+            painting_ = 1;
+        } else {
+            ReleaseWindowDC(Hwnd(window_), static_cast<HDC>(dc_));
+        }
+        dc_ = nullptr;
+    }
+    gCurrentPane = nullptr;
+    gDeviceCentre = IntPoint{};
+}
+
+std::int32_t K_Pane::BeginDrawing() {
+    if (!redirected_) {
+        const IntRect size{0, 0, Width(content_), Height(content_)};
+        if (!gSharedOffscreen) {
+            K_Offscreen* buffer = NewOffscreen();
+            if (buffer && buffer->Init(size, -1, nullptr) == 0)
+                gSharedOffscreen = buffer;
+            else if (buffer)
+                buffer->Dispose();
+        } else {
+            IntRect bounds;
+            gSharedOffscreen->GetBounds(&bounds);
+            if (Width(bounds) != Width(size) || Height(bounds) != Height(size))
+                gSharedOffscreen->Resize(size, 0);
+        }
+        if (gSharedOffscreen) {
+            gSharedOffscreen->SetOwnerPane(this);
+            gSharedOffscreen->BeginDrawing();
+            gSharedOffscreen->SetGlobalBounds(content_);
+        }
+    }
+    if (controls_) controls_->DrawingBegins(0);
+    DiscardDrawing(&content_);
+    return 0;
+}
+
+void K_Pane::EndDrawing() {
+    if (redirected_ || !gSharedOffscreen || gSharedOffscreen->NestingCount() == 0) return;
+    gSharedOffscreen->EndDrawing();
+    gDrawTarget = nullptr;
+}
+
+void K_Pane::CopyOffscreenToScreen(const IntRect& rect) {
+    if (redirected_ || !gSharedOffscreen || !dc_ || gSharedOffscreen->GetOwnerPane() != this)
+        return;
+    gSharedOffscreen->CopyBitsTo(this, rect, rect);
+}
+
+std::int32_t K_Pane::DrawToPort(K_Drawable* port) {
+    const bool printer = port->GetRefNum() == kPrinterRefNum;
+    // Drawing for the printer needs the frame's printer port; without one nothing is drawn.
+    if (printer && (!owner_ || !owner_->GetFramePrinter())) return -1;
+    gCurrentPane = this;
+    if (const std::int32_t refused = port->MakeShared()) {
+        gCurrentPane = nullptr;
+        return refused;
+    }
+    redirected_ = port;
+    const IntRect keptFrame = frame_, keptLaidOut = laidOutFrame_, keptContent = content_,
+                  keptExtent = extent_;
+    const ScrollLimits keptLimits = limits_;
+    const IntPoint keptScroll{HorizontalScrollPos(), VerticalScrollPos()};
+    const std::int32_t keptDepth = portDepth_;
+    const IntPoint keptCentre = centre_;
+
+    IntRect bounds;
+    port->GetBounds(&bounds);
+    content_ = bounds;
+    portDepth_ = port->GetDepth();
+    centre_ = IntPoint{(content_.left + content_.right) / 2, (content_.top + content_.bottom) / 2};
+    FrameChanged();
+    std::int32_t reason = port->GetRefNum();
+    if (printer) reason = kUpdatePrinter;
+    if (reason == kOffscreenRefNum) reason = kUpdateOffscreen;
+    DrawContents(reason, keptScroll.h, keptScroll.v);
+
+    const std::int32_t result = port->EndShared();
+    frame_ = keptFrame;
+    laidOutFrame_ = keptLaidOut;
+    content_ = keptContent;
+    extent_ = keptExtent;
+    limits_ = keptLimits;
+    portDepth_ = keptDepth;
+    centre_ = keptCentre;
+    FrameChanged();
+    redirected_ = nullptr;
+    BeginPaneDrawing();
+    EndPaneDrawing();
+    if (result != 0) ShowErrorNumberAlert(result);
+    gCurrentPane = nullptr;
+    return result;
+}
+
+// ---- scrolling ---------------------------------------------------------------------------------
+
+ScrollAxis K_Pane::AxisOf(const K_PaneScrollBar* bar, bool vertical) const {
+    ScrollAxis axis;
+    if (!bar || !owner_ || !window_) return axis;
+    axis.present = true;
+    axis.position = bar->Position();
+    axis.minimum = vertical ? limits_.verticalMinimum : limits_.horizontalMinimum;
+    axis.maximum = vertical ? limits_.verticalMaximum : limits_.horizontalMaximum;
+    return axis;
+}
+
+std::int32_t K_Pane::ScrollBy(std::int32_t dh, std::int32_t dv) {
+    ComputeScrollLimits();
+    UpdateScrollBars(false);
+    const ScrollPlan plan =
+        PlanScrollBy(AxisOf(horizontalBar_, false), AxisOf(verticalBar_, true), dh, dv);
+    if (plan.result != 0) return plan.result;
+    if (horizontalBar_) horizontalBar_->SetPosition(plan.horizontal, true);
+    if (verticalBar_) verticalBar_->SetPosition(plan.vertical, true);
+    Update(kUpdateScrolled);
+    return 0;
+}
+
+void K_Pane::ScrollTo(std::int32_t h, std::int32_t v, std::int32_t reason) {
+    BeginPaneDrawing();
+    if (horizontalBar_ && window_)
+        horizontalBar_->SetPosition(
+            ClampScrollPosition(h, limits_.horizontalMinimum, limits_.horizontalMaximum), true);
+    if (verticalBar_ && window_)
+        verticalBar_->SetPosition(
+            ClampScrollPosition(v, limits_.verticalMinimum, limits_.verticalMaximum), true);
+    EndPaneDrawing();
+    Update(reason ? reason : kUpdateScrolled);
+}
+
+void K_Pane::ApplyBar(K_PaneScrollBar* bar, std::int32_t minimum, std::int32_t maximum) {
+    bar->EnableBar(true);
+    bar->SetRange(minimum, maximum);
+    bar->SetPosition(ClampScrollPosition(bar->Position(), minimum, maximum), true);
+}
+
+void K_Pane::UpdateScrollBars(bool redraw) {
+    if (verticalBar_ && window_) {
+        ApplyBar(verticalBar_, limits_.verticalMinimum, limits_.verticalMaximum);
+        SetVerticalSteps();
+    }
+    if (horizontalBar_ && window_) {
+        ApplyBar(horizontalBar_, limits_.horizontalMinimum, limits_.horizontalMaximum);
+        SetHorizontalSteps();
+    }
+    RefreshDepth();
+    FrameChanged();
+    if (redraw) Update(enabled_ ? kUpdateBarsEnabled : kUpdateBarsDisabled);
+}
+
+void K_Pane::SaveScrollPositions() {
+    savedScroll_ = IntPoint{HorizontalScrollPos(), VerticalScrollPos()};
+}
+
+void K_Pane::RestoreScrollPositions() {
+    SetHorizontalScrollPos(savedScroll_.h);
+    SetVerticalScrollPos(savedScroll_.v);
+}
+
+void K_Pane::SetVerticalScrollPos(std::int32_t position) {
+    if (verticalBar_ && owner_) verticalBar_->SetPosition(position, true);
+}
+
+void K_Pane::SetHorizontalScrollPos(std::int32_t position) {
+    if (horizontalBar_ && owner_) horizontalBar_->SetPosition(position, true);
+}
+
+void K_Pane::SetVerticalPageStep(std::int32_t step) {
+    if (verticalBar_ && owner_) verticalBar_->pageStep_ = step;
+}
+
+void K_Pane::SetHorizontalPageStep(std::int32_t step) {
+    if (horizontalBar_ && owner_) horizontalBar_->pageStep_ = step;
+}
+
+void K_Pane::SetVerticalLineStep(std::int32_t step) {
+    if (verticalBar_ && owner_) verticalBar_->lineStep_ = step;
+}
+
+void K_Pane::SetHorizontalLineStep(std::int32_t step) {
+    if (horizontalBar_ && owner_) horizontalBar_->lineStep_ = step;
+}
+
+void K_Pane::SetVerticalScrollUnit(std::int32_t unit) {
+    if (verticalBar_ && owner_) verticalBar_->unit_ = unit;
+}
+
+void K_Pane::SetHorizontalScrollUnit(std::int32_t unit) {
+    if (horizontalBar_ && owner_) horizontalBar_->unit_ = unit;
+}
+
+std::int32_t K_Pane::VerticalScrollPos() const {
+    return verticalBar_ && owner_ ? verticalBar_->Position() : 0;
+}
+
+std::int32_t K_Pane::HorizontalScrollPos() const {
+    return horizontalBar_ && owner_ ? horizontalBar_->Position() : 0;
+}
+
+void K_Pane::TrackScrollDrag(std::int32_t, std::int32_t) {
+    // The hand-scrolling loop runs while the button is still down, which StillDown never says.
+    while (StillDown()) {
+    }
+    EndPaneDrawing();
+}
+
+// ---- controls and help -------------------------------------------------------------------------
+
+std::int32_t K_Pane::AddControl(K_Control* control) {
+    return controls_->Add(control);
+}
+
+std::int32_t K_Pane::RemoveControl(K_Control* control) {
+    return controls_->Remove(control);
+}
+
+std::intptr_t K_Pane::PassCommandToControls(NativeWindow control, std::int32_t code) {
+    return controls_->HandleCommand(control, code);
+}
+
+K_Control* K_Pane::FindControlByStyle(std::uint32_t mask) {
+    return controls_->FindByStyle(mask);
+}
+
+void K_Pane::ShowHelpText(std::int32_t, std::int32_t, const IntRect*, const char* text) {
+    SetInfoBarText(text);
+}
+
+// ---- mouse -------------------------------------------------------------------------------------
+
+std::int32_t K_Pane::HandleMouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    ResetPortState();
+    BeginPaneDrawing();
+    press_ = IntPoint{h, v};
+    if (controls_->MouseDown(h, v, modifiers)) {
+        EndPaneDrawing();
+        return 2;
+    }
+    MouseDown(h, v, modifiers);
+    EndPaneDrawing();
+    return 1;
+}
+
+void K_Pane::HandleMouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    HandleMouseMove(h, v, modifiers);
+    BeginPaneDrawing();
+    MouseUp(h, v, modifiers);
+    EndPaneDrawing();
+}
+
+void K_Pane::HandleMouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    if (!owner_) return;
+    const std::int32_t inside = PointInRect(h, v, content_) ? 1 : 0;
+    BeginPaneDrawing();
+    MouseMove(h, v, modifiers, inside);
+    EndPaneDrawing();
+    if (modifiers & kModifierButton)
+        SetInfoBarText("");
+    else
+        ShowHelpAt(h, v, modifiers);
+}
+
+void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
+    EndPaneDrawing();
+    HDC screen = AcquireWindowDC(nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(screen, pen);
+    HGDIOBJ oldBrush = SelectObject(screen, GetStockObject(WHITE_BRUSH));
+    HDC previousPort = SetCurrentPort(screen);
+
+    MSG message;
+    POINT point{0, 0};
+    if (PeekMessageA(&message, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE)) {
+        const IntPoint at = SignedPoint(message.lParam);
+        point = POINT{at.h, at.v};
+        ClientToScreen(message.hwnd, &point);
+    }
+    StepSelectionPattern(1);
+    DrawDragFeedback(point.x, point.y);
+
+    K_Pane* target = nullptr;
+    while (!PeekMessageA(&message, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) {
+        POINT next = point;
+        if (PeekMessageA(&message, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+            // The mouse is captured: a point left of or above the window is negative.
+            const IntPoint at = SignedPoint(message.lParam);
+            next = POINT{at.h, at.v};
+            ClientToScreen(message.hwnd, &next);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        POINT local{0, 0};
+        K_Pane* under = PaneUnderScreenPoint(next, &local);
+        target = nullptr;
+        if (under == this && dragKind_ != 2) {
+            SetCursorById(0);
+        } else if (under && under->AcceptsDrop(this)) {
+            SetCursorById(0);
+            target = under;
+            under->DragOver(local.x, local.y, dragArgument);
+        } else {
+            SetCursorById(kNoDropCursor);
+        }
+        if (next.x == point.x && next.y == point.y) {
+            StepSelectionPattern(0);
+            DrawDragFeedback(point.x, point.y);
+        } else {
+            StepSelectionPattern(1);
+            DrawDragFeedback(point.x, point.y);
+            DrawDragFeedback(next.x, next.y);
+            point = next;
+        }
+    }
+    DrawDragFeedback(point.x, point.y);
+    PenNormal();
+    SelectObject(screen, oldPen);
+    SelectObject(screen, oldBrush);
+    DeleteObject(pen);
+    ReleaseWindowDC(nullptr, screen);
+    SetCurrentPort(previousPort);
+
+    if (target && (target != this || dragKind_ == 2)) {
+        target->BeginPaneDrawing();
+        POINT local = point;
+        ScreenToClient(Hwnd(target->GetHwnd()), &local);
+        target->Drop(local.x, local.y, this, dropArgument);
+        target->EndPaneDrawing();
+    }
+    BeginPaneDrawing();
+}
+
+void K_Pane::RunAsPopUp(std::int32_t h, std::int32_t v, std::int32_t inset, const IntRect* anchor) {
+    const IntRect keptContent = content_, keptFrame = frame_, keptLaidOut = laidOutFrame_;
+    const IntPoint keptCentre = centre_;
+    POINT screenPoint{h, v};
+    if (window_) ClientToScreen(Hwnd(window_), &screenPoint);
+    K_Pane* opener = gCurrentPane;
+    if (opener && opener->GetHwnd())
+        SendMessageA(Hwnd(opener->GetHwnd()), WM_LBUTTONUP, 0, MAKELPARAM(h, v));
+    if (opener) opener->EndPaneDrawing();
+
+    if (!gSharedOffscreen) {
+        K_Offscreen* buffer = NewOffscreen();
+        if (buffer && buffer->Init(IntRect{0, 0, 32, 32}, -1, nullptr) == 0)
+            gSharedOffscreen = buffer;
+        else if (buffer)
+            buffer->Dispose();
+        if (!gSharedOffscreen) {
+            PlayAlertBeep(1);
+            return;
+        }
+    }
+    gPopUpOffscreen = gSharedOffscreen;
+    modeFlags_ = kPanePopUpMode;
+
+    IntRect screen;
+    GetScreenRect(&screen);
+    IntRect rect = screen;
+    IntPoint scroll{HorizontalScrollPos(), VerticalScrollPos()};
+    AdjustFrame(&rect, &scroll, 4, 0);
+    if (inset)
+        rect.Set(rect.left - inset, rect.top - inset, rect.right + inset + 1,
+                 rect.bottom + inset + 1);
+    rect.Set(rect.left + screenPoint.x, rect.top + screenPoint.y, rect.right + screenPoint.x,
+             rect.bottom + screenPoint.y);
+    if (anchor)
+        PlaceRectBeside(&rect, screen, *anchor);
+    else
+        MoveRectInside(&rect, screen);
+
+    auto* popUp = new K_Window;
+    if (popUp->Create(rect, "Pop Up", 0, 0, 0x7FFF, 0x7FFF, 0, 0, kWindowPopUp, kCloseDestroys) !=
+        0) {
+        popUp->Destroy();
+        modeFlags_ = 0;
+        return;
+    }
+    popUp->AddPane(this);
+    popUp->Show();
+    Update(kUpdateFull);
+    SetCapture(Hwnd(window_));
+    gPopUpTracking = 1;
+    gMouseCaptured = 1;
+    if (gWindowShell) gWindowShell->RunModalLoop();
+
+    popUp->RemovePane(this);
+    popUp->Close();
+    if (opener) opener->BeginPaneDrawing();
+    modeFlags_ = 0;
+    content_ = keptContent;
+    frame_ = keptFrame;
+    laidOutFrame_ = keptLaidOut;
+    centre_ = keptCentre;
+}
+
+// ---- the window procedure ----------------------------------------------------------------------
+
+std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
+                                    std::uintptr_t wParam, std::intptr_t lParam) {
+    HWND hwnd = Hwnd(window);
+    switch (message) {
+        case WM_DESTROY:
+            ReleaseCapture();
+            gMouseCaptured = 0;
+            if (gTrackedPane == this) gTrackedPane = nullptr;
+            return 0;
+        case WM_PAINT: {
+            painting_ = 1;
+            RECT update;
+            Update(GetUpdateRect(hwnd, &update, FALSE) ? kUpdatePaint : kUpdateFull);
+            painting_ = 0;
+            ValidateRect(hwnd, nullptr);  // a pane that drew nothing still answered the paint
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return attached_ ? DefWindowProcA(hwnd, message, wParam, lParam) : 0;
+        case WM_WINDOWPOSCHANGING:
+            if (!attached_) {
+                reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_HIDEWINDOW;
+                return 0;
+            }
+            return DefWindowProcA(hwnd, message, wParam, lParam);
+        case WM_NCHITTEST: {
+            const LRESULT hit = DefWindowProcA(hwnd, message, wParam, lParam);
+            if (hit == HTCLIENT && gTrackedPane && gTrackedPane != this) {
+                K_Pane* tracked = gTrackedPane;
+                gTrackedPane = nullptr;
+                tracked->HandleMouseMove(kMouseLeftPane, kMouseLeftPane, 0);
+            }
+            return hit;
+        }
+        case WM_KEYDOWN:
+            return KeyDown(static_cast<std::int32_t>(wParam), GetModifierState());
+        case WM_COMMAND: {
+            const std::int32_t code = HIWORD(wParam);
+            if (code == BN_CLICKED || code == CBN_SELENDOK || code == EN_KILLFOCUS) {
+                PassCommandToControls(reinterpret_cast<NativeWindow>(lParam), code);
+                if (owner_ && owner_->GetHwnd())
+                    PostMessageA(Hwnd(owner_->GetHwnd()), kReturnActivationMessage, 0, 0);
+            }
+            return 0;
+        }
+        case WM_HSCROLL:
+        case WM_VSCROLL: {
+            K_PaneScrollBar* bar = message == WM_VSCROLL ? verticalBar_ : horizontalBar_;
+            if (bar)
+                bar->HandleScroll(static_cast<short>(LOWORD(wParam)),
+                                  static_cast<short>(HIWORD(wParam)));
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK: {
+            std::int32_t modifiers = static_cast<std::int32_t>(wParam);
+            if (!gPopUpTracking) SetCapture(hwnd);
+            gMouseCaptured = 1;
+            const IntPoint at = SignedPoint(lParam);
+            if ((modeFlags_ & kPanePopUpMode) && !PointInRect(at.h, at.v, content_)) {
+                ReleaseCapture();
+                gMouseCaptured = gPopUpTracking = 0;
+                PostShellCommand(kCommandClose);
+                return 0;
+            }
+            if (message == WM_MBUTTONDOWN) modifiers += kModifierShift;
+            if (message == WM_RBUTTONDOWN) modifiers += kModifierCtrl;
+            if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
+                message == WM_MBUTTONDBLCLK)
+                modifiers += kModifierDoubleClick;
+            HandleMouseDown(at.h, at.v, modifiers);
+            PostMessageA(hwnd, kMouseFeedbackMessage, wParam, lParam);
+            return 0;
+        }
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP: {
+            const IntPoint at = SignedPoint(lParam);
+            if (gMouseCaptured && !gPopUpTracking) {
+                HandleMouseUp(at.h, at.v, static_cast<std::int32_t>(wParam));
+                gMouseCaptured = 0;
+                ReleaseCapture();
+                if (modeFlags_ & kPaneReleasePostsClose) PostShellCommand(kCommandClose);
+                PostMessageA(hwnd, kMouseFeedbackMessage, wParam, lParam);
+            } else if (gPopUpTracking) {
+                HandleMouseUp(at.h, at.v, static_cast<std::int32_t>(wParam));
+                gMouseCaptured = 0;
+                if ((modeFlags_ & kPanePopUpMode) && PointInRect(at.h, at.v, content_)) {
+                    ReleaseCapture();
+                    gMouseCaptured = gPopUpTracking = 0;
+                    PostShellCommand(kCommandClose);
+                }
+            }
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+        case kMouseFeedbackMessage: {
+            std::int32_t modifiers =
+                (static_cast<std::int32_t>(wParam) & ~kModifierButton) | (gMouseCaptured ? 1 : 0);
+            if (gTrackedPane && gTrackedPane != this)
+                gTrackedPane->HandleMouseMove(kMouseLeftPane, kMouseLeftPane, modifiers);
+            const IntPoint at = SignedPoint(lParam);
+            if (wParam & MK_MBUTTON)
+                modifiers += kModifierShift;
+            else if (wParam & MK_RBUTTON)
+                modifiers += kModifierCtrl;
+            MSG waiting;
+            if (PeekMessageA(&waiting, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+                DispatchMessageA(&waiting);
+            HandleMouseMove(at.h, at.v, modifiers);
+            const bool keepGoing = (modifiers & (kModifierShift | kModifierCtrl)) ||
+                                   gMouseCaptured || WantsMouseTracking();
+            if (keepGoing && window_ &&
+                !PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) &&
+                !PeekMessageA(&waiting, nullptr, kMouseFeedbackMessage, kMouseFeedbackMessage,
+                              PM_NOREMOVE)) {
+                WPARAM next = wParam;
+                if (PeekMessageA(&waiting, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE)) {
+                    const WPARAM bit = waiting.wParam == VK_SHIFT     ? MK_SHIFT
+                                       : waiting.wParam == VK_CONTROL ? MK_CONTROL
+                                                                      : 0;
+                    next = waiting.message == WM_KEYDOWN ? (next | bit) : (next & ~bit);
+                }
+                PostMessageA(Hwnd(window_), kMouseFeedbackMessage, next, lParam);
+            }
+            gTrackedPane = this;
+            return 0;
+        }
+        default:
+            return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK PaneWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* pane = reinterpret_cast<K_Pane*>(GetWindowLongPtrA(hwnd, 0));
+    if (message == WM_CREATE && gPaneUnderConstruction) {
+        pane = gPaneUnderConstruction;
+        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(pane));
+        pane->SetWindowHandle(hwnd);
+        ReleaseCapture();
+        gMouseCaptured = 0;
+        return 0;
+    }
+    if (!pane) return DefWindowProcA(hwnd, message, wParam, lParam);
+    return pane->HandleMessage(hwnd, message, wParam, lParam);
+}

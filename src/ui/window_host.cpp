@@ -1,0 +1,19 @@
+#include "ui/window_host.h"
+
+K_WindowShell* gWindowShell = nullptr;
+
+K_WindowHost* ShellActiveFrame() {
+    return gWindowShell ? gWindowShell->ActiveFrame() : nullptr;
+}
+
+K_WindowHost* ShellFrontFrame() {
+    return gWindowShell ? gWindowShell->FrontFrame() : nullptr;
+}
+
+NativeWindow ShellMainFrameHwnd() {
+    return gWindowShell ? gWindowShell->MainFrameHwnd() : nullptr;
+}
+
+void PostShellCommand(std::int32_t code) {
+    if (gWindowShell) gWindowShell->PostCommand(code);
+}

@@ -1,0 +1,631 @@
+#include <windows.h>
+
+#include <cstring>
+
+#include "core/cursor.h"
+#include "core/file_system.h"
+#include "draw/palette_win32.h"
+#include "draw/port_win32.h"
+#include "ui/event_utilities.h"
+#include "ui/menu.h"
+#include "ui/pane.h"
+#include "ui/tool_tip_window.h"
+#include "ui/window.h"
+#include "ui/window_host.h"
+
+K_Window* gWindowUnderConstruction = nullptr;
+std::int32_t gWindowPositionsFrozen = 0;
+
+namespace {
+
+HWND Hwnd(NativeWindow window) {
+    return static_cast<HWND>(window);
+}
+
+constexpr std::int32_t kNoDefault = -1;
+constexpr std::int32_t kComboBoxStyleBits = 3;
+
+BOOL CALLBACK EnableWindowCallback(HWND window, LPARAM except) {
+    // The tool tip is made disabled, so that it never takes the activation: it stays so.
+    char name[33] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (window != reinterpret_cast<HWND>(except) && std::strcmp(name, kToolTipClassName) != 0)
+        EnableWindow(window, TRUE);
+    return TRUE;
+}
+
+BOOL CALLBACK DisableWindowCallback(HWND window, LPARAM except) {
+    if (window != reinterpret_cast<HWND>(except)) EnableWindow(window, FALSE);
+    return TRUE;
+}
+
+NativeWindow ActiveFrameHwnd() {
+    K_WindowHost* frame = ShellActiveFrame();
+    return frame ? frame->Hwnd() : nullptr;
+}
+
+// Whether the pane under the cursor has a combo box whose list is dropped down.
+bool ComboListOpenUnderCursor(K_Window* window) {
+    POINT point;
+    GetCursorPos(&point);
+    ScreenToClient(Hwnd(window->GetHwnd()), &point);
+    K_Pane* pane = window->PaneAt(point.x, point.y);
+    if (!pane) return false;
+    K_Control* combo = pane->FindControlByStyle(kComboBoxStyleBits);
+    if (!combo) return false;
+    HWND focus = GetFocus();
+    return focus && SendMessageA(focus, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
+LRESULT WindowMessageHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    K_Window* window = WindowOfHwnd(hwnd);
+    if (!window) window = gWindowUnderConstruction;
+    if (!window) return kNoDefault;
+    const bool handsBack = (window->Flags() & (kWindowPalette | kWindowFrameBar)) != 0;
+    switch (message) {
+        case WM_CREATE:
+            SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(gWindowUnderConstruction));
+            window->SetWindowHandle(hwnd);
+            if (handsBack) PostMessageA(hwnd, kReturnActivationMessage, 0, 0);
+            return 0;
+        case WM_SIZE:
+            window->HandleSizeChange();
+            return kNoDefault;
+        case WM_ACTIVATE:
+            if (handsBack && LOWORD(wParam) != WA_INACTIVE && lParam)
+                PostMessageA(reinterpret_cast<HWND>(lParam), kReturnActivationMessage, 0, 0);
+            return kNoDefault;
+        case WM_CLOSE:
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+            window->Close();
+            return 0;
+        case WM_ERASEBKGND:
+            return 0;
+        case WM_ACTIVATEAPP:
+            window->ShowForAppActivation(static_cast<std::int32_t>(wParam));
+            break;
+        case WM_GETMINMAXINFO:
+            if (!(window->Flags() & kWindowDialog)) {
+                auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+                std::int32_t w = 0, h = 0;
+                window->MinimumSize(&w, &h);
+                info->ptMinTrackSize = POINT{w, h};
+                window->MaximumSize(&w, &h);
+                info->ptMaxTrackSize = POINT{w, h};
+            }
+            return kNoDefault;
+        case WM_NCHITTEST:
+            if (gTrackedPane) {
+                K_Pane* tracked = gTrackedPane;
+                gTrackedPane = nullptr;
+                tracked->HandleMouseMove(-1, -1, 0);
+            }
+            return kNoDefault;
+        case WM_KEYDOWN:
+            return window->DispatchKeyDown(static_cast<std::int32_t>(wParam), GetModifierState());
+        case WM_KEYUP:
+            return window->DispatchKeyUp(static_cast<std::int32_t>(wParam), GetModifierState());
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_MINIMIZE) window->SetMinimised(1);
+            if ((wParam & 0xFFF0) == SC_MAXIMIZE || (wParam & 0xFFF0) == SC_RESTORE)
+                window->SetMinimised(0);
+            return kNoDefault;
+        case WM_PARENTNOTIFY:
+            return 0;
+        case WM_MOUSEMOVE:
+            SetCursorById(0);
+            return 0;
+        case WM_MDIACTIVATE:
+            if (reinterpret_cast<HWND>(lParam) == hwnd)
+                window->Activated();
+            else
+                window->Deactivated();
+            return 0;
+        case WM_QUERYNEWPALETTE:
+            RealizeAppPaletteIn(hwnd);
+            return 1;
+        case WM_PALETTECHANGED:
+            InvalidateRect(hwnd, nullptr, FALSE);
+            break;
+        case kReturnActivationMessage:
+            if (handsBack && !ComboListOpenUnderCursor(window) && GetActiveWindow() == hwnd) {
+                HWND main = Hwnd(ShellMainFrameHwnd());
+                if (!main) main = Hwnd(ActiveFrameHwnd());
+                if (main) SetActiveWindow(main);
+            }
+            return 0;
+        default:
+            break;
+    }
+    return kNoDefault;
+}
+
+LRESULT CALLBACK MdiChildWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = WindowMessageHandler(hwnd, message, wParam, lParam);
+    if (result == kNoDefault) return DefMDIChildProcA(hwnd, message, wParam, lParam);
+    return result;
+}
+
+LRESULT CALLBACK WindoidWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_WINDOWPOSCHANGING && gWindowPositionsFrozen)
+        reinterpret_cast<WINDOWPOS*>(lParam)->flags |=
+            SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOOWNERZORDER;
+    const LRESULT result = WindowMessageHandler(hwnd, message, wParam, lParam);
+    if (result == kNoDefault) return DefWindowProcA(hwnd, message, wParam, lParam);
+    return result;
+}
+
+}  // namespace
+
+LRESULT CALLBACK PaneWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+std::int32_t RegisterWindowLayerClasses(void* instanceHandle) {
+    auto instance = static_cast<HINSTANCE>(instanceHandle);
+    struct ClassEntry {
+        const char* name;
+        UINT style;
+        WNDPROC procedure;
+        int icon;
+    };
+    const ClassEntry entries[] = {
+        {kMdiChildClassName, CS_BYTEALIGNCLIENT | CS_DBLCLKS, MdiChildWindowProc, 5},
+        {kWindoidClassName, CS_SAVEBITS | CS_DBLCLKS, WindoidWindowProc, 5},
+        {kPaneClassName, CS_DBLCLKS, PaneWindowProc, 0},
+    };
+    for (const ClassEntry& entry : entries) {
+        WNDCLASSA windowClass{};
+        windowClass.style = entry.style;
+        windowClass.lpfnWndProc = entry.procedure;
+        windowClass.cbWndExtra = sizeof(LONG_PTR);
+        windowClass.hInstance = instance;
+        windowClass.hIcon =
+            entry.icon ? LoadIconA(instance, MAKEINTRESOURCEA(entry.icon)) : nullptr;
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+        windowClass.lpszClassName = entry.name;
+        if (!RegisterClassA(&windowClass)) return 0;
+    }
+    return 1;
+}
+
+K_Window* WindowOfHwnd(NativeWindow window) {
+    if (!window) return nullptr;
+    return reinterpret_cast<K_Window*>(GetWindowLongPtrA(Hwnd(window), 0));
+}
+
+void EnableThreadWindows(NativeWindow except, bool enable) {
+    EnumThreadWindows(GetCurrentThreadId(), enable ? EnableWindowCallback : DisableWindowCallback,
+                      reinterpret_cast<LPARAM>(except));
+}
+
+K_Window* GetActiveMdiWindow(K_WindowHost* frame) {
+    if (!frame) frame = ShellActiveFrame();
+    if (!frame || !frame->ClientHwnd()) return nullptr;
+    HWND client = Hwnd(frame->ClientHwnd());
+    auto child = reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+    if (!child || GetParent(child) != client) return nullptr;
+    return WindowOfHwnd(child);
+}
+
+// ---- drawable ----------------------------------------------------------------------------------
+
+void K_Window::GetBounds(IntRect* out) {
+    *out = IntRect{};
+    RECT r;
+    if (window_ && GetClientRect(Hwnd(window_), &r)) out->Set(r.left, r.top, r.right, r.bottom);
+}
+
+NativeDc K_Window::GetDC(IntRect* outBounds) {
+    IntRect bounds;
+    GetBounds(&bounds);
+    if (outBounds) *outBounds = bounds;
+    return AcquireWindowDC(Hwnd(window_));
+}
+
+void K_Window::ReleaseDC(NativeDc dc) {
+    ReleaseWindowDC(Hwnd(window_), static_cast<HDC>(dc));
+}
+
+// ---- creation ----------------------------------------------------------------------------------
+
+bool K_Window::IsMdiChild() const {
+    return !(flags_ &
+             (kWindowPalette | kWindowDialog | kWindowPopUp | kWindowOwnedPopUp | kWindowFrameBar));
+}
+
+std::int32_t K_Window::Create(const IntRect& rect, const char* title, std::int32_t minWidth,
+                              std::int32_t minHeight, std::int32_t maxWidth, std::int32_t maxHeight,
+                              std::int32_t smallWidth, std::int32_t smallHeight, std::int32_t flags,
+                              std::int32_t closeBehaviour) {
+    flags_ = flags;
+    refNum_ = -2;
+    horizontalResolution_ = verticalResolution_ = 72;
+    sizing_ = flags & kWindowSizing;
+    minimised_ = 0;
+    closeBehaviour_ = closeBehaviour;
+
+    // The size limits are of the whole window: they grow by the frame.
+    std::int32_t growW = 0, growH = 0;
+    if (flags & kWindowSizing) {
+        growW = 2 * GetSystemMetrics(SM_CXFRAME);
+        growH = 2 * GetSystemMetrics(SM_CYFRAME);
+    } else if (!(flags & kWindowNoBorder)) {
+        const bool newer = gExplorerDialogs != 0;
+        growW = 2 * GetSystemMetrics(newer ? SM_CXDLGFRAME : SM_CXBORDER);
+        growH = 2 * GetSystemMetrics(newer ? SM_CYDLGFRAME : SM_CYBORDER);
+    }
+    if (flags & kWindowCaption) growH += GetSystemMetrics(SM_CYCAPTION);
+    minWidth_ = minWidth + growW;
+    minHeight_ = minHeight + growH;
+    maxWidth_ = maxWidth + growW;
+    maxHeight_ = maxHeight + growH;
+    smallWidth_ = smallWidth + growW;
+    smallHeight_ = smallHeight + growH;
+
+    IntRect outer = rect;
+    AddFrameToRect(&outer);
+
+    DWORD style = WS_CLIPCHILDREN;
+    DWORD exStyle = 0;
+    if (flags & (kWindowDialog | kWindowPopUp | kWindowFrameBar)) {
+        if ((flags & kWindowDialog) && (flags & kWindowCaption)) exStyle |= WS_EX_DLGMODALFRAME;
+        if ((flags & kWindowDialog) && !(flags & kWindowCaption)) style |= WS_POPUP | WS_BORDER;
+        if (flags & kWindowPopUp) style |= WS_POPUP;
+    } else {
+        if (flags & kWindowCaption) style |= WS_CAPTION;
+        if (flags & kWindowSystemMenu) style |= WS_SYSMENU;
+        if (flags & kWindowToolWindow) exStyle |= WS_EX_TOOLWINDOW;
+        if (flags & kWindowSizing)
+            style |= (flags & kWindowPalette) ? WS_THICKFRAME
+                                              : WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    }
+
+    gWindowUnderConstruction = this;
+    if (K_WindowHost* active = ShellActiveFrame()) active->ApplyPlacement();
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    const int x = outer.left, y = outer.top;
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    HWND parent = Hwnd(ActiveFrameHwnd());
+    HWND created = nullptr;
+    if (flags & kWindowOwnedPopUp) {
+        created =
+            CreateWindowExA(exStyle, kWindoidClassName, title, WS_POPUP | WS_BORDER | WS_SYSMENU, x,
+                            y, width, height, parent, nullptr, instance, nullptr);
+        if (created) EnableThreadWindows(created, false);
+    } else if (flags & (kWindowDialog | kWindowPopUp)) {
+        created = CreateWindowExA(exStyle, kWindoidClassName, title, style, x, y, width, height,
+                                  parent, nullptr, instance, nullptr);
+        if (created) EnableThreadWindows(created, false);
+    } else if (flags & kWindowPalette) {
+        created = CreateWindowExA(exStyle, kWindoidClassName, title, style, x, y, width, height,
+                                  parent, nullptr, instance, nullptr);
+    } else if (flags & kWindowFrameBar) {
+        created = CreateWindowExA(exStyle, kWindoidClassName, title, WS_POPUP, x, y, width, height,
+                                  parent, nullptr, instance, nullptr);
+    } else if (K_WindowHost* active = ShellActiveFrame(); active && active->ClientHwnd()) {
+        MDICREATESTRUCTA create{};
+        create.szClass = kMdiChildClassName;
+        create.szTitle = title;
+        create.hOwner = instance;
+        create.x = x;
+        create.y = y;
+        create.cx = width;
+        create.cy = height;
+        create.style = style;
+        created = reinterpret_cast<HWND>(SendMessageA(Hwnd(active->ClientHwnd()), WM_MDICREATE, 0,
+                                                      reinterpret_cast<LPARAM>(&create)));
+    }
+    if (gWindowUnderConstruction == this) gWindowUnderConstruction = nullptr;
+    window_ = created;
+    menus_ = NewMenuList();
+    return created ? 0 : -1;
+}
+
+void K_Window::AddFrameToRect(IntRect* rect) const {
+    std::int32_t dx = 0, dy = 0;
+    if (flags_ & kWindowSizing) {
+        dx = GetSystemMetrics(SM_CXFRAME);
+        dy = GetSystemMetrics(SM_CYFRAME);
+    } else if (!(flags_ & kWindowNoBorder)) {
+        dx = GetSystemMetrics(SM_CXDLGFRAME);
+        dy = GetSystemMetrics(SM_CYDLGFRAME);
+    }
+    rect->Set(rect->left - dx, rect->top - dy, rect->right + dx, rect->bottom + dy);
+    if (flags_ & kWindowCaption) rect->top -= GetSystemMetrics(SM_CYCAPTION);
+}
+
+void K_Window::RemoveFrameFromRect(IntRect* rect) const {
+    const bool sizing = (flags_ & kWindowSizing) != 0;
+    std::int32_t dx = GetSystemMetrics(sizing ? SM_CXFRAME : SM_CXBORDER);
+    std::int32_t dy = GetSystemMetrics(sizing ? SM_CYFRAME : SM_CYBORDER);
+    if (flags_ & kWindowDialog) {
+        dx += 3;
+        dy += 3;
+    }
+    rect->Set(rect->left + dx, rect->top + dy, rect->right - dx, rect->bottom - dy);
+    if (flags_ & kWindowCaption) rect->top += GetSystemMetrics(SM_CYCAPTION);
+}
+
+void K_Window::GetWindowRect(IntRect* out) const {
+    *out = IntRect{};
+    RECT r;
+    if (window_ && ::GetWindowRect(Hwnd(window_), &r)) out->Set(r.left, r.top, r.right, r.bottom);
+}
+
+void K_Window::GetContentRect(IntRect* out) const {
+    GetWindowRect(out);
+    if (window_) RemoveFrameFromRect(out);
+}
+
+// ---- panes -------------------------------------------------------------------------------------
+
+void K_Window::AddPane(K_Pane* pane) {
+    if (!panes_) {
+        panes_ = NewArray(0, kPointerSize, 8);
+        if (!panes_) return;
+    }
+    pane->CreateInWindow(this);
+    panes_->AppendPointer(pane);
+    if (IsEnabled())
+        pane->Enable();
+    else
+        pane->Disable();
+    if (window_) InvalidateRect(Hwnd(window_), nullptr, FALSE);
+    pane->RestoreScrollPositions();
+}
+
+void K_Window::RemovePane(K_Pane* pane) {
+    if (!panes_) return;
+    const std::int32_t index = panes_->FindPointer(pane);
+    if (index < 0) return;
+    pane->SaveScrollPositions();
+    pane->DetachFromWindow();
+    panes_->Delete(index);
+    if (window_) InvalidateRect(Hwnd(window_), nullptr, FALSE);
+}
+
+K_Pane* K_Window::PaneAtIndex(std::int32_t index) const {
+    if (!panes_ || index < 0 || index >= panes_->Count()) return nullptr;
+    return static_cast<K_Pane*>(panes_->PointerAt(index));
+}
+
+K_Pane* K_Window::PaneAt(std::int32_t h, std::int32_t v) const {
+    IntRect client;
+    const_cast<K_Window*>(this)->GetBounds(&client);
+    if (!PointInRect(h, v, client)) return nullptr;
+    for (std::int32_t i = 0; i < PaneCount(); ++i) {
+        K_Pane* pane = PaneAtIndex(i);
+        const IntRect& frame = pane->Frame();
+        if (PointInRect(h, v, frame) &&
+            PointInRect(h - frame.left, v - frame.top, pane->ContentRect()))
+            return pane;
+    }
+    return nullptr;
+}
+
+void K_Window::RelayoutPanes(std::int32_t small) {
+    for (std::int32_t i = 0; i < PaneCount(); ++i)
+        PaneAtIndex(i)->Reframe(small);
+    if (window_) UpdateWindow(Hwnd(window_));
+}
+
+void K_Window::HandleSizeChange() {
+    IntRect client;
+    GetBounds(&client);
+    const bool small =
+        client.right - client.left < smallWidth_ || client.bottom - client.top < smallHeight_;
+    RelayoutPanes(small ? 1 : 0);
+}
+
+// ---- commands and keys -------------------------------------------------------------------------
+
+std::int32_t K_Window::ReceiveCommand(std::int32_t code, std::int32_t argument) {
+    if (code == kCommandClose) {
+        Close();
+        return 1;
+    }
+    if (minimised_) return 0;
+    if (code == kCommandPrintPanes) code = kCommandPrint;
+    for (std::int32_t i = 0; i < PaneCount(); ++i)
+        if (const std::int32_t answer = PaneAtIndex(i)->HandleCommand(code, argument))
+            return answer;
+    return 0;
+}
+
+std::int32_t K_Window::DispatchKeyDown(std::int32_t key, std::int32_t modifiers) {
+    if (minimised_) return 0;
+    for (std::int32_t i = 0; i < PaneCount(); ++i)
+        if (PaneAtIndex(i)->KeyDown(key, modifiers)) return 1;
+    return 0;
+}
+
+std::int32_t K_Window::DispatchKeyUp(std::int32_t key, std::int32_t modifiers) {
+    if (minimised_) return 0;
+    for (std::int32_t i = 0; i < PaneCount(); ++i)
+        if (PaneAtIndex(i)->KeyUp(key, modifiers)) return 1;
+    return 0;
+}
+
+// ---- showing, activation, closing --------------------------------------------------------------
+
+void K_Window::TellFrame(std::int32_t notice) {
+    if (frame_) frame_->WindowNotice(this, notice);
+}
+
+std::int32_t K_Window::IsVisible() const {
+    return window_ && IsWindowVisible(Hwnd(window_)) ? 1 : 0;
+}
+
+std::int32_t K_Window::IsEnabled() const {
+    return window_ && IsWindowEnabled(Hwnd(window_)) ? 1 : 0;
+}
+
+void K_Window::Show() {
+    if (IsVisible()) return;
+    TellFrame(kNoticeShown);
+    if (window_) {
+        const bool follows =
+            (flags_ & (kWindowPalette | kWindowDialog | kWindowPopUp | kWindowFrameBar)) != 0;
+        if (follows && frame_ && frame_->Hwnd()) {
+            HWND frameWindow = Hwnd(frame_->Hwnd());
+            if (!IsWindowVisible(frameWindow) || IsIconic(frameWindow)) {
+                ShowWindow(Hwnd(window_), SW_HIDE);
+                return;
+            }
+        }
+        ShowWindow(Hwnd(window_), SW_SHOW);
+        InvalidateRect(Hwnd(window_), nullptr, FALSE);
+        if (IsMdiChild() && frame_ && frame_->ClientHwnd())
+            SendMessageA(Hwnd(frame_->ClientHwnd()), WM_MDIACTIVATE,
+                         reinterpret_cast<WPARAM>(window_), 0);
+    }
+    Activated();
+    if (frame_) frame_->Activate(this);
+}
+
+void K_Window::Hide() {
+    TellFrame(kNoticeHidden);
+    if (window_) ShowWindow(Hwnd(window_), SW_HIDE);
+}
+
+void K_Window::Activated() {
+    if (!IsVisible()) return;
+    if (!minimised_)
+        for (std::int32_t i = 0; i < PaneCount(); ++i)
+            PaneAtIndex(i)->Enable();
+    if (frame_ && !frame_->IsClosing()) frame_->WindowNotice(this, kNoticeActivated);
+    PostShellCommand(kCommandRebuildMenus);
+}
+
+void K_Window::Deactivated() {
+    if (!IsVisible()) return;
+    if (!minimised_)
+        for (std::int32_t i = 0; i < PaneCount(); ++i)
+            PaneAtIndex(i)->Disable();
+    TellFrame(kNoticeDeactivated);
+    PostShellCommand(kCommandRebuildMenus);
+}
+
+void K_Window::BringToFront() {
+    if (!IsVisible()) {
+        Show();
+        return;
+    }
+    if (IsMdiChild() && frame_ && frame_->ClientHwnd())
+        SendMessageA(Hwnd(frame_->ClientHwnd()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_),
+                     0);
+    BringWindowToTop(Hwnd(window_));
+    PostShellCommand(kCommandRebuildMenus);
+}
+
+void K_Window::MoveTo(const IntRect& clientRect) {
+    if (!window_) return;
+    IntRect r = clientRect;
+    AddFrameToRect(&r);
+    std::int32_t width = r.right - r.left, height = r.bottom - r.top;
+    if (width < minWidth_) width = minWidth_;
+    if (width > maxWidth_) width = maxWidth_;
+    if (height < minHeight_) height = minHeight_;
+    if (height > maxHeight_) height = maxHeight_;
+    POINT origin{r.left, r.top};
+    if (HWND parent = GetParent(Hwnd(window_))) ScreenToClient(parent, &origin);
+    MoveWindow(Hwnd(window_), origin.x, origin.y, width, height, TRUE);
+}
+
+void K_Window::SetTitle(const char* text) {
+    if (!window_) return;
+    SetWindowTextA(Hwnd(window_), text);
+    if (!(flags_ & (kWindowDialog | kWindowPopUp)) && IsVisible())
+        PostShellCommand(kCommandRebuildMenus);
+}
+
+void K_Window::GetText(char* buffer) const {
+    buffer[0] = '\0';
+    if (window_) GetWindowTextA(Hwnd(window_), buffer, 256);
+}
+
+K_Drawable* K_Window::GetFramePrinter() const {
+    return frame_ ? frame_->PrinterPort() : nullptr;
+}
+
+void K_Window::PrintSetup(std::int32_t) {}
+
+void K_Window::Close() {
+    K_WindowHost* frame = frame_;
+    NativeWindow own = window_;
+    const bool wasActive = frame && GetActiveMdiWindow(frame) == this;
+    PostShellCommand(kCommandRebuildMenus);
+    switch (closeBehaviour_) {
+        case kCloseAsksFrame:
+            if (frame) frame->Close();
+            return;
+        case kCloseHides:
+            Hide();
+            break;
+        default:
+            if (flags_ & (kWindowDialog | kWindowPopUp)) EnableThreadWindows(own, true);
+            Hide();
+            Destroy();  // `this` is gone from here on
+            break;
+    }
+    if (!wasActive) return;
+    K_Window* active = GetActiveMdiWindow(frame);
+    if (active && active->GetHwnd() == own) {
+        SendMessageA(Hwnd(frame->ClientHwnd()), WM_MDINEXT, 0, 0);
+    } else if (active) {
+        active->BringToFront();
+    }
+}
+
+void K_Window::Destroy() {
+    HWND hwnd = Hwnd(window_);
+    if (flags_ & (kWindowDialog | kWindowPopUp)) EnableThreadWindows(hwnd, true);
+    if (flags_ & kWindowOwnedPopUp) {
+        EnableThreadWindows(hwnd, true);
+        // The panes stay alive for their owner; taken out first, none keeps pointing here.
+        while (K_Pane* pane = PaneAtIndex(0))
+            RemovePane(pane);
+        if (panes_) panes_->Destroy();
+        if (menus_) menus_->Dispose();
+        panes_ = nullptr;
+        menus_ = nullptr;
+        if (hwnd) {
+            SetWindowLongPtrA(hwnd, 0, 0);
+            DestroyWindow(hwnd);
+        }
+        if (frame_) frame_->RemoveWindow(this);
+        delete this;
+        return;
+    }
+    TellFrame(kNoticeClosing);
+    while (K_Pane* pane = PaneAtIndex(0)) {
+        RemovePane(pane);
+        pane->Destroy();
+    }
+    if (panes_) panes_->Destroy();
+    panes_ = nullptr;
+    if (menus_) menus_->Dispose();
+    menus_ = nullptr;
+    if (hwnd) {
+        const bool plain =
+            (flags_ & (kWindowPalette | kWindowDialog | kWindowPopUp | kWindowFrameBar)) != 0;
+        NativeWindow client = frame_ ? frame_->ClientHwnd() : nullptr;
+        if (plain || !client)
+            DestroyWindow(hwnd);
+        else
+            SendMessageA(Hwnd(client), WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0);
+    }
+    window_ = nullptr;
+    if (frame_) frame_->RemoveWindow(this);
+    if (gWindowUnderConstruction == this) gWindowUnderConstruction = nullptr;
+    delete this;
+}
+
+void K_Window::ShowForAppActivation(std::int32_t active) {
+    if (!(flags_ & kWindowPalette) || !window_) return;
+    if (!active) {
+        rememberedVisibility_ = IsVisible();
+        if (rememberedVisibility_) ShowWindow(Hwnd(window_), SW_HIDE);
+    } else if (rememberedVisibility_) {
+        ShowWindow(Hwnd(window_), SW_RESTORE);
+    }
+}
