@@ -21,8 +21,7 @@ struct Format8 {
         std::uint32_t pair[2];
     };
     static Fill MakeFill(K_Offscreen* target, const RgbColor& colour, std::int32_t flags) {
-        const std::uint32_t word = (flags & kPaintDither) ? ColorToDitherWord(target, colour)
-                                                          : ColorToSolidWord(target, colour);
+        const std::uint32_t word = raster::FillWord(target, colour, flags);
         return Fill{{word, Rotate16(word)}};
     }
     static void Span(std::int32_t y, std::int32_t x, std::int32_t count, const Fill& fill,

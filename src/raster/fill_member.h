@@ -23,6 +23,7 @@
 
 #include "draw/clip_region.h"
 #include "draw/offscreen.h"
+#include "draw/palette.h"
 #include "draw/raster_target.h"
 #include "math/fixed.h"
 #include "raster/dither_tables.h"
@@ -65,6 +66,13 @@ inline std::uint8_t* Row(std::int32_t y) {
 // A whole number as 16.16 (wrapping far outside the 16-bit range, as the 16.16 form must).
 inline std::int32_t ToFixed(std::int32_t v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << 16);
+}
+
+// The indexed formats' fill word: the two-colour dither word with the dither flag, else the
+// solid word.
+inline std::uint32_t FillWord(K_Offscreen* target, const RgbColor& colour, std::int32_t flags) {
+    return (flags & kPaintDither) ? ColorToDitherWord(target, colour)
+                                  : ColorToSolidWord(target, colour);
 }
 
 // A light level clamped to the shading tables: below 0 is 0, 32.0 and above exactly 31.0.

@@ -61,8 +61,7 @@ struct FormatPlanar4 {
         std::uint32_t planes[2][4];
     };
     static Fill MakeFill(K_Offscreen* target, const RgbColor& colour, std::int32_t flags) {
-        const std::uint32_t word = (flags & kPaintDither) ? ColorToDitherWord(target, colour)
-                                                          : ColorToSolidWord(target, colour);
+        const std::uint32_t word = raster::FillWord(target, colour, flags);
         Fill fill;
         static constexpr std::int32_t kEven[4] = {0, 1, 2, 3}, kOdd[4] = {4, 5, 6, 7};
         MakePlaneWords(word, kEven, fill.planes[0]);
