@@ -5,16 +5,15 @@
 // shaded pixel; the pixels covered are the same at every depth.
 //
 // A format F provides:
-//   struct Fill; static Fill MakeFill(K_Offscreen*, const RgbColor&, std::int32_t flags);
-//   static void Span(std::int32_t y, std::int32_t x, std::int32_t count, const Fill&, bool
-//   stipple); struct Line; static Line MakeLine(K_Offscreen*, const RgbColor&); static void
-//   Plot(std::int32_t x, std::int32_t y, const Line&, std::int32_t parity); struct Levels; static
-//   bool BuildLevels(std::uint8_t shade, Levels*); static std::uintptr_t Number(std::int32_t y,
-//   std::int32_t x): the pixel's number, whose
-//       parity and low four bits choose its stipple phase, dither entry and level table;
-//   static std::uint32_t Threshold(std::int32_t y, std::uintptr_t number, bool stipple);
-//   static void Shade(std::int32_t y, std::int32_t x, std::uintptr_t number, std::int32_t level,
-//                     const Levels&, bool stipple).
+// - Fill, MakeFill(target, colour, flags): the words its flat spans write;
+// - Span(y, x, count, fill, stipple): one flat span;
+// - Line, MakeLine(target, colour) and Plot(x, y, line, parity): the lines' pixels, parity
+//   alternating along a line from its first end;
+// - Levels, BuildLevels(shade, levels): the level tables of a shade index;
+// - Number(y, x): the pixel's number, whose parity and low four bits choose its stipple phase,
+//   threshold entry and level table;
+// - Threshold(y, number, stipple) and Shade(y, x, number, level, levels, stipple): the shaded
+//   pixel.
 #pragma once
 
 #include <algorithm>
@@ -362,11 +361,6 @@ struct FillMember {
         FillShadedInRegion(target, points, intensities, shade, frame, region, flags, stipple);
         region->Dispose();
         return 0;
-    }
-
-    static RasterProcSet ProcSet() {
-        return RasterProcSet{FillFlatInRegion, FillFlatInPort, FillShadedInRegion,
-                             FillShadedInPort};
     }
 
 private:
