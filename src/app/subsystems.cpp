@@ -3,7 +3,9 @@
 #include <new>
 
 #include "core/result.h"
+#include "model/object_undo_records.h"
 #include "model/sound_list.h"
+#include "model/surface_undo_records.h"
 #include "model/undo.h"
 #include "raster/raster.h"
 
@@ -13,6 +15,9 @@ std::int32_t StartSubsystems() {
         if (!gSoundList) return kResultNoMemory;
         gSoundList->Init();
     }
+    RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+    RegisterUndoRecordFamily(kUndoKindSurfaces, &SurfaceUndoFamily());
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
     if (StartRaster() != 0) {
         StopSubsystems();
         return kResultNoMemory;

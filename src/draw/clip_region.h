@@ -69,6 +69,14 @@ public:
     std::int32_t PaintPolygon(const K_Array* points, std::int32_t flags, const void* shade,
                               std::int32_t translucent, std::int32_t draw, const RgbColor* fill,
                               const RgbColor* frame, std::int32_t side, const void* hit);
+    // The same for an indexed polygon: `vertices` are projected vertex records (ProjectedVertex)
+    // taken by the 16-bit `indices`.  Recorded like PaintPolygon, with the side as the order
+    // flag (1 forward).  1.
+    std::int32_t PaintIndexedPolygon(const K_Array* vertices, const K_Array* indices,
+                                     std::int32_t flags, const void* shade,
+                                     std::int32_t translucent, std::int32_t palette,
+                                     const RgbColor* fill, const RgbColor* frame, std::int32_t side,
+                                     const void* hit);
     // Builds the rasteriser-mode region `result` for the polygon inside this region.
     void BuildRasterRegion(K_ClipRegion* result, const K_Array* points);
     // The outline as the closed polygon gGdiPolygon (first point repeated at the end).

@@ -9,12 +9,10 @@
 
 #include "core/array.h"
 #include "math/int_types.h"
+#include "raster/raster.h"
 
 class K_Offscreen;
 class K_ClipRegion;
-
-// Flags beside kPaintFrame and kPaintFill: the flat fills' two-colour dither word.
-inline constexpr std::int32_t kPaintDither = 0x10;
 
 // Slot 1: the polygon's part inside the region; edges made by the clipping are not outlined.
 std::int32_t RasterFillFlatInRegion8(K_Offscreen* target, K_Array* points, const RgbColor* fill,
@@ -42,18 +40,6 @@ void FillSpan8(std::uint8_t* word, std::int32_t position, std::int32_t y, std::i
                const std::uint32_t rowPair[2]);
 void FillSpanStippled8(std::uint8_t* word, std::int32_t position, std::int32_t y,
                        std::int32_t count, const std::uint32_t rowPair[2]);
-// `count` shaded pixels from `pixel` on row y: pixel k gets level (left + k x step +
-// threshold) >> 16, step = FixedDiv(right - left, count << 16), the threshold the dither row's
-// entry for the pixel's address & 15, through the map of its address parity.  The stippled form
-// writes the pixels whose address parity plus row parity is even.
-void ShadeSpan8(std::uint8_t* pixel, std::int32_t y, std::int32_t count, std::int32_t skip,
-                std::int32_t left, std::int32_t right, const std::uint8_t* oddMap,
-                const std::uint8_t* evenMap, const std::uint16_t* ditherRow,
-                const std::int32_t* stepRow);
-void ShadeSpanStippled8(std::uint8_t* pixel, std::int32_t y, std::int32_t count, std::int32_t skip,
-                        std::int32_t left, std::int32_t right, const std::uint8_t* oddMap,
-                        const std::uint8_t* evenMap, const std::uint16_t* ditherRow);
-
 // Lines of one palette index (byte 2 of the colour's dither word).  The port line is clipped to
 // the clip rectangle inset by a quarter pixel, the region line by the region; the fixed line
 // (16.16 ends) is not clipped.  The end point with the larger y (or, for shallow lines, the

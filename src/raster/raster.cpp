@@ -3,7 +3,12 @@
 #include "draw/clip_region.h"
 #include "draw/raster_target.h"
 #include "raster/dither_tables.h"
+#include "raster/fill16.h"
+#include "raster/fill24.h"
+#include "raster/fill32.h"
 #include "raster/fill8.h"
+#include "raster/fill_packed4.h"
+#include "raster/fill_planar4.h"
 #include "raster/tex_fill_buffers.h"
 
 const ShadingLevel* gShadingLevels = nullptr;
@@ -16,9 +21,26 @@ std::int32_t gClipperSpareCapacity = 0;
 }  // namespace
 
 std::int32_t StartRaster() {
+    RegisterRasterProcSet(
+        RasterPixelFormat::kPlanar4,
+        RasterProcSet{RasterFillFlatInRegionPlanar4, RasterFillFlatInPortPlanar4,
+                      RasterFillShadedInRegionPlanar4, RasterFillShadedInPortPlanar4});
+    RegisterRasterProcSet(
+        RasterPixelFormat::kPacked4,
+        RasterProcSet{RasterFillFlatInRegionPacked4, RasterFillFlatInPortPacked4,
+                      RasterFillShadedInRegionPacked4, RasterFillShadedInPortPacked4});
     RegisterRasterProcSet(RasterPixelFormat::kDepth8,
                           RasterProcSet{RasterFillFlatInRegion8, RasterFillFlatInPort8,
                                         RasterFillShadedInRegion8, RasterFillShadedInPort8});
+    RegisterRasterProcSet(RasterPixelFormat::kDepth16,
+                          RasterProcSet{RasterFillFlatInRegion16, RasterFillFlatInPort16,
+                                        RasterFillShadedInRegion16, RasterFillShadedInPort16});
+    RegisterRasterProcSet(RasterPixelFormat::kDepth24,
+                          RasterProcSet{RasterFillFlatInRegion24, RasterFillFlatInPort24,
+                                        RasterFillShadedInRegion24, RasterFillShadedInPort24});
+    RegisterRasterProcSet(RasterPixelFormat::kDepth32,
+                          RasterProcSet{RasterFillFlatInRegion32, RasterFillFlatInPort32,
+                                        RasterFillShadedInRegion32, RasterFillShadedInPort32});
     BuildDitherTables();
     if (!gClipperSpare) {
         gClipperSpare = NewArray(0, 8, 8);

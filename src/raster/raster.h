@@ -10,6 +10,9 @@
 
 class K_ClipRegion;
 
+// Flags beside kPaintFrame and kPaintFill: the flat fills' two-colour dither word.
+inline constexpr std::int32_t kPaintDither = 0x10;
+
 // The texture manager's 32 shading levels (row 0 full light), or null before it has built them.
 extern const ShadingLevel* gShadingLevels;
 

@@ -51,18 +51,6 @@ List Values(const std::vector<std::int32_t>& values) {
     return ListOf(values);
 }
 
-std::int32_t R(std::int64_t v) {
-    return static_cast<std::int32_t>((v + 0x8000) >> 16);
-}
-
-// FixedDiv of two 16.16 differences, exact in 64 bits where they do not fit 32.
-std::int64_t Slope(std::int64_t dx, std::int64_t dy) {
-    if (dx >= INT32_MIN && dx <= INT32_MAX && dx * 65536 / dy >= -0x7FFF0000LL &&
-        dx * 65536 / dy <= 0x7FFF0000LL)
-        return FixedDiv(static_cast<Fixed>(dx), static_cast<Fixed>(dy));
-    return dx * 65536 / dy;
-}
-
 class Fill8Test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -123,108 +111,33 @@ std::uint8_t PairPixel(const std::uint32_t pair[2], int x, int y) {
     return static_cast<std::uint8_t>(pair[y & 1] >> (8 * (x & 3)));
 }
 
-// Left and right x (16.16, 64-bit) of a convex clockwise polygon at row y: the edge going down
-// on the right (from i to i + 1) and up on the left (walked from i + 1 to i), each x its start
-// value plus k times its slope.  `rowOf` makes the vertex rows, `start` the start value.
-template <class RowOf, class Start>
-bool EdgesAtRow(const std::vector<IntPoint>& p, int y, RowOf rowOf, Start start, std::int64_t* xl,
-                std::int64_t* xr, int* leftFrom = nullptr, int* rightFrom = nullptr) {
-    const int n = static_cast<int>(p.size());
-    bool haveL = false, haveR = false;
-    for (int i = 0; i < n; ++i) {
-        const IntPoint& a = p[i];
-        const IntPoint& b = p[(i + 1) % n];
-        const int ra = rowOf(a), rb = rowOf(b);
-        if (ra <= y && y < rb && !haveR) {
-            *xr = start(a, b) + static_cast<std::int64_t>(y - ra) *
-                                    Slope(std::int64_t{b.h} - a.h, std::int64_t{b.v} - a.v);
-            if (rightFrom) *rightFrom = i;
-            haveR = true;
-        }
-        if (rb <= y && y < ra && !haveL) {
-            *xl = start(b, a) + static_cast<std::int64_t>(y - rb) *
-                                    Slope(std::int64_t{a.h} - b.h, std::int64_t{a.v} - b.v);
-            if (leftFrom) *leftFrom = (i + 1) % n;
-            haveL = true;
-        }
-    }
-    return haveL && haveR;
-}
-
 // The port fill's pixels for integer points, clipped to the clip rectangle.
 void ReferencePortFill(std::vector<std::uint8_t>* pixels, const std::vector<IntPoint>& points,
                        const IntRect& clip, const std::uint32_t pair[2], bool stipple) {
-    std::vector<IntPoint> p;
-    for (const IntPoint& q : points)
-        p.push_back(IntPoint{q.h * 65536, q.v * 65536});
-    for (int y = clip.top; y < clip.bottom; ++y) {
-        std::int64_t xl = 0, xr = 0;
-        auto rowOf = [](const IntPoint& q) { return q.v >> 16; };
-        auto start = [](const IntPoint& a, const IntPoint& b) {
-            return static_cast<std::int64_t>(a.h) +
-                   (Slope(std::int64_t{b.h} - a.h, std::int64_t{b.v} - a.v) >> 1);
-        };
-        if (!EdgesAtRow(p, y, rowOf, start, &xl, &xr)) continue;
-        for (int x = std::max(R(xl), clip.left); x < std::min(R(xr), clip.right); ++x)
-            if (!stipple || ((x + y) & 1) == 0) (*pixels)[y * kWidth + x] = PairPixel(pair, x, y);
-    }
+    ReferencePortCoverage(points, clip, [&](int x, int y) {
+        if (!stipple || ((x + y) & 1) == 0) (*pixels)[y * kWidth + x] = PairPixel(pair, x, y);
+    });
 }
-
-// The region fills' rule on the clipped 16.16 polygon: x = x0 + FixedMul(slope, R(y0) + 0.5 -
-// y0) + 0.5 and then k slopes, pixels [floor(xl), floor(xr)).
-auto RegionRowOf = [](const IntPoint& q) { return R(q.v); };
-auto RegionStart = [](const IntPoint& a, const IntPoint& b) {
-    const Fixed slope = FixedDiv(b.h - a.h, b.v - a.v);
-    return static_cast<std::int64_t>(a.h) + FixedMul(slope, R(a.v) * 65536 + 0x8000 - a.v) + 0x8000;
-};
 
 void ReferenceRegionFill(std::vector<std::uint8_t>* pixels, const std::vector<IntPoint>& p,
                          const std::uint32_t pair[2], bool stipple) {
-    for (int y = 0; y < kHeight; ++y) {
-        std::int64_t xl = 0, xr = 0;
-        if (!EdgesAtRow(p, y, RegionRowOf, RegionStart, &xl, &xr)) continue;
-        for (std::int64_t x = std::max<std::int64_t>(xl >> 16, 0);
-             x < std::min<std::int64_t>(xr >> 16, kWidth); ++x)
-            if (!stipple || ((x + y) & 1) == 0)
-                (*pixels)[y * kWidth + x] = PairPixel(pair, static_cast<int>(x), y);
-    }
+    ReferenceRegionCoverage(p, kWidth, kHeight, [&](int x, int y) {
+        if (!stipple || ((x + y) & 1) == 0) (*pixels)[y * kWidth + x] = PairPixel(pair, x, y);
+    });
 }
 
-// The shaded fill per pixel: intensities along the edges as x (without the half), then level =
-// (left + k x FixedDiv(right - left, count << 16) + threshold) >> 16 through the map of the
+// The shaded fill per pixel: level = (intensity + threshold) >> 16 through the map of the
 // pixel's row and address parity.
 void ReferenceShadedFill(std::vector<std::uint8_t>* pixels, const std::vector<IntPoint>& p,
                          const std::vector<std::int32_t>& values, const Shading& shading,
                          std::uint8_t* const* rows) {
-    auto valueAt = [&](int from, int to, int y) {
-        const IntPoint& a = p[from];
-        const IntPoint& b = p[to];
-        const Fixed slope = FixedDiv(values[to] - values[from], b.v - a.v);
-        return static_cast<std::uint32_t>(values[from] +
-                                          FixedMul(slope, R(a.v) * 65536 + 0x8000 - a.v)) +
-               static_cast<std::uint32_t>(y - R(a.v)) * static_cast<std::uint32_t>(slope);
-    };
-    const int n = static_cast<int>(p.size());
-    for (int y = 0; y < kHeight; ++y) {
-        std::int64_t xl = 0, xr = 0;
-        int lf = 0, rf = 0;
-        if (!EdgesAtRow(p, y, RegionRowOf, RegionStart, &xl, &xr, &lf, &rf)) continue;
-        const int left = static_cast<int>(xl >> 16), right = static_cast<int>(xr >> 16);
-        if (right <= left) continue;
-        const std::uint32_t il = valueAt(lf, (lf + n - 1) % n, y);
-        const std::uint32_t ir = valueAt(rf, (rf + 1) % n, y);
-        const auto step =
-            static_cast<std::uint32_t>(FixedDiv(static_cast<Fixed>(ir - il), (right - left) << 16));
-        for (int x = std::max(left, 0); x < std::min(right, kWidth); ++x) {
-            const auto address = reinterpret_cast<std::uintptr_t>(rows[y] + x);
-            const std::uint32_t i = il + static_cast<std::uint32_t>(x - left) * step;
-            int level =
-                static_cast<std::int32_t>(i + gDitherRows16[(y >> 1) & 7][address & 15]) >> 16;
-            level = std::min(level, 31);
-            const int map = (y & 1) * 2 + static_cast<int>(address & 1);
-            (*pixels)[y * kWidth + x] = shading.maps[level][map][0];
-        }
-    }
+    ReferenceShadedCoverage(p, values, kWidth, kHeight, [&](int x, int y, std::uint32_t i) {
+        const auto address = reinterpret_cast<std::uintptr_t>(rows[y] + x);
+        int level = static_cast<std::int32_t>(i + gDitherRows16[(y >> 1) & 7][address & 15]) >> 16;
+        level = std::min(level, 31);
+        const int map = (y & 1) * 2 + static_cast<int>(address & 1);
+        (*pixels)[y * kWidth + x] = shading.maps[level][map][0];
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// raster_bench: the software rasteriser's speed at 640 x 480, in Mpixel/s: flat fills (the
-// whole screen; 1,000 triangles of 10 to 50 pixels), shaded fills, the texture span routines of
+// raster_bench: the software rasteriser's speed at 640 x 480, in Mpixel/s: the fills of every
+// format's member (flat over the whole screen and 1,000 triangles of 10 to 50 pixels, stippled,
+// shaded), the texture span routines of
 // every column (64 x 64 and 256 x 256 textures; plain, power-of-two, mirrored and transparent
 // rows; 0.25, 1 and 4 texels a pixel), a tilted quad cut into depth bands and pieces, and a
 // memset baseline.  A benchmark, not a test: run it through the bench_raster target
@@ -15,9 +16,9 @@
 #include "draw/device_points.h"
 #include "draw/offscreen.h"
 #include "draw/palette.h"
-#include "raster/fill8.h"
 #include "raster/raster.h"
 #include "raster/textured_fill.h"
+#include "raster_target_support.h"
 
 namespace {
 
@@ -95,14 +96,6 @@ int main() {
         return double{kWidth} * kHeight;
     });
     K_Array* screen = Points({{0, 0}, {kWidth, 0}, {kWidth, kHeight}, {0, kHeight}});
-    Report("flat fill, port (whole screen)", [&] {
-        RasterFillFlatInPort8(target, screen, &colour, nullptr, kPaintFill, 0);
-        return double{kWidth} * kHeight;
-    });
-    Report("flat fill, region (whole screen)", [&] {
-        RasterFillFlatInRegion8(target, screen, &colour, nullptr, region, kPaintFill, 0);
-        return double{kWidth} * kHeight;
-    });
     // 1,000 triangles of 10 to 50 pixels a side.
     std::vector<K_Array*> triangles;
     std::uint32_t state = 2463534242u;
@@ -114,18 +107,50 @@ int main() {
         triangles.push_back(Points({{x, y}, {x + s, y}, {x, y + s}}));
         triangleArea += s * s / 2.0;
     }
-    Report("flat fill, port (1,000 triangles of 10-50 px)", [&] {
-        for (K_Array* t : triangles)
-            RasterFillFlatInPort8(target, t, &colour, nullptr, kPaintFill, 0);
-        return triangleArea;
-    });
     K_Array* intensities = NewArray(0, 4, 8);
     for (std::int32_t v : {0, 10 << 16, 31 << 16, 20 << 16})
         intensities->Append(&v);
-    Report("shaded fill, region (whole screen)", [&] {
-        RasterFillShadedInRegion8(target, screen, intensities, 3, nullptr, region, kPaintFill, 0);
-        return double{kWidth} * kHeight;
-    });
+    // The four fills of every format's member, each into a memory target of its own layout.
+    constexpr FormatCase kBenchFormats[] = {{"8-bit", 1, 8},        {"4-plane", 4, 1},
+                                            {"4-bit packed", 1, 4}, {"16-bit", 1, 16},
+                                            {"24-bit", 1, 24},      {"32-bit", 1, 32}};
+    for (const FormatCase& format : kBenchFormats) {
+        MemoryTarget memory(format, kWidth, kHeight, 0);
+        if (!memory.Install()) return 1;
+        auto report = [&](const char* what, auto draw) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%s %s", format.name, what);
+            Report(line, draw);
+        };
+        report("flat fill, port (whole screen)", [&] {
+            gRasterProcs.flatInPort(target, screen, &colour, nullptr, kPaintFill, 0);
+            return double{kWidth} * kHeight;
+        });
+        report("flat fill, region (whole screen)", [&] {
+            gRasterProcs.flatInRegion(target, screen, &colour, nullptr, region, kPaintFill, 0);
+            return double{kWidth} * kHeight;
+        });
+        report("flat fill, port (1,000 triangles of 10-50 px)", [&] {
+            for (K_Array* t : triangles)
+                gRasterProcs.flatInPort(target, t, &colour, nullptr, kPaintFill, 0);
+            return triangleArea;
+        });
+        report("stippled flat fill, port (whole screen)", [&] {
+            gRasterProcs.flatInPort(target, screen, &colour, nullptr, kPaintFill, 1);
+            return double{kWidth} * kHeight;
+        });
+        report("shaded fill, region (whole screen)", [&] {
+            gRasterProcs.shadedInRegion(target, screen, intensities, 3, nullptr, region, kPaintFill,
+                                        0);
+            return double{kWidth} * kHeight;
+        });
+        report("stippled shaded fill, region (whole screen)", [&] {
+            gRasterProcs.shadedInRegion(target, screen, intensities, 3, nullptr, region, kPaintFill,
+                                        1);
+            return double{kWidth} * kHeight;
+        });
+    }
+    target->BecomeDrawTarget();
 
     // The span routines: one run of the screen's width per row, into a buffer wide enough for
     // 32-bit pixels.
