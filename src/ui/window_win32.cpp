@@ -527,8 +527,12 @@ void K_Window::MoveTo(const IntRect& clientRect) {
     if (height < minHeight_) height = minHeight_;
     if (height > maxHeight_) height = maxHeight_;
     POINT origin{r.left, r.top};
-    if (HWND parent = GetParent(Hwnd(window_))) ScreenToClient(parent, &origin);
-    MoveWindow(Hwnd(window_), origin.x, origin.y, width, height, TRUE);
+    // Only a child (an MDI window) is placed in its parent's coordinates; GetParent would name a
+    // pop-up's owner.
+    HWND window = Hwnd(window_);
+    if (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD)
+        if (HWND parent = GetParent(window)) ScreenToClient(parent, &origin);
+    MoveWindow(window, origin.x, origin.y, width, height, TRUE);
 }
 
 void K_Window::SetTitle(const char* text) {
