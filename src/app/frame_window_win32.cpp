@@ -300,6 +300,7 @@ std::int32_t RegisterWindowClasses(void* instanceHandle) {
     }
     if (!gFrameList || !gMenuRegistry) return 0;
     gWindowShell = &gFrameShell;
+    SetDialogOwnerSource([] { return AsHwnd(gMainFrameHwnd); });
     return 1;
 }
 
