@@ -6,8 +6,11 @@
 #include "app/splash.h"
 #include "core/result.h"
 #include "core/stream.h"
+#include "model/object_undo_records.h"
 #include "model/sound_list.h"
+#include "model/surface_undo_records.h"
 #include "model/undo.h"
+#include "raster/raster.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
 #include "walk/camera_buffers.h"
@@ -66,6 +69,7 @@ std::int32_t StartSubsystems(std::int32_t (*makeStartupFrame)()) {
     std::int32_t result = MakeTextureList();
     if (result == 0) result = MakeTextureManager();
     if (result == 0) result = MakeSoundList();
+    if (result == 0 && StartRaster() != 0) result = kResultNoMemory;
     if (result == 0) result = InitCameraBuffers();
     if (result == 0) {
         ShowSplashScreen();
@@ -73,7 +77,12 @@ std::int32_t StartSubsystems(std::int32_t (*makeStartupFrame)()) {
         if (makeStartupFrame) result = makeStartupFrame();
     }
     if (result == 0) result = MakeClipboard();
-    if (result == 0 && !gUndoStack && StartUndoStack() != 0) result = kResultNoMemory;
+    if (result == 0) {
+        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+        RegisterUndoRecordFamily(kUndoKindSurfaces, &SurfaceUndoFamily());
+        RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+        if (!gUndoStack && StartUndoStack() != 0) result = kResultNoMemory;
+    }
     if (result != 0) {
         StopSubsystems();
         return result;
@@ -91,6 +100,7 @@ void StopSubsystems() {
     gTextureManager = nullptr;
     if (gTextureList) gTextureList->Dispose();
     gTextureList = nullptr;
+    StopRaster();
     FreeCameraBuffers();
     FreeGalleries();
     FreeIconStrips();

@@ -1,7 +1,8 @@
 // Start-up and shutdown of the program's subsystems, in order, and the process-wide values they
-// make: the untitled-frame counter, the texture list and manager, the sound list, the camera's
-// work buffers, the default document type, the start-up frame, the internal clipboard and the
-// undo stack.  Portable: the start-up frame is made through a hook the windowed shell gives.
+// make: the untitled-frame counter, the texture list and manager, the sound list, the
+// rasteriser (its procedure sets, dither tables and work buffers), the camera's work buffers, the
+// undo records' families, the default document type, the start-up frame, the internal clipboard and
+// the undo stack.  Portable: the start-up frame is made through a hook the windowed shell gives.
 #pragma once
 
 #include <cstdint>

@@ -24,13 +24,23 @@ struct RegionSpan {
 };
 static_assert(sizeof(RegionSpan) == 24);
 
-// A 16.16 edge equation a x + b y + c of a rasteriser-mode outline.
-struct ClipEdge {
+// A 16.16 edge equation of a rasteriser-mode outline: E(x, y) = FixedMul(a, x) + FixedMul(b, y)
+// + c is negative inside, 0 on the edge and positive outside.  a = 0 is a horizontal edge, b = 0
+// a vertical one.
+struct EdgeEquation {
     std::int32_t a = 0;
     std::int32_t b = 0;
     std::int32_t c = 0;
 };
-static_assert(sizeof(ClipEdge) == 12);
+static_assert(sizeof(EdgeEquation) == 12);
+
+// A 16.16 point with a depth (unsigned, larger is nearer): the textured fill's vertices.
+struct DepthPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::uint32_t depth = 0;
+};
+static_assert(sizeof(DepthPoint) == 12);
 
 // Point lists are K_Arrays of IntPoint (h = x, v = y; 8 bytes).
 class K_ClipRegion : public K_Array {
@@ -59,6 +69,14 @@ public:
     std::int32_t PaintPolygon(const K_Array* points, std::int32_t flags, const void* shade,
                               std::int32_t translucent, std::int32_t draw, const RgbColor* fill,
                               const RgbColor* frame, std::int32_t side, const void* hit);
+    // The same for an indexed polygon: `vertices` are projected vertex records (ProjectedVertex)
+    // taken by the 16-bit `indices`.  Recorded like PaintPolygon, with the side as the order
+    // flag (1 forward).  1.
+    std::int32_t PaintIndexedPolygon(const K_Array* vertices, const K_Array* indices,
+                                     std::int32_t flags, const void* shade,
+                                     std::int32_t translucent, std::int32_t palette,
+                                     const RgbColor* fill, const RgbColor* frame, std::int32_t side,
+                                     const void* hit);
     // Builds the rasteriser-mode region `result` for the polygon inside this region.
     void BuildRasterRegion(K_ClipRegion* result, const K_Array* points);
     // The outline as the closed polygon gGdiPolygon (first point repeated at the end).
@@ -66,11 +84,31 @@ public:
     // The same without the closing point, in a new array the caller destroys; null when short
     // of memory.
     K_Array* OutlinePoints();
-    // Clips a polygon of device points (count of them) against this region's 16.16 outline into
-    // `out` (16.16 points); -1 when its box lies more than `margin` pixels outside the region's
-    // box or the outline has fewer than 3 points, else 0 with `*outCount` points.
-    std::int32_t ClipPolygon(const IntPoint* points, std::int32_t count, K_Array* out,
-                             std::int32_t* outCount, std::int32_t margin);
+    // The polygon clipper (one pass per outline edge, all in 16.16).  Each returns 0 with its
+    // results pointing into the clipper's work arrays (gClipperWork, valid until the next clip),
+    // or -1 when nothing is left, the polygon's box lies `margin` pixels or more outside the
+    // region's box, the outline has fewer than 3 points or the work arrays cannot grow.
+    //
+    // A polygon of device points (the low 16 bits of each coordinate) into 16.16 points and
+    // edge flags: 1 where the edge that starts at a vertex is part of the polygon's own edge, 0
+    // where it runs along the region's boundary.  `outFlags` may be null.
+    std::int32_t ClipPolygon(const IntPoint* points, std::int32_t count, const IntPoint** outPoints,
+                             const std::uint8_t** outFlags, std::int32_t* outCount,
+                             std::int32_t margin);
+    // The same with one 32-bit value per point, interpolated at every crossing.
+    std::int32_t ClipPolygonWithValues(const IntPoint* points, std::int32_t count,
+                                       const IntPoint** outPoints, std::int32_t* outCount,
+                                       const std::int32_t* values, const std::int32_t** outValues,
+                                       std::int32_t margin);
+    // 16.16 points with a depth and their texture coordinates (u, v in 16.16), which crossings
+    // interpolate perspective-correctly.  The box test is on the 16.16 coordinates.
+    std::int32_t ClipTexturedPolygon(const DepthPoint* points, const IntPoint* texCoords,
+                                     std::int32_t count, const DepthPoint** outPoints,
+                                     const IntPoint** outTexCoords, std::int32_t* outCount,
+                                     std::int32_t margin);
+    // Clips the 16.16 segment a-b in place; -1 when it lies outside (or starts on an edge and
+    // leaves) or the region is empty.
+    std::int32_t ClipSegment(IntPoint* a, IntPoint* b) const;
 
     const RegionSpan& Span(std::int32_t i) const {
         return *static_cast<const RegionSpan*>(ElementAt(i));
@@ -87,7 +125,7 @@ public:
     K_Array* outline_ = nullptr;  // rasteriser mode: 16.16 points (locked while it lives)
     std::int32_t unused_ = 0;
     std::int32_t empty_ = 0;    // rasteriser mode: covers nothing
-    K_Array* edges_ = nullptr;  // rasteriser mode: one ClipEdge per outline edge (locked)
+    K_Array* edges_ = nullptr;  // rasteriser mode: one EdgeEquation per outline edge (locked)
     // Rasteriser mode, 16.16: smallest y, largest y, smallest x, largest x.
     std::int32_t box_[4] = {0, 0, 0, 0};
     std::int32_t portBox_[4] = {0, 0, 0, 0};
@@ -109,11 +147,24 @@ K_ClipRegion* NewClipRegion();
 IntPoint IntersectLines(std::int32_t x, std::int32_t y, std::int32_t ax, std::int32_t ay,
                         std::int32_t cx, std::int32_t cy, std::int32_t ex, std::int32_t ey);
 
-// The edge equation of the line from (x1, y1) to (x2, y2) (16.16): a = y2 - y1, b = x1 - x2,
-// scaled by one power of two so that the larger has 15 significant bits, c = -(a x1 + b y1).
-// Returns c.
-std::int32_t MakeClipEdge(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                          ClipEdge* out);
+// The edge equation of the line from (x0, y0) to (x1, y1) (16.16): a = y1 - y0, b = x0 - x1,
+// scaled by a power of two so that the larger magnitude lies in 0x8000..0xFFFF, and
+// c = -(FixedMul(x0, a) + FixedMul(y0, b)).  Returns c.
+std::int32_t MakeEdgeEquation(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                              EdgeEquation* out);
+
+// The texture coordinates (u, v in 16.16) of the point at depth `z` that lies the fraction t
+// (16.16) of the way from a vertex at depth zFrom with coordinates `from` to one at zTo with
+// `to`: linear for equal depths, otherwise weighted by the end depths' ratios to z, so that
+// they stay perspective-correct.
+IntPoint CrossTexCoord(const IntPoint& from, const IntPoint& to, std::uint32_t zFrom,
+                       std::uint32_t zTo, std::uint32_t z, std::int32_t t);
+
+// Clips the 16.16 segment (x0, y0)-(x1, y1), given with y0 <= y1, in place against the
+// rectangle (integer sides) inset by a quarter pixel; -1 when the first end stays outside.
+std::int32_t ClipSegmentToRect(std::int32_t left, std::int32_t top, std::int32_t right,
+                               std::int32_t bottom, std::int32_t* x0, std::int32_t* y0,
+                               std::int32_t* x1, std::int32_t* y1);
 
 // Process-wide scratch state (made by InitClipScratch, freed by ShutdownClipScratch).
 extern K_ClipRegion* gFullPortRegion;  // unbounded, device mode
@@ -126,8 +177,8 @@ extern K_Array* gGdiPolygon;
 extern K_Array* gClippedPolygon;
 extern K_Array* gClipPassA;
 extern K_Array* gClipPassB;
-// The rasteriser's clipper work arrays: points, inside flags, attribute records, values; two
-// of each, locked from creation.
+// The polygon clipper's work arrays, in pairs, locked from creation: 8-byte points (texture
+// coordinates for textured polygons), 1-byte edge flags, 12-byte depth points, 4-byte values.
 extern K_Array* gClipperWork[8];
 
 // 0, or -3 when an array cannot be made (whatever was made is freed again).

@@ -1,9 +1,8 @@
 // What the walk view's drawing of faces and surface features asks of polygon painting
-// (K_ClipRegion::PaintPolygon) and of the software rasteriser's textured fill
-// (FillTexturedPolygon, with PrepareTexturedPolygon to build its lists).  The painting arrives
-// with the software rasteriser's fills and the port's polygon drawing, the textured fill with
-// the rasteriser (raster/); until then every request is recorded in gPaintRequests when a caller
-// has installed a list there, and nothing is drawn.  Portable.
+// (K_ClipRegion::PaintPolygon and PaintIndexedPolygon), and PrepareTexturedPolygon and
+// IndexedToDeviceTexturedPoints, which build the lists of the rasteriser's textured fill.  The
+// painting arrives with the port's polygon drawing; until then every request is recorded in
+// gPaintRequests when a caller has installed a list there, and nothing is drawn.  Portable.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +13,8 @@
 
 class K_ClipRegion;
 
-// The texture record's settings handed to the textured fill.
-struct TexturedFillParameters {
-    const void* image = nullptr;
-    IntRect imageRect;
-    std::int32_t rowCount = 0;
-    std::int32_t mirror = 0;
-    std::int32_t mappingMode = 0;
-    std::int32_t background = 0;
-    RgbColor averageColour;
-    const std::uint8_t* shadingRow = nullptr;
-};
-
 enum PaintRequestKind : std::int32_t {
     kPaintPolygonRequest = 1,
-    kTexturedFillRequest = 2,
 };
 
 struct PaintRequest {
@@ -43,18 +29,25 @@ struct PaintRequest {
     RgbColor frame;
     std::int32_t side = 0;
     std::int32_t hit = 0;
-    // Textured fills.
-    TexturedFillParameters texture;
+    std::int32_t shaded = 0;   // per-vertex shades came with it
+    std::int32_t palette = 0;  // indexed polygons: the palette index
 };
 
 // The list that receives the requests, or null (nothing is recorded).
 extern std::vector<PaintRequest>* gPaintRequests;
 
-// Fills the first `count` device points with the texture, the offsets holding a 16.16 (u, v)
-// pair per point, clipped to the region.  1.
-std::int32_t FillTexturedPolygon(std::int32_t count, const K_Array* devicePoints,
-                                 const K_Array* textureOffsets, K_ClipRegion* region,
-                                 const TexturedFillParameters& parameters);
+// Builds the textured fill's lists for an indexed polygon: the device points of the projected
+// vertex records (ProjectedVertex) taken by the 16-bit `indices` (in order when `forward`, else
+// from the last), repeated points and a closing point equal to the first dropped, in
+// gDevicePoints; the kept corners' vertex records, in the same order, in gVertexRecords; and per
+// kept corner its texture point (taken by corner position) with v measured from the image's
+// last row, (imageHeight - 1) x 65536 - v, in gTexturePoints.  0, or -1 before the scratch
+// arrays exist.
+std::int32_t IndexedToDeviceTexturedPoints(const K_Array* vertexRecords,
+                                           const K_Array* textureCoords, const K_Array* indices,
+                                           std::int32_t imageHeight, std::int32_t forward,
+                                           K_Array** devicePoints, K_Array** orderedRecords,
+                                           K_Array** textureOffsets, std::int32_t* count);
 
 // Builds the textured fill's lists for a walk polygon that is not indexed: the device points of
 // the projected vertices (ProjectedVertex) in gDevicePoints, and their texture coordinates with v

@@ -276,6 +276,18 @@ std::int32_t K_EditableFeature::Translate(Fixed dx, Fixed dy) {
     return 0;
 }
 
+void K_EditableFeature::MoveReference(Fixed dx, Fixed dy) {
+    if (!placement_) return;
+    // The offset in the feature's own coordinates, taken before the origin moves.
+    const FixedPoint2 d = ToFeatureOffset(dx, dy);
+    placement_->Translate2D(dx, dy);
+    for (std::int32_t i = 0; outline_ && i < outline_->Count(); ++i) {
+        FixedPoint2* point = PointAt(outline_, i);
+        *point = {FixedSub(point->x, d.x), FixedSub(point->y, d.y)};
+    }
+    Update();
+}
+
 std::int32_t K_EditableFeature::MoveShapeVertex(FixedPoint2 d, std::int32_t i) {
     // A rectangle's even corners pair with their neighbours the other way round.
     return ReshapeOutlineKeepingKind(outline_, kind_, d, i, (i & 1) == 0);

@@ -101,6 +101,8 @@ public:
 
     // ---- edits in surface coordinates (offsets taken into the feature's own) ----
     std::int32_t Translate(Fixed dx, Fixed dy);
+    // Moves the feature's origin by the offset while its outline stays where it was.
+    void MoveReference(Fixed dx, Fixed dy);
     // Each returns the index the edited vertex or edge has afterwards; DeleteVertex -1 when
     // fewer than four points exist.
     std::int32_t DragVertex(Fixed x, Fixed y, std::int32_t i);

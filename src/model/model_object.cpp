@@ -347,6 +347,14 @@ std::int32_t K_ModelObject::SetDataBlock(const void* bytes, std::int32_t length)
     return SetByteBlock(dataBlock_, bytes, length);
 }
 
+void K_ModelObject::FreeNameBlock() {
+    FreeByteBlock(nameBlock_);
+}
+
+void K_ModelObject::FreeDataBlock() {
+    FreeByteBlock(dataBlock_);
+}
+
 std::int32_t K_ModelObject::CopyNameBlock(void* buffer, std::int32_t capacity) const {
     return CopyByteBlock(nameBlock_, buffer, capacity);
 }

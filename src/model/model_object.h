@@ -188,6 +188,9 @@ public:
     std::int32_t SetDataBlock(const void* bytes, std::int32_t length);
     K_Array* GetNameBlock() const { return nameBlock_; }
     K_Array* GetDataBlock() const { return dataBlock_; }
+    // No block at all (an empty one is still written).
+    void FreeNameBlock();
+    void FreeDataBlock();
     // The block's count with its bytes copied; -1 without a block or when it does not fit.
     std::int32_t CopyNameBlock(void* buffer, std::int32_t capacity) const;
     std::int32_t CopyDataBlock(void* buffer, std::int32_t capacity) const;

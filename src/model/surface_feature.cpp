@@ -353,6 +353,14 @@ std::int32_t K_SurfaceFeature::SetData(const void* bytes, std::int32_t n) {
     return SetByteBlock(data_, bytes, n);
 }
 
+void K_SurfaceFeature::FreeName() {
+    FreeByteBlock(name_);
+}
+
+void K_SurfaceFeature::FreeData() {
+    FreeByteBlock(data_);
+}
+
 std::int32_t K_SurfaceFeature::GetName(void* buffer, std::int32_t size) const {
     return CopyByteBlock(name_, buffer, size);
 }

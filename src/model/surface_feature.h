@@ -173,6 +173,9 @@ public:
     std::int32_t GetData(void* buffer, std::int32_t size) const;
     K_Array* GetNameArray() const { return name_; }
     K_Array* GetDataArray() const { return data_; }
+    // No block at all (an empty one is still written).
+    void FreeName();
+    void FreeData();
 
     // ---- export ----
     // Makes the feature the writer's current feature and hands it the world outline with the

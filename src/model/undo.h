@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "core/array.h"
 
@@ -78,6 +79,33 @@ enum UndoActionCode : std::int16_t {
 // The other member of an inverse pair (4/5, 6/7, 12/19, 15/26, 39/40, 41/42, 43/44, 45/46), or
 // the code itself when it has none.
 std::int16_t InverseActionCode(std::int16_t code);
+
+// The inverse of a point edit, for the records of every family: 6 and 7 exchange with the
+// sub-index +1 and -1 (the inserted point follows the one before it); 25 keeps its points; any
+// other code exchanges the from and to points.
+template <typename Point>
+void InvertPointEdit(std::int16_t* code, std::int16_t* index, Point* from, Point* to) {
+    if (*code == ActInsertPoint) {
+        *code = ActDeletePoint;
+        ++*index;
+    } else if (*code == ActDeletePoint) {
+        *code = ActInsertPoint;
+        --*index;
+    } else if (*code != ActExchangeExtents) {
+        std::swap(*from, *to);
+    }
+}
+
+// The inverse of a rotation record: 2 negates both values, 20 exchanges them.
+template <typename Value, typename Negate>
+void InvertRotation(std::int16_t code, Value* first, Value* second, const Negate& negate) {
+    if (code == ActRotateAbout) {
+        *first = negate(*first);
+        *second = negate(*second);
+    } else if (code == ActSetRotation) {
+        std::swap(*first, *second);
+    }
+}
 
 // One recorded action of a step.  A root class of its own; allocated zero-filled.
 class K_UndoRecord {

@@ -108,12 +108,21 @@ public:
     // when the vertex list is full or memory is short.
     std::int32_t FindOrAddVertex(const FixedVector3& point);
 
-    // The walk view's drawing of the features seen through the face: pass 0 the viewed side's
-    // features, pass 2 the far side's (last to first), pass 1 the both-sides list; `inside` 1
-    // when the inner side is seen.  The face itself and what its openings show come with the walk
-    // view's frame renderer, which draws faces.  0 when a clip region could not be made, else 1.
+    // The walk view's drawing of the face: pass 1 the face, what is seen through it and the
+    // both-sides features; pass 0 the viewed side's features; pass 2 only what lies behind the
+    // face, the far side's features last to first.  `inside` 1 when the inner side is seen.
+    // 0 when a clip region could not be made, else 1.
     std::int32_t DrawInWalkView(K_Camera* camera, K_ClipRegion* clip, std::int32_t inside,
                                 std::int32_t pass, const WalkTint& tint);
+    // Draws one side of the face under the tint: what lies behind it when it is translucent
+    // (the view node's tree, the covering entries' trees, the starting face's far side), then
+    // the face's paint and its texture.  For a face drawn for itself the starting face is the
+    // face; for a linked face drawn through another, that face and its inside flag.  0 when a
+    // clip region could not be made.
+    std::int32_t DrawSide(K_Camera* camera, K_ClipRegion* clip, std::int32_t inside,
+                          WalkNode* viewNode, std::int32_t uncovered, const K_Array* covering,
+                          WalkNode* sourceNode, std::int32_t linkCount, K_WalkFace* startFace,
+                          std::int32_t startInside, const WalkTint& tint);
 
     WalkNode* Node() const { return node_; }
     K_ModelObject* Object() const;

@@ -44,11 +44,16 @@ public:
     // Advances the change stamp; it never becomes 0.  Returns the new stamp.
     std::uint16_t BumpChangeStamp();
     std::uint16_t ChangeStamp() const { return changeStamp_; }
+    // The frame stamp of the walk view: a walk node whose drawn stamp equals it was already
+    // drawn in the current frame.
+    void SetFrameStamp(std::int16_t stamp) { frameStamp_ = stamp; }
+    std::int16_t FrameStamp() const { return frameStamp_; }
     K_ModelObject* Model() const { return model_; }
     K_SceneHost* Owner() const { return owner_; }
 
 private:
     K_SceneHost* owner_ = nullptr;
     std::uint16_t changeStamp_ = 0;
+    std::int16_t frameStamp_ = 0;
     K_ModelObject* model_ = nullptr;
 };

@@ -6,8 +6,10 @@
 #include "core/memory.h"
 #include "core/result.h"
 #include "core/stream.h"
+#include "draw/raster_target.h"
 #include "model/sound_list.h"
 #include "model/undo.h"
+#include "raster/tex_fill_buffers.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
 #include "walk/camera_buffers.h"
@@ -20,6 +22,7 @@ std::int32_t MakeStartupFrame() {
     // Everything before the start-up frame is made first.
     EXPECT_NE(gSoundList, nullptr);
     EXPECT_NE(CameraPointBuffer(), nullptr);
+    EXPECT_NE(gTexVertexBuffer, nullptr);
     EXPECT_EQ(gDocumentType, kDocumentTypeMzw);
     EXPECT_EQ(gClipboardStream, nullptr);
     gStartupFrameMade = true;
@@ -41,6 +44,8 @@ TEST(SubsystemsTest, StartMakesEverySubsystemInOrderAndStopReleasesThem) {
     ASSERT_NE(gClipboardStream, nullptr);
     EXPECT_EQ(gClipboardStream->Position(), 0);
     EXPECT_NE(gUndoStack, nullptr);
+    EXPECT_NE(gTexVertexBuffer, nullptr);
+    EXPECT_TRUE(InstallRasterProcSet(RasterPixelFormat::kDepth8));
     std::int32_t count = -1;
     EXPECT_EQ(gSoundList->Count(&count), 0);
 
@@ -50,6 +55,7 @@ TEST(SubsystemsTest, StartMakesEverySubsystemInOrderAndStopReleasesThem) {
     EXPECT_EQ(gTextureList, nullptr);
     EXPECT_EQ(gTextureManager, nullptr);
     EXPECT_EQ(CameraPointBuffer(), nullptr);
+    EXPECT_EQ(gTexVertexBuffer, nullptr);
     EXPECT_FALSE(IconStripsMade());
     EXPECT_EQ(gUndoStack, nullptr);
     StopSubsystems();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "draw/offscreen.h"
@@ -20,6 +21,19 @@ inline constexpr RgbColor kLight{0xCCCC, 0xCCCC, 0xCCCC};
 inline constexpr RgbColor kGrey{0x9999, 0x9999, 0x9999};
 inline constexpr RgbColor kDark{0x3333, 0x3333, 0x3333};
 inline constexpr RgbColor kBlack{0, 0, 0};
+
+struct ArrayDeleter {
+    void operator()(K_Array* array) const { array->Destroy(); }
+};
+using PointList = std::unique_ptr<K_Array, ArrayDeleter>;
+
+// A list of the points (8-byte IntPoints).
+inline PointList Points(std::initializer_list<IntPoint> points) {
+    PointList list(NewArray(0, sizeof(IntPoint), 8));
+    for (const IntPoint& p : points)
+        list->Append(&p);
+    return list;
+}
 
 struct Disposer {
     void operator()(K_Offscreen* buffer) const { buffer->Dispose(); }

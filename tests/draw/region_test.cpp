@@ -6,20 +6,9 @@
 #include "draw/clip_region.h"
 #include "draw/coverage_region.h"
 #include "draw/pixel_region.h"
+#include "draw_test_support.h"
 
 namespace {
-
-struct ArrayDeleter {
-    void operator()(K_Array* array) const { array->Destroy(); }
-};
-using PointList = std::unique_ptr<K_Array, ArrayDeleter>;
-
-PointList Points(std::initializer_list<IntPoint> points) {
-    PointList list(NewArray(0, sizeof(IntPoint), 8));
-    for (const IntPoint& p : points)
-        list->Append(&p);
-    return list;
-}
 
 PointList Rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
     return Points({{l, t}, {r, t}, {r, b}, {l, b}});
@@ -189,15 +178,16 @@ TEST_F(ClipRegionTest, RasterModeRegionsKeepAnInsetClippedOutline) {
         r->Dispose();
 }
 
-TEST(ClipEdges, EdgeEquationsKeepFifteenSignificantBits) {
-    ClipEdge edge;
-    const std::int32_t c = MakeClipEdge(0, 0, 10 * 65536, 0, &edge);  // along the top, rightward
+TEST(ClipEdges, EdgeEquationsScaleTheLargerCoefficientInto0x8000To0xFFFF) {
+    EdgeEquation edge;
+    const std::int32_t c = MakeEdgeEquation(0, 0, 10 * 65536, 0, &edge);  // the top, rightward
     EXPECT_EQ(edge.a, 0);
-    EXPECT_EQ(edge.b, -20480);  // -10.0 scaled down to 15 significant bits
+    EXPECT_EQ(edge.b, -0xA000);  // -10.0 scaled down to 16 significant bits
     EXPECT_EQ(c, 0);
-    MakeClipEdge(0, 65536, 3, 65536 + 4, &edge);
-    EXPECT_EQ(edge.a, 4 << 12);
-    EXPECT_EQ(edge.b, -3 << 12);
+    MakeEdgeEquation(0, 65536, 3, 65536 + 4, &edge);
+    EXPECT_EQ(edge.a, 0x8000);
+    EXPECT_EQ(edge.b, -3 << 13);
+    EXPECT_EQ(edge.c, 3 << 13);  // -(0 x a + 1.0 x b)
 }
 
 TEST(PixelRegion, PolygonsCoverPixelsWhoseCentresLieInside) {

@@ -12,14 +12,7 @@ namespace {
 class RoundTripTest : public DocumentTest {
 protected:
     // The world form of `document`'s world, with its own texture numbering.
-    static Bytes WriteWorld(K_Document* document) {
-        TextureTransfer numbering;
-        std::int32_t result = -1;
-        Bytes bytes = WriteBytes(
-            [&](K_Stream* stream) { return document->World()->ReadWriteWorld(stream); }, &result);
-        EXPECT_EQ(result, 0);
-        return bytes;
-    }
+    static Bytes WriteWorld(K_Document* document) { return WorldBytes(document->World()); }
 
     RichWorldTextures textures_;  // outlive the scenes, which TearDown frees
 };

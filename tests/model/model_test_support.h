@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "draw/offscreen.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "model/model_object.h"
@@ -85,18 +86,29 @@ struct ShadingTables {
     const std::uint8_t* Row(std::int32_t row) const { return gTextureManager->ShadingRow(row); }
 };
 
-// A texture record, freed with the test.  `withImage` attaches a 64 x 32 image.
+// A texture record, freed with the test.  `withImage` attaches a 64 x 32 image of texels
+// (u & 15) | (v & 15) << 4.
 struct TestTexture {
     explicit TestTexture(const char* name, bool withImage = false) {
         record = new TextureRecord;
         record->Init();
         record->SetName(name);
-        if (withImage) record->AttachImage(this, {0, 0, 64, 32}, {0, 0, 64, 32});
+        if (!withImage) return;
+        image = NewMemoryOffscreen();
+        if (!image || image->Init(IntRect{0, 0, 64, 32}, 8) != 0) return;
+        for (int v = 0; v < 32; ++v)
+            for (int u = 0; u < 64; ++u)
+                image->GetRowTable()[v][u] = static_cast<std::uint8_t>((u & 15) | (v & 15) << 4);
+        record->AttachImage(image, {0, 0, 64, 32}, {0, 0, 64, 32});
     }
-    ~TestTexture() { record->Free(); }
+    ~TestTexture() {
+        record->Free();
+        if (image) image->Dispose();
+    }
     TestTexture(const TestTexture&) = delete;
     TestTexture& operator=(const TestTexture&) = delete;
     TextureRecord* record = nullptr;
+    K_MemoryOffscreen* image = nullptr;
 };
 
 // A plain model holder with its world root, freed at the end of each test.

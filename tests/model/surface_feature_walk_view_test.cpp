@@ -1,10 +1,11 @@
 // What the walk view draws of surface features: colours under a tint, what clear features open
-// onto, paints and textured fills (recorded by the drawing layer's stand-ins).
+// onto, paints (recorded by the drawing layer's stand-in) and textured fills (in pixels).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "draw/clip_region.h"
+#include "draw/device_points.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/paint_requests.h"
@@ -13,6 +14,7 @@
 #include "model/surface_feature.h"
 #include "model/walk_face.h"
 #include "model_test_support.h"
+#include "raster/raster.h"
 #include "walk/camera.h"
 #include "walk/walk_node.h"
 
@@ -183,31 +185,52 @@ TEST_F(FeatureWalkTest, TexturedFeaturesGoToTheTexturedFill) {
     K_SurfaceFeature* feature = AddFeature(kRed, 0xFFFF, 2);
     feature->SetTexture(stone.record);
     camera_->SetRenderFlags(kWalkFillFaces | kWalkTextures | kWalkLighting);
-    clip_->mode_ = 1;  // the region fills through the rasteriser
-    auto* shared = new K_Offscreen;
+    // An 8-bit shared buffer as the rasteriser's target, the device centre in its middle, a
+    // rasteriser-mode region over it, and shading levels that draw every texel as 0x33.
+    ASSERT_EQ(StartRaster(), 0);
+    std::uint8_t shade[256];
+    std::fill_n(shade, 256, std::uint8_t{0x33});
+    std::vector<ShadingLevel> levels(kShadingLevelCount);
+    for (ShadingLevel& level : levels)
+        for (const std::uint8_t*& map : level.byteMaps[3])
+            map = shade;
+    gShadingLevels = levels.data();
+    K_MemoryOffscreen* shared = NewMemoryOffscreen();
+    ASSERT_EQ(shared->Init(IntRect{0, 0, 320, 240}, 8), 0);
+    shared->BecomeDrawTarget();
     gSharedOffscreen = shared;
+    gDeviceCentre = IntPoint{160, 120};
+    K_ClipRegion* raster = NewBoundsRegion(IntRect{0, 0, 320, 240});
+    auto shaded = [shared]() {
+        int n = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                n += shared->GetRowTable()[y][x] == 0x33;
+        return n;
+    };
     ASSERT_EQ(feature->PrepareWalkView(camera_, 0), 1);
-    feature->DrawWalkView(camera_, clip_, 0, 2, WalkOpening{}, WalkTint{});
+    feature->DrawWalkView(camera_, raster, 0, 2, WalkOpening{}, WalkTint{});
     EXPECT_TRUE(Paints(kPaintPolygonRequest).empty());  // no background: only the texture
-    std::vector<PaintRequest> fills = Paints(kTexturedFillRequest);
-    ASSERT_EQ(fills.size(), 1u);
-    EXPECT_EQ(fills[0].points.size(), 4u);
-    EXPECT_EQ(fills[0].texture.image, stone.record->GetImage(0));
-    EXPECT_EQ(fills[0].texture.rowCount, 32);
-    EXPECT_EQ(fills[0].texture.mirror, 1);
-    EXPECT_EQ(fills[0].texture.shadingRow, feature->ShadingRow(2));
+    EXPECT_GT(shaded(), 100);
 
     // A hit test draws no textures: the feature is painted with a hit record instead.
+    for (int y = 0; y < 240; ++y)
+        std::fill_n(shared->GetRowTable()[y], 320, std::uint8_t{0});
     requests_.clear();
     WalkHitRecord pending;
     gWalkHitRecord = &pending;
-    feature->DrawWalkView(camera_, clip_, 0, 2, WalkOpening{}, WalkTint{});
+    feature->DrawWalkView(camera_, raster, 0, 2, WalkOpening{}, WalkTint{});
     gWalkHitRecord = nullptr;
-    EXPECT_TRUE(Paints(kTexturedFillRequest).empty());
+    EXPECT_EQ(shaded(), 0);
     ASSERT_EQ(Paints(kPaintPolygonRequest).size(), 1u);
     EXPECT_EQ(Paints(kPaintPolygonRequest)[0].hit, 1);
+    raster->Dispose();
+    gDeviceCentre = IntPoint{0, 0};
     gSharedOffscreen = nullptr;
-    delete shared;
+    gRasterTarget = RasterTargetDescription{};
+    gShadingLevels = nullptr;
+    shared->Dispose();
+    StopRaster();
     feature->SetTexture(nullptr);  // the texture goes before the scene
 }
 

@@ -51,6 +51,16 @@ struct TextureTransfer {
     K_Array* list = nullptr;
 };
 
+// The world form of a world root, with its own texture numbering.
+inline Bytes WorldBytes(K_ModelObject* world) {
+    TextureTransfer numbering;
+    std::int32_t result = -1;
+    Bytes bytes =
+        WriteBytes([&](K_Stream* stream) { return world->ReadWriteWorld(stream); }, &result);
+    EXPECT_EQ(result, 0);
+    return bytes;
+}
+
 // A document with five layers (numbered 0 to 4) whose scene is made of document objects.
 class DocumentTest : public ::testing::Test {
 protected:
