@@ -20,6 +20,28 @@ namespace {
 
 constexpr char kCaption[] = "Torvex Mazewright - Untitled";
 
+struct WindowSearch {
+    DWORD process;
+    const char* className;
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK VisitWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = {}, text[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    GetWindowTextA(window, text, sizeof text);
+    if (owner == search->process && std::string(name) == search->className &&
+        (!search->caption || std::string(text) == search->caption)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A started process, ended at the latest by the destructor.
 class Program {
 public:
@@ -43,30 +65,11 @@ public:
     bool Started() const { return started_; }
     // The process's first top-level window of the class (and caption, when given), or null.
     HWND Window(const char* className, const char* caption, DWORD timeoutMs) const {
-        struct Search {
-            DWORD process;
-            const char* className;
-            const char* caption;
-            HWND found;
-        } search{process_.dwProcessId, className, caption, nullptr};
-        auto visit = [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            char name[64] = {}, text[256] = {};
-            GetClassNameA(window, name, sizeof name);
-            GetWindowTextA(window, text, sizeof text);
-            if (owner == s->process && std::string(name) == s->className &&
-                (!s->caption || std::string(text) == s->caption)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        };
+        WindowSearch search{process_.dwProcessId, className, caption, nullptr};
         gui::PumpUntil(
             [&] {
                 search.found = nullptr;
-                EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
+                EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
                 return search.found != nullptr;
             },
             timeoutMs);
