@@ -1,80 +1,189 @@
 // K_FrameWindow: the top-level frame of a document or library ("Torvex:DocProc") with its MDI
-// client and the list of its framework windows, the receiver of the command codes that
-// PostCommand posts; the process-wide frame list and the main, active and front frames; the
-// message loop in its main and modal forms.  So far the least the window layer needs: a frame
-// that shows its window and client, keeps its windows, routes command codes and closes.  Win32
-// (frame_window_win32.cpp); the header keeps <windows.h> out.
+// client, menu bar, information bar, printer port and the list of its framework windows; the
+// receiver of the command codes that PostCommand posts.  The process-wide frame list with its
+// main, active, front and start-up frames; the frame's placement (parked off-screen until its
+// first window exists) and bar rectangles; closing and quitting.  Win32 (frame_window_win32.cpp);
+// the header keeps <windows.h> out.
 #pragma once
 
 #include <cstdint>
 
 #include "core/array.h"
+#include "math/int_types.h"
 #include "ui/window_host.h"
+
+class K_File;
+class K_Menu;
+class K_MenuList;
+class K_PrinterPort;
+class K_Window;
+class K_WindowMenu;
 
 inline constexpr const char* kFrameClassName = "Torvex:DocProc";
 // The command channel: WM_USER + 100 with the code in lParam.
 inline constexpr std::uint32_t kCommandMessage = 0x400 + 100;
+inline constexpr std::int32_t kFrameTextSize = 256;
+// Where a frame window waits until its first window exists.
+inline constexpr std::int32_t kParkedPosition = 16384;
+inline constexpr std::int32_t kParkedSize = 100;
+inline constexpr std::int32_t kCommandPrintSetup = -130;
+inline constexpr std::int32_t kOrbitCommand = 0x4F524254;  // 'ORBT', each timer tick
+// The open mode of a named file (the command line, dropped files).
+inline constexpr std::int32_t kOpenNamedFile = 9;
 
 class K_FrameWindow : public K_WindowHost {
 public:
-    // An empty window list; no system window yet.  1, or 0 without memory.
-    virtual std::int32_t Init();
-    // Makes the frame's window with its MDI client (the frame becomes the active and main
-    // frame) and shows it.  0, or -1 when the window cannot be made.
-    virtual std::int32_t Show();
-    // Routes a command code: -128 rebuilds the menu bar, 13 ends the innermost loop, others go
-    // to the active document window and then to the frame's other windows.  Non-zero when taken.
-    virtual std::int32_t ReceiveCommand(std::int32_t code, std::int32_t argument);
-    // Whether the frame may close: 1.
-    virtual std::int32_t ConfirmClose();
-    // Destroys the frame's windows, leaves the frame list and destroys the system window; the
-    // caller frees the object.
+    // ---- operations by slot ----
+    // The window shown in the side bar, the walk and the design window: none in the base.
+    virtual K_Window* SideBarWindow();
+    virtual K_Window* WalkWindow();
+    virtual K_Window* DesignWindow();
+    // Places the bars; nothing in the base.
+    virtual void LayoutBars(std::int32_t argument);
+    // Called while the frame is destroyed, after its windows are gone; nothing in the base.
+    virtual void ReleaseWindow();
+    // Makes and shows the top-level window, or takes the start-up frame's.  0, or -1 when the
+    // window cannot be made.
+    virtual std::int32_t Show(std::int32_t argument);
+    // The information bar over the bottom of the client area, when the frame has a window.
+    virtual void MakeInfoBar();
+    // Destroys the frame's windows, menus, bars and system window; the caller frees the object.
     virtual void Destroy();
+    // Sets the title (cut at 255 characters) and the caption: prefix, " - ", title.
+    virtual void SetTitle(const char* text);
+    virtual void GetTitle(char* buffer);
+    // The route of a command code; non-zero when taken.
+    virtual std::int32_t ReceiveCommand(std::int32_t code, std::int32_t parameter);
+    // 0 on success (mode 1 save, 2 save as).
+    virtual std::int32_t Save(std::int32_t mode);
+    virtual std::int32_t Open(std::int32_t mode);
+    virtual std::int32_t IsModified();
+    // Builds the frame's menus and contents; 1 on success.
+    virtual std::int32_t InitContents(std::int32_t mode, K_File* file);
+    virtual void FreeContents();
+    void WindowNotice(K_Window* window, std::int32_t notice) override;
 
+    // ---- set-up ----
+    // Titles the frame, makes its menus, window list and printer port, shows it for show flag
+    // 2, lists it and builds its contents.  1, or 0 when the contents failed (the frame is then
+    // destroyed, not freed).
+    std::int32_t Init(std::int32_t mode, K_File* file, std::int32_t showFlag);
+
+    // ---- K_WindowHost ----
     NativeWindow Hwnd() const override { return window_; }
     NativeWindow ClientHwnd() const override { return client_; }
-    void ApplyPlacement() override {}
+    void ApplyPlacement() override;
     void Activate(K_Window* window) override;
     void RemoveWindow(K_Window* window) override;
+    // Asks to close; destroys and frees the frame when it may.
     void Close() override;
-    K_Drawable* PrinterPort() override { return nullptr; }
-    void WindowNotice(K_Window* window, std::int32_t notice) override;
+    K_Drawable* PrinterPort() override;
     bool IsClosing() const override { return closing_ != 0; }
-    // The menu bar comes with the frames' menus; until then there is nothing to build.
-    void BuildMenuBar() override {}
-    K_WindowMenu* WindowMenu() const override { return nullptr; }
-    void ForgetWindowMenu() override {}
+    void BuildMenuBar() override;
+    K_WindowMenu* WindowMenu() const override { return windowMenu_; }
+    void ForgetWindowMenu() override { windowMenu_ = nullptr; }
 
+    // ---- windows and frames ----
     void AddWindow(K_Window* window);
     std::int32_t WindowCount() const { return windows_ ? windows_->Count() : 0; }
     K_Window* WindowAt(std::int32_t index) const;
-    void SetWindowHandles(NativeWindow window, NativeWindow client) {
-        window_ = window;
-        client_ = client;
-    }
+    K_FrameWindow* TopFrame() { return parent_ ? parent_ : this; }
+    K_FrameWindow* ParentFrame() const { return parent_; }
+    K_MenuList* Menus() const { return menus_; }
+    K_MenuList* TopMenus() { return TopFrame()->menus_; }
+    bool IsUntitled() const { return untitled_ != 0; }
+    void AttachToParent(K_FrameWindow* parent);
+    void DetachFromParent();
+    // Gives this frame's window, client, placement, Window menu and information bar to `other`.
+    void HandOverWindow(K_FrameWindow* other);
+    K_Window* InfoBar() const { return infoBar_; }
+    std::int32_t LayoutMode() const { return layoutMode_; }
+    void SetAppTitle(const char* text);
+    void GetAppTitle(char* buffer) const;
+
+    // ---- closing ----
+    // 2 without changes, else the save-changes answer: 1 save, 2 discard, 3 cancel.
+    std::int32_t AskSaveChanges();
+    // 1 when the frame may close (saved or discarded), 0 when cancelled or the save failed.
+    std::int32_t ConfirmClose();
+    // Closes every frame after asking each; 1 when quitting goes ahead.  The frame whose
+    // window procedure calls it may be freed: touch nothing of it afterwards.
+    std::int32_t QuitAll();
+
+    // ---- placement ----
+    void Park();
+    bool IsParked() const { return parked_ != 0; }
+    // Screen rectangles: the client area, and the bars within it.
+    IntRect ClientRect() const;
+    IntRect InfoBarRect() const;
+    IntRect PaletteAreaRect() const;
+    IntRect SideBarRect() const;
+    std::int32_t MoveClientTo(std::int32_t left, std::int32_t top, std::int32_t right,
+                              std::int32_t bottom);
+    // Lays out the MDI client and the bars over the client area (WM_MOVE, WM_SIZE).
+    void LayoutClient();
+
+    // ---- menus ----
+    void RebuildWindowMenu();
+    void RefreshMenus();
+    std::int32_t DispatchCommandId(std::int32_t menuNumber, std::int32_t position,
+                                   std::int32_t flags);
+    std::int32_t DispatchMenuChoice(K_Menu* menu, std::int32_t position, std::int32_t flags);
 
 protected:
+    K_MenuList* menus_ = nullptr;
+    K_Array* windows_ = nullptr;
+    K_FrameWindow* parent_ = nullptr;
+    K_Array* attached_ = nullptr;
+    char title_[kFrameTextSize] = {};
+    char appTitle_[kFrameTextSize] = {};
+    std::int32_t untitled_ = 0;
+    K_PrinterPort* printerPort_ = nullptr;
+    std::int32_t closing_ = 0;
+    K_Window* infoBar_ = nullptr;
+    K_Window* barWindow_ = nullptr;
+    K_Window* paletteWindow_ = nullptr;
+    std::int32_t layoutMode_ = 0;
+    K_WindowMenu* windowMenu_ = nullptr;
     NativeWindow window_ = nullptr;
     NativeWindow client_ = nullptr;
-    K_Array* windows_ = nullptr;
-    std::int32_t closing_ = 0;
+    std::int32_t parked_ = 0;
+    IntRect placement_;
+
+    // The window procedure's access to the frame's window handles.
+    friend class FrameWindowAccess;
 };
 
-// Every frame in order of creation (index 0 is the front frame), or null before start-up.
+// Every frame but the start-up frame, in order of creation (index 0 is the front frame).
 extern K_Array* gFrameList;
+extern K_FrameWindow* gStartupFrame;
 extern NativeWindow gMainFrameHwnd;
 extern NativeWindow gMdiClientHwnd;
 
+// The front frame: element 0 of the frame list followed up to its top frame, or the start-up
+// frame when the list is empty.
 K_FrameWindow* FrontFrameWindow();
 K_FrameWindow* ActiveFrameWindow();
 void SetActiveFrameWindow(K_FrameWindow* frame);
+// Records the start-up frame and takes it out of the frame list.
+void SetStartupFrame(K_FrameWindow* frame);
 // Makes the frame's window and client the main ones.
 void SetMainFrame(K_FrameWindow* frame);
+NativeWindow MainFrameHwnd();
+NativeWindow MainClientHwnd();
 // Posts a command code to the main frame; nothing before a frame window exists.
 void PostCommand(std::int32_t code);
 // The message loop: mode 0 until WM_QUIT; mode 1, the modal form, also ends on a posted
 // command 13 while a dialog is active.
 void RunMessageLoop(std::int32_t mode);
-// Registers "Torvex:DocProc" and the window layer's classes, makes the frame list and installs
-// the shell's services for the window layer.  1, or 0 at the first refusal.
+// The frame shortcuts in front of the accelerators: 1 when the key-down was used.
+std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* message);
+// Registers "Torvex:DocProc", the window layer's classes and the tool tip's, makes the frame
+// list and the menu registry and installs the shell's services for the window layer.  1, or 0
+// at the first refusal.
 std::int32_t RegisterWindowClasses(void* instance);
+// The process's instance and the show command frames are shown with.
+void* AppInstance();
+void SetAppInstance(void* instance);
+std::int32_t ShowCommand();
+void SetShowCommand(std::int32_t command);

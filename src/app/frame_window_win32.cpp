@@ -1,28 +1,62 @@
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <shellapi.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
-#include "app/frame_window.h"
+#include "app/document_frame.h"
+#include "app/frame_geometry.h"
+#include "app/frame_keys.h"
+#include "app/help.h"
+#include "app/printer_port.h"
+#include "app/subsystems.h"
+#include "core/cursor.h"
+#include "core/file.h"
+#include "draw/palette_win32.h"
+#include "draw/port_win32.h"
+#include "model/undo.h"
+#include "ui/button_colours.h"
+#include "ui/dialog.h"
 #include "ui/menu.h"
 #include "ui/pane.h"
 #include "ui/tool_tip_window.h"
 #include "ui/window.h"
 
 K_Array* gFrameList = nullptr;
+K_FrameWindow* gStartupFrame = nullptr;
 NativeWindow gMainFrameHwnd = nullptr;
 NativeWindow gMdiClientHwnd = nullptr;
 
 namespace {
 
 K_FrameWindow* gActiveFrame = nullptr;
+void* gAppInstance = nullptr;
+std::int32_t gShowCommand = SW_SHOW;
+// The frame whose menus the menu registry holds.
+K_FrameWindow* gMenuRegistryFrame = nullptr;
 
 HWND AsHwnd(NativeWindow window) {
     return static_cast<HWND>(window);
 }
 
-constexpr std::int32_t kOrbitCommand = 0x4F524254;  // 'ORBT'
 constexpr std::int32_t kModalLoop = 1;
 constexpr std::int32_t kClassNameLength = 32;
+constexpr std::int32_t kInfoBarFlags = kWindowFrameBar | 0x20;
+constexpr std::int32_t kNoSizeLimit = 32767;
+
+// The menu registry keeps the menu bar's menus in the order of their order keys.
+class K_MenuRegistry : public K_Array {
+public:
+    std::int32_t Compare(const void* a, const void* b) override {
+        const auto* first = *static_cast<K_Menu* const*>(a);
+        const auto* second = *static_cast<K_Menu* const*>(b);
+        return first->Order() < second->Order() ? -1 : first->Order() > second->Order() ? 1 : 0;
+    }
+};
 
 // The window layer's view of the shell.
 class FrameShell : public K_WindowShell {
@@ -41,7 +75,102 @@ public:
 
 FrameShell gFrameShell;
 
-LRESULT CALLBACK FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+FrameMetrics SystemFrameMetrics() {
+    FrameMetrics metrics;
+    metrics.frameWidth = GetSystemMetrics(SM_CXFRAME);
+    metrics.frameHeight = GetSystemMetrics(SM_CYFRAME);
+    metrics.menuHeight = GetSystemMetrics(SM_CYMENU);
+    metrics.captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    metrics.borderWidth = GetSystemMetrics(SM_CXBORDER);
+    metrics.borderHeight = GetSystemMetrics(SM_CYBORDER);
+    return metrics;
+}
+
+IntRect FromRect(const RECT& r) {
+    IntRect rect;
+    return rect.Set(r.left, r.top, r.right, r.bottom);
+}
+
+// Copies at most kFrameTextSize - 1 characters and the NUL.
+void CopyFrameText(char* destination, const char* text) {
+    std::snprintf(destination, kFrameTextSize, "%s", text ? text : "");
+}
+
+void RemoveFromFrameList(K_FrameWindow* frame) {
+    if (!gFrameList) return;
+    const std::int32_t index = gFrameList->FindPointer(frame);
+    if (index >= 0) gFrameList->Delete(index);
+}
+
+K_FrameWindow* ListedFrame(std::int32_t index) {
+    return static_cast<K_FrameWindow*>(gFrameList->PointerAt(index));
+}
+
+// Removes every item of a window's menu bar (the pop-ups stay with their menus).
+void EmptyMenuBar(HMENU bar) {
+    if (!bar) return;
+    for (int count = GetMenuItemCount(bar); count > 0; --count)
+        RemoveMenu(bar, 0, MF_BYPOSITION);
+}
+
+// Installs `menu` as the frame's menu bar, destroying the one it replaces.
+void InstallMenuBar(HWND frame, HWND client, HMENU menu) {
+    HMENU previous = GetMenu(frame);
+    if (client)
+        SendMessageA(client, WM_MDISETMENU, reinterpret_cast<WPARAM>(menu), 0);
+    else
+        SetMenu(frame, menu);
+    if (previous && previous != menu) DestroyMenu(previous);
+    DrawMenuBar(frame);
+}
+
+std::int32_t SearchMenuForChoice(K_FrameWindow* frame, K_Menu* menu, std::int32_t number,
+                                 std::int32_t position, std::int32_t flags) {
+    if (menu->Number() == number)
+        if (const std::int32_t taken = frame->DispatchMenuChoice(menu, position, flags))
+            return taken;
+    for (std::int32_t i = 1; i <= menu->ItemCount(); ++i) {
+        MenuItemRecord* item = menu->ItemAt(i);
+        if (!item || !item->submenu) continue;
+        if (const std::int32_t taken =
+                SearchMenuForChoice(frame, item->submenu, number, position, flags))
+            return taken;
+    }
+    return 0;
+}
+
+void OpenDroppedFiles(HWND window, HDROP drop) {
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char path[kFrameTextSize] = {};
+        // A path that does not fit the buffer would be cut into another file's name: skipped.
+        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        if (length == 0 || length >= sizeof path) continue;
+        if (DragQueryFileA(drop, i, path, sizeof path) != length) continue;
+        auto* file = new (std::nothrow) K_File;
+        if (!file) continue;
+        if (file->InitForPath(path) != 0) {
+            file->Destroy();
+            continue;
+        }
+        OpenDocumentFile(file, kOpenNamedFile);
+    }
+    DragFinish(drop);
+}
+
+}  // namespace
+
+class FrameWindowAccess {
+public:
+    static void Adopt(K_FrameWindow* frame, HWND window, HWND client) {
+        frame->window_ = window;
+        frame->client_ = client;
+    }
+    static LRESULT Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* frame = reinterpret_cast<K_FrameWindow*>(GetWindowLongPtrA(hwnd, 0));
     HWND client = frame ? AsHwnd(frame->ClientHwnd()) : nullptr;
     switch (message) {
@@ -49,21 +178,69 @@ LRESULT CALLBACK FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             frame = ActiveFrameWindow();
             SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(frame));
             CLIENTCREATESTRUCT create{};
-            create.hWindowMenu = nullptr;
-            create.idFirstChild = 0;
-            client = CreateWindowExA(
-                0, "MDICLIENT", nullptr,
-                WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | MDIS_ALLCHILDSTYLES, 0, 0, 0,
-                0, hwnd, nullptr, GetModuleHandleA(nullptr), &create);
+            client = CreateWindowExA(0, "MDICLIENT", nullptr,
+                                     WS_CHILD | WS_CLIPCHILDREN | WS_MAXIMIZE | WS_VSCROLL |
+                                         WS_HSCROLL | MDIS_ALLCHILDSTYLES,
+                                     0, 0, 0, 0, hwnd, nullptr,
+                                     static_cast<HINSTANCE>(AppInstance()), &create);
             if (frame) {
-                frame->SetWindowHandles(hwnd, client);
+                Adopt(frame, hwnd, client);
                 SetMainFrame(frame);
             }
             ShowWindow(client, SW_SHOW);
             return 0;
         }
+        case WM_DESTROY:
+            QuitHelp(hwnd);
+            return 0;
+        case WM_MOVE:
+        case WM_SIZE:
+            if (frame) frame->LayoutClient();
+            return 0;
+        case WM_ACTIVATE:
+            if (frame && LOWORD(wParam) != WA_INACTIVE) {
+                SetMainFrame(frame);
+                SetActiveFrameWindow(frame);
+                frame->BuildMenuBar();
+            }
+            break;
         case WM_CLOSE:
-            if (frame) frame->Close();
+            if (frame) frame->QuitAll();  // may free the frame
+            return 0;
+        case WM_QUERYENDSESSION:
+            return frame ? frame->QuitAll() : TRUE;
+        case WM_SYSCOLORCHANGE:
+            InitButtonColours();
+            return 0;
+        case WM_WININICHANGE:
+            InitButtonColours();
+            if (frame) static_cast<K_PrinterPort*>(frame->PrinterPort())->CheckDefaultPrinter();
+            return 0;
+        case WM_NCHITTEST:
+            if (K_Pane* tracked = gTrackedPane) {
+                gTrackedPane = nullptr;
+                tracked->HandleMouseMove(-1, -1, 0);
+            }
+            break;
+        case WM_COMMAND:
+            if (frame && HIWORD(wParam) == 0) {
+                const std::int32_t id = LOWORD(wParam);
+                if (frame->DispatchCommandId((id - kFirstMenuCommandId) >> 6,
+                                             (id - 20) & kLastMenuPosition, 0))
+                    return 0;  // the choice may have freed the frame
+            }
+            break;
+        case WM_INITMENU:
+            if (frame) frame->RefreshMenus();
+            return 0;
+        case WM_DROPFILES:
+            OpenDroppedFiles(hwnd, reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_QUERYNEWPALETTE:
+            RealizeAppPaletteIn(hwnd);
+            return 1;
+        case WM_PALETTECHANGED:
+            InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
         case kCommandMessage:
             if (frame) frame->ReceiveCommand(static_cast<std::int32_t>(lParam), 0);
@@ -74,7 +251,31 @@ LRESULT CALLBACK FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return DefFrameProcA(hwnd, client, message, wParam, lParam);
 }
 
+namespace {
+
+LRESULT CALLBACK FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return FrameWindowAccess::Message(hwnd, message, wParam, lParam);
+}
+
 }  // namespace
+
+// ---- process-wide values -----------------------------------------------------------------------
+
+void* AppInstance() {
+    return gAppInstance ? gAppInstance : GetModuleHandleA(nullptr);
+}
+
+void SetAppInstance(void* instance) {
+    gAppInstance = instance;
+}
+
+std::int32_t ShowCommand() {
+    return gShowCommand;
+}
+
+void SetShowCommand(std::int32_t command) {
+    gShowCommand = command;
+}
 
 std::int32_t RegisterWindowClasses(void* instanceHandle) {
     auto instance = static_cast<HINSTANCE>(instanceHandle);
@@ -90,13 +291,22 @@ std::int32_t RegisterWindowClasses(void* instanceHandle) {
     if (!RegisterWindowLayerClasses(instance)) return 0;
     RegisterToolTipClass();
     if (!gFrameList) gFrameList = NewArray(0, kPointerSize, 4);
+    if (!gMenuRegistry) {
+        auto* registry = new (std::nothrow) K_MenuRegistry;
+        if (registry && registry->Init(0, kPointerSize, 4) == 0)
+            gMenuRegistry = registry;
+        else
+            delete registry;
+    }
+    if (!gFrameList || !gMenuRegistry) return 0;
     gWindowShell = &gFrameShell;
+    SetDialogOwnerSource([] { return AsHwnd(gMainFrameHwnd); });
     return 1;
 }
 
 K_FrameWindow* FrontFrameWindow() {
-    if (!gFrameList || gFrameList->Count() == 0) return nullptr;
-    return static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
+    if (!gFrameList || gFrameList->Count() == 0) return gStartupFrame;
+    return ListedFrame(0)->TopFrame();
 }
 
 K_FrameWindow* ActiveFrameWindow() {
@@ -107,13 +317,48 @@ void SetActiveFrameWindow(K_FrameWindow* frame) {
     gActiveFrame = frame;
 }
 
+void SetStartupFrame(K_FrameWindow* frame) {
+    gStartupFrame = frame;
+    if (!gFrameList) return;
+    const std::int32_t index = gFrameList->FindPointer(frame);
+    if (index < 0) return;
+    gFrameList->Delete(index);
+    if (gUntitledCounter != -1) --gUntitledCounter;
+}
+
 void SetMainFrame(K_FrameWindow* frame) {
     gMainFrameHwnd = frame ? frame->Hwnd() : nullptr;
     gMdiClientHwnd = frame ? frame->ClientHwnd() : nullptr;
 }
 
+NativeWindow MainFrameHwnd() {
+    return gMainFrameHwnd;
+}
+
+NativeWindow MainClientHwnd() {
+    return gMdiClientHwnd;
+}
+
 void PostCommand(std::int32_t code) {
     if (gMainFrameHwnd) PostMessageA(AsHwnd(gMainFrameHwnd), kCommandMessage, 0, code);
+}
+
+std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* messageRecord) {
+    const auto* message = static_cast<const MSG*>(messageRecord);
+    if (message->message != WM_KEYDOWN) return 0;
+    const FrameKey key =
+        TranslateFrameKey(static_cast<std::int32_t>(message->wParam), GetKeyState(VK_SHIFT),
+                          GetKeyState(VK_CONTROL), GetKeyState(VK_MENU));
+    if (!key.lookUp) return 0;
+    if (key.help) ShowHelpIndex(frameWindow);
+    const std::int32_t id = FindShortcutInMenus(gMenuRegistry, key.key, key.modifiers);
+    if (id == 0) return 0;
+    HWND frame = AsHwnd(frameWindow);
+    HMENU bar = frame ? GetMenu(frame) : nullptr;
+    if (bar) HiliteMenuItem(frame, bar, id, MF_BYCOMMAND | MF_HILITE);
+    if (frame) PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
+    if (bar) HiliteMenuItem(frame, bar, id, MF_BYCOMMAND | MF_UNHILITE);
+    return 1;
 }
 
 void RunMessageLoop(std::int32_t mode) {
@@ -135,7 +380,8 @@ void RunMessageLoop(std::int32_t mode) {
         }
         bool handled = false;
         if (frameNoted) {
-            if (message.wParam != 0 && gMdiClientHwnd)
+            handled = HandleFrameKeys(gMainFrameHwnd, &message) != 0;
+            if (!handled && message.wParam != 0 && gMdiClientHwnd)
                 handled = TranslateMDISysAccel(AsHwnd(gMdiClientHwnd), &message) != 0;
         } else if (dialogPane) {
             if ((mode & kModalLoop) && message.message == kCommandMessage &&
@@ -150,26 +396,222 @@ void RunMessageLoop(std::int32_t mode) {
     }
 }
 
-// ---- K_FrameWindow -----------------------------------------------------------------------------
+// ---- K_FrameWindow: operations by slot ---------------------------------------------------------
 
-std::int32_t K_FrameWindow::Init() {
-    windows_ = NewArray(0, kPointerSize, 4);
-    if (!windows_) return 0;
-    if (gFrameList) gFrameList->AppendPointer(this);
+K_Window* K_FrameWindow::SideBarWindow() {
+    return nullptr;
+}
+
+K_Window* K_FrameWindow::WalkWindow() {
+    return nullptr;
+}
+
+K_Window* K_FrameWindow::DesignWindow() {
+    return nullptr;
+}
+
+void K_FrameWindow::LayoutBars(std::int32_t) {}
+
+void K_FrameWindow::ReleaseWindow() {}
+
+std::int32_t K_FrameWindow::Show(std::int32_t argument) {
+    if (gStartupFrame && gStartupFrame != this && FrontFrameWindow() == gStartupFrame &&
+        gStartupFrame->window_) {
+        gStartupFrame->HandOverWindow(this);
+        return 0;
+    }
+    if (window_) return 0;
+    IntRect screen;
+    GetScreenRect(&screen);
+    IntRect rect = FrameRectForScreen(screen);
+    if (gUntitledCounter >= 0) {
+        const std::int32_t n = gUntitledCounter - 2 > 0 ? (gUntitledCounter - 2) % 8 : 0;
+        rect.top += GetSystemMetrics(SM_CYCAPTION) * n;
+    }
+    RebuildWindowMenu();
+    client_ = nullptr;
+    SetActiveFrameWindow(this);
+    HWND created = CreateWindowExA(WS_EX_ACCEPTFILES, kFrameClassName, title_,
+                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, rect.left, rect.top,
+                                   rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                   static_cast<HINSTANCE>(AppInstance()), nullptr);
+    if (!created) return -1;
+    SetMainFrame(this);
+    if (argument != -1) {
+        if (IsShowCommandVisible(ShowCommand())) Park();
+        ShowWindow(created, ShowCommand());
+        UpdateWindow(created);
+    }
+    HMENU empty = CreateMenu();
+    AppendMenuA(empty, MF_STRING, 0, "");
+    InstallMenuBar(created, AsHwnd(client_), empty);
+    return 0;
+}
+
+void K_FrameWindow::MakeInfoBar() {
+    if (!window_ || infoBar_) return;
+    auto* bar = new (std::nothrow) K_Window;
+    if (!bar) return;
+    if (bar->Create(InfoBarRect(), "", 0, 0, kNoSizeLimit, kNoSizeLimit, 0, 0, kInfoBarFlags,
+                    kCloseDestroys) != 0) {
+        bar->Destroy();
+        return;
+    }
+    AddWindow(bar);
+    auto* pane = new (std::nothrow) K_Pane;
+    if (pane) {
+        pane->Init(0);
+        bar->AddPane(pane);
+    }
+    infoBar_ = bar;
+    bar->Show();
+    bar->Deactivated();
+}
+
+void K_FrameWindow::Destroy() {
+    closing_ = 1;
+    WindowNotice(nullptr, kNoticeClosing);
+    while (K_Window* window = WindowAt(0))
+        window->Destroy();
+    infoBar_ = nullptr;  // it was one of the frame's windows
+    if (windows_) windows_->Destroy();
+    windows_ = nullptr;
+    ReleaseWindow();
+    RemoveFromFrameList(this);
+    if (menus_) {
+        // The frame's own menus go with it; menus of others only leave the list.
+        for (std::int32_t i = menus_->Count() - 1; i >= 0; --i)
+            if (K_Menu* menu = menus_->MenuAt(i); menu->Owner() == this) menu->Dispose();
+        menus_->Dispose();
+    }
+    menus_ = nullptr;
+    if (gMenuRegistryFrame == this) gMenuRegistryFrame = nullptr;
+    PostCommand(kCommandRebuildMenus);
+    if (printerPort_) printerPort_->Free();
+    printerPort_ = nullptr;
+    DetachFromParent();
+    if (attached_) {
+        for (std::int32_t i = 0; i < attached_->Count(); ++i)
+            static_cast<K_FrameWindow*>(attached_->PointerAt(i))->parent_ = nullptr;
+        attached_->Destroy();
+    }
+    attached_ = nullptr;
+    FreeContents();
+    if (windowMenu_) windowMenu_->Dispose();
+    windowMenu_ = nullptr;
+    if (gActiveFrame == this) gActiveFrame = FrontFrameWindow();
+    if (gActiveFrame == this) gActiveFrame = nullptr;
+    if (window_) {
+        HWND window = AsHwnd(window_);
+        HMENU bar = GetMenu(window);
+        EmptyMenuBar(bar);
+        SetMenu(window, nullptr);
+        if (bar) DestroyMenu(bar);
+        SetWindowLongPtrA(window, 0, 0);
+        if (gMainFrameHwnd == window_) {
+            K_FrameWindow* front = FrontFrameWindow();
+            SetMainFrame(front != this ? front : nullptr);
+        }
+        client_ = nullptr;
+        window_ = nullptr;
+        DestroyWindow(window);
+    }
+}
+
+void K_FrameWindow::SetTitle(const char* text) {
+    if (window_) {
+        char caption[kFrameTextSize];
+        if (appTitle_[0])
+            std::snprintf(caption, sizeof caption, "%s - %s", appTitle_, text ? text : "");
+        else
+            CopyFrameText(caption, text);
+        SetWindowTextA(AsHwnd(window_), caption);
+    }
+    if (text != title_) CopyFrameText(title_, text);
+    if (window_ && gMenuRegistryFrame == this) BuildMenuBar();
+    untitled_ = 0;
+}
+
+void K_FrameWindow::GetTitle(char* buffer) {
+    std::memcpy(buffer, title_, kFrameTextSize);
+}
+
+std::int32_t K_FrameWindow::ReceiveCommand(std::int32_t code, std::int32_t parameter) {
+    if (parent_) return parent_->ReceiveCommand(code, parameter);
+    if (code == kCommandPrintSetup) {
+        static_cast<K_PrinterPort*>(PrinterPort())->PrintSetup();
+    } else if (code == kCommandRebuildMenus) {
+        RebuildMenuBar();
+        return 1;
+    } else if (code == kCommandClose) {
+        PostQuitMessage(kCommandClose);
+        return 1;
+    }
+    K_Window* active = GetActiveMdiWindow(this);
+    if (active)
+        if (const std::int32_t taken = active->ReceiveCommand(code, parameter)) return taken;
+    for (std::int32_t i = 0; i < WindowCount(); ++i) {
+        K_Window* window = WindowAt(i);
+        if (window == active) continue;
+        if (const std::int32_t taken = window->ReceiveCommand(code, parameter)) return taken;
+    }
+    return 0;
+}
+
+std::int32_t K_FrameWindow::Save(std::int32_t) {
+    return 0;
+}
+
+std::int32_t K_FrameWindow::Open(std::int32_t) {
+    return 0;
+}
+
+std::int32_t K_FrameWindow::IsModified() {
+    return 0;
+}
+
+std::int32_t K_FrameWindow::InitContents(std::int32_t, K_File*) {
     return 1;
 }
 
-std::int32_t K_FrameWindow::Show() {
-    if (window_) return 0;
-    SetActiveFrameWindow(this);
-    HWND created = CreateWindowExA(0, kFrameClassName, "Torvex Mazewright",
-                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 640, 480, nullptr,
-                                   nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!created) return -1;
-    ShowWindow(created, SW_SHOW);
-    UpdateWindow(created);
-    return 0;
+void K_FrameWindow::FreeContents() {}
+
+void K_FrameWindow::WindowNotice(K_Window*, std::int32_t) {}
+
+// ---- set-up ------------------------------------------------------------------------------------
+
+std::int32_t K_FrameWindow::Init(std::int32_t mode, K_File* file, std::int32_t showFlag) {
+    attached_ = nullptr;
+    parent_ = nullptr;
+    infoBar_ = nullptr;
+    layoutMode_ = 3;
+    closing_ = 0;
+    if (!menus_) menus_ = NewMenuList();
+    char title[kFrameTextSize];
+    if (gUntitledCounter == -1 || gUntitledCounter == 1)
+        CopyFrameText(title, "Untitled");
+    else
+        std::snprintf(title, sizeof title, "%s %d", "Untitled", gUntitledCounter);
+    if (gUntitledCounter != -1) ++gUntitledCounter;
+    SetTitle(title);
+    untitled_ = 1;
+    if (!windows_) windows_ = NewArray(0, kPointerSize, 16);
+    if (!printerPort_) {
+        printerPort_ = new (std::nothrow) K_PrinterPort;
+        if (printerPort_) printerPort_->Init();
+    }
+    if (showFlag == 2) Show(mode);
+    if (gFrameList) gFrameList->AppendPointer(this);
+    if (!infoBar_) MakeInfoBar();
+    if (!menus_ || !windows_ || !printerPort_ || InitContents(mode, file) == 0) {
+        Destroy();
+        PostCommand(kCommandRebuildMenus);
+        return 0;
+    }
+    return 1;
 }
+
+// ---- windows and frames ------------------------------------------------------------------------
 
 K_Window* K_FrameWindow::WindowAt(std::int32_t index) const {
     if (!windows_ || index < 0 || index >= windows_->Count()) return nullptr;
@@ -182,6 +624,7 @@ void K_FrameWindow::AddWindow(K_Window* window) {
 }
 
 void K_FrameWindow::RemoveWindow(K_Window* window) {
+    if (window == infoBar_) infoBar_ = nullptr;
     if (!windows_) return;
     const std::int32_t index = windows_->FindPointer(window);
     if (index >= 0) windows_->Delete(index);
@@ -203,30 +646,78 @@ void K_FrameWindow::Activate(K_Window* window) {
     window->BringToFront();
 }
 
-void K_FrameWindow::WindowNotice(K_Window*, std::int32_t) {}
+K_Drawable* K_FrameWindow::PrinterPort() {
+    return parent_ ? parent_->PrinterPort() : printerPort_;
+}
 
-std::int32_t K_FrameWindow::ReceiveCommand(std::int32_t code, std::int32_t argument) {
-    if (code == kCommandRebuildMenus) {
-        RebuildMenuBar();
-        return 1;
+void K_FrameWindow::AttachToParent(K_FrameWindow* parent) {
+    parent_ = parent;
+    if (!parent->attached_) parent->attached_ = NewArray(0, kPointerSize, 1);
+    if (parent->attached_) parent->attached_->AppendPointer(this);
+    parent->Activate(nullptr);
+}
+
+void K_FrameWindow::DetachFromParent() {
+    if (!parent_) return;
+    if (parent_->attached_) {
+        const std::int32_t index = parent_->attached_->FindPointer(this);
+        if (index >= 0) parent_->attached_->Delete(index);
     }
-    if (code == kCommandClose) {
-        PostQuitMessage(kCommandClose);
-        return 1;
+    parent_ = nullptr;
+}
+
+void K_FrameWindow::HandOverWindow(K_FrameWindow* other) {
+    other->window_ = window_;
+    other->client_ = client_;
+    other->placement_ = placement_;
+    other->parked_ = parked_;
+    if (other->windowMenu_) other->windowMenu_->Dispose();
+    other->windowMenu_ = windowMenu_;
+    if (infoBar_) {
+        K_Window* bar = infoBar_;
+        RemoveWindow(bar);
+        other->AddWindow(bar);
+        other->infoBar_ = bar;
     }
-    K_Window* active = GetActiveMdiWindow(this);
-    if (active)
-        if (const std::int32_t taken = active->ReceiveCommand(code, argument)) return taken;
-    for (std::int32_t i = 0; i < WindowCount(); ++i) {
-        K_Window* window = WindowAt(i);
-        if (window == active) continue;
-        if (const std::int32_t taken = window->ReceiveCommand(code, argument)) return taken;
-    }
-    return 0;
+    if (window_) SetWindowLongPtrA(AsHwnd(window_), 0, reinterpret_cast<LONG_PTR>(other));
+    if (gMenuRegistryFrame == this) gMenuRegistryFrame = nullptr;
+    window_ = nullptr;
+    client_ = nullptr;
+    windowMenu_ = nullptr;
+    infoBar_ = nullptr;
+    parked_ = 0;
+    SetActiveFrameWindow(other);
+    SetMainFrame(other);
+    char title[kFrameTextSize];
+    other->GetTitle(title);
+    other->SetTitle(title);
+    other->BuildMenuBar();
+}
+
+void K_FrameWindow::SetAppTitle(const char* text) {
+    CopyFrameText(appTitle_, text);
+}
+
+void K_FrameWindow::GetAppTitle(char* buffer) const {
+    std::memcpy(buffer, appTitle_, kFrameTextSize);
+}
+
+// ---- closing -----------------------------------------------------------------------------------
+
+std::int32_t K_FrameWindow::AskSaveChanges() {
+    if (IsModified() == 0) return kSaveChangesDiscard;
+    return K_Dialog::RunSaveChanges(title_);
 }
 
 std::int32_t K_FrameWindow::ConfirmClose() {
-    return 1;
+    switch (AskSaveChanges()) {
+        case kSaveChangesSave:
+            return Save(IsUntitled() ? 2 : 1) == 0 ? 1 : 0;
+        case kSaveChangesDiscard:
+            return 1;
+        default:
+            return 0;
+    }
 }
 
 void K_FrameWindow::Close() {
@@ -235,24 +726,209 @@ void K_FrameWindow::Close() {
     delete this;
 }
 
-void K_FrameWindow::Destroy() {
-    closing_ = 1;
-    WindowNotice(nullptr, kNoticeClosing);
-    while (K_Window* window = WindowAt(0))
-        window->Destroy();
-    if (windows_) windows_->Destroy();
-    windows_ = nullptr;
-    if (gFrameList) {
-        const std::int32_t index = gFrameList->FindPointer(this);
-        if (index >= 0) gFrameList->Delete(index);
+std::int32_t K_FrameWindow::QuitAll() {
+    if (ConfirmClose() == 0) return 0;
+    ResetUndoStack();
+    K_FrameWindow* refusing = nullptr;
+    for (std::int32_t i = 0; gFrameList && i < gFrameList->Count() && !refusing; ++i) {
+        K_FrameWindow* frame = ListedFrame(i);
+        if (frame != this && frame->client_ && frame->ConfirmClose() == 0) refusing = frame;
     }
-    if (gActiveFrame == this) gActiveFrame = FrontFrameWindow();
-    if (window_) {
-        HWND window = AsHwnd(window_);
-        if (gMainFrameHwnd == window_) SetMainFrame(FrontFrameWindow());
-        SetWindowLongPtrA(window, 0, 0);
-        client_ = nullptr;
-        window_ = nullptr;
-        DestroyWindow(window);
+    const bool isStartupFrame = this == gStartupFrame;
+    if (!isStartupFrame) Destroy();
+    // The frames with a window before the refusing one (all of them when none refused).
+    for (std::int32_t i = 0; gFrameList && i < gFrameList->Count();) {
+        K_FrameWindow* frame = ListedFrame(i);
+        if (frame == refusing) break;
+        if (frame == this || !frame->window_) {
+            ++i;
+            continue;
+        }
+        frame->Destroy();
+        delete frame;
     }
+    if (!refusing) {
+        for (std::int32_t i = 0; gFrameList && i < gFrameList->Count();) {
+            K_FrameWindow* frame = ListedFrame(i);
+            if (frame == this) {
+                ++i;
+                continue;
+            }
+            frame->Destroy();
+            delete frame;
+        }
+        if (!gFrameList || gFrameList->Count() == 0) PostQuitMessage(0);
+        if (K_FrameWindow* startup = gStartupFrame) {
+            gStartupFrame = nullptr;
+            startup->Destroy();
+            delete startup;
+        }
+    }
+    if (!isStartupFrame) delete this;
+    return refusing ? 0 : 1;
+}
+
+// ---- placement ---------------------------------------------------------------------------------
+
+void K_FrameWindow::Park() {
+    if (!window_) return;
+    if (!parked_) {
+        RECT rect;
+        GetWindowRect(AsHwnd(window_), &rect);
+        placement_ = FromRect(rect);
+    }
+    parked_ = 1;
+    SetWindowPos(AsHwnd(window_), nullptr, kParkedPosition, kParkedPosition, kParkedSize,
+                 kParkedSize, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void K_FrameWindow::ApplyPlacement() {
+    if (!parked_ || !window_) return;
+    parked_ = 0;
+    SetWindowPos(AsHwnd(window_), nullptr, placement_.left, placement_.top,
+                 placement_.right - placement_.left, placement_.bottom - placement_.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+IntRect K_FrameWindow::ClientRect() const {
+    if (!window_) return IntRect{};
+    if (parked_) return ClientRectOfWindow(placement_, SystemFrameMetrics());
+    // In place, the system's own client area is what the metrics stand for.
+    RECT client;
+    GetClientRect(AsHwnd(window_), &client);
+    POINT origin{0, 0};
+    ClientToScreen(AsHwnd(window_), &origin);
+    IntRect rect;
+    return rect.Set(origin.x, origin.y, origin.x + client.right, origin.y + client.bottom);
+}
+
+IntRect K_FrameWindow::InfoBarRect() const {
+    return ::InfoBarRect(ClientRect());
+}
+
+IntRect K_FrameWindow::PaletteAreaRect() const {
+    return ::PaletteAreaRect(ClientRect(), layoutMode_, SystemFrameMetrics());
+}
+
+IntRect K_FrameWindow::SideBarRect() const {
+    return ::SideBarRect(ClientRect(), layoutMode_, SystemFrameMetrics());
+}
+
+std::int32_t K_FrameWindow::MoveClientTo(std::int32_t left, std::int32_t top, std::int32_t right,
+                                         std::int32_t bottom) {
+    if (!window_) return 0;
+    HWND window = AsHwnd(window_);
+    SetWindowLongPtrA(window, GWL_STYLE, GetWindowLongPtrA(window, GWL_STYLE) & ~WS_MAXIMIZE);
+    IntRect client;
+    const IntRect outer =
+        WindowRectOfClient(client.Set(left, top, right, bottom), SystemFrameMetrics());
+    if (parked_)
+        placement_ = outer;
+    else
+        SetWindowPos(window, nullptr, outer.left, outer.top, outer.right - outer.left,
+                     outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+void K_FrameWindow::LayoutClient() {
+    if (!window_) return;
+    RECT area;
+    GetClientRect(AsHwnd(window_), &area);
+    if (client_)
+        MoveWindow(AsHwnd(client_), 0, 0, area.right,
+                   std::max<LONG>(0, area.bottom - kInfoBarHeight), TRUE);
+    LayoutBars(0);
+    if (layoutMode_ != 3 && paletteWindow_) paletteWindow_->MoveTo(PaletteAreaRect());
+    if (infoBar_) infoBar_->MoveTo(InfoBarRect());
+}
+
+// ---- menus -------------------------------------------------------------------------------------
+
+void K_FrameWindow::BuildMenuBar() {
+    if (parent_) {
+        parent_->BuildMenuBar();
+        return;
+    }
+    if (!window_ || !gMenuRegistry) return;
+    HWND window = AsHwnd(window_);
+    gMenuNumberCounter = 1;
+    EmptyMenuBar(GetMenu(window));
+    for (std::int32_t i = 0; i < gMenuRegistry->Count(); ++i)
+        static_cast<K_Menu*>(gMenuRegistry->PointerAt(i))->DestroyHmenu();
+    gMenuRegistry->SetCount(0);
+    RebuildWindowMenu();
+    auto addMenus = [](K_MenuList* list) {
+        for (std::int32_t i = 0; list && i < list->Count(); ++i)
+            gMenuRegistry->AppendPointer(list->MenuAt(i));
+    };
+    addMenus(menus_);
+    if (K_Window* active = GetActiveMdiWindow(nullptr)) {
+        addMenus(active->GetMenuList());
+        for (std::int32_t i = 0; i < active->PaneCount(); ++i)
+            addMenus(active->PaneAtIndex(i)->GetMenuList());
+    }
+    gMenuRegistry->Sort();
+    gMenuRegistryFrame = this;
+    HMENU bar = CreateMenu();
+    for (std::int32_t i = 0; i < gMenuRegistry->Count(); ++i) {
+        auto* menu = static_cast<K_Menu*>(gMenuRegistry->PointerAt(i));
+        auto popup = static_cast<HMENU>(menu->BuildHmenu(0));
+        std::string title = menu->Title();
+        const std::int32_t mark = menu->TitleMnemonicPosition();
+        if (menu->ItemMnemonicsOn() && mark >= 0 && mark <= static_cast<std::int32_t>(title.size()))
+            title = title.substr(0, static_cast<std::size_t>(mark)) + "&" +
+                    title.substr(static_cast<std::size_t>(mark));
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title.c_str());
+    }
+    InstallMenuBar(window, AsHwnd(client_), bar);
+}
+
+void K_FrameWindow::RebuildWindowMenu() {
+    if (windowMenu_) windowMenu_->Dispose();
+    windowMenu_ = nullptr;
+    auto* menu = new (std::nothrow) K_WindowMenu;
+    if (!menu) return;
+    if (menu->InitForFrame(this) != 0) {
+        menu->Dispose();
+        return;
+    }
+    windowMenu_ = menu;
+}
+
+void K_FrameWindow::RefreshMenus() {
+    if (parent_) {
+        parent_->RefreshMenus();
+        return;
+    }
+    for (std::int32_t i = 0; gMenuRegistry && i < gMenuRegistry->Count(); ++i)
+        static_cast<K_Menu*>(gMenuRegistry->PointerAt(i))->Refresh();
+}
+
+std::int32_t K_FrameWindow::DispatchCommandId(std::int32_t menuNumber, std::int32_t position,
+                                              std::int32_t flags) {
+    if (parent_) return parent_->DispatchCommandId(menuNumber, position, flags);
+    if (menuNumber == 0 || position == 0 || !gMenuRegistry) return 0;
+    for (std::int32_t i = 0; i < gMenuRegistry->Count(); ++i) {
+        auto* menu = static_cast<K_Menu*>(gMenuRegistry->PointerAt(i));
+        if (const std::int32_t taken = SearchMenuForChoice(this, menu, menuNumber, position, flags))
+            return taken;
+    }
+    return 0;
+}
+
+std::int32_t K_FrameWindow::DispatchMenuChoice(K_Menu* menu, std::int32_t position,
+                                               std::int32_t flags) {
+    if (parent_) return parent_->DispatchMenuChoice(menu, position, flags);
+    while (menu && position > menu->ItemCount()) {
+        position -= menu->ItemCount();
+        if (menu->ContinuesWithWindowMenu() && windowMenu_) {
+            windowMenu_->HandleChoice(position, flags);
+            return 1;
+        }
+        menu = menu->NextMenu();
+    }
+    if (!menu) return 0;
+    // The choice may free this frame and the menu: nothing is touched afterwards.
+    menu->HandleChoice(position, flags);
+    return 1;
 }

@@ -298,7 +298,7 @@ std::int32_t PickColorDialog(const char*, RgbColor* colour) {
         c = RGB(255, 255, 255);
     CHOOSECOLORA choose{};
     choose.lStructSize = sizeof(choose);
-    choose.hwndOwner = GetActiveWindow();
+    choose.hwndOwner = DialogOwnerWindow();
     choose.rgbResult = RGB(colour->red >> 8, colour->green >> 8, colour->blue >> 8);
     choose.lpCustColors = custom;
     choose.Flags = CC_RGBINIT | CC_FULLOPEN;

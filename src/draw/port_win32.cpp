@@ -367,6 +367,21 @@ std::int32_t IsFontFileLoaded() {
     return gFontFileResult > 0 ? 1 : 0;
 }
 
+namespace {
+
+HWND (*gDialogOwnerSource)() = nullptr;
+
+}  // namespace
+
+HWND DialogOwnerWindow() {
+    HWND owner = gDialogOwnerSource ? gDialogOwnerSource() : nullptr;
+    return owner ? owner : GetActiveWindow();
+}
+
+void SetDialogOwnerSource(HWND (*source)()) {
+    gDialogOwnerSource = source;
+}
+
 std::int32_t InitDrawingLayer(HINSTANCE instance) {
     gDrawingInstance = instance ? instance : GetModuleHandleA(nullptr);
     HDC screen = AcquireWindowDC(nullptr);

@@ -48,6 +48,10 @@ extern PortColor gPortBackColor;
 extern std::int32_t gSelectionPhase;
 extern HPALETTE gSavedWindowPalette;
 extern HINSTANCE gDrawingInstance;  // the module whose resources the layer loads
+// The window that owns the drawing layer's dialogs: what the installed source names (the
+// shell's main frame), else the active window.
+HWND DialogOwnerWindow();
+void SetDialogOwnerSource(HWND (*source)());
 
 // The palette-relative device colour of a colour (PALETTERGB of the high bytes).
 COLORREF DeviceColorOf(const RgbColor& colour);

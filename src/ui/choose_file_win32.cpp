@@ -64,8 +64,8 @@ void AddNewButton(HWND dialog) {
     HWND button = CreateWindowExA(
         extendedStyle, "BUTTON", "New", style, okRect.left, 2 * cancelRect.top - okRect.top,
         cancelRect.right - cancelRect.left, cancelRect.bottom - cancelRect.top, dialog,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNewButtonId)), GetModuleHandleA(nullptr),
-        nullptr);
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNewButtonId)),
+        gDrawingInstance ? gDrawingInstance : GetModuleHandleA(nullptr), nullptr);
     if (!button) return;
     SendMessageA(button, WM_SETFONT, SendMessageA(cancel, WM_GETFONT, 0, 0), TRUE);
     SetWindowPos(button, cancel, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -110,8 +110,9 @@ UINT_PTR CALLBACK NewLibraryTemplateHook(HWND child, UINT message, WPARAM wParam
 std::int32_t RunFileDialog(FileDialogRequest& request, FileDialogAnswer& answer) {
     OPENFILENAMEA record{};
     record.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    record.hwndOwner = GetActiveWindow();
-    record.hInstance = GetModuleHandleA(nullptr);  // the template's module
+    record.hwndOwner = DialogOwnerWindow();
+    // The program's module, which holds the template.
+    record.hInstance = gDrawingInstance ? gDrawingInstance : GetModuleHandleA(nullptr);
     record.lpstrFilter = request.filter && request.filter[0] != '\0' ? request.filter : nullptr;
     record.nFilterIndex = 1;
     record.lpstrFile = request.fileName;

@@ -115,6 +115,7 @@ public:
     void SetHost(K_Menu* next);
     // The owner frame's Window menu continues this menu.
     void SetHostWindowMenu();
+    bool ContinuesWithWindowMenu() const { return hostWindowMenu_ != 0; }
     K_Menu* NextMenu() const { return next_; }
     K_Menu* PreviousMenu() const { return previous_; }
 

@@ -248,7 +248,7 @@ std::int32_t K_Window::Create(const IntRect& rect, const char* title, std::int32
     if (flags & kWindowSizing) {
         growW = 2 * GetSystemMetrics(SM_CXFRAME);
         growH = 2 * GetSystemMetrics(SM_CYFRAME);
-    } else if (!(flags & kWindowNoBorder)) {
+    } else if (!(flags & (kWindowNoBorder | kWindowFrameBar))) {
         const bool newer = gExplorerDialogs != 0;
         growW = 2 * GetSystemMetrics(newer ? SM_CXDLGFRAME : SM_CXBORDER);
         growH = 2 * GetSystemMetrics(newer ? SM_CYDLGFRAME : SM_CYBORDER);
@@ -325,7 +325,8 @@ void K_Window::AddFrameToRect(IntRect* rect) const {
     if (flags_ & kWindowSizing) {
         dx = GetSystemMetrics(SM_CXFRAME);
         dy = GetSystemMetrics(SM_CYFRAME);
-    } else if (!(flags_ & kWindowNoBorder)) {
+    } else if (!(flags_ & (kWindowNoBorder | kWindowFrameBar))) {
+        // A frame bar is a bare pop-up: it has no border to add.
         dx = GetSystemMetrics(SM_CXDLGFRAME);
         dy = GetSystemMetrics(SM_CYDLGFRAME);
     }
@@ -527,8 +528,12 @@ void K_Window::MoveTo(const IntRect& clientRect) {
     if (height < minHeight_) height = minHeight_;
     if (height > maxHeight_) height = maxHeight_;
     POINT origin{r.left, r.top};
-    if (HWND parent = GetParent(Hwnd(window_))) ScreenToClient(parent, &origin);
-    MoveWindow(Hwnd(window_), origin.x, origin.y, width, height, TRUE);
+    // Only a child (an MDI window) is placed in its parent's coordinates; GetParent would name a
+    // pop-up's owner.
+    HWND window = Hwnd(window_);
+    if (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD)
+        if (HWND parent = GetParent(window)) ScreenToClient(parent, &origin);
+    MoveWindow(window, origin.x, origin.y, width, height, TRUE);
 }
 
 void K_Window::SetTitle(const char* text) {

@@ -248,11 +248,13 @@ TEST_F(UiDisplay, DrawingIntoAnotherPort) {
     window->AddPane(pane);
     pane->reasons.clear();
 
-    // For the printer a pane needs its frame's printer port: without one nothing is drawn.
+    // For the printer a pane draws through its frame's printer port.
     K_Drawable printer;
     printer.SetRefNum(-5);
-    EXPECT_EQ(pane->DrawToPort(&printer), -1);
-    EXPECT_TRUE(pane->reasons.empty());
+    ASSERT_NE(frame_->PrinterPort(), nullptr);
+    EXPECT_EQ(pane->DrawToPort(&printer), 0);
+    EXPECT_EQ(pane->reasons.front(), kUpdatePrinter);
+    pane->reasons.clear();
 
     K_Offscreen* port = NewOffscreen();
     ASSERT_EQ(port->Init(IntRect{0, 0, 50, 40}, -1, &kWhiteColor), 0);

@@ -21,8 +21,12 @@ void UiDisplay::SetUpTestSuite() {
 
 void UiDisplay::SetUp() {
     frame_ = new K_FrameWindow;
-    ASSERT_EQ(frame_->Init(), 1);
-    ASSERT_EQ(frame_->Show(), 0);
+    ASSERT_EQ(frame_->Init(0, nullptr, 1), 1);
+    ASSERT_EQ(frame_->Show(0), 0);
+    // Out of its parking place, at a size that leaves the right of the screen free.
+    frame_->ApplyPlacement();
+    SetWindowPos(static_cast<HWND>(frame_->Hwnd()), nullptr, 40, 40, 640, 480,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     gui::PumpPending();
 }
 

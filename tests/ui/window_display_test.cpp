@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gui_harness.h"
+#include "ui/dialog.h"
 #include "ui_display_support.h"
 
 namespace {
@@ -19,12 +20,13 @@ HWND Hwnd(K_Window* window) {
     return static_cast<HWND>(window->GetHwnd());
 }
 
-// A frame that refuses to close and counts the asking.
+// A frame with changes whose save question is cancelled; it counts the asking.
 class RefusingFrame : public K_FrameWindow {
 public:
-    std::int32_t ConfirmClose() override {
+    std::int32_t IsModified() override {
         ++asked;
-        return 0;
+        QueueSaveChangesAnswer(kSaveChangesCancel);
+        return 1;
     }
     int asked = 0;
 };
@@ -109,8 +111,8 @@ TEST_F(UiDisplay, CloseBehaviours) {
     delete frame_;
     auto* refusing = new RefusingFrame;
     frame_ = refusing;
-    ASSERT_EQ(refusing->Init(), 1);
-    ASSERT_EQ(refusing->Show(), 0);
+    ASSERT_EQ(refusing->Init(0, nullptr, 1), 1);
+    ASSERT_EQ(refusing->Show(0), 0);
     K_Window* asks = MakeWindow(0x807, kCloseAsksFrame);
     asks->Close();
     EXPECT_EQ(refusing->asked, 1);

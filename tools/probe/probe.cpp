@@ -6,6 +6,9 @@
 //       of reach, which the report says) and its child windows, indented
 //   probe post  (--class NAME | --caption TEXT) --command ID [--wait MS]
 //       posts WM_COMMAND with ID to the window
+//   probe post  (--class NAME | --caption TEXT) --message NUMBER [--code VALUE] [--wait MS]
+//       posts message NUMBER with wParam 0 and VALUE (default 0) as lParam, such as 1124 (the
+//       program's command channel) with a command code, or 17 (WM_QUERYENDSESSION)
 //   probe close (--class NAME | --caption TEXT) [--wait MS]
 //       posts WM_CLOSE to the window
 //   probe list
@@ -77,7 +80,7 @@ BOOL CALLBACK PrintTopLevel(HWND window, LPARAM) {
 int Usage() {
     std::fputs(
         "usage: probe show|post|close (--class NAME | --caption TEXT) [--command ID] "
-        "[--wait MS]\n       probe list\n",
+        "[--message NUMBER [--code VALUE]] [--wait MS]\n       probe list\n",
         stderr);
     return 2;
 }
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
     Query query;
     DWORD waitMs = 0;
     long command = -1;
+    long message = -1;
+    long code = 0;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -108,13 +113,17 @@ int main(int argc, char** argv) {
             waitMs = static_cast<DWORD>(std::strtoul(value, nullptr, 10));
         } else if (option == "--command") {
             command = std::strtol(value, nullptr, 10);
+        } else if (option == "--message") {
+            message = std::strtol(value, nullptr, 10);
+        } else if (option == "--code") {
+            code = std::strtol(value, nullptr, 10);
         } else {
             return Usage();
         }
     }
     if (!query.byClass && !query.byCaption) return Usage();
     if (action != "show" && action != "post" && action != "close") return Usage();
-    if (action == "post" && command < 0) return Usage();
+    if (action == "post" && (command < 0) == (message < 0)) return Usage();
     HWND window = Find(query, waitMs);
     if (!window) {
         std::fprintf(stderr, "probe: no such window\n");
@@ -122,6 +131,9 @@ int main(int argc, char** argv) {
     }
     if (action == "show") {
         std::fputs(DescribeWindow(window).c_str(), stdout);
+    } else if (action == "post" && message >= 0) {
+        PostMessageA(window, static_cast<UINT>(message), 0, static_cast<LPARAM>(code));
+        std::printf("posted message %ld with %ld\n", message, code);
     } else if (action == "post") {
         PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
         std::printf("posted WM_COMMAND %ld\n", command);

@@ -1,0 +1,203 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "app/app_main.h"
+#include "app/command_line.h"
+#include "app/document_frame.h"
+#include "app/frame_window.h"
+#include "app/subsystems.h"
+#include "app/total_memory.h"
+#include "core/alert.h"
+#include "core/cursor.h"
+#include "core/file.h"
+#include "core/file_system.h"
+#include "core/result.h"
+#include "draw/draw_state.h"
+#include "draw/offscreen.h"
+#include "draw/palette_win32.h"
+#include "draw/port_win32.h"
+#include "ui/button_colours.h"
+#include "ui/event_utilities.h"
+#include "ui/menu.h"
+
+std::int32_t gAppStartFlag = 0;
+std::uintptr_t gTimerId = 0;
+std::int32_t gTotalMemory = 0;
+
+namespace {
+
+void ShowStartupFailureBox(const char* text) {
+    MessageBoxA(nullptr, text, kAppTitle, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+constexpr UINT kTimerInterval = 25;
+constexpr std::uint32_t kDocumentFileType = 0x4D5A5700;  // 'MZW\0'
+
+// The command line's access to the file system and the document commands.
+class CommandLineHost : public K_CommandLineHost {
+public:
+    bool OpensForReading(const std::string& path) override {
+        std::FILE* file = std::fopen(path.c_str(), "r");
+        if (!file) return false;
+        std::fclose(file);
+        return true;
+    }
+    std::string FoundFileName(const std::string& path) override {
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA(path.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return std::string();
+        FindClose(search);
+        return found.cFileName;
+    }
+    void OpenFile(const std::string& path) override {
+        auto* file = new (std::nothrow) K_File;
+        if (!file) return;
+        if (file->InitForPath(path.c_str()) != 0) {
+            file->Destroy();
+            OpenUntitled();
+            return;
+        }
+        file->SetTypeCode(kDocumentFileType);
+        file->AddFilter(kDocumentFileType, "Mazewright (*.MZW)|*.MZW|");
+        OpenDocumentFile(file, kOpenNamedFile);
+    }
+    void OpenUntitled() override { OpenDocumentFile(nullptr, kOpenNewAtStartup); }
+};
+
+std::int32_t MakeStartupFrame() {
+    auto* frame = new (std::nothrow) K_SceneFrame;
+    if (!frame) return kResultNoMemory;
+    if (frame->Init(kOpenNewAtStartup, nullptr, 1) == 0) {
+        delete frame;
+        return kResultNoMemory;
+    }
+    SetStartupFrame(frame);
+    return 0;
+}
+
+K_Offscreen* NewScratchOffscreen() {
+    auto* buffer = new (std::nothrow) K_Offscreen;
+    if (!buffer) return nullptr;
+    IntRect rect;
+    if (buffer->Init(rect.Set(0, 0, 32, 32), GetScreenDepth(), nullptr) != 0) {
+        buffer->Dispose();
+        return nullptr;
+    }
+    return buffer;
+}
+
+void StartTimer() {
+    gTimerId = 0;
+    for (UINT_PTR id = 1; id <= 9 && gTimerId == 0; ++id)
+        gTimerId = SetTimer(static_cast<HWND>(MainClientHwnd()), id, kTimerInterval, nullptr);
+}
+
+// Destroys every frame left (after a quit by command 13, or a failed start).
+void DestroyRemainingFrames() {
+    while (gFrameList && gFrameList->Count() > 0) {
+        auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
+        frame->Destroy();
+        delete frame;
+    }
+    if (K_FrameWindow* startup = gStartupFrame) {
+        gStartupFrame = nullptr;
+        startup->Destroy();
+        delete startup;
+    }
+}
+
+}  // namespace
+
+void (*gShowStartupFailure)(const char* text) = ShowStartupFailureBox;
+
+int AppInit(void* instanceHandle, void* previousInstance, const char* commandLine, int) {
+    auto instance = static_cast<HINSTANCE>(instanceHandle);
+    if (!previousInstance && !RegisterWindowClasses(instance)) {
+        gShowStartupFailure("Torvex Mazewright could not register its window classes.");
+        return kExitClassesRefused;
+    }
+    if (InitDrawingLayer(instance) != 0) {
+        ShowAlert("Insufficient memory to continue!");
+        AppShutdown();
+        return kExitNoMemory;
+    }
+    InitButtonColours();
+    gTotalMemory = TotalMemory();
+    gScratchOffscreen = NewScratchOffscreen();
+    K_Offscreen* shared = gScratchOffscreen ? NewScratchOffscreen() : nullptr;
+    if (!shared) {
+        ShowAlert("Insufficient memory to continue!");
+        AppShutdown();
+        return kExitNoMemory;
+    }
+    gSharedOffscreen = shared;
+    LoadSoundResources();
+    BuildScreenDeviceList();
+    ReadFileSystemInfo();
+    if (StartSubsystems(MakeStartupFrame) != 0) {
+        ShowAlert("Insufficient memory to continue!");
+        AppShutdown();
+        return kExitNoMemory;
+    }
+    if (!IsFontFileLoaded()) {
+        ShowAlert(kFontMissingAlert);
+        DestroyRemainingFrames();
+        StopSubsystems();
+        AppShutdown();
+        return kExitFontMissing;
+    }
+    StartTimer();
+    CommandLineHost host;
+    OpenCommandLineFiles(commandLine ? commandLine : "", host);
+    if (K_FrameWindow* front = FrontFrameWindow(); front && front->SideBarWindow())
+        front->LayoutBars(-1);
+    return 0;
+}
+
+void AppShutdown() {
+    if (gSharedOffscreen) gSharedOffscreen->Dispose();
+    gSharedOffscreen = nullptr;
+    if (gScratchOffscreen) gScratchOffscreen->Dispose();
+    gScratchOffscreen = nullptr;
+    DisposeScreenDeviceList();
+    if (gMenuRegistry) gMenuRegistry->Destroy();
+    gMenuRegistry = nullptr;
+    if (gFrameList) gFrameList->Destroy();
+    gFrameList = nullptr;
+    // A thread timer: it belongs to no window.
+    if (gTimerId) KillTimer(nullptr, gTimerId);
+    gTimerId = 0;
+    FreeSoundResources();
+    ShutdownDrawingLayer();
+}
+
+int AppMain(void* instance, void* previousInstance, const char* commandLine, int showCommand) {
+    gAppStartFlag = 1;
+    SetAppInstance(instance);
+    SetShowCommand(showCommand);
+    const int status = AppInit(instance, previousInstance, commandLine, ShowCommand());
+    if (status != 0) return status;
+    SetShowCommand(SW_SHOW);
+    K_FrameWindow* front = FrontFrameWindow();
+    if (!front || !front->Hwnd()) {
+        // No window to run the loop for: nobody could see or end the process.
+        DestroyRemainingFrames();
+        StopSubsystems();
+        AppShutdown();
+        return kExitNoMemory;
+    }
+    const IntRect client = front->ClientRect();
+    SendMessageA(static_cast<HWND>(front->Hwnd()), WM_MOVE, 0,
+                 static_cast<LPARAM>((static_cast<std::uint32_t>(client.top) << 16) |
+                                     (static_cast<std::uint32_t>(client.left) & 0xFFFF)));
+    SetFocus(static_cast<HWND>(MainFrameHwnd()));
+    SetCursorById(0);
+    RunMessageLoop(0);
+    DestroyRemainingFrames();
+    StopSubsystems();
+    AppShutdown();
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "app/splash.h"
+
+void ShowSplashScreen() {}

@@ -1,0 +1,3 @@
+#include "ui/button_colours.h"
+
+void InitButtonColours() {}

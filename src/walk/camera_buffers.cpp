@@ -1,0 +1,26 @@
+#include "walk/camera_buffers.h"
+
+#include "core/memory.h"
+#include "core/result.h"
+
+namespace {
+
+std::int32_t* gCameraPoints = nullptr;
+
+}  // namespace
+
+std::int32_t InitCameraBuffers() {
+    if (gCameraPoints) return 0;
+    gCameraPoints =
+        static_cast<std::int32_t*>(AllocateZeroed(kCameraBufferPoints * 2 * sizeof(std::int32_t)));
+    return gCameraPoints ? 0 : kResultNoMemory;
+}
+
+void FreeCameraBuffers() {
+    FreeBlock(gCameraPoints);
+    gCameraPoints = nullptr;
+}
+
+std::int32_t* CameraPointBuffer() {
+    return gCameraPoints;
+}
