@@ -126,8 +126,9 @@ TEST(ProgramDisplay, WithoutTheFontFileItSaysSoAndEndsUnsuccessfully) {
         ASSERT_TRUE(program.Started());
         HWND box = program.Window("#32770", nullptr, 20000);
         ASSERT_NE(box, nullptr);
+        // The box exists before its text does: wait for the text.
         char text[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        gui::PumpUntil([&] { return GetDlgItemTextA(box, 0xFFFF, text, sizeof text) > 0; }, 10000);
         EXPECT_STREQ(text,
                      "Sorry, the font file, KRX.FON, was not found.\n"
                      "It should be in the same directory as the executable.");
