@@ -86,6 +86,8 @@ public:
     const PixelMapDescription& PixelMap() const { return pixelMap_; }
     std::int32_t PixelsAddressable() const { return pixelsAddressable_; }
     NativeObject DibSection() const { return dib_; }
+    // The bitmap the DIB section displaced from the memory context.
+    NativeObject ReplacedBitmap() const { return replacedBitmap_; }
 
     // Copies between drawables: a block transfer when both have a device context, otherwise the
     // averaged software copy.  The rectangles use exclusive sides.
