@@ -193,6 +193,9 @@ std::int32_t K_BmpReader::Read(std::int32_t) {
         result = ReadHeaders(block, &offset);
         if (result == 0) {
             const bool topDown = block->header.height < 0;
+            // The most negative height has no positive counterpart: it reads as 0 and is refused.
+            if (block->header.height == std::numeric_limits<std::int32_t>::min())
+                block->header.height = 0;
             block->header.height = topDown ? -block->header.height : block->header.height;
             result = ReadPixels(block, start, offset, topDown);
         }
@@ -263,15 +266,17 @@ std::int32_t K_BmpReader::ReadHeaders(BmpHeaderBlock* block, std::int32_t* pixel
 std::int32_t K_BmpReader::ReadPixels(BmpHeaderBlock* block, std::int32_t start,
                                      std::int32_t pixelOffset, bool topDown) {
     BmpInfoHeader& header = block->header;
-    const std::int64_t bits = header.bitCount;
-    const std::int64_t paddedRow = (header.width * bits + 31) / 32 * 4;
-    if (header.width <= 0 || header.height <= 0 ||
-        paddedRow * header.height > std::numeric_limits<std::int32_t>::max()) {
-        ShowBitmapLoadError(file_, kBmpUnrecognizedText);
-        return kResultFailed;
-    }
     if (!DepthSupported(header.bitCount)) {
         ShowBitmapLoadError(file_, kBmpDepthText);
+        return kResultFailed;
+    }
+    // Rows and the whole image must fit 32 bits.
+    const std::int64_t paddedRow =
+        (static_cast<std::int64_t>(std::max(header.width, 0)) * header.bitCount + 31) / 32 * 4;
+    const std::int64_t limit = std::numeric_limits<std::int32_t>::max();
+    if (header.width <= 0 || header.height <= 0 || paddedRow > limit ||
+        paddedRow * header.height > limit) {
+        ShowBitmapLoadError(file_, kBmpUnrecognizedText);
         return kResultFailed;
     }
     compression_ = header.compression;

@@ -11,7 +11,7 @@
 class CapturingBmpReader : public K_BmpReader {
 public:
     // Images beyond this many bytes are refused, as a device would refuse them.
-    static constexpr std::int64_t kMaxImageBytes = 64 << 20;
+    static constexpr std::int64_t kMaxImageBytes = 8 << 20;
 
     std::int32_t CreateImage(const IntRect& rect, std::int32_t depth) override {
         width = rect.right;

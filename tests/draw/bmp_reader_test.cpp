@@ -247,6 +247,10 @@ TEST(BmpReader, RefusesDamagedFilesWithTheirMessages) {
         {"width 0", {.width = 0, .pixels = {0, 0, 0, 0}}, unrecognized},
         {"negative width", {.width = -3, .pixels = {0, 0, 0, 0}}, unrecognized},
         {"rows past 32 bits", {.width = 0x10000000, .height = 16}, unrecognized},
+        {"image past 32 bits",
+         {.width = 0x7FFFFFFF, .height = 0x7FFFFFFF, .bits = 32},
+         unrecognized},
+        {"the most negative height", {.width = 1, .height = INT32_MIN}, unrecognized},
         {"file ends inside a row", {.width = 4, .height = 2, .pixels = ByteVector(20, 0)}, ""},
         {"no compressed data", with(rle8, [](BmpSpec& s) { s.pixels = {}; }), ""},
     };

@@ -229,7 +229,7 @@ TEST_F(Pictures, WritersStoreTheImageTopRowFirst) {
     stream->Destroy();
     const DecodedPicture picture = DecodePicture(NewJpegFile(), bytes);
     ASSERT_EQ(picture.result, 0);
-    EXPECT_NEAR(picture.rows[0][0], 0xFF, 24);  // blue
+    EXPECT_NEAR(picture.rows[0][0], 0xFF, 24);   // blue
     EXPECT_NEAR(picture.rows[15][2], 0xFF, 24);  // white
     EXPECT_NEAR(picture.rows[0][2], 0, 24);
 }
