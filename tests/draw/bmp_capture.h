@@ -17,8 +17,9 @@ public:
         width = rect.right;
         height = rect.bottom;
         bits = depth;
-        rowBytes = (width * depth + 31) / 32 * 4;
-        if (static_cast<std::int64_t>(rowBytes) * height > kMaxImageBytes) return -1;
+        const std::int64_t row = (static_cast<std::int64_t>(width) * depth + 31) / 32 * 4;
+        if (row > kMaxImageBytes || row * height > kMaxImageBytes) return -1;
+        rowBytes = static_cast<std::int32_t>(row);
         scanLines.assign(static_cast<std::size_t>(height), std::vector<std::uint8_t>(rowBytes));
         return 0;
     }

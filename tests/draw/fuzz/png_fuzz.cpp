@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return static_cast<std::int64_t>(data[at]) << 24 | data[at + 1] << 16 |
                    data[at + 2] << 8 | data[at + 3];
         };
-        if (be32(16) * be32(20) > kFuzzMaxPixels) return 0;
+        const std::int64_t width = be32(16), height = be32(20);
+        if (width > kFuzzMaxPixels || height > kFuzzMaxPixels || width * height > kFuzzMaxPixels)
+            return 0;
     }
     FuzzPictureFile(NewPngFile(), data, size);
     return 0;
