@@ -51,6 +51,8 @@ public:
     // `depth`: -1 the image's own (8 up to 16 bits, 24 above), 8 or 16 for 8, 24 for 24; any
     // other depth gives -1 at once.
     std::int32_t Write(std::int32_t depth);
+    // At the image's own depth.
+    std::int32_t Write() override { return Write(-1); }
 
 protected:
     K_RasterFile* NewFile() override;
