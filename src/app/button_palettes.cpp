@@ -95,3 +95,41 @@ void K_ZoomButtons::ButtonPressed(std::int32_t index, std::int32_t modifiers) {
     if (controller_) controller_->ToolChosen(kind, modifiers, 0);
     UpdateButtonOwner(Owner());
 }
+
+// ---- the set-ups no code calls --------------------------------------------------------------
+
+void K_ToggleToolPalette::Build(std::int32_t) {
+    ResetTool();
+    Reset(3);
+    for (std::uint8_t kind : {70, 68, 69})
+        AddButton(kind);
+    for (std::int32_t i = 0; i < 3; ++i)
+        SetButtonState(i, kButtonDown);
+    downWord_ = ComputeDownWord();
+}
+
+std::int32_t K_ToggleToolPalette::ComputeDownWord() const {
+    std::int32_t word = 0;
+    for (std::int32_t i = 0; i < 3; ++i) {
+        if (GetButtonState(i) != kButtonUp) word |= 1 << i;
+    }
+    return word;
+}
+
+void K_ToggleToolPalette::ButtonPressed(std::int32_t index, std::int32_t) {
+    const std::int32_t kind = GetButtonKind(index);
+    if (kind < 68 || kind > 70) return;
+    downWord_ = ComputeDownWord();
+    if (downWord_ == 0) {
+        SetButtonState(index, kButtonDown);
+        downWord_ = ComputeDownWord();
+    }
+    if (target_) target_->ReceiveCommand(this, 6, 1038, 0);
+}
+
+void BuildPairButtons(K_ButtonGroup* group) {
+    group->Reset(2);
+    group->AddButton(57);
+    group->AddButton(56);
+    group->SetButtonState(0, kButtonDown);
+}

@@ -73,3 +73,20 @@ public:
 private:
     K_Controller* controller_ = nullptr;  // not owned
 };
+
+// Three buttons 70, 68, 69, all down at first, of which one always stays down; every press
+// tells the target (ReceiveCommand (palette, 6, 1038, 0)).  No palette of the program makes it.
+class K_ToggleToolPalette : public K_ToolPalette {
+public:
+    void Build(std::int32_t mode) override;
+    void ButtonPressed(std::int32_t index, std::int32_t modifiers) override;
+    // The buttons that are down: 1 the first, 2 the second, 4 the third.
+    std::int32_t DownWord() const { return downWord_; }
+
+private:
+    std::int32_t ComputeDownWord() const;
+    std::int32_t downWord_ = 0;
+};
+
+// Two buttons 57, 56 in two columns, the first down (a set-up no code calls).
+void BuildPairButtons(K_ButtonGroup* group);

@@ -99,4 +99,26 @@ TEST(ButtonPalettesTest, ToolPalettesHandTheirKindsToTheTarget) {
     zoom->Dispose();
 }
 
+TEST(ButtonPalettesTest, TheTogglePaletteKeepsOneButtonDown) {
+    class Target : public K_Controller {
+    public:
+        void ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code,
+                            std::int32_t) override {
+            received += kind == 6 && code == 1038 ? 1 : 100;
+        }
+        std::int32_t received = 0;
+    } target;
+    auto* palette = new K_ToggleToolPalette;
+    palette->Build(0);
+    palette->SetTarget(&target);
+    EXPECT_EQ(palette->DownWord(), 7);
+    palette->PressButton(0, 0, 1, 8);
+    palette->PressButton(2, 2, 1, 8);
+    EXPECT_EQ(palette->DownWord(), 2);
+    palette->PressButton(1, 1, 1, 8);  // the last one down stays down
+    EXPECT_EQ(palette->DownWord(), 2);
+    EXPECT_EQ(target.received, 3);
+    palette->Dispose();
+}
+
 }  // namespace
