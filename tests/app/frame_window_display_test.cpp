@@ -154,7 +154,7 @@ TEST_F(FrameDisplay, AShownFrameWaitsParkedUntilItsFirstWindow) {
     auto* frame = new ScriptedFrame;
     ASSERT_EQ(frame->Init(0, nullptr, 1), 1);  // not shown: no window, no bar
     EXPECT_EQ(frame->Hwnd(), nullptr);
-    EXPECT_EQ(frame->InfoBar(), nullptr);
+    EXPECT_EQ(frame->InfoBarWindow(), nullptr);
     ASSERT_EQ(frame->Show(0), 0);
     RECT rect;
     GetWindowRect(Hwnd(frame->Hwnd()), &rect);
@@ -185,8 +185,8 @@ TEST_F(FrameDisplay, AShownFrameWaitsParkedUntilItsFirstWindow) {
     EXPECT_EQ(rect.right, placed.right);
     EXPECT_EQ(rect.bottom, placed.bottom);
     // The bar is owned by the frame, over the bottom 20 pixels of its client area.
-    ASSERT_NE(frame->InfoBar(), nullptr);
-    HWND bar = Hwnd(frame->InfoBar()->GetHwnd());
+    ASSERT_NE(frame->InfoBarWindow(), nullptr);
+    HWND bar = Hwnd(frame->InfoBarWindow()->GetHwnd());
     EXPECT_EQ(GetWindow(bar, GW_OWNER), Hwnd(frame->Hwnd()));
     const IntRect barRect = frame->InfoBarRect();
     EXPECT_EQ(barRect.bottom - barRect.top, 20);
