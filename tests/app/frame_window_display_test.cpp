@@ -18,6 +18,7 @@
 #include "app/frame_geometry.h"
 #include "app/frame_window.h"
 #include "app/subsystems.h"
+#include "app_display_support.h"
 #include "draw/port_win32.h"
 #include "gui_harness.h"
 #include "model/undo.h"
@@ -67,14 +68,7 @@ bool TakeQuit(WPARAM* code) {
 
 class FrameDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static bool started = false;
-        if (started) return;
-        started = true;
-        ASSERT_EQ(InitDrawingLayer(GetModuleHandleA(nullptr)), 0);
-        ASSERT_EQ(RegisterWindowClasses(GetModuleHandleA(nullptr)), 1);
-        ASSERT_EQ(StartUndoStack(), 0);
-    }
+    static void SetUpTestSuite() { StartShellOnce(); }
     void TearDown() override {
         while (gFrameList->Count() > 0) {
             auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));

@@ -16,138 +16,6 @@
 
 namespace {
 
-std::string ClassOf(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string TextOf(HWND window) {
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-// The program-built dialog that is shown now, or null.
-HWND ShownDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) -> BOOL {
-            if (IsWindowVisible(window) && ClassOf(window) == "Torvex:WindoidProc" &&
-                (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME)) {
-                *reinterpret_cast<HWND*>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-HWND ShownMessageBox() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) -> BOOL {
-            if (IsWindowVisible(window) && ClassOf(window) == "#32770") {
-                *reinterpret_cast<HWND*>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// The child (at any depth) of that class with that text, or null.
-HWND FindChild(HWND parent, const char* className, const char* text) {
-    struct Search {
-        const char* className;
-        const char* text;
-        HWND found;
-    } search{className, text, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (_stricmp(ClassOf(window).c_str(), s->className) == 0 &&
-                (!s->text || TextOf(window) == s->text)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-RECT ClientOnScreen(HWND window) {
-    RECT client;
-    GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    OffsetRect(&client, origin.x, origin.y);
-    return client;
-}
-
-RECT RectInParent(HWND child) {
-    RECT rect;
-    GetWindowRect(child, &rect);
-    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-void ExpectRect(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom) {
-    EXPECT_EQ(rect.left, left);
-    EXPECT_EQ(rect.top, top);
-    EXPECT_EQ(rect.right, right);
-    EXPECT_EQ(rect.bottom, bottom);
-}
-
-void PressKey(HWND window, WPARAM key) {
-    PostMessageA(window, WM_KEYDOWN, key, 1);
-    PostMessageA(window, WM_KEYUP, key, 0xC0000001);
-}
-
-// Runs `act` once a window that `find` names is shown, from inside whatever modal loop runs then;
-// after five seconds without one, ends the loop with the command 13 so that a failing test ends.
-class WhenShown {
-public:
-    WhenShown(std::function<HWND()> find, std::function<void(HWND)> act)
-        : find_(std::move(find)), act_(std::move(act)) {
-        current_ = this;
-        started_ = GetTickCount();
-        timer_ = SetTimer(nullptr, 0, 40, Tick);
-    }
-    ~WhenShown() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    bool Acted() const { return acted_; }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        WhenShown* self = current_;
-        if (!self || self->acted_) return;
-        if (HWND window = self->find_()) {
-            self->acted_ = true;
-            self->act_(window);
-        } else if (GetTickCount() - self->started_ > 5000) {
-            self->acted_ = true;
-            ADD_FAILURE() << "no window was shown";
-            PostShellCommand(kCommandClose);
-        }
-    }
-
-    static inline WhenShown* current_ = nullptr;
-    std::function<HWND()> find_;
-    std::function<void(HWND)> act_;
-    UINT_PTR timer_ = 0;
-    DWORD started_ = 0;
-    bool acted_ = false;
-};
-
 class DialogDisplay : public UiDisplay {
 protected:
     void SetUp() override {
@@ -163,7 +31,7 @@ protected:
 TEST_F(DialogDisplay, AlertWindowPlaceAndReturn) {
     bool frameEnabled = true;
     WhenShown when(ShownDialog, [&](HWND dialog) {
-        EXPECT_EQ(TextOf(dialog), "Torvex Mazewright");
+        EXPECT_EQ(WindowTextOf(dialog), "Torvex Mazewright");
         EXPECT_EQ(GetWindowLongPtrA(dialog, GWL_STYLE) & WS_SYSMENU, 0);
         RECT screen;
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
@@ -194,7 +62,7 @@ TEST_F(DialogDisplay, AlertWithoutAFrameIsASystemMessageBox) {
     std::string text;
     WhenShown when(ShownMessageBox, [&](HWND box) {
         HWND label = FindChild(box, "Static", "No frame yet.");
-        text = label ? TextOf(label) : "";
+        text = label ? WindowTextOf(label) : "";
         PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(ShowAlert("No frame yet."), 0);
@@ -264,7 +132,7 @@ TEST_F(DialogDisplay, PromptsConfirmTheirText) {
     WhenShown edit(ShownDialog, [](HWND dialog) {
         HWND field = FindChild(dialog, "Edit", nullptr);
         ASSERT_NE(field, nullptr);
-        EXPECT_EQ(TextOf(field), "Wall");
+        EXPECT_EQ(WindowTextOf(field), "Wall");
         SetWindowTextA(field, "A longer name");
         PressKey(field, VK_RETURN);
     });
