@@ -55,7 +55,7 @@ TEST_F(RoundTripTest, ARichWorldComesBackAsItWasWritten) {
     for (const std::uint8_t byte : first)
         digest.Add(byte);
     EXPECT_EQ(first.size(), 9236u);
-    EXPECT_EQ(digest.value, 2343012609614946230ull);
+    EXPECT_EQ(digest.value, 12958120425656425877ull);
 }
 
 }  // namespace
