@@ -8,13 +8,39 @@
 #include <string>
 #include <vector>
 
+#include "compilers/common/bsp_check.h"
+#include "compilers/qbsp/qbsp_main.h"
+#include "compilers/qbsp/qbsp_messages.h"
 #include "compilers/qbsp/texture_lump.h"
+#include "fixtures/compiler_fixtures.h"
 #include "textures/wad2_texture_file.h"
 #include "textures_test_support.h"
 
 namespace {
 
 constexpr char kDefaultFile[] = "textures/torvex.wad";
+
+std::vector<std::string> gErrors;
+void KeepErrors(const char* text) {
+    if (ClassifyBspMessage(text) == BspMessageKind::kError) gErrors.emplace_back(text);
+}
+
+// The names the import lists from the default texture file; empty without the file.
+std::vector<std::string> DefaultTextureNames() {
+    std::ifstream in(kDefaultFile, std::ios::binary);
+    if (!in) return {};
+    const WadBytes wad((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    K_Stream* stream = StreamOver(wad);
+    K_Wad2NameList* list = nullptr;
+    std::vector<std::string> names;
+    if (ListWad2Textures(stream, &list) == 0) {
+        for (std::int32_t i = 0; i < list->Count(); ++i)
+            names.emplace_back(list->EntryAt(i).name);
+        list->Destroy();
+    }
+    stream->Destroy();
+    return names;
+}
 
 TEST(DefaultTextureFile, HoldsWholeTexturesThatTheImportAndTheCompilerBothFind) {
     std::ifstream in(kDefaultFile, std::ios::binary);
@@ -75,6 +101,29 @@ TEST(DefaultTextureFile, HoldsWholeTexturesThatTheImportAndTheCompilerBothFind) 
             0)
             << name;
     ResetTextureLump();
+}
+
+// A room of the wall textures with a sky ceiling and one block of every texture on its floor.
+TEST(DefaultTextureFile, AMapUsingEveryTextureCompilesSound) {
+    const std::vector<std::string> names = DefaultTextureNames();
+    if (names.empty()) GTEST_SKIP() << "no " << kDefaultFile << " beside the test";
+    std::string blocks;
+    int x = 16;
+    for (const std::string& name : names) {
+        blocks += BoxBrush(x, 32, 0, x + 16, 48, 16, name);
+        x += 24;
+    }
+    const int length = x + 16;
+    const std::string map =
+        Worldspawn(RoomWalls(0, 0, 0, length, 128, 128, "brick1", 0, "sky1") + blocks) +
+        PointEntity("info_player_start", 32, 96, 40) + PointEntity("light", 64, 96, 96);
+    ASSERT_TRUE(WriteFixtureFile("every_texture.map", map));
+    gErrors.clear();
+    QbspMain("every_texture.map", kDefaultFile, KeepErrors, nullptr);
+    EXPECT_TRUE(gErrors.empty()) << gErrors.front();
+    const std::vector<std::string> problems = CheckBspFile("every_texture.bsp");
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    // The game loads it too; that needs the game's data, which the compilers' engine test has.
 }
 
 }  // namespace
