@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/file.h"
 #include "core/file_reference.h"
+#include "core/four_char_code.h"
 #include "draw/offscreen.h"
 #include "stream_test_support.h"
 #include "textures/texture_item.h"
@@ -199,6 +203,58 @@ TEST_F(TextureTableTest, DamagedEntriesAreLeftOutAndTheRestIsRead) {
     EXPECT_EQ(names, (std::vector<std::string>{"missing.bmp", "one", "four"}));
     EXPECT_EQ(read_.FindByName("missing.bmp")->ObjectUserCount(&user), 1);
     EXPECT_EQ(read_.FindByName("missing.bmp")->GetImage(0), nullptr);
+}
+
+// A disk file holds a WAD2 texture by reference, a picture embedded and a texture without an
+// image by name alone; reading it and writing again gives the same bytes.
+TEST_F(TextureTableTest, ADiskFileKeepsReferencesPicturesAndPlaceholders) {
+    K_File probe;
+    ASSERT_EQ(probe.Init(kFileDirect, 0, 0, "", ""), 0);
+    if (PointAtDefaultTextureFile(&probe) != 0) GTEST_SKIP() << "no default texture file";
+    char wadPath[kMaxPathLength];
+    probe.FullPathText(wadPath);
+    K_Path path = {};
+    path.SetText(wadPath);
+    TextureRecord* brick = NewRecord(&written_, "brick1");
+    ASSERT_EQ(brick->AttachFileByReference(path), 0);
+    TextureRecord* picture = NewRecord(&written_, "picture");
+    GivePicture(picture);
+    TextureRecord* lost = NewRecord(&written_, "lost");
+    const auto writeFile = [&](const char* name, K_TextureList* list,
+                               const std::vector<TextureRecord*>& numbered) {
+        K_File file;
+        EXPECT_EQ(file.Init(kFileWrite, FourCC("MZW\0"), kMazewrightCreator, "", ""), 0);
+        file.SetName(name);
+        file.SetDirection(kStreamWriting);
+        EXPECT_EQ(file.Open(), 0);
+        gTextureManager->BeginDocument(&file, list);
+        for (TextureRecord* record : numbered)
+            gTextureManager->AssignTransferNumber(record);
+        EXPECT_EQ(gTextureManager->TransferChunk(&file), 0);
+        gTextureManager->EndDocument(&file);
+        EXPECT_EQ(file.Close(), 0);
+        std::ifstream in(std::string(name) + ".MZW", std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const Bytes first = writeFile("first", &written_, {brick, picture, lost});
+    std::vector<std::string> tags;
+    for (const ChunkView& entry : ChunksOf(PayloadOf(first, "TXTB")))
+        tags.push_back(TagsOf(entry.payload)[2]);
+    EXPECT_EQ(tags, (std::vector<std::string>{"TXRF", "TXPD", "TXST"}));
+
+    int user = 0;
+    ASSERT_EQ(ReadTable(first, &read_, {{1, &user}}), 0);
+    ASSERT_EQ(read_.Count(), 3);
+    TextureRecord* back = read_.FindByName("brick1");
+    ASSERT_NE(back, nullptr);
+    IntRect held;
+    back->GetImageRect(&held, 0);
+    EXPECT_EQ(held, (IntRect{0, 0, 64, 64}));  // loaded for its user
+    std::vector<TextureRecord*> all = {read_.RecordAt(0), read_.RecordAt(1), read_.RecordAt(2)};
+    EXPECT_EQ(writeFile("second", &read_, all), first);
+    back->RemoveObjectUser(&user);
+    std::remove("first.MZW");
+    std::remove("second.MZW");
 }
 
 }  // namespace
