@@ -72,9 +72,9 @@ std::vector<TextureRecord*> CopyOfRecords(const K_TextureList& list) {
 
 }  // namespace
 
-void K_TextureList::ReleaseAll(bool dropHold) {
+void K_TextureList::ReleaseAll(std::int32_t holders) {
     for (TextureRecord* record : CopyOfRecords(*this)) {
-        if (dropHold) --record->holdCount;
+        record->holdCount -= holders;
         if (record->holdCount < 1) record->Dispose();
     }
 }

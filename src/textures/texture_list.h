@@ -20,8 +20,9 @@ public:
     // The two records' names compared exactly: negative, 0 or positive.
     std::int32_t Compare(const void* a, const void* b) override;
 
-    void SetOwner(void* scene) { owner_ = scene; }
-    void* Owner() const { return owner_; }
+    // The scene host that owns the list (not owned); null for the program's lists.
+    void SetOwner(K_Object* owner) { owner_ = owner; }
+    K_Object* Owner() const { return owner_; }
 
     TextureRecord* RecordAt(std::int32_t index) const {
         return static_cast<TextureRecord*>(PointerAt(index));
@@ -33,13 +34,13 @@ public:
     TextureRecord* FindByTransferNumber(std::int32_t number) const;
     TextureRecord* FindBySaveNumber(std::int32_t number) const;
     void ClearTransferNumbers();
-    // Over a copy of the list: each record's hold count drops by one when asked; records whose
-    // count is below 1 are disposed.
-    void ReleaseAll(bool dropHold);
+    // Over a copy of the list: each record's hold count drops by `holders`; records whose count
+    // is below 1 are disposed.
+    void ReleaseAll(std::int32_t holders);
     void DisposeAll();
 
 private:
-    void* owner_ = nullptr;  // the owning scene host, or null
+    K_Object* owner_ = nullptr;
 };
 
 extern K_TextureList* gTextureList;
