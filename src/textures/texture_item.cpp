@@ -9,8 +9,8 @@
 #include "core/four_char_code.h"
 #include "core/result.h"
 #include "draw/offscreen.h"
-#include "textures/picture_chunk.h"
 #include "textures/texture_manager.h"
+#include "textures/texture_picture_file.h"
 #include "textures/texture_record.h"
 #include "textures/wad2_texture_file.h"
 
@@ -20,19 +20,16 @@ constexpr std::uint32_t kTagPicture = FourCC("TXPD");
 constexpr std::uint32_t kTagReference = FourCC("TXRF");
 constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
-// The picture readers of BMP, JPEG and PNG files are not in the drawing layer yet: until they
-// are, a file of those kinds gives no image.
-std::int32_t NoPictureReader(std::int32_t, K_File*, K_Offscreen**) {
-    return kResultFailed;
-}
-
 void CopyTextTo(char* destination, std::int32_t capacity, const char* text) {
     std::snprintf(destination, static_cast<std::size_t>(capacity), "%s", text);
 }
 
 }  // namespace
 
-TexturePictureReader gTexturePictureReader = NoPictureReader;
+TexturePictureReader gTexturePictureReader = [](std::int32_t kind, K_File* file,
+                                                K_Offscreen** picture) {
+    return ReadTexturePicture(kind, file, picture);
+};
 
 std::int32_t HeldTextureSide(std::int32_t side) {
     if (side > kLargestTextureSide / 2) return kLargestTextureSide;
@@ -57,6 +54,19 @@ IntRect FittedIconRect(std::int32_t width, std::int32_t height) {
 
 void FormatSizeText(char* buffer, std::int32_t width, std::int32_t height) {
     std::snprintf(buffer, kSizeTextSize, "%dh x %dv", width, height);
+}
+
+std::int32_t ReadPictureChunk(K_Stream* stream, K_Offscreen** picture) {
+    *picture = nullptr;
+    K_MemoryOffscreen* image = NewMemoryOffscreen();
+    if (!image) return kTextureNoMemory;
+    const std::int32_t result = image->TransferStream(stream, nullptr, kImageRawRows);
+    if (result != 0) {
+        image->Dispose();
+        return result;
+    }
+    *picture = image;
+    return 0;
 }
 
 // ---- K_TextureSource ---------------------------------------------------------------------------
@@ -176,7 +186,8 @@ std::int32_t K_TextureSource::WritePicture(K_Stream* stream) {
     if (!image_) return kResultFailed;
     std::int32_t result = stream->BeginChunk(kTagPicture);
     if (result != 0) return result;
-    result = WritePictureRecord(stream, image_, stream->CompressionKind() != 0 ? 2 : 0);
+    result = image_->TransferStream(stream, nullptr,
+                                    stream->CompressionKind() != 0 ? kImagePng : kImageRawRows);
     stream->EndChunk();
     return result;
 }
@@ -348,7 +359,7 @@ std::int32_t K_EmbeddedFileTextureSource::LoadImage() {
     if (result == 0) {
         document.SetPosition(storeNumber);
         if (document.ReadChunkTag() == kTagPicture) {
-            result = ReadPictureRecord(&document, &picture);
+            result = ReadPictureChunk(&document, &picture);
             document.EndChunk();
         } else {
             result = kResultFailed;

@@ -43,8 +43,13 @@ IntRect FittedIconRect(std::int32_t width, std::int32_t height);
 // "%dh x %dv" of the size, into 64 bytes.
 void FormatSizeText(char* buffer, std::int32_t width, std::int32_t height);
 
+// Reads the picture of a 'TXPD' chunk (the stream inside it) into a new 8-bit memory off-screen;
+// 0 and the picture (the caller disposes it), -108 without memory, or the reader's failure.
+std::int32_t ReadPictureChunk(K_Stream* stream, K_Offscreen** picture);
+
 // Reads a BMP, JPEG or PNG file (the kind) as an 8-bit picture; 0 and the picture (the caller
-// disposes it), or the reader's failure.  The picture readers of the drawing layer answer here.
+// disposes it), or the reader's failure.  The drawing layer's picture readers by default; a
+// test may count the loads through a reader of its own.
 using TexturePictureReader = std::int32_t (*)(std::int32_t kind, K_File* file,
                                               K_Offscreen** picture);
 extern TexturePictureReader gTexturePictureReader;

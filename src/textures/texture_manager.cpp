@@ -11,7 +11,6 @@
 #include "core/result.h"
 #include "core/stream.h"
 #include "draw/offscreen.h"
-#include "textures/picture_chunk.h"
 #include "textures/texture_item.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
@@ -439,7 +438,7 @@ std::int32_t TextureManager::ReadTextureEntry(K_Stream* stream, K_File* referenc
                 r = kTextureNoMemory;
             } else {
                 K_Offscreen* picture = nullptr;
-                r = ReadPictureRecord(stream, &picture);
+                r = ReadPictureChunk(stream, &picture);
                 if (r == 0) {
                     record->SetPicture(picture);
                     record->UpdateIcon(picture);

@@ -6,7 +6,11 @@
 #include <cstring>
 
 #include "core/file.h"
+#include "core/stream.h"
+#include "draw/color_cube.h"
+#include "draw/jpeg_file.h"
 #include "draw/offscreen.h"
+#include "draw/png_file.h"
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
@@ -164,6 +168,84 @@ TEST_F(TextureFileTest, RecordsStartWithTheirDefaultsAndDuplicatesTakeUniqueName
     EXPECT_EQ(std::string(longCopy->Name()), longName.substr(0, 61) + " 2");
     EXPECT_EQ(list_.FindByName("Wall 2"), copy);
     EXPECT_EQ(list_.FindByName("wall 2"), nullptr);
+}
+
+// Pictures of 65 x 10 red pixels in every file kind a texture reads, written to disk.
+void WriteFileBytes(const char* name, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(name, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+std::vector<std::uint8_t> RedBmp() {
+    const std::uint32_t rowBytes = (65 * 3 + 3) / 4 * 4;
+    const std::uint32_t size = 54 + rowBytes * 10;
+    std::vector<std::uint8_t> bytes(size, 0);
+    const auto put = [&](std::size_t at, std::uint32_t value, int width) {
+        for (int k = 0; k < width; ++k)
+            bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+    };
+    bytes[0] = 'B', bytes[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 65, 4);
+    put(22, 10, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (std::uint32_t y = 0; y < 10; ++y)
+        for (std::uint32_t x = 0; x < 65; ++x)
+            bytes[54 + y * rowBytes + 3 * x + 2] = 255;  // blue, green, red
+    return bytes;
+}
+
+// A 24-bit file written through the drawing layer's raster file of that kind.
+std::vector<std::uint8_t> RedRaster(K_RasterFile* file) {
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    std::vector<std::uint8_t> row(65 * 3, 0);
+    for (std::size_t x = 0; x < 65; ++x)
+        row[3 * x + 2] = 255;
+    EXPECT_EQ(file->OpenWrite(stream, IntRect{0, 0, 65, 10}, 24, nullptr), 0);
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(file->WriteRows(row.data(), 1, y, static_cast<std::int32_t>(row.size())), 1);
+    EXPECT_EQ(file->Close(), 0);
+    std::vector<std::uint8_t> bytes(stream->Bytes(), stream->Bytes() + stream->Length());
+    stream->Destroy();
+    return bytes;
+}
+
+TEST_F(TextureFileTest, BmpJpegAndPngFilesLoadAsTextures) {
+    gTexturePictureReader = previous_;
+    const RgbColor red{0xFFFF, 0, 0};
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        const char* kind;
+    } cases[] = {{"red.bmp", RedBmp(), "BMP"},
+                 {"red.png", RedRaster(NewPngFile()), "PNG"},
+                 {"red.jpg", RedRaster(NewJpegFile()), "JPEG"}};
+    for (const Case& c : cases) {
+        WriteFileBytes(c.file, c.bytes);
+        K_Path path = {};
+        path.SetText(c.file);
+        auto* record = new TextureRecord;
+        ASSERT_EQ(record->Init(&list_), 0);
+        ASSERT_EQ(record->AttachFileByReference(path), 0) << c.file;
+        char text[kSizeTextSize], kind[kKindNameSize];
+        record->GetSizeText(text);
+        record->GetKindName(kind);
+        EXPECT_STREQ(text, "65h x 10v") << c.file;
+        EXPECT_STREQ(kind, c.kind);
+        int user = 0;
+        ASSERT_EQ(record->AddObjectUser(&user), 0);
+        IntRect held;
+        record->GetImageRect(&held, 0);
+        EXPECT_EQ(held, (IntRect{0, 0, 128, 16})) << c.file;
+        EXPECT_EQ(record->GetImage(0)->GetRowTable()[5][60], NearestCubeIndex(red)) << c.file;
+        record->RemoveObjectUser(&user);
+        std::remove(c.file);
+    }
 }
 
 }  // namespace
