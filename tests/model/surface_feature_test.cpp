@@ -163,6 +163,7 @@ TEST_F(FeatureTest, ATextureReplacesAndDetachesItsUsersOfEveryKind) {
     EXPECT_EQ(wood.record->UserCount(), 0);
     EXPECT_EQ(box->GetTexture(0), nullptr);
     EXPECT_EQ(feature->GetTexture(), nullptr);
+    box->Dispose();
 }
 
 TEST_F(FeatureTest, TexturesAnchorsNamesAndData) {
