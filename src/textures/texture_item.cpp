@@ -56,8 +56,36 @@ void FormatSizeText(char* buffer, std::int32_t width, std::int32_t height) {
     std::snprintf(buffer, kSizeTextSize, "%dh x %dv", width, height);
 }
 
+namespace {
+
+// Whether the image record at the stream's position can be a texture's picture: raw rows that
+// the chunk holds, or compressed rows of sides up to 4096, so that a damaged record never asks
+// for a huge image.
+bool PlausiblePictureRecord(K_Stream* stream) {
+    const std::int32_t start = stream->Position();
+    std::int16_t width = 0, height = 0, depth = 0, kind = 0;
+    std::int32_t rowBytes = 0, imageBytes = 0;
+    bool plausible = stream->ReadWriteValue(&width, kValueBig16) == 0 &&
+                     stream->ReadWriteValue(&height, kValueBig16) == 0 &&
+                     stream->ReadWriteValue(&depth, kValueBig16) == 0 &&
+                     stream->ReadWriteValue(&kind, kValueBig16) == 0 &&
+                     stream->ReadWriteValue(&rowBytes, kValueBig32) == 0 &&
+                     stream->ReadWriteValue(&imageBytes, kValueBig32) == 0;
+    if (plausible) {
+        const std::int64_t rows = static_cast<std::int64_t>(rowBytes) * height;
+        plausible = width > 0 && height > 0 && rowBytes >= 0 &&
+                    (kind == kImageRawRows ? rows <= stream->ChunkBytesLeft()
+                                           : width <= 4096 && height <= 4096);
+    }
+    stream->SetPosition(start);
+    return plausible;
+}
+
+}  // namespace
+
 std::int32_t ReadPictureChunk(K_Stream* stream, K_Offscreen** picture) {
     *picture = nullptr;
+    if (!PlausiblePictureRecord(stream)) return kResultFailed;
     K_MemoryOffscreen* image = NewMemoryOffscreen();
     if (!image) return kTextureNoMemory;
     const std::int32_t result = image->TransferStream(stream, nullptr, kImageRawRows);

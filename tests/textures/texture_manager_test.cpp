@@ -141,6 +141,12 @@ TEST_F(TextureTableTest, TablesComeBackAsTheyWereWritten) {
     std::vector<TextureRecord*> all = {read_.RecordAt(0), read_.RecordAt(1)};
     EXPECT_EQ(WriteTable(&read_, all), first);
     back->RemoveObjectUser(&user);
+    // Both builds write these bytes.
+    std::uint64_t digest = 0xCBF29CE484222325ull;
+    for (const std::uint8_t byte : first)
+        digest = (digest ^ byte) * 0x100000001B3ull;
+    EXPECT_EQ(first.size(), 2126u);
+    EXPECT_EQ(digest, 12644723048920283123ull);
 }
 
 TEST_F(TextureTableTest, AShortSettingsChunkReadsFillFlagCAsZeroOrLeavesTheDefaults) {
@@ -203,6 +209,17 @@ TEST_F(TextureTableTest, DamagedEntriesAreLeftOutAndTheRestIsRead) {
     EXPECT_EQ(names, (std::vector<std::string>{"missing.bmp", "one", "four"}));
     EXPECT_EQ(read_.FindByName("missing.bmp")->ObjectUserCount(&user), 1);
     EXPECT_EQ(read_.FindByName("missing.bmp")->GetImage(0), nullptr);
+}
+
+// A picture that cannot be read ends the table with the reader's failure, without asking for
+// the huge image its damaged header describes.
+TEST_F(TextureTableTest, ADamagedPictureEndsTheTable) {
+    const Bytes header =
+        Join({Be16(32767), Be16(32767), Be16(8), Be16(0), Be32(32767), Be32(0x7FFF0001)});
+    const Bytes table = Chunk("TXTB", Join({Entry(Be32(1), {Name("huge"), Chunk("TXPD", header)}),
+                                            Entry(Be32(2), {Name("after")})}));
+    EXPECT_EQ(ReadTable(table, &read_), -1);
+    EXPECT_EQ(read_.FindByName("huge"), nullptr);
 }
 
 // A disk file holds a WAD2 texture by reference, a picture embedded and a texture without an
