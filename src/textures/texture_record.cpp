@@ -338,6 +338,20 @@ void TextureRecord::GetImageBounds(IntRect* rect, std::int32_t index) const {
     if (item_) item_->GetImageBounds(rect, index);
 }
 
+void TextureRecord::GetImageSize(std::int32_t pair[2]) const {
+    pair[0] = pair[1] = 0;
+    if (item_) item_->GetImageSize(pair);
+}
+
+std::int32_t TextureRecord::PrepareDraw() {
+    return item_ ? item_->PrepareDraw() : 0;
+}
+
+void TextureRecord::GetDescription(char* buffer) const {
+    buffer[0] = 0;
+    if (item_) item_->GetDescription(buffer);
+}
+
 void TextureRecord::GetKindName(char* buffer) const {
     buffer[0] = 0;
     if (item_) item_->GetKindName(buffer);

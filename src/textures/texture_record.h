@@ -168,8 +168,11 @@ public:
     std::int32_t GetImageCount() const { return GetImage(0) ? 1 : 0; }
     void GetImageRect(IntRect* rect, std::int32_t index) const;
     void GetImageBounds(IntRect* rect, std::int32_t index) const;
-    void GetKindName(char* buffer) const;  // 32 bytes
-    void GetSizeText(char* buffer) const;  // 64 bytes
+    void GetImageSize(std::int32_t pair[2]) const;
+    std::int32_t PrepareDraw();
+    void GetDescription(char* buffer) const;  // a path's room
+    void GetKindName(char* buffer) const;     // 32 bytes
+    void GetSizeText(char* buffer) const;     // 64 bytes
     void GetFilePath(K_Path* path) const;
     K_Offscreen* GetIcon() const;
     void GetIconRect(IntRect* rect) const;
