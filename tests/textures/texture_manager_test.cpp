@@ -258,6 +258,10 @@ TEST_F(TextureTableTest, ADiskFileKeepsReferencesPicturesAndPlaceholders) {
     for (const ChunkView& entry : ChunksOf(PayloadOf(first, "TXTB")))
         tags.push_back(TagsOf(entry.payload)[2]);
     EXPECT_EQ(tags, (std::vector<std::string>{"TXRF", "TXPD", "TXST"}));
+    // A memory stream, as the clipboard's, carries the WAD2 texture's picture instead.
+    const Bytes memory = WriteTable(&written_, {brick});
+    EXPECT_EQ(TagsOf(PayloadOf(PayloadOf(memory, "TXTB"), "TXTE"))[2], "TXPD");
+    EXPECT_EQ(brick->GetImage(0), nullptr);  // loaded for the write only
 
     int user = 0;
     ASSERT_EQ(ReadTable(first, &read_, {{1, &user}}), 0);
