@@ -20,10 +20,6 @@ constexpr std::uint32_t kTagPicture = FourCC("TXPD");
 constexpr std::uint32_t kTagReference = FourCC("TXRF");
 constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
-void CopyTextTo(char* destination, std::int32_t capacity, const char* text) {
-    std::snprintf(destination, static_cast<std::size_t>(capacity), "%s", text);
-}
-
 }  // namespace
 
 TexturePictureReader gTexturePictureReader = [](std::int32_t kind, K_File* file,
@@ -117,7 +113,7 @@ void K_TextureSource::UnloadImage() {
 }
 
 void K_TextureSource::SetKindName(const char* name) {
-    CopyTextTo(kindName_, kKindNameSize, name);
+    CopyText(kindName_, kKindNameSize, name);
 }
 
 std::int32_t K_TextureSource::HoldResampled(K_Offscreen* picture) {
@@ -199,15 +195,15 @@ void K_TextureSource::GetImageSize(std::int32_t pair[2]) const {
 }
 
 void K_TextureSource::GetKindName(char* buffer) const {
-    CopyTextTo(buffer, kKindNameSize, kindName_);
+    CopyText(buffer, kKindNameSize, kindName_);
 }
 
 void K_TextureSource::GetSizeText(char* buffer) const {
-    CopyTextTo(buffer, kSizeTextSize, sizeText_);
+    CopyText(buffer, kSizeTextSize, sizeText_);
 }
 
 void K_TextureSource::GetDescription(char* buffer) const {
-    CopyTextTo(buffer, kSizeTextSize, "blah");
+    CopyText(buffer, kSizeTextSize, "blah");
 }
 
 std::int32_t K_TextureSource::WritePicture(K_Stream* stream) {
@@ -262,7 +258,7 @@ void K_TextureFileSource::Destroy() {
 }
 
 void K_TextureFileSource::SetTextureName(const TextureRecord* record) {
-    CopyTextTo(textureName_, sizeof textureName_, record->Name());
+    CopyText(textureName_, sizeof textureName_, record->Name());
 }
 
 std::int32_t K_TextureFileSource::OpenFile(const K_Path& path) {
@@ -282,7 +278,7 @@ void K_TextureFileSource::GetFilePath(K_Path* path) const {
 void K_TextureFileSource::GetDescription(char* buffer) const {
     K_Path path;
     GetFilePath(&path);
-    CopyTextTo(buffer, kMaxPathLength, path.text);
+    CopyText(buffer, kMaxPathLength, path.text);
 }
 
 std::int32_t K_TextureFileSource::WriteFileReference(K_Stream* stream) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "compilers/common/compiler_text.h"
 #include "compilers/common/quake_palette.h"
 #include "compilers/common/wad2_file.h"
 #include "core/alert.h"
@@ -29,15 +30,6 @@ std::int32_t ReadLittleLong(const std::uint8_t* at) {
     return static_cast<std::int32_t>(
         static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
-}
-
-bool NamesEqualIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const int x = std::toupper(static_cast<unsigned char>(*a));
-        const int y = std::toupper(static_cast<unsigned char>(*b));
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
 }
 
 // The texture of a directory entry when its lump holds a header and a full-size level with
@@ -149,7 +141,7 @@ void K_Wad2File::Abort() {
 
 std::int32_t K_Wad2File::FindTexture(const char* name) {
     for (const Texture& texture : textures_) {
-        if (!NamesEqualIgnoringCase(texture.name, name)) continue;
+        if (CompareNoCase(texture.name, name) != 0) continue;
         chosen_ = &texture;
         bounds_ = IntRect{0, 0, texture.width, texture.height};
         rowBytes_ = texture.width;
