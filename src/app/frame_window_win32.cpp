@@ -13,10 +13,12 @@
 #include "app/frame_keys.h"
 #include "app/help.h"
 #include "app/info_bar.h"
+#include "app/memory_guard.h"
 #include "app/printer_port.h"
 #include "app/subsystems.h"
 #include "core/cursor.h"
 #include "core/file.h"
+#include "core/memory_status.h"
 #include "draw/palette_win32.h"
 #include "draw/port_win32.h"
 #include "model/undo.h"
@@ -365,6 +367,8 @@ std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* messageRecord
 void RunMessageLoop(std::int32_t mode) {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        // The memory guard runs only while the low-memory level is raised (never, so far).
+        if (LowMemoryLevel() != 0) HandleLowMemory();
         if (message.message == WM_TIMER) PostCommand(kOrbitCommand);
         bool frameNoted = false;
         HWND dialogPane = nullptr;

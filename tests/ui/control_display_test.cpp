@@ -183,6 +183,8 @@ TEST_F(UiDisplay, SystemControls) {
         {"angle field range",
          [&] {
              auto* angle = NewControl<K_NumberField>(place);
+             angle->SetRange(0, 360, std::string(300, 'n').c_str());
+             EXPECT_EQ(std::string(angle->Name()), std::string(255, 'n'));  // cut, not overrun
              angle->SetRange(0, 360, "Angle");
              pane->AddControl(angle);
              for (const std::int32_t value : {0, 360}) {
