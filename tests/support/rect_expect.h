@@ -5,8 +5,8 @@
 
 #include "math/int_types.h"
 
-inline void ExpectRect(const IntRect& rect, std::int32_t left, std::int32_t top,
-                       std::int32_t right, std::int32_t bottom) {
+inline void ExpectRect(const IntRect& rect, std::int32_t left, std::int32_t top, std::int32_t right,
+                       std::int32_t bottom) {
     EXPECT_EQ(rect.left, left);
     EXPECT_EQ(rect.top, top);
     EXPECT_EQ(rect.right, right);
