@@ -1,0 +1,164 @@
+// K_MapWriter: the Quake .MAP writer over the exporter base.  The scene is walked twice: the
+// first walk writes the world geometry into the worldspawn entity, the second every entity as a
+// block of its keys and, for brush entities, its brushes.  At the end the level checks show
+// their alerts and a player start is added at the observer when the level has none.
+//
+// Map coordinates are (model y, -model x, model z) divided by 1.2.  Every line starts with the
+// exact characters it is written with: no indentation, and the blanks the keys carry count.
+//
+// User texts are written so that the compiler reads them as they were meant: in key values a
+// double quote becomes a single quote and control characters become blanks, in comments line
+// breaks become blanks, and texture names lose blanks, quotes and the characters ( ) { } ' :
+// (each becomes '_') and are cut to 15 characters.  The document keeps its texts; one warning
+// after the export says that texts were changed.
+//
+// A write that fails (a full disk) is kept: the writer's End answers it, so the export reports
+// an error and compiles nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/attachment_records.h"
+#include "quake/writer/exporter.h"
+#include "quake/writer/quake_export_options.h"
+
+// The writer's scale: one map unit is 1.2 model units.
+inline constexpr double kMapScale = 0.8333333333333334;
+inline constexpr std::int32_t kMaxFaceCorners = 100;
+
+// The texture alignment of one face line.
+struct MapFaceMapping {
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    double rotation = 0.0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+};
+
+// A corner of a face line, in whole map units.
+struct MapCorner {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// The texts a .MAP file reads safely (see above).
+std::string SafeMapValue(const char* text);
+std::string SafeMapComment(const char* text);
+std::string SafeTextureName(const char* text);
+
+class K_MapWriter : public K_Exporter {
+public:
+    // ---- the exporter's hooks ----
+    std::int32_t NeedsSecondPass() override { return 1; }
+    // Closes the worldspawn entity after the first walk.
+    std::int32_t CloseEntity() override;
+    std::int32_t BeginGroup(std::int32_t layer, std::int32_t a, std::int32_t b) override;
+    std::int32_t EndGroup() override;
+    // The header comment; resets the writer's lists and flags.
+    std::int32_t WriteHeader(K_Stream* output, std::int32_t option, double scale) override;
+    // The level checks; the first failed write's result (an error), or 0.
+    std::int32_t WriteTrailer() override { return CheckLevel(); }
+    std::int32_t WriteObject() override { return WriteEntity(); }
+
+    virtual std::int32_t WriteExtras() { return 0; }
+    virtual std::int32_t WriteSceneSettings() { return 0; }
+    // The player start block at the observer's position.
+    virtual std::int32_t WritePlayerStart();
+
+    // The export settings (the WAD path goes there), the skip-opaque-features flag and the
+    // texture files' image format.  The options are not owned.
+    void SetOptions(QuakeExportOptions* options, std::int32_t skipOpaque, std::int32_t imageFormat);
+    // The opening of the worldspawn entity from the world root's record.
+    std::int32_t WriteWorldspawn(K_ModelObject* world);
+    std::int32_t WriteEntity();
+    std::int32_t CheckLevel();
+    std::int32_t WriteSpawnflags(const QuakeEntityRecord& record, std::int32_t kind);
+    std::int32_t WriteOrigin(std::int32_t kind);
+    // The first failed write's result (never -2), or 0.
+    std::int32_t WriteFailure() const { return writeFailure_; }
+
+    // ---- brushes and face lines ----
+    std::int32_t WriteBrushes(const QuakeEntityRecord* record);
+    std::int32_t WriteFace(const MapCorner* corners, std::int32_t count, const std::string& name,
+                           const MapFaceMapping& mapping);
+    std::int32_t WriteSlabOut(const MapCorner* corners, std::int32_t count, const std::string& name,
+                              const MapFaceMapping& mapping);
+    std::int32_t WriteSlabIn(const MapCorner* corners, std::int32_t count, const std::string& name,
+                             const MapFaceMapping& mapping);
+    static std::int32_t HasPlane(const MapCorner& c0, const MapCorner& c1, const MapCorner& c2);
+    std::int32_t IsNewCorner(std::int32_t corner, const std::vector<std::int32_t>& indices) const;
+    // The texture the record shows (loaded images only) and its name; null and "" without one.
+    const void* GetFaceTextureName(const ExportFaceRecord& record, std::string* name) const;
+    const void* GetFaceTextureMapping(const ExportFaceRecord& record, TextureRecord** texture,
+                                      MapFaceMapping* mapping) const;
+    // Fits an image of width x height to the face's corners.
+    void FitTextureToFace(MapFaceMapping* mapping, std::int32_t width, std::int32_t height,
+                          const std::vector<std::int32_t>& indices, double heightOffset) const;
+
+    // ---- texture coordinate lists ----
+    struct TexturePair {
+        Fixed u = 0;
+        Fixed v = 0;
+    };
+    // The pair's position among the distinct pairs is appended to the indices; a new pair is
+    // appended to the pairs.
+    static void AddCoordinatePair(std::vector<TexturePair>* pairs, std::vector<std::int32_t>* indices,
+                                  TexturePair pair);
+    // "texCoordIndex [" and one line per face of its pair indices, each face ended by -1.
+    std::int32_t WriteTexCoordIndex(const std::vector<std::int32_t>& cornerCounts,
+                                    const std::vector<std::int32_t>& pairIndices,
+                                    std::int32_t faceCount, std::int32_t* facePosition,
+                                    std::int32_t* cornerPosition);
+    // The "texCoord TextureCoordinate" node of the pairs; 0 and nothing without pairs.
+    std::int32_t WriteTextureCoordinates(const std::vector<TexturePair>& pairs);
+
+    // ---- what the tests read ----
+    std::int32_t CheckFlags() const { return checkFlags_; }
+    std::int32_t Depth() const { return depth_; }
+
+protected:
+    // Writes the text; a failed write is kept and later writes are skipped.
+    void Put(const std::string& text);
+    void PutF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The map corner of a model point (rounded half away from zero), with the height offset.
+    static MapCorner MapCornerOf(const ExportPoint& point, double heightOffset);
+    // The face's map corners, at most 100 (alerting when there are more).
+    std::vector<MapCorner> CornersOf(const std::vector<std::int32_t>& indices,
+                                     double heightOffset) const;
+    void WriteSlabLine(const MapCorner& a, const MapCorner& b, const MapCorner& c,
+                       const std::string& texturePart);
+    std::string TexturePart(const std::string& name, const MapFaceMapping& mapping);
+    // Keeps a safe text and notes when it differs from the user's.
+    std::string Safe(std::string (*filter)(const char*), const char* text);
+    void WriteKeys(const QuakeEntityRecord& record, std::int32_t kind, std::uint32_t mask,
+                   const char* className);
+
+    std::int32_t checkFlags_ = 0;  // 1: no player start yet; 2: an untextured face was written
+    std::int32_t depth_ = 0;
+    std::int32_t groupKind_ = 0;
+    QuakeEntityRecord groupRecord_{};
+    std::int32_t hasGroupRecord_ = 0;
+    K_ModelObject* groupObject_ = nullptr;  // the group whose block is open
+    double scale_ = kMapScale;
+    QuakeExportOptions* options_ = nullptr;
+    std::int32_t imageFormat_ = 0;
+    std::vector<std::string> names_;
+    std::vector<std::string> targets_;
+    std::int32_t textsChanged_ = 0;
+    std::int32_t writeFailure_ = 0;
+};
+
+// The alerts of the writer.
+inline constexpr char kNoPlayerStartAlert[] =
+    "WARNING: No player start position defined, placing one at the current view position in the "
+    "walkview. If the observer is not inside a room he may fall into space when quake is "
+    "started.";
+inline constexpr char kUntexturedAlert[] =
+    "WARNING: One or more geometric items without a texture were found.";
+inline constexpr char kTooManyCornersAlert[] = "UNEXPECTED ERROR Face point array exceeded";
+inline constexpr char kTextsChangedAlert[] =
+    "WARNING: Some names, texts or texture names held characters that a .MAP file cannot carry. "
+    "They were written with those characters replaced; the document is unchanged.";
