@@ -53,8 +53,8 @@ std::string SafeMapComment(const char* text) {
 std::string SafeTextureName(const char* text) {
     std::string safe;
     for (const char* p = text; *p && safe.size() < 15; ++p) {
-        const bool bad = std::strchr(" \"(){}':", *p) != nullptr ||
-                         IsControl(static_cast<unsigned char>(*p));
+        const bool bad =
+            std::strchr(" \"(){}':", *p) != nullptr || IsControl(static_cast<unsigned char>(*p));
         safe += bad ? '_' : *p;
     }
     return safe;
@@ -63,7 +63,8 @@ std::string SafeTextureName(const char* text) {
 void K_MapWriter::Put(const std::string& text) {
     if (!output_ || writeFailure_ != 0 || text.empty()) return;
     std::string bytes = text;
-    std::int32_t result = output_->ReadWriteBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    std::int32_t result =
+        output_->ReadWriteBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     if (result == 0) result = output_->Failure();
     if (result != 0) writeFailure_ = result == -2 ? -1 : result;
 }
@@ -284,8 +285,8 @@ std::int32_t K_MapWriter::WriteSpawnflags(const QuakeEntityRecord& record, std::
     } else if (kind >= kQuakeLight && kind <= kQuakeLightLast) {
         if (record.flags & kQuakeLightStartsOff) flags += 1;
     } else if (kind == kQuakeDoor) {
-        constexpr std::int32_t kDoorBits[5][2] = {{0x1, 32}, {0x2, 1}, {0x4, 4}, {0x8, 8},
-                                                  {0x10, 16}};
+        constexpr std::int32_t kDoorBits[5][2] = {
+            {0x1, 32}, {0x2, 1}, {0x4, 4}, {0x8, 8}, {0x10, 16}};
         for (const auto& [editor, game] : kDoorBits)
             if (record.flags & editor) flags += game;
     } else {

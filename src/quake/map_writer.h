@@ -105,8 +105,8 @@ public:
     };
     // The pair's position among the distinct pairs is appended to the indices; a new pair is
     // appended to the pairs.
-    static void AddCoordinatePair(std::vector<TexturePair>* pairs, std::vector<std::int32_t>* indices,
-                                  TexturePair pair);
+    static void AddCoordinatePair(std::vector<TexturePair>* pairs,
+                                  std::vector<std::int32_t>* indices, TexturePair pair);
     // "texCoordIndex [" and one line per face of its pair indices, each face ended by -1.
     std::int32_t WriteTexCoordIndex(const std::vector<std::int32_t>& cornerCounts,
                                     const std::vector<std::int32_t>& pairIndices,

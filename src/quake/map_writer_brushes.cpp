@@ -84,8 +84,8 @@ std::int32_t K_MapWriter::IsNewCorner(std::int32_t corner,
     auto text = [&](std::int32_t i) {
         const ExportPoint& p = PointOf(indices[i]);
         char buffer[128];
-        std::snprintf(buffer, sizeof buffer, " %.2f %.2f %.2f", p.y * kMapScale,
-                      -p.x * kMapScale, p.z * kMapScale);
+        std::snprintf(buffer, sizeof buffer, " %.2f %.2f %.2f", p.y * kMapScale, -p.x * kMapScale,
+                      p.z * kMapScale);
         return std::string(buffer);
     };
     const std::string own = text(corner);
@@ -163,8 +163,8 @@ const void* K_MapWriter::GetFaceTextureMapping(const ExportFaceRecord& record,
     return nullptr;
 }
 
-void K_MapWriter::FitTextureToFace(MapFaceMapping* mapping, std::int32_t width,
-                                   std::int32_t height, const std::vector<std::int32_t>& indices,
+void K_MapWriter::FitTextureToFace(MapFaceMapping* mapping, std::int32_t width, std::int32_t height,
+                                   const std::vector<std::int32_t>& indices,
                                    double heightOffset) const {
     *mapping = MapFaceMapping{};
     std::size_t count = indices.size();
@@ -274,8 +274,8 @@ std::int32_t K_MapWriter::WriteSlabIn(const MapCorner* corners, std::int32_t cou
 
 std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
     if (faces_.empty() || !currentObject_) return 1;
-    std::uint32_t option =
-        record ? static_cast<std::uint32_t>(record->flags & 0x700) : std::uint32_t{kQuakeSolidGeometry};
+    std::uint32_t option = record ? static_cast<std::uint32_t>(record->flags & 0x700)
+                                  : std::uint32_t{kQuakeSolidGeometry};
     const std::int32_t kind = record ? record->entityKind : kQuakeGeometry;
     if (currentObject_->ChildCount() > 0 && (option & kQuakeSolidGeometry) &&
         kind != kQuakeTeleportDestination && kind != kQuakeTriggerTeleport)
@@ -311,8 +311,8 @@ std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
         if (texture && !TilesHorizontally(texture)) {
             IntRect rect;
             texture->GetImageRect(&rect, 0);
-            FitTextureToFace(&mapping, rect.right - rect.left, rect.bottom - rect.top,
-                             face.indices, heightOffset);
+            FitTextureToFace(&mapping, rect.right - rect.left, rect.bottom - rect.top, face.indices,
+                             heightOffset);
         }
         std::string written = Safe(SafeTextureName, name.c_str());
         if (written.empty()) {

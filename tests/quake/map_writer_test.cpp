@@ -2,7 +2,9 @@
 // and compiles of written rooms with the program's own BSP compiler.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "compilers/common/compiler_report.h"
 #include "compilers/qbsp/map_parser.h"
 #include "compilers/qbsp/qbsp_main.h"
+#include "compilers/qbsp/qbsp_messages.h"
 #include "core/file.h"
 #include "core/progress.h"
 #include "model/attachment.h"
@@ -20,6 +23,25 @@
 #include "ui/alert_headless.h"
 
 namespace {
+
+// A 64 x 64 texture image for the length of a test.
+struct Texture64 {
+    explicit Texture64(const char* name, std::int32_t fitted = 0) {
+        record = new TextureRecord;
+        record->Init();
+        record->SetName(name);
+        record->anchorMode = fitted ? 0 : 5;
+        image = NewMemoryOffscreen();
+        image->Init(IntRect{0, 0, 64, 64}, 8);
+        record->AttachImage(image, {0, 0, 64, 64}, {0, 0, 64, 64});
+    }
+    ~Texture64() {
+        record->Free();
+        image->Dispose();
+    }
+    TextureRecord* record = nullptr;
+    K_MemoryOffscreen* image = nullptr;
+};
 
 class MapWriterTest : public DocumentTest {
 protected:
@@ -70,14 +92,369 @@ protected:
         ASSERT_TRUE(StoreQuakeRecord(object->GetAttachmentsForEdit(), record));
     }
 
+    void ResetDocument() {
+        TearDown();
+        SetUp();
+    }
+
+    // A texture freed after the document.
+    TextureRecord* NewTexture(const char* name, std::int32_t fitted = 0) {
+        textures_.push_back(std::make_unique<Texture64>(name, fitted));
+        return textures_.back()->record;
+    }
+
+    std::vector<std::unique_ptr<Texture64>> textures_;
     FixedVector3 observer_{Units(12), Units(24), Units(36)};
     QuakeExportOptions options_;
     std::int32_t result_ = -99;
 };
 
-TEST_F(MapWriterTest, Explore) {
+const char kHeader[] =
+    "//KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK//\n"
+    "// Mazewright\n"
+    "// Written by Torvex Mazewright, the Quake level editor.\n"
+    "// Map x is the model's y, map y the model's -x, map z its z;\n"
+    "// one map unit is 1.2 model units.\n"
+    "// Compile with the program's own BSP compiler or any other.\n"
+    "//KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK//\n";
+const char kWorldspawn[] =
+    "{\n"
+    " \"classname\" \"worldspawn\" \n"
+    " \"wad\" \"WAD\"\n"
+    " \"worldtype\" \"0\"\n";
+const char kPlayerStart[] =
+    "{\n"
+    " \"classname\" \"info_player_start\" \n"
+    " \"origin\" \"20 -10 30\"\n"
+    " \"angle\" \"0\"\n"
+    "}\n";
+// The cube of side 24 model units from z 0 to 24 as one solid brush.
+const char kCubeBrush[] =
+    "{\n"
+    " ( -10 10 20 ) ( 10 10 20 ) ( 10 -10 20 ) None 0 0 0.0 1.000 1.000\n"
+    " ( -10 10 20 ) ( -10 -10 20 ) ( -10 -10 0 ) None 0 0 0.0 1.000 1.000\n"
+    " ( 10 10 20 ) ( -10 10 20 ) ( -10 10 0 ) None 0 0 0.0 1.000 1.000\n"
+    " ( 10 -10 20 ) ( 10 10 20 ) ( 10 10 0 ) None 0 0 0.0 1.000 1.000\n"
+    " ( -10 -10 20 ) ( 10 -10 20 ) ( 10 -10 0 ) None 0 0 0.0 1.000 1.000\n"
+    " ( -10 -10 0 ) ( 10 -10 0 ) ( 10 10 0 ) None 0 0 0.0 1.000 1.000\n"
+    "}\n";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::int32_t CountLines(const std::string& text, const std::string& line) {
+    std::int32_t count = 0;
+    for (const std::string& each : Lines(text))
+        count += each == line;
+    return count;
+}
+
+// A record of kind `kind` with every skill level set.
+QuakeEntityRecord EntityRecord(std::int32_t kind) {
+    QuakeEntityRecord record = DialogDefaultQuakeRecord();
+    record.entityKind = kind;
+    record.skillEasy = record.skillMedium = record.skillHard = record.deathmatch = 1;
+    return record;
+}
+
+TEST_F(MapWriterTest, AnEmptyWorldGetsThePlayerStartAtTheObserver) {
+    EXPECT_EQ(MapText(), std::string(kHeader) + kWorldspawn + "}\n" + kPlayerStart);
+    EXPECT_EQ(result_, 0);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kNoPlayerStartAlert});
+}
+
+TEST_F(MapWriterTest, APlainCubeIsOneSolidBrushOfSixFaceLines) {
     Cube(12, 0, 24);
-    std::printf("%s", MapText().c_str());
+    EXPECT_EQ(MapText(), std::string(kHeader) + kWorldspawn + kCubeBrush + "}\n" + kPlayerStart);
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{kNoPlayerStartAlert, kUntexturedAlert}));
+}
+
+TEST_F(MapWriterTest, AHollowCubeIsSixSlabsUnlessItHoldsALiquid) {
+    TextureRecord* water = NewTexture("*water");
+    struct Case {
+        bool liquid;
+        std::int32_t braces;
+        std::int32_t faceLines;
+    };
+    for (const Case c : {Case{false, 6, 36}, Case{true, 1, 6}}) {
+        ResetDocument();
+        K_ObjectNode* cube = Cube(12, 0, 24);
+        QuakeEntityRecord record = DialogDefaultQuakeRecord();
+        record.flags = kQuakeHollowExpandOut;
+        SetRecord(cube, record);
+        if (c.liquid) cube->SetTexture(water, 1);
+        const std::string text = MapText();
+        const std::string world = text.substr(0, text.find("}\n{\n \"classname\" \"info_player"));
+        EXPECT_EQ(CountLines(world, "{"), 1 + c.braces) << c.liquid;
+        std::int32_t faceLines = 0;
+        for (const std::string& line : Lines(world))
+            faceLines += line.starts_with(" ( ");
+        EXPECT_EQ(faceLines, c.faceLines) << c.liquid;
+    }
+    // One slab: four side lines, the face line and the offset line, grown outwards by one unit.
+    ResetDocument();
+    K_ObjectNode* cube = Cube(12, 0, 24);
+    QuakeEntityRecord record = DialogDefaultQuakeRecord();
+    record.flags = kQuakeHollowExpandOut;
+    SetRecord(cube, record);
+    const std::string text = MapText();
+    const std::size_t top = text.find("{\n", text.find("\"worldtype\""));
+    EXPECT_EQ(text.substr(top, text.find("}\n", top) + 2 - top),
+              "{\n"
+              " ( -10 -10 20 ) ( -10 -10 21 ) ( 10 -10 21 ) None 0 0 0.0 1.000 1.000\n"
+              " ( 10 -10 20 ) ( 10 -10 21 ) ( 10 10 21 ) None 0 0 0.0 1.000 1.000\n"
+              " ( 10 10 20 ) ( 10 10 21 ) ( -10 10 21 ) None 0 0 0.0 1.000 1.000\n"
+              " ( -10 10 20 ) ( -10 10 21 ) ( -10 -10 21 ) None 0 0 0.0 1.000 1.000\n"
+              " ( -10 -10 20 ) ( 10 -10 20 ) ( 10 10 20 ) None 0 0 0.0 1.000 1.000\n"
+              " ( 10 10 21 ) ( 10 -10 21 ) ( -10 -10 21 ) None 0 0 0.0 1.000 1.000\n"
+              "}\n");
+}
+
+TEST_F(MapWriterTest, EntitiesWriteTheirKeysInTheTablesOrder) {
+    struct Case {
+        const char* name;
+        QuakeEntityRecord record;
+        std::string block;  // the entity's block up to its brushes
+    };
+    QuakeEntityRecord door = EntityRecord(kQuakeDoor);
+    door.flags = 0x1 | 0x8;
+    QuakeEntityRecord light = EntityRecord(kQuakeLight);
+    light.flags = kQuakeLightStartsOff;
+    QuakeEntityRecord cells = EntityRecord(kQuakeItemCells);
+    QuakeEntityRecord counter = EntityRecord(kQuakeTriggerCounter);
+    counter.lip = 4;
+    counter.health = 9;
+    QuakeEntityRecord skill = EntityRecord(kQuakeTriggerSetSkill);
+    QuakeEntityRecord sound = EntityRecord(kQuakeAmbientSound);
+    sound.sounds = 9;
+    const std::vector<Case> cases = {
+        {"door", door,
+         "{\n\"classname\" \"func_door\"\n\"angle\" \"0\"\n\"spawnflags\" \"40\"\n"
+         "\"speed\" \"120\"\n\"wait\" \"5\"\n\"lip\" \"3\"\n\"dmg\" \"10\"\n\"health\" \"0\"\n"
+         "\"delay\" \"1\"\n"},
+        {"light", light,
+         "{\n\"classname\" \"light\"\n \"origin\" \"10 -10 10 \"\n\"light\" \"100\"\n"
+         "\"spawnflags\" \"1\"\n\"style\" \"0\"\n\"delay\" \"1\"\n}\n"},
+        {"cells", cells, "{\n\"classname\" \"item_cells\"\n \"origin\" \"0 -20 0 \"\n}\n"},
+        {"counter", counter,
+         "{\n\"classname\" \"trigger_counter\"\n\"wait\" \"5\"\n\"delay\" \"1\"\n"
+         "\"count\" \"4\"\n"},
+        {"set skill without a level", skill,
+         "{\n\"classname\" \"trigger_setskill\"\n\"delay\" \"1\"\n"},
+        {"thunder", sound, "{\n \"origin\" \"10 -10 10 \"\n}\n"},
+    };
+    for (const Case& c : cases) {
+        ResetDocument();
+        K_ObjectNode* cube = Cube(12, 0, 24, 12, 12);
+        SetRecord(cube, c.record);
+        const std::string text = MapText();
+        const std::size_t start = text.find("}\n{\n") + 2;
+        EXPECT_EQ(text.substr(start, c.block.size()), c.block) << c.name;
+    }
+}
+
+TEST_F(MapWriterTest, APlatformIsRaisedByItsHeight) {
+    QuakeEntityRecord platform = EntityRecord(kQuakePlatform);
+    platform.height = 64;
+    platform.flags = kQuakeSolidGeometry;
+    SetRecord(Cube(12, 0, 24), platform);
+    const std::string text = MapText();
+    EXPECT_NE(text.find(" ( -10 10 84 ) ( 10 10 84 ) ( 10 -10 84 ) None"), std::string::npos);
+    EXPECT_NE(text.find(" ( -10 -10 64 ) ( 10 -10 64 ) ( 10 10 64 ) None"), std::string::npos);
+}
+
+TEST_F(MapWriterTest, AGroupEntityIsOneBlockOfItsKeysAndAllItsBrushes) {
+    K_ObjectNode* group = NewNode();
+    group->MakeGroup();
+    World()->AddChild(group);
+    for (double x : {0.0, 48.0}) {
+        K_ObjectNode* box = NewBoxNode(12, 0, 24);
+        box->SetPosition(Units(x), 0, 0);
+        group->AddChild(box);
+    }
+    QuakeEntityRecord wall = EntityRecord(75);
+    wall.flags = kQuakeSolidGeometry;
+    std::strcpy(wall.comment, "two boxes");
+    SetRecord(group, wall);
+    const std::string text = MapText();
+    const std::size_t start = text.find("}\n{\n") + 2;
+    const std::string block = text.substr(start, text.find("}\n}\n", start) + 4 - start);
+    EXPECT_TRUE(block.starts_with("{\n//two boxes\n\"classname\" \"func_wall\"\n")) << block;
+    EXPECT_EQ(CountLines(block, "//two boxes"), 3);
+    EXPECT_EQ(CountLines(block, "{"), 3);
+    EXPECT_EQ(CountLines(block, "}"), 3);
+    EXPECT_EQ(CountLines(text, "{"), CountLines(text, "}"));
+}
+
+TEST_F(MapWriterTest, FittedTexturesSpanTheirFace) {
+    TextureRecord* stone = NewTexture("stone", 1);
+    // 153.6 x 153.6 x 115.2 model units: walls of 128 x 96 map units.
+    K_ObjectNode* box = Cube(76.8, 0, 115.2);
+    box->SetTexture(stone, 1);
+    const std::string text = MapText();
+    std::int32_t walls = 0;
+    for (const std::string& line : Lines(text))
+        walls += line.find(" stone ") != std::string::npos && line.ends_with(" -2.000 1.500");
+    EXPECT_EQ(walls, 4) << text;
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kNoPlayerStartAlert});
+}
+
+TEST_F(MapWriterTest, TheLevelChecksReportNamesAndTargetsWithoutPartners) {
+    QuakeEntityRecord door = EntityRecord(kQuakeDoor);
+    std::strcpy(door.name, "door1");
+    QuakeEntityRecord relay = EntityRecord(71);
+    std::strcpy(relay.killTarget, "door1");
+    std::strcpy(relay.target, "nowhere");
+    QuakeEntityRecord start = EntityRecord(kQuakePlayerStart);
+    SetRecord(Cube(12, 0, 24), door);
+    SetRecord(Cube(12, 0, 24, 100), relay);
+    SetRecord(Cube(12, 0, 24, 200), start);
+    MapText();
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{
+                  kUntexturedAlert,
+                  "ERROR: An object was named 'door1' but is not targeted. All objects with names "
+                  "must be targeted.",
+                  "ERROR: A target 'nowhere' was used that is not the name of any object. All "
+                  "targets must be actual object names."}));
+}
+
+// The compiler's own log, for the compiles and parses of written maps.
+struct CompilerLog : CompilerTest {
+    CompilerLog() { SetUp(); }
+    ~CompilerLog() override { TearDown(); }
+    void TestBody() override {}
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (const std::string& call : Calls())
+            if (ClassifyBspMessage(call.c_str()) == BspMessageKind::kError) errors.push_back(call);
+        return errors;
+    }
+    using CompilerTest::Log;
+};
+
+TEST_F(MapWriterTest, UnsafeTextsAreWrittenSoThatTheCompilerReadsThem) {
+    QuakeEntityRecord change = EntityRecord(63);
+    change.flags = kQuakeSolidGeometry;
+    std::strcpy(change.message, "say \"hi\"\tthere");
+    std::strcpy(change.map, "e1m1\"");
+    QuakeEntityRecord light = EntityRecord(kQuakeLight);
+    std::strcpy(light.comment, "first\n}\n{\n\"classname\" \"evil\"");
+    std::strcpy(light.name, "a\"b");
+    std::strcpy(light.target, "a\"b");
+    QuakeEntityRecord custom = EntityRecord(kQuakeCustom);
+    std::strcpy(custom.comment, "my\"class");
+    SetRecord(Cube(12, 0, 24), change);
+    SetRecord(Cube(12, 0, 24, 100), light);
+    SetRecord(Cube(12, 0, 24, 200), custom);
+    const char* names[] = {"brick wall", "a(b)", "abcdefghijklmnopqrst"};
+    for (std::int32_t i = 0; i < 3; ++i)
+        Cube(12, 0, 24, 300 + 100 * i)->SetTexture(NewTexture(names[i]), 1);
+    const std::string text = MapText();
+    EXPECT_NE(text.find("\"message\" \"say 'hi' there\"\n"), std::string::npos);
+    EXPECT_NE(text.find("//first } { \"classname\" \"evil\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\"classname\" \"my'class\"\n"), std::string::npos);
+    for (const char* name : {" brick_wall ", " a_b_ ", " abcdefghijklmno "})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    EXPECT_EQ(HeadlessAlertTexts().back(), kTextsChangedAlert);
+
+    CompilerLog log;
+    EXPECT_TRUE(Parse(text)) << log.Log();
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    EXPECT_EQ(gNumMapEntities, 5);  // the world, three entities and the player start
+    EXPECT_EQ(gNumMapBrushes, 4);   // the trigger's and the three textured cubes'
+}
+
+TEST_F(MapWriterTest, AFailedWriteIsTheExportsResult) {
+    for (std::int32_t i = 0; i < 40; ++i)
+        Cube(12, 0, 24, 30 * i);
+    K_File* file = new K_File;
+    ASSERT_EQ(file->InitForPath("/dev/full"), 0);
+    file->SetKind(kFileWrite, "");
+    if (file->Open() != 0) {
+        file->Destroy();
+        GTEST_SKIP() << "/dev/full cannot be opened here";
+    }
+    K_MapWriter writer;
+    const std::int32_t result = Export(&writer, file);
+    EXPECT_NE(result, 0);
+    EXPECT_NE(result, -2);
+    EXPECT_NE(file->Close(), 0);
+    file->Destroy();
+}
+
+// Rooms with a light and a player start inside, compiled by the program's BSP compiler.
+class MapCompileTest : public MapWriterTest {
+protected:
+    static void TearDownTestSuite() { std::filesystem::remove_all(kFolder); }
+    static inline const std::string kFolder = "map_writer_out";
+    void AddInterior(double size) {
+        QuakeEntityRecord light = EntityRecord(kQuakeLight);
+        light.light = 300;
+        SetRecord(Cube(4, size / 2, size / 2 + 8), light);
+        SetRecord(Cube(8, 12, 24, size / 4, size / 4), EntityRecord(kQuakePlayerStart));
+    }
+    K_ObjectNode* Wall(std::initializer_list<std::pair<double, double>> outline, double low,
+                       double high) {
+        K_ObjectNode* box = NewNode();
+        K_Array* points = MakeOutline(outline);
+        box->InitPrism(3, 1, points, Units(high), Units(low));
+        points->Destroy();
+        box->SetLayer(Layer(0), 0);
+        World()->AddChild(box);
+        return box;
+    }
+    // Writes the map, compiles it and checks the result.
+    void Compile(const std::string& name) {
+        const std::string& folder = kFolder;
+        PrepareFixtureFolder(folder);
+        const std::string text = MapText();
+        ASSERT_EQ(result_, 0);
+        WriteTestFile(folder + "/" + name + ".map", text);
+        CompilerLog log;
+        QbspMain((folder + "/" + name + ".map").c_str(), (folder + "/fixtures.wad").c_str(),
+                 gCompilerPrintHook, nullptr);
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{}) << name;
+        for (const std::string& line : Lines(log.Log()))
+            EXPECT_FALSE(line.starts_with("leak")) << name << ": " << line;
+        EXPECT_EQ(log.Log().find("WARNING: brush plane with no normal"), std::string::npos);
+        EXPECT_EQ(CheckBspFile((folder + "/" + name + ".bsp").c_str()), std::vector<std::string>{})
+            << name;
+    }
+};
+
+TEST_F(MapCompileTest, ARoomOfSixSolidWallsCompilesWithoutALeak) {
+    TextureRecord* wall = NewTexture("wall");
+    // 240 units inside, walls 12 thick: x and y from -132 to 132, z from 0 to 264.
+    const double in = 120, out = 132, top = 252;
+    const std::vector<K_ObjectNode*> walls = {
+        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, 0, 12),
+        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, top, top + 12),
+        Wall({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}, 12, top),
+        Wall({{in, -out}, {in, out}, {out, out}, {out, -out}}, 12, top),
+        Wall({{-in, -out}, {-in, -in}, {in, -in}, {in, -out}}, 12, top),
+        Wall({{-in, in}, {-in, out}, {in, out}, {in, in}}, 12, top),
+    };
+    for (K_ObjectNode* box : walls)
+        box->SetTexture(wall, 1);
+    AddInterior(in);
+    Compile("solid_room");
+}
+
+TEST_F(MapCompileTest, AHollowBoxRoomCompilesWithoutALeak) {
+    K_ObjectNode* room = Cube(120, 0, 240);
+    room->SetTexture(NewTexture("wall"), 1);
+    QuakeEntityRecord record = DialogDefaultQuakeRecord();
+    record.flags = kQuakeHollowExpandOut;
+    SetRecord(room, record);
+    AddInterior(120);
+    Compile("hollow_room");
 }
 
 }  // namespace

@@ -24,18 +24,18 @@ ExportPoint ToExportPoint(const FixedVector3& point) {
 // cross product's component along the axis direction.
 void PlaneComponents(std::int32_t axis, const ExportPoint& v, double* first, double* second) {
     switch (axis < 0 ? -axis : axis) {
-    case 1:
-        *first = v.y;
-        *second = v.z;
-        break;
-    case 2:
-        *first = v.x;
-        *second = -v.z;
-        break;
-    default:
-        *first = v.x;
-        *second = v.y;
-        break;
+        case 1:
+            *first = v.y;
+            *second = v.z;
+            break;
+        case 2:
+            *first = v.x;
+            *second = -v.z;
+            break;
+        default:
+            *first = v.x;
+            *second = v.y;
+            break;
     }
     if (axis < 0) *second = -*second;
 }
@@ -125,8 +125,8 @@ ExportPoint K_Exporter::Normalize(double x, double y, double z) {
 
 std::int32_t K_Exporter::BeginFace(K_Array* indices, ExportColour front, ExportColour back,
                                    const FixedVector3& normal) {
-    const ExportPoint n = Normalize(normal.x / kFixedScale, normal.y / kFixedScale,
-                                    normal.z / kFixedScale);
+    const ExportPoint n =
+        Normalize(normal.x / kFixedScale, normal.y / kFixedScale, normal.z / kFixedScale);
     normal_[0] = n.x;
     normal_[1] = n.y;
     normal_[2] = n.z;
@@ -352,7 +352,8 @@ void K_Exporter::CommitPolygon(ExportFaceRecord* record, std::int32_t reverse) {
 
 std::int32_t K_Exporter::HasTexture(const ExportFaceRecord& record) const {
     const std::int32_t side = record.side == 2 ? 0 : 2;
-    if (record.isFeature && record.feature) return ExportTextureCounts(record.feature->GetTexture());
+    if (record.isFeature && record.feature)
+        return ExportTextureCounts(record.feature->GetTexture());
     if (record.surface) return ExportTextureCounts(record.surface->GetTexture(side));
     if (record.face && record.face->Object())
         return ExportTextureCounts(record.face->Object()->GetTexture(side));
@@ -403,7 +404,8 @@ std::int32_t K_Exporter::AddPolygon(K_Array* points, ExportColour colour, std::i
     if (!copy) return 0;
     TransformPoints(points, copy);
     for (std::int32_t i = 0; i < copy->Count(); ++i)
-        r.indices.push_back(AddPoint(ToExportPoint(*static_cast<FixedVector3*>(copy->ElementAt(i)))));
+        r.indices.push_back(
+            AddPoint(ToExportPoint(*static_cast<FixedVector3*>(copy->ElementAt(i)))));
     copy->Destroy();
     if (side == 1) {
         std::reverse(r.indices.begin(), r.indices.end());
@@ -442,7 +444,8 @@ std::int32_t K_Exporter::AddPolygon(K_Array* points, ExportColour colour, std::i
         frontList_.push_back(std::move(r2));
         return 0;
     }
-    if (!backList_.empty() && backList_[0].colour.opacity >= kExportTranslucent) CutList(&backList_, r);
+    if (!backList_.empty() && backList_[0].colour.opacity >= kExportTranslucent)
+        CutList(&backList_, r);
     if (!frontList_.empty() && frontList_[0].colour.opacity >= kExportTranslucent)
         CutList(&frontList_, r2);
     if (opacity >= kExportTranslucent) {

@@ -40,8 +40,8 @@ struct ExportFaceRecord {
     ExportColour colour;
     double normal[3] = {};
     std::int32_t axis = 0;
-    K_WalkFace* face = nullptr;         // null for a feature polygon
-    K_Surface* surface = nullptr;       // null for a feature polygon
+    K_WalkFace* face = nullptr;    // null for a feature polygon
+    K_Surface* surface = nullptr;  // null for a feature polygon
     K_SurfaceFeature* feature = nullptr;
     std::int32_t isFeature = 0;
     std::int32_t side = 3;  // 3 front, 2 back (1 counts as front)

@@ -36,8 +36,8 @@ std::int32_t K_Exporter::CompareHeight(std::int32_t axis, const ExportPoint& a,
     return difference < 0 ? -1 : 1;
 }
 
-ExportPoint K_Exporter::PointAtHeight(std::int32_t axis, const ExportPoint& a,
-                                      const ExportPoint& b, const ExportPoint& c) {
+ExportPoint K_Exporter::PointAtHeight(std::int32_t axis, const ExportPoint& a, const ExportPoint& b,
+                                      const ExportPoint& c) {
     if (axis == 0) return c;
     const double ha = RawHeight(axis, a), hb = RawHeight(axis, b);
     if (ha == hb) return a;

@@ -26,8 +26,7 @@ constexpr QuakeKindInfo kKinds[] = {
     {16, "Health", "item_health", 12, 0x000083, 3, {32, 32, 16}},
     {17, "Envirosuit", "item_artifact_envirosuit", 13, 0x000083, 4, {32, 32, 32}},
     {18, "Quad Damage", "item_artifact_super_damage", 14, 0x000083, 4, {32, 32, 32}},
-    {19, "Pentagram of Protection", "item_artifact_invulnerability", 15, 0x000083, 4,
-     {32, 32, 32}},
+    {19, "Pentagram of Protection", "item_artifact_invulnerability", 15, 0x000083, 4, {32, 32, 32}},
     {20, "Invisibility", "item_artifact_invisibility", 16, 0x000083, 4, {32, 32, 32}},
     {21, "Red Armor", "item_armorInv", 17, 0x000083, 3, {32, 32, 56}},
     {22, "Yellow Armor", "item_armor2", 18, 0x000083, 3, {32, 32, 56}},
@@ -101,7 +100,7 @@ constexpr QuakeKindInfo kKinds[] = {
 static_assert(std::size(kKinds) == kQuakeKindCount);
 
 constexpr const char* kAmbientSounds[] = {
-    "ambient_comp_hum",  "ambient_drip",      "ambient_drone",  "ambient_flouro_buzz",
+    "ambient_comp_hum",   "ambient_drip",      "ambient_drone",  "ambient_flouro_buzz",
     "ambient_light_buzz", "ambient_suck_wind", "ambient_swamp1", "ambient_swamp2",
 };
 
