@@ -115,6 +115,45 @@ public:
     // The "texCoord TextureCoordinate" node of the pairs; 0 and nothing without pairs.
     std::int32_t WriteTextureCoordinates(const std::vector<TexturePair>& pairs);
 
+    // ---- texture files ----
+    // One texture file written: the texture's name and the file's name.
+    struct ImageEntry {
+        std::string textureName;
+        std::string fileName;
+    };
+    // Image formats of the texture files.
+    enum : std::int32_t { kImageJpeg = 1, kImageBmp = 2, kImagePng = 3 };
+    // The answers of the question before an existing texture file is overwritten.
+    enum : std::int32_t {
+        kOverwriteYes = 1,
+        kOverwriteYesToAll = 2,
+        kOverwriteNo = 3,
+        kOverwriteNoToAll = 4,
+        kOverwriteSkip = 5,
+    };
+    // Asks whether the texture file `name` may be overwritten (one of the answers above).
+    using OverwriteQuestion = std::int32_t (*)(const char* name);
+    // Writes a texture's image into the open file in the image format; 0 or an error.
+    using ImageFileWriter = std::int32_t (*)(K_Stream* file, const TextureRecord* texture,
+                                             std::int32_t format);
+    // The services the texture files need.  Until the program's question and picture writers
+    // are given, existing files are never overwritten and the files stay empty.
+    void SetTextureFileServices(OverwriteQuestion question, ImageFileWriter writer) {
+        overwriteQuestion_ = question;
+        imageFileWriter_ = writer;
+    }
+    // The texture files' list, which the .MAP export never makes.
+    void MakeImageList() { hasImageList_ = 1; }
+    const std::vector<ImageEntry>& ImageList() const { return imageList_; }
+    // Saves the image of the texture the record shows as "TXTR0000.<ext>" (the next free
+    // number) beside the output file, or answers the file saved before for the same texture
+    // name (`name`'s text on entry).  `name` becomes the quoted file name.  1 when it holds a
+    // file name, -1 when the texture was skipped, 0 when there was nothing to save or no
+    // name was free.
+    std::int32_t SaveTextureFile(const ExportFaceRecord* record, std::string* name);
+    std::int32_t ImageCounter() const { return imageCounter_; }
+    void SetImageCounter(std::int32_t counter) { imageCounter_ = counter; }
+
     // ---- what the tests read ----
     std::int32_t CheckFlags() const { return checkFlags_; }
     std::int32_t Depth() const { return depth_; }
@@ -149,6 +188,12 @@ protected:
     std::vector<std::string> targets_;
     std::int32_t textsChanged_ = 0;
     std::int32_t writeFailure_ = 0;
+    std::int32_t imageCounter_ = 0;
+    std::int32_t overwriteAnswer_ = 0;  // 0 ask, 1 overwrite every file, 2 never overwrite
+    std::int32_t hasImageList_ = 0;
+    std::vector<ImageEntry> imageList_;
+    OverwriteQuestion overwriteQuestion_ = nullptr;
+    ImageFileWriter imageFileWriter_ = nullptr;
 };
 
 // The alerts of the writer.

@@ -17,6 +17,7 @@
 #include "core/file.h"
 #include "core/progress.h"
 #include "model/attachment.h"
+#include "model/walk_face.h"
 #include "quake/map_writer.h"
 #include "quake/writer/quake_entity.h"
 #include "transfer_support.h"
@@ -323,6 +324,79 @@ TEST_F(MapWriterTest, TheLevelChecksReportNamesAndTargetsWithoutPartners) {
                   "must be targeted.",
                   "ERROR: A target 'nowhere' was used that is not the name of any object. All "
                   "targets must be actual object names."}));
+}
+
+TEST_F(MapWriterTest, TextureCoordinatesAreListedAsDistinctPairsAndIndices) {
+    std::vector<K_MapWriter::TexturePair> pairs;
+    std::vector<std::int32_t> indices;
+    for (const K_MapWriter::TexturePair pair :
+         {K_MapWriter::TexturePair{0, 0}, K_MapWriter::TexturePair{Units(1), Units(0.5)},
+          K_MapWriter::TexturePair{0, 0}, K_MapWriter::TexturePair{Units(2), 0}})
+        K_MapWriter::AddCoordinatePair(&pairs, &indices, pair);
+    EXPECT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 1, 0, 2}));
+
+    K_Stream* stream = new K_Stream;
+    stream->Init(kStreamWriting);
+    K_MapWriter writer;
+    writer.Reset();
+    writer.Begin(stream, 1, 2.54);
+    const std::int32_t header = stream->Length();
+    std::int32_t face = 0, corner = 0;
+    writer.WriteTexCoordIndex({3, 1}, {0, 1, 2, 0}, 3, &face, &corner);
+    EXPECT_EQ(writer.WriteTextureCoordinates({}), 0);
+    writer.WriteTextureCoordinates(pairs);
+    const std::string text(reinterpret_cast<const char*>(stream->Bytes()) + header,
+                           stream->Length() - header);
+    EXPECT_EQ(text,
+              "texCoordIndex [\n 0, 1, 2,-1,\n 0,-1,\n-1,\n]\n"
+              "texCoord TextureCoordinate {\npoint [\n0.00 0.00,\n1.00 0.50,\n2.00 0.00\n]\n}\n");
+    stream->Destroy();
+}
+
+TEST_F(MapWriterTest, TextureFilesAreNumberedAndWrittenOncePerTexture) {
+    const std::string folder = "texture_files_out";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    K_ObjectNode* box = Cube(12, 0, 24);
+    box->SetTexture(NewTexture("wall"), 1);
+    ExportFaceRecord record;
+    record.face = box->GetFace(0);
+    record.surface = record.face->Surface();
+
+    K_File* output = new K_File;
+    ASSERT_EQ(output->InitForPath((folder + "/level.map").c_str()), 0);
+    K_MapWriter writer;
+    writer.Reset();
+    writer.SetOptions(&options_, 0, K_MapWriter::kImagePng);
+    writer.Begin(output, 1, 2.54);
+    writer.MakeImageList();
+    static std::int32_t writes = 0;
+    writes = 0;
+    writer.SetTextureFileServices(nullptr, [](K_Stream*, const TextureRecord*, std::int32_t) {
+        ++writes;
+        return 0;
+    });
+    struct Step {
+        const char* name;
+        std::int32_t counter;  // -1: as it stands
+        const char* file;
+        std::int32_t writes;
+    };
+    // The third starts at 9999 and wraps; the fourth finds 0000 taken and moves on.
+    for (const Step& step :
+         {Step{"wall", -1, "TXTR0000.PNG", 1}, Step{"wall", -1, "TXTR0000.PNG", 1},
+          Step{"wall 2", 9999, "TXTR9999.PNG", 2}, Step{"wall 3", -1, "TXTR0001.PNG", 3}}) {
+        if (step.counter >= 0) writer.SetImageCounter(step.counter);
+        std::string name = step.name;
+        EXPECT_EQ(writer.SaveTextureFile(&record, &name), 1) << step.name;
+        EXPECT_EQ(name, std::string("\"") + step.file + "\"") << step.name;
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + step.file)) << step.name;
+        EXPECT_EQ(writes, step.writes) << step.name;
+    }
+    EXPECT_EQ(writer.ImageList().size(), 3u);
+    output->Destroy();
+    std::filesystem::remove_all(folder);
 }
 
 // The compiler's own log, for the compiles and parses of written maps.
