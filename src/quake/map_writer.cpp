@@ -119,8 +119,9 @@ std::int32_t K_MapWriter::WriteWorldspawn(K_ModelObject* world) {
     ProgramFolderPath(folder);
     std::string wad = std::string(folder) + kWadFileName;
     if (options_) {
-        std::strncpy(options_->wadPath, wad.c_str(), kWadPathCapacity - 1);
-        options_->wadPath[kWadPathCapacity - 1] = '\0';
+        const std::size_t length = std::min<std::size_t>(wad.size(), kWadPathCapacity - 1);
+        std::memcpy(options_->wadPath, wad.data(), length);
+        options_->wadPath[length] = '\0';
     }
     QuakeEntityRecord record{};
     const std::int32_t hasRecord = world ? FindQuakeRecord(world->GetAttachments(), &record) : 0;

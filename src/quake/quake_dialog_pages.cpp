@@ -124,7 +124,7 @@ std::int32_t StoreWorldInfo(const WorldInfoValues& values, K_ModelObject* world)
                     : values.worldType == kWorldPresent ? kQuakeWorldPresent
                                                         : kQuakeWorldMedieval;
     std::memset(record.message, 0, kQuakeTextSize);
-    std::strncpy(record.message, values.title, kQuakeTextSize - 1);
+    std::memcpy(record.message, values.title, strnlen(values.title, kQuakeTextSize - 1));
     record.sounds = values.cdTrack;
     record.light = values.light;
     return StoreQuakeRecord(world->GetAttachmentsForEdit(), record);
