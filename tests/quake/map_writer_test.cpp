@@ -291,6 +291,19 @@ TEST_F(MapWriterTest, AGroupEntityIsOneBlockOfItsKeysAndAllItsBrushes) {
     EXPECT_EQ(CountLines(block, "{"), 3);
     EXPECT_EQ(CountLines(block, "}"), 3);
     EXPECT_EQ(CountLines(text, "{"), CountLines(text, "}"));
+
+    // An entity group inside it belongs to the outer block, which stays open until its end.
+    K_ObjectNode* inner = NewNode();
+    inner->MakeGroup();
+    group->AddChild(inner);
+    K_ObjectNode* box = NewBoxNode(12, 0, 24);
+    box->SetPosition(Units(96), 0, 0);
+    inner->AddChild(box);
+    SetRecord(inner, EntityRecord(80));
+    const std::string nested = MapText();
+    EXPECT_EQ(CountLines(nested, "{"), CountLines(nested, "}"));
+    EXPECT_EQ(CountLines(nested, "\"classname\" \"func_illusionary\""), 0);
+    EXPECT_EQ(CountLines(nested, "//two boxes"), 4);
 }
 
 TEST_F(MapWriterTest, FittedTexturesSpanTheirFace) {
@@ -466,7 +479,7 @@ TEST_F(MapWriterTest, AFailedWriteIsTheExportsResult) {
 // Rooms with a light and a player start inside, compiled by the program's BSP compiler.
 class MapCompileTest : public MapWriterTest {
 protected:
-    static void TearDownTestSuite() { std::filesystem::remove_all(kFolder); }
+    // The compiled rooms stay there for the engine's test (tests/quake/CMakeLists.txt).
     static inline const std::string kFolder = "map_writer_out";
     void AddInterior(double size) {
         QuakeEntityRecord light = EntityRecord(kQuakeLight);
