@@ -2,6 +2,8 @@
 // and compiles of written rooms with the program's own BSP compiler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "core/file.h"
 #include "core/progress.h"
 #include "model/attachment.h"
+#include "model/surface.h"
 #include "model/walk_face.h"
 #include "quake/map_writer.h"
 #include "quake/writer/quake_entity.h"
@@ -215,6 +218,43 @@ TEST_F(MapWriterTest, AHollowCubeIsSixSlabsUnlessItHoldsALiquid) {
               " ( -10 -10 20 ) ( 10 -10 20 ) ( 10 10 20 ) None 0 0 0.0 1.000 1.000\n"
               " ( 10 10 21 ) ( 10 -10 21 ) ( -10 -10 21 ) None 0 0 0.0 1.000 1.000\n"
               "}\n");
+}
+
+TEST_F(MapWriterTest, AClearFaceMakesTheObjectHollowAndIsLeftOut) {
+    K_ObjectNode* cube = Cube(12, 0, 24);
+    cube->GetSurface(0)->SetColour({0, 0, 0}, 0, 1);
+    const std::string text = MapText();
+    const std::string world = text.substr(0, text.find("}\n{\n \"classname\" \"info_player"));
+    EXPECT_EQ(CountLines(world, "{"), 1 + 5);  // five slabs of six lines
+    std::int32_t faceLines = 0;
+    for (const std::string& line : Lines(world))
+        faceLines += line.starts_with(" ( ");
+    EXPECT_EQ(faceLines, 5 * 6);
+}
+
+TEST_F(MapWriterTest, FacesOfMoreThanAHundredCornersAreCutToAHundredWithAnAlert) {
+    std::vector<std::pair<double, double>> ring;
+    for (std::int32_t i = 0; i < 101; ++i) {
+        const double angle = -2 * 3.141592653589793 * i / 101;
+        ring.push_back({120 * std::cos(angle), 120 * std::sin(angle)});
+    }
+    K_ObjectNode* prism = NewNode();
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    for (const auto& [u, v] : ring) {
+        const FixedPoint2 point{Units(u), Units(v)};
+        outline->Append(&point);
+    }
+    prism->InitPrism(3, 1, outline, Units(24), 0);
+    outline->Destroy();
+    prism->SetLayer(Layer(0), 0);
+    World()->AddChild(prism);
+    const std::string text = MapText();
+    const std::vector<std::string>& alerts = HeadlessAlertTexts();
+    EXPECT_NE(std::find(alerts.begin(), alerts.end(), kTooManyCornersAlert), alerts.end());
+    std::int32_t faceLines = 0;
+    for (const std::string& line : Lines(text))
+        faceLines += line.starts_with(" ( ");
+    EXPECT_EQ(faceLines, 103);  // one brush: the ring's sides, its top and bottom
 }
 
 TEST_F(MapWriterTest, EntitiesWriteTheirKeysInTheTablesOrder) {
