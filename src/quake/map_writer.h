@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "math/fixed.h"
+#include "math/fixed_vector.h"
 #include "model/attachment_records.h"
 #include "quake/writer/exporter.h"
 #include "quake/writer/quake_export_options.h"
@@ -42,6 +44,43 @@ struct MapCorner {
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
+};
+
+// A texture coordinate pair, 16.16.
+struct ExportTexturePair {
+    Fixed u = 0;
+    Fixed v = 0;
+};
+
+// The working description of the texture of one face record, for its texture coordinates.
+struct ExportTextureInfo {
+    K_Array* sourceCoordinates = nullptr;  // 16.16 (u, v) per corner of the chosen source
+    TextureRecord* texture = nullptr;
+    std::vector<ExportTexturePair> pairs;    // distinct (u, v), in order of first use
+    std::vector<std::int32_t> cornerCounts;  // per face that received coordinates
+    std::vector<std::int32_t> pairIndices;   // per corner written, its pair's position
+    K_Array* outline = nullptr;              // the source's 2-D outline (FixedPoint2)
+    K_WalkFace* face = nullptr;              // set when the face is the source
+    K_Surface* surface = nullptr;            // set when its surface is the source
+    K_SurfaceFeature* feature = nullptr;     // set when a feature is the source
+    std::int32_t sideCode = 0;               // 1 front, 2 back
+    double horizontalOffset = 0.0;
+    double verticalOffset = 0.0;
+    double rotation = 0.0;
+};
+
+// The bounds of a source's outline and coordinates, and the last corner's (u, v).
+struct ExportTextureBounds {
+    double u = 0.0;
+    double v = 0.0;
+    Fixed minX = 0, minY = 0, maxX = 0, maxY = 0;
+    Fixed minU = 0, minV = 0, maxU = 0, maxV = 0;
+};
+
+// One texture's use in an object: its name and the positions of the face records showing it.
+struct ExportTextureGroup {
+    std::string textureName;
+    std::vector<std::int32_t> faces;
 };
 
 // The texts a .MAP file reads safely (see above).
@@ -99,10 +138,31 @@ public:
                           const std::vector<std::int32_t>& indices, double heightOffset) const;
 
     // ---- texture coordinate lists ----
-    struct TexturePair {
-        Fixed u = 0;
-        Fixed v = 0;
-    };
+    using TexturePair = ExportTexturePair;
+    // 1 when the record's opacity (its opacity word / 65280) differs from `opacity`.
+    std::int32_t OpacityDiffers(std::int32_t position, double opacity) const;
+    // Chooses the texture and coordinate source of face record `position` (feature, surface or
+    // face); the changed flag of FillTextureInfo, or 0 without a source.
+    std::int32_t SelectFaceTexture(std::string* lastName, ExportTextureInfo* info,
+                                   std::int32_t position) const;
+    // Source kind 0 face, 1 surface, 2 feature.  *changed is 1 when the quoted name differs
+    // from *lastName, which then takes it.
+    void FillTextureInfo(std::int32_t kind, std::int32_t position, std::int32_t* changed,
+                         const std::string& name, std::string* lastName,
+                         ExportTextureInfo* info) const;
+    // Empties the info's lists and gathers the coordinates of every face of the group showing
+    // the group's texture; stops at a face without a usable source.
+    void CollectTextureCoordinates(ExportTextureInfo* info, std::int32_t* facePosition,
+                                   std::int32_t* cornerPosition,
+                                   const ExportTextureGroup& group) const;
+    void ComputeFaceCoordinates(std::int32_t position, ExportTextureInfo* info) const;
+    void GetCornerBounds(std::int32_t position, const ExportTextureInfo& info,
+                         ExportTextureBounds* bounds) const;
+    // The corner's coordinates into bounds->u and v: from the 3-D point through the source's
+    // transforms (1), or from the outline point when they are missing (0).
+    std::int32_t CornerToTextureSpace(const ExportTextureInfo& info,
+                                      const FixedPoint2& outlinePoint, ExportTextureBounds* bounds,
+                                      const ExportPoint& point) const;
     // The pair's position among the distinct pairs is appended to the indices; a new pair is
     // appended to the pairs.
     static void AddCoordinatePair(std::vector<TexturePair>* pairs,

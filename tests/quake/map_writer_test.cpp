@@ -407,6 +407,46 @@ TEST_F(MapWriterTest, TextureCoordinatesAreListedAsDistinctPairsAndIndices) {
     stream->Destroy();
 }
 
+// Collects the coordinates of every texture of each object while its faces exist.
+class CoordinateWriter : public K_MapWriter {
+public:
+    std::int32_t WriteObject() override {
+        if (pass_ != 0) return 0;
+        ExportTextureGroup group;
+        for (std::int32_t b = 0; b < static_cast<std::int32_t>(faces_.size()); ++b) {
+            std::string name;
+            if (GetFaceTextureName(faces_[b], &name)) {
+                group.textureName = name;
+                group.faces.push_back(b);
+            }
+        }
+        std::int32_t face = 0, corner = 0;
+        CollectTextureCoordinates(&info, &face, &corner, group);
+        return 0;
+    }
+    ExportTextureInfo info;
+};
+
+TEST_F(MapWriterTest, EachCornerOfATexturedObjectGetsACoordinatePair) {
+    Cube(12, 0, 24)->SetTexture(NewTexture("wall"), 1);
+    K_Stream* stream = new K_Stream;
+    stream->Init(kStreamWriting);
+    CoordinateWriter writer;
+    Export(&writer, stream);
+    stream->Destroy();
+    EXPECT_EQ(writer.info.cornerCounts, (std::vector<std::int32_t>(6, 4)));
+    ASSERT_EQ(writer.info.pairIndices.size(), 24u);
+    for (const std::int32_t index : writer.info.pairIndices)
+        EXPECT_LT(index, static_cast<std::int32_t>(writer.info.pairs.size()));
+    // The four corners of a face take four different places of the texture.
+    for (std::size_t face = 0; face < 6; ++face) {
+        std::vector<std::int32_t> corners(writer.info.pairIndices.begin() + 4 * face,
+                                          writer.info.pairIndices.begin() + 4 * face + 4);
+        std::sort(corners.begin(), corners.end());
+        EXPECT_EQ(std::unique(corners.begin(), corners.end()), corners.end()) << face;
+    }
+}
+
 TEST_F(MapWriterTest, TextureFilesAreNumberedAndWrittenOncePerTexture) {
     const std::string folder = "texture_files_out";
     std::filesystem::remove_all(folder);
