@@ -88,11 +88,12 @@ std::string K_MapWriter::Safe(std::string (*filter)(const char*), const char* te
     return safe;
 }
 
-void K_MapWriter::SetOptions(QuakeExportOptions* options, std::int32_t skipOpaque,
-                             std::int32_t imageFormat) {
-    options_ = options;
-    SetSkipOpaqueFeatures(skipOpaque);
-    imageFormat_ = imageFormat;
+void K_MapWriter::SetOptions(K_ExportSettings* settings) {
+    settings_ = settings;
+    if (!settings) return;
+    SetSkipOpaqueFeatures(settings->skipOpaqueFeatures);
+    // The settings publish textures as 1 JPEG or 2 PNG.
+    imageFormat_ = settings->publishTexturesAs == 2 ? kImagePng : kImageJpeg;
 }
 
 std::int32_t K_MapWriter::WriteHeader(K_Stream*, std::int32_t, double) {
@@ -118,10 +119,11 @@ std::int32_t K_MapWriter::WriteWorldspawn(K_ModelObject* world) {
     char folder[kMaxPathLength] = {};
     ProgramFolderPath(folder);
     std::string wad = std::string(folder) + kWadFileName;
-    if (options_) {
-        const std::size_t length = std::min<std::size_t>(wad.size(), kWadPathCapacity - 1);
-        std::memcpy(options_->wadPath, wad.data(), length);
-        options_->wadPath[length] = '\0';
+    if (settings_) {
+        char* path = settings_->quake.wadPath;
+        const std::size_t length = std::min(wad.size(), sizeof settings_->quake.wadPath - 1);
+        std::memcpy(path, wad.data(), length);
+        path[length] = '\0';
     }
     QuakeEntityRecord record{};
     const std::int32_t hasRecord = world ? FindQuakeRecord(world->GetAttachments(), &record) : 0;

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "model/attachment_records.h"
 #include "quake/writer/exporter.h"
-#include "quake/writer/quake_export_options.h"
 
 // The writer's scale: one map unit is 1.2 model units.
 inline constexpr double kMapScale = 0.8333333333333334;
@@ -107,9 +107,10 @@ public:
     // The player start block at the observer's position.
     virtual std::int32_t WritePlayerStart();
 
-    // The export settings (the WAD path goes there), the skip-opaque-features flag and the
-    // texture files' image format.  The options are not owned.
-    void SetOptions(QuakeExportOptions* options, std::int32_t skipOpaque, std::int32_t imageFormat);
+    // The document's export settings (not owned): the WAD path goes into their Quake options;
+    // their skip-opaque-features switch and the format the texture files are published as
+    // ("JPEG" or "PNG") are taken over.
+    void SetOptions(K_ExportSettings* settings);
     // The opening of the worldspawn entity from the world root's record.
     std::int32_t WriteWorldspawn(K_ModelObject* world);
     std::int32_t WriteEntity();
@@ -242,7 +243,7 @@ protected:
     std::int32_t hasGroupRecord_ = 0;
     K_ModelObject* groupObject_ = nullptr;  // the group whose block is open
     double scale_ = kMapScale;
-    QuakeExportOptions* options_ = nullptr;
+    K_ExportSettings* settings_ = nullptr;
     std::int32_t imageFormat_ = 0;
     std::vector<std::string> names_;
     std::vector<std::string> targets_;

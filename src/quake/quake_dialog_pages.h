@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
+#include "app/settings.h"
 #include "model/attachment_records.h"
-#include "quake/writer/quake_export_options.h"
 
 class K_ModelObject;
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "compiler_test_support.h"
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/compiler_report.h"
@@ -63,7 +64,7 @@ protected:
     std::int32_t Export(K_MapWriter* writer, K_Stream* stream) {
         writer->Reset();
         writer->SetViewpoint(observer_, {0, 0, 0});
-        writer->SetOptions(&options_, 0, 0);
+        writer->SetOptions(ExportSettings());
         writer->Begin(stream, 1, 2.54);
         writer->WriteWorldspawn(World());
         writer->SetLayers(nullptr);
@@ -109,7 +110,9 @@ protected:
 
     std::vector<std::unique_ptr<Texture64>> textures_;
     FixedVector3 observer_{Units(12), Units(24), Units(36)};
-    QuakeExportOptions options_;
+    K_ExportSettings* ExportSettings() const {
+        return document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
+    }
     std::int32_t result_ = -99;
 };
 
@@ -169,6 +172,8 @@ QuakeEntityRecord EntityRecord(std::int32_t kind) {
 TEST_F(MapWriterTest, AnEmptyWorldGetsThePlayerStartAtTheObserver) {
     EXPECT_EQ(MapText(), std::string(kHeader) + kWorldspawn + "}\n" + kPlayerStart);
     EXPECT_EQ(result_, 0);
+    // The texture file handed to the compiler.
+    EXPECT_TRUE(std::string(ExportSettings()->quake.wadPath).ends_with("TEXTURES\\Torvex.wad"));
     EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kNoPlayerStartAlert});
 }
 
@@ -461,7 +466,8 @@ TEST_F(MapWriterTest, TextureFilesAreNumberedAndWrittenOncePerTexture) {
     ASSERT_EQ(output->InitForPath((folder + "/level.map").c_str()), 0);
     K_MapWriter writer;
     writer.Reset();
-    writer.SetOptions(&options_, 0, K_MapWriter::kImagePng);
+    ExportSettings()->publishTexturesAs = 2;
+    writer.SetOptions(ExportSettings());
     writer.Begin(output, 1, 2.54);
     writer.MakeImageList();
     static std::int32_t writes = 0;
