@@ -197,8 +197,8 @@ public:
     // Writes a texture's image into the open file in the image format; 0 or an error.
     using ImageFileWriter = std::int32_t (*)(K_Stream* file, const TextureRecord* texture,
                                              std::int32_t format);
-    // The services the texture files need.  Until the program's question and picture writers
-    // are given, existing files are never overwritten and the files stay empty.
+    // The services the texture files need: the question (without one, existing files are never
+    // overwritten) and a writer of the image (without one, the program's JPEG and PNG writers).
     void SetTextureFileServices(OverwriteQuestion question, ImageFileWriter writer) {
         overwriteQuestion_ = question;
         imageFileWriter_ = writer;

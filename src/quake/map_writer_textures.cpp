@@ -5,6 +5,9 @@
 
 #include "core/file.h"
 #include "core/four_char_code.h"
+#include "draw/jpeg_file.h"
+#include "draw/offscreen.h"
+#include "draw/png_file.h"
 #include "math/transform.h"
 #include "model/model_object.h"
 #include "model/surface.h"
@@ -37,6 +40,36 @@ ImageFileKind ImageFileKindOf(std::int32_t format) {
 }
 
 constexpr std::int32_t kImageNames = 10000;
+
+// The program's own writing of a texture file: a copy of the image at its bounds, written with
+// 24 bits per pixel in JPEG or PNG.  No BMP writer is part of this program: a BMP file stays
+// empty.
+std::int32_t WriteTextureImage(K_Stream* file, const TextureRecord* texture, std::int32_t format) {
+    // A record's image is an off-screen buffer.
+    auto* image = static_cast<K_Offscreen*>(const_cast<void*>(texture->GetImage(0)));
+    if (!image || (format != K_MapWriter::kImageJpeg && format != K_MapWriter::kImagePng)) return 0;
+    IntRect bounds;
+    texture->GetImageBounds(&bounds, 0);
+    K_MemoryOffscreen* copy = NewMemoryOffscreen();
+    if (!copy) return -1;
+    std::int32_t result = copy->Init(bounds, image->GetDepth());
+    if (result == 0) {
+        image->CopyBitsTo(copy, bounds, bounds);
+        if (format == K_MapWriter::kImagePng) {
+            auto* writer = new K_PngWriter;
+            writer->Init(file, copy);
+            result = writer->Write(24);
+            writer->Free();
+        } else {
+            auto* writer = new K_JpegWriter;
+            writer->Init(file, copy);
+            result = writer->Write();
+            writer->Free();
+        }
+    }
+    copy->Dispose();
+    return result;
+}
 
 }  // namespace
 
@@ -149,7 +182,9 @@ std::int32_t K_MapWriter::SaveTextureFile(const ExportFaceRecord* record, std::s
             TextureRecord* texture = nullptr;
             MapFaceMapping mapping;
             GetFaceTextureMapping(*record, &texture, &mapping);
-            if (imageFileWriter_ && texture) imageFileWriter_(file, texture, imageFormat_);
+            if (texture)
+                (imageFileWriter_ ? imageFileWriter_ : WriteTextureImage)(file, texture,
+                                                                          imageFormat_);
             file->Close();
         }
     }

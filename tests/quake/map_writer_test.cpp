@@ -494,6 +494,7 @@ TEST_F(MapWriterTest, TextureFilesAreNumberedAndWrittenOncePerTexture) {
         EXPECT_EQ(writes, step.writes) << step.name;
     }
     EXPECT_EQ(writer.ImageList().size(), 3u);
+
     output->Destroy();
     std::filesystem::remove_all(folder);
 }
