@@ -15,10 +15,9 @@
 
 namespace {
 
-// Until texture records keep their tiling flags, a fitted texture is one whose tile mode value
-// is 0 (the dialog sets the flags and the value together).
+// A texture that does not tile horizontally is fitted to each face.
 std::int32_t TilesHorizontally(const TextureRecord* texture) {
-    return texture->anchorMode != 0;
+    return texture->settings.tileH != 0;
 }
 
 MapCorner Difference(const MapCorner& a, const MapCorner& b) {

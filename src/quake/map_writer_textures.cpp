@@ -45,8 +45,7 @@ constexpr std::int32_t kImageNames = 10000;
 // 24 bits per pixel in JPEG or PNG.  No BMP writer is part of this program: a BMP file stays
 // empty.
 std::int32_t WriteTextureImage(K_Stream* file, const TextureRecord* texture, std::int32_t format) {
-    // A record's image is an off-screen buffer.
-    auto* image = static_cast<K_Offscreen*>(const_cast<void*>(texture->GetImage(0)));
+    K_Offscreen* image = texture->GetImage(0);
     if (!image || (format != K_MapWriter::kImageJpeg && format != K_MapWriter::kImagePng)) return 0;
     IntRect bounds;
     texture->GetImageBounds(&bounds, 0);
@@ -200,10 +199,12 @@ double ToDouble(Fixed value) {
     return value / 65536.0;
 }
 
-// Until texture records keep their export offsets and rotation, they read as 0.
-void TextureExportPlacement(const TextureRecord*, double* horizontal, double* vertical,
+// The offsets and rotation the texture's settings give the exported coordinates.
+void TextureExportPlacement(const TextureRecord* texture, double* horizontal, double* vertical,
                             double* rotation) {
-    *horizontal = *vertical = *rotation = 0.0;
+    *horizontal = ToDouble(texture->settings.offsetH);
+    *vertical = ToDouble(texture->settings.offsetV);
+    *rotation = ToDouble(texture->settings.rotation);
 }
 
 }  // namespace
@@ -406,9 +407,9 @@ void K_MapWriter::ComputeFaceCoordinates(std::int32_t position, ExportTextureInf
         const std::int32_t k = reversed ? n - 1 - step : step;
         CornerToTextureSpace(*info, outlinePoint(k), &bounds, PointOf(record.indices[k]));
         double u = bounds.u, v = bounds.v;
-        if (info->texture->mirrorV) v = rv - v;
-        if (info->texture->mirrorH) u = ru - u;
-        if (TextureRecord::MirrorForSide(info->sideCode & 1, info->texture->mappingMode))
+        if (info->texture->settings.mirrorV) v = rv - v;
+        if (info->texture->settings.mirrorH) u = ru - u;
+        if (TextureRecord::MirrorForSide(info->sideCode & 1, info->texture->settings.mappingMode))
             u = ru - u;
         AddCoordinatePair(&info->pairs, &info->pairIndices,
                           {DoubleToFixed(u * ru), DoubleToFixed(v * rv)});

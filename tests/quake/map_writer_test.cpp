@@ -24,28 +24,37 @@
 #include "model/walk_face.h"
 #include "quake/map_writer.h"
 #include "quake/writer/quake_entity.h"
+#include "textures/texture_item.h"
+#include "textures/texture_record.h"
 #include "transfer_support.h"
 #include "ui/alert_headless.h"
 
 namespace {
 
-// A 64 x 64 texture image for the length of a test.
+// A texture with a loaded 64 x 64 image for the length of a test; `fitted`: fitted to each
+// face instead of tiling.
 struct Texture64 {
     explicit Texture64(const char* name, std::int32_t fitted = 0) {
         record = new TextureRecord;
-        record->Init();
+        record->Init(nullptr);
         record->SetName(name);
-        record->anchorMode = fitted ? 0 : 5;
-        image = NewMemoryOffscreen();
-        image->Init(IntRect{0, 0, 64, 64}, 8);
-        record->AttachImage(image, {0, 0, 64, 64}, {0, 0, 64, 64});
+        if (fitted) record->settings.tileH = record->settings.tileV = record->settings.tileMode = 0;
+        K_MemoryOffscreen* picture = NewMemoryOffscreen();
+        item = new K_TextureItem;
+        if (!picture || picture->Init(IntRect{0, 0, 64, 64}, 8) != 0 ||
+            item->Init(kTextureEmbedded) != 0 || item->SetPicture(picture) != 0)
+            ADD_FAILURE() << "no texture image";
+        if (picture) picture->Dispose();
+        record->SetItem(item);
     }
     ~Texture64() {
-        record->Free();
-        image->Dispose();
+        record->Dispose();
+        item->Dispose();
     }
+    Texture64(const Texture64&) = delete;
+    Texture64& operator=(const Texture64&) = delete;
     TextureRecord* record = nullptr;
-    K_MemoryOffscreen* image = nullptr;
+    K_TextureItem* item = nullptr;
 };
 
 class MapWriterTest : public DocumentTest {

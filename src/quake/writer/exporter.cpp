@@ -47,7 +47,7 @@ ExportPoint Minus(const ExportPoint& a, const ExportPoint& b) {
 }  // namespace
 
 std::int32_t ExportTextureCounts(const TextureRecord* texture) {
-    // Until texture items exist, a record's attached image is its loaded image.
+    // A record's image is its item's loaded image.
     return texture && texture->GetImage(0) ? 1 : 0;
 }
 
