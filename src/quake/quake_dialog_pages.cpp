@@ -58,6 +58,10 @@ ExportOptionStates LoadExportOptions(const K_ModelObject* world) {
 void ClickExportOption(ExportOptionStates* states, std::int32_t box) {
     if (box < 0 || box >= kExportOptionBoxCount) return;
     states->checked[box] = !states->checked[box];
+    LinkExportOptions(states);
+}
+
+void LinkExportOptions(ExportOptionStates* states) {
     for (std::int32_t other = kBoxCompileLight; other < kExportOptionBoxCount; ++other)
         states->enabled[other] = 1;
     if (!states->checked[kBoxCreateBsp]) {

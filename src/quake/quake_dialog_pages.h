@@ -37,6 +37,10 @@ struct ExportOptionStates {
 ExportOptionStates LoadExportOptions(const K_ModelObject* world);
 // A click on a box: it toggles, then the boxes that depend on it follow.
 void ClickExportOption(ExportOptionStates* states, std::int32_t box);
+// What follows a click: the boxes after "Create BSP File" are enabled, then greyed (and the
+// first three unchecked) without a BSP file, or launch and temporary files unchecked and greyed
+// after a vis compile.
+void LinkExportOptions(ExportOptionStates* states);
 // OK: each switch into `options` (when given) and into its bit of the world's flag word; the
 // world's record is created (all other fields 0) when it has none.  1 stored; 0 when the world
 // has no attachment list or memory ran out.
