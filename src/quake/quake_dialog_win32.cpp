@@ -164,6 +164,8 @@ public:
         title_->GetText(values.title, sizeof values.title);
         values.cdTrack = track_->GetInteger();
         values.light = light_->GetInteger();
+        // The world's settings are the document's: World Info marks it as changed.
+        host_->SetModified(1);
         StoreWorldInfo(values, host_->World());
     }
 

@@ -63,6 +63,7 @@ TEST_F(QuakeDialogDisplay, ExportOptionsLinkTheirSwitchesAndStoreThem) {
     const QuakeEntityRecord record = WorldRecord();
     EXPECT_EQ(record.flags, kQuakeCreateBsp | kQuakeCompileVis | kQuakeShowWarnings);
     EXPECT_EQ(record.entityKind, 0);
+    EXPECT_EQ(document_->IsModified(), 0);
 }
 
 TEST_F(QuakeDialogDisplay, WorldInfoShowsItsDefaultsAndStoresThem) {
@@ -80,6 +81,7 @@ TEST_F(QuakeDialogDisplay, WorldInfoShowsItsDefaultsAndStoresThem) {
     EXPECT_STREQ(record.message, "Untitled");
     EXPECT_EQ(record.sounds, 1);
     EXPECT_EQ(record.light, 100);
+    EXPECT_EQ(document_->IsModified(), 1);
     EXPECT_EQ(RunQuakeDialog(document_, 17, 0), 0);
 }
 
