@@ -9,14 +9,14 @@ std::int32_t* gCameraPoints = nullptr;
 
 }  // namespace
 
-std::int32_t InitCameraBuffers() {
+std::int32_t AllocWalkWorkArrays() {
     if (gCameraPoints) return 0;
     gCameraPoints =
         static_cast<std::int32_t*>(AllocateZeroed(kCameraBufferPoints * 2 * sizeof(std::int32_t)));
     return gCameraPoints ? 0 : kResultNoMemory;
 }
 
-void FreeCameraBuffers() {
+void FreeWalkWorkArrays() {
     FreeBlock(gCameraPoints);
     gCameraPoints = nullptr;
 }
