@@ -277,6 +277,12 @@ K_Array* DrawNodeFaces(WalkNode* node, K_Camera* camera, K_ClipRegion* region, s
     if (node->insideDrawing != 0 && !inside) return node->faces;
     if (inside) ++node->insideDrawing;
     if (camera->Has(kWalkMeasuring)) camera->WidenSceneBounds(node->worldBox);
+    // A node counted in only by measuring has no drawing lists for this frame.
+    const std::uint16_t stamp = camera->holder_ ? camera->holder_->ChangeStamp() : 0;
+    if (!SeenThisFrame(node, stamp)) {
+        if (inside && node->insideDrawing > 0) --node->insideDrawing;
+        return node->faces;
+    }
     const std::int32_t side = inside ? 0 : 2;
     const std::int32_t viewedList = inside ? 0 : 1;
     const bool white = camera->Has(kWalkMonochrome);
