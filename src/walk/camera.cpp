@@ -328,13 +328,18 @@ void K_Camera::MoveByWithCollision(std::int32_t forward, std::int32_t side, std:
     if (holder_) holder_->BumpChangeStamp();
 }
 
-void K_Camera::PlayContactSound(WalkNode* node) {
-    if (!node || !node->object || !gSoundList) return;
+std::int32_t PlayWalkNodeSound(const WalkNode* node, std::int32_t onEntry) {
+    if (!node || !node->object || !gSoundList) return 0;
     SoundAttachmentValue value{};
     const char* name = nullptr;
     std::vector<char> nameText;
-    if (!FindSound(node->object, &value, &name, &nameText) || !value.playOnCollision) return;
-    gSoundList->Play(name, value.loop, value.volume, value.reserved, value.enable);
+    if (!FindSound(node->object, &value, &name, &nameText)) return 0;
+    if (!(onEntry ? value.playOnEntry : value.playOnCollision)) return 0;
+    return gSoundList->Play(name, value.loop, value.volume, value.reserved, value.enable);
+}
+
+void K_Camera::PlayContactSound(WalkNode* node) {
+    PlayWalkNodeSound(node, 0);
 }
 
 // ---- fitting the scene -----------------------------------------------------------------------

@@ -305,6 +305,9 @@ K_Array* DrawNodeFaces(WalkNode* node, K_Camera* camera, K_ClipRegion* region, s
                        const WalkTint& tint);
 // Refines a back-to-front list of nodes with the contacts between touching ones.
 void OrderNodesForPainter(K_Array* list, K_Camera* camera);
+// Plays the sound of the node's object ('@wav', else '@snd') when its switch for entering
+// (onEntry 1) or for collisions (0) is on: the sound list's answer, or 0.
+std::int32_t PlayWalkNodeSound(const WalkNode* node, std::int32_t onEntry);
 // The program-wide count of DrawObjectTree calls under way (a test hook).
 std::int32_t& WalkTreeNesting();
 // Whether a contact's plane faces the eye: n . (p - eye) >= 0.
