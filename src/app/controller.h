@@ -15,9 +15,12 @@ class K_Window;
 
 inline constexpr std::int32_t kControllerTitleSize = 256;
 
-// The record a scene host gives each controller it makes: seven words owned by the galleries.
+// The record a scene host gives each controller it makes: seven words owned by the galleries,
+// and the scene's world root and observer, which the host fills in.
 struct ControllerRecord {
     std::int32_t words[7] = {};
+    K_Object* world = nullptr;
+    K_Object* observer = nullptr;
     static ControllerRecord* New();
     void Free();
 };

@@ -7,28 +7,27 @@
 #include "model/model_object.h"
 #include "model/object_node.h"
 
-std::int32_t K_Document::Init() {
+std::int32_t K_Document::Init(K_Object* owner) {
     layers_ = NewArray(0, kPointerSize, 4);
-    auto* holder = new (std::nothrow) K_DocumentHolder;
-    if (!layers_ || !holder || holder->Init(this) != 0) {
-        if (holder) holder->Dispose();
-        if (layers_) layers_->Destroy();
-        layers_ = nullptr;
-        return kResultNoMemory;
-    }
-    holder_ = holder;
-    return 0;
+    if (!layers_) return kResultNoMemory;
+    return K_SceneHost::Init(owner);
 }
 
-void K_Document::Destroy() {
+void K_Document::Free() {
+    // The scene goes first: its objects ask for their layers while they are freed.
     if (holder_) holder_->Dispose();
     holder_ = nullptr;
+    world_ = nullptr;
     for (std::int32_t i = 0; layers_ && i < layers_->Count(); ++i) {
         if (auto* layer = static_cast<K_Layer*>(layers_->PointerAt(i))) layer->Free();
     }
     if (layers_) layers_->Destroy();
     layers_ = nullptr;
-    delete this;
+    K_SceneHost::Free();
+}
+
+K_ModelHolder* K_Document::NewModelHolder() {
+    return new (std::nothrow) K_DocumentHolder;
 }
 
 std::int32_t K_Document::AddLayer(K_Layer* layer) {

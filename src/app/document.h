@@ -1,8 +1,8 @@
-// K_Document: the main document, as far as the world model needs it so far: the scene's layer
-// list, indexed by layer number, which the objects' layer chunks name, and the document's
-// reaction to a changed object.  K_DocumentHolder: the document's model holder, whose factory
-// makes document objects (K_ObjectNode) and whose hooks answer the model's questions from the
-// document.
+// K_Document: the main document, a scene host.  So far what the world model needs of it: the
+// scene's layer list, indexed by layer number, which the objects' layer chunks name, and the
+// document's reaction to a changed object; its holder makes document objects.  K_DocumentHolder:
+// the document's model holder, whose factory makes document objects (K_ObjectNode) and whose hooks
+// answer the model's questions from the document.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +16,17 @@ class K_ModelObject;
 
 class K_Document : public K_SceneHost {
 public:
-    // An empty layer list and the scene: a document holder with its world root.  0, or -3
-    // without memory (nothing is left half made).
-    virtual std::int32_t Init();
-    // Disposes the scene, frees every layer and the list, then the document.
-    virtual void Destroy();
+    using K_Controller::ObjectChanged;
+
+    // An empty layer list, then the scene host (settings, a document holder with its world
+    // root, observer, texture lists).  0, or -3 without memory.
+    std::int32_t Init(K_Object* owner) override;
+    // The same without an owning frame.
+    std::int32_t Init() { return Init(nullptr); }
+    // Frees every layer and the list, then the scene host.
+    void Free() override;
+    void Destroy() { Free(); }
+    K_ModelHolder* NewModelHolder() override;
 
     // K_Layer pointers by layer number; the document owns the layers.
     K_Array* Layers() const { return layers_; }

@@ -1,18 +1,150 @@
-// K_SceneHost: the host of one 3-D scene, a document or a gallery.  So far the part that the
-// scene's model holder names as its owner: the host owns the holder, and through it the world.
+// K_SceneHost: the controller that owns one 3-D scene and everything that shows or edits it, the
+// base of the main document and of the galleries' host.  It owns the scene's settings, the model
+// holder with the world's root object, the observer, the child controllers of the scene's
+// windows with their entries, and three texture lists; it is its own next handler, so requests
+// its children pass up end here; it broadcasts the scene's notices and settings to its children.
+//
+// Portable but for the windows, which come through the services at the end of this file
+// (scene_host_win32.cpp, and scene_host_headless.cpp where there are none).
 #pragma once
 
-#include "core/object.h"
-#include "walk/model_holder.h"
+#include <cstdint>
 
+#include "app/controller.h"
+#include "math/fixed_vector.h"
+#include "math/int_types.h"
+
+class K_Array;
+class K_ModelHolder;
 class K_ModelObject;
+class K_Observer;
+class K_Settings;
+class K_TextureList;
 
-class K_SceneHost : public K_Object {
+// Kind codes of a scene and of its "Gallery" walk windows.
+inline constexpr std::int32_t kSceneHostKind = 73;       // 'I'
+inline constexpr std::int32_t kGalleryWalkKind = 78;     // 'N'
+inline constexpr std::int32_t kGalleryPreviewKind = 81;  // 'Q'
+inline constexpr std::int32_t kObserverPartKind = 60;    // '<'
+
+// The scene's notice codes: a document is about to be / was read (1029), reset to the defaults
+// of the settings (1030).
+inline constexpr std::int32_t kNoticeDocumentRead = 1029;
+inline constexpr std::int32_t kNoticeResetScene = 1030;
+
+class K_SceneHost : public K_Controller {
 public:
+    // ---- the controller's operations ----
+    // The native document transfer; nothing here yet (0).
+    std::int32_t ReadWrite(K_Stream* stream) override;
+    // Settings (loaded from the preferences file), model holder and world, child lists, texture
+    // lists, observer; then every section applied and the scene reset.  0, or -3 without memory
+    // (the caller then frees the host).
+    std::int32_t Init(K_Object* owner) override;
+    void Free() override;
+    void SetModified(std::int32_t value) override { modified_ = value; }
+    K_Object* CreatePane(K_Object* requester, std::int32_t kind) override;
+    K_Window* MakeWindow(std::int32_t kind) override;
+    K_Object* SelectedTexture() override { return nullptr; }
+    void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
+                        std::int32_t value) override;
+    K_Object* Settings() override;
+    // `ratio` (16.16) is what the model's coordinates are multiplied by: old units over new.
+    std::int32_t RescaleWorld(std::int32_t ratio) override;
+    void ApplySettings(K_Object* settings, std::int32_t forced) override;
+    void SetTitle(const char* text) override;
+    void OpenChildWindow(ChildWindowPlacement placement, std::int32_t kind) override;
+    void PrepareSettingsForWrite(K_Object*) override {}
+
+    // ---- the scene host's own operations ----
+    // A child window's event (1 activated, 2, 4, 5 closed): the entry's kind, the host's own
+    // kind for a window it does not know, -1 for kinds other than 78 and 81, 73 when the last
+    // child closed.
+    virtual std::int32_t ChildWindowNotice(K_Window* window, std::int32_t event);
+    // True when the model holder exists and the world has no children.
+    virtual std::int32_t IsUntouched();
+    // The world root and the observer into the controller's record.
+    virtual void FillControllerRecord(K_Controller* controller);
+    virtual K_ModelHolder* NewModelHolder();
+    virtual K_Observer* NewObserver();
+    // The controller of a "Gallery" walk window (a plain controller until the walk window is
+    // built).
+    virtual K_Controller* NewWalkWindow();
+    virtual void SetOwner(K_Object* owner) { frame_ = owner; }
+    virtual std::int32_t ReadOtherChunk(K_Stream*, std::uint32_t) { return 0; }
+    virtual std::int32_t WriteLeadingChunks(K_Stream*) { return 0; }
+    virtual std::int32_t WriteTrailingChunks(K_Stream*) { return 0; }
+    // Switches a child window between its document window and a full-screen one.
+    virtual void SetFullScreen(K_Controller* controller, std::int32_t on);
+
+    // ---- plain operations ----
+    K_Controller* HostOf() const { return current_; }
+    std::int32_t IsModified() const { return modified_; }
+    // The last child controller of that kind, or null.
+    K_Controller* FindChildController(std::int32_t kind) const;
+    void SetObserverPlacement(const FixedVector3& position, const FixedVector3& orientation);
+    void GetObserverPlacement(FixedVector3* position, FixedVector3* orientation) const;
+    void SetObserverLens(std::int16_t focal, std::int16_t film);
+    // Moves the observer, then every "Gallery" walk window, to the placement.
+    void MoveObserverAndGalleries(const FixedVector3& position, const FixedVector3& orientation);
+    void SetObserverOrientationMode(std::int32_t mode);
+    // Counts the world's objects; the root and groups only with countGroups.
+    std::int32_t CountObjects(std::int32_t countGroups) const;
+
+    K_Settings* SceneSettings() const { return settings_; }
     K_ModelHolder* Holder() const { return holder_; }
     // The world root of the scene, or null before the holder is made.
-    K_ModelObject* World() const { return holder_ ? holder_->Model() : nullptr; }
+    K_ModelObject* World() const { return world_; }
+    K_Observer* Observer() const { return observer_; }
+    K_TextureList* TextureList(std::int32_t index) const { return textures_[index]; }
+    K_Object* OwnerFrame() const { return frame_; }
+    std::int32_t ChildCount() const;
+    K_Controller* ChildAt(std::int32_t index) const;
+    ChildControllerEntry* EntryAt(std::int32_t index) const;
+    std::int32_t EntryCount() const;
+    std::int32_t IsFullScreen() const { return fullScreen_; }
+    const IntRect& SavedWindowRect() const { return savedWindowRect_; }
 
 protected:
-    K_ModelHolder* holder_ = nullptr;  // owned
+    // The settings, holder and world, child lists and texture lists; 0 or -3.
+    std::int32_t MakeScene();
+    // The entry whose window (or, with `byKind`, kind) matches, or -1.
+    std::int32_t FindEntry(const void* window) const;
+    std::int32_t FindEntryOfKind(std::int32_t kind) const;
+
+    K_Array* entries_ = nullptr;      // owned ChildControllerEntry pointers
+    K_Array* controllers_ = nullptr;  // owned K_Controller pointers
+    K_Controller* current_ = nullptr;
+    K_ModelHolder* holder_ = nullptr;                           // owned
+    K_Observer* observer_ = nullptr;                            // owned
+    K_ModelObject* world_ = nullptr;                            // the holder's
+    K_Settings* settings_ = nullptr;                            // owned
+    K_TextureList* textures_[3] = {nullptr, nullptr, nullptr};  // owned
+    IntRect savedWindowRect_;
+    std::int8_t fullScreen_ = 0;
+    std::int32_t modified_ = 0;
+    std::int32_t wasZoomed_ = 0;
+    K_Object* frame_ = nullptr;  // the owning frame; not owned
 };
+
+// Records the host in an editor's controller and gives the editor the host's colour palette
+// (new-object defaults) and its first colour as the default colour.
+struct EditorDefaults {
+    K_SceneHost* host = nullptr;
+    K_Object* palette = nullptr;
+    RgbColor colour;
+};
+void AttachSceneHostDefaults(EditorDefaults* editor, K_SceneHost* host);
+
+// ---- the windows of a scene (Win32; nothing without windows) ----
+// The window of a kind: central two thirds of the usable screen, added to the host's frame.
+K_Window* MakeSceneHostWindow(K_SceneHost* host, std::int32_t kind);
+// Moves a new child window to the placement's rectangle, tells the frame and shows it (not for
+// kind 81).
+void ShowSceneChildWindow(K_SceneHost* host, K_Window* window, const ChildWindowPlacement& place,
+                          std::int32_t kind);
+void BringSceneWindowToFront(K_Window* window);
+// Replaces the entry's window with a full-screen one (on) or a document window (off), moving
+// the panes over in order; the window to show afterwards.
+void SwitchSceneWindow(K_SceneHost* host, ChildControllerEntry* entry, K_Controller* controller,
+                       std::int32_t on, IntRect* savedRect, std::int32_t* wasZoomed);

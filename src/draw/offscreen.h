@@ -15,7 +15,13 @@
 #include "draw/drawable.h"
 #include "draw/raster_target.h"
 
+class K_DepthConverter;
 class K_Pane;
+class K_Stream;
+
+// Storage kinds of an off-screen image's 'DATA' chunk.
+inline constexpr std::int32_t kImageRawRows = 0;
+inline constexpr std::int32_t kImagePng = 2;
 
 // Width of an IntRect whose right side is exclusive, and its height.
 inline std::int32_t SpanWidth(const IntRect& r) {
@@ -51,6 +57,28 @@ public:
     virtual std::uint8_t* GetPixelBase();
     // Init with that rectangle and depth and no fill; the colour source is not used.
     virtual std::int32_t InitAt(const IntRect& rect, std::int32_t depth, const void* colourSource);
+    // Off-screen image chunks, inside a chunk the caller opened: a 16-byte header (width,
+    // height, depth, storage kind as 16-bit values; row bytes and image bytes as 32-bit), then
+    // 'CMAP' (written when `colours` is null: 0x00RRGGBB per entry) and 'DATA' (raw rows top
+    // first, or a PNG file).  Reading takes the kind from the header.  0, -1, or a stream error.
+    // Writing: the whole buffer in `kind`.  Reading: a `kind` other than 0 is refused with 1;
+    // otherwise the buffer is set up again at the stored size.
+    std::int32_t TransferStream(K_Stream* stream, K_Array* colours, std::int32_t kind);
+    // The transfer of `height` rows from `firstRow` (scan lines counted from the bottom of a
+    // DIB section; memory buffers always start at their top row).
+    std::int32_t TransferImage(K_Stream* stream, K_Array* colours, std::int32_t firstRow,
+                               std::int32_t height, std::int32_t reinitialise, std::int32_t kind);
+    // Writing: the buffer's 1 << depth colours (nothing above 8 bits).  Reading: every entry of
+    // the chunk (at most 256) appended to `fill` as RgbColor.
+    virtual std::int32_t TransferColorMap(K_Stream* stream, K_Array* fill, std::int32_t depth);
+    // Raw rows of `rowBytes`, the top row first.
+    virtual std::int32_t TransferRows(K_Stream* stream, K_Array* colours, std::int32_t imageBytes,
+                                      std::int32_t rowBytes, std::int32_t firstRow,
+                                      std::int32_t height, std::int32_t kind, std::int32_t depth);
+    // An opened converter over this buffer (mode kConvertRead or kConvertWrite), or null.
+    virtual K_DepthConverter* NewDepthConverter(std::int32_t mode, const IntRect* rect,
+                                                std::int32_t depth, K_Array* table,
+                                                std::int32_t flags);
     // Counts a level of use without making the buffer the current port.
     virtual std::int32_t Lock();
     virtual void Unlock();
@@ -86,6 +114,8 @@ public:
     const PixelMapDescription& PixelMap() const { return pixelMap_; }
     std::int32_t PixelsAddressable() const { return pixelsAddressable_; }
     NativeObject DibSection() const { return dib_; }
+    // The bitmap the DIB section displaced from the memory context.
+    NativeObject ReplacedBitmap() const { return replacedBitmap_; }
 
     // Copies between drawables: a block transfer when both have a device context, otherwise the
     // averaged software copy.  The rectangles use exclusive sides.
@@ -109,6 +139,12 @@ public:
     K_Array* blueTable_ = nullptr;
 
 protected:
+    // The row width in pixels of the pixel map (the DIB width; a memory buffer's 4-byte-rounded
+    // width).
+    std::int32_t RowWidthPixels() const { return pixelMap_.width; }
+    std::int32_t TransferPng(K_Stream* stream, std::int32_t firstRow, std::int32_t height,
+                             std::int32_t depth, std::int32_t storedWidth,
+                             std::int32_t storedRowBytes);
     // Clears the fields as a new buffer has them (reference number -1, resolution 72).
     void ClearFields(std::int32_t depth);
     // Sizes the row address array to `rows` entries; false when it cannot.
@@ -149,6 +185,15 @@ public:
     std::uint8_t** GetRowTable() override;
     std::uint8_t* GetPixelBase() override;
     std::int32_t InitAt(const IntRect& rect, std::int32_t depth, const void* colourSource) override;
+    // Writing: the cube's colours, black for entries 216-255.
+    std::int32_t TransferColorMap(K_Stream* stream, K_Array* fill, std::int32_t depth) override;
+    // Rows 0 to height - 1.  Reading takes depth 8 only: each byte through the colour source to
+    // its nearest cube index (black where the source has no entry).
+    std::int32_t TransferRows(K_Stream* stream, K_Array* colours, std::int32_t imageBytes,
+                              std::int32_t rowBytes, std::int32_t firstRow, std::int32_t height,
+                              std::int32_t kind, std::int32_t depth) override;
+    K_DepthConverter* NewDepthConverter(std::int32_t mode, const IntRect* rect, std::int32_t depth,
+                                        K_Array* table, std::int32_t flags) override;
     std::int32_t Lock() override;
     void Unlock() override;
     void Dispose() override;
@@ -159,6 +204,11 @@ public:
     // A depth-8 copy of `source`'s bounds, each pixel its nearest cube colour.
     std::int32_t InitCopyOf(K_Offscreen* source);
 };
+
+// Reads a 'CMAP' chunk's entries (at most 256) into `fill` as RgbColor.  0 or a stream error.
+std::int32_t ReadColorMapEntries(K_Stream* stream, K_Array* fill);
+// Writes one colour map entry 0x00RRGGBB of the channels' high bytes.
+std::int32_t WriteColorMapEntry(K_Stream* stream, const RgbColor& colour);
 
 // Allocates a buffer zero-filled; null when memory is short.
 K_Offscreen* NewOffscreen();

@@ -1,6 +1,7 @@
 // K_Offscreen without a display: no device context or bitmap can be made, so Init fails and
 // the device's pixels read black; copies fall back to the software copy.
 #include "core/result.h"
+#include "core/stream.h"
 #include "draw/offscreen.h"
 #include "draw/palette.h"
 
@@ -54,3 +55,14 @@ std::int32_t BlitBetweenDCs(NativeDc, NativeDc, const IntRect&, const IntRect&, 
 }
 
 void CopyMaskedFrom(NativeDc, NativeDc, NativeDc, const IntRect&, const IntRect&, const IntRect&) {}
+
+std::int32_t K_Offscreen::TransferColorMap(K_Stream* stream, K_Array* fill, std::int32_t depth) {
+    if (depth > 8) return 0;
+    if (stream->IsWriting() || !fill) return kResultFailed;  // no device to ask for colours
+    return ReadColorMapEntries(stream, fill);
+}
+
+std::int32_t K_Offscreen::TransferRows(K_Stream*, K_Array*, std::int32_t, std::int32_t,
+                                       std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+    return kResultFailed;
+}

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "core/memory.h"
+#include "core/stream.h"
+#include "core/toolbox_records.h"
 
 RulerRecord* RulerRecord::New() {
     void* block = AllocateZeroed(sizeof(RulerRecord));
@@ -11,4 +13,19 @@ RulerRecord* RulerRecord::New() {
 
 void RulerRecord::Free() {
     FreeBlock(this);
+}
+
+void RulerRecord::Init() {
+    originH = 0;
+    originV = 0;
+    flags = 0;
+    colour = RgbColor{};
+    unitMode = 1;
+}
+
+std::int32_t RulerRecord::Transfer(K_Stream* stream) {
+    std::int32_t result = stream->ReadWriteValue(&originH, kValueBig32);
+    if (result == 0) result = stream->ReadWriteValue(&flags, kValueBig16);
+    if (result == 0) result = ReadWriteToolboxRecord(stream, &colour, kRecordPackedRgb);
+    return result;
 }

@@ -11,3 +11,8 @@ std::int32_t K_TextureList::Init() {
 void K_TextureList::Dispose() {
     Destroy();
 }
+
+void K_TextureList::ReleaseAll(std::int32_t) {
+    // The records keep no holder counts yet: letting go empties the list.
+    SetCount(0);
+}

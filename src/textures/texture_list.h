@@ -1,5 +1,6 @@
 // K_TextureList: the program's list of the textures it knows (gTextureList), made at start-up
-// and disposed at shutdown.  So far an empty list of TextureRecord pointers.  Portable.
+// and disposed at shutdown, and the lists each scene host owns.  So far a list of TextureRecord
+// pointers with its owner.  Portable.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,14 @@ public:
     std::int32_t Init();
     // Frees the list (not the records, which their documents own).
     void Dispose();
+    // The scene host that owns the list (not owned); null for the program's list.
+    void SetOwner(K_Object* owner) { owner_ = owner; }
+    K_Object* Owner() const { return owner_; }
+    // Lets go of every texture, dropping `holders` holders of each, and empties the list.
+    void ReleaseAll(std::int32_t holders);
+
+private:
+    K_Object* owner_ = nullptr;
 };
 
 extern K_TextureList* gTextureList;

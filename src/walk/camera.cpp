@@ -209,7 +209,21 @@ void K_Camera::AttachModel() {
     if (holder_) holder_->BumpChangeStamp();
 }
 
+WalkNode* K_Camera::CurrentNode() const {
+    if (holder_ && holder_->NodeGeneration() != nodeGeneration_)
+        return NodeOfObject(holder_->Model());
+    return currentNode_;
+}
+
+void K_Camera::RevalidateNodes() {
+    if (!holder_ || holder_->NodeGeneration() == nodeGeneration_) return;
+    nodeGeneration_ = holder_->NodeGeneration();
+    currentNode_ = NodeOfObject(holder_->Model());
+    if (nearNodes_) nearNodes_->SetCount(0);
+}
+
 void K_Camera::LocateInScene() {
+    RevalidateNodes();
     const std::int16_t x = position_[0], y = position_[1], z = position_[2];
     while (currentNode_ && currentNode_->object && !currentNode_->object->IsWorld() &&
            (currentNode_->ContainsPoint(x, y, z) != kWalkInside ||
@@ -302,6 +316,7 @@ void K_Camera::MoveByWithCollision(std::int32_t forward, std::int32_t side, std:
     dx = static_cast<std::int16_t>(dx);
     dy = static_cast<std::int16_t>(dy);
     if (dx == 0 && dy == 0 && up == 0 && turn == 0 && tilt == 0 && roll == 0) return;
+    if (holder_ && holder_->NodeGeneration() != nodeGeneration_) LocateInScene();
     const std::int16_t old[3] = {position_[0], position_[1], position_[2]};
     WalkNode* oldNode = currentNode_;
     std::int16_t target[3] = {Saturate(old[0] + dx), Saturate(old[1] + dy), Saturate(old[2] + up)};

@@ -167,7 +167,9 @@ public:
     const std::int16_t* Angles() const { return angles_; }
     const std::int16_t* Sines() const { return sines_; }
     const std::int16_t* Cosines() const { return cosines_; }
-    WalkNode* CurrentNode() const { return currentNode_; }
+    // The node that holds the eye (the world's while the eye's nodes were freed since it was
+    // located).
+    WalkNode* CurrentNode() const;
     K_Array* NearNodes() const { return nearNodes_; }
     std::int16_t Focal() const { return focal_; }
     std::int16_t Film() const { return film_; }
@@ -244,6 +246,8 @@ private:
     void ComputeProjectionShifts();
     void SetViewWindow(std::int32_t halfWidth, std::int32_t halfHeight);
     void ClearProjection();
+    // After walk nodes were freed: the eye is located afresh from the world's node.
+    void RevalidateNodes();
     // Moves the eye without bumping or locating (the collision search's steps).
     void PlaceEye(const std::int16_t p[3]);
     void ComputeMove(std::int32_t forward, std::int32_t side, std::int32_t* dx,
@@ -263,7 +267,8 @@ private:
     std::int16_t sines_[3] = {};
     std::int16_t cosines_[3] = {};
     WalkNode* currentNode_ = nullptr;
-    K_Array* nearNodes_ = nullptr;  // WalkNode pointers
+    std::uint32_t nodeGeneration_ = 0;  // the holder's, when the nodes were located
+    K_Array* nearNodes_ = nullptr;      // WalkNode pointers
     std::int16_t focal_ = 0;
     std::int16_t film_ = 0;
     std::int16_t scale_ = 0;

@@ -116,6 +116,8 @@ std::int32_t& WalkTreeNesting() {
 // ---- the frame -------------------------------------------------------------------------------
 
 std::int32_t K_Camera::RenderFrame(std::int32_t interruptible, std::int32_t) {
+    // Objects rebuilt since the eye was located have freed the nodes it held.
+    if (holder_ && holder_->NodeGeneration() != nodeGeneration_) LocateInScene();
     K_ClipRegion* reset = NewClipRegion();
     if (!reset) return 0;
     reset->Reset();

@@ -16,6 +16,7 @@
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
+#include "walk/model_holder.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ WalkNode* WalkNode::New(K_ModelObject* object) {
 }
 
 void WalkNode::Free() {
+    if (object && object->Owner()) object->Owner()->NoteWalkNodesFreed();
     ClearContacts();
     for (std::int32_t i = 0; i < FaceCount(); ++i) {
         if (K_WalkFace* face = FaceAt(i)) face->Destroy();

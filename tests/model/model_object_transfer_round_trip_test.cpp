@@ -23,6 +23,7 @@ TEST_F(RoundTripTest, ARichWorldComesBackAsItWasWritten) {
 
     auto* copy = new K_Document;
     ASSERT_EQ(copy->Init(), 0);
+    copy->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
     for (std::int32_t i = 0; i < 5; ++i) {
         auto* layer = new K_Layer;
         layer->Init("");
@@ -55,7 +56,7 @@ TEST_F(RoundTripTest, ARichWorldComesBackAsItWasWritten) {
     for (const std::uint8_t byte : first)
         digest.Add(byte);
     EXPECT_EQ(first.size(), 9236u);
-    EXPECT_EQ(digest.value, 2343012609614946230ull);
+    EXPECT_EQ(digest.value, 10124782791557811273ull);
 }
 
 }  // namespace

@@ -61,12 +61,15 @@ inline Bytes WorldBytes(K_ModelObject* world) {
     return bytes;
 }
 
-// A document with five layers (numbered 0 to 4) whose scene is made of document objects.
+// A document with five layers (numbered 0 to 4) whose scene is made of document objects, its
+// world bare of units and lights.
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         document_ = new K_Document;
         ASSERT_EQ(document_->Init(), 0);
+        // As a document about to be read: the world without the settings' units and lights.
+        document_->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
         for (std::int32_t i = 0; i < 5; ++i) {
             auto* layer = new K_Layer;
             layer->Init(("layer " + std::to_string(i)).c_str());

@@ -136,6 +136,19 @@ TEST_F(CameraTest, ACollisionMoveStopsInsideTheRoom) {
     EXPECT_EQ(camera_->CurrentNode(), World()->WalkNodeAt(0));
 }
 
+TEST_F(CameraTest, TheEyeIsLocatedAfreshWhenItsRoomIsRebuilt) {
+    K_ModelObject* room = AddRoom();
+    SetLens();
+    camera_->SetPosition(0, 30, 10);
+    ASSERT_EQ(camera_->CurrentNode(), room->WalkNodeAt(0));
+    room->AddToExtents(Units(10), 0);  // rebuilt: the old node is freed
+    EXPECT_EQ(camera_->CurrentNode(), World()->WalkNodeAt(0));
+    EXPECT_EQ(Render(kWalkFillFaces), 0);
+    EXPECT_EQ(camera_->CurrentNode(), room->WalkNodeAt(0));
+    camera_->MoveByWithCollision(100, 0, 0, 0, 0, 0);
+    EXPECT_EQ(camera_->CurrentNode(), room->WalkNodeAt(0));
+}
+
 TEST_F(CameraTest, FitToBoundsWidensTheLensBy15Degrees) {
     AddRoom();
     camera_->SetViewportSize(160, 120);
