@@ -335,6 +335,23 @@ TEST_F(CameraTest, ASecondFrameAtTheSameStampTransformsNothing) {
     EXPECT_GT(camera_->TransformedPoints(), transformed);
 }
 
+TEST_F(CameraTest, WaitingInputCutsAnInterruptibleFrameShort) {
+    SetLens();
+    for (std::int32_t i = 0; i < 40; ++i)
+        World()->AddChild(NewBox(2, 0, 4, {Units(10 * (i % 8) - 35), Units(50 + 10 * (i / 8)), 0}));
+    camera_->SetPosition(0, 0, 2);
+    camera_->SetRenderFlags(kWalkFillFaces);
+    gWalkFrameServices.hasPendingInput = [] { return std::int32_t{1}; };
+    EXPECT_EQ(camera_->RenderFrame(0, 0), 0);  // not interruptible: complete
+    const std::size_t whole = requests_.size();
+    holder_->BumpChangeStamp();
+    requests_.clear();
+    const std::int32_t stamp = camera_->RenderFrame(1, 0);
+    EXPECT_EQ(stamp, holder_->ChangeStamp());  // cut short: the holder was bumped
+    EXPECT_LT(requests_.size(), whole);
+    EXPECT_EQ(Backgrounds(), 1);  // the space around the eye is still drawn
+}
+
 TEST_F(CameraTest, ANodeThatIsNotRenderedIsNeitherDrawnNorEntered) {
     K_ModelObject* room = AddRoom();
     SetLens();
