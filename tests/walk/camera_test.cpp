@@ -365,6 +365,43 @@ TEST_F(CameraTest, ANodeThatIsNotRenderedIsNeitherDrawnNorEntered) {
     EXPECT_EQ(Backgrounds(), 1);
 }
 
+TEST_F(CameraTest, FlatFacesTakeTheirColoursFromTheOptions) {
+    AddRoom();
+    SetLens();
+    camera_->SetPosition(0, 0, 20);
+    constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+    constexpr RgbColor kEdge{0xBFFE, 0, 0};  // (c >> 1) + (c >> 2)
+    struct Case {
+        const char* what;
+        std::uint32_t flags;
+        RgbColor fill;
+        RgbColor frame;
+    };
+    const Case cases[] = {
+        {"plain", kWalkFillFaces | kWalkDrawOutlines, kRed, kEdge},
+        {"black edges", kWalkFillFaces | kWalkDrawOutlines | kWalkBlackOutlines, kRed, {}},
+        {"lit without lights", kWalkFillFaces | kWalkLighting, {}, {}},
+        {"white", kWalkFillFaces | kWalkDrawOutlines | kWalkMonochrome | kWalkLighting, kWhite, {}},
+    };
+    for (const Case& c : cases) {
+        Render(c.flags);
+        ASSERT_GE(requests_.size(), 3u) << c.what;
+        for (const PaintRequest& r : requests_) {
+            EXPECT_EQ(r.fill, c.fill) << c.what;
+            EXPECT_EQ(r.frame, c.frame) << c.what;
+            EXPECT_EQ(r.hit, 0) << c.what;
+        }
+    }
+    // During a hit test every polygon carries its record.
+    WalkHitRecord pending;
+    gWalkHitRecord = &pending;
+    Render(kWalkFillFaces);
+    gWalkHitRecord = nullptr;
+    ASSERT_FALSE(requests_.empty());
+    for (const PaintRequest& r : requests_)
+        EXPECT_EQ(r.hit, 1);
+}
+
 TEST_F(CameraTest, WhiteFacesHaveBlackEdgesWhateverTheirLooks) {
     K_ModelObject* room = AddRoom();
     TestTexture stone("stone", true);
