@@ -149,6 +149,17 @@ TEST_F(CameraTest, TheEyeIsLocatedAfreshWhenItsRoomIsRebuilt) {
     EXPECT_EQ(camera_->CurrentNode(), room->WalkNodeAt(0));
 }
 
+TEST_F(CameraTest, AnEyeOnAWallTouchesTheRoom) {
+    K_ModelObject* room = AddRoom();
+    camera_->SetPosition(0, 40, 10);
+    EXPECT_EQ(camera_->CurrentNode(), World()->WalkNodeAt(0));
+    ASSERT_EQ(camera_->NearNodes()->Count(), 1);
+    EXPECT_EQ(camera_->NearNodes()->PointerAt(0), room->WalkNodeAt(0));
+    room->SetDisplayFlags(1);  // a layer that is not rendered: not touched either
+    camera_->SetPosition(0, 40, 11);
+    EXPECT_EQ(camera_->NearNodes()->Count(), 0);
+}
+
 TEST_F(CameraTest, FitToBoundsWidensTheLensBy15Degrees) {
     AddRoom();
     camera_->SetViewportSize(160, 120);
