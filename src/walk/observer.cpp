@@ -294,6 +294,8 @@ std::int32_t K_Observer::CycleViewpoints() {
             }
         }
         if (!stopped) currentIndex_ = 0;
+        // Without a way to ask for input the tour could never stop: one pass.
+        if (!gObserverServices.pressWaits) stopped = true;
     }
     viewpoints_->Unlock();
     return 1;

@@ -102,8 +102,8 @@ public:
     std::int32_t CurrentViewpointIndex() const { return currentIndex_; }
     std::int32_t GetCurrentViewpointIndex() const { return currentIndex_; }
     // The tour: every viewpoint in turn, over and over, telling the owner after each, until a
-    // key or mouse press waits (a waiting key release is taken and the tour goes on).  0 for an
-    // empty list, else 1.
+    // key or mouse press waits (a waiting key release is taken and the tour goes on); one pass
+    // when nothing can tell.  0 for an empty list, else 1.
     std::int32_t CycleViewpoints();
     // One orbit step of `degrees` around the vertical axis through `centre` at `distance`.
     void OrbitStep(std::int32_t degrees, double distance, const FixedVector3& centre);

@@ -106,6 +106,12 @@ TEST_F(ObserverTest, ATourRunsUntilAPressWaits) {
     EXPECT_EQ(observer_->CycleViewpoints(), 1);
     EXPECT_EQ(gMoves, 5);
     EXPECT_EQ(observer_->Position()[0], 10);
+    // Without the input service: one pass over the two viewpoints, from the first.
+    AddViewpoint(20, 0, 0);
+    gObserverServices.pressWaits = nullptr;
+    gMoves = 0;
+    EXPECT_EQ(observer_->CycleViewpoints(), 1);
+    EXPECT_EQ(gMoves, 2);
 }
 
 TEST_F(ObserverTest, OrbitStepsWrapByTheRemainderOf255) {
