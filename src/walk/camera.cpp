@@ -7,6 +7,7 @@
 #include "core/memory.h"
 #include "core/ticks.h"
 #include "draw/device_points.h"
+#include "draw/hit_test.h"
 #include "math/fixed_vector.h"
 #include "math/rotation.h"
 #include "model/attachment.h"
@@ -14,9 +15,10 @@
 #include "model/model_object.h"
 #include "model/segment_hit_test.h"
 #include "model/sound_list.h"
+#include "model/surface_feature.h"
+#include "model/walk_face.h"
 #include "walk/model_holder.h"
 
-WalkHitRecord* gWalkHitRecord = nullptr;
 WalkFrameServices gWalkFrameServices;
 
 namespace {
@@ -82,6 +84,14 @@ bool FindSound(const K_ModelObject* object, SoundAttachmentValue* value, const c
 }  // namespace
 
 const std::int16_t* const gWalkSineTable = kSineTable.data();
+
+bool WalkHitRecordIsClear(const HitRecord& record) {
+    constexpr std::uint16_t kVisible = 0x1000;
+    if (record.feature) return record.feature->GetOpacity() < kVisible;
+    if (!record.node || record.polygon == -1) return false;
+    const K_WalkFace* face = record.node->FindFaceByIndex(record.polygon);
+    return face && face->Opacity() < kVisible;
+}
 
 std::uint16_t MultiplyFractions(std::uint32_t a, std::uint32_t b) {
     return static_cast<std::uint16_t>((a * b + 0x7FFF) >> 16);

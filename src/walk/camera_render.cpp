@@ -8,6 +8,7 @@
 #include "draw/clip_region.h"
 #include "draw/device_points.h"
 #include "draw/draw_state.h"
+#include "draw/hit_test.h"
 #include "draw/offscreen.h"
 #include "model/model_object.h"
 #include "model/surface.h"
@@ -99,12 +100,11 @@ void FillBackground(K_Camera* camera, WalkNode* root, K_ClipRegion* region, cons
     RgbColor fill = camera->Has(kWalkMonochrome) ? kWhiteColour : root->object->GetColour(0);
     if (camera->Has(kWalkBlendedTranslucency)) fill = BlendWithTint(fill, tint);
     const RgbColor edge{};
-    K_Array* points = ToDevicePoints(corners, 1);
-    if (!points || points->Count() < 3) return;
-    WalkHitRecord hit;
-    if (gWalkHitRecord) hit = {root->object, root, nullptr, -1, -1};
-    region->PaintPolygon(points, (camera->FaceMask() & 0x10) | 8, nullptr, 0, 1, &fill, &edge, 1,
-                         gWalkHitRecord ? &hit : nullptr);
+    if (corners->Count() < 3) return;
+    HitRecord hit;
+    if (gHitTestActive) hit = {root->object, root, nullptr, -1, -1};
+    region->PaintPolygon(corners, (camera->FaceMask() & 0x10) | 8, nullptr, 0, 0, &fill, &edge, 1,
+                         gHitTestActive ? &hit : nullptr);
 }
 
 }  // namespace
@@ -313,16 +313,18 @@ K_Array* DrawNodeFaces(WalkNode* node, K_Camera* camera, K_ClipRegion* region, s
                     : RgbColor{static_cast<std::uint16_t>((fill.red >> 1) + (fill.red >> 2)),
                                static_cast<std::uint16_t>((fill.green >> 1) + (fill.green >> 2)),
                                static_cast<std::uint16_t>((fill.blue >> 1) + (fill.blue >> 2))};
-            const K_Array* shades =
-                camera->Has(kWalkSmoothShading) && !white && face->IsSmoothShaded(side)
-                    ? face->GetVertexShades(side)
-                    : nullptr;
-            WalkHitRecord hit;
-            if (gWalkHitRecord) hit = {object, node, nullptr, face->PolygonIndex(), side};
+            // The descriptor carries the side's vertex shades and its palette index; the
+            // vertices run backwards for a face seen from its inner side.
+            ShadeDescriptor shading;
+            shading.values = camera->Has(kWalkSmoothShading) && !white && face->IsSmoothShaded(side)
+                                 ? face->GetVertexShades(side)
+                                 : nullptr;
+            shading.shade = face->PaletteIndex(side);
+            HitRecord hit;
+            if (gHitTestActive) hit = {object, node, nullptr, face->PolygonIndex(), side};
             region->PaintIndexedPolygon(object->ProjectedPoints(), face->DrawIndices(),
-                                        camera->FaceMask(), shades, 0, face->PaletteIndex(side),
-                                        &fill, &edge, inside ? 0 : 1,
-                                        gWalkHitRecord ? &hit : nullptr);
+                                        camera->FaceMask(), &shading, 0, 0, &fill, &edge,
+                                        inside ? 0 : 1, gHitTestActive ? &hit : nullptr);
         }
         if (HasFeatures(surface, side, viewedList))
             face->DrawInWalkView(camera, region, inside, 0, tint);

@@ -92,8 +92,8 @@ void FillQuakeMapping(QuakeMapping* mapping, const K_Transform* frame,
 
 TextureRepeat TextureRepeatOf(const TextureRecord& texture) {
     TextureRepeat repeat;
-    repeat.scale[0] = texture.uScale;
-    repeat.scale[1] = texture.vScale;
+    repeat.scale[0] = texture.settings.scaleH;
+    repeat.scale[1] = texture.settings.scaleV;
     return repeat;
 }
 
@@ -112,7 +112,7 @@ K_Array* ComputeTextureCoords(const K_Array* points, K_Array** coords, const Int
                               double unitsScale, const QuakeMapping* mapping) {
     if (!texture) return nullptr;
     return ComputeTextureCoords(points, coords, imageRect, sourceRect, TextureRepeatOf(*texture),
-                                texture->anchorMode, unitsScale, mapping);
+                                texture->settings.tileMode, unitsScale, mapping);
 }
 
 K_Array* ComputeTextureCoords(const K_Array* points, K_Array** coords, const IntRect& imageRect,

@@ -113,7 +113,7 @@ TEST_F(WalkFaceDrawingTest, TheTintInFrontBlendsTheFillAndIsHandedOn) {
     ASSERT_EQ(DrawFront({0x4000, 0, 0, 0x8000}, node), 1);
     ASSERT_EQ(Paints().size(), 1u);
     EXPECT_EQ(Paints()[0].fill, (RgbColor{0xBFFF, 0, 0}));
-    EXPECT_EQ(Paints()[0].translucent, 0);
+    EXPECT_EQ(Paints()[0].fillPattern, 0);
     EXPECT_EQ(Paints()[0].frame, (RgbColor{0x8FFE, 0, 0}));
 
     // With nothing in front, a face of opacity 0x8000 hands on red 0x7FFF at 0x8000; a second
@@ -169,7 +169,7 @@ TEST_F(WalkFaceDrawingTest, PaintsFollowOpacityAndOutlines) {
         if (!Paints().empty()) {
             EXPECT_EQ(Paints()[0].fill, kRed);
             EXPECT_EQ(Paints()[0].frame, (RgbColor{0xBFFE, 0, 0}));
-            EXPECT_EQ(Paints()[0].side, 1);
+            EXPECT_EQ(Paints()[0].forward, 1);
             EXPECT_EQ(Paints()[0].points.size(), 4u);
         }
     }
@@ -177,7 +177,7 @@ TEST_F(WalkFaceDrawingTest, PaintsFollowOpacityAndOutlines) {
 
 TEST_F(WalkFaceDrawingTest, ATexturedFaceIsFilledWithItsSidesTexture) {
     TestTexture stone("stone", true);  // a 64 x 32 image of texels (u & 15) | (v & 15) << 4
-    stone.record->verticalScale = Units(1.25);  // 40 rows
+    stone.record->settings.scaleV = Units(1.25);  // 40 rows
     box_->SetTexture(stone.record, 1);
     Colour(kRed, 0xFFFF);
     camera_->SetRenderFlags(kWalkFillFaces | kWalkTextures);

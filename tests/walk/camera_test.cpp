@@ -11,6 +11,7 @@
 #include "draw/clip_region.h"
 #include "draw/device_points.h"
 #include "draw/draw_state.h"
+#include "draw/hit_test.h"
 #include "draw/offscreen.h"
 #include "draw/paint_requests.h"
 #include "model/walk_face.h"
@@ -404,10 +405,9 @@ TEST_F(CameraTest, FlatFacesTakeTheirColoursFromTheOptions) {
         }
     }
     // During a hit test every polygon carries its record.
-    WalkHitRecord pending;
-    gWalkHitRecord = &pending;
+    gHitTestActive = 1;
     Render(kWalkFillFaces);
-    gWalkHitRecord = nullptr;
+    gHitTestActive = 0;
     ASSERT_FALSE(requests_.empty());
     for (const PaintRequest& r : requests_)
         EXPECT_EQ(r.hit, 1);

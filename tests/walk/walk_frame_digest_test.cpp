@@ -53,8 +53,8 @@ TEST(WalkFrameDigestTest, TheGeneratedLevelDrawsTheSamePolygonsInEveryBuild) {
         polygons += requests.size();
         for (const PaintRequest& r : requests) {
             digest.Add(r.flags);
-            digest.Add(r.translucent);
-            digest.Add(r.side);
+            digest.Add(r.fillPattern);
+            digest.Add(r.forward);
             for (const RgbColor& c : {r.fill, r.frame}) {
                 digest.Add(c.red);
                 digest.Add(c.green);
