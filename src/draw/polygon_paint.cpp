@@ -47,6 +47,34 @@ std::int32_t FillShaded(K_ClipRegion* region, K_Array* points, K_Array* values, 
                                      : 0;
 }
 
+// What a painting call asks for, beside its points.
+struct PaintArguments {
+    std::int32_t flags;
+    const void* shade;
+    std::int32_t fillPattern;
+    std::int32_t framePattern;
+    const RgbColor* fillColour;
+    const RgbColor* frameColour;
+    std::int32_t forward;
+    const void* hit;
+};
+
+// Paints a polygon already in device points: recorded (the tests' hook), drawn through the port
+// in device mode, or filled by the rasteriser, shaded when it has per-corner values.
+std::int32_t PaintDevicePolygon(K_ClipRegion* region, K_Array* devicePoints, K_Array* values,
+                                const ShadeDescriptor* shading, const PaintArguments& a) {
+    if (RecordPaintRequest(region, devicePoints, a.flags, a.shade, a.fillPattern, a.framePattern,
+                           a.fillColour, a.frameColour, a.forward, a.hit))
+        return 1;
+    if (!region->mode_)
+        return region->PaintPolygonDevice(devicePoints, a.fillColour, a.frameColour, a.flags, 0,
+                                          a.fillPattern, a.framePattern);
+    if (shading)
+        return FillShaded(region, devicePoints, values, shading->shade, a.frameColour, a.flags,
+                          a.fillPattern);
+    return FillFlat(region, devicePoints, a.fillColour, a.frameColour, a.flags, a.fillPattern);
+}
+
 // One Sutherland-Hodgman pass of `in` into `out` against one side of a rectangle.
 enum class Side { kTop, kBottom, kLeft, kRight };
 
@@ -140,16 +168,9 @@ std::int32_t K_ClipRegion::PaintPolygon(const K_Array* points, std::int32_t flag
         devicePoints = ToDevicePoints(points, forward);
         if (!devicePoints) return 0;
     }
-    if (RecordPaintRequest(this, devicePoints, flags, shade, fillPattern, framePattern, fillColour,
-                           frameColour, forward, hit))
-        return 1;
-    if (!mode_)
-        return PaintPolygonDevice(devicePoints, fillColour, frameColour, flags, 0, fillPattern,
-                                  framePattern);
-    if (shading)
-        return FillShaded(this, devicePoints, values, shading->shade, frameColour, flags,
-                          fillPattern);
-    return FillFlat(this, devicePoints, fillColour, frameColour, flags, fillPattern);
+    return PaintDevicePolygon(
+        this, devicePoints, values, shading,
+        {flags, shade, fillPattern, framePattern, fillColour, frameColour, forward, hit});
 }
 
 std::int32_t K_ClipRegion::PaintIndexedPolygon(const K_Array* vertices, const K_Array* indices,
@@ -170,16 +191,9 @@ std::int32_t K_ClipRegion::PaintIndexedPolygon(const K_Array* vertices, const K_
         devicePoints = IndexedToDevicePoints(vertices, indices, forward);
         if (!devicePoints) return 0;
     }
-    if (RecordPaintRequest(this, devicePoints, flags, shade, fillPattern, framePattern, fillColour,
-                           frameColour, forward, hit))
-        return 1;
-    if (!mode_)
-        return PaintPolygonDevice(devicePoints, fillColour, frameColour, flags, 0, fillPattern,
-                                  framePattern);
-    if (shading)
-        return FillShaded(this, devicePoints, values, shading->shade, frameColour, flags,
-                          fillPattern);
-    return FillFlat(this, devicePoints, fillColour, frameColour, flags, fillPattern);
+    return PaintDevicePolygon(
+        this, devicePoints, values, shading,
+        {flags, shade, fillPattern, framePattern, fillColour, frameColour, forward, hit});
 }
 
 std::int32_t K_ClipRegion::PaintPolygonGdi(const K_Array* points, std::int32_t flags, std::int32_t,

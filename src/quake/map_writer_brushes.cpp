@@ -53,6 +53,21 @@ std::int32_t TextureSideOf(const ExportFaceRecord& record) {
     return record.side == 2 ? 0 : 2;
 }
 
+// The corners moved one unit (each component rounded away from zero) along the face's normal,
+// outward for `sign` 1 and inward for -1: the far face of a slab.  Empty for a face without a
+// normal.
+std::vector<MapCorner> SlabFarCorners(const MapCorner* corners, std::int32_t count, double sign) {
+    const MapCorner n = PlaneNormal(corners[0], corners[1], corners[2]);
+    const double length = Length(n);
+    if (length == 0.0) return {};
+    const MapCorner o{sign * AwayFromZero(n.x / length), sign * AwayFromZero(n.y / length),
+                      sign * AwayFromZero(n.z / length)};
+    std::vector<MapCorner> d;
+    for (std::int32_t i = 0; i < count; ++i)
+        d.push_back({corners[i].x + o.x, corners[i].y + o.y, corners[i].z + o.z});
+    return d;
+}
+
 }  // namespace
 
 MapCorner K_MapWriter::MapCornerOf(const ExportPoint& point, double heightOffset) {
@@ -232,14 +247,8 @@ std::int32_t K_MapWriter::WriteFace(const MapCorner* corners, std::int32_t count
 std::int32_t K_MapWriter::WriteSlabOut(const MapCorner* corners, std::int32_t count,
                                        const std::string& name, const MapFaceMapping& mapping) {
     if (count < 3) return 1;
-    const MapCorner n = PlaneNormal(corners[0], corners[1], corners[2]);
-    const double length = Length(n);
-    if (length == 0.0) return 1;
-    const MapCorner o{AwayFromZero(n.x / length), AwayFromZero(n.y / length),
-                      AwayFromZero(n.z / length)};
-    std::vector<MapCorner> d;
-    for (std::int32_t i = 0; i < count; ++i)
-        d.push_back({corners[i].x + o.x, corners[i].y + o.y, corners[i].z + o.z});
+    const std::vector<MapCorner> d = SlabFarCorners(corners, count, 1.0);
+    if (d.empty()) return 1;
     const std::string part = TexturePart(name, mapping);
     Put("{\n");
     for (std::int32_t i = 0; i < count; ++i)
@@ -253,14 +262,8 @@ std::int32_t K_MapWriter::WriteSlabOut(const MapCorner* corners, std::int32_t co
 std::int32_t K_MapWriter::WriteSlabIn(const MapCorner* corners, std::int32_t count,
                                       const std::string& name, const MapFaceMapping& mapping) {
     if (count < 3) return 1;
-    const MapCorner n = PlaneNormal(corners[0], corners[1], corners[2]);
-    const double length = Length(n);
-    if (length == 0.0) return 1;
-    const MapCorner o{AwayFromZero(n.x / length), AwayFromZero(n.y / length),
-                      AwayFromZero(n.z / length)};
-    std::vector<MapCorner> d;
-    for (std::int32_t i = 0; i < count; ++i)
-        d.push_back({corners[i].x - o.x, corners[i].y - o.y, corners[i].z - o.z});
+    const std::vector<MapCorner> d = SlabFarCorners(corners, count, -1.0);
+    if (d.empty()) return 1;
     const std::string part = TexturePart(name, mapping);
     Put("{\n");
     for (std::int32_t i = 0; i < count; ++i)

@@ -10,22 +10,13 @@
 #include "quake/quake_dialog_pages.h"
 #include "ui/button.h"
 #include "ui/dialog.h"
+#include "ui/dialog_parts_win32.h"
 #include "ui/edit_field.h"
 
+using dialog_parts::AddLabel;
+using dialog_parts::Rect;
+
 namespace {
-
-IntRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-    return IntRect{left, top, right, bottom};
-}
-
-void AddLabel(K_Dialog* dialog, const IntRect& rect, const char* text) {
-    auto* label = new (std::nothrow) K_TextLabel;
-    if (!label) return;
-    label->Init();
-    label->SetBounds(rect);
-    label->SetText(text);
-    dialog->AddControl(label);
-}
 
 // The base of the pages: the common controls, nothing to load or store.
 class K_QuakeDialogPage {

@@ -136,6 +136,10 @@ std::int32_t K_TextureSource::HoldResampled(K_Offscreen* picture) {
 }
 
 std::int32_t K_TextureSource::DrawIcon(K_Offscreen* icon, IntRect* iconRect) {
+    return DrawHeldIcon(icon, iconRect, false);
+}
+
+std::int32_t K_TextureSource::DrawHeldIcon(K_Offscreen* icon, IntRect* iconRect, bool pictureSize) {
     const std::int32_t result = LoadImage();
     K_MemoryOffscreen* image = GetImage(0);
     if (result != 0 || !image) return result;
@@ -143,7 +147,8 @@ std::int32_t K_TextureSource::DrawIcon(K_Offscreen* icon, IntRect* iconRect) {
     image->GetBounds(&bounds);
     *iconRect = FittedIconRect(SpanWidth(bounds), SpanHeight(bounds));
     if (icon) image->CopyBitsTo(icon, bounds, *iconRect);
-    FormatSizeText(sizeText_, SpanWidth(bounds), SpanHeight(bounds));
+    const IntRect& sized = pictureSize ? pictureBounds_ : bounds;
+    FormatSizeText(sizeText_, SpanWidth(sized), SpanHeight(sized));
     UnloadImage();
     return result;
 }
@@ -306,17 +311,7 @@ std::int32_t K_TextureFileSource::LoadImage() {
 }
 
 std::int32_t K_TextureFileSource::DrawIcon(K_Offscreen* icon, IntRect* iconRect) {
-    const std::int32_t result = LoadImage();
-    K_MemoryOffscreen* image = GetImage(0);
-    if (result != 0 || !image) return result;
-    IntRect bounds;
-    image->GetBounds(&bounds);
-    *iconRect = FittedIconRect(SpanWidth(bounds), SpanHeight(bounds));
-    if (icon) image->CopyBitsTo(icon, bounds, *iconRect);
-    // The file's own size, not the held one.
-    FormatSizeText(sizeText_, SpanWidth(pictureBounds_), SpanHeight(pictureBounds_));
-    UnloadImage();
-    return result;
+    return DrawHeldIcon(icon, iconRect, true);  // the file's own size, not the held one
 }
 
 // ---- picture files -----------------------------------------------------------------------------

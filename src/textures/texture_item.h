@@ -87,6 +87,9 @@ protected:
     // Takes `picture` resampled into the held power-of-two size: 0, or -108 without memory.
     std::int32_t HoldResampled(K_Offscreen* picture);
     void SetKindName(const char* name);
+    // Loads the image, draws it into the icon's fitted rectangle and unloads it; the size text
+    // gives the held size, or the picture's own size with `pictureSize`.
+    std::int32_t DrawHeldIcon(K_Offscreen* icon, IntRect* iconRect, bool pictureSize);
 
     K_MemoryOffscreen* image_ = nullptr;
     char kindName_[kKindNameSize] = {};
