@@ -10,32 +10,27 @@
 #include "draw/device_points.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
-#include "draw/palette_win32.h"
-#include "draw/port_win32.h"
+#include "drawing_layer_suite.h"
 #include "raster/raster.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
 
 namespace {
 
-class WalkFrameDisplayTest : public SceneTest {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(InitDrawingLayer(GetModuleHandleA(nullptr)), 0);
-        ASSERT_EQ(BuildScreenDeviceList(), 0);
-    }
-    static void TearDownTestSuite() {
-        DisposeScreenDeviceList();
-        ShutdownDrawingLayer();
-    }
-};
+using WalkFrameDisplayTest = DrawingLayerSuite;
 
 TEST_F(WalkFrameDisplayTest, AClosedRoomFillsEveryPixel) {
     constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
     const RgbColor red{0xFFFF, 0, 0};
-    K_ModelObject* room = NewBox(40, 0, 40);
+    auto* holder = new K_ModelHolder;
+    ASSERT_EQ(holder->Init(nullptr), 0);
+    K_ModelObject* room = holder->NewModelObject();
+    room->Init(holder);
+    K_Array* square = MakeSquare(40);
+    room->InitPrism(3, 1, square, Units(40), 0);
+    square->Destroy();
     room->SetColour(red, 0xFFFF, 1);
-    World()->AddChild(room);
+    holder->Model()->AddChild(room);
     ASSERT_EQ(InitClipScratch(), 0);
     ASSERT_EQ(StartRaster(), 0);
     K_Offscreen* buffer = NewOffscreen();
@@ -48,7 +43,7 @@ TEST_F(WalkFrameDisplayTest, AClosedRoomFillsEveryPixel) {
         gSharedOffscreen = buffer;
         gDeviceCentre = IntPoint{160, 120};
         auto* camera = new K_Camera;
-        camera->Init(holder_);
+        camera->Init(holder);
         camera->SetViewportSize(160, 120);
         camera->SetLens(15, 35);
         camera->SetDrawingRect(IntRect{0, 0, 320, 240});
@@ -79,6 +74,7 @@ TEST_F(WalkFrameDisplayTest, AClosedRoomFillsEveryPixel) {
                 buffer->SetPixel(x, y, kWhite);
     }
     buffer->Dispose();
+    holder->Dispose();
     StopRaster();
     ShutdownClipScratch();
 }
