@@ -175,3 +175,13 @@ std::int32_t ReadWriteViewpointList(K_Stream* stream, K_Array* viewpoints) {
     return ReadRecords<K_ViewpointCell>(stream, viewpoints, count,
                                         [](K_ViewpointCell* cell) { cell->SetName(""); });
 }
+
+void K_Layer::TextRect(IntRect* rect) {
+    GetRect(rect);
+    rect->left = 8;
+}
+
+void K_ViewpointCell::TextRect(IntRect* rect) {
+    GetRect(rect);
+    rect->left = 0;
+}

@@ -1,7 +1,9 @@
-// The rows of the one-column item lists: K_ListCell (one 13-pixel row) and K_ItemRows, the
-// list's rows, selection, visible window, keyboard, dragging and long-press logic.  The list
-// panes (item_list_pane.h) own a K_ItemRows and are its host: the host draws, scrolls and
-// redraws, the rows decide.  Portable, so the list's arithmetic is tested without a display.
+// The rows of the one-column item lists: K_ListCell (one 13-pixel row that draws itself into
+// the current port) and K_ItemRows, the list's rows, selection, visible window, keyboard,
+// dragging and long-press logic.  The list panes (ui/item_list_pane.h) own a K_ItemRows and
+// are its host: the host draws, scrolls and redraws, the rows decide.  Here in the drawing
+// layer so that records of the world model (layers, viewpoints) can be rows.  Portable, so the
+// list's arithmetic is tested without a display.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The item list's rows: selection, the visible window, keys, dragging and the long press.
-#include "ui/item_rows.h"
+#include "draw/item_rows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The item list's rows over a recording host: selection, the visible window, keys, dragging
 // and the long press.
-#include "ui/item_rows.h"
+#include "draw/item_rows.h"
 
 #include <gtest/gtest.h>
 
