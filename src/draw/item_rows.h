@@ -13,10 +13,10 @@
 
 class K_ItemRows;
 
-// Modifier bits of the list's mouse and key calls.
+// Modifier bits of the list's mouse and key calls (those of ui/event_utilities.h).
 inline constexpr std::int32_t kListDoubleClick = 0x10000;
 inline constexpr std::int32_t kListControlKey = 8;
-inline constexpr std::int32_t kListShiftKey = 1;
+inline constexpr std::int32_t kListShiftKey = 4;
 // The bottom of a row that is not in view.
 inline constexpr std::int32_t kRowNotShown = -32000;
 // Ticks of 16 ms that make a press a long press.
