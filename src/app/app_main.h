@@ -9,8 +9,8 @@
 extern std::int32_t gAppStartFlag;
 // The thread timer's id, 0 when none was granted.
 extern std::uintptr_t gTimerId;
-// The machine's total memory, measured once at start-up.
-extern std::int32_t gTotalMemory;
+// The machine's total memory in bytes (core/memory_status.h), measured once at start-up.
+extern std::uint64_t gTotalMemory;
 
 // Exit statuses of a failed start.
 inline constexpr int kExitClassesRefused = 2;

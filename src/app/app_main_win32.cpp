@@ -8,12 +8,13 @@
 #include "app/command_line.h"
 #include "app/document_frame.h"
 #include "app/frame_window.h"
+#include "app/memory_guard.h"
 #include "app/subsystems.h"
-#include "app/total_memory.h"
 #include "core/alert.h"
 #include "core/cursor.h"
 #include "core/file.h"
 #include "core/file_system.h"
+#include "core/memory_status.h"
 #include "core/result.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
@@ -25,7 +26,7 @@
 
 std::int32_t gAppStartFlag = 0;
 std::uintptr_t gTimerId = 0;
-std::int32_t gTotalMemory = 0;
+std::uint64_t gTotalMemory = 0;
 
 namespace {
 
@@ -176,6 +177,7 @@ void AppShutdown() {
 
 int AppMain(void* instance, void* previousInstance, const char* commandLine, int showCommand) {
     gAppStartFlag = 1;
+    BeforeRunHook();
     SetAppInstance(instance);
     SetShowCommand(showCommand);
     const int status = AppInit(instance, previousInstance, commandLine, ShowCommand());
@@ -199,5 +201,6 @@ int AppMain(void* instance, void* previousInstance, const char* commandLine, int
     DestroyRemainingFrames();
     StopSubsystems();
     AppShutdown();
+    AfterRunHook();
     return 0;
 }

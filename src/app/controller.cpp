@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/stream.h"
+#include "draw/hit_test.h"
 
 K_PartReleaser* gPartReleaser = nullptr;
 
@@ -193,4 +194,15 @@ void ChildControllerEntry::Close() {
         }
     }
     delete this;
+}
+
+std::int32_t RunHitTestPass(K_Controller* controller, std::int32_t h, std::int32_t v,
+                            HitRecord* result) {
+    return RunHitTestPass(
+        [controller] {
+            if (controller)
+                controller->ReceiveCommand(nullptr, kDrawFrameCommandKind, kDrawFrameCommand, 0);
+            return 0;
+        },
+        h, v, result);
 }

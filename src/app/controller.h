@@ -12,6 +12,7 @@
 
 class K_Stream;
 class K_Window;
+struct HitRecord;
 
 inline constexpr std::int32_t kControllerTitleSize = 256;
 
@@ -134,3 +135,13 @@ private:
     void* part_ = nullptr;
     std::int16_t kind_ = 0;
 };
+
+// The command a walk view's controller draws one frame at once for (kind 5).
+inline constexpr std::int32_t kDrawFrameCommandKind = 5;
+inline constexpr std::int32_t kDrawFrameCommand = 1018;
+
+// The walk view's hit-test pass: the controller draws one frame at once as a hit-test pass at
+// the device point (h, v); the record of the last polygon painted there goes to `result`
+// (polygon -1: nothing was hit).  0, as the command answers nothing.
+std::int32_t RunHitTestPass(K_Controller* controller, std::int32_t h, std::int32_t v,
+                            HitRecord* result);

@@ -18,6 +18,7 @@ class K_MenuList;
 class K_PrinterPort;
 class K_Window;
 class K_WindowMenu;
+struct InfoBar;
 
 inline constexpr const char* kFrameClassName = "Torvex:DocProc";
 // The command channel: WM_USER + 100 with the code in lParam.
@@ -96,10 +97,12 @@ public:
     void DetachFromParent();
     // Gives this frame's window, client, placement, Window menu and information bar to `other`.
     void HandOverWindow(K_FrameWindow* other);
-    K_Window* InfoBar() const { return infoBar_; }
+    // The information bar, and its window; null without one.
+    InfoBar* FrameInfoBar() const { return infoBar_; }
+    K_Window* InfoBarWindow() const;
     std::int32_t LayoutMode() const { return layoutMode_; }
     void SetAppTitle(const char* text);
-    void GetAppTitle(char* buffer) const;
+    void GetAppTitle(char* buffer) const override;
 
     // ---- closing ----
     // 2 without changes, else the save-changes answer: 1 save, 2 discard, 3 cancel.
@@ -140,7 +143,7 @@ protected:
     std::int32_t untitled_ = 0;
     K_PrinterPort* printerPort_ = nullptr;
     std::int32_t closing_ = 0;
-    K_Window* infoBar_ = nullptr;
+    InfoBar* infoBar_ = nullptr;
     K_Window* barWindow_ = nullptr;
     K_Window* paletteWindow_ = nullptr;
     std::int32_t layoutMode_ = 0;

@@ -12,10 +12,13 @@
 #include "app/frame_geometry.h"
 #include "app/frame_keys.h"
 #include "app/help.h"
+#include "app/info_bar.h"
+#include "app/memory_guard.h"
 #include "app/printer_port.h"
 #include "app/subsystems.h"
 #include "core/cursor.h"
 #include "core/file.h"
+#include "core/memory_status.h"
 #include "draw/palette_win32.h"
 #include "draw/port_win32.h"
 #include "model/undo.h"
@@ -45,8 +48,6 @@ HWND AsHwnd(NativeWindow window) {
 
 constexpr std::int32_t kModalLoop = 1;
 constexpr std::int32_t kClassNameLength = 32;
-constexpr std::int32_t kInfoBarFlags = kWindowFrameBar | 0x20;
-constexpr std::int32_t kNoSizeLimit = 32767;
 
 // The menu registry keeps the menu bar's menus in the order of their order keys.
 class K_MenuRegistry : public K_Array {
@@ -71,6 +72,8 @@ public:
     NativeWindow MainFrameHwnd() override { return gMainFrameHwnd; }
     void PostCommand(std::int32_t code) override { ::PostCommand(code); }
     void RunModalLoop() override { RunMessageLoop(kModalLoop); }
+    void SetInfoBarText(const char* text) override { ::SetInfoBarText(text); }
+    void RefreshInfoBar() override { ::RefreshInfoBar(); }
 };
 
 FrameShell gFrameShell;
@@ -364,6 +367,8 @@ std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* messageRecord
 void RunMessageLoop(std::int32_t mode) {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        // The memory guard runs only while the low-memory level is raised (never, so far).
+        if (LowMemoryLevel() != 0) HandleLowMemory();
         if (message.message == WM_TIMER) PostCommand(kOrbitCommand);
         bool frameNoted = false;
         HWND dialogPane = nullptr;
@@ -450,30 +455,19 @@ std::int32_t K_FrameWindow::Show(std::int32_t argument) {
 
 void K_FrameWindow::MakeInfoBar() {
     if (!window_ || infoBar_) return;
-    auto* bar = new (std::nothrow) K_Window;
-    if (!bar) return;
-    if (bar->Create(InfoBarRect(), "", 0, 0, kNoSizeLimit, kNoSizeLimit, 0, 0, kInfoBarFlags,
-                    kCloseDestroys) != 0) {
-        bar->Destroy();
-        return;
-    }
-    AddWindow(bar);
-    auto* pane = new (std::nothrow) K_Pane;
-    if (pane) {
-        pane->Init(0);
-        bar->AddPane(pane);
-    }
-    infoBar_ = bar;
-    bar->Show();
-    bar->Deactivated();
+    infoBar_ = CreateInfoBar(this, ClientRect());
+}
+
+K_Window* K_FrameWindow::InfoBarWindow() const {
+    return infoBar_ ? infoBar_->window : nullptr;
 }
 
 void K_FrameWindow::Destroy() {
     closing_ = 1;
     WindowNotice(nullptr, kNoticeClosing);
+    // The information bar's window is one of them: its record goes with it.
     while (K_Window* window = WindowAt(0))
         window->Destroy();
-    infoBar_ = nullptr;  // it was one of the frame's windows
     if (windows_) windows_->Destroy();
     windows_ = nullptr;
     ReleaseWindow();
@@ -624,7 +618,12 @@ void K_FrameWindow::AddWindow(K_Window* window) {
 }
 
 void K_FrameWindow::RemoveWindow(K_Window* window) {
-    if (window == infoBar_) infoBar_ = nullptr;
+    if (infoBar_ && window == infoBar_->window) {
+        infoBar_->window = nullptr;
+        infoBar_->pane = nullptr;
+        DestroyInfoBar(infoBar_);
+        infoBar_ = nullptr;
+    }
     if (!windows_) return;
     const std::int32_t index = windows_->FindPointer(window);
     if (index >= 0) windows_->Delete(index);
@@ -674,9 +673,13 @@ void K_FrameWindow::HandOverWindow(K_FrameWindow* other) {
     if (other->windowMenu_) other->windowMenu_->Dispose();
     other->windowMenu_ = windowMenu_;
     if (infoBar_) {
-        K_Window* bar = infoBar_;
-        RemoveWindow(bar);
-        other->AddWindow(bar);
+        InfoBar* bar = infoBar_;
+        infoBar_ = nullptr;  // so that taking its window out leaves the record alone
+        if (windows_) {
+            const std::int32_t index = windows_->FindPointer(bar->window);
+            if (index >= 0) windows_->Delete(index);
+        }
+        other->AddWindow(bar->window);
         other->infoBar_ = bar;
     }
     if (window_) SetWindowLongPtrA(AsHwnd(window_), 0, reinterpret_cast<LONG_PTR>(other));
@@ -839,7 +842,7 @@ void K_FrameWindow::LayoutClient() {
                    std::max<LONG>(0, area.bottom - kInfoBarHeight), TRUE);
     LayoutBars(0);
     if (layoutMode_ != 3 && paletteWindow_) paletteWindow_->MoveTo(PaletteAreaRect());
-    if (infoBar_) infoBar_->MoveTo(InfoBarRect());
+    if (infoBar_ && infoBar_->window) infoBar_->window->MoveTo(InfoBarRect());
 }
 
 // ---- menus -------------------------------------------------------------------------------------

@@ -1,13 +1,9 @@
 #include "core/progress.h"
 
-#include <cstring>
-
 #include "core/progress_platform.h"
 #include "core/result.h"
 
 namespace {
-
-constexpr std::size_t kTextSize = 256;
 
 struct ProgressState {
     bool open = false;
@@ -15,8 +11,6 @@ struct ProgressState {
     std::int32_t mode = kProgressCancel;
     std::int32_t maximum = 0;
     std::int32_t value = 0;
-    char title[kTextSize] = {};
-    char text1[kTextSize] = {};
 };
 
 ProgressState& State() {
@@ -34,10 +28,8 @@ std::int32_t Open(std::int32_t mode) {
     return 0;
 }
 
-void CopyText(char (&destination)[kTextSize], const char* text) {
-    const std::size_t length = text ? strnlen(text, kTextSize - 1) : 0;
-    if (length > 0) std::memcpy(destination, text, length);
-    destination[length] = 0;
+void SetText(std::int32_t line, const char* text) {
+    if (State().open) PlatformSetProgressText(line, text ? text : "");
 }
 
 }  // namespace
@@ -59,11 +51,25 @@ std::int32_t ProgressIsOpen() {
 }
 
 void SetProgressTitle(const char* text) {
-    if (State().open) CopyText(State().title, text);
+    SetText(kProgressTitle, text);
 }
 
 void SetProgressText1(const char* text) {
-    if (State().open) CopyText(State().text1, text);
+    SetText(kProgressLine1, text);
+}
+
+void SetProgressText2(const char* text) {
+    SetText(kProgressLine2, text);
+}
+
+void SetProgressText3(const char* text) {
+    SetText(kProgressLine3, text);
+}
+
+void GetProgressText1(char* buffer, std::size_t capacity) {
+    if (!buffer || capacity == 0) return;
+    buffer[0] = '\0';
+    if (State().open) PlatformGetProgressText1(buffer, capacity);
 }
 
 void SetProgressMaximum(std::int32_t maximum) {
@@ -84,26 +90,32 @@ std::int32_t GetProgressValue() {
 
 std::int32_t PumpProgress() {
     ProgressState& state = State();
-    if (state.open && !state.pressed &&
-        PlatformStepProgress(state.title, state.text1, state.value, state.maximum) != 0 &&
-        state.mode != kProgressNoButton)
-        state.pressed = true;
+    if (state.open && PlatformPumpProgress(state.maximum) != 0) state.pressed = true;
     return 0;
 }
 
 std::int32_t StepProgress(std::int32_t count) {
+    PlatformRefreshInfoBar();
     ProgressState& state = State();
     if (!state.open) return 0;
     if (state.pressed) return 1;
-    state.value += count;
-    if (PlatformStepProgress(state.title, state.text1, state.value, state.maximum) != 0 &&
-        state.mode != kProgressNoButton)
-        state.pressed = true;
+    state.value = state.maximum == kProgressNoMaximum ? count : state.value + count;
+    if (PlatformStepProgress(state.value, state.maximum) != 0) state.pressed = true;
     return state.pressed ? 1 : 0;
+}
+
+void ShowProgressCredits(K_Offscreen* picture, const char* text, std::int32_t length) {
+    ProgressState& state = State();
+    if (!state.open) return;
+    PlatformShowProgressCredits(picture, text, text ? length : 0);
+    // The bar is drawn again for the value before the last step: from -1 on by that value.
+    const std::int32_t value = state.value;
+    state.value = -1;
+    StepProgress(value);
 }
 
 void CloseProgress() {
     if (!State().open) return;
-    State() = ProgressState{};
     PlatformCloseProgress();
+    State() = ProgressState{};
 }

@@ -3,12 +3,31 @@
 // (ui/progress_win32.cpp, ui/progress_headless.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-// The window opens with the given mode (ProgressMode) and closes.
+class K_Offscreen;
+
+// Which text a PlatformSetProgressText call sets.
+enum ProgressTextLine : std::int32_t {
+    kProgressTitle = 0,
+    kProgressLine1 = 1,
+    kProgressLine2 = 2,
+    kProgressLine3 = 3,
+};
+
+// The window opens (hidden) with the given mode (ProgressMode) and closes; with credits shown
+// and a button, closing waits for "OK".
 void PlatformOpenProgress(std::int32_t mode);
 void PlatformCloseProgress();
-// Shows the texts and the bar at this value of the maximum and processes pending messages;
-// non-zero when the user pressed the window's button since the last call.
-std::int32_t PlatformStepProgress(const char* title, const char* text1, std::int32_t value,
-                                  std::int32_t maximum);
+void PlatformSetProgressText(std::int32_t line, const char* text);
+void PlatformGetProgressText1(char* buffer, std::size_t capacity);
+// Lays the window out for the maximum, shows it and processes pending messages; non-zero when
+// the user pressed the window's button.
+std::int32_t PlatformPumpProgress(std::int32_t maximum);
+// Draws the bar at this value of the maximum and processes pending messages; non-zero when the
+// user pressed the window's button.
+std::int32_t PlatformStepProgress(std::int32_t value, std::int32_t maximum);
+void PlatformShowProgressCredits(K_Offscreen* picture, const char* text, std::int32_t length);
+// The information bar's memory gauge, refreshed at every step, window or not.
+void PlatformRefreshInfoBar();

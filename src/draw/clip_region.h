@@ -61,22 +61,43 @@ public:
     K_ClipRegion* BuildFromPolygon(const K_Array* points);
     // Frees the outline, the edges and the spans, then the region.
     void Dispose();
-    // Fills (flag 8) and frames (flag 4) the polygon of device points inside this region with
-    // the colours, translucent when the flag is 1; `side` is 0 for an inner and 1 for an outer
-    // side, `hit` the pending hit record of a walk-view hit test or null.  The painting itself
-    // comes with the software rasteriser's fills (rasteriser mode) and the port's polygon
-    // drawing (device mode); so far the request is recorded (paint_requests.h).  1.
+    // Polygon painting.  Each fills (flag 8) and frames (flag 4) a polygon inside this region,
+    // through the software rasteriser's procedures of the shared buffer in rasteriser mode and
+    // through the current port in device mode; other flag bits pass to the rasteriser.  Points
+    // are centred (device_points.h), taken in order when `forward` is set, else backwards.
+    // `shade` is null or a ShadeDescriptor; patterns are pattern numbers (0: leave the pattern);
+    // colours may be null (leave the colour); `hit` is the HitRecord (hit_test.h) of the polygon
+    // during a hit-test pass, or null.  Each answers the painting routine's result: 1 drawn, 0
+    // nothing drawn.  While a test installed gPaintRequests (paint_requests.h), the request is
+    // recorded there instead and nothing is painted.
     std::int32_t PaintPolygon(const K_Array* points, std::int32_t flags, const void* shade,
-                              std::int32_t translucent, std::int32_t draw, const RgbColor* fill,
-                              const RgbColor* frame, std::int32_t side, const void* hit);
-    // The same for an indexed polygon: `vertices` are projected vertex records (ProjectedVertex)
-    // taken by the 16-bit `indices`.  Recorded like PaintPolygon, with the side as the order
-    // flag (1 forward).  1.
+                              std::int32_t fillPattern, std::int32_t framePattern,
+                              const RgbColor* fillColour, const RgbColor* frameColour,
+                              std::int32_t forward, const void* hit);
+    // The same for an indexed polygon: vertices (points or ProjectedVertex records) taken by the
+    // signed 16-bit `indices`.
     std::int32_t PaintIndexedPolygon(const K_Array* vertices, const K_Array* indices,
                                      std::int32_t flags, const void* shade,
-                                     std::int32_t translucent, std::int32_t palette,
-                                     const RgbColor* fill, const RgbColor* frame, std::int32_t side,
-                                     const void* hit);
+                                     std::int32_t fillPattern, std::int32_t framePattern,
+                                     const RgbColor* fillColour, const RgbColor* frameColour,
+                                     std::int32_t forward, const void* hit);
+    // Device drawing only, with a pen mode (0: leave it) and the winding fill mode for the call;
+    // used on gFullPortRegion.  `spare` is not looked at.
+    std::int32_t PaintPolygonGdi(const K_Array* points, std::int32_t flags, std::int32_t spare,
+                                 std::int32_t penMode, std::int32_t fillPattern,
+                                 std::int32_t framePattern, const RgbColor* fillColour,
+                                 const RgbColor* frameColour, std::int32_t forward,
+                                 const void* hit);
+    // The device path of the three: the polygon of device points clipped to a bounded region
+    // (0 when nothing remains), tested instead of drawn during a hit-test pass, else filled and
+    // framed through the port.
+    std::int32_t PaintPolygonDevice(const K_Array* devicePoints, const RgbColor* fillColour,
+                                    const RgbColor* frameColour, std::int32_t flags,
+                                    std::int32_t penMode, std::int32_t fillPattern,
+                                    std::int32_t framePattern);
+    // The rows the region was last built over: left, top and right from the region's own words,
+    // bottom the top plus the span count.
+    void GetRowBounds(IntRect* out) const;
     // Builds the rasteriser-mode region `result` for the polygon inside this region.
     void BuildRasterRegion(K_ClipRegion* result, const K_Array* points);
     // The outline as the closed polygon gGdiPolygon (first point repeated at the end).
@@ -166,6 +187,25 @@ std::int32_t ClipSegmentToRect(std::int32_t left, std::int32_t top, std::int32_t
                                std::int32_t bottom, std::int32_t* x0, std::int32_t* y0,
                                std::int32_t* x1, std::int32_t* y1);
 
+// A shading descriptor of PaintPolygon: per-corner 4-byte values and the byte the rasteriser's
+// shaded fill takes (the walk faces' palette index).
+struct ShadeDescriptor {
+    const K_Array* values = nullptr;
+    std::uint8_t shade = 0;
+};
+
+// Rectangle clipping for the design views (needs a current drawing pane's centre,
+// gDeviceCentre).  The points are device pixels offset by (dh, dv); the result, in
+// gClippedPolygon, is centred (empty when nothing remains).  Sutherland-Hodgman passes against
+// the top, bottom, left and right sides in 32-bit integers.
+K_Array* ClipPolygonToRect(const K_Array* points, const IntRect& rect, std::int32_t dh,
+                           std::int32_t dv);
+// The indexed polygon gathered into gClipPassA first.
+K_Array* ClipIndexedPolygonToRect(const K_Array* vertices, const K_Array* indices,
+                                  const IntRect& rect, std::int32_t dh, std::int32_t dv);
+// Clips the segment in place: 1 when a segment of non-zero length remains, 0 otherwise.
+std::int32_t ClipSegmentToRect(IntPoint* p1, IntPoint* p2, const IntRect& rect);
+
 // Process-wide scratch state (made by InitClipScratch, freed by ShutdownClipScratch).
 extern K_ClipRegion* gFullPortRegion;  // unbounded, device mode
 extern K_Array* gDevicePoints;
@@ -183,4 +223,7 @@ extern K_Array* gClipperWork[8];
 
 // 0, or -3 when an array cannot be made (whatever was made is freed again).
 std::int32_t InitClipScratch();
+// The scratch array in `slot`, made (empty, of that element size) when it does not exist yet;
+// null when memory is short.  The conversions and painting make theirs on first use.
+K_Array* ScratchArray(K_Array** slot, std::int32_t elementSize);
 void ShutdownClipScratch();

@@ -118,6 +118,11 @@ std::int32_t InitClipScratch() {
     return -3;
 }
 
+K_Array* ScratchArray(K_Array** slot, std::int32_t elementSize) {
+    if (!*slot) *slot = NewArray(0, elementSize, 8);
+    return *slot;
+}
+
 void ShutdownClipScratch() {
     if (gFullPortRegion) gFullPortRegion->Dispose();
     gFullPortRegion = nullptr;

@@ -15,7 +15,7 @@ std::int64_t CeilDiv(std::int64_t n, std::int64_t d) {
 }
 
 struct Crossing {
-    std::int64_t x;  // first pixel whose centre lies at or right of the edge
+    std::int64_t x;  // first pixel whose corner point lies at or right of the edge
     int direction;   // +1 downward edge, -1 upward
 };
 
@@ -46,15 +46,13 @@ PixelRegion PixelRegion::FromPolygon(const IntPoint* points, std::int32_t count)
                 std::swap(a, b);
                 direction = -1;
             }
-            // The row's centre line y + 1/2 meets edges with a.v <= y < b.v.
+            // The row's line y meets edges with a.v <= y < b.v.
             if (y < a.v || y >= b.v) continue;
             const std::int64_t dy = static_cast<std::int64_t>(b.v) - a.v;
             const std::int64_t dx = static_cast<std::int64_t>(b.h) - a.h;
-            // Crossing at N / D; the first pixel x with x + 1/2 >= N / D.
-            const std::int64_t n =
-                2 * static_cast<std::int64_t>(a.h) * dy + (2 * (y - a.v) + 1) * dx;
-            const std::int64_t d = 2 * dy;
-            crossings.push_back(Crossing{CeilDiv(2 * n - d, 2 * d), direction});
+            // Crossing at N / dy; the first pixel x with x >= N / dy.
+            const std::int64_t n = static_cast<std::int64_t>(a.h) * dy + (y - a.v) * dx;
+            crossings.push_back(Crossing{CeilDiv(n, dy), direction});
         }
         std::sort(crossings.begin(), crossings.end(),
                   [](const Crossing& p, const Crossing& q) { return p.x < q.x; });

@@ -1,6 +1,9 @@
 // PixelRegion: a set of whole pixels kept as rows of spans, made from polygons with the winding
-// rule (a pixel belongs to the polygon when its centre does) and combined by intersection and
-// difference.  Integer arithmetic only, so every build agrees pixel for pixel.  Portable.
+// rule and combined by intersection and difference.  A pixel belongs to the polygon when its
+// top-left corner point does, a point on a left or top edge counting as inside and one on a
+// right or bottom edge as outside: the pixels of GDI's polygon regions (CreatePolygonRgn, which
+// the display tests compare).  Integer arithmetic only, so every build agrees pixel for pixel.
+// Portable.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +14,9 @@
 class PixelRegion {
 public:
     PixelRegion() = default;
-    // The pixels whose centres the polygon (whole-pixel corners, either orientation, any shape)
-    // winds around a non-zero number of times.  Fewer than 3 points give the empty region; rows
-    // beyond +/-131072 are left out.
+    // The pixels whose corner points the polygon (whole-pixel corners, either orientation, any
+    // shape) winds around a non-zero number of times.  Fewer than 3 points give the empty region;
+    // rows beyond +/-131072 are left out.
     static PixelRegion FromPolygon(const IntPoint* points, std::int32_t count);
 
     PixelRegion Intersect(const PixelRegion& other) const;

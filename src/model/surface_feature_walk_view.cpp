@@ -5,8 +5,9 @@
 #include <algorithm>
 
 #include "draw/clip_region.h"
+#include "draw/device_points.h"
 #include "draw/draw_state.h"
-#include "draw/paint_requests.h"
+#include "draw/hit_test.h"
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
@@ -126,7 +127,7 @@ std::int32_t K_SurfaceFeature::DrawWalkView(K_Camera* camera, K_ClipRegion* clip
     const bool blended = camera->Has(kWalkBlendedTranslucency) && !monochrome;
     const bool fillFaces = camera->Has(kWalkFillFaces);
     const bool textured = camera->Has(kWalkTextures) && texture_ && texture_->GetImage(0) &&
-                          !gWalkHitRecord && clip->mode_ != 0;
+                          !gHitTestActive && clip->mode_ != 0;
 
     RgbColor fill = monochrome                   ? kWhite
                     : camera->Has(kWalkLighting) ? shadedColour_[sideIndex]
@@ -193,16 +194,16 @@ std::int32_t K_SurfaceFeature::DrawWalkView(K_Camera* camera, K_ClipRegion* clip
         }
     }
     if (flags >= 0) {
-        WalkHitRecord hit;
+        HitRecord hit;
         const K_WalkFace* face = owner_ ? owner_->FaceAt(0) : nullptr;
-        if (gWalkHitRecord) {
+        if (gHitTestActive) {
             hit = {Object(), face ? face->Node() : nullptr, this, face ? face->PolygonIndex() : -1,
                    inside ? 0 : 2};
         }
-        if (const K_Array* points = ScreenPolygon(walkVertexData_, nullptr, !inside)) {
-            clip->PaintPolygon(points, flags, nullptr, translucent, 1, &fill, &frame, sideIndex,
-                               gWalkHitRecord ? &hit : nullptr);
-        }
+        // The projected vertices in the order of the seen side; the translucent flag is the
+        // fill pattern and the frame is drawn solid.
+        clip->PaintPolygon(walkVertexData_, flags, nullptr, translucent, 1, &fill, &frame,
+                           sideIndex, gHitTestActive ? &hit : nullptr);
     }
 
     // The texture over it.
@@ -388,7 +389,7 @@ namespace {
 // The side's texture record when the options let it be drawn.
 TextureRecord* UsableTexture(K_WalkFace* face, const K_Camera* camera, const K_ClipRegion* clip,
                              std::int32_t sideCode) {
-    if (!camera->Has(kWalkTextures) || camera->Has(kWalkMonochrome) || gWalkHitRecord ||
+    if (!camera->Has(kWalkTextures) || camera->Has(kWalkMonochrome) || gHitTestActive ||
         clip->mode_ == 0) {
         return nullptr;
     }
@@ -480,13 +481,17 @@ std::int32_t K_WalkFace::DrawSide(K_Camera* camera, K_ClipRegion* clip, std::int
     }
     std::int32_t result = 1;
     if (flags >= 0) {
-        WalkHitRecord hit;
-        if (gWalkHitRecord) hit = {Object(), node_, nullptr, polygonIndex_, sideCode};
-        K_Array* shades =
+        HitRecord hit;
+        if (gHitTestActive) hit = {Object(), node_, nullptr, polygonIndex_, sideCode};
+        // The shades carry the side's palette index for the rasteriser; the translucent flag is
+        // the fill pattern, the frame pattern is left alone, and the side flag gives the order.
+        ShadeDescriptor shading;
+        shading.values =
             camera->Has(kWalkSmoothShading) && !monochrome ? GetVertexShades(sideCode) : nullptr;
-        result = clip->PaintIndexedPolygon(screen, DrawIndices(), flags, shades, translucent,
-                                           PaletteIndex(sideCode), &fill, &frame, sideFlag,
-                                           gWalkHitRecord ? &hit : nullptr);
+        shading.shade = PaletteIndex(sideCode);
+        result =
+            clip->PaintIndexedPolygon(screen, DrawIndices(), flags, &shading, translucent, 0, &fill,
+                                      &frame, sideFlag, gHitTestActive ? &hit : nullptr);
     }
 
     // The texture over it.

@@ -1,19 +1,66 @@
-// Alerts without a screen: the text goes to stderr and is kept for tests.
+// Alerts without a screen: the text goes to stderr and is kept for tests; each answers what a
+// test queued, else what Return would give (its default button's result).
 #include <cstdio>
+#include <deque>
 
 #include "core/alert.h"
 #include "ui/alert_headless.h"
 
 namespace {
+
 std::vector<std::string>& Texts() {
     static std::vector<std::string> texts;
     return texts;
 }
+
+std::deque<std::int32_t>& Answers() {
+    static std::deque<std::int32_t> answers;
+    return answers;
+}
+
+std::int32_t Answer(const char* text, std::int32_t byDefault) {
+    std::fprintf(stderr, "alert: %s\n", text ? text : "");
+    Texts().emplace_back(text ? text : "");
+    if (Answers().empty()) return byDefault;
+    const std::int32_t answer = Answers().front();
+    Answers().pop_front();
+    return answer;
+}
+
+// The result of the default button of a choice alert with `count` buttons.
+std::int32_t DefaultChoice(std::int32_t count, std::int32_t flags) {
+    struct Bit {
+        std::int32_t button, flag;
+    };
+    static constexpr Bit kDefaults[] = {{6, 0x80}, {5, 0x40}, {4, 8}, {3, 4}};
+    for (const Bit& bit : kDefaults)
+        if (bit.button <= count && (flags & bit.flag)) return bit.button;
+    return 2;
+}
+
 }  // namespace
 
-void ShowAlert(const char* text) {
-    std::fprintf(stderr, "alert: %s\n", text);
-    Texts().emplace_back(text);
+std::int32_t ShowAlert(const char* text) {
+    return Answer(text, 1);
+}
+
+std::int32_t ShowQuestionAlert(const char* message, const char*, const char*, std::int32_t flags) {
+    const bool secondIsDefault = (flags & 1) != 0;
+    const bool swapped = (flags & 2) != 0;
+    return Answer(message, secondIsDefault == swapped ? 1 : 0);
+}
+
+std::int32_t ShowThreeChoiceAlert(const char* message, const char*, const char*, const char*,
+                                  std::int32_t flags) {
+    return Answer(message, DefaultChoice(3, flags));
+}
+
+std::int32_t ShowSixChoiceAlert(const char* message, const char* const[6], std::int32_t flags) {
+    return Answer(message, DefaultChoice(6, flags));
+}
+
+std::int32_t ShowTextureOverwriteDialog(const char* textureName) {
+    return Answer(textureName, 2);
 }
 
 const std::vector<std::string>& HeadlessAlertTexts() {
@@ -22,4 +69,9 @@ const std::vector<std::string>& HeadlessAlertTexts() {
 
 void ResetHeadlessAlerts() {
     Texts().clear();
+    Answers().clear();
+}
+
+void QueueHeadlessAlertAnswer(std::int32_t answer) {
+    Answers().push_back(answer);
 }

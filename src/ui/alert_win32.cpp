@@ -1,9 +1,27 @@
-// Alerts on Windows.  Until the window framework builds its own alert dialogs, a message box
-// owned by the active window.
-#include <windows.h>
-
+// Alerts on Windows: the program's own alert dialogs (ui/alert_dialog.h).
 #include "core/alert.h"
+#include "ui/alert_dialog.h"
 
-void ShowAlert(const char* text) {
-    MessageBoxA(GetActiveWindow(), text, "Mazewright", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+std::int32_t ShowAlert(const char* text) {
+    return K_AlertDialog::Run(text);
+}
+
+std::int32_t ShowQuestionAlert(const char* message, const char* secondLabel, const char* firstLabel,
+                               std::int32_t flags) {
+    return K_QuestionAlert::Run(message, secondLabel, firstLabel, flags);
+}
+
+std::int32_t ShowThreeChoiceAlert(const char* message, const char* label1, const char* label2,
+                                  const char* label3, std::int32_t flags) {
+    const char* labels[] = {label1, label2, label3};
+    return K_ChoiceAlert::Run(message, labels, 3, flags);
+}
+
+std::int32_t ShowSixChoiceAlert(const char* message, const char* const labels[6],
+                                std::int32_t flags) {
+    return K_ChoiceAlert::Run(message, labels, 6, flags);
+}
+
+std::int32_t ShowTextureOverwriteDialog(const char* textureName) {
+    return K_TextureOverwriteDialog::Run(textureName);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "ui/button.h"
 
 // ---- K_Control ---------------------------------------------------------------------------------
 
@@ -127,12 +128,7 @@ std::int32_t K_TextLabel::GetTextLength() const {
     return text_ ? static_cast<std::int32_t>(std::strlen(text_)) : 0;
 }
 
-// ---- K_Button ----------------------------------------------------------------------------------
-
-void K_Button::Init() {
-    K_Control::Init();
-    id_ = kDefaultControlId;
-}
+// ---- K_Button (the portable part) ------------------------------------------------------------
 
 std::int32_t K_Button::IdFromTitle(const char* title) {
     struct Entry {

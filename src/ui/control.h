@@ -1,8 +1,8 @@
 // Controls placed on a pane: K_Control (a root of its own with nineteen virtual operations),
 // K_TextLabel (a control that draws a text; the base of most drawn controls), K_ControlList (a
-// pane's controls in drawing order with an optional tab order; it owns them) and the control
-// ids of window-backed buttons.  Commands from child windows reach controls by window handle,
-// never by id.  Portable; drawing goes through the current port (control_win32.cpp).
+// pane's controls in drawing order with an optional tab order; it owns them).  The window-backed
+// controls are in button.h and edit_field.h.  Commands from child windows reach controls by
+// window handle, never by id.  Portable; drawing goes through the current port (control_win32.cpp).
 #pragma once
 
 #include <cstddef>
@@ -107,22 +107,6 @@ public:
 
 protected:
     char* text_ = nullptr;
-};
-
-// Control ids of window-backed controls.
-inline constexpr std::int32_t kDefaultControlId = 5011;
-
-// The button base (window-backed; its window comes with the system controls).  So far its id.
-class K_Button : public K_Control {
-public:
-    void Init() override;
-    // "OK" 1, "Cancel" 2, "&Yes" 6, "&No" 7 (exact, case-sensitive), any other title 5011.
-    static std::int32_t IdFromTitle(const char* title);
-    void SetId(std::int32_t id) { id_ = id; }
-    std::int32_t Id() const { return id_; }
-
-protected:
-    std::int32_t id_ = kDefaultControlId;
 };
 
 // PtInRect: the right and bottom edges lie outside.

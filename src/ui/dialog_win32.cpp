@@ -1,20 +1,305 @@
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 
+#include "core/memory_status.h"
+#include "draw/port_win32.h"
 #include "ui/dialog.h"
+#include "ui/edit_field.h"
+#include "ui/icon_control.h"
+#include "ui/window.h"
 #include "ui/window_host.h"
 
-std::int32_t K_Dialog::RunSaveChanges(const char* title) {
-    if (const std::int32_t queued = QueuedSaveChangesAnswer()) return queued;
-    const std::string text = std::string("Save changes to \"") + (title ? title : "") + "\"?";
-    switch (MessageBoxA(static_cast<HWND>(ShellMainFrameHwnd()), text.c_str(), "Torvex Mazewright",
-                        MB_YESNOCANCEL | MB_ICONQUESTION | MB_TASKMODAL)) {
-        case IDYES:
-            return kSaveChangesSave;
-        case IDNO:
-            return kSaveChangesDiscard;
-        default:
-            return kSaveChangesCancel;
+namespace {
+
+constexpr std::int32_t kDialogRefNum = -4;
+constexpr std::int32_t kButtonFaceColour = COLOR_BTNFACE;
+constexpr std::int32_t kAltBits = 0x12;
+constexpr std::int32_t kReturnKey = 13;
+constexpr std::int32_t kApplyKey = '+';
+constexpr std::int32_t kNoSizeLimit = 32767;
+constexpr std::int32_t kPromptWidening = 200;
+
+IntRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    IntRect rect;
+    return rect.Set(left, top, right, bottom);
+}
+
+std::int32_t TextWidth(const std::string& text) {
+    return MeasureTextWidth(text.c_str(), 0, static_cast<std::int32_t>(text.size()));
+}
+
+void AddLabel(K_Dialog* dialog, const IntRect& rect, const char* text) {
+    auto* label = new (std::nothrow) K_TextLabel;
+    if (!label) return;
+    label->Init();
+    label->SetBounds(rect);
+    label->SetText(text);
+    dialog->AddControl(label);
+}
+
+void AddWarningIcon(K_Dialog* dialog) {
+    auto* icon = new (std::nothrow) K_IconControl;
+    if (!icon) return;
+    icon->Init();
+    icon->SetBounds(Rect(11, 13, 43, 45));
+    icon->LoadSystemIcon(gDialogMetrics[kWarningIconId]);
+    dialog->AddControl(icon);
+}
+
+// A dialog at the rectangle titled with the active frame's application title; null when its
+// window cannot be made.
+K_Dialog* NewTitledDialog(const IntRect& rect) {
+    auto* dialog = new (std::nothrow) K_Dialog;
+    if (!dialog) return nullptr;
+    char title[kDialogTitleSize];
+    ShellAppTitle(title);
+    dialog->SetTitle(title);
+    return dialog->Init(rect) == 0 ? dialog : nullptr;
+}
+
+// Shows the dialog, runs it, closes it and answers its result.
+std::int32_t RunAndClose(K_Dialog* dialog) {
+    dialog->SetFillFlag(1);
+    dialog->ShowAndFocus();
+    const std::int32_t result = dialog->RunModal();
+    dialog->Close();
+    return result;
+}
+
+// The screen's usable rectangle and its full width, as the questions measure them.
+IntRect UsableScreen() {
+    IntRect screen;
+    GetScreenRect(&screen);
+    return screen;
+}
+
+std::int32_t ScreenWidth() {
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+
+// The prompts: the name prompt and the wide prompt, `widening` pixels wider.
+std::int32_t RunPrompt(const char* title, const char* labelText, char* text, std::size_t capacity,
+                       std::int32_t field, std::int32_t widening) {
+    IntRect rect = Rect(0, 0, 200 + widening, 122);
+    FitDialogRect(&rect, rect.right, rect.bottom, 0);
+    auto* dialog = new (std::nothrow) K_Dialog;
+    if (!dialog) return 0;
+    dialog->SetTitle(title);
+    if (dialog->Init(rect) != 0) return 0;
+    AddLabel(dialog, Rect(11, 13, 200, 26), labelText);
+    K_EditField* edit =
+        widening ? new (std::nothrow) K_LongLineField : new (std::nothrow) K_EditField;
+    if (edit) {
+        edit->Init();
+        const std::int32_t right = field == kPromptShortField ? 44 : 189;
+        edit->SetBounds(Rect(11, 33, right + widening, 53));
+        edit->SetText(text);
+        dialog->AddControl(edit);
     }
+    K_Array* group = NewArray(0, kPointerSize, 4);
+    const std::int32_t okLeft = 23 + widening;
+    AddDialogButton(dialog, "OK", Rect(okLeft, 81, okLeft + 61, 109), 1, 1, group, true);
+    const std::int32_t cancelLeft = widening ? okLeft + 61 + 20 : 116;
+    AddDialogButton(dialog, "Cancel", Rect(cancelLeft, 81, cancelLeft + 61, 109), 0, 2, group,
+                    false);
+    dialog->SetFillFlag(1);
+    dialog->ShowAndFocus();
+    if (edit) edit->TakeFocus();
+    const std::int32_t result = dialog->RunModal();
+    if (result && edit && text && capacity > 0) {
+        char edited[kEditFieldTextLimit + 1];
+        edit->GetText(edited, sizeof edited);
+        std::snprintf(text, capacity, "%s", edited);
+    }
+    dialog->Close();
+    return result ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- K_Dialog ----------------------------------------------------------------------------------
+
+std::int32_t K_Dialog::Init(const IntRect& screenRect) {
+    return InitWindow(screenRect, 0, 0, kNoSizeLimit, kNoSizeLimit, 0, 0);
+}
+
+std::int32_t K_Dialog::InitWindow(const IntRect& screenRect, std::int32_t minWidth,
+                                  std::int32_t minHeight, std::int32_t maxWidth,
+                                  std::int32_t maxHeight, std::int32_t smallWidth,
+                                  std::int32_t smallHeight) {
+    horizontalResolution_ = verticalResolution_ = 72;
+    fill_ = 0;
+    result_ = 0;
+    defaultButton_ = nullptr;
+    K_Pane::Init(0);
+    refNum_ = kDialogRefNum;
+    auto* window = new (std::nothrow) K_Window;
+    if (!window ||
+        window->Create(screenRect, title_, minWidth, minHeight, maxWidth, maxHeight, smallWidth,
+                       smallHeight, kDialogWindowFlags, kCloseDestroys) != 0) {
+        if (window) window->Destroy();
+        K_Pane::Destroy();
+        return -1;
+    }
+    enabled_ = 1;
+    window->AddPane(this);
+    return 0;
+}
+
+void K_Dialog::Destroy() {
+    K_Pane::Destroy();
+}
+
+void K_Dialog::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
+    if (fill_)
+        FillSystemColourRect(IntRect{0, 0, frame_.right - frame_.left, frame_.bottom - frame_.top},
+                             kButtonFaceColour);
+    SetTextMode(kTextModeTransparent);
+    K_Pane::DrawContents(reason, h, v);
+}
+
+std::int32_t K_Dialog::KeyDown(std::int32_t key, std::int32_t modifiers) {
+    const std::int32_t low = key & 0xFF;
+    if (!(modifiers & kAltBits) && (low == kReturnKey || low == kApplyKey)) PressDefaultButton();
+    return 0;
+}
+
+void K_Dialog::SetTitle(const char* text) {
+    std::snprintf(title_, sizeof title_, "%s", text ? text : "");
+    if (owner_) owner_->SetTitle(title_);
+}
+
+void K_Dialog::ShowAndFocus() {
+    if (!owner_) return;
+    owner_->Show();
+    if (controls_ && controls_->TabOrder() && controls_->TabOrder()->Count() > 0)
+        controls_->FocusNext(nullptr);
+    else if (defaultButton_)
+        defaultButton_->SetFocus();
+}
+
+std::int32_t K_Dialog::RunModal() {
+    if (GetCapture()) ReleaseCapture();
+    HWND active = GetActiveWindow();
+    if (gWindowShell) gWindowShell->RunModalLoop();
+    if (active && IsWindow(active)) ::SetFocus(active);
+    return result_;
+}
+
+void K_Dialog::Close() {
+    if (owner_)
+        owner_->Close();
+    else
+        Destroy();
+}
+
+void K_Dialog::SetDefaultButton(K_PushButton* button) {
+    if (button == defaultButton_) return;
+    if (defaultButton_) defaultButton_->SetFocusFlag(0);
+    defaultButton_ = button;
+    if (button) button->SetFocusFlag(1);
+}
+
+void K_Dialog::PressDefaultButton() {
+    if (defaultButton_) defaultButton_->Click();
+}
+
+void K_Dialog::FillSystemColourRect(const IntRect& rect, std::int32_t systemColour) {
+    HDC port = GetCurrentPort();
+    if (!port) return;
+    RECT r{rect.left, rect.top, rect.right, rect.bottom};
+    FillRect(port, &r, GetSysColorBrush(systemColour));
+}
+
+// ---- K_DialogButton ----------------------------------------------------------------------------
+
+void K_DialogButton::Init() {
+    result_ = 0;
+    K_PushButton::Init();
+}
+
+void K_DialogButton::Click() {
+    if (!owner_) return;
+    if (auto* dialog = dynamic_cast<K_Dialog*>(owner_)) dialog->SetResult(result_);
+    PostShellCommand(kCommandClose);
+}
+
+K_DialogButton* AddDialogButton(K_Dialog* dialog, const char* title, const IntRect& rect,
+                                std::int32_t result, std::int32_t id, K_Array* group,
+                                bool isDefault) {
+    auto* button = new (std::nothrow) K_DialogButton;
+    if (!button) return nullptr;
+    button->Init();
+    button->SetText(title);
+    button->SetBounds(rect);
+    button->SetResult(result);
+    button->SetId(id);
+    if (group) button->SetGroup(group);
+    // The default flag before the window is made: it becomes BS_DEFPUSHBUTTON.
+    if (isDefault) dialog->SetDefaultButton(button);
+    dialog->AddControl(button);
+    return button;
+}
+
+// ---- placing -----------------------------------------------------------------------------------
+
+std::int32_t FitDialogRect(IntRect* rect, std::int32_t width, std::int32_t height,
+                           std::int32_t textWidth) {
+    return FitDialogRectOn(UsableScreen(), rect, width, height, textWidth);
+}
+
+std::int32_t FitQuestionRects(IntRect* dialog, IntRect* label, std::int32_t textWidth, std::int32_t,
+                              std::int32_t minimumWidth) {
+    return FitQuestionRectsOn(ScreenWidth(), dialog, label, textWidth, minimumWidth);
+}
+
+// ---- the questions and prompts -----------------------------------------------------------------
+
+std::int32_t K_Dialog::RunSaveChanges(const char* documentName) {
+    if (const std::int32_t queued = QueuedSaveChangesAnswer()) return queued;
+    const std::string name = documentName ? documentName : "";
+    const QuestionLayout layout = LayoutSaveChanges(UsableScreen(), ScreenWidth(),
+                                                    TextWidth("Save changes to \"" + name + "\"?"));
+    const std::string text = layout.twoLines ? "Save changes to:\n\"" + name + "\"?"
+                                             : "Save changes to \"" + name + "\"?";
+    K_Dialog* dialog = NewTitledDialog(layout.dialog);
+    if (!dialog) return kSaveChangesCancel;
+    AddLabel(dialog, layout.label, text.c_str());
+    K_Array* group = NewArray(0, kPointerSize, 4);
+    AddDialogButton(dialog, "&Yes", layout.buttons[0], kSaveChangesSave, 6, group, true);
+    AddDialogButton(dialog, "&No", layout.buttons[1], kSaveChangesDiscard, 7, group, false);
+    K_DialogButton* cancel =
+        AddDialogButton(dialog, "Cancel", layout.buttons[2], kSaveChangesCancel, 2, group, false);
+    if (cancel && LowMemoryLevel() >= 2) cancel->SetEnabled(0);
+    AddWarningIcon(dialog);
+    return RunAndClose(dialog);
+}
+
+std::int32_t ShowDiscardChangesDialog(const char* documentName) {
+    const std::string name = documentName ? documentName : "";
+    const std::string text = "Discard changes to \"" + name + "\"?";
+    const QuestionLayout layout =
+        LayoutDiscardChanges(UsableScreen(), ScreenWidth(), TextWidth(text));
+    K_Dialog* dialog = NewTitledDialog(layout.dialog);
+    if (!dialog) return 0;
+    AddLabel(dialog, layout.label, text.c_str());
+    K_Array* group = NewArray(0, kPointerSize, 4);
+    AddDialogButton(dialog, "&Yes", layout.buttons[0], 1, 6, group, true);
+    AddDialogButton(dialog, "&No", layout.buttons[1], 0, 7, group, false);
+    AddWarningIcon(dialog);
+    return RunAndClose(dialog);
+}
+
+std::int32_t K_Dialog::RunNamePrompt(const char* title, const char* label, char* text,
+                                     std::size_t capacity, std::int32_t field) {
+    return RunPrompt(title, label, text, capacity, field, 0);
+}
+
+std::int32_t K_Dialog::RunWidePrompt(const char* title, const char* label, char* text,
+                                     std::size_t capacity, std::int32_t field) {
+    return RunPrompt(title, label, text, capacity, field, kPromptWidening);
 }

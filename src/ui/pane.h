@@ -230,8 +230,3 @@ extern K_Drawable* gPopUpOffscreen;
 
 void SetCurrentPane(K_Pane* pane);
 K_Pane* GetCurrentPane();
-
-// The information bar's help line (the bar comes with the frames; until then nothing shows).
-void SetInfoBarText(const char* text);
-// "Error #%d" (the alerts come with the dialogs; until then a plain alert).
-void ShowErrorNumberAlert(std::int32_t error);

@@ -78,16 +78,6 @@ K_Pane* GetCurrentPane() {
     return gCurrentPane;
 }
 
-void SetInfoBarText(const char* text) {
-    if (gWindowShell) gWindowShell->SetInfoBarText(text);
-}
-
-void ShowErrorNumberAlert(std::int32_t error) {
-    char text[32];
-    wsprintfA(text, "Error #%d", static_cast<int>(error));
-    ShowAlert(text);
-}
-
 // ---- K_PaneScrollBar ---------------------------------------------------------------------------
 
 void K_PaneScrollBar::Init() {
@@ -227,7 +217,8 @@ void K_Pane::CreateInWindow(K_Window* window) {
     ComputeScrollLimits();
 
     gPaneUnderConstruction = this;
-    DWORD style = WS_CHILD | WS_VISIBLE;
+    // Child controls clip the pane's drawing, so that drawing the pane leaves them alone.
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
     if (creationFlags_ & kPaneVerticalBar) style |= WS_VSCROLL;
     if (creationFlags_ & kPaneHorizontalBar) style |= WS_HSCROLL;
     window_ = CreateWindowExA(0, kPaneClassName, nullptr, style, frame_.left, frame_.top,
@@ -677,7 +668,7 @@ K_Control* K_Pane::FindControlByStyle(std::uint32_t mask) {
 }
 
 void K_Pane::ShowHelpText(std::int32_t, std::int32_t, const IntRect*, const char* text) {
-    SetInfoBarText(text);
+    ShellSetInfoBarText(text);
 }
 
 // ---- mouse -------------------------------------------------------------------------------------
@@ -709,7 +700,7 @@ void K_Pane::HandleMouseMove(std::int32_t h, std::int32_t v, std::int32_t modifi
     MouseMove(h, v, modifiers, inside);
     EndPaneDrawing();
     if (modifiers & kModifierButton)
-        SetInfoBarText("");
+        ShellSetInfoBarText("");
     else
         ShowHelpAt(h, v, modifiers);
 }

@@ -1,19 +1,53 @@
-// The progress window on Windows.  Until the window framework builds the real window with its
-// bar and button, each step only processes the thread's pending messages, so the program stays
-// responsive during long work; nothing can press a button yet.
-#include <windows.h>
+// The progress window on Windows: the free functions' state (core/progress.cpp) drives the one
+// K_ProgressWindow.
+#include <new>
 
+#include "core/progress.h"
 #include "core/progress_platform.h"
+#include "ui/progress_window.h"
+#include "ui/window_host.h"
 
-void PlatformOpenProgress(std::int32_t) {}
+void PlatformOpenProgress(std::int32_t mode) {
+    if (gProgressWindow) return;
+    auto* window = new (std::nothrow) K_ProgressWindow;
+    if (window && window->InitProgress(mode) == 0) gProgressWindow = window;
+}
 
-void PlatformCloseProgress() {}
+void PlatformCloseProgress() {
+    K_ProgressWindow* window = gProgressWindow;
+    if (!window) return;
+    window->Finish();
+    gProgressWindow = nullptr;
+}
 
-std::int32_t PlatformStepProgress(const char*, const char*, std::int32_t, std::int32_t) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return 0;
+void PlatformSetProgressText(std::int32_t line, const char* text) {
+    if (!gProgressWindow) return;
+    if (line == kProgressTitle)
+        gProgressWindow->SetProgressTitle(text);
+    else
+        gProgressWindow->SetLine(line, text);
+}
+
+void PlatformGetProgressText1(char* buffer, std::size_t capacity) {
+    if (gProgressWindow) gProgressWindow->GetLine1(buffer, capacity);
+}
+
+std::int32_t PlatformPumpProgress(std::int32_t maximum) {
+    if (!gProgressWindow) return 0;
+    gProgressWindow->SetMaximum(maximum);
+    return gProgressWindow->LayoutAndPump();
+}
+
+std::int32_t PlatformStepProgress(std::int32_t value, std::int32_t maximum) {
+    if (!gProgressWindow) return 0;
+    gProgressWindow->SetMaximum(maximum);
+    return gProgressWindow->Step(value);
+}
+
+void PlatformShowProgressCredits(K_Offscreen* picture, const char* text, std::int32_t length) {
+    if (gProgressWindow) gProgressWindow->ShowCredits(picture, text, length);
+}
+
+void PlatformRefreshInfoBar() {
+    ShellRefreshInfoBar();
 }

@@ -17,3 +17,16 @@ NativeWindow ShellMainFrameHwnd() {
 void PostShellCommand(std::int32_t code) {
     if (gWindowShell) gWindowShell->PostCommand(code);
 }
+
+void ShellSetInfoBarText(const char* text) {
+    if (gWindowShell) gWindowShell->SetInfoBarText(text);
+}
+
+void ShellRefreshInfoBar() {
+    if (gWindowShell) gWindowShell->RefreshInfoBar();
+}
+
+void ShellAppTitle(char* buffer) {
+    buffer[0] = '\0';
+    if (K_WindowHost* frame = ShellActiveFrame()) frame->GetAppTitle(buffer);
+}

@@ -48,6 +48,9 @@ public:
     // The frame's Window menu, which a menu may take as its continuation, or null.
     virtual K_WindowMenu* WindowMenu() const = 0;
     virtual void ForgetWindowMenu() = 0;
+    // The application's title that the frame's dialogs carry (at most 255 characters and the
+    // NUL); empty in the base.
+    virtual void GetAppTitle(char* buffer) const { buffer[0] = '\0'; }
 };
 
 // The shell's process-wide services.
@@ -66,8 +69,10 @@ public:
     virtual void PostCommand(std::int32_t code) = 0;
     // Runs the message loop in its modal form until a command 13 or a quit ends it.
     virtual void RunModalLoop() = 0;
-    // Shows a help line in the information bar; nothing until the shell has one.
+    // Shows a help line in the active frame's information bar; nothing without one.
     virtual void SetInfoBarText(const char* /*text*/) {}
+    // Recomputes and redraws the memory gauge of the active frame's information bar.
+    virtual void RefreshInfoBar() {}
 };
 
 // The installed shell, or null (nothing is asked of it then).
@@ -78,3 +83,7 @@ K_WindowHost* ShellActiveFrame();
 K_WindowHost* ShellFrontFrame();
 NativeWindow ShellMainFrameHwnd();
 void PostShellCommand(std::int32_t code);
+void ShellSetInfoBarText(const char* text);
+void ShellRefreshInfoBar();
+// The active frame's application title, empty without a frame (a buffer of 256 characters).
+void ShellAppTitle(char* buffer);

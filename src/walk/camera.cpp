@@ -1,9 +1,11 @@
 #include "walk/camera.h"
 
 #include "draw/device_points.h"
+#include "draw/hit_test.h"
 #include "math/fixed_vector.h"
-
-WalkHitRecord* gWalkHitRecord = nullptr;
+#include "model/surface_feature.h"
+#include "model/walk_face.h"
+#include "walk/walk_node.h"
 
 namespace {
 
@@ -11,6 +13,14 @@ constexpr std::int32_t kProjectionScale = 256;
 constexpr std::uint32_t kAllOptions = 0x3FFF;
 
 }  // namespace
+
+bool WalkHitRecordIsClear(const HitRecord& record) {
+    constexpr std::uint16_t kVisible = 0x1000;
+    if (record.feature) return record.feature->GetOpacity() < kVisible;
+    if (!record.node || record.polygon == -1) return false;
+    const K_WalkFace* face = record.node->FindFaceByIndex(record.polygon);
+    return face && face->Opacity() < kVisible;
+}
 
 std::uint16_t MultiplyFractions(std::uint32_t a, std::uint32_t b) {
     return static_cast<std::uint16_t>((a * b + 0x7FFF) >> 16);

@@ -56,17 +56,11 @@ std::uint16_t ClampedSum(std::uint32_t a, std::uint32_t b);
 // Three quarters of each channel (h = c / 2, then h + h / 2): the edge colour of a fill.
 RgbColor ThreeQuarters(const RgbColor& fill);
 
-// What a polygon painted during a walk-view hit test names.
-struct WalkHitRecord {
-    K_ModelObject* object = nullptr;
-    WalkNode* node = nullptr;
-    K_SurfaceFeature* feature = nullptr;
-    std::int32_t polygon = -1;
-    std::int32_t side = -1;
-};
-
-// The pending hit record while a walk-view hit test runs, else null.
-extern WalkHitRecord* gWalkHitRecord;
+// Whether a hit-test pass's record names a surface too clear to be hit (a feature, or the
+// node's face of that polygon, whose opacity is below 0x1000); InitCameraBuffers installs it as
+// the drawing layer's gHitRecordIsClear.
+struct HitRecord;
+bool WalkHitRecordIsClear(const HitRecord& record);
 
 // A camera-space point: x to the right, depth forward, z up, in 1/64 model unit, and a flag word
 // (negative: clipped away).

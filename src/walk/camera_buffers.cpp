@@ -2,6 +2,8 @@
 
 #include "core/memory.h"
 #include "core/result.h"
+#include "draw/hit_test.h"
+#include "walk/camera.h"
 
 namespace {
 
@@ -10,6 +12,7 @@ std::int32_t* gCameraPoints = nullptr;
 }  // namespace
 
 std::int32_t InitCameraBuffers() {
+    gHitRecordIsClear = WalkHitRecordIsClear;
     if (gCameraPoints) return 0;
     gCameraPoints =
         static_cast<std::int32_t*>(AllocateZeroed(kCameraBufferPoints * 2 * sizeof(std::int32_t)));

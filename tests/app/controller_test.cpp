@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "draw/clip_region.h"
+#include "draw/hit_test.h"
 
 namespace {
 
@@ -129,3 +131,47 @@ TEST(ControllerTest, EntriesCloseTheirPartByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walk view's controller as the hit-test pass sees it: the draw-frame command paints two
+// overlapping squares, each with its hit record.
+class WalkViewDouble : public K_Controller {
+public:
+    void ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) override {
+        if (kind != kDrawFrameCommandKind || code != kDrawFrameCommand) return;
+        ++frames;
+        for (std::int32_t k = 0; k < 2; ++k) {
+            K_Array* square = NewArray(0, sizeof(IntPoint), 4);
+            const std::int32_t left = k * 10;
+            for (const IntPoint& p : {IntPoint{left, 0}, IntPoint{left + 20, 0},
+                                      IntPoint{left + 20, -20}, IntPoint{left, -20}})
+                square->Append(&p);
+            HitRecord record;
+            record.polygon = k;
+            record.side = 2;
+            gFullPortRegion->PaintPolygon(square, 8, nullptr, 0, 0, nullptr, nullptr, 1, &record);
+            square->Destroy();
+        }
+    }
+    int frames = 0;
+};
+
+}  // namespace
+
+TEST(ControllerTest, AHitTestPassFindsTheLastPolygonUnderThePoint) {
+    ASSERT_EQ(InitClipScratch(), 0);
+    WalkViewDouble view;
+    view.Init(nullptr);
+    struct Case {
+        std::int32_t h, v, polygon;
+    };
+    for (const Case& c : {Case{5, 5, 0}, Case{15, 5, 1}, Case{25, 5, 1}, Case{35, 5, -1}}) {
+        HitRecord result;
+        EXPECT_EQ(RunHitTestPass(&view, c.h, c.v, &result), 0);
+        EXPECT_EQ(result.polygon, c.polygon) << c.h;
+        EXPECT_EQ(result.side, c.polygon < 0 ? -1 : 2);
+    }
+    EXPECT_EQ(view.frames, 4);
+    ShutdownClipScratch();
+}

@@ -18,6 +18,7 @@
 #include "app/frame_geometry.h"
 #include "app/frame_window.h"
 #include "app/subsystems.h"
+#include "app_display_support.h"
 #include "draw/port_win32.h"
 #include "gui_harness.h"
 #include "model/undo.h"
@@ -67,14 +68,7 @@ bool TakeQuit(WPARAM* code) {
 
 class FrameDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static bool started = false;
-        if (started) return;
-        started = true;
-        ASSERT_EQ(InitDrawingLayer(GetModuleHandleA(nullptr)), 0);
-        ASSERT_EQ(RegisterWindowClasses(GetModuleHandleA(nullptr)), 1);
-        ASSERT_EQ(StartUndoStack(), 0);
-    }
+    static void SetUpTestSuite() { StartShellOnce(); }
     void TearDown() override {
         while (gFrameList->Count() > 0) {
             auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
@@ -154,7 +148,7 @@ TEST_F(FrameDisplay, AShownFrameWaitsParkedUntilItsFirstWindow) {
     auto* frame = new ScriptedFrame;
     ASSERT_EQ(frame->Init(0, nullptr, 1), 1);  // not shown: no window, no bar
     EXPECT_EQ(frame->Hwnd(), nullptr);
-    EXPECT_EQ(frame->InfoBar(), nullptr);
+    EXPECT_EQ(frame->InfoBarWindow(), nullptr);
     ASSERT_EQ(frame->Show(0), 0);
     RECT rect;
     GetWindowRect(Hwnd(frame->Hwnd()), &rect);
@@ -185,8 +179,8 @@ TEST_F(FrameDisplay, AShownFrameWaitsParkedUntilItsFirstWindow) {
     EXPECT_EQ(rect.right, placed.right);
     EXPECT_EQ(rect.bottom, placed.bottom);
     // The bar is owned by the frame, over the bottom 20 pixels of its client area.
-    ASSERT_NE(frame->InfoBar(), nullptr);
-    HWND bar = Hwnd(frame->InfoBar()->GetHwnd());
+    ASSERT_NE(frame->InfoBarWindow(), nullptr);
+    HWND bar = Hwnd(frame->InfoBarWindow()->GetHwnd());
     EXPECT_EQ(GetWindow(bar, GW_OWNER), Hwnd(frame->Hwnd()));
     const IntRect barRect = frame->InfoBarRect();
     EXPECT_EQ(barRect.bottom - barRect.top, 20);

@@ -1,6 +1,7 @@
 // The drawing layer on real GDI under Wine: the port's drawing into off-screen buffers and
 // windows, buffer sizes and copies, the palette and colour tables, the program's font file and
-// cursors.
+// cursors; polygon painting through the clip regions, the hit-test pass, and the coverage
+// regions against GDI's own regions.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,13 +11,17 @@
 
 #include "core/cursor.h"
 #include "draw/clip_region.h"
+#include "draw/coverage_region.h"
+#include "draw/device_points.h"
 #include "draw/draw_state.h"
 #include "draw/font_table.h"
+#include "draw/hit_test.h"
 #include "draw/offscreen.h"
 #include "draw/palette.h"
 #include "draw/palette_win32.h"
 #include "draw/patterns.h"
 #include "draw/picture_win32.h"
+#include "draw/pixel_region.h"
 #include "draw/port_win32.h"
 #include "gui_harness.h"
 
@@ -489,4 +494,111 @@ TEST_F(DrawingLayer, FeatureShapesDrawThroughThePort) {
         EXPECT_EQ(InkOf(buffer.get(), 48, 48).empty(), !c.anyInk) << c.kind;
     }
     points->Destroy();
+}
+
+namespace {
+
+std::unique_ptr<K_Array, void (*)(K_Array*)> CentredSquare(std::int32_t left, std::int32_t top,
+                                                           std::int32_t size) {
+    K_Array* points = NewArray(0, sizeof(IntPoint), 8);
+    const IntPoint corners[] = {
+        {left, top}, {left + size, top}, {left + size, top - size}, {left, top - size}};
+    for (const IntPoint& p : corners)
+        points->Append(&p);
+    return {points, [](K_Array* array) { array->Destroy(); }};
+}
+
+bool IsMidGrey(const RgbColor& c) {
+    const auto within = [](std::uint16_t a, std::uint16_t b) {
+        return a > b - 0x2000 && a < b + 0x2000;
+    };
+    return c.red == c.green && c.green == c.blue && within(c.red, 0x8000);
+}
+
+}  // namespace
+
+TEST_F(DrawingLayer, AHitTestPassDrawsNothing) {
+    Buffer buffer = MakeBuffer(60, 60);
+    buffer->BeginDrawing();
+    gDeviceCentre = IntPoint{30, 30};
+    auto first = CentredSquare(-20, 20, 30);
+    auto second = CentredSquare(-5, 5, 30);
+    HitRecord records[2];
+    records[0].polygon = 0;
+    records[1].polygon = 1;
+    const auto frame = [&] {
+        gFullPortRegion->PaintPolygon(first.get(), 12, nullptr, 0, 0, &kRed, &kBlue, 1,
+                                      &records[0]);
+        gFullPortRegion->PaintPolygon(second.get(), 12, nullptr, 0, 0, &kRed, &kBlue, 1,
+                                      &records[1]);
+        return 0;
+    };
+    HitRecord result;
+    RunHitTestPass(frame, 30, 30, &result);  // in both
+    EXPECT_EQ(result.polygon, 1);
+    RunHitTestPass(frame, 12, 12, &result);  // in the first only
+    EXPECT_EQ(result.polygon, 0);
+    RunHitTestPass(frame, 58, 2, &result);  // in neither
+    EXPECT_EQ(result.polygon, -1);
+    gDeviceCentre = IntPoint{};
+    buffer->EndDrawing();
+    EXPECT_TRUE(InkOf(buffer.get(), 60, 60).empty());
+}
+
+TEST_F(DrawingLayer, AGreyFramePatternOutlinesInMidGrey) {
+    Buffer buffer = MakeBuffer(60, 60);
+    buffer->BeginDrawing();
+    PenNormal();
+    gDeviceCentre = IntPoint{30, 30};
+    auto square = CentredSquare(-20, 20, 40);
+    EXPECT_EQ(
+        gFullPortRegion->PaintPolygon(square.get(), 12, nullptr, 0, 3, &kRed, &kBlue, 1, nullptr),
+        1);
+    EXPECT_EQ(gPortForeColor.colour, kRed);
+    EXPECT_EQ(GetPenPattern(), 1);
+    auto inner = CentredSquare(-5, 5, 10);
+    gFullPortRegion->PaintPolygon(inner.get(), 4, nullptr, 0, 2, nullptr, &kBlue, 1, nullptr);
+    EXPECT_EQ(gPortForeColor.colour, kBlackColor);  // no fill colour: black
+    gDeviceCentre = IntPoint{};
+    buffer->EndDrawing();
+    EXPECT_TRUE(IsMidGrey(buffer->GetPixel(10, 30))) << buffer->GetPixel(10, 30).red;
+    EXPECT_EQ(buffer->GetPixel(30, 20), kRed);
+    EXPECT_TRUE(IsMidGrey(buffer->GetPixel(25, 27)));
+}
+
+TEST_F(DrawingLayer, CoverageRegionsAnswerAsGdiRegions) {
+    const std::vector<std::vector<IntPoint>> polygons = {
+        {{2, 3}, {30, 7}, {11, 25}},                           // triangle
+        {{0, 0}, {20, 0}, {20, 6}, {8, 6}, {8, 20}, {0, 20}},  // concave
+        {{10, 0}, {16, 20}, {0, 7}, {20, 7}, {4, 20}},         // self-crossing star
+        {{5, 5}, {6, 5}, {6, 6}},                              // tiny
+        {{-4, -6}, {13, -2}, {17, 15}, {-1, 11}},              // slanted
+    };
+    for (const auto& polygon : polygons) {
+        std::vector<POINT> corners;
+        for (const IntPoint& p : polygon)
+            corners.push_back(POINT{p.h, p.v});
+        HRGN gdi = CreatePolygonRgn(corners.data(), static_cast<int>(corners.size()), WINDING);
+        ASSERT_NE(gdi, nullptr);
+        const PixelRegion ours =
+            PixelRegion::FromPolygon(polygon.data(), static_cast<std::int32_t>(polygon.size()));
+        int differing = 0;
+        for (int y = -10; y < 30; ++y)
+            for (int x = -10; x < 35; ++x)
+                if ((PtInRegion(gdi, x, y) != 0) != ours.Contains(x, y)) ++differing;
+        DeleteObject(gdi);
+        EXPECT_EQ(differing, 0) << polygon.size() << " corners from " << polygon[0].h;
+    }
+    // Covering the same polygon twice: something new, then nothing.
+    K_Array* square = NewArray(0, sizeof(IntPoint), 8);
+    for (const IntPoint& p : {IntPoint{0, 0}, IntPoint{10 << 16, 0}, IntPoint{10 << 16, 10 << 16},
+                              IntPoint{0, 10 << 16}})
+        square->Append(&p);
+    CoverageRegion* coverage = InitCoverageRegion(square);
+    ASSERT_NE(coverage, nullptr);
+    EXPECT_EQ(CoverPolygon(coverage, square), 1);
+    EXPECT_EQ(CoverPolygon(coverage, square), 0);
+    EXPECT_EQ(HasUncoveredArea(coverage), 0);
+    DisposeCoverageRegion(coverage);
+    square->Destroy();
 }

@@ -190,7 +190,7 @@ TEST(ClipEdges, EdgeEquationsScaleTheLargerCoefficientInto0x8000To0xFFFF) {
     EXPECT_EQ(edge.c, 3 << 13);  // -(0 x a + 1.0 x b)
 }
 
-TEST(PixelRegion, PolygonsCoverPixelsWhoseCentresLieInside) {
+TEST(PixelRegion, PolygonsCoverPixelsWhoseCornerPointsLieInside) {
     const IntPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     const PixelRegion region = PixelRegion::FromPolygon(square, 4);
     EXPECT_EQ(region.PixelCount(), 100);
@@ -201,9 +201,12 @@ TEST(PixelRegion, PolygonsCoverPixelsWhoseCentresLieInside) {
     // The other orientation covers the same pixels.
     const IntPoint reversed[] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
     EXPECT_EQ(PixelRegion::FromPolygon(reversed, 4), region);
-    // A triangle: half of the square, the diagonal's pixels by their centres.
+    // A triangle: half of the square, the diagonal's pixels by their top-left corners (those on
+    // the diagonal, its right edge, are outside), as GDI's polygon regions take them.
     const IntPoint triangle[] = {{0, 0}, {10, 0}, {0, 10}};
-    EXPECT_EQ(PixelRegion::FromPolygon(triangle, 3).PixelCount(), 45);
+    EXPECT_EQ(PixelRegion::FromPolygon(triangle, 3).PixelCount(), 55);
+    EXPECT_TRUE(PixelRegion::FromPolygon(triangle, 3).Contains(4, 5));
+    EXPECT_FALSE(PixelRegion::FromPolygon(triangle, 3).Contains(5, 5));
 }
 
 TEST(PixelRegion, WindingRuleFillsOverlapsAndCombines) {

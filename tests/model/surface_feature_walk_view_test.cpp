@@ -123,10 +123,10 @@ TEST_F(FeatureWalkTest, PaintsFollowOpacityAndTheRenderOptions) {
         } else {
             ASSERT_EQ(paints.size(), 1u) << c.what;
             EXPECT_EQ(paints[0].flags, c.flags) << c.what;
-            EXPECT_EQ(paints[0].translucent, c.translucent) << c.what;
+            EXPECT_EQ(paints[0].fillPattern, c.translucent) << c.what;
             EXPECT_EQ(paints[0].fill, kRed) << c.what;
             EXPECT_EQ(paints[0].frame, c.frame) << c.what;
-            EXPECT_EQ(paints[0].side, 1) << c.what;  // the outer side is seen
+            EXPECT_EQ(paints[0].forward, 1) << c.what;  // the outer side is seen
             EXPECT_EQ(paints[0].points.size(), 4u) << c.what;
         }
         side_->RemoveFeature(feature, c.list);
@@ -217,10 +217,9 @@ TEST_F(FeatureWalkTest, TexturedFeaturesGoToTheTexturedFill) {
     for (int y = 0; y < 240; ++y)
         std::fill_n(shared->GetRowTable()[y], 320, std::uint8_t{0});
     requests_.clear();
-    WalkHitRecord pending;
-    gWalkHitRecord = &pending;
+    gHitTestActive = 1;
     feature->DrawWalkView(camera_, raster, 0, 2, WalkOpening{}, WalkTint{});
-    gWalkHitRecord = nullptr;
+    gHitTestActive = 0;
     EXPECT_EQ(shaded(), 0);
     ASSERT_EQ(Paints(kPaintPolygonRequest).size(), 1u);
     EXPECT_EQ(Paints(kPaintPolygonRequest)[0].hit, 1);

@@ -228,7 +228,7 @@ TEST(CoverageDigest, TheSameAnswersInBothBuilds) {
         DisposeCoverageRegion(region);
         area->Destroy();
     }
-    EXPECT_EQ(digest.value, 6204242680681906682ull);
+    EXPECT_EQ(digest.value, 12020197602209646264ull);
 }
 
 }  // namespace

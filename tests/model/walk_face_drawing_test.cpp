@@ -110,7 +110,7 @@ TEST_F(WalkFaceDrawingTest, TheTintInFrontBlendsTheFillAndIsHandedOn) {
     ASSERT_EQ(DrawFront({0x4000, 0, 0, 0x8000}, node), 1);
     ASSERT_EQ(Paints().size(), 1u);
     EXPECT_EQ(Paints()[0].fill, (RgbColor{0xBFFF, 0, 0}));
-    EXPECT_EQ(Paints()[0].translucent, 0);
+    EXPECT_EQ(Paints()[0].fillPattern, 0);
     EXPECT_EQ(Paints()[0].frame, (RgbColor{0x8FFE, 0, 0}));
 
     // With nothing in front, a face of opacity 0x8000 hands on red 0x7FFF at 0x8000; a second
@@ -166,7 +166,7 @@ TEST_F(WalkFaceDrawingTest, PaintsFollowOpacityAndOutlines) {
         if (!Paints().empty()) {
             EXPECT_EQ(Paints()[0].fill, kRed);
             EXPECT_EQ(Paints()[0].frame, (RgbColor{0xBFFE, 0, 0}));
-            EXPECT_EQ(Paints()[0].side, 1);
+            EXPECT_EQ(Paints()[0].forward, 1);
             EXPECT_EQ(Paints()[0].points.size(), 4u);
         }
     }

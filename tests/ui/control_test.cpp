@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/button.h"
+
 namespace {
 
 // A control that writes down what reaches it.
@@ -131,19 +133,18 @@ TEST(ControlList, OffersPressesMovementAndCommands) {
 }
 
 TEST(Controls, DefaultsAndTextStyle) {
-    K_Button* button = new K_Button;
-    button->Init();
+    K_TextLabel* label = new K_TextLabel;
+    label->Init();
     ControlTextStyle style;
-    button->GetTextStyle(&style);
+    label->GetTextStyle(&style);
     EXPECT_EQ(style.font, 7);
     EXPECT_EQ(style.size, 8);
     EXPECT_EQ(style.flags, 3);
-    EXPECT_EQ(button->IsEnabled(), 1);
-    EXPECT_EQ(button->Id(), 5011);
-    button->SetTextStyle(ControlTextStyle{1, 2, 3, 4, 0x18002});
-    button->GetTextStyle(&style);
+    EXPECT_EQ(label->IsEnabled(), 1);
+    label->SetTextStyle(ControlTextStyle{1, 2, 3, 4, 0x18002});
+    label->GetTextStyle(&style);
     EXPECT_EQ(style.flags, -0x7FFE);  // the low 16 bits, sign-extended
-    button->Free();
+    label->Free();
 }
 
 TEST(Controls, ButtonIdsFromExactTitles) {

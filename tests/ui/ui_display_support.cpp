@@ -3,6 +3,7 @@
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "gui_harness.h"
+#include "ui/window_host.h"
 
 RecordingPane* NewRecordingPane(std::int32_t flags, const IntRect& frame) {
     auto* pane = new RecordingPane;
@@ -47,4 +48,129 @@ K_Window* UiDisplay::MakeWindow(std::int32_t flags, std::int32_t closeBehaviour,
     if (show) window->Show();
     gui::PumpPending();
     return window;
+}
+
+std::string WindowClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string WindowTextOf(HWND window) {
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+namespace {
+
+// A search among windows: the class (any case) and text (null: any) wanted, and an extra test.
+struct WindowSearch {
+    const char* className;
+    const char* text;
+    bool dialogFrame;
+    HWND found;
+};
+
+bool Matches(HWND window, const WindowSearch& search) {
+    return _stricmp(WindowClassOf(window).c_str(), search.className) == 0 &&
+           (!search.text || WindowTextOf(window) == search.text) &&
+           (!search.dialogFrame ||
+            (IsWindowVisible(window) &&
+             (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME)));
+}
+
+BOOL CALLBACK SearchWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    if (!Matches(window, *search)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK SearchShownWindow(HWND window, LPARAM data) {
+    return IsWindowVisible(window) ? SearchWindow(window, data) : TRUE;
+}
+
+}  // namespace
+
+HWND ShownDialog() {
+    WindowSearch search{"Torvex:WindoidProc", nullptr, true, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), SearchShownWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND ShownMessageBox() {
+    WindowSearch search{"#32770", nullptr, false, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), SearchShownWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindChild(HWND parent, const char* className, const char* text) {
+    WindowSearch search{className, text, false, nullptr};
+    EnumChildWindows(parent, SearchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+RECT ClientOnScreen(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    OffsetRect(&client, origin.x, origin.y);
+    return client;
+}
+
+RECT RectInParent(HWND child) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void ExpectRect(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom) {
+    EXPECT_EQ(rect.left, left);
+    EXPECT_EQ(rect.top, top);
+    EXPECT_EQ(rect.right, right);
+    EXPECT_EQ(rect.bottom, bottom);
+}
+
+void PressKey(HWND window, WPARAM key) {
+    PostMessageA(window, WM_KEYDOWN, key, 1);
+    PostMessageA(window, WM_KEYUP, key, 0xC0000001);
+}
+
+std::string DialogLabelText(HWND dialog) {
+    HWND paneWindow = FindChild(dialog, "Torvex:PaneProc", nullptr);
+    auto* pane = paneWindow ? reinterpret_cast<K_Pane*>(GetWindowLongPtrA(paneWindow, 0)) : nullptr;
+    K_ControlList* controls = pane ? pane->Controls() : nullptr;
+    for (std::int32_t i = 0; controls && i < controls->Count(); ++i)
+        if (auto* label = dynamic_cast<K_TextLabel*>(controls->ControlAt(i));
+            label && label->Text())
+            return label->Text();
+    return "";
+}
+
+WhenShown::WhenShown(std::function<HWND()> find, std::function<void(HWND)> act)
+    : find_(std::move(find)), act_(std::move(act)) {
+    current_ = this;
+    started_ = GetTickCount();
+    timer_ = SetTimer(nullptr, 0, 40, Tick);
+}
+
+WhenShown::~WhenShown() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+}
+
+void CALLBACK WhenShown::Tick(HWND, UINT, UINT_PTR, DWORD) {
+    WhenShown* self = current_;
+    if (!self || self->acted_) return;
+    if (HWND window = self->find_()) {
+        self->acted_ = true;
+        self->act_(window);
+    } else if (GetTickCount() - self->started_ > 5000) {
+        self->acted_ = true;
+        ADD_FAILURE() << "no window was shown";
+        PostShellCommand(kCommandClose);
+    }
 }

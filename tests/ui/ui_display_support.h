@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,4 +83,43 @@ protected:
                          const IntRect& rect = IntRect{120, 120, 360, 300}, bool show = true);
 
     K_FrameWindow* frame_ = nullptr;
+};
+
+// ---- dialogs: finding their windows and acting while their modal loops run ----
+
+std::string WindowClassOf(HWND window);
+std::string WindowTextOf(HWND window);
+// The program-built dialog (or progress window) shown now, or null.
+HWND ShownDialog();
+// The system message box shown now, or null.
+HWND ShownMessageBox();
+// The child (at any depth) of that class (any case) with that text (null: any), or null.
+HWND FindChild(HWND parent, const char* className, const char* text);
+// The text of the first label of the dialog's pane that holds one ("" when none).
+std::string DialogLabelText(HWND dialog);
+RECT ClientOnScreen(HWND window);
+RECT RectInParent(HWND child);
+void ExpectRect(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom);
+// Posts the key's down and up messages to the window.
+void PressKey(HWND window, WPARAM key);
+
+// Runs `act` once a window that `find` names is shown, from inside whatever modal loop runs then;
+// after five seconds without one, ends the loop with the command 13 so that a failing test ends.
+class WhenShown {
+public:
+    WhenShown(std::function<HWND()> find, std::function<void(HWND)> act);
+    ~WhenShown();
+    WhenShown(const WhenShown&) = delete;
+    WhenShown& operator=(const WhenShown&) = delete;
+    bool Acted() const { return acted_; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+
+    static inline WhenShown* current_ = nullptr;
+    std::function<HWND()> find_;
+    std::function<void(HWND)> act_;
+    UINT_PTR timer_ = 0;
+    DWORD started_ = 0;
+    bool acted_ = false;
 };

@@ -1,0 +1,34 @@
+// The program's alerts: K_AlertDialog (an information icon, the text and "OK"), K_QuestionAlert
+// (a warning icon and two buttons), K_ChoiceAlert (three or six labelled buttons, no icon) and
+// K_TextureOverwriteDialog (five answers about an existing texture file).  Each Run builds its
+// dialog, runs it modally, closes it and answers the code of the button pressed.  They are what
+// core/alert.h's functions show on Windows (ui/alert_win32.cpp).  Win32 (alert_dialog_win32.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "ui/dialog.h"
+
+class K_AlertDialog : public K_Dialog {
+public:
+    // 1 after OK; 0 when no frame window exists (a system message box showed the text).
+    static std::int32_t Run(const char* message);
+};
+
+class K_QuestionAlert : public K_Dialog {
+public:
+    static std::int32_t Run(const char* message, const char* secondLabel, const char* firstLabel,
+                            std::int32_t flags);
+};
+
+class K_ChoiceAlert : public K_Dialog {
+public:
+    // `count` labels (3 or 6): the answer is the label's number from 1.
+    static std::int32_t Run(const char* message, const char* const* labels, std::int32_t count,
+                            std::int32_t flags);
+};
+
+class K_TextureOverwriteDialog : public K_Dialog {
+public:
+    static std::int32_t Run(const char* textureName);
+};

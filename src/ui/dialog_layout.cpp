@@ -1,0 +1,162 @@
+#include "ui/dialog_layout.h"
+
+const std::int32_t gDialogMetrics[kDialogMetricCount] = {
+    13, 11, 13, 20, 17, 32, 32, 28, 61, 32516, 32515, 20, 32, 35, 80, 64, 64, 30, 20, 64, 64};
+
+namespace {
+
+constexpr std::int32_t kWidestDialog = 400;
+constexpr std::int32_t kTwoLineWidth = 370;
+constexpr std::int32_t kTwoLineHeight = 165;
+
+std::int32_t Metric(DialogMetric metric) {
+    return gDialogMetrics[metric];
+}
+
+// What a dialog gives up beside its text: the margins, the icon and the icon's left edge.
+std::int32_t AlertChrome() {
+    return 2 * Metric(kDialogMargin) + Metric(kAlertIconWidth) + Metric(kAlertIconLeft);
+}
+
+IntRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    IntRect rect;
+    return rect.Set(left, top, right, bottom);
+}
+
+std::int32_t RectWidth(const IntRect& rect) {
+    return rect.right - rect.left;
+}
+
+std::int32_t RectHeight(const IntRect& rect) {
+    return rect.bottom - rect.top;
+}
+
+// Centres `dialog` on the screen with FitDialogRectOn (no text).
+void Centre(const IntRect& screen, IntRect* dialog) {
+    FitDialogRectOn(screen, dialog, RectWidth(*dialog), RectHeight(*dialog), 0);
+}
+
+}  // namespace
+
+std::int32_t FitDialogRectOn(const IntRect& screen, IntRect* rect, std::int32_t width,
+                             std::int32_t height, std::int32_t textWidth) {
+    const std::int32_t screenWidth = RectWidth(screen);
+    std::int32_t widest = 2 * (screenWidth / 3);
+    if (widest > kWidestDialog) widest = kWidestDialog;
+    std::int32_t lines = 1;
+    if (textWidth >= 1) {
+        if (width > widest) width = widest;
+        std::int32_t available = width - AlertChrome();
+        available -= available / 10;
+        // Without any room for text the count stays 1: counting lines of no width never ends.
+        if (available > 0) {
+            for (std::int32_t remaining = textWidth; available < remaining; ++lines)
+                remaining -= available;
+        }
+    }
+    rect->left = (screenWidth >> 1) - (width >> 1);
+    rect->right = rect->left + width;
+    rect->top = ((screen.top + screen.bottom) >> 1) - (height >> 1);
+    rect->bottom = rect->top + height;
+    return lines;
+}
+
+std::int32_t FitQuestionRectsOn(std::int32_t screenWidth, IntRect* dialog, IntRect* label,
+                                std::int32_t textWidth, std::int32_t minimumWidth) {
+    dialog->right = dialog->left + minimumWidth;
+    label->right = dialog->left + minimumWidth - 10;
+    if (textWidth + label->left < label->right) return 0;
+    if (screenWidth < label->left + textWidth - dialog->left + 10) return 1;
+    dialog->right = label->left + textWidth + 10;
+    label->right = label->left + textWidth;
+    return 0;
+}
+
+AlertLayout LayoutAlert(const IntRect& screen, std::int32_t textWidth) {
+    AlertLayout layout;
+    if (textWidth < kAlertMinimumTextWidth) textWidth = kAlertMinimumTextWidth;
+    layout.lines = FitDialogRectOn(screen, &layout.dialog, textWidth + AlertChrome(),
+                                   kAlertBaseHeight, textWidth);
+    layout.dialog.bottom += (layout.lines - 1) * Metric(kAlertLineHeight) + 4;
+    const std::int32_t width = RectWidth(layout.dialog);
+    const std::int32_t height = RectHeight(layout.dialog);
+    const std::int32_t margin = Metric(kDialogMargin);
+    const std::int32_t iconLeft = Metric(kAlertIconLeft);
+    layout.icon = Rect(iconLeft, margin, iconLeft + Metric(kAlertIconWidth),
+                       margin + Metric(kAlertIconHeight));
+    const std::int32_t lineHeight = Metric(kAlertLineHeight);
+    layout.label =
+        Rect(layout.icon.right + margin, ((Metric(kAlertIconHeight) - lineHeight) >> 1) + margin,
+             width - margin, lineHeight * layout.lines + 29);
+    const std::int32_t buttonWidth = Metric(kDialogButtonWidth);
+    const std::int32_t buttonBottom = height - margin;
+    layout.button = Rect((width - buttonWidth) >> 1, buttonBottom - Metric(kDialogButtonHeight),
+                         ((width - buttonWidth) >> 1) + buttonWidth, buttonBottom);
+    return layout;
+}
+
+void LayoutQuestionButtons(std::int32_t width, std::int32_t height, IntRect* first,
+                           IntRect* second) {
+    const std::int32_t buttonWidth = Metric(kDialogButtonWidth);
+    const std::int32_t bottom = height - Metric(kDialogMargin);
+    const std::int32_t top = bottom - Metric(kDialogButtonHeight);
+    const std::int32_t right = (width - Metric(kDialogButtonGap)) >> 1;
+    *first = Rect(right - buttonWidth, top, right, bottom);
+    const std::int32_t left = right + Metric(kDialogButtonGap);
+    *second = Rect(left, top, left + buttonWidth, bottom);
+}
+
+QuestionLayout LayoutSaveChanges(const IntRect& screen, std::int32_t screenWidth,
+                                 std::int32_t textWidth) {
+    QuestionLayout layout;
+    layout.dialog = Rect(0, 0, 310, 105);
+    layout.label = Rect(56, 22, 390, 42);
+    const std::int32_t gap = Metric(kQuestionButtonGap);
+    const std::int32_t minimum = 2 * Metric(kQuestionSideMargin) + 2 * gap + Metric(kSaveYesWidth) +
+                                 Metric(kSaveNoWidth) + Metric(kSaveCancelWidth);
+    layout.twoLines =
+        FitQuestionRectsOn(screenWidth, &layout.dialog, &layout.label, textWidth, minimum) != 0;
+    if (layout.twoLines) {
+        layout.dialog = Rect(0, 0, kTwoLineWidth, kTwoLineHeight);
+        layout.label = Rect(56, 22, 360, 109);
+        layout.buttons[0] = Rect(51, 124, 128, 152);
+        layout.buttons[1] = Rect(159, 124, 220, 152);
+        layout.buttons[2] = Rect(252, 124, 313, 152);
+    } else {
+        const std::int32_t centre = layout.dialog.left + RectWidth(layout.dialog) / 2;
+        const std::int32_t yesRight = centre - Metric(kSaveNoWidth) / 2 - gap;
+        layout.buttons[0] = Rect(yesRight - Metric(kSaveYesWidth), 64, yesRight, 92);
+        layout.buttons[1] =
+            Rect(centre - Metric(kSaveNoWidth) / 2, 64, centre + Metric(kSaveNoWidth) / 2, 92);
+        const std::int32_t cancelLeft = centre + Metric(kSaveNoWidth) / 2 + gap;
+        layout.buttons[2] = Rect(cancelLeft, 64, cancelLeft + Metric(kSaveCancelWidth), 92);
+    }
+    Centre(screen, &layout.dialog);
+    return layout;
+}
+
+QuestionLayout LayoutDiscardChanges(const IntRect& screen, std::int32_t screenWidth,
+                                    std::int32_t textWidth) {
+    QuestionLayout layout;
+    layout.dialog = Rect(0, 0, 320, 105);
+    layout.label = Rect(56, 22, 410, 42);
+    const std::int32_t gap = Metric(kQuestionButtonGap);
+    const std::int32_t minimum =
+        2 * Metric(kQuestionSideMargin) + Metric(kDiscardYesWidth) + Metric(kDiscardNoWidth) + gap;
+    layout.twoLines =
+        FitQuestionRectsOn(screenWidth, &layout.dialog, &layout.label, textWidth, minimum) != 0;
+    if (layout.twoLines) {
+        layout.dialog = Rect(0, 0, kTwoLineWidth, kTwoLineHeight);
+        layout.label = Rect(56, 22, 360, 109);
+        layout.buttons[0] = Rect(98, 124, 159, 152);
+        layout.buttons[1] = Rect(191, 124, 252, 152);
+    } else {
+        const std::int32_t centre = layout.dialog.left + RectWidth(layout.dialog) / 2;
+        const std::int32_t yesRight = centre - gap / 2;
+        layout.buttons[0] = Rect(yesRight - Metric(kDiscardYesWidth), 64, yesRight, 92);
+        const std::int32_t noLeft = centre + gap / 2;
+        layout.buttons[1] = Rect(noLeft, 64, noLeft + Metric(kDiscardNoWidth), 92);
+    }
+    Centre(screen, &layout.dialog);
+    return layout;
+}

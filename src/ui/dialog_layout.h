@@ -1,0 +1,85 @@
+// Where the program's dialogs and alerts put themselves and their parts: the metrics table the
+// dialogs of every subsystem read, placing a dialog on the usable screen with the line count of
+// its text, and the layouts of the alert, the question alert and the save and discard questions.
+// Pure arithmetic on rectangles in pixels (right and bottom sides exclusive), so that every
+// build gives the same layouts; the dialogs themselves are Win32 (dialog.h).  Portable.
+#pragma once
+
+#include <cstdint>
+
+#include "math/int_types.h"
+
+// The dialog metrics, in this order.
+enum DialogMetric : std::int32_t {
+    kDialogMargin,        // 13
+    kAlertIconLeft,       // 11
+    kAlertLineHeight,     // 13
+    kDialogMetric4,       // 20, not read
+    kDialogMetric5,       // 17, not read
+    kAlertIconHeight,     // 32
+    kAlertIconWidth,      // 32
+    kDialogButtonHeight,  // 28
+    kDialogButtonWidth,   // 61
+    kInformationIconId,   // 32516 (IDI_ASTERISK)
+    kWarningIconId,       // 32515 (IDI_EXCLAMATION)
+    kDialogButtonGap,     // 20
+    kLongestShownName,    // 32: a longer name in a message is cut with "..."
+    kDialogMetric14,      // 35, not read
+    kSaveYesWidth,        // 80
+    kSaveNoWidth,         // 64
+    kSaveCancelWidth,     // 64
+    kQuestionSideMargin,  // 30: the save and discard questions
+    kQuestionButtonGap,   // 20
+    kDiscardYesWidth,     // 64
+    kDiscardNoWidth,      // 64
+    kDialogMetricCount,
+};
+extern const std::int32_t gDialogMetrics[kDialogMetricCount];
+
+// The narrowest text width an alert is laid out for, and the height it starts from.
+inline constexpr std::int32_t kAlertMinimumTextWidth = 250;
+inline constexpr std::int32_t kAlertBaseHeight = 110;
+
+// Places a dialog of `width` x `height` in the middle of the usable `screen` and answers the
+// number of lines a text `textWidth` pixels wide takes in it.  With a text (textWidth >= 1) the
+// width is held to two thirds of the screen, at most 400, and the text's lines are nine tenths
+// of what the width leaves beside an alert icon; without one (or without room for any text)
+// the count is 1.
+std::int32_t FitDialogRectOn(const IntRect& screen, IntRect* rect, std::int32_t width,
+                             std::int32_t height, std::int32_t textWidth);
+
+// Widens a question to its minimum width or to its text: 0 when the text fits one line of the
+// label (the rectangles are widened to take it), 1 when it needs the two-line layout because the
+// screen (`screenWidth` pixels) is too narrow for it.
+std::int32_t FitQuestionRectsOn(std::int32_t screenWidth, IntRect* dialog, IntRect* label,
+                                std::int32_t textWidth, std::int32_t minimumWidth);
+
+// The alert for a text measured `textWidth` pixels wide: the dialog on the screen, its line
+// count, and in dialog coordinates the icon, the label and the "OK" button.
+struct AlertLayout {
+    IntRect dialog;
+    std::int32_t lines = 0;
+    IntRect icon;
+    IntRect label;
+    IntRect button;
+};
+AlertLayout LayoutAlert(const IntRect& screen, std::int32_t textWidth);
+
+// The two buttons of a question alert in a dialog `width` x `height`: the first left of the
+// middle, the second 20 pixels right of it.
+void LayoutQuestionButtons(std::int32_t width, std::int32_t height, IntRect* first,
+                           IntRect* second);
+
+// The save-changes (three buttons) and discard (two buttons) questions for a text measured
+// `textWidth` pixels wide: the dialog on the screen, the label and the buttons in dialog
+// coordinates, and whether the name took the two-line layout.
+struct QuestionLayout {
+    IntRect dialog;
+    IntRect label;
+    bool twoLines = false;
+    IntRect buttons[3];
+};
+QuestionLayout LayoutSaveChanges(const IntRect& screen, std::int32_t screenWidth,
+                                 std::int32_t textWidth);
+QuestionLayout LayoutDiscardChanges(const IntRect& screen, std::int32_t screenWidth,
+                                    std::int32_t textWidth);

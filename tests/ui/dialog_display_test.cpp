@@ -1,0 +1,172 @@
+// The program's dialogs and alerts on real windows under Wine, driven by real messages while
+// their modal loops run: the alert's window, place, button and Return; the question's buttons;
+// Escape in the questions and prompts; the prompts' texts; the choice alerts' default buttons;
+// the frame disabled meanwhile.
+#include <windows.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/alert.h"
+#include "gui_harness.h"
+#include "ui/dialog.h"
+#include "ui_display_support.h"
+
+namespace {
+
+class DialogDisplay : public UiDisplay {
+protected:
+    void SetUp() override {
+        UiDisplay::SetUp();
+        frame_->SetAppTitle("Torvex Mazewright");
+        ClearSaveChangesAnswers();
+    }
+    HWND FrameHwnd() const { return static_cast<HWND>(frame_->Hwnd()); }
+};
+
+}  // namespace
+
+TEST_F(DialogDisplay, AlertWindowPlaceAndReturn) {
+    bool frameEnabled = true;
+    WhenShown when(ShownDialog, [&](HWND dialog) {
+        EXPECT_EQ(WindowTextOf(dialog), "Torvex Mazewright");
+        EXPECT_EQ(GetWindowLongPtrA(dialog, GWL_STYLE) & WS_SYSMENU, 0);
+        RECT screen;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
+        const RECT client = ClientOnScreen(dialog);
+        EXPECT_EQ(client.right - client.left, 319);
+        EXPECT_EQ(client.bottom - client.top, 127);
+        if (screen.right - screen.left == 1024 && screen.bottom - screen.top == 768) {
+            EXPECT_EQ(client.left, 353);
+            EXPECT_EQ(client.top, 329);
+        }
+        HWND ok = FindChild(dialog, "Button", "OK");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(GetDlgCtrlID(ok), 1);
+        ExpectRect(RectInParent(ok), 129, 86, 190, 114);
+        frameEnabled = IsWindowEnabled(FrameHwnd()) != 0;
+        PressKey(ok, VK_RETURN);
+    });
+    EXPECT_EQ(ShowAlert("The file could not be read."), 1);
+    EXPECT_TRUE(when.Acted());
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_TRUE(IsWindowEnabled(FrameHwnd()));
+    EXPECT_EQ(ShownDialog(), nullptr);
+}
+
+TEST_F(DialogDisplay, AlertWithoutAFrameIsASystemMessageBox) {
+    K_FrameWindow* active = ActiveFrameWindow();
+    SetActiveFrameWindow(nullptr);
+    std::string text;
+    WhenShown when(ShownMessageBox, [&](HWND box) {
+        HWND label = FindChild(box, "Static", "No frame yet.");
+        text = label ? WindowTextOf(label) : "";
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(ShowAlert("No frame yet."), 0);
+    SetActiveFrameWindow(active);
+    EXPECT_EQ(text, "No frame yet.");
+}
+
+TEST_F(DialogDisplay, QuestionButtonsByFlags) {
+    WhenShown when(ShownDialog, [&](HWND dialog) {
+        HWND cancel = FindChild(dialog, "Button", "Cancel");
+        HWND remove = FindChild(dialog, "Button", "Remove");
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_NE(remove, nullptr);
+        EXPECT_LT(RectInParent(cancel).right, RectInParent(remove).left);
+        EXPECT_EQ(GetDlgCtrlID(cancel), 2);
+        EXPECT_EQ(GetDlgCtrlID(remove), 5011);
+        EXPECT_EQ(GetWindowLongPtrA(cancel, GWL_STYLE) & 0xF, BS_DEFPUSHBUTTON);
+        EXPECT_EQ(GetWindowLongPtrA(remove, GWL_STYLE) & 0xF, BS_PUSHBUTTON);
+        SendMessageA(remove, BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(ShowQuestionAlert("Remove texture \"wall\"?", "Remove", "Cancel", 2), 1);
+}
+
+TEST_F(DialogDisplay, EscapeReachesTheCancelButton) {
+    struct Case {
+        const char* name;
+        std::function<std::int32_t()> run;
+        std::int32_t expected;
+    };
+    char text[64] = "kept";
+    const Case cases[] = {
+        {"save", [] { return K_Dialog::RunSaveChanges("castle.mzw"); }, kSaveChangesCancel},
+        {"texture", [] { return ShowTextureOverwriteDialog("wall"); }, 5},
+        {"name prompt",
+         [&] { return K_Dialog::RunNamePrompt("Name", "Name:", text, sizeof text, 1); }, 0},
+        {"wide prompt",
+         [&] { return K_Dialog::RunWidePrompt("Anchor URL", "Anchor URL:", text, sizeof text, 1); },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WhenShown when(ShownDialog, [](HWND dialog) {
+            HWND focus = GetFocus();
+            PressKey(focus && IsChild(dialog, focus) ? focus : dialog, VK_ESCAPE);
+        });
+        EXPECT_EQ(c.run(), c.expected);
+    }
+    EXPECT_STREQ(text, "kept");
+}
+
+TEST_F(DialogDisplay, TheDiscardQuestionHasNoCancel) {
+    bool stillShown = false;
+    WhenShown when(ShownDialog, [&](HWND dialog) {
+        HWND no = FindChild(dialog, "Button", "&No");
+        ASSERT_NE(no, nullptr);
+        PressKey(no, VK_ESCAPE);
+        gui::PumpPending();
+        stillShown = ShownDialog() == dialog;
+        SendMessageA(no, BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(ShowDiscardChangesDialog("castle.mzw"), 0);
+    EXPECT_TRUE(stillShown);
+}
+
+TEST_F(DialogDisplay, PromptsConfirmTheirText) {
+    char text[8] = "Wall";
+    WhenShown edit(ShownDialog, [](HWND dialog) {
+        HWND field = FindChild(dialog, "Edit", nullptr);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(WindowTextOf(field), "Wall");
+        SetWindowTextA(field, "A longer name");
+        PressKey(field, VK_RETURN);
+    });
+    EXPECT_EQ(K_Dialog::RunNamePrompt("Name", "Name:", text, sizeof text, 1), 1);
+    EXPECT_STREQ(text, "A longe");  // cut to the caller's buffer
+
+    WhenShown empty(ShownDialog, [](HWND dialog) {
+        HWND field = FindChild(dialog, "Edit", nullptr);
+        ASSERT_NE(field, nullptr);
+        SetWindowTextA(field, "");
+        SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(K_Dialog::RunNamePrompt("Name", "Name:", text, sizeof text, 2), 1);
+    EXPECT_STREQ(text, "");
+}
+
+TEST_F(DialogDisplay, ChoiceAlertsDefaultByFlags) {
+    struct Case {
+        std::int32_t flags;
+        const char* defaultLabel;
+        std::int32_t answer;
+    };
+    const Case cases[] = {{3, "Use Old", 2}, {4, "Rename New", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        WhenShown when(ShownDialog, [&](HWND dialog) {
+            HWND button = FindChild(dialog, "Button", c.defaultLabel);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(GetWindowLongPtrA(button, GWL_STYLE) & 0xF, BS_DEFPUSHBUTTON);
+            EXPECT_EQ(GetDlgCtrlID(button), 5011);
+            PressKey(button, VK_RETURN);
+        });
+        EXPECT_EQ(ShowThreeChoiceAlert("There is already a texture named \"wall\".", "Use New",
+                                       "Use Old", "Rename New", c.flags),
+                  c.answer);
+    }
+}

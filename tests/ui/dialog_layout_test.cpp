@@ -1,0 +1,101 @@
+// The dialogs' layouts: the alert's size, lines and parts by text width and screen, the cap of
+// narrow screens, the question's buttons, and the save and discard questions in one or two lines.
+#include "ui/dialog_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+IntRect Screen(std::int32_t width, std::int32_t height) {
+    IntRect rect;
+    return rect.Set(0, 0, width, height);
+}
+
+void ExpectRect(const IntRect& rect, std::int32_t left, std::int32_t top, std::int32_t right,
+                std::int32_t bottom) {
+    EXPECT_EQ(rect.left, left);
+    EXPECT_EQ(rect.top, top);
+    EXPECT_EQ(rect.right, right);
+    EXPECT_EQ(rect.bottom, bottom);
+}
+
+}  // namespace
+
+TEST(DialogLayout, AlertsBySizeOfTextAndScreen) {
+    struct Case {
+        std::int32_t screenWidth, textWidth;
+        std::int32_t width, height, lines;
+    };
+    const Case cases[] = {
+        {1024, 40, 319, 127, 2},   // short: 250 + 69, and nine tenths of 250 leave two lines
+        {1024, 250, 319, 127, 2},  //
+        {1024, 500, 400, 127, 2},  // 298 pixels of text a line
+        {1024, 900, 400, 153, 4},  //
+        {480, 500, 320, 140, 3},   // two thirds of 480
+        {600, 40, 319, 127, 2},    //
+    };
+    for (const Case& c : cases) {
+        const AlertLayout layout = LayoutAlert(Screen(c.screenWidth, 768), c.textWidth);
+        EXPECT_EQ(layout.dialog.right - layout.dialog.left, c.width) << c.textWidth;
+        EXPECT_EQ(layout.dialog.bottom - layout.dialog.top, c.height) << c.textWidth;
+        EXPECT_EQ(layout.lines, c.lines) << c.textWidth;
+    }
+}
+
+TEST(DialogLayout, ShortAlertOnAWideScreen) {
+    const AlertLayout layout = LayoutAlert(Screen(1024, 768), 120);
+    ExpectRect(layout.dialog, 353, 329, 672, 456);
+    ExpectRect(layout.icon, 11, 13, 43, 45);
+    ExpectRect(layout.label, 56, 22, 306, 55);
+    ExpectRect(layout.button, 129, 86, 190, 114);
+}
+
+TEST(DialogLayout, PlacingWithoutTextOrRoomStaysOneLine) {
+    IntRect rect;
+    EXPECT_EQ(FitDialogRectOn(Screen(1024, 768), &rect, 200, 122, 0), 1);
+    ExpectRect(rect, 412, 323, 612, 445);
+    // A screen too narrow to leave any width for text: one line, not an endless count.
+    EXPECT_EQ(FitDialogRectOn(Screen(90, 200), &rect, 319, 110, 250), 1);
+    EXPECT_EQ(rect.right - rect.left, 60);
+}
+
+TEST(DialogLayout, QuestionButtonsAroundTheMiddle) {
+    IntRect first, second;
+    LayoutQuestionButtons(319, 127, &first, &second);
+    ExpectRect(first, 88, 86, 149, 114);
+    ExpectRect(second, 169, 86, 230, 114);
+}
+
+TEST(DialogLayout, SaveChangesQuestion) {
+    const QuestionLayout fits = LayoutSaveChanges(Screen(1024, 768), 1024, 120);
+    EXPECT_FALSE(fits.twoLines);
+    EXPECT_EQ(fits.dialog.right - fits.dialog.left, 308);
+    ExpectRect(fits.buttons[0], 22, 64, 102, 92);
+    ExpectRect(fits.buttons[1], 122, 64, 186, 92);
+    ExpectRect(fits.buttons[2], 206, 64, 270, 92);
+
+    const QuestionLayout wider = LayoutSaveChanges(Screen(1024, 768), 1024, 400);
+    EXPECT_FALSE(wider.twoLines);
+    EXPECT_EQ(wider.dialog.right - wider.dialog.left, 466);  // label left + text + 10
+    EXPECT_EQ(wider.label.right, 456);
+    ExpectRect(wider.buttons[1], 201, 64, 265, 92);
+
+    const QuestionLayout tooWide = LayoutSaveChanges(Screen(1024, 768), 1024, 1000);
+    EXPECT_TRUE(tooWide.twoLines);
+    EXPECT_EQ(tooWide.dialog.right - tooWide.dialog.left, 370);
+    EXPECT_EQ(tooWide.dialog.bottom - tooWide.dialog.top, 165);
+    ExpectRect(tooWide.label, 56, 22, 360, 109);
+    ExpectRect(tooWide.buttons[2], 252, 124, 313, 152);
+}
+
+TEST(DialogLayout, DiscardChangesQuestion) {
+    const QuestionLayout fits = LayoutDiscardChanges(Screen(1024, 768), 1024, 100);
+    EXPECT_FALSE(fits.twoLines);
+    EXPECT_EQ(fits.dialog.right - fits.dialog.left, 208);
+    ExpectRect(fits.buttons[0], 30, 64, 94, 92);
+    ExpectRect(fits.buttons[1], 114, 64, 178, 92);
+    const QuestionLayout tooWide = LayoutDiscardChanges(Screen(1024, 768), 1024, 1200);
+    EXPECT_TRUE(tooWide.twoLines);
+    ExpectRect(tooWide.buttons[0], 98, 124, 159, 152);
+    ExpectRect(tooWide.buttons[1], 191, 124, 252, 152);
+}
