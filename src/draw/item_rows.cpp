@@ -37,6 +37,7 @@ void K_ListCell::GetRect(IntRect* rect) {
 std::int32_t K_ItemRows::Init(K_ItemRowsHost* host) {
     host_ = host;
     cells_ = NewArray(0, kPointerSize, 16);
+    ownsCells_ = true;
     selected_ = first_ = last_ = 0;
     dragFeedback_ = 1;
     return cells_ == nullptr ? -4 : 0;
@@ -50,8 +51,10 @@ void K_ItemRows::FreeCells() {
 }
 
 void K_ItemRows::Dispose() {
-    FreeCells();
-    if (cells_ != nullptr) cells_->Destroy();
+    if (ownsCells_) {
+        FreeCells();
+        if (cells_ != nullptr) cells_->Destroy();
+    }
     cells_ = nullptr;
 }
 
@@ -75,10 +78,10 @@ std::int32_t K_ItemRows::InsertCell(std::int32_t index, K_ListCell* cell) {
     return cells_->Insert(std::clamp(index, 0, RowCount()), &cell);
 }
 
-std::int32_t K_ItemRows::SetRows(K_Array* cells) {
-    if (cells == cells_) return RowCount() == 0 ? 0 : 1;
-    Dispose();
+std::int32_t K_ItemRows::SetRows(K_Array* cells, bool owned) {
+    if (cells != cells_) Dispose();
     cells_ = cells;
+    ownsCells_ = owned;
     selected_ = 0;
     if (RowCount() == 0) return 0;
     for (std::int32_t i = 0; i < RowCount(); ++i) {

@@ -77,9 +77,10 @@ public:
     K_ListCell* CellAt(std::int32_t index) const;
     std::int32_t AppendCell(K_ListCell* cell);
     std::int32_t InsertCell(std::int32_t index, K_ListCell* cell);
-    // Takes the array of row pointers as the list's rows (the old rows are freed); 0 for an
-    // empty array, otherwise 1 with the first row selected.
-    std::int32_t SetRows(K_Array* cells);
+    // Takes the array of row pointers as the list's rows (the old rows are freed when the list
+    // owned them); 0 for an empty array, otherwise 1 with the first row selected.  A list that
+    // does not own its rows (a document's layers) leaves them and the array alone on Dispose.
+    std::int32_t SetRows(K_Array* cells, bool owned = true);
     K_Array* Cells() const { return cells_; }
 
     // The new selection (lowered to the last row), -1 on an empty list or for a negative index.
@@ -131,6 +132,7 @@ private:
 
     K_ItemRowsHost* host_ = nullptr;
     K_Array* cells_ = nullptr;
+    bool ownsCells_ = true;
     std::int32_t selected_ = 0;
     std::int32_t first_ = 0;
     std::int32_t last_ = 0;

@@ -56,6 +56,10 @@ void K_Layer::Init(const char* name) {
     CopyName(name_, name ? name : "Unnamed");
 }
 
+void K_Layer::SetName(const char* name) {
+    CopyName(name_, name ? name : "Unnamed");
+}
+
 void K_Layer::GetName(char* buffer, std::int32_t capacity) const {
     CopyNameOut(name_, buffer, capacity);
 }

@@ -50,6 +50,8 @@ public:
     void SetColour(const RgbColor& colour) { colour_ = colour; }
     RgbColor Colour() const { return colour_; }
     const char* Name() const { return name_; }
+    // The name copied (cut to 255 characters; "Unnamed" for null).
+    void SetName(const char* name);
     // Copies the name into `buffer` of `capacity` bytes, cut to fit and terminated.
     void GetName(char* buffer, std::int32_t capacity) const;
     std::uint16_t GetFlags() const { return flags_; }
