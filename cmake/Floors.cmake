@@ -21,8 +21,10 @@ set(MW_FLOORS
   # The software rasteriser fills the drawing layer's off-screen targets; the clip regions reach
   # it through the procedure sets it registers with the drawing layer.
   "raster        : draw"
-  # Texture records, the texture manager and the image sources: what the world model uses.
-  "textures      : raster"
+  # Texture records, the texture manager and the image sources: what the world model uses.  The
+  # WAD2 reader shares the compilers' directory check and palette table, so that the import and
+  # the BSP compiler leave out the same damaged lumps.
+  "textures      : raster compilers"
   # One floor, one library, on purpose: the walk scene's records in walk/ (WalkNode, the model
   # holder, the camera, the planar texture projection) are built from the world model's objects,
   # and the world model keeps, draws and textures through them.  The export writers' root

@@ -12,7 +12,7 @@
 #include "model/undo.h"
 #include "raster/raster.h"
 #include "textures/texture_list.h"
-#include "textures/texture_record.h"
+#include "textures/texture_manager.h"
 #include "walk/camera_buffers.h"
 
 std::int32_t gUntitledCounter = 0;

@@ -239,7 +239,7 @@ std::int32_t K_DepthConverter::RefillColorBand() {
     return 0;
 }
 
-std::int32_t K_DepthConverter::ReadBandByPixels() {
+std::int32_t K_DepthConverter::ReadBandPixelByPixel() {
     colorHeld_ = colorNext_ = readHeld_ = readNext_ = 0;
     const std::int32_t rows = std::min(colorCapacity_, endRow_ - readRow_);
     const std::int32_t width = SpanWidth(bounds_);

@@ -75,6 +75,8 @@ protected:
     // The device format of rows exchanged with the buffer for this mode.
     virtual void ChooseDeviceFormat();
     std::int32_t MakeBands();
+    // The colour band from the buffer's pixels, scan line by scan line.
+    std::int32_t ReadBandPixelByPixel();
     std::int32_t RefillColorBand();
     std::int32_t FlushColorBand();
     std::int32_t WriteOutBand();

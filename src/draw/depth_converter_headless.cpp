@@ -20,3 +20,7 @@ std::int32_t K_DepthConverter::WriteDeviceRows(const std::uint8_t*, std::int32_t
 std::int32_t K_DepthConverter::BuildColorTable() {
     return BuildCubeColorTable(&builtTable_, 1 << deviceDepth_);
 }
+
+std::int32_t K_DepthConverter::ReadBandByPixels() {
+    return ReadBandPixelByPixel();
+}

@@ -90,6 +90,16 @@ std::int32_t K_DepthConverter::WriteDeviceRows(const std::uint8_t* buffer, std::
     return lines == n ? 0 : kResultFailed;
 }
 
+// The buffer's pixels are read through its context: the DIB section goes back into it while
+// they are read.
+std::int32_t K_DepthConverter::ReadBandByPixels() {
+    HDC dc = static_cast<HDC>(deviceDc_);
+    if (dc) SelectObject(dc, static_cast<HGDIOBJ>(drawable_->DibSection()));
+    const std::int32_t result = ReadBandPixelByPixel();
+    if (dc) previousBitmap_ = SelectObject(dc, static_cast<HGDIOBJ>(drawable_->ReplacedBitmap()));
+    return result;
+}
+
 std::int32_t K_DepthConverter::BuildColorTable() {
     if (builtTable_) return 0;
     HDC dc = static_cast<HDC>(drawable_->GetDC(nullptr));

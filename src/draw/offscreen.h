@@ -205,6 +205,10 @@ public:
     std::int32_t InitCopyOf(K_Offscreen* source);
 };
 
+// The storage kind of an embedded texture picture ('TXPD'): PNG data when the stream is
+// compressed, else raw rows.  Credits and library pictures are always raw rows.
+std::int32_t EmbeddedPictureKind(const K_Stream* stream);
+
 // Reads a 'CMAP' chunk's entries (at most 256) into `fill` as RgbColor.  0 or a stream error.
 std::int32_t ReadColorMapEntries(K_Stream* stream, K_Array* fill);
 // Writes one colour map entry 0x00RRGGBB of the channels' high bytes.

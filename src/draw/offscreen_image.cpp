@@ -39,6 +39,10 @@ std::int32_t TransferHeader(K_Stream* stream, ImageHeader* header) {
 
 }  // namespace
 
+std::int32_t EmbeddedPictureKind(const K_Stream* stream) {
+    return stream->CompressionKind() != 0 ? kImagePng : kImageRawRows;
+}
+
 std::int32_t ReadColorMapEntries(K_Stream* stream, K_Array* fill) {
     const std::int32_t entries = std::min(stream->ChunkBytesLeft() / 4, kMaxColorMapEntries);
     for (std::int32_t i = 0; i < entries; ++i) {

@@ -221,18 +221,19 @@ K_Offscreen* FindLargestScreenDevice(IntRect* rect) {
     return largest;
 }
 
-void RemapShadingTables(const ShadeLevelTables source[kShadeLevels],
-                        ShadeLevelTables destination[kShadeLevels]) {
+void RemapShadingTables(const ShadingLevel* source, ShadingLevel* destination) {
     if (BuildColorCube() != 0) return;
     K_Offscreen* device = FirstScreenDevice();
     if (!device || device->RequestedDepth() != 8 || !device->deviceTable_) return;
     const auto* table = static_cast<const DeviceColorEntry*>(device->deviceTable_->Data());
     const std::int32_t count = device->deviceTable_->Count();
     if (count <= 0) return;
-    for (std::int32_t level = 0; level < kShadeLevels; ++level)
+    constexpr int kEightBit = 3;
+    for (std::int32_t level = 0; level < kShadingLevelCount; ++level)
         for (int phase = 0; phase < 4; ++phase) {
-            const std::uint8_t* from = source[level].phase[phase];
-            std::uint8_t* to = destination[level].phase[phase];
+            const std::uint8_t* from = source[level].byteMaps[kEightBit][phase];
+            // The owner's storage: the level only hands it out read-only to the fills.
+            auto* to = const_cast<std::uint8_t*>(destination[level].byteMaps[kEightBit][phase]);
             if (!from || !to) continue;
             for (std::int32_t j = 0; j < kCubeColorCount; ++j) {
                 const std::int32_t entry = from[j] < count ? from[j] : count - 1;

@@ -8,6 +8,7 @@
 
 #include "core/array.h"
 #include "draw/color_cube.h"
+#include "draw/shading_level.h"
 
 class K_Offscreen;
 
@@ -72,14 +73,8 @@ K_Offscreen* FindScreenDeviceAt(std::int32_t x, std::int32_t y);
 // in place (a zero height adds 1 to its bottom, else a zero width 1 to its right).
 K_Offscreen* FindLargestScreenDevice(IntRect* rect);
 
-// The shading tables of the texture code: per shade level four dither phases of one byte per
-// cube colour.
-inline constexpr std::int32_t kShadeLevels = 32;
-struct ShadeLevelTables {
-    std::uint8_t* phase[4] = {nullptr, nullptr, nullptr, nullptr};  // kCubeColorCount bytes each
-};
-// Rewrites `destination` as the device's pixel values of the cube indices in `source`, through
-// the first screen device's colour table; nothing unless that device is an 8-bit palette device.
-// A source byte beyond the device table maps to the table's last entry.
-void RemapShadingTables(const ShadeLevelTables source[kShadeLevels],
-                        ShadeLevelTables destination[kShadeLevels]);
+// Rewrites the 8-bit byte maps of the `destination` levels (kShadingLevelCount of them, whose
+// maps their owner allocated) as the device's pixel values of the cube indices in `source`,
+// through the first screen device's colour table; nothing unless that device is an 8-bit
+// palette device.  A source byte beyond the device table maps to the table's last entry.
+void RemapShadingTables(const ShadingLevel* source, ShadingLevel* destination);

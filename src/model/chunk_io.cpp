@@ -111,8 +111,6 @@ bool IsFatalReadResult(const K_Stream* stream, std::int32_t result) {
            stream->IsDamaged();
 }
 
-std::int32_t gSuppressReadProgress = 0;
-
 std::int32_t ReportReadProgress(const K_Stream* stream) {
     if (gSuppressReadProgress) return 0;
     SetProgressValue(stream->Position());

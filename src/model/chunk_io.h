@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "core/stream.h"
 #include "model/chunk_tags.h"
+#include "textures/texture_manager.h"
 
 class K_AttachmentList;
 class TextureRecord;
@@ -110,10 +111,8 @@ std::int16_t ClampedCount(std::int32_t count);
 // stream itself failed) rather than only the object whose payload was damaged.
 bool IsFatalReadResult(const K_Stream* stream, std::int32_t result);
 
-// The switch over the readers' progress reports.  The model owns it; the galleries' icon
-// building sets it while it reads library items and clears it afterwards.  While it is set,
-// the object and feature readers neither report the stream position nor step the window.
-extern std::int32_t gSuppressReadProgress;
+// gSuppressReadProgress (textures/texture_manager.h) switches the readers' progress reports
+// off while the galleries build their icons.
 
 // Progress of a reader: unless the galleries suppress it, reports the stream's position and
 // steps the window.  -2 when the user cancelled, else 0.

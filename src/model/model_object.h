@@ -29,6 +29,10 @@ class K_AttachmentList;
 class K_FixedPlane;
 class K_LightList;
 class K_ModelHolder;
+
+// Lets the texture records reach their users (objects, surfaces and features) for refreshing
+// and replacing; the model holder installs it when a scene starts.
+void InstallTextureUserHooks();
 class K_Scale;
 class K_Stream;
 class K_Surface;

@@ -13,6 +13,7 @@
 #include "model/surface.h"
 #include "model/walk_face.h"
 #include "quake/writer/export_writer.h"
+#include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 #include "walk/texture_projection.h"
 #include "walk/walk_node.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr std::uint16_t kOpaque = 0xF000;
-constexpr std::int32_t kNoLightRow = kShadeLevels - 1;
+constexpr std::int32_t kNoLightRow = kShadingLevelCount - 1;
 
 void DestroyArray(K_Array*& array) {
     if (array) array->Destroy();
@@ -172,7 +173,7 @@ void K_SurfaceFeature::UpdateTextureMapping() {
     texture_->GetImageRect(&rect, 0);
     texture_->GetImageBounds(&bounds, 0);
     const K_WalkFace* face = owner_->FaceAt(0);
-    if (face && texture_->mappingMode != 0) {
+    if (face && texture_->settings.fillOption != 0) {
         UpdateWorldOutline();
         QuakeMapping mapping;
         FillQuakeMapping(&mapping, owner_->Frame(), object->WorldTransform(), face->WorldNormal(),
@@ -321,7 +322,7 @@ void K_SurfaceFeature::Relight() {
         }
         shadedColour_[side] = lights[side]->ShadeColour(colour_, normals[side]);
         shadingRow_[side] =
-            CurrentShadingRow(lights[side]->ShadeLevel(kShadeLevels, normals[side]) >> 16);
+            CurrentShadingRow(lights[side]->ShadeLevel(kShadingLevelCount, normals[side]) >> 16);
     }
 }
 

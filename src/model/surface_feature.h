@@ -22,6 +22,8 @@
 #include "math/int_types.h"
 #include "walk/texture_projection.h"
 
+struct ShadingLevel;
+
 class K_AttachmentList;
 class K_Camera;
 class K_ExportWriter;
@@ -132,7 +134,7 @@ public:
     // Colour and opacity as they were stored (the file readers' form).
     void StoreColour(const RgbColor& colour, std::uint16_t opacity);
     RgbColor ShadedColour(std::int32_t side) const { return shadedColour_[side == 0 ? 0 : 1]; }
-    const std::uint8_t* ShadingRow(std::int32_t side) const {
+    const ShadingLevel* ShadingRow(std::int32_t side) const {
         return shadingRow_[side == 0 ? 0 : 1];
     }
     // Moves the feature's user registration to the new texture (null: untextured) and maps it;
@@ -231,7 +233,7 @@ protected:
     K_Array* textureCoords_ = nullptr;      // (u, v) per outline point
     K_Array* walkTextureCoords_ = nullptr;  // (u, v) per point of the clipped walk polygon
     TextureRecord* texture_ = nullptr;
-    const std::uint8_t* shadingRow_[2] = {};
+    const ShadingLevel* shadingRow_[2] = {};
     K_Array* walkVertexData_ = nullptr;  // 14-byte projected vertex records
     std::int16_t walkHidden_ = 0;
     std::int16_t kind_ = kFeatureNew;

@@ -14,6 +14,7 @@
 #include "model/walk_face.h"
 #include "raster/raster.h"
 #include "raster/textured_fill.h"
+#include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
@@ -23,12 +24,12 @@ namespace {
 
 constexpr std::uint16_t kOpaque = 0xF000;
 
-// The rasteriser's shading level of a row of the texture manager's shading tables; null while
-// either is missing.
-const ShadingLevel* ShadingLevelOfRow(const std::uint8_t* row) {
-    const std::uint8_t* first = CurrentShadingRow(0);
+// The rasteriser's shading level of the texture manager's level `row`; null while either is
+// missing.
+const ShadingLevel* ShadingLevelOfRow(const ShadingLevel* row) {
+    const ShadingLevel* first = CurrentShadingRow(0);
     if (!row || !first || !gShadingLevels) return nullptr;
-    const auto index = static_cast<std::int32_t>((row - first) / kShadingRowSize);
+    const auto index = static_cast<std::int32_t>(row - first);
     if (index < 0 || index >= kShadingLevelCount) return nullptr;
     return &gShadingLevels[index];
 }
@@ -36,15 +37,19 @@ const ShadingLevel* ShadingLevelOfRow(const std::uint8_t* row) {
 // `shadeRow` when the record uses the face's shading, else at full light; the first mirror flag
 // turned when TextureRecord::MirrorForSide answers 1 for `mirrorSide`.
 TextureDrawSettings DrawSettingsOf(const TextureRecord& texture, const IntRect& rect,
-                                   std::int32_t mirrorSide, const std::uint8_t* shadeRow) {
+                                   std::int32_t mirrorSide, const ShadingLevel* shadeRow) {
     TextureDrawSettings settings;
-    settings.transparent = texture.background;
-    settings.mappingKind = texture.mappingMode;
-    settings.flipU =
-        texture.mirrorH ^ TextureRecord::MirrorForSide(mirrorSide, texture.mappingMode);
-    settings.flipV = texture.mirrorV;
-    settings.levels = ShadingLevelOfRow(texture.shading ? shadeRow : CurrentShadingRow(0));
-    settings.image = static_cast<K_Offscreen*>(const_cast<void*>(texture.GetImage(0)));
+    settings.transparent = texture.settings.mappingMode;
+    settings.mappingKind = texture.settings.fillOption;
+    settings.flipU = texture.settings.mirrorH ^
+                     TextureRecord::MirrorForSide(mirrorSide, texture.settings.mappingMode);
+    settings.flipV = texture.settings.mirrorV;
+    settings.mirrorU = texture.settings.fillFlagA;
+    settings.mirrorV = texture.settings.fillFlagB;
+    settings.exchange = texture.settings.fillFlagC;
+    settings.levels =
+        ShadingLevelOfRow(texture.settings.surfaceShading ? shadeRow : CurrentShadingRow(0));
+    settings.image = texture.GetImage(0);
     settings.imageRect = rect;
     return settings;
 }
@@ -145,7 +150,7 @@ std::int32_t K_SurfaceFeature::DrawWalkView(K_Camera* camera, K_ClipRegion* clip
 
     // What a clear feature opens onto, drawn first, clipped to the feature.
     std::int32_t result = 1;
-    if (opacity < kOpaque && (!textured || texture_->background)) {
+    if (opacity < kOpaque && (!textured || texture_->settings.mappingMode)) {
         if (opening.viewNode || opening.covering) {
             K_Array* points = ScreenPolygon(walkVertexData_, nullptr, !inside);
             K_ClipRegion* narrowed = points ? clip->IntersectPolygon(points) : nullptr;
@@ -180,7 +185,7 @@ std::int32_t K_SurfaceFeature::DrawWalkView(K_Camera* camera, K_ClipRegion* clip
     // The feature itself.
     std::int32_t flags = -1;
     std::int32_t translucent = 0;
-    const bool painted = !textured || (texture_->background && opacity >= kVisible);
+    const bool painted = !textured || (texture_->settings.mappingMode && opacity >= kVisible);
     if (!textured && opacity < kVisible) {
         if (camera->Has(kWalkDrawOutlines)) flags = 4;
     } else if (painted) {
@@ -432,7 +437,7 @@ std::int32_t K_WalkFace::DrawSide(K_Camera* camera, K_ClipRegion* clip, std::int
     TextureRecord* texture = startInside ? innerTexture : outerTexture;
     const bool textured = texture != nullptr;
     const TextureRecord* backgroundSource = innerTexture ? innerTexture : outerTexture;
-    const bool background = backgroundSource && backgroundSource->background;
+    const bool background = backgroundSource && backgroundSource->settings.mappingMode;
     const K_ModelObject* object = Object();
     K_Array* screen = object ? object->ProjectedPoints() : nullptr;
 
@@ -500,7 +505,8 @@ std::int32_t K_WalkFace::DrawSide(K_Camera* camera, K_ClipRegion* clip, std::int
         texture->GetImageRect(&rect, 0);
         // The rows: the image's height by the record's vertical scale, rounded half up.
         const std::int32_t rows = static_cast<std::int32_t>(
-            (static_cast<std::int64_t>(rect.bottom - rect.top) * texture->verticalScale + 0x8000) >>
+            (static_cast<std::int64_t>(rect.bottom - rect.top) * texture->settings.scaleV +
+             0x8000) >>
             16);
         K_Array* devicePoints = nullptr;
         K_Array* records = nullptr;

@@ -97,7 +97,7 @@ void K_Surface::RefreshTextureCoords() {
         if (!outline || !owner_) return;
         K_Array** coords = &textureCoords_[Slot(side)];
         const double units = owner_->TextureUnitsScale();
-        if (texture->mappingMode == 0) {
+        if (texture->settings.fillOption == 0) {
             ProjectSurfacePoints(outline, coords, rect, bounds, texture, units, nullptr);
             continue;
         }

@@ -13,12 +13,13 @@
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
+#include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 #include "walk/walk_node.h"
 
 namespace {
 
-constexpr std::int32_t kNoLightRow = kShadeLevels - 1;
+constexpr std::int32_t kNoLightRow = kShadingLevelCount - 1;
 
 K_Array* NewIndexArray() {
     return NewArray(0, 2, 4);
@@ -59,7 +60,7 @@ void WidenBox(WalkBox* box, const FixedVector3& point) {
 namespace {
 
 // The shade-table row for a level: its integer part, within the table.
-const std::uint8_t* RowForLevel(Fixed level) {
+const ShadingLevel* RowForLevel(Fixed level) {
     std::int32_t row = level >> 16;
     if (row < 0) row = 0;
     if (row > kNoLightRow) row = kNoLightRow;
@@ -214,7 +215,8 @@ void K_WalkFace::ComputeLighting() {
     for (std::int32_t side = 0; side < 2; ++side) {
         if (lights[side]) {
             litColour_[side] = lights[side]->ShadeColour(colour_[side], normals[side]);
-            shadeEntry_[side] = RowForLevel(lights[side]->ShadeLevel(kShadeLevels, normals[side]));
+            shadeEntry_[side] =
+                RowForLevel(lights[side]->ShadeLevel(kShadingLevelCount, normals[side]));
         } else {
             litColour_[side] = RgbColor{};
             shadeEntry_[side] = CurrentShadingRow(kNoLightRow);
@@ -278,7 +280,7 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2], const std::in
             std::int16_t normal[3] = {};
             for (std::int32_t c = 0; c < 3 && length > 0; ++c)
                 normal[c] = static_cast<std::int16_t>(TruncateToInt32(average[c] / length * 256));
-            const Fixed level = lights[slot]->ShadeLevel(kShadeLevels, normal);
+            const Fixed level = lights[slot]->ShadeLevel(kShadingLevelCount, normal);
             levels[slot]->Set(k, &level);
         }
     }

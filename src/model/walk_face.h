@@ -16,6 +16,8 @@
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
 
+struct ShadingLevel;
+
 class K_Camera;
 class K_ClipRegion;
 class K_LightList;
@@ -135,7 +137,7 @@ public:
     // Side 0 the inner, any other side the outer value.
     RgbColor Colour(std::int32_t side) const { return colour_[side == 0 ? 0 : 1]; }
     RgbColor LitColour(std::int32_t side) const { return litColour_[side == 0 ? 0 : 1]; }
-    const std::uint8_t* ShadeEntry(std::int32_t side) const {
+    const ShadingLevel* ShadeEntry(std::int32_t side) const {
         return shadeEntry_[side == 0 ? 0 : 1];
     }
     std::uint16_t Opacity() const { return opacity_; }
@@ -166,7 +168,7 @@ private:
     K_Array* outline2D_ = nullptr;
     K_Array* textureCoords_[2] = {};
     K_Array* textureCoordsAlt_[2] = {};
-    const std::uint8_t* shadeEntry_[2] = {};
+    const ShadingLevel* shadeEntry_[2] = {};
     K_Array* clipList_[2] = {};  // the current list and the face's own array
     K_Array* vertexLights_[2] = {};
     K_Array* vertexShades_[2] = {};

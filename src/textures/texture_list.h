@@ -1,27 +1,48 @@
-// K_TextureList: the program's list of the textures it knows (gTextureList), made at start-up
-// and disposed at shutdown, and the lists each scene host owns.  So far a list of TextureRecord
-// pointers with its owner.  Portable.
+// K_TextureList: a scene's list of texture records (each scene host keeps its own;
+// gTextureList and gGalleryTextureList are the program's).  The list a record was made for
+// owns it.  Portable.
 #pragma once
 
 #include <cstdint>
 
 #include "core/array.h"
+#include "core/path.h"
+
+class TextureRecord;
 
 class K_TextureList : public K_Array {
 public:
     using K_Array::Init;
-    // An empty list; 0, or -3 without memory.
+    // An empty list of record pointers without an owner; 0, or -3 without memory.
     std::int32_t Init();
-    // Frees the list (not the records, which their documents own).
+    // Frees the storage (not the records).
     void Dispose();
-    // The scene host that owns the list (not owned); null for the program's list.
+    // The two records' names compared exactly: negative, 0 or positive.
+    std::int32_t Compare(const void* a, const void* b) override;
+
+    // The scene host that owns the list (not owned); null for the program's lists.
     void SetOwner(K_Object* owner) { owner_ = owner; }
     K_Object* Owner() const { return owner_; }
-    // Lets go of every texture, dropping `holders` holders of each, and empties the list.
+
+    TextureRecord* RecordAt(std::int32_t index) const {
+        return static_cast<TextureRecord*>(PointerAt(index));
+    }
+    // The first record of that exact name, or null; the second form skips `except`.
+    TextureRecord* FindByName(const char* name) const { return FindByNameExcept(name, nullptr); }
+    TextureRecord* FindByNameExcept(const char* name, const TextureRecord* except) const;
+    TextureRecord* FindByNameAndFile(const char* name, const K_Path& path) const;
+    TextureRecord* FindByTransferNumber(std::int32_t number) const;
+    TextureRecord* FindBySaveNumber(std::int32_t number) const;
+    void ClearTransferNumbers();
+    // Over a copy of the list: each record's hold count drops by `holders`; records whose count
+    // is below 1 are disposed.
     void ReleaseAll(std::int32_t holders);
+    void DisposeAll();
 
 private:
     K_Object* owner_ = nullptr;
 };
 
 extern K_TextureList* gTextureList;
+// The textures of the galleries; empty until the galleries load theirs.
+extern K_TextureList* gGalleryTextureList;

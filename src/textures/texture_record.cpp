@@ -1,54 +1,121 @@
 #include "textures/texture_record.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
-#include "core/memory.h"
+#include "core/file.h"
+#include "core/four_char_code.h"
 #include "core/result.h"
+#include "draw/offscreen.h"
+#include "textures/texture_item.h"
+#include "textures/texture_list.h"
+#include "textures/texture_manager.h"
 
-TextureManager* gTextureManager = nullptr;
+TextureUserHooks gTextureUserHooks;
 
-// ---- TextureRecord ---------------------------------------------------------------------------
+// ---- lifetime and identity ---------------------------------------------------------------------
 
-void TextureRecord::Init() {
-    name_[0] = 0;
-    objectUsers_ = surfaceUsers_ = featureUsers_ = nullptr;
-    image_ = nullptr;
-    imageRect_ = imageBounds_ = IntRect{};
-    averageColour_ = RgbColor{};
-    mappingMode = 0;
-    background = 0;
-    shading = 1;
-    mirrorH = mirrorV = 0;
-    uScale = vScale = verticalScale = kFixedOne;
-    anchorMode = 5;
-    transferNumber_ = -1;
-    transferSerial_ = 0;
+std::int32_t TextureRecord::Init(K_TextureList* list) {
+    list_ = list;
+    item_ = nullptr;
+    transferNumber_ = saveNumber_ = -1;
+    useCount_ = holdCount = 0;
+    reacquiring_ = 0;
+    objectUsers_ = NewArray(0, kPointerSize, 4);
+    surfaceUsers_ = NewArray(0, kPointerSize, 4);
+    featureUsers_ = NewArray(0, kPointerSize, 4);
+    SetDefaults();
+    if (!objectUsers_ || !surfaceUsers_ || !featureUsers_) return kResultNoMemory;
+    if (list && list->AppendPointer(this) < 0) {
+        list_ = nullptr;
+        return kResultNoMemory;
+    }
+    return 0;
 }
 
-void TextureRecord::Free() {
-    for (K_Array* users : {objectUsers_, surfaceUsers_, featureUsers_}) {
-        if (users) users->Destroy();
+void TextureRecord::SetDefaults() {
+    SetName(kUninitializedTextureName);
+    settings = TextureSettings{};
+}
+
+void TextureRecord::Dispose() {
+    if (list_) {
+        const std::int32_t index = list_->FindPointer(this);
+        if (index >= 0) list_->Delete(index);
     }
+    for (K_Array* users : {objectUsers_, surfaceUsers_, featureUsers_})
+        if (users) users->Destroy();
     delete this;
 }
 
 void TextureRecord::SetName(const char* name) {
     const std::size_t length = name ? strnlen(name, kTextureNameSize - 1) : 0;
+    std::memset(name_, 0, sizeof name_);
     std::memcpy(name_, name ? name : "", length);
-    name_[length] = 0;
 }
 
-void TextureRecord::AddUser(K_Array*& users, void* user) {
-    if (!user) return;
-    if (!users) users = NewArray(0, kPointerSize, 4);
-    if (users) users->AppendPointer(user);
+void TextureRecord::CopyName(char buffer[kTextureNameSize]) const {
+    std::memcpy(buffer, name_, kTextureNameSize);
 }
 
-void TextureRecord::RemoveUser(K_Array* users, void* user) {
-    if (!users) return;
-    const std::int32_t index = users->FindPointer(user);
-    if (index >= 0) users->Delete(index);
+void TextureRecord::MakeUniqueName() {
+    if (!list_ || !list_->FindByNameExcept(name_, this)) return;
+    char base[kTextureNameSize];
+    std::memcpy(base, name_, sizeof base);
+    for (std::int32_t n = 2;; ++n) {
+        char suffix[16];
+        const int suffixLength = std::snprintf(suffix, sizeof suffix, " %d", n);
+        const std::size_t keep = std::min<std::size_t>(
+            std::strlen(base), static_cast<std::size_t>(kTextureNameSize - 1 - suffixLength));
+        char candidate[kTextureNameSize];
+        std::memcpy(candidate, base, keep);
+        std::memcpy(candidate + keep, suffix, static_cast<std::size_t>(suffixLength) + 1);
+        if (!list_->FindByNameExcept(candidate, this)) {
+            SetName(candidate);
+            return;
+        }
+    }
+}
+
+TextureRecord* TextureRecord::Duplicate() {
+    auto* copy = new (std::nothrow) TextureRecord;
+    if (!copy) return nullptr;
+    if (copy->Init(list_) != 0) {
+        copy->Dispose();
+        return nullptr;
+    }
+    copy->SetName(name_);
+    copy->settings = settings;
+    copy->item_ = item_;
+    copy->averageColour_ = averageColour_;
+    copy->MakeUniqueName();
+    return copy;
+}
+
+std::int32_t TextureRecord::MirrorForSide(std::int32_t sideFlag, std::int32_t) {
+    return sideFlag != 0 ? 1 : 0;
+}
+
+// ---- users -------------------------------------------------------------------------------------
+
+std::int32_t TextureRecord::AddUser(K_Array*& users, void* user) {
+    if (!user) return 0;
+    if (!reacquiring_) {
+        if (!users) users = NewArray(0, kPointerSize, 4);
+        if (!users || users->AppendPointer(user) < 0) return kResultNoMemory;
+    }
+    if (transferNumber_ != -1) return 0;
+    return Acquire();
+}
+
+std::int32_t TextureRecord::RemoveUser(K_Array* users, void* user) {
+    const std::int32_t index = users ? users->FindPointer(user) : kArrayNotFound;
+    if (index < 0) return index;
+    users->Delete(index);
+    if (transferNumber_ == -1 && item_) Release();
+    return 0;
 }
 
 std::int32_t TextureRecord::CountUser(const K_Array* users, const void* user) {
@@ -60,26 +127,200 @@ std::int32_t TextureRecord::CountUser(const K_Array* users, const void* user) {
     return count;
 }
 
-void TextureRecord::AttachImage(const void* image, const IntRect& rect, const IntRect& bounds) {
-    image_ = image;
-    imageRect_ = image ? rect : IntRect{};
-    imageBounds_ = image ? bounds : IntRect{};
+std::int32_t TextureRecord::Acquire() {
+    if (!item_) return kResultFailed;
+    if (item_->loadCount == 0) {
+        const std::int32_t result = item_->LoadImage();
+        if (result != 0) return result;
+    }
+    ++useCount_;
+    ++item_->loadCount;
+    return 0;
 }
 
-const void* TextureRecord::GetImage(std::int32_t index) const {
-    return index == 0 ? image_ : nullptr;
+void TextureRecord::Release() {
+    if (!item_ || useCount_ <= 0) return;
+    if (item_->loadCount == 1) item_->UnloadImage();
+    --useCount_;
+    --item_->loadCount;
+}
+
+namespace {
+
+std::vector<void*> UsersOf(const K_Array* users) {
+    std::vector<void*> copy;
+    for (std::int32_t i = 0; users && i < users->Count(); ++i)
+        copy.push_back(users->PointerAt(i));
+    return copy;
+}
+
+}  // namespace
+
+void TextureRecord::RefreshUsers() {
+    const TextureUserHooks& hooks = gTextureUserHooks;
+    bool bumped = false;
+    const auto refresh = [&](const K_Array* users, void (*hook)(void*), bool objects) {
+        for (void* user : UsersOf(users)) {
+            if (hook) hook(user);
+            if (objects && !bumped && hooks.bumpChangeStamp) bumped = hooks.bumpChangeStamp(user);
+        }
+    };
+    refresh(objectUsers_, hooks.refreshObject, true);
+    refresh(surfaceUsers_, hooks.refreshSurface, false);
+    refresh(featureUsers_, hooks.refreshFeature, false);
+}
+
+void TextureRecord::ReplaceUsers(TextureRecord* other) {
+    const TextureUserHooks& hooks = gTextureUserHooks;
+    const auto replace = [&](K_Array* users, void (*hook)(void*, TextureRecord*, TextureRecord*)) {
+        if (!hook) return;
+        for (void* user : UsersOf(users))
+            hook(user, this, other);
+    };
+    replace(objectUsers_, hooks.replaceOnObject);
+    replace(surfaceUsers_, hooks.replaceOnSurface);
+    replace(featureUsers_, hooks.replaceOnFeature);
+}
+
+std::int32_t TextureRecord::ReacquireImages() {
+    transferNumber_ = -1;
+    reacquiring_ = 1;
+    std::int32_t result = 0;
+    for (K_Array* users : {objectUsers_, surfaceUsers_, featureUsers_}) {
+        for (void* user : UsersOf(users)) {
+            if (result != 0) break;
+            result = AddUser(users, user);
+            // A record without an image keeps its users, drawn untextured.
+            if (result == kResultFailed && !item_) result = 0;
+        }
+    }
+    reacquiring_ = 0;
+    return result;
+}
+
+// ---- the image ---------------------------------------------------------------------------------
+
+std::int32_t TextureKindOfFileType(std::uint32_t type) {
+    switch (type) {
+        case FourCC("PIC\0"):
+            return kTexturePict;
+        case FourCC("JPG\0"):
+            return kTextureJpeg;
+        case FourCC("WAD\0"):
+            return kTextureWad2;
+        case FourCC("PNG\0"):
+            return kTexturePng;
+        case FourCC("BMP\0"):
+        case FourCC("DIB\0"):
+            return kTextureBmp;
+        default:
+            return kResultFailed;
+    }
+}
+
+std::int32_t TextureRecord::AttachFileOfKind(std::int32_t kind, const K_Path& path) {
+    if (kind < 0 || !gTextureManager) return kResultFailed;
+    if (kind != kTextureWad2) {
+        if (K_TextureItem* shared = gTextureManager->FindItemByFile(path)) {
+            item_ = shared;
+            return 0;
+        }
+    }
+    K_TextureItem* item = gTextureManager->NewItem(kind);
+    if (!item) return kResultFailed;
+    const std::int32_t result = item->LoadFile(path, kind == kTextureWad2 ? this : nullptr);
+    if (result != 0) {
+        item->Dispose();
+        return result;
+    }
+    item_ = item;
+    return 0;
+}
+
+std::int32_t TextureRecord::AttachFileByReference(const K_Path& path) {
+    std::uint32_t type = 0;
+    path.ExtensionCode(&type);
+    return AttachFileOfKind(TextureKindOfFileType(type), path);
+}
+
+std::int32_t TextureRecord::AttachFile(K_File* file) {
+    const std::int32_t chosen = file->Choose();
+    if (chosen != 0) return chosen;
+    char text[kMaxPathLength];
+    file->FullPathText(text);
+    K_Path path;
+    if (path.SetText(text) != 0) return kResultFailed;
+    std::uint32_t type = 0;
+    path.ExtensionCode(&type);
+    return AttachFileOfKind(TextureKindOfFileType(type), path);
+}
+
+std::int32_t TextureRecord::AttachEmbedded() {
+    K_TextureItem* item = gTextureManager ? gTextureManager->NewItem(kTextureEmbedded) : nullptr;
+    if (!item) return kResultFailed;
+    item_ = item;
+    return 0;
+}
+
+std::int32_t TextureRecord::LoadImage() {
+    return item_ ? item_->LoadImage() : kResultFailed;
+}
+
+void TextureRecord::UnloadImage() {
+    if (item_) item_->UnloadImage();
+}
+
+K_Offscreen* TextureRecord::GetImage(std::int32_t index) const {
+    return item_ ? item_->GetImage(index) : nullptr;
 }
 
 void TextureRecord::GetImageRect(IntRect* rect, std::int32_t index) const {
-    *rect = GetImage(index) ? imageRect_ : IntRect{};
+    *rect = IntRect{};
+    if (item_) item_->GetImageRect(rect, index);
 }
 
 void TextureRecord::GetImageBounds(IntRect* rect, std::int32_t index) const {
-    *rect = GetImage(index) ? imageBounds_ : IntRect{};
+    *rect = IntRect{};
+    if (item_) item_->GetImageBounds(rect, index);
 }
 
-std::int32_t TextureRecord::MirrorForSide(std::int32_t sideFlag, std::int32_t) {
-    return sideFlag != 0 ? 1 : 0;
+void TextureRecord::GetKindName(char* buffer) const {
+    buffer[0] = 0;
+    if (item_) item_->GetKindName(buffer);
+}
+
+void TextureRecord::GetSizeText(char* buffer) const {
+    buffer[0] = 0;
+    if (item_) item_->GetSizeText(buffer);
+}
+
+void TextureRecord::GetFilePath(K_Path* path) const {
+    path->Clear();
+    if (item_) item_->GetFileReference(path);
+}
+
+K_Offscreen* TextureRecord::GetIcon() const {
+    return item_ ? item_->Icon() : nullptr;
+}
+
+void TextureRecord::GetIconRect(IntRect* rect) const {
+    *rect = item_ ? item_->IconRect() : IntRect{};
+}
+
+std::int32_t TextureRecord::UpdateIcon(K_Offscreen* picture) {
+    return item_ ? item_->UpdateIcon(picture) : kResultFailed;
+}
+
+std::int32_t TextureRecord::SetPicture(K_Offscreen* picture) {
+    return item_ ? item_->SetPicture(picture) : kResultFailed;
+}
+
+std::int32_t TextureRecord::WriteFileReference(K_Stream* stream) const {
+    return item_ ? item_->WriteFileReference(stream) : 0;
+}
+
+std::int32_t TextureRecord::WritePicture(K_Stream* stream) const {
+    return item_ ? item_->WritePicture(stream) : kResultFailed;
 }
 
 void CopyTextureName(const TextureRecord* texture, char* buffer, std::int32_t capacity) {
@@ -88,73 +329,4 @@ void CopyTextureName(const TextureRecord* texture, char* buffer, std::int32_t ca
     const std::size_t length = strnlen(name, static_cast<std::size_t>(capacity - 1));
     std::memcpy(buffer, name, length);
     buffer[length] = 0;
-}
-
-// ---- TextureManager --------------------------------------------------------------------------
-
-std::int32_t TextureManager::Init() {
-    shadingTables_ = nullptr;
-    documentTextures_ = nullptr;
-    transferSerial_ = 1;
-    nextTransferNumber_ = 0;
-    return BuildShadingTables();
-}
-
-void TextureManager::Dispose() {
-    FreeBlock(shadingTables_);
-    delete this;
-}
-
-void TextureManager::BeginTransfer(K_Array* documentTextures) {
-    if (++transferSerial_ == 0) transferSerial_ = 1;
-    nextTransferNumber_ = 0;
-    documentTextures_ = documentTextures;
-}
-
-void TextureManager::EndTransfer() {
-    documentTextures_ = nullptr;
-}
-
-std::int32_t TextureManager::AssignTransferNumber(TextureRecord* texture) {
-    if (!texture) return kNoTextureNumber;
-    if (texture->TransferSerial() != transferSerial_)
-        texture->SetTransferNumber(nextTransferNumber_++, transferSerial_);
-    return texture->TransferNumber();
-}
-
-TextureRecord* TextureManager::GetTextureByNumber(std::int32_t number) {
-    if (number < 0 || !documentTextures_) return nullptr;
-    for (std::int32_t i = 0; i < documentTextures_->Count(); ++i) {
-        auto* record = static_cast<TextureRecord*>(documentTextures_->PointerAt(i));
-        if (record && record->TransferSerial() == transferSerial_ &&
-            record->TransferNumber() == number)
-            return record;
-    }
-    auto* record = new (std::nothrow) TextureRecord;
-    if (!record) return nullptr;
-    record->Init();
-    record->SetTransferNumber(number, transferSerial_);
-    if (documentTextures_->AppendPointer(record) < 0) {
-        record->Free();
-        return nullptr;
-    }
-    return record;
-}
-
-std::int32_t TextureManager::BuildShadingTables() {
-    if (shadingTables_) return 0;
-    shadingTables_ = static_cast<std::uint8_t*>(
-        AllocateZeroed(static_cast<std::size_t>(kShadeLevels) * kShadingRowSize));
-    return shadingTables_ ? 0 : kResultNoMemory;
-}
-
-const std::uint8_t* TextureManager::ShadingRow(std::int32_t row) const {
-    if (!shadingTables_) return nullptr;
-    if (row < 0) row = 0;
-    if (row > kShadeLevels - 1) row = kShadeLevels - 1;
-    return shadingTables_ + static_cast<std::size_t>(row) * kShadingRowSize;
-}
-
-const std::uint8_t* CurrentShadingRow(std::int32_t row) {
-    return gTextureManager ? gTextureManager->ShadingRow(row) : nullptr;
 }

@@ -1,50 +1,120 @@
-// What the world model needs of the textures so far: a texture record with its name, its mapping
-// settings and the image it draws with, the registries of the objects, surfaces and surface
-// features that use it, and the texture manager's shading tables, whose rows the faces of the
-// walk view point at (row 0 full light to row 31 no light).
+// TextureRecord: one texture of one scene: its name, the twenty mapping settings with which
+// surfaces draw it, the texture item that holds its image (shared by every record of the same
+// file) and the objects, surfaces and surface features that use it.  The record loads its image
+// for its first user and releases it after the last; while a texture transfer has given it a
+// number it loads nothing, and ReacquireImages loads and counts once the transfer is done.
 //
-// Loading images belongs to the texture items; until they exist a record's image is attached by
-// whoever holds one (AttachImage), and the user registries only count.
+// The settings are the words after the name, in this order; the readers of the world model and
+// the walk view name some of them by what they do with them:
 //
-// Chunks name textures by transfer number.  Writers ask the manager for a texture's number,
-// handed out from 0 in the order of first request during one transfer; readers ask for the
-// record of a number in the texture list of the document being read, which the document's
-// texture table then fills in.
+//   word  field           the world model and walk view read it as
+//   1     mappingMode     the background flag: texel 0 is transparent, the face shows through
+//   2     surfaceShading  the shading flag: the face's own shade row, else the full-light level
+//   3     fillOption      the mapping kind: 0 coordinates from the face's 2-D outline, else
+//                         from world points and the Quake placement
+//   7, 8  mirrorH/V       the fill's flipU and flipV
+//   9-11  fillFlagA/B/C   the fill's mirrorU, mirrorV and exchange
+//         scaleH/V        the u and v repeat factors; scaleV also multiplies a face's row count
+//         tileMode        the anchor mode: 5 anchors at the plane's foot point
+//
+// Users register once per side they use the texture on: an object textured on both sides is
+// two registrations, each loading and counting the image once.
 #pragma once
 
 #include <cstdint>
 
 #include "core/array.h"
 #include "core/object.h"
+#include "core/path.h"
 #include "math/fixed.h"
 #include "math/int_types.h"
 
-inline constexpr std::int32_t kTextureNameSize = 64;
-inline constexpr std::int32_t kShadeLevels = 32;
-inline constexpr std::int32_t kShadingRowSize = 168;
+class K_File;
+class K_Offscreen;
+class K_Stream;
+class K_TextureItem;
+class K_TextureList;
+class TextureRecord;
 
-// One texture of a document.
+inline constexpr std::int32_t kTextureNameSize = 64;
+inline constexpr char kUninitializedTextureName[] = "<UNINITIALIZED>";
+
+// The mapping settings, exactly what a document's 'TXST' chunk stores.
+struct TextureSettings {
+    std::int32_t mappingMode = 0;
+    std::int32_t surfaceShading = 1;
+    std::int32_t fillOption = 0;
+    Fixed offsetH = 0;
+    Fixed offsetV = 0;
+    Fixed rotation = 0;
+    std::int32_t mirrorH = 0;
+    std::int32_t mirrorV = 0;
+    std::int32_t fillFlagA = 0;
+    std::int32_t fillFlagB = 0;
+    std::int32_t fillFlagC = 0;
+    Fixed scaleH = kFixedOne;
+    Fixed scaleV = kFixedOne;
+    Fixed repeatH = 10 * kFixedOne;
+    Fixed repeatV = 10 * kFixedOne;
+    std::int32_t sizeValue1 = 2;  // stored in 16 bits
+    std::int32_t sizeValue2 = 2;
+    std::int32_t tileH = 1;  // stored in 8 bits; 1 repeats, 0 fits to each side
+    std::int32_t tileV = 1;
+    std::int32_t tileMode = 5;  // stored in 16 bits; 5 while tiling, 0 while fitted
+
+    bool operator==(const TextureSettings&) const = default;
+};
+
+// What the textures ask of their users, which live in the world model above them: the model
+// installs these when it starts (null until then, and every call is skipped).
+struct TextureUserHooks {
+    // Rebuild the user's texture-dependent drawing data.
+    void (*refreshObject)(void* object) = nullptr;
+    void (*refreshSurface)(void* surface) = nullptr;
+    void (*refreshFeature)(void* feature) = nullptr;
+    // Every side of the user that uses `from` gets `to` (null: no texture); the setters move
+    // the registrations between the two records.
+    void (*replaceOnObject)(void* object, TextureRecord* from, TextureRecord* to) = nullptr;
+    void (*replaceOnSurface)(void* surface, TextureRecord* from, TextureRecord* to) = nullptr;
+    void (*replaceOnFeature)(void* feature, TextureRecord* from, TextureRecord* to) = nullptr;
+    // Advances the change stamp of the scene the user's object belongs to; false without one.
+    bool (*bumpChangeStamp)(void* object) = nullptr;
+};
+extern TextureUserHooks gTextureUserHooks;
+
 class TextureRecord : public K_Object {
 public:
-    // An empty name, no users, no image; mapping mode 0, scales 1.0, anchor mode 5 (the texture
-    // tiles from the plane's foot point), the face's shading used, no background.
-    void Init();
-    // Frees the user lists, then the record.
-    void Free();
+    // Stores the list and appends the record to it (none: a record of no list); numbers -1,
+    // counts 0, no users, no item, the default name and settings.  0, or -3 without memory.
+    std::int32_t Init(K_TextureList* list);
+    void SetDefaults();
+    // Leaves the owning list, frees the user lists and the record; the item stays.
+    void Dispose();
 
     const char* Name() const { return name_; }
     // Copies the name, cut to 63 characters.
     void SetName(const char* name);
+    void CopyName(char buffer[kTextureNameSize]) const;
+    // A name no other record of the owning list has: the name with " 2", " 3" ... in place of
+    // its end, within 63 characters.
+    void MakeUniqueName();
+    // A record of the same list with this one's name, settings and item, then a unique name; no
+    // users, hold count 0.  Null without memory.
+    TextureRecord* Duplicate();
+    // 1 when the side flag is non-zero, else 0; the mode is not consulted.
+    static std::int32_t MirrorForSide(std::int32_t sideFlag, std::int32_t mode);
 
-    // Registers or unregisters a model object, surface or surface feature as a user of the
-    // texture.  Each registration is counted, so an object set on both sides is registered twice;
-    // removing takes away one registration.
-    void AddObjectUser(void* object) { AddUser(objectUsers_, object); }
-    void RemoveObjectUser(void* object) { RemoveUser(objectUsers_, object); }
-    void AddSurfaceUser(void* surface) { AddUser(surfaceUsers_, surface); }
-    void RemoveSurfaceUser(void* surface) { RemoveUser(surfaceUsers_, surface); }
-    void AddFeatureUser(void* feature) { AddUser(featureUsers_, feature); }
-    void RemoveFeatureUser(void* feature) { RemoveUser(featureUsers_, feature); }
+    // ---- users ----
+    // Registers one use; loads the image for the first use of the item (not while a transfer
+    // number is set).  0, -1 without an item (the user stays registered), or the load's result.
+    std::int32_t AddObjectUser(void* object) { return AddUser(objectUsers_, object); }
+    std::int32_t AddSurfaceUser(void* surface) { return AddUser(surfaceUsers_, surface); }
+    std::int32_t AddFeatureUser(void* feature) { return AddUser(featureUsers_, feature); }
+    // Removes one registration, unloading after the item's last use; a negative result when the
+    // user was not registered.
+    std::int32_t RemoveObjectUser(void* object) { return RemoveUser(objectUsers_, object); }
+    std::int32_t RemoveSurfaceUser(void* surface) { return RemoveUser(surfaceUsers_, surface); }
+    std::int32_t RemoveFeatureUser(void* feature) { return RemoveUser(featureUsers_, feature); }
     // How many registrations the texture holds for `user` (all users of the kind when null).
     std::int32_t ObjectUserCount(const void* object) const {
         return CountUser(objectUsers_, object);
@@ -55,107 +125,83 @@ public:
     std::int32_t FeatureUserCount(const void* feature) const {
         return CountUser(featureUsers_, feature);
     }
+    std::int32_t UserCount() const {
+        return ObjectUserCount(nullptr) + SurfaceUserCount(nullptr) + FeatureUserCount(nullptr);
+    }
+    // Counts a use without a user entry; -1 without an item.
+    std::int32_t Acquire();
+    void Release();
+    // Each user rebuilds its texture data; the first scene met redraws.
+    void RefreshUsers();
+    // Every user is given no texture.
+    void DetachUsers() { ReplaceUsers(nullptr); }
+    // Every user of this texture is given `other` in its place.
+    void ReplaceUsers(TextureRecord* other);
+    // After a transfer: number -1, then every registered use loads and counts the image.
+    // 0, or the first failure (-108 when memory runs low).
+    std::int32_t ReacquireImages();
+    std::int32_t IsHeld() const { return holdCount > 0 ? 1 : 0; }
 
-    // The image (not owned) with its rectangle and drawing bounds; a null image detaches it.
-    void AttachImage(const void* image, const IntRect& rect, const IntRect& bounds);
-    // The image of that index, null without one (a record has at most one image so far).
-    const void* GetImage(std::int32_t index) const;
-    std::int32_t GetImageCount() const { return image_ ? 1 : 0; }
-    // The image's rectangle and drawing bounds; empty without an image.
+    // ---- the image, through the item ----
+    // By the file's type: a BMP, JPEG, PNG or WAD2 file (looked up by this record's name); an
+    // item already loaded from the same picture file is shared.  0, or the failure (the record
+    // keeps its old item).
+    std::int32_t AttachFileByReference(const K_Path& path);
+    std::int32_t AttachFile(K_File* file);
+    // A new item for a picture read from a document.  0 or -1.
+    std::int32_t AttachEmbedded();
+    std::int32_t LoadImage();
+    void UnloadImage();
+    K_Offscreen* GetImage(std::int32_t index) const;
+    std::int32_t GetImageCount() const { return GetImage(0) ? 1 : 0; }
     void GetImageRect(IntRect* rect, std::int32_t index) const;
     void GetImageBounds(IntRect* rect, std::int32_t index) const;
+    void GetKindName(char* buffer) const;  // 32 bytes
+    void GetSizeText(char* buffer) const;  // 64 bytes
+    void GetFilePath(K_Path* path) const;
+    K_Offscreen* GetIcon() const;
+    void GetIconRect(IntRect* rect) const;
+    std::int32_t UpdateIcon(K_Offscreen* picture);
+    std::int32_t SetPicture(K_Offscreen* picture);
+    std::int32_t WriteFileReference(K_Stream* stream) const;
+    std::int32_t WritePicture(K_Stream* stream) const;
+    K_TextureItem* Item() const { return item_; }
+    void SetItem(K_TextureItem* item) { item_ = item; }
     RgbColor GetAverageColor() const { return averageColour_; }
     void SetAverageColor(const RgbColor& colour) { averageColour_ = colour; }
 
-    // The number under which the texture travelled in transfer `serial` of the manager (see
-    // TextureManager); the manager reads and sets them.
+    K_TextureList* OwningList() const { return list_; }
     std::int32_t TransferNumber() const { return transferNumber_; }
-    std::uint32_t TransferSerial() const { return transferSerial_; }
-    void SetTransferNumber(std::int32_t number, std::uint32_t serial) {
-        transferNumber_ = number;
-        transferSerial_ = serial;
-    }
+    void SetTransferNumber(std::int32_t number) { transferNumber_ = number; }
+    std::int32_t SaveNumber() const { return saveNumber_; }
+    std::int32_t UseCount() const { return useCount_; }
 
-    // 1 when the side flag is non-zero, else 0; the mode is not consulted.
-    static std::int32_t MirrorForSide(std::int32_t sideFlag, std::int32_t mode);
-
-    // Mapping settings.  Mapping mode 0: coordinates from a face's 2-D outline; any other value:
-    // from world points and the Quake placement.
-    std::int32_t mappingMode = 0;
-    // Non-zero: what lies behind a translucent face shows through and the face is painted under
-    // its texture.
-    std::int32_t background = 0;
-    // Non-zero: the textured fill uses the face's shade row.
-    std::int32_t shading = 1;
-    std::int32_t mirrorH = 0;
-    std::int32_t mirrorV = 0;
-    Fixed uScale = kFixedOne;  // repeat factors of the texture coordinates
-    Fixed vScale = kFixedOne;
-    Fixed verticalScale = kFixedOne;  // multiplies the textured fill's row count
-    // 5: coordinates anchor at the point of the face's plane nearest the origin, so the texture
-    // stays put in the world; other values anchor at the face's reference point.
-    std::int32_t anchorMode = 5;
+    TextureSettings settings;
+    std::int32_t holdCount = 0;
 
 private:
-    static void AddUser(K_Array*& users, void* user);
-    static void RemoveUser(K_Array* users, void* user);
+    std::int32_t AddUser(K_Array*& users, void* user);
+    std::int32_t RemoveUser(K_Array* users, void* user);
     static std::int32_t CountUser(const K_Array* users, const void* user);
+    std::int32_t AttachFileOfKind(std::int32_t kind, const K_Path& path);
 
-    char name_[kTextureNameSize] = {};  // first field: the name
+    char name_[kTextureNameSize] = {};
+    K_TextureList* list_ = nullptr;
+    K_TextureItem* item_ = nullptr;
+    std::int32_t useCount_ = 0;
     K_Array* objectUsers_ = nullptr;
     K_Array* surfaceUsers_ = nullptr;
     K_Array* featureUsers_ = nullptr;
-    const void* image_ = nullptr;
-    IntRect imageRect_;
-    IntRect imageBounds_;
-    RgbColor averageColour_;
     std::int32_t transferNumber_ = -1;
-    std::uint32_t transferSerial_ = 0;
+    std::int32_t saveNumber_ = -1;
+    std::int32_t reacquiring_ = 0;
+    RgbColor averageColour_;
 };
 
-// The transfer number that stands for no texture.
-inline constexpr std::int32_t kNoTextureNumber = -2;
-
-// The program-wide texture manager: here only its shading tables and the transfer numbers.
-class TextureManager : public K_Object {
-public:
-    // Builds the shading tables; 0, or -3 without memory.
-    std::int32_t Init();
-    // Frees the tables, then the manager.
-    void Dispose();
-
-    // Starts a transfer: every number handed out before is forgotten and numbering starts at 0;
-    // readers find and make records in `documentTextures` (TextureRecord pointers, or null),
-    // which owns them.
-    void BeginTransfer(K_Array* documentTextures);
-    // Readers find no document list any more; the numbers stay for the texture table's writer.
-    void EndTransfer();
-    // The texture's transfer number, handed out from the next free number on first request;
-    // -2 for no texture.
-    std::int32_t AssignTransferNumber(TextureRecord* texture);
-    // The record with that number in the document list, made as an empty record with that
-    // number (and appended to the list) when there is none yet; null for a negative number,
-    // without a document list or without memory.
-    TextureRecord* GetTextureByNumber(std::int32_t number);
-    // Makes the 32 rows of the shading tables; 0, or -3 without memory.
-    std::int32_t BuildShadingTables();
-    // Row `row` (clamped to 0..31) of the tables, or null before they are built.
-    const std::uint8_t* ShadingRow(std::int32_t row) const;
-
-private:
-    std::uint8_t* shadingTables_ = nullptr;
-    // Numbers are valid only in the transfer whose serial the record carries, so starting a
-    // transfer forgets them all without a list of the records.
-    std::uint32_t transferSerial_ = 1;
-    std::int32_t nextTransferNumber_ = 0;
-    K_Array* documentTextures_ = nullptr;  // not owned
-};
+// The texture kind of a file type code: 5 BMP and DIB, 6 JPEG, 7 PNG, 9 WAD2, 0 PICT; -1 for
+// any other type.
+std::int32_t TextureKindOfFileType(std::uint32_t type);
 
 // Copies the texture's name, or the empty text for no texture, into `buffer` of `capacity`
 // bytes, cut to fit and terminated; nothing for a buffer of no bytes.
 void CopyTextureName(const TextureRecord* texture, char* buffer, std::int32_t capacity);
-
-extern TextureManager* gTextureManager;
-
-// Row `row` of gTextureManager's shading tables, or null while there is none.
-const std::uint8_t* CurrentShadingRow(std::int32_t row);

@@ -6,6 +6,7 @@
 std::int32_t K_ModelHolder::Init(K_SceneHost* owner) {
     owner_ = owner;
     changeStamp_ = 1;
+    InstallTextureUserHooks();
     model_ = NewModelObject();
     if (!model_) return kResultNoMemory;
     model_->Init(this);

@@ -50,7 +50,8 @@ void TurnOntoAxis(const K_Array* points, const QuakeMapping& mapping, const Text
     const FloatVector3 reference{static_cast<float>(origin.x >> 16),
                                  static_cast<float>(origin.y >> 16),
                                  static_cast<float>(origin.z >> 16)};
-    const FloatVector3 start = texture.anchorMode == kTileAnchorMode ? FloatVector3{} : reference;
+    const FloatVector3 start =
+        texture.settings.tileMode == kTileAnchorMode ? FloatVector3{} : reference;
     FloatVector3 n{static_cast<float>(mapping.normal[0]), static_cast<float>(mapping.normal[1]),
                    static_cast<float>(mapping.normal[2])};
     n.Normalize();
@@ -124,7 +125,8 @@ K_Array* ProjectSurfacePoints(const K_Array* points, K_Array** coords, const Int
         Fixed u = TimesWhole(FixedDiv(FixedSub(uv[k].x, anchor.x), rangeU), width);
         const Fixed v = TimesWhole(FixedDiv(FixedSub(uv[k].y, anchor.y), rangeV), height);
         u = FixedAdd(u, TimesWhole(kFixedOne, imageRect.left));
-        const FixedPoint2 pair{FixedMul(u, texture->uScale), FixedMul(v, texture->vScale)};
+        const FixedPoint2 pair{FixedMul(u, texture->settings.scaleH),
+                               FixedMul(v, texture->settings.scaleV)};
         (*coords)->Set(k, &pair);
     }
     return *coords;

@@ -11,7 +11,7 @@
 #include "model/undo.h"
 #include "raster/tex_fill_buffers.h"
 #include "textures/texture_list.h"
-#include "textures/texture_record.h"
+#include "textures/texture_manager.h"
 #include "walk/camera_buffers.h"
 
 namespace {

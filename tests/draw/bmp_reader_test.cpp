@@ -266,3 +266,27 @@ TEST(BmpReader, RefusesDamagedFilesWithTheirMessages) {
             EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{c.message});
     }
 }
+
+TEST(BmpReader, TallFilesMoveInBandsInEitherRowOrder) {
+    // Rows of 1000 bytes: bands of 50 rows stay under 65000 bytes, so 200 rows take four bands.
+    constexpr std::int32_t kWidth = 1000, kHeight = 200;
+    for (const bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        ByteVector pixels;
+        for (std::int32_t stored = 0; stored < kHeight; ++stored) {
+            const std::int32_t y = topDown ? stored : kHeight - 1 - stored;
+            pixels.insert(pixels.end(), kWidth, static_cast<std::uint8_t>(y));
+        }
+        std::int32_t result = -1;
+        auto reader = ReadBmp(BmpFile({.width = kWidth,
+                                       .height = topDown ? -kHeight : kHeight,
+                                       .bits = 8,
+                                       .colorsUsed = 1,
+                                       .palette = {0, 0, 0},
+                                       .pixels = pixels}),
+                              &result);
+        ASSERT_EQ(result, 0);
+        for (std::int32_t y = 0; y < kHeight; ++y)
+            ASSERT_EQ(reader->Pixel(kWidth - 1, y), static_cast<std::uint32_t>(y)) << "row " << y;
+    }
+}

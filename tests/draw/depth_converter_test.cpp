@@ -165,3 +165,25 @@ TEST(DepthConverter, DiffusionByHalvesMixesNeighbouringCubeLevels) {
             EXPECT_EQ(buffer->GetRowTable()[3][x], kCubeWhiteIndex);
     }
 }
+
+TEST(DepthConverter, ReversalTurnsRowsWithinTheBand) {
+    // Memory buffer rows count from the top, so a reversed band lands upside down (a DIB
+    // section's scan lines count from the bottom, where reversal puts the first row on top).
+    auto buffer = MakeBuffer(1, 3);
+    PointList table = Table(3);
+    const std::uint8_t rows[3][4] = {{0}, {1}, {2}};
+    Converter writer(NewOffscreenDepthConverter());
+    ASSERT_EQ(writer->OpenForWrite(buffer.get(), nullptr, 8, table.get(), kConvertReverseRows), 0);
+    EXPECT_EQ(writer->WriteRows(rows[0], 3, 0, 4), 3);
+    writer.reset();
+    std::uint8_t** pixels = buffer->GetRowTable();
+    EXPECT_EQ(pixels[0][0], Cube(32, 0, 0));
+    EXPECT_EQ(pixels[2][0], Cube(0, 0, 0));
+
+    Converter reader(NewOffscreenDepthConverter());
+    ASSERT_EQ(reader->OpenForRead(buffer.get(), nullptr, 8, table.get(), kConvertReverseRows), 0);
+    std::uint8_t back[3][4] = {};
+    EXPECT_EQ(reader->ReadRows(back[0], 3, 0, 4), 3);
+    EXPECT_EQ(back[0][0], 0);
+    EXPECT_EQ(back[2][0], 2);
+}

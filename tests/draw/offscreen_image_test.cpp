@@ -16,11 +16,13 @@ namespace {
 
 constexpr std::uint32_t kPictureTag = FourCC("TXPD");
 
-// The buffer written inside a 'TXPD' chunk: the chunk's data.
-ByteVector WritePicture(K_Offscreen* buffer, std::int32_t kind) {
+// The buffer written inside a 'TXPD' chunk, in the kind of an embedded texture picture on a
+// stream with that compression kind: the chunk's data.
+ByteVector WritePicture(K_Offscreen* buffer, std::int32_t compression) {
     K_Stream* stream = NewMemoryStream(kStreamWriting);
+    stream->SetCompressionKind(compression);
     EXPECT_EQ(stream->BeginChunk(kPictureTag), 0);
-    EXPECT_EQ(buffer->TransferStream(stream, nullptr, kind), 0);
+    EXPECT_EQ(buffer->TransferStream(stream, nullptr, EmbeddedPictureKind(stream)), 0);
     stream->EndChunk();
     const ByteVector bytes(stream->Bytes() + 8, stream->Bytes() + stream->Length());
     stream->Destroy();
@@ -99,7 +101,7 @@ TEST(OffscreenImage, MemoryBufferWritesHeaderCubeMapAndRawRows) {
     auto buffer = MakeBuffer(10, 5);
     buffer->GetRowTable()[0][0] = 215;
     buffer->GetRowTable()[4][9] = 43;
-    const ByteVector data = WritePicture(buffer.get(), kImageRawRows);
+    const ByteVector data = WritePicture(buffer.get(), 0);
     EXPECT_EQ(ByteVector(data.begin(), data.begin() + 16),
               (ByteVector{0, 10, 0, 5, 0, 8, 0, 0, 0, 0, 0, 12, 0, 0, 0, 60}));
     const std::ptrdiff_t map = FindChunk(data, "CMAP");
@@ -128,7 +130,7 @@ TEST(OffscreenImage, PngKindHoldsTheTopRowFirstAndReadsBackTheSameIndices) {
     for (std::int32_t y = 0; y < 64; ++y)
         for (std::int32_t x = 0; x < 64; ++x)
             buffer->GetRowTable()[y][x] = static_cast<std::uint8_t>((y * 64 + x) % kCubeColorCount);
-    const ByteVector data = WritePicture(buffer.get(), kImagePng);
+    const ByteVector data = WritePicture(buffer.get(), 1);
     EXPECT_EQ(ByteVector(data.begin() + 6, data.begin() + 8), (ByteVector{0, 2}));
     const std::ptrdiff_t at = FindChunk(data, "DATA");
     ASSERT_GT(at, 0);

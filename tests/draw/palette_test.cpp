@@ -118,13 +118,13 @@ TEST(Palette, ScreenDevicesAndShadingRemap) {
         const DeviceColorEntry e{0, 0, 0, static_cast<std::uint16_t>(100 + i)};
         small->deviceTable_->Set(i, &e);
     }
-    std::uint8_t source[kShadeLevels][4][kCubeColorCount] = {};
-    std::uint8_t destination[kShadeLevels][4][kCubeColorCount] = {};
-    ShadeLevelTables from[kShadeLevels], to[kShadeLevels];
-    for (int level = 0; level < kShadeLevels; ++level)
+    static std::uint8_t source[kShadingLevelCount][4][kShadingMapEntries] = {};
+    static std::uint8_t destination[kShadingLevelCount][4][kShadingMapEntries] = {};
+    ShadingLevel from[kShadingLevelCount], to[kShadingLevelCount];
+    for (int level = 0; level < kShadingLevelCount; ++level)
         for (int phase = 0; phase < 4; ++phase) {
-            from[level].phase[phase] = source[level][phase];
-            to[level].phase[phase] = destination[level][phase];
+            from[level].byteMaps[3][phase] = source[level][phase];
+            to[level].byteMaps[3][phase] = destination[level][phase];
         }
     source[0][0][0] = 2;
     source[31][3][215] = 200;  // beyond the table: its last entry

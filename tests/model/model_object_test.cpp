@@ -127,7 +127,7 @@ TEST_F(ModelObjectTest, BlocksCopyOnlyWhenTheyFit) {
 
 TEST_F(ModelObjectTest, TexturesCountTheirObjectUsers) {
     auto* texture = new TextureRecord;
-    texture->Init();
+    texture->Init(nullptr);
     K_ModelObject* box = NewBox(1, 0, 1);
     box->StoreTexture(texture, 1);
     box->StoreTexture(texture, 2);  // the same record again: no new registration
@@ -135,7 +135,7 @@ TEST_F(ModelObjectTest, TexturesCountTheirObjectUsers) {
     EXPECT_EQ(box->GetTexture(0), texture);
     box->Dispose();
     EXPECT_EQ(texture->ObjectUserCount(nullptr), 0);
-    texture->Free();
+    texture->Dispose();
 }
 
 }  // namespace

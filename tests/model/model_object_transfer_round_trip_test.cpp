@@ -56,7 +56,7 @@ TEST_F(RoundTripTest, ARichWorldComesBackAsItWasWritten) {
     for (const std::uint8_t byte : first)
         digest.Add(byte);
     EXPECT_EQ(first.size(), 9236u);
-    EXPECT_EQ(digest.value, 10124782791557811273ull);
+    EXPECT_EQ(digest.value, 10605352408062725738ull);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "model/model_object.h"
+#include "textures/texture_item.h"
+#include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 #include "walk/model_holder.h"
 
@@ -83,7 +85,7 @@ struct ShadingTables {
     }
     ShadingTables(const ShadingTables&) = delete;
     ShadingTables& operator=(const ShadingTables&) = delete;
-    const std::uint8_t* Row(std::int32_t row) const { return gTextureManager->ShadingRow(row); }
+    const ShadingLevel* Row(std::int32_t row) const { return gTextureManager->ShadingRow(row); }
 };
 
 // A texture record, freed with the test.  `withImage` attaches a 64 x 32 image of texels
@@ -91,23 +93,29 @@ struct ShadingTables {
 struct TestTexture {
     explicit TestTexture(const char* name, bool withImage = false) {
         record = new TextureRecord;
-        record->Init();
+        record->Init(nullptr);
         record->SetName(name);
         if (!withImage) return;
-        image = NewMemoryOffscreen();
-        if (!image || image->Init(IntRect{0, 0, 64, 32}, 8) != 0) return;
+        K_MemoryOffscreen* picture = NewMemoryOffscreen();
+        item = new K_TextureItem;
+        if (!picture || picture->Init(IntRect{0, 0, 64, 32}, 8) != 0 ||
+            item->Init(kTextureEmbedded) != 0 || item->SetPicture(picture) != 0)
+            return;
+        picture->Dispose();
+        image = item->GetImage(0);
         for (int v = 0; v < 32; ++v)
             for (int u = 0; u < 64; ++u)
                 image->GetRowTable()[v][u] = static_cast<std::uint8_t>((u & 15) | (v & 15) << 4);
-        record->AttachImage(image, {0, 0, 64, 32}, {0, 0, 64, 32});
+        record->SetItem(item);
     }
     ~TestTexture() {
-        record->Free();
-        if (image) image->Dispose();
+        record->Dispose();
+        if (item) item->Dispose();
     }
     TestTexture(const TestTexture&) = delete;
     TestTexture& operator=(const TestTexture&) = delete;
     TextureRecord* record = nullptr;
+    K_TextureItem* item = nullptr;
     K_MemoryOffscreen* image = nullptr;
 };
 

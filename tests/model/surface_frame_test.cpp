@@ -120,8 +120,8 @@ TEST_F(TextureCoordsTest, PlanarCoordinatesWorkedOutByHand) {
     };
     for (const Case& c : cases) {
         TestTexture texture("stone", true);
-        texture.record->mappingMode = c.mappingMode;
-        texture.record->anchorMode = c.anchorMode;
+        texture.record->settings.fillOption = c.mappingMode;
+        texture.record->settings.tileMode = c.anchorMode;
         K_ModelObject* box = NewBox(1, 0, 2, {Units(c.x), 0, 0});
         K_Surface* surface = box->GetSurface(c.polygon);
         surface->SetQuakeAlignment({16, 8, 0, 1.0, 1.0});
@@ -173,12 +173,12 @@ TEST_F(TextureCoordsTest, AnObjectTextureWithAnImageGivesEveryPolygonASurface) {
 // the nearest axis go through the library's trigonometry).
 TEST_F(TextureCoordsTest, TheSameCoordinatesInBothBuilds) {
     TestTexture texture("stone", true);
-    texture.record->mappingMode = 1;
+    texture.record->settings.fillOption = 1;
     Digest digest;
     const auto add = [&digest](std::int64_t value) { digest.Add(value); };
     for (std::int32_t turn = 0; turn < 12; ++turn) {
         for (const std::int32_t anchor : {0, 5}) {
-            texture.record->anchorMode = anchor;
+            texture.record->settings.tileMode = anchor;
             K_ModelObject* dome = NewDome(kFormSegmentedDome, 3, 2, 0);
             dome->SetRotation(Units(0.3 * turn), Units(0.17 * turn), Units(0.05 * turn));
             dome->SetPosition(Units(turn * 1.7), Units(-3.3), Units(0.9));

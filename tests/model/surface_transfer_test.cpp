@@ -86,9 +86,9 @@ TEST_F(SurfaceTransferTest, ASideThatFollowsTheObjectKeepsTheObjectsTexture) {
         bool innerSameAsObject;
         Bytes inner, outer;  // the numbers written
     };
-    const Case cases[] = {{"untextured object", false, false, Be32(-2), Be32(0)},
-                          {"textured object", true, false, Be32(0), Be32(1)},
-                          {"override as the object's", true, true, Be32(0), Be32(1)}};
+    const Case cases[] = {{"untextured object", false, false, Be32(-2), Be32(1)},
+                          {"textured object", true, false, Be32(1), Be32(2)},
+                          {"override as the object's", true, true, Be32(1), Be32(2)}};
     for (const Case& c : cases) {
         K_ModelObject* box = NewBox(1, 0, 1);
         if (c.objectTextured) box->SetTexture(stone.record, 0);

@@ -14,6 +14,8 @@
 #include "model/object_node.h"
 #include "model_test_support.h"
 #include "stream_test_support.h"
+#include "textures/texture_list.h"
+#include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 
 // The 'POSN' payload of the identity placement.
@@ -37,18 +39,18 @@ inline Bytes SquarePoly(std::int32_t points, std::int32_t count) {
 // the records the readers made are freed with it.
 struct TextureTransfer {
     TextureTransfer() {
-        list = NewArray(0, kPointerSize, 4);
-        gTextureManager->BeginTransfer(list);
+        list = new K_TextureList;
+        list->Init();
+        gTextureManager->BeginDocument(nullptr, list);
     }
     ~TextureTransfer() {
-        gTextureManager->EndTransfer();
-        for (std::int32_t i = 0; i < list->Count(); ++i)
-            static_cast<TextureRecord*>(list->PointerAt(i))->Free();
-        list->Destroy();
+        gTextureManager->EndDocument(nullptr);
+        list->DisposeAll();
+        list->Dispose();
     }
     TextureTransfer(const TextureTransfer&) = delete;
     TextureTransfer& operator=(const TextureTransfer&) = delete;
-    K_Array* list = nullptr;
+    K_TextureList* list = nullptr;
 };
 
 // The world form of a world root, with its own texture numbering.

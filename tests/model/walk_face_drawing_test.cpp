@@ -174,7 +174,7 @@ TEST_F(WalkFaceDrawingTest, PaintsFollowOpacityAndOutlines) {
 
 TEST_F(WalkFaceDrawingTest, ATexturedFaceIsFilledWithItsSidesTexture) {
     TestTexture stone("stone", true);  // a 64 x 32 image of texels (u & 15) | (v & 15) << 4
-    stone.record->verticalScale = Units(1.25);  // 40 rows
+    stone.record->settings.scaleV = Units(1.25);  // 40 rows
     box_->SetTexture(stone.record, 1);
     Colour(kRed, 0xFFFF);
     camera_->SetRenderFlags(kWalkFillFaces | kWalkTextures);

@@ -131,7 +131,7 @@ TEST_F(SmoothShadingTest, FacesSmoothOnlyWithNeighboursLessThanARightAngleAway) 
         EXPECT_EQ(K_WalkFace::NormalCosine(flat->WorldNormal(), raised->WorldNormal()) > 0,
                   c.smooths)
             << c.what;
-        const Fixed own = hinge->GetLights()->ShadeLevel(kShadeLevels, flat->WorldNormal());
+        const Fixed own = hinge->GetLights()->ShadeLevel(kShadingLevelCount, flat->WorldNormal());
         EXPECT_EQ(flat->GetVertexLights(0), nullptr) << c.what;  // only the outer side
         ASSERT_EQ(flat->GetVertexLights(2)->Count(), 4) << c.what;
         EXPECT_EQ(LevelAt(flat, 2, 0), own) << c.what;  // a corner of its own

@@ -100,6 +100,7 @@ Wad2Status ReadWad2Directory(const std::uint8_t* image, std::int32_t length,
         char name[kWad2NameLength + 1] = {};
         std::memcpy(name, entry + offsetof(Wad2Entry, name), kWad2NameLength);
         NormaliseWad2Name(name, lump.name);
+        std::memcpy(lump.fileName, name, kWad2NameLength);
         if (!RangeFits(lump.filepos, lump.disksize, length)) {
             ++*skipped;
             continue;

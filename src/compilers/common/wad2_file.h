@@ -42,7 +42,8 @@ struct Wad2Lump {
     std::int32_t filepos;
     std::int32_t disksize;
     std::uint8_t type;
-    char name[kWad2NameLength];  // upper case, zero-filled (not terminated when 16 long)
+    char name[kWad2NameLength];      // upper case, zero-filled (not terminated when 16 long)
+    char fileName[kWad2NameLength];  // as the file spells it, not terminated when 16 long
 };
 
 // What reading a directory found.

@@ -11,6 +11,8 @@
 #include "core/stream.h"
 #include "model/layer.h"
 #include "model/model_object.h"
+#include "textures/texture_list.h"
+#include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 
 namespace {
@@ -30,8 +32,8 @@ K_Document* NewDocumentWithLayers() {
 
 // Reads the bytes into the document's world with a texture list of its own; the result.
 std::int32_t ReadWorld(K_Document* document, const std::uint8_t* data, std::size_t size,
-                       K_Array* textures) {
-    gTextureManager->BeginTransfer(textures);
+                       K_TextureList* textures) {
+    gTextureManager->BeginDocument(nullptr, textures);
     K_Stream* stream = NewMemoryStream(kStreamWriting);
     if (size > 0)
         stream->ReadWriteBytes(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size));
@@ -39,23 +41,29 @@ std::int32_t ReadWorld(K_Document* document, const std::uint8_t* data, std::size
     stream->SetPosition(0);
     const std::int32_t result = document->World()->ReadWriteWorld(stream);
     stream->Destroy();
-    gTextureManager->EndTransfer();
+    gTextureManager->EndDocument(nullptr);
     return result;
 }
 
 Bytes WriteWorld(K_Document* document) {
-    gTextureManager->BeginTransfer(nullptr);
+    gTextureManager->BeginDocument(nullptr, nullptr);
     K_Stream* stream = NewMemoryStream(kStreamWriting);
     if (document->World()->ReadWriteWorld(stream) != 0) std::abort();
     Bytes bytes(stream->Bytes(), stream->Bytes() + stream->Length());
     stream->Destroy();
+    gTextureManager->EndDocument(nullptr);
     return bytes;
 }
 
-void FreeTextures(K_Array* textures) {
-    for (std::int32_t i = 0; i < textures->Count(); ++i)
-        static_cast<TextureRecord*>(textures->PointerAt(i))->Free();
-    textures->Destroy();
+K_TextureList* NewTextures() {
+    auto* textures = new K_TextureList;
+    textures->Init();
+    return textures;
+}
+
+void FreeTextures(K_TextureList* textures) {
+    textures->DisposeAll();
+    textures->Dispose();
 }
 
 }  // namespace
@@ -67,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gTextureManager->Init();
     }
     K_Document* document = NewDocumentWithLayers();
-    K_Array* textures = NewArray(0, kPointerSize, 4);
+    K_TextureList* textures = NewTextures();
     if (ReadWorld(document, data, size, textures) == 0) {
         const Bytes first = WriteWorld(document);
         K_Document* copy = NewDocumentWithLayers();
-        K_Array* copyTextures = NewArray(0, kPointerSize, 4);
+        K_TextureList* copyTextures = NewTextures();
         if (ReadWorld(copy, first.data(), first.size(), copyTextures) != 0) std::abort();
         if (WriteWorld(copy) != first) std::abort();
         copy->Destroy();

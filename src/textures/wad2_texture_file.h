@@ -1,0 +1,102 @@
+// WAD2 texture files on the textures' side: K_Wad2File checks a file, keeps its mip-texture
+// directory and hands out one texture's full-size rows; K_Wad2Importer turns one named texture
+// into an 8-bit image of colour-table entries; ListWad2Textures lists a file's textures for the
+// import; gQuakePalette is the game's palette as three 16-bit channels.  The directory is read
+// and checked by the compilers' own reader (compilers/common/wad2_file.h), so both sides leave
+// out the same damaged entries.  Every failure alerts once and answers -1.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/array.h"
+#include "math/int_types.h"
+
+class K_MemoryOffscreen;
+class K_Offscreen;
+class K_Stream;
+
+inline constexpr std::int32_t kWad2TextureNameLength = 16;
+
+// The game's 256 colours, each 8-bit component times 256; null until built.
+extern K_Array* gQuakePalette;
+// Builds gQuakePalette afresh: 0, or -1 without memory.
+std::int32_t BuildQuakePalette();
+void SetPaletteEntry(std::int32_t entry, std::int32_t red, std::int32_t green, std::int32_t blue);
+void DisposeQuakePalette();
+
+class K_Wad2File {
+public:
+    // One usable mip texture: where its full-size level lies and its size.
+    struct Texture {
+        char name[kWad2TextureNameLength + 1];  // as the directory spells it
+        std::int32_t filepos;
+        std::int32_t level;  // file offset of the full-size level
+        std::int32_t width;
+        std::int32_t height;
+    };
+
+    // Reads the stream from its start and its directory; alerts "This file is not a WAD2
+    // file." or "This WAD file contains no textures." and answers -1 when it cannot be used.
+    std::int32_t Open(K_Stream* file);
+    // Chooses the first texture of that name (letter case ignored); alerts and answers -1 when
+    // there is none.
+    std::int32_t FindTexture(const char* name);
+    // The next row of the chosen texture into `destination` (at most `length` bytes): 0, or -1
+    // once every row was read.
+    std::int32_t ReadRow(std::uint8_t* destination, std::int32_t length);
+    std::int32_t Close() { return 0; }
+
+    const std::vector<Texture>& Textures() const { return textures_; }
+    const IntRect& Bounds() const { return bounds_; }
+    std::int32_t RowsToRead() const { return rowsToRead_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::vector<Texture> textures_;
+    const Texture* chosen_ = nullptr;
+    IntRect bounds_;
+    std::int32_t rowsToRead_ = 0;
+    std::int32_t rowsRead_ = 0;
+};
+
+class K_Wad2Importer {
+public:
+    ~K_Wad2Importer();
+    void InitForFile(K_Stream* file);
+    // -1 when the name is longer than 16 characters.
+    std::int32_t SetTextureName(const char* name);
+    // Reads the texture into a new 8-bit memory off-screen, each palette colour its nearest
+    // colour-table entry.  0 or -1.
+    std::int32_t Import(std::int32_t depth);
+    // The image made, now the caller's.
+    K_Offscreen* TakeImage();
+
+private:
+    K_Stream* file_ = nullptr;
+    K_MemoryOffscreen* image_ = nullptr;
+    char name_[kWad2TextureNameLength + 1] = {};
+};
+
+// One listed texture: its name and its place in the list (0, 1, 2 ...).
+struct Wad2NameEntry {
+    char name[64];
+    std::int32_t number;
+};
+
+// A list of Wad2NameEntry whose Sort places animated and liquid textures among the plain ones
+// by the rest of their names.
+class K_Wad2NameList : public K_Array {
+public:
+    std::int32_t Compare(const void* a, const void* b) override;
+    // 1 when `a` sorts after `b`: a leading "+" and the frame character (and an "_" after
+    // them), or a leading "*", are passed over, and the rest compared ignoring letter case.
+    static std::int32_t CompareNames(const char* a, const char* b);
+    const Wad2NameEntry& EntryAt(std::int32_t index) const {
+        return *static_cast<const Wad2NameEntry*>(ElementAt(index));
+    }
+};
+
+// The file's textures in file order, each name once (the first lump of a name); entries without
+// a name or a size are left out.  0 and the new list (the caller destroys it), or -1.
+std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list);

@@ -1,0 +1,124 @@
+#include "app/button_palettes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/controller.h"
+#include "ui/window_host.h"
+
+namespace {
+
+// A shell that keeps the codes posted to it.
+class RecordingShell : public K_WindowShell {
+public:
+    K_WindowHost* ActiveFrame() override { return nullptr; }
+    K_WindowHost* FrontFrame() override { return nullptr; }
+    K_WindowHost* FirstListedFrame() override { return nullptr; }
+    NativeWindow MainFrameHwnd() override { return nullptr; }
+    void PostCommand(std::int32_t code) override { codes.push_back(code); }
+    void RunModalLoop() override {}
+    std::vector<std::int32_t> codes;
+};
+
+class ToolController : public K_Controller {
+public:
+    void ToolChosen(std::int32_t kind, std::int32_t modifiers, std::int32_t clicks) override {
+        chosen.push_back({kind, modifiers, clicks});
+    }
+    struct Choice {
+        std::int32_t kind, modifiers, clicks;
+        bool operator==(const Choice&) const = default;
+    };
+    std::vector<Choice> chosen;
+};
+
+TEST(ButtonPalettesTest, TheViewStripPostsItsCodesByTheControllersKind) {
+    RecordingShell shell;
+    K_WindowShell* saved = gWindowShell;
+    gWindowShell = &shell;
+    K_Controller design;
+    design.SetKind(75);
+    K_Controller surface;
+    surface.SetKind(76);
+    struct Case {
+        std::int32_t mode;
+        K_Controller* controller;
+        std::uint8_t firstKind;
+        std::int32_t firstDown;
+        std::vector<std::int32_t> codes;
+    };
+    const Case cases[] = {
+        {1, &design, 172, 0, {kCommandViewTop, kCommandViewFront, kCommandViewRight}},
+        {2, &surface, 200, 2, {kCommandViewOuter, kCommandViewInner, kCommandViewBoth}},
+    };
+    for (const Case& c : cases) {
+        auto* group = new K_ViewSwitchGroup;
+        group->Build(c.mode);
+        group->SetController(c.controller);
+        EXPECT_EQ(group->GetButtonKind(0), c.firstKind);
+        EXPECT_EQ(group->FirstDown(), c.firstDown);
+        shell.codes.clear();
+        for (std::int32_t i = 0; i < 3; ++i) {
+            group->ReleaseButton(i, i, 1, 8);
+            EXPECT_EQ(group->FirstDown(), i);
+        }
+        group->ReleaseButton(-1, 0, 1, 8);  // outside the buttons: nothing
+        EXPECT_EQ(shell.codes, c.codes);
+        group->Dispose();
+    }
+    gWindowShell = saved;
+}
+
+TEST(ButtonPalettesTest, ToolPalettesHandTheirKindsToTheTarget) {
+    ToolController target;
+    auto* palette = new K_TumbleToolPalette;
+    palette->Build(0);
+    EXPECT_EQ(palette->ButtonCount(), 6);
+    EXPECT_EQ(palette->FirstDown(), 4);
+    EXPECT_EQ(palette->CurrentIndex(), 4);
+    palette->SetTarget(&target);
+    palette->PressButton(1, 1, 1, 8);
+    palette->PressButton(2, 2, 0x10001, 8);
+    using Choice = ToolController::Choice;
+    EXPECT_EQ(target.chosen, (std::vector<Choice>{{101, 1, 1}, {180, 0x10001, 2}}));
+    EXPECT_EQ(palette->FirstDown(), 2);  // the only one down
+    EXPECT_EQ(palette->GetButtonState(1), kButtonUp);
+    EXPECT_EQ(palette->PreviousIndex(), 1);
+    palette->Dispose();
+
+    auto* zoom = new K_ZoomButtons;
+    zoom->Build();
+    zoom->SetController(&target);
+    target.chosen.clear();
+    zoom->PressButton(0, 0, 1, 8);  // 93 comes back up at once
+    zoom->PressButton(2, 2, 1, 8);  // 91 stays down
+    EXPECT_EQ(target.chosen, (std::vector<Choice>{{93, 1, 0}, {91, 1, 0}}));
+    EXPECT_EQ(zoom->GetButtonState(0), kButtonUp);
+    EXPECT_EQ(zoom->GetButtonState(2), kButtonDown);
+    zoom->Dispose();
+}
+
+TEST(ButtonPalettesTest, TheTogglePaletteKeepsOneButtonDown) {
+    class Target : public K_Controller {
+    public:
+        void ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code,
+                            std::int32_t) override {
+            received += kind == 6 && code == 1038 ? 1 : 100;
+        }
+        std::int32_t received = 0;
+    } target;
+    auto* palette = new K_ToggleToolPalette;
+    palette->Build(0);
+    palette->SetTarget(&target);
+    EXPECT_EQ(palette->DownWord(), 7);
+    palette->PressButton(0, 0, 1, 8);
+    palette->PressButton(2, 2, 1, 8);
+    EXPECT_EQ(palette->DownWord(), 2);
+    palette->PressButton(1, 1, 1, 8);  // the last one down stays down
+    EXPECT_EQ(palette->DownWord(), 2);
+    EXPECT_EQ(target.received, 3);
+    palette->Dispose();
+}
+
+}  // namespace

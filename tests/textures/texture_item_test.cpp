@@ -1,0 +1,251 @@
+#include "textures/texture_item.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/file.h"
+#include "core/stream.h"
+#include "draw/color_cube.h"
+#include "draw/jpeg_file.h"
+#include "draw/offscreen.h"
+#include "draw/png_file.h"
+#include "textures/texture_list.h"
+#include "textures/texture_manager.h"
+#include "textures/texture_record.h"
+
+namespace {
+
+K_MemoryOffscreen* Picture(std::int32_t width, std::int32_t height) {
+    K_MemoryOffscreen* picture = NewMemoryOffscreen();
+    EXPECT_EQ(picture->Init(IntRect{0, 0, width, height}, 8), 0);
+    return picture;
+}
+
+TEST(TextureItem, PicturesAreHeldAtPowerOfTwoSidesWithTheirOwnSizeKept) {
+    struct Case {
+        std::int32_t width, height, heldWidth, heldHeight;
+    } cases[] = {{64, 64, 64, 64}, {65, 10, 128, 16}, {1, 1, 2, 2}, {700, 5000, 1024, 1024}};
+    for (const Case& c : cases) {
+        K_TextureItem item;
+        ASSERT_EQ(item.Init(kTextureEmbedded), 0);
+        K_MemoryOffscreen* picture = Picture(c.width, c.height);
+        ASSERT_EQ(item.SetPicture(picture), 0);
+        picture->Dispose();
+        IntRect held, bounds;
+        item.GetImageRect(&held, 0);
+        item.GetImageBounds(&bounds, 0);
+        EXPECT_EQ(held, (IntRect{0, 0, c.heldWidth, c.heldHeight})) << c.width << "x" << c.height;
+        EXPECT_EQ(bounds, (IntRect{0, 0, c.width, c.height}));
+        char text[kSizeTextSize], kind[kKindNameSize];
+        item.GetSizeText(text);
+        item.GetKindName(kind);
+        char expected[kSizeTextSize];
+        std::snprintf(expected, sizeof expected, "%dh x %dv", c.width, c.height);
+        EXPECT_STREQ(text, expected);
+        EXPECT_STREQ(kind, "Embed");
+        // Loading an image already held changes nothing.
+        EXPECT_EQ(item.LoadImage(), 0);
+        EXPECT_EQ(item.SetPicture(picture = Picture(4, 4)), 0);
+        picture->Dispose();
+        item.GetImageRect(&held, 0);
+        EXPECT_EQ(held.right, c.heldWidth);
+        item.Source()->Destroy();
+        K_Offscreen* icon = item.Icon();
+        if (icon) icon->Dispose();
+    }
+}
+
+TEST(TextureItem, TheIconRectangleFitsThePicture) {
+    EXPECT_EQ(FittedIconRect(64, 32), (IntRect{0, 8, 32, 24}));
+    EXPECT_EQ(FittedIconRect(32, 64), (IntRect{8, 0, 24, 32}));
+    EXPECT_EQ(FittedIconRect(100, 100), (IntRect{0, 0, 32, 32}));
+    EXPECT_EQ(FittedIconRect(96, 10), (IntRect{0, 14, 32, 17}));
+}
+
+// The picture reader stands for BMP files: 20 x 12 pictures, counted.
+std::int32_t gReads = 0;
+std::int32_t CountingReader(std::int32_t kind, K_File*, K_Offscreen** picture) {
+    if (kind != kTextureBmp) return -1;
+    ++gReads;
+    *picture = Picture(20, 12);
+    return 0;
+}
+
+class TextureFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gTextureManager = new TextureManager;
+        ASSERT_EQ(gTextureManager->Init(), 0);
+        ASSERT_EQ(list_.Init(), 0);
+        gTexturePictureReader = CountingReader;
+        gReads = 0;
+        std::FILE* file = std::fopen("shared.bmp", "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("BM", file);
+        std::fclose(file);
+        path_.SetText("shared.bmp");
+    }
+    void TearDown() override {
+        list_.DisposeAll();
+        gTextureManager->Dispose();
+        gTexturePictureReader = previous_;
+        std::remove("shared.bmp");
+    }
+
+    K_TextureList list_;
+    K_Path path_ = {};
+    TexturePictureReader previous_ = gTexturePictureReader;
+};
+
+TEST_F(TextureFileTest, TwoRecordsOfOnePictureShareAnItemLoadedForTheFirstUseToTheLast) {
+    auto* first = new TextureRecord;
+    auto* second = new TextureRecord;
+    ASSERT_EQ(first->Init(&list_), 0);
+    ASSERT_EQ(second->Init(&list_), 0);
+    ASSERT_EQ(first->AttachFileByReference(path_), 0);
+    ASSERT_EQ(second->AttachFileByReference(path_), 0);
+    ASSERT_EQ(first->Item(), second->Item());
+    EXPECT_EQ(gTextureManager->ItemCount(), 1);
+    EXPECT_EQ(gReads, 1);  // the icon, then let go
+    EXPECT_EQ(first->GetImage(0), nullptr);
+    char text[kSizeTextSize];
+    first->GetSizeText(text);
+    EXPECT_STREQ(text, "20h x 12v");
+
+    int a = 0, b = 0;
+    EXPECT_EQ(first->AddObjectUser(&a), 0);
+    EXPECT_EQ(second->AddSurfaceUser(&b), 0);
+    EXPECT_EQ(gReads, 2);
+    EXPECT_EQ(first->Item()->loadCount, 2);
+    IntRect held;
+    first->GetImageRect(&held, 0);
+    EXPECT_EQ(held, (IntRect{0, 0, 32, 16}));
+    EXPECT_EQ(first->RemoveObjectUser(&a), 0);
+    EXPECT_NE(second->GetImage(0), nullptr);
+    EXPECT_LT(first->RemoveObjectUser(&a), 0);  // not registered: nothing changes
+    EXPECT_EQ(second->RemoveSurfaceUser(&b), 0);
+    EXPECT_EQ(second->GetImage(0), nullptr);
+    EXPECT_EQ(first->Item()->loadCount, 0);
+
+    // While a transfer has numbered the record, users load nothing until it is re-acquired.
+    first->SetTransferNumber(1);
+    first->AddObjectUser(&a);
+    first->AddObjectUser(&b);
+    EXPECT_EQ(first->GetImage(0), nullptr);
+    EXPECT_EQ(first->ReacquireImages(), 0);
+    EXPECT_EQ(first->UseCount(), 2);
+    EXPECT_EQ(first->ObjectUserCount(nullptr), 2);
+    EXPECT_EQ(gReads, 3);
+    first->RemoveObjectUser(&a);
+    first->RemoveObjectUser(&b);
+}
+
+TEST_F(TextureFileTest, RecordsStartWithTheirDefaultsAndDuplicatesTakeUniqueNames) {
+    auto* record = new TextureRecord;
+    ASSERT_EQ(record->Init(&list_), 0);
+    EXPECT_STREQ(record->Name(), "<UNINITIALIZED>");
+    EXPECT_EQ(record->settings.tileH, 1);
+    EXPECT_EQ(record->settings.tileV, 1);
+    EXPECT_EQ(record->settings.tileMode, 5);
+    EXPECT_EQ(record->settings.scaleH, kFixedOne);
+    EXPECT_EQ(record->settings.repeatV, 10 * kFixedOne);
+    EXPECT_EQ(record->settings.sizeValue1, 2);
+    EXPECT_EQ(record->TransferNumber(), -1);
+    EXPECT_EQ(record->AddObjectUser(&list_), -1);  // no item: registered all the same
+    EXPECT_EQ(record->ObjectUserCount(&list_), 1);
+
+    record->SetName("Wall");
+    TextureRecord* copy = record->Duplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->Name(), "Wall 2");
+    EXPECT_STREQ(record->Duplicate()->Name(), "Wall 3");
+    // A long name is cut to make room for its number.
+    const std::string longName(63, 'x');
+    record->SetName(longName.c_str());
+    TextureRecord* longCopy = record->Duplicate();
+    EXPECT_EQ(std::string(longCopy->Name()), longName.substr(0, 61) + " 2");
+    EXPECT_EQ(list_.FindByName("Wall 2"), copy);
+    EXPECT_EQ(list_.FindByName("wall 2"), nullptr);
+}
+
+// Pictures of 65 x 10 red pixels in every file kind a texture reads, written to disk.
+void WriteFileBytes(const char* name, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(name, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+std::vector<std::uint8_t> RedBmp() {
+    const std::uint32_t rowBytes = (65 * 3 + 3) / 4 * 4;
+    const std::uint32_t size = 54 + rowBytes * 10;
+    std::vector<std::uint8_t> bytes(size, 0);
+    const auto put = [&](std::size_t at, std::uint32_t value, int width) {
+        for (int k = 0; k < width; ++k)
+            bytes[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+    };
+    bytes[0] = 'B', bytes[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, 65, 4);
+    put(22, 10, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (std::uint32_t y = 0; y < 10; ++y)
+        for (std::uint32_t x = 0; x < 65; ++x)
+            bytes[54 + y * rowBytes + 3 * x + 2] = 255;  // blue, green, red
+    return bytes;
+}
+
+// A 24-bit file written through the drawing layer's raster file of that kind.
+std::vector<std::uint8_t> RedRaster(K_RasterFile* file) {
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    std::vector<std::uint8_t> row(65 * 3, 0);
+    for (std::size_t x = 0; x < 65; ++x)
+        row[3 * x + 2] = 255;
+    EXPECT_EQ(file->OpenWrite(stream, IntRect{0, 0, 65, 10}, 24, nullptr), 0);
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(file->WriteRows(row.data(), 1, y, static_cast<std::int32_t>(row.size())), 1);
+    EXPECT_EQ(file->Close(), 0);
+    std::vector<std::uint8_t> bytes(stream->Bytes(), stream->Bytes() + stream->Length());
+    stream->Destroy();
+    return bytes;
+}
+
+TEST_F(TextureFileTest, BmpJpegAndPngFilesLoadAsTextures) {
+    gTexturePictureReader = previous_;
+    const RgbColor red{0xFFFF, 0, 0};
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        const char* kind;
+    } cases[] = {{"red.bmp", RedBmp(), "BMP"},
+                 {"red.png", RedRaster(NewPngFile()), "PNG"},
+                 {"red.jpg", RedRaster(NewJpegFile()), "JPEG"}};
+    for (const Case& c : cases) {
+        WriteFileBytes(c.file, c.bytes);
+        K_Path path = {};
+        path.SetText(c.file);
+        auto* record = new TextureRecord;
+        ASSERT_EQ(record->Init(&list_), 0);
+        ASSERT_EQ(record->AttachFileByReference(path), 0) << c.file;
+        char text[kSizeTextSize], kind[kKindNameSize];
+        record->GetSizeText(text);
+        record->GetKindName(kind);
+        EXPECT_STREQ(text, "65h x 10v") << c.file;
+        EXPECT_STREQ(kind, c.kind);
+        int user = 0;
+        ASSERT_EQ(record->AddObjectUser(&user), 0);
+        IntRect held;
+        record->GetImageRect(&held, 0);
+        EXPECT_EQ(held, (IntRect{0, 0, 128, 16})) << c.file;
+        EXPECT_EQ(record->GetImage(0)->GetRowTable()[5][60], NearestCubeIndex(red)) << c.file;
+        record->RemoveObjectUser(&user);
+        std::remove(c.file);
+    }
+}
+
+}  // namespace

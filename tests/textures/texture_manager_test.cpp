@@ -1,0 +1,260 @@
+#include "textures/texture_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/file.h"
+#include "core/file_reference.h"
+#include "core/four_char_code.h"
+#include "draw/offscreen.h"
+#include "stream_test_support.h"
+#include "textures/texture_item.h"
+#include "textures/texture_list.h"
+#include "textures/texture_record.h"
+
+namespace {
+
+// Users as the world model moves them between records.
+void MoveObject(void* user, TextureRecord* from, TextureRecord* to) {
+    from->RemoveObjectUser(user);
+    if (to) to->AddObjectUser(user);
+}
+
+class TextureTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gTextureManager = new TextureManager;
+        ASSERT_EQ(gTextureManager->Init(), 0);
+        ASSERT_EQ(written_.Init(), 0);
+        ASSERT_EQ(read_.Init(), 0);
+        gTextureUserHooks.replaceOnObject = MoveObject;
+    }
+    void TearDown() override {
+        gTextureUserHooks.replaceOnObject = nullptr;
+        written_.DisposeAll();
+        read_.DisposeAll();
+        gTextureManager->Dispose();
+    }
+
+    TextureRecord* NewRecord(K_TextureList* list, const char* name) {
+        auto* record = new TextureRecord;
+        EXPECT_EQ(record->Init(list), 0);
+        record->SetName(name);
+        return record;
+    }
+    // An embedded 16 x 8 picture of texels x + y.
+    void GivePicture(TextureRecord* record) {
+        ASSERT_EQ(record->AttachEmbedded(), 0);
+        K_MemoryOffscreen* picture = NewMemoryOffscreen();
+        ASSERT_EQ(picture->Init(IntRect{0, 0, 16, 8}, 8), 0);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                picture->GetRowTable()[y][x] = static_cast<std::uint8_t>(x + y);
+        ASSERT_EQ(record->SetPicture(picture), 0);
+        picture->Dispose();
+    }
+    // The 'TXTB' chunk of every numbered texture of the list.
+    Bytes WriteTable(K_TextureList* list, const std::vector<TextureRecord*>& numbered) {
+        gTextureManager->BeginDocument(nullptr, list);
+        for (TextureRecord* record : numbered)
+            gTextureManager->AssignTransferNumber(record);
+        std::int32_t result = -1;
+        Bytes bytes =
+            WriteBytes([&](K_Stream* s) { return gTextureManager->TransferChunk(s); }, &result);
+        EXPECT_EQ(result, 0);
+        gTextureManager->EndDocument(nullptr);
+        return bytes;
+    }
+    // Reads a table into `list` after placeholders for `users` (number, user) were made, as the
+    // world's reader makes them.
+    std::int32_t ReadTable(const Bytes& bytes, K_TextureList* list,
+                           const std::vector<std::pair<std::int32_t, void*>>& users = {}) {
+        gTextureManager->BeginDocument(nullptr, list);
+        for (const auto& [number, user] : users)
+            gTextureManager->GetTextureByNumber(number)->AddObjectUser(user);
+        const std::int32_t result =
+            ReadBytes(bytes, [&](K_Stream* s) { return gTextureManager->TransferChunk(s); });
+        gTextureManager->EndDocument(nullptr);
+        return result;
+    }
+    static Bytes Entry(const Bytes& number, const std::vector<Bytes>& rest) {
+        Bytes payload = number.empty() ? Bytes{} : Chunk("TXID", number);
+        for (const Bytes& part : rest)
+            payload = Join({payload, part});
+        return Chunk("TXTE", payload);
+    }
+    static Bytes Name(const std::string& name) {
+        Bytes field(64, 0);
+        std::copy(name.begin(), name.end(), field.begin());
+        return Chunk("TXNM", field);
+    }
+
+    K_TextureList written_;
+    K_TextureList read_;
+};
+
+TEST_F(TextureTableTest, ANewRecordWritesItsNameAndDefaultSettings) {
+    TextureRecord* record = NewRecord(&written_, "stone");
+    const Bytes table = WriteTable(&written_, {record});
+    const Bytes entry = PayloadOf(PayloadOf(table, "TXTB"), "TXTE");
+    EXPECT_EQ(TagsOf(entry), (std::vector<std::string>{"TXID", "TXNM", "TXST"}));
+    EXPECT_EQ(PayloadOf(entry, "TXID"), Be32(1));
+    const Bytes expected =
+        Join({{0x00, 0x01, 0x00}, Zeros(16), {0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+                                              0x0A, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x02,
+                                              0x00, 0x02, 0x01, 0x01, 0x00, 0x05, 0x00}});
+    EXPECT_EQ(PayloadOf(entry, "TXST"), expected);
+    EXPECT_EQ(record->TransferNumber(), -1);  // numbers end with the transfer
+}
+
+TEST_F(TextureTableTest, TablesComeBackAsTheyWereWritten) {
+    TextureRecord* picture = NewRecord(&written_, "picture");
+    GivePicture(picture);
+    picture->settings.offsetH = -3 * kFixedOne;
+    picture->settings.fillFlagC = 1;
+    TextureRecord* placeholder = NewRecord(&written_, "lost");
+    NewRecord(&written_, "unused");  // not numbered: not written
+    const Bytes first = WriteTable(&written_, {picture, placeholder});
+    // A memory stream carries the picture itself.
+    EXPECT_EQ(TagsOf(PayloadOf(PayloadOf(first, "TXTB"), "TXTE")),
+              (std::vector<std::string>{"TXID", "TXNM", "TXPD", "TXST"}));
+
+    int user = 0;
+    ASSERT_EQ(ReadTable(first, &read_, {{1, &user}}), 0);
+    ASSERT_EQ(read_.Count(), 2);
+    TextureRecord* back = read_.FindByName("picture");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->settings, picture->settings);
+    EXPECT_EQ(back->holdCount, 1);
+    EXPECT_EQ(back->UseCount(), 1);
+    IntRect bounds;
+    back->GetImageBounds(&bounds, 0);
+    EXPECT_EQ(bounds, (IntRect{0, 0, 16, 8}));
+    EXPECT_EQ(back->GetImage(0)->GetRowTable()[7][15], 22);
+    EXPECT_EQ(read_.FindByName("lost")->GetImage(0), nullptr);
+
+    std::vector<TextureRecord*> all = {read_.RecordAt(0), read_.RecordAt(1)};
+    EXPECT_EQ(WriteTable(&read_, all), first);
+    back->RemoveObjectUser(&user);
+}
+
+TEST_F(TextureTableTest, AShortSettingsChunkReadsFillFlagCAsZeroOrLeavesTheDefaults) {
+    TextureRecord* record = NewRecord(&written_, "short");
+    record->settings.fillFlagC = 1;
+    record->settings.tileMode = -2;
+    const Bytes table = WriteTable(&written_, {record});
+    const Bytes entry = PayloadOf(PayloadOf(table, "TXTB"), "TXTE");
+    const Bytes settings = PayloadOf(entry, "TXST");
+    const auto tableWith = [&](const Bytes& cut) {
+        return Chunk("TXTB", Entry(Be32(1), {Name("short"), Chunk("TXST", cut)}));
+    };
+    ASSERT_EQ(ReadTable(tableWith(Bytes(settings.begin(), settings.begin() + 43)), &read_), 0);
+    ASSERT_EQ(read_.Count(), 1);
+    EXPECT_EQ(read_.RecordAt(0)->settings.fillFlagC, 0);
+    EXPECT_EQ(read_.RecordAt(0)->settings.tileMode, -2);  // sign-extended
+    read_.DisposeAll();
+    ASSERT_EQ(ReadTable(tableWith(Bytes(settings.begin(), settings.begin() + 10)), &read_), 0);
+    EXPECT_EQ(read_.RecordAt(0)->settings, TextureSettings{});
+}
+
+TEST_F(TextureTableTest, AnEntryOfAnExistingNameMergesItsUsersAndNamesCompareExactly) {
+    TextureRecord* wall = NewRecord(&read_, "Wall");
+    wall->settings.repeatH = 3 * kFixedOne;
+    const Bytes table =
+        Chunk("TXTB", Join({Entry(Be32(1), {Name("Wall")}), Entry(Be32(2), {Name("wall")})}));
+    int first = 0, second = 0;
+    ASSERT_EQ(ReadTable(table, &read_, {{1, &first}, {2, &second}}), 0);
+    ASSERT_EQ(read_.Count(), 2);
+    EXPECT_EQ(read_.RecordAt(0), wall);
+    EXPECT_EQ(wall->ObjectUserCount(&first), 1);
+    EXPECT_EQ(wall->settings.repeatH, 3 * kFixedOne);
+    EXPECT_EQ(read_.FindByName("wall")->ObjectUserCount(&second), 1);
+}
+
+TEST_F(TextureTableTest, DamagedEntriesAreLeftOutAndTheRestIsRead) {
+    const Bytes table = Chunk(
+        "TXTB", Join({
+                    // Sub-chunks before the number name no record.
+                    Chunk("TXTE", Join({Name("early"), Chunk("TXID", Be32(1)), Name("one")})),
+                    Entry({}, {Name("no number")}),
+                    Entry(Be32(1), {Name("taken")}),  // an earlier entry took 1
+                    Entry(Be32(2), {Name("void"), Chunk("TXVD", {})}),
+                    // A reference to the default texture file, which lacks this texture: the record
+                    // keeps its name and users without an image.  Without that file, it is dropped.
+                    Entry(Be32(3), {Name("missing.bmp"), Chunk("TXRF", Chunk("FPTH", Zeros(4)))}),
+                    Entry(Be32(4), {Name("four")}),
+                }));
+    int user = 0, dropped = 0;
+    ASSERT_EQ(ReadTable(table, &read_, {{2, &dropped}, {3, &user}}), 0);
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < read_.Count(); ++i)
+        names.emplace_back(read_.RecordAt(i)->Name());
+    K_File probe;
+    ASSERT_EQ(probe.Init(kFileDirect, 0, 0, "", ""), 0);
+    if (PointAtDefaultTextureFile(&probe) != 0) {
+        EXPECT_EQ(names, (std::vector<std::string>{"one", "four"}));
+        GTEST_SKIP() << "no default texture file beside the test";
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"missing.bmp", "one", "four"}));
+    EXPECT_EQ(read_.FindByName("missing.bmp")->ObjectUserCount(&user), 1);
+    EXPECT_EQ(read_.FindByName("missing.bmp")->GetImage(0), nullptr);
+}
+
+// A disk file holds a WAD2 texture by reference, a picture embedded and a texture without an
+// image by name alone; reading it and writing again gives the same bytes.
+TEST_F(TextureTableTest, ADiskFileKeepsReferencesPicturesAndPlaceholders) {
+    K_File probe;
+    ASSERT_EQ(probe.Init(kFileDirect, 0, 0, "", ""), 0);
+    if (PointAtDefaultTextureFile(&probe) != 0) GTEST_SKIP() << "no default texture file";
+    char wadPath[kMaxPathLength];
+    probe.FullPathText(wadPath);
+    K_Path path = {};
+    path.SetText(wadPath);
+    TextureRecord* brick = NewRecord(&written_, "brick1");
+    ASSERT_EQ(brick->AttachFileByReference(path), 0);
+    TextureRecord* picture = NewRecord(&written_, "picture");
+    GivePicture(picture);
+    TextureRecord* lost = NewRecord(&written_, "lost");
+    const auto writeFile = [&](const char* name, K_TextureList* list,
+                               const std::vector<TextureRecord*>& numbered) {
+        K_File file;
+        EXPECT_EQ(file.Init(kFileWrite, FourCC("MZW\0"), kMazewrightCreator, "", ""), 0);
+        file.SetName(name);
+        file.SetDirection(kStreamWriting);
+        EXPECT_EQ(file.Open(), 0);
+        gTextureManager->BeginDocument(&file, list);
+        for (TextureRecord* record : numbered)
+            gTextureManager->AssignTransferNumber(record);
+        EXPECT_EQ(gTextureManager->TransferChunk(&file), 0);
+        gTextureManager->EndDocument(&file);
+        EXPECT_EQ(file.Close(), 0);
+        std::ifstream in(std::string(name) + ".MZW", std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const Bytes first = writeFile("first", &written_, {brick, picture, lost});
+    std::vector<std::string> tags;
+    for (const ChunkView& entry : ChunksOf(PayloadOf(first, "TXTB")))
+        tags.push_back(TagsOf(entry.payload)[2]);
+    EXPECT_EQ(tags, (std::vector<std::string>{"TXRF", "TXPD", "TXST"}));
+
+    int user = 0;
+    ASSERT_EQ(ReadTable(first, &read_, {{1, &user}}), 0);
+    ASSERT_EQ(read_.Count(), 3);
+    TextureRecord* back = read_.FindByName("brick1");
+    ASSERT_NE(back, nullptr);
+    IntRect held;
+    back->GetImageRect(&held, 0);
+    EXPECT_EQ(held, (IntRect{0, 0, 64, 64}));  // loaded for its user
+    std::vector<TextureRecord*> all = {read_.RecordAt(0), read_.RecordAt(1), read_.RecordAt(2)};
+    EXPECT_EQ(writeFile("second", &read_, all), first);
+    back->RemoveObjectUser(&user);
+    std::remove("first.MZW");
+    std::remove("second.MZW");
+}
+
+}  // namespace
