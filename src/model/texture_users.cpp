@@ -44,9 +44,26 @@ bool BumpChangeStamp(void* user) {
     return true;
 }
 
+const void* SceneOfObject(void* user) {
+    K_ModelHolder* holder = user ? static_cast<K_ModelObject*>(user)->Owner() : nullptr;
+    return holder ? holder->Owner() : nullptr;
+}
+
+const void* SceneOfSurface(void* user) {
+    return SceneOfObject(static_cast<K_Surface*>(user)->Owner());
+}
+
+const void* SceneOfFeature(void* user) {
+    K_Surface* surface = static_cast<K_SurfaceFeature*>(user)->Owner();
+    return surface ? SceneOfSurface(surface) : nullptr;
+}
+
 }  // namespace
 
 void InstallTextureUserHooks() {
+    gTextureUserHooks.sceneOfObject = SceneOfObject;
+    gTextureUserHooks.sceneOfSurface = SceneOfSurface;
+    gTextureUserHooks.sceneOfFeature = SceneOfFeature;
     gTextureUserHooks.refreshObject = RefreshObject;
     gTextureUserHooks.refreshSurface = RefreshSurface;
     gTextureUserHooks.refreshFeature = RefreshFeature;

@@ -20,10 +20,6 @@ constexpr std::uint32_t kTagPicture = FourCC("TXPD");
 constexpr std::uint32_t kTagReference = FourCC("TXRF");
 constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 
-void CopyTextTo(char* destination, std::int32_t capacity, const char* text) {
-    std::snprintf(destination, static_cast<std::size_t>(capacity), "%s", text);
-}
-
 }  // namespace
 
 TexturePictureReader gTexturePictureReader = [](std::int32_t kind, K_File* file,
@@ -56,8 +52,36 @@ void FormatSizeText(char* buffer, std::int32_t width, std::int32_t height) {
     std::snprintf(buffer, kSizeTextSize, "%dh x %dv", width, height);
 }
 
+namespace {
+
+// Whether the image record at the stream's position can be a texture's picture: raw rows that
+// the chunk holds, or compressed rows of sides up to 4096, so that a damaged record never asks
+// for a huge image.
+bool PlausiblePictureRecord(K_Stream* stream) {
+    const std::int32_t start = stream->Position();
+    std::int16_t width = 0, height = 0, depth = 0, kind = 0;
+    std::int32_t rowBytes = 0, imageBytes = 0;
+    bool plausible = stream->ReadWriteValue(&width, kValueBig16) == 0 &&
+                     stream->ReadWriteValue(&height, kValueBig16) == 0 &&
+                     stream->ReadWriteValue(&depth, kValueBig16) == 0 &&
+                     stream->ReadWriteValue(&kind, kValueBig16) == 0 &&
+                     stream->ReadWriteValue(&rowBytes, kValueBig32) == 0 &&
+                     stream->ReadWriteValue(&imageBytes, kValueBig32) == 0;
+    if (plausible) {
+        const std::int64_t rows = static_cast<std::int64_t>(rowBytes) * height;
+        plausible = width > 0 && height > 0 && rowBytes >= 0 &&
+                    (kind == kImageRawRows ? rows <= stream->ChunkBytesLeft()
+                                           : width <= 4096 && height <= 4096);
+    }
+    stream->SetPosition(start);
+    return plausible;
+}
+
+}  // namespace
+
 std::int32_t ReadPictureChunk(K_Stream* stream, K_Offscreen** picture) {
     *picture = nullptr;
+    if (!PlausiblePictureRecord(stream)) return kResultFailed;
     K_MemoryOffscreen* image = NewMemoryOffscreen();
     if (!image) return kTextureNoMemory;
     const std::int32_t result = image->TransferStream(stream, nullptr, kImageRawRows);
@@ -89,7 +113,7 @@ void K_TextureSource::UnloadImage() {
 }
 
 void K_TextureSource::SetKindName(const char* name) {
-    CopyTextTo(kindName_, kKindNameSize, name);
+    CopyText(kindName_, kKindNameSize, name);
 }
 
 std::int32_t K_TextureSource::HoldResampled(K_Offscreen* picture) {
@@ -171,15 +195,15 @@ void K_TextureSource::GetImageSize(std::int32_t pair[2]) const {
 }
 
 void K_TextureSource::GetKindName(char* buffer) const {
-    CopyTextTo(buffer, kKindNameSize, kindName_);
+    CopyText(buffer, kKindNameSize, kindName_);
 }
 
 void K_TextureSource::GetSizeText(char* buffer) const {
-    CopyTextTo(buffer, kSizeTextSize, sizeText_);
+    CopyText(buffer, kSizeTextSize, sizeText_);
 }
 
 void K_TextureSource::GetDescription(char* buffer) const {
-    CopyTextTo(buffer, kSizeTextSize, "blah");
+    CopyText(buffer, kSizeTextSize, "blah");
 }
 
 std::int32_t K_TextureSource::WritePicture(K_Stream* stream) {
@@ -234,7 +258,7 @@ void K_TextureFileSource::Destroy() {
 }
 
 void K_TextureFileSource::SetTextureName(const TextureRecord* record) {
-    CopyTextTo(textureName_, sizeof textureName_, record->Name());
+    CopyText(textureName_, sizeof textureName_, record->Name());
 }
 
 std::int32_t K_TextureFileSource::OpenFile(const K_Path& path) {
@@ -254,7 +278,7 @@ void K_TextureFileSource::GetFilePath(K_Path* path) const {
 void K_TextureFileSource::GetDescription(char* buffer) const {
     K_Path path;
     GetFilePath(&path);
-    CopyTextTo(buffer, kMaxPathLength, path.text);
+    CopyText(buffer, kMaxPathLength, path.text);
 }
 
 std::int32_t K_TextureFileSource::WriteFileReference(K_Stream* stream) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "textures/texture_item.h"
 #include "textures/texture_record.h"
 
 K_TextureList* gTextureList = nullptr;
@@ -77,6 +78,17 @@ void K_TextureList::ReleaseAll(std::int32_t holders) {
         record->holdCount -= holders;
         if (record->holdCount < 1) record->Dispose();
     }
+}
+
+K_Offscreen* K_TextureList::FirstHeldPicture() const {
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        const TextureRecord* record = RecordAt(i);
+        const K_TextureItem* item = record->Item();
+        if (item && (item->Kind() == kTexturePict || item->Kind() == kTextureEmbedded) &&
+            record->IsHeld())
+            return record->GetImage(0);
+    }
+    return nullptr;
 }
 
 void K_TextureList::DisposeAll() {

@@ -8,6 +8,7 @@
 #include "core/array.h"
 #include "core/path.h"
 
+class K_Offscreen;
 class TextureRecord;
 
 class K_TextureList : public K_Array {
@@ -38,6 +39,8 @@ public:
     // is below 1 are disposed.
     void ReleaseAll(std::int32_t holders);
     void DisposeAll();
+    // The image of the first held record whose picture is embedded (kind 0 or 1), or null.
+    K_Offscreen* FirstHeldPicture() const;
 
 private:
     K_Object* owner_ = nullptr;

@@ -203,8 +203,9 @@ std::int32_t TextureManager::Init() {
 void TextureManager::Dispose() {
     while (items_ && items_->Count() > 0) {
         auto* item = static_cast<K_TextureItem*>(items_->PointerAt(0));
+        items_->Delete(0);  // whichever manager is the program's
         item->UnlockImagesFully();
-        item->Dispose();  // leaves the list
+        item->Dispose();
     }
     if (items_) items_->Destroy();
     if (numbered_) numbered_->Destroy();

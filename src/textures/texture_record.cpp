@@ -170,16 +170,31 @@ void TextureRecord::RefreshUsers() {
     refresh(featureUsers_, hooks.refreshFeature, false);
 }
 
-void TextureRecord::ReplaceUsers(TextureRecord* other) {
+void TextureRecord::ReplaceUsers(TextureRecord* other, const void* scene) {
     const TextureUserHooks& hooks = gTextureUserHooks;
-    const auto replace = [&](K_Array* users, void (*hook)(void*, TextureRecord*, TextureRecord*)) {
+    const auto replace = [&](K_Array* users, void (*hook)(void*, TextureRecord*, TextureRecord*),
+                             const void* (*sceneOf)(void*)) {
         if (!hook) return;
         for (void* user : UsersOf(users))
-            hook(user, this, other);
+            if (!scene || (sceneOf && sceneOf(user) == scene)) hook(user, this, other);
     };
-    replace(objectUsers_, hooks.replaceOnObject);
-    replace(surfaceUsers_, hooks.replaceOnSurface);
-    replace(featureUsers_, hooks.replaceOnFeature);
+    replace(objectUsers_, hooks.replaceOnObject, hooks.sceneOfObject);
+    replace(surfaceUsers_, hooks.replaceOnSurface, hooks.sceneOfSurface);
+    replace(featureUsers_, hooks.replaceOnFeature, hooks.sceneOfFeature);
+}
+
+std::int32_t TextureRecord::IsUsedInScene(const void* scene) const {
+    if (!scene) return IsHeld();
+    const TextureUserHooks& hooks = gTextureUserHooks;
+    const auto uses = [&](const K_Array* users, const void* (*sceneOf)(void*)) {
+        for (void* user : UsersOf(users))
+            if (sceneOf && sceneOf(user) == scene) return true;
+        return false;
+    };
+    return uses(objectUsers_, hooks.sceneOfObject) || uses(surfaceUsers_, hooks.sceneOfSurface) ||
+                   uses(featureUsers_, hooks.sceneOfFeature)
+               ? 1
+               : 0;
 }
 
 std::int32_t TextureRecord::ReacquireImages() {
@@ -262,6 +277,45 @@ std::int32_t TextureRecord::AttachEmbedded() {
     return 0;
 }
 
+std::int32_t TextureRecord::AttachEmbeddedFile(K_File* document, std::int32_t storeNumber) {
+    if (!gTextureManager || !document) return kResultFailed;
+    char text[kMaxPathLength];
+    document->FullPathText(text);
+    K_Path path;
+    path.SetText(text);
+    if (K_TextureItem* shared = gTextureManager->FindEmbeddedItemByFile(path, storeNumber)) {
+        item_ = shared;
+        return 0;
+    }
+    K_TextureItem* item = gTextureManager->NewItem(kTextureEmbeddedFile);
+    if (!item) return kResultFailed;
+    item->SetStoreNumber(storeNumber);
+    const std::int32_t result = item->ReadEmbeddedFile(document);
+    if (result != 0) {
+        item->Dispose();
+        return result;
+    }
+    item_ = item;
+    return 0;
+}
+
+std::int32_t TextureRecord::LoadReplacement(K_TextureItem* previous, std::int32_t result) {
+    if (result != 0 || item_ == previous || item_->GetImage(0)) return result;
+    result = item_->LoadImage();
+    if (result != 0) item_ = previous;
+    return result;
+}
+
+std::int32_t TextureRecord::ReplaceFile(K_File* file) {
+    K_TextureItem* previous = item_;
+    return LoadReplacement(previous, AttachFile(file));
+}
+
+std::int32_t TextureRecord::ReplaceEmbeddedFile(K_File* document, std::int32_t storeNumber) {
+    K_TextureItem* previous = item_;
+    return LoadReplacement(previous, AttachEmbeddedFile(document, storeNumber));
+}
+
 std::int32_t TextureRecord::LoadImage() {
     return item_ ? item_->LoadImage() : kResultFailed;
 }
@@ -282,6 +336,20 @@ void TextureRecord::GetImageRect(IntRect* rect, std::int32_t index) const {
 void TextureRecord::GetImageBounds(IntRect* rect, std::int32_t index) const {
     *rect = IntRect{};
     if (item_) item_->GetImageBounds(rect, index);
+}
+
+void TextureRecord::GetImageSize(std::int32_t pair[2]) const {
+    pair[0] = pair[1] = 0;
+    if (item_) item_->GetImageSize(pair);
+}
+
+std::int32_t TextureRecord::PrepareDraw() {
+    return item_ ? item_->PrepareDraw() : 0;
+}
+
+void TextureRecord::GetDescription(char* buffer) const {
+    buffer[0] = 0;
+    if (item_) item_->GetDescription(buffer);
 }
 
 void TextureRecord::GetKindName(char* buffer) const {

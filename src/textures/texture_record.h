@@ -79,6 +79,10 @@ struct TextureUserHooks {
     void (*replaceOnFeature)(void* feature, TextureRecord* from, TextureRecord* to) = nullptr;
     // Advances the change stamp of the scene the user's object belongs to; false without one.
     bool (*bumpChangeStamp)(void* object) = nullptr;
+    // The scene host the user belongs to (null for none).
+    const void* (*sceneOfObject)(void* object) = nullptr;
+    const void* (*sceneOfSurface)(void* surface) = nullptr;
+    const void* (*sceneOfFeature)(void* feature) = nullptr;
 };
 extern TextureUserHooks gTextureUserHooks;
 
@@ -133,10 +137,12 @@ public:
     void Release();
     // Each user rebuilds its texture data; the first scene met redraws.
     void RefreshUsers();
-    // Every user is given no texture.
-    void DetachUsers() { ReplaceUsers(nullptr); }
-    // Every user of this texture is given `other` in its place.
-    void ReplaceUsers(TextureRecord* other);
+    // Every user (of `scene` only, when given) is given no texture.
+    void DetachUsers(const void* scene = nullptr) { ReplaceUsers(nullptr, scene); }
+    // Every user of this texture (of `scene` only, when given) is given `other` in its place.
+    void ReplaceUsers(TextureRecord* other, const void* scene = nullptr);
+    // Without a scene: IsHeld; with one: 1 when any user belongs to it.
+    std::int32_t IsUsedInScene(const void* scene) const;
     // After a transfer: number -1, then every registered use loads and counts the image.
     // 0, or the first failure (-108 when memory runs low).
     std::int32_t ReacquireImages();
@@ -150,14 +156,23 @@ public:
     std::int32_t AttachFile(K_File* file);
     // A new item for a picture read from a document.  0 or -1.
     std::int32_t AttachEmbedded();
+    // The picture at `storeNumber` of a document file: an item of the same place is shared.
+    std::int32_t AttachEmbeddedFile(K_File* document, std::int32_t storeNumber);
+    // Attaches as above; when the item changed and its image is not loaded, loads it, keeping
+    // the old item when that fails.
+    std::int32_t ReplaceFile(K_File* file);
+    std::int32_t ReplaceEmbeddedFile(K_File* document, std::int32_t storeNumber);
     std::int32_t LoadImage();
     void UnloadImage();
     K_Offscreen* GetImage(std::int32_t index) const;
     std::int32_t GetImageCount() const { return GetImage(0) ? 1 : 0; }
     void GetImageRect(IntRect* rect, std::int32_t index) const;
     void GetImageBounds(IntRect* rect, std::int32_t index) const;
-    void GetKindName(char* buffer) const;  // 32 bytes
-    void GetSizeText(char* buffer) const;  // 64 bytes
+    void GetImageSize(std::int32_t pair[2]) const;
+    std::int32_t PrepareDraw();
+    void GetDescription(char* buffer) const;  // a path's room
+    void GetKindName(char* buffer) const;     // 32 bytes
+    void GetSizeText(char* buffer) const;     // 64 bytes
     void GetFilePath(K_Path* path) const;
     K_Offscreen* GetIcon() const;
     void GetIconRect(IntRect* rect) const;
@@ -184,6 +199,7 @@ private:
     std::int32_t RemoveUser(K_Array* users, void* user);
     static std::int32_t CountUser(const K_Array* users, const void* user);
     std::int32_t AttachFileOfKind(std::int32_t kind, const K_Path& path);
+    std::int32_t LoadReplacement(K_TextureItem* previous, std::int32_t result);
 
     char name_[kTextureNameSize] = {};
     K_TextureList* list_ = nullptr;

@@ -4,13 +4,16 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "compilers/common/compiler_text.h"
 #include "compilers/common/quake_palette.h"
 #include "compilers/common/wad2_file.h"
 #include "core/alert.h"
 #include "core/result.h"
 #include "core/stream.h"
 #include "draw/color_cube.h"
+#include "draw/depth_converter.h"
 #include "draw/offscreen.h"
 
 K_Array* gQuakePalette = nullptr;
@@ -27,15 +30,6 @@ std::int32_t ReadLittleLong(const std::uint8_t* at) {
     return static_cast<std::int32_t>(
         static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
-}
-
-bool NamesEqualIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const int x = std::toupper(static_cast<unsigned char>(*a));
-        const int y = std::toupper(static_cast<unsigned char>(*b));
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
 }
 
 // The texture of a directory entry when its lump holds a header and a full-size level with
@@ -89,18 +83,26 @@ void DisposeQuakePalette() {
 
 // ---- K_Wad2File --------------------------------------------------------------------------------
 
-std::int32_t K_Wad2File::Open(K_Stream* file) {
+K_Wad2File* NewWad2File() {
+    return new (std::nothrow) K_Wad2File;
+}
+
+std::int32_t K_Wad2File::OpenRead(K_Stream* stream) {
     textures_.clear();
     chosen_ = nullptr;
-    if (!file) return kResultFailed;
-    const std::int32_t length = file->Length();
+    mode_ = 0;
+    bitsPerPixel_ = 8;
+    bounds_ = IntRect{};
+    if (!stream) return kResultFailed;
+    stream_ = stream;
+    const std::int32_t length = stream->Length();
     if (length < 0 || length > kLargestWad2File) {
         ShowAlert(kNotWad2);
         return kResultFailed;
     }
     bytes_.assign(static_cast<std::size_t>(length), 0);
-    if (file->SetPosition(0) != 0 ||
-        (length > 0 && file->ReadWriteBytes(bytes_.data(), length) != 0)) {
+    if (stream->SetPosition(0) != 0 ||
+        (length > 0 && stream->ReadWriteBytes(bytes_.data(), length) != 0)) {
         ShowAlert(kNotWad2);
         return kResultFailed;
     }
@@ -118,18 +120,32 @@ std::int32_t K_Wad2File::Open(K_Stream* file) {
         ShowAlert(kNoTextures);
         return kResultFailed;
     }
-    bounds_ = IntRect{};
     if (!gQuakePalette && BuildQuakePalette() != 0) return kResultFailed;
+    colorTable_ = NewArray(0, sizeof(RgbColor), 16);
+    if (!colorTable_ || gQuakePalette->CopyTo(colorTable_) != 0) return kResultFailed;
     return 0;
+}
+
+std::int32_t K_Wad2File::OpenWrite(K_Stream*, const IntRect&, std::int32_t, K_Array*) {
+    return kResultFailed;
+}
+
+std::int32_t K_Wad2File::Close() {
+    delete this;
+    return 0;
+}
+
+void K_Wad2File::Abort() {
+    delete this;
 }
 
 std::int32_t K_Wad2File::FindTexture(const char* name) {
     for (const Texture& texture : textures_) {
-        if (!NamesEqualIgnoringCase(texture.name, name)) continue;
+        if (CompareNoCase(texture.name, name) != 0) continue;
         chosen_ = &texture;
         bounds_ = IntRect{0, 0, texture.width, texture.height};
-        rowsToRead_ = texture.height;
-        rowsRead_ = 0;
+        rowBytes_ = texture.width;
+        rowsRead_ = rowsDelivered_ = 0;
         return 0;
     }
     char text[128];
@@ -138,24 +154,28 @@ std::int32_t K_Wad2File::FindTexture(const char* name) {
     return kResultFailed;
 }
 
-std::int32_t K_Wad2File::ReadRow(std::uint8_t* destination, std::int32_t length) {
-    if (!chosen_ || rowsRead_ >= rowsToRead_) return kResultFailed;
+std::int32_t K_Wad2File::ReadRawRow(std::uint8_t* row, std::int32_t n) {
+    if (!chosen_ || rowsRead_ >= Height()) return kResultFailed;
     const std::size_t start = static_cast<std::size_t>(chosen_->level) +
                               static_cast<std::size_t>(rowsRead_) * chosen_->width;
-    const std::int32_t count = length < chosen_->width ? length : chosen_->width;
-    std::memcpy(destination, bytes_.data() + start, static_cast<std::size_t>(count));
+    const std::int32_t count = n < chosen_->width ? n : chosen_->width;
+    std::memcpy(row, bytes_.data() + start, static_cast<std::size_t>(count));
     ++rowsRead_;
     return 0;
+}
+
+std::int32_t K_Wad2File::WriteRawRow(const std::uint8_t*, std::int32_t) {
+    return kResultFailed;
 }
 
 // ---- K_Wad2Importer ----------------------------------------------------------------------------
 
 K_Wad2Importer::~K_Wad2Importer() {
-    if (image_) image_->Dispose();
+    DisposeImage();
 }
 
 void K_Wad2Importer::InitForFile(K_Stream* file) {
-    file_ = file;
+    InitForRead(file);
     name_[0] = 0;
 }
 
@@ -165,36 +185,46 @@ std::int32_t K_Wad2Importer::SetTextureName(const char* name) {
     return 0;
 }
 
-std::int32_t K_Wad2Importer::Import(std::int32_t) {
-    K_Wad2File wad;
-    if (wad.Open(file_) != 0 || wad.FindTexture(name_) != 0) return kResultFailed;
+std::int32_t K_Wad2Importer::CreateImage(const IntRect& bounds, std::int32_t) {
+    DisposeImage();
     K_MemoryOffscreen* image = NewMemoryOffscreen();
-    if (!image || image->Init(wad.Bounds(), 8) != 0) {
-        ShowAlert(kNoMemory);
-        if (image) image->Dispose();
+    if (!image) return kResultFailed;
+    image_ = image;
+    return image->Init(bounds, 8) == 0 ? 0 : kResultFailed;
+}
+
+void K_Wad2Importer::DisposeImage() {
+    if (image_) image_->Dispose();
+    image_ = nullptr;
+}
+
+std::int32_t K_Wad2Importer::Import(std::int32_t depth) {
+    K_Wad2File* wad = NewWad2File();
+    if (!wad) return kResultFailed;
+    if (wad->OpenRead(file_) != 0 || wad->FindTexture(name_) != 0) {
+        wad->Abort();
         return kResultFailed;
     }
-    // The palette's colours as colour-table entries: the part of the depth conversion that an
-    // 8-bit picture of the game's palette needs.
-    std::uint8_t entries[kQuakePaletteSize];
-    for (std::int32_t k = 0; k < kQuakePaletteSize; ++k) {
-        RgbColor colour;
-        gQuakePalette->Get(k, &colour);
-        entries[k] = static_cast<std::uint8_t>(NearestCubeIndex(colour));
+    IntRect bounds;
+    wad->GetBounds(&bounds);
+    if (CreateImage(bounds, depth) != 0) {
+        ShowAlert(kNoMemory);
+        DisposeImage();
+        wad->Abort();
+        return kResultFailed;
     }
-    std::uint8_t** rows = image->GetRowTable();
-    const std::int32_t width = SpanWidth(wad.Bounds());
-    for (std::int32_t y = 0; y < wad.RowsToRead(); ++y) {
-        if (wad.ReadRow(rows[y], width) != 0) {
-            image->Dispose();
-            return kResultFailed;
-        }
-        for (std::int32_t x = 0; x < width; ++x)
-            rows[y][x] = entries[rows[y][x]];
+    // Each palette colour becomes its nearest colour-table entry.
+    K_DepthConverter* converter =
+        image_->NewDepthConverter(kConvertWrite, nullptr, 8, wad->ColorTable(), 0);
+    std::int32_t result = kResultFailed;
+    if (converter) {
+        result = PumpRows(wad, converter, 0, wad->Height(), wad->RowBytes());
+        if (converter->Close() != 0) result = kResultFailed;
+        converter->Destroy();
     }
-    if (image_) image_->Dispose();
-    image_ = image;
-    return wad.Close();
+    wad->Close();
+    if (result != 0) DisposeImage();
+    return result;
 }
 
 K_Offscreen* K_Wad2Importer::TakeImage() {
@@ -238,15 +268,20 @@ std::int32_t K_Wad2NameList::CompareNames(const char* a, const char* b) {
 
 std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list) {
     *list = nullptr;
-    K_Wad2File wad;
-    if (wad.Open(file) != 0) return kResultFailed;
+    K_Wad2File* wad = NewWad2File();
+    if (!wad) return kResultFailed;
+    if (wad->OpenRead(file) != 0) {
+        wad->Abort();
+        return kResultFailed;
+    }
     auto* names = new (std::nothrow) K_Wad2NameList;
     if (!names || names->Init(0, sizeof(Wad2NameEntry), 16) != 0) {
         delete names;
+        wad->Abort();
         return kResultFailed;
     }
     std::vector<const char*> seen;
-    for (const K_Wad2File::Texture& texture : wad.Textures()) {
+    for (const K_Wad2File::Texture& texture : wad->Textures()) {
         if (texture.name[0] == 0) continue;
         bool already = false;
         for (const char* name : seen)
@@ -258,6 +293,7 @@ std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list) {
         entry.number = names->Count();
         names->Append(&entry);
     }
+    wad->Close();
     *list = names;
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/array.h"
+#include "draw/image_handler.h"
+#include "draw/raster_file.h"
 #include "math/int_types.h"
 
 class K_MemoryOffscreen;
@@ -25,7 +27,10 @@ std::int32_t BuildQuakePalette();
 void SetPaletteEntry(std::int32_t entry, std::int32_t red, std::int32_t green, std::int32_t blue);
 void DisposeQuakePalette();
 
-class K_Wad2File {
+// A WAD2 file as a raster file: opening reads and checks its directory (the usable mip
+// textures in file order); choosing a texture sets the bounds, and its full-size rows, 8-bit
+// indices into the game's palette (the file's colour table), are then read row by row.
+class K_Wad2File : public K_RasterFile {
 public:
     // One usable mip texture: where its full-size level lies and its size.
     struct Texture {
@@ -38,43 +43,49 @@ public:
 
     // Reads the stream from its start and its directory; alerts "This file is not a WAD2
     // file." or "This WAD file contains no textures." and answers -1 when it cannot be used.
-    std::int32_t Open(K_Stream* file);
+    std::int32_t OpenRead(K_Stream* stream) override;
+    // WAD2 files are not written: -1.
+    std::int32_t OpenWrite(K_Stream*, const IntRect&, std::int32_t, K_Array*) override;
+    // Free the file object: 0.
+    std::int32_t Close() override;
+    void Abort() override;
     // Chooses the first texture of that name (letter case ignored); alerts and answers -1 when
     // there is none.
     std::int32_t FindTexture(const char* name);
-    // The next row of the chosen texture into `destination` (at most `length` bytes): 0, or -1
-    // once every row was read.
-    std::int32_t ReadRow(std::uint8_t* destination, std::int32_t length);
-    std::int32_t Close() { return 0; }
+    // The next row of the chosen texture (at most `n` bytes of it): 0, or -1 once every row was
+    // read.
+    std::int32_t ReadRawRow(std::uint8_t* row, std::int32_t n) override;
+    std::int32_t WriteRawRow(const std::uint8_t*, std::int32_t) override;
 
     const std::vector<Texture>& Textures() const { return textures_; }
-    const IntRect& Bounds() const { return bounds_; }
-    std::int32_t RowsToRead() const { return rowsToRead_; }
 
 private:
+    ~K_Wad2File() override = default;
+
     std::vector<std::uint8_t> bytes_;
     std::vector<Texture> textures_;
     const Texture* chosen_ = nullptr;
-    IntRect bounds_;
-    std::int32_t rowsToRead_ = 0;
-    std::int32_t rowsRead_ = 0;
 };
 
-class K_Wad2Importer {
+// A new WAD2 file object (freed by Close or Abort); null without memory.
+K_Wad2File* NewWad2File();
+
+// Turns one named texture of a WAD2 file into an 8-bit memory off-screen of colour-table
+// entries, through the off-screen's depth converter.
+class K_Wad2Importer : public K_ImageHandler {
 public:
-    ~K_Wad2Importer();
+    ~K_Wad2Importer() override;
     void InitForFile(K_Stream* file);
     // -1 when the name is longer than 16 characters.
     std::int32_t SetTextureName(const char* name);
-    // Reads the texture into a new 8-bit memory off-screen, each palette colour its nearest
-    // colour-table entry.  0 or -1.
+    // 0 or -1 (after the file's alert).
     std::int32_t Import(std::int32_t depth);
+    std::int32_t CreateImage(const IntRect& bounds, std::int32_t depth);
+    void DisposeImage();
     // The image made, now the caller's.
     K_Offscreen* TakeImage();
 
 private:
-    K_Stream* file_ = nullptr;
-    K_MemoryOffscreen* image_ = nullptr;
     char name_[kWad2TextureNameLength + 1] = {};
 };
 

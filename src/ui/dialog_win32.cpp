@@ -8,10 +8,13 @@
 #include "core/memory_status.h"
 #include "draw/port_win32.h"
 #include "ui/dialog.h"
+#include "ui/dialog_parts_win32.h"
 #include "ui/edit_field.h"
 #include "ui/icon_control.h"
 #include "ui/window.h"
 #include "ui/window_host.h"
+
+using namespace dialog_parts;
 
 namespace {
 
@@ -23,58 +26,8 @@ constexpr std::int32_t kApplyKey = '+';
 constexpr std::int32_t kNoSizeLimit = 32767;
 constexpr std::int32_t kPromptWidening = 200;
 
-IntRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-    IntRect rect;
-    return rect.Set(left, top, right, bottom);
-}
-
-std::int32_t TextWidth(const std::string& text) {
-    return MeasureTextWidth(text.c_str(), 0, static_cast<std::int32_t>(text.size()));
-}
-
-void AddLabel(K_Dialog* dialog, const IntRect& rect, const char* text) {
-    auto* label = new (std::nothrow) K_TextLabel;
-    if (!label) return;
-    label->Init();
-    label->SetBounds(rect);
-    label->SetText(text);
-    dialog->AddControl(label);
-}
-
 void AddWarningIcon(K_Dialog* dialog) {
-    auto* icon = new (std::nothrow) K_IconControl;
-    if (!icon) return;
-    icon->Init();
-    icon->SetBounds(Rect(11, 13, 43, 45));
-    icon->LoadSystemIcon(gDialogMetrics[kWarningIconId]);
-    dialog->AddControl(icon);
-}
-
-// A dialog at the rectangle titled with the active frame's application title; null when its
-// window cannot be made.
-K_Dialog* NewTitledDialog(const IntRect& rect) {
-    auto* dialog = new (std::nothrow) K_Dialog;
-    if (!dialog) return nullptr;
-    char title[kDialogTitleSize];
-    ShellAppTitle(title);
-    dialog->SetTitle(title);
-    return dialog->Init(rect) == 0 ? dialog : nullptr;
-}
-
-// Shows the dialog, runs it, closes it and answers its result.
-std::int32_t RunAndClose(K_Dialog* dialog) {
-    dialog->SetFillFlag(1);
-    dialog->ShowAndFocus();
-    const std::int32_t result = dialog->RunModal();
-    dialog->Close();
-    return result;
-}
-
-// The screen's usable rectangle and its full width, as the questions measure them.
-IntRect UsableScreen() {
-    IntRect screen;
-    GetScreenRect(&screen);
-    return screen;
+    AddIcon(dialog, Rect(11, 13, 43, 45), gDialogMetrics[kWarningIconId]);
 }
 
 std::int32_t ScreenWidth() {
@@ -262,11 +215,11 @@ std::int32_t FitQuestionRects(IntRect* dialog, IntRect* label, std::int32_t text
 std::int32_t K_Dialog::RunSaveChanges(const char* documentName) {
     if (const std::int32_t queued = QueuedSaveChangesAnswer()) return queued;
     const std::string name = documentName ? documentName : "";
-    const QuestionLayout layout = LayoutSaveChanges(UsableScreen(), ScreenWidth(),
-                                                    TextWidth("Save changes to \"" + name + "\"?"));
+    const QuestionLayout layout = LayoutSaveChanges(
+        UsableScreen(), ScreenWidth(), TextWidth(("Save changes to \"" + name + "\"?").c_str()));
     const std::string text = layout.twoLines ? "Save changes to:\n\"" + name + "\"?"
                                              : "Save changes to \"" + name + "\"?";
-    K_Dialog* dialog = NewTitledDialog(layout.dialog);
+    K_Dialog* dialog = NewDialog(layout.dialog, true);
     if (!dialog) return kSaveChangesCancel;
     AddLabel(dialog, layout.label, text.c_str());
     K_Array* group = NewArray(0, kPointerSize, 4);
@@ -283,8 +236,8 @@ std::int32_t ShowDiscardChangesDialog(const char* documentName) {
     const std::string name = documentName ? documentName : "";
     const std::string text = "Discard changes to \"" + name + "\"?";
     const QuestionLayout layout =
-        LayoutDiscardChanges(UsableScreen(), ScreenWidth(), TextWidth(text));
-    K_Dialog* dialog = NewTitledDialog(layout.dialog);
+        LayoutDiscardChanges(UsableScreen(), ScreenWidth(), TextWidth(text.c_str()));
+    K_Dialog* dialog = NewDialog(layout.dialog, true);
     if (!dialog) return 0;
     AddLabel(dialog, layout.label, text.c_str());
     K_Array* group = NewArray(0, kPointerSize, 4);

@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "rect_expect.h"
 
-void ExpectRect(const IntRect& r, std::int32_t l, std::int32_t t, std::int32_t rt, std::int32_t b) {
-    EXPECT_EQ(r.left, l);
-    EXPECT_EQ(r.top, t);
-    EXPECT_EQ(r.right, rt);
-    EXPECT_EQ(r.bottom, b);
-}
+namespace {
 
 TEST(FrameGeometryTest, FramePlacedByScreenWidth) {
     IntRect screen;

@@ -6,17 +6,7 @@
 
 #include <string>
 
-namespace {
-
-void ExpectRect(const IntRect& rect, std::int32_t left, std::int32_t top, std::int32_t right,
-                std::int32_t bottom) {
-    EXPECT_EQ(rect.left, left);
-    EXPECT_EQ(rect.top, top);
-    EXPECT_EQ(rect.right, right);
-    EXPECT_EQ(rect.bottom, bottom);
-}
-
-}  // namespace
+#include "rect_expect.h"
 
 TEST(InfoBar, Geometry) {
     const InfoBarGeometry g = LayoutInfoBar(600, 20);

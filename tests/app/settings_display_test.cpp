@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/button_palettes.h"
+#include "app/button_strip_pane.h"
 #include "app/frame_window.h"
 #include "app/scene_host.h"
 #include "app/settings.h"
@@ -95,7 +97,15 @@ TEST(SettingsDisplay, SavingWritesTheFileAndTheValueOnlyUnderAnExistingKey) {
     SetFlashGraphicsFlag(flag);
 }
 
-// ---- full screen ----------------------------------------------------------------------------
+// ---- windows --------------------------------------------------------------------------------
+
+// The drawing layer, the window classes and the undo stack, once for the process.
+bool StartWindowLayer() {
+    static bool started = InitDrawingLayer(GetModuleHandleA(nullptr)) == 0 &&
+                          RegisterWindowClasses(GetModuleHandleA(nullptr)) == 1 &&
+                          (gUndoStack || StartUndoStack() == 0);
+    return started;
+}
 
 // A child controller whose window is a document window with two panes.
 class WindowController : public K_Controller {
@@ -128,11 +138,7 @@ public:
 };
 
 TEST(SceneHostDisplay, FullScreenAndBackKeepsAMaximisedWindowMaximisedWithItsPanes) {
-    ASSERT_EQ(InitDrawingLayer(GetModuleHandleA(nullptr)), 0);
-    ASSERT_EQ(RegisterWindowClasses(GetModuleHandleA(nullptr)), 1);
-    if (!gUndoStack) {
-        ASSERT_EQ(StartUndoStack(), 0);
-    }
+    ASSERT_TRUE(StartWindowLayer());
     auto* frame = new K_FrameWindow;
     ASSERT_EQ(frame->Init(0, nullptr, 2), 1);
     SetActiveFrameWindow(frame);
@@ -173,6 +179,50 @@ TEST(SceneHostDisplay, FullScreenAndBackKeepsAMaximisedWindowMaximisedWithItsPan
     EXPECT_EQ(back->PaneAtIndex(1), second);
 
     host->Free();
+    frame->Destroy();
+    delete frame;
+    gui::PumpPending();
+}
+
+// A design editor that places its view strip along the bottom of the window.
+class StripController : public K_Controller {
+public:
+    void AdjustPaneFrame(void* rect, std::int32_t, std::int32_t paneKind) override {
+        auto* frame = static_cast<IntRect*>(rect);
+        kind = paneKind;
+        frame->top = frame->bottom - 20;
+        frame->right = frame->left + 90;
+    }
+    std::int32_t kind = 0;
+};
+
+TEST(SceneHostDisplay, TheViewStripSharesItsWidthAmongItsButtons) {
+    ASSERT_TRUE(StartWindowLayer());
+    auto* frame = new K_FrameWindow;
+    ASSERT_EQ(frame->Init(0, nullptr, 2), 1);
+    SetActiveFrameWindow(frame);
+    auto* window = new K_Window;
+    ASSERT_EQ(window->Create(IntRect{100, 100, 400, 300}, "Design", 50, 50, 2000, 2000, 0, 0, 0x807,
+                             kCloseDestroys),
+              0);
+    frame->AddWindow(window);
+    StripController controller;
+    controller.SetKind(75);
+    auto* strip = new K_ButtonStripPane;
+    strip->Init(&controller, 1);
+    window->AddPane(strip);
+    window->Show();
+    gui::PumpPending();
+    EXPECT_EQ(controller.kind, kButtonStripPaneKind);
+    K_ButtonGroup* group = strip->ButtonGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->ButtonWidth(), 30);
+    EXPECT_EQ(group->ButtonHeight(), 20);
+    IntRect rect;
+    group->GetButtonRect(2, &rect);
+    EXPECT_EQ(rect, (IntRect{60, 0, 90, 20}));
+    EXPECT_EQ(group->FirstDown(), 0);
+    EXPECT_EQ(StripButtonWidth(90, 0), 18);  // an empty strip
     frame->Destroy();
     delete frame;
     gui::PumpPending();

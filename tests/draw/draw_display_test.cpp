@@ -23,6 +23,7 @@
 #include "draw/picture_win32.h"
 #include "draw/pixel_region.h"
 #include "draw/port_win32.h"
+#include "drawing_layer_suite.h"
 #include "gui_harness.h"
 
 namespace {
@@ -74,17 +75,7 @@ int CALLBACK CollectFamily(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPAR
     return 1;
 }
 
-class DrawingLayer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(InitDrawingLayer(GetModuleHandleA(nullptr)), 0);
-        ASSERT_EQ(BuildScreenDeviceList(), 0);
-    }
-    static void TearDownTestSuite() {
-        DisposeScreenDeviceList();
-        ShutdownDrawingLayer();
-    }
-};
+class DrawingLayer : public DrawingLayerSuite {};
 
 LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND) return 1;

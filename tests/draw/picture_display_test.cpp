@@ -15,6 +15,7 @@
 #include "draw/palette_win32.h"
 #include "draw/png_file.h"
 #include "draw/port_win32.h"
+#include "drawing_layer_suite.h"
 #include "library_fixtures.h"
 #include "raster_file_support.h"
 
@@ -46,17 +47,7 @@ Buffer ReadWith(K_ImageHandler* reader, K_Stream* stream, std::int32_t depth) {
     return image;
 }
 
-class Pictures : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(InitDrawingLayer(GetModuleHandleA(nullptr)), 0);
-        ASSERT_EQ(BuildScreenDeviceList(), 0);
-    }
-    static void TearDownTestSuite() {
-        DisposeScreenDeviceList();
-        ShutdownDrawingLayer();
-    }
-};
+class Pictures : public DrawingLayerSuite {};
 
 // Slate on the top row, red below, a blue last column.
 std::vector<ByteVector> TopDownBgrRows(int width, int height) {

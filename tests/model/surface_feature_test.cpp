@@ -138,6 +138,34 @@ TEST_F(FeatureTest, FeaturesWidenTheirObjectsBoxesAndFollowItsPlacement) {
     EXPECT_EQ(box->WorldBounds().maximum[0], 13);
 }
 
+// A texture moves its object, surface and feature users onto another record and lets them go.
+TEST_F(FeatureTest, ATextureReplacesAndDetachesItsUsersOfEveryKind) {
+    TestTexture stone("stone");
+    TestTexture wood("wood");
+    K_ModelObject* box = NewBox(1, 0, 2);
+    box->SetTexture(stone.record, 1);
+    box->GetSurface(1)->SetTextureOverride(stone.record, 0);
+    K_SurfaceFeature* feature = NewSquare(1);
+    box->GetSurface(0)->AddFeature(feature, 0);
+    feature->SetTexture(stone.record);
+    EXPECT_EQ(stone.record->UserCount(), 4);  // the object on both sides
+
+    stone.record->ReplaceUsers(wood.record);
+    EXPECT_EQ(stone.record->UserCount(), 0);
+    EXPECT_EQ(wood.record->ObjectUserCount(box), 2);
+    EXPECT_EQ(box->GetSurface(1)->OverrideTexture(0), wood.record);
+    EXPECT_EQ(feature->GetTexture(), wood.record);
+    // The box's scene is none: a scene of its own leaves it alone.
+    EXPECT_EQ(wood.record->IsUsedInScene(&stone), 0);
+    wood.record->DetachUsers(&stone);
+    EXPECT_EQ(wood.record->UserCount(), 4);
+    wood.record->DetachUsers();
+    EXPECT_EQ(wood.record->UserCount(), 0);
+    EXPECT_EQ(box->GetTexture(0), nullptr);
+    EXPECT_EQ(feature->GetTexture(), nullptr);
+    box->Dispose();
+}
+
 TEST_F(FeatureTest, TexturesAnchorsNamesAndData) {
     TestTexture stone("stone", true);
     TestTexture wood("wood");

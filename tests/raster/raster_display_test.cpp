@@ -14,6 +14,7 @@
 #include "draw/offscreen.h"
 #include "draw/palette_win32.h"
 #include "draw/port_win32.h"
+#include "drawing_layer_suite.h"
 #include "raster/fill8.h"
 #include "raster/raster.h"
 #include "raster/textured_fill.h"
@@ -119,17 +120,7 @@ void ExpectDibEquals(HBITMAP dib, const MemoryTarget& memory, int bits) {
     EXPECT_GT(drawn, kSize * kSize * bits / 8 / 3) << bits << " bits";
 }
 
-class RasterOnDibs : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(InitDrawingLayer(GetModuleHandleA(nullptr)), 0);
-        ASSERT_EQ(BuildScreenDeviceList(), 0);
-    }
-    static void TearDownTestSuite() {
-        DisposeScreenDeviceList();
-        ShutdownDrawingLayer();
-    }
-};
+class RasterOnDibs : public DrawingLayerSuite {};
 
 }  // namespace
 

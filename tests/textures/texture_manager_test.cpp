@@ -141,6 +141,12 @@ TEST_F(TextureTableTest, TablesComeBackAsTheyWereWritten) {
     std::vector<TextureRecord*> all = {read_.RecordAt(0), read_.RecordAt(1)};
     EXPECT_EQ(WriteTable(&read_, all), first);
     back->RemoveObjectUser(&user);
+    // Both builds write these bytes.
+    std::uint64_t digest = 0xCBF29CE484222325ull;
+    for (const std::uint8_t byte : first)
+        digest = (digest ^ byte) * 0x100000001B3ull;
+    EXPECT_EQ(first.size(), 2126u);
+    EXPECT_EQ(digest, 12644723048920283123ull);
 }
 
 TEST_F(TextureTableTest, AShortSettingsChunkReadsFillFlagCAsZeroOrLeavesTheDefaults) {
@@ -205,6 +211,17 @@ TEST_F(TextureTableTest, DamagedEntriesAreLeftOutAndTheRestIsRead) {
     EXPECT_EQ(read_.FindByName("missing.bmp")->GetImage(0), nullptr);
 }
 
+// A picture that cannot be read ends the table with the reader's failure, without asking for
+// the huge image its damaged header describes.
+TEST_F(TextureTableTest, ADamagedPictureEndsTheTable) {
+    const Bytes header =
+        Join({Be16(32767), Be16(32767), Be16(8), Be16(0), Be32(32767), Be32(0x7FFF0001)});
+    const Bytes table = Chunk("TXTB", Join({Entry(Be32(1), {Name("huge"), Chunk("TXPD", header)}),
+                                            Entry(Be32(2), {Name("after")})}));
+    EXPECT_EQ(ReadTable(table, &read_), -1);
+    EXPECT_EQ(read_.FindByName("huge"), nullptr);
+}
+
 // A disk file holds a WAD2 texture by reference, a picture embedded and a texture without an
 // image by name alone; reading it and writing again gives the same bytes.
 TEST_F(TextureTableTest, ADiskFileKeepsReferencesPicturesAndPlaceholders) {
@@ -241,6 +258,10 @@ TEST_F(TextureTableTest, ADiskFileKeepsReferencesPicturesAndPlaceholders) {
     for (const ChunkView& entry : ChunksOf(PayloadOf(first, "TXTB")))
         tags.push_back(TagsOf(entry.payload)[2]);
     EXPECT_EQ(tags, (std::vector<std::string>{"TXRF", "TXPD", "TXST"}));
+    // A memory stream, as the clipboard's, carries the WAD2 texture's picture instead.
+    const Bytes memory = WriteTable(&written_, {brick});
+    EXPECT_EQ(TagsOf(PayloadOf(PayloadOf(memory, "TXTB"), "TXTE"))[2], "TXPD");
+    EXPECT_EQ(brick->GetImage(0), nullptr);  // loaded for the write only
 
     int user = 0;
     ASSERT_EQ(ReadTable(first, &read_, {{1, &user}}), 0);

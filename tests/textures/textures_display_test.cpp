@@ -9,6 +9,7 @@
 #include "draw/palette.h"
 #include "draw/palette_win32.h"
 #include "draw/port_win32.h"
+#include "drawing_layer_suite.h"
 #include "textures/texture_item.h"
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
@@ -16,16 +17,8 @@
 
 namespace {
 
-class TexturesOnScreen : public ::testing::Test {
+class TexturesOnScreen : public DrawingLayerSuite {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(InitDrawingLayer(GetModuleHandleA(nullptr)), 0);
-        ASSERT_EQ(BuildScreenDeviceList(), 0);
-    }
-    static void TearDownTestSuite() {
-        DisposeScreenDeviceList();
-        ShutdownDrawingLayer();
-    }
     void SetUp() override {
         gTextureManager = new TextureManager;
         ASSERT_EQ(gTextureManager->Init(), 0);

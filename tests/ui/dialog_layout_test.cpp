@@ -4,22 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-IntRect Screen(std::int32_t width, std::int32_t height) {
-    IntRect rect;
-    return rect.Set(0, 0, width, height);
-}
-
-void ExpectRect(const IntRect& rect, std::int32_t left, std::int32_t top, std::int32_t right,
-                std::int32_t bottom) {
-    EXPECT_EQ(rect.left, left);
-    EXPECT_EQ(rect.top, top);
-    EXPECT_EQ(rect.right, right);
-    EXPECT_EQ(rect.bottom, bottom);
-}
-
-}  // namespace
+#include "rect_expect.h"
 
 TEST(DialogLayout, AlertsBySizeOfTextAndScreen) {
     struct Case {
@@ -35,7 +20,7 @@ TEST(DialogLayout, AlertsBySizeOfTextAndScreen) {
         {600, 40, 319, 127, 2},    //
     };
     for (const Case& c : cases) {
-        const AlertLayout layout = LayoutAlert(Screen(c.screenWidth, 768), c.textWidth);
+        const AlertLayout layout = LayoutAlert(ScreenRect(c.screenWidth, 768), c.textWidth);
         EXPECT_EQ(layout.dialog.right - layout.dialog.left, c.width) << c.textWidth;
         EXPECT_EQ(layout.dialog.bottom - layout.dialog.top, c.height) << c.textWidth;
         EXPECT_EQ(layout.lines, c.lines) << c.textWidth;
@@ -43,7 +28,7 @@ TEST(DialogLayout, AlertsBySizeOfTextAndScreen) {
 }
 
 TEST(DialogLayout, ShortAlertOnAWideScreen) {
-    const AlertLayout layout = LayoutAlert(Screen(1024, 768), 120);
+    const AlertLayout layout = LayoutAlert(ScreenRect(1024, 768), 120);
     ExpectRect(layout.dialog, 353, 329, 672, 456);
     ExpectRect(layout.icon, 11, 13, 43, 45);
     ExpectRect(layout.label, 56, 22, 306, 55);
@@ -52,10 +37,10 @@ TEST(DialogLayout, ShortAlertOnAWideScreen) {
 
 TEST(DialogLayout, PlacingWithoutTextOrRoomStaysOneLine) {
     IntRect rect;
-    EXPECT_EQ(FitDialogRectOn(Screen(1024, 768), &rect, 200, 122, 0), 1);
+    EXPECT_EQ(FitDialogRectOn(ScreenRect(1024, 768), &rect, 200, 122, 0), 1);
     ExpectRect(rect, 412, 323, 612, 445);
     // A screen too narrow to leave any width for text: one line, not an endless count.
-    EXPECT_EQ(FitDialogRectOn(Screen(90, 200), &rect, 319, 110, 250), 1);
+    EXPECT_EQ(FitDialogRectOn(ScreenRect(90, 200), &rect, 319, 110, 250), 1);
     EXPECT_EQ(rect.right - rect.left, 60);
 }
 
@@ -67,20 +52,20 @@ TEST(DialogLayout, QuestionButtonsAroundTheMiddle) {
 }
 
 TEST(DialogLayout, SaveChangesQuestion) {
-    const QuestionLayout fits = LayoutSaveChanges(Screen(1024, 768), 1024, 120);
+    const QuestionLayout fits = LayoutSaveChanges(ScreenRect(1024, 768), 1024, 120);
     EXPECT_FALSE(fits.twoLines);
     EXPECT_EQ(fits.dialog.right - fits.dialog.left, 308);
     ExpectRect(fits.buttons[0], 22, 64, 102, 92);
     ExpectRect(fits.buttons[1], 122, 64, 186, 92);
     ExpectRect(fits.buttons[2], 206, 64, 270, 92);
 
-    const QuestionLayout wider = LayoutSaveChanges(Screen(1024, 768), 1024, 400);
+    const QuestionLayout wider = LayoutSaveChanges(ScreenRect(1024, 768), 1024, 400);
     EXPECT_FALSE(wider.twoLines);
     EXPECT_EQ(wider.dialog.right - wider.dialog.left, 466);  // label left + text + 10
     EXPECT_EQ(wider.label.right, 456);
     ExpectRect(wider.buttons[1], 201, 64, 265, 92);
 
-    const QuestionLayout tooWide = LayoutSaveChanges(Screen(1024, 768), 1024, 1000);
+    const QuestionLayout tooWide = LayoutSaveChanges(ScreenRect(1024, 768), 1024, 1000);
     EXPECT_TRUE(tooWide.twoLines);
     EXPECT_EQ(tooWide.dialog.right - tooWide.dialog.left, 370);
     EXPECT_EQ(tooWide.dialog.bottom - tooWide.dialog.top, 165);
@@ -89,12 +74,12 @@ TEST(DialogLayout, SaveChangesQuestion) {
 }
 
 TEST(DialogLayout, DiscardChangesQuestion) {
-    const QuestionLayout fits = LayoutDiscardChanges(Screen(1024, 768), 1024, 100);
+    const QuestionLayout fits = LayoutDiscardChanges(ScreenRect(1024, 768), 1024, 100);
     EXPECT_FALSE(fits.twoLines);
     EXPECT_EQ(fits.dialog.right - fits.dialog.left, 208);
     ExpectRect(fits.buttons[0], 30, 64, 94, 92);
     ExpectRect(fits.buttons[1], 114, 64, 178, 92);
-    const QuestionLayout tooWide = LayoutDiscardChanges(Screen(1024, 768), 1024, 1200);
+    const QuestionLayout tooWide = LayoutDiscardChanges(ScreenRect(1024, 768), 1024, 1200);
     EXPECT_TRUE(tooWide.twoLines);
     ExpectRect(tooWide.buttons[0], 98, 124, 159, 152);
     ExpectRect(tooWide.buttons[1], 191, 124, 252, 152);

@@ -4,34 +4,19 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-IntRect Screen(std::int32_t width, std::int32_t height) {
-    IntRect rect;
-    return rect.Set(0, 0, width, height);
-}
-
-void ExpectRect(const IntRect& rect, std::int32_t left, std::int32_t top, std::int32_t right,
-                std::int32_t bottom) {
-    EXPECT_EQ(rect.left, left);
-    EXPECT_EQ(rect.top, top);
-    EXPECT_EQ(rect.right, right);
-    EXPECT_EQ(rect.bottom, bottom);
-}
-
-}  // namespace
+#include "rect_expect.h"
 
 TEST(ProgressLayout, WindowByLinesAndButton) {
-    const ProgressLayout plain = LayoutProgress(Screen(1024, 768), 0, true);
+    const ProgressLayout plain = LayoutProgress(ScreenRect(1024, 768), 0, true);
     ExpectRect(plain.client, 364, 335, 661, 401);
     ExpectRect(plain.bar, 13, 33, 210, 46);
     ExpectRect(plain.button, 223, 25, 284, 53);
-    EXPECT_EQ(LayoutProgress(Screen(1024, 768), 0, false).bar.right, 284);
-    const ProgressLayout oneLine = LayoutProgress(Screen(1024, 768), 1, true);
+    EXPECT_EQ(LayoutProgress(ScreenRect(1024, 768), 0, false).bar.right, 284);
+    const ProgressLayout oneLine = LayoutProgress(ScreenRect(1024, 768), 1, true);
     EXPECT_EQ(oneLine.client.bottom - oneLine.client.top, 82);
     ExpectRect(oneLine.line1, 13, 13, 323, 31);
-    EXPECT_EQ(LayoutProgress(Screen(1024, 768), 2, true).client.bottom -
-                  LayoutProgress(Screen(1024, 768), 2, true).client.top,
+    EXPECT_EQ(LayoutProgress(ScreenRect(1024, 768), 2, true).client.bottom -
+                  LayoutProgress(ScreenRect(1024, 768), 2, true).client.top,
               98);
     ExpectRect(oneLine.third, 202, 33, 272, 51);
 }
@@ -66,7 +51,8 @@ TEST(ProgressLayout, CuttingALineTooWide) {
 }
 
 TEST(ProgressLayout, CreditsEnlargeTheWindow) {
-    const ProgressCreditsLayout text = LayoutProgressCredits(Screen(1024, 768), 0, 0, 600, true);
+    const ProgressCreditsLayout text =
+        LayoutProgressCredits(ScreenRect(1024, 768), 0, 0, 600, true);
     EXPECT_EQ(text.textLines, 3);  // 600 / (297 - 36) + 1
     EXPECT_EQ(text.client.bottom - text.client.top, 62 + 42 + 13);
     ExpectRect(text.label, 13, 13, 284, 55);
@@ -75,12 +61,13 @@ TEST(ProgressLayout, CreditsEnlargeTheWindow) {
     ExpectRect(text.lines, 13, 70, 210, 88);
 
     const ProgressCreditsLayout picture =
-        LayoutProgressCredits(Screen(1024, 768), 400, 200, 0, false);
+        LayoutProgressCredits(ScreenRect(1024, 768), 400, 200, 0, false);
     EXPECT_EQ(picture.client.right - picture.client.left, 426);
     EXPECT_EQ(picture.client.bottom - picture.client.top, 275);
     EXPECT_EQ(picture.bar.right, 413);
     // Kept inside the usable screen.
-    const ProgressCreditsLayout tall = LayoutProgressCredits(Screen(1024, 400), 400, 500, 0, true);
+    const ProgressCreditsLayout tall =
+        LayoutProgressCredits(ScreenRect(1024, 400), 400, 500, 0, true);
     EXPECT_EQ(tall.client.top, 40);
     EXPECT_EQ(tall.client.bottom, 380);
 }

@@ -1,0 +1,32 @@
+// The fuzz entry over the texture table reader: a 'TXTB' chunk (or chunks, or a 'FORM' of
+// 'KMDL') read into a texture list, as a document's reader reads it.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/stream.h"
+#include "textures/texture_list.h"
+#include "textures/texture_manager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > (1u << 20)) return 0;
+    if (!gTextureManager) {
+        gTextureManager = new TextureManager;
+        gTextureManager->Init();
+    }
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    if (size > 0)
+        stream->ReadWriteBytes(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size));
+    stream->SetDirection(kStreamReading);
+    stream->SetPosition(0);
+    K_TextureList list;
+    list.Init();
+    gTextureManager->BeginDocument(stream, &list);
+    // Placeholders for the first numbers, as a world that uses them makes them.
+    for (std::int32_t number = 1; number <= 3; ++number)
+        gTextureManager->GetTextureByNumber(number);
+    gTextureManager->TransferChunk(stream);
+    gTextureManager->EndDocument(stream);
+    list.DisposeAll();
+    stream->Destroy();
+    return 0;
+}
