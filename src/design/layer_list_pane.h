@@ -46,5 +46,11 @@ public:
     std::int32_t NewRow() override;
     // The base deletion; an empty list stays empty.  1.
     std::int32_t DeleteSelectedRow() override;
+    // The row menu.
+    void LongPress(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
     std::int32_t SetRowsAndContext(K_Array* viewpoints);
 };
+
+// Pops up the selected viewpoint's row menu ("Change Name", "Delete"); nothing without rows.
+void ShowViewpointRowMenu(K_ViewpointListPane* pane, std::int32_t h, std::int32_t v,
+                          std::int32_t modifiers);

@@ -29,9 +29,8 @@ K_Layer* NewLayer(const char* name, K_Controller* host) {
 
 }  // namespace
 
-std::int32_t AskLayerName(const char* title, char* buffer, std::int32_t capacity) {
-    return K_Dialog::RunNamePrompt(title, "Layer Name", buffer, static_cast<std::size_t>(capacity),
-                                   1);
+std::int32_t AskRowName(const char* title, const char* label, char* buffer, std::int32_t capacity) {
+    return K_Dialog::RunNamePrompt(title, label, buffer, static_cast<std::size_t>(capacity), 1);
 }
 
 std::int32_t PickLayerColour(RgbColor* colour) {
@@ -161,6 +160,24 @@ std::int32_t K_ViewpointListPane::NewRow() {
     rows_.SelectIndex(index);
     Relayout();
     return 1;
+}
+
+void K_ViewpointListPane::LongPress(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    ShowViewpointRowMenu(this, h, v, modifiers);
+}
+
+void ShowViewpointRowMenu(K_ViewpointListPane* pane, std::int32_t h, std::int32_t v,
+                          std::int32_t modifiers) {
+    auto* viewpoint = static_cast<K_ViewpointCell*>(pane->GetSelectedCell());
+    if (viewpoint == nullptr) return;
+    auto* menu = new (std::nothrow) K_ViewpointRowMenu;
+    if (menu == nullptr) return;
+    menu->AttachItem(viewpoint, 0);
+    menu->SetDeleteRow([pane] { pane->DeleteSelectedRow(); });
+    const std::int32_t chosen = menu->PopUpAt(pane, h, v, 0);
+    menu->HandleChoice(chosen, modifiers);
+    menu->FreeMemory();
+    pane->Update(kUpdateFull);
 }
 
 std::int32_t K_ViewpointListPane::DeleteSelectedRow() {

@@ -61,7 +61,7 @@ void K_LayerRowMenu::HandleChoice(std::int32_t item, std::int32_t) {
             char name[kLayerNameSize];
             std::strncpy(name, layer_->Name(), sizeof name - 1);
             name[sizeof name - 1] = '\0';
-            if (AskLayerName("Change Name", name, sizeof name) == 0) return;
+            if (AskRowName("Change Name", "Layer Name", name, sizeof name) == 0) return;
             layer_->SetName(name);
             Tell(layer_, 6, 1003);
             return;
@@ -112,4 +112,28 @@ std::int32_t CheckLayerFlagsForNewObject(const K_Layer* layer) {
     if ((flags & (kLayerLock | kLayerHide)) != 0)
         return ShowQuestionAlert("Create object in locked or hidden layer?", "Cancel", "OK", 0);
     return 1;
+}
+
+void K_ViewpointRowMenu::AttachItem(K_Object* item, std::int32_t argument) {
+    viewpoint_ = static_cast<K_ViewpointCell*>(item);
+    Init("Viewpoint", nullptr);
+    SetItemMnemonicsOn(false);
+    AppendItem("Change Name");
+    AppendItem("Delete");
+    K_RowItemMenu::AttachItem(item, argument);
+}
+
+void K_ViewpointRowMenu::HandleChoice(std::int32_t item, std::int32_t) {
+    if (viewpoint_ == nullptr) return;
+    if (item == 1) {
+        char name[kLayerNameSize];
+        std::strncpy(name, viewpoint_->Name(), sizeof name - 1);
+        name[sizeof name - 1] = '\0';
+        if (AskRowName("Change Name", "Viewpoint Name", name, sizeof name) == 0) return;
+        viewpoint_->SetName(name);
+        if (auto* host = static_cast<K_Controller*>(viewpoint_->Host()))
+            host->ReceiveCommand(nullptr, 6, 1003, 0);
+    } else if (item == 2 && deleteRow_) {
+        deleteRow_();
+    }
 }

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "math/int_types.h"
 #include "ui/row_item_menu.h"
 
 class K_Layer;
+class K_ViewpointCell;
 class K_EditorWindow;
 
 enum LayerMenuItem : std::int32_t {
@@ -37,6 +39,20 @@ private:
     K_Layer* layer_ = nullptr;
 };
 
+// The viewpoints palette's row menu ("Viewpoint", no mnemonics): "Change Name" and "Delete".
+class K_ViewpointRowMenu : public K_RowItemMenu {
+public:
+    // `item` is the K_ViewpointCell.
+    void AttachItem(K_Object* item, std::int32_t argument) override;
+    void HandleChoice(std::int32_t item, std::int32_t modifiers) override;
+    // What "Delete" does: the palette deletes its selected row.
+    void SetDeleteRow(std::function<void()> deleteRow) { deleteRow_ = std::move(deleteRow); }
+
+private:
+    K_ViewpointCell* viewpoint_ = nullptr;
+    std::function<void()> deleteRow_;
+};
+
 // Makes, builds and returns the row menu of the layer; null without memory.
 K_LayerRowMenu* NewLayerRowMenu(K_Layer* layer, std::int32_t colourDisplay);
 
@@ -45,6 +61,6 @@ K_LayerRowMenu* NewLayerRowMenu(K_Layer* layer, std::int32_t colourDisplay);
 std::int32_t CheckLayerFlagsForNewObject(const K_Layer* layer);
 
 // The name and colour items (Win32: the name prompt and the colour picker; without a display
-// they change nothing).
-std::int32_t AskLayerName(const char* title, char* buffer, std::int32_t capacity);
+// they change nothing).  `label` is the prompt's field label ("Layer Name", "Viewpoint Name").
+std::int32_t AskRowName(const char* title, const char* label, char* buffer, std::int32_t capacity);
 std::int32_t PickLayerColour(RgbColor* colour);

@@ -104,3 +104,28 @@ TEST_F(LayerFixture, NewObjectsAreRefusedInTraceLayersAndAskedForInHiddenOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewpointRowMenu, OffersRenameAndDelete) {
+    K_EditorWindow window;
+    K_ViewpointCell viewpoint;
+    viewpoint.SetName("Gate");
+    viewpoint.SetHost(static_cast<K_Controller*>(&window));
+    K_ViewpointRowMenu* menu = new K_ViewpointRowMenu;
+    menu->AttachItem(&viewpoint, 0);
+    EXPECT_STREQ(menu->Title(), "Viewpoint");
+    EXPECT_FALSE(menu->ItemMnemonicsOn());
+    EXPECT_EQ(menu->GetItemText(1), "Change Name");
+    EXPECT_EQ(menu->GetItemText(2), "Delete");
+    int deleted = 0;
+    menu->SetDeleteRow([&] { ++deleted; });
+    menu->HandleChoice(1, 0);  // the prompt answers Cancel without a display
+    EXPECT_STREQ(viewpoint.Name(), "Gate");
+    EXPECT_TRUE(window.Commands().empty());
+    menu->HandleChoice(2, 0);
+    EXPECT_EQ(deleted, 1);
+    menu->FreeMemory();
+}
+
+}  // namespace
