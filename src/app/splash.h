@@ -1,5 +1,21 @@
-// The splash screen shown while the program starts.  Until the about box is built there is no
-// picture to show: ShowSplashScreen does nothing.  Portable.
+// The splash screen shown while the program starts, and the still picture window that shows
+// the product picture (bitmap 300, or 304 on screens deeper than 8 bits) in a borderless window
+// centred on the usable screen.  The start-up showing ends by itself after 360 ticks of 16 ms
+// or at the first key or mouse button; the About showing only at a key or button.  The turning
+// card is not built yet: ShowSplashScreen still does nothing, so that start-up is not held.
+// ShowPictureWindow is Win32 (splash_win32.cpp).
 #pragma once
 
+#include <cstdint>
+
 void ShowSplashScreen();
+
+// Mode 0: the timed splash; any other mode: until a key or mouse button.  1 when the window
+// was shown, 0 when the picture could not be loaded or the window made.
+std::int32_t ShowPictureWindow(std::int32_t mode);
+
+// The clock of the showings, in ticks of 16 ms: SixteenthTicks, unless a test scripts one
+// (null puts the system's back).
+using SplashTickSource = std::uint32_t (*)();
+void SetSplashTickSource(SplashTickSource source);
+std::uint32_t SplashTicks();
