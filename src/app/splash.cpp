@@ -5,10 +5,25 @@
 namespace {
 
 SplashTickSource gSplashTickSource = nullptr;
+SplashShower gSplashShower = nullptr;
+std::int32_t gSplashRunning = 0;
 
 }  // namespace
 
-void ShowSplashScreen() {}
+void ShowSplashScreen() {
+    if (gSplashShower == nullptr) return;
+    gSplashRunning = 1;
+    gSplashShower(0);
+    gSplashRunning = 0;
+}
+
+void SetSplashShower(SplashShower shower) {
+    gSplashShower = shower;
+}
+
+std::int32_t SplashRunning() {
+    return gSplashRunning;
+}
 
 void SetSplashTickSource(SplashTickSource source) {
     gSplashTickSource = source;
