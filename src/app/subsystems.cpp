@@ -70,7 +70,7 @@ std::int32_t StartSubsystems(std::int32_t (*makeStartupFrame)()) {
     if (result == 0) result = MakeTextureManager();
     if (result == 0) result = MakeSoundList();
     if (result == 0 && StartRaster() != 0) result = kResultNoMemory;
-    if (result == 0) result = InitCameraBuffers();
+    if (result == 0) result = AllocWalkWorkArrays();
     if (result == 0) {
         ShowSplashScreen();
         gDocumentType = kDocumentTypeMzw;
@@ -101,7 +101,7 @@ void StopSubsystems() {
     if (gTextureList) gTextureList->Dispose();
     gTextureList = nullptr;
     StopRaster();
-    FreeCameraBuffers();
+    FreeWalkWorkArrays();
     FreeGalleries();
     FreeIconStrips();
     ShutdownUndoStack();

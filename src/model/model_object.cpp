@@ -324,10 +324,10 @@ void K_ModelObject::RefreshTextureCoords() {
                 QuakeMapping mapping;
                 FillQuakeMapping(&mapping, surface->Frame(), worldTransform_, face->WorldNormal(),
                                  surface->GetQuakeAlignment());
-                ProjectSurfacePoints(face->GetWorldPoints(), &scratch, rect, bounds, texture,
+                ComputeTextureCoords(face->GetWorldPoints(), &scratch, rect, bounds, texture,
                                      TextureUnitsScale(), &mapping);
             } else {
-                ProjectSurfacePoints(face->GetOutline2D(), &scratch, rect, bounds, texture,
+                ComputeTextureCoords(face->GetOutline2D(), &scratch, rect, bounds, texture,
                                      TextureUnitsScale(), nullptr);
             }
             K_Array* coords = face->GetTextureCoords(side);

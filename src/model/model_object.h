@@ -268,6 +268,8 @@ public:
     // The walk view's projected vertex records of the current frame (14 bytes each).
     K_Array* ProjectedPoints() const { return projectedPoints_; }
     K_Array* WorldVertices() const { return worldVertices_; }
+    // The walk view's camera-space points of the current frame (16 bytes each).
+    K_Array* CameraVertices() const { return cameraVertices_; }
     const WalkBox& LocalBounds() const { return localBounds_; }
     const WalkBox& WorldBounds() const { return worldBounds_; }
     K_Transform* LocalTransform() const { return localTransform_; }

@@ -273,7 +273,7 @@ void K_ModelObject::Rebuild() {
     ForEachWalkNode(
         [](WalkNode* node, void*) {
             node->BuildEdges();
-            node->DropDegenerateFaces();
+            node->RemoveDegenerateFaces();
         },
         nullptr);
     if (SliceCount() > 0) {
@@ -346,7 +346,7 @@ void K_ModelObject::RefreshSurfaceGeometry() {
         const K_WalkFace* face = surface ? GetFace(i) : nullptr;
         if (face) surface->SetGeometry(face->LocalNormal(), face->VertexIndices(), localVertices_);
     }
-    ForEachWalkNode([](WalkNode* node, void*) { node->ClearFaceCaches(); }, nullptr);
+    ForEachWalkNode([](WalkNode* node, void*) { node->ReleaseFaceData(); }, nullptr);
     RefreshTextureCoords();
 }
 
@@ -366,7 +366,7 @@ void K_ModelObject::UpdateSurfaces() {
         if (auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(i)))
             surface->MatchSideColours();
     }
-    ForEachWalkNode([](WalkNode* node, void*) { node->RelightFaces(); }, nullptr);
+    ForEachWalkNode([](WalkNode* node, void*) { node->UpdateLighting(); }, nullptr);
     for (std::int32_t i = 0; i < ChildCount(); ++i)
         ChildAt(i)->UpdateSurfaces();
 }
@@ -406,14 +406,14 @@ void ForEachMember(K_ModelObject* object, const Action& action) {
 void K_ModelObject::RegisterInContainer(K_ModelObject* container, K_ModelObject* object) {
     ForEachMember(object, [container](K_ModelObject* member) {
         for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i)
-            container->WalkNodeAt(i)->AddContained(member);
+            container->WalkNodeAt(i)->AddChildNodes(member);
     });
 }
 
 void K_ModelObject::UnregisterFromContainer(K_ModelObject* container, K_ModelObject* object) {
     ForEachMember(object, [container](K_ModelObject* member) {
         for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i)
-            container->WalkNodeAt(i)->RemoveContained(member);
+            container->WalkNodeAt(i)->RemoveChildNodes(member);
     });
 }
 
@@ -434,12 +434,12 @@ void K_ModelObject::UnlinkFromSiblings(K_ModelObject*, K_ModelObject* object) {
 void K_ModelObject::LinkNodes(K_ModelObject* other) {
     for (std::int32_t i = 0; i < WalkNodeCount(); ++i) {
         for (std::int32_t j = 0; j < other->WalkNodeCount(); ++j)
-            WalkNodeAt(i)->LinkNeighbour(other->WalkNodeAt(j));
+            WalkNodeAt(i)->FindContacts(other->WalkNodeAt(j));
     }
 }
 
 void K_ModelObject::UnlinkNodes() {
-    ForEachWalkNode([](WalkNode* node, void*) { node->UnlinkAll(); }, nullptr);
+    ForEachWalkNode([](WalkNode* node, void*) { node->ClearContacts(); }, nullptr);
 }
 
 // ---- links between polygons ------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/walk_face.h"
-#include "quake/writer/export_writer.h"
+#include "quake/writer/exporter.h"
 #include "walk/walk_node.h"
 
 namespace {

@@ -178,11 +178,11 @@ void K_SurfaceFeature::UpdateTextureMapping() {
         QuakeMapping mapping;
         FillQuakeMapping(&mapping, owner_->Frame(), object->WorldTransform(), face->WorldNormal(),
                          quake_);
-        ProjectSurfacePoints(worldOutline_, &textureCoords_, rect, bounds, texture_,
+        ComputeTextureCoords(worldOutline_, &textureCoords_, rect, bounds, texture_,
                              object->TextureUnitsScale(), &mapping);
         return;
     }
-    ProjectSurfacePoints(outline_, &textureCoords_, rect, bounds, texture_,
+    ComputeTextureCoords(outline_, &textureCoords_, rect, bounds, texture_,
                          object->TextureUnitsScale(), nullptr);
 }
 

@@ -113,11 +113,10 @@ std::int32_t K_SurfaceFeature::PrepareWalkView(K_Camera* camera, std::int32_t) {
     walkStamp_ = holder->ChangeStamp();
     walkVisible_ = 0;
     if (walkHidden_ || !worldOutline_ || worldOutline_->Count() < 3) return 0;
-    camera->TransformPointArray(worldOutline_, walkPoints_);
+    camera->TransformVertices(worldOutline_, walkPoints_);
     const bool textured = texture_ && texture_->GetImage(0);
-    if (camera->ClipFeaturePolygon(walkPoints_, textured ? textureCoords_ : nullptr,
-                                   walkTextureCoords_)) {
-        camera->ProjectPointArray(walkPoints_, walkVertexData_);
+    if (camera->ClipFeature(walkPoints_, textured ? textureCoords_ : nullptr, walkTextureCoords_)) {
+        camera->ProjectVertices(walkPoints_, walkVertexData_, nullptr, nullptr);
         walkVisible_ = walkVertexData_ && walkVertexData_->Count() > 2;
     }
     return walkVisible_;

@@ -98,12 +98,12 @@ void K_Surface::RefreshTextureCoords() {
         K_Array** coords = &textureCoords_[Slot(side)];
         const double units = owner_->TextureUnitsScale();
         if (texture->settings.fillOption == 0) {
-            ProjectSurfacePoints(outline, coords, rect, bounds, texture, units, nullptr);
+            ComputeTextureCoords(outline, coords, rect, bounds, texture, units, nullptr);
             continue;
         }
         QuakeMapping mapping;
         FillQuakeMapping(&mapping, frame_, owner_->WorldTransform(), face->WorldNormal(), quake_);
-        ProjectSurfacePoints(face->GetWorldPoints(), coords, rect, bounds, texture, units,
+        ComputeTextureCoords(face->GetWorldPoints(), coords, rect, bounds, texture, units,
                              &mapping);
     }
 }

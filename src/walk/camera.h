@@ -1,8 +1,13 @@
-// K_Camera: the eye of the walk view.  So far the part that the world model's walk drawing
-// reads: the render options with the face-drawing mask, the eye's position, and the steps that
-// take a surface feature's outline to the screen.  Turning the eye, the lens, clipping against
-// the view planes and the frame renderer come with the walk view; until then the eye looks along
-// +y without turning, only what lies behind it is cut away, and a drawn object tree is recorded.
+// K_Camera: the eye of the walk view.  A position in whole model units, three angles of 1/256
+// turn (roll, pitch, yaw) with their sines, the render options, the lens and viewport with the
+// projection tables they make, and the walk node that holds the eye.  It places, turns and moves
+// the eye (with or without collision against the walk scene), transforms, clips and projects the
+// nodes' vertices in integer arithmetic, and renders whole frames back to front.  Every change
+// of the picture bumps its holder's change stamp, which the nodes' caches and the views compare.
+//
+// The eye looks along +y when all angles are 0, +x to its right and +z up.  Camera space is in
+// 1/64 unit (x right, depth forward, z up); screen points are whole pixels from the view centre,
+// y upward.
 //
 // Also the vocabulary of the walk drawing: the render option bits, the tint that translucent
 // polygons in front of a thing add up to, and the pending hit record of a walk-view hit test.
@@ -13,14 +18,15 @@
 
 #include "core/array.h"
 #include "core/object.h"
+#include "math/fixed.h"
 #include "math/int_types.h"
+#include "walk/walk_node.h"
 
 class K_ClipRegion;
 class K_ModelHolder;
 class K_ModelObject;
 class K_SurfaceFeature;
 class K_WalkFace;
-struct WalkNode;
 
 // Render option bits (K_Camera::SetRenderFlags).
 enum WalkRenderFlag : std::uint32_t {
@@ -72,15 +78,62 @@ struct CameraPoint {
 };
 static_assert(sizeof(CameraPoint) == 16);
 
+// The projection shifts and factors of a lens and viewport (all 0 while unset): the side and
+// vertical view planes depth x 2^D = |x or z| x 2^L with their factors, the screen clamps and the
+// guard planes where projected coordinates would pass about 32000 pixels.
+struct ProjectionShifts {
+    std::int16_t sideDepth = 0, sideLateral = 0;  // Ds, Ls
+    std::int16_t vertDepth = 0, vertLateral = 0;  // Dv, Lv
+    std::int16_t sideFactor = 0, vertFactor = 0;  // Fs, Fv
+    std::int16_t clampX = 0, clampY = 0;          // X, Y
+    std::int16_t guardDepth = 0, guardLateral = 0, guardFactor = 0;
+    bool operator==(const ProjectionShifts&) const = default;
+};
+
+// What the frame renderer asks of its surroundings, so that it runs headless: the clock, whether
+// input waits (an interruptible frame then stops), the program's low-memory flag, the busy
+// cursor, and the drawing pane's erase and fill pattern.  Null entries do nothing (no input
+// waits, memory is not low).
+struct WalkFrameServices {
+    std::uint32_t (*ticks)() = nullptr;  // 16 ms ticks; the core clock when null
+    std::int32_t (*hasPendingInput)() = nullptr;
+    std::int32_t (*lowMemory)() = nullptr;
+    void (*showBusyCursor)() = nullptr;
+    // Erases the rectangle to white; null erases the shared off-screen buffer's pixels.
+    void (*eraseToWhite)(const IntRect& rect) = nullptr;
+    void (*setFillPattern)(std::int32_t pattern) = nullptr;
+};
+extern WalkFrameServices gWalkFrameServices;
+
+// The sines of the walk camera: entry i = round(32768 sin(2 pi i / 256)) clipped to 32767.
+extern const std::int16_t* const gWalkSineTable;
+
 class K_Camera : public K_Object {
 public:
-    // The holder's camera at the origin, all render options off.
-    void Init(K_ModelHolder* holder);
-    // Frees the camera.
-    void Dispose();
+    // The holder's camera at the origin, angles 0, all render options off, no lens; the eye is
+    // located in the holder's model.
+    virtual void Init(K_ModelHolder* holder);
+    // Frees the camera's lists and tables, then the camera.
+    virtual void Dispose();
+    // Whole units; nothing when unchanged, else the eye is located and the holder bumped.
+    virtual void SetPosition(std::int16_t x, std::int16_t y, std::int16_t z);
+    // 16.16 values rounded half up to whole units.
+    virtual void SetPositionFixed(Fixed x, Fixed y, Fixed z);
+    // Each angle reduced to its low 8 bits; nothing when unchanged.
+    virtual void SetAngles(std::int32_t roll, std::int32_t pitch, std::int32_t yaw);
+    // Roll and pitch to 0: 0 when they already were (no bump), else 1.
+    virtual std::int32_t LevelView();
+    // Moves along the yaw only (pitch and roll never change the direction of travel) and turns;
+    // positions saturate at 16 bits, angles wrap.  Nothing for a move of all zeros.
+    virtual void MoveBy(std::int32_t forward, std::int32_t side, std::int32_t up, std::int32_t turn,
+                        std::int32_t tilt, std::int32_t roll);
+    // The same against the walk scene: a move that would pass through a filled face ends at the
+    // last free halving point of the way, or where it began; the turn applies either way.
+    virtual void MoveByWithCollision(std::int32_t forward, std::int32_t side, std::int32_t up,
+                                     std::int32_t turn, std::int32_t tilt, std::int32_t roll);
 
     // Unpacks the option bits and derives the face-drawing mask (8 with fill, 4 with outlines,
-    // 0x10 with dithering, 0x20 while measuring, 0x40 with smooth shading).
+    // 0x10 with dithering, 0x20 while measuring, 0x40 with vertex shades).  No bump.
     void SetRenderFlags(std::uint32_t flags);
     // The packed option bits ANDed with the mask.
     std::uint32_t GetRenderFlags(std::uint32_t mask) const;
@@ -89,21 +142,87 @@ public:
     std::uint16_t FaceMask() const { return faceMask_; }
     K_ModelHolder* Holder() const { return holder_; }
 
-    // The eye in whole model units.
-    void SetPosition(std::int16_t x, std::int16_t y, std::int16_t z);
+    // 16.16 angles in 1/256 turn rounded half up; the sines computed exactly.  Always bumps.
+    void SetAnglesExact(Fixed roll, Fixed pitch, Fixed yaw);
+    // The sines and cosines of minus each angle from the table.
+    void UpdateSines();
+    // The model's world node holds the eye again, then it is located; bumps.
+    void AttachModel();
+    // Brings the current node and the near nodes up to date after the eye moved.
+    void LocateInScene();
+    // Places the eye so that the scene bounds of the last measuring frame fill a view of that
+    // pixel size, looking along +y at yaw 0.
+    void FitToBounds(std::int32_t width, std::int32_t height);
+    // Plays the node's collision sound, when it has one that asks for it.
+    void PlayContactSound(WalkNode* node);
 
+    const std::int16_t* Position() const { return position_; }
+    // Roll, pitch, yaw in 0..255.
+    const std::int16_t* Angles() const { return angles_; }
+    const std::int16_t* Sines() const { return sines_; }
+    const std::int16_t* Cosines() const { return cosines_; }
+    // The node that holds the eye (the world's while the eye's nodes were freed since it was
+    // located).
+    WalkNode* CurrentNode() const;
+    K_Array* NearNodes() const { return nearNodes_; }
+    std::int16_t Focal() const { return focal_; }
+    std::int16_t Film() const { return film_; }
+    std::int16_t ProjectionScale() const { return scale_; }
+    const ProjectionShifts& Shifts() const { return shifts_; }
+    // Scene bounds gathered by the last measuring frame: minimum x, y, z, then maximum.
+    const std::int16_t* SceneBounds() const { return sceneBounds_; }
+
+    // ---- projection ----
+    // Half width and half height of the view: H, or the stamp when they changed.
+    std::int32_t SetViewportSize(std::int32_t halfWidth, std::int32_t halfHeight);
+    // Focal and film values: the stamp when they changed, else 0.  A film of 0, or a lens whose
+    // scale comes out 0, counts as unset: only the background is drawn.
+    std::int32_t SetLens(std::int32_t focal, std::int32_t film);
+    // Whether a lens and viewport are set that project.
+    bool HasProjection() const { return scale_ > 0 && shifts_.sideDepth != 0; }
+    // The reciprocal of a depth (1/64 units below 65536) from the tables: scale x 65536 / depth.
+    std::int32_t Reciprocal(std::int32_t depth) const;
+    // The view-window corners (-W, -H), (W, -H), (W, H), (-W, H) (IntPoint).
+    const K_Array* ViewCorners() const { return corners_; }
+
+    // A node's bounding sphere: -1 when outside the view (or behind the eye), else the view
+    // planes it crosses (1 right, 2 top, 4 left, 8 bottom); its centre's depth (whole units).
+    std::int32_t TransformPoint(std::int16_t x, std::int16_t y, std::int16_t z, std::int32_t radius,
+                                std::int32_t* depth) const;
     // World points (FixedVector3) into camera points (CameraPoint) of `out`.
-    void TransformPointArray(const K_Array* worldPoints, K_Array* out) const;
-    // Cuts a feature's camera-space polygon to what lies in front of the eye, carrying its
-    // texture coordinates (8-byte pairs, null when untextured) into `walkCoords`.  0 when nothing
-    // is left.
-    std::int32_t ClipFeaturePolygon(K_Array* points, const K_Array* textureCoords,
-                                    K_Array* walkCoords) const;
-    // Projects camera points into the vertex records (ProjectedVertex) of `out`.
-    void ProjectPointArray(const K_Array* points, K_Array* out) const;
+    void TransformVertices(const K_Array* worldPoints, K_Array* out) const;
+    // Sets every face's facing class and clips the faces against the flagged view planes into
+    // their drawing lists, carrying texture coordinates and vertex shades; 1 when a face is left.
+    std::int32_t ClipFaces(const K_Array* faces, const K_Array* worldPoints, K_Array* cameraPoints,
+                           std::int32_t flags);
+    // Clips a feature's camera-space polygon (CameraPoint) against the flagged planes, carrying
+    // its texture coordinates (8-byte pairs, null when untextured) into `walkCoords`.  0 when
+    // nothing is left.
+    std::int32_t ClipFeature(K_Array* points, const K_Array* textureCoords, K_Array* walkCoords,
+                             std::int32_t flags);
+    // The same against the planes that the polygon crosses; 0 without a projection.
+    std::int32_t ClipFeature(K_Array* points, const K_Array* textureCoords, K_Array* walkCoords);
+    // Projects camera points into the vertex records (ProjectedVertex) of `records`, gathering
+    // the minimum and maximum screen x, depth and screen y when asked.
+    void ProjectVertices(const K_Array* points, K_Array* records, std::int32_t minimum[3],
+                         std::int32_t maximum[3]) const;
 
-    // Draws the object tree of a walk node into the region, tinted: what lies behind an opening.
-    // The walk view's frame renderer will draw it; so far the request is recorded in DrawnTrees.
+    // ---- frames ----
+    // Draws the scene into the shared off-screen buffer through the drawing rectangle (device
+    // coordinates): 0 for a complete frame, else the holder's new stamp.
+    std::int32_t RenderFrame(std::int32_t interruptible, std::int32_t unused);
+    void SetDrawingRect(const IntRect& rect) { drawingRect_ = rect; }
+    // Draws one node and its visible children into the region: also what lies behind an opening
+    // (the opening face, and the tint of what lies in front).
+    void DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* stop, K_WalkFace* opening,
+                        const WalkTint& tint);
+    // Frame state shared with the node drawing.
+    std::int32_t CountNodeAndTestStop(const WalkNode* node);
+    bool FrameIncomplete() const { return incomplete_ != 0; }
+    void WidenSceneBounds(const WalkBox& box);
+
+    // ---- test hooks ----
+    // While recording is on, DrawObjectTree records its requests instead of drawing them.
     struct TreeRequest {
         WalkNode* node = nullptr;
         K_ClipRegion* region = nullptr;
@@ -111,16 +230,65 @@ public:
         K_WalkFace* face = nullptr;
         WalkTint tint;
     };
-    void DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* source, K_WalkFace* face,
-                        const WalkTint& tint);
+    void RecordTrees(bool on) { recordTrees_ = on; }
     const std::vector<TreeRequest>& DrawnTrees() const { return drawnTrees_; }
+    // How many points TransformVertices transformed since the camera was made.
+    std::int64_t TransformedPoints() const { return transformedPoints_; }
 
 private:
+    void BuildReciprocalTables();
+    void ComputeProjectionShifts();
+    void SetViewWindow(std::int32_t halfWidth, std::int32_t halfHeight);
+    void ClearProjection();
+    // After walk nodes were freed: the eye is located afresh from the world's node.
+    void RevalidateNodes();
+    // Moves the eye without bumping or locating (the collision search's steps).
+    void PlaceEye(const std::int16_t p[3]);
+    void ComputeMove(std::int32_t forward, std::int32_t side, std::int32_t* dx,
+                     std::int32_t* dy) const;
+    void TurnBy(std::int32_t turn, std::int32_t tilt, std::int32_t roll);
+    // The collision search: halves the way back from the target until the eye lies in the old
+    // node with no near nodes (or, `nearOnly`, only until no near nodes remain).
+    void SearchFreePoint(const std::int16_t old[3], std::int16_t target[3], WalkNode* oldNode,
+                         bool nearOnly);
+    std::int32_t ClipFace(K_WalkFace* face, K_Array* cameraPoints, std::int32_t flags);
+
     K_ModelHolder* holder_ = nullptr;
     std::uint32_t options_ = 0;
     std::uint16_t faceMask_ = 0;
     std::int16_t position_[3] = {};
+    std::int16_t angles_[3] = {};  // roll, pitch, yaw
+    std::int16_t sines_[3] = {};
+    std::int16_t cosines_[3] = {};
+    WalkNode* currentNode_ = nullptr;
+    std::uint32_t nodeGeneration_ = 0;  // the holder's, when the nodes were located
+    K_Array* nearNodes_ = nullptr;      // WalkNode pointers
+    std::int16_t focal_ = 0;
+    std::int16_t film_ = 0;
+    std::int16_t scale_ = 0;
+    std::int16_t nodeCounter_ = 0;
+    std::int16_t interruptible_ = 0;
+    std::int32_t* reciprocals_ = nullptr;    // 8192 entries for depths 0 .. 8191
+    std::uint16_t* reciprocals2_ = nullptr;  // 2048: 8192 .. 16383 by 4
+    std::uint16_t* reciprocals3_ = nullptr;  // 1024: 16384 .. 32767 by 16
+    std::uint16_t* reciprocals4_ = nullptr;  // 128: 32768 .. 65535 by 256
+    std::int32_t halfWidth_ = 0;
+    std::int32_t halfHeight_ = 0;
+    K_Array* corners_ = nullptr;
+    ProjectionShifts shifts_;
+    std::uint32_t frameStart_ = 0;
+    std::int16_t incomplete_ = 0;
+    bool stopRequested_ = false;
+    std::int16_t sceneBounds_[6] = {};
+    K_Array* clipIndices_ = nullptr;  // the clipper's second index list
+    K_Array* clipPoints_ = nullptr;   // the clipper's second point list (features)
+    IntRect drawingRect_;
+    bool recordTrees_ = false;
     std::vector<TreeRequest> drawnTrees_;
+    mutable std::int64_t transformedPoints_ = 0;
+    friend std::int32_t DrawNodeVisibility(WalkNode* node, K_Camera* camera);
+    friend K_Array* DrawNodeFaces(WalkNode* node, K_Camera* camera, K_ClipRegion* region,
+                                  std::int32_t inside, const WalkTint& tint);
 };
 
 // The device points (ToDevicePoints, in gDevicePoints) of projected vertex records, taken in
@@ -128,6 +296,18 @@ private:
 // without the scratch arrays or memory.
 K_Array* ScreenPolygon(const K_Array* records, const K_Array* indices, std::int32_t forward);
 
-// The first pass over a node in a frame: non-zero when it can be seen.  Until the frame renderer
-// culls nodes, every node counts as visible.
+// Whether a node can be seen in this frame (cached per change stamp): it is transformed, culled
+// by its sphere, its faces clipped and projected.  1 visible, 0 not.
 std::int32_t DrawNodeVisibility(WalkNode* node, K_Camera* camera);
+// Draws a node's faces seen from inside (1) or outside (0); the node's face list.
+K_Array* DrawNodeFaces(WalkNode* node, K_Camera* camera, K_ClipRegion* region, std::int32_t inside,
+                       const WalkTint& tint);
+// Refines a back-to-front list of nodes with the contacts between touching ones.
+void OrderNodesForPainter(K_Array* list, K_Camera* camera);
+// Plays the sound of the node's object ('@wav', else '@snd') when its switch for entering
+// (onEntry 1) or for collisions (0) is on: the sound list's answer, or 0.
+std::int32_t PlayWalkNodeSound(const WalkNode* node, std::int32_t onEntry);
+// The program-wide count of DrawObjectTree calls under way (a test hook).
+std::int32_t& WalkTreeNesting();
+// Whether a contact's plane faces the eye: n . (p - eye) >= 0.
+std::int32_t ContactPlaneFacesEye(const WalkContact& contact, const K_Camera* camera);

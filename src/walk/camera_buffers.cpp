@@ -11,7 +11,7 @@ std::int32_t* gCameraPoints = nullptr;
 
 }  // namespace
 
-std::int32_t InitCameraBuffers() {
+std::int32_t AllocWalkWorkArrays() {
     gHitRecordIsClear = WalkHitRecordIsClear;
     if (gCameraPoints) return 0;
     gCameraPoints =
@@ -19,7 +19,7 @@ std::int32_t InitCameraBuffers() {
     return gCameraPoints ? 0 : kResultNoMemory;
 }
 
-void FreeCameraBuffers() {
+void FreeWalkWorkArrays() {
     FreeBlock(gCameraPoints);
     gCameraPoints = nullptr;
 }

@@ -7,8 +7,8 @@
 inline constexpr std::int32_t kCameraBufferPoints = 1024;
 
 // Makes the buffers (nothing when they exist): 0, or -3 without memory.
-std::int32_t InitCameraBuffers();
+std::int32_t AllocWalkWorkArrays();
 // Frees them; safe to call more than once.
-void FreeCameraBuffers();
+void FreeWalkWorkArrays();
 // The point buffer (kCameraBufferPoints pairs of 32-bit values), or null before start-up.
 std::int32_t* CameraPointBuffer();

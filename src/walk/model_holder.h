@@ -48,6 +48,14 @@ public:
     // drawn in the current frame.
     void SetFrameStamp(std::int16_t stamp) { frameStamp_ = stamp; }
     std::int16_t FrameStamp() const { return frameStamp_; }
+    // Counts the walk nodes freed (objects rebuilt or disposed): a camera that holds nodes
+    // locates its eye afresh when the count moved.  Each count also bumps the change stamp, so
+    // that no cache keeps a freed node.
+    void NoteWalkNodesFreed() {
+        ++nodeGeneration_;
+        BumpChangeStamp();
+    }
+    std::uint32_t NodeGeneration() const { return nodeGeneration_; }
     K_ModelObject* Model() const { return model_; }
     K_SceneHost* Owner() const { return owner_; }
 
@@ -55,5 +63,6 @@ private:
     K_SceneHost* owner_ = nullptr;
     std::uint16_t changeStamp_ = 0;
     std::int16_t frameStamp_ = 0;
+    std::uint32_t nodeGeneration_ = 0;
     K_ModelObject* model_ = nullptr;
 };

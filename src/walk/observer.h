@@ -1,8 +1,9 @@
 // K_Observer: the camera a scene host keeps for its walk views.  Beside the camera's whole-unit
 // eye it keeps the placement as 16.16 values (angles in 1/256 turn) with the previous placement,
-// the lens, a list of saved viewpoints and the record mode, and travels in the document's 'KPRF'
-// chunk.  So far the part the scene host needs: placement, lens, viewpoints to go to, and the
-// transfer; moving with collision, tours, orbiting and entry sounds come with the walk view.
+// a list of saved viewpoints, the index of the current one, and a record mode in which every
+// move appends a viewpoint (a recorded path that a tour plays back).  It travels in the
+// document's 'KPRF' chunk.  Placements through the observer land on whole units and whole angle
+// steps: its 16.16 values are the camera's 16-bit values shifted left by 16.
 // K_Viewpoint: one saved placement.  Portable.
 #pragma once
 
@@ -15,6 +16,7 @@
 
 class K_Array;
 class K_ModelHolder;
+class K_ModelObject;
 class K_Stream;
 
 class K_Viewpoint : public K_Object {
@@ -32,29 +34,57 @@ private:
     FixedVector3 angles_;  // 1/256 turn, 16.16
 };
 
+// What a tour and a viewpoint jump ask of the program around them: telling the owner that the
+// observer moved (so the views redraw), whether a key or mouse press waits, taking a waiting
+// key release off the queue, and the alert sound.  Null entries do nothing (no input waits).
+struct ObserverServices {
+    void (*moved)(K_Object* owner) = nullptr;
+    std::int32_t (*pressWaits)() = nullptr;
+    std::int32_t (*takeKeyRelease)() = nullptr;
+    void (*alert)(std::int32_t kind) = nullptr;
+};
+extern ObserverServices gObserverServices;
+
 class K_Observer : public K_Camera {
 public:
     // At the origin, angles 0, no viewpoints, record mode off, lens 15 on film 35.
-    void Init(K_ModelHolder* holder);
+    void Init(K_ModelHolder* holder) override;
     // Frees the viewpoints, then the observer.
-    void Dispose();
+    void Dispose() override;
+    // The camera's placement operations, each keeping the 16.16 copy and the previous
+    // placement; the moves record a viewpoint in record mode and play the entry sound.
+    void SetPosition(std::int16_t x, std::int16_t y, std::int16_t z) override;
+    void SetPositionFixed(Fixed x, Fixed y, Fixed z) override;
+    void SetAngles(std::int32_t roll, std::int32_t pitch, std::int32_t yaw) override;
+    std::int32_t LevelView() override;
+    void MoveBy(std::int32_t forward, std::int32_t side, std::int32_t up, std::int32_t turn,
+                std::int32_t tilt, std::int32_t roll) override;
+    void MoveByWithCollision(std::int32_t forward, std::int32_t side, std::int32_t up,
+                             std::int32_t turn, std::int32_t tilt, std::int32_t roll) override;
+
     // The controller told when the observer moves during a tour; not owned.
     void SetOwner(K_Object* owner) { owner_ = owner; }
     K_Object* Owner() const { return owner_; }
+    // The model object of the node that holds the eye, or null.
+    K_ModelObject* GetCurrentObject() const;
 
     // Each value rounded half up to a whole unit or angle step; recorded in record mode.
     void MoveTo(const FixedVector3& position, const FixedVector3& angles);
     void MoveToNoRecord(const FixedVector3& position, const FixedVector3& angles);
+    // Rounds each angle half up to a whole step, then SetAngles.
+    void SetAnglesFixed(Fixed roll, Fixed pitch, Fixed yaw);
+    // The walk view's hop: SetPosition through the virtual slot.
+    void CallSetPosition(std::int16_t x, std::int16_t y, std::int16_t z) { SetPosition(x, y, z); }
     // The position, and the angles in radians (16.16).
     void GetPlacement(FixedVector3* position, FixedVector3* radians) const;
     // The position, and the angles in 1/256 turn (16.16).
     void GetPlacementRaw(FixedVector3* position, FixedVector3* angles) const;
     void PreviousPlacement(FixedVector3* position, FixedVector3* angles) const;
 
-    // The lens: focal length and film width in millimetres.
-    void SetLens(std::int16_t focal, std::int16_t film);
-    std::int16_t LensFocal() const { return focal_; }
-    std::int16_t LensFilm() const { return film_; }
+    // The lens: focal length and film width.
+    void SetLens(std::int16_t focal, std::int16_t film) { K_Camera::SetLens(focal, film); }
+    std::int16_t LensFocal() const { return Focal(); }
+    std::int16_t LensFilm() const { return Film(); }
 
     // Stores the record mode; clear 1 empties the viewpoints.  The mode.
     std::int32_t SetRecordMode(std::int32_t mode, std::int32_t clear);
@@ -63,19 +93,32 @@ public:
     void ClearViewpoints();
     std::int32_t ViewpointCount() const;
     K_Viewpoint* ViewpointAt(std::int32_t index) const;
-    // Moves to viewpoint n clamped into the list: 0, or 1 when the list is empty or n had to be
-    // clamped.
+    // Appends to `target` copies of the viewpoints from `first` to `last` (both clamped into the
+    // list), in reverse order when last < first.
+    void CopyViewpoints(K_Array* target, std::int32_t first, std::int32_t last) const;
+    // Moves to viewpoint n clamped into the list, shown with exact sines: 0, or 1 after the
+    // alert sound when the list is empty or n had to be clamped.
     std::int32_t GoToViewpoint(std::int32_t n);
     std::int32_t CurrentViewpointIndex() const { return currentIndex_; }
+    std::int32_t GetCurrentViewpointIndex() const { return currentIndex_; }
+    // The tour: every viewpoint in turn, over and over, telling the owner after each, until a
+    // key or mouse press waits (a waiting key release is taken and the tour goes on); one pass
+    // when nothing can tell.  0 for an empty list, else 1.
+    std::int32_t CycleViewpoints();
+    // One orbit step of `degrees` around the vertical axis through `centre` at `distance`.
+    void OrbitStep(std::int32_t degrees, double distance, const FixedVector3& centre);
+    // Plays the entry sound of the node that holds the eye, once per node entered.
+    void PlayEntrySound();
 
     // The 'KPRF' data: version 1, position, radians, focal, film, the viewpoints.  Reading a
-    // newer version changes nothing.  0 or the stream's result.
+    // newer version changes nothing (0); a chunk too short for its viewpoint count, or damaged,
+    // fails and leaves the observer as it was.  0 or the failure.
     std::int32_t ReadWrite(K_Stream* stream) override;
 
 private:
-    void SetPositionFixed(const FixedVector3& position);
-    void SetAnglesFixed(const FixedVector3& angles);
-    void Place(const FixedVector3& position, const FixedVector3& angles, bool record);
+    // After the camera moved: the 16.16 copy from the camera's values.
+    void TakeCameraPlacement();
+    void AfterMove();
 
     K_Object* owner_ = nullptr;
     K_Array* viewpoints_ = nullptr;  // owned K_Viewpoint pointers
@@ -85,8 +128,7 @@ private:
     FixedVector3 previousAngles_;
     std::int16_t recordMode_ = 0;
     std::int16_t currentIndex_ = 0;
-    std::int16_t focal_ = 0;
-    std::int16_t film_ = 0;
+    WalkNode* lastEntered_ = nullptr;
 };
 
 // Radians (16.16) of an angle in 1/256 turn (16.16), as the 'KPRF' chunk stores them, and back.

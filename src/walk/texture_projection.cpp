@@ -20,19 +20,13 @@ FloatVector3 ToFloat(const FixedVector3& v) {
                         static_cast<float>(FixedToDouble(v.z))};
 }
 
-// The axis across which the normal is largest, as a signed unit target; ties favour y, then x.
+// The target of the turn onto the axis.
 FloatVector3 NearestAxis(const FloatVector3& n, std::int32_t* axis) {
-    const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-    if (ay >= ax && ay >= az) {
-        *axis = 1;
-        return {0, n.y >= 0 ? 1.0f : -1.0f, 0};
-    }
-    if (ay > ax || ax < az) {
-        *axis = 2;
-        return {0, 0, n.z >= 0 ? 1.0f : -1.0f};
-    }
-    *axis = 0;
-    return {n.x >= 0 ? 1.0f : -1.0f, 0, 0};
+    *axis = DominantAxis(n.x, n.y, n.z);
+    const float sign = (*axis == 0 ? n.x : *axis == 1 ? n.y : n.z) >= 0 ? 1.0f : -1.0f;
+    if (*axis == 0) return {sign, 0, 0};
+    if (*axis == 1) return {0, sign, 0};
+    return {0, 0, sign};
 }
 
 // The two coordinates across the axis of a turned point.
@@ -44,14 +38,13 @@ FixedPoint2 AcrossAxis(const FloatVector3& p, std::int32_t axis) {
 
 // The world points turned so that their plane faces its nearest axis, and the anchor turned
 // the same way.
-void TurnOntoAxis(const K_Array* points, const QuakeMapping& mapping, const TextureRecord& texture,
+void TurnOntoAxis(const K_Array* points, const QuakeMapping& mapping, std::int32_t anchorMode,
                   std::vector<FixedPoint2>* out, FixedPoint2* anchor) {
     const FixedVector3 origin = mapping.objectTransform.LocalToWorld(mapping.frame.GetPosition());
     const FloatVector3 reference{static_cast<float>(origin.x >> 16),
                                  static_cast<float>(origin.y >> 16),
                                  static_cast<float>(origin.z >> 16)};
-    const FloatVector3 start =
-        texture.settings.tileMode == kTileAnchorMode ? FloatVector3{} : reference;
+    const FloatVector3 start = anchorMode == kTileAnchorMode ? FloatVector3{} : reference;
     FloatVector3 n{static_cast<float>(mapping.normal[0]), static_cast<float>(mapping.normal[1]),
                    static_cast<float>(mapping.normal[2])};
     n.Normalize();
@@ -80,6 +73,13 @@ Fixed TimesWhole(Fixed x, std::int32_t whole) {
 
 }  // namespace
 
+std::int32_t DominantAxis(float x, float y, float z) {
+    const float ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    if (ay >= ax && ay >= az) return 1;
+    if (ay > ax || ax < az) return 2;
+    return 0;
+}
+
 void FillQuakeMapping(QuakeMapping* mapping, const K_Transform* frame,
                       const K_Transform* objectTransform, const std::int16_t normal[3],
                       const QuakeAlignment& alignment) {
@@ -90,10 +90,36 @@ void FillQuakeMapping(QuakeMapping* mapping, const K_Transform* frame,
     mapping->alignment = alignment;
 }
 
-K_Array* ProjectSurfacePoints(const K_Array* points, K_Array** coords, const IntRect& imageRect,
-                              const IntRect&, const TextureRecord* texture, double,
+TextureRepeat TextureRepeatOf(const TextureRecord& texture) {
+    TextureRepeat repeat;
+    repeat.scale[0] = texture.settings.scaleH;
+    repeat.scale[1] = texture.settings.scaleV;
+    return repeat;
+}
+
+Fixed RepeatFactor(const TextureRepeat& repeat, std::int32_t direction, Fixed range,
+                   std::int32_t sourceSpan, double unitsScale) {
+    if (!repeat.realSize[direction]) return repeat.scale[direction];
+    const double extent = FixedToDouble(range) * unitsScale;
+    const double realLength = FixedToDouble(repeat.realLength[direction]);
+    const double divisor =
+        realLength != 0 ? sourceSpan / realLength * repeat.metresPerUnit[direction] : 0.0;
+    return DoubleToFixed(divisor != 0 ? extent / divisor : extent);
+}
+
+K_Array* ComputeTextureCoords(const K_Array* points, K_Array** coords, const IntRect& imageRect,
+                              const IntRect& sourceRect, const TextureRecord* texture,
+                              double unitsScale, const QuakeMapping* mapping) {
+    if (!texture) return nullptr;
+    return ComputeTextureCoords(points, coords, imageRect, sourceRect, TextureRepeatOf(*texture),
+                                texture->settings.tileMode, unitsScale, mapping);
+}
+
+K_Array* ComputeTextureCoords(const K_Array* points, K_Array** coords, const IntRect& imageRect,
+                              const IntRect& sourceRect, const TextureRepeat& repeat,
+                              std::int32_t anchorMode, double unitsScale,
                               const QuakeMapping* mapping) {
-    if (!points || !coords || !texture) return nullptr;
+    if (!points || !coords) return nullptr;
     const std::int32_t count = points->Count();
     if (count == 0) return nullptr;
     if (!*coords) *coords = NewArray(0, sizeof(FixedPoint2), 4);
@@ -103,7 +129,7 @@ K_Array* ProjectSurfacePoints(const K_Array* points, K_Array** coords, const Int
     uv.reserve(static_cast<std::size_t>(count));
     FixedPoint2 anchor;
     if (mapping) {
-        TurnOntoAxis(points, *mapping, *texture, &uv, &anchor);
+        TurnOntoAxis(points, *mapping, anchorMode, &uv, &anchor);
     } else {
         for (std::int32_t k = 0; k < count; ++k) {
             FixedPoint2 point;
@@ -121,12 +147,15 @@ K_Array* ProjectSurfacePoints(const K_Array* points, K_Array** coords, const Int
     if (!mapping) anchor = low;
     const std::int32_t width = imageRect.right - imageRect.left - 1;
     const std::int32_t height = imageRect.bottom - imageRect.top - 1;
+    const Fixed repeatU =
+        RepeatFactor(repeat, 0, rangeU, sourceRect.right - sourceRect.left, unitsScale);
+    const Fixed repeatV =
+        RepeatFactor(repeat, 1, rangeV, sourceRect.bottom - sourceRect.top, unitsScale);
     for (std::int32_t k = 0; k < count; ++k) {
         Fixed u = TimesWhole(FixedDiv(FixedSub(uv[k].x, anchor.x), rangeU), width);
         const Fixed v = TimesWhole(FixedDiv(FixedSub(uv[k].y, anchor.y), rangeV), height);
         u = FixedAdd(u, TimesWhole(kFixedOne, imageRect.left));
-        const FixedPoint2 pair{FixedMul(u, texture->settings.scaleH),
-                               FixedMul(v, texture->settings.scaleV)};
+        const FixedPoint2 pair{FixedMul(u, repeatU), FixedMul(v, repeatV)};
         (*coords)->Set(k, &pair);
     }
     return *coords;

@@ -9,12 +9,14 @@
 
 #include "core/contract.h"
 #include "core/result.h"
+#include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
+#include "walk/model_holder.h"
 
 namespace {
 
@@ -29,32 +31,12 @@ std::int32_t RoundToWhole(Fixed value) {
     return (value >> 16) + ((value & 0xFFFF) >= 0x8000 ? 1 : 0);
 }
 
-bool BoxIsEmpty(const WalkBox& box) {
-    return box.minimum[0] > box.maximum[0];
-}
-
-bool BoxesOverlap(const WalkBox& a, const WalkBox& b) {
-    if (BoxIsEmpty(a) || BoxIsEmpty(b)) return false;
-    for (std::int32_t k = 0; k < 3; ++k) {
-        if (b.minimum[k] > a.maximum[k] || b.maximum[k] < a.minimum[k]) return false;
-    }
-    return true;
-}
-
 void RemoveContactsWith(WalkNode* node, const WalkNode* other) {
     if (!node->contacts) return;
     for (std::int32_t i = node->contacts->Count() - 1; i >= 0; --i) {
         const auto* contact = static_cast<const WalkContact*>(node->contacts->ElementAt(i));
         if (contact->other == other) node->contacts->Delete(i);
     }
-}
-
-bool AppendContact(WalkNode* node, WalkNode* other) {
-    if (!node->contacts) node->contacts = NewArray(0, sizeof(WalkContact), 4);
-    if (!node->contacts) return false;
-    WalkContact contact;
-    contact.other = other;
-    return node->contacts->Append(&contact) >= 0;
 }
 
 }  // namespace
@@ -79,12 +61,14 @@ WalkNode* WalkNode::New(K_ModelObject* object) {
 }
 
 void WalkNode::Free() {
-    UnlinkAll();
+    if (object && object->Owner()) object->Owner()->NoteWalkNodesFreed();
+    ClearContacts();
     for (std::int32_t i = 0; i < FaceCount(); ++i) {
         if (K_WalkFace* face = FaceAt(i)) face->Destroy();
     }
     if (faces) faces->Destroy();
-    if (contained) contained->Destroy();
+    if (childNodes) childNodes->Destroy();
+    if (visibleChildren) visibleChildren->Destroy();
     if (contacts) contacts->Destroy();
     delete this;
 }
@@ -172,7 +156,7 @@ void WalkNode::UpdateTransform() {
     for (std::int32_t i = 0; i < FaceCount(); ++i)
         FaceAt(i)->UpdateNormal(a, s, b, reverse);
     // Smooth shading averages neighbouring faces' normals: light only when all are turned.
-    RelightFaces();
+    UpdateLighting();
 }
 
 std::int32_t WalkNode::ContainsPoint(std::int16_t x, std::int16_t y, std::int16_t z) const {
@@ -206,43 +190,178 @@ std::int32_t WalkNode::ContainsPoint(std::int16_t x, std::int16_t y, std::int16_
     return onBoundary ? kWalkOnBoundary : kWalkInside;
 }
 
-void WalkNode::AddContained(const K_ModelObject* member) {
+void WalkNode::AddChildNodes(const K_ModelObject* member) {
     for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i) {
         WalkNode* node = member->WalkNodeAt(i);
         if (!node || node == this) continue;
-        if (!contained) contained = NewArray(0, kPointerSize, 4);
-        if (!contained) return;
-        if (contained->FindPointer(node) < 0) contained->AppendPointer(node);
+        if (!childNodes) childNodes = NewArray(0, kPointerSize, 4);
+        if (!childNodes) return;
+        if (childNodes->FindPointer(node) < 0) childNodes->AppendPointer(node);
     }
 }
 
-void WalkNode::RemoveContained(const K_ModelObject* member) {
-    if (!contained) return;
+void WalkNode::RemoveChildNodes(const K_ModelObject* member) {
+    if (!childNodes) return;
     for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i) {
         const WalkNode* node = member->WalkNodeAt(i);
-        for (std::int32_t at = contained->FindPointer(node); at >= 0;
-             at = contained->FindPointer(node))
-            contained->Delete(at);
+        for (std::int32_t at = childNodes->FindPointer(node); at >= 0;
+             at = childNodes->FindPointer(node))
+            childNodes->Delete(at);
     }
 }
 
-void WalkNode::LinkNeighbour(WalkNode* other) {
+WalkNode* WalkNode::ChildNodeAt(std::int32_t i) const {
+    return childNodes ? static_cast<WalkNode*>(childNodes->PointerAt(i)) : nullptr;
+}
+
+void WalkNode::RemoveChildNode(const WalkNode* child) {
+    if (!childNodes) return;
+    for (std::int32_t at = childNodes->FindPointer(child); at >= 0;
+         at = childNodes->FindPointer(child))
+        childNodes->Delete(at);
+}
+
+namespace {
+
+// The face's first vertex in world coordinates, rounded to whole units; false when it has none.
+bool FirstWorldVertex(const WalkNode* node, const K_WalkFace* face, std::int32_t q[3]) {
+    std::int16_t first = 0;
+    FixedVector3 corner;
+    if (face->VertexIndices()->Get(0, &first) != kArrayOk) return false;
+    if (node->object->WorldVertices()->Get(first, &corner) != kArrayOk) return false;
+    q[0] = RoundToWhole(corner.x);
+    q[1] = RoundToWhole(corner.y);
+    q[2] = RoundToWhole(corner.z);
+    return true;
+}
+
+// The floor of the root as the integer root of the math library gives it where it can (it
+// answers 0 for 2 and 3), in doubles beyond its range.
+std::int64_t RootOfSquaredLength(std::int64_t squared) {
+    if (squared < 32767 * 32767) return IntegerSquareRoot(static_cast<std::int32_t>(squared));
+    return static_cast<std::int64_t>(std::sqrt(static_cast<double>(squared)));
+}
+
+}  // namespace
+
+std::int32_t WalkNode::SeparatingFace(const WalkNode* other, std::int16_t normal[3],
+                                      std::int16_t point[3]) const {
+    const K_Array* theirVertices = other->object ? other->object->WorldVertices() : nullptr;
+    if (!object || !theirVertices) return 0;
+    bool found = false;
+    std::int64_t best = 0;
+    for (std::int32_t i = 0; i < FaceCount(); ++i) {
+        const K_WalkFace* face = FaceAt(i);
+        std::int32_t q[3];
+        if (!FirstWorldVertex(this, face, q)) continue;
+        const std::int16_t* n = face->WorldNormal();
+        std::int64_t towards = 0;
+        for (std::int32_t k = 0; k < 3; ++k)
+            towards += std::int64_t{n[k]} * (other->worldCentre[k] - q[k]);
+        if (towards < 0) continue;
+        std::int64_t sum = 0;
+        bool separates = true;
+        for (std::int32_t j = 0; separates && j < other->FaceCount(); ++j) {
+            const K_Array* indices = other->FaceAt(j)->VertexIndices();
+            for (std::int32_t v = 0; separates && v < indices->Count(); ++v) {
+                std::int16_t index = 0;
+                FixedVector3 p;
+                indices->Get(v, &index);
+                if (theirVertices->Get(index, &p) != kArrayOk) continue;
+                const std::int32_t d[3] = {RoundToWhole(p.x) - q[0], RoundToWhole(p.y) - q[1],
+                                           RoundToWhole(p.z) - q[2]};
+                std::int64_t along = 0;
+                for (std::int32_t k = 0; k < 3; ++k) {
+                    // Within two units of the plane counts as on it.
+                    if (d[k] > -2 && d[k] < 2) continue;
+                    along += std::int64_t{n[k]} * d[k];
+                }
+                if (along < 0) separates = false;
+                sum += along;
+            }
+        }
+        if (!separates || (found && sum <= best)) continue;
+        found = true;
+        best = sum;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            normal[k] = n[k];
+            point[k] = ClampToShort(q[k]);
+        }
+    }
+    return found ? 1 : 0;
+}
+
+void WalkNode::FindContacts(WalkNode* other) {
     if (!other || other == this || IsLinkedWith(other)) return;
-    if (!BoxesOverlap(worldBox, other->worldBox)) return;
+    if (FaceCount() == 0 || other->FaceCount() == 0) return;
+    // Boxes apart on every axis cannot touch; apart on one or two axes still goes on.
+    bool overlapsOnAnAxis = false;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        if (other->worldBox.minimum[k] < worldBox.maximum[k] &&
+            other->worldBox.maximum[k] > worldBox.minimum[k])
+            overlapsOnAnAxis = true;
+    }
+    if (!overlapsOnAnAxis) return;
+    std::int64_t d[3];
     std::int64_t squared = 0;
     for (std::int32_t k = 0; k < 3; ++k) {
-        const std::int64_t d = other->worldCentre[k] - worldCentre[k];
-        squared += d * d;
+        d[k] = std::int64_t{other->worldCentre[k]} - worldCentre[k];
+        squared += d[k] * d[k];
     }
-    const std::int64_t reach = static_cast<std::int64_t>(radius) + other->radius;
+    const std::int64_t reach = std::int64_t{radius} + other->radius;
     if (squared >= reach * reach) return;
-    // Only the pairing is recorded here; the contact point and normal stay zero.
-    if (!AppendContact(this, other)) return;
-    if (!AppendContact(other, this)) RemoveContactsWith(this, other);
+
+    std::int16_t point[3] = {};
+    std::int16_t normal[3] = {};
+    const auto onThis = [&] { return SeparatingFace(other, normal, point) != 0; };
+    const auto onOther = [&] {
+        if (!other->SeparatingFace(this, normal, point)) return false;
+        for (std::int16_t& n : normal)
+            n = static_cast<std::int16_t>(-n);
+        return true;
+    };
+    const bool found = other->radius < radius ? (onThis() || onOther()) : (onOther() || onThis());
+    if (!found) {
+        const std::int64_t ra = std::int64_t{radius} * radius;
+        const std::int64_t rb = std::int64_t{other->radius} * other->radius;
+        const std::int64_t root = RootOfSquaredLength(squared);
+        for (std::int32_t k = 0; k < 3; ++k) {
+            point[k] = ClampToShort((worldCentre[k] * rb + other->worldCentre[k] * ra) / (ra + rb));
+            normal[k] = root == 0 ? 0 : ClampToShort(d[k] * 256 / root);
+        }
+    }
+    const std::int16_t reversed[3] = {static_cast<std::int16_t>(-normal[0]),
+                                      static_cast<std::int16_t>(-normal[1]),
+                                      static_cast<std::int16_t>(-normal[2])};
+    if (AddContact(other, point, normal) != 0) return;
+    if (other->AddContact(this, point, reversed) != 0) RemoveContact(other);
     MW_ASSERT(IsLinkedWith(other) == other->IsLinkedWith(this));
 }
 
-void WalkNode::UnlinkAll() {
+std::int32_t WalkNode::AddContact(WalkNode* other, const std::int16_t point[3],
+                                  const std::int16_t normal[3]) {
+    if (!contacts) contacts = NewArray(0, sizeof(WalkContact), 4);
+    if (!contacts) return kResultNoMemory;
+    WalkContact contact;
+    contact.other = other;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        contact.point[k] = point[k];
+        contact.normal[k] = normal[k];
+    }
+    return contacts->Append(&contact) >= 0 ? 0 : kResultNoMemory;
+}
+
+void WalkNode::RemoveContact(const WalkNode* other) {
+    if (!contacts) return;
+    for (std::int32_t i = 0; i < contacts->Count(); ++i) {
+        if (static_cast<const WalkContact*>(contacts->ElementAt(i))->other == other) {
+            contacts->Delete(i);
+            return;
+        }
+    }
+}
+
+void WalkNode::ClearContacts() {
     if (!contacts) return;
     for (std::int32_t i = 0; i < contacts->Count(); ++i) {
         const auto* contact = static_cast<const WalkContact*>(contacts->ElementAt(i));
@@ -251,12 +370,16 @@ void WalkNode::UnlinkAll() {
     contacts->SetCount(0);
 }
 
-std::int32_t WalkNode::IsLinkedWith(const WalkNode* other) const {
-    if (!contacts) return 0;
-    for (std::int32_t i = 0; i < contacts->Count(); ++i) {
-        if (static_cast<const WalkContact*>(contacts->ElementAt(i))->other == other) return 1;
+const WalkContact* WalkNode::ContactWith(const WalkNode* other) const {
+    for (std::int32_t i = 0; contacts && i < contacts->Count(); ++i) {
+        const auto* contact = static_cast<const WalkContact*>(contacts->ElementAt(i));
+        if (contact->other == other) return contact;
     }
-    return 0;
+    return nullptr;
+}
+
+std::int32_t WalkNode::IsLinkedWith(const WalkNode* other) const {
+    return ContactWith(other) ? 1 : 0;
 }
 
 void WalkNode::BuildEdges() {
@@ -405,7 +528,7 @@ void WalkNode::ApplySlices() {
     ComputeBounds(kWalkLocalBox);
 }
 
-void WalkNode::DropDegenerateFaces() {
+void WalkNode::RemoveDegenerateFaces() {
     for (std::int32_t i = FaceCount() - 1; i >= 0; --i) {
         K_WalkFace* face = FaceAt(i);
         const std::int16_t* n = face->LocalNormal();
@@ -416,7 +539,7 @@ void WalkNode::DropDegenerateFaces() {
     }
 }
 
-void WalkNode::RelightFaces() {
+void WalkNode::UpdateLighting() {
     std::vector<std::vector<std::int32_t>> byVertex;
     for (std::int32_t i = 0; i < FaceCount(); ++i) {
         const K_Array* indices = FaceAt(i)->VertexIndices();
@@ -435,7 +558,7 @@ void WalkNode::RelightFaces() {
     facesByVertex = nullptr;
 }
 
-void WalkNode::ClearFaceCaches() {
+void WalkNode::ReleaseFaceData() {
     for (std::int32_t i = 0; i < FaceCount(); ++i)
         FaceAt(i)->ReleaseCaches();
 }

@@ -69,13 +69,30 @@ struct WalkNode {
     std::int16_t worldCentre[3] = {};
     std::int16_t radius = 0;  // of the world bounding sphere around the world centre
     std::int16_t drawnStamp = 0;
-    std::uint8_t mirror = 0;       // the object's scale has an odd number of negative factors
-    K_Array* contained = nullptr;  // WalkNode pointers of the nodes filed inside (not owned)
-    K_Array* contacts = nullptr;   // WalkContact records
+    std::uint8_t mirror = 0;        // the object's scale has an odd number of negative factors
+    K_Array* childNodes = nullptr;  // WalkNode pointers of the nodes filed inside (not owned)
+    K_Array* contacts = nullptr;    // WalkContact records
+
+    // What a frame keeps, valid for the holder's change stamp stored with it (0: none): the
+    // node's visibility with its clip flags, its screen bounds (screen x, depth in 1/64 units,
+    // screen y) and the depth of its centre; the visible children back to front with the count
+    // that was drawn.
+    std::uint16_t visibilityStamp = 0;
+    std::uint16_t childListStamp = 0;
+    std::uint8_t clipFlags = 0;
+    std::uint8_t visible = 0;
+    std::int16_t centreDepth = 0;
+    std::int32_t screenMinimum[3] = {};
+    std::int32_t screenMaximum[3] = {};
+    K_Array* visibleChildren = nullptr;  // WalkNode pointers, made with the child list
+    std::int32_t drawnCount = 0;
+    std::int32_t insideDrawing = 0;  // how many drawings of the node from inside are under way
+    std::int16_t painterOrder = 0;   // of the painter's ordering of a visible-child list
+    std::int16_t movedAt = -1;
 
     // Indexes that live only while the node works through all its faces at once, so that each
     // face finds what it needs without searching every face or vertex (null otherwise):
-    // while RelightFaces runs, the faces holding each local vertex (face indices, each face
+    // while UpdateLighting runs, the faces holding each local vertex (face indices, each face
     // once, in face order); while ApplySlices runs, each local vertex's first index.
     const std::vector<std::vector<std::int32_t>>* facesByVertex = nullptr;
     std::map<FixedVector3Key, std::int32_t>* vertexByPoint = nullptr;
@@ -108,15 +125,31 @@ struct WalkNode {
     std::int32_t ContainsPoint(std::int16_t x, std::int16_t y, std::int16_t z) const;
 
     // Records the walk nodes of `object` (a prism or mesh) as filed inside this node.
-    void AddContained(const K_ModelObject* object);
-    // Forgets every contained node that belongs to `object`.
-    void RemoveContained(const K_ModelObject* object);
+    void AddChildNodes(const K_ModelObject* object);
+    // Forgets every child node that belongs to `object`, or every entry equal to `child`.
+    void RemoveChildNodes(const K_ModelObject* object);
+    void RemoveChildNode(const WalkNode* child);
+    std::int32_t ChildNodeCount() const { return childNodes ? childNodes->Count() : 0; }
+    WalkNode* ChildNodeAt(std::int32_t i) const;
 
-    // Records a contact on both nodes when their boxes overlap and their bounding spheres meet.
-    void LinkNeighbour(WalkNode* other);
+    // Records a contact on both nodes when they touch: their boxes are not apart on all three
+    // axes and their bounding spheres meet.  The contact's point and normal come from the face
+    // that best separates the two, else from their centres weighted by each other's squared
+    // radius; the normal points from this node towards the other.
+    void FindContacts(WalkNode* other);
+    // The face of this node that best separates `other` (every vertex of `other` on its outer
+    // side, within 2 units): 1 with its normal and its first vertex in whole units, else 0.
+    std::int32_t SeparatingFace(const WalkNode* other, std::int16_t normal[3],
+                                std::int16_t point[3]) const;
+    // Appends a contact with `other`; 0, or -3 without memory.
+    std::int32_t AddContact(WalkNode* other, const std::int16_t point[3],
+                            const std::int16_t normal[3]);
+    // Deletes the first contact with `other`.
+    void RemoveContact(const WalkNode* other);
     // Removes every contact of this node, on both sides.
-    void UnlinkAll();
+    void ClearContacts();
     std::int32_t IsLinkedWith(const WalkNode* other) const;
+    const WalkContact* ContactWith(const WalkNode* other) const;
 
     // Prepares the faces after a build: cuts them by the object's slices (ApplySlices).
     void BuildEdges();
@@ -129,9 +162,9 @@ struct WalkNode {
     // `distances` (doubles).  0, or -4 without memory.
     std::int32_t SliceDistances(const K_FixedPlane& plane, K_Array* distances) const;
     // Destroys the faces whose normal came out as zero.
-    void DropDegenerateFaces();
+    void RemoveDegenerateFaces();
     // Recomputes the lighting of every face.
-    void RelightFaces();
+    void UpdateLighting();
     // Drops what the faces cache for drawing; it is rebuilt when next drawn.
-    void ClearFaceCaches();
+    void ReleaseFaceData();
 };

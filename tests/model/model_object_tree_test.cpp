@@ -24,7 +24,7 @@ FixedVector3 LocalPosition(const K_ModelObject* object) {
 }
 
 std::int32_t ContainedCount(const K_ModelObject* container) {
-    const K_Array* contained = container->WalkNodeAt(0)->contained;
+    const K_Array* contained = container->WalkNodeAt(0)->childNodes;
     return contained ? contained->Count() : 0;
 }
 

@@ -11,7 +11,7 @@
 #include "model/surface.h"
 #include "model/surface_feature.h"
 #include "model/walk_face.h"
-#include "quake/writer/export_writer.h"
+#include "quake/writer/exporter.h"
 #include "transfer_support.h"
 
 namespace {

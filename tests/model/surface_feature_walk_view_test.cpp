@@ -34,6 +34,9 @@ protected:
         side_ = box_->GetSurface(1);
         camera_ = new K_Camera;
         camera_->Init(holder_);
+        camera_->RecordTrees(true);
+        camera_->SetViewportSize(160, 120);
+        camera_->SetLens(15, 35);
         camera_->SetPosition(0, -10, 1);
         clip_ = NewClipRegion();
     }
@@ -73,9 +76,8 @@ protected:
 TEST_F(FeatureWalkTest, TheProjectionIsRemadeOnlyWhenTheModelChanges) {
     K_SurfaceFeature* feature = AddFeature(kRed, 0xFFFF, 2);
     EXPECT_EQ(feature->PrepareWalkView(camera_, 0), 1);
-    camera_->SetPosition(0, 10, 1);  // behind the eye now, but the model has not changed
-    EXPECT_EQ(feature->PrepareWalkView(camera_, 0), 1);
-    holder_->BumpChangeStamp();
+    EXPECT_EQ(feature->PrepareWalkView(camera_, 0), 1);  // the same stamp: kept
+    camera_->SetPosition(0, 10, 1);  // behind the eye now: the move bumps the stamp
     EXPECT_EQ(feature->PrepareWalkView(camera_, 0), 0);
     camera_->SetPosition(0, -10, 1);
     feature->SetWalkHidden(1);

@@ -38,6 +38,9 @@ protected:
         room_->AddChild(box_);
         camera_ = new K_Camera;
         camera_->Init(holder_);
+        camera_->RecordTrees(true);
+        camera_->SetViewportSize(160, 120);
+        camera_->SetLens(15, 35);
         clip_ = NewClipRegion();
         front_ = FaceFacing(-1);
         back_ = FaceFacing(1);
@@ -64,8 +67,8 @@ protected:
     void LookFrom(std::int16_t x, std::int16_t y, std::int16_t z) {
         camera_->SetPosition(x, y, z);
         K_Array* cameraPoints = NewArray(0, sizeof(CameraPoint), 8);
-        camera_->TransformPointArray(box_->WorldVertices(), cameraPoints);
-        camera_->ProjectPointArray(cameraPoints, box_->ProjectedPoints());
+        camera_->TransformVertices(box_->WorldVertices(), cameraPoints);
+        camera_->ProjectVertices(cameraPoints, box_->ProjectedPoints(), nullptr, nullptr);
         cameraPoints->Destroy();
         for (K_WalkFace* face : {front_, back_}) {
             face->DrawIndices()->SetCount(0);

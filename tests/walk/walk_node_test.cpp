@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "../model/model_test_support.h"
 #include "math/scale_plane.h"
 #include "model/model_object.h"
 #include "model/walk_face.h"
@@ -83,6 +84,137 @@ TEST(WalkNodeTest, SlicesCutTheFacesAndCloseTheCut) {
     EXPECT_EQ(box->WalkNodeAt(0)->FaceCount(), 6);
     holder->Model()->AddChild(box);
     holder->Dispose();
+}
+
+// Contacts between sibling boxes of the world (half side, z from low to high, at a place).
+class WalkContactTest : public SceneTest {
+protected:
+    WalkNode* Add(double half, double low, double high, FixedVector3 at) {
+        K_ModelObject* box = NewBox(half, low, high, at);
+        World()->AddChild(box);
+        return box->WalkNodeAt(0);
+    }
+};
+
+TEST_F(WalkContactTest, ContactsPointFromOneNodeToTheOther) {
+    struct Case {
+        const char* what;
+        double halfA, lowA, highA;
+        FixedVector3 atA;
+        double halfB, lowB, highB;
+        FixedVector3 atB;
+        bool touch;
+        std::int16_t normal[3];  // expected from A to B; all zero: only its direction is checked
+        bool zeroNormal;         // the normal is expected to be (0, 0, 0)
+    };
+    const Case cases[] = {
+        {"side by side: A's +x face separates",
+         1,
+         0,
+         2,
+         {},
+         1,
+         0,
+         2,
+         {Units(2), 0, 0},
+         true,
+         {256, 0, 0},
+         false},
+        {"apart on y and z, overlapping on x only, spheres meet",
+         1,
+         0,
+         2,
+         {},
+         4,
+         3,
+         5,
+         {0, Units(6), 0},
+         true,
+         {},
+         false},
+        {"apart on all three axes",
+         1,
+         0,
+         2,
+         {},
+         1,
+         3,
+         5,
+         {Units(3), Units(3), 0},
+         false,
+         {},
+         false},
+        {"spheres apart", 1, 0, 2, {}, 1, 0, 2, {Units(9), 0, 0}, false, {}, false},
+        {"nested, centres equal", 2, 0, 4, {}, 1, 1, 3, {}, true, {0, 0, 0}, true},
+        {"nested, centres (1, 1, 0) apart",
+         3,
+         0,
+         4,
+         {},
+         2,
+         0,
+         4,
+         {Units(1), Units(1), 0},
+         true,
+         {0, 0, 0},
+         true},
+    };
+    for (const Case& c : cases) {
+        ResetScene();
+        WalkNode* a = Add(c.halfA, c.lowA, c.highA, c.atA);
+        WalkNode* b = Add(c.halfB, c.lowB, c.highB, c.atB);
+        ASSERT_EQ(a->IsLinkedWith(b), c.touch ? 1 : 0) << c.what;
+        ASSERT_EQ(b->IsLinkedWith(a), c.touch ? 1 : 0) << c.what;
+        if (!c.touch) continue;
+        const WalkContact* ab = a->ContactWith(b);
+        const WalkContact* ba = b->ContactWith(a);
+        std::int32_t towards = 0;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(ba->normal[k], -ab->normal[k]) << c.what;
+            EXPECT_EQ(ba->point[k], ab->point[k]) << c.what;
+            towards += ab->normal[k] * (b->worldCentre[k] - a->worldCentre[k]);
+            const bool pinned = c.zeroNormal || c.normal[0] || c.normal[1] || c.normal[2];
+            if (pinned) {
+                EXPECT_EQ(ab->normal[k], c.normal[k]) << c.what;
+            }
+        }
+        if (!c.zeroNormal) {
+            EXPECT_GT(towards, 0) << c.what;
+        }
+    }
+}
+
+TEST_F(WalkContactTest, FarCentresWeighTheirRadiiWithoutOverflow) {
+    // Two nested boxes far out on x: the contact point lies between their centres.
+    WalkNode* a = Add(600, -600, 600, {Units(3000), 0, 0});
+    WalkNode* b = Add(500, -500, 500, {Units(3010), 0, 0});
+    const WalkContact* contact = a->ContactWith(b);
+    ASSERT_NE(contact, nullptr);
+    EXPECT_GE(contact->point[0], 3000);
+    EXPECT_LE(contact->point[0], 3010);
+    EXPECT_GT(contact->normal[0], 200);
+
+    a->RemoveContact(b);
+    EXPECT_EQ(a->IsLinkedWith(b), 0);
+    EXPECT_EQ(b->IsLinkedWith(a), 1);
+    b->ClearContacts();
+    EXPECT_EQ(b->IsLinkedWith(a), 0);
+}
+
+TEST_F(WalkContactTest, AFacelessChildLeavesItsGroupsBoxAlone) {
+    K_ModelObject* group = NewGroup();
+    World()->AddChild(group);
+    K_ModelObject* box = NewBox(1, 0, 2, {Units(100), Units(100), Units(100)});
+    group->AddChild(box);
+    const WalkBox before = group->WorldBounds();
+    // A mesh whose one polygon is a line: no face is built.
+    K_ModelObject* line = NewObject();
+    line->InitMesh(MakeMeshVertices({{0, 0, 0}, {Units(1), 0, 0}, {Units(2), 0, 0}}),
+                   MakeMeshPolygons({{0, 1, 2}}));
+    group->AddChild(line);
+    ASSERT_EQ(line->WalkNodeCount() ? line->WalkNodeAt(0)->FaceCount() : 0, 0);
+    EXPECT_EQ(group->WorldBounds(), before);
+    EXPECT_EQ(before.minimum[0], 99);
 }
 
 }  // namespace

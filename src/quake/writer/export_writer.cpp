@@ -112,15 +112,3 @@ std::int32_t K_ExportWriter::CompareChildren(K_Object* first, K_Object* second) 
     };
     return isEntity(first) && isEntity(second) ? 1 : 0;
 }
-
-std::int32_t K_Exporter::BeginGroup(std::int32_t, std::int32_t, std::int32_t) {
-    return 0;
-}
-
-std::int32_t K_Exporter::EndGroup() {
-    return OnGroupEnd();
-}
-
-std::int32_t K_Exporter::OnGroupEnd() {
-    return 0;
-}

@@ -9,8 +9,7 @@
 // The writer is also the comparer of the sorted lists through which the walk hands over a
 // group's children (compare mode 1), an object's faces (2) and a surface's features (3).
 //
-// K_Exporter: the base of the text exporters (the .MAP writer among them), here with the group
-// brackets that the walk calls.
+// K_Exporter, the base of the text exporters (the .MAP writer among them), is in exporter.h.
 #pragma once
 
 #include <cstdint>
@@ -105,13 +104,4 @@ protected:
     K_WalkFace* currentFace_ = nullptr;
     K_SurfaceFeature* currentFeature_ = nullptr;
     std::int32_t pass_ = 0;
-};
-
-class K_Exporter : public K_ExportWriter {
-public:
-    // A group's block: its layer number and two values the walk passes as 0.  0.
-    virtual std::int32_t BeginGroup(std::int32_t layer, std::int32_t a, std::int32_t b);
-    // The end of a group's block: OnGroupEnd.
-    virtual std::int32_t EndGroup();
-    virtual std::int32_t OnGroupEnd();
 };

@@ -1,0 +1,270 @@
+// K_MapWriter: the Quake .MAP writer over the exporter base.  The scene is walked twice: the
+// first walk writes the world geometry into the worldspawn entity, the second every entity as a
+// block of its keys and, for brush entities, its brushes.  At the end the level checks show
+// their alerts and a player start is added at the observer when the level has none.
+//
+// Map coordinates are (model y, -model x, model z) divided by 1.2.  Every line starts with the
+// exact characters it is written with: no indentation, and the blanks the keys carry count.
+//
+// User texts are written so that the compiler reads them as they were meant: in key values a
+// double quote becomes a single quote and control characters become blanks, in comments line
+// breaks become blanks, and texture names lose blanks, quotes and the characters ( ) { } ' :
+// (each becomes '_') and are cut to 15 characters.  The document keeps its texts; one warning
+// after the export says that texts were changed.
+//
+// A write that fails (a full disk) is kept: the writer's End answers it, so the export reports
+// an error and compiles nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "math/fixed.h"
+#include "math/fixed_vector.h"
+#include "model/attachment_records.h"
+#include "quake/writer/exporter.h"
+
+// The writer's scale: one map unit is 1.2 model units.
+inline constexpr double kMapScale = 0.8333333333333334;
+inline constexpr std::int32_t kMaxFaceCorners = 100;
+
+// The texture alignment of one face line.
+struct MapFaceMapping {
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    double rotation = 0.0;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+};
+
+// A corner of a face line, in whole map units.
+struct MapCorner {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// A texture coordinate pair, 16.16.
+struct ExportTexturePair {
+    Fixed u = 0;
+    Fixed v = 0;
+};
+
+// The working description of the texture of one face record, for its texture coordinates.
+struct ExportTextureInfo {
+    K_Array* sourceCoordinates = nullptr;  // 16.16 (u, v) per corner of the chosen source
+    TextureRecord* texture = nullptr;
+    std::vector<ExportTexturePair> pairs;    // distinct (u, v), in order of first use
+    std::vector<std::int32_t> cornerCounts;  // per face that received coordinates
+    std::vector<std::int32_t> pairIndices;   // per corner written, its pair's position
+    K_Array* outline = nullptr;              // the source's 2-D outline (FixedPoint2)
+    K_WalkFace* face = nullptr;              // set when the face is the source
+    K_Surface* surface = nullptr;            // set when its surface is the source
+    K_SurfaceFeature* feature = nullptr;     // set when a feature is the source
+    std::int32_t sideCode = 0;               // 1 front, 2 back
+    double horizontalOffset = 0.0;
+    double verticalOffset = 0.0;
+    double rotation = 0.0;
+};
+
+// The bounds of a source's outline and coordinates, and the last corner's (u, v).
+struct ExportTextureBounds {
+    double u = 0.0;
+    double v = 0.0;
+    Fixed minX = 0, minY = 0, maxX = 0, maxY = 0;
+    Fixed minU = 0, minV = 0, maxU = 0, maxV = 0;
+};
+
+// One texture's use in an object: its name and the positions of the face records showing it.
+struct ExportTextureGroup {
+    std::string textureName;
+    std::vector<std::int32_t> faces;
+};
+
+// The texts a .MAP file reads safely (see above).
+std::string SafeMapValue(const char* text);
+std::string SafeMapComment(const char* text);
+std::string SafeTextureName(const char* text);
+
+class K_MapWriter : public K_Exporter {
+public:
+    // ---- the exporter's hooks ----
+    std::int32_t NeedsSecondPass() override { return 1; }
+    // Closes the worldspawn entity after the first walk.
+    std::int32_t CloseEntity() override;
+    std::int32_t BeginGroup(std::int32_t layer, std::int32_t a, std::int32_t b) override;
+    std::int32_t EndGroup() override;
+    // The header comment; resets the writer's lists and flags.
+    std::int32_t WriteHeader(K_Stream* output, std::int32_t option, double scale) override;
+    // The level checks; the first failed write's result (an error), or 0.
+    std::int32_t WriteTrailer() override { return CheckLevel(); }
+    std::int32_t WriteObject() override { return WriteEntity(); }
+
+    virtual std::int32_t WriteExtras() { return 0; }
+    virtual std::int32_t WriteSceneSettings() { return 0; }
+    // The player start block at the observer's position.
+    virtual std::int32_t WritePlayerStart();
+
+    // The document's export settings (not owned): the WAD path goes into their Quake options;
+    // their skip-opaque-features switch and the format the texture files are published as
+    // ("JPEG" or "PNG") are taken over.
+    void SetOptions(K_ExportSettings* settings);
+    // The opening of the worldspawn entity from the world root's record.
+    std::int32_t WriteWorldspawn(K_ModelObject* world);
+    std::int32_t WriteEntity();
+    std::int32_t CheckLevel();
+    std::int32_t WriteSpawnflags(const QuakeEntityRecord& record, std::int32_t kind);
+    std::int32_t WriteOrigin(std::int32_t kind);
+    // The first failed write's result (never -2), or 0.
+    std::int32_t WriteFailure() const { return writeFailure_; }
+
+    // ---- brushes and face lines ----
+    std::int32_t WriteBrushes(const QuakeEntityRecord* record);
+    std::int32_t WriteFace(const MapCorner* corners, std::int32_t count, const std::string& name,
+                           const MapFaceMapping& mapping);
+    std::int32_t WriteSlabOut(const MapCorner* corners, std::int32_t count, const std::string& name,
+                              const MapFaceMapping& mapping);
+    std::int32_t WriteSlabIn(const MapCorner* corners, std::int32_t count, const std::string& name,
+                             const MapFaceMapping& mapping);
+    static std::int32_t HasPlane(const MapCorner& c0, const MapCorner& c1, const MapCorner& c2);
+    std::int32_t IsNewCorner(std::int32_t corner, const std::vector<std::int32_t>& indices) const;
+    // The texture the record shows (loaded images only) and its name; null and "" without one.
+    const void* GetFaceTextureName(const ExportFaceRecord& record, std::string* name) const;
+    const void* GetFaceTextureMapping(const ExportFaceRecord& record, TextureRecord** texture,
+                                      MapFaceMapping* mapping) const;
+    // Fits an image of width x height to the face's corners.
+    void FitTextureToFace(MapFaceMapping* mapping, std::int32_t width, std::int32_t height,
+                          const std::vector<std::int32_t>& indices, double heightOffset) const;
+
+    // ---- texture coordinate lists ----
+    using TexturePair = ExportTexturePair;
+    // 1 when the record's opacity (its opacity word / 65280) differs from `opacity`.
+    std::int32_t OpacityDiffers(std::int32_t position, double opacity) const;
+    // Chooses the texture and coordinate source of face record `position` (feature, surface or
+    // face); the changed flag of FillTextureInfo, or 0 without a source.
+    std::int32_t SelectFaceTexture(std::string* lastName, ExportTextureInfo* info,
+                                   std::int32_t position) const;
+    // Source kind 0 face, 1 surface, 2 feature.  *changed is 1 when the quoted name differs
+    // from *lastName, which then takes it.
+    void FillTextureInfo(std::int32_t kind, std::int32_t position, std::int32_t* changed,
+                         const std::string& name, std::string* lastName,
+                         ExportTextureInfo* info) const;
+    // Empties the info's lists and gathers the coordinates of every face of the group showing
+    // the group's texture; stops at a face without a usable source.
+    void CollectTextureCoordinates(ExportTextureInfo* info, std::int32_t* facePosition,
+                                   std::int32_t* cornerPosition,
+                                   const ExportTextureGroup& group) const;
+    void ComputeFaceCoordinates(std::int32_t position, ExportTextureInfo* info) const;
+    void GetCornerBounds(std::int32_t position, const ExportTextureInfo& info,
+                         ExportTextureBounds* bounds) const;
+    // The corner's coordinates into bounds->u and v: from the 3-D point through the source's
+    // transforms (1), or from the outline point when they are missing (0).
+    std::int32_t CornerToTextureSpace(const ExportTextureInfo& info,
+                                      const FixedPoint2& outlinePoint, ExportTextureBounds* bounds,
+                                      const ExportPoint& point) const;
+    // The pair's position among the distinct pairs is appended to the indices; a new pair is
+    // appended to the pairs.
+    static void AddCoordinatePair(std::vector<TexturePair>* pairs,
+                                  std::vector<std::int32_t>* indices, TexturePair pair);
+    // "texCoordIndex [" and one line per face of its pair indices, each face ended by -1.
+    std::int32_t WriteTexCoordIndex(const std::vector<std::int32_t>& cornerCounts,
+                                    const std::vector<std::int32_t>& pairIndices,
+                                    std::int32_t faceCount, std::int32_t* facePosition,
+                                    std::int32_t* cornerPosition);
+    // The "texCoord TextureCoordinate" node of the pairs; 0 and nothing without pairs.
+    std::int32_t WriteTextureCoordinates(const std::vector<TexturePair>& pairs);
+
+    // ---- texture files ----
+    // One texture file written: the texture's name and the file's name.
+    struct ImageEntry {
+        std::string textureName;
+        std::string fileName;
+    };
+    // Image formats of the texture files.
+    enum : std::int32_t { kImageJpeg = 1, kImageBmp = 2, kImagePng = 3 };
+    // The answers of the question before an existing texture file is overwritten.
+    enum : std::int32_t {
+        kOverwriteYes = 1,
+        kOverwriteYesToAll = 2,
+        kOverwriteNo = 3,
+        kOverwriteNoToAll = 4,
+        kOverwriteSkip = 5,
+    };
+    // Asks whether the texture file `name` may be overwritten (one of the answers above).
+    using OverwriteQuestion = std::int32_t (*)(const char* name);
+    // Writes a texture's image into the open file in the image format; 0 or an error.
+    using ImageFileWriter = std::int32_t (*)(K_Stream* file, const TextureRecord* texture,
+                                             std::int32_t format);
+    // The services the texture files need: the question (without one, existing files are never
+    // overwritten) and a writer of the image (without one, the program's JPEG and PNG writers).
+    void SetTextureFileServices(OverwriteQuestion question, ImageFileWriter writer) {
+        overwriteQuestion_ = question;
+        imageFileWriter_ = writer;
+    }
+    // The texture files' list, which the .MAP export never makes.
+    void MakeImageList() { hasImageList_ = 1; }
+    const std::vector<ImageEntry>& ImageList() const { return imageList_; }
+    // Saves the image of the texture the record shows as "TXTR0000.<ext>" (the next free
+    // number) beside the output file, or answers the file saved before for the same texture
+    // name (`name`'s text on entry).  `name` becomes the quoted file name.  1 when it holds a
+    // file name, -1 when the texture was skipped, 0 when there was nothing to save or no
+    // name was free.
+    std::int32_t SaveTextureFile(const ExportFaceRecord* record, std::string* name);
+    std::int32_t ImageCounter() const { return imageCounter_; }
+    void SetImageCounter(std::int32_t counter) { imageCounter_ = counter; }
+
+    // ---- what the tests read ----
+    std::int32_t CheckFlags() const { return checkFlags_; }
+    std::int32_t Depth() const { return depth_; }
+
+protected:
+    // Writes the text; a failed write is kept and later writes are skipped.
+    void Put(const std::string& text);
+    void PutF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The map corner of a model point (rounded half away from zero), with the height offset.
+    static MapCorner MapCornerOf(const ExportPoint& point, double heightOffset);
+    // The face's map corners, at most 100 (alerting when there are more).
+    std::vector<MapCorner> CornersOf(const std::vector<std::int32_t>& indices,
+                                     double heightOffset) const;
+    void WriteSlabLine(const MapCorner& a, const MapCorner& b, const MapCorner& c,
+                       const std::string& texturePart);
+    std::string TexturePart(const std::string& name, const MapFaceMapping& mapping);
+    // Keeps a safe text and notes when it differs from the user's.
+    std::string Safe(std::string (*filter)(const char*), const char* text);
+    void WriteKeys(const QuakeEntityRecord& record, std::int32_t kind, std::uint32_t mask,
+                   const char* className);
+
+    std::int32_t checkFlags_ = 0;  // 1: no player start yet; 2: an untextured face was written
+    std::int32_t depth_ = 0;
+    std::int32_t groupKind_ = 0;
+    QuakeEntityRecord groupRecord_{};
+    std::int32_t hasGroupRecord_ = 0;
+    K_ModelObject* groupObject_ = nullptr;  // the group whose block is open
+    double scale_ = kMapScale;
+    K_ExportSettings* settings_ = nullptr;
+    std::int32_t imageFormat_ = 0;
+    std::vector<std::string> names_;
+    std::vector<std::string> targets_;
+    std::int32_t textsChanged_ = 0;
+    std::int32_t writeFailure_ = 0;
+    std::int32_t imageCounter_ = 0;
+    std::int32_t overwriteAnswer_ = 0;  // 0 ask, 1 overwrite every file, 2 never overwrite
+    std::int32_t hasImageList_ = 0;
+    std::vector<ImageEntry> imageList_;
+    OverwriteQuestion overwriteQuestion_ = nullptr;
+    ImageFileWriter imageFileWriter_ = nullptr;
+};
+
+// The alerts of the writer.
+inline constexpr char kNoPlayerStartAlert[] =
+    "WARNING: No player start position defined, placing one at the current view position in the "
+    "walkview. If the observer is not inside a room he may fall into space when quake is "
+    "started.";
+inline constexpr char kUntexturedAlert[] =
+    "WARNING: One or more geometric items without a texture were found.";
+inline constexpr char kTooManyCornersAlert[] = "UNEXPECTED ERROR Face point array exceeded";
+inline constexpr char kTextsChangedAlert[] =
+    "WARNING: Some names, texts or texture names held characters that a .MAP file cannot carry. "
+    "They were written with those characters replaced; the document is unchanged.";

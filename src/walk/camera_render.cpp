@@ -1,0 +1,385 @@
+// The walk camera's frames: the background, the nodes depth first from the one that holds the
+// eye, the per-node visibility (cached per change stamp), the visible children back to front
+// refined by their contacts, and each face filled flat through the clip region or handed to the
+// face drawing (textures, smooth shading, translucency, features, openings).
+#include <algorithm>
+
+#include "core/ticks.h"
+#include "draw/clip_region.h"
+#include "draw/device_points.h"
+#include "draw/draw_state.h"
+#include "draw/hit_test.h"
+#include "draw/offscreen.h"
+#include "model/model_object.h"
+#include "model/surface.h"
+#include "model/walk_face.h"
+#include "textures/texture_record.h"
+#include "walk/camera.h"
+#include "walk/depth_key.h"
+#include "walk/model_holder.h"
+
+namespace {
+
+// Active DrawObjectTree calls, program-wide: openings nest at most 26 deep.
+std::int32_t gTreeNesting = 0;
+constexpr std::int32_t kMaxTreeNesting = 25;
+constexpr std::uint16_t kFaintOpacity = 0x1000;
+constexpr std::uint16_t kSolidOpacity = 0xF000;
+constexpr RgbColor kWhiteColour{0xFFFF, 0xFFFF, 0xFFFF};
+
+// The visible children of a node, sorted by their minimum depth, farthest first.
+class K_NodeDepthList : public K_DepthKeyList {
+protected:
+    std::int32_t KeyOf(const void* record) const override {
+        return static_cast<const WalkNode*>(record)->screenMinimum[1];
+    }
+};
+
+K_Array* NewNodeDepthList() {
+    auto* list = new (std::nothrow) K_NodeDepthList;
+    if (list && list->Init(0, kPointerSize, 4) != kArrayOk) {
+        list->Destroy();
+        return nullptr;
+    }
+    return list;
+}
+
+std::uint32_t FrameTicks() {
+    return gWalkFrameServices.ticks ? gWalkFrameServices.ticks() : SixteenthTicks();
+}
+
+void EraseToWhite(const IntRect& rect) {
+    if (gWalkFrameServices.eraseToWhite) {
+        gWalkFrameServices.eraseToWhite(rect);
+        return;
+    }
+    if (!gSharedOffscreen) return;
+    for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
+        for (std::int32_t x = rect.left; x < rect.right; ++x)
+            gSharedOffscreen->SetPixel(x, y, kWhiteColour);
+    }
+}
+
+void SetFillPattern(std::int32_t pattern) {
+    if (gWalkFrameServices.setFillPattern) gWalkFrameServices.setFillPattern(pattern);
+}
+
+// A colour seen through translucent things in front: under a tint of at least 0x1000 and below
+// 0xF000 each channel is c x (1 - amount) + the tint's channel; from 0xF000 the tint alone.
+RgbColor BlendWithTint(const RgbColor& colour, const WalkTint& tint) {
+    if (tint.opacity < kFaintOpacity) return colour;
+    if (tint.opacity >= kSolidOpacity) return {tint.red, tint.green, tint.blue};
+    const std::uint32_t f = ((0xFFFFu - tint.opacity) * 0xFFFFu + 0x7FFF) >> 16;
+    const auto blend = [f](std::uint16_t c, std::uint16_t t) {
+        return ClampedSum(MultiplyFractions(c, f), t);
+    };
+    return {blend(colour.red, tint.red), blend(colour.green, tint.green),
+            blend(colour.blue, tint.blue)};
+}
+
+bool SeenThisFrame(const WalkNode* node, std::uint16_t stamp) {
+    return node->visibilityStamp == stamp && node->visible;
+}
+
+bool RangesOverlap(const WalkNode* a, const WalkNode* b, std::int32_t axis) {
+    return a->screenMinimum[axis] <= b->screenMaximum[axis] &&
+           b->screenMinimum[axis] <= a->screenMaximum[axis];
+}
+
+bool HasFeatures(const K_Surface* surface, std::int32_t list, std::int32_t viewed) {
+    if (!surface) return false;
+    const K_Array* features = surface->FeatureList(list);
+    return (features && features->Count() > 0) || surface->SideCounter(list, viewed) != 0;
+}
+
+// The background: the view window filled with the world's colour (white with "White"), blended
+// with the tint.
+void FillBackground(K_Camera* camera, WalkNode* root, K_ClipRegion* region, const WalkTint& tint) {
+    const K_Array* corners = camera->ViewCorners();
+    if (!camera->Has(kWalkFillFaces) || !region || !corners) return;
+    RgbColor fill = camera->Has(kWalkMonochrome) ? kWhiteColour : root->object->GetColour(0);
+    if (camera->Has(kWalkBlendedTranslucency)) fill = BlendWithTint(fill, tint);
+    const RgbColor edge{};
+    if (corners->Count() < 3) return;
+    HitRecord hit;
+    if (gHitTestActive) hit = {root->object, root, nullptr, -1, -1};
+    region->PaintPolygon(corners, (camera->FaceMask() & 0x10) | 8, nullptr, 0, 0, &fill, &edge, 1,
+                         gHitTestActive ? &hit : nullptr);
+}
+
+}  // namespace
+
+std::int32_t& WalkTreeNesting() {
+    return gTreeNesting;
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+std::int32_t K_Camera::RenderFrame(std::int32_t interruptible, std::int32_t) {
+    // Objects rebuilt since the eye was located have freed the nodes it held.
+    if (holder_ && holder_->NodeGeneration() != nodeGeneration_) LocateInScene();
+    K_ClipRegion* reset = NewClipRegion();
+    if (!reset) return 0;
+    reset->Reset();
+    frameStart_ = FrameTicks();
+    incomplete_ = 0;
+    stopRequested_ = false;
+    nodeCounter_ = 0;
+    interruptible_ = static_cast<std::int16_t>(interruptible);
+    const WalkTint none;
+    if (!Has(kWalkFillFaces)) EraseToWhite(drawingRect_);
+    K_ClipRegion* frame = reset->IntersectRect(drawingRect_);
+    K_ClipRegion* region = frame ? frame : reset;
+    if (Has(kWalkDithering)) SetFillPattern(7);
+    if (Has(kWalkMeasuring)) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            sceneBounds_[k] = 16383;
+            sceneBounds_[3 + k] = -16383;
+        }
+    }
+    if (currentNode_) DrawObjectTree(currentNode_, region, nullptr, nullptr, none);
+    if (nearNodes_) {
+        nearNodes_->Lock();
+        for (std::int32_t i = 0; i < nearNodes_->Count(); ++i)
+            DrawObjectTree(static_cast<WalkNode*>(nearNodes_->PointerAt(i)), region, nullptr,
+                           nullptr, none);
+        nearNodes_->Unlock();
+    }
+    if (Has(kWalkDithering)) SetFillPattern(1);
+    if (frame) frame->Dispose();
+    reset->Dispose();
+    if (incomplete_ && holder_) return holder_->BumpChangeStamp();
+    return 0;
+}
+
+void K_Camera::DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* stop,
+                              K_WalkFace* opening, const WalkTint& tint) {
+    if (recordTrees_) {
+        drawnTrees_.push_back({node, region, stop, opening, tint});
+        return;
+    }
+    if (!node || !node->object || gTreeNesting > kMaxTreeNesting) return;
+    ++gTreeNesting;
+    K_ClipRegion* narrowed = nullptr;
+    bool visible = true;
+    if (node->object->IsWorld()) {
+        FillBackground(this, node, region, tint);
+    } else if (!DrawNodeVisibility(node, this)) {
+        visible = false;
+    } else if (!opening) {
+        DrawNodeFaces(node, this, region, 1, tint);
+    } else {
+        const K_ModelObject* owner = opening->Object();
+        K_Array* points = owner && !opening->IsHidden()
+                              ? ScreenPolygon(owner->ProjectedPoints(), opening->DrawIndices(), 1)
+                              : nullptr;
+        narrowed = points && region ? region->IntersectPolygon(points) : nullptr;
+        if (narrowed) {
+            DrawNodeFaces(node, this, narrowed, 1, tint);
+        } else {
+            visible = false;
+        }
+    }
+    if (visible && node->ChildNodeCount() > 0) {
+        K_ClipRegion* target = narrowed ? narrowed : region;
+        const std::uint16_t stamp = holder_ ? holder_->ChangeStamp() : 0;
+        if (!node->visibleChildren) node->visibleChildren = NewNodeDepthList();
+        K_Array* list = node->visibleChildren;
+        const bool rebuilt = node->childListStamp != stamp;
+        if (list && rebuilt) {
+            node->childListStamp = stamp;
+            list->SetCount(0);
+            node->childNodes->Lock();
+            for (std::int32_t i = 0; i < node->ChildNodeCount(); ++i) {
+                WalkNode* child = node->ChildNodeAt(i);
+                if (Has(kWalkMeasuring) || DrawNodeVisibility(child, this))
+                    list->AppendPointer(child);
+            }
+            node->childNodes->Unlock();
+            if (list->Count() > 1) {
+                list->Sort();
+                OrderNodesForPainter(list, this);
+            }
+            node->drawnCount = 0;
+        }
+        if (list) {
+            list->Lock();
+            const std::int32_t count = rebuilt ? list->Count() : node->drawnCount;
+            for (std::int32_t i = 0; i < count && i < list->Count(); ++i) {
+                auto* child = static_cast<WalkNode*>(list->PointerAt(i));
+                if (child == stop) break;
+                DrawNodeFaces(child, this, target, 0, tint);
+                if (rebuilt) ++node->drawnCount;
+            }
+            list->Unlock();
+        }
+    }
+    if (narrowed) narrowed->Dispose();
+    --gTreeNesting;
+}
+
+std::int32_t K_Camera::CountNodeAndTestStop(const WalkNode* node) {
+    if (++nodeCounter_ >= 25) {
+        nodeCounter_ = 0;
+        if (interruptible_ && gWalkFrameServices.hasPendingInput &&
+            gWalkFrameServices.hasPendingInput())
+            stopRequested_ = true;
+        if (FrameTicks() - frameStart_ >= 30 && gWalkFrameServices.showBusyCursor)
+            gWalkFrameServices.showBusyCursor();
+    }
+    const bool lowMemory = gWalkFrameServices.lowMemory && gWalkFrameServices.lowMemory();
+    if ((stopRequested_ || incomplete_ || lowMemory) && node != currentNode_) {
+        incomplete_ = 1;
+        return 1;
+    }
+    return 0;
+}
+
+void K_Camera::WidenSceneBounds(const WalkBox& box) {
+    if (box.minimum[0] > box.maximum[0]) return;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        sceneBounds_[k] = std::min(sceneBounds_[k], box.minimum[k]);
+        sceneBounds_[3 + k] = std::max(sceneBounds_[3 + k], box.maximum[k]);
+    }
+}
+
+// ---- nodes -----------------------------------------------------------------------------------
+
+std::int32_t DrawNodeVisibility(WalkNode* node, K_Camera* camera) {
+    if (!node || !camera) return 0;
+    if (camera->CountNodeAndTestStop(node)) {
+        node->visible = 0;
+        return 0;
+    }
+    const std::uint16_t stamp = camera->holder_ ? camera->holder_->ChangeStamp() : 0;
+    if (node->visibilityStamp == stamp && stamp != 0) return node->visible;
+    node->visibilityStamp = stamp;
+    node->visible = 0;
+    K_ModelObject* object = node->object;
+    if (!object || object->GetDisplayFlags() != 0 || !camera->HasProjection()) return 0;
+    std::int32_t depth = 0;
+    const std::int32_t flags = camera->TransformPoint(node->worldCentre[0], node->worldCentre[1],
+                                                      node->worldCentre[2], node->radius, &depth);
+    if (flags < 0) return 0;
+    node->clipFlags = static_cast<std::uint8_t>(flags);
+    node->centreDepth = static_cast<std::int16_t>(depth);
+    K_Array* cameraPoints = object->CameraVertices();
+    camera->TransformVertices(object->WorldVertices(), cameraPoints);
+    if (!camera->ClipFaces(node->faces, object->WorldVertices(), cameraPoints, flags)) return 0;
+    camera->ProjectVertices(cameraPoints, object->ProjectedPoints(), node->screenMinimum,
+                            node->screenMaximum);
+    node->visible = 1;
+    return 1;
+}
+
+K_Array* DrawNodeFaces(WalkNode* node, K_Camera* camera, K_ClipRegion* region, std::int32_t inside,
+                       const WalkTint& tint) {
+    if (!node || !camera) return nullptr;
+    if (camera->CountNodeAndTestStop(node)) return node->faces;
+    if (node->insideDrawing != 0 && !inside) return node->faces;
+    if (inside) ++node->insideDrawing;
+    if (camera->Has(kWalkMeasuring)) camera->WidenSceneBounds(node->worldBox);
+    // A node counted in only by measuring has no drawing lists for this frame.
+    const std::uint16_t stamp = camera->holder_ ? camera->holder_->ChangeStamp() : 0;
+    if (!SeenThisFrame(node, stamp)) {
+        if (inside && node->insideDrawing > 0) --node->insideDrawing;
+        return node->faces;
+    }
+    const std::int32_t side = inside ? 0 : 2;
+    const std::int32_t viewedList = inside ? 0 : 1;
+    const bool white = camera->Has(kWalkMonochrome);
+    const bool textures = camera->Has(kWalkTextures) && !white;
+    K_ModelObject* object = node->object;
+    node->faces->Lock();
+    for (std::int32_t i = 0; region && i < node->FaceCount(); ++i) {
+        K_WalkFace* face = node->FaceAt(i);
+        if (face->IsHidden() || face->Facing() != (inside ? 1 : 2)) continue;
+        K_Surface* surface = face->Surface();
+        const bool smooth = face->IsSmoothShaded(side) && region->mode_ != 0 && !white;
+        const TextureRecord* texture = textures ? face->GetTexture(side) : nullptr;
+        const bool textured = texture && texture->GetImage(0);
+        // Smooth, translucent, textured or with features on both sides: the face drawing.
+        if (smooth || textured || face->Opacity() < kSolidOpacity ||
+            HasFeatures(surface, 1, viewedList)) {
+            face->DrawInWalkView(camera, region, inside, 1, tint);
+        } else {
+            RgbColor fill = white                        ? kWhiteColour
+                            : camera->Has(kWalkLighting) ? face->LitColour(side)
+                                                         : face->Colour(side);
+            if (!white && camera->Has(kWalkBlendedTranslucency)) fill = BlendWithTint(fill, tint);
+            const RgbColor edge =
+                white || camera->Has(kWalkBlackOutlines)
+                    ? RgbColor{}
+                    : RgbColor{static_cast<std::uint16_t>((fill.red >> 1) + (fill.red >> 2)),
+                               static_cast<std::uint16_t>((fill.green >> 1) + (fill.green >> 2)),
+                               static_cast<std::uint16_t>((fill.blue >> 1) + (fill.blue >> 2))};
+            // The descriptor carries the side's vertex shades and its palette index; the
+            // vertices run backwards for a face seen from its inner side.
+            ShadeDescriptor shading;
+            shading.values = camera->Has(kWalkSmoothShading) && !white && face->IsSmoothShaded(side)
+                                 ? face->GetVertexShades(side)
+                                 : nullptr;
+            shading.shade = face->PaletteIndex(side);
+            HitRecord hit;
+            if (gHitTestActive) hit = {object, node, nullptr, face->PolygonIndex(), side};
+            region->PaintIndexedPolygon(object->ProjectedPoints(), face->DrawIndices(),
+                                        camera->FaceMask(), &shading, 0, 0, &fill, &edge,
+                                        inside ? 0 : 1, gHitTestActive ? &hit : nullptr);
+        }
+        if (HasFeatures(surface, side, viewedList))
+            face->DrawInWalkView(camera, region, inside, 0, tint);
+    }
+    node->faces->Unlock();
+    if (inside && node->insideDrawing > 0) --node->insideDrawing;
+    return node->faces;
+}
+
+std::int32_t ContactPlaneFacesEye(const WalkContact& contact, const K_Camera* camera) {
+    const std::int16_t* eye = camera->Position();
+    std::int64_t sum = 0;
+    for (std::int32_t k = 0; k < 3; ++k)
+        sum += std::int64_t{contact.normal[k]} * (std::int64_t{contact.point[k]} - eye[k]);
+    return sum >= 0 ? 1 : 0;
+}
+
+void OrderNodesForPainter(K_Array* list, K_Camera* camera) {
+    if (!list || !camera) return;
+    const std::int32_t count = list->Count();
+    const std::uint16_t stamp = camera->Holder() ? camera->Holder()->ChangeStamp() : 0;
+    const auto at = [list](std::int32_t i) { return static_cast<WalkNode*>(list->PointerAt(i)); };
+    for (std::int32_t i = 0; i < count; ++i) {
+        at(i)->painterOrder = static_cast<std::int16_t>(i);
+        at(i)->movedAt = -1;
+    }
+    // Each step moves one node earlier, at most once per position and node.
+    std::int64_t budget = std::int64_t{count} * count + count;
+    for (std::int32_t i = 0; i < count && budget > 0; --budget) {
+        WalkNode* node = at(i);
+        std::int32_t found = -1;
+        if (node->contacts && node->movedAt != i) {
+            for (std::int32_t c = 0; c < node->contacts->Count(); ++c) {
+                const auto* contact = static_cast<const WalkContact*>(node->contacts->ElementAt(c));
+                WalkNode* other = contact->other;
+                const std::int32_t j = other ? list->FindPointer(other) : -1;
+                if (j <= i || (found >= 0 && j >= found)) continue;
+                if (!SeenThisFrame(other, stamp) || !RangesOverlap(node, other, 0) ||
+                    !RangesOverlap(node, other, 2) || !ContactPlaneFacesEye(*contact, camera))
+                    continue;
+                found = j;
+            }
+        }
+        if (found < 0) {
+            ++i;
+            continue;
+        }
+        WalkNode* moved = at(found);
+        node->movedAt = static_cast<std::int16_t>(i);
+        for (std::int32_t k = found; k > i; --k) {
+            WalkNode* earlier = at(k - 1);
+            list->Set(k, &earlier);
+            earlier->painterOrder = static_cast<std::int16_t>(k);
+        }
+        list->Set(i, &moved);
+        moved->painterOrder = static_cast<std::int16_t>(i);
+    }
+}

@@ -1,0 +1,643 @@
+// The .MAP writer: golden texts of small worlds, the level checks, unsafe texts, failed writes
+// and compiles of written rooms with the program's own BSP compiler.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "compiler_test_support.h"
+#include "compilers/common/bsp_check.h"
+#include "compilers/common/compiler_report.h"
+#include "compilers/qbsp/map_parser.h"
+#include "compilers/qbsp/qbsp_main.h"
+#include "compilers/qbsp/qbsp_messages.h"
+#include "core/file.h"
+#include "core/progress.h"
+#include "model/attachment.h"
+#include "model/surface.h"
+#include "model/walk_face.h"
+#include "quake/map_writer.h"
+#include "quake/writer/quake_entity.h"
+#include "textures/texture_item.h"
+#include "textures/texture_record.h"
+#include "transfer_support.h"
+#include "ui/alert_headless.h"
+
+namespace {
+
+// A texture with a loaded 64 x 64 image for the length of a test; `fitted`: fitted to each
+// face instead of tiling.
+struct Texture64 {
+    explicit Texture64(const char* name, std::int32_t fitted = 0) {
+        record = new TextureRecord;
+        record->Init(nullptr);
+        record->SetName(name);
+        if (fitted) record->settings.tileH = record->settings.tileV = record->settings.tileMode = 0;
+        K_MemoryOffscreen* picture = NewMemoryOffscreen();
+        item = new K_TextureItem;
+        if (!picture || picture->Init(IntRect{0, 0, 64, 64}, 8) != 0 ||
+            item->Init(kTextureEmbedded) != 0 || item->SetPicture(picture) != 0)
+            ADD_FAILURE() << "no texture image";
+        if (picture) picture->Dispose();
+        record->SetItem(item);
+    }
+    ~Texture64() {
+        record->Dispose();
+        item->Dispose();
+    }
+    Texture64(const Texture64&) = delete;
+    Texture64& operator=(const Texture64&) = delete;
+    TextureRecord* record = nullptr;
+    K_TextureItem* item = nullptr;
+};
+
+class MapWriterTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        ASSERT_EQ(OpenProgress(), 0);
+        ResetHeadlessAlerts();
+    }
+    void TearDown() override {
+        CloseProgress();
+        DocumentTest::TearDown();
+    }
+
+    // The export command's order of calls, into `stream`; the writer's result.
+    std::int32_t Export(K_MapWriter* writer, K_Stream* stream) {
+        writer->Reset();
+        writer->SetViewpoint(observer_, {0, 0, 0});
+        writer->SetOptions(ExportSettings());
+        writer->Begin(stream, 1, 2.54);
+        writer->WriteWorldspawn(World());
+        writer->SetLayers(nullptr);
+        World()->ExportTo(writer);
+        writer->CloseEntity();
+        writer->SetPass(1);
+        World()->ExportTo(writer);
+        return writer->End();
+    }
+    // The written text without its header and with the texture file's line made plain.
+    std::string MapText() {
+        K_Stream* stream = new K_Stream;
+        stream->Init(kStreamWriting);
+        K_MapWriter writer;
+        result_ = Export(&writer, stream);
+        std::string text(reinterpret_cast<const char*>(stream->Bytes()), stream->Length());
+        stream->Destroy();
+        const std::size_t wad = text.find(" \"wad\" \"");
+        if (wad != std::string::npos)
+            text.replace(wad, text.find('\n', wad) - wad, " \"wad\" \"WAD\"");
+        return text;
+    }
+    K_ObjectNode* Cube(double half, double low, double high, double x = 0, double y = 0) {
+        K_ObjectNode* box = NewBoxNode(half, low, high);
+        if (x != 0 || y != 0) box->SetPosition(Units(x), Units(y), 0);
+        World()->AddChild(box);
+        return box;
+    }
+    static void SetRecord(K_ModelObject* object, const QuakeEntityRecord& record) {
+        ASSERT_TRUE(StoreQuakeRecord(object->GetAttachmentsForEdit(), record));
+    }
+
+    void ResetDocument() {
+        TearDown();
+        SetUp();
+    }
+
+    // A texture freed after the document.
+    TextureRecord* NewTexture(const char* name, std::int32_t fitted = 0) {
+        textures_.push_back(std::make_unique<Texture64>(name, fitted));
+        return textures_.back()->record;
+    }
+
+    std::vector<std::unique_ptr<Texture64>> textures_;
+    FixedVector3 observer_{Units(12), Units(24), Units(36)};
+    K_ExportSettings* ExportSettings() const {
+        return document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
+    }
+    std::int32_t result_ = -99;
+};
+
+const char kHeader[] =
+    "//KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK//\n"
+    "// Mazewright\n"
+    "// Written by Torvex Mazewright, the Quake level editor.\n"
+    "// Map x is the model's y, map y the model's -x, map z its z;\n"
+    "// one map unit is 1.2 model units.\n"
+    "// Compile with the program's own BSP compiler or any other.\n"
+    "//KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK//\n";
+const char kWorldspawn[] =
+    "{\n"
+    " \"classname\" \"worldspawn\" \n"
+    " \"wad\" \"WAD\"\n"
+    " \"worldtype\" \"0\"\n";
+const char kPlayerStart[] =
+    "{\n"
+    " \"classname\" \"info_player_start\" \n"
+    " \"origin\" \"20 -10 30\"\n"
+    " \"angle\" \"0\"\n"
+    "}\n";
+// The cube of side 24 model units from z 0 to 24 as one solid brush.
+const char kCubeBrush[] =
+    "{\n"
+    " ( -10 10 20 ) ( 10 10 20 ) ( 10 -10 20 ) None 0 0 0.0 1.000 1.000\n"
+    " ( -10 10 20 ) ( -10 -10 20 ) ( -10 -10 0 ) None 0 0 0.0 1.000 1.000\n"
+    " ( 10 10 20 ) ( -10 10 20 ) ( -10 10 0 ) None 0 0 0.0 1.000 1.000\n"
+    " ( 10 -10 20 ) ( 10 10 20 ) ( 10 10 0 ) None 0 0 0.0 1.000 1.000\n"
+    " ( -10 -10 20 ) ( 10 -10 20 ) ( 10 -10 0 ) None 0 0 0.0 1.000 1.000\n"
+    " ( -10 -10 0 ) ( 10 -10 0 ) ( 10 10 0 ) None 0 0 0.0 1.000 1.000\n"
+    "}\n";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::int32_t CountLines(const std::string& text, const std::string& line) {
+    std::int32_t count = 0;
+    for (const std::string& each : Lines(text))
+        count += each == line;
+    return count;
+}
+
+// A record of kind `kind` with every skill level set.
+QuakeEntityRecord EntityRecord(std::int32_t kind) {
+    QuakeEntityRecord record = DialogDefaultQuakeRecord();
+    record.entityKind = kind;
+    record.skillEasy = record.skillMedium = record.skillHard = record.deathmatch = 1;
+    return record;
+}
+
+TEST_F(MapWriterTest, AnEmptyWorldGetsThePlayerStartAtTheObserver) {
+    EXPECT_EQ(MapText(), std::string(kHeader) + kWorldspawn + "}\n" + kPlayerStart);
+    EXPECT_EQ(result_, 0);
+    // The texture file handed to the compiler.
+    EXPECT_TRUE(std::string(ExportSettings()->quake.wadPath).ends_with("TEXTURES\\Torvex.wad"));
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kNoPlayerStartAlert});
+}
+
+TEST_F(MapWriterTest, APlainCubeIsOneSolidBrushOfSixFaceLines) {
+    Cube(12, 0, 24);
+    EXPECT_EQ(MapText(), std::string(kHeader) + kWorldspawn + kCubeBrush + "}\n" + kPlayerStart);
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{kNoPlayerStartAlert, kUntexturedAlert}));
+}
+
+TEST_F(MapWriterTest, AHollowCubeIsSixSlabsUnlessItHoldsALiquid) {
+    TextureRecord* water = NewTexture("*water");
+    struct Case {
+        bool liquid;
+        std::int32_t braces;
+        std::int32_t faceLines;
+    };
+    for (const Case c : {Case{false, 6, 36}, Case{true, 1, 6}}) {
+        ResetDocument();
+        K_ObjectNode* cube = Cube(12, 0, 24);
+        QuakeEntityRecord record = DialogDefaultQuakeRecord();
+        record.flags = kQuakeHollowExpandOut;
+        SetRecord(cube, record);
+        if (c.liquid) cube->SetTexture(water, 1);
+        const std::string text = MapText();
+        const std::string world = text.substr(0, text.find("}\n{\n \"classname\" \"info_player"));
+        EXPECT_EQ(CountLines(world, "{"), 1 + c.braces) << c.liquid;
+        std::int32_t faceLines = 0;
+        for (const std::string& line : Lines(world))
+            faceLines += line.starts_with(" ( ");
+        EXPECT_EQ(faceLines, c.faceLines) << c.liquid;
+    }
+    // One slab: four side lines, the face line and the offset line, grown outwards by one unit.
+    ResetDocument();
+    K_ObjectNode* cube = Cube(12, 0, 24);
+    QuakeEntityRecord record = DialogDefaultQuakeRecord();
+    record.flags = kQuakeHollowExpandOut;
+    SetRecord(cube, record);
+    const std::string text = MapText();
+    const std::size_t top = text.find("{\n", text.find("\"worldtype\""));
+    EXPECT_EQ(text.substr(top, text.find("}\n", top) + 2 - top),
+              "{\n"
+              " ( -10 -10 20 ) ( -10 -10 21 ) ( 10 -10 21 ) None 0 0 0.0 1.000 1.000\n"
+              " ( 10 -10 20 ) ( 10 -10 21 ) ( 10 10 21 ) None 0 0 0.0 1.000 1.000\n"
+              " ( 10 10 20 ) ( 10 10 21 ) ( -10 10 21 ) None 0 0 0.0 1.000 1.000\n"
+              " ( -10 10 20 ) ( -10 10 21 ) ( -10 -10 21 ) None 0 0 0.0 1.000 1.000\n"
+              " ( -10 -10 20 ) ( 10 -10 20 ) ( 10 10 20 ) None 0 0 0.0 1.000 1.000\n"
+              " ( 10 10 21 ) ( 10 -10 21 ) ( -10 -10 21 ) None 0 0 0.0 1.000 1.000\n"
+              "}\n");
+}
+
+TEST_F(MapWriterTest, AClearFaceMakesTheObjectHollowAndIsLeftOut) {
+    K_ObjectNode* cube = Cube(12, 0, 24);
+    cube->GetSurface(0)->SetColour({0, 0, 0}, 0, 1);
+    const std::string text = MapText();
+    const std::string world = text.substr(0, text.find("}\n{\n \"classname\" \"info_player"));
+    EXPECT_EQ(CountLines(world, "{"), 1 + 5);  // five slabs of six lines
+    std::int32_t faceLines = 0;
+    for (const std::string& line : Lines(world))
+        faceLines += line.starts_with(" ( ");
+    EXPECT_EQ(faceLines, 5 * 6);
+}
+
+TEST_F(MapWriterTest, FacesOfMoreThanAHundredCornersAreCutToAHundredWithAnAlert) {
+    std::vector<std::pair<double, double>> ring;
+    for (std::int32_t i = 0; i < 101; ++i) {
+        const double angle = -2 * 3.141592653589793 * i / 101;
+        ring.push_back({120 * std::cos(angle), 120 * std::sin(angle)});
+    }
+    K_ObjectNode* prism = NewNode();
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    for (const auto& [u, v] : ring) {
+        const FixedPoint2 point{Units(u), Units(v)};
+        outline->Append(&point);
+    }
+    prism->InitPrism(3, 1, outline, Units(24), 0);
+    outline->Destroy();
+    prism->SetLayer(Layer(0), 0);
+    World()->AddChild(prism);
+    const std::string text = MapText();
+    const std::vector<std::string>& alerts = HeadlessAlertTexts();
+    EXPECT_NE(std::find(alerts.begin(), alerts.end(), kTooManyCornersAlert), alerts.end());
+    std::int32_t faceLines = 0;
+    for (const std::string& line : Lines(text))
+        faceLines += line.starts_with(" ( ");
+    EXPECT_EQ(faceLines, 103);  // one brush: the ring's sides, its top and bottom
+}
+
+TEST_F(MapWriterTest, EntitiesWriteTheirKeysInTheTablesOrder) {
+    struct Case {
+        const char* name;
+        QuakeEntityRecord record;
+        std::string block;  // the entity's block up to its brushes
+    };
+    QuakeEntityRecord door = EntityRecord(kQuakeDoor);
+    door.flags = 0x1 | 0x8;
+    QuakeEntityRecord light = EntityRecord(kQuakeLight);
+    light.flags = kQuakeLightStartsOff;
+    QuakeEntityRecord cells = EntityRecord(kQuakeItemCells);
+    QuakeEntityRecord counter = EntityRecord(kQuakeTriggerCounter);
+    counter.lip = 4;
+    counter.health = 9;
+    QuakeEntityRecord skill = EntityRecord(kQuakeTriggerSetSkill);
+    QuakeEntityRecord sound = EntityRecord(kQuakeAmbientSound);
+    sound.sounds = 9;
+    const std::vector<Case> cases = {
+        {"door", door,
+         "{\n\"classname\" \"func_door\"\n\"angle\" \"0\"\n\"spawnflags\" \"40\"\n"
+         "\"speed\" \"120\"\n\"wait\" \"5\"\n\"lip\" \"3\"\n\"dmg\" \"10\"\n\"health\" \"0\"\n"
+         "\"delay\" \"1\"\n"},
+        {"light", light,
+         "{\n\"classname\" \"light\"\n \"origin\" \"10 -10 10 \"\n\"light\" \"100\"\n"
+         "\"spawnflags\" \"1\"\n\"style\" \"0\"\n\"delay\" \"1\"\n}\n"},
+        {"cells", cells, "{\n\"classname\" \"item_cells\"\n \"origin\" \"0 -20 0 \"\n}\n"},
+        {"counter", counter,
+         "{\n\"classname\" \"trigger_counter\"\n\"wait\" \"5\"\n\"delay\" \"1\"\n"
+         "\"count\" \"4\"\n"},
+        {"set skill without a level", skill,
+         "{\n\"classname\" \"trigger_setskill\"\n\"delay\" \"1\"\n"},
+        {"thunder", sound, "{\n \"origin\" \"10 -10 10 \"\n}\n"},
+    };
+    for (const Case& c : cases) {
+        ResetDocument();
+        K_ObjectNode* cube = Cube(12, 0, 24, 12, 12);
+        SetRecord(cube, c.record);
+        const std::string text = MapText();
+        const std::size_t start = text.find("}\n{\n") + 2;
+        EXPECT_EQ(text.substr(start, c.block.size()), c.block) << c.name;
+    }
+}
+
+TEST_F(MapWriterTest, APlatformIsRaisedByItsHeight) {
+    QuakeEntityRecord platform = EntityRecord(kQuakePlatform);
+    platform.height = 64;
+    platform.flags = kQuakeSolidGeometry;
+    SetRecord(Cube(12, 0, 24), platform);
+    const std::string text = MapText();
+    EXPECT_NE(text.find(" ( -10 10 84 ) ( 10 10 84 ) ( 10 -10 84 ) None"), std::string::npos);
+    EXPECT_NE(text.find(" ( -10 -10 64 ) ( 10 -10 64 ) ( 10 10 64 ) None"), std::string::npos);
+}
+
+TEST_F(MapWriterTest, AGroupEntityIsOneBlockOfItsKeysAndAllItsBrushes) {
+    K_ObjectNode* group = NewNode();
+    group->MakeGroup();
+    World()->AddChild(group);
+    for (double x : {0.0, 48.0}) {
+        K_ObjectNode* box = NewBoxNode(12, 0, 24);
+        box->SetPosition(Units(x), 0, 0);
+        group->AddChild(box);
+    }
+    QuakeEntityRecord wall = EntityRecord(75);
+    wall.flags = kQuakeSolidGeometry;
+    std::strcpy(wall.comment, "two boxes");
+    SetRecord(group, wall);
+    const std::string text = MapText();
+    const std::size_t start = text.find("}\n{\n") + 2;
+    const std::string block = text.substr(start, text.find("}\n}\n", start) + 4 - start);
+    EXPECT_TRUE(block.starts_with("{\n//two boxes\n\"classname\" \"func_wall\"\n")) << block;
+    EXPECT_EQ(CountLines(block, "//two boxes"), 3);
+    EXPECT_EQ(CountLines(block, "{"), 3);
+    EXPECT_EQ(CountLines(block, "}"), 3);
+    EXPECT_EQ(CountLines(text, "{"), CountLines(text, "}"));
+
+    // An entity group inside it belongs to the outer block, which stays open until its end.
+    K_ObjectNode* inner = NewNode();
+    inner->MakeGroup();
+    group->AddChild(inner);
+    K_ObjectNode* box = NewBoxNode(12, 0, 24);
+    box->SetPosition(Units(96), 0, 0);
+    inner->AddChild(box);
+    SetRecord(inner, EntityRecord(80));
+    const std::string nested = MapText();
+    EXPECT_EQ(CountLines(nested, "{"), CountLines(nested, "}"));
+    EXPECT_EQ(CountLines(nested, "\"classname\" \"func_illusionary\""), 0);
+    EXPECT_EQ(CountLines(nested, "//two boxes"), 4);
+}
+
+TEST_F(MapWriterTest, FittedTexturesSpanTheirFace) {
+    TextureRecord* stone = NewTexture("stone", 1);
+    // 153.6 x 153.6 x 115.2 model units: walls of 128 x 96 map units.
+    K_ObjectNode* box = Cube(76.8, 0, 115.2);
+    box->SetTexture(stone, 1);
+    const std::string text = MapText();
+    std::int32_t walls = 0;
+    for (const std::string& line : Lines(text))
+        walls += line.find(" stone ") != std::string::npos && line.ends_with(" -2.000 1.500");
+    EXPECT_EQ(walls, 4) << text;
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kNoPlayerStartAlert});
+}
+
+TEST_F(MapWriterTest, TheLevelChecksReportNamesAndTargetsWithoutPartners) {
+    QuakeEntityRecord door = EntityRecord(kQuakeDoor);
+    std::strcpy(door.name, "door1");
+    QuakeEntityRecord relay = EntityRecord(71);
+    std::strcpy(relay.killTarget, "door1");
+    std::strcpy(relay.target, "nowhere");
+    QuakeEntityRecord start = EntityRecord(kQuakePlayerStart);
+    SetRecord(Cube(12, 0, 24), door);
+    SetRecord(Cube(12, 0, 24, 100), relay);
+    SetRecord(Cube(12, 0, 24, 200), start);
+    MapText();
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{
+                  kUntexturedAlert,
+                  "ERROR: An object was named 'door1' but is not targeted. All objects with names "
+                  "must be targeted.",
+                  "ERROR: A target 'nowhere' was used that is not the name of any object. All "
+                  "targets must be actual object names."}));
+}
+
+TEST_F(MapWriterTest, TextureCoordinatesAreListedAsDistinctPairsAndIndices) {
+    std::vector<K_MapWriter::TexturePair> pairs;
+    std::vector<std::int32_t> indices;
+    for (const K_MapWriter::TexturePair pair :
+         {K_MapWriter::TexturePair{0, 0}, K_MapWriter::TexturePair{Units(1), Units(0.5)},
+          K_MapWriter::TexturePair{0, 0}, K_MapWriter::TexturePair{Units(2), 0}})
+        K_MapWriter::AddCoordinatePair(&pairs, &indices, pair);
+    EXPECT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 1, 0, 2}));
+
+    K_Stream* stream = new K_Stream;
+    stream->Init(kStreamWriting);
+    K_MapWriter writer;
+    writer.Reset();
+    writer.Begin(stream, 1, 2.54);
+    const std::int32_t header = stream->Length();
+    std::int32_t face = 0, corner = 0;
+    writer.WriteTexCoordIndex({3, 1}, {0, 1, 2, 0}, 3, &face, &corner);
+    EXPECT_EQ(writer.WriteTextureCoordinates({}), 0);
+    writer.WriteTextureCoordinates(pairs);
+    const std::string text(reinterpret_cast<const char*>(stream->Bytes()) + header,
+                           stream->Length() - header);
+    EXPECT_EQ(text,
+              "texCoordIndex [\n 0, 1, 2,-1,\n 0,-1,\n-1,\n]\n"
+              "texCoord TextureCoordinate {\npoint [\n0.00 0.00,\n1.00 0.50,\n2.00 0.00\n]\n}\n");
+    stream->Destroy();
+}
+
+// Collects the coordinates of every texture of each object while its faces exist.
+class CoordinateWriter : public K_MapWriter {
+public:
+    std::int32_t WriteObject() override {
+        if (pass_ != 0) return 0;
+        ExportTextureGroup group;
+        for (std::int32_t b = 0; b < static_cast<std::int32_t>(faces_.size()); ++b) {
+            std::string name;
+            if (GetFaceTextureName(faces_[b], &name)) {
+                group.textureName = name;
+                group.faces.push_back(b);
+            }
+        }
+        std::int32_t face = 0, corner = 0;
+        CollectTextureCoordinates(&info, &face, &corner, group);
+        return 0;
+    }
+    ExportTextureInfo info;
+};
+
+TEST_F(MapWriterTest, EachCornerOfATexturedObjectGetsACoordinatePair) {
+    Cube(12, 0, 24)->SetTexture(NewTexture("wall"), 1);
+    K_Stream* stream = new K_Stream;
+    stream->Init(kStreamWriting);
+    CoordinateWriter writer;
+    Export(&writer, stream);
+    stream->Destroy();
+    EXPECT_EQ(writer.info.cornerCounts, (std::vector<std::int32_t>(6, 4)));
+    ASSERT_EQ(writer.info.pairIndices.size(), 24u);
+    for (const std::int32_t index : writer.info.pairIndices)
+        EXPECT_LT(index, static_cast<std::int32_t>(writer.info.pairs.size()));
+    // The four corners of a face take four different places of the texture.
+    for (std::size_t face = 0; face < 6; ++face) {
+        std::vector<std::int32_t> corners(writer.info.pairIndices.begin() + 4 * face,
+                                          writer.info.pairIndices.begin() + 4 * face + 4);
+        std::sort(corners.begin(), corners.end());
+        EXPECT_EQ(std::unique(corners.begin(), corners.end()), corners.end()) << face;
+    }
+}
+
+TEST_F(MapWriterTest, TextureFilesAreNumberedAndWrittenOncePerTexture) {
+    const std::string folder = "texture_files_out";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    K_ObjectNode* box = Cube(12, 0, 24);
+    box->SetTexture(NewTexture("wall"), 1);
+    ExportFaceRecord record;
+    record.face = box->GetFace(0);
+    record.surface = record.face->Surface();
+
+    K_File* output = new K_File;
+    ASSERT_EQ(output->InitForPath((folder + "/level.map").c_str()), 0);
+    K_MapWriter writer;
+    writer.Reset();
+    ExportSettings()->publishTexturesAs = 2;
+    writer.SetOptions(ExportSettings());
+    writer.Begin(output, 1, 2.54);
+    writer.MakeImageList();
+    static std::int32_t writes = 0;
+    writes = 0;
+    writer.SetTextureFileServices(nullptr, [](K_Stream*, const TextureRecord*, std::int32_t) {
+        ++writes;
+        return 0;
+    });
+    struct Step {
+        const char* name;
+        std::int32_t counter;  // -1: as it stands
+        const char* file;
+        std::int32_t writes;
+    };
+    // The third starts at 9999 and wraps; the fourth finds 0000 taken and moves on.
+    for (const Step& step :
+         {Step{"wall", -1, "TXTR0000.PNG", 1}, Step{"wall", -1, "TXTR0000.PNG", 1},
+          Step{"wall 2", 9999, "TXTR9999.PNG", 2}, Step{"wall 3", -1, "TXTR0001.PNG", 3}}) {
+        if (step.counter >= 0) writer.SetImageCounter(step.counter);
+        std::string name = step.name;
+        EXPECT_EQ(writer.SaveTextureFile(&record, &name), 1) << step.name;
+        EXPECT_EQ(name, std::string("\"") + step.file + "\"") << step.name;
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + step.file)) << step.name;
+        EXPECT_EQ(writes, step.writes) << step.name;
+    }
+    EXPECT_EQ(writer.ImageList().size(), 3u);
+
+    output->Destroy();
+    std::filesystem::remove_all(folder);
+}
+
+// The compiler's own log, for the compiles and parses of written maps.
+struct CompilerLog : CompilerTest {
+    CompilerLog() { SetUp(); }
+    ~CompilerLog() override { TearDown(); }
+    void TestBody() override {}
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (const std::string& call : Calls())
+            if (ClassifyBspMessage(call.c_str()) == BspMessageKind::kError) errors.push_back(call);
+        return errors;
+    }
+    using CompilerTest::Log;
+};
+
+TEST_F(MapWriterTest, UnsafeTextsAreWrittenSoThatTheCompilerReadsThem) {
+    QuakeEntityRecord change = EntityRecord(63);
+    change.flags = kQuakeSolidGeometry;
+    std::strcpy(change.message, "say \"hi\"\tthere");
+    std::strcpy(change.map, "e1m1\"");
+    QuakeEntityRecord light = EntityRecord(kQuakeLight);
+    std::strcpy(light.comment, "first\n}\n{\n\"classname\" \"evil\"");
+    std::strcpy(light.name, "a\"b");
+    std::strcpy(light.target, "a\"b");
+    QuakeEntityRecord custom = EntityRecord(kQuakeCustom);
+    std::strcpy(custom.comment, "my\"class");
+    SetRecord(Cube(12, 0, 24), change);
+    SetRecord(Cube(12, 0, 24, 100), light);
+    SetRecord(Cube(12, 0, 24, 200), custom);
+    const char* names[] = {"brick wall", "a(b)", "abcdefghijklmnopqrst"};
+    for (std::int32_t i = 0; i < 3; ++i)
+        Cube(12, 0, 24, 300 + 100 * i)->SetTexture(NewTexture(names[i]), 1);
+    const std::string text = MapText();
+    EXPECT_NE(text.find("\"message\" \"say 'hi' there\"\n"), std::string::npos);
+    EXPECT_NE(text.find("//first } { \"classname\" \"evil\"\n"), std::string::npos);
+    EXPECT_NE(text.find("\"classname\" \"my'class\"\n"), std::string::npos);
+    for (const char* name : {" brick_wall ", " a_b_ ", " abcdefghijklmno "})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    EXPECT_EQ(HeadlessAlertTexts().back(), kTextsChangedAlert);
+
+    CompilerLog log;
+    EXPECT_TRUE(Parse(text)) << log.Log();
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    EXPECT_EQ(gNumMapEntities, 5);  // the world, three entities and the player start
+    EXPECT_EQ(gNumMapBrushes, 4);   // the trigger's and the three textured cubes'
+}
+
+TEST_F(MapWriterTest, AFailedWriteIsTheExportsResult) {
+    for (std::int32_t i = 0; i < 40; ++i)
+        Cube(12, 0, 24, 30 * i);
+    K_File* file = new K_File;
+    ASSERT_EQ(file->InitForPath("/dev/full"), 0);
+    file->SetKind(kFileWrite, "");
+    if (file->Open() != 0) {
+        file->Destroy();
+        GTEST_SKIP() << "/dev/full cannot be opened here";
+    }
+    K_MapWriter writer;
+    const std::int32_t result = Export(&writer, file);
+    EXPECT_NE(result, 0);
+    EXPECT_NE(result, -2);
+    EXPECT_NE(file->Close(), 0);
+    file->Destroy();
+}
+
+// Rooms with a light and a player start inside, compiled by the program's BSP compiler.
+class MapCompileTest : public MapWriterTest {
+protected:
+    // The compiled rooms stay there for the engine's test (tests/quake/CMakeLists.txt).
+    static inline const std::string kFolder = "map_writer_out";
+    void AddInterior(double size) {
+        QuakeEntityRecord light = EntityRecord(kQuakeLight);
+        light.light = 300;
+        SetRecord(Cube(4, size / 2, size / 2 + 8), light);
+        SetRecord(Cube(8, 12, 24, size / 4, size / 4), EntityRecord(kQuakePlayerStart));
+    }
+    K_ObjectNode* Wall(std::initializer_list<std::pair<double, double>> outline, double low,
+                       double high) {
+        K_ObjectNode* box = NewNode();
+        K_Array* points = MakeOutline(outline);
+        box->InitPrism(3, 1, points, Units(high), Units(low));
+        points->Destroy();
+        box->SetLayer(Layer(0), 0);
+        World()->AddChild(box);
+        return box;
+    }
+    // Writes the map, compiles it and checks the result.
+    void Compile(const std::string& name) {
+        const std::string& folder = kFolder;
+        PrepareFixtureFolder(folder);
+        const std::string text = MapText();
+        ASSERT_EQ(result_, 0);
+        WriteTestFile(folder + "/" + name + ".map", text);
+        CompilerLog log;
+        QbspMain((folder + "/" + name + ".map").c_str(), (folder + "/fixtures.wad").c_str(),
+                 gCompilerPrintHook, nullptr);
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{}) << name;
+        for (const std::string& line : Lines(log.Log()))
+            EXPECT_FALSE(line.starts_with("leak")) << name << ": " << line;
+        EXPECT_EQ(log.Log().find("WARNING: brush plane with no normal"), std::string::npos);
+        EXPECT_EQ(CheckBspFile((folder + "/" + name + ".bsp").c_str()), std::vector<std::string>{})
+            << name;
+    }
+};
+
+TEST_F(MapCompileTest, ARoomOfSixSolidWallsCompilesWithoutALeak) {
+    TextureRecord* wall = NewTexture("wall");
+    // 240 units inside, walls 12 thick: x and y from -132 to 132, z from 0 to 264.
+    const double in = 120, out = 132, top = 252;
+    const std::vector<K_ObjectNode*> walls = {
+        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, 0, 12),
+        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, top, top + 12),
+        Wall({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}, 12, top),
+        Wall({{in, -out}, {in, out}, {out, out}, {out, -out}}, 12, top),
+        Wall({{-in, -out}, {-in, -in}, {in, -in}, {in, -out}}, 12, top),
+        Wall({{-in, in}, {-in, out}, {in, out}, {in, in}}, 12, top),
+    };
+    for (K_ObjectNode* box : walls)
+        box->SetTexture(wall, 1);
+    AddInterior(in);
+    Compile("solid_room");
+}
+
+TEST_F(MapCompileTest, AHollowBoxRoomCompilesWithoutALeak) {
+    K_ObjectNode* room = Cube(120, 0, 240);
+    room->SetTexture(NewTexture("wall"), 1);
+    QuakeEntityRecord record = DialogDefaultQuakeRecord();
+    record.flags = kQuakeHollowExpandOut;
+    SetRecord(room, record);
+    AddInterior(120);
+    Compile("hollow_room");
+}
+
+}  // namespace
