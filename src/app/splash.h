@@ -20,6 +20,10 @@ std::int32_t SplashRunning();
 // was shown, 0 when the picture could not be loaded or the window made.
 std::int32_t ShowPictureWindow(std::int32_t mode);
 
+// The About command's showing: the still picture until a key or mouse button (Win32).  The
+// turning card, and its tumbling variant with Caps Lock on, come with the card.
+std::int32_t ShowAbout();
+
 // The clock of the showings, in ticks of 16 ms: SixteenthTicks, unless a test scripts one
 // (null puts the system's back).
 using SplashTickSource = std::uint32_t (*)();

@@ -81,3 +81,7 @@ std::int32_t ShowPictureWindow(std::int32_t mode) {
     DiscardInputEvents(0);
     return 1;
 }
+
+std::int32_t ShowAbout() {
+    return ShowPictureWindow(-1);
+}
