@@ -9,6 +9,7 @@
 #include "app/document_frame.h"
 #include "app/frame_window.h"
 #include "app/memory_guard.h"
+#include "app/splash.h"
 #include "app/subsystems.h"
 #include "core/alert.h"
 #include "core/cursor.h"
@@ -180,6 +181,7 @@ int AppMain(void* instance, void* previousInstance, const char* commandLine, int
     BeforeRunHook();
     SetAppInstance(instance);
     SetShowCommand(showCommand);
+    SetSplashShower(ShowPictureWindow);
     const int status = AppInit(instance, previousInstance, commandLine, ShowCommand());
     if (status != 0) return status;
     SetShowCommand(SW_SHOW);

@@ -1,3 +1,34 @@
 #include "app/splash.h"
 
-void ShowSplashScreen() {}
+#include "core/ticks.h"
+
+namespace {
+
+SplashTickSource gSplashTickSource = nullptr;
+SplashShower gSplashShower = nullptr;
+std::int32_t gSplashRunning = 0;
+
+}  // namespace
+
+void ShowSplashScreen() {
+    if (gSplashShower == nullptr) return;
+    gSplashRunning = 1;
+    gSplashShower(0);
+    gSplashRunning = 0;
+}
+
+void SetSplashShower(SplashShower shower) {
+    gSplashShower = shower;
+}
+
+std::int32_t SplashRunning() {
+    return gSplashRunning;
+}
+
+void SetSplashTickSource(SplashTickSource source) {
+    gSplashTickSource = source;
+}
+
+std::uint32_t SplashTicks() {
+    return gSplashTickSource != nullptr ? gSplashTickSource() : SixteenthTicks();
+}

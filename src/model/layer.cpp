@@ -56,6 +56,10 @@ void K_Layer::Init(const char* name) {
     CopyName(name_, name ? name : "Unnamed");
 }
 
+void K_Layer::SetName(const char* name) {
+    CopyName(name_, name ? name : "Unnamed");
+}
+
 void K_Layer::GetName(char* buffer, std::int32_t capacity) const {
     CopyNameOut(name_, buffer, capacity);
 }
@@ -174,4 +178,14 @@ std::int32_t ReadWriteViewpointList(K_Stream* stream, K_Array* viewpoints) {
     }
     return ReadRecords<K_ViewpointCell>(stream, viewpoints, count,
                                         [](K_ViewpointCell* cell) { cell->SetName(""); });
+}
+
+void K_Layer::TextRect(IntRect* rect) {
+    GetRect(rect);
+    rect->left = 8;
+}
+
+void K_ViewpointCell::TextRect(IntRect* rect) {
+    GetRect(rect);
+    rect->left = 0;
 }

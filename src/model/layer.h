@@ -5,14 +5,15 @@
 // Every document object belongs to one layer: the layer's flags lock, hide, colour and exclude
 // from rendering all its objects at once, and its number is what the objects' 'LNUM' chunks
 // store.  A saved viewpoint is a named camera placement: where the camera stands and the point
-// it looks at.  The rows that the layers and viewpoints palettes draw for them come with those
-// palettes, in the design views.
+// it looks at.  Both are rows of list panes (the layers and viewpoints palettes): each draws its
+// own row (layer_row_win32.cpp; nothing without a display).
 #pragma once
 
 #include <cstdint>
 
 #include "core/array.h"
 #include "core/object.h"
+#include "draw/item_rows.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
 
@@ -31,12 +32,15 @@ enum LayerFlags : std::uint16_t {
 
 inline constexpr std::int32_t kLayerNameSize = 256;  // 255 characters and the terminator
 
-class K_Layer : public K_Object {
+class K_Layer : public K_ListCell {
 public:
     // The name copied (cut to 255 characters; "Unnamed" for null), no host, flags 28, black.
     void Init(const char* name);
-    // Frees the layer, which must come from new.
-    void Free() { delete this; }
+    // The swatch (x 0 to 8: the colour, framed only when hidden, grey when locked, a white inset
+    // box when not rendered) and the name from x 10.
+    void Draw() override;
+    // The row's rectangle right of the swatch.
+    void TextRect(IntRect* rect);
 
     // The window controller told of changes (not owned), or null.
     void SetHost(void* host) { host_ = host; }
@@ -46,6 +50,8 @@ public:
     void SetColour(const RgbColor& colour) { colour_ = colour; }
     RgbColor Colour() const { return colour_; }
     const char* Name() const { return name_; }
+    // The name copied (cut to 255 characters; "Unnamed" for null).
+    void SetName(const char* name);
     // Copies the name into `buffer` of `capacity` bytes, cut to fit and terminated.
     void GetName(char* buffer, std::int32_t capacity) const;
     std::uint16_t GetFlags() const { return flags_; }
@@ -70,11 +76,13 @@ private:
     std::uint16_t flags_ = 0;
 };
 
-class K_ViewpointCell : public K_Object {
+class K_ViewpointCell : public K_ListCell {
 public:
     // The name copied (cut to 255 characters), no host.
     void SetName(const char* name);
-    void Free() { delete this; }
+    // The name from x 10.
+    void Draw() override;
+    void TextRect(IntRect* rect);
 
     void SetHost(void* host) { host_ = host; }
     void* Host() const { return host_; }

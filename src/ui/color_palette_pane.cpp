@@ -71,3 +71,17 @@ K_ColorPalettePane* NewColorPalettePane(std::int32_t flags) {
     }
     return pane;
 }
+
+namespace {
+
+ColourPickerScript gColourPickerScript = nullptr;
+
+}  // namespace
+
+void SetColourPickerScript(ColourPickerScript script) {
+    gColourPickerScript = script;
+}
+
+ColourPickerScript GetColourPickerScript() {
+    return gColourPickerScript;
+}

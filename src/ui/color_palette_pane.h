@@ -34,6 +34,11 @@ public:
     std::int32_t AddColor(const RgbColor& colour);
     void ClearColors();
 
+    // Pops the colour picker up at the screen point with `colour` as the starting colour: 1 with
+    // the picked colour in `colour`, 0 when cancelled.  Until the palette's cells come this is
+    // the system's colour dialog (Win32; headless and with no script, cancelled).
+    std::int32_t PopUpPicker(std::int32_t h, std::int32_t v, RgbColor* colour);
+
     // A 16-bit count, then each custom colour as 4 bytes 0x00RRGGBB.  Reading replaces the
     // colours; colours past kMaxCustomColours are read and dropped.  0 or the stream's result.
     std::int32_t TransferColors(K_Stream* stream);
@@ -43,6 +48,11 @@ private:
     RgbColor current_;
     std::int32_t flags_ = 0;
 };
+
+// Tests script the picker: while set, PopUpPicker answers through it instead.
+using ColourPickerScript = std::int32_t (*)(RgbColor* colour);
+void SetColourPickerScript(ColourPickerScript script);
+ColourPickerScript GetColourPickerScript();
 
 // A new palette, initialised with the flags; null without memory.
 K_ColorPalettePane* NewColorPalettePane(std::int32_t flags);

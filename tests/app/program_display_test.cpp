@@ -145,6 +145,12 @@ TEST(ProgramDisplay, WithoutTheFontFileItSaysSoAndEndsUnsuccessfully) {
 TEST(ProgramDisplay, ShowsItsFrameWithClientAndBar) {
     Program program(MW_PROGRAM_PATH);
     ASSERT_TRUE(program.Started());
+    // The splash comes first; a key ends it.
+    HWND splash = program.Window("Torvex:WindoidProc", "Torvex Mazewright", 20000);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(program.Window("Torvex:DocProc", kCaption, 0), nullptr);
+    EXPECT_EQ(RunProbe("show --caption \"Torvex Mazewright\""), 0u);
+    PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
     HWND frame = program.Window("Torvex:DocProc", kCaption, 20000);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(RunProbe(std::string("show --caption \"") + kCaption + "\""), 0u);

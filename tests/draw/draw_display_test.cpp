@@ -308,7 +308,7 @@ TEST_F(DrawingLayer, FontFileFacesLoadAndDrawDifferently) {
 
 TEST_F(DrawingLayer, BitmapResourcesLoadIntoBuffers) {
     Buffer buffer(NewOffscreen());
-    ASSERT_EQ(buffer->InitFromBitmapResource(300, -1), 0);
+    ASSERT_EQ(buffer->InitFromBitmapResource(390, -1), 0);
     IntRect bounds;
     buffer->GetBounds(&bounds);
     EXPECT_EQ(bounds, (IntRect{0, 0, 4, 3}));
@@ -317,7 +317,7 @@ TEST_F(DrawingLayer, BitmapResourcesLoadIntoBuffers) {
     EXPECT_EQ(buffer->GetPixel(3, 0), kWhiteColor);
     EXPECT_TRUE(IsBlack(buffer->GetPixel(1, 2)));
     Buffer missing(NewOffscreen());
-    EXPECT_EQ(missing->InitFromBitmapResource(301, -1), -1);
+    EXPECT_EQ(missing->InitFromBitmapResource(391, -1), -1);
 }
 
 TEST_F(DrawingLayer, CopiesBetweenBuffersAndMemory) {

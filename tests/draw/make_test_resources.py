@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the display tests' resources: a 4 x 3 24-bit bitmap (resource 300) whose top row is
-red, green, blue, white and whose other rows are black, and the resource script naming it.
+"""Writes the display tests' resources: a 4 x 3 24-bit bitmap (resource 390, clear of the
+program's pictures) whose top row is red, green, blue, white and whose other rows are black,
+and the resource script naming it.
 Usage: make_test_resources.py OUTPUT_FOLDER"""
 import os
 import struct
@@ -22,4 +23,4 @@ bitmap = os.path.join(folder, "test_picture.bmp")
 with open(bitmap, "wb") as out:
     out.write(header + info + pixels)
 with open(os.path.join(folder, "test_resources.rc"), "w") as out:
-    out.write('300 BITMAP "%s"\n' % os.path.abspath(bitmap).replace("\\", "/"))
+    out.write('390 BITMAP "%s"\n' % os.path.abspath(bitmap).replace("\\", "/"))

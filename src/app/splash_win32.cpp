@@ -1,0 +1,87 @@
+// The still picture window of the splash and the About showing.
+#include <windows.h>
+
+#include "app/splash.h"
+#include "core/cursor.h"
+#include "draw/draw_state.h"
+#include "draw/picture_win32.h"
+#include "draw/port_win32.h"
+#include "ui/event_utilities.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr std::uint32_t kSplashTicks = 360;  // 5.76 seconds
+
+bool EndsShowing(const MSG& message) {
+    return (message.message >= WM_KEYFIRST && message.message <= 0x108) ||
+           (message.message >= WM_LBUTTONDOWN && message.message <= 0x209);
+}
+
+}  // namespace
+
+std::int32_t ShowPictureWindow(std::int32_t mode) {
+    DiscardInputEvents(0);
+    K_Picture* picture = NewPicture();
+    if (picture == nullptr) return 0;
+    if (picture->LoadBitmapResource(GetScreenDepth() < 9 ? 300 : 304) != 0) {
+        picture->Dispose();
+        return 0;
+    }
+    IntRect bounds;
+    picture->GetBounds(&bounds);
+    const std::int32_t width = bounds.right - bounds.left + 2;
+    const std::int32_t height = bounds.bottom - bounds.top + 2;
+    IntRect screen;
+    GetScreenRect(&screen);
+    IntRect rect;
+    rect.left = (screen.left + screen.right - width) / 2;
+    rect.top = (screen.top + screen.bottom - height) / 2;
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
+
+    auto* window = new K_Window;
+    if (window->Create(rect, "Torvex Mazewright", width, height, width, height, 0, 0, kWindowDialog,
+                       kCloseDestroys) != 0) {
+        window->Destroy();
+        picture->Dispose();
+        return 0;
+    }
+    // The whole window, its one-pixel border included, takes the rectangle.
+    HWND hwnd = static_cast<HWND>(window->GetHwnd());
+    SetWindowPos(hwnd, nullptr, rect.left, rect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    window->Show();
+    HDC dc = AcquireWindowDC(hwnd);
+    HDC previous = SetCurrentPort(dc);
+    picture->DrawInto(IntRect{0, 0, width - 2, height - 2});
+    picture->Dispose();
+    SetCursorById(0);
+
+    const std::uint32_t start = SplashTicks();
+    DiscardInputEvents(0);
+    SetFocus(hwnd);
+    SetCapture(hwnd);
+    for (;;) {
+        if (mode == 0 && SplashTicks() - start >= kSplashTicks) break;
+        MSG message;
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 16, QS_ALLINPUT);
+            continue;
+        }
+        if (EndsShowing(message)) break;
+        if (message.message != WM_MOUSEMOVE) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    ReleaseCapture();
+    SetCurrentPort(previous);
+    ReleaseWindowDC(hwnd, dc);
+    window->Destroy();
+    DiscardInputEvents(0);
+    return 1;
+}
+
+std::int32_t ShowAbout() {
+    return ShowPictureWindow(-1);
+}

@@ -1,0 +1,111 @@
+// The layers palette on a real window: rows read back (swatch and name), new layers through the
+// name prompt, the one layer always kept, and the double click on a trace layer.
+#include "design/layer_list_pane.h"
+
+#include <windows.h>
+
+#include "design/editor_window.h"
+#include "gui_harness.h"
+#include "model/layer.h"
+#include "ui/event_utilities.h"
+#include "ui_display_support.h"
+
+namespace {
+
+class LayerPalette : public UiDisplay {
+protected:
+    void SetUp() override {
+        UiDisplay::SetUp();
+        layers_ = NewArray(0, kPointerSize, 4);
+        AddLayer("Walls", RgbColor{0xFFFF, 0, 0}, 0);
+        window_ = MakeWindow(0x807, kCloseDestroys, IntRect{20, 20, 220, 170});
+        pane_ = new K_LayerListPane;
+        pane_->Init(0);
+        pane_->SetContext(&editor_);
+        pane_->SetRowsAndContext(layers_);
+        window_->AddPane(pane_);
+        pane_->Update(kUpdateFull);
+    }
+    void TearDown() override {
+        UiDisplay::TearDown();
+        for (std::int32_t i = 0; i < layers_->Count(); ++i)
+            static_cast<K_Layer*>(layers_->PointerAt(i))->Free();
+        layers_->Destroy();
+    }
+    K_Layer* AddLayer(const char* name, const RgbColor& colour, std::uint16_t flags) {
+        auto* layer = new K_Layer;
+        layer->Init(name);
+        layer->SetColour(colour);
+        layer->SetFlags(flags, 1);
+        layers_->AppendPointer(layer);
+        return layer;
+    }
+    K_Layer* LayerAt(std::int32_t i) { return static_cast<K_Layer*>(layers_->PointerAt(i)); }
+    HWND Hwnd() { return static_cast<HWND>(pane_->GetHwnd()); }
+
+    K_Array* layers_ = nullptr;
+    K_EditorWindow editor_;
+    K_Window* window_ = nullptr;
+    K_LayerListPane* pane_ = nullptr;
+};
+
+TEST_F(LayerPalette, NewLayersGoBeforeTheSelectedOneAndOneLayerIsAlwaysKept) {
+    EXPECT_EQ(LayerAt(0)->Host(), static_cast<void*>(static_cast<K_Controller*>(&editor_)));
+    WhenShown prompt(ShownDialog, [](HWND dialog) {
+        HWND field = FindChild(dialog, "Edit", nullptr);
+        ASSERT_NE(field, nullptr);
+        char text[64] = {};
+        GetWindowTextA(field, text, sizeof text);
+        EXPECT_STREQ(text, "Unnamed");
+        SetWindowTextA(field, "Floor");
+        SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(pane_->NewRow(), 1);
+    ASSERT_EQ(layers_->Count(), 2);
+    EXPECT_STREQ(LayerAt(0)->Name(), "Floor");
+    EXPECT_STREQ(GetLayerOfWindow(pane_)->Name(), "Floor");
+    EXPECT_FALSE(LayerAt(1)->IsSelected());
+
+    EXPECT_EQ(pane_->DeleteSelectedRow(), 1);
+    EXPECT_EQ(pane_->DeleteSelectedRow(), 1);
+    ASSERT_EQ(layers_->Count(), 1);
+    EXPECT_STREQ(GetLayerOfWindow(pane_)->Name(), "Unnamed");
+    EXPECT_TRUE(LayerAt(0)->IsSelected());
+}
+
+TEST_F(LayerPalette, DoubleClicksMoveObjectsExceptToTraceLayers) {
+    LayerAt(0)->SetFlags(kLayerTrace, 1);
+    const std::int32_t v = pane_->ContentRect().top + 5;
+    pane_->MouseDown(20, v, kModifierDoubleClick);
+    EXPECT_TRUE(editor_.LayerCommands().empty());
+    EXPECT_TRUE(editor_.Commands().empty());
+    LayerAt(0)->SetFlags(kLayerTrace, 0);
+    pane_->MouseDown(20, v, kModifierDoubleClick);
+    ASSERT_EQ(editor_.LayerCommands().size(), 1u);
+    EXPECT_EQ(editor_.LayerCommands()[0].command, 5);
+    ASSERT_EQ(editor_.Commands().size(), 1u);
+    EXPECT_EQ(editor_.Commands()[0].code, 1013);
+}
+
+TEST_F(LayerPalette, RowsDrawTheirSwatchAndName) {
+    K_Layer* hidden = AddLayer("Hidden", RgbColor{0, 0xFFFF, 0}, kLayerHide);
+    K_Layer* plain = AddLayer("Plain", RgbColor{0, 0, 0xFFFF}, 0);
+    plain->SetFlags(kLayerRender, 0);
+    pane_->SetRowsAndContext(layers_);
+    pane_->Update(kUpdateFull);
+    const std::int32_t top = pane_->ContentRect().top;
+    // Row 1: only framed (hidden); row 2: filled, with a white box inset (not rendered).
+    EXPECT_EQ(gui::WindowPixel(Hwnd(), 0, top + 13 + 6), gui::Rgb(0, 255, 0));
+    EXPECT_NE(gui::WindowPixel(Hwnd(), 4, top + 13 + 6), gui::Rgb(0, 255, 0));
+    EXPECT_EQ(gui::WindowPixel(Hwnd(), 0, top + 26 + 6), gui::Rgb(0, 0, 255));
+    EXPECT_EQ(gui::WindowPixel(Hwnd(), 4, top + 26 + 6), gui::Rgb(255, 255, 255));
+    // The name starts at x 10: black text pixels there, none left of it past the swatch.
+    bool ink = false;
+    for (int x = 10; x < 40 && !ink; ++x)
+        for (int y = top + 13; y < top + 26 && !ink; ++y)
+            ink = gui::WindowPixel(Hwnd(), x, y) == gui::Rgb(0, 0, 0);
+    EXPECT_TRUE(ink);
+    (void)hidden;
+}
+
+}  // namespace
