@@ -1,4 +1,5 @@
 // The file-system services without Windows: the facts and folders that tests set.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -64,4 +65,9 @@ std::int32_t GetModulePath(char* destination, std::int32_t capacity) {
 std::int32_t GetWindowsFolder(char* destination, std::int32_t capacity) {
     return CopyOut(gWindowsFolderSet ? gWindowsFolder : DefaultWindowsFolder(), destination,
                    capacity);
+}
+
+std::int32_t ReplaceFileWith(const char* target, const char* source) {
+    // POSIX rename replaces the target in one step.
+    return std::rename(source, target) == 0 ? 0 : -1;
 }
