@@ -12,7 +12,6 @@
 #include "core/four_char_code.h"
 #include "core/progress.h"
 #include "core/result.h"
-#include "ui/dialog.h"
 
 namespace {
 
@@ -59,6 +58,13 @@ std::int32_t CodeOfResult(std::int32_t result, std::int32_t code) {
         default:
             return kTransferError;
     }
+}
+
+// "Discard changes to "%s"?": true for "&Yes".
+bool AskDiscard(const char* title) {
+    char text[kTextSize];
+    std::snprintf(text, sizeof text, "Discard changes to \"%s\"?", title);
+    return ShowQuestionAlert(text, "&No", "&Yes", 0) == 1;
 }
 
 }  // namespace
@@ -169,8 +175,7 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode) {
     std::int32_t code = kTransferCancelled;
     switch (mode) {
         case kOpenReload:
-            if (!document->IsUntouched() && document->IsModified() &&
-                ShowDiscardChangesDialog(savedTitle) == 0)
+            if (!document->IsUntouched() && document->IsModified() && !AskDiscard(savedTitle))
                 return 0;
             frame.ReplaceDocument();
             if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
