@@ -1,6 +1,7 @@
 // Without windows a document makes none; its editors live without them.  Credits pictures are
 // memory buffers.
 #include "app/document.h"
+#include "app/stand_in_editor.h"
 #include "draw/offscreen.h"
 
 K_Window* MakeDocumentWindow(K_Document*, std::int32_t, const IntRect&) {
@@ -42,3 +43,5 @@ std::int32_t DocumentCaptionHeight() {
 K_Offscreen* NewCreditsPicture() {
     return NewMemoryOffscreen();
 }
+
+void AttachStandInPane(K_StandInEditor*, K_Window*) {}

@@ -11,6 +11,9 @@
 
 class K_ModelObject;
 
+// The command code to which a stand-in editor's window answers with a change: a new box.
+inline constexpr std::int32_t kAddBoxCommand = 0x4E424F58;  // 'NBOX'
+
 class K_StandInEditor : public K_Controller {
 public:
     // Takes the view number and kind from the view record in the controller record.
@@ -34,6 +37,9 @@ public:
     // Forgets the window (it was destroyed or taken over).
     void ForgetWindow() { window_ = nullptr; }
     K_Window* Window() const { return window_; }
+    // A change as an editor makes one: a box of 16 units about the origin on the document's
+    // first layer, added to the world; the document is told (notice type 6).  0, or -3.
+    std::int32_t AddBox();
     // The last notice received: type and code.
     std::int32_t LastNoticeType() const { return lastNoticeType_; }
     std::int32_t LastNoticeCode() const { return lastNoticeCode_; }
@@ -48,3 +54,7 @@ private:
     std::int32_t lastNoticeType_ = 0;
     std::int32_t lastNoticeCode_ = 0;
 };
+
+// Gives the editor's window its one pane, which answers kAddBoxCommand through the editor
+// (Win32; nothing without windows).
+void AttachStandInPane(K_StandInEditor* editor, K_Window* window);
