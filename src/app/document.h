@@ -130,6 +130,7 @@ public:
     TracingTemplate* AddTracingTemplate(const FixedVector3& axis, const char* path);
 
     // ---- credits ----
+    // The credits picture, kept as a memory buffer (8 bits) that needs no display.
     K_Offscreen* CreditsPicture() const { return creditsPicture_; }
     // Takes the picture (the old one disposed); null removes it.
     void SetCreditsPicture(K_Offscreen* picture);
@@ -243,5 +244,3 @@ void SetDocumentFramePlacement(K_Document* document, const IntRect& rect);
 void PlaceDocumentBar(K_Document* document, K_Window* window);
 // The height of a window caption, by which a new editor's window steps down.
 std::int32_t DocumentCaptionHeight();
-// A zero-filled picture for the credits that a document reads.
-K_Offscreen* NewCreditsPicture();

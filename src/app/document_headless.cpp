@@ -40,8 +40,4 @@ std::int32_t DocumentCaptionHeight() {
     return 18;
 }
 
-K_Offscreen* NewCreditsPicture() {
-    return NewMemoryOffscreen();
-}
-
 void AttachStandInPane(K_StandInEditor*, K_Window*) {}

@@ -135,15 +135,14 @@ std::int32_t K_Document::ReadCredits(K_Stream* stream) {
         const std::uint32_t tag = stream->ReadChunkTag();
         if (tag == 0) break;
         if (tag == kTagCreditsPicture) {
-            K_Offscreen* picture = NewCreditsPicture();
+            K_MemoryOffscreen* picture = NewMemoryOffscreen();
             if (!picture) {
                 result = kResultNoMemory;
+            } else if (picture->TransferStream(stream, nullptr, kRawRows) == 0) {
+                SetCreditsPicture(picture);
             } else {
-                result = picture->TransferStream(stream, nullptr, kRawRows);
-                if (result == 0)
-                    SetCreditsPicture(picture);
-                else
-                    picture->Dispose();
+                // A picture this program cannot show is left out; the document still reads.
+                picture->Dispose();
             }
         } else if (tag == kTagCreditsText) {
             const std::int32_t length = stream->ChunkBytesLeft();

@@ -154,7 +154,3 @@ void PlaceDocumentBar(K_Document* document, K_Window* window) {
 std::int32_t DocumentCaptionHeight() {
     return GetSystemMetrics(SM_CYCAPTION);
 }
-
-K_Offscreen* NewCreditsPicture() {
-    return NewOffscreen();
-}

@@ -1,5 +1,4 @@
 // The file-system services without Windows: the facts and folders that tests set.
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -68,6 +67,8 @@ std::int32_t GetWindowsFolder(char* destination, std::int32_t capacity) {
 }
 
 std::int32_t ReplaceFileWith(const char* target, const char* source) {
-    // POSIX rename replaces the target in one step.
-    return std::rename(source, target) == 0 ? 0 : -1;
+    // Replaces the target in one step, also on Windows.
+    std::error_code error;
+    std::filesystem::rename(source, target, error);
+    return error ? -1 : 0;
 }

@@ -303,4 +303,125 @@ TEST(DocumentProgramDisplay, FilesItCannotLoadAreRefused) {
     }
 }
 
+struct ChildSearch {
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK VisitMdiChild(HWND window, LPARAM data) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "Torvex:WindowProc" && IsWindowVisible(window))
+        reinterpret_cast<ChildSearch*>(data)->windows.push_back(window);
+    return TRUE;
+}
+
+// The visible document windows of the frame's MDI client, in z-order, with their rectangles in
+// the client's coordinates.
+std::vector<RECT> DocumentWindowRects(HWND frame, std::vector<HWND>* windows = nullptr) {
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    ChildSearch search;
+    if (client) {
+        for (HWND child = GetWindow(client, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            VisitMdiChild(child, reinterpret_cast<LPARAM>(&search));
+    }
+    std::vector<RECT> rects;
+    for (HWND window : search.windows) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&rect), 2);
+        rects.push_back(rect);
+    }
+    if (windows) *windows = search.windows;
+    return rects;
+}
+
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    if (a.size() != b.size()) return false;
+    for (const RECT& x : a) {
+        bool found = false;
+        for (const RECT& y : b)
+            found = found || (x.left == y.left && x.top == y.top && x.right == y.right &&
+                              x.bottom == y.bottom);
+        if (!found) return false;
+    }
+    return true;
+}
+
+std::string Caption(const char* name) {
+    return std::string("Torvex Mazewright - ") + name;
+}
+
+TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnItsFile) {
+    Folder folder;
+    std::ifstream fixture(MW_ROAD_FIXTURE, std::ios::binary);
+    const Bytes road((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(road.empty());
+    folder.Write("A.MZW", road);
+
+    std::vector<RECT> placed;
+    {
+        Program program("");
+        ASSERT_TRUE(program.Started());
+        HWND frame = program.Frame(kUntitled);
+        ASSERT_NE(frame, nullptr);
+        PostMessageA(frame, WM_COMMAND, kFileOpen, 0);
+        ASSERT_TRUE(AnswerFileDialog(program, folder.Path("A.MZW")));
+        frame = program.Window("Torvex:DocProc", Caption("A.MZW").c_str(), 15000);
+        ASSERT_NE(frame, nullptr);
+        std::vector<HWND> windows;
+        gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, 10000);
+        ASSERT_FALSE(windows.empty());
+        // The user moves a window.
+        SetWindowPos(windows.back(), nullptr, 37, 29, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        gui::PumpUntil([] { return false; }, 300);
+        placed = DocumentWindowRects(frame);
+        PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
+        ASSERT_TRUE(AnswerFileDialog(program, folder.Path("B.MZW")));
+        ASSERT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), 15000), nullptr);
+        PostMessageA(frame, WM_COMMAND, kFileExit, 0);
+        EXPECT_EQ(program.ExitStatus(20000), 0);
+    }
+    ASSERT_TRUE(folder.Has("B.MZW"));
+    const Bytes saved = folder.Read("B.MZW");
+
+    {
+        // Started on its file, the document is as it was left, windows and all.
+        Program program(Quoted(folder.Path("B.MZW")));
+        ASSERT_TRUE(program.Started());
+        HWND frame = program.Frame(Caption("B.MZW").c_str());
+        ASSERT_NE(frame, nullptr);
+        gui::PumpUntil([&] { return SameRects(DocumentWindowRects(frame), placed); }, 10000);
+        EXPECT_TRUE(SameRects(DocumentWindowRects(frame), placed));
+        PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
+        ASSERT_TRUE(AnswerFileDialog(program, folder.Path("C.MZW")));
+        ASSERT_NE(program.Window("Torvex:DocProc", Caption("C.MZW").c_str(), 15000), nullptr);
+        EXPECT_EQ(folder.Read("C.MZW"), saved);
+        PostMessageA(frame, WM_COMMAND, kFileExit, 0);
+        EXPECT_EQ(program.ExitStatus(20000), 0);
+    }
+
+    {
+        // A change through an editor, then Save over the file: no backup is left.
+        Program program(Quoted(folder.Path("B.MZW")));
+        ASSERT_TRUE(program.Started());
+        HWND frame = program.Frame(Caption("B.MZW").c_str());
+        ASSERT_NE(frame, nullptr);
+        std::vector<HWND> windows;
+        gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, 10000);
+        const auto change = [&] {
+            PostMessageA(frame, 0x400 + 100, 0, static_cast<LPARAM>(0x4E424F58));  // 'NBOX'
+            gui::PumpUntil([] { return false; }, 300);
+        };
+        change();
+        PostMessageA(frame, WM_COMMAND, kFileSave, 0);
+        gui::PumpUntil([&] { return folder.Read("B.MZW") != saved; }, 10000);
+        EXPECT_NE(folder.Read("B.MZW"), saved);
+        EXPECT_FALSE(folder.Has("B.MZW..TMP"));
+        change();
+        PostMessageA(frame, WM_COMMAND, kFileNew, 0);
+        EXPECT_TRUE(program.Answer("Save changes to \"B.MZW\"?", "Cancel"));
+        EXPECT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), 5000), nullptr);
+    }
+}
+
 }  // namespace
