@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "app/document_file.h"
 #include "app/frame_window.h"
 #include "ui/menu.h"
 
+class K_Document;
 class K_File;
 
 inline constexpr const char* kAppTitle = "Torvex Mazewright";
@@ -25,17 +27,41 @@ public:
     std::int32_t ReceiveCommand(std::int32_t code, std::int32_t parameter) override;
 };
 
-class K_DocumentFrame : public K_SceneFrame {
+class K_DocumentFrame : public K_SceneFrame, public K_DocumentFileHost {
 public:
-    // The File menu, the file (its name as the title) and the dialog caption.  1.
-    std::int32_t InitContents(std::int32_t mode, K_File* file) override;
-    // Destroys the frame's file.
+    // Frees the document and destroys the frame's file.
     void FreeContents() override;
     K_File* File() const { return file_; }
     std::int32_t IsOpened() const { return opened_; }
 
+    // ---- file commands (document_frame_file*.cpp) ----
+    // The menus, the file (its name as the title), the dialog caption, a new document, a file
+    // made for the mode when none is given, then Open (mode).  1 on success.
+    std::int32_t InitContents(std::int32_t mode, K_File* file) override;
+    // OpenDocumentByMode (app/document_file.h): 0 on success, 1 on failure.
+    std::int32_t Open(std::int32_t mode) override;
+    // SaveAs.
+    std::int32_t Save(std::int32_t mode) override;
+    std::int32_t IsModified() override;
+    // Kind 73: a new document replaces the frame's; other kinds open a window of that kind.
+    void NewDocument(std::int32_t kind);
+    std::int32_t SaveAs(std::int32_t mode);
+    std::int32_t TransferFile(std::int32_t mode);
+    K_Document* Document() const { return document_; }
+    // K_DocumentFileHost.
+    K_Document* FileDocument() override { return document_; }
+    K_File* FrameFile() override { return file_; }
+    void GetFrameTitle(char* buffer) override;
+    void SetFrameTitle(const char* title) override;
+    std::int32_t FrameUntitled() override { return untitled_; }
+    void SetFrameUntitled(std::int32_t untitled) override { untitled_ = untitled; }
+    void ReplaceDocument() override;
+    void OpenInAnotherFrame(std::int32_t mode) override;
+    std::int32_t ImportQuakeMap(K_File* file) override;
+
 private:
     K_File* file_ = nullptr;
+    K_Document* document_ = nullptr;
     std::int32_t opened_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/document.h"
 #include "core/file.h"
 
 std::int32_t K_SceneFrame::ReceiveCommand(std::int32_t code, std::int32_t parameter) {
@@ -9,29 +10,9 @@ std::int32_t K_SceneFrame::ReceiveCommand(std::int32_t code, std::int32_t parame
     return K_FrameWindow::ReceiveCommand(code, parameter);
 }
 
-std::int32_t K_DocumentFrame::InitContents(std::int32_t, K_File* file) {
-    opened_ = 1;
-    file_ = file;
-    auto* fileMenu = new (std::nothrow) K_FileMenu;
-    if (!fileMenu) return 0;
-    if (fileMenu->Init("File", this) != 0 || BuildFileMenu(fileMenu, this) < 0) {
-        fileMenu->Dispose();
-        return 0;
-    }
-    TopMenus()->AppendMenu(fileMenu);
-    char title[kFrameTextSize];
-    if (file_) {
-        char name[kFileNameLength] = {};
-        file_->NameWithExtension(name);
-        SetTitle(name);
-    }
-    SetAppTitle(kAppTitle);
-    GetTitle(title);
-    SetTitle(title);
-    return 1;
-}
-
 void K_DocumentFrame::FreeContents() {
+    if (document_) document_->Free();
+    document_ = nullptr;
     if (file_) file_->Destroy();
     file_ = nullptr;
 }
@@ -48,14 +29,4 @@ std::int32_t BuildFileMenu(K_Menu* menu, K_FrameWindow*) {
     menu->SetItemMnemonic(1, 1);
     menu->SetOrder(0);
     return 0;
-}
-
-void OpenDocumentFile(K_File* file, std::int32_t mode) {
-    auto* frame = new (std::nothrow) K_DocumentFrame;
-    if (!frame) {
-        if (file) file->Destroy();
-        return;
-    }
-    // A failed set-up destroys the frame and its contents (its file, once taken).
-    if (frame->Init(mode, file, 2) == 0) delete frame;
 }
