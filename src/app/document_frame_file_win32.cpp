@@ -8,6 +8,8 @@
 #include "app/document_file.h"
 #include "app/document_frame.h"
 #include "app/document_tags.h"
+#include "app/document_window_menu.h"
+#include "app/frame_window_menus.h"
 #include "core/alert.h"
 #include "core/file.h"
 #include "core/four_char_code.h"
@@ -76,15 +78,9 @@ bool IsListed(K_FrameWindow* frame) {
 }  // namespace
 
 std::int32_t K_DocumentFrame::InitContents(std::int32_t mode, K_File* file) {
-    opened_ = 1;
-    auto* fileMenu = new (std::nothrow) K_FileMenu;
-    if (!fileMenu) return 0;
-    if (fileMenu->Init("File", this) != 0 || BuildFileMenu(fileMenu, this) < 0) {
-        fileMenu->Dispose();
-        return 0;
-    }
-    TopMenus()->AppendMenu(fileMenu);
-    file_ = file;
+    SetOpened(1);
+    if (!MakeFrameMenus(true)) return 0;
+    SetFile(file);
     if (file) {
         char name[kFileNameLength] = {};
         file->NameWithExtension(name);
@@ -100,7 +96,8 @@ std::int32_t K_DocumentFrame::InitContents(std::int32_t mode, K_File* file) {
                           "Import Quake Map File")
                 : NewFile(mode, kDocumentFileType, kMazewrightCreator, kDocumentFilter, "Save As");
         if (!fresh) return 0;
-        file_ = fresh;
+        fresh->SetDialogChoice(DialogChoice());
+        SetFile(fresh);
     }
     return Open(mode) == 0 ? 1 : 0;
 }
@@ -111,9 +108,9 @@ void K_DocumentFrame::NewDocument(std::int32_t kind) {
             document->OpenChildWindow(ChildWindowPlacement{}, kind);
         return;
     }
-    if (K_Document* old = document_) {
+    if (K_Document* old = Document()) {
         old->WindowEvent(7);
-        document_ = nullptr;
+        SetSceneHost(nullptr);
         old->Free();
     }
     auto* document = new (std::nothrow) K_Document;
@@ -123,7 +120,22 @@ void K_DocumentFrame::NewDocument(std::int32_t kind) {
         return;
     }
     document->SetOwner(this);
-    document_ = document;
+    SetSceneHost(document);
+    if (FileMenu()) FileMenu()->SetScene(document);
+    if (EditMenu()) EditMenu()->SetScene(document);
+    if (!documentWindowMenu_) {
+        // Owned by the frame, whose Destroy disposes it with its menus.
+        auto* menu = new (std::nothrow) K_DocumentWindowMenu;
+        if (menu && menu->Init("Window", this) == 0 &&
+            K_DocumentWindowMenu::Build(menu, this) == 0) {
+            TopMenus()->AppendMenu(menu);
+            documentWindowMenu_ = menu;
+        } else if (menu) {
+            menu->Dispose();
+        }
+    }
+    if (documentWindowMenu_)
+        static_cast<K_DocumentWindowMenu*>(documentWindowMenu_)->SetScene(document);
     char title[kFrameTextSize];
     GetTitle(title);
     SetTitle(title);
@@ -146,25 +158,6 @@ std::int32_t K_DocumentFrame::TransferFile(std::int32_t mode) {
 }
 
 // ---- K_DocumentFileHost ----
-
-void K_DocumentFrame::GetFrameTitle(char* buffer) {
-    GetTitle(buffer);
-}
-
-void K_DocumentFrame::SetFrameTitle(const char* title) {
-    // The file and the document take the name too.
-    if (file_) file_->SetName(title);
-    if (document_) document_->SetTitle(title);
-    SetTitle(title);
-}
-
-std::int32_t K_DocumentFrame::IsModified() {
-    return document_ ? document_->IsModified() : 0;
-}
-
-void K_DocumentFrame::ReplaceDocument() {
-    NewDocument(kSceneHostKind);
-}
 
 void K_DocumentFrame::OpenInAnotherFrame(std::int32_t mode) {
     OpenDocumentFile(nullptr, mode);
@@ -204,5 +197,8 @@ void OpenDocumentFile(K_File* file, std::int32_t mode) {
         if (!ReplaceFrontFrame(true)) return;
         frame = NewDocumentFrame(mode, nullptr);
     }
-    if (frame && IsListed(frame)) frame->LayoutBars(0);
+    if (frame && IsListed(frame)) {
+        frame->ShowGalleries(0, 0);
+        frame->LayoutBars(0);
+    }
 }
