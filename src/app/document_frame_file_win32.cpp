@@ -99,7 +99,11 @@ std::int32_t K_DocumentFrame::InitContents(std::int32_t mode, K_File* file) {
         fresh->SetDialogChoice(DialogChoice());
         SetFile(fresh);
     }
-    return Open(mode) == 0 ? 1 : 0;
+    // A file that could not be loaded leaves an empty untitled document in the frame, whose
+    // next Save asks for a name; only a cancelled choice gives up the frame.
+    std::int32_t code = 0;
+    if (OpenDocumentByMode(*this, mode, &code) == 0) return 1;
+    return code == kTransferNoMemory || code == kTransferError ? 1 : 0;
 }
 
 void K_DocumentFrame::NewDocument(std::int32_t kind) {

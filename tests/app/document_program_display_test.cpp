@@ -390,6 +390,14 @@ bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
     return true;
 }
 
+// Waits until the frame takes commands again: a transfer's progress window disables it (and a
+// command posted meanwhile would run in the middle of the transfer).
+void WaitForFrame(HWND frame) {
+    gui::PumpUntil([] { return false; }, 300);
+    gui::PumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 15000);
+    gui::PumpUntil([] { return false; }, 300);
+}
+
 std::string Caption(const char* name) {
     return std::string("Torvex Mazewright - ") + name;
 }
@@ -403,6 +411,7 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
 
     std::vector<RECT> placed;
     {
+        // Open... in a fresh program: the untitled document gives way to the chosen one.
         Program program("");
         ASSERT_TRUE(program.Started());
         HWND frame = program.Frame(kUntitled);
@@ -411,6 +420,7 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         ASSERT_TRUE(AnswerFileDialog(program, folder.Path("A.MZW")));
         frame = program.Window("Torvex:DocProc", Caption("A.MZW").c_str(), 15000);
         ASSERT_NE(frame, nullptr);
+        WaitForFrame(frame);
         std::vector<HWND> windows;
         gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, 10000);
         ASSERT_FALSE(windows.empty());
@@ -421,11 +431,14 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
         ASSERT_TRUE(AnswerFileDialog(program, folder.Path("B.MZW")));
         ASSERT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), 15000), nullptr);
+        WaitForFrame(frame);
         PostMessageA(frame, WM_COMMAND, kFileExit, 0);
         EXPECT_EQ(program.ExitStatus(20000), 0);
+        EXPECT_EQ(folder.Read("A.MZW"), road);
     }
     ASSERT_TRUE(folder.Has("B.MZW"));
     const Bytes saved = folder.Read("B.MZW");
+    ASSERT_FALSE(saved.empty());
 
     {
         // Started on its file, the document is as it was left, windows and all.
@@ -435,9 +448,11 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         ASSERT_NE(frame, nullptr);
         gui::PumpUntil([&] { return SameRects(DocumentWindowRects(frame), placed); }, 10000);
         EXPECT_TRUE(SameRects(DocumentWindowRects(frame), placed));
+        WaitForFrame(frame);
         PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
         ASSERT_TRUE(AnswerFileDialog(program, folder.Path("C.MZW")));
         ASSERT_NE(program.Window("Torvex:DocProc", Caption("C.MZW").c_str(), 15000), nullptr);
+        WaitForFrame(frame);
         EXPECT_EQ(folder.Read("C.MZW"), saved);
         PostMessageA(frame, WM_COMMAND, kFileExit, 0);
         EXPECT_EQ(program.ExitStatus(20000), 0);
@@ -451,6 +466,7 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         ASSERT_NE(frame, nullptr);
         std::vector<HWND> windows;
         gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, 10000);
+        WaitForFrame(frame);
         const auto change = [&] {
             PostMessageA(frame, 0x400 + 100, 0, static_cast<LPARAM>(0x4E424F58));  // 'NBOX'
             gui::PumpUntil([] { return false; }, 300);
@@ -458,6 +474,7 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         change();
         PostMessageA(frame, WM_COMMAND, kFileSave, 0);
         gui::PumpUntil([&] { return folder.Read("B.MZW") != saved; }, 10000);
+        WaitForFrame(frame);
         EXPECT_NE(folder.Read("B.MZW"), saved);
         EXPECT_FALSE(folder.Has("B.MZW..TMP"));
         change();
