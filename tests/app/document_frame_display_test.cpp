@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document.h"
 #include "app/document_frame.h"
 #include "app/frame_geometry.h"
 #include "app/frame_window.h"
@@ -110,6 +111,9 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
     char caption[256] = {};
     GetWindowTextA(window, caption, sizeof caption);
     EXPECT_STREQ(caption, "Torvex Mazewright - Untitled");
+    // The new document opened its editor windows: closed again, the document is in front.
+    frame->Document()->WindowEvent(7);
+    gui::PumpPending();
 
     frame->BuildMenuBar();
     HMENU bar = GetMenu(window);
@@ -117,7 +121,7 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
     std::vector<std::string> titles;
     for (int i = 0; i < GetMenuItemCount(bar); ++i)
         titles.push_back(MenuText(bar, static_cast<UINT>(i)));
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&About"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Window", "&About"}));
 
     HMENU file = GetSubMenu(bar, 0);
     EXPECT_EQ(Entries(file),
@@ -131,7 +135,7 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
                   "&Paste\tCtrl+V", "D&elete\tDel", "-", "&Select All\tCtrl+A", "Unselect &All",
                   "&Hide Selected\tCtrl+H", "Sho&w All", "&Lock Selected\tCtrl+J", "Unloc&k All",
                   "-", "Pre&ferences...\tCtrl+;"}));
-    EXPECT_EQ(Entries(GetSubMenu(bar, 2)),
+    EXPECT_EQ(Entries(GetSubMenu(bar, 3)),
               (std::vector<std::string>{"&About Torvex Mazewright..."}));
     // Menus are numbered from 1 in bar order: File's Exit is 5012 + 64 + 12.
     EXPECT_EQ(GetMenuItemID(file, 11), 5088u);
