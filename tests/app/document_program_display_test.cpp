@@ -49,6 +49,22 @@ BOOL CALLBACK VisitWindow(HWND window, LPARAM data) {
     return TRUE;
 }
 
+// Every visible top-level window of the process of an alert's class.
+struct Collect {
+    DWORD process;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
+    auto* collect = reinterpret_cast<Collect*>(data);
+    for (const char* name : {"Torvex:WindoidProc", "#32770"}) {
+        Search search{collect->process, name, nullptr, nullptr};
+        VisitWindow(window, reinterpret_cast<LPARAM>(&search));
+        if (search.found) collect->found.push_back(window);
+    }
+    return TRUE;
+}
+
 struct TextSearch {
     std::vector<std::string> texts;
     std::vector<HWND> windows;
@@ -135,24 +151,9 @@ public:
     }
     // The process's visible top-level windows that alerts live in.
     std::vector<HWND> Windows() const {
-        std::vector<HWND> found;
-        for (const char* name : {"Torvex:WindoidProc", "#32770"}) {
-            Search search{process_.dwProcessId, name, nullptr, nullptr};
-            struct All {
-                Search* search;
-                std::vector<HWND>* found;
-            } all{&search, &found};
-            EnumWindows(
-                [](HWND window, LPARAM data) -> BOOL {
-                    auto* each = reinterpret_cast<All*>(data);
-                    each->search->found = nullptr;
-                    VisitWindow(window, reinterpret_cast<LPARAM>(each->search));
-                    if (each->search->found) each->found->push_back(window);
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&all));
-        }
-        return found;
+        Collect collect{process_.dwProcessId, {}};
+        EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&collect));
+        return collect.found;
     }
     bool Running() const { return WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0; }
     long ExitStatus(DWORD timeoutMs) const {
