@@ -23,11 +23,12 @@ std::int32_t K_DocumentFrame::InitContents(std::int32_t, K_File* file) {
         return 0;
     }
     scene_ = document;
-    fileMenu_->SetScene(document);
-    editMenu_->SetScene(document);
+    GiveMenusScene(document);
     char title[kFrameTextSize];
     GetTitle(title);
     SetTitle(title);
+    // A new document opens the windows its settings record.
+    if (!file_) document->WindowEvent(1);
     return 1;
 }
 

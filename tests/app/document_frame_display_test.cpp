@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/document.h"
 #include "app/document_frame.h"
 #include "app/frame_geometry.h"
 #include "app/frame_window.h"
+#include "app/stand_in_editor.h"
 #include "app/subsystems.h"
 #include "app_display_support.h"
 #include "core/four_char_code.h"
@@ -117,7 +119,7 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
     std::vector<std::string> titles;
     for (int i = 0; i < GetMenuItemCount(bar); ++i)
         titles.push_back(MenuText(bar, static_cast<UINT>(i)));
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&About"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Window", "&About"}));
 
     HMENU file = GetSubMenu(bar, 0);
     EXPECT_EQ(Entries(file),
@@ -132,18 +134,18 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
                   "&Hide Selected\tCtrl+H", "Sho&w All", "&Lock Selected\tCtrl+J", "Unloc&k All",
                   "-", "Pre&ferences...\tCtrl+;"}));
     EXPECT_EQ(Entries(GetSubMenu(bar, 2)),
+              (std::vector<std::string>{"&Design", "&Walk", "&Tools", "&Layers", "-",
+                                        "Tile &Horizontal", "Tile &Vertical"}));
+    EXPECT_EQ(Entries(GetSubMenu(bar, 3)),
               (std::vector<std::string>{"&About Torvex Mazewright..."}));
     // Menus are numbered from 1 in bar order: File's Exit is 5012 + 64 + 12.
     EXPECT_EQ(GetMenuItemID(file, 11), 5088u);
 
-    // Before the menus open they follow the document's kind in front (the document itself: no
-    // editor window yet): only New, Open..., Quake Import and Exit, and Preferences....
+    // Before the menus open they follow the kind in front: an editor of an unmodified document.
     SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-    for (UINT position : {0u, 1u, 8u, 11u})
+    for (UINT position : {0u, 1u, 2u, 5u, 7u, 8u, 9u, 11u})
         EXPECT_FALSE(Grayed(file, position)) << position;
-    for (UINT position : {2u, 4u, 5u, 7u, 9u})
-        EXPECT_TRUE(Grayed(file, position)) << position;
-    EXPECT_TRUE(Grayed(edit, 2));
+    EXPECT_TRUE(Grayed(file, 4));  // Save
     EXPECT_FALSE(Grayed(edit, 15));
 
     // Edit > Copy, as the menu bar sends it, reaches the pane of the active window.
@@ -165,6 +167,23 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
     PostMessageA(window, WM_COMMAND, copy, 0);
     ASSERT_TRUE(gui::PumpUntil([&] { return !pane->codes.empty(); }, 3000));
     EXPECT_EQ(pane->codes.front(), static_cast<std::int32_t>(FourCC("COPY")));
+
+    // Without a document (the start-up frame's menus, kind 74) only New, Open..., Quake Import
+    // and Exit are on.
+    frame->Destroy();
+    delete frame;
+    gui::PumpPending();
+    ASSERT_EQ(Hwnd(startup_->Hwnd()), window);
+    startup_->BuildMenuBar();
+    bar = GetMenu(window);
+    file = GetSubMenu(bar, 0);
+    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    for (UINT position : {0u, 1u, 8u, 11u})
+        EXPECT_FALSE(Grayed(file, position)) << position;
+    for (UINT position : {2u, 4u, 5u, 7u, 9u})
+        EXPECT_TRUE(Grayed(file, position)) << position;
+    edit = GetSubMenu(bar, 1);
+    EXPECT_TRUE(Grayed(edit, 15));  // Preferences... wants a scene
 }
 
 TEST_F(DocumentFrameDisplay, GalleryFramesPassFromTheStartupFrameToADocumentAndBack) {
@@ -260,6 +279,62 @@ TEST_F(DocumentFrameDisplay, TheSideBarPushesTheClientAndKeepsTheEditorsInPlace)
     EXPECT_EQ(placed.left, area.left + sideWidth);
     design->GetWindowRect(&after);
     EXPECT_EQ(after.left, before.left);
+}
+
+TEST_F(DocumentFrameDisplay, ANewDocumentShowsTheTopViewAboveTheWalkWindowAndItsTools) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    K_Document* document = frame->Document();
+    ASSERT_NE(document, nullptr);
+    K_Window* design = frame->DesignWindow();
+    K_Window* walk = frame->WalkWindow();
+    ASSERT_NE(design, nullptr);
+    ASSERT_NE(walk, nullptr);
+    EXPECT_TRUE(design->IsVisible());
+    EXPECT_TRUE(walk->IsVisible());
+
+    // The Top view at scale 0.5 in the upper half of the client area, the walk window below.
+    auto* editor = dynamic_cast<K_StandInEditor*>(document->FindChildController(75));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ViewKind(), 1);
+    EXPECT_DOUBLE_EQ(editor->ZoomFactor(), 0.5);
+    const IntRect client = frame->ClientRect();
+    const std::int32_t middle = (client.top + client.bottom - kInfoBarHeight) / 2;
+    IntRect upper, lower;
+    design->GetWindowRect(&upper);
+    walk->GetWindowRect(&lower);
+    EXPECT_GE(upper.top, client.top);
+    EXPECT_LE(upper.bottom, middle + 1);
+    EXPECT_GE(lower.top, middle - 1);
+    EXPECT_LE(lower.bottom, client.bottom - kInfoBarHeight + 1);
+    EXPECT_GT(upper.bottom - upper.top, (client.bottom - client.top) / 4);
+    EXPECT_EQ(upper.left, lower.left);
+    EXPECT_EQ(upper.right, lower.right);
+
+    // The tool palette 'F' stands in the palette area.
+    K_Window* tools = document->MakeBarWindow(kToolBarKind);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->IsVisible());
+    IntRect bar;
+    tools->GetContentRect(&bar);
+    const IntRect area = frame->PaletteAreaRect();
+    // (within the palette window's border)
+    EXPECT_NEAR(bar.left, area.left, 2);
+    EXPECT_NEAR(bar.top, area.top, 2);
+    EXPECT_NEAR(bar.right, area.right, 2);
+    EXPECT_NEAR(bar.bottom, area.bottom, 2);
+
+    // The Window menu checks both windows and hides the walk window when "Walk" is chosen.
+    HWND frameWindow = Hwnd(frame->Hwnd());
+    frame->BuildMenuBar();
+    HMENU menuBar = GetMenu(frameWindow);
+    HMENU windows = GetSubMenu(menuBar, 2);
+    SendMessageA(frameWindow, WM_INITMENU, reinterpret_cast<WPARAM>(menuBar), 0);
+    EXPECT_TRUE(GetMenuState(windows, 0, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_TRUE(GetMenuState(windows, 1, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_FALSE(Grayed(windows, 5));  // Tile Horizontal
+    PostMessageA(frameWindow, WM_COMMAND, GetMenuItemID(windows, 1), 0);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !walk->IsVisible(); }, 3000));
+    EXPECT_TRUE(design->IsVisible());
 }
 
 }  // namespace
