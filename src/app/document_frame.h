@@ -17,6 +17,7 @@
 
 class K_Document;
 class K_DocumentFrame;
+class K_DocumentWindowMenu;
 class K_EditMenu;
 class K_File;
 class K_FileMenu;
@@ -67,9 +68,9 @@ public:
     // the dialog caption "Torvex Mazewright", no gallery frames, the 2-D side.  1, or 0 without
     // memory.
     std::int32_t BuildMenus(std::int32_t mode, K_File* file);
-    // The About, File and Edit menus (the document frame's Edit menu when asked) added to the
-    // frame's menus; 1, or 0 without memory (none is kept then).
-    std::int32_t MakeFrameMenus(bool documentEdit);
+    // The About, File and Edit menus (for a document: its Edit menu and its Window menu) added
+    // to the frame's menus; 1, or 0 without memory (none is kept then).
+    std::int32_t MakeFrameMenus(bool document);
     // Disposes the three menus and destroys the file.
     void FreeMenusAndFile();
 
@@ -83,6 +84,7 @@ public:
     K_FileMenu* FileMenu() const { return fileMenu_; }
     K_EditMenu* EditMenu() const { return editMenu_; }
     K_Menu* AboutMenu() const { return aboutMenu_; }
+    K_DocumentWindowMenu* WindowMenuOfDocument() const { return documentWindowMenu_; }
     std::int32_t IsOpened() const { return opened_; }
     void SetOpened(std::int32_t value) { opened_ = value; }
     std::int32_t FrontKind() const { return frontKind_; }
@@ -136,6 +138,7 @@ protected:
     K_Menu* aboutMenu_ = nullptr;
     K_FileMenu* fileMenu_ = nullptr;
     K_EditMenu* editMenu_ = nullptr;
+    K_DocumentWindowMenu* documentWindowMenu_ = nullptr;
     std::int32_t frontKind_ = kSceneFrontKind;
     K_SceneFrame* gallery2D_ = nullptr;
     K_SceneFrame* gallery3D_ = nullptr;
@@ -149,8 +152,9 @@ protected:
 class K_DocumentFrame : public K_SceneFrame, public K_DocumentFileHost {
 public:
     // ---- operations by slot ----
-    K_Window* WalkWindow() override { return walkWindow_; }
-    K_Window* DesignWindow() override { return designWindow_; }
+    // The document's walk window and design window (as set, else its first of that kind).
+    K_Window* WalkWindow() override;
+    K_Window* DesignWindow() override;
     // The frame's window, client, placement, Window menu and information bar pass to the
     // start-up frame.
     void ReleaseWindow() override;
@@ -165,6 +169,8 @@ public:
 
     // ---- the document's windows ----
     K_Document* Document() const;
+    // The File, Edit and Window menus act on the document from now on (null: on none).
+    void GiveMenusScene(K_Document* document);
     void SetDesignWindow(K_Window* window) { designWindow_ = window; }
     void SetWalkWindow(K_Window* window) { walkWindow_ = window; }
     // A window of the frame is gone: the design and walk windows are forgotten.
@@ -199,12 +205,6 @@ public:
     void ReplaceDocument() override { NewDocument(kSceneFrontKind); }
     void OpenInAnotherFrame(std::int32_t mode) override;
     std::int32_t ImportQuakeMap(K_File* file) override;
-
-private:
-    // The document's Window menu, made with the first document and handed each new one.
-    K_Menu* documentWindowMenu_ = nullptr;
-
-public:
     // ---- end of the file commands ----
 
 private:

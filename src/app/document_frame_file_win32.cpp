@@ -125,21 +125,7 @@ void K_DocumentFrame::NewDocument(std::int32_t kind) {
     }
     document->SetOwner(this);
     SetSceneHost(document);
-    if (FileMenu()) FileMenu()->SetScene(document);
-    if (EditMenu()) EditMenu()->SetScene(document);
-    if (!documentWindowMenu_) {
-        // Owned by the frame, whose Destroy disposes it with its menus.
-        auto* menu = new (std::nothrow) K_DocumentWindowMenu;
-        if (menu && menu->Init("Window", this) == 0 &&
-            K_DocumentWindowMenu::Build(menu, this) == 0) {
-            TopMenus()->AppendMenu(menu);
-            documentWindowMenu_ = menu;
-        } else if (menu) {
-            menu->Dispose();
-        }
-    }
-    if (documentWindowMenu_)
-        static_cast<K_DocumentWindowMenu*>(documentWindowMenu_)->SetScene(document);
+    GiveMenusScene(document);
     char title[kFrameTextSize];
     GetTitle(title);
     SetTitle(title);

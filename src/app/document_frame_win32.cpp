@@ -9,6 +9,7 @@
 #include <new>
 
 #include "app/document.h"
+#include "app/document_window_menu.h"
 #include "app/frame_geometry.h"
 #include "app/frame_window_menus.h"
 #include "app/scene_host.h"
@@ -169,6 +170,15 @@ void K_SceneFrame::ShowGallery2D(std::int32_t index) {
 // ---- K_SceneFrame: set-up ----------------------------------------------------------------------
 
 std::int32_t K_SceneFrame::MakeFrameMenus(bool documentEdit) {
+    if (documentEdit) {
+        auto* window = new (std::nothrow) K_DocumentWindowMenu;
+        if (!window) return 0;
+        if (window->Init("Window", this) != 0 || K_DocumentWindowMenu::Build(window, this) != 0) {
+            window->Dispose();
+            return 0;
+        }
+        documentWindowMenu_ = window;
+    }
     auto* about = new (std::nothrow) K_AboutMenu;
     auto* fileMenu = new (std::nothrow) K_FileMenu;
     K_EditMenu* edit =
@@ -182,6 +192,8 @@ std::int32_t K_SceneFrame::MakeFrameMenus(bool documentEdit) {
         for (K_Menu* menu : {static_cast<K_Menu*>(about), static_cast<K_Menu*>(fileMenu),
                              static_cast<K_Menu*>(edit)})
             if (menu) menu->Dispose();
+        if (documentWindowMenu_) documentWindowMenu_->Dispose();
+        documentWindowMenu_ = nullptr;
         return 0;
     }
     aboutMenu_ = about;
@@ -190,6 +202,7 @@ std::int32_t K_SceneFrame::MakeFrameMenus(bool documentEdit) {
     for (K_Menu* menu :
          {aboutMenu_, static_cast<K_Menu*>(fileMenu_), static_cast<K_Menu*>(editMenu_)})
         TopMenus()->AppendMenu(menu);
+    if (documentWindowMenu_) TopMenus()->AppendMenu(documentWindowMenu_);
     return 1;
 }
 
@@ -209,7 +222,8 @@ std::int32_t K_SceneFrame::BuildMenus(std::int32_t, K_File* file) {
 void K_SceneFrame::FreeMenusAndFile() {
     // While the frame is destroyed its own menus went with its menu list already.
     for (K_Menu** menu : {&aboutMenu_, reinterpret_cast<K_Menu**>(&fileMenu_),
-                          reinterpret_cast<K_Menu**>(&editMenu_)}) {
+                          reinterpret_cast<K_Menu**>(&editMenu_),
+                          reinterpret_cast<K_Menu**>(&documentWindowMenu_)}) {
         if (*menu && menus_) (*menu)->Dispose();
         *menu = nullptr;
     }
@@ -296,6 +310,16 @@ K_Document* K_DocumentFrame::Document() const {
     return static_cast<K_Document*>(scene_);
 }
 
+K_Window* K_DocumentFrame::WalkWindow() {
+    if (walkWindow_ || !Document()) return walkWindow_;
+    return Document()->WindowOfChildKind(kWalkWindowKind);
+}
+
+K_Window* K_DocumentFrame::DesignWindow() {
+    if (designWindow_ || !Document()) return designWindow_;
+    return Document()->WindowOfChildKind(kDesignEditorKind);
+}
+
 void K_DocumentFrame::ReleaseWindow() {
     if (gStartupFrame && gStartupFrame != this && window_) HandOverWindow(gStartupFrame);
 }
@@ -334,11 +358,16 @@ void K_DocumentFrame::ShowGallery2D(std::int32_t index) {
 void K_DocumentFrame::FreeContents() {
     if (K_SceneHost* scene = scene_) {
         scene_ = nullptr;
-        if (fileMenu_) fileMenu_->SetScene(nullptr);
-        if (editMenu_) editMenu_->SetScene(nullptr);
+        GiveMenusScene(nullptr);
         scene->Free();
     }
     FreeMenusAndFile();
+}
+
+void K_DocumentFrame::GiveMenusScene(K_Document* document) {
+    if (fileMenu_) fileMenu_->SetScene(document);
+    if (editMenu_) editMenu_->SetScene(document);
+    if (documentWindowMenu_) documentWindowMenu_->SetScene(document);
 }
 
 void K_DocumentFrame::RemoveWindow(K_Window* window) {

@@ -11,8 +11,10 @@
 
 #include "app/document.h"
 #include "app/document_frame.h"
+#include "app/document_tab_strips.h"
 #include "app/frame_geometry.h"
 #include "app/frame_window.h"
+#include "app/stand_in_editor.h"
 #include "app/subsystems.h"
 #include "app_display_support.h"
 #include "core/four_char_code.h"
@@ -135,13 +137,22 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
                   "&Paste\tCtrl+V", "D&elete\tDel", "-", "&Select All\tCtrl+A", "Unselect &All",
                   "&Hide Selected\tCtrl+H", "Sho&w All", "&Lock Selected\tCtrl+J", "Unloc&k All",
                   "-", "Pre&ferences...\tCtrl+;"}));
+    EXPECT_EQ(Entries(GetSubMenu(bar, 2)),
+              (std::vector<std::string>{"&Design", "&Walk", "&Tools", "&Layers", "-",
+                                        "Tile &Horizontal", "Tile &Vertical"}));
     EXPECT_EQ(Entries(GetSubMenu(bar, 3)),
               (std::vector<std::string>{"&About Torvex Mazewright..."}));
     // Menus are numbered from 1 in bar order: File's Exit is 5012 + 64 + 12.
     EXPECT_EQ(GetMenuItemID(file, 11), 5088u);
 
-    // Before the menus open they follow the document's kind in front (the document itself: no
-    // editor window yet): only New, Open..., Quake Import and Exit, and Preferences....
+    // Before the menus open they follow the kind in front: with its editors closed, the
+    // document itself (73): only New, Open..., Quake Import and Exit, and Preferences....
+    frame->Document()->WindowEvent(7);
+    gui::PumpPending();
+    frame->BuildMenuBar();
+    bar = GetMenu(window);
+    file = GetSubMenu(bar, 0);
+    edit = GetSubMenu(bar, 1);
     SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
     for (UINT position : {0u, 1u, 8u, 11u})
         EXPECT_FALSE(Grayed(file, position)) << position;
@@ -169,6 +180,23 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
     PostMessageA(window, WM_COMMAND, copy, 0);
     ASSERT_TRUE(gui::PumpUntil([&] { return !pane->codes.empty(); }, 3000));
     EXPECT_EQ(pane->codes.front(), static_cast<std::int32_t>(FourCC("COPY")));
+
+    // Without a document (the start-up frame's menus, kind 74) only New, Open..., Quake Import
+    // and Exit are on.
+    frame->Destroy();
+    delete frame;
+    gui::PumpPending();
+    ASSERT_EQ(Hwnd(startup_->Hwnd()), window);
+    startup_->BuildMenuBar();
+    bar = GetMenu(window);
+    file = GetSubMenu(bar, 0);
+    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    for (UINT position : {0u, 1u, 8u, 11u})
+        EXPECT_FALSE(Grayed(file, position)) << position;
+    for (UINT position : {2u, 4u, 5u, 7u, 9u})
+        EXPECT_TRUE(Grayed(file, position)) << position;
+    edit = GetSubMenu(bar, 1);
+    EXPECT_TRUE(Grayed(edit, 15));  // Preferences... wants a scene
 }
 
 TEST_F(DocumentFrameDisplay, GalleryFramesPassFromTheStartupFrameToADocumentAndBack) {
@@ -264,6 +292,115 @@ TEST_F(DocumentFrameDisplay, TheSideBarPushesTheClientAndKeepsTheEditorsInPlace)
     EXPECT_EQ(placed.left, area.left + sideWidth);
     design->GetWindowRect(&after);
     EXPECT_EQ(after.left, before.left);
+}
+
+TEST_F(DocumentFrameDisplay, ANewDocumentShowsTheTopViewAboveTheWalkWindowAndItsTools) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    K_Document* document = frame->Document();
+    ASSERT_NE(document, nullptr);
+    K_Window* design = frame->DesignWindow();
+    K_Window* walk = frame->WalkWindow();
+    ASSERT_NE(design, nullptr);
+    ASSERT_NE(walk, nullptr);
+    EXPECT_TRUE(design->IsVisible());
+    EXPECT_TRUE(walk->IsVisible());
+
+    // The Top view at scale 0.5 in the upper half of the client area, the walk window below.
+    auto* editor = dynamic_cast<K_StandInEditor*>(document->FindChildController(75));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ViewKind(), 1);
+    EXPECT_DOUBLE_EQ(editor->ZoomFactor(), 0.5);
+    const IntRect client = frame->ClientRect();
+    const std::int32_t middle = (client.top + client.bottom - kInfoBarHeight) / 2;
+    IntRect upper, lower;
+    design->GetWindowRect(&upper);
+    walk->GetWindowRect(&lower);
+    EXPECT_GE(upper.top, client.top);
+    EXPECT_LE(upper.bottom, middle + 1);
+    EXPECT_GE(lower.top, middle - 1);
+    EXPECT_LE(lower.bottom, client.bottom - kInfoBarHeight + 1);
+    EXPECT_GT(upper.bottom - upper.top, (client.bottom - client.top) / 4);
+    EXPECT_EQ(upper.left, lower.left);
+    EXPECT_EQ(upper.right, lower.right);
+
+    // The tool palette 'F' stands in the palette area.
+    K_Window* tools = document->MakeBarWindow(kToolBarKind);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->IsVisible());
+    IntRect bar;
+    tools->GetContentRect(&bar);
+    const IntRect area = frame->PaletteAreaRect();
+    // (within the palette window's border)
+    EXPECT_NEAR(bar.left, area.left, 2);
+    EXPECT_NEAR(bar.top, area.top, 2);
+    EXPECT_NEAR(bar.right, area.right, 2);
+    EXPECT_NEAR(bar.bottom, area.bottom, 2);
+
+    // The Window menu checks both windows and hides the walk window when "Walk" is chosen.
+    HWND frameWindow = Hwnd(frame->Hwnd());
+    frame->BuildMenuBar();
+    HMENU menuBar = GetMenu(frameWindow);
+    HMENU windows = GetSubMenu(menuBar, 2);
+    SendMessageA(frameWindow, WM_INITMENU, reinterpret_cast<WPARAM>(menuBar), 0);
+    EXPECT_TRUE(GetMenuState(windows, 0, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_TRUE(GetMenuState(windows, 1, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_FALSE(Grayed(windows, 5));  // Tile Horizontal
+    PostMessageA(frameWindow, WM_COMMAND, GetMenuItemID(windows, 1), 0);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !walk->IsVisible(); }, 3000));
+    EXPECT_TRUE(design->IsVisible());
+}
+
+TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    K_Document* document = frame->Document();
+    K_SceneFrame* gallery = GalleryFrame(IntRect{10, 60, 210, 400});
+    frame->AdoptGalleryFrame(gallery, true);
+    K_Window* galleryWindow = gallery->GalleryWindow();
+
+    auto addStrip = [&](K_TabStrip* strip, K_Object* target, const IntRect& rect) {
+        auto* window = new K_Window;
+        EXPECT_EQ(window->Create(rect, "Strip", 50, 40, 2000, 2000, 0, 0, 0x807, kCloseDestroys),
+                  0);
+        frame->AddWindow(window);
+        strip->Init(0);
+        strip->SetTarget(target);
+        window->AddPane(strip);
+        window->Show();
+        gui::PumpPending();
+        return window;
+    };
+    auto* textures = new K_TextureTabStrip;
+    K_Window* documentWindow = addStrip(textures, document, IntRect{300, 100, 600, 250});
+    auto* galleryStrip = new K_GalleryTabStrip;
+    addStrip(galleryStrip, nullptr, IntRect{300, 300, 600, 450});
+    EXPECT_EQ(textures->Frame().bottom - textures->Frame().top, 20);
+
+    // The Gallery tab comes first in every strip and is current.
+    for (K_TabStrip* strip :
+         {static_cast<K_TabStrip*>(textures), static_cast<K_TabStrip*>(galleryStrip)}) {
+        ASSERT_EQ(strip->TabCount(), 2);
+        EXPECT_STREQ(TabRecordAt(strip->Tabs(), 0)->name, "Gallery");
+        EXPECT_STREQ(TabRecordAt(strip->Tabs(), 1)->name, "Textures");
+        EXPECT_EQ(strip->CurrentIndex(), 0);
+    }
+    K_Window* bar = document->MakeBarWindow(kTexturesBarKind);
+    ASSERT_NE(bar, nullptr);
+    bar->Hide();
+    galleryWindow->Show();
+
+    // Choosing the document's tab shows its Textures bar and hides the gallery.
+    EXPECT_EQ(galleryStrip->SelectIndex(1), 1);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_FALSE(galleryWindow->IsVisible());
+    EXPECT_EQ(textures->CurrentIndex(), 1);
+    // And the Gallery tab shows the gallery again.
+    EXPECT_EQ(textures->SelectIndex(0), 1);
+    EXPECT_TRUE(galleryWindow->IsVisible());
+    EXPECT_EQ(galleryStrip->CurrentIndex(), 0);
+
+    // Closing the document's window takes its tab out of the gallery's strip.
+    documentWindow->Destroy();
+    EXPECT_EQ(galleryStrip->TabCount(), 1);
 }
 
 }  // namespace
