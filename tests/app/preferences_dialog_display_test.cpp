@@ -15,6 +15,7 @@
 #include "app/document.h"
 #include "app/preferences_pages.h"
 #include "app/settings.h"
+#include "draw/draw_state.h"
 #include "gui_harness.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
@@ -196,8 +197,14 @@ TEST_F(PreferencesDisplay, DefaultsRefuseWhatTheyCannotHoldAndOpenWithoutATab) {
         Type(page->FieldAt(1), "abc");
         Type(page->FieldAt(2), "-32769");
         Type(page->FieldAt(8), "12.5");  // home z, stored
-        Type(page->FieldAt(9), "2");
         Type(page->FieldAt(10), "64");
+        // Leaving a field stores the page and shows the values as stored.
+        HWND sidesField = static_cast<HWND>(page->FieldAt(9)->Window());
+        SetFocus(sidesField);
+        SetWindowTextA(sidesField, "2");
+        SetFocus(static_cast<HWND>(page->FieldAt(10)->Window()));
+        EXPECT_EQ(TextOf(page->FieldAt(9)), std::to_string(sides));
+        EXPECT_EQ(TextOf(page->FieldAt(10)), std::to_string(levels));
         Press(window, "OK");
     }});
     EXPECT_EQ(ShowPreferencesDialog(document_, kPreferencesDefaultsPage), kPreferencesOk);
@@ -215,6 +222,38 @@ TEST_F(PreferencesDisplay, DefaultsRefuseWhatTheyCannotHoldAndOpenWithoutATab) {
     EXPECT_EQ(ShowPreferencesDialog(document_, kPreferencesDefaultsPage), kPreferencesOk);
     EXPECT_EQ(host->sides, 63);
     EXPECT_EQ(host->levels, levels);
+}
+
+TEST_F(PreferencesDisplay, RenderingTakesItsChoicesAndFlashOnlyWithTheRasteriser) {
+    const std::int32_t available = gRasterAvailable;
+    for (const std::int32_t rasteriser : {0, 1}) {
+        SCOPED_TRACE(rasteriser);
+        gRasterAvailable = rasteriser;
+        K_Settings* host = HostSettings();
+        host->Config()->flashGraphics = 0;
+        bool enabled = false;
+        DialogSteps steps({[&](K_PreferencesDialog*, HWND window) {
+            // Shading 1 is "Unshaded" (item 2), drawing 4 is "Fill & Frame" (item 1).
+            HWND shading = FindChild(window, "ComboBox", nullptr);
+            ASSERT_NE(shading, nullptr);
+            EXPECT_EQ(SendMessageA(shading, CB_GETCURSEL, 0, 0), 1);
+            SendMessageA(shading, CB_SETCURSEL, 2, 0);                      // "White"
+            EXPECT_EQ(FindChild(window, "Button", "Print Fill"), nullptr);  // never shown
+            HWND flash = FindChild(window, "Button", "Flash Graphics");
+            ASSERT_NE(flash, nullptr);
+            enabled = IsWindowEnabled(flash) != 0;
+            SendMessageA(flash, BM_SETCHECK, BST_CHECKED, 0);
+            Press(window, "OK");
+        }});
+        // The registry flag is read into the host's settings on opening: start from "off".
+        host->WriteRegistryFlag();
+        EXPECT_EQ(ShowPreferencesDialog(document_, kPreferencesRenderingPage), kPreferencesOk);
+        EXPECT_EQ(enabled, rasteriser != 0);
+        EXPECT_EQ(host->Render()->shadingMode, 2u);
+        EXPECT_EQ(host->Config()->flashGraphics, rasteriser);
+        host->Render()->shadingMode = 1;
+    }
+    gRasterAvailable = available;
 }
 
 TEST_F(PreferencesDisplay, RevertShowsTheFileAndCancelStoresNothing) {
