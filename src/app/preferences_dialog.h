@@ -12,6 +12,7 @@
 class K_Control;
 class K_DialogButton;
 class K_PreferencesPage;
+class K_PreferencesTabs;
 class K_SceneHost;
 class K_Settings;
 
@@ -67,7 +68,7 @@ public:
     K_Settings* WorkingSettings() const { return working_; }
     K_PreferencesPage* Page() const { return page_; }
     std::int32_t PageNumber() const { return current_; }
-    K_Control* Tabs() const { return tabs_; }
+    K_PreferencesTabs* Tabs() const { return tabs_; }
     K_DialogButton* Button(std::int32_t index) const { return buttons_[index]; }
 
 private:
@@ -78,7 +79,7 @@ private:
     K_SceneHost* host_ = nullptr;
     K_Settings* working_ = nullptr;  // owned
     K_DialogButton* buttons_[4] = {};
-    K_Control* tabs_ = nullptr;
+    K_PreferencesTabs* tabs_ = nullptr;
     K_PreferencesPage* page_ = nullptr;  // owned
     std::int32_t current_ = 0;
     std::int32_t drawnLast_ = 0;

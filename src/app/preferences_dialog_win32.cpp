@@ -60,7 +60,7 @@ std::int32_t K_PreferencesDialog::Open(K_SceneHost* host, std::int32_t page) {
         buttons_[i] = AddDialogButton(this, kButtons[i].title, kButtons[i].rect, kButtons[i].result,
                                       kButtons[i].id, group, i == 0);
     SetPage(page != 0 ? ValidPage(page) : ValidPage(hostSettings->lastPreferencesPage));
-    if (tabs_) ShowPreferencesTab(tabs_, current_ - 1);
+    if (tabs_) tabs_->ShowIndex(current_ - 1);
     gActivePreferencesDialog = this;
     return 0;
 }

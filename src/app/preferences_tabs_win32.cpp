@@ -1,8 +1,32 @@
-// The Preferences dialog's tab row: none until the folder-tab control exists.
+// The Preferences dialog's tab row.
 #include "app/preferences_tabs.h"
 
-K_Control* NewPreferencesTabs(K_PreferencesDialog*) {
-    return nullptr;
+#include <new>
+
+#include "app/preferences_dialog.h"
+
+std::int32_t K_PreferencesTabs::SelectIndex(std::int32_t index) {
+    if (index < 0 || index >= tabCount_) return 0;
+    current_ = index;
+    if (dialog_) {
+        dialog_->SetPage(index + 1);
+        dialog_->Update(kUpdateFull);
+    }
+    return 1;
 }
 
-void ShowPreferencesTab(K_Control*, std::int32_t) {}
+void K_PreferencesTabs::ShowIndex(std::int32_t index) {
+    current_ = index >= 0 && index < tabCount_ ? index : -1;
+}
+
+K_PreferencesTabs* NewPreferencesTabs(K_PreferencesDialog* dialog) {
+    auto* tabs = new (std::nothrow) K_PreferencesTabs;
+    if (!tabs) return nullptr;
+    tabs->Init();
+    tabs->SetDialog(dialog);
+    tabs->SetBounds(IntRect{0, 5, kPreferencesWidth, 24});
+    tabs->AddTab("Editor", kPreferencesEditorPage);
+    tabs->AddTab("Rendering", kPreferencesRenderingPage);
+    tabs->AddTab("Navigation", kPreferencesNavigationPage);
+    return tabs;
+}

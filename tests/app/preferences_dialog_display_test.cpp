@@ -14,9 +14,11 @@
 
 #include "app/document.h"
 #include "app/preferences_pages.h"
+#include "app/preferences_tabs.h"
 #include "app/settings.h"
 #include "draw/draw_state.h"
 #include "gui_harness.h"
+#include "ui/tab_row.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
 
@@ -185,7 +187,7 @@ TEST_F(PreferencesDisplay, NavigationValuesOutOfRangeAreRefusedAndAFormatTypedOv
     EXPECT_EQ(HostSettings()->lastPreferencesPage, kPreferencesNavigationPage);
 }
 
-TEST_F(PreferencesDisplay, DefaultsRefuseWhatTheyCannotHoldAndOpenWithoutATab) {
+TEST_F(PreferencesDisplay, DefaultsRefuseWhatTheyCannotHold) {
     K_DefaultSettings* host = HostSettings()->Defaults();
     const FixedVector3 from = host->depthFrom;
     const std::uint16_t sides = host->sides, levels = host->levels;
@@ -254,6 +256,38 @@ TEST_F(PreferencesDisplay, RenderingTakesItsChoicesAndFlashOnlyWithTheRasteriser
         host->Render()->shadingMode = 1;
     }
     gRasterAvailable = available;
+}
+
+TEST_F(PreferencesDisplay, PageFourHasNoTabAndATabSwitchesAfterStoringIt) {
+    std::vector<std::string> names;
+    std::int32_t currentAtOpening = 0;
+    DialogSteps steps({[&](K_PreferencesDialog* dialog, HWND window) {
+        K_PreferencesTabs* tabs = dialog->Tabs();
+        ASSERT_NE(tabs, nullptr);
+        for (std::int32_t i = 0; i < tabs->TabCount(); ++i)
+            names.push_back(TabRecordAt(tabs->Tabs(), i)->name);
+        currentAtOpening = tabs->CurrentIndex();
+        TabItemRecord record;
+        EXPECT_FALSE(tabs->GetCurrentTab(&record));
+        Type(static_cast<K_DefaultsPage*>(dialog->Page())->FieldAt(9), "5");
+        // A press in the middle of the "Navigation" tab, on the dialog's pane.
+        const TabItemRecord* navigation = TabRecordAt(tabs->Tabs(), 2);
+        const LPARAM point = MAKELPARAM((navigation->left + navigation->right) / 2, 15);
+        HWND pane = static_cast<HWND>(dialog->GetHwnd());
+        SendMessageA(pane, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageA(pane, WM_LBUTTONUP, 0, point);
+        gui::PumpPending();
+        EXPECT_EQ(dialog->PageNumber(), kPreferencesNavigationPage);
+        EXPECT_EQ(tabs->CurrentIndex(), 2);
+        EXPECT_NE(FindChild(window, "Button", "Cross Hair"), nullptr);
+        EXPECT_EQ(FindChild(window, "Edit", "5"), nullptr);  // page 4's fields are gone
+        EXPECT_EQ(dialog->WorkingSettings()->Defaults()->sides, 5);
+        Press(window, "Cancel");
+    }});
+    EXPECT_EQ(ShowPreferencesDialog(document_, kPreferencesDefaultsPage), kPreferencesCancel);
+    EXPECT_EQ(names, (std::vector<std::string>{"Editor", "Rendering", "Navigation"}));
+    EXPECT_EQ(currentAtOpening, -1);
+    EXPECT_NE(HostSettings()->Defaults()->sides, 5);
 }
 
 TEST_F(PreferencesDisplay, RevertShowsTheFileAndCancelStoresNothing) {
