@@ -94,13 +94,24 @@ void K_PreferencesDialog::Destroy() {
 }
 
 void K_PreferencesDialog::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
-    if (current_ != drawnLast_ && !busy_) {
-        FillSystemColourRect(IntRect{0, 0, frame_.right - frame_.left, frame_.bottom - frame_.top},
-                             kButtonFace);
-        SwitchPage();
-        drawnLast_ = current_;
+    if (!busy_ && CanChangeControls()) {
+        if (current_ != drawnLast_) {
+            FillSystemColourRect(
+                IntRect{0, 0, frame_.right - frame_.left, frame_.bottom - frame_.top}, kButtonFace);
+            SwitchPage();
+            drawnLast_ = current_;
+        } else if (page_) {
+            page_->Settle();
+        }
+    } else if (current_ != drawnLast_) {
+        // A tab pressed while the controls are walked: the page switches at the next paint.
+        Invalidate();
     }
     K_Dialog::DrawContents(reason, h, v);
+}
+
+bool K_PreferencesDialog::CanChangeControls() const {
+    return controls_ && controls_->LockCount() == 0;
 }
 
 void K_PreferencesDialog::RecordPage() {

@@ -66,7 +66,8 @@ private:
     RgbColor previewColour_;
 };
 
-// The units; a new choice stores the page and loads it back (result code 4).
+// The units; a new choice stores the page and loads it back (result code 4), with or without
+// the custom unit's fields.
 class K_UnitPopup : public K_FixedPopup {
 public:
     void ChoiceChanged() override;
@@ -86,6 +87,8 @@ public:
     virtual void LoadValues(K_Settings* settings);
     // Writes the controls into the settings and sets the sections' stamps.
     virtual void StoreValues(K_Settings* settings);
+    // Makes the control changes that had to wait until the dialog's controls were not walked.
+    virtual void Settle();
 
 protected:
     // Adds the control to the dialog when shown, else keeps it to be freed with the page.
@@ -184,14 +187,17 @@ public:
     void Build(K_PreferencesDialog* dialog) override;
     void LoadValues(K_Settings* settings) override;
     void StoreValues(K_Settings* settings) override;
+    void Settle() override;
 
     K_UnitPopup* Unit() const { return unit_; }
     K_PrefsEditField* Size() const { return size_; }
     K_PrefsEditField* World() const { return world_; }
     bool ShowsCustom() const { return customShown_; }
+    K_PrefsEditField* CustomSize() const { return customSize_; }
 
 private:
-    // Adds the custom unit's fields and labels to the dialog or takes them out.
+    // Adds the custom unit's fields and labels to the dialog or takes them out, now or, while
+    // the dialog's controls are walked, when it is painted next.
     void ShowCustom(bool shown);
 
     K_UnitPopup* unit_ = nullptr;
@@ -206,6 +212,7 @@ private:
     K_PrefsEditField* customSymbol_ = nullptr;
     K_PrefsEditField* customSize_ = nullptr;
     bool customShown_ = false;
+    bool customWanted_ = false;
     std::int32_t shownUnitCode_ = -1;
     char shownSize_[64] = {};
     char shownWorld_[64] = {};

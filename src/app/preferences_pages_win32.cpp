@@ -148,6 +148,8 @@ void K_PreferencesPage::LoadValues(K_Settings*) {}
 
 void K_PreferencesPage::StoreValues(K_Settings*) {}
 
+void K_PreferencesPage::Settle() {}
+
 void K_PreferencesPage::Place(K_Control* control, bool shown) {
     if (shown) {
         dialog_->AddControl(control);
@@ -549,17 +551,26 @@ void K_UnitsPage::Build(K_PreferencesDialog* dialog) {
 }
 
 void K_UnitsPage::ShowCustom(bool shown) {
-    if (shown == customShown_) return;
-    customShown_ = shown;
+    customWanted_ = shown;
+    Settle();
+}
+
+void K_UnitsPage::Settle() {
+    if (customWanted_ == customShown_) return;
+    if (!dialog_->CanChangeControls()) {
+        dialog_->Invalidate();
+        return;
+    }
+    customShown_ = customWanted_;
     for (K_Control* control : custom_) {
-        if (shown) {
+        if (customShown_) {
             dialog_->AddControl(control);
         } else {
             if (dialog_->Controls()) dialog_->Controls()->RemoveFromTabOrder(control);
             dialog_->RemoveControl(control);
         }
     }
-    if (shown)
+    if (customShown_)
         for (std::int32_t i = 4; i < 7; ++i)
             AddToTabOrder(custom_[i]);
 }

@@ -9,8 +9,10 @@ std::int32_t K_PreferencesTabs::SelectIndex(std::int32_t index) {
     if (index < 0 || index >= tabCount_) return 0;
     current_ = index;
     if (dialog_) {
+        // The press is passed on while the dialog walks its controls: the page switches when
+        // the dialog is painted next.
         dialog_->SetPage(index + 1);
-        dialog_->Update(kUpdateFull);
+        dialog_->Invalidate();
     }
     return 1;
 }

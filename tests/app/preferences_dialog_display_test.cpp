@@ -26,9 +26,10 @@ namespace {
 
 using Step = std::function<void(K_PreferencesDialog*, HWND)>;
 
-// Runs one step per timer tick while the Preferences dialog is shown.  Every step but the last
-// presses a button that ends one modal run, so the next step runs in the dialog's next run.
-// After five seconds with steps left, the run ends as a Cancel.
+// Runs one step per timer tick while the Preferences dialog is shown, so what a step leaves to
+// the message loop (a page switched at the next paint, a button that ends one modal run of the
+// dialog) has happened when the next step runs.  After five seconds with steps left, the run
+// ends as a Cancel.
 class DialogSteps {
 public:
     explicit DialogSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
@@ -288,6 +289,53 @@ TEST_F(PreferencesDisplay, PageFourHasNoTabAndATabSwitchesAfterStoringIt) {
     EXPECT_EQ(names, (std::vector<std::string>{"Editor", "Rendering", "Navigation"}));
     EXPECT_EQ(currentAtOpening, -1);
     EXPECT_NE(HostSettings()->Defaults()->sides, 5);
+}
+
+// Chooses the item of the pop-up as the user does: the selection, then its notice.
+void Choose(K_ComboBox* popup, std::int32_t item) {
+    HWND combo = static_cast<HWND>(popup->Window());
+    ASSERT_NE(combo, nullptr);
+    SendMessageA(combo, CB_SETCURSEL, item - 1, 0);
+    SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELENDOK),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+TEST_F(PreferencesDisplay, TheCustomUnitShowsItsFieldsOnlyWhileChosen) {
+    K_UnitSettings* units = HostSettings()->Units();
+    DialogSteps custom({[](K_PreferencesDialog* dialog, HWND window) {
+                            EXPECT_EQ(FindChild(window, "Edit", "Custom Name"), nullptr);
+                            Choose(static_cast<K_UnitsPage*>(dialog->Page())->Unit(), 13);
+                        },
+                        [](K_PreferencesDialog* dialog, HWND window) {
+                            auto* page = static_cast<K_UnitsPage*>(dialog->Page());
+                            EXPECT_TRUE(page->ShowsCustom());
+                            EXPECT_NE(FindChild(window, "Edit", "Custom Name"), nullptr);
+                            Type(page->CustomSize(), "0.5");
+                            Type(page->Size(), "2");
+                            Press(window, "OK");
+                        }});
+    EXPECT_EQ(ShowPreferencesDialog(document_, kPreferencesUnitsPage), kPreferencesOk);
+    EXPECT_EQ(custom.Done(), 2u);
+    EXPECT_EQ(units->unitCode, 0);
+    EXPECT_EQ(units->customUnitSize, 0.5);
+    EXPECT_EQ(units->modelUnitSize, 2.0);
+    EXPECT_EQ(units->worldSize, 131072.0);
+    EXPECT_EQ(units->metersPerUnit, 1.0);
+
+    DialogSteps meter({[](K_PreferencesDialog* dialog, HWND) {
+                           auto* page = static_cast<K_UnitsPage*>(dialog->Page());
+                           EXPECT_TRUE(page->ShowsCustom());
+                           Choose(page->Unit(), 7);  // "Meter"
+                       },
+                       [](K_PreferencesDialog* dialog, HWND window) {
+                           EXPECT_FALSE(static_cast<K_UnitsPage*>(dialog->Page())->ShowsCustom());
+                           EXPECT_EQ(FindChild(window, "Edit", "Custom Name"), nullptr);
+                           Press(window, "OK");
+                       }});
+    EXPECT_EQ(ShowPreferencesDialog(document_, kPreferencesUnitsPage), kPreferencesOk);
+    EXPECT_EQ(meter.Done(), 2u);
+    EXPECT_EQ(units->unitCode, 7);
+    EXPECT_EQ(units->metersPerUnit, 2.0);
 }
 
 TEST_F(PreferencesDisplay, RevertShowsTheFileAndCancelStoresNothing) {
