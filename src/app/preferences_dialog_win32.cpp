@@ -72,6 +72,8 @@ std::int32_t K_PreferencesDialog::Run() {
         drawnLast_ = current_;
     }
     ShowAndFocus();
+    // OK keeps the focus, even on a page whose fields have a tab order.
+    if (buttons_[0]) buttons_[0]->SetFocus();
     std::int32_t code = kPreferencesCancel;
     do {
         // A loop ended by anything but a button counts as Cancel.
