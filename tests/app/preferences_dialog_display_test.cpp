@@ -13,11 +13,16 @@
 #include <vector>
 
 #include "app/document.h"
+#include "app/document_frame.h"
+#include "app/frame_window.h"
 #include "app/preferences_pages.h"
 #include "app/preferences_tabs.h"
+#include "app/scene_host.h"
 #include "app/settings.h"
+#include "app/subsystems.h"
 #include "draw/draw_state.h"
 #include "gui_harness.h"
+#include "model/undo.h"
 #include "ui/tab_row.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
@@ -383,6 +388,57 @@ TEST_F(PreferencesDisplay, DefaultWritesThePreferencesFileAndStaysOpen) {
     EXPECT_EQ(stored->LoadOrSave(kSettingsLoad), 0);
     EXPECT_EQ(stored->Editor()->aidFlags, HostSettings()->Editor()->aidFlags);
     stored->Free();
+}
+
+// In the program's own frames: the Edit menu's "Preferences..." of a document frame.
+class PreferencesMenu : public UiDisplay {
+protected:
+    void SetUp() override {
+        static const bool undoStarted = StartUndoStack() == 0;
+        ASSERT_TRUE(undoStarted);
+        gUntitledCounter = -1;
+        startup_ = new K_SceneFrame;
+        ASSERT_EQ(startup_->Init(kOpenNewAtStartup, nullptr, 1), 1);
+        SetStartupFrame(startup_);
+        ASSERT_EQ(startup_->Show(0), 0);
+    }
+    void TearDown() override {
+        while (gFrameList->Count() > 0) {
+            auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
+            frame->Destroy();
+            delete frame;
+        }
+        if (gStartupFrame) {
+            gStartupFrame->Destroy();
+            delete gStartupFrame;
+            gStartupFrame = nullptr;
+        }
+        gui::PumpPending();
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        DeleteFileA(PreferencesPath().c_str());
+    }
+    K_SceneFrame* startup_ = nullptr;
+};
+
+TEST_F(PreferencesMenu, EditPreferencesOpensTheDialogOnTheLastPage) {
+    OpenDocumentFile(nullptr, kOpenNewAtStartup);
+    gui::PumpPending();
+    ASSERT_GT(gFrameList->Count(), 0);
+    auto* frame = static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
+    ASSERT_NE(frame->SceneHost(), nullptr);
+    frame->SceneHost()->SceneSettings()->lastPreferencesPage = kPreferencesNavigationPage;
+    std::int32_t page = 0;
+    DialogSteps steps({[&](K_PreferencesDialog* dialog, HWND window) {
+        EXPECT_EQ(dialog->Host(), frame->SceneHost());
+        page = dialog->PageNumber();
+        Press(window, "Cancel");
+    }});
+    SendMessageA(static_cast<HWND>(frame->Hwnd()), WM_COMMAND, 5156, 0);
+    EXPECT_EQ(steps.Done(), 1u);
+    EXPECT_EQ(page, kPreferencesNavigationPage);
+    EXPECT_EQ(ActivePreferencesDialog(), nullptr);
 }
 
 }  // namespace
