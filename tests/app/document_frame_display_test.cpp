@@ -11,6 +11,7 @@
 
 #include "app/document.h"
 #include "app/document_frame.h"
+#include "app/document_tab_strips.h"
 #include "app/frame_geometry.h"
 #include "app/frame_window.h"
 #include "app/stand_in_editor.h"
@@ -335,6 +336,59 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsTheTopViewAboveTheWalkWindowAndIts
     PostMessageA(frameWindow, WM_COMMAND, GetMenuItemID(windows, 1), 0);
     ASSERT_TRUE(gui::PumpUntil([&] { return !walk->IsVisible(); }, 3000));
     EXPECT_TRUE(design->IsVisible());
+}
+
+TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    K_Document* document = frame->Document();
+    K_SceneFrame* gallery = GalleryFrame(IntRect{10, 60, 210, 400});
+    frame->AdoptGalleryFrame(gallery, true);
+    K_Window* galleryWindow = gallery->GalleryWindow();
+
+    auto addStrip = [&](K_TabStrip* strip, K_Object* target, const IntRect& rect) {
+        auto* window = new K_Window;
+        EXPECT_EQ(window->Create(rect, "Strip", 50, 40, 2000, 2000, 0, 0, 0x807, kCloseDestroys),
+                  0);
+        frame->AddWindow(window);
+        strip->Init(0);
+        strip->SetTarget(target);
+        window->AddPane(strip);
+        window->Show();
+        gui::PumpPending();
+        return window;
+    };
+    auto* textures = new K_TextureTabStrip;
+    K_Window* documentWindow = addStrip(textures, document, IntRect{300, 100, 600, 250});
+    auto* galleryStrip = new K_GalleryTabStrip;
+    addStrip(galleryStrip, nullptr, IntRect{300, 300, 600, 450});
+    EXPECT_EQ(textures->Frame().bottom - textures->Frame().top, 20);
+
+    // The Gallery tab comes first in every strip and is current.
+    for (K_TabStrip* strip :
+         {static_cast<K_TabStrip*>(textures), static_cast<K_TabStrip*>(galleryStrip)}) {
+        ASSERT_EQ(strip->TabCount(), 2);
+        EXPECT_STREQ(TabRecordAt(strip->Tabs(), 0)->name, "Gallery");
+        EXPECT_STREQ(TabRecordAt(strip->Tabs(), 1)->name, "Textures");
+        EXPECT_EQ(strip->CurrentIndex(), 0);
+    }
+    K_Window* bar = document->MakeBarWindow(kTexturesBarKind);
+    ASSERT_NE(bar, nullptr);
+    bar->Hide();
+    galleryWindow->Show();
+
+    // Choosing the document's tab shows its Textures bar and hides the gallery.
+    EXPECT_EQ(galleryStrip->SelectIndex(1), 1);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_FALSE(galleryWindow->IsVisible());
+    EXPECT_EQ(textures->CurrentIndex(), 1);
+    // And the Gallery tab shows the gallery again.
+    EXPECT_EQ(textures->SelectIndex(0), 1);
+    EXPECT_TRUE(galleryWindow->IsVisible());
+    EXPECT_EQ(galleryStrip->CurrentIndex(), 0);
+
+    // Closing the document's window takes its tab out of the gallery's strip.
+    documentWindow->Destroy();
+    EXPECT_EQ(galleryStrip->TabCount(), 1);
 }
 
 }  // namespace
