@@ -19,6 +19,7 @@
 #include "app/preferences_tabs.h"
 #include "app/scene_host.h"
 #include "app/settings.h"
+#include "app/settings_platform.h"
 #include "app/subsystems.h"
 #include "draw/draw_state.h"
 #include "gui_harness.h"
@@ -234,6 +235,9 @@ TEST_F(PreferencesDisplay, DefaultsRefuseWhatTheyCannotHold) {
 
 TEST_F(PreferencesDisplay, RenderingTakesItsChoicesAndFlashOnlyWithTheRasteriser) {
     const std::int32_t available = gRasterAvailable;
+    // OK writes the flag into the registry value, which other programs' tests read: put it back.
+    char registryFlash[8] = {};
+    const bool hadFlash = ReadFlashRegistryValue(registryFlash, sizeof registryFlash) == 1;
     for (const std::int32_t rasteriser : {0, 1}) {
         SCOPED_TRACE(rasteriser);
         gRasterAvailable = rasteriser;
@@ -262,6 +266,7 @@ TEST_F(PreferencesDisplay, RenderingTakesItsChoicesAndFlashOnlyWithTheRasteriser
         host->Render()->shadingMode = 1;
     }
     gRasterAvailable = available;
+    if (hadFlash) WriteFlashRegistryValue(registryFlash);
 }
 
 TEST_F(PreferencesDisplay, PageFourHasNoTabAndATabSwitchesAfterStoringIt) {
