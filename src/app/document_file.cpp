@@ -164,7 +164,8 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     return code;
 }
 
-std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode) {
+std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
+                                std::int32_t* transferCode) {
     char savedTitle[kFileNameLength];
     frame.GetFrameTitle(savedTitle);
     const bool quiet = mode == kOpenWithDialogQuiet;
@@ -204,6 +205,7 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode) {
             break;
     }
     document = frame.FileDocument();
+    if (transferCode) *transferCode = code;
     char name[kFileNameLength];
     if (file) file->NameWithExtension(name);
     const auto restore = [&] {

@@ -60,7 +60,9 @@ public:
 
 // Loads by mode into the frame's document: 0 on success, 1 on failure (a cancelled dialog is
 // not a failure for mode 500).  Modes 7 and 8 only open the document's windows.
-std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode);
+// The transfer code (0 when none ran) goes to `code` when given.
+std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
+                                std::int32_t* code = nullptr);
 // Save (1: over the document's own file with a backup; Save As for an untitled document) and
 // Save As (2, 3): 0 on success, 1 on failure, after the alert "Error in saving file "%s.""
 // for an error.  Mode 1 does nothing for a document that has objects and no changes.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "app/document_file.h"
 #include "app/frame_window.h"
 #include "ui/menu.h"
 
@@ -148,7 +149,7 @@ protected:
     std::int32_t textureLibrary_ = 0;
 };
 
-class K_DocumentFrame : public K_SceneFrame {
+class K_DocumentFrame : public K_SceneFrame, public K_DocumentFileHost {
 public:
     // ---- operations by slot ----
     // The document's walk window and design window (as set, else its first of that kind).
@@ -181,9 +182,29 @@ public:
     short ExportCommand(short mode, short kind);
 
     // ---- file commands (document_frame_file*.cpp) ----
+    // The menus, the file (its name as the title), the dialog caption, a new document, a file
+    // made for the mode when none is given, then Open (mode).  1 on success.
     std::int32_t InitContents(std::int32_t mode, K_File* file) override;
+    // OpenDocumentByMode (app/document_file.h): 0 on success, 1 on failure.
     std::int32_t Open(std::int32_t mode) override;
+    // SaveAs.
     std::int32_t Save(std::int32_t mode) override;
+    // Kind 73: a new document replaces the frame's (its windows and the old document go);
+    // other kinds open a window of that kind.
+    void NewDocument(std::int32_t kind);
+    // SaveDocumentAs and TransferDocumentFile (app/document_file.h).
+    std::int32_t SaveAs(std::int32_t mode);
+    std::int32_t TransferFile(std::int32_t mode);
+    // K_DocumentFileHost.
+    K_Document* FileDocument() override { return Document(); }
+    K_File* FrameFile() override { return file_; }
+    void GetFrameTitle(char* buffer) override { GetTitle(buffer); }
+    void SetFrameTitle(const char* title) override { SetTitle(title); }
+    std::int32_t FrameUntitled() override { return untitled_; }
+    void SetFrameUntitled(std::int32_t untitled) override { untitled_ = untitled; }
+    void ReplaceDocument() override { NewDocument(kSceneFrontKind); }
+    void OpenInAnotherFrame(std::int32_t mode) override;
+    std::int32_t ImportQuakeMap(K_File* file) override;
     // ---- end of the file commands ----
 
 private:

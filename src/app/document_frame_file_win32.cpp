@@ -1,0 +1,194 @@
+// The document frame's file commands: its contents opened by mode, the document made anew,
+// Save and Save As, the transfer through the frame's file, and OpenDocumentFile, which opens
+// any file by its type into a new document frame.  The logic is app/document_file.cpp's.
+#include <cstdio>
+#include <new>
+
+#include "app/document.h"
+#include "app/document_file.h"
+#include "app/document_frame.h"
+#include "app/document_tags.h"
+#include "app/document_window_menu.h"
+#include "app/frame_window_menus.h"
+#include "core/alert.h"
+#include "core/file.h"
+#include "core/four_char_code.h"
+#include "model/undo.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr std::uint32_t kLibraryForm = FourCC("KCLP");
+constexpr std::uint32_t kMapType = FourCC("MAP\0");
+constexpr std::uint32_t kBlankCreator = FourCC("    ");
+
+// The form type of a file: its third 4-byte value; 0 when the file cannot be opened or read.
+std::uint32_t FormTypeOf(K_File* file) {
+    file->SetDirection(kStreamReading);
+    if (file->Open() != 0) return 0;
+    std::uint32_t values[3] = {};
+    for (std::uint32_t& value : values) {
+        if (file->ReadWriteValue(&value, kValueBig32) != 0) value = 0;
+    }
+    file->SetPosition(0);
+    file->Close();
+    return values[2];
+}
+
+// Asks the front document frame about its changes and closes it; false when it stays (the new
+// document is then abandoned).  The start-up frame is never replaced.
+bool ReplaceFrontFrame(bool withoutFile) {
+    K_FrameWindow* front = FrontFrameWindow();
+    if (!front || front == gStartupFrame) return true;
+    switch (front->AskSaveChanges()) {
+        case 1:
+            if (withoutFile) ResetUndoStack();
+            if (front->Save(front->IsUntitled() ? kSaveAsNew : kSaveOver) != 0) return false;
+            break;
+        case 2:
+            if (withoutFile) ResetUndoStack();
+            break;
+        default:
+            return false;
+    }
+    front->Destroy();
+    delete front;
+    return true;
+}
+
+// A new document frame set up with the mode and file; null when its contents failed (the frame
+// object freed; the file with it once taken).
+K_DocumentFrame* NewDocumentFrame(std::int32_t mode, K_File* file) {
+    auto* frame = new (std::nothrow) K_DocumentFrame;
+    if (!frame) {
+        if (file) file->Destroy();
+        return nullptr;
+    }
+    if (frame->Init(mode, file, 2) == 0) {
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+bool IsListed(K_FrameWindow* frame) {
+    return gFrameList && gFrameList->FindPointer(frame) >= 0;
+}
+
+}  // namespace
+
+std::int32_t K_DocumentFrame::InitContents(std::int32_t mode, K_File* file) {
+    SetOpened(1);
+    if (!MakeFrameMenus(true)) return 0;
+    SetFile(file);
+    if (file) {
+        char name[kFileNameLength] = {};
+        file->NameWithExtension(name);
+        SetTitle(name);
+    }
+    SetAppTitle(kAppTitle);
+    NewDocument(kSceneHostKind);
+    if (!Document()) return 0;
+    if (!file) {
+        K_File* fresh =
+            mode == kOpenQuakeMap
+                ? NewFile(kFileOpen, kMapType, kBlankCreator, "Map files (*.map)|*.map|",
+                          "Import Quake Map File")
+                : NewFile(mode, kDocumentFileType, kMazewrightCreator, kDocumentFilter, "Save As");
+        if (!fresh) return 0;
+        fresh->SetDialogChoice(DialogChoice());
+        SetFile(fresh);
+    }
+    // A file that could not be loaded leaves an empty untitled document in the frame, whose
+    // next Save asks for a name; only a cancelled choice gives up the frame.
+    std::int32_t code = 0;
+    if (OpenDocumentByMode(*this, mode, &code) == 0) return 1;
+    return code == kTransferNoMemory || code == kTransferError ? 1 : 0;
+}
+
+void K_DocumentFrame::NewDocument(std::int32_t kind) {
+    if (kind != kSceneHostKind) {
+        if (K_Document* document = Document())
+            document->OpenChildWindow(ChildWindowPlacement{}, kind);
+        return;
+    }
+    if (K_Document* old = Document()) {
+        old->WindowEvent(7);
+        SetSceneHost(nullptr);
+        old->Free();
+    }
+    auto* document = new (std::nothrow) K_Document;
+    if (!document) return;
+    if (document->Init(this) != 0) {
+        document->Free();
+        return;
+    }
+    document->SetOwner(this);
+    SetSceneHost(document);
+    GiveMenusScene(document);
+    char title[kFrameTextSize];
+    GetTitle(title);
+    SetTitle(title);
+}
+
+std::int32_t K_DocumentFrame::Open(std::int32_t mode) {
+    return OpenDocumentByMode(*this, mode);
+}
+
+std::int32_t K_DocumentFrame::Save(std::int32_t mode) {
+    return SaveAs(mode);
+}
+
+std::int32_t K_DocumentFrame::SaveAs(std::int32_t mode) {
+    return SaveDocumentAs(*this, mode);
+}
+
+std::int32_t K_DocumentFrame::TransferFile(std::int32_t mode) {
+    return TransferDocumentFile(*this, mode);
+}
+
+// ---- K_DocumentFileHost ----
+
+void K_DocumentFrame::OpenInAnotherFrame(std::int32_t mode) {
+    OpenDocumentFile(nullptr, mode);
+}
+
+std::int32_t K_DocumentFrame::ImportQuakeMap(K_File*) {
+    // The Quake .MAP import is not there yet: the document stays as it is.
+    return 0;
+}
+
+void OpenDocumentFile(K_File* file, std::int32_t mode) {
+    K_DocumentFrame* frame = nullptr;
+    if (file) {
+        const std::uint32_t form = FormTypeOf(file);
+        if (form == kLibraryForm) {
+            // Only the libraries of the loaded 3-D galleries open, in the Gallery bar; there
+            // are none yet.
+            file->Destroy();
+            return;
+        }
+        if (!ReplaceFrontFrame(false)) {
+            file->Destroy();
+            return;
+        }
+        if (form == kFormModel) {
+            frame = NewDocumentFrame(mode, file);
+        } else {
+            char path[kMaxPathLength] = {};
+            file->FullPathText(path);
+            frame = NewDocumentFrame(kOpenNew, nullptr);
+            char text[kMaxPathLength + 32];
+            std::snprintf(text, sizeof text, "Cannot load \"%s.\"", path);
+            ShowAlert(text);
+            file->Destroy();
+        }
+    } else {
+        if (!ReplaceFrontFrame(true)) return;
+        frame = NewDocumentFrame(mode, nullptr);
+    }
+    if (frame && IsListed(frame)) {
+        frame->ShowGalleries(0, 0);
+        frame->LayoutBars(0);
+    }
+}

@@ -57,7 +57,9 @@ K_Window* MakeDocumentWindow(K_Document* document, std::int32_t kind, const IntR
                      kDocumentWindowFlags, ownWindow ? kCloseDestroys : kCloseHides);
 }
 
-K_Window* MakeDocumentBarWindow(K_Document* document, std::int32_t kind) {
+namespace {
+
+K_Window* NewBarWindow(K_Document* document, std::int32_t kind) {
     IntRect screen;
     GetScreenRectCapped(&screen);
     K_FrameWindow* frame = FrameOf(document);
@@ -94,6 +96,18 @@ K_Window* MakeDocumentBarWindow(K_Document* document, std::int32_t kind) {
         default:
             return nullptr;
     }
+}
+
+}  // namespace
+
+K_Window* MakeDocumentBarWindow(K_Document* document, std::int32_t kind) {
+    K_Window* window = NewBarWindow(document, kind);
+    // The frame lays out the bars it keeps.
+    if (K_FrameWindow* frame = FrameOf(document); frame && window) {
+        if (kind == kToolBarKind) frame->SetPaletteWindow(window);
+        if (kind == kTexturesBarKind) frame->SetTexturesBarWindow(window);
+    }
+    return window;
 }
 
 void PlaceDocumentWindow(K_Document* document, K_Window* window, const IntRect* rect) {

@@ -885,6 +885,9 @@ void K_FrameWindow::BuildMenuBar() {
                     title.substr(static_cast<std::size_t>(mark));
         AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title.c_str());
     }
+    // A bar without menus keeps its height (as the one a new frame shows), so that the client
+    // area does not move when the menus come.
+    if (gMenuRegistry->Count() == 0) AppendMenuA(bar, MF_STRING, 0, "");
     InstallMenuBar(window, AsHwnd(client_), bar);
 }
 

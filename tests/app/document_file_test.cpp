@@ -265,6 +265,21 @@ TEST_F(DocumentFileTest, TransferCodesAndTheirEffects) {
         }
     }
 
+    // A document read from its file saves under another name.
+    {
+        ResetHeadlessAlerts();
+        TestFrame reader(NewDisk(folder_, "HOUSE.MZW"));
+        ASSERT_EQ(OpenDocumentByMode(reader, kOpenByName), 0);
+        QueueChosenFile(folder_.Path("OTHER.MZW").c_str());
+        EXPECT_EQ(SaveDocumentAs(reader, kSaveAsNew), 0);
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+        EXPECT_EQ(reader.Title(), "OTHER.MZW");
+        EXPECT_EQ(reader.FrameUntitled(), 0);
+        TestFrame again(NewDisk(folder_, "OTHER.MZW"));
+        EXPECT_EQ(OpenDocumentByMode(again, kOpenByName), 0);
+        EXPECT_EQ(again.FileDocument()->World()->ChildCount(), 1);
+    }
+
     // A read-only document reads, but stays untitled: its next Save asks for a name.
     ResetHeadlessAlerts();
     auto* disk = NewDisk(folder_, "HOUSE.MZW");

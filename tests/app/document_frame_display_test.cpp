@@ -113,6 +113,9 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
     char caption[256] = {};
     GetWindowTextA(window, caption, sizeof caption);
     EXPECT_STREQ(caption, "Torvex Mazewright - Untitled");
+    // The new document opened its editor windows: closed again, the document is in front.
+    frame->Document()->WindowEvent(7);
+    gui::PumpPending();
 
     frame->BuildMenuBar();
     HMENU bar = GetMenu(window);
@@ -142,11 +145,20 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
     // Menus are numbered from 1 in bar order: File's Exit is 5012 + 64 + 12.
     EXPECT_EQ(GetMenuItemID(file, 11), 5088u);
 
-    // Before the menus open they follow the kind in front: an editor of an unmodified document.
+    // Before the menus open they follow the kind in front: with its editors closed, the
+    // document itself (73): only New, Open..., Quake Import and Exit, and Preferences....
+    frame->Document()->WindowEvent(7);
+    gui::PumpPending();
+    frame->BuildMenuBar();
+    bar = GetMenu(window);
+    file = GetSubMenu(bar, 0);
+    edit = GetSubMenu(bar, 1);
     SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
-    for (UINT position : {0u, 1u, 2u, 5u, 7u, 8u, 9u, 11u})
+    for (UINT position : {0u, 1u, 8u, 11u})
         EXPECT_FALSE(Grayed(file, position)) << position;
-    EXPECT_TRUE(Grayed(file, 4));  // Save
+    for (UINT position : {2u, 4u, 5u, 7u, 9u})
+        EXPECT_TRUE(Grayed(file, position)) << position;
+    EXPECT_TRUE(Grayed(edit, 2));
     EXPECT_FALSE(Grayed(edit, 15));
 
     // Edit > Copy, as the menu bar sends it, reaches the pane of the active window.

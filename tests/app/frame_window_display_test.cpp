@@ -333,8 +333,23 @@ TEST_F(FrameDisplay, QuitAllAsksEveryFrameAndClosesThoseThatAgreed) {
 
 TEST_F(FrameDisplay, DroppedFilesOpenInOrderAndUndeliverablePathsAreSkipped) {
     ScriptedFrame* frame = ShownFrame();
-    const std::vector<std::string> paths = {"C:\\maps\\a.mzw", "C:\\" + std::string(300, 'x'),
-                                            "C:\\maps\\b.mzw"};
+    // Two documents (an empty world each); each one dropped replaces the document in front.
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    const std::string folder =
+        std::string(temp) + "mzw-drop-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const unsigned char document[] = {'M', 'Z', 'W', ' ', 0, 0, 0, 16, 'K', 'M', 'D', 'L',
+                                      'V', 'E', 'R', 'S', 0, 0, 0, 4,  1,   0,   0,   0};
+    const std::vector<std::string> paths = {folder + "\\a.mzw", "C:\\" + std::string(300, 'x'),
+                                            folder + "\\b.mzw"};
+    for (const std::string& path : {paths[0], paths[2]}) {
+        HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, document, sizeof document, &written, nullptr);
+        CloseHandle(file);
+    }
     std::string list;
     for (const auto& path : paths)
         list += path + '\0';
@@ -346,13 +361,14 @@ TEST_F(FrameDisplay, DroppedFilesOpenInOrderAndUndeliverablePathsAreSkipped) {
     GlobalUnlock(block);
     SendMessageA(Hwnd(frame->Hwnd()), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
 
-    ASSERT_EQ(gFrameList->Count(), 3);
-    const char* titles[] = {"a.mzw", "b.mzw"};
-    for (int i = 0; i < 2; ++i) {
-        char title[kFrameTextSize];
-        static_cast<K_FrameWindow*>(gFrameList->PointerAt(i + 1))->GetTitle(title);
-        EXPECT_STREQ(title, titles[i]);
-    }
+    EXPECT_EQ(ScriptedFrame::alive, 0);
+    ASSERT_EQ(gFrameList->Count(), 1);
+    char title[kFrameTextSize];
+    static_cast<K_FrameWindow*>(gFrameList->PointerAt(0))->GetTitle(title);
+    EXPECT_STREQ(title, "b.mzw");
+    for (const std::string& path : {paths[0], paths[2]})
+        DeleteFileA(path.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace

@@ -176,7 +176,24 @@ TEST(ProgramDisplay, ShowsItsFrameWithClientAndBar) {
     EXPECT_EQ(clientOuter.right - clientOuter.left, area.right);
     EXPECT_EQ(clientOuter.bottom - clientOuter.top, area.bottom - 20);
 
-    HWND bar = program.Window("Torvex:WindoidProc", nullptr, 5000);
+    // The information bar: the program's floating window 20 pixels high (the document's tool
+    // bar is another).
+    HWND bar = nullptr;
+    gui::PumpUntil(
+        [&] {
+            for (HWND window = GetTopWindow(nullptr); window && !bar;
+                 window = GetWindow(window, GW_HWNDNEXT)) {
+                char name[64] = {};
+                GetClassNameA(window, name, sizeof name);
+                RECT inside{};
+                GetClientRect(window, &inside);
+                if (std::string(name) == "Torvex:WindoidProc" &&
+                    GetWindow(window, GW_OWNER) == frame && inside.bottom == 20)
+                    bar = window;
+            }
+            return bar != nullptr;
+        },
+        5000);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(GetWindow(bar, GW_OWNER), frame);
     RECT barArea{};
