@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/settings.h"
 
@@ -91,4 +93,93 @@ IntRect AspectPreviewRect(const IntRect& box, std::int32_t horizontal, std::int3
         inner.right = inner.left + width;
     }
     return inner;
+}
+
+namespace {
+
+constexpr std::uint32_t kShadingModes[] = {3, 1, 2};
+constexpr std::uint32_t kDrawingModes[] = {4, 1, 2};
+
+template <std::size_t N>
+std::int32_t ItemOf(const std::uint32_t (&modes)[N], std::uint32_t mode) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (modes[i] == mode) return static_cast<std::int32_t>(i) + 1;
+    return 0;
+}
+
+template <std::size_t N>
+std::uint32_t ModeOf(const std::uint32_t (&modes)[N], std::int32_t item) {
+    return item >= 1 && item <= static_cast<std::int32_t>(N) ? modes[item - 1] : 0;
+}
+
+struct UnitItem {
+    std::int32_t code;
+    const char* text;
+    const char* symbol;
+};
+constexpr UnitItem kUnitItems[kUnitItemCount] = {
+    {1, "Inch", "in"},       {2, "Foot", "ft"},        {3, "Yard", "yd"},
+    {4, "Mile", "Mi"},       {5, "Millimeter", "mm"},  {6, "Centimeter", "cm"},
+    {7, "Meter", "m"},       {8, "Kilometer", "km"},   {10, "Point", "pt"},
+    {9, "Pica", "p"},        {11, "Angstrom", "\x8F"}, {12, "Parsec", "pc"},
+    {0, "Custom", "Custom"},
+};
+
+bool SameText(const char* a, const char* b) {
+    return std::strcmp(a ? a : "", b ? b : "") == 0;
+}
+
+bool ParsePositive(const char* text, double* value) {
+    if (text == nullptr) return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text, &end);
+    if (end == text || !OnlySpacesFrom(end) || !std::isfinite(parsed) || parsed <= 0) return false;
+    *value = parsed;
+    return true;
+}
+
+}  // namespace
+
+std::int32_t ShadingItemOfMode(std::uint32_t mode) {
+    return ItemOf(kShadingModes, mode);
+}
+
+std::uint32_t ShadingModeOfItem(std::int32_t item) {
+    return ModeOf(kShadingModes, item);
+}
+
+std::int32_t DrawingItemOfMode(std::uint32_t mode) {
+    return ItemOf(kDrawingModes, mode);
+}
+
+std::uint32_t DrawingModeOfItem(std::int32_t item) {
+    return ModeOf(kDrawingModes, item);
+}
+
+std::int32_t UnitItemOfCode(std::int32_t code) {
+    for (std::int32_t i = 0; i < kUnitItemCount; ++i)
+        if (kUnitItems[i].code == code) return i + 1;
+    return kCustomUnitItem;
+}
+
+std::int32_t UnitCodeOfItem(std::int32_t item) {
+    return item >= 1 && item <= kUnitItemCount ? kUnitItems[item - 1].code : 0;
+}
+
+const char* UnitItemText(std::int32_t item) {
+    return item >= 1 && item <= kUnitItemCount ? kUnitItems[item - 1].text : "";
+}
+
+const char* UnitSymbolOfCode(std::int32_t code) {
+    return kUnitItems[UnitItemOfCode(code) - 1].symbol;
+}
+
+double ResolveModelUnitSize(const char* sizeText, const char* shownSize, const char* worldText,
+                            const char* shownWorld, double old) {
+    double size = 0;
+    if (!SameText(sizeText, shownSize) && ParsePositive(sizeText, &size)) return size;
+    double world = 0;
+    if (!SameText(worldText, shownWorld) && ParsePositive(worldText, &world))
+        return world / 65536.0;
+    return old;
 }

@@ -38,3 +38,27 @@ std::int32_t ResolveFilmFormat(std::int32_t chosen, const char* horizontal, cons
                                IntPoint* aspect);
 // The inner rectangle of proportion h:v centred in `box` (the preview inset by 2).
 IntRect AspectPreviewRect(const IntRect& box, std::int32_t horizontal, std::int32_t vertical);
+
+// The pop-up items of the modes: shading "Shaded", "Unshaded", "White" stand for 3, 1, 2;
+// drawing "Fill & Frame", "Fill", "Frame" for 4, 1, 2.  The item of a mode is 0 for a mode
+// without one (the choice is then left as it is); the mode of an item outside the list is 0.
+std::int32_t ShadingItemOfMode(std::uint32_t mode);
+std::uint32_t ShadingModeOfItem(std::int32_t item);
+std::int32_t DrawingItemOfMode(std::uint32_t mode);
+std::uint32_t DrawingModeOfItem(std::int32_t item);
+
+// The unit pop-up: items 1 to 13 stand for the unit codes 1 to 8, 10, 9, 11, 12 and the custom
+// unit 0.  Any code without an item shows "Custom" (13).
+inline constexpr std::int32_t kUnitItemCount = 13;
+inline constexpr std::int32_t kCustomUnitItem = 13;
+std::int32_t UnitItemOfCode(std::int32_t code);
+std::int32_t UnitCodeOfItem(std::int32_t item);
+// The item's text and its unit's symbol ("Custom" for both of the custom unit).
+const char* UnitItemText(std::int32_t item);
+const char* UnitSymbolOfCode(std::int32_t code);
+
+// The model unit size after the units page: the "Size:" field's value when its text was changed
+// from the one shown and parses to a positive size, else the "World:" field's divided by 65536
+// on the same terms, else `old`.
+double ResolveModelUnitSize(const char* sizeText, const char* shownSize, const char* worldText,
+                            const char* shownWorld, double old);

@@ -238,6 +238,19 @@ std::int32_t K_Settings::Transfer(K_Stream* stream) {
     return result;
 }
 
+std::int32_t K_Settings::CopyFrom(K_Settings* other) {
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    if (!stream) return kArrayNoMemory;
+    std::int32_t result = other->Transfer(stream);
+    if (result == 0) {
+        stream->SetDirection(kStreamReading);
+        stream->SetPosition(0);
+        result = Transfer(stream);
+    }
+    stream->Destroy();
+    return result;
+}
+
 std::int32_t K_Settings::TransferSectionChunk(K_Stream* stream, std::uint32_t tag,
                                               K_SettingsSection* section) {
     std::int32_t result = stream->BeginChunk(tag);

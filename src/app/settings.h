@@ -374,6 +374,9 @@ public:
     // Mode 5 loads the preferences file, then reads the registry flag; mode 1 saves them.  The
     // last file result; 0 when all went well.
     std::int32_t LoadOrSave(std::int32_t mode);
+    // Makes these settings a copy of `other` through its form in a memory stream (so the copy
+    // holds the "Flash Graphics" flag too).  0, or the first failing transfer's result.
+    std::int32_t CopyFrom(K_Settings* other);
     std::int32_t ReadRegistryFlag() { return config_->ReadRegistry(); }
     std::int32_t WriteRegistryFlag() { return config_->WriteRegistry(); }
 

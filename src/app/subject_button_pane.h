@@ -35,3 +35,7 @@ private:
     ButtonRecord* button_ = nullptr;
     std::int32_t selected_ = 0;
 };
+
+// Gives the "Subject" pane its owner, the lighting-model window that receives its layout requests
+// and its click; any other pane is left alone.
+void SetEditorOfPane(K_Pane* pane, K_Controller* editor);

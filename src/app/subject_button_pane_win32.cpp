@@ -74,3 +74,8 @@ void K_SubjectButtonPane::SetSelected(std::int32_t flag) {
     selected_ = flag;
     Update(kUpdateFull);
 }
+
+void SetEditorOfPane(K_Pane* pane, K_Controller* editor) {
+    if (auto* subject = dynamic_cast<K_SubjectButtonPane*>(pane))
+        subject->SetOwnerController(editor);
+}

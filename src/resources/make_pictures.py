@@ -1,7 +1,8 @@
 """Draws the program's pictures as 8-bit BMP files and their resource script.
 
 Bitmaps 300 and 304 are the product picture (400 x 200), 301 the back of the about card,
-302 and 303 the alternative front and back (360 x 188), 305 a spare.  Usage:
+302 and 303 the alternative front and back (360 x 188), 305 a spare; 32761 and 32762 are the
+value slider's thumb and its mask (23 x 32, 1 bit: black mask pixels show the thumb).  Usage:
 make_pictures.py <output folder>
 """
 import os
@@ -54,6 +55,46 @@ def bitmap(width, height, base):
     return header + info + colours + data
 
 
+THUMB_WIDTH = 23
+THUMB_HEIGHT = 32
+
+
+def thumb_inside(x, y):
+    """The thumb: a block with a point towards the scale on its left."""
+    if 4 <= y < THUMB_HEIGHT - 4 and 8 <= x < THUMB_WIDTH:
+        return True
+    return x < 8 and abs(y - THUMB_HEIGHT // 2) <= x * 3 // 2
+
+
+def thumb_pixel(x, y, mask):
+    """1 (white) or 0 (black): the mask is black inside; the thumb is white with a black rim."""
+    inside = thumb_inside(x, y)
+    if mask:
+        return 0 if inside else 1
+    if not inside:
+        return 1
+    rim = any(not thumb_inside(x + dx, y + dy) or not 0 <= x + dx < THUMB_WIDTH
+              or not 0 <= y + dy < THUMB_HEIGHT for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+    return 0 if rim else 1
+
+
+def one_bit_bitmap(mask):
+    colours = bytes((0, 0, 0, 0, 255, 255, 255, 0))
+    stride = ((THUMB_WIDTH + 31) // 32) * 4
+    data = bytearray()
+    for y in range(THUMB_HEIGHT - 1, -1, -1):  # bottom-up rows
+        row = bytearray(stride)
+        for x in range(THUMB_WIDTH):
+            if thumb_pixel(x, y, mask):
+                row[x // 8] |= 0x80 >> (x % 8)
+        data += row
+    offset = 14 + 40 + len(colours)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, THUMB_WIDTH, THUMB_HEIGHT, 1, 1, 0, len(data), 2835,
+                       2835, 2, 0)
+    return header + info + colours + bytes(data)
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -62,6 +103,11 @@ def main():
         name = "picture%d.bmp" % ident
         with open(os.path.join(out, name), "wb") as f:
             f.write(bitmap(width, height, base))
+        lines.append('%d BITMAP "%s"\n' % (ident, name))
+    for ident, mask in ((32761, False), (32762, True)):
+        name = "picture%d.bmp" % ident
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(one_bit_bitmap(mask))
         lines.append('%d BITMAP "%s"\n' % (ident, name))
     with open(os.path.join(out, "pictures.rc"), "w") as f:
         f.writelines(lines)

@@ -79,3 +79,44 @@ TEST(PreferencesFields, ThePreviewKeepsTheProportionCentred) {
     EXPECT_EQ(AspectPreviewRect(box, 1, 2), (IntRect{191, 65, 229, 141}));
     EXPECT_EQ(AspectPreviewRect(box, 0, 2), box);
 }
+
+TEST(PreferencesFields, PopUpItemsStandForTheirModesAndUnits) {
+    // Shading items 1 to 3 are modes 3, 1, 2; drawing items are 4, 1, 2; unknown modes have none.
+    for (std::int32_t item = 1; item <= 3; ++item) {
+        EXPECT_EQ(ShadingItemOfMode(ShadingModeOfItem(item)), item);
+        EXPECT_EQ(DrawingItemOfMode(DrawingModeOfItem(item)), item);
+    }
+    EXPECT_EQ(ShadingModeOfItem(1), 3u);
+    EXPECT_EQ(DrawingModeOfItem(1), 4u);
+    EXPECT_EQ(ShadingItemOfMode(7), 0);
+    EXPECT_EQ(DrawingModeOfItem(0), 0u);
+    // Point and Pica are swapped against their codes; codes without an item show "Custom".
+    struct Case {
+        std::int32_t code, item;
+        const char* text;
+        const char* symbol;
+    };
+    const Case cases[] = {{1, 1, "Inch", "in"},        {9, 10, "Pica", "p"},
+                          {10, 9, "Point", "pt"},      {11, 11, "Angstrom", "\x8F"},
+                          {0, 13, "Custom", "Custom"}, {40, 13, "Custom", "Custom"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(UnitItemOfCode(c.code), c.item);
+        EXPECT_STREQ(UnitItemText(c.item), c.text);
+        EXPECT_STREQ(UnitSymbolOfCode(c.code), c.symbol);
+    }
+    EXPECT_EQ(UnitCodeOfItem(9), 10);
+    EXPECT_EQ(UnitCodeOfItem(13), 0);
+}
+
+TEST(PreferencesFields, TheModelUnitSizeComesFromTheFieldTypedOver) {
+    const char* size = "2.000000";
+    const char* world = "131072.000000";
+    EXPECT_EQ(ResolveModelUnitSize(size, size, world, world, 2.0), 2.0);
+    EXPECT_EQ(ResolveModelUnitSize("3", size, world, world, 2.0), 3.0);
+    EXPECT_EQ(ResolveModelUnitSize(size, size, "65536", world, 2.0), 1.0);
+    // "Size:" wins over "World:"; a size that does not parse or is not positive is refused.
+    EXPECT_EQ(ResolveModelUnitSize("4", size, "65536", world, 2.0), 4.0);
+    EXPECT_EQ(ResolveModelUnitSize("abc", size, world, world, 2.0), 2.0);
+    EXPECT_EQ(ResolveModelUnitSize("0", size, "-1", world, 2.0), 2.0);
+}

@@ -127,6 +127,22 @@ TEST(SettingsTest, AFormReadBackGivesTheSameBytes) {
     EXPECT_EQ(copy->Config()->flashGraphics, 0);
 }
 
+TEST(SettingsTest, ACopyHoldsTheFlagAndReplacesWhatItHad) {
+    auto settings = MakeSettings();
+    settings->Defaults()->sides = 11;
+    settings->Defaults()->rulers->AppendPointer(RulerRecord::New());
+    settings->Defaults()->customColours->AddColor({0xAB00, 0xCD00, 0xEF00});
+    settings->Config()->flashGraphics = 0;
+    auto copy = MakeSettings();
+    // Copied twice: the lists are replaced, not grown.
+    ASSERT_EQ(copy->CopyFrom(settings.get()), 0);
+    ASSERT_EQ(copy->CopyFrom(settings.get()), 0);
+    EXPECT_EQ(FormBytes(copy.get(), false), FormBytes(settings.get(), false));
+    EXPECT_EQ(copy->Defaults()->rulers->Count(), 1);
+    EXPECT_EQ(copy->Defaults()->customColours->ColorCount(), 1);
+    EXPECT_EQ(copy->Config()->flashGraphics, 0);
+}
+
 TEST(SettingsTest, ReadingEdgeCases) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Bytes placements = Join({Be16(1), Be16(-4), Be16(-4), Be16(300), Be16(200), Be16(-120),

@@ -38,8 +38,9 @@ TEST_F(UiDisplay, SubjectPaneTellsItsOwnerAndRedrawsOnlyOnChange) {
     Owner owner;
     auto* pane = new CountingSubject;
     pane->Init(0);
-    pane->SetOwnerController(&owner);
+    SetEditorOfPane(pane, &owner);
     window->AddPane(pane);
+
     pane->Update(kUpdateFull);
 
     pane->MouseDown(10, 10, 0);

@@ -1,0 +1,648 @@
+// The Preferences pages: their controls by the page tables, and the values they move between
+// the controls and the working settings.
+#include "app/preferences_pages.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <tuple>
+
+#include "app/preferences_dialog.h"
+#include "app/preferences_fields.h"
+#include "app/settings.h"
+#include "core/array.h"
+#include "draw/draw_state.h"
+#include "draw/port_win32.h"
+#include "math/fixed.h"
+
+namespace {
+
+constexpr std::int32_t kAltBits = 0x12;
+constexpr std::int32_t kApplyKey = '+';
+constexpr RgbColor kBlack{0, 0, 0};
+constexpr RgbColor kPreviewGrey{0xBAE1, 0xBAE1, 0xBAE1};
+constexpr IntRect kPreviewRect{170, 63, 250, 143};
+
+constexpr const char* kShadingItems[] = {"Shaded", "Unshaded", "White"};
+constexpr const char* kFilmFormatItems[] = {
+    "35mm Horz", "35mm Vert",        "2.25 Square",    "4 x 5 Horz", "4 x 5 Vert", "Television",
+    "Academy",   "Euro Wide Screen", "US Wide Screen", "Anamorphic", "Custom"};
+constexpr std::int32_t kFilmFormatCount = 11;
+constexpr std::int32_t kCustomFilmItem = 11;
+
+IntRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    return IntRect{left, top, right, bottom};
+}
+
+K_Array* NewGroup() {
+    return NewArray(0, kPointerSize, 4);
+}
+
+void SetNumber(K_EditField* field, std::int32_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%i", static_cast<int>(value));
+    field->SetText(text);
+}
+
+void SetReal(K_EditField* field, const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    field->SetText(text);
+}
+
+std::string TextOf(const K_EditField* field) {
+    char text[kEditFieldTextLimit + 1];
+    field->GetText(text, sizeof text);
+    return text;
+}
+
+bool Checked(K_Button* box) {
+    return box->GetCheck() != 0;
+}
+
+// Sets or clears `bit` of `flags` by the box.
+template <class Flags>
+void StoreBit(K_Button* box, Flags bit, Flags* flags) {
+    if (Checked(box)) {
+        *flags = static_cast<Flags>(*flags | bit);
+    } else {
+        *flags = static_cast<Flags>(*flags & ~bit);
+    }
+}
+
+// A 16-bit setting through a ranged field.
+void StoreRanged16(const K_EditField* field, std::int32_t minimum, std::int32_t maximum,
+                   std::uint16_t* value) {
+    std::int32_t wide = *value;
+    if (StoreRangedField(TextOf(field).c_str(), minimum, maximum, &wide))
+        *value = static_cast<std::uint16_t>(wide);
+}
+
+}  // namespace
+
+// ---- the pages' controls -----------------------------------------------------------------------
+
+std::int32_t K_PrefsEditField::HandleKey(std::int32_t key, std::int32_t modifiers) {
+    if ((key & 0xFF) == kApplyKey && !(modifiers & kAltBits) && dialog_) {
+        dialog_->ReloadPage();
+        return 1;
+    }
+    return K_EditField::HandleKey(key, modifiers);
+}
+
+void K_FixedPopup::FillList() {
+    for (std::int32_t i = 0; i < count_; ++i)
+        AddString(items_[i]);
+}
+
+void K_FilmFormatPopup::ChoiceChanged() {
+    const std::int32_t item = GetCurrent();
+    if (item >= 1 && item < kCustomFilmItem && horizontal_ && vertical_) {
+        IntPoint aspect;
+        FilmFormatAspect(item, &aspect);
+        SetNumber(horizontal_, aspect.h);
+        SetNumber(vertical_, aspect.v);
+    }
+    K_FixedPopup::ChoiceChanged();
+}
+
+void K_FilmFormatPopup::Draw() {
+    K_FixedPopup::Draw();
+    SetForeColor(kPreviewGrey);
+    PaintRect(kPreviewRect);
+    SetForeColor(kBlack);
+    FrameRect(kPreviewRect);
+    const IntRect inset{kPreviewRect.left + 2, kPreviewRect.top + 2, kPreviewRect.right - 2,
+                        kPreviewRect.bottom - 2};
+    FrameRect(inset);
+    if (!aspect_ || !Checked(aspect_) || !horizontal_ || !vertical_) return;
+    IntPoint aspect;
+    FilmFormatAspect(0, &aspect);
+    ResolveFilmFormat(0, TextOf(horizontal_).c_str(), TextOf(vertical_).c_str(), &aspect);
+    IntRect inner = AspectPreviewRect(inset, aspect.h, aspect.v);
+    inner = IntRect{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
+    SetForeColor(previewColour_);
+    PaintRect(inner);
+    SetForeColor(kBlack);
+}
+
+void K_UnitPopup::ChoiceChanged() {
+    GetCurrent();
+    if (dialog_) dialog_->ReloadPage();
+}
+
+// ---- the page base -----------------------------------------------------------------------------
+
+void K_PreferencesPage::Free() {
+    for (K_Control* control : hidden_)
+        control->Free();
+    hidden_.clear();
+    delete this;
+}
+
+void K_PreferencesPage::Build(K_PreferencesDialog* dialog) {
+    dialog_ = dialog;
+}
+
+void K_PreferencesPage::LoadValues(K_Settings*) {}
+
+void K_PreferencesPage::StoreValues(K_Settings*) {}
+
+void K_PreferencesPage::Settle() {}
+
+void K_PreferencesPage::Place(K_Control* control, bool shown) {
+    if (shown) {
+        dialog_->AddControl(control);
+    } else {
+        hidden_.push_back(control);
+    }
+}
+
+K_TextLabel* K_PreferencesPage::Label(const IntRect& rect, const char* text, bool shown) {
+    auto* label = new K_TextLabel;
+    label->Init();
+    label->SetBounds(rect);
+    label->SetText(text);
+    Place(label, shown);
+    return label;
+}
+
+K_CheckBox* K_PreferencesPage::Check(const IntRect& rect, const char* text, K_Array* group,
+                                     bool shown) {
+    auto* box = new K_CheckBox;
+    box->Init();
+    box->SetBounds(rect);
+    box->SetText(text);
+    if (group) box->SetGroup(group);
+    Place(box, shown);
+    return box;
+}
+
+K_RadioButton* K_PreferencesPage::Radio(const IntRect& rect, const char* text, K_Array* group,
+                                        bool shown) {
+    auto* button = new K_RadioButton;
+    button->Init();
+    button->SetBounds(rect);
+    button->SetText(text);
+    button->SetGroup(group);
+    Place(button, shown);
+    return button;
+}
+
+K_PrefsEditField* K_PreferencesPage::Field(const IntRect& rect, bool shown) {
+    auto* field = new K_PrefsEditField;
+    field->Init();
+    field->SetBounds(rect);
+    field->SetDialog(dialog_);
+    Place(field, shown);
+    return field;
+}
+
+void K_PreferencesPage::AddToTabOrder(K_Control* control) {
+    if (dialog_->Controls()) dialog_->Controls()->AddToTabOrder(control);
+}
+
+// ---- page 1, "Editor" --------------------------------------------------------------------------
+
+namespace {
+
+struct AidBox {
+    const char* text;
+    std::int32_t top;
+    std::uint32_t flag;
+};
+constexpr AidBox kEditorAids[K_EditorPage::kAidCount] = {
+    {"Show Ruler", 62, kAidShowRuler},     {"Show Grid", 80, kAidShowGrid},
+    {"Show Depth", 98, kAidShowDepth},     {"Show Guides", 115, kAidShowGuides},
+    {"Show Origin", 133, kAidShowOrigin},  {"Snap to Grid", 151, kAidSnapToGrid},
+    {"Object Class", 169, kAidObjectClass}};
+
+struct SwatchPlace {
+    const char* text;
+    IntRect rect;
+    RgbColor K_EditorSettings::*colour;
+};
+constexpr SwatchPlace kEditorSwatches[K_EditorPage::kColourCount] = {
+    {"Ruler", {221, 62, 300, 78}, &K_EditorSettings::ruler},
+    {"Grid", {221, 80, 300, 96}, &K_EditorSettings::grid},
+    {"Depth", {221, 98, 300, 114}, &K_EditorSettings::depth},
+    {"Guide", {221, 116, 300, 132}, &K_EditorSettings::guide},
+    {"Origin", {221, 134, 300, 150}, &K_EditorSettings::origin},
+    {"Background", {221, 152, 304, 168}, &K_EditorSettings::background}};
+
+}  // namespace
+
+void K_EditorPage::Build(K_PreferencesDialog* dialog) {
+    K_PreferencesPage::Build(dialog);
+    Label(Rect(11, 44, 60, 57), "Aids:");
+    K_Array* aids = NewGroup();
+    for (std::int32_t i = 0; i < kAidCount; ++i)
+        aids_[i] = Check(Rect(18, kEditorAids[i].top, 150, kEditorAids[i].top + 16),
+                         kEditorAids[i].text, aids);
+    Label(Rect(163, 44, 250, 60), "Color:");
+    for (std::int32_t i = 0; i < kColourCount; ++i) {
+        auto* swatch = new K_ColourSwatch;
+        swatch->Init();
+        swatch->SetBounds(kEditorSwatches[i].rect);
+        swatch->SetText(kEditorSwatches[i].text);
+        Place(swatch, true);
+        swatches_[i] = swatch;
+    }
+    Label(Rect(11, 195, 80, 213), "Tracking:", false);
+    K_Array* tracking = NewGroup();
+    world_ = Radio(Rect(86, 195, 148, 213), "World", tracking, false);
+    view_ = Radio(Rect(154, 195, 250, 213), "View", tracking, false);
+}
+
+void K_EditorPage::LoadValues(K_Settings* settings) {
+    K_EditorSettings* editor = settings->Editor();
+    for (std::int32_t i = 0; i < kAidCount; ++i)
+        aids_[i]->SetCheck((editor->aidFlags & kEditorAids[i].flag) != 0);
+    world_->SetCheck(editor->trackingMode == 1);
+    view_->SetCheck(editor->trackingMode == 2);
+    for (std::int32_t i = 0; i < kColourCount; ++i) {
+        swatches_[i]->SetColourPicker(settings->Defaults()->customColours);
+        swatches_[i]->SetColour(editor->*kEditorSwatches[i].colour);
+    }
+}
+
+void K_EditorPage::StoreValues(K_Settings* settings) {
+    K_EditorSettings* editor = settings->Editor();
+    std::uint32_t flags = 0;
+    for (std::int32_t i = 0; i < kAidCount; ++i)
+        if (Checked(aids_[i])) flags |= kEditorAids[i].flag;
+    editor->aidFlags = flags;
+    editor->trackingMode = Checked(world_) ? 1 : 2;
+    for (std::int32_t i = 0; i < kColourCount; ++i)
+        swatches_[i]->GetColour(&(editor->*kEditorSwatches[i].colour));
+    editor->SetModified(1);
+}
+
+// ---- page 2, "Rendering" -----------------------------------------------------------------------
+
+void K_RenderingPage::Build(K_PreferencesDialog* dialog) {
+    K_PreferencesPage::Build(dialog);
+    Label(Rect(11, 50, 70, 66), "Shading:");
+    shading_ = new K_ShadingPopup;
+    shading_->Init();
+    shading_->SetBounds(Rect(74, 47, 165, 129));
+    shading_->SetItems(kShadingItems, 3);
+    Place(shading_, true);
+    Label(Rect(11, 81, 70, 97), "Drawing:");
+    static char fillAndFrame[32];
+    std::snprintf(fillAndFrame, sizeof fillAndFrame, "%s & %s", "Fill", "Frame");
+    static const char* const drawingItems[] = {fillAndFrame, "Fill", "Frame"};
+    drawing_ = new K_DrawingPopup;
+    drawing_->Init();
+    drawing_->SetBounds(Rect(74, 75, 165, 157));
+    drawing_->SetItems(drawingItems, 3);
+    Place(drawing_, true);
+    flash_ = Check(Rect(170, 78, 304, 94), "Flash Graphics", nullptr);
+    flash_->SetEnabled(IsRasterizerAvailable() != 0);
+    Label(Rect(11, 117, 80, 133), "Options:");
+    K_Array* options = NewGroup();
+    dithering_ = Check(Rect(18, 135, 150, 151), "Dithering", options);
+    blackAndWhite_ = Check(Rect(18, 135, 150, 151), "B&&W Print Mode", options, false);
+    printFill_ = Check(Rect(18, 153, 150, 169), "Print Fill", options, false);
+    blended_ = Check(Rect(18, 189, 200, 205), "Blended Translucency", options, false);
+    Label(Rect(163, 117, 223, 133), "Openings:", false);
+    K_Array* openings = NewGroup();
+    openings_[0] = Check(Rect(170, 135, 250, 151), "See In", openings, false);
+    openings_[1] = Check(Rect(170, 153, 270, 169), "See Out", openings, false);
+    openings_[2] = Check(Rect(170, 171, 300, 187), "See Through", openings, false);
+}
+
+void K_RenderingPage::LoadValues(K_Settings* settings) {
+    K_RenderSettings* render = settings->Render();
+    if (const std::int32_t item = ShadingItemOfMode(render->ShadingMode()))
+        shading_->SetCurrent(item);
+    flash_->SetCheck(IsRasterizerAvailable() && settings->Config()->flashGraphics != 0);
+    if (const std::int32_t item = DrawingItemOfMode(render->drawingMode))
+        drawing_->SetCurrent(item);
+    dithering_->SetCheck(render->dithering != 0);
+    blackAndWhite_->SetCheck(render->blackAndWhitePrint != 0);
+    printFill_->SetCheck(render->printFillOff == 0);
+    blended_->SetCheck(render->blendedTranslucency != 0);
+    for (std::int32_t i = 0; i < 3; ++i)
+        openings_[i]->SetCheck((render->openings & (1u << i)) != 0);
+}
+
+void K_RenderingPage::StoreValues(K_Settings* settings) {
+    K_RenderSettings* render = settings->Render();
+    const auto valuesOf = [](const K_RenderSettings* r) {
+        return std::make_tuple(r->shadingMode, r->drawingMode, r->openings, r->dithering,
+                               r->blackAndWhitePrint, r->printFillOff, r->blendedTranslucency);
+    };
+    const auto before = valuesOf(render);
+    if (const std::uint32_t mode = ShadingModeOfItem(shading_->GetCurrent()))
+        render->shadingMode = mode;
+    if (IsRasterizerAvailable()) {
+        K_ConfigSettings* config = settings->Config();
+        const std::uint8_t flash = Checked(flash_) ? 1 : 0;
+        if (flash != config->flashGraphics) {
+            config->flashGraphics = flash;
+            config->SetModified(1);
+        }
+    }
+    render->dithering = Checked(dithering_) ? 1 : 0;
+    render->blackAndWhitePrint = Checked(blackAndWhite_) ? 1 : 0;
+    render->printFillOff = Checked(printFill_) ? 0 : 1;
+    render->blendedTranslucency = Checked(blended_) ? 1 : 0;
+    if (const std::uint32_t mode = DrawingModeOfItem(drawing_->GetCurrent()))
+        render->drawingMode = mode;
+    for (std::int32_t i = 0; i < 3; ++i)
+        StoreBit(openings_[i], 1u << i, &render->openings);
+    render->SetModified(before != valuesOf(render) ? 1 : 0);
+}
+
+// ---- page 3, "Navigation" ----------------------------------------------------------------------
+
+void K_NavigationPage::Build(K_PreferencesDialog* dialog) {
+    K_PreferencesPage::Build(dialog);
+    Label(Rect(11, 44, 43, 57), "Aids:");
+    K_Array* aids = NewGroup();
+    aids_[0] = Check(Rect(18, 62, 140, 78), "Button Down", aids, false);
+    aids_[1] = Check(Rect(18, 80, 140, 96), "Cross Hair", aids);
+    aids_[2] = Check(Rect(18, 98, 140, 114), "Velocity Grid", aids);
+    aids_[3] = Check(Rect(18, 116, 155, 132), "Collision Detect", nullptr);
+    Label(Rect(11, 140, 80, 153), "Camera:", false);
+    Label(Rect(16, 161, 44, 174), "Film:", false);
+    film_ = Field(Rect(53, 158, 90, 178), false);
+    Label(Rect(93, 161, 130, 174), "mm", false);
+    Label(Rect(16, 186, 49, 199), "Lens:", false);
+    lens_ = Field(Rect(53, 182, 90, 202), false);
+    Label(Rect(93, 186, 130, 199), "mm", false);
+    useAspect_ = new K_AspectCheckBox;
+    useAspect_->Init();
+    useAspect_->SetBounds(Rect(163, 42, 300, 58));
+    useAspect_->SetText("Aspect Ratio");
+    Place(useAspect_, false);
+    format_ = new K_FilmFormatPopup;
+    format_->Init();
+    format_->SetBounds(Rect(170, 148, 296, 230));
+    format_->SetItems(kFilmFormatItems, kFilmFormatCount);
+    Place(format_, false);
+    aspectH_ = Field(Rect(170, 174, 207, 194), false);
+    Label(Rect(210, 177, 217, 190), ":", false);
+    aspectV_ = Field(Rect(217, 174, 254, 194), false);
+    format_->SetLinks(aspectH_, aspectV_, useAspect_);
+}
+
+void K_NavigationPage::LoadValues(K_Settings* settings) {
+    K_NavigationSettings* navigation = settings->Navigation();
+    SetNumber(film_, navigation->filmWidth);
+    SetNumber(lens_, navigation->lens);
+    format_->SetPreviewColour(settings->Lighting()->background);
+    const std::int32_t format = navigation->filmFormat;
+    format_->SetCurrent(format >= 1 && format < kCustomFilmItem ? format : kCustomFilmItem);
+    SetNumber(aspectH_, navigation->aspectH);
+    SetNumber(aspectV_, navigation->aspectV);
+    for (std::int32_t i = 0; i < 4; ++i)
+        aids_[i]->SetCheck((navigation->aidFlags & (1u << i)) != 0);
+    useAspect_->SetCheck(navigation->useAspect != 0);
+}
+
+void K_NavigationPage::StoreValues(K_Settings* settings) {
+    K_NavigationSettings* navigation = settings->Navigation();
+    const auto valuesOf = [](const K_NavigationSettings* n) {
+        return std::make_tuple(n->aidFlags, n->filmWidth, n->lens, n->useAspect, n->filmFormat,
+                               n->aspectH, n->aspectV);
+    };
+    const auto before = valuesOf(navigation);
+    for (std::int32_t i = 0; i < 4; ++i)
+        StoreBit(aids_[i], 1u << i, &navigation->aidFlags);
+    StoreRanged16(film_, kFilmWidthMinimum, kFilmWidthMaximum, &navigation->filmWidth);
+    StoreRanged16(lens_, kLensMinimum, kLensMaximum, &navigation->lens);
+    navigation->useAspect = Checked(useAspect_) ? 1 : 0;
+    const std::int32_t item = format_->GetCurrent();
+    const std::int32_t chosen = item >= 1 && item < kCustomFilmItem ? item : 0;
+    IntPoint aspect;
+    aspect.Set(navigation->aspectH, navigation->aspectV);
+    navigation->filmFormat = static_cast<std::uint16_t>(
+        ResolveFilmFormat(chosen, TextOf(aspectH_).c_str(), TextOf(aspectV_).c_str(), &aspect));
+    navigation->aspectH = aspect.h;
+    navigation->aspectV = aspect.v;
+    navigation->SetModified(before != valuesOf(navigation) ? 1 : 0);
+}
+
+// ---- page 4, new-object defaults ---------------------------------------------------------------
+
+void K_DefaultsPage::Build(K_PreferencesDialog* dialog) {
+    K_PreferencesPage::Build(dialog);
+    Label(Rect(11, 44, 51, 60), "Depth:");
+    Label(Rect(47, 60, 87, 73), "From");
+    Label(Rect(117, 60, 135, 73), "To");
+    Label(Rect(236, 60, 285, 73), "Home");
+    constexpr const char* kAxes[3] = {"X:", "Y:", "Z:"};
+    constexpr std::int32_t kLabelTops[3] = {81, 104, 127};
+    constexpr std::int32_t kFieldTops[3] = {78, 101, 124};
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        Label(Rect(16, kLabelTops[axis], 30, kLabelTops[axis] + 13), kAxes[axis]);
+        Label(Rect(208, kLabelTops[axis], 222, kLabelTops[axis] + 13), kAxes[axis]);
+    }
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        const std::int32_t top = kFieldTops[axis];
+        fields_[axis] = Field(Rect(32, top, 93, top + 20));
+        fields_[3 + axis] = Field(Rect(96, top, 157, top + 20));
+        fields_[6 + axis] = Field(Rect(224, top, 285, top + 20));
+    }
+    Label(Rect(11, 159, 65, 172), "Sides:");
+    fields_[9] = Field(Rect(75, 156, 113, 176));
+    Label(Rect(11, 184, 65, 197), "Levels:");
+    fields_[10] = Field(Rect(75, 180, 113, 200));
+    // From x, To x, From y, To y, From z, To z, then the home point, sides and levels.
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        AddToTabOrder(fields_[axis]);
+        AddToTabOrder(fields_[3 + axis]);
+    }
+    for (std::int32_t i = 6; i < kFieldCount; ++i)
+        AddToTabOrder(fields_[i]);
+}
+
+void K_DefaultsPage::LoadValues(K_Settings* settings) {
+    K_DefaultSettings* defaults = settings->Defaults();
+    const FixedVector3* points[3] = {&defaults->depthFrom, &defaults->depthTo, &defaults->home};
+    for (std::int32_t p = 0; p < 3; ++p)
+        for (std::int32_t axis = 0; axis < 3; ++axis)
+            SetReal(fields_[3 * p + axis], "%.2lf", FixedToDouble((*points[p])[axis]));
+    SetNumber(fields_[9], defaults->sides);
+    SetNumber(fields_[10], defaults->levels);
+}
+
+void K_DefaultsPage::StoreValues(K_Settings* settings) {
+    K_DefaultSettings* defaults = settings->Defaults();
+    FixedVector3* points[3] = {&defaults->depthFrom, &defaults->depthTo, &defaults->home};
+    const FixedVector3 before[3] = {*points[0], *points[1], *points[2]};
+    const std::uint16_t sides = defaults->sides, levels = defaults->levels;
+    for (std::int32_t p = 0; p < 3; ++p)
+        for (std::int32_t axis = 0; axis < 3; ++axis)
+            StoreCoordinateField(TextOf(fields_[3 * p + axis]).c_str(), &(*points[p])[axis]);
+    StoreRanged16(fields_[9], kSidesMinimum, kSidesMaximum, &defaults->sides);
+    StoreRanged16(fields_[10], kLevelsMinimum, kLevelsMaximum, &defaults->levels);
+    bool changed = sides != defaults->sides || levels != defaults->levels;
+    for (std::int32_t p = 0; p < 3; ++p)
+        changed = changed || !(before[p] == *points[p]);
+    defaults->SetModified(changed ? 1 : 0);
+}
+
+// ---- page 5, units -----------------------------------------------------------------------------
+
+void K_UnitsPage::Free() {
+    // Shown, the custom unit's controls belong to the dialog's list.
+    if (!customShown_)
+        for (K_Control* control : custom_)
+            if (control) control->Free();
+    K_PreferencesPage::Free();
+}
+
+void K_UnitsPage::Build(K_PreferencesDialog* dialog) {
+    K_PreferencesPage::Build(dialog);
+    Label(Rect(11, 47, 74, 60), "Ruler Unit:");
+    static const char* const* items = [] {
+        static const char* texts[kUnitItemCount];
+        for (std::int32_t i = 0; i < kUnitItemCount; ++i)
+            texts[i] = UnitItemText(i + 1);
+        return texts;
+    }();
+    unit_ = new K_UnitPopup;
+    unit_->Init();
+    unit_->SetBounds(Rect(79, 44, 168, 126));
+    unit_->SetItems(items, kUnitItemCount);
+    unit_->SetDialog(dialog);
+    Place(unit_, true);
+    promotable_ = Check(Rect(18, 78, 150, 94), "Promotable", nullptr);
+    Label(Rect(11, 102, 79, 115), "Model Unit:");
+    Label(Rect(25, 124, 57, 137), "Size:");
+    size_ = Field(Rect(60, 120, 121, 140));
+    sizeSymbol_ = Label(Rect(124, 124, 136, 137), "");
+    Label(Rect(16, 148, 56, 161), "World:");
+    world_ = Field(Rect(60, 145, 121, 165));
+    worldSymbol_ = Label(Rect(124, 148, 136, 161), "");
+    AddToTabOrder(size_);
+    AddToTabOrder(world_);
+    // The custom unit's controls stay with the page until the custom unit is chosen.
+    const struct {
+        IntRect rect;
+        const char* text;
+    } labels[4] = {{Rect(163, 102, 210, 115), "Custom:"},
+                   {Rect(170, 151, 200, 164), "Sym:"},
+                   {Rect(168, 176, 200, 189), "Size:"},
+                   {Rect(264, 176, 276, 189), "m"}};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        auto* label = new K_TextLabel;
+        label->Init();
+        label->SetBounds(labels[i].rect);
+        label->SetText(labels[i].text);
+        custom_[i] = label;
+    }
+    const IntRect fieldRects[3] = {Rect(172, 120, 261, 140), Rect(205, 148, 261, 168),
+                                   Rect(205, 172, 261, 192)};
+    K_PrefsEditField* fields[3];
+    for (std::int32_t i = 0; i < 3; ++i) {
+        fields[i] = new K_PrefsEditField;
+        fields[i]->Init();
+        fields[i]->SetBounds(fieldRects[i]);
+        fields[i]->SetDialog(dialog);
+        custom_[4 + i] = fields[i];
+    }
+    customName_ = fields[0];
+    customSymbol_ = fields[1];
+    customSize_ = fields[2];
+}
+
+void K_UnitsPage::ShowCustom(bool shown) {
+    customWanted_ = shown;
+    Settle();
+}
+
+void K_UnitsPage::Settle() {
+    if (customWanted_ == customShown_) return;
+    if (!dialog_->CanChangeControls()) {
+        dialog_->Invalidate();
+        return;
+    }
+    customShown_ = customWanted_;
+    for (K_Control* control : custom_) {
+        if (customShown_) {
+            dialog_->AddControl(control);
+        } else {
+            if (dialog_->Controls()) dialog_->Controls()->RemoveFromTabOrder(control);
+            dialog_->RemoveControl(control);
+        }
+    }
+    if (customShown_)
+        for (std::int32_t i = 4; i < 7; ++i)
+            AddToTabOrder(custom_[i]);
+}
+
+void K_UnitsPage::LoadValues(K_Settings* settings) {
+    K_UnitSettings* units = settings->Units();
+    const std::int32_t item = UnitItemOfCode(units->unitCode);
+    unit_->SetCurrent(item);
+    const bool custom = item == kCustomUnitItem;
+    ShowCustom(custom);
+    shownUnitCode_ = custom ? 0 : units->unitCode;
+    const char* symbol = UnitSymbolOfCode(units->unitCode);
+    if (custom) {
+        customName_->SetText(units->customName ? units->customName : "");
+        customSymbol_->SetText(units->customSymbol ? units->customSymbol : "");
+        SetReal(customSize_, "%lf", units->customUnitSize);
+        symbol = units->customSymbol ? units->customSymbol : "";
+    }
+    sizeSymbol_->SetText(symbol);
+    worldSymbol_->SetText(symbol);
+    std::snprintf(shownSize_, sizeof shownSize_, "%lf", units->modelUnitSize);
+    std::snprintf(shownWorld_, sizeof shownWorld_, "%lf", units->modelUnitSize * 65536.0);
+    size_->SetText(shownSize_);
+    world_->SetText(shownWorld_);
+    promotable_->SetCheck(units->promotable != 0);
+}
+
+void K_UnitsPage::StoreValues(K_Settings* settings) {
+    K_UnitSettings* units = settings->Units();
+    const std::int32_t code = UnitCodeOfItem(unit_->GetCurrent());
+    units->unitCode = static_cast<std::uint16_t>(code);
+    if (shownUnitCode_ == 0) {
+        double size = 0;
+        if (std::sscanf(TextOf(customSize_).c_str(), "%lf", &size) == 1 && size > 0)
+            units->customUnitSize = size;
+        K_SettingsSection::CopyName(&units->customName, TextOf(customName_).c_str());
+        K_SettingsSection::CopyName(&units->customSymbol, TextOf(customSymbol_).c_str());
+    }
+    units->modelUnitSize =
+        ResolveModelUnitSize(TextOf(size_).c_str(), shownSize_, TextOf(world_).c_str(), shownWorld_,
+                             units->modelUnitSize);
+    units->worldSize = units->modelUnitSize * 65536.0;
+    // The custom unit's length is its own size in metres.
+    const double meters = code == 0 ? units->customUnitSize : UnitToMeters(code);
+    units->metersPerUnit = meters * units->modelUnitSize;
+    units->promotable = Checked(promotable_) ? 1 : 0;
+    units->SetModified(1);
+}
+
+// ---- the pages by number -----------------------------------------------------------------------
+
+K_PreferencesPage* NewPreferencesPage(std::int32_t number) {
+    K_PreferencesPage* page = nullptr;
+    switch (number) {
+        case kPreferencesEditorPage:
+            page = new (std::nothrow) K_EditorPage;
+            break;
+        case kPreferencesRenderingPage:
+            page = new (std::nothrow) K_RenderingPage;
+            break;
+        case kPreferencesNavigationPage:
+            page = new (std::nothrow) K_NavigationPage;
+            break;
+        case kPreferencesDefaultsPage:
+            page = new (std::nothrow) K_DefaultsPage;
+            break;
+        case kPreferencesUnitsPage:
+            page = new (std::nothrow) K_UnitsPage;
+            break;
+        default:
+            return nullptr;
+    }
+    if (page) page->Init();
+    return page;
+}
