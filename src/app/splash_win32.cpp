@@ -3,6 +3,7 @@
 
 #include "app/splash.h"
 #include "core/cursor.h"
+#include "core/file_system.h"
 #include "draw/draw_state.h"
 #include "draw/picture_win32.h"
 #include "draw/port_win32.h"
@@ -83,5 +84,10 @@ std::int32_t ShowPictureWindow(std::int32_t mode) {
 }
 
 std::int32_t ShowAbout() {
-    return ShowPictureWindow(-1);
+    return ShowAboutWith(GetKeyState(VK_CAPITAL) & 1, gPlatformId, ShowPictureWindow,
+                         ShowAboutCard);
+}
+
+std::int32_t ShowStartupShowing(std::int32_t) {
+    return ShowStartupWith(gPlatformId, ShowPictureWindow, ShowAboutCard);
 }
