@@ -15,6 +15,7 @@
 #include "ui/dialog.h"
 #include "ui/dialog_parts_win32.h"
 #include "ui/edit_field.h"
+#include "ui/window.h"
 
 namespace {
 

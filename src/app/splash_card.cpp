@@ -131,10 +131,11 @@ IntPoint CardWindowOrigin(const IntRect& usable) {
     return IntPoint{usable.left + left, usable.top + top};
 }
 
-IntPoint CardTexturePoint(std::int32_t point, bool back) {
+IntPoint CardTexturePoint(std::int32_t point, bool back, std::int32_t width, std::int32_t height) {
     const IntPoint& p = kCardOutline[point];
-    // The picture is 400 x 200: its last column and row take the outline's far sides.
-    const std::int32_t u = std::min(back ? 200 - p.h : p.h + 200, 399);
-    const std::int32_t v = std::min(100 - p.v, 199);
-    return IntPoint{u * 65536, v * 65536};
+    // The outline's far sides take the picture's last column and row.
+    const std::int64_t across = back ? 200 - p.h : p.h + 200;
+    const std::int64_t down = 100 - p.v;
+    return IntPoint{static_cast<std::int32_t>(across * (width - 1) * 65536 / 400),
+                    static_cast<std::int32_t>(down * (height - 1) * 65536 / 200)};
 }

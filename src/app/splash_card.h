@@ -79,6 +79,7 @@ std::int32_t CardLightDot(const CardVector& normal);
 // The window's top-left corner on the usable screen rectangle (right and bottom exclusive): the
 // card centred, each coordinate rounded down to a multiple of 4.
 IntPoint CardWindowOrigin(const IntRect& usable);
-// The picture's (u, v) in 16.16 for outline point i: the front picture as the card faces the
-// viewer, the back one as it shows after half a turn.
-IntPoint CardTexturePoint(std::int32_t point, bool back);
+// The picture's (u, v) in 16.16 for outline point i, the card's 400 x 200 spread over the
+// picture's width x height: the front picture as the card faces the viewer, the back one as it
+// shows after half a turn.
+IntPoint CardTexturePoint(std::int32_t point, bool back, std::int32_t width, std::int32_t height);

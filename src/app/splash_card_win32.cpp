@@ -53,8 +53,9 @@ std::int64_t TwiceArea(const IntPoint* points, std::int32_t count) {
     return sum;
 }
 
-// The picture resource in a power-of-two 8-bit buffer for the textured fill, or null.
-K_MemoryOffscreen* LoadCardTexture(std::int32_t id) {
+// The picture resource in a power-of-two 8-bit buffer for the textured fill, or null; `size`
+// receives the picture's own size.
+K_MemoryOffscreen* LoadCardTexture(std::int32_t id, IntPoint* size) {
     K_Offscreen* picture = NewOffscreen();
     if (picture == nullptr) return nullptr;
     K_MemoryOffscreen* copy = nullptr;
@@ -64,6 +65,8 @@ K_MemoryOffscreen* LoadCardTexture(std::int32_t id) {
         texture->Init(IntRect{0, 0, kTextureWidth, kTextureHeight}, 8) == 0) {
         IntRect bounds;
         copy->GetBounds(&bounds);
+        *size = IntPoint{std::min(SpanWidth(bounds), kTextureWidth),
+                         std::min(SpanHeight(bounds), kTextureHeight)};
         std::uint8_t** from = copy->GetRowTable();
         std::uint8_t** to = texture->GetRowTable();
         const std::int32_t width = std::min(SpanWidth(bounds), kTextureWidth);
@@ -103,6 +106,8 @@ private:
     K_Array* uvs_ = nullptr;
     K_MemoryOffscreen* front_ = nullptr;
     K_MemoryOffscreen* back_ = nullptr;
+    IntPoint frontSize_;
+    IntPoint backSize_;
     K_Window* window_ = nullptr;
     HWND hwnd_ = nullptr;
     HDC windowDc_ = nullptr;
@@ -144,8 +149,8 @@ void CardShowing::LoadPictures() {
     gSharedOffscreen = shared;
     if (!raster) return;
     const bool alternative = card_.Mode() == -1;
-    front_ = LoadCardTexture(alternative ? 302 : (GetScreenDepth() > 8 ? 304 : 300));
-    back_ = LoadCardTexture(alternative ? 303 : 301);
+    front_ = LoadCardTexture(alternative ? 302 : (GetScreenDepth() > 8 ? 304 : 300), &frontSize_);
+    back_ = LoadCardTexture(alternative ? 303 : 301, &backSize_);
     // Both faces textured or neither.
     if (front_ != nullptr && back_ != nullptr) return;
     if (front_ != nullptr) front_->Dispose();
@@ -278,7 +283,8 @@ void CardShowing::PaintFace() {
         // Clockwise on the screen: backwards when the ring runs the other way.
         const std::int32_t i = area < 0 ? k : kCardPoints - 1 - k;
         const IntPoint device{centre.h + ring[i].h, centre.v - ring[i].v};
-        const IntPoint uv = CardTexturePoint(i, back);
+        const IntPoint& size = back ? backSize_ : frontSize_;
+        const IntPoint uv = CardTexturePoint(i, back, size.h, size.v);
         points_->Append(&device);
         uvs_->Append(&uv);
     }

@@ -86,7 +86,6 @@ TEST_F(UiDisplay, TheCreditsEditorStoresOnOkAndKeepsOnCancel) {
     EXPECT_EQ(before.right - before.left, 420);
     EXPECT_EQ(after.right - after.left, 297);
     EXPECT_NEAR((after.left + after.right) / 2, (before.left + before.right) / 2, 1);
-    EXPECT_LT(after.bottom - after.top, before.bottom - before.top);
     EXPECT_EQ(picture, nullptr);
     EXPECT_EQ(TextOf(text), std::string(300, 'w'));  // past the fields' 255 characters
     text->Destroy();

@@ -100,12 +100,16 @@ TEST(AboutCard, TheWindowIsCentredOnMultiplesOfFour) {
     }
 }
 
-TEST(AboutCard, TheBackPictureIsMirroredSoItReadsFromBehind) {
-    EXPECT_EQ(CardTexturePoint(0, false).h, 300 * 65536);  // (100, 100)
-    EXPECT_EQ(CardTexturePoint(0, true).h, 100 * 65536);
-    EXPECT_EQ(CardTexturePoint(0, true).v, 0);
-    EXPECT_EQ(CardTexturePoint(6, false).h, 399 * 65536);  // the right side's last column
-    EXPECT_EQ(CardTexturePoint(13, false).v, 199 * 65536);
+TEST(AboutCard, ThePictureSpansTheCardAndTheBackIsMirroredToReadFromBehind) {
+    EXPECT_EQ(CardTexturePoint(0, false, 401, 201).h, 300 * 65536);  // (100, 100)
+    EXPECT_EQ(CardTexturePoint(0, true, 401, 201).h, 100 * 65536);
+    EXPECT_EQ(CardTexturePoint(0, true, 401, 201).v, 0);
+    // The far sides take the last column and row, whatever the picture's size.
+    EXPECT_EQ(CardTexturePoint(6, false, 400, 200).h, 399 * 65536);
+    EXPECT_EQ(CardTexturePoint(13, false, 400, 200).v, 199 * 65536);
+    EXPECT_EQ(CardTexturePoint(19, false, 360, 188).h, 0);
+    EXPECT_EQ(CardTexturePoint(6, true, 360, 188).h, 0);
+    EXPECT_EQ(CardTexturePoint(13, true, 360, 188).v, 187 * 65536);
 }
 
 std::string gShown;
