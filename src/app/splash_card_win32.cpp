@@ -142,11 +142,13 @@ bool CardShowing::MakeBuffers() {
 // The pictures are textures only where the rasteriser fills the card's polygons.
 void CardShowing::LoadPictures() {
     K_Offscreen* shared = gSharedOffscreen;
+    K_Offscreen* target = gDrawTarget;
     gSharedOffscreen = drawing_;
     drawing_->BeginDrawing();
     const bool raster = region_->Reset()->mode_ != 0;
     drawing_->EndDrawing();
     gSharedOffscreen = shared;
+    gDrawTarget = target;
     if (!raster) return;
     const bool alternative = card_.Mode() == -1;
     front_ = LoadCardTexture(alternative ? 302 : (GetScreenDepth() > 8 ? 304 : 300), &frontSize_);
@@ -216,8 +218,11 @@ void CardShowing::Run() {
     ReleaseCapture();
 }
 
+// The card's buffer is the shared buffer and the drawing target only while a frame is drawn:
+// windows behind that paint meanwhile draw through their own.
 void CardShowing::DrawFrame() {
     K_Offscreen* shared = gSharedOffscreen;
+    K_Offscreen* target = gDrawTarget;
     const IntPoint centre = gDeviceCentre;
     HDC previous = GetCurrentPort();
     gSharedOffscreen = drawing_;
@@ -230,6 +235,7 @@ void CardShowing::DrawFrame() {
     PaintFace();
     drawing_->EndDrawing();
     gSharedOffscreen = shared;
+    gDrawTarget = target;
     gDeviceCentre = centre;
     SetCurrentPort(previous);
     Blit(windowDc_, DcOf(drawing_));
