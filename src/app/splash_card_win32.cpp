@@ -204,6 +204,12 @@ void CardShowing::Run() {
                 ended = true;
                 break;
             }
+            if (message.message == WM_QUIT) {
+                // The program is ending: the showing too, and the loop after it sees the quit.
+                PostQuitMessage(static_cast<int>(message.wParam));
+                ended = true;
+                break;
+            }
             if (message.message != WM_MOUSEMOVE) {
                 TranslateMessage(&message);
                 DispatchMessageA(&message);

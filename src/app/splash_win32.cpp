@@ -70,6 +70,11 @@ std::int32_t ShowPictureWindow(std::int32_t mode) {
             continue;
         }
         if (EndsShowing(message)) break;
+        if (message.message == WM_QUIT) {
+            // The program is ending: the showing too, and the loop after it sees the quit.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
         if (message.message != WM_MOUSEMOVE) {
             TranslateMessage(&message);
             DispatchMessageA(&message);

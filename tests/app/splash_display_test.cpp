@@ -196,6 +196,18 @@ TEST_F(UiDisplay, TheSplashCardEndsByItselfOnlyAfterATurn) {
     SetSplashTickSource(nullptr);
 }
 
+TEST_F(UiDisplay, AQuitRequestEndsTheShowingsAndIsKeptForTheLoopAfter) {
+    for (const bool card : {true, false}) {
+        SCOPED_TRACE(card ? "card" : "picture");
+        WhenShown quit(card ? CardWindow : PictureWindow, [](HWND) { PostQuitMessage(3); });
+        EXPECT_EQ(card ? ShowAboutCard(1) : ShowPictureWindow(1), 1);
+        EXPECT_TRUE(quit.Acted());
+        MSG message{};
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+        EXPECT_EQ(message.wParam, 3u);
+    }
+}
+
 TEST_F(UiDisplay, TheAboutCardNeedsMemory) {
     ScriptMemoryFigures(485999, 8ull << 30);
     std::string text;
