@@ -42,6 +42,8 @@ set(MW_FLOORS
   "editors       : textures/bars quake"
   "gallery       : textures/bars quake"
   "media         : editors gallery"
+  # The 3-D export writers (VRML), over the exporter base of quake/writer; the document frame
+  # hands them the scene's settings before they begin.
   "export        : media"
   # No code: the program's cursors and font file, which executables link.
   "resources     :")

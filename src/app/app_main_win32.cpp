@@ -181,7 +181,7 @@ int AppMain(void* instance, void* previousInstance, const char* commandLine, int
     BeforeRunHook();
     SetAppInstance(instance);
     SetShowCommand(showCommand);
-    SetSplashShower(ShowPictureWindow);
+    SetSplashShower(ShowStartupShowing);
     const int status = AppInit(instance, previousInstance, commandLine, ShowCommand());
     if (status != 0) return status;
     SetShowCommand(SW_SHOW);

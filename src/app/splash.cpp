@@ -1,5 +1,6 @@
 #include "app/splash.h"
 
+#include "core/file_system.h"
 #include "core/ticks.h"
 
 namespace {
@@ -31,4 +32,14 @@ void SetSplashTickSource(SplashTickSource source) {
 
 std::uint32_t SplashTicks() {
     return gSplashTickSource != nullptr ? gSplashTickSource() : SixteenthTicks();
+}
+
+std::int32_t ShowAboutWith(std::int32_t capsLock, std::int32_t platform, SplashShower picture,
+                           SplashShower card) {
+    if (capsLock != 0) card(-1);
+    return platform == kPlatformWindowsNT ? picture(-1) : card(1);
+}
+
+std::int32_t ShowStartupWith(std::int32_t platform, SplashShower picture, SplashShower card) {
+    return platform == kPlatformWindowsNT ? picture(0) : card(0);
 }

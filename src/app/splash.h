@@ -1,10 +1,11 @@
-// The splash screen shown while the program starts, and the still picture window that shows
-// the product picture (bitmap 300, or 304 on screens deeper than 8 bits) in a borderless window
-// centred on the usable screen.  The start-up showing ends by itself after 360 ticks of 16 ms
-// or at the first key or mouse button; the About showing only at a key or button.  The turning
-// card is not built yet: the still window serves both.  The program installs the showing
-// (SetSplashShower); without one, as in the tests that start the subsystems, ShowSplashScreen
-// does nothing.  ShowPictureWindow is Win32 (splash_win32.cpp).
+// The splash screen shown while the program starts and the About showing: either the still
+// picture window, which shows the product picture (bitmap 300, or 304 on screens deeper than
+// 8 bits) in a borderless window centred on the usable screen, or the turning card
+// (splash_card.h).  The start-up showing ends by itself after 360 ticks of 16 ms (the card not
+// before a whole turn) or at the first key or mouse button; the About showing only at a key or
+// button.  The program installs the start-up showing (SetSplashShower); without one, as in the
+// tests that start the subsystems, ShowSplashScreen does nothing.  The showings are Win32
+// (splash_win32.cpp, splash_card_win32.cpp); the choice between them is portable.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,21 @@ std::int32_t SplashRunning();
 // was shown, 0 when the picture could not be loaded or the window made.
 std::int32_t ShowPictureWindow(std::int32_t mode);
 
-// The About command's showing: the still picture until a key or mouse button (Win32).  The
-// turning card, and its tumbling variant with Caps Lock on, come with the card.
+// Mode 0: the timed splash; 1: About; -1: About with the alternative pictures, tumbling.  1 when
+// the card was shown; 0 when it could not be (below 486000 bytes of available memory the alert
+// "Not enough memory to perform this action." says so).
+std::int32_t ShowAboutCard(std::int32_t mode);
+
+// The About command: with Caps Lock on, the tumbling card first; then the still picture on the
+// NT platform, the card elsewhere (Win32: the key's state and the platform read now).
 std::int32_t ShowAbout();
+// The program's start-up showing: the still picture on the NT platform, the card elsewhere.
+std::int32_t ShowStartupShowing(std::int32_t mode);
+
+// The choices themselves, over the two showings.  Each returns the last showing's answer.
+std::int32_t ShowAboutWith(std::int32_t capsLock, std::int32_t platform, SplashShower picture,
+                           SplashShower card);
+std::int32_t ShowStartupWith(std::int32_t platform, SplashShower picture, SplashShower card);
 
 // The clock of the showings, in ticks of 16 ms: SixteenthTicks, unless a test scripts one
 // (null puts the system's back).

@@ -3,6 +3,7 @@
 
 #include "app/splash.h"
 #include "core/cursor.h"
+#include "core/file_system.h"
 #include "draw/draw_state.h"
 #include "draw/picture_win32.h"
 #include "draw/port_win32.h"
@@ -69,6 +70,11 @@ std::int32_t ShowPictureWindow(std::int32_t mode) {
             continue;
         }
         if (EndsShowing(message)) break;
+        if (message.message == WM_QUIT) {
+            // The program is ending: the showing too, and the loop after it sees the quit.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
         if (message.message != WM_MOUSEMOVE) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
@@ -83,5 +89,10 @@ std::int32_t ShowPictureWindow(std::int32_t mode) {
 }
 
 std::int32_t ShowAbout() {
-    return ShowPictureWindow(-1);
+    return ShowAboutWith(GetKeyState(VK_CAPITAL) & 1, gPlatformId, ShowPictureWindow,
+                         ShowAboutCard);
+}
+
+std::int32_t ShowStartupShowing(std::int32_t) {
+    return ShowStartupWith(gPlatformId, ShowPictureWindow, ShowAboutCard);
 }

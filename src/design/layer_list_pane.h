@@ -1,7 +1,7 @@
 // The layers palette (K_LayerListPane): the list of a document's layers in an editor window,
 // one K_Layer row each, whose selected row is the window's current layer; a long press pops up
 // the row menu.  The viewpoints palette (K_ViewpointListPane) lists saved viewpoints the same
-// way; nothing makes it yet.  Win32.
+// way; choosing one moves the scene's observer there.  Nothing makes it yet.  Win32.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +40,13 @@ void ShowLayerRowMenu(K_LayerListPane* pane, std::int32_t h, std::int32_t v,
 class K_ViewpointListPane : public K_NamedRowListPane {
 public:
     void Init(std::int32_t creationFlags) override;
+    // Selects the row under the pointer; the observer of the context's scene then takes the
+    // selected viewpoint's position and target, and the context receives (5, 1015).
+    void MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
     void ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
     void SetContext(K_Controller* controller) override;
-    // Asks for a name ("Viewpoint Name"); the viewpoint goes before the selected one.
+    // Asks for a name ("Viewpoint Name"); the viewpoint, at the observer's position and target,
+    // goes before the selected one.
     std::int32_t NewRow() override;
     // The base deletion; an empty list stays empty.  1.
     std::int32_t DeleteSelectedRow() override;

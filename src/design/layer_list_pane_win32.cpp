@@ -14,6 +14,7 @@
 #include "model/layer.h"
 #include "ui/dialog.h"
 #include "ui/event_utilities.h"
+#include "walk/observer.h"
 
 namespace {
 
@@ -25,6 +26,13 @@ K_Layer* NewLayer(const char* name, K_Controller* host) {
     layer->Init(name);
     layer->SetHost(host);
     return layer;
+}
+
+// The observer of the scene whose window the palette serves: the one its host put in the
+// controller's record.
+K_Observer* ObserverOf(K_Controller* controller) {
+    if (controller == nullptr || controller->Record() == nullptr) return nullptr;
+    return dynamic_cast<K_Observer*>(controller->Record()->observer);
 }
 
 }  // namespace
@@ -127,6 +135,21 @@ void K_ViewpointListPane::Init(std::int32_t creationFlags) {
     rows_.Dispose();
 }
 
+void K_ViewpointListPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    K_NamedRowListPane::MouseDown(h, v, modifiers);
+    auto* viewpoint = static_cast<K_ViewpointCell*>(GetSelectedCell());
+    if (rows_.RowCount() == 0 || viewpoint == nullptr) return;
+    if (K_Observer* observer = ObserverOf(controller_)) {
+        FixedVector3 position;
+        FixedVector3 target;
+        viewpoint->GetPosition(&position);
+        viewpoint->GetTarget(&target);
+        observer->SetPositionAndTarget(position.x, position.y, position.z, target.x, target.y,
+                                       target.z);
+    }
+    if (controller_ != nullptr) controller_->ReceiveCommand(nullptr, 5, 1015, 0);
+}
+
 void K_ViewpointListPane::ShowHelpAt(std::int32_t, std::int32_t, std::int32_t) {}
 
 void K_ViewpointListPane::SetContext(K_Controller* controller) {
@@ -151,6 +174,13 @@ std::int32_t K_ViewpointListPane::NewRow() {
     if (viewpoint == nullptr) return 0;
     viewpoint->SetName(name);
     viewpoint->SetHost(controller_);
+    if (K_Observer* observer = ObserverOf(controller_)) {
+        FixedVector3 position;
+        FixedVector3 target;
+        observer->GetPositionAndTarget(&position, &target);
+        viewpoint->SetPosition(position);
+        viewpoint->SetTarget(target);
+    }
     const std::int32_t index = rows_.SelectedIndex() < 0 ? 0 : rows_.SelectedIndex();
     if (K_ListCell* old = rows_.GetSelectedCell()) old->SetSelectedFlag(0);
     if (rows_.InsertCell(index, viewpoint) != 0) {

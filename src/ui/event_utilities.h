@@ -40,7 +40,8 @@ std::int32_t ModifierWordOf(bool leftButton, bool rightButton, bool control, boo
 std::int32_t GetModifierState();
 // The input kinds (1 keys, 4 buttons, 8 paint) of which a whole keystroke, click or paint waits.
 std::uint32_t PendingInputKinds(std::uint32_t kinds);
-// Removes waiting keystrokes, each with one mouse message, while both kinds are found.
+// Removes waiting keystrokes, each with one mouse message, while both kinds are found; a
+// pending quit request stays.
 void DiscardInputEvents(std::uint32_t ignored);
 // Client to screen coordinates of the current pane's window (unchanged without one).
 void LocalToGlobal(IntPoint* point);

@@ -45,9 +45,16 @@ std::uint32_t PendingInputKinds(std::uint32_t kinds) {
 }
 
 void DiscardInputEvents(std::uint32_t) {
+    // PeekMessage hands over a pending quit whatever the filter: that one goes back.
+    const auto keptQuit = [](const MSG& m) {
+        if (m.message != WM_QUIT) return false;
+        PostQuitMessage(static_cast<int>(m.wParam));
+        return true;
+    };
     MSG m;
-    while (PeekMessageA(&m, nullptr, WM_KEYFIRST, 0x108, PM_REMOVE)) {
-        if (!PeekMessageA(&m, nullptr, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE)) break;
+    while (PeekMessageA(&m, nullptr, WM_KEYFIRST, 0x108, PM_REMOVE) && !keptQuit(m)) {
+        if (!PeekMessageA(&m, nullptr, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE) || keptQuit(m))
+            break;
     }
 }
 

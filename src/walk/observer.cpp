@@ -199,6 +199,40 @@ void K_Observer::GetPlacement(FixedVector3* position, FixedVector3* radians) con
         (*radians)[i] = FixedMul(angles_[i], 1609);
 }
 
+namespace {
+
+constexpr double kStepsPerRadian = 128.0 / 3.14159265358979323846;
+constexpr double kTargetDistance = 64.0;
+
+Fixed HeldToFixed(double units) {
+    return DoubleToFixed(std::clamp(units, -32767.0, 32767.0));
+}
+
+}  // namespace
+
+void K_Observer::GetPositionAndTarget(FixedVector3* position, FixedVector3* target) const {
+    *position = position_;
+    // The eye looks along +y at yaw 0 and turns towards -x; pitch raises the view.
+    const double yaw = FixedToDouble(angles_.z) / kStepsPerRadian;
+    const double pitch = FixedToDouble(angles_.y) / kStepsPerRadian;
+    const double flat = kTargetDistance * std::cos(pitch);
+    target->x = HeldToFixed(FixedToDouble(position_.x) - flat * std::sin(yaw));
+    target->y = HeldToFixed(FixedToDouble(position_.y) + flat * std::cos(yaw));
+    target->z = HeldToFixed(FixedToDouble(position_.z) + kTargetDistance * std::sin(pitch));
+}
+
+void K_Observer::SetPositionAndTarget(Fixed x, Fixed y, Fixed z, Fixed targetX, Fixed targetY,
+                                      Fixed targetZ) {
+    SetPositionFixed(x, y, z);
+    const double dx = FixedToDouble(targetX) - FixedToDouble(x);
+    const double dy = FixedToDouble(targetY) - FixedToDouble(y);
+    const double dz = FixedToDouble(targetZ) - FixedToDouble(z);
+    if (dx == 0 && dy == 0 && dz == 0) return;
+    const double yaw = std::atan2(-dx, dy) * kStepsPerRadian;
+    const double pitch = std::atan2(dz, std::hypot(dx, dy)) * kStepsPerRadian;
+    SetAnglesFixed(0, DoubleToFixed(pitch), DoubleToFixed(yaw));
+}
+
 void K_Observer::GetPlacementRaw(FixedVector3* position, FixedVector3* angles) const {
     *position = position_;
     *angles = angles_;

@@ -80,6 +80,12 @@ public:
     // The position, and the angles in 1/256 turn (16.16).
     void GetPlacementRaw(FixedVector3* position, FixedVector3* angles) const;
     void PreviousPlacement(FixedVector3* position, FixedVector3* angles) const;
+    // The position and a point the eye looks at, 64 units ahead (held to the 16.16 range).
+    void GetPositionAndTarget(FixedVector3* position, FixedVector3* target) const;
+    // Places the eye at the position (through the virtual placement) and turns it, level, to
+    // look at the target; a target at the position keeps the angles.  Not recorded.
+    void SetPositionAndTarget(Fixed x, Fixed y, Fixed z, Fixed targetX, Fixed targetY,
+                              Fixed targetZ);
 
     // The lens: focal length and film width.
     void SetLens(std::int16_t focal, std::int16_t film) { K_Camera::SetLens(focal, film); }

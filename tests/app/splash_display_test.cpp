@@ -1,10 +1,18 @@
 // The still picture window: its size and place, the end after 360 scripted ticks or at a key,
-// and the About showing that ignores the time.
+// and the About showing that ignores the time.  The turning card: its place, its end, the
+// screen behind it left as it was, and its refusal when memory is short.
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/splash.h"
+#include "core/memory_status.h"
+#include "draw/palette_win32.h"
 #include "draw/port_win32.h"
 #include "gui_harness.h"
+#include "raster/raster.h"
+#include "textures/texture_manager.h"
 #include "ui_display_support.h"
 
 namespace {
@@ -53,6 +61,168 @@ TEST_F(UiDisplay, ThePictureWindowIsCentredAndEndsByTimeOrKey) {
     EXPECT_TRUE(about.Acted());
     EXPECT_EQ(PictureWindow(), nullptr);
     SetSplashTickSource(nullptr);
+}
+
+// The card's window: the shown top-level window of the card's size (the alert that refuses it
+// has the same title).
+HWND CardWindow() {
+    HWND window = FindWindowA(nullptr, "Torvex Mazewright");
+    RECT rect{};
+    if (window == nullptr || !IsWindowVisible(window) || !GetWindowRect(window, &rect))
+        return nullptr;
+    return rect.right - rect.left == 470 && rect.bottom - rect.top == 240 ? window : nullptr;
+}
+
+// The screen's pixels in the rectangle.
+std::vector<std::uint32_t> ScreenPixels(const RECT& rect) {
+    gui::DibCanvas canvas(rect.right - rect.left, rect.bottom - rect.top);
+    HDC screen = GetDC(nullptr);
+    BitBlt(canvas.Dc(), 0, 0, canvas.Width(), canvas.Height(), screen, rect.left, rect.top,
+           SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+    return canvas.ReadPixels();
+}
+
+std::int32_t CountDifferences(const std::vector<std::uint32_t>& a,
+                              const std::vector<std::uint32_t>& b) {
+    std::int32_t count = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        count += a[i] != b[i];
+    return count;
+}
+
+TEST_F(UiDisplay, TheAboutCardTurnsOverTheScreenUntilAKeyOrButton) {
+    SetSplashTickSource(ScriptedTicks);
+    IntRect screen;
+    GetScreenRect(&screen);
+    const LONG left = screen.left + (((screen.right - screen.left - 400) / 2) & ~3);
+    const LONG top = screen.top + (((screen.bottom - screen.top - 200) / 2) & ~3);
+    const RECT place{left, top, left + 470, top + 240};
+    gui::PumpPending();
+    const std::vector<std::uint32_t> before = ScreenPixels(place);
+    RECT shown{};
+    // Acts once the card has been drawn over the screen.
+    const auto drawnCard = [&]() -> HWND {
+        HWND window = CardWindow();
+        return window != nullptr && CountDifferences(before, ScreenPixels(place)) > 20000 ? window
+                                                                                          : nullptr;
+    };
+    WhenShown about(drawnCard, [&](HWND window) {
+        GetWindowRect(window, &shown);
+        gNow += 100000;
+        PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+        gui::PumpPending();
+        EXPECT_NE(CardWindow(), nullptr);  // neither the time nor a move ends it
+        PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    });
+    EXPECT_EQ(ShowAboutCard(1), 1);
+    EXPECT_TRUE(about.Acted());
+    EXPECT_EQ(shown.left, place.left);
+    EXPECT_EQ(shown.top, place.top);
+    EXPECT_EQ(shown.right - shown.left, 470);
+    EXPECT_EQ(shown.bottom - shown.top, 240);
+    if (screen.right - screen.left == 1024 && screen.bottom - screen.top == 768) {
+        EXPECT_EQ(shown.left, 312);
+        EXPECT_EQ(shown.top, 284);
+    }
+    EXPECT_EQ(CardWindow(), nullptr);
+    gui::PumpPending();
+    EXPECT_EQ(CountDifferences(before, ScreenPixels(place)), 0);
+    SetSplashTickSource(nullptr);
+}
+
+// Pixels that are not grey: white, black, the rim and a flat face all are.
+std::int32_t CountColoured(const std::vector<std::uint32_t>& pixels) {
+    std::int32_t count = 0;
+    for (const std::uint32_t p : pixels) {
+        const std::int32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        count += std::max({r, g, b}) - std::min({r, g, b}) > 0x30;
+    }
+    return count;
+}
+
+// Over a white window the flat card is all greys; its pictures are coloured.
+TEST_F(UiDisplay, WithTheRasteriserTheCardsFacesShowThePictures) {
+    ASSERT_EQ(StartRaster(), 0);
+    ASSERT_EQ(BuildScreenDeviceList(), 0);
+    gTextureManager = new TextureManager;
+    gTextureManager->Init();
+    IntRect screen;
+    GetScreenRect(&screen);
+    const LONG left = screen.left + (((screen.right - screen.left - 400) / 2) & ~3);
+    const LONG top = screen.top + (((screen.bottom - screen.top - 200) / 2) & ~3);
+    const RECT place{left, top, left + 470, top + 240};
+    HWND white =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE | SS_WHITERECT, left - 10, top - 10,
+                        490, 260, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(white, nullptr);
+    gui::PumpPending();
+    const std::vector<std::uint32_t> before = ScreenPixels(place);
+    std::int32_t coloured = 0;
+    WhenShown about(
+        [&]() -> HWND {
+            HWND window = CardWindow();
+            return window != nullptr && CountDifferences(before, ScreenPixels(place)) > 20000
+                       ? window
+                       : nullptr;
+        },
+        [&](HWND window) {
+            coloured = CountColoured(ScreenPixels(place));
+            PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+        });
+    EXPECT_EQ(ShowAboutCard(1), 1);
+    EXPECT_TRUE(about.Acted());
+    EXPECT_GT(coloured, 10000);
+    DestroyWindow(white);
+    gTextureManager->Dispose();
+    gTextureManager = nullptr;
+    DisposeScreenDeviceList();
+    StopRaster();
+}
+
+TEST_F(UiDisplay, TheSplashCardEndsByItselfOnlyAfterATurn) {
+    SetSplashTickSource(ScriptedTicks);
+    bool stillShown = false;
+    WhenShown splash(CardWindow, [&](HWND) {
+        gNow += 360;
+        gui::PumpPending();
+        stillShown = CardWindow() != nullptr;  // the turn is not complete yet
+    });
+    EXPECT_EQ(ShowAboutCard(0), 1);  // then it ends without a key
+    EXPECT_TRUE(splash.Acted());
+    EXPECT_TRUE(stillShown);
+    EXPECT_EQ(CardWindow(), nullptr);
+    SetSplashTickSource(nullptr);
+}
+
+TEST_F(UiDisplay, AQuitRequestEndsTheShowingsAndIsKeptForTheLoopAfter) {
+    for (const bool card : {true, false}) {
+        SCOPED_TRACE(card ? "card" : "picture");
+        WhenShown quit(card ? CardWindow : PictureWindow, [](HWND) { PostQuitMessage(3); });
+        EXPECT_EQ(card ? ShowAboutCard(1) : ShowPictureWindow(1), 1);
+        EXPECT_TRUE(quit.Acted());
+        MSG message{};
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+        EXPECT_EQ(message.wParam, 3u);
+    }
+}
+
+TEST_F(UiDisplay, TheAboutCardNeedsMemory) {
+    ScriptMemoryFigures(485999, 8ull << 30);
+    std::string text;
+    bool cardShown = false;
+    WhenShown alert(ShownDialog, [&](HWND dialog) {
+        text = DialogLabelText(dialog);
+        cardShown = CardWindow() != nullptr;
+        PressKey(dialog, VK_RETURN);
+    });
+    EXPECT_EQ(ShowAboutCard(1), 0);
+    ClearScriptedMemoryFigures();
+    EXPECT_TRUE(alert.Acted());
+    EXPECT_EQ(text, "Not enough memory to perform this action.");
+    EXPECT_FALSE(cardShown);
+    EXPECT_EQ(CardWindow(), nullptr);
 }
 
 }  // namespace

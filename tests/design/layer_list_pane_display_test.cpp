@@ -1,5 +1,6 @@
 // The layers palette on a real window: rows read back (swatch and name), new layers through the
-// name prompt, the one layer always kept, and the double click on a trace layer.
+// name prompt, the one layer always kept, and the double click on a trace layer.  The
+// viewpoints palette: a chosen row moves the scene's observer, a new row takes its placement.
 #include "design/layer_list_pane.h"
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include "model/layer.h"
 #include "ui/event_utilities.h"
 #include "ui_display_support.h"
+#include "walk/observer.h"
 
 namespace {
 
@@ -106,6 +108,102 @@ TEST_F(LayerPalette, RowsDrawTheirSwatchAndName) {
             ink = gui::WindowPixel(Hwnd(), x, y) == gui::Rgb(0, 0, 0);
     EXPECT_TRUE(ink);
     (void)hidden;
+}
+
+class ViewpointPalette : public UiDisplay {
+protected:
+    void SetUp() override {
+        UiDisplay::SetUp();
+        observer_ = new K_Observer;
+        observer_->Init(nullptr);
+        record_.observer = observer_;
+        editor_.SetRecord(&record_);
+        viewpoints_ = NewArray(0, kPointerSize, 4);
+        AddViewpoint("Door", FixedVector3{Units(10), Units(20), Units(5)},
+                     FixedVector3{Units(10), Units(70), Units(5)});  // looks along +y
+        AddViewpoint("Hall", FixedVector3{Units(-40), Units(0), Units(8)},
+                     FixedVector3{Units(-90), Units(0), Units(8)});  // along -x
+        window_ = MakeWindow(0x807, kCloseDestroys, IntRect{20, 20, 220, 170});
+        pane_ = new K_ViewpointListPane;
+        pane_->Init(0);
+        pane_->SetContext(&editor_);
+        pane_->SetRowsAndContext(viewpoints_);
+        window_->AddPane(pane_);
+        pane_->Update(kUpdateFull);
+    }
+    void TearDown() override {
+        UiDisplay::TearDown();
+        for (std::int32_t i = 0; i < viewpoints_->Count(); ++i)
+            static_cast<K_ViewpointCell*>(viewpoints_->PointerAt(i))->Free();
+        viewpoints_->Destroy();
+        observer_->Dispose();
+    }
+    static Fixed Units(double value) { return DoubleToFixed(value); }
+    void AddViewpoint(const char* name, const FixedVector3& position, const FixedVector3& target) {
+        auto* viewpoint = new K_ViewpointCell;
+        viewpoint->SetName(name);
+        viewpoint->SetPosition(position);
+        viewpoint->SetTarget(target);
+        viewpoints_->AppendPointer(viewpoint);
+    }
+    FixedVector3 Angles() const {
+        FixedVector3 position;
+        FixedVector3 angles;
+        observer_->GetPlacementRaw(&position, &angles);
+        return angles;
+    }
+
+    K_Observer* observer_ = nullptr;
+    ControllerRecord record_;
+    K_EditorWindow editor_;
+    K_Array* viewpoints_ = nullptr;
+    K_Window* window_ = nullptr;
+    K_ViewpointListPane* pane_ = nullptr;
+};
+
+TEST_F(ViewpointPalette, ChoosingARowMovesTheObserverThere) {
+    const std::int32_t top = pane_->ContentRect().top;
+    pane_->MouseDown(20, top + 13 + 5, 0);
+    pane_->MouseUp(20, top + 13 + 5, 0);
+    EXPECT_STREQ(static_cast<K_ViewpointCell*>(pane_->GetSelectedCell())->Name(), "Hall");
+    EXPECT_EQ(observer_->Position()[0], -40);
+    EXPECT_EQ(observer_->Position()[2], 8);
+    EXPECT_EQ(Angles(), (FixedVector3{0, 0, Units(64)}));
+    ASSERT_EQ(editor_.Commands().size(), 1u);
+    EXPECT_EQ(editor_.Commands()[0].kind, 5);
+    EXPECT_EQ(editor_.Commands()[0].code, 1015);
+
+    pane_->MouseDown(20, top + 5, 0);
+    pane_->MouseUp(20, top + 5, 0);
+    EXPECT_EQ(observer_->Position()[1], 20);
+    EXPECT_EQ(Angles(), (FixedVector3{0, 0, 0}));
+}
+
+TEST_F(ViewpointPalette, ANewRowKeepsTheObserversPlaceAndAnEmptyListMovesNothing) {
+    observer_->SetPositionAndTarget(Units(3), Units(4), Units(5), Units(3), Units(-40), Units(5));
+    WhenShown prompt(ShownDialog, [](HWND dialog) {
+        SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(pane_->NewRow(), 1);
+    ASSERT_EQ(viewpoints_->Count(), 3);
+    auto* added = static_cast<K_ViewpointCell*>(pane_->GetSelectedCell());
+    EXPECT_STREQ(added->Name(), "Unnamed");
+    FixedVector3 position;
+    FixedVector3 target;
+    added->GetPosition(&position);
+    added->GetTarget(&target);
+    EXPECT_EQ(position, (FixedVector3{Units(3), Units(4), Units(5)}));
+    EXPECT_LT(target.y, position.y);  // it looked along -y
+
+    for (std::int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(pane_->DeleteSelectedRow(), 1);
+    ASSERT_EQ(viewpoints_->Count(), 0);
+    observer_->SetPositionAndTarget(Units(1), Units(1), Units(1), Units(1), Units(9), Units(1));
+    editor_.ClearCommands();
+    pane_->MouseDown(20, pane_->ContentRect().top + 5, 0);
+    pane_->MouseUp(20, pane_->ContentRect().top + 5, 0);
+    EXPECT_EQ(observer_->Position()[0], 1);
+    EXPECT_TRUE(editor_.Commands().empty());
 }
 
 }  // namespace

@@ -189,3 +189,47 @@ TEST_F(ObserverTest, NewerOrDamagedChunksLeaveTheObserver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObserverTest, AimingAtATargetTurnsTheEyeAndTheTargetLiesAhead) {
+    struct Case {
+        double dx, dy, dz;
+        Fixed pitch, yaw;
+    };
+    for (const Case& c :
+         {Case{0, 50, 0, 0, 0}, Case{-50, 0, 0, 0, Units(64)}, Case{0, -50, 0, 0, Units(128)},
+          Case{50, 0, 0, 0, Units(192)}, Case{0, 50, 50, Units(32), 0},
+          Case{30, 30, -42.43, Units(224), Units(224)}}) {
+        SCOPED_TRACE(c.dx);
+        observer_->SetAngles(0, 5, 7);
+        observer_->SetPositionAndTarget(Units(10), Units(20), Units(5), Units(10 + c.dx),
+                                        Units(20 + c.dy), Units(5 + c.dz));
+        FixedVector3 position;
+        FixedVector3 angles;
+        observer_->GetPlacementRaw(&position, &angles);
+        EXPECT_EQ(position, (FixedVector3{Units(10), Units(20), Units(5)}));
+        EXPECT_EQ(angles, (FixedVector3{0, c.pitch, c.yaw}));
+        // The target read back lies the same way: aiming at it changes nothing.
+        FixedVector3 target;
+        observer_->GetPositionAndTarget(&position, &target);
+        EXPECT_GT((target.x - position.x) / 65536.0 * c.dx +
+                      (target.y - position.y) / 65536.0 * c.dy +
+                      (target.z - position.z) / 65536.0 * c.dz,
+                  0);
+        observer_->SetPositionAndTarget(position.x, position.y, position.z, target.x, target.y,
+                                        target.z);
+        FixedVector3 again;
+        observer_->GetPlacementRaw(&position, &again);
+        EXPECT_EQ(again, angles);
+    }
+    // A target at the eye leaves the angles alone.
+    observer_->SetPositionAndTarget(Units(1), Units(2), Units(3), Units(1), Units(2), Units(3));
+    FixedVector3 position;
+    FixedVector3 angles;
+    observer_->GetPlacementRaw(&position, &angles);
+    EXPECT_EQ(angles, (FixedVector3{0, Units(224), Units(224)}));
+    EXPECT_EQ(position.z, Units(3));
+}
+
+}  // namespace

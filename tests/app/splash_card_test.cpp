@@ -1,0 +1,147 @@
+// The turning card's geometry, light and pacing, and the choice between the card and the still
+// picture.
+#include "app/splash_card.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/splash.h"
+#include "core/file_system.h"
+
+namespace {
+
+AboutCard TurnedTo(std::int32_t mode, std::int32_t steps) {
+    AboutCard card(mode);
+    for (std::int32_t i = 0; i < steps; ++i)
+        card.Step();
+    return card;
+}
+
+TEST(AboutCard, FacingTheViewerTheRimIsLitFromAboveLeft) {
+    const AboutCard card(1);
+    EXPECT_EQ(card.Angle(), 0);
+    for (std::int32_t i = 0; i < kCardPoints; ++i) {
+        EXPECT_EQ(card.FrontRing()[i].h, kCardOutline[i].h);
+        EXPECT_EQ(card.BackRing()[i].v, kCardOutline[i].v);
+    }
+    struct Case {
+        std::int32_t face;
+        CardVector normal;
+        std::uint16_t channel;
+    };
+    // Top edge, right side (turned from the light: black), bottom, left side.
+    for (const Case& c : {Case{0, {0, 256, 0}, 8729}, Case{6, {256, 0, 0}, 0},
+                          Case{13, {0, -256, 0}, 0}, Case{20, {-256, 0, 0}, 4779}}) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(card.RimNormal(c.face).x, c.normal.x);
+        EXPECT_EQ(card.RimNormal(c.face).y, c.normal.y);
+        EXPECT_EQ(card.RimNormal(c.face).z, 0);
+        EXPECT_EQ(card.RimColour(c.face).red, c.channel);
+        EXPECT_EQ(card.RimColour(c.face).blue, c.channel);
+    }
+    EXPECT_FALSE(card.ShowsBack());
+    EXPECT_EQ(card.FaceShadeLevel(), 1);  // 31 - 56320 / 2048 - 3
+    EXPECT_TRUE(card.RimFaceShown(13));
+    EXPECT_FALSE(card.RimFaceShown(14));
+    EXPECT_EQ(card.ShadowCentre().h, 270);
+    EXPECT_EQ(card.ShadowCentre().v, 140);
+}
+
+TEST(AboutCard, TurningNarrowsTheCardAndShowsTheBackHalfway) {
+    // Near a quarter turn the card stands on edge: the front ring has crossed to the left of
+    // the back ring.
+    const AboutCard edge = TurnedTo(1, 22);
+    ASSERT_EQ(edge.Angle(), 66);
+    EXPECT_TRUE(edge.ShowsBack());
+    EXPECT_LT(edge.FrontRing()[5].h, 0);  // x c - 15 s, c small
+    EXPECT_GT(edge.BackRing()[5].h, edge.FrontRing()[5].h);
+    EXPECT_EQ(edge.FrontRing()[5].v, 80);    // no tumble: y stays
+    const AboutCard half = TurnedTo(1, 43);  // 129
+    EXPECT_TRUE(half.ShowsBack());
+    EXPECT_FALSE(half.RimFaceShown(13));
+    EXPECT_TRUE(half.RimFaceShown(14));
+    EXPECT_NEAR(half.FrontRing()[6].h, -200, 1);
+    // The back, turned towards the viewer, is lit as the front was.
+    EXPECT_LE(half.FaceShadeLevel(), 3);
+    EXPECT_FALSE(TurnedTo(1, 65).ShowsBack());  // 195
+}
+
+TEST(AboutCard, ASplashTurnEndsAtTheAngleAfter253AndTheTumbleTurnsEverything) {
+    AboutCard card(0);
+    std::int32_t steps = 0;
+    while (!card.Step())
+        ++steps;
+    // Steps of 3 pass every angle once before 253 is left: three times round.
+    EXPECT_EQ(steps + 1, 256);
+    EXPECT_EQ(card.Angle(), 0);
+
+    const AboutCard tumbling = TurnedTo(-1, 22);  // 66
+    EXPECT_TRUE(tumbling.RimFaceShown(0));
+    EXPECT_TRUE(tumbling.RimFaceShown(27));
+    EXPECT_NE(tumbling.FrontRing()[0].v, 100);  // turned about the horizontal axis too
+    // The shadow swings with the angle: k = |(66 - 64) / 6.4| = 0, and 10 at angle 0.
+    EXPECT_EQ(tumbling.ShadowCentre().h, 200);
+    EXPECT_EQ(tumbling.ShadowCentre().v, 100);
+    EXPECT_EQ(AboutCard(-1).ShadowCentre().h, 270);
+}
+
+TEST(AboutCard, TheWindowIsCentredOnMultiplesOfFour) {
+    struct Case {
+        IntRect usable;
+        IntPoint origin;
+    };
+    for (const Case& c : {Case{{0, 0, 1024, 768}, {312, 284}}, Case{{0, 0, 1023, 767}, {308, 280}},
+                          Case{{100, 30, 1124, 798}, {412, 314}}}) {
+        const IntPoint origin = CardWindowOrigin(c.usable);
+        EXPECT_EQ(origin.h, c.origin.h);
+        EXPECT_EQ(origin.v, c.origin.v);
+    }
+}
+
+TEST(AboutCard, ThePictureSpansTheCardAndTheBackIsMirroredToReadFromBehind) {
+    EXPECT_EQ(CardTexturePoint(0, false, 401, 201).h, 300 * 65536);  // (100, 100)
+    EXPECT_EQ(CardTexturePoint(0, true, 401, 201).h, 100 * 65536);
+    EXPECT_EQ(CardTexturePoint(0, true, 401, 201).v, 0);
+    // The far sides take the last column and row, whatever the picture's size.
+    EXPECT_EQ(CardTexturePoint(6, false, 400, 200).h, 399 * 65536);
+    EXPECT_EQ(CardTexturePoint(13, false, 400, 200).v, 199 * 65536);
+    EXPECT_EQ(CardTexturePoint(19, false, 360, 188).h, 0);
+    EXPECT_EQ(CardTexturePoint(6, true, 360, 188).h, 0);
+    EXPECT_EQ(CardTexturePoint(13, true, 360, 188).v, 187 * 65536);
+}
+
+std::string gShown;
+
+std::int32_t Picture(std::int32_t mode) {
+    gShown += "picture " + std::to_string(mode) + ";";
+    return 1;
+}
+
+std::int32_t Card(std::int32_t mode) {
+    gShown += "card " + std::to_string(mode) + ";";
+    return 1;
+}
+
+TEST(AboutCommand, CapsLockAddsTheTumblingCardAndNtTakesThePicture) {
+    struct Case {
+        std::int32_t capsLock;
+        std::int32_t platform;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{0, kPlatformWindowsNT, "picture -1;"},
+          Case{1, kPlatformWindowsNT, "card -1;picture -1;"},
+          Case{0, kPlatformWindows95, "card 1;"}, Case{1, kPlatformWindows95, "card -1;card 1;"}}) {
+        gShown.clear();
+        ShowAboutWith(c.capsLock, c.platform, Picture, Card);
+        EXPECT_EQ(gShown, c.shown);
+    }
+    gShown.clear();
+    ShowStartupWith(kPlatformWindowsNT, Picture, Card);
+    ShowStartupWith(kPlatformWindows95, Picture, Card);
+    EXPECT_EQ(gShown, "picture 0;card 0;");
+}
+
+}  // namespace
