@@ -33,11 +33,18 @@ public:
     void FreeContents() override;
     K_File* File() const { return file_; }
     std::int32_t IsOpened() const { return opened_; }
+    // The export command of every export kind (File > Quake Export: 1, 15; World Info: 1, 16):
+    // gDocumentExportHandler's answer, 0 without one.
+    short ExportCommand(short mode, short kind);
 
 private:
     K_File* file_ = nullptr;
     std::int32_t opened_ = 0;
 };
+
+// The export command's handler, installed by the program at start-up (the Quake level support
+// lies above the shell); null until then.
+extern short (*gDocumentExportHandler)(K_DocumentFrame& frame, short mode, short kind);
 
 // The File menu: Exit quits through the owner frame.
 class K_FileMenu : public K_Menu {

@@ -31,6 +31,12 @@ std::int32_t K_DocumentFrame::InitContents(std::int32_t, K_File* file) {
     return 1;
 }
 
+short (*gDocumentExportHandler)(K_DocumentFrame& frame, short mode, short kind) = nullptr;
+
+short K_DocumentFrame::ExportCommand(short mode, short kind) {
+    return gDocumentExportHandler ? gDocumentExportHandler(*this, mode, kind) : 0;
+}
+
 void K_DocumentFrame::FreeContents() {
     if (file_) file_->Destroy();
     file_ = nullptr;
