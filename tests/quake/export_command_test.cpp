@@ -17,9 +17,7 @@
 #include "quake/export_command.h"
 #include "quake/quake_dialog.h"
 #include "quake/quake_dialog_pages.h"
-#include "quake/writer/quake_entity.h"
-#include "textures/texture_item.h"
-#include "textures/texture_record.h"
+#include "quake_room_support.h"
 #include "transfer_support.h"
 #include "ui/alert_headless.h"
 #include "ui/choose_file_headless.h"
@@ -62,30 +60,6 @@ private:
     K_SceneHost* host_;
 };
 
-// A texture named after one of the default texture file, with an image of its own.
-struct NamedTexture {
-    explicit NamedTexture(const char* name) {
-        record = new TextureRecord;
-        record->Init(nullptr);
-        record->SetName(name);
-        K_MemoryOffscreen* picture = NewMemoryOffscreen();
-        item = new K_TextureItem;
-        if (!picture || picture->Init(IntRect{0, 0, 64, 64}, 8) != 0 ||
-            item->Init(kTextureEmbedded) != 0 || item->SetPicture(picture) != 0)
-            ADD_FAILURE() << "no texture image";
-        if (picture) picture->Dispose();
-        record->SetItem(item);
-    }
-    ~NamedTexture() {
-        record->Dispose();
-        item->Dispose();
-    }
-    NamedTexture(const NamedTexture&) = delete;
-    NamedTexture& operator=(const NamedTexture&) = delete;
-    TextureRecord* record = nullptr;
-    K_TextureItem* item = nullptr;
-};
-
 class ExportCommandTest : public DocumentTest {
 protected:
     void SetUp() override {
@@ -115,34 +89,7 @@ protected:
         ResetHeadlessFileDialogs();
         DocumentTest::TearDown();
     }
-    // The sealed room: six walls of brick1 around 240 units, a light and a player start.
-    void BuildRoom() {
-        const double in = 120, out = 132, top = 252;
-        const std::vector<K_Array*> outlines = {
-            MakeOutline({{-out, -out}, {-out, out}, {out, out}, {out, -out}}),
-            MakeOutline({{-out, -out}, {-out, out}, {out, out}, {out, -out}}),
-            MakeOutline({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}),
-            MakeOutline({{in, -out}, {in, out}, {out, out}, {out, -out}}),
-            MakeOutline({{-in, -out}, {-in, -in}, {in, -in}, {in, -out}}),
-            MakeOutline({{-in, in}, {-in, out}, {in, out}, {in, in}}),
-        };
-        const double lows[] = {0, top, 12, 12, 12, 12};
-        const double highs[] = {12, top + 12, top, top, top, top};
-        for (std::size_t i = 0; i < outlines.size(); ++i) {
-            K_ObjectNode* wall = NewNode();
-            wall->InitPrism(3, 1, outlines[i], Units(highs[i]), Units(lows[i]));
-            outlines[i]->Destroy();
-            wall->SetLayer(Layer(0), 0);
-            wall->SetTexture(brick_.record, 1);
-            World()->AddChild(wall);
-        }
-        QuakeEntityRecord start = DialogDefaultQuakeRecord();
-        start.entityKind = kQuakePlayerStart;
-        start.skillEasy = start.skillMedium = start.skillHard = start.deathmatch = 1;
-        K_ObjectNode* box = NewBoxNode(8, 60, 72);
-        World()->AddChild(box);
-        ASSERT_TRUE(StoreQuakeRecord(box->GetAttachmentsForEdit(), start));
-    }
+    void BuildRoom() { BuildSealedRoom(document_, brick_.record); }
     K_ExportSettings* Settings() const {
         return document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
     }
