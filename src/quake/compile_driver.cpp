@@ -49,8 +49,8 @@ void DriverError(const std::string& text) {
 void ReportError(const char* text) {
     gCompileError = 1;
     if (gCompileMonitor && gCompileMonitor->showWarnings) {
-        const std::string alert = std::string("ERROR: ") + text +
-                                  " See the documentation to get help fixing this error.";
+        const std::string alert =
+            std::string("ERROR: ") + text + " See the documentation to get help fixing this error.";
         ShowAlert(alert.c_str());
     }
 }
@@ -207,9 +207,9 @@ std::int32_t RunVisProgram(const std::string& bspPath) {
 std::int32_t RunVisStep(const std::string& bspPath, CompileMonitor* monitor) {
     monitor->visRunning = 1;
     std::int32_t stopped = 0;
-    const bool start = !monitor->showWarnings ||
-                       ShowSystemMessageBox(kVisQuestion, kVisCaption, kSystemBoxOkCancel) ==
-                           kSystemBoxAnswerOk;
+    const bool start =
+        !monitor->showWarnings ||
+        ShowSystemMessageBox(kVisQuestion, kVisCaption, kSystemBoxOkCancel) == kSystemBoxAnswerOk;
     if (start)
         stopped = RunVisProgram(bspPath) == 0;
     else
@@ -220,9 +220,8 @@ std::int32_t RunVisStep(const std::string& bspPath, CompileMonitor* monitor) {
 
 // The launch question and the start of the batch file.
 void LaunchStep(const std::string& mapName, PendingLaunch* quitLaunch) {
-    const std::int32_t answer =
-        ShowSystemMessageBox(kLaunchQuestion, kLaunchCaption,
-                             kSystemBoxYesNoCancel | kSystemBoxQuestionIcon);
+    const std::int32_t answer = ShowSystemMessageBox(
+        kLaunchQuestion, kLaunchCaption, kSystemBoxYesNoCancel | kSystemBoxQuestionIcon);
     if (answer != kSystemBoxAnswerYes && answer != kSystemBoxAnswerNo) return;
     std::string gameFolder;
     if (!GetQuakeFolder(&gameFolder)) {
@@ -267,27 +266,27 @@ void CompileMonitor::Init() {
 std::int32_t CompileMonitor::Classify(const char* text) {
     if (bspRunning) {
         switch (ClassifyBspMessage(text)) {
-        case BspMessageKind::kError:
-            ReportError(text);
-            break;
-        case BspMessageKind::kWarning:
-            if (IsBspLeakMessage(text)) gLeakFound = 1;
-            ReportWarning(text);
-            break;
-        case BspMessageKind::kQuiet:
-        case BspMessageKind::kNone:
-            break;
+            case BspMessageKind::kError:
+                ReportError(text);
+                break;
+            case BspMessageKind::kWarning:
+                if (IsBspLeakMessage(text)) gLeakFound = 1;
+                ReportWarning(text);
+                break;
+            case BspMessageKind::kQuiet:
+            case BspMessageKind::kNone:
+                break;
         }
     } else if (lightRunning) {
         switch (ClassifyLightMessage(text)) {
-        case LightMessageKind::kError:
-            ReportError(text);
-            break;
-        case LightMessageKind::kWarning:
-            ReportWarning(text);
-            break;
-        case LightMessageKind::kNone:
-            break;
+            case LightMessageKind::kError:
+                ReportError(text);
+                break;
+            case LightMessageKind::kWarning:
+                ReportWarning(text);
+                break;
+            case LightMessageKind::kNone:
+                break;
         }
     }
     return 0;
@@ -406,8 +405,8 @@ bool GetQuakeMapsFolder(std::string* folder) {
 std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, std::string* why) {
     const std::string source = ReplaceExtension(mapPath, ".bsp");
     *name = MapBaseName(mapPath);
-    if (name->empty() || *name == "." || *name == ".." ||
-        name->find(':') != std::string::npos || IsDeviceName(*name)) {
+    if (name->empty() || *name == "." || *name == ".." || name->find(':') != std::string::npos ||
+        IsDeviceName(*name)) {
         *why = "The map name \"" + *name + "\" cannot be copied into the game.";
         return -1;
     }
@@ -430,8 +429,7 @@ std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, s
         return -1;
     }
     std::error_code error;
-    fs::copy_file(PathOf(source), PathOf(destination), fs::copy_options::overwrite_existing,
-                  error);
+    fs::copy_file(PathOf(source), PathOf(destination), fs::copy_options::overwrite_existing, error);
     if (error) {
         *why = "The map \"" + source + "\" could not be copied to \"" + destination + "\".";
         return -1;
@@ -479,7 +477,8 @@ bool LauncherCommandLine(const std::string& programFolder, const std::string& ga
                          const std::string& mapName, std::string* line, std::string* why) {
     line->clear();
     if (!IsLaunchableMapName(mapName)) {
-        *why = "the map name \"" + mapName + "\" is not a plain name of at most 32 letters, "
+        *why = "the map name \"" + mapName +
+               "\" is not a plain name of at most 32 letters, "
                "digits, '_' or '-'.";
         return false;
     }

@@ -97,7 +97,8 @@ std::string ReadProfileText(const std::string& path, const char* section, const 
             continue;
         }
         const std::size_t equals = text.find('=');
-        if (inSection && equals != std::string::npos && SameLetters(Trimmed(text.substr(0, equals)), key))
+        if (inSection && equals != std::string::npos &&
+            SameLetters(Trimmed(text.substr(0, equals)), key))
             return Trimmed(text.substr(equals + 1));
     }
     return fallback;

@@ -28,7 +28,8 @@ using Writing = ExportWriting;
 
 // Kind 22 is FLC here; an FLI file is written for a 320 x 200 movie.
 constexpr ExportKindEntry kExportKinds[] = {
-    {3, Step::kOptionSet, Code("PIC\0"), Code("ttxt"), "", "Save PICT As", Writing::kSnapshotOrMovie},
+    {3, Step::kOptionSet, Code("PIC\0"), Code("ttxt"), "", "Save PICT As",
+     Writing::kSnapshotOrMovie},
     {4, Step::kMovieOptionSet, Code("PIC\0"), Code("PACo"), "", "Save PICS As",
      Writing::kSnapshotOrMovie},
     {5, Step::kMovieOptionSet, Code("MOV\0"), Code("TVOD"), "QuickTime (*.MOV)|*.MOV|",
@@ -39,8 +40,8 @@ constexpr ExportKindEntry kExportKinds[] = {
      Writing::kExporter},
     {13, Step::kOptionSet, Code("KMD\0"), Code("Krmr"), "KMDL (*.KMD)|*.KMD|", "Save KMDL As",
      Writing::kKmdl},
-    {14, Step::kOptionSet, Code("JPG\0"), Code("JVWR"), "JPEG (*.JPG)|*.JPG|", "Save JPEG as:",
-     Writing::kSnapshotOrMovie},
+    {14, Step::kOptionSet, Code("JPG\0"), Code("JVWR"), "JPEG (*.JPG)|*.JPG|",
+     "Save JPEG as:", Writing::kSnapshotOrMovie},
     {15, Step::kQuakeDialog, Code("MAP\0"), Code("KQKE"), "Map files (*.map)|*.map|",
      "Export Quake Map File", Writing::kExporter},
     {16, Step::kQuakeDialog, 0, 0, "", "", Writing::kNothing},
@@ -51,8 +52,8 @@ constexpr ExportKindEntry kExportKinds[] = {
      "Save Animator Pro As", Writing::kSnapshotOrMovie},
     {24, Step::kMovieOptionSet, Code("AVI\0"), Code("AVI "), "Video for Windows (*.AVI)|*.AVI|",
      "Save AVI As", Writing::kSnapshotOrMovie},
-    {25, Step::kOptionSet, Code("PNG\0"), Code("PNG "), "PNG (*.PNG)|*.PNG|", "Save PNG as:",
-     Writing::kSnapshotOrMovie},
+    {25, Step::kOptionSet, Code("PNG\0"), Code("PNG "), "PNG (*.PNG)|*.PNG|",
+     "Save PNG as:", Writing::kSnapshotOrMovie},
 };
 
 K_ExportSettings* ExportSection(K_SceneHost* host) {
@@ -164,17 +165,17 @@ std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_
     if (!file) return -3;
     std::int32_t result = 0;
     switch (entry.writing) {
-    case Writing::kExporter:
-        result = WriteWithExporter(frame, file, kind, quitLaunch);
-        break;
-    case Writing::kSnapshotOrMovie:
-        result = WriteSnapshotOrMovie(frame, file, kind, memory.snapshotCounter);
-        break;
-    case Writing::kKmdl:
-        result = WriteKmdl(frame, file);
-        break;
-    case Writing::kNothing:
-        break;
+        case Writing::kExporter:
+            result = WriteWithExporter(frame, file, kind, quitLaunch);
+            break;
+        case Writing::kSnapshotOrMovie:
+            result = WriteSnapshotOrMovie(frame, file, kind, memory.snapshotCounter);
+            break;
+        case Writing::kKmdl:
+            result = WriteKmdl(frame, file);
+            break;
+        case Writing::kNothing:
+            break;
     }
     file->Destroy();
     return result;

@@ -67,8 +67,7 @@ short QuakeExportHandler(K_DocumentFrame& frame, short mode, short kind) {
 }  // namespace
 
 std::int32_t RunExportSettingsStep(K_SceneHost* host, std::int32_t kind, std::int32_t mode) {
-    if (kind == kQuakeExportOptionsPage || kind == kQuakeWorldInfoPage ||
-        kind == kQuakeCreditsPage)
+    if (kind == kQuakeExportOptionsPage || kind == kQuakeWorldInfoPage || kind == kQuakeCreditsPage)
         return RunQuakeDialog(host, kind, mode);
     return MakeOptionSet(host, kind, mode);
 }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,7 +84,9 @@ protected:
         Write(MapPath(name), text);
         RunMapCompilers(&settings_, MapPath(name).c_str());
     }
-    fs::path Copied(const std::string& name) const { return game_ / "ID1" / "MAPS" / (name + ".bsp"); }
+    fs::path Copied(const std::string& name) const {
+        return game_ / "ID1" / "MAPS" / (name + ".bsp");
+    }
     std::string ExpectedLauncherLine(const std::string& name) const {
         std::string folder = program_.string();
         folder += SeparatorFor(folder.c_str());
@@ -110,15 +112,24 @@ TEST_F(CompileDriverTest, TheMonitorClassifiesOnlyWhileACompilerRuns) {
     const Case cases[] = {
         {"bsp", "CheckFace: x", {"ERROR: CheckFace: x" + help}, 1, 0},
         {"bsp", "TEX_InitFromWad: error opening f", {}, 0, 0},
-        {"bsp", "WARNING: brush with duplicate plane\n",
-         {" WARNING: brush with duplicate plane\n "}, 0, 0},
+        {"bsp",
+         "WARNING: brush with duplicate plane\n",
+         {" WARNING: brush with duplicate plane\n "},
+         0,
+         0},
         {"bsp", "leak at (1 2 3)\n", {" leak at (1 2 3)\n "}, 0, 1},
         {"bsp", "outputfile: x.bsp\n", {}, 0, 0},
-        {"light", "Bad light style 300 (must be 0-254)",
-         {"ERROR: Bad light style 300 (must be 0-254)" + help}, 1, 0},
+        {"light",
+         "Bad light style 300 (must be 0-254)",
+         {"ERROR: Bad light style 300 (must be 0-254)" + help},
+         1,
+         0},
         {"light", "GetFileSpace: overrun", {"ERROR: GetFileSpace: overrun" + help}, 1, 0},
-        {"light", "LoadBSPFile: lump 3 is too large",
-         {"ERROR: LoadBSPFile: lump 3 is too large" + help}, 1, 0},
+        {"light",
+         "LoadBSPFile: lump 3 is too large",
+         {"ERROR: LoadBSPFile: lump 3 is too large" + help},
+         1,
+         0},
         {"light", "WARNING: no light\n", {" WARNING: no light\n "}, 0, 0},
         {"none", "CheckFace: x", {}, 0, 0},
         {"vis", "CheckFace: x", {}, 0, 0},
@@ -218,7 +229,8 @@ TEST_F(CompileDriverTest, ALeakBlocksVisButTheMapIsStillCopied) {
     const std::vector<std::string>& alerts = HeadlessAlertTexts();
     ASSERT_GE(alerts.size(), 3u);
     std::size_t leak = 0;
-    while (leak < alerts.size() && !alerts[leak].starts_with(" leak")) ++leak;
+    while (leak < alerts.size() && !alerts[leak].starts_with(" leak"))
+        ++leak;
     ASSERT_LT(leak, alerts.size()) << ::testing::PrintToString(alerts);
     // Nothing after the leak's warning but the driver's own alerts.
     EXPECT_EQ(std::vector<std::string>(alerts.begin() + static_cast<std::ptrdiff_t>(leak) + 1,
@@ -279,7 +291,8 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
         EXPECT_EQ(fs::exists(Copied("room")), c.copied) << c.name;
         const std::vector<std::string>& alerts = HeadlessAlertTexts();
         std::size_t done = 0;
-        while (done < alerts.size() && alerts[done] != kQbspCompletedAlert) ++done;
+        while (done < alerts.size() && alerts[done] != kQbspCompletedAlert)
+            ++done;
         EXPECT_EQ(static_cast<std::int32_t>(alerts.size() - done - 1), c.alerts) << c.name;
     }
     EXPECT_EQ(HeadlessProgramsStopped(), 1);
@@ -293,9 +306,9 @@ TEST_F(CompileDriverTest, UnsafeNamesStayInTheMapsFolderAndAreNotLaunched) {
         ResetHeadlessCompileServices();
         Compile(name, SealedBoxMap());
         EXPECT_TRUE(fs::exists(Copied(name))) << name;
-        EXPECT_EQ(std::distance(fs::directory_iterator(game_ / "ID1" / "MAPS"),
-                                fs::directory_iterator{}),
-                  1)
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(game_ / "ID1" / "MAPS"), fs::directory_iterator{}),
+            1)
             << name;
         fs::remove(Copied(name));
         EXPECT_EQ(BoxCaptions(), std::vector<std::string>{kLaunchCaption}) << name;

@@ -42,8 +42,7 @@ public:
             return MakeOptionSet(host_, kind, mode);
         if (!confirm) return 0;
         if (kind == kQuakeExportOptionsPage) {
-            auto* settings =
-                host_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
+            auto* settings = host_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
             StoreExportOptions(options, host_->World(), &settings->quake);
         }
         return 1;
@@ -70,7 +69,8 @@ protected:
         fs::create_directories(root_ / "prog");
         fs::create_directories(root_ / "maps");
         fs::create_directories(root_ / "quake" / "ID1");
-        const std::string program = (root_ / "prog").string() + SeparatorFor(root_.string().c_str());
+        const std::string program =
+            (root_ / "prog").string() + SeparatorFor(root_.string().c_str());
         SetHeadlessModulePath((program + "MZW.exe").c_str());
         // The default texture file where the .MAP writer names it.
         const fs::path wad = program + "TEXTURES\\Torvex.wad";
@@ -117,7 +117,8 @@ TEST_F(ExportCommandTest, WorldInfoAndCancelledOptionsWriteNothing) {
 }
 
 TEST_F(ExportCommandTest, QuakeExportWritesTheMapAndCompilesIt) {
-    if (!fs::exists("textures/torvex.wad")) GTEST_SKIP() << "no textures/torvex.wad beside the test";
+    if (!fs::exists("textures/torvex.wad"))
+        GTEST_SKIP() << "no textures/torvex.wad beside the test";
     BuildRoom();
     TestFrame frame(document_);
     frame.options.checked[kBoxCreateBsp] = 1;
@@ -189,8 +190,10 @@ TEST_F(ExportCommandTest, ANumberedSnapshotProposesTheNextNumber) {
     file->Destroy();
     EXPECT_EQ(LastFileDialog().fileName, "shot-4.PNG");
     for (const auto& [text, number, rest] :
-         {std::tuple<const char*, int, const char*>{"a-12", 12, "a"}, {"a-", 0, "a-"},
-          {"a-1b", 0, "a-1b"}, {"plain", 0, "plain"}}) {
+         {std::tuple<const char*, int, const char*>{"a-12", 12, "a"},
+          {"a-", 0, "a-"},
+          {"a-1b", 0, "a-1b"},
+          {"plain", 0, "plain"}}) {
         std::string name = text;
         EXPECT_EQ(CutNumberSuffix(&name), number) << text;
         EXPECT_EQ(name, rest) << text;

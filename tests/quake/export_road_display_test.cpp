@@ -103,8 +103,8 @@ private:
             if (!*text) return;  // not drawn yet
             Note("box:" + title);
             const auto answer = script_.boxAnswers.find(title);
-            PostMessageA(box, WM_COMMAND, answer != script_.boxAnswers.end() ? answer->second : IDOK,
-                         0);
+            PostMessageA(box, WM_COMMAND,
+                         answer != script_.boxAnswers.end() ? answer->second : IDOK, 0);
             return;
         }
         HWND dialog = ShownDialog();
@@ -182,8 +182,8 @@ protected:
         program_ = program;
         ASSERT_TRUE(CopyFileA(MW_VISMZW_PATH, (program_ / "vismzw.exe").string().c_str(), FALSE));
         std::ofstream(program_ / "mzq.bat") << "@echo %1 %2 %3> \"%~dp0mzq-args.txt\"\r\n";
-        std::ofstream(program_ / "MZW.INI") << "[QuakeInfo]\r\nQuakePath=" << game_.string()
-                                            << "\r\n";
+        std::ofstream(program_ / "MZW.INI")
+            << "[QuakeInfo]\r\nQuakePath=" << game_.string() << "\r\n";
         fs::remove(program_ / "mzq-args.txt");
         document_ = new K_Document;
         ASSERT_EQ(document_->Init(), 0);
@@ -283,8 +283,7 @@ TEST_F(ExportRoadDisplay, VisRunsOnAMapInAFolderAShellWouldMisreadAndTheCopyWait
         Responder responder(script);
         RoadFrame frame(document_);
         RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr);
-        EXPECT_EQ(responder.SeenOf("box:"), std::vector<std::string>{"The VIS Compiler"})
-            << c.name;
+        EXPECT_EQ(responder.SeenOf("box:"), std::vector<std::string>{"The VIS Compiler"}) << c.name;
         ASSERT_EQ(fs::exists(copy), c.copied) << c.name;
         if (c.copied) {
             EXPECT_EQ(VisibilityLength(copy) > 0, c.hasVis) << c.name;

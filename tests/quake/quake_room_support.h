@@ -38,8 +38,7 @@ struct NamedTexture {
     K_TextureItem* item = nullptr;
 };
 
-inline K_ObjectNode* AddRoomPrism(K_Document* document, K_Array* outline, double low,
-                                  double high) {
+inline K_ObjectNode* AddRoomPrism(K_Document* document, K_Array* outline, double low, double high) {
     K_ModelObject* object = document->Holder()->NewModelObject();
     object->Init(document->Holder());
     auto* node = static_cast<K_ObjectNode*>(object);
@@ -55,8 +54,8 @@ inline void BuildSealedRoom(K_Document* document, TextureRecord* wall, bool leak
     const double in = 120, out = 132, top = 252;
     const double wallTop = leak ? top - 48 : top;
     K_ObjectNode* walls[] = {
-        AddRoomPrism(document, MakeOutline({{-out, -out}, {-out, out}, {out, out}, {out, -out}}),
-                     0, 12),
+        AddRoomPrism(document, MakeOutline({{-out, -out}, {-out, out}, {out, out}, {out, -out}}), 0,
+                     12),
         AddRoomPrism(document, MakeOutline({{-out, -out}, {-out, out}, {out, out}, {out, -out}}),
                      top, top + 12),
         AddRoomPrism(document, MakeOutline({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}),
