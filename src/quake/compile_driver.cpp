@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 #include "compilers/common/compiler_report.h"
@@ -97,8 +96,7 @@ std::string WithFinalSeparator(std::string folder) {
     return folder;
 }
 
-// A path as the file system reads it here: on the native build of the tests '\' separates
-// nothing, so a folder written with '/' keeps '/'.
+// A path as the file system reads it ('\' separates only on Windows).
 fs::path PathOf(const std::string& text) {
     return fs::path(text);
 }
@@ -124,7 +122,8 @@ void RemoveFile(const std::string& path) {
     fs::remove(PathOf(path), error);
 }
 
-// The BSP step; true when the .bsp was written without an error.
+// The BSP step: a stopped compiler or a missing .bsp is an error too, and a failed compile
+// always ends with its alert.
 void RunBspStep(const QuakeExportOptions& options, const std::string& mapPath,
                 const std::string& bspPath, CompileMonitor* monitor) {
     OpenStageProgress(kBuildingBspText, kProgressNoButton);
