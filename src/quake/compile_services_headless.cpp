@@ -3,7 +3,6 @@
 // paths themselves.
 #include <cctype>
 #include <deque>
-#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -18,6 +17,7 @@ struct HeadlessState {
     std::vector<HeadlessProgramStart> starts;
     std::function<std::uint32_t(const HeadlessProgramStart&)> runner;
     bool neverEnd = false;
+    bool refused = false;
     std::int32_t stopped = 0;
 };
 
@@ -58,6 +58,10 @@ const std::vector<HeadlessProgramStart>& HeadlessProgramStarts() {
 
 void SetHeadlessProgramRunner(std::function<std::uint32_t(const HeadlessProgramStart&)> runner) {
     State().runner = std::move(runner);
+}
+
+void SetHeadlessProgramsRefused(bool refused) {
+    State().refused = refused;
 }
 
 void SetHeadlessProgramsNeverEnd(bool never) {
@@ -114,10 +118,7 @@ std::string SystemCommandInterpreter() {
 
 ProgramHandle StartProgram(const std::string& program, const std::string& commandLine) {
     HeadlessState& state = State();
-    std::error_code error;
-    if (program != SystemCommandInterpreter() &&
-        !std::filesystem::is_regular_file(std::filesystem::path(program), error))
-        return 0;
+    if (state.refused) return 0;
     state.starts.push_back({program, commandLine});
     return static_cast<ProgramHandle>(state.starts.size());
 }

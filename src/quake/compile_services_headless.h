@@ -25,9 +25,10 @@ void QueueSystemBoxAnswer(std::int32_t answer);
 // The programs started since the last reset, in order.
 const std::vector<HeadlessProgramStart>& HeadlessProgramStarts();
 // How a started program "runs": called once when it is first waited for; its answer is the
-// exit status.  Without one, programs end at once with status 0.  A program whose file does
-// not exist is refused, as the system would.
+// exit status.  Without one, programs end at once with status 0.
 void SetHeadlessProgramRunner(std::function<std::uint32_t(const HeadlessProgramStart&)> runner);
+// The system refuses to start the programs, as it does one whose file is missing.
+void SetHeadlessProgramsRefused(bool refused);
 // Programs run on until stopped: every wait answers that they still run.
 void SetHeadlessProgramsNeverEnd(bool never);
 // The number of programs stopped since the last reset.

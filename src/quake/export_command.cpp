@@ -26,7 +26,7 @@ constexpr std::uint32_t Code(const char (&text)[5]) {
 using Step = ExportSettingsStep;
 using Writing = ExportWriting;
 
-// Kind 22 is FLC here; an FLI file is written for a 320 x 200 movie.
+// Kind 22 is FLC here; a 320 x 200 movie is written as an FLI file.
 constexpr ExportKindEntry kExportKinds[] = {
     {3, Step::kOptionSet, Code("PIC\0"), Code("ttxt"), "", "Save PICT As",
      Writing::kSnapshotOrMovie},
@@ -159,8 +159,13 @@ std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_
     if (settings) settings->lastExportKind = static_cast<std::uint16_t>(kind);
     if (!confirmed) return confirmed;
 
-    const ExportKindEntry entry = FindExportKind(kind);
+    ExportKindEntry entry = FindExportKind(kind);
     if (entry.writing == Writing::kNothing) return confirmed;
+    if (kind == 22 && settings && settings->pictureRect.right - settings->pictureRect.left == 320 &&
+        settings->pictureRect.bottom - settings->pictureRect.top == 200) {
+        entry.type = Code("FLI\0");
+        entry.filter = "Animator (*.FLI)|*.FLI|";
+    }
     K_File* file = NewFile(fileKind, entry.type, entry.creator, entry.filter, entry.title);
     if (!file) return -3;
     std::int32_t result = 0;

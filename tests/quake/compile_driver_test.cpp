@@ -43,7 +43,7 @@ std::vector<std::string> BoxCaptions() {
     return captions;
 }
 
-// A program folder (MZW.exe, vismzw.exe, mzq.bat, MZW.INI), a game folder and a map folder
+// A program folder (mzq.bat, MZW.INI; the programs are scripted), a game folder and a map folder
 // with the fixture WAD, under the test's own folder.
 class CompileDriverTest : public ::testing::Test {
 protected:
@@ -54,8 +54,6 @@ protected:
         program_ = root_ / "prog";
         game_ = root_ / "quake";
         maps_ = root_ / "maps";
-        Write(program_ / "MZW.exe", "");
-        Write(program_ / "vismzw.exe", "");
         Write(program_ / "mzq.bat", "");
         Write(game_ / "ID1" / "readme.txt", "");
         SetProfile("[QuakeInfo]\nQuakePath=" + game_.string() + "\n");
@@ -273,7 +271,7 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
         {"a failed vis",
          [] { SetHeadlessProgramRunner([](const HeadlessProgramStart&) { return 1u; }); }, false,
          1},
-        {"no vismzw.exe", [&] { fs::remove(program_ / "vismzw.exe"); }, false, 1},
+        {"no vismzw.exe", [] { SetHeadlessProgramsRefused(true); }, false, 1},
         {"cancel while waiting",
          [] {
              SetHeadlessProgramsNeverEnd(true);
@@ -285,7 +283,6 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
         ResetHeadlessAlerts();
         ResetHeadlessCompileServices();
         fs::remove(Copied("room"));
-        Write(program_ / "vismzw.exe", "");
         c.script();
         Compile("room", SealedBoxMap());
         EXPECT_EQ(fs::exists(Copied("room")), c.copied) << c.name;
