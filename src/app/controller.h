@@ -13,23 +13,29 @@
 class K_Stream;
 class K_Window;
 struct HitRecord;
+struct ViewRecord;
 
 inline constexpr std::int32_t kControllerTitleSize = 256;
 
 // The record a scene host gives each controller it makes: seven words owned by the galleries,
-// and the scene's world root and observer, which the host fills in.
+// the scene's world root and observer, which the host fills in, and the view record a document
+// hands a new editor for its initialisation (not owned).
 struct ControllerRecord {
     std::int32_t words[7] = {};
     K_Object* world = nullptr;
     K_Object* observer = nullptr;
+    ViewRecord* view = nullptr;
     static ControllerRecord* New();
     void Free();
 };
 
 // The placement a controller hands up the chain to open a child window: a rectangle and four
-// further words.
+// further words (a document reads the scroll origin h and v and the 16.16 scale from words 4 to
+// 6), and the object and surface an editor is opened on (none: the world root).
 struct ChildWindowPlacement {
     std::int32_t words[8] = {};
+    K_Object* object = nullptr;
+    K_Object* surface = nullptr;
 };
 
 class K_Controller : public K_Object {

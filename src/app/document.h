@@ -1,33 +1,116 @@
-// K_Document: the main document, a scene host.  So far what the world model needs of it: the
-// scene's layer list, indexed by layer number, which the objects' layer chunks name, and the
-// document's reaction to a changed object; its holder makes document objects.  K_DocumentHolder:
-// the document's model holder, whose factory makes document objects (K_ObjectNode) and whose hooks
-// answer the model's questions from the document.
+// K_Document: the scene host of a main document.  It decides which windows a document has and
+// where they go (the design editors, the surface, tumble and lighting-model editors and the walk
+// window as MDI children; the Textures bar and the palette bars as floating bars), keeps the
+// document's own lists (layers, saved viewpoints, tracing templates with their template world,
+// the numbers of the open design views), the design box and the credits, records the window
+// layout in the settings before saving and opens it again after loading, and reads and writes
+// its own chunks of the native document ('CRED', 'LAYR', 'TRAC', 'VWPT').
+//
+// K_DocumentHolder: the document's model holder, whose factory makes document objects
+// (K_ObjectNode) and whose hooks answer the model's questions from the document.
+//
+// Portable; the windows come through the services at the end of this file (document_win32.cpp,
+// and document_headless.cpp where there are none).
 #pragma once
 
 #include <cstdint>
 
 #include "app/scene_host.h"
 #include "core/array.h"
+#include "math/fixed_vector.h"
+#include "math/int_types.h"
 #include "walk/model_holder.h"
 
+class K_ExportWriter;
 class K_Layer;
 class K_ModelObject;
+class K_Offscreen;
+class TracingTemplate;
+struct ViewRecord;
+
+// Window kinds of a document (controller and child-entry kinds).
+inline constexpr std::int32_t kDesignEditorKind = 75;     // 'K'; asked for as view kinds 1 to 6
+inline constexpr std::int32_t kSurfaceEditorKind = 76;    // 'L'; asked for as 7 inner, 8 outer
+inline constexpr std::int32_t kTumbleEditorKind = 77;     // 'M'
+inline constexpr std::int32_t kWalkWindowKind = 78;       // 'N'
+inline constexpr std::int32_t kLightingEditorKind = 79;   // 'O'
+inline constexpr std::int32_t kTexturesBarKind = 59;      // ';'
+inline constexpr std::int32_t kToolBarKind = 70;          // 'F'
+inline constexpr std::int32_t kDesignBarKind = 71;        // 'G'
+inline constexpr std::int32_t kSmallBarKind = 72;         // 'H'
+inline constexpr std::int32_t kInfoPaletteBarKind = 105;  // 'i'
+// Request codes of MakeWindow for the bars.
+inline constexpr std::int32_t kRequestTexturesBar = 1009;
+inline constexpr std::int32_t kRequestToolBar = 1012;
+inline constexpr std::int32_t kRequestDesignBar = 1025;
+inline constexpr std::int32_t kRequestInfoPaletteBar = 1041;
+// Bits of the visible-bars mask.
+inline constexpr std::uint16_t kVisibleToolBar = 0x01;
+inline constexpr std::uint16_t kVisibleDesignBar = 0x02;
+inline constexpr std::uint16_t kVisibleTexturesBar = 0x04;
+inline constexpr std::uint16_t kVisibleInfoPaletteBar = 0x80;
+// The smallest design box: a cube of 300 units about the origin.
+inline constexpr std::int32_t kMinimumDesignExtent = 300;
+
+// Window codes of the window-placement section.
+enum DocumentWindowCode : std::int16_t {
+    kPlaceTop = 1,
+    kPlaceBottom = 2,
+    kPlaceLeft = 3,
+    kPlaceRight = 4,
+    kPlaceFront = 5,
+    kPlaceBack = 6,
+    kPlaceWalk = 7,
+    kPlaceToolBar = 8,
+    kPlaceDesignBar = 9,
+    kPlaceFrame = 12,
+    kPlaceTexturesBar = 13,
+    kPlaceOuterSurface = 15,
+    kPlaceInnerSurface = 16,
+    kPlaceTumble = 17,
+    kPlaceLighting = 18,
+    kPlaceInfoPaletteBar = 19,
+};
+// The view kind (1 Top ... 6 Left) of a placement code 1 to 6, and back.  0 outside.
+std::int32_t ViewKindOfPlacementCode(std::int32_t code);
+std::int32_t PlacementCodeOfViewKind(std::int32_t viewKind);
 
 class K_Document : public K_SceneHost {
 public:
-    using K_Controller::ObjectChanged;
-
-    // An empty layer list, then the scene host (settings, a document holder with its world
-    // root, observer, texture lists).  0, or -3 without memory.
+    // ---- the scene host's operations ----
+    // The lists, the design box (empty), then the scene host, which resets the scene (one
+    // default layer), the template world; not modified.  0, or -3 without memory.
     std::int32_t Init(K_Object* owner) override;
     // The same without an owning frame.
     std::int32_t Init() { return Init(nullptr); }
-    // Frees every layer and the list, then the scene host.
+    // Frees the scene, the tracing templates, the lists and the credits, then the scene host.
     void Free() override;
     void Destroy() { Free(); }
+    // 1 opens the windows recorded in the window-placement section (last first); 7 destroys the
+    // window of every child controller.
+    void WindowEvent(std::int32_t event) override;
+    K_Window* MakeWindow(std::int32_t request) override;
+    // What 4 (the object is going away) closes the editors that show it (not the design and
+    // walk windows); any other value is passed to the editors that show it as notice (0, 7,
+    // what, 0).  0.
+    std::int32_t ObjectChanged(K_Object* object, std::int32_t what) override;
+    void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
+                        std::int32_t value) override;
+    std::int32_t QueryState(K_Object* target, std::int32_t code) override;
+    // placement.words: rectangle (4), scroll origin h and v, 16.16 scale, the object.
+    void OpenChildWindow(ChildWindowPlacement placement, std::int32_t kind) override;
+    void PrepareSettingsForWrite(K_Object* settings) override;
+    std::int32_t ChildWindowNotice(K_Window* window, std::int32_t event) override;
     K_ModelHolder* NewModelHolder() override;
+    K_Controller* NewWalkWindow() override;
+    std::int32_t ReadOtherChunk(K_Stream* stream, std::uint32_t tag) override;
+    // 'CRED' when the document has a credits picture or text.
+    std::int32_t WriteLeadingChunks(K_Stream* stream) override;
+    // 'LAYR', then one 'TRAC' per tracing template whose object is a direct child of the
+    // template world.
+    std::int32_t WriteTrailingChunks(K_Stream* stream) override;
 
+    // ---- layers, viewpoints, tracing templates ----
     // K_Layer pointers by layer number; the document owns the layers.
     K_Array* Layers() const { return layers_; }
     // Appends a layer (the document owns it from now on) and numbers it by its place.  The
@@ -35,14 +118,96 @@ public:
     std::int32_t AddLayer(K_Layer* layer);
     // The layer of that number, or null.
     K_Layer* LayerAt(std::int32_t number) const;
+    // Frees every layer; the list stays, empty.
+    void EmptyLayers();
+    // K_ViewpointCell pointers, read from 'VWPT'.
+    K_Array* Viewpoints() const { return viewpoints_; }
+    // TracingTemplate pointers; the document owns them.
+    K_Array* TracingTemplates() const { return tracingTemplates_; }
+    K_ModelObject* TemplateWorld() const { return templateWorld_; }
+    // A template for the file with its object in the template world: scale 1.0 for a DXF file,
+    // 72.0 otherwise; it becomes the one selected template.  The template, or null.
+    TracingTemplate* AddTracingTemplate(const FixedVector3& axis, const char* path);
 
-    // The document's reaction to a changed object: code 4 (the object is going away) closes the
-    // editor windows that show it, any other code is passed to them.  There are no editor
-    // windows yet, so nothing happens.
-    virtual void ObjectChanged(K_ModelObject* object, std::int32_t code);
+    // ---- credits ----
+    // The credits picture, kept as a memory buffer (8 bits) that needs no display.
+    K_Offscreen* CreditsPicture() const { return creditsPicture_; }
+    // Takes the picture (the old one disposed); null removes it.
+    void SetCreditsPicture(K_Offscreen* picture);
+    // The credits text's bytes (no terminator stored; the array keeps one after its count).
+    K_Array* CreditsText() const { return creditsText_; }
+    // Replaces the text with `length` bytes; 0 or a negative array result.
+    std::int32_t SetCreditsText(const char* text, std::int32_t length);
+
+    // ---- design views ----
+    // A new view record for an editor of `kind`; a design editor's (75) takes the lowest free
+    // view number.  Null without memory.
+    ViewRecord* NewViewRecord(std::int32_t ignored, std::int32_t kind);
+    // The view number's slot becomes free again.
+    void FreeViewNumber(std::int32_t number);
+    K_Array* ViewNumbers() const { return viewNumbers_; }
+    void GetDesignBox(FixedVector3* first, FixedVector3* second) const;
+    // Grows the design box (for the world root or a direct child of it) to hold the world's
+    // children, the template world, the default design box of the settings and the cube of
+    // +-300; it never shrinks.  1 when it grew.
+    std::int32_t GrowDesignBox(K_ModelObject* object);
+    void SetDesignWord(std::int32_t word) { designWord_ = word; }
+    std::int32_t DesignWord() const { return designWord_; }
+
+    // ---- windows ----
+    // Brings forward or opens the editor of `kind` for the object (null: the world root).
+    void ShowEditor(K_ModelObject* object, Fixed zoom, K_Object* surface, std::int32_t kind);
+    // The window of the first child controller of that kind, or null.
+    K_Window* WindowOfChildKind(std::int32_t kind) const;
+    // The bar window of a kind (59, 70, 71, 72, 105), made on first request.
+    K_Window* MakeBarWindow(std::int32_t kind);
+    // Action 3 shows the bar when hidden, 4 hides it when shown.
+    std::int32_t ShowOrHideBar(std::int32_t kind, std::int32_t action);
+    std::uint16_t VisibleBarsMask() const;
+    void SetPaneSwapMode(std::int32_t mode) { paneSwapMode_ = mode; }
+    std::int32_t PaneSwapMode() const { return paneSwapMode_; }
+    const IntRect& LastChildRect() const { return lastChildRect_; }
+    // The axis out of the current design editor's view; (0, 0, 0) when the current controller
+    // is not a design editor.
+    FixedVector3 ImportViewAxes() const;
+
+    // ---- export ----
+    // The layer table (name, colour, flags: bit 0 not locked, bit 1 not hidden), then the
+    // world; a second pass when the writer asks for one.  0 or the world's failure.
+    std::int32_t ExportScene(K_ExportWriter* writer);
 
 private:
-    K_Array* layers_ = nullptr;
+    std::int32_t ReadCredits(K_Stream* stream);
+    std::int32_t WriteCredits(K_Stream* stream);
+    std::int32_t ReadLayers(K_Stream* stream);
+    std::int32_t ReadViewpoints(K_Stream* stream);
+    std::int32_t ReadTracingTemplate(K_Stream* stream);
+    void MakeDefaultLayer();
+    void EmptyViewpoints();
+    void FreeTracingTemplates();
+    // The child entry of a window, skipping saved window A (75) and B (77); -1 when none.
+    std::int32_t FindEditorEntry(const void* window) const;
+    // Opens the windows a placement records; nothing for codes it does not open.
+    void OpenPlacedWindow(const struct WindowPlacement& place);
+    K_Controller* NewEditor(std::int32_t kind);
+    void CloseChild(std::int32_t entryIndex);
+
+    K_Array* viewNumbers_ = nullptr;        // 32-bit slots: the number, -1 when free
+    K_Array* viewpoints_ = nullptr;         // owned K_ViewpointCell pointers
+    K_Array* layers_ = nullptr;             // owned K_Layer pointers
+    K_Array* templateSelection_ = nullptr;  // selected template objects, not owned
+    K_Array* tracingTemplates_ = nullptr;   // owned TracingTemplate pointers
+    K_ModelObject* templateWorld_ = nullptr;
+    std::int32_t designWord_ = 0;
+    FixedVector3 designMin_;
+    FixedVector3 designMax_;
+    K_Window* windowA_ = nullptr;  // a design window an editor took over
+    K_Window* windowB_ = nullptr;  // a tumble window an editor took over
+    std::int32_t paneSwapMode_ = -1;
+    IntRect lastChildRect_;
+    std::uint16_t visibleBars_ = 0;
+    K_Offscreen* creditsPicture_ = nullptr;  // owned
+    K_Array* creditsText_ = nullptr;         // owned bytes
 };
 
 class K_DocumentHolder : public K_ModelHolder {
@@ -56,3 +221,26 @@ public:
     // Passes the change to the document.
     void ObjectChanged(K_ModelObject* object, std::int32_t code) override;
 };
+
+// ---- the windows of a document (Win32; none without windows) ----
+// A window for an editor of `kind` (75, 76, 77, 78, 79, 81) at `rect` (the last child
+// rectangle), titled with the document's title and added to the frame; null without windows.
+K_Window* MakeDocumentWindow(K_Document* document, std::int32_t kind, const IntRect& rect);
+// The bar window of a kind, added to the frame; null without windows.
+K_Window* MakeDocumentBarWindow(K_Document* document, std::int32_t kind);
+// Moves a child window to the content rectangle, tells the frame and shows it.
+void PlaceDocumentWindow(K_Document* document, K_Window* window, const IntRect* rect);
+// The window's content rectangle in screen pixels, and whether it is visible.
+IntRect DocumentWindowRect(K_Window* window);
+std::int32_t DocumentWindowVisible(K_Window* window);
+void ShowDocumentWindow(K_Window* window, std::int32_t show);
+// Closes the window by its close behaviour; destroys it outright.
+void CloseDocumentWindow(K_Window* window);
+void DestroyDocumentWindow(K_Window* window);
+// The owning frame's placement (its window rectangle), read and set.
+std::int32_t GetDocumentFramePlacement(K_Document* document, IntRect* rect);
+void SetDocumentFramePlacement(K_Document* document, const IntRect& rect);
+// The bar in the frame's palette area.
+void PlaceDocumentBar(K_Document* document, K_Window* window);
+// The height of a window caption, by which a new editor's window steps down.
+std::int32_t DocumentCaptionHeight();

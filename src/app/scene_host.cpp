@@ -42,10 +42,6 @@ std::int32_t CountTree(const K_ModelObject* object, std::int32_t countGroups) {
 
 // ---- set-up and release ---------------------------------------------------------------------
 
-std::int32_t K_SceneHost::ReadWrite(K_Stream*) {
-    return 0;
-}
-
 std::int32_t K_SceneHost::MakeScene() {
     settings_ = NewSettings();
     if (!settings_) return kResultNoMemory;

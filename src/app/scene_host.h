@@ -35,7 +35,10 @@ inline constexpr std::int32_t kNoticeResetScene = 1030;
 class K_SceneHost : public K_Controller {
 public:
     // ---- the controller's operations ----
-    // The native document transfer; nothing here yet (0).
+    // The native document, in the stream's direction: the 'MZW ' chunk of form type 'KMDL'.
+    // Writing: 0 or the first failure.  Reading: another outer tag is refused with "This is not
+    // a Mazewright file" (-1); a body that fails resets the scene to the defaults of its
+    // settings; 0 or the failure (1 for a version outside 0x01000000 to 0x02000000).
     std::int32_t ReadWrite(K_Stream* stream) override;
     // Settings (loaded from the preferences file), model holder and world, child lists, texture
     // lists, observer; then every section applied and the scene reset.  0, or -3 without memory
@@ -77,6 +80,18 @@ public:
     // Switches a child window between its document window and a full-screen one.
     virtual void SetFullScreen(K_Controller* controller, std::int32_t on);
 
+    // ---- the native document ----
+    // Everything inside 'MZW ': the form type, 'VERS', the compressed part when the stream has
+    // a compression kind (its body in memory first), the scene's chunks, then 'TXTB'.  Reading
+    // stops after a form type other than 'KMDL' with 0 (an empty world).
+    std::int32_t TransferDocumentBody(K_Stream* stream);
+    // Reads chunks in any order until one fails or none is left: 'CMPR' (its body read again
+    // through here), 'PREF', 'CPRF' (only while `settingsRecordAllowed`, which a 'PREF' clears),
+    // 'KPRF', 'ROOT', 'TXTB', 'VERS', and the subclass's chunks through ReadOtherChunk.  Only
+    // the world, texture table, version and the subclass's results count; a damaged chunk
+    // structure gives -1.
+    std::int32_t ReadDocumentChunks(K_Stream* stream, std::int32_t settingsRecordAllowed);
+
     // ---- plain operations ----
     K_Controller* HostOf() const { return current_; }
     std::int32_t IsModified() const { return modified_; }
@@ -106,6 +121,13 @@ public:
     const IntRect& SavedWindowRect() const { return savedWindowRect_; }
 
 protected:
+    std::int32_t WriteDocumentBody(K_Stream* stream);
+    std::int32_t ReadDocumentBody(K_Stream* stream);
+    std::int32_t ReadCompressedPart(K_Stream* stream, std::int32_t allowed);
+    // The texture manager's embed flag and document around a transfer; "Untitled" as the title
+    // when the stream asks for it.
+    void BeginTextureTransfer(K_Stream* stream);
+    void EndTextureTransfer(K_Stream* stream);
     // The settings, holder and world, child lists and texture lists; 0 or -3.
     std::int32_t MakeScene();
     // The entry whose window (or, with `byKind`, kind) matches, or -1.

@@ -132,10 +132,10 @@ public:
     // Opens folder + name (+ "." + extension): writing "wb+"; reading "rb+", else "rb" (then
     // read-only).  0; 1 when it cannot be opened or is already open (which alerts and keeps the
     // open file as it is).
-    std::int32_t Open();
+    virtual std::int32_t Open();
     // Closes the file and marks it used.  0; -1 when buffered data did not reach the disk or a
     // write failed while the file was open.  0 when the file is not open.
-    std::int32_t Close();
+    virtual std::int32_t Close();
     // 0 when the named file can be opened for reading, -1 otherwise (and for an unnamed file).
     std::int32_t Exists() const;
     // Deletes the file at its full path: 0 or -1.
@@ -185,6 +185,10 @@ public:
     // Buffered transfers of count elements of a size; the number of elements transferred.
     virtual std::int32_t ReadBlock(void* buffer, std::int32_t size, std::int32_t count);
     virtual std::int32_t WriteBlock(const void* buffer, std::int32_t size, std::int32_t count);
+
+protected:
+    // Marks the open file as opened for reading only (a disk whose files refuse writing).
+    void SetReadOnly(std::int32_t flag) { readOnly_ = flag; }
 
 private:
     static constexpr std::uint32_t kHasExtension = 1;

@@ -104,6 +104,7 @@ public:
 
     void ScrambleOn() { scramble_ = 1; }
     void ScrambleOff() { scramble_ = 0; }
+    bool IsScrambled() const { return scramble_ != 0; }
     std::int32_t ScrambleBytes(std::uint8_t* destination, const std::uint8_t* source,
                                std::int32_t n, std::int32_t position) const;
     std::int32_t UnscrambleBytes(std::uint8_t* destination, const std::uint8_t* source,

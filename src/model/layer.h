@@ -106,6 +106,17 @@ private:
     FixedVector3 target_;
 };
 
+// How an export describes a layer to its writer: the layer's name, its colour and the flags
+// (bit 0 when the layer is not locked, bit 1 when it is not hidden).  The table's index is the
+// layer number the writer's objects carry.
+struct LayerExportRecord {
+    char name[kLayerNameSize] = {};
+    RgbColor colour;
+    std::uint16_t flags = 0;
+};
+inline constexpr std::uint16_t kExportLayerUnlocked = 0x01;
+inline constexpr std::uint16_t kExportLayerShown = 0x02;
+
 // The document's 'LAYR' payload: a 16-bit count, then one payload per layer that is not a trace
 // layer, each numbered by its place among the written layers first.  Reading appends a new layer
 // per payload, numbered by its place in `layers`.  0, or the first failure (-1 for a negative

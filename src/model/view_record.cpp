@@ -12,14 +12,23 @@ void ViewRecord::SetPenSizes(std::int16_t pen, std::int16_t secondPen) {
     secondPenSize = secondPen;
 }
 
-void ViewRecord::Update(const IntRect& screen, const IntRect& clip, std::int32_t h, std::int32_t v,
-                        Fixed newScale, std::int16_t depth) {
+IntPoint ViewRecord::Update(const IntRect& screen, const IntRect& clip, std::int32_t h,
+                            std::int32_t v, Fixed newScale, std::int16_t depth) {
     screenRect = {screen.left - 5, screen.top - 5, screen.right + 5, screen.bottom + 5};
     clipRect = clip;
     scrollH = h;
     scrollV = v;
     scale = newScale;
     portDepth = depth;
+    originH = h;
+    originV = v;
+    // The whole part of each 16.16 product, rounded.
+    const auto times = [&](std::int32_t value) {
+        const std::int64_t product = FixedMulWide(std::int64_t{value} * kFixedOne, newScale);
+        return static_cast<std::int32_t>((product + kFixedHalf) >> 16);
+    };
+    worldRect = {times(clip.left), times(-clip.top), times(clip.right), times(-clip.bottom)};
+    return {originH, originV};
 }
 
 std::int32_t ViewRecord::IntersectsClip(const IntRect& rect) const {

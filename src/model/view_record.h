@@ -31,7 +31,13 @@ struct ViewRecord {
     IntRect clipRect;    // whole world units of the view plane, v up (top is the larger value)
     std::int32_t scrollH = 0;
     std::int32_t scrollV = 0;
-    Fixed scale = kFixedOne;  // pixels per world unit
+    // The clip rectangle in world units: left and right times the scale, top and bottom negated
+    // times the scale (the world's vertical axis points up).
+    IntRect worldRect;
+    // Where drawing starts from: the scroll position as of the last refresh.
+    std::int32_t originH = 0;
+    std::int32_t originV = 0;
+    Fixed scale = kFixedOne;
     std::int16_t portDepth = 0;
     std::int16_t kind = kViewTop;
     std::int16_t penSize = 1;
@@ -44,12 +50,13 @@ struct ViewRecord {
     std::int16_t Kind() const { return kind; }
     void SetKind(std::int16_t k) { kind = k; }
     Fixed Scale() const { return scale; }
-    IntPoint Origin() const { return {scrollH, scrollV}; }
+    IntPoint Origin() const { return {originH, originV}; }
     void SetPenSizes(std::int16_t pen, std::int16_t secondPen);
     // The state of one drawing pass: the screen rectangle grown by 5 on each side, the clip
-    // rectangle, the scroll position, the scale and the port's depth.
-    void Update(const IntRect& screen, const IntRect& clip, std::int32_t h, std::int32_t v,
-                Fixed newScale, std::int16_t depth);
+    // rectangle, the scroll position (and the drawing origin), the scale and the port's depth,
+    // and the visible world rectangle.  The drawing origin.
+    IntPoint Update(const IntRect& screen, const IntRect& clip, std::int32_t h, std::int32_t v,
+                    Fixed newScale, std::int16_t depth);
 
     // 1 when the rectangle (view-plane units, v up) meets the clip rectangle; touching counts.
     std::int32_t IntersectsClip(const IntRect& rect) const;

@@ -24,6 +24,7 @@ TEST_F(RoundTripTest, ARichWorldComesBackAsItWasWritten) {
     auto* copy = new K_Document;
     ASSERT_EQ(copy->Init(), 0);
     copy->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
+    copy->EmptyLayers();
     for (std::int32_t i = 0; i < 5; ++i) {
         auto* layer = new K_Layer;
         layer->Init("");

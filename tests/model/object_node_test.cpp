@@ -16,8 +16,9 @@ using ObjectNodeTest = DocumentTest;
 // The document's answers to changed objects, in order.
 class RecordingDocument : public K_Document {
 public:
-    void ObjectChanged(K_ModelObject* object, std::int32_t code) override {
-        changes.emplace_back(object, code);
+    std::int32_t ObjectChanged(K_Object* object, std::int32_t code) override {
+        changes.emplace_back(static_cast<K_ModelObject*>(object), code);
+        return 0;
     }
     std::vector<std::pair<K_ModelObject*, std::int32_t>> changes;
 };

@@ -72,6 +72,7 @@ protected:
         ASSERT_EQ(document_->Init(), 0);
         // As a document about to be read: the world without the settings' units and lights.
         document_->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
+        document_->EmptyLayers();  // the stand-in default layer gives way to the test's
         for (std::int32_t i = 0; i < 5; ++i) {
             auto* layer = new K_Layer;
             layer->Init(("layer " + std::to_string(i)).c_str());

@@ -22,6 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 K_Document* NewDocumentWithLayers() {
     auto* document = new K_Document;
     if (document->Init() != 0) std::abort();
+    document->EmptyLayers();
     for (std::int32_t i = 0; i < 3; ++i) {
         auto* layer = new K_Layer;
         layer->Init(nullptr);

@@ -1,0 +1,277 @@
+#include "app/document_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "app/document.h"
+#include "app/document_tags.h"
+#include "core/alert.h"
+#include "core/file.h"
+#include "core/file_system.h"
+#include "core/four_char_code.h"
+#include "core/progress.h"
+#include "core/result.h"
+
+namespace {
+
+constexpr std::uint32_t kBackupType = FourCC("TMP\0");
+constexpr std::int32_t kTextSize = 512;
+
+void NameOf(K_File* file, char* name) {
+    file->NameWithExtension(name);
+}
+
+// The alert text with the name in place of %s.
+void AlertWithName(const char* format, const char* name) {
+    char text[kTextSize];
+    std::snprintf(text, sizeof text, format, name);
+    ShowAlert(text);
+}
+
+// Points `backup` at the candidate: the document's name and extension, the suffix, ".TMP", in
+// the document's folder.  The name is cut so that the suffix always fits.
+bool NameBackup(K_File* backup, const char* folder, const char* base, const char* suffix) {
+    const std::int32_t maximum = gMaxNameLength > 0 ? gMaxNameLength : kLongestNameLength;
+    const auto suffixLength = static_cast<std::int32_t>(std::strlen(suffix));
+    auto baseLength = static_cast<std::int32_t>(std::strlen(base));
+    if (baseLength + suffixLength > maximum) baseLength = std::max(0, maximum - suffixLength);
+    char text[kMaxPathLength];
+    const int written =
+        std::snprintf(text, sizeof text, "%s%.*s%s.TMP", folder, baseLength, base, suffix);
+    if (written < 0 || written >= kMaxPathLength) return false;
+    K_Path path;
+    if (path.SetText(text) != 0) return false;
+    backup->SetPath(path);
+    return true;
+}
+
+// The document's transfer result as a transfer code.
+std::int32_t CodeOfResult(std::int32_t result, std::int32_t code) {
+    switch (result) {
+        case 0:
+            return code != 0 ? code : kTransferDone;
+        case kResultNoMemory:
+            return kTransferNoMemory;
+        case kResultCancelled:
+            return kTransferCancelled;
+        default:
+            return kTransferError;
+    }
+}
+
+// "Discard changes to "%s"?": true for "&Yes".
+bool AskDiscard(const char* title) {
+    char text[kTextSize];
+    std::snprintf(text, sizeof text, "Discard changes to \"%s\"?", title);
+    return ShowQuestionAlert(text, "&No", "&Yes", 0) == 1;
+}
+
+}  // namespace
+
+K_File* MakeDocumentBackup(K_File* document) {
+    K_File* backup = NewFile(kFileDirect, kBackupType, kMazewrightCreator, "", "");
+    if (!backup) return nullptr;
+    backup->SetDialogChoice(document->GetDialogChoice());
+    char base[kFileNameLength];
+    document->NameWithExtension(base);
+    bool named = NameBackup(backup, document->Folder(), base, ".");
+    if (named && backup->Exists() == 0) named = NameBackup(backup, document->Folder(), base, ".1");
+    for (std::int32_t counter = 2; named && backup->Exists() == 0; ++counter) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%d", counter);
+        named = NameBackup(backup, document->Folder(), base, suffix);
+    }
+    // The copy deletes a partial backup itself.
+    if (!named || backup->CopyContentsFrom(document) != 0) {
+        backup->Destroy();
+        return nullptr;
+    }
+    return backup;
+}
+
+std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) {
+    K_File* file = frame.FrameFile();
+    K_Document* document = frame.FileDocument();
+    if (!file || !document) return kTransferError;
+    K_File* backup = nullptr;
+    if (mode == kSaveOver) {
+        backup = MakeDocumentBackup(file);
+        if (!backup) return kTransferError;
+    }
+    char name[kFileNameLength];
+    NameOf(file, name);
+    const bool writing = file->IsWriting() != 0;
+    std::int32_t code = 0;
+    const bool opened = file->Open() == 0;
+    // A read-only file opens for reading only; for writing it does not open at all.
+    bool readOnly = opened && file->IsReadOnly();
+    if (!opened && writing && file->Exists() == 0) {
+        file->SetDirection(kStreamReading);
+        if (file->Open() == 0) {
+            readOnly = file->IsReadOnly() != 0;
+            file->Close();
+        }
+        file->SetDirection(kStreamWriting);
+    }
+    if (readOnly && mode != kSaveAsNew) {
+        AlertWithName("\"%s\" is a read-only file, changes cannot be saved to it.", name);
+        code = kTransferReadOnly;
+    }
+    if (opened && file->UntitledFlag()) code = kTransferUntitled;
+    frame.SetFrameTitle(name);
+    NameOf(file, name);
+
+    char text[kTextSize];
+    std::int32_t maximum = 0;
+    if (writing) {
+        std::snprintf(text, sizeof text, "Writing: %s", name);
+        maximum = document->CountObjects(1);
+    } else {
+        std::snprintf(text, sizeof text, "Reading: %s", name);
+        file->GetLength(&maximum);
+    }
+    const bool progress = mode != kSaveMail;
+    if (progress && OpenProgress() == 0) {
+        SetProgressTitle("Torvex Mazewright");
+        SetProgressText1(text);
+        SetProgressMaximum(maximum);
+        SetProgressValue(0);
+        PumpProgress();
+    }
+    const std::int32_t result = opened ? document->ReadWrite(file) : kResultFailed;
+    if (progress) CloseProgress();
+    const bool closeFailed = opened && file->Close() == -1;
+    if (closeFailed) ShowAlert("Disk is full.  Save not completed");
+    code = CodeOfResult(result, code);
+    // What did not reach the disk is not saved, whatever the transfer said.
+    if (closeFailed && writing) code = kTransferError;
+
+    if (mode == kSaveOver) {
+        char backupPath[kMaxPathLength];
+        char filePath[kMaxPathLength];
+        if (code == kTransferDone) {
+            backup->Delete();
+        } else if (opened && backup->FullPathText(backupPath) == 0 &&
+                   file->FullPathText(filePath) == 0) {
+            // The file was opened for writing and so emptied: the backup takes its place.
+            if (ReplaceFileWith(filePath, backupPath) != 0) backup->Delete();
+        } else {
+            backup->Delete();
+        }
+        backup->Destroy();
+    }
+    return code;
+}
+
+std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode) {
+    char savedTitle[kFileNameLength];
+    frame.GetFrameTitle(savedTitle);
+    const bool quiet = mode == kOpenWithDialogQuiet;
+    if (quiet) mode = kOpenWithDialog;
+    K_File* file = frame.FrameFile();
+    K_Document* document = frame.FileDocument();
+    if (file) file->SetKind(mode == kOpenQuakeMap ? kFileOpen : mode, "Open");
+    std::int32_t code = kTransferCancelled;
+    switch (mode) {
+        case kOpenReload:
+            if (!document->IsUntouched() && document->IsModified() && !AskDiscard(savedTitle))
+                return 0;
+            frame.ReplaceDocument();
+            if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
+            break;
+        case kOpenWithDialog:
+            if (!document->IsUntouched() || document->IsModified()) {
+                frame.OpenInAnotherFrame(kOpenWithDialog);
+                return 0;
+            }
+            [[fallthrough]];
+        case kOpenByName:
+            if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
+            break;
+        case kOpenQuakeMap:
+            if (file->Choose() == kChooseOk) {
+                frame.ImportQuakeMap(file);
+                file->SetTypeAndFilter(kDocumentFileType, kDocumentFilter);
+                char name[kFileNameLength];
+                file->NameWithExtension(name);
+                frame.SetFrameTitle(name);
+                code = 0;
+            }
+            break;
+        default:
+            code = 0;
+            break;
+    }
+    document = frame.FileDocument();
+    char name[kFileNameLength];
+    if (file) file->NameWithExtension(name);
+    const auto restore = [&] {
+        frame.SetFrameTitle(savedTitle);
+        document->SetModified(0);
+        frame.SetFrameUntitled(1);
+    };
+    switch (code) {
+        case 0:
+            document->WindowEvent(1);
+            frame.SetFrameUntitled(1);
+            return 0;
+        case kTransferDone:
+            document->WindowEvent(1);
+            frame.SetFrameUntitled(0);
+            return 0;
+        case kTransferCancelled:
+            restore();
+            return quiet ? 0 : 1;
+        case kTransferNoMemory:
+            AlertWithName("There was not enough memory to load \"%s.\"", name);
+            restore();
+            return 1;
+        case kTransferUntitled:
+            document->WindowEvent(1);
+            frame.SetFrameTitle("Untitled");
+            document->SetModified(0);
+            frame.SetFrameUntitled(1);
+            return 0;
+        case kTransferReadOnly:
+            document->WindowEvent(1);
+            frame.SetFrameUntitled(1);
+            return 0;
+        default:
+            AlertWithName("Error in loading file \"%s.\"", name);
+            document->WindowEvent(1);
+            restore();
+            return 1;
+    }
+}
+
+std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode) {
+    char savedTitle[kFileNameLength];
+    frame.GetFrameTitle(savedTitle);
+    const std::int32_t wasUntitled = frame.FrameUntitled();
+    K_Document* document = frame.FileDocument();
+    K_File* file = frame.FrameFile();
+    if (!document || !file) return 1;
+    if (mode == kSaveOver && !document->IsModified() && !document->IsUntouched()) return 0;
+    if (mode == kSaveOver && wasUntitled) mode = kSaveAsNew;
+    std::int32_t code = kTransferCancelled;
+    if (mode == kSaveOver || mode == kSaveAsNew || mode == kSaveAsKeepModified) {
+        file->SetKind(mode, "Save As");
+        if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
+    }
+    if (code == kTransferDone || code == kTransferReadOnly) {
+        if (mode == kSaveOver || mode == kSaveAsNew) document->SetModified(0);
+        if (mode == kSaveAsNew) frame.SetFrameUntitled(0);
+        return 0;
+    }
+    if (code == kTransferError) AlertWithName("Error in saving file \"%s.\"", savedTitle);
+    if (!wasUntitled && mode != kSaveAsKeepModified) {
+        char name[kFileNameLength];
+        file->NameWithExtension(name);
+        frame.SetFrameTitle(name);
+    } else {
+        frame.SetFrameTitle(savedTitle);
+        frame.SetFrameUntitled(wasUntitled);
+    }
+    return 1;
+}

@@ -1,0 +1,76 @@
+// The document file commands, as a document frame runs them: opening by mode, Save and Save As
+// with the backup copy, and the transfer of the native document through the frame's file with
+// the progress window.  Portable: the frame is reached through K_DocumentFileHost, which the
+// document frame implements (document_frame_file_win32.cpp) and tests fake.
+//
+// Backups: Save over a document's own file first copies it beside itself, as "HOUSE.MZW..TMP",
+// else "HOUSE.MZW.1.TMP", else "HOUSE.MZW2.TMP", "HOUSE.MZW3.TMP" ... (the first name free).  A
+// good save deletes the backup.  A failed one puts the backup back in the file's place in one
+// step when the file was opened for writing (and so may be cut short), else deletes it; the
+// frame keeps its own file in both cases.
+#pragma once
+
+#include <cstdint>
+
+class K_Document;
+class K_File;
+
+// Open modes.
+inline constexpr std::int32_t kOpenReload = 5;
+inline constexpr std::int32_t kOpenWithDialog = 6;
+inline constexpr std::int32_t kOpenNewAtStart = 7;
+inline constexpr std::int32_t kOpenNew = 8;
+inline constexpr std::int32_t kOpenByName = 9;
+inline constexpr std::int32_t kOpenWithDialogQuiet = 500;
+inline constexpr std::int32_t kOpenQuakeMap = 501;
+// Save modes.
+inline constexpr std::int32_t kSaveOver = 1;
+inline constexpr std::int32_t kSaveAsNew = 2;
+inline constexpr std::int32_t kSaveAsKeepModified = 3;
+inline constexpr std::int32_t kSaveMail = 4;
+inline constexpr std::int32_t kSaveStrollway = 12;
+// Transfer codes.
+inline constexpr std::int32_t kTransferDone = 1;
+inline constexpr std::int32_t kTransferCancelled = 2;
+inline constexpr std::int32_t kTransferNoMemory = 4;
+inline constexpr std::int32_t kTransferError = 5;
+inline constexpr std::int32_t kTransferUntitled = 6;
+inline constexpr std::int32_t kTransferReadOnly = 7;
+
+// What the file commands need of a document frame.
+class K_DocumentFileHost {
+public:
+    virtual ~K_DocumentFileHost() = default;
+    // The frame's document (null before it has one) and file (owned by the frame).
+    virtual K_Document* FileDocument() = 0;
+    virtual K_File* FrameFile() = 0;
+    // The frame's title (the document's name as shown) into a buffer of 256 characters, and
+    // setting it (the frame's file and document take the name too).
+    virtual void GetFrameTitle(char* buffer) = 0;
+    virtual void SetFrameTitle(const char* title) = 0;
+    virtual std::int32_t FrameUntitled() = 0;
+    virtual void SetFrameUntitled(std::int32_t untitled) = 0;
+    // A fresh document replaces the frame's (its windows and the old document freed).
+    virtual void ReplaceDocument() = 0;
+    // Opens a file in another document frame (the open dialog's mode).
+    virtual void OpenInAnotherFrame(std::int32_t mode) = 0;
+    // Imports a Quake .MAP file into the document; 0 on success.
+    virtual std::int32_t ImportQuakeMap(K_File* file) = 0;
+};
+
+// Loads by mode into the frame's document: 0 on success, 1 on failure (a cancelled dialog is
+// not a failure for mode 500).  Modes 7 and 8 only open the document's windows.
+std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode);
+// Save (1: over the document's own file with a backup; Save As for an untitled document) and
+// Save As (2, 3): 0 on success, 1 on failure, after the alert "Error in saving file "%s.""
+// for an error.  Mode 1 does nothing for a document that has objects and no changes.
+std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode);
+// Reads or writes the document through the frame's file (with the backup for mode 1): a
+// transfer code.  The document's result 0 gives 1 (unless the file asked for an untitled
+// document, 6, or is read-only, 7), -3 gives 4, -2 gives 2, anything else 5; a close that
+// fails after writing gives 5 ("Disk is full.  Save not completed").
+std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode);
+
+// The backup copy of `document` in its folder, under the first free name; null when the copy
+// failed (nothing left behind).  The caller destroys it.
+K_File* MakeDocumentBackup(K_File* document);

@@ -1,0 +1,156 @@
+// The windows of a document on Win32: its editor and walk windows, its bars, and the frame's
+// placement.
+#include <windows.h>
+
+#include <new>
+
+#include "app/document.h"
+#include "app/frame_window.h"
+#include "draw/offscreen.h"
+#include "draw/port_win32.h"
+#include "ui/event_utilities.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr std::int32_t kSmallSide = 430;
+constexpr std::int32_t kDocumentWindowFlags = 0x807;
+
+K_FrameWindow* FrameOf(K_Document* document) {
+    return static_cast<K_FrameWindow*>(document->OwnerFrame());
+}
+
+K_Window* NewWindow(K_Document* document, const IntRect& rect, const char* title, IntPoint minimum,
+                    IntPoint maximum, IntPoint small, std::int32_t flags,
+                    std::int32_t closeBehaviour) {
+    auto* window = new (std::nothrow) K_Window;
+    if (!window) return nullptr;
+    if (window->Create(rect, title, minimum.h, minimum.v, maximum.h, maximum.v, small.h, small.v,
+                       flags, closeBehaviour) != 0) {
+        window->Destroy();
+        return nullptr;
+    }
+    if (K_FrameWindow* frame = FrameOf(document)) frame->AddWindow(window);
+    return window;
+}
+
+IntPoint ScreenSize() {
+    IntRect screen;
+    GetScreenRectCapped(&screen);
+    return {screen.right - screen.left, screen.bottom - screen.top};
+}
+
+}  // namespace
+
+K_Window* MakeDocumentWindow(K_Document* document, std::int32_t kind, const IntRect& rect) {
+    char title[kControllerTitleSize];
+    document->GetTitle(title);
+    IntPoint minimum{100, 100};
+    if (kind == kWalkWindowKind) minimum = {200, 100};
+    // Editors other than the design editors have no window to take over yet: they get one of
+    // their own, which closes (and ends them) with its close box.
+    const bool ownWindow =
+        kind == kSurfaceEditorKind || kind == kTumbleEditorKind || kind == kLightingEditorKind;
+    IntRect place = rect;
+    if (place.right <= place.left || place.bottom <= place.top) place = {40, 40, 440, 340};
+    return NewWindow(document, place, title, minimum, ScreenSize(), {kSmallSide, kSmallSide},
+                     kDocumentWindowFlags, ownWindow ? kCloseDestroys : kCloseHides);
+}
+
+K_Window* MakeDocumentBarWindow(K_Document* document, std::int32_t kind) {
+    IntRect screen;
+    GetScreenRectCapped(&screen);
+    K_FrameWindow* frame = FrameOf(document);
+    const IntPoint size = ScreenSize();
+    switch (kind) {
+        case kTexturesBarKind: {
+            const IntRect rect = frame ? frame->SideBarRect() : IntRect{0, 0, 200, 400};
+            const IntPoint extent{rect.right - rect.left, rect.bottom - rect.top};
+            return NewWindow(document, rect, "Textures", extent, extent, {kSmallSide, kSmallSide},
+                             0x4400, kCloseHides);
+        }
+        case kToolBarKind: {
+            K_FrameWindow* front = FrontFrameWindow();
+            const bool docked = front && front->LayoutMode() == 3;
+            const IntRect rect{12, 34, 66, screen.bottom - 10};
+            return NewWindow(document, rect, "", {54, 171}, {54, screen.bottom - 44},
+                             {0, kSmallSide}, docked ? 0x100D : 0x420, kCloseHides);
+        }
+        case kDesignBarKind: {
+            const std::int32_t width = 20 + GetScrollBarThickness();
+            const std::int32_t left = (screen.right - screen.left) / 2 - 10;
+            return NewWindow(document, {left, 64, left + width, 264}, "", {width, 200},
+                             {width, size.v}, {kSmallSide, kSmallSide}, 0x100D, kCloseHides);
+        }
+        case kSmallBarKind: {
+            return NewWindow(document, {68, 34, 122, 115}, "", {54, 81}, {55, 81},
+                             {kSmallSide, kSmallSide}, 0x100D, kCloseHides);
+        }
+        case kInfoPaletteBarKind: {
+            const std::int32_t left = (screen.right - screen.left) / 2 - 10;
+            return NewWindow(document, {left, 64, left + 75, 264}, "", {75, 200}, {75, size.v},
+                             {kSmallSide, kSmallSide}, 0x100D, kCloseHides);
+        }
+        default:
+            return nullptr;
+    }
+}
+
+void PlaceDocumentWindow(K_Document* document, K_Window* window, const IntRect* rect) {
+    if (rect) window->MoveTo(*rect);
+    if (K_FrameWindow* frame = FrameOf(document)) frame->WindowNotice(window, 1);
+    window->Show();
+}
+
+IntRect DocumentWindowRect(K_Window* window) {
+    IntRect rect;
+    window->GetContentRect(&rect);
+    return rect;
+}
+
+std::int32_t DocumentWindowVisible(K_Window* window) {
+    return window->IsVisible();
+}
+
+void ShowDocumentWindow(K_Window* window, std::int32_t show) {
+    if (show)
+        window->Show();
+    else
+        window->Hide();
+}
+
+void CloseDocumentWindow(K_Window* window) {
+    window->Close();
+}
+
+void DestroyDocumentWindow(K_Window* window) {
+    if (auto* frame = dynamic_cast<K_FrameWindow*>(window->Frame())) frame->RemoveWindow(window);
+    window->Destroy();
+}
+
+std::int32_t GetDocumentFramePlacement(K_Document* document, IntRect* rect) {
+    K_FrameWindow* frame = FrameOf(document);
+    if (!frame || !frame->Hwnd()) return -1;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(reinterpret_cast<HWND>(frame->Hwnd()), &placement)) return -1;
+    const RECT& r = placement.rcNormalPosition;
+    *rect = {r.left, r.top, r.right, r.bottom};
+    return 0;
+}
+
+void SetDocumentFramePlacement(K_Document* document, const IntRect& rect) {
+    K_FrameWindow* frame = FrameOf(document);
+    if (!frame || !frame->Hwnd() || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    MoveWindow(reinterpret_cast<HWND>(frame->Hwnd()), rect.left, rect.top, rect.right - rect.left,
+               rect.bottom - rect.top, TRUE);
+}
+
+void PlaceDocumentBar(K_Document* document, K_Window* window) {
+    if (K_FrameWindow* frame = FrameOf(document)) window->MoveTo(frame->PaletteAreaRect());
+    window->Show();
+}
+
+std::int32_t DocumentCaptionHeight() {
+    return GetSystemMetrics(SM_CYCAPTION);
+}

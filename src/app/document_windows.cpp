@@ -1,0 +1,437 @@
+// The windows of a document: opening editors by kind, the bars, the window notices, and the
+// window layout recorded in the settings before saving and opened again after loading.
+#include <new>
+
+#include "app/document.h"
+#include "app/settings.h"
+#include "app/stand_in_editor.h"
+#include "model/model_object.h"
+#include "model/undo.h"
+#include "model/view_record.h"
+
+namespace {
+
+bool IsEditorKind(std::int32_t kind) {
+    return (kind >= kDesignEditorKind && kind <= kLightingEditorKind) ||
+           kind == kGalleryPreviewKind;
+}
+
+bool IsBarKind(std::int32_t kind) {
+    return kind == kTexturesBarKind || kind == kToolBarKind || kind == kDesignBarKind ||
+           kind == kInfoPaletteBarKind || kind == kSmallBarKind;
+}
+
+IntRect RectOf(const ChildWindowPlacement& placement) {
+    return {placement.words[0], placement.words[1], placement.words[2], placement.words[3]};
+}
+
+// The bar kind that a placement code records, 0 for none.
+std::int32_t BarKindOfCode(std::int32_t code) {
+    switch (code) {
+        case kPlaceToolBar:
+            return kToolBarKind;
+        case kPlaceDesignBar:
+            return kDesignBarKind;
+        case kPlaceTexturesBar:
+            return kTexturesBarKind;
+        case kPlaceInfoPaletteBar:
+            return kInfoPaletteBarKind;
+        default:
+            return 0;
+    }
+}
+
+// The kind that OpenChildWindow takes for a placement code, 0 for codes it does not open.
+std::int32_t KindOfCode(std::int32_t code) {
+    if (code >= 1 && code <= 6) return ViewKindOfPlacementCode(code);
+    if (code == kPlaceWalk) return kWalkWindowKind;
+    return BarKindOfCode(code);
+}
+
+bool IsEditorCode(std::int32_t code) {
+    return code >= kPlaceOuterSurface && code <= kPlaceLighting;
+}
+
+}  // namespace
+
+K_Controller* K_Document::NewWalkWindow() {
+    return new (std::nothrow) K_StandInEditor;
+}
+
+K_Controller* K_Document::NewEditor(std::int32_t) {
+    return new (std::nothrow) K_StandInEditor;
+}
+
+void K_Document::OpenChildWindow(ChildWindowPlacement placement, std::int32_t kind) {
+    std::int32_t side = 0;
+    if (kind == 7 || kind == 8) {
+        side = kind;
+        kind = kSurfaceEditorKind;
+    }
+    lastChildRect_ = RectOf(placement);
+    if (IsBarKind(kind)) {
+        if (K_Window* bar = MakeBarWindow(kind)) PlaceDocumentBar(this, bar);
+        return;
+    }
+    ViewRecord* view = nullptr;
+    std::int32_t viewKind = 0;
+    if (kind >= 1 && kind <= 6) {
+        viewKind = kind;
+        kind = kDesignEditorKind;
+        view = NewViewRecord(0, kind);
+        if (!view) return;
+        view->SetKind(static_cast<std::int16_t>(viewKind));
+    } else if (kind == kSurfaceEditorKind) {
+        view = NewViewRecord(0, kind);
+        if (!view) return;
+        view->SetKind(static_cast<std::int16_t>(side));
+        BeginUndoStep(0);
+    } else if (kind == kTumbleEditorKind || kind == kLightingEditorKind) {
+        BeginUndoStep(0);
+    } else if (kind == 80) {
+        return;
+    } else if (kind != kDesignEditorKind) {
+        K_SceneHost::OpenChildWindow(placement, kind);
+        return;
+    }
+    auto* editor = static_cast<K_StandInEditor*>(NewEditor(kind));
+    if (!editor) {
+        delete view;
+        return;
+    }
+    editor->SetRecord(ControllerRecord::New());
+    if (!editor->Record()) {
+        delete view;
+        editor->Free();
+        return;
+    }
+    editor->SetNextHandler(this);
+    editor->SetKind(kind);
+    FillControllerRecord(editor);
+    editor->Record()->view = view;
+    auto* object = static_cast<K_ModelObject*>(placement.object);
+    editor->SetEditedObject(kind == kDesignEditorKind || !object ? world_ : object);
+    editor->SetSurface(placement.surface);
+    editor->Init(OwnerFrame());
+    editor->Record()->view = nullptr;
+    delete view;
+    if (kind == kDesignEditorKind || kind == kSurfaceEditorKind || kind == kTumbleEditorKind) {
+        const Fixed scale = placement.words[6] != 0 ? placement.words[6] : kFixedOne;
+        editor->SetZoom(static_cast<double>(scale) / kFixedOne, 1);
+    }
+    editor->WindowEvent(3);
+    auto* entry = new (std::nothrow) ChildControllerEntry;
+    if (!entry) {
+        if (kind == kDesignEditorKind) FreeViewNumber(editor->ViewNumber());
+        editor->Free();
+        return;
+    }
+    entry->Init(editor, kind);
+    K_Window* window = editor->MakeWindow(kind);
+    entry->SetView(window);
+    if (entries_->AppendPointer(entry) < 0 || controllers_->AppendPointer(editor) < 0) {
+        const std::int32_t at = entries_->FindPointer(entry);
+        if (at >= 0) entries_->Delete(at);
+        entry->Close();
+        if (window) DestroyDocumentWindow(window);
+        if (kind == kDesignEditorKind) FreeViewNumber(editor->ViewNumber());
+        editor->Free();
+        return;
+    }
+    editor->ApplySettings(settings_, 1);
+    editor->Notice(nullptr, 1, kNoticeResetScene, 0);
+    if (window) {
+        const IntRect rect = RectOf(placement);
+        PlaceDocumentWindow(this, window, rect.right > rect.left ? &rect : nullptr);
+    }
+}
+
+K_Window* K_Document::MakeWindow(std::int32_t request) {
+    switch (request) {
+        case kRequestTexturesBar:
+            return MakeBarWindow(kTexturesBarKind);
+        case kRequestToolBar:
+            return MakeBarWindow(kToolBarKind);
+        case kRequestDesignBar:
+            return MakeBarWindow(kDesignBarKind);
+        case kRequestInfoPaletteBar:
+            return MakeBarWindow(kInfoPaletteBarKind);
+        case kDesignEditorKind:
+        case kSurfaceEditorKind:
+        case kTumbleEditorKind:
+        case kWalkWindowKind:
+        case kLightingEditorKind:
+        case kGalleryPreviewKind:
+            return MakeDocumentWindow(this, request, lastChildRect_);
+        default:
+            return K_SceneHost::MakeWindow(request);
+    }
+}
+
+K_Window* K_Document::MakeBarWindow(std::int32_t kind) {
+    const std::int32_t index = FindEntryOfKind(kind);
+    if (index >= 0 && EntryAt(index)->GetView())
+        return static_cast<K_Window*>(EntryAt(index)->GetView());
+    K_Window* window = MakeDocumentBarWindow(this, kind);
+    if (!window) return nullptr;
+    if (index >= 0) {
+        EntryAt(index)->SetView(window);
+        return window;
+    }
+    auto* entry = new (std::nothrow) ChildControllerEntry;
+    if (!entry) return window;
+    entry->Init(nullptr, kind);
+    entry->SetView(window);
+    if (entries_->AppendPointer(entry) < 0) entry->Close();
+    return window;
+}
+
+std::int32_t K_Document::ShowOrHideBar(std::int32_t kind, std::int32_t action) {
+    K_Window* window = MakeBarWindow(kind);
+    if (!window) return action;
+    const std::int32_t visible = DocumentWindowVisible(window);
+    if (action == 3 && !visible) ShowDocumentWindow(window, 1);
+    if (action == 4 && visible) ShowDocumentWindow(window, 0);
+    return action;
+}
+
+K_Window* K_Document::WindowOfChildKind(std::int32_t kind) const {
+    for (std::int32_t i = 0; i < EntryCount(); ++i) {
+        ChildControllerEntry* entry = EntryAt(i);
+        if (entry->GetKind() == kind && entry->GetController())
+            return static_cast<K_Window*>(entry->GetView());
+    }
+    return nullptr;
+}
+
+std::uint16_t K_Document::VisibleBarsMask() const {
+    std::uint16_t mask = 0;
+    const auto visible = [&](std::int32_t kind) {
+        const std::int32_t index = FindEntryOfKind(kind);
+        return index >= 0 && EntryAt(index)->GetView() &&
+               DocumentWindowVisible(static_cast<K_Window*>(EntryAt(index)->GetView()));
+    };
+    if (visible(kToolBarKind)) mask |= kVisibleToolBar;
+    if (visible(kDesignBarKind)) mask |= kVisibleDesignBar;
+    if (visible(kTexturesBarKind)) mask |= kVisibleTexturesBar;
+    if (visible(kInfoPaletteBarKind)) mask |= kVisibleInfoPaletteBar;
+    return mask;
+}
+
+void K_Document::ShowEditor(K_ModelObject* object, Fixed zoom, K_Object* surface,
+                            std::int32_t kind) {
+    const std::int32_t childKind = kind == 7 || kind == 8 ? kSurfaceEditorKind : kind;
+    if (!object) object = world_;
+    for (std::int32_t i = 0; i < ChildCount(); ++i) {
+        auto* child = static_cast<K_StandInEditor*>(ChildAt(i));
+        if (child->Kind() == childKind && child->ShowsObject(object) &&
+            (childKind != kSurfaceEditorKind || child->Surface() == surface))
+            return;
+    }
+    K_Window* source = nullptr;
+    if (childKind != kWalkWindowKind && childKind != kSceneHostKind)
+        source = WindowOfChildKind(childKind);
+    for (std::int32_t k :
+         {kDesignEditorKind, kSurfaceEditorKind, kTumbleEditorKind, kLightingEditorKind}) {
+        if (!source) source = WindowOfChildKind(k);
+    }
+    if (!source && ChildCount() > 0) source = ChildAt(0)->MakeWindow(ChildAt(0)->Kind());
+    ChildWindowPlacement placement;
+    if (source) {
+        const IntRect rect = DocumentWindowRect(source);
+        placement.words[0] = rect.left;
+        const std::int32_t caption = DocumentCaptionHeight();
+        placement.words[1] = rect.top + caption;
+        placement.words[2] = rect.right;
+        placement.words[3] = rect.bottom + caption;
+    }
+    placement.words[6] = zoom;
+    placement.object = object;
+    placement.surface = surface;
+    OpenChildWindow(placement, kind);
+}
+
+std::int32_t K_Document::FindEditorEntry(const void* window) const {
+    for (std::int32_t i = 0; i < EntryCount(); ++i) {
+        ChildControllerEntry* entry = EntryAt(i);
+        if (entry->GetView() != window) continue;
+        if ((window == windowA_ && entry->GetKind() == kDesignEditorKind) ||
+            (window == windowB_ && entry->GetKind() == kTumbleEditorKind))
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+void K_Document::CloseChild(std::int32_t index) {
+    ChildControllerEntry* entry = EntryAt(index);
+    auto* controller = static_cast<K_Controller*>(entry->GetController());
+    if (controller) {
+        if (controller->Kind() == kDesignEditorKind)
+            FreeViewNumber(static_cast<K_StandInEditor*>(controller)->ViewNumber());
+        const std::int32_t at = controllers_->FindPointer(controller);
+        if (at >= 0) controllers_->Delete(at);
+        if (current_ == controller) current_ = this;
+        controller->Free();
+    }
+    entries_->Delete(index);
+    entry->Close();
+}
+
+std::int32_t K_Document::ChildWindowNotice(K_Window* window, std::int32_t event) {
+    if (!window) return Kind();
+    const std::int32_t index = FindEditorEntry(window);
+    if (index < 0) return -1;
+    ChildControllerEntry* entry = EntryAt(index);
+    const std::int32_t kind = entry->GetKind();
+    if (IsBarKind(kind)) {
+        if (event == 5) entry->SetView(nullptr);
+        return -1;
+    }
+    if (!IsEditorKind(kind)) return -1;
+    auto* controller = static_cast<K_Controller*>(entry->GetController());
+    switch (event) {
+        case 1: {
+            if (controller == current_)
+                controller->WindowEvent(12);
+            else
+                controller->WindowEvent(current_->Kind() == kind ? 1 : 7);
+            const std::int32_t at = controllers_->FindPointer(controller);
+            if (at > 0) {
+                controllers_->Delete(at);
+                controllers_->Insert(0, &controller);
+            }
+            current_ = controller;
+            return kind;
+        }
+        case 2:
+            controller->WindowEvent(2);
+            return -1;
+        case 5: {
+            if (auto* editor = dynamic_cast<K_StandInEditor*>(controller)) editor->ForgetWindow();
+            CloseChild(index);
+            if (ChildCount() == 0) {
+                ShowOrHideBar(kToolBarKind, 4);
+                return Kind();
+            }
+            if (kind == kDesignEditorKind && !FindChildController(kDesignEditorKind))
+                ShowOrHideBar(kDesignBarKind, 4);
+            return -1;
+        }
+        default:
+            return -1;
+    }
+}
+
+void K_Document::WindowEvent(std::int32_t event) {
+    if (event == 7) {
+        while (ChildCount() > 0) {
+            K_Controller* child = ChildAt(0);
+            const std::int32_t index = FindEntry(child->MakeWindow(child->Kind()));
+            K_Window* window =
+                index >= 0 ? static_cast<K_Window*>(EntryAt(index)->GetView()) : nullptr;
+            if (index >= 0) {
+                if (auto* editor = dynamic_cast<K_StandInEditor*>(child)) editor->ForgetWindow();
+                CloseChild(index);
+            } else {
+                controllers_->Delete(0);
+                if (current_ == child) current_ = this;
+                child->Free();
+            }
+            if (window) DestroyDocumentWindow(window);
+        }
+        return;
+    }
+    if (event != 1) {
+        K_SceneHost::WindowEvent(event);
+        return;
+    }
+    K_WindowPlacements* places = settings_->Windows();
+    for (std::int32_t i = 0; i < places->Count(); ++i) {
+        if (places->At(i)->kind == kPlaceFrame) {
+            SetDocumentFramePlacement(this, places->At(i)->rect);
+            break;
+        }
+    }
+    bool allEditors = places->Count() > 0;
+    for (std::int32_t i = 0; i < places->Count() && allEditors; ++i)
+        allEditors = IsEditorCode(places->At(i)->kind);
+    if (allEditors) {
+        WindowPlacement top = *places->At(places->Count() - 1);
+        top.kind = kPlaceTop;
+        OpenPlacedWindow(top);
+    }
+    for (std::int32_t i = places->Count() - 1; i >= 0; --i)
+        OpenPlacedWindow(*places->At(i));
+}
+
+void K_Document::OpenPlacedWindow(const WindowPlacement& place) {
+    const std::int32_t kind = KindOfCode(place.kind);
+    if (kind == 0) return;
+    ChildWindowPlacement placement;
+    placement.words[0] = place.rect.left;
+    placement.words[1] = place.rect.top;
+    placement.words[2] = place.rect.right;
+    placement.words[3] = place.rect.bottom;
+    placement.words[4] = place.origin.h;
+    placement.words[5] = place.origin.v;
+    placement.words[6] = place.scale;
+    OpenChildWindow(placement, kind);
+}
+
+void K_Document::PrepareSettingsForWrite(K_Object* object) {
+    auto* settings = static_cast<K_Settings*>(object);
+    if (!settings) return;
+    K_WindowPlacements* places = settings->Windows();
+    places->Clear();
+    if (ChildCount() == 0) {
+        places->SetDefaults();
+        return;
+    }
+    const std::uint16_t mask = IsFullScreen() ? visibleBars_ : VisibleBarsMask();
+    const struct {
+        std::int32_t kind;
+        std::uint16_t bit;
+        std::int16_t code;
+    } bars[] = {{kToolBarKind, kVisibleToolBar, kPlaceToolBar},
+                {kDesignBarKind, kVisibleDesignBar, kPlaceDesignBar},
+                {kInfoPaletteBarKind, kVisibleInfoPaletteBar, kPlaceInfoPaletteBar},
+                {kTexturesBarKind, kVisibleTexturesBar, kPlaceTexturesBar}};
+    for (const auto& bar : bars) {
+        const std::int32_t index = FindEntryOfKind(bar.kind);
+        if (!(mask & bar.bit) || index < 0 || !EntryAt(index)->GetView()) continue;
+        places->Add(DocumentWindowRect(static_cast<K_Window*>(EntryAt(index)->GetView())),
+                    kFixedOne, IntPoint{}, bar.code);
+    }
+    IntRect frame;
+    if (GetDocumentFramePlacement(this, &frame) == 0)
+        places->Add(frame, kFixedOne, IntPoint{}, kPlaceFrame);
+    for (std::int32_t i = 0; i < ChildCount(); ++i) {
+        auto* child = static_cast<K_StandInEditor*>(ChildAt(i));
+        K_Window* window = child->Window();
+        IntRect rect = window ? DocumentWindowRect(window) : IntRect{};
+        const Fixed zoom = static_cast<Fixed>(child->ZoomFactor() * kFixedOne);
+        switch (child->Kind()) {
+            case kDesignEditorKind:
+                places->Add(rect, zoom, IntPoint{},
+                            static_cast<std::int16_t>(PlacementCodeOfViewKind(child->ViewKind())));
+                break;
+            case kSurfaceEditorKind:
+                places->Add(rect, zoom, IntPoint{},
+                            child->ViewKind() == 7 ? kPlaceInnerSurface : kPlaceOuterSurface);
+                break;
+            case kTumbleEditorKind:
+                places->Add(rect, zoom, IntPoint{}, kPlaceTumble);
+                break;
+            case kWalkWindowKind:
+                if (IsFullScreen()) rect = SavedWindowRect();
+                places->Add(rect, kFixedOne, IntPoint{}, kPlaceWalk);
+                break;
+            case kLightingEditorKind:
+                places->Add(rect, kFixedHalf, IntPoint{}, kPlaceLighting);
+                break;
+            default:
+                break;
+        }
+    }
+}

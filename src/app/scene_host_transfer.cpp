@@ -1,0 +1,227 @@
+// The native document transfer of a scene host: the outer 'MZW ' chunk, its version, the
+// optional compressed part and the chunks of the scene in both directions.
+#include <cstring>
+
+#include "app/document_tags.h"
+#include "app/scene_host.h"
+#include "app/settings.h"
+#include "core/alert.h"
+#include "core/compression.h"
+#include "core/result.h"
+#include "core/stream.h"
+#include "model/model_object.h"
+#include "textures/texture_manager.h"
+#include "walk/observer.h"
+
+namespace {
+
+constexpr std::uint32_t kLowestVersion = kFormatVersion1;
+constexpr std::uint32_t kHighestVersion = kFormatVersion2;
+
+// The chunk `tag` around `body`; the body's result, else the stream's.
+template <class Body>
+std::int32_t WriteChunk(K_Stream* stream, std::uint32_t tag, Body body) {
+    std::int32_t result = stream->BeginChunk(tag);
+    if (result != 0) return result;
+    result = body();
+    stream->EndChunk();
+    if (result == 0) result = stream->Failure();
+    return result;
+}
+
+}  // namespace
+
+std::int32_t K_SceneHost::ReadWrite(K_Stream* stream) {
+    if (stream->IsWriting()) {
+        const std::int32_t result = stream->BeginChunk(kTagDocument);
+        if (result != 0) return result;
+        const std::int32_t body = TransferDocumentBody(stream);
+        stream->EndChunk();
+        return body != 0 ? body : stream->Failure();
+    }
+
+    // A document cut short keeps its outer tag: it is damaged, not foreign.
+    std::uint32_t leading = 0;
+    const std::int32_t start = stream->Position();
+    const bool peeked = stream->ReadWriteValueAt(&leading, kValueBig32, start) == 0;
+    stream->SetPosition(start);
+    const std::uint32_t tag = stream->ReadChunkTag();
+    if (tag != kTagDocument) {
+        if (tag != 0) stream->EndChunk();
+        if (!(tag == 0 && peeked && leading == kTagDocument))
+            ShowAlert("This is not a Mazewright file");
+        return kResultFailed;
+    }
+    ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
+    const std::int32_t result = TransferDocumentBody(stream);
+    if (result == 0) {
+        ReceiveCommand(nullptr, 1, kNoticeDocumentRead, 0);
+    } else {
+        if (observer_) observer_->AttachModel();
+        ReceiveCommand(nullptr, 1, kNoticeResetScene, 0);
+    }
+    stream->EndChunk();
+    return result;
+}
+
+void K_SceneHost::BeginTextureTransfer(K_Stream* stream) {
+    std::int16_t embed =
+        settings_ ? static_cast<std::int16_t>(settings_->Export()->embedTextures) : std::int16_t{0};
+    if (stream->IsScrambled()) embed = 1;
+    if (gTextureManager) gTextureManager->SetEmbedTextures(embed);
+    if (stream->UntitledFlag()) SetTitle("Untitled");
+    if (gTextureManager) gTextureManager->BeginDocument(stream, textures_[0]);
+}
+
+void K_SceneHost::EndTextureTransfer(K_Stream* stream) {
+    if (!gTextureManager) return;
+    gTextureManager->EndDocument(stream);
+    gTextureManager->SetEmbedTextures(
+        settings_ ? static_cast<std::int16_t>(settings_->Export()->embedTextures) : 0);
+}
+
+std::int32_t K_SceneHost::TransferDocumentBody(K_Stream* stream) {
+    std::int32_t result =
+        stream->IsWriting() ? WriteDocumentBody(stream) : ReadDocumentBody(stream);
+    return result;
+}
+
+std::int32_t K_SceneHost::WriteDocumentBody(K_Stream* stream) {
+    K_Stream* inner = NewMemoryStream(kStreamWriting);
+    if (!inner) return kResultNoMemory;
+    BeginTextureTransfer(stream);
+    std::uint32_t form = kFormModel;
+    std::int32_t result = stream->ReadWriteValue(&form, kValueBig32);
+    const std::int32_t compression = stream->CompressionKind();
+    if (result == 0) {
+        result = WriteChunk(stream, kTagVersion, [&] {
+            return compression != 0 ? ReadWriteFormatVersion2(stream)
+                                    : ReadWriteFormatVersion1(stream);
+        });
+    }
+    K_Stream* target = stream;
+    if (result == 0 && compression != 0) {
+        result = stream->BeginChunk(kTagCompressed);
+        if (result == 0) {
+            result = WriteChunk(stream, compression == kCompressionGzip ? kTagGzip : kTagZlib,
+                                [] { return 0; });
+            if (result == 0) result = stream->BeginChunk(kTagCompressedData);
+            target = inner;
+        }
+    }
+    // The scene's chunks; the first failure of any of them is the result.
+    if (result == 0) result = WriteLeadingChunks(target);
+    if (result == 0) {
+        PrepareSettingsForWrite(settings_);
+        result = WriteChunk(target, kTagPreferences, [&] { return settings_->Transfer(target); });
+    }
+    if (result == 0)
+        result = WriteChunk(target, kTagSettingsRecord,
+                            [&] { return settings_->TransferRecord(target); });
+    if (result == 0)
+        result = WriteChunk(target, kTagObserver, [&] { return observer_->ReadWrite(target); });
+    if (result == 0) result = WriteTrailingChunks(target);
+    if (result == 0)
+        result = WriteChunk(target, kTagWorldRoot, [&] { return world_->ReadWriteWorld(target); });
+    if (compression != 0 && target == inner) {
+        if (result == 0) result = inner->Failure();
+        if (result == 0) result = K_Settings::TransferCompressed(inner, stream);
+        stream->EndChunk();  // 'CMPD'
+        stream->EndChunk();  // 'CMPR'
+    }
+    inner->Destroy();
+    if (result == 0 && gTextureManager) {
+        result = WriteChunk(stream, kTagTextureTable,
+                            [&] { return gTextureManager->TransferTextureBlock(stream); });
+    }
+    EndTextureTransfer(stream);
+    if (result == 0) result = stream->Failure();
+    return result;
+}
+
+std::int32_t K_SceneHost::ReadDocumentBody(K_Stream* stream) {
+    BeginTextureTransfer(stream);
+    std::uint32_t form = 0;
+    std::int32_t result = stream->ReadWriteValue(&form, kValueBig32);
+    if (result == 0 && form == kFormModel) {
+        stream->SetVersion(0);
+        result = ReadDocumentChunks(stream, 1);
+    }
+    EndTextureTransfer(stream);
+    return result;
+}
+
+std::int32_t K_SceneHost::ReadCompressedPart(K_Stream* stream, std::int32_t allowed) {
+    std::int32_t result = 0;
+    while (result == 0) {
+        const std::uint32_t tag = stream->ReadChunkTag();
+        if (tag == kTagZlib) {
+            K_Settings::SelectZlib(stream);
+        } else if (tag == kTagGzip) {
+            K_Settings::SelectGzip(stream);
+        } else if (tag == kTagCompressedData) {
+            K_Stream* inner = NewMemoryStream(kStreamWriting);
+            if (!inner) {
+                result = kResultNoMemory;
+            } else {
+                result = K_Settings::TransferCompressed(inner, stream);
+                // A kind without a codec leaves nothing to read: the body is missing.
+                if (result == 0 && inner->IsWriting()) result = kResultFailed;
+                if (result == 0) {
+                    inner->SetVersion(stream->Version());
+                    inner->SetCompressionKind(stream->CompressionKind());
+                    result = ReadDocumentChunks(inner, allowed);
+                    if (result == 0) stream->SetVersion(inner->Version());
+                }
+                inner->Destroy();
+            }
+        } else {
+            if (tag != 0) stream->EndChunk();
+            break;
+        }
+        stream->EndChunk();
+    }
+    return result;
+}
+
+std::int32_t K_SceneHost::ReadDocumentChunks(K_Stream* stream, std::int32_t allowed) {
+    std::int32_t result = 0;
+    while (result == 0) {
+        const std::uint32_t tag = stream->ReadChunkTag();
+        if (tag == 0) break;
+        switch (tag) {
+            case kTagCompressed:
+                result = ReadCompressedPart(stream, allowed);
+                break;
+            case kTagPreferences:
+                settings_->Transfer(stream);
+                allowed = 0;  // the full settings win over a compact record after them
+                break;
+            case kTagSettingsRecord:
+                if (allowed) settings_->TransferRecord(stream);
+                break;
+            case kTagObserver:
+                if (observer_) observer_->ReadWrite(stream);
+                break;
+            case kTagWorldRoot:
+                result = world_->ReadWriteWorld(stream);
+                break;
+            case kTagTextureTable:
+                if (gTextureManager) result = gTextureManager->TransferTextureBlock(stream);
+                break;
+            case kTagVersion:
+                result = ReadWriteFormatVersion1(stream);
+                if (result == 0 &&
+                    (stream->Version() < kLowestVersion || stream->Version() > kHighestVersion))
+                    result = 1;
+                break;
+            default:
+                result = ReadOtherChunk(stream, tag);
+                break;
+        }
+        stream->EndChunk();
+    }
+    // A damaged chunk structure ends the loop as if the chunks had run out: it is an error.
+    if (result == 0 && stream->IsDamaged()) result = kResultFailed;
+    return result;
+}

@@ -1,0 +1,63 @@
+#include "app/stand_in_editor.h"
+
+#include <new>
+
+#include "app/document.h"
+#include "core/array.h"
+#include "core/result.h"
+#include "math/fixed_vector.h"
+#include "model/model_object.h"
+#include "model/object_node.h"
+#include "model/view_record.h"
+
+std::int32_t K_StandInEditor::Init(K_Object* owner) {
+    K_Controller::Init(owner);
+    // The document hands the view record over in the controller record's first word.
+    if (ControllerRecord* record = Record(); record && record->view) {
+        viewNumber_ = record->view->Number();
+        viewKind_ = record->view->Kind();
+    }
+    return 0;
+}
+
+K_Window* K_StandInEditor::MakeWindow(std::int32_t kind) {
+    if (window_) return window_;
+    K_Controller* document = NextHandler();
+    if (!document || document == this) return nullptr;
+    window_ = document->MakeWindow(kind);
+    if (window_) AttachStandInPane(this, window_);
+    return window_;
+}
+
+std::int32_t K_StandInEditor::ShowsObject(K_Object* object) {
+    return object && object_ && object == static_cast<K_Object*>(object_) ? 1 : 0;
+}
+
+void K_StandInEditor::Notice(K_Object*, std::int32_t type, std::int32_t code, std::int32_t) {
+    lastNoticeType_ = type;
+    lastNoticeCode_ = code;
+}
+
+std::int32_t K_StandInEditor::AddBox() {
+    auto* document = dynamic_cast<K_Document*>(NextHandler());
+    if (!document || !document->World()) return kResultFailed;
+    K_ModelHolder* holder = document->Holder();
+    K_ModelObject* box = holder->NewModelObject();
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    if (!box || !outline) {
+        if (box) box->Dispose();
+        if (outline) outline->Destroy();
+        return kResultNoMemory;
+    }
+    box->Init(holder);
+    constexpr Fixed kHalf = 8 * 0x10000;
+    for (const FixedPoint2 point : {FixedPoint2{-kHalf, -kHalf}, FixedPoint2{-kHalf, kHalf},
+                                    FixedPoint2{kHalf, kHalf}, FixedPoint2{kHalf, -kHalf}})
+        outline->Append(&point);
+    box->InitPrism(3, 1, outline, kHalf, -kHalf);
+    outline->Destroy();
+    if (auto* node = dynamic_cast<K_ObjectNode*>(box)) node->SetLayer(document->LayerAt(0), 0);
+    document->World()->AddChild(box);
+    document->ReceiveCommand(this, 6, 1002, 0);
+    return 0;
+}

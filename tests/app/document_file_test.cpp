@@ -1,0 +1,315 @@
+#include "app/document_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../core/file_test_support.h"
+#include "../model/model_test_support.h"
+#include "app/document.h"
+#include "app/document_tags.h"
+#include "core/progress.h"
+#include "model/object_node.h"
+#include "stream_test_support.h"
+#include "ui/alert_headless.h"
+#include "ui/choose_file_headless.h"
+#include "ui/progress_headless.h"
+
+using file_test::TempFolder;
+
+namespace {
+
+constexpr char kSaveError[] = "Error in saving file \"HOUSE.MZW.\"";
+constexpr char kDiskFull[] = "Disk is full.  Save not completed";
+
+// A disk file whose writes stop reaching the disk after `capacity` bytes, whose close can be
+// made to fail, and which can refuse writing altogether (a read-only file).
+class TestDisk : public K_File {
+public:
+    std::int32_t capacity = -1;  // -1: no limit
+    bool failClose = false;
+    bool readOnly = false;
+    std::int32_t WriteBlock(const void* buffer, std::int32_t size, std::int32_t count) override {
+        if (capacity < 0) return K_File::WriteBlock(buffer, size, count);
+        const std::int32_t room = std::max(0, capacity) / size;
+        const std::int32_t written = K_File::WriteBlock(buffer, size, std::min(count, room));
+        capacity -= written * size;
+        return written;
+    }
+    std::int32_t Open() override {
+        if (readOnly && IsWriting()) return 1;
+        const std::int32_t result = K_File::Open();
+        if (result == 0 && readOnly) SetReadOnly(1);
+        return result;
+    }
+    std::int32_t Close() override {
+        const std::int32_t result = K_File::Close();
+        return failClose ? -1 : result;
+    }
+};
+
+// A document frame as the file commands see it: a document, a file, a title and the untitled
+// flag; the title names the file, as the frame's SetTitle does.
+class TestFrame : public K_DocumentFileHost {
+public:
+    explicit TestFrame(TestDisk* file) : file_(file) { ReplaceDocument(); }
+    ~TestFrame() override {
+        document_->Free();
+        file_->Destroy();
+    }
+    K_Document* FileDocument() override { return document_; }
+    K_File* FrameFile() override { return file_; }
+    void GetFrameTitle(char* buffer) override { std::strcpy(buffer, title_.c_str()); }
+    void SetFrameTitle(const char* title) override {
+        title_ = title;
+        file_->SetName(title);
+    }
+    std::int32_t FrameUntitled() override { return untitled_; }
+    void SetFrameUntitled(std::int32_t untitled) override { untitled_ = untitled; }
+    void ReplaceDocument() override {
+        if (document_) document_->Free();
+        document_ = new K_Document;
+        document_->Init();
+    }
+    void OpenInAnotherFrame(std::int32_t mode) override { otherFrameModes.push_back(mode); }
+    std::int32_t ImportQuakeMap(K_File*) override { return 0; }
+
+    const std::string& Title() const { return title_; }
+    std::vector<std::int32_t> otherFrameModes;
+
+private:
+    TestDisk* file_;
+    K_Document* document_ = nullptr;
+    std::string title_ = "Untitled";
+    std::int32_t untitled_ = 1;
+};
+
+TestDisk* NewDisk(const TempFolder& folder, const char* name) {
+    auto* disk = new TestDisk;
+    disk->Init(kFileSaveOnce, kDocumentFileType, kMazewrightCreator, kDocumentFilter, "Save As");
+    K_Path path;
+    path.SetText(folder.Path(name).c_str());
+    disk->SetPath(path);
+    return disk;
+}
+
+void AddBox(K_Document* document) {
+    K_ModelObject* object = document->Holder()->NewModelObject();
+    object->Init(document->Holder());
+    K_Array* outline = MakeSquare(2);
+    object->InitPrism(3, 1, outline, Units(2), Units(-2));
+    outline->Destroy();
+    static_cast<K_ObjectNode*>(object)->SetLayer(document->LayerAt(0), 0);
+    document->World()->AddChild(object);
+    document->SetModified(1);
+}
+
+std::vector<std::string> TmpFiles(const TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Folder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".TMP") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class DocumentFileTest : public file_test::FileTest {
+protected:
+    // A titled frame on HOUSE.MZW holding a saved document with one object.
+    void SaveHouse(TestFrame& frame) {
+        AddBox(frame.FileDocument());
+        QueueChosenFile(folder_.Path("HOUSE.MZW").c_str());
+        ASSERT_EQ(SaveDocumentAs(frame, kSaveAsNew), 0);
+        ASSERT_EQ(frame.Title(), "HOUSE.MZW");
+        ASSERT_EQ(frame.FrameUntitled(), 0);
+        ASSERT_EQ(frame.FileDocument()->IsModified(), 0);
+        house_ = folder_.Read("HOUSE.MZW");
+        ASSERT_FALSE(house_.empty());
+    }
+
+    ShadingTables tables_;
+    TempFolder folder_;
+    Bytes house_;
+};
+
+TEST_F(DocumentFileTest, SaveBacksUpUnderTheFirstFreeNameAndLeavesNoBackup) {
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    // Nothing changed and the document has objects: nothing is written.
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 1);
+
+    const struct {
+        std::vector<std::string> present;
+        std::string backup;
+    } cases[] = {{{}, "HOUSE.MZW..TMP"},
+                 {{"HOUSE.MZW..TMP"}, "HOUSE.MZW.1.TMP"},
+                 {{"HOUSE.MZW..TMP", "HOUSE.MZW.1.TMP"}, "HOUSE.MZW2.TMP"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.backup);
+        for (const std::string& name : test.present)
+            folder_.Write(name, {1});
+        K_File* backup = MakeDocumentBackup(frame.FrameFile());
+        ASSERT_NE(backup, nullptr);
+        char name[kFileNameLength];
+        backup->NameWithExtension(name);
+        EXPECT_EQ(std::string(name), test.backup);
+        EXPECT_EQ(folder_.Read(test.backup), house_);
+        backup->Delete();
+        backup->Destroy();
+        for (const std::string& present : test.present)
+            std::filesystem::remove(folder_.Path(present));
+    }
+
+    AddBox(frame.FileDocument());
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
+    EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+    EXPECT_NE(folder_.Read("HOUSE.MZW"), house_);
+    EXPECT_EQ(frame.FileDocument()->IsModified(), 0);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 1);  // Save over a titled document asks nothing
+}
+
+TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndTheFrameOnIt) {
+    // The document HOUSE.MZW after a change, saved over a disk that fails at every byte of the
+    // new file in turn, then with a failing close, then read-only.
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    AddBox(frame.FileDocument());
+    const std::size_t newLength = [&] {
+        TempFolder other;
+        TestFrame copy(NewDisk(other, "HOUSE.MZW"));
+        AddBox(copy.FileDocument());
+        AddBox(copy.FileDocument());
+        QueueChosenFile(other.Path("HOUSE.MZW").c_str());
+        EXPECT_EQ(SaveDocumentAs(copy, kSaveAsNew), 0);
+        return other.Read("HOUSE.MZW").size();
+    }();
+    ASSERT_GT(newLength, 0u);
+    auto* disk = static_cast<TestDisk*>(frame.FrameFile());
+    const auto expectKept = [&](const std::string& lastAlert) {
+        EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+        EXPECT_EQ(frame.FrameFile(), disk);
+        char path[kMaxPathLength];
+        disk->FullPathText(path);
+        EXPECT_EQ(std::string(path), folder_.Path("HOUSE.MZW"));
+        EXPECT_EQ(frame.Title(), "HOUSE.MZW");
+        EXPECT_EQ(frame.FileDocument()->IsModified(), 1);
+        ASSERT_FALSE(HeadlessAlertTexts().empty());
+        EXPECT_EQ(HeadlessAlertTexts().back(), kSaveError);
+        if (!lastAlert.empty()) {
+            ASSERT_GE(HeadlessAlertTexts().size(), 2u);
+            EXPECT_EQ(HeadlessAlertTexts()[HeadlessAlertTexts().size() - 2], lastAlert);
+        }
+    };
+    for (std::size_t at = 0; at < newLength; ++at) {
+        SCOPED_TRACE(at);
+        ResetHeadlessAlerts();
+        disk->capacity = static_cast<std::int32_t>(at);
+        EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 1);
+        expectKept("");
+        if (HasFailure()) break;
+    }
+    disk->capacity = -1;
+
+    ResetHeadlessAlerts();
+    disk->failClose = true;
+    EXPECT_EQ(TransferDocumentFile(frame, kSaveOver), kTransferError);
+    ResetHeadlessAlerts();
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 1);
+    expectKept(kDiskFull);
+    disk->failClose = false;
+
+    ResetHeadlessAlerts();
+    disk->readOnly = true;
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 1);
+    expectKept("\"HOUSE.MZW\" is a read-only file, changes cannot be saved to it.");
+}
+
+TEST_F(DocumentFileTest, TransferCodesAndTheirEffects) {
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    folder_.Write("BAD.MZW",
+                  Chunk("MZW ", Join({{'K', 'M', 'D', 'L'}, Chunk("VERS", Be32(0x03000000))})));
+    folder_.Write("CUT.MZW", Bytes(house_.begin(), house_.begin() + house_.size() / 2));
+
+    const struct {
+        const char* file;
+        std::int32_t code;
+        std::int32_t result;
+        std::vector<std::string> alerts;
+        std::int32_t untitled;
+        std::int32_t objects;
+    } cases[] = {
+        {"HOUSE.MZW", kTransferDone, 0, {}, 0, 1},
+        {"BAD.MZW", kTransferError, 1, {"Error in loading file \"BAD.MZW.\""}, 1, 0},
+        {"CUT.MZW", kTransferError, 1, {"Error in loading file \"CUT.MZW.\""}, 1, 0},
+        {"MISSING.MZW", kTransferCancelled, 1, {}, 1, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.file);
+        ResetHeadlessAlerts();
+        TestFrame reader(NewDisk(folder_, test.file));
+        reader.FrameFile()->SetKind(kOpenByName, "Open");
+        EXPECT_EQ(OpenDocumentByMode(reader, kOpenByName), test.result);
+        EXPECT_EQ(HeadlessAlertTexts(), test.alerts);
+        EXPECT_EQ(reader.FrameUntitled(), test.untitled);
+        EXPECT_EQ(reader.FileDocument()->World()->ChildCount(), test.objects);
+        EXPECT_EQ(reader.FileDocument()->IsModified(), 0);
+        if (test.result != 0) {
+            EXPECT_EQ(reader.Title(), "Untitled");
+        }
+    }
+
+    // A read-only document reads, but stays untitled: its next Save asks for a name.
+    ResetHeadlessAlerts();
+    auto* disk = NewDisk(folder_, "HOUSE.MZW");
+    disk->readOnly = true;
+    TestFrame reader(disk);
+    EXPECT_EQ(OpenDocumentByMode(reader, kOpenByName), 0);
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{
+                  "\"HOUSE.MZW\" is a read-only file, changes cannot be saved to it."}));
+    EXPECT_EQ(reader.FrameUntitled(), 1);
+    EXPECT_EQ(reader.FileDocument()->World()->ChildCount(), 1);
+
+    // The result codes of the document's transfer: a cancel in the progress window gives 2.
+    ResetHeadlessAlerts();
+    TestFrame cancelled(NewDisk(folder_, "HOUSE.MZW"));
+    cancelled.FileDocument()->SetCreditsText("credits", 7);
+    QueueChosenFile(folder_.Path("CREDITS.MZW").c_str());
+    ASSERT_EQ(SaveDocumentAs(cancelled, kSaveAsNew), 0);
+    TestFrame again(NewDisk(folder_, "CREDITS.MZW"));
+    again.FrameFile()->SetKind(kOpenByName, "Open");
+    again.FrameFile()->SetDirection(kStreamReading);
+    ScriptHeadlessProgressPress(1);
+    EXPECT_EQ(TransferDocumentFile(again, kOpenByName), kTransferCancelled);
+    ScriptHeadlessProgressPress(0);
+}
+
+TEST_F(DocumentFileTest, SaveOfAnUntitledDocumentAsksForANameAndCancelKeepsTheTitle) {
+    TestFrame frame(NewDisk(folder_, "Untitled"));
+    AddBox(frame.FileDocument());
+    QueueDialogCancel();
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 1);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 1);
+    EXPECT_EQ(frame.Title(), "Untitled");
+    EXPECT_EQ(frame.FrameUntitled(), 1);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+
+    // An empty document without changes is still written.
+    TestFrame empty(NewDisk(folder_, "Untitled"));
+    QueueChosenFile(folder_.Path("EMPTY.MZW").c_str());
+    EXPECT_EQ(SaveDocumentAs(empty, kSaveOver), 0);
+    EXPECT_TRUE(folder_.Has("EMPTY.MZW"));
+
+    // Opening with the dialog while the document has objects goes to another frame.
+    EXPECT_EQ(OpenDocumentByMode(frame, kOpenWithDialog), 0);
+    EXPECT_EQ(frame.otherFrameModes, std::vector<std::int32_t>{kOpenWithDialog});
+}
+
+}  // namespace

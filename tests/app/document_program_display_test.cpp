@@ -1,0 +1,427 @@
+// MZW.exe with documents, watched from outside: the files it refuses (with their alerts) and
+// the road of a document through Open..., Save As, Exit, a new start on its file, Save and New.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gui_harness.h"
+
+#ifndef MW_PROGRAM_PATH
+#error "MW_PROGRAM_PATH names MZW.exe"
+#endif
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Command ids of the File menu (menu 1): 5012 + 64 + item.
+constexpr WPARAM kFileNew = 5077;
+constexpr WPARAM kFileOpen = 5078;
+constexpr WPARAM kFileSave = 5081;
+constexpr WPARAM kFileSaveAs = 5082;
+constexpr WPARAM kFileExit = 5088;
+
+struct Search {
+    DWORD process;
+    const char* className;
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK VisitWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = {}, text[512] = {};
+    GetClassNameA(window, name, sizeof name);
+    GetWindowTextA(window, text, sizeof text);
+    if (owner == search->process && IsWindowVisible(window) &&
+        std::string(name) == search->className &&
+        (!search->caption || std::string(text) == search->caption)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct TextSearch {
+    std::vector<std::string> texts;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK VisitChild(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<TextSearch*>(data);
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    search->texts.emplace_back(text);
+    search->windows.push_back(window);
+    return TRUE;
+}
+
+// Every child window's text, and the child whose text is `text` (null when none).
+HWND ChildWithText(HWND top, const std::string& text, std::vector<std::string>* all = nullptr) {
+    TextSearch search;
+    EnumChildWindows(top, VisitChild, reinterpret_cast<LPARAM>(&search));
+    if (all) *all = search.texts;
+    for (std::size_t i = 0; i < search.texts.size(); ++i)
+        if (search.texts[i] == text) return search.windows[i];
+    return nullptr;
+}
+
+class Program {
+public:
+    explicit Program(const std::string& arguments) {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        std::string commandLine = std::string("\"") + MW_PROGRAM_PATH + "\" " + arguments;
+        started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &process_) != 0;
+    }
+    ~Program() {
+        if (!started_) return;
+        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
+            TerminateProcess(process_.hProcess, 99);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool Started() const { return started_; }
+    HWND Window(const char* className, const char* caption, DWORD timeoutMs) const {
+        Search search{process_.dwProcessId, className, caption, nullptr};
+        gui::PumpUntil(
+            [&] {
+                search.found = nullptr;
+                EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
+                return search.found != nullptr;
+            },
+            timeoutMs);
+        return search.found;
+    }
+    // Ends the splash with a key; the frame of that caption.
+    HWND Frame(const char* caption) const {
+        if (HWND splash = Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
+            PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
+        return Window("Torvex:DocProc", caption, 20000);
+    }
+    // The alert showing `text`: waits for it, then presses its button `button`.  False when no
+    // such alert came.
+    bool Answer(const std::string& text, const char* button = "OK") const {
+        HWND alert = nullptr;
+        HWND label = nullptr;
+        gui::PumpUntil(
+            [&] {
+                alert = Window("Torvex:WindoidProc", nullptr, 0);
+                label = alert ? ChildWithText(alert, text) : nullptr;
+                return label != nullptr;
+            },
+            15000);
+        if (!label) return false;
+        HWND press = ChildWithText(alert, button);
+        if (!press) return false;
+        PostMessageA(press, BM_CLICK, 0, 0);
+        gui::PumpUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000);
+        return true;
+    }
+    bool Running() const { return WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0; }
+    long ExitStatus(DWORD timeoutMs) const {
+        gui::PumpUntil([&] { return !Running(); }, timeoutMs);
+        DWORD status = STILL_ACTIVE;
+        GetExitCodeProcess(process_.hProcess, &status);
+        return status == STILL_ACTIVE ? -1 : static_cast<long>(status);
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+// A folder of its own for the test's files, removed afterwards.
+class Folder {
+public:
+    Folder() {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(sizeof temp, temp);
+        path_ = std::string(temp) + "mzw-docs-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++counter_);
+        CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~Folder() {
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string file = path_ + "\\" + found.cFileName;
+                SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(file.c_str());
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(path_.c_str());
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    std::string Path(const std::string& name) const { return path_ + "\\" + name; }
+    void Write(const std::string& name, const Bytes& bytes) const {
+        std::ofstream out(Path(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    Bytes Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool Has(const std::string& name) const {
+        return GetFileAttributesA(Path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+private:
+    static inline int counter_ = 0;
+    std::string path_;
+};
+
+Bytes Be32(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
+Bytes Chunk(const std::string& tag, const Bytes& payload) {
+    Bytes out(tag.begin(), tag.begin() + 4);
+    const Bytes length = Be32(static_cast<std::uint32_t>(payload.size()));
+    out.insert(out.end(), length.begin(), length.end());
+    out.insert(out.end(), payload.begin(), payload.end());
+    if (payload.size() & 1) out.push_back(0);
+    return out;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+Bytes Model(const std::string& outer, const Bytes& body) {
+    return Chunk(outer, Join({{'K', 'M', 'D', 'L'}, body}));
+}
+
+std::string Quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+// The file dialog of the process: waits for it, then either types the path and presses the
+// default button, or cancels.
+bool AnswerFileDialog(const Program& program, const std::string& path) {
+    HWND dialog = program.Window("#32770", nullptr, 15000);
+    if (!dialog) return false;
+    if (path.empty()) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    } else {
+        HWND edit = GetDlgItem(dialog, 0x480);  // the file name field (edt1)
+        if (!edit) {
+            HWND combo = GetDlgItem(dialog, 0x47C);  // cmb13 of the explorer dialogs
+            edit = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+        }
+        if (!edit) return false;
+        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }
+    gui::PumpUntil([&] { return !IsWindow(dialog); }, 15000);
+    return !IsWindow(dialog);
+}
+
+constexpr char kUntitled[] = "Torvex Mazewright - Untitled";
+
+TEST(DocumentProgramDisplay, FilesItCannotLoadAreRefused) {
+    Folder folder;
+    folder.Write("notes.txt", Bytes{'h', 'e', 'l', 'l', 'o', '\n', 'w', 'o', 'r', 'l', 'd', '\n'});
+    {
+        Program program(Quoted(folder.Path("notes.txt")));
+        ASSERT_TRUE(program.Started());
+        ASSERT_NE(program.Frame(kUntitled), nullptr);
+        EXPECT_TRUE(program.Answer("Cannot load \"" + folder.Path("notes.txt") + ".\""));
+        EXPECT_NE(program.Window("Torvex:DocProc", kUntitled, 2000), nullptr);
+        EXPECT_TRUE(program.Running());
+    }
+
+    const Bytes version = Model("MZW ", Chunk("VERS", Be32(0x03000000)));
+    Bytes cut = Model("MZW ", Join({Chunk("VERS", Be32(0x01000000)), Chunk("ROOT", Bytes(40, 0))}));
+    cut.resize(cut.size() - 12);
+    const Bytes damaged = Model(
+        "MZW ", Join({Chunk("VERS", Be32(0x02000000)),
+                      Chunk("CMPR", Join({Chunk("ZLIB", {}), Chunk("CMPD", Bytes(20, 0x5A))}))}));
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } broken[] = {{"V.MZW", version}, {"T.MZW", cut}, {"D.MZW", damaged}};
+    for (const auto& file : broken) {
+        SCOPED_TRACE(file.name);
+        folder.Write(file.name, file.bytes);
+        Program program(Quoted(folder.Path(file.name)));
+        ASSERT_TRUE(program.Started());
+        if (HWND splash = program.Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
+            PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_TRUE(program.Answer(std::string("Error in loading file \"") + file.name + ".\""));
+        HWND frame = program.Window("Torvex:DocProc", kUntitled, 10000);
+        ASSERT_NE(frame, nullptr);
+        // The next Save asks for a name.
+        PostMessageA(frame, WM_COMMAND, kFileSave, 0);
+        EXPECT_TRUE(AnswerFileDialog(program, ""));
+        EXPECT_EQ(folder.Read(file.name), file.bytes);
+    }
+
+    {
+        // Another outer tag, with the form type of a document where the reader looks first.
+        folder.Write("X.MZW", Model("XXXX", Chunk("VERS", Be32(0x01000000))));
+        Program program(Quoted(folder.Path("X.MZW")));
+        ASSERT_TRUE(program.Started());
+        if (HWND splash = program.Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
+            PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_TRUE(program.Answer("This is not a Mazewright file"));
+        EXPECT_TRUE(program.Answer("Error in loading file \"X.MZW.\""));
+    }
+
+    {
+        // Cancelling Open... leaves the program running without a document.
+        Program program("");
+        ASSERT_TRUE(program.Started());
+        HWND frame = program.Frame(kUntitled);
+        ASSERT_NE(frame, nullptr);
+        PostMessageA(frame, WM_COMMAND, kFileOpen, 0);
+        EXPECT_TRUE(AnswerFileDialog(program, ""));
+        gui::PumpUntil([] { return false; }, 500);
+        EXPECT_TRUE(program.Running());
+        // The frame window stays, handed to the start-up frame, with no document window in it.
+        HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        EXPECT_TRUE(client == nullptr || GetWindow(client, GW_CHILD) == nullptr);
+    }
+}
+
+struct ChildSearch {
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK VisitMdiChild(HWND window, LPARAM data) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "Torvex:WindowProc" && IsWindowVisible(window))
+        reinterpret_cast<ChildSearch*>(data)->windows.push_back(window);
+    return TRUE;
+}
+
+// The visible document windows of the frame's MDI client, in z-order, with their rectangles in
+// the client's coordinates.
+std::vector<RECT> DocumentWindowRects(HWND frame, std::vector<HWND>* windows = nullptr) {
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    ChildSearch search;
+    if (client) {
+        for (HWND child = GetWindow(client, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            VisitMdiChild(child, reinterpret_cast<LPARAM>(&search));
+    }
+    std::vector<RECT> rects;
+    for (HWND window : search.windows) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&rect), 2);
+        rects.push_back(rect);
+    }
+    if (windows) *windows = search.windows;
+    return rects;
+}
+
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    if (a.size() != b.size()) return false;
+    for (const RECT& x : a) {
+        bool found = false;
+        for (const RECT& y : b)
+            found = found || (x.left == y.left && x.top == y.top && x.right == y.right &&
+                              x.bottom == y.bottom);
+        if (!found) return false;
+    }
+    return true;
+}
+
+std::string Caption(const char* name) {
+    return std::string("Torvex Mazewright - ") + name;
+}
+
+TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnItsFile) {
+    Folder folder;
+    std::ifstream fixture(MW_ROAD_FIXTURE, std::ios::binary);
+    const Bytes road((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(road.empty());
+    folder.Write("A.MZW", road);
+
+    std::vector<RECT> placed;
+    {
+        Program program("");
+        ASSERT_TRUE(program.Started());
+        HWND frame = program.Frame(kUntitled);
+        ASSERT_NE(frame, nullptr);
+        PostMessageA(frame, WM_COMMAND, kFileOpen, 0);
+        ASSERT_TRUE(AnswerFileDialog(program, folder.Path("A.MZW")));
+        frame = program.Window("Torvex:DocProc", Caption("A.MZW").c_str(), 15000);
+        ASSERT_NE(frame, nullptr);
+        std::vector<HWND> windows;
+        gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, 10000);
+        ASSERT_FALSE(windows.empty());
+        // The user moves a window.
+        SetWindowPos(windows.back(), nullptr, 37, 29, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        gui::PumpUntil([] { return false; }, 300);
+        placed = DocumentWindowRects(frame);
+        PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
+        ASSERT_TRUE(AnswerFileDialog(program, folder.Path("B.MZW")));
+        ASSERT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), 15000), nullptr);
+        PostMessageA(frame, WM_COMMAND, kFileExit, 0);
+        EXPECT_EQ(program.ExitStatus(20000), 0);
+    }
+    ASSERT_TRUE(folder.Has("B.MZW"));
+    const Bytes saved = folder.Read("B.MZW");
+
+    {
+        // Started on its file, the document is as it was left, windows and all.
+        Program program(Quoted(folder.Path("B.MZW")));
+        ASSERT_TRUE(program.Started());
+        HWND frame = program.Frame(Caption("B.MZW").c_str());
+        ASSERT_NE(frame, nullptr);
+        gui::PumpUntil([&] { return SameRects(DocumentWindowRects(frame), placed); }, 10000);
+        EXPECT_TRUE(SameRects(DocumentWindowRects(frame), placed));
+        PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
+        ASSERT_TRUE(AnswerFileDialog(program, folder.Path("C.MZW")));
+        ASSERT_NE(program.Window("Torvex:DocProc", Caption("C.MZW").c_str(), 15000), nullptr);
+        EXPECT_EQ(folder.Read("C.MZW"), saved);
+        PostMessageA(frame, WM_COMMAND, kFileExit, 0);
+        EXPECT_EQ(program.ExitStatus(20000), 0);
+    }
+
+    {
+        // A change through an editor, then Save over the file: no backup is left.
+        Program program(Quoted(folder.Path("B.MZW")));
+        ASSERT_TRUE(program.Started());
+        HWND frame = program.Frame(Caption("B.MZW").c_str());
+        ASSERT_NE(frame, nullptr);
+        std::vector<HWND> windows;
+        gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, 10000);
+        const auto change = [&] {
+            PostMessageA(frame, 0x400 + 100, 0, static_cast<LPARAM>(0x4E424F58));  // 'NBOX'
+            gui::PumpUntil([] { return false; }, 300);
+        };
+        change();
+        PostMessageA(frame, WM_COMMAND, kFileSave, 0);
+        gui::PumpUntil([&] { return folder.Read("B.MZW") != saved; }, 10000);
+        EXPECT_NE(folder.Read("B.MZW"), saved);
+        EXPECT_FALSE(folder.Has("B.MZW..TMP"));
+        change();
+        PostMessageA(frame, WM_COMMAND, kFileNew, 0);
+        EXPECT_TRUE(program.Answer("Save changes to \"B.MZW\"?", "Cancel"));
+        EXPECT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), 5000), nullptr);
+    }
+}
+
+}  // namespace

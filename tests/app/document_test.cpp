@@ -1,0 +1,413 @@
+#include "app/document.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../core/file_test_support.h"
+#include "../model/model_test_support.h"
+#include "app/document_tags.h"
+#include "app/settings.h"
+#include "app/stand_in_editor.h"
+#include "core/compression.h"
+#include "draw/offscreen.h"
+#include "model/layer.h"
+#include "model/object_node.h"
+#include "model/tracing_template.h"
+#include "model/view_record.h"
+#include "quake/writer/export_writer.h"
+#include "stream_test_support.h"
+#include "ui/alert_headless.h"
+#include "walk/observer.h"
+
+using file_test::FileIn;
+using file_test::FilePtr;
+using file_test::TempFolder;
+
+namespace {
+
+struct DocumentDeleter {
+    void operator()(K_Document* document) const { document->Free(); }
+};
+using DocumentPtr = std::unique_ptr<K_Document, DocumentDeleter>;
+
+DocumentPtr NewDocument() {
+    DocumentPtr document(new K_Document);
+    EXPECT_EQ(document->Init(), 0);
+    return document;
+}
+
+K_ObjectNode* AddBox(K_Document* document, double half, K_Layer* layer) {
+    K_ModelObject* object = document->Holder()->NewModelObject();
+    object->Init(document->Holder());
+    K_Array* outline = MakeSquare(half);
+    object->InitPrism(3, 1, outline, Units(half), Units(-half));
+    outline->Destroy();
+    auto* box = static_cast<K_ObjectNode*>(object);
+    box->SetLayer(layer, 0);
+    document->World()->AddChild(box);
+    return box;
+}
+
+K_Layer* AddLayer(K_Document* document, const char* name, std::uint16_t flags = 0) {
+    auto* layer = new K_Layer;
+    layer->Init(name);
+    if (flags) layer->SetFlags(flags, 1);
+    document->AddLayer(layer);
+    return layer;
+}
+
+// A document with everything a document file holds: a world on two layers (and a trace
+// layer), credits picture and text, a tracing template and changed settings.
+DocumentPtr RichDocument() {
+    DocumentPtr document = NewDocument();
+    K_Layer* walls = AddLayer(document.get(), "walls");
+    AddLayer(document.get(), "trace", kLayerTrace);
+    AddBox(document.get(), 10, document->LayerAt(0));
+    AddBox(document.get(), 4, walls);
+    K_MemoryOffscreen* picture = NewMemoryOffscreen();
+    picture->Init(IntRect{0, 0, 5, 3}, 8);
+    for (std::int32_t y = 0; y < 3; ++y)
+        for (std::int32_t x = 0; x < 5; ++x)
+            picture->SetPixel(x, y, RgbColor{static_cast<std::uint16_t>(x * 0x3333), 0, 0xFFFF});
+    document->SetCreditsPicture(picture);
+    document->SetCreditsText("Made by hand", 12);
+    document->AddTracingTemplate(FixedVector3{0, 0, kFixedOne}, "plan.bmp");
+    document->SceneSettings()->Navigation()->lens = 35;
+    return document;
+}
+
+// Writes the document into a file of the folder with the stream's compression kind.
+Bytes WriteDocument(K_Document* document, const TempFolder& folder, const char* name,
+                    std::int32_t compression) {
+    FilePtr file = FileIn(folder, name);
+    file->SetDirection(kStreamWriting);
+    EXPECT_EQ(file->Open(), 0);
+    file->SetCompressionKind(compression);
+    EXPECT_EQ(document->ReadWrite(file.get()), 0);
+    EXPECT_EQ(file->Close(), 0);
+    return folder.Read(name);
+}
+
+std::int32_t ReadDocument(K_Document* document, const TempFolder& folder, const char* name) {
+    FilePtr file = FileIn(folder, name);
+    file->SetDirection(kStreamReading);
+    EXPECT_EQ(file->Open(), 0);
+    const std::int32_t result = document->ReadWrite(file.get());
+    file->Close();
+    return result;
+}
+
+// The chunks inside 'MZW ' after the form type.
+Bytes BodyOf(const Bytes& document) {
+    const Bytes payload = PayloadOf(document, "MZW ");
+    EXPECT_EQ(Bytes(payload.begin(), payload.begin() + 4), (Bytes{'K', 'M', 'D', 'L'}));
+    return Bytes(payload.begin() + 4, payload.end());
+}
+
+class DocumentTest : public file_test::FileTest {
+protected:
+    ShadingTables tables_;
+};
+
+TEST_F(DocumentTest, ADocumentWrittenPlainOrCompressedReadsBackToTheSameBytes) {
+    TempFolder folder;
+    DocumentPtr original = RichDocument();
+    for (const std::int32_t compression : {kCompressionNone, kCompressionZlib}) {
+        SCOPED_TRACE(compression);
+        const Bytes first = WriteDocument(original.get(), folder, "A.MZW", compression);
+        const Bytes body = BodyOf(first);
+        if (compression == kCompressionNone) {
+            EXPECT_EQ(TagsOf(body),
+                      (std::vector<std::string>{"VERS", "CRED", "PREF", "CPRF", "KPRF", "LAYR",
+                                                "TRAC", "ROOT", "TXTB"}));
+            EXPECT_EQ(PayloadOf(body, "VERS"), Be32(0x01000000));
+            // The trace layer stays out; the count is the number of records.
+            const Bytes layers = PayloadOf(body, "LAYR");
+            ASSERT_GE(layers.size(), 2u);
+            EXPECT_EQ(Bytes(layers.begin(), layers.begin() + 2), Be16(2));
+            EXPECT_EQ(PayloadOf(PayloadOf(body, "CRED"), "TEXT"),
+                      (Bytes{'M', 'a', 'd', 'e', ' ', 'b', 'y', ' ', 'h', 'a', 'n', 'd'}));
+            const Bytes form = PayloadOf(PayloadOf(body, "PREF"), "FORM");
+            EXPECT_EQ(PayloadOf(Bytes(form.begin() + 4, form.end()), "CNFG"), Bytes{});
+        } else {
+            EXPECT_EQ(TagsOf(body), (std::vector<std::string>{"VERS", "CMPR", "TXTB"}));
+            EXPECT_EQ(PayloadOf(body, "VERS"), Be32(0x02000000));
+            EXPECT_EQ(TagsOf(PayloadOf(body, "CMPR")), (std::vector<std::string>{"ZLIB", "CMPD"}));
+            EXPECT_EQ(PayloadOf(PayloadOf(body, "CMPR"), "ZLIB"), Bytes{});
+        }
+
+        DocumentPtr copy = NewDocument();
+        ASSERT_EQ(ReadDocument(copy.get(), folder, "A.MZW"), 0);
+        EXPECT_EQ(copy->World()->ChildCount(), 2);
+        EXPECT_EQ(copy->Layers()->Count(), 2);
+        EXPECT_EQ(copy->TracingTemplates()->Count(), 1);
+        EXPECT_EQ(copy->SceneSettings()->Navigation()->lens, 35);
+        ASSERT_EQ(copy->CreditsText()->Count(), 12);
+        // Shown as text, the credits end where they should.
+        EXPECT_STREQ(static_cast<const char*>(copy->CreditsText()->Data()), "Made by hand");
+        EXPECT_EQ(WriteDocument(copy.get(), folder, "B.MZW", compression), first);
+    }
+}
+
+// A body of chunks inside 'MZW ' of form type 'KMDL'.
+Bytes Document(const Bytes& body, const std::string& outer = "MZW ") {
+    return Chunk(outer, Join({{'K', 'M', 'D', 'L'}, body}));
+}
+
+TEST_F(DocumentTest, ReadingCases) {
+    // The settings written both ways, with different lens values: the compact record says 50.
+    DocumentPtr source = NewDocument();
+    source->SceneSettings()->Defaults()->sides = 50;
+    const Bytes record =
+        WriteBytes([&](K_Stream* s) { return source->SceneSettings()->TransferRecord(s); });
+    source->SceneSettings()->Defaults()->sides = 28;
+    const Bytes form =
+        WriteBytes([&](K_Stream* s) { return source->SceneSettings()->Transfer(s); });
+    const Bytes inflated = Join({Chunk("PREF", form), Chunk("CPRF", record)});
+    const Bytes compressedPart = [&] {
+        K_Stream* inner = NewMemoryStream(kStreamWriting);
+        inner->ReadWriteBytes(const_cast<std::uint8_t*>(Chunk("CPRF", record).data()),
+                              static_cast<std::int32_t>(Chunk("CPRF", record).size()));
+        K_Stream* out = NewMemoryStream(kStreamWriting);
+        DeflateStreamToStream(inner, out);
+        Bytes bytes(out->Bytes(), out->Bytes() + out->Length());
+        inner->Destroy();
+        out->Destroy();
+        return Chunk("CMPR", Join({Chunk("ZLIB", {}), Chunk("CMPD", bytes)}));
+    }();
+    K_ViewpointCell cell;
+    cell.SetName("door");
+    const Bytes viewpoint = WriteBytes([&](K_Stream* s) { return cell.ReadWrite(s); });
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::int32_t result;
+        std::int32_t sides;  // -1: not looked at
+        std::int32_t layers;
+        std::int32_t viewpoints;
+        std::vector<std::string> alerts;
+    };
+    const std::vector<Case> cases = {
+        {"'CPRF' after 'PREF' is skipped", Document(inflated), 0, 28, 1, 0, {}},
+        {"'CPRF' alone is applied", Document(Chunk("CPRF", record)), 0, 50, 1, 0, {}},
+        {"'PREF' outside keeps the compressed 'CPRF' out",
+         Document(Join({Chunk("PREF", form), compressedPart})),
+         0,
+         28,
+         1,
+         0,
+         {}},
+        {"the compressed 'CPRF' alone is applied", Document(compressedPart), 0, 50, 1, 0, {}},
+        {"'VERS' 0x03000000 gives 1", Document(Chunk("VERS", Be32(0x03000000))), 1, -1, 1, 0, {}},
+        {"another outer tag is not a document",
+         Document(Chunk("VERS", Be32(0x01000000)), "XXXX"),
+         -1,
+         -1,
+         1,
+         0,
+         {"This is not a Mazewright file"}},
+        {"no chunk at all", Bytes{}, -1, -1, 1, 0, {"This is not a Mazewright file"}},
+        {"a document cut short is damaged, not foreign",
+         [&] {
+             Bytes cut = Document(Chunk("CPRF", record));
+             cut.resize(cut.size() - 9);
+             return cut;
+         }(),
+         -1,
+         -1,
+         1,
+         0,
+         {}},
+        {"'LAYR' of count 0 keeps one layer", Document(Chunk("LAYR", Be16(0))), 0, -1, 1, 0, {}},
+        {"a damaged first layer keeps one layer",
+         Document(Chunk("LAYR", Join({Be16(1), Be16(7)}))),
+         0,
+         -1,
+         1,
+         0,
+         {}},
+        {"'VWPT' brings the viewpoints",
+         Document(Chunk("VWPT", Join({Be16(1), viewpoint}))),
+         0,
+         -1,
+         1,
+         1,
+         {}},
+        {"damaged compressed data",
+         Document(Chunk("CMPR", Join({Chunk("ZLIB", {}), Chunk("CMPD", Bytes(9, 0x55))}))),
+         -1,
+         -1,
+         1,
+         0,
+         {}},
+        {"another form type reads as an empty world",
+         Chunk("MZW ", Join({{'K', 'C', 'L', 'P'}})),
+         0,
+         -1,
+         1,
+         0,
+         {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ResetHeadlessAlerts();
+        DocumentPtr document = NewDocument();
+        AddBox(document.get(), 3, document->LayerAt(0));
+        const std::int32_t result =
+            ReadBytes(test.file, [&](K_Stream* s) { return document->ReadWrite(s); });
+        EXPECT_EQ(result == 0 ? 0 : (result > 0 ? 1 : -1), test.result) << result;
+        if (test.sides >= 0) {
+            EXPECT_EQ(document->SceneSettings()->Defaults()->sides, test.sides);
+        }
+        EXPECT_EQ(document->Layers()->Count(), test.layers);
+        EXPECT_EQ(document->Viewpoints()->Count(), test.viewpoints);
+        EXPECT_EQ(HeadlessAlertTexts(), test.alerts);
+    }
+}
+
+TEST_F(DocumentTest, AFailingLeadingOrTrailingChunkFailsTheSave) {
+    // A stream that refuses every write from a byte on: the credits, the layers and the
+    // tracing template each meet the refusal in turn, and the save fails every time.
+    DocumentPtr document = RichDocument();
+    const Bytes whole = WriteBytes([&](K_Stream* s) {
+        s->SetCompressionKind(kCompressionNone);
+        return document->ReadWrite(s);
+    });
+    for (const char* tag : {"CRED", "LAYR", "TRAC"}) {
+        SCOPED_TRACE(tag);
+        const auto at = std::search(whole.begin(), whole.end(), tag, tag + 4) - whole.begin() + 9;
+        TempFolder folder;
+        class Failing : public K_File {
+        public:
+            std::int32_t capacity = 0;
+            std::int32_t WriteBlock(const void* buffer, std::int32_t size,
+                                    std::int32_t count) override {
+                const std::int32_t room = std::max(0, capacity) / size;
+                const std::int32_t written =
+                    K_File::WriteBlock(buffer, size, std::min(count, room));
+                capacity -= written * size;
+                return written;
+            }
+        };
+        auto* file = new Failing;
+        file->Init(kFileDirect, 0, kMazewrightCreator, "", "");
+        K_Path path;
+        path.SetText(folder.Path("F.MZW").c_str());
+        file->SetPath(path);
+        file->capacity = static_cast<std::int32_t>(at);
+        file->SetDirection(kStreamWriting);
+        ASSERT_EQ(file->Open(), 0);
+        file->SetCompressionKind(kCompressionNone);
+        EXPECT_NE(document->ReadWrite(file), 0);
+        file->Close();
+        file->Destroy();
+    }
+}
+
+TEST_F(DocumentTest, ViewNumbersAreTheLowestFree) {
+    DocumentPtr document = NewDocument();
+    std::vector<ViewRecord*> views;
+    const auto open = [&] {
+        views.push_back(document->NewViewRecord(0, kDesignEditorKind));
+        return views.back()->Number();
+    };
+    EXPECT_EQ(open(), 0);
+    EXPECT_EQ(open(), 1);
+    document->FreeViewNumber(0);
+    EXPECT_EQ(open(), 0);
+    document->FreeViewNumber(0);
+    document->FreeViewNumber(1);
+    EXPECT_EQ(open(), 0);
+    EXPECT_EQ(open(), 1);
+    views.push_back(document->NewViewRecord(0, kSurfaceEditorKind));
+    EXPECT_EQ(views.back()->Number(), 0);  // not numbered
+    for (ViewRecord* view : views)
+        delete view;
+
+    ViewRecord view;
+    view.Init();
+    view.Update({0, 0, 100, 50}, {0, 0, 100, 50}, 0, 0, kFixedOne, 32);
+    EXPECT_EQ(view.worldRect, (IntRect{0, 0, 100, -50}));
+    EXPECT_EQ(view.Origin(), (IntPoint{0, 0}));
+}
+
+TEST_F(DocumentTest, TheDesignBoxNeverShrinksAndSpansAtLeast300) {
+    DocumentPtr document = NewDocument();
+    FixedVector3 low;
+    FixedVector3 high;
+    document->GetDesignBox(&low, &high);
+    EXPECT_EQ(low, (FixedVector3{Units(-300), Units(-300), Units(-300)}));
+    EXPECT_EQ(high, (FixedVector3{Units(300), Units(300), Units(300)}));
+    K_ObjectNode* big = AddBox(document.get(), 400, document->LayerAt(0));
+    EXPECT_EQ(document->GrowDesignBox(big), 1);
+    document->GetDesignBox(&low, &high);
+    EXPECT_EQ(low.x, Units(-400));
+    EXPECT_EQ(high.z, Units(400));
+    big->DeleteFromParent();
+    EXPECT_EQ(document->GrowDesignBox(document->World()), 0);
+    document->GetDesignBox(&low, &high);
+    EXPECT_EQ(low.x, Units(-400));
+}
+
+TEST_F(DocumentTest, DeletingAnObjectEndsItsEditorsButNotTheViews) {
+    DocumentPtr document = NewDocument();
+    K_ObjectNode* box = AddBox(document.get(), 5, document->LayerAt(0));
+    ChildWindowPlacement placement;
+    placement.object = box;
+    document->OpenChildWindow(placement, 1);  // a Top design view
+    document->OpenChildWindow(placement, kTumbleEditorKind);
+    ASSERT_EQ(document->ChildCount(), 2);
+    document->ObjectChanged(box, 3);
+    EXPECT_EQ(static_cast<K_StandInEditor*>(document->ChildAt(1))->LastNoticeType(), 7);
+    EXPECT_EQ(static_cast<K_StandInEditor*>(document->ChildAt(1))->LastNoticeCode(), 3);
+    EXPECT_EQ(static_cast<K_StandInEditor*>(document->ChildAt(0))->ViewNumber(), 0);
+    EXPECT_EQ(static_cast<K_StandInEditor*>(document->ChildAt(0))->ViewKind(), kViewTop);
+    document->WindowEvent(7);
+    EXPECT_EQ(document->ChildCount(), 0);
+    // Its view number was given back.
+    ViewRecord* view = document->NewViewRecord(0, kDesignEditorKind);
+    EXPECT_EQ(view->Number(), 0);
+    delete view;
+}
+
+// An export writer that keeps the layer table and counts the passes.
+class LayerTableWriter : public K_ExportWriter {
+public:
+    std::vector<std::string> names;
+    std::vector<std::uint16_t> flags;
+    std::int32_t objects = 0;
+    std::int32_t SetLayers(K_Array* table) override {
+        for (std::int32_t i = 0; table && i < table->Count(); ++i) {
+            const auto* record = static_cast<const LayerExportRecord*>(table->ElementAt(i));
+            names.emplace_back(record->name);
+            flags.push_back(record->flags);
+        }
+        return 0;
+    }
+    std::int32_t BeginObject(K_Array*, ExportColour, ExportColour, std::int32_t) override {
+        ++objects;
+        return 0;
+    }
+    std::int32_t NeedsSecondPass() override { return 1; }
+};
+
+TEST_F(DocumentTest, ExportDescribesTheLayersAndWalksTwiceWhenAsked) {
+    DocumentPtr document = NewDocument();
+    K_Layer* locked = AddLayer(document.get(), "locked", kLayerLock);
+    AddLayer(document.get(), "hidden", kLayerHide);
+    AddBox(document.get(), 5, locked);
+    LayerTableWriter writer;
+    writer.Reset();
+    EXPECT_EQ(document->ExportScene(&writer), 0);
+    ASSERT_EQ(writer.names.size(), 3u);
+    EXPECT_EQ(writer.names[1], "locked");
+    EXPECT_EQ(writer.flags, (std::vector<std::uint16_t>{3, 2, 1}));
+    EXPECT_EQ(writer.objects, 2);
+    EXPECT_EQ(writer.Pass(), 1);
+}
+
+}  // namespace
