@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/document.h"
 #include "app/scene_host.h"
 #include "app/settings.h"
 #include "core/alert.h"
 #include "core/file.h"
 #include "core/progress.h"
-#include "model/object_node.h"
 #include "quake/map_writer.h"
 #include "walk/observer.h"
 
@@ -71,7 +71,7 @@ bool IsSnapshotKind(std::int32_t kind) {
     return kind == 3 || kind == 14 || kind == 20 || kind == 25;
 }
 
-// The .MAP writer's two walks over the scene: world geometry, then the entities.
+// The .MAP writer's two walks over the document's scene: world geometry, then the entities.
 std::int32_t WriteMap(K_SceneHost* host, K_File* file, K_ExportSettings* settings) {
     K_MapWriter* writer = new K_MapWriter;
     writer->Reset();
@@ -81,15 +81,11 @@ std::int32_t WriteMap(K_SceneHost* host, K_File* file, K_ExportSettings* setting
     writer->SetOptions(settings);
     if (settings) writer->SetSkipOpaqueFeatures(settings->skipOpaqueFeatures);
     std::int32_t result = writer->Begin(file, 1, 2.54);
-    // A document's world is made of document objects, which write themselves.
-    auto* world = dynamic_cast<K_ObjectNode*>(host->World());
-    if (result == 0 && world) {
-        result = writer->WriteWorldspawn(world);
-        writer->SetLayers(nullptr);
-        world->ExportTo(writer);
-        writer->CloseEntity();
-        writer->SetPass(1);
-        world->ExportTo(writer);
+    auto* document = dynamic_cast<K_Document*>(host);
+    if (result == 0 && document) {
+        result = writer->WriteWorldspawn(document->World());
+        const std::int32_t walked = document->ExportScene(writer);
+        if (result == 0) result = walked;
     }
     const std::int32_t ended = writer->End();
     if (result == 0) result = ended;
