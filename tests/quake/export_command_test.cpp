@@ -132,7 +132,11 @@ TEST_F(ExportCommandTest, QuakeExportWritesTheMapAndCompilesIt) {
     EXPECT_EQ(HeadlessProgress().text1, kBuildingBspText);
     EXPECT_TRUE(fs::exists(root_ / "maps" / "err.out"));
     EXPECT_TRUE(fs::exists(root_ / "maps" / "room.bsp"));
-    EXPECT_TRUE(fs::exists(root_ / "quake" / "ID1" / "MAPS" / "room.bsp"));
+    const fs::path copy = root_ / "quake" / "ID1" / "MAPS" / "room.bsp";
+    ASSERT_TRUE(fs::exists(copy));
+    // For the engine's test (tests/quake/CMakeLists.txt), apart from this test's folder.
+    fs::create_directories("export_engine");
+    fs::copy_file(copy, "export_engine/room.bsp", fs::copy_options::overwrite_existing);
     EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{})
         << ::testing::PrintToString(HeadlessAlertTexts());
 }
