@@ -427,8 +427,10 @@ std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, s
         *why = "The map \"" + destination + "\" would lie outside \"" + maps + "\".";
         return -1;
     }
+    // An older copy is removed first: the runtime's overwriting copy refuses on Windows.
     std::error_code error;
-    fs::copy_file(PathOf(source), PathOf(destination), fs::copy_options::overwrite_existing, error);
+    fs::remove(PathOf(destination), error);
+    fs::copy_file(PathOf(source), PathOf(destination), error);
     if (error) {
         *why = "The map \"" + source + "\" could not be copied to \"" + destination + "\".";
         return -1;

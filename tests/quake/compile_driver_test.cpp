@@ -195,6 +195,13 @@ TEST_F(CompileDriverTest, ASealedRoomIsCompiledLitCopiedAndLaunched) {
     // The progress windows of both compilers, and none left open.
     EXPECT_EQ(HeadlessProgress().mode, -1);
     EXPECT_EQ(HeadlessProgress().text1, kBuildingLightText);
+    // Again: the older copy is replaced.
+    ResetHeadlessAlerts();
+    settings_.quake.launchGame = settings_.quake.showWarnings = 0;
+    Write(Copied("room"), "old");
+    Compile("room", SealedBoxMap());
+    EXPECT_TRUE(HeadlessAlertTexts().empty()) << ::testing::PrintToString(HeadlessAlertTexts());
+    EXPECT_EQ(Text(Copied("room")), Text(maps_ / "room.bsp"));
 }
 
 TEST_F(CompileDriverTest, ABspErrorStopsEveryLaterStep) {

@@ -136,7 +136,8 @@ TEST_F(ExportCommandTest, QuakeExportWritesTheMapAndCompilesIt) {
     ASSERT_TRUE(fs::exists(copy));
     // For the engine's test (tests/quake/CMakeLists.txt), apart from this test's folder.
     fs::create_directories("export_engine");
-    fs::copy_file(copy, "export_engine/room.bsp", fs::copy_options::overwrite_existing);
+    fs::remove("export_engine/room.bsp");
+    fs::copy_file(copy, "export_engine/room.bsp");
     EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{})
         << ::testing::PrintToString(HeadlessAlertTexts());
 }
