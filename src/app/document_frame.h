@@ -1,8 +1,12 @@
-// K_SceneFrame: a frame that hosts a scene (the start-up frame is one).  K_DocumentFrame: the
-// frame of one document, with its file.  OpenDocumentFile opens a document into a new document
-// frame.  So far the least of them: a document frame has a File menu of "Exit", takes its
-// file's name as its title and "Torvex Mazewright" as its dialog caption; it holds no scene
-// yet.  Win32.
+// K_SceneFrame: a frame that shows a scene: it owns the scene host, its file, its About, File and
+// Edit menus, and holds the two gallery frames of the Gallery bar (the start-up frame, a scene
+// frame without a window, keeps them between documents).  It lays out its client area (palette
+// column, side bar with the gallery or the Textures bar, MDI client), forwards window notices to
+// the scene and passes commands of a gallery frame to its parent.  K_DocumentFrame: the scene
+// frame of a main document, with its design and walk windows; it takes the gallery frames over
+// from the start-up frame and hands them back, and gives its window to the start-up frame when
+// it goes.  Its file commands are in document_frame_file*.cpp.  Win32 but for ParseNumberSuffix
+// (document_frame.cpp).
 #pragma once
 
 #include <cstdint>
@@ -10,52 +14,193 @@
 #include "app/frame_window.h"
 #include "ui/menu.h"
 
+class K_Document;
+class K_DocumentFrame;
+class K_DocumentWindowMenu;
+class K_EditMenu;
 class K_File;
+class K_FileMenu;
+class K_SceneHost;
 
 inline constexpr const char* kAppTitle = "Torvex Mazewright";
 // Open modes: a new untitled document at start-up, and a named file.
 inline constexpr std::int32_t kOpenNewAtStartup = 7;
-// The File menu's Exit item: Alt with key name 20 ("F4").
-inline constexpr std::int32_t kExitShortcut = 0x9400;
+// The kind of the window in front before any child window was activated.
+inline constexpr std::int32_t kSceneFrontKind = 73;
+// The scene frame's own command codes: the 2-D gallery, the 3-D gallery, the texture library.
+inline constexpr std::int32_t kShowGallery2DCommand = -142;
+inline constexpr std::int32_t kShowGallery3DCommand = -141;
+inline constexpr std::int32_t kSelectTextureLibraryCommand = -140;
 
 class K_SceneFrame : public K_FrameWindow {
 public:
-    // The gallery hand-over codes -140 to -142 are the scene frame's; there are no galleries
-    // yet, so they are taken and do nothing.  Others go the base's route.
+    // ---- operations by slot ----
+    // The gallery window of the current gallery frame (3-D or 2-D), or null.
+    K_Window* SideBarWindow() override;
+    // Lays out the palette column, the side bar and the MDI client; toggle 1 shows or hides the
+    // current gallery and keeps the design and walk windows where they are on screen.
+    void LayoutBars(std::int32_t toggle) override;
+    // A gallery frame leaves its parent's side first; the gallery frames still held go too.
+    void Destroy() override;
+    // The file and the scene take the name too, then the frame's caption.
+    void SetTitle(const char* text) override;
+    // A gallery frame passes every code to its parent; -142, -141 and -140 show the galleries
+    // and select the texture library; others go the frame's way.
     std::int32_t ReceiveCommand(std::int32_t code, std::int32_t parameter) override;
+    // Modes 5, 6, 9 and 500 (as 6) open a document into a new frame; 0.
+    std::int32_t Open(std::int32_t mode) override;
+    // The scene's modified flag; 0 without a scene.
+    std::int32_t IsModified() override;
+    // BuildMenus.
+    std::int32_t InitContents(std::int32_t mode, K_File* file) override;
+    // FreeMenusAndFile.
+    void FreeContents() override;
+    // Passes the notice to the scene; an answer other than -1 is the kind in front.
+    void WindowNotice(K_Window* window, std::int32_t notice) override;
+    // Loads the gallery of that index of the 3-D (2-D) list into a new gallery frame; nothing
+    // for an index the list does not hold.
+    virtual void ShowGallery3D(std::int32_t index);
+    virtual void ShowGallery2D(std::int32_t index);
+
+    // ---- set-up ----
+    // The About, File and Edit menus (the File and Edit menus without a scene yet), the file,
+    // the dialog caption "Torvex Mazewright", no gallery frames, the 2-D side.  1, or 0 without
+    // memory.
+    std::int32_t BuildMenus(std::int32_t mode, K_File* file);
+    // The About, File and Edit menus (for a document: its Edit menu and its Window menu) added
+    // to the frame's menus; 1, or 0 without memory (none is kept then).
+    std::int32_t MakeFrameMenus(bool document);
+    // Disposes the three menus and destroys the file.
+    void FreeMenusAndFile();
+
+    // ---- the scene and the file ----
+    K_SceneHost* SceneHost() const { return scene_; }
+    // The frame owns the scene from now on.
+    void SetSceneHost(K_SceneHost* scene) { scene_ = scene; }
+    K_File* File() const { return file_; }
+    // The frame owns the file from now on (the old one is not destroyed).
+    void SetFile(K_File* file) { file_ = file; }
+    K_FileMenu* FileMenu() const { return fileMenu_; }
+    K_EditMenu* EditMenu() const { return editMenu_; }
+    K_Menu* AboutMenu() const { return aboutMenu_; }
+    K_DocumentWindowMenu* WindowMenuOfDocument() const { return documentWindowMenu_; }
+    std::int32_t IsOpened() const { return opened_; }
+    void SetOpened(std::int32_t value) { opened_ = value; }
+    std::int32_t FrontKind() const { return frontKind_; }
+    std::int32_t DialogChoice() const { return dialogChoice_; }
+    void SetDialogChoice(std::int32_t choice) { dialogChoice_ = choice; }
+    // The scene's IsUntouched; 1 without a scene.
+    std::int32_t HostAllowsClose();
+    // 1 when both files exist, remember the same dialog choice and have equal names with
+    // extension.
+    std::int32_t SameFileAs(K_File* file) const;
+    // The Preferences dialog on the scene and its settings (scene_frame_preferences_win32.cpp).
+    void ShowPreferences();
+
+    // ---- galleries ----
+    // ShowGallery2D(index2d), the 2-D gallery's window hidden, ShowGallery3D(index3d), then the
+    // first texture library.
+    void ShowGalleries(std::int32_t index3d, std::int32_t index2d);
+    // Remembers the index and makes that library current, when the list holds it.
+    void SelectTextureLibrary(std::int32_t index);
+    std::int32_t TextureLibraryIndex() const { return textureLibrary_; }
+    // Side 1 switches from the 3-D to the 2-D gallery, side 0 back; nothing unless the side
+    // shown is `side`.
+    void SwitchGallerySide(std::int32_t side);
+    K_SceneFrame* GalleryFrame3D() const { return gallery3D_; }
+    K_SceneFrame* GalleryFrame2D() const { return gallery2D_; }
+    // The gallery frame of the side shown, or null.
+    K_SceneFrame* ActiveGalleryFrame() const { return shows3D_ ? gallery3D_ : gallery2D_; }
+    std::int32_t Shows3D() const { return shows3D_; }
+    // Forgets `gallery` when it is one of the two gallery frames.
+    void ForgetGalleryFrame(const K_SceneFrame* gallery);
+    // Gives up the gallery frame of that side (null when there is none).
+    K_SceneFrame* ReleaseGalleryFrame(bool side3d);
+    // Takes `gallery` as the frame of that side (3-D when `side3d`, which then is the side
+    // shown), attached to this frame.
+    void AdoptGalleryFrame(K_SceneFrame* gallery, bool side3d);
+    // In a gallery frame: the window that shows the gallery, and whether it is in the side bar.
+    K_Window* GalleryWindow() const { return galleryWindow_; }
+    void SetGalleryWindow(K_Window* window) { galleryWindow_ = window; }
+    std::int32_t SideBarShown() const { return sideBarShown_; }
+    void SetSideBarShown(std::int32_t flag) { sideBarShown_ = flag; }
+
+protected:
+    // The gallery frames leave this frame for `other` (both sides and the side flag).
+    void HandGalleriesTo(K_SceneFrame* other);
+    // Moves a window's restored placement by dh pixels.
+    static void ShiftPlacement(K_Window* window, std::int32_t dh);
+
+    K_SceneHost* scene_ = nullptr;  // owned
+    K_File* file_ = nullptr;        // owned
+    std::int32_t opened_ = 0;
+    K_Menu* aboutMenu_ = nullptr;
+    K_FileMenu* fileMenu_ = nullptr;
+    K_EditMenu* editMenu_ = nullptr;
+    K_DocumentWindowMenu* documentWindowMenu_ = nullptr;
+    std::int32_t frontKind_ = kSceneFrontKind;
+    K_SceneFrame* gallery2D_ = nullptr;
+    K_SceneFrame* gallery3D_ = nullptr;
+    std::int32_t shows3D_ = 0;
+    std::int32_t sideBarShown_ = 0;
+    std::int32_t dialogChoice_ = 0;
+    K_Window* galleryWindow_ = nullptr;
+    std::int32_t textureLibrary_ = 0;
 };
 
 class K_DocumentFrame : public K_SceneFrame {
 public:
-    // The File menu, the file (its name as the title) and the dialog caption.  1.
-    std::int32_t InitContents(std::int32_t mode, K_File* file) override;
-    // Destroys the frame's file.
+    // ---- operations by slot ----
+    // The document's walk window and design window (as set, else its first of that kind).
+    K_Window* WalkWindow() override;
+    K_Window* DesignWindow() override;
+    // The frame's window, client, placement, Window menu and information bar pass to the
+    // start-up frame.
+    void ReleaseWindow() override;
+    // Hands the gallery frames back to the start-up frame (the 3-D side in front), then the
+    // frame's windows, menus and window go.
+    void Destroy() override;
+    // Takes the gallery frame of that side over from the start-up frame first.
+    void ShowGallery3D(std::int32_t index) override;
+    void ShowGallery2D(std::int32_t index) override;
+    // Frees the scene, then the menus and the file.
     void FreeContents() override;
-    K_File* File() const { return file_; }
-    std::int32_t IsOpened() const { return opened_; }
-    // The export command of every export kind (File > Quake Export: 1, 15; World Info: 1, 16):
-    // gDocumentExportHandler's answer, 0 without one.
+
+    // ---- the document's windows ----
+    K_Document* Document() const;
+    // The File, Edit and Window menus act on the document from now on (null: on none).
+    void GiveMenusScene(K_Document* document);
+    void SetDesignWindow(K_Window* window) { designWindow_ = window; }
+    void SetWalkWindow(K_Window* window) { walkWindow_ = window; }
+    // A window of the frame is gone: the design and walk windows are forgotten.
+    void RemoveWindow(K_Window* window) override;
+
+    // ---- export ----
+    // The export command (World Info 1/16, Quake Export 1/15): gDocumentExportHandler when one
+    // is installed, else 0.
     short ExportCommand(short mode, short kind);
 
+    // ---- file commands (document_frame_file*.cpp) ----
+    std::int32_t InitContents(std::int32_t mode, K_File* file) override;
+    std::int32_t Open(std::int32_t mode) override;
+    std::int32_t Save(std::int32_t mode) override;
+    // ---- end of the file commands ----
+
 private:
-    K_File* file_ = nullptr;
-    std::int32_t opened_ = 0;
+    void TakeGalleryFrame(bool side3d);
+
+    K_Window* designWindow_ = nullptr;
+    K_Window* walkWindow_ = nullptr;
 };
 
-// The export command's handler, installed by the program at start-up (the Quake level support
-// lies above the shell); null until then.
+// The export command's handler, installed by the program's start-up (the Quake support lies
+// above the shell).
 extern short (*gDocumentExportHandler)(K_DocumentFrame& frame, short mode, short kind);
 
-// The File menu: Exit quits through the owner frame.
-class K_FileMenu : public K_Menu {
-public:
-    void HandleChoice(std::int32_t item, std::int32_t modifiers) override;
-};
-
-// Fills a new File menu for the frame: "Exit" (Alt+F4, mnemonic on the x).  0, or a negative
-// array result.
-std::int32_t BuildFileMenu(K_Menu* menu, K_FrameWindow* frame);
-
-// Opens `file` (null: a new untitled document) into a new document frame shown at once; the
-// frame owns the file.  Nothing happens (the file destroyed) when the frame cannot be made.
+// Opens `file` (null: a new untitled document, or the file the mode asks the user for) into a
+// new document frame shown at once; the frame owns the file.
 void OpenDocumentFile(K_File* file, std::int32_t mode);
+
+// Cuts a trailing "-<digits>" off `text` and answers the number (0 for "-" alone); a text
+// whose part after its last '-' is not all digits, or that has no '-', stays and gives 0.
+std::int32_t ParseNumberSuffix(char* text);

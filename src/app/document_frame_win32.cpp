@@ -1,67 +1,381 @@
 #include "app/document_frame.h"
 
+#include <windows.h>
+// The menu list's AppendMenu, not the system's.
+#undef AppendMenu
+
+#include <algorithm>
+#include <cstring>
 #include <new>
 
+#include "app/document.h"
+#include "app/document_window_menu.h"
+#include "app/frame_geometry.h"
+#include "app/frame_window_menus.h"
+#include "app/scene_host.h"
 #include "core/file.h"
-
-std::int32_t K_SceneFrame::ReceiveCommand(std::int32_t code, std::int32_t parameter) {
-    if (!parent_ && code >= -142 && code <= -140) return 1;
-    return K_FrameWindow::ReceiveCommand(code, parameter);
-}
-
-std::int32_t K_DocumentFrame::InitContents(std::int32_t, K_File* file) {
-    opened_ = 1;
-    file_ = file;
-    auto* fileMenu = new (std::nothrow) K_FileMenu;
-    if (!fileMenu) return 0;
-    if (fileMenu->Init("File", this) != 0 || BuildFileMenu(fileMenu, this) < 0) {
-        fileMenu->Dispose();
-        return 0;
-    }
-    TopMenus()->AppendMenu(fileMenu);
-    char title[kFrameTextSize];
-    if (file_) {
-        char name[kFileNameLength] = {};
-        file_->NameWithExtension(name);
-        SetTitle(name);
-    }
-    SetAppTitle(kAppTitle);
-    GetTitle(title);
-    SetTitle(title);
-    return 1;
-}
+#include "ui/window.h"
 
 short (*gDocumentExportHandler)(K_DocumentFrame& frame, short mode, short kind) = nullptr;
 
-short K_DocumentFrame::ExportCommand(short mode, short kind) {
-    return gDocumentExportHandler ? gDocumentExportHandler(*this, mode, kind) : 0;
+namespace {
+
+HWND AsHwnd(NativeWindow window) {
+    return static_cast<HWND>(window);
 }
 
-void K_DocumentFrame::FreeContents() {
+std::int32_t Width(const IntRect& rect) {
+    return rect.right - rect.left;
+}
+
+// The galleries found beside the program: the lists stay empty until the galleries exist, so
+// no index names a gallery yet.
+std::int32_t GalleryCount(bool) {
+    return 0;
+}
+
+std::int32_t TextureLibraryCount() {
+    return 0;
+}
+
+void ShowWindowIf(K_Window* window, bool show) {
+    if (!window) return;
+    if (show)
+        window->Show();
+    else
+        window->Hide();
+}
+
+}  // namespace
+
+// ---- K_SceneFrame: operations by slot ----------------------------------------------------------
+
+K_Window* K_SceneFrame::SideBarWindow() {
+    K_SceneFrame* gallery = ActiveGalleryFrame();
+    return gallery ? gallery->GalleryWindow() : nullptr;
+}
+
+void K_SceneFrame::ShiftPlacement(K_Window* window, std::int32_t dh) {
+    if (!window || !window->GetHwnd()) return;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(AsHwnd(window->GetHwnd()), &placement)) return;
+    OffsetRect(&placement.rcNormalPosition, dh, 0);
+    SetWindowPlacement(AsHwnd(window->GetHwnd()), &placement);
+}
+
+void K_SceneFrame::LayoutBars(std::int32_t toggle) {
+    K_SceneFrame* gallery = ActiveGalleryFrame();
+    K_Window* galleryWindow = gallery ? gallery->GalleryWindow() : nullptr;
+    K_Window* walk = WalkWindow();
+    K_Window* design = DesignWindow();
+    K_Window* textures = TexturesBarWindow();
+    if (!window_) return;
+    RECT area;
+    GetClientRect(AsHwnd(window_), &area);
+    const std::int32_t bottom = std::max<std::int32_t>(0, area.bottom - kInfoBarHeight);
+    const IntRect side = SideBarRect();
+    const std::int32_t sideWidth = Width(side);
+    if (toggle == 1 && gallery) {
+        gallery->SetSideBarShown(gallery->SideBarShown() ? 0 : 1);
+        ShowWindowIf(galleryWindow, gallery->SideBarShown() != 0);
+    }
+    std::int32_t left = 0;
+    if (gallery && gallery->SideBarShown()) {
+        if (galleryWindow) galleryWindow->MoveTo(side);
+        if (textures) textures->MoveTo(side);
+        if (toggle == 1) {
+            ShiftPlacement(walk, -sideWidth);
+            ShiftPlacement(design, -sideWidth);
+        }
+        left += sideWidth;
+    } else if (gallery && toggle == 1) {
+        ShiftPlacement(walk, sideWidth);
+        ShiftPlacement(design, sideWidth);
+    }
+    if (layoutMode_ != 3) left += Width(PaletteAreaRect());
+    if (client_)
+        MoveWindow(AsHwnd(client_), left, 0, std::max<LONG>(0, area.right - left), bottom, TRUE);
+}
+
+void K_SceneFrame::Destroy() {
+    if (auto* parent = dynamic_cast<K_SceneFrame*>(parent_)) parent->ForgetGalleryFrame(this);
+    for (K_SceneFrame** gallery : {&gallery3D_, &gallery2D_}) {
+        if (K_SceneFrame* frame = *gallery) {
+            *gallery = nullptr;
+            frame->Destroy();
+            delete frame;
+        }
+    }
+    K_FrameWindow::Destroy();
+}
+
+void K_SceneFrame::SetTitle(const char* text) {
+    if (file_ && text) file_->SetName(text);
+    if (scene_) scene_->SetTitle(text);
+    K_FrameWindow::SetTitle(text);
+}
+
+std::int32_t K_SceneFrame::ReceiveCommand(std::int32_t code, std::int32_t parameter) {
+    if (parent_) return parent_->ReceiveCommand(code, parameter);
+    switch (code) {
+        case kShowGallery2DCommand:
+            ShowGallery2D(0);
+            return 1;
+        case kShowGallery3DCommand:
+            ShowGallery3D(0);
+            return 1;
+        case kSelectTextureLibraryCommand:
+            SelectTextureLibrary(textureLibrary_);
+            return 1;
+        default:
+            return K_FrameWindow::ReceiveCommand(code, parameter);
+    }
+}
+
+std::int32_t K_SceneFrame::Open(std::int32_t mode) {
+    if (mode == 500) mode = 6;
+    if (mode == 5 || mode == 6 || mode == 9) OpenDocumentFile(nullptr, mode);
+    return 0;
+}
+
+std::int32_t K_SceneFrame::IsModified() {
+    return scene_ ? scene_->IsModified() : 0;
+}
+
+std::int32_t K_SceneFrame::InitContents(std::int32_t mode, K_File* file) {
+    return BuildMenus(mode, file);
+}
+
+void K_SceneFrame::FreeContents() {
+    FreeMenusAndFile();
+}
+
+void K_SceneFrame::WindowNotice(K_Window* window, std::int32_t notice) {
+    if (!scene_) return;
+    const std::int32_t kind = scene_->ChildWindowNotice(window, notice);
+    if (kind != -1) frontKind_ = kind;
+}
+
+void K_SceneFrame::ShowGallery3D(std::int32_t index) {
+    // The gallery frames are object-library frames, which come with the galleries; until then
+    // the lists hold no gallery and nothing is shown.
+    if (index < 0 || index >= GalleryCount(true)) return;
+}
+
+void K_SceneFrame::ShowGallery2D(std::int32_t index) {
+    if (index < 0 || index >= GalleryCount(false)) return;
+}
+
+// ---- K_SceneFrame: set-up ----------------------------------------------------------------------
+
+std::int32_t K_SceneFrame::MakeFrameMenus(bool documentEdit) {
+    if (documentEdit) {
+        auto* window = new (std::nothrow) K_DocumentWindowMenu;
+        if (!window) return 0;
+        if (window->Init("Window", this) != 0 || K_DocumentWindowMenu::Build(window, this) != 0) {
+            window->Dispose();
+            return 0;
+        }
+        documentWindowMenu_ = window;
+    }
+    auto* about = new (std::nothrow) K_AboutMenu;
+    auto* fileMenu = new (std::nothrow) K_FileMenu;
+    K_EditMenu* edit =
+        documentEdit ? new (std::nothrow) K_DocumentEditMenu : new (std::nothrow) K_EditMenu;
+    const bool made =
+        about && about->Init("About", this) == 0 && BuildAboutMenu(about, this) == 0 && fileMenu &&
+        fileMenu->Init("File", this) == 0 && BuildFileMenu(fileMenu, this) == 0 && edit &&
+        edit->Init("Edit", this) == 0 &&
+        (documentEdit ? K_DocumentEditMenu::Build(edit, this) : K_EditMenu::Build(edit, this)) == 0;
+    if (!made) {
+        for (K_Menu* menu : {static_cast<K_Menu*>(about), static_cast<K_Menu*>(fileMenu),
+                             static_cast<K_Menu*>(edit)})
+            if (menu) menu->Dispose();
+        if (documentWindowMenu_) documentWindowMenu_->Dispose();
+        documentWindowMenu_ = nullptr;
+        return 0;
+    }
+    aboutMenu_ = about;
+    fileMenu_ = fileMenu;
+    editMenu_ = edit;
+    for (K_Menu* menu :
+         {aboutMenu_, static_cast<K_Menu*>(fileMenu_), static_cast<K_Menu*>(editMenu_)})
+        TopMenus()->AppendMenu(menu);
+    if (documentWindowMenu_) TopMenus()->AppendMenu(documentWindowMenu_);
+    return 1;
+}
+
+std::int32_t K_SceneFrame::BuildMenus(std::int32_t, K_File* file) {
+    opened_ = 0;
+    if (!MakeFrameMenus(false)) return 0;
+    file_ = file;
+    SetAppTitle(kAppTitle);
+    char title[kFrameTextSize];
+    GetTitle(title);
+    K_FrameWindow::SetTitle(title);
+    gallery2D_ = gallery3D_ = nullptr;
+    shows3D_ = 0;
+    return 1;
+}
+
+void K_SceneFrame::FreeMenusAndFile() {
+    // While the frame is destroyed its own menus went with its menu list already.
+    for (K_Menu** menu : {&aboutMenu_, reinterpret_cast<K_Menu**>(&fileMenu_),
+                          reinterpret_cast<K_Menu**>(&editMenu_),
+                          reinterpret_cast<K_Menu**>(&documentWindowMenu_)}) {
+        if (*menu && menus_) (*menu)->Dispose();
+        *menu = nullptr;
+    }
     if (file_) file_->Destroy();
     file_ = nullptr;
 }
 
-void K_FileMenu::HandleChoice(std::int32_t item, std::int32_t) {
-    // Quitting may free the frame and this menu: nothing of either is touched afterwards.
-    if (item == 1) static_cast<K_FrameWindow*>(Owner())->QuitAll();
+// ---- K_SceneFrame: the scene and the file ------------------------------------------------------
+
+std::int32_t K_SceneFrame::HostAllowsClose() {
+    return scene_ ? scene_->IsUntouched() : 1;
 }
 
-std::int32_t BuildFileMenu(K_Menu* menu, K_FrameWindow*) {
-    const std::int32_t index = menu->AppendItem("Exit");
-    if (index < 0) return index;
-    menu->SetItemShortcut(1, kExitShortcut);
-    menu->SetItemMnemonic(1, 1);
-    menu->SetOrder(0);
-    return 0;
+std::int32_t K_SceneFrame::SameFileAs(K_File* file) const {
+    if (!file_ || !file) return 0;
+    if (file_->GetDialogChoice() != file->GetDialogChoice()) return 0;
+    char mine[kFileNameLength] = {};
+    char theirs[kFileNameLength] = {};
+    file_->NameWithExtension(mine);
+    file->NameWithExtension(theirs);
+    return std::strcmp(mine, theirs) == 0 ? 1 : 0;
 }
 
-void OpenDocumentFile(K_File* file, std::int32_t mode) {
-    auto* frame = new (std::nothrow) K_DocumentFrame;
-    if (!frame) {
-        if (file) file->Destroy();
-        return;
+// ---- K_SceneFrame: galleries -------------------------------------------------------------------
+
+void K_SceneFrame::ShowGalleries(std::int32_t index3d, std::int32_t index2d) {
+    ShowGallery2D(index2d);
+    if (gallery2D_ && gallery2D_->GalleryWindow()) gallery2D_->GalleryWindow()->Hide();
+    ShowGallery3D(index3d);
+    SelectTextureLibrary(0);
+}
+
+void K_SceneFrame::SelectTextureLibrary(std::int32_t index) {
+    if (index < 0 || index >= TextureLibraryCount()) return;
+    textureLibrary_ = index;
+}
+
+void K_SceneFrame::SwitchGallerySide(std::int32_t side) {
+    if (shows3D_ != side) return;
+    K_SceneFrame* from = ActiveGalleryFrame();
+    shows3D_ = shows3D_ ? 0 : 1;
+    K_SceneFrame* to = ActiveGalleryFrame();
+    if (!gallery2D_ || !gallery3D_) return;
+    K_Window* oldWindow = from->GalleryWindow();
+    K_Window* newWindow = to->GalleryWindow();
+    const bool wasVisible = oldWindow && oldWindow->IsVisible();
+    if (newWindow) newWindow->MoveTo(SideBarRect());
+    if (oldWindow) oldWindow->Hide();
+    if (newWindow && wasVisible) newWindow->Show();
+}
+
+void K_SceneFrame::AdoptGalleryFrame(K_SceneFrame* gallery, bool side3d) {
+    if (!gallery) return;
+    if (gallery->ParentFrame()) gallery->DetachFromParent();
+    gallery->AttachToParent(this);
+    (side3d ? gallery3D_ : gallery2D_) = gallery;
+    if (side3d) shows3D_ = 1;
+}
+
+void K_SceneFrame::ForgetGalleryFrame(const K_SceneFrame* gallery) {
+    if (gallery3D_ == gallery) gallery3D_ = nullptr;
+    if (gallery2D_ == gallery) gallery2D_ = nullptr;
+}
+
+K_SceneFrame* K_SceneFrame::ReleaseGalleryFrame(bool side3d) {
+    K_SceneFrame*& gallery = side3d ? gallery3D_ : gallery2D_;
+    K_SceneFrame* released = gallery;
+    gallery = nullptr;
+    return released;
+}
+
+void K_SceneFrame::HandGalleriesTo(K_SceneFrame* other) {
+    K_SceneFrame* three = gallery3D_;
+    K_SceneFrame* two = gallery2D_;
+    gallery3D_ = gallery2D_ = nullptr;
+    other->AdoptGalleryFrame(three, true);
+    other->AdoptGalleryFrame(two, false);
+    other->shows3D_ = shows3D_;
+}
+
+// ---- K_DocumentFrame ---------------------------------------------------------------------------
+
+K_Document* K_DocumentFrame::Document() const {
+    return static_cast<K_Document*>(scene_);
+}
+
+K_Window* K_DocumentFrame::WalkWindow() {
+    if (walkWindow_ || !Document()) return walkWindow_;
+    return Document()->WindowOfChildKind(kWalkWindowKind);
+}
+
+K_Window* K_DocumentFrame::DesignWindow() {
+    if (designWindow_ || !Document()) return designWindow_;
+    return Document()->WindowOfChildKind(kDesignEditorKind);
+}
+
+void K_DocumentFrame::ReleaseWindow() {
+    if (gStartupFrame && gStartupFrame != this && window_) HandOverWindow(gStartupFrame);
+}
+
+void K_DocumentFrame::Destroy() {
+    if ((gallery3D_ || gallery2D_) && gStartupFrame && gStartupFrame != this) {
+        if (!shows3D_) SwitchGallerySide(0);
+        auto* startup = static_cast<K_SceneFrame*>(gStartupFrame);
+        HandGalleriesTo(startup);
+        PostCommand(kCommandRebuildMenus);
     }
-    // A failed set-up destroys the frame and its contents (its file, once taken).
-    if (frame->Init(mode, file, 2) == 0) delete frame;
+    // Without a start-up frame the gallery frames go with this frame.
+    K_SceneFrame::Destroy();
+}
+
+void K_DocumentFrame::TakeGalleryFrame(bool side3d) {
+    auto* startup = static_cast<K_SceneFrame*>(gStartupFrame);
+    if (!startup || startup == this) return;
+    if (side3d ? gallery3D_ : gallery2D_) return;
+    K_SceneFrame* gallery = startup->ReleaseGalleryFrame(side3d);
+    if (!gallery) return;
+    AdoptGalleryFrame(gallery, side3d);
+    shows3D_ = 1;
+}
+
+void K_DocumentFrame::ShowGallery3D(std::int32_t index) {
+    TakeGalleryFrame(true);
+    K_SceneFrame::ShowGallery3D(index);
+}
+
+void K_DocumentFrame::ShowGallery2D(std::int32_t index) {
+    TakeGalleryFrame(false);
+    K_SceneFrame::ShowGallery2D(index);
+}
+
+void K_DocumentFrame::FreeContents() {
+    if (K_SceneHost* scene = scene_) {
+        scene_ = nullptr;
+        GiveMenusScene(nullptr);
+        scene->Free();
+    }
+    FreeMenusAndFile();
+}
+
+void K_DocumentFrame::GiveMenusScene(K_Document* document) {
+    if (fileMenu_) fileMenu_->SetScene(document);
+    if (editMenu_) editMenu_->SetScene(document);
+    if (documentWindowMenu_) documentWindowMenu_->SetScene(document);
+}
+
+void K_DocumentFrame::RemoveWindow(K_Window* window) {
+    if (window == designWindow_) designWindow_ = nullptr;
+    if (window == walkWindow_) walkWindow_ = nullptr;
+    K_FrameWindow::RemoveWindow(window);
+}
+
+short K_DocumentFrame::ExportCommand(short mode, short kind) {
+    return gDocumentExportHandler ? gDocumentExportHandler(*this, mode, kind) : 0;
 }

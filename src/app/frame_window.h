@@ -100,6 +100,12 @@ public:
     // The information bar, and its window; null without one.
     InfoBar* FrameInfoBar() const { return infoBar_; }
     K_Window* InfoBarWindow() const;
+    // The window of the bar in the palette area (a document's tool palette, 'F'), placed there
+    // whenever the frame lays out; and the Textures bar's window, which shares the side bar.
+    void SetPaletteWindow(K_Window* window) { paletteWindow_ = window; }
+    K_Window* PaletteWindow() const { return paletteWindow_; }
+    void SetTexturesBarWindow(K_Window* window) { barWindow_ = window; }
+    K_Window* TexturesBarWindow() const { return barWindow_; }
     std::int32_t LayoutMode() const { return layoutMode_; }
     void SetAppTitle(const char* text);
     void GetAppTitle(char* buffer) const override;

@@ -227,9 +227,9 @@ LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARA
             break;
         case WM_COMMAND:
             if (frame && HIWORD(wParam) == 0) {
-                const std::int32_t id = LOWORD(wParam);
-                if (frame->DispatchCommandId((id - kFirstMenuCommandId) >> 6,
-                                             (id - 20) & kLastMenuPosition, 0))
+                std::int32_t number = 0, position = 0;
+                DecodeMenuCommandId(LOWORD(wParam), &number, &position);
+                if (frame->DispatchCommandId(number, position, 0))
                     return 0;  // the choice may have freed the frame
             }
             break;
@@ -618,6 +618,8 @@ void K_FrameWindow::AddWindow(K_Window* window) {
 }
 
 void K_FrameWindow::RemoveWindow(K_Window* window) {
+    if (window == paletteWindow_) paletteWindow_ = nullptr;
+    if (window == barWindow_) barWindow_ = nullptr;
     if (infoBar_ && window == infoBar_->window) {
         infoBar_->window = nullptr;
         infoBar_->pane = nullptr;

@@ -187,7 +187,7 @@ TEST_F(FrameDisplay, AShownFrameWaitsParkedUntilItsFirstWindow) {
     EXPECT_EQ(barRect.bottom, frame->ClientRect().bottom);
 }
 
-TEST_F(FrameDisplay, ADocumentFrameTakesTheStartupFramesWindowAndShowsItsFileMenu) {
+TEST_F(FrameDisplay, ADocumentFrameTakesTheStartupFramesWindow) {
     auto* startup = new K_SceneFrame;
     ASSERT_EQ(startup->Init(kOpenNewAtStartup, nullptr, 1), 1);
     SetStartupFrame(startup);
@@ -204,18 +204,6 @@ TEST_F(FrameDisplay, ADocumentFrameTakesTheStartupFramesWindowAndShowsItsFileMen
     char caption[256] = {};
     GetWindowTextA(window, caption, sizeof caption);
     EXPECT_STREQ(caption, "Torvex Mazewright - Untitled");
-
-    document->BuildMenuBar();
-    HMENU bar = GetMenu(window);
-    ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(GetMenuItemCount(bar), 1);
-    char text[64] = {};
-    GetMenuStringA(bar, 0, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ(text, "&File");
-    HMENU file = GetSubMenu(bar, 0);
-    GetMenuStringA(file, 0, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ(text, "E&xit\tAlt+F4");
-    EXPECT_EQ(GetMenuItemID(file, 0), 5077u);
 
     // A long title is cut, never overrun.
     document->SetTitle(std::string(400, 't').c_str());

@@ -195,7 +195,7 @@ TEST(ProgramDisplay, EveryWayOfEndingItQuitsCleanly) {
         std::function<void(HWND)> end;
     } ways[] = {
         {"the close message", [&](HWND) { EXPECT_EQ(RunProbe("close " + target), 0u); }},
-        {"File > Exit", [&](HWND) { EXPECT_EQ(RunProbe("post --command 5077 " + target), 0u); }},
+        {"File > Exit", [&](HWND) { EXPECT_EQ(RunProbe("post --command 5088 " + target), 0u); }},
         {"command 13",
          [&](HWND) { EXPECT_EQ(RunProbe("post --message 1124 --code 13 " + target), 0u); }},
         {"the shutdown query",

@@ -1,0 +1,161 @@
+#include "app/frame_window_menus.h"
+
+namespace {
+
+struct ItemSpec {
+    const char* text;  // null: a separator
+    std::int32_t shortcut;
+    std::int32_t mnemonic;
+    std::int32_t commandChar;
+};
+
+std::int32_t AppendItems(K_Menu* menu, const ItemSpec* items, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ItemSpec& spec = items[i];
+        const std::int32_t index =
+            spec.text ? menu->AppendItem(spec.text) : menu->AppendSeparator();
+        if (index < 0) return index;
+        if (!spec.text) continue;
+        const std::int32_t position = i + 1;
+        menu->SetItemShortcut(position, spec.shortcut);
+        menu->SetItemMnemonic(position, spec.mnemonic);
+        menu->SetItemCommandChar(position, spec.commandChar);
+    }
+    return 0;
+}
+
+// The kinds of the windows in front that the menus tell apart.
+constexpr std::int32_t kHostKind = 73;
+constexpr std::int32_t kDesignKind = 75;
+constexpr std::int32_t kSurfaceKind = 76;
+constexpr std::int32_t kTumbleKind = 77;
+constexpr std::int32_t kWalkKind = 78;
+constexpr std::int32_t kWalkSideKind = 80;
+constexpr std::int32_t kPreviewKind = 81;
+
+constexpr std::int32_t kExitShortcutWord = 0x9400;  // Alt with key name 20, "F4"
+
+bool IsGalleryKind(std::int32_t kind) {
+    return kind == kWalkKind || kind == kPreviewKind;
+}
+
+}  // namespace
+
+void MenuItemStates::Enable(std::int32_t position, bool on) {
+    const std::uint32_t bit = 1u << position;
+    setsEnabled |= bit;
+    enabled = on ? (enabled | bit) : (enabled & ~bit);
+}
+
+void MenuItemStates::Check(std::int32_t position, bool on) {
+    const std::uint32_t bit = 1u << position;
+    setsChecked |= bit;
+    checked = on ? (checked | bit) : (checked & ~bit);
+}
+
+void ApplyMenuItemStates(K_Menu* menu, const MenuItemStates& states) {
+    for (std::int32_t position = 1; position <= menu->ItemCount() && position < 32; ++position) {
+        if (states.SetsEnabled(position)) menu->EnableItem(position, states.IsEnabled(position));
+        if (states.SetsChecked(position)) menu->CheckItem(position, states.IsChecked(position));
+    }
+}
+
+MenuItemStates FileMenuStates(const FileMenuFacts& facts) {
+    MenuItemStates states;
+    for (std::int32_t item : {kFileItemNew, kFileItemOpen, kFileItemQuakeImport})
+        states.Enable(item, !facts.lowMemory);
+    bool close = true, save = false, saveAs = false, exportItems = false;
+    if (facts.library) {
+        // close alone
+    } else if (facts.kind == kHostKind || facts.kind == kNoSceneKind ||
+               facts.kind == kPreviewKind) {
+        close = false;
+    } else if (facts.kind != kWalkSideKind) {
+        save = facts.modified;
+        saveAs = exportItems = true;
+    }
+    states.Enable(kFileItemClose, close);
+    states.Enable(kFileItemSave, save);
+    states.Enable(kFileItemSaveAs, saveAs);
+    states.Enable(kFileItemWorldInfo, exportItems);
+    states.Enable(kFileItemQuakeExport, exportItems);
+    return states;
+}
+
+MenuItemStates EditMenuStates(const EditMenuFacts& facts) {
+    MenuItemStates states;
+    const bool gallery = IsGalleryKind(facts.kind);
+    states.Enable(kEditItemUndo, false);
+    for (std::int32_t item : {kEditItemCut, kEditItemCopy, kEditItemDelete, kEditItemDuplicate})
+        states.Enable(item, gallery && facts.hasSelection);
+    states.Enable(kEditItemPaste, gallery && facts.canPaste);
+    states.Enable(kEditItemSelectAll, gallery);
+    states.Enable(kEditItemUnselectAll, gallery);
+    states.Enable(kEditItemPreferences, facts.hasScene);
+    return states;
+}
+
+MenuItemStates DocumentEditMenuStates(const EditMenuFacts& facts) {
+    MenuItemStates states;
+    std::int32_t undoBits = 0;
+    if (facts.kind == kDesignKind) undoBits = 5;
+    if (facts.kind == kSurfaceKind) undoBits = 6;
+    if (facts.kind == kTumbleKind) undoBits = 7;
+    states.Enable(kEditItemUndo, (facts.undoKind & undoBits) != 0);
+    const bool editor = facts.kind == kDesignKind || facts.kind == kSurfaceKind;
+    const bool none = facts.kind == kHostKind || facts.kind == kNoSceneKind ||
+                      facts.kind == kWalkKind || facts.kind == kPreviewKind;
+    for (std::int32_t item : {kEditItemCut, kEditItemCopy, kEditItemDelete, kEditItemDuplicate})
+        states.Enable(item, !none && facts.hasSelection);
+    states.Enable(kEditItemPaste, !none && facts.canPaste);
+    states.Enable(kEditItemSelectAll, editor);
+    states.Enable(kEditItemUnselectAll, editor && facts.hasSelection);
+    states.Enable(kEditItemHideSelected, editor && facts.hasSelection);
+    states.Enable(kEditItemLockSelected, editor && facts.hasSelection);
+    states.Enable(kEditItemShowAll, editor);
+    states.Enable(kEditItemUnlockAll, editor);
+    states.Enable(kEditItemPreferences, facts.hasScene);
+    return states;
+}
+
+std::int32_t BuildFileMenu(K_Menu* menu, K_FrameWindow*) {
+    static constexpr ItemSpec kItems[] = {
+        {"New", 'N', 0, 0},        {"Open...", 'O', 0, 0},  {"Close", 'W', 0, 0},
+        {nullptr, 0, 0, 0},        {"Save", 'S', 0, 0},     {"Save As...", 0, 1, 0},
+        {nullptr, 0, 0, 0},        {"World Info", 0, 0, 0}, {"Quake Import", 0, 6, 0},
+        {"Quake Export", 0, 0, 0}, {nullptr, 0, 0, 0},      {"Exit", kExitShortcutWord, 1, 0},
+    };
+    menu->SetOrder(0);
+    return AppendItems(menu, kItems, 12);
+}
+
+std::int32_t BuildAboutMenu(K_Menu* menu, K_FrameWindow*) {
+    static constexpr ItemSpec kItems[] = {{"About Torvex Mazewright...", 0, 0, 'A'}};
+    menu->SetTitleMnemonicKey('A');
+    menu->SetOrder(6);
+    return AppendItems(menu, kItems, 1);
+}
+
+std::int32_t BuildEditItems(K_Menu* menu, bool document) {
+    const ItemSpec items[] = {
+        {"Undo", 'Z', 0, 'U'},
+        {nullptr, 0, 0, 0},
+        {"Cut", 'X', 2, 'T'},
+        {"Copy", 'C', 0, 'C'},
+        {"Duplicate", 'D', 0, 'D'},
+        {"Paste", 'V', 0, 'P'},
+        {"Delete", kShortcutDelete, 1, 'E'},
+        {nullptr, 0, 0, 0},
+        {"Select All", 'A', 0, 'A'},
+        {"Unselect All", document ? 0 : 'U', document ? 9 : 0, 'N'},
+        {"Hide Selected", 'H', 0, document ? 'H' : 0},
+        {"Show All", document ? 0 : 'A', document ? 3 : 0, document ? 'W' : 0},
+        {"Lock Selected", 'J', 0, document ? 'L' : 0},
+        {"Unlock All", document ? 0 : 'K', document ? 5 : 0, document ? 'K' : 0},
+        {nullptr, 0, 0, 0},
+        {"Preferences...", document ? ';' : 'F', document ? 3 : 0, 'F'},
+    };
+    menu->SetTitleMnemonicKey('E');
+    menu->SetOrder(1);
+    return AppendItems(menu, items, 16);
+}

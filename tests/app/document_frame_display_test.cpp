@@ -1,0 +1,394 @@
+// The scene and document frames on real windows under Wine, in the program's own process: the
+// menu bar of a new document with its items and their states, a menu choice reaching the
+// active window's pane, the gallery frames passing between the start-up frame and a document
+// frame, and the side bar's layout.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "app/document_frame.h"
+#include "app/document_tab_strips.h"
+#include "app/frame_geometry.h"
+#include "app/frame_window.h"
+#include "app/stand_in_editor.h"
+#include "app/subsystems.h"
+#include "app_display_support.h"
+#include "core/four_char_code.h"
+#include "gui_harness.h"
+#include "ui/pane.h"
+#include "ui/window.h"
+
+namespace {
+
+HWND Hwnd(NativeWindow window) {
+    return static_cast<HWND>(window);
+}
+
+class CodePane : public K_Pane {
+public:
+    std::int32_t HandleCommand(std::int32_t code, std::int32_t) override {
+        codes.push_back(code);
+        return 1;
+    }
+    std::vector<std::int32_t> codes;
+};
+
+std::string MenuText(HMENU menu, UINT position) {
+    char text[128] = {};
+    GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+// The entries of a pop-up as shown, "-" for separators.
+std::vector<std::string> Entries(HMENU menu) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        entries.push_back((GetMenuState(menu, i, MF_BYPOSITION) & MF_SEPARATOR)
+                              ? "-"
+                              : MenuText(menu, static_cast<UINT>(i)));
+    return entries;
+}
+
+bool Grayed(HMENU menu, UINT position) {
+    return (GetMenuState(menu, position, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) != 0;
+}
+
+class DocumentFrameDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StartShellOnce(); }
+    void SetUp() override {
+        gUntitledCounter = -1;  // as at start-up: every untitled frame is "Untitled"
+        startup_ = new K_SceneFrame;
+        ASSERT_EQ(startup_->Init(kOpenNewAtStartup, nullptr, 1), 1);
+        SetStartupFrame(startup_);
+        ASSERT_EQ(startup_->Show(0), 0);
+    }
+    void TearDown() override {
+        while (gFrameList->Count() > 0) {
+            auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
+            frame->Destroy();
+            delete frame;
+        }
+        if (gStartupFrame) {
+            gStartupFrame->Destroy();
+            delete gStartupFrame;
+            gStartupFrame = nullptr;
+        }
+        gui::PumpPending();
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+    // The new frame is the last listed one (gallery frames are listed too).
+    K_DocumentFrame* NewDocumentFrame() {
+        const std::int32_t count = gFrameList->Count();
+        OpenDocumentFile(nullptr, kOpenNewAtStartup);
+        gui::PumpPending();
+        EXPECT_EQ(gFrameList->Count(), count + 1);
+        return static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
+    }
+    // A scene frame standing for a gallery's library frame, with its window.
+    K_SceneFrame* GalleryFrame(const IntRect& rect) {
+        auto* gallery = new K_SceneFrame;
+        EXPECT_EQ(gallery->Init(0, nullptr, 1), 1);
+        auto* window = new K_Window;
+        EXPECT_EQ(window->Create(rect, "Gallery", 50, 40, 2000, 2000, 0, 0,
+                                 kWindowPalette | kWindowFrameBar, kCloseHides),
+                  0);
+        gallery->AddWindow(window);
+        gallery->SetGalleryWindow(window);
+        return gallery;
+    }
+
+    K_SceneFrame* startup_ = nullptr;
+};
+
+TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWindows) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    HWND window = Hwnd(frame->Hwnd());
+    char caption[256] = {};
+    GetWindowTextA(window, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Torvex Mazewright - Untitled");
+
+    frame->BuildMenuBar();
+    HMENU bar = GetMenu(window);
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> titles;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i)
+        titles.push_back(MenuText(bar, static_cast<UINT>(i)));
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Window", "&About"}));
+
+    HMENU file = GetSubMenu(bar, 0);
+    EXPECT_EQ(Entries(file),
+              (std::vector<std::string>{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close\tCtrl+W", "-",
+                                        "&Save\tCtrl+S", "S&ave As...", "-", "&World Info",
+                                        "Quake &Import", "&Quake Export", "-", "E&xit\tAlt+F4"}));
+    HMENU edit = GetSubMenu(bar, 1);
+    EXPECT_EQ(Entries(edit),
+              (std::vector<std::string>{
+                  "&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Duplicate\tCtrl+D",
+                  "&Paste\tCtrl+V", "D&elete\tDel", "-", "&Select All\tCtrl+A", "Unselect &All",
+                  "&Hide Selected\tCtrl+H", "Sho&w All", "&Lock Selected\tCtrl+J", "Unloc&k All",
+                  "-", "Pre&ferences...\tCtrl+;"}));
+    EXPECT_EQ(Entries(GetSubMenu(bar, 2)),
+              (std::vector<std::string>{"&Design", "&Walk", "&Tools", "&Layers", "-",
+                                        "Tile &Horizontal", "Tile &Vertical"}));
+    EXPECT_EQ(Entries(GetSubMenu(bar, 3)),
+              (std::vector<std::string>{"&About Torvex Mazewright..."}));
+    // Menus are numbered from 1 in bar order: File's Exit is 5012 + 64 + 12.
+    EXPECT_EQ(GetMenuItemID(file, 11), 5088u);
+
+    // Before the menus open they follow the kind in front: an editor of an unmodified document.
+    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    for (UINT position : {0u, 1u, 2u, 5u, 7u, 8u, 9u, 11u})
+        EXPECT_FALSE(Grayed(file, position)) << position;
+    EXPECT_TRUE(Grayed(file, 4));  // Save
+    EXPECT_FALSE(Grayed(edit, 15));
+
+    // Edit > Copy, as the menu bar sends it, reaches the pane of the active window.
+    auto* child = new K_Window;
+    ASSERT_EQ(child->Create(IntRect{150, 150, 400, 330}, "W", 50, 40, 2000, 2000, 0, 0, 0x807,
+                            kCloseDestroys),
+              0);
+    frame->AddWindow(child);
+    auto* pane = new CodePane;
+    pane->Init(0);
+    child->AddPane(pane);
+    child->Show();
+    gui::PumpPending();
+    // Activating the window rebuilt the bar.
+    frame->BuildMenuBar();
+    edit = GetSubMenu(GetMenu(window), 1);
+    const UINT copy = GetMenuItemID(edit, 3);
+    EXPECT_EQ(copy, 5012u + 64u * 2u + 4u);
+    PostMessageA(window, WM_COMMAND, copy, 0);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !pane->codes.empty(); }, 3000));
+    EXPECT_EQ(pane->codes.front(), static_cast<std::int32_t>(FourCC("COPY")));
+
+    // Without a document (the start-up frame's menus, kind 74) only New, Open..., Quake Import
+    // and Exit are on.
+    frame->Destroy();
+    delete frame;
+    gui::PumpPending();
+    ASSERT_EQ(Hwnd(startup_->Hwnd()), window);
+    startup_->BuildMenuBar();
+    bar = GetMenu(window);
+    file = GetSubMenu(bar, 0);
+    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    for (UINT position : {0u, 1u, 8u, 11u})
+        EXPECT_FALSE(Grayed(file, position)) << position;
+    for (UINT position : {2u, 4u, 5u, 7u, 9u})
+        EXPECT_TRUE(Grayed(file, position)) << position;
+    edit = GetSubMenu(bar, 1);
+    EXPECT_TRUE(Grayed(edit, 15));  // Preferences... wants a scene
+}
+
+TEST_F(DocumentFrameDisplay, GalleryFramesPassFromTheStartupFrameToADocumentAndBack) {
+    K_SceneFrame* three = GalleryFrame(IntRect{10, 60, 210, 400});
+    K_SceneFrame* two = GalleryFrame(IntRect{10, 60, 210, 400});
+    startup_->AdoptGalleryFrame(three, true);
+    startup_->AdoptGalleryFrame(two, false);
+    EXPECT_EQ(three->ParentFrame(), startup_);
+
+    // A new document frame takes both over when it shows its galleries.
+    K_DocumentFrame* frame = NewDocumentFrame();
+    EXPECT_EQ(frame->GalleryFrame3D(), three);
+    EXPECT_EQ(frame->GalleryFrame2D(), two);
+    EXPECT_EQ(startup_->GalleryFrame3D(), nullptr);
+    EXPECT_EQ(three->ParentFrame(), frame);
+    EXPECT_EQ(frame->Shows3D(), 1);
+    EXPECT_EQ(frame->SideBarWindow(), three->GalleryWindow());
+
+    // Switching to the 2-D side shows its window where the 3-D one was.
+    three->GalleryWindow()->Show();
+    frame->SwitchGallerySide(1);
+    EXPECT_EQ(frame->Shows3D(), 0);
+    EXPECT_FALSE(three->GalleryWindow()->IsVisible());
+    EXPECT_TRUE(two->GalleryWindow()->IsVisible());
+    frame->SwitchGallerySide(1);  // not the side shown: nothing
+    EXPECT_EQ(frame->Shows3D(), 0);
+
+    // Closing the document hands them back with the 3-D side in front, and its window too.
+    HWND window = Hwnd(frame->Hwnd());
+    frame->Destroy();
+    delete frame;
+    gui::PumpPending();
+    EXPECT_EQ(startup_->GalleryFrame3D(), three);
+    EXPECT_EQ(startup_->GalleryFrame2D(), two);
+    EXPECT_EQ(startup_->Shows3D(), 1);
+    EXPECT_EQ(three->ParentFrame(), startup_);
+    EXPECT_EQ(Hwnd(startup_->Hwnd()), window);
+    EXPECT_TRUE(IsWindow(window));
+
+    // The next document frame takes them over again.
+    K_DocumentFrame* next = NewDocumentFrame();
+    EXPECT_EQ(next->GalleryFrame3D(), three);
+    EXPECT_EQ(Hwnd(next->Hwnd()), window);
+}
+
+TEST_F(DocumentFrameDisplay, TheSideBarPushesTheClientAndKeepsTheEditorsInPlace) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    HWND window = Hwnd(frame->Hwnd());
+    SetWindowPos(window, nullptr, 100, 40, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    gui::PumpPending();
+    K_SceneFrame* three = GalleryFrame(IntRect{10, 60, 210, 400});
+    frame->AdoptGalleryFrame(three, true);
+    three->SetSideBarShown(1);
+
+    auto* design = new K_Window;
+    ASSERT_EQ(design->Create(IntRect{300, 200, 500, 350}, "Top", 50, 40, 2000, 2000, 0, 0, 0x807,
+                             kCloseDestroys),
+              0);
+    frame->AddWindow(design);
+    frame->SetDesignWindow(design);
+    design->Show();
+    gui::PumpPending();
+
+    frame->LayoutBars(0);
+    HWND client = Hwnd(frame->ClientHwnd());
+    RECT placed;
+    GetWindowRect(client, &placed);
+    const IntRect area = frame->ClientRect();
+    const IntRect side = frame->SideBarRect();
+    const std::int32_t sideWidth = side.right - side.left;
+    EXPECT_EQ(placed.left, area.left + sideWidth);
+    EXPECT_EQ(placed.bottom, area.bottom - kInfoBarHeight);
+    IntRect galleryRect;
+    three->GalleryWindow()->GetContentRect(&galleryRect);
+    EXPECT_NEAR(galleryRect.left, side.left, 1);  // (the window's border)
+
+    IntRect before, after;
+    design->GetWindowRect(&before);
+    frame->LayoutBars(1);  // hides the gallery: the client takes the whole width
+    gui::PumpPending();
+    EXPECT_EQ(three->SideBarShown(), 0);
+    EXPECT_FALSE(three->GalleryWindow()->IsVisible());
+    GetWindowRect(client, &placed);
+    EXPECT_EQ(placed.left, area.left);
+    design->GetWindowRect(&after);
+    EXPECT_EQ(after.left, before.left);  // the same place on the screen
+    EXPECT_EQ(after.top, before.top);
+
+    frame->LayoutBars(1);  // and back
+    gui::PumpPending();
+    EXPECT_EQ(three->SideBarShown(), 1);
+    GetWindowRect(client, &placed);
+    EXPECT_EQ(placed.left, area.left + sideWidth);
+    design->GetWindowRect(&after);
+    EXPECT_EQ(after.left, before.left);
+}
+
+TEST_F(DocumentFrameDisplay, ANewDocumentShowsTheTopViewAboveTheWalkWindowAndItsTools) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    K_Document* document = frame->Document();
+    ASSERT_NE(document, nullptr);
+    K_Window* design = frame->DesignWindow();
+    K_Window* walk = frame->WalkWindow();
+    ASSERT_NE(design, nullptr);
+    ASSERT_NE(walk, nullptr);
+    EXPECT_TRUE(design->IsVisible());
+    EXPECT_TRUE(walk->IsVisible());
+
+    // The Top view at scale 0.5 in the upper half of the client area, the walk window below.
+    auto* editor = dynamic_cast<K_StandInEditor*>(document->FindChildController(75));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->ViewKind(), 1);
+    EXPECT_DOUBLE_EQ(editor->ZoomFactor(), 0.5);
+    const IntRect client = frame->ClientRect();
+    const std::int32_t middle = (client.top + client.bottom - kInfoBarHeight) / 2;
+    IntRect upper, lower;
+    design->GetWindowRect(&upper);
+    walk->GetWindowRect(&lower);
+    EXPECT_GE(upper.top, client.top);
+    EXPECT_LE(upper.bottom, middle + 1);
+    EXPECT_GE(lower.top, middle - 1);
+    EXPECT_LE(lower.bottom, client.bottom - kInfoBarHeight + 1);
+    EXPECT_GT(upper.bottom - upper.top, (client.bottom - client.top) / 4);
+    EXPECT_EQ(upper.left, lower.left);
+    EXPECT_EQ(upper.right, lower.right);
+
+    // The tool palette 'F' stands in the palette area.
+    K_Window* tools = document->MakeBarWindow(kToolBarKind);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->IsVisible());
+    IntRect bar;
+    tools->GetContentRect(&bar);
+    const IntRect area = frame->PaletteAreaRect();
+    // (within the palette window's border)
+    EXPECT_NEAR(bar.left, area.left, 2);
+    EXPECT_NEAR(bar.top, area.top, 2);
+    EXPECT_NEAR(bar.right, area.right, 2);
+    EXPECT_NEAR(bar.bottom, area.bottom, 2);
+
+    // The Window menu checks both windows and hides the walk window when "Walk" is chosen.
+    HWND frameWindow = Hwnd(frame->Hwnd());
+    frame->BuildMenuBar();
+    HMENU menuBar = GetMenu(frameWindow);
+    HMENU windows = GetSubMenu(menuBar, 2);
+    SendMessageA(frameWindow, WM_INITMENU, reinterpret_cast<WPARAM>(menuBar), 0);
+    EXPECT_TRUE(GetMenuState(windows, 0, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_TRUE(GetMenuState(windows, 1, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_FALSE(Grayed(windows, 5));  // Tile Horizontal
+    PostMessageA(frameWindow, WM_COMMAND, GetMenuItemID(windows, 1), 0);
+    ASSERT_TRUE(gui::PumpUntil([&] { return !walk->IsVisible(); }, 3000));
+    EXPECT_TRUE(design->IsVisible());
+}
+
+TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    K_Document* document = frame->Document();
+    K_SceneFrame* gallery = GalleryFrame(IntRect{10, 60, 210, 400});
+    frame->AdoptGalleryFrame(gallery, true);
+    K_Window* galleryWindow = gallery->GalleryWindow();
+
+    auto addStrip = [&](K_TabStrip* strip, K_Object* target, const IntRect& rect) {
+        auto* window = new K_Window;
+        EXPECT_EQ(window->Create(rect, "Strip", 50, 40, 2000, 2000, 0, 0, 0x807, kCloseDestroys),
+                  0);
+        frame->AddWindow(window);
+        strip->Init(0);
+        strip->SetTarget(target);
+        window->AddPane(strip);
+        window->Show();
+        gui::PumpPending();
+        return window;
+    };
+    auto* textures = new K_TextureTabStrip;
+    K_Window* documentWindow = addStrip(textures, document, IntRect{300, 100, 600, 250});
+    auto* galleryStrip = new K_GalleryTabStrip;
+    addStrip(galleryStrip, nullptr, IntRect{300, 300, 600, 450});
+    EXPECT_EQ(textures->Frame().bottom - textures->Frame().top, 20);
+
+    // The Gallery tab comes first in every strip and is current.
+    for (K_TabStrip* strip :
+         {static_cast<K_TabStrip*>(textures), static_cast<K_TabStrip*>(galleryStrip)}) {
+        ASSERT_EQ(strip->TabCount(), 2);
+        EXPECT_STREQ(TabRecordAt(strip->Tabs(), 0)->name, "Gallery");
+        EXPECT_STREQ(TabRecordAt(strip->Tabs(), 1)->name, "Textures");
+        EXPECT_EQ(strip->CurrentIndex(), 0);
+    }
+    K_Window* bar = document->MakeBarWindow(kTexturesBarKind);
+    ASSERT_NE(bar, nullptr);
+    bar->Hide();
+    galleryWindow->Show();
+
+    // Choosing the document's tab shows its Textures bar and hides the gallery.
+    EXPECT_EQ(galleryStrip->SelectIndex(1), 1);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_FALSE(galleryWindow->IsVisible());
+    EXPECT_EQ(textures->CurrentIndex(), 1);
+    // And the Gallery tab shows the gallery again.
+    EXPECT_EQ(textures->SelectIndex(0), 1);
+    EXPECT_TRUE(galleryWindow->IsVisible());
+    EXPECT_EQ(galleryStrip->CurrentIndex(), 0);
+
+    // Closing the document's window takes its tab out of the gallery's strip.
+    documentWindow->Destroy();
+    EXPECT_EQ(galleryStrip->TabCount(), 1);
+}
+
+}  // namespace
