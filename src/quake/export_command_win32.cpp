@@ -18,15 +18,10 @@ std::map<const K_DocumentFrame*, ExportFrameMemory>& FrameMemories() {
     return memories;
 }
 
-// The scene the frame hosts.
-K_SceneHost* SceneHostOf(K_DocumentFrame&) {
-    return nullptr;
-}
-
 class DocumentExportFrame : public ExportFrame {
 public:
     explicit DocumentExportFrame(K_DocumentFrame& frame) : frame_(frame) {}
-    K_SceneHost* Host() override { return SceneHostOf(frame_); }
+    K_SceneHost* Host() override { return frame_.SceneHost(); }
     std::string Title() override {
         char title[kFrameTextSize] = {};
         frame_.GetTitle(title);
