@@ -11,20 +11,26 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/document.h"
+#include "app/document_frame.h"
+#include "app/frame_window.h"
+#include "app/subsystems.h"
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
 #include "core/file_system.h"
 #include "gui_harness.h"
 #include "model/layer.h"
+#include "model/undo.h"
 #include "quake/compile_driver.h"
 #include "quake/compile_services.h"
 #include "quake/export_command.h"
 #include "quake/quake_dialog.h"
 #include "quake_room_support.h"
+#include "ui/button_colours.h"
 #include "ui_display_support.h"
 
 #ifndef MW_VISMZW_PATH
@@ -48,6 +54,7 @@ struct Script {
     std::string mapPath;
     std::map<std::string, int> boxAnswers;
     bool cancelVis = false;
+    const char* saveAnswer = nullptr;  // the button pressed in a save question
 };
 
 // Answers every window shown while it lives and records "dialog:", "file:", "alert:", "box:"
@@ -118,6 +125,11 @@ private:
                     SendMessageA(button, BM_CLICK, 0, 0);
             }
             SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+            return;
+        }
+        if (HWND yes = FindChild(dialog, "Button", "&Yes"); yes && script_.saveAnswer) {
+            Note("save:" + DialogLabelText(dialog));
+            SendMessageA(FindChild(dialog, "Button", script_.saveAnswer), BM_CLICK, 0, 0);
             return;
         }
         if (HWND ok = FindChild(dialog, "Button", "OK")) {
@@ -290,6 +302,114 @@ TEST_F(ExportRoadDisplay, VisRunsOnAMapInAFolderAShellWouldMisreadAndTheCopyWait
             EXPECT_EQ(FileText(copy), FileText(maps / "room.bsp")) << c.name;
         }
     }
+}
+
+// The real document frame with the program's export handler: the launch question's answers.
+class ExportFrameDisplay : public UiDisplay {
+protected:
+    void SetUp() override {
+        static bool started = false;
+        if (!started) {
+            started = true;
+            ASSERT_EQ(StartUndoStack(), 0);
+            InitButtonColours();
+        }
+        InstallQuakeExportHandler();
+        ReadFileSystemInfo();
+        gUntitledCounter = -1;
+        startup_ = new K_SceneFrame;
+        ASSERT_EQ(startup_->Init(kOpenNewAtStartup, nullptr, 1), 1);
+        SetStartupFrame(startup_);
+        ASSERT_EQ(startup_->Show(0), 0);
+        const std::int32_t count = gFrameList->Count();
+        OpenDocumentFile(nullptr, kOpenNewAtStartup);
+        gui::PumpPending();
+        ASSERT_EQ(gFrameList->Count(), count + 1);
+        docFrame_ = static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
+        K_Document* document = docFrame_->Document();
+        ASSERT_NE(document, nullptr);
+        if (!document->LayerAt(0)) {
+            auto* layer = new K_Layer;
+            layer->Init("layer 0");
+            document->AddLayer(layer);
+        }
+        BuildSealedRoom(document, brick_.record);
+
+        char folder[MAX_PATH] = {};
+        GetTempPathA(sizeof folder, folder);
+        root_ = fs::path(folder) / ("mzw-frame-" + std::to_string(GetCurrentProcessId()));
+        std::error_code error;
+        fs::remove_all(root_, error);
+        game_ = root_ / "quake";
+        fs::create_directories(game_ / "ID1");
+        fs::create_directories(root_ / "maps");
+        program_ = GetProgramFolder();
+        std::ofstream(program_ / "mzq.bat") << "@echo %1 %2 %3> \"%~dp0mzq-args.txt\"\r\n";
+        std::ofstream(program_ / "MZW.INI")
+            << "[QuakeInfo]\r\nQuakePath=" << game_.string() << "\r\n";
+        fs::remove(program_ / "mzq-args.txt", error);
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA(program_.string().c_str());
+        while (gFrameList && gFrameList->Count() > 0) {
+            auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
+            frame->Destroy();
+            delete frame;
+        }
+        if (gStartupFrame) {
+            gStartupFrame->Destroy();
+            delete gStartupFrame;
+            gStartupFrame = nullptr;
+        }
+        gui::PumpPending();
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        gDocumentExportHandler = nullptr;
+        std::error_code error;
+        fs::remove(program_ / "MZW.INI", error);
+        fs::remove_all(root_, error);
+    }
+    bool Launched() const {
+        const fs::path args = program_ / "mzq-args.txt";
+        gui::PumpUntil([&] { return fs::exists(args) && fs::file_size(args) > 0; }, 8000);
+        return fs::exists(args);
+    }
+    // Export Options (launch on), the save dialog and the alerts answered; the launch
+    // question answered `answer`, and a save question, if one comes, `save`.
+    Responder* Export(int answer, const char* save) {
+        Script script;
+        script.checks = {"Launch Quake when done"};
+        script.mapPath = (root_ / "maps" / "room.map").string();
+        script.boxAnswers["Quake Launcher"] = answer;
+        script.saveAnswer = save;
+        auto* responder = new Responder(script);
+        docFrame_->ExportCommand(1, kQuakeExportOptionsPage);
+        return responder;
+    }
+
+    K_SceneFrame* startup_ = nullptr;
+    K_DocumentFrame* docFrame_ = nullptr;
+    fs::path root_, game_, program_;
+    NamedTexture brick_{"brick1"};
+};
+
+TEST_F(ExportFrameDisplay, YesOnAChangedDocumentAsksToSaveAndItsCancelLaunchesNothing) {
+    docFrame_->Document()->SetModified(1);
+    std::unique_ptr<Responder> responder(Export(IDYES, "Cancel"));
+    EXPECT_EQ(responder->SeenOf("box:"), std::vector<std::string>{"Quake Launcher"});
+    EXPECT_EQ(responder->SeenOf("save:").size(), 1u) << ::testing::PrintToString(responder->Seen());
+    EXPECT_FALSE(Launched());
+    EXPECT_EQ(gFrameList->Count() > 0, true);
+    EXPECT_NE(docFrame_->Document(), nullptr);
+}
+
+TEST_F(ExportFrameDisplay, YesQuitsFirstAndThenLaunches) {
+    docFrame_->Document()->SetModified(0);
+    std::unique_ptr<Responder> responder(Export(IDYES, "&No"));
+    EXPECT_EQ(responder->SeenOf("box:"), std::vector<std::string>{"Quake Launcher"});
+    EXPECT_TRUE(Launched());
+    EXPECT_EQ(gFrameList->Count(), 0);
 }
 
 }  // namespace
