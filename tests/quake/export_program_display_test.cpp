@@ -76,6 +76,50 @@ HWND ChildWithText(HWND top, const std::string& text) {
     return nullptr;
 }
 
+struct ButtonSearch {
+    DWORD process;
+    const char* className;
+    const char* button;
+    HWND found;
+};
+
+BOOL CALLBACK VisitButtonWindow(HWND window, LPARAM data) {
+    auto* find = reinterpret_cast<ButtonSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner == find->process && IsWindowVisible(window) && std::string(name) == find->className &&
+        ChildWithText(window, find->button)) {
+        find->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct WindowList {
+    DWORD process;
+    std::string text;
+};
+
+BOOL CALLBACK VisitListedWindow(HWND window, LPARAM data) {
+    auto* list = reinterpret_cast<WindowList*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner == list->process && IsWindowVisible(window)) {
+        list->text += std::string(name) + " \"" + TextOf(window) + "\" [";
+        for (HWND child : Children(window)) {
+            char childClass[64] = {};
+            GetClassNameA(child, childClass, sizeof childClass);
+            list->text += std::string(childClass) + ":" + TextOf(child) + " ";
+        }
+        list->text += "]; ";
+    }
+    return TRUE;
+}
+
 class Program {
 public:
     Program(const std::string& program, const std::string& arguments) {
@@ -115,54 +159,14 @@ public:
     bool Running() const { return WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0; }
     // The shown window of the class that has a child button of that text, or null.
     HWND WindowWithButton(const char* className, const char* button) const {
-        struct Find {
-            DWORD process;
-            const char* className;
-            const char* button;
-            HWND found;
-        } find{process_.dwProcessId, className, button, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                auto* f = reinterpret_cast<Find*>(data);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                char name[64] = {};
-                GetClassNameA(window, name, sizeof name);
-                if (owner == f->process && IsWindowVisible(window) &&
-                    std::string(name) == f->className && ChildWithText(window, f->button)) {
-                    f->found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&find));
+        ButtonSearch find{process_.dwProcessId, className, button, nullptr};
+        EnumWindows(VisitButtonWindow, reinterpret_cast<LPARAM>(&find));
         return find.found;
     }
     // The class and caption of each shown top-level window, for failure messages.
     std::string Windows() const {
-        struct List {
-            DWORD process;
-            std::string text;
-        } list{process_.dwProcessId, ""};
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                auto* l = reinterpret_cast<List*>(data);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                char name[64] = {};
-                GetClassNameA(window, name, sizeof name);
-                if (owner == l->process && IsWindowVisible(window)) {
-                    l->text += std::string(name) + " \"" + TextOf(window) + "\" [";
-                    for (HWND child : Children(window)) {
-                        char childClass[64] = {};
-                        GetClassNameA(child, childClass, sizeof childClass);
-                        l->text += std::string(childClass) + ":" + TextOf(child) + " ";
-                    }
-                    l->text += "]; ";
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&list));
+        WindowList list{process_.dwProcessId, ""};
+        EnumWindows(VisitListedWindow, reinterpret_cast<LPARAM>(&list));
         return list.text;
     }
 
