@@ -76,10 +76,18 @@ elseif(STEP STREQUAL "engine")
   file(CREATE_LINK ${ENGINE_DATA}/id1 ${base}/id1 SYMBOLIC)
   foreach(map IN LISTS maps)
     file(COPY ${WORK}/${map}.bsp DESTINATION ${base}/fixtures/maps)
-    execute_process(COMMAND ${quakespasm} -basedir ${base} -game fixtures -dedicated 1
-                            -ip 127.0.0.1 +map ${map} +status +quit
-                    INPUT_FILE /dev/null RESULT_VARIABLE result OUTPUT_VARIABLE output
-                    ERROR_VARIABLE output TIMEOUT 120)
+    # Other builds on the machine may hold the engine's port: each try takes a port of its own.
+    foreach(try RANGE 3)
+      string(RANDOM LENGTH 4 ALPHABET 0123456789 port)
+      math(EXPR port "27000 + ${port}")
+      execute_process(COMMAND ${quakespasm} -basedir ${base} -game fixtures -dedicated 1
+                              -ip 127.0.0.1 -port ${port} +map ${map} +status +quit
+                      INPUT_FILE /dev/null RESULT_VARIABLE result OUTPUT_VARIABLE output
+                      ERROR_VARIABLE output TIMEOUT 120)
+      if(NOT output MATCHES "UDP_Listen")
+        break()
+      endif()
+    endforeach()
     string(REGEX MATCH "map: +${map}\n" loaded "${output}")
     string(REGEX MATCH "Couldn't spawn|ERROR|Missing frame" failure "${output}")
     if(NOT result EQUAL 0 OR NOT loaded OR failure)

@@ -1,0 +1,497 @@
+#include "quake/compile_driver.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "compilers/common/compiler_report.h"
+#include "compilers/light/light_main.h"
+#include "compilers/light/light_messages.h"
+#include "compilers/qbsp/qbsp_main.h"
+#include "compilers/qbsp/qbsp_messages.h"
+#include "core/alert.h"
+#include "core/file_system.h"
+#include "core/path.h"
+#include "core/progress.h"
+#include "quake/compile_services.h"
+
+std::FILE* gCompileLogFile = nullptr;
+CompileMonitor* gCompileMonitor = nullptr;
+std::int32_t gCompileError = 0;
+std::int32_t gLeakFound = 0;
+std::int32_t gWarningsSuppressed = 0;
+
+namespace {
+
+constexpr char kProgramTitle[] = "Torvex Mazewright";
+constexpr char kVisProgramName[] = "vismzw.exe";
+constexpr char kLauncherName[] = "mzq.bat";
+constexpr char kProfileName[] = "MZW.INI";
+constexpr char kLogName[] = "err.out";
+
+namespace fs = std::filesystem;
+
+// A driver line of the log (the compilers' own lines pass unchanged).
+void LogLine(const std::string& text) {
+    if (!gCompileLogFile) return;
+    std::fprintf(gCompileLogFile, "*** %s\n", text.c_str());
+    std::fflush(gCompileLogFile);
+}
+
+// An error of the driver's own: alerted always, logged, and the later steps stop.
+void DriverError(const std::string& text) {
+    gCompileError = 1;
+    LogLine(text);
+    ShowAlert(text.c_str());
+}
+
+void ReportError(const char* text) {
+    gCompileError = 1;
+    if (gCompileMonitor && gCompileMonitor->showWarnings) {
+        const std::string alert =
+            std::string("ERROR: ") + text + " See the documentation to get help fixing this error.";
+        ShowAlert(alert.c_str());
+    }
+}
+
+void ReportWarning(const char* text) {
+    if (gLeakFound) {
+        if (gWarningsSuppressed) return;
+        gWarningsSuppressed = 1;
+    }
+    if (gCompileMonitor && gCompileMonitor->showWarnings) {
+        const std::string alert = std::string(" ") + text + " ";
+        ShowAlert(alert.c_str());
+    }
+}
+
+void StepCompileProgress(std::int32_t) {
+    StepProgress(1);
+}
+
+void OpenStageProgress(const char* text, std::int32_t mode) {
+    if (mode == kProgressNoButton)
+        OpenProgressNoButton();
+    else
+        OpenProgress();
+    SetProgressTitle(kProgramTitle);
+    SetProgressText1(text);
+    SetProgressMaximum(10);
+    SetProgressValue(0);
+    PumpProgress();
+    StepProgress(1);
+}
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// The separator the paths of this folder use.
+char SeparatorOf(const std::string& folder) {
+    return SeparatorFor(folder.c_str());
+}
+
+std::string WithFinalSeparator(std::string folder) {
+    if (!folder.empty() && !IsSeparator(folder.back())) folder += SeparatorOf(folder);
+    return folder;
+}
+
+// A path as the file system reads it ('\' separates only on Windows).
+fs::path PathOf(const std::string& text) {
+    return fs::path(text);
+}
+
+// The system's device names (CON, NUL, COM1 ...), which no file may take.
+bool IsDeviceName(const std::string& name) {
+    std::string stem = name.substr(0, name.find('.'));
+    for (char& c : stem)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$"})
+        if (stem == device) return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(PathOf(path), error);
+}
+
+void RemoveFile(const std::string& path) {
+    std::error_code error;
+    fs::remove(PathOf(path), error);
+}
+
+// The BSP step: a stopped compiler or a missing .bsp is an error too, and a failed compile
+// always ends with its alert.
+void RunBspStep(const QuakeExportOptions& options, const std::string& mapPath,
+                const std::string& bspPath, CompileMonitor* monitor) {
+    OpenStageProgress(kBuildingBspText, kProgressNoButton);
+    RemoveFile(bspPath);
+    monitor->bspRunning = 1;
+    QbspMain(mapPath.c_str(), options.wadPath, CompileLogPrint, StepCompileProgress);
+    monitor->bspRunning = 0;
+    CloseProgress();
+    if (CompilerStopped() && !gCompileError) {
+        gCompileError = 1;
+        LogLine("The BSP compiler stopped.");
+    }
+    if (!gCompileError && !FileExists(bspPath)) {
+        gCompileError = 1;
+        LogLine("The BSP compiler wrote no .bsp file.");
+    }
+    if (gCompileError)
+        ShowAlert(kCompileErrorAlert);
+    else if (monitor->showWarnings)
+        ShowAlert(kQbspCompletedAlert);
+}
+
+void RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
+    OpenStageProgress(kBuildingLightText, kProgressNoButton);
+    monitor->lightRunning = 1;
+    LightMain(bspPath.c_str(), CompileLogPrint, StepCompileProgress);
+    monitor->lightRunning = 0;
+    CloseProgress();
+    if (CompilerStopped() && !gCompileError) {
+        gCompileError = 1;
+        LogLine("The light compiler stopped.");
+    }
+    if (gCompileError)
+        ShowAlert(kLightErrorAlert);
+    else if (monitor->showWarnings)
+        ShowAlert(kLightCompletedAlert);
+}
+
+// Runs vismzw on the .bsp and waits for it behind a progress window whose Cancel stops it.
+// 1 when it ended well, 0 when the user cancelled (the program is stopped), -1 on an error
+// (already reported).
+std::int32_t RunVisProgram(const std::string& bspPath) {
+    const std::string folder = GetProgramFolder();
+    const std::string program = folder + kVisProgramName;
+    const std::string line = QuoteProgramArgument(program) + " " + QuoteProgramArgument(bspPath);
+    LogLine("Starting " + line);
+    const ProgramHandle handle = folder.empty() ? 0 : StartProgram(program, line);
+    if (!handle) {
+        DriverError("The VIS compiler \"" + program + "\" could not be started.");
+        return -1;
+    }
+    OpenStageProgress(kRunningVisText, kProgressCancel);
+    std::uint32_t status = 0;
+    std::int32_t ended = 0;
+    std::int32_t cancelled = 0;
+    while (!(ended = WaitForProgram(handle, 100, &status))) {
+        if (StepProgress(0) != 0) {
+            cancelled = 1;
+            break;
+        }
+    }
+    CloseProgress();
+    if (cancelled) {
+        StopProgram(handle);
+        ReleaseProgram(handle);
+        LogLine("VIS was cancelled; the map was not copied.");
+        return 0;
+    }
+    ReleaseProgram(handle);
+    if (status != 0) {
+        DriverError("The VIS compiler failed (exit status " + std::to_string(status) +
+                    "); the map was not copied.");
+        return -1;
+    }
+    LogLine("VIS ended.");
+    return 1;
+}
+
+// The vis step: 0 when the compile goes on, 1 when the user stopped it.
+std::int32_t RunVisStep(const std::string& bspPath, CompileMonitor* monitor) {
+    monitor->visRunning = 1;
+    std::int32_t stopped = 0;
+    const bool start =
+        !monitor->showWarnings ||
+        ShowSystemMessageBox(kVisQuestion, kVisCaption, kSystemBoxOkCancel) == kSystemBoxAnswerOk;
+    if (start)
+        stopped = RunVisProgram(bspPath) == 0;
+    else
+        LogLine("VIS was not run.");
+    monitor->visRunning = 0;
+    return stopped;
+}
+
+// The launch question and the start of the batch file.
+void LaunchStep(const std::string& mapName, PendingLaunch* quitLaunch) {
+    const std::int32_t answer = ShowSystemMessageBox(
+        kLaunchQuestion, kLaunchCaption, kSystemBoxYesNoCancel | kSystemBoxQuestionIcon);
+    if (answer != kSystemBoxAnswerYes && answer != kSystemBoxAnswerNo) return;
+    std::string gameFolder;
+    if (!GetQuakeFolder(&gameFolder)) {
+        LogLine("No QuakePath: the game was not started.");
+        return;
+    }
+    std::string line, why;
+    if (!LauncherCommandLine(GetProgramFolder(), ShortPathOf(gameFolder), mapName, &line, &why)) {
+        LogLine("The game was not started: " + why);
+        ShowAlert(kLaunchFailedAlert);
+        return;
+    }
+    const std::string interpreter = SystemCommandInterpreter();
+    LogLine("Launching " + line);
+    if (answer == kSystemBoxAnswerYes && quitLaunch) {
+        quitLaunch->pending = 1;
+        quitLaunch->program = interpreter;
+        quitLaunch->commandLine = line;
+        return;
+    }
+    const ProgramHandle handle = StartProgram(interpreter, line);
+    if (!handle) {
+        LogLine("The batch file could not be started.");
+        ShowAlert(kLaunchFailedAlert);
+        return;
+    }
+    ReleaseProgram(handle);
+}
+
+}  // namespace
+
+// ---- the monitor -------------------------------------------------------------------------------
+
+void CompileMonitor::Init() {
+    state = bspRunning = lightRunning = visRunning = 0;
+    showWarnings = 1;
+    CopyText(warningPrefix, sizeof warningPrefix, "WARNING");
+    CopyText(lightErrorPrefix1, sizeof lightErrorPrefix1, "LoadEntities: found");
+    CopyText(lightErrorPrefix2, sizeof lightErrorPrefix2, "Bad light style");
+}
+
+std::int32_t CompileMonitor::Classify(const char* text) {
+    if (bspRunning) {
+        switch (ClassifyBspMessage(text)) {
+            case BspMessageKind::kError:
+                ReportError(text);
+                break;
+            case BspMessageKind::kWarning:
+                if (IsBspLeakMessage(text)) gLeakFound = 1;
+                ReportWarning(text);
+                break;
+            case BspMessageKind::kQuiet:
+            case BspMessageKind::kNone:
+                break;
+        }
+    } else if (lightRunning) {
+        switch (ClassifyLightMessage(text)) {
+            case LightMessageKind::kError:
+                ReportError(text);
+                break;
+            case LightMessageKind::kWarning:
+                ReportWarning(text);
+                break;
+            case LightMessageKind::kNone:
+                break;
+        }
+    }
+    return 0;
+}
+
+void CompileLogPrint(const char* text) {
+    if (!text) return;
+    if (gCompileMonitor) gCompileMonitor->Classify(text);
+    if (gCompileLogFile) std::fprintf(gCompileLogFile, "%s", text);
+}
+
+// ---- the compile -------------------------------------------------------------------------------
+
+std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPath,
+                             PendingLaunch* quitLaunch) {
+    // The options and the path are copied: nothing of the document is touched afterwards.
+    const QuakeExportOptions options = settings ? settings->quake : QuakeExportOptions{};
+    const std::string map = mapPath ? mapPath : "";
+    const std::string bspPath = ReplaceExtension(map, ".bsp");
+    gCompileError = gLeakFound = gWarningsSuppressed = 0;
+    CompileMonitor monitor;
+    monitor.Init();
+    monitor.showWarnings = options.showWarnings != 0;
+    gCompileMonitor = &monitor;
+    gCompileLogFile = std::fopen((FolderOf(map) + kLogName).c_str(), "w");
+
+    std::string mapName = MapBaseName(map);
+    std::int32_t stopped = 0;
+    if (options.createBsp) {
+        RunBspStep(options, map, bspPath, &monitor);
+        if (options.compileLight && !gCompileError) RunLightStep(bspPath, &monitor);
+        if (options.compileVis && gLeakFound && monitor.showWarnings && !gCompileError)
+            ShowAlert(kLeakAlert);
+        if (options.compileVis && !gCompileError && !gLeakFound)
+            stopped = RunVisStep(bspPath, &monitor);
+        if (!gCompileError && !stopped) {
+            std::string why;
+            const std::int32_t copied = CopyBspToQuakeMaps(map, &mapName, &why);
+            if (copied == -1) DriverError(why);
+            if (copied == -2) stopped = 1;
+        }
+    }
+    if (!gCompileError && !stopped && options.launchGame) {
+        if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map);
+        LaunchStep(mapName, quitLaunch);
+    }
+
+    if (gCompileLogFile) std::fclose(gCompileLogFile);
+    gCompileLogFile = nullptr;
+    gCompileMonitor = nullptr;
+    if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map);
+    return 0;
+}
+
+// ---- paths -------------------------------------------------------------------------------------
+
+std::string LastComponent(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string ReplaceExtension(const std::string& path, const char* extension) {
+    const std::size_t start = path.size() - LastComponent(path).size();
+    const std::size_t dot = path.find_last_of('.');
+    const std::string base = dot != std::string::npos && dot >= start ? path.substr(0, dot) : path;
+    return base + extension;
+}
+
+std::string MapBaseName(const std::string& mapPath) {
+    return LastComponent(ReplaceExtension(mapPath, ""));
+}
+
+void DeleteCompilerTempFiles(const std::string& mapPath) {
+    for (const char* extension : {".prt", ".h1", ".h2", ".pts"})
+        RemoveFile(ReplaceExtension(mapPath, extension));
+}
+
+std::string GetProgramFolder() {
+    char folder[kMaxPathLength] = {};
+    if (ProgramFolderPath(folder) != 0) return std::string();
+    return folder;
+}
+
+bool GetQuakePath(std::string* path) {
+    *path = ReadProfileText(GetProgramFolder() + kProfileName, "QuakeInfo", "QuakePath",
+                            kDefaultQuakePath);
+    if (path->empty()) {
+        ShowSystemMessageBox(kNoQuakePathText, kNoQuakePathCaption,
+                             kSystemBoxOk | kSystemBoxStopIcon);
+        return false;
+    }
+    return true;
+}
+
+bool GetQuakeFolder(std::string* folder) {
+    if (!GetQuakePath(folder)) return false;
+    *folder = WithFinalSeparator(*folder);
+    return true;
+}
+
+bool GetQuakeMapsFolder(std::string* folder) {
+    if (!GetQuakeFolder(folder)) return false;
+    const char separator = SeparatorOf(*folder);
+    *folder += std::string("ID1") + separator + "MAPS" + separator;
+    std::error_code error;
+    const fs::path maps = PathOf(folder->substr(0, folder->size() - 1));
+    if (!fs::is_directory(maps, error)) fs::create_directory(maps, error);
+    return fs::is_directory(maps, error);
+}
+
+std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, std::string* why) {
+    const std::string source = ReplaceExtension(mapPath, ".bsp");
+    *name = MapBaseName(mapPath);
+    if (name->empty() || *name == "." || *name == ".." || name->find(':') != std::string::npos ||
+        IsDeviceName(*name)) {
+        *why = "The map name \"" + *name + "\" cannot be copied into the game.";
+        return -1;
+    }
+    std::string maps;
+    if (!GetQuakeMapsFolder(&maps)) {
+        if (maps.empty()) {
+            LogLine("No QuakePath: the map was not copied.");
+            return -2;
+        }
+        *why = "The folder \"" + maps + "\" cannot be made.";
+        return -1;
+    }
+    const std::string destination = maps + *name + ".bsp";
+    std::error_code folderError, targetError;
+    const fs::path folder =
+        fs::weakly_canonical(PathOf(maps.substr(0, maps.size() - 1)), folderError);
+    const fs::path target = fs::weakly_canonical(PathOf(destination), targetError);
+    if (folderError || targetError || target.parent_path() != folder) {
+        *why = "The map \"" + destination + "\" would lie outside \"" + maps + "\".";
+        return -1;
+    }
+    // An older copy is removed first: the runtime's overwriting copy refuses on Windows.
+    std::error_code error;
+    fs::remove(PathOf(destination), error);
+    fs::copy_file(PathOf(source), PathOf(destination), error);
+    if (error) {
+        *why = "The map \"" + source + "\" could not be copied to \"" + destination + "\".";
+        return -1;
+    }
+    LogLine("Copied " + source + " to " + destination);
+    return 0;
+}
+
+// ---- command lines -----------------------------------------------------------------------------
+
+std::string QuoteProgramArgument(const std::string& argument) {
+    // Backslashes count only before a quote: doubled there (and before the closing quote), a
+    // quote itself escaped.
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') {
+            quoted.append(backslashes * 2 + 1, '\\');
+        } else {
+            quoted.append(backslashes, '\\');
+        }
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    quoted += '"';
+    return quoted;
+}
+
+bool IsLaunchableMapName(const std::string& name) {
+    if (name.empty() || name.size() > 32) return false;
+    for (const char c : name) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+bool LauncherCommandLine(const std::string& programFolder, const std::string& gameFolder,
+                         const std::string& mapName, std::string* line, std::string* why) {
+    line->clear();
+    if (!IsLaunchableMapName(mapName)) {
+        *why = "the map name \"" + mapName +
+               "\" is not a plain name of at most 32 letters, "
+               "digits, '_' or '-'.";
+        return false;
+    }
+    if (gameFolder.empty() || gameFolder.find_first_of(" \t%!^&|<>()\"") != std::string::npos) {
+        *why = "the game folder \"" + gameFolder + "\" holds a blank or a special character.";
+        return false;
+    }
+    if (programFolder.empty() || programFolder.find_first_of("%!\"") != std::string::npos) {
+        *why = "the program folder \"" + programFolder + "\" holds a special character.";
+        return false;
+    }
+    *line = "cmd.exe /d /s /c \"\"" + WithFinalSeparator(programFolder) + kLauncherName + "\" " +
+            gameFolder + " +map " + mapName + "\"";
+    return true;
+}

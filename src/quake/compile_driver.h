@@ -1,0 +1,129 @@
+// The compile driver: after the .MAP export it runs the BSP and light compilers in the program,
+// the vis program "vismzw.exe" beside the program, copies the .bsp into the game's maps folder
+// (QuakePath of "MZW.INI" followed by "\ID1\MAPS") and starts the game through "mzq.bat".
+//
+// Every message of the compilers passes through CompileLogPrint into the log "err.out" beside
+// the map and through the monitor, which classifies it: errors stop the later steps, a leak
+// blocks vis.  "Display Compiler Warnings" decides only what is shown (the alerts and the vis
+// question); a failed compile is never taken for a good one.
+//
+// Nothing from file names or "MZW.INI" reaches a command interpreter unchecked: vismzw is
+// started directly with its one argument quoted, and the batch file only through the system's
+// cmd.exe with every piece of its line checked (see LauncherCommandLine).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/settings.h"
+
+// The classifier of one compile's messages.
+struct CompileMonitor {
+    std::int32_t state = 0;
+    std::int32_t bspRunning = 0;
+    std::int32_t lightRunning = 0;
+    std::int32_t visRunning = 0;
+    std::int32_t showWarnings = 1;
+    char warningPrefix[10] = {};
+    char lightErrorPrefix1[30] = {};
+    char lightErrorPrefix2[30] = {};
+
+    void Init();
+    // Classifies a text of the running compiler and reports it: an error alerts (with
+    // warnings shown) and sets gCompileError; a warning alerts (with warnings shown) unless
+    // warnings are suppressed after a leak; a "leak" text sets gLeakFound.  Texts outside a
+    // stage are not classified.  0.
+    std::int32_t Classify(const char* text);
+};
+
+extern std::FILE* gCompileLogFile;
+extern CompileMonitor* gCompileMonitor;
+extern std::int32_t gCompileError;
+extern std::int32_t gLeakFound;
+extern std::int32_t gWarningsSuppressed;
+
+// The alert texts the driver shows.
+inline constexpr char kQbspCompletedAlert[] = "QBSP Completed";
+inline constexpr char kCompileErrorAlert[] = "Compile Error Occured .bsp not written";
+inline constexpr char kLightCompletedAlert[] = "Light Completed";
+inline constexpr char kLightErrorAlert[] = "Compile Error Occured .bsp not lit";
+inline constexpr char kLeakAlert[] = "Leak found.  Leaks must be fixed before VIS can be run.";
+inline constexpr char kVisQuestion[] =
+    "The VIS compiler is run in a DOS box. The compiler is much faster in the DOS Box.  However, "
+    "VIS may take a long time.  We suggest that you exit Mazewright.";
+inline constexpr char kVisCaption[] = "The VIS Compiler";
+inline constexpr char kLaunchQuestion[] =
+    "Would you like to exit Mazewright before launching Quake ?";
+inline constexpr char kLaunchCaption[] = "Quake Launcher";
+inline constexpr char kLaunchFailedAlert[] = "Quake Launcher Failed.";
+inline constexpr char kNoQuakePathText[] = "Failed to find QuakePath";
+inline constexpr char kNoQuakePathCaption[] = "Bad, Bad, Bad";
+inline constexpr char kDefaultQuakePath[] = "C:\\Quake";
+inline constexpr char kBuildingBspText[] = "Building BSP File - Please Wait";
+inline constexpr char kBuildingLightText[] = "Building Light File - Please Wait";
+inline constexpr char kRunningVisText[] = "Running VIS - Please Wait";
+
+// The print hook of a compile: classifies the text (while a monitor runs) and appends it to the
+// log unchanged.
+void CompileLogPrint(const char* text);
+
+// A launch that waits for the program's own quit: "Yes" in the launch question.  The caller
+// runs the normal quit (with its save questions) once nothing of the export is left, and
+// starts the batch file only when the quit goes ahead.
+struct PendingLaunch {
+    std::int32_t pending = 0;
+    std::string program;      // the command interpreter
+    std::string commandLine;  // its whole line
+};
+
+// The whole compile of the map at `mapPath` (a full path) with the Quake options of
+// `settings`, which are copied first.  Without `quitLaunch` a "Yes" launches as "No" does.  0.
+std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPath,
+                             PendingLaunch* quitLaunch = nullptr);
+
+// ---- the pieces, for the driver and its tests ----
+
+// `path` with the extension of its last component replaced by `extension` (which brings its
+// dot); appended when the component has none.
+std::string ReplaceExtension(const std::string& path, const char* extension);
+// The last component of a path (after its last '\' or '/').
+std::string LastComponent(const std::string& path);
+// The folder of a path with its final separator ("" without one).
+std::string FolderOf(const std::string& path);
+// The map's base name: its last component without the extension.
+std::string MapBaseName(const std::string& mapPath);
+// Deletes the map's ".prt", ".h1", ".h2" and ".pts"; missing files are ignored.
+void DeleteCompilerTempFiles(const std::string& mapPath);
+
+// The program's folder with its final separator ("" when unknown).
+std::string GetProgramFolder();
+// QuakePath from "MZW.INI" in the program's folder ("C:\Quake" when the file or key is
+// missing).  An empty value shows "Failed to find QuakePath" and gives false.
+bool GetQuakePath(std::string* path);
+// QuakePath with a final separator.
+bool GetQuakeFolder(std::string* folder);
+// QuakePath + "\ID1\MAPS\", made when missing (one level); false as GetQuakePath, or when
+// the folder cannot be made.
+bool GetQuakeMapsFolder(std::string* folder);
+
+// Copies the map's .bsp into the maps folder, replacing an older copy; `name` receives the map's
+// base name.  The name must be a plain file name (not "." or "..", no ':'), and the
+// destination must lie directly in the maps folder.  0; -1 when refused or the copy failed
+// (`why` then says so); -2 when there is no QuakePath (already shown).
+std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, std::string* why);
+
+// ---- command lines ----
+
+// `argument` quoted for the C runtime's command-line rules, so that the started program's
+// argv entry equals it.
+std::string QuoteProgramArgument(const std::string& argument);
+// Whether a map name may be handed to the batch file: [A-Za-z0-9_-]{1,32}.
+bool IsLaunchableMapName(const std::string& name);
+// The command interpreter's line that runs "mzq.bat" from `programFolder` with the game folder
+// (short form), "+map" and the name: cmd.exe /d /s /c ""<folder>mzq.bat" <game> +map <name>".
+// False (and `why`) when a piece could change what the line does: a name outside
+// IsLaunchableMapName, a game folder with a blank or one of % ! ^ & | < > ( ) ", a program
+// folder with % ! or ".
+bool LauncherCommandLine(const std::string& programFolder, const std::string& gameFolder,
+                         const std::string& mapName, std::string* line, std::string* why);

@@ -1,0 +1,52 @@
+// What the compile driver asks of the system: its own message boxes (not the program's alerts),
+// the profile file "MZW.INI", short path names, and starting the vis program and the game's
+// batch file as processes of their own.  A Win32 implementation (compile_services_win32.cpp)
+// and a headless one that tests script (compile_services_headless.h).
+//
+// Paths and command lines are the program's narrow texts (the system's code page); the Win32
+// side hands them to the wide system calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Buttons and icons of a system message box, and its answers (the system's own values).
+inline constexpr std::int32_t kSystemBoxOk = 0x0;
+inline constexpr std::int32_t kSystemBoxOkCancel = 0x1;
+inline constexpr std::int32_t kSystemBoxYesNoCancel = 0x3;
+inline constexpr std::int32_t kSystemBoxStopIcon = 0x10;
+inline constexpr std::int32_t kSystemBoxQuestionIcon = 0x20;
+inline constexpr std::int32_t kSystemBoxAnswerOk = 1;
+inline constexpr std::int32_t kSystemBoxAnswerCancel = 2;
+inline constexpr std::int32_t kSystemBoxAnswerYes = 6;
+inline constexpr std::int32_t kSystemBoxAnswerNo = 7;
+
+// Shows the system's message box (owned by the main frame when there is one); the answer.
+std::int32_t ShowSystemMessageBox(const char* text, const char* caption, std::int32_t style);
+
+// The value of `key` in `section` of the profile file at `path`, or `fallback` when the file
+// or the key is missing.  A key present with an empty value gives "".
+std::string ReadProfileText(const std::string& path, const char* section, const char* key,
+                            const char* fallback);
+
+// The short (8.3) form of an existing path; the path itself when the system gives none.
+std::string ShortPathOf(const std::string& path);
+
+// The system's own command interpreter (cmd.exe in the system folder).
+std::string SystemCommandInterpreter();
+
+// A started process; 0 is none.
+using ProgramHandle = std::intptr_t;
+
+// Starts `program` (a full path, never searched for) with the whole command line `commandLine`
+// (its first word names the program), in a console of its own.  The handle, or 0 when the
+// system refused to start it.
+ProgramHandle StartProgram(const std::string& program, const std::string& commandLine);
+// Waits at most `milliseconds` for the program to end, returning early when window messages
+// arrive: 1 with its exit status once it ended, 0 while it runs.
+std::int32_t WaitForProgram(ProgramHandle program, std::int32_t milliseconds,
+                            std::uint32_t* exitStatus);
+// Ends a program that still runs.
+void StopProgram(ProgramHandle program);
+// Forgets the handle; the program runs on when it has not ended.
+void ReleaseProgram(ProgramHandle program);

@@ -1,0 +1,277 @@
+#include "quake/export_command.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/document.h"
+#include "app/scene_host.h"
+#include "app/settings.h"
+#include "core/alert.h"
+#include "core/file.h"
+#include "core/progress.h"
+#include "quake/map_writer.h"
+#include "walk/observer.h"
+
+namespace {
+
+constexpr char kProgramTitle[] = "Torvex Mazewright";
+
+constexpr std::uint32_t Code(const char (&text)[5]) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(text[3]));
+}
+
+using Step = ExportSettingsStep;
+using Writing = ExportWriting;
+
+// Kind 22 is FLC here; a 320 x 200 movie is written as an FLI file.
+constexpr ExportKindEntry kExportKinds[] = {
+    {3, Step::kOptionSet, Code("PIC\0"), Code("ttxt"), "", "Save PICT As",
+     Writing::kSnapshotOrMovie},
+    {4, Step::kMovieOptionSet, Code("PIC\0"), Code("PACo"), "", "Save PICS As",
+     Writing::kSnapshotOrMovie},
+    {5, Step::kMovieOptionSet, Code("MOV\0"), Code("TVOD"), "QuickTime (*.MOV)|*.MOV|",
+     "Save QuickTime As", Writing::kSnapshotOrMovie},
+    {11, Step::kOptionSet, Code("WRL\0"), Code("Krmr"), "VRML (*.WRL)|*.WRL|", "Save VRML As",
+     Writing::kExporter},
+    {12, Step::kOptionSet, Code("WRL\0"), Code("Krmr"), "VRML (*.WRL)|*.WRL|", "Save VRML As",
+     Writing::kExporter},
+    {13, Step::kOptionSet, Code("KMD\0"), Code("Krmr"), "KMDL (*.KMD)|*.KMD|", "Save KMDL As",
+     Writing::kKmdl},
+    {14, Step::kOptionSet, Code("JPG\0"), Code("JVWR"), "JPEG (*.JPG)|*.JPG|",
+     "Save JPEG as:", Writing::kSnapshotOrMovie},
+    {15, Step::kQuakeDialog, Code("MAP\0"), Code("KQKE"), "Map files (*.map)|*.map|",
+     "Export Quake Map File", Writing::kExporter},
+    {16, Step::kQuakeDialog, 0, 0, "", "", Writing::kNothing},
+    {19, Step::kQuakeDialog, 0, 0, "", "", Writing::kNothing},
+    {20, Step::kOptionSet, Code("BMP\0"), Code("    "), "Bitmap (*.BMP)|*.BMP|", "Save BMP As",
+     Writing::kSnapshotOrMovie},
+    {22, Step::kMovieOptionSet, Code("FLC\0"), Code("    "), "Animator Pro (*.FLC)|*.FLC|",
+     "Save Animator Pro As", Writing::kSnapshotOrMovie},
+    {24, Step::kMovieOptionSet, Code("AVI\0"), Code("AVI "), "Video for Windows (*.AVI)|*.AVI|",
+     "Save AVI As", Writing::kSnapshotOrMovie},
+    {25, Step::kOptionSet, Code("PNG\0"), Code("PNG "), "PNG (*.PNG)|*.PNG|",
+     "Save PNG as:", Writing::kSnapshotOrMovie},
+};
+
+K_ExportSettings* ExportSection(K_SceneHost* host) {
+    K_Settings* settings = host ? host->SceneSettings() : nullptr;
+    return settings ? settings->SectionAs<K_ExportSettings>(kSettingsExport) : nullptr;
+}
+
+std::string NameOf(const K_File* file) {
+    char name[kFileNameLength] = {};
+    file->NameWithExtension(name);
+    return name;
+}
+
+bool IsSnapshotKind(std::int32_t kind) {
+    return kind == 3 || kind == 14 || kind == 20 || kind == 25;
+}
+
+// The .MAP writer's two walks over the document's scene: world geometry, then the entities.
+std::int32_t WriteMap(K_SceneHost* host, K_File* file, K_ExportSettings* settings) {
+    K_MapWriter* writer = new K_MapWriter;
+    writer->Reset();
+    FixedVector3 position, orientation;
+    host->GetObserverPlacement(&position, &orientation);
+    writer->SetViewpoint(position, orientation);
+    writer->SetOptions(settings);
+    if (settings) writer->SetSkipOpaqueFeatures(settings->skipOpaqueFeatures);
+    std::int32_t result = writer->Begin(file, 1, 2.54);
+    auto* document = dynamic_cast<K_Document*>(host);
+    if (result == 0 && document) {
+        result = writer->WriteWorldspawn(document->World());
+        const std::int32_t walked = document->ExportScene(writer);
+        if (result == 0) result = walked;
+    }
+    const std::int32_t ended = writer->End();
+    if (result == 0) result = ended;
+    if (result == 0) result = writer->WriteFailure();
+    writer->Dispose();
+    return result;
+}
+
+}  // namespace
+
+ExportKindEntry FindExportKind(std::int32_t kind) {
+    for (const ExportKindEntry& entry : kExportKinds)
+        if (entry.kind == kind) return entry;
+    return ExportKindEntry{kind, Step::kOptionSet, 0, 0, "", "", Writing::kNothing};
+}
+
+std::string SaveErrorText(const char* nameWithExtension) {
+    return std::string("Error in saving file \"") + nameWithExtension + ".\"";
+}
+
+std::int32_t CutNumberSuffix(std::string* name) {
+    const std::size_t hyphen = name->find_last_of('-');
+    if (hyphen == std::string::npos || hyphen + 1 == name->size() || hyphen + 10 < name->size())
+        return 0;
+    std::int32_t number = 0;
+    for (std::size_t i = hyphen + 1; i < name->size(); ++i) {
+        const char c = (*name)[i];
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + (c - '0');
+    }
+    name->resize(hyphen);
+    return number;
+}
+
+std::int32_t MakeOptionSet(K_SceneHost*, std::int32_t, std::int32_t) {
+    return 0;
+}
+
+std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_t kind,
+                              PendingLaunch* quitLaunch) {
+    K_SceneHost* host = frame.Host();
+    if (!host || mode != 1) return 0;
+    K_ExportSettings* settings = ExportSection(host);
+    ExportFrameMemory& memory = frame.Memory();
+    std::int32_t fileKind = kFileSave;
+    std::int32_t confirmed = 0;
+    if (kind == 0) {
+        kind = settings ? settings->lastExportKind : 0;
+        if (memory.snapshotCounter != 0) {
+            confirmed = 1;
+            fileKind = kFileSaveOnce;
+        } else {
+            confirmed = frame.RunSettingsStep(kind, mode);
+        }
+    } else {
+        const ExportKindEntry entry = FindExportKind(kind);
+        if (entry.step == Step::kMovieOptionSet && settings) {
+            settings->firstFrame = 0;
+            const K_Observer* observer = host->Observer();
+            const std::int32_t viewpoints = observer ? observer->ViewpointCount() : 0;
+            settings->lastFrame = static_cast<std::uint16_t>(viewpoints - 1);
+        }
+        confirmed = frame.RunSettingsStep(kind, mode);
+        if (confirmed && entry.step == Step::kOptionSet && kind != 11 && kind != 12 && kind != 13)
+            memory.snapshotCounter = 0;
+    }
+    if (settings) settings->lastExportKind = static_cast<std::uint16_t>(kind);
+    if (!confirmed) return confirmed;
+
+    ExportKindEntry entry = FindExportKind(kind);
+    if (entry.writing == Writing::kNothing) return confirmed;
+    if (kind == 22 && settings && settings->pictureRect.right - settings->pictureRect.left == 320 &&
+        settings->pictureRect.bottom - settings->pictureRect.top == 200) {
+        entry.type = Code("FLI\0");
+        entry.filter = "Animator (*.FLI)|*.FLI|";
+    }
+    K_File* file = NewFile(fileKind, entry.type, entry.creator, entry.filter, entry.title);
+    if (!file) return -3;
+    std::int32_t result = 0;
+    switch (entry.writing) {
+        case Writing::kExporter:
+            result = WriteWithExporter(frame, file, kind, quitLaunch);
+            break;
+        case Writing::kSnapshotOrMovie:
+            result = WriteSnapshotOrMovie(frame, file, kind, memory.snapshotCounter);
+            break;
+        case Writing::kKmdl:
+            result = WriteKmdl(frame, file);
+            break;
+        case Writing::kNothing:
+            break;
+    }
+    file->Destroy();
+    return result;
+}
+
+std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t kind,
+                               PendingLaunch* quitLaunch) {
+    K_SceneHost* host = frame.Host();
+    file->SetName(frame.Title().c_str());
+    file->SetDialogChoice(frame.Memory().dialogChoice);
+    const std::int32_t chosen = file->Choose();
+    if (chosen != kChooseOk) return chosen;
+    if (kind == 11 || kind == 12) return -1;  // no VRML writer in this product
+
+    const std::string name = NameOf(file);
+    OpenProgressNoButton();
+    SetProgressTitle(kProgramTitle);
+    SetProgressText1(("Writing: " + name + " - Data").c_str());
+    SetProgressMaximum(host->CountObjects(1));
+    SetProgressValue(0);
+    PumpProgress();
+    StepProgress(1);
+
+    K_ExportSettings* settings = ExportSection(host);
+    // An unopened file would leave an older .MAP to be compiled as if it were this one.
+    std::int32_t result = file->Open() == 0 ? 0 : -1;
+    if (result == 0) result = WriteMap(host, file, settings);
+    CloseProgress();
+    char path[kMaxPathLength] = {};
+    const std::int32_t hasPath = file->FullPathText(path) == 0;
+    const std::int32_t closed = file->Close();
+    if (result == 0 && (closed != 0 || !hasPath)) result = -1;
+    if (result == -2) return result;
+    if (result != 0) {
+        ShowAlert(SaveErrorText(name.c_str()).c_str());
+        return result;
+    }
+    RunMapCompilers(settings, path, quitLaunch);
+    return 0;
+}
+
+std::int32_t WriteSnapshotOrMovie(ExportFrame& frame, K_File* file, std::int32_t kind,
+                                  std::int32_t number) {
+    ExportFrameMemory& memory = frame.Memory();
+    std::string name;
+    if (number != 0)
+        name = memory.snapshotBase + "-" + std::to_string(number);
+    else
+        name = frame.WasSaved() ? frame.Title() : "Untitled";
+    if (frame.WasSaved() || number != 0) file->SetName(name.c_str());
+    file->SetDialogChoice(memory.dialogChoice);
+    const std::int32_t chosen = file->Choose();
+    if (chosen != kChooseOk) return chosen;
+
+    std::string base = file->NameText();
+    const std::int32_t suffix = CutNumberSuffix(&base);
+    memory.snapshotBase = base;
+    memory.snapshotCounter = suffix + 1;
+    memory.dialogChoice = file->GetDialogChoice();
+
+    OpenProgress();
+    SetProgressTitle(kProgramTitle);
+    SetProgressText1(("Writing: " + NameOf(file)).c_str());
+    if (IsSnapshotKind(kind)) {
+        SetProgressMaximum(kProgressNoMaximum);
+    } else {
+        SetProgressMaximum(100);
+        SetProgressValue(0);
+        SetProgressText2("Frames Remaining:");
+    }
+    PumpProgress();
+    CloseProgress();
+    return -1;  // no snapshot or movie writer in this product
+}
+
+std::int32_t WriteKmdl(ExportFrame& frame, K_File* file) {
+    K_SceneHost* host = frame.Host();
+    file->SetName(frame.Title().c_str());
+    file->SetDialogChoice(frame.Memory().dialogChoice);
+    const std::int32_t chosen = file->Choose();
+    if (chosen != kChooseOk) return chosen;
+    K_ExportSettings* settings = ExportSection(host);
+    const std::string name = NameOf(file);
+    std::int32_t result = file->Open() == 0 ? 0 : -1;
+    const std::uint16_t embed = settings ? settings->embedTextures : 0;
+    if (result == 0) {
+        if (settings) {
+            file->SetCompressionKind(settings->compression);
+            settings->embedTextures = settings->publishTextures && settings->embedTexturesSwitch;
+        }
+        result = host->ReadWrite(file);
+    }
+    CloseProgress();
+    if (file->Close() != 0 && result == 0) result = -1;
+    if (settings) settings->embedTextures = embed;
+    if (result != 0 && result != -2) ShowAlert(SaveErrorText(name.c_str()).c_str());
+    return result;
+}

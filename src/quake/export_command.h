@@ -1,0 +1,106 @@
+// The document frame's export command: the single entry of every export kind (the table in
+// export_command.cpp).  It runs the kind's settings step, remembers the kind, asks for the file
+// and writes it; for the Quake map (kind 15) it then runs the compile driver.  Only kinds 15
+// ("Quake Export") and 16 ("World Info") are reached from a menu; the option sets of the other
+// kinds answer "not confirmed", so they write nothing.
+//
+// The command sees its frame through ExportFrame, which the Win32 handler
+// (export_command_win32.cpp) makes of a K_DocumentFrame and tests make of a document.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "quake/compile_driver.h"
+
+class K_File;
+class K_SceneHost;
+
+// Which routine writes a kind's file.
+enum class ExportWriting : std::int32_t {
+    kNothing,
+    kSnapshotOrMovie,
+    kExporter,
+    kKmdl,
+};
+
+// How a kind's settings are asked for.
+enum class ExportSettingsStep : std::int32_t {
+    kOptionSet,
+    kMovieOptionSet,  // the movie's frames are set first
+    kQuakeDialog,
+};
+
+struct ExportKindEntry {
+    std::int32_t kind;
+    ExportSettingsStep step;
+    std::uint32_t type;
+    std::uint32_t creator;
+    const char* filter;
+    const char* title;
+    ExportWriting writing;
+};
+
+// The table's entry of a kind; an option-set entry that writes nothing for a kind outside it.
+ExportKindEntry FindExportKind(std::int32_t kind);
+
+// What the command keeps of its frame between exports.
+struct ExportFrameMemory {
+    std::int32_t snapshotCounter = 0;  // the next number of a numbered series, 0 for none
+    std::string snapshotBase;          // the last snapshot's name without extension
+    std::int32_t dialogChoice = 0;
+};
+
+// The document frame as the export command sees it.
+class ExportFrame {
+public:
+    virtual ~ExportFrame() = default;
+    // The scene, or null.
+    virtual K_SceneHost* Host() = 0;
+    // The frame's title (the document's name, "Untitled" style for a new one).
+    virtual std::string Title() = 0;
+    // Whether the document was ever saved.
+    virtual bool WasSaved() = 0;
+    virtual ExportFrameMemory& Memory() = 0;
+    // The settings step of the kind: the Quake dialog (15, 16, 19) or the option set; non-zero
+    // when the user confirmed.
+    virtual std::int32_t RunSettingsStep(std::int32_t kind, std::int32_t mode) = 0;
+};
+
+// The command (mode 1 only): non-zero when the settings step was confirmed (then, where a file
+// is written, the writing routine's result); 0 without a scene, after a cancelled settings
+// step, or for another mode.  "Yes" in the launch question comes back in `quitLaunch`: the
+// caller quits once the command is over (the frame may be gone afterwards).
+std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_t kind,
+                              PendingLaunch* quitLaunch);
+
+// The file is named after the frame, chosen, opened and written by the .MAP writer behind a
+// progress window; a failed open, write or close alerts "Error in saving file "<name.ext>.""
+// and compiles nothing; a good one runs the compile driver.  The writing result (-2 for a
+// cancel, quiet).  Kinds 11 and 12 (VRML) have no writer here: -1.
+std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t kind,
+                               PendingLaunch* quitLaunch);
+// Names the snapshot or movie file (numbered series "<base>-<n>"), lets the user choose it and
+// remembers its base and the next number.  No snapshot or movie writer is built: after the
+// choice, -1.
+std::int32_t WriteSnapshotOrMovie(ExportFrame& frame, K_File* file, std::int32_t kind,
+                                  std::int32_t number);
+// The whole document through the file (its own transfer), compressed as the export settings
+// say; the failed write alerts as WriteWithExporter does.
+std::int32_t WriteKmdl(ExportFrame& frame, K_File* file);
+
+// The option dialog of an export kind: none is built in this product, so never confirmed (0).
+std::int32_t MakeOptionSet(K_SceneHost* host, std::int32_t kind, std::int32_t mode);
+
+// "Error in saving file "<name>.""
+std::string SaveErrorText(const char* nameWithExtension);
+// The number after a trailing "-<digits>" of `name`, cut from it; 0 (name unchanged) without.
+std::int32_t CutNumberSuffix(std::string* name);
+
+// ---- Win32 (export_command_win32.cpp) ----
+
+// The settings step of the document frame: the Quake dialog of kinds 15, 16 and 19, the option
+// set of the others.
+std::int32_t RunExportSettingsStep(K_SceneHost* host, std::int32_t kind, std::int32_t mode);
+// Makes the document frame's export command run RunExportCommand.  Called once, by MZW.exe.
+void InstallQuakeExportHandler();

@@ -1,0 +1,434 @@
+// The compile driver on the fixture rooms, with the system's boxes and program starts scripted:
+// the classification of the compilers' texts, the road of a good compile, the failures that
+// stop it, the vis program and its waiting, and the names that must not reach the game's batch
+// file or leave its maps folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compiler_test_support.h"
+#include "compilers/common/bsp_check.h"
+#include "compilers/common/bsp_file.h"
+#include "compilers/vis/vis_main.h"
+#include "core/file_system_headless.h"
+#include "core/path.h"
+#include "quake/compile_driver.h"
+#include "quake/compile_services.h"
+#include "quake/compile_services_headless.h"
+#include "ui/alert_headless.h"
+#include "ui/progress_headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> BoxCaptions() {
+    std::vector<std::string> captions;
+    for (const HeadlessSystemBox& box : HeadlessSystemBoxes())
+        captions.push_back(box.caption);
+    return captions;
+}
+
+// A program folder (mzq.bat, MZW.INI; the programs are scripted), a game folder and a map folder
+// with the fixture WAD, under the test's own folder.
+class CompileDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::absolute(fs::path("compile_driver_out") / info->name());
+        fs::remove_all(root_);
+        program_ = root_ / "prog";
+        game_ = root_ / "quake";
+        maps_ = root_ / "maps";
+        Write(program_ / "mzq.bat", "");
+        Write(game_ / "ID1" / "readme.txt", "");
+        SetProfile("[QuakeInfo]\nQuakePath=" + game_.string() + "\n");
+        SetHeadlessModulePath((program_ / "MZW.exe").string().c_str());
+        fs::create_directories(maps_);
+        const std::vector<std::uint8_t> wad = FixtureWad();
+        ASSERT_TRUE(WriteFixtureFile((maps_ / "fixtures.wad").string(),
+                                     std::string(wad.begin(), wad.end())));
+        settings_.quake = QuakeExportOptions{};
+        CopyText(settings_.quake.wadPath, sizeof settings_.quake.wadPath,
+                 (maps_ / "fixtures.wad").string().c_str());
+        settings_.quake.createBsp = 1;
+        ResetHeadlessAlerts();
+        ResetHeadlessCompileServices();
+    }
+    void TearDown() override {
+        ResetHeadlessCompileServices();
+        SetHeadlessModulePath("MZW.exe");
+    }
+    void SetProfile(const std::string& text) { Write(program_ / "MZW.INI", text); }
+    std::string MapPath(const std::string& name) const {
+        return (maps_ / (name + ".map")).string();
+    }
+    // Writes the map and compiles it.
+    void Compile(const std::string& name, const std::string& text) {
+        Write(MapPath(name), text);
+        RunMapCompilers(&settings_, MapPath(name).c_str());
+    }
+    fs::path Copied(const std::string& name) const {
+        return game_ / "ID1" / "MAPS" / (name + ".bsp");
+    }
+    std::string ExpectedLauncherLine(const std::string& name) const {
+        std::string folder = program_.string();
+        folder += SeparatorFor(folder.c_str());
+        std::string gameFolder = game_.string();
+        gameFolder += SeparatorFor(gameFolder.c_str());
+        return "cmd.exe /d /s /c \"\"" + folder + "mzq.bat\" " + gameFolder + " +map " + name +
+               "\"";
+    }
+
+    fs::path root_, program_, game_, maps_;
+    K_ExportSettings settings_;
+};
+
+TEST_F(CompileDriverTest, TheMonitorClassifiesOnlyWhileACompilerRuns) {
+    struct Case {
+        const char* stage;
+        const char* text;
+        std::vector<std::string> alerts;
+        std::int32_t error;
+        std::int32_t leak;
+    };
+    const std::string help = " See the documentation to get help fixing this error.";
+    const Case cases[] = {
+        {"bsp", "CheckFace: x", {"ERROR: CheckFace: x" + help}, 1, 0},
+        {"bsp", "TEX_InitFromWad: error opening f", {}, 0, 0},
+        {"bsp",
+         "WARNING: brush with duplicate plane\n",
+         {" WARNING: brush with duplicate plane\n "},
+         0,
+         0},
+        {"bsp", "leak at (1 2 3)\n", {" leak at (1 2 3)\n "}, 0, 1},
+        {"bsp", "outputfile: x.bsp\n", {}, 0, 0},
+        {"light",
+         "Bad light style 300 (must be 0-254)",
+         {"ERROR: Bad light style 300 (must be 0-254)" + help},
+         1,
+         0},
+        {"light", "GetFileSpace: overrun", {"ERROR: GetFileSpace: overrun" + help}, 1, 0},
+        {"light",
+         "LoadBSPFile: lump 3 is too large",
+         {"ERROR: LoadBSPFile: lump 3 is too large" + help},
+         1,
+         0},
+        {"light", "WARNING: no light\n", {" WARNING: no light\n "}, 0, 0},
+        {"none", "CheckFace: x", {}, 0, 0},
+        {"vis", "CheckFace: x", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ResetHeadlessAlerts();
+        gCompileError = gLeakFound = gWarningsSuppressed = 0;
+        CompileMonitor monitor;
+        monitor.Init();
+        gCompileMonitor = &monitor;
+        monitor.bspRunning = std::string(c.stage) == "bsp";
+        monitor.lightRunning = std::string(c.stage) == "light";
+        monitor.visRunning = std::string(c.stage) == "vis";
+        EXPECT_EQ(monitor.Classify(c.text), 0);
+        EXPECT_EQ(HeadlessAlertTexts(), c.alerts) << c.text;
+        EXPECT_EQ(gCompileError, c.error) << c.text;
+        EXPECT_EQ(gLeakFound, c.leak) << c.text;
+        // Hidden warnings: the same classification without alerts.
+        ResetHeadlessAlerts();
+        gCompileError = gLeakFound = gWarningsSuppressed = 0;
+        monitor.showWarnings = 0;
+        monitor.Classify(c.text);
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{}) << c.text;
+        EXPECT_EQ(gCompileError, c.error) << c.text;
+        gCompileMonitor = nullptr;
+    }
+    // After a leak, the warning that brings it is the last one shown.
+    ResetHeadlessAlerts();
+    gCompileError = gLeakFound = gWarningsSuppressed = 0;
+    CompileMonitor monitor;
+    monitor.Init();
+    gCompileMonitor = &monitor;
+    monitor.bspRunning = 1;
+    for (const char* text : {"WARNING: texture a\n", "leak!\n", "WARNING: texture b\n"})
+        monitor.Classify(text);
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{" WARNING: texture a\n ", " leak!\n "}));
+    gCompileMonitor = nullptr;
+}
+
+TEST_F(CompileDriverTest, ASealedRoomIsCompiledLitCopiedAndLaunched) {
+    settings_.quake.compileLight = 1;
+    settings_.quake.launchGame = 1;
+    settings_.quake.showWarnings = 1;
+    QueueSystemBoxAnswer(kSystemBoxAnswerNo);
+    Compile("room", SealedBoxMap());
+    const std::vector<std::string>& alerts = HeadlessAlertTexts();
+    ASSERT_EQ(alerts.size(), 4u) << ::testing::PrintToString(alerts);
+    EXPECT_TRUE(alerts[0].starts_with(" WriteBSPFile: ")) << alerts[0];
+    EXPECT_EQ(alerts[1], " added 0 texture frames\n ");
+    EXPECT_EQ(alerts[2], kQbspCompletedAlert);
+    EXPECT_EQ(alerts[3], kLightCompletedAlert);
+    ASSERT_EQ(HeadlessSystemBoxes().size(), 1u);
+    EXPECT_EQ(HeadlessSystemBoxes()[0].text, kLaunchQuestion);
+    EXPECT_EQ(HeadlessSystemBoxes()[0].caption, kLaunchCaption);
+    ASSERT_EQ(HeadlessProgramStarts().size(), 1u);
+    EXPECT_EQ(HeadlessProgramStarts()[0].program, SystemCommandInterpreter());
+    EXPECT_EQ(HeadlessProgramStarts()[0].commandLine, ExpectedLauncherLine("room"));
+    const std::string log = Text(maps_ / "err.out");
+    EXPECT_NE(log.find("outputfile:"), std::string::npos);
+    EXPECT_NE(log.find("lightdatasize:"), std::string::npos);
+    ASSERT_TRUE(fs::exists(Copied("room")));
+    EXPECT_EQ(Text(Copied("room")), Text(maps_ / "room.bsp"));
+    EXPECT_EQ(CheckBspFile(Copied("room").string().c_str()), std::vector<std::string>{});
+    // The progress windows of both compilers, and none left open.
+    EXPECT_EQ(HeadlessProgress().mode, -1);
+    EXPECT_EQ(HeadlessProgress().text1, kBuildingLightText);
+    // Again: the older copy is replaced.
+    ResetHeadlessAlerts();
+    settings_.quake.launchGame = settings_.quake.showWarnings = 0;
+    Write(Copied("room"), "old");
+    Compile("room", SealedBoxMap());
+    EXPECT_TRUE(HeadlessAlertTexts().empty()) << ::testing::PrintToString(HeadlessAlertTexts());
+    EXPECT_EQ(Text(Copied("room")), Text(maps_ / "room.bsp"));
+}
+
+TEST_F(CompileDriverTest, ABspErrorStopsEveryLaterStep) {
+    for (const std::int32_t warnings : {1, 0}) {
+        ResetHeadlessAlerts();
+        ResetHeadlessCompileServices();
+        settings_.quake.compileLight = settings_.quake.compileVis = 1;
+        settings_.quake.launchGame = 1;
+        settings_.quake.showWarnings = warnings;
+        Compile("broken", "garbage\n");
+        // With warnings shown the errors come first, each as it arrives.
+        const std::vector<std::string>& alerts = HeadlessAlertTexts();
+        ASSERT_EQ(alerts.size() > 1, warnings != 0) << ::testing::PrintToString(alerts);
+        EXPECT_EQ(alerts.back(), kCompileErrorAlert);
+        if (warnings) {
+            EXPECT_EQ(alerts.front(),
+                      "ERROR: ParseEntity: { not found See the documentation to get help fixing "
+                      "this error.");
+        }
+        EXPECT_TRUE(HeadlessSystemBoxes().empty()) << warnings;
+        EXPECT_TRUE(HeadlessProgramStarts().empty()) << warnings;
+        EXPECT_FALSE(fs::exists(Copied("broken"))) << warnings;
+    }
+}
+
+TEST_F(CompileDriverTest, ALeakBlocksVisButTheMapIsStillCopied) {
+    settings_.quake.compileVis = 1;
+    settings_.quake.showWarnings = 1;
+    Compile("leaky", LeakingBoxMap());
+    const std::vector<std::string>& alerts = HeadlessAlertTexts();
+    ASSERT_GE(alerts.size(), 3u);
+    std::size_t leak = 0;
+    while (leak < alerts.size() && !alerts[leak].starts_with(" leak"))
+        ++leak;
+    ASSERT_LT(leak, alerts.size()) << ::testing::PrintToString(alerts);
+    // Nothing after the leak's warning but the driver's own alerts.
+    EXPECT_EQ(std::vector<std::string>(alerts.begin() + static_cast<std::ptrdiff_t>(leak) + 1,
+                                       alerts.end()),
+              (std::vector<std::string>{kQbspCompletedAlert, kLeakAlert}));
+    EXPECT_TRUE(HeadlessProgramStarts().empty());
+    EXPECT_TRUE(fs::exists(Copied("leaky")));
+}
+
+// The vis program: its one argument, the copy only after it ended, and every way it fails.
+TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
+    settings_.quake.compileVis = 1;
+    settings_.quake.showWarnings = 1;
+    const std::string bsp = (maps_ / "room.bsp").string();
+    bool copiedBeforeVisEnded = true;
+    SetHeadlessProgramRunner([&](const HeadlessProgramStart&) {
+        copiedBeforeVisEnded = fs::exists(Copied("room"));
+        return static_cast<std::uint32_t>(VisMain(bsp.c_str()));
+    });
+    Compile("room", SealedBoxMap());
+    ASSERT_EQ(HeadlessProgramStarts().size(), 1u);
+    const std::string vis = (program_ / "vismzw.exe").string();
+    EXPECT_EQ(HeadlessProgramStarts()[0].program, vis);
+    EXPECT_EQ(HeadlessProgramStarts()[0].commandLine,
+              QuoteProgramArgument(vis) + " " + QuoteProgramArgument(bsp));
+    EXPECT_EQ(BoxCaptions(), std::vector<std::string>{kVisCaption});
+    EXPECT_FALSE(copiedBeforeVisEnded);
+    ASSERT_TRUE(fs::exists(Copied("room")));
+    EXPECT_EQ(Text(Copied("room")), Text(maps_ / "room.bsp"));
+    EXPECT_EQ(HeadlessProgress().text1, kRunningVisText);
+
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        bool copied;
+        std::int32_t alerts;  // after "QBSP Completed" and its warnings
+    };
+    const Case cases[] = {
+        {"cancel in the question", [] { QueueSystemBoxAnswer(kSystemBoxAnswerCancel); }, true, 0},
+        {"a failed vis",
+         [] { SetHeadlessProgramRunner([](const HeadlessProgramStart&) { return 1u; }); }, false,
+         1},
+        {"no vismzw.exe", [] { SetHeadlessProgramsRefused(true); }, false, 1},
+        {"cancel while waiting",
+         [] {
+             SetHeadlessProgramsNeverEnd(true);
+             ScriptHeadlessProgressPress(4);
+         },
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        ResetHeadlessAlerts();
+        ResetHeadlessCompileServices();
+        fs::remove(Copied("room"));
+        c.script();
+        Compile("room", SealedBoxMap());
+        EXPECT_EQ(fs::exists(Copied("room")), c.copied) << c.name;
+        const std::vector<std::string>& alerts = HeadlessAlertTexts();
+        std::size_t done = 0;
+        while (done < alerts.size() && alerts[done] != kQbspCompletedAlert)
+            ++done;
+        EXPECT_EQ(static_cast<std::int32_t>(alerts.size() - done - 1), c.alerts) << c.name;
+    }
+    EXPECT_EQ(HeadlessProgramsStopped(), 1);
+    ScriptHeadlessProgressPress(0);
+}
+
+TEST_F(CompileDriverTest, UnsafeNamesStayInTheMapsFolderAndAreNotLaunched) {
+    settings_.quake.launchGame = 1;
+    for (const std::string name : {"a&b", "x y", "%PATH%", "semi;colon"}) {
+        ResetHeadlessAlerts();
+        ResetHeadlessCompileServices();
+        Compile(name, SealedBoxMap());
+        EXPECT_TRUE(fs::exists(Copied(name))) << name;
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(game_ / "ID1" / "MAPS"), fs::directory_iterator{}),
+            1)
+            << name;
+        fs::remove(Copied(name));
+        EXPECT_EQ(BoxCaptions(), std::vector<std::string>{kLaunchCaption}) << name;
+        EXPECT_TRUE(HeadlessProgramStarts().empty()) << name;
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kLaunchFailedAlert}) << name;
+    }
+    // Names that are not plain file names are not copied at all.
+    for (const char* map : {"..map", "CON.map", "nul.map"}) {
+        std::string name, why;
+        EXPECT_EQ(CopyBspToQuakeMaps((maps_ / map).string(), &name, &why), -1) << map;
+        EXPECT_FALSE(why.empty()) << map;
+    }
+}
+
+TEST_F(CompileDriverTest, AnEmptyQuakePathCopiesAndLaunchesNothing) {
+    settings_.quake.launchGame = 1;
+    SetProfile("[QuakeInfo]\nQuakePath=\n");
+    Compile("room", SealedBoxMap());
+    ASSERT_EQ(HeadlessSystemBoxes().size(), 1u);
+    EXPECT_EQ(HeadlessSystemBoxes()[0].text, kNoQuakePathText);
+    EXPECT_EQ(HeadlessSystemBoxes()[0].caption, kNoQuakePathCaption);
+    EXPECT_EQ(HeadlessSystemBoxes()[0].style, kSystemBoxOk | kSystemBoxStopIcon);
+    EXPECT_TRUE(HeadlessProgramStarts().empty());
+    EXPECT_FALSE(fs::exists(game_ / "ID1" / "MAPS"));
+    EXPECT_TRUE(fs::exists(maps_ / "room.bsp"));
+    // Without the file or the key: the default folder, silently.
+    for (const char* profile : {"", "[QuakeInfo]\nOther=1\n"}) {
+        if (*profile)
+            SetProfile(profile);
+        else
+            fs::remove(program_ / "MZW.INI");
+        std::string path;
+        EXPECT_TRUE(GetQuakePath(&path));
+        EXPECT_EQ(path, "C:\\Quake");
+    }
+}
+
+TEST_F(CompileDriverTest, WithoutABspFileTheLaunchStillAsksAndNamesTheMap) {
+    settings_.quake.createBsp = 0;
+    settings_.quake.launchGame = 1;
+    settings_.quake.removeTemporaryFiles = 1;
+    Write(maps_ / "room.prt", "x");
+    QueueSystemBoxAnswer(kSystemBoxAnswerNo);
+    Compile("room", SealedBoxMap());
+    EXPECT_FALSE(fs::exists(maps_ / "room.bsp"));
+    EXPECT_FALSE(fs::exists(maps_ / "room.prt"));
+    EXPECT_EQ(BoxCaptions(), std::vector<std::string>{kLaunchCaption});
+    ASSERT_EQ(HeadlessProgramStarts().size(), 1u);
+    EXPECT_EQ(HeadlessProgramStarts()[0].commandLine, ExpectedLauncherLine("room"));
+    // "Yes" is left to the caller, which quits first; Cancel starts nothing.
+    for (const std::int32_t answer : {kSystemBoxAnswerYes, kSystemBoxAnswerCancel}) {
+        ResetHeadlessCompileServices();
+        QueueSystemBoxAnswer(answer);
+        PendingLaunch launch;
+        RunMapCompilers(&settings_, MapPath("room").c_str(), &launch);
+        EXPECT_TRUE(HeadlessProgramStarts().empty());
+        EXPECT_EQ(launch.pending, answer == kSystemBoxAnswerYes);
+        if (launch.pending) {
+            EXPECT_EQ(launch.commandLine, ExpectedLauncherLine("room"));
+        }
+    }
+}
+
+TEST(CompileDriverLines, ArgumentsAreQuotedForTheRuntime) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\a b&c^d%e%\\room.bsp", "\"C:\\a b&c^d%e%\\room.bsp\""},
+        {"C:\\dir\\", "\"C:\\dir\\\\\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"a\\\"b", "\"a\\\\\\\"b\""},
+        {"", "\"\""},
+    };
+    for (const auto& [argument, quoted] : cases)
+        EXPECT_EQ(QuoteProgramArgument(argument), quoted) << argument;
+}
+
+TEST(CompileDriverLines, TheLauncherLineTakesOnlyPlainPieces) {
+    struct Case {
+        const char* program;
+        const char* game;
+        const char* name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\M&W (x86)\\", "C:\\QUAKE~1\\", "e1m1", true},
+        {"C:\\M\\", "C:\\Q\\", "a_b-C9", true},
+        {"C:\\M\\", "C:\\Q\\", "a&b", false},
+        {"C:\\M\\", "C:\\Q\\", "x y", false},
+        {"C:\\M\\", "C:\\Q\\", "%PATH%", false},
+        {"C:\\M\\", "C:\\Q\\", "semi;colon", false},
+        {"C:\\M\\", "C:\\Q\\", "abcdefghijabcdefghijabcdefghijabc", false},
+        {"C:\\M\\", "C:\\Q\\", "", false},
+        {"C:\\M\\", "C:\\Quake Game\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q(1)\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q^\\", "e1m1", false},
+        {"C:\\%M%\\", "C:\\Q\\", "e1m1", false},
+        {"C:\\M!\\", "C:\\Q\\", "e1m1", false},
+    };
+    for (const Case& c : cases) {
+        std::string line, why;
+        EXPECT_EQ(LauncherCommandLine(c.program, c.game, c.name, &line, &why), c.accepted)
+            << c.program << " " << c.game << " " << c.name;
+        EXPECT_EQ(line.empty(), !c.accepted);
+        EXPECT_EQ(why.empty(), c.accepted);
+    }
+    std::string line, why;
+    ASSERT_TRUE(LauncherCommandLine("C:\\M&W\\", "C:\\QUAKE~1\\", "e1m1", &line, &why));
+    EXPECT_EQ(line, "cmd.exe /d /s /c \"\"C:\\M&W\\mzq.bat\" C:\\QUAKE~1\\ +map e1m1\"");
+}
+
+TEST(CompileDriverLines, OneFunctionReplacesExtensions) {
+    EXPECT_EQ(ReplaceExtension("C:\\a.b\\room.map", ".bsp"), "C:\\a.b\\room.bsp");
+    EXPECT_EQ(ReplaceExtension("C:\\a.b\\room", ".bsp"), "C:\\a.b\\room.bsp");
+    EXPECT_EQ(ReplaceExtension("/x/y.z.map", ""), "/x/y.z");
+    EXPECT_EQ(MapBaseName("C:\\maps\\e1m1.map"), "e1m1");
+    EXPECT_EQ(FolderOf("C:\\maps\\e1m1.map"), "C:\\maps\\");
+    EXPECT_EQ(FolderOf("e1m1.map"), "");
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The export command on a document made in code, with the settings step, the file dialog and
+// the system's boxes scripted: World Info and a cancelled Export Options write nothing, a
+// sealed room textured from the default texture file is written and compiled, and a .MAP that
+// cannot be written is reported and never compiled.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/file.h"
+#include "core/file_system.h"
+#include "core/file_system_headless.h"
+#include "quake/compile_services_headless.h"
+#include "quake/export_command.h"
+#include "quake/quake_dialog.h"
+#include "quake/quake_dialog_pages.h"
+#include "quake_room_support.h"
+#include "transfer_support.h"
+#include "ui/alert_headless.h"
+#include "ui/choose_file_headless.h"
+#include "ui/progress_headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The document frame as the tests make it: the settings step answers as scripted and, for the
+// Export Options, stores the switches as the dialog's OK would.
+class TestFrame : public ExportFrame {
+public:
+    explicit TestFrame(K_SceneHost* host) : host_(host) {}
+    K_SceneHost* Host() override { return host_; }
+    std::string Title() override { return title; }
+    bool WasSaved() override { return saved; }
+    ExportFrameMemory& Memory() override { return memory; }
+    std::int32_t RunSettingsStep(std::int32_t kind, std::int32_t mode) override {
+        steps.push_back(kind);
+        if (kind != kQuakeExportOptionsPage && kind != kQuakeWorldInfoPage)
+            return MakeOptionSet(host_, kind, mode);
+        if (!confirm) return 0;
+        if (kind == kQuakeExportOptionsPage) {
+            auto* settings = host_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
+            StoreExportOptions(options, host_->World(), &settings->quake);
+        }
+        return 1;
+    }
+
+    std::string title = "Untitled-1";
+    bool saved = false;
+    bool confirm = true;
+    ExportOptionStates options;
+    ExportFrameMemory memory;
+    std::vector<std::int32_t> steps;
+
+private:
+    K_SceneHost* host_;
+};
+
+class ExportCommandTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::absolute(fs::path("export_command_out") / info->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "prog");
+        fs::create_directories(root_ / "maps");
+        fs::create_directories(root_ / "quake" / "ID1");
+        const std::string program =
+            (root_ / "prog").string() + SeparatorFor(root_.string().c_str());
+        SetHeadlessModulePath((program + "MZW.exe").c_str());
+        // The default texture file where the .MAP writer names it.
+        const fs::path wad = program + "TEXTURES\\Torvex.wad";
+        fs::create_directories(wad.parent_path());
+        std::error_code error;
+        fs::copy_file("textures/torvex.wad", wad, error);
+        std::ofstream(root_ / "prog" / "MZW.INI")
+            << "[QuakeInfo]\nQuakePath=" << (root_ / "quake").string() << "\n";
+        ResetHeadlessAlerts();
+        ResetHeadlessFileDialogs();
+        ResetHeadlessCompileServices();
+        ReadFileSystemInfo();  // long names
+    }
+    void TearDown() override {
+        SetHeadlessModulePath("MZW.exe");
+        ResetHeadlessFileDialogs();
+        DocumentTest::TearDown();
+    }
+    void BuildRoom() { BuildSealedRoom(document_, brick_.record); }
+    K_ExportSettings* Settings() const {
+        return document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
+    }
+
+    fs::path root_;
+    NamedTexture brick_{"brick1"};
+};
+
+TEST_F(ExportCommandTest, WorldInfoAndCancelledOptionsWriteNothing) {
+    TestFrame frame(document_);
+    EXPECT_EQ(RunExportCommand(frame, 1, kQuakeWorldInfoPage, nullptr), 1);
+    EXPECT_EQ(Settings()->lastExportKind, 16);
+    frame.confirm = false;
+    EXPECT_EQ(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), 0);
+    EXPECT_EQ(Settings()->lastExportKind, 15);
+    // Kinds whose option sets this product does not build, and another mode.
+    EXPECT_EQ(RunExportCommand(frame, 1, 11, nullptr), 0);
+    EXPECT_EQ(RunExportCommand(frame, 1, 20, nullptr), 0);
+    EXPECT_EQ(RunExportCommand(frame, 2, 15, nullptr), 0);
+    EXPECT_EQ(frame.steps, (std::vector<std::int32_t>{16, 15, 11, 20}));
+    EXPECT_EQ(HeadlessFileDialogsShown(), 0);
+    EXPECT_TRUE(HeadlessAlertTexts().empty());
+    TestFrame empty(nullptr);
+    EXPECT_EQ(RunExportCommand(empty, 1, 15, nullptr), 0);
+}
+
+TEST_F(ExportCommandTest, QuakeExportWritesTheMapAndCompilesIt) {
+    if (!fs::exists("textures/torvex.wad"))
+        GTEST_SKIP() << "no textures/torvex.wad beside the test";
+    BuildRoom();
+    TestFrame frame(document_);
+    frame.options.checked[kBoxCreateBsp] = 1;
+    const std::string map = (root_ / "maps" / "room.map").string();
+    QueueChosenFile(map.c_str());
+    EXPECT_EQ(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), 0);
+    EXPECT_EQ(LastFileDialog().kind, FileDialogKind::kSave);
+    EXPECT_EQ(LastFileDialog().title, "Export Quake Map File");
+    // The frame's title, cut to a short name as the .MAP dialog proposes it.
+    EXPECT_EQ(LastFileDialog().fileName, "Untitled.MAP");
+    EXPECT_EQ(HeadlessProgress().text1, kBuildingBspText);
+    EXPECT_TRUE(fs::exists(root_ / "maps" / "err.out"));
+    EXPECT_TRUE(fs::exists(root_ / "maps" / "room.bsp"));
+    const fs::path copy = root_ / "quake" / "ID1" / "MAPS" / "room.bsp";
+    ASSERT_TRUE(fs::exists(copy));
+    // For the engine's test (tests/quake/CMakeLists.txt), apart from this test's folder.
+    fs::create_directories("export_engine");
+    fs::remove("export_engine/room.bsp");
+    fs::copy_file(copy, "export_engine/room.bsp");
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{})
+        << ::testing::PrintToString(HeadlessAlertTexts());
+}
+
+TEST_F(ExportCommandTest, TheProgressWindowNamesTheFileOnOneLine) {
+    TestFrame frame(document_);
+    const std::string map = (root_ / "maps" / "room.map").string();
+    QueueChosenFile(map.c_str());
+    K_File* file = NewFile(kFileSave, 0x4D415000, 0x4B514B45, "Map files (*.map)|*.map|",
+                           "Export Quake Map File");
+    // Nothing to compile: only the writing.
+    Settings()->quake.createBsp = 0;
+    EXPECT_EQ(WriteWithExporter(frame, file, 15, nullptr), 0);
+    file->Destroy();
+    EXPECT_EQ(HeadlessProgress().title, "Torvex Mazewright");
+    EXPECT_EQ(HeadlessProgress().text1, "Writing: room.map - Data");
+    EXPECT_EQ(HeadlessProgress().text2, "");
+    EXPECT_EQ(HeadlessProgress().mode, -1);
+    EXPECT_TRUE(fs::exists(map));
+}
+
+TEST_F(ExportCommandTest, AMapThatCannotBeWrittenIsReportedAndNotCompiled) {
+    BuildRoom();
+    TestFrame frame(document_);
+    frame.options.checked[kBoxCreateBsp] = 1;
+    // A folder where the file should be: no system lets anyone open it for writing.
+    fs::create_directories(root_ / "maps" / "room.map");
+    QueueChosenFile((root_ / "maps" / "room.map").string().c_str());
+    EXPECT_EQ(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), -1);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{"Error in saving file \"room.map.\""});
+    EXPECT_FALSE(fs::exists(root_ / "maps" / "err.out"));
+    EXPECT_FALSE(fs::exists(root_ / "maps" / "room.bsp"));
+    // A cancelled file dialog: nothing at all.
+    ResetHeadlessAlerts();
+    QueueDialogCancel();
+    EXPECT_NE(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), 0);
+    EXPECT_TRUE(HeadlessAlertTexts().empty());
+    EXPECT_FALSE(fs::exists(root_ / "maps" / "err.out"));
+}
+
+TEST_F(ExportCommandTest, ANumberedSnapshotProposesTheNextNumber) {
+    TestFrame frame(document_);
+    frame.saved = true;
+    frame.title = "HOUSE";
+    QueueChosenFile((root_ / "shot-3.PNG").string().c_str());
+    K_File* file = NewFile(kFileSave, 0x504E4700, 0x504E4720, "PNG (*.PNG)|*.PNG|", "Save PNG as:");
+    EXPECT_EQ(WriteSnapshotOrMovie(frame, file, 25, 0), -1);
+    file->Destroy();
+    EXPECT_EQ(LastFileDialog().fileName, "HOUSE.PNG");
+    EXPECT_EQ(frame.memory.snapshotBase, "shot");
+    EXPECT_EQ(frame.memory.snapshotCounter, 4);
+    QueueDialogCancel();
+    file = NewFile(kFileSave, 0x504E4700, 0x504E4720, "PNG (*.PNG)|*.PNG|", "Save PNG as:");
+    WriteSnapshotOrMovie(frame, file, 25, frame.memory.snapshotCounter);
+    file->Destroy();
+    EXPECT_EQ(LastFileDialog().fileName, "shot-4.PNG");
+    for (const auto& [text, number, rest] :
+         {std::tuple<const char*, int, const char*>{"a-12", 12, "a"},
+          {"a-", 0, "a-"},
+          {"a-1b", 0, "a-1b"},
+          {"plain", 0, "plain"}}) {
+        std::string name = text;
+        EXPECT_EQ(CutNumberSuffix(&name), number) << text;
+        EXPECT_EQ(name, rest) << text;
+    }
+}
+
+}  // namespace

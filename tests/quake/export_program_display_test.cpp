@@ -1,0 +1,327 @@
+// MZW.exe from a program folder of its own (the program, vismzw.exe, KRX.FON, the default
+// texture file, a stub mzq.bat that records its arguments and MZW.INI naming a game folder),
+// watched and driven from outside through its File menu: World Info asks for no file, and Quake
+// Export of the new (empty) document writes the .MAP, whose compile fails ("Entity with no
+// valid brushes"), so nothing is copied or launched and the program goes on.  (The whole road
+// of a room, and the launch questions, run on real windows in export_road_display_test.cpp.)
+#include <windows.h>
+
+#include <dlgs.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui_harness.h"
+#include "quake/compile_services.h"
+
+#ifndef MW_PROGRAM_DIR
+#error "MW_PROGRAM_DIR names the folder of MZW.exe"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// File menu (menu 1) commands: 5012 + 64 + item.
+constexpr WPARAM kWorldInfo = 5084;
+constexpr WPARAM kQuakeExport = 5086;
+
+struct Search {
+    DWORD process;
+    const char* className;
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK VisitWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = {}, text[512] = {};
+    GetClassNameA(window, name, sizeof name);
+    GetWindowTextA(window, text, sizeof text);
+    if (owner == search->process && IsWindowVisible(window) &&
+        std::string(name) == search->className &&
+        (!search->caption || std::string(text) == search->caption)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK VisitChild(HWND window, LPARAM data) {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    return TRUE;
+}
+
+std::string TextOf(HWND window) {
+    char text[1024] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::vector<HWND> Children(HWND top) {
+    std::vector<HWND> children;
+    EnumChildWindows(top, VisitChild, reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+HWND ChildWithText(HWND top, const std::string& text) {
+    for (HWND child : Children(top))
+        if (TextOf(child) == text) return child;
+    return nullptr;
+}
+
+struct ButtonSearch {
+    DWORD process;
+    const char* className;
+    const char* button;
+    HWND found;
+};
+
+BOOL CALLBACK VisitButtonWindow(HWND window, LPARAM data) {
+    auto* find = reinterpret_cast<ButtonSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner == find->process && IsWindowVisible(window) && std::string(name) == find->className &&
+        ChildWithText(window, find->button)) {
+        find->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct WindowList {
+    DWORD process;
+    std::string text;
+};
+
+BOOL CALLBACK VisitListedWindow(HWND window, LPARAM data) {
+    auto* list = reinterpret_cast<WindowList*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner == list->process && IsWindowVisible(window)) {
+        list->text += std::string(name) + " \"" + TextOf(window) + "\" [";
+        for (HWND child : Children(window)) {
+            char childClass[64] = {};
+            GetClassNameA(child, childClass, sizeof childClass);
+            list->text += std::string(childClass) + ":" + TextOf(child) + " ";
+        }
+        list->text += "]; ";
+    }
+    return TRUE;
+}
+
+class Program {
+public:
+    Program(const std::string& program, const std::string& arguments) {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        std::string commandLine = "\"" + program + "\" " + arguments;
+        started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &process_) != 0;
+    }
+    ~Program() {
+        if (!started_) return;
+        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
+            TerminateProcess(process_.hProcess, 99);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool Started() const { return started_; }
+    HWND Window(const char* className, const char* caption, DWORD timeoutMs) const {
+        Search search{process_.dwProcessId, className, caption, nullptr};
+        gui::PumpUntil(
+            [&] {
+                search.found = nullptr;
+                EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
+                return search.found != nullptr;
+            },
+            timeoutMs);
+        return search.found;
+    }
+    HWND Frame(const char* caption) const {
+        if (HWND splash = Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
+            PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
+        return Window("Torvex:DocProc", caption, 20000);
+    }
+    bool Running() const { return WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0; }
+    // The shown window of the class that has a child button of that text, or null.
+    HWND WindowWithButton(const char* className, const char* button) const {
+        ButtonSearch find{process_.dwProcessId, className, button, nullptr};
+        EnumWindows(VisitButtonWindow, reinterpret_cast<LPARAM>(&find));
+        return find.found;
+    }
+    // The class and caption of each shown top-level window, for failure messages.
+    std::string Windows() const {
+        WindowList list{process_.dwProcessId, ""};
+        EnumWindows(VisitListedWindow, reinterpret_cast<LPARAM>(&list));
+        return list.text;
+    }
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+// Clicks a button of another process and waits until the click is handled.
+void Click(HWND button) {
+    SendMessageA(button, BM_CLICK, 0, 0);
+}
+
+// The Export Options dialog: each box set as asked, in order, then OK.
+bool ConfirmExportOptions(const Program& program,
+                          const std::vector<std::pair<std::string, bool>>& boxes) {
+    HWND dialog = program.Window("Torvex:WindoidProc", "Export Quake World", 15000);
+    if (!dialog) return false;
+    for (const auto& [text, checked] : boxes) {
+        HWND box = ChildWithText(dialog, text);
+        if (!box) return false;
+        if ((SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != checked) Click(box);
+    }
+    PostMessageA(ChildWithText(dialog, "OK"), BM_CLICK, 0, 0);
+    return true;
+}
+
+// The save dialog: the path typed, then OK.
+bool ChooseMapFile(const Program& program, const std::string& path) {
+    HWND dialog = program.Window("#32770", "Export Quake Map File", 15000);
+    if (!dialog) return false;
+    HWND field = GetDlgItem(dialog, edt1);
+    if (!field) {
+        HWND combo = GetDlgItem(dialog, cmb13);
+        field = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+    }
+    if (!field) return false;
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return true;
+}
+
+// Presses OK in every alert until the system box of `caption` shows or `done` says so; the alerts'
+// texts (each the texts of its children, joined).  The box is left for the caller (null when none
+// came).
+std::vector<std::string> AlertsUntilBox(const Program& program, const char* caption, HWND* box,
+                                        const std::function<bool()>& done) {
+    std::vector<std::string> alerts;
+    *box = nullptr;
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < 60000) {
+        if ((*box = program.Window("#32770", caption, 0))) break;
+        if (done()) break;
+        HWND alert = program.WindowWithButton("Torvex:WindoidProc", "OK");
+        HWND ok = alert ? ChildWithText(alert, "OK") : nullptr;
+        if (ok && TextOf(alert) != "Export Quake World") {
+            std::string text;
+            for (HWND child : Children(alert))
+                if (child != ok && !TextOf(child).empty()) text += TextOf(child);
+            alerts.push_back(text);
+            PostMessageA(ok, BM_CLICK, 0, 0);
+            gui::PumpUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000);
+            continue;
+        }
+        gui::PumpUntil([] { return false; }, 50);
+    }
+    return alerts;
+}
+
+std::string FileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class ExportProgramDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[MAX_PATH] = {};
+        GetTempPathA(sizeof folder, folder);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::path(folder) /
+                ("mzw-program-" + std::to_string(GetCurrentProcessId()) + "-" + info->name());
+        std::error_code error;
+        fs::remove_all(root_, error);
+        program_ = root_ / "prog";
+        game_ = root_ / "quake game";
+        maps_ = root_ / "maps";
+        fs::create_directories(program_ / "textures");
+        fs::create_directories(game_ / "ID1");
+        fs::create_directories(maps_);
+        const fs::path built = MW_PROGRAM_DIR;
+        for (const char* file : {"MZW.exe", "vismzw.exe", "KRX.FON", "textures/torvex.wad"})
+            fs::copy_file(built / file, program_ / file, error);
+        std::ofstream(program_ / "mzq.bat") << "@echo %1 %2 %3> \"%~dp0mzq-args.txt\"\r\n";
+        std::ofstream(program_ / "MZW.INI")
+            << "[QuakeInfo]\r\nQuakePath=" << game_.string() << "\r\n";
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(root_, error);
+    }
+    std::string ProgramPath() const { return (program_ / "MZW.exe").string(); }
+    // The batch file's recorded arguments, once it wrote them.
+    std::string LauncherArguments() const {
+        const fs::path args = program_ / "mzq-args.txt";
+        gui::PumpUntil([&] { return fs::exists(args) && fs::file_size(args) > 0; }, 15000);
+        std::string recorded = FileText(args);
+        while (!recorded.empty() &&
+               (recorded.back() == '\n' || recorded.back() == '\r' || recorded.back() == ' '))
+            recorded.pop_back();
+        return recorded;
+    }
+    fs::path root_, program_, game_, maps_;
+};
+
+TEST_F(ExportProgramDisplay, TheFileMenuReachesTheExportAndAFailedCompileStopsIt) {
+    Program program(ProgramPath(), "");
+    ASSERT_TRUE(program.Started());
+    HWND frame = program.Frame("Torvex Mazewright - Untitled");
+    ASSERT_NE(frame, nullptr) << program.Windows();
+    PostMessageA(frame, WM_COMMAND, kWorldInfo, 0);
+    HWND info = program.Window("Torvex:WindoidProc", "World Info", 15000);
+    ASSERT_NE(info, nullptr) << program.Windows();
+    PostMessageA(ChildWithText(info, "OK"), BM_CLICK, 0, 0);
+    gui::PumpUntil([&] { return !IsWindow(info) || !IsWindowVisible(info); }, 10000);
+    EXPECT_EQ(program.Window("#32770", nullptr, 500), nullptr);  // no file dialog
+
+    PostMessageA(frame, WM_COMMAND, kQuakeExport, 0);
+    ASSERT_TRUE(ConfirmExportOptions(
+        program, {{"Create BSP File", true}, {"Launch Quake when done", true}}));
+    ASSERT_TRUE(ChooseMapFile(program, (maps_ / "room.map").string()));
+    // The writer's and the compiler's alerts, until the error's end ("Compile Error Occured").
+    // Every alert answered; done once none came for three seconds after the compile's last.
+    HWND box = nullptr;
+    DWORD quietSince = GetTickCount();
+    std::size_t answered = 0;
+    const std::vector<std::string> alerts = AlertsUntilBox(program, "Quake Launcher", &box, [&] {
+        if (program.WindowWithButton("Torvex:WindoidProc", "OK")) quietSince = GetTickCount();
+        return GetTickCount() - quietSince > 3000 && ++answered > 0;
+    });
+    EXPECT_EQ(box, nullptr);
+    gui::PumpUntil(
+        [&] {
+            return FileText(maps_ / "err.out").find("Entity with no valid brushes") !=
+                   std::string::npos;
+        },
+        10000);
+    EXPECT_TRUE(fs::exists(maps_ / "room.map"));
+    EXPECT_NE(FileText(maps_ / "err.out").find("Entity with no valid brushes"), std::string::npos)
+        << alerts.size() << " alerts; " << program.Windows();
+    EXPECT_EQ(program.Window("#32770", "Quake Launcher", 1000), nullptr);
+    EXPECT_FALSE(fs::exists(game_ / "ID1" / "MAPS"));
+    EXPECT_FALSE(fs::exists(program_ / "mzq-args.txt"));
+    EXPECT_TRUE(program.Running());
+    EXPECT_NE(program.Window("Torvex:DocProc", "Torvex Mazewright - Untitled", 0), nullptr);
+}
+
+}  // namespace

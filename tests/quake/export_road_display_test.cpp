@@ -1,0 +1,415 @@
+// File > Quake Export's road on real windows under Wine: the Export Options dialog, the save
+// dialog, the compilers' alerts, the system's own boxes, the real vismzw.exe started on a map
+// in a folder whose name a shell would misread, and a stub mzq.bat run through cmd.exe that
+// records its arguments.  A responder on a thread timer answers whatever window is shown and
+// writes down what it saw.
+#include <windows.h>
+
+#include <dlgs.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "app/document_frame.h"
+#include "app/frame_window.h"
+#include "app/subsystems.h"
+#include "compilers/common/bsp_check.h"
+#include "compilers/common/bsp_file.h"
+#include "core/file_system.h"
+#include "gui_harness.h"
+#include "model/layer.h"
+#include "model/undo.h"
+#include "quake/compile_driver.h"
+#include "quake/compile_services.h"
+#include "quake/export_command.h"
+#include "quake/quake_dialog.h"
+#include "quake_room_support.h"
+#include "ui/button_colours.h"
+#include "ui_display_support.h"
+
+#ifndef MW_VISMZW_PATH
+#error "MW_VISMZW_PATH names vismzw.exe"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TextOf(HWND window) {
+    char text[1024] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// What the user does: the check boxes to have checked in Export Options, the map path to type, the
+// answer to each system box by caption, and whether to cancel the vis wait.
+struct Script {
+    std::vector<std::string> checks;
+    std::string mapPath;
+    std::map<std::string, int> boxAnswers;
+    bool cancelVis = false;
+    const char* saveAnswer = nullptr;  // the button pressed in a save question
+};
+
+// Answers every window shown while it lives and records "dialog:", "file:", "alert:", "box:"
+// and "progress:" lines.
+class Responder {
+public:
+    explicit Responder(Script script) : script_(std::move(script)) {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 30, Tick);
+    }
+    ~Responder() {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    Responder(const Responder&) = delete;
+    Responder& operator=(const Responder&) = delete;
+    const std::vector<std::string>& Seen() const { return seen_; }
+    // The lines of one kind, in order.
+    std::vector<std::string> SeenOf(const std::string& kind) const {
+        std::vector<std::string> lines;
+        for (const std::string& line : seen_)
+            if (line.starts_with(kind)) lines.push_back(line.substr(kind.size()));
+        return lines;
+    }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (current_ && !current_->busy_) {
+            current_->busy_ = true;
+            current_->Act();
+            current_->busy_ = false;
+        }
+    }
+    void Note(const std::string& line) {
+        if (seen_.empty() || seen_.back() != line) seen_.push_back(line);
+    }
+    void Act() {
+        if (HWND box = ShownMessageBox()) {
+            const std::string title = TextOf(box);
+            if (title == "Export Quake Map File") {
+                Note("file:" + title);
+                HWND field = GetDlgItem(box, edt1);
+                if (!field) {
+                    HWND combo = GetDlgItem(box, cmb13);
+                    field = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+                }
+                if (field) SetWindowTextA(field, script_.mapPath.c_str());
+                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return;
+            }
+            char text[1024] = {};
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            if (!*text) return;  // not drawn yet
+            Note("box:" + title);
+            const auto answer = script_.boxAnswers.find(title);
+            PostMessageA(box, WM_COMMAND,
+                         answer != script_.boxAnswers.end() ? answer->second : IDOK, 0);
+            return;
+        }
+        HWND dialog = ShownDialog();
+        if (!dialog) return;
+        const std::string title = TextOf(dialog);
+        if (title == "Export Quake World") {
+            Note("dialog:" + title);
+            for (const std::string& check : script_.checks) {
+                HWND button = FindChild(dialog, "Button", check.c_str());
+                if (SendMessageA(button, BM_GETCHECK, 0, 0) != BST_CHECKED)
+                    SendMessageA(button, BM_CLICK, 0, 0);
+            }
+            SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+            return;
+        }
+        if (HWND yes = FindChild(dialog, "Button", "&Yes"); yes && script_.saveAnswer) {
+            Note("save:" + DialogLabelText(dialog));
+            SendMessageA(FindChild(dialog, "Button", script_.saveAnswer), BM_CLICK, 0, 0);
+            return;
+        }
+        if (HWND ok = FindChild(dialog, "Button", "OK")) {
+            Note("alert:" + DialogLabelText(dialog));
+            SendMessageA(ok, BM_CLICK, 0, 0);
+            return;
+        }
+        const std::string label = DialogLabelText(dialog);
+        Note("progress:" + label);
+        if (script_.cancelVis && label == kRunningVisText)
+            if (HWND cancel = FindChild(dialog, "Button", "Cancel"))
+                SendMessageA(cancel, BM_CLICK, 0, 0);
+    }
+
+    static inline Responder* current_ = nullptr;
+    Script script_;
+    UINT_PTR timer_ = 0;
+    bool busy_ = false;
+    std::vector<std::string> seen_;
+};
+
+// The frame of a document made in code, whose settings step is the real dialog.
+class RoadFrame : public ExportFrame {
+public:
+    explicit RoadFrame(K_SceneHost* host) : host_(host) {}
+    K_SceneHost* Host() override { return host_; }
+    std::string Title() override { return "room"; }
+    bool WasSaved() override { return false; }
+    ExportFrameMemory& Memory() override { return memory_; }
+    std::int32_t RunSettingsStep(std::int32_t kind, std::int32_t mode) override {
+        return RunExportSettingsStep(host_, kind, mode);
+    }
+
+private:
+    K_SceneHost* host_;
+    ExportFrameMemory memory_;
+};
+
+std::string FileText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The program's folder is this test's: vismzw.exe, a stub mzq.bat and MZW.INI go beside it,
+// the game folder (with a blank in its name) and the maps under a temporary folder.
+class ExportRoadDisplay : public UiDisplay {
+protected:
+    void SetUp() override {
+        UiDisplay::SetUp();
+        ReadFileSystemInfo();
+        char folder[MAX_PATH] = {};
+        GetTempPathA(sizeof folder, folder);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::path(folder) /
+                ("mzw-road-" + std::to_string(GetCurrentProcessId()) + "-" + info->name());
+        std::error_code error;
+        fs::remove_all(root_, error);
+        game_ = root_ / "quake game";
+        fs::create_directories(game_ / "ID1");
+        const std::string program = GetProgramFolder();
+        ASSERT_FALSE(program.empty());
+        program_ = program;
+        ASSERT_TRUE(CopyFileA(MW_VISMZW_PATH, (program_ / "vismzw.exe").string().c_str(), FALSE));
+        std::ofstream(program_ / "mzq.bat") << "@echo %1 %2 %3> \"%~dp0mzq-args.txt\"\r\n";
+        std::ofstream(program_ / "MZW.INI")
+            << "[QuakeInfo]\r\nQuakePath=" << game_.string() << "\r\n";
+        fs::remove(program_ / "mzq-args.txt");
+        document_ = new K_Document;
+        ASSERT_EQ(document_->Init(), 0);
+        auto* layer = new K_Layer;
+        layer->Init("layer 0");
+        document_->AddLayer(layer);
+        BuildSealedRoom(document_, brick_.record);
+    }
+    void TearDown() override {
+        if (document_) document_->Destroy();
+        // The save dialog leaves the map's folder current, which could not be removed.
+        SetCurrentDirectoryA(program_.string().c_str());
+        std::error_code error;
+        fs::remove(program_ / "MZW.INI", error);
+        fs::remove_all(root_, error);
+        UiDisplay::TearDown();
+    }
+    // The batch file's recorded arguments, once it has written them.
+    std::string LauncherArguments() const {
+        const fs::path args = program_ / "mzq-args.txt";
+        gui::PumpUntil([&] { return fs::exists(args) && fs::file_size(args) > 0; }, 10000);
+        std::string text = FileText(args);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+        return text;
+    }
+
+    fs::path root_, game_, program_;
+    K_Document* document_ = nullptr;
+    NamedTexture brick_{"brick1"};
+};
+
+TEST_F(ExportRoadDisplay, ExportCompilesLightsCopiesAndLaunchesThroughTheBatchFile) {
+    fs::create_directories(root_ / "maps");
+    const fs::path map = root_ / "maps" / "room.map";
+    Script script;
+    script.checks = {"Compile lighting items", "Launch Quake when done"};
+    script.mapPath = map.string();
+    script.boxAnswers["Quake Launcher"] = IDNO;
+    PendingLaunch launch;
+    {
+        Responder responder(script);
+        RoadFrame frame(document_);
+        EXPECT_EQ(RunExportCommand(frame, 1, kQuakeExportOptionsPage, &launch), 0);
+        const std::vector<std::string> alerts = responder.SeenOf("alert:");
+        ASSERT_EQ(alerts.size(), 4u) << ::testing::PrintToString(responder.Seen());
+        EXPECT_TRUE(alerts[0].starts_with(" WriteBSPFile: ")) << alerts[0];
+        EXPECT_EQ(alerts[1], " added 0 texture frames\n ");
+        EXPECT_EQ(alerts[2], kQbspCompletedAlert);
+        EXPECT_EQ(alerts[3], kLightCompletedAlert);
+        EXPECT_EQ(responder.SeenOf("dialog:"), std::vector<std::string>{"Export Quake World"});
+        EXPECT_EQ(responder.SeenOf("file:"), std::vector<std::string>{"Export Quake Map File"});
+        EXPECT_EQ(responder.SeenOf("box:"), std::vector<std::string>{"Quake Launcher"});
+    }
+    EXPECT_EQ(launch.pending, 0);
+    // The short game folder (no blank), "+map" and the name.
+    const std::string shortGame = ShortPathOf(game_.string() + "\\");
+    EXPECT_EQ(shortGame.find(' '), std::string::npos) << shortGame;
+    EXPECT_EQ(LauncherArguments(), shortGame + " +map room");
+    const std::string log = FileText(root_ / "maps" / "err.out");
+    EXPECT_NE(log.find("outputfile:"), std::string::npos);
+    EXPECT_NE(log.find("lightdatasize:"), std::string::npos);
+    const fs::path copy = game_ / "ID1" / "MAPS" / "room.bsp";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(FileText(copy), FileText(root_ / "maps" / "room.bsp"));
+    EXPECT_EQ(CheckBspFile(copy.string().c_str()), std::vector<std::string>{});
+}
+
+// The visibility lump's length in a .bsp file (lump 4), or -1.
+long VisibilityLength(const fs::path& path) {
+    const std::string bytes = FileText(path);
+    if (bytes.size() < 4 + 15 * 8) return -1;
+    const auto* lump = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 + 4 * 8;
+    return static_cast<long>(lump[4] | lump[5] << 8 | lump[6] << 16 | lump[7] << 24);
+}
+
+TEST_F(ExportRoadDisplay, VisRunsOnAMapInAFolderAShellWouldMisreadAndTheCopyWaitsForIt) {
+    const fs::path maps = root_ / "a b&c^d%e%";
+    fs::create_directories(maps);
+    const fs::path copy = game_ / "ID1" / "MAPS" / "room.bsp";
+    struct Case {
+        const char* name;
+        int visAnswer;
+        bool cancelWait;
+        bool copied;
+        bool hasVis;
+    };
+    for (const Case& c : {Case{"vis run", IDOK, false, true, true},
+                          Case{"vis declined", IDCANCEL, false, true, false}}) {
+        std::error_code error;
+        fs::remove(copy, error);
+        Script script;
+        script.checks = {"Compile visibility information"};
+        script.mapPath = (maps / "room.map").string();
+        script.boxAnswers["The VIS Compiler"] = c.visAnswer;
+        script.cancelVis = c.cancelWait;
+        Responder responder(script);
+        RoadFrame frame(document_);
+        RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr);
+        EXPECT_EQ(responder.SeenOf("box:"), std::vector<std::string>{"The VIS Compiler"}) << c.name;
+        ASSERT_EQ(fs::exists(copy), c.copied) << c.name;
+        if (c.copied) {
+            EXPECT_EQ(VisibilityLength(copy) > 0, c.hasVis) << c.name;
+            EXPECT_EQ(FileText(copy), FileText(maps / "room.bsp")) << c.name;
+        }
+    }
+}
+
+// The real document frame with the program's export handler: the launch question's answers.
+class ExportFrameDisplay : public UiDisplay {
+protected:
+    void SetUp() override {
+        static bool started = false;
+        if (!started) {
+            started = true;
+            ASSERT_EQ(StartUndoStack(), 0);
+            InitButtonColours();
+        }
+        InstallQuakeExportHandler();
+        ReadFileSystemInfo();
+        gUntitledCounter = -1;
+        startup_ = new K_SceneFrame;
+        ASSERT_EQ(startup_->Init(kOpenNewAtStartup, nullptr, 1), 1);
+        SetStartupFrame(startup_);
+        ASSERT_EQ(startup_->Show(0), 0);
+        const std::int32_t count = gFrameList->Count();
+        OpenDocumentFile(nullptr, kOpenNewAtStartup);
+        gui::PumpPending();
+        ASSERT_EQ(gFrameList->Count(), count + 1);
+        docFrame_ = static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
+        K_Document* document = docFrame_->Document();
+        ASSERT_NE(document, nullptr);
+        if (!document->LayerAt(0)) {
+            auto* layer = new K_Layer;
+            layer->Init("layer 0");
+            document->AddLayer(layer);
+        }
+        BuildSealedRoom(document, brick_.record);
+
+        char folder[MAX_PATH] = {};
+        GetTempPathA(sizeof folder, folder);
+        root_ = fs::path(folder) / ("mzw-frame-" + std::to_string(GetCurrentProcessId()));
+        std::error_code error;
+        fs::remove_all(root_, error);
+        game_ = root_ / "quake";
+        fs::create_directories(game_ / "ID1");
+        fs::create_directories(root_ / "maps");
+        program_ = GetProgramFolder();
+        std::ofstream(program_ / "mzq.bat") << "@echo %1 %2 %3> \"%~dp0mzq-args.txt\"\r\n";
+        std::ofstream(program_ / "MZW.INI")
+            << "[QuakeInfo]\r\nQuakePath=" << game_.string() << "\r\n";
+        fs::remove(program_ / "mzq-args.txt", error);
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA(program_.string().c_str());
+        while (gFrameList && gFrameList->Count() > 0) {
+            auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
+            frame->Destroy();
+            delete frame;
+        }
+        if (gStartupFrame) {
+            gStartupFrame->Destroy();
+            delete gStartupFrame;
+            gStartupFrame = nullptr;
+        }
+        gui::PumpPending();
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        gDocumentExportHandler = nullptr;
+        std::error_code error;
+        fs::remove(program_ / "MZW.INI", error);
+        fs::remove_all(root_, error);
+    }
+    bool Launched() const {
+        const fs::path args = program_ / "mzq-args.txt";
+        gui::PumpUntil([&] { return fs::exists(args) && fs::file_size(args) > 0; }, 8000);
+        return fs::exists(args);
+    }
+    // Export Options (launch on), the save dialog and the alerts answered; the launch
+    // question answered `answer`, and a save question, if one comes, `save`.
+    Responder* Export(int answer, const char* save) {
+        Script script;
+        script.checks = {"Launch Quake when done"};
+        script.mapPath = (root_ / "maps" / "room.map").string();
+        script.boxAnswers["Quake Launcher"] = answer;
+        script.saveAnswer = save;
+        auto* responder = new Responder(script);
+        docFrame_->ExportCommand(1, kQuakeExportOptionsPage);
+        return responder;
+    }
+
+    K_SceneFrame* startup_ = nullptr;
+    K_DocumentFrame* docFrame_ = nullptr;
+    fs::path root_, game_, program_;
+    NamedTexture brick_{"brick1"};
+};
+
+TEST_F(ExportFrameDisplay, YesOnAChangedDocumentAsksToSaveAndItsCancelLaunchesNothing) {
+    docFrame_->Document()->SetModified(1);
+    std::unique_ptr<Responder> responder(Export(IDYES, "Cancel"));
+    EXPECT_EQ(responder->SeenOf("box:"), std::vector<std::string>{"Quake Launcher"});
+    EXPECT_EQ(responder->SeenOf("save:").size(), 1u) << ::testing::PrintToString(responder->Seen());
+    EXPECT_FALSE(Launched());
+    EXPECT_EQ(gFrameList->Count() > 0, true);
+    EXPECT_NE(docFrame_->Document(), nullptr);
+}
+
+TEST_F(ExportFrameDisplay, YesQuitsFirstAndThenLaunches) {
+    docFrame_->Document()->SetModified(0);
+    std::unique_ptr<Responder> responder(Export(IDYES, "&No"));
+    EXPECT_EQ(responder->SeenOf("box:"), std::vector<std::string>{"Quake Launcher"});
+    EXPECT_TRUE(Launched());
+    EXPECT_EQ(gFrameList->Count(), 0);
+}
+
+}  // namespace
