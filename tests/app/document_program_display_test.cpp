@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui_harness.h"
+#include "program_process.h"
 
 #ifndef MW_PROGRAM_PATH
 #error "MW_PROGRAM_PATH names MZW.exe"
@@ -25,45 +26,6 @@ constexpr WPARAM kFileOpen = 5078;
 constexpr WPARAM kFileSave = 5081;
 constexpr WPARAM kFileSaveAs = 5082;
 constexpr WPARAM kFileExit = 5088;
-
-struct Search {
-    DWORD process;
-    const char* className;
-    const char* caption;
-    HWND found;
-};
-
-BOOL CALLBACK VisitWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[64] = {}, text[512] = {};
-    GetClassNameA(window, name, sizeof name);
-    GetWindowTextA(window, text, sizeof text);
-    if (owner == search->process && IsWindowVisible(window) &&
-        std::string(name) == search->className &&
-        (!search->caption || std::string(text) == search->caption)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Every visible top-level window of the process of an alert's class.
-struct Collect {
-    DWORD process;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
-    auto* collect = reinterpret_cast<Collect*>(data);
-    for (const char* name : {"Torvex:WindoidProc", "#32770"}) {
-        Search search{collect->process, name, nullptr, nullptr};
-        VisitWindow(window, reinterpret_cast<LPARAM>(&search));
-        if (search.found) collect->found.push_back(window);
-    }
-    return TRUE;
-}
 
 struct TextSearch {
     std::vector<std::string> texts;
@@ -89,43 +51,11 @@ HWND ChildWithText(HWND top, const std::string& text, std::vector<std::string>* 
     return nullptr;
 }
 
-class Program {
+class Program : public gui::ProgramProcess {
 public:
-    explicit Program(const std::string& arguments) {
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        std::string commandLine = std::string("\"") + MW_PROGRAM_PATH + "\" " + arguments;
-        started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &startup, &process_) != 0;
-    }
-    ~Program() {
-        if (!started_) return;
-        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
-            TerminateProcess(process_.hProcess, 99);
-        CloseHandle(process_.hProcess);
-        CloseHandle(process_.hThread);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
+    explicit Program(const std::string& arguments)
+        : ProgramProcess(gui::QuotedPath(MW_PROGRAM_PATH) + " " + arguments) {}
 
-    bool Started() const { return started_; }
-    HWND Window(const char* className, const char* caption, DWORD timeoutMs) const {
-        Search search{process_.dwProcessId, className, caption, nullptr};
-        gui::PumpUntil(
-            [&] {
-                search.found = nullptr;
-                EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
-                return search.found != nullptr;
-            },
-            timeoutMs);
-        return search.found;
-    }
-    // Ends the splash with a key; the frame of that caption.
-    HWND Frame(const char* caption) const {
-        if (HWND splash = Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
-            PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
-        return Window("Torvex:DocProc", caption, 20000);
-    }
     // An alert of the program (a window with a button of that text): waits for it, then
     // presses the button.  False when none came.  Its text is drawn, out of reach of another
     // process: the tests of the file commands check the texts.
@@ -151,21 +81,11 @@ public:
     }
     // The process's visible top-level windows that alerts live in.
     std::vector<HWND> Windows() const {
-        Collect collect{process_.dwProcessId, {}};
-        EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&collect));
-        return collect.found;
+        std::vector<HWND> windows = ShownWindows("Torvex:WindoidProc");
+        for (HWND box : ShownWindows("#32770"))
+            windows.push_back(box);
+        return windows;
     }
-    bool Running() const { return WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0; }
-    long ExitStatus(DWORD timeoutMs) const {
-        gui::PumpUntil([&] { return !Running(); }, timeoutMs);
-        DWORD status = STILL_ACTIVE;
-        GetExitCodeProcess(process_.hProcess, &status);
-        return status == STILL_ACTIVE ? -1 : static_cast<long>(status);
-    }
-
-private:
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
 };
 
 // A folder of its own for the test's files, removed afterwards.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui_harness.h"
+#include "program_process.h"
 
 #ifndef MW_PROGRAM_PATH
 #error "MW_PROGRAM_PATH names MZW.exe"
@@ -20,73 +21,13 @@ namespace {
 
 constexpr char kCaption[] = "Torvex Mazewright - Untitled";
 
-struct WindowSearch {
-    DWORD process;
-    const char* className;
-    const char* caption;
-    HWND found;
-};
-
-BOOL CALLBACK VisitWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<WindowSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[64] = {}, text[256] = {};
-    GetClassNameA(window, name, sizeof name);
-    GetWindowTextA(window, text, sizeof text);
-    if (owner == search->process && std::string(name) == search->className &&
-        (!search->caption || std::string(text) == search->caption)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A started process, ended at the latest by the destructor.
-class Program {
+// The program in a process of its own; its window searches take hidden windows too.
+class Program : public gui::ProgramProcess {
 public:
-    explicit Program(const std::string& path) {
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        std::string commandLine = "\"" + path + "\"";
-        started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &startup, &process_) != 0;
-    }
-    ~Program() {
-        if (!started_) return;
-        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
-            TerminateProcess(process_.hProcess, 99);
-        CloseHandle(process_.hProcess);
-        CloseHandle(process_.hThread);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool Started() const { return started_; }
-    // The process's first top-level window of the class (and caption, when given), or null.
+    explicit Program(const std::string& path) : ProgramProcess(gui::QuotedPath(path)) {}
     HWND Window(const char* className, const char* caption, DWORD timeoutMs) const {
-        WindowSearch search{process_.dwProcessId, className, caption, nullptr};
-        gui::PumpUntil(
-            [&] {
-                search.found = nullptr;
-                EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
-                return search.found != nullptr;
-            },
-            timeoutMs);
-        return search.found;
+        return ProgramProcess::Window(className, caption, timeoutMs, false);
     }
-    // The exit status once the process ended within the time, else -1.
-    long ExitStatus(DWORD timeoutMs) const {
-        gui::PumpUntil([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; },
-                       timeoutMs);
-        DWORD status = STILL_ACTIVE;
-        GetExitCodeProcess(process_.hProcess, &status);
-        return status == STILL_ACTIVE ? -1 : static_cast<long>(status);
-    }
-
-private:
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
 };
 
 // Runs the probe with `arguments` to its end; its exit status.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui_harness.h"
+#include "program_process.h"
 #include "quake/compile_services.h"
 
 #ifndef MW_PROGRAM_DIR
@@ -29,29 +30,6 @@ namespace fs = std::filesystem;
 // File menu (menu 1) commands: 5012 + 64 + item.
 constexpr WPARAM kWorldInfo = 5084;
 constexpr WPARAM kQuakeExport = 5086;
-
-struct Search {
-    DWORD process;
-    const char* className;
-    const char* caption;
-    HWND found;
-};
-
-BOOL CALLBACK VisitWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[64] = {}, text[512] = {};
-    GetClassNameA(window, name, sizeof name);
-    GetWindowTextA(window, text, sizeof text);
-    if (owner == search->process && IsWindowVisible(window) &&
-        std::string(name) == search->className &&
-        (!search->caption || std::string(text) == search->caption)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 BOOL CALLBACK VisitChild(HWND window, LPARAM data) {
     reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
@@ -74,27 +52,6 @@ HWND ChildWithText(HWND top, const std::string& text) {
     for (HWND child : Children(top))
         if (TextOf(child) == text) return child;
     return nullptr;
-}
-
-struct ButtonSearch {
-    DWORD process;
-    const char* className;
-    const char* button;
-    HWND found;
-};
-
-BOOL CALLBACK VisitButtonWindow(HWND window, LPARAM data) {
-    auto* find = reinterpret_cast<ButtonSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == find->process && IsWindowVisible(window) && std::string(name) == find->className &&
-        ChildWithText(window, find->button)) {
-        find->found = window;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 struct WindowList {
@@ -120,59 +77,23 @@ BOOL CALLBACK VisitListedWindow(HWND window, LPARAM data) {
     return TRUE;
 }
 
-class Program {
+class Program : public gui::ProgramProcess {
 public:
-    Program(const std::string& program, const std::string& arguments) {
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        std::string commandLine = "\"" + program + "\" " + arguments;
-        started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &startup, &process_) != 0;
-    }
-    ~Program() {
-        if (!started_) return;
-        if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
-            TerminateProcess(process_.hProcess, 99);
-        CloseHandle(process_.hProcess);
-        CloseHandle(process_.hThread);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
+    Program(const std::string& program, const std::string& arguments)
+        : ProgramProcess(gui::QuotedPath(program) + " " + arguments) {}
 
-    bool Started() const { return started_; }
-    HWND Window(const char* className, const char* caption, DWORD timeoutMs) const {
-        Search search{process_.dwProcessId, className, caption, nullptr};
-        gui::PumpUntil(
-            [&] {
-                search.found = nullptr;
-                EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
-                return search.found != nullptr;
-            },
-            timeoutMs);
-        return search.found;
-    }
-    HWND Frame(const char* caption) const {
-        if (HWND splash = Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
-            PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
-        return Window("Torvex:DocProc", caption, 20000);
-    }
-    bool Running() const { return WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0; }
     // The shown window of the class that has a child button of that text, or null.
     HWND WindowWithButton(const char* className, const char* button) const {
-        ButtonSearch find{process_.dwProcessId, className, button, nullptr};
-        EnumWindows(VisitButtonWindow, reinterpret_cast<LPARAM>(&find));
-        return find.found;
+        for (HWND window : ShownWindows(className))
+            if (ChildWithText(window, button)) return window;
+        return nullptr;
     }
     // The class and caption of each shown top-level window, for failure messages.
     std::string Windows() const {
-        WindowList list{process_.dwProcessId, ""};
+        WindowList list{Id(), ""};
         EnumWindows(VisitListedWindow, reinterpret_cast<LPARAM>(&list));
         return list.text;
     }
-
-private:
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
 };
 
 // Clicks a button of another process and waits until the click is handled.

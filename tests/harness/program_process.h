@@ -1,0 +1,41 @@
+// A program started by a display test in a process of its own, with the searches the tests make
+// among its top-level windows.  The destructor ends a process still running.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace gui {
+
+class ProgramProcess {
+public:
+    explicit ProgramProcess(const std::string& commandLine);
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    bool Started() const { return started_; }
+    DWORD Id() const { return process_.dwProcessId; }
+    bool Running() const;
+    // The process's first top-level window of the class (and caption, when given), waiting up to
+    // the time for it; only shown windows unless `shownOnly` is false.
+    HWND Window(const char* className, const char* caption, DWORD timeoutMs,
+                bool shownOnly = true) const;
+    // The process's shown top-level windows (of the class, when given), front first.
+    std::vector<HWND> ShownWindows(const char* className = nullptr) const;
+    // Ends the start-up splash with a key, then waits for the frame of that caption.
+    HWND Frame(const char* caption) const;
+    // The exit status once the process ended within the time, else -1.
+    long ExitStatus(DWORD timeoutMs) const;
+
+private:
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+};
+
+// "path" in quotes, as a command line's program name.
+std::string QuotedPath(const std::string& path);
+
+}  // namespace gui
