@@ -22,6 +22,7 @@
 #include "model/attachment.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
+#include "named_texture.h"
 #include "quake/map_writer.h"
 #include "quake/writer/quake_entity.h"
 #include "textures/texture_item.h"
@@ -30,32 +31,6 @@
 #include "ui/alert_headless.h"
 
 namespace {
-
-// A texture with a loaded 64 x 64 image for the length of a test; `fitted`: fitted to each
-// face instead of tiling.
-struct Texture64 {
-    explicit Texture64(const char* name, std::int32_t fitted = 0) {
-        record = new TextureRecord;
-        record->Init(nullptr);
-        record->SetName(name);
-        if (fitted) record->settings.tileH = record->settings.tileV = record->settings.tileMode = 0;
-        K_MemoryOffscreen* picture = NewMemoryOffscreen();
-        item = new K_TextureItem;
-        if (!picture || picture->Init(IntRect{0, 0, 64, 64}, 8) != 0 ||
-            item->Init(kTextureEmbedded) != 0 || item->SetPicture(picture) != 0)
-            ADD_FAILURE() << "no texture image";
-        if (picture) picture->Dispose();
-        record->SetItem(item);
-    }
-    ~Texture64() {
-        record->Dispose();
-        item->Dispose();
-    }
-    Texture64(const Texture64&) = delete;
-    Texture64& operator=(const Texture64&) = delete;
-    TextureRecord* record = nullptr;
-    K_TextureItem* item = nullptr;
-};
 
 class MapWriterTest : public DocumentTest {
 protected:
@@ -113,11 +88,11 @@ protected:
 
     // A texture freed after the document.
     TextureRecord* NewTexture(const char* name, std::int32_t fitted = 0) {
-        textures_.push_back(std::make_unique<Texture64>(name, fitted));
+        textures_.push_back(std::make_unique<NamedTexture>(name, fitted != 0));
         return textures_.back()->record;
     }
 
-    std::vector<std::unique_ptr<Texture64>> textures_;
+    std::vector<std::unique_ptr<NamedTexture>> textures_;
     FixedVector3 observer_{Units(12), Units(24), Units(36)};
     K_ExportSettings* ExportSettings() const {
         return document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);

@@ -10,33 +10,12 @@
 #include "draw/offscreen.h"
 #include "model/object_node.h"
 #include "model_test_support.h"
+#include "named_texture.h"
 #include "quake/writer/quake_entity.h"
 #include "textures/texture_item.h"
 #include "textures/texture_record.h"
 
 // A texture named after one of the default texture file, with an image of its own.
-struct NamedTexture {
-    explicit NamedTexture(const char* name) {
-        record = new TextureRecord;
-        record->Init(nullptr);
-        record->SetName(name);
-        K_MemoryOffscreen* picture = NewMemoryOffscreen();
-        item = new K_TextureItem;
-        if (!picture || picture->Init(IntRect{0, 0, 64, 64}, 8) != 0 ||
-            item->Init(kTextureEmbedded) != 0 || item->SetPicture(picture) != 0)
-            ADD_FAILURE() << "no texture image";
-        if (picture) picture->Dispose();
-        record->SetItem(item);
-    }
-    ~NamedTexture() {
-        record->Dispose();
-        item->Dispose();
-    }
-    NamedTexture(const NamedTexture&) = delete;
-    NamedTexture& operator=(const NamedTexture&) = delete;
-    TextureRecord* record = nullptr;
-    K_TextureItem* item = nullptr;
-};
 
 inline K_ObjectNode* AddRoomPrism(K_Document* document, K_Array* outline, double low, double high) {
     K_ModelObject* object = document->Holder()->NewModelObject();
