@@ -1,5 +1,6 @@
 // The shell's start for the display tests of one process: the drawing layer, the window classes,
-// the undo stack and the button colours, once whichever suite comes first.
+// the undo stack and the button colours, once whichever suite comes first; and the frames'
+// closing between tests.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_window.h"
+#include "core/array.h"
 #include "draw/port_win32.h"
+#include "gui_harness.h"
 #include "model/undo.h"
 #include "ui/button_colours.h"
 
@@ -19,4 +22,23 @@ inline void StartShellOnce() {
     ASSERT_EQ(RegisterWindowClasses(GetModuleHandleA(nullptr)), 1);
     ASSERT_EQ(StartUndoStack(), 0);
     InitButtonColours();
+}
+
+// Destroys every frame and the start-up frame, lets the last messages run and drops the quit
+// request that closing the last frame posts, so that the next test starts with none.
+inline void CloseEveryFrame() {
+    while (gFrameList && gFrameList->Count() > 0) {
+        auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
+        frame->Destroy();
+        delete frame;
+    }
+    if (gStartupFrame) {
+        gStartupFrame->Destroy();
+        delete gStartupFrame;
+        gStartupFrame = nullptr;
+    }
+    gui::PumpPending();
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
 }

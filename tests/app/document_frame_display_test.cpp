@@ -67,22 +67,7 @@ protected:
         SetStartupFrame(startup_);
         ASSERT_EQ(startup_->Show(0), 0);
     }
-    void TearDown() override {
-        while (gFrameList->Count() > 0) {
-            auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
-            frame->Destroy();
-            delete frame;
-        }
-        if (gStartupFrame) {
-            gStartupFrame->Destroy();
-            delete gStartupFrame;
-            gStartupFrame = nullptr;
-        }
-        gui::PumpPending();
-        MSG message;
-        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
+    void TearDown() override { CloseEveryFrame(); }
     // The new frame is the last listed one (gallery frames are listed too).
     K_DocumentFrame* NewDocumentFrame() {
         const std::int32_t count = gFrameList->Count();

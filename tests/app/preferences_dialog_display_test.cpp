@@ -21,6 +21,7 @@
 #include "app/settings.h"
 #include "app/settings_platform.h"
 #include "app/subsystems.h"
+#include "app_display_support.h"
 #include "draw/draw_state.h"
 #include "gui_harness.h"
 #include "model/undo.h"
@@ -408,20 +409,7 @@ protected:
         ASSERT_EQ(startup_->Show(0), 0);
     }
     void TearDown() override {
-        while (gFrameList->Count() > 0) {
-            auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
-            frame->Destroy();
-            delete frame;
-        }
-        if (gStartupFrame) {
-            gStartupFrame->Destroy();
-            delete gStartupFrame;
-            gStartupFrame = nullptr;
-        }
-        gui::PumpPending();
-        MSG message;
-        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        CloseEveryFrame();
         DeleteFileA(PreferencesPath().c_str());
     }
     K_SceneFrame* startup_ = nullptr;

@@ -19,6 +19,7 @@
 #include "app/document_frame.h"
 #include "app/frame_window.h"
 #include "app/subsystems.h"
+#include "app_display_support.h"
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
 #include "core/file_system.h"
@@ -351,20 +352,7 @@ protected:
     }
     void TearDown() override {
         SetCurrentDirectoryA(program_.string().c_str());
-        while (gFrameList && gFrameList->Count() > 0) {
-            auto* frame = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
-            frame->Destroy();
-            delete frame;
-        }
-        if (gStartupFrame) {
-            gStartupFrame->Destroy();
-            delete gStartupFrame;
-            gStartupFrame = nullptr;
-        }
-        gui::PumpPending();
-        MSG message;
-        while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        CloseEveryFrame();
         gDocumentExportHandler = nullptr;
         std::error_code error;
         fs::remove(program_ / "MZW.INI", error);
