@@ -5,35 +5,13 @@ namespace {
 constexpr std::int32_t kSurfaceKind = 76;
 constexpr std::int32_t kWalkKind = 78;
 
-struct ItemSpec {
-    const char* text;  // null: a separator
-    std::int32_t shortcut;
-    std::int32_t mnemonic;
-    std::int32_t commandChar;
-};
-
-template <std::size_t N>
-std::int32_t AppendItems(K_Menu* menu, const ItemSpec (&items)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        const ItemSpec& spec = items[i];
-        const std::int32_t index =
-            spec.text ? menu->AppendItem(spec.text) : menu->AppendSeparator();
-        if (index < 0) return index;
-        const auto position = static_cast<std::int32_t>(i + 1);
-        menu->SetItemShortcut(position, spec.shortcut);
-        menu->SetItemMnemonic(position, spec.mnemonic);
-        menu->SetItemCommandChar(position, spec.commandChar);
-    }
-    return 0;
-}
-
 // A submenu of the View menu, attached to item `position`.
 template <std::size_t N>
 std::int32_t AddSubmenu(K_Menu* menu, std::int32_t position, const char* title,
-                        const ItemSpec (&items)[N]) {
+                        const MenuItemRow (&items)[N]) {
     K_Menu* submenu = NewMenu(title, menu->Owner());
     if (!submenu) return -4;
-    if (const std::int32_t result = AppendItems(submenu, items); result < 0) {
+    if (const std::int32_t result = AppendMenuItems(submenu, items); result < 0) {
         submenu->Dispose();
         return result;
     }
@@ -91,18 +69,18 @@ bool BringRectOnScreen(const IntRect& window, std::int32_t captionHeight, std::i
 }
 
 std::int32_t K_DocumentWindowMenu::Build(K_Menu* menu, K_Object*) {
-    static constexpr ItemSpec kItems[] = {
+    static constexpr MenuItemRow kItems[] = {
         {"Design", 0, 0, 'D'},        {"Walk", 0, 0, 'W'}, {"Tools", 0, 0, 0},
         {"Layers", 0, 0, 0},          {nullptr, 0, 0, 0},  {"Tile Horizontal", 0, 5, 'H'},
         {"Tile Vertical", 0, 5, 'V'},
     };
     menu->SetTitleMnemonicKey('W');
     menu->SetOrder(5);
-    return AppendItems(menu, kItems);
+    return AppendMenuItems(menu, kItems);
 }
 
 std::int32_t BuildViewMenuItems(K_Menu* menu) {
-    static constexpr ItemSpec kItems[] = {
+    static constexpr MenuItemRow kItems[] = {
         {"Change View", 0, 0, 0},
         {"New View", 0, 0, 0},
         {nullptr, 0, 0, 0},
@@ -116,26 +94,26 @@ std::int32_t BuildViewMenuItems(K_Menu* menu) {
         {"Reset Origin", 0, 0, 0},
         {"Level Observer", 'Y', 0, 0},
     };
-    static constexpr ItemSpec kChangeView[] = {
+    static constexpr MenuItemRow kChangeView[] = {
         {"Top", 'T', 0, 'T'},     {"Bottom", 0x2054, 5, 'B'}, {"Front", 'F', 0, 'F'},
         {"Back", 0x2046, 0, 'K'}, {"Left", 'L', 0, 'L'},      {"Right", 'R', 0, 'R'},
         {nullptr, 0, 0, 0},       {"Opposite", '/', 0, 'O'},
     };
-    static constexpr ItemSpec kNewView[] = {
+    static constexpr MenuItemRow kNewView[] = {
         {"Top", 0, 0, 'T'},  {"Bottom", 0, 0, 'B'},      {"Front", 0, 0, 'F'},
         {"Back", 0, 0, 'K'}, {"Left", 0, 0, 'L'},        {"Right", 0, 0, 'R'},
         {nullptr, 0, 0, 0},  {"Walk Window", 0, 0, 'W'}, {"World Lighting", 0, 0, 'G'},
     };
     menu->SetTitleMnemonicKey('V');
     menu->SetOrder(2);
-    if (const std::int32_t result = AppendItems(menu, kItems); result < 0) return result;
+    if (const std::int32_t result = AppendMenuItems(menu, kItems); result < 0) return result;
     if (const std::int32_t result = AddSubmenu(menu, 1, "Change View", kChangeView); result < 0)
         return result;
     return AddSubmenu(menu, 2, "New View", kNewView);
 }
 
 std::int32_t BuildWalkMenuItems(K_Menu* menu) {
-    static constexpr ItemSpec kItems[] = {
+    static constexpr MenuItemRow kItems[] = {
         {"Level Observer", 'L', 0, 'L'},
         {nullptr, 0, 0, 0},
         {"Wide Angle", 0, 0, 'W'},
@@ -156,5 +134,5 @@ std::int32_t BuildWalkMenuItems(K_Menu* menu) {
     menu->SetTitleMnemonicPosition(3);
     menu->SetTitleMnemonicKey('K');
     menu->SetOrder(3);
-    return AppendItems(menu, kItems);
+    return AppendMenuItems(menu, kItems);
 }

@@ -2,28 +2,6 @@
 
 namespace {
 
-struct ItemSpec {
-    const char* text;  // null: a separator
-    std::int32_t shortcut;
-    std::int32_t mnemonic;
-    std::int32_t commandChar;
-};
-
-std::int32_t AppendItems(K_Menu* menu, const ItemSpec* items, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        const ItemSpec& spec = items[i];
-        const std::int32_t index =
-            spec.text ? menu->AppendItem(spec.text) : menu->AppendSeparator();
-        if (index < 0) return index;
-        if (!spec.text) continue;
-        const std::int32_t position = i + 1;
-        menu->SetItemShortcut(position, spec.shortcut);
-        menu->SetItemMnemonic(position, spec.mnemonic);
-        menu->SetItemCommandChar(position, spec.commandChar);
-    }
-    return 0;
-}
-
 // The kinds of the windows in front that the menus tell apart.
 constexpr std::int32_t kHostKind = 73;
 constexpr std::int32_t kDesignKind = 75;
@@ -119,25 +97,25 @@ MenuItemStates DocumentEditMenuStates(const EditMenuFacts& facts) {
 }
 
 std::int32_t BuildFileMenu(K_Menu* menu, K_FrameWindow*) {
-    static constexpr ItemSpec kItems[] = {
+    static constexpr MenuItemRow kItems[] = {
         {"New", 'N', 0, 0},        {"Open...", 'O', 0, 0},  {"Close", 'W', 0, 0},
         {nullptr, 0, 0, 0},        {"Save", 'S', 0, 0},     {"Save As...", 0, 1, 0},
         {nullptr, 0, 0, 0},        {"World Info", 0, 0, 0}, {"Quake Import", 0, 6, 0},
         {"Quake Export", 0, 0, 0}, {nullptr, 0, 0, 0},      {"Exit", kExitShortcutWord, 1, 0},
     };
     menu->SetOrder(0);
-    return AppendItems(menu, kItems, 12);
+    return AppendMenuItems(menu, kItems, 12);
 }
 
 std::int32_t BuildAboutMenu(K_Menu* menu, K_FrameWindow*) {
-    static constexpr ItemSpec kItems[] = {{"About Torvex Mazewright...", 0, 0, 'A'}};
+    static constexpr MenuItemRow kItems[] = {{"About Torvex Mazewright...", 0, 0, 'A'}};
     menu->SetTitleMnemonicKey('A');
     menu->SetOrder(6);
-    return AppendItems(menu, kItems, 1);
+    return AppendMenuItems(menu, kItems, 1);
 }
 
 std::int32_t BuildEditItems(K_Menu* menu, bool document) {
-    const ItemSpec items[] = {
+    const MenuItemRow items[] = {
         {"Undo", 'Z', 0, 'U'},
         {nullptr, 0, 0, 0},
         {"Cut", 'X', 2, 'T'},
@@ -157,5 +135,5 @@ std::int32_t BuildEditItems(K_Menu* menu, bool document) {
     };
     menu->SetTitleMnemonicKey('E');
     menu->SetOrder(1);
-    return AppendItems(menu, items, 16);
+    return AppendMenuItems(menu, items, 16);
 }

@@ -96,6 +96,20 @@ K_Menu* NewMenu(const char* title, K_Object* owner) {
     return menu;
 }
 
+std::int32_t AppendMenuItems(K_Menu* menu, const MenuItemRow* rows, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const MenuItemRow& row = rows[i];
+        const std::int32_t index = row.text ? menu->AppendItem(row.text) : menu->AppendSeparator();
+        if (index < 0) return index;
+        if (!row.text) continue;
+        const std::int32_t position = index + 1;
+        menu->SetItemShortcut(position, row.shortcut);
+        menu->SetItemMnemonic(position, row.mnemonic);
+        menu->SetItemCommandChar(position, row.commandChar);
+    }
+    return 0;
+}
+
 std::int32_t K_Menu::Init(const char* title, K_Object* owner) {
     CopyBounded(title_, title);
     owner_ = owner;

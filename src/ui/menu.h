@@ -10,6 +10,7 @@
 // Portable: the system menus are reached through ui/native_menu.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -207,6 +208,21 @@ extern std::int32_t gMenuNumberCounter;
 
 K_Menu* NewMenu(const char* title, K_Object* owner);
 K_MenuList* NewMenuList();
+
+// One row of a menu's item table: its text (null: a separator), shortcut word, mnemonic and
+// command character.
+struct MenuItemRow {
+    const char* text;
+    std::int32_t shortcut;
+    std::int32_t mnemonic;
+    std::int32_t commandChar;
+};
+// Appends the rows in order after the menu's items; 0, or the first failing append's result.
+std::int32_t AppendMenuItems(K_Menu* menu, const MenuItemRow* rows, std::int32_t count);
+template <std::size_t N>
+std::int32_t AppendMenuItems(K_Menu* menu, const MenuItemRow (&rows)[N]) {
+    return AppendMenuItems(menu, rows, static_cast<std::int32_t>(N));
+}
 // The handler of command -128: the frame of the active document window, or the front frame,
 // builds its menu bar (Win32).
 void RebuildMenuBar();
