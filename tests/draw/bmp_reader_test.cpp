@@ -34,7 +34,7 @@ const ByteVector kGreyRamp = {0, 0, 0, 0x55, 0x55, 0x55, 0xAA, 0xAA, 0xAA, 0xFF,
 TEST(BmpReader, ReadsEveryDepthAndHeader) {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpLayout layout;
         std::vector<Pixels> rows;  // top row first
     };
     const Case cases[] = {
@@ -93,7 +93,7 @@ TEST(BmpReader, ReadsEveryDepthAndHeader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::int32_t result = -1;
-        auto reader = ReadBmp(BmpFile(c.spec), &result);
+        auto reader = ReadBmp(BmpFile(c.layout), &result);
         ASSERT_EQ(result, 0);
         ASSERT_EQ(reader->height, static_cast<std::int32_t>(c.rows.size()));
         for (std::size_t y = 0; y < c.rows.size(); ++y)
@@ -119,12 +119,12 @@ TEST(BmpReader, ColourMapsFollowColoursUsedWithinTheDepth) {
     EXPECT_EQ(reader->header.colors[3][0], 0xFF);
     EXPECT_EQ(reader->header.colors[4][0], 0);
 
-    BmpSpec many{.width = 1,
-                 .height = 1,
-                 .bits = 4,
-                 .colorsUsed = 300,
-                 .palette = ByteVector(300 * 3, 0x40),
-                 .pixels = {0, 0, 0, 0}};
+    BmpLayout many{.width = 1,
+                   .height = 1,
+                   .bits = 4,
+                   .colorsUsed = 300,
+                   .palette = ByteVector(300 * 3, 0x40),
+                   .pixels = {0, 0, 0, 0}};
     reader = ReadBmp(BmpFile(many), &result);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(reader->header.header.colorsUsed, 16u);
@@ -165,15 +165,15 @@ TEST(BmpReader, RunLengthRowsDecodeAcrossInputBlocks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BmpSpec spec{.width = c.width,
-                     .height = c.height,
-                     .bits = c.bits,
-                     .compression = c.bits == 8 ? 1u : 2u,
-                     .colorsUsed = 16,
-                     .palette = ByteVector(48, 0),
-                     .pixels = c.data};
+        BmpLayout layout{.width = c.width,
+                         .height = c.height,
+                         .bits = c.bits,
+                         .compression = c.bits == 8 ? 1u : 2u,
+                         .colorsUsed = 16,
+                         .palette = ByteVector(48, 0),
+                         .pixels = c.data};
         std::int32_t result = -1;
-        auto reader = ReadBmp(BmpFile(spec), &result);
+        auto reader = ReadBmp(BmpFile(layout), &result);
         ASSERT_EQ(result, 0);
         for (std::size_t y = 0; y < c.rows.size(); ++y)
             EXPECT_EQ(reader->Row(static_cast<std::int32_t>(y)), c.rows[y]) << "row " << y;
@@ -183,20 +183,20 @@ TEST(BmpReader, RunLengthRowsDecodeAcrossInputBlocks) {
 TEST(BmpReader, RefusesDamagedFilesWithTheirMessages) {
     const std::string unrecognized = "Unrecognized BMP format.  Cannot load bitmap ";
     const std::string uncompressing = "An error occurred while uncompressing.  Cannot load bitmap ";
-    const BmpSpec rle8{.width = 4,
-                       .height = 1,
-                       .bits = 8,
-                       .compression = 1,
-                       .colorsUsed = 2,
-                       .palette = ByteVector(6, 0)};
+    const BmpLayout rle8{.width = 4,
+                         .height = 1,
+                         .bits = 8,
+                         .compression = 1,
+                         .colorsUsed = 2,
+                         .palette = ByteVector(6, 0)};
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpLayout layout;
         std::string message;  // "" for a silent refusal
     };
-    auto with = [](BmpSpec spec, auto change) {
-        change(spec);
-        return spec;
+    auto with = [](BmpLayout layout, auto change) {
+        change(layout);
+        return layout;
     };
     const Case cases[] = {
         {"type XX", {.type = "XX"}, "This is not a BMP type we recognize.  Cannot load bitmap "},
@@ -218,28 +218,28 @@ TEST(BmpReader, RefusesDamagedFilesWithTheirMessages) {
          "This compression mode is not supported.  Cannot load bitmap "},
         {"run past the row",
          with(rle8,
-              [](BmpSpec& s) {
+              [](BmpLayout& s) {
                   s.pixels = {5, 1, 0, 1};
               }),
          unrecognized},
         {"absolute run past the row",
-         with(rle8, [](BmpSpec& s) { s.pixels = {0, 5, 1, 2, 3, 4, 5, 0}; }), unrecognized},
+         with(rle8, [](BmpLayout& s) { s.pixels = {0, 5, 1, 2, 3, 4, 5, 0}; }), unrecognized},
         {"end after an escape",
          with(rle8,
-              [](BmpSpec& s) {
+              [](BmpLayout& s) {
                   s.pixels = {2, 1, 0};
               }),
          uncompressing},
-        {"end inside a run", with(rle8, [](BmpSpec& s) { s.pixels = {2}; }), uncompressing},
+        {"end inside a run", with(rle8, [](BmpLayout& s) { s.pixels = {2}; }), uncompressing},
         {"end inside an absolute run",
          with(rle8,
-              [](BmpSpec& s) {
+              [](BmpLayout& s) {
                   s.pixels = {0, 3, 1, 2};
               }),
          uncompressing},
         {"compressed and top-down",
          with(rle8,
-              [](BmpSpec& s) {
+              [](BmpLayout& s) {
                   s.height = -1;
                   s.pixels = {0, 1};
               }),
@@ -252,12 +252,12 @@ TEST(BmpReader, RefusesDamagedFilesWithTheirMessages) {
          unrecognized},
         {"the most negative height", {.width = 1, .height = INT32_MIN}, unrecognized},
         {"file ends inside a row", {.width = 4, .height = 2, .pixels = ByteVector(20, 0)}, ""},
-        {"no compressed data", with(rle8, [](BmpSpec& s) { s.pixels = {}; }), ""},
+        {"no compressed data", with(rle8, [](BmpLayout& s) { s.pixels = {}; }), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::int32_t result = 0;
-        auto reader = ReadBmp(BmpFile(c.spec), &result);
+        auto reader = ReadBmp(BmpFile(c.layout), &result);
         EXPECT_EQ(result, -1);
         EXPECT_TRUE(reader->scanLines.empty());  // the image was disposed
         if (c.message.empty())

@@ -13,7 +13,7 @@
 
 #include "picture_fixtures.h"
 
-struct PngSpec {
+struct PngLayout {
     std::uint32_t width = 4;
     std::uint32_t height = 3;
     int colorType = PNG_COLOR_TYPE_RGB;
@@ -29,7 +29,7 @@ inline void AppendPngBytes(png_structp png, png_bytep data, png_size_t n) {
     out->insert(out->end(), data, data + n);
 }
 
-inline ByteVector PngFileBytes(const PngSpec& spec) {
+inline ByteVector PngFileBytes(const PngLayout& layout) {
     ByteVector out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -38,14 +38,14 @@ inline ByteVector PngFileBytes(const PngSpec& spec) {
         return {};
     }
     png_set_write_fn(png, &out, AppendPngBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!layout.palette.empty())
+        png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (const ByteVector& row : spec.rows)
+    for (const ByteVector& row : layout.rows)
         rows.push_back(const_cast<png_bytep>(row.data()));
     png_write_image(png, rows.data());
     png_write_end(png, info);

@@ -116,14 +116,14 @@ TEST_F(Pictures, ReadersGiveTheirPixels) {
     ExpectTopDownPattern(image.get(), kWidth, kHeight);
 
     // PNG, as red-green-blue rows, at the screen's depth.
-    PngSpec spec{.width = kWidth, .height = kHeight};
+    PngLayout layout{.width = kWidth, .height = kHeight};
     for (const ByteVector& row : bgr) {
         ByteVector rgb = row;
         for (std::size_t i = 0; i < rgb.size(); i += 3)
             std::swap(rgb[i], rgb[i + 2]);
-        spec.rows.push_back(rgb);
+        layout.rows.push_back(rgb);
     }
-    stream = StreamOf(PngFileBytes(spec));
+    stream = StreamOf(PngFileBytes(layout));
     auto* png = new K_PngReader;
     png->Init(stream);
     image = ReadWith(png, stream, -1);

@@ -13,7 +13,7 @@
 
 using ByteVector = std::vector<std::uint8_t>;
 
-struct BmpSpec {
+struct BmpLayout {
     std::string type = "BM";
     std::uint32_t headerSize = 40;  // 12 or 40 (others are refused)
     std::int32_t width = 1;
@@ -31,43 +31,43 @@ inline void PutLe(ByteVector& out, std::uint32_t value, int bytes) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-inline ByteVector BmpFile(const BmpSpec& spec) {
-    ByteVector out(spec.type.begin(), spec.type.end());
-    const std::size_t entry = spec.headerSize == 12 ? 3 : 4;
-    const std::size_t paletteBytes = spec.palette.size() / 3 * entry;
+inline ByteVector BmpFile(const BmpLayout& layout) {
+    ByteVector out(layout.type.begin(), layout.type.end());
+    const std::size_t entry = layout.headerSize == 12 ? 3 : 4;
+    const std::size_t paletteBytes = layout.palette.size() / 3 * entry;
     const auto offset = static_cast<std::uint32_t>(
-        spec.pixelOffset >= 0 ? spec.pixelOffset : 14 + spec.headerSize + paletteBytes);
-    PutLe(out, static_cast<std::uint32_t>(offset + spec.pixels.size()), 4);
+        layout.pixelOffset >= 0 ? layout.pixelOffset : 14 + layout.headerSize + paletteBytes);
+    PutLe(out, static_cast<std::uint32_t>(offset + layout.pixels.size()), 4);
     PutLe(out, 0, 4);
     PutLe(out, offset, 4);
-    PutLe(out, spec.headerSize, 4);
-    if (spec.headerSize == 12) {
-        PutLe(out, static_cast<std::uint32_t>(spec.width), 2);
-        PutLe(out, static_cast<std::uint32_t>(spec.height), 2);
+    PutLe(out, layout.headerSize, 4);
+    if (layout.headerSize == 12) {
+        PutLe(out, static_cast<std::uint32_t>(layout.width), 2);
+        PutLe(out, static_cast<std::uint32_t>(layout.height), 2);
         PutLe(out, 1, 2);
-        PutLe(out, spec.bits, 2);
+        PutLe(out, layout.bits, 2);
     } else {
-        PutLe(out, static_cast<std::uint32_t>(spec.width), 4);
-        PutLe(out, static_cast<std::uint32_t>(spec.height), 4);
+        PutLe(out, static_cast<std::uint32_t>(layout.width), 4);
+        PutLe(out, static_cast<std::uint32_t>(layout.height), 4);
         PutLe(out, 1, 2);
-        PutLe(out, spec.bits, 2);
-        PutLe(out, spec.compression, 4);
-        PutLe(out, static_cast<std::uint32_t>(spec.pixels.size()), 4);
+        PutLe(out, layout.bits, 2);
+        PutLe(out, layout.compression, 4);
+        PutLe(out, static_cast<std::uint32_t>(layout.pixels.size()), 4);
         PutLe(out, 2835, 4);
         PutLe(out, 2835, 4);
-        PutLe(out, spec.colorsUsed, 4);
+        PutLe(out, layout.colorsUsed, 4);
         PutLe(out, 0, 4);
-        while (out.size() < 14 + spec.headerSize)
+        while (out.size() < 14 + layout.headerSize)
             out.push_back(0);
     }
-    for (std::size_t i = 0; i + 2 < spec.palette.size(); i += 3) {
-        out.insert(out.end(), spec.palette.begin() + static_cast<std::ptrdiff_t>(i),
-                   spec.palette.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    for (std::size_t i = 0; i + 2 < layout.palette.size(); i += 3) {
+        out.insert(out.end(), layout.palette.begin() + static_cast<std::ptrdiff_t>(i),
+                   layout.palette.begin() + static_cast<std::ptrdiff_t>(i + 3));
         if (entry == 4) out.push_back(0);
     }
     while (out.size() < offset)
         out.push_back(0);
-    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    out.insert(out.end(), layout.pixels.begin(), layout.pixels.end());
     return out;
 }
 

@@ -32,7 +32,7 @@ ByteVector GreyRow(std::initializer_list<int> levels) {
 TEST(PngFile, ReadsGrayRgbAndPaletteImages) {
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngLayout layout;
         std::int32_t bits;
         ByteVector firstRow;  // as the reader delivers it
     };
@@ -97,28 +97,28 @@ TEST(PngFile, ReadsGrayRgbAndPaletteImages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const DecodedPicture picture = ReadPng(PngFileBytes(c.spec));
+        const DecodedPicture picture = ReadPng(PngFileBytes(c.layout));
         ASSERT_EQ(picture.result, 0);
         EXPECT_EQ(picture.bits, c.bits);
-        ASSERT_EQ(picture.rows.size(), c.spec.height);
+        ASSERT_EQ(picture.rows.size(), c.layout.height);
         EXPECT_EQ(picture.rows[0], c.firstRow);
         EXPECT_TRUE(HeadlessAlertTexts().empty());
     }
-    PngSpec palette = cases[7].spec;
+    PngLayout palette = cases[7].layout;
     const DecodedPicture picture = ReadPng(PngFileBytes(palette));
     ASSERT_EQ(picture.colours.size(), 3u);
     EXPECT_EQ(picture.colours[2], (RgbColor{70 << 8, 80 << 8, 90 << 8}));
 }
 
 TEST(PngFile, InterlacedImagesComeWholeTopRowFirst) {
-    PngSpec spec{.width = 9, .height = 9, .colorType = PNG_COLOR_TYPE_GRAY, .interlaced = true};
-    for (std::uint32_t y = 0; y < spec.height; ++y) {
+    PngLayout layout{.width = 9, .height = 9, .colorType = PNG_COLOR_TYPE_GRAY, .interlaced = true};
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
         ByteVector row;
-        for (std::uint32_t x = 0; x < spec.width; ++x)
+        for (std::uint32_t x = 0; x < layout.width; ++x)
             row.push_back(static_cast<std::uint8_t>(y * 16 + x));
-        spec.rows.push_back(row);
+        layout.rows.push_back(row);
     }
-    const DecodedPicture picture = ReadPng(PngFileBytes(spec));
+    const DecodedPicture picture = ReadPng(PngFileBytes(layout));
     ASSERT_EQ(picture.result, 0);
     ASSERT_EQ(picture.rows.size(), 9u);
     for (std::uint32_t y = 0; y < 9; ++y)
@@ -126,18 +126,18 @@ TEST(PngFile, InterlacedImagesComeWholeTopRowFirst) {
 }
 
 TEST(PngFile, RefusesWithItsMessages) {
-    const PngSpec rgba{
+    const PngLayout rgba{
         .width = 2, .height = 1, .colorType = PNG_COLOR_TYPE_RGBA, .rows = {ByteVector(8, 1)}};
-    const PngSpec grayAlpha{.width = 2,
+    const PngLayout grayAlpha{.width = 2,
+                              .height = 1,
+                              .colorType = PNG_COLOR_TYPE_GRAY_ALPHA,
+                              .rows = {ByteVector(4, 1)}};
+    const PngLayout indexed{.width = 2,
                             .height = 1,
-                            .colorType = PNG_COLOR_TYPE_GRAY_ALPHA,
-                            .rows = {ByteVector(4, 1)}};
-    const PngSpec indexed{.width = 2,
-                          .height = 1,
-                          .colorType = PNG_COLOR_TYPE_PALETTE,
-                          .palette = {{1, 2, 3}},
-                          .rows = {{0, 0}}};
-    PngSpec large{.width = 64, .height = 64};
+                            .colorType = PNG_COLOR_TYPE_PALETTE,
+                            .palette = {{1, 2, 3}},
+                            .rows = {{0, 0}}};
+    PngLayout large{.width = 64, .height = 64};
     for (std::uint32_t y = 0; y < 64; ++y) {
         ByteVector row(64 * 3);
         for (std::size_t i = 0; i < row.size(); ++i)
