@@ -57,6 +57,7 @@ std::int32_t PlacementCodeOfViewKind(std::int32_t viewKind) {
 // ---- set-up and release ---------------------------------------------------------------------
 
 std::int32_t K_Document::Init(K_Object* owner) {
+    MakeTexturesBarParts();
     tracingTemplates_ = NewArray(0, kPointerSize, 4);
     templateSelection_ = NewArray(0, kPointerSize, 4);
     viewNumbers_ = NewArray(0, 4, 4);
@@ -82,6 +83,7 @@ std::int32_t K_Document::Init(K_Object* owner) {
 }
 
 void K_Document::Free() {
+    FreeTexturesBarParts();
     FreeTracingTemplates();
     if (tracingTemplates_) tracingTemplates_->Destroy();
     tracingTemplates_ = nullptr;
@@ -327,6 +329,8 @@ void K_Document::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_
         if ((code == 1025 || code == 1002) && GrowDesignBox(world_)) kind = 7;
     } else if (kind == 7 && (code == 1025 || code == 1002)) {
         GrowDesignBox(world_);
+    } else if (kind == 14) {
+        TexturesBarNotice(code);
     }
     K_SceneHost::ReceiveCommand(sender, kind, code, value);
 }

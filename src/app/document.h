@@ -25,6 +25,11 @@ class K_ExportWriter;
 class K_Layer;
 class K_ModelObject;
 class K_Offscreen;
+class K_Pane;
+class K_TextureInfoPane;
+class K_TextureListPane;
+class K_TextureTabStrip;
+class TextureRecord;
 class TracingTemplate;
 struct ViewRecord;
 
@@ -208,6 +213,50 @@ private:
     std::uint16_t visibleBars_ = 0;
     K_Offscreen* creditsPicture_ = nullptr;  // owned
     K_Array* creditsText_ = nullptr;         // owned bytes
+
+    // ---- the Textures bar (document_textures_bar_win32.cpp; none without windows) ----
+public:
+    // Pane kinds 56 (the texture list), 57 (a third pane of the bar, none in this program) and
+    // 58 (the texture info pane), made without a child entry; other kinds as the scene host
+    // makes them.
+    K_Object* CreatePane(K_Object* requester, std::int32_t kind) override;
+    // The texture of the Textures bar's selected cell; null for none and for "No Texture".
+    K_Object* SelectedTexture() override;
+    TextureRecord* SelectedTextureRecord() const;
+    // Selects the cell of the texture (null: "No Texture"); nothing when none shows it.
+    void SelectTextureInList(TextureRecord* texture);
+    // A cell for the texture unless one shows it; the previous selection stays.
+    void AddTextureToList(TextureRecord* texture);
+    // Fills the Textures bar once: the tab strip, the list pane (scroll unit 15), the info
+    // pane, and the "No Texture" cell, selected.
+    void BuildTexturesBar();
+    // The bar window of a kind with its panes taken out (they stay the document's), or null.
+    K_Window* EmptyBarWindow(std::int32_t kind);
+    // For the Textures bar (';'): enables both texture panes, or disables them.
+    void EnableTexturesBar(std::int32_t kind, std::int32_t flag);
+    void TakePairA(std::int32_t kind, std::int32_t flag) override { EnableTexturesBar(kind, flag); }
+    // For the Textures bar (';'): the window the bar serves from now on, which receives the
+    // list's double clicks and owns the info pane.
+    void SetTexturesBarTarget(std::int32_t kind, K_Controller* window);
+    K_TextureListPane* TextureListPane() const { return textureListPane_; }
+    K_TextureInfoPane* TextureInfoPane() const { return textureInfoPane_; }
+    K_TextureTabStrip* TexturesTabStrip() const { return texturesTabStrip_; }
+
+private:
+    // The tab strip and the two texture panes, linked to the document.
+    void MakeTexturesBarParts();
+    void FreeTexturesBarParts();
+    // Puts the tab strip and the panes into a new Textures bar window.
+    void FillTexturesBar(K_Window* window);
+    // Notice type 14: code 59 marks the list pane disabled, every code the info pane, without
+    // disabling them.
+    void TexturesBarNotice(std::int32_t code);
+
+    K_TextureListPane* textureListPane_ = nullptr;   // owned
+    K_TextureInfoPane* textureInfoPane_ = nullptr;   // owned
+    K_Pane* thirdTexturePane_ = nullptr;             // owned; never made
+    K_TextureTabStrip* texturesTabStrip_ = nullptr;  // owned
+    std::int32_t texturesBarBuilt_ = 0;
 };
 
 class K_DocumentHolder : public K_ModelHolder {

@@ -126,6 +126,7 @@ void K_DocumentFrame::NewDocument(std::int32_t kind) {
     document->SetOwner(this);
     SetSceneHost(document);
     GiveMenusScene(document);
+    document->BuildTexturesBar();
     char title[kFrameTextSize];
     GetTitle(title);
     SetTitle(title);

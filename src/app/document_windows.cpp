@@ -174,6 +174,7 @@ K_Window* K_Document::MakeBarWindow(std::int32_t kind) {
         return static_cast<K_Window*>(EntryAt(index)->GetView());
     K_Window* window = MakeDocumentBarWindow(this, kind);
     if (!window) return nullptr;
+    if (kind == kTexturesBarKind) FillTexturesBar(window);
     if (index >= 0) {
         EntryAt(index)->SetView(window);
         return window;
@@ -285,7 +286,10 @@ std::int32_t K_Document::ChildWindowNotice(K_Window* window, std::int32_t event)
     ChildControllerEntry* entry = EntryAt(index);
     const std::int32_t kind = entry->GetKind();
     if (IsBarKind(kind)) {
-        if (event == 5) entry->SetView(nullptr);
+        if (event == 5) {
+            EmptyBarWindow(kind);
+            entry->SetView(nullptr);
+        }
         return -1;
     }
     if (!IsEditorKind(kind)) return -1;

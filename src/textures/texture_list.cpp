@@ -8,6 +8,7 @@
 #include "textures/texture_record.h"
 
 K_TextureList* gTextureList = nullptr;
+void (*gTextureTransferEndedHook)(K_Object*, TextureRecord*) = nullptr;
 K_TextureList* gGalleryTextureList = nullptr;
 
 std::int32_t K_TextureList::Init() {

@@ -47,5 +47,8 @@ private:
 };
 
 extern K_TextureList* gTextureList;
+// Told of every record of a scene's list when a texture transfer of that scene ends, with the
+// list's owner (the shell lists a document's textures in its Textures bar); null: nobody is.
+extern void (*gTextureTransferEndedHook)(K_Object* owner, TextureRecord* record);
 // The textures of the galleries; empty until the galleries load theirs.
 extern K_TextureList* gGalleryTextureList;

@@ -300,6 +300,9 @@ void TextureManager::EndDocument(K_Stream*) {
         record->RefreshUsers();
         record->SetTransferNumber(-1);
     }
+    for (std::int32_t i = 0;
+         gTextureTransferEndedHook && list_ && list_->Owner() && i < list_->Count(); ++i)
+        gTextureTransferEndedHook(list_->Owner(), list_->RecordAt(i));
     for (std::int32_t i = 0; i < numbered_->Count(); ++i)
         static_cast<TextureRecord*>(numbered_->PointerAt(i))->SetTransferNumber(-1);
     numbered_->SetCount(0);

@@ -56,6 +56,8 @@ public:
     std::int32_t Init();
     // Disposes every item and the shading tables, then the manager.
     void Dispose();
+    // A document window is closing: nothing to do, the items stay loaded for other documents.
+    void NotifyWindowClosing() {}
 
     // ---- items ----
     K_TextureItem* NewItem(std::int32_t kind);
