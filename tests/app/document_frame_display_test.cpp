@@ -354,10 +354,14 @@ TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar
         gui::PumpPending();
         return window;
     };
-    auto* textures = new K_TextureTabStrip;
-    K_Window* documentWindow = addStrip(textures, document, IntRect{300, 100, 600, 250});
     auto* galleryStrip = new K_GalleryTabStrip;
     addStrip(galleryStrip, nullptr, IntRect{300, 300, 600, 450});
+    // The document's own strip heads its Textures bar.
+    K_TextureTabStrip* textures = document->TexturesTabStrip();
+    ASSERT_NE(textures, nullptr);
+    K_Window* bar = document->MakeBarWindow(kTexturesBarKind);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(textures->OwnerWindow(), bar);
     EXPECT_EQ(textures->Frame().bottom - textures->Frame().top, 20);
 
     // The Gallery tab comes first in every strip and is current.
@@ -368,8 +372,6 @@ TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar
         EXPECT_STREQ(TabRecordAt(strip->Tabs(), 1)->name, "Textures");
         EXPECT_EQ(strip->CurrentIndex(), 0);
     }
-    K_Window* bar = document->MakeBarWindow(kTexturesBarKind);
-    ASSERT_NE(bar, nullptr);
     bar->Hide();
     galleryWindow->Show();
 
@@ -383,9 +385,12 @@ TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar
     EXPECT_TRUE(galleryWindow->IsVisible());
     EXPECT_EQ(galleryStrip->CurrentIndex(), 0);
 
-    // Closing the document's window takes its tab out of the gallery's strip.
-    documentWindow->Destroy();
-    EXPECT_EQ(galleryStrip->TabCount(), 1);
+    // Replacing the document takes its tab out of the gallery's strip; the new document
+    // brings its own.
+    const std::int32_t oldTab = textures->OwnId();
+    frame->NewDocument(kSceneHostKind);
+    EXPECT_EQ(galleryStrip->IndexOfId(oldTab), -1);
+    EXPECT_EQ(galleryStrip->TabCount(), 2);
 }
 
 }  // namespace

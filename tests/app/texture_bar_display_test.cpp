@@ -1,0 +1,340 @@
+// A document's Textures bar on real windows under Wine, in the program's own process: the
+// "No Texture" cell of a new document, textures added and selected, presses and double clicks,
+// the textures of a document read back, the Texture menu's states and its Remove and Duplicate,
+// and the bar's panes taken out when it closes and put back when it is made again.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "app/document_frame.h"
+#include "app/document_tab_strips.h"
+#include "app/frame_window.h"
+#include "app/stand_in_editor.h"
+#include "app/subsystems.h"
+#include "app/texture_info_pane.h"
+#include "app/texture_list_pane.h"
+#include "app_display_support.h"
+#include "core/stream.h"
+#include "gui_harness.h"
+#include "model/model_object.h"
+#include "textures/texture_list.h"
+#include "textures/texture_manager.h"
+#include "textures/texture_record.h"
+#include "ui/event_utilities.h"
+#include "ui/window.h"
+#include "ui_display_support.h"
+
+namespace {
+
+// A controller that records the notices it receives.
+class NoticeRecorder : public K_Controller {
+public:
+    void ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) override {
+        notices.push_back({kind, code});
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> notices;
+};
+
+class TexturesBarDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StartShellOnce(); }
+    void SetUp() override {
+        gUntitledCounter = -1;
+        if (!gTextureManager) {
+            gTextureManager = new TextureManager;
+            ASSERT_EQ(gTextureManager->Init(), 0);
+            ownsManager_ = true;
+        }
+        startup_ = new K_SceneFrame;
+        ASSERT_EQ(startup_->Init(kOpenNewAtStartup, nullptr, 1), 1);
+        SetStartupFrame(startup_);
+        const std::int32_t count = gFrameList->Count();
+        OpenDocumentFile(nullptr, kOpenNewAtStartup);
+        gui::PumpPending();
+        ASSERT_EQ(gFrameList->Count(), count + 1);
+        frame_ = static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
+        document_ = frame_->Document();
+        ASSERT_NE(document_, nullptr);
+        list_ = document_->TextureListPane();
+        info_ = document_->TextureInfoPane();
+        ASSERT_NE(list_, nullptr);
+        ASSERT_NE(info_, nullptr);
+    }
+    void TearDown() override {
+        CloseEveryFrame();
+        if (ownsManager_) {
+            gTextureManager->Dispose();
+            gTextureManager = nullptr;
+        }
+    }
+    // A texture of the document's list, without an image.
+    TextureRecord* NewTexture(const char* name) {
+        auto* texture = new TextureRecord;
+        EXPECT_EQ(texture->Init(document_->TextureList(0)), 0);
+        texture->SetName(name);
+        return texture;
+    }
+    K_Window* ShownBar() {
+        document_->ShowOrHideBar(kTexturesBarKind, 3);
+        K_Window* bar = document_->MakeBarWindow(kTexturesBarKind);
+        gui::PumpPending();
+        return bar;
+    }
+    TextureRecord* TextureAt(std::int32_t index) const {
+        return list_->SwatchAt(index) ? list_->SwatchAt(index)->GetTexture() : nullptr;
+    }
+
+    bool ownsManager_ = false;
+    K_SceneFrame* startup_ = nullptr;
+    K_DocumentFrame* frame_ = nullptr;
+    K_Document* document_ = nullptr;
+    K_TextureListPane* list_ = nullptr;
+    K_TextureInfoPane* info_ = nullptr;
+};
+
+TEST_F(TexturesBarDisplay, ANewDocumentsBarShowsNoTextureSelected) {
+    K_Window* bar = ShownBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->PaneCount(), 3);
+    EXPECT_EQ(bar->PaneAtIndex(0), static_cast<K_Pane*>(document_->TexturesTabStrip()));
+    EXPECT_EQ(bar->PaneAtIndex(1), static_cast<K_Pane*>(list_));
+    EXPECT_EQ(bar->PaneAtIndex(2), static_cast<K_Pane*>(info_));
+    // The strip on top, the info pane the lowest 155 pixels, the list between them.
+    IntRect area;
+    bar->GetBounds(&area);
+    EXPECT_EQ(list_->Frame().top, area.top + 20);
+    EXPECT_EQ(info_->Frame().top, area.bottom - 155);
+    EXPECT_EQ(list_->Frame().bottom, info_->Frame().top);
+    EXPECT_EQ(list_->ColumnWidth(), (area.right - area.left - 16) / 4);
+
+    ASSERT_EQ(list_->CellCount(), 1);
+    EXPECT_EQ(list_->SelectedIndex(), 0);
+    EXPECT_EQ(TextureAt(0), nullptr);
+    EXPECT_EQ(document_->SelectedTexture(), nullptr);
+    EXPECT_EQ(info_->Swatch(), list_->SwatchAt(0));
+    info_->RefreshLabels();
+    EXPECT_STREQ(info_->NameText(), "No Texture");
+    EXPECT_STREQ(info_->KindText(), "");
+    EXPECT_EQ(info_->UsedChecked(), 1);
+    // Only "Add Textures..." is offered without a texture.
+    info_->Menu()->UpdateItems();
+    EXPECT_TRUE(info_->Menu()->ItemAt(kTextureMenuAdd)->IsEnabled());
+    for (std::int32_t item : {kTextureMenuRemove, kTextureMenuDuplicate, kTextureMenuOptions})
+        EXPECT_FALSE(info_->Menu()->ItemAt(item)->IsEnabled()) << item;
+
+    // The selected "No Texture" cell is framed in green 2 and 3 pixels outside its icon box.
+    ASSERT_TRUE(
+        gui::PumpUntil([&] { return IsWindowVisible(static_cast<HWND>(bar->GetHwnd())); }, 2000));
+    list_->Update(kUpdateFull);
+    HWND pane = static_cast<HWND>(list_->GetHwnd());
+    HDC dc = GetDC(pane);
+    const std::int32_t left = (list_->ColumnWidth() - 32) >> 1;
+    EXPECT_EQ(GetPixel(dc, left + 10, 5 - 2), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, left + 10, 5 - 3), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, left + 10, 5), RGB(0, 0, 0));  // the empty box's outline
+    ReleaseDC(pane, dc);
+}
+
+TEST_F(TexturesBarDisplay, TexturesAddCellsAndTheDocumentKeepsItsSelection) {
+    ShownBar();
+    TextureRecord* brick = NewTexture("BRICK");
+    TextureRecord* stone = NewTexture("STONE");
+
+    // Through the document: a cell after the selected "No Texture", which stays selected.
+    document_->AddTextureToList(brick);
+    ASSERT_EQ(list_->CellCount(), 2);
+    EXPECT_EQ(TextureAt(1), brick);
+    EXPECT_EQ(list_->SelectedIndex(), 0);
+    EXPECT_EQ(document_->SelectedTexture(), nullptr);
+    // Through the list itself: the new cell goes right after the selection and is selected.
+    list_->AddTexture(stone);
+    EXPECT_EQ(TextureAt(1), stone);
+    EXPECT_EQ(TextureAt(2), brick);
+    EXPECT_EQ(document_->SelectedTexture(), stone);
+    // A texture already shown, and a .bmp file, add nothing; the selection stays.
+    document_->AddTextureToList(brick);
+    document_->AddTextureToList(NewTexture("WALL.bmp"));
+    EXPECT_EQ(list_->CellCount(), 3);
+    EXPECT_EQ(document_->SelectedTexture(), stone);
+
+    document_->SelectTextureInList(brick);
+    EXPECT_EQ(document_->SelectedTextureRecord(), brick);
+    EXPECT_EQ(info_->Swatch(), list_->SwatchAt(2));
+    info_->RefreshLabels();
+    EXPECT_STREQ(info_->NameText(), "BRICK");
+    EXPECT_STREQ(info_->KindText(), " image");  // no image: the empty kind name
+    EXPECT_STREQ(info_->SizeText(), "");
+    EXPECT_EQ(info_->UsedChecked(), 0);
+    info_->Menu()->UpdateItems();
+    EXPECT_TRUE(info_->Menu()->ItemAt(kTextureMenuRemove)->IsEnabled());
+
+    // 'SNTX' goes back to "No Texture"; other codes are not the list's.
+    EXPECT_EQ(list_->HandleCommand(kSelectNoTextureCommand, 0), 1);
+    EXPECT_EQ(document_->SelectedTexture(), nullptr);
+    EXPECT_EQ(list_->HandleCommand(0x41424344, 0), 0);
+    // A texture without a cell leaves the selection alone.
+    document_->SelectTextureInList(NewTexture("LOOSE"));
+    EXPECT_EQ(list_->SelectedIndex(), 0);
+}
+
+TEST_F(TexturesBarDisplay, PressesSelectCellsAndDoubleClicksReachTheBoundWindow) {
+    ShownBar();
+    for (const char* name : {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"})
+        document_->AddTextureToList(NewTexture(name));
+    ASSERT_EQ(list_->CellCount(), 9);
+    EXPECT_EQ(list_->RowCount(), 3);
+    const std::int32_t width = list_->ColumnWidth();
+    // A right-button press selects without dragging; right of the short last row it takes the
+    // last cell, and the info pane follows.
+    list_->MouseDown(3 * width + 5, 2 * 42 + 10, kModifierCtrl);
+    EXPECT_EQ(list_->SelectedIndex(), 8);
+    EXPECT_EQ(info_->Swatch(), list_->SwatchAt(8));
+    list_->MouseDown(width + 5, 42 + 5, kModifierCtrl);
+    EXPECT_EQ(list_->SelectedIndex(), 5);
+
+    // A double click tells the document until a window binds the bar, then that window.
+    NoticeRecorder window;
+    document_->SetTexturesBarTarget(kTexturesBarKind, &window);
+    list_->MouseDown(5, 5, kModifierDoubleClick);
+    info_->MouseDown(30, 100, kModifierDoubleClick);
+    EXPECT_EQ(window.notices,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{6, 1007}, {6, 1007}}));
+    EXPECT_EQ(list_->SelectedIndex(), 5);  // the double click selects nothing
+    EXPECT_EQ(info_->OwnerController(), &window);
+
+    // The walk window's notice (14, 59) marks both panes: their double clicks send nothing,
+    // while they stay enabled; enabling the bar clears the marks.
+    window.notices.clear();
+    document_->ReceiveCommand(nullptr, 14, kTexturesBarKind, 0);
+    EXPECT_TRUE(list_->IsPaneEnabled());
+    list_->MouseDown(5, 5, kModifierDoubleClick);
+    info_->MouseDown(30, 100, kModifierDoubleClick);
+    EXPECT_TRUE(window.notices.empty());
+    // Another code marks only the info pane.
+    document_->EnableTexturesBar(kTexturesBarKind, 1);
+    document_->ReceiveCommand(nullptr, 14, 1, 0);
+    list_->MouseDown(5, 5, kModifierDoubleClick);
+    info_->MouseDown(30, 100, kModifierDoubleClick);
+    EXPECT_EQ(window.notices.size(), 1u);
+    // Disabled, the list ignores presses altogether.
+    document_->EnableTexturesBar(kTexturesBarKind, 0);
+    EXPECT_FALSE(list_->IsPaneEnabled());
+    list_->MouseDown(5, 5, kModifierCtrl);
+    EXPECT_EQ(list_->SelectedIndex(), 5);
+    document_->EnableTexturesBar(kTexturesBarKind, 1);
+    document_->SetTexturesBarTarget(kTexturesBarKind, document_);
+}
+
+TEST_F(TexturesBarDisplay, ADocumentReadBackListsItsTextures) {
+    auto* editor = dynamic_cast<K_StandInEditor*>(document_->ChildAt(0));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->AddBox(), 0);
+    ASSERT_EQ(editor->AddBox(), 0);
+    K_ModelObject* world = document_->World();
+    world->ChildAt(0)->SetTexture(NewTexture("BRICK"), 1);
+    world->ChildAt(1)->SetTexture(NewTexture("STONE"), 2);
+    NewTexture("UNUSED");
+
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    ASSERT_EQ(document_->ReadWrite(stream), 0);
+    frame_->NewDocument(kSceneHostKind);
+    document_ = frame_->Document();
+    list_ = document_->TextureListPane();
+    ASSERT_EQ(list_->CellCount(), 1);
+    stream->SetDirection(kStreamReading);
+    stream->SetPosition(0);
+    ASSERT_EQ(document_->ReadWrite(stream), 0);
+    stream->Destroy();
+
+    // The two used textures come back, each with a cell; "No Texture" stays selected.
+    ASSERT_EQ(list_->CellCount(), 3);
+    std::vector<std::string> names;
+    for (std::int32_t i = 1; i < 3; ++i)
+        names.push_back(TextureAt(i)->Name());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BRICK", "STONE"}));
+    EXPECT_EQ(TextureAt(1)->OwningList(), document_->TextureList(0));
+    EXPECT_EQ(list_->SelectedIndex(), 0);
+    EXPECT_EQ(document_->SelectedTexture(), nullptr);
+}
+
+TEST_F(TexturesBarDisplay, TheTextureMenuRemovesAndDuplicatesTheSelectedTexture) {
+    ShownBar();
+    K_TextureList* textures = document_->TextureList(0);
+    TextureRecord* brick = NewTexture("BRICK");
+    list_->AddTexture(brick);
+    K_TextureMenu* menu = info_->Menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Document(), document_);
+
+    // Duplicate: a held copy with a name of its own, listed after the original and selected.
+    menu->HandleChoice(kTextureMenuDuplicate, 0);
+    ASSERT_EQ(list_->CellCount(), 3);
+    TextureRecord* copy = document_->SelectedTextureRecord();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, brick);
+    EXPECT_STREQ(copy->Name(), "BRICK 2");
+    EXPECT_EQ(copy->holdCount, 1);
+    EXPECT_EQ(textures->Count(), 2);
+
+    const auto removeAnswering = [&](const char* button) {
+        std::string question;
+        WhenShown when(ShownDialog, [&](HWND dialog) {
+            question = DialogLabelText(dialog);
+            SendMessageA(FindChild(dialog, "Button", button), BM_CLICK, 0, 0);
+        });
+        menu->HandleChoice(kTextureMenuRemove, 0);
+        return question;
+    };
+    // "Cancel" keeps everything; the held copy's question warns about its users.
+    EXPECT_EQ(removeAnswering("Cancel"),
+              "Remove texture \"BRICK 2\"?  Objects using this texture will no longer be "
+              "textured.");
+    EXPECT_EQ(list_->CellCount(), 3);
+    // "Remove" with a hold count of 1 disposes of the record; the cell now at its place (the
+    // last) is selected and shown.
+    removeAnswering("Remove");
+    EXPECT_EQ(list_->CellCount(), 2);
+    EXPECT_EQ(textures->Count(), 1);
+    EXPECT_EQ(document_->SelectedTextureRecord(), brick);
+    EXPECT_EQ(info_->Swatch(), list_->GetSelectedSwatch());
+    // A record held twice loses its cell but stays.
+    brick->holdCount = 2;
+    EXPECT_EQ(removeAnswering("Remove"),
+              "Remove texture \"BRICK\"?  Objects using this "
+              "texture will no longer be textured.");
+    EXPECT_EQ(list_->CellCount(), 1);
+    EXPECT_EQ(textures->Count(), 1);
+    EXPECT_EQ(brick->holdCount, 2);
+    EXPECT_EQ(document_->SelectedTexture(), nullptr);
+    brick->holdCount = 0;
+}
+
+TEST_F(TexturesBarDisplay, ClosingTheBarKeepsItsPanesForTheNextBar) {
+    K_Window* bar = ShownBar();
+    TextureRecord* brick = NewTexture("BRICK");
+    document_->AddTextureToList(brick);
+    // The frame destroys a closing bar's window; the document takes its panes out first.
+    bar->Destroy();
+    gui::PumpPending();
+    EXPECT_EQ(list_->OwnerWindow(), nullptr);
+    EXPECT_EQ(info_->OwnerWindow(), nullptr);
+    EXPECT_EQ(list_->CellCount(), 2);
+
+    // Asked for again, the bar comes back with the same panes and cells.
+    K_Window* again = ShownBar();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsVisible());
+    ASSERT_EQ(again->PaneCount(), 3);
+    EXPECT_EQ(list_->OwnerWindow(), again);
+    EXPECT_EQ(info_->OwnerWindow(), again);
+    EXPECT_EQ(TextureAt(1), brick);
+    EXPECT_EQ(list_->SelectedIndex(), 0);
+}
+
+}  // namespace
