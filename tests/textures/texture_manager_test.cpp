@@ -279,3 +279,31 @@ TEST_F(TextureTableTest, ADiskFileKeepsReferencesPicturesAndPlaceholders) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<K_Object*, TextureRecord*>> gEndedRecords;
+
+void RecordEndedTransfer(K_Object* owner, TextureRecord* record) {
+    gEndedRecords.push_back({owner, record});
+}
+
+TEST_F(TextureTableTest, TheEndOfATransferTellsTheHookOfEveryRecordOfAnOwnedList) {
+    gTextureTransferEndedHook = RecordEndedTransfer;
+    gEndedRecords.clear();
+    TextureRecord* stone = NewRecord(&written_, "stone");
+    TextureRecord* brick = NewRecord(&written_, "brick");
+    // Without an owner (the program's own lists) nobody is told.
+    WriteTable(&written_, {stone});
+    EXPECT_TRUE(gEndedRecords.empty());
+    // An owned list's records are all told, numbered in the transfer or not.
+    K_Object owner;
+    written_.SetOwner(&owner);
+    WriteTable(&written_, {stone});
+    EXPECT_EQ(gEndedRecords, (std::vector<std::pair<K_Object*, TextureRecord*>>{{&owner, stone},
+                                                                                {&owner, brick}}));
+    written_.SetOwner(nullptr);
+    gTextureTransferEndedHook = nullptr;
+}
+
+}  // namespace
