@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,62 @@ TEST_F(TexturesBarDisplay, PressesSelectCellsAndDoubleClicksReachTheBoundWindow)
     EXPECT_EQ(list_->SelectedIndex(), 5);
     document_->EnableTexturesBar(kTexturesBarKind, 1);
     document_->SetTexturesBarTarget(kTexturesBarKind, document_);
+}
+
+// Posts a move and the release to the pane from another thread, while the drag loop waits.
+struct DragRelease {
+    HWND pane;
+    LPARAM at;
+};
+
+DWORD WINAPI ReleaseLater(void* argument) {
+    const auto* release = static_cast<const DragRelease*>(argument);
+    Sleep(150);
+    PostMessageA(release->pane, WM_MOUSEMOVE, MK_LBUTTON, release->at);
+    Sleep(150);
+    PostMessageA(release->pane, WM_LBUTTONUP, 0, release->at);
+    return 0;
+}
+
+TEST_F(TexturesBarDisplay, DraggingACellMovesItWithinTheList) {
+    ShownBar();
+    TextureRecord* first = NewTexture("FIRST");
+    TextureRecord* second = NewTexture("SECOND");
+    list_->AddTexture(first);
+    list_->AddTexture(second);
+    ASSERT_EQ(TextureAt(2), second);
+    const std::int32_t width = list_->ColumnWidth();
+    // The third cell, dragged and released over the first, moves to index 0 and stays selected.
+    DragRelease release{static_cast<HWND>(list_->GetHwnd()), MAKELPARAM(5, 5)};
+    HANDLE thread = CreateThread(nullptr, 0, ReleaseLater, &release, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    SendMessageA(release.pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2 * width + 5, 5));
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+    gui::PumpPending();
+    EXPECT_EQ(TextureAt(0), second);
+    EXPECT_EQ(TextureAt(1), nullptr);
+    EXPECT_EQ(TextureAt(2), first);
+    EXPECT_EQ(list_->SelectedIndex(), 0);
+    EXPECT_EQ(document_->SelectedTexture(), second);
+}
+
+TEST_F(TexturesBarDisplay, ManyTexturesScrollByRows) {
+    ShownBar();
+    for (int i = 0; i < 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "T%02d", i);
+        document_->AddTextureToList(NewTexture(name));
+    }
+    EXPECT_EQ(list_->RowCount(), 11);
+    const IntRect content = list_->ContentRect();
+    EXPECT_EQ(list_->Limits().verticalMaximum,
+              std::max(11 - (content.bottom - content.top) / 42, 0));
+    // Scrolled down by two rows, a press at the top picks the third row's cell.
+    list_->ScrollTo(0, 2, kUpdateScrolled);
+    EXPECT_EQ(list_->FirstVisibleRow(), 2);
+    list_->MouseDown(5, 5, kModifierCtrl);
+    EXPECT_EQ(list_->SelectedIndex(), 8);
 }
 
 TEST_F(TexturesBarDisplay, ADocumentReadBackListsItsTextures) {
