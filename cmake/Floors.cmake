@@ -36,7 +36,8 @@ set(MW_FLOORS
   "design        : app"
   # The walk view's panes and windows, above the application.
   "walk/window   : app"
-  # The texture list, texture bar, colour bar and texture options: windows over the records.
+  # The texture bar, colour bar and texture options: windows over the records.  The Textures
+  # bar's list and info panes are the document's own and live in app/, which makes them.
   "textures/bars : design walk/window"
   "quake         : design walk/window compilers"
   "editors       : textures/bars quake"
