@@ -32,8 +32,8 @@ IntRect TextureGridCellRect(std::int32_t index, std::int32_t firstRow, std::int3
 
 IntRect TextureGridIconBox(const IntRect& cell, std::int32_t columnWidth) {
     IntRect box;
-    box.left = cell.left + ((columnWidth - kTextureIconSide) >> 1);
-    box.right = box.left + kTextureIconSide;
+    box.left = cell.left + ((columnWidth - kTextureCellIconSide) >> 1);
+    box.right = box.left + kTextureCellIconSide;
     box.top = cell.bottom - 37;
     box.bottom = cell.bottom - 5;
     return box;

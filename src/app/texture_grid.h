@@ -9,7 +9,7 @@
 
 inline constexpr std::int32_t kTextureGridColumns = 4;
 inline constexpr std::int32_t kTextureGridRowHeight = 42;
-inline constexpr std::int32_t kTextureIconSide = 32;
+inline constexpr std::int32_t kTextureCellIconSide = 32;
 // The vertical scroll bar, which the columns leave room for.
 inline constexpr std::int32_t kTextureGridBarWidth = 16;
 

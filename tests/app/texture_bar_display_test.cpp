@@ -21,6 +21,8 @@
 #include "app/texture_list_pane.h"
 #include "app_display_support.h"
 #include "core/stream.h"
+#include "draw/offscreen.h"
+#include "draw/port_win32.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
 #include "textures/texture_list.h"
@@ -139,6 +141,9 @@ TEST_F(TexturesBarDisplay, ANewDocumentsBarShowsNoTextureSelected) {
     EXPECT_EQ(GetPixel(dc, left + 10, 5 - 3), RGB(0, 255, 0));
     EXPECT_EQ(GetPixel(dc, left + 10, 5), RGB(0, 0, 0));  // the empty box's outline
     ReleaseDC(pane, dc);
+    // The info pane's used box carries its red tick.
+    info_->Update(kUpdateFull);
+    EXPECT_EQ(gui::WindowPixel(static_cast<HWND>(info_->GetHwnd()), 85, 85), gui::Rgb(255, 0, 0));
 }
 
 TEST_F(TexturesBarDisplay, TexturesAddCellsAndTheDocumentKeepsItsSelection) {
@@ -181,6 +186,48 @@ TEST_F(TexturesBarDisplay, TexturesAddCellsAndTheDocumentKeepsItsSelection) {
     // A texture without a cell leaves the selection alone.
     document_->SelectTextureInList(NewTexture("LOOSE"));
     EXPECT_EQ(list_->SelectedIndex(), 0);
+}
+
+// Gives the texture an embedded 16 x 16 picture in pure red, and its icon.
+void GiveRedPicture(TextureRecord* texture) {
+    ASSERT_EQ(texture->AttachEmbedded(), 0);
+    K_Offscreen* picture = NewOffscreen();
+    const RgbColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    ASSERT_EQ(picture->Init(IntRect{0, 0, 16, 16}, 8, &white), 0);
+    picture->BeginDrawing();
+    SetForeColor(RgbColor{0xFFFF, 0, 0});
+    PaintRect(IntRect{0, 0, 16, 16});
+    picture->EndDrawing();
+    EXPECT_EQ(texture->SetPicture(picture), 0);
+    EXPECT_EQ(texture->UpdateIcon(picture), 0);
+    picture->Dispose();
+}
+
+TEST_F(TexturesBarDisplay, ATexturesIconShowsInItsCellAndStretchedInTheInfoPane) {
+    K_Window* bar = ShownBar();
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] { return IsWindowVisible(static_cast<HWND>(bar->GetHwnd())) != 0; }, 2000));
+    TextureRecord* red = NewTexture("RED");
+    GiveRedPicture(red);
+    list_->AddTexture(red);
+    list_->Update(kUpdateFull);
+    info_->Update(kUpdateFull);
+    info_->RefreshLabels();
+    EXPECT_STREQ(info_->SizeText(), "16h x 16v");
+    EXPECT_EQ(std::string(info_->KindText()).find(" image"),
+              std::string(info_->KindText()).size() - 6);
+
+    // The second cell's icon box, and the info pane's 64 x 64 picture at (10, 10).
+    const std::int32_t left = list_->ColumnWidth() + ((list_->ColumnWidth() - 32) >> 1);
+    EXPECT_EQ(gui::WindowPixel(static_cast<HWND>(list_->GetHwnd()), left + 16, 5 + 16),
+              gui::Rgb(255, 0, 0));
+    EXPECT_EQ(gui::WindowPixel(static_cast<HWND>(info_->GetHwnd()), 40, 40), gui::Rgb(255, 0, 0));
+    // "No Texture" is not selected any more: its box has no green frame.
+    const std::int32_t first = (list_->ColumnWidth() - 32) >> 1;
+    EXPECT_NE(gui::WindowPixel(static_cast<HWND>(list_->GetHwnd()), first + 10, 3),
+              gui::Rgb(0, 255, 0));
+    EXPECT_EQ(gui::WindowPixel(static_cast<HWND>(list_->GetHwnd()), left + 10, 3),
+              gui::Rgb(0, 255, 0));
 }
 
 TEST_F(TexturesBarDisplay, PressesSelectCellsAndDoubleClicksReachTheBoundWindow) {
