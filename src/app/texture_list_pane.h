@@ -97,6 +97,8 @@ public:
     std::int32_t DeleteSelectedRow() override;
     // A long press shows no menu here.
     void LongPress(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    // The rows' redraw of one cell: the cell as the grid shows it.
+    void DrawCell(K_ListCell* cell) override;
 
     void SetInfoPane(K_TextureInfoPane* pane) { infoPane_ = pane; }
     K_TextureInfoPane* InfoPane() const { return infoPane_; }

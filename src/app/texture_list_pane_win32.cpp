@@ -233,6 +233,10 @@ std::int32_t K_TextureListPane::HandleCommand(std::int32_t code, std::int32_t) {
 
 void K_TextureListPane::LongPress(std::int32_t, std::int32_t, std::int32_t) {}
 
+void K_TextureListPane::DrawCell(K_ListCell* cell) {
+    DrawSwatch(static_cast<K_TextureSwatch*>(cell));
+}
+
 // ---- K_TextureListPane: the grid --------------------------------------------------------------
 
 void K_TextureListPane::AdjustFrame(IntRect* rect, IntPoint*, std::int32_t, std::int32_t) {
