@@ -124,7 +124,8 @@ public:
     K_TextureSwatch* SwatchAt(std::int32_t index) const;
     // The index of the first cell showing the texture (null: "No Texture"), or -1.
     std::int32_t IndexOfTexture(const TextureRecord* texture) const;
-    std::int32_t SelectedIndex() const { return rows_.SelectedIndex(); }
+    // -1 before the first cell exists.
+    std::int32_t SelectedIndex() const { return rows_.RowCount() > 0 ? rows_.SelectedIndex() : -1; }
     std::int32_t ColumnWidth() const { return columnWidth_; }
     std::int32_t FirstVisibleRow() const { return firstRow_; }
     // Set while a double click is to send nothing (also by the document, without disabling).

@@ -186,6 +186,16 @@ TEST_F(TexturesBarDisplay, TexturesAddCellsAndTheDocumentKeepsItsSelection) {
     // A texture without a cell leaves the selection alone.
     document_->SelectTextureInList(NewTexture("LOOSE"));
     EXPECT_EQ(list_->SelectedIndex(), 0);
+
+    // A list of its own selects nothing until its "No Texture" cell exists.
+    auto* fresh = new K_TextureListPane;
+    fresh->Init(4);
+    EXPECT_EQ(fresh->SelectedIndex(), -1);
+    EXPECT_EQ(fresh->SelectRow(0), -1);
+    fresh->AddNoTextureRow();
+    EXPECT_EQ(fresh->SelectedIndex(), 0);
+    EXPECT_EQ(fresh->GetSelectedTexture(), nullptr);
+    fresh->Destroy();
 }
 
 // Gives the texture an embedded 16 x 16 picture in pure red, and its icon.
