@@ -83,7 +83,6 @@ std::int32_t K_Document::Init(K_Object* owner) {
 }
 
 void K_Document::Free() {
-    FreeTexturesBarParts();
     FreeTracingTemplates();
     if (tracingTemplates_) tracingTemplates_->Destroy();
     tracingTemplates_ = nullptr;
@@ -96,6 +95,7 @@ void K_Document::Free() {
     SetCreditsPicture(nullptr);
     if (creditsText_) creditsText_->Destroy();
     creditsText_ = nullptr;
+    FreeTexturesBarParts();
     // The windows and the scene go first: the objects ask for their layers while they are freed.
     for (std::int32_t i = 0; i < ChildCount(); ++i)
         ChildAt(i)->Free();
