@@ -241,6 +241,8 @@ public:
     K_TextureListPane* TextureListPane() const { return textureListPane_; }
     K_TextureInfoPane* TextureInfoPane() const { return textureInfoPane_; }
     K_TextureTabStrip* TexturesTabStrip() const { return texturesTabStrip_; }
+    // Tells the texture manager that a document window (a document frame) is closing.
+    static void NotifyTexturesOfClosingWindow();
 
 private:
     // The tab strip and the two texture panes, linked to the document.

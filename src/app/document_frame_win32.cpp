@@ -14,7 +14,6 @@
 #include "app/frame_window_menus.h"
 #include "app/scene_host.h"
 #include "core/file.h"
-#include "textures/texture_manager.h"
 #include "ui/window.h"
 
 short (*gDocumentExportHandler)(K_DocumentFrame& frame, short mode, short kind) = nullptr;
@@ -333,7 +332,7 @@ void K_DocumentFrame::Destroy() {
         PostCommand(kCommandRebuildMenus);
     }
     // Without a start-up frame the gallery frames go with this frame.
-    if (gTextureManager) gTextureManager->NotifyWindowClosing();
+    K_Document::NotifyTexturesOfClosingWindow();
     K_SceneFrame::Destroy();
 }
 

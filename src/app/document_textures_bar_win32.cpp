@@ -8,6 +8,7 @@
 #include "app/texture_info_pane.h"
 #include "app/texture_list_pane.h"
 #include "textures/texture_list.h"
+#include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 #include "ui/pane.h"
 #include "ui/window.h"
@@ -152,4 +153,8 @@ void K_Document::SetTexturesBarTarget(std::int32_t kind, K_Controller* window) {
 void K_Document::TexturesBarNotice(std::int32_t code) {
     if (code == kTexturesBarKind && textureListPane_) textureListPane_->SetDisabledFlag(1);
     if (textureInfoPane_) textureInfoPane_->SetDisabledFlag(1);
+}
+
+void K_Document::NotifyTexturesOfClosingWindow() {
+    if (gTextureManager) gTextureManager->NotifyWindowClosing();
 }
