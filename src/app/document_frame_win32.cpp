@@ -331,8 +331,8 @@ void K_DocumentFrame::Destroy() {
         HandGalleriesTo(startup);
         PostCommand(kCommandRebuildMenus);
     }
-    // Without a start-up frame the gallery frames go with this frame.
     K_Document::NotifyTexturesOfClosingWindow();
+    // Without a start-up frame the gallery frames go with this frame.
     K_SceneFrame::Destroy();
 }
 
