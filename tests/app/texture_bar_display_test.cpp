@@ -429,6 +429,33 @@ TEST_F(TexturesBarDisplay, TheTextureMenuRemovesAndDuplicatesTheSelectedTexture)
     brick->holdCount = 0;
 }
 
+// Chooses the third item of the pop-up menu shown now with the keyboard.
+void CALLBACK ChooseThirdItem(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (!menu) {
+        EndMenu();
+        return;
+    }
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
+        PostMessageA(menu, WM_KEYDOWN, key, 0);
+        PostMessageA(menu, WM_KEYUP, key, 0);
+    }
+}
+
+TEST_F(TexturesBarDisplay, APressOnTheMenuButtonPopsUpTheTextureMenu) {
+    ShownBar();
+    list_->AddTexture(NewTexture("BRICK"));
+    const IntRect button = info_->MenuButtonRect();
+    SetTimer(nullptr, 0, 200, ChooseThirdItem);
+    info_->MouseDown(button.left + 5, button.top + 5, kModifierButton);
+    gui::PumpPending();
+    // "Duplicate Texture" was chosen: the copy is listed and selected.
+    ASSERT_EQ(list_->CellCount(), 3);
+    ASSERT_NE(document_->SelectedTextureRecord(), nullptr);
+    EXPECT_STREQ(document_->SelectedTextureRecord()->Name(), "BRICK 2");
+}
+
 TEST_F(TexturesBarDisplay, ClosingTheBarKeepsItsPanesForTheNextBar) {
     K_Window* bar = ShownBar();
     TextureRecord* brick = NewTexture("BRICK");
