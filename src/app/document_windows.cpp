@@ -477,6 +477,10 @@ void K_Document::SetFullScreen(K_Controller* controller, std::int32_t on) {
         }
     }
     K_SceneHost::SetFullScreen(controller, on);
+    // The controller's panes moved to another window.
+    const std::int32_t index = FindControllerEntry(controller);
+    if (auto* editor = dynamic_cast<K_StandInEditor*>(controller); editor && index >= 0)
+        editor->MoveToWindow(static_cast<K_Window*>(EntryAt(index)->GetView()));
 }
 
 void K_Document::WindowEvent(std::int32_t event) {

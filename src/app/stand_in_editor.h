@@ -36,8 +36,10 @@ public:
     // The view number and view kind handed over at Init (-1 and 0 without a view record).
     std::int32_t ViewNumber() const { return viewNumber_; }
     std::int32_t ViewKind() const { return viewKind_; }
-    // Forgets the window (it was destroyed or taken over).
+    // Forgets the window (it was destroyed or taken over), or takes another one (its panes
+    // moved there, as full screen does).
     void ForgetWindow() { window_ = nullptr; }
+    void MoveToWindow(K_Window* window) { window_ = window; }
     K_Window* Window() const { return window_; }
     // A change as an editor makes one: a box of 16 units about the origin on the document's
     // first layer, added to the world; the document is told (notice type 6).  0, or -3.
