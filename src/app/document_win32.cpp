@@ -148,19 +148,12 @@ void DestroyDocumentWindow(K_Window* window) {
 std::int32_t GetDocumentFramePlacement(K_Document* document, IntRect* rect) {
     K_FrameWindow* frame = FrameOf(document);
     if (!frame || !frame->Hwnd()) return -1;
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (!GetWindowPlacement(reinterpret_cast<HWND>(frame->Hwnd()), &placement)) return -1;
-    const RECT& r = placement.rcNormalPosition;
-    *rect = {r.left, r.top, r.right, r.bottom};
+    *rect = frame->WindowRect();
     return 0;
 }
 
 void SetDocumentFramePlacement(K_Document* document, const IntRect& rect) {
-    K_FrameWindow* frame = FrameOf(document);
-    if (!frame || !frame->Hwnd() || rect.right <= rect.left || rect.bottom <= rect.top) return;
-    MoveWindow(reinterpret_cast<HWND>(frame->Hwnd()), rect.left, rect.top, rect.right - rect.left,
-               rect.bottom - rect.top, TRUE);
+    if (K_FrameWindow* frame = FrameOf(document)) frame->MoveWindowTo(rect);
 }
 
 void PlaceDocumentBar(K_Document* document, K_Window* window) {

@@ -507,9 +507,13 @@ void K_Document::WindowEvent(std::int32_t event) {
         K_SceneHost::WindowEvent(event);
         return;
     }
-    // The frame's own record (code 12) is kept and written back, but the frame stays where it
-    // is: the default record holds its client area, not a window rectangle.
     K_WindowPlacements* places = settings_->Windows();
+    for (std::int32_t i = 0; i < places->Count(); ++i) {
+        if (places->At(i)->kind == kPlaceFrame) {
+            SetDocumentFramePlacement(this, places->At(i)->rect);
+            break;
+        }
+    }
     bool allEditors = places->Count() > 0;
     for (std::int32_t i = 0; i < places->Count() && allEditors; ++i)
         allEditors = IsEditorCode(places->At(i)->kind);
