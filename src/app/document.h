@@ -295,6 +295,8 @@ void FreeDocumentPanes(K_Array* panes);
 void FreeDocumentWindowPanes(K_Window* window);
 // Tells the window it is active when it is enabled, and posts 'ARRO'.
 void ActivateDocumentWindow(K_Window* window);
+// The front frame's side bar switches from the 3-D gallery to the 2-D one (side 1).
+void SwitchDocumentGallerySide(std::int32_t side);
 // A glyph picture: the character of the button font at size 16, 16 x 16 and 1 bit, inverted;
 // null without a display.
 K_Offscreen* MakeDocumentGlyph(char character);

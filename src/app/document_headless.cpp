@@ -59,3 +59,5 @@ void ActivateDocumentWindow(K_Window*) {}
 K_Offscreen* MakeDocumentGlyph(char) {
     return nullptr;
 }
+
+void SwitchDocumentGallerySide(std::int32_t) {}

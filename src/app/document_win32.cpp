@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/document.h"
+#include "app/document_frame.h"
 #include "app/frame_window.h"
 #include "core/result.h"
 #include "draw/offscreen.h"
@@ -220,4 +221,9 @@ K_Offscreen* MakeDocumentGlyph(char character) {
     SetPenMode(mode);
     glyph->EndDrawing();
     return glyph;
+}
+
+void SwitchDocumentGallerySide(std::int32_t side) {
+    if (auto* frame = dynamic_cast<K_SceneFrame*>(FrontFrameWindow()))
+        frame->SwitchGallerySide(side);
 }

@@ -370,6 +370,8 @@ void K_Document::ShowEditor(K_ModelObject* object, Fixed zoom, K_Object* surface
     placement.object = object;
     placement.surface = surface;
     OpenChildWindow(placement, kind);
+    // A surface editor works with the 2-D gallery beside it.
+    if (childKind == kSurfaceEditorKind) SwitchDocumentGallerySide(1);
 }
 
 std::int32_t K_Document::FindEditorEntry(const void* window) const {
