@@ -376,19 +376,7 @@ void K_Document::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_
 
 std::int32_t K_Document::ObjectChanged(K_Object* object, std::int32_t what) {
     if (what == 4) {
-        K_Window* windows[64];
-        std::int32_t count = 0;
-        for (std::int32_t i = 0; i < ChildCount() && count < 64; ++i) {
-            K_Controller* child = ChildAt(i);
-            const std::int32_t kind = child->Kind();
-            if (kind == kDesignEditorKind || kind == kWalkWindowKind || kind == kGalleryPreviewKind)
-                continue;
-            if (child->ShowsObject(object)) {
-                if (K_Window* window = child->MakeWindow(kind)) windows[count++] = window;
-            }
-        }
-        for (std::int32_t i = 0; i < count; ++i)
-            CloseDocumentWindow(windows[i]);
+        CloseEditorsShowing(object);
         return 0;
     }
     for (std::int32_t i = 0; i < ChildCount(); ++i) {

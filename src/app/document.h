@@ -230,6 +230,9 @@ private:
     void GiveBackPanes(K_Array** saved, K_Window** window, K_Window* asked);
     // The bar window of a kind when it was made, else null.
     K_Window* ExistingBarWindow(std::int32_t kind) const;
+    // Closes every editor that shows the object (not the design and walk windows), giving back
+    // the windows they took over.
+    void CloseEditorsShowing(K_Object* object);
 
     K_Array* viewNumbers_ = nullptr;        // 32-bit slots: the number, -1 when free
     K_Array* viewpoints_ = nullptr;         // owned K_ViewpointCell pointers

@@ -457,6 +457,46 @@ std::int32_t K_Document::CloseEditorEntry(std::int32_t index) {
     return -1;
 }
 
+void K_Document::CloseEditorsShowing(K_Object* object) {
+    // One editor at a time, looked up afresh: closing one window can end several editors.
+    for (;;) {
+        std::int32_t index = -1;
+        for (std::int32_t i = 0; i < ChildCount() && index < 0; ++i) {
+            K_Controller* child = ChildAt(i);
+            const std::int32_t kind = child->Kind();
+            if (kind != kDesignEditorKind && kind != kWalkWindowKind &&
+                kind != kGalleryPreviewKind && child->ShowsObject(object))
+                index = FindControllerEntry(child);
+        }
+        if (index < 0) return;
+        auto* window = static_cast<K_Window*>(EntryAt(index)->GetView());
+        const std::int32_t before = ChildCount();
+        if (window && window == windowB_ && EntryAt(index)->GetKind() == kTumbleEditorKind &&
+            FindEditorEntry(window) != index) {
+            // A tumble editor under the editor that took its window over: its set-aside panes
+            // go with it, and the window will give back the design editor's set next.
+            if (savedPanesB_) {
+                FreeDocumentPanes(savedPanesB_);
+                savedPanesB_->Destroy();
+            }
+            savedPanesB_ = nullptr;
+            windowB_ = nullptr;
+            if (paneSwapMode_ == 1 || paneSwapMode_ == 2) paneSwapMode_ = 0;
+            CloseEditorEntry(index);
+        } else if (window && (window == windowA_ || window == windowB_)) {
+            // The window goes back to the editor it was taken from.
+            if (window == windowB_)
+                GiveBackPanes(&savedPanesB_, &windowB_, window);
+            else
+                GiveBackPanes(&savedPanesA_, &windowA_, window);
+        } else if (window) {
+            CloseDocumentWindow(window);
+        }
+        // A window that only hid, or none: the editor ends all the same.
+        if (ChildCount() == before) CloseEditorEntry(index);
+    }
+}
+
 K_Window* K_Document::ExistingBarWindow(std::int32_t kind) const {
     const std::int32_t index = FindEntryOfKind(kind);
     return index >= 0 ? static_cast<K_Window*>(EntryAt(index)->GetView()) : nullptr;

@@ -13,6 +13,7 @@
 #include "app_display_support.h"
 #include "draw/offscreen.h"
 #include "gui_harness.h"
+#include "model/model_object.h"
 #include "model/view_record.h"
 #include "ui/pane.h"
 #include "ui/window.h"
@@ -158,6 +159,42 @@ TEST_F(DocumentDisplay, ClosingATakenOverWindowClosesItsEditorsAndFreesTheirView
     EXPECT_EQ(document_->SavedWindowA(), nullptr);
     document_->OpenChildWindow(place, kViewTop);
     EXPECT_EQ(static_cast<K_StandInEditor*>(document_->ChildAt(0))->ViewNumber(), 0);
+}
+
+TEST_F(DocumentDisplay, AnObjectGoingAwayEndsItsEditorsAndTheirWindowsGoBack) {
+    K_ModelObject* box = document_->Holder()->NewModelObject();
+    box->Init(document_->Holder());
+    box->MakeGroup();
+    document_->World()->AddChild(box);
+    K_Pane* own = design_->PaneAtIndex(0);
+
+    // A tumble editor of the box takes the design window; it goes with the box.
+    document_->ShowEditor(box, kFixedOne, nullptr, kTumbleEditorKind);
+    gui::PumpPending();
+    ASSERT_NE(Editor(kTumbleEditorKind), nullptr);
+    document_->ObjectChanged(box, 4);
+    gui::PumpPending();
+    EXPECT_EQ(Editor(kTumbleEditorKind), nullptr);
+    EXPECT_EQ(document_->SavedWindowA(), nullptr);
+    EXPECT_EQ(design_->PaneAtIndex(0), own);
+    EXPECT_TRUE(design_->IsVisible());
+
+    // Under a surface editor of the world that took its window, it goes too; the surface
+    // editor stays and gives the window back to the design view afterwards.
+    document_->ShowEditor(box, kFixedOne, nullptr, kTumbleEditorKind);
+    gui::PumpPending();
+    K_StandInEditor* surface = Open(7);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(document_->SavedWindowB(), design_);
+    document_->ObjectChanged(box, 4);
+    gui::PumpPending();
+    EXPECT_EQ(Editor(kTumbleEditorKind), nullptr);
+    EXPECT_EQ(Editor(kSurfaceEditorKind), surface);
+    EXPECT_EQ(document_->SavedWindowB(), nullptr);
+    Done(design_);
+    EXPECT_EQ(Editor(kSurfaceEditorKind), nullptr);
+    ASSERT_EQ(design_->PaneCount(), 1);
+    EXPECT_EQ(design_->PaneAtIndex(0), own);
 }
 
 TEST_F(DocumentDisplay, FullScreenHidesTheBarsAndShowsThoseThatWereShownAfterwards) {

@@ -366,6 +366,10 @@ TEST_F(DocumentTest, DeletingAnObjectEndsItsEditorsButNotTheViews) {
     EXPECT_EQ(static_cast<K_StandInEditor*>(document->ChildAt(1))->LastNoticeCode(), 3);
     EXPECT_EQ(static_cast<K_StandInEditor*>(document->ChildAt(0))->ViewNumber(), 0);
     EXPECT_EQ(static_cast<K_StandInEditor*>(document->ChildAt(0))->ViewKind(), kViewTop);
+    // Going away, the box ends its tumble editor, not the design view of the world.
+    document->ObjectChanged(box, 4);
+    ASSERT_EQ(document->ChildCount(), 1);
+    EXPECT_EQ(document->ChildAt(0)->Kind(), kDesignEditorKind);
     document->WindowEvent(7);
     EXPECT_EQ(document->ChildCount(), 0);
     // Its view number was given back.
