@@ -78,11 +78,29 @@ std::int32_t K_Document::Init(K_Object* owner) {
     templateWorld_->MakeWorld();
     visibleBars_ = 0;
     paneSwapMode_ = -1;
+    // The glyph pictures are a display's: without one they stay null.
+    const char glyphs[kGlyphCount] = {static_cast<char>(134), static_cast<char>(135),
+                                      static_cast<char>(136), 'W'};
+    for (std::int32_t i = 0; i < kGlyphCount; ++i)
+        glyphs_[i] = MakeDocumentGlyph(glyphs[i]);
     ReceiveCommand(nullptr, 5, 1002, 0);
     return 0;
 }
 
 void K_Document::Free() {
+    for (K_Offscreen*& glyph : glyphs_) {
+        if (glyph) glyph->Dispose();
+        glyph = nullptr;
+    }
+    // Panes set aside by a window's take-over belong to no window now: freed here.
+    for (K_Array** saved : {&savedPanesA_, &savedPanesB_}) {
+        if (*saved) {
+            FreeDocumentPanes(*saved);
+            (*saved)->Destroy();
+        }
+        *saved = nullptr;
+    }
+    windowA_ = windowB_ = nullptr;
     FreeTracingTemplates();
     if (tracingTemplates_) tracingTemplates_->Destroy();
     tracingTemplates_ = nullptr;
@@ -280,6 +298,31 @@ std::int32_t K_Document::GrowDesignBox(K_ModelObject* object) {
     return grew ? 1 : 0;
 }
 
+std::int32_t K_Document::RescaleWorld(std::int32_t ratio) {
+    FixedVector3 low = designMin_;
+    FixedVector3 high = designMax_;
+    if (auto* root = dynamic_cast<K_ObjectNode*>(world_)) root->GrowBoxToWorldBounds(&low, &high);
+    // Whole units, a half and more rounding up; then what they become at the new units.
+    bool outside = false;
+    bool tiny = true;
+    for (const FixedVector3* corner : {&low, &high}) {
+        for (std::int32_t axis = 0; axis < 3; ++axis) {
+            const std::int64_t units = (static_cast<std::int64_t>((*corner)[axis]) + 0x8000) >> 16;
+            const double scaled = static_cast<double>(units) * ratio / kFixedOne;
+            outside = outside || scaled < -16383.0 || scaled > 16383.0;
+            tiny = tiny && scaled >= -1.0 && scaled <= 1.0;
+        }
+    }
+    if (outside || tiny) return 1;
+    if (settings_) {
+        for (FixedVector3* corner :
+             {&settings_->Defaults()->depthFrom, &settings_->Defaults()->depthTo})
+            for (std::int32_t axis = 0; axis < 3; ++axis)
+                (*corner)[axis] = FixedMul((*corner)[axis], ratio);
+    }
+    return K_SceneHost::RescaleWorld(ratio);
+}
+
 FixedVector3 K_Document::ImportViewAxes() const {
     if (!current_ || current_->Kind() != kDesignEditorKind || !current_->Record() ||
         !current_->Record()->view)
@@ -337,19 +380,7 @@ void K_Document::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_
 
 std::int32_t K_Document::ObjectChanged(K_Object* object, std::int32_t what) {
     if (what == 4) {
-        K_Window* windows[64];
-        std::int32_t count = 0;
-        for (std::int32_t i = 0; i < ChildCount() && count < 64; ++i) {
-            K_Controller* child = ChildAt(i);
-            const std::int32_t kind = child->Kind();
-            if (kind == kDesignEditorKind || kind == kWalkWindowKind || kind == kGalleryPreviewKind)
-                continue;
-            if (child->ShowsObject(object)) {
-                if (K_Window* window = child->MakeWindow(kind)) windows[count++] = window;
-            }
-        }
-        for (std::int32_t i = 0; i < count; ++i)
-            CloseDocumentWindow(windows[i]);
+        CloseEditorsShowing(object);
         return 0;
     }
     for (std::int32_t i = 0; i < ChildCount(); ++i) {

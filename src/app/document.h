@@ -176,6 +176,30 @@ public:
     // is not a design editor.
     FixedVector3 ImportViewAxes() const;
 
+    // ---- taking over editor windows, full screen, rescaling, glyphs ----
+    // Gives back the panes set aside when an editor took over a window, by the pane-swap mode
+    // (1: set B, then the mode becomes 0; 2: B, then A; any other: A), each only when the
+    // window is that set's (null: any): the editor in the window is closed, its panes freed,
+    // the saved panes put back in order, the window retitled and activated, 'ARRO' posted.
+    void RestoreSavedPanes(K_Window* window);
+    // The window a design editor (A) or a tumble editor (B) gave up to another editor; null
+    // while the set is not in use.
+    K_Window* SavedWindowA() const { return windowA_; }
+    K_Window* SavedWindowB() const { return windowB_; }
+    // On: the visible bars are remembered and bars 'F', 'G', Textures and 'i' hidden; off: each
+    // shown or hidden as remembered.  Then the scene host's switch.
+    void SetFullScreen(K_Controller* controller, std::int32_t on) override;
+    // `ratio` (16.16) is old units over new.  1, and nothing changes, when the design box grown
+    // to the world (whole units) would leave -16383..16383 or shrink within -1..1; else the
+    // default design box scales with the world and the scene host rescales: 0.
+    std::int32_t RescaleWorld(std::int32_t ratio) override;
+    // The glyph pictures (16 x 16, 1 bit: characters 134, 135, 136 and 'W' of the button
+    // font), made at Init; null without a display.
+    K_Offscreen* Glyph(std::int32_t index) const {
+        return index >= 0 && index < kGlyphCount ? glyphs_[index] : nullptr;
+    }
+    static constexpr std::int32_t kGlyphCount = 4;
+
     // ---- export ----
     // The layer table (name, colour, flags: bit 0 not locked, bit 1 not hidden), then the
     // world; a second pass when the writer asks for one.  0 or the world's failure.
@@ -196,6 +220,24 @@ private:
     void OpenPlacedWindow(const struct WindowPlacement& place);
     K_Controller* NewEditor(std::int32_t kind);
     void CloseChild(std::int32_t entryIndex);
+    // Closes the editor of a child entry as its window's closing does: the view number freed,
+    // the bars hidden when the last editor (or design editor) went.  The notice's result.
+    std::int32_t CloseEditorEntry(std::int32_t entryIndex);
+    // Closes every editor the window holds, the saved ones under it included; the last result.
+    std::int32_t CloseWindowEditors(K_Window* window);
+    // The entry of a child controller, or -1.
+    std::int32_t FindControllerEntry(const K_Controller* controller) const;
+    // The window for a new editor (76, 77, 79): an editor window taken over, or a new one.
+    K_Window* WindowForEditor(std::int32_t kind);
+    // The panes of the window freed and the saved set put back in its place; the set forgotten.
+    void PutBackSavedPanes(K_Array** saved, K_Window** window);
+    // One saved set given back (see RestoreSavedPanes).
+    void GiveBackPanes(K_Array** saved, K_Window** window, K_Window* asked);
+    // The bar window of a kind when it was made, else null.
+    K_Window* ExistingBarWindow(std::int32_t kind) const;
+    // Closes every editor that shows the object (not the design and walk windows), giving back
+    // the windows they took over.
+    void CloseEditorsShowing(K_Object* object);
 
     K_Array* viewNumbers_ = nullptr;        // 32-bit slots: the number, -1 when free
     K_Array* viewpoints_ = nullptr;         // owned K_ViewpointCell pointers
@@ -206,8 +248,11 @@ private:
     std::int32_t designWord_ = 0;
     FixedVector3 designMin_;
     FixedVector3 designMax_;
-    K_Window* windowA_ = nullptr;  // a design window an editor took over
-    K_Window* windowB_ = nullptr;  // a tumble window an editor took over
+    K_Window* windowA_ = nullptr;            // a design window an editor took over
+    K_Window* windowB_ = nullptr;            // a tumble window an editor took over
+    K_Array* savedPanesA_ = nullptr;         // the design window's own panes meanwhile (owned)
+    K_Array* savedPanesB_ = nullptr;         // the tumble window's
+    K_Offscreen* glyphs_[kGlyphCount] = {};  // owned
     std::int32_t paneSwapMode_ = -1;
     IntRect lastChildRect_;
     std::uint16_t visibleBars_ = 0;
@@ -295,3 +340,17 @@ void SetDocumentFramePlacement(K_Document* document, const IntRect& rect);
 void PlaceDocumentBar(K_Document* document, K_Window* window);
 // The height of a window caption, by which a new editor's window steps down.
 std::int32_t DocumentCaptionHeight();
+// Takes every pane out of the window into `panes` (K_Pane pointers, in order); 0 or -3.
+std::int32_t TakeDocumentWindowPanes(K_Window* window, K_Array* panes);
+// Puts the panes back into the window in their order.
+void PutDocumentWindowPanes(K_Window* window, const K_Array* panes);
+// Destroys the panes of a list, and those of a window.
+void FreeDocumentPanes(K_Array* panes);
+void FreeDocumentWindowPanes(K_Window* window);
+// Tells the window it is active when it is enabled, and posts 'ARRO'.
+void ActivateDocumentWindow(K_Window* window);
+// The front frame's side bar switches from the 3-D gallery to the 2-D one (side 1).
+void SwitchDocumentGallerySide(std::int32_t side);
+// A glyph picture: the character of the button font at size 16, 16 x 16 and 1 bit, inverted;
+// null without a display.
+K_Offscreen* MakeDocumentGlyph(char character);

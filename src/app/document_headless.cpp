@@ -41,3 +41,23 @@ std::int32_t DocumentCaptionHeight() {
 }
 
 void AttachStandInPane(K_StandInEditor*, K_Window*) {}
+
+std::int32_t TakeDocumentWindowPanes(K_Window*, K_Array*) {
+    return 0;
+}
+
+void PutDocumentWindowPanes(K_Window*, const K_Array*) {}
+
+void FreeDocumentPanes(K_Array* panes) {
+    panes->SetCount(0);
+}
+
+void FreeDocumentWindowPanes(K_Window*) {}
+
+void ActivateDocumentWindow(K_Window*) {}
+
+K_Offscreen* MakeDocumentGlyph(char) {
+    return nullptr;
+}
+
+void SwitchDocumentGallerySide(std::int32_t) {}

@@ -5,16 +5,20 @@
 #include <new>
 
 #include "app/document.h"
+#include "app/document_frame.h"
 #include "app/frame_window.h"
+#include "core/result.h"
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "ui/event_utilities.h"
+#include "ui/pane.h"
 #include "ui/window.h"
 
 namespace {
 
 constexpr std::int32_t kSmallSide = 430;
 constexpr std::int32_t kDocumentWindowFlags = 0x807;
+constexpr std::int32_t kArrowCommand = 0x4152524F;  // 'ARRO'
 
 K_FrameWindow* FrameOf(K_Document* document) {
     return static_cast<K_FrameWindow*>(document->OwnerFrame());
@@ -145,19 +149,12 @@ void DestroyDocumentWindow(K_Window* window) {
 std::int32_t GetDocumentFramePlacement(K_Document* document, IntRect* rect) {
     K_FrameWindow* frame = FrameOf(document);
     if (!frame || !frame->Hwnd()) return -1;
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (!GetWindowPlacement(reinterpret_cast<HWND>(frame->Hwnd()), &placement)) return -1;
-    const RECT& r = placement.rcNormalPosition;
-    *rect = {r.left, r.top, r.right, r.bottom};
+    *rect = frame->WindowRect();
     return 0;
 }
 
 void SetDocumentFramePlacement(K_Document* document, const IntRect& rect) {
-    K_FrameWindow* frame = FrameOf(document);
-    if (!frame || !frame->Hwnd() || rect.right <= rect.left || rect.bottom <= rect.top) return;
-    MoveWindow(reinterpret_cast<HWND>(frame->Hwnd()), rect.left, rect.top, rect.right - rect.left,
-               rect.bottom - rect.top, TRUE);
+    if (K_FrameWindow* frame = FrameOf(document)) frame->MoveWindowTo(rect);
 }
 
 void PlaceDocumentBar(K_Document* document, K_Window* window) {
@@ -167,4 +164,66 @@ void PlaceDocumentBar(K_Document* document, K_Window* window) {
 
 std::int32_t DocumentCaptionHeight() {
     return GetSystemMetrics(SM_CYCAPTION);
+}
+
+std::int32_t TakeDocumentWindowPanes(K_Window* window, K_Array* panes) {
+    while (K_Pane* pane = window->PaneAtIndex(0)) {
+        if (panes->AppendPointer(pane) < 0) return kResultNoMemory;
+        window->RemovePane(pane);
+    }
+    return 0;
+}
+
+void PutDocumentWindowPanes(K_Window* window, const K_Array* panes) {
+    for (std::int32_t i = 0; i < panes->Count(); ++i)
+        window->AddPane(static_cast<K_Pane*>(panes->PointerAt(i)));
+    window->RelayoutPanes(0);
+}
+
+void FreeDocumentPanes(K_Array* panes) {
+    for (std::int32_t i = 0; i < panes->Count(); ++i)
+        static_cast<K_Pane*>(panes->PointerAt(i))->Destroy();
+    panes->SetCount(0);
+}
+
+void FreeDocumentWindowPanes(K_Window* window) {
+    while (K_Pane* pane = window->PaneAtIndex(0)) {
+        window->RemovePane(pane);
+        pane->Destroy();
+    }
+}
+
+void ActivateDocumentWindow(K_Window* window) {
+    if (window->IsEnabled()) window->Activated();
+    PostCommand(kArrowCommand);
+}
+
+K_Offscreen* MakeDocumentGlyph(char character) {
+    constexpr std::int32_t kSide = 16;
+    constexpr std::int32_t kButtonFont = 125;
+    auto* glyph = new (std::nothrow) K_Offscreen;
+    if (!glyph) return nullptr;
+    const IntRect bounds{0, 0, kSide, kSide};
+    if (glyph->Init(bounds, 1, &kWhiteColor) != 0) {
+        glyph->Dispose();
+        return nullptr;
+    }
+    glyph->BeginDrawing();
+    SelectFontStyle(kButtonFont, kSide, 0);
+    SetTextMode(kTextModeTransparent);
+    SetForeColor(kBlackColor);
+    DrawCharAt(character, IntPoint{0, 0});
+    // Inverted over the whole picture: the character white on black.
+    const std::int32_t mode = GetPenMode(nullptr);
+    SetPenPattern(1);
+    SetPenMode(kPenModeNotXor);
+    PaintRect(bounds);
+    SetPenMode(mode);
+    glyph->EndDrawing();
+    return glyph;
+}
+
+void SwitchDocumentGallerySide(std::int32_t side) {
+    if (auto* frame = dynamic_cast<K_SceneFrame*>(FrontFrameWindow()))
+        frame->SwitchGallerySide(side);
 }

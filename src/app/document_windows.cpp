@@ -141,8 +141,128 @@ void K_Document::OpenChildWindow(ChildWindowPlacement placement, std::int32_t ki
     editor->ApplySettings(settings_, 1);
     editor->Notice(nullptr, 1, kNoticeResetScene, 0);
     if (window) {
+        // An editor's window stays where it is: it was taken over, or made at the rectangle.
         const IntRect rect = RectOf(placement);
-        PlaceDocumentWindow(this, window, rect.right > rect.left ? &rect : nullptr);
+        const bool moves =
+            kind == kDesignEditorKind || kind == kWalkWindowKind || kind == kGalleryPreviewKind;
+        PlaceDocumentWindow(this, window, moves && rect.right > rect.left ? &rect : nullptr);
+    }
+}
+
+K_Window* K_Document::WindowForEditor(std::int32_t kind) {
+    for (std::int32_t i = 0; i < ChildCount(); ++i) {
+        K_Controller* child = ChildAt(i);
+        const std::int32_t childKind = child->Kind();
+        if (childKind != kSurfaceEditorKind && childKind != kDesignEditorKind &&
+            childKind != kTumbleEditorKind)
+            continue;
+        const std::int32_t index = FindControllerEntry(child);
+        auto* window = index >= 0 ? static_cast<K_Window*>(EntryAt(index)->GetView()) : nullptr;
+        if (!window) continue;
+        if (childKind == kSurfaceEditorKind) {
+            // Another surface editor gives way: it closes and its panes go.
+            CloseEditorEntry(index);
+            FreeDocumentWindowPanes(window);
+            return window;
+        }
+        // One set of saved panes per kind: a window whose set is in use (also the window
+        // already taken over) is passed by, or the panes saved first would be lost.
+        K_Array** saved = childKind == kDesignEditorKind ? &savedPanesA_ : &savedPanesB_;
+        K_Window** taken = childKind == kDesignEditorKind ? &windowA_ : &windowB_;
+        if (*taken) continue;
+        K_Array* panes = NewArray(0, kPointerSize, 4);
+        if (!panes || TakeDocumentWindowPanes(window, panes) != 0) {
+            if (panes) {
+                PutDocumentWindowPanes(window, panes);
+                panes->Destroy();
+            }
+            return nullptr;
+        }
+        *saved = panes;
+        *taken = window;
+        paneSwapMode_ = childKind == kDesignEditorKind ? 0 : 1;
+        return window;
+    }
+    // No editor window to take over (editors are opened from one, so this is rare): a window
+    // of its own at the first child window's content rectangle, one caption lower.
+    IntRect rect = lastChildRect_;
+    if (rect.right <= rect.left && ChildCount() > 0) {
+        const std::int32_t index = FindControllerEntry(ChildAt(0));
+        if (index >= 0 && EntryAt(index)->GetView()) {
+            rect = DocumentWindowRect(static_cast<K_Window*>(EntryAt(index)->GetView()));
+            rect.top += DocumentCaptionHeight();
+            rect.bottom += DocumentCaptionHeight();
+        }
+    }
+    return MakeDocumentWindow(this, kind, rect);
+}
+
+std::int32_t K_Document::FindControllerEntry(const K_Controller* controller) const {
+    for (std::int32_t i = 0; i < EntryCount(); ++i) {
+        if (EntryAt(i)->GetController() == controller) return i;
+    }
+    return -1;
+}
+
+void K_Document::PutBackSavedPanes(K_Array** saved, K_Window** window) {
+    FreeDocumentWindowPanes(*window);
+    if (*saved) {
+        PutDocumentWindowPanes(*window, *saved);
+        (*saved)->Destroy();
+    }
+    *saved = nullptr;
+    *window = nullptr;
+}
+
+void K_Document::GiveBackPanes(K_Array** saved, K_Window** taken, K_Window* asked) {
+    K_Window* window = *taken;
+    if (!window || (asked && asked != window)) return;
+    if (const std::int32_t index = FindEditorEntry(window); index >= 0) CloseEditorEntry(index);
+    PutBackSavedPanes(saved, taken);
+    char title[kControllerTitleSize];
+    GetTitle(title);
+    for (std::int32_t i = 0; i < ChildCount(); ++i) {
+        K_Controller* child = ChildAt(i);
+        const std::int32_t index = FindControllerEntry(child);
+        if (index < 0 || EntryAt(index)->GetView() != window) continue;
+        char own[kControllerTitleSize];
+        child->GetTitle(own);
+        child->SetTitle(own[0] ? nullptr : title);
+    }
+    ActivateDocumentWindow(window);
+}
+
+void K_Document::RestoreSavedPanes(K_Window* window) {
+    switch (paneSwapMode_) {
+        case 1:
+            GiveBackPanes(&savedPanesB_, &windowB_, window);
+            paneSwapMode_ = 0;
+            break;
+        case 2:
+            GiveBackPanes(&savedPanesB_, &windowB_, window);
+            GiveBackPanes(&savedPanesA_, &windowA_, window);
+            break;
+        default:
+            GiveBackPanes(&savedPanesA_, &windowA_, window);
+            break;
+    }
+}
+
+std::int32_t K_Document::CloseWindowEditors(K_Window* window) {
+    // The window is going away: the editor in front closes, then each one whose panes were set
+    // aside when it gave the window up (its panes back in the window, which frees them with
+    // its own), down to the editor the window was made for.
+    std::int32_t result = -1;
+    for (;;) {
+        if (const std::int32_t index = FindEditorEntry(window); index >= 0) {
+            result = CloseEditorEntry(index);
+        } else if (window == windowB_) {
+            PutBackSavedPanes(&savedPanesB_, &windowB_);
+        } else if (window == windowA_) {
+            PutBackSavedPanes(&savedPanesA_, &windowA_);
+        } else {
+            return result;
+        }
     }
 }
 
@@ -156,11 +276,12 @@ K_Window* K_Document::MakeWindow(std::int32_t request) {
             return MakeBarWindow(kDesignBarKind);
         case kRequestInfoPaletteBar:
             return MakeBarWindow(kInfoPaletteBarKind);
-        case kDesignEditorKind:
         case kSurfaceEditorKind:
         case kTumbleEditorKind:
-        case kWalkWindowKind:
         case kLightingEditorKind:
+            return WindowForEditor(request);
+        case kDesignEditorKind:
+        case kWalkWindowKind:
         case kGalleryPreviewKind:
             return MakeDocumentWindow(this, request, lastChildRect_);
         default:
@@ -250,6 +371,8 @@ void K_Document::ShowEditor(K_ModelObject* object, Fixed zoom, K_Object* surface
     placement.object = object;
     placement.surface = surface;
     OpenChildWindow(placement, kind);
+    // A surface editor works with the 2-D gallery beside it.
+    if (childKind == kSurfaceEditorKind) SwitchDocumentGallerySide(1);
 }
 
 std::int32_t K_Document::FindEditorEntry(const void* window) const {
@@ -311,38 +434,118 @@ std::int32_t K_Document::ChildWindowNotice(K_Window* window, std::int32_t event)
         case 2:
             controller->WindowEvent(2);
             return -1;
-        case 5: {
-            if (auto* editor = dynamic_cast<K_StandInEditor*>(controller)) editor->ForgetWindow();
-            CloseChild(index);
-            if (ChildCount() == 0) {
-                ShowOrHideBar(kToolBarKind, 4);
-                return Kind();
-            }
-            if (kind == kDesignEditorKind && !FindChildController(kDesignEditorKind))
-                ShowOrHideBar(kDesignBarKind, 4);
-            return -1;
-        }
+        case 5:
+            // The window closes.  An editor that took it over gives the saved panes back here,
+            // as the window goes: nothing else would free them, and the editors under it would
+            // keep a window that is gone.
+            return CloseWindowEditors(window);
         default:
             return -1;
     }
+}
+
+std::int32_t K_Document::CloseEditorEntry(std::int32_t index) {
+    const std::int32_t kind = EntryAt(index)->GetKind();
+    if (auto* editor = dynamic_cast<K_StandInEditor*>(
+            static_cast<K_Controller*>(EntryAt(index)->GetController())))
+        editor->ForgetWindow();
+    CloseChild(index);
+    const auto hide = [&](std::int32_t bar) {
+        if (K_Window* window = ExistingBarWindow(bar)) ShowDocumentWindow(window, 0);
+    };
+    if (ChildCount() == 0) {
+        hide(kToolBarKind);
+        return Kind();
+    }
+    if (kind == kDesignEditorKind && !FindChildController(kDesignEditorKind)) hide(kDesignBarKind);
+    return -1;
+}
+
+void K_Document::CloseEditorsShowing(K_Object* object) {
+    // One editor at a time, looked up afresh: closing one window can end several editors.
+    for (;;) {
+        std::int32_t index = -1;
+        for (std::int32_t i = 0; i < ChildCount() && index < 0; ++i) {
+            K_Controller* child = ChildAt(i);
+            const std::int32_t kind = child->Kind();
+            if (kind != kDesignEditorKind && kind != kWalkWindowKind &&
+                kind != kGalleryPreviewKind && child->ShowsObject(object))
+                index = FindControllerEntry(child);
+        }
+        if (index < 0) return;
+        auto* window = static_cast<K_Window*>(EntryAt(index)->GetView());
+        const std::int32_t before = ChildCount();
+        if (window && window == windowB_ && EntryAt(index)->GetKind() == kTumbleEditorKind &&
+            FindEditorEntry(window) != index) {
+            // A tumble editor under the editor that took its window over: its set-aside panes
+            // go with it, and the window will give back the design editor's set next.
+            if (savedPanesB_) {
+                FreeDocumentPanes(savedPanesB_);
+                savedPanesB_->Destroy();
+            }
+            savedPanesB_ = nullptr;
+            windowB_ = nullptr;
+            if (paneSwapMode_ == 1 || paneSwapMode_ == 2) paneSwapMode_ = 0;
+            CloseEditorEntry(index);
+        } else if (window && (window == windowA_ || window == windowB_)) {
+            // The window goes back to the editor it was taken from.
+            if (window == windowB_)
+                GiveBackPanes(&savedPanesB_, &windowB_, window);
+            else
+                GiveBackPanes(&savedPanesA_, &windowA_, window);
+        } else if (window) {
+            CloseDocumentWindow(window);
+        }
+        // A window that only hid, or none: the editor ends all the same.
+        if (ChildCount() == before) CloseEditorEntry(index);
+    }
+}
+
+K_Window* K_Document::ExistingBarWindow(std::int32_t kind) const {
+    const std::int32_t index = FindEntryOfKind(kind);
+    return index >= 0 ? static_cast<K_Window*>(EntryAt(index)->GetView()) : nullptr;
+}
+
+void K_Document::SetFullScreen(K_Controller* controller, std::int32_t on) {
+    const struct {
+        std::int32_t kind;
+        std::uint16_t bit;
+    } bars[] = {{kToolBarKind, kVisibleToolBar},
+                {kDesignBarKind, kVisibleDesignBar},
+                {kTexturesBarKind, kVisibleTexturesBar},
+                {kInfoPaletteBarKind, kVisibleInfoPaletteBar}};
+    if (on) visibleBars_ = VisibleBarsMask();
+    for (const auto& bar : bars) {
+        if (on || !(visibleBars_ & bar.bit)) {
+            if (K_Window* window = ExistingBarWindow(bar.kind)) ShowDocumentWindow(window, 0);
+        } else {
+            ShowOrHideBar(bar.kind, 3);
+        }
+    }
+    K_SceneHost::SetFullScreen(controller, on);
+    // The controller's panes moved to another window.
+    const std::int32_t index = FindControllerEntry(controller);
+    if (auto* editor = dynamic_cast<K_StandInEditor*>(controller); editor && index >= 0)
+        editor->MoveToWindow(static_cast<K_Window*>(EntryAt(index)->GetView()));
 }
 
 void K_Document::WindowEvent(std::int32_t event) {
     if (event == 7) {
         while (ChildCount() > 0) {
             K_Controller* child = ChildAt(0);
-            const std::int32_t index = FindEntry(child->MakeWindow(child->Kind()));
-            K_Window* window =
-                index >= 0 ? static_cast<K_Window*>(EntryAt(index)->GetView()) : nullptr;
-            if (index >= 0) {
-                if (auto* editor = dynamic_cast<K_StandInEditor*>(child)) editor->ForgetWindow();
-                CloseChild(index);
+            const std::int32_t index = FindControllerEntry(child);
+            auto* window = index >= 0 ? static_cast<K_Window*>(EntryAt(index)->GetView()) : nullptr;
+            if (window) {
+                // Every editor of the window first, so that its closing notice finds none.
+                CloseWindowEditors(window);
+                DestroyDocumentWindow(window);
+            } else if (index >= 0) {
+                CloseEditorEntry(index);
             } else {
                 controllers_->Delete(0);
                 if (current_ == child) current_ = this;
                 child->Free();
             }
-            if (window) DestroyDocumentWindow(window);
         }
         return;
     }
@@ -350,9 +553,13 @@ void K_Document::WindowEvent(std::int32_t event) {
         K_SceneHost::WindowEvent(event);
         return;
     }
-    // The frame's own record (code 12) is kept and written back, but the frame stays where it
-    // is: the default record holds its client area, not a window rectangle.
     K_WindowPlacements* places = settings_->Windows();
+    for (std::int32_t i = 0; i < places->Count(); ++i) {
+        if (places->At(i)->kind == kPlaceFrame) {
+            SetDocumentFramePlacement(this, places->At(i)->rect);
+            break;
+        }
+    }
     bool allEditors = places->Count() > 0;
     for (std::int32_t i = 0; i < places->Count() && allEditors; ++i)
         allEditors = IsEditorCode(places->At(i)->kind);

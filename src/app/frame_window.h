@@ -129,6 +129,11 @@ public:
     IntRect SideBarRect() const;
     std::int32_t MoveClientTo(std::int32_t left, std::int32_t top, std::int32_t right,
                               std::int32_t bottom);
+    // The frame's window rectangle on the screen: its placement while parked, its restored
+    // rectangle while minimised or maximised; empty without a window.
+    IntRect WindowRect() const;
+    // The window rectangle becomes the placement while parked, else the window moves there.
+    void MoveWindowTo(const IntRect& rect);
     // Lays out the MDI client and the bars over the client area (WM_MOVE, WM_SIZE).
     void LayoutClient();
 

@@ -795,6 +795,30 @@ void K_FrameWindow::ApplyPlacement() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+IntRect K_FrameWindow::WindowRect() const {
+    if (!window_) return IntRect{};
+    if (parked_) return placement_;
+    HWND window = AsHwnd(window_);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    if (IsIconic(window) || IsZoomed(window)) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        if (GetWindowPlacement(window, &placement)) rect = placement.rcNormalPosition;
+    }
+    return FromRect(rect);
+}
+
+void K_FrameWindow::MoveWindowTo(const IntRect& rect) {
+    if (!window_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    if (parked_) {
+        placement_ = rect;
+        return;
+    }
+    SetWindowPos(AsHwnd(window_), nullptr, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 IntRect K_FrameWindow::ClientRect() const {
     if (!window_) return IntRect{};
     if (parked_) return ClientRectOfWindow(placement_, SystemFrameMetrics());

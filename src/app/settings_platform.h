@@ -20,6 +20,7 @@ std::int32_t WriteFlashRegistryValue(const char* text);
 struct SettingsDesktop {
     IntRect usableScreen;         // the screen less the task bar, capped at 800 x 600
     IntRect frameClient;          // the active frame's client rectangle
+    IntRect frameWindow;          // and its window rectangle
     std::int32_t layoutMode = 0;  // the front frame's layout mode
     FrameMetrics metrics;
 };

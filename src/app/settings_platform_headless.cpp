@@ -8,6 +8,7 @@ SettingsDesktop DefaultDesktop() {
     SettingsDesktop desktop;
     desktop.usableScreen = {0, 0, 800, 600};
     desktop.frameClient = {0, 0, 792, 550};
+    desktop.frameWindow = {-4, -42, 796, 554};  // around the client, as the metrics give it
     desktop.layoutMode = 0;
     desktop.metrics = {4, 4, 19, 19, 1, 1};
     return desktop;

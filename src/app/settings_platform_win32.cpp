@@ -52,9 +52,15 @@ void GetSettingsDesktop(SettingsDesktop* desktop) {
     desktop->metrics.captionHeight = GetSystemMetrics(SM_CYCAPTION);
     desktop->layoutMode = 0;
     desktop->frameClient = desktop->usableScreen;
+    // Without a frame, where a new frame's window goes.
+    IntRect screen;
+    GetScreenRect(&screen);
+    desktop->frameWindow = FrameRectForScreen(screen);
     if (K_FrameWindow* front = FrontFrameWindow()) desktop->layoutMode = front->LayoutMode();
     if (K_FrameWindow* active = ActiveFrameWindow()) {
         const IntRect client = active->ClientRect();
         if (client.right > client.left && client.bottom > client.top) desktop->frameClient = client;
+        const IntRect window = active->WindowRect();
+        if (window.right > window.left && window.bottom > window.top) desktop->frameWindow = window;
     }
 }

@@ -1,8 +1,8 @@
 // K_StandInEditor: the controller of a document's editor window until the real editors exist:
 // the design editors (kind 75), the surface (76), tumble (77) and lighting-model (79) editors and
 // the walk windows (78, 81).  It keeps what the document hands it (the edited object and
-// surface, the view number and kind, the zoom), asks the document for its window and records
-// the notices it receives.  Its window stays empty.
+// surface, the view number and kind, the zoom), asks the document for its window, puts one pane
+// of its own into it and records the notices it receives.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,8 @@ class K_ModelObject;
 
 // The command code to which a stand-in editor's window answers with a change: a new box.
 inline constexpr std::int32_t kAddBoxCommand = 0x4E424F58;  // 'NBOX'
+// The command with which an editor that took over another editor's window gives it back.
+inline constexpr std::int32_t kRestorePanesCommand = 0x56524742;  // 'VRGB'
 
 class K_StandInEditor : public K_Controller {
 public:
@@ -34,8 +36,10 @@ public:
     // The view number and view kind handed over at Init (-1 and 0 without a view record).
     std::int32_t ViewNumber() const { return viewNumber_; }
     std::int32_t ViewKind() const { return viewKind_; }
-    // Forgets the window (it was destroyed or taken over).
+    // Forgets the window (it was destroyed or taken over), or takes another one (its panes
+    // moved there, as full screen does).
     void ForgetWindow() { window_ = nullptr; }
+    void MoveToWindow(K_Window* window) { window_ = window; }
     K_Window* Window() const { return window_; }
     // A change as an editor makes one: a box of 16 units about the origin on the document's
     // first layer, added to the world; the document is told (notice type 6).  0, or -3.
@@ -55,6 +59,6 @@ private:
     std::int32_t lastNoticeCode_ = 0;
 };
 
-// Gives the editor's window its one pane, which answers kAddBoxCommand through the editor
-// (Win32; nothing without windows).
+// Gives the editor's window its one pane, which answers kAddBoxCommand through the editor and
+// kRestorePanesCommand through the document (Win32; nothing without windows).
 void AttachStandInPane(K_StandInEditor* editor, K_Window* window);

@@ -147,7 +147,10 @@ void K_WindowPlacements::SetDefaultPlacements() {
     bar.right = bar.left + sideBar;
     bar.bottom = desktop.usableScreen.bottom - 24;
     Add(bar, kFixedOne, origin, 8);
-    Add(desktop.frameClient, kFixedOne, origin, 12);
+    // The frame's own record is its window rectangle, as a document records it before saving
+    // and gives it back to the frame when it opens: its client rectangle in its place would
+    // shrink the frame by its borders, caption and menu bar at every opening.
+    Add(desktop.frameWindow, kFixedOne, origin, 12);
 
     IntRect area = desktop.frameClient;
     area.bottom -= kInfoBarHeight;

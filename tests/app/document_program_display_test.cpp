@@ -331,6 +331,7 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
     folder.Write("A.MZW", road);
 
     std::vector<RECT> placed;
+    RECT framePlaced{};
     {
         // Open... in a fresh program: the untitled document gives way to the chosen one.
         Program program("");
@@ -345,10 +346,16 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         std::vector<HWND> windows;
         gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, 10000);
         ASSERT_FALSE(windows.empty());
+        // The frame went where the document recorded it: (0, 0, 792, 550) kept on the screen,
+        // left of where a new frame stands (centred on the 1024-pixel screen).
+        GetWindowRect(frame, &framePlaced);
+        EXPECT_EQ(framePlaced.left, 0);
+        EXPECT_EQ(framePlaced.right, 792);
         // The user moves a window.
         SetWindowPos(windows.back(), nullptr, 37, 29, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         gui::PumpUntil([] { return false; }, 300);
         placed = DocumentWindowRects(frame);
+        EXPECT_EQ(placed.size(), 2u);  // the Top view and the walk window
         PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
         ASSERT_TRUE(AnswerFileDialog(program, folder.Path("B.MZW")));
         ASSERT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), 15000), nullptr);
@@ -369,6 +376,13 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         ASSERT_NE(frame, nullptr);
         gui::PumpUntil([&] { return SameRects(DocumentWindowRects(frame), placed); }, 10000);
         EXPECT_TRUE(SameRects(DocumentWindowRects(frame), placed));
+        // The frame too, so the windows are where they were on the screen as well.
+        RECT frameRect{};
+        GetWindowRect(frame, &frameRect);
+        EXPECT_EQ(frameRect.left, framePlaced.left);
+        EXPECT_EQ(frameRect.top, framePlaced.top);
+        EXPECT_EQ(frameRect.right, framePlaced.right);
+        EXPECT_EQ(frameRect.bottom, framePlaced.bottom);
         WaitForFrame(frame);
         PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
         ASSERT_TRUE(AnswerFileDialog(program, folder.Path("C.MZW")));

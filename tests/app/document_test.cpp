@@ -366,12 +366,68 @@ TEST_F(DocumentTest, DeletingAnObjectEndsItsEditorsButNotTheViews) {
     EXPECT_EQ(static_cast<K_StandInEditor*>(document->ChildAt(1))->LastNoticeCode(), 3);
     EXPECT_EQ(static_cast<K_StandInEditor*>(document->ChildAt(0))->ViewNumber(), 0);
     EXPECT_EQ(static_cast<K_StandInEditor*>(document->ChildAt(0))->ViewKind(), kViewTop);
+    // Going away, the box ends its tumble editor, not the design view of the world.
+    document->ObjectChanged(box, 4);
+    ASSERT_EQ(document->ChildCount(), 1);
+    EXPECT_EQ(document->ChildAt(0)->Kind(), kDesignEditorKind);
     document->WindowEvent(7);
     EXPECT_EQ(document->ChildCount(), 0);
     // Its view number was given back.
     ViewRecord* view = document->NewViewRecord(0, kDesignEditorKind);
     EXPECT_EQ(view->Number(), 0);
     delete view;
+}
+
+TEST_F(DocumentTest, RescalingIsRefusedWhenTheWorldWouldLeaveTheRangeOrVanish) {
+    // The design box spans at least +-300 and holds the world and the default design box, whose
+    // far corner is (depth, 50, -20); its fractions round to whole units, a half upwards.
+    const struct {
+        const char* name;
+        double half;  // a box about the origin, 0 for none
+        double depth;
+        double ratio;
+        std::int32_t result;
+    } cases[] = {
+        {"the same units", 0, 100, 1.0, 0},
+        {"twice as large", 0, 100, 2.0, 0},
+        {"300 units at 54.6 stay inside", 0, 100, 54.6, 0},
+        {"300 units at 54.7 leave", 0, 100, 54.7, 1},
+        {"300 units shrink to one", 0, 100, 1.0 / 300, 1},
+        {"300 units shrink to 1.5", 0, 100, 1.0 / 200, 0},
+        {"a world of 8000 doubled stays", 8000, 100, 2.0, 0},
+        {"a world of 9000 doubled leaves", 9000, 100, 2.0, 1},
+        {"8191.4 rounds down and stays", 0, 8191.4, 2.0, 0},
+        {"8191.5 rounds up and leaves", 0, 8191.5, 2.0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentPtr document = NewDocument();
+        if (c.half > 0) AddBox(document.get(), c.half, document->LayerAt(0));
+        K_DefaultSettings* defaults = document->SceneSettings()->Defaults();
+        const FixedVector3 depth{Units(c.depth), Units(50), Units(-20)};
+        defaults->depthTo = depth;
+        document->GrowDesignBox(document->World());
+        document->SetObserverPlacement({Units(100), 0, 0}, {});
+        FixedVector3 low, high;
+        document->GetDesignBox(&low, &high);
+        const Fixed ratio = DoubleToFixed(c.ratio);
+        EXPECT_EQ(document->RescaleWorld(ratio), c.result);
+        FixedVector3 position, orientation;
+        document->GetObserverPlacement(&position, &orientation);
+        if (c.result == 0) {
+            EXPECT_EQ(defaults->depthTo.x, FixedMul(depth.x, ratio));
+            EXPECT_EQ(defaults->depthTo.z, FixedMul(depth.z, ratio));
+            EXPECT_NEAR(position.x / 65536.0, 100 * c.ratio, 1.0);  // (whole units)
+        } else {
+            EXPECT_EQ(defaults->depthTo, depth);
+            EXPECT_EQ(position.x, Units(100));
+        }
+        // The design box itself stays as it was.
+        FixedVector3 lowAfter, highAfter;
+        document->GetDesignBox(&lowAfter, &highAfter);
+        EXPECT_EQ(lowAfter, low);
+        EXPECT_EQ(highAfter, high);
+    }
 }
 
 // An export writer that keeps the layer table and counts the passes.

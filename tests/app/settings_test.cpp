@@ -307,8 +307,8 @@ TEST(SettingsTest, DefaultPlacementsAreCutFromTheFrame) {
     // caption of 19; the side bar is 258 wide.
     EXPECT_EQ(windows->At(0)->kind, 8);
     EXPECT_EQ(windows->At(0)->rect, (IntRect{2, 34, 260, 576}));
-    EXPECT_EQ(windows->At(1)->kind, 12);
-    EXPECT_EQ(windows->At(1)->rect, (IntRect{0, 0, 792, 550}));
+    EXPECT_EQ(windows->At(1)->kind, 12);  // the frame's window around its client area
+    EXPECT_EQ(windows->At(1)->rect, (IntRect{-4, -42, 796, 554}));
     EXPECT_EQ(windows->At(2)->kind, 1);
     EXPECT_EQ(windows->At(2)->rect, (IntRect{262, 23, 788, 261}));
     EXPECT_EQ(windows->At(2)->scale, 0x8000);
