@@ -67,6 +67,18 @@ bool AskDiscard(const char* title) {
     return ShowQuestionAlert(text, "&No", "&Yes", 0) == 1;
 }
 
+// Marks the frame's transfer as running for the guard's lifetime.
+class TransferMark {
+public:
+    explicit TransferMark(K_DocumentFileHost& frame) : frame_(frame) { frame_.MarkTransfer(true); }
+    ~TransferMark() { frame_.MarkTransfer(false); }
+    TransferMark(const TransferMark&) = delete;
+    TransferMark& operator=(const TransferMark&) = delete;
+
+private:
+    K_DocumentFileHost& frame_;
+};
+
 }  // namespace
 
 K_File* MakeDocumentBackup(K_File* document) {
@@ -91,6 +103,7 @@ K_File* MakeDocumentBackup(K_File* document) {
 }
 
 std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) {
+    const TransferMark mark(frame);
     K_File* file = frame.FrameFile();
     K_Document* document = frame.FileDocument();
     if (!file || !document) return kTransferError;

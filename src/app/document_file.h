@@ -56,6 +56,15 @@ public:
     virtual void OpenInAnotherFrame(std::int32_t mode) = 0;
     // Imports a Quake .MAP file into the document; 0 on success.
     virtual std::int32_t ImportQuakeMap(K_File* file) = 0;
+
+    // Whether a transfer of the frame's file runs.  Its progress window empties the message
+    // queue, so the frame must run no command meanwhile (Exit would free it under the
+    // transfer, Save would start a second one).
+    bool TransferRunning() const { return transfers_ > 0; }
+    void MarkTransfer(bool running) { transfers_ += running ? 1 : -1; }
+
+private:
+    std::int32_t transfers_ = 0;
 };
 
 // Loads by mode into the frame's document: 0 on success, 1 on failure (a cancelled dialog is

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../model/model_test_support.h"
 #include "app/document.h"
 #include "app/document_frame.h"
 #include "app/document_tab_strips.h"
@@ -17,8 +19,10 @@
 #include "app/stand_in_editor.h"
 #include "app/subsystems.h"
 #include "app_display_support.h"
+#include "core/file.h"
 #include "core/four_char_code.h"
 #include "gui_harness.h"
+#include "model/object_node.h"
 #include "ui/pane.h"
 #include "ui/window.h"
 
@@ -386,6 +390,64 @@ TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar
     // Closing the document's window takes its tab out of the gallery's strip.
     documentWindow->Destroy();
     EXPECT_EQ(galleryStrip->TabCount(), 1);
+}
+
+TEST_F(DocumentFrameDisplay, CommandsThatArriveDuringATransferDoNotRunInsideIt) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    K_Document* document = frame->Document();
+    // Objects, so that the transfer steps its progress window, which empties the queue.
+    for (double half : {2.0, 4.0, 6.0}) {
+        K_ModelObject* object = document->Holder()->NewModelObject();
+        object->Init(document->Holder());
+        K_Array* outline = MakeSquare(half);
+        object->InitPrism(3, 1, outline, Units(half), Units(-half));
+        outline->Destroy();
+        static_cast<K_ObjectNode*>(object)->SetLayer(document->LayerAt(0), 0);
+        document->World()->AddChild(object);
+    }
+    // Not modified: Exit would close the frame without a question.
+    document->SetModified(0);
+    frame->BuildMenuBar();
+    HWND window = Hwnd(frame->Hwnd());
+    HMENU file = GetSubMenu(GetMenu(window), 0);
+    const UINT save = GetMenuItemID(file, 4);
+    const UINT exit = GetMenuItemID(file, 11);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "mzw-guard-test.MZW";
+    K_Path filePath;
+    ASSERT_EQ(filePath.SetText(path.string().c_str()), 0);
+    frame->File()->SetPath(filePath);
+
+    const auto postCommands = [&] {
+        PostMessageA(window, WM_COMMAND, exit, 0);
+        PostMessageA(window, WM_COMMAND, save, 0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        PostMessageA(window, kCommandMessage, 0, static_cast<LPARAM>(FourCC("CLER")));
+    };
+    const auto queued = [&] {
+        MSG message;
+        for (UINT kind : {static_cast<UINT>(WM_COMMAND), static_cast<UINT>(WM_CLOSE)})
+            if (PeekMessageA(&message, window, kind, kind, PM_NOREMOVE)) return true;
+        return false;
+    };
+    // Writing, then reading back: the commands are taken out of the queue meanwhile and not
+    // run; the frame, its document and the file stay whole.
+    frame->File()->SetKind(kSaveAsNew, "Save As");
+    postCommands();
+    EXPECT_EQ(frame->TransferFile(kSaveAsNew), kTransferDone);
+    EXPECT_FALSE(queued());
+    ASSERT_GE(gFrameList->FindPointer(frame), 0);
+    EXPECT_EQ(frame->Document()->World()->ChildCount(), 3);
+
+    frame->NewDocument(kSceneHostKind);
+    frame->File()->SetKind(kOpenByName, "Open");
+    postCommands();
+    EXPECT_EQ(frame->TransferFile(kOpenByName), kTransferDone);
+    EXPECT_FALSE(queued());
+    ASSERT_GE(gFrameList->FindPointer(frame), 0);
+    EXPECT_EQ(frame->Document()->World()->ChildCount(), 3);
+    EXPECT_FALSE(frame->TransferRunning());
+    std::filesystem::remove(path);
 }
 
 }  // namespace
