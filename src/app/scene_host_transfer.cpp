@@ -10,6 +10,7 @@
 #include "core/result.h"
 #include "core/stream.h"
 #include "model/model_object.h"
+#include "textures/texture_list.h"
 #include "textures/texture_manager.h"
 #include "walk/observer.h"
 
@@ -223,5 +224,20 @@ std::int32_t K_SceneHost::ReadDocumentChunks(K_Stream* stream, std::int32_t allo
     }
     // A damaged chunk structure ends the loop as if the chunks had run out: it is an error.
     if (result == 0 && stream->IsDamaged()) result = kResultFailed;
+    return result;
+}
+
+std::int32_t K_SceneHost::TransferTextureTable(K_Stream* stream) {
+    if (!gTextureManager) return kResultFailed;
+    if (stream->UntitledFlag()) SetTitle("Untitled");
+    K_TextureList* list = textures_[0];
+    gTextureManager->BeginDocument(stream, list);
+    if (stream->IsWriting()) {
+        for (std::int32_t i = 0; list && i < list->Count(); ++i)
+            gTextureManager->AssignTransferNumber(list->RecordAt(i));
+    }
+    std::int32_t result = gTextureManager->TransferChunk(stream);
+    if (result == 0 && stream->IsWriting()) result = stream->Failure();
+    gTextureManager->EndDocument(stream);
     return result;
 }
