@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/document.h"
+#include "app/document_mail.h"
 #include "app/document_tags.h"
 #include "core/alert.h"
 #include "core/file.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr std::uint32_t kBackupType = FourCC("TMP\0");
+constexpr std::uint32_t kStrollwayType = FourCC("TMP\0");
+constexpr const char* kStrollwayFilter = "Strollway (*.SWY)|*.SWY|";
 constexpr std::int32_t kTextSize = 512;
 
 void NameOf(K_File* file, char* name) {
@@ -78,6 +81,54 @@ public:
 private:
     K_DocumentFileHost& frame_;
 };
+
+// The save for mail: the document written without a progress window into a temporary file,
+// which is mailed under the title and deleted.  A transfer code.
+std::int32_t SaveForMail(K_DocumentFileHost& frame, const char* title, bool untitled) {
+    char path[kMaxPathLength] = {};
+    if (MakeMailTempFile(path) != 0) {
+        ShowMailFailureBox(kMailTempCreateFailure);
+        return kTransferCancelled;
+    }
+    K_File* own = frame.FrameFile();
+    K_File* temporary = NewFile(kFileWriteDirect, kDocumentFileType, kMazewrightCreator, "", "");
+    K_Path record;
+    std::int32_t code = kTransferError;
+    if (temporary && record.SetText(path) == 0) {
+        temporary->SetPath(record);
+        temporary->SetDirection(kStreamWriting);
+        frame.SetFrameFile(temporary);
+        code = TransferDocumentFile(frame, kSaveMail);
+        frame.SetFrameFile(own);
+    }
+    if (temporary) temporary->Destroy();
+    // Only a whole document goes out.
+    if (code == kTransferDone) {
+        char name[kFileNameLength];
+        std::snprintf(name, sizeof name, "%s%s", title,
+                      untitled && !std::strchr(title, '.') ? ".SYB" : "");
+        MailDocumentFile(path, name);
+    }
+    if (DeleteMailTempFile(path) != 0) ShowMailFailureBox(kMailTempDeleteFailure);
+    return code;
+}
+
+// The Strollway output: the document written into a file chosen with the save dialog, which
+// stands in for the frame's file meanwhile.  A transfer code.
+std::int32_t SaveStrollway(K_DocumentFileHost& frame) {
+    K_File* own = frame.FrameFile();
+    K_File* output =
+        NewFile(kFileDirect, kStrollwayType, kMazewrightCreator, kStrollwayFilter, "Save As");
+    if (!output) return kTransferNoMemory;
+    output->SetDialogChoice(own->GetDialogChoice());
+    frame.SetFrameFile(output);
+    output->SetKind(kSaveAsNew, "Save As");
+    std::int32_t code = kTransferCancelled;
+    if (output->Choose() == kChooseOk) code = TransferDocumentFile(frame, kSaveAsNew);
+    frame.SetFrameFile(own);
+    output->Destroy();
+    return code;
+}
 
 }  // namespace
 
@@ -273,10 +324,19 @@ std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode) {
     if (mode == kSaveOver || mode == kSaveAsNew || mode == kSaveAsKeepModified) {
         file->SetKind(mode, "Save As");
         if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
+    } else if (mode == kSaveMail) {
+        code = SaveForMail(frame, savedTitle, wasUntitled != 0);
+    } else if (mode == kSaveStrollway) {
+        code = SaveStrollway(frame);
     }
+    const bool copyOut = mode == kSaveMail || mode == kSaveStrollway;
     if (code == kTransferDone || code == kTransferReadOnly) {
         if (mode == kSaveOver || mode == kSaveAsNew) document->SetModified(0);
         if (mode == kSaveAsNew) frame.SetFrameUntitled(0);
+        if (copyOut) {
+            frame.SetFrameTitle(savedTitle);
+            frame.SetFrameUntitled(wasUntitled);
+        }
         return 0;
     }
     if (code == kTransferError) AlertWithName("Error in saving file \"%s.\"", savedTitle);

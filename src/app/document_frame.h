@@ -198,6 +198,7 @@ public:
     // K_DocumentFileHost.
     K_Document* FileDocument() override { return Document(); }
     K_File* FrameFile() override { return file_; }
+    void SetFrameFile(K_File* file) override { SetFile(file); }
     void GetFrameTitle(char* buffer) override { GetTitle(buffer); }
     void SetFrameTitle(const char* title) override { SetTitle(title); }
     std::int32_t FrameUntitled() override { return untitled_; }

@@ -10,6 +10,8 @@
 #include "../core/file_test_support.h"
 #include "../model/model_test_support.h"
 #include "app/document.h"
+#include "app/document_mail.h"
+#include "app/document_mail_headless.h"
 #include "app/document_tags.h"
 #include "core/progress.h"
 #include "model/object_node.h"
@@ -62,6 +64,7 @@ public:
     }
     K_Document* FileDocument() override { return document_; }
     K_File* FrameFile() override { return file_; }
+    void SetFrameFile(K_File* file) override { file_ = file; }
     void GetFrameTitle(char* buffer) override { std::strcpy(buffer, title_.c_str()); }
     void SetFrameTitle(const char* title) override {
         title_ = title;
@@ -81,7 +84,7 @@ public:
     std::vector<std::int32_t> otherFrameModes;
 
 private:
-    TestDisk* file_;
+    K_File* file_;
     K_Document* document_ = nullptr;
     std::string title_ = "Untitled";
     std::int32_t untitled_ = 1;
@@ -325,6 +328,92 @@ TEST_F(DocumentFileTest, SaveOfAnUntitledDocumentAsksForANameAndCancelKeepsTheTi
     // Opening with the dialog while the document has objects goes to another frame.
     EXPECT_EQ(OpenDocumentByMode(frame, kOpenWithDialog), 0);
     EXPECT_EQ(frame.otherFrameModes, std::vector<std::int32_t>{kOpenWithDialog});
+}
+
+TEST_F(DocumentFileTest, MailSendsATemporaryCopyAndKeepsTheFrameAsItWas) {
+    ResetHeadlessMail();
+    GetHeadlessMail().folder = folder_.Folder();
+    TestFrame titled(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(titled);
+    TestFrame untitled(NewDisk(folder_, "Untitled"));
+    const struct {
+        TestFrame* frame;
+        const char* name;
+        std::int32_t untitled;
+    } cases[] = {{&titled, "HOUSE.MZW", 0}, {&untitled, "Untitled.SYB", 1}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ResetHeadlessMail();
+        GetHeadlessMail().folder = folder_.Folder();
+        K_File* own = test.frame->FrameFile();
+        const std::string title = test.frame->Title();
+        AddBox(test.frame->FileDocument());
+        EXPECT_EQ(SaveDocumentAs(*test.frame, kSaveMail), 0);
+        const HeadlessMail& mail = GetHeadlessMail();
+        ASSERT_EQ(mail.made.size(), 1u);
+        ASSERT_EQ(mail.sent.size(), 1u);
+        EXPECT_EQ(mail.sent[0].path, mail.made[0]);
+        EXPECT_EQ(mail.sent[0].name, test.name);
+        ASSERT_GT(mail.sent[0].bytes.size(), 8u);
+        EXPECT_EQ(Bytes(mail.sent[0].bytes.begin(), mail.sent[0].bytes.begin() + 4),
+                  (Bytes{'M', 'Z', 'W', ' '}));
+        EXPECT_FALSE(std::filesystem::exists(mail.made[0]));
+        EXPECT_EQ(mail.boxes, std::vector<std::string>{});
+        // The frame is as it was: its file, title and flags; the document still has changes.
+        EXPECT_EQ(test.frame->FrameFile(), own);
+        EXPECT_EQ(test.frame->Title(), title);
+        EXPECT_EQ(test.frame->FrameUntitled(), test.untitled);
+        EXPECT_EQ(test.frame->FileDocument()->IsModified(), 1);
+    }
+    EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 1);  // SaveHouse's own
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+
+    // No temporary file: nothing is written or sent.  A file that will not go: sent all the same.
+    ResetHeadlessMail();
+    GetHeadlessMail().failCreate = true;
+    EXPECT_EQ(SaveDocumentAs(titled, kSaveMail), 1);
+    EXPECT_EQ(GetHeadlessMail().boxes, std::vector<std::string>{kMailTempCreateFailure});
+    EXPECT_TRUE(GetHeadlessMail().sent.empty());
+    ResetHeadlessMail();
+    GetHeadlessMail().folder = folder_.Folder();
+    GetHeadlessMail().failDelete = true;
+    EXPECT_EQ(SaveDocumentAs(titled, kSaveMail), 0);
+    EXPECT_EQ(GetHeadlessMail().boxes, std::vector<std::string>{kMailTempDeleteFailure});
+    EXPECT_EQ(GetHeadlessMail().sent.size(), 1u);
+    EXPECT_EQ(titled.Title(), "HOUSE.MZW");
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+    ResetHeadlessMail();
+}
+
+TEST_F(DocumentFileTest, TheStrollwayOutputGoesToAChosenFileAndTheFrameKeepsItsOwn) {
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    K_File* own = frame.FrameFile();
+    AddBox(frame.FileDocument());
+    QueueChosenFile(folder_.Path("WALK.SWY").c_str());
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveStrollway), 0);
+    EXPECT_EQ(LastFileDialog().kind, FileDialogKind::kSave);
+    EXPECT_EQ(LastFileDialog().filters, (std::vector<std::string>{"Strollway (*.SWY)", "*.SWY"}));
+    EXPECT_EQ(LastFileDialog().title, "Save As");
+    const Bytes walk = folder_.Read("WALK.SWY");
+    ASSERT_GT(walk.size(), 4u);
+    EXPECT_EQ(Bytes(walk.begin(), walk.begin() + 4), (Bytes{'M', 'Z', 'W', ' '}));
+    EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+    EXPECT_EQ(frame.FrameFile(), own);
+    char path[kMaxPathLength];
+    own->FullPathText(path);
+    EXPECT_EQ(std::string(path), folder_.Path("HOUSE.MZW"));
+    EXPECT_EQ(frame.Title(), "HOUSE.MZW");
+    EXPECT_EQ(frame.FrameUntitled(), 0);
+    EXPECT_EQ(frame.FileDocument()->IsModified(), 1);
+
+    // A cancelled dialog writes nothing and says nothing.
+    QueueDialogCancel();
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveStrollway), 1);
+    EXPECT_EQ(frame.Title(), "HOUSE.MZW");
+    EXPECT_EQ(frame.FrameFile(), own);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
 }
 
 }  // namespace
