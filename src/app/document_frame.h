@@ -127,6 +127,10 @@ public:
     void SetSideBarShown(std::int32_t flag) { sideBarShown_ = flag; }
 
 protected:
+    // Loads the gallery of that index into a new gallery frame of that side (the old one
+    // closed) and shows its window in the side bar; true also when the list holds no such
+    // gallery, false when its library could not be opened.
+    bool ShowGallery(bool side3d, std::int32_t index);
     // The gallery frames leave this frame for `other` (both sides and the side flag).
     void HandGalleriesTo(K_SceneFrame* other);
     // Moves a window's restored placement by dh pixels.

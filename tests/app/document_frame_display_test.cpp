@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "app/document_tab_strips.h"
 #include "app/frame_geometry.h"
 #include "app/frame_window.h"
+#include "app/gallery_services.h"
+#include "app/library_frame.h"
 #include "app/stand_in_editor.h"
 #include "app/subsystems.h"
 #include "app_display_support.h"
@@ -448,6 +451,108 @@ TEST_F(DocumentFrameDisplay, CommandsThatArriveDuringATransferDoNotRunInsideIt) 
     EXPECT_EQ(frame->Document()->World()->ChildCount(), 3);
     EXPECT_FALSE(frame->TransferRunning());
     std::filesystem::remove(path);
+}
+
+// Object-library files in a folder of their own, and the 3-D gallery list over them.
+class GalleryLibraries {
+public:
+    GalleryLibraries() {
+        folder_ = std::filesystem::temp_directory_path() / "mzw-gallery-test";
+        std::filesystem::create_directories(folder_);
+    }
+    ~GalleryLibraries() {
+        Gallery3DList().Clear();
+        Gallery2DList().Clear();
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+    // A library file (an outer 'CAT ' of form type 'KCLP'); with `listed`, a 3-D gallery.
+    std::string Make(const char* name, bool listed) {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary).write("CAT \0\0\0\4KCLP", 12);
+        if (listed) Gallery3DList().Add(path.c_str());
+        return path;
+    }
+    static K_File* Named(const std::string& path) {
+        auto* file = new K_File;
+        EXPECT_EQ(file->InitForPath(path.c_str()), 0);
+        return file;
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST_F(DocumentFrameDisplay, ALibraryOpenedByNameShowsItsGalleryOrNothing) {
+    GalleryLibraries libraries;
+    const std::string rooms = libraries.Make("ROOMS.SLB", true);
+    const std::string halls = libraries.Make("HALLS.SLB", true);
+    const std::string other = libraries.Make("OTHER.SLB", false);
+
+    // With only the start-up frame: a library that is no loaded gallery opens nothing; one that
+    // is opens a new empty document frame whose Gallery bar shows it.
+    OpenDocumentFile(GalleryLibraries::Named(other), kOpenNamedFile);
+    gui::PumpPending();
+    EXPECT_EQ(gFrameList->Count(), 0);
+    OpenDocumentFile(GalleryLibraries::Named(halls), kOpenNamedFile);
+    gui::PumpPending();
+    auto* frame = dynamic_cast<K_DocumentFrame*>(FrontFrameWindow());
+    ASSERT_NE(frame, nullptr);
+    auto* shown = dynamic_cast<K_LibraryFrame*>(frame->GalleryFrame3D());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->File()->HasPath(halls.c_str()));
+    EXPECT_EQ(frame->Shows3D(), 1);
+    EXPECT_EQ(shown->ParentFrame(), frame);
+    ASSERT_NE(shown->GalleryWindow(), nullptr);
+    EXPECT_TRUE(shown->GalleryWindow()->IsVisible());
+    EXPECT_EQ(frame->SideBarWindow(), shown->GalleryWindow());
+
+    // With a document frame in front: another gallery replaces the one shown, in that frame;
+    // a library that is no gallery changes nothing.
+    const std::int32_t frames = gFrameList->Count();
+    OpenDocumentFile(GalleryLibraries::Named(rooms), kOpenNamedFile);
+    gui::PumpPending();
+    EXPECT_EQ(FrontFrameWindow(), frame);
+    EXPECT_EQ(gFrameList->Count(), frames);
+    ASSERT_NE(frame->GalleryFrame3D(), nullptr);
+    EXPECT_TRUE(
+        static_cast<K_SceneFrame*>(frame->GalleryFrame3D())->File()->HasPath(rooms.c_str()));
+    K_SceneFrame* roomsFrame = frame->GalleryFrame3D();
+    OpenDocumentFile(GalleryLibraries::Named(other), kOpenNamedFile);
+    gui::PumpPending();
+    EXPECT_EQ(FrontFrameWindow(), frame);
+    EXPECT_EQ(gFrameList->Count(), frames);
+    EXPECT_EQ(frame->GalleryFrame3D(), roomsFrame);
+}
+
+TEST_F(DocumentFrameDisplay, GalleriesLoadAfreshAndABrokenOneFallsBackToTheFirst) {
+    GalleryLibraries libraries;
+    libraries.Make("ROOMS.SLB", true);
+    const std::string broken = libraries.Make("BROKEN.SLB", false);
+    Gallery3DList().Add(broken.c_str());
+    std::ofstream(broken, std::ios::binary) << "not a library";
+    OpenDocumentFile(nullptr, kOpenNewAtStartup);
+    gui::PumpPending();
+    auto* frame = dynamic_cast<K_DocumentFrame*>(FrontFrameWindow());
+    ASSERT_NE(frame, nullptr);
+    K_SceneFrame* first = frame->GalleryFrame3D();
+    ASSERT_NE(first, nullptr);  // the new frame loaded the first 3-D gallery
+
+    // An index the list does not hold changes nothing.
+    frame->ShowGallery3D(5);
+    EXPECT_EQ(frame->GalleryFrame3D(), first);
+    // The gallery shown, asked for again, is loaded into a new frame (the old one closed).
+    const std::int32_t frames = gFrameList->Count();
+    frame->ShowGallery3D(0);
+    K_SceneFrame* again = frame->GalleryFrame3D();
+    ASSERT_NE(again, nullptr);
+    EXPECT_LT(gFrameList->FindPointer(first), 0);
+    EXPECT_EQ(gFrameList->Count(), frames);
+    // A library that cannot be read falls back to the first gallery.
+    frame->ShowGallery3D(1);
+    ASSERT_NE(frame->GalleryFrame3D(), nullptr);
+    EXPECT_TRUE(frame->GalleryFrame3D()->File()->HasPath(Gallery3DList().At(0)));
+    EXPECT_EQ(gFrameList->Count(), frames);
 }
 
 }  // namespace
