@@ -55,6 +55,7 @@ std::int32_t CodeOfResult(std::int32_t result, std::int32_t code) {
         case 0:
             return code != 0 ? code : kTransferDone;
         case kResultNoMemory:
+        case kArrayNoMemory:  // an array that could not grow
             return kTransferNoMemory;
         case kResultCancelled:
             return kTransferCancelled;

@@ -13,6 +13,7 @@
 #include "app/document_mail.h"
 #include "app/document_mail_headless.h"
 #include "app/document_tags.h"
+#include "core/memory.h"
 #include "core/progress.h"
 #include "model/object_node.h"
 #include "stream_test_support.h"
@@ -414,6 +415,36 @@ TEST_F(DocumentFileTest, TheStrollwayOutputGoesToAChosenFileAndTheFrameKeepsItsO
     EXPECT_EQ(frame.Title(), "HOUSE.MZW");
     EXPECT_EQ(frame.FrameFile(), own);
     EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+}
+
+TEST_F(DocumentFileTest, ALoadThatRunsOutOfMemorySaysSoAndLeavesAnEmptyUntitledDocument) {
+    // Every allocation fails from the n-th on, for each n until the load no longer fails: each
+    // failed load is a lack of memory, never a foreign or damaged file.
+    folder_.Write("SMALL.MZW", Chunk("MZW ", Join({{'K', 'M', 'D', 'L'},
+                                                   Chunk("VERS", Be32(0x01000000)),
+                                                   Chunk("LAYR", Be16(0))})));
+    std::int32_t failures = 0;
+    for (std::int32_t after = 0; after < 100; ++after) {
+        SCOPED_TRACE(after);
+        ResetHeadlessAlerts();
+        TestFrame reader(NewDisk(folder_, "SMALL.MZW"));
+        reader.FrameFile()->SetKind(kOpenByName, "Open");
+        std::int32_t code = 0;
+        SetAllocationFailureAfter(after);
+        const std::int32_t result = OpenDocumentByMode(reader, kOpenByName, &code);
+        SetAllocationFailureAfter(-1);
+        if (code == kTransferDone) break;
+        ++failures;
+        EXPECT_EQ(code, kTransferNoMemory);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(HeadlessAlertTexts(),
+                  (std::vector<std::string>{"There was not enough memory to load \"SMALL.MZW.\""}));
+        EXPECT_EQ(reader.Title(), "Untitled");
+        EXPECT_EQ(reader.FrameUntitled(), 1);
+        EXPECT_EQ(reader.FileDocument()->IsModified(), 0);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 }  // namespace
