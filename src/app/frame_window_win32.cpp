@@ -951,10 +951,15 @@ std::int32_t K_FrameWindow::DispatchCommandId(std::int32_t menuNumber, std::int3
 std::int32_t K_FrameWindow::DispatchMenuChoice(K_Menu* menu, std::int32_t position,
                                                std::int32_t flags) {
     if (parent_) return parent_->DispatchMenuChoice(menu, position, flags);
+    const std::int32_t chosen = position;
     while (menu && position > menu->ItemCount()) {
         position -= menu->ItemCount();
         if (menu->ContinuesWithWindowMenu() && windowMenu_) {
             windowMenu_->HandleChoice(position, flags);
+            return 1;
+        }
+        if (menu->EndsWithPassOn()) {
+            menu->PassChoice(chosen);
             return 1;
         }
         menu = menu->NextMenu();

@@ -44,6 +44,21 @@ public:
     std::vector<std::int32_t> codes;
 };
 
+// A menu that keeps the choices it is handed.
+class ChoiceMenu : public K_Menu {
+public:
+    void HandleChoice(std::int32_t item, std::int32_t) override { choices.push_back(item); }
+    std::vector<std::int32_t> choices;
+};
+
+ChoiceMenu* NewChoiceMenu(K_FrameWindow* frame, std::int32_t items) {
+    auto* menu = new ChoiceMenu;
+    EXPECT_EQ(menu->Init("Menu", frame), 0);
+    for (std::int32_t i = 0; i < items; ++i)
+        menu->AppendItem("Item");
+    return menu;
+}
+
 std::string MenuText(HMENU menu, UINT position) {
     char text[128] = {};
     GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
@@ -189,6 +204,29 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
         EXPECT_TRUE(Grayed(file, position)) << position;
     edit = GetSubMenu(bar, 1);
     EXPECT_TRUE(Grayed(edit, 15));  // Preferences... wants a scene
+}
+
+TEST_F(DocumentFrameDisplay, ChoicesPastAMenusItemsFollowItsAttachment) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    ChoiceMenu* first = NewChoiceMenu(frame, 2);
+    ChoiceMenu* second = NewChoiceMenu(frame, 3);
+    first->SetHost(second);
+    // A position past the first menu's items is the attached menu's, reduced by their count.
+    EXPECT_EQ(frame->DispatchMenuChoice(first, 4, 0), 1);
+    EXPECT_EQ(second->choices, std::vector<std::int32_t>{2});
+    // Past the end of a chain without a special attachment: not taken.
+    EXPECT_EQ(frame->DispatchMenuChoice(first, 6, 0), 0);
+    // Attachment -2 hands it to the frame's Window menu: taken.
+    second->SetHostWindowMenu();
+    EXPECT_EQ(frame->DispatchMenuChoice(first, 6, 0), 1);
+    // Attachment -1 (the About menu's) hands it on as it came, and it counts as taken.
+    second->SetHostPassOn();
+    EXPECT_EQ(frame->DispatchMenuChoice(first, 7, 0), 1);
+    EXPECT_EQ(frame->DispatchMenuChoice(frame->AboutMenu(), 2, 0), 1);
+    EXPECT_TRUE(first->choices.empty());
+    EXPECT_EQ(second->choices, std::vector<std::int32_t>{2});
+    first->Dispose();
+    second->Dispose();
 }
 
 TEST_F(DocumentFrameDisplay, GalleryFramesPassFromTheStartupFrameToADocumentAndBack) {
