@@ -44,6 +44,17 @@ public:
     std::vector<std::int32_t> codes;
 };
 
+// A box on the document's first layer.
+void AddBox(K_Document* document, double half) {
+    K_ModelObject* object = document->Holder()->NewModelObject();
+    object->Init(document->Holder());
+    K_Array* outline = MakeSquare(half);
+    object->InitPrism(3, 1, outline, Units(half), Units(-half));
+    outline->Destroy();
+    static_cast<K_ObjectNode*>(object)->SetLayer(document->LayerAt(0), 0);
+    document->World()->AddChild(object);
+}
+
 // A menu that keeps the choices it is handed.
 class ChoiceMenu : public K_Menu {
 public:
@@ -227,6 +238,36 @@ TEST_F(DocumentFrameDisplay, ChoicesPastAMenusItemsFollowItsAttachment) {
     EXPECT_EQ(second->choices, std::vector<std::int32_t>{2});
     first->Dispose();
     second->Dispose();
+}
+
+TEST_F(DocumentFrameDisplay, SameFileAsComparesNamesAndHostAllowsCloseAnUntouchedScene) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    K_Path path;
+    ASSERT_EQ(path.SetText("C:\\t\\HOUSE.MZW"), 0);
+    frame->File()->SetPath(path);
+    struct Case {
+        const char* path;
+        std::int32_t same;
+    };
+    // The name with its extension decides; the folder does not.
+    for (const Case& c : {Case{"C:\\t\\HOUSE.MZW", 1}, Case{"D:\\other\\HOUSE.MZW", 1},
+                          Case{"C:\\t\\HOUSE.SLB", 0}, Case{"C:\\t\\HOME.MZW", 0}}) {
+        K_File other;
+        ASSERT_EQ(other.InitForPath(c.path), 0);
+        EXPECT_EQ(frame->SameFileAs(&other), c.same) << c.path;
+    }
+    EXPECT_EQ(frame->SameFileAs(nullptr), 0);
+    K_SceneFrame bare;  // no file
+    K_File any;
+    ASSERT_EQ(any.InitForPath("C:\\t\\HOUSE.MZW"), 0);
+    EXPECT_EQ(bare.SameFileAs(&any), 0);
+
+    // A scene without objects may close without a question; one with objects may not; a frame
+    // without a scene always may.
+    EXPECT_EQ(frame->HostAllowsClose(), 1);
+    AddBox(frame->Document(), 2.0);
+    EXPECT_EQ(frame->HostAllowsClose(), 0);
+    EXPECT_EQ(bare.HostAllowsClose(), 1);
 }
 
 TEST_F(DocumentFrameDisplay, GalleryFramesPassFromTheStartupFrameToADocumentAndBack) {
@@ -437,15 +478,8 @@ TEST_F(DocumentFrameDisplay, CommandsThatArriveDuringATransferDoNotRunInsideIt) 
     K_DocumentFrame* frame = NewDocumentFrame();
     K_Document* document = frame->Document();
     // Objects, so that the transfer steps its progress window, which empties the queue.
-    for (double half : {2.0, 4.0, 6.0}) {
-        K_ModelObject* object = document->Holder()->NewModelObject();
-        object->Init(document->Holder());
-        K_Array* outline = MakeSquare(half);
-        object->InitPrism(3, 1, outline, Units(half), Units(-half));
-        outline->Destroy();
-        static_cast<K_ObjectNode*>(object)->SetLayer(document->LayerAt(0), 0);
-        document->World()->AddChild(object);
-    }
+    for (double half : {2.0, 4.0, 6.0})
+        AddBox(document, half);
     // Not modified: Exit would close the frame without a question.
     document->SetModified(0);
     frame->BuildMenuBar();
