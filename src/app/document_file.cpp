@@ -17,6 +17,7 @@
 namespace {
 
 constexpr std::uint32_t kBackupType = FourCC("TMP\0");
+constexpr const char* kImportMapPrompt = "Import Quake Map File";
 constexpr std::uint32_t kStrollwayType = FourCC("TMP\0");
 constexpr const char* kStrollwayFilter = "Strollway (*.SWY)|*.SWY|";
 constexpr std::int32_t kTextSize = 512;
@@ -237,7 +238,10 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
     if (quiet) mode = kOpenWithDialog;
     K_File* file = frame.FrameFile();
     K_Document* document = frame.FileDocument();
-    if (file) file->SetKind(mode == kOpenQuakeMap ? kFileOpen : mode, "Open");
+    // The import keeps its own prompt, "Import Quake Map File".
+    if (file)
+        file->SetKind(mode == kOpenQuakeMap ? kFileOpen : mode,
+                      mode == kOpenQuakeMap ? kImportMapPrompt : "Open");
     std::int32_t code = kTransferCancelled;
     switch (mode) {
         case kOpenReload:

@@ -13,6 +13,7 @@
 #include "app/document_mail.h"
 #include "app/document_mail_headless.h"
 #include "app/document_tags.h"
+#include "core/four_char_code.h"
 #include "core/memory.h"
 #include "core/progress.h"
 #include "model/object_node.h"
@@ -79,10 +80,16 @@ public:
         document_->Init();
     }
     void OpenInAnotherFrame(std::int32_t mode) override { otherFrameModes.push_back(mode); }
-    std::int32_t ImportQuakeMap(K_File*) override { return 0; }
+    std::int32_t ImportQuakeMap(K_File* file) override {
+        char path[kMaxPathLength] = {};
+        file->FullPathText(path);
+        imported.push_back(path);
+        return 0;
+    }
 
     const std::string& Title() const { return title_; }
     std::vector<std::int32_t> otherFrameModes;
+    std::vector<std::string> imported;
 
 private:
     K_File* file_;
@@ -445,6 +452,43 @@ TEST_F(DocumentFileTest, ALoadThatRunsOutOfMemorySaysSoAndLeavesAnEmptyUntitledD
         if (HasFailure()) break;
     }
     EXPECT_GT(failures, 0);
+}
+
+TEST_F(DocumentFileTest, TheQuakeImportAsksForAMapAndLeavesAnUntitledNativeDocument) {
+    // The frame's file as a new frame makes it for the import.
+    const auto mapFrame = [] {
+        auto* disk = new TestDisk;
+        disk->Init(kFileOpen, FourCC("MAP\0"), FourCC("    "), "Map files (*.map)|*.map|",
+                   "Import Quake Map File");
+        return disk;
+    };
+    TestFrame cancelled(mapFrame());
+    QueueDialogCancel();
+    EXPECT_EQ(OpenDocumentByMode(cancelled, kOpenQuakeMap), 1);
+    EXPECT_EQ(LastFileDialog().kind, FileDialogKind::kOpen);
+    EXPECT_EQ(LastFileDialog().title, "Import Quake Map File");
+    EXPECT_NE(std::find(LastFileDialog().filters.begin(), LastFileDialog().filters.end(),
+                        "Map files (*.map)"),
+              LastFileDialog().filters.end());
+    EXPECT_TRUE(cancelled.imported.empty());
+    EXPECT_EQ(cancelled.Title(), "Untitled");
+
+    folder_.Write("E1M1.MAP", {'{', '}'});
+    TestFrame frame(mapFrame());
+    QueueChosenFile(folder_.Path("E1M1.MAP").c_str());
+    EXPECT_EQ(OpenDocumentByMode(frame, kOpenQuakeMap), 0);
+    EXPECT_EQ(frame.imported, std::vector<std::string>{folder_.Path("E1M1.MAP")});
+    EXPECT_EQ(frame.FrameFile()->TypeCode(), kDocumentFileType);
+    EXPECT_EQ(frame.Title(), "E1M1.MZW");
+    EXPECT_EQ(frame.FrameUntitled(), 1);
+    // Its first Save asks for a native file name.
+    AddBox(frame.FileDocument());
+    QueueChosenFile(folder_.Path("E1M1.MZW").c_str());
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
+    EXPECT_EQ(LastFileDialog().kind, FileDialogKind::kSave);
+    EXPECT_EQ(LastFileDialog().filters, (std::vector<std::string>{"Mazewright (*.MZW)", "*.MZW"}));
+    EXPECT_TRUE(folder_.Has("E1M1.MZW"));
+    EXPECT_EQ(folder_.Read("E1M1.MAP"), (Bytes{'{', '}'}));
 }
 
 }  // namespace
