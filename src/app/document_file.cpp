@@ -242,6 +242,13 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
     if (file)
         file->SetKind(mode == kOpenQuakeMap ? kFileOpen : mode,
                       mode == kOpenQuakeMap ? kImportMapPrompt : "Open");
+    // Another frame takes the open over (and this one may go meanwhile).
+    if (mode == kOpenWithDialog && (!document->IsUntouched() || document->IsModified())) {
+        frame.OpenInAnotherFrame(kOpenWithDialog);
+        return 0;
+    }
+    // From here on the frame's dialogs and transfer run: no command may run meanwhile.
+    const TransferMark mark(frame);
     std::int32_t code = kTransferCancelled;
     switch (mode) {
         case kOpenReload:
@@ -251,11 +258,6 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
             if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
             break;
         case kOpenWithDialog:
-            if (!document->IsUntouched() || document->IsModified()) {
-                frame.OpenInAnotherFrame(kOpenWithDialog);
-                return 0;
-            }
-            [[fallthrough]];
         case kOpenByName:
             if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
             break;
@@ -325,6 +327,8 @@ std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode) {
     if (!document || !file) return 1;
     if (mode == kSaveOver && !document->IsModified() && !document->IsUntouched()) return 0;
     if (mode == kSaveOver && wasUntitled) mode = kSaveAsNew;
+    // The save dialog, the transfer and the alerts: no command may run meanwhile.
+    const TransferMark mark(frame);
     std::int32_t code = kTransferCancelled;
     if (mode == kSaveOver || mode == kSaveAsNew || mode == kSaveAsKeepModified) {
         file->SetKind(mode, "Save As");

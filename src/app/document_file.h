@@ -60,8 +60,8 @@ public:
     // Imports a Quake .MAP file into the document; 0 on success.
     virtual std::int32_t ImportQuakeMap(K_File* file) = 0;
 
-    // Whether a transfer of the frame's file runs.  Its progress window empties the message
-    // queue, so the frame must run no command meanwhile (Exit would free it under the
+    // Whether a file command of the frame runs: its dialogs, alerts and progress window run
+    // messages, so the frame must run no command meanwhile (Exit would free it under the
     // transfer, Save would start a second one).
     bool TransferRunning() const { return transfers_ > 0; }
     void MarkTransfer(bool running) { transfers_ += running ? 1 : -1; }
