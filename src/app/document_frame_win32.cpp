@@ -136,10 +136,10 @@ std::int32_t K_SceneFrame::ReceiveCommand(std::int32_t code, std::int32_t parame
     if (parent_) return parent_->ReceiveCommand(code, parameter);
     switch (code) {
         case kShowGallery2DCommand:
-            ShowGallery2D(0);
+            ShowGallery2D(gGallery2DIndex);
             return 1;
         case kShowGallery3DCommand:
-            ShowGallery3D(0);
+            ShowGallery3D(gGallery3DIndex);
             return 1;
         case kSelectTextureLibraryCommand:
             SelectTextureLibrary(textureLibrary_);

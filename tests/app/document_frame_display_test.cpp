@@ -600,6 +600,7 @@ TEST_F(DocumentFrameDisplay, ALibraryOpenedByNameShowsItsGalleryOrNothing) {
 TEST_F(DocumentFrameDisplay, GalleriesLoadAfreshAndABrokenOneFallsBackToTheFirst) {
     GalleryLibraries libraries;
     libraries.Make("ROOMS.SLB", true);
+    const std::string halls = libraries.Make("HALLS.SLB", true);
     const std::string broken = libraries.Make("BROKEN.SLB", false);
     Gallery3DList().Add(broken.c_str());
     std::ofstream(broken, std::ios::binary) << "not a library";
@@ -620,8 +621,14 @@ TEST_F(DocumentFrameDisplay, GalleriesLoadAfreshAndABrokenOneFallsBackToTheFirst
     ASSERT_NE(again, nullptr);
     EXPECT_LT(gFrameList->FindPointer(first), 0);
     EXPECT_EQ(gFrameList->Count(), frames);
+    // Command -141 shows the Gallery bar's current 3-D gallery.
+    gGallery3DIndex = 1;
+    frame->ReceiveCommand(kShowGallery3DCommand, 0);
+    gGallery3DIndex = 0;
+    ASSERT_NE(frame->GalleryFrame3D(), nullptr);
+    EXPECT_TRUE(frame->GalleryFrame3D()->File()->HasPath(halls.c_str()));
     // A library that cannot be read falls back to the first gallery.
-    frame->ShowGallery3D(1);
+    frame->ShowGallery3D(2);
     ASSERT_NE(frame->GalleryFrame3D(), nullptr);
     EXPECT_TRUE(frame->GalleryFrame3D()->File()->HasPath(Gallery3DList().At(0)));
     EXPECT_EQ(gFrameList->Count(), frames);
