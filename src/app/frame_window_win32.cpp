@@ -142,9 +142,9 @@ std::int32_t SearchMenuForChoice(K_FrameWindow* frame, K_Menu* menu, std::int32_
     return 0;
 }
 
-// Whether a frame's file transfer runs.  Its progress window empties the queue while the frame
-// is in the middle of reading or writing: commands that arrive meanwhile would run inside the
-// transfer (Exit would free the frame under it), so they are not run.
+// Whether a frame's file command runs.  Its dialogs, alerts and progress window empty the queue
+// while the frame is in the middle of choosing, reading or writing: commands that arrive
+// meanwhile would run inside it (Exit would free the frame under it), so they are not run.
 bool TransferRunning(K_FrameWindow* frame) {
     auto* host = dynamic_cast<K_DocumentFileHost*>(frame->TopFrame());
     return host && host->TransferRunning();
