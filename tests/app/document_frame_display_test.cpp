@@ -488,7 +488,8 @@ TEST_F(DocumentFrameDisplay, CommandsThatArriveDuringATransferDoNotRunInsideIt) 
     const UINT save = GetMenuItemID(file, 4);
     const UINT exit = GetMenuItemID(file, 11);
     const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "mzw-guard-test.MZW";
+        std::filesystem::temp_directory_path() /
+        ("mzw-guard-test-" + std::to_string(GetCurrentProcessId()) + ".MZW");
     K_Path filePath;
     ASSERT_EQ(filePath.SetText(path.string().c_str()), 0);
     frame->File()->SetPath(filePath);
@@ -529,7 +530,8 @@ TEST_F(DocumentFrameDisplay, CommandsThatArriveDuringATransferDoNotRunInsideIt) 
 class GalleryLibraries {
 public:
     GalleryLibraries() {
-        folder_ = std::filesystem::temp_directory_path() / "mzw-gallery-test";
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("mzw-gallery-test-" + std::to_string(GetCurrentProcessId()));
         std::filesystem::create_directories(folder_);
     }
     ~GalleryLibraries() {
