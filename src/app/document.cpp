@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/settings.h"
+#include "app/tracing_template_files.h"
 #include "core/result.h"
 #include "draw/offscreen.h"
 #include "model/layer.h"
@@ -352,6 +353,7 @@ void K_Document::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_
     if (kind == 1 && code == kNoticeDocumentRead) {
         // Every object needs a layer: a document that brought none keeps a default one.
         if (!layers_ || layers_->Count() == 0) MakeDefaultLayer();
+        RelocateTracingTemplates(*this);
         GrowDesignBox(world_);
     } else if (kind == 1 && code == kNoticeResetScene) {
         EmptyLayers();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/document.h"
+#include "app/document_mail.h"
 #include "app/document_tags.h"
 #include "core/alert.h"
 #include "core/file.h"
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr std::uint32_t kBackupType = FourCC("TMP\0");
+constexpr const char* kImportMapPrompt = "Import Quake Map File";
+constexpr std::uint32_t kStrollwayType = FourCC("TMP\0");
+constexpr const char* kStrollwayFilter = "Strollway (*.SWY)|*.SWY|";
 constexpr std::int32_t kTextSize = 512;
 
 void NameOf(K_File* file, char* name) {
@@ -52,6 +56,7 @@ std::int32_t CodeOfResult(std::int32_t result, std::int32_t code) {
         case 0:
             return code != 0 ? code : kTransferDone;
         case kResultNoMemory:
+        case kArrayNoMemory:  // an array that could not grow
             return kTransferNoMemory;
         case kResultCancelled:
             return kTransferCancelled;
@@ -65,6 +70,66 @@ bool AskDiscard(const char* title) {
     char text[kTextSize];
     std::snprintf(text, sizeof text, "Discard changes to \"%s\"?", title);
     return ShowQuestionAlert(text, "&No", "&Yes", 0) == 1;
+}
+
+// Marks the frame's transfer as running for the guard's lifetime.
+class TransferMark {
+public:
+    explicit TransferMark(K_DocumentFileHost& frame) : frame_(frame) { frame_.MarkTransfer(true); }
+    ~TransferMark() { frame_.MarkTransfer(false); }
+    TransferMark(const TransferMark&) = delete;
+    TransferMark& operator=(const TransferMark&) = delete;
+
+private:
+    K_DocumentFileHost& frame_;
+};
+
+// The save for mail: the document written without a progress window into a temporary file,
+// which is mailed under the title and deleted.  A transfer code.
+std::int32_t SaveForMail(K_DocumentFileHost& frame, const char* title, bool untitled) {
+    char path[kMaxPathLength] = {};
+    if (MakeMailTempFile(path) != 0) {
+        ShowMailFailureBox(kMailTempCreateFailure);
+        return kTransferCancelled;
+    }
+    K_File* own = frame.FrameFile();
+    K_File* temporary = NewFile(kFileWriteDirect, kDocumentFileType, kMazewrightCreator, "", "");
+    K_Path record;
+    std::int32_t code = kTransferError;
+    if (temporary && record.SetText(path) == 0) {
+        temporary->SetPath(record);
+        temporary->SetDirection(kStreamWriting);
+        frame.SetFrameFile(temporary);
+        code = TransferDocumentFile(frame, kSaveMail);
+        frame.SetFrameFile(own);
+    }
+    if (temporary) temporary->Destroy();
+    // Only a whole document goes out.
+    if (code == kTransferDone) {
+        char name[kFileNameLength];
+        std::snprintf(name, sizeof name, "%s%s", title,
+                      untitled && !std::strchr(title, '.') ? ".SYB" : "");
+        MailDocumentFile(path, name);
+    }
+    if (DeleteMailTempFile(path) != 0) ShowMailFailureBox(kMailTempDeleteFailure);
+    return code;
+}
+
+// The Strollway output: the document written into a file chosen with the save dialog, which
+// stands in for the frame's file meanwhile.  A transfer code.
+std::int32_t SaveStrollway(K_DocumentFileHost& frame) {
+    K_File* own = frame.FrameFile();
+    K_File* output =
+        NewFile(kFileDirect, kStrollwayType, kMazewrightCreator, kStrollwayFilter, "Save As");
+    if (!output) return kTransferNoMemory;
+    output->SetDialogChoice(own->GetDialogChoice());
+    frame.SetFrameFile(output);
+    output->SetKind(kSaveAsNew, "Save As");
+    std::int32_t code = kTransferCancelled;
+    if (output->Choose() == kChooseOk) code = TransferDocumentFile(frame, kSaveAsNew);
+    frame.SetFrameFile(own);
+    output->Destroy();
+    return code;
 }
 
 }  // namespace
@@ -91,6 +156,7 @@ K_File* MakeDocumentBackup(K_File* document) {
 }
 
 std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) {
+    const TransferMark mark(frame);
     K_File* file = frame.FrameFile();
     K_Document* document = frame.FileDocument();
     if (!file || !document) return kTransferError;
@@ -172,7 +238,17 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
     if (quiet) mode = kOpenWithDialog;
     K_File* file = frame.FrameFile();
     K_Document* document = frame.FileDocument();
-    if (file) file->SetKind(mode == kOpenQuakeMap ? kFileOpen : mode, "Open");
+    // The import keeps its own prompt, "Import Quake Map File".
+    if (file)
+        file->SetKind(mode == kOpenQuakeMap ? kFileOpen : mode,
+                      mode == kOpenQuakeMap ? kImportMapPrompt : "Open");
+    // Another frame takes the open over (and this one may go meanwhile).
+    if (mode == kOpenWithDialog && (!document->IsUntouched() || document->IsModified())) {
+        frame.OpenInAnotherFrame(kOpenWithDialog);
+        return 0;
+    }
+    // From here on the frame's dialogs and transfer run: no command may run meanwhile.
+    const TransferMark mark(frame);
     std::int32_t code = kTransferCancelled;
     switch (mode) {
         case kOpenReload:
@@ -182,11 +258,6 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
             if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
             break;
         case kOpenWithDialog:
-            if (!document->IsUntouched() || document->IsModified()) {
-                frame.OpenInAnotherFrame(kOpenWithDialog);
-                return 0;
-            }
-            [[fallthrough]];
         case kOpenByName:
             if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
             break;
@@ -256,14 +327,25 @@ std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode) {
     if (!document || !file) return 1;
     if (mode == kSaveOver && !document->IsModified() && !document->IsUntouched()) return 0;
     if (mode == kSaveOver && wasUntitled) mode = kSaveAsNew;
+    // The save dialog, the transfer and the alerts: no command may run meanwhile.
+    const TransferMark mark(frame);
     std::int32_t code = kTransferCancelled;
     if (mode == kSaveOver || mode == kSaveAsNew || mode == kSaveAsKeepModified) {
         file->SetKind(mode, "Save As");
         if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
+    } else if (mode == kSaveMail) {
+        code = SaveForMail(frame, savedTitle, wasUntitled != 0);
+    } else if (mode == kSaveStrollway) {
+        code = SaveStrollway(frame);
     }
+    const bool copyOut = mode == kSaveMail || mode == kSaveStrollway;
     if (code == kTransferDone || code == kTransferReadOnly) {
         if (mode == kSaveOver || mode == kSaveAsNew) document->SetModified(0);
         if (mode == kSaveAsNew) frame.SetFrameUntitled(0);
+        if (copyOut) {
+            frame.SetFrameTitle(savedTitle);
+            frame.SetFrameUntitled(wasUntitled);
+        }
         return 0;
     }
     if (code == kTransferError) AlertWithName("Error in saving file \"%s.\"", savedTitle);

@@ -44,6 +44,9 @@ public:
     // The frame's document (null before it has one) and file (owned by the frame).
     virtual K_Document* FileDocument() = 0;
     virtual K_File* FrameFile() = 0;
+    // Another file stands in for the frame's (the saves for mail and Strollway); the old one is
+    // neither destroyed nor forgotten by the caller, who puts it back.
+    virtual void SetFrameFile(K_File* file) = 0;
     // The frame's title (the document's name as shown) into a buffer of 256 characters, and
     // setting it (the frame's file and document take the name too).
     virtual void GetFrameTitle(char* buffer) = 0;
@@ -56,6 +59,15 @@ public:
     virtual void OpenInAnotherFrame(std::int32_t mode) = 0;
     // Imports a Quake .MAP file into the document; 0 on success.
     virtual std::int32_t ImportQuakeMap(K_File* file) = 0;
+
+    // Whether a file command of the frame runs: its dialogs, alerts and progress window run
+    // messages, so the frame must run no command meanwhile (Exit would free it under the
+    // transfer, Save would start a second one).
+    bool TransferRunning() const { return transfers_ > 0; }
+    void MarkTransfer(bool running) { transfers_ += running ? 1 : -1; }
+
+private:
+    std::int32_t transfers_ = 0;
 };
 
 // Loads by mode into the frame's document: 0 on success, 1 on failure (a cancelled dialog is
@@ -66,6 +78,10 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
 // Save (1: over the document's own file with a backup; Save As for an untitled document) and
 // Save As (2, 3): 0 on success, 1 on failure, after the alert "Error in saving file "%s.""
 // for an error.  Mode 1 does nothing for a document that has objects and no changes.
+// Mode 4 writes the document into a temporary file, mails it under the frame's title (".SYB"
+// added to an untitled one without a '.') and deletes it; mode 12 writes it into a Strollway
+// file chosen with the save dialog.  Both keep the frame's file, title and untitled flag, and
+// the document's modified flag.
 std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode);
 // Reads or writes the document through the frame's file (with the backup for mode 1): a
 // transfer code.  The document's result 0 gives 1 (unless the file asked for an untitled

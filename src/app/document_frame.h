@@ -127,6 +127,10 @@ public:
     void SetSideBarShown(std::int32_t flag) { sideBarShown_ = flag; }
 
 protected:
+    // Loads the gallery of that index into a new gallery frame of that side (the old one
+    // closed) and shows its window in the side bar; true also when the list holds no such
+    // gallery, false when its library could not be opened.
+    bool ShowGallery(bool side3d, std::int32_t index);
     // The gallery frames leave this frame for `other` (both sides and the side flag).
     void HandGalleriesTo(K_SceneFrame* other);
     // Moves a window's restored placement by dh pixels.
@@ -198,6 +202,7 @@ public:
     // K_DocumentFileHost.
     K_Document* FileDocument() override { return Document(); }
     K_File* FrameFile() override { return file_; }
+    void SetFrameFile(K_File* file) override { SetFile(file); }
     void GetFrameTitle(char* buffer) override { GetTitle(buffer); }
     void SetFrameTitle(const char* title) override { SetTitle(title); }
     std::int32_t FrameUntitled() override { return untitled_; }

@@ -10,6 +10,8 @@
 #include "app/document_tags.h"
 #include "app/document_window_menu.h"
 #include "app/frame_window_menus.h"
+#include "app/gallery_services.h"
+#include "app/library_frame.h"
 #include "core/alert.h"
 #include "core/file.h"
 #include "core/four_char_code.h"
@@ -21,19 +23,6 @@ namespace {
 constexpr std::uint32_t kLibraryForm = FourCC("KCLP");
 constexpr std::uint32_t kMapType = FourCC("MAP\0");
 constexpr std::uint32_t kBlankCreator = FourCC("    ");
-
-// The form type of a file: its third 4-byte value; 0 when the file cannot be opened or read.
-std::uint32_t FormTypeOf(K_File* file) {
-    file->SetDirection(kStreamReading);
-    if (file->Open() != 0) return 0;
-    std::uint32_t values[3] = {};
-    for (std::uint32_t& value : values) {
-        if (file->ReadWriteValue(&value, kValueBig32) != 0) value = 0;
-    }
-    file->SetPosition(0);
-    file->Close();
-    return values[2];
-}
 
 // Asks the front document frame about its changes and closes it; false when it stays (the new
 // document is then abandoned).  The start-up frame is never replaced.
@@ -73,6 +62,26 @@ K_DocumentFrame* NewDocumentFrame(std::int32_t mode, K_File* file) {
 
 bool IsListed(K_FrameWindow* frame) {
     return gFrameList && gFrameList->FindPointer(frame) >= 0;
+}
+
+// An object library opened by name opens no frame of its own: one of the loaded 3-D galleries is
+// shown in the front document frame's Gallery bar, or, with only the start-up frame open, in a
+// new empty document frame's; any other library opens nothing.  The file is destroyed.
+void OpenGalleryLibrary(K_File* file) {
+    const std::int32_t index = Gallery3DList().FindFile(*file);
+    file->Destroy();
+    if (index < 0) return;
+    K_FrameWindow* front = FrontFrameWindow();
+    if (auto* document = dynamic_cast<K_DocumentFrame*>(front)) {
+        document->ShowGalleries(index, 0);
+        return;
+    }
+    if (front != gStartupFrame) return;
+    K_DocumentFrame* frame = NewDocumentFrame(kOpenNew, nullptr);
+    if (frame && IsListed(frame)) {
+        frame->ShowGalleries(index, 0);
+        frame->LayoutBars(0);
+    }
 }
 
 }  // namespace
@@ -162,11 +171,9 @@ std::int32_t K_DocumentFrame::ImportQuakeMap(K_File*) {
 void OpenDocumentFile(K_File* file, std::int32_t mode) {
     K_DocumentFrame* frame = nullptr;
     if (file) {
-        const std::uint32_t form = FormTypeOf(file);
+        const std::uint32_t form = FileFormType(file);
         if (form == kLibraryForm) {
-            // Only the libraries of the loaded 3-D galleries open, in the Gallery bar; there
-            // are none yet.
-            file->Destroy();
+            OpenGalleryLibrary(file);
             return;
         }
         if (!ReplaceFrontFrame(false)) {

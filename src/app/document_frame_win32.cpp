@@ -12,8 +12,11 @@
 #include "app/document_window_menu.h"
 #include "app/frame_geometry.h"
 #include "app/frame_window_menus.h"
+#include "app/gallery_services.h"
+#include "app/library_frame.h"
 #include "app/scene_host.h"
 #include "core/file.h"
+#include "core/four_char_code.h"
 #include "ui/window.h"
 
 short (*gDocumentExportHandler)(K_DocumentFrame& frame, short mode, short kind) = nullptr;
@@ -28,10 +31,23 @@ std::int32_t Width(const IntRect& rect) {
     return rect.right - rect.left;
 }
 
-// The galleries found beside the program: the lists stay empty until the galleries exist, so
-// no index names a gallery yet.
-std::int32_t GalleryCount(bool) {
-    return 0;
+const K_GalleryList& GalleryListOf(bool side3d) {
+    return side3d ? Gallery3DList() : Gallery2DList();
+}
+
+// A file of kind 11 (no dialog) at the gallery's library; null without memory.
+K_File* GalleryFile(const char* path) {
+    K_File* file = NewFile(kFileDirect, FourCC("????"), FourCC("????"), "", "");
+    K_Path record;
+    if (file && record.SetText(path) != 0) {
+        file->Destroy();
+        return nullptr;
+    }
+    if (file) {
+        file->SetPath(record);
+        file->Choose();
+    }
+    return file;
 }
 
 std::int32_t TextureLibraryCount() {
@@ -120,10 +136,10 @@ std::int32_t K_SceneFrame::ReceiveCommand(std::int32_t code, std::int32_t parame
     if (parent_) return parent_->ReceiveCommand(code, parameter);
     switch (code) {
         case kShowGallery2DCommand:
-            ShowGallery2D(0);
+            ShowGallery2D(gGallery2DIndex);
             return 1;
         case kShowGallery3DCommand:
-            ShowGallery3D(0);
+            ShowGallery3D(gGallery3DIndex);
             return 1;
         case kSelectTextureLibraryCommand:
             SelectTextureLibrary(textureLibrary_);
@@ -158,13 +174,46 @@ void K_SceneFrame::WindowNotice(K_Window* window, std::int32_t notice) {
 }
 
 void K_SceneFrame::ShowGallery3D(std::int32_t index) {
-    // The gallery frames are object-library frames, which come with the galleries; until then
-    // the lists hold no gallery and nothing is shown.
-    if (index < 0 || index >= GalleryCount(true)) return;
+    if (!ShowGallery(true, index) && index != 0) ShowGallery(true, 0);
 }
 
 void K_SceneFrame::ShowGallery2D(std::int32_t index) {
-    if (index < 0 || index >= GalleryCount(false)) return;
+    ShowGallery(false, index);
+}
+
+bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
+    const char* path = GalleryListOf(side3d).At(index);
+    if (!path) return true;  // nothing to show is no failure
+    K_File* file = GalleryFile(path);
+    if (!file) return false;
+    // The gallery shown is loaded afresh: its frame goes first.
+    if (K_SceneFrame* old = side3d ? gallery3D_ : gallery2D_) {
+        ForgetGalleryFrame(old);
+        old->Close();
+    }
+    auto* gallery = new (std::nothrow) K_LibraryFrame;
+    if (!gallery) {
+        file->Destroy();
+        return false;
+    }
+    if (side3d) {
+        shows3D_ = 1;
+        gallery->SetSideBarShown(1);
+    } else {
+        shows3D_ = 0;
+        if (gallery3D_) gallery3D_->SetSideBarShown(0);
+    }
+    // The frame owns the file from here on, and frees it with itself when it fails.
+    if (gallery->Init(kOpenNamedFile, file, 1) == 0) {
+        delete gallery;
+        return false;
+    }
+    AdoptGalleryFrame(gallery, side3d);
+    if (K_Window* window = gallery->GalleryWindow()) {
+        window->MoveTo(SideBarRect());
+        window->Show();
+    }
+    return true;
 }
 
 // ---- K_SceneFrame: set-up ----------------------------------------------------------------------

@@ -75,8 +75,8 @@ std::int32_t K_Document::WriteTrailingChunks(K_Stream* stream) {
 std::int32_t K_Document::ReadOtherChunk(K_Stream* stream, std::uint32_t tag) {
     switch (tag) {
         case kTagLayers:
-            ReadLayers(stream);
-            return 0;
+            // Layers that do not read leave the default one; only a lack of memory stops.
+            return ReadLayers(stream) == kResultNoMemory ? kResultNoMemory : 0;
         case kTagViewpoints:
             ReadViewpoints(stream);
             return 0;
@@ -95,6 +95,7 @@ std::int32_t K_Document::ReadLayers(K_Stream* stream) {
     const std::int32_t result = ReadWriteLayerList(stream, layers_);
     // Every object needs a layer: with none read, the default layer stands in.
     if (layers_->Count() == 0) MakeDefaultLayer();
+    if (layers_->Count() == 0) return kResultNoMemory;
     static_cast<K_Layer*>(layers_->PointerAt(0))->SetSelectedFlag(1);
     return result;
 }

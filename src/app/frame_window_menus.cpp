@@ -111,7 +111,25 @@ std::int32_t BuildAboutMenu(K_Menu* menu, K_FrameWindow*) {
     static constexpr MenuItemRow kItems[] = {{"About Torvex Mazewright...", 0, 0, 'A'}};
     menu->SetTitleMnemonicKey('A');
     menu->SetOrder(6);
+    menu->SetHostPassOn();
     return AppendMenuItems(menu, kItems, 1);
+}
+
+std::int32_t BuildDefaultAboutMenu(K_Menu* menu) {
+    static constexpr MenuItemRow kItems[] = {{"About This Product ...", 0, 0, 0}};
+    menu->SetHostPassOn();
+    return AppendMenuItems(menu, kItems);
+}
+
+std::int32_t BuildDefaultFileMenu(K_Menu* menu) {
+    static constexpr MenuItemRow kItems[] = {{"Exit", kExitShortcutWord, 0, 0}};
+    return AppendMenuItems(menu, kItems);
+}
+
+std::int32_t BuildDefaultEditMenu(K_Menu* menu) {
+    static constexpr MenuItemRow kItems[] = {
+        {"Cut", 'X', 0, 0}, {"Copy", 'C', 0, 0}, {"Paste", 'V', 0, 0}};
+    return AppendMenuItems(menu, kItems);
 }
 
 std::int32_t BuildEditItems(K_Menu* menu, bool document) {

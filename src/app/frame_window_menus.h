@@ -100,11 +100,36 @@ std::int32_t BuildAboutMenu(K_Menu* menu, K_FrameWindow* frame);
 // shortcuts and mnemonics.
 std::int32_t BuildEditItems(K_Menu* menu, bool document);
 
+// The framework's older default menus, which no frame builds: an About menu titled with
+// character 20 whose chain ends in a hand-over, a File menu of "Exit" alone and an Edit menu of
+// "Cut", "Copy" and "Paste".  Each fills a menu made with its title.
+inline constexpr const char* kDefaultAboutTitle = "\x14";
+std::int32_t BuildDefaultAboutMenu(K_Menu* menu);
+std::int32_t BuildDefaultFileMenu(K_Menu* menu);
+std::int32_t BuildDefaultEditMenu(K_Menu* menu);
+
 // ---- the menus (Win32) ----
 
 class K_AboutMenu : public K_Menu {
 public:
     // Item 1 runs the About showing; others are passed on.
+    void HandleChoice(std::int32_t item, std::int32_t modifiers) override;
+};
+
+// The default menus' choices: the about box (the tumbling one with Ctrl, modifier 8), the
+// program's shutdown, and the codes 'CUTT', 'COPY' and 'PAST'.
+class K_DefaultAboutMenu : public K_Menu {
+public:
+    void HandleChoice(std::int32_t item, std::int32_t modifiers) override;
+};
+
+class K_DefaultFileMenu : public K_Menu {
+public:
+    void HandleChoice(std::int32_t item, std::int32_t modifiers) override;
+};
+
+class K_DefaultEditMenu : public K_Menu {
+public:
     void HandleChoice(std::int32_t item, std::int32_t modifiers) override;
 };
 

@@ -1,6 +1,7 @@
 // The About, File and Edit menus of the scene frames.
 #include <windows.h>
 
+#include "app/app_main.h"
 #include "app/document_frame.h"
 #include "app/frame_window_menus.h"
 #include "app/memory_guard.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr std::int32_t kShiftFlag = 4;  // MK_SHIFT in the modifier flags
+constexpr std::int32_t kCtrlFlag = 8;   // MK_CONTROL
 
 std::int32_t KindOf(const K_SceneHost* scene) {
     if (!scene) return kNoSceneKind;
@@ -34,6 +36,26 @@ void K_AboutMenu::HandleChoice(std::int32_t item, std::int32_t) {
         ShowAbout();
     else
         PassChoice(item);
+}
+
+// ---- the default menus
+// ---------------------------------------------------------------------------
+
+void K_DefaultAboutMenu::HandleChoice(std::int32_t item, std::int32_t modifiers) {
+    if (item == 1)
+        ShowAboutCard((modifiers & kCtrlFlag) != 0 ? -1 : 1);
+    else
+        PassChoice(item);
+}
+
+void K_DefaultFileMenu::HandleChoice(std::int32_t item, std::int32_t) {
+    if (item == 1) AppShutdown();
+}
+
+void K_DefaultEditMenu::HandleChoice(std::int32_t item, std::int32_t) {
+    if (item == 1) Post("CUTT");
+    if (item == 2) Post("COPY");
+    if (item == 3) Post("PAST");
 }
 
 // ---- File --------------------------------------------------------------------------------------

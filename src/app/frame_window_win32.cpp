@@ -142,6 +142,26 @@ std::int32_t SearchMenuForChoice(K_FrameWindow* frame, K_Menu* menu, std::int32_
     return 0;
 }
 
+// Whether a frame's file command runs.  Its dialogs, alerts and progress window empty the queue
+// while the frame is in the middle of choosing, reading or writing: commands that arrive
+// meanwhile would run inside it (Exit would free the frame under it), so they are not run.
+bool TransferRunning(K_FrameWindow* frame) {
+    auto* host = dynamic_cast<K_DocumentFileHost*>(frame->TopFrame());
+    return host && host->TransferRunning();
+}
+
+bool AnyTransferRunning() {
+    for (std::int32_t i = 0; gFrameList && i < gFrameList->Count(); ++i)
+        if (TransferRunning(static_cast<K_FrameWindow*>(gFrameList->PointerAt(i)))) return true;
+    return false;
+}
+
+// The messages that run menu and file commands.
+bool IsCommandMessage(UINT message) {
+    return message == WM_COMMAND || message == WM_CLOSE || message == WM_QUERYENDSESSION ||
+           message == WM_DROPFILES || message == kCommandMessage;
+}
+
 void OpenDroppedFiles(HWND window, HDROP drop) {
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
@@ -176,6 +196,10 @@ public:
 LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* frame = reinterpret_cast<K_FrameWindow*>(GetWindowLongPtrA(hwnd, 0));
     HWND client = frame ? AsHwnd(frame->ClientHwnd()) : nullptr;
+    if (frame && IsCommandMessage(message) && AnyTransferRunning()) {
+        if (message == WM_DROPFILES) DragFinish(reinterpret_cast<HDROP>(wParam));
+        return 0;  // (for WM_QUERYENDSESSION: the session may not end now)
+    }
     switch (message) {
         case WM_CREATE: {
             frame = ActiveFrameWindow();
@@ -732,7 +756,7 @@ void K_FrameWindow::Close() {
 }
 
 std::int32_t K_FrameWindow::QuitAll() {
-    if (ConfirmClose() == 0) return 0;
+    if (AnyTransferRunning() || ConfirmClose() == 0) return 0;
     ResetUndoStack();
     K_FrameWindow* refusing = nullptr;
     for (std::int32_t i = 0; gFrameList && i < gFrameList->Count() && !refusing; ++i) {
@@ -951,10 +975,15 @@ std::int32_t K_FrameWindow::DispatchCommandId(std::int32_t menuNumber, std::int3
 std::int32_t K_FrameWindow::DispatchMenuChoice(K_Menu* menu, std::int32_t position,
                                                std::int32_t flags) {
     if (parent_) return parent_->DispatchMenuChoice(menu, position, flags);
+    const std::int32_t chosen = position;
     while (menu && position > menu->ItemCount()) {
         position -= menu->ItemCount();
         if (menu->ContinuesWithWindowMenu() && windowMenu_) {
             windowMenu_->HandleChoice(position, flags);
+            return 1;
+        }
+        if (menu->EndsWithPassOn()) {
+            menu->PassChoice(chosen);
             return 1;
         }
         menu = menu->NextMenu();

@@ -91,6 +91,10 @@ public:
     // the world, texture table, version and the subclass's results count; a damaged chunk
     // structure gives -1.
     std::int32_t ReadDocumentChunks(K_Stream* stream, std::int32_t settingsRecordAllowed);
+    // The scene's texture table alone (the first texture list) as one 'TXTB' chunk, both
+    // directions; "Untitled" as the title first when the stream asks for it.  Writing numbers
+    // every texture of the list in order, so that the table holds them all.  0 or the failure.
+    std::int32_t TransferTextureTable(K_Stream* stream);
 
     // ---- plain operations ----
     K_Controller* HostOf() const { return current_; }

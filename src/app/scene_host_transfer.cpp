@@ -10,6 +10,7 @@
 #include "core/result.h"
 #include "core/stream.h"
 #include "model/model_object.h"
+#include "textures/texture_list.h"
 #include "textures/texture_manager.h"
 #include "walk/observer.h"
 
@@ -29,6 +30,14 @@ std::int32_t WriteChunk(K_Stream* stream, std::uint32_t tag, Body body) {
     return result;
 }
 
+// The result of reading from a stream that broke off: not enough memory when it could not keep
+// its chunk records, else a failure.
+std::int32_t BrokenStreamResult(const K_Stream* stream) {
+    const std::int32_t failure = stream->Failure();
+    return failure == kArrayNoMemory || failure == kResultNoMemory ? kResultNoMemory
+                                                                   : kResultFailed;
+}
+
 }  // namespace
 
 std::int32_t K_SceneHost::ReadWrite(K_Stream* stream) {
@@ -46,6 +55,8 @@ std::int32_t K_SceneHost::ReadWrite(K_Stream* stream) {
     const bool peeked = stream->ReadWriteValueAt(&leading, kValueBig32, start) == 0;
     stream->SetPosition(start);
     const std::uint32_t tag = stream->ReadChunkTag();
+    if (tag == 0 && stream->IsDamaged() && BrokenStreamResult(stream) == kResultNoMemory)
+        return kResultNoMemory;
     if (tag != kTagDocument) {
         if (tag != 0) stream->EndChunk();
         if (!(tag == 0 && peeked && leading == kTagDocument))
@@ -222,6 +233,21 @@ std::int32_t K_SceneHost::ReadDocumentChunks(K_Stream* stream, std::int32_t allo
         stream->EndChunk();
     }
     // A damaged chunk structure ends the loop as if the chunks had run out: it is an error.
-    if (result == 0 && stream->IsDamaged()) result = kResultFailed;
+    if (result == 0 && stream->IsDamaged()) result = BrokenStreamResult(stream);
+    return result;
+}
+
+std::int32_t K_SceneHost::TransferTextureTable(K_Stream* stream) {
+    if (!gTextureManager) return kResultFailed;
+    if (stream->UntitledFlag()) SetTitle("Untitled");
+    K_TextureList* list = textures_[0];
+    gTextureManager->BeginDocument(stream, list);
+    if (stream->IsWriting()) {
+        for (std::int32_t i = 0; list && i < list->Count(); ++i)
+            gTextureManager->AssignTransferNumber(list->RecordAt(i));
+    }
+    std::int32_t result = gTextureManager->TransferChunk(stream);
+    if (result == 0 && stream->IsWriting()) result = stream->Failure();
+    gTextureManager->EndDocument(stream);
     return result;
 }

@@ -258,12 +258,18 @@ void K_Menu::SetHost(K_Menu* next) {
     if (next_ && next_->previous_ == this) next_->previous_ = nullptr;
     next_ = next;
     hostWindowMenu_ = 0;
+    hostPassOn_ = 0;
     if (next_) next_->previous_ = this;
 }
 
 void K_Menu::SetHostWindowMenu() {
     SetHost(nullptr);
     hostWindowMenu_ = 1;
+}
+
+void K_Menu::SetHostPassOn() {
+    SetHost(nullptr);
+    hostPassOn_ = 1;
 }
 
 K_WindowHost* K_Menu::OwnerFrame() const {

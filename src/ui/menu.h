@@ -117,6 +117,10 @@ public:
     // The owner frame's Window menu continues this menu.
     void SetHostWindowMenu();
     bool ContinuesWithWindowMenu() const { return hostWindowMenu_ != 0; }
+    // The chain ends here with a hand-over: a position past this menu's items is passed on as
+    // it came (PassChoice) and counts as taken.
+    void SetHostPassOn();
+    bool EndsWithPassOn() const { return hostPassOn_ != 0; }
     K_Menu* NextMenu() const { return next_; }
     K_Menu* PreviousMenu() const { return previous_; }
 
@@ -167,6 +171,7 @@ protected:
     K_MenuList* list_ = nullptr;
     K_Menu* next_ = nullptr;
     std::int32_t hostWindowMenu_ = 0;  // the continuation is the owner frame's Window menu
+    std::int32_t hostPassOn_ = 0;      // the chain ends in PassChoice
     K_Menu* previous_ = nullptr;
 };
 

@@ -10,7 +10,11 @@
 #include "../core/file_test_support.h"
 #include "../model/model_test_support.h"
 #include "app/document.h"
+#include "app/document_mail.h"
+#include "app/document_mail_headless.h"
 #include "app/document_tags.h"
+#include "core/four_char_code.h"
+#include "core/memory.h"
 #include "core/progress.h"
 #include "model/object_node.h"
 #include "stream_test_support.h"
@@ -62,6 +66,7 @@ public:
     }
     K_Document* FileDocument() override { return document_; }
     K_File* FrameFile() override { return file_; }
+    void SetFrameFile(K_File* file) override { file_ = file; }
     void GetFrameTitle(char* buffer) override { std::strcpy(buffer, title_.c_str()); }
     void SetFrameTitle(const char* title) override {
         title_ = title;
@@ -75,13 +80,19 @@ public:
         document_->Init();
     }
     void OpenInAnotherFrame(std::int32_t mode) override { otherFrameModes.push_back(mode); }
-    std::int32_t ImportQuakeMap(K_File*) override { return 0; }
+    std::int32_t ImportQuakeMap(K_File* file) override {
+        char path[kMaxPathLength] = {};
+        file->FullPathText(path);
+        imported.push_back(path);
+        return 0;
+    }
 
     const std::string& Title() const { return title_; }
     std::vector<std::int32_t> otherFrameModes;
+    std::vector<std::string> imported;
 
 private:
-    TestDisk* file_;
+    K_File* file_;
     K_Document* document_ = nullptr;
     std::string title_ = "Untitled";
     std::int32_t untitled_ = 1;
@@ -325,6 +336,159 @@ TEST_F(DocumentFileTest, SaveOfAnUntitledDocumentAsksForANameAndCancelKeepsTheTi
     // Opening with the dialog while the document has objects goes to another frame.
     EXPECT_EQ(OpenDocumentByMode(frame, kOpenWithDialog), 0);
     EXPECT_EQ(frame.otherFrameModes, std::vector<std::int32_t>{kOpenWithDialog});
+}
+
+TEST_F(DocumentFileTest, MailSendsATemporaryCopyAndKeepsTheFrameAsItWas) {
+    ResetHeadlessMail();
+    GetHeadlessMail().folder = folder_.Folder();
+    TestFrame titled(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(titled);
+    TestFrame untitled(NewDisk(folder_, "Untitled"));
+    const struct {
+        TestFrame* frame;
+        const char* name;
+        std::int32_t untitled;
+    } cases[] = {{&titled, "HOUSE.MZW", 0}, {&untitled, "Untitled.SYB", 1}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ResetHeadlessMail();
+        GetHeadlessMail().folder = folder_.Folder();
+        K_File* own = test.frame->FrameFile();
+        const std::string title = test.frame->Title();
+        AddBox(test.frame->FileDocument());
+        EXPECT_EQ(SaveDocumentAs(*test.frame, kSaveMail), 0);
+        const HeadlessMail& mail = GetHeadlessMail();
+        ASSERT_EQ(mail.made.size(), 1u);
+        ASSERT_EQ(mail.sent.size(), 1u);
+        EXPECT_EQ(mail.sent[0].path, mail.made[0]);
+        EXPECT_EQ(mail.sent[0].name, test.name);
+        ASSERT_GT(mail.sent[0].bytes.size(), 8u);
+        EXPECT_EQ(Bytes(mail.sent[0].bytes.begin(), mail.sent[0].bytes.begin() + 4),
+                  (Bytes{'M', 'Z', 'W', ' '}));
+        EXPECT_FALSE(std::filesystem::exists(mail.made[0]));
+        EXPECT_EQ(mail.boxes, std::vector<std::string>{});
+        // The frame is as it was: its file, title and flags; the document still has changes.
+        EXPECT_EQ(test.frame->FrameFile(), own);
+        EXPECT_EQ(test.frame->Title(), title);
+        EXPECT_EQ(test.frame->FrameUntitled(), test.untitled);
+        EXPECT_EQ(test.frame->FileDocument()->IsModified(), 1);
+    }
+    EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 1);  // SaveHouse's own
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+
+    // No temporary file: nothing is written or sent.  A file that will not go: sent all the same.
+    ResetHeadlessMail();
+    GetHeadlessMail().failCreate = true;
+    EXPECT_EQ(SaveDocumentAs(titled, kSaveMail), 1);
+    EXPECT_EQ(GetHeadlessMail().boxes, std::vector<std::string>{kMailTempCreateFailure});
+    EXPECT_TRUE(GetHeadlessMail().sent.empty());
+    ResetHeadlessMail();
+    GetHeadlessMail().folder = folder_.Folder();
+    GetHeadlessMail().failDelete = true;
+    EXPECT_EQ(SaveDocumentAs(titled, kSaveMail), 0);
+    EXPECT_EQ(GetHeadlessMail().boxes, std::vector<std::string>{kMailTempDeleteFailure});
+    EXPECT_EQ(GetHeadlessMail().sent.size(), 1u);
+    EXPECT_EQ(titled.Title(), "HOUSE.MZW");
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+    ResetHeadlessMail();
+}
+
+TEST_F(DocumentFileTest, TheStrollwayOutputGoesToAChosenFileAndTheFrameKeepsItsOwn) {
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    K_File* own = frame.FrameFile();
+    AddBox(frame.FileDocument());
+    QueueChosenFile(folder_.Path("WALK.SWY").c_str());
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveStrollway), 0);
+    EXPECT_EQ(LastFileDialog().kind, FileDialogKind::kSave);
+    EXPECT_EQ(LastFileDialog().filters, (std::vector<std::string>{"Strollway (*.SWY)", "*.SWY"}));
+    EXPECT_EQ(LastFileDialog().title, "Save As");
+    const Bytes walk = folder_.Read("WALK.SWY");
+    ASSERT_GT(walk.size(), 4u);
+    EXPECT_EQ(Bytes(walk.begin(), walk.begin() + 4), (Bytes{'M', 'Z', 'W', ' '}));
+    EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+    EXPECT_EQ(frame.FrameFile(), own);
+    char path[kMaxPathLength];
+    own->FullPathText(path);
+    EXPECT_EQ(std::string(path), folder_.Path("HOUSE.MZW"));
+    EXPECT_EQ(frame.Title(), "HOUSE.MZW");
+    EXPECT_EQ(frame.FrameUntitled(), 0);
+    EXPECT_EQ(frame.FileDocument()->IsModified(), 1);
+
+    // A cancelled dialog writes nothing and says nothing.
+    QueueDialogCancel();
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveStrollway), 1);
+    EXPECT_EQ(frame.Title(), "HOUSE.MZW");
+    EXPECT_EQ(frame.FrameFile(), own);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+}
+
+TEST_F(DocumentFileTest, ALoadThatRunsOutOfMemorySaysSoAndLeavesAnEmptyUntitledDocument) {
+    // Every allocation fails from the n-th on, for each n until the load no longer fails: each
+    // failed load is a lack of memory, never a foreign or damaged file.
+    folder_.Write("SMALL.MZW", Chunk("MZW ", Join({{'K', 'M', 'D', 'L'},
+                                                   Chunk("VERS", Be32(0x01000000)),
+                                                   Chunk("LAYR", Be16(0))})));
+    std::int32_t failures = 0;
+    for (std::int32_t after = 0; after < 100; ++after) {
+        SCOPED_TRACE(after);
+        ResetHeadlessAlerts();
+        TestFrame reader(NewDisk(folder_, "SMALL.MZW"));
+        reader.FrameFile()->SetKind(kOpenByName, "Open");
+        std::int32_t code = 0;
+        SetAllocationFailureAfter(after);
+        const std::int32_t result = OpenDocumentByMode(reader, kOpenByName, &code);
+        SetAllocationFailureAfter(-1);
+        if (code == kTransferDone) break;
+        ++failures;
+        EXPECT_EQ(code, kTransferNoMemory);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(HeadlessAlertTexts(),
+                  (std::vector<std::string>{"There was not enough memory to load \"SMALL.MZW.\""}));
+        EXPECT_EQ(reader.Title(), "Untitled");
+        EXPECT_EQ(reader.FrameUntitled(), 1);
+        EXPECT_EQ(reader.FileDocument()->IsModified(), 0);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(failures, 0);
+}
+
+TEST_F(DocumentFileTest, TheQuakeImportAsksForAMapAndLeavesAnUntitledNativeDocument) {
+    // The frame's file as a new frame makes it for the import.
+    const auto mapFrame = [] {
+        auto* disk = new TestDisk;
+        disk->Init(kFileOpen, FourCC("MAP\0"), FourCC("    "), "Map files (*.map)|*.map|",
+                   "Import Quake Map File");
+        return disk;
+    };
+    TestFrame cancelled(mapFrame());
+    QueueDialogCancel();
+    EXPECT_EQ(OpenDocumentByMode(cancelled, kOpenQuakeMap), 1);
+    EXPECT_EQ(LastFileDialog().kind, FileDialogKind::kOpen);
+    EXPECT_EQ(LastFileDialog().title, "Import Quake Map File");
+    EXPECT_NE(std::find(LastFileDialog().filters.begin(), LastFileDialog().filters.end(),
+                        "Map files (*.map)"),
+              LastFileDialog().filters.end());
+    EXPECT_TRUE(cancelled.imported.empty());
+    EXPECT_EQ(cancelled.Title(), "Untitled");
+
+    folder_.Write("E1M1.MAP", {'{', '}'});
+    TestFrame frame(mapFrame());
+    QueueChosenFile(folder_.Path("E1M1.MAP").c_str());
+    EXPECT_EQ(OpenDocumentByMode(frame, kOpenQuakeMap), 0);
+    EXPECT_EQ(frame.imported, std::vector<std::string>{folder_.Path("E1M1.MAP")});
+    EXPECT_EQ(frame.FrameFile()->TypeCode(), kDocumentFileType);
+    EXPECT_EQ(frame.Title(), "E1M1.MZW");
+    EXPECT_EQ(frame.FrameUntitled(), 1);
+    // Its first Save asks for a native file name.
+    AddBox(frame.FileDocument());
+    QueueChosenFile(folder_.Path("E1M1.MZW").c_str());
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
+    EXPECT_EQ(LastFileDialog().kind, FileDialogKind::kSave);
+    EXPECT_EQ(LastFileDialog().filters, (std::vector<std::string>{"Mazewright (*.MZW)", "*.MZW"}));
+    EXPECT_TRUE(folder_.Has("E1M1.MZW"));
+    EXPECT_EQ(folder_.Read("E1M1.MAP"), (Bytes{'{', '}'}));
 }
 
 }  // namespace

@@ -6,19 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "../model/model_test_support.h"
 #include "app/document.h"
 #include "app/document_frame.h"
 #include "app/document_tab_strips.h"
 #include "app/frame_geometry.h"
 #include "app/frame_window.h"
+#include "app/gallery_services.h"
+#include "app/library_frame.h"
 #include "app/stand_in_editor.h"
 #include "app/subsystems.h"
 #include "app_display_support.h"
+#include "core/file.h"
 #include "core/four_char_code.h"
 #include "gui_harness.h"
+#include "model/object_node.h"
 #include "ui/pane.h"
 #include "ui/window.h"
 
@@ -36,6 +43,32 @@ public:
     }
     std::vector<std::int32_t> codes;
 };
+
+// A box on the document's first layer.
+void AddBox(K_Document* document, double half) {
+    K_ModelObject* object = document->Holder()->NewModelObject();
+    object->Init(document->Holder());
+    K_Array* outline = MakeSquare(half);
+    object->InitPrism(3, 1, outline, Units(half), Units(-half));
+    outline->Destroy();
+    static_cast<K_ObjectNode*>(object)->SetLayer(document->LayerAt(0), 0);
+    document->World()->AddChild(object);
+}
+
+// A menu that keeps the choices it is handed.
+class ChoiceMenu : public K_Menu {
+public:
+    void HandleChoice(std::int32_t item, std::int32_t) override { choices.push_back(item); }
+    std::vector<std::int32_t> choices;
+};
+
+ChoiceMenu* NewChoiceMenu(K_FrameWindow* frame, std::int32_t items) {
+    auto* menu = new ChoiceMenu;
+    EXPECT_EQ(menu->Init("Menu", frame), 0);
+    for (std::int32_t i = 0; i < items; ++i)
+        menu->AppendItem("Item");
+    return menu;
+}
 
 std::string MenuText(HMENU menu, UINT position) {
     char text[128] = {};
@@ -182,6 +215,59 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
         EXPECT_TRUE(Grayed(file, position)) << position;
     edit = GetSubMenu(bar, 1);
     EXPECT_TRUE(Grayed(edit, 15));  // Preferences... wants a scene
+}
+
+TEST_F(DocumentFrameDisplay, ChoicesPastAMenusItemsFollowItsAttachment) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    ChoiceMenu* first = NewChoiceMenu(frame, 2);
+    ChoiceMenu* second = NewChoiceMenu(frame, 3);
+    first->SetHost(second);
+    // A position past the first menu's items is the attached menu's, reduced by their count.
+    EXPECT_EQ(frame->DispatchMenuChoice(first, 4, 0), 1);
+    EXPECT_EQ(second->choices, std::vector<std::int32_t>{2});
+    // Past the end of a chain without a special attachment: not taken.
+    EXPECT_EQ(frame->DispatchMenuChoice(first, 6, 0), 0);
+    // Attachment -2 hands it to the frame's Window menu: taken.
+    second->SetHostWindowMenu();
+    EXPECT_EQ(frame->DispatchMenuChoice(first, 6, 0), 1);
+    // Attachment -1 (the About menu's) hands it on as it came, and it counts as taken.
+    second->SetHostPassOn();
+    EXPECT_EQ(frame->DispatchMenuChoice(first, 7, 0), 1);
+    EXPECT_EQ(frame->DispatchMenuChoice(frame->AboutMenu(), 2, 0), 1);
+    EXPECT_TRUE(first->choices.empty());
+    EXPECT_EQ(second->choices, std::vector<std::int32_t>{2});
+    first->Dispose();
+    second->Dispose();
+}
+
+TEST_F(DocumentFrameDisplay, SameFileAsComparesNamesAndHostAllowsCloseAnUntouchedScene) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    K_Path path;
+    ASSERT_EQ(path.SetText("C:\\t\\HOUSE.MZW"), 0);
+    frame->File()->SetPath(path);
+    struct Case {
+        const char* path;
+        std::int32_t same;
+    };
+    // The name with its extension decides; the folder does not.
+    for (const Case& c : {Case{"C:\\t\\HOUSE.MZW", 1}, Case{"D:\\other\\HOUSE.MZW", 1},
+                          Case{"C:\\t\\HOUSE.SLB", 0}, Case{"C:\\t\\HOME.MZW", 0}}) {
+        K_File other;
+        ASSERT_EQ(other.InitForPath(c.path), 0);
+        EXPECT_EQ(frame->SameFileAs(&other), c.same) << c.path;
+    }
+    EXPECT_EQ(frame->SameFileAs(nullptr), 0);
+    K_SceneFrame bare;  // no file
+    K_File any;
+    ASSERT_EQ(any.InitForPath("C:\\t\\HOUSE.MZW"), 0);
+    EXPECT_EQ(bare.SameFileAs(&any), 0);
+
+    // A scene without objects may close without a question; one with objects may not; a frame
+    // without a scene always may.
+    EXPECT_EQ(frame->HostAllowsClose(), 1);
+    AddBox(frame->Document(), 2.0);
+    EXPECT_EQ(frame->HostAllowsClose(), 0);
+    EXPECT_EQ(bare.HostAllowsClose(), 1);
 }
 
 TEST_F(DocumentFrameDisplay, GalleryFramesPassFromTheStartupFrameToADocumentAndBack) {
@@ -391,6 +477,168 @@ TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar
     frame->NewDocument(kSceneHostKind);
     EXPECT_EQ(galleryStrip->IndexOfId(oldTab), -1);
     EXPECT_EQ(galleryStrip->TabCount(), 2);
+}
+
+TEST_F(DocumentFrameDisplay, CommandsThatArriveDuringATransferDoNotRunInsideIt) {
+    K_DocumentFrame* frame = NewDocumentFrame();
+    K_Document* document = frame->Document();
+    // Objects, so that the transfer steps its progress window, which empties the queue.
+    for (double half : {2.0, 4.0, 6.0})
+        AddBox(document, half);
+    // Not modified: Exit would close the frame without a question.
+    document->SetModified(0);
+    frame->BuildMenuBar();
+    HWND window = Hwnd(frame->Hwnd());
+    HMENU file = GetSubMenu(GetMenu(window), 0);
+    const UINT save = GetMenuItemID(file, 4);
+    const UINT exit = GetMenuItemID(file, 11);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("mzw-guard-test-" + std::to_string(GetCurrentProcessId()) + ".MZW");
+    K_Path filePath;
+    ASSERT_EQ(filePath.SetText(path.string().c_str()), 0);
+    frame->File()->SetPath(filePath);
+
+    const auto postCommands = [&] {
+        PostMessageA(window, WM_COMMAND, exit, 0);
+        PostMessageA(window, WM_COMMAND, save, 0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        PostMessageA(window, kCommandMessage, 0, static_cast<LPARAM>(FourCC("CLER")));
+    };
+    const auto queued = [&] {
+        MSG message;
+        for (UINT kind : {static_cast<UINT>(WM_COMMAND), static_cast<UINT>(WM_CLOSE)})
+            if (PeekMessageA(&message, window, kind, kind, PM_NOREMOVE)) return true;
+        return false;
+    };
+    // Writing, then reading back: the commands are taken out of the queue meanwhile and not
+    // run; the frame, its document and the file stay whole.
+    frame->File()->SetKind(kSaveAsNew, "Save As");
+    postCommands();
+    EXPECT_EQ(frame->TransferFile(kSaveAsNew), kTransferDone);
+    EXPECT_FALSE(queued());
+    ASSERT_GE(gFrameList->FindPointer(frame), 0);
+    EXPECT_EQ(frame->Document()->World()->ChildCount(), 3);
+
+    frame->NewDocument(kSceneHostKind);
+    frame->File()->SetKind(kOpenByName, "Open");
+    postCommands();
+    EXPECT_EQ(frame->TransferFile(kOpenByName), kTransferDone);
+    EXPECT_FALSE(queued());
+    ASSERT_GE(gFrameList->FindPointer(frame), 0);
+    EXPECT_EQ(frame->Document()->World()->ChildCount(), 3);
+    EXPECT_FALSE(frame->TransferRunning());
+    std::filesystem::remove(path);
+}
+
+// Object-library files in a folder of their own, and the 3-D gallery list over them.
+class GalleryLibraries {
+public:
+    GalleryLibraries() {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("mzw-gallery-test-" + std::to_string(GetCurrentProcessId()));
+        std::filesystem::create_directories(folder_);
+    }
+    ~GalleryLibraries() {
+        Gallery3DList().Clear();
+        Gallery2DList().Clear();
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+    // A library file (an outer 'CAT ' of form type 'KCLP'); with `listed`, a 3-D gallery.
+    std::string Make(const char* name, bool listed) {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary).write("CAT \0\0\0\4KCLP", 12);
+        if (listed) Gallery3DList().Add(path.c_str());
+        return path;
+    }
+    static K_File* Named(const std::string& path) {
+        auto* file = new K_File;
+        EXPECT_EQ(file->InitForPath(path.c_str()), 0);
+        return file;
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST_F(DocumentFrameDisplay, ALibraryOpenedByNameShowsItsGalleryOrNothing) {
+    GalleryLibraries libraries;
+    const std::string rooms = libraries.Make("ROOMS.SLB", true);
+    const std::string halls = libraries.Make("HALLS.SLB", true);
+    const std::string other = libraries.Make("OTHER.SLB", false);
+
+    // With only the start-up frame: a library that is no loaded gallery opens nothing; one that
+    // is opens a new empty document frame whose Gallery bar shows it.
+    OpenDocumentFile(GalleryLibraries::Named(other), kOpenNamedFile);
+    gui::PumpPending();
+    EXPECT_EQ(gFrameList->Count(), 0);
+    OpenDocumentFile(GalleryLibraries::Named(halls), kOpenNamedFile);
+    gui::PumpPending();
+    auto* frame = dynamic_cast<K_DocumentFrame*>(FrontFrameWindow());
+    ASSERT_NE(frame, nullptr);
+    auto* shown = dynamic_cast<K_LibraryFrame*>(frame->GalleryFrame3D());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->File()->HasPath(halls.c_str()));
+    EXPECT_EQ(frame->Shows3D(), 1);
+    EXPECT_EQ(shown->ParentFrame(), frame);
+    ASSERT_NE(shown->GalleryWindow(), nullptr);
+    EXPECT_TRUE(shown->GalleryWindow()->IsVisible());
+    EXPECT_EQ(frame->SideBarWindow(), shown->GalleryWindow());
+
+    // With a document frame in front: another gallery replaces the one shown, in that frame;
+    // a library that is no gallery changes nothing.
+    const std::int32_t frames = gFrameList->Count();
+    OpenDocumentFile(GalleryLibraries::Named(rooms), kOpenNamedFile);
+    gui::PumpPending();
+    EXPECT_EQ(FrontFrameWindow(), frame);
+    EXPECT_EQ(gFrameList->Count(), frames);
+    ASSERT_NE(frame->GalleryFrame3D(), nullptr);
+    EXPECT_TRUE(
+        static_cast<K_SceneFrame*>(frame->GalleryFrame3D())->File()->HasPath(rooms.c_str()));
+    K_SceneFrame* roomsFrame = frame->GalleryFrame3D();
+    OpenDocumentFile(GalleryLibraries::Named(other), kOpenNamedFile);
+    gui::PumpPending();
+    EXPECT_EQ(FrontFrameWindow(), frame);
+    EXPECT_EQ(gFrameList->Count(), frames);
+    EXPECT_EQ(frame->GalleryFrame3D(), roomsFrame);
+}
+
+TEST_F(DocumentFrameDisplay, GalleriesLoadAfreshAndABrokenOneFallsBackToTheFirst) {
+    GalleryLibraries libraries;
+    libraries.Make("ROOMS.SLB", true);
+    const std::string halls = libraries.Make("HALLS.SLB", true);
+    const std::string broken = libraries.Make("BROKEN.SLB", false);
+    Gallery3DList().Add(broken.c_str());
+    std::ofstream(broken, std::ios::binary) << "not a library";
+    OpenDocumentFile(nullptr, kOpenNewAtStartup);
+    gui::PumpPending();
+    auto* frame = dynamic_cast<K_DocumentFrame*>(FrontFrameWindow());
+    ASSERT_NE(frame, nullptr);
+    K_SceneFrame* first = frame->GalleryFrame3D();
+    ASSERT_NE(first, nullptr);  // the new frame loaded the first 3-D gallery
+
+    // An index the list does not hold changes nothing.
+    frame->ShowGallery3D(5);
+    EXPECT_EQ(frame->GalleryFrame3D(), first);
+    // The gallery shown, asked for again, is loaded into a new frame (the old one closed).
+    const std::int32_t frames = gFrameList->Count();
+    frame->ShowGallery3D(0);
+    K_SceneFrame* again = frame->GalleryFrame3D();
+    ASSERT_NE(again, nullptr);
+    EXPECT_LT(gFrameList->FindPointer(first), 0);
+    EXPECT_EQ(gFrameList->Count(), frames);
+    // Command -141 shows the Gallery bar's current 3-D gallery.
+    gGallery3DIndex = 1;
+    frame->ReceiveCommand(kShowGallery3DCommand, 0);
+    gGallery3DIndex = 0;
+    ASSERT_NE(frame->GalleryFrame3D(), nullptr);
+    EXPECT_TRUE(frame->GalleryFrame3D()->File()->HasPath(halls.c_str()));
+    // A library that cannot be read falls back to the first gallery.
+    frame->ShowGallery3D(2);
+    ASSERT_NE(frame->GalleryFrame3D(), nullptr);
+    EXPECT_TRUE(frame->GalleryFrame3D()->File()->HasPath(Gallery3DList().At(0)));
+    EXPECT_EQ(gFrameList->Count(), frames);
 }
 
 }  // namespace

@@ -81,6 +81,21 @@ TEST(FrameMenus, ItemsReadAsTheMenuBarShowsThem) {
     EXPECT_LT(number, 0);
 }
 
+TEST(FrameMenus, TheOldDefaultMenusBuild) {
+    MenuPtr about(NewMenu(kDefaultAboutTitle, nullptr));
+    ASSERT_EQ(BuildDefaultAboutMenu(about.get()), 0);
+    EXPECT_STREQ(about->Title(), "\x14");
+    EXPECT_EQ(ShownItems(about.get()), std::vector<std::string>{"&About This Product ..."});
+    EXPECT_TRUE(about->EndsWithPassOn());
+    MenuPtr file(NewMenu("File", nullptr));
+    ASSERT_EQ(BuildDefaultFileMenu(file.get()), 0);
+    EXPECT_EQ(ShownItems(file.get()), std::vector<std::string>{"&Exit\tAlt+F4"});
+    MenuPtr edit(NewMenu("Edit", nullptr));
+    ASSERT_EQ(BuildDefaultEditMenu(edit.get()), 0);
+    EXPECT_EQ(ShownItems(edit.get()),
+              (std::vector<std::string>{"&Cut\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V"}));
+}
+
 TEST(FrameMenus, FileItemsFollowTheKindInFront) {
     struct Case {
         const char* name;
