@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/document_frame.h"
 #include "app/frame_window.h"
+#include "app/subsystems.h"
 #include "core/array.h"
 #include "draw/port_win32.h"
 #include "gui_harness.h"
@@ -22,6 +24,29 @@ inline void StartShellOnce() {
     ASSERT_EQ(RegisterWindowClasses(GetModuleHandleA(nullptr)), 1);
     ASSERT_EQ(StartUndoStack(), 0);
     InitButtonColours();
+}
+
+// A start-up frame as the program makes it (every untitled frame then is "Untitled"), shown
+// when asked, so that new document frames take its window over.
+inline K_SceneFrame* MakeStartupFrame(bool show) {
+    gUntitledCounter = -1;
+    auto* startup = new K_SceneFrame;
+    EXPECT_EQ(startup->Init(kOpenNewAtStartup, nullptr, 1), 1);
+    SetStartupFrame(startup);
+    if (show) {
+        EXPECT_EQ(startup->Show(0), 0);
+    }
+    return startup;
+}
+
+// File > New as at start-up; the new frame is the last listed one (gallery frames are listed
+// too).
+inline K_DocumentFrame* OpenNewDocumentFrame() {
+    const std::int32_t count = gFrameList->Count();
+    OpenDocumentFile(nullptr, kOpenNewAtStartup);
+    gui::PumpPending();
+    EXPECT_EQ(gFrameList->Count(), count + 1);
+    return static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
 }
 
 // Destroys every frame and the start-up frame, lets the last messages run and drops the quit

@@ -24,16 +24,9 @@ class DocumentDisplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { StartShellOnce(); }
     void SetUp() override {
-        gUntitledCounter = -1;
-        startup_ = new K_SceneFrame;
-        ASSERT_EQ(startup_->Init(kOpenNewAtStartup, nullptr, 1), 1);
-        SetStartupFrame(startup_);
-        ASSERT_EQ(startup_->Show(0), 0);
-        const std::int32_t count = gFrameList->Count();
-        OpenDocumentFile(nullptr, kOpenNewAtStartup);
-        gui::PumpPending();
-        ASSERT_EQ(gFrameList->Count(), count + 1);
-        frame_ = static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
+        startup_ = MakeStartupFrame(true);
+        frame_ = OpenNewDocumentFrame();
+        ASSERT_FALSE(HasFailure());
         document_ = frame_->Document();
         ASSERT_NE(document_, nullptr);
         design_ = frame_->DesignWindow();

@@ -94,21 +94,10 @@ class DocumentFrameDisplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { StartShellOnce(); }
     void SetUp() override {
-        gUntitledCounter = -1;  // as at start-up: every untitled frame is "Untitled"
-        startup_ = new K_SceneFrame;
-        ASSERT_EQ(startup_->Init(kOpenNewAtStartup, nullptr, 1), 1);
-        SetStartupFrame(startup_);
-        ASSERT_EQ(startup_->Show(0), 0);
+        startup_ = MakeStartupFrame(true);
+        ASSERT_FALSE(HasFailure());
     }
     void TearDown() override { CloseEveryFrame(); }
-    // The new frame is the last listed one (gallery frames are listed too).
-    K_DocumentFrame* NewDocumentFrame() {
-        const std::int32_t count = gFrameList->Count();
-        OpenDocumentFile(nullptr, kOpenNewAtStartup);
-        gui::PumpPending();
-        EXPECT_EQ(gFrameList->Count(), count + 1);
-        return static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
-    }
     // A scene frame standing for a gallery's library frame, with its window.
     K_SceneFrame* GalleryFrame(const IntRect& rect) {
         auto* gallery = new K_SceneFrame;
@@ -126,7 +115,7 @@ protected:
 };
 
 TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWindows) {
-    K_DocumentFrame* frame = NewDocumentFrame();
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
     HWND window = Hwnd(frame->Hwnd());
     char caption[256] = {};
     GetWindowTextA(window, caption, sizeof caption);
@@ -218,7 +207,7 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsItsMenusAndTheirChoicesReachItsWin
 }
 
 TEST_F(DocumentFrameDisplay, ChoicesPastAMenusItemsFollowItsAttachment) {
-    K_DocumentFrame* frame = NewDocumentFrame();
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
     ChoiceMenu* first = NewChoiceMenu(frame, 2);
     ChoiceMenu* second = NewChoiceMenu(frame, 3);
     first->SetHost(second);
@@ -241,7 +230,7 @@ TEST_F(DocumentFrameDisplay, ChoicesPastAMenusItemsFollowItsAttachment) {
 }
 
 TEST_F(DocumentFrameDisplay, SameFileAsComparesNamesAndHostAllowsCloseAnUntouchedScene) {
-    K_DocumentFrame* frame = NewDocumentFrame();
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
     K_Path path;
     ASSERT_EQ(path.SetText("C:\\t\\HOUSE.MZW"), 0);
     frame->File()->SetPath(path);
@@ -278,7 +267,7 @@ TEST_F(DocumentFrameDisplay, GalleryFramesPassFromTheStartupFrameToADocumentAndB
     EXPECT_EQ(three->ParentFrame(), startup_);
 
     // A new document frame takes both over when it shows its galleries.
-    K_DocumentFrame* frame = NewDocumentFrame();
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
     EXPECT_EQ(frame->GalleryFrame3D(), three);
     EXPECT_EQ(frame->GalleryFrame2D(), two);
     EXPECT_EQ(startup_->GalleryFrame3D(), nullptr);
@@ -308,13 +297,13 @@ TEST_F(DocumentFrameDisplay, GalleryFramesPassFromTheStartupFrameToADocumentAndB
     EXPECT_TRUE(IsWindow(window));
 
     // The next document frame takes them over again.
-    K_DocumentFrame* next = NewDocumentFrame();
+    K_DocumentFrame* next = OpenNewDocumentFrame();
     EXPECT_EQ(next->GalleryFrame3D(), three);
     EXPECT_EQ(Hwnd(next->Hwnd()), window);
 }
 
 TEST_F(DocumentFrameDisplay, TheSideBarPushesTheClientAndKeepsTheEditorsInPlace) {
-    K_DocumentFrame* frame = NewDocumentFrame();
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
     HWND window = Hwnd(frame->Hwnd());
     SetWindowPos(window, nullptr, 100, 40, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
     gui::PumpPending();
@@ -366,7 +355,7 @@ TEST_F(DocumentFrameDisplay, TheSideBarPushesTheClientAndKeepsTheEditorsInPlace)
 }
 
 TEST_F(DocumentFrameDisplay, ANewDocumentShowsTheTopViewAboveTheWalkWindowAndItsTools) {
-    K_DocumentFrame* frame = NewDocumentFrame();
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
     K_Document* document = frame->Document();
     ASSERT_NE(document, nullptr);
     K_Window* design = frame->DesignWindow();
@@ -422,7 +411,7 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsTheTopViewAboveTheWalkWindowAndIts
 }
 
 TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar) {
-    K_DocumentFrame* frame = NewDocumentFrame();
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
     K_Document* document = frame->Document();
     K_SceneFrame* gallery = GalleryFrame(IntRect{10, 60, 210, 400});
     frame->AdoptGalleryFrame(gallery, true);
@@ -480,7 +469,7 @@ TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar
 }
 
 TEST_F(DocumentFrameDisplay, CommandsThatArriveDuringATransferDoNotRunInsideIt) {
-    K_DocumentFrame* frame = NewDocumentFrame();
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
     K_Document* document = frame->Document();
     // Objects, so that the transfer steps its progress window, which empties the queue.
     for (double half : {2.0, 4.0, 6.0})

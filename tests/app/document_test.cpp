@@ -1,4 +1,5 @@
 #include "app/document.h"
+#include "document_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,6 @@ using file_test::FilePtr;
 using file_test::TempFolder;
 
 namespace {
-
-struct DocumentDeleter {
-    void operator()(K_Document* document) const { document->Free(); }
-};
-using DocumentPtr = std::unique_ptr<K_Document, DocumentDeleter>;
-
-DocumentPtr NewDocument() {
-    DocumentPtr document(new K_Document);
-    EXPECT_EQ(document->Init(), 0);
-    return document;
-}
 
 K_ObjectNode* AddBox(K_Document* document, double half, K_Layer* layer) {
     K_ModelObject* object = document->Holder()->NewModelObject();

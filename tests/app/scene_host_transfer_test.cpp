@@ -7,22 +7,12 @@
 #include "../core/file_test_support.h"
 #include "../model/model_test_support.h"
 #include "app/document.h"
+#include "document_test_support.h"
 #include "stream_test_support.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
 
 namespace {
-
-struct DocumentDeleter {
-    void operator()(K_Document* document) const { document->Free(); }
-};
-using DocumentPtr = std::unique_ptr<K_Document, DocumentDeleter>;
-
-DocumentPtr NewDocument() {
-    DocumentPtr document(new K_Document);
-    EXPECT_EQ(document->Init(), 0);
-    return document;
-}
 
 // A file that asks for an untitled document.
 class UntitledFile : public K_File {

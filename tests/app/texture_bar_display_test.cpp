@@ -47,20 +47,14 @@ class TexturesBarDisplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { StartShellOnce(); }
     void SetUp() override {
-        gUntitledCounter = -1;
         if (!gTextureManager) {
             gTextureManager = new TextureManager;
             ASSERT_EQ(gTextureManager->Init(), 0);
             ownsManager_ = true;
         }
-        startup_ = new K_SceneFrame;
-        ASSERT_EQ(startup_->Init(kOpenNewAtStartup, nullptr, 1), 1);
-        SetStartupFrame(startup_);
-        const std::int32_t count = gFrameList->Count();
-        OpenDocumentFile(nullptr, kOpenNewAtStartup);
-        gui::PumpPending();
-        ASSERT_EQ(gFrameList->Count(), count + 1);
-        frame_ = static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
+        startup_ = MakeStartupFrame(false);
+        frame_ = OpenNewDocumentFrame();
+        ASSERT_FALSE(HasFailure());
         document_ = frame_->Document();
         ASSERT_NE(document_, nullptr);
         list_ = document_->TextureListPane();

@@ -1,4 +1,5 @@
 #include "app/tracing_template_files.h"
+#include "document_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,6 @@ using file_test::FilePtr;
 using file_test::TempFolder;
 
 namespace {
-
-struct DocumentDeleter {
-    void operator()(K_Document* document) const { document->Free(); }
-};
-using DocumentPtr = std::unique_ptr<K_Document, DocumentDeleter>;
-
-DocumentPtr NewDocument() {
-    DocumentPtr document(new K_Document);
-    EXPECT_EQ(document->Init(), 0);
-    return document;
-}
 
 class TracingTemplateFilesTest : public file_test::FileTest {
 protected:

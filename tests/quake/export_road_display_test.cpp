@@ -317,16 +317,9 @@ protected:
         }
         InstallQuakeExportHandler();
         ReadFileSystemInfo();
-        gUntitledCounter = -1;
-        startup_ = new K_SceneFrame;
-        ASSERT_EQ(startup_->Init(kOpenNewAtStartup, nullptr, 1), 1);
-        SetStartupFrame(startup_);
-        ASSERT_EQ(startup_->Show(0), 0);
-        const std::int32_t count = gFrameList->Count();
-        OpenDocumentFile(nullptr, kOpenNewAtStartup);
-        gui::PumpPending();
-        ASSERT_EQ(gFrameList->Count(), count + 1);
-        docFrame_ = static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
+        startup_ = MakeStartupFrame(true);
+        docFrame_ = OpenNewDocumentFrame();
+        ASSERT_FALSE(HasFailure());
         K_Document* document = docFrame_->Document();
         ASSERT_NE(document, nullptr);
         if (!document->LayerAt(0)) {
