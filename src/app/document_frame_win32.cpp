@@ -50,10 +50,6 @@ K_File* GalleryFile(const char* path) {
     return file;
 }
 
-std::int32_t TextureLibraryCount() {
-    return 0;
-}
-
 void ShowWindowIf(K_Window* window, bool show) {
     if (!window) return;
     if (show)
@@ -306,7 +302,7 @@ void K_SceneFrame::ShowGalleries(std::int32_t index3d, std::int32_t index2d) {
 }
 
 void K_SceneFrame::SelectTextureLibrary(std::int32_t index) {
-    if (index < 0 || index >= TextureLibraryCount()) return;
+    if (index < 0 || index >= TextureLibraryList().Count()) return;
     textureLibrary_ = index;
 }
 

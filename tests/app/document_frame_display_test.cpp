@@ -531,6 +531,7 @@ public:
     ~GalleryLibraries() {
         Gallery3DList().Clear();
         Gallery2DList().Clear();
+        TextureLibraryList().Clear();
         std::error_code error;
         std::filesystem::remove_all(folder_, error);
     }
@@ -628,6 +629,27 @@ TEST_F(DocumentFrameDisplay, GalleriesLoadAfreshAndABrokenOneFallsBackToTheFirst
     ASSERT_NE(frame->GalleryFrame3D(), nullptr);
     EXPECT_TRUE(frame->GalleryFrame3D()->File()->HasPath(Gallery3DList().At(0)));
     EXPECT_EQ(gFrameList->Count(), frames);
+}
+
+TEST_F(DocumentFrameDisplay, ATextureLibraryIsRememberedOnlyWhenTheListHoldsIt) {
+    GalleryLibraries libraries;
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->TextureLibraryIndex(), 0);
+    frame->SelectTextureLibrary(1);  // no library found yet
+    EXPECT_EQ(frame->TextureLibraryIndex(), 0);
+
+    TextureLibraryList().Add(libraries.Make("STONE.SLB", false).c_str());
+    TextureLibraryList().Add(libraries.Make("METAL.SLB", false).c_str());
+    frame->SelectTextureLibrary(1);
+    EXPECT_EQ(frame->TextureLibraryIndex(), 1);
+    for (const std::int32_t outside : {-1, 2}) {
+        frame->SelectTextureLibrary(outside);
+        EXPECT_EQ(frame->TextureLibraryIndex(), 1) << outside;
+    }
+    // A new set of galleries starts again at the first library.
+    frame->ShowGalleries(0, 0);
+    EXPECT_EQ(frame->TextureLibraryIndex(), 0);
 }
 
 }  // namespace
