@@ -283,6 +283,8 @@ public:
     // For the Textures bar (';'): the window the bar serves from now on, which receives the
     // list's double clicks and owns the info pane.
     void SetTexturesBarTarget(std::int32_t kind, K_Controller* window);
+    // A window going away hands the bar back to the document when the bar was bound to it.
+    void ReleaseTexturesBarTarget(K_Controller* window);
     K_TextureListPane* TextureListPane() const { return textureListPane_; }
     K_TextureInfoPane* TextureInfoPane() const { return textureInfoPane_; }
     K_TextureTabStrip* TexturesTabStrip() const { return texturesTabStrip_; }

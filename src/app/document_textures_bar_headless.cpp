@@ -34,6 +34,8 @@ void K_Document::EnableTexturesBar(std::int32_t, std::int32_t) {}
 
 void K_Document::SetTexturesBarTarget(std::int32_t, K_Controller*) {}
 
+void K_Document::ReleaseTexturesBarTarget(K_Controller*) {}
+
 void K_Document::TexturesBarNotice(std::int32_t) {}
 
 void K_Document::NotifyTexturesOfClosingWindow() {}

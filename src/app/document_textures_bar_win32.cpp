@@ -150,6 +150,12 @@ void K_Document::SetTexturesBarTarget(std::int32_t kind, K_Controller* window) {
     if (textureInfoPane_) textureInfoPane_->SetOwner(window);
 }
 
+void K_Document::ReleaseTexturesBarTarget(K_Controller* window) {
+    const bool bound = (textureListPane_ && textureListPane_->Context() == window) ||
+                       (textureInfoPane_ && textureInfoPane_->OwnerController() == window);
+    if (bound) SetTexturesBarTarget(kTexturesBarKind, this);
+}
+
 void K_Document::TexturesBarNotice(std::int32_t code) {
     if (code == kTexturesBarKind && textureListPane_) textureListPane_->SetDisabledFlag(1);
     if (textureInfoPane_) textureInfoPane_->SetDisabledFlag(1);

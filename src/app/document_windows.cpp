@@ -396,6 +396,7 @@ void K_Document::CloseChild(std::int32_t index) {
         const std::int32_t at = controllers_->FindPointer(controller);
         if (at >= 0) controllers_->Delete(at);
         if (current_ == controller) current_ = this;
+        ReleaseTexturesBarTarget(controller);
         controller->Free();
     }
     entries_->Delete(index);

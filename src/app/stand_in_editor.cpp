@@ -29,6 +29,18 @@ K_Window* K_StandInEditor::MakeWindow(std::int32_t kind) {
     return window_;
 }
 
+void K_StandInEditor::WindowEvent(std::int32_t event) {
+    K_Controller::WindowEvent(event);
+    auto* document = dynamic_cast<K_Document*>(NextHandler());
+    const bool walk = Kind() == kWalkWindowKind || Kind() == kGalleryPreviewKind;
+    if (!document || event == 2 || (event == 12 && !walk)) return;
+    document->SetTexturesBarTarget(kTexturesBarKind, this);
+    if (walk)
+        document->ReceiveCommand(this, 14, kTexturesBarKind, 0);
+    else
+        document->EnableTexturesBar(kTexturesBarKind, Kind() == kLightingEditorKind ? 0 : 1);
+}
+
 std::int32_t K_StandInEditor::ShowsObject(K_Object* object) {
     return object && object_ && object == static_cast<K_Object*>(object_) ? 1 : 0;
 }

@@ -23,6 +23,10 @@ public:
     // The window the document gives for the controller's kind, asked for once.
     K_Window* MakeWindow(std::int32_t kind) override;
     std::int32_t ShowsObject(K_Object* object) override;
+    // Binds the document's Textures bar to this window as the editors do: an editor on every
+    // event but 2 and 12, enabling the bar (the lighting-model editor disabling it); a walk
+    // window on every event but 2, having the document mark the bar's panes (notice 14).
+    void WindowEvent(std::int32_t event) override;
     void Notice(K_Object* sender, std::int32_t type, std::int32_t code,
                 std::int32_t value) override;
 

@@ -282,6 +282,43 @@ TEST_F(TexturesBarDisplay, PressesSelectCellsAndDoubleClicksReachTheBoundWindow)
     document_->SetTexturesBarTarget(kTexturesBarKind, document_);
 }
 
+TEST_F(TexturesBarDisplay, TheEditorInFrontHoldsTheBarUntilItCloses) {
+    ShownBar();
+    auto* top = dynamic_cast<K_StandInEditor*>(document_->FindChildController(kDesignEditorKind));
+    auto* walk = dynamic_cast<K_StandInEditor*>(document_->FindChildController(kWalkWindowKind));
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(walk, nullptr);
+    // An editor binds and enables the bar on its window events, but not on 2 and 12.
+    document_->EnableTexturesBar(kTexturesBarKind, 0);
+    top->WindowEvent(12);
+    EXPECT_FALSE(list_->IsPaneEnabled());
+    top->WindowEvent(1);
+    EXPECT_EQ(list_->Context(), top);
+    EXPECT_EQ(info_->OwnerController(), top);
+    EXPECT_TRUE(list_->IsPaneEnabled());
+    EXPECT_TRUE(info_->IsPaneEnabled());
+    // The walk window binds it and has its double clicks marked, leaving it enabled.
+    walk->WindowEvent(12);
+    EXPECT_EQ(list_->Context(), walk);
+    EXPECT_EQ(list_->DisabledFlag(), 1);
+    EXPECT_EQ(info_->DisabledFlag(), 1);
+    EXPECT_TRUE(list_->IsPaneEnabled());
+    // The lighting-model editor disables the bar; closing it gives the bar back to the document.
+    document_->ShowEditor(nullptr, kFixedOne, nullptr, kLightingEditorKind);
+    gui::PumpPending();
+    auto* lighting =
+        dynamic_cast<K_StandInEditor*>(document_->FindChildController(kLightingEditorKind));
+    ASSERT_NE(lighting, nullptr);
+    lighting->WindowEvent(1);
+    EXPECT_EQ(list_->Context(), lighting);
+    EXPECT_FALSE(list_->IsPaneEnabled());
+    document_->ChildWindowNotice(lighting->Window(), 5);
+    EXPECT_EQ(document_->FindChildController(kLightingEditorKind), nullptr);
+    EXPECT_EQ(list_->Context(), document_);
+    EXPECT_EQ(info_->OwnerController(), document_);
+    document_->EnableTexturesBar(kTexturesBarKind, 1);
+}
+
 // Posts a move and the release to the pane from another thread, while the drag loop waits.
 struct DragRelease {
     HWND pane;
