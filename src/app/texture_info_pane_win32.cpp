@@ -8,6 +8,7 @@
 
 #include "app/document.h"
 #include "app/texture_list_pane.h"
+#include "app/texture_options_dialog.h"
 #include "core/alert.h"
 #include "core/cursor.h"
 #include "draw/draw_state.h"
@@ -352,7 +353,7 @@ void K_TextureMenu::HandleChoice(std::int32_t item, std::int32_t) {
             DuplicateSelectedTexture();
             break;
         case kTextureMenuOptions:
-            // The Texture Options dialog lives above the shell; until it exists nothing opens.
+            if (listPane_->GetSelectedTexture()) RunTextureOptionsDialog(document_);
             break;
         default:
             break;
