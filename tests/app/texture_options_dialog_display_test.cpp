@@ -188,6 +188,17 @@ TEST_F(TextureOptionsDisplay, TheDialogShowsTheSelectedTexture) {
         EXPECT_STREQ(dialog->DimensionsCaptionText(), "Channel:");
         EXPECT_EQ(CheckOf(window, kTile), BST_CHECKED);
         EXPECT_EQ(CheckOf(window, kFit), BST_UNCHECKED);
+        // The button face round the controls, and the name drawn in its label.
+        dialog->Redraw();
+        auto* pane = static_cast<HWND>(dialog->GetHwnd());
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        EXPECT_EQ(gui::WindowPixel(pane, 5, 60),
+                  gui::Rgb(GetRValue(face), GetGValue(face), GetBValue(face)));
+        int dark = 0;
+        for (int y = 5; y < 20; ++y)
+            for (int x = 68; x < 140; ++x)
+                dark += (gui::WindowPixel(pane, x, y) & 0x808080) == 0;
+        EXPECT_GT(dark, 10);
         for (const char* title : {"Apply", "&Revert", "OK", "Cancel"})
             EXPECT_TRUE(IsWindowVisible(Button(window, title))) << title;
         EXPECT_EQ(GetDlgCtrlID(Button(window, "OK")), 1);
