@@ -36,8 +36,9 @@ set(MW_FLOORS
   "design        : app"
   # The walk view's panes and windows, above the application.
   "walk/window   : app"
-  # The texture bar, colour bar and texture options: windows over the records.  The Textures
-  # bar's list and info panes are the document's own and live in app/, which makes them.
+  # The texture bar and colour bar: windows over the records.  The Textures bar's list and info
+  # panes are the document's own and live in app/, which makes them, with the Texture Options
+  # dialog their menu opens.
   "textures/bars : design walk/window"
   "quake         : design walk/window compilers"
   "editors       : textures/bars quake"
