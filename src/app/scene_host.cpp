@@ -4,11 +4,11 @@
 
 #include "app/settings.h"
 #include "core/array.h"
+#include "core/path.h"
 #include "core/result.h"
 #include "math/scale_plane.h"
 #include "model/light.h"
 #include "model/model_object.h"
-#include "core/path.h"
 #include "textures/texture_import.h"
 #include "textures/texture_list.h"
 #include "ui/color_palette_pane.h"

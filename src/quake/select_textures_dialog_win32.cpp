@@ -68,8 +68,8 @@ K_Array* K_SelectTexturesDialog::Run(const K_Array& entries) {
     const std::int32_t middle = width / 2;
     AddDialogButton(dialog, "OK", Rect(middle - 64, height - 41, middle - 3, height - 13), 1, 1,
                     group, true);
-    AddDialogButton(dialog, "Cancel", Rect(middle + 3, height - 41, middle + 64, height - 13), 0,
-                    2, group, false);
+    AddDialogButton(dialog, "Cancel", Rect(middle + 3, height - 41, middle + 64, height - 13), 0, 2,
+                    group, false);
     dialog->SetFillFlag(1);
     dialog->ShowAndFocus();
     const bool accepted = dialog->RunModal() == 1;

@@ -24,8 +24,9 @@ namespace {
 constexpr char kProgressTitle[] = "Torvex Mazewright";
 constexpr std::int32_t kProgressMaximum = 101;
 constexpr char kLoadFailed[] = "Couldn't load all the textures.  Memory may be low.";
-constexpr char kNameTaken[] = "Texture \"%s\" already exists in this model. Use the old or new "
-                              "texture?";
+constexpr char kNameTaken[] =
+    "Texture \"%s\" already exists in this model. Use the old or new "
+    "texture?";
 constexpr std::uint32_t kWad2Type = FourCC("WAD\0");
 constexpr std::uint32_t kAnyCode = FourCC("????");
 
@@ -109,7 +110,8 @@ std::int32_t ConflictChoice(const char* name) {
 
 // The scene that owns the list shows the texture in its Textures bar.
 void ListInScene(K_TextureList* list, TextureRecord* record) {
-    if (list->Owner() && gTextureTransferEndedHook) gTextureTransferEndedHook(list->Owner(), record);
+    if (list->Owner() && gTextureTransferEndedHook)
+        gTextureTransferEndedHook(list->Owner(), record);
 }
 
 // A new record of the list for the file under `name` (unique within the list when asked).
@@ -206,7 +208,8 @@ std::int32_t AddTexturesCommand(K_Array* paths) {
     return paths->Append(&path) < 0 ? kResultNoMemory : 0;
 }
 
-// ---- K_TextureList -------------------------------------------------------------------------------
+// ---- K_TextureList
+// -------------------------------------------------------------------------------
 
 std::int32_t K_TextureList::AddTextureFiles(const K_Array& paths) {
     std::int32_t result = 0;

@@ -49,9 +49,9 @@ protected:
         folder_ = fs::temp_directory_path() /
                   ("mzw-texture-import-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::create_directories(folder_);
-        Write("first.wad", BuildWad2File({TestMipTexture("stone", 16, 16),
-                                          TestMipTexture("*water", 32, 16),
-                                          TestMipTexture("brick", 16, 32)}));
+        Write("first.wad",
+              BuildWad2File({TestMipTexture("stone", 16, 16), TestMipTexture("*water", 32, 16),
+                             TestMipTexture("brick", 16, 32)}));
         Write("second.wad",
               BuildWad2File({TestMipTexture("stone", 32, 32), TestMipTexture("metal", 16, 16)}));
     }
