@@ -10,7 +10,6 @@
 #include "core/array.h"
 #include "core/file.h"
 #include "core/file_reference.h"
-#include "core/file_system.h"
 #include "core/four_char_code.h"
 #include "core/progress.h"
 #include "core/result.h"
@@ -191,15 +190,6 @@ void InstallSelectTexturesHandler(SelectTexturesHandler handler) {
 
 SelectTexturesHandler InstalledSelectTexturesHandler() {
     return gSelectTexturesHandler;
-}
-
-std::int32_t DefaultTextureFilePath(K_Path* path) {
-    char folder[kMaxPathLength];
-    ProgramFolderPath(folder);
-    char text[kMaxPathLength * 2];
-    std::snprintf(text, sizeof text, "%s%s%c%s", folder, kDefaultTextureFolder,
-                  SeparatorFor(folder), kDefaultTextureFileName);
-    return path->SetText(text);
 }
 
 std::int32_t AddTexturesCommand(K_Array* paths) {

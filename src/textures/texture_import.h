@@ -10,17 +10,11 @@
 
 #include <cstdint>
 
-#include "core/path.h"
-
 class K_Array;
 
-// The default texture file, "textures\torvex.wad" in the program's folder, as a path (the
-// folder and file names as the build puts them beside the program).  0, or -1 when the path
-// does not fit.
-std::int32_t DefaultTextureFilePath(K_Path* path);
-
-// Appends the files to import to `paths` (K_Path elements): the default texture file, without
-// asking for a file.  0 when files were chosen; -3 without memory.
+// Appends the files to import to `paths` (K_Path elements): the default texture file,
+// "textures\torvex.wad" beside the program (DefaultTextureFilePath), without asking for a file.  0
+// when files were chosen; -3 without memory.
 std::int32_t AddTexturesCommand(K_Array* paths);
 
 // Runs the "Select textures" dialog on `entries` (Wad2NameEntry elements, only read): a new
