@@ -211,11 +211,17 @@ std::int32_t K_TextureList::AddTextureFiles(const K_Array& paths) {
 
 std::int32_t K_TextureList::AddTextureFile(const K_Path& path) {
     ++gTextureImportChoice.importDepth;
-    // An import inside another one's window steps that window and leaves it open.
+    // An import inside another one's window names its file there and steps it, but leaves its
+    // title, bar and life to its owner.
     const bool ownWindow = OpenProgressWithStop() == 0;
-    SetProgressTitle(kProgressTitle);
-    SetProgressMaximum(kProgressMaximum);
-    SetProgressValue(0);
+    const auto setValue = [ownWindow](std::int32_t value) {
+        if (ownWindow) SetProgressValue(value);
+    };
+    if (ownWindow) {
+        SetProgressTitle(kProgressTitle);
+        SetProgressMaximum(kProgressMaximum);
+    }
+    setValue(0);
     ClearImportChoice();
 
     std::uint32_t type = 0;
@@ -228,7 +234,7 @@ std::int32_t K_TextureList::AddTextureFile(const K_Path& path) {
         std::snprintf(text, sizeof text, kind->progressText, name);
         SetProgressText1(text);
         PumpProgress();
-        if (kind->stepValue > 0) SetProgressValue(kind->stepValue);
+        if (kind->stepValue > 0) setValue(kind->stepValue);
         if (kind->stepValue >= 0) StepProgress(0);
         switch (kind->way) {
             case ImportWay::kPicture:
@@ -243,7 +249,7 @@ std::int32_t K_TextureList::AddTextureFile(const K_Path& path) {
         }
     }
 
-    SetProgressValue(kProgressMaximum);
+    setValue(kProgressMaximum);
     StepProgress(0);
     if (ownWindow) CloseProgress();
     ClearImportChoice();

@@ -12,6 +12,7 @@
 
 #include "core/array.h"
 #include "core/file_system_headless.h"
+#include "core/progress.h"
 #include "core/stream.h"
 #include "stream_test_support.h"
 #include "textures/select_textures_headless.h"
@@ -129,6 +130,21 @@ TEST_F(TextureImportTest, PicksTexturesOfAWad2FileInTheSortedOrder) {
     EXPECT_EQ(HeadlessSelectTexturesShown(), 3);
     EXPECT_EQ(Names().size(), 2u);
     EXPECT_TRUE(HeadlessAlertTexts().empty());
+}
+
+TEST_F(TextureImportTest, AnImportInsideAnotherProgressWindowLeavesItToItsOwner) {
+    ASSERT_EQ(OpenProgress(), 0);
+    SetProgressTitle("Loading galleries");
+    SetProgressMaximum(7);
+    SetProgressValue(3);
+    QueueSelectTexturesPick({0});
+    EXPECT_EQ(Import("second.wad"), 0);
+    EXPECT_EQ(list_.Count(), 1);
+    EXPECT_EQ(HeadlessProgress().mode, kProgressCancel);
+    EXPECT_EQ(HeadlessProgress().title, "Loading galleries");
+    EXPECT_EQ(HeadlessProgress().text1, "Adding WAD2 textures from \"second.wad\"...");
+    EXPECT_EQ(GetProgressMaximum(), 7);
+    CloseProgress();
 }
 
 TEST_F(TextureImportTest, ATakenNameIsUsedNewKeptOrRenamedAsAnswered) {
