@@ -25,24 +25,20 @@
 
 namespace {
 
+BOOL CALLBACK FindListBoxDialog(HWND window, LPARAM found) {
+    if (IsWindowVisible(window) && WindowClassOf(window) == "Torvex:WindoidProc" &&
+        FindChild(window, "ListBox", nullptr)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The shown program-built window that holds a list box: the dialog, not the progress window.
 HWND ShownSelectTexturesDialog() {
-    struct Search {
-        HWND found = nullptr;
-    } search;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (IsWindowVisible(window) && WindowClassOf(window) == "Torvex:WindoidProc" &&
-                FindChild(window, "ListBox", nullptr)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindListBoxDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 std::string ListText(HWND list, int index) {
