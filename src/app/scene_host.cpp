@@ -4,10 +4,12 @@
 
 #include "app/settings.h"
 #include "core/array.h"
+#include "core/path.h"
 #include "core/result.h"
 #include "math/scale_plane.h"
 #include "model/light.h"
 #include "model/model_object.h"
+#include "textures/texture_import.h"
 #include "textures/texture_list.h"
 #include "ui/color_palette_pane.h"
 #include "walk/model_holder.h"
@@ -367,6 +369,18 @@ void K_SceneHost::MoveObserverAndGalleries(const FixedVector3& position,
 
 void K_SceneHost::SetObserverOrientationMode(std::int32_t mode) {
     if (observer_) observer_->SetRecordMode(mode, mode != 0 ? 1 : 0);
+}
+
+std::int32_t K_SceneHost::AddTextures() {
+    K_Array* paths = NewArray(0, sizeof(K_Path), 8);
+    if (!paths) return 0;
+    std::int32_t added = 0;
+    if (AddTexturesCommand(paths) == 0 && textures_[0]) {
+        textures_[0]->AddTextureFiles(*paths);
+        added = 1;
+    }
+    paths->Destroy();
+    return added;
 }
 
 std::int32_t K_SceneHost::CountObjects(std::int32_t countGroups) const {

@@ -107,6 +107,9 @@ public:
     // Moves the observer, then every "Gallery" walk window, to the placement.
     void MoveObserverAndGalleries(const FixedVector3& position, const FixedVector3& orientation);
     void SetObserverOrientationMode(std::int32_t mode);
+    // Texture > Add Textures...: the files AddTexturesCommand names added to the scene's
+    // texture list (the first).  1 when files were named, else 0.
+    std::int32_t AddTextures();
     // Counts the world's objects; the root and groups only with countGroups.
     std::int32_t CountObjects(std::int32_t countGroups) const;
 

@@ -344,7 +344,7 @@ void K_TextureMenu::HandleChoice(std::int32_t item, std::int32_t) {
     if (!listPane_) return;
     switch (item) {
         case kTextureMenuAdd:
-            // Adding textures is the texture import's; until it exists nothing is added.
+            if (document_) document_->AddTextures();
             break;
         case kTextureMenuRemove:
             RemoveSelectedTexture();

@@ -46,15 +46,19 @@ std::int32_t WriteCount(K_Stream* stream, std::int32_t count) {
 
 }  // namespace
 
-std::int32_t PointAtDefaultTextureFile(K_File* file) {
+std::int32_t DefaultTextureFilePath(K_Path* path) {
     char folder[kMaxPathLength];
     char text[kMaxPathLength * 2];
     ProgramFolderPath(folder);
     const char separator = SeparatorFor(folder);
     std::snprintf(text, sizeof(text), "%s%s%c%s", folder, kDefaultTextureFolder, separator,
                   kDefaultTextureFileName);
+    return path->SetText(text);
+}
+
+std::int32_t PointAtDefaultTextureFile(K_File* file) {
     K_Path path;
-    if (path.SetText(text) != 0) path.SetText(kDefaultTextureFileName);
+    if (DefaultTextureFilePath(&path) != 0) path.SetText(kDefaultTextureFileName);
     file->SetPath(path);
     if (file->Exists() == 0) return kResultOk;
     path.SetText(kDefaultTextureFileName);

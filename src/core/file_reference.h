@@ -15,6 +15,7 @@
 #include "core/four_char_code.h"
 
 class K_File;
+struct K_Path;
 class K_Stream;
 
 inline constexpr std::uint32_t kFileReferenceTag = FourCC("FPTH");
@@ -29,6 +30,9 @@ inline constexpr char kDefaultTextureFileName[] = "torvex.wad";
 // memory; or the stream's first failure.
 std::int32_t WriteFileReference(K_Stream* stream, const K_File& file, const K_File* base);
 
+// The default texture file's path, "torvex.wad" in the "textures" folder beside the program,
+// whether the file exists or not.  0, or -1 (record cleared) when the path does not fit.
+std::int32_t DefaultTextureFilePath(K_Path* path);
 // Points `file` at the default texture file, "torvex.wad" in the "textures" folder beside the
 // program.  0; -1 when that file does not exist (the file then names only "torvex.wad").
 std::int32_t PointAtDefaultTextureFile(K_File* file);

@@ -42,13 +42,37 @@ public:
     // The image of the first held record whose picture is embedded (kind 0 or 1), or null.
     K_Offscreen* FirstHeldPicture() const;
 
+    // ---- adding textures from files (texture_import.cpp) ----
+    // Each path (K_Path elements) in order through AddTextureFile, stopping at the first
+    // failure, which alerts "Couldn't load all the textures.  Memory may be low.".  0 or that
+    // failure.
+    std::int32_t AddTextureFiles(const K_Array& paths);
+    // One file by the type of its extension, behind its own progress window with a Stop
+    // button: BMP, JPEG and PNG pictures as one texture named by the file's name, WAD2 files
+    // through the "Select textures" dialog, the maker's model documents, object libraries and
+    // texture libraries through their texture tables; any other type adds nothing (0).  Every
+    // name conflict of the file is asked afresh: no "All" answer carries over from another file.
+    std::int32_t AddTextureFile(const K_Path& path);
+    // The textures the user picks from the WAD2 file at `path` (type 'WAD\0'), each added under
+    // its own name.  Cancelling adds nothing and is no failure; a file that cannot be used has
+    // alerted and answers -1.  `added` (may be null) receives the last record added.
+    std::int32_t AddWadTextures(const char* name, const K_Path& path, std::uint32_t type,
+                                TextureRecord** added);
+    // A texture of the file under `name`.  When the list has a texture of that name already,
+    // the user chooses: use the new file for it, keep the old one, or add the new one under a
+    // unique name (with "All" forms while a texture transfer holds multi-file mode).  `added`
+    // (may be null) receives the record now standing for the name, null on failure.  0, or the
+    // failure of the file (nothing added, the old record untouched).
+    std::int32_t AddTexture(const char* name, const K_Path& path, TextureRecord** added);
+
 private:
     K_Object* owner_ = nullptr;
 };
 
 extern K_TextureList* gTextureList;
-// Told of every record of a scene's list when a texture transfer of that scene ends, with the
-// list's owner (the shell lists a document's textures in its Textures bar); null: nobody is.
+// Told of every record of a scene's list when a texture transfer of that scene ends, and of
+// every record an import adds to it, with the list's owner (the shell lists a document's textures
+// in its Textures bar); null: nobody is.
 extern void (*gTextureTransferEndedHook)(K_Object* owner, TextureRecord* record);
 // The textures of the galleries; empty until the galleries load theirs.
 extern K_TextureList* gGalleryTextureList;

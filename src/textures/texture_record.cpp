@@ -258,6 +258,28 @@ std::int32_t TextureRecord::AttachFileByReference(const K_Path& path) {
     return AttachFileOfKind(TextureKindOfFileType(type), path);
 }
 
+std::int32_t TextureRecord::ReplaceFileByReference(const K_Path& path) {
+    K_TextureItem* previous = item_;
+    const std::int32_t result = AttachFileByReference(path);
+    if (result != 0 || item_ == previous || useCount_ == 0) return result;
+    if (item_->loadCount == 0) {
+        const std::int32_t loaded = item_->LoadImage();
+        if (loaded != 0) {
+            item_ = previous;
+            return loaded;
+        }
+    }
+    item_->loadCount += useCount_;
+    if (previous) {
+        previous->loadCount -= useCount_;
+        if (previous->loadCount <= 0) {
+            previous->loadCount = 0;
+            previous->UnloadImage();
+        }
+    }
+    return 0;
+}
+
 std::int32_t TextureRecord::AttachFile(K_File* file) {
     const std::int32_t chosen = file->Choose();
     if (chosen != 0) return chosen;

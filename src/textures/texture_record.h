@@ -153,6 +153,10 @@ public:
     // item already loaded from the same picture file is shared.  0, or the failure (the record
     // keeps its old item).
     std::int32_t AttachFileByReference(const K_Path& path);
+    // Attaches as above and moves the record's counted uses to the new item (loading its image
+    // when they need it), so that both items' load counts stay true.  0, or the failure (the
+    // record keeps its old item and uses).
+    std::int32_t ReplaceFileByReference(const K_Path& path);
     std::int32_t AttachFile(K_File* file);
     // A new item for a picture read from a document.  0 or -1.
     std::int32_t AttachEmbedded();

@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/document.h"
 #include "app/settings.h"
+#include "compilers/common/wad2_file.h"
+#include "core/file_system_headless.h"
 #include "core/stream.h"
 #include "math/scale_plane.h"
 #include "model/light.h"
 #include "model/model_object.h"
+#include "textures/select_textures_headless.h"
 #include "textures/texture_list.h"
+#include "textures/texture_manager.h"
+#include "textures/texture_record.h"
+#include "ui/alert_headless.h"
 #include "ui/color_palette_pane.h"
 #include "walk/observer.h"
 
@@ -157,6 +166,43 @@ TEST_F(SceneHostTest, ChangedUnitsRescaleTheWorldUnlessAChildRefuses) {
     host_->ApplySettings(settings, 1);
     EXPECT_EQ(host_->World()->GetUnits()->Value(), 0.0254);
     EXPECT_EQ(host_->Observer()->LensFocal(), 50);
+}
+
+// Texture > Add Textures: the default texture file beside the program, its textures picked in
+// the (headless) "Select textures" dialog, into the scene's first texture list; without the file
+// the alert.
+TEST_F(SceneHostTest, AddTexturesImportsTheDefaultTextureFileBesideTheProgram) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "mzw-scene-host-add-textures";
+    fs::create_directories(folder / "textures");
+    SetHeadlessModulePath((folder / "MZW.exe").string().c_str());
+    const bool ownsManager = !gTextureManager;
+    if (ownsManager) {
+        gTextureManager = new TextureManager;
+        ASSERT_EQ(gTextureManager->Init(), 0);
+    }
+    ResetHeadlessAlerts();
+    ResetHeadlessSelectTextures();
+
+    EXPECT_EQ(host_->AddTextures(), 1);
+    EXPECT_EQ(host_->TextureList(0)->Count(), 0);
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{"Couldn't load all the textures.  Memory may be low."}));
+
+    const std::vector<std::uint8_t> wad =
+        BuildWad2File({MipTextureImage{"rock", 16, 16, std::vector<std::uint8_t>(256, 7)}});
+    std::ofstream(folder / "textures" / "torvex.wad", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wad.data()), static_cast<std::streamsize>(wad.size()));
+    QueueSelectTexturesPick({0});
+    EXPECT_EQ(host_->AddTextures(), 1);
+    ASSERT_EQ(host_->TextureList(0)->Count(), 1);
+    EXPECT_STREQ(host_->TextureList(0)->RecordAt(0)->Name(), "rock");
+    EXPECT_EQ(host_->TextureList(1)->Count(), 0);
+
+    host_->TextureList(0)->DisposeAll();
+    if (ownsManager) gTextureManager->Dispose();
+    SetHeadlessModulePath("MZW.exe");
+    fs::remove_all(folder);
 }
 
 TEST(SceneHostDefaults, EditorsTakeTheHostsPaletteAndItsFirstColour) {
