@@ -22,6 +22,7 @@
 #include "app/settings_platform.h"
 #include "app/subsystems.h"
 #include "app_display_support.h"
+#include "dialog_steps.h"
 #include "draw/draw_state.h"
 #include "gui_harness.h"
 #include "model/undo.h"
@@ -31,48 +32,8 @@
 
 namespace {
 
-using Step = std::function<void(K_PreferencesDialog*, HWND)>;
-
-// Runs one step per timer tick while the Preferences dialog is shown, so what a step leaves to
-// the message loop (a page switched at the next paint, a button that ends one modal run of the
-// dialog) has happened when the next step runs.  After five seconds with steps left, the run
-// ends as a Cancel.
-class DialogSteps {
-public:
-    explicit DialogSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
-        current_ = this;
-        started_ = GetTickCount();
-        timer_ = SetTimer(nullptr, 0, 40, Tick);
-    }
-    ~DialogSteps() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    std::size_t Done() const { return next_; }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        DialogSteps* self = current_;
-        if (!self || self->next_ >= self->steps_.size()) return;
-        K_PreferencesDialog* dialog = ActivePreferencesDialog();
-        HWND window = dialog && dialog->GetHwnd()
-                          ? GetAncestor(static_cast<HWND>(dialog->GetHwnd()), GA_ROOT)
-                          : nullptr;
-        if (window && IsWindowVisible(window)) {
-            self->steps_[self->next_++](dialog, window);
-        } else if (GetTickCount() - self->started_ > 5000) {
-            self->next_ = self->steps_.size();
-            ADD_FAILURE() << "the dialog was not shown";
-            PostShellCommand(kCommandClose);
-        }
-    }
-
-    static inline DialogSteps* current_ = nullptr;
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    UINT_PTR timer_ = 0;
-    DWORD started_ = 0;
-};
+using Steps = DialogSteps<K_PreferencesDialog, ActivePreferencesDialog>;
+using Step = Steps::Step;
 
 std::string PreferencesPath() {
     char folder[MAX_PATH] = {};
@@ -120,7 +81,7 @@ protected:
 };
 
 TEST_F(PreferencesDisplay, TheDialogIsCentredWithItsFourButtons) {
-    DialogSteps steps({[](K_PreferencesDialog* dialog, HWND window) {
+    Steps steps({[](K_PreferencesDialog* dialog, HWND window) {
         EXPECT_EQ(WindowTextOf(window), "Preferences");
         const RECT client = ClientOnScreen(window);
         EXPECT_EQ(client.right - client.left, 306);
@@ -161,7 +122,7 @@ TEST_F(PreferencesDisplay, TheDialogIsCentredWithItsFourButtons) {
 TEST_F(PreferencesDisplay, NavigationValuesOutOfRangeAreRefusedAndAFormatTypedOverIsCustom) {
     K_NavigationSettings* host = HostSettings()->Navigation();
     const std::uint16_t film = host->filmWidth, lens = host->lens;
-    DialogSteps steps({[&](K_PreferencesDialog* dialog, HWND window) {
+    Steps steps({[&](K_PreferencesDialog* dialog, HWND window) {
         auto* page = static_cast<K_NavigationPage*>(dialog->Page());
         const struct {
             const char* film;
@@ -199,7 +160,7 @@ TEST_F(PreferencesDisplay, DefaultsRefuseWhatTheyCannotHold) {
     K_DefaultSettings* host = HostSettings()->Defaults();
     const FixedVector3 from = host->depthFrom;
     const std::uint16_t sides = host->sides, levels = host->levels;
-    DialogSteps steps({[&](K_PreferencesDialog* dialog, HWND window) {
+    Steps steps({[&](K_PreferencesDialog* dialog, HWND window) {
         EXPECT_EQ(dialog->PageNumber(), kPreferencesDefaultsPage);
         auto* page = static_cast<K_DefaultsPage*>(dialog->Page());
         ASSERT_NE(page->FieldAt(9)->Window(), nullptr);  // every field of this page is shown
@@ -223,7 +184,7 @@ TEST_F(PreferencesDisplay, DefaultsRefuseWhatTheyCannotHold) {
     EXPECT_EQ(host->sides, sides);
     EXPECT_EQ(host->levels, levels);
 
-    DialogSteps bounds({[&](K_PreferencesDialog* dialog, HWND window) {
+    Steps bounds({[&](K_PreferencesDialog* dialog, HWND window) {
         auto* page = static_cast<K_DefaultsPage*>(dialog->Page());
         Type(page->FieldAt(9), "63");
         Type(page->FieldAt(10), "1");
@@ -245,7 +206,7 @@ TEST_F(PreferencesDisplay, RenderingTakesItsChoicesAndFlashOnlyWithTheRasteriser
         K_Settings* host = HostSettings();
         host->Config()->flashGraphics = 0;
         bool enabled = false;
-        DialogSteps steps({[&](K_PreferencesDialog*, HWND window) {
+        Steps steps({[&](K_PreferencesDialog*, HWND window) {
             // Shading 1 is "Unshaded" (item 2), drawing 4 is "Fill & Frame" (item 1).
             HWND shading = FindChild(window, "ComboBox", nullptr);
             ASSERT_NE(shading, nullptr);
@@ -273,7 +234,7 @@ TEST_F(PreferencesDisplay, RenderingTakesItsChoicesAndFlashOnlyWithTheRasteriser
 TEST_F(PreferencesDisplay, PageFourHasNoTabAndATabSwitchesAfterStoringIt) {
     std::vector<std::string> names;
     std::int32_t currentAtOpening = 0;
-    DialogSteps steps({[&](K_PreferencesDialog* dialog, HWND window) {
+    Steps steps({[&](K_PreferencesDialog* dialog, HWND window) {
         K_PreferencesTabs* tabs = dialog->Tabs();
         ASSERT_NE(tabs, nullptr);
         for (std::int32_t i = 0; i < tabs->TabCount(); ++i)
@@ -313,18 +274,18 @@ void Choose(K_ComboBox* popup, std::int32_t item) {
 
 TEST_F(PreferencesDisplay, TheCustomUnitShowsItsFieldsOnlyWhileChosen) {
     K_UnitSettings* units = HostSettings()->Units();
-    DialogSteps custom({[](K_PreferencesDialog* dialog, HWND window) {
-                            EXPECT_EQ(FindChild(window, "Edit", "Custom Name"), nullptr);
-                            Choose(static_cast<K_UnitsPage*>(dialog->Page())->Unit(), 13);
-                        },
-                        [](K_PreferencesDialog* dialog, HWND window) {
-                            auto* page = static_cast<K_UnitsPage*>(dialog->Page());
-                            EXPECT_TRUE(page->ShowsCustom());
-                            EXPECT_NE(FindChild(window, "Edit", "Custom Name"), nullptr);
-                            Type(page->CustomSize(), "0.5");
-                            Type(page->Size(), "2");
-                            Press(window, "OK");
-                        }});
+    Steps custom({[](K_PreferencesDialog* dialog, HWND window) {
+                      EXPECT_EQ(FindChild(window, "Edit", "Custom Name"), nullptr);
+                      Choose(static_cast<K_UnitsPage*>(dialog->Page())->Unit(), 13);
+                  },
+                  [](K_PreferencesDialog* dialog, HWND window) {
+                      auto* page = static_cast<K_UnitsPage*>(dialog->Page());
+                      EXPECT_TRUE(page->ShowsCustom());
+                      EXPECT_NE(FindChild(window, "Edit", "Custom Name"), nullptr);
+                      Type(page->CustomSize(), "0.5");
+                      Type(page->Size(), "2");
+                      Press(window, "OK");
+                  }});
     EXPECT_EQ(ShowPreferencesDialog(document_, kPreferencesUnitsPage), kPreferencesOk);
     EXPECT_EQ(custom.Done(), 2u);
     EXPECT_EQ(units->unitCode, 0);
@@ -333,16 +294,16 @@ TEST_F(PreferencesDisplay, TheCustomUnitShowsItsFieldsOnlyWhileChosen) {
     EXPECT_EQ(units->worldSize, 131072.0);
     EXPECT_EQ(units->metersPerUnit, 1.0);
 
-    DialogSteps meter({[](K_PreferencesDialog* dialog, HWND) {
-                           auto* page = static_cast<K_UnitsPage*>(dialog->Page());
-                           EXPECT_TRUE(page->ShowsCustom());
-                           Choose(page->Unit(), 7);  // "Meter"
-                       },
-                       [](K_PreferencesDialog* dialog, HWND window) {
-                           EXPECT_FALSE(static_cast<K_UnitsPage*>(dialog->Page())->ShowsCustom());
-                           EXPECT_EQ(FindChild(window, "Edit", "Custom Name"), nullptr);
-                           Press(window, "OK");
-                       }});
+    Steps meter({[](K_PreferencesDialog* dialog, HWND) {
+                     auto* page = static_cast<K_UnitsPage*>(dialog->Page());
+                     EXPECT_TRUE(page->ShowsCustom());
+                     Choose(page->Unit(), 7);  // "Meter"
+                 },
+                 [](K_PreferencesDialog* dialog, HWND window) {
+                     EXPECT_FALSE(static_cast<K_UnitsPage*>(dialog->Page())->ShowsCustom());
+                     EXPECT_EQ(FindChild(window, "Edit", "Custom Name"), nullptr);
+                     Press(window, "OK");
+                 }});
     EXPECT_EQ(ShowPreferencesDialog(document_, kPreferencesUnitsPage), kPreferencesOk);
     EXPECT_EQ(meter.Done(), 2u);
     EXPECT_EQ(units->unitCode, 7);
@@ -359,15 +320,14 @@ TEST_F(PreferencesDisplay, RevertShowsTheFileAndCancelStoresNothing) {
     const std::uint16_t sides = HostSettings()->Defaults()->sides;
     ASSERT_NE(sides, 7);
     std::string sidesShown;
-    DialogSteps steps({[](K_PreferencesDialog* dialog, HWND window) {
-                           Type(static_cast<K_DefaultsPage*>(dialog->Page())->FieldAt(9), "9");
-                           Press(window, "&Revert");
-                       },
-                       [&](K_PreferencesDialog* dialog, HWND window) {
-                           sidesShown =
-                               TextOf(static_cast<K_DefaultsPage*>(dialog->Page())->FieldAt(9));
-                           Press(window, "Cancel");
-                       }});
+    Steps steps({[](K_PreferencesDialog* dialog, HWND window) {
+                     Type(static_cast<K_DefaultsPage*>(dialog->Page())->FieldAt(9), "9");
+                     Press(window, "&Revert");
+                 },
+                 [&](K_PreferencesDialog* dialog, HWND window) {
+                     sidesShown = TextOf(static_cast<K_DefaultsPage*>(dialog->Page())->FieldAt(9));
+                     Press(window, "Cancel");
+                 }});
     EXPECT_EQ(ShowPreferencesDialog(document_, kPreferencesDefaultsPage), kPreferencesCancel);
     EXPECT_EQ(steps.Done(), 2u);
     EXPECT_EQ(sidesShown, "7");
@@ -377,14 +337,14 @@ TEST_F(PreferencesDisplay, RevertShowsTheFileAndCancelStoresNothing) {
 TEST_F(PreferencesDisplay, DefaultWritesThePreferencesFileAndStaysOpen) {
     ASSERT_NE(HostSettings()->Editor()->aidFlags & kAidShowGrid, 0u);
     bool stillOpen = false;
-    DialogSteps steps({[](K_PreferencesDialog*, HWND window) {
-                           Press(window, "Show Grid");
-                           Press(window, "&Default");
-                       },
-                       [&](K_PreferencesDialog*, HWND window) {
-                           stillOpen = true;
-                           Press(window, "Cancel");
-                       }});
+    Steps steps({[](K_PreferencesDialog*, HWND window) {
+                     Press(window, "Show Grid");
+                     Press(window, "&Default");
+                 },
+                 [&](K_PreferencesDialog*, HWND window) {
+                     stillOpen = true;
+                     Press(window, "Cancel");
+                 }});
     EXPECT_EQ(ShowPreferencesDialog(document_, kPreferencesEditorPage), kPreferencesCancel);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(HostSettings()->Editor()->aidFlags & kAidShowGrid, 0u);
@@ -423,7 +383,7 @@ TEST_F(PreferencesMenu, EditPreferencesOpensTheDialogOnTheLastPage) {
     ASSERT_NE(frame->SceneHost(), nullptr);
     frame->SceneHost()->SceneSettings()->lastPreferencesPage = kPreferencesNavigationPage;
     std::int32_t page = 0;
-    DialogSteps steps({[&](K_PreferencesDialog* dialog, HWND window) {
+    Steps steps({[&](K_PreferencesDialog* dialog, HWND window) {
         EXPECT_EQ(dialog->Host(), frame->SceneHost());
         page = dialog->PageNumber();
         Press(window, "Cancel");

@@ -19,6 +19,7 @@
 #include "app/texture_info_pane.h"
 #include "app/texture_list_pane.h"
 #include "app_display_support.h"
+#include "dialog_steps.h"
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "gui_harness.h"
@@ -30,57 +31,8 @@
 
 namespace {
 
-using Step = std::function<void(K_TextureOptionsDialog*, HWND)>;
-
-// Runs one step per timer tick while the dialog is shown, so that what a step leaves to the
-// message loop has happened when the next one runs.  After five seconds with steps left, or with
-// the dialog still shown after the last step, the run ends (as a Cancel) and the test fails.
-class DialogSteps {
-public:
-    explicit DialogSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
-        current_ = this;
-        started_ = GetTickCount();
-        timer_ = SetTimer(nullptr, 0, 40, Tick);
-    }
-    ~DialogSteps() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    std::size_t Done() const { return next_; }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        DialogSteps* self = current_;
-        if (!self) return;
-        K_TextureOptionsDialog* dialog = ActiveTextureOptionsDialog();
-        HWND window = dialog && dialog->GetHwnd()
-                          ? GetAncestor(static_cast<HWND>(dialog->GetHwnd()), GA_ROOT)
-                          : nullptr;
-        const bool shown = window && IsWindowVisible(window);
-        if (self->next_ >= self->steps_.size()) {
-            if (shown && GetTickCount() - self->started_ > 5000) {
-                ADD_FAILURE() << "the dialog stayed open after the last step";
-                PostShellCommand(kCommandClose);
-            }
-            if (!shown) self->started_ = GetTickCount();
-            return;
-        }
-        if (shown) {
-            self->steps_[self->next_++](dialog, window);
-            self->started_ = GetTickCount();
-        } else if (GetTickCount() - self->started_ > 5000) {
-            self->next_ = self->steps_.size();
-            ADD_FAILURE() << "the dialog was not shown";
-            PostShellCommand(kCommandClose);
-        }
-    }
-
-    static inline DialogSteps* current_ = nullptr;
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    UINT_PTR timer_ = 0;
-    DWORD started_ = 0;
-};
+using Steps = DialogSteps<K_TextureOptionsDialog, ActiveTextureOptionsDialog>;
+using Step = Steps::Step;
 
 HWND Button(HWND dialog, const char* title) {
     HWND button = FindChild(dialog, "Button", title);
@@ -144,7 +96,7 @@ protected:
     // "Texture Options..." of the Texture menu, with the steps run while the dialog is shown.
     void ChooseTextureOptions(std::vector<Step> steps) {
         const std::size_t count = steps.size();
-        DialogSteps run(std::move(steps));
+        Steps run(std::move(steps));
         info_->Menu()->HandleChoice(kTextureMenuOptions, 0);
         EXPECT_EQ(run.Done(), count);
         EXPECT_EQ(ActiveTextureOptionsDialog(), nullptr);
