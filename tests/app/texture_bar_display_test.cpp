@@ -25,8 +25,8 @@
 #include "draw/port_win32.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
+#include "scoped_texture_manager.h"
 #include "textures/texture_list.h"
-#include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 #include "ui/event_utilities.h"
 #include "ui/window.h"
@@ -45,13 +45,9 @@ public:
 
 class TexturesBarDisplay : public ::testing::Test {
 protected:
+    ScopedTextureManager textures_;  // outlives TearDown
     static void SetUpTestSuite() { StartShellOnce(); }
     void SetUp() override {
-        if (!gTextureManager) {
-            gTextureManager = new TextureManager;
-            ASSERT_EQ(gTextureManager->Init(), 0);
-            ownsManager_ = true;
-        }
         startup_ = MakeStartupFrame(false);
         frame_ = OpenNewDocumentFrame();
         ASSERT_FALSE(HasFailure());
@@ -62,13 +58,7 @@ protected:
         ASSERT_NE(list_, nullptr);
         ASSERT_NE(info_, nullptr);
     }
-    void TearDown() override {
-        CloseEveryFrame();
-        if (ownsManager_) {
-            gTextureManager->Dispose();
-            gTextureManager = nullptr;
-        }
-    }
+    void TearDown() override { CloseEveryFrame(); }
     // A texture of the document's list, without an image.
     TextureRecord* NewTexture(const char* name) {
         auto* texture = new TextureRecord;
@@ -86,7 +76,6 @@ protected:
         return list_->SwatchAt(index) ? list_->SwatchAt(index)->GetTexture() : nullptr;
     }
 
-    bool ownsManager_ = false;
     K_SceneFrame* startup_ = nullptr;
     K_DocumentFrame* frame_ = nullptr;
     K_Document* document_ = nullptr;

@@ -23,8 +23,8 @@
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "gui_harness.h"
+#include "scoped_texture_manager.h"
 #include "textures/texture_list.h"
-#include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
@@ -54,13 +54,9 @@ constexpr char kFit[] = "Fit this texture to each side.";
 
 class TextureOptionsDisplay : public ::testing::Test {
 protected:
+    ScopedTextureManager textures_;  // outlives TearDown
     static void SetUpTestSuite() { StartShellOnce(); }
     void SetUp() override {
-        if (!gTextureManager) {
-            gTextureManager = new TextureManager;
-            ASSERT_EQ(gTextureManager->Init(), 0);
-            ownsManager_ = true;
-        }
         startup_ = MakeStartupFrame(false);
         frame_ = OpenNewDocumentFrame();
         ASSERT_FALSE(HasFailure());
@@ -80,13 +76,7 @@ protected:
         ASSERT_EQ(document_->SelectedTextureRecord(), brick_);
         document_->SetModified(0);
     }
-    void TearDown() override {
-        CloseEveryFrame();
-        if (ownsManager_) {
-            gTextureManager->Dispose();
-            gTextureManager = nullptr;
-        }
-    }
+    void TearDown() override { CloseEveryFrame(); }
     TextureRecord* NewTexture(const char* name) {
         auto* texture = new TextureRecord;
         EXPECT_EQ(texture->Init(document_->TextureList(0)), 0);
@@ -107,7 +97,6 @@ protected:
         EXPECT_EQ(editor_->LastNoticeCode(), 1013);
     }
 
-    bool ownsManager_ = false;
     K_SceneFrame* startup_ = nullptr;
     K_DocumentFrame* frame_ = nullptr;
     K_Document* document_ = nullptr;

@@ -12,9 +12,9 @@
 #include "compilers/common/wad2_file.h"
 #include "core/file.h"
 #include "draw/offscreen.h"
+#include "scoped_texture_manager.h"
 #include "textures/texture_item.h"
 #include "textures/texture_list.h"
-#include "textures/texture_manager.h"
 
 namespace {
 
@@ -36,12 +36,8 @@ std::int32_t gRefreshes = 0;
 
 class TextureOptionsTest : public ::testing::Test {
 protected:
+    ScopedTextureManager textures_;  // outlives TearDown
     void SetUp() override {
-        if (!gTextureManager) {
-            gTextureManager = new TextureManager;
-            ASSERT_EQ(gTextureManager->Init(), 0);
-            ownsManager_ = true;
-        }
         ASSERT_EQ(list_.Init(), 0);
         gTextureUserHooks = TextureUserHooks{};
         gTextureUserHooks.refreshObject = [](void*) { ++gRefreshes; };
@@ -51,10 +47,6 @@ protected:
         edit_.End();
         list_.DisposeAll();
         gTextureUserHooks = savedHooks_;
-        if (ownsManager_) {
-            gTextureManager->Dispose();
-            gTextureManager = nullptr;
-        }
         std::filesystem::remove_all("texture_options_wads");
     }
     TextureRecord* NewTexture(const char* name) {
@@ -83,7 +75,6 @@ protected:
         return texture;
     }
 
-    bool ownsManager_ = false;
     K_TextureList list_;
     TextureUserHooks savedHooks_ = gTextureUserHooks;
     DocumentRecorder document_;
