@@ -25,9 +25,9 @@
 #include "draw/port_win32.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
-#include "scoped_texture_manager.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
+#include "textures_bar_fixture.h"
 #include "ui/event_utilities.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
@@ -43,44 +43,11 @@ public:
     std::vector<std::pair<std::int32_t, std::int32_t>> notices;
 };
 
-class TexturesBarDisplay : public ::testing::Test {
+class TexturesBarDisplay : public TexturesBarFixture {
 protected:
-    ScopedTextureManager textures_;  // outlives TearDown
-    static void SetUpTestSuite() { StartShellOnce(); }
-    void SetUp() override {
-        startup_ = MakeStartupFrame(false);
-        frame_ = OpenNewDocumentFrame();
-        ASSERT_FALSE(HasFailure());
-        document_ = frame_->Document();
-        ASSERT_NE(document_, nullptr);
-        list_ = document_->TextureListPane();
-        info_ = document_->TextureInfoPane();
-        ASSERT_NE(list_, nullptr);
-        ASSERT_NE(info_, nullptr);
-    }
-    void TearDown() override { CloseEveryFrame(); }
-    // A texture of the document's list, without an image.
-    TextureRecord* NewTexture(const char* name) {
-        auto* texture = new TextureRecord;
-        EXPECT_EQ(texture->Init(document_->TextureList(0)), 0);
-        texture->SetName(name);
-        return texture;
-    }
-    K_Window* ShownBar() {
-        document_->ShowOrHideBar(kTexturesBarKind, 3);
-        K_Window* bar = document_->MakeBarWindow(kTexturesBarKind);
-        gui::PumpPending();
-        return bar;
-    }
     TextureRecord* TextureAt(std::int32_t index) const {
         return list_->SwatchAt(index) ? list_->SwatchAt(index)->GetTexture() : nullptr;
     }
-
-    K_SceneFrame* startup_ = nullptr;
-    K_DocumentFrame* frame_ = nullptr;
-    K_Document* document_ = nullptr;
-    K_TextureListPane* list_ = nullptr;
-    K_TextureInfoPane* info_ = nullptr;
 };
 
 TEST_F(TexturesBarDisplay, ANewDocumentsBarShowsNoTextureSelected) {

@@ -23,9 +23,9 @@
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "gui_harness.h"
-#include "scoped_texture_manager.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
+#include "textures_bar_fixture.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
 
@@ -52,36 +52,18 @@ LRESULT CheckOf(HWND dialog, const char* title) {
 constexpr char kTile[] = "Tile this texture.";
 constexpr char kFit[] = "Fit this texture to each side.";
 
-class TextureOptionsDisplay : public ::testing::Test {
+class TextureOptionsDisplay : public TexturesBarFixture {
 protected:
-    ScopedTextureManager textures_;  // outlives TearDown
-    static void SetUpTestSuite() { StartShellOnce(); }
     void SetUp() override {
-        startup_ = MakeStartupFrame(false);
-        frame_ = OpenNewDocumentFrame();
-        ASSERT_FALSE(HasFailure());
-        document_ = frame_->Document();
-        ASSERT_NE(document_, nullptr);
-        list_ = document_->TextureListPane();
-        info_ = document_->TextureInfoPane();
-        ASSERT_NE(list_, nullptr);
-        ASSERT_NE(info_, nullptr);
-        document_->ShowOrHideBar(kTexturesBarKind, 3);
-        document_->MakeBarWindow(kTexturesBarKind);
-        gui::PumpPending();
+        TexturesBarFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ShownBar();
         editor_ = dynamic_cast<K_StandInEditor*>(document_->FindChildController(kDesignEditorKind));
         ASSERT_NE(editor_, nullptr);
         brick_ = NewTexture("BRICK");
         list_->AddTexture(brick_);
         ASSERT_EQ(document_->SelectedTextureRecord(), brick_);
         document_->SetModified(0);
-    }
-    void TearDown() override { CloseEveryFrame(); }
-    TextureRecord* NewTexture(const char* name) {
-        auto* texture = new TextureRecord;
-        EXPECT_EQ(texture->Init(document_->TextureList(0)), 0);
-        texture->SetName(name);
-        return texture;
     }
     // "Texture Options..." of the Texture menu, with the steps run while the dialog is shown.
     void ChooseTextureOptions(std::vector<Step> steps) {
@@ -97,11 +79,6 @@ protected:
         EXPECT_EQ(editor_->LastNoticeCode(), 1013);
     }
 
-    K_SceneFrame* startup_ = nullptr;
-    K_DocumentFrame* frame_ = nullptr;
-    K_Document* document_ = nullptr;
-    K_TextureListPane* list_ = nullptr;
-    K_TextureInfoPane* info_ = nullptr;
     K_StandInEditor* editor_ = nullptr;
     TextureRecord* brick_ = nullptr;
 };
