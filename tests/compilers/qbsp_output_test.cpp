@@ -456,6 +456,7 @@ TEST(BspMessageTest, TextsAreClassedAsTheCompileDriverReadsThem) {
         {"Couldn't open maps/x.h1", BspMessageKind::kError},
         {"Error parsing maps/x.map: not enough memory", BspMessageKind::kError},
         {"Line 12 is incomplete", BspMessageKind::kError},
+        {"Plane point nan on line 4 is not a number from -18000 to 18000", BspMessageKind::kError},
         {"TEX_InitFromWad: error opening x.wad ", BspMessageKind::kQuiet},
         {"WARNING: texture wall not found\n", BspMessageKind::kWarning},
         {"WARNING: no wadfile specified\n", BspMessageKind::kWarning},
