@@ -320,7 +320,9 @@ TEST_F(CompileDriverTest, UnsafeNamesStayInTheMapsFolderAndAreNotLaunched) {
         EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kLaunchFailedAlert}) << name;
     }
     // Names that are not plain file names are not copied at all.
-    for (const char* map : {"..map", "CON.map", "nul.map"}) {
+    for (const char* map :
+         {"..map", "CON.map", "nul.map", "CON .map", "con  ..map", "CONIN$.map", "conout$.map",
+          "Com1 .x.map", "a\tb.map", "line\nbreak.map", "bell\a.map"}) {
         std::string name, why;
         EXPECT_EQ(CopyBspToQuakeMaps((maps_ / map).string(), &name, &why), -1) << map;
         EXPECT_FALSE(why.empty()) << map;
@@ -409,6 +411,12 @@ TEST(CompileDriverLines, TheLauncherLineTakesOnlyPlainPieces) {
         {"C:\\M\\", "C:\\Q^\\", "e1m1", false},
         {"C:\\%M%\\", "C:\\Q\\", "e1m1", false},
         {"C:\\M!\\", "C:\\Q\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q,1\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q;1\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q=1\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q\n\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q\r\nstart\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q\x1a\\", "e1m1", false},
     };
     for (const Case& c : cases) {
         std::string line, why;
