@@ -204,6 +204,21 @@ TEST_F(CompileDriverTest, ASealedRoomIsCompiledLitCopiedAndLaunched) {
     EXPECT_EQ(Text(Copied("room")), Text(maps_ / "room.bsp"));
 }
 
+TEST_F(CompileDriverTest, ADamagedWadLeavesItsTexturesOutAndTheLogSaysSo) {
+    Write(maps_ / "fixtures.wad", "WAD3 is not what we read");
+    Compile("room", SealedBoxMap());
+    EXPECT_FALSE(gCompileError);
+    EXPECT_TRUE(fs::exists(Copied("room")));
+    const std::string log = Text(maps_ / "err.out");
+    const std::string summary =
+        " left out: " + (maps_ / "fixtures.wad").string() + " is not a WAD2 file)\n";
+    const std::size_t at = log.find(summary);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.rfind(" textures ", at), std::string::npos);
+    EXPECT_EQ(log.find('\n', log.rfind(" textures ", at)), at + summary.size() - 1)
+        << "on the textures line";
+}
+
 TEST_F(CompileDriverTest, ABspErrorStopsEveryLaterStep) {
     for (const std::int32_t warnings : {1, 0}) {
         ResetHeadlessAlerts();
