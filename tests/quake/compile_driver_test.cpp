@@ -210,12 +210,14 @@ TEST_F(CompileDriverTest, ADamagedWadLeavesItsTexturesOutAndTheLogSaysSo) {
     EXPECT_FALSE(gCompileError);
     EXPECT_TRUE(fs::exists(Copied("room")));
     const std::string log = Text(maps_ / "err.out");
+    // The log is a text file: its lines end in "\r\n" on Windows.
     const std::string summary =
-        " left out: " + (maps_ / "fixtures.wad").string() + " is not a WAD2 file)\n";
+        " left out: " + (maps_ / "fixtures.wad").string() + " is not a WAD2 file)";
     const std::size_t at = log.find(summary);
     ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_NE(log.rfind(" textures ", at), std::string::npos);
-    EXPECT_EQ(log.find('\n', log.rfind(" textures ", at)), at + summary.size() - 1)
+    const std::size_t line = log.rfind('\n', at) + 1;
+    EXPECT_EQ(log.find_first_of("\r\n", line), at + summary.size()) << "the summary ends its line";
+    EXPECT_NE(log.substr(line, at - line).find(" textures "), std::string::npos)
         << "on the textures line";
 }
 
