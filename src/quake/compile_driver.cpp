@@ -101,15 +101,25 @@ fs::path PathOf(const std::string& text) {
     return fs::path(text);
 }
 
-// The system's device names (CON, NUL, COM1 ...), which no file may take.
+// The system's device names (CON, NUL, COM1, CONIN$ ...), which no file may take.  The system
+// reads a name as the device when its part before the first dot is one, blanks after it
+// ignored ("CON .map").
 bool IsDeviceName(const std::string& name) {
     std::string stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
     for (char& c : stem)
         c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$"})
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"})
         if (stem == device) return true;
     return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
            stem[3] >= '1' && stem[3] <= '9';
+}
+
+bool HasControlCharacter(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20) return true;
+    return false;
 }
 
 bool FileExists(const std::string& path) {
@@ -405,7 +415,7 @@ std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, s
     const std::string source = ReplaceExtension(mapPath, ".bsp");
     *name = MapBaseName(mapPath);
     if (name->empty() || *name == "." || *name == ".." || name->find(':') != std::string::npos ||
-        IsDeviceName(*name)) {
+        HasControlCharacter(*name) || IsDeviceName(*name)) {
         *why = "The map name \"" + *name + "\" cannot be copied into the game.";
         return -1;
     }
@@ -483,7 +493,9 @@ bool LauncherCommandLine(const std::string& programFolder, const std::string& ga
                "digits, '_' or '-'.";
         return false;
     }
-    if (gameFolder.empty() || gameFolder.find_first_of(" \t%!^&|<>()\"") != std::string::npos) {
+    // cmd splits its arguments at blanks, ',', ';' and '=', and ends the command at a line break.
+    if (gameFolder.empty() || gameFolder.find_first_of(" \t,;=%!^&|<>()\"") != std::string::npos ||
+        HasControlCharacter(gameFolder)) {
         *why = "the game folder \"" + gameFolder + "\" holds a blank or a special character.";
         return false;
     }

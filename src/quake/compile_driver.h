@@ -108,8 +108,9 @@ bool GetQuakeFolder(std::string* folder);
 bool GetQuakeMapsFolder(std::string* folder);
 
 // Copies the map's .bsp into the maps folder, replacing an older copy; `name` receives the map's
-// base name.  The name must be a plain file name (not "." or "..", no ':'), and the
-// destination must lie directly in the maps folder.  0; -1 when refused or the copy failed
+// base name.  The name must be a plain file name (not "." or "..", no ':' or control character,
+// no device name such as "CON", "CON " or "CONOUT$"), and the destination must lie directly in
+// the maps folder.  0; -1 when refused or the copy failed
 // (`why` then says so); -2 when there is no QuakePath (already shown).
 std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, std::string* why);
 
@@ -123,7 +124,7 @@ bool IsLaunchableMapName(const std::string& name);
 // The command interpreter's line that runs "mzq.bat" from `programFolder` with the game folder
 // (short form), "+map" and the name: cmd.exe /d /s /c ""<folder>mzq.bat" <game> +map <name>".
 // False (and `why`) when a piece could change what the line does: a name outside
-// IsLaunchableMapName, a game folder with a blank or one of % ! ^ & | < > ( ) ", a program
-// folder with % ! or ".
+// IsLaunchableMapName, a game folder with a blank, a control character (a line break) or one
+// of , ; = % ! ^ & | < > ( ) ", a program folder with % ! or ".
 bool LauncherCommandLine(const std::string& programFolder, const std::string& gameFolder,
                          const std::string& mapName, std::string* line, std::string* why);

@@ -249,6 +249,24 @@ TEST_F(MapParserTest, BadInputEndsTheParse) {
          "ParseEntity: EOF without closing brace\n"},
         {"end inside a face line", "{\n{\n( 0 0 0 ) ( 0 64",
          "Line 3 is incomplete\nParseEntity: EOF without closing brace\n"},
+        {"NaN plane point", WorldMap("{\n( 0 0 nan ) ( 0 64 0 ) ( 64 0 0 ) wall 0 0 0 1 1\n}\n"),
+         "Plane point nan on line 4 is not a number from -18000 to 18000\n"},
+        {"infinite plane point",
+         WorldMap("{\n" + FloorLine("wall 0 0 0 1 1") +
+                  "( 0 0 0 ) ( 0 -INF 0 ) ( 64 0 0 ) wall 0 0 0 1 1\n}\n"),
+         "Plane point -INF on line 5 is not a number from -18000 to 18000\n"},
+        {"plane point too large for a double",
+         WorldMap("{\n( 1e999 0 0 ) ( 0 64 0 ) ( 64 0 0 ) wall 0 0 0 1 1\n}\n"),
+         "Plane point 1e999 on line 4 is not a number from -18000 to 18000\n"},
+        {"plane point past the range",
+         WorldMap("{\n( 0 0 0 ) ( 0 64 0 ) ( 18001 0 0 ) wall 0 0 0 1 1\n}\n"),
+         "Plane point 18001 on line 4 is not a number from -18000 to 18000\n"},
+        {"plane point past the whole numbers",
+         WorldMap("{\n( 0 0 -99999999999 ) ( 0 64 0 ) ( 64 0 0 ) wall 0 0 0 1 1\n}\n"),
+         "Plane point -99999999999 on line 4 is not a number from -18000 to 18000\n"},
+        {"plane point with a large exponent",
+         WorldMap("{\n( 0 0 0 ) ( 0 64 0 ) ( 64 0 1e30 ) wall 0 0 0 1 1\n}\n"),
+         "Plane point 1e30 on line 4 is not a number from -18000 to 18000\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +280,11 @@ TEST_F(MapParserTest, BadInputEndsTheParse) {
         EXPECT_LE(gNumMipTex, kMaxMapTexInfo);
         EXPECT_LE(gBsp.numTexInfo, kMaxMapTexInfo);
     }
+    // The range's own ends are map coordinates.
+    ClearCompilerStop();
+    EXPECT_TRUE(Parse(
+        WorldMap("{\n( 0 0 -18000 ) ( 0 64 -18000 ) ( 18000 0 -18000 ) wall 0 0 0 1 1\n}\n")));
+    EXPECT_FALSE(CompilerStopped());
 }
 
 TEST_F(MapParserTest, SmallFaultsAreReportedAndTheParseGoesOn) {

@@ -3,6 +3,7 @@
 // checker.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -268,6 +269,60 @@ TEST_F(TextureLumpTest, UnreadableWadFilesLeaveEveryTextureOut) {
     EXPECT_FALSE(CompilerStopped()) << "the file is still written";
 }
 
+// The textures' summary line ends with what was left out and why; the compile goes on.
+TEST_F(TextureLumpTest, TheSummarySaysHowManyTexturesWereLeftOutAndWhy) {
+    const std::string good = Bytes(FixtureWad());
+    std::string damaged = good;
+    PutLong(damaged, 12 + 16, 4096);  // the first lump ("wall") no longer fits its levels
+    std::string floorOutside = good;  // the second entry's ("floor") lump runs past the end
+    PutLong(floorOutside, LongAt(good, 8) + 32 + 4, static_cast<std::int32_t>(good.size()));
+    const struct {
+        const char* what;
+        std::string wad;
+        const char* wadPath;  // read instead of the written file when given
+        std::vector<std::string> textures;
+        std::string note;
+    } cases[] = {
+        {"all there", good, nullptr, {"wall", "floor"}, ""},
+        {"one missing",
+         good,
+         nullptr,
+         {"wall", "nosuchtex"},
+         " (1 left out: 1 not in lump_test.wad)"},
+        {"missing and damaged",
+         damaged,
+         nullptr,
+         {"wall", "floor", "x1", "x2"},
+         " (3 left out: 2 not in lump_test.wad; 1 damaged)"},
+        {"an entry outside the file",
+         floorOutside,
+         nullptr,
+         {"wall", "floor"},
+         " (1 left out: 1 not in lump_test.wad, 1 of whose entries lie outside the file)"},
+        {"not a WAD2 file",
+         "WAD3 is not what we read",
+         nullptr,
+         {"wall", "floor"},
+         " (2 left out: lump_test.wad is not a WAD2 file)"},
+        {"no file", good, "no_such.wad", {"wall"}, " (1 left out: no_such.wad could not be read)"},
+        {"no path", good, "", {"wall"}, " (1 left out: the WAD2 file could not be read)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetMapTables();
+        ClearLog();
+        BuildLump(c.textures, c.wad);
+        if (c.wadPath) WriteTextureLump(c.wadPath);
+        EXPECT_FALSE(CompilerStopped());
+        EXPECT_EQ(TexturesLeftOutNote(), c.note);
+        ReportBSPTableSizes(TexturesLeftOutNote().c_str());
+        char line[64];
+        std::snprintf(line, sizeof line, "%5i textures     %6i",
+                      static_cast<int>(c.textures.size()), gBsp.texDataSize);
+        EXPECT_TRUE(Logged(line + c.note + "\n")) << Log();
+    }
+}
+
 TEST_F(TextureLumpTest, ALumpThatWouldOverflowStopsBeforeCopying) {
     std::vector<MipTextureImage> big(2);
     for (int k = 0; k < 2; ++k) {
@@ -456,6 +511,7 @@ TEST(BspMessageTest, TextsAreClassedAsTheCompileDriverReadsThem) {
         {"Couldn't open maps/x.h1", BspMessageKind::kError},
         {"Error parsing maps/x.map: not enough memory", BspMessageKind::kError},
         {"Line 12 is incomplete", BspMessageKind::kError},
+        {"Plane point nan on line 4 is not a number from -18000 to 18000", BspMessageKind::kError},
         {"TEX_InitFromWad: error opening x.wad ", BspMessageKind::kQuiet},
         {"WARNING: texture wall not found\n", BspMessageKind::kWarning},
         {"WARNING: no wadfile specified\n", BspMessageKind::kWarning},

@@ -222,28 +222,38 @@ TEST_F(VisTest, DamagedPortalFilesAndBspFilesAreRefused) {
     Compile("grid", GridMap(50));
     const std::string bsp = ReadTestFile(Path("grid", ".bsp"));
     const std::string good = ReadTestFile(Path("grid", ".prt"));
+    // The portal files name as many leafs as the world has, but for the header's cases.
+    ASSERT_EQ(LoadBSPFile(Path("grid", ".bsp").c_str()), 0);
+    const std::int32_t leafs = gBsp.models[0].visleafs;
+    const std::string header = "PRT1\n" + std::to_string(leafs) + "\n";
     const std::string triangle = "(0 0 0 ) (64 0 0 ) (0 64 0 ) \n";
-    std::string manyOnOneLeaf = "PRT1\n10\n129\n";
+    std::string manyOnOneLeaf = header + "129\n";
     for (int k = 0; k < 129; ++k)
         manyOnOneLeaf += "3 0 1 " + triangle;
-    std::string longPortal = "PRT1\n10\n1\n65 0 1 ";
+    std::string longPortal = header + "1\n65 0 1 ";
     for (int k = 0; k < 65; ++k)
         longPortal += "(" + std::to_string(k) + " 0 0 ) ";
+    auto countsDiffer = [&](std::int32_t named) {
+        return "LoadPortals: " + std::to_string(named) +
+               " portal leafs, but the BSP file's world has " + std::to_string(leafs) + " leafs";
+    };
     struct Case {
         const char* name;
         std::string portals;  // "" for no portal file
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"no portal file", "", "LoadPortals: couldn't read vis_out/grid.prt\n"},
         {"bad magic", "PRT2\n10\n0\n", "LoadPortals: not a portal file"},
         {"short header", "PRT1\n10\n", "LoadPortals: failed to read header"},
-        {"leaf 99 of 10", "PRT1\n10\n1\n3 0 99 " + triangle, "LoadPortals: reading portal 0"},
+        {"a leaf past the count", header + "1\n3 0 " + std::to_string(leafs) + " " + triangle,
+         "LoadPortals: reading portal 0"},
         {"65 points", longPortal, "LoadPortals: portal 0 has too many points"},
         {"129 portals on one leaf", manyOnOneLeaf, "Leaf with too many portals"},
-        {"more leafs than the BSP file", "PRT1\n500\n0\n",
-         "LoadPortals: 500 portal leafs, but the BSP file has"},
-        {"a point that does not parse", "PRT1\n10\n1\n3 0 1 (0 0 0 ) (1 x 0 ) (0 1 0 )\n",
+        {"one leaf more than the world", "PRT1\n" + std::to_string(leafs + 1) + "\n0\n",
+         countsDiffer(leafs + 1)},
+        {"no leafs", "PRT1\n0\n0\n", countsDiffer(0)},
+        {"a point that does not parse", header + "1\n3 0 1 (0 0 0 ) (1 x 0 ) (0 1 0 )\n",
          "LoadPortals: reading portal 0"},
     };
     for (const Case& c : cases) {

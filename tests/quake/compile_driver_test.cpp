@@ -204,6 +204,23 @@ TEST_F(CompileDriverTest, ASealedRoomIsCompiledLitCopiedAndLaunched) {
     EXPECT_EQ(Text(Copied("room")), Text(maps_ / "room.bsp"));
 }
 
+TEST_F(CompileDriverTest, ADamagedWadLeavesItsTexturesOutAndTheLogSaysSo) {
+    Write(maps_ / "fixtures.wad", "WAD3 is not what we read");
+    Compile("room", SealedBoxMap());
+    EXPECT_FALSE(gCompileError);
+    EXPECT_TRUE(fs::exists(Copied("room")));
+    const std::string log = Text(maps_ / "err.out");
+    // The log is a text file: its lines end in "\r\n" on Windows.
+    const std::string summary =
+        " left out: " + (maps_ / "fixtures.wad").string() + " is not a WAD2 file)";
+    const std::size_t at = log.find(summary);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::size_t line = log.rfind('\n', at) + 1;
+    EXPECT_EQ(log.find_first_of("\r\n", line), at + summary.size()) << "the summary ends its line";
+    EXPECT_NE(log.substr(line, at - line).find(" textures "), std::string::npos)
+        << "on the textures line";
+}
+
 TEST_F(CompileDriverTest, ABspErrorStopsEveryLaterStep) {
     for (const std::int32_t warnings : {1, 0}) {
         ResetHeadlessAlerts();
@@ -320,7 +337,9 @@ TEST_F(CompileDriverTest, UnsafeNamesStayInTheMapsFolderAndAreNotLaunched) {
         EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kLaunchFailedAlert}) << name;
     }
     // Names that are not plain file names are not copied at all.
-    for (const char* map : {"..map", "CON.map", "nul.map"}) {
+    for (const char* map :
+         {"..map", "CON.map", "nul.map", "CON .map", "con  ..map", "CONIN$.map", "conout$.map",
+          "Com1 .x.map", "a\tb.map", "line\nbreak.map", "bell\a.map"}) {
         std::string name, why;
         EXPECT_EQ(CopyBspToQuakeMaps((maps_ / map).string(), &name, &why), -1) << map;
         EXPECT_FALSE(why.empty()) << map;
@@ -409,6 +428,12 @@ TEST(CompileDriverLines, TheLauncherLineTakesOnlyPlainPieces) {
         {"C:\\M\\", "C:\\Q^\\", "e1m1", false},
         {"C:\\%M%\\", "C:\\Q\\", "e1m1", false},
         {"C:\\M!\\", "C:\\Q\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q,1\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q;1\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q=1\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q\n\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q\r\nstart\\", "e1m1", false},
+        {"C:\\M\\", "C:\\Q\x1a\\", "e1m1", false},
     };
     for (const Case& c : cases) {
         std::string line, why;

@@ -318,7 +318,7 @@ std::int32_t WriteBSPFile(const char* path) {
     return 0;
 }
 
-void ReportBSPTableSizes() {
+void ReportBSPTableSizes(const char* texturesNote) {
     struct Line {
         const char* format;
         std::int32_t lump;
@@ -335,7 +335,8 @@ void ReportBSPTableSizes() {
         CompilerPrint(line.format, *table.count, *table.count * table.elementSize);
     }
     if (gBsp.texDataSize >= 4) {
-        CompilerPrint("%5i textures     %6i\n", ReadTextureWord(0), gBsp.texDataSize);
+        CompilerPrint("%5i textures     %6i%s\n", ReadTextureWord(0), gBsp.texDataSize,
+                      texturesNote);
     } else {
         CompilerPrint("    0 textures          0\n");
     }

@@ -199,5 +199,6 @@ std::int32_t WriteBSPFile(const char* path);
 // Converts every table between file order and host order (nothing on a little-endian host).
 void ConvertBSPByteOrder(bool toDisk);
 
-// Reports the tables' sizes through the print hook, one line each.
-void ReportBSPTableSizes();
+// Reports the tables' sizes through the print hook, one line each; `texturesNote` ends the
+// textures line (the compiler says there what it left out).
+void ReportBSPTableSizes(const char* texturesNote = "");

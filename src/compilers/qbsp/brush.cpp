@@ -313,7 +313,7 @@ void CheckFace(const CompileFace* face) {
     for (std::int32_t i = 0; i < face->numpoints; ++i) {
         const float* p1 = face->points[i];
         for (std::int32_t k = 0; k < 3; ++k) {
-            if (p1[k] > 18000 || p1[k] < -18000)
+            if (p1[k] > kMapCoordinateRange || p1[k] < -kMapCoordinateRange)
                 CompilerErrorF("CheckFace: BUGUS_RANGE: %f", static_cast<double>(p1[k]));
         }
         double d = DotProduct(p1, plane.normal) - plane.dist;

@@ -288,6 +288,6 @@ void FinishBSPFile(const char* bspPath, const char* wadPath) {
     CompilerPrint("WriteBSPFile: %s\n", bspPath);
     WriteTextureLump(wadPath);
     if (CompilerStopped()) return;
-    ReportBSPTableSizes();
+    ReportBSPTableSizes(TexturesLeftOutNote().c_str());
     WriteBSPFile(bspPath);
 }

@@ -14,6 +14,9 @@
 
 // A point is on a plane when its signed distance lies within this.
 constexpr double kOnEpsilon = 0.05;
+// No coordinate of the map lies farther from the origin than this: a face point beyond it is
+// reported, and a .MAP plane point beyond it ends the parse.
+constexpr double kMapCoordinateRange = 18000;
 // The most points of a face (and surfedges per face).
 constexpr std::int32_t kMaxFacePoints = 32;
 // The most points of a winding.

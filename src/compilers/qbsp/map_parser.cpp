@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -196,12 +197,27 @@ float ClampToFloat(double value) {
     return static_cast<float>(value);
 }
 
+// Reads one coordinate of a plane point: the leading integer of its token.  A token whose
+// number is not finite or lies outside the map's range ends the parse.
+bool ReadCoordinate(float* coordinate) {
+    if (!ReadMapToken(false)) return false;
+    const double number = std::strtod(gScript->token, nullptr);
+    if (!std::isfinite(number) || std::fabs(number) > kMapCoordinateRange) {
+        gScript->ended = true;
+        const auto range = static_cast<std::int32_t>(kMapCoordinateRange);
+        CompilerStop("Plane point %s on line %i is not a number from %i to %i", gScript->token,
+                     gScript->line, -range, range);
+        return false;
+    }
+    *coordinate = static_cast<float>(LeadingInteger(gScript->token));
+    return true;
+}
+
 // Reads "(" x y z ")"; the "(" is the current token.  False when the text or the parse ended.
 bool ReadPoint(float* point) {
     if (!TokenIs("(")) CompilerError("parsing brush");
     for (std::int32_t k = 0; k < 3; ++k) {
-        if (!ReadMapToken(false)) return false;
-        point[k] = static_cast<float>(LeadingInteger(gScript->token));
+        if (!ReadCoordinate(&point[k])) return false;
     }
     if (!ReadMapToken(false)) return false;
     if (!TokenIs(")")) CompilerError("parsing brush");

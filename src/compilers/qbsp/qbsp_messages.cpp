@@ -102,6 +102,7 @@ const char* const kErrorBeginnings[] = {
     "Bad hex number:",
     "Line",
     "Token too large on line",
+    "Plane point",  // a .MAP coordinate that is not a number in range
     "NewWinding:",
     "Couldn't open",
     "Error parsing",

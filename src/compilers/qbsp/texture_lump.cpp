@@ -2,6 +2,7 @@
 #include "compilers/qbsp/texture_lump.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "compilers/common/bsp_file.h"
@@ -15,6 +16,16 @@ namespace {
 
 std::vector<char> gWadImage;
 std::vector<Wad2Lump> gWadLumps;
+
+// The textures the lump left out, and why, for the summary of the run.
+struct LeftOutTextures {
+    std::string wad;                   // the WAD2 file's path
+    const char* wadProblem = nullptr;  // why nothing could be read from it
+    std::int32_t missing = 0;          // not in the file (or nothing could be read)
+    std::int32_t damaged = 0;          // not whole mip textures
+    std::int32_t entriesOutside = 0;   // directory entries whose lumps lie outside the file
+};
+LeftOutTextures gLeftOut;
 
 const Wad2Lump* FindWadLump(const char* name) {
     char normalised[kWad2NameLength];
@@ -54,7 +65,9 @@ void ResetTextureLump() {
 void TEX_InitFromWad(const char* path) {
     ResetTextureLump();
     std::int32_t length = ReadWholeFile(path, &gWadImage);
+    gLeftOut.wad = path;
     if (length < 0) {
+        gLeftOut.wadProblem = "could not be read";
         CompilerErrorF("TEX_InitFromWad: error opening %s ", path);
         ResetTextureLump();
         return;
@@ -63,10 +76,12 @@ void TEX_InitFromWad(const char* path) {
     Wad2Status status = ReadWad2Directory(reinterpret_cast<const std::uint8_t*>(gWadImage.data()),
                                           length, &gWadLumps, &skipped);
     if (status != Wad2Status::kOk) {
+        gLeftOut.wadProblem = "is not a WAD2 file";
         CompilerErrorF("TEX_InitFromWad: %s isn't a wadfile", path);
         ResetTextureLump();
         return;
     }
+    gLeftOut.entriesOutside = skipped;
     if (skipped) CompilerErrorF("TEX_InitFromWad: %s: %i entries outside the file", path, skipped);
 }
 
@@ -74,12 +89,14 @@ std::int32_t ReadWadTexture(const char* name, std::uint8_t* destination, std::in
     const Wad2Lump* lump = FindWadLump(name);
     if (!lump) {
         CompilerPrint("WARNING: texture %s not found\n", name);
+        ++gLeftOut.missing;
         return 0;
     }
     const std::uint8_t* data =
         reinterpret_cast<const std::uint8_t*>(gWadImage.data()) + lump->filepos;
     if (!IsWholeMipTexture(data, lump->disksize)) {
         CompilerPrint("WARNING: texture %s is damaged\n", name);
+        ++gLeftOut.damaged;
         return 0;
     }
     if (lump->disksize > room) return -1;
@@ -107,6 +124,7 @@ void AddTextureFrames() {
 
 void WriteTextureLump(const char* wadPath) {
     gBsp.texDataSize = 0;
+    gLeftOut = {};
     if (!WorldWadKey()[0]) {
         CompilerPrint("WARNING: no wadfile specified\n");
         return;
@@ -129,4 +147,21 @@ void WriteTextureLump(const char* wadPath) {
     }
     gBsp.texDataSize = position;
     ResetTextureLump();
+}
+
+std::string TexturesLeftOutNote() {
+    const std::int32_t leftOut = gLeftOut.missing + gLeftOut.damaged;
+    if (leftOut == 0) return "";
+    const std::string wad = gLeftOut.wad.empty() ? "the WAD2 file" : gLeftOut.wad;
+    std::string note = " (" + std::to_string(leftOut) + " left out: ";
+    if (gLeftOut.wadProblem) return note + wad + " " + gLeftOut.wadProblem + ")";
+    if (gLeftOut.missing) {
+        note += std::to_string(gLeftOut.missing) + " not in " + wad;
+        if (gLeftOut.entriesOutside)
+            note += ", " + std::to_string(gLeftOut.entriesOutside) +
+                    " of whose entries lie outside the file";
+        if (gLeftOut.damaged) note += "; ";
+    }
+    if (gLeftOut.damaged) note += std::to_string(gLeftOut.damaged) + " damaged";
+    return note + ")";
 }

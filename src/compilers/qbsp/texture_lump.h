@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Forgets the WAD directory (each run starts so).
 void ResetTextureLump();
@@ -12,6 +13,12 @@ void ResetTextureLump();
 // texture missing from the WAD gets the offset -1 and a warning.  A lump that would reach
 // 0x200000 bytes reports "Textures exceeded MAX_MAP_MIPTEX" and stops the run.
 void WriteTextureLump(const char* wadPath);
+
+// What the last lump left out of the textures the map names, for the end of the textures'
+// summary line: "" when nothing, else " (N left out: ...)" with the counts not in the WAD2 file
+// and damaged, or why the file gave none ("<wad> could not be read", "<wad> is not a WAD2
+// file").
+std::string TexturesLeftOutNote();
 
 // Reads the directory of the WAD2 file (an empty one after "TEX_InitFromWad: error opening %s "
 // or "TEX_InitFromWad: %s isn't a wadfile").  Entries whose lumps lie outside the file are

@@ -178,9 +178,12 @@ bool LoadPortalsFromText(const char* data, std::size_t length) {
         CompilerStop("LoadPortals: failed to read header");
         return false;
     }
-    if (leafs > gBsp.numLeafs - 1) {
-        CompilerStop("LoadPortals: %i portal leafs, but the BSP file has %i leafs after leaf 0",
-                     leafs, gBsp.numLeafs > 0 ? gBsp.numLeafs - 1 : 0);
+    // Every leaf of the world gets a row: a file of other leafs than the world's would leave
+    // rows pointing past the new visibility data.
+    const std::int32_t worldLeafs = gBsp.numModels > 0 ? gBsp.models[0].visleafs : 0;
+    if (leafs != worldLeafs) {
+        CompilerStop("LoadPortals: %i portal leafs, but the BSP file's world has %i leafs", leafs,
+                     worldLeafs);
         return false;
     }
     CompilerErrorF("%4i portalleafs\n", leafs);

@@ -46,9 +46,9 @@ struct VisTables {
 extern VisTables gVis;
 
 // Reads the portal file (the path "-" reads standard input).  The BSP tables must be loaded:
-// the file's leafs must be BSP leafs.  Every problem stops the run (CompilerStop): a file that
-// cannot be read ("LoadPortals: couldn't read %s"), a bad header, a leaf count whose leafs the
-// BSP file lacks, a portal that does not parse or names a leaf outside the count, a portal of
+// the file's leafs must be the world model's leafs.  Every problem stops the run (CompilerStop):
+// a file that cannot be read ("LoadPortals: couldn't read %s"), a bad header, a leaf count other
+// than the world's, a portal that does not parse or names a leaf outside the count, a portal of
 // fewer than 3 or more than 64 points, a leaf with more than 128 portals.  False after a stop.
 bool LoadPortals(const char* path);
 // The same over the text of a portal file.
