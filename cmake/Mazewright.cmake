@@ -122,6 +122,11 @@ function(mw_test name)
                                         GTest::gtest_main)
   # Helpers shared by the tests of several folders.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  if(WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    # The tests' own code is optimised for debugging, which compiles it in little more than half
+    # the time; the code under test, in the libraries, keeps the product's optimisation.
+    target_compile_options(${name} PRIVATE -Og)
+  endif()
   # A relative output path: under Wine an absolute Unix path is not absolute to gtest.
   add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:test-results/${name}.xml)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600)
