@@ -95,17 +95,9 @@ const char* const kWarningTexts[] = {
 };
 
 const char* const kErrorBeginnings[] = {
-    "CheckFace:",
-    "CheckFace: BUGUS_RANGE:",
-    "mkdir",
-    "Error opening",
-    "Bad hex number:",
-    "Line",
-    "Token too large on line",
-    "NewWinding:",
-    "Couldn't open",
-    "Error parsing",
-    "ReadClipHull: hull had",
+    "CheckFace:",    "CheckFace: BUGUS_RANGE:", "mkdir",         "Error opening",
+    "Error writing", "Bad hex number:",         "Line",          "Token too large on line",
+    "NewWinding:",   "Couldn't open",           "Error parsing", "ReadClipHull: hull had",
     "WriteFace:",
 };
 
