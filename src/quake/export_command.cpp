@@ -99,14 +99,17 @@ std::int32_t WriteMap(K_SceneHost* host, K_File* file, K_ExportSettings* setting
 // Writes the map into a temporary file beside `path`, which takes the place of an older .MAP
 // only once complete: a failed open, write or close leaves the older file as it was.
 std::int32_t WriteMapInPlace(K_SceneHost* host, const char* path, K_ExportSettings* settings) {
-    const std::string temporaryPath = TemporaryPathFor(path);
     K_File* temporary = new K_File;
-    std::int32_t result = temporary->InitForPath(temporaryPath.c_str()) == 0 ? 0 : -1;
+    // The path the file object makes of it (a name too long for the volume is cut).
+    char temporaryPath[kMaxPathLength] = {};
+    const bool named = temporary->InitForPath(TemporaryPathFor(path).c_str()) == 0 &&
+                       temporary->FullPathText(temporaryPath) == 0;
+    std::int32_t result = named ? 0 : -1;
     temporary->SetKind(kFileWrite, "");
     if (result == 0) result = temporary->Open() == 0 ? 0 : -1;
     if (result == 0) result = WriteMap(host, temporary, settings);
     if (temporary->Close() != 0 && result == 0) result = -1;
-    if (result == 0 && ReplaceFileWith(path, temporaryPath.c_str()) != 0) result = -1;
+    if (result == 0 && ReplaceFileWith(path, temporaryPath) != 0) result = -1;
     if (result != 0) temporary->Delete();
     temporary->Destroy();
     return result;

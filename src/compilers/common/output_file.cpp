@@ -47,7 +47,9 @@ bool OutputFile::Write(const void* data, std::int32_t count) {
     const std::size_t put = allowed == 0 ? 0 : std::fwrite(data, 1, allowed, stream_);
     written_ += static_cast<std::int64_t>(put);
     if (put == static_cast<std::size_t>(count)) return true;
-    Fail(put < allowed && errno != 0 ? errno : WriteFaultError(), "");
+    // Short of the tests' limit the system failed (a full disk shows here or at the flush).
+    const int systemError = errno != 0 ? errno : EIO;
+    Fail(put < allowed ? systemError : WriteFaultError(), "");
     return false;
 }
 
