@@ -267,11 +267,12 @@ TEST_F(CompileDriverTest, AFailedCompileAlertsAndKeepsTheOldBsp) {
                 << log;
         }
         // The light step works on the compiler's new, complete .bsp; before it the old one stays.
-        if (c.alert == kLightErrorAlert)
+        if (c.alert == std::string(kLightErrorAlert)) {
             EXPECT_EQ(CheckBspFile((maps_ / "room.bsp").string().c_str()),
                       std::vector<std::string>{});
-        else
+        } else {
             EXPECT_EQ(Text(maps_ / "room.bsp"), "the old bsp");
+        }
     }
 }
 
