@@ -7,7 +7,9 @@
 # choosing a file, progress, the busy cursor, ticks) are declared in core/, sounds in model/; each
 # is implemented twice beside the code that owns the real thing: a *_win32.cpp file in
 # mw_platform_win32 and a *_headless.cpp file in mw_platform_headless.  Every executable links
-# exactly one of the two (object libraries, so link order never matters).
+# exactly one of the two (object libraries, so link order never matters).  Two small libraries of
+# core that tests never script, the allocator and the one-step file replace, take their Windows
+# file by the build instead, so that the map compilers' programs link them too.
 include(${CMAKE_CURRENT_LIST_DIR}/Floors.cmake)
 
 # Flags for the project's own code only (third-party code keeps its own).

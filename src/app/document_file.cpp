@@ -9,6 +9,7 @@
 #include "app/document_tags.h"
 #include "core/alert.h"
 #include "core/file.h"
+#include "core/file_replace.h"
 #include "core/file_system.h"
 #include "core/four_char_code.h"
 #include "core/progress.h"

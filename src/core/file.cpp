@@ -10,6 +10,7 @@
 #include "core/array.h"
 #include "core/cursor.h"
 #include "core/file_reference.h"
+#include "core/file_replace.h"
 #include "core/file_system.h"
 #include "core/memory.h"
 #include "core/result.h"
@@ -281,6 +282,7 @@ std::int32_t K_File::Open() {
         }
     }
     if (!handle_) return 1;
+    faultLimit_ = direction_ == kStreamWriting ? WriteFaultLimitFor(path) : -1;
     ResetTransferState();
     if (std::fseek(handle_, 0, SEEK_END) == 0) {
         const long end = std::ftell(handle_);
@@ -513,6 +515,11 @@ std::int32_t K_File::ReadBlock(void* buffer, std::int32_t size, std::int32_t cou
 
 std::int32_t K_File::WriteBlock(const void* buffer, std::int32_t size, std::int32_t count) {
     if (!handle_ || size <= 0 || count <= 0) return 0;
+    // The tests' full disk (core/file_replace.h): nothing past the allowed length.
+    if (faultLimit_ >= 0) {
+        const long end = std::ftell(handle_);
+        if (end < 0 || end + static_cast<long>(size) * count > faultLimit_) return 0;
+    }
     return static_cast<std::int32_t>(std::fwrite(buffer, size, count, handle_));
 }
 

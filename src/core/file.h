@@ -10,7 +10,8 @@
 // Failed writes: a write that does not reach the file (a full disk) returns 1 without moving
 // the position, is kept in the stream's Failure() and refuses every later write until the file
 // is opened again; Close then reports -1.  So a transfer through a failing disk always ends in
-// an error, never in a save reported as success.
+// an error, never in a save reported as success.  Tests make a disk fail through the write fault
+// of core/file_replace.h, which Open looks up.
 //
 // Typical use: NewFile (or Init), Choose, Open, transfers, Close, Destroy.
 #pragma once
@@ -234,6 +235,7 @@ private:
     std::int32_t filePosition_ = 0;  // where the runtime file stands; -1 when unknown
     LastTransfer lastTransfer_ = LastTransfer::kNone;
     bool writeFailed_ = false;
+    std::int32_t faultLimit_ = -1;  // the tests' write fault: bytes allowed, -1 for none
 };
 
 // A new file set up with K_File::Init; null when it cannot be allocated.  Free with Destroy.

@@ -57,7 +57,3 @@ void QueryFileSystemFacts(FileSystemFacts* facts);
 std::int32_t GetModulePath(char* destination, std::int32_t capacity);
 // The Windows folder (without a final separator); its length, or 0 when the system gives none.
 std::int32_t GetWindowsFolder(char* destination, std::int32_t capacity);
-// Puts the file at `source` in the place of the file at `target` in one step (the target, when
-// there is one, is replaced; the source's name is gone afterwards).  0, or -1 with both files as
-// they were.
-std::int32_t ReplaceFileWith(const char* target, const char* source);

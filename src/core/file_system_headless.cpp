@@ -65,10 +65,3 @@ std::int32_t GetWindowsFolder(char* destination, std::int32_t capacity) {
     return CopyOut(gWindowsFolderSet ? gWindowsFolder : DefaultWindowsFolder(), destination,
                    capacity);
 }
-
-std::int32_t ReplaceFileWith(const char* target, const char* source) {
-    // Replaces the target in one step, also on Windows.
-    std::error_code error;
-    std::filesystem::rename(source, target, error);
-    return error ? -1 : 0;
-}

@@ -41,7 +41,3 @@ std::int32_t GetWindowsFolder(char* destination, std::int32_t capacity) {
     }
     return static_cast<std::int32_t>(length);
 }
-
-std::int32_t ReplaceFileWith(const char* target, const char* source) {
-    return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING) ? 0 : -1;
-}

@@ -133,11 +133,11 @@ void RemoveFile(const std::string& path) {
 }
 
 // The BSP step: a stopped compiler or a missing .bsp is an error too, and a failed compile
-// always ends with its alert.
+// always ends with its alert.  The compiler puts a new .bsp in place only after a good compile,
+// so an older one stays as it was after a failed one.
 void RunBspStep(const QuakeExportOptions& options, const std::string& mapPath,
                 const std::string& bspPath, CompileMonitor* monitor) {
     OpenStageProgress(kBuildingBspText, kProgressNoButton);
-    RemoveFile(bspPath);
     monitor->bspRunning = 1;
     QbspMain(mapPath.c_str(), options.wadPath, CompileLogPrint, StepCompileProgress);
     monitor->bspRunning = 0;

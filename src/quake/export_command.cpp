@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/document.h"
 #include "app/scene_host.h"
 #include "app/settings.h"
 #include "core/alert.h"
 #include "core/file.h"
+#include "core/file_replace.h"
 #include "core/progress.h"
 #include "quake/map_writer.h"
 #include "walk/observer.h"
@@ -91,6 +93,25 @@ std::int32_t WriteMap(K_SceneHost* host, K_File* file, K_ExportSettings* setting
     if (result == 0) result = ended;
     if (result == 0) result = writer->WriteFailure();
     writer->Dispose();
+    return result;
+}
+
+// Writes the map into a temporary file beside `path`, which takes the place of an older .MAP
+// only once complete: a failed open, write or close leaves the older file as it was.
+std::int32_t WriteMapInPlace(K_SceneHost* host, const char* path, K_ExportSettings* settings) {
+    K_File* temporary = new K_File;
+    // The path the file object makes of it (a name too long for the volume is cut).
+    char temporaryPath[kMaxPathLength] = {};
+    const bool named = temporary->InitForPath(TemporaryPathFor(path).c_str()) == 0 &&
+                       temporary->FullPathText(temporaryPath) == 0;
+    std::int32_t result = named ? 0 : -1;
+    temporary->SetKind(kFileWrite, "");
+    if (result == 0) result = temporary->Open() == 0 ? 0 : -1;
+    if (result == 0) result = WriteMap(host, temporary, settings);
+    if (temporary->Close() != 0 && result == 0) result = -1;
+    if (result == 0 && ReplaceFileWith(path, temporaryPath) != 0) result = -1;
+    if (result != 0) temporary->Delete();
+    temporary->Destroy();
     return result;
 }
 
@@ -201,14 +222,11 @@ std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t ki
     StepProgress(1);
 
     K_ExportSettings* settings = ExportSection(host);
-    // An unopened file would leave an older .MAP to be compiled as if it were this one.
-    std::int32_t result = file->Open() == 0 ? 0 : -1;
-    if (result == 0) result = WriteMap(host, file, settings);
-    CloseProgress();
     char path[kMaxPathLength] = {};
-    const std::int32_t hasPath = file->FullPathText(path) == 0;
-    const std::int32_t closed = file->Close();
-    if (result == 0 && (closed != 0 || !hasPath)) result = -1;
+    const bool hasPath = file->FullPathText(path) == 0;
+    // An unopened file would leave an older .MAP to be compiled as if it were this one.
+    std::int32_t result = hasPath ? WriteMapInPlace(host, path, settings) : -1;
+    CloseProgress();
     if (result == -2) return result;
     if (result != 0) {
         ShowAlert(SaveErrorText(name.c_str()).c_str());

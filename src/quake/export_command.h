@@ -75,8 +75,10 @@ std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_
                               PendingLaunch* quitLaunch);
 
 // The file is named after the frame, chosen, opened and written by the .MAP writer behind a
-// progress window; a failed open, write or close alerts "Error in saving file "<name.ext>.""
-// and compiles nothing; a good one runs the compile driver.  The writing result (-2 for a
+// progress window into a temporary file beside it, which takes the place of an older .MAP only
+// once complete; a failed open, write, close or replace alerts "Error in saving file
+// "<name.ext>."", leaves an older .MAP as it was and compiles nothing; a good one runs the
+// compile driver.  The writing result (-2 for a
 // cancel, quiet).  Kinds 11 and 12 (VRML) have no writer here: -1.
 std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t kind,
                                PendingLaunch* quitLaunch);

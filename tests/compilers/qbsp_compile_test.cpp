@@ -59,6 +59,14 @@ protected:
         ASSERT_TRUE(problems.empty()) << problems.front();
     }
 
+    // A compile that reported an error writes none of its files (its tables stay in memory).
+    void ExpectNoBspWrittenAfterTheError(const std::string& name) {
+        const std::string bsp = Path(name, ".bsp");
+        EXPECT_TRUE(Logged("The compile reported an error: " + bsp + " was not written\n"));
+        for (const char* extension : {".bsp", ".prt", ".pts", ".h1", ".h2", ".bsp.tmp"})
+            EXPECT_FALSE(std::filesystem::exists(Path(name, extension))) << extension;
+    }
+
     bool ErrorLogged() const {
         for (const std::string& call : Calls()) {
             if (ClassifyBspMessage(call.c_str()) == BspMessageKind::kError) return true;
@@ -217,8 +225,7 @@ TEST_F(CompileTest, EveryModelHasItsOwnPlanesAndAModelWithoutBrushesStillLoads) 
         EntityBlock({{"classname", "func_wall"}}, BoxBrush(160, 160, 0, 192, 192, 64, "clip"));
     Compile("walls", world + walls + PointEntity("light", 128, 128, 96));
     EXPECT_TRUE(Logged("Entity with no valid brushes\n"));
-    std::vector<std::string> problems = CheckBspFile(Path("walls", ".bsp").c_str());
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    ExpectNoBspWrittenAfterTheError("walls");
     ASSERT_EQ(gBsp.numModels, 3);
     EXPECT_EQ(gBsp.models[2].numfaces, 0);
     int floorPlanes = 0;
@@ -232,8 +239,7 @@ TEST_F(CompileTest, AWorldWithoutBrushesIsStillModelZero) {
             Worldspawn("") + PointEntity("light", 0, 0, 64) +
                 EntityBlock({{"classname", "func_wall"}}, BoxBrush(0, 0, 0, 64, 64, 64)));
     EXPECT_TRUE(Logged("Entity with no valid brushes\n"));
-    std::vector<std::string> problems = CheckBspFile(Path("no_brushes", ".bsp").c_str());
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    ExpectNoBspWrittenAfterTheError("no_brushes");
     ASSERT_EQ(gBsp.numModels, 2);
     EXPECT_EQ(gBsp.models[0].numfaces, 0);
     EXPECT_NE(std::string(gBsp.entData).find("\"model\" \"*1\""), std::string::npos);

@@ -14,6 +14,7 @@
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
 #include "compilers/vis/vis_main.h"
+#include "core/file_replace.h"
 #include "core/file_system_headless.h"
 #include "core/path.h"
 #include "quake/compile_driver.h"
@@ -241,6 +242,54 @@ TEST_F(CompileDriverTest, ABspErrorStopsEveryLaterStep) {
         EXPECT_TRUE(HeadlessSystemBoxes().empty()) << warnings;
         EXPECT_TRUE(HeadlessProgramStarts().empty()) << warnings;
         EXPECT_FALSE(fs::exists(Copied("broken"))) << warnings;
+    }
+}
+
+// A compile that fails (an error in the map, a full disk while qbsp or light writes) shows the
+// driver's error alert, copies nothing, and leaves the .bsp that was there before as it was.
+TEST_F(CompileDriverTest, AFailedCompileAlertsAndKeepsTheOldBsp) {
+    struct Case {
+        const char* name;
+        std::string map;
+        std::int32_t filesSpared;  // .bsp files written before the disk is full; -1: no fault
+        const char* alert;
+    };
+    const Case cases[] = {
+        {"empty world", Worldspawn("") + PointEntity("info_player_start", 0, 0, 0), -1,
+         kCompileErrorAlert},
+        {"full disk in qbsp", SealedBoxMap(), 0, kCompileErrorAlert},
+        {"full disk in light", SealedBoxMap(), 1, kLightErrorAlert},
+    };
+    settings_.quake.compileLight = 1;
+    settings_.quake.launchGame = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetHeadlessAlerts();
+        ResetHeadlessCompileServices();
+        Write(maps_ / "room.bsp", "the old bsp");
+        if (c.filesSpared >= 0) SetWriteFault(".bsp.tmp", 200, c.filesSpared);
+        Compile("room", c.map);
+        SetWriteFault(nullptr, 0);
+        ASSERT_FALSE(HeadlessAlertTexts().empty());
+        EXPECT_EQ(HeadlessAlertTexts().back(), c.alert);
+        EXPECT_TRUE(HeadlessSystemBoxes().empty());
+        EXPECT_FALSE(fs::exists(Copied("room")));
+        EXPECT_FALSE(fs::exists(maps_ / "room.bsp.tmp"));
+        const std::string log = Text(maps_ / "err.out");
+        if (c.filesSpared < 0) {
+            EXPECT_NE(log.find("Entity with no valid brushes"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find("Error writing " + (maps_ / "room.bsp").string() + ": "),
+                      std::string::npos)
+                << log;
+        }
+        // The light step works on the compiler's new, complete .bsp; before it the old one stays.
+        if (c.alert == std::string(kLightErrorAlert)) {
+            EXPECT_EQ(CheckBspFile((maps_ / "room.bsp").string().c_str()),
+                      std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(Text(maps_ / "room.bsp"), "the old bsp");
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // The export command on a document made in code, with the settings step, the file dialog and
 // the system's boxes scripted: World Info and a cancelled Export Options write nothing, a
 // sealed room textured from the default texture file is written and compiled, and a .MAP that
-// cannot be written is reported and never compiled.
+// cannot be written (a full disk among the reasons) is reported, never compiled and never put
+// in place of an older one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +11,9 @@
 #include <tuple>
 #include <vector>
 
+#include "compiler_test_support.h"
 #include "core/file.h"
+#include "core/file_replace.h"
 #include "core/file_system.h"
 #include "core/file_system_headless.h"
 #include "quake/compile_services_headless.h"
@@ -176,6 +179,28 @@ TEST_F(ExportCommandTest, AMapThatCannotBeWrittenIsReportedAndNotCompiled) {
     EXPECT_NE(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), 0);
     EXPECT_TRUE(HeadlessAlertTexts().empty());
     EXPECT_FALSE(fs::exists(root_ / "maps" / "err.out"));
+}
+
+TEST_F(ExportCommandTest, AFullDiskKeepsTheOldMapAndItsBspAndCompilesNothing) {
+    BuildRoom();
+    TestFrame frame(document_);
+    frame.options.checked[kBoxCreateBsp] = 1;
+    const fs::path map = root_ / "maps" / "room.map";
+    std::ofstream(map, std::ios::binary) << "// the old map\n";
+    std::ofstream(root_ / "maps" / "room.bsp", std::ios::binary) << "old bsp";
+    for (const std::int32_t bytesAllowed : {0, 100}) {
+        ResetHeadlessAlerts();
+        SetWriteFault("room.map.tmp", bytesAllowed);
+        QueueChosenFile(map.string().c_str());
+        EXPECT_NE(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), 0);
+        SetWriteFault(nullptr, 0);
+        EXPECT_EQ(HeadlessAlertTexts(),
+                  std::vector<std::string>{"Error in saving file \"room.map.\""});
+        EXPECT_EQ(ReadTestFile(map.string()), "// the old map\n");
+        EXPECT_EQ(ReadTestFile((root_ / "maps" / "room.bsp").string()), "old bsp");
+        EXPECT_FALSE(fs::exists(root_ / "maps" / "room.map.tmp"));
+        EXPECT_FALSE(fs::exists(root_ / "maps" / "err.out"));
+    }
 }
 
 TEST_F(ExportCommandTest, ANumberedSnapshotProposesTheNextNumber) {

@@ -22,6 +22,7 @@
 #include "app_display_support.h"
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
+#include "core/file_replace.h"
 #include "core/file_system.h"
 #include "gui_harness.h"
 #include "model/layer.h"
@@ -263,6 +264,43 @@ TEST_F(ExportRoadDisplay, ExportCompilesLightsCopiesAndLaunchesThroughTheBatchFi
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_EQ(FileText(copy), FileText(root_ / "maps" / "room.bsp"));
     EXPECT_EQ(CheckBspFile(copy.string().c_str()), std::vector<std::string>{});
+}
+
+// A full disk while the program writes the .MAP, or while the BSP compiler writes the .bsp: the
+// export's or the compile driver's error alert, nothing copied, and the older files as they were.
+TEST_F(ExportRoadDisplay, AFullDiskShowsItsAlertAndKeepsTheOldFiles) {
+    fs::create_directories(root_ / "maps");
+    const fs::path map = root_ / "maps" / "room.map";
+    const fs::path bsp = root_ / "maps" / "room.bsp";
+    struct Case {
+        const char* failing;
+        std::string alert;
+    };
+    for (const Case& c : {Case{"room.map.tmp", "Error in saving file \"room.map.\""},
+                          Case{"room.bsp.tmp", kCompileErrorAlert}}) {
+        SCOPED_TRACE(c.failing);
+        std::ofstream(map, std::ios::binary) << "// the old map\n";
+        std::ofstream(bsp, std::ios::binary) << "the old bsp";
+        Script script;
+        script.checks = {"Compile lighting items"};
+        script.mapPath = map.string();
+        SetWriteFault(c.failing, 100);
+        {
+            Responder responder(script);
+            RoadFrame frame(document_);
+            RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr);
+            const std::vector<std::string> alerts = responder.SeenOf("alert:");
+            ASSERT_FALSE(alerts.empty()) << ::testing::PrintToString(responder.Seen());
+            EXPECT_EQ(alerts.back(), c.alert) << ::testing::PrintToString(alerts);
+        }
+        SetWriteFault(nullptr, 0);
+        EXPECT_EQ(FileText(bsp), "the old bsp");
+        if (c.alert != kCompileErrorAlert) {
+            EXPECT_EQ(FileText(map), "// the old map\n");
+        }
+        EXPECT_FALSE(fs::exists(root_ / "maps" / c.failing));
+        EXPECT_FALSE(fs::exists(game_ / "ID1" / "MAPS" / "room.bsp"));
+    }
 }
 
 // The visibility lump's length in a .bsp file (lump 4), or -1.

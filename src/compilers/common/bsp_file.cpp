@@ -8,6 +8,7 @@
 #include "compilers/common/compiler_files.h"
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/compiler_text.h"
+#include "compilers/common/output_file.h"
 
 BspTables gBsp;
 
@@ -156,31 +157,38 @@ bool TextureDirectoryFits() {
 
 // ---- Writing ---------------------------------------------------------------------------------
 
-// Appends one lump's data, padded to a multiple of 4, and records it in the header.
-bool WriteLumpData(std::FILE* stream, BspHeader* header, std::int32_t* position, std::int32_t lump,
-                   const void* data, std::int32_t length) {
-    static const std::uint8_t kPad[4] = {0, 0, 0, 0};
-    header->lumps[lump].fileofs = Order(*position);
-    header->lumps[lump].filelen = Order(length);
-    std::int32_t padding = (4 - (length & 3)) & 3;
-    if (!WriteFileExactly(stream, data, length) || !WriteFileExactly(stream, kPad, padding))
-        return false;
-    *position += length + padding;
-    return true;
+std::int32_t PaddingAfter(std::int32_t length) {
+    return (4 - (length & 3)) & 3;
 }
 
-bool WriteAllLumps(std::FILE* stream, BspHeader* header) {
-    header->version = Order(kBspVersion);
-    if (!WriteFileExactly(stream, header, sizeof(BspHeader))) return false;
+// The header of the file the tables make: every lump after the one before it, at a multiple of 4.
+BspHeader HeaderForTables() {
+    BspHeader header;
+    std::memset(&header, 0, sizeof header);
+    header.version = Order(kBspVersion);
     std::int32_t position = sizeof(BspHeader);
     for (std::int32_t lump : kWriteOrder) {
         LumpTable table = LumpTableOf(lump);
-        if (!WriteLumpData(stream, header, &position, lump, table.data,
-                           *table.count * table.elementSize))
+        const std::int32_t length = *table.count * table.elementSize;
+        header.lumps[lump].fileofs = Order(position);
+        header.lumps[lump].filelen = Order(length);
+        position += length + PaddingAfter(length);
+    }
+    return header;
+}
+
+// The header, then every lump's data padded to a multiple of 4, in one pass.
+bool WriteAllLumps(OutputFile& file) {
+    static const std::uint8_t kPad[4] = {0, 0, 0, 0};
+    const BspHeader header = HeaderForTables();
+    if (!file.Write(&header, sizeof header)) return false;
+    for (std::int32_t lump : kWriteOrder) {
+        LumpTable table = LumpTableOf(lump);
+        const std::int32_t length = *table.count * table.elementSize;
+        if (!file.Write(table.data, length) || !file.Write(kPad, PaddingAfter(length)))
             return false;
     }
-    return std::fseek(stream, 0, SEEK_SET) == 0 &&
-           WriteFileExactly(stream, header, sizeof(BspHeader));
+    return true;
 }
 
 }  // namespace
@@ -301,21 +309,14 @@ std::int32_t LoadBSPFile(const char* path) {
 }
 
 std::int32_t WriteBSPFile(const char* path) {
-    BspHeader header;
-    std::memset(&header, 0, sizeof header);
     ConvertBSPByteOrder(true);
-    std::FILE* stream = OpenFileForWriting(path);
-    bool written = stream && WriteAllLumps(stream, &header);
-    if (stream && std::fclose(stream) != 0 && written) {
-        CompilerError("File read failure");
-        written = false;
+    bool written = false;
+    {
+        OutputFile file(path);
+        written = WriteAllLumps(file) && file.Commit();
     }
     ConvertBSPByteOrder(false);
-    if (!written) {
-        MarkCompilerStopped();
-        return -1;
-    }
-    return 0;
+    return written ? 0 : -1;
 }
 
 void ReportBSPTableSizes(const char* texturesNote) {

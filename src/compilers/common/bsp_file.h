@@ -192,8 +192,10 @@ std::int32_t LoadBSPFile(const char* path);
 // The same for a file image already in memory (`name` is used in messages).
 std::int32_t LoadBSPFromMemory(const void* data, std::int32_t length, const char* name);
 
-// Writes the tables in their current counts.  Returns 0, or -1 after a reported failure to
-// open or write the file (which also stops the run).  The tables keep their contents.
+// Writes the tables in their current counts, through a temporary file beside `path` that takes
+// its place only when complete (compilers/common/output_file.h).  Returns 0, or -1 after a
+// reported failure ("Error writing <path>: <reason>", which also stops the run); an older file
+// of that name is then as it was.  The tables keep their contents.
 std::int32_t WriteBSPFile(const char* path);
 
 // Converts every table between file order and host order (nothing on a little-endian host).

@@ -12,6 +12,7 @@
 
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/compiler_text.h"
+#include "compilers/common/output_file.h"
 
 std::string gToolFolder;
 std::string gGameFolder;
@@ -34,12 +35,6 @@ std::size_t LastSeparator(const std::string& path) {
 
 }  // namespace
 
-std::FILE* OpenFileForWriting(const char* path) {
-    std::FILE* stream = std::fopen(path, "wb");
-    if (!stream) CompilerErrorF("Error opening %s: %s", path, std::strerror(errno));
-    return stream;
-}
-
 std::FILE* OpenFileForReading(const char* path) {
     if (!path || !path[0]) return nullptr;
     std::FILE* stream = std::fopen(path, "rb");
@@ -50,16 +45,6 @@ std::FILE* OpenFileForReading(const char* path) {
 bool ReadFileExactly(std::FILE* stream, void* buffer, std::int32_t count) {
     if (!stream || count < 0) return false;
     if (std::fread(buffer, 1, static_cast<std::size_t>(count), stream) !=
-        static_cast<std::size_t>(count)) {
-        CompilerError("File read failure");
-        return false;
-    }
-    return true;
-}
-
-bool WriteFileExactly(std::FILE* stream, const void* buffer, std::int32_t count) {
-    if (!stream || count < 0) return false;
-    if (std::fwrite(buffer, 1, static_cast<std::size_t>(count), stream) !=
         static_cast<std::size_t>(count)) {
         CompilerError("File read failure");
         return false;
@@ -98,10 +83,7 @@ std::int32_t ReadWholeFile(const char* path, std::vector<char>* buffer) {
 }
 
 bool WriteWholeFile(const char* path, const void* buffer, std::int32_t count) {
-    std::FILE* stream = OpenFileForWriting(path);
-    if (!stream) return false;
-    bool complete = WriteFileExactly(stream, buffer, count);
-    return std::fclose(stream) == 0 && complete;
+    return WriteOutputFile(path, buffer, count);
 }
 
 void MakeFolder(const char* path) {

@@ -1,8 +1,8 @@
 // The map compilers' file and path routines over the C runtime's streams.
 //
 // Failures are reported through CompilerError and answered with an empty result; no routine
-// ever uses a stream that failed to open.  Path routines take both "/" and "\" as separators,
-// since the program hands them Windows paths.
+// ever uses a stream that failed to open.  Files are written through OutputFile.  Path routines
+// take both "/" and "\" as separators, since the program hands them Windows paths.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
-// Opens for binary writing; on failure reports "Error opening %s: %s" and returns null.
-std::FILE* OpenFileForWriting(const char* path);
-// Opens for binary reading; an empty path fails at once; a failure is reported as above.
+// Opens for binary reading; an empty path fails at once; a failure reports
+// "Error opening %s: %s" and gives null.
 std::FILE* OpenFileForReading(const char* path);
 
-// Transfer exactly `count` bytes; fewer reports "File read failure" (for writing too).
-// Return true when all bytes moved; a null stream moves nothing (and reports nothing more).
+// Reads exactly `count` bytes; fewer reports "File read failure".  True when all bytes moved; a
+// null stream moves nothing (and reports nothing more).
 bool ReadFileExactly(std::FILE* stream, void* buffer, std::int32_t count);
-bool WriteFileExactly(std::FILE* stream, const void* buffer, std::int32_t count);
 
 // The stream's length in bytes (its position is kept), or -1 when it cannot be measured.
 std::int32_t FileLength(std::FILE* stream);
@@ -26,7 +24,8 @@ std::int32_t FileLength(std::FILE* stream);
 // Reads the whole file into `buffer` (length + 1 bytes, the last one 0).  Returns the length,
 // or -1 after reporting a failure (then `buffer` is empty).
 std::int32_t ReadWholeFile(const char* path, std::vector<char>* buffer);
-// Writes `count` bytes as the whole file; false after a reported failure.
+// Writes `count` bytes as the whole file, as an output file (compilers/common/output_file.h):
+// false after a reported failure, an older file then as it was.
 bool WriteWholeFile(const char* path, const void* buffer, std::int32_t count);
 
 // Creates one folder; a failure other than "already exists" reports "mkdir %s: %s".

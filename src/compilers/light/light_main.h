@@ -3,8 +3,8 @@
 // Every run starts from a clean state (the tables, the switchable style names, the warnings
 // given once), so lighting a file twice in one process gives the bytes of a fresh run.  The
 // caller learns of failure from the printed texts (ClassifyLightMessage).  A damaged file is
-// refused before any work; a run that stops (a full table, a lighting lump overrun) leaves the
-// file as it was.
+// refused before any work; a run that stops (a full table, a lighting lump overrun, a write that
+// fails: "Error writing <path>: <reason>") leaves the file as it was.
 #pragma once
 
 #include "compilers/common/compiler_report.h"

@@ -23,6 +23,7 @@ const char* const kErrorBeginnings[] = {
     // Loading, writing and the entry's own refusals.
     "LoadBSPFile:",
     "Error opening",
+    "Error writing",
     "File read failure",
     "LightMain:",
 };

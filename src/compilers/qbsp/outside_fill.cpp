@@ -2,10 +2,12 @@
 #include "compilers/qbsp/outside_fill.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/output_file.h"
 #include "compilers/qbsp/map_parser.h"
 #include "compilers/qbsp/plane_table.h"
 #include "compilers/qbsp/portals.h"
@@ -18,7 +20,9 @@ const char kLeakMarks[] = "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!";
 std::int32_t gFillPass = 0;
 std::int32_t gOutLeafs = 0;
 std::int32_t gOccupant = 0;
-std::FILE* gLeakFile = nullptr;
+// The leak file of the drawing hull's fill: its path (empty while none is being made) and text.
+std::string gLeakPath;
+std::string gLeakText;
 // The portal that the leak trail reached last, and its centre.
 const CompilePortal* gPreviousLeakPortal = nullptr;
 Vec3 gPreviousLeakCentre;
@@ -37,7 +41,7 @@ void PortalCentre(const CompilePortal* portal, float* centre) {
 // Adds one portal of the leak path: writes points 2 units apart from its centre towards the
 // centre of the portal added before it.
 void AddLeakTrailPortal(const CompilePortal* portal) {
-    if (!gLeakFile || !portal->winding || portal->winding->numpoints == 0) return;
+    if (gLeakPath.empty() || !portal->winding || portal->winding->numpoints == 0) return;
     Vec3 centre;
     PortalCentre(portal, centre);
     if (gPreviousLeakPortal) {
@@ -47,8 +51,10 @@ void AddLeakTrailPortal(const CompilePortal* portal) {
         Vec3 point;
         VectorCopy(centre, point);
         while (remaining > 2) {
-            std::fprintf(gLeakFile, "%f %f %f\n", static_cast<double>(point[0]),
-                         static_cast<double>(point[1]), static_cast<double>(point[2]));
+            char line[160];
+            std::snprintf(line, sizeof line, "%f %f %f\n", static_cast<double>(point[0]),
+                          static_cast<double>(point[1]), static_cast<double>(point[2]));
+            gLeakText += line;
             VectorAddScaled(point, 2, direction, point);
             remaining -= 2;
         }
@@ -146,15 +152,18 @@ void ReportLeak() {
     CompilerPrint("no filling performed\n");
 }
 
+// Writes the leak file being made, when there is one.
 void CloseLeakFile() {
-    if (gLeakFile) std::fclose(gLeakFile);
-    gLeakFile = nullptr;
+    if (!gLeakPath.empty()) WriteOutputText(gLeakPath.c_str(), gLeakText);
+    gLeakPath.clear();
+    gLeakText.clear();
 }
 
 }  // namespace
 
 void ResetOutsideFill() {
-    CloseLeakFile();
+    gLeakPath.clear();
+    gLeakText.clear();
     gFillPass = 0;
     gOutLeafs = 0;
     gOccupant = 0;
@@ -189,8 +198,8 @@ bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath)
     gOutLeafs = 0;
     gOccupant = 0;
     if (hull == 0) {
-        gLeakFile = std::fopen(leakFilePath, "w");
-        if (!gLeakFile) CompilerErrorF("Couldn't open %s\n", leakFilePath);
+        gLeakPath = leakFilePath;
+        gLeakText.clear();
     }
     if (FloodFromOutside(start, false)) {
         ReportLeak();

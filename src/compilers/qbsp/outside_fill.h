@@ -17,7 +17,7 @@ void ResetOutsideFill();
 // Fills the outside of the portalized tree.  True when it was filled; false when no entity
 // stands in open space (reported on standard output) or when the map leaks (the leak report,
 // ending with a line of '!' through CompilerError).  In hull 0 the leak file `leakFilePath` is
-// created, empty when there is no leak ("Couldn't open %s\n" when it cannot be).
+// written as an output file (compilers/common/output_file.h), empty when there is no leak.
 bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath);
 
 // The leaf of the tree that holds `point`.

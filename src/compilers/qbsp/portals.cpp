@@ -8,6 +8,7 @@
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/output_file.h"
 #include "compilers/qbsp/plane_table.h"
 #include "compilers/qbsp/solid_bsp.h"
 #include "compilers/qbsp/text_output.h"
@@ -292,11 +293,6 @@ void SavePortalFile(CompileNode* head, const char* path) {
     });
 
     CompilerPrint("writing %s\n", path);
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        CompilerErrorF("Error opening %s", path);
-        return;
-    }
     TextOutput text;
     text.Text("PRT1\n").Integer(visLeafs).Text("\n").Integer(portals).Text("\n");
     WalkTree(head, [&](CompileNode* node) {
@@ -305,6 +301,5 @@ void SavePortalFile(CompileNode* head, const char* path) {
             if (WritesPortal(p, node)) WritePortalLine(text, p);
         }
     });
-    text.WriteTo(file);
-    std::fclose(file);
+    WriteOutputText(path, text.Str());
 }

@@ -35,6 +35,6 @@ const CompilePortal* NextPortalOfNode(const CompilePortal* portal, const Compile
 void FreePortals(CompileNode* head);
 
 // The portal file: the tree's non-solid leafs numbered front first, and one line per portal
-// between two leafs of equal contents.  Prints "writing %s"; a file that cannot be created
-// reports "Error opening %s".  Written in text mode.
+// between two leafs of equal contents.  Prints "writing %s"; written with the line ends of a
+// text file as an output file (compilers/common/output_file.h), which reports a failure.
 void SavePortalFile(CompileNode* head, const char* path);

@@ -11,6 +11,7 @@
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_files.h"
 #include "compilers/common/compiler_text.h"
+#include "compilers/common/output_file.h"
 #include "compilers/qbsp/brush.h"
 #include "compilers/qbsp/bsp_emit.h"
 #include "compilers/qbsp/csg.h"
@@ -78,6 +79,14 @@ void ResetRun() {
     ResetTJunctions();
     ResetTextureLump();
     ResetOutputPlanes();
+}
+
+// Puts a good compile's files in place; a side file this compile did not make (the portal file
+// of a map that leaks) goes, so that none is left beside a .bsp it does not describe.
+void PutOutputsInPlace(OutputGroup& outputs) {
+    for (const std::string& side : {gFiles.portals, gFiles.leak, ClipHullPath(1), ClipHullPath(2)})
+        if (!outputs.Holds(side)) std::remove(side.c_str());
+    outputs.PutInPlace();
 }
 
 // Closes what the run left open and releases its large tables.
@@ -248,7 +257,9 @@ int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHo
         gFiles.bsp = WithExtension(mapPath, ".bsp");
         CompilerPrint("outputfile: %s\n", gFiles.bsp.c_str());
         double start = SecondsNow();
+        OutputGroup outputs;
         CompileMapFile(mapPath, gFiles.bsp.c_str());
+        if (!CompilerStopped() && !gErrorPrinted) PutOutputsInPlace(outputs);
         CompilerPrint("%5.1f seconds elapsed\n", SecondsNow() - start);
     } catch (const std::bad_alloc&) {
         ResetMapTables();
@@ -256,6 +267,8 @@ int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHo
     }
     if (CompilerStopped() && !gErrorPrinted)
         CompilerErrorF("Error parsing %s: the compile stopped, no BSP file was written", mapPath);
+    else if (gErrorPrinted)
+        CompilerPrint("The compile reported an error: %s was not written\n", gFiles.bsp.c_str());
     EndRun();
     gCompilerPrintHook = printHook;
     return 0;
@@ -266,9 +279,6 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
     gFiles.hullBase = WithExtension(bspPath, ".h0");
     gFiles.portals = WithExtension(bspPath, ".prt");
     gFiles.leak = WithExtension(bspPath, ".pts");
-    for (const std::string& old :
-         {gFiles.bsp, ClipHullPath(1), ClipHullPath(2), gFiles.portals, gFiles.leak})
-        std::remove(old.c_str());
 
     LoadMapFile(mapPath);
     if (CompilerStopped()) return;
@@ -345,11 +355,6 @@ void CompileEntityModel(std::int32_t entity) {
 bool WriteClipHullFile(const char* path, std::int32_t hull) {
     CompilerPrint("---- WriteClipHull ----\n");
     CompilerPrint("Writing %s\n", path);
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        CompilerStop("Couldn't open %s", path);
-        return false;
-    }
     TextOutput text;
     text.Integer(gBsp.numModels).Text("\n");
     for (std::int32_t k = 0; k < gBsp.numModels; ++k)
@@ -364,12 +369,7 @@ bool WriteClipHullFile(const char* path, std::int32_t hull) {
         text.Text(" : ").Integer(node.children[0], 5).Text(" ").Integer(node.children[1], 5);
         text.Text("\n");
     }
-    const bool written = text.WriteTo(file);
-    if (std::fclose(file) != 0 || !written) {
-        CompilerStop("Couldn't open %s", path);
-        return false;
-    }
-    return true;
+    return WriteOutputText(path, text.Str());
 }
 
 bool ReadClipHullFile(const char* path, std::int32_t hull) {
@@ -438,7 +438,7 @@ void WriteClipHull(std::int32_t hull) {
 }
 
 void ReadClipHull(std::int32_t hull) {
-    ReadClipHullFile(ClipHullPath(hull).c_str(), hull);
+    ReadClipHullFile(OutputGroup::ReadablePath(ClipHullPath(hull)).c_str(), hull);
 }
 
 void ReplaceEntityLump(const char* bspPath) {

@@ -6,7 +6,11 @@
 //
 // Every run starts from a clean state, so two runs on one map give the same files.  The caller
 // learns of failure from the printed texts: every run that fails prints at least one text that
-// ClassifyBspMessage takes for an error.  A run that stops writes no BSP file.
+// ClassifyBspMessage takes for an error.  The files are written beside their places and put there
+// together only at the end of a run that neither stopped nor printed an error: a failed compile
+// (a full disk among the reasons, "Error writing <path>: <reason>") leaves every older file as it
+// was.  A good compile also removes an older side file it did not make (the portal file of a map
+// that leaks).
 #pragma once
 
 #include <cstdint>
@@ -15,12 +19,14 @@
 
 // Compiles `mapPath` into the BSP file of the same name (extension ".bsp"), with the textures
 // from the WAD2 file at `wadPath`.  Stores both hooks for the run (either may be null) and
-// returns 0 whatever happened.
+// returns 0 whatever happened; after an error it prints "The compile reported an error: <bsp> was
+// not written".
 int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHook,
              CompilerProgressHook progressHook);
 
-// The whole compile of a loaded run: deletes the old output files, loads the map, builds the
-// three hulls, reads the clip hulls back, writes the entity text, textures and the file.
+// The whole compile of a loaded run: loads the map, builds the three hulls, reads the clip hulls
+// back, writes the entity text, textures and the file.  Each file is put in place when written,
+// unless an OutputGroup is held (as QbspMain does).
 void CompileMapFile(const char* mapPath, const char* bspPath);
 
 // The three hull passes (1, 2, then 0), emptying the models, planes and clip nodes between them.
@@ -34,8 +40,8 @@ void CompileEntityModel(std::int32_t entity);
 // The hull being built (0, 1 or 2).
 std::int32_t CurrentHull();
 
-// Writes the clip nodes and model heads of hull 1 or 2 as text to `path`.  False after
-// "Couldn't open %s" (the run stops).
+// Writes the clip nodes and model heads of hull 1 or 2 as text to `path`.  False after a
+// reported failure to write it (the run stops).
 bool WriteClipHullFile(const char* path, std::int32_t hull);
 // Reads a clip-hull file back into the tables: its clip nodes follow the ones already there,
 // its planes are found among (or added to) the BSP planes, and each model's head for `hull` is
@@ -44,7 +50,8 @@ bool WriteClipHullFile(const char* path, std::int32_t hull);
 // other than the tables' is reported ("ReadClipHull: hull had %i models, base had %i") and the
 // smaller one is used.
 bool ReadClipHullFile(const char* path, std::int32_t hull);
-// The same for the run's own file of hull 1 or 2.
+// The same for the run's own file of hull 1 or 2 (read from where it waits while the run's
+// outputs are held).
 void WriteClipHull(std::int32_t hull);
 void ReadClipHull(std::int32_t hull);
 

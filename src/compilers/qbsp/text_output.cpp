@@ -25,17 +25,3 @@ TextOutput& TextOutput::Decimal(double value) {
     text_.append(digits, end.ptr);
     return *this;
 }
-
-bool TextOutput::WriteTo(std::FILE* file) const {
-#ifdef _WIN32
-    std::string bytes;
-    bytes.reserve(text_.size() + text_.size() / 16);
-    for (char c : text_) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
-    }
-#else
-    const std::string& bytes = text_;
-#endif
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-}

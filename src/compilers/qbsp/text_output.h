@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 class TextOutput {
@@ -19,11 +18,8 @@ public:
         return *this;
     }
 
+    // The text with "\n" line ends; OutputFile::WriteText writes it with this system's.
     const std::string& Str() const { return text_; }
-    // Writes the text to `file`, opened in binary mode, with the line ends a text-mode file has
-    // on this system ("\r\n" on Windows): the C runtime's own translation writes line by line
-    // there.  False when the file takes less.
-    bool WriteTo(std::FILE* file) const;
 
 private:
     std::string text_;

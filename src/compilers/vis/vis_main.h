@@ -6,6 +6,7 @@
 
 // Runs on `bspPath` and gives the program's exit status: 0 when no error was reported and the
 // .bsp was written, 1 otherwise.  A damaged or missing .bsp or portal file, or a table that
-// would overflow, stops the run with "No vising performed." and leaves the .bsp as it was.
+// would overflow, or a write that fails ("Error writing <path>: <reason>"), stops the run with
+// "No vising performed." and leaves the .bsp as it was.
 // Every table is freed before it returns, so it may run again in the same process.
 int VisMain(const char* bspPath);

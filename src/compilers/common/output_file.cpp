@@ -1,0 +1,143 @@
+// The map compilers' output files: written beside, then put in place in one step.
+#include "compilers/common/output_file.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "compilers/common/compiler_report.h"
+#include "core/file_replace.h"
+
+namespace {
+
+OutputGroup* gHeldGroup = nullptr;
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path)
+    : path_(std::move(path)), temporary_(TemporaryPathFor(path_.c_str())) {
+    faultLimit_ = WriteFaultLimitFor(temporary_.c_str());
+    stream_ = std::fopen(temporary_.c_str(), "wb");
+    if (!stream_) Fail(errno, "");
+}
+
+OutputFile::~OutputFile() {
+    if (!stream_) return;
+    std::fclose(stream_);
+    stream_ = nullptr;
+    std::remove(temporary_.c_str());
+}
+
+void OutputFile::Fail(int error, const std::string& reason) {
+    if (stream_) {
+        std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    std::remove(temporary_.c_str());
+    const std::string why = reason.empty() ? SystemErrorText(error) : reason;
+    CompilerStop("Error writing %s: %s", path_.c_str(), why.c_str());
+}
+
+bool OutputFile::Write(const void* data, std::int32_t count) {
+    if (!stream_ || count < 0) return false;
+    if (count == 0) return true;
+    std::size_t allowed = static_cast<std::size_t>(count);
+    if (faultLimit_ >= 0 && written_ + count > faultLimit_)
+        allowed = static_cast<std::size_t>(faultLimit_ > written_ ? faultLimit_ - written_ : 0);
+    errno = 0;
+    const std::size_t put = allowed == 0 ? 0 : std::fwrite(data, 1, allowed, stream_);
+    written_ += static_cast<std::int64_t>(put);
+    if (put == static_cast<std::size_t>(count)) return true;
+    // Short of the tests' limit the system failed (a full disk shows here or at the flush).
+    const int systemError = errno != 0 ? errno : EIO;
+    Fail(put < allowed ? systemError : WriteFaultError(), "");
+    return false;
+}
+
+bool OutputFile::WriteText(const std::string& text) {
+#ifdef _WIN32
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+#else
+    const std::string& bytes = text;
+#endif
+    return Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+}
+
+bool OutputFile::Commit() {
+    if (!stream_) return false;
+    errno = 0;
+    if (std::fflush(stream_) != 0 || std::ferror(stream_)) {
+        Fail(errno != 0 ? errno : EIO, "");
+        return false;
+    }
+    std::FILE* stream = std::exchange(stream_, nullptr);
+    errno = 0;
+    if (std::fclose(stream) != 0) {
+        Fail(errno != 0 ? errno : EIO, "");
+        return false;
+    }
+    if (gHeldGroup) {
+        // The same output written twice in a run waits once, with its last bytes.
+        if (!gHeldGroup->Holds(path_)) gHeldGroup->waiting_.push_back({path_, temporary_});
+        return true;
+    }
+    std::string why;
+    if (ReplaceFileWith(path_.c_str(), temporary_.c_str(), &why) != 0) {
+        Fail(0, why);
+        return false;
+    }
+    return true;
+}
+
+bool WriteOutputFile(const char* path, const void* data, std::int32_t count) {
+    OutputFile file(path);
+    return file.Write(data, count) && file.Commit();
+}
+
+bool WriteOutputText(const char* path, const std::string& text) {
+    OutputFile file(path);
+    return file.WriteText(text) && file.Commit();
+}
+
+OutputGroup::OutputGroup() {
+    gHeldGroup = this;
+}
+
+OutputGroup::~OutputGroup() {
+    for (const Waiting& output : waiting_)
+        std::remove(output.temporary.c_str());
+    if (gHeldGroup == this) gHeldGroup = nullptr;
+}
+
+bool OutputGroup::PutInPlace() {
+    std::vector<Waiting> outputs = std::move(waiting_);
+    waiting_.clear();
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        std::string why;
+        if (ReplaceFileWith(outputs[k].path.c_str(), outputs[k].temporary.c_str(), &why) == 0)
+            continue;
+        CompilerStop("Error writing %s: %s", outputs[k].path.c_str(), why.c_str());
+        for (std::size_t later = k; later < outputs.size(); ++later)
+            std::remove(outputs[later].temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool OutputGroup::Holds(const std::string& path) const {
+    for (const Waiting& output : waiting_)
+        if (output.path == path) return true;
+    return false;
+}
+
+std::string OutputGroup::ReadablePath(const std::string& path) {
+    if (gHeldGroup) {
+        for (const Waiting& output : gHeldGroup->waiting_)
+            if (output.path == path) return output.temporary;
+    }
+    return path;
+}

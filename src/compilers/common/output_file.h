@@ -1,0 +1,83 @@
+// A file the map compilers write (.bsp, .prt, .pts, .h1, .h2): its bytes go to a temporary file
+// beside it ("<path>.tmp"), which takes the file's place in one step only once every byte was
+// written, flushed and closed.  Until then a file of that name stays as it was, byte for byte.
+//
+// The first failure (opening, a write, the flush, the close or the replace) is reported once as
+// "Error writing <path>: <the system's reason>" and stops the run (CompilerStop); every later
+// call then does nothing and the temporary file is removed.
+//
+// A run whose outputs belong together (the BSP compiler's .bsp with its side files) holds an
+// OutputGroup: while it is held, a committed output waits complete beside its place, and the
+// group puts them all in place at its end, or none of them.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class OutputFile {
+public:
+    // Opens the temporary file beside `path` for binary writing.
+    explicit OutputFile(std::string path);
+    // Removes the temporary file of an output that was not committed.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // True while the file takes writes: false once anything failed, and after Commit.
+    bool Good() const { return stream_ != nullptr; }
+    const std::string& Path() const { return path_; }
+
+    // Appends `count` bytes; false (after the report) when they did not all reach the file.
+    bool Write(const void* data, std::int32_t count);
+    // Appends text with the line ends a text-mode file has on this system ("\r\n" on Windows),
+    // in one piece: the C runtime's own translation writes line by line there.
+    bool WriteText(const std::string& text);
+    // Flushes and closes the temporary file and puts it in the file's place (while an
+    // OutputGroup is held: hands it to the group).  True when every byte was written.
+    bool Commit();
+
+private:
+    void Fail(int error, const std::string& reason);
+
+    std::string path_;
+    std::string temporary_;
+    std::FILE* stream_ = nullptr;
+    std::int64_t written_ = 0;
+    std::int32_t faultLimit_ = -1;  // bytes before the tests' write fault strikes; -1: none
+};
+
+// Writes `count` bytes, or a text with this system's line ends, as the whole of the file at
+// `path` through an OutputFile.  True when they are all there.
+bool WriteOutputFile(const char* path, const void* data, std::int32_t count);
+bool WriteOutputText(const char* path, const std::string& text);
+
+// The outputs of one run, put in place together.  One group is held at a time, from its
+// construction to its destruction; the destructor removes every output it was not asked to put
+// in place.
+class OutputGroup {
+public:
+    OutputGroup();
+    ~OutputGroup();
+    OutputGroup(const OutputGroup&) = delete;
+    OutputGroup& operator=(const OutputGroup&) = delete;
+
+    // Puts every waiting output in its place, in the order they were committed.  True when all
+    // are there; a failure is reported as OutputFile's and the outputs after it are removed.
+    bool PutInPlace();
+    // Whether an output for `path` is waiting.
+    bool Holds(const std::string& path) const;
+
+    // Where the bytes of `path` are to be read: its waiting output while the held group has one,
+    // else `path` itself.
+    static std::string ReadablePath(const std::string& path);
+
+private:
+    friend class OutputFile;
+    struct Waiting {
+        std::string path;
+        std::string temporary;
+    };
+    std::vector<Waiting> waiting_;
+};

@@ -1,0 +1,41 @@
+// Putting a newly written file in the place of an old one in one step, and the write fault that
+// tests put in the way of the program's output files.
+//
+// Every writer that must never leave a file cut short (the document's backup, the map compilers'
+// outputs, the exported .MAP) writes beside the file and then replaces it here, so that a failed
+// write leaves the old file as it was.  One implementation per system: MoveFileEx with
+// MOVEFILE_REPLACE_EXISTING on Windows (file_replace_win32.cpp), rename() elsewhere
+// (file_replace_posix.cpp).  The map compilers reach it too, so it is a small library of its own
+// (mw_file_replace) that needs nothing else of core.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Puts the file at `source` in the place of the file at `target` in one step: the target, when
+// there is one, is replaced and the source's name is gone afterwards.  Both lie in one folder.
+// 0; -1 with both files as they were, and `why` (when given) receiving the system's text.
+std::int32_t ReplaceFileWith(const char* target, const char* source, std::string* why = nullptr);
+
+// The temporary file an output is written to before it takes the place of `path`: beside it,
+// "<path>.tmp".
+std::string TemporaryPathFor(const char* path);
+
+// The system's text for an error number of the C runtime (errno).
+std::string SystemErrorText(int error);
+
+// ---- The write fault, for tests ----------------------------------------------------------------
+
+// From now on, writes to a file whose path ends with `ending` (letters compared without regard to
+// case) fail as on a full disk once `bytesAllowed` bytes of that file were written; the first
+// `filesSpared` files that match are written normally.  An empty or null ending takes the fault
+// away.  Writers that honour it: the map compilers' output files and K_File.
+void SetWriteFault(const char* ending, std::int32_t bytesAllowed, std::int32_t filesSpared = 0);
+
+// Called once when a file is opened for writing: the number of bytes it may take before its
+// writes fail, or -1 when no fault applies to it.  A file that matches counts against the
+// spared files.
+std::int32_t WriteFaultLimitFor(const char* path);
+
+// The error number a faulty write reports (ENOSPC).
+int WriteFaultError();

@@ -1,0 +1,247 @@
+// The map compilers' output files: written beside, put in place in one step, and on a full disk
+// (the write fault of core/file_replace.h at every stage of qbsp, light and vis, and natively a
+// real file-size limit on the command-line tools) never in place of the old files.
+#include "compilers/common/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "compiler_test_support.h"
+#include "compilers/common/compiler_report.h"
+#include "compilers/light/light_main.h"
+#include "compilers/light/light_messages.h"
+#include "compilers/qbsp/qbsp_main.h"
+#include "compilers/qbsp/qbsp_messages.h"
+#include "compilers/vis/vis_main.h"
+#include "core/file_replace.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFolder = "output_file_out";
+
+std::string Path(const std::string& name, const char* extension) {
+    return kFolder + "/" + name + extension;
+}
+
+// Every file of the map `name` but its .MAP text, temporary files included, with its bytes.
+std::map<std::string, std::string> FilesOf(const std::string& name) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kFolder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.starts_with(name + ".") && file != name + ".map")
+            files[file] = ReadTestFile(kFolder + "/" + file);
+    }
+    return files;
+}
+
+class OutputFileTest : public CompilerTest {
+protected:
+    static void SetUpTestSuite() { PrepareFixtureFolder(kFolder); }
+    static void TearDownTestSuite() { fs::remove_all(kFolder); }
+    void TearDown() override {
+        SetWriteFault(nullptr, 0);
+        CompilerTest::TearDown();
+    }
+
+    void Qbsp(const std::string& name, const std::string& text) {
+        WriteTestFile(Path(name, ".map"), text);
+        QbspMain(Path(name, ".map").c_str(), Path("fixtures", ".wad").c_str(), gCompilerPrintHook,
+                 nullptr);
+    }
+    // A good compile, lit: the old files of a case.
+    void CompileAndLight(const std::string& name, const std::string& text) {
+        Qbsp(name, text);
+        LightMain(Path(name, ".bsp").c_str(), gCompilerPrintHook, nullptr);
+        ASSERT_FALSE(CompilerStopped()) << Log();
+        ASSERT_TRUE(fs::exists(Path(name, ".bsp"))) << Log();
+        ClearLog();
+    }
+    // The call that reports the failed write of `path`, or "".
+    std::string WriteErrorOf(const std::string& path) const {
+        for (const std::string& call : Calls())
+            if (call.starts_with("Error writing " + path + ": ")) return call;
+        return "";
+    }
+};
+
+TEST_F(OutputFileTest, AnOutputTakesItsPlaceOnlyWhenEveryByteIsWritten) {
+    const std::string path = Path("single", ".dat");
+    WriteTestFile(path, "old");
+    SetWriteFault("single.dat.tmp", 3);
+    {
+        OutputFile file(path);
+        EXPECT_TRUE(file.Write("abc", 3));
+        EXPECT_FALSE(file.Write("d", 1));
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_TRUE(CompilerStopped());
+    EXPECT_EQ(WriteErrorOf(path), "Error writing " + path + ": " + SystemErrorText(ENOSPC));
+    EXPECT_EQ(FilesOf("single"), (std::map<std::string, std::string>{{"single.dat", "old"}}));
+
+    // Without the fault: the new bytes, and nothing beside them.
+    SetWriteFault(nullptr, 0);
+    ClearCompilerStop();
+    EXPECT_TRUE(WriteOutputFile(path.c_str(), "new", 3));
+    EXPECT_EQ(FilesOf("single"), (std::map<std::string, std::string>{{"single.dat", "new"}}));
+
+    // A place that cannot be taken (a folder with a file in it): the system says why.
+    const std::string folder = Path("occupied", ".dat");
+    fs::create_directories(folder + "/inside");
+    ClearLog();
+    EXPECT_FALSE(WriteOutputFile(folder.c_str(), "x", 1));
+    EXPECT_NE(WriteErrorOf(folder), "");
+    EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+    EXPECT_FALSE(fs::exists(folder + ".tmp"));
+    ClearCompilerStop();
+
+    // A group keeps its outputs beside their places until it puts them all there.
+    {
+        OutputGroup group;
+        EXPECT_TRUE(WriteOutputFile(path.c_str(), "grouped", 7));
+        EXPECT_EQ(ReadTestFile(path), "new");
+        EXPECT_EQ(ReadTestFile(OutputGroup::ReadablePath(path)), "grouped");
+        EXPECT_TRUE(group.PutInPlace());
+    }
+    EXPECT_EQ(ReadTestFile(path), "grouped");
+    {
+        OutputGroup dropped;
+        EXPECT_TRUE(WriteOutputFile(path.c_str(), "dropped", 7));
+    }
+    EXPECT_EQ(FilesOf("single"), (std::map<std::string, std::string>{{"single.dat", "grouped"}}));
+}
+
+// The full disk at each stage: the tool reports the file and why, and every file that was there
+// before is as it was.
+TEST_F(OutputFileTest, AFullDiskAtAnyStageKeepsEveryOldFile) {
+    enum class Tool { kQbsp, kLight, kVis };
+    struct Case {
+        const char* map;
+        Tool tool;
+        const char* file;  // the file whose write fails
+        std::int32_t bytesAllowed;
+    };
+    CompileAndLight("sealed", SealedBoxMap());
+    CompileAndLight("leaking", LeakingBoxMap());
+    const Case cases[] = {
+        {"sealed", Tool::kQbsp, ".h1", 0},     {"sealed", Tool::kQbsp, ".h2", 20},
+        {"sealed", Tool::kQbsp, ".prt", 4},    {"leaking", Tool::kQbsp, ".pts", 30},
+        {"sealed", Tool::kQbsp, ".bsp", 0},    {"sealed", Tool::kQbsp, ".bsp", 5000},
+        {"sealed", Tool::kLight, ".bsp", 124}, {"sealed", Tool::kVis, ".bsp", 3000},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path(c.map, c.file);
+        SCOPED_TRACE(path + " after " + std::to_string(c.bytesAllowed) + " bytes");
+        const std::map<std::string, std::string> before = FilesOf(c.map);
+        ASSERT_TRUE(before.contains(std::string(c.map) + c.file));
+        SetWriteFault((std::string(c.file) + ".tmp").c_str(), c.bytesAllowed);
+        ClearLog();
+        ClearCompilerStop();
+        bool failed = false;
+        switch (c.tool) {
+            case Tool::kQbsp:
+                Qbsp(c.map, c.map == std::string("sealed") ? SealedBoxMap() : LeakingBoxMap());
+                failed = ClassifyBspMessage(WriteErrorOf(path).c_str()) == BspMessageKind::kError;
+                break;
+            case Tool::kLight:
+                LightMain(path.c_str(), gCompilerPrintHook, nullptr);
+                failed =
+                    ClassifyLightMessage(WriteErrorOf(path).c_str()) == LightMessageKind::kError;
+                break;
+            case Tool::kVis:
+                failed = VisMain(path.c_str()) == 1 && !WriteErrorOf(path).empty();
+                break;
+        }
+        EXPECT_TRUE(failed) << Log();
+        EXPECT_TRUE(CompilerStopped());
+        EXPECT_TRUE(FilesOf(c.map) == before) << "the old files changed";
+        SetWriteFault(nullptr, 0);
+    }
+}
+
+TEST_F(OutputFileTest, ACompileThatReportsAnErrorKeepsTheOldFiles) {
+    CompileAndLight("emptied", SealedBoxMap());
+    const std::map<std::string, std::string> before = FilesOf("emptied");
+    Qbsp("emptied", Worldspawn("") + PointEntity("info_player_start", 0, 0, 0));
+    EXPECT_TRUE(Logged("Entity with no valid brushes\n"));
+    EXPECT_TRUE(
+        Logged("The compile reported an error: " + Path("emptied", ".bsp") + " was not written\n"));
+    EXPECT_TRUE(FilesOf("emptied") == before) << "the old files changed";
+}
+
+#ifndef _WIN32
+// Runs a tool with every file it writes limited to `fileLimit` bytes, as a nearly full disk
+// does; its exit status, or -1 when it did not exit.  Its output (through a pipe, which the limit
+// does not cut) goes to `output`.
+int RunWithFileLimit(const std::vector<std::string>& command, rlim_t fileLimit,
+                     std::string* output) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], 1);
+        dup2(pipeEnds[1], 2);
+        close(pipeEnds[0]);
+        // Past the limit a write fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{fileLimit, fileLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<char*> arguments;
+        for (const std::string& argument : command)
+            arguments.push_back(const_cast<char*>(argument.c_str()));
+        arguments.push_back(nullptr);
+        execv(arguments[0], arguments.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output->append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(OutputFileTest, TheToolsExitWithAnErrorOnAFullDiskAndKeepEveryOldFile) {
+    struct Case {
+        const char* tool;
+        const char* failing;  // the first file the limit stops
+        rlim_t limit;
+    };
+    CompileAndLight("tool", SealedBoxMap());
+    const std::map<std::string, std::string> before = FilesOf("tool");
+    for (const Case& c : {Case{MW_QBSP_PATH, ".h1", 64}, Case{MW_LIGHT_PATH, ".bsp", 1024},
+                          Case{MW_VISMZW_PATH, ".bsp", 1024}}) {
+        SCOPED_TRACE(c.tool);
+        std::vector<std::string> command = {c.tool};
+        if (c.tool == std::string(MW_QBSP_PATH)) {
+            command.push_back(Path("tool", ".map"));
+            command.push_back(Path("fixtures", ".wad"));
+        } else {
+            command.push_back(Path("tool", ".bsp"));
+        }
+        std::string output;
+        EXPECT_NE(RunWithFileLimit(command, c.limit, &output), 0);
+        EXPECT_NE(
+            output.find("Error writing " + Path("tool", c.failing) + ": " + SystemErrorText(EFBIG)),
+            std::string::npos)
+            << output;
+        EXPECT_TRUE(FilesOf("tool") == before) << "the old files changed";
+    }
+}
+#endif
+
+}  // namespace

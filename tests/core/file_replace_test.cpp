@@ -1,0 +1,76 @@
+// The one-step replace of a file and the tests' write fault, which disk files honour.
+#include "core/file_replace.h"
+
+#include <gtest/gtest.h>
+
+#include "file_test_support.h"
+
+namespace {
+
+using namespace file_test;
+
+class FileReplace : public FileTest {
+protected:
+    void TearDown() override {
+        SetWriteFault(nullptr, 0);
+        FileTest::TearDown();
+    }
+};
+
+TEST_F(FileReplace, ANewFileTakesTheOldOnesPlaceOrNothingChanges) {
+    TempFolder folder;
+    folder.Write("room.bsp", {1, 2, 3});
+    folder.Write("room.bsp.tmp", {4, 5});
+    std::string why = "untouched";
+    ASSERT_EQ(ReplaceFileWith(folder.Path("room.bsp").c_str(),
+                              TemporaryPathFor(folder.Path("room.bsp").c_str()).c_str(), &why),
+              0);
+    EXPECT_EQ(folder.Read("room.bsp"), (Bytes{4, 5}));
+    EXPECT_FALSE(folder.Has("room.bsp.tmp"));
+    EXPECT_EQ(why, "untouched");
+
+    // A source that is not there: the target stays and the system says why.
+    EXPECT_EQ(
+        ReplaceFileWith(folder.Path("room.bsp").c_str(), folder.Path("gone.tmp").c_str(), &why),
+        -1);
+    EXPECT_FALSE(why.empty());
+    EXPECT_NE(why, "untouched");
+    EXPECT_EQ(folder.Read("room.bsp"), (Bytes{4, 5}));
+    // A new file beside no old one simply takes its name.
+    folder.Write("new.tmp", {6});
+    ASSERT_EQ(ReplaceFileWith(folder.Path("new.map").c_str(), folder.Path("new.tmp").c_str()), 0);
+    EXPECT_EQ(folder.Read("new.map"), (Bytes{6}));
+}
+
+TEST_F(FileReplace, TheWriteFaultStrikesMatchingFilesAfterTheSparedOnes) {
+    struct Case {
+        const char* path;
+        std::int32_t limit;
+    };
+    SetWriteFault(".BSP.tmp", 10, 1);
+    for (const Case& c : {Case{"a/room.map", -1}, Case{"a/room.bsp.tmp", -1},
+                          Case{"a/room.bsp.tmp", 10}, Case{"a/ROOM.BSP.TMP", 10}})
+        EXPECT_EQ(WriteFaultLimitFor(c.path), c.limit) << c.path;
+    SetWriteFault(nullptr, 0);
+    EXPECT_EQ(WriteFaultLimitFor("a/room.bsp.tmp"), -1);
+
+    // A disk file stops taking bytes at the limit, and its close reports the failure.
+    TempFolder folder;
+    SetWriteFault("full.dat", 4);
+    FilePtr file = FileIn(folder, "full.dat", kFileWrite);
+    file->SetDirection(kStreamWriting);
+    ASSERT_EQ(file->Open(), 0);
+    std::uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(file->ReadWriteBytes(bytes, 3), 0);
+    EXPECT_EQ(file->ReadWriteBytes(bytes, 3), kStreamShortWrite);
+    EXPECT_EQ(file->Close(), -1);
+    SetWriteFault(nullptr, 0);
+    FilePtr again = FileIn(folder, "full.dat", kFileWrite);
+    again->SetDirection(kStreamWriting);
+    ASSERT_EQ(again->Open(), 0);
+    EXPECT_EQ(again->ReadWriteBytes(bytes, 6), 0);
+    EXPECT_EQ(again->Close(), 0);
+    EXPECT_EQ(folder.Read("full.dat"), (Bytes{1, 2, 3, 4, 5, 6}));
+}
+
+}  // namespace
