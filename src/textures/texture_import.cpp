@@ -197,7 +197,8 @@ SelectTexturesHandler InstalledSelectTexturesHandler() {
 std::int32_t AddTexturesCommand(K_Array* paths) {
     K_Path path;
     if (DefaultTextureFilePath(&path) != 0) return kResultFailed;
-    return paths->Append(&path) < 0 ? kResultNoMemory : 0;
+    // The file as the open dialog answers a selection of one, with long names.
+    return SplitChosenFiles(path.text, path.Length(), 1, paths);
 }
 
 std::int32_t SplitChosenFiles(const char* text, std::int32_t length, std::int32_t longNames,
