@@ -300,14 +300,14 @@ TEST_F(VisTest, PassagesJoinThePortalsOfALeafThatLieInDifferentPlanes) {
     ClearLog();
     BuildPassages();
     EXPECT_EQ(Log(), "building passages...\n\nnumpassages: 4 (6)\n\ntotal passages: 4\n\n");
-    ASSERT_EQ(gVisPassages.size(), 4u);
+    ASSERT_EQ(gVis.passages.size(), 4u);
     std::vector<std::pair<std::int32_t, std::int32_t>> ways;
-    for (const VisPassage& passage : gVisPassages[1])
+    for (const VisPassage& passage : gVis.passages[1])
         ways.emplace_back(passage.fromLeaf, passage.toLeaf);
     EXPECT_EQ(ways,
               (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 2}, {0, 3}, {2, 0}, {3, 0}}));
     for (std::size_t leaf : {0u, 2u, 3u})
-        EXPECT_TRUE(gVisPassages[leaf].empty());
+        EXPECT_TRUE(gVis.passages[leaf].empty());
 
     // Each plane has the first portal behind it and the second in front.
     const auto side = [](const VisWinding* w, const VisPlane& plane, double sign) {
@@ -322,7 +322,7 @@ TEST_F(VisTest, PassagesJoinThePortalsOfALeafThatLieInDifferentPlanes) {
     EXPECT_FALSE(PlanesNearlyEqual(first, second));
     const std::vector<VisPlane> planes = FindPassagePlanes(first.winding, second.winding);
     ASSERT_FALSE(planes.empty());
-    EXPECT_EQ(gVisPassages[1][0].planes.size(), planes.size());
+    EXPECT_EQ(gVis.passages[1][0].planes.size(), planes.size());
     for (const VisPlane& plane : planes) {
         EXPECT_LE(side(first.winding, plane, 1), 0.1);
         EXPECT_LE(side(second.winding, plane, -1), 0.1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -179,9 +180,11 @@ ByteVector WithBadChunkAfterHeader(const ByteVector& file, const char* type,
     chunk.insert(chunk.end(), type, type + 4);
     chunk.insert(chunk.end(), data.begin(), data.end());
     chunk.insert(chunk.end(), {0xDE, 0xAD, 0xBE, 0xEF});
-    ByteVector out(file.begin(), file.begin() + kAfterHeader);
-    out.insert(out.end(), chunk.begin(), chunk.end());
-    out.insert(out.end(), file.begin() + kAfterHeader, file.end());
+    ByteVector out(file.size() + chunk.size());
+    const auto header = file.begin() + kAfterHeader;
+    std::copy(chunk.begin(), chunk.end(), std::copy(file.begin(), header, out.begin()));
+    std::copy(header, file.end(),
+              out.begin() + static_cast<std::ptrdiff_t>(kAfterHeader + chunk.size()));
     return out;
 }
 

@@ -7,8 +7,6 @@
 #include "compilers/common/compiler_report.h"
 #include "compilers/vis/vis_flow.h"
 
-std::vector<std::vector<VisPassage>> gVisPassages;
-
 namespace {
 
 constexpr float kDistanceEpsilon = 0.01f;
@@ -37,7 +35,7 @@ std::vector<VisPlane> FindPassagePlanes(const VisWinding* source, const VisWindi
 
 void BuildPassages() {
     CompilerError("building passages...\n");
-    gVisPassages.assign(static_cast<std::size_t>(gVis.numLeafs), {});
+    gVis.passages.assign(static_cast<std::size_t>(gVis.numLeafs), {});
     std::int32_t passages = 0;
     std::int32_t tested = 0;
     for (std::int32_t leaf = 0; leaf < gVis.numLeafs; ++leaf) {
@@ -51,7 +49,7 @@ void BuildPassages() {
                 if (PlanesNearlyEqual(p, q)) continue;
                 VisPassage passage{p.leaf, q.leaf, FindPassagePlanes(p.winding, q.winding)};
                 if (passage.planes.empty()) passage.planes.push_back(p.plane);
-                gVisPassages[static_cast<std::size_t>(leaf)].push_back(std::move(passage));
+                gVis.passages[static_cast<std::size_t>(leaf)].push_back(std::move(passage));
                 ++passages;
             }
         }

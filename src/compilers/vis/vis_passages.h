@@ -9,18 +9,9 @@
 
 #include "compilers/vis/vis_portals.h"
 
-struct VisPassage {
-    std::int32_t fromLeaf;
-    std::int32_t toLeaf;
-    std::vector<VisPlane> planes;  // the separating planes, or the first portal's own plane
-};
-
-// The passages of every leaf of gVis, one list per leaf, in the order BuildPassages made them.
-extern std::vector<std::vector<VisPassage>> gVisPassages;
-
 // For every leaf and every ordered pair of its portals whose planes differ, a passage from the
-// first portal's neighbour to the second's.  Prints "building passages...", then
-// "numpassages: %i (%i)" (passages, pairs of portals tested) and "total passages: %i".
+// first portal's neighbour to the second's, into gVis.passages.  Prints "building passages...",
+// then "numpassages: %i (%i)" (passages, pairs of portals tested) and "total passages: %i".
 void BuildPassages();
 // The planes through an edge of `source` and a point of `pass` that have `source` behind them
 // and `pass` in front, as the flow's separating planes are found.
