@@ -264,6 +264,15 @@ public:
     std::int32_t Transfer(K_Stream* stream) override;
     void SetDefaults() override;
     void Free() override;
+    // The link to a credits file, in chunks of its own at the stream's position: 'KGRS' with
+    // the link word and the credits mode, then 'KGRP' with the credits file's reference when a
+    // file is linked and 'KGRT' with the credits text when one is held.  Reading takes the three
+    // in any order from the chunks left at the stream's level (others are skipped); a damaged
+    // chunk structure or a short chunk is an error that changes nothing.  A linked file that
+    // cannot be found is asked for ("Forget" or "Locate") and dropped when it stays missing;
+    // then mode 2 without a text and mode 3 without a file become mode 1.  What was read
+    // replaces the whole link.  0 or the error.
+    std::int32_t TransferCreditsLink(K_Stream* stream);
 
     std::uint16_t colourBy = 0;       // 1 object, 0 layer
     std::uint16_t useExtrusions = 0;  //
@@ -307,7 +316,7 @@ public:
     std::uint32_t videoCompressor = 0;
     std::uint16_t videoQuality = 0;
     std::uint16_t creditsLink = 0;
-    std::uint16_t creditsMode = 0;
+    std::uint16_t creditsMode = 0;   // 1 none, 2 the text, 3 the file
     K_File* creditsFile = nullptr;   // owned
     K_Array* creditsText = nullptr;  // owned
     std::uint16_t embedTextures = 0;

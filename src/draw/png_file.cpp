@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/alert.h"
 #include "core/memory.h"
@@ -24,8 +25,15 @@ constexpr std::int32_t kSignatureBytes = 8;
     png_longjmp(png, 1);
 }
 
-void PngWarningHandler(png_structp, png_const_charp message) {
-    ShowAlert(message);
+// A warning leaves the picture readable (a damaged ancillary chunk is dropped), so reading goes
+// on; the user learns why the picture may look wrong, each text once per file.
+void PngWarningHandler(png_structp png, png_const_charp message) {
+    auto* file = static_cast<K_PngFile*>(png_get_error_ptr(png));
+    if (file) {
+        file->ShowWarning(message);
+    } else {
+        ShowAlert(message);
+    }
 }
 
 // A short read is an error: libpng must never decode bytes it did not get.
@@ -97,6 +105,14 @@ K_PngFile::~K_PngFile() {
     FreeBlock(rowPointers_);
 }
 
+void K_PngFile::ShowWarning(const char* text) {
+    const std::string message = text ? text : "";
+    if (std::find(warningsShown_.begin(), warningsShown_.end(), message) != warningsShown_.end())
+        return;
+    warningsShown_.push_back(message);
+    ShowAlert(message.c_str());
+}
+
 std::int32_t K_PngFile::Refuse(const char* text) {
     ShowAlert(text);
     return kResultFailed;
@@ -126,8 +142,7 @@ std::int32_t K_PngFile::OpenRead(K_Stream* stream) {
             colorType != PNG_COLOR_TYPE_PALETTE)
             return Refuse(kPngDepthText);
     }
-    png_ =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorHandler, PngWarningHandler);
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, PngErrorHandler, PngWarningHandler);
     if (png_) info_ = png_create_info_struct(Png(png_));
     if (!png_ || !info_) return Refuse(kPictureNoMemoryText);
     png_set_read_fn(Png(png_), stream, PngReadData);
@@ -243,8 +258,7 @@ std::int32_t K_PngFile::OpenWrite(K_Stream* stream, const IntRect& rect, std::in
     bounds_ = rect;
     rowCount_ = SpanHeight(rect);
     bitsPerPixel_ = bits;
-    png_ =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorHandler, PngWarningHandler);
+    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, PngErrorHandler, PngWarningHandler);
     if (png_) info_ = png_create_info_struct(Png(png_));
     if (!png_ || !info_) return Refuse(kPictureNoMemoryText);
     rowBytes_ = PackedRowBytes(SpanWidth(rect), bits);

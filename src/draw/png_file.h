@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "draw/raster_file.h"
 
@@ -21,6 +23,8 @@ public:
     std::int32_t ReadRawRow(std::uint8_t* row, std::int32_t n) override;
     std::int32_t WriteRawRow(const std::uint8_t* row, std::int32_t n) override;
     std::int32_t IsInterlaced() const { return interlaced_; }
+    // A warning of the library: shown unless this file showed the same text already.
+    void ShowWarning(const char* text);
 
 private:
     ~K_PngFile() override;
@@ -34,6 +38,7 @@ private:
     std::uint8_t** rowPointers_ = nullptr;  // interlaced: every row of the row buffer
     std::int32_t interlaced_ = 0;
     bool failed_ = false;  // a library error: the library state is only destroyed
+    std::vector<std::string> warningsShown_;
 };
 
 K_PngFile* NewPngFile();

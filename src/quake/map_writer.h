@@ -26,6 +26,8 @@
 #include "model/attachment_records.h"
 #include "quake/writer/exporter.h"
 
+class K_File;
+
 // The writer's scale: one map unit is 1.2 model units.
 inline constexpr double kMapScale = 0.8333333333333334;
 inline constexpr std::int32_t kMaxFaceCorners = 100;
@@ -197,8 +199,9 @@ public:
     // Writes a texture's image into the open file in the image format; 0 or an error.
     using ImageFileWriter = std::int32_t (*)(K_Stream* file, const TextureRecord* texture,
                                              std::int32_t format);
-    // The services the texture files need: the question (without one, existing files are never
-    // overwritten) and a writer of the image (without one, the program's JPEG and PNG writers).
+    // The services the texture files need: the question before an existing file is overwritten
+    // (without one, the program's texture-overwrite question, ShowTextureOverwriteDialog) and a
+    // writer of the image (without one, the program's JPEG and PNG writers).
     void SetTextureFileServices(OverwriteQuestion question, ImageFileWriter writer) {
         overwriteQuestion_ = question;
         imageFileWriter_ = writer;
@@ -210,8 +213,14 @@ public:
     // number) beside the output file, or answers the file saved before for the same texture
     // name (`name`'s text on entry).  `name` becomes the quoted file name.  1 when it holds a
     // file name, -1 when the texture was skipped, 0 when there was nothing to save or no
-    // name was free.
+    // name was free, kTextureFileFailed when no file could be written (a format without a
+    // writer, BMP among them; a file that does not open; a failed write): then no file is left
+    // behind, nothing is listed and `name` is unchanged.
     std::int32_t SaveTextureFile(const ExportFaceRecord* record, std::string* name);
+    static constexpr std::int32_t kTextureFileFailed = -2;
+    // The format of the texture files (kImageJpeg, kImageBmp, kImagePng); SetOptions sets it
+    // from the export settings.
+    void SetImageFormat(std::int32_t format) { imageFormat_ = format; }
     std::int32_t ImageCounter() const { return imageCounter_; }
     void SetImageCounter(std::int32_t counter) { imageCounter_ = counter; }
 
@@ -235,6 +244,12 @@ protected:
     std::string Safe(std::string (*filter)(const char*), const char* text);
     void WriteKeys(const QuakeEntityRecord& record, std::int32_t kind, std::uint32_t mask,
                    const char* className);
+    // The writer of the texture files' format, or none for a format the program cannot write.
+    ImageFileWriter TextureFileWriter() const;
+    std::int32_t AskOverwrite(const char* fileName) const;
+    // Opens the chosen file and writes the record's texture into it; a file that could not be
+    // written whole is deleted.  True when it was written.
+    bool WriteTextureFile(K_File* file, const ExportFaceRecord& record, ImageFileWriter writeImage);
 
     std::int32_t checkFlags_ = 0;  // 1: no player start yet; 2: an untextured face was written
     std::int32_t depth_ = 0;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/alert.h"
 #include "core/file.h"
 #include "core/four_char_code.h"
+#include "core/result.h"
 #include "draw/jpeg_file.h"
 #include "draw/offscreen.h"
 #include "draw/png_file.h"
@@ -42,8 +44,8 @@ ImageFileKind ImageFileKindOf(std::int32_t format) {
 constexpr std::int32_t kImageNames = 10000;
 
 // The program's own writing of a texture file: a copy of the image at its bounds, written with
-// 24 bits per pixel in JPEG or PNG.  No BMP writer is part of this program: a BMP file stays
-// empty.
+// 24 bits per pixel in JPEG or PNG.  The program has no BMP writer yet: SaveTextureFile refuses
+// that format before it makes a file.
 std::int32_t WriteTextureImage(K_Stream* file, const TextureRecord* texture, std::int32_t format) {
     K_Offscreen* image = texture->GetImage(0);
     if (!image || (format != K_MapWriter::kImageJpeg && format != K_MapWriter::kImagePng)) return 0;
@@ -118,6 +120,15 @@ std::int32_t K_MapWriter::WriteTextureCoordinates(const std::vector<TexturePair>
     return writeFailure_;
 }
 
+K_MapWriter::ImageFileWriter K_MapWriter::TextureFileWriter() const {
+    if (imageFileWriter_) return imageFileWriter_;
+    return imageFormat_ == kImageJpeg || imageFormat_ == kImagePng ? WriteTextureImage : nullptr;
+}
+
+std::int32_t K_MapWriter::AskOverwrite(const char* fileName) const {
+    return overwriteQuestion_ ? overwriteQuestion_(fileName) : ShowTextureOverwriteDialog(fileName);
+}
+
 std::int32_t K_MapWriter::SaveTextureFile(const ExportFaceRecord* record, std::string* name) {
     if (!record || !name || !hasImageList_) return 0;
     std::string textureName;
@@ -128,6 +139,9 @@ std::int32_t K_MapWriter::SaveTextureFile(const ExportFaceRecord* record, std::s
             return 1;
         }
     }
+    // A format without a writer would leave an empty file that looks written.
+    const ImageFileWriter writeImage = TextureFileWriter();
+    if (!writeImage) return kTextureFileFailed;
     const ImageFileKind kind = ImageFileKindOf(imageFormat_);
     K_File* file = new K_File;
     file->Init(kFileSaveOnce, kind.type, kind.creator, kind.filter, kind.prompt);
@@ -152,8 +166,7 @@ std::int32_t K_MapWriter::SaveTextureFile(const ExportFaceRecord* record, std::s
             break;
         }
         if (asking && overwriteAnswer_ == 0) {
-            const std::int32_t answer =
-                overwriteQuestion_ ? overwriteQuestion_(candidate) : kOverwriteNo;
+            const std::int32_t answer = AskOverwrite(candidate);
             if (answer == kOverwriteYes) {
                 chosen = candidate;
             } else if (answer == kOverwriteNo) {
@@ -173,22 +186,28 @@ std::int32_t K_MapWriter::SaveTextureFile(const ExportFaceRecord* record, std::s
         }
     }
     std::int32_t result = 0;
-    if (!chosen.empty()) {
+    if (!chosen.empty() && !skipped && !WriteTextureFile(file, *record, writeImage))
+        result = kTextureFileFailed;
+    else if (!chosen.empty()) {
         imageList_.push_back({*name, chosen});
         *name = "\"" + chosen + "\"";
         result = skipped ? -1 : 1;
-        if (!skipped && file->Open() == 0) {
-            TextureRecord* texture = nullptr;
-            MapFaceMapping mapping;
-            GetFaceTextureMapping(*record, &texture, &mapping);
-            if (texture)
-                (imageFileWriter_ ? imageFileWriter_ : WriteTextureImage)(file, texture,
-                                                                          imageFormat_);
-            file->Close();
-        }
     }
     file->Destroy();
     return result;
+}
+
+bool K_MapWriter::WriteTextureFile(K_File* file, const ExportFaceRecord& record,
+                                   ImageFileWriter writeImage) {
+    if (file->Open() != 0) return false;
+    TextureRecord* texture = nullptr;
+    MapFaceMapping mapping;
+    GetFaceTextureMapping(record, &texture, &mapping);
+    std::int32_t result = texture ? writeImage(file, texture, imageFormat_) : 0;
+    if (file->Close() != 0 && result == 0) result = kResultFailed;
+    // What a failed write leaves is no picture: the file goes.
+    if (result != 0) file->Delete();
+    return result == 0;
 }
 
 // ---- the coordinates of a face's corners ----

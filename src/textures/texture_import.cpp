@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/alert.h"
 #include "core/array.h"
@@ -195,7 +197,39 @@ SelectTexturesHandler InstalledSelectTexturesHandler() {
 std::int32_t AddTexturesCommand(K_Array* paths) {
     K_Path path;
     if (DefaultTextureFilePath(&path) != 0) return kResultFailed;
-    return paths->Append(&path) < 0 ? kResultNoMemory : 0;
+    // The file as the open dialog answers a selection of one, with long names.
+    return SplitChosenFiles(path.text, path.Length(), 1, paths);
+}
+
+std::int32_t SplitChosenFiles(const char* text, std::int32_t length, std::int32_t longNames,
+                              K_Array* paths) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::int32_t i = 0; i <= length; ++i) {
+        const char c = i < length ? text[i] : '\0';
+        const bool ends = c == '\0' || (!longNames && c == ' ');
+        if (!ends) {
+            part.push_back(c);
+            continue;
+        }
+        if (!part.empty()) parts.push_back(part);
+        // A zero byte ends the old form; with long names an empty name (a second zero) does.
+        if (c == '\0' && (!longNames || part.empty())) break;
+        part.clear();
+    }
+    if (parts.empty()) return 0;
+    std::string folder;
+    if (parts.size() > 1) {
+        folder = parts.front();
+        parts.erase(parts.begin());
+        if (!IsPathSeparator(folder.back())) folder.push_back(SeparatorFor(folder.c_str()));
+    }
+    for (const std::string& name : parts) {
+        K_Path path;
+        if (path.SetText((folder + name).c_str()) != 0) return kResultFailed;
+        if (paths->Append(&path) < 0) return kResultNoMemory;
+    }
+    return 0;
 }
 
 // ---- K_TextureList

@@ -17,6 +17,15 @@ class K_Array;
 // when files were chosen; -3 without memory.
 std::int32_t AddTexturesCommand(K_Array* paths);
 
+// Splits what the open dialog returns for a selection into one K_Path per file, appended to
+// `paths`: with long names (`longNames` 1) a folder and the names each ended by a zero byte and
+// the whole by a second one; in the old form the folder and the names separated by blanks (the
+// dialog gives them upper-cased).  A selection of one file is its full path alone.  `text` holds
+// at most `length` bytes.  0; -1 when a path would be too long (the paths before it stay
+// appended); -3 without memory.
+std::int32_t SplitChosenFiles(const char* text, std::int32_t length, std::int32_t longNames,
+                              K_Array* paths);
+
 // Runs the "Select textures" dialog on `entries` (Wad2NameEntry elements, only read): a new
 // list (growth step 1, the caller destroys it) of copies of the picked entries in the list's
 // order, empty when none was picked; null when the user cancelled (or no dialog could be made).

@@ -261,7 +261,11 @@ std::int32_t TextureRecord::AttachFileByReference(const K_Path& path) {
 std::int32_t TextureRecord::ReplaceFileByReference(const K_Path& path) {
     K_TextureItem* previous = item_;
     const std::int32_t result = AttachFileByReference(path);
-    if (result != 0 || item_ == previous || useCount_ == 0) return result;
+    return result != 0 ? result : MoveUsesFrom(previous);
+}
+
+std::int32_t TextureRecord::MoveUsesFrom(K_TextureItem* previous) {
+    if (item_ == previous || useCount_ == 0) return 0;
     if (item_->loadCount == 0) {
         const std::int32_t loaded = item_->LoadImage();
         if (loaded != 0) {
@@ -278,6 +282,34 @@ std::int32_t TextureRecord::ReplaceFileByReference(const K_Path& path) {
         }
     }
     return 0;
+}
+
+std::int32_t TextureRecord::CopyFrom(const TextureRecord& other) {
+    K_TextureItem* source = other.item_;
+    if (!source || !source->Source()->fileBased || &other == this) return kResultFailed;
+    K_TextureItem* previous = item_;
+    char oldName[kTextureNameSize];
+    CopyName(oldName);
+    // A WAD2 file is searched for the record's name, so the name comes first.
+    SetName(other.name_);
+    std::int32_t result = 0;
+    if (source->Kind() == kTextureEmbeddedFile) {
+        item_ = source;
+    } else {
+        K_Path path;
+        source->GetFileReference(&path);
+        result = AttachFileByReference(path);
+    }
+    if (result == 0) result = MoveUsesFrom(previous);
+    if (result != 0) {
+        item_ = previous;
+        SetName(oldName);
+        return result;
+    }
+    settings = other.settings;
+    if (IsHeld()) result = LoadImage();
+    RefreshUsers();
+    return result;
 }
 
 std::int32_t TextureRecord::AttachFile(K_File* file) {

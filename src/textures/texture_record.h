@@ -157,6 +157,12 @@ public:
     // when they need it), so that both items' load counts stay true.  0, or the failure (the
     // record keeps its old item and uses).
     std::int32_t ReplaceFileByReference(const K_Path& path);
+    // Takes the other texture's image, name and twenty settings, when its image comes from a
+    // file: a document's picture item is shared, any other file attached by its reference; the
+    // record's counted uses move to the new item as ReplaceFileByReference moves them.  Then the
+    // image is loaded while the record is held and the users redraw.  0, or -1 (nothing
+    // changed) for a texture without a file, or the attach's or load's failure.
+    std::int32_t CopyFrom(const TextureRecord& other);
     std::int32_t AttachFile(K_File* file);
     // A new item for a picture read from a document.  0 or -1.
     std::int32_t AttachEmbedded();
@@ -204,6 +210,9 @@ private:
     static std::int32_t CountUser(const K_Array* users, const void* user);
     std::int32_t AttachFileOfKind(std::int32_t kind, const K_Path& path);
     std::int32_t LoadReplacement(K_TextureItem* previous, std::int32_t result);
+    // After the item changed from `previous`: the counted uses go with it (the new image loaded
+    // when they need it).  On failure the record keeps `previous`.
+    std::int32_t MoveUsesFrom(K_TextureItem* previous);
 
     char name_[kTextureNameSize] = {};
     K_TextureList* list_ = nullptr;

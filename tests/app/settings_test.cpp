@@ -9,17 +9,22 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "app/settings_platform_headless.h"
 #include "core/array.h"
 #include "core/compression.h"
+#include "core/file.h"
 #include "core/file_system_headless.h"
+#include "core/four_char_code.h"
 #include "core/memory.h"
 #include "draw/draw_state.h"
 #include "model/light.h"
 #include "model/ruler_record.h"
 #include "stream_test_support.h"
+#include "ui/alert_headless.h"
+#include "ui/choose_file_headless.h"
 #include "ui/color_palette_pane.h"
 
 namespace {
@@ -245,6 +250,127 @@ TEST(SettingsTest, ReadingEdgeCases) {
         auto settings = MakeSettings();
         EXPECT_EQ(ReadForm(settings.get(), c.form), c.result);
         if (c.check) c.check(settings.get());
+    }
+}
+
+namespace {
+
+struct ExportSectionDeleter {
+    void operator()(K_ExportSettings* section) const { section->Free(); }
+};
+using ExportSectionPtr = std::unique_ptr<K_ExportSettings, ExportSectionDeleter>;
+
+ExportSectionPtr NewExportSection() {
+    auto* section = new K_ExportSettings;
+    section->SetDefaults();
+    return ExportSectionPtr(section);
+}
+
+std::string CreditsText(const K_ExportSettings& section) {
+    if (!section.creditsText) return "";
+    const auto* bytes = static_cast<const char*>(section.creditsText->Data());
+    return std::string(bytes, bytes + section.creditsText->Count());
+}
+
+}  // namespace
+
+// The credits link travels in 'KGRS', 'KGRP' and 'KGRT'.  A linked file that is missing is
+// asked for: located it stays, forgotten or not found it goes and the mode falls back to 1.
+TEST(SettingsTest, TheCreditsLinkRoundTripsAndAsksForAMissingFile) {
+    const std::string located = "crd.pic";  // a short name: the names are cut at 8
+    std::ofstream(located) << "picture";
+    ExportSectionPtr written = NewExportSection();
+    written->creditsLink = 7;
+    written->creditsMode = 3;
+    written->creditsFile = NewFile(kFileDirect, FourCC("PIC\0"), FourCC("ttxt"), "", "");
+    written->creditsFile->InitForPath(std::filesystem::absolute(located).string().c_str());
+    written->creditsText = NewArray(6, 1, 16);
+    std::memcpy(written->creditsText->Data(), "Thanks", 6);
+    std::int32_t result = -1;
+    const Bytes bytes =
+        WriteBytes([&](K_Stream* stream) { return written->TransferCreditsLink(stream); }, &result);
+    ASSERT_EQ(result, 0);
+    std::vector<std::string> tags;
+    for (const ChunkView& chunk : ChunksOf(bytes))
+        tags.push_back(chunk.tag);
+    EXPECT_EQ(tags, (std::vector<std::string>{"KGRS", "KGRP", "KGRT"}));
+    EXPECT_EQ(ChunksOf(bytes)[0].payload, Join({Be16(7), Be16(3)}));
+
+    // A reference read points at the default texture file, which the tests do not have: the
+    // file is asked for.
+    struct Case {
+        const char* what;
+        std::int32_t answer;  // 1 "Locate", 0 "Forget"
+        const char* chosen;   // the open dialog's file, or none (cancelled)
+        bool kept;
+    };
+    const Case cases[] = {
+        {"located", 1, located.c_str(), true},
+        {"not found in the dialog", 1, nullptr, false},
+        {"forgotten", 0, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetHeadlessAlerts();
+        ResetHeadlessFileDialogs();
+        QueueHeadlessAlertAnswer(c.answer);
+        if (c.chosen)
+            QueueChosenFile(std::filesystem::absolute(c.chosen).string().c_str());
+        else
+            QueueDialogCancel();
+        ExportSectionPtr read = NewExportSection();
+        EXPECT_EQ(
+            ReadBytes(bytes, [&](K_Stream* stream) { return read->TransferCreditsLink(stream); }),
+            0);
+        ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
+        EXPECT_EQ(HeadlessAlertTexts()[0].rfind("Credits file \"", 0), 0u);
+        EXPECT_NE(
+            HeadlessAlertTexts()[0].find("torvex.wad\" is missing. Do you want to locate it?"),
+            std::string::npos)
+            << HeadlessAlertTexts()[0];
+        EXPECT_EQ(HeadlessFileDialogsShown(), c.answer);
+        if (c.answer) {
+            EXPECT_EQ(LastFileDialog().title, "Locate torvex.wad");
+        }
+        EXPECT_EQ(read->creditsLink, 7);
+        EXPECT_EQ(read->creditsMode, c.kept ? 3 : 1);
+        EXPECT_EQ(read->creditsFile != nullptr, c.kept);
+        if (c.kept) {
+            EXPECT_EQ(
+                read->creditsFile->HasPath(std::filesystem::absolute(located).string().c_str()), 1);
+        }
+        EXPECT_EQ(CreditsText(*read), "Thanks");
+    }
+    ResetHeadlessFileDialogs();
+    ResetHeadlessAlerts();
+    std::filesystem::remove(located);
+
+    // Any order; the mode falls back without what it shows.
+    ExportSectionPtr section = NewExportSection();
+    const Bytes textFirst = Join({Chunk("KGRT", {'H', 'i'}), Chunk("ZZZZ", Be16(1)),
+                                  Chunk("KGRS", Join({Be16(1), Be16(2)}))});
+    EXPECT_EQ(ReadBytes(textFirst, [&](K_Stream* s) { return section->TransferCreditsLink(s); }),
+              0);
+    EXPECT_EQ(section->creditsMode, 2);
+    EXPECT_EQ(CreditsText(*section), "Hi");
+    const Bytes fileModeAlone = Chunk("KGRS", Join({Be16(1), Be16(3)}));
+    EXPECT_EQ(
+        ReadBytes(fileModeAlone, [&](K_Stream* s) { return section->TransferCreditsLink(s); }), 0);
+    EXPECT_EQ(section->creditsMode, 1);
+    EXPECT_EQ(section->creditsText, nullptr);
+    EXPECT_TRUE(HeadlessAlertTexts().empty());
+
+    // A damaged link is refused and changes nothing.
+    section->creditsLink = 5;
+    section->creditsMode = 2;
+    Bytes cut = Chunk("KGRS", Join({Be16(9), Be16(3)}));
+    cut[7] = 40;  // a length past the end
+    const Bytes shortLink = Chunk("KGRS", Be16(9));
+    for (const Bytes& damaged : {cut, shortLink}) {
+        EXPECT_NE(ReadBytes(damaged, [&](K_Stream* s) { return section->TransferCreditsLink(s); }),
+                  0);
+        EXPECT_EQ(section->creditsLink, 5);
+        EXPECT_EQ(section->creditsMode, 2);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "compilers/vis/vis_ambient.h"
 #include "compilers/vis/vis_flow.h"
 #include "compilers/vis/vis_main.h"
+#include "compilers/vis/vis_passages.h"
 #include "compilers/vis/vis_portals.h"
 
 namespace {
@@ -295,3 +296,58 @@ TEST_F(VisTest, TexturesMissingOrAbsentLeaveTheAmbientLevelsSilent) {
 }
 
 }  // namespace
+
+// The passages of a leaf with three portals, two of them side by side in one plane: a passage
+// for each ordered pair whose planes differ, bounded by the planes that separate its portals.
+TEST_F(VisTest, PassagesJoinThePortalsOfALeafThatLieInDifferentPlanes) {
+    gBsp.numLeafs = 5;
+    const std::string portals =
+        "PRT1\n4\n3\n"
+        "4 0 1 (64 0 0 ) (64 64 0 ) (64 64 64 ) (64 0 64 ) \n"
+        "4 1 2 (128 0 0 ) (128 64 0 ) (128 64 64 ) (128 0 64 ) \n"
+        "4 1 3 (128 64 0 ) (128 128 0 ) (128 128 64 ) (128 64 64 ) \n";
+    ASSERT_TRUE(LoadPortalsFromText(portals.data(), portals.size())) << Log();
+    ClearLog();
+    BuildPassages();
+    EXPECT_EQ(Log(), "building passages...\n\nnumpassages: 4 (6)\n\ntotal passages: 4\n\n");
+    ASSERT_EQ(gVis.passages.size(), 4u);
+    std::vector<std::pair<std::int32_t, std::int32_t>> ways;
+    for (const VisPassage& passage : gVis.passages[1])
+        ways.emplace_back(passage.fromLeaf, passage.toLeaf);
+    EXPECT_EQ(ways,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 2}, {0, 3}, {2, 0}, {3, 0}}));
+    for (std::size_t leaf : {0u, 2u, 3u})
+        EXPECT_TRUE(gVis.passages[leaf].empty());
+
+    // Each plane has the first portal behind it and the second in front.
+    const auto side = [](const VisWinding* w, const VisPlane& plane, double sign) {
+        double most = -1e9;
+        for (std::int32_t i = 0; i < w->numPoints; ++i)
+            most = std::max(most, sign * VisPlaneDistance(w->points[i], plane));
+        return most;
+    };
+    const VisPortal& first = gVis.portals[1];   // leaf 1 to leaf 0
+    const VisPortal& second = gVis.portals[2];  // leaf 1 to leaf 2
+    EXPECT_TRUE(PlanesNearlyEqual(second, gVis.portals[4]));
+    EXPECT_FALSE(PlanesNearlyEqual(first, second));
+    const std::vector<VisPlane> planes = FindPassagePlanes(first.winding, second.winding);
+    ASSERT_FALSE(planes.empty());
+    EXPECT_EQ(gVis.passages[1][0].planes.size(), planes.size());
+    for (const VisPlane& plane : planes) {
+        EXPECT_LE(side(first.winding, plane, 1), 0.1);
+        EXPECT_LE(side(second.winding, plane, -1), 0.1);
+        EXPECT_GT(side(second.winding, plane, 1), 0.1);
+    }
+    // Windings in one plane have nothing between them.
+    EXPECT_TRUE(FindPassagePlanes(second.winding, gVis.portals[4].winding).empty());
+
+    ClearLog();
+    PrintLeafPortals(1);
+    PrintWindingVis(first.winding);
+    EXPECT_EQ(Log(),
+              "portal    1 to leaf    0 :   -64.0 : (-1.0,  0.0,  0.0)\n\n"
+              "portal    2 to leaf    2 :   128.0 : ( 1.0, -0.0, -0.0)\n\n"
+              "portal    4 to leaf    3 :   128.0 : ( 1.0, -0.0, -0.0)\n\n"
+              "( 64.0,   0.0,   0.0)\n\n( 64.0,  64.0,   0.0)\n\n"
+              "( 64.0,  64.0,  64.0)\n\n( 64.0,   0.0,  64.0)\n\n");
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,64 @@ TEST(PngFile, RefusesWithItsMessages) {
         EXPECT_EQ(ReadPng(c.bytes).result, -1);
         EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{c.message});
     }
+}
+
+namespace {
+
+// The file with a chunk of that type and data put in after the header chunk, its CRC spoilt.
+ByteVector WithBadChunkAfterHeader(const ByteVector& file, const char* type,
+                                   const std::string& data) {
+    constexpr std::size_t kAfterHeader = 8 + 12 + 13;
+    ByteVector chunk = {0, 0, 0, static_cast<std::uint8_t>(data.size())};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    chunk.insert(chunk.end(), {0xDE, 0xAD, 0xBE, 0xEF});
+    ByteVector out(file.size() + chunk.size());
+    const auto header = file.begin() + kAfterHeader;
+    std::copy(chunk.begin(), chunk.end(), std::copy(file.begin(), header, out.begin()));
+    std::copy(header, file.end(),
+              out.begin() + static_cast<std::ptrdiff_t>(kAfterHeader + chunk.size()));
+    return out;
+}
+
+// The file with the CRC of its image data spoilt.
+ByteVector WithSpoiltImageData(ByteVector file) {
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t length = static_cast<std::size_t>(file[at]) << 24 |
+                                   static_cast<std::size_t>(file[at + 1]) << 16 |
+                                   static_cast<std::size_t>(file[at + 2]) << 8 | file[at + 3];
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
+            file[at + 8 + length] ^= 0x55;
+            break;
+        }
+        at += 12 + length;
+    }
+    return file;
+}
+
+}  // namespace
+
+// libpng warns of a damaged ancillary chunk and reads on: the picture opens, and the user is
+// told once why its colours may be off.  Damaged image data stays an error.
+TEST(PngFile, WarnsOnceOfDamagedAncillaryChunksAndRefusesDamagedImageData) {
+    const PngLayout layout{.width = 2, .height = 2, .rows = {ByteVector(6, 9), ByteVector(6, 7)}};
+    const ByteVector good = PngFileBytes(layout);
+    const ByteVector twoBadTexts =
+        WithBadChunkAfterHeader(WithBadChunkAfterHeader(good, "tEXt", std::string("A\0b", 3)),
+                                "tEXt", std::string("C\0d", 3));
+    const DecodedPicture picture = ReadPng(twoBadTexts);
+    EXPECT_EQ(picture.result, 0);
+    EXPECT_EQ(picture.rows, layout.rows);
+    ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
+    EXPECT_NE(HeadlessAlertTexts()[0].find("CRC error"), std::string::npos)
+        << HeadlessAlertTexts()[0];
+
+    // Each read is told again.
+    EXPECT_EQ(ReadPng(twoBadTexts).result, 0);
+    EXPECT_EQ(HeadlessAlertTexts().size(), 1u);
+
+    EXPECT_EQ(ReadPng(WithSpoiltImageData(good)).result, -1);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{"IDAT: CRC error"});
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // lists, and the progress step per object.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/progress.h"
@@ -34,6 +35,41 @@ TEST(ExportWriterTest, GatherByIndexTakesTheIndexedPointsAndRefusesStrayIndices)
     EXPECT_EQ(writer.GatherByIndex(points, indices, out), kArrayBadIndex);
     for (K_Array* array : {points, indices, out})
         array->Destroy();
+}
+
+// The axis choice turns the chosen direction into the third axis: the direction itself maps to
+// (0, 0, length), and a point is beyond when it lies more than 5 along it.
+TEST(ExportWriterTest, TheAxisChoiceMapsItsDirectionOntoTheThirdAxis) {
+    K_ExportWriter writer;
+    writer.Reset();
+    EXPECT_EQ(writer.MapPoint(1, 2, 3), AxisMappedPoint{});
+    EXPECT_EQ(writer.IsBeyond(0, 0, 9), 0);
+    struct Case {
+        double x, y, z;
+        std::int32_t choice;
+        AxisMappedPoint mapped;  // of (1, 2, 3)
+    };
+    const Case cases[] = {
+        {2, -7, 1, 6, {2, 3, 1}},  {-0.5, 9, 9, 5, {-2, 3, -1}}, {0, 3, -1, 4, {-1, 3, 2}},
+        {0, -1, 8, 3, {1, 3, -2}}, {0, 0, 4, 1, {1, 2, 3}},      {0, 0, -2, 2, {-1, 2, -3}},
+        {0, 0, 0, 1, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.z);
+        writer.SetAxisChoice(c.x, c.y, c.z);
+        EXPECT_EQ(writer.AxisChoice(), c.choice);
+        EXPECT_EQ(writer.MapPoint(1, 2, 3), c.mapped);
+        if (c.x != 0 || c.y != 0 || c.z != 0) {
+            // Along the axis that decided alone.
+            const double ax = c.choice >= 5 ? c.x : 0,
+                         ay = c.choice == 3 || c.choice == 4 ? c.y : 0,
+                         az = c.choice <= 2 ? c.z : 0;
+            const double along = std::abs(ax) + std::abs(ay) + std::abs(az);
+            EXPECT_EQ(writer.MapPoint(ax, ay, az), (AxisMappedPoint{0, 0, along}));
+            EXPECT_EQ(writer.IsBeyond(ax * 5.01 / along, ay * 5.01 / along, az * 5.01 / along), 1);
+            EXPECT_EQ(writer.IsBeyond(ax * 5 / along, ay * 5 / along, az * 5 / along), 0);
+        }
+    }
 }
 
 TEST(ExportWriterTest, OnlyTwoEntitiesCompareAsGreater) {

@@ -456,10 +456,13 @@ TEST_F(MapWriterTest, TextureFilesAreNumberedAndWrittenOncePerTexture) {
     writer.MakeImageList();
     static std::int32_t writes = 0;
     writes = 0;
-    writer.SetTextureFileServices(nullptr, [](K_Stream*, const TextureRecord*, std::int32_t) {
-        ++writes;
-        return 0;
-    });
+    // Existing files are kept: the question answers "No".
+    writer.SetTextureFileServices(
+        [](const char*) { return std::int32_t{K_MapWriter::kOverwriteNo}; },
+        [](K_Stream*, const TextureRecord*, std::int32_t) {
+            ++writes;
+            return 0;
+        });
     struct Step {
         const char* name;
         std::int32_t counter;  // -1: as it stands
@@ -481,6 +484,137 @@ TEST_F(MapWriterTest, TextureFilesAreNumberedAndWrittenOncePerTexture) {
 
     output->Destroy();
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// A folder of texture files for a writer whose output file lies in it.
+struct TextureFileFolder {
+    TextureFileFolder() {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        output = new K_File;
+        output->InitForPath((folder + "/level.map").c_str());
+    }
+    ~TextureFileFolder() {
+        output->Destroy();
+        std::filesystem::remove_all(folder);
+    }
+    std::string Path(const std::string& file) const { return folder + "/" + file; }
+    std::string Text(const std::string& file) const { return ReadTestFile(Path(file)); }
+    void Begin(K_MapWriter* writer, std::int32_t format) const {
+        writer->Reset();
+        writer->Begin(output, 1, 2.54);
+        writer->SetImageFormat(format);
+        writer->MakeImageList();
+    }
+
+    const std::string folder = "texture_overwrite_out";
+    K_File* output = nullptr;
+};
+
+std::int32_t WriteNewImage(K_Stream* file, const TextureRecord*, std::int32_t) {
+    char text[] = "new";
+    return file->ReadWriteBytes(text, 3);
+}
+
+}  // namespace
+
+// An existing texture file is overwritten only as the program's question answers.
+TEST_F(MapWriterTest, TheOverwriteQuestionDecidesWhichTextureFilesAreReplaced) {
+    K_ObjectNode* box = Cube(12, 0, 24);
+    box->SetTexture(NewTexture("wall"), 1);
+    ExportFaceRecord record;
+    record.face = box->GetFace(0);
+    record.surface = record.face->Surface();
+    const TextureFileFolder files;
+    for (const char* existing : {"TXTR0000.PNG", "TXTR0001.PNG", "TXTR0002.PNG", "TXTR0003.PNG"})
+        WriteTestFile(files.Path(existing), "old");
+
+    struct Step {
+        const char* texture;
+        std::int32_t counter;  // -1: as it stands
+        std::int32_t answer;   // queued for the question; 0 for none
+        std::int32_t result;
+        const char* file;
+        std::vector<std::string> asked;
+    };
+    const Step steps[] = {
+        // "No" asks no more for this texture: the next free number.
+        {"a", 0, K_MapWriter::kOverwriteNo, 1, "TXTR0004.PNG", {"TXTR0000.PNG"}},
+        {"b", 0, K_MapWriter::kOverwriteYes, 1, "TXTR0000.PNG", {"TXTR0000.PNG"}},
+        {"c", 1, K_MapWriter::kOverwriteSkip, -1, "TXTR0001.PNG", {"TXTR0001.PNG"}},
+        {"c", 2, 0, 1, "TXTR0001.PNG", {}},
+        // "No to All" holds for every later texture.
+        {"d", 2, K_MapWriter::kOverwriteNoToAll, 1, "TXTR0005.PNG", {"TXTR0002.PNG"}},
+        {"e", 2, 0, 1, "TXTR0006.PNG", {}},
+    };
+    K_MapWriter writer;
+    files.Begin(&writer, K_MapWriter::kImagePng);
+    writer.SetTextureFileServices(nullptr, WriteNewImage);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.texture);
+        ResetHeadlessAlerts();
+        if (step.answer) QueueHeadlessAlertAnswer(step.answer);
+        if (step.counter >= 0) writer.SetImageCounter(step.counter);
+        std::string name = step.texture;
+        EXPECT_EQ(writer.SaveTextureFile(&record, &name), step.result);
+        EXPECT_EQ(name, std::string("\"") + step.file + "\"");
+        EXPECT_EQ(HeadlessAlertTexts(), step.asked);
+    }
+    EXPECT_EQ(files.Text("TXTR0000.PNG"), "new");
+    EXPECT_EQ(files.Text("TXTR0001.PNG"), "old");  // skipped
+    EXPECT_EQ(files.Text("TXTR0002.PNG"), "old");
+    EXPECT_EQ(files.Text("TXTR0006.PNG"), "new");
+
+    // "Yes to All" overwrites every later file without asking.
+    K_MapWriter second;
+    files.Begin(&second, K_MapWriter::kImagePng);
+    second.SetTextureFileServices(nullptr, WriteNewImage);
+    ResetHeadlessAlerts();
+    QueueHeadlessAlertAnswer(K_MapWriter::kOverwriteYesToAll);
+    second.SetImageCounter(2);
+    for (const char* texture : {"f", "g"}) {
+        std::string name = texture;
+        EXPECT_EQ(second.SaveTextureFile(&record, &name), 1);
+    }
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{"TXTR0002.PNG"});
+    EXPECT_EQ(files.Text("TXTR0002.PNG"), "new");
+    EXPECT_EQ(files.Text("TXTR0003.PNG"), "new");
+}
+
+// A texture file that cannot be written is an error and leaves no file: BMP, for which the
+// program has no writer, and a write that fails.
+TEST_F(MapWriterTest, ATextureFileThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
+    K_ObjectNode* box = Cube(12, 0, 24);
+    box->SetTexture(NewTexture("wall"), 1);
+    ExportFaceRecord record;
+    record.face = box->GetFace(0);
+    record.surface = record.face->Surface();
+    const TextureFileFolder files;
+    struct Case {
+        const char* what;
+        std::int32_t format;
+        K_MapWriter::ImageFileWriter writer;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"BMP", K_MapWriter::kImageBmp, nullptr, "TXTR0000.BMP"},
+        {"a failed PNG write", K_MapWriter::kImagePng,
+         [](K_Stream*, const TextureRecord*, std::int32_t) { return -1; }, "TXTR0000.PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        K_MapWriter writer;
+        files.Begin(&writer, c.format);
+        writer.SetTextureFileServices(nullptr, c.writer);
+        std::string name = "wall";
+        EXPECT_EQ(writer.SaveTextureFile(&record, &name), K_MapWriter::kTextureFileFailed);
+        EXPECT_EQ(name, "wall");
+        EXPECT_TRUE(writer.ImageList().empty());
+        EXPECT_FALSE(std::filesystem::exists(files.Path(c.file)));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(files.folder));
 }
 
 // The compiler's own log, for the compiles and parses of written maps.

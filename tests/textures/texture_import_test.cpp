@@ -261,6 +261,65 @@ TEST_F(TextureImportTest, ADamagedOrMissingFileStopsTheFilesWithTheAlert) {
     }
 }
 
+// The open dialog's selection in both forms; a file of it that is missing stops the import
+// with the alert.
+TEST_F(TextureImportTest, ASelectionSplitsIntoPathsInBothFormsAndAMissingFileAlerts) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::int32_t longNames;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"long names",
+         "C:\\GAMES\0a b.bmp\0c.wad\0\0stale\0"s,
+         1,
+         {"C:\\GAMES\\a b.bmp", "C:\\GAMES\\c.wad"}},
+        {"one long name", "C:\\GAMES\\a b.bmp\0\0"s, 1, {"C:\\GAMES\\a b.bmp"}},
+        {"old form", "C:\\GAMES A.BMP  C.WAD"s, 0, {"C:\\GAMES\\A.BMP", "C:\\GAMES\\C.WAD"}},
+        {"old form in the root", "C:\\ A.BMP"s, 0, {"C:\\A.BMP"}},
+        {"one old name", "C:\\GAMES\\A.BMP\0JUNK"s, 0, {"C:\\GAMES\\A.BMP"}},
+        {"nothing", ""s, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        K_Array* paths = NewArray(0, sizeof(K_Path), 8);
+        EXPECT_EQ(SplitChosenFiles(c.text.data(), static_cast<std::int32_t>(c.text.size()),
+                                   c.longNames, paths),
+                  0);
+        std::vector<std::string> texts;
+        for (std::int32_t i = 0; i < paths->Count(); ++i)
+            texts.emplace_back(static_cast<const K_Path*>(paths->ElementAt(i))->text);
+        EXPECT_EQ(texts, c.paths);
+        if (!texts.empty()) {
+            const auto* last = static_cast<const K_Path*>(paths->ElementAt(paths->Count() - 1));
+            char name[kMaxPathLength];
+            last->GetFileName(name);
+            EXPECT_EQ(std::string(name), c.paths.back().substr(c.paths.back().rfind('\\') + 1));
+        }
+        paths->Destroy();
+    }
+    K_Array* paths = NewArray(0, sizeof(K_Path), 8);
+    const std::string tooLong = "C:\\ " + std::string(300, 'A');
+    EXPECT_EQ(SplitChosenFiles(tooLong.data(), static_cast<std::int32_t>(tooLong.size()), 0, paths),
+              -1);
+    paths->Destroy();
+
+    // The old form of a file that is there and one that is not.
+    const std::string selection = folder_.string() + " second.wad gone.wad";
+    paths = NewArray(0, sizeof(K_Path), 8);
+    ASSERT_EQ(
+        SplitChosenFiles(selection.data(), static_cast<std::int32_t>(selection.size()), 0, paths),
+        0);
+    ASSERT_EQ(paths->Count(), 2);
+    QueueSelectTexturesPick({0});
+    EXPECT_NE(list_.AddTextureFiles(*paths), 0);
+    EXPECT_EQ(Names(), std::vector<std::string>{"metal"});
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kLoadFailed});
+    paths->Destroy();
+}
+
 TEST_F(TextureImportTest, AddTexturesNamesTheDefaultTextureFileBesideTheProgram) {
     const fs::path here = fs::current_path();
     SetHeadlessModulePath((here / "MZW.exe").string().c_str());

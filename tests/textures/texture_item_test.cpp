@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/file.h"
 #include "core/stream.h"
@@ -168,6 +169,78 @@ TEST_F(TextureFileTest, RecordsStartWithTheirDefaultsAndDuplicatesTakeUniqueName
     EXPECT_EQ(std::string(longCopy->Name()), longName.substr(0, 61) + " 2");
     EXPECT_EQ(list_.FindByName("Wall 2"), copy);
     EXPECT_EQ(list_.FindByName("wall 2"), nullptr);
+}
+
+// A copy takes the other texture's file, name and every setting; its counted uses move from
+// its old image to the new one.  A texture without a file is not copied.
+TEST_F(TextureFileTest, ACopyTakesTheFileNameAndSettingsAndMovesItsUses) {
+    std::FILE* other = std::fopen("other.bmp", "wb");
+    ASSERT_NE(other, nullptr);
+    std::fputs("BM", other);
+    std::fclose(other);
+    K_Path otherPath = {};
+    otherPath.SetText("other.bmp");
+
+    auto* from = new TextureRecord;
+    auto* to = new TextureRecord;
+    ASSERT_EQ(from->Init(&list_), 0);
+    ASSERT_EQ(to->Init(&list_), 0);
+    ASSERT_EQ(from->AttachFileByReference(otherPath), 0);
+    ASSERT_EQ(to->AttachFileByReference(path_), 0);
+    from->SetName("brick");
+    to->SetName("plain");
+    const TextureSettings changed{1, 0, 1, 3, 4, 5, 1, 1, 1, 1, 1, 7, 8, 9, 11, 12, 13, 0, 0, 0};
+    from->settings = changed;
+    int a = 0, b = 0, c = 0;
+    ASSERT_EQ(to->AddObjectUser(&a), 0);
+    ASSERT_EQ(to->AddSurfaceUser(&b), 0);
+    ASSERT_EQ(from->AddFeatureUser(&c), 0);
+    K_TextureItem* oldItem = to->Item();
+    ASSERT_EQ(oldItem->loadCount, 2);
+
+    static std::vector<void*> refreshed;
+    refreshed.clear();
+    const TextureUserHooks hooks = gTextureUserHooks;
+    gTextureUserHooks.refreshObject = [](void* user) { refreshed.push_back(user); };
+    gTextureUserHooks.refreshSurface = [](void* user) { refreshed.push_back(user); };
+    to->holdCount = 1;
+    EXPECT_EQ(to->CopyFrom(*from), 0);
+    gTextureUserHooks = hooks;
+
+    EXPECT_EQ(to->Item(), from->Item());  // the same picture file shares its item
+    EXPECT_STREQ(to->Name(), "brick");
+    EXPECT_EQ(to->settings, changed);
+    EXPECT_EQ(to->UseCount(), 2);
+    EXPECT_EQ(from->Item()->loadCount, 3);
+    EXPECT_EQ(oldItem->loadCount, 0);
+    EXPECT_EQ(oldItem->GetImage(0), nullptr);
+    EXPECT_NE(to->GetImage(0), nullptr);
+    EXPECT_EQ(refreshed, (std::vector<void*>{&a, &b}));
+    // The uses leave the new item as they came.
+    to->RemoveObjectUser(&a);
+    to->RemoveSurfaceUser(&b);
+    EXPECT_EQ(from->Item()->loadCount, 1);
+
+    // A picture read from a document (no file) is not copied; nothing changes.
+    auto* embedded = new TextureRecord;
+    ASSERT_EQ(embedded->Init(&list_), 0);
+    ASSERT_EQ(embedded->AttachEmbedded(), 0);
+    embedded->SetName("pasted");
+    EXPECT_EQ(to->CopyFrom(*embedded), -1);
+    EXPECT_STREQ(to->Name(), "brick");
+    EXPECT_EQ(to->Item(), from->Item());
+    // A document's picture file item is shared as it is (a record no list holds loads nothing).
+    to->holdCount = 0;
+    auto* stored = new TextureRecord;
+    ASSERT_EQ(stored->Init(&list_), 0);
+    stored->SetItem(gTextureManager->NewItem(kTextureEmbeddedFile));
+    ASSERT_NE(stored->Item(), nullptr);
+    stored->SetName("stored");
+    EXPECT_EQ(to->CopyFrom(*stored), 0);
+    EXPECT_EQ(to->Item(), stored->Item());
+    EXPECT_STREQ(to->Name(), "stored");
+    from->RemoveFeatureUser(&c);
+    std::remove("other.bmp");
 }
 
 // Pictures of 65 x 10 red pixels in every file kind a texture reads, written to disk.

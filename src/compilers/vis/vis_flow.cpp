@@ -209,6 +209,11 @@ bool SeparatingPlane(const VisWinding* source, std::int32_t i, const VisWinding*
 
 }  // namespace
 
+bool SeparatingPlaneVis(const VisWinding* source, std::int32_t i, const VisWinding* pass,
+                        std::int32_t j, VisPlane* plane) {
+    return SeparatingPlane(source, i, pass, j, plane);
+}
+
 bool VisErrorReported() {
     return gVisError;
 }

@@ -40,6 +40,11 @@ void PortalFlow(std::int32_t portal);
 // Null when nothing is left (`target` is freed then).
 VisWinding* ClipToSeparatingPlanes(const VisWinding* source, const VisWinding* pass,
                                    VisWinding* target, bool flip);
+// The plane through source edge (i, i + 1) and pass point j, turned so that the source lies
+// behind it; false when it does not separate the source from the pass (the pass wholly on or in
+// front of it, some point more than 0.1 in front).
+bool SeparatingPlaneVis(const VisWinding* source, std::int32_t i, const VisWinding* pass,
+                        std::int32_t j, VisPlane* plane);
 // The leaf's row from its portals, compressed into the visibility lump for BSP leaf + 1.
 void FinishLeafVisibility(std::int32_t leaf);
 

@@ -31,6 +31,14 @@ struct VisLeaf {
     std::int32_t portals[kMaxPortalsOnLeaf];  // indices into gVisPortals, leading out of the leaf
 };
 
+// The way from the leaf behind one portal of a leaf to the leaf behind another, bounded by the
+// planes that separate the two portals (vis_passages.h).
+struct VisPassage {
+    std::int32_t fromLeaf;
+    std::int32_t toLeaf;
+    std::vector<VisPlane> planes;  // the separating planes, or the first portal's own plane
+};
+
 struct VisTables {
     std::int32_t numLeafs = 0;
     std::int32_t numFilePortals = 0;
@@ -41,6 +49,8 @@ struct VisTables {
     std::vector<VisWinding> windings;    // the portal file's windings
     std::vector<VisRowWord> portalRows;  // every portal's visBits and mightSee
     std::vector<VisRowWord> leafRows;    // the uncompressed visibility, one row per leaf
+    // Per leaf, once BuildPassages made them.
+    std::vector<std::vector<VisPassage>> passages;
 };
 
 extern VisTables gVis;

@@ -112,3 +112,41 @@ std::int32_t K_ExportWriter::CompareChildren(K_Object* first, K_Object* second) 
     };
     return isEntity(first) && isEntity(second) ? 1 : 0;
 }
+
+void K_ExportWriter::SetAxisChoice(double x, double y, double z) {
+    if (x > 0)
+        axisChoice_ = 6;
+    else if (x < 0)
+        axisChoice_ = 5;
+    else if (y > 0)
+        axisChoice_ = 4;
+    else if (y < 0)
+        axisChoice_ = 3;
+    else if (z < 0)
+        axisChoice_ = 2;
+    else
+        axisChoice_ = 1;
+}
+
+AxisMappedPoint K_ExportWriter::MapPoint(double a, double b, double c) const {
+    switch (axisChoice_) {
+        case 1:
+            return {a, b, c};
+        case 2:
+            return {-a, b, -c};
+        case 3:
+            return {a, c, -b};
+        case 4:
+            return {-a, c, b};
+        case 5:
+            return {-b, c, -a};
+        case 6:
+            return {b, c, a};
+        default:
+            return {};
+    }
+}
+
+std::int32_t K_ExportWriter::IsBeyond(double a, double b, double c) const {
+    return MapPoint(a, b, c).z > 5.0 ? 1 : 0;
+}

@@ -33,6 +33,14 @@ struct ExportColour {
     bool operator==(const ExportColour&) const = default;
 };
 
+// A point as the axis choice maps it: the chosen axis becomes the third value.
+struct AxisMappedPoint {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    bool operator==(const AxisMappedPoint&) const = default;
+};
+
 class K_ExportWriter : public K_ListComparer {
 public:
     // No output, no current object, face or feature, zero viewpoint, pass 0.  0.
@@ -87,6 +95,17 @@ public:
     std::int32_t SortsFeatures() const { return 0; }
     // 1 when both objects carry a Quake entity record ('!qke'), else 0.
     std::int32_t CompareChildren(K_Object* first, K_Object* second) override;
+
+    // The axis choice of a direction: 6 for x > 0, 5 for x < 0, else 4 for y > 0, 3 for y < 0,
+    // else 1 for z > 0, 2 for z < 0, and 1 for no direction.
+    void SetAxisChoice(double x, double y, double z);
+    std::int32_t AxisChoice() const { return axisChoice_; }
+    // The point turned so that the chosen axis is the third value: (a, b, c) for choice 1,
+    // (-a, b, -c) for 2, (a, c, -b) for 3, (-a, c, b) for 4, (-b, c, -a) for 5, (b, c, a) for 6;
+    // (0, 0, 0) before any choice.
+    AxisMappedPoint MapPoint(double a, double b, double c) const;
+    // 1 when the mapped point lies more than 5.0 along the chosen axis, else 0.
+    std::int32_t IsBeyond(double a, double b, double c) const;
 
     K_Stream* Output() const { return output_; }
     K_ModelObject* CurrentObject() const { return currentObject_; }
