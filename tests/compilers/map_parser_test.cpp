@@ -163,6 +163,13 @@ TEST_F(MapParserTest, CommentsAndLineBreaksCountLines) {
     EXPECT_EQ(FaceCount(gMapEntities[0].brushes), 1);
 }
 
+// The export writes the wad list with full paths, which can run past a hundred characters.
+TEST_F(MapParserTest, LongValuesAreKept) {
+    const std::string wad = "C:\\" + std::string(200, 'd') + "\\gfx.wad";
+    ASSERT_TRUE(Parse("{\n\"classname\" \"worldspawn\"\n\"wad\" \"" + wad + "\"\n}\n"));
+    EXPECT_EQ(GetKeyValue(&gMapEntities[0], "wad"), wad);
+}
+
 TEST_F(MapParserTest, KeyValueAccess) {
     ASSERT_TRUE(Parse("{\n\"origin\" \"1 2\"\n\"speed\" \"2.5e1\"\n}\n"));
     MapEntity& entity = gMapEntities[0];
@@ -232,10 +239,12 @@ TEST_F(MapParserTest, BadInputEndsTheParse) {
         const char* message;
     } cases[] = {
         {"unterminated quote", "{\n\"classname\" \"worldsp", "EOF inside quoted token\n"},
-        {"128-character token", "{\n" + std::string(128, 'k') + " \"v\"\n}\n",
+        {"1024-character token", "{\n" + std::string(1024, 'k') + " \"v\"\n}\n",
          "Token too large on line 2\n"},
-        {"128-character quoted token", "{\n\"k\" \"" + std::string(128, 'v') + "\"\n}\n",
+        {"1024-character quoted token", "{\n\"k\" \"" + std::string(1024, 'v') + "\"\n}\n",
          "Token too large on line 2\n"},
+        {"1023-character value", "{\n\"k\" \"" + std::string(1023, 'v') + "\"\n}\n",
+         "ParseEpar: token too long\n"},
         {"1025 entities", manyEntities, "num_entities == MAX_MAP_ENTITIES\n"},
         {"4097 brushes", WorldMap(manyBrushes), "nummapbrushes == MAX_MAP_BRUSHES\n"},
         {"129-plane brush", WorldMap(widePlanes), "Brush with more than 128 faces on line 132\n"},

@@ -20,7 +20,9 @@ constexpr std::int32_t kMaxMapBrushes = 4096;
 // The most face lines a map brush keeps: the brush builder's table of planes.
 constexpr std::int32_t kMaxBrushFaces = 128;
 constexpr std::int32_t kMaxTextureName = 15;
-constexpr std::int32_t kMaxMapToken = 127;
+// Long enough for the longest value a pair keeps (a wad list with its full paths); keys are
+// held to kMaxKeyLength by the pair reader.
+constexpr std::int32_t kMaxMapToken = 1023;
 constexpr std::int32_t kMaxKeyLength = 30;
 constexpr std::int32_t kMaxValueLength = 1022;
 
