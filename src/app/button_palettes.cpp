@@ -8,7 +8,6 @@
 namespace {
 
 constexpr std::int32_t kDoubleClick = 0x10000;
-constexpr std::uint8_t kToolKeepsButtons = 204;
 constexpr std::int32_t kDesignEditorKind = 75;
 
 }  // namespace
@@ -18,7 +17,7 @@ constexpr std::int32_t kDesignEditorKind = 75;
 void K_ToolPalette::ResetTool() {
     target_ = nullptr;
     previous_ = 0;
-    current_ = 0;
+    home_ = 0;
 }
 
 void K_ToolPalette::Build(std::int32_t) {
@@ -26,18 +25,86 @@ void K_ToolPalette::Build(std::int32_t) {
     Reset(1);
 }
 
+void K_ToolPalette::ButtonPressed(std::int32_t index, std::int32_t modifiers) {
+    Click(index, modifiers);
+}
+
 void K_ToolPalette::Click(std::int32_t index, std::int32_t modifiers) {
     const ButtonRecord* button = Button(index);
     if (!button) return;
     const std::uint8_t kind = button->kind;
-    previous_ = current_;
-    current_ = index;
+    previous_ = home_;
     if (target_) target_->ToolChosen(kind, modifiers, (modifiers & kDoubleClick) ? 2 : 1);
-    if (kind == kToolKeepsButtons) return;
-    for (std::int32_t i = 0; i < ButtonCount(); ++i) {
+    // The return button stays as the press left it until the window's choice releases it.
+    if (kind == kToolReturn) return;
+    for (std::int32_t i = 0; i < ButtonCount(); ++i)
         SetButtonState(i, i == index ? kButtonDown : kButtonUp);
-    }
     UpdateButtonOwner(Owner());
+}
+
+void K_ToolPalette::SendCode(std::int32_t index) {
+    const ButtonRecord* button = Button(index);
+    if (button && target_) target_->ToolChosen(button->kind, 0, 1);
+}
+
+void K_ToolPalette::SwapToPrevious() {
+    if (!Button(previous_)) return;
+    const std::int32_t down = FirstDown();
+    const std::int32_t chosen = previous_;
+    SelectExclusive(chosen);
+    SendCode(chosen);
+    previous_ = down < 0 ? ButtonCount() : down;
+}
+
+void K_ToolPalette::PressButton(std::int32_t index, std::int32_t mode) {
+    switch (mode) {
+        case kPressChoose: {
+            if (!Button(index)) return;
+            SendCode(index);
+            for (std::int32_t i = 0; i < ButtonCount(); ++i) {
+                if (GetButtonState(i) == kButtonDown) previous_ = i;
+                SetButtonState(i, i == index ? kButtonDown : kButtonUp);
+            }
+            UpdateButtonOwner(Owner());
+            return;
+        }
+        case kPressSwap:
+            SwapToPrevious();
+            return;
+        case kPressCycle: {
+            ButtonRecord* pressed = Button(FirstDown());
+            if (!pressed || !pressed->subgroup) {
+                SwapToPrevious();
+                return;
+            }
+            pressed->CycleSubgroup();
+            UpdateButtonOwner(Owner());
+            if (target_) target_->ToolChosen(pressed->kind, 0, 1);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+std::int32_t K_ToolPalette::FirstChosenCode(std::int32_t start) const {
+    for (std::int32_t i = start < 0 ? 0 : start; i < ButtonCount(); ++i) {
+        if (GetButtonState(i) == kButtonDown) return GetButtonKind(i);
+    }
+    return 0;
+}
+
+void K_ToolPalette::ReleaseFirst() {
+    SetButtonState(0, kButtonUp);
+    UpdateButtonOwner(Owner());
+}
+
+void K_ToolPalette::SetTarget(K_Controller* target) {
+    target_ = target;
+    for (std::int32_t i = 0; i < ButtonCount(); ++i) {
+        const ButtonRecord* button = Button(i);
+        if (auto* group = dynamic_cast<K_ToolPalette*>(button->subgroup)) group->SetTarget(target);
+    }
 }
 
 void K_TumbleToolPalette::Build(std::int32_t) {
@@ -46,11 +113,7 @@ void K_TumbleToolPalette::Build(std::int32_t) {
     for (std::uint8_t kind : {56, 101, 180, 65, 75, 61})
         AddButton(kind);
     SetButtonState(4, kButtonDown);
-    previous_ = current_ = 4;
-}
-
-void K_TumbleToolPalette::ButtonPressed(std::int32_t index, std::int32_t modifiers) {
-    Click(index, modifiers);
+    SetHomeIndex(4);
 }
 
 // ---- K_ViewSwitchGroup ----------------------------------------------------------------------
@@ -96,36 +159,39 @@ void K_ZoomButtons::ButtonPressed(std::int32_t index, std::int32_t modifiers) {
     UpdateButtonOwner(Owner());
 }
 
-// ---- the set-ups no code calls --------------------------------------------------------------
+// ---- K_AxisLockPalette ----------------------------------------------------------------------
 
-void K_ToggleToolPalette::Build(std::int32_t) {
+void K_AxisLockPalette::Build(std::int32_t) {
     ResetTool();
-    Reset(3);
+    Reset(2);
     for (std::uint8_t kind : {70, 68, 69})
         AddButton(kind);
     for (std::int32_t i = 0; i < 3; ++i)
         SetButtonState(i, kButtonDown);
-    downWord_ = ComputeDownWord();
+    mask_ = ComputeMask();
 }
 
-std::int32_t K_ToggleToolPalette::ComputeDownWord() const {
-    std::int32_t word = 0;
+std::int32_t K_AxisLockPalette::ComputeMask() const {
+    std::int32_t mask = 0;
     for (std::int32_t i = 0; i < 3; ++i) {
-        if (GetButtonState(i) != kButtonUp) word |= 1 << i;
+        if (GetButtonState(i) == kButtonDown) mask |= 4 >> i;
     }
-    return word;
+    return mask;
 }
 
-void K_ToggleToolPalette::ButtonPressed(std::int32_t index, std::int32_t) {
+void K_AxisLockPalette::ButtonPressed(std::int32_t index, std::int32_t) {
     const std::int32_t kind = GetButtonKind(index);
-    if (kind < 68 || kind > 70) return;
-    downWord_ = ComputeDownWord();
-    if (downWord_ == 0) {
+    if (kind < kToolAxisLockFirst || kind > kToolAxisLockLast) return;
+    mask_ = ComputeMask();
+    // One axis always stays free.
+    if (mask_ == 0) {
         SetButtonState(index, kButtonDown);
-        downWord_ = ComputeDownWord();
+        mask_ = ComputeMask();
     }
     if (target_) target_->ReceiveCommand(this, 6, 1038, 0);
 }
+
+// ---- the set-up no code calls ---------------------------------------------------------------
 
 void BuildPairButtons(K_ButtonGroup* group) {
     group->Reset(2);

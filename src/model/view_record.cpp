@@ -1,6 +1,11 @@
 #include "model/view_record.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "core/array.h"
+#include "draw/patterns.h"
+#include "math/plane_geometry.h"
 
 void ViewRecord::Init() {
     penSize = 1;
@@ -22,6 +27,7 @@ IntPoint ViewRecord::Update(const IntRect& screen, const IntRect& clip, std::int
     portDepth = depth;
     originH = h;
     originV = v;
+    AlignDotPattern();
     // The whole part of each 16.16 product, rounded.
     const auto times = [&](std::int32_t value) {
         const std::int64_t product = FixedMulWide(std::int64_t{value} * kFixedOne, newScale);
@@ -29,6 +35,10 @@ IntPoint ViewRecord::Update(const IntRect& screen, const IntRect& clip, std::int
     };
     worldRect = {times(clip.left), times(-clip.top), times(clip.right), times(-clip.bottom)};
     return {originH, originV};
+}
+
+void ViewRecord::AlignDotPattern() const {
+    SetPatternBit(scrollH, scrollV);
 }
 
 std::int32_t ViewRecord::IntersectsClip(const IntRect& rect) const {
@@ -93,6 +103,10 @@ FixedVector3 ViewRecord::ProjectPoint(std::int32_t direction, const FixedVector3
     }
 }
 
+FixedVector3 ViewRecord::ProjectPlanePoint(std::int32_t direction, Fixed a, Fixed b) const {
+    return ProjectPoint(direction, {a, b, 0});
+}
+
 FixedPoint2 ViewRecord::ProjectPointFlat(std::int32_t direction, const FixedVector3& p) const {
     const FixedVector3 q = ProjectPoint(direction, p);
     return {q.x, q.y};
@@ -110,6 +124,11 @@ void ViewRecord::ProjectShortPoint(std::int32_t direction, const std::int16_t in
 IntPoint ViewRecord::WorldToPixels(const FixedVector3& point) const {
     const FixedVector3 q = ProjectPoint(0, point);
     return PlaneToPixels(q.x, q.y);
+}
+
+PixelPoint3 ViewRecord::WorldToPixels3(const FixedVector3& point) const {
+    const FixedVector3 q = ProjectPoint(0, point);
+    return {FixedMulHigh(q.x, scale), -FixedMulHigh(q.y, scale), -FixedMulHigh(q.z, scale)};
 }
 
 IntPoint ViewRecord::PlaneToPixels(Fixed h, Fixed v) const {
@@ -151,4 +170,133 @@ std::int32_t ViewRecord::ClassifyFace(const std::int16_t normal[3]) const {
     const std::int32_t facing = along * kTowardViewer[kind - 1] > 0 ? 1 : 0;
     const bool oblique = normal[(axis + 1) % 3] != 0 || normal[(axis + 2) % 3] != 0;
     return facing + (oblique ? 8 : 4);
+}
+
+std::int16_t ViewRecord::InPlaneAngle(Fixed rx, Fixed ry, Fixed rz) const {
+    constexpr Fixed kDegreesPerRadian = 3754936;  // 57.2958
+    const Fixed degrees = FixedMul(DepthValue(rx, ry, rz, 1), kDegreesPerRadian);
+    // The whole degrees below the value, one more only past an exact half.
+    std::int32_t whole = degrees >> 16;
+    if ((degrees & 0xFFFF) > kFixedHalf) ++whole;
+    while (whole >= 360)
+        whole -= 360;
+    while (whole < 0)
+        whole += 360;
+    return static_cast<std::int16_t>(whole);
+}
+
+FixedVector3 ViewRecord::MapAngles(std::int32_t direction, Fixed a, Fixed b, Fixed c) const {
+    if (direction != 0 && direction != 1) return {};
+    const bool toView = direction == 0;
+    switch (kind) {
+        case kViewTop:
+            return {a, b, c};
+        case kViewBottom:
+            return {a, b, -c};
+        case kViewFront:
+            return toView ? FixedVector3{c, b, -a} : FixedVector3{-c, b, a};
+        case kViewBack:
+            return {c, b, a};
+        case kViewRight:
+            return toView ? FixedVector3{c, a, b} : FixedVector3{b, c, a};
+        case kViewLeft:
+            return toView ? FixedVector3{c, a, -b} : FixedVector3{b, -c, a};
+        default:
+            return {};
+    }
+}
+
+FixedVector3 ViewRecord::AngleToAxes(Fixed angle) const {
+    switch (kind) {
+        case kViewTop:
+        case kViewOuterSide:
+            return {0, 0, angle};
+        case kViewBottom:
+        case kViewInnerSide:
+            return {0, 0, -angle};
+        case kViewFront:
+            return {-angle, 0, 0};
+        case kViewBack:
+            return {angle, 0, 0};
+        case kViewRight:
+            return {0, angle, 0};
+        case kViewLeft:
+            return {0, -angle, 0};
+        default:
+            return {};
+    }
+}
+
+namespace {
+
+// The middle of the outline's bounds, each bound halved before the sum so nothing overflows.
+FixedPoint2 OutlineCentre(const FixedPoint2* points, std::int32_t count) {
+    constexpr Fixed kExtent = 32767 * kFixedOne;
+    Fixed minH = kExtent, minV = kExtent, maxH = -kExtent, maxV = -kExtent;
+    for (std::int32_t i = 0; i < count; ++i) {
+        minH = std::min(minH, points[i].x);
+        maxH = std::max(maxH, points[i].x);
+        minV = std::min(minV, points[i].y);
+        maxV = std::max(maxV, points[i].y);
+    }
+    constexpr Fixed kTwo = 2 * kFixedOne;
+    return {FixedAdd(FixedDiv(minH, kTwo), FixedDiv(maxH, kTwo)),
+            FixedAdd(FixedDiv(minV, kTwo), FixedDiv(maxV, kTwo))};
+}
+
+}  // namespace
+
+FixedVector3 ViewRecord::OrientOutline(K_Array* points, Fixed a, Fixed b, Fixed c,
+                                       std::int32_t useOffset) const {
+    const std::int32_t count = points->Count();
+    auto* list = static_cast<FixedPoint2*>(points->Lock());
+    if (!useOffset) {
+        const FixedPoint2 centre = OutlineCentre(list, count);
+        a = centre.x;
+        b = centre.y;
+        c = 0;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Fixed h = FixedSub(list[i].x, a);
+        const Fixed v = FixedSub(list[i].y, b);
+        switch (kind) {
+            case kViewBottom:
+            case kViewLeft:
+            case kViewInnerSide:
+                list[i] = {FixedNegate(h), v};
+                break;
+            case kViewFront:
+                list[i] = {v, h};
+                break;
+            case kViewBack:
+                list[i] = {v, FixedNegate(h)};
+                break;
+            default:
+                list[i] = {h, v};
+                break;
+        }
+    }
+    points->Unlock();
+    if (kind >= kViewTop && kind <= kViewLeft && FixedPolygonOrientation(points) == 0) {
+        list = static_cast<FixedPoint2*>(points->Lock());
+        std::reverse(list, list + count);
+        points->Unlock();
+    }
+    return ProjectPoint(1, {a, b, c});
+}
+
+FixedVector3 FixedVectorFromPoint(std::int32_t packedPoint, std::int32_t depth) {
+    const auto units = [](std::int32_t whole) {
+        return static_cast<Fixed>(static_cast<std::uint32_t>(whole) << 16);
+    };
+    const std::int16_t h = static_cast<std::int16_t>(packedPoint & 0xFFFF);
+    const std::int16_t v = static_cast<std::int16_t>(static_cast<std::uint32_t>(packedPoint) >> 16);
+    return {units(h), units(v), units(depth)};
+}
+
+ShortPoint3 ShortPointFromFixed(Fixed a, Fixed b, Fixed c) {
+    const auto round = [](Fixed x) {
+        return static_cast<std::int16_t>((x >> 16) + ((x & kFixedHalf) ? 1 : 0));
+    };
+    return {round(a), round(b), round(c)};
 }

@@ -14,6 +14,8 @@
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
 
+class K_Array;
+
 enum ViewKind : std::int16_t {
     kViewTop = 1,
     kViewBottom = 2,
@@ -23,6 +25,22 @@ enum ViewKind : std::int16_t {
     kViewLeft = 6,
     kViewInnerSide = 7,
     kViewOuterSide = 8,
+};
+
+// A world point in world pixels with its depth: h right, v down, d away from the viewer.
+struct PixelPoint3 {
+    std::int32_t h = 0;
+    std::int32_t v = 0;
+    std::int32_t d = 0;
+    bool operator==(const PixelPoint3&) const = default;
+};
+
+// Three whole world units (x, y, z), the form of bounding boxes.
+struct ShortPoint3 {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t z = 0;
+    bool operator==(const ShortPoint3&) const = default;
 };
 
 struct ViewRecord {
@@ -51,12 +69,17 @@ struct ViewRecord {
     void SetKind(std::int16_t k) { kind = k; }
     Fixed Scale() const { return scale; }
     IntPoint Origin() const { return {originH, originV}; }
+    std::int16_t PixelDepth() const { return portDepth; }
     void SetPenSizes(std::int16_t pen, std::int16_t secondPen);
     // The state of one drawing pass: the screen rectangle grown by 5 on each side, the clip
     // rectangle, the scroll position (and the drawing origin), the scale and the port's depth,
     // and the visible world rectangle.  The drawing origin.
     IntPoint Update(const IntRect& screen, const IntRect& clip, std::int32_t h, std::int32_t v,
                     Fixed newScale, std::int16_t depth);
+
+    // The drawing layer's one-dot pattern with its dot at the scroll position modulo 8, so that
+    // dotted fills line up from one drawing pass to the next.
+    void AlignDotPattern() const;
 
     // 1 when the rectangle (view-plane units, v up) meets the clip rectangle; touching counts.
     std::int32_t IntersectsClip(const IntRect& rect) const;
@@ -74,12 +97,16 @@ struct ViewRecord {
     // Direction 0: world (x, y, z) to view (h, v, d); direction 1 back.  Other kinds map a point
     // to itself.
     FixedVector3 ProjectPoint(std::int32_t direction, const FixedVector3& point) const;
+    // ProjectPoint with a third value of 0.
+    FixedVector3 ProjectPlanePoint(std::int32_t direction, Fixed a, Fixed b) const;
     FixedPoint2 ProjectPointFlat(std::int32_t direction, const FixedVector3& point) const;
     // The same mapping on whole units, in 16-bit arithmetic (kinds 1 to 6).
     void ProjectShortPoint(std::int32_t direction, const std::int16_t in[3],
                            std::int16_t out[3]) const;
     // World point to world pixels.
     IntPoint WorldToPixels(const FixedVector3& point) const;
+    // The same with the depth in pixels too (negated like v).
+    PixelPoint3 WorldToPixels3(const FixedVector3& point) const;
     // A point already in the view plane to world pixels.
     IntPoint PlaneToPixels(Fixed h, Fixed v) const;
     Fixed FlipForInnerSide(Fixed a) const { return kind == kViewInnerSide ? -a : a; }
@@ -90,4 +117,25 @@ struct ViewRecord {
     // How a face with this 16-bit normal is seen: 2 edge-on; else 1 when it faces the viewer,
     // plus 8 when oblique or 4 when square to the view.  0 for the surface sides.
     std::int32_t ClassifyFace(const std::int16_t normal[3]) const;
+
+    // The rotation an object shows in this view, in whole degrees 0 to 359, from its three
+    // rotation angles (radians); an exact half degree rounds down.
+    std::int16_t InPlaneAngle(Fixed rx, Fixed ry, Fixed rz) const;
+    // Three rotation angles from world order to view order (direction 0; the third result is the
+    // turn in the view plane) or back (direction 1); zeros for another kind or direction.
+    FixedVector3 MapAngles(std::int32_t direction, Fixed a, Fixed b, Fixed c) const;
+    // A turn in the view plane as angles about the world axes.
+    FixedVector3 AngleToAxes(Fixed angle) const;
+    // Turns an outline of view-plane points (a K_Array of FixedPoint2, changed in place) drawn in
+    // this view into a profile of the view-independent orientation, centred on the origin: with
+    // useOffset on (a, b), else on the middle of its bounds.  The outline runs one way in every
+    // design view.  Returns the centre in world coordinates (c its depth).
+    FixedVector3 OrientOutline(K_Array* points, Fixed a, Fixed b, Fixed c,
+                               std::int32_t useOffset) const;
 };
+
+// A packed point (h in the low 16 bits, v in the high 16 bits) and a depth, in whole units, as
+// three Fixed values.
+FixedVector3 FixedVectorFromPoint(std::int32_t packedPoint, std::int32_t depth);
+// Three Fixed values rounded to whole units (a half rounds up).
+ShortPoint3 ShortPointFromFixed(Fixed a, Fixed b, Fixed c);

@@ -76,7 +76,7 @@ TEST(ButtonPalettesTest, ToolPalettesHandTheirKindsToTheTarget) {
     palette->Build(0);
     EXPECT_EQ(palette->ButtonCount(), 6);
     EXPECT_EQ(palette->FirstDown(), 4);
-    EXPECT_EQ(palette->CurrentIndex(), 4);
+    EXPECT_EQ(palette->HomeIndex(), 4);
     palette->SetTarget(&target);
     palette->PressButton(1, 1, 1, 8);
     palette->PressButton(2, 2, 0x10001, 8);
@@ -84,7 +84,7 @@ TEST(ButtonPalettesTest, ToolPalettesHandTheirKindsToTheTarget) {
     EXPECT_EQ(target.chosen, (std::vector<Choice>{{101, 1, 1}, {180, 0x10001, 2}}));
     EXPECT_EQ(palette->FirstDown(), 2);  // the only one down
     EXPECT_EQ(palette->GetButtonState(1), kButtonUp);
-    EXPECT_EQ(palette->PreviousIndex(), 1);
+    EXPECT_EQ(palette->PreviousIndex(), 4);  // a click leaves home as the one to swap back to
     palette->Dispose();
 
     auto* zoom = new K_ZoomButtons;
@@ -99,7 +99,7 @@ TEST(ButtonPalettesTest, ToolPalettesHandTheirKindsToTheTarget) {
     zoom->Dispose();
 }
 
-TEST(ButtonPalettesTest, TheTogglePaletteKeepsOneButtonDown) {
+TEST(ButtonPalettesTest, TheAxisLocksKeepOneAxisFreeAndReportTheirMask) {
     class Target : public K_Controller {
     public:
         void ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code,
@@ -108,16 +108,25 @@ TEST(ButtonPalettesTest, TheTogglePaletteKeepsOneButtonDown) {
         }
         std::int32_t received = 0;
     } target;
-    auto* palette = new K_ToggleToolPalette;
+    auto* palette = new K_AxisLockPalette;
     palette->Build(0);
     palette->SetTarget(&target);
-    EXPECT_EQ(palette->DownWord(), 7);
-    palette->PressButton(0, 0, 1, 8);
-    palette->PressButton(2, 2, 1, 8);
-    EXPECT_EQ(palette->DownWord(), 2);
-    palette->PressButton(1, 1, 1, 8);  // the last one down stays down
-    EXPECT_EQ(palette->DownWord(), 2);
-    EXPECT_EQ(target.received, 3);
+    EXPECT_EQ(palette->ToggleMask(), 7);
+    EXPECT_EQ(palette->LayoutValue(), 2);
+    // Each press toggles its button: 4 the first, 2 the second, 1 the third.
+    struct Step {
+        std::int32_t button;
+        std::int32_t mask;
+    };
+    const Step steps[] = {{0, 3}, {1, 1}, {2, 1},  // the only one down stays down
+                          {0, 5}, {1, 7}, {2, 6}};
+    std::int32_t sent = 0;
+    for (const Step& step : steps) {
+        palette->PressButton(step.button, step.button, 1, 8);
+        EXPECT_EQ(palette->ToggleMask(), step.mask) << step.button;
+        EXPECT_EQ(target.received, ++sent) << step.button;
+    }
+    EXPECT_EQ(palette->GetButtonState(2), kButtonUp);
     palette->Dispose();
 }
 
