@@ -10,11 +10,11 @@ class K_ModelObject;
 
 enum SelectionFlag : std::int32_t {
     kSelectionExtruded = 0x1,
-    kSelectionConvex = 0x2,       // single or double convex profile
-    kSelectionElliptic = 0x4,     // with 0x4000
-    kSelectionOpaque = 0x10,      // opacity 0xF000 and above
-    kSelectionPatterned = 0x20,   // 0x1000 to 0xEFFF
-    kSelectionClear = 0x40,       // below 0x1000
+    kSelectionConvex = 0x2,      // single or double convex profile
+    kSelectionElliptic = 0x4,    // with 0x4000
+    kSelectionOpaque = 0x10,     // opacity 0xF000 and above
+    kSelectionPatterned = 0x20,  // 0x1000 to 0xEFFF
+    kSelectionClear = 0x40,      // below 0x1000
     kSelectionSheared = 0x100,
     kSelectionScaled = 0x200,
     kSelectionRotated = 0x400,
