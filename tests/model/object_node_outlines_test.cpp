@@ -82,6 +82,16 @@ TEST_F(OutlinesTest, AHiddenObjectIsKeptUpToDateButNotDrawn) {
     EXPECT_EQ(hidden->ViewOutline(0)->rebuild, 0);
 }
 
+TEST_F(OutlinesTest, AnObjectFacingNoWayHasEveryFaceFramed) {
+    Box(World(), 10, 0);
+    view_.SetKind(kViewOuterSide);  // a surface's side: no face is seen facing it
+    World()->EnsureViewOutline(&view_);
+    RecordingOutlineCanvas canvas;
+    World()->DrawOutline(&view_);
+    EXPECT_EQ(canvas.Only("framepoly").size(), 6u);
+    EXPECT_EQ(canvas.Only("mode"), (std::vector<std::string>{"mode 7"}));
+}
+
 TEST_F(OutlinesTest, APickInNestedGroupsGivesTheOuterGroup) {
     K_ObjectNode* outer = Group(World());
     K_ObjectNode* inner = Group(outer);
