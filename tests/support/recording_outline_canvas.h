@@ -1,6 +1,7 @@
 // An outline canvas that writes down its calls ("mode 1", "pattern 6", "fore 255,0,0",
 // "back 255,255,255", "move x,y", "line x,y", "paint l,t,r,b", "frame l,t,r,b",
-// "framepoly x,y x,y ...", "fillpoly x,y ..."), and installs itself while it lives.
+// "framepoly x,y x,y ...", "fillpoly x,y ..."), and stands in for the current canvas while it
+// lives.
 #pragma once
 
 #include <string>
@@ -10,8 +11,8 @@
 
 class RecordingOutlineCanvas : public OutlineCanvas {
 public:
-    RecordingOutlineCanvas() { gOutlineCanvas = this; }
-    ~RecordingOutlineCanvas() override { gOutlineCanvas = nullptr; }
+    RecordingOutlineCanvas() : previous_(gOutlineCanvas) { gOutlineCanvas = this; }
+    ~RecordingOutlineCanvas() override { gOutlineCanvas = previous_; }
     RecordingOutlineCanvas(const RecordingOutlineCanvas&) = delete;
     RecordingOutlineCanvas& operator=(const RecordingOutlineCanvas&) = delete;
 
@@ -39,6 +40,7 @@ public:
     std::vector<std::string> calls;
 
 private:
+    OutlineCanvas* previous_;
     static std::string Text(std::int32_t n) { return std::to_string(n); }
     void Note(const char* what, std::int32_t a, std::int32_t b) {
         calls.push_back(std::string(what) + " " + Text(a) + "," + Text(b));
