@@ -435,11 +435,15 @@ TEST_F(DocumentFrameDisplay, PalettesAndBarsStandAboveTheirFrame) {
     HWND palette = Hwnd(layers->GetHwnd());
     EXPECT_EQ(GetWindow(palette, GW_OWNER), frameWindow);
     EXPECT_TRUE(StandsAbove(palette, frameWindow));
-    // The frame brought to the front keeps its palette above it.
+    // The frame activated and brought to the front keeps its palettes and bar above it.
     SetActiveWindow(frameWindow);
     BringWindowToTop(frameWindow);
     gui::PumpPending();
     EXPECT_TRUE(StandsAbove(palette, frameWindow));
+    K_Window* tools = frame->Document()->MakeBarWindow(kToolBarKind);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(StandsAbove(Hwnd(tools->GetHwnd()), frameWindow));
+    EXPECT_TRUE(StandsAbove(Hwnd(frame->InfoBarWindow()->GetHwnd()), frameWindow));
 
     // The next document in the same frame window: its information bar too.
     frame->Destroy();
