@@ -107,6 +107,10 @@ public:
     void SetTexturesBarWindow(K_Window* window) { barWindow_ = window; }
     K_Window* TexturesBarWindow() const { return barWindow_; }
     std::int32_t LayoutMode() const { return layoutMode_; }
+    // Sets the layout mode (0 to 3: no palette area, a column at the left, a column right of the
+    // side bar, the box left of the client that every frame uses) and lays the client and bars out
+    // again.  0, or -1 for another value (the mode stays).
+    std::int32_t SetLayoutMode(std::int32_t mode);
     void SetAppTitle(const char* text);
     void GetAppTitle(char* buffer) const override;
 

@@ -883,6 +883,13 @@ std::int32_t K_FrameWindow::MoveClientTo(std::int32_t left, std::int32_t top, st
     return 0;
 }
 
+std::int32_t K_FrameWindow::SetLayoutMode(std::int32_t mode) {
+    if (mode < 0 || mode > 3) return -1;
+    layoutMode_ = mode;
+    LayoutClient();
+    return 0;
+}
+
 void K_FrameWindow::LayoutClient() {
     if (!window_) return;
     RECT area;

@@ -13,7 +13,8 @@ class K_Controller;
 class K_Offscreen;
 class K_ValueSliderPane;
 
-// The slider's edit box: Return and '+' take its number as the value.
+// The slider's edit box: Return and '+' take its number as the value; every other key goes to the
+// slider's host pane when it has one.
 class K_SliderEditField : public K_EditField {
 public:
     std::int32_t HandleKey(std::int32_t key, std::int32_t modifiers) override;
@@ -27,6 +28,8 @@ private:
 inline constexpr IntRect kSliderScaleRect{10, 60, 24, 260};
 inline constexpr std::int32_t kSliderThumbWidth = 23;
 inline constexpr std::int32_t kSliderThumbHeight = 32;
+// Where the lens of the slider's small drawing stands (ui/value_slider.h).
+inline constexpr IntPoint kSliderDrawingOrigin{95, 110};
 
 class K_ValueSliderPane : public K_Pane {
 public:
@@ -44,6 +47,9 @@ public:
     void MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
 
     void SetHost(K_Controller* host) { host_ = host; }
+    // The pane that takes the keys the edit box does not (not owned); none after Init.
+    void SetHostPane(K_Pane* pane) { hostPane_ = pane; }
+    K_Pane* HostPane() const { return hostPane_; }
     // The value limited to 15 to 500, its position, the edit box's text, the thumb redrawn.
     void SetValue(std::int32_t value);
     // Takes the edit box's whole number as the value (limited) and applies it, when the host
@@ -63,8 +69,10 @@ public:
 
 private:
     void DrawThumb();
+    void DrawCamera();
 
     K_Controller* host_ = nullptr;
+    K_Pane* hostPane_ = nullptr;
     K_SliderEditField* edit_ = nullptr;
     K_Offscreen* thumb_ = nullptr;  // owned
     K_Offscreen* mask_ = nullptr;   // owned

@@ -51,6 +51,7 @@ std::int32_t K_SliderEditField::HandleKey(std::int32_t key, std::int32_t modifie
         slider_->TakeEditedValue();
         return 1;
     }
+    if (slider_ && slider_->HostPane()) return slider_->HostPane()->KeyDown(key, modifiers);
     return K_EditField::HandleKey(key, modifiers);
 }
 
@@ -65,6 +66,7 @@ std::int32_t K_ValueSliderPane::PositionOfRow(std::int32_t row) {
 void K_ValueSliderPane::Init(std::int32_t creationFlags) {
     K_Pane::Init(creationFlags);
     host_ = nullptr;
+    hostPane_ = nullptr;
     dragging_ = 0;
     value_ = kSliderInitialValue;
     position_ = SliderPositionOf(value_);
@@ -110,6 +112,16 @@ void K_ValueSliderPane::DrawThumb() {
     }
 }
 
+void K_ValueSliderPane::DrawCamera() {
+    SliderLine lines[kSliderDrawingLines];
+    SliderDrawing(position_, lines);
+    const IntPoint& at = kSliderDrawingOrigin;
+    for (const SliderLine& line : lines) {
+        MovePenTo(at.h + line.from.h, at.v + line.from.v);
+        DrawLineTo(at.h + line.to.h, at.v + line.to.v);
+    }
+}
+
 void K_ValueSliderPane::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
     EraseRect(IntRect{0, 0, frame_.right - frame_.left, frame_.bottom - frame_.top});
     PenNormal();
@@ -128,6 +140,7 @@ void K_ValueSliderPane::DrawContents(std::int32_t reason, std::int32_t h, std::i
     DrawLabel("15", kLabelLeft, scale.bottom - 8);
     DrawLabel("mm", kEditRect.right + 4, kEditRect.top + 4);
     DrawThumb();
+    DrawCamera();
     if (dragging_) {
         // The marker inverts what lies under it.
         SetPenMode(kPenModeNotXor);

@@ -5,6 +5,8 @@
 
 #include "app/scene_host.h"
 #include "app/settings.h"
+#include "core/choose_file.h"
+#include "core/file_system.h"
 #include "draw/port_win32.h"
 #include "quake/quake_dialog.h"
 #include "quake/quake_dialog_pages.h"
@@ -15,8 +17,6 @@
 
 using dialog_parts::AddLabel;
 using dialog_parts::Rect;
-
-namespace {
 
 // The base of the pages: the common controls, nothing to load or store.
 class K_QuakeDialogPage {
@@ -47,6 +47,8 @@ public:
 protected:
     K_SceneHost* host_ = nullptr;
 };
+
+namespace {
 
 class K_ExportOptionsPage;
 
@@ -227,7 +229,7 @@ std::int32_t RunQuakeDialog(K_SceneHost* host, std::int32_t number, std::int32_t
     K_ExportSettings* settings =
         host->SceneSettings() ? host->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport)
                               : nullptr;
-    auto* dialog = new (std::nothrow) K_Dialog;
+    auto* dialog = new (std::nothrow) K_QuakeDialog;
     if (!dialog) {
         page->Delete();
         return 0;
@@ -245,12 +247,51 @@ std::int32_t RunQuakeDialog(K_SceneHost* host, std::int32_t number, std::int32_t
         return 0;
     }
     dialog->SetFillFlag(1);
+    dialog->SetPage(page, settings);
     page->BuildControls(dialog);
     page->Load(settings);
     dialog->ShowAndFocus();
     const std::int32_t result = dialog->RunModal();
     if (result != 0) page->Store(settings);
+    dialog->SetPage(nullptr, nullptr);
     page->Delete();
     dialog->Close();
     return result != 0 ? 1 : 0;
+}
+
+// ---- K_QuakeDialog -----------------------------------------------------------------------------
+
+void K_QuakeDialog::SetPage(K_QuakeDialogPage* page, K_ExportSettings* settings) {
+    page_ = page;
+    settings_ = settings;
+}
+
+void K_QuakeDialog::ApplyQuakePage() {
+    if (!page_) return;
+    page_->Store(settings_);
+    page_->Load(settings_);
+    Update(kUpdateFull);
+}
+
+// ---- K_WadChooserButton ------------------------------------------------------------------------
+
+void K_WadChooserButton::Init() {
+    K_PushButton::Init();
+    target_ = nullptr;
+}
+
+void K_WadChooserButton::Click() {
+    // Hide read-only, path and file must exist, the hook that centres the dialog.
+    constexpr std::uint32_t kWadDialogFlags = 0x4 | kOpenDialogFlags;
+    static constexpr char kFilter[] = "Quake Textures (*.WAD)\0*.WAD\0";
+    FileDialogRequest request{};
+    request.kind = FileDialogKind::kOpen;
+    request.flags = kWadDialogFlags | (gExplorerDialogs ? kExplorerDialogFlag : 0);
+    request.hook = FileDialogHook::kCenter;
+    request.filter = kFilter;
+    request.title = "Choose Quake Texture File";
+    request.defaultExtension = "WAD";
+    FileDialogAnswer answer{};
+    if (RunFileDialog(request, answer) != kFileDialogChosen) return;
+    if (target_) target_->SetText(request.fileName);
 }

@@ -131,3 +131,29 @@ std::int32_t K_TextureOverwriteDialog::Run(const char* textureName) {
     AddIcon(dialog, Rect(11, 13, 43, 45), gDialogMetrics[kWarningIconId]);
     return RunAndClose(dialog);
 }
+
+std::int32_t K_FourChoiceAlert::Run(const char* message, const char* const labels[4],
+                                    std::int32_t flags) {
+    const char* text = message ? message : "";
+    const FourChoiceLayout layout = LayoutFourChoiceAlert(UsableScreen(), TextWidth(text));
+    auto* dialog = NewDialog<K_FourChoiceAlert>(layout.dialog, false);
+    if (!dialog) return 0;
+    AddLabel(dialog, layout.label, text);
+    const std::int32_t defaultChoice = FourChoiceDefault(flags);
+    for (std::int32_t k = 0; k < 4; ++k)
+        AddDialogButton(dialog, labels && labels[k] ? labels[k] : "", layout.buttons[k], k + 1,
+                        kDefaultControlId, nullptr, k + 1 == defaultChoice);
+    return RunAndClose(dialog);
+}
+
+std::int32_t K_OkCancelMessage::Run(const char* message) {
+    const OkCancelLayout layout = LayoutOkCancelMessage(UsableScreen());
+    auto* dialog = NewDialog<K_OkCancelMessage>(layout.dialog, ShellActiveFrame() != nullptr);
+    if (!dialog) return 0;
+    AddIcon(dialog, layout.icon, gDialogMetrics[kWarningIconId]);
+    AddLabel(dialog, layout.label, message ? message : "");
+    K_Array* group = NewArray(0, kPointerSize, 4);
+    AddDialogButton(dialog, "OK", layout.ok, 1, 1, group, true);
+    AddDialogButton(dialog, "Cancel", layout.cancel, 0, 2, group, false);
+    return RunAndClose(dialog);
+}

@@ -1,12 +1,12 @@
 // The system-backed button family: K_Button (the base of every "BUTTON", "STATIC", "COMBOBOX"
 // and "LISTBOX" control), K_PushButton, K_StaticControl, K_CheckBox, K_RadioButton, K_GroupBox,
-// K_ComboBox, K_ListBox and K_ExtendedListBox.  A button makes its Win32 child window when it
-// is attached to a pane that lives in a window and destroys it when detached; its title, check
-// state or current item, range, group and id stay in its own fields meanwhile and pass to the
-// next window.  Ids, the default flag and the style bits take effect when the window is next
-// made.  Check boxes and radio buttons use the non-automatic styles: their click action changes
-// the state.  Win32 (button_win32.cpp); K_Button::IdFromTitle is portable (control.cpp); the
-// header keeps <windows.h> out.
+// K_ComboBox, K_ListBox, K_ExtendedListBox and the scroll-bar variant K_ScrollBarButton.  A button
+// makes its Win32 child window when it is attached to a pane that lives in a window and destroys it
+// when detached; its title, check state or current item, range, group and id stay in its own fields
+// meanwhile and pass to the next window.  Ids, the default flag and the style bits take effect when
+// the window is next made.  Check boxes and radio buttons use the non-automatic styles: their click
+// action changes the state.  Win32 (button_win32.cpp); K_Button::IdFromTitle is portable
+// (control.cpp); the header keeps <windows.h> out.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,12 @@ inline constexpr std::int32_t kDefaultControlId = 5011;
 // Window style bits the family reads back.
 inline constexpr std::uint32_t kStyleGroup = 0x20000;    // WS_GROUP
 inline constexpr std::uint32_t kStyleTabStop = 0x10000;  // WS_TABSTOP
+// The window style of the scroll-bar variant (SBS_VERT): the one style whose range and position
+// live in the window itself.
+inline constexpr std::uint32_t kStyleScrollBar = 1;
+// A pane hands a scroll request from a control's window to its controls as this code plus the
+// request (SB_LINEUP ...), above every notification code a control sends with WM_COMMAND.
+inline constexpr std::int32_t kScrollNoticeBase = 0x10000;
 
 class K_Button : public K_Control {
 public:
@@ -66,7 +72,9 @@ public:
     K_Array* GetGroup() const { return group_; }
     // Takes the button out of that list (its own group field stays).
     void RemoveFromGroup(K_Array* group);
+    // Stores the range; a window of the scroll-bar style takes it too.
     void SetScrollRange(std::int32_t minimum, std::int32_t maximum);
+    // The range, read from a window of the scroll-bar style.
     void GetScrollRange(std::int32_t* minimum, std::int32_t* maximum) const;
     NativeWindow Window() const { return window_; }
     std::int32_t Value() const { return value_; }
@@ -167,4 +175,27 @@ public:
 class K_ExtendedListBox : public K_ListBox {
 public:
     std::uint32_t WindowStyle() const override;
+};
+
+// A vertical "Scrollbar" control whose position is the value; kept for completeness, no dialog
+// makes one (the scroll bars of panes are their windows' own).  A line is 8, a page half the
+// owner pane's smaller side; the position stays within the range.
+class K_ScrollBarButton : public K_Button {
+public:
+    // Makes the window, then gives it the range and the position.
+    void SetOwner(K_Pane* pane) override;
+    const char* ClassName() const override;
+    std::uint32_t WindowStyle() const override;
+    // kScrollNoticeBase + a scroll request for its own window moves it; answers the window.
+    std::intptr_t HandleCommand(NativeWindow control, std::int32_t code) override;
+    // The position (SetScrollPos and GetScrollPos on its window).
+    void SetCheck(std::int32_t position) override;
+    std::int32_t GetCheck() override;
+    // A scroll request (SB_LINEUP ... SB_BOTTOM): the new position, kept within the range.
+    void HandleScroll(std::int32_t request);
+
+    static constexpr std::int32_t kLineStep = 8;
+    static constexpr std::int32_t kUnit = 9;
+    // Half the smaller side of the owner pane; a line without one.
+    std::int32_t PageStep() const;
 };

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/memory.h"
@@ -185,11 +186,19 @@ void K_Button::RemoveFromGroup(K_Array* group) {
 void K_Button::SetScrollRange(std::int32_t minimum, std::int32_t maximum) {
     rangeMinimum_ = minimum;
     rangeMaximum_ = maximum;
+    if (window_ && WindowStyle() == kStyleScrollBar)
+        ::SetScrollRange(Hwnd(window_), SB_CTL, minimum, maximum, TRUE);
 }
 
 void K_Button::GetScrollRange(std::int32_t* minimum, std::int32_t* maximum) const {
     *minimum = rangeMinimum_;
     *maximum = rangeMaximum_;
+    if (window_ && WindowStyle() == kStyleScrollBar) {
+        int low = 0, high = 0;
+        ::GetScrollRange(Hwnd(window_), SB_CTL, &low, &high);
+        *minimum = low;
+        *maximum = high;
+    }
 }
 
 // ---- the family --------------------------------------------------------------------------------
@@ -342,4 +351,81 @@ std::int32_t K_ListBox::GetSelectedItems(std::int32_t maximum, std::int32_t* ind
 
 std::uint32_t K_ExtendedListBox::WindowStyle() const {
     return kStyleExtendedListBox;
+}
+
+// ---- K_ScrollBarButton -------------------------------------------------------------------------
+
+void K_ScrollBarButton::SetOwner(K_Pane* pane) {
+    const bool made = !window_;
+    K_Button::SetOwner(pane);
+    if (made && window_) {
+        SetScrollRange(rangeMinimum_, rangeMaximum_);
+        SetCheck(value_);
+    }
+}
+
+const char* K_ScrollBarButton::ClassName() const {
+    return "Scrollbar";
+}
+
+std::uint32_t K_ScrollBarButton::WindowStyle() const {
+    return kStyleScrollBar;
+}
+
+std::intptr_t K_ScrollBarButton::HandleCommand(NativeWindow control, std::int32_t code) {
+    if (!window_ || control != window_) return 0;
+    if (code >= kScrollNoticeBase) HandleScroll(code - kScrollNoticeBase);
+    return reinterpret_cast<std::intptr_t>(window_);
+}
+
+void K_ScrollBarButton::SetCheck(std::int32_t position) {
+    value_ = position;
+    if (window_) SetScrollPos(Hwnd(window_), SB_CTL, position, TRUE);
+}
+
+std::int32_t K_ScrollBarButton::GetCheck() {
+    if (window_) value_ = GetScrollPos(Hwnd(window_), SB_CTL);
+    return value_;
+}
+
+std::int32_t K_ScrollBarButton::PageStep() const {
+    if (!owner_) return kLineStep;
+    const IntRect& frame = owner_->Frame();
+    const std::int32_t side = std::min(frame.right - frame.left, frame.bottom - frame.top);
+    return side / 2;
+}
+
+void K_ScrollBarButton::HandleScroll(std::int32_t request) {
+    std::int32_t position = GetCheck();
+    switch (request) {
+        case SB_LINEUP:
+            position -= kLineStep;
+            break;
+        case SB_LINEDOWN:
+            position += kLineStep;
+            break;
+        case SB_PAGEUP:
+            position -= PageStep();
+            break;
+        case SB_PAGEDOWN:
+            position += PageStep();
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_TRACKPOS;
+            if (window_ && GetScrollInfo(Hwnd(window_), SB_CTL, &info)) position = info.nTrackPos;
+            break;
+        }
+        case SB_TOP:
+            position = rangeMinimum_;
+            break;
+        case SB_BOTTOM:
+            position = rangeMaximum_;
+            break;
+        default:
+            return;
+    }
+    SetCheck(std::clamp(position, rangeMinimum_, std::max(rangeMinimum_, rangeMaximum_)));
 }

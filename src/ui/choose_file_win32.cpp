@@ -28,8 +28,8 @@ void CenterOnUsableScreen(HWND dialog) {
     const DialogOrigin origin =
         CenteredDialogOrigin(area.left, area.top, area.right, area.bottom, frame.right - frame.left,
                              frame.bottom - frame.top);
-    SetWindowPos(dialog, nullptr, origin.x, origin.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // In the topmost band with the program's palettes and bars, above them (ui/window.h).
+    SetWindowPos(dialog, HWND_TOPMOST, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 // Explorer-style dialogs hand the hook a child window of the dialog, and are laid out only

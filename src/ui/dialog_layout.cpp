@@ -160,3 +160,64 @@ QuestionLayout LayoutDiscardChanges(const IntRect& screen, std::int32_t screenWi
     Centre(screen, &layout.dialog);
     return layout;
 }
+
+namespace {
+
+constexpr std::int32_t kChoiceButtonWidth = 120;
+constexpr std::int32_t kChoiceButtonHeight = 20;
+constexpr std::int32_t kChoiceButtonStep = 130;
+constexpr std::int32_t kFourChoiceMargin = 13;
+constexpr std::int32_t kFourChoiceMinimumText = 250;
+// Four buttons, the three gaps between them and a margin on either side.
+constexpr std::int32_t kFourChoiceButtonsWidth =
+    2 * kFourChoiceMargin + 3 * kChoiceButtonStep + kChoiceButtonWidth;
+
+}  // namespace
+
+FourChoiceLayout LayoutFourChoiceAlert(const IntRect& screen, std::int32_t textWidth) {
+    FourChoiceLayout layout;
+    if (textWidth < kFourChoiceMinimumText) textWidth = kFourChoiceMinimumText;
+    const std::int32_t measured = textWidth + 24;
+    layout.lines = FitDialogRectOn(screen, &layout.dialog, measured + 50, 72, measured);
+    layout.dialog.bottom += 16 * layout.lines - 16;
+    if (RectWidth(layout.dialog) < kFourChoiceButtonsWidth) {
+        std::int32_t width = kFourChoiceButtonsWidth;
+        if (width > RectWidth(screen)) width = RectWidth(screen);
+        layout.dialog.left = (RectWidth(screen) >> 1) - (width >> 1);
+        layout.dialog.right = layout.dialog.left + width;
+    }
+    const std::int32_t width = RectWidth(layout.dialog);
+    const std::int32_t height = RectHeight(layout.dialog);
+    layout.label = Rect(23, 13, width - kFourChoiceMargin, 16 * layout.lines + 16);
+    for (std::int32_t k = 0; k < 4; ++k) {
+        const std::int32_t right = width - kFourChoiceMargin - kChoiceButtonStep * k;
+        layout.buttons[k] =
+            Rect(right - kChoiceButtonWidth, height - 30, right, height - 30 + kChoiceButtonHeight);
+    }
+    return layout;
+}
+
+std::int32_t FourChoiceDefault(std::int32_t flags) {
+    std::int32_t choice = 2;  // the first, then the second, are made default in turn
+    if (flags & 4) choice = 3;
+    if (flags & 8) choice = 4;
+    return choice;
+}
+
+OkCancelLayout LayoutOkCancelMessage(const IntRect& screen) {
+    OkCancelLayout layout;
+    layout.dialog = Rect(0, 0, 310, 105);
+    const std::int32_t width = RectWidth(layout.dialog);
+    const std::int32_t margin = Metric(kDialogMargin);
+    const std::int32_t iconLeft = Metric(kAlertIconLeft);
+    layout.icon = Rect(iconLeft, margin, iconLeft + Metric(kAlertIconWidth),
+                       margin + Metric(kAlertIconHeight));
+    layout.label = Rect(56, 22, width - 10, 42);
+    const std::int32_t centre = width / 2;
+    const std::int32_t buttonWidth = Metric(kDialogButtonWidth);
+    const std::int32_t half = Metric(kDialogButtonGap) / 2;
+    layout.ok = Rect(centre - half - buttonWidth, 64, centre - half, 92);
+    layout.cancel = Rect(centre + half, 64, centre + half + buttonWidth, 92);
+    Centre(screen, &layout.dialog);
+    return layout;
+}

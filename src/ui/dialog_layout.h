@@ -1,6 +1,7 @@
 // Where the program's dialogs and alerts put themselves and their parts: the metrics table the
 // dialogs of every subsystem read, placing a dialog on the usable screen with the line count of
-// its text, and the layouts of the alert, the question alert and the save and discard questions.
+// its text, and the layouts of the alert, the question alert, the save and discard questions, the
+// four-choice alert and the OK/Cancel message.
 // Pure arithmetic on rectangles in pixels (right and bottom sides exclusive), so that every
 // build gives the same layouts; the dialogs themselves are Win32 (dialog.h).  Portable.
 #pragma once
@@ -83,3 +84,30 @@ QuestionLayout LayoutSaveChanges(const IntRect& screen, std::int32_t screenWidth
                                  std::int32_t textWidth);
 QuestionLayout LayoutDiscardChanges(const IntRect& screen, std::int32_t screenWidth,
                                     std::int32_t textWidth);
+
+// The four-choice alert for a text measured `textWidth` pixels wide (taken as at least 250): no
+// icon, the label above four 120 x 20 buttons along the bottom, the first at the right.  Four
+// buttons need 536 pixels with their margins, more than the 400 the text width allows a dialog:
+// the dialog is widened to hold them (as far as the screen is wide), so that none lies outside.
+struct FourChoiceLayout {
+    IntRect dialog;
+    std::int32_t lines = 0;
+    IntRect label;
+    IntRect buttons[4];
+};
+FourChoiceLayout LayoutFourChoiceAlert(const IntRect& screen, std::int32_t textWidth);
+// Which of the four is the default button: the second, the third with flag 4, the fourth with
+// flag 8 (the later wins).  Answers its number from 1.
+std::int32_t FourChoiceDefault(std::int32_t flags);
+
+// The OK/Cancel message: the one-line save question's fixed dialog (310 x 105) centred on the
+// screen, the warning icon, the label beside it, "OK" (61 wide) ending 10 left of the middle and
+// "Cancel" starting 10 right of it.
+struct OkCancelLayout {
+    IntRect dialog;
+    IntRect icon;
+    IntRect label;
+    IntRect ok;
+    IntRect cancel;
+};
+OkCancelLayout LayoutOkCancelMessage(const IntRect& screen);

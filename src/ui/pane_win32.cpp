@@ -9,6 +9,7 @@
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "draw/screen_geometry.h"
+#include "ui/button.h"
 #include "ui/event_utilities.h"
 #include "ui/menu.h"
 #include "ui/pane.h"
@@ -887,6 +888,12 @@ std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
         }
         case WM_HSCROLL:
         case WM_VSCROLL: {
+            // A scroll-bar control's request is its own, not the pane's.
+            if (lParam) {
+                PassCommandToControls(reinterpret_cast<NativeWindow>(lParam),
+                                      kScrollNoticeBase + LOWORD(wParam));
+                return 0;
+            }
             K_PaneScrollBar* bar = message == WM_VSCROLL ? verticalBar_ : horizontalBar_;
             if (bar)
                 bar->HandleScroll(static_cast<short>(LOWORD(wParam)),

@@ -3,8 +3,10 @@
 // pop-up ("Torvex:WindoidProc"), chosen by its window flags.  It lays its panes out when sized,
 // offers keys and commands to them in order, keeps a K_MenuList and size limits, tells its
 // frame when it is activated, deactivated, shown, hidden and closed, and makes dialogs and
-// pop-ups modal by disabling every other window of the thread.  Win32 (window_win32.cpp); the
-// header keeps <windows.h> out.
+// pop-ups modal by disabling every other window of the thread.  Palettes, frame bars, dialogs and
+// pop-ups are topmost while the program is active, so that the frame that owns them never covers
+// them (Wine lets a raised owner cover its owned windows); later ones stand above earlier ones.
+// Win32 (window_win32.cpp); the header keeps <windows.h> out.
 #pragma once
 
 #include <cstdint>

@@ -39,6 +39,13 @@ BOOL CALLBACK DisableWindowCallback(HWND window, LPARAM except) {
     return TRUE;
 }
 
+// The windows kept above their frame by the topmost band: palettes and frame bars, and the
+// dialogs and pop-ups that stand above those.
+bool StandsAboveFrame(std::int32_t flags) {
+    return (flags & (kWindowPalette | kWindowFrameBar | kWindowDialog | kWindowPopUp |
+                     kWindowOwnedPopUp)) != 0;
+}
+
 NativeWindow ActiveFrameHwnd() {
     K_WindowHost* frame = ShellActiveFrame();
     return frame ? frame->Hwnd() : nullptr;
@@ -265,7 +272,10 @@ std::int32_t K_Window::Create(const IntRect& rect, const char* title, std::int32
     AddFrameToRect(&outer);
 
     DWORD style = WS_CLIPCHILDREN;
-    DWORD exStyle = 0;
+    // Palettes and bars stand above their frame, dialogs and pop-ups above those: topmost while
+    // the program is active (ShowForAppActivation).  Owned windows alone do not hold their place
+    // under Wine, where the frame raised or activated covers them.
+    DWORD exStyle = StandsAboveFrame(flags) ? WS_EX_TOPMOST : 0;
     if (flags & (kWindowDialog | kWindowPopUp | kWindowFrameBar)) {
         if ((flags & kWindowDialog) && (flags & kWindowCaption)) exStyle |= WS_EX_DLGMODALFRAME;
         if ((flags & kWindowDialog) && !(flags & kWindowCaption)) style |= WS_POPUP | WS_BORDER;
@@ -626,7 +636,11 @@ void K_Window::Destroy() {
 }
 
 void K_Window::ShowForAppActivation(std::int32_t active) {
-    if (!(flags_ & kWindowPalette) || !window_) return;
+    if (!window_ || !StandsAboveFrame(flags_)) return;
+    // Above the frame while the program is active, not above other programs' windows.
+    SetWindowPos(Hwnd(window_), active ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!(flags_ & kWindowPalette)) return;
     if (!active) {
         rememberedVisibility_ = IsVisible();
         if (rememberedVisibility_) ShowWindow(Hwnd(window_), SW_HIDE);

@@ -410,6 +410,54 @@ TEST_F(DocumentFrameDisplay, ANewDocumentShowsTheTopViewAboveTheWalkWindowAndIts
     EXPECT_TRUE(design->IsVisible());
 }
 
+// Whether `upper` stands above `lower` in the window order (owned windows stand above their
+// owner; a window's rectangle is covered only by those above it).
+bool StandsAbove(HWND upper, HWND lower) {
+    for (HWND window = GetWindow(upper, GW_HWNDNEXT); window;
+         window = GetWindow(window, GW_HWNDNEXT))
+        if (window == lower) return true;
+    return false;
+}
+
+TEST_F(DocumentFrameDisplay, PalettesAndBarsStandAboveTheirFrame) {
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
+    HWND frameWindow = Hwnd(frame->Hwnd());
+    frame->BuildMenuBar();
+    HMENU windows = GetSubMenu(GetMenu(frameWindow), 2);
+    PostMessageA(frameWindow, WM_COMMAND, GetMenuItemID(windows, 3), 0);  // Window > Layers
+    K_Window* layers = nullptr;
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] {
+            layers = frame->Document()->MakeBarWindow(kInfoPaletteBarKind);
+            return layers && layers->IsVisible();
+        },
+        3000));
+    HWND palette = Hwnd(layers->GetHwnd());
+    EXPECT_EQ(GetWindow(palette, GW_OWNER), frameWindow);
+    EXPECT_TRUE(StandsAbove(palette, frameWindow));
+    // The frame activated and brought to the front keeps its palettes and bar above it.
+    SetActiveWindow(frameWindow);
+    BringWindowToTop(frameWindow);
+    gui::PumpPending();
+    EXPECT_TRUE(StandsAbove(palette, frameWindow));
+    K_Window* tools = frame->Document()->MakeBarWindow(kToolBarKind);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(StandsAbove(Hwnd(tools->GetHwnd()), frameWindow));
+    EXPECT_TRUE(StandsAbove(Hwnd(frame->InfoBarWindow()->GetHwnd()), frameWindow));
+
+    // The next document in the same frame window: its information bar too.
+    frame->Destroy();
+    delete frame;
+    gui::PumpPending();
+    K_DocumentFrame* next = OpenNewDocumentFrame();
+    ASSERT_EQ(Hwnd(next->Hwnd()), frameWindow);
+    ASSERT_NE(next->InfoBarWindow(), nullptr);
+    HWND bar = Hwnd(next->InfoBarWindow()->GetHwnd());
+    EXPECT_TRUE(IsWindowVisible(bar));
+    EXPECT_EQ(GetWindow(bar, GW_OWNER), frameWindow);
+    EXPECT_TRUE(StandsAbove(bar, frameWindow));
+}
+
 TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar) {
     K_DocumentFrame* frame = OpenNewDocumentFrame();
     K_Document* document = frame->Document();

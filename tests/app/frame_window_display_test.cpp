@@ -187,6 +187,49 @@ TEST_F(FrameDisplay, AShownFrameWaitsParkedUntilItsFirstWindow) {
     EXPECT_EQ(barRect.bottom, frame->ClientRect().bottom);
 }
 
+TEST_F(FrameDisplay, TheLayoutModePlacesThePaletteWindow) {
+    ScriptedFrame* frame = ShownFrame();
+    SetActiveFrameWindow(frame);
+    auto* palette = new K_Window;
+    ASSERT_EQ(palette->Create(IntRect{300, 200, 354, 371}, "", 10, 10, 2000, 2000, 0, 0,
+                              kWindowPalette | kWindowCaption, kCloseHides),
+              0);
+    frame->AddWindow(palette);
+    frame->SetPaletteWindow(palette);
+    palette->Show();
+    gui::PumpPending();
+    EXPECT_EQ(frame->LayoutMode(), 3);
+
+    // A column at the left of the client area, 54 wide above the information bar.
+    EXPECT_EQ(frame->SetLayoutMode(1), 0);
+    gui::PumpPending();
+    EXPECT_EQ(frame->LayoutMode(), 1);
+    const IntRect column = frame->PaletteAreaRect();
+    const IntRect client = frame->ClientRect();
+    EXPECT_EQ(column.left, client.left + GetSystemMetrics(SM_CXBORDER));
+    IntRect placed;
+    palette->GetContentRect(&placed);
+    // (within the palette window's border)
+    EXPECT_NEAR(placed.left, column.left, 2);
+    EXPECT_NEAR(placed.top, column.top, 2);
+    EXPECT_NEAR(placed.right, column.right, 2);
+    EXPECT_NEAR(placed.bottom, column.bottom, 2);
+
+    // Mode 3 leaves the palette where it is; other values are refused.
+    palette->MoveTo(IntRect{300, 200, 354, 371});
+    IntRect moved;
+    palette->GetContentRect(&moved);
+    EXPECT_EQ(frame->SetLayoutMode(3), 0);
+    EXPECT_EQ(frame->SetLayoutMode(4), -1);
+    EXPECT_EQ(frame->SetLayoutMode(-1), -1);
+    EXPECT_EQ(frame->LayoutMode(), 3);
+    SendMessageA(Hwnd(frame->Hwnd()), WM_SIZE, 0, 0);
+    palette->GetContentRect(&placed);
+    EXPECT_EQ(placed.left, moved.left);
+    EXPECT_EQ(placed.top, moved.top);
+    EXPECT_NEAR(moved.left, 300, 2);
+}
+
 TEST_F(FrameDisplay, ADocumentFrameTakesTheStartupFramesWindow) {
     auto* startup = new K_SceneFrame;
     ASSERT_EQ(startup->Init(kOpenNewAtStartup, nullptr, 1), 1);

@@ -1,11 +1,13 @@
 // The still picture window: its size and place, the end after 360 scripted ticks or at a key,
 // and the About showing that ignores the time.  The turning card: its place, its end, the
-// screen behind it left as it was, and its refusal when memory is short.
+// screen behind it left as it was, and its refusal when memory is short.  The framework's old About
+// menu shows the alternative card with Ctrl and the normal one without.
 #include <windows.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "app/frame_window_menus.h"
 #include "app/splash.h"
 #include "core/memory_status.h"
 #include "draw/palette_win32.h"
@@ -174,6 +176,70 @@ TEST_F(UiDisplay, WithTheRasteriserTheCardsFacesShowThePictures) {
     EXPECT_EQ(ShowAboutCard(1), 1);
     EXPECT_TRUE(about.Acted());
     EXPECT_GT(coloured, 10000);
+    DestroyWindow(white);
+    gTextureManager->Dispose();
+    gTextureManager = nullptr;
+    DisposeScreenDeviceList();
+    StopRaster();
+}
+
+// Pixels of the alternative pictures, whose ramps run from green (302) and ochre (303), against
+// those of the product picture's blue ramp (300, 304): the back (301) is neither.
+struct CardColours {
+    std::int32_t greener = 0;
+    std::int32_t bluer = 0;
+};
+CardColours CountCardColours(const std::vector<std::uint32_t>& pixels) {
+    CardColours colours;
+    for (const std::uint32_t p : pixels) {
+        const std::int32_t g = (p >> 8) & 0xFF, b = p & 0xFF;
+        colours.greener += g > b + 0x20;
+        colours.bluer += b > g + 0x20;
+    }
+    return colours;
+}
+
+TEST_F(UiDisplay, TheOldAboutMenuShowsTheAlternativeCardWithCtrl) {
+    ASSERT_EQ(StartRaster(), 0);
+    ASSERT_EQ(BuildScreenDeviceList(), 0);
+    gTextureManager = new TextureManager;
+    gTextureManager->Init();
+    IntRect screen;
+    GetScreenRect(&screen);
+    const LONG left = screen.left + (((screen.right - screen.left - 400) / 2) & ~3);
+    const LONG top = screen.top + (((screen.bottom - screen.top - 200) / 2) & ~3);
+    const RECT place{left, top, left + 470, top + 240};
+    HWND white =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE | SS_WHITERECT, left - 10, top - 10,
+                        490, 260, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(white, nullptr);
+    gui::PumpPending();
+    K_DefaultAboutMenu* about = new K_DefaultAboutMenu;
+    ASSERT_EQ(about->Init(kDefaultAboutTitle, nullptr), 0);
+    ASSERT_EQ(BuildDefaultAboutMenu(about), 0);
+    struct Case {
+        std::int32_t modifiers;
+        bool alternative;
+    };
+    for (const Case c : {Case{8, true}, Case{0, false}, Case{8 | 4, true}}) {
+        SCOPED_TRACE(c.modifiers);
+        // Waits for a frame that shows a face of the expected pictures (the card turns), then
+        // finds none of the other pictures in it.
+        CardColours seen;
+        WhenShown shown(
+            [&]() -> HWND {
+                HWND window = CardWindow();
+                if (window == nullptr) return nullptr;
+                seen = CountCardColours(ScreenPixels(place));
+                return (c.alternative ? seen.greener : seen.bluer) > 1000 ? window : nullptr;
+            },
+            [](HWND window) { PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0); });
+        about->HandleChoice(1, c.modifiers);
+        EXPECT_TRUE(shown.Acted());
+        EXPECT_LT(c.alternative ? seen.bluer : seen.greener, 100);
+        EXPECT_EQ(CardWindow(), nullptr);
+    }
+    about->Dispose();
     DestroyWindow(white);
     gTextureManager->Dispose();
     gTextureManager = nullptr;

@@ -1,5 +1,6 @@
 // The value slider pane on a real window: its thumb drawn from the program's bitmaps, a drag
-// along the scale, the edit box's value limited to the scale, and the lens it gives its host.
+// along the scale, the edit box's value limited to the scale, and the lens it gives its host;
+// the camera's field of view drawn for the length, and the keys the edit box passes on.
 #include "app/value_slider_pane.h"
 
 #include <windows.h>
@@ -74,6 +75,59 @@ TEST_F(UiDisplay, TheValueSliderDragsAndGivesItsHostTheLens) {
         EXPECT_EQ(host.settings->Navigation()->lens, value);
     }
     EXPECT_EQ(pane->Position(), 49);
+}
+
+// Black pixels of the pane's window left of the lens, where a wide view's left edge runs.
+std::int32_t BlackLeftOfTheLens(HWND window) {
+    std::int32_t count = 0;
+    const IntPoint lens = kSliderDrawingOrigin;
+    for (std::int32_t y = lens.v - 38; y < lens.v - 2; ++y)
+        for (std::int32_t x = lens.h - 39; x < lens.h - 5; ++x)
+            count += gui::WindowPixel(window, x, y) == gui::Rgb(0, 0, 0);
+    return count;
+}
+
+// A pane that notes the keys that reach it.
+struct KeyPane : RecordingPane {
+    std::int32_t KeyDown(std::int32_t key, std::int32_t modifiers) override {
+        keys.push_back({key, modifiers});
+        return 1;
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+};
+
+TEST_F(UiDisplay, TheValueSliderDrawsItsViewAndPassesOtherKeysToItsHostPane) {
+    K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{40, 40, 180, 340});
+    SliderHost host;
+    auto* pane = new K_ValueSliderPane;
+    pane->Init(0);
+    pane->SetHost(&host);
+    window->AddPane(pane);
+    HWND paneWindow = static_cast<HWND>(pane->GetHwnd());
+
+    // 15 mm sees wide: its left edge crosses the box; 500 mm sees a sliver above the lens.
+    pane->SetValue(15);
+    gui::PumpPending();
+    EXPECT_GT(BlackLeftOfTheLens(paneWindow), 25);
+    pane->SetValue(500);
+    gui::PumpPending();
+    EXPECT_EQ(BlackLeftOfTheLens(paneWindow), 0);
+    EXPECT_EQ(gui::WindowPixel(paneWindow, kSliderDrawingOrigin.h, kSliderDrawingOrigin.v + 16),
+              gui::Rgb(0, 0, 0));  // the camera's back
+
+    // Without a host pane the edit box keeps its own keys; with one, all but Return and '+' go
+    // there.
+    EXPECT_EQ(pane->EditBox()->HandleKey('A', 0), 0);
+    auto* keys = new KeyPane;
+    keys->Init(0);
+    window->AddPane(keys);
+    pane->SetHostPane(keys);
+    EXPECT_EQ(pane->EditBox()->HandleKey('A', 4), 1);
+    EXPECT_EQ(pane->EditBox()->HandleKey(9, 0), 1);
+    pane->EditBox()->SetText("200");
+    EXPECT_EQ(pane->EditBox()->HandleKey('+', 0), 1);
+    EXPECT_EQ(pane->Value(), 200);
+    EXPECT_EQ(keys->keys, (std::vector<std::pair<std::int32_t, std::int32_t>>{{'A', 4}, {9, 0}}));
 }
 
 }  // namespace

@@ -1,15 +1,24 @@
 // The Quake dialogs on real windows under Wine: the Export Options page's check boxes as a new
 // document shows them, their links when clicked, and OK storing the world's record; World Info's
-// defaults and what OK stores.
+// defaults and what OK stores; a page applied while its dialog is open; the button that chooses a
+// Quake texture file for a field.
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "app/document.h"
+#include "app/settings.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
 #include "quake/quake_dialog.h"
 #include "quake/writer/quake_entity.h"
+#include "ui/edit_field.h"
+#include "ui/window.h"
 #include "ui_display_support.h"
 
 namespace {
@@ -64,6 +73,110 @@ TEST_F(QuakeDialogDisplay, ExportOptionsLinkTheirSwitchesAndStoreThem) {
     EXPECT_EQ(record.flags, kQuakeCreateBsp | kQuakeCompileVis | kQuakeShowWarnings);
     EXPECT_EQ(record.entityKind, 0);
     EXPECT_EQ(document_->IsModified(), 0);
+}
+
+// The Quake dialog behind a shown dialog window: its window's first pane.
+K_QuakeDialog* QuakeDialogOf(HWND dialog) {
+    auto* window = reinterpret_cast<K_Window*>(GetWindowLongPtrA(dialog, 0));
+    return window ? dynamic_cast<K_QuakeDialog*>(window->PaneAtIndex(0)) : nullptr;
+}
+
+TEST_F(QuakeDialogDisplay, ApplyingAPageStoresItWhileTheDialogStaysOpen) {
+    K_ExportSettings* settings =
+        document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
+    ASSERT_NE(settings, nullptr);
+    decltype(QuakeEntityRecord::flags) flagsWhileOpen = 0;
+    bool stillChecked = false;
+    WhenShown when(ShownDialog, [&](HWND dialog) {
+        K_QuakeDialog* quake = QuakeDialogOf(dialog);
+        ASSERT_NE(quake, nullptr);
+        SendMessageA(FindChild(dialog, "Button", "Compile lighting items"), BM_CLICK, 0, 0);
+        quake->ApplyQuakePage();
+        flagsWhileOpen = WorldRecord().flags;
+        stillChecked = Checked(dialog, "Compile lighting items");  // loaded back
+        SendMessageA(FindChild(dialog, "Button", "Cancel"), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(RunQuakeDialog(document_, kQuakeExportOptionsPage, 0), 0);
+    ASSERT_TRUE(when.Acted());
+    const auto expected =
+        kQuakeCreateBsp | kQuakeCompileLight | kQuakeShowWarnings | kQuakeRemoveTemporaryFiles;
+    EXPECT_EQ(flagsWhileOpen, expected);
+    EXPECT_TRUE(stillChecked);
+    EXPECT_EQ(settings->quake.compileLight, 1);
+    EXPECT_EQ(settings->quake.createBsp, 1);
+    EXPECT_EQ(WorldRecord().flags, expected);  // Cancel takes back nothing applied
+}
+
+// The open dialog titled `title`, shown now, or null.
+HWND ShownFileDialog(const char* title) {
+    HWND dialog = FindWindowA("#32770", title);
+    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+std::string TextOf(HWND window) {
+    char text[MAX_PATH] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+HWND FileNameField(HWND dialog) {
+    if (HWND edit = GetDlgItem(dialog, edt1)) return edit;
+    HWND combo = GetDlgItem(dialog, cmb13);
+    return combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+}
+
+TEST_F(QuakeDialogDisplay, TheWadChooserPutsTheChosenFilesPathInItsField) {
+    char folder[MAX_PATH] = {};
+    ASSERT_GT(GetTempPathA(sizeof folder, folder), 0u);
+    const std::string path = std::string(folder) + "chooser_test.wad";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("WAD2", file);
+    std::fclose(file);
+
+    K_Window* window = MakeWindow(0x807, kCloseDestroys);
+    auto* pane = NewRecordingPane();
+    window->AddPane(pane);
+    auto* field = new K_EditField;
+    field->Init();
+    field->SetBounds(IntRect{10, 10, 200, 30});
+    field->SetText("before");
+    pane->AddControl(field);
+    auto* button = new K_WadChooserButton;
+    button->Init();
+    EXPECT_EQ(button->Target(), nullptr);
+    button->SetBounds(IntRect{10, 40, 100, 68});
+    button->SetText("Choose...");
+    button->SetTarget(field);
+    pane->AddControl(button);
+    HWND buttonWindow = static_cast<HWND>(button->Window());
+    ASSERT_NE(buttonWindow, nullptr);
+
+    const auto shown = [] { return ShownFileDialog("Choose Quake Texture File"); };
+    // Cancelled: the field keeps its text.
+    WhenShown cancel(shown, [](HWND dialog) {
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    SendMessageA(buttonWindow, BM_CLICK, 0, 0);
+    EXPECT_TRUE(cancel.Acted());
+    char text[MAX_PATH] = {};
+    field->GetText(text, sizeof text);
+    EXPECT_STREQ(text, "before");
+
+    std::string filter;
+    WhenShown choose(shown, [&](HWND dialog) {
+        filter = TextOf(GetDlgItem(dialog, cmb1));
+        HWND name = FileNameField(dialog);
+        ASSERT_NE(name, nullptr);
+        SetWindowTextA(name, path.c_str());
+        SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    SendMessageA(buttonWindow, BM_CLICK, 0, 0);
+    EXPECT_TRUE(choose.Acted());
+    EXPECT_EQ(filter, "Quake Textures (*.WAD)");
+    field->GetText(text, sizeof text);
+    EXPECT_STRCASEEQ(text, path.c_str());
+    std::remove(path.c_str());
 }
 
 TEST_F(QuakeDialogDisplay, WorldInfoShowsItsDefaultsAndStoresThem) {

@@ -1,8 +1,9 @@
 // Labels and the system controls on real windows: a disabled label paints in grey and leaves the
 // port's text colour at the value 1; buttons, check boxes, radio buttons, combo boxes, edit and
-// number fields and pop-up menu controls with and without their windows.
+// number fields, pop-up menu controls and the scroll-bar variant with and without their windows.
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +143,41 @@ TEST_F(UiDisplay, SystemControls) {
              EXPECT_EQ(box->GetCheck(), 1);
              pane->AddControl(box);
              EXPECT_EQ(SendMessageA(Hwnd(box->Window()), BM_GETCHECK, 0, 0), BST_CHECKED);
+         }},
+        {"the scroll-bar variant keeps range and position in its window and takes its requests",
+         [&] {
+             auto* bar = NewControl<K_ScrollBarButton>(IntRect{10, 10, 26, 150});
+             bar->SetScrollRange(0, 200);
+             bar->SetCheck(30);
+             pane->AddControl(bar);
+             HWND control = Hwnd(bar->Window());
+             ASSERT_NE(control, nullptr);
+             EXPECT_STRCASEEQ(WindowClassOf(control).c_str(), "Scrollbar");
+             EXPECT_EQ(StyleOf(control) & 0xF, SBS_VERT);
+             int low = -1, high = -1;
+             GetScrollRange(control, SB_CTL, &low, &high);
+             EXPECT_EQ(low, 0);
+             EXPECT_EQ(high, 200);
+             EXPECT_EQ(GetScrollPos(control, SB_CTL), 30);
+             // What the control sends its pane window moves the control, not the pane.
+             const IntRect& frame = pane->Frame();
+             const std::int32_t page =
+                 std::min(frame.right - frame.left, frame.bottom - frame.top) / 2;
+             const auto request = [&](WORD code) {
+                 SendMessageA(Hwnd(pane->GetHwnd()), WM_VSCROLL, MAKEWPARAM(code, 0),
+                              reinterpret_cast<LPARAM>(control));
+                 return bar->GetCheck();
+             };
+             EXPECT_EQ(request(SB_LINEDOWN), 38);
+             EXPECT_EQ(request(SB_PAGEDOWN), 38 + page);
+             EXPECT_EQ(request(SB_BOTTOM), 200);
+             EXPECT_EQ(request(SB_LINEDOWN), 200);  // kept within the range
+             EXPECT_EQ(request(SB_PAGEUP), 200 - page);
+             EXPECT_EQ(request(SB_TOP), 0);
+             pane->RemoveControl(bar);
+             bar->SetCheck(120);
+             pane->AddControl(bar);
+             EXPECT_EQ(GetScrollPos(Hwnd(bar->Window()), SB_CTL), 120);
          }},
         {"combo items count from 1",
          [&] {

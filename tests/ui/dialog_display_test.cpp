@@ -1,7 +1,7 @@
 // The program's dialogs and alerts on real windows under Wine, driven by real messages while
 // their modal loops run: the alert's window, place, button and Return; the question's buttons;
 // Escape in the questions and prompts; the prompts' texts; the choice alerts' default buttons;
-// the frame disabled meanwhile.
+// the four-choice alert and the OK/Cancel message; the frame disabled meanwhile.
 #include <windows.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 
 #include "core/alert.h"
 #include "gui_harness.h"
+#include "ui/alert_dialog.h"
 #include "ui/dialog.h"
 #include "ui_display_support.h"
 
@@ -169,4 +170,60 @@ TEST_F(DialogDisplay, ChoiceAlertsDefaultByFlags) {
                                        "Use Old", "Rename New", c.flags),
                   c.answer);
     }
+}
+
+TEST_F(DialogDisplay, FourChoiceAlertShowsEveryButtonAndAnswersItsNumber) {
+    const char* const labels[4] = {"Use New", "Use Old", "Rename New", "Skip"};
+    std::string title = "unread";
+    WhenShown when(ShownDialog, [&](HWND dialog) {
+        title = WindowTextOf(dialog);
+        const RECT client = ClientOnScreen(dialog);
+        for (const char* label : labels) {
+            SCOPED_TRACE(label);
+            HWND button = FindChild(dialog, "Button", label);
+            ASSERT_NE(button, nullptr);
+            const RECT place = RectInParent(button);
+            EXPECT_GE(place.left, 0);  // none outside the dialog
+            EXPECT_LE(place.right, client.right - client.left);
+            EXPECT_EQ(place.right - place.left, 120);
+            EXPECT_EQ(GetDlgCtrlID(button), 5011);
+        }
+        // With flag 8 the fourth is the default, and it stands at the left.
+        HWND skip = FindChild(dialog, "Button", "Skip");
+        EXPECT_EQ(GetWindowLongPtrA(skip, GWL_STYLE) & 0xF, BS_DEFPUSHBUTTON);
+        EXPECT_LT(RectInParent(skip).left,
+                  RectInParent(FindChild(dialog, "Button", "Use New")).left);
+        SendMessageA(FindChild(dialog, "Button", "Rename New"), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(K_FourChoiceAlert::Run("There is already a texture named \"wall\".", labels, 8), 3);
+    EXPECT_TRUE(when.Acted());
+    EXPECT_EQ(title, "");
+}
+
+TEST_F(DialogDisplay, OkCancelMessageAnswersOneForOkAndZeroForEscape) {
+    WhenShown ok(ShownDialog, [&](HWND dialog) {
+        EXPECT_EQ(WindowTextOf(dialog), "Torvex Mazewright");
+        EXPECT_EQ(DialogLabelText(dialog), "Replace the selection?");
+        const RECT client = ClientOnScreen(dialog);
+        EXPECT_EQ(client.right - client.left, 310);
+        EXPECT_EQ(client.bottom - client.top, 105);
+        HWND okButton = FindChild(dialog, "Button", "OK");
+        HWND cancel = FindChild(dialog, "Button", "Cancel");
+        ASSERT_NE(okButton, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        ExpectRect(RectInParent(okButton), 84, 64, 145, 92);
+        ExpectRect(RectInParent(cancel), 165, 64, 226, 92);
+        EXPECT_EQ(GetDlgCtrlID(okButton), 1);
+        EXPECT_EQ(GetDlgCtrlID(cancel), 2);
+        PressKey(okButton, VK_RETURN);
+    });
+    EXPECT_EQ(K_OkCancelMessage::Run("Replace the selection?"), 1);
+    EXPECT_TRUE(ok.Acted());
+
+    WhenShown escape(ShownDialog, [](HWND dialog) {
+        HWND focus = GetFocus();
+        PressKey(focus && IsChild(dialog, focus) ? focus : dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(K_OkCancelMessage::Run("Replace the selection?"), 0);
+    EXPECT_TRUE(escape.Acted());
 }

@@ -84,3 +84,31 @@ TEST(DialogLayout, DiscardChangesQuestion) {
     ExpectRect(tooWide.buttons[0], 98, 124, 159, 152);
     ExpectRect(tooWide.buttons[1], 191, 124, 252, 152);
 }
+
+TEST(DialogLayout, FourChoiceAlertHoldsItsFourButtons) {
+    const FourChoiceLayout layout = LayoutFourChoiceAlert(ScreenRect(1024, 768), 100);
+    EXPECT_EQ(layout.lines, 2);  // 274 pixels of text against 230 a line
+    // Widened from 324 to the 536 that four buttons and their margins take.
+    ExpectRect(layout.dialog, 244, 348, 780, 436);
+    ExpectRect(layout.label, 23, 13, 523, 48);
+    ExpectRect(layout.buttons[0], 403, 58, 523, 78);
+    ExpectRect(layout.buttons[1], 273, 58, 393, 78);
+    ExpectRect(layout.buttons[3], 13, 58, 133, 78);
+    // A screen narrower than that gives its whole width.
+    const FourChoiceLayout narrow = LayoutFourChoiceAlert(ScreenRect(480, 400), 100);
+    EXPECT_EQ(narrow.dialog.right - narrow.dialog.left, 480);
+
+    EXPECT_EQ(FourChoiceDefault(0), 2);
+    EXPECT_EQ(FourChoiceDefault(4), 3);
+    EXPECT_EQ(FourChoiceDefault(4 | 8), 4);
+    EXPECT_EQ(FourChoiceDefault(1 | 2), 2);  // the bits of the other alerts mean nothing here
+}
+
+TEST(DialogLayout, OkCancelMessageAroundTheMiddle) {
+    const OkCancelLayout layout = LayoutOkCancelMessage(ScreenRect(1024, 768));
+    ExpectRect(layout.dialog, 357, 332, 667, 437);
+    ExpectRect(layout.icon, 11, 13, 43, 45);
+    ExpectRect(layout.label, 56, 22, 300, 42);
+    ExpectRect(layout.ok, 84, 64, 145, 92);
+    ExpectRect(layout.cancel, 165, 64, 226, 92);
+}
