@@ -136,6 +136,28 @@ void K_Document::Free() {
     K_SceneHost::Free();
 }
 
+std::int32_t K_Document::EmptyScene(K_Settings* settings) {
+    if (ChildCount() > 0 || EntryCount() > 0) return kResultFailed;
+    FreeTracingTemplates();
+    if (templateWorld_) templateWorld_->Dispose();
+    templateWorld_ = nullptr;
+    SetCreditsPicture(nullptr);
+    creditsText_->SetCount(0);
+    EmptyViewpoints();
+    designMin_ = {32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
+    designMax_ = {-32767 * kFixedOne, -32767 * kFixedOne, -32767 * kFixedOne};
+    designWord_ = 0;
+    // The objects ask for their layers while they are freed: the scene goes first, and its
+    // reset makes the default layer again.
+    if (const std::int32_t result = K_SceneHost::EmptyScene(settings); result != 0) return result;
+    templateWorld_ = holder_->NewModelObject();
+    if (!templateWorld_) return kResultNoMemory;
+    templateWorld_->Init(holder_);
+    templateWorld_->MakeWorld();
+    ReceiveCommand(nullptr, 5, 1002, 0);
+    return 0;
+}
+
 K_ModelHolder* K_Document::NewModelHolder() {
     return new (std::nothrow) K_DocumentHolder;
 }

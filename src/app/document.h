@@ -90,6 +90,9 @@ public:
     std::int32_t Init() { return Init(nullptr); }
     // Frees the scene, the tracing templates, the lists and the credits, then the scene host.
     void Free() override;
+    // The scene host's, with the document's own lists, credits and design box as Init makes
+    // them.
+    std::int32_t EmptyScene(K_Settings* settings) override;
     void Destroy() { Free(); }
     // 1 opens the windows recorded in the window-placement section (last first); 7 destroys the
     // window of every child controller.

@@ -106,6 +106,25 @@ void K_SceneHost::Free() {
     K_Controller::Free();
 }
 
+std::int32_t K_SceneHost::EmptyScene(K_Settings* settings) {
+    if (ChildCount() > 0 || EntryCount() > 0) return kResultFailed;
+    // The objects go before the texture records they use.
+    if (holder_->RemakeModel() != 0) return kResultNoMemory;
+    world_ = holder_->Model();
+    for (K_TextureList* list : textures_)
+        list->DisposeAll();
+    if (const std::int32_t result = settings_->CopyFrom(settings); result != 0) return result;
+    world_->SetColour(settings_->Lighting()->background, kOpaque, kBothSides);
+    observer_->Dispose();
+    observer_ = static_cast<K_Observer*>(CreatePane(this, kObserverPartKind));
+    if (!observer_) return kResultNoMemory;
+    FillControllerRecord(this);
+    modified_ = 0;
+    ApplySettings(settings_, 1);
+    ReceiveCommand(nullptr, 1, kNoticeResetScene, 0);
+    return 0;
+}
+
 K_ModelHolder* K_SceneHost::NewModelHolder() {
     return new (std::nothrow) K_ModelHolder;
 }

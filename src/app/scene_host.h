@@ -59,6 +59,13 @@ public:
     void OpenChildWindow(ChildWindowPlacement placement, std::int32_t kind) override;
     void PrepareSettingsForWrite(K_Object*) override {}
 
+    // Returns a scene without windows to what Init made, without making the host again: every
+    // object goes with the world root, which is made anew, the observer is made again, the
+    // texture lists are emptied and the settings become a copy of `settings` (as a new scene
+    // reads them from the preferences file); then the settings are applied and the scene reset.
+    // 0, -1 while the scene has a child window, or the failure (-3 without memory).
+    virtual std::int32_t EmptyScene(K_Settings* settings);
+
     // ---- the scene host's own operations ----
     // A child window's event (1 activated, 2, 4, 5 closed): the entry's kind, the host's own
     // kind for a window it does not know, -1 for kinds other than 78 and 81, 73 when the last

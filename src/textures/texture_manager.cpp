@@ -236,6 +236,10 @@ void TextureManager::RemoveItem(K_TextureItem* item) {
     if (index >= 0) items_->Delete(index);
 }
 
+K_TextureItem* TextureManager::ItemAt(std::int32_t index) const {
+    return static_cast<K_TextureItem*>(items_->PointerAt(index));
+}
+
 K_TextureItem* TextureManager::FindItemByFile(const K_Path& path) const {
     for (std::int32_t i = 0; i < ItemCount(); ++i) {
         auto* item = static_cast<K_TextureItem*>(items_->PointerAt(i));

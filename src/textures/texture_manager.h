@@ -65,6 +65,8 @@ public:
     K_TextureItem* FindItemByFile(const K_Path& path) const;
     K_TextureItem* FindEmbeddedItemByFile(const K_Path& path, std::int32_t storeNumber) const;
     std::int32_t ItemCount() const { return items_ ? items_->Count() : 0; }
+    // The item at `index` (0 to ItemCount() - 1), oldest first.
+    K_TextureItem* ItemAt(std::int32_t index) const;
     void LockAllImages();
     void UnlockAllImages();
 

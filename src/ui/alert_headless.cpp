@@ -13,13 +13,15 @@ std::vector<std::string>& Texts() {
     return texts;
 }
 
+bool gEcho = true;
+
 std::deque<std::int32_t>& Answers() {
     static std::deque<std::int32_t> answers;
     return answers;
 }
 
 std::int32_t Answer(const char* text, std::int32_t byDefault) {
-    std::fprintf(stderr, "alert: %s\n", text ? text : "");
+    if (gEcho) std::fprintf(stderr, "alert: %s\n", text ? text : "");
     Texts().emplace_back(text ? text : "");
     if (Answers().empty()) return byDefault;
     const std::int32_t answer = Answers().front();
@@ -74,4 +76,8 @@ void ResetHeadlessAlerts() {
 
 void QueueHeadlessAlertAnswer(std::int32_t answer) {
     Answers().push_back(answer);
+}
+
+void SetHeadlessAlertEcho(bool echo) {
+    gEcho = echo;
 }

@@ -11,3 +11,6 @@ const std::vector<std::string>& HeadlessAlertTexts();
 void ResetHeadlessAlerts();
 // The next alert or question answers this instead of its default button's result.
 void QueueHeadlessAlertAnswer(std::int32_t answer);
+// Whether each alert's text is also written to stderr (at first yes).  The fuzz entries turn it
+// off: a write per input costs more than reading most inputs.
+void SetHeadlessAlertEcho(bool echo);

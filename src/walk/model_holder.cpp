@@ -5,8 +5,15 @@
 
 std::int32_t K_ModelHolder::Init(K_SceneHost* owner) {
     owner_ = owner;
-    changeStamp_ = 1;
     InstallTextureUserHooks();
+    return RemakeModel();
+}
+
+std::int32_t K_ModelHolder::RemakeModel() {
+    if (model_) model_->Dispose();
+    changeStamp_ = 1;
+    frameStamp_ = 0;
+    nodeGeneration_ = 0;
     model_ = NewModelObject();
     if (!model_) return kResultNoMemory;
     model_->Init(this);

@@ -28,6 +28,9 @@ public:
     virtual std::int32_t Init(K_SceneHost* owner);
     // Disposes the model, then the holder.
     virtual void Dispose();
+    // Disposes the model and makes a new world root through the factory, the stamps as Init
+    // sets them.  0, or -3 when the root cannot be made.
+    std::int32_t RemakeModel();
     // A new zero-filled object of the holder's model class, not yet initialised (the caller
     // calls its Init with this holder); null without memory.  The plain holder makes plain
     // K_ModelObjects.

@@ -142,6 +142,27 @@ TEST_F(DocumentTest, ADocumentWrittenPlainOrCompressedReadsBackToTheSameBytes) {
     }
 }
 
+TEST_F(DocumentTest, AnEmptiedDocumentWritesAsANewOneAndReadsAgain) {
+    TempFolder folder;
+    const Bytes fresh = WriteDocument(NewDocument().get(), folder, "NEW.MZW", kCompressionNone);
+    WriteDocument(RichDocument().get(), folder, "RICH.MZW", kCompressionNone);
+    K_Settings* settings = NewSettings();
+    settings->LoadOrSave(kSettingsLoad);
+
+    DocumentPtr document = NewDocument();
+    for (std::int32_t pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(ReadDocument(document.get(), folder, "RICH.MZW"), 0);
+        ASSERT_EQ(document->World()->ChildCount(), 2);
+        ASSERT_EQ(document->EmptyScene(settings), 0);
+        EXPECT_EQ(document->World()->ChildCount(), 0);
+        EXPECT_EQ(document->TracingTemplates()->Count(), 0);
+        EXPECT_EQ(document->CreditsPicture(), nullptr);
+        EXPECT_EQ(WriteDocument(document.get(), folder, "EMPTIED.MZW", kCompressionNone), fresh);
+    }
+    settings->Free();
+}
+
 // A body of chunks inside 'MZW ' of form type 'KMDL'.
 Bytes Document(const Bytes& body, const std::string& outer = "MZW ") {
     return Chunk(outer, Join({{'K', 'M', 'D', 'L'}, body}));

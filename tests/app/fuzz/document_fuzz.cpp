@@ -1,27 +1,27 @@
-// Fuzz entry over reading whole native documents: any bytes are read into a fresh document as a
+// Fuzz entry over reading whole native documents: any bytes are read into an empty document as a
 // document file holds them (compressed or not).  A document that reads is written compressed,
-// read back into a fresh document and written again, twice: the second and third writings must
+// read back into an empty document and written again, twice: the second and third writings must
 // be the same bytes, and reading a writing must succeed.
+//
+// Two documents are made at the first input and emptied after each use (making one costs more
+// than reading most inputs).  An emptied document must write what a new one writes: checked
+// after the first use and every eighth one after it (a writing is compressed, which costs more
+// than the rest of a short input), so a replay of one input checks it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "../../textures/fuzz/fuzz_input_scope.h"
 #include "app/document.h"
+#include "app/settings.h"
 #include "core/stream.h"
-#include "textures/texture_manager.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kLargestInput = 1u << 18;
-
-K_Document* NewReadDocument() {
-    auto* document = new K_Document;
-    if (document->Init() != 0) std::abort();
-    return document;
-}
 
 std::int32_t ReadDocument(K_Document* document, const std::uint8_t* data, std::size_t size) {
     K_Stream* stream = NewMemoryStream(kStreamWriting);
@@ -42,11 +42,37 @@ Bytes WriteDocument(K_Document* document) {
     return bytes;
 }
 
-Bytes ReadAndWrite(const Bytes& bytes) {
-    K_Document* document = NewReadDocument();
+// The documents and what an empty one writes.
+struct Hosts {
+    Hosts() {
+        FuzzInputScope scope;  // makes the texture manager
+        settings = NewSettings();
+        if (!settings) std::abort();
+        settings->LoadOrSave(kSettingsLoad);
+        for (K_Document*& document : documents) {
+            document = new K_Document;
+            if (document->Init() != 0) std::abort();
+        }
+        emptyWriting = WriteDocument(documents[0]);
+    }
+
+    // Empties the document after a use; it must then write as a new one.
+    void Empty(K_Document* document) {
+        if (document->EmptyScene(settings) != 0) std::abort();
+        if (uses++ % 8 == 0 && WriteDocument(document) != emptyWriting) std::abort();
+    }
+
+    K_Settings* settings = nullptr;
+    K_Document* documents[2] = {nullptr, nullptr};
+    Bytes emptyWriting;
+    std::uint32_t uses = 0;
+};
+
+Bytes ReadAndWrite(Hosts& hosts, const Bytes& bytes) {
+    K_Document* document = hosts.documents[1];
     if (ReadDocument(document, bytes.data(), bytes.size()) != 0) std::abort();
     Bytes written = WriteDocument(document);
-    document->Free();
+    hosts.Empty(document);
     return written;
 }
 
@@ -54,17 +80,15 @@ Bytes ReadAndWrite(const Bytes& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > kLargestInput) return 0;
-    if (!gTextureManager) {
-        gTextureManager = new TextureManager;
-        gTextureManager->Init();
-    }
-    K_Document* document = NewReadDocument();
+    static Hosts hosts;
+    FuzzInputScope scope;
+    K_Document* document = hosts.documents[0];
     if (ReadDocument(document, data, size) == 0) {
         const Bytes first = WriteDocument(document);
-        const Bytes second = ReadAndWrite(first);
-        const Bytes third = ReadAndWrite(second);
+        const Bytes second = ReadAndWrite(hosts, first);
+        const Bytes third = ReadAndWrite(hosts, second);
         if (second != third) std::abort();
     }
-    document->Free();
+    hosts.Empty(document);
     return 0;
 }

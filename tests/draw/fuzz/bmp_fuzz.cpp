@@ -8,6 +8,7 @@
 #include "ui/alert_headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    SetHeadlessAlertEcho(false);
     K_Stream* stream = StreamOf(ByteVector(data, data + size));
     auto* reader = new CapturingBmpReader;
     reader->Init(stream);

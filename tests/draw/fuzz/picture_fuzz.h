@@ -14,6 +14,7 @@ inline constexpr std::int32_t kFuzzMaxRows = 512;
 inline constexpr std::int64_t kFuzzMaxPixels = 4 << 20;
 
 inline void FuzzPictureFile(K_RasterFile* file, const std::uint8_t* data, std::size_t size) {
+    SetHeadlessAlertEcho(false);
     K_Stream* stream = StreamOf(ByteVector(data, data + size));
     if (file->OpenRead(stream) != 0) {
         file->Abort();

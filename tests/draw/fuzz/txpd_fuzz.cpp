@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 4 &&
         static_cast<std::int64_t>(data[0] << 8 | data[1]) * (data[2] << 8 | data[3]) > kMaxPixels)
         return 0;
+    SetHeadlessAlertEcho(false);
     K_Stream* stream = NewMemoryStream(kStreamWriting);
     stream->BeginChunk(FourCC("TXPD"));
     std::vector<std::uint8_t> bytes(data, data + size);

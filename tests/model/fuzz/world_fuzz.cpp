@@ -2,12 +2,17 @@
 // root (the payload of a document's 'ROOT' chunk).  A world that reads is written, the writing
 // read back into a second document and written again: nothing read may be lost, so the two
 // writings must be the same bytes, and reading what was written must succeed.
+//
+// The two documents are made at the first input and emptied after each use (making one costs
+// more than reading most inputs).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "../../textures/fuzz/fuzz_input_scope.h"
 #include "app/document.h"
+#include "app/settings.h"
 #include "core/stream.h"
 #include "model/layer.h"
 #include "model/model_object.h"
@@ -19,17 +24,38 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-K_Document* NewDocumentWithLayers() {
-    auto* document = new K_Document;
-    if (document->Init() != 0) std::abort();
+// Three layers in place of the default one, so that objects of layers 0 to 2 keep theirs.
+void GiveLayers(K_Document* document) {
     document->EmptyLayers();
     for (std::int32_t i = 0; i < 3; ++i) {
         auto* layer = new K_Layer;
         layer->Init(nullptr);
         document->AddLayer(layer);
     }
-    return document;
 }
+
+struct Hosts {
+    Hosts() {
+        FuzzInputScope scope;  // makes the texture manager
+        settings = NewSettings();
+        if (!settings) std::abort();
+        settings->LoadOrSave(kSettingsLoad);
+        for (K_Document*& document : documents) {
+            document = new K_Document;
+            if (document->Init() != 0) std::abort();
+            GiveLayers(document);
+        }
+    }
+
+    // Empties the document after a use, its layers as they were.
+    void Empty(K_Document* document) const {
+        if (document->EmptyScene(settings) != 0) std::abort();
+        GiveLayers(document);
+    }
+
+    K_Settings* settings = nullptr;
+    K_Document* documents[2] = {nullptr, nullptr};
+};
 
 // Reads the bytes into the document's world with a texture list of its own; the result.
 std::int32_t ReadWorld(K_Document* document, const std::uint8_t* data, std::size_t size,
@@ -71,22 +97,20 @@ void FreeTextures(K_TextureList* textures) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
-    if (!gTextureManager) {
-        gTextureManager = new TextureManager;
-        gTextureManager->Init();
-    }
-    K_Document* document = NewDocumentWithLayers();
+    static const Hosts hosts;
+    FuzzInputScope scope;
+    K_Document* document = hosts.documents[0];
     K_TextureList* textures = NewTextures();
     if (ReadWorld(document, data, size, textures) == 0) {
         const Bytes first = WriteWorld(document);
-        K_Document* copy = NewDocumentWithLayers();
+        K_Document* copy = hosts.documents[1];
         K_TextureList* copyTextures = NewTextures();
         if (ReadWorld(copy, first.data(), first.size(), copyTextures) != 0) std::abort();
         if (WriteWorld(copy) != first) std::abort();
-        copy->Destroy();
+        hosts.Empty(copy);
         FreeTextures(copyTextures);
     }
-    document->Destroy();
+    hosts.Empty(document);
     FreeTextures(textures);
     return 0;
 }

@@ -4,15 +4,13 @@
 #include <cstdint>
 
 #include "core/stream.h"
+#include "fuzz_input_scope.h"
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
-    if (!gTextureManager) {
-        gTextureManager = new TextureManager;
-        gTextureManager->Init();
-    }
+    FuzzInputScope scope;
     K_Stream* stream = NewMemoryStream(kStreamWriting);
     if (size > 0)
         stream->ReadWriteBytes(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size));

@@ -6,10 +6,12 @@
 
 #include "core/stream.h"
 #include "draw/offscreen.h"
+#include "fuzz_input_scope.h"
 #include "textures/wad2_texture_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
+    FuzzInputScope scope;
     K_Stream* stream = NewMemoryStream(kStreamWriting);
     if (size > 0)
         stream->ReadWriteBytes(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size));
