@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "draw/draw_state.h"
 #include "draw/palette.h"
+#include "draw/raster_target.h"
 
 K_Offscreen* NewOffscreen() {
     return new (std::nothrow) K_Offscreen;
@@ -282,6 +283,8 @@ void K_MemoryOffscreen::Unlock() {
 }
 
 void K_MemoryOffscreen::Dispose() {
+    for (K_Array* table : {cubeCache_, cubeTable_})
+        if (table) table->Destroy();
     FreeBlock(pixelMemory_);
     pixelMemory_ = nullptr;
     DisposeRowAddresses();
@@ -329,4 +332,35 @@ std::int32_t K_MemoryOffscreen::InitCopyOf(K_Offscreen* source) {
     Unlock();
     source->Unlock();
     return 0;
+}
+
+bool K_MemoryOffscreen::BuildCubeTables() {
+    if (cubeCache_ && cubeTable_) return true;
+    if (BuildColorCube() != 0) return false;
+    if (!cubeCache_) cubeCache_ = NewArray(kInverseCacheSize, 4, 32);
+    if (!cubeTable_) cubeTable_ = NewArray(kCubeColorCount, sizeof(DeviceColorEntry), 16);
+    if (!cubeCache_ || !cubeTable_) return false;
+    for (std::int32_t i = 0; i < kCubeColorCount; ++i) {
+        RgbColor c;
+        GetAppColorEntry(&c, i);
+        const DeviceColorEntry entry{
+            static_cast<std::uint16_t>(c.red >> 8), static_cast<std::uint16_t>(c.green >> 8),
+            static_cast<std::uint16_t>(c.blue >> 8), static_cast<std::uint16_t>(i)};
+        cubeTable_->Set(i, &entry);
+    }
+    ClearInverseCache(cubeCache_);
+    return true;
+}
+
+std::int32_t K_MemoryOffscreen::BecomeCubeRasterTarget() {
+    RasterPixelFormat format;
+    if (requestedDepth_ != 8 || !RasterFormatOf(1, 8, &format) || !BuildCubeTables()) return 0;
+    BecomeDrawTarget();
+    // BecomeDrawTarget left the borrowed tables of a screen (or none): the cube's stand instead.
+    inverseCache_ = cubeCache_;
+    deviceTable_ = cubeTable_;
+    redTable_ = greenTable_ = blueTable_ = nullptr;
+    ClearTargetComponentTables();
+    rasterInstalled_ = InstallRasterProcSet(format) ? 1 : 0;
+    return rasterInstalled_;
 }

@@ -203,6 +203,20 @@ public:
     std::int32_t Init(const IntRect& rect, std::int32_t depth);
     // A depth-8 copy of `source`'s bounds, each pixel its nearest cube colour.
     std::int32_t InitCopyOf(K_Offscreen* source);
+    // Makes this 8-bit buffer the draw target with the rasteriser's procedures, display or not:
+    // colour tables of its own give each cube colour its index as the pixel value (a fill of a
+    // cube colour writes that index; other colours their nearest cube colours), where screen
+    // buffers borrow the screen's.  1 when the procedures are installed; 0 at another depth,
+    // before the rasteriser registered its sets (StartRaster) or when memory is short.  The
+    // tables live until Dispose.
+    std::int32_t BecomeCubeRasterTarget();
+
+private:
+    // Builds cubeCache_ and cubeTable_ once; false when memory is short.
+    bool BuildCubeTables();
+
+    K_Array* cubeCache_ = nullptr;  // inverse cache over cubeTable_
+    K_Array* cubeTable_ = nullptr;  // the 216 cube colours, each with its index as pixel
 };
 
 // The storage kind of an embedded texture picture ('TXPD'): PNG data when the stream is
