@@ -134,6 +134,7 @@ std::int32_t K_Offscreen::InstallRasterProcs() {
         return 0;
     }
     inverseCache_ = deviceTable_ = redTable_ = greenTable_ = blueTable_ = nullptr;
+    if (cubeTable_) return InstallCubeTables();
     if (!pixelsAddressable_) return 0;
     K_Offscreen* device = FindLargestScreenDevice(&requestedRect_);
     if (!device || !device->pixelsAddressable_) return 0;
@@ -146,6 +147,18 @@ std::int32_t K_Offscreen::InstallRasterProcs() {
     RasterPixelFormat format;
     if (!RasterFormatOf(pixelMap_.planes, pixelMap_.bitsPerPixel, &format)) return 0;
     return InstallRasterProcSet(format) ? 1 : 0;
+}
+
+std::int32_t K_Offscreen::InstallCubeTables() {
+    inverseCache_ = cubeCache_;
+    deviceTable_ = cubeTable_;
+    ClearTargetComponentTables();
+    RasterPixelFormat format;
+    rasterInstalled_ = pixelMap_.planes == 1 && pixelMap_.bitsPerPixel == 8 &&
+                               RasterFormatOf(1, 8, &format) && InstallRasterProcSet(format)
+                           ? 1
+                           : 0;
+    return rasterInstalled_;
 }
 
 std::int32_t K_Offscreen::Resize(const IntRect& rect, std::int32_t) {
@@ -353,14 +366,7 @@ bool K_MemoryOffscreen::BuildCubeTables() {
 }
 
 std::int32_t K_MemoryOffscreen::BecomeCubeRasterTarget() {
-    RasterPixelFormat format;
-    if (requestedDepth_ != 8 || !RasterFormatOf(1, 8, &format) || !BuildCubeTables()) return 0;
+    if (requestedDepth_ != 8 || !BuildCubeTables()) return 0;
     BecomeDrawTarget();
-    // BecomeDrawTarget left the borrowed tables of a screen (or none): the cube's stand instead.
-    inverseCache_ = cubeCache_;
-    deviceTable_ = cubeTable_;
-    redTable_ = greenTable_ = blueTable_ = nullptr;
-    ClearTargetComponentTables();
-    rasterInstalled_ = InstallRasterProcSet(format) ? 1 : 0;
     return rasterInstalled_;
 }

@@ -100,7 +100,8 @@ public:
     void DescribeDib();
     void BecomeDrawTarget();
     void LeaveDrawTarget();
-    // 1 when the rasteriser's procedures for this buffer's format were installed.
+    // 1 when the rasteriser's procedures for this buffer's format were installed (a buffer
+    // with its own cube tables installs the 8-bit set over them and records it).
     std::int32_t InstallRasterProcs();
     std::int32_t HasRasterProcs() const { return rasterInstalled_; }
     std::int32_t GetRasterOriginH() const { return 0; }
@@ -150,6 +151,8 @@ protected:
     // Sizes the row address array to `rows` entries; false when it cannot.
     bool PrepareRowAddresses(std::int32_t rows);
     void DisposeRowAddresses();
+    // InstallRasterProcs of a buffer with its own cube tables: those tables and the 8-bit set.
+    std::int32_t InstallCubeTables();
 
     NativeObject dib_ = nullptr;
     std::uint8_t* pixelMemory_ = nullptr;
@@ -166,6 +169,10 @@ protected:
     std::int32_t pixelsAddressable_ = 0;
     K_Array* rowAddresses_ = nullptr;
     void* dibBits_ = nullptr;
+    // A memory buffer's own tables of the colour cube (BecomeCubeRasterTarget), which stand for
+    // a screen's each time the buffer becomes the draw target.
+    K_Array* cubeCache_ = nullptr;  // inverse cache over cubeTable_
+    K_Array* cubeTable_ = nullptr;  // the 216 cube colours, each with its index as pixel value
 };
 
 class K_MemoryOffscreen : public K_Offscreen {
@@ -214,9 +221,6 @@ public:
 private:
     // Builds cubeCache_ and cubeTable_ once; false when memory is short.
     bool BuildCubeTables();
-
-    K_Array* cubeCache_ = nullptr;  // inverse cache over cubeTable_
-    K_Array* cubeTable_ = nullptr;  // the 216 cube colours, each with its index as pixel
 };
 
 // The storage kind of an embedded texture picture ('TXPD'): PNG data when the stream is
