@@ -131,8 +131,9 @@ TEST_F(ProbeTest, ShowsClassCaptionRectangleChildrenAndMenu) {
     // Wine keeps a menu's items in the user32 of the process that made it, not in the server, so
     // the probe (another process) gets the handle from GetMenu but GetMenuItemCount fails on it:
     // the items cannot be read from outside, and the report says so instead of listing nothing.
-    // ReportListsTheMenuBarWithIdsAndStates reads the same menu from inside.
-    EXPECT_TRUE(Has(out, "  menu-bar unreadable\n")) << out;
+    // ReportListsTheMenuBarWithIdsAndStates reads the same menu from inside.  (The probe's
+    // console output ends its lines with CR LF, so the line is matched without its end.)
+    EXPECT_TRUE(Has(out, "  menu-bar unreadable")) << out;
     EXPECT_FALSE(Has(out, "menu-item")) << out;
 
     const std::string byCaption = RunProbe("show --caption \"Probe target\"", &exitCode);
