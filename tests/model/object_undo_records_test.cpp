@@ -457,13 +457,24 @@ std::vector<Case> Cases(TextureRecord* texture) {
              ActOutlineKind, [](K_OutlineKindUndoRecord* r, Scene&) { r->SetOutlineKind(3); },
              Loose),
          [](Scene& s, const Before&) { EXPECT_EQ(s.loose->GetOutlineKind(), 3); }},
-        {"refile after a move", nullptr,
+        // The scene's slice (x = 41 in the box's own axes) cuts the whole box away, and a box
+        // without faces lies inside nothing: the step's refiling by containment would take it
+        // back to the world.  Without the slice it lies inside `outer` where it is moved to.
+        {"refile after a move",
+         [](Scene& s) {
+             s.loose->RemoveSlice(s.slice);
+             s.slice->Free();
+             s.slice = nullptr;
+         },
          [](K_UndoStep* step, Scene& s) {
              Points(static_cast<PE*>(step->MakeRecord(ActMove)), U3(0, 0, 0), U3(-35, 5, 0));
              static_cast<K_RefileUndoRecord*>(step->MakeRecord(ActRefile))->SetContainer(s.outer);
              step->AttachTargetToAll(s.loose, nullptr, kUndoKindObjects);
          },
-         [](Scene& s, const Before&) { ExpectBounds(s.loose, U3(3, 3, 5), U3(7, 7, 10)); }},
+         [](Scene& s, const Before&) {
+             ExpectBounds(s.loose, U3(3, 3, 5), U3(7, 7, 10));
+             EXPECT_EQ(s.loose->Parent(), s.outer);
+         }},
         {"flip apex",
          [](Scene& s) {
              s.loose->SetPrismForm(2, 1);
