@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "draw/draw_state.h"
 #include "draw/palette.h"
+#include "draw/raster_target.h"
 
 K_Offscreen* NewOffscreen() {
     return new (std::nothrow) K_Offscreen;
@@ -133,6 +134,7 @@ std::int32_t K_Offscreen::InstallRasterProcs() {
         return 0;
     }
     inverseCache_ = deviceTable_ = redTable_ = greenTable_ = blueTable_ = nullptr;
+    if (cubeTable_) return InstallCubeTables();
     if (!pixelsAddressable_) return 0;
     K_Offscreen* device = FindLargestScreenDevice(&requestedRect_);
     if (!device || !device->pixelsAddressable_) return 0;
@@ -145,6 +147,18 @@ std::int32_t K_Offscreen::InstallRasterProcs() {
     RasterPixelFormat format;
     if (!RasterFormatOf(pixelMap_.planes, pixelMap_.bitsPerPixel, &format)) return 0;
     return InstallRasterProcSet(format) ? 1 : 0;
+}
+
+std::int32_t K_Offscreen::InstallCubeTables() {
+    inverseCache_ = cubeCache_;
+    deviceTable_ = cubeTable_;
+    ClearTargetComponentTables();
+    RasterPixelFormat format;
+    rasterInstalled_ = pixelMap_.planes == 1 && pixelMap_.bitsPerPixel == 8 &&
+                               RasterFormatOf(1, 8, &format) && InstallRasterProcSet(format)
+                           ? 1
+                           : 0;
+    return rasterInstalled_;
 }
 
 std::int32_t K_Offscreen::Resize(const IntRect& rect, std::int32_t) {
@@ -282,6 +296,8 @@ void K_MemoryOffscreen::Unlock() {
 }
 
 void K_MemoryOffscreen::Dispose() {
+    for (K_Array* table : {cubeCache_, cubeTable_})
+        if (table) table->Destroy();
     FreeBlock(pixelMemory_);
     pixelMemory_ = nullptr;
     DisposeRowAddresses();
@@ -329,4 +345,28 @@ std::int32_t K_MemoryOffscreen::InitCopyOf(K_Offscreen* source) {
     Unlock();
     source->Unlock();
     return 0;
+}
+
+bool K_MemoryOffscreen::BuildCubeTables() {
+    if (cubeCache_ && cubeTable_) return true;
+    if (BuildColorCube() != 0) return false;
+    if (!cubeCache_) cubeCache_ = NewArray(kInverseCacheSize, 4, 32);
+    if (!cubeTable_) cubeTable_ = NewArray(kCubeColorCount, sizeof(DeviceColorEntry), 16);
+    if (!cubeCache_ || !cubeTable_) return false;
+    for (std::int32_t i = 0; i < kCubeColorCount; ++i) {
+        RgbColor c;
+        GetAppColorEntry(&c, i);
+        const DeviceColorEntry entry{
+            static_cast<std::uint16_t>(c.red >> 8), static_cast<std::uint16_t>(c.green >> 8),
+            static_cast<std::uint16_t>(c.blue >> 8), static_cast<std::uint16_t>(i)};
+        cubeTable_->Set(i, &entry);
+    }
+    ClearInverseCache(cubeCache_);
+    return true;
+}
+
+std::int32_t K_MemoryOffscreen::BecomeCubeRasterTarget() {
+    if (requestedDepth_ != 8 || !BuildCubeTables()) return 0;
+    BecomeDrawTarget();
+    return rasterInstalled_;
 }

@@ -100,7 +100,8 @@ public:
     void DescribeDib();
     void BecomeDrawTarget();
     void LeaveDrawTarget();
-    // 1 when the rasteriser's procedures for this buffer's format were installed.
+    // 1 when the rasteriser's procedures for this buffer's format were installed (a buffer
+    // with its own cube tables installs the 8-bit set over them and records it).
     std::int32_t InstallRasterProcs();
     std::int32_t HasRasterProcs() const { return rasterInstalled_; }
     std::int32_t GetRasterOriginH() const { return 0; }
@@ -150,6 +151,8 @@ protected:
     // Sizes the row address array to `rows` entries; false when it cannot.
     bool PrepareRowAddresses(std::int32_t rows);
     void DisposeRowAddresses();
+    // InstallRasterProcs of a buffer with its own cube tables: those tables and the 8-bit set.
+    std::int32_t InstallCubeTables();
 
     NativeObject dib_ = nullptr;
     std::uint8_t* pixelMemory_ = nullptr;
@@ -166,6 +169,10 @@ protected:
     std::int32_t pixelsAddressable_ = 0;
     K_Array* rowAddresses_ = nullptr;
     void* dibBits_ = nullptr;
+    // A memory buffer's own tables of the colour cube (BecomeCubeRasterTarget), which stand for
+    // a screen's each time the buffer becomes the draw target.
+    K_Array* cubeCache_ = nullptr;  // inverse cache over cubeTable_
+    K_Array* cubeTable_ = nullptr;  // the 216 cube colours, each with its index as pixel value
 };
 
 class K_MemoryOffscreen : public K_Offscreen {
@@ -203,6 +210,17 @@ public:
     std::int32_t Init(const IntRect& rect, std::int32_t depth);
     // A depth-8 copy of `source`'s bounds, each pixel its nearest cube colour.
     std::int32_t InitCopyOf(K_Offscreen* source);
+    // Makes this 8-bit buffer the draw target with the rasteriser's procedures, display or not:
+    // colour tables of its own give each cube colour its index as the pixel value (a fill of a
+    // cube colour writes that index; other colours their nearest cube colours), where screen
+    // buffers borrow the screen's.  1 when the procedures are installed; 0 at another depth,
+    // before the rasteriser registered its sets (StartRaster) or when memory is short.  The
+    // tables live until Dispose.
+    std::int32_t BecomeCubeRasterTarget();
+
+private:
+    // Builds cubeCache_ and cubeTable_ once; false when memory is short.
+    bool BuildCubeTables();
 };
 
 // The storage kind of an embedded texture picture ('TXPD'): PNG data when the stream is

@@ -128,8 +128,13 @@ TEST_F(ProbeTest, ShowsClassCaptionRectangleChildrenAndMenu) {
                   bounds.bottom);
     EXPECT_TRUE(Has(out, rect)) << out;
     EXPECT_TRUE(Has(out, "  window class=\"Button\" caption=\"OK\" id=1")) << out;
-    // Wine keeps the menu inside this process; the report says so instead of listing nothing.
-    EXPECT_TRUE(Has(out, "menu-item id=5077 \"New\"") || Has(out, "menu-bar unreadable")) << out;
+    // Wine keeps a menu's items in the user32 of the process that made it, not in the server, so
+    // the probe (another process) gets the handle from GetMenu but GetMenuItemCount fails on it:
+    // the items cannot be read from outside, and the report says so instead of listing nothing.
+    // ReportListsTheMenuBarWithIdsAndStates reads the same menu from inside.  (The probe's
+    // console output ends its lines with CR LF, so the line is matched without its end.)
+    EXPECT_TRUE(Has(out, "  menu-bar unreadable")) << out;
+    EXPECT_FALSE(Has(out, "menu-item")) << out;
 
     const std::string byCaption = RunProbe("show --caption \"Probe target\"", &exitCode);
     EXPECT_TRUE(Has(byCaption, "class=\"Mazewright:ProbeTarget\"")) << byCaption;

@@ -89,24 +89,21 @@ struct ShadingTables {
 };
 
 // A texture record, freed with the test.  `withImage` attaches a 64 x 32 image of texels
-// (u & 15) | (v & 15) << 4.
+// (u & 15) | (v & 15) << 4; the second form a `width` x `height` image of texels texel(u, v).
 struct TestTexture {
     explicit TestTexture(const char* name, bool withImage = false) {
         record = new TextureRecord;
         record->Init(nullptr);
         record->SetName(name);
-        if (!withImage) return;
-        K_MemoryOffscreen* picture = NewMemoryOffscreen();
-        item = new K_TextureItem;
-        if (!picture || picture->Init(IntRect{0, 0, 64, 32}, 8) != 0 ||
-            item->Init(kTextureEmbedded) != 0 || item->SetPicture(picture) != 0)
-            return;
-        picture->Dispose();
-        image = item->GetImage(0);
-        for (int v = 0; v < 32; ++v)
-            for (int u = 0; u < 64; ++u)
-                image->GetRowTable()[v][u] = static_cast<std::uint8_t>((u & 15) | (v & 15) << 4);
-        record->SetItem(item);
+        if (withImage)
+            AttachImage(64, 32, [](int u, int v) {
+                return static_cast<std::uint8_t>((u & 15) | (v & 15) << 4);
+            });
+    }
+    TestTexture(const char* name, std::int32_t width, std::int32_t height,
+                std::uint8_t (*texel)(int u, int v))
+        : TestTexture(name) {
+        AttachImage(width, height, texel);
     }
     ~TestTexture() {
         record->Dispose();
@@ -117,6 +114,22 @@ struct TestTexture {
     TextureRecord* record = nullptr;
     K_TextureItem* item = nullptr;
     K_MemoryOffscreen* image = nullptr;
+
+private:
+    template <typename Texel>
+    void AttachImage(std::int32_t width, std::int32_t height, Texel texel) {
+        K_MemoryOffscreen* picture = NewMemoryOffscreen();
+        item = new K_TextureItem;
+        if (!picture || picture->Init(IntRect{0, 0, width, height}, 8) != 0 ||
+            item->Init(kTextureEmbedded) != 0 || item->SetPicture(picture) != 0)
+            return;
+        picture->Dispose();
+        image = item->GetImage(0);
+        for (int v = 0; v < height; ++v)
+            for (int u = 0; u < width; ++u)
+                image->GetRowTable()[v][u] = texel(u, v);
+        record->SetItem(item);
+    }
 };
 
 // A plain model holder with its world root, freed at the end of each test.

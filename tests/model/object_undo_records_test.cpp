@@ -1,8 +1,9 @@
-// The design views' undo records: each edit is made as the commands make it and run; UNDO
-// (invert, then run) brings back the world's bytes and the state the bytes do not hold, and a
-// second UNDO the edited ones.
+// The design views' undo records: each edit is made as the commands make it and run, and makes
+// the state it names; UNDO (invert, then run) brings back the world's bytes and the state the
+// bytes do not hold, and a second UNDO the edited state again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/slice.h"
+#include "model/surface.h"
 #include "model/undo.h"
 #include "transfer_support.h"
 
@@ -117,17 +119,97 @@ protected:
     Scene s_;
 };
 
+// The world box of a node's vertices.
+struct Bounds {
+    FixedVector3 low{0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    FixedVector3 high{-0x7FFFFFFF, -0x7FFFFFFF, -0x7FFFFFFF};
+};
+
+Bounds WorldBounds(const K_ObjectNode* node) {
+    Bounds b;
+    for (std::int32_t i = 0; node->WorldVertices() && i < node->WorldVertices()->Count(); ++i) {
+        FixedVector3 v;
+        node->WorldVertices()->Get(i, &v);
+        b.low = {std::min(b.low.x, v.x), std::min(b.low.y, v.y), std::min(b.low.z, v.z)};
+        b.high = {std::max(b.high.x, v.x), std::max(b.high.y, v.y), std::max(b.high.z, v.z)};
+    }
+    return b;
+}
+
+// What the checks of the edited state compare with: the scene before the edit.
+struct Before {
+    Bounds loose;
+    Bounds member;
+};
+
 struct Case {
     const char* name;
     // Brings the scene into the state before the edit (optional).
     std::function<void(Scene&)> prepare;
     // Makes the records and attaches the targets, as the command does.
     std::function<void(K_UndoStep*, Scene&)> make;
+    // Checks the state the edit makes.
+    std::function<void(Scene&, const Before&)> edited;
     bool approximate = false;  // the inverse goes through 16.16 rounding
 };
 
 FixedVector3 U3(double x, double y, double z) {
     return {Units(x), Units(y), Units(z)};
+}
+
+// Within 1/64 unit on each axis.
+void ExpectNearVector(const FixedVector3& actual, const FixedVector3& expected, const char* what) {
+    EXPECT_LE(std::abs(actual.x - expected.x), 0x400) << what << " x " << FixedToDouble(actual.x);
+    EXPECT_LE(std::abs(actual.y - expected.y), 0x400) << what << " y " << FixedToDouble(actual.y);
+    EXPECT_LE(std::abs(actual.z - expected.z), 0x400) << what << " z " << FixedToDouble(actual.z);
+}
+
+void ExpectBounds(const K_ObjectNode* node, const FixedVector3& low, const FixedVector3& high) {
+    const Bounds b = WorldBounds(node);
+    ExpectNearVector(b.low, low, "low");
+    ExpectNearVector(b.high, high, "high");
+}
+
+// A node's bounds moved by `d`.
+void ExpectMovedBy(const K_ObjectNode* node, const Bounds& before, const FixedVector3& d) {
+    FixedVector3 low;
+    FixedVector3 high;
+    FixedVectorAdd(&low, before.low, d);
+    FixedVectorAdd(&high, before.high, d);
+    ExpectBounds(node, low, high);
+}
+
+bool HasWorldPoint(const K_ObjectNode* node, double x, double y) {
+    for (std::int32_t i = 0; i < node->WorldVertices()->Count(); ++i) {
+        FixedVector3 v;
+        node->WorldVertices()->Get(i, &v);
+        if (std::abs(v.x - Units(x)) <= 0x400 && std::abs(v.y - Units(y)) <= 0x400) return true;
+    }
+    return false;
+}
+
+// The heights of the vertices on the loose box's axis (x 40, y 0).
+std::vector<double> ApexHeights(const K_ObjectNode* node) {
+    std::vector<double> heights;
+    for (std::int32_t i = 0; i < node->WorldVertices()->Count(); ++i) {
+        FixedVector3 v;
+        node->WorldVertices()->Get(i, &v);
+        if (std::abs(v.x - Units(40)) <= 0x400 && std::abs(v.y) <= 0x400)
+            heights.push_back(FixedToDouble(v.z));
+    }
+    return heights;
+}
+
+std::string NameBlock(const K_ObjectNode* node) {
+    char text[16] = {};
+    node->CopyNameBlock(text, sizeof text - 1);
+    return text;
+}
+
+std::string DataBlock(const K_ObjectNode* node) {
+    char text[16] = {};
+    node->CopyDataBlock(text, sizeof text - 1);
+    return text;
 }
 
 // One record of `code` set up by `set`, attached to the target that `target` picks.
@@ -159,6 +241,7 @@ void Points(K_PointEditUndoRecord* r, const FixedVector3& from, const FixedVecto
 
 std::vector<Case> Cases(TextureRecord* texture) {
     using PE = K_PointEditUndoRecord;
+    using Check = std::function<void(Scene&, const Before&)>;
     auto move = [](double x, double y, double z) {
         return [=](PE* r, Scene&) { Points(r, U3(0, 0, 0), U3(x, y, z)); };
     };
@@ -169,19 +252,57 @@ std::vector<Case> Cases(TextureRecord* texture) {
         };
     };
     auto flags = [](std::int16_t code) { return One<K_NodeFlagsUndoRecord>(code, nullptr, Loose); };
+    // The loose box spans x 38 to 42, y -2 to 2 and z 5 to 10.
+    auto looseBox = [](FixedVector3 low, FixedVector3 high) -> Check {
+        return [=](Scene& s, const Before&) { ExpectBounds(s.loose, low, high); };
+    };
+    auto ownFlags = [](std::uint8_t expected) -> Check {
+        return [=](Scene& s, const Before&) { EXPECT_EQ(s.loose->OwnFlags(), expected); };
+    };
+    auto displayFlags = [](std::int16_t expected) -> Check {
+        return [=](Scene& s, const Before&) {
+            EXPECT_EQ(s.loose->K_ModelObject::GetDisplayFlags(), expected);
+        };
+    };
     return {
-        {"move", nullptr, One<PE>(ActMove, move(3, 4, 5), Loose)},
-        {"insert point", nullptr, One<PE>(ActInsertPoint, indexed(1, U3(38, 5, 5)), Loose)},
-        {"delete point", nullptr, One<PE>(ActDeletePoint, indexed(1, {}), Loose)},
-        {"move edge", nullptr, One<PE>(ActMoveEdge, indexed(0, U3(-1, 0, 0)), Loose)},
-        {"move point", nullptr, One<PE>(ActMovePoint, indexed(2, U3(1, 1, 0)), Loose)},
-        {"low corner", nullptr, One<PE>(ActMoveLowCorner, move(0, 0, -1), Loose)},
-        {"reference", nullptr, One<PE>(ActMoveReference, move(1, 1, 0), Loose)},
-        {"high corner", nullptr, One<PE>(ActMoveHighCorner, move(0, 0, 2), Loose)},
+        {"move", nullptr, One<PE>(ActMove, move(3, 4, 5), Loose),
+         looseBox(U3(41, 2, 10), U3(45, 6, 15))},
+        {"insert point", nullptr, One<PE>(ActInsertPoint, indexed(1, U3(38, 5, 5)), Loose),
+         [](Scene& s, const Before&) {
+             ASSERT_EQ(s.loose->OutlinePointCount(), 5);
+             EXPECT_EQ(s.loose->OutlinePoint(2), (FixedPoint2{Units(-2), Units(5)}));
+             EXPECT_TRUE(HasWorldPoint(s.loose, 38, 5));
+         }},
+        {"delete point", nullptr, One<PE>(ActDeletePoint, indexed(1, {}), Loose),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.loose->OutlinePointCount(), 3);
+             EXPECT_FALSE(HasWorldPoint(s.loose, 38, 2));
+             EXPECT_TRUE(HasWorldPoint(s.loose, 38, -2));
+         }},
+        {"move edge", nullptr, One<PE>(ActMoveEdge, indexed(0, U3(-1, 0, 0)), Loose),
+         looseBox(U3(37, -2, 5), U3(42, 2, 10))},
+        {"move point", nullptr, One<PE>(ActMovePoint, indexed(2, U3(1, 1, 0)), Loose),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.loose->OutlinePoint(2), (FixedPoint2{Units(3), Units(3)}));
+             EXPECT_TRUE(HasWorldPoint(s.loose, 43, 3));
+             EXPECT_TRUE(HasWorldPoint(s.loose, 42, -2));  // the others stay
+         }},
+        // The low corner is the first (offset 1 at extent 1), which the box's top holds.
+        {"low corner", nullptr, One<PE>(ActMoveLowCorner, move(0, 0, -1), Loose),
+         looseBox(U3(38, -2, 5), U3(42, 2, 9))},
+        {"reference", nullptr, One<PE>(ActMoveReference, move(1, 1, 0), Loose),
+         [](Scene& s, const Before&) {
+             // The reference moves; the shape stays where it was.
+             ExpectNearVector(s.loose->LocalTransform()->GetPosition(), U3(41, 1, 0), "reference");
+             ExpectBounds(s.loose, U3(38, -2, 5), U3(42, 2, 10));
+         }},
+        {"high corner", nullptr, One<PE>(ActMoveHighCorner, move(0, 0, 2), Loose),
+         looseBox(U3(38, -2, 7), U3(42, 2, 10))},
         {"extents", nullptr,
          One<PE>(
              ActExchangeExtents, [](PE* r, Scene&) { Points(r, U3(40, 0, 2), U3(40, 0, 12)); },
-             Loose)},
+             Loose),
+         looseBox(U3(38, -2, 2), U3(42, 2, 12))},
         {"rotate about", nullptr,
          One<K_TransformUndoRecord>(
              ActRotateAbout,
@@ -190,15 +311,22 @@ std::vector<Case> Cases(TextureRecord* texture) {
                  r->SetTransformValues({}, U3(0, 0, 0.5));
              },
              Loose),
-         true},
+         // Half a radian about its own axis: 2 (cos 0.5 + sin 0.5) = 2.7143 either side.
+         looseBox(U3(40 - 2.7143, -2.7143, 5), U3(40 + 2.7143, 2.7143, 10)), true},
         {"rotate about in a group", nullptr,
          One<K_TransformUndoRecord>(
              ActRotateAbout,
              [](K_TransformUndoRecord* r, Scene&) { r->SetTransformValues({}, U3(0, 0, 0.5)); },
              Member),
+         [](Scene& s, const Before&) {
+             EXPECT_NEAR(FixedToDouble(s.member->LocalTransform()->GetRotation().z), 0.75, 0.001);
+         },
          true},
         {"set rotation in a group", nullptr,
-         One<K_TransformUndoRecord>(ActSetRotation, nullptr, Member)},
+         One<K_TransformUndoRecord>(ActSetRotation, nullptr, Member),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.member->LocalTransform()->GetRotation(), FixedVector3{});
+         }},
         {"scale about", nullptr,
          One<K_TransformAxisUndoRecord>(
              ActScaleAbout,
@@ -206,7 +334,7 @@ std::vector<Case> Cases(TextureRecord* texture) {
                  r->SetTransformValues(U3(3, 3, 3), U3(40, 0, 5));
              },
              Loose),
-         true},
+         looseBox(U3(34, -6, 5), U3(46, 6, 20)), true},
         {"scale about in a group", nullptr,
          One<K_TransformAxisUndoRecord>(
              ActScaleAbout,
@@ -214,27 +342,45 @@ std::vector<Case> Cases(TextureRecord* texture) {
                  r->SetTransformValues(U3(3, 3, 3), U3(-60, 0, 0));
              },
              Member),
+         [](Scene& s, const Before&) {
+             ExpectNearVector(s.member->LocalTransform()->GetScale(), U3(4.5, 3, 3), "scale");
+         },
          true},
         {"set scale in a group", nullptr,
          One<K_TransformAxisUndoRecord>(
              ActSetScale,
              [](K_TransformAxisUndoRecord* r, Scene&) { r->SetTransformValues(U3(1, 1, 1), {}); },
-             Member)},
-        {"move in a group", nullptr, One<PE>(ActMove, move(1, 0, 0), Member), true},
+             Member),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.member->LocalTransform()->GetScale(), U3(1, 1, 1));
+         }},
+        {"move in a group", nullptr, One<PE>(ActMove, move(1, 0, 0), Member),
+         [](Scene& s, const Before& before) {
+             ExpectMovedBy(s.member, before.member, U3(1, 0, 0));
+         },
+         true},
         {"offsets", nullptr,
          One<K_OffsetsUndoRecord>(
              ActSetOffsets,
              [](K_OffsetsUndoRecord* r, Scene&) {
                  r->SetOffsets(Units(1), Units(2), Units(-1), 0);
              },
-             Loose)},
+             Loose),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.loose->Offset1(), (FixedPoint2{Units(1), Units(2)}));
+             EXPECT_EQ(s.loose->Offset2(), (FixedPoint2{Units(-1), 0}));
+         }},
         {"colour", nullptr,
          One<K_ColourUndoRecord>(
              ActColour,
              [](K_ColourUndoRecord* r, Scene&) {
                  r->SetColour(RgbColor{0xFFFF, 0, 0x1234}, 0x8000, 1);
              },
-             Loose)},
+             Loose),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.loose->GetColour(0), (RgbColor{0xFFFF, 0, 0x1234}));
+             EXPECT_EQ(s.loose->GetOpacity(), 0x8000);
+         }},
         {"insert", [](Scene& s) { s.loose->Detach(); },
          One<K_InsertRemoveUndoRecord>(
              ActInsert,
@@ -242,11 +388,20 @@ std::vector<Case> Cases(TextureRecord* texture) {
                  r->SetMode(0);
                  r->SetContainer(s.world);
              },
-             Loose)},
-        {"remove", nullptr, One<K_InsertRemoveUndoRecord>(ActRemove, nullptr, Loose)},
+             Loose),
+         [](Scene& s, const Before&) { EXPECT_EQ(s.loose->Parent(), s.world); }},
+        {"remove", nullptr, One<K_InsertRemoveUndoRecord>(ActRemove, nullptr, Loose),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.loose->Parent(), nullptr);
+             EXPECT_LT(s.world->Children()->FindPointer(s.loose), 0);
+         }},
         {"remove with the children staying", nullptr,
          One<K_InsertRemoveUndoRecord>(
-             ActRemove, [](K_InsertRemoveUndoRecord* r, Scene&) { r->SetMode(0); }, Outer)},
+             ActRemove, [](K_InsertRemoveUndoRecord* r, Scene&) { r->SetMode(0); }, Outer),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.outer->Parent(), nullptr);
+             EXPECT_EQ(s.inner->Parent(), s.world);
+         }},
         {"connect",
          [](Scene& s) {
              for (std::int32_t i = 0; i < s.outer->PolygonCount(); ++i)
@@ -268,35 +423,77 @@ std::vector<Case> Cases(TextureRecord* texture) {
              record->SetOther(s.neighbour, theirs);
              record->SetIndex(static_cast<std::int16_t>(mine));
              step->AttachTargetToAll(s.outer, nullptr, kUndoKindObjects);
+         },
+         [](Scene& s, const Before&) {
+             // The side at x = 10 is linked with the neighbour as a sibling.
+             std::int32_t linked = 0;
+             for (std::int32_t i = 0; i < s.outer->PolygonCount(); ++i) {
+                 const K_Surface* surface = s.outer->GetSurface(i);
+                 const K_Array* links = surface ? surface->Connections(kRelationSibling) : nullptr;
+                 for (std::int32_t k = 0; links && k < links->Count(); ++k)
+                     linked += static_cast<const SurfaceLink*>(links->ElementAt(k))->object ==
+                               s.neighbour;
+             }
+             EXPECT_EQ(linked, 1);
          }},
         {"prism form", nullptr,
          One<K_PrismFormUndoRecord>(
-             ActPrismForm, [](K_PrismFormUndoRecord* r, Scene&) { r->SetValues(4, 3, 3); }, Loose)},
-        {"hide", nullptr, flags(ActHide)},
-        {"show", [](Scene& s) { s.loose->SetOwnFlags(kNodeHidden); }, flags(ActShow)},
-        {"lock", nullptr, flags(ActLock)},
-        {"unlock", [](Scene& s) { s.loose->SetOwnFlags(kNodeLocked); }, flags(ActUnlock)},
-        {"no render", nullptr, flags(ActNoRender)},
-        {"render", [](Scene& s) { s.loose->SetDisplayFlags(1); }, flags(ActRender)},
-        {"rigid", nullptr, flags(ActRigid)},
+             ActPrismForm, [](K_PrismFormUndoRecord* r, Scene&) { r->SetValues(4, 3, 3); }, Loose),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.loose->Form(), 5);
+             EXPECT_EQ(s.loose->Segments(), 3);
+         }},
+        {"hide", nullptr, flags(ActHide), ownFlags(kNodeHidden)},
+        {"show", [](Scene& s) { s.loose->SetOwnFlags(kNodeHidden); }, flags(ActShow), ownFlags(0)},
+        {"lock", nullptr, flags(ActLock), ownFlags(kNodeLocked)},
+        {"unlock", [](Scene& s) { s.loose->SetOwnFlags(kNodeLocked); }, flags(ActUnlock),
+         ownFlags(0)},
+        {"no render", nullptr, flags(ActNoRender), displayFlags(1)},
+        {"render", [](Scene& s) { s.loose->SetDisplayFlags(1); }, flags(ActRender),
+         displayFlags(0)},
+        {"rigid", nullptr, flags(ActRigid), ownFlags(kNodeRigid)},
         {"outline kind", nullptr,
          One<K_OutlineKindUndoRecord>(
              ActOutlineKind, [](K_OutlineKindUndoRecord* r, Scene&) { r->SetOutlineKind(3); },
-             Loose)},
-        {"refile after a move", nullptr,
+             Loose),
+         [](Scene& s, const Before&) { EXPECT_EQ(s.loose->GetOutlineKind(), 3); }},
+        // The scene's slice (x = 41 in the box's own axes) cuts the whole box away, and a box
+        // without faces lies inside nothing: the step's refiling by containment would take it
+        // back to the world.  Without the slice it lies inside `outer` where it is moved to.
+        {"refile after a move",
+         [](Scene& s) {
+             s.loose->RemoveSlice(s.slice);
+             s.slice->Free();
+             s.slice = nullptr;
+         },
          [](K_UndoStep* step, Scene& s) {
              Points(static_cast<PE*>(step->MakeRecord(ActMove)), U3(0, 0, 0), U3(-35, 5, 0));
              static_cast<K_RefileUndoRecord*>(step->MakeRecord(ActRefile))->SetContainer(s.outer);
              step->AttachTargetToAll(s.loose, nullptr, kUndoKindObjects);
+         },
+         [](Scene& s, const Before&) {
+             ExpectBounds(s.loose, U3(3, 3, 5), U3(7, 7, 10));
+             EXPECT_EQ(s.loose->Parent(), s.outer);
          }},
-        {"flip apex", [](Scene& s) { s.loose->SetPrismForm(2, 1); },
-         One<K_IndexUndoRecord>(ActFlipApex, nullptr, Loose)},
+        {"flip apex",
+         [](Scene& s) {
+             s.loose->SetPrismForm(2, 1);
+             ASSERT_EQ(ApexHeights(s.loose), std::vector<double>{10});
+         },
+         One<K_IndexUndoRecord>(ActFlipApex, nullptr, Loose),
+         [](Scene& s, const Before& before) {
+             // The dome's apex on its axis (40, 0) turns to the other end; the box stays.
+             EXPECT_EQ(ApexHeights(s.loose), std::vector<double>{5});
+             ExpectBounds(s.loose, before.loose.low, before.loose.high);
+         }},
         {"name block", nullptr,
          One<K_BlockUndoRecord>(
-             ActNameBlock, [](K_BlockUndoRecord* r, Scene&) { r->SetBlock("door", 4); }, Loose)},
+             ActNameBlock, [](K_BlockUndoRecord* r, Scene&) { r->SetBlock("door", 4); }, Loose),
+         [](Scene& s, const Before&) { EXPECT_EQ(NameBlock(s.loose), "door"); }},
         {"data block", [](Scene& s) { s.loose->SetDataBlock("ab", 2); },
          One<K_BlockUndoRecord>(
-             ActDataBlock, [](K_BlockUndoRecord* r, Scene&) { r->SetBlock("xyz", 3); }, Loose)},
+             ActDataBlock, [](K_BlockUndoRecord* r, Scene&) { r->SetBlock("xyz", 3); }, Loose),
+         [](Scene& s, const Before&) { EXPECT_EQ(DataBlock(s.loose), "xyz"); }},
         {"change slice", nullptr,
          One<K_SliceUndoRecord>(
              ActChangeSlice,
@@ -306,7 +503,13 @@ std::vector<Case> Cases(TextureRecord* texture) {
                  r->SetPosition(Units(4), 0, 0);
                  r->SetPointPairs(Units(1), Units(2), Units(3), Units(4));
              },
-             Loose)},
+             Loose),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.slice->a, Units(1));
+             EXPECT_EQ(s.slice->d, Units(-3));
+             FixedVector3 position;
+             EXPECT_EQ(*s.slice->GetPosition(&position), U3(4, 0, 0));
+         }},
         {"flip slice", nullptr,
          One<K_SliceUndoRecord>(
              ActFlipSlice,
@@ -314,7 +517,11 @@ std::vector<Case> Cases(TextureRecord* texture) {
                  r->SetSlice(s.slice);
                  r->SetPlane(s.slice->a, s.slice->b, s.slice->c, s.slice->d);
              },
-             Loose)},
+             Loose),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.slice->a, Units(-1));
+             EXPECT_EQ(s.slice->d, Units(41));
+         }},
         {"add slice", nullptr,
          One<K_SliceUndoRecord>(
              ActAddSlice,
@@ -322,24 +529,38 @@ std::vector<Case> Cases(TextureRecord* texture) {
                  r->SetPlane(Units(1), 0, 0, Units(-1));
                  r->SetPosition(Units(1), 0, 0);
              },
-             Loose)},
+             Loose),
+         [](Scene& s, const Before&) {
+             ASSERT_EQ(s.loose->SliceCount(), 2);
+             EXPECT_EQ(static_cast<K_FixedPlane*>(s.loose->SlicePlanes()->PointerAt(1))->d,
+                       Units(-1));
+         }},
         {"remove slice", nullptr,
          One<K_SliceUndoRecord>(
-             ActRemoveSlice, [](K_SliceUndoRecord* r, Scene& s) { r->SetSlice(s.slice); }, Loose)},
+             ActRemoveSlice, [](K_SliceUndoRecord* r, Scene& s) { r->SetSlice(s.slice); }, Loose),
+         [](Scene& s, const Before&) { EXPECT_EQ(s.loose->SliceCount(), 0); }},
         {"sides", nullptr,
          One<K_CountUndoRecord>(
              ActSides, [](K_CountUndoRecord* r, Scene&) { r->SetCount(6); }, Loose),
-         true},
+         [](Scene& s, const Before&) { EXPECT_EQ(s.loose->OutlinePointCount(), 6); }, true},
         {"segments", [](Scene& s) { s.loose->SetPrismForm(4, 3); },
          One<K_CountUndoRecord>(
-             ActSegments, [](K_CountUndoRecord* r, Scene&) { r->SetCount(5); }, Loose)},
+             ActSegments, [](K_CountUndoRecord* r, Scene&) { r->SetCount(5); }, Loose),
+         [](Scene& s, const Before&) { EXPECT_EQ(s.loose->Segments(), 5); }},
         {"texture", nullptr,
          One<K_TextureUndoRecord>(
-             ActTexture, [=](K_TextureUndoRecord* r, Scene&) { r->SetTexture(texture, 1); },
-             Loose)},
+             ActTexture, [=](K_TextureUndoRecord* r, Scene&) { r->SetTexture(texture, 1); }, Loose),
+         [=](Scene& s, const Before&) {
+             EXPECT_EQ(s.loose->GetTexture(0), texture);
+             EXPECT_EQ(s.loose->GetTexture(2), texture);
+         }},
         {"shading", nullptr,
          One<K_ShadingUndoRecord>(
-             ActShading, [](K_ShadingUndoRecord* r, Scene&) { r->SetShading(1, 1); }, Loose)},
+             ActShading, [](K_ShadingUndoRecord* r, Scene&) { r->SetShading(1, 1); }, Loose),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.loose->GetSmoothShading(0), 1);
+             EXPECT_EQ(s.loose->GetSmoothShading(2), 1);
+         }},
     };
 }
 
@@ -354,6 +575,8 @@ TEST_F(ObjectUndoTest, EveryRecordAppliesUndoesAndRedoes) {
         const auto statesBefore = NodeStates();
         const auto verticesBefore = Vertices();
 
+        const Before bounds{WorldBounds(s_.loose), WorldBounds(s_.member)};
+
         K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
         c.make(step, s_);
         ASSERT_EQ(step->Run(), 0);
@@ -361,6 +584,7 @@ TEST_F(ObjectUndoTest, EveryRecordAppliesUndoesAndRedoes) {
         const auto statesEdited = NodeStates();
         const auto verticesEdited = Vertices();
         EXPECT_TRUE(edited != before || statesEdited != statesBefore) << "nothing changed";
+        c.edited(s_, bounds);
 
         step->Invert();
         ASSERT_EQ(step->Run(), 0);
@@ -378,6 +602,10 @@ TEST_F(ObjectUndoTest, EveryRecordAppliesUndoesAndRedoes) {
             ExpectNear(Vertices(), verticesEdited, c.name);
         } else {
             EXPECT_TRUE(WorldBytes() == edited) << "redo";
+        }
+        {
+            SCOPED_TRACE("redo");
+            c.edited(s_, bounds);
         }
     }
 }

@@ -1,5 +1,6 @@
 // The surface editor's and the rulers' undo records: each edit is made as the commands make it
-// and run; UNDO brings back the world's bytes and the feature states, a second UNDO the edit.
+// and run, and makes the state it names; UNDO brings back the world's bytes and the feature
+// states, a second UNDO the edited state again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -90,8 +91,28 @@ struct SurfaceCase {
     std::int16_t code;
     std::function<void(K_UndoRecord*, SurfaceScene&)> set;
     std::int32_t feature;  // the feature attached, -1 for none
+    // Checks the state the edit makes.
+    std::function<void(SurfaceScene&)> edited;
     bool approximate = false;
 };
+
+FixedPoint2 Point(double u, double v) {
+    return {Units(u), Units(v)};
+}
+
+// Feature 1's outline point (in its own frame; the square of half side 2 before the edit).
+FixedPoint2 OutlinePointOf(const SurfaceScene& s, std::int32_t i) {
+    FixedPoint2 point;
+    s.features[1]->Outline()->Get(i, &point);
+    return point;
+}
+
+std::string FeatureText(std::int32_t (K_SurfaceFeature::*read)(void*, std::int32_t) const,
+                        const K_SurfaceFeature* feature) {
+    char text[16] = {};
+    (feature->*read)(text, sizeof text - 1);
+    return text;
+}
 
 template <typename Record>
 std::function<void(K_UndoRecord*, SurfaceScene&)> Set(std::function<void(Record*)> set) {
@@ -106,73 +127,137 @@ std::vector<SurfaceCase> Cases(TextureRecord* texture) {
             r->SetIndex(index);
         });
     };
+    using Check = std::function<void(SurfaceScene&)>;
+    // Feature 1 stands at (1, -1), unturned and unscaled.
+    auto placedAt = [](double u, double v) -> Check {
+        return [=](SurfaceScene& s) {
+            EXPECT_EQ(s.features[1]->Placement()->GetPosition2D(), Point(u, v));
+        };
+    };
+    auto outlineCount = [](std::int32_t count) -> Check {
+        return [=](SurfaceScene& s) { EXPECT_EQ(s.features[1]->Outline()->Count(), count); };
+    };
+    auto stateBits = [](std::uint8_t bits) -> Check {
+        return [=](SurfaceScene& s) { EXPECT_EQ(s.features[1]->GetStateBits(), bits); };
+    };
     return {
-        {"move", ActMove, points(0, 0, 2, 3, -1), 1},
-        {"insert point", ActInsertPoint, points(0, 0, 1, 4, 1), 1},
-        {"delete point", ActDeletePoint, points(0, 0, 0, 0, 2), 1},
-        {"move edge", ActMoveEdge, points(0, 0, 1, 0, 0), 1},
-        {"move point", ActMovePoint, points(0, 0, 1, 1, 2), 1},
-        {"move reference", ActMoveReference, points(0, 0, 1, 2, -1), 1},
+        {"move", ActMove, points(0, 0, 2, 3, -1), 1, placedAt(3, 2)},
+        {"insert point", ActInsertPoint, points(0, 0, 1, 4, 1), 1,
+         [](SurfaceScene& s) {
+             ASSERT_EQ(s.features[1]->Outline()->Count(), 5);
+             // (1, 4) on the surface is (0, 5) from the feature's place.
+             EXPECT_EQ(OutlinePointOf(s, 2), Point(0, 5));
+         }},
+        {"delete point", ActDeletePoint, points(0, 0, 0, 0, 2), 1,
+         [](SurfaceScene& s) {
+             ASSERT_EQ(s.features[1]->Outline()->Count(), 3);
+             EXPECT_EQ(OutlinePointOf(s, 2), Point(2, -2));
+         }},
+        {"move edge", ActMoveEdge, points(0, 0, 1, 0, 0), 1,
+         [](SurfaceScene& s) {
+             EXPECT_EQ(OutlinePointOf(s, 0), Point(-1, -2));
+             EXPECT_EQ(OutlinePointOf(s, 1), Point(-1, 2));
+             EXPECT_EQ(OutlinePointOf(s, 2), Point(2, 2));
+         }},
+        {"move point", ActMovePoint, points(0, 0, 1, 1, 2), 1,
+         [](SurfaceScene& s) {
+             EXPECT_EQ(OutlinePointOf(s, 2), Point(3, 3));
+             EXPECT_EQ(OutlinePointOf(s, 1), Point(-2, 2));
+         }},
+        {"move reference", ActMoveReference, points(0, 0, 1, 2, -1), 1, placedAt(2, 1)},
         {"rotate", ActRotateAbout,
          Set<K_SurfaceTransformUndoRecord>([](K_SurfaceTransformUndoRecord* r) {
              r->SetPoints(Units(1), Units(1), 0, 0);
              r->SetValues(0, Units(0.5));
          }),
-         1, true},
+         1,
+         [](SurfaceScene& s) {
+             EXPECT_NEAR(FixedToDouble(s.features[1]->Placement()->GetRotation2D()), 0.5, 0.001);
+         },
+         true},
         {"set rotation", ActSetRotation,
          Set<K_SurfaceTransformUndoRecord>(
              [](K_SurfaceTransformUndoRecord* r) { r->SetValues(0, Units(0.25)); }),
-         1},
+         1,
+         [](SurfaceScene& s) {
+             EXPECT_EQ(s.features[1]->Placement()->GetRotation2D(), Units(0.25));
+         }},
         {"scale", ActScaleAbout, Set<K_SurfaceAxisUndoRecord>([](K_SurfaceAxisUndoRecord* r) {
              r->SetValues(Units(3), Units(3), Units(1), 0);
          }),
-         1, true},
+         1,
+         [](SurfaceScene& s) {
+             const FixedPoint2 scale = s.features[1]->Placement()->GetScale2D();
+             EXPECT_NEAR(FixedToDouble(scale.x), 3, 0.001);
+             EXPECT_NEAR(FixedToDouble(scale.y), 3, 0.001);
+         },
+         true},
         {"set scale", ActSetScale, Set<K_SurfaceAxisUndoRecord>([](K_SurfaceAxisUndoRecord* r) {
              r->SetValues(Units(2), Units(1.5), 0, 0);
          }),
-         1},
+         1,
+         [](SurfaceScene& s) {
+             EXPECT_EQ(s.features[1]->Placement()->GetScale2D(), Point(2, 1.5));
+         }},
         {"surface colour", ActColour,
          Set<K_SurfaceColourUndoRecord>([](K_SurfaceColourUndoRecord* r) {
              r->SetColour(RgbColor{0xFFFF, 0, 0}, 1);
          }),
-         -1},
+         -1,
+         [](SurfaceScene& s) {
+             EXPECT_EQ(s.surface->GetColour(0), (RgbColor{0xFFFF, 0, 0}));
+         }},
         {"surface opacity", ActOpacity,
          Set<K_FeatureColourUndoRecord>(
              [](K_FeatureColourUndoRecord* r) { r->SetOpacity(0x8000); }),
-         -1},
-        {"remove", ActRemove, nullptr, 1},
+         -1, [](SurfaceScene& s) { EXPECT_EQ(s.surface->GetOpacity(), 0x8000); }},
+        {"remove", ActRemove, nullptr, 1,
+         [](SurfaceScene& s) { EXPECT_LT(s.surface->IndexOfFeature(s.features[1]), 0); }},
         {"change side", ActChangeSide,
-         Set<K_FeatureListUndoRecord>([](K_FeatureListUndoRecord* r) { r->SetListIndex(2); }), 1},
+         Set<K_FeatureListUndoRecord>([](K_FeatureListUndoRecord* r) { r->SetListIndex(2); }), 1,
+         [](SurfaceScene& s) { EXPECT_EQ(s.surface->FeatureListOf(s.features[1]), 2); }},
         {"kind", ActOutlineKind,
-         Set<K_FeatureKindUndoRecord>([](K_FeatureKindUndoRecord* r) { r->SetKind(2); }), 1},
+         Set<K_FeatureKindUndoRecord>([](K_FeatureKindUndoRecord* r) { r->SetKind(2); }), 1,
+         [](SurfaceScene& s) { EXPECT_EQ(s.features[1]->GetKind(), 2); }},
         {"to the front", ActReorder,
-         Set<K_FeatureOrderUndoRecord>([](K_FeatureOrderUndoRecord* r) { r->SetOffset(32000); }),
-         1},
+         Set<K_FeatureOrderUndoRecord>([](K_FeatureOrderUndoRecord* r) { r->SetOffset(32000); }), 1,
+         [](SurfaceScene& s) { EXPECT_EQ(s.surface->IndexOfFeature(s.features[1]), 2); }},
         {"back one", ActReorder,
-         Set<K_FeatureOrderUndoRecord>([](K_FeatureOrderUndoRecord* r) { r->SetOffset(-1); }), 2},
+         Set<K_FeatureOrderUndoRecord>([](K_FeatureOrderUndoRecord* r) { r->SetOffset(-1); }), 2,
+         [](SurfaceScene& s) { EXPECT_EQ(s.surface->IndexOfFeature(s.features[2]), 1); }},
         {"name", ActNameBlock,
          Set<K_FeatureBlockUndoRecord>([](K_FeatureBlockUndoRecord* r) { r->SetBlock("gate", 4); }),
-         1},
+         1,
+         [](SurfaceScene& s) {
+             EXPECT_EQ(FeatureText(&K_SurfaceFeature::GetName, s.features[1]), "gate");
+         }},
         {"data", ActDataBlock,
-         Set<K_FeatureBlockUndoRecord>([](K_FeatureBlockUndoRecord* r) { r->SetBlock("x", 1); }),
-         1},
-        {"hide", ActHide, nullptr, 1},
-        {"lock", ActLock, nullptr, 1},
-        {"no render", ActNoRender, nullptr, 1},
+         Set<K_FeatureBlockUndoRecord>([](K_FeatureBlockUndoRecord* r) { r->SetBlock("x", 1); }), 1,
+         [](SurfaceScene& s) {
+             EXPECT_EQ(FeatureText(&K_SurfaceFeature::GetData, s.features[1]), "x");
+         }},
+        {"hide", ActHide, nullptr, 1, stateBits(kFeatureHidden)},
+        {"lock", ActLock, nullptr, 1, stateBits(kFeatureLocked)},
+        {"no render", ActNoRender, nullptr, 1,
+         [](SurfaceScene& s) { EXPECT_EQ(s.features[1]->IsWalkHidden(), 1); }},
         {"sides", ActSides,
          Set<K_FeatureSidesUndoRecord>([](K_FeatureSidesUndoRecord* r) { r->SetCount(6); }), 1,
-         true},
+         outlineCount(6), true},
         {"feature texture", ActTexture,
          Set<K_SurfaceTextureUndoRecord>(
              [=](K_SurfaceTextureUndoRecord* r) { r->SetTexture(texture, 1); }),
-         1},
+         1, [=](SurfaceScene& s) { EXPECT_EQ(s.features[1]->GetTexture(), texture); }},
         {"surface texture", ActTexture,
          Set<K_SurfaceTextureUndoRecord>(
              [=](K_SurfaceTextureUndoRecord* r) { r->SetTexture(texture, 2); }),
-         -1},
+         -1,
+         [=](SurfaceScene& s) {
+             EXPECT_EQ(s.surface->GetTexture(2), texture);
+             EXPECT_EQ(s.surface->GetTexture(0), nullptr);
+         }},
         {"surface shading", ActShading,
-         Set<K_SurfaceValueUndoRecord>([](K_SurfaceValueUndoRecord* r) { r->SetValues(1, 1); }),
-         -1},
+         Set<K_SurfaceValueUndoRecord>([](K_SurfaceValueUndoRecord* r) { r->SetValues(1, 1); }), -1,
+         [](SurfaceScene& s) { EXPECT_EQ(s.surface->GetSmoothShading(0), 1); }},
     };
 }
 
@@ -196,6 +281,7 @@ TEST_F(SurfaceUndoTest, EveryRecordAppliesUndoesAndRedoes) {
         const auto statesEdited = States();
         const auto outlinesEdited = Outlines();
         EXPECT_TRUE(edited != before || statesEdited != statesBefore) << "nothing changed";
+        c.edited(s_);
 
         for (std::int32_t pass = 0; pass < 2; ++pass) {
             step->Invert();
@@ -209,6 +295,10 @@ TEST_F(SurfaceUndoTest, EveryRecordAppliesUndoesAndRedoes) {
                     EXPECT_LE(std::abs(now[i] - outlines[i]), 0x400) << i;
             } else {
                 EXPECT_TRUE(WorldBytes() == (pass == 0 ? before : edited)) << pass;
+            }
+            if (pass == 1) {
+                SCOPED_TRACE("redo");
+                c.edited(s_);
             }
         }
     }

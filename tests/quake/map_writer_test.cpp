@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -737,6 +738,42 @@ TEST_F(MapCompileTest, ARoomOfSixSolidWallsCompilesWithoutALeak) {
         box->SetTexture(wall, 1);
     AddInterior(in);
     Compile("solid_room");
+}
+
+TEST_F(MapCompileTest, TheQuakeAlignmentOfATiledFaceIsWrittenOnItsLineAndCompiles) {
+    TextureRecord* wall = NewTexture("wall");
+    const double in = 120, out = 132, top = 252;
+    const std::vector<K_ObjectNode*> walls = {
+        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, 0, 12),
+        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, top, top + 12),
+        Wall({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}, 12, top),
+        Wall({{in, -out}, {in, out}, {out, out}, {out, -out}}, 12, top),
+        Wall({{-in, -out}, {-in, -in}, {in, -in}, {in, -out}}, 12, top),
+        Wall({{-in, in}, {-in, out}, {in, out}, {in, in}}, 12, top),
+    };
+    for (K_ObjectNode* box : walls)
+        box->SetTexture(wall, 1);
+    // The east wall's inner face (outline points 0 to 1, at model x 120: map y -100).
+    K_ObjectNode* east = walls[3];
+    east->GetSurface(east->SideFaceIndex(1, 0))->SetQuakeAlignment({16, -8, 30, 2.0, 0.5});
+    AddInterior(in);
+    Compile("aligned_room");
+
+    std::vector<std::string> aligned;
+    std::int32_t plain = 0;
+    for (const std::string& line : Lines(MapText())) {
+        if (line.ends_with(" wall 16 -8 30.0 2.000 0.500")) aligned.push_back(line);
+        plain += line.ends_with(" wall 0 0 0.0 1.000 1.000");
+    }
+    EXPECT_EQ(plain, 6 * 6 - 1);
+    ASSERT_EQ(aligned.size(), 1u);
+    double p[9];
+    ASSERT_EQ(std::sscanf(aligned[0].c_str(), " ( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf )",
+                          &p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8]),
+              9)
+        << aligned[0];
+    for (const std::int32_t k : {1, 4, 7})
+        EXPECT_EQ(p[k], -100) << aligned[0];
 }
 
 TEST_F(MapCompileTest, AHollowBoxRoomCompilesWithoutALeak) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "../model/model_test_support.h"
@@ -434,8 +435,12 @@ TEST_F(CameraTest, WhiteFacesHaveBlackEdgesWhateverTheirLooks) {
 TEST_F(CameraTest, ATexturedOpaqueFaceShowsItsTexture) {
     ShadingTables tables;  // before the room, whose faces take their shade rows from it
     K_ModelObject* room = AddRoom();
-    TestTexture stone("stone", true);
-    room->SetTexture(stone.record, 1);
+    // A 2 x 2 checker of texels 1, 2 (top row) and 3, 4, fitted to each face of the room.
+    TestTexture checker("checker", 2, 2,
+                        [](int u, int v) { return static_cast<std::uint8_t>(1 + u + 2 * v); });
+    checker.record->settings.tileH = checker.record->settings.tileV = 0;
+    checker.record->settings.tileMode = 0;
+    room->SetTexture(checker.record, 1);
     SetLens();
     camera_->SetPosition(0, 0, 20);
     // An 8-bit shared buffer as the rasteriser's target, with shading levels that draw every
@@ -456,14 +461,14 @@ TEST_F(CameraTest, ATexturedOpaqueFaceShowsItsTexture) {
     shared->BecomeDrawTarget();
     gSharedOffscreen = shared;
     K_ClipRegion* raster = NewBoundsRegion(IntRect{0, 0, 320, 240});
-    const auto filled = [shared] {
-        std::int32_t count = 0;
-        for (int y = 0; y < 240; ++y)
-            count += static_cast<std::int32_t>(
-                std::count_if(shared->GetRowTable()[y], shared->GetRowTable()[y] + 320,
-                              [](std::uint8_t texel) { return texel != 0; }));
-        return count;
+    const auto at = [shared](std::int32_t x, std::int32_t y) {
+        return shared->GetRowTable()[y][x];
     };
+    // The far wall (y = 40, x from -40 to 40, z from 0 to 40) stands square to the eye at z 20:
+    // its corners project to the centre (160, 120) plus or minus scale x (40, 20) / 40 pixels.
+    const std::int32_t scale = camera_->ProjectionScale();
+    const std::int32_t left = 160 - scale, right = 160 + scale;
+    const std::int32_t top = 120 - scale / 2, bottom = 120 + scale / 2;
     for (const bool textures : {false, true}) {
         for (int y = 0; y < 240; ++y)
             std::fill_n(shared->GetRowTable()[y], 320, std::uint8_t{0});
@@ -471,11 +476,26 @@ TEST_F(CameraTest, ATexturedOpaqueFaceShowsItsTexture) {
                                          : std::uint32_t{kWalkFillFaces});
         ASSERT_EQ(DrawNodeVisibility(room->WalkNodeAt(0), camera_), 1);
         DrawNodeFaces(room->WalkNodeAt(0), camera_, raster, 1, {});
-        if (textures) {
-            EXPECT_GT(filled(), 320 * 240 / 2);
-        } else {
-            EXPECT_EQ(filled(), 0);
+        if (!textures) {
+            for (int y = 0; y < 240; ++y)
+                EXPECT_EQ(std::count(shared->GetRowTable()[y], shared->GetRowTable()[y] + 320, 0),
+                          320);
+            continue;
         }
+        // Four blocks split at the wall's centre, texel (0, 0) at the top left as the eye sees
+        // it; only the pixels next to a block's edge may go either way.
+        std::int32_t wrong = 0;
+        for (std::int32_t y = top + 2; y <= bottom - 2; ++y) {
+            for (std::int32_t x = left + 2; x <= right - 2; ++x) {
+                if (std::abs(x - 160) <= 1 || std::abs(y - 120) <= 1) continue;
+                const std::uint8_t expected =
+                    static_cast<std::uint8_t>(1 + (x > 160) + 2 * (y > 120));
+                if (at(x, y) != expected && wrong++ < 5)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") shows " << int{at(x, y)} << " for "
+                                  << int{expected};
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
     raster->Dispose();
     gSharedOffscreen = nullptr;

@@ -1,0 +1,54 @@
+// Walk frames as pictures without a display: an 8-bit memory buffer of colour-cube pixels that
+// the software rasteriser draws into (its own cube colour tables and shading levels that darken
+// each cube colour), the frame rendered into it, and the buffer written as an RGB PNG file.
+// What walk_render and the frame picture tests share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "draw/shading_level.h"
+#include "math/int_types.h"
+
+class K_Camera;
+class K_MemoryOffscreen;
+
+class WalkPicture {
+public:
+    WalkPicture() = default;
+    WalkPicture(const WalkPicture&) = delete;
+    WalkPicture& operator=(const WalkPicture&) = delete;
+    ~WalkPicture() { Stop(); }
+
+    // Starts the rasteriser and the clip scratch, makes the buffer of width x height the
+    // shared buffer and the rasteriser's target (with "Flash Graphics" on) and installs the
+    // shading levels.  0, or -1 when any of it cannot be made (Stop undoes what was made).
+    std::int32_t Start(std::int32_t width, std::int32_t height);
+    // Puts back what Start changed and frees the buffer; safe to call more than once.
+    void Stop();
+
+    // Sets the camera's viewport and drawing rectangle to the whole buffer.
+    void FitCamera(K_Camera* camera) const;
+    // Fills the buffer with `colour` (what the frame does not cover keeps it) and renders the
+    // camera's frame into it.
+    void Render(K_Camera* camera, const RgbColor& colour);
+
+    RgbColor At(std::int32_t x, std::int32_t y) const;
+    K_MemoryOffscreen* Buffer() const { return buffer_; }
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    // The buffer as an RGB PNG file (each channel's high byte); false when it cannot be written.
+    bool WritePng(const char* path) const;
+
+private:
+    void BuildShadingLevels();
+
+    K_MemoryOffscreen* buffer_ = nullptr;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::int32_t previousFlash_ = 0;
+    bool rasterStarted_ = false;
+    bool scratchMade_ = false;
+    std::vector<std::uint8_t> maps_;  // kShadingLevelCount x 4 phases x kShadingMapEntries
+    std::vector<ShadingLevel> levels_;
+};
