@@ -300,7 +300,9 @@ TEST_F(VisTest, TexturesMissingOrAbsentLeaveTheAmbientLevelsSilent) {
 // The passages of a leaf with three portals, two of them side by side in one plane: a passage
 // for each ordered pair whose planes differ, bounded by the planes that separate its portals.
 TEST_F(VisTest, PassagesJoinThePortalsOfALeafThatLieInDifferentPlanes) {
-    gBsp.numLeafs = 5;
+    gBsp.numLeafs = 5;  // the outside leaf and the world's four
+    gBsp.numModels = 1;
+    gBsp.models[0].visleafs = 4;
     const std::string portals =
         "PRT1\n4\n3\n"
         "4 0 1 (64 0 0 ) (64 64 0 ) (64 64 64 ) (64 0 64 ) \n"

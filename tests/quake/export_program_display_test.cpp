@@ -229,7 +229,9 @@ TEST_F(ExportProgramDisplay, TheFileMenuReachesTheExportAndAFailedCompileStopsIt
             return !seen.empty() && seen.back().find("Compile Error Occured") != std::string::npos;
         });
     EXPECT_FALSE(alerts.empty());
-    if (!alerts.empty()) EXPECT_NE(alerts.back().find(kCompileErrorAlert), std::string::npos);
+    if (!alerts.empty()) {
+        EXPECT_NE(alerts.back().find(kCompileErrorAlert), std::string::npos);
+    }
     EXPECT_EQ(box, nullptr);
     gui::PumpUntil(
         [&] {
