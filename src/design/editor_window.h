@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/controller.h"
+#include "ui/event_utilities.h"
 
 class K_Layer;
 class K_RadioPalette;
@@ -19,10 +20,6 @@ inline constexpr std::int32_t kCommandKindPalette = 1012;
 inline constexpr std::int32_t kCodeZoomAndTools = 1012;
 inline constexpr std::int32_t kCodeDesignBox = 1004;
 inline constexpr std::int32_t kCodePreferences = 1034;
-
-// The modifier bits of the panes.
-inline constexpr std::int32_t kModifierShift = 4;
-inline constexpr std::int32_t kModifierCtrl = 8;
 
 class K_EditorWindow : public K_Controller {
 public:
