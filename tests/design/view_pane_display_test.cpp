@@ -140,6 +140,28 @@ TEST_F(ViewPaneDisplay, TheWorldOriginTravelsThroughTheScrollBars) {
     EXPECT_EQ(pane->Mapping().zoomCentre.x, centre.x);
 }
 
+TEST_F(ViewPaneDisplay, ZoomingKeepsTheCentreUnderItsPixelAndMovesTheBars) {
+    NotingViewPane* pane = MakePane(IntRect{10, 10, 330, 250});
+    pane->Update(kUpdateFull);
+    ViewPaneMapping& mapping = pane->Mapping();
+    mapping.zoomCentre = pane->ScreenToWorld(100, 60, kPanePoint);
+    const FixedPoint2 centre = mapping.zoomCentre;
+    const std::int32_t barBefore = pane->HorizontalScrollPos();
+    for (const double zoom : {4.0, 0.25, 1.0}) {
+        pane->SetZoom(zoom);
+        EXPECT_EQ(pane->Zoom(), zoom);
+        EXPECT_EQ(mapping.zoomCentre.x, centre.x);
+        const IntPoint pixel = pane->WorldToScreen(centre.x, centre.y, kPanePoint);
+        EXPECT_EQ(pixel.h, 100) << zoom;
+        EXPECT_EQ(pixel.v, 60) << zoom;
+        EXPECT_EQ(pane->HorizontalScrollPos(), mapping.bars[0].position) << zoom;
+        EXPECT_EQ(pane->VerticalScrollPos(), mapping.bars[1].position) << zoom;
+        if (zoom == 4.0) {
+            EXPECT_NE(pane->HorizontalScrollPos(), barBefore);
+        }
+    }
+}
+
 TEST_F(ViewPaneDisplay, ADragLeftOfTheFrameScrollsOneLineStepAndTheTrackedPointsFollow) {
     NotingViewPane* pane = MakePane(IntRect{10, 10, 330, 250});
     pane->Update(kUpdateFull);
