@@ -5,7 +5,8 @@
 // objects: the editing views draw the world on top.  Win32 (view_pane_win32.cpp).
 //
 // The world origin travels through the scroll bars: every draw takes it back from their
-// positions, so a view pane is made with both bars.
+// positions, so a view pane is made with both bars, and its owner runs ComputeScrollLimits once
+// the pane is in its window (before, the bars cannot keep a position).
 #pragma once
 
 #include <cstdint>
