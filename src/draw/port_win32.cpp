@@ -405,11 +405,14 @@ std::int32_t InitDrawingLayer(HINSTANCE instance) {
     SetBackColor(kWhiteColor);
     static PortShapePen portShapePen;
     gShapePen = &portShapePen;
+    static PortOutlineCanvas portOutlineCanvas;
+    gOutlineCanvas = &portOutlineCanvas;
     return cache == 0 && scratch == 0 ? 0 : kResultNoMemory;
 }
 
 void ShutdownDrawingLayer() {
     gShapePen = nullptr;
+    gOutlineCanvas = nullptr;
     DestroyCursors();
     RemoveFontFile();
     DestroyAppPalette();
@@ -417,6 +420,34 @@ void ShutdownDrawingLayer() {
     if (gPenPatternBitmap) DeleteObject(gPenPatternBitmap);
     gPenPatternBitmap = nullptr;
     gPenPatternNumber = 0;
+}
+
+void PortOutlineCanvas::FramePolygon(const K_Array* points) {
+    const std::int32_t count = points ? points->Count() : 0;
+    if (!gCurrentPort || count == 0) return;
+    const auto* last = static_cast<const IntPoint*>(points->ElementAt(count - 1));
+    ::MovePenTo(last->h, last->v);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto* p = static_cast<const IntPoint*>(points->ElementAt(i));
+        ::DrawLineTo(p->h, p->v);
+    }
+}
+
+void PortOutlineCanvas::FillPolygon(const K_Array* points) {
+    if (!gCurrentPort || !points || points->Count() < 3) return;
+    const std::int32_t count = points->Count();
+    POINT* corners = new (std::nothrow) POINT[static_cast<std::size_t>(count)];
+    if (!corners) return;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto* p = static_cast<const IntPoint*>(points->ElementAt(i));
+        corners[i] = POINT{p->h, p->v};
+    }
+    HGDIOBJ pen = SelectObject(gCurrentPort, GetStockObject(NULL_PEN));
+    const int mode = SetPolyFillMode(gCurrentPort, WINDING);
+    Polygon(gCurrentPort, corners, count);
+    SetPolyFillMode(gCurrentPort, mode);
+    SelectObject(gCurrentPort, pen);
+    delete[] corners;
 }
 
 void PortShapePen::PaintPolygon(const K_Array* points, const RgbColor& colour) {

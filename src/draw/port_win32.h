@@ -11,6 +11,7 @@
 
 #include "draw/color_cube.h"
 #include "draw/feature_shape.h"
+#include "draw/outline_canvas.h"
 #include "math/angles.h"
 #include "math/int_types.h"
 
@@ -118,6 +119,20 @@ public:
     }
     // A GDI polygon in the colour, framed with the current pen.
     void PaintPolygon(const K_Array* points, const RgbColor& colour) override;
+};
+// The design views' object outlines draw through this: the current port, its pen mode,
+// pattern and colours.
+class PortOutlineCanvas : public PortOutlinePen, public OutlineCanvas {
+public:
+    void SetPenMode(std::int32_t mode) override { ::SetPenMode(mode); }
+    void SetPenPattern(std::int32_t pattern) override { ::SetPenPattern(pattern); }
+    void SetForeColor(const RgbColor& colour) override { ::SetForeColor(colour); }
+    void SetBackColor(const RgbColor& colour) override { ::SetBackColor(colour); }
+    void PaintRect(const IntRect& rect) override { ::PaintRect(rect); }
+    // Lines from the last point through every point: the closed outline, every pixel once.
+    void FramePolygon(const K_Array* points) override;
+    // The inside by the winding rule with the port's brush and mode, without an outline.
+    void FillPolygon(const K_Array* points) override;
 };
 void DrawTextAt(const char* text, std::int32_t start, std::int32_t length, IntPoint point);
 void DrawCharAt(char character, IntPoint point);

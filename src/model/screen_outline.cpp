@@ -1,10 +1,19 @@
 #include "model/screen_outline.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 
+#include "core/cursor.h"
 #include "draw/feature_shape.h"
+#include "draw/outline_canvas.h"
+#include "math/angles.h"
 #include "math/plane_geometry.h"
+#include "model/editable_feature.h"
+#include "model/layer.h"
+#include "model/surface.h"
 #include "model/view_record.h"
 #include "model/walk_face.h"
 #include "walk/walk_node.h"
@@ -43,6 +52,64 @@ bool InsidePolygon(const K_Array* points, const K_Array* faceIndices, IntPoint p
         right = right || cross < 0;
     }
     return !(left && right);
+}
+
+constexpr RgbColor kBlackColour{0, 0, 0};
+constexpr RgbColor kWhiteColour{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RgbColor kRedColour{0xFFFF, 0, 0};
+constexpr std::uint16_t kFeatureBits =
+    kSurfaceInnerFeatures | kSurfaceBothFeatures | kSurfaceOuterFeatures;
+
+IntPoint Minus(IntPoint a, IntPoint b) {
+    return {a.h - b.h, a.v - b.v};
+}
+
+// Whether the point lies in the rectangle, right and bottom excluded.
+bool InsideRect(IntPoint p, const IntRect& r) {
+    return r.left <= p.h && p.h < r.right && r.top <= p.v && p.v < r.bottom;
+}
+
+// factor x d in whole pixels, rounded half up.
+std::int32_t ScaleRounded(Fixed factor, std::int32_t d) {
+    const std::int32_t product = FixedMulFraction(factor, static_cast<std::int16_t>(d), 0);
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(product) + 0x8000) >> 16);
+}
+
+// An open line through the points with the current canvas.
+void Stroke(std::initializer_list<IntPoint> line) {
+    OutlineCanvas* canvas = gOutlineCanvas;
+    if (!canvas || line.size() == 0) return;
+    canvas->MovePenTo(line.begin()->h, line.begin()->v);
+    for (auto p = line.begin() + 1; p != line.end(); ++p)
+        canvas->DrawLineTo(p->h, p->v);
+}
+
+// The closed outline of n points, from the last through every point in order.
+void Closed(std::int32_t n, const auto& pointAt) {
+    OutlineCanvas* canvas = gOutlineCanvas;
+    if (!canvas || n == 0) return;
+    const IntPoint last = pointAt(n - 1);
+    canvas->MovePenTo(last.h, last.v);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const IntPoint p = pointAt(i);
+        canvas->DrawLineTo(p.h, p.v);
+    }
+}
+
+bool VertexKeepsConvex(IntPoint before2, IntPoint before1, IntPoint after2, IntPoint after1,
+                       IntPoint moved) {
+    return MovedVertexKeepsConvex(before2.h, before2.v, before1.h, before1.v, after2.h, after2.v,
+                                  after1.h, after1.v, moved.h, moved.v) != 0;
+}
+
+void ForEachFeatureOf(const K_Surface* surface, const auto& action) {
+    for (std::int32_t side = 0; side < 3; ++side) {
+        const K_Array* list = surface->FeatureList(side);
+        for (std::int32_t k = 0; list && k < list->Count(); ++k)
+            if (auto* feature = dynamic_cast<K_EditableFeature*>(
+                    static_cast<K_SurfaceFeature*>(list->PointerAt(k))))
+                action(feature);
+    }
 }
 
 void ForEachNode(K_Array* list, WalkNode* node, const auto& action) {
@@ -89,6 +156,7 @@ void ScreenOutline::Build(const K_Array* vertices, std::int32_t boxModeFlag, std
                           std::int32_t ringCount, std::int32_t option, std::int32_t levels,
                           Fixed lowExtent, Fixed highExtent) {
     if (!indices || !view) return;
+    source = vertices;
     const std::int32_t n = vertices ? vertices->Count() : 0;
     boxMode = static_cast<std::int16_t>(boxModeFlag != 0);
     if (boxMode) {
@@ -162,6 +230,7 @@ void ScreenOutline::Build(const K_Array* vertices, std::int32_t boxModeFlag, std
 
 void ScreenOutline::Project(const K_Array* vertices) {
     if (!points || !view) return;
+    SetCursorById(kBusyCursorId);
     const std::int32_t n = vertices ? vertices->Count() : 0;
     points->SetCount(0);
     for (std::int32_t i = 0; i < n; ++i) {
@@ -173,10 +242,10 @@ void ScreenOutline::Project(const K_Array* vertices) {
     if (shapeKind == kOutlineBox) AppendBoxPoints();
     MeasurePoints();
     rebuild = 0;
-    ++rebuildCount;
 }
 
 void ScreenOutline::MeasurePoints() {
+    if (points->Count() == 0) smallest = largest = {};
     for (std::int32_t i = 0; i < points->Count(); ++i) {
         const IntPoint p = PointAt(points, i);
         if (i == 0) smallest = largest = p;
@@ -237,20 +306,108 @@ void ScreenOutline::Rebuild(const OutlineDrawContext& context) {
 void ScreenOutline::Draw(const OutlineDrawContext& context) {
     if (!view || !view->IntersectsClip(boxRect)) return;
     if (rebuild) Rebuild(context);
-    ++drawCount;
+    if (context.layer && (context.layer->GetFlags() & kLayerHide)) return;
+    if (gOutlineCanvas) gOutlineCanvas->SetPenMode(kCanvasCopy);
+    DrawFaces(context.walkNodeList, context.walkNode, view->scrollH, view->scrollV, context);
+}
+
+void ScreenOutline::DrawFaces(K_Array* walkNodeList, WalkNode* walkNode, std::int32_t scrollH,
+                              std::int32_t scrollV, const OutlineDrawContext& context) {
+    if (!view) return;
+    OutlineCanvas* canvas = gOutlineCanvas;
+    if (canvas) {
+        canvas->SetPenPattern(kCanvasSolid);
+        canvas->SetForeColor(context.colour);
+    }
+    const IntPoint scroll{scrollH, scrollV};
+    const bool showFeatures = context.layer && (context.layer->GetFlags() & kLayerFeatures);
+    OutlineDrawContext featureContext = context;
+    bool anyFacing = false;
+    ForEachNode(walkNodeList, walkNode, [&](WalkNode* node) {
+        for (std::int32_t f = 0; f < node->FaceCount(); ++f) {
+            const K_WalkFace* face = node->FaceAt(f);
+            const std::int32_t seen = view->ClassifyFace(face->WorldNormal());
+            if (seen & 1) {
+                anyFacing = true;
+                FrameFace(face->VertexIndices(), scroll);
+            }
+            const K_Surface* surface = face->Surface();
+            if (!showFeatures || !(seen & 3) || !surface || !(surface->Flags() & kFeatureBits))
+                continue;
+            featureContext.edgeOn = static_cast<std::int16_t>(seen & 2);
+            ForEachFeatureOf(surface, [&](K_EditableFeature* feature) {
+                feature->DrawInView(&featureContext);
+                if (canvas) canvas->SetForeColor(context.colour);
+            });
+        }
+        return false;
+    });
+    if (anyFacing) return;
+    // Seen from no side at all: every face is framed, so the object never vanishes.
+    ForEachNode(walkNodeList, walkNode, [&](WalkNode* node) {
+        for (std::int32_t f = 0; f < node->FaceCount(); ++f)
+            FrameFace(node->FaceAt(f)->VertexIndices(), scroll);
+        return false;
+    });
+}
+
+K_Array* ScreenOutline::GatherPanePoints(const K_Array* order, IntPoint less) const {
+    K_Array* gathered = NewArray(0, sizeof(IntPoint), 8);
+    if (!gathered) return nullptr;
+    const std::int32_t n = order ? order->Count() : 0;
+    for (std::int32_t j = 0; j < n; ++j) {
+        const IntPoint p = PointAt(points, IndexAt(order, j));
+        const IntPoint q{p.h - less.h, p.v - less.v};
+        if (gathered->Append(&q) < 0) {
+            gathered->Destroy();
+            return nullptr;
+        }
+    }
+    K_Array* clipped = ClipPolygonToRect(gathered, view->screenRect);
+    gathered->Destroy();
+    return clipped;
+}
+
+void ScreenOutline::FrameFace(const K_Array* faceIndices, IntPoint scroll) const {
+    if (!gOutlineCanvas || !faceIndices || faceIndices->Count() == 0) return;
+    if (K_Array* polygon = GatherPanePoints(faceIndices, scroll)) {
+        gOutlineCanvas->FramePolygon(polygon);
+        polygon->Destroy();
+    }
 }
 
 std::int32_t ScreenOutline::DrawSelected(const OutlineDrawContext& context, std::int32_t,
-                                         std::int32_t) {
+                                         std::int32_t flags) {
     if (rebuild) Rebuild(context);
-    ++drawCount;
+    OutlineCanvas* canvas = gOutlineCanvas;
+    if (!canvas || !view || !indices) return 0;
+    K_Array* outline = GatherPanePoints(indices, view->Origin());
+    if (!outline) return 0;
+    canvas->SetPenPattern(shapeKind == kOutlineBox ? kCanvasGrey : kCanvasSolid);
+    canvas->SetPenMode(kCanvasNotXor);
+    canvas->SetForeColor((flags & 4) ? kRedColour : kBlackColour);
+    canvas->SetBackColor(kWhiteColour);
+    const IntRect& screen = view->screenRect;
+    for (std::int32_t i = 0; i < indices->Count(); ++i) {
+        const IntPoint p = PanePoint(i);
+        if (!InsideRect(p, screen)) continue;
+        const IntRect square{p.h - 2, p.v - 2, p.h + 3, p.v + 3};
+        if (shapeKind == kOutlineSideView)
+            canvas->FrameRect(square);
+        else
+            canvas->PaintRect(square);
+    }
+    canvas->SetPenPattern(kCanvasOneDot);
+    canvas->FillPolygon(outline);
+    canvas->SetPenPattern(kCanvasSolid);
+    canvas->SetPenMode(kCanvasCopy);
+    outline->Destroy();
     return 0;
 }
 
 void ScreenOutline::DrawShape(const OutlineDrawContext& context) {
-    ++drawCount;
     if (!view || !indices || !points) return;
-    if (rebuild) Rebuild(context);
+    if (rebuild) Project(source);
     if (!gShapePen) return;
     K_Array* shape = NewArray(0, sizeof(IntPoint), 8);
     if (!shape) return;
@@ -274,17 +431,34 @@ void ScreenOutline::DrawShape(const OutlineDrawContext& context) {
     shape->Destroy();
 }
 
+void ScreenOutline::DrawHandles(std::int32_t size, std::int32_t before, bool framed) const {
+    OutlineCanvas* canvas = gOutlineCanvas;
+    if (!canvas || !view || !indices) return;
+    canvas->SetPenMode(kCanvasNotXor);
+    canvas->SetPenPattern(kCanvasSolid);
+    for (std::int32_t i = 0; i < indices->Count(); ++i) {
+        const IntPoint p = PanePoint(i);
+        if (!InsideRect({p.h - 2, p.v}, view->screenRect)) continue;
+        const IntRect square{p.h - before, p.v - before, p.h - before + size, p.v - before + size};
+        if (framed)
+            canvas->FrameRect(square);
+        else
+            canvas->PaintRect(square);
+    }
+    canvas->SetPenPattern(kCanvasSolid);
+    canvas->SetPenMode(kCanvasCopy);
+}
+
 void ScreenOutline::FrameVertexHandles(std::int32_t) {
-    ++drawCount;
+    DrawHandles(5, 2, true);
 }
 
 void ScreenOutline::PaintVertexHandles(std::int32_t) {
-    ++drawCount;
+    DrawHandles(3, 1, false);
 }
 
 std::int32_t ScreenOutline::HitTest(K_Array* walkNodeList, WalkNode* walkNode, IntPoint* point,
                                     std::int32_t mode, std::int32_t margin) {
-    if (scriptedFace != -2) return scriptedFace;
     if (!(smallest.h + margin < point->h && point->h < largest.h - margin &&
           smallest.v + margin < point->v && point->v < largest.v - margin))
         return -1;
@@ -323,7 +497,6 @@ std::int32_t ScreenOutline::HitPart(IntPoint* point, std::int16_t* index, std::i
         if (second) *second = static_cast<std::int16_t>(i);
         return part;
     };
-    if (scriptedPart >= 0) return answer(scriptedPart, scriptedIndex);
     const IntPoint p = *point;
     if (!(smallest.h < p.h && p.h < largest.h && smallest.v < p.v && p.v < largest.v))
         return answer(0, -1);
@@ -364,41 +537,149 @@ IntPoint ScreenOutline::ReferenceOffset(std::int32_t dragMode, std::int32_t inde
     return {p.h - origin.h, p.v - origin.v};
 }
 
-std::int32_t ScreenOutline::Remember(OutlineFeedback feedback, IntPoint offset) {
-    lastFeedback = feedback;
-    lastOffset = offset;
-    return 1;
+IntPoint ScreenOutline::PanePoint(std::int32_t i) const {
+    const IntPoint p = OutlinePoint(i);
+    const IntPoint origin = view ? view->Origin() : IntPoint{};
+    return {p.h - origin.h, p.v - origin.v};
 }
 
 std::int32_t ScreenOutline::DrawMoveOutline(IntPoint offset) {
-    return Remember(kFeedbackMove, offset);
+    const std::int32_t n = indices ? indices->Count() : 0;
+    Closed(n, [&](std::int32_t i) { return Minus(PanePoint(i), offset); });
+    return 1;
 }
-std::int32_t ScreenOutline::DrawRotateOutline(IntPoint centrePoint, Fixed) {
-    return Remember(kFeedbackRotate, centrePoint);
+
+std::int32_t ScreenOutline::DrawResizeOutline(IntPoint anchor, const Fixed factors[2],
+                                              std::int32_t) {
+    const Fixed fh = factors[0] == 0 ? kFixedOne : factors[0];
+    const Fixed fv = factors[1] == 0 ? kFixedOne : factors[1];
+    const std::int32_t n = indices ? indices->Count() : 0;
+    Closed(n, [&](std::int32_t i) {
+        const IntPoint p = PanePoint(i);
+        return IntPoint{anchor.h + ScaleRounded(fh, p.h - anchor.h),
+                        anchor.v + ScaleRounded(fv, p.v - anchor.v)};
+    });
+    return 1;
 }
-std::int32_t ScreenOutline::DrawResizeOutline(IntPoint anchor, const Fixed*, std::int32_t) {
-    return Remember(kFeedbackResize, anchor);
+
+std::int32_t ScreenOutline::DrawRotateOutline(IntPoint centrePoint, Fixed angle) {
+    // The table's scale is 127 over a shift of 7: even a turn of 0 degrees draws the outline a
+    // little smaller than it is, which the figure shows as it always did.
+    std::int32_t s = 0;
+    std::int32_t c = 0;
+    DegreeSineCosine(360 - (angle >> 16), &s, &c);
+    const std::int32_t n = indices ? indices->Count() : 0;
+    Closed(n, [&](std::int32_t i) {
+        const IntPoint p = PanePoint(i);
+        const std::int64_t dx = p.h - centrePoint.h;
+        const std::int64_t dy = p.v - centrePoint.v;
+        return IntPoint{centrePoint.h + static_cast<std::int32_t>((dx * c - dy * s + 64) >> 7),
+                        centrePoint.v + static_cast<std::int32_t>((dx * s + dy * c + 64) >> 7)};
+    });
+    return 1;
 }
-std::int32_t ScreenOutline::DrawNeighbourEdges(IntPoint point, std::int32_t, std::int32_t) {
-    return Remember(kFeedbackNeighbourEdges, point);
+
+std::int32_t ScreenOutline::DrawVertexDrag(IntPoint point, std::int32_t, std::int32_t index) {
+    const std::int32_t i = index;
+    const std::int32_t n = indices ? indices->Count() : 0;
+    if (n > 3 && !VertexKeepsConvex(PanePoint(i - 2), PanePoint(i - 1), PanePoint(i + 2),
+                                    PanePoint(i + 1), point)) {
+        Stroke({PanePoint(i - 1), PanePoint(i + 1)});
+        return 0;
+    }
+    Stroke({PanePoint(i - 1), point, PanePoint(i + 1)});
+    return 1;
 }
-std::int32_t ScreenOutline::DrawVertexDrag(IntPoint point, std::int32_t, std::int32_t) {
-    return Remember(kFeedbackVertexDrag, point);
+
+std::int32_t ScreenOutline::DrawNeighbourEdges(IntPoint point, std::int32_t index,
+                                               std::int32_t split) {
+    const std::int32_t i = index;
+    if (split == 0) {
+        Stroke({PanePoint(i - 1), PanePoint(i), PanePoint(i + 1)});
+        return 1;
+    }
+    if (!VertexKeepsConvex(PanePoint(i - 1), PanePoint(i), PanePoint(i + 2), PanePoint(i + 1),
+                           point)) {
+        Stroke({PanePoint(i), PanePoint(i + 1)});
+        return 0;
+    }
+    Stroke({PanePoint(i), point, PanePoint(i + 1)});
+    return 1;
 }
-std::int32_t ScreenOutline::DrawVertexDepthDrag(IntPoint point, Fixed, std::int32_t) {
-    return Remember(kFeedbackVertexDepthDrag, point);
+
+std::int32_t ScreenOutline::DrawVertexDepthDrag(IntPoint point, Fixed angle, std::int32_t index) {
+    const IntPoint moving = PanePoint(index);
+    IntPoint quad[4];
+    MakeRotatedDragQuad(quad, moving, PanePoint(index + 2), Minus(point, moving), angle, kDragFree,
+                        gOutlineCanvas);
+    return 1;
 }
+
+std::int32_t ScreenOutline::DrawEdgeDepthDrag(IntPoint point, Fixed angle, std::int32_t index) {
+    // The ends' edges (positions 0 and 2) move across the extrusion, the others along it.
+    const std::int32_t mode = index == 0 || index == 2 ? kDragHorizontalOnly : kDragVerticalOnly;
+    const IntPoint moving = PanePoint(index);
+    IntPoint quad[4];
+    MakeRotatedDragQuad(quad, moving, PanePoint(index + 2), Minus(point, moving), angle, mode,
+                        gOutlineCanvas);
+    return 1;
+}
+
+void ScreenOutline::DrawRegularFigure(IntPoint through, std::int32_t startDegrees) const {
+    if (!gOutlineCanvas || !indices) return;
+    const IntPoint middle = Minus(centre, view ? view->Origin() : IntPoint{});
+    const std::int64_t dx = through.h - middle.h;
+    const std::int64_t dy = through.v - middle.v;
+    const std::int64_t squared = std::min<std::int64_t>(dx * dx + dy * dy, INT32_MAX);
+    const std::int32_t radius = IntegerSquareRoot(static_cast<std::int32_t>(squared));
+    K_Array* corners = MakeCirclePoints(indices->Count(), middle.h, middle.v, radius, startDegrees);
+    if (!corners) return;
+    Closed(corners->Count(), [&](std::int32_t i) { return PointAt(corners, i); });
+    corners->Destroy();
+}
+
 std::int32_t ScreenOutline::DrawReferenceDrag(IntPoint point, std::int32_t, std::int32_t,
                                               std::int32_t) {
-    return Remember(kFeedbackReferenceDrag, point);
+    const IntPoint middle = Minus(centre, view ? view->Origin() : IntPoint{});
+    DrawRegularFigure(point, VectorAngleDegrees(point.h - middle.h, point.v - middle.v));
+    return 1;
 }
-std::int32_t ScreenOutline::DrawEdgeDrag(IntPoint offset, std::int32_t, std::int32_t, std::int32_t,
-                                         std::int32_t) {
-    return Remember(kFeedbackEdgeDrag, offset);
-}
-std::int32_t ScreenOutline::DrawEdgeDepthDrag(IntPoint point, Fixed, std::int32_t) {
-    return Remember(kFeedbackEdgeDepthDrag, point);
-}
+
 std::int32_t ScreenOutline::DrawEdgeReferenceDrag(IntPoint point, std::int32_t, std::int32_t) {
-    return Remember(kFeedbackEdgeReferenceDrag, point);
+    const IntPoint middle = Minus(centre, view ? view->Origin() : IntPoint{});
+    const IntPoint first = PanePoint(0);
+    DrawRegularFigure(point, VectorAngleDegrees(first.h - middle.h, first.v - middle.v));
+    return 1;
+}
+
+std::int32_t ScreenOutline::DrawEdgeDrag(IntPoint offset, std::int32_t, std::int32_t index,
+                                         std::int32_t option, std::int32_t) {
+    std::int32_t i = index;
+    const IntPoint half{offset.h >> 1, offset.v >> 1};
+    if (shapeKind == kOutlineSideView && (option == 3 || option == 5)) {
+        // A tapered side: the apex edge moves whole, its neighbours by half.
+        Stroke({PanePoint(i + 2), Minus(PanePoint(i - 1), half), Minus(PanePoint(i), offset),
+                Minus(PanePoint(i + 1), half), PanePoint(i + 2)});
+        return 1;
+    }
+    if (shapeKind == kOutlineSideView && (option == 2 || option == 4)) {
+        if (i == 2) {
+            Stroke({PanePoint(1), Minus(PanePoint(2), offset), PanePoint(0)});
+            return 1;
+        }
+        i = 0;
+    }
+    if (option < 1 || option > 5) return 1;
+    const IntPoint a = Minus(PanePoint(i), offset);
+    const IntPoint b = Minus(PanePoint(i + 1), offset);
+    const std::int32_t n = indices ? indices->Count() : 0;
+    if (n > 4 &&
+        !MovedEdgeKeepsConvex(PanePoint(i + 3).h, PanePoint(i + 3).v, PanePoint(i + 2).h,
+                              PanePoint(i + 2).v, PanePoint(i - 2).h, PanePoint(i - 2).v,
+                              PanePoint(i - 1).h, PanePoint(i - 1).v, a.h, a.v, b.h, b.v)) {
+        Stroke({PanePoint(i + 2), PanePoint(i - 1)});
+        return 0;
+    }
+    Stroke({PanePoint(i - 1), a, b, PanePoint(i + 2)});
+    return 1;
 }

@@ -106,7 +106,13 @@ TEST(MemoryTest, EveryFormOfNewAndDeletePairsUp) {
 // The Windows builds' own operator new keeps the C++ rule (the sanitizers' one reports instead).
 TEST(MemoryTest, AnImpossibleNewThrowsAndANothrowOneAnswersNull) {
     const std::size_t huge = SIZE_MAX / 2;
-    EXPECT_THROW((void)::operator new(huge), std::bad_alloc);
+    // Held in a volatile so that the optimiser cannot drop the unused allocation.
+    EXPECT_THROW(
+        {
+            void* volatile block = ::operator new(huge);
+            ::operator delete(block);
+        },
+        std::bad_alloc);
     EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
 }
 #endif

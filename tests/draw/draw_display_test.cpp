@@ -487,6 +487,45 @@ TEST_F(DrawingLayer, FeatureShapesDrawThroughThePort) {
     points->Destroy();
 }
 
+TEST_F(DrawingLayer, OutlineFramesCoverTheirCornersAndNotXorMarksUndoThemselves) {
+    K_Array* points = NewArray(0, sizeof(IntPoint), 4);
+    for (const IntPoint p :
+         {IntPoint{10, 10}, IntPoint{138, 10}, IntPoint{138, 74}, IntPoint{10, 74}})
+        points->Append(&p);
+    Buffer buffer = MakeBuffer(160, 100);
+    buffer->BeginDrawing();
+    PenNormal();
+    PortOutlineCanvas canvas;
+    canvas.SetForeColor(kRed);
+    canvas.FramePolygon(points);
+    buffer->EndDrawing();
+    // A 128 x 64 box frames 129 x 65 pixels and leaves its inside.
+    for (const IntPoint p : {IntPoint{10, 10}, IntPoint{138, 10}, IntPoint{138, 74},
+                             IntPoint{10, 74}, IntPoint{70, 74}})
+        EXPECT_EQ(buffer->GetPixel(p.h, p.v), kRed) << p.h << "," << p.v;
+    for (const IntPoint p : {IntPoint{139, 74}, IntPoint{138, 75}, IntPoint{70, 40}})
+        EXPECT_EQ(buffer->GetPixel(p.h, p.v), kWhiteColor) << p.h << "," << p.v;
+
+    buffer->BeginDrawing();
+    canvas.SetPenMode(1);
+    canvas.SetForeColor(kBlackColor);
+    canvas.PaintRect({145, 85, 150, 90});
+    canvas.SetPenPattern(1);
+    canvas.FillPolygon(points);
+    buffer->EndDrawing();
+    EXPECT_NE(buffer->GetPixel(147, 87), kWhiteColor);
+    EXPECT_NE(buffer->GetPixel(70, 40), kWhiteColor);
+    buffer->BeginDrawing();
+    canvas.FillPolygon(points);
+    canvas.PaintRect({145, 85, 150, 90});
+    PenNormal();
+    buffer->EndDrawing();
+    EXPECT_EQ(buffer->GetPixel(147, 87), kWhiteColor);
+    EXPECT_EQ(buffer->GetPixel(70, 40), kWhiteColor);
+    EXPECT_EQ(buffer->GetPixel(10, 10), kRed);
+    points->Destroy();
+}
+
 namespace {
 
 std::unique_ptr<K_Array, void (*)(K_Array*)> CentredSquare(std::int32_t left, std::int32_t top,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "math/angles.h"
@@ -13,6 +14,7 @@
 #include "model/screen_outline.h"
 #include "model/view_record.h"
 #include "model/walk_face.h"
+#include "recording_shape_pen.h"
 #include "transfer_support.h"
 
 namespace {
@@ -131,12 +133,14 @@ TEST_F(EditableFeatureTest, AHiddenFeatureIsNeverDrawnAndHitOnlyWhenAskedFor) {
     ASSERT_EQ(surface_->AttachDrawing(&view_), 0);
     ASSERT_NE(feature->Drawing(), nullptr);
 
+    RecordingShapePen pen;
+    gShapePen = &pen;
     feature->SetStateBits(kFeatureHidden);
     OutlineDrawContext context;
     context.view = &top;
     feature->DrawInView(&context);
     surface_->Draw();
-    EXPECT_EQ(feature->ViewOutline(1)->drawCount, 0);
+    EXPECT_TRUE(pen.calls.empty());
     EXPECT_EQ(feature->Drawing()->drawCount, 0);
     EXPECT_EQ(At(5, 5, kPickPlain), nullptr);
     EXPECT_EQ(At(5, 5, kPickHidden), feature);
@@ -146,7 +150,8 @@ TEST_F(EditableFeatureTest, AHiddenFeatureIsNeverDrawnAndHitOnlyWhenAskedFor) {
     context.outlineKind = 9;
     feature->DrawInView(&context);
     surface_->Draw();
-    EXPECT_EQ(feature->ViewOutline(1)->drawCount, 1);
+    gShapePen = nullptr;
+    EXPECT_EQ(pen.calls, (std::vector<std::string>{"pen 0,0", "polygon 4,0", "pen 1,0"}));
     EXPECT_EQ(context.outlineKind, 9);
     EXPECT_EQ(feature->Drawing()->drawCount, 1);
     EXPECT_EQ(At(5, 5), feature);

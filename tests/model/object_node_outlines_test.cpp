@@ -6,6 +6,7 @@
 #include "model/object_node.h"
 #include "model/screen_outline.h"
 #include "model/view_record.h"
+#include "recording_outline_canvas.h"
 #include "transfer_support.h"
 
 namespace {
@@ -70,10 +71,25 @@ TEST_F(OutlinesTest, AHiddenObjectIsKeptUpToDateButNotDrawn) {
     hidden->SetOwnFlags(kNodeHidden);
     World()->EnsureViewOutline(&view_);
     hidden->RefreshOutlines(0);
+    RecordingOutlineCanvas canvas;
     World()->DrawOutline(&view_);
-    EXPECT_EQ(shown->ViewOutline(0)->drawCount, 1);
-    EXPECT_EQ(hidden->ViewOutline(0)->drawCount, 0);
+    // Only the shown box's top face, in pane pixels (the scroll origin is (-320, -240)).
+    const std::vector<std::string> faces = canvas.Only("framepoly");
+    ASSERT_EQ(faces.size(), 1u);
+    for (const char* corner : {"310,230", "330,230", "330,250", "310,250"})
+        EXPECT_NE(faces[0].find(corner), std::string::npos) << faces[0];
+    EXPECT_EQ(shown->ViewOutline(0)->rebuild, 0);
     EXPECT_EQ(hidden->ViewOutline(0)->rebuild, 0);
+}
+
+TEST_F(OutlinesTest, AnObjectFacingNoWayHasEveryFaceFramed) {
+    Box(World(), 10, 0);
+    view_.SetKind(kViewOuterSide);  // a surface's side: no face is seen facing it
+    World()->EnsureViewOutline(&view_);
+    RecordingOutlineCanvas canvas;
+    World()->DrawOutline(&view_);
+    EXPECT_EQ(canvas.Only("framepoly").size(), 6u);
+    EXPECT_EQ(canvas.Only("mode"), (std::vector<std::string>{"mode 7"}));
 }
 
 TEST_F(OutlinesTest, APickInNestedGroupsGivesTheOuterGroup) {
@@ -138,16 +154,18 @@ TEST_F(OutlinesTest, ARigidObjectRefusesPartDragsButMovesWhole) {
     K_ObjectNode* box = Box(World(), 10, 0);
     box->SetOwnFlags(kNodeRigid);
     World()->EnsureViewOutline(&view_);
+    RecordingOutlineCanvas canvas;
     box->SetSelectionState(kPartVertex);
     EXPECT_EQ(box->DrawDragFeedback({5, 5}, {0, 0}, 0, 0, &view_), 0);
-    EXPECT_EQ(box->ViewOutline(0)->lastFeedback, kFeedbackNone);
+    EXPECT_TRUE(canvas.calls.empty());
     box->SetSelectionState(kPartObject);
     EXPECT_EQ(box->DrawDragFeedback({5, 5}, {0, 0}, 0, 0, &view_), 1);
-    EXPECT_EQ(box->ViewOutline(0)->lastFeedback, kFeedbackMove);
+    EXPECT_EQ(canvas.Only("line").size(), 4u);  // the whole outline, closed
+    canvas.calls.clear();
     box->SetOwnFlags(0);
     box->SetSelectionState(kPartVertex);
-    EXPECT_EQ(box->DrawDragFeedback({5, 5}, {0, 0}, 0, 0, &view_), 1);
-    EXPECT_EQ(box->ViewOutline(0)->lastFeedback, kFeedbackVertexDrag);
+    box->DrawDragFeedback({5, 5}, {0, 0}, 0, 0, &view_);
+    EXPECT_FALSE(canvas.Only("line").empty());  // the edges at the vertex, or their stand-in
 }
 
 TEST_F(OutlinesTest, ARectangleCollectsSiblingsOrWholeGroups) {

@@ -1,0 +1,3 @@
+#include "draw/outline_canvas.h"
+
+OutlineCanvas* gOutlineCanvas = nullptr;

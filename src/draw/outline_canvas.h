@@ -1,0 +1,37 @@
+// What the design views' object outlines draw through: the pen, pattern and colours of the
+// current port, filled squares, and polygons framed or filled.  Portable: the drawing layer's
+// Win32 half implements it over the current port; tests record the calls.  While no canvas is
+// installed the outlines compute their figures and draw nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "core/array.h"
+#include "math/angles.h"
+#include "math/int_types.h"
+
+// Pen modes the outlines use.
+inline constexpr std::int32_t kCanvasNotXor = 1;  // handles and selection marks
+inline constexpr std::int32_t kCanvasCopy = 7;    // normal drawing
+
+// Patterns the outlines use.
+inline constexpr std::int32_t kCanvasSolid = 1;
+inline constexpr std::int32_t kCanvasGrey = 3;    // the checkerboard
+inline constexpr std::int32_t kCanvasOneDot = 6;  // one dot per 8 x 8 cell, aligned to the scroll
+
+class OutlineCanvas : public virtual OutlinePen {
+public:
+    virtual void SetPenMode(std::int32_t mode) = 0;
+    virtual void SetPenPattern(std::int32_t pattern) = 0;
+    virtual void SetForeColor(const RgbColor& colour) = 0;
+    virtual void SetBackColor(const RgbColor& colour) = 0;
+    // Fills the rectangle (right and bottom excluded) with the pattern, colour and mode.
+    virtual void PaintRect(const IntRect& rect) = 0;
+    // A closed outline through the IntPoints (the first repeated at the end), current pen.
+    virtual void FramePolygon(const K_Array* points) = 0;
+    // The polygon's inside (winding rule) with the current pattern, colour and mode; no outline.
+    virtual void FillPolygon(const K_Array* points) = 0;
+};
+
+// The canvas over the current port while the drawing layer runs it, else null.
+extern OutlineCanvas* gOutlineCanvas;
