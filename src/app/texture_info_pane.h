@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "app/document_blank_pane.h"
 #include "ui/control.h"
 #include "ui/menu.h"
 #include "ui/pane.h"
@@ -69,7 +70,7 @@ private:
     K_Document* document_ = nullptr;
 };
 
-class K_TextureInfoPane : public K_Pane {
+class K_TextureInfoPane : public K_DocumentBlankPane {
 public:
     // The pane; no list pane, swatch or menu yet, not disabled.
     void Init(std::int32_t creationFlags) override;
@@ -93,8 +94,6 @@ public:
     // The cell whose texture the pane shows.
     void SetTexture(K_TextureSwatch* swatch) { swatch_ = swatch; }
     K_TextureSwatch* Swatch() const { return swatch_; }
-    void SetOwner(K_Controller* owner) { owner_ = owner; }
-    K_Controller* OwnerController() const { return owner_; }
     void SetDisabledFlag(std::int32_t flag) { disabled_ = flag; }
     std::int32_t DisabledFlag() const { return disabled_; }
     K_TextureMenu* Menu() const { return menu_; }
@@ -113,7 +112,6 @@ private:
     K_TextLabel* AddLabel(const IntRect& rect, const char* text, bool styled);
     void DrawPicture();
 
-    K_Controller* owner_ = nullptr;
     K_TextureListPane* listPane_ = nullptr;
     K_TextureSwatch* swatch_ = nullptr;
     K_TextureMenuButton* menuButton_ = nullptr;

@@ -1,0 +1,339 @@
+// The editor window's tools: what each palette choice does, the zoom override, the keyboard's
+// press of the main palette through the shared palettes, the palette readers and the zoom
+// commands.
+#include "design/editor_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/stand_in_editor.h"
+#include "design/tool_codes.h"
+#include "design/tool_palettes.h"
+#include "ui/window_host.h"
+
+namespace {
+
+// A shell that keeps the codes posted to it.
+class RecordingShell : public K_WindowShell {
+public:
+    RecordingShell() : saved_(gWindowShell) { gWindowShell = this; }
+    ~RecordingShell() override { gWindowShell = saved_; }
+    K_WindowHost* ActiveFrame() override { return nullptr; }
+    K_WindowHost* FrontFrame() override { return nullptr; }
+    K_WindowHost* FirstListedFrame() override { return nullptr; }
+    NativeWindow MainFrameHwnd() override { return nullptr; }
+    void PostCommand(std::int32_t code) override { codes.push_back(code); }
+    void RunModalLoop() override {}
+    std::vector<std::int32_t> codes;
+
+private:
+    K_WindowShell* saved_;
+};
+
+// A window whose view operations write what they were asked into a log, in order, with the
+// codes posted to the shell.
+class LoggingWindow : public K_EditorWindow {
+public:
+    explicit LoggingWindow(RecordingShell* shell) : shell_(shell) {}
+    std::string log;
+    std::vector<std::int32_t> chosen;
+
+    void ToolChosen(std::int32_t code, std::int32_t modifiers, std::int32_t click) override {
+        chosen.push_back(code);
+        K_EditorWindow::ToolChosen(code, modifiers, click);
+    }
+    void SetShading(std::int32_t mode) override { Note("shading " + std::to_string(mode)); }
+
+protected:
+    void SelectAllInView(std::int32_t mode) override { Note("select all " + std::to_string(mode)); }
+    void LockOrHideInView(std::int32_t which, std::int32_t modifiers, std::int32_t flag) override {
+        Note("lock/hide " + std::to_string(which) + " " + std::to_string(modifiers) + " " +
+             std::to_string(flag));
+    }
+    void ResetTransformInView(std::int32_t tool) override { Note("reset " + std::to_string(tool)); }
+    void SetOpacityInView(std::int32_t, std::int32_t opacity) override {
+        Note("opacity " + std::to_string(opacity));
+    }
+    void ClearHandleShownFlag() override { Note("handles"); }
+
+private:
+    // The posts so far come first, so the log keeps the order of posts and view calls.
+    void Note(const std::string& what) {
+        FlushPosts();
+        log += what + ";";
+    }
+
+public:
+    void FlushPosts() {
+        for (std::int32_t code : shell_->codes) {
+            const char text[] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16),
+                                 static_cast<char>(code >> 8), static_cast<char>(code), 0};
+            log += std::string("post ") + text + ";";
+        }
+        shell_->codes.clear();
+    }
+
+private:
+    RecordingShell* shell_;
+};
+
+class EditorTools : public testing::Test {
+protected:
+    void SetUp() override {
+        window_.SetKind(75);
+        window_.Init(nullptr);
+    }
+    // The log after a choice, started afresh.
+    std::string Choose(std::int32_t code, std::int32_t click, std::int32_t modifiers = 0) {
+        window_.log.clear();
+        window_.ToolChosen(code, modifiers, click);
+        window_.FlushPosts();
+        return window_.log;
+    }
+    RecordingShell shell_;
+    LoggingWindow window_{&shell_};
+};
+
+TEST_F(EditorTools, ChoicesRecordToolsPostCommandsAndAskTheViewOnDoubleClicks) {
+    struct Case {
+        std::int32_t code;
+        std::int32_t click;
+        std::int32_t recorded;  // -1: the tool before stays
+        const char* log;
+    };
+    const Case cases[] = {
+        {36, 1, 35, ""},
+        {39, 2, 35, "post DEFL;"},
+        {50, 2, 50, ""},
+        {56, 1, 56, "post ARRO;"},
+        {56, 2, 56, "select all 1;post ARRO;"},
+        {57, 2, 57, "lock/hide 2 4 0;"},
+        {138, 2, 138, "lock/hide 1 4 0;"},
+        {65, 2, 65, "post DEFL;"},
+        {73, 1, 73, ""},
+        {73, 2, 73, "reset 73;"},
+        {139, 2, 139, "reset 139;"},
+        {140, 1, 140, "handles;"},
+        {140, 2, 140, "handles;reset 140;"},
+        {74, 2, 74, "post ELIT;"},
+        {186, 1, 186, ""},
+        {91, 2, -1, ""},
+        {94, 1, -1, ""},
+        {94, 2, -1, "opacity 0;"},
+        {95, 2, -1, "opacity 32768;"},
+        {96, 2, -1, "opacity 65535;"},
+        {108, 1, -1, ""},
+        {109, 2, -1, "shading 1;"},
+        {172, 1, -1, "post VTOP;"},
+        {174, 1, -1, "post VFRN;"},
+        {176, 1, -1, "post VRIT;"},
+        {200, 1, -1, "post VOUT;"},
+        {198, 1, -1, "post VINS;"},
+        {202, 1, -1, "post BOTH;"},
+        {204, 1, -1, "post VRGB;"},
+        {102, 2, -1, ""},
+        {0, 1, -1, ""},
+        {255, 2, -1, ""},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t before = window_.RecordedTool();
+        EXPECT_EQ(Choose(c.code, c.click, 4), c.log) << c.code << " click " << c.click;
+        EXPECT_EQ(window_.RecordedTool(), c.recorded < 0 ? before : c.recorded) << c.code;
+    }
+}
+
+TEST_F(EditorTools, ZoomStepsHalveOrDoubleAndTellTheWindow) {
+    struct Case {
+        std::int32_t code;
+        std::int32_t click;
+        double zoom;  // from 1.0; 1.0 when nothing happens
+        std::int32_t recorded;
+    };
+    const Case cases[] = {
+        {92, 1, 0.5, 0},    {93, 1, 2.0, 0},    {92, 2, 0.5, 0},    {178, 1, 1.0, 178},
+        {178, 2, 0.5, 178}, {180, 1, 1.0, 180}, {180, 2, 2.0, 180},
+    };
+    for (const Case& c : cases) {
+        LoggingWindow window(&shell_);
+        window.Init(nullptr);
+        window.ToolChosen(c.code, 0, c.click);
+        EXPECT_DOUBLE_EQ(window.ZoomFactor(), c.zoom) << c.code << " click " << c.click;
+        EXPECT_EQ(window.RecordedTool(), c.recorded) << c.code;
+        const bool zoomed = c.zoom != 1.0;
+        ASSERT_EQ(window.Commands().size(), zoomed ? 1u : 0u) << c.code;
+        if (zoomed) {
+            EXPECT_EQ(window.Commands()[0].kind, 5);
+            EXPECT_EQ(window.Commands()[0].code, kCodeZoomAndTools);
+        }
+    }
+
+    // The window command: zoom and both notices to itself.
+    window_.ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomOutStep, 0);
+    EXPECT_DOUBLE_EQ(window_.ZoomFactor(), 0.5);
+    window_.ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomInStep, 0);
+    window_.ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomInStep, 0);
+    EXPECT_DOUBLE_EQ(window_.ZoomFactor(), 2.0);
+    const auto& commands = window_.Commands();
+    ASSERT_EQ(commands.size(), 9u);
+    for (std::size_t i = 0; i < 9; i += 3) {
+        EXPECT_EQ(commands[i + 1].kind, 5);
+        EXPECT_EQ(commands[i + 1].code, kCodeZoomAndTools);
+        EXPECT_EQ(commands[i + 2].kind, 7);
+        EXPECT_EQ(commands[i + 2].code, kCodeDesignBox);
+    }
+}
+
+TEST_F(EditorTools, TheOverrideReadsAsTheZoomRectangleAndItsPaletteButtonClearsIt) {
+    window_.ToolChosen(kToolSelect, 0, 1);
+    auto* overrides = new K_ToolPalette;
+    overrides->Build(0);
+    for (std::uint8_t code : {93, 92, 91})
+        overrides->AddButton(code);
+    window_.SetOverridePalette(overrides);
+
+    overrides->SetButtonState(2, kButtonDown);
+    window_.ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomRectangle, 0);
+    EXPECT_EQ(window_.ToolOverride(), 1);
+    EXPECT_EQ(window_.CurrentTool(), kToolZoomRectangle);
+    EXPECT_EQ(window_.RecordedTool(), kToolSelect);
+
+    window_.SelectTool(0);
+    EXPECT_EQ(overrides->GetButtonState(2), kButtonUp);
+    EXPECT_EQ(window_.CurrentTool(), kToolSelect);
+    window_.ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomIn, 0);
+    EXPECT_EQ(window_.ToolOverride(), 0);
+    overrides->Dispose();
+}
+
+TEST_F(EditorTools, TheReturnButtonIsReleasedByTheWindow) {
+    auto* back = new K_ReturnPalette;
+    back->Build(0);
+    back->SetTarget(&window_);
+    window_.SetReturnPalette(back);
+    back->PressButton(0, 0, 1, 8);  // the group's press tracking, as a mouse click
+    EXPECT_EQ(back->FirstDown(), -1);
+    window_.FlushPosts();
+    EXPECT_EQ(window_.log, "post VRGB;");
+    back->Dispose();
+}
+
+// The keyboard through the design palette bound to the window, as the document shares it.
+class DesignPaletteKeys : public EditorTools {
+protected:
+    void SetUp() override {
+        EditorTools::SetUp();
+        palette_ = new K_DesignToolPalette;
+        palette_->Build(0);
+        palette_->BindToWindow(&window_);
+        window_.SetMainToolPalette(palette_);
+        window_.chosen.clear();
+    }
+    void TearDown() override { palette_->Dispose(); }
+    void Click(std::int32_t index) { palette_->PressButton(index, index, 1, 8); }
+
+    K_DesignToolPalette* palette_ = nullptr;
+};
+
+TEST_F(DesignPaletteKeys, SpaceAfterAClickGoesHomeThenBackAndCtrlActsAlikeWithoutPopOuts) {
+    for (std::int32_t modifiers : {0, kModifierCtrl}) {
+        Click(2);
+        EXPECT_EQ(window_.RecordedTool(), kToolSelect);
+        window_.chosen.clear();
+        window_.PressToolButton(modifiers, kPressSwap);
+        EXPECT_EQ(palette_->FirstDown(), 3);
+        EXPECT_EQ(window_.RecordedTool(), kToolSelect);  // the blank button chooses nothing
+        window_.PressToolButton(modifiers, kPressSwap);
+        EXPECT_EQ(palette_->FirstDown(), 2);
+        EXPECT_EQ(window_.chosen, (std::vector<std::int32_t>{0, 56})) << modifiers;
+    }
+}
+
+TEST_F(DesignPaletteKeys, ThePressBySelectRemembersTheRectangle) {
+    Click(8);
+    EXPECT_EQ(window_.RecordedTool(), kToolRectangle);
+    window_.chosen.clear();
+    window_.PressToolButton(0, kPressChoose);
+    EXPECT_EQ(window_.RecordedTool(), kToolSelect);
+    window_.PressToolButton(0, kPressSwap);
+    EXPECT_EQ(window_.RecordedTool(), kToolRectangle);
+    window_.PressToolButton(0, kPressSwap);
+    EXPECT_EQ(window_.chosen, (std::vector<std::int32_t>{56, 50, 56}));
+
+    // The surface editor presses its button 1.
+    LoggingWindow surface(&shell_);
+    surface.SetKind(76);
+    surface.Init(nullptr);
+    EXPECT_EQ(surface.PressIndex(), 1);
+    EXPECT_EQ(window_.PressIndex(), 2);
+}
+
+TEST_F(EditorTools, ReadersTakeThePressedButtons) {
+    auto* shapes = new K_ShapePalette;
+    shapes->Build(0);
+    shapes->SetTarget(&window_);
+    window_.SetShapePalette(shapes);
+    window_.SetSides(5);
+    struct Case {
+        std::int32_t index;
+        std::int32_t sides;
+    };
+    for (const Case c : {Case{0, 8}, Case{1, 6}, Case{2, 4}, Case{3, 3}, Case{4, 5}}) {
+        shapes->PressButton(c.index, c.index, 1, 8);
+        EXPECT_EQ(window_.RecordedTool(), kToolRegularPolygon);
+        EXPECT_EQ(window_.SidesFromPalette(), c.sides) << c.index;
+    }
+    shapes->SetButtonState(4, kButtonUp);
+    EXPECT_EQ(window_.SidesFromPalette(), 5);
+
+    EXPECT_EQ(window_.OpacityFromPalette(), 0xFFFF);
+    EXPECT_EQ(window_.ShadingFromPalette(), 0);
+    auto* opacity = new K_TransparencyPalette;
+    opacity->Build(0);
+    auto* shading = new K_ShadingPalette;
+    shading->Build(0);
+    window_.SetOpacityPalette(opacity);
+    window_.SetShadingPalette(shading);
+    opacity->SelectExclusive(1);
+    shading->SelectExclusive(1);
+    EXPECT_EQ(window_.OpacityFromPalette(), 0);
+    EXPECT_EQ(window_.ShadingFromPalette(), 1);
+    opacity->SelectExclusive(0);
+    EXPECT_EQ(window_.OpacityFromPalette(), 0xFFFF);
+
+    const ProfileChoice profiles[] = {{1, 3}, {4, 3}, {4, 1}, {4, 2}, {2, 3}, {1, 3},
+                                      {2, 1}, {1, 3}, {1, 3}, {1, 3}, {2, 2}};
+    for (std::int32_t code = 101; code <= 111; ++code)
+        EXPECT_EQ(ProfileForCode(code), profiles[code - 101]) << code;
+    shapes->Dispose();
+    opacity->Dispose();
+    shading->Dispose();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorTools, CtrlSpaceCyclesThePressedButtonsPopOut) {
+    auto* group = new K_ProfileGroupPalette;
+    group->BuildFirst();
+    auto* palette = new K_ToolPalette;
+    palette->Build(0);
+    for (std::uint8_t code : {56, 0, 110})
+        palette->AddButton(code);
+    palette->SetButtonSubgroup(2, group);
+    palette->SetButtonState(2, kButtonDown);
+    palette->SetTarget(&window_);
+    window_.SetMainToolPalette(palette);
+    window_.PressToolButton(kModifierCtrl, kPressSwap);
+    window_.PressToolButton(kModifierCtrl, kPressSwap);
+    EXPECT_EQ(window_.chosen, (std::vector<std::int32_t>{105, 102}));
+    EXPECT_EQ(palette->FirstDown(), 2);
+    window_.PressToolButton(0, kPressSwap);  // without Ctrl: back to the previous button
+    EXPECT_EQ(palette->FirstDown(), 0);
+    palette->Dispose();
+    group->Dispose();
+}
+
+}  // namespace
