@@ -1,5 +1,6 @@
 #include "core/array.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/memory.h"
@@ -11,6 +12,13 @@ namespace {
 std::int64_t RoundedCapacity(std::int64_t count, std::int64_t step) {
     if (count <= 0) return step;
     return step * ((count + step - 1) / step);
+}
+
+// The capacity a block of `capacity` elements grows to: one step more, or half as much again
+// once that is more, in whole steps, so that appending one element at a time copies each
+// element only a few times however long the array gets.
+std::int64_t AmortisedCapacity(std::int64_t capacity, std::int64_t step) {
+    return RoundedCapacity(capacity + std::max(step, capacity / 2), step);
 }
 
 void ExchangeBytes(std::uint8_t* a, std::uint8_t* b, std::int32_t size) {
@@ -79,6 +87,17 @@ std::int32_t K_Array::Regrow(std::int32_t newCapacity) {
     return kArrayOk;
 }
 
+std::int32_t K_Array::GrowFor(std::int64_t count) {
+    const std::int64_t step = growthStep_ < 1 ? 1 : growthStep_;
+    const std::int64_t least = RoundedCapacity(count, step);
+    if (least * elementSize_ > INT32_MAX) return kArrayNoMemory;
+    const std::int64_t roomy = std::max(least, AmortisedCapacity(capacity_, step));
+    // Where the roomy block does not fit, the least one still may.
+    if (roomy * elementSize_ <= INT32_MAX && Regrow(static_cast<std::int32_t>(roomy)) == kArrayOk)
+        return kArrayOk;
+    return roomy == least ? kArrayNoMemory : Regrow(static_cast<std::int32_t>(least));
+}
+
 std::int32_t K_Array::Append(const void* element) {
     const std::int32_t index = count_;
     const std::int32_t result = Insert(index, element);
@@ -91,8 +110,7 @@ std::int32_t K_Array::Insert(std::int32_t index, const void* element) {
     if (IsInsideStorage(element)) return InsertCopy(index, element);
     if (count_ >= capacity_ || !storage_) {
         if (lockCount_ > 0) return kArrayLocked;
-        if (static_cast<std::int64_t>(capacity_) + growthStep_ > INT32_MAX) return kArrayNoMemory;
-        const std::int32_t result = Regrow(capacity_ + growthStep_);
+        const std::int32_t result = GrowFor(std::int64_t{count_} + 1);
         if (result != kArrayOk) return result;
     }
     std::uint8_t* at = storage_ + static_cast<std::size_t>(index) * elementSize_;
@@ -151,9 +169,7 @@ std::int32_t K_Array::SetCount(std::int32_t count) {
     if (lockCount_ > 0) return kArrayLocked;
     if (count < 0) return kArrayBadIndex;
     if (count > capacity_ || !storage_) {
-        const std::int64_t capacity = RoundedCapacity(count, growthStep_ < 1 ? 1 : growthStep_);
-        if (capacity > INT32_MAX) return kArrayNoMemory;
-        const std::int32_t result = Regrow(static_cast<std::int32_t>(capacity));
+        const std::int32_t result = GrowFor(count);
         if (result != kArrayOk) return result;
     }
     count_ = count;

@@ -3,8 +3,9 @@
 //
 // Elements are raw bytes in one contiguous zero-filled block; the array never runs constructors
 // or destructors.  Lists of object pointers use pointer-sized elements (kPointerSize); whoever
-// owns the pointed-to objects frees them before destroying the list.  The block grows by exactly
-// one growth step at a time, and never while the array is locked.
+// owns the pointed-to objects frees them before destroying the list.  The block grows in whole
+// growth steps, by at least one step and by half its size once that is more (so that a long run
+// of appends stays linear), and never while the array is locked.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,9 @@ public:
     // elements already counted: the caller sets the count first with SetCount.
     std::int32_t ReadWrite(K_Stream* stream) override;
 
-    // Sets up an array of `count` zero elements of `elementSize` bytes that grows by `growthStep`
-    // elements (0 is taken as 1).  0, -2 for a negative count or a size below 1, -4 no memory.
+    // Sets up an array of `count` zero elements of `elementSize` bytes that grows by at least
+    // `growthStep` elements at a time (0 is taken as 1).  0, -2 for a negative count or a size
+    // below 1, -4 no memory.
     virtual std::int32_t Init(std::int32_t count, std::int32_t elementSize,
                               std::int32_t growthStep);
     // Frees the storage, then the array object itself (which must come from new).
@@ -84,6 +86,8 @@ public:
 protected:
     // Replaces the block by a zero-filled one of `newCapacity` elements holding the used bytes.
     std::int32_t Regrow(std::int32_t newCapacity);
+    // Grows the block to hold at least `count` elements: 0, or -4.
+    std::int32_t GrowFor(std::int64_t count);
     bool IsInsideStorage(const void* element) const;
     // Insert through a copy of the element, for an element that lies in this array's block.
     std::int32_t InsertCopy(std::int32_t index, const void* element);

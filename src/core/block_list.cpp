@@ -131,7 +131,7 @@ std::int32_t K_BlockList::MakeRoom(std::int32_t index, std::int32_t n) {
     if (index < 0 || index > count || n < 0) return kBlockListBadIndex;
     if (std::int64_t{count} + n > INT32_MAX) return kBlockListNoMemory;
     if (!Storage()) return kBlockListNoMemory;
-    // The array grows to count + n rounded up to its growth step; the tail then moves up.
+    // The array grows to hold count + n in whole growth steps; the tail then moves up.
     const std::int32_t result = array_->SetCount(count + n);
     if (result != kArrayOk) return FromArray(result);
     std::memmove(At(index + n), At(index), static_cast<std::size_t>(count - index) * elementSize_);

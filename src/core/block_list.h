@@ -64,7 +64,7 @@ public:
     // Grows (zero-filling the new elements when asked) or shrinks the list.
     std::int32_t SetCount(std::int32_t count, bool zeroNew);
     // Opens a gap of n elements before `index` (the count grows by n; the gap's bytes are
-    // unspecified).  Capacity becomes count + n rounded up to a multiple of 16 when it must grow.
+    // unspecified).  When it must grow, capacity becomes a multiple of 16 of at least count + n.
     std::int32_t MakeRoom(std::int32_t index, std::int32_t n);
 
     K_BlockCursor ForwardCursor();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "core/result.h"
 #include "math/scale_plane.h"
@@ -75,9 +76,28 @@ void K_ModelObject::Init(K_ModelHolder* owner) {
     anchorCache_ = nullptr;
 }
 
+namespace {
+
+void CollectWalkNodes(const K_ModelObject* object, std::vector<WalkNode*>* nodes) {
+    for (std::int32_t i = 0; i < object->WalkNodeCount(); ++i)
+        nodes->push_back(object->WalkNodeAt(i));
+    for (std::int32_t i = 0; i < object->ChildCount(); ++i) {
+        if (const K_ModelObject* child = object->ChildAt(i)) CollectWalkNodes(child, nodes);
+    }
+}
+
+}  // namespace
+
 void K_ModelObject::Dispose() {
     // An object still in a tree leaves it first, so that no list keeps a pointer to it.
     if (parent_) parent_->RemoveChild(this);
+    if (ChildCount() > 0) {
+        // The contacts among the objects that go together are dropped at once: one by one, each
+        // would be searched for in its neighbour's list.
+        std::vector<WalkNode*> nodes;
+        CollectWalkNodes(this, &nodes);
+        WalkNode::ClearContactsAmong(nodes);
+    }
     for (std::int32_t i = 0; i < ChildCount(); ++i) {
         K_ModelObject* child = ChildAt(i);
         if (!child) continue;

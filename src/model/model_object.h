@@ -372,7 +372,6 @@ public:
     static void UnregisterFromContainer(K_ModelObject* container, K_ModelObject* object);
     static void LinkWithSiblings(K_ModelObject* container, K_ModelObject* object);
     static void UnlinkFromSiblings(K_ModelObject* container, K_ModelObject* object);
-    void LinkNodes(K_ModelObject* other);
     void UnlinkNodes();
 
     // ---- links between polygons of related objects ----

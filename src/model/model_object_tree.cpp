@@ -8,6 +8,8 @@
 // nodes are linked with the touching nodes of the others under the same container.
 #include <cmath>
 #include <initializer_list>
+#include <unordered_set>
+#include <vector>
 
 #include "core/contract.h"
 #include "core/cursor.h"
@@ -419,9 +421,17 @@ void K_ModelObject::UnregisterFromContainer(K_ModelObject* container, K_ModelObj
 
 void K_ModelObject::LinkWithSiblings(K_ModelObject* container, K_ModelObject* object) {
     ForEachMember(object, [container](K_ModelObject* member) {
-        for (std::int32_t i = 0; i < container->ChildCount(); ++i) {
-            ForEachMember(container->ChildAt(i), [member](K_ModelObject* sibling) {
-                if (sibling != member) member->LinkNodes(sibling);
+        // What each node of the member is linked with, looked up once for all its siblings.
+        std::vector<std::unordered_set<const WalkNode*>> linked;
+        for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i)
+            linked.push_back(member->WalkNodeAt(i)->LinkedNodes());
+        for (std::int32_t c = 0; c < container->ChildCount(); ++c) {
+            ForEachMember(container->ChildAt(c), [member, &linked](K_ModelObject* sibling) {
+                if (sibling == member) return;
+                for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i) {
+                    for (std::int32_t j = 0; j < sibling->WalkNodeCount(); ++j)
+                        member->WalkNodeAt(i)->FindContacts(sibling->WalkNodeAt(j), &linked[i]);
+                }
             });
         }
     });
@@ -429,13 +439,6 @@ void K_ModelObject::LinkWithSiblings(K_ModelObject* container, K_ModelObject* ob
 
 void K_ModelObject::UnlinkFromSiblings(K_ModelObject*, K_ModelObject* object) {
     ForEachMember(object, [](K_ModelObject* member) { member->UnlinkNodes(); });
-}
-
-void K_ModelObject::LinkNodes(K_ModelObject* other) {
-    for (std::int32_t i = 0; i < WalkNodeCount(); ++i) {
-        for (std::int32_t j = 0; j < other->WalkNodeCount(); ++j)
-            WalkNodeAt(i)->FindContacts(other->WalkNodeAt(j));
-    }
 }
 
 void K_ModelObject::UnlinkNodes() {

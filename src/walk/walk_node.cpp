@@ -291,8 +291,9 @@ std::int32_t WalkNode::SeparatingFace(const WalkNode* other, std::int16_t normal
     return found ? 1 : 0;
 }
 
-void WalkNode::FindContacts(WalkNode* other) {
-    if (!other || other == this || IsLinkedWith(other)) return;
+void WalkNode::FindContacts(WalkNode* other, std::unordered_set<const WalkNode*>* linked) {
+    if (!other || other == this) return;
+    if (linked ? linked->count(other) != 0 : IsLinkedWith(other) != 0) return;
     if (FaceCount() == 0 || other->FaceCount() == 0) return;
     // Boxes apart on every axis cannot touch; apart on one or two axes still goes on.
     bool overlapsOnAnAxis = false;
@@ -334,8 +335,24 @@ void WalkNode::FindContacts(WalkNode* other) {
                                       static_cast<std::int16_t>(-normal[1]),
                                       static_cast<std::int16_t>(-normal[2])};
     if (AddContact(other, point, normal) != 0) return;
-    if (other->AddContact(this, point, reversed) != 0) RemoveContact(other);
-    MW_ASSERT(IsLinkedWith(other) == other->IsLinkedWith(this));
+    if (other->AddContact(this, point, reversed) != 0) {
+        RemoveContact(other);
+        return;
+    }
+    // Kept on both sides: each list's newest contact is with the other node.
+    const auto newest = [](const WalkNode* node) {
+        const K_Array* list = node->contacts;
+        return static_cast<const WalkContact*>(list->ElementAt(list->Count() - 1))->other;
+    };
+    MW_ASSERT(newest(this) == other && newest(other) == this);
+    if (linked) linked->insert(other);
+}
+
+std::unordered_set<const WalkNode*> WalkNode::LinkedNodes() const {
+    std::unordered_set<const WalkNode*> linked;
+    for (std::int32_t i = 0; contacts && i < contacts->Count(); ++i)
+        linked.insert(static_cast<const WalkContact*>(contacts->ElementAt(i))->other);
+    return linked;
 }
 
 std::int32_t WalkNode::AddContact(WalkNode* other, const std::int16_t point[3],
@@ -368,6 +385,20 @@ void WalkNode::ClearContacts() {
         if (contact->other && contact->other != this) RemoveContactsWith(contact->other, this);
     }
     contacts->SetCount(0);
+}
+
+void WalkNode::ClearContactsAmong(const std::vector<WalkNode*>& nodes) {
+    const std::unordered_set<const WalkNode*> among(nodes.begin(), nodes.end());
+    for (WalkNode* node : nodes) {
+        if (!node || !node->contacts) continue;
+        for (std::int32_t i = 0; i < node->contacts->Count(); ++i) {
+            WalkNode* other = static_cast<const WalkContact*>(node->contacts->ElementAt(i))->other;
+            if (other && !among.count(other)) RemoveContactsWith(other, node);
+        }
+    }
+    for (WalkNode* node : nodes) {
+        if (node && node->contacts) node->contacts->SetCount(0);
+    }
 }
 
 const WalkContact* WalkNode::ContactWith(const WalkNode* other) const {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/array.h"
@@ -135,8 +136,12 @@ struct WalkNode {
     // Records a contact on both nodes when they touch: their boxes are not apart on all three
     // axes and their bounding spheres meet.  The contact's point and normal come from the face
     // that best separates the two, else from their centres weighted by each other's squared
-    // radius; the normal points from this node towards the other.
-    void FindContacts(WalkNode* other);
+    // radius; the normal points from this node towards the other.  `linked`, when given, holds
+    // the nodes this one is linked with and gains `other` when it links: a node that meets many
+    // others in a row then finds its links at once instead of searching its contacts each time.
+    void FindContacts(WalkNode* other, std::unordered_set<const WalkNode*>* linked = nullptr);
+    // The nodes this one has contacts with.
+    std::unordered_set<const WalkNode*> LinkedNodes() const;
     // The face of this node that best separates `other` (every vertex of `other` on its outer
     // side, within 2 units): 1 with its normal and its first vertex in whole units, else 0.
     std::int32_t SeparatingFace(const WalkNode* other, std::int16_t normal[3],
@@ -148,6 +153,9 @@ struct WalkNode {
     void RemoveContact(const WalkNode* other);
     // Removes every contact of this node, on both sides.
     void ClearContacts();
+    // ClearContacts for every node of `nodes` at once: the contacts among them are simply
+    // dropped, so that nodes that go together cost no more than their contacts with the rest.
+    static void ClearContactsAmong(const std::vector<WalkNode*>& nodes);
     std::int32_t IsLinkedWith(const WalkNode* other) const;
     const WalkContact* ContactWith(const WalkNode* other) const;
 

@@ -73,6 +73,30 @@ TEST(Array, AppendToAFullArrayGrowsByExactlyOneStep) {
     EXPECT_EQ(Ints(*array)[8], 77);
 }
 
+TEST(Array, LongRunsOfAppendsGrowByHalfTheBlockInWholeSteps) {
+    for (const std::int32_t step : {1, 4, 64}) {
+        auto array = MakeArray(0, 4, step);
+        std::vector<std::int32_t> capacities{array->Capacity()};
+        for (std::int32_t i = 0; i < 100000; ++i) {
+            ASSERT_EQ(array->Append(&i), i);
+            if (array->Capacity() == capacities.back()) continue;
+            const std::int32_t before = capacities.back();
+            capacities.push_back(array->Capacity());
+            EXPECT_EQ(array->Capacity() % step, 0) << step;
+            // Never less than one step; a block of two steps or more grows by about half.
+            EXPECT_GE(array->Capacity(), before + std::max(step, before / 2)) << step;
+            EXPECT_LT(array->Capacity(), before + std::max(step, before / 2) + step) << step;
+        }
+        EXPECT_EQ(capacities[1], 2 * step);  // small arrays still grow one step at a time
+        EXPECT_LT(capacities.size(), 40u) << step;
+        EXPECT_EQ(Ints(*array)[99999], 99999);
+    }
+    // A count set past the capacity gets at least that, in whole steps.
+    auto array = MakeArray(0, 4, 4);
+    ASSERT_EQ(array->SetCount(1001), 0);
+    EXPECT_EQ(array->Capacity(), 1004);
+}
+
 TEST(Array, SetCountGrowsToWholeStepsAndNeverShrinksTheBlock) {
     auto array = MakeArray(0, 4, 4);
     ASSERT_EQ(array->SetCount(10), 0);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "core/four_char_code.h"
 #include "core/progress.h"
@@ -14,6 +16,7 @@
 #include "model/walk_face.h"
 #include "transfer_support.h"
 #include "ui/progress_headless.h"
+#include "walk/walk_node.h"
 
 namespace {
 
@@ -270,6 +273,48 @@ TEST_F(TransferTest, LinksWithTheParentButNotWithTheWorld) {
                         [&](K_Stream* s) { return World()->ReadWriteWorld(s); }),
               0);
     EXPECT_EQ(World()->ChildAt(0)->HasConnections(nullptr, -1), 0);
+}
+
+// Worlds whose reading must stay bounded in time and memory, read into a document as the
+// program reads them.
+class WorldReadTest : public DocumentTest {
+protected:
+    std::int32_t ReadWorld(const Bytes& bytes) {
+        TextureTransfer numbering;
+        return ReadBytes(bytes, [&](K_Stream* s) { return World()->ReadWriteWorld(s); });
+    }
+};
+
+Bytes DataFile(const char* name) {
+    std::ifstream file(std::string(MW_MODEL_DATA_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST_F(WorldReadTest, ADomeNearTheVertexLimitIsBuiltAndItsDamagedWorldRefused) {
+    // 332 bytes: a sliced dome near the vertex limit, in a world whose chunks run past its end.
+    const Bytes bytes = DataFile("dome_near_vertex_limit.bin");
+    ASSERT_EQ(bytes.size(), 332u);
+    EXPECT_EQ(ReadWorld(bytes), -1);
+    EXPECT_EQ(World()->ChildCount(), 0);
+}
+
+TEST_F(WorldReadTest, ThreeThousandCoincidentBoxesLoadAllLinked) {
+    constexpr std::int32_t kBoxes = 3000;
+    const Bytes box =
+        Chunk("PRSM", Join({Chunk("POLY", SquarePoly(4, 4)), Chunk("POSN", IdentityPosition())}));
+    Bytes world;
+    world.reserve(box.size() * kBoxes);
+    for (std::int32_t i = 0; i < kBoxes; ++i)
+        world.insert(world.end(), box.begin(), box.end());
+    ASSERT_EQ(ReadWorld(world), 0);
+    ASSERT_EQ(World()->ChildCount(), kBoxes);
+    for (const std::int32_t i : {0, kBoxes / 2, kBoxes - 1}) {
+        const WalkNode* node = World()->ChildAt(i)->WalkNodeAt(0);
+        ASSERT_NE(node->contacts, nullptr);
+        EXPECT_EQ(node->contacts->Count(), kBoxes - 1) << i;
+        EXPECT_EQ(node->IsLinkedWith(World()->ChildAt((i + 1) % kBoxes)->WalkNodeAt(0)), 1);
+    }
 }
 
 }  // namespace

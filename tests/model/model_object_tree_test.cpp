@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "math/scale_plane.h"
 #include "math/transform.h"
@@ -213,6 +214,39 @@ TEST_F(TreeTest, ContainersRecordAndLinkTheirContents) {
     EXPECT_EQ(ContainedCount(World()), 1);
     EXPECT_EQ(World()->ChildCount(), 1);
     EXPECT_EQ(b->WalkNodeAt(0)->contacts->Count(), 0);
+}
+
+// The objects whose nodes a node has contacts with, in the contacts' order.
+std::vector<const K_ModelObject*> ContactObjects(const K_ModelObject* object) {
+    std::vector<const K_ModelObject*> objects;
+    const K_Array* contacts = object->WalkNodeAt(0)->contacts;
+    for (std::int32_t i = 0; contacts && i < contacts->Count(); ++i)
+        objects.push_back(static_cast<const WalkContact*>(contacts->ElementAt(i))->other->object);
+    return objects;
+}
+
+TEST_F(TreeTest, AGroupAddedWholeLinksEachTouchingPairOnceInOrder) {
+    K_ModelObject* before = NewBox(1, 0, 2, {Units(-2), 0, 0});  // touches a
+    World()->AddChild(before);
+    K_ModelObject* group = NewGroup();
+    K_ModelObject* a = NewBox(1, 0, 2);
+    K_ModelObject* b = NewBox(1, 0, 2, {Units(2), 0, 0});
+    K_ModelObject* c = NewBox(1, 0, 2, {Units(4), 0, 0});
+    K_ModelObject* d = NewBox(1, 0, 2, {Units(4), 0, 0});  // where c is
+    for (K_ModelObject* box : {a, b, c, d})
+        group->AddChild(box);
+    World()->AddChild(group);
+    using List = std::vector<const K_ModelObject*>;
+    EXPECT_EQ(ContactObjects(before), (List{a}));
+    EXPECT_EQ(ContactObjects(a), (List{before, b}));
+    EXPECT_EQ(ContactObjects(b), (List{a, c, d}));
+    EXPECT_EQ(ContactObjects(c), (List{b, d}));
+    EXPECT_EQ(ContactObjects(d), (List{b, c}));
+    // Moving one relinks it after the others' earlier contacts.
+    b->Translate(0, 0, 0);
+    EXPECT_EQ(ContactObjects(a), (List{before, b}));
+    EXPECT_EQ(ContactObjects(c), (List{d, b}));
+    EXPECT_EQ(ContactObjects(b), (List{a, c, d}));
 }
 
 TEST_F(TreeTest, PointLocation) {

@@ -1,0 +1,125 @@
+// document_bench: how long reading a document takes, for generated documents that stress the
+// read's different parts: a large walk level (many objects, most of them apart), a stack of
+// coincident boxes (every object touches every other) and a segmented double dome near the
+// vertex limit (one object of 32,256 walk faces).  Each document is written once into
+// memory, then read into fresh documents until a second has passed.  A benchmark, not a test: run
+// it through the bench_document target (scripts/bench).
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "app/document.h"
+#include "core/array.h"
+#include "core/stream.h"
+#include "math/fixed.h"
+#include "math/fixed_vector.h"
+#include "model/model_object.h"
+#include "textures/texture_manager.h"
+#include "walk/model_holder.h"
+#include "walk_level.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+K_Document* NewDocument() {
+    auto* document = new K_Document;
+    return document->Init() == 0 ? document : nullptr;
+}
+
+K_ModelObject* NewPrism(K_ModelHolder* holder, std::int32_t points, double radius) {
+    K_ModelObject* prism = holder->NewModelObject();
+    prism->Init(holder);
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 64);
+    for (std::int32_t i = 0; i < points; ++i) {
+        // Clockwise with v upward, as outlines run.
+        const double a = -2 * 3.141592653589793 * i / points;
+        const FixedPoint2 p{DoubleToFixed(radius * std::cos(a)),
+                            DoubleToFixed(radius * std::sin(a))};
+        outline->Append(&p);
+    }
+    prism->InitPrism(3, kFormFlat, outline, DoubleToFixed(radius), 0);
+    outline->Destroy();
+    return prism;
+}
+
+void AddCoincidentBoxes(K_Document* document, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i)
+        document->World()->AddChild(NewPrism(document->Holder(), 4, 10));
+}
+
+void AddDome(K_Document* document) {
+    // 256 points on each of 125 rings and two apexes: 32,002 vertices, 32,256 faces.
+    K_ModelObject* dome = NewPrism(document->Holder(), 256, 100);
+    dome->SetPrismForm(kFormSegmentedDoubleDome, 63);
+    document->World()->AddChild(dome);
+}
+
+Bytes WriteDocument(K_Document* document) {
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    Bytes bytes;
+    if (document->ReadWrite(stream) == 0)
+        bytes.assign(stream->Bytes(), stream->Bytes() + stream->Length());
+    stream->Destroy();
+    return bytes;
+}
+
+// Reads the bytes into a fresh document; the objects of its world, or -1 when it failed.
+std::int32_t ReadDocument(const Bytes& bytes) {
+    K_Document* document = NewDocument();
+    if (!document) return -1;
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    stream->ReadWriteBytes(const_cast<std::uint8_t*>(bytes.data()),
+                           static_cast<std::int32_t>(bytes.size()));
+    stream->SetDirection(kStreamReading);
+    stream->SetPosition(0);
+    const std::int32_t result = document->ReadWrite(stream);
+    stream->Destroy();
+    ModelStatistics statistics;
+    document->World()->GetStatistics(&statistics);
+    document->Free();
+    return result == 0 ? statistics.objects : -1;
+}
+
+// Builds a document, writes it and reads it back until a second has passed.
+bool Report(const char* what, const std::function<void(K_Document*)>& build) {
+    K_Document* document = NewDocument();
+    if (!document) return false;
+    build(document);
+    const Bytes bytes = WriteDocument(document);
+    document->Free();
+    if (bytes.empty()) return false;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::int32_t reads = 0;
+    std::int32_t objects = 0;
+    double seconds = 0;
+    do {
+        objects = ReadDocument(bytes);
+        if (objects < 0) return false;
+        ++reads;
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (seconds < 1.0);
+    std::printf("%-34s %8zu bytes %6d objects %10.1f ms/read\n", what, bytes.size(), objects,
+                1000.0 * seconds / reads);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    gTextureManager = new TextureManager;
+    gTextureManager->Init();
+    bool ok = Report("walk level, 30 x 30 rooms",
+                     [](K_Document* document) { BuildWalkLevel(document->Holder(), 28, 30); });
+    for (const std::int32_t count : {300, 1000, 3000}) {
+        char label[64];
+        std::snprintf(label, sizeof label, "%d coincident boxes", count);
+        ok = ok && Report(label, [count](K_Document* d) { AddCoincidentBoxes(d, count); });
+    }
+    ok = ok && Report("double dome of 32,002 vertices", AddDome);
+    return ok ? 0 : 1;
+}
