@@ -703,6 +703,23 @@ protected:
         World()->AddChild(box);
         return box;
     }
+    // 240 units inside, walls 12 thick: x and y from -132 to 132, z from 0 to 264.  The walls,
+    // textured: floor, ceiling, west, east, south and north.
+    static constexpr double kInside = 120;
+    std::vector<K_ObjectNode*> WalledRoom(TextureRecord* wall) {
+        const double in = kInside, out = 132, top = 252;
+        const std::vector<K_ObjectNode*> walls = {
+            Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, 0, 12),
+            Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, top, top + 12),
+            Wall({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}, 12, top),
+            Wall({{in, -out}, {in, out}, {out, out}, {out, -out}}, 12, top),
+            Wall({{-in, -out}, {-in, -in}, {in, -in}, {in, -out}}, 12, top),
+            Wall({{-in, in}, {-in, out}, {in, out}, {in, in}}, 12, top),
+        };
+        for (K_ObjectNode* box : walls)
+            box->SetTexture(wall, 1);
+        return walls;
+    }
     // Writes the map, compiles it and checks the result.
     void Compile(const std::string& name) {
         const std::string& folder = kFolder;
@@ -723,40 +740,17 @@ protected:
 };
 
 TEST_F(MapCompileTest, ARoomOfSixSolidWallsCompilesWithoutALeak) {
-    TextureRecord* wall = NewTexture("wall");
-    // 240 units inside, walls 12 thick: x and y from -132 to 132, z from 0 to 264.
-    const double in = 120, out = 132, top = 252;
-    const std::vector<K_ObjectNode*> walls = {
-        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, 0, 12),
-        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, top, top + 12),
-        Wall({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}, 12, top),
-        Wall({{in, -out}, {in, out}, {out, out}, {out, -out}}, 12, top),
-        Wall({{-in, -out}, {-in, -in}, {in, -in}, {in, -out}}, 12, top),
-        Wall({{-in, in}, {-in, out}, {in, out}, {in, in}}, 12, top),
-    };
-    for (K_ObjectNode* box : walls)
-        box->SetTexture(wall, 1);
-    AddInterior(in);
+    WalledRoom(NewTexture("wall"));
+    AddInterior(kInside);
     Compile("solid_room");
 }
 
 TEST_F(MapCompileTest, TheQuakeAlignmentOfATiledFaceIsWrittenOnItsLineAndCompiles) {
-    TextureRecord* wall = NewTexture("wall");
-    const double in = 120, out = 132, top = 252;
-    const std::vector<K_ObjectNode*> walls = {
-        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, 0, 12),
-        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, top, top + 12),
-        Wall({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}, 12, top),
-        Wall({{in, -out}, {in, out}, {out, out}, {out, -out}}, 12, top),
-        Wall({{-in, -out}, {-in, -in}, {in, -in}, {in, -out}}, 12, top),
-        Wall({{-in, in}, {-in, out}, {in, out}, {in, in}}, 12, top),
-    };
-    for (K_ObjectNode* box : walls)
-        box->SetTexture(wall, 1);
+    const std::vector<K_ObjectNode*> walls = WalledRoom(NewTexture("wall"));
     // The east wall's inner face (outline points 0 to 1, at model x 120: map y -100).
     K_ObjectNode* east = walls[3];
     east->GetSurface(east->SideFaceIndex(1, 0))->SetQuakeAlignment({16, -8, 30, 2.0, 0.5});
-    AddInterior(in);
+    AddInterior(kInside);
     Compile("aligned_room");
 
     std::vector<std::string> aligned;
