@@ -45,6 +45,15 @@ protected:
         DocumentTest::TearDown();
     }
 
+    // The first face of a box textured "wall", as the exporter hands faces to the writer.
+    ExportFaceRecord WallBoxFace() {
+        K_ObjectNode* box = Cube(12, 0, 24);
+        box->SetTexture(NewTexture("wall"), 1);
+        ExportFaceRecord record;
+        record.face = box->GetFace(0);
+        record.surface = record.face->Surface();
+        return record;
+    }
     // The export command's order of calls, into `stream`; the writer's result.
     std::int32_t Export(K_MapWriter* writer, K_Stream* stream) {
         writer->Reset();
@@ -441,11 +450,7 @@ TEST_F(MapWriterTest, TextureFilesAreNumberedAndWrittenOncePerTexture) {
     const std::string folder = "texture_files_out";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    K_ObjectNode* box = Cube(12, 0, 24);
-    box->SetTexture(NewTexture("wall"), 1);
-    ExportFaceRecord record;
-    record.face = box->GetFace(0);
-    record.surface = record.face->Surface();
+    ExportFaceRecord record = WallBoxFace();
 
     K_File* output = new K_File;
     ASSERT_EQ(output->InitForPath((folder + "/level.map").c_str()), 0);
@@ -523,11 +528,7 @@ std::int32_t WriteNewImage(K_Stream* file, const TextureRecord*, std::int32_t) {
 
 // An existing texture file is overwritten only as the program's question answers.
 TEST_F(MapWriterTest, TheOverwriteQuestionDecidesWhichTextureFilesAreReplaced) {
-    K_ObjectNode* box = Cube(12, 0, 24);
-    box->SetTexture(NewTexture("wall"), 1);
-    ExportFaceRecord record;
-    record.face = box->GetFace(0);
-    record.surface = record.face->Surface();
+    ExportFaceRecord record = WallBoxFace();
     const TextureFileFolder files;
     for (const char* existing : {"TXTR0000.PNG", "TXTR0001.PNG", "TXTR0002.PNG", "TXTR0003.PNG"})
         WriteTestFile(files.Path(existing), "old");
@@ -587,11 +588,7 @@ TEST_F(MapWriterTest, TheOverwriteQuestionDecidesWhichTextureFilesAreReplaced) {
 // A texture file that cannot be written is an error and leaves no file: BMP, for which the
 // program has no writer, and a write that fails.
 TEST_F(MapWriterTest, ATextureFileThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
-    K_ObjectNode* box = Cube(12, 0, 24);
-    box->SetTexture(NewTexture("wall"), 1);
-    ExportFaceRecord record;
-    record.face = box->GetFace(0);
-    record.surface = record.face->Surface();
+    ExportFaceRecord record = WallBoxFace();
     const TextureFileFolder files;
     struct Case {
         const char* what;
