@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "core/array.h"
+#include "design/tool_codes.h"
 #include "math/angles.h"
 #include "math/plane_geometry.h"
 
@@ -53,48 +54,48 @@ bool IsOneOf(std::int32_t tool, std::initializer_list<std::int32_t> tools) {
 
 ToolTracking ToolTrackingFor(std::int32_t tool) {
     switch (tool) {
-        case 10:
-        case 11:
+        case kToolObserverMove:
+        case kToolObserverTurn:
             return {kTrackNothing, kTrackSelect, kTrackSelect, kCursorArrow};
-        case 35:
-        case 50:
-        case 85:
-        case 75:
-        case 91:
+        case kToolRegularPolygon:
+        case kToolRectangle:
+        case kToolUnshownDrawing:
+        case kToolSlice:
+        case kToolZoomRectangle:
             return {kTrackShape, kTrackShape, kTrackShape, kCursorCrossHair};
-        case 53:  // the polygon is finished by presses
+        case kToolPolygon:  // the polygon is finished by presses
             return {kTrackShape, kTrackShape, kTrackNothing, kCursorCrossHair};
-        case 180:
+        case kToolZoomIn:
             return {kTrackShape, kTrackShape, kTrackZoomIn, kCursorZoomIn, kCursorZoomOut};
-        case 178:
+        case kToolZoomOut:
             return {kTrackNothing, kTrackNothing, kTrackZoomOut, kCursorZoomOut, kCursorZoomIn};
-        case 56:
+        case kToolSelect:
             return {kTrackSelect, kTrackSelect, kTrackSelect, kCursorArrow};
-        case 186:  // its press is never ended by a move or a release
+        case kToolUnbuttoned:  // its press is never ended by a move or a release
             return {kTrackSelect, kTrackNothing, kTrackNothing, kCursorArrow};
-        case 57:
+        case kToolHide:
             return {kTrackSelect, kTrackSelect, kTrackSelect, kCursorArrowBoxOutline};
-        case 63:
+        case kToolHandle:
             return {kTrackSelect, kTrackSelect, kTrackSelect, kCursorCrossHair};
-        case 67:
+        case kToolConnect:
             return {kTrackNothing, kTrackSelect, kTrackSelect, kCursorArrowTwoBars};
-        case 101:
+        case kToolPickColour:
             return {kTrackSelect, kTrackSelect, kTrackSelect, kCursorEyedropper};
-        case 138:
+        case kToolLock:
             return {kTrackSelect, kTrackSelect, kTrackSelect, kCursorArrowFilledBox};
-        case 139:
+        case kToolSkew:
             return {kTrackSelect, kTrackSelect, kTrackSelect, kCursorArrow};
-        case 61:
+        case kToolEditSurface:
             return {kTrackNothing, kTrackNothing, kTrackHitThenEnd, kCursorCrossHair};
-        case 64:
+        case kToolPointingHand:
             return {kTrackNothing, kTrackNothing, kTrackNothing, kCursorPointingHand};
-        case 65:
+        case kToolTumble:
             return {kTrackHandScroll, kTrackHandScroll, kTrackHandScroll, kCursorOpenHand};
-        case 73:
-        case 140:
+        case kToolRotate:
+        case kToolResize:
             return {kTrackTransform, kTrackTransform, kTrackTransform, kCursorCrossHair};
-        case 74:
-        case 106:
+        case kToolLight:
+        case kToolLightingModel:
             return {kTrackNothing, kTrackNothing, kTrackHitThenEnd, kCursorArrow};
         default:
             return {};
@@ -155,11 +156,11 @@ void ConstrainDragPoint(IntPoint* p, IntPoint s, std::int32_t modifiers, std::in
         constraint->angle = dragState == kDragIdle ? 0 : angleTo();
         return;
     }
-    if (tool == 73) {
+    if (tool == kToolRotate) {
         constraint->angle = SnapToFifteenDegrees(angleTo() >> 16) * kFixedOne;
         return;
     }
-    if (tool == 140) return;
+    if (tool == kToolResize) return;
     const IntPoint d{p->h - s.h, p->v - s.v};
     if (constraint->direction == kDirectionNone) constraint->direction = ChooseDragDirection(d);
     const std::int32_t m = std::min(std::abs(d.h), std::abs(d.v));
@@ -207,7 +208,7 @@ bool ZoomDragMoved(IntPoint current, IntPoint start) {
 }
 
 double ZoomAfterClick(std::int32_t tool, double zoom, std::int32_t modifiers) {
-    const bool larger = (tool == 180) != ((modifiers & kDragCtrl) != 0);
+    const bool larger = (tool == kToolZoomIn) != ((modifiers & kDragCtrl) != 0);
     return larger ? zoom * 2.0 : zoom / 2.0;
 }
 
@@ -226,16 +227,18 @@ void ScaleFactorsFromDrag(IntPoint current, IntPoint start, IntPoint anchor, boo
 }
 
 std::int32_t RubberFigureFor(std::int32_t tool) {
-    if (tool == 35) return kRubberPolygon;
-    if (IsOneOf(tool, {50, 56, 57, 91, 138, 139, 180})) return kRubberRect;
-    if (IsOneOf(tool, {53, 75, 85})) return kRubberLine;
+    if (tool == kToolRegularPolygon) return kRubberPolygon;
+    if (IsOneOf(tool, {kToolRectangle, kToolSelect, kToolHide, kToolZoomRectangle, kToolLock,
+                       kToolSkew, kToolZoomIn}))
+        return kRubberRect;
+    if (IsOneOf(tool, {kToolPolygon, kToolSlice, kToolUnshownDrawing})) return kRubberLine;
     return kRubberNone;
 }
 
 IntRect AnchorMarkRect(std::int32_t tool, IntPoint start, IntPoint handle, IntPoint previous,
                        bool* pivot) {
-    *pivot = tool == 73 || tool == 140;
-    const IntPoint at = tool == 73 ? start : tool == 140 ? handle : previous;
+    *pivot = tool == kToolRotate || tool == kToolResize;
+    const IntPoint at = tool == kToolRotate ? start : tool == kToolResize ? handle : previous;
     const std::int32_t left = at.h - (*pivot ? 7 : 5);
     const std::int32_t bottom = at.v + (*pivot ? 8 : 11);
     return {left, bottom - 16, left + 16, bottom};
@@ -273,17 +276,19 @@ std::vector<std::int16_t> InfoFieldsFor(std::int32_t moment, std::int32_t tool,
         if (windowKind != 75) return world ? std::vector<std::int16_t>{4, 5} : Join({{0, 1}});
         return world ? Join({AcrossDepth(depthAxis, 0), {18, 19}}) : Join({{0, 1, 18, 19}});
     }
-    if (tool == 65) return world ? Join({{4, 5, 6, 7, 8, 9}}) : Join({{0, 1, 2, 3}});
-    if (IsOneOf(tool, {35, 50, 53, 56, 63, 85, 91, 139, 180}))
+    if (tool == kToolTumble) return world ? Join({{4, 5, 6, 7, 8, 9}}) : Join({{0, 1, 2, 3}});
+    if (IsOneOf(tool, {kToolRegularPolygon, kToolRectangle, kToolPolygon, kToolSelect, kToolHandle,
+                       kToolUnshownDrawing, kToolZoomRectangle, kToolSkew, kToolZoomIn}))
         return world ? Join({AcrossDepth(depthAxis, 0), AcrossDepth(depthAxis, 3), {10, 11}})
                      : Join({{0, 1, 2, 3, 10, 11}});
-    if (tool == 75)
+    if (tool == kToolSlice)
         return world ? Join({AcrossDepth(depthAxis, 0), AcrossDepth(depthAxis, 3), {11}})
                      : Join({{0, 1, 2, 3, 11}});
-    if (tool == 140)
+    if (tool == kToolResize)
         return world ? Join({AcrossDepth(depthAxis, 0), AcrossDepth(depthAxis, 3),
                              AcrossDepth(depthAxis, 11)})
                      : Join({{0, 1, 2, 3, 13, 14}});
-    if (tool == 73) return world ? Join({AcrossDepth(depthAxis, 0), {11}}) : Join({{0, 1, 11}});
+    if (tool == kToolRotate)
+        return world ? Join({AcrossDepth(depthAxis, 0), {11}}) : Join({{0, 1, 11}});
     return {0, 1};
 }

@@ -20,7 +20,8 @@ enum ToolCode : std::int32_t {
     kToolSelect = 56,
     kToolHide = 57,
     kToolEditSurface = 61,
-    kToolHandle = 63,  // add or remove a handle
+    kToolHandle = 63,        // add or remove a handle
+    kToolPointingHand = 64,  // tracks nothing; shows the pointing hand
     kToolTumble = 65,
     kToolConnect = 67,
     kToolRotate = 73,

@@ -433,15 +433,28 @@ void PortOutlineCanvas::FramePolygon(const K_Array* points) {
     }
 }
 
-void PortOutlineCanvas::FillPolygon(const K_Array* points) {
-    if (!gCurrentPort || !points || points->Count() < 3) return;
+namespace {
+
+// The array's points (IntPoint) as GDI corners, to be deleted with delete[]; null when memory is
+// short.
+POINT* NewCorners(const K_Array* points) {
     const std::int32_t count = points->Count();
     POINT* corners = new (std::nothrow) POINT[static_cast<std::size_t>(count)];
-    if (!corners) return;
+    if (!corners) return nullptr;
     for (std::int32_t i = 0; i < count; ++i) {
         const auto* p = static_cast<const IntPoint*>(points->ElementAt(i));
         corners[i] = POINT{p->h, p->v};
     }
+    return corners;
+}
+
+}  // namespace
+
+void PortOutlineCanvas::FillPolygon(const K_Array* points) {
+    if (!gCurrentPort || !points || points->Count() < 3) return;
+    const std::int32_t count = points->Count();
+    POINT* corners = NewCorners(points);
+    if (!corners) return;
     HGDIOBJ pen = SelectObject(gCurrentPort, GetStockObject(NULL_PEN));
     const int mode = SetPolyFillMode(gCurrentPort, WINDING);
     Polygon(gCurrentPort, corners, count);
@@ -453,12 +466,8 @@ void PortOutlineCanvas::FillPolygon(const K_Array* points) {
 void PortShapePen::PaintPolygon(const K_Array* points, const RgbColor& colour) {
     if (!gCurrentPort || !points || points->Count() < 3) return;
     const std::int32_t count = points->Count();
-    POINT* corners = new (std::nothrow) POINT[static_cast<std::size_t>(count)];
+    POINT* corners = NewCorners(points);
     if (!corners) return;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const auto* p = static_cast<const IntPoint*>(points->ElementAt(i));
-        corners[i] = POINT{p->h, p->v};
-    }
     HBRUSH brush = CreateSolidBrush(DeviceColorOf(colour));
     HGDIOBJ previous = SelectObject(gCurrentPort, brush);
     Polygon(gCurrentPort, corners, count);

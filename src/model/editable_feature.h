@@ -12,6 +12,7 @@
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
+#include "model/surface.h"
 #include "model/surface_feature.h"
 
 class K_Offscreen;
@@ -129,3 +130,16 @@ private:
 
 // Grows `minimum` and `maximum` by the point.
 void GrowFixedBounds(FixedPoint2* minimum, FixedPoint2* maximum, const FixedPoint2& point);
+
+// Calls `action` with each editable feature of the surface's three feature lists, side by side
+// and in list order; features of other kinds are passed over.
+template <typename Action>
+void ForEachEditableFeature(const K_Surface* surface, const Action& action) {
+    for (std::int32_t side = 0; side < 3; ++side) {
+        const K_Array* list = surface->FeatureList(side);
+        for (std::int32_t k = 0; list && k < list->Count(); ++k)
+            if (auto* feature = dynamic_cast<K_EditableFeature*>(
+                    static_cast<K_SurfaceFeature*>(list->PointerAt(k))))
+                action(feature);
+    }
+}

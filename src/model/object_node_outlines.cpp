@@ -26,13 +26,7 @@ void K_ObjectNode::ForEachFeature(const Action& action) const {
     for (std::int32_t i = 0; surfaces_ && i < surfaces_->Count(); ++i) {
         const auto* surface = static_cast<const K_Surface*>(surfaces_->PointerAt(i));
         if (!surface || !(surface->Flags() & kFeatureListBits)) continue;
-        for (std::int32_t side = 0; side < 3; ++side) {
-            const K_Array* list = surface->FeatureList(side);
-            for (std::int32_t k = 0; list && k < list->Count(); ++k)
-                if (auto* feature = dynamic_cast<K_EditableFeature*>(
-                        static_cast<K_SurfaceFeature*>(list->PointerAt(k))))
-                    action(feature);
-        }
+        ForEachEditableFeature(surface, action);
     }
 }
 

@@ -102,16 +102,6 @@ bool VertexKeepsConvex(IntPoint before2, IntPoint before1, IntPoint after2, IntP
                                   after1.h, after1.v, moved.h, moved.v) != 0;
 }
 
-void ForEachFeatureOf(const K_Surface* surface, const auto& action) {
-    for (std::int32_t side = 0; side < 3; ++side) {
-        const K_Array* list = surface->FeatureList(side);
-        for (std::int32_t k = 0; list && k < list->Count(); ++k)
-            if (auto* feature = dynamic_cast<K_EditableFeature*>(
-                    static_cast<K_SurfaceFeature*>(list->PointerAt(k))))
-                action(feature);
-    }
-}
-
 void ForEachNode(K_Array* list, WalkNode* node, const auto& action) {
     if (list) {
         for (std::int32_t i = 0; i < list->Count(); ++i)
@@ -335,7 +325,7 @@ void ScreenOutline::DrawFaces(K_Array* walkNodeList, WalkNode* walkNode, std::in
             if (!showFeatures || !(seen & 3) || !surface || !(surface->Flags() & kFeatureBits))
                 continue;
             featureContext.edgeOn = static_cast<std::int16_t>(seen & 2);
-            ForEachFeatureOf(surface, [&](K_EditableFeature* feature) {
+            ForEachEditableFeature(surface, [&](K_EditableFeature* feature) {
                 feature->DrawInView(&featureContext);
                 if (canvas) canvas->SetForeColor(context.colour);
             });

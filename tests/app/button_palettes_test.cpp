@@ -5,38 +5,13 @@
 #include <vector>
 
 #include "app/controller.h"
-#include "ui/window_host.h"
+#include "recording_shell.h"
+#include "tool_choice_recorder.h"
 
 namespace {
 
-// A shell that keeps the codes posted to it.
-class RecordingShell : public K_WindowShell {
-public:
-    K_WindowHost* ActiveFrame() override { return nullptr; }
-    K_WindowHost* FrontFrame() override { return nullptr; }
-    K_WindowHost* FirstListedFrame() override { return nullptr; }
-    NativeWindow MainFrameHwnd() override { return nullptr; }
-    void PostCommand(std::int32_t code) override { codes.push_back(code); }
-    void RunModalLoop() override {}
-    std::vector<std::int32_t> codes;
-};
-
-class ToolController : public K_Controller {
-public:
-    void ToolChosen(std::int32_t kind, std::int32_t modifiers, std::int32_t clicks) override {
-        chosen.push_back({kind, modifiers, clicks});
-    }
-    struct Choice {
-        std::int32_t kind, modifiers, clicks;
-        bool operator==(const Choice&) const = default;
-    };
-    std::vector<Choice> chosen;
-};
-
 TEST(ButtonPalettesTest, TheViewStripPostsItsCodesByTheControllersKind) {
     RecordingShell shell;
-    K_WindowShell* saved = gWindowShell;
-    gWindowShell = &shell;
     K_Controller design;
     design.SetKind(75);
     K_Controller surface;
@@ -67,11 +42,10 @@ TEST(ButtonPalettesTest, TheViewStripPostsItsCodesByTheControllersKind) {
         EXPECT_EQ(shell.codes, c.codes);
         group->Dispose();
     }
-    gWindowShell = saved;
 }
 
 TEST(ButtonPalettesTest, ToolPalettesHandTheirKindsToTheTarget) {
-    ToolController target;
+    ToolChoiceRecorder target;
     auto* palette = new K_TumbleToolPalette;
     palette->Build(0);
     EXPECT_EQ(palette->ButtonCount(), 6);
@@ -80,7 +54,7 @@ TEST(ButtonPalettesTest, ToolPalettesHandTheirKindsToTheTarget) {
     palette->SetTarget(&target);
     palette->PressButton(1, 1, 1, 8);
     palette->PressButton(2, 2, 0x10001, 8);
-    using Choice = ToolController::Choice;
+    using Choice = ToolChoiceRecorder::Choice;
     EXPECT_EQ(target.chosen, (std::vector<Choice>{{101, 1, 1}, {180, 0x10001, 2}}));
     EXPECT_EQ(palette->FirstDown(), 2);  // the only one down
     EXPECT_EQ(palette->GetButtonState(1), kButtonUp);

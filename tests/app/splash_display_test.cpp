@@ -144,22 +144,58 @@ std::int32_t CountColoured(const std::vector<std::uint32_t>& pixels) {
     return count;
 }
 
+// The rasteriser, the screen's devices and the texture manager that the card's faces need, and
+// a white window under the place where the card shows; ended in the reverse order.
+class CardBackdrop {
+public:
+    CardBackdrop() = default;
+    CardBackdrop(const CardBackdrop&) = delete;
+    CardBackdrop& operator=(const CardBackdrop&) = delete;
+    ~CardBackdrop() {
+        if (white_ != nullptr) DestroyWindow(white_);
+        if (textures_) {
+            gTextureManager->Dispose();
+            gTextureManager = nullptr;
+        }
+        if (devices_) DisposeScreenDeviceList();
+        if (raster_) StopRaster();
+    }
+
+    void Start() {
+        ASSERT_EQ(StartRaster(), 0);
+        raster_ = true;
+        ASSERT_EQ(BuildScreenDeviceList(), 0);
+        devices_ = true;
+        gTextureManager = new TextureManager;
+        gTextureManager->Init();
+        textures_ = true;
+        IntRect screen;
+        GetScreenRect(&screen);
+        const LONG left = screen.left + (((screen.right - screen.left - 400) / 2) & ~3);
+        const LONG top = screen.top + (((screen.bottom - screen.top - 200) / 2) & ~3);
+        place_ = RECT{left, top, left + 470, top + 240};
+        white_ = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE | SS_WHITERECT, left - 10,
+                                 top - 10, 490, 260, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                 nullptr);
+        ASSERT_NE(white_, nullptr);
+        gui::PumpPending();
+    }
+    // Where the card shows on the screen.
+    const RECT& Place() const { return place_; }
+
+private:
+    bool raster_ = false;
+    bool devices_ = false;
+    bool textures_ = false;
+    RECT place_{};
+    HWND white_ = nullptr;
+};
+
 // Over a white window the flat card is all greys; its pictures are coloured.
 TEST_F(UiDisplay, WithTheRasteriserTheCardsFacesShowThePictures) {
-    ASSERT_EQ(StartRaster(), 0);
-    ASSERT_EQ(BuildScreenDeviceList(), 0);
-    gTextureManager = new TextureManager;
-    gTextureManager->Init();
-    IntRect screen;
-    GetScreenRect(&screen);
-    const LONG left = screen.left + (((screen.right - screen.left - 400) / 2) & ~3);
-    const LONG top = screen.top + (((screen.bottom - screen.top - 200) / 2) & ~3);
-    const RECT place{left, top, left + 470, top + 240};
-    HWND white =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE | SS_WHITERECT, left - 10, top - 10,
-                        490, 260, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(white, nullptr);
-    gui::PumpPending();
+    CardBackdrop backdrop;
+    ASSERT_NO_FATAL_FAILURE(backdrop.Start());
+    const RECT place = backdrop.Place();
     const std::vector<std::uint32_t> before = ScreenPixels(place);
     std::int32_t coloured = 0;
     WhenShown about(
@@ -176,11 +212,6 @@ TEST_F(UiDisplay, WithTheRasteriserTheCardsFacesShowThePictures) {
     EXPECT_EQ(ShowAboutCard(1), 1);
     EXPECT_TRUE(about.Acted());
     EXPECT_GT(coloured, 10000);
-    DestroyWindow(white);
-    gTextureManager->Dispose();
-    gTextureManager = nullptr;
-    DisposeScreenDeviceList();
-    StopRaster();
 }
 
 // Pixels of the alternative pictures, whose ramps run from green (302) and ochre (303), against
@@ -200,20 +231,9 @@ CardColours CountCardColours(const std::vector<std::uint32_t>& pixels) {
 }
 
 TEST_F(UiDisplay, TheOldAboutMenuShowsTheAlternativeCardWithCtrl) {
-    ASSERT_EQ(StartRaster(), 0);
-    ASSERT_EQ(BuildScreenDeviceList(), 0);
-    gTextureManager = new TextureManager;
-    gTextureManager->Init();
-    IntRect screen;
-    GetScreenRect(&screen);
-    const LONG left = screen.left + (((screen.right - screen.left - 400) / 2) & ~3);
-    const LONG top = screen.top + (((screen.bottom - screen.top - 200) / 2) & ~3);
-    const RECT place{left, top, left + 470, top + 240};
-    HWND white =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE | SS_WHITERECT, left - 10, top - 10,
-                        490, 260, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(white, nullptr);
-    gui::PumpPending();
+    CardBackdrop backdrop;
+    ASSERT_NO_FATAL_FAILURE(backdrop.Start());
+    const RECT place = backdrop.Place();
     K_DefaultAboutMenu* about = new K_DefaultAboutMenu;
     ASSERT_EQ(about->Init(kDefaultAboutTitle, nullptr), 0);
     ASSERT_EQ(BuildDefaultAboutMenu(about), 0);
@@ -240,11 +260,6 @@ TEST_F(UiDisplay, TheOldAboutMenuShowsTheAlternativeCardWithCtrl) {
         EXPECT_EQ(CardWindow(), nullptr);
     }
     about->Dispose();
-    DestroyWindow(white);
-    gTextureManager->Dispose();
-    gTextureManager = nullptr;
-    DisposeScreenDeviceList();
-    StopRaster();
 }
 
 TEST_F(UiDisplay, TheSplashCardEndsByItselfOnlyAfterATurn) {

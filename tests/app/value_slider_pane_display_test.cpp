@@ -34,13 +34,19 @@ std::string EditText(const K_ValueSliderPane* pane) {
     return text;
 }
 
+// A slider pane for the host, added to the window.
+K_ValueSliderPane* AddSliderPane(K_Window* window, SliderHost* host) {
+    auto* pane = new K_ValueSliderPane;
+    pane->Init(0);
+    pane->SetHost(host);
+    window->AddPane(pane);
+    return pane;
+}
+
 TEST_F(UiDisplay, TheValueSliderDragsAndGivesItsHostTheLens) {
     K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{40, 40, 180, 340});
     SliderHost host;
-    auto* pane = new K_ValueSliderPane;
-    pane->Init(0);
-    pane->SetHost(&host);
-    window->AddPane(pane);
+    K_ValueSliderPane* pane = AddSliderPane(window, &host);
     pane->Update(kUpdateFull);
     EXPECT_EQ(pane->Value(), 36);
     EXPECT_EQ(pane->Position(), 49);
@@ -99,10 +105,7 @@ struct KeyPane : RecordingPane {
 TEST_F(UiDisplay, TheValueSliderDrawsItsViewAndPassesOtherKeysToItsHostPane) {
     K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{40, 40, 180, 340});
     SliderHost host;
-    auto* pane = new K_ValueSliderPane;
-    pane->Init(0);
-    pane->SetHost(&host);
-    window->AddPane(pane);
+    K_ValueSliderPane* pane = AddSliderPane(window, &host);
     HWND paneWindow = static_cast<HWND>(pane->GetHwnd());
 
     // 15 mm sees wide: its left edge crosses the box; 500 mm sees a sliver above the lens.

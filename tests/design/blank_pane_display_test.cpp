@@ -44,12 +44,8 @@ void ExpectAllWhite(K_Pane* pane) {
     GetClientRect(Hwnd(pane), &r);
     ASSERT_GT(r.right, 0);
     ASSERT_GT(r.bottom, 0);
-    gui::DibCanvas canvas(r.right, r.bottom);
-    HDC dc = GetDC(Hwnd(pane));
-    BitBlt(canvas.Dc(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
-    ReleaseDC(Hwnd(pane), dc);
     std::int32_t others = 0;
-    for (std::uint32_t pixel : canvas.ReadPixels())
+    for (std::uint32_t pixel : gui::ClientPixels(Hwnd(pane)))
         if (pixel != gui::Rgb(255, 255, 255)) ++others;
     EXPECT_EQ(others, 0);
 }

@@ -11,26 +11,10 @@
 #include "app/stand_in_editor.h"
 #include "design/tool_codes.h"
 #include "design/tool_palettes.h"
+#include "recording_shell.h"
 #include "ui/window_host.h"
 
 namespace {
-
-// A shell that keeps the codes posted to it.
-class RecordingShell : public K_WindowShell {
-public:
-    RecordingShell() : saved_(gWindowShell) { gWindowShell = this; }
-    ~RecordingShell() override { gWindowShell = saved_; }
-    K_WindowHost* ActiveFrame() override { return nullptr; }
-    K_WindowHost* FrontFrame() override { return nullptr; }
-    K_WindowHost* FirstListedFrame() override { return nullptr; }
-    NativeWindow MainFrameHwnd() override { return nullptr; }
-    void PostCommand(std::int32_t code) override { codes.push_back(code); }
-    void RunModalLoop() override {}
-    std::vector<std::int32_t> codes;
-
-private:
-    K_WindowShell* saved_;
-};
 
 // A window whose view operations write what they were asked into a log, in order, with the
 // codes posted to the shell.

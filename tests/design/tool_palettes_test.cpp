@@ -7,26 +7,9 @@
 #include <vector>
 
 #include "app/controller.h"
+#include "tool_choice_recorder.h"
 
 namespace {
-
-class ToolTarget : public K_Controller {
-public:
-    void ToolChosen(std::int32_t code, std::int32_t modifiers, std::int32_t clicks) override {
-        chosen.push_back({code, modifiers, clicks});
-    }
-    struct Choice {
-        std::int32_t code, modifiers, clicks;
-        bool operator==(const Choice&) const = default;
-    };
-    std::vector<std::int32_t> Codes() const {
-        std::vector<std::int32_t> codes;
-        for (const Choice& c : chosen)
-            codes.push_back(c.code);
-        return codes;
-    }
-    std::vector<Choice> chosen;
-};
 
 using Codes = std::vector<std::int32_t>;
 
@@ -70,7 +53,7 @@ TEST(ToolPalettesTest, TheDesignPaletteIsSetUpWithItsHomeButtonDown) {
 }
 
 TEST(ToolPalettesTest, TheKeyboardSwapsBackToThePreviousButton) {
-    ToolTarget target;
+    ToolChoiceRecorder target;
     for (std::int32_t mode : {kPressSwap, kPressCycle}) {  // no pop-out: the cycle swaps too
         auto* palette = new K_DesignToolPalette;
         palette->Build(0);
@@ -98,7 +81,7 @@ TEST(ToolPalettesTest, TheKeyboardSwapsBackToThePreviousButton) {
     palette->PressButton(0, kPressSwap);
     palette->PressButton(0, kPressSwap);
     EXPECT_EQ(target.Codes(), (Codes{56, 50, 56}));
-    EXPECT_EQ(target.chosen[1], (ToolTarget::Choice{50, 0, 1}));
+    EXPECT_EQ(target.chosen[1], (ToolChoiceRecorder::Choice{50, 0, 1}));
 
     // An index outside the group, or no target, sends nothing.
     target.chosen.clear();
@@ -111,7 +94,7 @@ TEST(ToolPalettesTest, TheKeyboardSwapsBackToThePreviousButton) {
 }
 
 TEST(ToolPalettesTest, TheReturnButtonLeavesTheOthersAsTheyWere) {
-    ToolTarget target;
+    ToolChoiceRecorder target;
     auto* palette = new K_ToolPalette;
     palette->Build(0);
     palette->AddButton(56);
@@ -136,7 +119,7 @@ TEST(ToolPalettesTest, TheReturnButtonLeavesTheOthersAsTheyWere) {
 }
 
 TEST(ToolPalettesTest, ProfilesPopOutBehindTheirButtonsAndShareTheTarget) {
-    ToolTarget target;
+    ToolChoiceRecorder target;
     auto* profiles = new K_ProfilePalette;
     profiles->Build(0);
     EXPECT_EQ(profiles->FirstChosenCode(0), 110);
@@ -179,13 +162,13 @@ TEST(ToolPalettesTest, ProfilesPopOutBehindTheirButtonsAndShareTheTarget) {
 }
 
 TEST(ToolPalettesTest, RadioPalettesKeepOneChoice) {
-    ToolTarget target;
+    ToolChoiceRecorder target;
     auto* opacity = new K_TransparencyPalette;
     opacity->Build(0);
     EXPECT_EQ(opacity->FirstChosenCode(0), 96);
     opacity->SetTarget(&target);
     ClickOn(opacity, 1, 0x10001);
-    EXPECT_EQ(target.chosen, (std::vector<ToolTarget::Choice>{{94, 0x10001, 2}}));
+    EXPECT_EQ(target.chosen, (std::vector<ToolChoiceRecorder::Choice>{{94, 0x10001, 2}}));
     EXPECT_EQ(opacity->FirstDown(), 1);
     EXPECT_EQ(opacity->FirstChosenCode(0), 94);
     EXPECT_EQ(opacity->FirstChosenCode(2), 0);

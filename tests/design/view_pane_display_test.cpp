@@ -41,13 +41,7 @@ struct Snapshot {
 Snapshot Snap(K_Pane* pane) {
     RECT r;
     GetClientRect(Hwnd(pane), &r);
-    Snapshot shot{r.right, r.bottom, {}};
-    gui::DibCanvas canvas(r.right, r.bottom);
-    HDC dc = GetDC(Hwnd(pane));
-    BitBlt(canvas.Dc(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
-    ReleaseDC(Hwnd(pane), dc);
-    shot.pixels = canvas.ReadPixels();
-    return shot;
+    return Snapshot{r.right, r.bottom, gui::ClientPixels(Hwnd(pane))};
 }
 
 constexpr std::uint32_t kWhite = gui::Rgb(255, 255, 255);

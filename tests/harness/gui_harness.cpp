@@ -77,4 +77,14 @@ std::uint32_t WindowPixel(HWND window, int x, int y) {
     return one.PixelAt(0, 0);
 }
 
+std::vector<std::uint32_t> ClientPixels(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    DibCanvas canvas(r.right, r.bottom);
+    HDC dc = GetDC(window);
+    BitBlt(canvas.Dc(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+    return canvas.ReadPixels();
+}
+
 }  // namespace gui

@@ -44,6 +44,8 @@ private:
 
 // The colour (0x00RRGGBB) of one pixel of what a window shows, copied from its DC.
 std::uint32_t WindowPixel(HWND window, int x, int y);
+// Every pixel (0x00RRGGBB, row by row) of the window's client area, copied from its DC at once.
+std::vector<std::uint32_t> ClientPixels(HWND window);
 
 // 0x00RRGGBB from a COLORREF (0x00BBGGRR) and back.
 constexpr std::uint32_t Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {

@@ -11,6 +11,7 @@
 #include "draw/offscreen.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
+#include "model/light.h"
 #include "model/model_object.h"
 #include "textures/texture_item.h"
 #include "textures/texture_manager.h"
@@ -56,6 +57,22 @@ inline K_Array* MakeMeshPolygons(std::initializer_list<std::initializer_list<std
 }
 
 // A 64-bit FNV-1a digest of values, for results that both builds must reproduce exactly.
+// A list of a grey ambient light (0x4000, without direction) and a sun that shines from
+// (-100, 120, -200); `sun` gets the sun, which the caller colours.
+inline K_LightList* NewAmbientAndSun(K_Light** sun) {
+    K_LightList* lights = NewLightList();
+    auto* ambient = new K_Light;
+    ambient->Init();
+    ambient->ClearDirection();
+    ambient->SetGrey(0x4000);
+    lights->Add(ambient);
+    *sun = new K_Light;
+    (*sun)->Init();
+    (*sun)->SetDirection(-100, 120, -200);
+    lights->Add(*sun);
+    return lights;
+}
+
 struct Digest {
     std::uint64_t value = 0xCBF29CE484222325ull;
     // Adds the eight bytes of `number`, lowest first.

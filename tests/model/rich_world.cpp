@@ -68,19 +68,11 @@ void AddLabel(K_AttachmentList* list, const char* text) {
 }
 
 K_LightList* NewLights(bool secondOn) {
-    K_LightList* lights = NewLightList();
-    auto* ambient = new K_Light;
-    ambient->Init();
-    ambient->ClearDirection();
-    ambient->SetGrey(0x4000);
-    lights->Add(ambient);
-    auto* sun = new K_Light;
-    sun->Init();
-    sun->SetDirection(-100, 120, -200);
+    K_Light* sun = nullptr;
+    K_LightList* lights = NewAmbientAndSun(&sun);
     sun->SetColour({0xFFFF, 0xE000, 0xC000});
     sun->SetIntensity(200);
     sun->SetOn(secondOn ? 1 : 0);
-    lights->Add(sun);
     return lights;
 }
 

@@ -45,6 +45,15 @@ protected:
         DocumentTest::TearDown();
     }
 
+    // The first face of a box textured "wall", as the exporter hands faces to the writer.
+    ExportFaceRecord WallBoxFace() {
+        K_ObjectNode* box = Cube(12, 0, 24);
+        box->SetTexture(NewTexture("wall"), 1);
+        ExportFaceRecord record;
+        record.face = box->GetFace(0);
+        record.surface = record.face->Surface();
+        return record;
+    }
     // The export command's order of calls, into `stream`; the writer's result.
     std::int32_t Export(K_MapWriter* writer, K_Stream* stream) {
         writer->Reset();
@@ -441,11 +450,7 @@ TEST_F(MapWriterTest, TextureFilesAreNumberedAndWrittenOncePerTexture) {
     const std::string folder = "texture_files_out";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    K_ObjectNode* box = Cube(12, 0, 24);
-    box->SetTexture(NewTexture("wall"), 1);
-    ExportFaceRecord record;
-    record.face = box->GetFace(0);
-    record.surface = record.face->Surface();
+    ExportFaceRecord record = WallBoxFace();
 
     K_File* output = new K_File;
     ASSERT_EQ(output->InitForPath((folder + "/level.map").c_str()), 0);
@@ -523,11 +528,7 @@ std::int32_t WriteNewImage(K_Stream* file, const TextureRecord*, std::int32_t) {
 
 // An existing texture file is overwritten only as the program's question answers.
 TEST_F(MapWriterTest, TheOverwriteQuestionDecidesWhichTextureFilesAreReplaced) {
-    K_ObjectNode* box = Cube(12, 0, 24);
-    box->SetTexture(NewTexture("wall"), 1);
-    ExportFaceRecord record;
-    record.face = box->GetFace(0);
-    record.surface = record.face->Surface();
+    ExportFaceRecord record = WallBoxFace();
     const TextureFileFolder files;
     for (const char* existing : {"TXTR0000.PNG", "TXTR0001.PNG", "TXTR0002.PNG", "TXTR0003.PNG"})
         WriteTestFile(files.Path(existing), "old");
@@ -587,11 +588,7 @@ TEST_F(MapWriterTest, TheOverwriteQuestionDecidesWhichTextureFilesAreReplaced) {
 // A texture file that cannot be written is an error and leaves no file: BMP, for which the
 // program has no writer, and a write that fails.
 TEST_F(MapWriterTest, ATextureFileThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
-    K_ObjectNode* box = Cube(12, 0, 24);
-    box->SetTexture(NewTexture("wall"), 1);
-    ExportFaceRecord record;
-    record.face = box->GetFace(0);
-    record.surface = record.face->Surface();
+    ExportFaceRecord record = WallBoxFace();
     const TextureFileFolder files;
     struct Case {
         const char* what;
@@ -703,6 +700,23 @@ protected:
         World()->AddChild(box);
         return box;
     }
+    // 240 units inside, walls 12 thick: x and y from -132 to 132, z from 0 to 264.  The walls,
+    // textured: floor, ceiling, west, east, south and north.
+    static constexpr double kInside = 120;
+    std::vector<K_ObjectNode*> WalledRoom(TextureRecord* wall) {
+        const double in = kInside, out = 132, top = 252;
+        const std::vector<K_ObjectNode*> walls = {
+            Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, 0, 12),
+            Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, top, top + 12),
+            Wall({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}, 12, top),
+            Wall({{in, -out}, {in, out}, {out, out}, {out, -out}}, 12, top),
+            Wall({{-in, -out}, {-in, -in}, {in, -in}, {in, -out}}, 12, top),
+            Wall({{-in, in}, {-in, out}, {in, out}, {in, in}}, 12, top),
+        };
+        for (K_ObjectNode* box : walls)
+            box->SetTexture(wall, 1);
+        return walls;
+    }
     // Writes the map, compiles it and checks the result.
     void Compile(const std::string& name) {
         const std::string& folder = kFolder;
@@ -723,40 +737,17 @@ protected:
 };
 
 TEST_F(MapCompileTest, ARoomOfSixSolidWallsCompilesWithoutALeak) {
-    TextureRecord* wall = NewTexture("wall");
-    // 240 units inside, walls 12 thick: x and y from -132 to 132, z from 0 to 264.
-    const double in = 120, out = 132, top = 252;
-    const std::vector<K_ObjectNode*> walls = {
-        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, 0, 12),
-        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, top, top + 12),
-        Wall({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}, 12, top),
-        Wall({{in, -out}, {in, out}, {out, out}, {out, -out}}, 12, top),
-        Wall({{-in, -out}, {-in, -in}, {in, -in}, {in, -out}}, 12, top),
-        Wall({{-in, in}, {-in, out}, {in, out}, {in, in}}, 12, top),
-    };
-    for (K_ObjectNode* box : walls)
-        box->SetTexture(wall, 1);
-    AddInterior(in);
+    WalledRoom(NewTexture("wall"));
+    AddInterior(kInside);
     Compile("solid_room");
 }
 
 TEST_F(MapCompileTest, TheQuakeAlignmentOfATiledFaceIsWrittenOnItsLineAndCompiles) {
-    TextureRecord* wall = NewTexture("wall");
-    const double in = 120, out = 132, top = 252;
-    const std::vector<K_ObjectNode*> walls = {
-        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, 0, 12),
-        Wall({{-out, -out}, {-out, out}, {out, out}, {out, -out}}, top, top + 12),
-        Wall({{-out, -out}, {-out, out}, {-in, out}, {-in, -out}}, 12, top),
-        Wall({{in, -out}, {in, out}, {out, out}, {out, -out}}, 12, top),
-        Wall({{-in, -out}, {-in, -in}, {in, -in}, {in, -out}}, 12, top),
-        Wall({{-in, in}, {-in, out}, {in, out}, {in, in}}, 12, top),
-    };
-    for (K_ObjectNode* box : walls)
-        box->SetTexture(wall, 1);
+    const std::vector<K_ObjectNode*> walls = WalledRoom(NewTexture("wall"));
     // The east wall's inner face (outline points 0 to 1, at model x 120: map y -100).
     K_ObjectNode* east = walls[3];
     east->GetSurface(east->SideFaceIndex(1, 0))->SetQuakeAlignment({16, -8, 30, 2.0, 0.5});
-    AddInterior(in);
+    AddInterior(kInside);
     Compile("aligned_room");
 
     std::vector<std::string> aligned;

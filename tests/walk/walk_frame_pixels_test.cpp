@@ -115,17 +115,9 @@ protected:
     }
 
     static K_LightList* NewLights() {
-        K_LightList* lights = NewLightList();
-        auto* ambient = new K_Light;
-        ambient->Init();
-        ambient->ClearDirection();
-        ambient->SetGrey(0x4000);
-        lights->Add(ambient);
-        auto* sun = new K_Light;
-        sun->Init();
-        sun->SetDirection(-100, 120, -200);
+        K_Light* sun = nullptr;
+        K_LightList* lights = NewAmbientAndSun(&sun);
         sun->SetGrey(0xFFFF);
-        lights->Add(sun);
         return lights;
     }
     // The side face of `box` whose world points all have coordinate `axis` equal to `value`.

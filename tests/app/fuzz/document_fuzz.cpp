@@ -16,6 +16,7 @@
 #include "app/document.h"
 #include "app/settings.h"
 #include "core/stream.h"
+#include "document_fuzz_support.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kLargestInput = 1u << 18;
 
 std::int32_t ReadDocument(K_Document* document, const std::uint8_t* data, std::size_t size) {
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    if (size > 0)
-        stream->ReadWriteBytes(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size));
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
+    K_Stream* stream = NewReadingStream(data, size);
     const std::int32_t result = document->ReadWrite(stream);
     stream->Destroy();
     return result;
@@ -46,13 +43,9 @@ Bytes WriteDocument(K_Document* document) {
 struct Hosts {
     Hosts() {
         FuzzInputScope scope;  // makes the texture manager
-        settings = NewSettings();
-        if (!settings) std::abort();
-        settings->LoadOrSave(kSettingsLoad);
-        for (K_Document*& document : documents) {
-            document = new K_Document;
-            if (document->Init() != 0) std::abort();
-        }
+        settings = NewLoadedSettings();
+        for (K_Document*& document : documents)
+            document = NewFuzzDocument();
         emptyWriting = WriteDocument(documents[0]);
     }
 

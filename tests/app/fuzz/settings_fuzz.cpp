@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../../textures/fuzz/fuzz_reading_stream.h"
 #include "app/settings.h"
 #include "core/stream.h"
 
@@ -18,12 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kLargestInput = 1u << 16;
 
 std::int32_t ReadSettings(K_Settings* settings, const std::uint8_t* data, std::size_t size) {
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    if (size > 0) {
-        stream->ReadWriteBytes(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size));
-    }
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
+    K_Stream* stream = NewReadingStream(data, size);
     std::int32_t result = settings->Transfer(stream);
     if (result == 0) {
         const std::uint32_t tag = stream->ReadChunkTag();

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "compilers/common/bsp_file.h"
@@ -26,10 +25,7 @@ const std::string& HullPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
-    {
-        std::ofstream out(HullPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteFuzzInput(HullPath(), data, size);
     gCompilerPrintHook = DropText;
     ClearCompilerStop();
     ResetBSPTables();

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "compilers/common/bsp_file.h"
@@ -66,10 +65,7 @@ bool LumpIsWhole() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
-    {
-        std::ofstream out(WadPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteFuzzInput(WadPath(), data, size);
     gCompilerPrintHook = DropText;
     ClearCompilerStop();
     ResetMapTables();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../../app/fuzz/document_fuzz_support.h"
 #include "../../textures/fuzz/fuzz_input_scope.h"
 #include "app/document.h"
 #include "app/settings.h"
@@ -37,12 +38,9 @@ void GiveLayers(K_Document* document) {
 struct Hosts {
     Hosts() {
         FuzzInputScope scope;  // makes the texture manager
-        settings = NewSettings();
-        if (!settings) std::abort();
-        settings->LoadOrSave(kSettingsLoad);
+        settings = NewLoadedSettings();
         for (K_Document*& document : documents) {
-            document = new K_Document;
-            if (document->Init() != 0) std::abort();
+            document = NewFuzzDocument();
             GiveLayers(document);
         }
     }
@@ -61,11 +59,7 @@ struct Hosts {
 std::int32_t ReadWorld(K_Document* document, const std::uint8_t* data, std::size_t size,
                        K_TextureList* textures) {
     gTextureManager->BeginDocument(nullptr, textures);
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    if (size > 0)
-        stream->ReadWriteBytes(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size));
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
+    K_Stream* stream = NewReadingStream(data, size);
     const std::int32_t result = document->World()->ReadWriteWorld(stream);
     stream->Destroy();
     gTextureManager->EndDocument(nullptr);

@@ -5,17 +5,14 @@
 
 #include "core/stream.h"
 #include "fuzz_input_scope.h"
+#include "fuzz_reading_stream.h"
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
     FuzzInputScope scope;
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    if (size > 0)
-        stream->ReadWriteBytes(const_cast<std::uint8_t*>(data), static_cast<std::int32_t>(size));
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
+    K_Stream* stream = NewReadingStream(data, size);
     K_TextureList list;
     list.Init();
     gTextureManager->BeginDocument(stream, &list);
