@@ -108,9 +108,10 @@ std::int32_t SaveForMail(K_DocumentFileHost& frame, const char* title, bool unti
     // Only a whole document goes out.
     if (code == kTransferDone) {
         char name[kFileNameLength];
-        std::snprintf(name, sizeof name, "%s%s", title,
-                      untitled && !std::strchr(title, '.') ? ".SYB" : "");
-        MailDocumentFile(path, name);
+        const int length = std::snprintf(name, sizeof name, "%s%s", title,
+                                         untitled && !std::strchr(title, '.') ? ".SYB" : "");
+        // A title too long for a file name goes out cut to the name's length.
+        if (length >= 0) MailDocumentFile(path, name);
     }
     if (DeleteMailTempFile(path) != 0) ShowMailFailureBox(kMailTempDeleteFailure);
     return code;
