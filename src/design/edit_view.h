@@ -1,0 +1,147 @@
+// K_EditView: the 2-D pane in which the user edits objects with the mouse, the common base of
+// the design, tumble and surface-editor views.  Over the view pane it keeps its own view record
+// (in step with the pane before every drawing), draws the grid, guide and origin lines and the
+// polygon being drawn, dispatches presses, moves and releases to the current tool's tracking with
+// exclusive-or feedback, and turns keys and edit commands into its editing operations, which are
+// empty here and filled in by each kind of view.  It belongs to one editor window, which gives it
+// the current tool, colour, zoom, rulers and settings and takes its window commands.  Win32
+// (edit_view_win32.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "design/view_pane.h"
+#include "math/int_types.h"
+
+class K_Array;
+class K_EditorWindow;
+class K_Layer;
+class K_Stream;
+class ViewRecord;
+
+// The view's drag states.
+inline constexpr std::int16_t kDragNone = 0;
+inline constexpr std::int16_t kDragPressed = 1;
+inline constexpr std::int16_t kDragRubberBand = 2;
+inline constexpr std::int16_t kDragTracking = 3;
+
+// View flags (the preferences set them).
+inline constexpr std::uint8_t kViewGridLines = 0x01;
+inline constexpr std::uint8_t kViewGuideLines = 0x02;
+inline constexpr std::uint8_t kViewOriginLines = 0x04;
+inline constexpr std::uint8_t kViewStatusStrips = 0x08;
+inline constexpr std::uint8_t kViewLabelStrip = 0x10;
+
+// The pane kind under which the view asks its window for its frame.
+inline constexpr std::int32_t kEditViewPaneKind = 5;
+
+class K_EditView : public K_ViewPane {
+public:
+    // ---- the pane's operations it replaces ----
+    // The view pane's set-up (flags as given), the owned lists, the view record, tool 56, view
+    // flags 1 (grid lines), black grid, scales 1.0.
+    void Init(std::int32_t creationFlags) override;
+    // Frees the lists and the view record, then the pane.
+    void Destroy() override;
+    void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
+    // Hands the frame and the small flag to the window's pane layout (kind 5).
+    void AdjustFrame(IntRect* rect, IntPoint* scroll, std::int32_t mode,
+                     std::int32_t small) override;
+    void MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    void MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    void MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                   std::int32_t inside) override;
+    std::int32_t KeyDown(std::int32_t key, std::int32_t modifiers) override;
+    // The four-character edit and window commands; all refused (0) while a drag runs.
+    std::int32_t HandleCommand(std::int32_t code, std::int32_t modifiers) override;
+    // The pane's zoom, then its scale copied into the view record.
+    void SetZoom(double zoom) override;
+
+    // ---- the editing view's operations, in slot order ----
+    // The view flags, the grid colour and the root object's transfer; the first error.
+    virtual std::int32_t Transfer(K_Stream* stream);
+    // Stores the window and registers the view's record in the window's controller record
+    // (taking over the kind and number of one already there).
+    virtual void AttachWindow(K_EditorWindow* window);
+    virtual void DrawRulerGuides(std::int32_t reason);
+    virtual void ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, FixedPoint2* world);
+    virtual void UpdateDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                            std::int32_t mode);
+    virtual void SetShading(std::int32_t mode);
+    virtual void SpareOperation(std::int32_t value);
+    virtual void SetTexture(K_Object* texture);
+    virtual void EditAnchorUrl();
+    virtual std::int32_t CanEditAnchorUrl();
+    virtual void EditTextLabel();
+    virtual std::int32_t CanEditTextLabel();
+    virtual void ShowObjectProperties();
+    // Records (h, v) as the previous point; 0 (nothing hit).
+    virtual std::int32_t HitTest(std::int32_t h, std::int32_t v, std::int32_t modifiers);
+    // 1 (drawn).
+    virtual std::int32_t DrawDragOutline(std::int32_t modifiers);
+    virtual void ApplyDrag(std::int32_t modifiers);
+    virtual std::int32_t EditOperation(std::int32_t code, std::int32_t modifiers);
+    virtual std::int32_t SelectItem(K_Object* item, K_Object* owner, std::int32_t modifiers);
+    virtual void TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers);
+    virtual void Group(std::int32_t group);
+    virtual void SelectAll(std::int32_t select);
+    virtual void SelectInRect(const IntRect& rect, std::int32_t modifiers);
+    virtual void SetColour(const RgbColor& colour);
+    virtual void SetOpacity(std::int32_t opacity);
+    virtual void SetSidesOrLevels(std::int32_t count, std::int32_t sides);
+    virtual void TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                                 std::int32_t phase);
+    virtual void EndDrag();
+    virtual std::int32_t TransferClipboard(K_Stream* stream);
+    virtual void Nudge(std::int32_t key, std::int32_t modifiers);
+    // 73 rotation, 139 skew, 140 scale.
+    virtual void ResetTransform(std::int32_t tool);
+    // 1 lock / 2 hide, modifiers, on flag.
+    virtual void SetLockOrHide(std::int32_t which, std::int32_t modifiers, std::int32_t on);
+    // 4 delete, 5 move the selection into it, 6 changed; 0 here.
+    virtual std::int32_t LayerCommand(K_Layer* layer, std::int32_t command);
+    // The world point under the pane's centre and the no-angle constant.
+    virtual void DefaultAnchor(FixedVector3* point, Fixed* angle);
+    virtual void ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t refresh);
+    virtual void ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t refresh);
+    virtual void ShowStatus(std::int32_t h, std::int32_t v, std::int32_t refresh);
+
+    // ---- services the window uses ----
+    // Ends a running drag, erasing what it shows.
+    void CancelDrag();
+    // The info palette's fields for the current tool (reset 1: the default fields).
+    void ShowInfoFields(std::int32_t reset);
+    void SetTickLists(K_Array* horizontal, K_Array* vertical);
+    void SetGuideMarks(K_Array* horizontalGuides, K_Object* horizontalOrigin,
+                       K_Array* verticalGuides, K_Object* verticalOrigin);
+    void SetViewFlags(std::uint8_t flags) { viewFlags_ = flags; }
+    std::uint8_t ViewFlags() const { return viewFlags_; }
+    void SetCoordinateMode(std::uint8_t mode) { coordinateMode_ = mode; }
+    void SetGridColour(const RgbColor& colour) { gridColour_ = colour; }
+    // A line across the view while a ruler mark is dragged (axis 1 vertical, else horizontal).
+    void DrawTrackLine(std::int32_t position, std::int32_t axis, std::int32_t mode);
+    // 1 when the selection list exists and is not empty.
+    std::int32_t HasSelection() const;
+    // The flag word of the window's menu check marks; 0 without a selection.
+    std::int32_t SelectionFlags() const;
+    // Draws the view into a picture writer of the export kind (3, 14, 20, 25); the result.
+    std::int32_t ExportPicture(K_Stream* stream, std::int32_t exportKind);
+
+    ViewRecord* Record() const { return record_; }
+    K_EditorWindow* Window() const { return window_; }
+    std::int16_t DragState() const { return dragState_; }
+    std::int32_t Tool() const { return tool_; }
+    void SetSelectionList(K_Array* selection) { selection_ = selection; }
+    K_Array* SelectionList() const { return selection_; }
+
+protected:
+    ViewRecord* record_ = nullptr;
+    K_Array* selection_ = nullptr;
+    K_EditorWindow* window_ = nullptr;
+    std::int32_t tool_ = 0;
+    std::int16_t dragState_ = kDragNone;
+    std::int16_t dragPart_ = 0;
+    RgbColor gridColour_{};
+    std::uint8_t viewFlags_ = 0;
+    std::uint8_t coordinateMode_ = 0;
+};
