@@ -16,7 +16,7 @@
 class K_ModelObject;
 class K_SurfaceFeature;
 class K_ClipRegion;
-class WalkNode;
+struct WalkNode;
 
 // What a polygon painted during a hit-test pass names.
 struct HitRecord {
