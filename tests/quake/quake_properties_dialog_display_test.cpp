@@ -21,6 +21,7 @@
 #include "model/surface.h"
 #include "model_test_support.h"
 #include "quake/quake_properties_dialog.h"
+#include "quake/quake_property_rules.h"
 #include "quake/surface_properties_dialog.h"
 #include "quake/writer/quake_entity.h"
 #include "ui_display_support.h"
