@@ -174,6 +174,25 @@ TEST_F(EditTargetTest, ObjectApplyHandsTheListOverAndReleasingTheTargetLeavesIt)
     box->Dispose();
 }
 
+TEST_F(EditTargetTest, AnObjectWithoutAListGetsAnEmptyOneThatApplyHandsOver) {
+    // As an object whose list could not be made: allocated, never set up.
+    auto* bare = new K_ObjectNode;
+    ASSERT_EQ(bare->GetAttachments(), nullptr);
+    auto* target = NewTarget<K_ObjectEditTarget>();
+    target->LoadFromObject(bare);
+    K_AttachmentList* empty = target->Attachments();
+    ASSERT_NE(empty, nullptr);
+    std::int32_t count = -1;
+    EXPECT_EQ(empty->Count(&count), 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_STREQ(empty->GetName(), "");
+    EXPECT_EQ(target->Apply(), 1);
+    EXPECT_EQ(bare->GetAttachments(), empty);
+    target->Free();
+    empty->Destroy();
+    delete bare;
+}
+
 TEST_F(EditTargetTest, SurfaceApplyGivesBothListsAndNoApplyChangesNothing) {
     K_ObjectNode* box = NewBoxNode(1, 0, 1);
     K_Surface* surface = box->GetSurface(0);
