@@ -78,9 +78,11 @@ public:
     RgbColor FrontColour() const { return frontColour_; }
     std::uint8_t BackSmooth() const { return backSmooth_; }
     std::uint8_t FrontSmooth() const { return frontSmooth_; }
+    // The model objects keep no colour index: loading and Apply leave this one as set.
     std::uint16_t ColourIndex() const { return colourIndex_; }
     const std::int16_t* BoundsMinimum() const { return boundsMin_; }
     const std::int16_t* BoundsMaximum() const { return boundsMax_; }
+    // An object's segment count, form and extrusion axis.
     std::int32_t Levels() const { return levels_; }
     std::int32_t Profile() const { return profile_; }
     std::int32_t Axis() const { return axis_; }
