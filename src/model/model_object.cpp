@@ -409,6 +409,12 @@ std::int32_t K_ModelObject::HasAttachments() const {
     return HoldsAttachments(attachments_);
 }
 
+void K_ModelObject::TakeAttachments(K_AttachmentList* list) {
+    if (!list || list == attachments_) return;
+    if (attachments_) attachments_->Destroy();
+    attachments_ = list;
+}
+
 // ---- statistics ------------------------------------------------------------------------------
 
 void K_ModelObject::CollectStatistics(ModelStatistics* record, std::int32_t clear,

@@ -214,6 +214,8 @@ public:
     std::int32_t HasAttachments() const;
     K_AttachmentList* GetAttachments() const { return attachments_; }
     K_AttachmentList* GetAttachmentsForEdit() const { return attachments_; }
+    // Takes over `list` (not null), destroying the list held before.
+    void TakeAttachments(K_AttachmentList* list);
 
     // ---- statistics ----
     void CollectStatistics(ModelStatistics* record, std::int32_t clear, std::int32_t recurse) const;

@@ -347,6 +347,18 @@ std::int32_t K_Surface::HasExtraAttachments() const {
     return HoldsAttachments(extraAttachments_);
 }
 
+void K_Surface::TakeAttachments(K_AttachmentList* list) {
+    if (!list || list == attachments_) return;
+    if (attachments_) attachments_->Destroy();
+    attachments_ = list;
+}
+
+void K_Surface::TakeExtraAttachments(K_AttachmentList* list) {
+    if (!list || list == extraAttachments_) return;
+    if (extraAttachments_) extraAttachments_->Destroy();
+    extraAttachments_ = list;
+}
+
 // ---- walk faces ------------------------------------------------------------------------------
 
 void K_Surface::AddFace(K_WalkFace* face) {

@@ -173,6 +173,9 @@ public:
     K_AttachmentList* GetExtraAttachments() const { return extraAttachments_; }
     K_AttachmentList* ReleaseAttachments() const { return nullptr; }
     K_AttachmentList* ReleaseExtraAttachments() const { return nullptr; }
+    // Take over `list` (not null) as the first or second list, destroying the list held before.
+    void TakeAttachments(K_AttachmentList* list);
+    void TakeExtraAttachments(K_AttachmentList* list);
 
     // ---- walk faces ----
     // Records a walk face drawn from this surface.

@@ -346,6 +346,12 @@ std::int32_t K_SurfaceFeature::HasAttachments() const {
     return HoldsAttachments(attachments_);
 }
 
+void K_SurfaceFeature::TakeAttachments(K_AttachmentList* list) {
+    if (!list || list == attachments_) return;
+    if (attachments_) attachments_->Destroy();
+    attachments_ = list;
+}
+
 std::int32_t K_SurfaceFeature::SetName(const void* bytes, std::int32_t n) {
     return SetByteBlock(name_, bytes, n);
 }

@@ -164,6 +164,8 @@ public:
     std::int32_t HasAnchor() const;
     std::int32_t HasAttachments() const;
     K_AttachmentList* GetAttachments() const { return attachments_; }
+    // Takes over `list` (not null), destroying the list held before.
+    void TakeAttachments(K_AttachmentList* list);
     // A feature hands out no further attachment list.
     K_AttachmentList* GetSecondAttachments() const { return nullptr; }
     K_AttachmentList* GetOtherAttachments() const { return nullptr; }
