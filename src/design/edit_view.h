@@ -183,12 +183,10 @@ protected:
     void DrawToolFeedback(std::int32_t mode);
     void TrackSelectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                          std::int32_t phase);
-    void TrackShapeDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
-                        std::int32_t phase);
+    void TrackShapeDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers, std::int32_t phase);
     void TrackTransformDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                             std::int32_t phase);
-    void TrackObjectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
-                         std::int32_t mode);
+    void TrackObjectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers, std::int32_t mode);
     // The anchor mark, drawn with SRCINVERT: a second drawing erases it.
     void DrawAnchorMark();
     void DrawPolygonInProgress();

@@ -176,7 +176,7 @@ void K_EditView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifier
     Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = press;
     eventModifiers_ = modifiers;
     dragFlags_ &= ~kFlagMoved;
-    if (window_) tool_ = window_->CurrentTool();
+    if (window_) tool_ = window_->ViewTool();
     // A further press of the polygon being drawn keeps its rubber line's start.
     const bool furtherCorner = tool_ == kToolPolygon && dragState_ == kDragTracking;
     IntPoint p = press;
@@ -209,14 +209,13 @@ void K_EditView::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifier
     } else {
         if (!dropPending_) sideBarRefuses_ = SideBarTakesDrops() ? 0 : 1;
         const bool takes = sideBarRefuses_ == 0;
-        const OutsideMove outside = ClassifyOutsideMove(pointer, content_, thickness, takes,
-                                                        takes && OverSideBar(pointer),
-                                                        dropPending_ != 0);
+        const OutsideMove outside = ClassifyOutsideMove(
+            pointer, content_, thickness, takes, takes && OverSideBar(pointer), dropPending_ != 0);
         dropZone_ = outside.zone;
         phase = outside.phase;
     }
     gLastInside = inside;
-    if (window_) tool_ = window_->CurrentTool();
+    if (window_) tool_ = window_->ViewTool();
     if (modifiers & kModifierButton) pressTime_ = -1;
     IntPoint p = pointer;
     ConstrainDragPoint(&p, modifiers, nullptr);
@@ -304,8 +303,7 @@ void K_EditView::RunTracking(std::int32_t routine, std::int32_t h, std::int32_t 
     }
 }
 
-void K_EditView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t,
-                                 std::int32_t phase) {
+void K_EditView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t, std::int32_t phase) {
     if (phase == kPhasePress) TrackScrollDrag(h, v);
 }
 
@@ -349,8 +347,8 @@ void K_EditView::TrackSelectDrag(std::int32_t, std::int32_t, std::int32_t modifi
     switch (phase) {
         case kPhasePress: {
             const IntPoint raw = RawPoint();
-            dragState_ = HitTest(raw.h, raw.v, modifiers) == 128 ? kDragNone
-                                                                  : std::int16_t{kDragPressed};
+            dragState_ =
+                HitTest(raw.h, raw.v, modifiers) == 128 ? kDragNone : std::int16_t{kDragPressed};
             Tracked(kTrackedPrevious) = CurrentPoint();
             break;
         }
@@ -498,8 +496,7 @@ void K_EditView::TrackTransformDrag(std::int32_t, std::int32_t, std::int32_t mod
                     Fixed angle = 0;
                     DefaultAnchor(&point, &angle);
                     mapping.scaleAnchor = FixedPoint2{point.x, point.y};
-                    Tracked(kTrackedHandle) =
-                        WorldToScreen(point.x, point.y, kPanePoint);
+                    Tracked(kTrackedHandle) = WorldToScreen(point.x, point.y, kPanePoint);
                 }
                 trackWorld_->Insert(0, &mapping.scaleAnchor);
                 ScaleFactorsFromDrag(current, StartPoint(), HandlePoint(), proportional,
@@ -612,7 +609,8 @@ void K_EditView::TrackPolygonCorner(std::int32_t modifiers) {
         return;
     }
     const bool accepted = !close.beeps && CheckPolygonStep(current, recorded) != 0;
-    const IntPoint last = recorded->Count() > 0 ? PixelAt(recorded, recorded->Count() - 1) : current;
+    const IntPoint last =
+        recorded->Count() > 0 ? PixelAt(recorded, recorded->Count() - 1) : current;
     recorded->Destroy();
     if (!accepted) {
         if (trackWorld_->Count() > 0) trackWorld_->Delete(trackWorld_->Count() - 1);

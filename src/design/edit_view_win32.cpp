@@ -226,8 +226,7 @@ void K_EditView::DrawRulerGuides(std::int32_t reason) {
     const bool horizontal = horizontalGuides_ && horizontalGuides_->Count() > 0;
     const bool vertical = verticalGuides_ && verticalGuides_->Count() > 0;
     if ((viewFlags_ & kViewGuideLines) && (horizontal || vertical)) {
-        const ViewGuideMark* first =
-            GuideAt(horizontal ? horizontalGuides_ : verticalGuides_, 0);
+        const ViewGuideMark* first = GuideAt(horizontal ? horizontalGuides_ : verticalGuides_, 0);
         SetLinePen(PortDepth(), first ? first->colour : kBlackColor, kSolidPattern);
         for (std::int32_t i = 0; horizontal && i < horizontalGuides_->Count(); ++i)
             if (const ViewGuideMark* guide = GuideAt(horizontalGuides_, i))
@@ -300,9 +299,9 @@ namespace {
 // The default number of sides of the window's new-object settings, 3 without them.
 std::int32_t DefaultSides(K_EditorWindow* window) {
     auto* settings = window ? dynamic_cast<K_Settings*>(window->Settings()) : nullptr;
-    auto* defaults =
-        settings ? dynamic_cast<K_DefaultSettings*>(settings->Section(kNewObjectDefaults))
-                 : nullptr;
+    auto* defaults = settings
+                         ? dynamic_cast<K_DefaultSettings*>(settings->Section(kNewObjectDefaults))
+                         : nullptr;
     return defaults ? static_cast<std::int16_t>(defaults->sides) : 3;
 }
 
@@ -411,8 +410,7 @@ std::int32_t K_EditView::HandleCommand(std::int32_t code, std::int32_t modifiers
             if (window_) window_->ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomInStep, 0);
             return 1;
         case FourCc('M', 'I', 'N', 'I'):
-            if (window_)
-                window_->ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomOutStep, 0);
+            if (window_) window_->ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomOutStep, 0);
             return 1;
         case FourCc('E', 'L', 'I', 'T'):
             if (window_) {
@@ -497,7 +495,6 @@ std::int32_t K_EditView::EditOperation(std::int32_t, std::int32_t) {
 std::int32_t K_EditView::SelectItem(K_Object*, K_Object*, std::int32_t) {
     return 0;
 }
-void K_EditView::TrackDrag(std::int32_t, std::int32_t, std::int32_t) {}
 void K_EditView::Group(std::int32_t) {}
 void K_EditView::SelectAll(std::int32_t) {}
 void K_EditView::SelectInRect(const IntRect&, std::int32_t) {}

@@ -98,6 +98,8 @@ public:
     void ClearCommands();
 
     // ---- for the editing view ----
+    // The tool the view tracks, read at every press and move: CurrentTool.
+    virtual std::int32_t ViewTool() const { return CurrentTool(); }
     // The colour bar's current colour (black without one).
     virtual RgbColor CurrentColour() const { return RgbColor{}; }
     // Snaps a drag's world point (view plane) to the grid through the rulers; unchanged here.
@@ -109,7 +111,9 @@ public:
     // The pointer left (0) or entered (1) the view while no drag ran.  Nothing here.
     virtual void PointerInView(std::int32_t /*inside*/) {}
     // The object info palette's fields at a drag's start or end (field numbers); kept.
-    virtual void SetInfoFields(const std::vector<std::int16_t>& fields) { viewInfoFields_ = fields; }
+    virtual void SetInfoFields(const std::vector<std::int16_t>& fields) {
+        viewInfoFields_ = fields;
+    }
     const std::vector<std::int16_t>& InfoFields() const { return viewInfoFields_; }
     std::vector<std::int16_t> viewInfoFields_;
 

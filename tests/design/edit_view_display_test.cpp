@@ -1,0 +1,340 @@
+// The editing view on a real window under Wine, driven by real mouse messages: every tool's
+// exclusive-or feedback leaves the view as it found it after the release and after a cancel at
+// any moment, the marching ants, the rectangle's corners, the zoom tools, the rotate threshold, a
+// refused press and the scroll band.
+#include "design/edit_view.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/array.h"
+#include "design/editor_window.h"
+#include "design/tool_codes.h"
+#include "gui_harness.h"
+#include "ui_display_support.h"
+
+namespace {
+
+// An editor window that gives its view the whole client area, tracks the tool a test sets and
+// carries its zoom to the view.
+class HostWindow : public K_EditorWindow {
+public:
+    void AdjustPaneFrame(void* rect, std::int32_t, std::int32_t kind) override {
+        if (kind != kEditViewPaneKind || !client) return;
+        RECT r;
+        GetClientRect(client, &r);
+        *static_cast<IntRect*>(rect) = IntRect{0, 0, r.right, r.bottom};
+    }
+    std::int32_t ViewTool() const override { return tool; }
+    void SetZoom(double zoom, std::int32_t keepVisible) override {
+        K_EditorWindow::SetZoom(zoom, keepVisible);
+        if (!view) return;
+        view->SetZoom(zoom);
+        view->Update(kUpdateFull);
+    }
+    bool HasCommand(std::int32_t kind, std::int32_t code) const {
+        for (const Command& command : Commands())
+            if (command.kind == kind && command.code == code) return true;
+        return false;
+    }
+
+    HWND client = nullptr;
+    K_EditView* view = nullptr;
+    std::int32_t tool = kToolSelect;
+};
+
+// A view with one black box, which it drags as a frame moved by the drag, and which writes down
+// what the tracking asks of it.
+class RecordingView : public K_EditView {
+public:
+    static constexpr IntRect kBox{40, 40, 80, 70};
+
+    void DrawRulerGuides(std::int32_t reason) override {
+        SetPenMode(kPenModeCopy);
+        SetPenPattern(1);
+        SetForeColor(kBlackColor);
+        PaintRect(kBox);
+        K_EditView::DrawRulerGuides(reason);
+    }
+    std::int32_t HitTest(std::int32_t h, std::int32_t v, std::int32_t modifiers) override {
+        hits.push_back(IntPoint{h, v});
+        K_EditView::HitTest(h, v, modifiers);
+        dragPart_ = hitAnswer != 0 && hitAnswer != 128 ? 1 : 0;
+        return hitAnswer;
+    }
+    std::int32_t DrawDragOutline(std::int32_t) override {
+        const IntPoint by{PreviousPoint().h - StartPoint().h, PreviousPoint().v - StartPoint().v};
+        FrameRect(
+            IntRect{kBox.left + by.h, kBox.top + by.v, kBox.right + by.h, kBox.bottom + by.v});
+        return 1;
+    }
+    void ApplyDrag(std::int32_t) override { ++applied; }
+    void TrackDrag(std::int32_t, std::int32_t, std::int32_t) override {
+        std::vector<FixedPoint2> points;
+        for (std::int32_t i = 0; i < TrackedWorldPoints()->Count(); ++i)
+            points.push_back(*static_cast<const FixedPoint2*>(TrackedWorldPoints()->ElementAt(i)));
+        drawings.push_back(points);
+        // As the design view does: the rubber figure goes before the new object is drawn.
+        DrawToolFeedback(kFeedbackFinish);
+    }
+    void SelectInRect(const IntRect& rect, std::int32_t) override { selected.push_back(rect); }
+
+    std::int32_t hitAnswer = 0;
+    std::vector<IntPoint> hits;
+    std::vector<std::vector<FixedPoint2>> drawings;
+    std::vector<IntRect> selected;
+    std::int32_t applied = 0;
+};
+
+using Pixels = std::vector<std::uint32_t>;
+
+class EditViewDisplay : public UiDisplay {
+protected:
+    void SetUp() override {
+        UiDisplay::SetUp();
+        K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{10, 10, 330, 250});
+        host_ = new HostWindow;
+        host_->Init(nullptr);
+        selection_ = new K_Array;
+        selection_->Init(0, kPointerSize, 8);
+        selection_->Append(&selection_);  // one object, never looked at by these tools
+        view_ = new RecordingView;
+        view_->Init(kPaneVerticalBar | kPaneHorizontalBar);
+        view_->AttachWindow(host_);
+        view_->SetSelectionList(selection_);
+        host_->view = view_;
+        host_->client = static_cast<HWND>(window->GetHwnd());
+        window->AddPane(view_);
+        view_->ComputeScrollLimits();
+        view_->Update(kUpdateFull);
+        pane_ = static_cast<HWND>(view_->GetHwnd());
+        gui::PumpPending();
+    }
+    void TearDown() override {
+        host_->view = nullptr;
+        UiDisplay::TearDown();
+        selection_->Destroy();
+        host_->Free();
+    }
+
+    // One message, and the pane's self-posted feedback message dropped, so that each step of a
+    // test is exactly one tracking step.
+    void Send(UINT message, WPARAM keys, std::int32_t x, std::int32_t y) {
+        SendMessageA(pane_, message, keys, MAKELPARAM(x, y));
+        MSG pending;
+        while (PeekMessageA(&pending, pane_, kMouseFeedbackMessage, kMouseFeedbackMessage,
+                            PM_REMOVE)) {
+        }
+    }
+    void Press(std::int32_t x, std::int32_t y, WPARAM keys = 0) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, x, y);
+    }
+    void MoveTo(std::int32_t x, std::int32_t y, WPARAM keys = 0) {
+        Send(WM_MOUSEMOVE, MK_LBUTTON | keys, x, y);
+    }
+    // The pointer rests: the pane's feedback message with the same point.
+    void Rest(std::int32_t x, std::int32_t y) { Send(kMouseFeedbackMessage, MK_LBUTTON, x, y); }
+    void Release(std::int32_t x, std::int32_t y, WPARAM keys = 0) {
+        Send(WM_LBUTTONUP, keys, x, y);
+    }
+    Pixels Shot() const { return gui::ClientPixels(pane_); }
+    void UseTool(std::int32_t tool, std::int32_t hit = 0) {
+        host_->tool = tool;
+        view_->hitAnswer = hit;
+    }
+
+    HostWindow* host_ = nullptr;
+    RecordingView* view_ = nullptr;
+    K_Array* selection_ = nullptr;
+    HWND pane_ = nullptr;
+};
+
+// The tools whose drags show feedback, each with the hit code its press gets.
+struct ToolCase {
+    std::int32_t tool;
+    std::int32_t hit;
+    const char* name;
+};
+constexpr ToolCase kFeedbackTools[] = {
+    {kToolRegularPolygon, 0, "regular polygon"},
+    {kToolRectangle, 0, "rectangle"},
+    {kToolSelect, 0, "select: rubber band"},
+    {kToolSelect, 8, "select: object drag"},
+    {kToolRotate, 0, "rotate"},
+    {kToolUnshownDrawing, 0, "measuring line"},
+    {kToolResize, 0, "scale"},
+};
+
+TEST_F(EditViewDisplay, EveryToolsFeedbackIsGoneAfterTheRelease) {
+    const Pixels before = Shot();
+    for (const ToolCase& c : kFeedbackTools) {
+        UseTool(c.tool, c.hit);
+        Press(60, 60);
+        MoveTo(100, 90);
+        const Pixels during = Shot();
+        Rest(100, 90);
+        MoveTo(140, 130);
+        Rest(140, 130);
+        Release(140, 130);
+        EXPECT_NE(during, before) << c.name << ": nothing was shown";
+        EXPECT_EQ(Shot(), before) << c.name;
+        EXPECT_EQ(view_->DragState(), kDragNone) << c.name;
+    }
+    // What each drag committed: the object drag, the rotation and the scale applied; the
+    // rectangle and the polygon drew; the rubber band selected; the measuring line made nothing.
+    EXPECT_EQ(view_->applied, 3);
+    ASSERT_EQ(view_->drawings.size(), 2u);
+    EXPECT_EQ(view_->drawings[0].size(), 3u);  // the window's three sides
+    EXPECT_EQ(view_->drawings[1].size(), 4u);
+    EXPECT_EQ(view_->selected.size(), 1u);
+}
+
+TEST_F(EditViewDisplay, ACancelAtAnyMomentLeavesTheViewAsItWas) {
+    const Pixels before = Shot();
+    // After the press, after the first move, after a resting step (the dots flipped) and after
+    // a second move.
+    for (std::int32_t moment = 0; moment < 4; ++moment) {
+        for (const ToolCase& c : kFeedbackTools) {
+            UseTool(c.tool, c.hit);
+            Press(60, 60);
+            if (moment >= 1) MoveTo(100, 90);
+            if (moment >= 2) Rest(100, 90);
+            if (moment >= 3) MoveTo(150, 70);
+            view_->CancelDrag();
+            EXPECT_EQ(Shot(), before) << c.name << " cancelled at moment " << moment;
+            EXPECT_EQ(view_->DragState(), kDragNone) << c.name;
+            // The release that follows finds no drag.
+            Release(150, 70);
+            EXPECT_EQ(Shot(), before) << c.name << " released after the cancel";
+        }
+    }
+    EXPECT_EQ(view_->applied, 0);
+    EXPECT_TRUE(view_->drawings.empty());
+    EXPECT_TRUE(view_->selected.empty());
+}
+
+TEST_F(EditViewDisplay, ARestingPointerMarchesTheAntsExceptWithTheSelectTool) {
+    for (const std::int32_t tool : {kToolRectangle, kToolSelect}) {
+        UseTool(tool);
+        Press(60, 60);
+        MoveTo(120, 110);
+        const Pixels shown = Shot();
+        Rest(120, 110);
+        const Pixels once = Shot();
+        Rest(120, 110);
+        const Pixels twice = Shot();
+        if (tool == kToolSelect) {
+            EXPECT_EQ(once, shown);  // tracked twice per step: the phase flips back
+        } else {
+            EXPECT_NE(once, shown);
+            EXPECT_EQ(twice, shown);
+        }
+        Release(120, 110);
+    }
+}
+
+TEST_F(EditViewDisplay, TheRectangleHandsItsCornersInOrder) {
+    UseTool(kToolRectangle);
+    Press(60, 100);
+    MoveTo(90, 70);
+    Release(110, 40);
+    ASSERT_EQ(view_->drawings.size(), 1u);
+    const std::vector<FixedPoint2>& corners = view_->drawings[0];
+    ASSERT_EQ(corners.size(), 4u);
+    const FixedPoint2 first = view_->ScreenToWorld(60, 100, kPanePoint);
+    const FixedPoint2 second = view_->ScreenToWorld(110, 40, kPanePoint);
+    EXPECT_EQ(corners[0], (FixedPoint2{first.x, first.y}));
+    EXPECT_EQ(corners[1], (FixedPoint2{first.x, second.y}));
+    EXPECT_EQ(corners[2], (FixedPoint2{second.x, second.y}));
+    EXPECT_EQ(corners[3], (FixedPoint2{second.x, first.y}));
+}
+
+TEST_F(EditViewDisplay, AZoomInClickDoublesUpToSixPixelsAndZoomsToTheRectangleBeyond) {
+    UseTool(kToolZoomIn);
+    Press(100, 100);
+    MoveTo(106, 106);
+    Release(106, 106);
+    EXPECT_EQ(host_->ZoomFactor(), 2.0);
+    EXPECT_TRUE(host_->HasCommand(5, kCodeZoomAndTools));
+
+    Press(100, 100, MK_CONTROL);
+    Release(100, 100, MK_CONTROL);
+    EXPECT_EQ(host_->ZoomFactor(), 1.0);  // Ctrl halves
+
+    Press(100, 100);
+    MoveTo(107, 104);
+    Release(107, 104);
+    // A 7 x 4 rectangle fills the view: far more than twice.
+    EXPECT_GT(host_->ZoomFactor(), 8.0);
+    EXPECT_EQ(view_->Zoom(), host_->ZoomFactor());
+}
+
+TEST_F(EditViewDisplay, ARotateDragWithinTwentyPixelsNeverCommits) {
+    UseTool(kToolRotate);
+    const Pixels before = Shot();
+    Press(100, 100);
+    MoveTo(115, 112);
+    MoveTo(120, 80);
+    Release(120, 80);
+    EXPECT_EQ(view_->applied, 0);
+    EXPECT_EQ(Shot(), before);
+
+    Press(100, 100);
+    MoveTo(121, 100);
+    Release(121, 100);
+    EXPECT_EQ(view_->applied, 1);
+    EXPECT_EQ(Shot(), before);
+}
+
+TEST_F(EditViewDisplay, APressTheHitTestRefusesStartsNothing) {
+    UseTool(kToolSelect, 128);
+    const Pixels before = Shot();
+    Press(60, 60);
+    EXPECT_EQ(view_->DragState(), kDragNone);
+    MoveTo(120, 110);
+    EXPECT_EQ(view_->DragState(), kDragNone);
+    EXPECT_EQ(Shot(), before);  // not even a rubber band
+    Release(120, 110);
+    EXPECT_TRUE(view_->selected.empty());
+    EXPECT_EQ(view_->hits.size(), 1u);
+}
+
+TEST_F(EditViewDisplay, TheScrollBandScrollsByLineStepsAndTheStartKeepsItsWorldPoint) {
+    UseTool(kToolSelect);
+    Press(100, 100);
+    MoveTo(80, 90);
+    const FixedPoint2 startWorld = view_->ScreenToWorld(100, 100, kPanePoint);
+    const ViewPaneMapping& mapping = view_->Mapping();
+    const FixedPoint2 origin = mapping.worldOrigin;
+    const FixedPoint2 step = mapping.ScrollUnitsToWorld(mapping.lineStep[0], 0);
+    ASSERT_GT(step.x, 0);
+
+    MoveTo(-5, 90);  // left of the view, over the ruler's place
+    EXPECT_EQ(view_->DropZone(), kZoneScrollBand);
+    EXPECT_EQ(mapping.worldOrigin.x, origin.x - step.x);
+    EXPECT_EQ(mapping.worldOrigin.y, origin.y);
+    const IntPoint start = view_->StartPoint();
+    EXPECT_GT(start.h, 100);
+    const FixedPoint2 startNow = view_->ScreenToWorld(start.h, start.v, kPanePoint);
+    EXPECT_LE(std::abs(startNow.x - startWorld.x), kFixedOne);
+    EXPECT_EQ(startNow.y, startWorld.y);
+
+    // The next step moves as far again, give or take the scroll bar's unit through which the
+    // redraw takes the origin back.
+    MoveTo(-5, 90);
+    const Fixed unit = mapping.ScrollUnitsToWorld(1, 0).x;
+    EXPECT_LE(std::abs(mapping.worldOrigin.x - (origin.x - 2 * step.x)), unit);
+
+    // Back in the view and released: the rubber band is gone, the box drawn where the world
+    // now puts it.
+    MoveTo(60, 60);
+    Release(60, 60);
+    const Pixels released = Shot();
+    EXPECT_EQ(view_->selected.size(), 1u);
+    view_->Update(kUpdateFull);
+    EXPECT_EQ(Shot(), released);
+}
+
+}  // namespace
