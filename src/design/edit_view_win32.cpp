@@ -16,7 +16,9 @@
 #include "design/edit_view_selection.h"
 #include "design/editor_window.h"
 #include "design/tool_codes.h"
+#include "draw/offscreen.h"
 #include "draw/palette_win32.h"
+#include "draw/png_file.h"
 #include "draw/port_win32.h"
 #include "model/view_record.h"
 #include "ui/dialog.h"
@@ -36,6 +38,8 @@ constexpr std::int32_t kNewObjectDefaults = 4;
 constexpr std::int32_t kDefaultsPage = 4;
 constexpr std::int32_t kLightingModelWindow = 79;
 constexpr std::int32_t kValueKindByte = 1;
+// The reference number through which a pane draws into an off-screen picture (reason 11).
+constexpr std::int32_t kOffscreenPortRefNum = -6;
 
 // The whole units of a Fixed coordinate, a half and more rounding up.
 std::int32_t WholeUnits(Fixed x) {
@@ -520,11 +524,38 @@ void K_EditView::ShowAnchorStrip(std::int32_t, std::int32_t, std::int32_t) {}
 void K_EditView::ShowLabelStrip(std::int32_t, std::int32_t, std::int32_t) {}
 void K_EditView::ShowStatus(std::int32_t, std::int32_t, std::int32_t) {}
 
-std::int32_t K_EditView::ExportPicture(K_Stream*, std::int32_t exportKind) {
+std::int32_t K_EditView::ExportPicture(K_Stream* stream, std::int32_t exportKind) {
     const bool pictureKind =
         exportKind == 3 || exportKind == 14 || exportKind == 20 || exportKind == 25;
     if (!pictureKind) return 0;
-    // The drawing layer has no picture writer of these kinds yet: the export fails instead of
-    // leaving an empty file behind as if it had worked.
-    return -1;
+    if (!stream) return -1;
+    // The size of the export settings' preset, or their rectangle with preset 0; the view's own
+    // size without settings.
+    IntPoint size{content_.right - content_.left, content_.bottom - content_.top};
+    auto* settings = window_ ? dynamic_cast<K_Settings*>(window_->Settings()) : nullptr;
+    if (const K_ExportSettings* options = settings ? settings->Export() : nullptr) {
+        if (options->pictureSizePreset == 0)
+            size = IntPoint{options->pictureRect.right - options->pictureRect.left,
+                            options->pictureRect.bottom - options->pictureRect.top};
+        else
+            PictureSizeForPreset(options->pictureSizePreset, &size, &content_);
+    }
+    if (size.h <= 0 || size.v <= 0) return -1;
+    K_Offscreen* picture = NewOffscreen();
+    if (!picture) return -1;
+    if (picture->Init(IntRect{0, 0, size.h, size.v}, 24, &kWhiteColor) != 0) {
+        picture->Dispose();
+        return -1;
+    }
+    picture->SetRefNum(kOffscreenPortRefNum);
+    std::int32_t result = DrawToPort(picture);
+    // Every picture kind is written as a PNG image of the view.
+    auto* writer = new (std::nothrow) K_PngWriter;
+    if (result == 0 && writer && writer->Init(stream, picture) == 0)
+        result = writer->Write(24);
+    else if (result == 0)
+        result = -1;
+    if (writer) writer->Free();
+    picture->Dispose();
+    return result;
 }

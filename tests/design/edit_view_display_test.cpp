@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/stream.h"
 #include "design/editor_window.h"
 #include "design/tool_codes.h"
 #include "gui_harness.h"
+#include "model/view_record.h"
 #include "ui_display_support.h"
 
 namespace {
@@ -80,12 +82,24 @@ public:
         DrawToolFeedback(kFeedbackFinish);
     }
     void SelectInRect(const IntRect& rect, std::int32_t) override { selected.push_back(rect); }
+    std::int32_t EditOperation(std::int32_t code, std::int32_t) override {
+        operations.push_back(code);
+        return operationAnswer;
+    }
+    void SelectAll(std::int32_t select) override { selectAll.push_back(select); }
+    void SetSidesOrLevels(std::int32_t count, std::int32_t sides) override {
+        sidesSet.push_back(sides ? count : -count);
+    }
 
     std::int32_t hitAnswer = 0;
     std::vector<IntPoint> hits;
     std::vector<std::vector<FixedPoint2>> drawings;
     std::vector<IntRect> selected;
     std::int32_t applied = 0;
+    std::vector<std::int32_t> operations;
+    std::int32_t operationAnswer = 0;
+    std::vector<std::int32_t> selectAll;
+    std::vector<std::int32_t> sidesSet;
 };
 
 using Pixels = std::vector<std::uint32_t>;
@@ -335,6 +349,169 @@ TEST_F(EditViewDisplay, TheScrollBandScrollsByLineStepsAndTheStartKeepsItsWorldP
     EXPECT_EQ(view_->selected.size(), 1u);
     view_->Update(kUpdateFull);
     EXPECT_EQ(Shot(), released);
+}
+
+// ---- the view's own operations ----------------------------------------------------------------
+
+constexpr std::int32_t FourCc(const char (&text)[5]) {
+    return (std::int32_t{text[0]} << 24) | (std::int32_t{text[1]} << 16) |
+           (std::int32_t{text[2]} << 8) | std::int32_t{text[3]};
+}
+
+TEST_F(EditViewDisplay, BackspaceClearsUnlessTheButtonIsHeld) {
+    EXPECT_EQ(view_->KeyDown(VK_BACK, kModifierButton), 0);
+    EXPECT_TRUE(view_->operations.empty());
+    EXPECT_EQ(view_->KeyDown(VK_BACK, 0), 1);
+    view_->operationAnswer = -1;
+    EXPECT_EQ(view_->KeyDown(VK_BACK, 0), 0);
+    EXPECT_EQ(view_->operations, (std::vector<std::int32_t>{FourCc("CLER"), FourCc("CLER")}));
+    EXPECT_EQ(view_->KeyDown('A', 0), 0);
+}
+
+TEST_F(EditViewDisplay, CommandsAreRefusedWhileADragRuns) {
+    UseTool(kToolRectangle);
+    Press(60, 60);
+    MoveTo(90, 90);
+    EXPECT_EQ(view_->HandleCommand(FourCc("SEAL"), 0), 0);
+    EXPECT_EQ(view_->HandleCommand(FourCc("COPY"), 0), 0);
+    EXPECT_TRUE(view_->selectAll.empty());
+    EXPECT_TRUE(view_->operations.empty());
+    Release(90, 90);
+
+    EXPECT_EQ(view_->HandleCommand(FourCc("SEAL"), 0), 1);
+    EXPECT_EQ(view_->HandleCommand(FourCc("DEAL"), 0), 1);
+    EXPECT_EQ(view_->selectAll, (std::vector<std::int32_t>{1, 0}));
+    view_->operationAnswer = -1;  // a failed edit answers 0 after the beep
+    EXPECT_EQ(view_->HandleCommand(FourCc("COPY"), 0), 0);
+    EXPECT_EQ(view_->HandleCommand(FourCc("XXXX"), 0), 0);
+    // Zoom in by command: the window doubles and tells itself.
+    EXPECT_EQ(view_->HandleCommand(FourCc("MAGN"), 0), 1);
+    EXPECT_EQ(host_->ZoomFactor(), 2.0);
+    EXPECT_TRUE(host_->HasCommand(kCommandKindPalette, kToolZoomInStep));
+}
+
+TEST_F(EditViewDisplay, TheNumberOfSidesIsClampedAndCtrlTakesTheDefault) {
+    view_->HandleCommand(FourCc("SIDS"), kModifierCtrl);  // no settings: 3, no prompt
+    for (const char* typed : {"2", "40", "7", "many"}) {
+        WhenShown prompt(ShownDialog, [typed](HWND dialog) {
+            EXPECT_EQ(WindowTextOf(dialog), "Sides");
+            SetWindowTextA(FindChild(dialog, "Edit", nullptr), typed);
+            SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+        });
+        EXPECT_EQ(view_->HandleCommand(FourCc("SIDS"), 0), 1);
+    }
+    {
+        WhenShown prompt(ShownDialog, [](HWND dialog) {
+            SendMessageA(FindChild(dialog, "Button", "Cancel"), BM_CLICK, 0, 0);
+        });
+        EXPECT_EQ(view_->HandleCommand(FourCc("SIDS"), 0), 1);
+    }
+    EXPECT_EQ(view_->sidesSet, (std::vector<std::int32_t>{3, 3, 32, 7, 3}));
+}
+
+TEST_F(EditViewDisplay, WithoutASelectionListThereIsNoSelection) {
+    EXPECT_EQ(view_->HasSelection(), 1);
+    view_->SetSelectionList(nullptr);
+    EXPECT_EQ(view_->HasSelection(), 0);
+    EXPECT_EQ(view_->SelectionFlags(), 0);
+    // Rotate and scale then start nothing.
+    UseTool(kToolRotate);
+    const Pixels before = Shot();
+    Press(100, 100);
+    MoveTo(150, 100);
+    EXPECT_EQ(view_->DragState(), kDragNone);
+    EXPECT_EQ(Shot(), before);
+    Release(150, 100);
+    EXPECT_EQ(view_->applied, 0);
+}
+
+TEST_F(EditViewDisplay, GridLinesRunAtMajorTicksOnlyWhenBothRulersHandTheirLists) {
+    K_Array horizontal;
+    horizontal.Init(0, sizeof(ViewTick), 4);
+    K_Array vertical;
+    vertical.Init(0, sizeof(ViewTick), 4);
+    for (const ViewTick tick : {ViewTick{100, 0}, ViewTick{150, 1}, ViewTick{200, 0}})
+        horizontal.Append(&tick);
+    const ViewTick across{120, 0};
+    vertical.Append(&across);
+    view_->SetViewFlags(kViewGridLines);
+    view_->SetGridColour(RgbColor{0xFFFF, 0, 0});
+    const Pixels plain = Shot();
+
+    view_->SetTickLists(&horizontal, nullptr);
+    view_->Update(kUpdateFull);
+    EXPECT_EQ(Shot(), plain);
+
+    view_->SetTickLists(&horizontal, &vertical);
+    view_->Update(kUpdateFull);
+    const Pixels grid = Shot();
+    RECT client;
+    GetClientRect(pane_, &client);
+    const auto at = [&](int x, int y) { return grid[static_cast<size_t>(y) * client.right + x]; };
+    constexpr std::uint32_t kRed = gui::Rgb(255, 0, 0);
+    constexpr std::uint32_t kWhite = gui::Rgb(255, 255, 255);
+    EXPECT_EQ(at(100, 10), kRed);
+    EXPECT_EQ(at(200, 150), kRed);
+    EXPECT_EQ(at(150, 10), kWhite);  // a minor tick
+    EXPECT_EQ(at(20, 120), kRed);
+    EXPECT_EQ(at(20, 121), kWhite);
+    view_->SetTickLists(nullptr, nullptr);
+}
+
+TEST_F(EditViewDisplay, APrintPassLeavesTheScaleAsItWas) {
+    view_->SetZoom(2.0);
+    const Fixed scale = view_->Mapping().scale;
+    K_Drawable printer;
+    printer.SetRefNum(-5);
+    printer.SetBounds(IntRect{0, 0, 1200, 900});
+    ASSERT_EQ(view_->DrawToPort(&printer), 0);
+    EXPECT_EQ(view_->Mapping().scale, scale);
+    EXPECT_EQ(view_->Record()->Scale(), scale);
+}
+
+TEST_F(EditViewDisplay, TheInfoPaletteShowsTheToolsFieldsAtADragsStartAndEnd) {
+    host_->SetKind(75);
+    view_->SetCoordinateMode(1);
+    UseTool(kToolRectangle);
+    Press(60, 60);
+    EXPECT_EQ(host_->InfoFields(), (std::vector<std::int16_t>{4, 5, 7, 8, 10, 11}));  // Top
+    MoveTo(90, 90);
+    Release(90, 90);
+    EXPECT_EQ(host_->InfoFields(), (std::vector<std::int16_t>{4, 5, 18, 19}));
+}
+
+TEST_F(EditViewDisplay, TheViewFlagsAndGridColourTravelThroughAStream) {
+    view_->SetViewFlags(kViewGridLines | kViewOriginLines);
+    view_->SetGridColour(RgbColor{0x1234, 0x5678, 0x9ABC});
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    ASSERT_EQ(view_->Transfer(stream), 0);
+    EXPECT_EQ(stream->Length(), 7);
+    stream->SetDirection(kStreamReading);
+    stream->SetPosition(0);
+    view_->SetViewFlags(0);
+    view_->SetGridColour(RgbColor{});
+    ASSERT_EQ(view_->Transfer(stream), 0);
+    EXPECT_EQ(view_->ViewFlags(), kViewGridLines | kViewOriginLines);
+    stream->Destroy();
+
+    // Read back: the colour too.
+    K_Stream* again = NewMemoryStream(kStreamWriting);
+    view_->Transfer(again);
+    const std::uint8_t* bytes = again->Bytes();
+    EXPECT_EQ(bytes[1], 0x12);
+    EXPECT_EQ(bytes[6], 0xBC);
+    again->Destroy();
+}
+
+TEST_F(EditViewDisplay, APictureExportWritesTheViewAsAnImage) {
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    EXPECT_EQ(view_->ExportPicture(stream, 7), 0);  // not a picture kind
+    EXPECT_EQ(stream->Length(), 0);
+    ASSERT_EQ(view_->ExportPicture(stream, 3), 0);
+    ASSERT_GT(stream->Length(), 8);
+    EXPECT_EQ(stream->Bytes()[1], 'P');
+    EXPECT_EQ(stream->Bytes()[2], 'N');
+    stream->Destroy();
 }
 
 }  // namespace
