@@ -268,6 +268,9 @@ void K_EditView::MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers)
     mapping.zoomCentre = world;
     mapping.tracked[kTrackedZoomCentre] = WorldToScreen(world.x, world.y, kPanePoint);
     RunTracking(ToolTrackingFor(tool_).release, p.h, p.v, modifiers, kPhaseRelease);
+    // Nothing tracks the unbuttoned tool after its press: its press ends here, or the view would
+    // refuse every command until the next press.
+    if (tool_ == kToolUnbuttoned && dragState_ == kDragPressed) ClearDragState(1);
     sideBarRefuses_ = 1;
 }
 

@@ -439,8 +439,12 @@ std::int32_t K_EditView::HandleCommand(std::int32_t code, std::int32_t modifiers
 
 void K_EditView::ShowDefaultsPage() {
     auto* host = window_ ? dynamic_cast<K_SceneHost*>(window_->Owner()) : nullptr;
-    if (!host) return;
+    K_Settings* settings = host ? host->SceneSettings() : nullptr;
+    if (!settings) return;
+    // Opened on the defaults page for this command only: the page the dialog remembers stays.
+    const std::int32_t remembered = settings->lastPreferencesPage;
     ShowPreferencesDialog(host, kDefaultsPage);
+    settings->lastPreferencesPage = remembered;
 }
 
 // ---- selection and transfer -------------------------------------------------------------------

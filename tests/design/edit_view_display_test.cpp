@@ -409,6 +409,18 @@ TEST_F(EditViewDisplay, TheNumberOfSidesIsClampedAndCtrlTakesTheDefault) {
     EXPECT_EQ(view_->sidesSet, (std::vector<std::int32_t>{3, 3, 32, 7, 3}));
 }
 
+TEST_F(EditViewDisplay, TheUnbuttonedToolsPressEndsAtTheRelease) {
+    UseTool(kToolUnbuttoned, 8);
+    Press(60, 60);
+    EXPECT_EQ(view_->DragState(), kDragPressed);
+    MoveTo(90, 90);
+    EXPECT_EQ(view_->DragState(), kDragPressed);  // its moves track nothing
+    Release(90, 90);
+    EXPECT_EQ(view_->DragState(), kDragNone);
+    EXPECT_EQ(view_->HandleCommand(FourCc("SEAL"), 0), 1);
+    EXPECT_EQ(view_->applied, 0);
+}
+
 TEST_F(EditViewDisplay, WithoutASelectionListThereIsNoSelection) {
     EXPECT_EQ(view_->HasSelection(), 1);
     view_->SetSelectionList(nullptr);
