@@ -586,12 +586,10 @@ K_Array* K_EditView::RecordedPanePixels() const {
 void K_EditView::TrackPolygonCorner(std::int32_t modifiers) {
     // The press recorded its point: it is taken off again until the corner is accepted.
     IntPoint pressed = CurrentPoint();
-    FixedPoint2 pressedWorld{};
     if (trackPixels_->Count() > 0) {
         pressed = PixelAt(trackPixels_, trackPixels_->Count() - 1);
         trackPixels_->Delete(trackPixels_->Count() - 1);
     }
-    if (trackWorld_->Count() > 0) pressedWorld = WorldAt(trackWorld_, trackWorld_->Count() - 1);
     K_Array* recorded = RecordedPanePixels();
     if (!recorded) return;
     const IntPoint current = CurrentPoint();
@@ -611,7 +609,7 @@ void K_EditView::TrackPolygonCorner(std::int32_t modifiers) {
         ClearDragState(1);
         return;
     }
-    const bool accepted = !close.beeps && CheckPolygonStep(current, recorded) != 0;
+    const bool accepted = CheckPolygonStep(current, recorded) != 0;
     const IntPoint last =
         recorded->Count() > 0 ? PixelAt(recorded, recorded->Count() - 1) : current;
     recorded->Destroy();
@@ -619,7 +617,6 @@ void K_EditView::TrackPolygonCorner(std::int32_t modifiers) {
         if (trackWorld_->Count() > 0) trackWorld_->Delete(trackWorld_->Count() - 1);
         return;
     }
-    (void)pressedWorld;
     DrawToolFeedback(kFeedbackFinish);
     trackPixels_->Append(&pressed);
     // The new edge, solid and inverting like the rest of the polygon in progress.

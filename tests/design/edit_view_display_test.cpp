@@ -78,8 +78,12 @@ public:
         for (std::int32_t i = 0; i < TrackedWorldPoints()->Count(); ++i)
             points.push_back(*static_cast<const FixedPoint2*>(TrackedWorldPoints()->ElementAt(i)));
         drawings.push_back(points);
-        // As the design view does: the rubber figure goes before the new object is drawn.
-        DrawToolFeedback(kFeedbackFinish);
+        // As the design view does: the rubber figure goes before the new object is drawn (the
+        // polygon's edges with it).
+        if (Tool() == kToolPolygon)
+            K_EditView::TrackDrag(0, 0, 0);
+        else
+            DrawToolFeedback(kFeedbackFinish);
     }
     void SelectInRect(const IntRect& rect, std::int32_t) override { selected.push_back(rect); }
     std::int32_t EditOperation(std::int32_t code, std::int32_t) override {
@@ -263,6 +267,33 @@ TEST_F(EditViewDisplay, TheRectangleHandsItsCornersInOrder) {
     EXPECT_EQ(corners[1], (FixedPoint2{first.x, second.y}));
     EXPECT_EQ(corners[2], (FixedPoint2{second.x, second.y}));
     EXPECT_EQ(corners[3], (FixedPoint2{second.x, first.y}));
+}
+
+TEST_F(EditViewDisplay, APolygonClosesFourPixelsFromItsFirstCornerNotFive) {
+    UseTool(kToolPolygon);
+    const Pixels before = Shot();
+    const auto corner = [&](std::int32_t x, std::int32_t y) {
+        MoveTo(x, y);
+        Press(x, y);
+        Release(x, y);
+    };
+    corner(60, 60);
+    corner(120, 60);
+    // A double click after two corners beeps and keeps drawing.
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, 120, 60);
+    Release(120, 60);
+    EXPECT_EQ(view_->DragState(), kDragTracking);
+    corner(120, 120);
+    corner(55, 64);  // five pixels from the first: a fourth corner
+    EXPECT_TRUE(view_->drawings.empty());
+    ASSERT_EQ(view_->TrackedPixels()->Count(), 4);
+    EXPECT_NE(Shot(), before);
+    corner(62, 58);
+    ASSERT_EQ(view_->drawings.size(), 1u);
+    EXPECT_EQ(view_->drawings[0].size(), 4u);
+    EXPECT_EQ(view_->drawings[0][3], view_->ScreenToWorld(55, 64, kPanePoint));
+    EXPECT_EQ(view_->DragState(), kDragNone);
+    EXPECT_EQ(Shot(), before);  // its edges and rubber line are gone
 }
 
 TEST_F(EditViewDisplay, AZoomInClickDoublesUpToSixPixelsAndZoomsToTheRectangleBeyond) {
