@@ -232,8 +232,9 @@ private:
     // The anchor mark's rectangle for the tool, and one inverting copy of its picture.
     IntRect MarkRectFor(std::int32_t tool) const;
     void BlitMark(const IntRect& rect, bool pivot);
-    // The mark a Ctrl click left (drag flag 1): drawn again (erased), or moved to a point.
-    void DrawShownMark();
+    // The anchor a Ctrl click left (drag flag 1), the pivot picture at the handle point: shown
+    // or hidden (an inverting copy), or moved to a point.
+    void ToggleShownMark();
     void MoveShownMark(IntPoint raw);
     // The side bar under a drag of tool 56: whether it takes a drop, and the box drawn over it.
     bool SideBarTakesDrops();
@@ -273,6 +274,6 @@ private:
     FixedVector3 secondAnchor_;
     IntRect drawnContent_;
     ShownFeedback shownFeedback_ = kShownNothing;
-    IntRect shownMark_;
-    bool shownMarkPivot_ = false;
+    // Whether the anchor of drag flag 1 is on the screen now.
+    bool markVisible_ = false;
 };

@@ -153,7 +153,7 @@ void K_EditView::CancelDrag() {
         DrawOutlineAndMark(feedbackModifiers_, false);
     }
     RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0);
-    if (dragFlags_ & kFlagMarkShown) DrawShownMark();
+    if (markVisible_) ToggleShownMark();
     dragFlags_ = 0;
     SetPenMode(kPenModeCopy);
     ClearDragState(1);
@@ -356,6 +356,9 @@ void K_EditView::TrackSelectDrag(std::int32_t, std::int32_t, std::int32_t modifi
             break;
         }
         case kPhaseMove:
+            // A press becomes a drag once the pointer leaves its point, so that a click (a
+            // Ctrl click sets the anchor) stays a click through the release's last move.
+            if (dragState_ == kDragPressed && CurrentPoint() == StartPoint()) break;
             if (dragState_ == kDragPressed) {
                 pressTime_ = -1;
                 ClearDragState(2);
@@ -509,7 +512,7 @@ void K_EditView::TrackTransformDrag(std::int32_t, std::int32_t, std::int32_t mod
             }
             ClearDragState(2);
             // An anchor mark left by a click is shown by the drag's own drawings meanwhile.
-            if (tool_ == kToolResize && (dragFlags_ & kFlagMarkShown)) DrawShownMark();
+            if (tool_ == kToolResize && markVisible_) ToggleShownMark();
             TrackObjectDrag(current.h, current.v, modifiers, kFeedbackFirst);
             dragState_ = kDragPressed;
             break;
@@ -541,19 +544,16 @@ void K_EditView::TrackTransformDrag(std::int32_t, std::int32_t, std::int32_t mod
                 trackWorld_->Count() > 1 ? WorldAt(trackWorld_, 1) : FixedPoint2{};
             TrackObjectDrag(current.h, current.v, modifiers, kFeedbackFinish);
             ClearDragState(1);
-            if (tool_ == kToolResize && (dragFlags_ & kFlagMarkShown) && !anchorClick)
-                DrawShownMark();
             if (anchorClick) {
                 // A Ctrl click of the scale tool puts the anchor where it was pressed.
                 Mapping().scaleAnchor = pressPoint;
                 Tracked(kTrackedHandle) = WorldToScreen(pressPoint.x, pressPoint.y, kPanePoint);
                 Tracked(kTrackedCurrent) = RawPoint();
-                if (dragFlags_ & kFlagMarkShown) DrawShownMark();
-                shownMark_ = MarkRectFor(kToolResize);
-                shownMarkPivot_ = true;
                 dragFlags_ |= kFlagMarkShown;
-                DrawShownMark();
             }
+            // The anchor a click left shows again once the drag's own mark has gone.
+            if (tool_ == kToolResize && (dragFlags_ & kFlagMarkShown) && !markVisible_)
+                ToggleShownMark();
             break;
         }
         case kPhaseScrollStep:
@@ -802,20 +802,17 @@ void K_EditView::DrawAnchorMark() {
     BlitMark(rect, pivot);
 }
 
-void K_EditView::DrawShownMark() {
+void K_EditView::ToggleShownMark() {
     BeginPaneDrawing();
-    BlitMark(shownMark_, shownMarkPivot_);
+    BlitMark(MarkRectFor(kToolResize), true);
+    markVisible_ = !markVisible_;
 }
 
 void K_EditView::MoveShownMark(IntPoint raw) {
-    BeginPaneDrawing();
-    if (dragFlags_ & kFlagMarkShown) DrawShownMark();
+    if (markVisible_) ToggleShownMark();
     dragFlags_ |= kFlagMarkShown;
     Tracked(kTrackedHandle) = Tracked(kTrackedCurrent) = raw;
-    bool pivot = false;
-    shownMark_ = AnchorMarkRect(tool_, StartPoint(), HandlePoint(), PreviousPoint(), &pivot);
-    shownMarkPivot_ = pivot;
-    DrawShownMark();
+    ToggleShownMark();
 }
 
 void K_EditView::DrawPolygonInProgress() {

@@ -191,6 +191,11 @@ void K_EditView::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t 
         if (window_) window_->ViewDrawn(this);
         if (pane) SetCurrentPort(pane);
         BeginPaneDrawing();
+        // The anchor a click left is inverted over the fresh picture, unless a scale drag shows
+        // its own mark there.
+        markVisible_ = false;
+        const bool scaling = dragState_ != kDragNone && tool_ == kToolResize;
+        if ((dragFlags_ & kFlagMarkShown) && !scaling) ToggleShownMark();
     }
 }
 

@@ -333,6 +333,33 @@ TEST_F(EditViewDisplay, ARotateDragWithinTwentyPixelsNeverCommits) {
     EXPECT_EQ(Shot(), before);
 }
 
+TEST_F(EditViewDisplay, ACtrlClickLeavesAnAnchorThatScalingKeepsAndACancelTakesAway) {
+    const Pixels before = Shot();
+    UseTool(kToolSelect);
+    Press(150, 150, MK_CONTROL);
+    Release(150, 150, MK_CONTROL);
+    const Pixels marked = Shot();
+    EXPECT_NE(marked, before);
+    view_->Update(kUpdateFull);
+    EXPECT_EQ(Shot(), marked);  // drawn again over a fresh picture
+
+    // A scale drag about that anchor shows its own mark and leaves the anchor as it was.
+    UseTool(kToolResize);
+    Press(100, 100);
+    MoveTo(120, 130);
+    Release(120, 130);
+    EXPECT_EQ(view_->applied, 1);
+    EXPECT_EQ(Shot(), marked);
+
+    Press(100, 100);
+    MoveTo(125, 110);
+    view_->CancelDrag();
+    EXPECT_EQ(Shot(), before);
+    EXPECT_EQ(view_->DragFlags(), 0);
+    Release(125, 110);
+    EXPECT_EQ(Shot(), before);
+}
+
 TEST_F(EditViewDisplay, APressTheHitTestRefusesStartsNothing) {
     UseTool(kToolSelect, 128);
     const Pixels before = Shot();
