@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/array.h"
@@ -86,6 +88,9 @@ public:
             DrawToolFeedback(kFeedbackFinish);
     }
     void SelectInRect(const IntRect& rect, std::int32_t) override { selected.push_back(rect); }
+    void UpdateDrag(std::int32_t h, std::int32_t v, std::int32_t, std::int32_t mode) override {
+        if (mode == kFeedbackFinish) finishedAt = IntPoint{h, v};
+    }
     std::int32_t EditOperation(std::int32_t code, std::int32_t) override {
         operations.push_back(code);
         return operationAnswer;
@@ -104,14 +109,25 @@ public:
     std::int32_t operationAnswer = 0;
     std::vector<std::int32_t> selectAll;
     std::vector<std::int32_t> sidesSet;
+    IntPoint finishedAt{-1, -1};
 };
 
 using Pixels = std::vector<std::uint32_t>;
+
+// A frame whose side bar is a window a test makes.
+class SideBarFrame : public K_FrameWindow {
+public:
+    K_Window* SideBarWindow() override { return sideBar; }
+    K_Window* sideBar = nullptr;
+};
 
 class EditViewDisplay : public UiDisplay {
 protected:
     void SetUp() override {
         UiDisplay::SetUp();
+        BuildView();
+    }
+    void BuildView() {
         K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{10, 10, 330, 250});
         host_ = new HostWindow;
         host_->Init(nullptr);
@@ -582,6 +598,88 @@ TEST_F(EditViewDisplay, APictureExportWritesTheViewAsAnImage) {
     EXPECT_EQ(stream->Bytes()[1], 'P');
     EXPECT_EQ(stream->Bytes()[2], 'N');
     stream->Destroy();
+}
+
+// ---- dragging the selection onto the side bar -------------------------------------------------
+
+class EditViewSideBarDrop : public EditViewDisplay {
+protected:
+    // The shown frame is one with a side bar, right of the view's window.
+    void SetUp() override {
+        auto* frame = new SideBarFrame;
+        frame_ = frame;
+        ASSERT_EQ(frame_->Init(0, nullptr, 1), 1);
+        ASSERT_EQ(frame_->Show(0), 0);
+        frame_->ApplyPlacement();
+        SetWindowPos(static_cast<HWND>(frame_->Hwnd()), nullptr, 40, 40, 700, 480,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        gui::PumpPending();
+        BuildView();
+        frame->sideBar = MakeWindow(0x807, kCloseDestroys, IntRect{400, 10, 620, 250});
+        gallery_ = NewRecordingPane(0, IntRect{0, 0, 200, 200});
+        frame->sideBar->AddPane(gallery_);
+        gui::PumpPending();
+    }
+    // The middle of the side bar in the view's pixels.
+    IntPoint SideBarMiddle() const {
+        RECT rect;
+        GetWindowRect(static_cast<HWND>(static_cast<SideBarFrame*>(frame_)->sideBar->GetHwnd()),
+                      &rect);
+        POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        ScreenToClient(pane_, &middle);
+        return IntPoint{middle.x, middle.y};
+    }
+
+    // The pastes the gallery's pane received (the frame's timer sends it commands too).
+    std::int64_t Pastes() const {
+        return std::count(gallery_->commands.begin(), gallery_->commands.end(), FourCc("PAST"));
+    }
+
+    RecordingPane* gallery_ = nullptr;
+};
+
+TEST_F(EditViewSideBarDrop, ADropAsksForANameCopiesIntoTheGalleryAndLeavesTheObjectsInPlace) {
+    UseTool(kToolSelect, 8);
+    const Pixels before = Shot();
+    Press(60, 60);
+    MoveTo(90, 80);
+    const IntPoint bar = SideBarMiddle();
+    MoveTo(bar.h, bar.v);
+    EXPECT_EQ(view_->DropZone(), kZoneSideBar);
+
+    std::string title;
+    std::string label;
+    std::string name;
+    WhenShown prompt(ShownDialog, [&](HWND dialog) {
+        title = WindowTextOf(dialog);
+        label = DialogLabelText(dialog);
+        name = WindowTextOf(FindChild(dialog, "Edit", nullptr));
+        SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+    });
+    Release(bar.h, bar.v);
+    EXPECT_EQ(title, "Save object as");
+    EXPECT_EQ(label, "Object Name:");
+    EXPECT_EQ(name, "Object 1");
+    EXPECT_EQ(view_->operations, (std::vector<std::int32_t>{FourCc("COPY")}));
+    EXPECT_EQ(Pastes(), 1);
+    // The drag ends at its start: the objects stay where they were.
+    EXPECT_EQ(view_->finishedAt, (IntPoint{60, 60}));
+    EXPECT_EQ(Shot(), before);
+}
+
+TEST_F(EditViewSideBarDrop, ACancelledNameLeavesTheGalleryAlone) {
+    UseTool(kToolSelect, 8);
+    Press(60, 60);
+    MoveTo(90, 80);
+    const IntPoint bar = SideBarMiddle();
+    MoveTo(bar.h, bar.v);
+    WhenShown prompt(ShownDialog, [](HWND dialog) {
+        SendMessageA(FindChild(dialog, "Button", "Cancel"), BM_CLICK, 0, 0);
+    });
+    Release(bar.h, bar.v);
+    EXPECT_TRUE(prompt.Acted());
+    EXPECT_TRUE(view_->operations.empty());
+    EXPECT_EQ(Pastes(), 0);
 }
 
 }  // namespace
