@@ -96,6 +96,7 @@ public:
         return operationAnswer;
     }
     void SelectAll(std::int32_t select) override { selectAll.push_back(select); }
+    void SetColour(const RgbColor& colour) override { colours.push_back(colour); }
     void SetSidesOrLevels(std::int32_t count, std::int32_t sides) override {
         sidesSet.push_back(sides ? count : -count);
     }
@@ -110,6 +111,7 @@ public:
     std::vector<std::int32_t> selectAll;
     std::vector<std::int32_t> sidesSet;
     IntPoint finishedAt{-1, -1};
+    std::vector<RgbColor> colours;
 };
 
 using Pixels = std::vector<std::uint32_t>;
@@ -464,6 +466,17 @@ TEST_F(EditViewDisplay, CommandsAreRefusedWhileADragRuns) {
     EXPECT_TRUE(host_->HasCommand(kCommandKindPalette, kToolZoomInStep));
 }
 
+TEST_F(EditViewDisplay, TheColourCommandsTakeTheBarsColourAndACancelledPickerChangesNothing) {
+    EXPECT_EQ(view_->HandleCommand(FourCc("COLR"), 0), 1);
+    ASSERT_EQ(view_->colours.size(), 1u);
+    EXPECT_EQ(view_->colours[0], RgbColor{});  // a window without a colour bar: black
+    WhenShown picker(ShownMessageBox,
+                     [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(view_->HandleCommand(FourCc("CLRP"), 0), 1);
+    EXPECT_TRUE(picker.Acted());
+    EXPECT_EQ(view_->colours.size(), 1u);
+}
+
 TEST_F(EditViewDisplay, TheNumberOfSidesIsClampedAndCtrlTakesTheDefault) {
     view_->HandleCommand(FourCc("SIDS"), kModifierCtrl);  // no settings: 3, no prompt
     for (const char* typed : {"2", "40", "7", "many"}) {
@@ -542,6 +555,30 @@ TEST_F(EditViewDisplay, GridLinesRunAtMajorTicksOnlyWhenBothRulersHandTheirLists
     EXPECT_EQ(at(20, 120), kRed);
     EXPECT_EQ(at(20, 121), kWhite);
     view_->SetTickLists(nullptr, nullptr);
+}
+
+TEST_F(EditViewDisplay, ARulerMarksTrackLineCrossesTheViewAndGoesWhenDrawnAgain) {
+    const Pixels before = Shot();
+    view_->DrawTrackLine(100, 1, 5);  // no such mode: nothing
+    EXPECT_EQ(Shot(), before);
+    view_->DrawTrackLine(100, 1, 2);
+    const Pixels line = Shot();
+    RECT client;
+    GetClientRect(pane_, &client);
+    std::int32_t changed = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == before[i]) continue;
+        ++changed;
+        EXPECT_EQ(static_cast<LONG>(i % client.right), 100);
+    }
+    EXPECT_GT(changed, client.bottom / 3);  // dotted, from top to bottom
+    view_->DrawTrackLine(100, 1, 1);        // the ants march
+    EXPECT_NE(Shot(), line);
+    view_->DrawTrackLine(100, 1, 4);
+    EXPECT_EQ(Shot(), before);
+    view_->DrawTrackLine(60, 0, 3);
+    view_->DrawTrackLine(60, 0, 3);
+    EXPECT_EQ(Shot(), before);
 }
 
 TEST_F(EditViewDisplay, APrintPassLeavesTheScaleAsItWas) {
