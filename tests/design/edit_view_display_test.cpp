@@ -378,6 +378,27 @@ TEST_F(EditViewDisplay, ACtrlClickLeavesAnAnchorThatScalingKeepsAndACancelTakesA
     EXPECT_EQ(Shot(), before);
 }
 
+TEST_F(EditViewDisplay, ShiftHoldsADragToOneDirectionAndTheRotationToFifteenDegrees) {
+    UseTool(kToolSelect, 8);
+    Press(60, 60, MK_SHIFT);
+    MoveTo(90, 70, MK_SHIFT);
+    EXPECT_EQ(view_->CurrentPoint(), (IntPoint{90, 60}));
+    EXPECT_EQ(view_->ConstraintDirection(), kDirectionHorizontal);
+    MoveTo(95, 90, MK_SHIFT);  // the direction holds for the drag
+    EXPECT_EQ(view_->CurrentPoint(), (IntPoint{95, 60}));
+    MoveTo(95, 90);
+    EXPECT_EQ(view_->ConstraintDirection(), kDirectionNone);
+    EXPECT_EQ(view_->CurrentPoint(), (IntPoint{95, 90}));
+    Release(95, 90);
+
+    UseTool(kToolRotate);
+    Press(100, 100, MK_SHIFT);
+    MoveTo(150, 93, MK_SHIFT);
+    EXPECT_EQ((view_->CurrentAngle() >> 16) % 15, 0);
+    EXPECT_EQ(view_->CurrentAngle() & 0xFFFF, 0);
+    Release(150, 93, MK_SHIFT);
+}
+
 TEST_F(EditViewDisplay, APressTheHitTestRefusesStartsNothing) {
     UseTool(kToolSelect, 128);
     const Pixels before = Shot();
