@@ -602,6 +602,38 @@ TEST_F(EditViewDisplay, ARulerMarksTrackLineCrossesTheViewAndGoesWhenDrawnAgain)
     EXPECT_EQ(Shot(), before);
 }
 
+TEST_F(EditViewDisplay, GuideAndOriginLinesTakeTheirMarksColours) {
+    ViewGuideMark guide;
+    guide.position = 150;
+    guide.colour = RgbColor{0, 0, 0xFFFF};
+    ViewGuideMark* guidePointer = &guide;
+    K_Array guides;
+    guides.Init(0, kPointerSize, 4);
+    guides.Append(&guidePointer);
+    ViewGuideMark originH;
+    originH.position = 90;
+    originH.colour = RgbColor{0, 0xFFFF, 0};
+    ViewGuideMark originV;
+    originV.position = 110;
+    K_Array ticks;
+    ticks.Init(0, sizeof(ViewTick), 4);
+    view_->SetTickLists(&ticks, &ticks);
+    view_->SetGuideMarks(&guides, &originH, nullptr, &originV);
+    view_->SetViewFlags(kViewGuideLines | kViewOriginLines);
+    view_->Update(kUpdateFull);
+    const Pixels shot = Shot();
+    RECT client;
+    GetClientRect(pane_, &client);
+    const auto at = [&](int x, int y) { return shot[static_cast<size_t>(y) * client.right + x]; };
+    EXPECT_EQ(at(150, 20), gui::Rgb(0, 0, 255));  // the guide, across the view
+    EXPECT_EQ(at(150, 200), gui::Rgb(0, 0, 255));
+    EXPECT_EQ(at(90, 20), gui::Rgb(0, 255, 0));  // both origin lines in the horizontal's colour
+    EXPECT_EQ(at(20, 110), gui::Rgb(0, 255, 0));
+    EXPECT_EQ(at(20, 20), gui::Rgb(255, 255, 255));
+    view_->SetGuideMarks(nullptr, nullptr, nullptr, nullptr);
+    view_->SetTickLists(nullptr, nullptr);
+}
+
 TEST_F(EditViewDisplay, APrintPassLeavesTheScaleAsItWas) {
     view_->SetZoom(2.0);
     const Fixed scale = view_->Mapping().scale;
