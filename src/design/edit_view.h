@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
+#include "design/edit_view_drags.h"
 #include "design/view_pane.h"
+#include "math/fixed_vector.h"
 #include "math/int_types.h"
 
 class K_Array;
@@ -19,11 +21,9 @@ class K_Layer;
 class K_Stream;
 class ViewRecord;
 
-// The view's drag states.
-inline constexpr std::int16_t kDragNone = 0;
-inline constexpr std::int16_t kDragPressed = 1;
-inline constexpr std::int16_t kDragRubberBand = 2;
-inline constexpr std::int16_t kDragTracking = 3;
+// The view's drag states: none, and kDragPressed, kDragRubberBand, kDragTracking of
+// design/edit_view_drags.h.
+inline constexpr std::int16_t kDragNone = kDragIdle;
 
 // View flags (the preferences set them).
 inline constexpr std::uint8_t kViewGridLines = 0x01;
@@ -32,8 +32,27 @@ inline constexpr std::uint8_t kViewOriginLines = 0x04;
 inline constexpr std::uint8_t kViewStatusStrips = 0x08;
 inline constexpr std::uint8_t kViewLabelStrip = 0x10;
 
+// The angle DefaultAnchor gives when the anchor has none.
+inline constexpr Fixed kNoAnchorAngle = static_cast<Fixed>(0x80000000u);
+
 // The pane kind under which the view asks its window for its frame.
 inline constexpr std::int32_t kEditViewPaneKind = 5;
+
+// One tick of a ruler's tick list (SetTickLists): its pane pixel across the view and its kind
+// (0 the major ticks, under which the grid lines run).
+struct ViewTick {
+    std::int32_t position = 0;
+    std::int32_t kind = 0;
+};
+
+// A guide or origin mark of a ruler as the view draws it: its pane pixel across the view and the
+// colour of its record.  The guide lists of SetGuideMarks hold ViewGuideMark pointers; the
+// origin marks are ViewGuideMark objects.
+class ViewGuideMark : public K_Object {
+public:
+    std::int32_t position = 0;
+    RgbColor colour{};
+};
 
 class K_EditView : public K_ViewPane {
 public:
@@ -134,7 +153,49 @@ public:
     void SetSelectionList(K_Array* selection) { selection_ = selection; }
     K_Array* SelectionList() const { return selection_; }
 
+    // ---- the drag's state, for the subclasses and tests ----
+    IntPoint StartPoint() const { return Mapping().tracked[kTrackedStart]; }
+    IntPoint CurrentPoint() const { return Mapping().tracked[kTrackedCurrent]; }
+    IntPoint PreviousPoint() const { return Mapping().tracked[kTrackedPrevious]; }
+    IntPoint HandlePoint() const { return Mapping().tracked[kTrackedHandle]; }
+    IntPoint RawPoint() const { return Mapping().tracked[kTrackedMouse]; }
+    Fixed CurrentAngle() const { return constraint_.angle; }
+    std::int32_t ConstraintDirection() const { return constraint_.direction; }
+    const Fixed* CurrentScale() const { return currentScale_; }
+    // The tracked points: pixels (IntPoint, the scroll position added) and world points
+    // (FixedPoint2, view plane).
+    const K_Array* TrackedPixels() const { return trackPixels_; }
+    const K_Array* TrackedWorldPoints() const { return trackWorld_; }
+    const K_Array* DragObjects() const { return dragObjects_; }
+    std::int32_t DragFlags() const { return dragFlags_; }
+    std::int32_t DropZone() const { return dropZone_; }
+    // The content rectangle of the last drawing pass.
+    const IntRect& DrawnContent() const { return drawnContent_; }
+
 protected:
+    // ---- tracking (edit_view_tracking_win32.cpp) ----
+    // Flag 1 appends the pixel point (plus the scroll position) and the world point; any other
+    // flag empties both lists (the zoom tools tell the window (5, 1011)).
+    void RecordTrackPoint(const FixedPoint2& world, IntPoint pixel, std::int32_t flag);
+    // 1 ends a drag, 2 starts one.
+    void ClearDragState(std::int32_t how);
+    // The tool's rubber figure between the start and the previous point (FeedbackMode).
+    void DrawToolFeedback(std::int32_t mode);
+    void TrackSelectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                         std::int32_t phase);
+    void TrackShapeDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers, std::int32_t phase);
+    void TrackTransformDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                            std::int32_t phase);
+    void TrackObjectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers, std::int32_t mode);
+    // The anchor mark, drawn with SRCINVERT: a second drawing erases it.
+    void DrawAnchorMark();
+    void DrawPolygonInProgress();
+    // Pane pixels to whole world units (left, top, right, bottom; v up).
+    IntRect RectToWorldUnits(std::int32_t top, std::int32_t left, std::int32_t bottom,
+                             std::int32_t right);
+    void DrawGridLines();
+    IntPoint& Tracked(std::int32_t which) { return Mapping().tracked[which]; }
+
     ViewRecord* record_ = nullptr;
     K_Array* selection_ = nullptr;
     K_EditorWindow* window_ = nullptr;
@@ -144,4 +205,75 @@ protected:
     RgbColor gridColour_{};
     std::uint8_t viewFlags_ = 0;
     std::uint8_t coordinateMode_ = 0;
+
+private:
+    // What the drag shows on the screen, so that a cancel erases exactly that.
+    enum ShownFeedback : std::int8_t { kShownNothing, kShownRubber, kShownOutline };
+    // Drag flags.
+    static constexpr std::uint8_t kFlagMarkShown = 1;
+    static constexpr std::uint8_t kFlagMoved = 2;
+
+    // The routine of the table for one phase.
+    void RunTracking(std::int32_t routine, std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                     std::int32_t phase);
+    void ZoomAtRelease(std::int32_t modifiers);
+    void FinishZoomRectangle();
+    // A further press of the polygon tool: closes the polygon, refuses the corner or adds it.
+    void TrackPolygonCorner(std::int32_t modifiers);
+    // The recorded pixel points less the scroll position (a new list the caller destroys).
+    K_Array* RecordedPanePixels() const;
+    // One drawing of the tool's figure: dotted (exclusive-or) or animated (phase flipped, the
+    // figure inverted).
+    void DrawRubberFigure(bool animate);
+    void DrawCirclePolygon();
+    // One drawing of the object outline (with the anchor mark unless animated): 0 when nothing
+    // could be drawn.
+    std::int32_t DrawOutlineAndMark(std::int32_t modifiers, bool animate);
+    // The anchor mark's rectangle for the tool, and one inverting copy of its picture.
+    IntRect MarkRectFor(std::int32_t tool) const;
+    void BlitMark(const IntRect& rect, bool pivot);
+    // The anchor a Ctrl click left (drag flag 1), the pivot picture at the handle point: shown
+    // or hidden (an inverting copy), or moved to a point.
+    void ToggleShownMark();
+    void MoveShownMark(IntPoint raw);
+    // The side bar under a drag of tool 56: whether it takes a drop, and the box drawn over it.
+    bool SideBarTakesDrops();
+    bool OverSideBar(IntPoint pane);
+    void TrackSideBarDrop(IntPoint pane, std::int32_t modifiers);
+    void FinishSideBarDrop(std::int32_t modifiers);
+    // The view's world point of a pane pixel, snapped by the window.
+    FixedPoint2 DragPointToWorld(IntPoint pixel);
+    // 'SIDS': the default number of sides, asked for unless Ctrl is held; 0 after Cancel.
+    std::int32_t PromptForSides(std::int32_t modifiers);
+    void ShowDefaultsPage();
+
+    K_Array* dragObjects_ = nullptr;
+    K_Array* trackPixels_ = nullptr;
+    K_Array* trackWorld_ = nullptr;
+    K_Array* horizontalTicks_ = nullptr;
+    K_Array* verticalTicks_ = nullptr;
+    K_Array* horizontalGuides_ = nullptr;
+    K_Array* verticalGuides_ = nullptr;
+    K_Object* horizontalOrigin_ = nullptr;
+    K_Object* verticalOrigin_ = nullptr;
+    DragConstraint constraint_;
+    Fixed previousAngle_ = 0;
+    Fixed startAngle_ = 0;
+    std::int32_t eventModifiers_ = 0;
+    std::int32_t feedbackModifiers_ = 0;
+    std::int32_t pressTime_ = 0;
+    std::uint8_t dragFlags_ = 0;
+    std::int32_t windowKind_ = 0;
+    std::int32_t dropZone_ = -1;
+    std::int32_t droppedOnSideBar_ = 0;
+    std::int32_t sideBarRefuses_ = 1;
+    std::int32_t dropPending_ = 0;
+    Fixed currentScale_[2] = {kFixedOne, kFixedOne};
+    Fixed previousScale_[2] = {kFixedOne, kFixedOne};
+    FixedVector3 anchor_;
+    FixedVector3 secondAnchor_;
+    IntRect drawnContent_;
+    ShownFeedback shownFeedback_ = kShownNothing;
+    // Whether the anchor of drag flag 1 is on the screen now.
+    bool markVisible_ = false;
 };

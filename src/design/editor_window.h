@@ -97,6 +97,26 @@ public:
     const std::vector<LayerCommand>& LayerCommands() const { return layerCommands_; }
     void ClearCommands();
 
+    // ---- for the editing view ----
+    // The tool the view tracks, read at every press and move: CurrentTool.
+    virtual std::int32_t ViewTool() const { return CurrentTool(); }
+    // The colour bar's current colour (black without one).
+    virtual RgbColor CurrentColour() const { return RgbColor{}; }
+    // Snaps a drag's world point (view plane) to the grid through the rulers; unchanged here.
+    virtual void SnapViewPoint(struct FixedPoint2* /*world*/, std::int32_t /*tool*/) {}
+    // Before a screen drawing of the view: the rulers align its world origin and hand it their
+    // tick lists and guide marks.  After it: the rulers redraw.  Nothing here.
+    virtual void PrepareViewDrawing(class K_EditView* /*view*/) {}
+    virtual void ViewDrawn(class K_EditView* /*view*/) {}
+    // The pointer left (0) or entered (1) the view while no drag ran.  Nothing here.
+    virtual void PointerInView(std::int32_t /*inside*/) {}
+    // The object info palette's fields at a drag's start or end (field numbers); kept.
+    virtual void SetInfoFields(const std::vector<std::int16_t>& fields) {
+        viewInfoFields_ = fields;
+    }
+    const std::vector<std::int16_t>& InfoFields() const { return viewInfoFields_; }
+    std::vector<std::int16_t> viewInfoFields_;
+
 protected:
     // What the tools' double clicks ask of the view; nothing without a view.
     // Selects every object (mode 1).

@@ -1,0 +1,911 @@
+// The editing view's mouse tracking: presses, moves and releases turned into the current tool's
+// drag, with exclusive-or feedback, the Shift constraint, scrolling in the band around the view,
+// the zoom tools, the drawing tools, rotation and scaling, the side-bar drop and cancelling.
+#include <windows.h>
+
+#include <cstdio>
+#include <new>
+
+#include "app/document.h"
+#include "app/frame_window.h"
+#include "core/array.h"
+#include "core/cursor.h"
+#include "design/edit_view.h"
+#include "design/editor_window.h"
+#include "design/tool_codes.h"
+#include "draw/offscreen.h"
+#include "draw/port_win32.h"
+#include "math/angles.h"
+#include "model/view_record.h"
+#include "ui/control.h"
+#include "ui/dialog.h"
+#include "ui/event_utilities.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr std::int32_t kCopyCommand = 0x434F5059;   // 'COPY'
+constexpr std::int32_t kPasteCommand = 0x50415354;  // 'PAST'
+constexpr std::int32_t kPivotGlyph = 0x57;
+constexpr std::int32_t kHandleGlyph = 0x88;
+constexpr std::int32_t kButtonFont = 125;
+constexpr std::int32_t kMarkSide = 16;
+constexpr std::int32_t kDropBoxSide = 50;
+
+// The inside-or-outside state of the last move outside a drag, for the whole program.
+std::int32_t gLastInside = -1;
+// The drop box last drawn over the side bar (screen coordinates), for the whole program.
+bool gDropBoxShown = false;
+IntRect gDropBox;
+
+// The two anchor pictures, drawn once from the button font.
+K_Offscreen* MarkPicture(bool pivot) {
+    static K_Offscreen* pictures[2] = {nullptr, nullptr};
+    K_Offscreen*& picture = pictures[pivot ? 0 : 1];
+    if (!picture)
+        picture = MakeDocumentGlyph(static_cast<char>(pivot ? kPivotGlyph : kHandleGlyph));
+    return picture;
+}
+
+bool Inside(IntPoint p, const IntRect& r) {
+    return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
+}
+
+IntPoint PixelAt(const K_Array* list, std::int32_t i) {
+    return *static_cast<const IntPoint*>(list->ElementAt(i));
+}
+
+FixedPoint2 WorldAt(const K_Array* list, std::int32_t i) {
+    return *static_cast<const FixedPoint2*>(list->ElementAt(i));
+}
+
+// The dotted figures draw black on white with the background filled between the dots, so that
+// the not-XOR and XOR phases both show and a solid inversion swaps dots and gaps.
+void PrepareFeedbackPen() {
+    SetPenPattern(1);
+    SetBackColor(kWhiteColor);
+    SetTextMode(0);
+}
+
+// A selection drawing mode: the dotted exclusive-or pen, or the phase flipped and the solid
+// inverting pen (marching ants).
+void SelectFeedbackMode(bool animate) {
+    StepSelectionPattern(animate ? 0 : 1);
+}
+
+}  // namespace
+
+// ---- points -----------------------------------------------------------------------------------
+
+FixedPoint2 K_EditView::DragPointToWorld(IntPoint pixel) {
+    FixedPoint2 world = ScreenToWorld(pixel.h, pixel.v, kPanePoint);
+    if (window_) window_->SnapViewPoint(&world, tool_);
+    return world;
+}
+
+void K_EditView::ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, FixedPoint2* world) {
+    ::ConstrainDragPoint(pixel, StartPoint(), modifiers, dragState_, tool_, &constraint_);
+    const FixedPoint2 snapped = DragPointToWorld(*pixel);
+    if (world) *world = snapped;
+    BeginPaneDrawing();
+}
+
+void K_EditView::RecordTrackPoint(const FixedPoint2& world, IntPoint pixel, std::int32_t flag) {
+    if (!trackPixels_ || !trackWorld_) return;
+    if (flag == 1) {
+        const IntPoint scrolled{pixel.h + Mapping().scrollH, pixel.v + Mapping().scrollV};
+        trackPixels_->Append(&scrolled);
+        trackWorld_->Append(&world);
+        return;
+    }
+    trackPixels_->SetCount(0);
+    trackWorld_->SetCount(0);
+    if ((tool_ == kToolZoomRectangle || tool_ == kToolZoomIn) && window_)
+        window_->ReceiveCommand(nullptr, 5, 1011, 0);
+}
+
+// ---- start and end ----------------------------------------------------------------------------
+
+void K_EditView::ClearDragState(std::int32_t how) {
+    if (how == 1) {
+        if (trackPixels_) trackPixels_->SetCount(0);
+        if (trackWorld_) trackWorld_->SetCount(0);
+        if (dragObjects_) dragObjects_->SetCount(0);
+        dragState_ = kDragNone;
+        previousAngle_ = 0;
+        feedbackModifiers_ = 0;
+        shownFeedback_ = kShownNothing;
+        ShowInfoFields(1);
+        return;
+    }
+    if (how != 2) return;
+    const std::int32_t count = trackWorld_ ? trackWorld_->Count() : 0;
+    if (record_ && count > 0) {
+        if (tool_ == kToolResize && count > 1) {
+            const FixedPoint2 second = WorldAt(trackWorld_, 1);
+            secondAnchor_ = record_->ProjectPlanePoint(1, second.x, second.y);
+        }
+        const FixedPoint2 first = WorldAt(trackWorld_, 0);
+        anchor_ = record_->ProjectPlanePoint(1, first.x, first.y);
+    }
+    if (tool_ != kToolPolygon) Tracked(kTrackedPrevious) = StartPoint();
+    if (tool_ == kToolRotate) {
+        constraint_.angle = previousAngle_ = startAngle_ = 0;
+    } else {
+        previousAngle_ = startAngle_ = constraint_.angle;
+    }
+    ShowInfoFields(2);
+}
+
+void K_EditView::EndDrag() {
+    ClearDragState(1);
+}
+
+void K_EditView::CancelDrag() {
+    if (dragState_ == kDragNone) return;
+    BeginPaneDrawing();
+    if (tool_ == kToolPolygon) DrawPolygonInProgress();
+    // Whatever the drag shows goes: its rubber figure, or its outline with the anchor mark.
+    if (shownFeedback_ == kShownRubber) {
+        PrepareFeedbackPen();
+        DrawRubberFigure(false);
+    } else if (shownFeedback_ == kShownOutline) {
+        DrawOutlineAndMark(feedbackModifiers_, false);
+    }
+    RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0);
+    if (markVisible_) ToggleShownMark();
+    dragFlags_ = 0;
+    SetPenMode(kPenModeCopy);
+    ClearDragState(1);
+}
+
+void K_EditView::ShowInfoFields(std::int32_t reset) {
+    const std::int32_t kind = window_ ? window_->Kind() : 0;
+    const std::int32_t moment = reset == 1 ? kInfoDragEnd : kInfoDragStart;
+    if (moment == kInfoDragEnd) windowKind_ = kind;
+    const std::int32_t depthAxis = record_ ? record_->DepthAxis() : 3;
+    const std::vector<std::int16_t> fields =
+        InfoFieldsFor(moment, tool_, coordinateMode_, depthAxis, kind);
+    if (window_) window_->SetInfoFields(fields);
+}
+
+// ---- mouse events -----------------------------------------------------------------------------
+
+void K_EditView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    const IntPoint press{h, v};
+    Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = press;
+    eventModifiers_ = modifiers;
+    dragFlags_ &= ~kFlagMoved;
+    if (window_) tool_ = window_->ViewTool();
+    // A further press of the polygon being drawn keeps its rubber line's start.
+    const bool furtherCorner = tool_ == kToolPolygon && dragState_ == kDragTracking;
+    IntPoint p = press;
+    FixedPoint2 world;
+    ConstrainDragPoint(&p, modifiers, &world);
+    Tracked(kTrackedCurrent) = p;
+    if (!furtherCorner) Tracked(kTrackedStart) = Tracked(kTrackedPrevious) = p;
+    pressTime_ = static_cast<std::int32_t>(GetTickCount() >> 4);
+    RecordTrackPoint(world, p, 1);
+    if (record_) record_->AlignDotPattern();
+    RunTracking(ToolTrackingFor(tool_).press, p.h, p.v, modifiers, kPhasePress);
+}
+
+void K_EditView::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                           std::int32_t inside) {
+    const IntPoint pointer{h, v};
+    Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = pointer;
+    eventModifiers_ = modifiers;
+    const std::int32_t thickness = GetScrollBarThickness();
+    std::int32_t phase = kPhaseMove;
+    if (Inside(pointer, InnerRect(content_, thickness)) && !dropPending_) {
+        dropZone_ = kZoneView;
+    } else if (!(modifiers & kModifierButton) || dragState_ == kDragNone) {
+        if (inside != gLastInside) {
+            if (window_) window_->PointerInView(inside);
+            gLastInside = inside;
+        }
+        dropZone_ = kZoneView;
+        return;
+    } else {
+        if (!dropPending_) sideBarRefuses_ = SideBarTakesDrops() ? 0 : 1;
+        const bool takes = sideBarRefuses_ == 0;
+        const OutsideMove outside = ClassifyOutsideMove(
+            pointer, content_, thickness, takes, takes && OverSideBar(pointer), dropPending_ != 0);
+        dropZone_ = outside.zone;
+        phase = outside.phase;
+    }
+    gLastInside = inside;
+    if (window_) tool_ = window_->ViewTool();
+    if (modifiers & kModifierButton) pressTime_ = -1;
+    IntPoint p = pointer;
+    ConstrainDragPoint(&p, modifiers, nullptr);
+    if (phase != kPhaseScrollStep) Tracked(kTrackedCurrent) = p;
+    if (CurrentPoint() != PreviousPoint())
+        dragFlags_ |= kFlagMoved;
+    else
+        dragFlags_ &= ~kFlagMoved;
+
+    const ToolTracking tracking = ToolTrackingFor(tool_);
+    std::int32_t cursor = MoveCursorFor(tool_, modifiers);
+    if (tool_ == kToolSelect) cursor = DropZoneCursor(dropZone_);
+    if (cursor != kCursorUnchanged) SetCursorById(cursor);
+    if (dropZone_ == kZoneSideBar) {
+        if (tool_ == kToolSelect) TrackSideBarDrop(pointer, modifiers);
+    } else if (dropZone_ != kZoneOutside) {
+        const IntPoint at = CurrentPoint();
+        RunTracking(tracking.move, at.h, at.v, modifiers, phase);
+        // Twice for the select tool: a resting pointer leaves its outline as it is.
+        if (tool_ == kToolSelect) RunTracking(tracking.move, at.h, at.v, modifiers, phase);
+    }
+    if (viewFlags_ & kViewStatusStrips) ShowAnchorStrip(h, v, 0);
+    if (viewFlags_ & kViewLabelStrip) ShowLabelStrip(h, v, 0);
+    if (viewFlags_ & kViewStatusStrips) ShowStatus(h, v, 0);
+}
+
+void K_EditView::MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    IntPoint release{h, v};
+    if (sideBarRefuses_ == 0 && dragState_ != kDragNone && OverSideBar(release)) {
+        dropPending_ = 1;
+        release = StartPoint();
+    }
+    MouseMove(release.h, release.v, modifiers | kModifierButton,
+              PointInRect(release.h, release.v, content_) ? 1 : 0);
+    Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = release;
+    eventModifiers_ = modifiers;
+    IntPoint p = release;
+    FixedPoint2 world;
+    ConstrainDragPoint(&p, modifiers, &world);
+    Tracked(kTrackedCurrent) = p;
+    if (tool_ != kToolPolygon) RecordTrackPoint(world, p, 1);
+    const bool moved = tool_ == kToolZoomIn ? ZoomDragMoved(p, StartPoint()) : p != StartPoint();
+    if (moved)
+        dragFlags_ |= kFlagMoved;
+    else
+        dragFlags_ &= ~kFlagMoved;
+    if (tool_ == kToolConnect) dragFlags_ |= kFlagMoved;
+    // The zoom tools zoom about the release point.
+    ViewPaneMapping& mapping = Mapping();
+    mapping.zoomCentre = world;
+    mapping.tracked[kTrackedZoomCentre] = WorldToScreen(world.x, world.y, kPanePoint);
+    RunTracking(ToolTrackingFor(tool_).release, p.h, p.v, modifiers, kPhaseRelease);
+    // Nothing tracks the unbuttoned tool after its press: its press ends here, or the view would
+    // refuse every command until the next press.
+    if (tool_ == kToolUnbuttoned && dragState_ == kDragPressed) ClearDragState(1);
+    sideBarRefuses_ = 1;
+}
+
+void K_EditView::RunTracking(std::int32_t routine, std::int32_t h, std::int32_t v,
+                             std::int32_t modifiers, std::int32_t phase) {
+    switch (routine) {
+        case kTrackSelect:
+            TrackSelectDrag(h, v, modifiers, phase);
+            break;
+        case kTrackShape:
+            TrackShapeDrag(h, v, modifiers, phase);
+            break;
+        case kTrackTransform:
+            TrackTransformDrag(h, v, modifiers, phase);
+            break;
+        case kTrackHandScroll:
+            TrackHandScroll(h, v, modifiers, phase);
+            break;
+        case kTrackHitThenEnd:
+            if (HitTest(h, v, modifiers) != 0) EndDrag();
+            break;
+        case kTrackZoomIn:
+            if (dragFlags_ & kFlagMoved)
+                TrackShapeDrag(h, v, modifiers, phase);
+            else
+                ZoomAtRelease(modifiers);
+            break;
+        case kTrackZoomOut:
+            ZoomAtRelease(modifiers);
+            break;
+        default:
+            break;
+    }
+}
+
+void K_EditView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t, std::int32_t phase) {
+    if (phase == kPhasePress) TrackScrollDrag(h, v);
+}
+
+// ---- the zoom tools ---------------------------------------------------------------------------
+
+void K_EditView::ZoomAtRelease(std::int32_t modifiers) {
+    // A click's tiny rectangle goes before the view is drawn at the new zoom.
+    if (shownFeedback_ == kShownRubber) DrawToolFeedback(kFeedbackFinish);
+    const double zoom = window_ ? window_->ZoomFactor() : Zoom();
+    const double next = ZoomAfterClick(tool_, zoom, modifiers);
+    if (window_) {
+        window_->SetZoom(next, 1);
+        window_->ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+    } else {
+        SetZoom(next);
+    }
+    ClearDragState(1);
+}
+
+void K_EditView::FinishZoomRectangle() {
+    DrawToolFeedback(kFeedbackFinish);
+    IntRect rect;
+    const IntPoint start = StartPoint();
+    const IntPoint previous = PreviousPoint();
+    SetRectFromCorners(&rect, start.h, start.v, previous.h, previous.v);
+    const double zoom = ZoomToFitRect(rect);
+    if (window_) {
+        window_->SetZoom(zoom, 0);
+        window_->ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+    } else {
+        SetZoom(zoom);
+    }
+}
+
+// ---- select-type tools ------------------------------------------------------------------------
+
+void K_EditView::TrackSelectDrag(std::int32_t, std::int32_t, std::int32_t modifiers,
+                                 std::int32_t phase) {
+    const std::int32_t m = (dragFlags_ & kFlagMoved) ? kFeedbackMove : kFeedbackAnimate;
+    const IntPoint current = CurrentPoint();
+    switch (phase) {
+        case kPhasePress: {
+            const IntPoint raw = RawPoint();
+            dragState_ =
+                HitTest(raw.h, raw.v, modifiers) == 128 ? kDragNone : std::int16_t{kDragPressed};
+            Tracked(kTrackedPrevious) = CurrentPoint();
+            break;
+        }
+        case kPhaseMove:
+            // A press becomes a drag once the pointer leaves its point, so that a click (a
+            // Ctrl click sets the anchor) stays a click through the release's last move.
+            if (dragState_ == kDragPressed && CurrentPoint() == StartPoint()) break;
+            if (dragState_ == kDragPressed) {
+                pressTime_ = -1;
+                ClearDragState(2);
+                if (dragPart_ != 0 || (dragObjects_ && dragObjects_->Count() > 0)) {
+                    dragState_ = kDragTracking;
+                    TrackObjectDrag(current.h, current.v, modifiers, kFeedbackFirst);
+                } else {
+                    dragState_ = kDragRubberBand;
+                    DrawToolFeedback(kFeedbackFirst);
+                }
+            } else if (dragState_ == kDragRubberBand) {
+                DrawToolFeedback(m);
+            } else if (dragState_ == kDragTracking) {
+                TrackObjectDrag(current.h, current.v, modifiers, m);
+            }
+            break;
+        case kPhaseRelease:
+            if (dragState_ == kDragPressed) {
+                ClearDragState(1);
+                if (modifiers & kModifierCtrl) MoveShownMark(RawPoint());
+            } else if (dragState_ == kDragRubberBand) {
+                DrawToolFeedback(kFeedbackFinish);
+                ClearDragState(1);
+                const bool selects =
+                    tool_ == kToolSelect || tool_ == kToolLock || tool_ == kToolHide;
+                if (selects && (dragFlags_ & kFlagMoved)) {
+                    IntRect rect;
+                    const IntPoint start = StartPoint();
+                    SetRectFromCorners(&rect, start.h, start.v, current.h, current.v);
+                    SelectInRect(rect, modifiers);
+                }
+            } else if (dragState_ == kDragTracking) {
+                TrackObjectDrag(current.h, current.v, modifiers, kFeedbackFinish);
+            }
+            break;
+        case kPhaseScrollStep:
+            if (dragState_ == kDragRubberBand) {
+                DrawToolFeedback(kFeedbackSingle);
+                ScrollBy(current.h, current.v);
+                DrawToolFeedback(kFeedbackSingle);
+            } else if (dragState_ == kDragTracking) {
+                TrackObjectDrag(current.h, current.v, modifiers, kFeedbackSingle);
+                ScrollBy(current.h, current.v);
+                TrackObjectDrag(CurrentPoint().h, CurrentPoint().v, modifiers, kFeedbackSingle);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- object drags -----------------------------------------------------------------------------
+
+std::int32_t K_EditView::DrawOutlineAndMark(std::int32_t modifiers, bool animate) {
+    PrepareFeedbackPen();
+    if (!animate) DrawAnchorMark();
+    SelectFeedbackMode(animate);
+    const std::int32_t drawn = DrawDragOutline(modifiers);
+    SetPenMode(kPenModeCopy);
+    return drawn;
+}
+
+void K_EditView::TrackObjectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                                 std::int32_t mode) {
+    BeginPaneDrawing();
+    const IntPoint p{h, v};
+    constexpr std::int32_t kKeys = kModifierShift | kModifierCtrl;
+    if (mode == kFeedbackAnimate && (modifiers & kKeys) != (feedbackModifiers_ & kKeys))
+        mode = kFeedbackMove;
+    switch (mode) {
+        case kFeedbackAnimate:
+            if (DrawOutlineAndMark(feedbackModifiers_, true)) {
+                feedbackModifiers_ = eventModifiers_;
+                previousScale_[0] = currentScale_[0];
+                previousScale_[1] = currentScale_[1];
+                Tracked(kTrackedPrevious) = p;
+            }
+            break;
+        case kFeedbackMove:
+            UpdateDrag(h, v, modifiers, kFeedbackMove);
+            // Back to the unflipped phase first, so that the dotted drawing erases.
+            if (GetSelectionPhase() != 0 && !DrawOutlineAndMark(feedbackModifiers_, true)) break;
+            if (!DrawOutlineAndMark(feedbackModifiers_, false)) break;
+            previousAngle_ = constraint_.angle;
+            previousScale_[0] = currentScale_[0];
+            previousScale_[1] = currentScale_[1];
+            Tracked(kTrackedPrevious) = p;
+            feedbackModifiers_ = modifiers;
+            DrawOutlineAndMark(modifiers, false);
+            break;
+        case kFeedbackFirst: {
+            const IntPoint current = CurrentPoint();
+            UpdateDrag(current.h, current.v, modifiers, kFeedbackFirst);
+            if (DrawOutlineAndMark(modifiers, false)) {
+                feedbackModifiers_ = modifiers;
+                previousScale_[0] = currentScale_[0];
+                previousScale_[1] = currentScale_[1];
+            }
+            shownFeedback_ = kShownOutline;
+            break;
+        }
+        case kFeedbackSingle:
+            if (DrawOutlineAndMark(feedbackModifiers_, false)) {
+                previousScale_[0] = currentScale_[0];
+                previousScale_[1] = currentScale_[1];
+                previousAngle_ = constraint_.angle;
+                Tracked(kTrackedPrevious) = p;
+            }
+            break;
+        case kFeedbackFinish: {
+            UpdateDrag(h, v, modifiers, kFeedbackFinish);
+            const bool transform = tool_ == kToolRotate || tool_ == kToolResize;
+            const std::int16_t least = transform ? kDragPressed : kDragRubberBand;
+            if (dragState_ >= least && shownFeedback_ == kShownOutline) {
+                const std::int32_t drawn = DrawOutlineAndMark(feedbackModifiers_, false);
+                shownFeedback_ = kShownNothing;
+                if (drawn && dragState_ > kDragPressed) ApplyDrag(modifiers);
+            }
+            ClearDragState(1);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// ---- rotate and scale -------------------------------------------------------------------------
+
+void K_EditView::TrackTransformDrag(std::int32_t, std::int32_t, std::int32_t modifiers,
+                                    std::int32_t phase) {
+    const bool proportional = (modifiers & kModifierShift) != 0;
+    const IntPoint current = CurrentPoint();
+    switch (phase) {
+        case kPhasePress: {
+            if (!HasSelection() || !dragObjects_) return;
+            selection_->CopyTo(dragObjects_);
+            if (tool_ == kToolResize) {
+                ViewPaneMapping& mapping = Mapping();
+                if (!(dragFlags_ & kFlagMarkShown)) {
+                    FixedVector3 point;
+                    Fixed angle = 0;
+                    DefaultAnchor(&point, &angle);
+                    mapping.scaleAnchor = FixedPoint2{point.x, point.y};
+                    Tracked(kTrackedHandle) = WorldToScreen(point.x, point.y, kPanePoint);
+                }
+                trackWorld_->Insert(0, &mapping.scaleAnchor);
+                ScaleFactorsFromDrag(current, StartPoint(), HandlePoint(), proportional,
+                                     currentScale_);
+                previousScale_[0] = currentScale_[0];
+                previousScale_[1] = currentScale_[1];
+            }
+            ClearDragState(2);
+            // An anchor mark left by a click is shown by the drag's own drawings meanwhile.
+            if (tool_ == kToolResize && markVisible_) ToggleShownMark();
+            TrackObjectDrag(current.h, current.v, modifiers, kFeedbackFirst);
+            dragState_ = kDragPressed;
+            break;
+        }
+        case kPhaseMove: {
+            if (dragState_ == kDragNone) return;
+            std::int32_t m = (dragFlags_ & kFlagMoved) ? kFeedbackMove : kFeedbackAnimate;
+            if (dragState_ == kDragPressed) {
+                if (tool_ == kToolRotate) {
+                    previousAngle_ = constraint_.angle;
+                    if (RotateDragStarted(current, StartPoint())) dragState_ = kDragTracking;
+                } else if (dragFlags_ & kFlagMoved) {
+                    dragState_ = kDragTracking;
+                }
+            }
+            if (constraint_.angle != previousAngle_) m = kFeedbackMove;
+            startAngle_ = 0;
+            if (tool_ == kToolResize && m == kFeedbackMove)
+                ScaleFactorsFromDrag(current, StartPoint(), HandlePoint(), proportional,
+                                     currentScale_);
+            TrackObjectDrag(current.h, current.v, modifiers, m);
+            break;
+        }
+        case kPhaseRelease: {
+            if (dragState_ == kDragNone) return;
+            const bool anchorClick = dragState_ == kDragPressed && tool_ == kToolResize &&
+                                     (modifiers & kModifierCtrl) && trackWorld_->Count() > 1;
+            const FixedPoint2 pressPoint =
+                trackWorld_->Count() > 1 ? WorldAt(trackWorld_, 1) : FixedPoint2{};
+            TrackObjectDrag(current.h, current.v, modifiers, kFeedbackFinish);
+            ClearDragState(1);
+            if (anchorClick) {
+                // A Ctrl click of the scale tool puts the anchor where it was pressed.
+                Mapping().scaleAnchor = pressPoint;
+                Tracked(kTrackedHandle) = WorldToScreen(pressPoint.x, pressPoint.y, kPanePoint);
+                Tracked(kTrackedCurrent) = RawPoint();
+                dragFlags_ |= kFlagMarkShown;
+            }
+            // The anchor a click left shows again once the drag's own mark has gone.
+            if (tool_ == kToolResize && (dragFlags_ & kFlagMarkShown) && !markVisible_)
+                ToggleShownMark();
+            break;
+        }
+        case kPhaseScrollStep:
+            if (dragState_ == kDragNone) return;
+            TrackObjectDrag(current.h, current.v, modifiers, kFeedbackSingle);
+            ScrollBy(current.h, current.v);
+            TrackObjectDrag(CurrentPoint().h, CurrentPoint().v, modifiers, kFeedbackSingle);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- drawing tools ----------------------------------------------------------------------------
+
+K_Array* K_EditView::RecordedPanePixels() const {
+    auto* points = new (std::nothrow) K_Array;
+    if (!points || points->Init(0, sizeof(IntPoint), 4) != 0) {
+        if (points) points->Destroy();
+        return nullptr;
+    }
+    for (std::int32_t i = 0; trackPixels_ && i < trackPixels_->Count(); ++i) {
+        const IntPoint p = PixelAt(trackPixels_, i);
+        const IntPoint pane{p.h - Mapping().scrollH, p.v - Mapping().scrollV};
+        points->Append(&pane);
+    }
+    return points;
+}
+
+void K_EditView::TrackPolygonCorner(std::int32_t modifiers) {
+    // The press recorded its point: it is taken off again until the corner is accepted.
+    IntPoint pressed = CurrentPoint();
+    if (trackPixels_->Count() > 0) {
+        pressed = PixelAt(trackPixels_, trackPixels_->Count() - 1);
+        trackPixels_->Delete(trackPixels_->Count() - 1);
+    }
+    K_Array* recorded = RecordedPanePixels();
+    if (!recorded) return;
+    const IntPoint current = CurrentPoint();
+    const PolygonClose close = PolygonClosed(modifiers, current, recorded);
+    if (close.beeps) PlayAlertBeep(1);
+    if (close.closes) {
+        const std::int32_t count = recorded->Count();
+        if (modifiers & kModifierDoubleClick) {
+            Tracked(kTrackedPrevious) = current;
+            Tracked(kTrackedStart) = PixelAt(recorded, count - 1);
+        } else {
+            Tracked(kTrackedCurrent) = PixelAt(recorded, 0);
+        }
+        recorded->Destroy();
+        if (trackWorld_->Count() > 0) trackWorld_->Delete(trackWorld_->Count() - 1);
+        TrackDrag(CurrentPoint().h, CurrentPoint().v, modifiers);
+        ClearDragState(1);
+        return;
+    }
+    const bool accepted = CheckPolygonStep(current, recorded) != 0;
+    const IntPoint last =
+        recorded->Count() > 0 ? PixelAt(recorded, recorded->Count() - 1) : current;
+    recorded->Destroy();
+    if (!accepted) {
+        if (trackWorld_->Count() > 0) trackWorld_->Delete(trackWorld_->Count() - 1);
+        return;
+    }
+    DrawToolFeedback(kFeedbackFinish);
+    trackPixels_->Append(&pressed);
+    // The new edge, solid and inverting like the rest of the polygon in progress.
+    SetPenPattern(1);
+    SetForeColor(kBlackColor);
+    SetPenMode(kPenModeNotXor);
+    MovePenTo(last.h, last.v);
+    DrawLineTo(current.h, current.v);
+    SetPenMode(kPenModeCopy);
+    Tracked(kTrackedStart) = current;
+    ClearDragState(2);
+    DrawToolFeedback(kFeedbackFirst);
+    dragState_ = kDragTracking;
+}
+
+void K_EditView::TrackShapeDrag(std::int32_t, std::int32_t, std::int32_t modifiers,
+                                std::int32_t phase) {
+    const bool moved = (dragFlags_ & kFlagMoved) != 0;
+    switch (phase) {
+        case kPhasePress:
+            if (tool_ == kToolPolygon && dragState_ == kDragTracking) {
+                TrackPolygonCorner(modifiers);
+                break;
+            }
+            if (tool_ == kToolPolygon) Tracked(kTrackedPrevious) = CurrentPoint();
+            ClearDragState(2);
+            DrawToolFeedback(kFeedbackFirst);
+            dragState_ = kDragTracking;
+            break;
+        case kPhaseMove:
+            if (dragState_ != kDragTracking) break;
+            if (tool_ == kToolPolygon && moved) {
+                K_Array* recorded = RecordedPanePixels();
+                if (recorded && recorded->Count() >= 2 &&
+                    !CheckPolygonStep(CurrentPoint(), recorded)) {
+                    // The pointer would break convexity: the closing edge shows instead.
+                    Tracked(kTrackedStart) = PixelAt(recorded, recorded->Count() - 1);
+                    Tracked(kTrackedCurrent) = PixelAt(recorded, 0);
+                }
+                if (recorded) recorded->Destroy();
+            }
+            DrawToolFeedback(moved ? kFeedbackMove : kFeedbackAnimate);
+            break;
+        case kPhaseRelease:
+            if (tool_ == kToolPolygon || dragState_ == kDragNone) break;
+            if (!moved) {
+                DrawToolFeedback(kFeedbackFinish);
+            } else if (tool_ == kToolZoomRectangle || tool_ == kToolZoomIn) {
+                FinishZoomRectangle();
+            } else if (tool_ == kToolRectangle && trackWorld_->Count() >= 2) {
+                FixedPoint2 corners[4];
+                MakeRectPoints(WorldAt(trackWorld_, 0), WorldAt(trackWorld_, 1), corners);
+                trackWorld_->SetCount(0);
+                for (const FixedPoint2& corner : corners)
+                    trackWorld_->Append(&corner);
+                TrackDrag(CurrentPoint().h, CurrentPoint().v, modifiers);
+            } else if (tool_ == kToolRegularPolygon && trackWorld_->Count() >= 2) {
+                const std::int32_t n = window_ ? window_->SidesFromPalette() : 3;
+                const std::vector<FixedPoint2> points =
+                    MakeCirclePolygonPoints(WorldAt(trackWorld_, 0), WorldAt(trackWorld_, 1), n);
+                trackWorld_->SetCount(0);
+                for (const FixedPoint2& point : points)
+                    trackWorld_->Append(&point);
+                TrackDrag(CurrentPoint().h, CurrentPoint().v, modifiers);
+            } else if (tool_ == kToolSlice) {
+                TrackDrag(CurrentPoint().h, CurrentPoint().v, modifiers);
+            } else {
+                // The measuring line only shows lengths while it is dragged.
+                DrawToolFeedback(kFeedbackFinish);
+                dragState_ = kDragNone;
+            }
+            ClearDragState(1);
+            break;
+        case kPhaseScrollStep:
+            if (dragState_ == kDragNone) break;
+            DrawToolFeedback(kFeedbackSingle);
+            ScrollBy(CurrentPoint().h, CurrentPoint().v);
+            DrawToolFeedback(kFeedbackSingle);
+            break;
+        default:
+            break;
+    }
+}
+
+void K_EditView::TrackDrag(std::int32_t, std::int32_t, std::int32_t) {
+    // A finished drawing that nothing takes: its rubber figure goes.
+    if (tool_ == kToolPolygon) DrawPolygonInProgress();
+    if (shownFeedback_ == kShownRubber) DrawToolFeedback(kFeedbackFinish);
+}
+
+// ---- feedback ---------------------------------------------------------------------------------
+
+void K_EditView::DrawToolFeedback(std::int32_t mode) {
+    if (RubberFigureFor(tool_) == kRubberNone) return;
+    BeginPaneDrawing();
+    PrepareFeedbackPen();
+    switch (mode) {
+        case kFeedbackMove:
+            if (GetSelectionPhase() != 0) DrawRubberFigure(true);
+            DrawRubberFigure(false);
+            Tracked(kTrackedPrevious) = CurrentPoint();
+            if (tool_ == kToolRegularPolygon) previousAngle_ = constraint_.angle;
+            DrawRubberFigure(false);
+            break;
+        case kFeedbackAnimate:
+            DrawRubberFigure(true);
+            break;
+        case kFeedbackFirst:
+        case kFeedbackSingle:
+        case kFeedbackFinish:
+            DrawRubberFigure(false);
+            break;
+        default:
+            break;
+    }
+    if (mode == kFeedbackFirst) shownFeedback_ = kShownRubber;
+    if (mode == kFeedbackFinish) shownFeedback_ = kShownNothing;
+    SetPenMode(kPenModeCopy);
+}
+
+void K_EditView::DrawRubberFigure(bool animate) {
+    SelectFeedbackMode(animate);
+    const IntPoint start = StartPoint();
+    const IntPoint previous = PreviousPoint();
+    switch (RubberFigureFor(tool_)) {
+        case kRubberRect: {
+            IntRect rect;
+            SetRectFromCorners(&rect, start.h, start.v, previous.h, previous.v);
+            FrameRect(IntRect{rect.left, rect.top, rect.right + 1, rect.bottom + 1});
+            break;
+        }
+        case kRubberLine:
+            MovePenTo(start.h, start.v);
+            DrawLineTo(previous.h, previous.v);
+            break;
+        case kRubberPolygon:
+            DrawCirclePolygon();
+            break;
+        default:
+            break;
+    }
+}
+
+void K_EditView::DrawCirclePolygon() {
+    const IntPoint start = StartPoint();
+    const IntPoint previous = PreviousPoint();
+    const std::int32_t dh = previous.h - start.h;
+    const std::int32_t dv = previous.v - start.v;
+    const std::int32_t radius = IntegerSquareRoot(dh * dh + dv * dv);
+    const std::int32_t degrees = (previousAngle_ >> 16) + ((previousAngle_ & 0xFFFF) >= 0x8000);
+    const std::int32_t n = window_ ? window_->SidesFromPalette() : 3;
+    K_Array* points = MakeCirclePoints(n, start.h, start.v, radius, degrees);
+    if (!points) return;
+    if (points->Count() > 0) {
+        const IntPoint last = PixelAt(points, points->Count() - 1);
+        MovePenTo(last.h, last.v);
+        for (std::int32_t i = 0; i < points->Count(); ++i) {
+            const IntPoint p = PixelAt(points, i);
+            DrawLineTo(p.h, p.v);
+        }
+    }
+    points->Destroy();
+}
+
+IntRect K_EditView::MarkRectFor(std::int32_t tool) const {
+    bool pivot = false;
+    return AnchorMarkRect(tool, StartPoint(), HandlePoint(), PreviousPoint(), &pivot);
+}
+
+void K_EditView::BlitMark(const IntRect& rect, bool pivot) {
+    K_Offscreen* picture = MarkPicture(pivot);
+    HDC port = GetCurrentPort();
+    if (!picture || !port) return;
+    BitBlt(port, rect.left, rect.top, kMarkSide, kMarkSide,
+           static_cast<HDC>(picture->DeviceContext()), 0, 0, SRCINVERT);
+}
+
+void K_EditView::DrawAnchorMark() {
+    BeginPaneDrawing();
+    bool pivot = false;
+    const IntRect rect =
+        AnchorMarkRect(tool_, StartPoint(), HandlePoint(), PreviousPoint(), &pivot);
+    BlitMark(rect, pivot);
+}
+
+void K_EditView::ToggleShownMark() {
+    BeginPaneDrawing();
+    BlitMark(MarkRectFor(kToolResize), true);
+    markVisible_ = !markVisible_;
+}
+
+void K_EditView::MoveShownMark(IntPoint raw) {
+    if (markVisible_) ToggleShownMark();
+    dragFlags_ |= kFlagMarkShown;
+    Tracked(kTrackedHandle) = Tracked(kTrackedCurrent) = raw;
+    ToggleShownMark();
+}
+
+void K_EditView::DrawPolygonInProgress() {
+    if (!trackPixels_ || trackPixels_->Count() == 0) return;
+    BeginPaneDrawing();
+    SetPenPattern(1);
+    SetForeColor(kBlackColor);
+    SetPenMode(kPenModeNotXor);
+    const ViewPaneMapping& mapping = Mapping();
+    for (std::int32_t i = 0; i < trackPixels_->Count(); ++i) {
+        const IntPoint p = PixelAt(trackPixels_, i);
+        if (i == 0)
+            MovePenTo(p.h - mapping.scrollH, p.v - mapping.scrollV);
+        else
+            DrawLineTo(p.h - mapping.scrollH, p.v - mapping.scrollV);
+    }
+    if (dragFlags_ & kFlagMarkShown) {
+        SelectFontStyle(kButtonFont, kMarkSide, 0);
+        SetTextMode(kTextModeTransparent);
+        const IntPoint handle = HandlePoint();
+        DrawCharAt(static_cast<char>(kPivotGlyph), IntPoint{handle.h - 7, handle.v - 5});
+        SetTextMode(0);
+    }
+    SetPenMode(kPenModeCopy);
+}
+
+// ---- the side bar -----------------------------------------------------------------------------
+
+bool K_EditView::SideBarTakesDrops() {
+    K_FrameWindow* frame = FrontFrameWindow();
+    K_Window* sideBar = frame ? frame->SideBarWindow() : nullptr;
+    return sideBar && sideBar->IsVisible();
+}
+
+bool K_EditView::OverSideBar(IntPoint pane) {
+    K_FrameWindow* frame = FrontFrameWindow();
+    K_Window* sideBar = frame ? frame->SideBarWindow() : nullptr;
+    if (!sideBar || !window_ || !GetHwnd()) return false;
+    POINT at{pane.h, pane.v};
+    ClientToScreen(static_cast<HWND>(GetHwnd()), &at);
+    RECT rect;
+    if (!GetWindowRect(static_cast<HWND>(sideBar->GetHwnd()), &rect)) return false;
+    return PtInRect(&rect, at) != 0;
+}
+
+namespace {
+
+void DrawDropBoxOnScreen(const IntRect& box) {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return;
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(screen, pen);
+    HGDIOBJ oldBrush = SelectObject(screen, GetStockObject(NULL_BRUSH));
+    const int oldRop = SetROP2(screen, R2_NOT);
+    HDC previous = SetCurrentPort(screen);
+    PortOutlinePen outline;
+    DrawDropBox(&outline, box);
+    SetCurrentPort(previous);
+    SetROP2(screen, oldRop);
+    SelectObject(screen, oldBrush);
+    SelectObject(screen, oldPen);
+    DeleteObject(pen);
+    ReleaseDC(nullptr, screen);
+}
+
+}  // namespace
+
+void K_EditView::TrackSideBarDrop(IntPoint pane, std::int32_t modifiers) {
+    if (gDropBoxShown) DrawDropBoxOnScreen(gDropBox);
+    gDropBoxShown = false;
+    if (dropPending_) {
+        dropPending_ = 0;
+        FinishSideBarDrop(modifiers);
+        BeginPaneDrawing();
+        return;
+    }
+    POINT at{pane.h, pane.v};
+    if (GetHwnd()) ClientToScreen(static_cast<HWND>(GetHwnd()), &at);
+    gDropBox = IntRect{at.x - kDropBoxSide / 2, at.y - kDropBoxSide / 2, at.x + kDropBoxSide / 2,
+                       at.y + kDropBoxSide / 2};
+    DrawDropBoxOnScreen(gDropBox);
+    gDropBoxShown = true;
+    BeginPaneDrawing();
+}
+
+void K_EditView::FinishSideBarDrop(std::int32_t modifiers) {
+    droppedOnSideBar_ = 1;
+    char name[256];
+    std::snprintf(name, sizeof name, "Object %i", 1);
+    if (!K_Dialog::RunNamePrompt("Save object as", "Object Name:", name, sizeof name, 1)) return;
+    if (EditOperation(kCopyCommand, modifiers) != 0) return;
+    K_FrameWindow* frame = FrontFrameWindow();
+    K_Window* sideBar = frame ? frame->SideBarWindow() : nullptr;
+    if (K_Pane* gallery = sideBar ? sideBar->PaneAt(100, 100) : nullptr)
+        gallery->HandleCommand(kPasteCommand, 0);
+}
