@@ -19,9 +19,9 @@ namespace {
 
 // The nine ambient sounds, whose position (from 1) is the record's Sounds value.
 constexpr const char* kAmbientClasses[] = {
-    "ambient_comp_hum",  "ambient_drip",       "ambient_drone",
+    "ambient_comp_hum",    "ambient_drip",       "ambient_drone",
     "ambient_flouro_buzz", "ambient_light_buzz", "ambient_suck_wind",
-    "ambient_swamp1",    "ambient_swamp2",     "ambient_thunder"};
+    "ambient_swamp1",      "ambient_swamp2",     "ambient_thunder"};
 
 constexpr std::int32_t kWorldspawnKind = -1;
 constexpr std::int32_t kBrushKind = 1;
@@ -104,7 +104,8 @@ bool ScaleImportedPoint(FixedVector3* result, std::int32_t x, std::int32_t y, st
             continue;
         }
         const auto w = static_cast<std::int64_t>(whole);
-        const auto f = static_cast<std::int64_t>(std::fabs(static_cast<double>(v) - whole) * 65535.0);
+        const auto f =
+            static_cast<std::int64_t>(std::fabs(static_cast<double>(v) - whole) * 65535.0);
         const std::int64_t fixed = v >= 0 ? w * 65536 + f : w * 65536 - f;
         if (fixed > INT32_MAX || fixed < INT32_MIN) {
             fits = false;
@@ -252,7 +253,8 @@ std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, Impor
 void FinishImportedRecord(QuakeEntityRecord* record, const ImportBlockKeys& keys) {
     const std::int32_t kind = record->entityKind;
     if (kind < 2) return;
-    if (keys.hasSpawnflags && kind == kQuakeDoor) record->flags = DoorFlagsFromGame(keys.spawnflags);
+    if (keys.hasSpawnflags && kind == kQuakeDoor)
+        record->flags = DoorFlagsFromGame(keys.spawnflags);
     if (keys.hasSpawnflags && IsLightKind(kind))
         record->flags = (keys.spawnflags & 1) ? std::int32_t{kQuakeLightStartsOff} : 0;
     // The writer leaves out "sounds" 1 and writes the others one lower.
@@ -367,7 +369,8 @@ std::int32_t QuakeMapReader::Read(const char* text, std::size_t length) {
             CountUnknown(lineNumber_, "line outside any block skipped");
         }
     }
-    if (ProgressIsOpen()) SetProgressValue(static_cast<std::int32_t>(std::min<std::size_t>(position_, INT32_MAX)));
+    if (ProgressIsOpen())
+        SetProgressValue(static_cast<std::int32_t>(std::min<std::size_t>(position_, INT32_MAX)));
     return cancelled_ ? -2 : 0;
 }
 
@@ -484,10 +487,10 @@ K_ObjectNode* BuildPointEntityObject(K_Document* document, const std::int32_t or
                                      const ImportBox& box) {
     std::int32_t low[3], high[3];
     ImportBoxCorners(box, origin, low, high);
-    const std::int32_t corners[8][3] = {
-        {low[0], low[1], low[2]},   {high[0], low[1], low[2]},  {high[0], high[1], low[2]},
-        {low[0], high[1], low[2]},  {low[0], low[1], high[2]},  {high[0], low[1], high[2]},
-        {high[0], high[1], high[2]}, {low[0], high[1], high[2]}};
+    const std::int32_t corners[8][3] = {{low[0], low[1], low[2]},    {high[0], low[1], low[2]},
+                                        {high[0], high[1], low[2]},  {low[0], high[1], low[2]},
+                                        {low[0], low[1], high[2]},   {high[0], low[1], high[2]},
+                                        {high[0], high[1], high[2]}, {low[0], high[1], high[2]}};
     K_Array* vertices = NewArray(0, sizeof(FixedVector3), 8);
     if (!vertices) return nullptr;
     for (const auto& corner : corners) {
@@ -533,7 +536,8 @@ K_ModelObject* QuakeMapReader::CloseEntity(Block& block) {
     if (!block.objects.empty()) {
         object = NewImportedNode(document_);
         if (object) {
-            K_Array* list = NewArray(0, kPointerSize, static_cast<std::int32_t>(block.objects.size()));
+            K_Array* list =
+                NewArray(0, kPointerSize, static_cast<std::int32_t>(block.objects.size()));
             for (K_ModelObject* member : block.objects)
                 list->AppendPointer(member);
             object->SetLayer(document_->LayerAt(0), 1);
@@ -595,7 +599,8 @@ bool IsNetworkOrDevicePath(const std::string& path) {
 
 bool IsAbsolutePath(const std::string& path) {
     return (!path.empty() && IsSlash(path[0])) ||
-           (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])));
+           (path.size() >= 2 && path[1] == ':' &&
+            std::isalpha(static_cast<unsigned char>(path[0])));
 }
 
 }  // namespace

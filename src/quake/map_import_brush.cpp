@@ -131,13 +131,14 @@ std::int32_t RoundToTenths(double value) {
     return static_cast<std::int32_t>(std::lround(value * 10.0));  // half away from zero
 }
 
-// Appends the corner unless the face holds one within a tenth of it on every axis (the same
-// corner reached through another triple of planes) or is full.
+// Appends the corner unless the face holds one within two tenths of it on every axis (the same
+// corner reached through another triple of planes, or an edge too short to keep once rounded)
+// or is full.
 void AddCorner(ImportFaceRecord* face, const std::int32_t corner[3]) {
     for (std::int32_t i = 0; i < face->cornerCount; ++i) {
         const std::int32_t* held = face->corners[i];
-        if (std::abs(held[0] - corner[0]) <= 1 && std::abs(held[1] - corner[1]) <= 1 &&
-            std::abs(held[2] - corner[2]) <= 1)
+        if (std::abs(held[0] - corner[0]) <= 2 && std::abs(held[1] - corner[1]) <= 2 &&
+            std::abs(held[2] - corner[2]) <= 2)
             return;
     }
     if (face->cornerCount >= kMaxImportFaceCorners) return;
@@ -210,8 +211,7 @@ bool OrderFaceCorners(ImportFaceRecord* face) {
 void SetNameLowerCase(char* destination, const char* start, std::size_t length) {
     length = std::min<std::size_t>(length, kImportTextureNameLength);
     for (std::size_t i = 0; i < length; ++i)
-        destination[i] =
-            static_cast<char>(std::tolower(static_cast<unsigned char>(start[i])));
+        destination[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(start[i])));
     destination[length] = '\0';
 }
 
@@ -254,13 +254,18 @@ std::int32_t ParseBrushFaceLine(const char* line, ImportFaceRecord* face) {
 
 const char* BrushRefusalText(BrushRefusal refusal) {
     switch (refusal) {
-        case BrushRefusal::kNone: return "";
-        case BrushRefusal::kTooManyFaces: return "brush of more than 128 faces refused";
-        case BrushRefusal::kCollinear: return "brush refused: a face's points lie on one line";
-        case BrushRefusal::kNotClosed: return "brush refused: its faces do not close a solid";
+        case BrushRefusal::kNone:
+            return "";
+        case BrushRefusal::kTooManyFaces:
+            return "brush of more than 128 faces refused";
+        case BrushRefusal::kCollinear:
+            return "brush refused: a face's points lie on one line";
+        case BrushRefusal::kNotClosed:
+            return "brush refused: its faces do not close a solid";
         case BrushRefusal::kOutsideModel:
             return "brush refused: it lies beyond the model's coordinates";
-        case BrushRefusal::kNoMemory: return "brush refused: not enough memory";
+        case BrushRefusal::kNoMemory:
+            return "brush refused: not enough memory";
     }
     return "";
 }
@@ -298,8 +303,8 @@ namespace {
 // The mesh's vertices and polygons from the ordered corners; the face of each polygon kept
 // (a face whose corners fall together in whole units gives none).  False when a point does not
 // fit the model's coordinates or memory runs out.
-bool MakeMeshLists(const std::vector<ImportFaceRecord>& faces, K_Array* vertices,
-                   K_Array* polygons, std::vector<std::size_t>* faceOfPolygon) {
+bool MakeMeshLists(const std::vector<ImportFaceRecord>& faces, K_Array* vertices, K_Array* polygons,
+                   std::vector<std::size_t>* faceOfPolygon) {
     for (std::size_t f = 0; f < faces.size(); ++f) {
         const ImportFaceRecord& face = faces[f];
         K_Array* indices = NewArray(0, 2, 4);

@@ -53,10 +53,10 @@ std::int32_t ParseBrushFaceLine(const char* line, ImportFaceRecord* face);
 // Why a brush is refused.
 enum class BrushRefusal : std::int32_t {
     kNone,
-    kTooManyFaces,   // over kMaxImportBrushFaces
-    kCollinear,      // a face's three points lie on one line
-    kNotClosed,      // a face got fewer than three corners
-    kOutsideModel,   // a corner lies beyond what model coordinates hold
+    kTooManyFaces,  // over kMaxImportBrushFaces
+    kCollinear,     // a face's three points lie on one line
+    kNotClosed,     // a face got fewer than three corners
+    kOutsideModel,  // a corner lies beyond what model coordinates hold
     kNoMemory,
 };
 // The refusal as a sentence for the import's notes.

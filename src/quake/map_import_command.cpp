@@ -9,6 +9,7 @@
 #include "app/document.h"
 #include "core/alert.h"
 #include "core/file.h"
+#include "core/path.h"
 #include "core/progress.h"
 #include "model/model_object.h"
 #include "quake/import_report.h"
@@ -30,15 +31,8 @@ K_File* NewWadFile(const std::string& path, const char* prompt) {
         file->Destroy();
         return nullptr;
     }
-    if (!path.empty()) {
-        const std::size_t slash = path.find_last_of("\\/");
-        if (slash != std::string::npos) {
-            file->SetFolder(path.substr(0, slash + 1).c_str());
-            file->SetName(path.substr(slash + 1).c_str());
-        } else {
-            file->SetName(path.c_str());
-        }
-    }
+    K_Path record;
+    if (!path.empty() && record.SetText(path.c_str()) == 0) file->SetPath(record);
     return file;
 }
 
