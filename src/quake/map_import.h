@@ -147,3 +147,9 @@ void ResolveImportedTextures(K_Document* document, K_TextureList* list, const ch
 // report.  A file that cannot be opened only alerts "Error in loading file "NAME.EXT."" (-1).
 // 0, -2 after a cancel (the objects read so far stay).
 std::int32_t QuakeMapImportCommand(K_Document* document, K_File* file);
+
+// ---- Win32 (map_import_command_win32.cpp) ----
+
+// Makes the document frame's "Quake Import" run QuakeMapImportCommand on its document.  Called
+// once, by MZW.exe.
+void InstallQuakeImportHandler();

@@ -603,6 +603,16 @@ TEST_F(MapImportCommandTest, TexturesComeFromTheMapsWadAndAMissingOneKeepsItsNam
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->GetImage(0), nullptr);
     EXPECT_GT(missing->UserCount(), 0);
+    // Saved and read again, the document still names it.
+    ASSERT_EQ(OpenProgress(), 0);
+    const Bytes saved = WrittenBytes(static_cast<K_SceneHost*>(document_));
+    K_Document* reread = SecondDocument();
+    EXPECT_EQ(ReadBack(static_cast<K_SceneHost*>(reread), saved), 0);
+    CloseProgress();
+    bool named = false;
+    for (std::int32_t i = 0; i < reread->TextureList(0)->Count(); ++i)
+        named |= std::strcmp(reread->TextureList(0)->RecordAt(i)->Name(), "nosuchtex") == 0;
+    EXPECT_TRUE(named);
     ASSERT_EQ(HeadlessImportReports().size(), 1u);
     EXPECT_EQ(HeadlessImportReports()[0].title, "Quake Map Status");
     EXPECT_EQ(HeadlessImportReports()[0].report.counts[kReportGeometricObjects], BrushBlocks(text));
