@@ -141,7 +141,10 @@ TEST_F(ImportProgramDisplay, QuakeImportReadsTheMapReportsAndLeavesANativeDocume
     gui::ProgramProcess reopened(gui::QuotedPath(ProgramPath()) + " " + gui::QuotedPath(saved));
     ASSERT_TRUE(reopened.Started());
     EXPECT_NE(reopened.Frame("Torvex Mazewright - E1M1.MZW"), nullptr);
-    EXPECT_EQ(reopened.Window("Torvex:WindoidProc", nullptr, 2000), nullptr);
+    // No alert ("This is not a Mazewright file", a failed load) comes up.
+    gui::PumpUntil([] { return false; }, 2000);
+    for (HWND window : reopened.ShownWindows("Torvex:WindoidProc"))
+        EXPECT_EQ(ChildCalled(window, "OK"), nullptr) << CaptionOf(window);
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ TEST_F(ImportReportDisplay, AWideTextWidensTheDialog) {
         MeasureTextWidth(title.c_str(), 0, static_cast<std::int32_t>(title.size()));
     Show(title.c_str(), QuakeImportReport{});
     EXPECT_EQ(width_, measured + 36);
-    if (measured == 200) EXPECT_EQ(width_, 236);
+    if (measured == 200) {
+        EXPECT_EQ(width_, 236);
+    }
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ TEST(ImportReportLinesTest, CountsInWordsSingularOnlyForOne) {
               (std::vector<std::string>{"1 Geometric Object", "2 Quake Entities",
                                         "0 Invalid Geometries", "1 Unknown Line"}));
     report.kind = 1;
-    EXPECT_EQ(ImportReportLines(report),
-              (std::vector<std::string>{"1 Object Created", "2 Surfaces Used",
-                                        "0 Surfaces Discarded"}));
+    EXPECT_EQ(
+        ImportReportLines(report),
+        (std::vector<std::string>{"1 Object Created", "2 Surfaces Used", "0 Surfaces Discarded"}));
     const std::uint16_t ones[4] = {2, 1, 1, 65535};
     std::memcpy(report.counts, ones, sizeof ones);
     report.kind = 15;

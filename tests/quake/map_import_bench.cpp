@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/document.h"
-#include "compiler_fixtures.h"
+#include "fixtures/compiler_fixtures.h"
 #include "quake/map_import.h"
 #include "textures/texture_manager.h"
 
