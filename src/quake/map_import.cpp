@@ -282,7 +282,6 @@ struct QuakeMapReader::Block {
     QuakeEntityRecord record = ImportDefaultQuakeRecord();
     ImportBlockKeys keys;
     std::vector<ImportFaceRecord> faces;
-    std::vector<std::int32_t> faceLines;
     std::vector<K_ModelObject*> objects;
     std::int32_t firstLine = 0;
 };
@@ -406,8 +405,9 @@ std::int32_t QuakeMapReader::ReadBlock(std::int32_t depth, K_ModelObject** made)
                 ImportFaceRecord face;
                 if (ParseBrushFaceLine(line.c_str(), &face)) {
                     if (block.record.entityKind == kSkipped) block.record.entityKind = kBrushKind;
-                    block.faces.push_back(face);
-                    block.faceLines.push_back(lineNumber_);
+                    // One past the limit is enough to refuse the brush: the rest are not kept.
+                    if (block.faces.size() <= static_cast<std::size_t>(kMaxImportBrushFaces))
+                        block.faces.push_back(face);
                 } else {
                     CountUnknown(lineNumber_, "face line that cannot be read skipped");
                 }
@@ -443,13 +443,8 @@ std::int32_t QuakeMapReader::ReadBlock(std::int32_t depth, K_ModelObject** made)
 K_ModelObject* QuakeMapReader::CloseBlock(Block& block, std::int32_t) {
     K_ModelObject* brush = nullptr;
     if (!block.faces.empty()) {
-        if (block.faces.size() > static_cast<std::size_t>(kMaxImportBrushFaces) * 16) {
-            // Far past the limit: no need to keep their corners' room either.
-            block.faces.clear();
-            block.faces.shrink_to_fit();
-        }
-        BrushRefusal refusal = BrushRefusal::kTooManyFaces;
-        if (!block.faces.empty()) brush = BuildBrushObject(document_, block.faces, &refusal);
+        BrushRefusal refusal = BrushRefusal::kNone;
+        brush = BuildBrushObject(document_, block.faces, &refusal);
         if (brush) {
             AddToReportCount(&report_, kReportGeometricObjects);
         } else {

@@ -26,6 +26,7 @@
 #include "transfer_support.h"
 #include "ui/alert_headless.h"
 #include "ui/choose_file_headless.h"
+#include "ui/progress_headless.h"
 
 namespace {
 
@@ -644,6 +645,20 @@ TEST_F(MapImportCommandTest, ANetworkOrDeviceWadPathIsNeverOpened) {
     QuakeEntityRecord world = RecordOf(World());
     EXPECT_EQ(ImportedWadPath(World(), folder_.c_str()), "");
     EXPECT_STREQ(world.name, R"(\\?\C:\q.wad)");
+}
+
+TEST_F(MapImportCommandTest, ACancelKeepsWhatWasReadAndStillReports) {
+    const std::string text = GridMap(400);
+    ScriptHeadlessProgressPress(3);
+    EXPECT_EQ(Run(text), -2);
+    ScriptHeadlessProgressPress(0);
+    EXPECT_EQ(HeadlessProgress().title, "Torvex Mazewright");
+    EXPECT_EQ(HeadlessProgress().text1, "Reading: E1M1.MAP");
+    ASSERT_EQ(HeadlessImportReports().size(), 1u);
+    const int made = HeadlessImportReports()[0].report.counts[kReportGeometricObjects];
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, BrushBlocks(text));
+    EXPECT_EQ(World()->CountObjects(0), made);
 }
 
 TEST_F(MapImportCommandTest, AFileThatCannotBeOpenedOnlyAlerts) {
