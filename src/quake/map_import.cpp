@@ -533,8 +533,13 @@ K_ModelObject* QuakeMapReader::CloseEntity(Block& block) {
         if (object) {
             K_Array* list =
                 NewArray(0, kPointerSize, static_cast<std::int32_t>(block.objects.size()));
-            for (K_ModelObject* member : block.objects)
+            for (K_ModelObject* member : block.objects) {
+                // A brush filed under another object (one of the world's brushes holds it)
+                // comes back to the world first: the group takes its members from one parent.
+                if (member->Parent() != document_->World())
+                    static_cast<K_ObjectNode*>(member)->Reparent(document_->World());
                 list->AppendPointer(member);
+            }
             object->SetLayer(document_->LayerAt(0), 1);
             object->MakeGroup();
             object->MakeGroupOf(list);

@@ -261,6 +261,21 @@ TEST_F(MapImportTest, PointEntitiesAreGreenBoxesOfTheirClassesSizes) {
     EXPECT_STREQ(RecordOf(World()->ChildAt(0)).comment, "my_thing");
 }
 
+TEST_F(MapImportTest, ABrushEntityInsideAWorldBrushKeepsAllItsBrushes) {
+    // The door's first brush lies inside the world's water brush, which files it under itself;
+    // the group still takes both brushes, and stays in the world.
+    Import(WorldBlock("", BoxBrush(0, 0, 0, 128, 128, 128, "*water0")) +
+           Entity("\"classname\" \"func_door\"\n",
+                  BoxBrush(32, 32, 32, 64, 64, 64) + BoxBrush(200, 0, 0, 264, 64, 64)));
+    EXPECT_EQ(World()->CountObjects(0), 3);
+    K_ModelObject* door = nullptr;
+    for (std::int32_t i = 0; i < World()->ChildCount(); ++i)
+        if (World()->ChildAt(i)->IsGroup()) door = World()->ChildAt(i);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->ChildCount(), 2);
+    EXPECT_EQ(RecordOf(door).entityKind, kQuakeDoor);
+}
+
 TEST_F(MapImportTest, APlatformIsAGroupMovedDownByItsHeight) {
     Import(Entity("\"classname\" \"func_plat\"\n\"height\" \"40\"\n", kCube));
     ASSERT_EQ(World()->ChildCount(), 1);
