@@ -191,8 +191,10 @@ bool OrderFaceCorners(ImportFaceRecord* face) {
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         std::memcpy(sorted[i], face->corners[order[i].second], sizeof sorted[0]);
-        if (sorted[i][0] == face->points[0][0] * 10 && sorted[i][1] == face->points[0][1] * 10 &&
-            sorted[i][2] == face->points[0][2] * 10)
+        // In 64 bits: a defining point may lie anywhere in the 32-bit range.
+        if (sorted[i][0] == face->points[0][0] * std::int64_t{10} &&
+            sorted[i][1] == face->points[0][1] * std::int64_t{10} &&
+            sorted[i][2] == face->points[0][2] * std::int64_t{10})
             first = i;
     }
     for (std::int32_t i = 0; i < count; ++i)
