@@ -222,6 +222,9 @@ private:
 // The export command's handler, installed by the program's start-up (the Quake support lies
 // above the shell).
 extern short (*gDocumentExportHandler)(K_DocumentFrame& frame, short mode, short kind);
+// The Quake import's handler (File > "Quake Import", the chosen .MAP file), installed the same
+// way; without one the import leaves the document as it is.
+extern std::int32_t (*gDocumentImportHandler)(K_DocumentFrame& frame, K_File* file);
 
 // Opens `file` (null: a new untitled document, or the file the mode asks the user for) into a
 // new document frame shown at once; the frame owns the file.

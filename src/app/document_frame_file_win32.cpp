@@ -163,9 +163,8 @@ void K_DocumentFrame::OpenInAnotherFrame(std::int32_t mode) {
     OpenDocumentFile(nullptr, mode);
 }
 
-std::int32_t K_DocumentFrame::ImportQuakeMap(K_File*) {
-    // The Quake .MAP import is not there yet: the document stays as it is.
-    return 0;
+std::int32_t K_DocumentFrame::ImportQuakeMap(K_File* file) {
+    return gDocumentImportHandler ? gDocumentImportHandler(*this, file) : 0;
 }
 
 void OpenDocumentFile(K_File* file, std::int32_t mode) {

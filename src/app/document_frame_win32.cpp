@@ -20,6 +20,7 @@
 #include "ui/window.h"
 
 short (*gDocumentExportHandler)(K_DocumentFrame& frame, short mode, short kind) = nullptr;
+std::int32_t (*gDocumentImportHandler)(K_DocumentFrame& frame, K_File* file) = nullptr;
 
 namespace {
 

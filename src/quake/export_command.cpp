@@ -74,7 +74,7 @@ bool IsSnapshotKind(std::int32_t kind) {
 }
 
 // The .MAP writer's two walks over the document's scene: world geometry, then the entities.
-std::int32_t WriteMap(K_SceneHost* host, K_File* file, K_ExportSettings* settings) {
+std::int32_t WriteMap(K_SceneHost* host, K_Stream* file, K_ExportSettings* settings) {
     K_MapWriter* writer = new K_MapWriter;
     writer->Reset();
     FixedVector3 position, orientation;
@@ -292,4 +292,8 @@ std::int32_t WriteKmdl(ExportFrame& frame, K_File* file) {
     if (settings) settings->embedTextures = embed;
     if (result != 0 && result != -2) ShowAlert(SaveErrorText(name.c_str()).c_str());
     return result;
+}
+
+std::int32_t WriteQuakeMap(K_SceneHost* host, K_Stream* stream) {
+    return WriteMap(host, stream, ExportSection(host));
 }

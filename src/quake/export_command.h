@@ -15,6 +15,7 @@
 
 class K_File;
 class K_SceneHost;
+class K_Stream;
 
 // Which routine writes a kind's file.
 enum class ExportWriting : std::int32_t {
@@ -90,6 +91,10 @@ std::int32_t WriteSnapshotOrMovie(ExportFrame& frame, K_File* file, std::int32_t
 // The whole document through the file (its own transfer), compressed as the export settings
 // say; the failed write alerts as WriteWithExporter does.
 std::int32_t WriteKmdl(ExportFrame& frame, K_File* file);
+
+// The document's world as Quake Export writes it (world geometry, then the entities) into the
+// stream, without a file dialog or compile: 0, or the writer's failure.
+std::int32_t WriteQuakeMap(K_SceneHost* host, K_Stream* stream);
 
 // The option dialog of an export kind: none is built in this product, so never confirmed (0).
 std::int32_t MakeOptionSet(K_SceneHost* host, std::int32_t kind, std::int32_t mode);

@@ -1,9 +1,11 @@
-// Compiled into MZW.exe alone: the shell's export command gets the Quake level support's
-// handler before the program starts (the shell may not include the floors above it).
+// Compiled into MZW.exe alone: the shell's export and import commands get the Quake level
+// support's handlers before the program starts (the shell may not include the floors above it).
 #include "quake/export_command.h"
+#include "quake/map_import.h"
 
 namespace {
 
 const bool gExportHandlerInstalled = (InstallQuakeExportHandler(), true);
+const bool gImportHandlerInstalled = (InstallQuakeImportHandler(), true);
 
 }  // namespace

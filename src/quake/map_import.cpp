@@ -1,0 +1,617 @@
+// The Quake .MAP import: numbers, classes, keys and the block reader.
+#include "quake/map_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "app/document.h"
+#include "core/progress.h"
+#include "model/object_node.h"
+#include "quake/map_import_brush.h"
+#include "quake/writer/quake_entity.h"
+#include "walk/model_holder.h"
+
+namespace {
+
+// The nine ambient sounds, whose position (from 1) is the record's Sounds value.
+constexpr const char* kAmbientClasses[] = {
+    "ambient_comp_hum",    "ambient_drip",       "ambient_drone",
+    "ambient_flouro_buzz", "ambient_light_buzz", "ambient_suck_wind",
+    "ambient_swamp1",      "ambient_swamp2",     "ambient_thunder"};
+
+constexpr std::int32_t kWorldspawnKind = -1;
+constexpr std::int32_t kBrushKind = 1;
+constexpr std::int32_t kSkipped = 0;
+
+void CopyText(char* destination, const char* source, std::size_t length) {
+    length = std::min<std::size_t>(length, kQuakeTextSize - 1);
+    std::memcpy(destination, source, length);
+    destination[length] = '\0';
+}
+
+std::int32_t IntegerOf(const char* text) {
+    std::int32_t value = 0;
+    ReadImportInteger(&text, &value);
+    return value;
+}
+
+// Up to three integers separated by blanks; missing ones read 0.
+void ReadThree(const char* text, std::int32_t values[3]) {
+    for (std::int32_t i = 0; i < 3; ++i) {
+        values[i] = 0;
+        if (!ReadImportInteger(&text, &values[i])) {
+            values[i] = 0;
+            while (*text && *text != ' ' && *text != '\t')
+                ++text;
+        }
+    }
+}
+
+bool IsLightKind(std::int32_t kind) {
+    return kind >= kQuakeLight && kind <= kQuakeLightLast;
+}
+
+// The game's door bits and the editor's (the .MAP writer's table read the other way).
+std::int32_t DoorFlagsFromGame(std::int32_t game) {
+    constexpr std::int32_t kDoorBits[5][2] = {{0x1, 32}, {0x2, 1}, {0x4, 4}, {0x8, 8}, {0x10, 16}};
+    std::int32_t flags = 0;
+    for (const auto& [editor, bit] : kDoorBits)
+        if (game & bit) flags |= editor;
+    return flags;
+}
+
+}  // namespace
+
+// ---- numbers and points ----
+
+bool ReadImportInteger(const char** cursor, std::int32_t* value) {
+    const char* text = *cursor;
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    // Only what starts like a decimal number: "nan" and "inf" are words, not numbers.
+    const char* digits = text + ((*text == '-' || *text == '+') ? 1 : 0);
+    const bool numeric = (*digits >= '0' && *digits <= '9') ||
+                         (*digits == '.' && digits[1] >= '0' && digits[1] <= '9');
+    if (!numeric) {
+        *value = 0;
+        return false;
+    }
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    *cursor = end;
+    if (!std::isfinite(number)) {
+        *value = number > 0 ? 2147483647 : -2147483647 - 1;
+        return true;
+    }
+    *value = static_cast<std::int32_t>(std::clamp(std::trunc(number), -2147483648.0, 2147483647.0));
+    return true;
+}
+
+bool ScaleImportedPoint(FixedVector3* result, std::int32_t x, std::int32_t y, std::int32_t z) {
+    const std::int32_t mapped[3] = {y == INT32_MIN ? INT32_MAX : -y, x, z};
+    bool fits = true;
+    Fixed out[3];
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        const float v = static_cast<float>(mapped[axis]) * 1.2f;
+        const double whole = std::trunc(static_cast<double>(v));
+        if (whole > 32767.0 || whole < -32768.0) {
+            fits = false;
+            out[axis] = whole > 0 ? INT32_MAX : INT32_MIN;
+            continue;
+        }
+        const auto w = static_cast<std::int64_t>(whole);
+        const auto f =
+            static_cast<std::int64_t>(std::fabs(static_cast<double>(v) - whole) * 65535.0);
+        const std::int64_t fixed = v >= 0 ? w * 65536 + f : w * 65536 - f;
+        if (fixed > INT32_MAX || fixed < INT32_MIN) {
+            fits = false;
+            out[axis] = fixed > 0 ? INT32_MAX : INT32_MIN;
+            continue;
+        }
+        out[axis] = static_cast<Fixed>(fixed);
+    }
+    *result = FixedVector3{out[0], out[1], out[2]};
+    return fits;
+}
+
+// ---- classes and keys ----
+
+void FindImportClass(const char* className, QuakeEntityRecord* record, ImportBox* box) {
+    if (record->entityKind != 0) return;
+    if (std::strcmp(className, "worldspawn") == 0) {
+        record->entityKind = kWorldspawnKind;
+        return;
+    }
+    for (std::int32_t kind = 1; kind <= kQuakeKindCount; ++kind) {
+        const QuakeKindInfo* info = QuakeKindInfoOf(kind);
+        if (!info || !info->className || std::strcmp(info->className, className) != 0) continue;
+        record->entityKind = kind;
+        box->style = info->boxStyle;
+        std::copy(std::begin(info->box), std::end(info->box), box->size);
+        return;
+    }
+    for (std::int32_t row = 0; row < static_cast<std::int32_t>(std::size(kAmbientClasses)); ++row) {
+        if (std::strcmp(kAmbientClasses[row], className) != 0) continue;
+        record->entityKind = kQuakeAmbientSound;
+        record->sounds = row + 1;
+        *box = ImportBox{1, {10, 10, 10}};
+        return;
+    }
+    record->entityKind = kQuakeCustom;
+    CopyText(record->comment, className, std::strlen(className));
+    *box = ImportBox{1, {8, 8, 8}};
+}
+
+void ImportBoxCorners(const ImportBox& box, const std::int32_t origin[3], std::int32_t low[3],
+                      std::int32_t high[3]) {
+    // 64-bit sums saturated: an origin at the end of the range cannot wrap.
+    const auto clamp = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    std::int64_t lo[3], hi[3];
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        const std::int64_t o = origin[axis], size = box.size[axis];
+        lo[axis] = o - size / 2;
+        hi[axis] = o + size / 2;
+    }
+    if (box.style == 2) {
+        for (std::int32_t axis = 0; axis < 3; ++axis) {
+            lo[axis] = origin[axis];
+            hi[axis] = static_cast<std::int64_t>(origin[axis]) + box.size[axis];
+        }
+    } else if (box.style == 3 || box.style == 4) {
+        const std::int64_t drop = box.style == 4 ? 24 : 0;
+        lo[2] = origin[2] - drop;
+        hi[2] = static_cast<std::int64_t>(origin[2]) + box.size[2] - drop;
+    }
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        low[axis] = clamp(lo[axis]);
+        high[axis] = clamp(hi[axis]);
+    }
+}
+
+std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, ImportBlockKeys* keys) {
+    const char* quotes[4];
+    const char* cursor = line;
+    for (const char*& quote : quotes) {
+        quote = std::strchr(cursor, '"');
+        if (!quote) return 0;
+        cursor = quote + 1;
+    }
+    const std::string key(quotes[0] + 1, quotes[1]);
+    const std::string valueText(quotes[2] + 1, quotes[3]);
+    const char* value = valueText.c_str();
+    const std::size_t length = valueText.size();
+    if (key == "classname") {
+        FindImportClass(value, record, &keys->box);
+    } else if (key == "origin") {
+        ReadThree(value, keys->origin);
+    } else if (key == "angle") {
+        const std::int32_t angle = IntegerOf(value);
+        record->angleMode = angle == -1 ? 2 : angle == -2 ? 1 : 0;
+        if (record->angleMode == 0) record->angle = angle;
+    } else if (key == "wad" || key == "targetname") {
+        CopyText(record->name, value, length);
+    } else if (key == "light") {
+        record->light = IntegerOf(value);
+    } else if (key == "target") {
+        CopyText(record->target, value, length);
+    } else if (key == "killtarget") {
+        CopyText(record->killTarget, value, length);
+    } else if (key == "worldtype") {
+        record->flags = IntegerOf(value);
+    } else if (key == "spawnflags") {
+        const std::int32_t flags = IntegerOf(value);
+        keys->hasSpawnflags = true;
+        keys->spawnflags = flags;
+        record->flags = flags & 0xFF;
+        record->skillEasy = (flags & 0x100) ? 0 : 1;
+        record->skillMedium = (flags & 0x200) ? 0 : 1;
+        record->skillHard = (flags & 0x400) ? 0 : 1;
+        record->deathmatch = (flags & 0x800) ? 0 : 1;
+    } else if (key == "style") {
+        record->style = IntegerOf(value);
+    } else if (key == "message") {
+        CopyText(record->message, value, length);
+    } else if (key == "mangle") {
+        ReadThree(value, record->mangle);
+        record->angleMode = 3;
+    } else if (key == "model") {
+        record->modelValue = IntegerOf(value);
+    } else if (key == "map") {
+        CopyText(record->map, value, length);
+    } else if (key == "speed") {
+        record->speed = IntegerOf(value);
+    } else if (key == "wait") {
+        record->wait = IntegerOf(value);
+    } else if (key == "lip") {
+        record->lip = IntegerOf(value);
+    } else if (key == "dmg") {
+        record->damage = IntegerOf(value);
+    } else if (key == "health") {
+        record->health = IntegerOf(value);
+    } else if (key == "delay") {
+        record->delay = IntegerOf(value);
+    } else if (key == "sounds") {
+        record->sounds = IntegerOf(value);
+        keys->hasSounds = true;
+    } else if (key == "height") {
+        record->height = IntegerOf(value);
+    } else if (key == "count") {
+        keys->hasCount = true;
+        keys->count = IntegerOf(value);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+void FinishImportedRecord(QuakeEntityRecord* record, const ImportBlockKeys& keys) {
+    const std::int32_t kind = record->entityKind;
+    if (kind < 2) return;
+    if (keys.hasSpawnflags && kind == kQuakeDoor)
+        record->flags = DoorFlagsFromGame(keys.spawnflags);
+    if (keys.hasSpawnflags && IsLightKind(kind))
+        record->flags = (keys.spawnflags & 1) ? std::int32_t{kQuakeLightStartsOff} : 0;
+    // The writer leaves out "sounds" 1 and writes the others one lower.
+    if (keys.hasSounds && kind != kQuakeAmbientSound && record->sounds < INT32_MAX)
+        ++record->sounds;
+    if (keys.hasCount && (QuakeKeyMaskOf(kind) & kKeyCount)) {
+        record->lip = keys.count;
+        // The counter's "count" is written from its health too.
+        if (kind == kQuakeTriggerCounter) record->health = keys.count;
+    }
+    if (kind == kQuakeTriggerSetSkill && record->message[0]) {
+        const std::int32_t level = IntegerOf(record->message);
+        if (level >= 0 && level <= 3) record->flags = 1 << level;
+    }
+}
+
+void AttachImportedEntityRecord(K_ModelObject* object, const QuakeEntityRecord& record) {
+    if (object && object->GetAttachmentsForEdit())
+        StoreQuakeRecord(object->GetAttachmentsForEdit(), record);
+}
+
+// ---- reading ----
+
+struct QuakeMapReader::Block {
+    QuakeEntityRecord record = ImportDefaultQuakeRecord();
+    ImportBlockKeys keys;
+    std::vector<ImportFaceRecord> faces;
+    std::vector<K_ModelObject*> objects;
+    std::int32_t firstLine = 0;
+};
+
+QuakeMapReader::QuakeMapReader(K_Document* document) : document_(document) {}
+
+void QuakeMapReader::Note(std::int32_t line, const std::string& reason) {
+    // Enough to name every fault of a damaged file without keeping a copy of it.
+    if (notes_.size() < 100000) notes_.push_back({line, reason});
+}
+
+void QuakeMapReader::CountUnknown(std::int32_t line, const std::string& reason) {
+    AddToReportCount(&report_, kReportUnknownLines);
+    Note(line, reason);
+}
+
+bool QuakeMapReader::Cancelled() {
+    if (cancelled_) return true;
+    if (!ProgressIsOpen()) return false;
+    const auto position = static_cast<std::int32_t>(std::min<std::size_t>(position_, INT32_MAX));
+    // Step the window about every 16 KiB; the step pumps messages.
+    if (position - lastStep_ < 16384) return false;
+    lastStep_ = position;
+    SetProgressValue(position);
+    cancelled_ = StepProgress(0) != 0;
+    return cancelled_;
+}
+
+// The next line, whole: up to a line feed, a carriage return or both; comments ("//" outside
+// quotes) cut, blanks, tabs and line ends trimmed.  A line longer than kMaxImportLineLength
+// comes back as a single '\x01', which no rule takes.
+bool QuakeMapReader::NextLine(std::string* line) {
+    if (position_ >= length_) return false;
+    ++lineNumber_;
+    const std::size_t start = position_;
+    std::size_t end = start;
+    while (end < length_ && text_[end] != '\n' && text_[end] != '\r')
+        ++end;
+    position_ = end;
+    if (position_ < length_ && text_[position_] == '\r') ++position_;
+    if (position_ < length_ && text_[position_] == '\n') ++position_;
+    if (end - start > kMaxImportLineLength) {
+        line->assign(1, '\x01');
+        return true;
+    }
+    bool quoted = false;
+    std::size_t cut = end;
+    for (std::size_t i = start; i < end; ++i) {
+        if (text_[i] == '"') quoted = !quoted;
+        if (!quoted && text_[i] == '/' && i + 1 < end && text_[i + 1] == '/' && i > start) {
+            cut = i;
+            break;
+        }
+    }
+    std::size_t first = start;
+    while (first < cut && (text_[first] == ' ' || text_[first] == '\t'))
+        ++first;
+    while (cut > first &&
+           (text_[cut - 1] == ' ' || text_[cut - 1] == '\t' || text_[cut - 1] == '\0'))
+        --cut;
+    line->assign(text_ + first, cut - first);
+    // A NUL inside ends the text for the parsers; keep what comes before it.
+    const std::size_t nul = line->find('\0');
+    if (nul != std::string::npos) line->resize(nul);
+    return true;
+}
+
+std::int32_t QuakeMapReader::Read(const char* text, std::size_t length) {
+    text_ = text;
+    length_ = length;
+    position_ = 0;
+    lineNumber_ = 0;
+    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) position_ = 3;
+    std::string line;
+    while (!Cancelled() && NextLine(&line)) {
+        const char first = line.empty() ? '\0' : line[0];
+        if (first == '\0' || first == '/' || first == '\\') continue;
+        if (first == '{') {
+            K_ModelObject* made = nullptr;
+            ReadBlock(1, &made);
+        } else if (first == '\x01') {
+            CountUnknown(lineNumber_, "line longer than 64 KiB skipped");
+        } else {
+            CountUnknown(lineNumber_, "line outside any block skipped");
+        }
+    }
+    if (ProgressIsOpen())
+        SetProgressValue(static_cast<std::int32_t>(std::min<std::size_t>(position_, INT32_MAX)));
+    return cancelled_ ? -2 : 0;
+}
+
+// Skips a block nested deeper than a brush, to its closing brace (braces counted, not
+// followed).
+void QuakeMapReader::SkipBlock() {
+    std::size_t depth = 1;
+    std::string line;
+    while (depth > 0 && !Cancelled() && NextLine(&line)) {
+        if (line.empty()) continue;
+        if (line[0] == '{') ++depth;
+        if (line[0] == '}') --depth;
+    }
+}
+
+std::int32_t QuakeMapReader::ReadBlock(std::int32_t depth, K_ModelObject** made) {
+    Block block;
+    block.firstLine = lineNumber_;
+    bool finished = false;
+    std::string line;
+    while (!finished && !Cancelled() && NextLine(&line)) {
+        const char first = line.empty() ? '\0' : line[0];
+        switch (first) {
+            case '\0':
+            case '/':
+            case '\\':
+                break;
+            case '"':
+                if (!ParseQuakeMapKey(line.c_str(), &block.record, &block.keys))
+                    CountUnknown(lineNumber_, "unknown key line skipped");
+                break;
+            case '(': {
+                ImportFaceRecord face;
+                if (ParseBrushFaceLine(line.c_str(), &face)) {
+                    if (block.record.entityKind == kSkipped) block.record.entityKind = kBrushKind;
+                    // One past the limit is enough to refuse the brush: the rest are not kept.
+                    if (block.faces.size() <= static_cast<std::size_t>(kMaxImportBrushFaces))
+                        block.faces.push_back(face);
+                } else {
+                    CountUnknown(lineNumber_, "face line that cannot be read skipped");
+                }
+                break;
+            }
+            case '{':
+                if (depth >= 2) {
+                    const std::int32_t start = lineNumber_;
+                    SkipBlock();
+                    CountUnknown(start, "block nested inside a brush skipped");
+                } else {
+                    K_ModelObject* object = nullptr;
+                    ReadBlock(depth + 1, &object);
+                    if (object) block.objects.push_back(object);
+                }
+                break;
+            case '}':
+                finished = true;
+                break;
+            case '\x01':
+                CountUnknown(lineNumber_, "line longer than 64 KiB skipped");
+                break;
+            default:
+                CountUnknown(lineNumber_, "unknown line skipped");
+                break;
+        }
+    }
+    // A block cut off by the end of the file or a cancel is closed as it stands.
+    *made = CloseBlock(block, depth);
+    return 0;
+}
+
+K_ModelObject* QuakeMapReader::CloseBlock(Block& block, std::int32_t) {
+    K_ModelObject* brush = nullptr;
+    if (!block.faces.empty()) {
+        BrushRefusal refusal = BrushRefusal::kNone;
+        brush = BuildBrushObject(document_, block.faces, &refusal);
+        if (brush) {
+            AddToReportCount(&report_, kReportGeometricObjects);
+        } else {
+            AddToReportCount(&report_, kReportInvalidGeometries);
+            Note(block.firstLine, BrushRefusalText(refusal));
+        }
+    }
+    const std::int32_t kind = block.record.entityKind;
+    if (kind == kBrushKind) return brush;
+    // Faces straight inside an entity block: a brush of the entity.
+    if (brush) block.objects.push_back(brush);
+    if (kind == kWorldspawnKind) {
+        QuakeEntityRecord& record = block.record;
+        const std::int32_t type = record.flags;
+        record.flags = type == 1   ? std::int32_t{kQuakeWorldRunic}
+                       : type == 2 ? std::int32_t{kQuakeWorldPresent}
+                                   : std::int32_t{kQuakeWorldMedieval};
+        AttachImportedEntityRecord(document_->World(), record);
+        return nullptr;
+    }
+    if (kind < 2) return nullptr;
+    return CloseEntity(block);
+}
+
+namespace {
+
+K_ObjectNode* NewImportedNode(K_Document* document) {
+    K_ModelObject* object = document->Holder()->NewModelObject();
+    if (!object) return nullptr;
+    object->Init(document->Holder());
+    return static_cast<K_ObjectNode*>(object);
+}
+
+K_ObjectNode* BuildPointEntityObject(K_Document* document, const std::int32_t origin[3],
+                                     const ImportBox& box) {
+    std::int32_t low[3], high[3];
+    ImportBoxCorners(box, origin, low, high);
+    const std::int32_t corners[8][3] = {{low[0], low[1], low[2]},    {high[0], low[1], low[2]},
+                                        {high[0], high[1], low[2]},  {low[0], high[1], low[2]},
+                                        {low[0], low[1], high[2]},   {high[0], low[1], high[2]},
+                                        {high[0], high[1], high[2]}, {low[0], high[1], high[2]}};
+    K_Array* vertices = NewArray(0, sizeof(FixedVector3), 8);
+    if (!vertices) return nullptr;
+    for (const auto& corner : corners) {
+        FixedVector3 point;
+        if (!ScaleImportedPoint(&point, corner[0], corner[1], corner[2])) {
+            vertices->Destroy();
+            return nullptr;
+        }
+        vertices->Append(&point);
+    }
+    constexpr std::int16_t kQuads[6][4] = {{0, 1, 2, 3}, {7, 6, 5, 4}, {5, 6, 2, 1},
+                                           {4, 5, 1, 0}, {6, 7, 3, 2}, {0, 3, 7, 4}};
+    K_Array* polygons = NewArray(0, kPointerSize, 6);
+    for (const auto& quad : kQuads) {
+        K_Array* indices = NewArray(0, 2, 4);
+        for (const std::int16_t index : quad)
+            indices->Append(&index);
+        polygons->AppendPointer(indices);
+    }
+    K_ObjectNode* node = NewImportedNode(document);
+    if (!node) {
+        vertices->Destroy();
+        for (std::int32_t i = 0; i < polygons->Count(); ++i)
+            static_cast<K_Array*>(polygons->PointerAt(i))->Destroy();
+        polygons->Destroy();
+        return nullptr;
+    }
+    node->InitMesh(vertices, polygons);
+    node->SetColour(RgbColor{0x0000, 0xFFFF, 0x0000}, 0xFFFF, 1);
+    node->SetLayer(document->LayerAt(0), 1);
+    document->World()->AddChild(node);
+    node->UpdateContainer();
+    document->ReceiveCommand(node, 3, 1011, 0);
+    return node;
+}
+
+}  // namespace
+
+K_ModelObject* QuakeMapReader::CloseEntity(Block& block) {
+    QuakeEntityRecord& record = block.record;
+    FinishImportedRecord(&record, block.keys);
+    K_ObjectNode* object = nullptr;
+    if (!block.objects.empty()) {
+        object = NewImportedNode(document_);
+        if (object) {
+            K_Array* list =
+                NewArray(0, kPointerSize, static_cast<std::int32_t>(block.objects.size()));
+            for (K_ModelObject* member : block.objects) {
+                // A brush filed under another object (one of the world's brushes holds it)
+                // comes back to the world first: the group takes its members from one parent.
+                if (member->Parent() != document_->World())
+                    static_cast<K_ObjectNode*>(member)->Reparent(document_->World());
+                list->AppendPointer(member);
+            }
+            object->SetLayer(document_->LayerAt(0), 1);
+            object->MakeGroup();
+            object->MakeGroupOf(list);
+            list->Destroy();
+            object->SetSelectionState(8);
+        }
+    } else {
+        ImportBox box = block.keys.box;
+        const std::int32_t kind = record.entityKind;
+        if (kind == 11 && (record.flags & 0x1)) box.size[0] *= 2;
+        if (kind == 16 && (record.flags & 0x2)) box.size[2] *= 2;
+        if ((kind == 10 || kind == 12 || kind == 13) && (record.flags & 0x1))
+            box.size[0] = box.size[1] = 32;
+        object = BuildPointEntityObject(document_, block.keys.origin, box);
+        if (!object) {
+            AddToReportCount(&report_, kReportInvalidGeometries);
+            Note(block.firstLine, "entity beyond the model's coordinates refused");
+            return nullptr;
+        }
+    }
+    if (!object) return nullptr;
+    AttachImportedEntityRecord(object, record);
+    if (record.entityKind == kQuakePlatform) {
+        FixedVector3 down;
+        ScaleImportedPoint(&down, 0, 0, -std::max(record.height, -INT32_MAX));
+        object->Translate(down.x, down.y, down.z);
+    }
+    AddToReportCount(&report_, kReportQuakeEntities);
+    return nullptr;
+}
+
+bool ReadWholeFile(const char* path, std::string* text) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return false;
+    text->clear();
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text->append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+// ---- the command ----
+
+namespace {
+
+bool IsSlash(char c) {
+    return c == '\\' || c == '/';
+}
+
+// \\server\share, \\?\ and \\.\ (or with '/'): never opened by the import.
+bool IsNetworkOrDevicePath(const std::string& path) {
+    return path.size() >= 2 && IsSlash(path[0]) && IsSlash(path[1]);
+}
+
+bool IsAbsolutePath(const std::string& path) {
+    return (!path.empty() && IsSlash(path[0])) ||
+           (path.size() >= 2 && path[1] == ':' &&
+            std::isalpha(static_cast<unsigned char>(path[0])));
+}
+
+}  // namespace
+
+std::string ImportedWadPath(K_ModelObject* world, const char* mapFolder) {
+    QuakeEntityRecord record{};
+    if (!world || !FindQuakeRecord(world->GetAttachments(), &record) || !record.name[0]) return "";
+    const std::string wad = record.name;
+    if (IsNetworkOrDevicePath(wad)) return "";
+    if (IsAbsolutePath(wad) || !mapFolder || !mapFolder[0]) return wad;
+    std::string folder = mapFolder;
+    if (!IsSlash(folder.back())) folder += '\\';
+    return folder + wad;
+}

@@ -1,0 +1,155 @@
+// The Quake .MAP import: a .MAP text read into a document's world, as level editors and the
+// game's own tools write it.  World brushes become mesh objects, point entities small green box
+// meshes, brush entities groups of their brush meshes; the world and every entity get a
+// QuakeEntityRecord from their keys, turned back into the editor's own settings where the .MAP
+// writer turned them into the game's (door and light spawn flags, sounds, counts, the skill
+// trigger's message).  The textures the faces name become records of the document's list, whose
+// images come from the map's WAD2 file at the end.
+//
+// The reading is a tokenizer of whole lines (comments cut outside quotes), a grammar of blocks
+// (entity, brush; deeper blocks are skipped to their brace) and the builders of
+// map_import_brush.h; every line it skips and every brush it refuses becomes a note with its
+// line number, which the report counts and the mapimport tool prints.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "math/fixed_vector.h"
+#include "model/attachment_records.h"
+#include "quake/import_report.h"
+
+class K_Document;
+class K_File;
+class K_ModelObject;
+class K_TextureList;
+
+// A skipped line or a refused brush: its line number (from 1) and why.
+struct QuakeImportNote {
+    std::int32_t line = 0;
+    std::string reason;
+};
+
+// A line longer than this is one unknown line, whatever it holds.
+inline constexpr std::size_t kMaxImportLineLength = 64 * 1024;
+
+// ---- numbers and points ----
+
+// A decimal number of the text at `*cursor` (blanks and tabs skipped first): fractions cut
+// toward zero, values past the 32-bit range saturated, anything that is not a finite number 0.
+// The cursor moves past what was read; false (and 0) when nothing numeric was there.
+bool ReadImportInteger(const char** cursor, std::int32_t* value);
+
+// A map point (map units) as a model point: (-y, x, z), each times 1.2 in single precision,
+// into 16.16 with the fraction times 65535.  False, with the coordinates saturated, when a
+// product does not fit 16.16.
+bool ScaleImportedPoint(FixedVector3* result, std::int32_t x, std::int32_t y, std::int32_t z);
+
+// ---- classes and keys ----
+
+// The box of a point entity: style 1 centred, 2 cornered at the origin, 3 standing on it, 4
+// standing 24 units below it; sizes in map units.
+struct ImportBox {
+    std::int32_t style = 1;
+    std::int32_t size[3] = {8, 8, 8};
+};
+
+// Classifies the record by its class name (case matters), once: a record that has a kind
+// keeps it.  Known classes set the kind, the box and for the ambient sounds the Sounds value;
+// "worldspawn" makes the kind -1; any other name makes kind 86 (Custom) with the name as the
+// Comment text and a centred box of 8 x 8 x 8.
+void FindImportClass(const char* className, QuakeEntityRecord* record, ImportBox* box);
+
+// The low and high corners of a point entity's box around `origin`, in map units.
+void ImportBoxCorners(const ImportBox& box, const std::int32_t origin[3], std::int32_t low[3],
+                      std::int32_t high[3]);
+
+// What a block's key lines leave for the block's end, where the class is known: the game's
+// values that the importer turns back into the editor's.
+struct ImportBlockKeys {
+    std::int32_t origin[3] = {0, 0, 0};
+    ImportBox box;
+    bool hasSpawnflags = false;
+    std::int32_t spawnflags = 0;
+    bool hasSounds = false;
+    bool hasCount = false;
+    std::int32_t count = 0;
+};
+
+// Takes one key line ("key" "value") into the record or the block's keys: 1 when the key is
+// one of the table's (exact case), 0 otherwise (also for a line of fewer than four quotes).
+// Texts keep at most 255 characters.
+std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, ImportBlockKeys* keys);
+
+// Turns the game's values of a finished entity block into the editor's (door and light spawn
+// flags, "sounds" + 1, "count" into the lip, the skill trigger's message into its bit).
+void FinishImportedRecord(QuakeEntityRecord* record, const ImportBlockKeys& keys);
+
+// Stores the record as the object's '!qke' attachment (nothing without an attachment list).
+void AttachImportedEntityRecord(K_ModelObject* object, const QuakeEntityRecord& record);
+
+// ---- reading ----
+
+// Reads .MAP text into the document's world.  The texture transfer of the document's list must
+// be open (BeginDocument), so that brushes can add texture records.  Progress, when a window is
+// open, follows the bytes read; a cancel there ends the reading, and blocks already closed keep
+// their objects.
+class QuakeMapReader {
+public:
+    explicit QuakeMapReader(K_Document* document);
+    // 0, or -2 when the user cancelled.
+    std::int32_t Read(const char* text, std::size_t length);
+
+    const QuakeImportReport& Report() const { return report_; }
+    const std::vector<QuakeImportNote>& Notes() const { return notes_; }
+
+private:
+    struct Block;
+    bool NextLine(std::string* line);
+    std::int32_t ReadBlock(std::int32_t depth, K_ModelObject** made);
+    void SkipBlock();
+    K_ModelObject* CloseBlock(Block& block, std::int32_t depth);
+    K_ModelObject* CloseEntity(Block& block);
+    void Note(std::int32_t line, const std::string& reason);
+    void CountUnknown(std::int32_t line, const std::string& reason);
+    bool Cancelled();
+
+    K_Document* document_;
+    const char* text_ = nullptr;
+    std::size_t length_ = 0;
+    std::size_t position_ = 0;
+    std::int32_t lineNumber_ = 0;
+    std::int32_t lastStep_ = 0;
+    bool cancelled_ = false;
+    QuakeImportReport report_;
+    std::vector<QuakeImportNote> notes_;
+};
+
+// The text of a whole file, or false when it cannot be opened or read.
+bool ReadWholeFile(const char* path, std::string* text);
+
+// ---- the command ----
+
+// The WAD2 file the map's world record names, as a path to look for: relative to the map's
+// folder unless it is absolute.  Empty without a record or name, and for a network or device
+// path (\\server\share, \\?\, \\.\ and their '/' forms), which is never opened.
+std::string ImportedWadPath(K_ModelObject* world, const char* mapFolder);
+
+// Loads the images of the list's records from the map's WAD2 file (asking "Find %s:", or
+// "Find torvex.wad:" without a name, when it is not there), then ends the texture transfer.  A
+// texture the file lacks keeps its name without an image.
+void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder);
+
+// The whole import of `file` into the document: reading with the progress window "Reading:
+// NAME.EXT", the textures from the WAD2 file, the document's notice and the "Quake Map Status"
+// report.  A file that cannot be opened only alerts "Error in loading file "NAME.EXT."" (-1).
+// 0, -2 after a cancel (the objects read so far stay).
+std::int32_t QuakeMapImportCommand(K_Document* document, K_File* file);
+
+// ---- Win32 (map_import_command_win32.cpp) ----
+
+// Makes the document frame's "Quake Import" run QuakeMapImportCommand on its document.  Called
+// once, by MZW.exe.
+void InstallQuakeImportHandler();

@@ -1,0 +1,411 @@
+// The brushes of an imported .MAP file: face lines, corners by plane intersection, and meshes.
+#include "quake/map_import_brush.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "app/document.h"
+#include "core/array.h"
+#include "model/object_node.h"
+#include "model/surface.h"
+#include "quake/map_import.h"
+#include "textures/texture_manager.h"
+#include "textures/texture_record.h"
+#include "walk/model_holder.h"
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == ',';
+}
+
+void SkipSeparators(const char** cursor) {
+    while (IsSeparator(**cursor))
+        ++*cursor;
+}
+
+// Skips one token that is not a number (up to a separator or parenthesis).
+void SkipToken(const char** cursor) {
+    while (**cursor && !IsSeparator(**cursor) && **cursor != '(' && **cursor != ')')
+        ++*cursor;
+}
+
+// One point "( x y z )": each number saturated and cut, its exact value kept beside it.
+bool ParsePoint(const char** cursor, std::int32_t point[3], double exact[3]) {
+    SkipSeparators(cursor);
+    if (**cursor != '(') return false;
+    ++*cursor;
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        SkipSeparators(cursor);
+        if (**cursor == ')' || **cursor == '\0') return false;
+        const char* start = *cursor;
+        char* end = nullptr;
+        const double value = std::strtod(start, &end);
+        if (!ReadImportInteger(cursor, &point[axis])) SkipToken(cursor);
+        exact[axis] = (end != start && std::isfinite(value))
+                          ? std::clamp(value, -2147483647.0, 2147483647.0)
+                          : static_cast<double>(point[axis]);
+        if (*cursor == start) return false;
+    }
+    SkipSeparators(cursor);
+    if (**cursor != ')') return false;
+    ++*cursor;
+    return true;
+}
+
+Vec Sub(const Vec& a, const Vec& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Vec Cross(const Vec& a, const Vec& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Dot(const Vec& a, const Vec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+double Length(const Vec& a) {
+    return std::sqrt(Dot(a, a));
+}
+Vec Normal(const ImportFaceRecord& face) {
+    return {face.normal[0], face.normal[1], face.normal[2]};
+}
+Vec TenthsToUnits(const std::int32_t c[3]) {
+    return {c[0] / 10.0, c[1] / 10.0, c[2] / 10.0};
+}
+
+// The plane of the three points, its normal pointing into the brush; false when the points lie
+// on one line.
+bool ComputeFacePlane(ImportFaceRecord* face) {
+    const Vec p0{face->exact[0][0], face->exact[0][1], face->exact[0][2]};
+    const Vec p1{face->exact[1][0], face->exact[1][1], face->exact[1][2]};
+    const Vec p2{face->exact[2][0], face->exact[2][1], face->exact[2][2]};
+    const Vec a = Sub(p0, p1), b = Sub(p1, p2);
+    const Vec n = Cross(a, b);
+    const double length = Length(n);
+    // Relative to the edges: points almost on one line give no usable plane.
+    if (!(length > 1e-9 * Length(a) * Length(b)) || !std::isfinite(length)) return false;
+    for (std::int32_t axis = 0; axis < 3; ++axis)
+        face->normal[axis] = n[axis] / length;
+    face->distance = Dot(Normal(*face), p0);
+    return std::isfinite(face->distance);
+}
+
+// The single point of three planes by Gauss-Jordan elimination with the largest pivot; false
+// when the planes share no single point (two of them parallel, or all through one line).
+bool IntersectFacePlanes(const ImportFaceRecord& a, const ImportFaceRecord& b,
+                         const ImportFaceRecord& c, Vec* point) {
+    double m[3][4] = {{a.normal[0], a.normal[1], a.normal[2], a.distance},
+                      {b.normal[0], b.normal[1], b.normal[2], b.distance},
+                      {c.normal[0], c.normal[1], c.normal[2], c.distance}};
+    for (std::int32_t column = 0; column < 3; ++column) {
+        std::int32_t pivot = column;
+        for (std::int32_t row = column + 1; row < 3; ++row)
+            if (std::fabs(m[row][column]) > std::fabs(m[pivot][column])) pivot = row;
+        // Unit normals: a pivot this small means planes too close to parallel for one point.
+        if (std::fabs(m[pivot][column]) < 1e-6) return false;
+        if (pivot != column) std::swap(m[pivot], m[column]);
+        for (std::int32_t row = 0; row < 3; ++row) {
+            if (row == column) continue;
+            const double factor = m[row][column] / m[column][column];
+            for (std::int32_t k = column; k < 4; ++k)
+                m[row][k] -= factor * m[column][k];
+        }
+    }
+    for (std::int32_t axis = 0; axis < 3; ++axis)
+        (*point)[axis] = m[axis][3] / m[axis][axis];
+    return std::isfinite((*point)[0]) && std::isfinite((*point)[1]) && std::isfinite((*point)[2]);
+}
+
+bool InsideAllPlanes(const std::vector<ImportFaceRecord>& faces, const Vec& point) {
+    for (const ImportFaceRecord& face : faces)
+        if (face.distance - Dot(Normal(face), point) > kImportCornerMargin) return false;
+    return true;
+}
+
+std::int32_t RoundToTenths(double value) {
+    return static_cast<std::int32_t>(std::lround(value * 10.0));  // half away from zero
+}
+
+// Appends the corner unless the face holds one within two tenths of it on every axis (the same
+// corner reached through another triple of planes, or an edge too short to keep once rounded)
+// or is full.
+void AddCorner(ImportFaceRecord* face, const std::int32_t corner[3]) {
+    for (std::int32_t i = 0; i < face->cornerCount; ++i) {
+        const std::int32_t* held = face->corners[i];
+        if (std::abs(held[0] - corner[0]) <= 2 && std::abs(held[1] - corner[1]) <= 2 &&
+            std::abs(held[2] - corner[2]) <= 2)
+            return;
+    }
+    if (face->cornerCount >= kMaxImportFaceCorners) return;
+    std::memcpy(face->corners[face->cornerCount++], corner, sizeof face->corners[0]);
+}
+
+void CollectBrushCorners(std::vector<ImportFaceRecord>& faces) {
+    const std::size_t n = faces.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            for (std::size_t k = j + 1; k < n; ++k) {
+                Vec point;
+                if (!IntersectFacePlanes(faces[i], faces[j], faces[k], &point)) continue;
+                if (std::fabs(point[0]) > kImportCornerLimit ||
+                    std::fabs(point[1]) > kImportCornerLimit ||
+                    std::fabs(point[2]) > kImportCornerLimit)
+                    continue;
+                const std::int32_t corner[3] = {RoundToTenths(point[0]), RoundToTenths(point[1]),
+                                                RoundToTenths(point[2])};
+                // The kept corner is the rounded one: test that against every plane.
+                if (!InsideAllPlanes(faces, TenthsToUnits(corner))) continue;
+                AddCorner(&faces[i], corner);
+                AddCorner(&faces[j], corner);
+                AddCorner(&faces[k], corner);
+            }
+}
+
+// Orders the face's corners by their angle around its centre, turning against the outward
+// normal, so that (c0 - c1) x (c2 - c1) faces out of the brush; the corner at the first
+// defining point, when there is one, comes first.  False when the corners span no area.
+bool OrderFaceCorners(ImportFaceRecord* face) {
+    const std::int32_t count = face->cornerCount;
+    Vec centre{0, 0, 0};
+    for (std::int32_t i = 0; i < count; ++i)
+        for (std::int32_t axis = 0; axis < 3; ++axis)
+            centre[axis] += face->corners[i][axis] / 10.0 / count;
+    const Vec n = Normal(*face);
+    const Vec helper = std::fabs(n[0]) < 0.6 ? Vec{1, 0, 0} : Vec{0, 1, 0};
+    Vec u = Cross(n, helper);
+    const double ul = Length(u);
+    u = {u[0] / ul, u[1] / ul, u[2] / ul};
+    const Vec v = Cross(n, u);
+    std::vector<std::pair<double, std::int32_t>> order;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Vec d = Sub(TenthsToUnits(face->corners[i]), centre);
+        order.emplace_back(std::atan2(Dot(d, v), Dot(d, u)), i);
+    }
+    std::sort(order.begin(), order.end());
+    std::int32_t sorted[kMaxImportFaceCorners][3];
+    std::int32_t first = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::memcpy(sorted[i], face->corners[order[i].second], sizeof sorted[0]);
+        // In 64 bits: a defining point may lie anywhere in the 32-bit range.
+        if (sorted[i][0] == face->points[0][0] * std::int64_t{10} &&
+            sorted[i][1] == face->points[0][1] * std::int64_t{10} &&
+            sorted[i][2] == face->points[0][2] * std::int64_t{10})
+            first = i;
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        std::memcpy(face->corners[i], sorted[(first + i) % count], sizeof sorted[0]);
+    // The area (Newell's normal) must not vanish: corners on one line make no face.
+    Vec area{0, 0, 0};
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Vec a = TenthsToUnits(face->corners[i]);
+        const Vec b = TenthsToUnits(face->corners[(i + 1) % count]);
+        const Vec c = Cross(a, b);
+        area = {area[0] + c[0], area[1] + c[1], area[2] + c[2]};
+    }
+    return Length(area) > 0.01;
+}
+
+void SetNameLowerCase(char* destination, const char* start, std::size_t length) {
+    length = std::min<std::size_t>(length, kImportTextureNameLength);
+    for (std::size_t i = 0; i < length; ++i)
+        destination[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(start[i])));
+    destination[length] = '\0';
+}
+
+}  // namespace
+
+std::int32_t ParseBrushFaceLine(const char* line, ImportFaceRecord* face) {
+    *face = ImportFaceRecord{};
+    const char* cursor = line;
+    for (std::int32_t p = 0; p < 3; ++p)
+        if (!ParsePoint(&cursor, face->points[p], face->exact[p])) return 0;
+    SkipSeparators(&cursor);
+    const char* name = cursor;
+    while (*cursor && !IsSeparator(*cursor) && *cursor != ')')
+        ++cursor;
+    if (cursor == name) return 0;
+    SetNameLowerCase(face->texture, name, static_cast<std::size_t>(cursor - name));
+    // Five more values, checked for presence; a bracketed axis counts its tokens.
+    std::int32_t values[5] = {};
+    for (std::int32_t& value : values) {
+        SkipSeparators(&cursor);
+        if (*cursor == ')') ++cursor;
+        SkipSeparators(&cursor);
+        if (*cursor == '\0') return 0;
+        if (!ReadImportInteger(&cursor, &value)) {
+            value = 0;
+            while (*cursor && !IsSeparator(*cursor))
+                ++cursor;
+        } else {
+            while (*cursor && !IsSeparator(*cursor))
+                ++cursor;  // the fraction or exponent already read, or a glued suffix
+        }
+    }
+    face->offsetX = values[0];
+    face->offsetY = values[1];
+    face->rotation = static_cast<float>(values[2]);
+    face->scaleX = static_cast<float>(values[3]);
+    face->scaleY = static_cast<float>(values[4]);
+    return 1;
+}
+
+const char* BrushRefusalText(BrushRefusal refusal) {
+    switch (refusal) {
+        case BrushRefusal::kNone:
+            return "";
+        case BrushRefusal::kTooManyFaces:
+            return "brush of more than 128 faces refused";
+        case BrushRefusal::kCollinear:
+            return "brush refused: a face's points lie on one line";
+        case BrushRefusal::kNotClosed:
+            return "brush refused: its faces do not close a solid";
+        case BrushRefusal::kOutsideModel:
+            return "brush refused: it lies beyond the model's coordinates";
+        case BrushRefusal::kNoMemory:
+            return "brush refused: not enough memory";
+    }
+    return "";
+}
+
+BrushRefusal ComputeBrushCorners(std::vector<ImportFaceRecord>& faces) {
+    if (faces.size() > static_cast<std::size_t>(kMaxImportBrushFaces))
+        return BrushRefusal::kTooManyFaces;
+    if (faces.size() < 4) return BrushRefusal::kNotClosed;
+    for (ImportFaceRecord& face : faces) {
+        face.cornerCount = 0;
+        if (!ComputeFacePlane(&face)) return BrushRefusal::kCollinear;
+    }
+    CollectBrushCorners(faces);
+    for (ImportFaceRecord& face : faces)
+        if (face.cornerCount < 3 || !OrderFaceCorners(&face)) return BrushRefusal::kNotClosed;
+    return BrushRefusal::kNone;
+}
+
+TextureRecord* FindOrAddImportedTexture(const char* name) {
+    if (!gTextureManager || !gTextureManager->CurrentList()) return nullptr;
+    if (TextureRecord* found = gTextureManager->FindTextureByName(name)) return found;
+    auto* record = new (std::nothrow) TextureRecord;
+    if (!record) return nullptr;
+    if (record->Init(gTextureManager->CurrentList()) != 0) {
+        record->Dispose();
+        return nullptr;
+    }
+    record->SetName(name);
+    gTextureManager->AssignTransferNumber(record);
+    return record;
+}
+
+namespace {
+
+// The mesh's vertices and polygons from the ordered corners; the face of each polygon kept
+// (a face whose corners fall together in whole units gives none).  False when a point does not
+// fit the model's coordinates or memory runs out.
+bool MakeMeshLists(const std::vector<ImportFaceRecord>& faces, K_Array* vertices, K_Array* polygons,
+                   std::vector<std::size_t>* faceOfPolygon) {
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const ImportFaceRecord& face = faces[f];
+        K_Array* indices = NewArray(0, 2, 4);
+        if (!indices) return false;
+        for (std::int32_t c = 0; c < face.cornerCount; ++c) {
+            FixedVector3 point;
+            // Tenths to whole map units, the remainder dropped toward zero.
+            if (!ScaleImportedPoint(&point, face.corners[c][0] / 10, face.corners[c][1] / 10,
+                                    face.corners[c][2] / 10)) {
+                indices->Destroy();
+                return false;
+            }
+            std::int32_t index = vertices->FindBytes(&point);
+            if (index < 0) {
+                index = vertices->Append(&point);
+                if (index < 0) {
+                    indices->Destroy();
+                    return false;
+                }
+            }
+            const auto index16 = static_cast<std::int16_t>(index);
+            const std::int32_t held = indices->Count();
+            if (held > 0 && *static_cast<std::int16_t*>(indices->ElementAt(held - 1)) == index16)
+                continue;
+            if (held > 1 && *static_cast<std::int16_t*>(indices->ElementAt(0)) == index16 &&
+                c == face.cornerCount - 1)
+                continue;
+            indices->Append(&index16);
+        }
+        if (indices->Count() < 3) {
+            indices->Destroy();
+            continue;
+        }
+        polygons->AppendPointer(indices);
+        faceOfPolygon->push_back(f);
+    }
+    return polygons->Count() >= 4;
+}
+
+void DestroyPolygons(K_Array* polygons) {
+    for (std::int32_t i = 0; i < polygons->Count(); ++i)
+        static_cast<K_Array*>(polygons->PointerAt(i))->Destroy();
+    polygons->Destroy();
+}
+
+void TextureBrush(K_ObjectNode* node, const std::vector<ImportFaceRecord>& faces,
+                  const std::vector<std::size_t>& faceOfPolygon) {
+    bool oneName = true;
+    for (const ImportFaceRecord& face : faces)
+        if (std::strcmp(face.texture, faces[0].texture) != 0) oneName = false;
+    if (oneName) {
+        if (TextureRecord* texture = FindOrAddImportedTexture(faces[0].texture))
+            node->SetTexture(texture, 1);
+        return;
+    }
+    for (std::size_t p = 0; p < faceOfPolygon.size(); ++p) {
+        K_Surface* surface = node->GetSurface(static_cast<std::int32_t>(p));
+        if (!surface) break;
+        if (TextureRecord* texture = FindOrAddImportedTexture(faces[faceOfPolygon[p]].texture))
+            surface->SetTexture(texture, 1);
+    }
+}
+
+}  // namespace
+
+K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecord>& faces,
+                               BrushRefusal* refusal) {
+    *refusal = ComputeBrushCorners(faces);
+    if (*refusal != BrushRefusal::kNone) return nullptr;
+    K_Array* vertices = NewArray(0, sizeof(FixedVector3), 8);
+    K_Array* polygons = NewArray(0, kPointerSize, 8);
+    std::vector<std::size_t> faceOfPolygon;
+    if (!vertices || !polygons) {
+        if (vertices) vertices->Destroy();
+        if (polygons) polygons->Destroy();
+        *refusal = BrushRefusal::kNoMemory;
+        return nullptr;
+    }
+    if (!MakeMeshLists(faces, vertices, polygons, &faceOfPolygon)) {
+        vertices->Destroy();
+        DestroyPolygons(polygons);
+        *refusal = BrushRefusal::kOutsideModel;
+        return nullptr;
+    }
+    K_ModelObject* object = document->Holder()->NewModelObject();
+    if (!object) {
+        vertices->Destroy();
+        DestroyPolygons(polygons);
+        *refusal = BrushRefusal::kNoMemory;
+        return nullptr;
+    }
+    object->Init(document->Holder());
+    auto* node = static_cast<K_ObjectNode*>(object);
+    node->InitMesh(vertices, polygons);
+    node->SetColour(RgbColor{0xFFFF, 0x8888, 0x8888}, 0xFFFF, 1);
+    node->SetLayer(document->LayerAt(0), 1);
+    TextureBrush(node, faces, faceOfPolygon);
+    document->World()->AddChild(node);
+    node->UpdateContainer();
+    document->ReceiveCommand(node, 3, 1011, 0);
+    return node;
+}

@@ -1,0 +1,405 @@
+// The brushes of the .MAP import: face lines, corners of convex brushes of every shape far from
+// the origin (checked against the BSP compiler's own windings), and the meshes they become.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compilers/qbsp/compile_records.h"
+#include "compilers/qbsp/winding.h"
+#include "model/surface.h"
+#include "quake/map_import.h"
+#include "quake/map_import_brush.h"
+#include "textures/texture_record.h"
+#include "transfer_support.h"
+
+namespace {
+
+using Point = std::array<double, 3>;
+using IntPoint = std::array<std::int32_t, 3>;
+
+// A face line through three points.
+std::string FaceLine(const IntPoint& a, const IntPoint& b, const IntPoint& c,
+                     const std::string& texture = "wall") {
+    char line[256];
+    std::snprintf(line, sizeof line, "( %d %d %d ) ( %d %d %d ) ( %d %d %d ) %s 0 0 0 1 1", a[0],
+                  a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2], texture.c_str());
+    return line;
+}
+
+ImportFaceRecord Face(const std::string& line) {
+    ImportFaceRecord face;
+    EXPECT_EQ(ParseBrushFaceLine(line.c_str(), &face), 1) << line;
+    return face;
+}
+
+// The six faces of the box (x1, y1, z1) - (x2, y2, z2), as editors write them: points clockwise
+// seen from outside.
+std::vector<ImportFaceRecord> BoxFaces(int x1, int y1, int z1, int x2, int y2, int z2,
+                                       const std::vector<std::string>& textures = {"wall"}) {
+    const auto tex = [&](std::size_t i) { return textures[std::min(i, textures.size() - 1)]; };
+    return {Face(FaceLine({x1, 0, 0}, {x1, 1, 0}, {x1, 0, 1}, tex(0))),
+            Face(FaceLine({x2, 0, 0}, {x2, 0, 1}, {x2, 1, 0}, tex(1))),
+            Face(FaceLine({0, y1, 0}, {0, y1, 1}, {1, y1, 0}, tex(2))),
+            Face(FaceLine({0, y2, 0}, {1, y2, 0}, {0, y2, 1}, tex(3))),
+            Face(FaceLine({0, 0, z1}, {1, 0, z1}, {0, 1, z1}, tex(4))),
+            Face(FaceLine({0, 0, z2}, {0, 1, z2}, {1, 0, z2}, tex(5)))};
+}
+
+// A face whose plane has the integer outward normal `n` and passes through `p`, its points
+// wound as editors wind them.
+ImportFaceRecord PlaneFace(const IntPoint& n, const IntPoint& p) {
+    const IntPoint axis = std::abs(n[0]) <= std::abs(n[1]) && std::abs(n[0]) <= std::abs(n[2])
+                              ? IntPoint{1, 0, 0}
+                          : std::abs(n[1]) <= std::abs(n[2]) ? IntPoint{0, 1, 0}
+                                                             : IntPoint{0, 0, 1};
+    const auto cross = [](const IntPoint& a, const IntPoint& b) {
+        return IntPoint{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                        a[0] * b[1] - a[1] * b[0]};
+    };
+    const IntPoint u = cross(n, axis), v = cross(n, u);
+    IntPoint p1{p[0] + u[0], p[1] + u[1], p[2] + u[2]};
+    IntPoint p2{p[0] + v[0], p[1] + v[1], p[2] + v[2]};
+    // (p0 - p1) x (p2 - p1) must point out along n.
+    const IntPoint a{p[0] - p1[0], p[1] - p1[1], p[2] - p1[2]};
+    const IntPoint b{p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+    const double c[3] = {double(a[1]) * b[2] - double(a[2]) * b[1],
+                         double(a[2]) * b[0] - double(a[0]) * b[2],
+                         double(a[0]) * b[1] - double(a[1]) * b[0]};
+    if (c[0] * n[0] + c[1] * n[1] + c[2] * n[2] < 0) std::swap(p1, p2);
+    return Face(FaceLine(p, p1, p2));
+}
+
+// The corners of each face as the BSP compiler's windings find them: the face's plane cut by
+// every other face's inside.
+std::vector<std::vector<Point>> CompilerCorners(const std::vector<ImportFaceRecord>& faces) {
+    std::vector<std::vector<Point>> result;
+    const auto plane = [](const ImportFaceRecord& face) {
+        BrushPlane p{};
+        for (int k = 0; k < 3; ++k)
+            p.normal[k] = static_cast<float>(face.normal[k]);
+        p.dist = static_cast<float>(face.distance);
+        p.type = 3;
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs(face.normal[k]) == 1.0) p.type = k;
+        return p;
+    };
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        Winding* winding = BaseWindingForPlane(plane(faces[f]));
+        for (std::size_t g = 0; g < faces.size() && winding; ++g)
+            if (g != f) winding = ClipWinding(winding, plane(faces[g]), false);
+        std::vector<Point> corners;
+        for (int i = 0; winding && i < winding->numpoints; ++i) {
+            const Point p{winding->points[i][0], winding->points[i][1], winding->points[i][2]};
+            const bool seen = std::any_of(corners.begin(), corners.end(), [&](const Point& q) {
+                return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) < 0.2;
+            });
+            if (!seen) corners.push_back(p);
+        }
+        ReleaseWinding(winding);
+        result.push_back(corners);
+    }
+    return result;
+}
+
+Point CornerUnits(const ImportFaceRecord& face, int i) {
+    return {face.corners[i][0] / 10.0, face.corners[i][1] / 10.0, face.corners[i][2] / 10.0};
+}
+
+double Distance(const Point& a, const Point& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// Every face: corners on its plane within 0.1, wound convexly with (c0 - c1) x (c2 - c1)
+// pointing out, and the same corners as the compiler's winding.
+void ExpectSolid(const std::vector<ImportFaceRecord>& faces, const std::string& what) {
+    const auto compiler = CompilerCorners(faces);
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const ImportFaceRecord& face = faces[f];
+        const int n = face.cornerCount;
+        ASSERT_GE(n, 3) << what << " face " << f;
+        for (int i = 0; i < n; ++i) {
+            const Point c = CornerUnits(face, i);
+            const double off = face.normal[0] * c[0] + face.normal[1] * c[1] +
+                               face.normal[2] * c[2] - face.distance;
+            EXPECT_LE(std::fabs(off), 0.1) << what << " face " << f << " corner " << i;
+            // Convex, turning the same way at every corner: the turn faces out (against the
+            // inward normal).
+            const Point a = CornerUnits(face, (i + n - 1) % n), b = c;
+            const Point d = CornerUnits(face, (i + 1) % n);
+            const Point u{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+            const Point v{d[0] - b[0], d[1] - b[1], d[2] - b[2]};
+            const Point turn{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                             u[0] * v[1] - u[1] * v[0]};
+            // As a sine: corners rounded to tenths may bend a long edge a little.
+            const double sine =
+                (turn[0] * face.normal[0] + turn[1] * face.normal[1] + turn[2] * face.normal[2]) /
+                (std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]));
+            EXPECT_LE(sine, 0.02) << what << " face " << f << " corner " << i;
+        }
+        // The same corners both ways, but for edges shorter than the rounding.
+        for (const Point& expected : compiler[f]) {
+            double nearest = 1e9;
+            for (int i = 0; i < n; ++i)
+                nearest = std::min(nearest, Distance(expected, CornerUnits(face, i)));
+            EXPECT_LT(nearest, 0.4) << what << " face " << f;
+        }
+        for (int i = 0; i < n; ++i) {
+            double nearest = 1e9;
+            for (const Point& expected : compiler[f])
+                nearest = std::min(nearest, Distance(expected, CornerUnits(face, i)));
+            EXPECT_LT(nearest, 0.2) << what << " face " << f << " corner " << i;
+        }
+    }
+}
+
+// Planes tangent to a sphere of `radius` around `centre`: the four of a tetrahedron, then
+// `extra` more of distinct small integer directions, so that every plane bounds a face.
+std::vector<ImportFaceRecord> SphereBrush(std::mt19937& random, const IntPoint& centre, int radius,
+                                          int extra) {
+    std::vector<IntPoint> normals = {{1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}};
+    std::uniform_int_distribution<int> component(-3, 3);
+    const auto sameDirection = [](const IntPoint& a, const IntPoint& b) {
+        const double la = std::hypot(a[0], a[1], a[2]), lb = std::hypot(b[0], b[1], b[2]);
+        return (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb) > 0.97;
+    };
+    while (static_cast<int>(normals.size()) < 4 + extra) {
+        const IntPoint n{component(random), component(random), component(random)};
+        if (n == IntPoint{0, 0, 0}) continue;
+        if (std::none_of(normals.begin(), normals.end(),
+                         [&](const IntPoint& m) { return sameDirection(m, n); }))
+            normals.push_back(n);
+    }
+    std::vector<ImportFaceRecord> faces;
+    for (const IntPoint& n : normals) {
+        const double length = std::hypot(n[0], n[1], n[2]);
+        const IntPoint p{centre[0] + static_cast<int>(std::lround(radius * n[0] / length)),
+                         centre[1] + static_cast<int>(std::lround(radius * n[1] / length)),
+                         centre[2] + static_cast<int>(std::lround(radius * n[2] / length))};
+        faces.push_back(PlaneFace(n, p));
+    }
+    return faces;
+}
+
+class MapImportBrushTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        gTextureManager->BeginDocument(nullptr, document_->TextureList(0));
+    }
+    void TearDown() override {
+        gTextureManager->EndDocument(nullptr);
+        DocumentTest::TearDown();
+    }
+};
+
+TEST(ParseBrushFaceLineTest, ReadsPointsNameAndValuesInEveryWriting) {
+    struct Case {
+        const char* line;
+        int parsed;
+        IntPoint first;
+        const char* texture;
+    };
+    const Case cases[] = {
+        {"( 1 2 3 ) ( 4 5 6 ) ( 7 8 9 ) WALL 0 0 0 1 1", 1, {1, 2, 3}, "wall"},
+        {"(1,2,3)(4,5,6)(7,8,9) tex\t0\t0\t0\t1\t1", 1, {1, 2, 3}, "tex"},
+        {"( 12.75 -2.5 3.000000 ) ( 4 5 6 ) ( 7 8 9 ) *lava1 0 0 0 1.000000 1.000000",
+         1,
+         {12, -2, 3},
+         "*lava1"},
+        // Extra numbers, and the bracketed texture axes of newer editors, keep the plane.
+        {"( 1 2 3 ) ( 4 5 6 ) ( 7 8 9 ) t 0 0 0 1 1 0 0 0", 1, {1, 2, 3}, "t"},
+        {"( 1 2 3 ) ( 4 5 6 ) ( 7 8 9 ) t [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1", 1, {1, 2, 3}, "t"},
+        {"( 1 2 3 ) ( 4 5 6 ) ( 7 8 9 ) t x y z w v", 1, {1, 2, 3}, "t"},
+        {"( 1e12 -1e12 nan ) ( 4 5 6 ) ( 7 8 9 ) t 0 0 0 1 1",
+         1,
+         {2147483647, -2147483647 - 1, 0},
+         "t"},
+        {"( 1 2 3 ) ( 4 5 6 ) ( 7 8 9 ) averyveryverylongtexturename 0 0 0 1 1",
+         1,
+         {1, 2, 3},
+         "averyveryverylongt"},
+        // Something missing.
+        {"( 1 2 3 ) ( 4 5 6 ) ( 7 8 9 ) t 0 0 0 1", 0, {}, ""},
+        {"( 1 2 3 ) ( 4 5 6 ) ( 7 8 ) t 0 0 0 1 1", 0, {}, ""},
+        {"( 1 2 3 ) ( 4 5 6 ) 7 8 9 t 0 0 0 1 1", 0, {}, ""},
+        {"( 1 2 3 ) ( 4 5 6 ) ( 7 8 9 )", 0, {}, ""},
+        {"(", 0, {}, ""},
+    };
+    for (const Case& c : cases) {
+        ImportFaceRecord face;
+        EXPECT_EQ(ParseBrushFaceLine(c.line, &face), c.parsed) << c.line;
+        if (!c.parsed) continue;
+        EXPECT_EQ((IntPoint{face.points[0][0], face.points[0][1], face.points[0][2]}), c.first)
+            << c.line;
+        EXPECT_STREQ(face.texture, c.texture) << c.line;
+    }
+}
+
+TEST_F(MapImportBrushTest, ACubeIsEightSharedVerticesAndSixOutwardQuads) {
+    auto faces = BoxFaces(-16, -16, 0, 16, 16, 32);
+    BrushRefusal refusal;
+    K_ObjectNode* node = BuildBrushObject(document_, faces, &refusal);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->IsMesh());
+    ASSERT_EQ(node->MeshVertices()->Count(), 8);
+    ASSERT_EQ(node->MeshPolygons()->Count(), 6);
+    const auto* vertices = static_cast<const FixedVector3*>(node->MeshVertices()->Data());
+    for (std::int32_t p = 0; p < 6; ++p) {
+        auto* indices = static_cast<K_Array*>(node->MeshPolygons()->PointerAt(p));
+        ASSERT_EQ(indices->Count(), 4);
+        const auto* index = static_cast<const std::int16_t*>(indices->Data());
+        // (c0 - c1) x (c2 - c1) points away from the cube's centre (which lies at model z 19.2).
+        double c[3][3];
+        for (int k = 0; k < 3; ++k) {
+            c[k][0] = vertices[index[k]].x / 65536.0;
+            c[k][1] = vertices[index[k]].y / 65536.0;
+            c[k][2] = vertices[index[k]].z / 65536.0;
+        }
+        const double u[3] = {c[0][0] - c[1][0], c[0][1] - c[1][1], c[0][2] - c[1][2]};
+        const double v[3] = {c[2][0] - c[1][0], c[2][1] - c[1][1], c[2][2] - c[1][2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                             u[0] * v[1] - u[1] * v[0]};
+        const double out = n[0] * c[1][0] + n[1] * c[1][1] + n[2] * (c[1][2] - 19.2);
+        EXPECT_GT(out, 0) << "polygon " << p;
+    }
+    EXPECT_EQ(node->GetColour(2), (RgbColor{0xFFFF, 0x8888, 0x8888}));
+    EXPECT_EQ(node->Parent(), World());
+    EXPECT_EQ(node->GetLayer(), Layer(0));
+}
+
+TEST_F(MapImportBrushTest, OneNameTexturesTheObjectAndSeveralTextureEachSurface) {
+    auto same = BoxFaces(0, 0, 0, 32, 32, 32, {"rock"});
+    BrushRefusal refusal;
+    K_ObjectNode* one = BuildBrushObject(document_, same, &refusal);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(one->GetTexture(2), nullptr);
+    EXPECT_STREQ(one->GetTexture(2)->Name(), "rock");
+
+    auto mixed = BoxFaces(64, 0, 0, 96, 32, 32, {"rock", "rock", "sky1", "rock", "rock", "rock"});
+    K_ObjectNode* two = BuildBrushObject(document_, mixed, &refusal);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->GetTexture(2), nullptr);
+    EXPECT_STREQ(two->GetSurface(2)->GetTexture(2)->Name(), "sky1");
+    EXPECT_STREQ(two->GetSurface(0)->GetTexture(2)->Name(), "rock");
+    // Both brushes share the one "rock" record of the document.
+    EXPECT_EQ(two->GetSurface(0)->GetTexture(2), one->GetTexture(2));
+    EXPECT_EQ(document_->TextureList(0)->Count(), 2);
+}
+
+TEST_F(MapImportBrushTest, BrushesThatCloseNoSolidAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<ImportFaceRecord> faces;
+        BrushRefusal refusal;
+    };
+    auto open = BoxFaces(0, 0, 0, 32, 32, 32);
+    open.erase(open.begin() + 4, open.end());  // no floor, no ceiling
+    auto collinear = BoxFaces(0, 0, 0, 32, 32, 32);
+    collinear[2] = Face("( 0 0 0 ) ( 1 1 1 ) ( 2 2 2 ) wall 0 0 0 1 1");
+    // A plane outside the box adds no face.
+    auto redundant = BoxFaces(0, 0, 0, 32, 32, 32);
+    redundant.push_back(PlaneFace({1, 1, 0}, {200, 200, 0}));
+    std::vector<ImportFaceRecord> many;
+    for (int i = 0; i < 129; ++i)
+        many.push_back(BoxFaces(0, 0, 0, 32, 32, 32)[i % 6]);
+    Case cases[] = {
+        {"open box", open, BrushRefusal::kNotClosed},
+        {"collinear points", collinear, BrushRefusal::kCollinear},
+        {"plane outside", redundant, BrushRefusal::kNotClosed},
+        {"129 faces", many, BrushRefusal::kTooManyFaces},
+    };
+    for (Case& c : cases) {
+        BrushRefusal refusal = BrushRefusal::kNone;
+        EXPECT_EQ(BuildBrushObject(document_, c.faces, &refusal), nullptr) << c.what;
+        EXPECT_EQ(refusal, c.refusal) << c.what;
+    }
+    EXPECT_EQ(World()->ChildCount(), 0);
+}
+
+TEST_F(MapImportBrushTest, CornersAreKeptInTenthsAndCutToWholeUnitsInTheMesh) {
+    // The +x face at 12.94: its corners are kept as 129 tenths and become 12 units (14.4 model
+    // units, stored as 14 + 0.4 * 65535 / 65536).
+    auto faces = BoxFaces(0, 0, 0, 32, 32, 32);
+    faces[1] = Face("( 12.94 0 0 ) ( 12.94 0 1 ) ( 12.94 1 0 ) wall 0 0 0 1 1");
+    ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone);
+    for (int i = 0; i < faces[1].cornerCount; ++i)
+        EXPECT_EQ(faces[1].corners[i][0], 129);
+    BrushRefusal refusal;
+    K_ObjectNode* node = BuildBrushObject(document_, faces, &refusal);
+    ASSERT_NE(node, nullptr);
+    FixedVector3 expected;
+    ScaleImportedPoint(&expected, 12, 0, 0);
+    std::int32_t highest = INT32_MIN;
+    for (std::int32_t i = 0; i < node->MeshVertices()->Count(); ++i)
+        highest =
+            std::max(highest, static_cast<const FixedVector3*>(node->MeshVertices()->Data())[i].y);
+    EXPECT_EQ(highest, expected.y);
+}
+
+TEST(ComputeBrushCornersTest, ConvexBrushesOfEveryShapeFarOutMatchTheCompilersWindings) {
+    std::mt19937 random(38);
+    std::uniform_int_distribution<int> far(-4000, 4000);
+    for (int extra = 0; extra <= 36; ++extra) {
+        const IntPoint centre{far(random), far(random), far(random)};
+        auto faces = SphereBrush(random, centre, 96 + 8 * extra, extra);
+        const std::string what = std::to_string(faces.size()) + " planes at " +
+                                 std::to_string(centre[0]) + " " + std::to_string(centre[1]) + " " +
+                                 std::to_string(centre[2]);
+        ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone) << what;
+        ExpectSolid(faces, what);
+    }
+    // Wedges and bevelled boxes: planes meeting at four and more per corner.
+    const int x = 3000, y = -3500, z = 1000;
+    std::vector<std::vector<ImportFaceRecord>> shapes;
+    auto wedge = BoxFaces(x, y, z, x + 128, y + 64, z + 64);
+    wedge[5] = PlaneFace({0, 1, 2}, {x, y, z + 64});  // the roof slopes down to the +y edge
+    shapes.push_back(wedge);
+    auto bevelled = BoxFaces(x, y, z, x + 128, y + 128, z + 128);
+    bevelled.push_back(PlaneFace({1, 1, 0}, {x + 128, y + 96, z}));
+    bevelled.push_back(PlaneFace({-1, 0, 1}, {x, y, z + 112}));
+    bevelled.push_back(PlaneFace({1, -1, 1}, {x + 128, y, z + 100}));
+    shapes.push_back(bevelled);
+    auto tetra = std::vector<ImportFaceRecord>{
+        PlaneFace({0, 0, -1}, {x, y, z}), PlaneFace({-1, 0, 0}, {x, y, z}),
+        PlaneFace({0, -1, 0}, {x, y, z}), PlaneFace({1, 1, 1}, {x + 50, y, z})};
+    shapes.push_back(tetra);
+    for (auto& shape : shapes) {
+        ASSERT_EQ(ComputeBrushCorners(shape), BrushRefusal::kNone);
+        ExpectSolid(shape, std::to_string(shape.size()) + "-plane shape");
+    }
+}
+
+TEST_F(MapImportBrushTest, ABevelledBoxFarOutKeepsNoCutCorner) {
+    // A 128-unit box at (4000, 4000, 0) with its (+x, +y) edge bevelled 32 units deep.
+    auto faces = BoxFaces(3936, 3936, 0, 4064, 4064, 128);
+    faces.push_back(PlaneFace({1, 1, 0}, {4064, 4032, 0}));
+    BrushRefusal refusal;
+    K_ObjectNode* node = BuildBrushObject(document_, faces, &refusal);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->MeshVertices()->Count(), 10);
+    EXPECT_EQ(node->MeshPolygons()->Count(), 7);
+    FixedVector3 cut;
+    ScaleImportedPoint(&cut, 4064, 4064, 0);
+    EXPECT_LT(node->MeshVertices()->FindBytes(&cut), 0);
+}
+
+TEST(ComputeBrushCornersTest, NearlyParallelPlanesGiveNoStrayCorners) {
+    // The floor tilted by one unit over 30000: it meets the ceiling only far outside, and its
+    // corners round to the floor's.
+    auto faces = BoxFaces(0, 0, 0, 64, 64, 64);
+    faces[4] = PlaneFace({1, 0, -30000}, {0, 0, 0});
+    ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone);
+    for (const ImportFaceRecord& face : faces) {
+        EXPECT_EQ(face.cornerCount, 4);
+        for (int i = 0; i < face.cornerCount; ++i)
+            EXPECT_TRUE(face.corners[i][2] == 0 || face.corners[i][2] == 640);
+    }
+}
+
+}  // namespace

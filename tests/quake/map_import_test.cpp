@@ -1,0 +1,687 @@
+// The .MAP import: small maps and their counts, classes, keys and boxes, files written in every
+// way, damaged files, the compilers' fixture maps, round trips through the .MAP writer and the
+// compiler, and the command with its WAD2 file, alerts and report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compiler_test_support.h"
+#include "compilers/qbsp/qbsp_main.h"
+#include "compilers/qbsp/qbsp_messages.h"
+#include "core/file.h"
+#include "core/progress.h"
+#include "core/stream.h"
+#include "model/surface.h"
+#include "quake/export_command.h"
+#include "quake/import_report_headless.h"
+#include "quake/map_import.h"
+#include "quake/writer/quake_entity.h"
+#include "textures/texture_list.h"
+#include "textures/texture_record.h"
+#include "transfer_support.h"
+#include "ui/alert_headless.h"
+#include "ui/choose_file_headless.h"
+#include "ui/progress_headless.h"
+
+namespace {
+
+const char kCube[] =
+    "{\n"
+    "( -16 -16 0 ) ( -16 -15 0 ) ( -16 -16 1 ) wall 0 0 0 1 1\n"
+    "( 16 -16 0 ) ( 16 -16 1 ) ( 16 -15 0 ) wall 0 0 0 1 1\n"
+    "( -16 -16 0 ) ( -16 -16 1 ) ( -15 -16 0 ) wall 0 0 0 1 1\n"
+    "( -16 16 0 ) ( -15 16 0 ) ( -16 16 1 ) wall 0 0 0 1 1\n"
+    "( -16 -16 0 ) ( -15 -16 0 ) ( -16 -15 0 ) wall 0 0 0 1 1\n"
+    "( -16 -16 32 ) ( -16 -15 32 ) ( -15 -16 32 ) wall 0 0 0 1 1\n"
+    "}\n";
+
+std::string WorldBlock(const std::string& keys, const std::string& brushes = "") {
+    return "{\n\"classname\" \"worldspawn\"\n" + keys + brushes + "}\n";
+}
+
+std::string Entity(const std::string& keys, const std::string& brushes = "") {
+    return "{\n" + keys + brushes + "}\n";
+}
+
+// The compiler's own log of a compile.
+struct CompileLog : CompilerTest {
+    CompileLog() { SetUp(); }
+    ~CompileLog() override { TearDown(); }
+    void TestBody() override {}
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (const std::string& call : Calls())
+            if (ClassifyBspMessage(call.c_str()) == BspMessageKind::kError) errors.push_back(call);
+        return errors;
+    }
+    using CompilerTest::Log;
+};
+
+// The number of brush blocks of a .MAP text: braces followed by a face line.
+int BrushBlocks(const std::string& text) {
+    int count = 0;
+    for (std::size_t at = 0; (at = text.find("{\n", at)) != std::string::npos; at += 2) {
+        std::size_t next = at + 2;
+        while (next < text.size() && (text[next] == ' ' || text[next] == '\t'))
+            ++next;
+        count += next < text.size() && text[next] == '(';
+    }
+    return count;
+}
+
+class MapImportTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        ResetHeadlessAlerts();
+        ResetHeadlessFileDialogs();
+        ResetHeadlessImportReports();
+    }
+
+    // Reads the text into the document inside a texture transfer.
+    QuakeImportReport Import(const std::string& text, K_Document* into = nullptr) {
+        K_Document* document = into ? into : document_;
+        gTextureManager->BeginDocument(nullptr, document->TextureList(0));
+        QuakeMapReader reader(document);
+        EXPECT_EQ(reader.Read(text.data(), text.size()), 0);
+        gTextureManager->EndDocument(nullptr);
+        notes_ = reader.Notes();
+        return reader.Report();
+    }
+    static std::vector<int> Counts(const QuakeImportReport& report) {
+        return {report.counts[0], report.counts[1], report.counts[2], report.counts[3]};
+    }
+    // The record of the world's n-th child (an entity).
+    QuakeEntityRecord RecordOf(K_ModelObject* object) {
+        QuakeEntityRecord record{};
+        EXPECT_TRUE(FindQuakeRecord(object->GetAttachments(), &record));
+        return record;
+    }
+    QuakeEntityRecord OnlyEntity(const std::string& keys) {
+        Import(Entity(keys));
+        EXPECT_EQ(World()->ChildCount(), 1);
+        return World()->ChildCount() ? RecordOf(World()->ChildAt(0)) : QuakeEntityRecord{};
+    }
+    // Low and high corner of a mesh's vertices, in 16.16 model units.
+    static void MeshBox(K_ModelObject* object, FixedVector3* low, FixedVector3* high) {
+        *low = {INT32_MAX, INT32_MAX, INT32_MAX};
+        *high = {INT32_MIN, INT32_MIN, INT32_MIN};
+        const auto* v = static_cast<const FixedVector3*>(object->MeshVertices()->Data());
+        for (std::int32_t i = 0; i < object->MeshVertices()->Count(); ++i) {
+            *low = {std::min(low->x, v[i].x), std::min(low->y, v[i].y), std::min(low->z, v[i].z)};
+            *high = {std::max(high->x, v[i].x), std::max(high->y, v[i].y),
+                     std::max(high->z, v[i].z)};
+        }
+    }
+    // The document written as Quake Export writes it.
+    static std::string Export(K_Document* document) {
+        K_Stream* stream = new K_Stream;
+        stream->Init(kStreamWriting);
+        EXPECT_EQ(OpenProgress(), 0);
+        EXPECT_EQ(WriteQuakeMap(document, stream), 0);
+        CloseProgress();
+        std::string text(reinterpret_cast<const char*>(stream->Bytes()), stream->Length());
+        stream->Destroy();
+        return text;
+    }
+    // A second document for round trips, freed with the test.
+    K_Document* SecondDocument() {
+        second_ = new K_Document;
+        EXPECT_EQ(second_->Init(), 0);
+        second_->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
+        return second_;
+    }
+    void TearDown() override {
+        if (second_) second_->Destroy();
+        DocumentTest::TearDown();
+    }
+
+    std::vector<QuakeImportNote> notes_;
+    K_Document* second_ = nullptr;
+};
+
+TEST_F(MapImportTest, SmallMapsGiveTheirCounts) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int> counts;
+    };
+    const Case cases[] = {
+        {"comments, blank lines and a brushless worldspawn",
+         "// a comment\n\n   \t\n//another\n" + WorldBlock("\"message\" \"Hi\"\n"),
+         {0, 0, 0, 0}},
+        {"a cube in the world", WorldBlock("", kCube), {1, 0, 0, 0}},
+        {"an unknown key", WorldBlock("\"nokey\" \"1\"\n"), {0, 0, 0, 1}},
+        {"an upper-case key", WorldBlock("\"Message\" \"1\"\n"), {0, 0, 0, 1}},
+        {"letters outside any block", "hello there\n" + WorldBlock(""), {0, 0, 0, 1}},
+        {"a player start",
+         WorldBlock("") + Entity("\"classname\" \"info_player_start\"\n"),
+         {0, 1, 0, 0}},
+        {"a face line that cannot be read",
+         WorldBlock("", "{\n( 1 2 3 ) ( 4 5 6 ) wall 0 0 0 1 1\n}\n"),
+         {0, 0, 0, 1}},
+        {"an open box",
+         WorldBlock("",
+                    "{\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) w 0 0 0 1 1\n"
+                    "( 32 0 0 ) ( 32 0 1 ) ( 32 1 0 ) w 0 0 0 1 1\n"
+                    "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) w 0 0 0 1 1\n"
+                    "( 0 32 0 ) ( 1 32 0 ) ( 0 32 1 ) w 0 0 0 1 1\n}\n"),
+         {0, 0, 1, 0}},
+        {"collinear points",
+         WorldBlock(
+             "", "{\n( 0 0 0 ) ( 1 1 1 ) ( 2 2 2 ) w 0 0 0 1 1\n" + std::string(kCube).substr(2)),
+         {0, 0, 1, 0}},
+        {"a func_wall of one brush", Entity("\"classname\" \"func_wall\"\n", kCube), {1, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        EXPECT_EQ(Counts(Import(c.text)), c.counts) << c.what;
+    }
+    // The last case: a group of the brush, selected as a group is.
+    ASSERT_EQ(World()->ChildCount(), 1);
+    K_ModelObject* group = World()->ChildAt(0);
+    EXPECT_TRUE(group->IsGroup());
+    EXPECT_EQ(group->ChildCount(), 1);
+    EXPECT_EQ(static_cast<K_ObjectNode*>(group)->GetSelectionState(), 8);
+    EXPECT_EQ(RecordOf(group).entityKind, 75);
+}
+
+TEST_F(MapImportTest, TheWorldRecordTakesTheWorldTypeAndTheWadName) {
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"", kQuakeWorldMedieval},
+        {"\"worldtype\" \"0\"\n", kQuakeWorldMedieval},
+        {"\"worldtype\" \"1\"\n", kQuakeWorldRunic},
+        {"\"worldtype\" \"2\"\n", kQuakeWorldPresent},
+        {"\"worldtype\" \"7\"\n", kQuakeWorldMedieval}};
+    for (const auto& [keys, flags] : cases) {
+        TearDown();
+        SetUp();
+        Import(WorldBlock(std::string(keys) + "\"wad\" \"gfx/base.wad\"\n\"sounds\" \"4\"\n"));
+        QuakeEntityRecord world = RecordOf(World());
+        EXPECT_EQ(world.entityKind, -1) << keys;
+        EXPECT_EQ(world.flags, flags) << keys;
+        EXPECT_STREQ(world.name, "gfx/base.wad");
+        EXPECT_EQ(world.sounds, 4);  // the CD track, as written
+    }
+}
+
+TEST_F(MapImportTest, PointEntitiesAreGreenBoxesOfTheirClassesSizes) {
+    struct Case {
+        const char* keys;
+        std::int32_t kind;
+        std::int32_t low[3];
+        std::int32_t high[3];
+    };
+    const Case cases[] = {
+        {"\"classname\" \"info_player_start\"\n\"origin\" \"0 0 0\"",
+         6,
+         {-5, -5, -24},
+         {5, 5, -14}},
+        {"\"classname\" \"item_rockets\"\n\"origin\" \"100 0 8\"\n\"spawnflags\" \"1\"",
+         11,
+         {100, 0, 8},
+         {132, 16, 40}},
+        {"\"classname\" \"item_health\"\n\"origin\" \"0 0 0\"\n\"spawnflags\" \"2\"",
+         16,
+         {-16, -16, 0},
+         {16, 16, 32}},
+        {"\"classname\" \"item_shells\"\n\"origin\" \"0 0 0\"\n\"spawnflags\" \"1\"",
+         12,
+         {0, 0, 0},
+         {32, 32, 24}},
+        {"\"classname\" \"light\"\n\"origin\" \"-64 32 96\"", 27, {-69, 27, 91}, {-59, 37, 101}},
+        // Unknown classes: a centred box of 8; a missing number of the origin reads 0.
+        {"\"classname\" \"my_thing\"\n\"origin\" \"8 8\"", 86, {4, 4, -4}, {12, 12, 4}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        EXPECT_EQ(Counts(Import(Entity(std::string(c.keys) + "\n"))),
+                  (std::vector<int>{0, 1, 0, 0}))
+            << c.keys;
+        ASSERT_EQ(World()->ChildCount(), 1);
+        K_ModelObject* box = World()->ChildAt(0);
+        EXPECT_EQ(RecordOf(box).entityKind, c.kind) << c.keys;
+        EXPECT_EQ(box->GetColour(2), (RgbColor{0, 0xFFFF, 0})) << c.keys;
+        EXPECT_EQ(box->MeshVertices()->Count(), 8);
+        FixedVector3 low, high, a, b;
+        MeshBox(box, &low, &high);
+        // Map x is model y, map y model -x.
+        ScaleImportedPoint(&a, c.low[0], c.high[1], c.low[2]);
+        ScaleImportedPoint(&b, c.high[0], c.low[1], c.high[2]);
+        EXPECT_EQ(low, a) << c.keys;
+        EXPECT_EQ(high, b) << c.keys;
+    }
+    EXPECT_STREQ(RecordOf(World()->ChildAt(0)).comment, "my_thing");
+}
+
+TEST_F(MapImportTest, ABrushEntityInsideAWorldBrushKeepsAllItsBrushes) {
+    // The door's first brush lies inside the world's water brush, which files it under itself;
+    // the group still takes both brushes, and stays in the world.
+    Import(WorldBlock("", BoxBrush(0, 0, 0, 128, 128, 128, "*water0")) +
+           Entity("\"classname\" \"func_door\"\n",
+                  BoxBrush(32, 32, 32, 64, 64, 64) + BoxBrush(200, 0, 0, 264, 64, 64)));
+    EXPECT_EQ(World()->CountObjects(0), 3);
+    K_ModelObject* door = nullptr;
+    for (std::int32_t i = 0; i < World()->ChildCount(); ++i)
+        if (World()->ChildAt(i)->IsGroup()) door = World()->ChildAt(i);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->ChildCount(), 2);
+    EXPECT_EQ(RecordOf(door).entityKind, kQuakeDoor);
+}
+
+TEST_F(MapImportTest, APlatformIsAGroupMovedDownByItsHeight) {
+    Import(Entity("\"classname\" \"func_plat\"\n\"height\" \"40\"\n", kCube));
+    ASSERT_EQ(World()->ChildCount(), 1);
+    K_ModelObject* group = World()->ChildAt(0);
+    ASSERT_TRUE(group->IsGroup());
+    EXPECT_EQ(RecordOf(group).height, 40);
+    // The cube stands on z 0: 48 model units (40 x 1.2) lower it reaches from -48 to -9.6.
+    EXPECT_EQ(group->ChildAt(0)->WorldBounds().minimum[2], -48);
+}
+
+TEST(ScaleImportedPointTest, MapAxesTurnAndGrowByOnePointTwoInto16Dot16) {
+    struct Case {
+        std::int32_t x, y, z;
+        FixedVector3 model;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1, 0, 0, {0, 78643, 0}, true},
+        {0, 1, 0, {-78643, 0, 0}, true},
+        {0, 0, -10, {0, 0, -12 * 65536 - 0}, true},
+        {27307, 0, 0, {0, INT32_MAX, 0}, false},
+        {0, 0, INT32_MIN, {0, 0, INT32_MIN}, false},
+        {0, INT32_MIN, 0, {INT32_MAX, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        FixedVector3 point;
+        EXPECT_EQ(ScaleImportedPoint(&point, c.x, c.y, c.z), c.fits) << c.x << " " << c.y;
+        EXPECT_EQ(point, c.model) << c.x << " " << c.y << " " << c.z;
+    }
+    // The last that fits: 32767.2 in single precision.
+    FixedVector3 edge;
+    EXPECT_TRUE(ScaleImportedPoint(&edge, 27306, 0, 0));
+    EXPECT_EQ(edge.y >> 16, 32767);
+}
+
+TEST_F(MapImportTest, KeysFillTheRecordAsTheWriterMeansThem) {
+    struct Case {
+        const char* keys;
+        void (*check)(const QuakeEntityRecord&);
+    };
+    const Case cases[] = {
+        {"\"classname\" \"monster_army\"\n\"spawnflags\" \"256\"",
+         [](const QuakeEntityRecord& r) {
+             EXPECT_EQ(r.skillEasy, 0);
+             EXPECT_EQ(r.skillMedium, 1);
+             EXPECT_EQ(r.deathmatch, 1);
+             EXPECT_EQ(r.flags, 0);
+         }},
+        {"\"classname\" \"monster_army\"\n\"spawnflags\" \"1793\"",
+         [](const QuakeEntityRecord& r) {
+             EXPECT_EQ(r.skillEasy + r.skillMedium + r.skillHard, 0);
+             EXPECT_EQ(r.deathmatch, 1);
+             EXPECT_EQ(r.flags, 1);
+         }},
+        {"\"classname\" \"func_door\"\n\"spawnflags\" \"41\"",
+         [](const QuakeEntityRecord& r) {
+             EXPECT_EQ(r.flags, 0x1 | 0x2 | 0x8);  // toggle (32), start open (1), gold key (8)
+         }},
+        {"\"spawnflags\" \"1\"\n\"classname\" \"light_torch_small_walltorch\"",
+         [](const QuakeEntityRecord& r) { EXPECT_EQ(r.flags, kQuakeLightStartsOff); }},
+        {"\"classname\" \"func_door\"\n\"sounds\" \"3\"",
+         [](const QuakeEntityRecord& r) { EXPECT_EQ(r.sounds, 4); }},
+        {"\"classname\" \"ambient_thunder\"",
+         [](const QuakeEntityRecord& r) {
+             EXPECT_EQ(r.entityKind, kQuakeAmbientSound);
+             EXPECT_EQ(r.sounds, 9);
+         }},
+        {"\"classname\" \"trigger_relay\"\n\"count\" \"4\"",
+         [](const QuakeEntityRecord& r) { EXPECT_EQ(r.lip, 4); }},
+        {"\"classname\" \"func_door\"\n\"count\" \"4\"",
+         [](const QuakeEntityRecord& r) { EXPECT_EQ(r.lip, 3); }},
+        {"\"classname\" \"trigger_setskill\"\n\"message\" \"2\"",
+         [](const QuakeEntityRecord& r) { EXPECT_EQ(r.flags, 0x4); }},
+        {"\"classname\" \"info_player_start\"\n\"angle\" \"-1\"",
+         [](const QuakeEntityRecord& r) { EXPECT_EQ(r.angleMode, 2); }},
+        {"\"classname\" \"info_player_start\"\n\"angle\" \"-2\"",
+         [](const QuakeEntityRecord& r) { EXPECT_EQ(r.angleMode, 1); }},
+        {"\"classname\" \"info_player_start\"\n\"angle\" \"270.5\"",
+         [](const QuakeEntityRecord& r) {
+             EXPECT_EQ(r.angleMode, 0);
+             EXPECT_EQ(r.angle, 270);
+         }},
+        {"\"classname\" \"light\"\n\"mangle\" \"10 -20\"",
+         [](const QuakeEntityRecord& r) {
+             EXPECT_EQ(r.angleMode, 3);
+             EXPECT_EQ(r.mangle[0], 10);
+             EXPECT_EQ(r.mangle[1], -20);
+             EXPECT_EQ(r.mangle[2], 0);
+         }},
+        // The first class counts; other keys: the last wins.
+        {"\"classname\" \"light\"\n\"classname\" \"monster_dog\"\n\"light\" \"100\"\n"
+         "\"light\" \"300\"",
+         [](const QuakeEntityRecord& r) {
+             EXPECT_EQ(r.entityKind, kQuakeLight);
+             EXPECT_EQ(r.light, 300);
+         }},
+        {"\"classname\" \"info_null\"\n\"targetname\" \"a // b { } ( )\"\n\"target\" \"t\"\n"
+         "\"killtarget\" \"k\"\n\"map\" \"e1m2\"\n\"speed\" \"1e12\"\n\"wait\" \"nan\"",
+         [](const QuakeEntityRecord& r) {
+             EXPECT_STREQ(r.name, "a // b { } ( )");
+             EXPECT_STREQ(r.target, "t");
+             EXPECT_STREQ(r.killTarget, "k");
+             EXPECT_STREQ(r.map, "e1m2");
+             EXPECT_EQ(r.speed, INT32_MAX);
+             EXPECT_EQ(r.wait, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.check(OnlyEntity(std::string(c.keys) + "\n"));
+        if (HasFailure()) ADD_FAILURE() << c.keys;
+    }
+}
+
+TEST_F(MapImportTest, EveryWritingOfTheSameMapReadsTheSame) {
+    const std::string message(300, 'm');
+    const std::string plain =
+        "{\n\"classname\" \"worldspawn\"\n\"message\" \"" + message +
+        "\"\n{\n( -16 -16 0 ) ( -16 -15 0 ) ( -16 -16 1 ) wall 0 0 0 1 1\n"
+        "( 16 -16 0 ) ( 16 -16 1 ) ( 16 -15 0 ) wall 0 0 0 1 1\n"
+        "( -16 -16 0 ) ( -16 -16 1 ) ( -15 -16 0 ) wall 0 0 0 1 1\n"
+        "( -16 16 0 ) ( -15 16 0 ) ( -16 16 1 ) wall 0 0 0 1 1\n"
+        "( -16 -16 0 ) ( -15 -16 0 ) ( -16 -15 0 ) wall 0 0 0 1 1\n"
+        "( -16 -16 32 ) ( -16 -15 32 ) ( -15 -16 32 ) wall 0 0 0 1 1\n}\n}\n"
+        "{\n\"classname\" \"light\"\n\"origin\" \"0 0 64\"\n\"target\" \"x//y\"\n}\n";
+    const auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    std::string faces = plain;
+    faces = replace(faces, " 0 0 0 1 1\n", " 0 0 0 1 1 0 0 0\n");
+    std::string valve = replace(plain, " 0 0 0 1 1\n", " [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n");
+    const std::string writings[] = {
+        plain,
+        replace(plain, "\n", "\r\n"),
+        plain.substr(0, plain.size() - 1),  // no final line end
+        "\xEF\xBB\xBF" + plain,
+        replace(replace(plain, "\n(", "\n\t("), "\n\"", "\n  \t\""),
+        replace(replace(plain, "}\n", "} // end\n"), "{\n", "{ // start\n"),
+        replace(plain, " -16 ", " -16.000000 "),
+        faces,
+        valve,
+    };
+    std::vector<std::vector<int>> counts;
+    for (const std::string& text : writings) {
+        TearDown();
+        SetUp();
+        EXPECT_EQ(Counts(Import(text)), (std::vector<int>{1, 1, 0, 0})) << text;
+        QuakeEntityRecord world = RecordOf(World());
+        EXPECT_EQ(std::string(world.message), message.substr(0, 255));
+        ASSERT_EQ(World()->ChildCount(), 2);
+        EXPECT_EQ(World()->ChildAt(0)->MeshVertices()->Count(), 8);
+        EXPECT_STREQ(RecordOf(World()->ChildAt(1)).target, "x//y");
+    }
+}
+
+TEST_F(MapImportTest, DamagedFilesEndWithCountsAndNotes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int> counts;
+    };
+    std::string nested = "{\n\"classname\" \"func_wall\"\n{\n";
+    for (int i = 0; i < 100000; ++i)
+        nested += "{\n";
+    std::string bigFaces = "{\n";
+    for (int i = 0; i < 2000; ++i)
+        bigFaces += "( " + std::to_string(i) + " 0 0 ) ( " + std::to_string(i) + " 1 0 ) ( " +
+                    std::to_string(i) + " 0 1 ) w 0 0 0 1 1\n";
+    bigFaces += "}\n";
+    const Case cases[] = {
+        // The entity cut off by the end of the file is kept as far as it was read.
+        {"100,000 nested braces never closed", nested, {0, 1, 0, 1}},
+        {"a 1 MB line", std::string(1 << 20, 'x') + "\n" + WorldBlock(""), {0, 0, 0, 1}},
+        {"a 1 MB key line",
+         WorldBlock("\"message\" \"" + std::string(1 << 20, 'x') + "\"\n"),
+         {0, 0, 0, 1}},
+        {"huge and non-numbers",
+         WorldBlock("",
+                    "{\n( 1e12 0 0 ) ( 1e12 1 0 ) ( 1e12 0 1 ) w 0 0 0 1 1\n"
+                    "( nan 0 0 ) ( nan 0 1 ) ( nan 1 0 ) w 0 0 0 1 1\n"
+                    "( 0 -1e12 0 ) ( 0 -1e12 1 ) ( 1 -1e12 0 ) w 0 0 0 1 1\n"
+                    "( 0 1e12 0 ) ( 1 1e12 0 ) ( 0 1e12 1 ) w 0 0 0 1 1\n"
+                    "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) w 0 0 0 1 1\n"
+                    "( 0 0 1e12 ) ( 0 1 1e12 ) ( 1 0 1e12 ) w 0 0 0 1 1\n}\n"),
+         {0, 0, 1, 0}},
+        {"2000 faces in one brush", WorldBlock("", bigFaces), {0, 0, 1, 0}},
+        {"a point entity far outside",
+         Entity("\"classname\" \"light\"\n\"origin\" \"99999 0 0\"\n"),
+         {0, 0, 1, 0}},
+        {"a stray closing brace and NUL bytes",
+         std::string("}\n\0\0\n", 5) + WorldBlock(""),
+         {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        EXPECT_EQ(Counts(Import(c.text)), c.counts) << c.what;
+        EXPECT_EQ(notes_.size(), static_cast<std::size_t>(c.counts[2] + c.counts[3])) << c.what;
+    }
+    // A deep block is skipped to its brace: what follows it is read.
+    TearDown();
+    SetUp();
+    Import(Entity("\"classname\" \"func_wall\"\n",
+                  "{\n{\n{\n}\n}\n" + std::string(kCube).substr(2) + std::string(kCube)));
+    EXPECT_EQ(notes_.size(), 1u);
+    EXPECT_EQ(notes_[0].line, 4);
+}
+
+TEST_F(MapImportTest, CountsStopAt65535) {
+    std::string text;
+    for (int i = 0; i < 65540; ++i)
+        text += "x\n";
+    EXPECT_EQ(Import(text).counts[kReportUnknownLines], 65535);
+}
+
+TEST_F(MapImportTest, EveryBrushOfTheCompilersFixturesBecomesAMesh) {
+    const std::pair<const char*, std::string> maps[] = {{"sealed box", SealedBoxMap()},
+                                                        {"door room", DoorRoomMap()},
+                                                        {"liquid room", LiquidRoomMap()},
+                                                        {"missing texture", MissingTextureMap()},
+                                                        {"rubble", RubbleMap(80)},
+                                                        {"grid", GridMap(60)},
+                                                        {"deep", DeepMap(30)}};
+    for (const auto& [what, text] : maps) {
+        TearDown();
+        SetUp();
+        const QuakeImportReport report = Import(text);
+        EXPECT_EQ(report.counts[kReportGeometricObjects], BrushBlocks(text)) << what;
+        EXPECT_EQ(report.counts[kReportInvalidGeometries], 0) << what;
+        EXPECT_EQ(report.counts[kReportUnknownLines], 0) << what;
+    }
+}
+
+TEST_F(MapImportTest, ExportImportExportKeepsTheEntities) {
+    const char* entities[] = {
+        "{\n\"classname\" \"func_door\"\n\"spawnflags\" \"40\"\n\"sounds\" \"3\"\n",
+        "{\n\"classname\" \"light\"\n\"origin\" \"0 0 64\"\n\"light\" \"200\"\n"
+        "\"spawnflags\" \"1\"\n",
+        "{\n\"classname\" \"info_intermission\"\n\"origin\" \"0 0 80\"\n"
+        "\"mangle\" \"10 20 30\"\n",
+        "{\n\"classname\" \"monster_army\"\n\"origin\" \"64 0 24\"\n\"angle\" \"-1\"\n"
+        "\"spawnflags\" \"1792\"\n",
+        "{\n\"classname\" \"trigger_relay\"\n\"origin\" \"0 64 24\"\n\"count\" \"4\"\n",
+        "{\n\"classname\" \"trigger_setskill\"\n\"message\" \"2\"\n",
+    };
+    // The brush entities' cubes side by side: a brush inside another would be filed under it.
+    std::string text = SealedBoxMap();
+    int x = 0;
+    for (const char* entity : entities) {
+        text += std::string(entity) +
+                (std::strstr(entity, "origin") ? "" : BoxBrush(x, 0, 0, x + 32, 32, 32)) + "}\n";
+        x += 64;
+    }
+    Import(text);
+    const std::string first = Export(document_);
+    Import(first, SecondDocument());
+    const std::string second = Export(second_);
+    // The origins follow the boxes, which the import sizes by class: compare the rest.
+    // Each entity's key lines joined, the entities sorted (the walk's order may differ).
+    const auto keyLines = [](const std::string& map) {
+        std::vector<std::string> blocks;
+        std::string block;
+        std::size_t start = map.find("}\n") + 2;  // past the world
+        for (std::size_t end; (end = map.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = map.substr(start, end - start);
+            if (line.starts_with("\"classname\"") && !block.empty()) {
+                blocks.push_back(block);
+                block.clear();
+            }
+            if (line.starts_with("\"") && !line.starts_with("\"origin\"")) block += line + "\n";
+        }
+        blocks.push_back(block);
+        std::sort(blocks.begin(), blocks.end());
+        return blocks;
+    };
+    EXPECT_EQ(keyLines(first), keyLines(second));
+    for (const char* expected :
+         {"\"spawnflags\" \"40\"", "\"sounds\" \"3\"", "\"angle\" \"-1\"",
+          "\"mangle\" \"10 20 30\"", "\"count\" \"4\"", "\"message\" \"2\"",
+          "\"spawnflags\" \"1792\"", "\"light\" \"200\"\n\"spawnflags\" \"1\""})
+        EXPECT_NE(first.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(MapImportTest, TheSealedRoomImportsExportsAndCompilesWithoutALeak) {
+    Import(SealedBoxMap());
+    const std::string folder = "map_import_out";
+    PrepareFixtureFolder(folder);
+    WriteTestFile(folder + "/room.map", Export(document_));
+    CompileLog log;
+    QbspMain((folder + "/room.map").c_str(), (folder + "/fixtures.wad").c_str(), gCompilerPrintHook,
+             nullptr);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    EXPECT_EQ(log.Log().find("leak"), std::string::npos) << log.Log();
+}
+
+// ---- the command ----
+
+class MapImportCommandTest : public MapImportTest {
+protected:
+    void SetUp() override {
+        MapImportTest::SetUp();
+        folder_ = std::filesystem::absolute("map_import_command").string();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ + "/gfx");
+        const std::vector<std::uint8_t> wad = FixtureWad();
+        WriteTestFile(folder_ + "/gfx/fixtures.wad", std::string(wad.begin(), wad.end()));
+    }
+    // Writes the map and runs the command on it.
+    std::int32_t Run(const std::string& text, const char* name = "E1M1.MAP") {
+        const std::string path = folder_ + "/" + name;
+        if (!text.empty()) WriteTestFile(path, text);
+        K_File* file = new K_File;
+        file->Init(kFileOpen, 0x4D415000, 0x4B514B45, "Map files (*.map)|*.map|", "");
+        file->SetFolder((folder_ + "/").c_str());
+        file->SetName(name);
+        const std::int32_t result = QuakeMapImportCommand(document_, file);
+        file->Destroy();
+        return result;
+    }
+    std::string folder_;
+};
+
+TEST_F(MapImportCommandTest, TexturesComeFromTheMapsWadAndAMissingOneKeepsItsName) {
+    std::string text = MissingTextureMap();
+    const std::size_t wad = text.find("\"wad\"");
+    text.replace(wad, text.find('\n', wad) - wad, "\"wad\" \"gfx/fixtures.wad\"");
+    EXPECT_EQ(Run(text), 0);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 0) << LastFileDialog().title;
+    K_TextureList* list = document_->TextureList(0);
+    TextureRecord* wall = nullptr;
+    TextureRecord* missing = nullptr;
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+        if (std::strcmp(list->RecordAt(i)->Name(), "wall") == 0) wall = list->RecordAt(i);
+        if (std::strcmp(list->RecordAt(i)->Name(), "nosuchtex") == 0) missing = list->RecordAt(i);
+    }
+    ASSERT_NE(wall, nullptr);
+    EXPECT_NE(wall->GetImage(0), nullptr);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetImage(0), nullptr);
+    EXPECT_GT(missing->UserCount(), 0);
+    // Saved and read again, the document still names it.
+    ASSERT_EQ(OpenProgress(), 0);
+    const Bytes saved = WrittenBytes(static_cast<K_SceneHost*>(document_));
+    K_Document* reread = SecondDocument();
+    EXPECT_EQ(ReadBack(static_cast<K_SceneHost*>(reread), saved), 0);
+    CloseProgress();
+    bool named = false;
+    for (std::int32_t i = 0; i < reread->TextureList(0)->Count(); ++i)
+        named |= std::strcmp(reread->TextureList(0)->RecordAt(i)->Name(), "nosuchtex") == 0;
+    EXPECT_TRUE(named);
+    ASSERT_EQ(HeadlessImportReports().size(), 1u);
+    EXPECT_EQ(HeadlessImportReports()[0].title, "Quake Map Status");
+    EXPECT_EQ(HeadlessImportReports()[0].report.counts[kReportGeometricObjects], BrushBlocks(text));
+    // The texture file says which texture it lacks; the import goes on.
+    EXPECT_EQ(
+        HeadlessAlertTexts(),
+        std::vector<std::string>{"This WAD2 file does not contain the texture \"nosuchtex\"."});
+}
+
+TEST_F(MapImportCommandTest, AMissingWadIsAskedForByItsName) {
+    EXPECT_EQ(Run(WorldBlock("\"wad\" \"gfx/base.wad\"\n", kCube)), 0);
+    ASSERT_EQ(HeadlessFileDialogsShown(), 1);
+    EXPECT_EQ(LastFileDialog().title, "Find gfx/base.wad:");
+    // The texture stays, by name.
+    ASSERT_EQ(document_->TextureList(0)->Count(), 1);
+    EXPECT_STREQ(document_->TextureList(0)->RecordAt(0)->Name(), "wall");
+}
+
+TEST_F(MapImportCommandTest, ANetworkOrDeviceWadPathIsNeverOpened) {
+    for (const char* path :
+         {R"(\\server\share\q.wad)", "//server/share/q.wad", R"(\\.\COM1)", R"(\\?\C:\q.wad)"}) {
+        ResetHeadlessFileDialogs();
+        TearDown();
+        SetUp();
+        QueueDialogCancel();
+        EXPECT_EQ(Run(WorldBlock("\"wad\" \"" + std::string(path) + "\"\n", kCube)), 0);
+        EXPECT_EQ(HeadlessFileDialogsShown(), 1) << path;
+    }
+    QuakeEntityRecord world = RecordOf(World());
+    EXPECT_EQ(ImportedWadPath(World(), folder_.c_str()), "");
+    EXPECT_STREQ(world.name, R"(\\?\C:\q.wad)");
+}
+
+TEST_F(MapImportCommandTest, ACancelKeepsWhatWasReadAndStillReports) {
+    const std::string text = GridMap(400);
+    ScriptHeadlessProgressPress(3);
+    EXPECT_EQ(Run(text), -2);
+    ScriptHeadlessProgressPress(0);
+    EXPECT_EQ(HeadlessProgress().title, "Torvex Mazewright");
+    EXPECT_EQ(HeadlessProgress().text1, "Reading: E1M1.MAP");
+    ASSERT_EQ(HeadlessImportReports().size(), 1u);
+    const int made = HeadlessImportReports()[0].report.counts[kReportGeometricObjects];
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, BrushBlocks(text));
+    EXPECT_EQ(World()->CountObjects(0), made);
+}
+
+TEST_F(MapImportCommandTest, AFileThatCannotBeOpenedOnlyAlerts) {
+    EXPECT_EQ(Run("", "NOSUCH.MAP"), -1);
+    ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
+    EXPECT_EQ(HeadlessAlertTexts()[0], "Error in loading file \"NOSUCH.MAP.\"");
+    EXPECT_EQ(HeadlessFileDialogsShown(), 0);
+    EXPECT_TRUE(HeadlessImportReports().empty());
+}
+
+}  // namespace
