@@ -21,6 +21,7 @@
 #include "math/int_types.h"
 #include "walk/model_holder.h"
 
+class K_DocumentEditor;
 class K_ExportWriter;
 class K_Layer;
 class K_ModelObject;
@@ -221,7 +222,8 @@ private:
     std::int32_t FindEditorEntry(const void* window) const;
     // Opens the windows a placement records; nothing for codes it does not open.
     void OpenPlacedWindow(const struct WindowPlacement& place);
-    K_Controller* NewEditor(std::int32_t kind);
+    // The program's editor of the kind, or a stand-in.
+    K_DocumentEditor* NewEditor(std::int32_t kind);
     void CloseChild(std::int32_t entryIndex);
     // Closes the editor of a child entry as its window's closing does: the view number freed,
     // the bars hidden when the last editor (or design editor) went.  The notice's result.
