@@ -101,7 +101,12 @@ void K_DesignWindow::WindowEvent(std::int32_t code) {
         ShowInPalettePane(kShadingPalettePaneKind, shading_);
     }
     K_EditorWindow::WindowEvent(code);
-    if (code == 3) SetTitle(nullptr);
+    if (code != 3) return;
+    SetTitle(nullptr);
+    // The Textures bar serves the design windows: a new one shows it in the side bar.
+    if (auto* document = dynamic_cast<K_Document*>(NextHandler());
+        document && !(document->VisibleBarsMask() & kVisibleTexturesBar))
+        document->ShowOrHideBar(kTexturesBarKind, 3);
 }
 
 void K_DesignWindow::SetTitle(const char*) {

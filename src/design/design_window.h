@@ -21,7 +21,8 @@ public:
     std::int32_t Init(K_Object* owner) override;
     // Every event but 2 and 12 first shows the design palettes in the shared palette panes (2
     // the tools, 97 transparency, 98 profiles, 4 shading) bound to this window; then the editor
-    // window's reaction; 3 then titles the window.
+    // window's reaction; 3 then titles the window and shows the document's Textures bar when it
+    // is hidden.
     void WindowEvent(std::int32_t code) override;
     // 15 the design tools, 17 shading, 65 resize and skew, 101 transparency, 102 profiles, each
     // built; 16 nothing; other kinds as every editor window makes them.

@@ -91,6 +91,12 @@ void K_EditorWindow::AddOwnPanesToWindow() {
     K_Pane* panes[] = {horizontalRuler_, verticalRuler_, blankPane_, strip_, view_};
     for (K_Pane* pane : panes)
         AddOnce(window, pane);
+    // The strip lies over the view's lower left corner, above its scroll bar.
+    if (strip_ && strip_->GetHwnd()) {
+        SetWindowPos(static_cast<HWND>(strip_->GetHwnd()), HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        strip_->Invalidate();
+    }
     panesPlaced_ = true;
 }
 

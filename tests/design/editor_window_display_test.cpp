@@ -134,6 +134,9 @@ TEST_F(DesignWindows, ShareTheDocumentsPalettesAndKeepThemWhenOneCloses) {
     EXPECT_EQ(main->ButtonGroup(), top_->MainToolPalette());
     ASSERT_NE(main->OwnerWindow(), nullptr);
     EXPECT_TRUE(main->OwnerWindow()->IsVisible());
+    // The Textures bar shows, and serves the window that was activated last.
+    ASSERT_NE(document_->TextureListPane()->OwnerWindow(), nullptr);
+    EXPECT_TRUE(document_->TextureListPane()->OwnerWindow()->IsVisible());
     EXPECT_EQ(document_->TextureListPane()->Context(), front);
 
     // The front window closes; the palettes stay and serve the top window again.
