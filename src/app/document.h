@@ -343,7 +343,7 @@ void DestroyDocumentWindow(K_Window* window);
 // The owning frame's placement (its window rectangle), read and set.
 std::int32_t GetDocumentFramePlacement(K_Document* document, IntRect* rect);
 void SetDocumentFramePlacement(K_Document* document, const IntRect& rect);
-// The bar in the frame's palette area.
+// The bar in the frame's palette area; the Textures bar in its side bar.
 void PlaceDocumentBar(K_Document* document, K_Window* window);
 // The height of a window caption, by which a new editor's window steps down.
 std::int32_t DocumentCaptionHeight();

@@ -139,6 +139,13 @@ TEST_F(DesignWindows, ShareTheDocumentsPalettesAndKeepThemWhenOneCloses) {
     EXPECT_TRUE(document_->TextureListPane()->OwnerWindow()->IsVisible());
     EXPECT_EQ(document_->TextureListPane()->Context(), front);
 
+    // Activated again while current (12), or deactivated (2), a window binds nothing.
+    for (std::int32_t event : {12, 2}) {
+        top_->WindowEvent(event);
+        EXPECT_EQ(top_->MainToolPalette()->Target(), front) << event;
+        EXPECT_EQ(document_->TextureListPane()->Context(), front) << event;
+    }
+
     // The front window closes; the palettes stay and serve the top window again.
     K_Window* frontWindow = front->Window();
     frontWindow->Destroy();
@@ -176,6 +183,14 @@ TEST_F(DesignWindows, ZoomStepsReachTheRulersAndTellTheWindow) {
     const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
         {5, 1012}, {7, 1004}, {5, 1012}, {7, 1004}};
     EXPECT_EQ(told, expected);
+    // The rulers answer values as they are: no ticks to snap to, whatever the minor step.
+    K_RulerPane* across = top_->HorizontalRuler();
+    K_RulerPane* down = top_->VerticalRuler();
+    across->SetMinorStep(8.0);
+    EXPECT_DOUBLE_EQ(across->ScrollToValue(13.5), 13.5);
+    EXPECT_DOUBLE_EQ(across->TrackPointer(3), 15.0);  // 3 pixels at 2 pixels a unit
+    EXPECT_DOUBLE_EQ(down->ScrollToValue(-13.5), -13.5);
+    EXPECT_DOUBLE_EQ(down->TrackPointer(3), -15.0);  // values grow upwards
     // A zoom that is not above 0 leaves the window's and the rulers' scale.
     top_->SetZoom(0.0, 0);
     top_->SetZoom(-2.0, 0);
