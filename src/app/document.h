@@ -21,6 +21,7 @@
 #include "math/int_types.h"
 #include "walk/model_holder.h"
 
+class K_DocumentEditor;
 class K_ExportWriter;
 class K_Layer;
 class K_ModelObject;
@@ -221,7 +222,8 @@ private:
     std::int32_t FindEditorEntry(const void* window) const;
     // Opens the windows a placement records; nothing for codes it does not open.
     void OpenPlacedWindow(const struct WindowPlacement& place);
-    K_Controller* NewEditor(std::int32_t kind);
+    // The program's editor of the kind, or a stand-in.
+    K_DocumentEditor* NewEditor(std::int32_t kind);
     void CloseChild(std::int32_t entryIndex);
     // Closes the editor of a child entry as its window's closing does: the view number freed,
     // the bars hidden when the last editor (or design editor) went.  The notice's result.
@@ -341,7 +343,7 @@ void DestroyDocumentWindow(K_Window* window);
 // The owning frame's placement (its window rectangle), read and set.
 std::int32_t GetDocumentFramePlacement(K_Document* document, IntRect* rect);
 void SetDocumentFramePlacement(K_Document* document, const IntRect& rect);
-// The bar in the frame's palette area.
+// The bar in the frame's palette area; the Textures bar in its side bar.
 void PlaceDocumentBar(K_Document* document, K_Window* window);
 // The height of a window caption, by which a new editor's window steps down.
 std::int32_t DocumentCaptionHeight();

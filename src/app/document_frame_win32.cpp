@@ -105,6 +105,9 @@ void K_SceneFrame::LayoutBars(std::int32_t toggle) {
     } else if (gallery && toggle == 1) {
         ShiftPlacement(walk, sideWidth);
         ShiftPlacement(design, sideWidth);
+    } else if (!gallery && textures && textures->IsVisible()) {
+        // Without galleries a shown Textures bar keeps to the side bar as the frame moves.
+        textures->MoveTo(side);
     }
     if (layoutMode_ != 3) left += Width(PaletteAreaRect());
     if (client_)

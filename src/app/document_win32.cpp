@@ -158,7 +158,11 @@ void SetDocumentFramePlacement(K_Document* document, const IntRect& rect) {
 }
 
 void PlaceDocumentBar(K_Document* document, K_Window* window) {
-    if (K_FrameWindow* frame = FrameOf(document)) window->MoveTo(frame->PaletteAreaRect());
+    // The Textures bar goes back to the side bar, where it is made; the others to the palette
+    // area.
+    if (K_FrameWindow* frame = FrameOf(document))
+        window->MoveTo(window == frame->TexturesBarWindow() ? frame->SideBarRect()
+                                                            : frame->PaletteAreaRect());
     window->Show();
 }
 

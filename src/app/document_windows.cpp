@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/document.h"
+#include "app/document_editor.h"
 #include "app/settings.h"
 #include "app/stand_in_editor.h"
 #include "model/model_object.h"
@@ -58,7 +59,10 @@ K_Controller* K_Document::NewWalkWindow() {
     return new (std::nothrow) K_StandInEditor;
 }
 
-K_Controller* K_Document::NewEditor(std::int32_t) {
+K_DocumentEditor* K_Document::NewEditor(std::int32_t kind) {
+    if (gDocumentEditorMaker) {
+        if (K_DocumentEditor* editor = gDocumentEditorMaker(kind)) return editor;
+    }
     return new (std::nothrow) K_StandInEditor;
 }
 
@@ -94,7 +98,7 @@ void K_Document::OpenChildWindow(ChildWindowPlacement placement, std::int32_t ki
         K_SceneHost::OpenChildWindow(placement, kind);
         return;
     }
-    auto* editor = static_cast<K_StandInEditor*>(NewEditor(kind));
+    K_DocumentEditor* editor = NewEditor(kind);
     if (!editor) {
         delete view;
         return;
@@ -113,7 +117,8 @@ void K_Document::OpenChildWindow(ChildWindowPlacement placement, std::int32_t ki
     editor->SetEditedObject(kind == kDesignEditorKind || !object ? world_ : object);
     editor->SetSurface(placement.surface);
     editor->Init(OwnerFrame());
-    editor->Record()->view = nullptr;
+    // An editor with a view of its own has put that view's record in its place.
+    if (editor->Record()->view == view) editor->Record()->view = nullptr;
     delete view;
     if (kind == kDesignEditorKind || kind == kSurfaceEditorKind || kind == kTumbleEditorKind) {
         const Fixed scale = placement.words[6] != 0 ? placement.words[6] : kFixedOne;
@@ -345,8 +350,8 @@ void K_Document::ShowEditor(K_ModelObject* object, Fixed zoom, K_Object* surface
     const std::int32_t childKind = kind == 7 || kind == 8 ? kSurfaceEditorKind : kind;
     if (!object) object = world_;
     for (std::int32_t i = 0; i < ChildCount(); ++i) {
-        auto* child = static_cast<K_StandInEditor*>(ChildAt(i));
-        if (child->Kind() == childKind && child->ShowsObject(object) &&
+        auto* child = dynamic_cast<K_DocumentEditor*>(ChildAt(i));
+        if (child && child->Kind() == childKind && child->ShowsObject(object) &&
             (childKind != kSurfaceEditorKind || child->Surface() == surface))
             return;
     }
@@ -392,7 +397,7 @@ void K_Document::CloseChild(std::int32_t index) {
     auto* controller = static_cast<K_Controller*>(entry->GetController());
     if (controller) {
         if (controller->Kind() == kDesignEditorKind)
-            FreeViewNumber(static_cast<K_StandInEditor*>(controller)->ViewNumber());
+            FreeViewNumber(static_cast<K_DocumentEditor*>(controller)->ViewNumber());
         const std::int32_t at = controllers_->FindPointer(controller);
         if (at >= 0) controllers_->Delete(at);
         if (current_ == controller) current_ = this;
@@ -447,7 +452,7 @@ std::int32_t K_Document::ChildWindowNotice(K_Window* window, std::int32_t event)
 
 std::int32_t K_Document::CloseEditorEntry(std::int32_t index) {
     const std::int32_t kind = EntryAt(index)->GetKind();
-    if (auto* editor = dynamic_cast<K_StandInEditor*>(
+    if (auto* editor = dynamic_cast<K_DocumentEditor*>(
             static_cast<K_Controller*>(EntryAt(index)->GetController())))
         editor->ForgetWindow();
     CloseChild(index);
@@ -526,7 +531,7 @@ void K_Document::SetFullScreen(K_Controller* controller, std::int32_t on) {
     K_SceneHost::SetFullScreen(controller, on);
     // The controller's panes moved to another window.
     const std::int32_t index = FindControllerEntry(controller);
-    if (auto* editor = dynamic_cast<K_StandInEditor*>(controller); editor && index >= 0)
+    if (auto* editor = dynamic_cast<K_DocumentEditor*>(controller); editor && index >= 0)
         editor->MoveToWindow(static_cast<K_Window*>(EntryAt(index)->GetView()));
 }
 
@@ -615,7 +620,8 @@ void K_Document::PrepareSettingsForWrite(K_Object* object) {
     if (GetDocumentFramePlacement(this, &frame) == 0)
         places->Add(frame, kFixedOne, IntPoint{}, kPlaceFrame);
     for (std::int32_t i = 0; i < ChildCount(); ++i) {
-        auto* child = static_cast<K_StandInEditor*>(ChildAt(i));
+        auto* child = dynamic_cast<K_DocumentEditor*>(ChildAt(i));
+        if (!child) continue;
         K_Window* window = child->Window();
         IntRect rect = window ? DocumentWindowRect(window) : IntRect{};
         const Fixed zoom = static_cast<Fixed>(child->ZoomFactor() * kFixedOne);

@@ -12,21 +12,12 @@
 
 std::int32_t K_StandInEditor::Init(K_Object* owner) {
     K_Controller::Init(owner);
-    // The document hands the view record over in the controller record's first word.
-    if (ControllerRecord* record = Record(); record && record->view) {
-        viewNumber_ = record->view->Number();
-        viewKind_ = record->view->Kind();
-    }
+    TakeViewIdentity();
     return 0;
 }
 
-K_Window* K_StandInEditor::MakeWindow(std::int32_t kind) {
-    if (window_) return window_;
-    K_Controller* document = NextHandler();
-    if (!document || document == this) return nullptr;
-    window_ = document->MakeWindow(kind);
-    if (window_) AttachStandInPane(this, window_);
-    return window_;
+void K_StandInEditor::AttachToWindow(K_Window* window) {
+    AttachStandInPane(this, window);
 }
 
 void K_StandInEditor::WindowEvent(std::int32_t event) {
@@ -39,10 +30,6 @@ void K_StandInEditor::WindowEvent(std::int32_t event) {
         document->ReceiveCommand(this, 14, kTexturesBarKind, 0);
     else
         document->EnableTexturesBar(kTexturesBarKind, Kind() == kLightingEditorKind ? 0 : 1);
-}
-
-std::int32_t K_StandInEditor::ShowsObject(K_Object* object) {
-    return object && object_ && object == static_cast<K_Object*>(object_) ? 1 : 0;
 }
 
 void K_StandInEditor::Notice(K_Object*, std::int32_t type, std::int32_t code, std::int32_t) {

@@ -1,26 +1,225 @@
-// The editor window's controller: tools, zoom, layer commands and the commands it records.
+// The editor window's controller: its set-up and shared parts, window events, pane frames,
+// tools, zoom, layer commands and the clipboard check.
 #include "design/editor_window.h"
 
+#include <new>
+
 #include "app/button_palettes.h"
+#include "app/document.h"
 #include "app/stand_in_editor.h"
+#include "core/alert.h"
+#include "core/array.h"
+#include "core/stream.h"
 #include "design/tool_codes.h"
 #include "design/tool_palettes.h"
+#include "model/layer.h"
+#include "model/object_node.h"
 #include "ui/window_host.h"
 
 namespace {
 
-constexpr std::int32_t kSurfaceEditorKind = 76;
 // The override palette's button that shows the zoom override.
 constexpr std::int32_t kOverrideButton = 2;
+constexpr std::int32_t kSharedPartCount =
+    static_cast<std::int32_t>(sizeof kSharedPaneKinds / sizeof kSharedPaneKinds[0]);
+
+std::int32_t SharedSlot(std::int32_t kind) {
+    for (std::int32_t i = 0; i < kSharedPartCount; ++i)
+        if (kSharedPaneKinds[i] == kind) return i;
+    return -1;
+}
+
+// The export kinds whose picture the view draws.
+bool IsViewPictureKind(std::int32_t kind) {
+    switch (kind) {
+        case 3:
+        case 8:
+        case 14:
+        case 20:
+        case 21:
+        case 23:
+        case 25:
+            return true;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 
+void EditorPaneFrame(std::int32_t kind, const EditorPaneFrames& frames, IntRect* rect) {
+    const IntRect& across = frames.horizontalRuler;
+    const IntRect& down = frames.verticalRuler;
+    switch (kind) {
+        case 5:
+            rect->Set(down.right, across.bottom, across.right, down.bottom);
+            return;
+        case kColourBarKind:
+            rect->left = frames.mainPalette.left;
+            rect->right = frames.mainPalette.right;
+            rect->top = frames.mainPalette.bottom - 1;
+            rect->bottom = rect->top + kColourBarHeight;
+            return;
+        case kLayerListKind:
+        case 11:
+        case kSliceListKind:
+            rect->right = 75;
+            return;
+        case 69:
+            rect->Set(down.left, across.top, across.left, down.top);
+            return;
+        case 96:
+            rect->bottom -= frames.scrollArrow;
+            rect->top = rect->bottom - kStripHeight;
+            rect->left = kStripLeft;
+            rect->right = kStripRight;
+            return;
+        default:
+            return;
+    }
+}
+
+// ---- set-up and the shared parts ------------------------------------------------------------
+
 std::int32_t K_EditorWindow::Init(K_Object* owner) {
     const std::int32_t result = K_Controller::Init(owner);
+    TakeViewIdentity();
+    for (std::int32_t kind : kSharedPaneKinds)
+        TakeSharedPart(kind);
+    gridPatternLock_ = 0;
     sides_ = 3;
     levels_ = 1;
     pressIndex_ = Kind() == kSurfaceEditorKind ? 1 : 2;
+    guideList_ = NewArray(0, kPointerSize, 4);
+    MakeOwnPanes();
     return result;
+}
+
+K_EditorWindow::~K_EditorWindow() {
+    ReleaseOwnParts();
+}
+
+void K_EditorWindow::Free() {
+    // The panes go while the controller record their view registered in still exists.
+    ReleaseOwnParts();
+    K_DocumentEditor::Free();
+}
+
+void K_EditorWindow::ReleaseOwnParts() {
+    FreeOwnPanes();
+    if (guideList_) guideList_->Destroy();
+    guideList_ = nullptr;
+}
+
+K_Object* K_EditorWindow::RequestSharedPane(std::int32_t kind) {
+    K_Controller* document = NextHandler();
+    if (!document || document == this) return nullptr;
+    return document->CreatePane(this, kind);
+}
+
+K_Object* K_EditorWindow::TakeSharedPart(std::int32_t kind) {
+    K_Object* part = RequestSharedPane(kind);
+    KeepSharedPart(kind, part);
+    return part;
+}
+
+void K_EditorWindow::KeepSharedPart(std::int32_t kind, K_Object* part) {
+    if (const std::int32_t slot = SharedSlot(kind); slot >= 0) sharedParts_[slot] = part;
+    switch (kind) {
+        case kOverridePaletteKind:
+            overridePalette_ = dynamic_cast<K_ToolPalette*>(part);
+            return;
+        case kLayerListKind:
+            layerList_ = LayerListOf(part);
+            return;
+        case kShapePaletteKind:
+            shapePalette_ = dynamic_cast<K_ToolPalette*>(part);
+            return;
+        case kLockHidePaletteKind:
+            lockHidePalette_ = dynamic_cast<K_ToolPalette*>(part);
+            return;
+        default:
+            return;
+    }
+}
+
+K_Object* K_EditorWindow::SharedPart(std::int32_t kind) const {
+    const std::int32_t slot = SharedSlot(kind);
+    return slot >= 0 ? sharedParts_[slot] : nullptr;
+}
+
+K_Object* K_EditorWindow::CreatePane(K_Object*, std::int32_t kind) {
+    K_Object* part = nullptr;
+    switch (kind) {
+        case kShapePaletteKind:
+        case kLockHidePaletteKind: {
+            K_ToolPalette* palette =
+                kind == kShapePaletteKind
+                    ? static_cast<K_ToolPalette*>(new (std::nothrow) K_ShapePalette)
+                    : new (std::nothrow) K_LockHidePalette;
+            if (palette) palette->Build(0);
+            part = palette;
+            break;
+        }
+        default:
+            part = MakeSharedPane(kind);
+            break;
+    }
+    if (part) KeepSharedPart(kind, part);
+    return part;
+}
+
+void K_EditorWindow::BindSharedParts() {
+    // The colour bar, the info palette and the slice list are not made by this program yet.
+    if (Kind() != kTumbleEditorKind && layerList_) BindLayerList();
+    for (K_ToolPalette* palette :
+         {lockHidePalette_, shapePalette_, resizeSkewPalette_, returnPalette_, mainPalette_})
+        if (palette) palette->SetTarget(this);
+    if (auto* document = dynamic_cast<K_Document*>(NextHandler())) {
+        document->SetTexturesBarTarget(kTexturesBarKind, this);
+        document->EnableTexturesBar(kTexturesBarKind, 1);
+    }
+}
+
+// ---- window events and the panes' places ----------------------------------------------------
+
+void K_EditorWindow::WindowEvent(std::int32_t code) {
+    K_Controller::WindowEvent(code);
+    if (code != 2 && code != 12) BindSharedParts();
+    switch (code) {
+        case 1:
+            if (overridePalette_ && overridePalette_->FirstDown() >= 0) SelectTool(0);
+            return;
+        case 2:
+            CancelDragInView();
+            return;
+        case 3:
+            AddOwnPanesToWindow();
+            return;
+        case 7:
+            PlacePanes();
+            Notice(nullptr, 7, kCodeZoomAndTools, 0);
+            ShowDefaultInfoFields();
+            return;
+        default:
+            return;
+    }
+}
+
+void K_EditorWindow::AdjustPaneFrame(void* rect, std::int32_t small, std::int32_t paneKind) {
+    if (paneKind == kInfoPaletteKind) {
+        if (K_Controller* document = Upward()) document->AdjustPaneFrame(rect, small, paneKind);
+        return;
+    }
+    EditorPaneFrame(paneKind, CurrentPaneFrames(), static_cast<IntRect*>(rect));
+}
+
+K_Window* K_EditorWindow::WindowOfKind(std::int32_t kind) {
+    K_Controller* document = Upward();
+    if (kind != kPaletteWindowKind && kind != kDepthRulerWindowKind && kind != kLayerWindowKind) {
+        if (K_Window* own = Window()) return own;
+    }
+    return document ? document->MakeWindow(kind) : nullptr;
 }
 
 // ---- window commands ------------------------------------------------------------------------
@@ -36,7 +235,7 @@ void K_EditorWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::in
             return;
         case kToolZoomOutStep:
         case kToolZoomInStep:
-            SetZoom(code == kToolZoomInStep ? zoom_ * 2.0 : zoom_ / 2.0, 1);
+            SetZoom(code == kToolZoomInStep ? ZoomFactor() * 2.0 : ZoomFactor() / 2.0, 1);
             ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
             ReceiveCommand(nullptr, 7, kCodeDesignBox, 0);
             return;
@@ -45,8 +244,47 @@ void K_EditorWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::in
     }
 }
 
-void K_EditorWindow::HandleLayerCommand(K_Layer* layer, std::int32_t command, std::int32_t code) {
+std::int32_t K_EditorWindow::HandleLayerCommand(K_Layer* layer, std::int32_t command,
+                                                std::int32_t code) {
     layerCommands_.push_back(LayerCommand{layer, command, code});
+    switch (command) {
+        case kLayerCommandDelete: {
+            // Cancel is the default button.
+            const std::int32_t answer =
+                ShowQuestionAlert("Are you sure you want to delete this layer?", "Cancel", "OK", 1);
+            if (answer == 1) {
+                LayerCommandInView(layer, kLayerCommandDelete);
+                DeleteSelectedLayerRow();
+            }
+            return answer;
+        }
+        case kLayerCommandMoveSelection:
+            if (ShowQuestionAlert("Move selected objects to this layer?", "Cancel", "OK", 0) != 1)
+                return 0;
+            return LayerCommandInView(layer, kLayerCommandMoveSelection);
+        case kLayerCommandFlags:
+            if (code == kLayerCodeRender) {
+                if (auto* root = dynamic_cast<K_ObjectNode*>(EditedObject()); root && layer)
+                    root->ApplyLayerVisibility(layer);
+            } else if (layer && (layer->GetFlags() & (kLayerLock | kLayerHide)) != 0) {
+                LayerCommandInView(layer, kLayerCommandFlags);
+            }
+            return 1;
+        default:
+            return 1;
+    }
+}
+
+std::int32_t K_EditorWindow::ClipboardHasData(K_Stream* stream) {
+    if (!stream || stream->Position() <= 0) return 0;
+    const std::int32_t position = stream->Position();
+    const std::int32_t direction = stream->IsWriting();
+    stream->SetDirection(kStreamReading);
+    stream->SetPosition(0);
+    const std::int32_t found = ReadWriteCheckValue(stream, kClipboardObjectsTag);
+    stream->SetDirection(direction);
+    stream->SetPosition(position);
+    return found;
 }
 
 void K_EditorWindow::ClearCommands() {
@@ -57,7 +295,7 @@ void K_EditorWindow::ClearCommands() {
 // ---- tools ----------------------------------------------------------------------------------
 
 void K_EditorWindow::StepZoom(double factor) {
-    SetZoom(zoom_ * factor, 1);
+    SetZoom(ZoomFactor() * factor, 1);
     ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
 }
 
@@ -197,13 +435,12 @@ std::int32_t K_EditorWindow::ShadingFromPalette() const {
 
 // ---- zoom and the view's operations ---------------------------------------------------------
 
-void K_EditorWindow::SetZoom(double zoom, std::int32_t) {
-    zoom_ = zoom;
+void K_EditorWindow::SetZoom(double zoom, std::int32_t keepVisible) {
+    if (!(zoom > 0.0)) return;
+    K_DocumentEditor::SetZoom(zoom, keepVisible);
+    ApplyZoomToPanes(keepVisible);
 }
 
-void K_EditorWindow::SetShading(std::int32_t) {}
-void K_EditorWindow::SelectAllInView(std::int32_t) {}
-void K_EditorWindow::LockOrHideInView(std::int32_t, std::int32_t, std::int32_t) {}
-void K_EditorWindow::ResetTransformInView(std::int32_t) {}
-void K_EditorWindow::SetOpacityInView(std::int32_t, std::int32_t) {}
-void K_EditorWindow::ClearHandleShownFlag() {}
+std::int32_t K_EditorWindow::ExportPicture(K_Stream* writer, std::int32_t exportKind) {
+    return IsViewPictureKind(exportKind) ? ViewExportPicture(writer, exportKind) : -1;
+}

@@ -1,27 +1,91 @@
-// K_EditorWindow: the controller of an editor window.  So far: the tool it records from its
-// palettes (the tool choice, the temporary zoom override, the keyboard's press of the main
-// palette, the readers of the shape, opacity and shading palettes), its zoom factor, the layer
-// commands of its layers palette, and the window commands it receives, which it records until
-// the design views act on them.  The document hands it its palettes.  Portable.
+// K_EditorWindow: the controller of an editor window: an MDI child that shows one editing view
+// between a horizontal and a vertical ruler, with a blank corner pane and, for the design and
+// surface editors (kinds 75, 76), the view-switch strip.  It owns those panes; the palettes,
+// palette panes and layer list are the document's, made once through the first window that asks
+// for them (CreatePane) and bound to whichever window is active.  It records the tool chosen in
+// its palettes (the temporary zoom override, the keyboard's press of the main palette, the
+// readers of the shape, opacity and shading palettes), keeps the zoom, answers the layer
+// commands of its layers palette, and relays the edit menu's questions to its view.
+//
+// The controller is portable; its panes, their layout and the relays to the view are Win32
+// (editor_window_win32.cpp).  Without windows it has no panes and no view
+// (editor_window_headless.cpp).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "app/controller.h"
+#include "app/document_editor.h"
+#include "math/int_types.h"
 #include "ui/event_utilities.h"
 
+class K_Array;
+class K_ButtonStripPane;
+class K_BlankPane;
+class K_ButtonGroup;
+class K_EditView;
 class K_Layer;
+class K_LayerListPane;
+class K_Pane;
+class K_PalettePane;
 class K_RadioPalette;
+class K_RulerPane;
+class K_Stream;
 class K_ToolPalette;
+struct ViewRecord;
 
 // The window command of a zoom or tool palette request, and what the window tells itself.
 inline constexpr std::int32_t kCommandKindPalette = 1012;
 inline constexpr std::int32_t kCodeZoomAndTools = 1012;
 inline constexpr std::int32_t kCodeDesignBox = 1004;
 inline constexpr std::int32_t kCodePreferences = 1034;
+// The layer commands: delete, move the selection into the layer, flags changed.
+inline constexpr std::int32_t kLayerCommandDelete = 4;
+inline constexpr std::int32_t kLayerCommandMoveSelection = 5;
+inline constexpr std::int32_t kLayerCommandFlags = 6;
+inline constexpr std::int32_t kLayerCodeRender = 1015;
+// The pane kinds the window asks its document for, in its order, and those it makes.
+inline constexpr std::int32_t kMainPalettePaneKind = 2;
+inline constexpr std::int32_t kShadingPalettePaneKind = 4;
+inline constexpr std::int32_t kColourBarKind = 8;
+inline constexpr std::int32_t kInfoPaletteKind = 9;
+inline constexpr std::int32_t kLayerListKind = 10;
+inline constexpr std::int32_t kShapePaletteKind = 12;
+inline constexpr std::int32_t kOverridePaletteKind = 13;
+inline constexpr std::int32_t kSliceListKind = 26;
+inline constexpr std::int32_t kLockHidePaletteKind = 67;
+inline constexpr std::int32_t kReturnPalettePaneKind = 86;
+inline constexpr std::int32_t kOpacityPalettePaneKind = 97;
+inline constexpr std::int32_t kProfilePalettePaneKind = 98;
+inline constexpr std::int32_t kSharedPaneKinds[] = {86, 97, 98, 2, 8, 4, 5, 68, 13, 9};
+// The framework windows a window asks its document for: the palette window, the depth-ruler
+// window and the layer window.
+inline constexpr std::int32_t kPaletteWindowKind = 1012;
+inline constexpr std::int32_t kDepthRulerWindowKind = 1025;
+inline constexpr std::int32_t kLayerWindowKind = 1041;
+// The view-switch strip's height and place above the window's bottom scroll arrow; the colour
+// bar's height.
+inline constexpr std::int32_t kStripLeft = 21;
+inline constexpr std::int32_t kStripRight = 96;
+inline constexpr std::int32_t kStripHeight = 18;
+inline constexpr std::int32_t kColourBarHeight = 15;
+// The clipboard's marker of copied objects.
+inline constexpr std::uint32_t kClipboardObjectsTag = 0x5052534D;  // 'PRSM'
 
-class K_EditorWindow : public K_Controller {
+// The frames a pane's place depends on: the rulers', the main palette pane's.
+struct EditorPaneFrames {
+    IntRect horizontalRuler;
+    IntRect verticalRuler;
+    IntRect mainPalette;
+    // The width of the system's horizontal scroll arrow.
+    std::int32_t scrollArrow = 0;
+};
+// The frame of a pane of `kind` in an editor window: the view (5) between the rulers, the blank
+// corner (69) where they meet, the view-switch strip (96) above the bottom scroll arrow, the
+// colour bar (8) under the main palette, the lists (10, 11, 26) 75 wide; other kinds keep it.
+void EditorPaneFrame(std::int32_t kind, const EditorPaneFrames& frames, IntRect* rect);
+
+class K_EditorWindow : public K_DocumentEditor {
 public:
     struct Command {
         K_Object* sender;
@@ -35,9 +99,34 @@ public:
         std::int32_t code;
     };
 
-    // The controller's set-up, then sides 3, levels 1 and the press index (1 for the surface
-    // editor, kind 76, else 2).  The kind is set before.
+    // The controller's set-up; the shared panes asked of the document (kSharedPaneKinds, in
+    // order); sides 3, levels 1 and the press index (1 for the surface editor, kind 76, else 2);
+    // the guide list; then the window's own panes and its view.  The kind, the next handler and
+    // the controller record are set before.
     std::int32_t Init(K_Object* owner) override;
+    ~K_EditorWindow() override;
+    // The owned panes (those another window holds for the document are left), then the
+    // controller.
+    void Free() override;
+    // Records the event; every event but 2 and 12 binds the shared palettes and the document's
+    // Textures bar to this window; 2 cancels the view's drag, 3 puts the panes into the window,
+    // 7 places the shared palette panes.
+    void WindowEvent(std::int32_t code) override;
+    // The shared parts the window family makes: palette panes (2, 4, 86, 97, 98), the layer list
+    // (10), the shape (12) and lock/hide (67) palettes; null for the others.  Kept in the
+    // window's field of the kind as well.
+    K_Object* CreatePane(K_Object* requester, std::int32_t kind) override;
+    // The frame of the window's panes by kind (EditorPaneFrame); the object info palette's (9)
+    // is the document's.
+    void AdjustPaneFrame(void* rect, std::int32_t small, std::int32_t paneKind) override;
+    // The palette, depth-ruler and layer windows are the document's; any other kind the view's
+    // own window, or the document's answer without one.
+    K_Window* WindowOfKind(std::int32_t kind);
+    // Shows the shared palette panes in the document's palette window and the layer list in
+    // its layer window.
+    virtual void PlacePanes();
+    // The view that the window makes: a plain editing view.  Null without windows.
+    virtual K_EditView* CreateView();
 
     // ---- window commands ----
     // Records every command; kind 1012 acts as well: 91 and 180 set the zoom override from the
@@ -45,9 +134,13 @@ public:
     // (5, 1012) and (7, 1004).
     void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                         std::int32_t value) override;
-    // (5, 0): move the selected objects to the layer; (6, 1002): the lock or hide flag
-    // changed; (6, 1015): the render flag changed.
-    virtual void HandleLayerCommand(K_Layer* layer, std::int32_t command, std::int32_t code);
+    // Records the command, then: 4 asks before the view deletes the layer and the layers
+    // palette drops its row (the answer: 1 deleted, 0 cancelled); 5 asks before the view moves
+    // the selection into the layer (the view's answer, 0 when cancelled); 6 with code 1015 marks
+    // the edited objects of the layer rendered or not, with another code tells the view when the
+    // layer is locked or hidden (1); any other command 1.
+    virtual std::int32_t HandleLayerCommand(K_Layer* layer, std::int32_t command,
+                                            std::int32_t code);
 
     // ---- tools ----
     // A palette's choice (click 1 single, 2 double): drawing and editing tools are recorded, the
@@ -82,14 +175,49 @@ public:
     void SetOverridePalette(K_ToolPalette* palette) { overridePalette_ = palette; }
     void SetOpacityPalette(K_RadioPalette* palette) { opacityPalette_ = palette; }
     void SetShadingPalette(K_RadioPalette* palette) { shadingPalette_ = palette; }
+    void SetResizeSkewPalette(K_ToolPalette* palette) { resizeSkewPalette_ = palette; }
     K_ToolPalette* MainToolPalette() const { return mainPalette_; }
 
     // ---- zoom ----
-    // Takes the zoom factor; `keepVisible` keeps the view's visible centre in place.
-    virtual void SetZoom(double zoom, std::int32_t keepVisible);
-    double ZoomFactor() const { return zoom_; }
+    // Takes the zoom factor (one that is not above 0 leaves it), which the rulers and the view
+    // take too; `keepVisible` keeps the view's visible centre in place.
+    void SetZoom(double zoom, std::int32_t keepVisible) override;
+
+    // ---- the edit menu's questions and the view's operations ----
+    // The view's (0, or nothing, without one).
+    std::int32_t HasSelection() override;
+    std::int32_t SelectionFlags() override;
+    void EditAnchorUrl() override;
+    std::int32_t CanEditAnchorUrl() override;
+    void ShowObjectProperties() override;
+    // The view's text label editing.
+    void ViewCommand() override;
+    std::int32_t CanViewCommand() override;
+    // 1 when the clipboard stream starts with 'PRSM'; the stream's position and direction stay.
+    // 0 for an empty stream (position 0).
+    std::int32_t CanPaste(K_Stream* stream) override { return ClipboardHasData(stream); }
+    std::int32_t ClipboardHasData(K_Stream* stream);
+    // For export kinds 3, 8, 14, 20, 21, 23 and 25 the view's picture into the writer (its
+    // result); -1 for other kinds or without a view.
+    virtual std::int32_t ExportPicture(K_Stream* writer, std::int32_t exportKind);
     // The view's shading of the selection: 0 flat, 1 smooth.  Nothing without a view.
     virtual void SetShading(std::int32_t mode);
+
+    // ---- the window's parts ----
+    K_EditView* View() const { return view_; }
+    ViewRecord* ViewRecordOfView() const { return viewRecord_; }
+    K_RulerPane* HorizontalRuler() const { return horizontalRuler_; }
+    K_RulerPane* VerticalRuler() const { return verticalRuler_; }
+    K_BlankPane* BlankPane() const { return blankPane_; }
+    K_ButtonStripPane* ViewStrip() const { return strip_; }
+    K_Array* GuideList() const { return guideList_; }
+    // The shared parts the window was handed, by pane kind (kSharedPaneKinds and those it
+    // makes); null for none.
+    K_Object* SharedPart(std::int32_t kind) const;
+    K_PalettePane* PalettePane(std::int32_t kind) const;
+    K_LayerListPane* LayerList() const { return layerList_; }
+    K_ToolPalette* LockHidePalette() const { return lockHidePalette_; }
+    K_ToolPalette* ShapePalette() const { return shapePalette_; }
 
     K_Layer* CurrentLayer() const { return currentLayer_; }
     void SetCurrentLayer(K_Layer* layer) { currentLayer_ = layer; }
@@ -118,6 +246,15 @@ public:
     std::vector<std::int16_t> viewInfoFields_;
 
 protected:
+    // Asks the document for a shared part of the kind (null without one).
+    K_Object* RequestSharedPane(std::int32_t kind);
+    // The same, kept in the window's field of the kind.
+    K_Object* TakeSharedPart(std::int32_t kind);
+    // The palette pane of the kind shows the group from now on (a group it showed before is
+    // left to its owner).  Nothing without either.
+    void ShowInPalettePane(std::int32_t kind, K_ButtonGroup* group);
+    // What the layer commands ask of the view (its answer; 0 without a view).
+    virtual std::int32_t LayerCommandInView(K_Layer* layer, std::int32_t command);
     // What the tools' double clicks ask of the view; nothing without a view.
     // Selects every object (mode 1).
     virtual void SelectAllInView(std::int32_t mode);
@@ -134,6 +271,29 @@ private:
     // Halves or doubles the zoom and tells the window (0, 5, 1012, 0).
     void StepZoom(double factor);
     void RecordTool(std::int32_t code) { tool_ = static_cast<std::int16_t>(code); }
+    // The owned panes and the guide list.
+    void ReleaseOwnParts();
+    // Keeps a shared part under its kind.
+    void KeepSharedPart(std::int32_t kind, K_Object* part);
+    // Binds the shared palettes, the layers palette and the Textures bar to this window.
+    void BindSharedParts();
+    // The parts of the window's platform (editor_window_win32.cpp; none without windows).
+    // The blank pane, the view-switch strip, the rulers and the view.
+    void MakeOwnPanes();
+    void FreeOwnPanes();
+    // Puts the rulers, the blank pane, the strip and the view into the window of the window's
+    // kind; the rulers take the zoom.
+    void AddOwnPanesToWindow();
+    K_Object* MakeSharedPane(std::int32_t kind);
+    static K_LayerListPane* LayerListOf(K_Object* part);
+    void BindLayerList();
+    void DeleteSelectedLayerRow();
+    std::int32_t ViewExportPicture(K_Stream* writer, std::int32_t exportKind);
+    void CancelDragInView();
+    void ShowDefaultInfoFields();
+    void ApplyZoomToPanes(std::int32_t keepVisible);
+    // The system's horizontal scroll arrow width and the frames the layout reads.
+    EditorPaneFrames CurrentPaneFrames() const;
 
     K_Layer* currentLayer_ = nullptr;
     std::vector<Command> commands_;
@@ -144,7 +304,23 @@ private:
     K_ToolPalette* overridePalette_ = nullptr;
     K_RadioPalette* opacityPalette_ = nullptr;
     K_RadioPalette* shadingPalette_ = nullptr;
-    double zoom_ = 1.0;
+    K_ToolPalette* resizeSkewPalette_ = nullptr;
+    K_ToolPalette* lockHidePalette_ = nullptr;
+    K_LayerListPane* layerList_ = nullptr;
+    // The shared parts by kind (kSharedPaneKinds): palette panes 86, 97, 98, 2, 4, the colour bar
+    // (8), the info palette (9), and the panes 5 and 68 that no window makes.
+    K_Object* sharedParts_[10] = {};
+    // Owned.
+    K_EditView* view_ = nullptr;
+    ViewRecord* viewRecord_ = nullptr;  // the view's
+    K_BlankPane* blankPane_ = nullptr;
+    K_ButtonStripPane* strip_ = nullptr;
+    K_RulerPane* horizontalRuler_ = nullptr;
+    K_RulerPane* verticalRuler_ = nullptr;
+    K_Array* guideList_ = nullptr;
+    // Whether the panes went into the window (they may be set aside there later).
+    bool panesPlaced_ = false;
+    std::int32_t gridPatternLock_ = 0;
     std::int16_t toolOverride_ = 0;
     std::int16_t tool_ = 0;
     std::int16_t pressIndex_ = 2;

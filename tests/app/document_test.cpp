@@ -9,6 +9,7 @@
 
 #include "../core/file_test_support.h"
 #include "../model/model_test_support.h"
+#include "app/document_editor.h"
 #include "app/document_tags.h"
 #include "app/settings.h"
 #include "app/stand_in_editor.h"
@@ -344,6 +345,58 @@ TEST_F(DocumentTest, ViewNumbersAreTheLowestFree) {
     view.Update({0, 0, 100, 50}, {0, 0, 100, 50}, 0, 0, kFixedOne, 32);
     EXPECT_EQ(view.worldRect, (IntRect{0, 0, 100, -50}));
     EXPECT_EQ(view.Origin(), (IntPoint{0, 0}));
+}
+
+// An editor as the program's maker makes it: its view keeps a record of its own, which takes the
+// place of the one the document handed over.
+class OwnViewEditor : public K_DocumentEditor {
+public:
+    std::int32_t Init(K_Object* owner) override {
+        K_Controller::Init(owner);
+        TakeViewIdentity();
+        own.Init();
+        own.SetNumber(ViewNumber());
+        own.SetKind(static_cast<std::int16_t>(ViewKind()));
+        Record()->view = &own;
+        return 0;
+    }
+    ViewRecord own;
+};
+
+K_DocumentEditor* MakeOwnViewEditor(std::int32_t kind) {
+    return kind == kDesignEditorKind ? new OwnViewEditor : nullptr;
+}
+
+TEST_F(DocumentTest, TheInstalledMakerMakesTheEditorsItKnowsAndStandInsTheRest) {
+    gDocumentEditorMaker = MakeOwnViewEditor;
+    DocumentPtr document = NewDocument();
+    ChildWindowPlacement placement;
+    placement.words[6] = kFixedOne * 2;
+    document->OpenChildWindow(placement, kViewFront);
+    document->OpenChildWindow(placement, kTumbleEditorKind);
+    ASSERT_EQ(document->ChildCount(), 2);
+    auto* design = dynamic_cast<OwnViewEditor*>(document->ChildAt(0));
+    ASSERT_NE(design, nullptr);
+    EXPECT_NE(dynamic_cast<K_StandInEditor*>(document->ChildAt(1)), nullptr);
+    EXPECT_EQ(design->Record()->view, &design->own);
+    EXPECT_EQ(design->ViewKind(), kViewFront);
+    EXPECT_EQ(design->ViewNumber(), 0);
+    EXPECT_DOUBLE_EQ(design->ZoomFactor(), 2.0);
+    EXPECT_EQ(design->EditedObject(), document->World());
+    // The document reads the editor as it reads a stand-in: its layout and its view number.
+    document->PrepareSettingsForWrite(document->Settings());
+    const K_WindowPlacements* places = static_cast<K_Settings*>(document->Settings())->Windows();
+    bool front = false;
+    for (std::int32_t i = 0; i < places->Count(); ++i)
+        front =
+            front || (places->At(i)->kind == kPlaceFront && places->At(i)->scale == kFixedOne * 2);
+    EXPECT_TRUE(front);
+    document->WindowEvent(7);
+    EXPECT_EQ(document->ChildCount(), 0);
+    ViewRecord* again = document->NewViewRecord(0, kDesignEditorKind);
+    EXPECT_EQ(again->Number(), 0);  // the closed editor's number is free
+    delete again;
+    gDocumentEditorMaker = nullptr;
 }
 
 TEST_F(DocumentTest, TheDesignBoxNeverShrinksAndSpansAtLeast300) {

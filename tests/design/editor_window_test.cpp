@@ -1,6 +1,6 @@
 // The editor window's tools: what each palette choice does, the zoom override, the keyboard's
 // press of the main palette through the shared palettes, the palette readers and the zoom
-// commands.
+// commands; the panes' frames by kind, the clipboard check and the layer commands' questions.
 #include "design/editor_window.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "app/stand_in_editor.h"
+#include "core/stream.h"
 #include "design/tool_codes.h"
 #include "design/tool_palettes.h"
+#include "model/layer.h"
 #include "recording_shell.h"
+#include "ui/alert_headless.h"
 #include "ui/window_host.h"
 
 namespace {
@@ -318,6 +321,105 @@ TEST_F(EditorTools, CtrlSpaceCyclesThePressedButtonsPopOut) {
     EXPECT_EQ(palette->FirstDown(), 0);
     palette->Dispose();
     group->Dispose();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorPaneFrames, EachKindTakesItsPlaceBetweenTheRulers) {
+    EditorPaneFrames frames;
+    frames.horizontalRuler = IntRect{21, 0, 400, 21};
+    frames.verticalRuler = IntRect{0, 21, 21, 300};
+    frames.mainPalette = IntRect{2, 3, 52, 180};
+    frames.scrollArrow = 17;
+    struct Case {
+        std::int32_t kind;
+        IntRect expected;
+    };
+    const Case cases[] = {
+        {5, {21, 21, 400, 300}},        // the view between the rulers
+        {69, {0, 0, 21, 21}},           // the blank corner where they meet
+        {96, {21, 283 - 18, 96, 283}},  // the strip above the scroll arrow
+        {8, {2, 179, 52, 194}},         // the colour bar under the main palette
+        {10, {0, 0, 75, 300}},          // the lists
+        {26, {0, 0, 75, 300}},         {1036, {0, 0, 400, 300}},  // others keep their frame
+    };
+    for (const Case& c : cases) {
+        IntRect rect{0, 0, 400, 300};
+        EditorPaneFrame(c.kind, frames, &rect);
+        EXPECT_EQ(rect.left, c.expected.left) << c.kind;
+        EXPECT_EQ(rect.top, c.expected.top) << c.kind;
+        EXPECT_EQ(rect.right, c.expected.right) << c.kind;
+        EXPECT_EQ(rect.bottom, c.expected.bottom) << c.kind;
+    }
+}
+
+TEST(EditorClipboard, OnlyObjectsCountAndTheStreamStaysWhereItWas) {
+    K_EditorWindow window;
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(window.ClipboardHasData(stream), 0);  // empty: position 0, untouched
+    EXPECT_EQ(stream->Position(), 0);
+    EXPECT_EQ(stream->IsWriting(), kStreamWriting);
+    std::uint32_t other = 0x54455854;  // 'TEXT'
+    ASSERT_EQ(stream->ReadWriteValue(&other, kValueBig32), 0);
+    EXPECT_EQ(window.ClipboardHasData(stream), 0);
+
+    stream->SetPosition(0);
+    std::uint32_t objects = kClipboardObjectsTag;
+    ASSERT_EQ(stream->ReadWriteValue(&objects, kValueBig32), 0);
+    std::uint32_t more = 7;
+    ASSERT_EQ(stream->ReadWriteValue(&more, kValueBig32), 0);
+    EXPECT_EQ(window.ClipboardHasData(stream), 1);
+    EXPECT_EQ(window.CanPaste(stream), 1);
+    EXPECT_EQ(stream->Position(), 8);
+    EXPECT_EQ(stream->IsWriting(), kStreamWriting);
+    stream->Destroy();
+}
+
+// A window whose view answers the layer commands it is asked, and records them.
+class LayerWindow : public K_EditorWindow {
+public:
+    std::vector<std::int32_t> asked;
+
+protected:
+    std::int32_t LayerCommandInView(K_Layer*, std::int32_t command) override {
+        asked.push_back(command);
+        return 1;
+    }
+};
+
+TEST(EditorLayerCommands, QuestionsGuardDeletingAndMovingAndFlagsReachTheView) {
+    ResetHeadlessAlerts();
+    LayerWindow window;
+    auto* layer = new K_Layer;
+    layer->Init("Walls");
+    // Delete: Cancel is the default answer; then OK.
+    EXPECT_EQ(window.HandleLayerCommand(layer, kLayerCommandDelete, 1003), 0);
+    EXPECT_TRUE(window.asked.empty());
+    QueueHeadlessAlertAnswer(1);
+    EXPECT_EQ(window.HandleLayerCommand(layer, kLayerCommandDelete, 1003), 1);
+    EXPECT_EQ(window.asked, (std::vector<std::int32_t>{kLayerCommandDelete}));
+    // Move: OK is the default answer; a cancelled move asks nothing of the view.
+    window.asked.clear();
+    QueueHeadlessAlertAnswer(0);
+    EXPECT_EQ(window.HandleLayerCommand(layer, kLayerCommandMoveSelection, 0), 0);
+    EXPECT_EQ(window.HandleLayerCommand(layer, kLayerCommandMoveSelection, 0), 1);
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{"Are you sure you want to delete this layer?",
+                                        "Are you sure you want to delete this layer?",
+                                        "Move selected objects to this layer?",
+                                        "Move selected objects to this layer?"}));
+    // Flags: the view hears of a locked or hidden layer only, never of the render flag.
+    EXPECT_EQ(window.HandleLayerCommand(layer, kLayerCommandFlags, 1002), 1);
+    layer->SetFlags(kLayerHide, 1);
+    EXPECT_EQ(window.HandleLayerCommand(layer, kLayerCommandFlags, kLayerCodeRender), 1);
+    EXPECT_EQ(window.HandleLayerCommand(layer, kLayerCommandFlags, 1002), 1);
+    EXPECT_EQ(window.asked,
+              (std::vector<std::int32_t>{kLayerCommandMoveSelection, kLayerCommandFlags}));
+    layer->Free();
+    ResetHeadlessAlerts();
 }
 
 }  // namespace

@@ -82,7 +82,14 @@ TEST_F(LayerPalette, DoubleClicksMoveObjectsExceptToTraceLayers) {
     EXPECT_TRUE(editor_.LayerCommands().empty());
     EXPECT_TRUE(editor_.Commands().empty());
     LayerAt(0)->SetFlags(kLayerTrace, 0);
-    pane_->MouseDown(20, v, kModifierDoubleClick);
+    {
+        // The window asks before it moves the selection.
+        WhenShown question(ShownDialog, [](HWND dialog) {
+            SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+        });
+        pane_->MouseDown(20, v, kModifierDoubleClick);
+        EXPECT_TRUE(question.Acted());
+    }
     ASSERT_EQ(editor_.LayerCommands().size(), 1u);
     EXPECT_EQ(editor_.LayerCommands()[0].command, 5);
     ASSERT_EQ(editor_.Commands().size(), 1u);

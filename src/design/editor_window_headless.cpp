@@ -1,0 +1,58 @@
+// Without windows an editor window has no panes and no view: it keeps its tools, zoom and
+// commands, and the relays to the view answer as for a window without one.
+#include "design/editor_window.h"
+
+void K_EditorWindow::MakeOwnPanes() {}
+void K_EditorWindow::FreeOwnPanes() {}
+K_EditView* K_EditorWindow::CreateView() {
+    return nullptr;
+}
+void K_EditorWindow::AddOwnPanesToWindow() {
+    MakeWindow(Kind());
+}
+void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {}
+EditorPaneFrames K_EditorWindow::CurrentPaneFrames() const {
+    return {};
+}
+K_Object* K_EditorWindow::MakeSharedPane(std::int32_t) {
+    return nullptr;
+}
+K_PalettePane* K_EditorWindow::PalettePane(std::int32_t) const {
+    return nullptr;
+}
+K_LayerListPane* K_EditorWindow::LayerListOf(K_Object*) {
+    return nullptr;
+}
+void K_EditorWindow::BindLayerList() {}
+void K_EditorWindow::DeleteSelectedLayerRow() {}
+void K_EditorWindow::PlacePanes() {}
+void K_EditorWindow::CancelDragInView() {}
+void K_EditorWindow::ShowDefaultInfoFields() {}
+std::int32_t K_EditorWindow::HasSelection() {
+    return 0;
+}
+std::int32_t K_EditorWindow::SelectionFlags() {
+    return 0;
+}
+void K_EditorWindow::EditAnchorUrl() {}
+std::int32_t K_EditorWindow::CanEditAnchorUrl() {
+    return 0;
+}
+void K_EditorWindow::ViewCommand() {}
+std::int32_t K_EditorWindow::CanViewCommand() {
+    return 0;
+}
+void K_EditorWindow::ShowObjectProperties() {}
+std::int32_t K_EditorWindow::ViewExportPicture(K_Stream*, std::int32_t) {
+    return -1;
+}
+std::int32_t K_EditorWindow::LayerCommandInView(K_Layer*, std::int32_t) {
+    return 0;
+}
+void K_EditorWindow::SetShading(std::int32_t) {}
+void K_EditorWindow::SelectAllInView(std::int32_t) {}
+void K_EditorWindow::LockOrHideInView(std::int32_t, std::int32_t, std::int32_t) {}
+void K_EditorWindow::ResetTransformInView(std::int32_t) {}
+void K_EditorWindow::SetOpacityInView(std::int32_t, std::int32_t) {}
+void K_EditorWindow::ClearHandleShownFlag() {}
+void K_EditorWindow::ShowInPalettePane(std::int32_t, K_ButtonGroup*) {}

@@ -1,0 +1,266 @@
+// The editor window's panes: its own (rulers, blank corner, view-switch strip, view), the shared
+// palette panes and layers palette it makes for its document, their places, and the relays to
+// the view.
+#include "design/editor_window.h"
+
+#include <windows.h>
+
+#include <new>
+
+#include "app/button_strip_pane.h"
+#include "app/document.h"
+#include "design/blank_pane.h"
+#include "design/edit_view.h"
+#include "design/layer_list_pane.h"
+#include "design/ruler_pane.h"
+#include "ui/palette_pane.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr std::int32_t kDesignStripMode = 1;
+constexpr std::int32_t kSurfaceStripMode = 2;
+// The view's creation flags: both scroll bars.
+constexpr std::int32_t kViewCreationFlags = kPaneVerticalBar | kPaneHorizontalBar;
+// What a document is asked for before its palette window and its layer window are used.
+constexpr std::int32_t kOpenPaletteFrameKind = 1;
+constexpr std::int32_t kOpenLayerWindowKind = 106;
+
+K_RulerPane* NewRuler(K_Controller* window, std::int32_t axis, std::int32_t orientation) {
+    auto* ruler = new (std::nothrow) K_RulerPane;
+    if (!ruler) return nullptr;
+    ruler->Init(0);
+    ruler->SetWindow(window);
+    ruler->SetAxis(axis);
+    ruler->SetOrientation(orientation);
+    return ruler;
+}
+
+void AddOnce(K_Window* window, K_Pane* pane) {
+    if (window && pane && pane->OwnerWindow() != window) window->AddPane(pane);
+}
+
+}  // namespace
+
+// ---- the window's own panes -----------------------------------------------------------------
+
+void K_EditorWindow::MakeOwnPanes() {
+    blankPane_ = new (std::nothrow) K_BlankPane;
+    if (blankPane_) {
+        blankPane_->Init(0);
+        blankPane_->SetOwner(this);
+    }
+    if (Kind() == kDesignEditorKind || Kind() == kSurfaceEditorKind) {
+        strip_ = new (std::nothrow) K_ButtonStripPane;
+        if (strip_)
+            strip_->Init(this, Kind() == kDesignEditorKind ? kDesignStripMode : kSurfaceStripMode);
+    }
+    horizontalRuler_ = NewRuler(this, 1, kRulerHorizontal);
+    verticalRuler_ = NewRuler(this, 2, kRulerVertical);
+    view_ = CreateView();
+    if (view_) {
+        view_->Init(kViewCreationFlags);
+        view_->AttachWindow(this);
+        viewRecord_ = view_->Record();
+    }
+    for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_})
+        if (ruler) ruler->SetViewRecord(viewRecord_);
+}
+
+void K_EditorWindow::FreeOwnPanes() {
+    // Panes the document set aside from the window (another editor took it over) are the
+    // document's to free; the others go now, before the controller they point at.
+    K_Pane* panes[] = {view_, horizontalRuler_, verticalRuler_, blankPane_, strip_};
+    for (K_Pane* pane : panes)
+        if (pane && (!panesPlaced_ || pane->OwnerWindow())) pane->Destroy();
+    view_ = nullptr;
+    viewRecord_ = nullptr;
+    horizontalRuler_ = verticalRuler_ = nullptr;
+    blankPane_ = nullptr;
+    strip_ = nullptr;
+}
+
+K_EditView* K_EditorWindow::CreateView() {
+    return new (std::nothrow) K_EditView;
+}
+
+void K_EditorWindow::AddOwnPanesToWindow() {
+    K_Window* window = MakeWindow(Kind());
+    if (!window) return;
+    ApplyZoomToPanes(0);
+    K_Pane* panes[] = {horizontalRuler_, verticalRuler_, blankPane_, strip_, view_};
+    for (K_Pane* pane : panes)
+        AddOnce(window, pane);
+    // The strip lies over the view's lower left corner, above its scroll bar.
+    if (strip_ && strip_->GetHwnd()) {
+        SetWindowPos(static_cast<HWND>(strip_->GetHwnd()), HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        strip_->Invalidate();
+    }
+    panesPlaced_ = true;
+}
+
+void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {
+    for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_})
+        if (ruler) ruler->SetScale(ZoomFactor());
+    if (view_) view_->SetZoom(ZoomFactor());
+}
+
+EditorPaneFrames K_EditorWindow::CurrentPaneFrames() const {
+    EditorPaneFrames frames;
+    if (horizontalRuler_) frames.horizontalRuler = horizontalRuler_->Frame();
+    if (verticalRuler_) frames.verticalRuler = verticalRuler_->Frame();
+    if (K_PalettePane* main = PalettePane(kMainPalettePaneKind)) frames.mainPalette = main->Frame();
+    frames.scrollArrow = GetSystemMetrics(SM_CXHSCROLL);
+    return frames;
+}
+
+// ---- the shared parts -----------------------------------------------------------------------
+
+K_Object* K_EditorWindow::MakeSharedPane(std::int32_t kind) {
+    switch (kind) {
+        case kMainPalettePaneKind:
+        case kShadingPalettePaneKind:
+        case kReturnPalettePaneKind:
+        case kOpacityPalettePaneKind:
+        case kProfilePalettePaneKind: {
+            auto* pane = new (std::nothrow) K_PalettePane;
+            if (!pane) return nullptr;
+            pane->Init(0);
+            if (kind == kMainPalettePaneKind) pane->SetPlacement(nullptr, 5);
+            return pane;
+        }
+        case kLayerListKind: {
+            auto* pane = new (std::nothrow) K_LayerListPane;
+            if (pane) pane->Init(0);
+            return pane;
+        }
+        default:
+            // The colour bar (8), the object info palette (9) and the slice list (26) are not
+            // part of this program yet.
+            return nullptr;
+    }
+}
+
+K_PalettePane* K_EditorWindow::PalettePane(std::int32_t kind) const {
+    return dynamic_cast<K_PalettePane*>(SharedPart(kind));
+}
+
+K_LayerListPane* K_EditorWindow::LayerListOf(K_Object* part) {
+    return dynamic_cast<K_LayerListPane*>(part);
+}
+
+void K_EditorWindow::BindLayerList() {
+    auto* document = dynamic_cast<K_Document*>(NextHandler());
+    if (layerList_->RowCount() == 0 && document && document->Layers())
+        layerList_->SetRows(document->Layers(), false);
+    layerList_->SetContext(this);
+}
+
+void K_EditorWindow::DeleteSelectedLayerRow() {
+    if (layerList_) layerList_->DeleteSelectedRow();
+}
+
+void K_EditorWindow::PlacePanes() {
+    K_Controller* document = Upward();
+    if (!document) return;
+    document->CreatePane(this, kOpenPaletteFrameKind);
+    K_Window* palettes = WindowOfKind(kPaletteWindowKind);
+    K_PalettePane* main = PalettePane(kMainPalettePaneKind);
+    K_PalettePane* opacity = PalettePane(kOpacityPalettePaneKind);
+    K_PalettePane* profile = PalettePane(kProfilePalettePaneKind);
+    K_PalettePane* shading = PalettePane(kShadingPalettePaneKind);
+    auto* colourBar = dynamic_cast<K_Pane*>(SharedPart(kColourBarKind));
+    if (main) main->SetPlacement(nullptr, 5);
+    if (opacity) opacity->SetPlacement(main, 2);
+    if (profile) profile->SetPlacement(colourBar, 8);
+    if (shading) shading->SetPlacement(opacity, 2);
+    if (palettes) {
+        AddOnce(palettes, main);
+        AddOnce(palettes, opacity);
+        if (!palettes->IsVisible()) palettes->Show();
+    }
+    document->CreatePane(this, kOpenLayerWindowKind);
+    AddOnce(WindowOfKind(kLayerWindowKind), layerList_);
+}
+
+// ---- the view -------------------------------------------------------------------------------
+
+void K_EditorWindow::CancelDragInView() {
+    if (view_) view_->CancelDrag();
+}
+
+void K_EditorWindow::ShowDefaultInfoFields() {
+    if (view_) view_->ShowInfoFields(1);
+}
+
+std::int32_t K_EditorWindow::HasSelection() {
+    return view_ ? view_->HasSelection() : 0;
+}
+
+std::int32_t K_EditorWindow::SelectionFlags() {
+    return view_ ? view_->SelectionFlags() : 0;
+}
+
+void K_EditorWindow::EditAnchorUrl() {
+    if (view_) view_->EditAnchorUrl();
+}
+
+std::int32_t K_EditorWindow::CanEditAnchorUrl() {
+    return view_ ? view_->CanEditAnchorUrl() : 0;
+}
+
+void K_EditorWindow::ViewCommand() {
+    if (view_) view_->EditTextLabel();
+}
+
+std::int32_t K_EditorWindow::CanViewCommand() {
+    return view_ ? view_->CanEditTextLabel() : 0;
+}
+
+void K_EditorWindow::ShowObjectProperties() {
+    if (view_) view_->ShowObjectProperties();
+}
+
+std::int32_t K_EditorWindow::ViewExportPicture(K_Stream* writer, std::int32_t exportKind) {
+    return view_ ? view_->ExportPicture(writer, exportKind) : -1;
+}
+
+std::int32_t K_EditorWindow::LayerCommandInView(K_Layer* layer, std::int32_t command) {
+    return view_ ? view_->LayerCommand(layer, command) : 0;
+}
+
+void K_EditorWindow::SetShading(std::int32_t mode) {
+    if (view_) view_->SetShading(mode);
+}
+
+void K_EditorWindow::SelectAllInView(std::int32_t mode) {
+    if (view_) view_->SelectAll(mode);
+}
+
+void K_EditorWindow::LockOrHideInView(std::int32_t which, std::int32_t modifiers,
+                                      std::int32_t flag) {
+    if (view_) view_->SetLockOrHide(which, modifiers, flag);
+}
+
+void K_EditorWindow::ResetTransformInView(std::int32_t tool) {
+    if (view_) view_->ResetTransform(tool);
+}
+
+void K_EditorWindow::SetOpacityInView(std::int32_t, std::int32_t opacity) {
+    if (view_) view_->SetOpacity(opacity);
+}
+
+void K_EditorWindow::ClearHandleShownFlag() {}
+
+void K_EditorWindow::ShowInPalettePane(std::int32_t kind, K_ButtonGroup* group) {
+    K_PalettePane* pane = PalettePane(kind);
+    if (!pane || !group || pane->ButtonGroup() == group) return;
+    // The group shown before belongs to the document under its own kind.
+    pane->TakeButtonGroup();
+    pane->SetButtonGroup(group);
+    if (pane->OwnerWindow()) {
+        pane->Relayout();
+        pane->Update(kUpdateFull);
+    }
+}

@@ -1,0 +1,226 @@
+// Design windows of a new document on real windows under Wine, in the program's own process:
+// their panes and where they lie, the palettes the document shares among them (and keeps when
+// one closes), the caption, the zoom through the rulers, and the layer question.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "app/button_strip_pane.h"
+#include "app/document.h"
+#include "app/document_frame.h"
+#include "app/frame_window.h"
+#include "app/texture_list_pane.h"
+#include "app_display_support.h"
+#include "design/blank_pane.h"
+#include "design/design_window.h"
+#include "design/edit_view.h"
+#include "design/layer_list_pane.h"
+#include "design/ruler_pane.h"
+#include "design/tool_codes.h"
+#include "design/tool_palettes.h"
+#include "gui_harness.h"
+#include "model/layer.h"
+#include "ui/button_group.h"
+#include "ui/palette_pane.h"
+#include "ui/window.h"
+#include "ui_display_support.h"
+
+namespace {
+
+class DesignWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StartShellOnce(); }
+    void SetUp() override {
+        InstallDesignEditorMaker();
+        startup_ = MakeStartupFrame(true);
+        frame_ = OpenNewDocumentFrame();
+        ASSERT_FALSE(HasFailure());
+        document_ = frame_->Document();
+        ASSERT_NE(document_, nullptr);
+        top_ = dynamic_cast<K_DesignWindow*>(document_->FindChildController(kDesignEditorKind));
+        ASSERT_NE(top_, nullptr);
+        ASSERT_NE(top_->Window(), nullptr);
+    }
+    void TearDown() override {
+        CloseEveryFrame();
+        gDocumentEditorMaker = nullptr;
+    }
+
+    // A second design window, of the Front view, as the document opens a placed one.
+    K_DesignWindow* OpenFront() {
+        ChildWindowPlacement placement;
+        const IntRect rect = DocumentWindowRect(top_->Window());
+        placement.words[0] = rect.left + 30;
+        placement.words[1] = rect.top + 30;
+        placement.words[2] = rect.right + 30;
+        placement.words[3] = rect.bottom + 30;
+        document_->OpenChildWindow(placement, 3);
+        gui::PumpPending();
+        for (std::int32_t i = 0; i < document_->ChildCount(); ++i) {
+            auto* window = dynamic_cast<K_DesignWindow*>(document_->ChildAt(i));
+            if (window && window != top_) return window;
+        }
+        return nullptr;
+    }
+    static std::string Caption(K_Window* window) {
+        char text[256] = {};
+        window->GetText(text);
+        return text;
+    }
+
+    K_SceneFrame* startup_ = nullptr;
+    K_DocumentFrame* frame_ = nullptr;
+    K_Document* document_ = nullptr;
+    K_DesignWindow* top_ = nullptr;
+};
+
+TEST_F(DesignWindows, ShowTheirViewBetweenTheRulersWithTheCornerAndTheStrip) {
+    K_Window* window = top_->Window();
+    EXPECT_EQ(Caption(window), "Top View");
+    ASSERT_EQ(window->PaneCount(), 5);
+    EXPECT_EQ(window->PaneAtIndex(0), top_->HorizontalRuler());
+    EXPECT_EQ(window->PaneAtIndex(1), top_->VerticalRuler());
+    EXPECT_EQ(window->PaneAtIndex(2), top_->BlankPane());
+    EXPECT_EQ(window->PaneAtIndex(3), top_->ViewStrip());
+    EXPECT_EQ(window->PaneAtIndex(4), top_->View());
+    ASSERT_NE(top_->View(), nullptr);
+    EXPECT_EQ(top_->View()->Window(), top_);
+    EXPECT_EQ(top_->HorizontalRuler()->Record(), top_->View()->Record());
+
+    IntRect client;
+    window->GetBounds(&client);
+    const IntRect across = top_->HorizontalRuler()->Frame();
+    const IntRect down = top_->VerticalRuler()->Frame();
+    EXPECT_EQ(across.left, kRulerThickness);
+    EXPECT_EQ(across.bottom, kRulerThickness);
+    EXPECT_EQ(down.top, kRulerThickness);
+    EXPECT_EQ(down.right, kRulerThickness);
+    const IntRect view = top_->View()->Frame();
+    EXPECT_EQ(view.left, down.right);
+    EXPECT_EQ(view.top, across.bottom);
+    EXPECT_EQ(view.right, across.right);
+    EXPECT_EQ(view.bottom, down.bottom);
+    const IntRect corner = top_->BlankPane()->Frame();
+    EXPECT_EQ(corner.left, down.left);
+    EXPECT_EQ(corner.top, across.top);
+    EXPECT_EQ(corner.right, across.left);
+    EXPECT_EQ(corner.bottom, down.top);
+    const IntRect strip = top_->ViewStrip()->Frame();
+    EXPECT_EQ(strip.left, kStripLeft);
+    EXPECT_EQ(strip.right, kStripRight);
+    EXPECT_EQ(strip.bottom, client.bottom - GetSystemMetrics(SM_CXHSCROLL));
+    EXPECT_EQ(strip.bottom - strip.top, kStripHeight);
+}
+
+TEST_F(DesignWindows, ShareTheDocumentsPalettesAndKeepThemWhenOneCloses) {
+    K_DesignWindow* front = OpenFront();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(Caption(front->Window()), "Front View");
+    for (std::int32_t kind : {2, 4, 86, 97, 98}) {
+        EXPECT_NE(top_->SharedPart(kind), nullptr) << kind;
+        EXPECT_EQ(front->SharedPart(kind), top_->SharedPart(kind)) << kind;
+    }
+    // This program has no colour bar yet: neither window has one.
+    EXPECT_EQ(top_->SharedPart(8), nullptr);
+    EXPECT_EQ(front->SharedPart(8), nullptr);
+    EXPECT_EQ(front->MainToolPalette(), top_->MainToolPalette());
+    EXPECT_EQ(front->LayerList(), top_->LayerList());
+    EXPECT_EQ(front->ShapePalette(), top_->ShapePalette());
+    EXPECT_EQ(front->LockHidePalette(), top_->LockHidePalette());
+
+    // The palette pane shows the design tools, in the palette window.
+    K_PalettePane* main = top_->PalettePane(kMainPalettePaneKind);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->ButtonGroup(), top_->MainToolPalette());
+    ASSERT_NE(main->OwnerWindow(), nullptr);
+    EXPECT_TRUE(main->OwnerWindow()->IsVisible());
+    // The Textures bar shows, and serves the window that was activated last.
+    ASSERT_NE(document_->TextureListPane()->OwnerWindow(), nullptr);
+    EXPECT_TRUE(document_->TextureListPane()->OwnerWindow()->IsVisible());
+    EXPECT_EQ(document_->TextureListPane()->Context(), front);
+
+    // Activated again while current (12), or deactivated (2), a window binds nothing.
+    for (std::int32_t event : {12, 2}) {
+        top_->WindowEvent(event);
+        EXPECT_EQ(top_->MainToolPalette()->Target(), front) << event;
+        EXPECT_EQ(document_->TextureListPane()->Context(), front) << event;
+    }
+
+    // The front window closes; the palettes stay and serve the top window again.
+    K_Window* frontWindow = front->Window();
+    frontWindow->Destroy();
+    gui::PumpPending();
+    ASSERT_EQ(document_->FindChildController(kDesignEditorKind), top_);
+    top_->Window()->BringToFront();
+    gui::PumpPending();
+    EXPECT_EQ(top_->MainToolPalette()->Target(), top_);
+    EXPECT_EQ(document_->TextureListPane()->Context(), top_);
+    ASSERT_TRUE(IsWindow(static_cast<HWND>(main->GetHwnd())));
+    K_ToolPalette* tools = top_->MainToolPalette();
+    std::int32_t rectangle = -1;
+    for (std::int32_t i = 0; i < tools->ButtonCount(); ++i)
+        if (tools->GetButtonKind(i) == kToolRectangle) rectangle = i;
+    ASSERT_GE(rectangle, 0);
+    tools->PressButton(rectangle, kPressChoose);
+    EXPECT_EQ(top_->RecordedTool(), kToolRectangle);
+}
+
+TEST_F(DesignWindows, ZoomStepsReachTheRulersAndTellTheWindow) {
+    top_->SetZoom(1.0, 0);
+    top_->ClearCommands();
+    top_->ReceiveCommand(nullptr, kCommandKindPalette, 92, 0);
+    EXPECT_DOUBLE_EQ(top_->ZoomFactor(), 0.5);
+    EXPECT_DOUBLE_EQ(top_->HorizontalRuler()->Scale(), 0.5);
+    EXPECT_DOUBLE_EQ(top_->VerticalRuler()->Scale(), 0.5);
+    top_->SetZoom(1.0, 0);
+    top_->ReceiveCommand(nullptr, kCommandKindPalette, 93, 0);
+    EXPECT_DOUBLE_EQ(top_->ZoomFactor(), 2.0);
+    EXPECT_DOUBLE_EQ(top_->HorizontalRuler()->Scale(), 2.0);
+    // Each step told the window (5, 1012) and (7, 1004).
+    std::vector<std::pair<std::int32_t, std::int32_t>> told;
+    for (const auto& command : top_->Commands())
+        if (command.kind != kCommandKindPalette) told.emplace_back(command.kind, command.code);
+    const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
+        {5, 1012}, {7, 1004}, {5, 1012}, {7, 1004}};
+    EXPECT_EQ(told, expected);
+    // The rulers answer values as they are: no ticks to snap to, whatever the minor step.
+    K_RulerPane* across = top_->HorizontalRuler();
+    K_RulerPane* down = top_->VerticalRuler();
+    across->SetMinorStep(8.0);
+    EXPECT_DOUBLE_EQ(across->ScrollToValue(13.5), 13.5);
+    EXPECT_DOUBLE_EQ(across->TrackPointer(3), 15.0);  // 3 pixels at 2 pixels a unit
+    EXPECT_DOUBLE_EQ(down->ScrollToValue(-13.5), -13.5);
+    EXPECT_DOUBLE_EQ(down->TrackPointer(3), -15.0);  // values grow upwards
+    // A zoom that is not above 0 leaves the window's and the rulers' scale.
+    top_->SetZoom(0.0, 0);
+    top_->SetZoom(-2.0, 0);
+    EXPECT_DOUBLE_EQ(top_->ZoomFactor(), 2.0);
+    EXPECT_DOUBLE_EQ(top_->HorizontalRuler()->Scale(), 2.0);
+}
+
+TEST_F(DesignWindows, ALayerDeleteAnsweredCancelChangesNothing) {
+    auto* second = new K_Layer;
+    second->Init("Walls");
+    ASSERT_GE(document_->AddLayer(second), 0);
+    K_LayerListPane* list = top_->LayerList();
+    ASSERT_NE(list, nullptr);
+    list->SetRows(document_->Layers(), false);
+    const auto answer = [&](const char* button) {
+        std::string asked;
+        WhenShown question(ShownDialog, [&](HWND dialog) {
+            asked = DialogLabelText(dialog);
+            SendMessageA(FindChild(dialog, "Button", button), BM_CLICK, 0, 0);
+        });
+        const std::int32_t result = top_->HandleLayerCommand(second, kLayerCommandDelete, 1003);
+        EXPECT_TRUE(question.Acted());
+        EXPECT_EQ(asked, "Are you sure you want to delete this layer?");
+        return result;
+    };
+    EXPECT_EQ(answer("Cancel"), 0);
+    EXPECT_EQ(document_->Layers()->Count(), 2);
+    EXPECT_EQ(list->RowCount(), 2);
+    EXPECT_EQ(answer("OK"), 1);
+    EXPECT_EQ(document_->Layers()->Count(), 1);
+}
+
+}  // namespace

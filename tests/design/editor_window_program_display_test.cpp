@@ -1,0 +1,217 @@
+// MZW.exe as a user meets a new document's design window, watched and driven from outside: the
+// window names its view and shows its panes, the tool palette shows the design tools, and the
+// side bar's Textures bar, which serves the design window, imports textures through its Texture
+// menu into the document.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui_harness.h"
+#include "program_process.h"
+
+#ifndef MW_PROGRAM_PATH
+#error "MW_PROGRAM_PATH names MZW.exe"
+#endif
+
+namespace {
+
+constexpr char kUntitled[] = "Torvex Mazewright - Untitled";
+// File > Save As... (menu 1): 5012 + 64 + item.
+constexpr WPARAM kFileSaveAs = 5082;
+
+std::string ClassOf(HWND window) {
+    char name[128] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string TextOf(HWND window) {
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// The direct children of a window, in their order.
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+std::vector<HWND> Panes(HWND window) {
+    std::vector<HWND> panes;
+    for (HWND child : Children(window))
+        if (ClassOf(child) == "Torvex:PaneProc") panes.push_back(child);
+    return panes;
+}
+
+// What the screen shows of a window's client area (another process's window DC shows nothing
+// under Wine), as 0x00RRGGBB row by row.
+std::vector<std::uint32_t> ShownPixels(HWND window) {
+    RECT area{};
+    GetClientRect(window, &area);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    gui::DibCanvas canvas(area.right, area.bottom);
+    HDC screen = GetDC(nullptr);
+    BitBlt(canvas.Dc(), 0, 0, area.right, area.bottom, screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return canvas.ReadPixels();
+}
+
+std::size_t DistinctColours(const std::vector<std::uint32_t>& pixels) {
+    return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
+}
+
+RECT ScreenRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+BOOL CALLBACK FindListBox(HWND window, LPARAM data) {
+    if (ClassOf(window) == "ListBox") {
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindOk(HWND window, LPARAM data) {
+    if (ClassOf(window) == "Button" && TextOf(window) == "OK") {
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST(EditorWindowProgramDisplay, ANewDocumentsDesignWindowIsTheEditorWindowWithItsBars) {
+    gui::ProgramProcess program(gui::QuotedPath(MW_PROGRAM_PATH));
+    ASSERT_TRUE(program.Started());
+    HWND frame = program.Frame(kUntitled);
+    ASSERT_NE(frame, nullptr);
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(client, nullptr);
+
+    // The design window names its view and holds its rulers, corner, strip and view.
+    HWND top = nullptr;
+    gui::PumpUntil(
+        [&] {
+            for (HWND child : Children(client))
+                if (ClassOf(child) == "Torvex:WindowProc" && TextOf(child) == "Top View")
+                    top = child;
+            return top != nullptr;
+        },
+        15000);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(Panes(top).size(), 5u);
+
+    // The tool palette: a narrow floating window whose pane shows the design tools' buttons.
+    HWND tools = nullptr;
+    gui::PumpUntil(
+        [&] {
+            for (HWND window : program.ShownWindows("Torvex:WindoidProc")) {
+                RECT area{};
+                GetClientRect(window, &area);
+                if (TextOf(window).empty() && area.right < 100 && area.bottom > 100 &&
+                    !Panes(window).empty())
+                    tools = window;
+            }
+            return tools != nullptr;
+        },
+        10000);
+    ASSERT_NE(tools, nullptr);
+    HWND palette = Panes(tools).front();
+    gui::PumpUntil([&] { return DistinctColours(ShownPixels(palette)) >= 3; }, 5000);
+    // Button faces, edges and glyphs, not one colour.
+    EXPECT_GE(DistinctColours(ShownPixels(palette)), 3u);
+
+    // The Textures bar stands in the side bar, left of the design window.
+    HWND textures = program.Window("Torvex:WindoidProc", "Textures", 10000);
+    ASSERT_NE(textures, nullptr);
+    EXPECT_LE(ScreenRect(textures).right, ScreenRect(top).left);
+    const std::vector<HWND> bar = Panes(textures);
+    ASSERT_EQ(bar.size(), 3u);  // the tab strip, the texture cells, the texture's information
+    HWND info = bar[2];
+
+    // Texture > Add Textures...: the menu button at the information pane's top right.
+    PostMessageA(info, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(187, 10));
+    PostMessageA(info, WM_LBUTTONUP, 0, MAKELPARAM(187, 10));
+    HWND menu = nullptr;
+    gui::PumpUntil(
+        [&] {
+            menu = FindWindowA("#32768", nullptr);
+            return menu && IsWindowVisible(menu);
+        },
+        10000);
+    ASSERT_NE(menu, nullptr);
+    for (WPARAM key : {VK_DOWN, VK_RETURN}) {
+        PostMessageA(menu, WM_KEYDOWN, key, 0);
+        PostMessageA(menu, WM_KEYUP, key, 0);
+    }
+    // "Select textures": every texture of the file beside the program, then OK.
+    HWND list = nullptr;
+    HWND ok = nullptr;
+    gui::PumpUntil(
+        [&] {
+            for (HWND window : program.ShownWindows()) {
+                list = nullptr;
+                ok = nullptr;
+                EnumChildWindows(window, FindListBox, reinterpret_cast<LPARAM>(&list));
+                EnumChildWindows(window, FindOk, reinterpret_cast<LPARAM>(&ok));
+                if (list && ok) return true;
+            }
+            return false;
+        },
+        15000);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(ok, nullptr);
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    ASSERT_GT(count, 0);
+    char first[64] = {};
+    SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    ASSERT_NE(first[0], '\0');
+    SendMessageA(list, LB_SETSEL, TRUE, -1);
+    PostMessageA(ok, BM_CLICK, 0, 0);
+    gui::PumpUntil([&] { return !IsWindow(list) || !IsWindowVisible(list); }, 15000);
+
+    // The textures are the document's now: saved, its file holds them.  (Under Wine the screen
+    // does not show a floating bar above the frame, nor does another process read a window's
+    // pixels: the cells' drawing is checked in the program's own process.)
+    char folder[MAX_PATH] = {};
+    GetTempPathA(sizeof folder, folder);
+    const std::string path =
+        std::string(folder) + "mzw-design-" + std::to_string(GetCurrentProcessId()) + ".MZW";
+    DeleteFileA(path.c_str());
+    PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
+    HWND dialog = program.Window("#32770", nullptr, 15000);
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = GetDlgItem(dialog, 0x480);
+    if (!edit) {
+        HWND combo = GetDlgItem(dialog, 0x47C);
+        edit = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+    }
+    ASSERT_NE(edit, nullptr);
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    std::string saved;
+    gui::PumpUntil(
+        [&] {
+            std::ifstream file(path, std::ios::binary);
+            saved.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            return saved.find(first) != std::string::npos;
+        },
+        15000);
+    EXPECT_NE(saved.find(first), std::string::npos) << first << " in " << saved.size() << " bytes";
+    DeleteFileA(path.c_str());
+}
+
+}  // namespace
