@@ -17,7 +17,8 @@ struct PendingSegment {
     std::int32_t side;
     std::int32_t node;
 };
-std::vector<PendingSegment> gPending;
+// Each thread walks its own lines.
+thread_local std::vector<PendingSegment> tPending;
 
 }  // namespace
 
@@ -60,7 +61,7 @@ bool MakeTraceTree() {
 
 void FreeTraceTree() {
     std::vector<TraceNode>().swap(gTraceNodes);
-    std::vector<PendingSegment>().swap(gPending);
+    std::vector<PendingSegment>().swap(tPending);
 }
 
 bool LineIsClear(const float* start, const float* stop) {
@@ -68,16 +69,17 @@ bool LineIsClear(const float* start, const float* stop) {
     float from[3], to[3];
     VectorCopy(start, from);
     VectorCopy(stop, to);
-    gPending.clear();
+    std::vector<PendingSegment>& pending = tPending;
+    pending.clear();
     std::int32_t node = 0;
     for (;;) {
         while (node < 0 && node != kContentsSolid) {
-            if (gPending.empty()) return true;
-            const PendingSegment& segment = gPending.back();
+            if (pending.empty()) return true;
+            const PendingSegment& segment = pending.back();
             VectorCopy(to, from);
             VectorCopy(segment.stop, to);
             node = gTraceNodes[static_cast<std::size_t>(segment.node)].children[!segment.side];
-            gPending.pop_back();
+            pending.pop_back();
         }
         if (node == kContentsSolid) return false;
         const TraceNode& trace = gTraceNodes[static_cast<std::size_t>(node)];
@@ -102,7 +104,7 @@ bool LineIsClear(const float* start, const float* stop) {
         VectorCopy(to, segment.stop);
         segment.side = side;
         segment.node = node;
-        gPending.push_back(segment);
+        pending.push_back(segment);
         const double fraction = front / (front - back);
         for (int k = 0; k < 3; ++k)
             to[k] = static_cast<float>(from[k] + (to[k] - from[k]) * fraction);
