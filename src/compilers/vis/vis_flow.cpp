@@ -41,9 +41,6 @@ struct FlowState {
     DepthRows* depthRows;   // the thread's own
 };
 
-// The portals that lie in front of the portal being flooded, by InitialPortalVisibility.
-std::vector<char> gFloodMarks;
-
 // Each portal's place in the order of the flow: a portal flowed before another narrows that
 // one's flow with its finished row, a later one with its might-see row.
 std::vector<std::int32_t> gFlowRank;
@@ -115,6 +112,26 @@ bool AnyPointBeyond(const VisWinding* w, const VisPlane& plane, bool front) {
 
 void FlowThroughLeaf(std::int32_t leaf, FlowState& state, FlowStackEntry* previous,
                      std::size_t depth);
+
+constexpr char kFrontUntested = 0;
+constexpr char kFront = 1;
+constexpr char kNotFront = 2;
+
+// Whether portal `q` lies in front of portal `p` (some point of q in front of p's plane, some
+// point of p behind q's): tested when the flood first meets q, so that a portal's flood costs
+// what it reaches rather than every pair of portals.
+bool InFront(std::int32_t p, std::int32_t q, std::vector<char>& front) {
+    char& known = front[static_cast<std::size_t>(q)];
+    if (known == kFrontUntested) {
+        const VisPortal& portal = Portal(p);
+        const VisPortal& other = Portal(q);
+        known = q != p && AnyPointBeyond(other.winding, portal.plane, true) &&
+                        AnyPointBeyond(portal.winding, other.plane, false)
+                    ? kFront
+                    : kNotFront;
+    }
+    return known == kFront;
+}
 
 // The flow from `previous` through portal `p` of the current leaf, with `entry` its stack entry.
 void FlowThroughPortal(const VisPortal& p, FlowState& state, FlowStackEntry* previous,
@@ -269,22 +286,19 @@ void ComputeVisibility() {
 
 void InitialPortalVisibility() {
     const std::int32_t count = static_cast<std::int32_t>(gVis.portals.size());
-    for (std::int32_t p = 0; p < count; ++p) {
-        const VisPortal& portal = Portal(p);
-        gFloodMarks.assign(static_cast<std::size_t>(count), 0);
-        for (std::int32_t q = 0; q < count; ++q) {
-            if (q == p) continue;
-            const VisPortal& other = Portal(q);
-            if (AnyPointBeyond(other.winding, portal.plane, true) &&
-                AnyPointBeyond(portal.winding, other.plane, false))
-                gFloodMarks[static_cast<std::size_t>(q)] = 1;
-        }
-        FloodPortalLeafs(p, portal.leaf);
-    }
-    std::vector<char>().swap(gFloodMarks);
+    // Per thread: which portals lie in front of the portal being flooded, as far as tested.
+    std::vector<std::vector<char>> marks(static_cast<std::size_t>(WorkThreadCount()));
+    RunOrderedWork(
+        count,
+        [&](std::int32_t p, std::int32_t thread) {
+            std::vector<char>& front = marks[static_cast<std::size_t>(thread)];
+            front.assign(static_cast<std::size_t>(count), kFrontUntested);
+            FloodPortalLeafs(p, Portal(p).leaf, front);
+        },
+        [](std::int32_t) {});
 }
 
-void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf) {
+void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<char>& front) {
     // Without recursion: the leafs still to visit.
     std::vector<std::int32_t> pending(1, leaf);
     VisPortal& p = Portal(portal);
@@ -295,8 +309,7 @@ void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf) {
         ++p.numMightSee;
         const VisLeaf& l = gVis.leafs[static_cast<std::size_t>(at)];
         for (std::int32_t k = 0; k < l.numPortals; ++k) {
-            if (gFloodMarks[static_cast<std::size_t>(l.portals[k])])
-                pending.push_back(Portal(l.portals[k]).leaf);
+            if (InFront(portal, l.portals[k], front)) pending.push_back(Portal(l.portals[k]).leaf);
         }
     }
 }

@@ -27,10 +27,11 @@ bool VisErrorReported();
 // Everything below, for the portals and leafs of gVis; the uncompressed rows are allocated
 // here.  Stops (CompilerStop) when a winding or the visibility lump would overflow.
 void ComputeVisibility();
+// Each portal's might-see row, on the work threads (each portal's row is its own).
 void InitialPortalVisibility();
-// Marks in the portal's might-see row every leaf reached from `leaf` through the portals that
-// InitialPortalVisibility marked for it.
-void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf);
+// Marks in the portal's might-see row every leaf reached from `leaf` through the portals in
+// front of it; `front` (one entry per portal, 0 where not tested yet) keeps the tests made.
+void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<char>& front);
 void ComputeAllPortalVis();
 // Flows every portal on the work threads (WorkThreadCount), in the order of PortalFlowOrder:
 // each portal narrows its flow with the finished rows of the portals before it in that order
