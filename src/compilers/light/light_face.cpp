@@ -1,6 +1,7 @@
 // Light maps of the faces.
 #include "compilers/light/light_face.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,17 @@ void MovePointToward(float* point, const float* goal, double step) {
     } else {
         VectorAddScaled(point, step / length, delta, point);
     }
+}
+
+// The distance from `point` to the nearest point of the box.
+double DistanceToBox(const float* point, const float* mins, const float* maxs) {
+    double sum = 0;
+    for (int k = 0; k < 3; ++k) {
+        double outside = std::max({static_cast<double>(mins[k]) - point[k], 0.0,
+                                   static_cast<double>(point[k]) - maxs[k]});
+        sum += outside * outside;
+    }
+    return std::sqrt(sum);
 }
 
 // The point of texture coordinates (s, t) on the record's face.
@@ -268,6 +280,13 @@ void CalcPoints(FaceLightInfo* info) {
             }
         }
     }
+    for (int k = 0; k < 3; ++k) {
+        info->pointMins[k] = info->pointMaxs[k] = info->points[0][k];
+        for (std::int32_t i = 1; i < info->numPoints; ++i) {
+            info->pointMins[k] = std::min(info->pointMins[k], info->points[i][k]);
+            info->pointMaxs[k] = std::max(info->pointMaxs[k], info->points[i][k]);
+        }
+    }
 }
 
 void AddLightToFace(const LightEntity* light, FaceLightInfo* info) {
@@ -295,6 +314,8 @@ void AddLightToFace(const LightEntity* light, FaceLightInfo* info) {
         }
         std::memset(info->maps[map], 0, sizeof(float) * static_cast<std::size_t>(info->numPoints));
     }
+    // Every point farther than the light reaches would get nothing: no line of sight is traced.
+    if (DistanceToBox(light->origin, info->pointMins, info->pointMaxs) > light->light + 1) return;
 
     bool hit = false;
     float* samples = info->maps[map];

@@ -30,6 +30,7 @@ struct FaceLightInfo {
     std::int32_t texSize[2];
     std::int32_t numPoints;
     float points[kMaxLightSamples][3];
+    float pointMins[3], pointMaxs[3];  // the box around the points
     std::int32_t numStyles;
     std::int32_t styles[kMaxLightMaps];
     float maps[kMaxLightMaps][kMaxLightSamples];
