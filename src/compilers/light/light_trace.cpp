@@ -17,8 +17,33 @@ struct PendingSegment {
     std::int32_t side;
     std::int32_t node;
 };
-// Each thread walks its own lines.
-thread_local std::vector<PendingSegment> tPending;
+// The segments still to walk, last in first out: on the walking thread's stack up to the depth
+// of nearly every tree, on the heap beyond.  (No thread-local object: its destruction at a work
+// thread's end is not safe in every C runtime.)
+class PendingStack {
+public:
+    bool empty() const { return size_ == 0; }
+    const PendingSegment& back() const {
+        return size_ <= kInline ? inline_[size_ - 1] : overflow_.back();
+    }
+    void pop_back() {
+        if (size_ > kInline) overflow_.pop_back();
+        --size_;
+    }
+    void push_back(const PendingSegment& segment) {
+        if (size_ < kInline)
+            inline_[size_] = segment;
+        else
+            overflow_.push_back(segment);
+        ++size_;
+    }
+
+private:
+    static constexpr std::size_t kInline = 256;
+    PendingSegment inline_[kInline];
+    std::vector<PendingSegment> overflow_;
+    std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -61,7 +86,6 @@ bool MakeTraceTree() {
 
 void FreeTraceTree() {
     std::vector<TraceNode>().swap(gTraceNodes);
-    std::vector<PendingSegment>().swap(tPending);
 }
 
 bool LineIsClear(const float* start, const float* stop) {
@@ -69,8 +93,7 @@ bool LineIsClear(const float* start, const float* stop) {
     float from[3], to[3];
     VectorCopy(start, from);
     VectorCopy(stop, to);
-    std::vector<PendingSegment>& pending = tPending;
-    pending.clear();
+    PendingStack pending;
     std::int32_t node = 0;
     for (;;) {
         while (node < 0 && node != kContentsSolid) {
