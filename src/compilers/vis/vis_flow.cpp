@@ -363,8 +363,9 @@ std::vector<std::int32_t> PortalFlowOrder() {
 
 void PortalFlow(std::int32_t portal, VisCounters* counters, DepthRows* depthRows) {
     VisPortal& p = Portal(portal);
-    if (p.status != kNotFlowed) VisError("PortalFlow: reflowed");
-    p.status = kFlowing;
+    // Other threads read the status while this one flows the portal.
+    if (FlowStatus(p) != kNotFlowed) VisError("PortalFlow: reflowed");
+    SetFlowStatus(p, kFlowing);
     std::memset(p.visBits, 0, static_cast<std::size_t>(gVis.rowBytes));
     FlowStackEntry head{};
     head.leaf = -1;
