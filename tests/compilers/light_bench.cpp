@@ -26,8 +26,9 @@ void Silent(const char*) {}
 double BestLight(const std::string& compiled, const std::string& bsp, int runs) {
     double best = 1e30;
     for (int run = 0; run < runs; ++run) {
-        std::filesystem::copy_file(compiled, bsp,
-                                   std::filesystem::copy_options::overwrite_existing);
+        // Removed first: the Windows C++ runtime refuses to copy over an existing file.
+        std::filesystem::remove(bsp);
+        std::filesystem::copy_file(compiled, bsp);
         auto start = std::chrono::steady_clock::now();
         LightMain(bsp.c_str(), Silent, nullptr);
         std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -57,8 +58,8 @@ int main(int argumentCount, char** arguments) {
         int rooms = 0;
         WriteFixtureFile(base + ".map", RoomsMap(brushes, &rooms));
         QbspMain((base + ".map").c_str(), (folder + "/fixtures.wad").c_str(), Silent, nullptr);
-        std::filesystem::copy_file(base + ".bsp", base + ".compiled",
-                                   std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::remove(base + ".compiled", error);
+        std::filesystem::copy_file(base + ".bsp", base + ".compiled", error);
         SetWorkThreadCount(1);
         const double one = BestLight(base + ".compiled", base + ".bsp", runs);
         SetWorkThreadCount(0);

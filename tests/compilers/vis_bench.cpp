@@ -31,7 +31,9 @@ void PortalCounts(const std::string& path, int* leafs, int* portals) {
 
 // The seconds of one vis of a fresh copy of `compiled`; negative when it failed.
 double TimeVis(const std::string& compiled, const std::string& bsp) {
-    std::filesystem::copy_file(compiled, bsp, std::filesystem::copy_options::overwrite_existing);
+    // Removed first: the Windows C++ runtime refuses to copy over an existing file.
+    std::filesystem::remove(bsp);
+    std::filesystem::copy_file(compiled, bsp);
     gCompilerPrintHook = Silent;
     auto start = std::chrono::steady_clock::now();
     const int status = VisMain(bsp.c_str());
@@ -57,8 +59,8 @@ int main() {
         const std::string base = folder + "/rooms_" + std::to_string(brushes);
         WriteFixtureFile(base + ".map", RoomsMap(brushes));
         QbspMain((base + ".map").c_str(), (folder + "/fixtures.wad").c_str(), Silent, nullptr);
-        std::filesystem::copy_file(base + ".bsp", base + ".compiled",
-                                   std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::remove(base + ".compiled", error);
+        std::filesystem::copy_file(base + ".bsp", base + ".compiled", error);
         int leafs = 0, portals = 0;
         PortalCounts(base + ".prt", &leafs, &portals);
         SetWorkThreadCount(1);
