@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/light/light_main.h"
 #include "compilers/light/light_messages.h"
 #include "compilers/qbsp/qbsp_main.h"
@@ -15,6 +16,7 @@
 #include "core/progress.h"
 #include "quake/compile_services.h"
 
+std::int32_t gCompileThreadCount = 0;
 std::FILE* gCompileLogFile = nullptr;
 CompileMonitor* gCompileMonitor = nullptr;
 std::int32_t gCompileError = 0;
@@ -67,6 +69,12 @@ void ReportWarning(const char* text) {
 
 void StepCompileProgress(std::int32_t) {
     StepProgress(1);
+}
+
+// The light compiler's steps come from the caller's thread while its threads light the faces;
+// a press of Cancel asks them to stop at their next face.
+void StepLightProgress(std::int32_t) {
+    if (StepProgress(1) != 0) RequestCompilerCancel();
 }
 
 void OpenStageProgress(const char* text, std::int32_t mode) {
@@ -156,12 +164,19 @@ void RunBspStep(const QuakeExportOptions& options, const std::string& mapPath,
         ShowAlert(kQbspCompletedAlert);
 }
 
-void RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
-    OpenStageProgress(kBuildingLightText, kProgressNoButton);
+// The light step: 0 when the compile goes on (or failed), 1 when the user cancelled it; the
+// .bsp then stays as the BSP compiler wrote it.
+std::int32_t RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
+    OpenStageProgress(kBuildingLightText, kProgressCancel);
     monitor->lightRunning = 1;
-    LightMain(bspPath.c_str(), CompileLogPrint, StepCompileProgress);
+    SetWorkThreadCount(gCompileThreadCount);
+    LightMain(bspPath.c_str(), CompileLogPrint, StepLightProgress);
     monitor->lightRunning = 0;
     CloseProgress();
+    if (CompilerCancelled()) {
+        LogLine(kLightCancelledLog);
+        return 1;
+    }
     if (CompilerStopped() && !gCompileError) {
         gCompileError = 1;
         LogLine("The light compiler stopped.");
@@ -170,6 +185,7 @@ void RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
         ShowAlert(kLightErrorAlert);
     else if (monitor->showWarnings)
         ShowAlert(kLightCompletedAlert);
+    return 0;
 }
 
 // Runs vismzw on the .bsp and waits for it behind a progress window whose Cancel stops it.
@@ -178,7 +194,9 @@ void RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
 std::int32_t RunVisProgram(const std::string& bspPath) {
     const std::string folder = GetProgramFolder();
     const std::string program = folder + kVisProgramName;
-    const std::string line = QuoteProgramArgument(program) + " " + QuoteProgramArgument(bspPath);
+    std::string line = QuoteProgramArgument(program) + " ";
+    if (gCompileThreadCount != 0) line += "-threads " + std::to_string(gCompileThreadCount) + " ";
+    line += QuoteProgramArgument(bspPath);
     LogLine("Starting " + line);
     const ProgramHandle handle = folder.empty() ? 0 : StartProgram(program, line);
     if (!handle) {
@@ -326,10 +344,10 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     std::int32_t stopped = 0;
     if (options.createBsp) {
         RunBspStep(options, map, bspPath, &monitor);
-        if (options.compileLight && !gCompileError) RunLightStep(bspPath, &monitor);
-        if (options.compileVis && gLeakFound && monitor.showWarnings && !gCompileError)
+        if (options.compileLight && !gCompileError) stopped = RunLightStep(bspPath, &monitor);
+        if (options.compileVis && gLeakFound && monitor.showWarnings && !gCompileError && !stopped)
             ShowAlert(kLeakAlert);
-        if (options.compileVis && !gCompileError && !gLeakFound)
+        if (options.compileVis && !gCompileError && !gLeakFound && !stopped)
             stopped = RunVisStep(bspPath, &monitor);
         if (!gCompileError && !stopped) {
             std::string why;

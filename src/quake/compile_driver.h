@@ -37,6 +37,11 @@ struct CompileMonitor {
     std::int32_t Classify(const char* text);
 };
 
+// The threads the light and vis compilers use: 0 one per core (the program's choice), 1 the
+// caller's thread alone, as before they had threads; vismzw is handed "-threads N" unless 0.
+// The files are the same bytes for every count.
+extern std::int32_t gCompileThreadCount;
+
 extern std::FILE* gCompileLogFile;
 extern CompileMonitor* gCompileMonitor;
 extern std::int32_t gCompileError;
@@ -63,6 +68,8 @@ inline constexpr char kDefaultQuakePath[] = "C:\\Quake";
 inline constexpr char kBuildingBspText[] = "Building BSP File - Please Wait";
 inline constexpr char kBuildingLightText[] = "Building Light File - Please Wait";
 inline constexpr char kRunningVisText[] = "Running VIS - Please Wait";
+
+inline constexpr char kLightCancelledLog[] = "Light was cancelled; the map was not copied.";
 
 // The print hook of a compile: classifies the text (while a monitor runs) and appends it to the
 // log unchanged.

@@ -1,10 +1,10 @@
-// light_bench [RUNS]: compiles the fixture grid of 2000 brushes with 100 lights spread over it,
-// then lights it in this process RUNS times (3 when not given), printing the seconds per run
-// and the light data size.  A benchmark, not a test: run it through the bench_light target
-// (scripts/bench).
+// light_bench [RUNS]: compiles the levels of rooms (RoomsMap, a light in every room) of about
+// 500, 1000, 2000 and 4000 brushes, then lights each in this process RUNS times (3 when not
+// given) on one thread and on one thread per core, printing the best seconds of each, the
+// speed-up and the growth from the smallest level.  A light that stops ends the bench with status
+// 1.  A benchmark, not a test: run it through the bench_light target (scripts/bench).
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/light/light_main.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "fixtures/compiler_fixtures.h"
@@ -20,20 +22,20 @@ namespace {
 
 void Silent(const char*) {}
 
-// The grid's room is `side` x `side` (as GridMap builds it); 100 lights over it, 10 x 10, near
-// the ceiling.
-std::string SpreadLights(int brushes) {
-    int side = 1;
-    while (side * side < brushes - 6)
-        ++side;
-    const int size = side * 96 + 64;
-    std::string lights;
-    for (int k = 0; k < 100; ++k) {
-        int x = size * (2 * (k % 10) + 1) / 20;
-        int y = size * (2 * (k / 10) + 1) / 20;
-        lights += PointEntity("light", x, y, 232);
+// The best of `runs` lights of a fresh copy of `compiled`; negative when one stopped.
+double BestLight(const std::string& compiled, const std::string& bsp, int runs) {
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        // Removed first: the Windows C++ runtime refuses to copy over an existing file.
+        std::filesystem::remove(bsp);
+        std::filesystem::copy_file(compiled, bsp);
+        auto start = std::chrono::steady_clock::now();
+        LightMain(bsp.c_str(), Silent, nullptr);
+        std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (CompilerStopped()) return -1;
+        best = std::min(best, elapsed.count());
     }
-    return lights;
+    return best;
 }
 
 }  // namespace
@@ -44,36 +46,37 @@ int main(int argumentCount, char** arguments) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::vector<std::uint8_t> wad = FixtureWad();
-    const int brushes = 2000;
-    const std::string map = folder + "/grid_lights.map";
-    const std::string bsp = folder + "/grid_lights.bsp";
-    const std::string compiled = folder + "/grid_lights.compiled";
-    if (!WriteFixtureFile(folder + "/fixtures.wad", std::string(wad.begin(), wad.end())) ||
-        !WriteFixtureFile(map, GridMap(brushes) + SpreadLights(brushes))) {
+    if (!WriteFixtureFile(folder + "/fixtures.wad", std::string(wad.begin(), wad.end()))) {
         std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
         return 1;
     }
-    QbspMain(map.c_str(), (folder + "/fixtures.wad").c_str(), Silent, nullptr);
-    std::filesystem::copy_file(bsp, compiled, std::filesystem::copy_options::overwrite_existing,
-                               error);
-    std::vector<double> seconds;
-    for (int run = 0; run < runs; ++run) {
-        std::filesystem::copy_file(compiled, bsp, std::filesystem::copy_options::overwrite_existing,
-                                   error);
-        auto start = std::chrono::steady_clock::now();
-        LightMain(bsp.c_str(), Silent, nullptr);
-        std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        seconds.push_back(elapsed.count());
+    int failures = 0;
+    double smallest = 0;
+    const std::int32_t cores = CoreCount();
+    for (int brushes : {500, 1000, 2000, 4000}) {
+        const std::string base = folder + "/rooms_" + std::to_string(brushes);
+        int rooms = 0;
+        WriteFixtureFile(base + ".map", RoomsMap(brushes, &rooms));
+        QbspMain((base + ".map").c_str(), (folder + "/fixtures.wad").c_str(), Silent, nullptr);
+        std::filesystem::remove(base + ".compiled", error);
+        std::filesystem::copy_file(base + ".bsp", base + ".compiled", error);
+        SetWorkThreadCount(1);
+        const double one = BestLight(base + ".compiled", base + ".bsp", runs);
+        SetWorkThreadCount(0);
+        const double all = BestLight(base + ".compiled", base + ".bsp", runs);
+        LoadBSPFile((base + ".bsp").c_str());
+        if (one < 0 || all < 0 || gBsp.lightDataSize == 0) {
+            std::printf("light of the rooms of %4i brushes FAILED\n", brushes);
+            ++failures;
+            continue;
+        }
+        if (smallest == 0) smallest = one;
+        std::printf(
+            "light of the rooms of %4i brushes (%i lights): 1 thread %.3f s, %i threads %.3f s "
+            "(%.2fx); %.1fx the smallest on 1 thread; %i faces, lightdatasize %i\n",
+            brushes, rooms, one, cores, all, one / all, one / smallest, gBsp.numFaces,
+            gBsp.lightDataSize);
     }
-    double total = 0;
-    for (double s : seconds)
-        total += s;
-    LoadBSPFile(bsp.c_str());
-    std::printf(
-        "light of the grid of %i brushes with 100 lights: %.3f s per run (best %.3f s, %i runs); "
-        "%i faces, lightdatasize %i\n",
-        brushes, total / runs, *std::min_element(seconds.begin(), seconds.end()), runs,
-        gBsp.numFaces, gBsp.lightDataSize);
     std::filesystem::remove_all(folder, error);
-    return 0;
+    return failures ? 1 : 0;
 }

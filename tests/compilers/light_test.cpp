@@ -13,6 +13,7 @@
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_math.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/light/light_entities.h"
 #include "compilers/light/light_face.h"
 #include "compilers/light/light_main.h"
@@ -340,6 +341,40 @@ TEST_F(LightTest, RunsInARowGiveTheBytesOfFreshRuns) {
     EXPECT_EQ(CountLogged("WARNING: Too many light styles on a face\n"), 1);
     CompileAndLight("sealed_box", SealedBoxMap());
     EXPECT_EQ(ReadTestFile(Bsp("sealed_box")), box);
+}
+
+std::int32_t gProgressCalls = 0;
+std::int32_t gCancelAtCall = 0;
+
+void CancelAtSomeStep(std::int32_t) {
+    if (++gProgressCalls == gCancelAtCall) RequestCompilerCancel();
+}
+
+TEST_F(LightTest, ACancelLeavesTheFileAsItWasAndNoThreadRunning) {
+    std::string lights;
+    for (int k = 0; k < 6; ++k)
+        lights += Light(std::to_string(40 + 32 * k) + " 128 " + std::to_string(60 + 40 * k), "300");
+    Compile("cancelled", TallRoom(lights));
+    const std::string before = ReadTestFile(Bsp("cancelled"));
+    // Steps 1 and 2 come before the faces; the third is the first face stored.
+    for (std::int32_t cancelAt : {1, 3}) {
+        for (std::int32_t threads : {1, 2, 8}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, cancel at step " +
+                         std::to_string(cancelAt));
+            SetWorkThreadCount(threads);
+            gProgressCalls = 0;
+            gCancelAtCall = cancelAt;
+            LightMain(Bsp("cancelled").c_str(), gCompilerPrintHook, CancelAtSomeStep);
+            EXPECT_TRUE(CompilerStopped());
+            EXPECT_EQ(RunningWorkThreads(), 0);
+            EXPECT_EQ(ReadTestFile(Bsp("cancelled")), before);
+            EXPECT_FALSE(ErrorLogged()) << Log();
+            ClearCompilerStop();
+        }
+    }
+    SetWorkThreadCount(0);
+    LightMap("cancelled");
+    EXPECT_NE(ReadTestFile(Bsp("cancelled")), before) << "lit when not cancelled";
 }
 
 TEST_F(LightTest, DamagedOrMissingFilesAreRefusedAndLeftAlone) {

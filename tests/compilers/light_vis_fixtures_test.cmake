@@ -6,6 +6,9 @@
 #            visibility lumps with BSPINFO
 #   agree    runs light and vis again with the native build's NATIVE_LIGHT and NATIVE_VIS on
 #            the compiled maps and compares the bytes with those of WORK
+#   digest   lights and vises the compiled maps, the 50-brush grid (hundreds of portals) and
+#            the 36 rooms of 500 brushes (a light in each), with 1, 2 and 8 threads ("-threads N") and compares every .bsp with its pinned
+#            SHA-256 in DIGESTS
 # A step that cannot run here prints "SKIPPED:" and the reason.
 cmake_minimum_required(VERSION 3.25)
 
@@ -83,6 +86,35 @@ elseif(STEP STREQUAL "agree")
     endif()
   endforeach()
   message(STATUS "both builds light and vis ${maps} to the same bytes")
+elseif(STEP STREQUAL "digest")
+  set(grid ${WORK}/grid)
+  file(REMOVE_RECURSE ${grid})
+  file(MAKE_DIRECTORY ${grid})
+  run_tool(result output ${grid} ${FIXTURES_WRITER} .)
+  set(large grid_50 rooms_500)
+  foreach(map IN LISTS large)
+    run_step(${grid} ${map} ${QBSP} ${map}.map fixtures.wad)
+  endforeach()
+  file(STRINGS ${DIGESTS} pinned REGEX "^[^#]")
+  foreach(threads 1 2 8)
+    set(folder ${WORK}/threads_${threads})
+    file(REMOVE_RECURSE ${folder})
+    file(COPY ${WORK}/compiled/ DESTINATION ${folder})
+    foreach(map IN LISTS large)
+      file(COPY ${grid}/${map}.bsp ${grid}/${map}.prt DESTINATION ${folder})
+    endforeach()
+    foreach(map IN LISTS maps large)
+      run_step(${folder} ${map} ${LIGHT} -threads ${threads} ${map}.bsp)
+      run_step(${folder} ${map} ${VISMZW} -threads ${threads} ${map}.bsp)
+      file(SHA256 ${folder}/${map}.bsp digest)
+      list(FIND pinned "${map}.bsp ${digest}" found)
+      if(found EQUAL -1)
+        message(FATAL_ERROR "${map}.bsp lit and vised with ${threads} threads differs from its "
+                            "pinned digest (${DIGESTS}): ${digest}")
+      endif()
+    endforeach()
+  endforeach()
+  message(STATUS "light and vis with 1, 2 and 8 threads give the pinned bytes")
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")
 endif()

@@ -1,7 +1,8 @@
-// qbsp_bench [RUNS]: compiles the fixture grids of 500, 2000 and 4000 brushes (the largest
-// round size under the map's table of 4096 brushes) in this process, RUNS times each (3 when not
-// given), and prints the seconds per run with the table sizes that drive them.  A benchmark, not a
-// test: run it through the bench_qbsp target (scripts/bench).
+// qbsp_bench [RUNS]: compiles levels of rooms joined by doorways (RoomsMap) of about 500, 1000,
+// 2000 and 4000 brushes in this process, RUNS times each (3 when not given), and prints the
+// seconds per run with the table sizes that drive them, and the growth from the smallest level.
+// Every compile must succeed: a compile that stops or writes no .bsp ends the bench with status
+// 1.  A benchmark, not a test: run it through the bench_qbsp target (scripts/bench).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,12 +13,17 @@
 #include <vector>
 
 #include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_report.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "fixtures/compiler_fixtures.h"
 
 namespace {
 
-void Silent(const char*) {}
+// The compile's log, shown when it failed.
+std::string gLog;
+void KeepLog(const char* text) {
+    gLog += text;
+}
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -37,25 +43,38 @@ int main(int argumentCount, char** arguments) {
         std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
         return 1;
     }
-    for (int brushes : {500, 2000, 4000}) {
-        const std::string map = folder + "/grid_" + std::to_string(brushes) + ".map";
-        WriteFile(map, GridMap(brushes));
+    int failures = 0;
+    double smallest = 0;
+    for (int brushes : {500, 1000, 2000, 4000}) {
+        const std::string base = folder + "/rooms_" + std::to_string(brushes);
+        int rooms = 0;
+        WriteFile(base + ".map", RoomsMap(brushes, &rooms));
         std::vector<double> seconds;
+        bool compiled = true;
         for (int run = 0; run < runs; ++run) {
+            std::filesystem::remove(base + ".bsp", error);
+            gLog.clear();
             auto start = std::chrono::steady_clock::now();
-            QbspMain(map.c_str(), (folder + "/fixtures.wad").c_str(), Silent, nullptr);
+            QbspMain((base + ".map").c_str(), (folder + "/fixtures.wad").c_str(), KeepLog, nullptr);
             std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
             seconds.push_back(elapsed.count());
+            compiled = compiled && !CompilerStopped() && std::filesystem::exists(base + ".bsp");
         }
+        const double best = *std::min_element(seconds.begin(), seconds.end());
         double total = 0;
         for (double s : seconds)
             total += s;
+        if (smallest == 0) smallest = best;
         std::printf(
-            "grid of %4i brushes: %.3f s per run (best %.3f s, %i runs); "
-            "%i faces, %i edges, %i nodes, %i leafs, %i clip nodes\n",
-            brushes, total / runs, *std::min_element(seconds.begin(), seconds.end()), runs,
-            gBsp.numFaces, gBsp.numEdges, gBsp.numNodes, gBsp.numLeafs, gBsp.numClipNodes);
+            "rooms of %4i brushes (%i rooms): %.3f s per run (best %.3f s, %i runs, %.1fx the "
+            "smallest); %i faces, %i edges, %i nodes, %i leafs, %i clip nodes%s\n",
+            brushes, rooms, total / runs, best, runs, best / smallest, gBsp.numFaces, gBsp.numEdges,
+            gBsp.numNodes, gBsp.numLeafs, gBsp.numClipNodes, compiled ? "" : "; COMPILE FAILED");
+        if (!compiled)
+            std::printf("%s\n",
+                        gLog.substr(gLog.size() - std::min<std::size_t>(gLog.size(), 600)).c_str());
+        failures += !compiled;
     }
     std::filesystem::remove_all(folder, error);
-    return 0;
+    return failures ? 1 : 0;
 }

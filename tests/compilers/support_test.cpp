@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -206,21 +208,104 @@ TEST_F(SupportTest, FoldersOfAPathAreMadeOnce) {
     EXPECT_FALSE(Logged("mkdir"));
 }
 
-std::vector<int> gWorkDone;
-
-void DoWork(std::int32_t) {
-    for (std::int32_t item; (item = TakeNextWorkItem()) >= 0;)
-        gWorkDone.push_back(item);
+// Runs `count` items on `threads` threads: each compute prints "c<item>", each commit "m<item>";
+// `computeAlso` runs inside each compute.  The commits in their order.
+std::vector<int> RunPrintingItems(std::int32_t threads, std::int32_t count,
+                                  const std::function<void(std::int32_t)>& computeAlso) {
+    SetWorkThreadCount(threads);
+    std::vector<int> commits;
+    RunOrderedWork(
+        count,
+        [&](std::int32_t item, std::int32_t thread) {
+            EXPECT_LT(thread, threads);
+            CompilerPrint("c%i ", item);
+            computeAlso(item);
+        },
+        [&](std::int32_t item) {
+            CompilerPrint("m%i ", item);
+            commits.push_back(item);
+        });
+    SetWorkThreadCount(0);
+    return commits;
 }
 
-TEST(WorkThreadsTest, EveryWorkItemIsHandedOutOnce) {
-    gWorkDone.clear();
-    RunOnWorkerThreads(25, false, DoWork);
-    std::vector<int> expected(25);
-    for (int k = 0; k < 25; ++k)
-        expected[k] = k;
-    EXPECT_EQ(gWorkDone, expected);
-    EXPECT_EQ(TakeNextWorkItem(), -1);
+std::string ComputeCommitLog(int items) {
+    std::string log;
+    for (int k = 0; k < items; ++k)
+        log += "c" + std::to_string(k) + " m" + std::to_string(k) + " ";
+    return log;
+}
+
+class WorkThreadsTest : public CompilerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WorkThreadsTest, CommitsFollowTheItemsWithTheirComputesTextsJustBefore) {
+    std::vector<int> commits = RunPrintingItems(GetParam(), 60, [](std::int32_t) {});
+    ASSERT_EQ(commits.size(), 60u);
+    EXPECT_EQ(Log(), ComputeCommitLog(60));
+    EXPECT_FALSE(CompilerStopped());
+    EXPECT_EQ(RunningWorkThreads(), 0);
+}
+
+TEST_P(WorkThreadsTest, AStopInAnItemEndsTheRunAtThatItemsCommit) {
+    std::vector<int> commits = RunPrintingItems(GetParam(), 60, [](std::int32_t item) {
+        if (item == 7) CompilerStop("full");
+        // A later item stopping too is never seen: the run ended before its turn.
+        if (item == 9) CompilerStop("later");
+    });
+    EXPECT_EQ(commits.size(), 8u);
+    std::string expected = ComputeCommitLog(7) + "c7 full\nm7 ";
+    EXPECT_EQ(Log(), expected);
+    EXPECT_TRUE(CompilerStopped());
+    EXPECT_EQ(RunningWorkThreads(), 0);
+}
+
+TEST_P(WorkThreadsTest, ACancelEndsTheRunWithTheCommitsSoFarInOrder) {
+    std::vector<int> commits = RunPrintingItems(GetParam(), 2000, [](std::int32_t item) {
+        if (item == 20) RequestCompilerCancel();
+    });
+    EXPECT_TRUE(CompilerStopped());
+    // Item 20 asked for the cancel before its turn came, so nothing after it is committed.
+    EXPECT_LE(commits.size(), 21u);
+    for (std::size_t k = 0; k < commits.size(); ++k)
+        EXPECT_EQ(commits[k], static_cast<int>(k));
+    EXPECT_EQ(RunningWorkThreads(), 0);
+    ClearCompilerStop();
+    EXPECT_FALSE(CompilerStopped());
+}
+
+TEST_P(WorkThreadsTest, AnExceptionOfAComputeReachesTheCallerAfterEveryThreadEnded) {
+    EXPECT_THROW(RunPrintingItems(GetParam(), 50,
+                                  [](std::int32_t item) {
+                                      if (item == 3) throw std::bad_alloc();
+                                  }),
+                 std::bad_alloc);
+    EXPECT_EQ(RunningWorkThreads(), 0);
+    SetWorkThreadCount(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, WorkThreadsTest, ::testing::Values(1, 2, 8));
+
+TEST(WorkThreadCountTest, OptionTakesWholeNumbersUpToTheLimit) {
+    struct Case {
+        const char* text;
+        bool valid;
+        std::int32_t count;
+    };
+    const Case cases[] = {{"0", true, 0},   {"1", true, 1},   {"8", true, 8},
+                          {"64", true, 64}, {"65", false, 0}, {"-1", false, 0},
+                          {"", false, 0},   {"2x", false, 0}, {"99999999999", false, 0}};
+    for (const Case& c : cases) {
+        std::int32_t count = -5;
+        EXPECT_EQ(ParseWorkThreadCount(c.text, &count), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(count, c.count) << c.text;
+        }
+    }
+    SetWorkThreadCount(0);
+    EXPECT_EQ(WorkThreadCount(), CoreCount());
+    SetWorkThreadCount(3);
+    EXPECT_EQ(WorkThreadCount(), 3);
+    SetWorkThreadCount(0);
 }
 
 // The tree stages of the compilers recurse as deep as their trees (thousands of levels) on the

@@ -1,6 +1,8 @@
-// vis_bench: compiles the fixture grids of 50, 500 and 2000 brushes and runs vis on each in this
-// process, printing the seconds, the leafs and the portals (or that vis refused the map).  A
-// benchmark, not a test: run it through the bench_vis target (scripts/bench).
+// vis_bench: compiles the levels of rooms joined by doorways (RoomsMap) of about 500, 1000,
+// 2000 and 4000 brushes and runs vis on each in this process on one thread and on one thread
+// per core, printing the seconds, the speed-up, the growth from the smallest level, the leafs
+// and the portals.  A vis that refuses or fails ends the bench with status 1.  A benchmark, not
+// a test: run it through the bench_vis target (scripts/bench).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/vis/vis_main.h"
 #include "fixtures/compiler_fixtures.h"
@@ -26,13 +29,16 @@ void PortalCounts(const std::string& path, int* leafs, int* portals) {
     in >> magic >> *leafs >> *portals;
 }
 
-// Keeps the first error-like text vis printed that explains a refusal.
-std::string gRefusal;
-void KeepRefusal(const char* text) {
-    if (gRefusal.empty() && (std::string(text).rfind("LoadPortals", 0) == 0 ||
-                             std::string(text).rfind("Leaf with", 0) == 0 ||
-                             std::string(text).rfind("LoadBSPFile", 0) == 0))
-        gRefusal = text;
+// The seconds of one vis of a fresh copy of `compiled`; negative when it failed.
+double TimeVis(const std::string& compiled, const std::string& bsp) {
+    // Removed first: the Windows C++ runtime refuses to copy over an existing file.
+    std::filesystem::remove(bsp);
+    std::filesystem::copy_file(compiled, bsp);
+    gCompilerPrintHook = Silent;
+    auto start = std::chrono::steady_clock::now();
+    const int status = VisMain(bsp.c_str());
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return status == 0 ? elapsed.count() : -1;
 }
 
 }  // namespace
@@ -46,21 +52,33 @@ int main() {
         std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
         return 1;
     }
-    for (int brushes : {50, 500, 2000}) {
-        const std::string base = folder + "/grid_" + std::to_string(brushes);
-        WriteFixtureFile(base + ".map", GridMap(brushes));
+    int failures = 0;
+    double smallest = 0;
+    const std::int32_t cores = CoreCount();
+    for (int brushes : {500, 1000, 2000, 4000}) {
+        const std::string base = folder + "/rooms_" + std::to_string(brushes);
+        WriteFixtureFile(base + ".map", RoomsMap(brushes));
         QbspMain((base + ".map").c_str(), (folder + "/fixtures.wad").c_str(), Silent, nullptr);
+        std::filesystem::remove(base + ".compiled", error);
+        std::filesystem::copy_file(base + ".bsp", base + ".compiled", error);
         int leafs = 0, portals = 0;
         PortalCounts(base + ".prt", &leafs, &portals);
-        gRefusal.clear();
-        gCompilerPrintHook = KeepRefusal;
-        auto start = std::chrono::steady_clock::now();
-        int status = VisMain((base + ".bsp").c_str());
-        std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        std::printf("vis of the grid of %4i brushes: %.3f s; %i leafs, %i portals%s%s\n", brushes,
-                    elapsed.count(), leafs, portals, status ? "; refused: " : "",
-                    status ? gRefusal.c_str() : "");
+        SetWorkThreadCount(1);
+        const double one = TimeVis(base + ".compiled", base + ".bsp");
+        SetWorkThreadCount(0);
+        const double all = TimeVis(base + ".compiled", base + ".bsp");
+        if (one < 0 || all < 0) {
+            std::printf("vis of the rooms of %4i brushes FAILED (%i leafs, %i portals)\n", brushes,
+                        leafs, portals);
+            ++failures;
+            continue;
+        }
+        if (smallest == 0) smallest = one;
+        std::printf(
+            "vis of the rooms of %4i brushes: 1 thread %.3f s, %i threads %.3f s (%.2fx); %.1fx "
+            "the smallest on 1 thread; %i leafs, %i portals\n",
+            brushes, one, cores, all, one / all, one / smallest, leafs, portals);
     }
     std::filesystem::remove_all(folder, error);
-    return 0;
+    return failures ? 1 : 0;
 }

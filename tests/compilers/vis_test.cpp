@@ -10,6 +10,7 @@
 #include "compiler_test_support.h"
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/vis/vis_ambient.h"
 #include "compilers/vis/vis_flow.h"
@@ -217,6 +218,33 @@ TEST_F(VisTest, WallsHideWhatNoLineOfSightReaches) {
             hidden += !Bit(row, m);
     }
     EXPECT_GT(hidden, 0) << leafs << " leafs";
+}
+
+std::int32_t gPortalLines = 0;
+
+// Cancels the run when the log reaches the fifth portal's line.
+void CancelAtTheFifthPortal(const char* text) {
+    if (std::strncmp(text, "portal:", 7) == 0 && ++gPortalLines == 5) RequestCompilerCancel();
+}
+
+TEST_F(VisTest, ACancelLeavesTheFileAsItWasAndNoThreadRunning) {
+    Compile("cancelled", GridMap(50));
+    const std::string before = ReadTestFile(Path("cancelled", ".bsp"));
+    const CompilerPrintHook testHook = gCompilerPrintHook;
+    for (std::int32_t threads : {1, 2, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        SetWorkThreadCount(threads);
+        gPortalLines = 0;
+        gCompilerPrintHook = CancelAtTheFifthPortal;
+        const int status = VisMain(Path("cancelled", ".bsp").c_str());
+        gCompilerPrintHook = testHook;
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(gPortalLines, 5) << "no portal committed after the cancel";
+        EXPECT_EQ(RunningWorkThreads(), 0);
+        EXPECT_EQ(ReadTestFile(Path("cancelled", ".bsp")), before);
+        ClearCompilerStop();
+    }
+    SetWorkThreadCount(0);
 }
 
 TEST_F(VisTest, DamagedPortalFilesAndBspFilesAreRefused) {

@@ -13,6 +13,7 @@
 #include "compiler_test_support.h"
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/vis/vis_main.h"
 #include "core/file_replace.h"
 #include "core/file_system_headless.h"
@@ -203,6 +204,37 @@ TEST_F(CompileDriverTest, ASealedRoomIsCompiledLitCopiedAndLaunched) {
     Compile("room", SealedBoxMap());
     EXPECT_TRUE(HeadlessAlertTexts().empty()) << ::testing::PrintToString(HeadlessAlertTexts());
     EXPECT_EQ(Text(Copied("room")), Text(maps_ / "room.bsp"));
+}
+
+TEST_F(CompileDriverTest, CancelInTheLightWindowLeavesTheMapUnlitAndUncopied) {
+    // The steps the BSP compile takes, then those of the light window's opening and the light
+    // compiler's loading: the next press falls on a face being stored.
+    ScriptHeadlessProgressPress(0);
+    Compile("room", SealedBoxMap());
+    const std::string unlit = Text(maps_ / "room.bsp");
+    const std::int32_t bspSteps = HeadlessProgressSteps();
+    settings_.quake.compileLight = 1;
+    settings_.quake.compileVis = 1;
+    settings_.quake.launchGame = 1;
+    for (std::int32_t threads : {1, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        gCompileThreadCount = threads;
+        ResetHeadlessAlerts();
+        ResetHeadlessCompileServices();
+        fs::remove(Copied("room"));
+        ScriptHeadlessProgressPress(bspSteps + 5);
+        Compile("room", SealedBoxMap());
+        EXPECT_EQ(Text(maps_ / "room.bsp"), unlit);
+        EXPECT_FALSE(fs::exists(Copied("room")));
+        EXPECT_EQ(gCompileError, 0);
+        EXPECT_EQ(RunningWorkThreads(), 0);
+        EXPECT_TRUE(HeadlessProgramStarts().empty()) << "neither vis nor the game started";
+        EXPECT_TRUE(HeadlessSystemBoxes().empty());
+        const std::string log = Text(maps_ / "err.out");
+        EXPECT_NE(log.find(kLightCancelledLog), std::string::npos) << log;
+    }
+    gCompileThreadCount = 0;
+    ScriptHeadlessProgressPress(0);
 }
 
 TEST_F(CompileDriverTest, ADamagedWadLeavesItsTexturesOutAndTheLogSaysSo) {

@@ -1,21 +1,31 @@
 // vismzw: works out the visibility and ambient sound levels of a compiled BSP file from the
 // portal file beside it (the same name with ".prt") and writes the file back, printing its
 // log on standard output.
-//   vismzw BSPFILE
-// Exit status 0 when the file was written without an error, 1 otherwise, 2 for a wrong command
-// line.
+//   vismzw [-threads N] BSPFILE
+// N threads flow the portals (0 or no option: one per core; the file's bytes are the same for
+// every N).  Exit status 0 when the file was written without an error, 1 otherwise, 2 for a
+// wrong command line.
 #include <cstdio>
+#include <cstring>
 
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/vis/vis_main.h"
 
 int main(int argumentCount, char** arguments) {
-    if (argumentCount != 2) {
-        std::fprintf(stderr, "usage: vismzw BSPFILE\n");
+    std::int32_t threads = 0;
+    int next = 1;
+    if (argumentCount == 4 && std::strcmp(arguments[1], "-threads") == 0) {
+        if (!ParseWorkThreadCount(arguments[2], &threads)) argumentCount = 0;
+        next = 3;
+    }
+    if (argumentCount != next + 1) {
+        std::fprintf(stderr, "usage: vismzw [-threads N] BSPFILE\n");
         return 2;
     }
+    SetWorkThreadCount(threads);
     gCompilerPrintHook = nullptr;
-    int status = VisMain(arguments[1]);
+    int status = VisMain(arguments[next]);
     std::fflush(stdout);
     return status;
 }

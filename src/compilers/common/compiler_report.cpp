@@ -1,17 +1,28 @@
 // The map compilers' print hook, error report and stop mark.
 #include "compilers/common/compiler_report.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 CompilerPrintHook gCompilerPrintHook = nullptr;
 CompilerProgressHook gCompilerProgressHook = nullptr;
-char gCompilerMessageBuffer[kCompilerMessageBufferSize];
+thread_local char gCompilerMessageBuffer[kCompilerMessageBufferSize];
 
 namespace {
 
-bool gStopped = false;
+// Read by every work thread; set by the caller's thread (and a cancel from any thread).
+std::atomic<bool> gStopped{false};
+std::atomic<bool> gCancelled{false};
+thread_local CapturedMessages* tCapture = nullptr;
+
+void SetStopMark() {
+    if (tCapture)
+        tCapture->stopped = true;
+    else
+        gStopped.store(true, std::memory_order_relaxed);
+}
 
 // Formats into the shared buffer through a scratch copy, so that an argument may itself be the
 // shared buffer's text.
@@ -24,7 +35,9 @@ void FormatIntoMessageBuffer(const char* format, std::va_list args) {
 }  // namespace
 
 void CompilerPrintText(const char* text) {
-    if (gCompilerPrintHook) {
+    if (tCapture) {
+        tCapture->texts.emplace_back(text);
+    } else if (gCompilerPrintHook) {
         gCompilerPrintHook(text);
     } else {
         std::fputs(text, stdout);
@@ -57,20 +70,44 @@ void CompilerStop(const char* format, ...) {
     va_start(args, format);
     FormatIntoMessageBuffer(format, args);
     va_end(args);
-    gStopped = true;
+    SetStopMark();
     CompilerError(gCompilerMessageBuffer);
 }
 
 void MarkCompilerStopped() {
-    gStopped = true;
+    SetStopMark();
 }
 
 bool CompilerStopped() {
-    return gStopped;
+    return gStopped.load(std::memory_order_relaxed) || gCancelled.load(std::memory_order_relaxed) ||
+           (tCapture && tCapture->stopped);
 }
 
 void ClearCompilerStop() {
-    gStopped = false;
+    gStopped.store(false);
+    gCancelled.store(false);
+}
+
+void RequestCompilerCancel() {
+    gCancelled.store(true);
+}
+
+bool CompilerCancelled() {
+    return gCancelled.load(std::memory_order_relaxed);
+}
+
+void BeginMessageCapture(CapturedMessages* capture) {
+    tCapture = capture;
+}
+
+void EndMessageCapture() {
+    tCapture = nullptr;
+}
+
+void ReplayCapturedMessages(const CapturedMessages& capture) {
+    for (const std::string& text : capture.texts)
+        CompilerPrintText(text.c_str());
+    if (capture.stopped) MarkCompilerStopped();
 }
 
 void CompilerProgress(std::int32_t step) {

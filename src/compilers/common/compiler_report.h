@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #if defined(__MINGW32__)
 #define MW_PRINTF_LIKE(format_index, first_arg) \
@@ -29,8 +31,9 @@ extern CompilerPrintHook gCompilerPrintHook;
 extern CompilerProgressHook gCompilerProgressHook;
 
 constexpr int kCompilerMessageBufferSize = 2048;
-// The text of the last formatted message (always zero-terminated).
-extern char gCompilerMessageBuffer[kCompilerMessageBufferSize];
+// The text of the last message this thread formatted (always zero-terminated); each thread
+// has its own, so that work threads format without disturbing one another.
+extern thread_local char gCompilerMessageBuffer[kCompilerMessageBufferSize];
 
 // Hands `text` to the print hook unchanged.
 void CompilerPrintText(const char* text);
@@ -51,10 +54,34 @@ void CompilerStop(const char* format, ...) MW_PRINTF_LIKE(1, 2);
 // Sets the stop mark for a failure that was reported already.
 void MarkCompilerStopped();
 
-// True once CompilerStop was called since the last ClearCompilerStop.
+// True once CompilerStop was called (or a cancel requested) since the last ClearCompilerStop;
+// on a thread that captures its messages, also when that thread's own item stopped.
 bool CompilerStopped();
-// Clears the stop mark; each compiler entry does so when its run starts.
+// Clears the stop mark and a cancel request; each compiler entry does so when its run starts.
 void ClearCompilerStop();
+
+// Asks the running compiler to stop at its next face or portal, from any thread (the caller's
+// progress hook, a test).  The run then ends as a stopped one: CompilerStopped() is true and
+// no file is written.  Printing nothing itself, it keeps the log free of a half-written line.
+void RequestCompilerCancel();
+// True once RequestCompilerCancel was called since the last ClearCompilerStop.
+bool CompilerCancelled();
+
+// The messages of one work item computed away from the caller's thread: each text the thread
+// handed to the print hook (one entry per call, so that the hook later sees the same calls), and
+// whether the item stopped (CompilerStop, MarkCompilerStopped).
+struct CapturedMessages {
+    std::vector<std::string> texts;
+    bool stopped = false;
+};
+// From now on this thread's texts and stops go into `capture` (owned by the caller, alive
+// until EndMessageCapture); the stop mark of the run stays untouched.
+void BeginMessageCapture(CapturedMessages* capture);
+// Ends this thread's capture; its texts go to the print hook again.
+void EndMessageCapture();
+// Hands the captured texts to the print hook in their order, then sets the stop mark when
+// the item stopped.  On the caller's thread, when the item's turn has come.
+void ReplayCapturedMessages(const CapturedMessages& capture);
 
 // Reports one progress step to the progress hook.
 void CompilerProgress(std::int32_t step);

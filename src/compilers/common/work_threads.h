@@ -1,22 +1,39 @@
-// Work functions of the map compilers.  The compilers run on the caller's thread; the worker
-// pool exists for a stage that hands out work items one by one.
+// The work threads of the map compilers: a stage whose items are independent (light's faces,
+// vis's portals) computes them on several threads and commits their results on the caller's
+// thread, one item after another in the order of their numbers, so that the files written
+// never depend on how the threads were scheduled.
+//
+// Every thread of a run has ended when RunOrderedWork returns, whether the run finished, an
+// item stopped it, or the caller cancelled it (RequestCompilerCancel).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-using WorkFunction = void (*)(std::int32_t threadNumber);
+// The number of threads the compilers use: `count` (at most kMaxWorkThreads), or one per core
+// when `count` is 0 or less.  1 computes every item on the caller's thread.  Kept between runs.
+void SetWorkThreadCount(std::int32_t count);
+// The number set, resolved to the machine's cores when it asked for them.
+std::int32_t WorkThreadCount();
+// The machine's cores (1 when the system does not say).
+std::int32_t CoreCount();
+constexpr std::int32_t kMaxWorkThreads = 64;
 
-// The number of worker threads RunOnWorkerThreads starts.
-extern std::int32_t gWorkThreadCount;
+// Reads the count of a "-threads N" option: a whole number from 0 (one per core) to
+// kMaxWorkThreads.  False for anything else.
+bool ParseWorkThreadCount(const char* text, std::int32_t* count);
 
-// Nothing to prepare: kept for the compilers' start-up order.
-void InitWorkThreads();
-// Calls `function` once with thread number 0 on the calling thread.
-void RunWorkFunction(WorkFunction function);
+// The work threads alive at this moment (0 whenever no stage runs).
+std::int32_t RunningWorkThreads();
 
-// Starts gWorkThreadCount threads on `function` and waits for all of them.  The threads take
-// work indices 0 .. workCount - 1 through TakeNextWorkItem; with `showProgress` the tenths
-// done are printed on standard output.
-void RunOnWorkerThreads(std::int32_t workCount, bool showProgress, WorkFunction function);
-// The next work index, or -1 when all are handed out.
-std::int32_t TakeNextWorkItem();
+// Computes one item; `thread` (0 .. WorkThreadCount() - 1) names the thread's own scratch.
+using WorkCompute = std::function<void(std::int32_t item, std::int32_t thread)>;
+// Stores one computed item's results; on the caller's thread.
+using WorkCommit = std::function<void(std::int32_t item)>;
+
+// Runs compute and then commit for the items 0 .. count - 1.  Commits run on the caller's
+// thread in the order of the items, each after its compute; the texts a compute prints reach
+// the print hook just before its commit, as they would on one thread.  Once the run is stopped
+// (an item's CompilerStop, seen when its turn comes; a cancel), no later item is committed and
+// the threads take no new items.
+void RunOrderedWork(std::int32_t count, const WorkCompute& compute, const WorkCommit& commit);

@@ -1,9 +1,11 @@
 // Light maps of the faces.
 #include "compilers/light/light_face.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "compilers/common/compiler_math.h"
 #include "compilers/common/compiler_report.h"
@@ -23,9 +25,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Texture coordinates beyond this are no face of a level (and keep the conversions defined).
 constexpr double kMaxTextureCoordinate = 1.0e7;
 
-std::int32_t gFaceCounter = 0;
 std::int32_t gLightWritePosition = 0;
-std::unique_ptr<FaceLightInfo> gInfo;
 
 // `value` moved `step` toward `goal`, not past it.
 double MoveToward(double value, double goal, double step) {
@@ -42,6 +42,17 @@ void MovePointToward(float* point, const float* goal, double step) {
     } else {
         VectorAddScaled(point, step / length, delta, point);
     }
+}
+
+// The distance from `point` to the nearest point of the box.
+double DistanceToBox(const float* point, const float* mins, const float* maxs) {
+    double sum = 0;
+    for (int k = 0; k < 3; ++k) {
+        double outside = std::max({static_cast<double>(mins[k]) - point[k], 0.0,
+                                   static_cast<double>(point[k]) - maxs[k]});
+        sum += outside * outside;
+    }
+    return std::sqrt(sum);
 }
 
 // The point of texture coordinates (s, t) on the record's face.
@@ -68,54 +79,85 @@ std::uint8_t SampleByte(float sample) {
     return static_cast<std::uint8_t>(value);
 }
 
-// Stores the record's maps in the lighting lump and points the face at them.
-void StoreFaceMaps(const FaceLightInfo& info) {
-    const std::int32_t size = info.numPoints;
+// Stores the face's maps in the lighting lump and points the face at them.
+void StoreFaceMaps(BspFace& face, const FaceLightResult& result) {
+    const std::int32_t size = result.numPoints;
     for (std::int32_t i = 0; i < kMaxLightMaps; ++i)
-        info.face->styles[i] = static_cast<std::uint8_t>(info.styles[i]);
-    std::uint8_t* out = GetFileSpace(info.numStyles * size);
+        face.styles[i] = static_cast<std::uint8_t>(result.styles[i]);
+    std::uint8_t* out = GetFileSpace(result.numStyles * size);
     if (!out) return;
-    info.face->lightofs = static_cast<std::int32_t>(out - gBsp.lightData);
-    for (std::int32_t i = 0; i < info.numStyles; ++i) {
-        if (info.styles[i] == kNoLightStyle) CompilerError("Wrote empty lightmap");
+    face.lightofs = static_cast<std::int32_t>(out - gBsp.lightData);
+    const float* samples = result.maps.data();
+    for (std::int32_t i = 0; i < result.numStyles; ++i) {
+        if (result.styles[i] == kNoLightStyle) CompilerError("Wrote empty lightmap");
         CompilerProgress(i);
         for (std::int32_t k = 0; k < size; ++k)
-            *out++ = SampleByte(info.maps[i][k]);
+            *out++ = SampleByte(*samples++);
     }
+}
+
+// The record's maps and styles, kept for StoreFaceLight.
+void KeepFaceMaps(const FaceLightInfo& info, FaceLightResult* result) {
+    result->numStyles = info.numStyles;
+    for (std::int32_t i = 0; i < kMaxLightMaps; ++i)
+        result->styles[i] = info.styles[i];
+    result->numPoints = info.numPoints;
+    const std::size_t size = static_cast<std::size_t>(info.numPoints);
+    result->maps.resize(static_cast<std::size_t>(info.numStyles) * size);
+    for (std::int32_t i = 0; i < info.numStyles; ++i)
+        std::memcpy(result->maps.data() + static_cast<std::size_t>(i) * size, info.maps[i],
+                    size * sizeof(float));
 }
 
 }  // namespace
 
-void ResetFaceCounter() {
-    gFaceCounter = 0;
-}
-
 void LightAllFaces() {
     gLightWritePosition = 0;
-    if (!gInfo) gInfo = std::make_unique<FaceLightInfo>();
-    RunWorkFunction(LightWorkLoop);
-    gInfo.reset();
+    const std::size_t threads = static_cast<std::size_t>(WorkThreadCount());
+    std::vector<std::unique_ptr<FaceLightInfo>> scratch(threads);
+    std::vector<FaceLightResult> results(static_cast<std::size_t>(gBsp.numFaces));
+    RunOrderedWork(
+        gBsp.numFaces,
+        [&](std::int32_t face, std::int32_t thread) {
+            std::unique_ptr<FaceLightInfo>& info = scratch[static_cast<std::size_t>(thread)];
+            if (!info) info = std::make_unique<FaceLightInfo>();
+            ComputeFaceLight(face, info.get(), &results[static_cast<std::size_t>(face)]);
+        },
+        [&](std::int32_t face) {
+            FaceLightResult& result = results[static_cast<std::size_t>(face)];
+            StoreFaceLight(face, result);
+            result = FaceLightResult();
+        });
     gBsp.lightDataSize = gLightWritePosition;
     CompilerPrint("lightdatasize: %i\n", gBsp.lightDataSize);
 }
 
-void LightWorkLoop(std::int32_t) {
-    while (!CompilerStopped()) {
-        std::int32_t face = gFaceCounter++;
-        if (face >= gBsp.numFaces) return;
-        LightFace(face);
-    }
+void LightFace(std::int32_t faceNumber) {
+    auto info = std::make_unique<FaceLightInfo>();
+    FaceLightResult result;
+    ComputeFaceLight(faceNumber, info.get(), &result);
+    StoreFaceLight(faceNumber, result);
 }
 
-void LightFace(std::int32_t faceNumber) {
+void StoreFaceLight(std::int32_t faceNumber, const FaceLightResult& result) {
     BspFace& face = gBsp.faces[faceNumber];
     face.lightofs = -1;
     std::memset(face.styles, kNoLightStyle, sizeof face.styles);
+    if (result.tooManyStyles && TakeTooManyStylesWarning())
+        CompilerPrint("WARNING: Too many light styles on a face\n");
+    if (result.numStyles > 0) StoreFaceMaps(face, result);
+}
+
+void ComputeFaceLight(std::int32_t faceNumber, FaceLightInfo* infoPointer,
+                      FaceLightResult* result) {
+    *result = FaceLightResult();
+    BspFace& face = gBsp.faces[faceNumber];
     if (gBsp.texInfo[face.texinfo].flags & kTexSpecial) return;
 
-    FaceLightInfo& info = *gInfo;
+    FaceLightInfo& info = *infoPointer;
     info.faceNumber = faceNumber;
     info.face = &face;
+    info.tooManyStyles = false;
     const BspPlane& plane = gBsp.planes[face.planenum];
     VectorCopy(plane.normal, info.normal);
     info.dist = plane.dist;
@@ -137,7 +179,8 @@ void LightFace(std::int32_t faceNumber) {
         if (gLightEntities[k].light != 0) AddLightToFace(&gLightEntities[k], &info);
     }
     ApplyMinimumLight(&info);
-    if (info.numStyles > 0) StoreFaceMaps(info);
+    result->tooManyStyles = info.tooManyStyles;
+    if (info.numStyles > 0) KeepFaceMaps(info, result);
 }
 
 bool ComputeFaceTextureAxes(FaceLightInfo* info) {
@@ -237,6 +280,13 @@ void CalcPoints(FaceLightInfo* info) {
             }
         }
     }
+    for (int k = 0; k < 3; ++k) {
+        info->pointMins[k] = info->pointMaxs[k] = info->points[0][k];
+        for (std::int32_t i = 1; i < info->numPoints; ++i) {
+            info->pointMins[k] = std::min(info->pointMins[k], info->points[i][k]);
+            info->pointMaxs[k] = std::max(info->pointMaxs[k], info->points[i][k]);
+        }
+    }
 }
 
 void AddLightToFace(const LightEntity* light, FaceLightInfo* info) {
@@ -259,12 +309,13 @@ void AddLightToFace(const LightEntity* light, FaceLightInfo* info) {
     const bool newMap = map == info->numStyles;
     if (newMap) {
         if (info->numStyles == kMaxLightMaps) {
-            if (TakeTooManyStylesWarning())
-                CompilerPrint("WARNING: Too many light styles on a face\n");
+            info->tooManyStyles = true;
             return;
         }
         std::memset(info->maps[map], 0, sizeof(float) * static_cast<std::size_t>(info->numPoints));
     }
+    // Every point farther than the light reaches would get nothing: no line of sight is traced.
+    if (DistanceToBox(light->origin, info->pointMins, info->pointMaxs) > light->light + 1) return;
 
     bool hit = false;
     float* samples = info->maps[map];

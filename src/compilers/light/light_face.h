@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "compilers/common/bsp_file.h"
 
@@ -15,7 +16,7 @@ constexpr std::uint8_t kNoLightStyle = 255;
 
 struct LightEntity;
 
-// The working record of the face being lit.
+// The working record of the face being lit (one per work thread).
 struct FaceLightInfo {
     std::int32_t faceNumber;
     BspFace* face;
@@ -29,20 +30,35 @@ struct FaceLightInfo {
     std::int32_t texSize[2];
     std::int32_t numPoints;
     float points[kMaxLightSamples][3];
+    float pointMins[3], pointMaxs[3];  // the box around the points
     std::int32_t numStyles;
     std::int32_t styles[kMaxLightMaps];
     float maps[kMaxLightMaps][kMaxLightSamples];
+    // Set when a light of a fifth style reached the face (the warning is given once per run).
+    bool tooManyStyles;
 };
 
-// Lights every face from the entity table into the lighting lump and prints its size.  An
-// overrun of the lump stops the run.
+// What lighting one face leaves for the lump: its styles and their maps, the samples of map i
+// at maps[i * numPoints ...].
+struct FaceLightResult {
+    std::int32_t numStyles = 0;
+    std::int32_t styles[kMaxLightMaps];
+    std::int32_t numPoints = 0;
+    std::vector<float> maps;
+    bool tooManyStyles = false;
+};
+
+// Lights every face from the entity table into the lighting lump and prints its size, on the
+// work threads (WorkThreadCount); the lump's bytes are those of one thread.  An overrun of the
+// lump stops the run; a cancel stops it at the next face.
 void LightAllFaces();
-// Takes face numbers from the shared counter until all faces are lit.
-void LightWorkLoop(std::int32_t threadNumber);
-// Lights one face: its light offset and styles in the BSP tables, its maps in the lump.
+// Lights one face into `result` with `info` as scratch, reading the BSP tables and the entity
+// table only.  A face that keeps no light map gets no styles.
+void ComputeFaceLight(std::int32_t faceNumber, FaceLightInfo* info, FaceLightResult* result);
+// Points the face at its maps, stored in the lump (or at none).
+void StoreFaceLight(std::int32_t faceNumber, const FaceLightResult& result);
+// Lights one face: ComputeFaceLight, then StoreFaceLight.
 void LightFace(std::int32_t faceNumber);
-// The shared face counter, set to 0 at the start of a run.
-void ResetFaceCounter();
 
 // The steps of LightFace.  Each returns false after reporting why the face keeps no light map.
 bool ComputeFaceTextureAxes(FaceLightInfo* info);

@@ -7,7 +7,6 @@
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_text.h"
-#include "compilers/common/work_threads.h"
 #include "compilers/light/light_entities.h"
 #include "compilers/light/light_face.h"
 #include "compilers/light/light_trace.h"
@@ -18,8 +17,6 @@ void ResetLightRun() {
     ClearCompilerStop();
     std::memset(&gBsp, 0, sizeof gBsp);
     ResetLightEntities();
-    ResetFaceCounter();
-    InitWorkThreads();
 }
 
 void EndLightRun() {

@@ -17,7 +17,33 @@ struct PendingSegment {
     std::int32_t side;
     std::int32_t node;
 };
-std::vector<PendingSegment> gPending;
+// The segments still to walk, last in first out: on the walking thread's stack up to the depth
+// of nearly every tree, on the heap beyond.  (No thread-local object: its destruction at a work
+// thread's end is not safe in every C runtime.)
+class PendingStack {
+public:
+    bool empty() const { return size_ == 0; }
+    const PendingSegment& back() const {
+        return size_ <= kInline ? inline_[size_ - 1] : overflow_.back();
+    }
+    void pop_back() {
+        if (size_ > kInline) overflow_.pop_back();
+        --size_;
+    }
+    void push_back(const PendingSegment& segment) {
+        if (size_ < kInline)
+            inline_[size_] = segment;
+        else
+            overflow_.push_back(segment);
+        ++size_;
+    }
+
+private:
+    static constexpr std::size_t kInline = 256;
+    PendingSegment inline_[kInline];
+    std::vector<PendingSegment> overflow_;
+    std::size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -60,7 +86,6 @@ bool MakeTraceTree() {
 
 void FreeTraceTree() {
     std::vector<TraceNode>().swap(gTraceNodes);
-    std::vector<PendingSegment>().swap(gPending);
 }
 
 bool LineIsClear(const float* start, const float* stop) {
@@ -68,16 +93,16 @@ bool LineIsClear(const float* start, const float* stop) {
     float from[3], to[3];
     VectorCopy(start, from);
     VectorCopy(stop, to);
-    gPending.clear();
+    PendingStack pending;
     std::int32_t node = 0;
     for (;;) {
         while (node < 0 && node != kContentsSolid) {
-            if (gPending.empty()) return true;
-            const PendingSegment& segment = gPending.back();
+            if (pending.empty()) return true;
+            const PendingSegment& segment = pending.back();
             VectorCopy(to, from);
             VectorCopy(segment.stop, to);
             node = gTraceNodes[static_cast<std::size_t>(segment.node)].children[!segment.side];
-            gPending.pop_back();
+            pending.pop_back();
         }
         if (node == kContentsSolid) return false;
         const TraceNode& trace = gTraceNodes[static_cast<std::size_t>(node)];
@@ -102,7 +127,7 @@ bool LineIsClear(const float* start, const float* stop) {
         VectorCopy(to, segment.stop);
         segment.side = side;
         segment.node = node;
-        gPending.push_back(segment);
+        pending.push_back(segment);
         const double fraction = front / (front - back);
         for (int k = 0; k < 3; ++k)
             to[k] = static_cast<float>(from[k] + (to[k] - from[k]) * fraction);

@@ -1,13 +1,17 @@
 // Portal flow and the visibility rows.
 #include "compilers/vis/vis_flow.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_math.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 
 VisCounters gVisCounters;
 
@@ -15,7 +19,8 @@ namespace {
 
 constexpr double kOnEpsilon = 0.1;
 
-bool gVisError = false;
+// Set by any work thread.
+std::atomic<bool> gVisError{false};
 std::int32_t gVisWritePosition = 0;
 
 struct FlowStackEntry {
@@ -32,18 +37,36 @@ struct FlowState {
     VisRowWord* visRow;
     std::int32_t basePortal;
     FlowStackEntry* head;
+    VisCounters* counters;  // the base portal's own
+    DepthRows* depthRows;   // the thread's own
 };
 
-// The portals that lie in front of the portal being flooded, by InitialPortalVisibility.
-std::vector<char> gFloodMarks;
+// Each portal's place in the order of the flow: a portal flowed before another narrows that
+// one's flow with its finished row, a later one with its might-see row.
+std::vector<std::int32_t> gFlowRank;
 
-// One possible-visibility row per depth of the flow, kept between portals.
-std::vector<std::vector<VisRowWord>> gDepthRows;
+VisRowWord* DepthRow(DepthRows& rows, std::size_t depth) {
+    if (rows.size() <= depth) rows.resize(depth + 1);
+    rows[depth].assign(static_cast<std::size_t>(gVis.rowWords), 0);
+    return rows[depth].data();
+}
 
-VisRowWord* DepthRow(std::size_t depth) {
-    if (gDepthRows.size() <= depth) gDepthRows.resize(depth + 1);
-    gDepthRows[depth].assign(static_cast<std::size_t>(gVis.rowWords), 0);
-    return gDepthRows[depth].data();
+// A portal's status, published by the thread that flows it.
+std::int32_t FlowStatus(const VisPortal& portal) {
+    return __atomic_load_n(&portal.status, __ATOMIC_ACQUIRE);
+}
+void SetFlowStatus(VisPortal& portal, std::int32_t status) {
+    __atomic_store_n(&portal.status, status, __ATOMIC_RELEASE);
+}
+
+// Waits until a portal earlier in the order is flowed (its thread took it before this one's,
+// so it ends); false when the run stopped meanwhile.
+bool WaitUntilFlowed(const VisPortal& portal) {
+    while (FlowStatus(portal) != kFlowDone) {
+        if (CompilerStopped()) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 VisPortal& Portal(std::int32_t index) {
@@ -90,13 +113,33 @@ bool AnyPointBeyond(const VisWinding* w, const VisPlane& plane, bool front) {
 void FlowThroughLeaf(std::int32_t leaf, FlowState& state, FlowStackEntry* previous,
                      std::size_t depth);
 
+constexpr char kFrontUntested = 0;
+constexpr char kFront = 1;
+constexpr char kNotFront = 2;
+
+// Whether portal `q` lies in front of portal `p` (some point of q in front of p's plane, some
+// point of p behind q's): tested when the flood first meets q, so that a portal's flood costs
+// what it reaches rather than every pair of portals.
+bool InFront(std::int32_t p, std::int32_t q, std::vector<char>& front) {
+    char& known = front[static_cast<std::size_t>(q)];
+    if (known == kFrontUntested) {
+        const VisPortal& portal = Portal(p);
+        const VisPortal& other = Portal(q);
+        known = q != p && AnyPointBeyond(other.winding, portal.plane, true) &&
+                        AnyPointBeyond(portal.winding, other.plane, false)
+                    ? kFront
+                    : kNotFront;
+    }
+    return known == kFront;
+}
+
 // The flow from `previous` through portal `p` of the current leaf, with `entry` its stack entry.
 void FlowThroughPortal(const VisPortal& p, FlowState& state, FlowStackEntry* previous,
                        FlowStackEntry& entry, std::size_t depth) {
     const VisPlane back = Negated(p.plane);
     entry.portalPlane = p.plane;
     if (VectorsNearlyEqual(previous->portalPlane.normal, back.normal)) return;
-    ++gVisCounters.portalChecks;
+    ++state.counters->portalChecks;
     VisWinding* target = ClipWindingVis(p.winding, state.head->portalPlane, false);
     if (!target) return;
     if (!previous->pass) {
@@ -114,7 +157,7 @@ void FlowThroughPortal(const VisPortal& p, FlowState& state, FlowStackEntry* pre
         FreeWindingVis(target);
         return;
     }
-    ++gVisCounters.portalTests;
+    ++state.counters->portalTests;
     target = ClipToSeparatingPlanes(source, previous->pass, target, false);
     if (target) target = ClipToSeparatingPlanes(previous->pass, source, target, true);
     if (!target) {
@@ -123,7 +166,7 @@ void FlowThroughPortal(const VisPortal& p, FlowState& state, FlowStackEntry* pre
     }
     entry.source = source;
     entry.pass = target;
-    ++gVisCounters.portalPasses;
+    ++state.counters->portalPasses;
     FlowThroughLeaf(p.leaf, state, &entry, depth + 1);
     FreeWindingVis(source);
     FreeWindingVis(target);
@@ -131,7 +174,7 @@ void FlowThroughPortal(const VisPortal& p, FlowState& state, FlowStackEntry* pre
 
 void FlowThroughLeaf(std::int32_t leaf, FlowState& state, FlowStackEntry* previous,
                      std::size_t depth) {
-    ++gVisCounters.chains;
+    ++state.counters->chains;
     if (CheckStack(leaf, state)) {
         VisError("CheckStack: leaf recursion");
         return;
@@ -141,14 +184,17 @@ void FlowThroughLeaf(std::int32_t leaf, FlowState& state, FlowStackEntry* previo
     FlowStackEntry entry{};
     entry.leaf = leaf;
     entry.portal = -1;
-    entry.mightSee = DepthRow(depth);
+    entry.mightSee = DepthRow(*state.depthRows, depth);
     previous->next = &entry;
     const VisLeaf& l = gVis.leafs[static_cast<std::size_t>(leaf)];
     for (std::int32_t i = 0; i < l.numPortals && !CompilerStopped(); ++i) {
         const VisPortal& p = Portal(l.portals[i]);
         if (!RowBit(previous->mightSee, p.leaf)) continue;
-        const VisRowWord* test = p.status == kFlowDone ? p.visBits : p.mightSee;
-        ++(p.status == kFlowDone ? gVisCounters.visTests : gVisCounters.mightTests);
+        const bool flowed = gFlowRank[static_cast<std::size_t>(l.portals[i])] <
+                            gFlowRank[static_cast<std::size_t>(state.basePortal)];
+        if (flowed && !WaitUntilFlowed(p)) return;
+        const VisRowWord* test = flowed ? p.visBits : p.mightSee;
+        ++(flowed ? state.counters->visTests : state.counters->mightTests);
         bool more = false;
         for (std::int32_t w = 0; w < gVis.rowWords; ++w) {
             entry.mightSee[w] = previous->mightSee[w] & test[w];
@@ -222,7 +268,6 @@ void ComputeVisibility() {
     gVisError = false;
     gVisCounters = {};
     gVisWritePosition = 0;
-    gDepthRows.clear();
     const std::size_t words = static_cast<std::size_t>(gVis.rowWords);
     gVis.portalRows.assign(gVis.portals.size() * 2 * words, 0);
     gVis.leafRows.assign(static_cast<std::size_t>(gVis.numLeafs) * words, 0);
@@ -237,27 +282,23 @@ void ComputeVisibility() {
     gBsp.visDataSize = gVisWritePosition;
     CompilerErrorF("average leafs visible: %i\n",
                    gVis.numLeafs ? gVisCounters.totalVisible / gVis.numLeafs : 0);
-    std::vector<std::vector<VisRowWord>>().swap(gDepthRows);
 }
 
 void InitialPortalVisibility() {
     const std::int32_t count = static_cast<std::int32_t>(gVis.portals.size());
-    for (std::int32_t p = 0; p < count; ++p) {
-        const VisPortal& portal = Portal(p);
-        gFloodMarks.assign(static_cast<std::size_t>(count), 0);
-        for (std::int32_t q = 0; q < count; ++q) {
-            if (q == p) continue;
-            const VisPortal& other = Portal(q);
-            if (AnyPointBeyond(other.winding, portal.plane, true) &&
-                AnyPointBeyond(portal.winding, other.plane, false))
-                gFloodMarks[static_cast<std::size_t>(q)] = 1;
-        }
-        FloodPortalLeafs(p, portal.leaf);
-    }
-    std::vector<char>().swap(gFloodMarks);
+    // Per thread: which portals lie in front of the portal being flooded, as far as tested.
+    std::vector<std::vector<char>> marks(static_cast<std::size_t>(WorkThreadCount()));
+    RunOrderedWork(
+        count,
+        [&](std::int32_t p, std::int32_t thread) {
+            std::vector<char>& front = marks[static_cast<std::size_t>(thread)];
+            front.assign(static_cast<std::size_t>(count), kFrontUntested);
+            FloodPortalLeafs(p, Portal(p).leaf, front);
+        },
+        [](std::int32_t) {});
 }
 
-void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf) {
+void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<char>& front) {
     // Without recursion: the leafs still to visit.
     std::vector<std::int32_t> pending(1, leaf);
     VisPortal& p = Portal(portal);
@@ -268,8 +309,7 @@ void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf) {
         ++p.numMightSee;
         const VisLeaf& l = gVis.leafs[static_cast<std::size_t>(at)];
         for (std::int32_t k = 0; k < l.numPortals; ++k) {
-            if (gFloodMarks[static_cast<std::size_t>(l.portals[k])])
-                pending.push_back(Portal(l.portals[k]).leaf);
+            if (InFront(portal, l.portals[k], front)) pending.push_back(Portal(l.portals[k]).leaf);
         }
     }
 }
@@ -283,30 +323,49 @@ void ComputeAllPortalVis() {
 }
 
 void FlowAllPortals() {
-    for (std::int32_t p; !CompilerStopped() && (p = NextPortalToFlow()) >= 0;) {
-        PortalFlow(p);
-        CompilerErrorF("portal:%4i  mightsee:%4i  cansee:%4i\n", p, Portal(p).numMightSee,
-                       Portal(p).numCanSee);
-    }
+    const std::vector<std::int32_t> order = PortalFlowOrder();
+    gFlowRank.assign(order.size(), 0);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        gFlowRank[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
+    std::vector<DepthRows> depthRows(static_cast<std::size_t>(WorkThreadCount()));
+    std::vector<VisCounters> counters(order.size());
+    RunOrderedWork(
+        static_cast<std::int32_t>(order.size()),
+        [&](std::int32_t item, std::int32_t thread) {
+            const std::size_t k = static_cast<std::size_t>(item);
+            counters[k] = {};
+            PortalFlow(order[k], &counters[k], &depthRows[static_cast<std::size_t>(thread)]);
+        },
+        [&](std::int32_t item) {
+            const std::int32_t p = order[static_cast<std::size_t>(item)];
+            const VisCounters& c = counters[static_cast<std::size_t>(item)];
+            gVisCounters.chains += c.chains;
+            gVisCounters.portalChecks += c.portalChecks;
+            gVisCounters.portalTests += c.portalTests;
+            gVisCounters.portalPasses += c.portalPasses;
+            gVisCounters.visTests += c.visTests;
+            gVisCounters.mightTests += c.mightTests;
+            CompilerErrorF("portal:%4i  mightsee:%4i  cansee:%4i\n", p, Portal(p).numMightSee,
+                           Portal(p).numCanSee);
+        });
+    std::vector<std::int32_t>().swap(gFlowRank);
 }
 
-std::int32_t NextPortalToFlow() {
-    std::int32_t best = -1;
-    std::int32_t fewest = 99999;
-    for (std::int32_t p = 0; p < static_cast<std::int32_t>(gVis.portals.size()); ++p) {
-        const VisPortal& portal = Portal(p);
-        if (portal.status == kNotFlowed && portal.numMightSee < fewest) {
-            fewest = portal.numMightSee;
-            best = p;
-        }
-    }
-    if (best >= 0) Portal(best).status = kFlowing;
-    return best;
+std::vector<std::int32_t> PortalFlowOrder() {
+    std::vector<std::int32_t> order(gVis.portals.size());
+    for (std::size_t p = 0; p < order.size(); ++p)
+        order[p] = static_cast<std::int32_t>(p);
+    std::stable_sort(order.begin(), order.end(), [](std::int32_t a, std::int32_t b) {
+        return Portal(a).numMightSee < Portal(b).numMightSee;
+    });
+    return order;
 }
 
-void PortalFlow(std::int32_t portal) {
+void PortalFlow(std::int32_t portal, VisCounters* counters, DepthRows* depthRows) {
     VisPortal& p = Portal(portal);
-    if (p.status != kFlowing) VisError("PortalFlow: reflowed");
+    // Other threads read the status while this one flows the portal.
+    if (FlowStatus(p) != kNotFlowed) VisError("PortalFlow: reflowed");
+    SetFlowStatus(p, kFlowing);
     std::memset(p.visBits, 0, static_cast<std::size_t>(gVis.rowBytes));
     FlowStackEntry head{};
     head.leaf = -1;
@@ -314,9 +373,9 @@ void PortalFlow(std::int32_t portal) {
     head.source = p.winding;
     head.portalPlane = p.plane;
     head.mightSee = p.mightSee;
-    FlowState state{p.visBits, portal, &head};
+    FlowState state{p.visBits, portal, &head, counters, depthRows};
     FlowThroughLeaf(p.leaf, state, &head, 0);
-    p.status = kFlowDone;
+    SetFlowStatus(p, kFlowDone);
 }
 
 VisWinding* ClipToSeparatingPlanes(const VisWinding* source, const VisWinding* pass,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "compilers/vis/vis_portals.h"
 
@@ -26,15 +27,26 @@ bool VisErrorReported();
 // Everything below, for the portals and leafs of gVis; the uncompressed rows are allocated
 // here.  Stops (CompilerStop) when a winding or the visibility lump would overflow.
 void ComputeVisibility();
+// Each portal's might-see row, on the work threads (each portal's row is its own).
 void InitialPortalVisibility();
-// Marks in the portal's might-see row every leaf reached from `leaf` through the portals that
-// InitialPortalVisibility marked for it.
-void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf);
+// Marks in the portal's might-see row every leaf reached from `leaf` through the portals in
+// front of it; `front` (one entry per portal, 0 where not tested yet) keeps the tests made.
+void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<char>& front);
 void ComputeAllPortalVis();
+// Flows every portal on the work threads (WorkThreadCount), in the order of PortalFlowOrder:
+// each portal narrows its flow with the finished rows of the portals before it in that order
+// (waiting for them when their threads are still at work) and with the might-see rows of the
+// others, so the rows are those of one thread for any number of threads.  Each portal's line
+// is printed in that order too.  A stop or a cancel ends it at the next portal.
 void FlowAllPortals();
-// The portal not yet flowed that might see the fewest leafs (now marked flowing), or -1.
-std::int32_t NextPortalToFlow();
-void PortalFlow(std::int32_t portal);
+// The portals in the order of their flow: fewest might-see leafs first, the lower number first
+// among equals.
+std::vector<std::int32_t> PortalFlowOrder();
+// One possible-visibility row per depth of the flow, kept between the portals of one thread.
+using DepthRows = std::vector<std::vector<VisRowWord>>;
+// Flows a portal that was not flowed yet, counting into `counters`, with `depthRows` as
+// scratch; the portal is marked done at the end.
+void PortalFlow(std::int32_t portal, VisCounters* counters, DepthRows* depthRows);
 // The part of `target` on the side of every plane through an edge of `source` and a point of
 // `pass` that has `source` wholly behind it and `pass` in front; with `flip`, the other side.
 // Null when nothing is left (`target` is freed then).

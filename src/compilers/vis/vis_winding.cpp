@@ -40,6 +40,9 @@ VisWinding* ClipWindingVis(VisWinding* winding, const VisPlane& plane, bool keep
     double dists[kMaxVisWindingPoints + 1];
     Side sides[kMaxVisWindingPoints + 1];
     std::int32_t counts[3] = {0, 0, 0};
+    // A winding of no points wraps to a point on the plane.
+    dists[0] = 0;
+    sides[0] = kOn;
     for (std::int32_t i = 0; i < count; ++i) {
         double d = VisPlaneDistance(winding->points[i], plane);
         dists[i] = d;

@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gCompilerPrintHook = DropText;
     ClearCompilerStop();
     ResetLightEntities();
-    ResetFaceCounter();
     if (LoadBSPFromMemory(data, static_cast<std::int32_t>(size), "fuzz.bsp") == 0 &&
         CheckBspIndices(BspTableCapacities()).empty()) {
         LoadEntities();
