@@ -31,21 +31,22 @@ namespace {
 using QuakeSteps = DialogSteps<K_QuakePropertiesDialog, ActiveQuakePropertiesDialog>;
 using SurfaceSteps = DialogSteps<K_SurfacePropertiesDialog, ActiveSurfacePropertiesDialog>;
 
+struct ChildSearch {
+    const char* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectChildOfClass(HWND child, LPARAM data) {
+    auto* search = reinterpret_cast<ChildSearch*>(data);
+    if (_stricmp(WindowClassOf(child).c_str(), search->className) == 0)
+        search->found.push_back(child);
+    return TRUE;
+}
+
 // The children of a class in creation order.
 std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
-    struct Search {
-        const char* className;
-        std::vector<HWND> found;
-    } search{className, {}};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (_stricmp(WindowClassOf(child).c_str(), s->className) == 0)
-                s->found.push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ChildSearch search{className, {}};
+    EnumChildWindows(parent, CollectChildOfClass, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
