@@ -11,6 +11,7 @@
 #include "core/cursor.h"
 #include "core/result.h"
 #include "core/stream.h"
+#include "draw/offscreen.h"
 
 namespace {
 
@@ -72,6 +73,34 @@ std::int32_t WriteFileHeader(K_Stream* file, std::int32_t fileSize, std::int32_t
     return header.WriteTo(file);
 }
 
+// The pixels of an image without a device bitmap (a memory off-screen), one by one, at 24 bits
+// only.
+class PixelRowSource : public K_BmpRowSource {
+public:
+    explicit PixelRowSource(K_Offscreen* image) : image_(image) { image_->GetBounds(&bounds_); }
+    IntRect Bounds() override { return bounds_; }
+    std::int32_t BitmapWidth() override { return bounds_.right - bounds_.left; }
+    std::int32_t BitmapHeight() override { return bounds_.bottom - bounds_.top; }
+    std::int32_t Begin() override { return 0; }
+    void End() override {}
+    std::int32_t FetchRow(std::int32_t line, std::int32_t depth, std::uint8_t* row,
+                          std::uint8_t*) override {
+        if (depth != 24) return 0;
+        const std::int32_t y = bounds_.bottom - 1 - line;
+        for (std::int32_t x = 0; x < BitmapWidth(); ++x) {
+            const RgbColor colour = image_->GetPixel(bounds_.left + x, y);
+            *row++ = static_cast<std::uint8_t>(colour.blue >> 8);
+            *row++ = static_cast<std::uint8_t>(colour.green >> 8);
+            *row++ = static_cast<std::uint8_t>(colour.red >> 8);
+        }
+        return 1;
+    }
+
+private:
+    K_Offscreen* image_;
+    IntRect bounds_;
+};
+
 }  // namespace
 
 void K_BmpWriter::Init(K_Stream* file, K_Offscreen* image) {
@@ -95,7 +124,9 @@ void K_BmpWriter::Fail(const char* text) {
 
 std::int32_t K_BmpWriter::Write(std::int32_t depthAsked, std::int32_t greyAsked,
                                 std::int32_t compressAsked) {
-    std::unique_ptr<K_BmpRowSource> source(NewOffscreenRowSource(image_));
+    if (!image_) return kResultFailed;
+    std::unique_ptr<K_BmpRowSource> source(image_->DibSection() ? NewOffscreenRowSource(image_)
+                                                                : new PixelRowSource(image_));
     return WriteFrom(source.get(), depthAsked, greyAsked, compressAsked);
 }
 

@@ -56,7 +56,8 @@ public:
     void Init(K_Stream* file, K_Offscreen* image);
     // Writes the image at the file's position: depth asked up to 1 → 1, up to 4 → 4, up to 8 → 8,
     // else 24; grey (1 bit never) and compression (RLE4 at 4 bits, RLE8 at 8, else none) when
-    // asked.  0, or -1 after an alert.
+    // asked.  An image without a device bitmap (a memory off-screen) is read pixel by pixel and
+    // only at 24 bits.  0, or -1 after an alert.
     std::int32_t Write(std::int32_t depthAsked, std::int32_t greyAsked, std::int32_t compressAsked);
     // 24 bits, colour, uncompressed.
     std::int32_t Write() override { return Write(24, 0, 0); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "draw/offscreen.h"
 #include "ui/alert_headless.h"
 
 namespace {
@@ -277,4 +278,26 @@ TEST(BmpRowEncoders, EveryRowDecodesToItsPixelsWithinTheCapacity) {
     EXPECT_EQ(code.size(), worst.size() * 8 / 5);
     EXPECT_GT(code.size(), worst.size());  // more than the one source row the old buffer left
     EXPECT_EQ(DecodeRle8(code), worst);
+}
+
+// An image without a device bitmap is written from its pixels, bottom row first.
+TEST(BmpWriter, WritesAMemoryOffscreenFromItsPixels) {
+    K_MemoryOffscreen* image = NewMemoryOffscreen();
+    ASSERT_EQ(image->Init(IntRect{0, 0, 2, 2}, 8), 0);
+    const RgbColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF}, white{0xFFFF, 0xFFFF, 0xFFFF};
+    image->SetPixel(0, 0, red);
+    image->SetPixel(1, 0, blue);
+    image->SetPixel(0, 1, white);
+    image->SetPixel(1, 1, red);
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    auto* writer = new K_BmpWriter;
+    writer->Init(stream, image);
+    EXPECT_EQ(writer->Write(), 0);
+    writer->Free();
+    const Bytes bytes(stream->Bytes(), stream->Bytes() + stream->Length());
+    stream->Destroy();
+    image->Dispose();
+    ASSERT_EQ(bytes.size(), 54u + 2 * 8);
+    EXPECT_EQ(Bytes(bytes.begin() + 54, bytes.begin() + 60), (Bytes{255, 255, 255, 0, 0, 255}));
+    EXPECT_EQ(Bytes(bytes.begin() + 62, bytes.begin() + 68), (Bytes{0, 0, 255, 255, 0, 0}));
 }
