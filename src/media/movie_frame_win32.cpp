@@ -6,6 +6,7 @@
 
 #include "draw/offscreen.h"
 #include "media/movie_writer.h"
+#include "media/path_movie.h"
 
 namespace {
 
@@ -61,4 +62,8 @@ K_MovieFrame* NewPlatformMovieFrame(const IntRect& rect) {
         return nullptr;
     }
     return frame;
+}
+
+K_MovieWriter* NewPlatformMovieWriter(std::int32_t) {
+    return nullptr;
 }
