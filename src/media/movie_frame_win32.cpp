@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "draw/offscreen.h"
+#include "media/avi_writer.h"
 #include "media/movie_writer.h"
 #include "media/path_movie.h"
 
@@ -64,6 +65,6 @@ K_MovieFrame* NewPlatformMovieFrame(const IntRect& rect) {
     return frame;
 }
 
-K_MovieWriter* NewPlatformMovieWriter(std::int32_t) {
-    return nullptr;
+K_MovieWriter* NewPlatformMovieWriter(std::int32_t format) {
+    return format == kMovieAvi ? new K_AviWriter : nullptr;
 }
