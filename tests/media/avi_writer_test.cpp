@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/four_char_code.h"
 #include "core/progress.h"
 #include "media/avi_file.h"
 #include "media/avi_writer.h"
@@ -146,7 +147,8 @@ protected:
     }
     K_AviFile* NewAviFile(const std::string& folder, const char* name) {
         auto* file = new K_AviFile;
-        file->Init(1, Tag("AVI "), Tag("AVI "), "Video for Windows (*.AVI)|*.AVI|", "Save AVI As");
+        file->Init(1, FourCC("AVI\0"), FourCC("AVI "), "Video for Windows (*.AVI)|*.AVI|",
+                   "Save AVI As");
         file->SetFolder(folder.c_str());
         file->SetName(name);
         file->SetDirection(kStreamWriting);
@@ -157,7 +159,7 @@ protected:
 }  // namespace
 
 TEST_F(AviWriter, WritesUncompressedFramesAtTheFrameWidthWithKeyFramesEvery7) {
-    K_AviFile* file = NewAviFile(Folder(), "movie_test.avi");
+    K_AviFile* file = NewAviFile(Folder(), "movtest");
     ASSERT_EQ(file->OpenAvi(), 0);
     auto* writer = new K_AviWriter;
     ASSERT_EQ(writer->InitWith(15, 0, -1, file), 0);
@@ -171,7 +173,7 @@ TEST_F(AviWriter, WritesUncompressedFramesAtTheFrameWidthWithKeyFramesEvery7) {
     file->Destroy();
     EXPECT_EQ(scene.placements.size(), 30u);
 
-    std::ifstream in("movie_test.avi", std::ios::binary);
+    std::ifstream in("movtest.AVI", std::ios::binary);
     const Bytes b{std::istreambuf_iterator<char>(in), {}};
     ASSERT_GT(b.size(), 30u * 230400);
     const std::size_t strh = FindChunk(b, "strh");
@@ -198,7 +200,7 @@ TEST_F(AviWriter, WritesUncompressedFramesAtTheFrameWidthWithKeyFramesEvery7) {
     }
     EXPECT_EQ(keys, (std::vector<int>{0, 7, 14, 21, 28}));
     EXPECT_TRUE(HeadlessAlertTexts().empty());
-    DeleteFileA("movie_test.avi");
+    DeleteFileA("movtest.AVI");
 }
 
 TEST_F(AviWriter, AFileThatDoesNotOpenAlertsOnceAndReachesNoStream) {
@@ -223,7 +225,7 @@ TEST_F(AviWriter, AFileThatDoesNotOpenAlertsOnceAndReachesNoStream) {
 TEST_F(AviWriter, CompressionOptionsCarryTheQualityOrFiveThousand) {
     WatchedVfw watched;
     SetVideoForWindows(&watched);
-    K_AviFile* file = NewAviFile(Folder(), "compressed_test.avi");
+    K_AviFile* file = NewAviFile(Folder(), "compress");
     ASSERT_EQ(file->OpenAvi(), 0);
     auto* writer = new K_AviWriter;
     writer->InitWith(10, mmioFOURCC('M', 'R', 'L', 'E'), -1, file);
@@ -241,7 +243,7 @@ TEST_F(AviWriter, CompressionOptionsCarryTheQualityOrFiveThousand) {
     EXPECT_EQ(HeadlessAlertTexts(),
               std::vector<std::string>{
                   "There is not enough memory available.  Try again without compression."});
-    DeleteFileA("compressed_test.avi");
+    DeleteFileA("compress.AVI");
 }
 
 TEST_F(AviWriter, ScriptedCatalogOfCompressors) {
