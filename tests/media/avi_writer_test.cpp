@@ -175,6 +175,7 @@ TEST_F(AviWriter, WritesUncompressedFramesAtTheFrameWidthWithKeyFramesEvery7) {
 
     std::ifstream in("movtest.AVI", std::ios::binary);
     const Bytes b{std::istreambuf_iterator<char>(in), {}};
+    in.close();
     ASSERT_GT(b.size(), 30u * 230400);
     const std::size_t strh = FindChunk(b, "strh");
     ASSERT_NE(strh, 0u);
