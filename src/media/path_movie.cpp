@@ -7,6 +7,8 @@
 #include "core/array.h"
 #include "core/progress.h"
 #include "core/result.h"
+#include "draw/bmp_writer.h"
+#include "draw/offscreen.h"
 #include "media/flc_writer.h"
 #include "media/movie_writer.h"
 #include "media/observer_path.h"
@@ -91,6 +93,24 @@ IntRect PictureRectOf(const K_ExportSettings& settings, const IntRect& screen,
         default:
             return settings.pictureRect;
     }
+}
+
+std::int32_t WriteSnapshotBmp(K_ExportSettings* settings, K_Pane* pane, K_Stream* file,
+                              const IntRect& screen, const IntRect& window) {
+    if (!settings || !pane || !file) return kResultFailed;
+    K_Offscreen* image = NewOffscreen();
+    if (!image) return kResultFailed;
+    std::int32_t result = image->Init(PictureRectOf(*settings, screen, window), -1, nullptr);
+    if (result == 0) result = pane->DrawToPort(image);
+    if (result == 0) {
+        auto* writer = new K_BmpWriter;
+        writer->Init(file, image);
+        result = writer->Write(settings->colourDepth, settings->colourFlag == 0 ? 1 : 0,
+                               settings->compression);
+        writer->Free();
+    }
+    image->Dispose();
+    return result == 0 ? 0 : kResultFailed;
 }
 
 std::int32_t RunPathMovie(const PathMovieRequest& request) {

@@ -45,6 +45,13 @@ struct PathMovieRequest {
     std::function<void()> endRecording;
 };
 
+// A snapshot (kind 20): the pane drawn into a new off-screen of the picture rectangle at the
+// screen's depth, written as BMP at `colourDepth`, grey when the colour flag is 0, compressed
+// as `compression` asks.  0, or -1 (an off-screen that cannot be made, a failed drawing or
+// write).
+std::int32_t WriteSnapshotBmp(K_ExportSettings* settings, K_Pane* pane, K_Stream* file,
+                              const IntRect& screen, const IntRect& window);
+
 // Records the movie: the frame path (the resampled viewpoints with Smooth Path, else copies of
 // the viewpoints from the first to the last, the indices clamped to the list), the progress
 // maximum, the writer's Init, Open, RecordFrames and Close, and the observer put back where it

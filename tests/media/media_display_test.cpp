@@ -145,3 +145,24 @@ TEST_F(MediaDisplay, AnimatorMoviesHoldEveryPlacementAsDrawn) {
             EXPECT_EQ(ToRgb(d.frames[i], d.palettes[i]), Expected(i % 6, rect)) << "frame " << i;
     }
 }
+
+TEST_F(MediaDisplay, SnapshotsAreBmpFilesOfThePictureSize) {
+    K_ExportSettings settings;
+    settings.SetDefaults();
+    settings.pictureSizePreset = 6;
+    settings.colourFlag = 1;
+    settings.compression = 1;
+    for (std::int32_t depth : {8, 24}) {
+        settings.colourDepth = static_cast<std::uint16_t>(depth);
+        K_Stream* file = NewMemoryStream(kStreamWriting);
+        EXPECT_EQ(WriteSnapshotBmp(&settings, pane_, file, IntRect{}, IntRect{}), 0);
+        const Bytes bytes(file->Bytes(), file->Bytes() + file->Length());
+        file->Destroy();
+        ASSERT_GT(bytes.size(), 54u);
+        EXPECT_EQ(bytes[0], 'B');
+        EXPECT_EQ(Le32(bytes, 18), 320);
+        EXPECT_EQ(Le32(bytes, 22), 200);
+        EXPECT_EQ(Le16(bytes, 28), depth);
+        EXPECT_EQ(Le32(bytes, 30), depth == 8 ? 1 : 0);  // RLE8 at 8 bits, none at 24
+    }
+}
