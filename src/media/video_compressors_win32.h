@@ -16,6 +16,14 @@ struct CompressorEntry {
     std::int32_t usable;  // 1 when the compressor took the frames of the latest check
 };
 
+#if defined(__i386__)
+// The product's records are the platform's.
+static_assert(sizeof(ICINFO) == 568);
+static_assert(sizeof(CompressorEntry) == 572);
+static_assert(sizeof(AVISTREAMINFOA) == 140);
+static_assert(sizeof(AVICOMPRESSOPTIONS) == 44);
+#endif
+
 // A list for compressor entries.
 K_Array* NewCompressorList();
 // Empties the list and appends every compressor of the type that opens.  The number of entries.
