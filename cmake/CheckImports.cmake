@@ -1,8 +1,9 @@
 # cmake -DOBJDUMP=... -DDIR=<build dir> -P CheckImports.cmake
 # Fails when an executable under DIR imports a DLL that is not part of Windows (libstdc++-6,
 # libgcc_s_dw2-1, libwinpthread-1, zlib1, libpng16, ...).  BCRYPT and PSAPI, part of Windows,
-# come with the allocator (mimalloc).
-set(allowed "^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|OLEAUT32|WINMM|MSVCRT|WINSPOOL\\.DRV|BCRYPT|PSAPI)(\\.DLL)?$")
+# come with the allocator (mimalloc); AVIFIL32 and MSVFW32 (Video for Windows) with the AVI
+# movie writer.
+set(allowed "^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|OLEAUT32|WINMM|MSVCRT|WINSPOOL\\.DRV|BCRYPT|PSAPI|AVIFIL32|MSVFW32)(\\.DLL)?$")
 file(GLOB_RECURSE exes ${DIR}/*.exe)
 list(FILTER exes EXCLUDE REGEX "/_deps/|/CMakeFiles/")
 set(bad 0)

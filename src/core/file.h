@@ -137,6 +137,10 @@ public:
     // Closes the file and marks it used.  0; -1 when buffered data did not reach the disk or a
     // write failed while the file was open.  0 when the file is not open.
     virtual std::int32_t Close();
+    // The steps around a PICS recording's file; this system stores no pictures in it, so both
+    // do nothing and answer 1.
+    std::int32_t OpenForPictures() { return 1; }
+    std::int32_t CloseForPictures() { return 1; }
     // 0 when the named file can be opened for reading, -1 otherwise (and for an unnamed file).
     std::int32_t Exists() const;
     // Deletes the file at its full path: 0 or -1.

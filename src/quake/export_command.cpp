@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/document.h"
@@ -10,6 +11,7 @@
 #include "core/alert.h"
 #include "core/file.h"
 #include "core/file_replace.h"
+#include "core/movie_file.h"
 #include "core/progress.h"
 #include "quake/map_writer.h"
 #include "walk/observer.h"
@@ -183,7 +185,17 @@ std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_
         entry.type = Code("FLI\0");
         entry.filter = "Animator (*.FLI)|*.FLI|";
     }
-    K_File* file = NewFile(fileKind, entry.type, entry.creator, entry.filter, entry.title);
+    K_File* file = nullptr;
+    if (kind == 24 && GetSnapshotMovieServices().newAviFile) {
+        file = GetSnapshotMovieServices().newAviFile(fileKind, entry.type, entry.creator,
+                                                     entry.filter, entry.title);
+    } else if (kind == 5) {
+        auto* movie = new (std::nothrow) K_MovieFile;
+        if (movie) movie->Init(fileKind, entry.type, entry.creator, entry.filter, entry.title);
+        file = movie;
+    } else {
+        file = NewFile(fileKind, entry.type, entry.creator, entry.filter, entry.title);
+    }
     if (!file) return -3;
     std::int32_t result = 0;
     switch (entry.writing) {
@@ -236,6 +248,41 @@ std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t ki
     return 0;
 }
 
+namespace {
+
+SnapshotMovieServices gSnapshotMovieServices;
+
+// The file opened for the writer (the AVI file through its library, the PICS steps around kind
+// 4), the writer, the file closed.
+std::int32_t WriteChosenSnapshotOrMovie(K_SceneHost* host, K_File* file, std::int32_t kind) {
+    const SnapshotMovieServices& services = gSnapshotMovieServices;
+    if (!services.write || !host) return -1;
+    if (kind == 24) {
+        if (!services.openAvi || !services.closeAvi) return -1;
+        // A file that did not open has alerted; its writer refuses it without another alert.
+        services.openAvi(file);
+        const std::int32_t result = services.write(host, file, kind);
+        services.closeAvi(file);
+        return result;
+    }
+    if (file->Open() != 0) return -1;
+    if (kind == 4) file->OpenForPictures();
+    std::int32_t result = services.write(host, file, kind);
+    if (kind == 4) file->CloseForPictures();
+    if (file->Close() != 0 && result == 0) result = -1;
+    return result;
+}
+
+}  // namespace
+
+void SetSnapshotMovieServices(const SnapshotMovieServices& services) {
+    gSnapshotMovieServices = services;
+}
+
+const SnapshotMovieServices& GetSnapshotMovieServices() {
+    return gSnapshotMovieServices;
+}
+
 std::int32_t WriteSnapshotOrMovie(ExportFrame& frame, K_File* file, std::int32_t kind,
                                   std::int32_t number) {
     ExportFrameMemory& memory = frame.Memory();
@@ -266,8 +313,9 @@ std::int32_t WriteSnapshotOrMovie(ExportFrame& frame, K_File* file, std::int32_t
         SetProgressText2("Frames Remaining:");
     }
     PumpProgress();
+    const std::int32_t result = WriteChosenSnapshotOrMovie(frame.Host(), file, kind);
     CloseProgress();
-    return -1;  // no snapshot or movie writer in this product
+    return result;
 }
 
 std::int32_t WriteKmdl(ExportFrame& frame, K_File* file) {

@@ -83,9 +83,24 @@ std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_
 // cancel, quiet).  Kinds 11 and 12 (VRML) have no writer here: -1.
 std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t kind,
                                PendingLaunch* quitLaunch);
+// What writing snapshots and movies needs from the floors above: the AVI file of kind 24 (made
+// by the command, opened and closed around the writing) and the scene host's snapshot and movie
+// writer (its front walk window's export of the view).  Installed at the program's start-up;
+// entries left null write nothing.
+struct SnapshotMovieServices {
+    K_File* (*newAviFile)(std::int32_t fileKind, std::uint32_t type, std::uint32_t creator,
+                          const char* filter, const char* prompt) = nullptr;
+    std::int32_t (*openAvi)(K_File* file) = nullptr;   // 0 or -1 (alerted)
+    std::int32_t (*closeAvi)(K_File* file) = nullptr;  // the file's error
+    std::int32_t (*write)(K_SceneHost* host, K_File* file, std::int32_t kind) = nullptr;
+};
+void SetSnapshotMovieServices(const SnapshotMovieServices& services);
+const SnapshotMovieServices& GetSnapshotMovieServices();
+
 // Names the snapshot or movie file (numbered series "<base>-<n>"), lets the user choose it and
-// remembers its base and the next number.  No snapshot or movie writer is built: after the
-// choice, -1.
+// remembers its base and the next number; then, behind the progress window, opens the file
+// (kind 24: the AVI file; kind 4 with the PICS steps), has the scene host's writer write it and
+// closes it.  The writer's result; -1 when no writer is installed or the file did not open.
 std::int32_t WriteSnapshotOrMovie(ExportFrame& frame, K_File* file, std::int32_t kind,
                                   std::int32_t number);
 // The whole document through the file (its own transfer), compressed as the export settings

@@ -7,6 +7,7 @@
 #include "core/file.h"
 #include "core/four_char_code.h"
 #include "core/result.h"
+#include "draw/bmp_writer.h"
 #include "draw/jpeg_file.h"
 #include "draw/offscreen.h"
 #include "draw/png_file.h"
@@ -44,11 +45,12 @@ ImageFileKind ImageFileKindOf(std::int32_t format) {
 constexpr std::int32_t kImageNames = 10000;
 
 // The program's own writing of a texture file: a copy of the image at its bounds, written with
-// 24 bits per pixel in JPEG or PNG.  The program has no BMP writer yet: SaveTextureFile refuses
-// that format before it makes a file.
+// 24 bits per pixel in colour, uncompressed for BMP.
 std::int32_t WriteTextureImage(K_Stream* file, const TextureRecord* texture, std::int32_t format) {
     K_Offscreen* image = texture->GetImage(0);
-    if (!image || (format != K_MapWriter::kImageJpeg && format != K_MapWriter::kImagePng)) return 0;
+    if (!image || (format != K_MapWriter::kImageJpeg && format != K_MapWriter::kImagePng &&
+                   format != K_MapWriter::kImageBmp))
+        return 0;
     IntRect bounds;
     texture->GetImageBounds(&bounds, 0);
     K_MemoryOffscreen* copy = NewMemoryOffscreen();
@@ -56,7 +58,12 @@ std::int32_t WriteTextureImage(K_Stream* file, const TextureRecord* texture, std
     std::int32_t result = copy->Init(bounds, image->GetDepth());
     if (result == 0) {
         image->CopyBitsTo(copy, bounds, bounds);
-        if (format == K_MapWriter::kImagePng) {
+        if (format == K_MapWriter::kImageBmp) {
+            auto* writer = new K_BmpWriter;
+            writer->Init(file, copy);
+            result = writer->Write(24, 0, 0);
+            writer->Free();
+        } else if (format == K_MapWriter::kImagePng) {
             auto* writer = new K_PngWriter;
             writer->Init(file, copy);
             result = writer->Write(24);
@@ -122,7 +129,9 @@ std::int32_t K_MapWriter::WriteTextureCoordinates(const std::vector<TexturePair>
 
 K_MapWriter::ImageFileWriter K_MapWriter::TextureFileWriter() const {
     if (imageFileWriter_) return imageFileWriter_;
-    return imageFormat_ == kImageJpeg || imageFormat_ == kImagePng ? WriteTextureImage : nullptr;
+    return imageFormat_ == kImageJpeg || imageFormat_ == kImagePng || imageFormat_ == kImageBmp
+               ? WriteTextureImage
+               : nullptr;
 }
 
 std::int32_t K_MapWriter::AskOverwrite(const char* fileName) const {

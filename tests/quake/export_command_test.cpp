@@ -230,4 +230,82 @@ TEST_F(ExportCommandTest, ANumberedSnapshotProposesTheNextNumber) {
     }
 }
 
+// The file of a snapshot or movie is opened for the scene host's writer, which writes it, and
+// closed: a plain file for a snapshot, the AVI file's own open and close for kind 24; a cancelled
+// choice writes nothing.
+struct SnapshotMovieRecord {
+    std::vector<std::string> calls;
+    std::int32_t answer = 0;
+};
+SnapshotMovieRecord gSnapshotMovieRecord;
+
+TEST_F(ExportCommandTest, TheSceneHostsWriterWritesTheChosenFile) {
+    SnapshotMovieServices services;
+    services.newAviFile = [](std::int32_t kind, std::uint32_t type, std::uint32_t creator,
+                             const char* filter, const char* prompt) {
+        gSnapshotMovieRecord.calls.push_back("new avi");
+        return NewFile(kind, type, creator, filter, prompt);
+    };
+    services.openAvi = [](K_File*) {
+        gSnapshotMovieRecord.calls.push_back("open avi");
+        return 0;
+    };
+    services.closeAvi = [](K_File*) {
+        gSnapshotMovieRecord.calls.push_back("close avi");
+        return 0;
+    };
+    services.write = [](K_SceneHost*, K_File* file, std::int32_t kind) {
+        gSnapshotMovieRecord.calls.push_back("write " + std::to_string(kind));
+        if (kind != 24) {
+            char bytes[] = "BM";
+            file->ReadWriteBytes(bytes, 2);
+        }
+        return gSnapshotMovieRecord.answer;
+    };
+    SetSnapshotMovieServices(services);
+    TestFrame frame(document_);
+    struct Case {
+        std::int32_t kind;
+        const char* file;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {20, "snap.BMP", {"write 20"}},
+        {4, "path.PIC", {"write 4"}},
+        {24, "path.AVI", {"new avi", "open avi", "write 24", "close avi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        gSnapshotMovieRecord = {};
+        QueueChosenFile((root_ / c.file).string().c_str());
+        const ExportKindEntry entry = FindExportKind(c.kind);
+        K_File* file =
+            c.kind == 24 ? GetSnapshotMovieServices().newAviFile(
+                               kFileSave, entry.type, entry.creator, entry.filter, entry.title)
+                         : NewFile(kFileSave, entry.type, entry.creator, entry.filter, entry.title);
+        EXPECT_EQ(WriteSnapshotOrMovie(frame, file, c.kind, 0), 0);
+        file->Destroy();
+        EXPECT_EQ(gSnapshotMovieRecord.calls, c.calls);
+        if (c.kind != 24) {
+            EXPECT_EQ(ReadTestFile((root_ / c.file).string()), "BM");
+        }
+    }
+    // The writer's failure is the command's; a cancelled choice calls no writer.
+    gSnapshotMovieRecord = {};
+    gSnapshotMovieRecord.answer = -1;
+    QueueChosenFile((root_ / "again.BMP").string().c_str());
+    K_File* file =
+        NewFile(kFileSave, FindExportKind(20).type, FindExportKind(20).creator, "", "Save BMP As");
+    EXPECT_EQ(WriteSnapshotOrMovie(frame, file, 20, 0), -1);
+    file->Destroy();
+    gSnapshotMovieRecord = {};
+    QueueDialogCancel();
+    file =
+        NewFile(kFileSave, FindExportKind(20).type, FindExportKind(20).creator, "", "Save BMP As");
+    WriteSnapshotOrMovie(frame, file, 20, 0);
+    file->Destroy();
+    EXPECT_TRUE(gSnapshotMovieRecord.calls.empty());
+    SetSnapshotMovieServices(SnapshotMovieServices{});
+}
+
 }  // namespace

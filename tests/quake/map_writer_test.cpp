@@ -585,8 +585,24 @@ TEST_F(MapWriterTest, TheOverwriteQuestionDecidesWhichTextureFilesAreReplaced) {
     EXPECT_EQ(files.Text("TXTR0003.PNG"), "new");
 }
 
-// A texture file that cannot be written is an error and leaves no file: BMP, for which the
-// program has no writer, and a write that fails.
+// A BMP texture file holds the texture's image at 24 bits, uncompressed: 64 x 64 pixels of 192
+// bytes a row after the 54 bytes of headers.
+TEST_F(MapWriterTest, WritesBmpTextureFilesAt24Bits) {
+    ExportFaceRecord record = WallBoxFace();
+    const TextureFileFolder files;
+    K_MapWriter writer;
+    files.Begin(&writer, K_MapWriter::kImageBmp);
+    std::string name = "wall";
+    EXPECT_EQ(writer.SaveTextureFile(&record, &name), 1);
+    EXPECT_EQ(name, "\"TXTR0000.BMP\"");
+    const std::string bytes = files.Text("TXTR0000.BMP");
+    ASSERT_EQ(bytes.size(), 54u + 64 * 192);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[28]), 24);
+    EXPECT_EQ(static_cast<std::uint8_t>(bytes[30]), 0);
+}
+
+// A texture file that cannot be written is an error and leaves no file.
 TEST_F(MapWriterTest, ATextureFileThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
     ExportFaceRecord record = WallBoxFace();
     const TextureFileFolder files;
@@ -597,7 +613,8 @@ TEST_F(MapWriterTest, ATextureFileThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
         const char* file;
     };
     const Case cases[] = {
-        {"BMP", K_MapWriter::kImageBmp, nullptr, "TXTR0000.BMP"},
+        {"a failed BMP write", K_MapWriter::kImageBmp,
+         [](K_Stream*, const TextureRecord*, std::int32_t) { return -1; }, "TXTR0000.BMP"},
         {"a failed PNG write", K_MapWriter::kImagePng,
          [](K_Stream*, const TextureRecord*, std::int32_t) { return -1; }, "TXTR0000.PNG"},
     };
