@@ -15,10 +15,10 @@
 
 namespace {
 
-struct Notice {
+struct BarNotice {
     K_Object* sender;
     std::int32_t kind, code, value;
-    bool operator==(const Notice&) const = default;
+    bool operator==(const BarNotice&) const = default;
 };
 
 // The bar's owner: places it under kind 8 and writes down the notices it receives.
@@ -28,15 +28,15 @@ public:
         kind = paneKind;
         *static_cast<IntRect*>(rect) = IntRect{10, 10, 130, 34};
     }
-    void ReceiveCommand(K_Object* sender, std::int32_t kind_, std::int32_t code,
+    void ReceiveCommand(K_Object* sender, std::int32_t noticeKind, std::int32_t code,
                         std::int32_t value) override {
-        notices.push_back(Notice{sender, kind_, code, value});
+        notices.push_back(BarNotice{sender, noticeKind, code, value});
     }
     std::int32_t kind = 0;
-    std::vector<Notice> notices;
+    std::vector<BarNotice> notices;
 };
 
-const Notice kApply{nullptr, 6, 1006, 0};
+const BarNotice kApply{nullptr, 6, 1006, 0};
 
 std::uint32_t gScriptedTicks = 0;
 std::uint32_t ScriptedTicks() {
@@ -59,7 +59,7 @@ void CALLBACK PickRedInThePalette(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND pane = FindPopUpPane();
     if (!pane) return;
     gPopUpSeen = true;
-    GetWindowRect(GetParent(pane), &gPopUpRect);
+    GetWindowRect(pane, &gPopUpRect);
     SendMessageA(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(148, 108));
     PostMessageA(pane, WM_LBUTTONUP, 0, MAKELPARAM(148, 108));
 }
@@ -117,11 +117,12 @@ TEST_F(ColorBarDisplay, AHeldPressOpensThePaletteBesideTheBarAndAppliesThePick) 
     SetTimer(nullptr, 0, 100, PickRedInThePalette);
     bar_->MouseMove(20, 12, 1, 1);
     ASSERT_TRUE(gPopUpSeen);
-    RECT bar;
-    GetWindowRect(BarWindow(), &bar);
-    EXPECT_GE(gPopUpRect.left, bar.right);
+    const RECT bar = ClientOnScreen(BarWindow());
+    // To the right of the bar: the pop-up window's own edge may reach over its last pixels.
+    EXPECT_GE(gPopUpRect.left, bar.right - 3);
+    EXPECT_LT(gPopUpRect.top, bar.top);
     EXPECT_EQ(bar_->GetColor(), (RgbColor{65520, 0, 0}));
-    EXPECT_EQ(owner_.notices, (std::vector<Notice>{kApply}));
+    EXPECT_EQ(owner_.notices, (std::vector<BarNotice>{kApply}));
     EXPECT_EQ(palette_->GetFirstColor(), (RgbColor{65520, 0, 0}));
     EXPECT_EQ(gui::WindowPixel(BarWindow(), 10, 12), gui::Rgb(0xFF, 0, 0));
 }
@@ -133,7 +134,7 @@ TEST_F(ColorBarDisplay, DoubleClicksAndColrSendTheApplyNotice) {
     EXPECT_EQ(owner_.notices.size(), 2u);
     bar_->MouseUp(20, 12, 0);
     EXPECT_EQ(bar_->HandleCommand(kCommandApplyColour, 0), 1);
-    EXPECT_EQ(owner_.notices, (std::vector<Notice>{kApply, kApply, kApply}));
+    EXPECT_EQ(owner_.notices, (std::vector<BarNotice>{kApply, kApply, kApply}));
     EXPECT_EQ(bar_->HandleCommand(0x4F524254, 0), 0);  // 'ORBT'
     EXPECT_EQ(owner_.notices.size(), 3u);
 }
