@@ -19,6 +19,7 @@
 
 class K_Camera;
 class K_Controller;
+struct HitRecord;
 
 // The walk view's pane kind.
 inline constexpr std::int32_t kWalkViewPaneKind = 38;
@@ -99,6 +100,8 @@ protected:
     // A key or mouse message waits: the keys' moves end and their messages are dropped.
     bool DropKeysForWaitingMouse();
     void RepeatKey(std::int32_t key);
+    // The hit-test pass of one frame at the pane point.
+    void HitAt(std::int32_t h, std::int32_t v, HitRecord* hit);
 
     K_Controller* owner_ = nullptr;
     K_Camera* camera_ = nullptr;

@@ -6,11 +6,14 @@
 #include "core/cursor.h"
 #include "draw/device_points.h"
 #include "draw/draw_state.h"
+#include "draw/hit_test.h"
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "math/angles.h"
+#include "model/model_object.h"
 #include "textures/texture_manager.h"
 #include "ui/window.h"
+#include "ui/window_host.h"
 #include "walk/camera.h"
 #include "walk/window/walk_view_pane.h"
 
@@ -21,10 +24,11 @@ namespace {
 
 constexpr std::int32_t kArrowCursor = 0;
 constexpr std::int32_t kWalkCursor = 10000;
-constexpr std::int32_t kCommandOrbit = 0x4F524254;   // 'ORBT'
-constexpr std::int32_t kCommandHop = 0x484F5020;     // 'HOP '
-constexpr std::int32_t kCommandTilt = 0x54494C54;    // 'TILT'
-constexpr std::int32_t kCommandLights = 0x454C4954;  // 'ELIT'
+constexpr std::int32_t kCommandOrbit = 0x4F524254;             // 'ORBT'
+constexpr std::int32_t kCommandHop = 0x484F5020;               // 'HOP '
+constexpr std::int32_t kCommandTilt = 0x54494C54;              // 'TILT'
+constexpr std::int32_t kCommandLights = 0x454C4954;            // 'ELIT'
+constexpr std::int32_t kCommandObjectProperties = 0x4F424A50;  // 'OBJP'
 
 HWND Hwnd(NativeWindow window) {
     return static_cast<HWND>(window);
@@ -98,7 +102,9 @@ void K_WalkViewPane::FrameChanged() {
 void K_WalkViewPane::UpdateViewport() {
     zones_ = ComputeWalkZones(centre_);
     layout_ = LayOutWalkViewport(content_, centre_, aspectWidth_, aspectHeight_);
-    if (camera_) camera_->SetViewportSize(layout_.halfWidth, layout_.halfHeight);
+    if (!camera_) return;
+    camera_->SetViewportSize(layout_.halfWidth, layout_.halfHeight);
+    camera_->SetDrawingRect(layout_.viewport);
 }
 
 std::int32_t K_WalkViewPane::SetViewSize(std::int32_t width, std::int32_t height) {
@@ -209,11 +215,35 @@ void K_WalkViewPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modi
     MoveCamera(MouseWalkMove(WalkZoneOf(h, v, centre_, zones_), modifiers));
 }
 
-void K_WalkViewPane::MouseDown(std::int32_t, std::int32_t, std::int32_t) {
+void K_WalkViewPane::HitAt(std::int32_t h, std::int32_t v, HitRecord* hit) {
+    RunHitTestPass(
+        [this] {
+            Update(kUpdateFull);
+            return 0;
+        },
+        h, v, hit);
+}
+
+void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
     orbiting_ = 0;
     // A press ends every key's move: its key-up may go elsewhere.
     keys_.Clear();
-    if (tool_ == kWalkToolWalk && !HasOption(kWalkButtonDown)) Send(7, kWalkMoveEnded);
+    if (tool_ == kWalkToolWalk) {
+        if (!HasOption(kWalkButtonDown)) Send(7, kWalkMoveEnded);
+        return;
+    }
+    HitRecord hit;
+    HitAt(h, v, &hit);
+    // The world root's own faces are no object to act on.
+    if (hit.object && hit.object->IsWorld()) hit = HitRecord{};
+    if (tool_ == kWalkToolSelectObject && hit.object) {
+        // The outermost group that holds the object is what gets selected.
+        K_ModelObject* chosen = hit.object;
+        while (chosen->Parent() && !chosen->Parent()->IsWorld())
+            chosen = chosen->Parent();
+        Send(6, kWalkSelectObject, chosen, (modifiers & kWalkShift) ? 0 : 1);
+        if (modifiers & kWalkRightButton) PostShellCommand(kCommandObjectProperties);
+    }
 }
 
 void K_WalkViewPane::MouseUp(std::int32_t, std::int32_t, std::int32_t) {

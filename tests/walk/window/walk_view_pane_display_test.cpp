@@ -7,10 +7,14 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include "../../model/model_test_support.h"
 #include "app/controller.h"
 #include "draw/clip_region.h"
 #include "gui_harness.h"
+#include "recording_shell.h"
 #include "ui_display_support.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
@@ -41,11 +45,13 @@ public:
         kind = paneKind;
         *static_cast<IntRect*>(rect) = IntRect{0, 0, 400, 300};
     }
-    void ReceiveCommand(K_Object*, std::int32_t noticeKind, std::int32_t code,
-                        std::int32_t) override {
+    void ReceiveCommand(K_Object* sender, std::int32_t noticeKind, std::int32_t code,
+                        std::int32_t data) override {
         if (noticeKind == 5 && code == kWalkObserverMoved) ++moves;
         if (noticeKind == 7 && code == kWalkMoveEnded) ++ends;
+        if (noticeKind == 6 && code == kWalkSelectObject) selections.push_back({sender, data});
     }
+    std::vector<std::pair<K_Object*, std::int32_t>> selections;
     std::int32_t kind = 0;
     std::int32_t moves = 0;
     std::int32_t ends = 0;
@@ -199,6 +205,46 @@ TEST_F(WalkViewPaneDisplay, FullScreenSwallowsEscapeAndRedrawsOnSpace) {
     ReleaseDC(PaneWindow(), dc);
     EXPECT_EQ(pane_->KeyDown(VK_SPACE, 0), 1);
     EXPECT_EQ(gui::WindowPixel(PaneWindow(), 205, 150), gui::Rgb(0, 0, 0));
+}
+
+TEST_F(WalkViewPaneDisplay, SelectObjectPicksTheOutermostGroup) {
+    // A prism 100 units ahead of the eye, inside a group inside a group.
+    K_ModelObject* prism = holder_->NewModelObject();
+    prism->Init(holder_);
+    K_Array* square = MakeSquare(30);
+    prism->InitPrism(3, 1, square, Units(30), Units(-30));
+    square->Destroy();
+    prism->SetPosition(0, Units(100), 0);
+    prism->SetColour(RgbColor{0xFFFF, 0, 0}, 0xFFFF, 1);
+    K_ModelObject* inner = holder_->NewModelObject();
+    inner->Init(holder_);
+    inner->MakeGroup();
+    K_ModelObject* outer = holder_->NewModelObject();
+    outer->Init(holder_);
+    outer->MakeGroup();
+    inner->AddChild(prism);
+    outer->AddChild(inner);
+    holder_->Model()->AddChild(outer);
+    camera_->SetLens(15, 35);
+    camera_->SetRenderFlags(kWalkFillFaces | kWalkSeeIn | kWalkSeeOut);
+    camera_->AttachModel();
+    pane_->UpdateViewport();
+    pane_->Update(kUpdateFull);
+    ASSERT_EQ(gui::WindowPixel(PaneWindow(), 200, 150), gui::Rgb(255, 0, 0));
+
+    pane_->SetTool(kWalkToolSelectObject);
+    SendMessageA(PaneWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 150));
+    SendMessageA(PaneWindow(), WM_LBUTTONUP, 0, MAKELPARAM(200, 150));
+    pane_->MouseDown(200, 150, kWalkLeftButton | kWalkShift);
+    pane_->MouseDown(5, 5, kWalkLeftButton);  // nothing there
+    {
+        RecordingShell shell;
+        SendMessageA(PaneWindow(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 150));
+        SendMessageA(PaneWindow(), WM_RBUTTONUP, 0, MAKELPARAM(200, 150));
+        EXPECT_EQ(shell.codes, (std::vector<std::int32_t>{0x4F424A50}));  // 'OBJP'
+    }
+    using Selection = std::pair<K_Object*, std::int32_t>;
+    EXPECT_EQ(owner_.selections, (std::vector<Selection>{{outer, 1}, {outer, 0}, {outer, 1}}));
 }
 
 }  // namespace
