@@ -65,6 +65,8 @@ public:
                    std::int32_t inside) override;
     // 1 for a texture list pane (drag kind 2).
     std::int32_t AcceptsDrop(K_Pane* source) override;
+    // A texture cell dropped from a texture list pane textures the face under the point.
+    void Drop(std::int32_t h, std::int32_t v, K_Pane* source, std::int32_t modifiers) override;
     void ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
 
     // The walk window's controller and camera (the document's observer); neither owned.
@@ -102,6 +104,9 @@ protected:
     void RepeatKey(std::int32_t key);
     // The hit-test pass of one frame at the pane point.
     void HitAt(std::int32_t h, std::int32_t v, HitRecord* hit);
+    // The owner's current texture onto the hit polygon's side (1: both), or onto the whole
+    // object; nothing for a locked object or no polygon.
+    void ApplyTexture(const HitRecord& hit, std::int32_t side, bool wholeObject);
 
     K_Controller* owner_ = nullptr;
     K_Camera* camera_ = nullptr;

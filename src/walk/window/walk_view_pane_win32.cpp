@@ -11,7 +11,10 @@
 #include "draw/port_win32.h"
 #include "math/angles.h"
 #include "model/model_object.h"
+#include "model/object_node.h"
+#include "model/surface.h"
 #include "textures/texture_manager.h"
+#include "textures/texture_record.h"
 #include "ui/window.h"
 #include "ui/window_host.h"
 #include "walk/camera.h"
@@ -244,6 +247,32 @@ void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modi
         Send(6, kWalkSelectObject, chosen, (modifiers & kWalkShift) ? 0 : 1);
         if (modifiers & kWalkRightButton) PostShellCommand(kCommandObjectProperties);
     }
+    // The Texture tool: both sides, or the side hit with Shift.
+    if (tool_ == kWalkToolTexture)
+        ApplyTexture(hit, (modifiers & kWalkShift) ? hit.side : 1, (modifiers & kWalkCtrl) != 0);
+}
+
+void K_WalkViewPane::Drop(std::int32_t h, std::int32_t v, K_Pane* source, std::int32_t modifiers) {
+    if (!AcceptsDrop(source)) return;
+    HitRecord hit;
+    HitAt(h, v, &hit);
+    if (hit.object && hit.object->IsWorld()) return;
+    // A drop takes the opposite rule: the side hit, or both sides with Shift.
+    ApplyTexture(hit, (modifiers & kWalkShift) ? 1 : hit.side, (modifiers & kWalkCtrl) != 0);
+}
+
+void K_WalkViewPane::ApplyTexture(const HitRecord& hit, std::int32_t side, bool wholeObject) {
+    if (!hit.object || hit.polygon < 0) return;
+    auto* node = dynamic_cast<K_ObjectNode*>(hit.object);
+    if (node && (node->GetDisplayFlags() & 1)) return;  // locked
+    auto* texture = owner_ ? dynamic_cast<TextureRecord*>(owner_->SelectedTexture()) : nullptr;
+    if (wholeObject) {
+        hit.object->SetTexture(texture, side);
+    } else if (K_Surface* surface = hit.object->GetSurface(hit.polygon)) {
+        surface->SetTexture(texture, side);
+    }
+    if (texture) texture->RefreshUsers();
+    Send(5, kWalkTextureApplied);
 }
 
 void K_WalkViewPane::MouseUp(std::int32_t, std::int32_t, std::int32_t) {

@@ -14,6 +14,8 @@
 #include "app/controller.h"
 #include "draw/clip_region.h"
 #include "gui_harness.h"
+#include "model/surface.h"
+#include "model/walk_face.h"
 #include "recording_shell.h"
 #include "ui_display_support.h"
 #include "walk/camera.h"
@@ -50,11 +52,15 @@ public:
         if (noticeKind == 5 && code == kWalkObserverMoved) ++moves;
         if (noticeKind == 7 && code == kWalkMoveEnded) ++ends;
         if (noticeKind == 6 && code == kWalkSelectObject) selections.push_back({sender, data});
+        if (noticeKind == 5 && code == kWalkTextureApplied) ++textured;
     }
+    K_Object* SelectedTexture() override { return texture; }
     std::vector<std::pair<K_Object*, std::int32_t>> selections;
+    K_Object* texture = nullptr;
     std::int32_t kind = 0;
     std::int32_t moves = 0;
     std::int32_t ends = 0;
+    std::int32_t textured = 0;
 };
 
 class WalkViewPaneDisplay : public UiDisplay {
@@ -82,6 +88,39 @@ protected:
         camera_->Dispose();
         holder_->Dispose();
         UiDisplay::TearDown();
+    }
+    // A red prism 100 units ahead of the eye, inside a group inside a group, drawn.
+    K_ModelObject* PrismAhead() {
+        K_ModelObject* prism = holder_->NewModelObject();
+        prism->Init(holder_);
+        K_Array* square = MakeSquare(30);
+        prism->InitPrism(3, 1, square, Units(30), Units(-30));
+        square->Destroy();
+        prism->SetPosition(0, Units(100), 0);
+        prism->SetColour(RgbColor{0xFFFF, 0, 0}, 0xFFFF, 1);
+        K_ModelObject* inner = holder_->NewModelObject();
+        inner->Init(holder_);
+        inner->MakeGroup();
+        K_ModelObject* outer = holder_->NewModelObject();
+        outer->Init(holder_);
+        outer->MakeGroup();
+        inner->AddChild(prism);
+        outer->AddChild(inner);
+        holder_->Model()->AddChild(outer);
+        camera_->SetLens(15, 35);
+        camera_->SetRenderFlags(kWalkFillFaces | kWalkSeeIn | kWalkSeeOut);
+        camera_->AttachModel();
+        pane_->UpdateViewport();
+        pane_->Update(kUpdateFull);
+        return prism;
+    }
+    // The surface made on the prism's hit polygon, or null.
+    static K_Surface* HitSurface(K_ModelObject* prism) {
+        WalkNode* node = prism->WalkNodeAt(0);
+        for (std::int32_t i = 0; i < node->FaceCount(); ++i)
+            if (K_Surface* surface = prism->FindSurface(node->FaceAt(i)->PolygonIndex()))
+                return surface;
+        return nullptr;
     }
     HWND PaneWindow() const { return static_cast<HWND>(pane_->GetHwnd()); }
     HWND Window() const { return static_cast<HWND>(window_->GetHwnd()); }
@@ -208,28 +247,8 @@ TEST_F(WalkViewPaneDisplay, FullScreenSwallowsEscapeAndRedrawsOnSpace) {
 }
 
 TEST_F(WalkViewPaneDisplay, SelectObjectPicksTheOutermostGroup) {
-    // A prism 100 units ahead of the eye, inside a group inside a group.
-    K_ModelObject* prism = holder_->NewModelObject();
-    prism->Init(holder_);
-    K_Array* square = MakeSquare(30);
-    prism->InitPrism(3, 1, square, Units(30), Units(-30));
-    square->Destroy();
-    prism->SetPosition(0, Units(100), 0);
-    prism->SetColour(RgbColor{0xFFFF, 0, 0}, 0xFFFF, 1);
-    K_ModelObject* inner = holder_->NewModelObject();
-    inner->Init(holder_);
-    inner->MakeGroup();
-    K_ModelObject* outer = holder_->NewModelObject();
-    outer->Init(holder_);
-    outer->MakeGroup();
-    inner->AddChild(prism);
-    outer->AddChild(inner);
-    holder_->Model()->AddChild(outer);
-    camera_->SetLens(15, 35);
-    camera_->SetRenderFlags(kWalkFillFaces | kWalkSeeIn | kWalkSeeOut);
-    camera_->AttachModel();
-    pane_->UpdateViewport();
-    pane_->Update(kUpdateFull);
+    K_ModelObject* prism = PrismAhead();
+    K_ModelObject* outer = prism->Parent()->Parent();
     ASSERT_EQ(gui::WindowPixel(PaneWindow(), 200, 150), gui::Rgb(255, 0, 0));
 
     pane_->SetTool(kWalkToolSelectObject);
@@ -245,6 +264,43 @@ TEST_F(WalkViewPaneDisplay, SelectObjectPicksTheOutermostGroup) {
     }
     using Selection = std::pair<K_Object*, std::int32_t>;
     EXPECT_EQ(owner_.selections, (std::vector<Selection>{{outer, 1}, {outer, 0}, {outer, 1}}));
+}
+
+TEST_F(WalkViewPaneDisplay, TheTextureToolAndDropsTextureTheFaceUnderThePoint) {
+    K_ModelObject* prism = PrismAhead();
+    TestTexture stone("stone"), wood("wood"), brick("brick");
+    pane_->SetTool(kWalkToolTexture);
+    owner_.texture = stone.record;
+    pane_->MouseDown(200, 150, kWalkLeftButton);
+    K_Surface* surface = HitSurface(prism);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->GetTexture(0), stone.record);
+    EXPECT_EQ(surface->GetTexture(2), stone.record);
+    // Shift: only the side that was hit, the outer one from here.
+    owner_.texture = wood.record;
+    pane_->MouseDown(200, 150, kWalkLeftButton | kWalkShift);
+    EXPECT_EQ(surface->GetTexture(0), stone.record);
+    EXPECT_EQ(surface->GetTexture(2), wood.record);
+    // A drop from a texture list: the side hit, both sides with Shift.
+    RecordingPane* list = NewRecordingPane();
+    list->SetDragKind(2);
+    owner_.texture = brick.record;
+    pane_->Drop(200, 150, list, 0);
+    EXPECT_EQ(surface->GetTexture(0), stone.record);
+    EXPECT_EQ(surface->GetTexture(2), brick.record);
+    pane_->Drop(200, 150, list, kWalkShift);
+    EXPECT_EQ(surface->GetTexture(0), brick.record);
+    // Ctrl: the whole object.
+    owner_.texture = wood.record;
+    pane_->MouseDown(200, 150, kWalkLeftButton | kWalkCtrl);
+    EXPECT_EQ(prism->GetTexture(0), wood.record);
+    EXPECT_EQ(owner_.textured, 5);
+    list->SetDragKind(0);
+    EXPECT_EQ(pane_->AcceptsDrop(list), 0);
+    list->Destroy();
+    // The textures go before the scene: nothing may keep them.
+    prism->SetTexture(nullptr, 1);
+    surface->SetTexture(nullptr, 1);
 }
 
 }  // namespace
