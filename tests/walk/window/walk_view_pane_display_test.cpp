@@ -53,10 +53,12 @@ public:
         if (noticeKind == 7 && code == kWalkMoveEnded) ++ends;
         if (noticeKind == 6 && code == kWalkSelectObject) selections.push_back({sender, data});
         if (noticeKind == 5 && code == kWalkTextureApplied) ++textured;
+        notices.push_back({noticeKind, code});
     }
     K_Object* SelectedTexture() override { return texture; }
     std::vector<std::pair<K_Object*, std::int32_t>> selections;
     K_Object* texture = nullptr;
+    std::vector<std::pair<std::int32_t, std::int32_t>> notices;
     std::int32_t kind = 0;
     std::int32_t moves = 0;
     std::int32_t ends = 0;
@@ -301,6 +303,19 @@ TEST_F(WalkViewPaneDisplay, TheTextureToolAndDropsTextureTheFaceUnderThePoint) {
     // The textures go before the scene: nothing may keep them.
     prism->SetTexture(nullptr, 1);
     surface->SetTexture(nullptr, 1);
+}
+
+TEST_F(WalkViewPaneDisplay, WalkCommandsTellTheOwner) {
+    camera_->SetAngles(10, 20, 30);
+    EXPECT_EQ(pane_->HandleCommand(0x54494C54, 0), 1);  // 'TILT' levels the view
+    EXPECT_EQ(camera_->Angles()[0], 0);
+    EXPECT_EQ(camera_->Angles()[1], 0);
+    EXPECT_EQ(camera_->Angles()[2], 30);
+    EXPECT_EQ(pane_->HandleCommand(0x454C4954, 0), 1);  // 'ELIT'
+    EXPECT_EQ(pane_->HandleCommand(0x4F524254, 0), 1);  // 'ORBT' without the Orbit tool
+    EXPECT_EQ(pane_->HandleCommand(0x58585858, 0), 0);
+    using Notice = std::pair<std::int32_t, std::int32_t>;
+    EXPECT_EQ(owner_.notices, (std::vector<Notice>{{7, 1016}, {6, 1022}}));
 }
 
 }  // namespace
