@@ -33,9 +33,11 @@ set(MW_FLOORS
   "model walk quake/writer : textures"
   "ui            : model"
   "app           : ui"
-  "design        : app"
   # The walk view's panes and windows, above the application.
   "walk/window   : app"
+  # The design views; the tumble window makes a walk preview pane, and the design views hold the
+  # walk view's drawing while they transfer the clipboard.
+  "design        : walk/window"
   # The texture bar and colour bar: windows over the records.  The Textures bar's list and info
   # panes are the document's own and live in app/, which makes them, with the Texture Options
   # dialog their menu opens.

@@ -131,6 +131,18 @@ PixelPoint3 ViewRecord::WorldToPixels3(const FixedVector3& point) const {
     return {FixedMulHigh(q.x, scale), -FixedMulHigh(q.y, scale), -FixedMulHigh(q.z, scale)};
 }
 
+namespace {
+// A 16.16 product to a whole pixel: one more when its bit 15 is set (a half rounds up).
+std::int32_t RoundScaled(Fixed a, Fixed scale) {
+    const Fixed product = FixedMul(a, scale);
+    return (product >> 16) + ((product >> 15) & 1);
+}
+}  // namespace
+
+ScaledPoint4 ViewRecord::ScaleToPixels(Fixed a, Fixed b, Fixed c) const {
+    return {RoundScaled(a, scale), RoundScaled(b, scale), RoundScaled(c, scale), 0};
+}
+
 IntPoint ViewRecord::PlaneToPixels(Fixed h, Fixed v) const {
     return {FixedMulHigh(h, scale), -FixedMulHigh(v, scale)};
 }

@@ -35,6 +35,16 @@ struct PixelPoint3 {
     bool operator==(const PixelPoint3&) const = default;
 };
 
+// A point scaled into pixels with no axis mapping, and a fourth word 0: the view projector's
+// view-space vertex.
+struct ScaledPoint4 {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t z = 0;
+    std::int32_t w = 0;
+    bool operator==(const ScaledPoint4&) const = default;
+};
+
 // Three whole world units (x, y, z), the form of bounding boxes.
 struct ShortPoint3 {
     std::int16_t x = 0;
@@ -107,6 +117,9 @@ struct ViewRecord {
     IntPoint WorldToPixels(const FixedVector3& point) const;
     // The same with the depth in pixels too (negated like v).
     PixelPoint3 WorldToPixels3(const FixedVector3& point) const;
+    // Each value times the scale, rounded half up to a whole pixel; no axis mapping and no
+    // negation.
+    ScaledPoint4 ScaleToPixels(Fixed a, Fixed b, Fixed c) const;
     // A point already in the view plane to world pixels.
     IntPoint PlaneToPixels(Fixed h, Fixed v) const;
     Fixed FlipForInnerSide(Fixed a) const { return kind == kViewInnerSide ? -a : a; }

@@ -1,7 +1,8 @@
-// Without a display the colour picker answers only through a script, else Cancel.
+// Without a display the system colour chooser is cancelled and the palette shows no window.
 #include "ui/color_palette_pane.h"
 
-std::int32_t K_ColorPalettePane::PopUpPicker(std::int32_t, std::int32_t, RgbColor* colour) {
-    if (ColourPickerScript script = GetColourPickerScript()) return script(colour) != 0 ? 1 : 0;
+std::int32_t ChooseSystemColour(const char*, RgbColor*) {
     return 0;
 }
+
+void RunColourPalettePopUp(K_ColorPalettePane*, std::int32_t, std::int32_t, const IntRect*) {}

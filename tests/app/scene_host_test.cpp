@@ -209,7 +209,7 @@ TEST(SceneHostDefaults, EditorsTakeTheHostsPaletteAndItsFirstColour) {
     auto* host = new TestHost;
     ASSERT_EQ(host->Init(nullptr), 0);
     K_ColorPalettePane* palette = host->SceneSettings()->Defaults()->customColours;
-    palette->AddColor({0x1200, 0x3400, 0x5600});
+    palette->SelectColor(RgbColor{0x1200, 0x3400, 0x5600});
     EditorDefaults editor;
     AttachSceneHostDefaults(&editor, host);
     EXPECT_EQ(editor.host, host);

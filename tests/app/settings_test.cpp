@@ -116,7 +116,7 @@ TEST(SettingsTest, AFormReadBackGivesTheSameBytes) {
     auto settings = MakeSettings();
     settings->Editor()->grid = {0x1200, 0x3400, 0x5600};
     settings->Defaults()->sides = 9;
-    settings->Defaults()->customColours->AddColor({0xAB00, 0xCD00, 0xEF00});
+    settings->Defaults()->customColours->SelectColor(RgbColor{0xAB00, 0xCD00, 0xEF00});
     RulerRecord* ruler = RulerRecord::New();
     ruler->Init();
     ruler->originH = 0x30000;
@@ -136,7 +136,7 @@ TEST(SettingsTest, ACopyHoldsTheFlagAndReplacesWhatItHad) {
     auto settings = MakeSettings();
     settings->Defaults()->sides = 11;
     settings->Defaults()->rulers->AppendPointer(RulerRecord::New());
-    settings->Defaults()->customColours->AddColor({0xAB00, 0xCD00, 0xEF00});
+    settings->Defaults()->customColours->SelectColor(RgbColor{0xAB00, 0xCD00, 0xEF00});
     settings->Config()->flashGraphics = 0;
     auto copy = MakeSettings();
     // Copied twice: the lists are replaced, not grown.
@@ -144,7 +144,7 @@ TEST(SettingsTest, ACopyHoldsTheFlagAndReplacesWhatItHad) {
     ASSERT_EQ(copy->CopyFrom(settings.get()), 0);
     EXPECT_EQ(FormBytes(copy.get(), false), FormBytes(settings.get(), false));
     EXPECT_EQ(copy->Defaults()->rulers->Count(), 1);
-    EXPECT_EQ(copy->Defaults()->customColours->ColorCount(), 1);
+    EXPECT_EQ(copy->Defaults()->customColours->ColorCount(), 2);
     EXPECT_EQ(copy->Config()->flashGraphics, 0);
 }
 
@@ -452,12 +452,13 @@ TEST(SettingsTest, CompactRecordRoundTripsWhatItCarries) {
     settings->Editor()->aidFlags = kAidShowGrid | kAidShowOrigin;
     settings->Editor()->trackingMode = 1;
     settings->Export()->colourBy = 0;
-    settings->Defaults()->customColours->AddColor({0xFF00, 0, 0});
+    // The recent colours: red, then the defaults' white.
+    settings->Defaults()->customColours->SelectColor(RgbColor{0xFF00, 0, 0});
     const Bytes record =
         WriteBytes([&](K_Stream* stream) { return settings->TransferRecord(stream); });
-    ASSERT_EQ(record.size(), 48u + 4);
+    ASSERT_EQ(record.size(), 48u + 8);
     EXPECT_EQ(Bytes(record.begin() + 42, record.end()),
-              Join({Be16(0x22), Be16(0x02), Be16(1), Be32(0x00FF0000)}));
+              Join({Be16(0x22), Be16(0x02), Be16(2), Be32(0x00FF0000), Be32(0x00FFFFFF)}));
 
     auto copy = MakeSettings();
     ASSERT_EQ(ReadBytes(record, [&](K_Stream* s) { return copy->TransferRecord(s); }), 0);
@@ -471,7 +472,7 @@ TEST(SettingsTest, CompactRecordRoundTripsWhatItCarries) {
     EXPECT_EQ(copy->Editor()->trackingMode, 1u);
     EXPECT_EQ(copy->Export()->colourBy, 0);
     EXPECT_EQ(copy->Export()->useExtrusions, 1);
-    EXPECT_EQ(copy->Defaults()->customColours->ColorCount(), 1);
+    EXPECT_EQ(copy->Defaults()->customColours->ColorCount(), 2);
 }
 
 TEST(SettingsTest, CompactRecordVersions) {

@@ -1,0 +1,359 @@
+// The walk view pane on Windows: the frame drawn and copied, mouse and key navigation with their
+// repeats, presses by tool, the walk commands and the help lines.
+#include <windows.h>
+
+#include "app/controller.h"
+#include "core/cursor.h"
+#include "draw/device_points.h"
+#include "draw/draw_state.h"
+#include "draw/hit_test.h"
+#include "draw/offscreen.h"
+#include "draw/port_win32.h"
+#include "math/angles.h"
+#include "model/model_object.h"
+#include "model/object_node.h"
+#include "model/surface.h"
+#include "textures/texture_manager.h"
+#include "textures/texture_record.h"
+#include "ui/window.h"
+#include "ui/window_host.h"
+#include "walk/camera.h"
+#include "walk/window/walk_view_pane.h"
+
+std::int32_t gDrawingSuspension = 0;
+std::int32_t gWalkTrackingWord = 0;
+
+namespace {
+
+constexpr std::int32_t kArrowCursor = 0;
+constexpr std::int32_t kWalkCursor = 10000;
+constexpr std::int32_t kCommandOrbit = 0x4F524254;             // 'ORBT'
+constexpr std::int32_t kCommandHop = 0x484F5020;               // 'HOP '
+constexpr std::int32_t kCommandTilt = 0x54494C54;              // 'TILT'
+constexpr std::int32_t kCommandLights = 0x454C4954;            // 'ELIT'
+constexpr std::int32_t kCommandObjectProperties = 0x4F424A50;  // 'OBJP'
+
+HWND Hwnd(NativeWindow window) {
+    return static_cast<HWND>(window);
+}
+
+bool MouseMessageWaits() {
+    MSG waiting;
+    return PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD) !=
+           0;
+}
+
+bool KeyMessageWaits() {
+    MSG waiting;
+    return PeekMessageA(&waiting, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE | PM_NOYIELD) != 0;
+}
+
+void DrainKeyMessages() {
+    MSG waiting;
+    while (PeekMessageA(&waiting, nullptr, WM_KEYDOWN, WM_KEYUP, PM_REMOVE | PM_NOYIELD)) {
+    }
+}
+
+// The window that holds the keyboard focus, or one of its children, and is active.
+bool HoldsFocus(HWND window) {
+    if (!window) return false;
+    HWND focus = GetFocus();
+    if (focus != window && !IsChild(window, focus)) return false;
+    return GetActiveWindow() == GetAncestor(window, GA_ROOT);
+}
+
+void Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    MovePenTo(x0, y0);
+    DrawLineTo(x1, y1);
+}
+
+}  // namespace
+
+std::int32_t K_WalkViewPane::WantsMouseTracking() {
+    return gWalkTrackingWord & 1;
+}
+
+void K_WalkViewPane::Init(std::int32_t mode) {
+    K_Pane::Init(mode);
+    owner_ = nullptr;
+    camera_ = nullptr;
+    zones_ = WalkZones{};
+    fullScreen_ = 0;
+    aspectWidth_ = aspectHeight_ = 0;
+    options_ = 0;
+    recording_ = 0;
+    orbiting_ = 0;
+    layout_ = WalkViewportLayout{};
+    lastReason_ = 0;
+    keys_.Clear();
+    tool_ = kWalkToolWalk;
+}
+
+void K_WalkViewPane::SetOwner(K_Controller* owner, K_Camera* camera) {
+    owner_ = owner;
+    camera_ = camera;
+}
+
+void K_WalkViewPane::AdjustFrame(IntRect* rect, IntPoint*, std::int32_t mode, std::int32_t) {
+    if (owner_) owner_->AdjustPaneFrame(rect, mode, kWalkViewPaneKind);
+}
+
+void K_WalkViewPane::FrameChanged() {
+    UpdateViewport();
+}
+
+void K_WalkViewPane::UpdateViewport() {
+    zones_ = ComputeWalkZones(centre_);
+    layout_ = LayOutWalkViewport(content_, centre_, aspectWidth_, aspectHeight_);
+    if (!camera_) return;
+    camera_->SetViewportSize(layout_.halfWidth, layout_.halfHeight);
+    camera_->SetDrawingRect(layout_.viewport);
+}
+
+std::int32_t K_WalkViewPane::SetViewSize(std::int32_t width, std::int32_t height) {
+    if (width == aspectWidth_ && height == aspectHeight_) return 0;
+    aspectWidth_ = static_cast<std::int16_t>(width);
+    aspectHeight_ = static_cast<std::int16_t>(height);
+    UpdateViewport();
+    return 1;
+}
+
+void K_WalkViewPane::Send(std::int32_t kind, std::int32_t code, K_Object* sender,
+                          std::int32_t data) {
+    if (owner_) owner_->ReceiveCommand(sender, kind, code, data);
+}
+
+void K_WalkViewPane::MoveCamera(const WalkMove& move) {
+    if (!camera_) return;
+    if (HasOption(kWalkCollision))
+        camera_->MoveByWithCollision(move.forward, move.sideways, move.vertical, move.yaw,
+                                     move.pitch, move.roll);
+    else
+        camera_->MoveBy(move.forward, move.sideways, move.vertical, move.yaw, move.pitch,
+                        move.roll);
+    Send(5, kWalkObserverMoved);
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void K_WalkViewPane::DrawContents(std::int32_t reason, std::int32_t, std::int32_t) {
+    if (gDrawingSuspension != 0) return;
+    BeginDrawing();
+    if (gTextureManager) gTextureManager->LockAllImages();
+    IntRect copy = layout_.viewport;
+    gDeviceCentre = centre_;
+    if (reason == kUpdateOffscreen) {
+        if (camera_) camera_->RenderFrame(0, 0);
+    } else {
+        const std::int32_t interruptible = recording_ ? 0 : 1;
+        if (camera_) camera_->RenderFrame(interruptible, 0);
+        if (!(reason == kUpdateFull && lastReason_ == kUpdateFull &&
+              !HasOption(kWalkVelocityGrid))) {
+            PenNormal();
+            SetForeColor(kBlackColor);
+            PaintRect(layout_.letterbox1);
+            PaintRect(layout_.letterbox2);
+            copy = content_;
+        }
+        DrawOverlays();
+        if (!gHitTestActive) {
+            SetForeColor(kBlackColor);
+            Line(copy.left, copy.bottom - 1, copy.right, copy.bottom - 1);
+            CopyOffscreenToScreen(copy);
+        }
+    }
+    if (gTextureManager) gTextureManager->UnlockAllImages();
+    EndDrawing();
+    lastReason_ = static_cast<std::int16_t>(reason);
+}
+
+void K_WalkViewPane::DrawOverlays() {
+    const std::int32_t cx = centre_.h;
+    const std::int32_t cy = centre_.v;
+    PenNormal();
+    if (HasOption(kWalkCrossHair)) {
+        SetForeColor(kBlackColor);
+        Line(cx - 10, cy, cx + 10, cy);
+        Line(cx, cy - 10, cx, cy + 10);
+        SetForeColor(kWhiteColor);
+        Line(cx - 10, cy, cx - 13, cy);
+        Line(cx + 10, cy, cx + 13, cy);
+        Line(cx, cy - 10, cx, cy - 13);
+        Line(cx, cy + 10, cx, cy + 13);
+    }
+    if (HasOption(kWalkVelocityGrid)) {
+        for (std::int32_t i = 1; i <= 6; ++i) {
+            const std::int32_t dx = i * zones_.width;
+            const std::int32_t dy = i * zones_.height;
+            for (const std::int32_t y : {cy - dy, cy + dy}) {
+                SetForeColor(kWhiteColor);
+                Line(cx - 5, y, cx + 6, y);
+                SetForeColor(kBlackColor);
+                Line(cx - 3, y, cx + 4, y);
+            }
+            if (i == 6) break;
+            for (const std::int32_t x : {cx - dx, cx + dx}) {
+                SetForeColor(kWhiteColor);
+                Line(x, cy - 5, x, cy + 6);
+                SetForeColor(kBlackColor);
+                Line(x, cy - 3, x, cy + 4);
+            }
+        }
+    }
+    SetForeColor(kBlackColor);
+}
+
+// ---- the mouse -------------------------------------------------------------------------------
+
+void K_WalkViewPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                               std::int32_t inside) {
+    if (tool_ != kWalkToolWalk) {
+        SetCursorById(kArrowCursor);
+        return;
+    }
+    if (!inside || h == kMouseLeftPane) return;
+    SetCursorById(kWalkCursor);
+    const bool buttonHeld = (modifiers & kWalkLeftButton) != 0;
+    if (HasOption(kWalkButtonDown) != 0 ? !buttonHeld : buttonHeld) return;
+    MoveCamera(MouseWalkMove(WalkZoneOf(h, v, centre_, zones_), modifiers));
+}
+
+void K_WalkViewPane::HitAt(std::int32_t h, std::int32_t v, HitRecord* hit) {
+    RunHitTestPass(
+        [this] {
+            Update(kUpdateFull);
+            return 0;
+        },
+        h, v, hit);
+}
+
+void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    orbiting_ = 0;
+    // A press ends every key's move: its key-up may go elsewhere.
+    keys_.Clear();
+    if (tool_ == kWalkToolWalk) {
+        if (!HasOption(kWalkButtonDown)) Send(7, kWalkMoveEnded);
+        return;
+    }
+    HitRecord hit;
+    HitAt(h, v, &hit);
+    // The world root's own faces are no object to act on.
+    if (hit.object && hit.object->IsWorld()) hit = HitRecord{};
+    if (tool_ == kWalkToolSelectObject && hit.object) {
+        // The outermost group that holds the object is what gets selected.
+        K_ModelObject* chosen = hit.object;
+        while (chosen->Parent() && !chosen->Parent()->IsWorld())
+            chosen = chosen->Parent();
+        Send(6, kWalkSelectObject, chosen, (modifiers & kWalkShift) ? 0 : 1);
+        if (modifiers & kWalkRightButton) PostShellCommand(kCommandObjectProperties);
+    }
+    // The Texture tool: both sides, or the side hit with Shift.
+    if (tool_ == kWalkToolTexture)
+        ApplyTexture(hit, (modifiers & kWalkShift) ? hit.side : 1, (modifiers & kWalkCtrl) != 0);
+}
+
+void K_WalkViewPane::Drop(std::int32_t h, std::int32_t v, K_Pane* source, std::int32_t modifiers) {
+    if (!AcceptsDrop(source)) return;
+    HitRecord hit;
+    HitAt(h, v, &hit);
+    if (hit.object && hit.object->IsWorld()) return;
+    // A drop takes the opposite rule: the side hit, or both sides with Shift.
+    ApplyTexture(hit, (modifiers & kWalkShift) ? 1 : hit.side, (modifiers & kWalkCtrl) != 0);
+}
+
+void K_WalkViewPane::ApplyTexture(const HitRecord& hit, std::int32_t side, bool wholeObject) {
+    if (!hit.object || hit.polygon < 0) return;
+    auto* node = dynamic_cast<K_ObjectNode*>(hit.object);
+    if (node && (node->GetDisplayFlags() & 1)) return;  // locked
+    auto* texture = owner_ ? dynamic_cast<TextureRecord*>(owner_->SelectedTexture()) : nullptr;
+    if (wholeObject) {
+        hit.object->SetTexture(texture, side);
+    } else if (K_Surface* surface = hit.object->GetSurface(hit.polygon)) {
+        surface->SetTexture(texture, side);
+    }
+    if (texture) texture->RefreshUsers();
+    Send(5, kWalkTextureApplied);
+}
+
+void K_WalkViewPane::MouseUp(std::int32_t, std::int32_t, std::int32_t) {
+    if (tool_ == kWalkToolWalk && HasOption(kWalkButtonDown)) Send(7, kWalkMoveEnded);
+}
+
+void K_WalkViewPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    IntRect rect{h - 8, v - 8, h + 8, v + 8};
+    ClampRectNearPoint(&rect, h, v);
+    ShowHelpText(h, v, &rect, WalkHelpText(WalkZoneOf(h, v, centre_, zones_), modifiers, tool_));
+}
+
+std::int32_t K_WalkViewPane::AcceptsDrop(K_Pane* source) {
+    return source && source->DragKind() == 2 ? 1 : 0;
+}
+
+// ---- keys ------------------------------------------------------------------------------------
+
+bool K_WalkViewPane::DropKeysForWaitingMouse() {
+    if (!MouseMessageWaits()) return false;
+    keys_.Clear();
+    DrainKeyMessages();
+    return true;
+}
+
+void K_WalkViewPane::RepeatKey(std::int32_t key) {
+    HWND window = OwnerWindow() ? Hwnd(OwnerWindow()->GetHwnd()) : nullptr;
+    if (!window && GetHwnd()) window = GetParent(Hwnd(GetHwnd()));
+    // With the focus gone the key-up goes elsewhere: the repeat must end here.
+    if (!HoldsFocus(window)) {
+        keys_.Clear();
+        return;
+    }
+    if (key != 0 && !KeyMessageWaits()) PostMessageA(window, WM_KEYDOWN, key, 0);
+}
+
+std::int32_t K_WalkViewPane::KeyDown(std::int32_t key, std::int32_t modifiers) {
+    if (modifiers & kWalkLeftButton) return 0;
+    if (DropKeysForWaitingMouse()) return 1;
+    if (keys_.Press(key) == 0) {
+        if (fullScreen_ && key == kWalkKeySpace) {
+            Update(kUpdateFull);
+            return 1;
+        }
+        if (fullScreen_ && key == kWalkKeyEscape) return 1;
+        return K_Pane::KeyDown(key, modifiers);
+    }
+    if (!keys_.Moving()) return 1;
+    MoveCamera(keys_.Move());
+    RepeatKey(key);
+    return 1;
+}
+
+std::int32_t K_WalkViewPane::KeyUp(std::int32_t key, std::int32_t modifiers) {
+    if (modifiers & kWalkLeftButton) return 0;
+    if (DropKeysForWaitingMouse()) return 1;
+    if (keys_.Release(key) == 0) return 0;
+    if (keys_.Moving()) RepeatKey(keys_.RepeatKey());
+    return 1;
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+std::int32_t K_WalkViewPane::HandleCommand(std::int32_t code, std::int32_t) {
+    switch (code) {
+        case kCommandOrbit:
+            // Orbiting needs the Orbit tool and a press that started it; no button selects the
+            // tool, so the timer's command changes nothing otherwise.
+            return 1;
+        case kCommandHop:
+            if (camera_) camera_->SetPosition(hopTarget_[0], hopTarget_[1], hopTarget_[2]);
+            Send(5, kWalkObserverMoved);
+            return 1;
+        case kCommandTilt:
+            if (camera_) camera_->LevelView();
+            Send(7, kWalkObserverMoved);
+            return 1;
+        case kCommandLights:
+            Send(6, kWalkLightCommand);
+            return 1;
+        default:
+            return 0;
+    }
+}

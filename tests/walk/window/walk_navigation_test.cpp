@@ -1,0 +1,133 @@
+// The walk view's navigation rules: steps, zones, the letterboxed viewport, the moves of the
+// mouse and of held keys, and the zones' help lines.
+#include "walk/window/walk_navigation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(WalkNavigation, SpeedLevelsBecomeSteps) {
+    const std::int32_t moves[][2] = {{0, 0},  {1, 4},   {2, 8},   {3, 16},   {4, 32},
+                                     {5, 64}, {6, 128}, {7, 128}, {40, 128}, {-2, -8}};
+    for (const auto& [level, step] : moves)
+        EXPECT_EQ(WalkMoveStep(level), step) << level;
+    const std::int32_t turns[][2] = {{0, 0}, {1, 1}, {2, 2}, {6, 32}, {9, 32}, {-3, -4}};
+    for (const auto& [level, step] : turns)
+        EXPECT_EQ(WalkTurnStep(level), step) << level;
+}
+
+TEST(WalkNavigation, ZonesAreNeverZero) {
+    struct Case {
+        std::int32_t width, height, zoneWidth, zoneHeight;
+    } cases[] = {{480, 280, 40, -20}, {5, 6, 1, -1}, {0, 0, 1, -1}};
+    for (const Case& c : cases) {
+        const WalkZones zones = ComputeWalkZones(IntPoint{c.width / 2, c.height / 2});
+        EXPECT_EQ(zones.width, c.zoneWidth) << c.width;
+        EXPECT_EQ(zones.height, c.zoneHeight) << c.width;
+    }
+    const WalkZones zones = ComputeWalkZones(IntPoint{240, 140});
+    EXPECT_EQ(WalkZoneOf(240 + 85, 140 - 45, IntPoint{240, 140}, zones), (IntPoint{2, 2}));
+    EXPECT_EQ(WalkZoneOf(240 - 39, 140 + 19, IntPoint{240, 140}, zones), (IntPoint{0, 0}));
+}
+
+TEST(WalkNavigation, AspectLetterboxesTheViewport) {
+    const IntRect pane{0, 0, 400, 300};
+    const IntPoint centre{200, 150};
+    struct Case {
+        std::int32_t a, b;
+        IntRect viewport, box1, box2;
+        std::int32_t halfWidth, halfHeight;
+    } cases[] = {
+        {1, 1, {50, 0, 350, 300}, {0, 0, 50, 300}, {350, 0, 400, 300}, 150, 150},
+        {16, 9, {0, 38, 400, 263}, {0, 0, 400, 38}, {0, 263, 400, 300}, 200, 113},
+        {0, 0, pane, {}, {}, 200, 150},
+        // A side of 0 or below is no aspect: no division by a zero side.
+        {-4, 0, pane, {}, {}, 200, 150},
+        {0, -3, pane, {}, {}, 200, 150},
+    };
+    for (const Case& c : cases) {
+        const WalkViewportLayout layout = LayOutWalkViewport(pane, centre, c.a, c.b);
+        EXPECT_EQ(layout.viewport, c.viewport) << c.a << ":" << c.b;
+        EXPECT_EQ(layout.letterbox1, c.box1) << c.a << ":" << c.b;
+        EXPECT_EQ(layout.letterbox2, c.box2) << c.a << ":" << c.b;
+        EXPECT_EQ(layout.halfWidth, c.halfWidth) << c.a << ":" << c.b;
+        EXPECT_EQ(layout.halfHeight, c.halfHeight) << c.a << ":" << c.b;
+    }
+}
+
+TEST(WalkNavigation, MouseZonesTurnWalkSlideAndRoll) {
+    EXPECT_TRUE(MouseWalkMove(IntPoint{0, 0}, 0).IsNone());
+    EXPECT_EQ(MouseWalkMove(IntPoint{1, 0}, 0), (WalkMove{.yaw = -1}));
+    EXPECT_EQ(MouseWalkMove(IntPoint{0, 5}, 0), (WalkMove{.forward = 64}));
+    EXPECT_EQ(MouseWalkMove(IntPoint{2, -1}, kWalkCtrl), (WalkMove{.sideways = 8, .vertical = -4}));
+    EXPECT_EQ(MouseWalkMove(IntPoint{-1, 3}, kWalkShift), (WalkMove{.pitch = 4, .roll = -1}));
+}
+
+TEST(WalkNavigation, HeldKeysMoveAndTabSpeedsThemUp) {
+    struct Case {
+        std::vector<std::int32_t> keys;
+        WalkMove move;
+    } cases[] = {
+        {{kWalkKeyUp}, {.forward = 4}},
+        {{kWalkKeyTab, kWalkKeyUp}, {.forward = 16}},
+        {{kWalkKeyTab, kWalkKeyPageUp}, {.sideways = 8}},
+        {{kWalkKeyEnd}, {.sideways = -4}},
+        {{kWalkKeyHome, kWalkKeyPageDown}, {.sideways = 4}},
+        {{kWalkKeyUp, kWalkKeyDown}, {.forward = -4}},
+        {{kWalkKeyRight}, {.yaw = -1}},
+        {{kWalkKeyCtrl, kWalkKeyLeft}, {.sideways = -4}},
+        {{kWalkKeyShift, kWalkKeyUp}, {.pitch = 1}},
+    };
+    for (const Case& c : cases) {
+        WalkKeyState keys;
+        for (const std::int32_t key : c.keys)
+            EXPECT_EQ(keys.Press(key), 1);
+        EXPECT_TRUE(keys.Moving());
+        EXPECT_EQ(keys.Move(), c.move) << c.keys.back();
+    }
+}
+
+TEST(WalkNavigation, ReleasesRepeatWhatIsStillHeldAndOtherKeysStopEverything) {
+    WalkKeyState keys;
+    keys.Press(kWalkKeyLeft);
+    keys.Press(kWalkKeyUp);
+    EXPECT_EQ(keys.RepeatKey(), kWalkKeyUp);
+    EXPECT_EQ(keys.Release(kWalkKeyUp), 1);
+    EXPECT_EQ(keys.RepeatKey(), kWalkKeyLeft);
+    EXPECT_EQ(keys.Release(kWalkKeyLeft), 1);
+    EXPECT_EQ(keys.RepeatKey(), 0);
+    EXPECT_FALSE(keys.Moving());
+
+    keys.Press(kWalkKeyHome);
+    EXPECT_EQ(keys.RepeatKey(), kWalkKeyEnd);
+    EXPECT_EQ(keys.Press('A'), 0);
+    EXPECT_FALSE(keys.Moving());
+    keys.Press(kWalkKeyDown);
+    keys.Clear();  // the focus went: nothing may keep walking
+    EXPECT_FALSE(keys.Moving());
+    EXPECT_TRUE(keys.Move().IsNone());
+}
+
+TEST(WalkNavigation, HelpLinesByZoneModifiersAndTool) {
+    struct Case {
+        IntPoint zone;
+        std::int32_t modifiers, tool;
+        const char* text;
+    } cases[] = {
+        {{1, -1}, kWalkCtrl, 0, "Press the mouse button to slide down and to the right."},
+        {{-2, 3}, kWalkShift, 0, "Press the mouse button to roll to the left and look up."},
+        {{0, 1}, 0, 0, "Press the mouse button to move forward."},
+        {{0, 0}, kWalkShift, 0, "The Cross Hair is used as a reference point for navigation."},
+        {{-1, 0}, 0, 0, "Press the mouse button to turn to the left."},
+        {{0, -4}, kWalkShift, 0, "Press the mouse button to look down."},
+        {{3, 0}, 0, 1, "Click on an object's surface to edit it."},
+        {{3, 0}, 0, 2, "Click on an object to edit it."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(WalkHelpText(c.zone, c.modifiers, c.tool)), c.text);
+}
+
+}  // namespace
