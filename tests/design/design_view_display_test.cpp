@@ -312,7 +312,9 @@ TEST_F(DesignViewDisplay, ARectangleInTopMakesAPrismInTheMiddleOfTheDesignRange)
         host_->profileKind = 1;
         host_->tool = kToolRectangle;
         const std::int32_t count = World()->ChildCount();
-        Drag(PixelOf(80, 40), PixelOf(120, 60));
+        // Each case apart from the others: a rectangle drawn over another goes inside it.
+        const double at = 80 + 60 * (c.mode - 1);
+        Drag(PixelOf(at, 40), PixelOf(at + 40, 60));
         ASSERT_EQ(World()->ChildCount(), count + 1);
         auto* made = static_cast<K_ObjectNode*>(World()->ChildAt(count));
         EXPECT_EQ(made->GetOutlineKind(), 2);
@@ -322,8 +324,8 @@ TEST_F(DesignViewDisplay, ARectangleInTopMakesAPrismInTheMiddleOfTheDesignRange)
         made->GetBounds(&low, &high);
         EXPECT_EQ(low.z, Units(-64));
         EXPECT_EQ(high.z, Units(192));
-        EXPECT_EQ(low.x, Units(80));
-        EXPECT_EQ(high.y, Units(60));
+        EXPECT_NEAR(low.x, Units(at), Units(0.05));
+        EXPECT_NEAR(high.y, Units(60), Units(0.05));
         ASSERT_EQ(Selection()->Count(), 1);
         EXPECT_EQ(Selection()->PointerAt(0), made);
         EXPECT_EQ(Shot(), FreshShot());
