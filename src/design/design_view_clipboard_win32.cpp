@@ -80,6 +80,8 @@ std::int32_t K_DesignView::TransferClipboard(K_Stream* stream) {
     ClipboardTextures numbering(stream, document_);
     std::uint32_t marker = kClipboardMarker;
     std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
+    // Nothing selected: the marker alone, which a paste reads as nothing to place.
+    if (!selection || selection->Count() == 0) return result != 0 ? result : 1;
     if (result == 0) {
         result = WriteChunk(stream, kTagVersion, [&] {
             std::uint32_t version = kClipboardVersion;
@@ -110,6 +112,7 @@ std::int32_t K_DesignView::Copy() {
     stream->SetPosition(0);
     stream->ClearFailure();
     const std::int32_t result = TransferClipboard(stream);
+    if (result == 1) return 1;
     // A failed copy leaves no half clipboard behind.
     if (result != 0) stream->SetLength(0);
     return result != 0 ? -1 : 0;

@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/controller.h"
 #include "app/document.h"
+#include "app/subsystems.h"
 #include "core/array.h"
 #include "design/editor_window.h"
 #include "design/layer_row_menu.h"
@@ -93,6 +95,10 @@ protected:
             ownsUndoStack_ = true;
         }
         RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+        if (!gClipboardStream) {
+            gClipboardStream = NewMemoryStream(kStreamWriting);
+            ownsClipboard_ = true;
+        }
         document_ = new K_Document;
         ASSERT_EQ(document_->Init(), 0);
         document_->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
@@ -137,6 +143,10 @@ protected:
         host_->Free();
         if (ownsUndoStack_) ShutdownUndoStack();
         RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
+        if (ownsClipboard_) {
+            gClipboardStream->Destroy();
+            gClipboardStream = nullptr;
+        }
         document_->Destroy();
     }
 
@@ -202,7 +212,21 @@ protected:
     K_DesignView* view_ = nullptr;
     HWND pane_ = nullptr;
     bool ownsUndoStack_ = false;
+    bool ownsClipboard_ = false;
 };
+
+Bytes ClipboardBytes() {
+    const std::uint8_t* bytes = gClipboardStream->Bytes();
+    return Bytes(bytes, bytes + gClipboardStream->Length());
+}
+
+bool Holds(const Bytes& bytes, const Bytes& part) {
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+Bytes Text(const char* text) {
+    return Bytes(text, text + 4);
+}
 
 // The bounding rectangle of the pixels of one colour, and how many there are.
 struct ColourExtent {
@@ -385,6 +409,93 @@ TEST_F(DesignViewDisplay, ArrowKeysNudgeByAPixelOrWithCtrlByTheMinorStep) {
     EXPECT_EQ(Position(box_).y - start.y, Units(4));
     EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
     EXPECT_EQ(Position(box_).y, start.y);
+}
+
+TEST_F(DesignViewDisplay, CopyWritesTheMarkerVersionObjectsAndTextureTable) {
+    EXPECT_EQ(Edit('C', 'O', 'P', 'Y'), 1);  // nothing selected: the marker alone
+    EXPECT_EQ(ClipboardBytes(), Text("PRSM"));
+    view_->SelectObject(box_, 1);
+    EXPECT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+    const Bytes copied = ClipboardBytes();
+    const Bytes head = Join({Text("PRSM"), Chunk("VERS", Join({Be32(4), Be32(0x01000000)})),
+                             Text("PRSM")});
+    ASSERT_GE(copied.size(), head.size());
+    EXPECT_EQ(Bytes(copied.begin(), copied.begin() + head.size()), head);
+    EXPECT_TRUE(Holds(copied, Text("TXTB")));
+}
+
+TEST_F(DesignViewDisplay, PasteInsertsTheCopiesAsOneStepAndAnEmptyClipboardKeepsTheSelection) {
+    view_->SelectObject(box_, 1);
+    ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+    const Bytes original = WorldBytes(World());
+    EXPECT_EQ(Edit('P', 'A', 'S', 'T'), 0);
+    ASSERT_EQ(Selection()->Count(), 1);
+    auto* copy = static_cast<K_ModelObject*>(Selection()->PointerAt(0));
+    EXPECT_NE(copy, box_);
+    EXPECT_NE(copy->Parent(), nullptr);  // in the world: where it lies, inside the box
+    EXPECT_EQ(copy->GetColour(2).red >> 8, 0xFF);  // the transfer keeps 8 bits a channel
+    EXPECT_EQ(copy->GetColour(2).green, 0);
+    EXPECT_EQ(Shot(), FreshShot());
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(WorldBytes(World()), original);
+
+    // A clipboard of the marker alone places nothing and leaves the selection.
+    view_->SelectObject(nullptr, 1);
+    EXPECT_EQ(Edit('C', 'O', 'P', 'Y'), 1);
+    view_->SelectObject(box_, 1);
+    EXPECT_EQ(Edit('P', 'A', 'S', 'T'), 1);
+    ASSERT_EQ(Selection()->Count(), 1);
+    EXPECT_EQ(Selection()->PointerAt(0), box_);
+}
+
+TEST_F(DesignViewDisplay, AClipboardCutShortPlacesNothingAndKeepsTheSelection) {
+    K_ObjectNode* second = NewBox(100, 40, 110, 50, Layer(0));
+    World()->AddChild(second);
+    second->EnsureViewOutline(view_->Record());
+    view_->SelectObject(box_, 1);
+    view_->SelectObject(second, 0);
+    ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+    // The stream ends inside the second object's chunk.
+    const Bytes copied = ClipboardBytes();
+    const Bytes tag = Text("PRSM");
+    const auto firstChunk =
+        std::search(copied.begin() + 4, copied.end(), tag.begin(), tag.end());
+    ASSERT_NE(firstChunk, copied.end());
+    const auto secondChunk = std::search(firstChunk + 4, copied.end(), tag.begin(), tag.end());
+    ASSERT_NE(secondChunk, copied.end());
+    gClipboardStream->SetLength(static_cast<std::int32_t>(secondChunk - copied.begin()) + 20);
+    const Bytes before = WorldBytes(World());
+    view_->SelectObject(second, 1);
+    EXPECT_LT(Edit('P', 'A', 'S', 'T'), 0);
+    EXPECT_EQ(WorldBytes(World()), before);
+    ASSERT_EQ(Selection()->Count(), 1);
+    EXPECT_EQ(Selection()->PointerAt(0), second);
+}
+
+TEST_F(DesignViewDisplay, CutRemovesTheSelectionAfterAGoodCopyOnly) {
+    view_->SelectObject(box_, 1);
+    K_Stream* clipboard = gClipboardStream;
+    gClipboardStream = nullptr;  // no clipboard: the copy fails
+    EXPECT_LT(Edit('C', 'U', 'T', 'T'), 0);
+    gClipboardStream = clipboard;
+    EXPECT_EQ(World()->ChildCount(), 1);
+    EXPECT_EQ(Edit('C', 'U', 'T', 'T'), 0);
+    EXPECT_EQ(World()->ChildCount(), 0);
+    EXPECT_EQ(Selection()->Count(), 0);
+    EXPECT_EQ(Edit('P', 'A', 'S', 'T'), 0);
+    EXPECT_EQ(World()->ChildCount(), 1);
+}
+
+TEST_F(DesignViewDisplay, DuplicateStepsRightAndUp) {
+    view_->SelectObject(box_, 1);
+    const FixedVector3 start = Position(box_);
+    EXPECT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    ASSERT_EQ(World()->ChildCount(), 2);
+    const FixedVector3 at = Position(World()->ChildAt(1));
+    EXPECT_EQ(at.x - start.x, Units(8));
+    EXPECT_EQ(at.y - start.y, Units(4));
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(World()->ChildCount(), 1);
 }
 
 }  // namespace
