@@ -9,13 +9,13 @@
 #include "design/design_view_rules.h"
 #include "design/editor_window.h"
 #include "design/layer_row_menu.h"
+#include "design/view_pane_mapping.h"
+#include "draw/port_win32.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "model/view_record.h"
-#include "draw/port_win32.h"
-#include "design/view_pane_mapping.h"
 #include "walk/observer.h"
 
 namespace {
@@ -54,11 +54,10 @@ void K_DesignView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifi
         IntPoint w = ToWorldPixels(h, v);
         K_ObjectNode* under = world_->FindAtPoint(&w, record_, nullptr, 4);
         const std::int32_t tool = window_ ? window_->ViewTool() : Tool();
-        const bool shapeTool = tool == kToolSelect || tool == kToolHandle ||
-                               tool == kToolZoomOut || tool == kToolZoomIn ||
-                               tool == kToolRectangle || tool == kToolPolygon ||
-                               tool == kToolRegularPolygon || tool == kToolSlice ||
-                               tool == kToolUnshownDrawing;
+        const bool shapeTool = tool == kToolSelect || tool == kToolHandle || tool == kToolZoomOut ||
+                               tool == kToolZoomIn || tool == kToolRectangle ||
+                               tool == kToolPolygon || tool == kToolRegularPolygon ||
+                               tool == kToolSlice || tool == kToolUnshownDrawing;
         if (under && under != world_ && SelectionList() &&
             SelectionList()->FindPointer(under) >= 0 && (under->OwnFlags() & kNodeRigid) &&
             !shapeTool)
@@ -120,7 +119,8 @@ std::int32_t K_DesignView::HitTest(std::int32_t h, std::int32_t v, std::int32_t 
     if (!hit) {
         const std::int32_t mode = (modifiers & kModifierCtrl) && Tool() == kToolLock ? 1 : 4;
         hit = world_->SelectAtPoint(&w, record_, nullptr, mode);
-        if (hit == world_ && traceRoot_) hit = traceRoot_->SelectAtPoint(&w, record_, nullptr, mode);
+        if (hit == world_ && traceRoot_)
+            hit = traceRoot_->SelectAtPoint(&w, record_, nullptr, mode);
         if (hit == world_ || hit == traceRoot_) hit = nullptr;
         if (SelectObject(hit, (modifiers & kModifierShift) ? 0 : 1) != 0) return kHitRefused;
         code = hit ? hit->GetSelectionState() : 0;
@@ -198,8 +198,8 @@ std::int32_t K_DesignView::DrawDragOutline(std::int32_t modifiers) {
                 one = object->DrawResizeFeedback(HandlePoint(), CurrentScale(), 0, record_);
                 break;
             default:
-                one = object->DrawDragFeedback(PreviousPoint(), StartPoint(), 0, modifiers,
-                                               record_);
+                one =
+                    object->DrawDragFeedback(PreviousPoint(), StartPoint(), 0, modifiers, record_);
                 break;
         }
         if (one == 0) drawn = 0;
@@ -405,8 +405,7 @@ void K_DesignView::CommitObserverDrag(std::int32_t modifiers) {
         if (Tool() == kToolObserverMove) {
             // The observer keeps its depth in the view.
             FixedVector3 inView = record_->ProjectPoint(0, position);
-            const FixedVector3 to =
-                record_->ProjectPoint(1, FixedVector3{b.x, b.y, inView.z});
+            const FixedVector3 to = record_->ProjectPoint(1, FixedVector3{b.x, b.y, inView.z});
             observer_->SetPositionFixed(to.x, to.y, to.z);
         } else {
             const FixedVector3 inView = record_->ProjectPoint(0, position);

@@ -22,9 +22,9 @@
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "model/view_record.h"
-#include "walk/observer.h"
 #include "transfer_support.h"
 #include "ui_display_support.h"
+#include "walk/observer.h"
 
 namespace {
 
@@ -94,6 +94,7 @@ protected:
             StartUndoStack();
             ownsUndoStack_ = true;
         }
+        ResetUndoStack();  // no step of another test's objects
         RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
         if (!gClipboardStream) {
             gClipboardStream = NewMemoryStream(kStreamWriting);
@@ -141,6 +142,7 @@ protected:
         host_->view = nullptr;
         UiDisplay::TearDown();
         host_->Free();
+        ResetUndoStack();
         if (ownsUndoStack_) ShutdownUndoStack();
         RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
         if (ownsClipboard_) {
@@ -327,9 +329,8 @@ TEST_F(DesignViewDisplay, ARectangleInTopMakesAPrismInTheMiddleOfTheDesignRange)
         Fixed first;
         Fixed second;
     };
-    const Case cases[] = {{1, Units(128), Units(-128)},
-                          {2, Units(-128), Units(128)},
-                          {3, Units(128), Units(-128)}};
+    const Case cases[] = {
+        {1, Units(128), Units(-128)}, {2, Units(-128), Units(128)}, {3, Units(128), Units(-128)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         host_->profileMode = c.mode;
@@ -417,8 +418,8 @@ TEST_F(DesignViewDisplay, CopyWritesTheMarkerVersionObjectsAndTextureTable) {
     view_->SelectObject(box_, 1);
     EXPECT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
     const Bytes copied = ClipboardBytes();
-    const Bytes head = Join({Text("PRSM"), Chunk("VERS", Join({Be32(4), Be32(0x01000000)})),
-                             Text("PRSM")});
+    const Bytes head =
+        Join({Text("PRSM"), Chunk("VERS", Join({Be32(4), Be32(0x01000000)})), Text("PRSM")});
     ASSERT_GE(copied.size(), head.size());
     EXPECT_EQ(Bytes(copied.begin(), copied.begin() + head.size()), head);
     EXPECT_TRUE(Holds(copied, Text("TXTB")));
@@ -432,7 +433,7 @@ TEST_F(DesignViewDisplay, PasteInsertsTheCopiesAsOneStepAndAnEmptyClipboardKeeps
     ASSERT_EQ(Selection()->Count(), 1);
     auto* copy = static_cast<K_ModelObject*>(Selection()->PointerAt(0));
     EXPECT_NE(copy, box_);
-    EXPECT_NE(copy->Parent(), nullptr);  // in the world: where it lies, inside the box
+    EXPECT_NE(copy->Parent(), nullptr);            // in the world: where it lies, inside the box
     EXPECT_EQ(copy->GetColour(2).red >> 8, 0xFF);  // the transfer keeps 8 bits a channel
     EXPECT_EQ(copy->GetColour(2).green, 0);
     EXPECT_EQ(Shot(), FreshShot());
@@ -458,8 +459,7 @@ TEST_F(DesignViewDisplay, AClipboardCutShortPlacesNothingAndKeepsTheSelection) {
     // The stream ends inside the second object's chunk.
     const Bytes copied = ClipboardBytes();
     const Bytes tag = Text("PRSM");
-    const auto firstChunk =
-        std::search(copied.begin() + 4, copied.end(), tag.begin(), tag.end());
+    const auto firstChunk = std::search(copied.begin() + 4, copied.end(), tag.begin(), tag.end());
     ASSERT_NE(firstChunk, copied.end());
     const auto secondChunk = std::search(firstChunk + 4, copied.end(), tag.begin(), tag.end());
     ASSERT_NE(secondChunk, copied.end());
@@ -496,6 +496,26 @@ TEST_F(DesignViewDisplay, DuplicateStepsRightAndUp) {
     EXPECT_EQ(at.y - start.y, Units(4));
     EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
     EXPECT_EQ(World()->ChildCount(), 1);
+}
+
+TEST_F(DesignViewDisplay, TheObserverIsDraggedInTheViewPlaneAndAClickGivesTheToolBack) {
+    const IntPoint glyph = PixelOf(-120, 80);
+    Click(IntPoint{glyph.h + 3, glyph.v - 3});
+    EXPECT_EQ(host_->tool, kToolSelect);
+    EXPECT_EQ(view_->DragPart(), 0);
+
+    document_->Observer()->SetPositionFixed(Units(-120), Units(80), Units(40));
+    Drag(glyph, IntPoint{glyph.h + 30, glyph.v + 20});
+    FixedVector3 position;
+    FixedVector3 angles;
+    document_->Observer()->GetPlacement(&position, &angles);
+    EXPECT_EQ(position.x, Units(-90));
+    EXPECT_EQ(position.y, Units(60));
+    EXPECT_EQ(position.z, Units(40));  // its depth in the view kept
+    EXPECT_EQ(host_->tool, kToolSelect);
+    EXPECT_EQ(view_->DragPart(), 0);
+    // Nothing moved the box, and no step was made.
+    EXPECT_EQ(GetUndoStep(), nullptr);
 }
 
 }  // namespace
