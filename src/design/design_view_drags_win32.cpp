@@ -320,7 +320,9 @@ void K_DesignView::CommitSelectDrag(std::int32_t modifiers) {
         case kPartObjectOnEdge:
         case kPartObject: {
             action = ActMove;
-            IntPoint w = ToWorldPixels(PreviousPoint().h, PreviousPoint().v);
+            const FixedPoint2 end = WorldPointAt(points, points->Count() - 1);
+            const IntPoint pane = WorldToScreen(end.x, end.y, kPanePoint);
+            IntPoint w = ToWorldPixels(pane.h, pane.v);
             target = world_->FindAtPointExcluding(first, record_, &w, objects);
             if (!target) target = world_;
             break;

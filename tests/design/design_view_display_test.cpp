@@ -155,13 +155,14 @@ protected:
     K_ObjectNode* World() const { return static_cast<K_ObjectNode*>(document_->World()); }
     K_Layer* Layer(std::int32_t number) const { return document_->LayerAt(number); }
     K_Array* Selection() const { return view_->SelectionList(); }
-    K_ObjectNode* NewBox(double left, double bottom, double right, double top, K_Layer* layer) {
+    K_ObjectNode* NewBox(double left, double bottom, double right, double top, K_Layer* layer,
+                         double low = 0, double high = 64) {
         K_ModelObject* made = document_->Holder()->NewModelObject();
         made->Init(document_->Holder());
         auto* box = static_cast<K_ObjectNode*>(made);
         K_Array* outline =
             MakeOutline({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
-        box->InitPrism(3, 1, outline, Units(64), Units(0));
+        box->InitPrism(3, 1, outline, Units(high), Units(low));
         outline->Destroy();
         box->SetOutlineKind(2);
         box->SetLayer(layer, 0);
@@ -516,6 +517,45 @@ TEST_F(DesignViewDisplay, TheObserverIsDraggedInTheViewPlaneAndAClickGivesTheToo
     EXPECT_EQ(view_->DragPart(), 0);
     // Nothing moved the box, and no step was made.
     EXPECT_EQ(GetUndoStep(), nullptr);
+}
+
+// The action codes of the current step's template records, in order.
+std::vector<std::int16_t> StepActions() {
+    std::vector<std::int16_t> codes;
+    K_UndoStep* step = GetUndoStep();
+    if (!step || !step->ListAt(0)) return codes;
+    const K_Array* list = step->ListAt(0);
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+        codes.push_back(static_cast<K_UndoRecord*>(list->PointerAt(i))->GetActionCode());
+    return codes;
+}
+
+TEST_F(DesignViewDisplay, AVertexDragMovesThePointAndWithCtrlFreesTheOutlineFirst) {
+    view_->SelectObject(box_, 1);
+    const IntPoint corner = PixelOf(64, 32);
+    Drag(corner, IntPoint{corner.h + 10, corner.v});
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActMovePoint}));
+    EXPECT_EQ(box_->GetOutlineKind(), 2);
+    view_->SelectObject(box_, 1);
+    const IntPoint moved = PixelOf(74, 32);
+    Drag(moved, IntPoint{moved.h, moved.v - 10}, MK_CONTROL);
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActOutlineKind, ActMovePoint}));
+    EXPECT_EQ(box_->GetOutlineKind(), 1);
+    EXPECT_EQ(Shot(), FreshShot());
+}
+
+TEST_F(DesignViewDisplay, AMoveIntoAnotherRoomRefilesThenMoves) {
+    K_ObjectNode* room = NewBox(100, -100, 300, 100, Layer(0), -100, 200);
+    World()->AddChild(room);
+    room->EnsureViewOutline(view_->Record());
+    view_->Update(kUpdateFull);
+    const IntPoint grab = PixelOf(0, 0);
+    Drag(grab, PixelOf(200, 0));
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActRefile, ActMove}));
+    EXPECT_EQ(box_->GetContainer(), room);
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(box_->GetContainer(), World());
+    EXPECT_EQ(Shot(), FreshShot());
 }
 
 }  // namespace
