@@ -12,18 +12,22 @@
 
 class K_Stream;
 class K_Window;
+class K_Array;
 struct HitRecord;
 struct ViewRecord;
 
 inline constexpr std::int32_t kControllerTitleSize = 256;
 
 // The record a scene host gives each controller it makes: seven words owned by the galleries,
-// the scene's world root and observer, which the host fills in, and the view record a document
+// the scene's world root and observer, which the host fills in, a document's trace root and the
+// selection list its design views share (none for other hosts), and the view record a document
 // hands a new editor for its initialisation (not owned).
 struct ControllerRecord {
     std::int32_t words[7] = {};
     K_Object* world = nullptr;
     K_Object* observer = nullptr;
+    K_Object* traceRoot = nullptr;
+    K_Array* selection = nullptr;
     ViewRecord* view = nullptr;
     static ControllerRecord* New();
     void Free();

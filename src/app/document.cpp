@@ -70,7 +70,7 @@ std::int32_t K_Document::Init(K_Object* owner) {
         return kResultNoMemory;
     designMin_ = {32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
     designMax_ = {-32767 * kFixedOne, -32767 * kFixedOne, -32767 * kFixedOne};
-    designWord_ = 0;
+    designWord_ = nullptr;
     modified_ = 0;
     if (const std::int32_t result = K_SceneHost::Init(owner); result != 0) return result;
     templateWorld_ = holder_->NewModelObject();
@@ -146,7 +146,7 @@ std::int32_t K_Document::EmptyScene(K_Settings* settings) {
     EmptyViewpoints();
     designMin_ = {32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
     designMax_ = {-32767 * kFixedOne, -32767 * kFixedOne, -32767 * kFixedOne};
-    designWord_ = 0;
+    designWord_ = nullptr;
     // The objects ask for their layers while they are freed: the scene goes first, and its
     // reset makes the default layer again.
     if (const std::int32_t result = K_SceneHost::EmptyScene(settings); result != 0) return result;
@@ -467,4 +467,12 @@ K_Layer* K_DocumentHolder::LayerAt(std::int32_t number) const {
 
 void K_DocumentHolder::ObjectChanged(K_ModelObject* object, std::int32_t code) {
     if (Document()) Document()->ObjectChanged(object, code);
+}
+
+void K_Document::FillControllerRecord(K_Controller* controller) {
+    K_SceneHost::FillControllerRecord(controller);
+    if (ControllerRecord* record = controller->Record()) {
+        record->traceRoot = templateWorld_;
+        record->selection = templateSelection_;
+    }
 }

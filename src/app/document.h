@@ -112,6 +112,8 @@ public:
     std::int32_t ChildWindowNotice(K_Window* window, std::int32_t event) override;
     K_ModelHolder* NewModelHolder() override;
     K_Controller* NewWalkWindow() override;
+    // The scene host's entries, then the trace root and the shared selection list.
+    void FillControllerRecord(K_Controller* controller) override;
     std::int32_t ReadOtherChunk(K_Stream* stream, std::uint32_t tag) override;
     // 'CRED' when the document has a credits picture or text.
     std::int32_t WriteLeadingChunks(K_Stream* stream) override;
@@ -160,8 +162,9 @@ public:
     // children, the template world, the default design box of the settings and the cube of
     // +-300; it never shrinks.  1 when it grew.
     std::int32_t GrowDesignBox(K_ModelObject* object);
-    void SetDesignWord(std::int32_t word) { designWord_ = word; }
-    std::int32_t DesignWord() const { return designWord_; }
+    // The object the design views duplicated last (not owned; null once the selection changes).
+    void SetDesignWord(K_ModelObject* object) { designWord_ = object; }
+    K_ModelObject* DesignWord() const { return designWord_; }
 
     // ---- windows ----
     // Brings forward or opens the editor of `kind` for the object (null: the world root).
@@ -250,7 +253,7 @@ private:
     K_Array* templateSelection_ = nullptr;  // selected template objects, not owned
     K_Array* tracingTemplates_ = nullptr;   // owned TracingTemplate pointers
     K_ModelObject* templateWorld_ = nullptr;
-    std::int32_t designWord_ = 0;
+    K_ModelObject* designWord_ = nullptr;
     FixedVector3 designMin_;
     FixedVector3 designMax_;
     K_Window* windowA_ = nullptr;            // a design window an editor took over

@@ -195,6 +195,9 @@ protected:
                              std::int32_t right);
     void DrawGridLines();
     IntPoint& Tracked(std::int32_t which) { return Mapping().tracked[which]; }
+    // The drag object list and the tracked world points, which a subclass's hit test fills.
+    K_Array* DragObjectList() { return dragObjects_; }
+    K_Array* TrackedWorldList() { return trackWorld_; }
 
     ViewRecord* record_ = nullptr;
     K_Array* selection_ = nullptr;

@@ -1,0 +1,155 @@
+// K_DesignView: the editing view of a design window, the 2-D view of a document's world along one
+// of the six axis directions.  It binds to the document's world root, trace root, shared
+// selection list and observer through its window's controller record, draws the trace root, the
+// world, the selection marks and the observer, hit-tests and drags the objects, commits every
+// edit as one undo step of kind 1, makes new prisms from the shape tools' drawings and answers the
+// view, home and edit commands (with the internal clipboard).  Win32 (design_view_win32.cpp,
+// design_view_drags_win32.cpp, design_view_edits_win32.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "design/edit_view.h"
+#include "design/tool_codes.h"
+#include "math/fixed_vector.h"
+
+class K_Document;
+class K_ModelObject;
+class K_ObjectNode;
+class K_Observer;
+class K_Stream;
+class K_UndoStep;
+
+// What a design view asks of its design window beyond the editor window's services.  The design
+// window implements it; a view whose window does not falls back on the defaults told below.
+class DesignViewSite {
+public:
+    virtual ~DesignViewSite() = default;
+    // Shows the view kind (1 Top ... 6 Left) in the window; the same kind does nothing.
+    virtual void ChangeViewKind(std::int32_t kind) = 0;
+    // 1 when a new object may go into the window's current layer (the window alerts otherwise).
+    virtual std::int32_t CheckNewObjectLayer() = 0;
+    // The shape palette's profile kind (1 extrusion ...) and mode (1, 2 or 3).
+    virtual void ProfileFromPalette(std::int32_t* kind, std::int32_t* mode) = 0;
+    // The minor ruler steps across and up the view, in view-plane world units.
+    virtual void RulerSteps(Fixed* h, Fixed* v) = 0;
+    // The design range along a world axis (1 x, 2 y, 3 z): its larger and smaller end.
+    virtual void DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) = 0;
+};
+
+// The hit code of the observer glyph and of a refused press.
+inline constexpr std::int32_t kHitObserver = 8;
+inline constexpr std::int32_t kHitRefused = 128;
+
+class K_DesignView : public K_EditView {
+public:
+    // ---- the editing view's operations it replaces ----
+    void Init(std::int32_t creationFlags) override;
+    // Removes this view's outlines from both roots, then the editing view's Destroy.
+    void Destroy() override;
+    // The editing view's binding, then the world root, trace root, selection list and observer
+    // of the window's controller record; outlines for this view on both roots.
+    void AttachWindow(K_EditorWindow* window) override;
+    // The view, observer and home commands; everything else through the editing view.
+    std::int32_t HandleCommand(std::int32_t code, std::int32_t modifiers) override;
+    // The trace root, the world, the selection marks and the observer, then the overlays.
+    void DrawRulerGuides(std::int32_t reason) override;
+    // A rigid selected object refuses the presses of the tools that would reshape it.
+    void MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    // An observer click released where it was pressed gives the window its tool back.
+    void MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    std::int32_t HitTest(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    std::int32_t DrawDragOutline(std::int32_t modifiers) override;
+    void UpdateDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                    std::int32_t mode) override;
+    void ApplyDrag(std::int32_t modifiers) override;
+    void TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    void SelectAll(std::int32_t select) override;
+    void SelectInRect(const IntRect& rect, std::int32_t modifiers) override;
+    void Nudge(std::int32_t key, std::int32_t modifiers) override;
+    std::int32_t EditOperation(std::int32_t code, std::int32_t modifiers) override;
+    std::int32_t TransferClipboard(K_Stream* stream) override;
+    void ResetTransform(std::int32_t tool) override;
+    std::int32_t LayerCommand(K_Layer* layer, std::int32_t command) override;
+    // The centre of the dragged objects' joint box (view plane) and its depth as the angle
+    // word; the editing view's anchor when no object is dragged.
+    void DefaultAnchor(FixedVector3* point, Fixed* angle) override;
+
+    // ---- the design view's own operations ----
+    // The document whose design box, settings and design word the view uses (none: defaults).
+    void SetDocument(K_Document* document) { document_ = document; }
+    // (object, clear first): 1 when the object was refused (another room), else 0.  (null, 1)
+    // deselects everything; (object, 0) toggles one object.
+    std::int32_t SelectObject(K_ObjectNode* object, std::int32_t clearFirst);
+    // Scrolls the view so that the centre of the object's box lies at the view's centre.
+    void CentreOnObject(K_ModelObject* object);
+    // 1, 2 or 3.
+    std::int32_t DepthAxis() const;
+    void SetHomePoint(const FixedVector3& point) { homePoint_ = point; }
+    const FixedVector3& HomePoint() const { return homePoint_; }
+    // The view's kind: the record's kind set, the outlines rebuilt and the view redrawn.
+    void SetViewKind(std::int32_t kind);
+    // The object under another pane's drag; the world root when there is none.
+    K_ObjectNode* DropTarget() const { return dropTarget_; }
+    // Where drop targets go back to the world root: at every full redraw and whenever objects
+    // leave the world.
+    void ForgetDropTarget();
+
+    K_ObjectNode* WorldRoot() const { return world_; }
+    K_ObjectNode* TraceRoot() const { return traceRoot_; }
+    K_Observer* Observer() const { return observer_; }
+    K_ObjectNode* HitObject() const { return hitObject_; }
+    std::int32_t DragPart() const { return dragPart_; }
+    std::int32_t ReservedTool() const { return reservedTool_; }
+
+private:
+    DesignViewSite* Site() const;
+    // The press in world pixels (pane pixels plus the scroll position).
+    IntPoint ToWorldPixels(std::int32_t h, std::int32_t v) const;
+    // Every design view's marks of the object or the list (exclusive-or, so twice erases).
+    void RedrawMarks(K_ObjectNode* object, const K_Array* list);
+    // The step that a commit makes its records in: begun only here, so that a commit that makes
+    // no record leaves the previous step (and its UNDO) alone.
+    K_UndoStep* BeginStep();
+    // Tells the window that the drag objects changed (object notices) and what changed.
+    void FinishCommit(K_UndoStep* step, bool leaveSelection, std::int32_t noticeKind,
+                      bool redrawNotices, bool refiled);
+    void CommitSelectDrag(std::int32_t modifiers);
+    void CommitObserverDrag(std::int32_t modifiers);
+    void CommitResize(std::int32_t modifiers);
+    void CommitLockOrHide(std::int32_t modifiers);
+    // The observer's position in view axes; and its pane pixel.
+    FixedVector3 ObserverInView() const;
+    IntPoint ObserverPixel() const;
+    // Gives the window its tool back after an observer drag and clears the drag part.
+    void EndObserverDrag(std::int32_t modifiers);
+    // The design range along an axis: (max, min) of the design box.
+    void DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) const;
+    // Offsets of the view plane as world offsets (depth 0).
+    FixedVector3 PlaneToWorld(Fixed h, Fixed v) const;
+    std::int32_t Undo();
+    std::int32_t Copy();
+    std::int32_t Paste(std::int32_t modifiers);
+    std::int32_t Clear(std::int32_t modifiers);
+    std::int32_t Duplicate();
+    // Reads the clipboard into new objects appended to `objects`: 0, 1 when it holds none, -1
+    // when it could not be read (nothing is kept then).
+    std::int32_t ReadClipboard(K_Array* objects);
+    // Inserts the objects into the world, moved by the offset, as one step; they become the
+    // selection.
+    std::int32_t InsertObjects(K_Array* objects, const FixedVector3& offset);
+
+    K_Document* document_ = nullptr;
+    K_Observer* observer_ = nullptr;
+    K_ObjectNode* world_ = nullptr;
+    K_ObjectNode* traceRoot_ = nullptr;
+    K_ObjectNode* hitObject_ = nullptr;
+    K_ObjectNode* dropTarget_ = nullptr;
+    FixedVector3 homePoint_{};
+    std::int32_t reservedTool_ = 0;
+    // The last duplication's offset and its copy, which a second DUPL repeats.
+    FixedVector3 duplicateOffset_{};
+    K_ObjectNode* lastDuplicate_ = nullptr;
+    IntPoint lastClick_{};
+    bool clicked_ = false;
+};

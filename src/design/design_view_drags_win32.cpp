@@ -1,0 +1,571 @@
+// K_DesignView: hit testing, drag feedback and the commit of every drag as one undo step; new
+// prisms from the shape tools, the rubber band and the arrow keys.
+#include <algorithm>
+#include <cmath>
+
+#include "app/document.h"
+#include "core/array.h"
+#include "design/design_view.h"
+#include "design/design_view_rules.h"
+#include "design/editor_window.h"
+#include "design/layer_row_menu.h"
+#include "design/view_pane_mapping.h"
+#include "draw/port_win32.h"
+#include "model/layer.h"
+#include "model/object_node.h"
+#include "model/object_undo_records.h"
+#include "model/undo.h"
+#include "model/view_record.h"
+#include "walk/observer.h"
+
+namespace {
+
+constexpr std::int32_t kNoticeObjectTransform = 1013;
+constexpr std::int32_t kNoticeSelectionChanged = 1002;
+constexpr std::int32_t kNoticeObserver = 1016;
+constexpr std::int32_t kObjectFamily = 1;
+// The observer glyph is hit within this many pixels in both directions.
+constexpr std::int32_t kObserverReach = 8;
+
+K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
+    return static_cast<K_ObjectNode*>(list->PointerAt(i));
+}
+
+FixedPoint2 WorldPointAt(const K_Array* list, std::int32_t i) {
+    return *static_cast<const FixedPoint2*>(list->ElementAt(i));
+}
+
+K_PointEditUndoRecord* PointRecord(K_UndoStep* step, std::int16_t code) {
+    return static_cast<K_PointEditUndoRecord*>(step->MakeRecord(code));
+}
+
+void SetRecordPoints(K_UndoRecord* record, const FixedVector3& from, const FixedVector3& to) {
+    static_cast<K_PointEditUndoRecord*>(record)->SetPoints(from.x, from.y, from.z, to.x, to.y,
+                                                           to.z);
+}
+
+}  // namespace
+
+// ---- hit testing --------------------------------------------------------------------------------
+
+void K_DesignView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    // A rigid selected object ignores a press of the tools that would reshape it.
+    if (world_ && record_) {
+        IntPoint w = ToWorldPixels(h, v);
+        K_ObjectNode* under = world_->FindAtPoint(&w, record_, nullptr, 4);
+        const std::int32_t tool = window_ ? window_->ViewTool() : Tool();
+        const bool shapeTool = tool == kToolSelect || tool == kToolHandle || tool == kToolZoomOut ||
+                               tool == kToolZoomIn || tool == kToolRectangle ||
+                               tool == kToolPolygon || tool == kToolRegularPolygon ||
+                               tool == kToolSlice || tool == kToolUnshownDrawing;
+        if (under && under != world_ && SelectionList() &&
+            SelectionList()->FindPointer(under) >= 0 && (under->OwnFlags() & kNodeRigid) &&
+            !shapeTool)
+            return;
+    }
+    K_EditView::MouseDown(h, v, modifiers);
+}
+
+void K_DesignView::MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    K_EditView::MouseUp(h, v, modifiers);
+    // An observer click released without a move commits nothing: the window still needs its
+    // tool back.
+    if (dragPart_ == 1 && dragState_ == kDragNone) EndObserverDrag(modifiers);
+}
+
+std::int32_t K_DesignView::HitTest(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    K_EditView::HitTest(h, v, modifiers);
+    K_Array* objects = DragObjectList();
+    K_Array* worldPoints = TrackedWorldList();
+    if (!objects || !worldPoints || !record_ || !world_) return 0;
+    objects->SetCount(0);
+    FixedPoint2 p0 = worldPoints->Count() > 0 ? WorldPointAt(worldPoints, 0) : FixedPoint2{};
+
+    // The observer glyph.
+    if (observer_) {
+        const IntPoint o = ObserverPixel();
+        if (std::abs(h - o.h) <= kObserverReach && std::abs(v - o.v) <= kObserverReach) {
+            Tracked(kTrackedMouse) = o;
+            reservedTool_ = Tool();
+            tool_ = (modifiers & kModifierCtrl) ? kToolObserverTurn : kToolObserverMove;
+            if (window_) window_->ToolChosen(tool_, modifiers, 1);
+            dragPart_ = 1;
+            const FixedVector3 inView = ObserverInView();
+            const FixedPoint2 at{inView.x, inView.y};
+            if (worldPoints->Count() > 0)
+                worldPoints->Set(0, &at);
+            else
+                worldPoints->Append(&at);
+            return kHitObserver;
+        }
+    }
+
+    // The selection's handles first.
+    IntPoint w = ToWorldPixels(h, v);
+    K_ObjectNode* hit = nullptr;
+    std::int32_t code = 0;
+    bool handleHit = false;
+    if (K_Array* selection = SelectionList()) {
+        for (std::int32_t i = 0; i < selection->Count() && !hit; ++i) {
+            K_ObjectNode* object = NodeAt(selection, i);
+            const std::int32_t part = object->HitPart(&w, &p0, record_);
+            if (part != 0) {
+                hit = object;
+                code = part;
+                handleHit = true;
+            }
+        }
+    }
+    if (!hit) {
+        const std::int32_t mode = (modifiers & kModifierCtrl) && Tool() == kToolLock ? 1 : 4;
+        hit = world_->SelectAtPoint(&w, record_, nullptr, mode);
+        if (hit == world_ && traceRoot_)
+            hit = traceRoot_->SelectAtPoint(&w, record_, nullptr, mode);
+        if (hit == world_ || hit == traceRoot_) hit = nullptr;
+        if (SelectObject(hit, (modifiers & kModifierShift) ? 0 : 1) != 0) return kHitRefused;
+        code = hit ? hit->GetSelectionState() : 0;
+    } else if (modifiers & kModifierShift) {
+        SelectObject(hit, 0);
+        code = 0;
+    }
+    if (code == 0) return 0;
+
+    Tracked(kTrackedMouse) = IntPoint{w.h - Mapping().scrollH, w.v - Mapping().scrollV};
+    K_ModelObject* container = hit->GetContainer();
+    hitObject_ = container ? static_cast<K_ObjectNode*>(container) : world_;
+
+    // By tool: which code the drag gets and which objects it moves.
+    bool wholeSelection = false;
+    switch (Tool()) {
+        case kToolSelect:
+            wholeSelection = code == kPartObjectOnEdge || code == kPartObject;
+            break;
+        case kToolHide:
+        case kToolPickColour:
+        case kToolLock:
+            code = kPartObject;
+            break;
+        case kToolEditSurface:
+        case kToolLight:
+        case kToolLightingModel:
+            code = handleHit ? kPartObject : 0;
+            break;
+        case kToolHandle:
+            if (hit->OutlineShapeKind(record_) != 1)
+                code = 0;
+            else if (code != kPartVertex && code != kPartEdge)
+                code = hit->HitPart(&w, &p0, record_), code = code == kPartEdge ? code : 0;
+            break;
+        case kToolSkew:
+        case kToolConnect:
+            break;
+        default:
+            wholeSelection = true;
+            break;
+    }
+    if (code == 0) return 0;
+    if (wholeSelection && SelectionList())
+        SelectionList()->CopyTo(objects);
+    else
+        objects->AppendPointer(hit);
+    if (worldPoints->Count() > 0)
+        worldPoints->Set(0, &p0);
+    else
+        worldPoints->Append(&p0);
+    return code;
+}
+
+std::int32_t K_DesignView::DrawDragOutline(std::int32_t modifiers) {
+    const K_Array* objects = DragObjects();
+    if (dragPart_ == 1 && (Tool() == kToolObserverMove || Tool() == kToolObserverTurn)) {
+        // The observer's drag shows a line from its glyph to the pointer.
+        const IntPoint o = ObserverPixel();
+        const IntPoint p = PreviousPoint();
+        MovePenTo(o.h, o.v);
+        DrawLineTo(p.h, p.v);
+        return 1;
+    }
+    if (!objects || !record_) return 0;
+    std::int32_t drawn = 1;
+    for (std::int32_t i = 0; i < objects->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(objects, i);
+        std::int32_t one = 1;
+        switch (Tool()) {
+            case kToolRotate:
+                one = object->DrawRotateFeedback(HandlePoint(), CurrentAngle(), record_);
+                break;
+            case kToolResize:
+                one = object->DrawResizeFeedback(HandlePoint(), CurrentScale(), 0, record_);
+                break;
+            default:
+                one =
+                    object->DrawDragFeedback(PreviousPoint(), StartPoint(), 0, modifiers, record_);
+                break;
+        }
+        if (one == 0) drawn = 0;
+    }
+    return drawn;
+}
+
+void K_DesignView::UpdateDrag(std::int32_t h, std::int32_t v, std::int32_t, std::int32_t) {
+    // A move's drop target: the container under the pointer.
+    if (Tool() != kToolSelect || !world_ || !record_) return;
+    const K_Array* objects = DragObjects();
+    if (!objects || objects->Count() == 0) return;
+    K_ObjectNode* first = NodeAt(objects, 0);
+    const std::int16_t part = first->GetSelectionState();
+    if (part != kPartObject && part != kPartObjectOnEdge) return;
+    IntPoint w = ToWorldPixels(h, v);
+    K_ObjectNode* target = world_->FindAtPointExcluding(first, record_, &w, objects);
+    hitObject_ = target ? target : world_;
+}
+
+// ---- committing ---------------------------------------------------------------------------------
+
+K_UndoStep* K_DesignView::BeginStep() {
+    return BeginUndoStep(kUndoKindObjects);
+}
+
+void K_DesignView::FinishCommit(K_UndoStep* step, bool leaveSelection, std::int32_t noticeKind,
+                                bool redrawNotices, bool refiled) {
+    K_Array* objects = DragObjectList();
+    K_Array* selection = SelectionList();
+    for (std::int32_t i = 0; i < objects->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(objects, i);
+        if (leaveSelection && selection) {
+            const std::int32_t at = selection->FindPointer(object);
+            if (at >= 0) selection->Delete(at);
+            object->SetSelectionState(kPartNone);
+        }
+        K_Array* list = step->AttachTargetToAll(object, nullptr, kObjectFamily);
+        if (!leaveSelection) object->SetSelectionState(kPartObject);
+        // Objects of the trace world never change container.
+        if (refiled && list && object->Parent() == traceRoot_) {
+            for (std::int32_t r = list->Count() - 1; r >= 0; --r) {
+                auto* record = static_cast<K_UndoRecord*>(list->PointerAt(r));
+                if (record->GetActionCode() == ActRefile) {
+                    record->Destroy();
+                    list->Delete(r);
+                }
+            }
+        }
+    }
+    step->Run();
+    for (std::int32_t i = 0; i < objects->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(objects, i);
+        object->UpdateViews(1);
+        if (redrawNotices && window_) window_->ObjectChanged(object, kNoticeObjectTransform);
+    }
+    objects->SetCount(0);
+    Update(kUpdateFull);
+    if (window_) window_->ReceiveCommand(nullptr, noticeKind, kNoticeSelectionChanged, 0);
+}
+
+void K_DesignView::ApplyDrag(std::int32_t modifiers) {
+    K_Array* objects = DragObjectList();
+    if (dragPart_ == 1 && (Tool() == kToolObserverMove || Tool() == kToolObserverTurn)) {
+        CommitObserverDrag(modifiers);
+        return;
+    }
+    if (!objects || objects->Count() == 0 || !record_) return;
+    switch (Tool()) {
+        case kToolSelect:
+            CommitSelectDrag(modifiers);
+            break;
+        case kToolResize:
+            CommitResize(modifiers);
+            break;
+        case kToolRotate: {
+            const K_Array* points = TrackedWorldPoints();
+            if (points->Count() < 2) return;
+            K_UndoStep* step = BeginStep();
+            if (!step) return;
+            auto* record = static_cast<K_TransformUndoRecord*>(step->MakeRecord(ActRotateAbout));
+            if (modifiers & kModifierCtrl) record->SetMode(0);
+            const FixedPoint2 a = WorldPointAt(points, 0);
+            const FixedPoint2 b = WorldPointAt(points, points->Count() - 1);
+            SetRecordPoints(record, PlaneToWorld(a.x, a.y), PlaneToWorld(b.x, b.y));
+            record->SetTransformValues(FixedVector3{},
+                                       record_->AngleToAxes(FixedDegreesToRadians(CurrentAngle())));
+            FinishCommit(step, false, 6, true, false);
+            break;
+        }
+        case kToolLock:
+        case kToolHide:
+            CommitLockOrHide(modifiers);
+            break;
+        default:
+            objects->SetCount(0);
+            break;
+    }
+}
+
+void K_DesignView::CommitSelectDrag(std::int32_t modifiers) {
+    K_Array* objects = DragObjectList();
+    const K_Array* points = TrackedWorldPoints();
+    if (dragState_ <= kDragPressed && !(DragFlags() & 2)) return;
+    if (points->Count() < 2) return;
+    K_ObjectNode* first = NodeAt(objects, 0);
+    const std::int16_t part = first->GetSelectionState();
+    const FixedPoint2 a2 = WorldPointAt(points, 0);
+    const FixedPoint2 b2 = WorldPointAt(points, points->Count() - 1);
+    FixedVector3 a = PlaneToWorld(a2.x, a2.y);
+    FixedVector3 b = PlaneToWorld(b2.x, b2.y);
+    const bool ctrl = (modifiers & kModifierCtrl) != 0;
+    std::int16_t action = 0;
+    bool freeOutline = false;
+    bool redraw = false;
+    K_ObjectNode* target = nullptr;
+    switch (part) {
+        case kPartObjectOnEdge:
+        case kPartObject: {
+            action = ActMove;
+            const FixedPoint2 end = WorldPointAt(points, points->Count() - 1);
+            const IntPoint pane = WorldToScreen(end.x, end.y, kPanePoint);
+            IntPoint w = ToWorldPixels(pane.h, pane.v);
+            target = world_->FindAtPointExcluding(first, record_, &w, objects);
+            if (!target) target = world_;
+            break;
+        }
+        case kPartVertex:
+            action = ActMovePoint;
+            freeOutline = ctrl;
+            break;
+        case kPartEdge:
+            redraw = true;
+            // An end edge seen from the side moves a prism's end: not taken here yet.
+            if (first->GetAxis() == DepthAxis()) {
+                action = ActMoveEdge;
+                freeOutline = ctrl;
+            }
+            break;
+        default:
+            break;
+    }
+    // No record would be made: the previous step stays undoable.
+    if (action == 0) {
+        objects->SetCount(0);
+        return;
+    }
+    K_UndoStep* step = BeginStep();
+    if (!step) return;
+    const bool refile = target && target != first->GetContainer() &&
+                        !(target == world_ && first->GetContainer() == nullptr);
+    if (refile) static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActRefile))->SetContainer(target);
+    if (freeOutline)
+        static_cast<K_OutlineKindUndoRecord*>(step->MakeRecord(ActOutlineKind))->SetOutlineKind(1);
+    K_PointEditUndoRecord* record = PointRecord(step, action);
+    if (ctrl) record->SetMode(0);
+    record->SetIndex(static_cast<std::int16_t>(first->GetSelectedPointForView(record_)));
+    SetRecordPoints(record, a, b);
+    FinishCommit(step, false, 6, redraw, refile);
+}
+
+void K_DesignView::CommitResize(std::int32_t modifiers) {
+    const K_Array* points = TrackedWorldPoints();
+    if (!(DragFlags() & 2) || points->Count() < 3) return;
+    const FixedPoint2 s = WorldPointAt(points, 0);
+    const FixedPoint2 pressed = WorldPointAt(points, 1);
+    const FixedPoint2 released = WorldPointAt(points, points->Count() - 1);
+    const bool proportional = (modifiers & kModifierShift) != 0;
+    const FixedVector3 factors =
+        ResizeFactors(PlaneToWorld(pressed.x - s.x, pressed.y - s.y),
+                      PlaneToWorld(released.x - s.x, released.y - s.y), proportional);
+    FixedVector3 centre = PlaneToWorld(s.x, s.y);
+    if (proportional) {
+        FixedVector3 anchor;
+        Fixed depth = 0;
+        DefaultAnchor(&anchor, &depth);
+        centre = record_->ProjectPoint(1, FixedVector3{s.x, s.y, depth});
+    }
+    K_UndoStep* step = BeginStep();
+    if (!step) return;
+    auto* record = static_cast<K_TransformAxisUndoRecord*>(step->MakeRecord(ActScaleAbout));
+    if (modifiers & kModifierCtrl) record->SetMode(0);
+    record->SetIndex(0);
+    record->SetTransformValues(factors, centre);
+    FinishCommit(step, false, 6, true, false);
+}
+
+void K_DesignView::CommitLockOrHide(std::int32_t modifiers) {
+    const bool ctrl = (modifiers & kModifierCtrl) != 0;
+    K_UndoStep* step = BeginStep();
+    if (!step) return;
+    const bool lock = Tool() == kToolLock;
+    step->MakeRecord(lock ? (ctrl ? ActUnlock : ActLock) : (ctrl ? ActNoRender : ActHide));
+    const bool leave = !ctrl;
+    FinishCommit(step, leave, leave ? 5 : 6, false, false);
+}
+
+void K_DesignView::CommitObserverDrag(std::int32_t modifiers) {
+    const K_Array* points = TrackedWorldPoints();
+    if (observer_ && points->Count() >= 2) {
+        FixedVector3 position{};
+        FixedVector3 angles{};
+        observer_->GetPlacement(&position, &angles);
+        const FixedPoint2 b = WorldPointAt(points, points->Count() - 1);
+        if (Tool() == kToolObserverMove) {
+            // The observer keeps its depth in the view.
+            FixedVector3 inView = record_->ProjectPoint(0, position);
+            const FixedVector3 to = record_->ProjectPoint(1, FixedVector3{b.x, b.y, inView.z});
+            observer_->SetPositionFixed(to.x, to.y, to.z);
+        } else {
+            const FixedVector3 inView = record_->ProjectPoint(0, position);
+            const double dh = (b.x - inView.x) / 65536.0;
+            const double dv = (b.y - inView.y) / 65536.0;
+            double heading = dh == 0 && dv == 0 ? 0.0 : std::atan2(dv, dh);
+            if (DepthAxis() != 1) heading -= 0x19220 / 65536.0;
+            FixedVector3 view = record_->MapAngles(0, angles.x, angles.y, angles.z);
+            view.z = static_cast<Fixed>(heading * 65536.0);
+            const FixedVector3 world = record_->MapAngles(1, view.x, view.y, view.z);
+            // Radians to 1/256 turns.
+            constexpr double kTurnsPerRadian = 256.0 / (2.0 * 3.14159265358979323846);
+            observer_->SetAnglesFixed(static_cast<Fixed>(world.x * kTurnsPerRadian),
+                                      static_cast<Fixed>(world.y * kTurnsPerRadian),
+                                      static_cast<Fixed>(world.z * kTurnsPerRadian));
+        }
+    }
+    EndObserverDrag(modifiers);
+    Update(kUpdateFull);
+}
+
+void K_DesignView::EndObserverDrag(std::int32_t modifiers) {
+    tool_ = reservedTool_;
+    if (window_) window_->ToolChosen(reservedTool_, modifiers, 1);
+    dragPart_ = 0;
+    if (K_Array* objects = DragObjectList()) objects->SetCount(0);
+    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeObserver, 0);
+}
+
+// ---- new objects --------------------------------------------------------------------------------
+
+void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t) {
+    K_Layer* layer = window_ ? window_->CurrentLayer() : nullptr;
+    DesignViewSite* site = Site();
+    const std::int32_t allowed =
+        site ? site->CheckNewObjectLayer() : CheckLayerFlagsForNewObject(layer);
+    K_Array* outline = TrackedWorldList();
+    if (!allowed || !world_ || !record_ || !outline || outline->Count() < 2) {
+        RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0);
+        Update(kUpdateFull);
+        return;
+    }
+    SelectObject(nullptr, 1);
+    K_ModelObject* made = world_->Owner()->NewModelObject();
+    if (!made) return;
+    made->Init(world_->Owner());
+    auto* object = static_cast<K_ObjectNode*>(made);
+    object->SetLayer(layer, 1);
+    std::int32_t kind = 1;
+    std::int32_t mode = 1;
+    if (site) site->ProfileFromPalette(&kind, &mode);
+    const std::int32_t opacity = window_ ? window_->OpacityFromPalette() : 0xFFFF;
+    const std::int16_t outlineKind = Tool() == kToolPolygon ? 1 : Tool() == kToolRectangle ? 2 : 3;
+
+    FixedVector3 centre = record_->OrientOutline(outline, 0, 0, 0, 0);
+    const std::int32_t axis = DepthAxis();
+    Fixed maximum = 0;
+    Fixed minimum = 0;
+    DesignRange(axis, &maximum, &minimum);
+    const Fixed half = (maximum - minimum) / 2;
+    const Fixed middle = minimum + half;
+    (axis == 1 ? centre.x : axis == 2 ? centre.y : centre.z) = middle;
+
+    K_UndoStep* step = BeginStep();
+    if (!step) {
+        made->Dispose();
+        return;
+    }
+    const std::int16_t index = static_cast<std::int16_t>(object->GetSelectedPointForView(record_));
+    K_PointEditUndoRecord* place = PointRecord(step, ActMove);
+    place->SetIndex(index);
+    SetRecordPoints(place, FixedVector3{}, centre);
+    step->MakeRecord(ActSetRotation)->SetIndex(index);
+
+    Fixed first = 0;
+    Fixed second = 0;
+    NewPrismExtents(mode, half, &first, &second);
+    object->InitPrism(axis, NewPrismProfile(kind, mode), outline, first, second);
+    object->SetOutlineKind(outlineKind);
+    if (window_ && (kind == 4 || kind == 5)) object->SetDomeSegments(window_->Levels());
+
+    auto* colour = static_cast<K_ColourUndoRecord*>(step->MakeRecord(ActColour));
+    colour->SetIndex(index);
+    colour->SetColour(window_ ? window_->CurrentColour() : RgbColor{},
+                      static_cast<std::uint16_t>(opacity), 1);
+    IntPoint w = ToWorldPixels(h, v);
+    K_ObjectNode* container = world_->FindAtPointExcluding(object, record_, &w, DragObjects());
+    auto* insert = static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActInsert));
+    insert->SetContainer(container ? container : world_);
+    insert->SetMode(0);
+    TextureRecord* texture = document_ ? document_->SelectedTextureRecord() : nullptr;
+    static_cast<K_TextureUndoRecord*>(step->MakeRecord(ActTexture))->SetTexture(texture, 1);
+    const std::int32_t shading = window_ ? window_->ShadingFromPalette() : 0;
+    static_cast<K_ShadingUndoRecord*>(step->MakeRecord(ActShading))
+        ->SetShading(static_cast<std::uint8_t>(shading), 1);
+    step->AttachTargetToAll(object, nullptr, kObjectFamily);
+    step->Run();
+    object->UpdateSurfaces();
+    DrawToolFeedback(kFeedbackFinish);
+    object->EnsureViewOutline(record_);
+
+    const std::uint16_t flags = layer ? layer->GetFlags() : 0;
+    if (!(flags & (kLayerLock | kLayerHide | kLayerTrace))) {
+        object->SetSelectionState(kPartObject);
+        if (K_Array* selection = SelectionList()) selection->AppendPointer(object);
+    }
+    Update(kUpdateFull);
+    if (window_) {
+        window_->ReceiveCommand(nullptr, 6, 1035, 0);
+        window_->ReceiveCommand(nullptr, 6, 1015, 0);
+    }
+}
+
+// ---- rubber band and keys -----------------------------------------------------------------------
+
+void K_DesignView::SelectInRect(const IntRect& rect, std::int32_t modifiers) {
+    if (!world_ || !record_) return;
+    const IntRect world = RectToWorldUnits(rect.top, rect.left, rect.bottom, rect.right);
+    const std::int32_t mode = Tool() == kToolLock && (modifiers & kModifierCtrl) ? 1 : 4;
+    K_Array* found = NewArray(0, kPointerSize, 4);
+    if (!found) return;
+    K_ModelObject* parent = nullptr;
+    world_->CollectInRect(found, world, &parent, record_, mode);
+    if (traceRoot_) traceRoot_->CollectInRect(found, world, &parent, record_, mode);
+    SelectObject(nullptr, 1);
+    if (Tool() == kToolSelect) {
+        for (std::int32_t i = 0; i < found->Count(); ++i)
+            SelectObject(NodeAt(found, i), 0);
+    } else if (K_Array* objects = DragObjectList()) {
+        found->CopyTo(objects);
+        ApplyDrag(modifiers);
+    }
+    found->Destroy();
+}
+
+void K_DesignView::Nudge(std::int32_t key, std::int32_t modifiers) {
+    K_Array* selection = SelectionList();
+    if (!selection || selection->Count() == 0 || !record_) return;
+    FixedPoint2 from{};
+    FixedPoint2 to{};
+    if (modifiers & kModifierCtrl) {
+        Fixed sx = kFixedOne;
+        Fixed sy = kFixedOne;
+        if (DesignViewSite* site = Site()) site->RulerSteps(&sx, &sy);
+        const Fixed dh = key == 37 ? -sx : key == 39 ? sx : 0;
+        const Fixed dv = key == 38 ? sy : key == 40 ? -sy : 0;
+        to = FixedPoint2{dh, dv};
+    } else {
+        const std::int32_t dh = key == 37 ? -1 : key == 39 ? 1 : 0;
+        const std::int32_t dv = key == 38 ? -1 : key == 40 ? 1 : 0;
+        from = ScreenToWorld(0, 0, kPanePoint);
+        to = ScreenToWorld(dh, dv, kPanePoint);
+    }
+    K_UndoStep* step = BeginStep();
+    if (!step) return;
+    SetRecordPoints(step->MakeRecord(ActMove), PlaneToWorld(from.x, from.y),
+                    PlaneToWorld(to.x, to.y));
+    K_Array* objects = DragObjectList();
+    selection->CopyTo(objects);
+    FinishCommit(step, false, 6, true, false);
+}

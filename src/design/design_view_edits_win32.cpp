@@ -1,0 +1,126 @@
+// K_DesignView: the edit commands (undo, delete, the clipboard), the transform resets and the
+// layer commands, each edit one undo step of kind 1.
+#include "app/document.h"
+#include "core/array.h"
+#include "design/design_view.h"
+#include "design/editor_window.h"
+#include "model/layer.h"
+#include "model/object_node.h"
+#include "model/object_undo_records.h"
+#include "model/undo.h"
+#include "model/view_record.h"
+
+namespace {
+
+constexpr std::int32_t FourCc(char a, char b, char c, char d) {
+    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
+           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
+}
+
+constexpr std::int32_t kObjectFamily = 1;
+constexpr std::int32_t kNoticeSelectionChanged = 1002;
+constexpr std::int32_t kLayerDelete = 4;
+
+K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
+    return static_cast<K_ObjectNode*>(list->PointerAt(i));
+}
+
+}  // namespace
+
+std::int32_t K_DesignView::EditOperation(std::int32_t code, std::int32_t modifiers) {
+    switch (code) {
+        case FourCc('U', 'N', 'D', 'O'):
+            return Undo();
+        case FourCc('C', 'L', 'E', 'R'):
+            return Clear(modifiers);
+        case FourCc('C', 'O', 'P', 'Y'):
+            return Copy();
+        case FourCc('C', 'U', 'T', 'T'): {
+            // Only a good copy may take the originals away.
+            const std::int32_t copied = Copy();
+            if (copied != 0) return copied;
+            return Clear(0);
+        }
+        case FourCc('P', 'A', 'S', 'T'):
+            return Paste(modifiers);
+        case FourCc('D', 'U', 'P', 'L'):
+            return Duplicate();
+        default:
+            return 0;
+    }
+}
+
+std::int32_t K_DesignView::Undo() {
+    K_UndoStep* step = GetUndoStep();
+    if (!step || step->GetKind() != kUndoKindObjects) return 0;
+    K_Array* targets = NewArray(0, kPointerSize, 4);
+    if (!targets) return -1;
+    step->CollectTargets(kUndoKindObjects, targets);
+    SelectObject(nullptr, 1);
+    step->Invert();
+    step->Run();
+    // The selection follows the targets: those left in a world and marked selected.
+    K_Array* selection = SelectionList();
+    for (std::int32_t i = 0; i < targets->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(targets, i);
+        if (!object->Parent()) continue;
+        object->UpdateViews(1);
+        if (record_) object->EnsureViewOutline(record_);
+        if (selection && object->GetSelectionState() == kPartObject &&
+            selection->FindPointer(object) < 0)
+            selection->AppendPointer(object);
+    }
+    targets->Destroy();
+    ForgetDropTarget();
+    Update(kUpdateFull);
+    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    return 0;
+}
+
+std::int32_t K_DesignView::Clear(std::int32_t modifiers) {
+    K_Array* selection = SelectionList();
+    if (!selection || selection->Count() == 0) return 1;
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    if (!step) return -1;
+    auto* record = static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActRemove));
+    if (modifiers & kModifierCtrl) record->SetMode(0);
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(selection, i);
+        object->SetSelectionState(kPartNone);
+        step->AttachTargetToAll(object, nullptr, kObjectFamily);
+    }
+    selection->SetCount(0);
+    step->Run();
+    ForgetDropTarget();
+    Update(kUpdateFull);
+    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    return 0;
+}
+
+void K_DesignView::ResetTransform(std::int32_t tool) {
+    K_Array* selection = SelectionList();
+    // Nothing selected: no step, so the previous edit can still be undone.
+    if (!selection || selection->Count() == 0 || tool != kToolRotate) return;
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    if (!step) return;
+    step->MakeRecord(ActSetRotation);
+    for (std::int32_t i = 0; i < selection->Count(); ++i)
+        step->AttachTargetToAll(NodeAt(selection, i), nullptr, kObjectFamily);
+    step->Run();
+    for (std::int32_t i = 0; i < selection->Count(); ++i)
+        NodeAt(selection, i)->UpdateViews(1);
+    Update(kUpdateFull);
+}
+
+std::int32_t K_DesignView::LayerCommand(K_Layer* layer, std::int32_t command) {
+    if (!layer || command != kLayerDelete || !world_) return 0;
+    // The current step may target the objects about to go: it is discarded first, so that no
+    // UNDO runs on freed objects.
+    BeginUndoStep(kUndoKindObjects);
+    SelectObject(nullptr, 1);
+    K_ObjectNode* root = (layer->GetFlags() & kLayerTrace) && traceRoot_ ? traceRoot_ : world_;
+    root->DeleteLayerObjects(layer);
+    ForgetDropTarget();
+    Update(kUpdateFull);
+    return 1;
+}

@@ -1,0 +1,40 @@
+#include "design/design_view_rules.h"
+
+#include <algorithm>
+
+#include "core/array.h"
+#include "model/model_object.h"
+
+std::int32_t SelectionRefuses(const K_Array* selection, const K_ModelObject* object,
+                              const K_ModelObject* traceRoot) {
+    if (!selection || selection->Count() == 0 || !object) return 0;
+    const auto* first = static_cast<const K_ModelObject*>(selection->PointerAt(0));
+    const K_ModelObject* firstContainer = first->GetContainer();
+    const K_ModelObject* container = object->GetContainer();
+    if (container == firstContainer) return 0;
+    // Trace objects (templates) lie beside every room.
+    if (traceRoot && (container == traceRoot || firstContainer == traceRoot)) return 0;
+    return 1;
+}
+
+std::int32_t NewPrismProfile(std::int32_t kind, std::int32_t mode) {
+    if (mode == 3 && (kind == 2 || kind == 4)) return kind + 1;
+    return kind;
+}
+
+void NewPrismExtents(std::int32_t mode, Fixed half, Fixed* first, Fixed* second) {
+    *first = mode == 2 ? -half : half;
+    *second = mode == 2 ? half : -half;
+}
+
+FixedVector3 ResizeFactors(const FixedVector3& pressed, const FixedVector3& released,
+                           bool proportional) {
+    auto factor = [](Fixed from, Fixed to) { return from == 0 ? Fixed{0} : FixedDiv(to, from); };
+    FixedVector3 f{factor(pressed.x, released.x), factor(pressed.y, released.y),
+                   factor(pressed.z, released.z)};
+    if (proportional) f.x = f.y = f.z = std::max({f.x, f.y, f.z});
+    if (f.x == 0) f.x = kFixedOne;
+    if (f.y == 0) f.y = kFixedOne;
+    if (f.z == 0) f.z = kFixedOne;
+    return f;
+}

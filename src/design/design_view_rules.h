@@ -1,0 +1,28 @@
+// The design view's rules that need no window: which object may join a selection, the extents
+// and profile of a new prism, and the factors of a resize drag.  Portable.
+#pragma once
+
+#include <cstdint>
+
+#include "math/fixed.h"
+#include "math/fixed_vector.h"
+
+class K_Array;
+class K_ModelObject;
+
+// 1 when `object` may not join the selection (K_ModelObject pointers): its container differs
+// from that of the first selected object and neither container is the trace root.
+std::int32_t SelectionRefuses(const K_Array* selection, const K_ModelObject* object,
+                              const K_ModelObject* traceRoot);
+
+// A new prism's profile kind from the palette's kind and mode (mode 3 makes the double forms of
+// kinds 2 and 4), and its two extents about the middle of the depth range: (h, -h) for modes 1
+// and 3, (-h, h) for mode 2.
+std::int32_t NewPrismProfile(std::int32_t kind, std::int32_t mode);
+void NewPrismExtents(std::int32_t mode, Fixed half, Fixed* first, Fixed* second);
+
+// The factors of a resize drag per world axis: released / pressed offsets from the anchor (0 on
+// an axis where the press lies on the anchor); proportional makes all three the largest; a
+// factor of 0 becomes 1.0.
+FixedVector3 ResizeFactors(const FixedVector3& pressed, const FixedVector3& released,
+                           bool proportional);

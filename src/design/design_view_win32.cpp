@@ -1,0 +1,327 @@
+// K_DesignView: binding to the document, drawing, the view and home commands, the selection rule
+// and the anchor.
+#include "design/design_view.h"
+
+#include "app/controller.h"
+#include "app/document.h"
+#include "core/alert.h"
+#include "core/array.h"
+#include "design/design_view_rules.h"
+#include "design/editor_window.h"
+#include "model/object_node.h"
+#include "model/view_record.h"
+#include "walk/observer.h"
+
+namespace {
+
+constexpr std::int32_t FourCc(char a, char b, char c, char d) {
+    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
+           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
+}
+
+K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
+    return static_cast<K_ObjectNode*>(list->PointerAt(i));
+}
+
+// The view kind opposite to `kind`: Top and Bottom, Front and Back, Right and Left exchange.
+std::int32_t OppositeKind(std::int32_t kind) {
+    return kind % 2 == 1 ? kind + 1 : kind - 1;
+}
+
+}  // namespace
+
+void K_DesignView::Init(std::int32_t creationFlags) {
+    K_EditView::Init(creationFlags);
+    homePoint_ = FixedVector3{};
+}
+
+void K_DesignView::Destroy() {
+    if (record_) {
+        if (world_) world_->FreeViewOutline(record_);
+        if (traceRoot_) traceRoot_->FreeViewOutline(record_);
+    }
+    world_ = traceRoot_ = hitObject_ = dropTarget_ = nullptr;
+    K_EditView::Destroy();
+}
+
+void K_DesignView::AttachWindow(K_EditorWindow* window) {
+    K_EditView::AttachWindow(window);
+    if (ControllerRecord* record = window ? window->Record() : nullptr) {
+        world_ = static_cast<K_ObjectNode*>(record->world);
+        traceRoot_ = static_cast<K_ObjectNode*>(record->traceRoot);
+        observer_ = static_cast<K_Observer*>(record->observer);
+        if (record->selection) SetSelectionList(record->selection);
+    }
+    if (record_) {
+        if (world_) world_->EnsureViewOutline(record_);
+        if (traceRoot_) traceRoot_->EnsureViewOutline(record_);
+    }
+    hitObject_ = dropTarget_ = world_;
+}
+
+DesignViewSite* K_DesignView::Site() const {
+    return dynamic_cast<DesignViewSite*>(window_);
+}
+
+std::int32_t K_DesignView::DepthAxis() const {
+    return record_ ? record_->DepthAxis() : 3;
+}
+
+void K_DesignView::SetViewKind(std::int32_t kind) {
+    if (!record_ || kind < 1 || kind > 6) return;
+    record_->SetKind(static_cast<std::int16_t>(kind));
+    // The outlines are projections along the old direction: build them again.
+    for (K_ObjectNode* root : {traceRoot_, world_}) {
+        if (!root) continue;
+        root->FreeViewOutline(record_);
+        root->EnsureViewOutline(record_);
+    }
+    ComputeScrollLimits();
+    Update(kUpdateFull);
+}
+
+void K_DesignView::ForgetDropTarget() {
+    dropTarget_ = world_;
+    if (hitObject_ != world_ && dragState_ == kDragNone) hitObject_ = world_;
+}
+
+IntPoint K_DesignView::ToWorldPixels(std::int32_t h, std::int32_t v) const {
+    return IntPoint{h + Mapping().scrollH, v + Mapping().scrollV};
+}
+
+FixedVector3 K_DesignView::PlaneToWorld(Fixed h, Fixed v) const {
+    return record_->ProjectPlanePoint(1, h, v);
+}
+
+// ---- drawing ------------------------------------------------------------------------------------
+
+void K_DesignView::DrawRulerGuides(std::int32_t reason) {
+    if (record_ && world_) {
+        if (reason == kUpdateOffscreen) {
+            world_->DrawOutline(record_);
+        } else if (reason == kUpdatePrinter) {
+            if (traceRoot_) traceRoot_->UpdateViews(1);
+            world_->UpdateViews(1);
+            if (traceRoot_) traceRoot_->DrawOutline(record_);
+            world_->DrawOutline(record_);
+            world_->UpdateViews(1);
+            if (traceRoot_) traceRoot_->UpdateViews(1);
+        } else {
+            if (traceRoot_) traceRoot_->DrawOutline(record_);
+            world_->DrawOutline(record_);
+            if (K_Array* selection = SelectionList()) {
+                for (std::int32_t i = 0; i < selection->Count(); ++i)
+                    NodeAt(selection, i)->DrawSelected(record_);
+            }
+            // A full drawing shows no drop feedback: the target starts again from the world.
+            if (reason == kUpdateFull) ForgetDropTarget();
+        }
+    }
+    K_EditView::DrawRulerGuides(reason);
+}
+
+void K_DesignView::RedrawMarks(K_ObjectNode* object, const K_Array* list) {
+    if (!record_) return;
+    BeginPaneDrawing();
+    if (object) object->DrawSelected(record_);
+    if (list) {
+        for (std::int32_t i = 0; i < list->Count(); ++i)
+            NodeAt(list, i)->DrawSelected(record_);
+    }
+    EndPaneDrawing();
+}
+
+// ---- selection ----------------------------------------------------------------------------------
+
+std::int32_t K_DesignView::SelectObject(K_ObjectNode* object, std::int32_t clearFirst) {
+    K_Array* selection = SelectionList();
+    if (!selection) return 0;
+    bool add = object != nullptr;
+    std::int32_t result = 0;
+    if (selection->Count() > 0) {
+        const std::int32_t at = object ? selection->FindPointer(object) : -1;
+        if (clearFirst) {
+            RedrawMarks(nullptr, selection);
+            for (std::int32_t i = 0; i < selection->Count(); ++i)
+                NodeAt(selection, i)->SetSelectionState(kPartNone);
+            selection->SetCount(0);
+        } else if (at >= 0) {
+            RedrawMarks(object, nullptr);
+            selection->Delete(at);
+            object->SetSelectionState(kPartNone);
+            add = false;
+        } else if (object && SelectionRefuses(selection, object, traceRoot_)) {
+            object->SetSelectionState(kPartNone);
+            ShowAlert("Can not select objects in separate rooms.");
+            add = false;
+            result = 1;
+        }
+    }
+    if (add && object != world_ && object != traceRoot_) {
+        selection->AppendPointer(object);
+        object->SetSelectionState(kPartObject);
+        RedrawMarks(object, nullptr);
+    }
+    if (document_) document_->SetDesignWord(nullptr);
+    lastDuplicate_ = nullptr;
+    return result;
+}
+
+void K_DesignView::SelectAll(std::int32_t select) {
+    SelectObject(nullptr, 1);
+    if (select != 1) return;
+    for (K_ObjectNode* root : {world_, traceRoot_}) {
+        if (!root) continue;
+        for (std::int32_t i = 0; i < root->ChildCount(); ++i) {
+            auto* child = static_cast<K_ObjectNode*>(root->ChildAt(i));
+            if (child->GetDisplayFlags() == 0) SelectObject(child, 0);
+        }
+    }
+}
+
+void K_DesignView::CentreOnObject(K_ModelObject* object) {
+    if (!object || !record_) return;
+    FixedVector3 low;
+    FixedVector3 high;
+    object->GetBounds(&low, &high);
+    const FixedVector3 centre{low.x + (high.x - low.x) / 2, low.y + (high.y - low.y) / 2,
+                              low.z + (high.z - low.z) / 2};
+    const FixedVector3 inView = record_->ProjectPoint(0, centre);
+    const IntPoint middle = Centre();
+    PanBy(kUpdateScrolled, FixedPoint2{inView.x, inView.y},
+          ScreenToWorld(middle.h, middle.v, kPanePoint));
+    Update(kUpdateBarsEnabled);
+}
+
+void K_DesignView::DefaultAnchor(FixedVector3* point, Fixed* angle) {
+    const K_Array* objects = DragObjects();
+    if (!objects || objects->Count() == 0 || !record_) {
+        K_EditView::DefaultAnchor(point, angle);
+        return;
+    }
+    FixedVector3 low{32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
+    FixedVector3 high{-32767 * kFixedOne, -32767 * kFixedOne, -32767 * kFixedOne};
+    for (std::int32_t i = 0; i < objects->Count(); ++i) {
+        FixedVector3 a;
+        FixedVector3 b;
+        NodeAt(objects, i)->GetBounds(&a, &b);
+        low = FixedVector3{std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z)};
+        high = FixedVector3{std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z)};
+    }
+    // Whole units, as the objects' boxes are kept.
+    auto whole = [](Fixed a, Fixed b) { return ((a >> 16) + ((b >> 16) - (a >> 16)) / 2) << 16; };
+    const FixedVector3 centre{whole(low.x, high.x), whole(low.y, high.y), whole(low.z, high.z)};
+    const FixedVector3 inView = record_->ProjectPoint(0, centre);
+    if (point) *point = inView;
+    if (angle) *angle = inView.z;
+}
+
+void K_DesignView::DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) const {
+    if (DesignViewSite* site = Site()) {
+        site->DesignRange(axis, maximum, minimum);
+        return;
+    }
+    FixedVector3 first{32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
+    FixedVector3 second{-32767 * kFixedOne, -32767 * kFixedOne, -32767 * kFixedOne};
+    if (document_) document_->GetDesignBox(&first, &second);
+    const Fixed a = axis == 1 ? first.x : axis == 2 ? first.y : first.z;
+    const Fixed b = axis == 1 ? second.x : axis == 2 ? second.y : second.z;
+    *maximum = std::max(a, b);
+    *minimum = std::min(a, b);
+}
+
+// ---- commands -----------------------------------------------------------------------------------
+
+FixedVector3 K_DesignView::ObserverInView() const {
+    FixedVector3 position{};
+    FixedVector3 angles{};
+    if (observer_) observer_->GetPlacement(&position, &angles);
+    return record_->ProjectPoint(0, position);
+}
+
+IntPoint K_DesignView::ObserverPixel() const {
+    const FixedVector3 o = ObserverInView();
+    return WorldToScreen(o.x, o.y, kPanePoint);
+}
+
+std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifiers) {
+    if (dragState_ != kDragNone) return 0;
+    auto changeKind = [this](std::int32_t kind) {
+        if (DesignViewSite* site = Site())
+            site->ChangeViewKind(kind);
+        else if (!record_ || record_->Kind() != kind)
+            SetViewKind(kind);
+    };
+    const IntPoint middle = Centre();
+    switch (code) {
+        case FourCc('V', 'T', 'O', 'P'):
+            changeKind(1);
+            return 1;
+        case FourCc('V', 'B', 'O', 'T'):
+            changeKind(2);
+            return 1;
+        case FourCc('V', 'F', 'R', 'N'):
+            changeKind(3);
+            return 1;
+        case FourCc('V', 'B', 'A', 'K'):
+            changeKind(4);
+            return 1;
+        case FourCc('V', 'R', 'I', 'T'):
+            changeKind(5);
+            return 1;
+        case FourCc('V', 'L', 'F', 'T'):
+            changeKind(6);
+            return 1;
+        case FourCc('V', 'O', 'P', 'P'):
+            if (record_) changeKind(OppositeKind(record_->Kind()));
+            return 1;
+        case FourCc('O', 'C', 'T', 'O'): {
+            const FixedVector3 home = record_->ProjectPoint(0, homePoint_);
+            PanBy(kUpdateScrolled, FixedPoint2{home.x, home.y},
+                  ScreenToWorld(middle.h, middle.v, kPanePoint));
+            Update(kUpdateBarsEnabled);
+            return 1;
+        }
+        case FourCc('C', 'T', 'O', 'V'): {
+            const FixedVector3 o = ObserverInView();
+            PanBy(kUpdateScrolled, FixedPoint2{o.x, o.y},
+                  ScreenToWorld(middle.h, middle.v, kPanePoint));
+            Update(kUpdateBarsEnabled);
+            return 1;
+        }
+        case FourCc('O', 'T', 'C', 'V'):
+        case FourCc('C', 'T', 'R', 'O'): {
+            if (!observer_) return 1;
+            const FixedVector3 o = ObserverInView();
+            FixedPoint2 to = ScreenToWorld(middle.h, middle.v, kPanePoint);
+            if (code == FourCc('C', 'T', 'R', 'O')) {
+                const FixedVector3 home = record_->ProjectPoint(0, homePoint_);
+                to = FixedPoint2{home.x, home.y};
+            }
+            FixedVector3 position{};
+            FixedVector3 angles{};
+            observer_->GetPlacement(&position, &angles);
+            const FixedVector3 by = PlaneToWorld(to.x - o.x, to.y - o.y);
+            observer_->SetPositionFixed(position.x + by.x, position.y + by.y, position.z + by.z);
+            if (window_) window_->ReceiveCommand(nullptr, 6, 1016, 0);
+            return 1;
+        }
+        case FourCc('C', 'T', 'R', 'V'):
+            if (observer_) {
+                FixedVector3 angles{};
+                observer_->GetPlacement(&homePoint_, &angles);
+            }
+            return 1;
+        case FourCc('O', 'C', 'T', 'R'): {
+            FixedVector3 home = record_->ProjectPoint(0, homePoint_);
+            const FixedPoint2 c = ScreenToWorld(middle.h, middle.v, kPanePoint);
+            home.x = c.x;
+            home.y = c.y;
+            homePoint_ = record_->ProjectPoint(1, home);
+            return 1;
+        }
+        default:
+            break;
+    }
+    return K_EditView::HandleCommand(code, modifiers);
+}

@@ -1,0 +1,561 @@
+// The design view on a real window under Wine, over a document's world built in code, driven by
+// real mouse messages: the box's frame, the select drag's move as one undo step, new prisms from
+// the rectangle tool, the selection rules and the steps that must not replace an undoable edit.
+#include "design/design_view.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/controller.h"
+#include "app/document.h"
+#include "app/subsystems.h"
+#include "core/array.h"
+#include "design/editor_window.h"
+#include "design/layer_row_menu.h"
+#include "design/tool_codes.h"
+#include "gui_harness.h"
+#include "model/layer.h"
+#include "model/object_node.h"
+#include "model/object_undo_records.h"
+#include "model/undo.h"
+#include "model/view_record.h"
+#include "transfer_support.h"
+#include "ui_display_support.h"
+#include "walk/observer.h"
+
+namespace {
+
+constexpr std::int32_t FourCc(char a, char b, char c, char d) {
+    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
+           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
+}
+
+constexpr RgbColor kRed{0xFFFF, 0, 0};
+
+// A design window stand-in: the whole client area for its view, the tool a test sets, a red
+// colour bar, a design range of z from -64 to 192 and profile choices a test sets.
+class HostWindow : public K_EditorWindow, public DesignViewSite {
+public:
+    void AdjustPaneFrame(void* rect, std::int32_t, std::int32_t kind) override {
+        if (kind != kEditViewPaneKind || !client) return;
+        RECT r;
+        GetClientRect(client, &r);
+        *static_cast<IntRect*>(rect) = IntRect{0, 0, r.right, r.bottom};
+    }
+    std::int32_t ViewTool() const override { return tool; }
+    void ToolChosen(std::int32_t code, std::int32_t modifiers, std::int32_t click) override {
+        K_EditorWindow::ToolChosen(code, modifiers, click);
+        tool = code;
+    }
+    RgbColor CurrentColour() const override { return kRed; }
+    void SetZoom(double zoom, std::int32_t keepVisible) override {
+        K_EditorWindow::SetZoom(zoom, keepVisible);
+        if (!view) return;
+        view->SetZoom(zoom);
+        view->Update(kUpdateFull);
+    }
+
+    void ChangeViewKind(std::int32_t kind) override { view->SetViewKind(kind); }
+    // A locked or hidden layer asks the user: the test answers for him.
+    std::int32_t CheckNewObjectLayer() override {
+        return layerAnswer >= 0 ? layerAnswer : CheckLayerFlagsForNewObject(CurrentLayer());
+    }
+    void ProfileFromPalette(std::int32_t* kind, std::int32_t* mode) override {
+        *kind = profileKind;
+        *mode = profileMode;
+    }
+    void RulerSteps(Fixed* h, Fixed* v) override {
+        *h = 8 * kFixedOne;
+        *v = 4 * kFixedOne;
+    }
+    void DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) override {
+        *maximum = (axis == 3 ? 192 : 32767) * kFixedOne;
+        *minimum = (axis == 3 ? -64 : -32767) * kFixedOne;
+    }
+
+    HWND client = nullptr;
+    K_DesignView* view = nullptr;
+    std::int32_t tool = kToolSelect;
+    std::int32_t profileKind = 1;
+    std::int32_t profileMode = 1;
+    std::int32_t layerAnswer = -1;
+};
+
+using Pixels = std::vector<std::uint32_t>;
+
+class DesignViewDisplay : public UiDisplay {
+protected:
+    void SetUp() override {
+        UiDisplay::SetUp();
+        if (!gUndoStack) {
+            StartUndoStack();
+            ownsUndoStack_ = true;
+        }
+        ResetUndoStack();  // no step of another test's objects
+        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+        if (!gClipboardStream) {
+            gClipboardStream = NewMemoryStream(kStreamWriting);
+            ownsClipboard_ = true;
+        }
+        document_ = new K_Document;
+        ASSERT_EQ(document_->Init(), 0);
+        document_->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
+        document_->EmptyLayers();
+        for (std::int32_t i = 0; i < 3; ++i) {
+            auto* layer = new K_Layer;
+            layer->Init(("layer " + std::to_string(i)).c_str());
+            layer->SetFlags(kLayerColourByLayer, 0);  // objects in their own colours
+            document_->AddLayer(layer);
+        }
+        box_ = NewBox(-64, -32, 64, 32, Layer(0));
+        World()->AddChild(box_);
+        box_->SetColour(kRed, 0xFFFF, 1);
+        // The observer away from the objects, so that presses on them do not grab it.
+        document_->Observer()->SetPositionFixed(Units(-120), Units(80), 0);
+        BuildView();
+    }
+    void BuildView() {
+        K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{10, 10, 330, 250});
+        host_ = new HostWindow;
+        host_->Init(nullptr);
+        host_->SetRecord(ControllerRecord::New());
+        document_->FillControllerRecord(host_);
+        host_->SetCurrentLayer(Layer(0));
+        view_ = new K_DesignView;
+        view_->Init(kPaneVerticalBar | kPaneHorizontalBar);
+        view_->SetViewFlags(0);  // no grid, guide or origin lines
+        view_->SetDocument(document_);
+        view_->AttachWindow(host_);
+        host_->view = view_;
+        host_->client = static_cast<HWND>(window->GetHwnd());
+        window->AddPane(view_);
+        view_->ComputeScrollLimits();
+        view_->HandleCommand(FourCc('O', 'C', 'T', 'O'), 0);  // the home point, the origin
+        view_->Update(kUpdateFull);
+        pane_ = static_cast<HWND>(view_->GetHwnd());
+        gui::PumpPending();
+    }
+    void TearDown() override {
+        host_->view = nullptr;
+        UiDisplay::TearDown();
+        host_->Free();
+        ResetUndoStack();
+        if (ownsUndoStack_) ShutdownUndoStack();
+        RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
+        if (ownsClipboard_) {
+            gClipboardStream->Destroy();
+            gClipboardStream = nullptr;
+        }
+        document_->Destroy();
+    }
+
+    K_ObjectNode* World() const { return static_cast<K_ObjectNode*>(document_->World()); }
+    K_Layer* Layer(std::int32_t number) const { return document_->LayerAt(number); }
+    K_Array* Selection() const { return view_->SelectionList(); }
+    K_ObjectNode* NewBox(double left, double bottom, double right, double top, K_Layer* layer,
+                         double low = 0, double high = 64) {
+        K_ModelObject* made = document_->Holder()->NewModelObject();
+        made->Init(document_->Holder());
+        auto* box = static_cast<K_ObjectNode*>(made);
+        K_Array* outline =
+            MakeOutline({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
+        box->InitPrism(3, 1, outline, Units(high), Units(low));
+        outline->Destroy();
+        box->SetOutlineKind(2);
+        box->SetLayer(layer, 0);
+        return box;
+    }
+
+    void Send(UINT message, WPARAM keys, std::int32_t x, std::int32_t y) {
+        SendMessageA(pane_, message, keys, MAKELPARAM(x, y));
+        MSG pending;
+        while (PeekMessageA(&pending, pane_, kMouseFeedbackMessage, kMouseFeedbackMessage,
+                            PM_REMOVE)) {
+        }
+    }
+    // A drag with real mouse messages from one pane point to another.
+    void Drag(IntPoint from, IntPoint to, WPARAM keys = 0) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, from.h, from.v);
+        Send(WM_MOUSEMOVE, MK_LBUTTON | keys, (from.h + to.h) / 2, (from.v + to.v) / 2);
+        Send(WM_MOUSEMOVE, MK_LBUTTON | keys, to.h, to.v);
+        Send(WM_LBUTTONUP, keys, to.h, to.v);
+    }
+    void Click(IntPoint at, WPARAM keys = 0) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, at.h, at.v);
+        Send(WM_LBUTTONUP, keys, at.h, at.v);
+    }
+    // The pane pixel of a world point in the view plane.
+    IntPoint PixelOf(double h, double v) const {
+        return view_->WorldToScreen(Units(h), Units(v), kPanePoint);
+    }
+    Pixels Shot() const { return gui::ClientPixels(pane_); }
+    // What a full redraw of the same world shows.
+    Pixels FreshShot() {
+        view_->Update(kUpdateFull);
+        gui::PumpPending();
+        return Shot();
+    }
+    std::int32_t Edit(char a, char b, char c, char d) {
+        return view_->EditOperation(FourCc(a, b, c, d), 0);
+    }
+    FixedVector3 Position(K_ModelObject* object) const {
+        FixedVector3 low;
+        FixedVector3 high;
+        object->GetBounds(&low, &high);
+        return low;
+    }
+
+    ShadingTables tables_;
+    K_Document* document_ = nullptr;
+    K_ObjectNode* box_ = nullptr;
+    HostWindow* host_ = nullptr;
+    K_DesignView* view_ = nullptr;
+    HWND pane_ = nullptr;
+    bool ownsUndoStack_ = false;
+    bool ownsClipboard_ = false;
+};
+
+Bytes ClipboardBytes() {
+    const std::uint8_t* bytes = gClipboardStream->Bytes();
+    return Bytes(bytes, bytes + gClipboardStream->Length());
+}
+
+bool Holds(const Bytes& bytes, const Bytes& part) {
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+Bytes Text(const char* text) {
+    return Bytes(text, text + 4);
+}
+
+// The bounding rectangle of the pixels of one colour, and how many there are.
+struct ColourExtent {
+    IntRect rect{1 << 20, 1 << 20, -1, -1};
+    std::int32_t count = 0;
+};
+ColourExtent ExtentOf(const Pixels& pixels, HWND pane, std::uint32_t colour) {
+    RECT client;
+    GetClientRect(pane, &client);
+    ColourExtent extent;
+    for (LONG y = 0; y < client.bottom; ++y) {
+        for (LONG x = 0; x < client.right; ++x) {
+            if (pixels[y * client.right + x] != colour) continue;
+            ++extent.count;
+            extent.rect.left = std::min<std::int32_t>(extent.rect.left, x);
+            extent.rect.top = std::min<std::int32_t>(extent.rect.top, y);
+            extent.rect.right = std::max<std::int32_t>(extent.rect.right, x + 1);
+            extent.rect.bottom = std::max<std::int32_t>(extent.rect.bottom, y + 1);
+        }
+    }
+    return extent;
+}
+
+TEST_F(DesignViewDisplay, TheBoxIsARedFrameCentredOnTheHomePoint) {
+    const ColourExtent red = ExtentOf(Shot(), pane_, gui::Rgb(255, 0, 0));
+    EXPECT_EQ(red.rect.right - red.rect.left, 129);
+    EXPECT_EQ(red.rect.bottom - red.rect.top, 65);
+    const IntPoint origin = PixelOf(0, 0);
+    EXPECT_EQ((red.rect.left + red.rect.right - 1) / 2, origin.h);
+    EXPECT_EQ((red.rect.top + red.rect.bottom - 1) / 2, origin.v);
+    EXPECT_EQ(red.count, 2 * 129 + 2 * 63);
+}
+
+TEST_F(DesignViewDisplay, ASelectDragMovesTheBoxAsOneUndoStep) {
+    for (const double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        host_->SetZoom(zoom, 0);
+        gui::PumpPending();
+        const Bytes original = WorldBytes(World());
+        const FixedVector3 before = Position(box_);
+        const IntPoint grab = PixelOf(0, 0);
+        Drag(grab, IntPoint{grab.h + 40, grab.v + 24});
+        const FixedVector3 after = Position(box_);
+        EXPECT_EQ(after.x - before.x, Units(40 / zoom));
+        EXPECT_EQ(after.y - before.y, Units(-24 / zoom));
+        EXPECT_EQ(after.z, before.z);
+        EXPECT_EQ(Selection()->Count(), 1);
+        const Pixels moved = Shot();
+        EXPECT_EQ(moved, FreshShot());
+        const Bytes edited = WorldBytes(World());
+
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), original);
+        EXPECT_EQ(Shot(), FreshShot());
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), edited);
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), original);
+    }
+}
+
+TEST_F(DesignViewDisplay, StepsWithoutARecordLeaveThePreviousEditUndoable) {
+    const Bytes original = WorldBytes(World());
+    const IntPoint grab = PixelOf(0, 0);
+    Drag(grab, IntPoint{grab.h + 10, grab.v});
+    const Bytes moved = WorldBytes(World());
+    ASSERT_NE(moved, original);
+    // A click that does not move, a rotation reset with nothing selected, a rubber band over
+    // nothing: none of them may replace the step.
+    Click(PixelOf(10, 0));
+    view_->SelectObject(nullptr, 1);
+    view_->HandleCommand(FourCc('U', 'R', 'O', 'T'), 0);
+    Drag(IntPoint{5, 5}, IntPoint{20, 20});
+    EXPECT_EQ(WorldBytes(World()), moved);
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(WorldBytes(World()), original);
+}
+
+TEST_F(DesignViewDisplay, ADeletedLayerTakesTheStepWithIt) {
+    K_ObjectNode* other = NewBox(100, 100, 120, 120, Layer(1));
+    World()->AddChild(other);
+    other->EnsureViewOutline(view_->Record());
+    view_->SelectObject(other, 1);
+    view_->Nudge(39, 0);
+    ASSERT_NE(GetUndoStep(), nullptr);
+    EXPECT_EQ(view_->LayerCommand(Layer(1), 4), 1);
+    EXPECT_EQ(World()->ChildCount(), 1);
+    const Bytes left = WorldBytes(World());
+    // The step that moved the deleted object is gone: UNDO does nothing.
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(WorldBytes(World()), left);
+    EXPECT_EQ(view_->DropTarget(), World());
+}
+
+TEST_F(DesignViewDisplay, ARectangleInTopMakesAPrismInTheMiddleOfTheDesignRange) {
+    struct Case {
+        std::int32_t mode;
+        Fixed first;
+        Fixed second;
+    };
+    const Case cases[] = {
+        {1, Units(128), Units(-128)}, {2, Units(-128), Units(128)}, {3, Units(128), Units(-128)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        host_->profileMode = c.mode;
+        host_->profileKind = 1;
+        host_->tool = kToolRectangle;
+        const std::int32_t count = World()->ChildCount();
+        // Each case apart from the others: a rectangle drawn over another goes inside it.
+        const double at = 80 + 60 * (c.mode - 1);
+        Drag(PixelOf(at, 40), PixelOf(at + 40, 60));
+        ASSERT_EQ(World()->ChildCount(), count + 1);
+        auto* made = static_cast<K_ObjectNode*>(World()->ChildAt(count));
+        EXPECT_EQ(made->GetOutlineKind(), 2);
+        EXPECT_EQ(made->GetColour(2), kRed);
+        FixedVector3 low;
+        FixedVector3 high;
+        made->GetBounds(&low, &high);
+        EXPECT_EQ(low.z, Units(-64));
+        EXPECT_EQ(high.z, Units(192));
+        EXPECT_NEAR(low.x, Units(at), Units(0.05));
+        EXPECT_NEAR(high.y, Units(60), Units(0.05));
+        ASSERT_EQ(Selection()->Count(), 1);
+        EXPECT_EQ(Selection()->PointerAt(0), made);
+        EXPECT_EQ(Shot(), FreshShot());
+        // UNDO takes it out again.
+        const Bytes withIt = WorldBytes(World());
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(World()->ChildCount(), count);
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), withIt);
+    }
+}
+
+TEST_F(DesignViewDisplay, ANewObjectOnAHiddenLayerIsMadeButNotSelected) {
+    Layer(2)->SetFlags(kLayerHide, 1);
+    host_->SetCurrentLayer(Layer(2));
+    host_->tool = kToolRectangle;
+    host_->layerAnswer = 1;
+    Drag(PixelOf(80, 40), PixelOf(120, 60));
+    EXPECT_EQ(World()->ChildCount(), 2);
+    EXPECT_EQ(Selection()->Count(), 0);
+}
+
+TEST_F(DesignViewDisplay, ViewCommandsChangeTheKind) {
+    struct Case {
+        const char* code;
+        std::int16_t kind;
+    };
+    const Case cases[] = {{"VFRN", 3}, {"VRIT", 5}, {"VOPP", 6}, {"VOPP", 5}, {"VTOP", 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(view_->HandleCommand(FourCc(c.code[0], c.code[1], c.code[2], c.code[3]), 0), 1);
+        EXPECT_EQ(view_->Record()->Kind(), c.kind) << c.code;
+    }
+    EXPECT_EQ(Shot(), FreshShot());
+}
+
+TEST_F(DesignViewDisplay, ARubberBandTakesOnlyWhatLiesInside) {
+    K_ObjectNode* small = NewBox(100, 40, 110, 50, Layer(0));
+    World()->AddChild(small);
+    small->EnsureViewOutline(view_->Record());
+    view_->Update(kUpdateFull);
+    Drag(PixelOf(90, 60), PixelOf(120, 30));
+    ASSERT_EQ(Selection()->Count(), 1);
+    EXPECT_EQ(Selection()->PointerAt(0), small);
+    Drag(PixelOf(-70, 40), PixelOf(105, -40));  // the box inside, the small one cut
+    ASSERT_EQ(Selection()->Count(), 1);
+    EXPECT_EQ(Selection()->PointerAt(0), box_);
+}
+
+TEST_F(DesignViewDisplay, ArrowKeysNudgeByAPixelOrWithCtrlByTheMinorStep) {
+    view_->SelectObject(box_, 1);
+    const FixedVector3 start = Position(box_);
+    view_->Nudge(39, 0);
+    EXPECT_EQ(Position(box_).x - start.x, Units(1));
+    view_->Nudge(39, kModifierCtrl);
+    EXPECT_EQ(Position(box_).x - start.x, Units(9));
+    view_->Nudge(38, kModifierCtrl);
+    EXPECT_EQ(Position(box_).y - start.y, Units(4));
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(Position(box_).y, start.y);
+}
+
+TEST_F(DesignViewDisplay, CopyWritesTheMarkerVersionObjectsAndTextureTable) {
+    EXPECT_EQ(Edit('C', 'O', 'P', 'Y'), 1);  // nothing selected: the marker alone
+    EXPECT_EQ(ClipboardBytes(), Text("PRSM"));
+    view_->SelectObject(box_, 1);
+    EXPECT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+    const Bytes copied = ClipboardBytes();
+    const Bytes head =
+        Join({Text("PRSM"), Chunk("VERS", Join({Be32(4), Be32(0x01000000)})), Text("PRSM")});
+    ASSERT_GE(copied.size(), head.size());
+    EXPECT_EQ(Bytes(copied.begin(), copied.begin() + head.size()), head);
+    EXPECT_TRUE(Holds(copied, Text("TXTB")));
+}
+
+TEST_F(DesignViewDisplay, PasteInsertsTheCopiesAsOneStepAndAnEmptyClipboardKeepsTheSelection) {
+    view_->SelectObject(box_, 1);
+    ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+    const Bytes original = WorldBytes(World());
+    EXPECT_EQ(Edit('P', 'A', 'S', 'T'), 0);
+    ASSERT_EQ(Selection()->Count(), 1);
+    auto* copy = static_cast<K_ModelObject*>(Selection()->PointerAt(0));
+    EXPECT_NE(copy, box_);
+    EXPECT_NE(copy->Parent(), nullptr);            // in the world: where it lies, inside the box
+    EXPECT_EQ(copy->GetColour(2).red >> 8, 0xFF);  // the transfer keeps 8 bits a channel
+    EXPECT_EQ(copy->GetColour(2).green, 0);
+    EXPECT_EQ(Shot(), FreshShot());
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(WorldBytes(World()), original);
+
+    // A clipboard of the marker alone places nothing and leaves the selection.
+    view_->SelectObject(nullptr, 1);
+    EXPECT_EQ(Edit('C', 'O', 'P', 'Y'), 1);
+    view_->SelectObject(box_, 1);
+    EXPECT_EQ(Edit('P', 'A', 'S', 'T'), 1);
+    ASSERT_EQ(Selection()->Count(), 1);
+    EXPECT_EQ(Selection()->PointerAt(0), box_);
+}
+
+TEST_F(DesignViewDisplay, AClipboardCutShortPlacesNothingAndKeepsTheSelection) {
+    K_ObjectNode* second = NewBox(100, 40, 110, 50, Layer(0));
+    World()->AddChild(second);
+    second->EnsureViewOutline(view_->Record());
+    view_->SelectObject(box_, 1);
+    view_->SelectObject(second, 0);
+    ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+    // The stream ends inside the second object's chunk.
+    const Bytes copied = ClipboardBytes();
+    const Bytes tag = Text("PRSM");
+    const auto firstChunk = std::search(copied.begin() + 4, copied.end(), tag.begin(), tag.end());
+    ASSERT_NE(firstChunk, copied.end());
+    const auto secondChunk = std::search(firstChunk + 4, copied.end(), tag.begin(), tag.end());
+    ASSERT_NE(secondChunk, copied.end());
+    gClipboardStream->SetLength(static_cast<std::int32_t>(secondChunk - copied.begin()) + 20);
+    const Bytes before = WorldBytes(World());
+    view_->SelectObject(second, 1);
+    EXPECT_LT(Edit('P', 'A', 'S', 'T'), 0);
+    EXPECT_EQ(WorldBytes(World()), before);
+    ASSERT_EQ(Selection()->Count(), 1);
+    EXPECT_EQ(Selection()->PointerAt(0), second);
+}
+
+TEST_F(DesignViewDisplay, CutRemovesTheSelectionAfterAGoodCopyOnly) {
+    view_->SelectObject(box_, 1);
+    K_Stream* clipboard = gClipboardStream;
+    gClipboardStream = nullptr;  // no clipboard: the copy fails
+    EXPECT_LT(Edit('C', 'U', 'T', 'T'), 0);
+    gClipboardStream = clipboard;
+    EXPECT_EQ(World()->ChildCount(), 1);
+    EXPECT_EQ(Edit('C', 'U', 'T', 'T'), 0);
+    EXPECT_EQ(World()->ChildCount(), 0);
+    EXPECT_EQ(Selection()->Count(), 0);
+    EXPECT_EQ(Edit('P', 'A', 'S', 'T'), 0);
+    EXPECT_EQ(World()->ChildCount(), 1);
+}
+
+TEST_F(DesignViewDisplay, DuplicateStepsRightAndUp) {
+    view_->SelectObject(box_, 1);
+    const FixedVector3 start = Position(box_);
+    EXPECT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    ASSERT_EQ(World()->ChildCount(), 2);
+    const FixedVector3 at = Position(World()->ChildAt(1));
+    EXPECT_EQ(at.x - start.x, Units(8));
+    EXPECT_EQ(at.y - start.y, Units(4));
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(World()->ChildCount(), 1);
+}
+
+TEST_F(DesignViewDisplay, TheObserverIsDraggedInTheViewPlaneAndAClickGivesTheToolBack) {
+    const IntPoint glyph = PixelOf(-120, 80);
+    Click(IntPoint{glyph.h + 3, glyph.v - 3});
+    EXPECT_EQ(host_->tool, kToolSelect);
+    EXPECT_EQ(view_->DragPart(), 0);
+
+    document_->Observer()->SetPositionFixed(Units(-120), Units(80), Units(40));
+    Drag(glyph, IntPoint{glyph.h + 30, glyph.v + 20});
+    FixedVector3 position;
+    FixedVector3 angles;
+    document_->Observer()->GetPlacement(&position, &angles);
+    EXPECT_EQ(position.x, Units(-90));
+    EXPECT_EQ(position.y, Units(60));
+    EXPECT_EQ(position.z, Units(40));  // its depth in the view kept
+    EXPECT_EQ(host_->tool, kToolSelect);
+    EXPECT_EQ(view_->DragPart(), 0);
+    // Nothing moved the box, and no step was made.
+    EXPECT_EQ(GetUndoStep(), nullptr);
+}
+
+// The action codes of the current step's template records, in order.
+std::vector<std::int16_t> StepActions() {
+    std::vector<std::int16_t> codes;
+    K_UndoStep* step = GetUndoStep();
+    if (!step || !step->ListAt(0)) return codes;
+    const K_Array* list = step->ListAt(0);
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+        codes.push_back(static_cast<K_UndoRecord*>(list->PointerAt(i))->GetActionCode());
+    return codes;
+}
+
+TEST_F(DesignViewDisplay, AVertexDragMovesThePointAndWithCtrlFreesTheOutlineFirst) {
+    view_->SelectObject(box_, 1);
+    const IntPoint corner = PixelOf(64, 32);
+    Drag(corner, IntPoint{corner.h + 10, corner.v});
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActMovePoint}));
+    EXPECT_EQ(box_->GetOutlineKind(), 2);
+    view_->SelectObject(box_, 1);
+    const IntPoint moved = PixelOf(74, 32);
+    Drag(moved, IntPoint{moved.h, moved.v - 10}, MK_CONTROL);
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActOutlineKind, ActMovePoint}));
+    EXPECT_EQ(box_->GetOutlineKind(), 1);
+    EXPECT_EQ(Shot(), FreshShot());
+}
+
+TEST_F(DesignViewDisplay, AMoveIntoAnotherRoomRefilesThenMoves) {
+    K_ObjectNode* room = NewBox(100, -100, 300, 100, Layer(0), -100, 200);
+    World()->AddChild(room);
+    room->EnsureViewOutline(view_->Record());
+    view_->Update(kUpdateFull);
+    const IntPoint grab = PixelOf(0, 0);
+    Drag(grab, PixelOf(200, 0));
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActRefile, ActMove}));
+    EXPECT_EQ(box_->GetContainer(), room);
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(box_->GetContainer(), World());
+    EXPECT_EQ(Shot(), FreshShot());
+}
+
+}  // namespace
