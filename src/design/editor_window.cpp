@@ -170,7 +170,8 @@ K_Object* K_EditorWindow::CreatePane(K_Object*, std::int32_t kind) {
 }
 
 void K_EditorWindow::BindSharedParts() {
-    // The colour bar, the info palette and the slice list are not made by this program yet.
+    // The info palette and the slice list are not made by this program yet.
+    BindColourBar();
     if (Kind() != kTumbleEditorKind && layerList_) BindLayerList();
     for (K_ToolPalette* palette :
          {lockHidePalette_, shapePalette_, resizeSkewPalette_, returnPalette_, mainPalette_})

@@ -229,7 +229,7 @@ public:
     // The tool the view tracks, read at every press and move: CurrentTool.
     virtual std::int32_t ViewTool() const { return CurrentTool(); }
     // The colour bar's current colour (black without one).
-    virtual RgbColor CurrentColour() const { return RgbColor{}; }
+    virtual RgbColor CurrentColour() const;
     // Snaps a drag's world point (view plane) to the grid through the rulers; unchanged here.
     virtual void SnapViewPoint(struct FixedPoint2* /*world*/, std::int32_t /*tool*/) {}
     // Before a screen drawing of the view: the rulers align its world origin and hand it their
@@ -287,6 +287,8 @@ private:
     K_Object* MakeSharedPane(std::int32_t kind);
     static K_LayerListPane* LayerListOf(K_Object* part);
     void BindLayerList();
+    // The colour bar takes this window as its owner and the document's new-object defaults.
+    void BindColourBar();
     void DeleteSelectedLayerRow();
     std::int32_t ViewExportPicture(K_Stream* writer, std::int32_t exportKind);
     void CancelDragInView();

@@ -24,6 +24,10 @@ K_LayerListPane* K_EditorWindow::LayerListOf(K_Object*) {
     return nullptr;
 }
 void K_EditorWindow::BindLayerList() {}
+void K_EditorWindow::BindColourBar() {}
+RgbColor K_EditorWindow::CurrentColour() const {
+    return RgbColor{};
+}
 void K_EditorWindow::DeleteSelectedLayerRow() {}
 void K_EditorWindow::PlacePanes() {}
 void K_EditorWindow::CancelDragInView() {}

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/button_strip_pane.h"
+#include "app/color_bar_pane.h"
 #include "app/document.h"
 #include "design/blank_pane.h"
 #include "design/edit_view.h"
@@ -135,11 +136,26 @@ K_Object* K_EditorWindow::MakeSharedPane(std::int32_t kind) {
             if (pane) pane->Init(0);
             return pane;
         }
+        case kColourBarKind: {
+            auto* bar = new (std::nothrow) K_ColorBarPane;
+            if (bar) bar->Init(0);
+            return bar;
+        }
         default:
-            // The colour bar (8), the object info palette (9) and the slice list (26) are not
-            // part of this program yet.
+            // The object info palette (9) and the slice list (26) are not part of this program
+            // yet.
             return nullptr;
     }
+}
+
+void K_EditorWindow::BindColourBar() {
+    auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind));
+    if (bar) bar->AttachSceneHostDefaults(this, dynamic_cast<K_SceneHost*>(NextHandler()));
+}
+
+RgbColor K_EditorWindow::CurrentColour() const {
+    auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind));
+    return bar ? bar->GetColor() : RgbColor{};
 }
 
 K_PalettePane* K_EditorWindow::PalettePane(std::int32_t kind) const {
@@ -177,6 +193,7 @@ void K_EditorWindow::PlacePanes() {
     if (shading) shading->SetPlacement(opacity, 2);
     if (palettes) {
         AddOnce(palettes, main);
+        AddOnce(palettes, colourBar);
         AddOnce(palettes, opacity);
         if (!palettes->IsVisible()) palettes->Show();
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/button_strip_pane.h"
+#include "app/color_bar_pane.h"
 #include "app/document.h"
 #include "app/document_frame.h"
 #include "app/frame_window.h"
@@ -116,13 +117,15 @@ TEST_F(DesignWindows, ShareTheDocumentsPalettesAndKeepThemWhenOneCloses) {
     K_DesignWindow* front = OpenFront();
     ASSERT_NE(front, nullptr);
     EXPECT_EQ(Caption(front->Window()), "Front View");
-    for (std::int32_t kind : {2, 4, 86, 97, 98}) {
+    for (std::int32_t kind : {2, 4, 8, 86, 97, 98}) {
         EXPECT_NE(top_->SharedPart(kind), nullptr) << kind;
         EXPECT_EQ(front->SharedPart(kind), top_->SharedPart(kind)) << kind;
     }
-    // This program has no colour bar yet: neither window has one.
-    EXPECT_EQ(top_->SharedPart(8), nullptr);
-    EXPECT_EQ(front->SharedPart(8), nullptr);
+    // The colour bar stands under the tool palette in the palette window, and the window that
+    // is active owns it.
+    auto* colourBar = dynamic_cast<K_Pane*>(top_->SharedPart(8));
+    ASSERT_NE(colourBar, nullptr);
+    EXPECT_NE(colourBar->OwnerWindow(), nullptr);
     EXPECT_EQ(front->MainToolPalette(), top_->MainToolPalette());
     EXPECT_EQ(front->LayerList(), top_->LayerList());
     EXPECT_EQ(front->ShapePalette(), top_->ShapePalette());
@@ -155,6 +158,10 @@ TEST_F(DesignWindows, ShareTheDocumentsPalettesAndKeepThemWhenOneCloses) {
     gui::PumpPending();
     EXPECT_EQ(top_->MainToolPalette()->Target(), top_);
     EXPECT_EQ(document_->TextureListPane()->Context(), top_);
+    auto* bar = static_cast<K_ColorBarPane*>(colourBar);
+    EXPECT_EQ(bar->Owner(), top_);
+    bar->SetColor(RgbColor{0xFFFF, 0, 0});
+    EXPECT_EQ(top_->CurrentColour().red, 0xFFFF);
     ASSERT_TRUE(IsWindow(static_cast<HWND>(main->GetHwnd())));
     K_ToolPalette* tools = top_->MainToolPalette();
     std::int32_t rectangle = -1;
