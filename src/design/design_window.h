@@ -29,6 +29,8 @@ public:
     K_Object* CreatePane(K_Object* requester, std::int32_t kind) override;
     // The text is not used: "<view> View" by the view kind (1 Top ... 6 Left).
     void SetTitle(const char* text) override;
+    // A design view (none without windows).
+    K_EditView* CreateView() override;
 
 private:
     K_RadioPalette* transparency_ = nullptr;
