@@ -2,7 +2,8 @@
 """Builds the program's screen font file KRX.FON: a 16-bit Windows font library (an NE module
 holding one FNT resource per face and size, and the font directory) with the faces the program
 asks for by number.  Glyphs come from the X11 bitmap fonts that Debian installs (xfonts-base,
-xfonts-75dpi; converted with pcf2bdf) and from glyphs of our own for the button face.
+xfonts-75dpi; converted with pcf2bdf) and from glyphs of our own for the button face: the marks
+below and the tool buttons' pictures of button_glyphs.py.
 
 Usage: make_font_file.py OUTPUT FONT_ROOT PCF2BDF
 """
@@ -12,6 +13,8 @@ import struct
 import subprocess
 import sys
 import tempfile
+
+from button_glyphs import button_glyphs
 
 COPYRIGHT = (b"Mazewright screen fonts from X11 bitmap fonts; see LICENSES")
 FIRST_CHAR, LAST_CHAR = 0x20, 0xFF
@@ -259,7 +262,8 @@ def main():
             font = load_bdf(font_root, strike, pcf2bdf)
             own = {}
             if face == "BtnFnt":
-                own = {code: own_glyph(art, font.height) for code, art in OWN_BUTTON_GLYPHS.items()}
+                art_by_code = {**button_glyphs(), **OWN_BUTTON_GLYPHS}
+                own = {code: own_glyph(art, font.height) for code, art in art_by_code.items()}
             fnts.append(make_fnt(face, family, weight, font, own))
             faces.append(face)
     with open(output, "wb") as out:

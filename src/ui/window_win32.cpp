@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/cursor.h"
 #include "core/file_system.h"
@@ -44,6 +45,72 @@ BOOL CALLBACK DisableWindowCallback(HWND window, LPARAM except) {
 bool StandsAboveFrame(std::int32_t flags) {
     return (flags & (kWindowPalette | kWindowFrameBar | kWindowDialog | kWindowPopUp |
                      kWindowOwnedPopUp)) != 0;
+}
+
+// Posted to a shown bar after a focus change: the bars are put back above their frame.
+constexpr UINT kRestackBarsMessage = 3026;
+HHOOK gFocusHook = nullptr;
+HWND gRestackTarget = nullptr;  // the bar asked to restack, until it has
+
+bool IsWindoid(HWND window) {
+    char name[40] = {};
+    GetClassNameA(window, name, sizeof name);
+    return std::strcmp(name, kWindoidClassName) == 0;
+}
+
+// This thread's shown palettes, bars, dialogs and pop-ups, first in the z-order first.
+std::vector<HWND> ShownBarsInZOrder() {
+    std::vector<HWND> bars;
+    const DWORD thread = GetCurrentThreadId();
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (GetWindowThreadProcessId(window, nullptr) != thread || !IsWindowVisible(window) ||
+            !IsWindoid(window))
+            continue;
+        const K_Window* bar = WindowOfHwnd(window);
+        if (bar && StandsAboveFrame(bar->Flags())) bars.push_back(window);
+    }
+    return bars;
+}
+
+// Brings every shown bar to the top again, the last first, so that their order stays and each
+// one really moves.  The order does not change, but the screen has to hear of it: under Wine
+// without a window manager, a window that takes the focus is raised on the screen above the
+// bars it owns, and a window is raised there again only when it becomes the first shown one.
+void RestackShownBars() {
+    const std::vector<HWND> bars = ShownBarsInZOrder();
+    constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    if (bars.size() == 1 && GetTopWindow(nullptr) == bars.front() &&
+        (GetWindowLongPtrA(bars.front(), GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+        // Alone and first already: out of the topmost band and back, still above the frame.
+        SetWindowPos(bars.front(), HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
+        SetWindowPos(bars.front(), HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+        return;
+    }
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+        const bool topmost = (GetWindowLongPtrA(*bar, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        SetWindowPos(*bar, topmost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, kOrderOnly);
+    }
+}
+
+// Asks the first shown bar, once until it is done, to restack the bars when the messages at hand
+// have been handled.
+void RequestBarRestack() {
+    if (gRestackTarget && IsWindow(gRestackTarget)) return;
+    gRestackTarget = nullptr;
+    const std::vector<HWND> bars = ShownBarsInZOrder();
+    if (!bars.empty() && PostMessageA(bars.front(), kRestackBarsMessage, 0, 0))
+        gRestackTarget = bars.front();
+}
+
+// Every focus change and activation of the thread is followed by a restack.
+LRESULT CALLBACK FocusChangeHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_SETFOCUS || code == HCBT_ACTIVATE) RequestBarRestack();
+    return CallNextHookEx(gFocusHook, code, wParam, lParam);
+}
+
+void WatchFocusChanges() {
+    if (!gFocusHook)
+        gFocusHook = SetWindowsHookExA(WH_CBT, FocusChangeHook, nullptr, GetCurrentThreadId());
 }
 
 NativeWindow ActiveFrameHwnd() {
@@ -134,6 +201,13 @@ LRESULT WindowMessageHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         case WM_PALETTECHANGED:
             InvalidateRect(hwnd, nullptr, FALSE);
             break;
+        case kRestackBarsMessage:
+            gRestackTarget = nullptr;
+            // The screen's pending events first: under Wine, the frame's own mapping, handled
+            // late, raises it on the screen again while the focus is in one of its windows.
+            GetQueueStatus(QS_ALLINPUT);
+            RestackShownBars();
+            return 0;
         case kReturnActivationMessage:
             if (handsBack && !ComboListOpenUnderCursor(window) && GetActiveWindow() == hwnd) {
                 HWND main = Hwnd(ShellMainFrameHwnd());
@@ -276,6 +350,7 @@ std::int32_t K_Window::Create(const IntRect& rect, const char* title, std::int32
     // the program is active (ShowForAppActivation).  Owned windows alone do not hold their place
     // under Wine, where the frame raised or activated covers them.
     DWORD exStyle = StandsAboveFrame(flags) ? WS_EX_TOPMOST : 0;
+    if (StandsAboveFrame(flags)) WatchFocusChanges();
     if (flags & (kWindowDialog | kWindowPopUp | kWindowFrameBar)) {
         if ((flags & kWindowDialog) && (flags & kWindowCaption)) exStyle |= WS_EX_DLGMODALFRAME;
         if ((flags & kWindowDialog) && !(flags & kWindowCaption)) style |= WS_POPUP | WS_BORDER;
@@ -484,6 +559,7 @@ void K_Window::Show() {
             }
         }
         ShowWindow(Hwnd(window_), SW_SHOW);
+        if (StandsAboveFrame(flags_)) RequestBarRestack();
         InvalidateRect(Hwnd(window_), nullptr, FALSE);
         if (IsMdiChild() && frame_ && frame_->ClientHwnd())
             SendMessageA(Hwnd(frame_->ClientHwnd()), WM_MDIACTIVATE,

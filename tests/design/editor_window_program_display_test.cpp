@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -69,6 +70,18 @@ std::vector<std::uint32_t> ShownPixels(HWND window) {
 
 std::size_t DistinctColours(const std::vector<std::uint32_t>& pixels) {
     return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
+}
+
+// The frame's own grey (the system's application workspace colour) where a bar should show.
+constexpr std::uint32_t kFrameGrey = 0x808080;
+
+// Whether the screen shows the window's own drawing: several colours, the frame's grey under
+// less than half of it.
+bool ShowsOwnDrawing(HWND window) {
+    const std::vector<std::uint32_t> pixels = ShownPixels(window);
+    const auto grey =
+        static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), kFrameGrey));
+    return DistinctColours(pixels) >= 3 && grey * 2 < pixels.size();
 }
 
 RECT ScreenRect(HWND window) {
@@ -140,7 +153,23 @@ TEST(EditorWindowProgramDisplay, ANewDocumentsDesignWindowIsTheEditorWindowWithI
     EXPECT_LE(ScreenRect(textures).right, ScreenRect(top).left);
     const std::vector<HWND> bar = Panes(textures);
     ASSERT_EQ(bar.size(), 3u);  // the tab strip, the texture cells, the texture's information
+    HWND cells = bar[1];
     HWND info = bar[2];
+
+    // The screen shows the bar over the frame's side bar: its "No Texture" cell and the selected
+    // texture's information, not the frame's grey; so too the information bar along the bottom.
+    gui::PumpUntil([&] { return ShowsOwnDrawing(cells) && ShowsOwnDrawing(info); }, 10000);
+    EXPECT_TRUE(ShowsOwnDrawing(cells));
+    EXPECT_TRUE(ShowsOwnDrawing(info));
+    HWND infoBar = nullptr;
+    for (HWND window : program.ShownWindows("Torvex:WindoidProc")) {
+        RECT area{};
+        GetClientRect(window, &area);
+        if (area.bottom <= 24 && area.right > 300) infoBar = window;
+    }
+    ASSERT_NE(infoBar, nullptr);
+    EXPECT_TRUE(ShowsOwnDrawing(infoBar));
+    const std::size_t coloursBefore = DistinctColours(ShownPixels(cells));
 
     // Texture > Add Textures...: the menu button at the information pane's top right.
     PostMessageA(info, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(187, 10));
@@ -183,9 +212,12 @@ TEST(EditorWindowProgramDisplay, ANewDocumentsDesignWindowIsTheEditorWindowWithI
     PostMessageA(ok, BM_CLICK, 0, 0);
     gui::PumpUntil([&] { return !IsWindow(list) || !IsWindowVisible(list); }, 15000);
 
-    // The textures are the document's now: saved, its file holds them.  (Under Wine the screen
-    // does not show a floating bar above the frame, nor does another process read a window's
-    // pixels: the cells' drawing is checked in the program's own process.)
+    // The imported textures' cells show on the screen: their pictures bring many colours.
+    const std::size_t wanted = coloursBefore + 16;
+    gui::PumpUntil([&] { return DistinctColours(ShownPixels(cells)) >= wanted; }, 10000);
+    EXPECT_GE(DistinctColours(ShownPixels(cells)), wanted);
+
+    // The textures are the document's now: saved, its file holds them.
     char folder[MAX_PATH] = {};
     GetTempPathA(sizeof folder, folder);
     const std::string path =

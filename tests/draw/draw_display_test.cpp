@@ -306,6 +306,35 @@ TEST_F(DrawingLayer, FontFileFacesLoadAndDrawDifferently) {
     EXPECT_GT(MeasureTextWidth("abc", 0, 3), 0);
 }
 
+// The ink of one character in a font (number, size).
+std::set<std::pair<int, int>> CharacterInk(std::int32_t font, std::int32_t size, char character) {
+    Buffer buffer = MakeBuffer(24, 24);
+    buffer->BeginDrawing();
+    SelectPortFont(font, size, 0);
+    SetTextMode(kTextModeTransparent);
+    DrawCharAt(character, IntPoint{2, 2});
+    SelectPortFont(0, 12, 0);
+    buffer->EndDrawing();
+    return InkOf(buffer.get(), 24, 24);
+}
+
+TEST_F(DrawingLayer, ButtonFontDrawsToolPicturesNotLetters) {
+    // The design palette's tools: zoom out and in, select, lock, hide, resize, skew, rectangle,
+    // polygon, connect, rotate, edit surface.  Each is a picture of its own, not the character
+    // of its code as the text face (whose 16-pixel strike the button face is made from) draws it.
+    const std::uint8_t codes[] = {178, 180, 56, 138, 57, 140, 139, 50, 53, 67, 73, 61};
+    std::vector<std::set<std::pair<int, int>>> pictures;
+    for (std::uint8_t code : codes) {
+        const char character = static_cast<char>(code);
+        pictures.push_back(CharacterInk(125, 16, character));
+        EXPECT_GT(pictures.back().size(), 10u) << "code " << int{code};
+        EXPECT_NE(pictures.back(), CharacterInk(2, 16, character)) << "code " << int{code};
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        for (std::size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << int{codes[i]} << " and " << int{codes[j]};
+}
+
 TEST_F(DrawingLayer, BitmapResourcesLoadIntoBuffers) {
     Buffer buffer(NewOffscreen());
     ASSERT_EQ(buffer->InitFromBitmapResource(390, -1), 0);
