@@ -45,6 +45,14 @@ bool IsViewPictureKind(std::int32_t kind) {
     }
 }
 
+// A window lives as long as the user keeps it open: of what it records, only the most recent
+// entries are kept.
+template <typename Entry>
+void KeepRecent(std::vector<Entry>& entries, const Entry& entry) {
+    if (entries.size() >= kRecordedCommandsKept) entries.erase(entries.begin());
+    entries.push_back(entry);
+}
+
 }  // namespace
 
 void EditorPaneFrame(std::int32_t kind, const EditorPaneFrames& frames, IntRect* rect) {
@@ -227,7 +235,7 @@ K_Window* K_EditorWindow::WindowOfKind(std::int32_t kind) {
 
 void K_EditorWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                                     std::int32_t value) {
-    commands_.push_back(Command{sender, kind, code, value});
+    KeepRecent(commands_, Command{sender, kind, code, value});
     if (kind != kCommandKindPalette) return;
     switch (code) {
         case kToolZoomRectangle:
@@ -247,7 +255,7 @@ void K_EditorWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::in
 
 std::int32_t K_EditorWindow::HandleLayerCommand(K_Layer* layer, std::int32_t command,
                                                 std::int32_t code) {
-    layerCommands_.push_back(LayerCommand{layer, command, code});
+    KeepRecent(layerCommands_, LayerCommand{layer, command, code});
     switch (command) {
         case kLayerCommandDelete: {
             // Cancel is the default button.

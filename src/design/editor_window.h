@@ -12,6 +12,7 @@
 // (editor_window_headless.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,8 @@ inline constexpr std::int32_t kCommandKindPalette = 1012;
 inline constexpr std::int32_t kCodeZoomAndTools = 1012;
 inline constexpr std::int32_t kCodeDesignBox = 1004;
 inline constexpr std::int32_t kCodePreferences = 1034;
+// How many of the commands it received an editor window keeps for its readers.
+inline constexpr std::size_t kRecordedCommandsKept = 256;
 // The layer commands: delete, move the selection into the layer, flags changed.
 inline constexpr std::int32_t kLayerCommandDelete = 4;
 inline constexpr std::int32_t kLayerCommandMoveSelection = 5;

@@ -172,6 +172,15 @@ TEST_F(EditorTools, ZoomStepsHalveOrDoubleAndTellTheWindow) {
     }
 }
 
+TEST_F(EditorTools, AWindowKeepsOnlyItsMostRecentCommands) {
+    const auto sent = static_cast<std::int32_t>(kRecordedCommandsKept) + 44;
+    for (std::int32_t i = 0; i < sent; ++i)
+        window_.ReceiveCommand(nullptr, 6, 2000 + i, 0);
+    ASSERT_EQ(window_.Commands().size(), kRecordedCommandsKept);
+    EXPECT_EQ(window_.Commands().front().code, 2000 + 44);
+    EXPECT_EQ(window_.Commands().back().code, 2000 + sent - 1);
+}
+
 TEST_F(EditorTools, TheOverrideReadsAsTheZoomRectangleAndItsPaletteButtonClearsIt) {
     window_.ToolChosen(kToolSelect, 0, 1);
     auto* overrides = new K_ToolPalette;
