@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kButtonFace = 15;
 constexpr std::int32_t kRevertButtonId = 5012;
 constexpr std::int32_t kTextureTab = 1;
 
@@ -151,15 +150,10 @@ std::int32_t K_SurfacePropertiesDialog::SelectTab(std::int32_t id) {
     return 1;
 }
 
-bool K_SurfacePropertiesDialog::CanChangeControls() const {
-    return controls_ && controls_->LockCount() == 0;
-}
-
 void K_SurfacePropertiesDialog::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
     if (currentTab_ != previousTab_) {
         if (!busy_ && CanChangeControls()) {
-            FillSystemColourRect(
-                IntRect{0, 0, frame_.right - frame_.left, frame_.bottom - frame_.top}, kButtonFace);
+            FillWithButtonFace();
             BuildPage();
             previousTab_ = currentTab_;
         } else {
@@ -178,14 +172,9 @@ void K_SurfacePropertiesDialog::BuildPage() {
     }
     page_ = new (std::nothrow) K_SurfaceTexturePage;
     if (page_) page_->Init();
-    K_Control* shared[4] = {ok_, cancel_, revert_, tabs_};
-    for (K_Control* control : shared)
-        if (control) RemoveControl(control);
-    controls_->Dispose();
-    controls_ = NewControlList();
-    controls_->AttachAll(this);
-    for (K_Control* control : shared)
-        if (control) AddControl(control);
+    // The shared controls outlive the page's.
+    K_Control* const shared[4] = {ok_, cancel_, revert_, tabs_};
+    RenewControls(shared);
     if (ok_) SetDefaultButton(ok_);
     if (page_) {
         page_->SetDialog(this);
