@@ -4,7 +4,6 @@
 // leaves a native document "E1M1.MZW", whose Save asks for a name and which opens again.
 #include <windows.h>
 
-#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,41 +25,6 @@ namespace fs = std::filesystem;
 // File menu (menu 1) commands: 5012 + 64 + item.
 constexpr WPARAM kFileSave = 5081;
 constexpr WPARAM kQuakeImport = 5085;
-
-BOOL CALLBACK CollectChild(HWND window, LPARAM data) {
-    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-    return TRUE;
-}
-
-std::string CaptionOf(HWND window) {
-    char text[1024] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-HWND ChildCalled(HWND top, const std::string& text) {
-    std::vector<HWND> children;
-    EnumChildWindows(top, CollectChild, reinterpret_cast<LPARAM>(&children));
-    for (HWND child : children)
-        if (CaptionOf(child) == text) return child;
-    return nullptr;
-}
-
-// Types the path into a file dialog of that caption and presses OK; false when none came.
-bool AnswerFileDialog(const gui::ProgramProcess& program, const char* caption,
-                      const std::string& path) {
-    HWND dialog = program.Window("#32770", caption, 20000);
-    if (!dialog) return false;
-    HWND field = GetDlgItem(dialog, edt1);
-    if (!field) {
-        HWND combo = GetDlgItem(dialog, cmb13);
-        field = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
-    }
-    if (!field) return false;
-    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return true;
-}
 
 const char kRoom[] =
     "// a room\r\n"
@@ -104,7 +68,8 @@ TEST_F(ImportProgramDisplay, QuakeImportReadsTheMapReportsAndLeavesANativeDocume
     HWND frame = program.Frame("Torvex Mazewright - Untitled");
     ASSERT_NE(frame, nullptr);
     PostMessageA(frame, WM_COMMAND, kQuakeImport, 0);
-    ASSERT_TRUE(AnswerFileDialog(program, "Import Quake Map File", (maps_ / "E1M1.MAP").string()));
+    ASSERT_TRUE(gui::TypeIntoFileDialog(program, "Import Quake Map File",
+                                        (maps_ / "E1M1.MAP").string(), 20000));
     // The progress window's line; the WAD2 file is not beside the map: asked by its name.
     HWND find = program.Window("#32770", "Find gfx/base.wad:", 20000);
     ASSERT_NE(find, nullptr);
@@ -114,13 +79,13 @@ TEST_F(ImportProgramDisplay, QuakeImportReadsTheMapReportsAndLeavesANativeDocume
     gui::PumpUntil(
         [&] {
             for (HWND window : program.ShownWindows("Torvex:WindoidProc"))
-                if (ChildCalled(window, "OK")) report = window;
+                if (gui::ChildWithText(window, "OK")) report = window;
             return report != nullptr;
         },
         20000);
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(CaptionOf(report), "Torvex Mazewright");
-    PostMessageA(ChildCalled(report, "OK"), BM_CLICK, 0, 0);
+    EXPECT_EQ(gui::WindowText(report), "Torvex Mazewright");
+    PostMessageA(gui::ChildWithText(report, "OK"), BM_CLICK, 0, 0);
     HWND imported = program.Frame("Torvex Mazewright - E1M1.MZW");
     ASSERT_NE(imported, nullptr);
 
@@ -129,8 +94,8 @@ TEST_F(ImportProgramDisplay, QuakeImportReadsTheMapReportsAndLeavesANativeDocume
     const std::string saved = (maps_ / "E1M1.MZW").string();
     HWND save = program.Window("#32770", nullptr, 20000);
     ASSERT_NE(save, nullptr);
-    const std::string saveCaption = CaptionOf(save);
-    ASSERT_TRUE(AnswerFileDialog(program, saveCaption.c_str(), saved));
+    const std::string saveCaption = gui::WindowText(save);
+    ASSERT_TRUE(gui::TypeIntoFileDialog(program, saveCaption.c_str(), saved, 20000));
     gui::PumpUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 20000);
     ASSERT_TRUE(fs::exists(saved));
     std::ifstream file(saved, std::ios::binary);
@@ -144,7 +109,7 @@ TEST_F(ImportProgramDisplay, QuakeImportReadsTheMapReportsAndLeavesANativeDocume
     // No alert ("This is not a Mazewright file", a failed load) comes up.
     gui::PumpUntil([] { return false; }, 2000);
     for (HWND window : reopened.ShownWindows("Torvex:WindoidProc"))
-        EXPECT_EQ(ChildCalled(window, "OK"), nullptr) << CaptionOf(window);
+        EXPECT_EQ(gui::ChildWithText(window, "OK"), nullptr) << gui::WindowText(window);
 }
 
 }  // namespace
