@@ -7,6 +7,7 @@
 #include "app/scene_host.h"
 #include "model/edit_target.h"
 #include "ui/control.h"
+#include "ui/dialog_parts_win32.h"
 #include "ui/edit_field.h"
 #include "ui/window_host.h"
 
@@ -20,15 +21,6 @@ K_SurfacePropertiesDialog* gActiveSurfacePropertiesDialog = nullptr;
 K_SceneHost* FrontSceneHost() {
     auto* frame = dynamic_cast<K_SceneFrame*>(ShellFrontFrame());
     return frame ? frame->SceneHost() : nullptr;
-}
-
-void AddText(K_Dialog* dialog, const IntRect& rect, const char* text) {
-    auto* label = new (std::nothrow) K_TextLabel;
-    if (!label) return;
-    label->Init();
-    label->SetBounds(rect);
-    label->SetText(text);
-    dialog->AddControl(label);
 }
 
 K_NumberField* AddField(K_Dialog* dialog, const IntRect& rect) {
@@ -46,10 +38,10 @@ K_NumberField* AddField(K_Dialog* dialog, const IntRect& rect) {
 
 void K_SurfaceTexturePage::SetDialog(K_SurfacePropertiesDialog* dialog) {
     K_SurfacePageBase::SetDialog(dialog);
-    AddText(dialog, IntRect{5, 40, 160, 55}, "Surface Texture Settings");
-    AddText(dialog, IntRect{25, 60, 85, 75}, "Offset (X Y)");
-    AddText(dialog, IntRect{25, 80, 85, 95}, "Rotataion");
-    AddText(dialog, IntRect{25, 100, 85, 115}, "Scale (X Y)");
+    dialog_parts::AddLabel(dialog, IntRect{5, 40, 160, 55}, "Surface Texture Settings");
+    dialog_parts::AddLabel(dialog, IntRect{25, 60, 85, 75}, "Offset (X Y)");
+    dialog_parts::AddLabel(dialog, IntRect{25, 80, 85, 95}, "Rotataion");
+    dialog_parts::AddLabel(dialog, IntRect{25, 100, 85, 115}, "Scale (X Y)");
     offsetX_ = AddField(dialog, IntRect{90, 60, 125, 75});
     offsetY_ = AddField(dialog, IntRect{130, 60, 165, 75});
     rotation_ = AddField(dialog, IntRect{90, 80, 125, 95});
