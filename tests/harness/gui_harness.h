@@ -14,6 +14,11 @@ namespace gui {
 // whether the condition held.  The condition is checked before every wait.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
+// Dispatches one message at a time, checking `done` after each (or after each short wait), until
+// it answers true or `timeoutMs` passes; returns whether it held.  For queues that are never
+// empty while something repeats (held keys, a pane's self-posted feedback).
+bool PumpEachUntil(const std::function<bool()>& done, DWORD timeoutMs);
+
 // Dispatches whatever is queued now.
 void PumpPending();
 
