@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace gui {
@@ -21,6 +23,10 @@ bool PumpEachUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 // Dispatches whatever is queued now.
 void PumpPending();
+
+// The folder "<prefix>-<process id>[-<suffix>]" in the temporary folder, with whatever an
+// earlier run left there removed (not made).
+std::filesystem::path FreshTempFolder(const std::string& prefix, const std::string& suffix = "");
 
 // A top-down 32-bit DIB section with its own memory device context.
 class DibCanvas {

@@ -128,13 +128,8 @@ std::string FileText(const fs::path& path) {
 class ExportProgramDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[MAX_PATH] = {};
-        GetTempPathA(sizeof folder, folder);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::path(folder) /
-                ("mzw-program-" + std::to_string(GetCurrentProcessId()) + "-" + info->name());
-        std::error_code error;
-        fs::remove_all(root_, error);
+        root_ = gui::FreshTempFolder("mzw-program", info->name());
         program_ = root_ / "prog";
         game_ = root_ / "quake game";
         maps_ = root_ / "maps";
@@ -142,6 +137,7 @@ protected:
         fs::create_directories(game_ / "ID1");
         fs::create_directories(maps_);
         const fs::path built = MW_PROGRAM_DIR;
+        std::error_code error;
         for (const char* file : {"MZW.exe", "vismzw.exe", "KRX.FON", "textures/torvex.wad"})
             fs::copy_file(built / file, program_ / file, error);
         std::ofstream(program_ / "mzq.bat") << "@echo %1 %2 %3> \"%~dp0mzq-args.txt\"\r\n";

@@ -40,16 +40,13 @@ const char kRoom[] =
 class ImportProgramDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[MAX_PATH] = {};
-        GetTempPathA(sizeof folder, folder);
-        root_ = fs::path(folder) / ("mzw-import-" + std::to_string(GetCurrentProcessId()));
-        std::error_code error;
-        fs::remove_all(root_, error);
+        root_ = gui::FreshTempFolder("mzw-import");
         program_ = root_ / "prog";
         maps_ = root_ / "maps";
         fs::create_directories(program_ / "textures");
         fs::create_directories(maps_);
         const fs::path built = MW_PROGRAM_DIR;
+        std::error_code error;
         for (const char* file : {"MZW.exe", "KRX.FON", "textures/torvex.wad"})
             fs::copy_file(built / file, program_ / file, error);
         std::ofstream(maps_ / "E1M1.MAP", std::ios::binary) << kRoom;
