@@ -63,10 +63,6 @@ public:
     void SwitchPage();
     // Carries out result code 4 at once, unless the page is being replaced or the dialog closes.
     void ReloadPage();
-    // Whether controls may join or leave the dialog now: not while its control list is walked
-    // (a press, a command or a drawing passed to the controls); the change then waits for the
-    // next paint.
-    bool CanChangeControls() const;
 
     K_SceneHost* Host() const { return host_; }
     K_Settings* WorkingSettings() const { return working_; }

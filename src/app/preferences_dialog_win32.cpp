@@ -15,7 +15,6 @@ namespace {
 // The host's notice that its settings changed.
 constexpr std::int32_t kSettingsChangedKind = 6;
 constexpr std::int32_t kSettingsChangedCode = 1034;
-constexpr std::int32_t kButtonFace = 15;
 
 K_PreferencesDialog* gActivePreferencesDialog = nullptr;
 
@@ -98,8 +97,7 @@ void K_PreferencesDialog::Destroy() {
 void K_PreferencesDialog::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
     if (!busy_ && CanChangeControls()) {
         if (current_ != drawnLast_) {
-            FillSystemColourRect(
-                IntRect{0, 0, frame_.right - frame_.left, frame_.bottom - frame_.top}, kButtonFace);
+            FillWithButtonFace();
             SwitchPage();
             drawnLast_ = current_;
         } else if (page_) {
@@ -110,10 +108,6 @@ void K_PreferencesDialog::DrawContents(std::int32_t reason, std::int32_t h, std:
         Invalidate();
     }
     K_Dialog::DrawContents(reason, h, v);
-}
-
-bool K_PreferencesDialog::CanChangeControls() const {
-    return controls_ && controls_->LockCount() == 0;
 }
 
 void K_PreferencesDialog::RecordPage() {
@@ -178,15 +172,9 @@ void K_PreferencesDialog::SwitchPage() {
         page_ = nullptr;
     }
     page_ = NewPreferencesPage(current_);
-    // The shared controls outlive the page's: out of the list, a new list, back in.
-    K_Control* shared[5] = {tabs_, buttons_[0], buttons_[1], buttons_[2], buttons_[3]};
-    for (K_Control* control : shared)
-        if (control) RemoveControl(control);
-    controls_->Dispose();
-    controls_ = NewControlList();
-    controls_->AttachAll(this);
-    for (K_Control* control : shared)
-        if (control) AddControl(control);
+    // The shared controls outlive the page's.
+    K_Control* const shared[5] = {tabs_, buttons_[0], buttons_[1], buttons_[2], buttons_[3]};
+    RenewControls(shared);
     if (buttons_[0]) buttons_[0]->SetFocus();
     if (page_) {
         page_->Build(this);

@@ -2,17 +2,11 @@
 // context while lines are fetched.
 #include <windows.h>
 
-#include <cstring>
-
 #include "draw/bmp_writer.h"
+#include "draw/dib_rows_win32.h"
 #include "draw/offscreen.h"
 
 namespace {
-
-struct DibDescription {
-    BITMAPINFOHEADER header;
-    RGBQUAD colors[256];
-};
 
 class OffscreenRowSource : public K_BmpRowSource {
 public:
@@ -48,19 +42,8 @@ public:
 
     std::int32_t FetchRow(std::int32_t line, std::int32_t depth, std::uint8_t* row,
                           std::uint8_t* colours) override {
-        DibDescription description;
-        std::memset(&description, 0, sizeof description);
-        description.header.biSize = sizeof(BITMAPINFOHEADER);
-        description.header.biWidth = BitmapWidth();
-        description.header.biHeight = BitmapHeight();
-        description.header.biPlanes = 1;
-        description.header.biBitCount = static_cast<WORD>(depth);
-        description.header.biCompression = BI_RGB;
-        const int lines =
-            GetDIBits(dc_, static_cast<HBITMAP>(image_->DibSection()), static_cast<UINT>(line), 1,
-                      row, reinterpret_cast<BITMAPINFO*>(&description), DIB_RGB_COLORS);
-        if (depth <= 8) std::memcpy(colours, description.colors, sizeof(RGBQUAD) << depth);
-        return lines;
+        return ReadDibRows(dc_, static_cast<HBITMAP>(image_->DibSection()), BitmapWidth(),
+                           BitmapHeight(), line, 1, depth, row, colours);
     }
 
 private:

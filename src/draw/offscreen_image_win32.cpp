@@ -10,33 +10,9 @@
 #include "core/cursor.h"
 #include "core/result.h"
 #include "core/stream.h"
+#include "draw/dib_rows_win32.h"
 #include "draw/offscreen.h"
 #include "draw/row_stream.h"
-
-namespace {
-
-// A bitmap description with room for 256 colours.
-struct DibDescription {
-    BITMAPINFOHEADER header;
-    RGBQUAD colors[256];
-};
-
-void Describe(DibDescription* description, std::int32_t width, std::int32_t height,
-              std::int32_t depth) {
-    std::memset(description, 0, sizeof *description);
-    description->header.biSize = sizeof(BITMAPINFOHEADER);
-    description->header.biWidth = width;
-    description->header.biHeight = height;
-    description->header.biPlanes = 1;
-    description->header.biBitCount = static_cast<WORD>(depth);
-    description->header.biCompression = BI_RGB;
-}
-
-BITMAPINFO* Info(DibDescription* description) {
-    return reinterpret_cast<BITMAPINFO*>(description);
-}
-
-}  // namespace
 
 std::int32_t K_Offscreen::TransferColorMap(K_Stream* stream, K_Array* fill, std::int32_t depth) {
     if (depth > 8) return 0;
@@ -44,11 +20,11 @@ std::int32_t K_Offscreen::TransferColorMap(K_Stream* stream, K_Array* fill, std:
     if (!dc_ || !dib_) return kResultFailed;
     const std::int32_t entries = 1 << depth;
     DibDescription description;
-    Describe(&description, pixelMap_.width, pixelMap_.height, depth);
+    FillDibDescription(&description, pixelMap_.width, pixelMap_.height, depth);
     HDC dc = static_cast<HDC>(dc_);
     HGDIOBJ previous = SelectObject(dc, static_cast<HGDIOBJ>(replacedBitmap_));
-    const int lines = GetDIBits(dc, static_cast<HBITMAP>(dib_), 0, 1, nullptr, Info(&description),
-                                DIB_RGB_COLORS);
+    const int lines = GetDIBits(dc, static_cast<HBITMAP>(dib_), 0, 1, nullptr,
+                                DibInfo(&description), DIB_RGB_COLORS);
     SelectObject(dc, previous);
     if (lines == 0) {
         PALETTEENTRY system[256] = {};
@@ -80,7 +56,7 @@ std::int32_t K_Offscreen::TransferRows(K_Stream* stream, K_Array* colours, std::
     if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return kResultFailed;
     DibDescription description;
-    Describe(&description, pixelMap_.width, pixelMap_.height, depth);
+    FillDibDescription(&description, pixelMap_.width, pixelMap_.height, depth);
     const std::int32_t dibRowBytes = PackedRowBytes(pixelMap_.width, depth);
     const bool writing = stream->IsWriting();
     if (writing && rowBytes < dibRowBytes) return kResultFailed;
@@ -115,7 +91,7 @@ std::int32_t K_Offscreen::TransferRows(K_Stream* stream, K_Array* colours, std::
         const auto scan = static_cast<UINT>(firstRow + remaining);
         if (writing) {
             if (GetDIBits(dc, static_cast<HBITMAP>(dib_), scan, static_cast<UINT>(n), data,
-                          Info(&description), DIB_RGB_COLORS) != n)
+                          DibInfo(&description), DIB_RGB_COLORS) != n)
                 result = kResultFailed;
             for (std::int32_t j = n - 1; j >= 0 && result == 0; --j) {
                 if (j % 16 == 0) SetCursorById(kBusyCursorId);
@@ -136,7 +112,7 @@ std::int32_t K_Offscreen::TransferRows(K_Stream* stream, K_Array* colours, std::
                 if (result == 0) stream->SetPosition(start + rowBytes);
             }
             if (result == 0 && SetDIBits(dc, static_cast<HBITMAP>(dib_), scan, static_cast<UINT>(n),
-                                         data, Info(&description), DIB_RGB_COLORS) != n)
+                                         data, DibInfo(&description), DIB_RGB_COLORS) != n)
                 result = kResultFailed;
         }
     }

@@ -2,8 +2,7 @@
 // section out of its memory context.
 #include <windows.h>
 
-#include <cstring>
-
+#include "draw/dib_rows_win32.h"
 #include "draw/offscreen.h"
 #include "media/avi_writer.h"
 #include "media/movie_writer.h"
@@ -25,28 +24,15 @@ public:
     std::int32_t Height() override { return image_->PixelMap().height; }
     std::int32_t FetchLines(std::int32_t first, std::int32_t count, std::int32_t depth,
                             std::uint8_t* rows, std::uint8_t* colours) override {
-        struct {
-            BITMAPINFOHEADER header;
-            RGBQUAD colours[256];
-        } info;
-        std::memset(&info, 0, sizeof info);
-        info.header.biSize = sizeof(BITMAPINFOHEADER);
-        info.header.biWidth = RowWidth();
-        info.header.biHeight = Height();
-        info.header.biPlanes = 1;
-        info.header.biBitCount = static_cast<WORD>(depth);
-        info.header.biCompression = BI_RGB;
         HDC dc = static_cast<HDC>(image_->GetDC(nullptr));
         if (!dc) return 0;
         image_->BeginDrawing();
         HGDIOBJ previous = SelectObject(dc, static_cast<HGDIOBJ>(image_->ReplacedBitmap()));
-        const int lines = GetDIBits(dc, static_cast<HBITMAP>(image_->DibSection()),
-                                    static_cast<UINT>(first), static_cast<UINT>(count), rows,
-                                    reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+        const int lines = ReadDibRows(dc, static_cast<HBITMAP>(image_->DibSection()), RowWidth(),
+                                      Height(), first, count, depth, rows, colours);
         SelectObject(dc, previous);
         image_->EndDrawing();
         image_->ReleaseDC(dc);
-        if (depth <= 8 && colours) std::memcpy(colours, info.colours, sizeof(RGBQUAD) << depth);
         return lines;
     }
 

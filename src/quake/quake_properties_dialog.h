@@ -74,8 +74,6 @@ public:
     void SetPage(std::int32_t page);
     // Stores and frees the page shown, then builds and loads the current number's page.
     void SwapPage();
-    // Whether controls may join or leave the dialog now (not while its controls are walked).
-    bool CanChangeControls() const;
 
     K_EditTarget* Target() const { return target_; }
     K_QuakePropertyPage* Page() const { return page_; }

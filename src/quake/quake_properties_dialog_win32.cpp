@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kButtonFace = 15;
 constexpr std::int32_t kRevertButtonId = 5012;
 
 K_QuakePropertiesDialog* gActiveQuakePropertiesDialog = nullptr;
@@ -114,15 +113,10 @@ void K_QuakePropertiesDialog::Destroy() {
     K_Dialog::Destroy();
 }
 
-bool K_QuakePropertiesDialog::CanChangeControls() const {
-    return controls_ && controls_->LockCount() == 0;
-}
-
 void K_QuakePropertiesDialog::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
     if (!busy_ && CanChangeControls()) {
         if (current_ != previous_) {
-            FillSystemColourRect(
-                IntRect{0, 0, frame_.right - frame_.left, frame_.bottom - frame_.top}, kButtonFace);
+            FillWithButtonFace();
             SwapPage();
         } else if (page_) {
             page_->Settle();
@@ -149,15 +143,9 @@ void K_QuakePropertiesDialog::SwapPage() {
     }
     page_ = K_QuakePropertyPage::New(current_);
     if (page_) page_->Init();
-    // The shared controls outlive the page's: out of the list, a new list, back in.
-    K_Control* shared[3] = {ok_, cancel_, tabs_};
-    for (K_Control* control : shared)
-        if (control) RemoveControl(control);
-    controls_->Dispose();
-    controls_ = NewControlList();
-    controls_->AttachAll(this);
-    for (K_Control* control : shared)
-        if (control) AddControl(control);
+    // The shared controls outlive the page's.
+    K_Control* const shared[3] = {ok_, cancel_, tabs_};
+    RenewControls(shared);
     if (ok_) SetDefaultButton(ok_);
     if (page_) {
         page_->Build(this);

@@ -88,7 +88,6 @@ public:
     std::int32_t HandleResult(std::int32_t code);
     // Releases the page, then the dialog.
     void Destroy() override;
-    bool CanChangeControls() const;
 
     K_EditTarget* Target() const { return target_; }
     K_SurfacePageBase* Page() const { return page_; }

@@ -7,12 +7,12 @@
 #include "app/scene_host.h"
 #include "model/edit_target.h"
 #include "ui/control.h"
+#include "ui/dialog_parts_win32.h"
 #include "ui/edit_field.h"
 #include "ui/window_host.h"
 
 namespace {
 
-constexpr std::int32_t kButtonFace = 15;
 constexpr std::int32_t kRevertButtonId = 5012;
 constexpr std::int32_t kTextureTab = 1;
 
@@ -21,15 +21,6 @@ K_SurfacePropertiesDialog* gActiveSurfacePropertiesDialog = nullptr;
 K_SceneHost* FrontSceneHost() {
     auto* frame = dynamic_cast<K_SceneFrame*>(ShellFrontFrame());
     return frame ? frame->SceneHost() : nullptr;
-}
-
-void AddText(K_Dialog* dialog, const IntRect& rect, const char* text) {
-    auto* label = new (std::nothrow) K_TextLabel;
-    if (!label) return;
-    label->Init();
-    label->SetBounds(rect);
-    label->SetText(text);
-    dialog->AddControl(label);
 }
 
 K_NumberField* AddField(K_Dialog* dialog, const IntRect& rect) {
@@ -47,10 +38,10 @@ K_NumberField* AddField(K_Dialog* dialog, const IntRect& rect) {
 
 void K_SurfaceTexturePage::SetDialog(K_SurfacePropertiesDialog* dialog) {
     K_SurfacePageBase::SetDialog(dialog);
-    AddText(dialog, IntRect{5, 40, 160, 55}, "Surface Texture Settings");
-    AddText(dialog, IntRect{25, 60, 85, 75}, "Offset (X Y)");
-    AddText(dialog, IntRect{25, 80, 85, 95}, "Rotataion");
-    AddText(dialog, IntRect{25, 100, 85, 115}, "Scale (X Y)");
+    dialog_parts::AddLabel(dialog, IntRect{5, 40, 160, 55}, "Surface Texture Settings");
+    dialog_parts::AddLabel(dialog, IntRect{25, 60, 85, 75}, "Offset (X Y)");
+    dialog_parts::AddLabel(dialog, IntRect{25, 80, 85, 95}, "Rotataion");
+    dialog_parts::AddLabel(dialog, IntRect{25, 100, 85, 115}, "Scale (X Y)");
     offsetX_ = AddField(dialog, IntRect{90, 60, 125, 75});
     offsetY_ = AddField(dialog, IntRect{130, 60, 165, 75});
     rotation_ = AddField(dialog, IntRect{90, 80, 125, 95});
@@ -151,15 +142,10 @@ std::int32_t K_SurfacePropertiesDialog::SelectTab(std::int32_t id) {
     return 1;
 }
 
-bool K_SurfacePropertiesDialog::CanChangeControls() const {
-    return controls_ && controls_->LockCount() == 0;
-}
-
 void K_SurfacePropertiesDialog::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
     if (currentTab_ != previousTab_) {
         if (!busy_ && CanChangeControls()) {
-            FillSystemColourRect(
-                IntRect{0, 0, frame_.right - frame_.left, frame_.bottom - frame_.top}, kButtonFace);
+            FillWithButtonFace();
             BuildPage();
             previousTab_ = currentTab_;
         } else {
@@ -178,14 +164,9 @@ void K_SurfacePropertiesDialog::BuildPage() {
     }
     page_ = new (std::nothrow) K_SurfaceTexturePage;
     if (page_) page_->Init();
-    K_Control* shared[4] = {ok_, cancel_, revert_, tabs_};
-    for (K_Control* control : shared)
-        if (control) RemoveControl(control);
-    controls_->Dispose();
-    controls_ = NewControlList();
-    controls_->AttachAll(this);
-    for (K_Control* control : shared)
-        if (control) AddControl(control);
+    // The shared controls outlive the page's.
+    K_Control* const shared[4] = {ok_, cancel_, revert_, tabs_};
+    RenewControls(shared);
     if (ok_) SetDefaultButton(ok_);
     if (page_) {
         page_->SetDialog(this);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "ui/button.h"
 #include "ui/dialog_layout.h"
@@ -63,6 +64,10 @@ public:
     // Fills the rectangle of the current port with the system colour (COLOR_BTNFACE is 15).
     static void FillSystemColourRect(const IntRect& rect, std::int32_t systemColour);
     void SetFillFlag(std::int32_t flag) { fill_ = flag; }
+    // Whether controls may join or leave the dialog now: not while its control list is walked
+    // (a press, a command or a drawing passed to the controls); the change then waits for the
+    // next paint.
+    bool CanChangeControls() const;
     void SetResult(std::int32_t code) { result_ = code; }
     std::int32_t Result() const { return result_; }
 
@@ -82,6 +87,11 @@ protected:
     std::int32_t InitWindow(const IntRect& screenRect, std::int32_t minWidth,
                             std::int32_t minHeight, std::int32_t maxWidth, std::int32_t maxHeight,
                             std::int32_t smallWidth, std::int32_t smallHeight);
+    // Fills the whole dialog with the button face (in the current port).
+    void FillWithButtonFace();
+    // A fresh control list holding only the `kept` controls (null entries are passed over): the
+    // controls of a page that goes are disposed with the old list.
+    void RenewControls(std::span<K_Control* const> kept);
 
     char title_[kDialogTitleSize] = {};
     std::int32_t fill_ = 0;

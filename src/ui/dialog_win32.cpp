@@ -108,9 +108,7 @@ void K_Dialog::Destroy() {
 }
 
 void K_Dialog::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
-    if (fill_)
-        FillSystemColourRect(IntRect{0, 0, frame_.right - frame_.left, frame_.bottom - frame_.top},
-                             kButtonFaceColour);
+    if (fill_) FillWithButtonFace();
     SetTextMode(kTextModeTransparent);
     K_Pane::DrawContents(reason, h, v);
 }
@@ -166,6 +164,26 @@ void K_Dialog::FillSystemColourRect(const IntRect& rect, std::int32_t systemColo
     if (!port) return;
     RECT r{rect.left, rect.top, rect.right, rect.bottom};
     FillRect(port, &r, GetSysColorBrush(systemColour));
+}
+
+void K_Dialog::FillWithButtonFace() {
+    FillSystemColourRect(IntRect{0, 0, frame_.right - frame_.left, frame_.bottom - frame_.top},
+                         kButtonFaceColour);
+}
+
+bool K_Dialog::CanChangeControls() const {
+    return controls_ && controls_->LockCount() == 0;
+}
+
+void K_Dialog::RenewControls(std::span<K_Control* const> kept) {
+    // The kept controls outlive the old list: out of it, a new list, back in.
+    for (K_Control* control : kept)
+        if (control) RemoveControl(control);
+    controls_->Dispose();
+    controls_ = NewControlList();
+    controls_->AttachAll(this);
+    for (K_Control* control : kept)
+        if (control) AddControl(control);
 }
 
 // ---- K_DialogButton ----------------------------------------------------------------------------

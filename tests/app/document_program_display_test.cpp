@@ -169,11 +169,7 @@ bool AnswerFileDialog(const Program& program, const std::string& path) {
     if (path.empty()) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     } else {
-        HWND edit = GetDlgItem(dialog, 0x480);  // the file name field (edt1)
-        if (!edit) {
-            HWND combo = GetDlgItem(dialog, 0x47C);  // cmb13 of the explorer dialogs
-            edit = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
-        }
+        HWND edit = gui::FileNameField(dialog);
         if (!edit) return false;
         SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);

@@ -34,18 +34,8 @@ namespace {
 using Steps = DialogSteps<K_TextureOptionsDialog, ActiveTextureOptionsDialog>;
 using Step = Steps::Step;
 
-HWND Button(HWND dialog, const char* title) {
-    HWND button = FindChild(dialog, "Button", title);
-    EXPECT_NE(button, nullptr) << title;
-    return button;
-}
-
-void Press(HWND dialog, const char* title) {
-    if (HWND button = Button(dialog, title)) SendMessageA(button, BM_CLICK, 0, 0);
-}
-
 LRESULT CheckOf(HWND dialog, const char* title) {
-    HWND button = Button(dialog, title);
+    HWND button = DialogButton(dialog, title);
     return button ? SendMessageA(button, BM_GETCHECK, 0, 0) : -1;
 }
 
@@ -118,11 +108,11 @@ TEST_F(TextureOptionsDisplay, TheDialogShowsTheSelectedTexture) {
                 dark += (gui::WindowPixel(pane, x, y) & 0x808080) == 0;
         EXPECT_GT(dark, 10);
         for (const char* title : {"Apply", "&Revert", "OK", "Cancel"})
-            EXPECT_TRUE(IsWindowVisible(Button(window, title))) << title;
-        EXPECT_EQ(GetDlgCtrlID(Button(window, "OK")), 1);
-        EXPECT_EQ(GetDlgCtrlID(Button(window, "Cancel")), 2);
-        EXPECT_EQ(GetDlgCtrlID(Button(window, "&Revert")), kTextureOptionsRevertId);
-        Press(window, "Cancel");
+            EXPECT_TRUE(IsWindowVisible(DialogButton(window, title))) << title;
+        EXPECT_EQ(GetDlgCtrlID(DialogButton(window, "OK")), 1);
+        EXPECT_EQ(GetDlgCtrlID(DialogButton(window, "Cancel")), 2);
+        EXPECT_EQ(GetDlgCtrlID(DialogButton(window, "&Revert")), kTextureOptionsRevertId);
+        PressDialogButton(window, "Cancel");
     }});
     ExpectWindowsTold();
     EXPECT_EQ(document_->IsModified(), 0);
@@ -131,13 +121,13 @@ TEST_F(TextureOptionsDisplay, TheDialogShowsTheSelectedTexture) {
 TEST_F(TextureOptionsDisplay, FitAndApplyChangeTheTextureRevertAndCancelGoBack) {
     const TextureSettings opened = brick_->settings;
     ChooseTextureOptions({
-        [](K_TextureOptionsDialog*, HWND window) { Press(window, kFit); },
+        [](K_TextureOptionsDialog*, HWND window) { PressDialogButton(window, kFit); },
         [&](K_TextureOptionsDialog* dialog, HWND window) {
             EXPECT_EQ(CheckOf(window, kFit), BST_CHECKED);
             EXPECT_EQ(CheckOf(window, kTile), BST_UNCHECKED);
             EXPECT_TRUE(dialog->Edit().Fitted());
             EXPECT_EQ(brick_->settings.tileH, 1);  // not before Apply
-            Press(window, "Apply");
+            PressDialogButton(window, "Apply");
         },
         [&](K_TextureOptionsDialog*, HWND window) {
             // Applied: the texture is fitted, the windows were told, the dialog stays open.
@@ -146,7 +136,7 @@ TEST_F(TextureOptionsDisplay, FitAndApplyChangeTheTextureRevertAndCancelGoBack) 
             EXPECT_EQ(brick_->settings.tileMode, 0);
             ExpectWindowsTold();
             EXPECT_EQ(document_->IsModified(), 0);
-            Press(window, "&Revert");
+            PressDialogButton(window, "&Revert");
         },
         [&](K_TextureOptionsDialog* dialog, HWND window) {
             // The buttons show the texture as it was when the dialog opened; Apply's change stays.
@@ -154,8 +144,8 @@ TEST_F(TextureOptionsDisplay, FitAndApplyChangeTheTextureRevertAndCancelGoBack) 
             EXPECT_EQ(CheckOf(window, kFit), BST_UNCHECKED);
             EXPECT_EQ(dialog->Edit().Working(), dialog->Edit().Saved());
             EXPECT_EQ(brick_->settings.tileH, 0);
-            Press(window, kFit);
-            Press(window, "Cancel");
+            PressDialogButton(window, kFit);
+            PressDialogButton(window, "Cancel");
         },
     });
     EXPECT_EQ(brick_->settings, opened);
@@ -165,7 +155,7 @@ TEST_F(TextureOptionsDisplay, FitAndApplyChangeTheTextureRevertAndCancelGoBack) 
 
 TEST_F(TextureOptionsDisplay, FitAndReturnKeepTheChoiceAndMarkTheDocument) {
     ChooseTextureOptions({
-        [](K_TextureOptionsDialog*, HWND window) { Press(window, kFit); },
+        [](K_TextureOptionsDialog*, HWND window) { PressDialogButton(window, kFit); },
         // Return where the focus is now, on the fit button: OK, not Apply.
         [](K_TextureOptionsDialog*, HWND) { PressKey(GetFocus(), VK_RETURN); },
     });
@@ -180,8 +170,8 @@ TEST_F(TextureOptionsDisplay, FitAndReturnKeepTheChoiceAndMarkTheDocument) {
     ChooseTextureOptions({
         [](K_TextureOptionsDialog*, HWND window) {
             EXPECT_EQ(CheckOf(window, kFit), BST_CHECKED);
-            Press(window, kTile);
-            Press(window, "OK");
+            PressDialogButton(window, kTile);
+            PressDialogButton(window, "OK");
         },
     });
     EXPECT_EQ(brick_->settings.tileH, 1);
@@ -194,19 +184,19 @@ TEST_F(TextureOptionsDisplay, OkRefusesANameAnotherTextureHas) {
     ChooseTextureOptions({
         [](K_TextureOptionsDialog* dialog, HWND window) {
             dialog->SetNameText("STONE");
-            PostMessageA(Button(window, "OK"), BM_CLICK, 0, 0);
+            PostMessageA(DialogButton(window, "OK"), BM_CLICK, 0, 0);
         },
         [&](K_TextureOptionsDialog*, HWND window) {
             HWND shown = ShownDialog();
             ASSERT_NE(shown, window);
             alert = DialogLabelText(shown);
-            Press(shown, "OK");
+            PressDialogButton(shown, "OK");
         },
         [](K_TextureOptionsDialog* dialog, HWND window) {
             // Still open; the texture's own name goes through.
             dialog->SetNameText("BRICK");
-            Press(window, kFit);
-            Press(window, "OK");
+            PressDialogButton(window, kFit);
+            PressDialogButton(window, "OK");
         },
     });
     EXPECT_EQ(alert, kTextureNameTakenAlert);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compilers/qbsp/qbsp_messages.h"
 #include "fixtures/compiler_fixtures.h"
 
 // Installs a print hook that records every text for the test's life; clears every table.
@@ -22,6 +23,21 @@ protected:
     // Whether the log holds `text`.
     bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
     void ClearLog();
+};
+
+// The compiler's own log for a test outside the fixture: the hook and the tables' reset for the
+// object's life, and the calls the compiler counts as errors.
+struct CompilerLog : CompilerTest {
+    CompilerLog() { SetUp(); }
+    ~CompilerLog() override { TearDown(); }
+    void TestBody() override {}
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> errors;
+        for (const std::string& call : Calls())
+            if (ClassifyBspMessage(call.c_str()) == BspMessageKind::kError) errors.push_back(call);
+        return errors;
+    }
+    using CompilerTest::Log;
 };
 
 // Parses .MAP text into the map tables; false when the parse ended early.

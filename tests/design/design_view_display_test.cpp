@@ -24,6 +24,7 @@
 #include "model/view_record.h"
 #include "transfer_support.h"
 #include "ui_display_support.h"
+#include "view_host_window.h"
 #include "walk/observer.h"
 
 namespace {
@@ -37,26 +38,13 @@ constexpr RgbColor kRed{0xFFFF, 0, 0};
 
 // A design window stand-in: the whole client area for its view, the tool a test sets, a red
 // colour bar, a design range of z from -64 to 192 and profile choices a test sets.
-class HostWindow : public K_EditorWindow, public DesignViewSite {
+class HostWindow : public ViewHostWindow<K_DesignView>, public DesignViewSite {
 public:
-    void AdjustPaneFrame(void* rect, std::int32_t, std::int32_t kind) override {
-        if (kind != kEditViewPaneKind || !client) return;
-        RECT r;
-        GetClientRect(client, &r);
-        *static_cast<IntRect*>(rect) = IntRect{0, 0, r.right, r.bottom};
-    }
-    std::int32_t ViewTool() const override { return tool; }
     void ToolChosen(std::int32_t code, std::int32_t modifiers, std::int32_t click) override {
         K_EditorWindow::ToolChosen(code, modifiers, click);
         tool = code;
     }
     RgbColor CurrentColour() const override { return kRed; }
-    void SetZoom(double zoom, std::int32_t keepVisible) override {
-        K_EditorWindow::SetZoom(zoom, keepVisible);
-        if (!view) return;
-        view->SetZoom(zoom);
-        view->Update(kUpdateFull);
-    }
 
     void ChangeViewKind(std::int32_t kind) override { view->SetViewKind(kind); }
     // A locked or hidden layer asks the user: the test answers for him.
@@ -76,9 +64,6 @@ public:
         *minimum = (axis == 3 ? -64 : -32767) * kFixedOne;
     }
 
-    HWND client = nullptr;
-    K_DesignView* view = nullptr;
-    std::int32_t tool = kToolSelect;
     std::int32_t profileKind = 1;
     std::int32_t profileMode = 1;
     std::int32_t layerAnswer = -1;

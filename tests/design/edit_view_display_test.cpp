@@ -18,35 +18,18 @@
 #include "gui_harness.h"
 #include "model/view_record.h"
 #include "ui_display_support.h"
+#include "view_host_window.h"
 
 namespace {
 
-// An editor window that gives its view the whole client area, tracks the tool a test sets and
-// carries its zoom to the view.
-class HostWindow : public K_EditorWindow {
+// The host, which also answers whether a command reached it.
+class HostWindow : public ViewHostWindow<K_EditView> {
 public:
-    void AdjustPaneFrame(void* rect, std::int32_t, std::int32_t kind) override {
-        if (kind != kEditViewPaneKind || !client) return;
-        RECT r;
-        GetClientRect(client, &r);
-        *static_cast<IntRect*>(rect) = IntRect{0, 0, r.right, r.bottom};
-    }
-    std::int32_t ViewTool() const override { return tool; }
-    void SetZoom(double zoom, std::int32_t keepVisible) override {
-        K_EditorWindow::SetZoom(zoom, keepVisible);
-        if (!view) return;
-        view->SetZoom(zoom);
-        view->Update(kUpdateFull);
-    }
     bool HasCommand(std::int32_t kind, std::int32_t code) const {
         for (const Command& command : Commands())
             if (command.kind == kind && command.code == code) return true;
         return false;
     }
-
-    HWND client = nullptr;
-    K_EditView* view = nullptr;
-    std::int32_t tool = kToolSelect;
 };
 
 // A view with one black box, which it drags as a frame moved by the drag, and which writes down

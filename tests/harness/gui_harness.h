@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace gui {
@@ -14,8 +16,17 @@ namespace gui {
 // whether the condition held.  The condition is checked before every wait.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 
+// Dispatches one message at a time, checking `done` after each (or after each short wait), until
+// it answers true or `timeoutMs` passes; returns whether it held.  For queues that are never
+// empty while something repeats (held keys, a pane's self-posted feedback).
+bool PumpEachUntil(const std::function<bool()>& done, DWORD timeoutMs);
+
 // Dispatches whatever is queued now.
 void PumpPending();
+
+// The folder "<prefix>-<process id>[-<suffix>]" in the temporary folder, with whatever an
+// earlier run left there removed (not made).
+std::filesystem::path FreshTempFolder(const std::string& prefix, const std::string& suffix = "");
 
 // A top-down 32-bit DIB section with its own memory device context.
 class DibCanvas {

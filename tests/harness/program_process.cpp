@@ -1,5 +1,7 @@
 #include "program_process.h"
 
+#include <dlgs.h>
+
 #include "gui_harness.h"
 
 namespace gui {
@@ -34,6 +36,11 @@ struct ShownSearch {
     const char* className;
     std::vector<HWND> found;
 };
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM data) {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+    return TRUE;
+}
 
 BOOL CALLBACK VisitShownWindow(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<ShownSearch*>(data);
@@ -102,6 +109,41 @@ long ProgramProcess::ExitStatus(DWORD timeoutMs) const {
 
 std::string QuotedPath(const std::string& path) {
     return "\"" + path + "\"";
+}
+
+std::string WindowText(HWND window) {
+    char text[1024] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::vector<HWND> ChildWindows(HWND top) {
+    std::vector<HWND> children;
+    EnumChildWindows(top, CollectChild, reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+HWND ChildWithText(HWND top, const std::string& text) {
+    for (HWND child : ChildWindows(top))
+        if (WindowText(child) == text) return child;
+    return nullptr;
+}
+
+HWND FileNameField(HWND dialog) {
+    if (HWND field = GetDlgItem(dialog, edt1)) return field;
+    HWND combo = GetDlgItem(dialog, cmb13);
+    return combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+}
+
+bool TypeIntoFileDialog(const ProgramProcess& program, const char* caption, const std::string& path,
+                        DWORD timeoutMs) {
+    HWND dialog = program.Window("#32770", caption, timeoutMs);
+    if (!dialog) return false;
+    HWND field = FileNameField(dialog);
+    if (!field) return false;
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return true;
 }
 
 }  // namespace gui

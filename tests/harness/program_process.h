@@ -38,4 +38,17 @@ private:
 // "path" in quotes, as a command line's program name.
 std::string QuotedPath(const std::string& path);
 
+// A window's text (its first 1023 characters).
+std::string WindowText(HWND window);
+// Every descendant window of `top`, in the order EnumChildWindows gives.
+std::vector<HWND> ChildWindows(HWND top);
+// The first descendant of `top` with exactly that text, or null.
+HWND ChildWithText(HWND top, const std::string& text);
+// The file name field of a common file dialog (the old or the explorer form), or null.
+HWND FileNameField(HWND dialog);
+// Waits for the process's file dialog of that caption, types the path into its file name field
+// and posts OK; false when no dialog came or it has no field.
+bool TypeIntoFileDialog(const ProgramProcess& program, const char* caption, const std::string& path,
+                        DWORD timeoutMs);
+
 }  // namespace gui

@@ -6,7 +6,6 @@
 // of a room, and the launch questions, run on real windows in export_road_display_test.cpp.)
 #include <windows.h>
 
-#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,28 +30,7 @@ namespace fs = std::filesystem;
 constexpr WPARAM kWorldInfo = 5084;
 constexpr WPARAM kQuakeExport = 5086;
 
-BOOL CALLBACK VisitChild(HWND window, LPARAM data) {
-    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-    return TRUE;
-}
-
-std::string TextOf(HWND window) {
-    char text[1024] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::vector<HWND> Children(HWND top) {
-    std::vector<HWND> children;
-    EnumChildWindows(top, VisitChild, reinterpret_cast<LPARAM>(&children));
-    return children;
-}
-
-HWND ChildWithText(HWND top, const std::string& text) {
-    for (HWND child : Children(top))
-        if (TextOf(child) == text) return child;
-    return nullptr;
-}
+using gui::ChildWithText;
 
 struct WindowList {
     DWORD process;
@@ -66,11 +44,11 @@ BOOL CALLBACK VisitListedWindow(HWND window, LPARAM data) {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);
     if (owner == list->process && IsWindowVisible(window)) {
-        list->text += std::string(name) + " \"" + TextOf(window) + "\" [";
-        for (HWND child : Children(window)) {
+        list->text += std::string(name) + " \"" + gui::WindowText(window) + "\" [";
+        for (HWND child : gui::ChildWindows(window)) {
             char childClass[64] = {};
             GetClassNameA(child, childClass, sizeof childClass);
-            list->text += std::string(childClass) + ":" + TextOf(child) + " ";
+            list->text += std::string(childClass) + ":" + gui::WindowText(child) + " ";
         }
         list->text += "]; ";
     }
@@ -115,21 +93,6 @@ bool ConfirmExportOptions(const Program& program,
     return true;
 }
 
-// The save dialog: the path typed, then OK.
-bool ChooseMapFile(const Program& program, const std::string& path) {
-    HWND dialog = program.Window("#32770", "Export Quake Map File", 15000);
-    if (!dialog) return false;
-    HWND field = GetDlgItem(dialog, edt1);
-    if (!field) {
-        HWND combo = GetDlgItem(dialog, cmb13);
-        field = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
-    }
-    if (!field) return false;
-    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return true;
-}
-
 // Presses OK in every alert until the system box of `caption` shows or `done` says so; the alerts'
 // texts (each the texts of its children, joined).  The box is left for the caller (null when none
 // came).
@@ -143,10 +106,10 @@ std::vector<std::string> AlertsUntilBox(const Program& program, const char* capt
         if (done()) break;
         HWND alert = program.WindowWithButton("Torvex:WindoidProc", "OK");
         HWND ok = alert ? ChildWithText(alert, "OK") : nullptr;
-        if (ok && TextOf(alert) != "Export Quake World") {
+        if (ok && gui::WindowText(alert) != "Export Quake World") {
             std::string text;
-            for (HWND child : Children(alert))
-                if (child != ok && !TextOf(child).empty()) text += TextOf(child);
+            for (HWND child : gui::ChildWindows(alert))
+                if (child != ok && !gui::WindowText(child).empty()) text += gui::WindowText(child);
             alerts.push_back(text);
             PostMessageA(ok, BM_CLICK, 0, 0);
             gui::PumpUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000);
@@ -165,13 +128,8 @@ std::string FileText(const fs::path& path) {
 class ExportProgramDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[MAX_PATH] = {};
-        GetTempPathA(sizeof folder, folder);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::path(folder) /
-                ("mzw-program-" + std::to_string(GetCurrentProcessId()) + "-" + info->name());
-        std::error_code error;
-        fs::remove_all(root_, error);
+        root_ = gui::FreshTempFolder("mzw-program", info->name());
         program_ = root_ / "prog";
         game_ = root_ / "quake game";
         maps_ = root_ / "maps";
@@ -179,6 +137,7 @@ protected:
         fs::create_directories(game_ / "ID1");
         fs::create_directories(maps_);
         const fs::path built = MW_PROGRAM_DIR;
+        std::error_code error;
         for (const char* file : {"MZW.exe", "vismzw.exe", "KRX.FON", "textures/torvex.wad"})
             fs::copy_file(built / file, program_ / file, error);
         std::ofstream(program_ / "mzq.bat") << "@echo %1 %2 %3> \"%~dp0mzq-args.txt\"\r\n";
@@ -218,7 +177,8 @@ TEST_F(ExportProgramDisplay, TheFileMenuReachesTheExportAndAFailedCompileStopsIt
     PostMessageA(frame, WM_COMMAND, kQuakeExport, 0);
     ASSERT_TRUE(ConfirmExportOptions(
         program, {{"Create BSP File", true}, {"Launch Quake when done", true}}));
-    ASSERT_TRUE(ChooseMapFile(program, (maps_ / "room.map").string()));
+    ASSERT_TRUE(gui::TypeIntoFileDialog(program, "Export Quake Map File",
+                                        (maps_ / "room.map").string(), 15000));
     // The writer's and the compiler's alerts, until the error's end ("Compile Error Occured").
     // Every alert answered; done once none came for three seconds after the compile's last.
     HWND box = nullptr;

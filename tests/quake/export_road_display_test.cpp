@@ -182,13 +182,8 @@ protected:
     void SetUp() override {
         UiDisplay::SetUp();
         ReadFileSystemInfo();
-        char folder[MAX_PATH] = {};
-        GetTempPathA(sizeof folder, folder);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::path(folder) /
-                ("mzw-road-" + std::to_string(GetCurrentProcessId()) + "-" + info->name());
-        std::error_code error;
-        fs::remove_all(root_, error);
+        root_ = gui::FreshTempFolder("mzw-road", info->name());
         game_ = root_ / "quake game";
         fs::create_directories(game_ / "ID1");
         const std::string program = GetProgramFolder();
@@ -367,11 +362,7 @@ protected:
         }
         BuildSealedRoom(document, brick_.record);
 
-        char folder[MAX_PATH] = {};
-        GetTempPathA(sizeof folder, folder);
-        root_ = fs::path(folder) / ("mzw-frame-" + std::to_string(GetCurrentProcessId()));
-        std::error_code error;
-        fs::remove_all(root_, error);
+        root_ = gui::FreshTempFolder("mzw-frame");
         game_ = root_ / "quake";
         fs::create_directories(game_ / "ID1");
         fs::create_directories(root_ / "maps");
@@ -379,6 +370,7 @@ protected:
         std::ofstream(program_ / "mzq.bat") << "@echo %1 %2 %3> \"%~dp0mzq-args.txt\"\r\n";
         std::ofstream(program_ / "MZW.INI")
             << "[QuakeInfo]\r\nQuakePath=" << game_.string() << "\r\n";
+        std::error_code error;
         fs::remove(program_ / "mzq-args.txt", error);
     }
     void TearDown() override {

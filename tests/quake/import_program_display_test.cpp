@@ -4,7 +4,6 @@
 // leaves a native document "E1M1.MZW", whose Save asks for a name and which opens again.
 #include <windows.h>
 
-#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,41 +26,6 @@ namespace fs = std::filesystem;
 constexpr WPARAM kFileSave = 5081;
 constexpr WPARAM kQuakeImport = 5085;
 
-BOOL CALLBACK CollectChild(HWND window, LPARAM data) {
-    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
-    return TRUE;
-}
-
-std::string CaptionOf(HWND window) {
-    char text[1024] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-HWND ChildCalled(HWND top, const std::string& text) {
-    std::vector<HWND> children;
-    EnumChildWindows(top, CollectChild, reinterpret_cast<LPARAM>(&children));
-    for (HWND child : children)
-        if (CaptionOf(child) == text) return child;
-    return nullptr;
-}
-
-// Types the path into a file dialog of that caption and presses OK; false when none came.
-bool AnswerFileDialog(const gui::ProgramProcess& program, const char* caption,
-                      const std::string& path) {
-    HWND dialog = program.Window("#32770", caption, 20000);
-    if (!dialog) return false;
-    HWND field = GetDlgItem(dialog, edt1);
-    if (!field) {
-        HWND combo = GetDlgItem(dialog, cmb13);
-        field = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
-    }
-    if (!field) return false;
-    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return true;
-}
-
 const char kRoom[] =
     "// a room\r\n"
     "{\r\n\"classname\" \"worldspawn\"\r\n\"wad\" \"gfx/base.wad\"\r\n"
@@ -76,16 +40,13 @@ const char kRoom[] =
 class ImportProgramDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[MAX_PATH] = {};
-        GetTempPathA(sizeof folder, folder);
-        root_ = fs::path(folder) / ("mzw-import-" + std::to_string(GetCurrentProcessId()));
-        std::error_code error;
-        fs::remove_all(root_, error);
+        root_ = gui::FreshTempFolder("mzw-import");
         program_ = root_ / "prog";
         maps_ = root_ / "maps";
         fs::create_directories(program_ / "textures");
         fs::create_directories(maps_);
         const fs::path built = MW_PROGRAM_DIR;
+        std::error_code error;
         for (const char* file : {"MZW.exe", "KRX.FON", "textures/torvex.wad"})
             fs::copy_file(built / file, program_ / file, error);
         std::ofstream(maps_ / "E1M1.MAP", std::ios::binary) << kRoom;
@@ -104,7 +65,8 @@ TEST_F(ImportProgramDisplay, QuakeImportReadsTheMapReportsAndLeavesANativeDocume
     HWND frame = program.Frame("Torvex Mazewright - Untitled");
     ASSERT_NE(frame, nullptr);
     PostMessageA(frame, WM_COMMAND, kQuakeImport, 0);
-    ASSERT_TRUE(AnswerFileDialog(program, "Import Quake Map File", (maps_ / "E1M1.MAP").string()));
+    ASSERT_TRUE(gui::TypeIntoFileDialog(program, "Import Quake Map File",
+                                        (maps_ / "E1M1.MAP").string(), 20000));
     // The progress window's line; the WAD2 file is not beside the map: asked by its name.
     HWND find = program.Window("#32770", "Find gfx/base.wad:", 20000);
     ASSERT_NE(find, nullptr);
@@ -114,13 +76,13 @@ TEST_F(ImportProgramDisplay, QuakeImportReadsTheMapReportsAndLeavesANativeDocume
     gui::PumpUntil(
         [&] {
             for (HWND window : program.ShownWindows("Torvex:WindoidProc"))
-                if (ChildCalled(window, "OK")) report = window;
+                if (gui::ChildWithText(window, "OK")) report = window;
             return report != nullptr;
         },
         20000);
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(CaptionOf(report), "Torvex Mazewright");
-    PostMessageA(ChildCalled(report, "OK"), BM_CLICK, 0, 0);
+    EXPECT_EQ(gui::WindowText(report), "Torvex Mazewright");
+    PostMessageA(gui::ChildWithText(report, "OK"), BM_CLICK, 0, 0);
     HWND imported = program.Frame("Torvex Mazewright - E1M1.MZW");
     ASSERT_NE(imported, nullptr);
 
@@ -129,8 +91,8 @@ TEST_F(ImportProgramDisplay, QuakeImportReadsTheMapReportsAndLeavesANativeDocume
     const std::string saved = (maps_ / "E1M1.MZW").string();
     HWND save = program.Window("#32770", nullptr, 20000);
     ASSERT_NE(save, nullptr);
-    const std::string saveCaption = CaptionOf(save);
-    ASSERT_TRUE(AnswerFileDialog(program, saveCaption.c_str(), saved));
+    const std::string saveCaption = gui::WindowText(save);
+    ASSERT_TRUE(gui::TypeIntoFileDialog(program, saveCaption.c_str(), saved, 20000));
     gui::PumpUntil([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 20000);
     ASSERT_TRUE(fs::exists(saved));
     std::ifstream file(saved, std::ios::binary);
@@ -144,7 +106,7 @@ TEST_F(ImportProgramDisplay, QuakeImportReadsTheMapReportsAndLeavesANativeDocume
     // No alert ("This is not a Mazewright file", a failed load) comes up.
     gui::PumpUntil([] { return false; }, 2000);
     for (HWND window : reopened.ShownWindows("Torvex:WindoidProc"))
-        EXPECT_EQ(ChildCalled(window, "OK"), nullptr) << CaptionOf(window);
+        EXPECT_EQ(gui::ChildWithText(window, "OK"), nullptr) << gui::WindowText(window);
 }
 
 }  // namespace

@@ -48,20 +48,6 @@ std::string Entity(const std::string& keys, const std::string& brushes = "") {
     return "{\n" + keys + brushes + "}\n";
 }
 
-// The compiler's own log of a compile.
-struct CompileLog : CompilerTest {
-    CompileLog() { SetUp(); }
-    ~CompileLog() override { TearDown(); }
-    void TestBody() override {}
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> errors;
-        for (const std::string& call : Calls())
-            if (ClassifyBspMessage(call.c_str()) == BspMessageKind::kError) errors.push_back(call);
-        return errors;
-    }
-    using CompilerTest::Log;
-};
-
 // The number of brush blocks of a .MAP text: braces followed by a face line.
 int BrushBlocks(const std::string& text) {
     int count = 0;
@@ -567,7 +553,7 @@ TEST_F(MapImportTest, TheSealedRoomImportsExportsAndCompilesWithoutALeak) {
     const std::string folder = "map_import_out";
     PrepareFixtureFolder(folder);
     WriteTestFile(folder + "/room.map", Export(document_));
-    CompileLog log;
+    CompilerLog log;
     QbspMain((folder + "/room.map").c_str(), (folder + "/fixtures.wad").c_str(), gCompilerPrintHook,
              nullptr);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{});

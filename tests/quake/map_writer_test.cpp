@@ -632,20 +632,6 @@ TEST_F(MapWriterTest, ATextureFileThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(files.folder));
 }
 
-// The compiler's own log, for the compiles and parses of written maps.
-struct CompilerLog : CompilerTest {
-    CompilerLog() { SetUp(); }
-    ~CompilerLog() override { TearDown(); }
-    void TestBody() override {}
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> errors;
-        for (const std::string& call : Calls())
-            if (ClassifyBspMessage(call.c_str()) == BspMessageKind::kError) errors.push_back(call);
-        return errors;
-    }
-    using CompilerTest::Log;
-};
-
 TEST_F(MapWriterTest, UnsafeTextsAreWrittenSoThatTheCompilerReadsThem) {
     QuakeEntityRecord change = EntityRecord(63);
     change.flags = kQuakeSolidGeometry;

@@ -50,18 +50,8 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
     return search.found;
 }
 
-HWND Button(HWND dialog, const char* title) {
-    HWND button = FindChild(dialog, "Button", title);
-    EXPECT_NE(button, nullptr) << title;
-    return button;
-}
-
-void Press(HWND dialog, const char* title) {
-    if (HWND button = Button(dialog, title)) SendMessageA(button, BM_CLICK, 0, 0);
-}
-
 bool IsChecked(HWND dialog, const char* title) {
-    HWND button = Button(dialog, title);
+    HWND button = DialogButton(dialog, title);
     return button && SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
@@ -130,7 +120,7 @@ TEST_F(QuakePropertiesDisplay, OkWithoutARecordStoresTheDefaultsAndMarksTheDocum
         for (const char* skill : {"Beginner", "Intermediate", "Advanced", "Deathmatch"})
             EXPECT_TRUE(IsChecked(dialog, skill)) << skill;
         EXPECT_EQ(FindChild(dialog, "Button", "&Revert"), nullptr);
-        Press(dialog, "OK");
+        PressDialogButton(dialog, "OK");
     }});
     EXPECT_EQ(result, kQuakePropertiesOk);
     QuakeEntityRecord record{};
@@ -176,8 +166,8 @@ TEST_F(QuakePropertiesDisplay, DoorsStoreTheFlagsTheirControlsShow) {
                       }
                       for (const char* label : c.checked)
                           EXPECT_TRUE(IsChecked(dialog, label)) << label;
-                      if (c.click) Press(dialog, c.click);
-                      Press(dialog, "OK");
+                      if (c.click) PressDialogButton(dialog, c.click);
+                      PressDialogButton(dialog, "OK");
                   }});
         QuakeEntityRecord record{};
         ASSERT_TRUE(BoxRecord(&record));
@@ -197,7 +187,7 @@ TEST_F(QuakePropertiesDisplay, HealthReadsFifteenOnLoadAndTenOnAChoice) {
               },
               [](K_QuakePropertiesDialog*, HWND dialog) {
                   EXPECT_NE(FindChild(dialog, "Button", "Rotten (only 10 health)"), nullptr);
-                  Press(dialog, "Cancel");
+                  PressDialogButton(dialog, "Cancel");
               }});
 }
 
@@ -217,7 +207,7 @@ TEST_F(QuakePropertiesDisplay, TypedValuesSurviveAChangeOfTabAndCancelKeepsTheOb
               },
               [](K_QuakePropertiesDialog*, HWND dialog) {
                   EXPECT_NE(FindChild(dialog, "Edit", "333"), nullptr);
-                  Press(dialog, "Cancel");
+                  PressDialogButton(dialog, "Cancel");
               }});
     QuakeEntityRecord record{};
     EXPECT_FALSE(BoxRecord(&record));
@@ -233,9 +223,9 @@ TEST_F(QuakePropertiesDisplay, ARigidObjectsClassListAndGeometryAreDisabled) {
                   quake->Tabs()->SelectIndex(4);
               },
               [](K_QuakePropertiesDialog*, HWND dialog) {
-                  EXPECT_FALSE(IsWindowEnabled(Button(dialog, "Solid Geometry")));
-                  EXPECT_FALSE(IsWindowEnabled(Button(dialog, "Custom object has Geometry")));
-                  Press(dialog, "Cancel");
+                  EXPECT_FALSE(IsWindowEnabled(DialogButton(dialog, "Solid Geometry")));
+                  EXPECT_FALSE(IsWindowEnabled(DialogButton(dialog, "Custom object has Geometry")));
+                  PressDialogButton(dialog, "Cancel");
               }});
 }
 
@@ -249,7 +239,7 @@ TEST_F(QuakePropertiesDisplay, OkKeepsAKindTheListCannotShowAndCutsLongTexts) {
         const std::vector<HWND> fields = ChildrenOfClass(dialog, "Edit");
         ASSERT_GE(fields.size(), 2u);
         SetWindowTextA(fields[1], std::string(300, 'c').c_str());
-        Press(dialog, "OK");
+        PressDialogButton(dialog, "OK");
     }});
     QuakeEntityRecord record{};
     ASSERT_TRUE(BoxRecord(&record));
@@ -305,9 +295,9 @@ TEST_F(SurfacePropertiesDisplay, OkStoresTheFiveValuesAppliesAndMarksTheDocument
                          EXPECT_EQ(WindowTextOf(fields[0]), "1");
                          EXPECT_EQ(WindowTextOf(fields[2]), "3");
                          EXPECT_EQ(std::stod(WindowTextOf(fields[4])), 2.5);
-                         EXPECT_EQ(GetDlgCtrlID(Button(dialog, "&Revert")), 5012);
+                         EXPECT_EQ(GetDlgCtrlID(DialogButton(dialog, "&Revert")), 5012);
                          TypeAlignment(dialog, {"10", "-20", "45", "0.5", "2"});
-                         Press(dialog, "OK");
+                         PressDialogButton(dialog, "OK");
                      }},
                      QuakeAlignment{1, 2, 3, 1.5, 2.5}, &after, &applied);
     EXPECT_EQ(result, kSurfacePropertiesOk);
@@ -323,12 +313,12 @@ TEST_F(SurfacePropertiesDisplay, CancelKeepsTheValuesAndRevertStaysOpen) {
     const std::int32_t result =
         RunOnSurface({[](K_SurfacePropertiesDialog*, HWND dialog) {
                           TypeAlignment(dialog, {"99"});
-                          Press(dialog, "&Revert");
+                          PressDialogButton(dialog, "&Revert");
                       },
                       [](K_SurfacePropertiesDialog*, HWND dialog) {
                           // Still open, and the fields show what was typed.
                           EXPECT_NE(FindChild(dialog, "Edit", "99"), nullptr);
-                          Press(dialog, "Cancel");
+                          PressDialogButton(dialog, "Cancel");
                       }},
                      before, &after, &applied);
     EXPECT_EQ(result, kSurfacePropertiesCancel);

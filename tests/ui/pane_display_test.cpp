@@ -41,22 +41,7 @@ RedPane* NewRedPane() {
     return pane;
 }
 
-// Dispatches one message at a time (the panes' feedback reposts itself, so the queue is never
-// empty while it runs) until `done` or the time passes.
-bool PumpEachUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < timeoutMs) {
-        MSG message;
-        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-        if (done()) return true;
-    }
-    return false;
-}
+using gui::PumpEachUntil;
 
 void Post(K_Pane* pane, UINT message, WPARAM wParam, int h, int v) {
     PostMessageA(Hwnd(pane), message, wParam, MAKELPARAM(h, v));

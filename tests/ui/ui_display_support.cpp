@@ -111,6 +111,16 @@ HWND FindChild(HWND parent, const char* className, const char* text) {
     return search.found;
 }
 
+HWND DialogButton(HWND dialog, const char* title) {
+    HWND button = FindChild(dialog, "Button", title);
+    EXPECT_NE(button, nullptr) << title;
+    return button;
+}
+
+void PressDialogButton(HWND dialog, const char* title) {
+    if (HWND button = DialogButton(dialog, title)) SendMessageA(button, BM_CLICK, 0, 0);
+}
+
 RECT ClientOnScreen(HWND window) {
     RECT client;
     GetClientRect(window, &client);

@@ -95,6 +95,10 @@ HWND ShownDialog();
 HWND ShownMessageBox();
 // The child (at any depth) of that class (any case) with that text (null: any), or null.
 HWND FindChild(HWND parent, const char* className, const char* text);
+// The dialog's button of that title; a test failure when there is none (then null).
+HWND DialogButton(HWND dialog, const char* title);
+// Clicks the dialog's button of that title (a test failure when there is none).
+void PressDialogButton(HWND dialog, const char* title);
 // The text of the first label of the dialog's pane that holds one ("" when none).
 std::string DialogLabelText(HWND dialog);
 RECT ClientOnScreen(HWND window);

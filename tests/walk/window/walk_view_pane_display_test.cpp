@@ -23,21 +23,12 @@
 
 namespace {
 
-// Handles one message at a time until `done` answers true or the time is up: held keys re-post
-// themselves, so the queue is never empty while they repeat.
+// Handles one message at a time (held keys re-post themselves) until `done` answers true or the
+// time is up; without `done`, for the whole time.
 bool PumpFor(DWORD milliseconds, const std::function<bool()>& done = nullptr) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds) {
-        MSG message;
-        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-        if (done && done()) return true;
-    }
-    return !done;
+    if (done) return gui::PumpEachUntil(done, milliseconds);
+    gui::PumpEachUntil([] { return false; }, milliseconds);
+    return true;
 }
 
 // The walk window's stand-in: places the pane over 400 x 300 pixels and counts the moves.
