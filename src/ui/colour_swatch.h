@@ -26,6 +26,10 @@ public:
     void GetColour(RgbColor* colour) const { *colour = colour_; }
     const IntRect& Box() const { return box_; }
 
+protected:
+    // Places the colour box elsewhere than left of the text.
+    void SetBox(const IntRect& box) { box_ = box; }
+
 private:
     K_ColorPalettePane* picker_ = nullptr;  // shared by the dialog's swatches; not owned
     RgbColor colour_;
