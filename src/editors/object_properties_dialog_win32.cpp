@@ -338,7 +338,8 @@ public:
         static constexpr char kFilter[] = "Sounds (*.wav)\0*.wav\0";
         FileDialogRequest request{};
         request.kind = FileDialogKind::kOpen;
-        request.flags = 0x4 | 0x800 | 0x1000;  // hide read-only, path and file must exist
+        // Read-only box hidden; path and file must exist; the centring hook.
+        request.flags = 0x4 | kOpenDialogFlags;
         request.hook = FileDialogHook::kCenter;
         request.filter = kFilter;
         request.title = "Choose Sound File";
