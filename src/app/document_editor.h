@@ -62,3 +62,6 @@ private:
 using DocumentEditorMaker = K_DocumentEditor* (*)(std::int32_t kind);
 // The program's maker; null until start-up installs one.
 extern DocumentEditorMaker gDocumentEditorMaker;
+// The maker of the lighting-model editors (kind 79), asked before gDocumentEditorMaker for that
+// kind; null until start-up installs one.
+extern DocumentEditorMaker gLightingEditorMaker;

@@ -60,6 +60,9 @@ K_Controller* K_Document::NewWalkWindow() {
 }
 
 K_DocumentEditor* K_Document::NewEditor(std::int32_t kind) {
+    if (kind == kLightingEditorKind && gLightingEditorMaker) {
+        if (K_DocumentEditor* editor = gLightingEditorMaker(kind)) return editor;
+    }
     if (gDocumentEditorMaker) {
         if (K_DocumentEditor* editor = gDocumentEditorMaker(kind)) return editor;
     }

@@ -60,8 +60,8 @@ void K_LightListRow::Draw() {
     SetForeColor(light_->Colour());
     PaintRect(IntRect{27, b - 12, 39, b});
     SetForeColor(kBlack);
-    const std::int32_t lines[4][3] = {{32, b - 9, b - 3}, {33, b - 8, b - 4}, {34, b - 7, b - 5},
-                                      {35, b - 6, b - 6}};
+    const std::int32_t lines[4][3] = {
+        {32, b - 9, b - 3}, {33, b - 8, b - 4}, {34, b - 7, b - 5}, {35, b - 6, b - 6}};
     for (const auto& line : lines) {
         MovePenTo(line[0], line[1]);
         DrawLineTo(line[0], line[2]);

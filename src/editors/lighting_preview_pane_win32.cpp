@@ -1,0 +1,400 @@
+// The lighting preview: the working lights on the sample cube, the light glyph and its aim, the
+// drawing order and the "Light" menu's commands.
+#include "editors/lighting_preview_pane.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "app/controller.h"
+#include "app/document.h"
+#include "app/document_editor.h"
+#include "core/array.h"
+#include "core/cursor.h"
+#include "draw/port_win32.h"
+#include "math/fixed_vector.h"
+#include "model/light.h"
+#include "model/model_object.h"
+#include "model/surface.h"
+#include "model/view_projector.h"
+#include "ui/event_utilities.h"
+#include "ui/window_host.h"
+#include "walk/model_holder.h"
+
+// The menu list's AppendMenu, not the system's.
+#undef AppendMenu
+
+namespace {
+
+constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RgbColor kBlack{0, 0, 0};
+constexpr IntRect kWholeWorldClip{-16383, -16383, 16383, 16383};
+constexpr std::int32_t kSampleHalfSize = 100;
+constexpr std::int32_t kPrismAxisX = 1;
+constexpr std::int32_t kPrismFormPlain = 1;
+constexpr std::int32_t kBothSides = 1;
+constexpr std::int32_t kBackSide = 2;
+constexpr std::int32_t kGlyphDrawFlags = 3;
+constexpr std::int32_t kDragReason = -1;
+constexpr std::int32_t kTrackCursor = 10002;
+constexpr std::int32_t kPenModeOffLight = 4;
+
+// The editor's window commands.
+constexpr std::int32_t kApplyKind = 6;
+constexpr std::int32_t kApplyFromMenu = 1015;
+constexpr std::int32_t kApplyAfterRevert = 1034;
+constexpr std::int32_t kApplyFromFace = 1021;
+constexpr std::int32_t kLoadKind = 1;
+constexpr std::int32_t kNewLightKind = 3;
+constexpr std::int32_t kDeleteLightKind = 4;
+constexpr std::int32_t kLightMenuCode = 1022;
+
+// A rounded 2.14 product.
+std::int32_t Product(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(a) * b + 8192) >> 14);
+}
+
+K_Light* NewLight(std::uint16_t level, std::int16_t x, std::int16_t y, std::int16_t z) {
+    auto* light = new (std::nothrow) K_Light;
+    if (!light) return nullptr;
+    light->Init();
+    light->SetGrey(level);
+    light->SetDirection(x, y, z);
+    return light;
+}
+
+}  // namespace
+
+// ---- K_LightMenu -------------------------------------------------------------------------------
+
+std::int32_t K_LightMenu::Init(const char* title, K_Object* owner) {
+    const std::int32_t result = K_Menu::Init(title, owner);
+    SetTitleMnemonicKey('L');
+    SetOrder(3);
+    AppendItem("Apply Changes");
+    SetItemCommandChar(1, 'A');
+    AppendItem("Revert");
+    SetItemCommandChar(2, 'R');
+    AppendSeparator();
+    AppendItem("New Light");
+    SetItemCommandChar(4, 'N');
+    AppendItem("Delete Light");
+    SetItemCommandChar(5, 'D');
+    return result;
+}
+
+std::int32_t K_LightMenu::CommandOfItem(std::int32_t item) {
+    switch (item) {
+        case 1:
+            return kCommandApplyLights;
+        case 2:
+            return kCommandRevertLights;
+        case 4:
+            return kCommandAddLight;
+        case 5:
+            return kCommandRemoveLight;
+        default:
+            return 0;
+    }
+}
+
+void K_LightMenu::HandleChoice(std::int32_t item, std::int32_t) {
+    if (const std::int32_t code = CommandOfItem(item)) PostShellCommand(code);
+}
+
+// ---- K_LightingPreviewPane: set-up -------------------------------------------------------------
+
+void K_LightingPreviewPane::Init(std::int32_t creationFlags) {
+    indicator_ = kWhite;
+    loaded_ = false;
+    K_PreviewPane::Init(creationFlags);
+    lightRotation_.Init();
+    objectRotation_.Init();
+    drivingLight_ = false;
+    light_ = nullptr;
+    subject_ = true;
+    ambient_ = false;
+    glyphShown_ = false;
+    MakePreviewBox(kSampleHalfSize);
+    BuildGlyph();
+    if (projector_) projector_->SetDrawFlags(kGlyphDrawFlags);
+    menu_ = new (std::nothrow) K_LightMenu;
+    if (menu_) {
+        menu_->Init("Light", this);
+        if (GetMenuList()) GetMenuList()->AppendMenu(menu_);
+    }
+}
+
+std::int32_t K_LightingPreviewPane::BuildGlyph() {
+    glyphHolder_ = new (std::nothrow) K_ModelHolder;
+    if (!glyphHolder_) return -4;
+    if (glyphHolder_->Init(nullptr) != 0 || !glyphHolder_->Model()) return -4;
+    K_ModelObject* root = glyphHolder_->Model();
+    // The glyph's own lights: an ambient light and three from above, the right and the left.
+    if (K_LightList* lights = root->GetOrCreateLights()) {
+        for (K_Light* light : {NewLight(0x6000, 0, 0, 0), NewLight(0xA000, 0, 256, 0),
+                               NewLight(0xA000, 256, 0, 0), NewLight(0xA000, -256, 0, 0)})
+            if (light && lights->Add(light) < 0) light->Free();
+    }
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 8);
+    if (!outline) return -4;
+    for (std::int32_t i = 0; i < 8; ++i) {
+        const double angle = i * 6.282 / 8;
+        const FixedPoint2 point{static_cast<Fixed>(25 * std::sin(angle) * kFixedOne),
+                                static_cast<Fixed>(25 * std::cos(angle) * kFixedOne)};
+        outline->Append(&point);
+    }
+    glyph_ = glyphHolder_->NewModelObject();
+    if (glyph_) {
+        glyph_->Init(glyphHolder_);
+        glyph_->InitPrism(kPrismAxisX, kPrismFormPlain, outline, 250 * kFixedOne, 150 * kFixedOne);
+        glyph_->SetColour(kWhite, kGlyphOnIndex, kBothSides);
+        root->AddChild(glyph_);
+    }
+    outline->Destroy();
+    glyphView_ = ViewRecord{};
+    glyphView_.Init();
+    glyphProjector_ = new (std::nothrow) K_ViewProjector;
+    if (!glyphProjector_) return -4;
+    glyphProjector_->Init();
+    glyphProjector_->SetViewRecord(&glyphView_);
+    glyphProjector_->SetObject(glyph_);
+    glyphProjector_->SetDrawFlags(kGlyphDrawFlags);
+    return 0;
+}
+
+void K_LightingPreviewPane::Destroy() {
+    if (menu_) {
+        if (GetMenuList()) GetMenuList()->RemoveMenu(menu_);
+        menu_->Dispose();
+    }
+    menu_ = nullptr;
+    if (glyphProjector_) glyphProjector_->Free();
+    glyphProjector_ = nullptr;
+    glyph_ = nullptr;
+    if (glyphHolder_) glyphHolder_->Dispose();
+    glyphHolder_ = nullptr;
+    light_ = nullptr;
+    K_PreviewPane::Destroy();
+}
+
+// ---- the working lights ------------------------------------------------------------------------
+
+K_LightList* K_LightingPreviewPane::WorkingLights() const {
+    return Object() ? Object()->OwnLights() : nullptr;
+}
+
+void K_LightingPreviewPane::LoadLightsFrom(K_ModelObject* object) {
+    if (loaded_ || !object || !Object()) return;
+    K_LightList* effective = object->GetOrCreateLights();
+    K_LightList* copy = NewLightList();
+    if (!copy) return;
+    if (effective) effective->CopyInto(copy);
+    Object()->SetLights(copy);
+    loaded_ = true;
+}
+
+void K_LightingPreviewPane::Unload() {
+    SelectLight(nullptr);
+    loaded_ = false;
+}
+
+const FixedRotation& K_LightingPreviewPane::ObjectRotation() const {
+    return drivingLight_ ? objectRotation_ : rotation_;
+}
+
+void K_LightingPreviewPane::DriveLightRotation(bool light) {
+    if (light == drivingLight_) return;
+    if (light) {
+        rotation_.CopyTo(&objectRotation_);
+        objectRotation_.SetAxisLocks(rotation_.AxisLocks());
+        rotation_.CopyFrom(lightRotation_);
+    } else {
+        rotation_.CopyTo(&lightRotation_);
+        rotation_.CopyFrom(objectRotation_);
+    }
+    drivingLight_ = light;
+}
+
+void K_LightingPreviewPane::SelectLight(K_Light* light) {
+    light_ = light;
+    subject_ = !light || light->Intensity() < 0;
+    ambient_ = !subject_ && light->IsAmbient();
+    const bool directional = !subject_ && !ambient_;
+    DriveLightRotation(directional);
+    indicator_ = ambient_ ? light->Colour() : kWhite;
+    if (!directional) {
+        glyphShown_ = false;
+        Redraw();
+        return;
+    }
+    // The glyph's axis is the light's direction turned back through the cube's rotation.
+    const FixedRotation& r = ObjectRotation();
+    const std::int16_t* d = light->Direction();
+    std::int32_t u[3];
+    for (int i = 0; i < 3; ++i)
+        u[i] = Product(r.m[0][i], d[0]) + Product(r.m[1][i], d[1]) + Product(r.m[2][i], d[2]);
+    FixedRotation& aim = rotation_;  // the light rotation, driven now
+    for (int i = 0; i < 3; ++i)
+        aim.m[0][i] = u[i] << 6;
+    // A second row along the first would leave no plane: take an axis across it.
+    const std::int64_t along = static_cast<std::int64_t>(aim.m[0][0]) * aim.m[1][0] +
+                               static_cast<std::int64_t>(aim.m[0][1]) * aim.m[1][1] +
+                               static_cast<std::int64_t>(aim.m[0][2]) * aim.m[1][2];
+    const double length0 = std::sqrt(static_cast<double>(aim.m[0][0]) * aim.m[0][0] +
+                                     static_cast<double>(aim.m[0][1]) * aim.m[0][1] +
+                                     static_cast<double>(aim.m[0][2]) * aim.m[0][2]);
+    if (std::fabs(static_cast<double>(along)) > 0.9 * length0 * 0x4000) {
+        const bool mostlyX = std::abs(aim.m[0][0]) > std::abs(aim.m[0][2]);
+        aim.m[1][0] = mostlyX ? 0 : 0x4000;
+        aim.m[1][1] = 0;
+        aim.m[1][2] = mostlyX ? 0x4000 : 0;
+    }
+    aim.Orthonormalize();
+    glyphShown_ = true;
+    ShowLightColour();
+}
+
+void K_LightingPreviewPane::ShowLightColour() {
+    if (ambient_ && light_) indicator_ = light_->Colour();
+    RefreshSample();
+    Redraw();
+}
+
+void K_LightingPreviewPane::RefreshSample() {
+    if (Object()) Object()->UpdateSurfaces();
+    if (projector_) projector_->SetDirty(1);
+}
+
+void K_LightingPreviewPane::SetAxisLocks(std::uint8_t mask) {
+    rotation_.SetAxisLocks(mask);
+    lightRotation_.SetAxisLocks(mask);
+    objectRotation_.SetAxisLocks(mask);
+}
+
+void K_LightingPreviewPane::UpdateGlyph() {
+    if (!glyphShown_ || !light_) return;
+    const FixedRotation& r = ObjectRotation();
+    const FixedRotation& aim = drivingLight_ ? rotation_ : lightRotation_;
+    std::int32_t d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = Product(r.m[i][0], aim.m[0][0]) + Product(r.m[i][1], aim.m[0][1]) +
+               Product(r.m[i][2], aim.m[0][2]);
+    light_->SetDirection(static_cast<std::int16_t>(d[0] >> 6), static_cast<std::int16_t>(d[1] >> 6),
+                         static_cast<std::int16_t>(d[2] >> 6));
+    if (editor_) editor_->SetModified(1);
+    if (!glyph_) return;
+    const RgbColor colour = glyph_->GetColour(kBackSide);
+    if (light_->IsOn())
+        glyph_->SetColour(colour, kGlyphOnIndex, kBackSide);
+    else
+        glyph_->SetColour(colour, kGlyphOffIndex, kBothSides);
+    const std::int32_t last = glyph_->PolygonCount() - 1;
+    for (std::int32_t face : {0, last}) {
+        if (K_Surface* cap = face >= 0 ? glyph_->GetSurface(face) : nullptr)
+            cap->SetColour(light_->Colour(), light_->IsOn() ? kGlyphOnIndex : kGlyphOffIndex,
+                           kBothSides);
+    }
+    glyph_->UpdateSurfaces();
+    if (glyphProjector_) glyphProjector_->SetDirty(1);
+}
+
+// ---- drawing and the mouse ---------------------------------------------------------------------
+
+void K_LightingPreviewPane::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
+    K_Pane::DrawContents(reason, h, v);
+    ++drawCount_;
+    viewOrigin_ = IntPoint{(-content_.right) >> 1, (-content_.bottom) >> 1};
+    const auto depth = static_cast<std::int16_t>(PortDepth());
+    if (view_.scale != fitScale_ && projector_) projector_->SetDirty(1);
+    view_.Update(content_, kWholeWorldClip, viewOrigin_.h, viewOrigin_.v, fitScale_, depth);
+    glyphView_.Update(content_, kWholeWorldClip, viewOrigin_.h, viewOrigin_.v, glyphScale_, depth);
+    const FixedRotation& aim = drivingLight_ ? rotation_ : lightRotation_;
+    if (glyphShown_ && glyphProjector_ && (drivingLight_ || reason != kDragReason))
+        glyphProjector_->ApplyRotation(aim);
+    if (projector_ && Object() && (!drivingLight_ || reason != kDragReason))
+        projector_->ApplyRotation(ObjectRotation());
+    UpdateGlyph();
+    SetForeColor(indicator_);
+    PaintRect(content_);
+    SetForeColor(kBlack);
+    // The side of the driven rotation's turn decides what lies in front.
+    const bool sampleFirst = rotation_.m[0][1] < 0;
+    if (sampleFirst && projector_ && Object()) projector_->Draw();
+    if (light_) {
+        if (!light_->IsOn()) SetPenMode(kPenModeOffLight);
+        if (glyphShown_ && glyphProjector_ && glyph_) glyphProjector_->Draw();
+        PenNormal();
+    }
+    if (!sampleFirst && projector_ && Object()) projector_->Draw();
+}
+
+void K_LightingPreviewPane::AdjustFrame(IntRect* rect, IntPoint*, std::int32_t,
+                                        std::int32_t small) {
+    if (editor_) editor_->AdjustPaneFrame(rect, small, kPreviewLayoutKind);
+}
+
+void K_LightingPreviewPane::FrameChanged() {
+    K_PreviewPane::FrameChanged();
+    if (!glyphProjector_ || !glyph_) return;
+    const IntRect fit{content_.left + kPreviewFitMargin, kPreviewFitMargin,
+                      content_.right - kPreviewFitMargin, content_.bottom - kPreviewFitMargin};
+    glyphScale_ = glyphProjector_->ScaleToFit(fit);
+    glyphProjector_->SetDirty(1);
+}
+
+void K_LightingPreviewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    if ((modifiers & kModifierDoubleClick) == 0) {
+        K_PreviewPane::MouseDown(h, v, modifiers);
+        return;
+    }
+    if (!projector_) return;
+    const std::int32_t face = projector_->FrontFaceAt(h, v);
+    if (face < 0) return;
+    const bool wasDrivingLight = drivingLight_;
+    DriveLightRotation(false);
+    TurnToFace(face);
+    DriveLightRotation(wasDrivingLight);
+    if (editor_) editor_->ReceiveCommand(nullptr, kApplyKind, kApplyFromFace, 0);
+}
+
+void K_LightingPreviewPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                                      std::int32_t inside) {
+    if ((modifiers & kModifierButton) != 0) SetCursorById(kTrackCursor);
+    K_PreviewPane::MouseMove(h, v, modifiers, inside);
+}
+
+std::int32_t K_LightingPreviewPane::HandleCommand(std::int32_t code, std::int32_t argument) {
+    auto send = [this](std::int32_t kind, std::int32_t command) {
+        if (editor_) editor_->ReceiveCommand(this, kind, command, 0);
+    };
+    switch (code) {
+        case kCommandApplyLights:
+            send(kApplyKind, kApplyFromMenu);
+            if (editor_) editor_->SetModified(0);
+            return 1;
+        case kCommandRevertLights:
+            send(kLoadKind, kLightMenuCode);
+            send(kApplyKind, kApplyAfterRevert);
+            if (editor_) editor_->SetModified(0);
+            return 1;
+        case kCommandAddLight:
+        case kCommandRemoveLight:
+            send(code == kCommandAddLight ? kNewLightKind : kDeleteLightKind, kLightMenuCode);
+            RefreshSample();
+            Redraw();
+            return 1;
+        case kCommandFollowMotion:
+            followMotion_ = !followMotion_;
+            SetSpin(followMotion_);
+            return 1;
+        case kCommandRestorePanes: {
+            auto* editor = dynamic_cast<K_DocumentEditor*>(editor_);
+            auto* document = editor ? dynamic_cast<K_Document*>(editor->NextHandler()) : nullptr;
+            if (document && editor->Window()) document->RestoreSavedPanes(editor->Window());
+            return 1;
+        }
+        default:
+            return K_PreviewPane::HandleCommand(code, argument);
+    }
+}
