@@ -68,6 +68,9 @@ public:
     std::int32_t DeleteSelectedRow() override { return DeleteLight(); }
     // The held press picks the selected light's colour.
     void LongPress(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    // Draws the row afresh; the selected row is framed, not inverted, so that its swatch keeps
+    // the light's colour.
+    void DrawCell(K_ListCell* cell) override;
 
     // The editor of the pane and of every row.
     void SetEditor(K_Controller* editor);

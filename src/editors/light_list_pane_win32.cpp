@@ -151,6 +151,19 @@ void K_LightListPane::LongPress(std::int32_t h, std::int32_t v, std::int32_t) {
     PickColour(h, v);
 }
 
+void K_LightListPane::DrawCell(K_ListCell* cell) {
+    if (!cell) return;
+    IntRect rect;
+    cell->GetRect(&rect);
+    EraseRect(rect);
+    cell->Draw();
+    if (cell->IsSelected() != 0) {
+        SetPenMode(kPenModeCopy);
+        SetForeColor(kBlack);
+        FrameRect(rect);
+    }
+}
+
 void K_LightListPane::SetEditor(K_Controller* editor) {
     editor_ = editor;
     SetContext(editor);

@@ -11,6 +11,7 @@
 #include "core/four_char_code.h"
 #include "core/stream.h"
 #include "editors/light_list_pane.h"
+#include "gui_harness.h"
 #include "model/light.h"
 #include "ui/color_palette_pane.h"
 #include "ui/event_utilities.h"
@@ -79,6 +80,7 @@ protected:
         UiDisplay::TearDown();
     }
     K_Light* LightAt(std::int32_t i) const { return list_->RowAt(i)->Light(); }
+    HWND PaneWindow() const { return static_cast<HWND>(list_->GetHwnd()); }
     std::int32_t Rows() { return list_->Rows().RowCount(); }
 
     RecordingEditor editor_;
@@ -99,6 +101,22 @@ TEST_F(LightListDisplay, ANewLightIsTheSelectedLastRowWithTheDefaults) {
     EXPECT_EQ(light->IsOn(), 1);
     EXPECT_EQ(light->IsAmbient(), 0);
     EXPECT_EQ(light->Colour(), (RgbColor{0x8000, 0x8000, 0x8000}));
+    // The row as drawn: the mid-grey swatch, a mark in the on/off box, none once it is off.
+    const auto blackInOnBox = [this] {
+        list_->Update(kUpdateFull);
+        const std::int32_t b = list_->Rows().CellAt(1)->Bottom();
+        std::int32_t black = 0;
+        for (std::int32_t v = b - 11; v < b - 1; ++v)
+            for (std::int32_t h = 2; h < 12; ++h)
+                black += gui::WindowPixel(PaneWindow(), h, v) == 0;
+        return black;
+    };
+    EXPECT_GT(blackInOnBox(), 0);
+    const std::int32_t b = list_->Rows().CellAt(1)->Bottom();
+    EXPECT_EQ(gui::WindowPixel(PaneWindow(), 29, b - 3), gui::Rgb(0x80, 0x80, 0x80));
+    light->SetOn(0);
+    EXPECT_EQ(blackInOnBox(), 0);
+    light->SetOn(1);
     ASSERT_FALSE(editor_.heard.empty());
     EXPECT_EQ(editor_.heard.back().sender, light);
     EXPECT_EQ(editor_.heard.back().kind, kLightSelectionKind);
