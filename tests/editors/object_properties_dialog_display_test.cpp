@@ -16,6 +16,7 @@
 #include "dialog_steps.h"
 #include "editors/object_properties_dialog.h"
 #include "editors/object_property_values.h"
+#include "math/length_text.h"
 #include "model/attachment.h"
 #include "model/attachment_records.h"
 #include "model/edit_target.h"
@@ -315,6 +316,32 @@ TEST_F(ObjectPropertiesDisplay, AFeatureHasNoSideAndTakesItsLabelOnlyOnOk) {
         EXPECT_EQ(Label(feature->GetAttachments()), ok ? "Lamp|" : "<none>");
     }
     feature->Dispose();
+}
+
+TEST_F(ObjectPropertiesDisplay, AnOriginThatDoesNotReadAsALengthKeepsItsCoordinate) {
+    auto* target = new K_ObjectEditTarget;
+    target->Init();
+    target->LoadFromObject(box_);
+    EditTargetTriple before;
+    ASSERT_EQ(target->GetPosition(&before), 1);
+    std::string shownZ;
+    Run(target, {[&](K_ObjectPropertiesDialog*, HWND dialog) {
+            ExpectRect(RectInParent(Field(dialog, 0)), 60, 59, 100, 76);
+            shownZ = FieldText(dialog, 2);
+            Type(dialog, 0, "abc");
+            Type(dialog, 1, "2'");
+            PressDialogButton(dialog, "OK");
+        }},
+        kGeometryPage);
+    char expected[kLengthTextSize];
+    FormatLength(expected, before.z, kLengthFeetInches);
+    EXPECT_EQ(shownZ, expected);
+    EditTargetTriple after;
+    ASSERT_EQ(target->GetPosition(&after), 1);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, 24 * kFixedOne);
+    EXPECT_EQ(after.z, before.z);
+    target->Free();
 }
 
 TEST_F(ObjectPropertiesDisplay, NoSoundRemovesTheSoundAndAChosenSoundKeepsTheSndTag) {
