@@ -349,7 +349,9 @@ void K_LightingPreviewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32
         return;
     }
     if (!projector_) return;
-    const std::int32_t face = projector_->FrontFaceAt(h, v);
+    // The projected points lie about the pane's centre: the point moves by the view origin.
+    viewOrigin_ = IntPoint{(-content_.right) >> 1, (-content_.bottom) >> 1};
+    const std::int32_t face = projector_->FrontFaceAt(h + viewOrigin_.h, v + viewOrigin_.v);
     if (face < 0) return;
     const bool wasDrivingLight = drivingLight_;
     DriveLightRotation(false);

@@ -253,6 +253,21 @@ TEST_F(LightingEditorDisplay, ADirectionalLightFollowsItsGlyphThroughADrag) {
     preview->UpdateGlyph();
     EXPECT_EQ(preview->Glyph()->GetOpacity(), kGlyphOnIndex);
 
+    // A double click beside the cube turns nothing and applies nothing.
+    editor->SetModified(0);
+    const std::int32_t turned = preview->ObjectRotation().m[0][0];
+    SendMessageA(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(pane, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    gui::PumpPending();
+    EXPECT_EQ(preview->ObjectRotation().m[0][0], turned);
+    EXPECT_EQ(box_->OwnLights(), nullptr);
+    // On the cube's front face it turns that face to the viewer and applies.
+    SendMessageA(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(c.h, c.v));
+    SendMessageA(pane, WM_LBUTTONUP, 0, MAKELPARAM(c.h, c.v));
+    gui::PumpPending();
+    ASSERT_NE(box_->OwnLights(), nullptr);
+    EXPECT_EQ(box_->OwnLights()->Count(), 2);
+
     // 'MOMN' twice leaves the follow flag as it was.
     const bool follows = preview->FollowsMotion();
     EXPECT_EQ(preview->HandleCommand(kCommandFollowMotion, 0), 1);
