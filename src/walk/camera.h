@@ -141,6 +141,8 @@ public:
     bool Has(std::uint32_t flag) const { return (GetRenderFlags(flag) & flag) != 0; }
     std::uint16_t FaceMask() const { return faceMask_; }
     K_ModelHolder* Holder() const { return holder_; }
+    // Hands the camera a new model holder (not owned); AttachModel then places the eye in it.
+    void SetHolder(K_ModelHolder* holder) { holder_ = holder; }
 
     // 16.16 angles in 1/256 turn rounded half up; the sines computed exactly.  Always bumps.
     void SetAnglesExact(Fixed roll, Fixed pitch, Fixed yaw);
