@@ -121,7 +121,7 @@ K_Offscreen* MakeIconBitmap(const IntRect& rect, std::int32_t depth) {
     }
     K_MemoryOffscreen* memory = NewMemoryOffscreen();
     if (!memory) return nullptr;
-    if (memory->Init(rect, depth) != 0) {
+    if (memory->Init(rect, depth < 0 ? kIconDepth : depth) != 0) {
         memory->Dispose();
         return nullptr;
     }

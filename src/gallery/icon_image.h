@@ -26,8 +26,8 @@ inline constexpr std::int32_t kMaskDepth = 1;
 inline constexpr std::int32_t kIconImageRefused = 1;
 
 // A white off-screen of the rectangle's size at `depth` bits: a device-independent bitmap where
-// the display makes one, else a memory off-screen.  Null when neither can be made.  The caller
-// disposes it.
+// the display makes one (depth -1: the screen's), else a memory off-screen (8 bits for -1).  Null
+// when neither can be made.  The caller disposes it.
 K_Offscreen* MakeIconBitmap(const IntRect& rect, std::int32_t depth);
 
 // Writes the band `band` of `image` as an image record of `depth` bits (raw rows).  The colour

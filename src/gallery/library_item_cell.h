@@ -9,8 +9,21 @@
 #include "draw/item_rows.h"
 #include "gallery/library_file.h"
 
+class K_Camera;
+class K_File;
 class K_IconStrip;
 class K_Offscreen;
+
+// What a cell asks of the gallery walk window to build its pictures: the preview camera, the
+// library's file and index, and the opening of an item into the preview world.
+class K_IconBuildWindow {
+public:
+    virtual ~K_IconBuildWindow() = default;
+    virtual K_Camera* PreviewCamera() = 0;
+    virtual K_File* LibraryFileObject() = 0;
+    virtual K_LibraryFile* Library() = 0;
+    virtual void OpenLibraryItem(std::int32_t index) = 0;
+};
 
 // The grid as a pane lays it out.
 struct GalleryGrid {
@@ -76,6 +89,14 @@ public:
     // The 50 by 50 box in which the picture is drawn.
     void IconRect(IntRect* rect) const;
 
+    void SetWindow(K_IconBuildWindow* window) { window_ = window; }
+    // Renders the item (the index-th of the library) into a 50 by 50 icon and its mask with the
+    // window's camera, in the current strips (or pictures of its own), with the records of its
+    // placement, and writes them into the library file unless it may not be written.  Nothing
+    // without a window or for a cell whose item brought its pictures.  The shared off-screen,
+    // the camera's viewport and drawing rectangle and the device centre are put back.
+    void BuildIcon(std::int32_t index);
+
     // The pictures and records as WriteItemIcons stores them.
     LibraryIcons Icons() const { return icons_; }
     // Pictures built for the cell: strip cells, or pictures the cell now owns.
@@ -86,7 +107,10 @@ public:
 
 private:
     void DisposeOwnPictures();
+    void TakePicture(K_Offscreen* target, bool mask);
+    void WriteBack(std::int32_t index);
 
+    K_IconBuildWindow* window_ = nullptr;
     LibraryIcons icons_;
     std::int32_t saveNeeded_ = 0;
     std::int32_t hasIcons_ = 0;

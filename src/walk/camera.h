@@ -214,6 +214,9 @@ public:
     // coordinates): 0 for a complete frame, else the holder's new stamp.
     std::int32_t RenderFrame(std::int32_t interruptible, std::int32_t unused);
     void SetDrawingRect(const IntRect& rect) { drawingRect_ = rect; }
+    const IntRect& DrawingRect() const { return drawingRect_; }
+    std::int32_t ViewportHalfWidth() const { return halfWidth_; }
+    std::int32_t ViewportHalfHeight() const { return halfHeight_; }
     // Draws one node and its visible children into the region: also what lies behind an opening
     // (the opening face, and the tint of what lies in front).
     void DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* stop, K_WalkFace* opening,

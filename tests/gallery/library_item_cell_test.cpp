@@ -4,12 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "core/file.h"
+#include "core/path.h"
+#include "core/progress.h"
+#include "draw/clip_region.h"
+#include "draw/draw_state.h"
 #include "draw/offscreen.h"
+#include "draw/paint_requests.h"
 #include "gallery/icon_image.h"
 #include "gallery/icon_strip.h"
+#include "library_test_support.h"
+#include "model/model_object.h"
 #include "rect_expect.h"
+#include "walk/camera.h"
+#include "walk/model_holder.h"
 
 namespace {
 
@@ -120,6 +135,157 @@ TEST(LibraryItemCell, ACellTakesBothPicturesOrNoneAndGivesStripCellsBack) {
     EXPECT_EQ(gMaskStrip3D->Count(), 0);
     item->Free();
     FreeGalleryIconStrips();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace library_test;
+
+// The preview of a walk window: one prism under the camera, and the library being shown.
+class PreviewWindow : public K_IconBuildWindow {
+public:
+    explicit PreviewWindow(const std::string& path) {
+        holder_ = new K_ModelHolder;
+        EXPECT_EQ(holder_->Init(nullptr), 0);
+        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+        for (const FixedPoint2& point : {FixedPoint2{0, 40 << 16}, FixedPoint2{40 << 16, 40 << 16},
+                                         FixedPoint2{40 << 16, 0}, FixedPoint2{0, 0}})
+            outline->Append(&point);
+        K_ModelObject* prism = holder_->NewModelObject();
+        prism->Init(holder_);
+        EXPECT_EQ(prism->InitPrism(2, 1, outline, 0, 30 << 16), 0);
+        outline->Destroy();
+        holder_->Model()->AddChild(prism);
+        camera_ = new K_Camera;
+        camera_->Init(holder_);
+        camera_->SetLens(15, 35);
+        camera_->SetPosition(20, -200, 15);
+        camera_->SetRenderFlags(kWalkFillFaces | kWalkSeeIn | kWalkSeeOut);
+        file_ = NewFile(kFileDirect, 0, 0, "", "");
+        K_Path record;
+        record.SetText(path.c_str());
+        file_->SetPath(record);
+        library_ = K_LibraryFile::New();
+        file_->SetDirection(kStreamReading);
+        EXPECT_EQ(file_->Open(), 0);
+        EXPECT_EQ(library_->ReadWrite(file_), 0);
+        file_->Close();
+    }
+    ~PreviewWindow() override {
+        library_->Destroy();
+        file_->Destroy();
+        camera_->Dispose();
+        holder_->Dispose();
+    }
+    K_Camera* PreviewCamera() override { return camera_; }
+    K_File* LibraryFileObject() override { return file_; }
+    K_LibraryFile* Library() override { return library_; }
+    void OpenLibraryItem(std::int32_t index) override { opened.push_back(index); }
+
+    std::vector<std::int32_t> opened;
+
+private:
+    K_ModelHolder* holder_ = nullptr;
+    K_Camera* camera_ = nullptr;
+    K_File* file_ = nullptr;
+    K_LibraryFile* library_ = nullptr;
+};
+
+Bytes FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class IconBuilding : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(InitClipScratch(), 0);
+        gPaintRequests = &requests_;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("mzw-icons-" +
+                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(folder_);
+        path_ = (folder_ / "DOOR.SLB").string();
+        const Bytes bytes =
+            Library({Item("PRSM", Join({VersChunk(), NameChunk("Door"), Chunk("PRSM", {1})}))});
+        std::ofstream(path_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        MakeGalleryIconStrips();
+        gCurrentIconStrip = gIconStrip3D;
+        gCurrentMaskStrip = gMaskStrip3D;
+    }
+    void TearDown() override {
+        FreeGalleryIconStrips();
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+        gPaintRequests = nullptr;
+        ShutdownClipScratch();
+    }
+    std::vector<PaintRequest> requests_;
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+TEST_F(IconBuilding, AnItemWithoutPicturesIsRenderedAndKeptInTheFile) {
+    PreviewWindow window(path_);
+    K_LibraryItemCell* cell = K_LibraryItemCell::New();
+    cell->SetWindow(&window);
+    cell->SetItem(window.Library()->ItemAt(0), 0);
+    ASSERT_EQ(OpenProgressNoButton(), 0);
+    SetProgressMaximum(1);  // as the pane's building of every icon sets it
+    K_Offscreen* shared = gSharedOffscreen;
+    cell->BuildIcon(0);
+    char text[64];
+    GetProgressText1(text, sizeof text);
+    EXPECT_STREQ(text, "Building Item 0: Door");
+    EXPECT_EQ(GetProgressValue(), 1);
+    CloseProgress();
+    EXPECT_EQ(gSharedOffscreen, shared);
+    EXPECT_EQ(window.opened, (std::vector<std::int32_t>{0}));
+    EXPECT_FALSE(requests_.empty());  // real frames were drawn
+    EXPECT_EQ(cell->SaveNeeded(), 1);
+    const LibraryIcons icons = cell->Icons();
+    EXPECT_EQ(icons.iconStrip, gIconStrip3D);
+    EXPECT_EQ(icons.maskStrip, gMaskStrip3D);
+    const std::int16_t* bounds = window.PreviewCamera()->SceneBounds();
+    EXPECT_EQ(icons.centre, (IconRecord{static_cast<std::int16_t>((bounds[0] + bounds[3]) >> 1),
+                                        static_cast<std::int16_t>((bounds[1] + bounds[4]) >> 1),
+                                        static_cast<std::int16_t>((bounds[2] + bounds[5]) >> 1)}));
+    EXPECT_EQ(icons.centre.x, 20);
+    EXPECT_EQ(window.PreviewCamera()->ViewportHalfWidth(), 0);  // put back
+
+    // The file now holds one 'KRIF' with both pictures; a fresh read brings them back.
+    const Bytes written = FileBytes(path_);
+    const Bytes item = ChunksOf(Bytes(written.begin() + 12, written.end()))[0].payload;
+    EXPECT_EQ(TagsOf(Bytes(item.begin() + 8, item.end())),
+              (std::vector<std::string>{"VERS", "NAME", "KRIF", "PRSM"}));
+    cell->Free();
+
+    PreviewWindow again(path_);
+    K_LibraryItemCell* reopened = K_LibraryItemCell::New();
+    reopened->SetWindow(&again);
+    reopened->SetItem(again.Library()->ItemAt(0), 0);
+    EXPECT_EQ(reopened->HasIcons(), 1);
+    EXPECT_EQ(reopened->Icons().centre, icons.centre);
+    EXPECT_EQ(reopened->Icons().cameraPosition, icons.cameraPosition);
+    const auto time = std::filesystem::last_write_time(path_);
+    reopened->BuildIcon(0);
+    EXPECT_TRUE(again.opened.empty());
+    EXPECT_EQ(FileBytes(path_), written);
+    EXPECT_EQ(std::filesystem::last_write_time(path_), time);
+    reopened->Free();
+}
+
+TEST_F(IconBuilding, WithoutAWindowNothingIsBuilt) {
+    K_LibraryItemCell* cell = K_LibraryItemCell::New();
+    cell->BuildIcon(0);
+    EXPECT_EQ(cell->SaveNeeded(), 0);
+    EXPECT_EQ(cell->Icons().icon, nullptr);
+    EXPECT_EQ(gIconStrip3D->Count(), 0);
+    cell->Free();
 }
 
 }  // namespace
