@@ -114,6 +114,13 @@ void StoreRows(K_Offscreen* image, const IntRect& band, std::int32_t depth,
 
 }  // namespace
 
+bool EnterChunk(K_Stream* stream, std::uint32_t* tag) {
+    const std::int32_t before = stream->Position();
+    *tag = stream->ReadChunkTag();
+    // A tag of four zero bytes is a chunk too: the header was read whole.
+    return *tag != 0 || (!stream->IsDamaged() && stream->Position() == before + 8);
+}
+
 K_Offscreen* MakeIconBitmap(const IntRect& rect, std::int32_t depth) {
     if (K_Offscreen* bitmap = NewOffscreen()) {
         if (bitmap->Init(rect, depth, &kWhite) == 0) return bitmap;
@@ -179,8 +186,8 @@ std::int32_t ReadIconImage(K_Stream* stream, K_Offscreen* image, const IntRect& 
     }
     bool stored = false;
     while (result == 0) {
-        const std::uint32_t tag = stream->ReadChunkTag();
-        if (tag == 0) break;
+        std::uint32_t tag = 0;
+        if (!EnterChunk(stream, &tag)) break;
         if (tag == kColorMapTag) {
             result = ReadColourMap(stream, &map);
         } else if (tag == kDataTag && usable && !stored &&

@@ -25,6 +25,11 @@ inline constexpr std::int32_t kMaskDepth = 1;
 // readable and the caller goes on without the picture.
 inline constexpr std::int32_t kIconImageRefused = 1;
 
+// Enters the next chunk of the current one (ReadChunkTag) and puts its tag into *tag: true when
+// a chunk was entered, also one whose tag is four zero bytes, which ReadChunkTag cannot tell
+// from the end; the caller ends it.  False at the end or on a damaged stream.
+bool EnterChunk(K_Stream* stream, std::uint32_t* tag);
+
 // A white off-screen of the rectangle's size at `depth` bits: a device-independent bitmap where
 // the display makes one (depth -1: the screen's), else a memory off-screen (8 bits for -1).  Null
 // when neither can be made.  The caller disposes it.

@@ -241,8 +241,8 @@ std::int32_t K_LibraryIndex::ReadWrite(K_Stream* stream) {
 std::int32_t K_LibraryIndex::ReadItems(K_Stream* stream, std::int32_t containerEnd) {
     std::int32_t result = 0;
     while (result == 0 && stream->Position() < containerEnd) {
-        const std::uint32_t tag = stream->ReadChunkTag();
-        if (tag == 0) break;
+        std::uint32_t tag = 0;
+        if (!EnterChunk(stream, &tag)) break;
         if (stream->ChunkDataStart() + PaddedSize(stream->ChunkLength()) > containerEnd) {
             result = kStreamFailed;  // an item running past its container
         } else if (tag == kFormTag) {
@@ -271,8 +271,8 @@ std::int32_t K_LibraryIndex::ReadItem(K_Stream* stream, std::int32_t index) {
     entry->SetKind(kind);
     bool stop = false;
     while (result == 0 && !stop && HasSubChunk(stream)) {
-        const std::uint32_t tag = stream->ReadChunkTag();
-        if (tag == 0) break;
+        std::uint32_t tag = 0;
+        if (!EnterChunk(stream, &tag)) break;
         result = ReadSubChunk(stream, tag, entry, &stop);
         stream->EndChunk();
     }
@@ -382,9 +382,10 @@ std::int32_t K_LibraryFile::ReadLegacyColourMaps(K_Stream* stream) {
     legacyMaskColours_ = NewArray(0, sizeof(RgbColor), 2);
     if (!legacyIconColours_ || !legacyMaskColours_) return kArrayNoMemory;
     for (K_Array* map : {legacyIconColours_, legacyMaskColours_}) {
-        const std::uint32_t tag = stream->ReadChunkTag();
-        if (tag != kColourMapTag) {
-            if (tag != 0) stream->EndChunk();
+        std::uint32_t tag = 0;
+        const bool entered = EnterChunk(stream, &tag);
+        if (!entered || tag != kColourMapTag) {
+            if (entered) stream->EndChunk();
             return kStreamFailed;
         }
         const std::int32_t entries = std::min(stream->ChunkBytesLeft() / 4, kMaxLegacyColours);
@@ -441,14 +442,15 @@ std::int32_t K_LibraryFile::ReadIconRecord(K_Stream* stream, K_LibraryItem* item
     for (IconRecord& record : records)
         if (result == 0) result = TransferRecord(stream, &record);
     if (result != 0) return result;
-    const std::uint32_t group = stream->ReadChunkTag();
-    if (group == kColourGroupTag) {
+    std::uint32_t group = 0;
+    const bool entered = EnterChunk(stream, &group);
+    if (entered && group == kColourGroupTag) {
         std::uint32_t version = 0;
         result = ReadValue(stream, &version);
         if (result == 0 && version != kColourGroupVersion) result = kStreamFailed;
         for (std::int32_t picture = 0; result == 0 && picture < 2; ++picture) {
-            const std::uint32_t tag = stream->ReadChunkTag();
-            if (tag == 0) break;
+            std::uint32_t tag = 0;
+            if (!EnterChunk(stream, &tag)) break;
             if (tag == kImageTag) {
                 K_Offscreen* image = nullptr;
                 IntRect rect;
@@ -466,7 +468,7 @@ std::int32_t K_LibraryFile::ReadIconRecord(K_Stream* stream, K_LibraryItem* item
             stream->EndChunk();
         }
         stream->EndChunk();
-    } else if (group != 0) {
+    } else if (entered) {
         stream->EndChunk();
     }
     if (result != 0) return result;
@@ -608,8 +610,8 @@ std::int32_t K_LibraryFile::RenameEntry(K_Stream* stream, std::int32_t index, co
     std::int32_t oldSize = 0;
     bool found = false;
     while (!found && HasSubChunk(stream)) {
-        const std::uint32_t tag = stream->ReadChunkTag();
-        if (tag == 0) break;
+        std::uint32_t tag = 0;
+        if (!EnterChunk(stream, &tag)) break;
         if (tag == kVersionTag) {
             if (ReadVersion(stream) == 0) insertion = stream->Position();
         } else if (tag == kNameTag) {
@@ -710,8 +712,8 @@ std::int32_t K_LibraryFile::WriteItemIcons(K_Stream* stream, std::int32_t index,
     std::int32_t oldSize = 0;
     bool found = false;
     while (!found && HasSubChunk(stream)) {
-        const std::uint32_t tag = stream->ReadChunkTag();
-        if (tag == 0) break;
+        std::uint32_t tag = 0;
+        if (!EnterChunk(stream, &tag)) break;
         if (tag == kVersionTag) ReadVersion(stream);
         if (tag == kIconRecordTag) {
             insertion = stream->ChunkDataStart() - 8;

@@ -370,6 +370,8 @@ TEST(LibraryFile, DamagedFilesKeepTheItemsBeforeTheDamage) {
          1},
         {"a legacy group of another version is skipped",
          Library({Item("PRSM", Chunk("CGRP", Join({Be32(5), Chunk("XMAP", {})})))}), 0, 1},
+        {"a sub-chunk tagged with four zero bytes is skipped",
+         Library({Item("PRSM", Chunk(std::string("\0\0\0\0", 4), {1})), kDoorItem}), 0, 2},
         {"a name longer than its chunk", Library({kDoorItem, Item("PRSM", Chunk("NAME", {9, 1}))}),
          1, 1},
     };
