@@ -612,14 +612,15 @@ std::int32_t K_LibraryFile::RenameEntry(K_Stream* stream, std::int32_t index, co
     while (!found && HasSubChunk(stream)) {
         std::uint32_t tag = 0;
         if (!EnterChunk(stream, &tag)) break;
-        if (tag == kVersionTag) {
-            if (ReadVersion(stream) == 0) insertion = stream->Position();
-        } else if (tag == kNameTag) {
+        if (tag == kVersionTag) ReadVersion(stream);
+        if (tag == kNameTag) {
             insertion = stream->ChunkDataStart() - 8;
             oldSize = PaddedSize(stream->ChunkLength());
             found = true;
         }
         stream->EndChunk();
+        // After 'VERS': at its padded end, so that a longer 'VERS' stays whole.
+        if (tag == kVersionTag) insertion = stream->Position();
     }
     LeaveEntry(stream);
     if (stream->IsDamaged() || stream->Failure() != 0) return Failed(stream);
