@@ -203,8 +203,12 @@ bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
         shows3D_ = 0;
         if (gallery3D_) gallery3D_->SetSideBarShown(0);
     }
-    // The frame owns the file from here on, and frees it with itself when it fails.
-    if (gallery->Init(kOpenNamedFile, file, 1) == 0) {
+    // The frame owns the file from here on, and frees it with itself when it fails.  The
+    // gallery's pictures go into its kind's strips.
+    BeginGalleryStrips(side3d);
+    const std::int32_t made = gallery->Init(kOpenNamedFile, file, 1);
+    EndGalleryStrips(side3d);
+    if (made == 0) {
         delete gallery;
         return false;
     }

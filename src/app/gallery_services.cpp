@@ -16,8 +16,7 @@ namespace {
 
 bool gIconStripsMade = false;
 bool gGalleriesLoaded = false;
-void (*gCreateStrips)() = nullptr;
-void (*gFreeStrips)() = nullptr;
+IconStripServices gStripServices;
 
 constexpr std::int32_t kListNameCapacity = 64;
 constexpr const char* kDefaultGallery = "ROOMSNHALLS";
@@ -40,19 +39,26 @@ K_File* NewGalleryFile(const char* path) {
 std::int32_t gGallery2DIndex = 0;
 std::int32_t gGallery3DIndex = 0;
 
-void InstallIconStripServices(void (*create)(), void (*free)()) {
-    gCreateStrips = create;
-    gFreeStrips = free;
+void InstallIconStripServices(const IconStripServices& services) {
+    gStripServices = services;
 }
 
 void CreateIconStrips() {
-    if (gCreateStrips) gCreateStrips();
+    if (gStripServices.create) gStripServices.create();
     gIconStripsMade = true;
 }
 
 void FreeIconStrips() {
-    if (gFreeStrips) gFreeStrips();
+    if (gStripServices.free) gStripServices.free();
     gIconStripsMade = false;
+}
+
+void BeginGalleryStrips(bool side3d) {
+    if (gStripServices.begin) gStripServices.begin(side3d);
+}
+
+void EndGalleryStrips(bool side3d) {
+    if (gStripServices.end) gStripServices.end(side3d);
 }
 
 bool IconStripsMade() {

@@ -23,8 +23,18 @@ void LoadGalleries();
 void FreeGalleries();
 // Whether the icon strips exist (between CreateIconStrips and FreeIconStrips).
 bool IconStripsMade();
-// The galleries' strips: MZW.exe installs their makers before start-up.
-void InstallIconStripServices(void (*create)(), void (*free)());
+// Around loading a gallery of a kind: its strips cleared and made the current pair; afterwards
+// trimmed (a 2-D gallery puts the pair back to none).  Nothing until installed.
+void BeginGalleryStrips(bool side3d);
+void EndGalleryStrips(bool side3d);
+// The galleries' strips: MZW.exe installs them before start-up.
+struct IconStripServices {
+    void (*create)() = nullptr;
+    void (*free)() = nullptr;
+    void (*begin)(bool side3d) = nullptr;
+    void (*end)(bool side3d) = nullptr;
+};
+void InstallIconStripServices(const IconStripServices& services);
 
 // A list of files with a name and a current index (the type of a list's clone).
 class K_FileList {

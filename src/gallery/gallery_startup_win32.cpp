@@ -5,7 +5,9 @@
 
 namespace {
 
-const bool gIconStripsInstalled =
-    (InstallIconStripServices(MakeGalleryIconStrips, FreeGalleryIconStrips), true);
+const bool gIconStripsInstalled = (InstallIconStripServices(IconStripServices{
+                                       MakeGalleryIconStrips, FreeGalleryIconStrips,
+                                       BeginLoadingGalleryStrips, EndLoadingGalleryStrips}),
+                                   true);
 
 }  // namespace

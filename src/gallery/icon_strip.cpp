@@ -1,5 +1,6 @@
 #include "gallery/icon_strip.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "core/stream.h"
@@ -166,4 +167,18 @@ void FreeGalleryIconStrips() {
     FreeStrip(&gMaskStrip3D);
     gCurrentIconStrip = nullptr;
     gCurrentMaskStrip = nullptr;
+}
+
+void BeginLoadingGalleryStrips(bool side3d) {
+    gCurrentIconStrip = side3d ? gIconStrip3D : gIconStrip2D;
+    gCurrentMaskStrip = side3d ? gMaskStrip3D : gMaskStrip2D;
+    for (K_IconStrip* strip : {gCurrentIconStrip, gCurrentMaskStrip})
+        if (strip) strip->Clear();
+}
+
+void EndLoadingGalleryStrips(bool side3d) {
+    for (K_IconStrip* strip :
+         {side3d ? gIconStrip3D : gIconStrip2D, side3d ? gMaskStrip3D : gMaskStrip2D})
+        if (strip) strip->ShrinkToFit(20);
+    if (!side3d) gCurrentIconStrip = gCurrentMaskStrip = nullptr;
 }

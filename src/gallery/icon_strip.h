@@ -84,3 +84,7 @@ extern K_IconStrip* gCurrentMaskStrip;
 // pair returns to null).
 void MakeGalleryIconStrips();
 void FreeGalleryIconStrips();
+// Before a gallery of the kind is loaded: its two strips cleared and made the current pair.
+// After: both trimmed to steps of 20 cells; after a 2-D gallery the pair is none again.
+void BeginLoadingGalleryStrips(bool side3d);
+void EndLoadingGalleryStrips(bool side3d);

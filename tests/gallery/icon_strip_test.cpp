@@ -166,3 +166,27 @@ TEST(IconStrip, WithoutABitmapNothingIsAdded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IconStrip, LoadingAGalleryUsesItsKindsStripsAndTrimsThem) {
+    MakeGalleryIconStrips();
+    for (std::int32_t i = 0; i < 25; ++i)
+        AddSwatch(gIconStrip2D, i);
+    BeginLoadingGalleryStrips(false);
+    EXPECT_EQ(gCurrentIconStrip, gIconStrip2D);
+    EXPECT_EQ(gCurrentMaskStrip, gMaskStrip2D);
+    EXPECT_EQ(gIconStrip2D->Count(), 0);
+    for (std::int32_t i = 0; i < 3; ++i)
+        AddSwatch(gIconStrip2D, i);
+    EndLoadingGalleryStrips(false);
+    EXPECT_EQ(gIconStrip2D->Capacity(), 20);
+    EXPECT_EQ(gMaskStrip2D->Capacity(), 1);
+    EXPECT_EQ(gCurrentIconStrip, nullptr);
+    BeginLoadingGalleryStrips(true);
+    EndLoadingGalleryStrips(true);
+    EXPECT_EQ(gCurrentIconStrip, gIconStrip3D);
+    FreeGalleryIconStrips();
+}
+
+}  // namespace
