@@ -218,6 +218,16 @@ TEST_P(LibraryOperations, SequencesKeepTheIndexInStepWithTheFile) {
              EXPECT_EQ(Store::ContentsOf(stream).size(), before.size() + 16);
              EXPECT_EQ(library->EntryAt(1)->Offset(), hall + 16);
          }},
+        {"a name goes behind a 'VERS' longer than its version",
+         Library({Item("PRSM", Join({Chunk("VERS", Join({Be32(0x01000000), Text("MORE")})),
+                                     Chunk("PRSM", {1})}))}),
+         [&](K_LibraryFile* library, K_Stream* stream, const Bytes&) {
+             EXPECT_EQ(library->RenameEntry(stream, 0, "Door"), 0);
+             const Bytes after = Store::ContentsOf(stream);
+             const Bytes item = ChunksOf(Bytes(after.begin() + 12, after.end()))[0].payload;
+             EXPECT_EQ(TagsOf(Bytes(item.begin() + 8, item.end())),
+                       (std::vector<std::string>{"VERS", "NAME", "PRSM"}));
+         }},
         {"a name of 300 characters is stored cut to 255", Library({kDoorItem}),
          [&](K_LibraryFile* library, K_Stream* stream, const Bytes&) {
              EXPECT_EQ(library->RenameEntry(stream, 0, std::string(300, 'x').c_str()), 0);
