@@ -182,9 +182,9 @@ void K_SceneFrame::ShowGallery2D(std::int32_t index) {
 }
 
 bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
-    const char* path = GalleryListOf(side3d).At(index);
-    if (!path) return true;  // nothing to show is no failure
-    K_File* file = GalleryFile(path);
+    const std::string path = GalleryListOf(side3d).PathAt(index);
+    if (path.empty()) return true;  // nothing to show is no failure
+    K_File* file = GalleryFile(path.c_str());
     if (!file) return false;
     // The gallery shown is loaded afresh: its frame goes first.
     if (K_SceneFrame* old = side3d ? gallery3D_ : gallery2D_) {
@@ -203,8 +203,12 @@ bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
         shows3D_ = 0;
         if (gallery3D_) gallery3D_->SetSideBarShown(0);
     }
-    // The frame owns the file from here on, and frees it with itself when it fails.
-    if (gallery->Init(kOpenNamedFile, file, 1) == 0) {
+    // The frame owns the file from here on, and frees it with itself when it fails.  The
+    // gallery's pictures go into its kind's strips.
+    BeginGalleryStrips(side3d);
+    const std::int32_t made = gallery->Init(kOpenNamedFile, file, 1);
+    EndGalleryStrips(side3d);
+    if (made == 0) {
         delete gallery;
         return false;
     }

@@ -1,42 +1,120 @@
 // What the shell asks of the object galleries: the icon strips, the galleries beside the program
 // found at start-up and freed at shutdown, and the three gallery lists (2-D, 3-D and texture
-// libraries) with each gallery's library file.  Until the galleries are built the strips are
-// empty and LoadGalleries finds nothing, so the lists stay empty unless a test fills them.
-// Portable.
+// libraries) with each gallery's library file.  The lists are portable and live here; the
+// strips belong to the galleries (src/gallery), which MZW.exe installs at start-up
+// (InstallIconStripServices); until then the strip calls only note that they were made.
+//
+// A gallery list owns one K_File (kind 11) per gallery: the gallery named "ROOMSNHALLS" first,
+// the others in name order.  Removing a gallery destroys its file object, never the file.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+class K_Array;
 class K_File;
 
 // Makes the icon strips; frees them.
 void CreateIconStrips();
 void FreeIconStrips();
-// Finds and reads the galleries beside the program; frees them (the lists are emptied).
+// Lists the galleries beside the program (no library is read); frees them (the lists are
+// emptied).  A second LoadGalleries before FreeGalleries does nothing.
 void LoadGalleries();
 void FreeGalleries();
 // Whether the icon strips exist (between CreateIconStrips and FreeIconStrips).
 bool IconStripsMade();
+// Around loading a gallery of a kind: its strips cleared and made the current pair; afterwards
+// trimmed (a 2-D gallery puts the pair back to none).  Nothing until installed.
+void BeginGalleryStrips(bool side3d);
+void EndGalleryStrips(bool side3d);
+// The galleries' strips: MZW.exe installs them before start-up.
+struct IconStripServices {
+    void (*create)() = nullptr;
+    void (*free)() = nullptr;
+    void (*begin)(bool side3d) = nullptr;
+    void (*end)(bool side3d) = nullptr;
+};
+void InstallIconStripServices(const IconStripServices& services);
 
-// One gallery list: the full paths of its galleries' library files, in list order.
-class K_GalleryList {
+// A list of files with a name and a current index (the type of a list's clone).
+class K_FileList {
 public:
-    std::int32_t Count() const { return static_cast<std::int32_t>(paths_.size()); }
-    // The library path of the gallery at `index`, or null outside the list.
-    const char* At(std::int32_t index) const;
-    // Nothing in this program changes it.
-    std::int32_t CurrentIndex() const { return -1; }
-    // Appends a gallery by its library file's full path.
-    void Add(const char* path) { paths_.emplace_back(path); }
-    void Clear() { paths_.clear(); }
+    K_FileList() = default;
+    explicit K_FileList(const char* titleFormat) : titleFormat_(titleFormat) {}
+    K_FileList(const K_FileList&) = delete;
+    K_FileList& operator=(const K_FileList&) = delete;
+    virtual ~K_FileList();
+
+    // The file array (empty), an empty name, current index -1.  0, or -4 without memory.
+    std::int32_t InitFiles();
+    // Destroys every file and the array.
+    void FreeFiles();
+    std::int32_t Count() const;
+    // The file at `index`, or null outside the list.
+    K_File* FileAt(std::int32_t index) const;
+    // Its full path; "" outside the list.
+    std::string PathAt(std::int32_t index) const;
+    std::int32_t CurrentIndex() const { return currentIndex_; }
+    // Returns the previous index.
+    std::int32_t SetCurrentIndex(std::int32_t index);
+    K_File* CurrentFile() const { return FileAt(currentIndex_); }
+    // Copies at most size - 1 characters and a terminator; the count copied.
+    std::int32_t GetName(char* buffer, std::int32_t size) const;
+    // At most 63 characters; a null text does nothing.  0.
+    std::int32_t SetName(const char* text);
+    // Inserts in name order (searching from index 0) and returns the new index, negative on
+    // failure; a new index at or below the current one moves the current index up by 1.  The
+    // list takes the file.
+    std::int32_t InsertFile(K_File* file);
+    // Takes the file at `index` out of the list and returns it (the caller destroys it); null
+    // outside the list.
+    K_File* RemoveAt(std::int32_t index);
+    // A new kind-11 file for the path, inserted with InsertFile: its index, or -1.
+    std::int32_t AddFileByPath(const char* path);
+    // Removes and destroys the files at the `count` ascending indices, keeping the current
+    // index on its gallery where it stays (clamped to the list).  count, 0 for none, -1 for a
+    // negative count or a null array.
+    std::int32_t RemoveFiles(std::int32_t count, const std::int32_t* indices);
+    // The gallery's title: its file name without extension, the first character as it is and
+    // the others in lower case, in the list's title format ("%s 3-D Gallery" or
+    // "%s 2-D Gallery"), cut to size - 1 characters.  Its length; 0 outside the list.
+    std::int32_t GalleryTitle(std::int32_t index, char* buffer, std::int32_t size) const;
+
+    // ---- the shell's conveniences ----
+
+    // Appends a gallery by its library file's full path, keeping the order given.
+    void Add(const char* path);
+    // Destroys every file; the current index returns to -1.
+    void Clear();
     // The index of the first gallery whose library is `file` (the same full path), or -1.
     std::int32_t FindFile(const K_File& file) const;
+    // The file array (kPointerSize elements), made on first use; null when memory is short.
+    K_Array* Files();
+
+protected:
+    K_Array* files_ = nullptr;
+    char name_[64] = {};
+    std::int32_t currentIndex_ = -1;
+    const char* titleFormat_ = "%s 3-D Gallery";
+};
+
+// One gallery list: a file list with saved sub-lists (never filled in this program).
+class K_GalleryList : public K_FileList {
+public:
+    using K_FileList::K_FileList;
+    ~K_GalleryList() override;
+    // The sub-list's name (as GetName copies it) and its length; 0 outside the sub-lists.
+    std::int32_t SubListName(std::int32_t index, char* buffer, std::int32_t size) const;
 
 private:
-    std::vector<std::string> paths_;
+    K_Array* subLists_ = nullptr;
+    std::int32_t currentSubList_ = -1;
 };
+
+// Fills `files` with one kind-11 file per library of `type` ('SLB\0') in the folder `folderName`
+// beside the program, the one named `defaultName` first.  The array's count, or -1.
+std::int32_t ListGalleryFiles(K_Array* files, const char* folderName, const char* defaultName,
+                              std::uint32_t type);
 
 K_GalleryList& Gallery2DList();
 K_GalleryList& Gallery3DList();

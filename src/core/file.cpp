@@ -504,8 +504,19 @@ std::int32_t K_File::GetLength(std::int32_t* length) {
     return handle_ ? 0 : kResultFailed;
 }
 
-std::int32_t K_File::SetLength(std::int32_t) {
-    return 1;
+std::int32_t K_File::SetLength(std::int32_t length) {
+    if (!handle_ || length < 0 || writeFailed_) return kStreamFailed;
+    if (length == length_) return 0;
+    if (std::fflush(handle_) != 0 || SetOpenFileLength(handle_, length) != 0) {
+        filePosition_ = -1;
+        NoteFailure(kStreamFailed);
+        return kStreamFailed;
+    }
+    length_ = length;
+    // The runtime's idea of its position may lie past the new end: seek before the next transfer.
+    filePosition_ = -1;
+    lastTransfer_ = LastTransfer::kNone;
+    return 0;
 }
 
 std::int32_t K_File::ReadBlock(void* buffer, std::int32_t size, std::int32_t count) {
@@ -545,7 +556,7 @@ std::int32_t K_File::InsertBytes(std::int32_t offset, std::int32_t n) {
     if (n == 0) return 0;
     if (!handle_ || n < 0 || offset < 0 || offset > length_) return kStreamFailed;
     const std::int32_t length = length_;
-    SetLength(length + n);
+    // The file grows through the moves' writes, so a full disk shows in them.
     if (offset == length) return 0;
     auto* buffer = static_cast<std::uint8_t*>(AllocateZeroed(n));
     if (!buffer) return kArrayNoMemory;

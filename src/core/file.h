@@ -178,12 +178,14 @@ public:
     std::int32_t SetDirection(std::int32_t direction) override;
     // Moves the bytes from the offset on up by n (the file grows through the writes).
     std::int32_t InsertBytes(std::int32_t offset, std::int32_t n) override;
-    // Moves the bytes after offset + n down by n; returns 1 because a disk file cannot shorten
-    // itself, so its last n bytes stay.
+    // Moves the bytes after offset + n down by n and shortens the file by n: 0, or -1 when a
+    // move or the shortening fails.
     std::int32_t DeleteBytes(std::int32_t offset, std::int32_t n) override;
     // The file's length; -1 (length 0) when the file is not open.
     std::int32_t GetLength(std::int32_t* length) override;
-    // Not supported on disk files: 1.
+    // Cuts the open file to `length` bytes, or grows it with zero bytes (after flushing what
+    // waits in the buffer).  0; -1 when the file is not open, the length is negative, a write
+    // failed earlier or the system refuses.
     std::int32_t SetLength(std::int32_t length) override;
     std::int32_t UntitledFlag() override { return untitled_; }
     std::int32_t StreamKind() override { return 2; }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Puts the file at `source` in the place of the file at `target` in one step: the target, when
@@ -20,6 +21,10 @@ std::int32_t ReplaceFileWith(const char* target, const char* source, std::string
 // The temporary file an output is written to before it takes the place of `path`: beside it,
 // "<path>.tmp".
 std::string TemporaryPathFor(const char* path);
+
+// Sets the length of an open runtime file, cutting it or growing it with zero bytes; the caller
+// flushes it first.  0 or -1.
+std::int32_t SetOpenFileLength(std::FILE* file, std::int64_t length);
 
 // The system's text for an error number of the C runtime (errno).
 std::string SystemErrorText(int error);

@@ -1,4 +1,5 @@
 // The one-step replace on Windows: MoveFileEx over the existing file.
+#include <io.h>
 #include <windows.h>
 
 #include "core/file_replace.h"
@@ -24,4 +25,9 @@ std::int32_t ReplaceFileWith(const char* target, const char* source, std::string
     if (MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING)) return 0;
     if (why) *why = WindowsErrorText(GetLastError());
     return -1;
+}
+
+std::int32_t SetOpenFileLength(std::FILE* file, std::int64_t length) {
+    if (!file || length < 0) return -1;
+    return _chsize_s(_fileno(file), length) == 0 ? 0 : -1;
 }

@@ -141,6 +141,8 @@ public:
     bool Has(std::uint32_t flag) const { return (GetRenderFlags(flag) & flag) != 0; }
     std::uint16_t FaceMask() const { return faceMask_; }
     K_ModelHolder* Holder() const { return holder_; }
+    // Hands the camera a new model holder (not owned); AttachModel then places the eye in it.
+    void SetHolder(K_ModelHolder* holder) { holder_ = holder; }
 
     // 16.16 angles in 1/256 turn rounded half up; the sines computed exactly.  Always bumps.
     void SetAnglesExact(Fixed roll, Fixed pitch, Fixed yaw);
@@ -212,6 +214,9 @@ public:
     // coordinates): 0 for a complete frame, else the holder's new stamp.
     std::int32_t RenderFrame(std::int32_t interruptible, std::int32_t unused);
     void SetDrawingRect(const IntRect& rect) { drawingRect_ = rect; }
+    const IntRect& DrawingRect() const { return drawingRect_; }
+    std::int32_t ViewportHalfWidth() const { return halfWidth_; }
+    std::int32_t ViewportHalfHeight() const { return halfHeight_; }
     // Draws one node and its visible children into the region: also what lies behind an opening
     // (the opening face, and the tint of what lies in front).
     void DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* stop, K_WalkFace* opening,

@@ -675,7 +675,7 @@ TEST_F(DocumentFrameDisplay, GalleriesLoadAfreshAndABrokenOneFallsBackToTheFirst
     // A library that cannot be read falls back to the first gallery.
     frame->ShowGallery3D(2);
     ASSERT_NE(frame->GalleryFrame3D(), nullptr);
-    EXPECT_TRUE(frame->GalleryFrame3D()->File()->HasPath(Gallery3DList().At(0)));
+    EXPECT_TRUE(frame->GalleryFrame3D()->File()->HasPath(Gallery3DList().PathAt(0).c_str()));
     EXPECT_EQ(gFrameList->Count(), frames);
 }
 

@@ -471,7 +471,7 @@ TEST_F(DiskFile, FoldersAreMadeLevelByLevelAndTested) {
     EXPECT_EQ(file->SetFolderToWindows(), -1);
 }
 
-TEST_F(DiskFile, BytesMoveInsideTheFileButItCannotShrink) {
+TEST_F(DiskFile, BytesMoveInsideTheFileAndDeletingShortensIt) {
     TempFolder folder;
     folder.Write("data", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'});
     FilePtr file = FileIn(folder, "data");
@@ -483,15 +483,23 @@ TEST_F(DiskFile, BytesMoveInsideTheFileButItCannotShrink) {
     EXPECT_EQ(file->Length(), 11);
     EXPECT_EQ(file->IsWriting(), kStreamReading);
     EXPECT_EQ(file->InsertBytes(11, 4), 0);  // at the end nothing moves
-    EXPECT_EQ(file->DeleteBytes(0, 2), 1);   // moved, but the file keeps its length
-    EXPECT_EQ(file->SetLength(3), 1);
-    EXPECT_EQ(file->DeleteBytes(9, 5), kStreamFailed);
+    EXPECT_EQ(file->DeleteBytes(0, 2), 0);
+    EXPECT_EQ(file->Length(), 9);
+    EXPECT_EQ(file->DeleteBytes(8, 5), kStreamFailed);
+    EXPECT_EQ(file->DeleteBytes(7, 2), 0);  // the end: only shortened
+    EXPECT_EQ(file->Length(), 7);
+    // Written after a cut, the bytes land at the new end, not behind stale ones.
+    file->SetDirection(kStreamWriting);
+    file->SetPosition(file->Length());
+    char last = 'Z';
+    EXPECT_EQ(file->ReadWriteBytes(&last, 1), 0);
+    EXPECT_EQ(file->SetLength(-1), kStreamFailed);
     EXPECT_EQ(file->Close(), 0);
     const std::string text = [&] {
         const Bytes bytes = folder.Read("data");
         return std::string(bytes.begin(), bytes.end());
     }();
-    EXPECT_EQ(text, "cdecdefghgh");  // "abcdecdefgh" with its first two bytes deleted
+    EXPECT_EQ(text, "cdecdefZ");  // "abcdecdefgh" without its first two and last two bytes
     std::int32_t length = 5;
     EXPECT_EQ(file->GetLength(&length), -1);  // closed
     EXPECT_EQ(length, 0);
