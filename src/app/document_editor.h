@@ -62,3 +62,8 @@ private:
 using DocumentEditorMaker = K_DocumentEditor* (*)(std::int32_t kind);
 // The program's maker; null until start-up installs one.
 extern DocumentEditorMaker gDocumentEditorMaker;
+
+// Makes the controller of a document's walk window (kinds 78 and 81), not yet initialised.
+using WalkWindowMaker = K_DocumentEditor* (*)();
+// The program's maker; null until start-up installs one (the document then makes a stand-in).
+extern WalkWindowMaker gWalkWindowMaker;
