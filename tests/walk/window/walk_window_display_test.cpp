@@ -18,6 +18,7 @@
 #include "core/array.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
+#include "ui/event_utilities.h"
 #include "ui/window.h"
 #include "walk/observer.h"
 #include "walk/window/walk_button_pane.h"
@@ -208,6 +209,29 @@ TEST_F(WalkWindows, TheColourBarsColourColoursTheRoomTheObserverStandsIn) {
     EXPECT_EQ(room_->GetColour(0), (RgbColor{0xFFFF, 0, 0}));
     EXPECT_EQ(room_->GetColour(2), (RgbColor{0xFFFF, 0, 0}));
     EXPECT_EQ(document_->IsModified(), 1);
+}
+
+TEST_F(WalkWindows, FullScreenTakesTheButtonStripAwayAndGivesItBack) {
+    K_Window* window = walk_->View()->OwnerWindow();
+    walk_->SetFullScreen(1);
+    gui::PumpPending();
+    EXPECT_EQ(document_->IsFullScreen(), 1);
+    EXPECT_EQ(walk_->View()->IsFullScreen(), 1);
+    ASSERT_NE(walk_->View()->OwnerWindow(), nullptr);
+    EXPECT_NE(walk_->View()->OwnerWindow(), window);
+    EXPECT_NE(walk_->Buttons()->OwnerWindow(), walk_->View()->OwnerWindow());
+    // The view fills the full-screen window.
+    IntRect bounds;
+    walk_->View()->OwnerWindow()->GetBounds(&bounds);
+    EXPECT_GE(walk_->View()->Frame().bottom, bounds.bottom - GetScrollBarThickness());
+
+    walk_->SetFullScreen(0);
+    gui::PumpPending();
+    EXPECT_EQ(document_->IsFullScreen(), 0);
+    EXPECT_EQ(walk_->View()->IsFullScreen(), 0);
+    ASSERT_NE(walk_->View()->OwnerWindow(), nullptr);
+    EXPECT_EQ(walk_->Buttons()->OwnerWindow(), walk_->View()->OwnerWindow());
+    EXPECT_EQ(walk_->View()->Frame().bottom, walk_->Buttons()->Frame().top);
 }
 
 }  // namespace
