@@ -24,6 +24,7 @@ public:
     // All buttons up, then the state's button down (none for another); the owner redraws.
     void ShowMode(std::int32_t mode);
     void SetReceiver(WalkRecordPlayTarget* window) { receiver_ = window; }
+    WalkRecordPlayTarget* Receiver() const { return receiver_; }
 
 private:
     WalkRecordPlayTarget* receiver_ = nullptr;  // the window served; not owned

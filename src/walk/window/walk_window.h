@@ -47,7 +47,7 @@ public:
     // 5 a palette pane, 8 the colour bar, 27 the walk preview, 29 the record palette, 38 the
     // walk view, 39 and 52 the button strip; none for other kinds.
     K_Object* CreatePane(K_Object* requester, std::int32_t kind) override;
-    // Adjusts the rectangle proposed for a pane of that kind (see walk_window_layout.h).
+    // Adjusts the rectangle proposed for a pane of that kind (PlaceWalkPane, walk_window_rules.h).
     void AdjustPaneFrame(void* rect, std::int32_t small, std::int32_t paneKind) override;
     // The owner's window for codes 1009, 1012, 1025 and 1041; for any other code the walk view's
     // window, or the owner's answer (kept as the window) while it has none.

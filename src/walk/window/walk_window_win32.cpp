@@ -77,8 +77,12 @@ void K_WalkWindow::Free() {
     view_ = nullptr;
     buttons_ = nullptr;
     // The shared parts stay with the scene host; they serve this window no longer.
-    if (recordPalette_) recordPalette_->SetReceiver(nullptr);
-    if (preview_) preview_->SetOwner(nullptr);
+    if (recordPalette_) {
+        if (recordPalette_->Receiver() == this) recordPalette_->SetReceiver(nullptr);
+        if (recordPalette_->Target() == this) recordPalette_->SetTarget(nullptr);
+    }
+    if (preview_ && preview_->Owner() == this) preview_->SetOwner(nullptr);
+    if (colourBar_ && colourBar_->Owner() == this) colourBar_->SetOwner(nullptr);
     K_DocumentEditor::Free();
 }
 
