@@ -65,3 +65,8 @@ extern DocumentEditorMaker gDocumentEditorMaker;
 // The maker of the lighting-model editors (kind 79), asked before gDocumentEditorMaker for that
 // kind; null until start-up installs one.
 extern DocumentEditorMaker gLightingEditorMaker;
+
+// Makes the controller of a document's walk window (kinds 78 and 81), not yet initialised.
+using WalkWindowMaker = K_DocumentEditor* (*)();
+// The program's maker; null until start-up installs one (the document then makes a stand-in).
+extern WalkWindowMaker gWalkWindowMaker;

@@ -56,6 +56,9 @@ bool IsEditorCode(std::int32_t code) {
 }  // namespace
 
 K_Controller* K_Document::NewWalkWindow() {
+    if (gWalkWindowMaker) {
+        if (K_DocumentEditor* walk = gWalkWindowMaker()) return walk;
+    }
     return new (std::nothrow) K_StandInEditor;
 }
 

@@ -390,6 +390,13 @@ void K_SceneHost::SetObserverOrientationMode(std::int32_t mode) {
     if (observer_) observer_->SetRecordMode(mode, mode != 0 ? 1 : 0);
 }
 
+void K_SceneHost::TourViewpoints() {
+    if (!observer_) return;
+    observer_->SetRecordMode(0, 0);
+    if (observer_->GoToViewpoint(0) != 0 && observer_->ViewpointCount() == 0) return;
+    observer_->CycleViewpoints();
+}
+
 std::int32_t K_SceneHost::AddTextures() {
     K_Array* paths = NewArray(0, sizeof(K_Path), 8);
     if (!paths) return 0;

@@ -114,6 +114,9 @@ public:
     // Moves the observer, then every "Gallery" walk window, to the placement.
     void MoveObserverAndGalleries(const FixedVector3& position, const FixedVector3& orientation);
     void SetObserverOrientationMode(std::int32_t mode);
+    // Plays the recorded viewpoints: record mode off, the first viewpoint (the alert sound when
+    // there is none, and no tour), then the tour until a key or mouse press stops it.
+    void TourViewpoints();
     // Texture > Add Textures...: the files AddTexturesCommand names added to the scene's
     // texture list (the first).  1 when files were named, else 0.
     std::int32_t AddTextures();

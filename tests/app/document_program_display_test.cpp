@@ -390,7 +390,8 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
     }
 
     {
-        // A change through an editor, then Save over the file: no backup is left.
+        // A change through the walk window (a step forward with its button strip's Forward
+        // button), then Save over the file: no backup is left.
         Program program(Quoted(folder.Path("B.MZW")));
         ASSERT_TRUE(program.Started());
         HWND frame = program.Frame(Caption("B.MZW").c_str());
@@ -398,8 +399,20 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         std::vector<HWND> windows;
         gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, 10000);
         WaitForFrame(frame);
+        HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        HWND walk = FindWindowExA(client, nullptr, "Torvex:WindowProc", "Walk Window");
+        ASSERT_NE(walk, nullptr);
+        HWND strip = nullptr;  // the second pane, under the view
+        for (HWND child = GetWindow(walk, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            strip = child;
+        ASSERT_NE(strip, nullptr);
+        RECT area{};
+        GetClientRect(strip, &area);
+        // Button 5 of the fourteen that share the strip's width.
+        const LPARAM forward = MAKELPARAM(area.right / 14 * 5 + area.right / 28, area.bottom / 2);
         const auto change = [&] {
-            PostMessageA(frame, 0x400 + 100, 0, static_cast<LPARAM>(0x4E424F58));  // 'NBOX'
+            PostMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, forward);
+            PostMessageA(strip, WM_LBUTTONUP, 0, forward);
             gui::PumpUntil([] { return false; }, 300);
         };
         change();

@@ -1,4 +1,4 @@
-// The walk mode palette and the walk window's mode.
+// The walk window's record palette.
 #include "walk/window/walk_mode_palette.h"
 
 namespace {
@@ -7,20 +7,9 @@ struct ModeButton {
     std::uint8_t kind;
     std::int32_t mode;
 };
-constexpr ModeButton kModeButtons[3] = {
-    {121, kWalkModeWalk}, {122, kWalkModeLook}, {123, kWalkModeOnce}};
+constexpr ModeButton kModeButtons[3] = {{121, 1}, {122, 4}, {123, 2}};
 
 }  // namespace
-
-void K_WalkWindow::SetWalkMode(std::int32_t mode) {
-    if (palette_ != nullptr) palette_->ShowMode(mode);
-    if (mode == kWalkModeOnce) {
-        // The one-off action is the walk view's; the window goes on looking.
-        mode = kWalkModeLook;
-        if (palette_ != nullptr) palette_->ShowMode(mode);
-    }
-    mode_ = mode;
-}
 
 void K_WalkModePalette::Build(std::int32_t) {
     ResetTool();
@@ -32,7 +21,7 @@ void K_WalkModePalette::Build(std::int32_t) {
 void K_WalkModePalette::ButtonPressed(std::int32_t index, std::int32_t) {
     const std::int32_t kind = GetButtonKind(index) & 0xFF;
     for (const ModeButton& button : kModeButtons)
-        if (button.kind == kind && receiver_ != nullptr) receiver_->SetWalkMode(button.mode);
+        if (button.kind == kind && receiver_ != nullptr) receiver_->SetRecordPlayState(button.mode);
 }
 
 void K_WalkModePalette::ShowMode(std::int32_t mode) {

@@ -1,6 +1,6 @@
-// The walk window's mode palette (three buttons, exactly one down: the window's mode) and the
-// least of the walk window it serves: the mode it keeps.  Pressing a button asks the window to
-// change mode; the window shows every change on the palette.  Portable.
+// The walk window's record palette (three buttons, exactly one down: the window's record-and-play
+// state).  Pressing a button asks the window for its state; the window shows every change on
+// the palette.  Portable.
 #pragma once
 
 #include <cstdint>
@@ -8,35 +8,24 @@
 #include "app/button_palettes.h"
 #include "app/controller.h"
 
-class K_WalkModePalette;
-
-// Walk modes.
-inline constexpr std::int32_t kWalkModeWalk = 1;
-inline constexpr std::int32_t kWalkModeOnce = 2;  // acts once, then the window keeps mode 4
-inline constexpr std::int32_t kWalkModeLook = 4;
-
-class K_WalkWindow : public K_Controller {
+// What the palette's buttons ask for: 1 record, 4 stop, 2 play.
+class WalkRecordPlayTarget {
 public:
-    // Records the mode (mode 2 acts once and keeps 4) and shows each mode on the palette.
-    virtual void SetWalkMode(std::int32_t mode);
-    std::int32_t WalkMode() const { return mode_; }
-    void SetModePalette(K_WalkModePalette* palette) { palette_ = palette; }
-
-private:
-    std::int32_t mode_ = kWalkModeWalk;
-    K_WalkModePalette* palette_ = nullptr;
+    virtual ~WalkRecordPlayTarget() = default;
+    virtual void SetRecordPlayState(std::int32_t state) = 0;
 };
 
 class K_WalkModePalette : public K_ToolPalette {
 public:
-    // One row of three: 121 (mode 1), 122 (mode 4), 123 (mode 2).
+    // One row of three: 121 (record, 1), 122 (stop, 4), 123 (play, 2).
     void Build(std::int32_t mode) override;
-    // Asks the window for the button's mode.
+    // Asks the window for the button's state.
     void ButtonPressed(std::int32_t index, std::int32_t modifiers) override;
-    // All buttons up, then the mode's button down (none for another mode); the owner redraws.
+    // All buttons up, then the state's button down (none for another); the owner redraws.
     void ShowMode(std::int32_t mode);
-    void SetReceiver(K_WalkWindow* window) { receiver_ = window; }
+    void SetReceiver(WalkRecordPlayTarget* window) { receiver_ = window; }
+    WalkRecordPlayTarget* Receiver() const { return receiver_; }
 
 private:
-    K_WalkWindow* receiver_ = nullptr;  // the window that made the palette; not owned
+    WalkRecordPlayTarget* receiver_ = nullptr;  // the window served; not owned
 };

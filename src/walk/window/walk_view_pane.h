@@ -92,6 +92,9 @@ public:
     const WalkKeyState& Keys() const { return keys_; }
     // Ends every key's move: the focus or the activation went elsewhere.
     void StopKeyMoves() { keys_.Clear(); }
+    // Ends an orbit in progress (the walk buttons stop it).
+    void StopOrbit() { orbiting_ = 0; }
+    std::int32_t IsOrbiting() const { return orbiting_; }
 
 protected:
     // Moves the camera (collision-checked with option 0x800) and tells the owner.

@@ -1,15 +1,20 @@
 // The preview pane on a real window under Wine: the default white box drawn about the pane's
 // centre, turned by real mouse drags (the Shift constraint from outside the ball), spinning on
-// after a release, and turned to a face in four steps and a final redraw.
+// after a release, and turned to a face in four steps and a final redraw; and the walk preview
+// on its grey ground, turned to the observer's angles, telling its owner of drags and faces.
 #include "walk/window/preview_pane.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "app/controller.h"
 #include "gui_harness.h"
 #include "model/view_projector.h"
 #include "ui_display_support.h"
+#include "walk/window/walk_preview_pane.h"
 
 namespace {
 
@@ -130,6 +135,104 @@ TEST_F(PreviewPaneDisplay, TurnsToAFaceInFourRedrawsAndOneMore) {
     for (std::int32_t i = 0; i < projector->FaceCount(); ++i)
         if (projector->FaceDepth(i) < 0) ++facing;
     EXPECT_GE(facing, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The walk window's stand-in: places the preview over 120 x 120 pixels and records its commands.
+class PreviewOwner : public K_Controller {
+public:
+    void AdjustPaneFrame(void* rect, std::int32_t, std::int32_t paneKind) override {
+        kind = paneKind;
+        *static_cast<IntRect*>(rect) = IntRect{0, 0, 120, 120};
+    }
+    void ReceiveCommand(K_Object*, std::int32_t noticeKind, std::int32_t code,
+                        std::int32_t) override {
+        commands.push_back({noticeKind, code});
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> commands;
+    std::int32_t kind = 0;
+};
+
+class WalkPreviewPaneDisplay : public UiDisplay {
+protected:
+    void SetUp() override {
+        UiDisplay::SetUp();
+        window_ = MakeWindow(0x807, kCloseDestroys, IntRect{40, 40, 300, 300});
+        pane_ = new K_WalkPreviewPane;
+        pane_->Init(0);
+        pane_->SetOwner(&owner_);
+        window_->AddPane(pane_);
+        gui::PumpPending();
+    }
+    void TearDown() override {
+        window_->Close();
+        gui::PumpPending();
+        UiDisplay::TearDown();
+    }
+    HWND PaneWindow() const { return static_cast<HWND>(pane_->GetHwnd()); }
+
+    K_Window* window_ = nullptr;
+    K_WalkPreviewPane* pane_ = nullptr;
+    PreviewOwner owner_;
+};
+
+TEST_F(WalkPreviewPaneDisplay, DrawsTheBoxOnGreyAndTurnsToTheObserversAngles) {
+    EXPECT_EQ(owner_.kind, kWalkPreviewPaneKind);
+    pane_->Update(kUpdateFull);
+    // The grey ground inside the black outline.
+    EXPECT_EQ(gui::WindowPixel(PaneWindow(), 3, 3), gui::Rgb(0xBA, 0xBA, 0xBA));
+    EXPECT_EQ(gui::WindowPixel(PaneWindow(), 0, 60), gui::Rgb(0, 0, 0));
+
+    // A quarter turn of yaw (64 steps) turns the box a quarter about x, reversed.
+    pane_->SetViewAngles(0, 64);
+    FixedRotation expected;
+    expected.RotateX(-64 * 64);
+    expected.Orthonormalize();
+    for (std::int32_t row = 0; row < 3; ++row)
+        for (std::int32_t column = 0; column < 3; ++column)
+            EXPECT_NEAR(pane_->Rotation().m[row][column], expected.m[row][column], 2);
+    // Roll in the low half, pitch in the high half of the first word.
+    pane_->SetViewAngles((16 << 16) | 0, 0);
+    FixedRotation pitched;
+    pitched.RotateZ(-64 * 16);
+    pitched.Orthonormalize();
+    // (within the byte sine table's precision)
+    EXPECT_NEAR(pane_->Rotation().m[0][0], pitched.m[0][0], 64);
+    EXPECT_NEAR(pane_->Rotation().m[1][1], pitched.m[1][1], 64);
+    EXPECT_NEAR(pane_->Rotation().m[1][2], pitched.m[1][2], 64);
+}
+
+TEST_F(WalkPreviewPaneDisplay, DoubleClicksOnAFaceTurnItAndTellTheOwnerOutsideNothing) {
+    const FixedRotation before = pane_->Rotation();
+    // Outside every face: nothing turns and nothing is told.
+    SendMessageA(PaneWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(PaneWindow(), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    EXPECT_TRUE(owner_.commands.empty());
+    EXPECT_EQ(pane_->Rotation().m[0][0], before.m[0][0]);
+
+    // On the front face: the face turns to the viewer (four steps and one more) and the owner
+    // hears (6, 1021).
+    pane_->SetViewAngles(0, 20);
+    const std::int32_t draws = pane_->DrawCount();
+    const IntPoint c = pane_->Centre();
+    SendMessageA(PaneWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(c.h, c.v));
+    EXPECT_EQ(pane_->DrawCount(), draws + 5);
+    ASSERT_FALSE(owner_.commands.empty());
+    EXPECT_EQ(owner_.commands.front(), (std::pair<std::int32_t, std::int32_t>{6, 1021}));
+    SendMessageA(PaneWindow(), WM_LBUTTONUP, 0, MAKELPARAM(c.h, c.v));
+
+    // A drag tells the owner as it goes; a press released where it began tells nothing.
+    owner_.commands.clear();
+    SendMessageA(PaneWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.h, c.v));
+    SendMessageA(PaneWindow(), WM_LBUTTONUP, 0, MAKELPARAM(c.h, c.v));
+    EXPECT_TRUE(owner_.commands.empty());
+    SendMessageA(PaneWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.h, c.v));
+    SendMessageA(PaneWindow(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.h + 10, c.v));
+    SendMessageA(PaneWindow(), WM_LBUTTONUP, 0, MAKELPARAM(c.h + 10, c.v));
+    EXPECT_GE(owner_.commands.size(), 2u);
 }
 
 }  // namespace

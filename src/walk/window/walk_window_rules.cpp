@@ -1,0 +1,83 @@
+// The walk window's settings and pane places.
+#include "walk/window/walk_window_rules.h"
+
+#include "app/settings.h"
+#include "walk/camera.h"
+
+namespace {
+
+constexpr std::uint32_t kAidsAsTheyAre = 0x7;
+constexpr std::uint32_t kAidCollision = 0x8;
+constexpr std::int32_t kOptionCollision = 0x800;
+constexpr std::uint32_t kDrawFill = 1;
+constexpr std::uint32_t kDrawFrame = 2;
+constexpr std::uint32_t kDrawBoth = 4;
+constexpr std::uint32_t kDrawNoTextures = 0x8;
+constexpr std::uint32_t kDrawNoVertexShades = 0x10;
+constexpr std::uint32_t kShadeUnshaded = 1;
+constexpr std::uint32_t kShadeWhite = 2;
+constexpr std::uint32_t kShadeShaded = 3;
+constexpr std::int32_t kColourBarHeight = 15;
+constexpr std::int32_t kPreviewHeight = 50;
+constexpr std::int32_t kPreviewTallHeight = 83;
+
+}  // namespace
+
+std::int32_t WalkViewOptionsOf(std::uint32_t aidFlags) {
+    std::int32_t options = static_cast<std::int32_t>(aidFlags & kAidsAsTheyAre);
+    if (aidFlags & kAidCollision) options |= kOptionCollision;
+    return options;
+}
+
+std::int32_t WalkRenderFlagsOf(const K_RenderSettings& render) {
+    std::int32_t flags = 0;
+    const std::uint32_t drawing = render.drawingMode;
+    if (drawing & kDrawBoth) flags |= kWalkFillFaces | kWalkDrawOutlines;
+    if (drawing & kDrawFill) flags |= kWalkFillFaces;
+    if (drawing & kDrawFrame) flags |= kWalkDrawOutlines;
+    if (!(drawing & kDrawNoTextures)) flags |= kWalkTextures;
+    if (!(drawing & kDrawNoVertexShades)) flags |= kWalkSmoothShading;
+    flags |=
+        static_cast<std::int32_t>(render.openings & (kWalkSeeIn | kWalkSeeOut | kWalkSeeThrough));
+    switch (render.ShadingMode()) {
+        case kShadeShaded:
+            flags |= kWalkLighting;
+            break;
+        case kShadeUnshaded:
+            flags |= kWalkUnshaded;
+            break;
+        case kShadeWhite:
+            flags |= kWalkMonochrome;
+            break;
+        default:
+            break;
+    }
+    if (render.blackAndWhitePrint) flags |= kWalkBlackOutlines;
+    if (render.blendedTranslucency) flags |= kWalkBlendedTranslucency;
+    if (render.dithering) flags |= kWalkDithering;
+    return flags;
+}
+
+void PlaceWalkPane(std::int32_t kind, std::int32_t flag, const WalkPaneFrames& frames,
+                   IntRect* rect) {
+    switch (kind) {
+        case 8:
+            rect->bottom = rect->top + kColourBarHeight;
+            return;
+        case 27:
+            rect->left = frames.toolPalette.left;
+            rect->right = frames.toolPalette.right;
+            rect->bottom = frames.toolPalette.top;
+            rect->top = rect->bottom - (flag == 0 ? kPreviewTallHeight : kPreviewHeight);
+            return;
+        case 38:
+            rect->bottom = rect->bottom + 1 - frames.stripHeight;
+            return;
+        case 39:
+        case 52:
+            rect->top = rect->bottom - frames.stripHeight + 1;
+            return;
+        default:
+            return;
+    }
+}

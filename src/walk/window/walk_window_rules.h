@@ -1,0 +1,33 @@
+// The walk window's rules that need no window: the walk view's options and the camera's render
+// flags from the settings, and where the window's panes go.  Portable.
+#pragma once
+
+#include <cstdint>
+
+#include "math/int_types.h"
+
+class K_RenderSettings;
+
+// The walk view's options from the navigation section's aid flags: 1 "Button Down", 2 "Cross
+// Hair" and 4 "Velocity Grid" as they are, 8 (collision while moving) as 0x800.
+std::int32_t WalkViewOptionsOf(std::uint32_t aidFlags);
+
+// The camera's render flags from the rendering section.  Drawing: "Fill" (1) 0x10, "Frame" (2)
+// 0x8, both (4) 0x18; textures (0x1000) unless the drawing word has 0x8, vertex shades (0x2000)
+// unless it has 0x10, each bit on its own.  Openings 1, 2, 4 as they are.  Shading (without the
+// bits 0x1C of its word): shaded (3) 0x20, unshaded (1) 0x40, white (2) 0x80.  "B&&W Print Mode"
+// 0x100, "Blended Translucency" 0x200, "Dithering" 0x400.
+std::int32_t WalkRenderFlagsOf(const K_RenderSettings& render);
+
+// What a pane's place depends on: the tool palette pane's bounds and the height of the button
+// strip (the system scroll bar's thumb height plus one).
+struct WalkPaneFrames {
+    IntRect toolPalette;
+    std::int32_t stripHeight = 0;
+};
+
+// Adjusts the rectangle proposed for a pane: the colour bar (8) 15 high; the preview (27) over
+// the tool palette's width, ending at its top, 50 high (83 when `flag` is 0); the walk view (38)
+// ending where the strip (39, 52) begins, at the bottom.  Other kinds keep it.
+void PlaceWalkPane(std::int32_t kind, std::int32_t flag, const WalkPaneFrames& frames,
+                   IntRect* rect);

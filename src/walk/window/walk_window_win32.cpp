@@ -1,0 +1,426 @@
+// The walk window on Windows: its panes and the scene host's shared palettes, their places, the
+// commands of the walk view, the document's notices, the settings, record and play, and full
+// screen.
+#include "walk/window/walk_window.h"
+
+#include <cstdio>
+#include <new>
+
+#include "app/color_bar_pane.h"
+#include "app/document.h"
+#include "app/settings.h"
+#include "model/model_object.h"
+#include "ui/event_utilities.h"
+#include "ui/palette_pane.h"
+#include "ui/window.h"
+#include "walk/observer.h"
+#include "walk/window/walk_button_pane.h"
+#include "walk/window/walk_preview_pane.h"
+#include "walk/window/walk_view_pane.h"
+#include "walk/window/walk_window_rules.h"
+
+namespace {
+
+// What the window asks its owner for: the palette frame, and two parts it keeps.
+constexpr std::int32_t kOpenPaletteFrameKind = 1;
+constexpr std::int32_t kOwnerPartA = 24;
+constexpr std::int32_t kOwnerPartB = 25;
+// The windows of the owner by purpose code.
+constexpr std::int32_t kPaletteWindowCode = 1012;
+constexpr bool IsOwnersWindowCode(std::int32_t code) {
+    return code == 1009 || code == kPaletteWindowCode || code == 1025 || code == 1041;
+}
+constexpr std::int32_t kButtonPaneCreationFlags = 4;
+// Commands and codes.
+constexpr std::int32_t kCodeColourApplied = 1006;
+constexpr std::int32_t kCodeDrawFrame = 1018;
+constexpr std::int32_t kCodeSelectionChanged = 1020;
+constexpr std::int32_t kCodeConnectPalettes = 59;
+constexpr std::int32_t kCodeModelChanged = 1001;
+constexpr std::int32_t kCodeObjectsChanged = 1002;
+constexpr std::int32_t kCodeWorldChanged = 1028;
+constexpr std::uint16_t kOpaque = 0xFFFF;
+
+bool IsAnyOf(std::int32_t value, std::initializer_list<std::int32_t> values) {
+    for (const std::int32_t v : values)
+        if (v == value) return true;
+    return false;
+}
+
+std::int32_t RoundHalfUp(Fixed value) {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(value) + 0x8000) >> 16);
+}
+
+}  // namespace
+
+// ---- set-up ---------------------------------------------------------------------------------
+
+std::int32_t K_WalkWindow::Init(K_Object* owner) {
+    state_ = kWalkStopped;
+    K_Controller::Init(owner);
+    TakeViewIdentity();
+    view_ = dynamic_cast<K_WalkViewPane*>(CreatePane(this, kWalkViewPaneKind));
+    buttons_ = dynamic_cast<K_WalkButtonPane*>(CreatePane(this, kWalkButtonPaneKind));
+    if (buttons_ && buttons_->Bar()) buttons_->Bar()->SetViewPane(view_);
+    TakeSharedParts();
+    colourBar_ = nullptr;
+    toolPalette_ = nullptr;
+    preview_ = nullptr;
+    recordPalette_ = nullptr;
+    return 0;
+}
+
+void K_WalkWindow::Free() {
+    // Panes in a window go with it; the others are the window's to destroy.
+    for (K_Pane* pane : {static_cast<K_Pane*>(view_), static_cast<K_Pane*>(buttons_)})
+        if (pane && !pane->OwnerWindow()) pane->Destroy();
+    view_ = nullptr;
+    buttons_ = nullptr;
+    // The shared parts stay with the scene host; they serve this window no longer.
+    if (recordPalette_) {
+        if (recordPalette_->Receiver() == this) recordPalette_->SetReceiver(nullptr);
+        if (recordPalette_->Target() == this) recordPalette_->SetTarget(nullptr);
+    }
+    if (preview_ && preview_->Owner() == this) preview_->SetOwner(nullptr);
+    if (colourBar_ && colourBar_->Owner() == this) colourBar_->SetOwner(nullptr);
+    K_DocumentEditor::Free();
+}
+
+K_Object* K_WalkWindow::RequestPart(std::int32_t kind) {
+    K_Controller* owner = Upward();
+    return owner ? owner->CreatePane(this, kind) : nullptr;
+}
+
+void K_WalkWindow::TakeSharedParts() {
+    RequestPart(kOpenPaletteFrameKind);
+    part24_ = RequestPart(kOwnerPartA);
+    part25_ = RequestPart(kOwnerPartB);
+}
+
+void K_WalkWindow::SetCamera(K_Observer* observer) {
+    camera_ = observer;
+    if (view_) view_->SetOwner(this, observer);
+    if (buttons_ && buttons_->Bar()) buttons_->Bar()->SetTargets(this, observer);
+}
+
+K_Object* K_WalkWindow::CreatePane(K_Object*, std::int32_t kind) {
+    switch (kind) {
+        case kWalkToolPalettePaneKind: {
+            auto* pane = new (std::nothrow) K_PalettePane;
+            if (pane) pane->Init(0);
+            return pane;
+        }
+        case kWalkColourBarKind: {
+            auto* bar = new (std::nothrow) K_ColorBarPane;
+            if (bar) bar->Init(0);
+            return bar;
+        }
+        case kWalkPreviewPaneKind: {
+            auto* preview = new (std::nothrow) K_WalkPreviewPane;
+            if (preview) preview->Init(0);
+            return preview;
+        }
+        case kWalkRecordPaletteKind: {
+            auto* palette = new (std::nothrow) K_WalkModePalette;
+            if (palette) palette->Build(0);
+            return palette;
+        }
+        case kWalkViewPaneKind: {
+            auto* view = new (std::nothrow) K_WalkViewPane;
+            if (!view) return nullptr;
+            view->Init(0);
+            view->SetOwner(this, camera_);
+            return view;
+        }
+        case kWalkButtonPaneKind:
+        case kWalkButtonPaneAltKind: {
+            auto* strip = new (std::nothrow) K_WalkButtonPane;
+            if (!strip) return nullptr;
+            strip->Init(kButtonPaneCreationFlags);
+            strip->SetOwner(this, camera_);
+            return strip;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+// ---- window events --------------------------------------------------------------------------
+
+void K_WalkWindow::BindSharedParts() {
+    auto* host = dynamic_cast<K_SceneHost*>(Upward());
+    if (colourBar_ && host) colourBar_->AttachSceneHostDefaults(this, host);
+    if (preview_) preview_->SetOwner(this);
+    if (recordPalette_) {
+        recordPalette_->SetTarget(this);
+        recordPalette_->SetReceiver(this);
+        if (toolPalette_ && toolPalette_->ButtonGroup() != recordPalette_) {
+            // The pane shows the record palette; another window's group is not the pane's to
+            // dispose.
+            toolPalette_->TakeButtonGroup();
+            toolPalette_->SetButtonGroup(recordPalette_);
+        }
+        recordPalette_->ShowMode(state_);
+    }
+    if (auto* document = dynamic_cast<K_Document*>(host)) {
+        document->SetTexturesBarTarget(kTexturesBarKind, this);
+        document->ReceiveCommand(nullptr, 14, kCodeConnectPalettes, 0);
+    }
+}
+
+void K_WalkWindow::WindowEvent(std::int32_t event) {
+    K_Controller::WindowEvent(event);
+    if (!camera_ && Record()) SetCamera(dynamic_cast<K_Observer*>(Record()->observer));
+    if (event != 2) BindSharedParts();
+    switch (event) {
+        case 3:
+            if (K_Window* window = MakeWindow(kWalkWindowKind)) {
+                if (view_ && view_->OwnerWindow() != window) window->AddPane(view_);
+                if (buttons_ && buttons_->OwnerWindow() != window) window->AddPane(buttons_);
+            }
+            SetTitle(nullptr);
+            return;
+        case 7:
+            ShowPalettes();
+            object_ = camera_ && camera_->GetCurrentObject()
+                          ? camera_->GetCurrentObject()
+                          : (Record() ? dynamic_cast<K_ModelObject*>(Record()->world) : nullptr);
+            ReceiveCommand(nullptr, 7, kWalkMoveEnded, 0);
+            return;
+        default:
+            return;
+    }
+}
+
+void K_WalkWindow::ShowPalettes() {
+    RequestPart(kOpenPaletteFrameKind);
+    toolPalette_ = dynamic_cast<K_PalettePane*>(RequestPart(kWalkToolPalettePaneKind));
+    recordPalette_ = dynamic_cast<K_WalkModePalette*>(RequestPart(kWalkRecordPaletteKind));
+    colourBar_ = dynamic_cast<K_ColorBarPane*>(RequestPart(kWalkColourBarKind));
+    preview_ = dynamic_cast<K_WalkPreviewPane*>(RequestPart(kWalkPreviewPaneKind));
+    BindSharedParts();
+    K_Window* palettes = MakeWindow(kPaletteWindowCode);
+    if (!palettes) return;
+    for (K_Pane* pane : {static_cast<K_Pane*>(toolPalette_), dynamic_cast<K_Pane*>(part24_),
+                         static_cast<K_Pane*>(colourBar_), static_cast<K_Pane*>(preview_)})
+        if (pane && pane->OwnerWindow() != palettes) palettes->AddPane(pane);
+    if (palettes->IsVisible()) palettes->RelayoutPanes(0);
+}
+
+void K_WalkWindow::SetTitle(const char*) {
+    char title[kControllerTitleSize];
+    std::snprintf(title, sizeof title, "%s %s", "Walk", "Window");
+    K_Controller::SetTitle(title);
+}
+
+void K_WalkWindow::AdjustPaneFrame(void* rect, std::int32_t small, std::int32_t paneKind) {
+    WalkPaneFrames frames;
+    if (toolPalette_) frames.toolPalette = toolPalette_->Frame();
+    frames.stripHeight = GetScrollBarThickness();
+    PlaceWalkPane(paneKind, small, frames, static_cast<IntRect*>(rect));
+}
+
+K_Window* K_WalkWindow::MakeWindow(std::int32_t code) {
+    K_Controller* owner = Upward();
+    if (!IsOwnersWindowCode(code) && view_ && view_->OwnerWindow()) return view_->OwnerWindow();
+    K_Window* window = owner ? owner->MakeWindow(code) : nullptr;
+    if (code == Kind() && window) MoveToWindow(window);
+    return window;
+}
+
+K_Object* K_WalkWindow::SelectedTexture() {
+    K_Controller* owner = Upward();
+    return owner ? owner->SelectedTexture() : nullptr;
+}
+
+// ---- commands and notices -------------------------------------------------------------------
+
+void K_WalkWindow::RedrawView() {
+    if (view_) view_->Update(kUpdateFull);
+}
+
+void K_WalkWindow::MarkDocumentChanged() {
+    if (K_Controller* owner = Upward()) owner->SetModified(1);
+}
+
+void K_WalkWindow::FollowCamera() {
+    if (!preview_ || !camera_) return;
+    const std::int16_t* angles = camera_->Angles();  // roll, pitch, yaw
+    preview_->SetViewAngles((angles[0] & 0xFFFF) | (angles[1] << 16), angles[2]);
+}
+
+void K_WalkWindow::TourViewpoints() {
+    if (auto* host = dynamic_cast<K_SceneHost*>(Upward())) {
+        host->TourViewpoints();
+    } else if (camera_) {
+        camera_->SetRecordMode(0, 0);
+        if (camera_->GoToViewpoint(0) == 0) camera_->CycleViewpoints();
+    }
+}
+
+void K_WalkWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
+                                  std::int32_t value) {
+    K_Controller* owner = Upward();
+    auto* host = dynamic_cast<K_SceneHost*>(owner);
+    if (kind == 5 && code == kWalkObserverMoved) {
+        if (owner) owner->ReceiveCommand(nullptr, 5, code, 0);
+        MarkDocumentChanged();
+    } else if (kind == 5 && code == kCodeDrawFrame) {
+        if (owner) owner->ReceiveCommand(nullptr, 5, code, 0);
+    } else if (kind == 6 && code == kCodeColourApplied) {
+        if (camera_ && camera_->GetCurrentObject()) object_ = camera_->GetCurrentObject();
+        if (object_ && colourBar_) {
+            const std::uint16_t opacity =
+                object_->IsNonGeometric() ? kOpaque : object_->GetOpacity();
+            object_->SetColour(colourBar_->GetColor(), opacity, 1);
+        }
+        RedrawView();
+        MarkDocumentChanged();
+    } else if (kind == 6 && code == kWalkSelectObject) {
+        K_Object* selected = sender == static_cast<K_Object*>(object_) ? nullptr : sender;
+        if (owner) owner->ReceiveCommand(selected, 6, code, value);
+    } else if (kind == 6 && code == kCodeSelectionChanged) {
+        if (owner) owner->ReceiveCommand(sender, 6, code, value);
+    } else if (kind == 6 && code == kWalkLightCommand) {
+        if (auto* document = dynamic_cast<K_Document*>(owner))
+            document->ShowEditor(object_, 0, nullptr, kLightingEditorKind);
+    } else if (kind == 7 && code == kWalkObserverMoved) {
+        FollowCamera();
+        if (owner) owner->ReceiveCommand(nullptr, 7, code, 0);
+    } else if (kind == 7 && code == kWalkMoveEnded) {
+        FollowCamera();
+    } else if (kind == 8 && code == kWalkObserverMoved) {
+        if (host) host->SetObserverOrientationMode(value);
+    } else if (kind == 9 && code == kWalkObserverMoved) {
+        TourViewpoints();
+    } else if (owner) {
+        owner->ReceiveCommand(nullptr, kind, code, 0);
+    }
+}
+
+void K_WalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) {
+    const bool reattach =
+        ((kind == 1 || kind == 7) && IsAnyOf(code, {kCodeModelChanged, kCodeObjectsChanged,
+                                                    kWalkObserverMoved, kCodeWorldChanged})) ||
+        ((kind == 3 || kind == 4 || kind == 6) &&
+         IsAnyOf(code, {kCodeModelChanged, kCodeObjectsChanged, kWalkTextureApplied,
+                        kWalkObserverMoved, kCodeWorldChanged}));
+    if (reattach) {
+        if (camera_) camera_->AttachModel();
+        RedrawView();
+        return;
+    }
+    if ((kind == 1 || kind == 7) &&
+        IsAnyOf(code, {kWalkTextureApplied, kNoticeDocumentRead, kNoticeResetScene})) {
+        if (K_Controller* owner = Upward()) ApplySettings(owner->Settings(), kind == 1 ? 1 : 0);
+        return;
+    }
+    if (kind == 5 && IsAnyOf(code, {kCodeModelChanged, kWalkTextureApplied, kWalkObserverMoved,
+                                    kCodeDrawFrame, kCodeWorldChanged}))
+        RedrawView();
+}
+
+// ---- settings -------------------------------------------------------------------------------
+
+void K_WalkWindow::ApplySettings(K_Object* object, std::int32_t forced) {
+    auto* settings = dynamic_cast<K_Settings*>(object);
+    if (!settings) return;
+    bool counted = false;
+    bool relayout = false;
+    K_NavigationSettings* navigation = settings->Navigation();
+    if (forced || navigation->Modified() != -1) {
+        counted = true;
+        if (camera_ && (camera_->LensFocal() != navigation->lens ||
+                        camera_->LensFilm() != navigation->filmWidth))
+            camera_->SetLens(static_cast<std::int16_t>(navigation->lens),
+                             static_cast<std::int16_t>(navigation->filmWidth));
+        if (view_) {
+            view_->SetOptions(WalkViewOptionsOf(navigation->aidFlags));
+            const bool aspect = navigation->useAspect != 0;
+            relayout = view_->SetViewSize(aspect ? navigation->aspectH : 0,
+                                          aspect ? navigation->aspectV : 0) != 0;
+        }
+    }
+    K_RenderSettings* render = settings->Render();
+    if (forced || render->Modified() != -1) {
+        counted = true;
+        if (camera_)
+            camera_->SetRenderFlags(static_cast<std::uint32_t>(WalkRenderFlagsOf(*render)));
+    }
+    if (forced || settings->Units()->Modified() != -1) counted = true;
+    if (camera_) camera_->AttachModel();
+    if (!counted || !view_) return;
+    if (relayout && view_->OwnerWindow()) view_->OwnerWindow()->RelayoutPanes(0);
+    view_->UpdateViewport();
+    RedrawView();
+}
+
+void K_WalkWindow::ApplyRenderSettings() {
+    K_Controller* owner = Upward();
+    auto* settings = owner ? dynamic_cast<K_Settings*>(owner->Settings()) : nullptr;
+    if (!settings) return;
+    if (view_) view_->SetOptions(WalkViewOptionsOf(settings->Navigation()->aidFlags));
+    if (camera_)
+        camera_->SetRenderFlags(static_cast<std::uint32_t>(WalkRenderFlagsOf(*settings->Render())));
+}
+
+// ---- the camera, record and play, full screen, export ---------------------------------------
+
+void K_WalkWindow::MoveCamera(const FixedVector3& position, const FixedVector3& angles) {
+    if (!camera_) return;
+    camera_->SetPosition(static_cast<std::int16_t>(RoundHalfUp(position.x)),
+                         static_cast<std::int16_t>(RoundHalfUp(position.y)),
+                         static_cast<std::int16_t>(RoundHalfUp(position.z)));
+    camera_->SetAngles(RoundHalfUp(angles.x), RoundHalfUp(angles.y), RoundHalfUp(angles.z));
+}
+
+void K_WalkWindow::SetRecordPlayState(std::int32_t state) {
+    state_ = state;
+    switch (state) {
+        case kWalkRecording:
+            ReceiveCommand(this, 8, kWalkObserverMoved, 1);
+            break;
+        case kWalkPlaying:
+            if (recordPalette_) recordPalette_->ShowMode(kWalkPlaying);
+            // The tour returns when a key or mouse press stops it.
+            ReceiveCommand(this, 9, kWalkObserverMoved, 0);
+            state_ = kWalkStopped;
+            break;
+        case kWalkStopped:
+            ReceiveCommand(this, 8, kWalkObserverMoved, 0);
+            break;
+        default:
+            break;
+    }
+    if (recordPalette_) recordPalette_->ShowMode(state_);
+}
+
+void K_WalkWindow::SetFullScreen(std::int32_t flag) {
+    K_Window* window = view_ ? view_->OwnerWindow() : nullptr;
+    if (buttons_ && window) {
+        if (flag == 1 && buttons_->OwnerWindow() == window) window->RemovePane(buttons_);
+        if (flag == 0 && buttons_->OwnerWindow() != window) window->AddPane(buttons_);
+    }
+    auto* host = dynamic_cast<K_SceneHost*>(Upward());
+    if (!host) return;
+    host->SetFullScreen(this, flag);
+    if (view_) view_->SetFullScreen(host->IsFullScreen());
+}
+
+std::int32_t K_WalkWindow::ExportView(K_Object*, std::int32_t) {
+    return -1;
+}
+
+// ---- the maker ------------------------------------------------------------------------------
+
+namespace {
+
+K_DocumentEditor* MakeWalkWindow() {
+    return new (std::nothrow) K_WalkWindow;
+}
+
+}  // namespace
+
+void InstallWalkWindowMaker() {
+    gWalkWindowMaker = MakeWalkWindow;
+}

@@ -1,0 +1,237 @@
+// The walk window of a document holding a room, in the program's own process under Wine: its
+// title and panes, the cross hair and letterboxes drawn by the settings, nothing drawn while
+// drawing is suspended, the button strip's moves and releases, play without viewpoints, and the
+// colour bar's colour on the room.
+#include "walk/window/walk_window.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/color_bar_pane.h"
+#include "app/document.h"
+#include "app/document_frame.h"
+#include "app/settings.h"
+#include "app_display_support.h"
+#include "core/array.h"
+#include "gui_harness.h"
+#include "model/model_object.h"
+#include "ui/event_utilities.h"
+#include "ui/window.h"
+#include "walk/observer.h"
+#include "walk/window/walk_button_pane.h"
+#include "walk/window/walk_preview_pane.h"
+#include "walk/window/walk_view_pane.h"
+
+namespace {
+
+std::int32_t gAlerts = 0;
+
+class WalkWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StartShellOnce(); }
+    void SetUp() override {
+        InstallWalkWindowMaker();
+        gAlerts = 0;
+        savedServices_ = gObserverServices;
+        // Nothing tells the tour of a press: it plays one pass.
+        gObserverServices = ObserverServices{};
+        gObserverServices.alert = [](std::int32_t) { ++gAlerts; };
+        startup_ = MakeStartupFrame(true);
+        frame_ = OpenNewDocumentFrame();
+        ASSERT_FALSE(HasFailure());
+        document_ = frame_->Document();
+        ASSERT_NE(document_, nullptr);
+        room_ = AddRoom();
+        document_->OpenChildWindow(ChildWindowPlacement{}, kWalkWindowKind);
+        gui::PumpPending();
+        walk_ = dynamic_cast<K_WalkWindow*>(document_->FindChildController(kWalkWindowKind));
+        ASSERT_NE(walk_, nullptr);
+        ASSERT_NE(walk_->View(), nullptr);
+        ASSERT_NE(walk_->View()->OwnerWindow(), nullptr);
+        walk_->WindowEvent(7);
+        gui::PumpPending();
+    }
+    void TearDown() override {
+        gDrawingSuspension = 0;
+        CloseEveryFrame();
+        gWalkWindowMaker = nullptr;
+        gObserverServices = savedServices_;
+    }
+
+    // A grey room 200 units about the observer, who stands at its middle.
+    K_ModelObject* AddRoom() {
+        K_ModelHolder* holder = document_->Holder();
+        K_ModelObject* room = holder->NewModelObject();
+        room->Init(holder);
+        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+        constexpr Fixed kHalf = 200 * 0x10000;
+        for (const FixedPoint2 point : {FixedPoint2{-kHalf, -kHalf}, FixedPoint2{-kHalf, kHalf},
+                                        FixedPoint2{kHalf, kHalf}, FixedPoint2{kHalf, -kHalf}})
+            outline->Append(&point);
+        room->InitPrism(3, 1, outline, kHalf, -kHalf);
+        outline->Destroy();
+        room->SetColour(RgbColor{0x8000, 0x8000, 0x8000}, 0xFFFF, 1);
+        document_->World()->AddChild(room);
+        document_->Observer()->SetPosition(0, 0, 0);
+        document_->ReceiveCommand(nullptr, 6, 1002, 0);
+        return room;
+    }
+    HWND ViewWindow() const { return static_cast<HWND>(walk_->View()->GetHwnd()); }
+    HWND StripWindow() const { return static_cast<HWND>(walk_->Buttons()->GetHwnd()); }
+    // A press and release on the strip's button.
+    void Click(std::int32_t index) {
+        IntRect rect;
+        walk_->Buttons()->Bar()->GetButtonRect(index, &rect);
+        const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        SendMessageA(StripWindow(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(StripWindow(), WM_LBUTTONUP, 0, at);
+    }
+    std::int32_t Distance() const {
+        const std::int16_t* p = document_->Observer()->Position();
+        return std::abs(p[0]) + std::abs(p[1]) + std::abs(p[2]);
+    }
+
+    ObserverServices savedServices_;
+    K_SceneFrame* startup_ = nullptr;
+    K_DocumentFrame* frame_ = nullptr;
+    K_Document* document_ = nullptr;
+    K_ModelObject* room_ = nullptr;
+    K_WalkWindow* walk_ = nullptr;
+};
+
+TEST_F(WalkWindows, ShowTheViewOverTheButtonStripWithCrossHairAndLetterboxes) {
+    char title[256] = {};
+    walk_->View()->OwnerWindow()->GetText(title);
+    EXPECT_STREQ(title, "Walk Window");
+    walk_->SetTitle("Anything");
+    walk_->View()->OwnerWindow()->GetText(title);
+    EXPECT_STREQ(title, "Walk Window");
+
+    K_Window* window = walk_->View()->OwnerWindow();
+    EXPECT_EQ(walk_->Buttons()->OwnerWindow(), window);
+    IntRect client;
+    window->GetBounds(&client);
+    const IntRect view = walk_->View()->Frame();
+    const IntRect strip = walk_->Buttons()->Frame();
+    EXPECT_EQ(view.bottom, strip.top);
+    EXPECT_EQ(strip.bottom, client.bottom);
+    EXPECT_EQ(view.right, client.right);
+    // Fourteen buttons share the strip's width.
+    IntRect first;
+    walk_->Buttons()->Bar()->GetButtonRect(0, &first);
+    EXPECT_EQ(first.right - first.left, (strip.right - strip.left) / kWalkButtonCount);
+
+    // The cross hair and a square aspect, by the settings.
+    auto* settings = static_cast<K_Settings*>(document_->Settings());
+    settings->Navigation()->aidFlags = kWalkCrossHair;
+    settings->Navigation()->useAspect = 1;
+    settings->Navigation()->aspectH = 1;
+    settings->Navigation()->aspectV = 1;
+    walk_->ApplySettings(settings, 1);
+    EXPECT_EQ(walk_->View()->HasOption(kWalkCrossHair), kWalkCrossHair);
+    const IntRect& box = walk_->View()->Layout().viewport;
+    ASSERT_LT(box.right - box.left, view.right - view.left);  // letterboxed left and right
+    walk_->View()->Update(kUpdateFull);
+    const IntPoint c = walk_->View()->Centre();
+    EXPECT_EQ(gui::WindowPixel(ViewWindow(), c.h + 5, c.v), gui::Rgb(0, 0, 0));
+    EXPECT_EQ(gui::WindowPixel(ViewWindow(), c.h + 12, c.v), gui::Rgb(255, 255, 255));
+    EXPECT_EQ(gui::WindowPixel(ViewWindow(), box.left / 2, c.v), gui::Rgb(0, 0, 0));
+    EXPECT_EQ(gui::WindowPixel(ViewWindow(), (box.right + view.right - view.left) / 2, c.v),
+              gui::Rgb(0, 0, 0));
+
+    // Suspended, the view draws nothing over what is there.
+    gDrawingSuspension = 1;
+    HDC dc = GetDC(ViewWindow());
+    RECT all{0, 0, 2000, 2000};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    ReleaseDC(ViewWindow(), dc);
+    walk_->View()->Update(kUpdateFull);
+    EXPECT_EQ(gui::WindowPixel(ViewWindow(), c.h + 5, c.v), gui::Rgb(255, 0, 0));
+    EXPECT_EQ(gui::WindowPixel(ViewWindow(), box.left / 2, c.v), gui::Rgb(255, 0, 0));
+}
+
+TEST_F(WalkWindows, MoveButtonsMoveAndTheirReleaseTurnsThePreviewToolButtonsDoNot) {
+    K_WalkPreviewPane* preview = walk_->Preview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(Distance(), 0);
+    Click(kWalkBarForward);
+    EXPECT_EQ(Distance(), 20);
+    EXPECT_EQ(walk_->View()->IsOrbiting(), 0);
+    EXPECT_EQ(walk_->Buttons()->Bar()->GetButtonState(kWalkBarForward), kButtonUp);
+
+    // A turn, released, turns the preview to the observer's yaw.
+    const FixedRotation before = preview->Rotation();
+    Click(kWalkBarTurnLeft);
+    EXPECT_EQ(document_->Observer()->Angles()[2], 4);
+    EXPECT_NE(preview->Rotation().m[0][0], before.m[0][0]);
+
+    // A tool button chooses the tool and leaves the preview alone.
+    const std::int32_t draws = preview->DrawCount();
+    Click(kWalkBarSelectObject);
+    EXPECT_EQ(walk_->Buttons()->GetTool(), kWalkToolSelectObject);
+    EXPECT_EQ(walk_->View()->Tool(), kWalkToolSelectObject);
+    EXPECT_EQ(walk_->Buttons()->Bar()->GetButtonState(kWalkBarSelectObject), kButtonDown);
+    EXPECT_EQ(walk_->Buttons()->Bar()->GetButtonState(kWalkBarWalkMode), kButtonUp);
+    EXPECT_EQ(preview->DrawCount(), draws);
+}
+
+TEST_F(WalkWindows, PlayWithoutViewpointsBeepsAndEndsStopped) {
+    ASSERT_EQ(document_->Observer()->ViewpointCount(), 0);
+    walk_->SetRecordPlayState(kWalkPlaying);
+    EXPECT_EQ(gAlerts, 1);
+    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkStopped);
+    ASSERT_NE(walk_->RecordPalette(), nullptr);
+    EXPECT_EQ(walk_->RecordPalette()->GetButtonState(1), kButtonDown);  // stop shown
+
+    // Recording keeps each move as a viewpoint; play then tours them without a beep.
+    walk_->SetRecordPlayState(kWalkRecording);
+    EXPECT_EQ(document_->Observer()->RecordMode(), 1);
+    Click(kWalkBarForward);
+    EXPECT_GE(document_->Observer()->ViewpointCount(), 1);
+    walk_->SetRecordPlayState(kWalkPlaying);
+    EXPECT_EQ(gAlerts, 1);
+    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkStopped);
+    EXPECT_EQ(document_->Observer()->RecordMode(), 0);
+}
+
+TEST_F(WalkWindows, TheColourBarsColourColoursTheRoomTheObserverStandsIn) {
+    K_ColorBarPane* bar = walk_->ColourBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Owner(), walk_);
+    bar->SetColor(RgbColor{0xFFFF, 0, 0});
+    document_->SetModified(0);
+    EXPECT_EQ(bar->HandleCommand(kCommandApplyColour, 0), 1);
+    EXPECT_EQ(room_->GetColour(0), (RgbColor{0xFFFF, 0, 0}));
+    EXPECT_EQ(room_->GetColour(2), (RgbColor{0xFFFF, 0, 0}));
+    EXPECT_EQ(document_->IsModified(), 1);
+}
+
+TEST_F(WalkWindows, FullScreenTakesTheButtonStripAwayAndGivesItBack) {
+    K_Window* window = walk_->View()->OwnerWindow();
+    walk_->SetFullScreen(1);
+    gui::PumpPending();
+    EXPECT_EQ(document_->IsFullScreen(), 1);
+    EXPECT_EQ(walk_->View()->IsFullScreen(), 1);
+    ASSERT_NE(walk_->View()->OwnerWindow(), nullptr);
+    EXPECT_NE(walk_->View()->OwnerWindow(), window);
+    EXPECT_NE(walk_->Buttons()->OwnerWindow(), walk_->View()->OwnerWindow());
+    // The view fills the full-screen window.
+    IntRect bounds;
+    walk_->View()->OwnerWindow()->GetBounds(&bounds);
+    EXPECT_GE(walk_->View()->Frame().bottom, bounds.bottom - GetScrollBarThickness());
+
+    walk_->SetFullScreen(0);
+    gui::PumpPending();
+    EXPECT_EQ(document_->IsFullScreen(), 0);
+    EXPECT_EQ(walk_->View()->IsFullScreen(), 0);
+    ASSERT_NE(walk_->View()->OwnerWindow(), nullptr);
+    EXPECT_EQ(walk_->Buttons()->OwnerWindow(), walk_->View()->OwnerWindow());
+    EXPECT_EQ(walk_->View()->Frame().bottom, walk_->Buttons()->Frame().top);
+}
+
+}  // namespace
