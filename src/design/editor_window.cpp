@@ -446,7 +446,8 @@ std::int32_t K_EditorWindow::ShadingFromPalette() const {
 
 void K_EditorWindow::SetZoom(double zoom, std::int32_t keepVisible) {
     if (!(zoom > 0.0)) return;
-    K_DocumentEditor::SetZoom(zoom, keepVisible);
+    if (zoomTicks_.SetScale(zoom)) AlertZoomBeyondTable();
+    K_DocumentEditor::SetZoom(zoomTicks_.Scale(), keepVisible);
     ApplyZoomToPanes(keepVisible);
 }
 

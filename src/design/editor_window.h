@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/document_editor.h"
+#include "design/ruler_scale.h"
 #include "math/int_types.h"
 #include "ui/event_utilities.h"
 
@@ -182,9 +183,13 @@ public:
     K_ToolPalette* MainToolPalette() const { return mainPalette_; }
 
     // ---- zoom ----
-    // Takes the zoom factor (one that is not above 0 leaves it), which the rulers and the view
-    // take too; `keepVisible` keeps the view's visible centre in place.
+    // Snaps the zoom factor to the rulers' tick table (so that a major tick step is a whole
+    // number of pixels from 50 to 130; beyond the table the spacing stays and the alert sounds)
+    // and hands it to the rulers and the view; one that is not above 0 leaves it.
+    // `keepVisible` keeps the view's visible centre in place.
     void SetZoom(double zoom, std::int32_t keepVisible) override;
+    // The scale state the zoom was snapped to, in the rulers' units.
+    const RulerScale& ZoomTicks() const { return zoomTicks_; }
 
     // ---- the edit menu's questions and the view's operations ----
     // The view's (0, or nothing, without one).
@@ -297,6 +302,8 @@ private:
     void CancelDragInView();
     void ShowDefaultInfoFields();
     void ApplyZoomToPanes(std::int32_t keepVisible);
+    // The alert of a zoom beyond the tick table (silent without windows).
+    void AlertZoomBeyondTable();
     // The system's horizontal scroll arrow width and the frames the layout reads.
     EditorPaneFrames CurrentPaneFrames() const;
 
@@ -323,6 +330,7 @@ private:
     K_RulerPane* horizontalRuler_ = nullptr;
     K_RulerPane* verticalRuler_ = nullptr;
     K_Array* guideList_ = nullptr;
+    RulerScale zoomTicks_;
     // Whether the panes went into the window (they may be set aside there later).
     bool panesPlaced_ = false;
     std::int32_t gridPatternLock_ = 0;

@@ -12,6 +12,8 @@ void K_EditorWindow::AddOwnPanesToWindow() {
     MakeWindow(Kind());
 }
 void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {}
+
+void K_EditorWindow::AlertZoomBeyondTable() {}
 EditorPaneFrames K_EditorWindow::CurrentPaneFrames() const {
     return {};
 }

@@ -34,6 +34,8 @@ K_RulerPane* NewRuler(K_Controller* window, std::int32_t axis, std::int32_t orie
     ruler->SetWindow(window);
     ruler->SetAxis(axis);
     ruler->SetOrientation(orientation);
+    ruler->SetFlags(kRulerTicks | kRulerMarkBand | kRulerGuides | kRulerOriginMark,
+                    kRulerSetFeatures);
     return ruler;
 }
 
@@ -103,8 +105,12 @@ void K_EditorWindow::AddOwnPanesToWindow() {
 
 void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {
     for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_})
-        if (ruler) ruler->SetScale(ZoomFactor());
+        if (ruler) ruler->CopyScaleFrom(zoomTicks_);
     if (view_) view_->SetZoom(ZoomFactor());
+}
+
+void K_EditorWindow::AlertZoomBeyondTable() {
+    PlayAlertBeep(1);
 }
 
 EditorPaneFrames K_EditorWindow::CurrentPaneFrames() const {

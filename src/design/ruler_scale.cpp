@@ -117,6 +117,21 @@ bool RulerScale::SetScale(double requested) {
     return beyondTable;
 }
 
+void RulerScale::CopyScaleFrom(const RulerScale& other) {
+    if (&other == this) return;
+    format_.Copy(other.format_);
+    majorStep_ = other.majorStep_;
+    ticksPerMajor_ = other.ticksPerMajor_;
+    mediumInterval_ = other.mediumInterval_;
+    majorSpacing_ = other.majorSpacing_;
+    minorStep_ = other.minorStep_;
+    scale_ = other.scale_;
+    scaleFixed_ = other.scaleFixed_;
+    pixelStep_ = other.pixelStep_;
+    pixelShift_ = other.pixelShift_;
+    AlignAndRebuild(start_, true);
+}
+
 Fixed RulerScale::ScrollToValue(Fixed value) {
     AlignAndRebuild(value, false);
     return start_;

@@ -56,6 +56,9 @@ public:
     // when the request lay beyond the table's ends: the spacing then stays as it was and the
     // caller sounds the alert.  A request that is not a positive number changes nothing.
     bool SetScale(double requested);
+    // Takes the other ruler's scale state as it stands (unit, step, spacing, scale) and
+    // re-aligns the start value.
+    void CopyScaleFrom(const RulerScale& other);
     // Exactly major spacing / major step.
     double Scale() const { return scale_; }
     Fixed ScaleFixed() const { return scaleFixed_; }

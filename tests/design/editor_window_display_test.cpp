@@ -190,14 +190,17 @@ TEST_F(DesignWindows, ZoomStepsReachTheRulersAndTellTheWindow) {
     const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
         {5, 1012}, {7, 1004}, {5, 1012}, {7, 1004}};
     EXPECT_EQ(told, expected);
-    // The rulers answer values as they are: no ticks to snap to, whatever the minor step.
+    // Both rulers tick every 50 units at scale 2.0; without snapping a pointer reads the
+    // value under it.
     K_RulerPane* across = top_->HorizontalRuler();
     K_RulerPane* down = top_->VerticalRuler();
-    across->SetMinorStep(8.0);
-    EXPECT_DOUBLE_EQ(across->ScrollToValue(13.5), 13.5);
-    EXPECT_DOUBLE_EQ(across->TrackPointer(3), 15.0);  // 3 pixels at 2 pixels a unit
-    EXPECT_DOUBLE_EQ(down->ScrollToValue(-13.5), -13.5);
-    EXPECT_DOUBLE_EQ(down->TrackPointer(3), -15.0);  // values grow upwards
+    EXPECT_EQ(across->Ticks().MajorStep(), 50 * kFixedOne);
+    EXPECT_EQ(down->Ticks().MajorStep(), 50 * kFixedOne);
+    EXPECT_EQ(across->ScrollToValue(0xD8000), 0xD8000);  // 13.5 lies on a whole pixel
+    std::int32_t pixel = 3;
+    EXPECT_EQ(across->TrackPointer(&pixel, kIndicatorHidden), 15 * kFixedOne);
+    EXPECT_EQ(down->ScrollToValue(-0xD8000), -0xD8000);
+    EXPECT_EQ(down->TrackPointer(&pixel, kIndicatorHidden), -15 * kFixedOne);  // values grow up
     // A zoom that is not above 0 leaves the window's and the rulers' scale.
     top_->SetZoom(0.0, 0);
     top_->SetZoom(-2.0, 0);
