@@ -18,6 +18,8 @@ constexpr std::int32_t kPenNotXor = 1;
 constexpr std::int32_t kBandDepth = 8;  // how far the mark band moves the ticks outward
 constexpr std::int32_t kEndBoxLength = 15;
 constexpr std::int32_t kIndicatorLength = 11;
+constexpr std::int32_t kLabelHeight = 9;
+constexpr std::int32_t kCellHeight = 6;
 constexpr RgbColor kEndBoxGrey{135 * 257, 135 * 257, 135 * 257};
 
 // Tick lengths by kind (major, minor, medium), one more pixel being drawn.
@@ -156,7 +158,7 @@ void K_RulerPane::DrawTicks(std::int32_t thickness, std::int32_t bandInset) {
     }
     const std::int32_t base = thickness - bandInset;
     SelectPortFont(vertical ? 126 : 2, vertical ? 6 : 9, 0);
-    SetTextMode(1);
+    SetTextMode(kTextModeTransparent);
     const K_TickList* ticks = scale_.Ticks();
     std::int32_t majors = 0;
     for (std::int32_t i = 0; i < ticks->Count(); ++i) {
@@ -188,12 +190,13 @@ void K_RulerPane::DrawLabel(Fixed value, std::int32_t pixel, std::int32_t thickn
         // Character by character upward, each in a 6-pixel cell, from 7 pixels past the tick.
         const std::int32_t across = area.left + thickness - 21 + (bandInset ? 0 : 8);
         for (std::int32_t i = 0; i < length; ++i)
-            DrawCharAt(text[i],
-                       IntPoint{std::max(area.left, across), area.top + pixel - 7 - 6 * i});
+            DrawCharAt(text[i], IntPoint{std::max(area.left, across),
+                                         area.top + pixel - 7 - kCellHeight * (i + 1)});
         return;
     }
+    // Text is placed by its top: the 9-pixel box ends T - 12 from the outer edge.
     const std::int32_t bottom = area.top + thickness - (bandInset ? 12 : 4);
-    DrawTextAt(text, 0, length, IntPoint{area.left + pixel - 11, bottom});
+    DrawTextAt(text, 0, length, IntPoint{area.left + pixel - 11, bottom - kLabelHeight});
 }
 
 void K_RulerPane::DrawEndBox() {
@@ -216,10 +219,11 @@ void K_RulerPane::DrawEndBox() {
     FrameRect(box);
     if (axis_ >= 1 && axis_ <= 3) {
         SelectPortFont(2, 9, 0);
-        SetTextMode(1);
+        SetTextMode(kTextModeTransparent);
         const char letter = "XYZ"[axis_ - 1];
-        DrawCharAt(letter, vertical ? IntPoint{box.left + 4, box.top + 11}
-                                    : IntPoint{box.left + 5, box.top + 10});
+        // Placed by its bottom-left corner, less the 9-pixel glyph height.
+        DrawCharAt(letter, vertical ? IntPoint{box.left + 4, box.top + 11 - kLabelHeight}
+                                    : IntPoint{box.left + 5, box.top + 10 - kLabelHeight});
         SelectPortFont(0, 12, 0);
     }
 }
