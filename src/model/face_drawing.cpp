@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "draw/feature_shape.h"
 #include "math/fixed_vector.h"
 #include "math/plane_geometry.h"
 #include "model/editable_feature.h"
@@ -17,6 +18,18 @@ IntPoint PointAt(const K_Array* points, std::int32_t i) {
     IntPoint p;
     points->Get(i, &p);
     return p;
+}
+
+// The closed outline, with the pen as it is.
+void FramePolygon(const K_Array* points, ShapePen* pen) {
+    const std::int32_t n = points->Count();
+    if (n == 0) return;
+    const IntPoint first = PointAt(points, 0);
+    pen->MovePenTo(first.h, first.v);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const IntPoint p = PointAt(points, i % n);
+        pen->DrawLineTo(p.h, p.v);
+    }
 }
 
 }  // namespace
@@ -74,9 +87,56 @@ void FaceDrawing::Rebuild() {
                               ((pixels.bottom - pixels.top) >> 1) + pixels.top};
 }
 
+FaceFillStyle FaceDrawing::FillStyle(const RgbColor& colour, std::uint16_t colourIndex,
+                                     std::int32_t viewSide) const {
+    FaceFillStyle style;
+    style.colour = colour;
+    if (side != 1 && side != viewSide) {
+        style.frameOnly = true;
+        style.pattern = kFacePatternGrey;
+        return style;
+    }
+    if (colourIndex < 0x1000) {
+        style.colour = RgbColor{};
+    } else if (colourIndex < 0xF000) {
+        style.pattern = kFacePatternLight;
+    }
+    return style;
+}
+
 void FaceDrawing::Draw(std::int32_t) {
     if (rebuild) Rebuild();
     ++drawCount;
+    ShapePen* pen = gShapePen;
+    if (!pen || !view || !points || points->Count() < 3 || (!feature && !surface)) return;
+    const std::int32_t viewSide = view->SurfaceSide();
+    const RgbColor colour = feature ? feature->GetColour() : surface->GetColour(viewSide);
+    const std::uint16_t index = feature ? feature->GetOpacity() : surface->GetOpacity();
+    const FaceFillStyle style = FillStyle(colour, index, viewSide);
+
+    // Pane pixels: the points less the scroll position, clipped to the screen.
+    K_Array* device = NewArray(0, sizeof(IntPoint), 4);
+    if (!device) return;
+    const IntPoint origin{view->scrollH, view->scrollV};
+    for (std::int32_t i = 0; i < points->Count(); ++i) {
+        const IntPoint p = PointAt(points, i);
+        const IntPoint moved{p.h - origin.h, p.v - origin.v};
+        device->Append(&moved);
+    }
+    K_Array* clipped = ClipPolygonToRect(device, view->screenRect);
+    device->Destroy();
+    if (!clipped) return;
+    pen->SetForeColor(RgbColor{});
+    if (style.frameOnly) {
+        pen->SetPenPattern(style.pattern);
+        FramePolygon(clipped, pen);
+    } else {
+        pen->SetPenPattern(style.pattern);
+        pen->PaintPolygon(clipped, style.colour);
+    }
+    clipped->Destroy();
+    pen->SetForeColor(RgbColor{});
+    pen->SetPenPattern(kFacePatternSolid);
 }
 
 std::int32_t FaceDrawing::Test(IntPoint* point, std::int32_t testParts, std::int32_t* index) {

@@ -23,6 +23,19 @@ enum FaceDrawingPart : std::int32_t {
     kFacePartInside = 8,
 };
 
+// Patterns of a face: solid, light (translucent faces), the grey of the other side's frames.
+inline constexpr std::int32_t kFacePatternSolid = 1;
+inline constexpr std::int32_t kFacePatternLight = 2;
+inline constexpr std::int32_t kFacePatternGrey = 3;
+
+// How a face is drawn from one side: filled in a colour with a pattern and framed in black, or
+// only framed (a face of the other side).
+struct FaceFillStyle {
+    RgbColor colour;
+    std::int32_t pattern = kFacePatternSolid;
+    bool frameOnly = false;
+};
+
 struct FaceDrawing {
     K_Array* points = nullptr;  // IntPoint world pixels of the shown outline
     K_EditableSurface* surface = nullptr;
@@ -49,8 +62,17 @@ struct FaceDrawing {
     void SetSide(std::int32_t code) { side = static_cast<std::int16_t>(code); }
     std::int32_t Side() const { return side; }
     void SetRebuild(std::int32_t flag) { rebuild = static_cast<std::int16_t>(flag); }
-    // Rebuilds the points when flagged, then draws.
+    // Rebuilds the points when flagged, then draws the face through the shape pen, less the
+    // scroll position and clipped to the screen: filled in its style and framed in black, or
+    // only framed in grey when it belongs to the other side.  Nothing without a pen or for
+    // fewer than three points.
     void Draw(std::int32_t locked);
+    // The style for a colour and colour index (opacity word) seen from `viewSide` (0 inner,
+    // 2 outer): below 0x1000 black and solid, up to 0xEFFF the colour in the light pattern, from
+    // 0xF000 the colour solid; a face whose side filter is neither 1 nor `viewSide` only
+    // framed in the grey pattern.
+    FaceFillStyle FillStyle(const RgbColor& colour, std::uint16_t colourIndex,
+                            std::int32_t viewSide) const;
     void PaintVertexHandles() { ++drawCount; }
     void FrameVertexHandles() { ++drawCount; }
     void PaintSmallVertexHandles() { ++drawCount; }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "draw/feature_shape.h"
+
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/object_node.h"
@@ -12,6 +17,30 @@
 #include "transfer_support.h"
 
 namespace {
+
+// A pen that writes down the pattern and colour each figure is drawn with.
+class FacePen : public ShapePen {
+public:
+    void MovePenTo(std::int32_t, std::int32_t) override { calls.push_back(Pen("frame")); }
+    void DrawLineTo(std::int32_t, std::int32_t) override {}
+    void FrameRect(const IntRect&) override {}
+    void EraseRect(const IntRect&) override {}
+    void DrawOval(const IntRect&) override {}
+    void SetForeColor(const RgbColor& colour) override { fore = colour.red >> 8; }
+    void SetPenPattern(std::int32_t number) override { pattern = number; }
+    void SetPenSize(std::int32_t, std::int32_t) override {}
+    void PaintPolygon(const K_Array* points, const RgbColor& colour) override {
+        calls.push_back(Pen("fill") + " " + std::to_string(points->Count()) + " in " +
+                        std::to_string(colour.red >> 8));
+    }
+    std::string Pen(const char* what) const {
+        return std::string(what) + " pattern " + std::to_string(pattern) + " pen " +
+               std::to_string(fore);
+    }
+    std::vector<std::string> calls;
+    std::int32_t pattern = 0;
+    std::int32_t fore = -1;
+};
 
 class FaceDrawingTest : public DocumentTest {
 protected:
@@ -26,6 +55,9 @@ protected:
     // A square feature from (low, low) to (high, high), clockwise with v up, seen in a view of
     // `kind`.
     FaceDrawing* Square(double low, double high, std::int16_t kind) {
+        return SquareFeature(low, high, kind)->Drawing();
+    }
+    K_EditableFeature* SquareFeature(double low, double high, std::int16_t kind) {
         view_.Init();
         view_.SetKind(kind);
         auto* feature = static_cast<K_EditableFeature*>(surface_->NewFeature());
@@ -41,7 +73,7 @@ protected:
         drawing->SetView(&view_);
         drawing->SetRebuild(1);
         drawing->Rebuild();
-        return drawing;
+        return feature;
     }
     static IntPoint PointAt(const FaceDrawing* drawing, std::int32_t i) {
         IntPoint p;
@@ -122,6 +154,34 @@ TEST_F(FaceDrawingTest, HitTestRecordsThePartByMode) {
     IntPoint inside{30, -30};
     EXPECT_EQ(drawing->HitTest(&inside, 4, 0), kFacePartInside);
     EXPECT_EQ(drawing->HitPart(), kFacePartNone);
+}
+
+TEST_F(FaceDrawingTest, TheColourIndexPicksTheFillAndTheOtherSideIsOnlyFramed) {
+    struct Case {
+        std::uint16_t index;
+        std::int16_t kind;
+        std::int32_t sideFilter;
+        const char* drawn;
+    } const cases[] = {
+        {0, kViewOuterSide, 1, "fill pattern 1 pen 0 4 in 0"},
+        {0x8000, kViewOuterSide, 1, "fill pattern 2 pen 0 4 in 200"},
+        {0xFFFF, kViewOuterSide, 1, "fill pattern 1 pen 0 4 in 200"},
+        {0xFFFF, kViewInnerSide, 0, "fill pattern 1 pen 0 4 in 200"},
+        {0xFFFF, kViewOuterSide, 0, "frame pattern 3 pen 0"},
+        {0xFFFF, kViewInnerSide, 2, "frame pattern 3 pen 0"},
+    };
+    for (const Case& c : cases) {
+        K_EditableFeature* feature = SquareFeature(10, 50, c.kind);
+        feature->StoreColour(RgbColor{200 << 8, 0, 0}, c.index);
+        feature->Drawing()->SetSide(c.sideFilter);
+        FacePen pen;
+        gShapePen = &pen;
+        feature->Drawing()->Draw(0);
+        gShapePen = nullptr;
+        EXPECT_EQ(pen.calls, std::vector<std::string>{c.drawn}) << c.index << " " << c.kind;
+        EXPECT_EQ(pen.pattern, kFacePatternSolid);
+        EXPECT_EQ(pen.fore, 0);
+    }
 }
 
 }  // namespace
