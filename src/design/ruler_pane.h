@@ -15,6 +15,7 @@
 #include "ui/pane.h"
 
 class K_Controller;
+struct RulerRecord;
 struct ViewRecord;
 
 // The pane kinds under which the horizontal and the vertical ruler ask for their frames.
@@ -46,6 +47,9 @@ class K_RulerPane : public K_Pane {
 public:
     // The pane; ticks only, scale 1.0 (step 100), start value 0, horizontal, metres.
     void Init(std::int32_t creationFlags) override;
+    // Frees the origin mark's record and the range mark's (a current ruler step that targets
+    // either goes first), then the pane.
+    void Destroy() override;
     // Background, frame line, ticks with their labels, the end box with the axis letter.
     void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
     // Along the top (left and bottom at the thickness + 2) or the left (top and right at it),
@@ -61,8 +65,8 @@ public:
     // The window that places the ruler (not owned).
     void SetWindow(K_Controller* window) { window_ = window; }
     K_Controller* Window() const { return window_; }
-    // The world axis the ruler shows: 1 x, 2 y, 3 z.
-    void SetAxis(std::int32_t axis) { axis_ = axis; }
+    // The world axis the ruler shows: 1 x, 2 y, 3 z; the mark records take it too.
+    void SetAxis(std::int32_t axis);
     std::int32_t Axis() const { return axis_; }
     void SetOrientation(std::int32_t orientation);
     std::int32_t Orientation() const { return scale_.Orientation(); }
@@ -103,6 +107,12 @@ public:
     // The guides shown by their first positions (the window's guide records of this axis).
     void SetGuidePositions(const std::vector<Fixed>& positions) { scale_.SetGuides(positions); }
 
+    // The origin mark's record (kind 2, owned; always present after Init) and the range mark's
+    // (kind 3, owned), made on first use.  Null without memory.
+    RulerRecord* OriginRecord() const { return originRecord_; }
+    RulerRecord* EnsureRangeRecord();
+    RulerRecord* RangeRecord() const { return rangeRecord_; }
+
     const RulerScale& Ticks() const { return scale_; }
     RulerScale& Ticks() { return scale_; }
 
@@ -118,6 +128,8 @@ private:
     RulerScale scale_;
     K_Controller* window_ = nullptr;
     ViewRecord* record_ = nullptr;
+    RulerRecord* originRecord_ = nullptr;
+    RulerRecord* rangeRecord_ = nullptr;
     RgbColor lineColour_{};
     RgbColor backColour_{0xFFFF, 0xFFFF, 0xFFFF};
     std::int32_t axis_ = 1;

@@ -6,6 +6,8 @@
 
 #include "app/controller.h"
 #include "draw/port_win32.h"
+#include "model/ruler_record.h"
+#include "model/surface_undo_records.h"
 #include "model/view_record.h"
 #include "ui/event_utilities.h"
 
@@ -48,6 +50,39 @@ void K_RulerPane::Init(std::int32_t creationFlags) {
     scale_.SetSnapping(false);
     scale_.SetOrientation(kRulerHorizontal);
     scale_.SetScale(1.0);
+    originRecord_ = RulerRecord::New();
+    if (originRecord_) {
+        originRecord_->Init();
+        originRecord_->SetKind(kRulerMarkOrigin);
+        originRecord_->SetAxis(static_cast<std::uint8_t>(axis_));
+    }
+}
+
+void K_RulerPane::Destroy() {
+    for (RulerRecord** owned : {&originRecord_, &rangeRecord_}) {
+        if (!*owned) continue;
+        DiscardRulerStepTargeting(*owned);
+        (*owned)->Free();
+        *owned = nullptr;
+    }
+    K_Pane::Destroy();
+}
+
+void K_RulerPane::SetAxis(std::int32_t axis) {
+    axis_ = axis;
+    for (RulerRecord* owned : {originRecord_, rangeRecord_})
+        if (owned) owned->SetAxis(static_cast<std::uint8_t>(axis));
+}
+
+RulerRecord* K_RulerPane::EnsureRangeRecord() {
+    if (rangeRecord_) return rangeRecord_;
+    rangeRecord_ = RulerRecord::New();
+    if (rangeRecord_) {
+        rangeRecord_->Init();
+        rangeRecord_->SetKind(kRulerMarkRange);
+        rangeRecord_->SetAxis(static_cast<std::uint8_t>(axis_));
+    }
+    return rangeRecord_;
 }
 
 void K_RulerPane::SetOrientation(std::int32_t orientation) {

@@ -6,6 +6,9 @@
 
 #include "app/controller.h"
 #include "gui_harness.h"
+#include "model/ruler_record.h"
+#include "model/surface_undo_records.h"
+#include "model/undo.h"
 #include "ui_display_support.h"
 
 namespace {
@@ -119,6 +122,42 @@ TEST_F(RulerDisplay, ThePointerIndicatorFollowsTheMouseAndSnaps) {
     ruler->MouseMove(153, 5, 0, 0);  // left with the button up
     EXPECT_EQ(ruler->IndicatorState(), kIndicatorHidden);
     EXPECT_EQ(Across(ruler, 150), before) << "drawn again, the indicator goes";
+}
+
+// A ruler closed with its window takes the ruler step that moved its origin with it: UNDO in
+// another window then finds nothing to run into the freed record.
+TEST_F(RulerDisplay, ClosingARulerDiscardsTheStepThatTargetsItsOrigin) {
+    const bool ownStack = gUndoStack == nullptr;
+    if (ownStack) {
+        ASSERT_EQ(StartUndoStack(), 0);
+    }
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    K_RulerPane* closed = MakeRuler(kRulerHorizontal, 1.0);
+    K_RulerPane* kept = MakeRuler(kRulerVertical, 1.0);
+    ASSERT_NE(closed->OriginRecord(), nullptr);
+    EXPECT_EQ(closed->OriginRecord()->Kind(), kRulerMarkOrigin);
+    EXPECT_EQ(closed->OriginRecord()->Axis(), 1);
+
+    for (K_RulerPane* target : {kept, closed}) {
+        K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
+        auto* record = static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRulerOrigin));
+        record->SetPosition(40 * kFixedOne);
+        record->SetGuide(1, 1, 0);
+        step->AttachTargetToAll(target->OriginRecord(), nullptr, kUndoKindRulers);
+        ASSERT_EQ(step->Run(), 0);
+    }
+    closed->Destroy();
+    EXPECT_EQ(GetUndoStepOfKind(kUndoKindRulers), nullptr) << "the step went with the record";
+
+    // A step aimed at the ruler that stays is kept.
+    K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
+    static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRulerOrigin))->SetGuide(1, 1, 0);
+    step->AttachTargetToAll(kept->OriginRecord(), nullptr, kUndoKindRulers);
+    K_RulerPane* other = MakeRuler(kRulerHorizontal, 1.0);
+    other->Destroy();
+    EXPECT_EQ(GetUndoStepOfKind(kUndoKindRulers), step);
+    BeginUndoStep(kUndoKindNone);
+    if (ownStack) ShutdownUndoStack();
 }
 
 }  // namespace
