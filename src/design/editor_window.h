@@ -188,6 +188,10 @@ public:
     // and hands it to the rulers and the view; one that is not above 0 leaves it.
     // `keepVisible` keeps the view's visible centre in place.
     void SetZoom(double zoom, std::int32_t keepVisible) override;
+    // Each ruler takes its axis by the view's depth axis and its mirroring by the view's kind
+    // (the horizontal one mirrored in kinds 2, 4, 6 and 7), and shows the guides of the guide
+    // list along its axis.  Nothing without rulers.
+    virtual void ConfigureRulers();
     // The scale state the zoom was snapped to, in the rulers' units.
     const RulerScale& ZoomTicks() const { return zoomTicks_; }
 

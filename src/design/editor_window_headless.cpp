@@ -14,6 +14,8 @@ void K_EditorWindow::AddOwnPanesToWindow() {
 void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {}
 
 void K_EditorWindow::AlertZoomBeyondTable() {}
+
+void K_EditorWindow::ConfigureRulers() {}
 EditorPaneFrames K_EditorWindow::CurrentPaneFrames() const {
     return {};
 }

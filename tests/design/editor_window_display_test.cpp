@@ -21,6 +21,7 @@
 #include "design/tool_palettes.h"
 #include "gui_harness.h"
 #include "model/layer.h"
+#include "model/view_record.h"
 #include "ui/button_group.h"
 #include "ui/palette_pane.h"
 #include "ui/window.h"
@@ -206,6 +207,27 @@ TEST_F(DesignWindows, ZoomStepsReachTheRulersAndTellTheWindow) {
     top_->SetZoom(-2.0, 0);
     EXPECT_DOUBLE_EQ(top_->ZoomFactor(), 2.0);
     EXPECT_DOUBLE_EQ(top_->HorizontalRuler()->Scale(), 2.0);
+}
+
+TEST_F(DesignWindows, RulersTakeTheirAxesAndMirroringFromTheView) {
+    ViewRecord* record = top_->ViewRecordOfView();
+    ASSERT_NE(record, nullptr);
+    struct Case {
+        std::int16_t kind;
+        std::int32_t across, down, flip;
+    } const cases[] = {
+        {kViewTop, 1, 2, 4}, {kViewBottom, 1, 2, 8}, {kViewRight, 2, 3, 4}, {kViewBack, 1, 3, 8}};
+    const std::int16_t was = record->Kind();
+    for (const Case& c : cases) {
+        record->SetKind(c.kind);
+        top_->ConfigureRulers();
+        EXPECT_EQ(top_->HorizontalRuler()->Axis(), c.across) << c.kind;
+        EXPECT_EQ(top_->VerticalRuler()->Axis(), c.down) << c.kind;
+        EXPECT_EQ(top_->HorizontalRuler()->FlipMode(), c.flip) << c.kind;
+        EXPECT_EQ(top_->VerticalRuler()->FlipMode(), 4) << c.kind;
+    }
+    record->SetKind(was);
+    top_->ConfigureRulers();
 }
 
 TEST_F(DesignWindows, ALayerDeleteAnsweredCancelChangesNothing) {
