@@ -32,6 +32,7 @@ class K_Pane;
 class K_PalettePane;
 class K_RadioPalette;
 class K_RulerPane;
+class K_UnitSettings;
 class K_Stream;
 class K_ToolPalette;
 struct ViewRecord;
@@ -192,6 +193,12 @@ public:
     // (the horizontal one mirrored in kinds 2, 4, 6 and 7), and shows the guides of the guide
     // list along its axis.  Nothing without rulers.
     virtual void ConfigureRulers();
+    // The units preferences of the window's settings (when modified since they were last
+    // applied, or forced) give the rulers' label format; the zoom is applied again on the new
+    // unit's tick rows.  Nothing without settings.
+    void ApplyUnitPreferences(std::int32_t force);
+    // The same from a units section as it stands.
+    void ApplyUnitSettings(const K_UnitSettings& units);
     // The scale state the zoom was snapped to, in the rulers' units.
     const RulerScale& ZoomTicks() const { return zoomTicks_; }
 
@@ -308,6 +315,8 @@ private:
     void ApplyZoomToPanes(std::int32_t keepVisible);
     // The alert of a zoom beyond the tick table (silent without windows).
     void AlertZoomBeyondTable();
+    // Both rulers take copies of the label format (nothing without windows).
+    void SetRulerFormats(const NumberFormat& format);
     // The system's horizontal scroll arrow width and the frames the layout reads.
     EditorPaneFrames CurrentPaneFrames() const;
 

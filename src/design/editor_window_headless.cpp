@@ -16,6 +16,8 @@ void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {}
 void K_EditorWindow::AlertZoomBeyondTable() {}
 
 void K_EditorWindow::ConfigureRulers() {}
+
+void K_EditorWindow::SetRulerFormats(const NumberFormat&) {}
 EditorPaneFrames K_EditorWindow::CurrentPaneFrames() const {
     return {};
 }

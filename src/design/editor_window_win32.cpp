@@ -125,6 +125,11 @@ void K_EditorWindow::ConfigureRulers() {
     verticalRuler_->SetGuidePositions(GuidePositionsOnAxis(guideList_, axes.vertical));
 }
 
+void K_EditorWindow::SetRulerFormats(const NumberFormat& format) {
+    for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_})
+        if (ruler) ruler->SetNumberFormat(format);
+}
+
 void K_EditorWindow::AlertZoomBeyondTable() {
     PlayAlertBeep(1);
 }
