@@ -191,12 +191,14 @@ TEST_F(DesignWindows, ZoomStepsReachTheRulersAndTellTheWindow) {
     const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
         {5, 1012}, {7, 1004}, {5, 1012}, {7, 1004}};
     EXPECT_EQ(told, expected);
-    // Both rulers tick every 50 units at scale 2.0; without snapping a pointer reads the
-    // value under it.
+    // Both rulers tick in the same step of the preferences' unit (inches by default: 30 at
+    // scale 2.0, 60 pixels); without snapping a pointer reads the value under it.
     K_RulerPane* across = top_->HorizontalRuler();
     K_RulerPane* down = top_->VerticalRuler();
-    EXPECT_EQ(across->Ticks().MajorStep(), 50 * kFixedOne);
-    EXPECT_EQ(down->Ticks().MajorStep(), 50 * kFixedOne);
+    EXPECT_EQ(across->Ticks().Format().Unit(), kUnitInch);
+    EXPECT_EQ(across->Ticks().MajorStep(), 30 * kFixedOne);
+    EXPECT_EQ(across->Ticks().MajorSpacing(), 60);
+    EXPECT_EQ(down->Ticks().MajorStep(), 30 * kFixedOne);
     EXPECT_EQ(across->ScrollToValue(0xD8000), 0xD8000);  // 13.5 lies on a whole pixel
     std::int32_t pixel = 3;
     EXPECT_EQ(across->TrackPointer(&pixel, kIndicatorHidden), 15 * kFixedOne);
