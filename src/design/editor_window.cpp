@@ -6,10 +6,12 @@
 
 #include "app/button_palettes.h"
 #include "app/document.h"
+#include "app/settings.h"
 #include "app/stand_in_editor.h"
 #include "core/alert.h"
 #include "core/array.h"
 #include "core/stream.h"
+#include "design/editor_window_rulers.h"
 #include "design/tool_codes.h"
 #include "design/tool_palettes.h"
 #include "model/layer.h"
@@ -100,6 +102,7 @@ std::int32_t K_EditorWindow::Init(K_Object* owner) {
     pressIndex_ = Kind() == kSurfaceEditorKind ? 1 : 2;
     guideList_ = NewArray(0, kPointerSize, 4);
     MakeOwnPanes();
+    ApplyUnitPreferences(1);
     return result;
 }
 
@@ -444,9 +447,26 @@ std::int32_t K_EditorWindow::ShadingFromPalette() const {
 
 // ---- zoom and the view's operations ---------------------------------------------------------
 
+void K_EditorWindow::ApplyUnitPreferences(std::int32_t force) {
+    auto* settings = dynamic_cast<K_Settings*>(Settings());
+    auto* units =
+        settings ? dynamic_cast<K_UnitSettings*>(settings->Section(kSettingsUnits)) : nullptr;
+    if (!units || (!force && units->Modified() == -1)) return;
+    ApplyUnitSettings(*units);
+}
+
+void K_EditorWindow::ApplyUnitSettings(const K_UnitSettings& units) {
+    const NumberFormat format = RulerFormatForUnit(units.unitCode, units.customSymbol,
+                                                   units.promotable != 0, units.modelUnitSize);
+    zoomTicks_.SetNumberFormat(format);
+    SetRulerFormats(format);
+    SetZoom(ZoomFactor(), 1);
+}
+
 void K_EditorWindow::SetZoom(double zoom, std::int32_t keepVisible) {
     if (!(zoom > 0.0)) return;
-    K_DocumentEditor::SetZoom(zoom, keepVisible);
+    if (zoomTicks_.SetScale(zoom)) AlertZoomBeyondTable();
+    K_DocumentEditor::SetZoom(zoomTicks_.Scale(), keepVisible);
     ApplyZoomToPanes(keepVisible);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/document_editor.h"
+#include "design/ruler_scale.h"
 #include "math/int_types.h"
 #include "ui/event_utilities.h"
 
@@ -31,6 +32,7 @@ class K_Pane;
 class K_PalettePane;
 class K_RadioPalette;
 class K_RulerPane;
+class K_UnitSettings;
 class K_Stream;
 class K_ToolPalette;
 struct ViewRecord;
@@ -182,9 +184,23 @@ public:
     K_ToolPalette* MainToolPalette() const { return mainPalette_; }
 
     // ---- zoom ----
-    // Takes the zoom factor (one that is not above 0 leaves it), which the rulers and the view
-    // take too; `keepVisible` keeps the view's visible centre in place.
+    // Snaps the zoom factor to the rulers' tick table (so that a major tick step is a whole
+    // number of pixels from 50 to 130; beyond the table the spacing stays and the alert sounds)
+    // and hands it to the rulers and the view; one that is not above 0 leaves it.
+    // `keepVisible` keeps the view's visible centre in place.
     void SetZoom(double zoom, std::int32_t keepVisible) override;
+    // Each ruler takes its axis by the view's depth axis and its mirroring by the view's kind
+    // (the horizontal one mirrored in kinds 2, 4, 6 and 7), and shows the guides of the guide
+    // list along its axis.  Nothing without rulers.
+    virtual void ConfigureRulers();
+    // The units preferences of the window's settings (when modified since they were last
+    // applied, or forced) give the rulers' label format; the zoom is applied again on the new
+    // unit's tick rows.  Nothing without settings.
+    void ApplyUnitPreferences(std::int32_t force);
+    // The same from a units section as it stands.
+    void ApplyUnitSettings(const K_UnitSettings& units);
+    // The scale state the zoom was snapped to, in the rulers' units.
+    const RulerScale& ZoomTicks() const { return zoomTicks_; }
 
     // ---- the edit menu's questions and the view's operations ----
     // The view's (0, or nothing, without one).
@@ -297,6 +313,10 @@ private:
     void CancelDragInView();
     void ShowDefaultInfoFields();
     void ApplyZoomToPanes(std::int32_t keepVisible);
+    // The alert of a zoom beyond the tick table (silent without windows).
+    void AlertZoomBeyondTable();
+    // Both rulers take copies of the label format (nothing without windows).
+    void SetRulerFormats(const NumberFormat& format);
     // The system's horizontal scroll arrow width and the frames the layout reads.
     EditorPaneFrames CurrentPaneFrames() const;
 
@@ -323,6 +343,7 @@ private:
     K_RulerPane* horizontalRuler_ = nullptr;
     K_RulerPane* verticalRuler_ = nullptr;
     K_Array* guideList_ = nullptr;
+    RulerScale zoomTicks_;
     // Whether the panes went into the window (they may be set aside there later).
     bool panesPlaced_ = false;
     std::int32_t gridPatternLock_ = 0;

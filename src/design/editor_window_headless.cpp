@@ -12,6 +12,12 @@ void K_EditorWindow::AddOwnPanesToWindow() {
     MakeWindow(Kind());
 }
 void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {}
+
+void K_EditorWindow::AlertZoomBeyondTable() {}
+
+void K_EditorWindow::ConfigureRulers() {}
+
+void K_EditorWindow::SetRulerFormats(const NumberFormat&) {}
 EditorPaneFrames K_EditorWindow::CurrentPaneFrames() const {
     return {};
 }

@@ -12,8 +12,10 @@
 #include "app/document.h"
 #include "design/blank_pane.h"
 #include "design/edit_view.h"
+#include "design/editor_window_rulers.h"
 #include "design/layer_list_pane.h"
 #include "design/ruler_pane.h"
+#include "model/view_record.h"
 #include "ui/palette_pane.h"
 #include "ui/window.h"
 
@@ -34,6 +36,8 @@ K_RulerPane* NewRuler(K_Controller* window, std::int32_t axis, std::int32_t orie
     ruler->SetWindow(window);
     ruler->SetAxis(axis);
     ruler->SetOrientation(orientation);
+    ruler->SetFlags(kRulerTicks | kRulerMarkBand | kRulerGuides | kRulerOriginMark,
+                    kRulerSetFeatures);
     return ruler;
 }
 
@@ -99,12 +103,35 @@ void K_EditorWindow::AddOwnPanesToWindow() {
         strip_->Invalidate();
     }
     panesPlaced_ = true;
+    ConfigureRulers();
 }
 
 void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {
     for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_})
-        if (ruler) ruler->SetScale(ZoomFactor());
+        if (ruler) ruler->CopyScaleFrom(zoomTicks_);
     if (view_) view_->SetZoom(ZoomFactor());
+}
+
+void K_EditorWindow::ConfigureRulers() {
+    if (!horizontalRuler_ || !verticalRuler_) return;
+    const std::int32_t kind =
+        viewRecord_ ? std::int32_t{viewRecord_->Kind()} : std::int32_t{kViewTop};
+    const RulerAxes axes = RulerAxesForDepth(viewRecord_ ? viewRecord_->DepthAxis() : 3);
+    horizontalRuler_->SetAxis(axes.horizontal);
+    horizontalRuler_->SetFlipMode(HorizontalFlipMode(kind));
+    verticalRuler_->SetAxis(axes.vertical);
+    verticalRuler_->SetFlipMode(kRulerFlipNormal);
+    horizontalRuler_->SetGuidePositions(GuidePositionsOnAxis(guideList_, axes.horizontal));
+    verticalRuler_->SetGuidePositions(GuidePositionsOnAxis(guideList_, axes.vertical));
+}
+
+void K_EditorWindow::SetRulerFormats(const NumberFormat& format) {
+    for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_})
+        if (ruler) ruler->SetNumberFormat(format);
+}
+
+void K_EditorWindow::AlertZoomBeyondTable() {
+    PlayAlertBeep(1);
 }
 
 EditorPaneFrames K_EditorWindow::CurrentPaneFrames() const {

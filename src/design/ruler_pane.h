@@ -1,68 +1,140 @@
-// K_RulerPane: the rulers along the top and the left of an editor window's view.  So far the
-// least a window needs: the ruler's place (it asks its window for its frame under kinds 1036 and
-// 1037), its axis and orientation, the view record it follows, and its scale and values.  The
-// scale is the zoom the window asks for; a value read at a pixel or scrolled to is answered as it
-// is, with no ticks to snap to.  Win32 (ruler_pane_win32.cpp).
+// K_RulerPane: the rulers along the top and the left of an editor window's view.  A ruler shows
+// the world values of its view in the user's units, with minor, medium and labelled major ticks
+// whose spacing follows the zoom; its scale is snapped to the tick table (RulerScale), so the
+// window's zoom can only take the scales a ruler holds.  It lists its guides among its ticks,
+// snaps pointer positions to both, and moves a pointer indicator with the mouse.  It places
+// itself through its window's pane layout (kinds 1036 and 1037).  Win32
+// (ruler_pane_win32.cpp).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "design/number_format.h"
+#include "design/ruler_scale.h"
 #include "ui/pane.h"
 
 class K_Controller;
+struct RulerRecord;
 struct ViewRecord;
 
 // The pane kinds under which the horizontal and the vertical ruler ask for their frames.
 inline constexpr std::int32_t kHorizontalRulerKind = 1036;
 inline constexpr std::int32_t kVerticalRulerKind = 1037;
-// How far a ruler reaches into the window: its mark band and ticks, and the line beside them.
+// How far a ruler with its mark band and ticks reaches into the window, with the line beside.
 inline constexpr std::int32_t kRulerThickness = 7 + 12 + 2;
 // Orientations.
 inline constexpr std::int32_t kRulerHorizontal = 1;
 inline constexpr std::int32_t kRulerVertical = 2;
+// Feature flags.
+enum RulerFeature : std::uint8_t {
+    kRulerTicks = 1,
+    kRulerMarkBand = 2,
+    kRulerGuides = 4,
+    kRulerOriginMark = 8,
+    kRulerRangeMark = 0x10,
+    kRulerLiveLine = 0x20,
+};
+// Modes of SetFlags and Flags.
+inline constexpr std::int32_t kRulerSetFeatures = 1;
+inline constexpr std::int32_t kRulerAddFeatures = 2;
+inline constexpr std::int32_t kRulerSnapFlag = 4;
+// Pointer indicator modes and states.
+inline constexpr std::int32_t kIndicatorShown = 1;
+inline constexpr std::int32_t kIndicatorHidden = 2;
 
 class K_RulerPane : public K_Pane {
 public:
-    // The pane; scale 1.0, start value 0, minor step 1.0, horizontal.
+    // The pane; ticks only, scale 1.0 (step 100), start value 0, horizontal, metres.
     void Init(std::int32_t creationFlags) override;
-    // A white band with a black line along the view's side.
+    // Frees the origin mark's record and the range mark's (a current ruler step that targets
+    // either goes first), then the pane.
+    void Destroy() override;
+    // Background, frame line, ticks with their labels, the end box with the axis letter.
     void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
-    // Along the top (left and bottom at kRulerThickness) or the left (top and right at it),
+    // Along the top (left and bottom at the thickness + 2) or the left (top and right at it),
     // then the window's pane layout under 1036 or 1037.
     void AdjustFrame(IntRect* rect, IntPoint* scroll, std::int32_t mode,
                      std::int32_t small) override;
+    // The pointer indicator follows the mouse over the ruler.
+    void MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                   std::int32_t inside) override;
+    // "Rulers show object size." in the help line.
+    void ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
 
     // The window that places the ruler (not owned).
     void SetWindow(K_Controller* window) { window_ = window; }
     K_Controller* Window() const { return window_; }
-    // The world axis the ruler shows: 1 x, 2 y, 3 z.
-    void SetAxis(std::int32_t axis) { axis_ = axis; }
+    // The world axis the ruler shows: 1 x, 2 y, 3 z; the mark records take it too.
+    void SetAxis(std::int32_t axis);
     std::int32_t Axis() const { return axis_; }
-    void SetOrientation(std::int32_t orientation) { orientation_ = orientation; }
-    std::int32_t Orientation() const { return orientation_; }
-    // The view's mapping record the ruler follows (owned by the view).
+    void SetOrientation(std::int32_t orientation);
+    std::int32_t Orientation() const { return scale_.Orientation(); }
+    // 4 normal, 8 mark and origin values negated.
+    void SetFlipMode(std::int32_t mode) { scale_.SetFlipMode(mode); }
+    std::int32_t FlipMode() const { return scale_.FlipMode(); }
+    // The view's mapping record the ruler follows (owned by the view); its kind decides whether
+    // a horizontal ruler's labels are mirrored.
     void SetViewRecord(ViewRecord* record) { record_ = record; }
     ViewRecord* Record() const { return record_; }
+    // Mode 1 sets the feature flags, 2 adds to them, 4 sets the snap flag.
+    void SetFlags(std::int32_t value, std::int32_t mode);
+    std::int32_t Flags(std::int32_t mode) const;
+    // 7 with the mark band plus 12 with ticks.
+    std::int32_t Thickness() const;
+    // Copies the label format and re-applies the scale with its unit's tick rows.
+    void SetNumberFormat(const NumberFormat& format);
+    void SetLineColour(const RgbColor& colour) { lineColour_ = colour; }
+    void SetBackColour(const RgbColor& colour) { backColour_ = colour; }
 
-    // Pixels per world unit.  A scale that is not above 0 leaves the ruler's as it is.
+    // Snaps the requested pixels per world unit to the tick table; beyond its ends the spacing
+    // stays and the alert sounds.  A scale that is not a positive number changes nothing.
     void SetScale(double scale);
-    double Scale() const { return scale_; }
-    // World units between two ticks.
-    void SetMinorStep(double step) { minorStep_ = step; }
-    double MinorStep() const { return minorStep_; }
-    // The value at the ruler's first pixel becomes `value`; the value, as it is.
-    double ScrollToValue(double value);
-    double StartValue() const { return start_; }
-    // The value under a pixel of the ruler (counted from its first pixel, downwards on a
-    // vertical ruler, where values grow upwards), as it is.
-    double TrackPointer(std::int32_t pixel) const;
+    double Scale() const { return scale_.Scale(); }
+    // Takes a scale state as it stands (the window's zoom, snapped once for both rulers).
+    void CopyScaleFrom(const RulerScale& other) { scale_.CopyScaleFrom(other); }
+    Fixed MinorStep() const { return scale_.MinorStep(); }
+    // The start value aligned so that major ticks sit on whole pixels; the aligned value.
+    Fixed ScrollToValue(Fixed value);
+    Fixed StartValue() const { return scale_.StartValue(); }
+    // Width of a horizontal ruler, height of a vertical one.
+    std::int32_t Length() const;
+    // The value at a ruler pixel (snapped to ticks and guides with the snap flag, the pixel
+    // written back); mode 1 shows the indicator there, 2 hides it.
+    Fixed TrackPointer(std::int32_t* pixel, std::int32_t mode);
+    std::int32_t PointerPixel() const { return pointerPixel_; }
+    std::int32_t IndicatorState() const { return indicatorState_; }
+    // The guides shown by their first positions (the window's guide records of this axis).
+    void SetGuidePositions(const std::vector<Fixed>& positions) { scale_.SetGuides(positions); }
+
+    // The origin mark's record (kind 2, owned; always present after Init) and the range mark's
+    // (kind 3, owned), made on first use.  Null without memory.
+    RulerRecord* OriginRecord() const { return originRecord_; }
+    RulerRecord* EnsureRangeRecord();
+    RulerRecord* RangeRecord() const { return rangeRecord_; }
+
+    const RulerScale& Ticks() const { return scale_; }
+    RulerScale& Ticks() { return scale_; }
 
 private:
+    // Rebuilds the ticks for the pane's current length.
+    void FitLength();
+    void DrawTicks(std::int32_t thickness, std::int32_t bandInset);
+    void DrawLabel(Fixed value, std::int32_t pixel, std::int32_t thickness, std::int32_t bandInset);
+    void DrawEndBox();
+    void DrawIndicator(std::int32_t pixel);
+    std::int32_t ViewKind() const;
+
+    RulerScale scale_;
     K_Controller* window_ = nullptr;
     ViewRecord* record_ = nullptr;
-    double scale_ = 1.0;
-    double start_ = 0.0;
-    double minorStep_ = 1.0;
+    RulerRecord* originRecord_ = nullptr;
+    RulerRecord* rangeRecord_ = nullptr;
+    RgbColor lineColour_{};
+    RgbColor backColour_{0xFFFF, 0xFFFF, 0xFFFF};
     std::int32_t axis_ = 1;
-    std::int32_t orientation_ = kRulerHorizontal;
+    std::int32_t pointerPixel_ = 0;
+    std::int32_t indicatorState_ = 0;
+    std::uint8_t features_ = kRulerTicks;
+    bool snaps_ = false;
 };

@@ -1,10 +1,9 @@
-// FaceDrawing: the drawing and hit-test state of one surface or feature shown in a 2-D view of
-// the surface editor: its points in the view's pixels, the surface or feature it shows, the view,
-// the side filter and the last hit.
-//
-// This form projects the surface's or the feature's 2-D points through the view and answers hit
-// tests from that polygon; its drawing only counts, until the surface editor draws for real.  A
-// test may set the answer of HitTest.
+// FaceDrawing: the picture of one flat polygon, a surface or a surface feature, in the surface
+// editor's view of one side of a surface (view kind 7 the inner side, 8 the outer side).  It
+// keeps the face's points in world pixels (v down, h mirrored on the inner side), the face's
+// bounds in whole view-plane units, the last hit, and the side filter that decides whether the
+// face shows filled from this side or only framed.  It hit-tests the mouse against vertices,
+// edges and the inside.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +23,19 @@ enum FaceDrawingPart : std::int32_t {
     kFacePartInside = 8,
 };
 
+// Patterns of a face: solid, light (translucent faces), the grey of the other side's frames.
+inline constexpr std::int32_t kFacePatternSolid = 1;
+inline constexpr std::int32_t kFacePatternLight = 2;
+inline constexpr std::int32_t kFacePatternGrey = 3;
+
+// How a face is drawn from one side: filled in a colour with a pattern and framed in black, or
+// only framed (a face of the other side).
+struct FaceFillStyle {
+    RgbColor colour;
+    std::int32_t pattern = kFacePatternSolid;
+    bool frameOnly = false;
+};
+
 struct FaceDrawing {
     K_Array* points = nullptr;  // IntPoint world pixels of the shown outline
     K_EditableSurface* surface = nullptr;
@@ -33,9 +45,12 @@ struct FaceDrawing {
     std::int16_t rebuild = 1;
     std::int16_t hitPart = 0;
     std::int16_t hitIndex = -1;
-    std::int32_t drawCount = 0;  // what drawing did, for the tests
-    std::int32_t scriptedPart = -1;
-    std::int32_t scriptedIndex = -1;
+    std::int32_t drawCount = 0;  // drawing passes, for the tests
+    // Smallest h, smallest v, largest h, largest v of the face's points in whole view-plane
+    // units (not mirrored); after a rebuild.
+    std::int32_t planeBounds[4] = {};
+    // The centre of the points' pixel bounds, after a rebuild.
+    IntPoint referencePoint;
 
     // An empty point array, side filter 1, rebuild flag set.  0, or -3 without memory.
     std::int32_t Init();
@@ -47,19 +62,41 @@ struct FaceDrawing {
     void SetSide(std::int32_t code) { side = static_cast<std::int16_t>(code); }
     std::int32_t Side() const { return side; }
     void SetRebuild(std::int32_t flag) { rebuild = static_cast<std::int16_t>(flag); }
-    // Rebuilds the points when flagged, then draws.
+    // Rebuilds the points when flagged, then draws the face through the shape pen, less the
+    // scroll position and clipped to the screen: filled in its style and framed in black, or
+    // only framed in grey when it belongs to the other side.  Nothing without a pen or for
+    // fewer than three points.
     void Draw(std::int32_t locked);
+    // The style for a colour and colour index (opacity word) seen from `viewSide` (0 inner,
+    // 2 outer): below 0x1000 black and solid, up to 0xEFFF the colour in the light pattern, from
+    // 0xF000 the colour solid; a face whose side filter is neither 1 nor `viewSide` only
+    // framed in the grey pattern.
+    FaceFillStyle FillStyle(const RgbColor& colour, std::uint16_t colourIndex,
+                            std::int32_t viewSide) const;
     void PaintVertexHandles() { ++drawCount; }
     void FrameVertexHandles() { ++drawCount; }
     void PaintSmallVertexHandles() { ++drawCount; }
 
-    // 1 when a vertex lies within 3 pixels, 2 when the point is on an edge (with the
-    // vertex-and-edge flag), 8 inside, 0 outside; records the part and the index (the vertex, or
-    // the edge's first vertex).  ProbeHit answers the same without recording, the index into
-    // `index` when given.
-    std::int32_t HitTest(IntPoint* point, std::int32_t argument, std::int32_t vertexAndEdge);
-    std::int32_t ProbeHit(IntPoint* point, std::int32_t argument, std::int32_t vertexAndEdge,
+    // Computes the points, the plane bounds and the reference point from the surface's or the
+    // feature's outline.
+    void Rebuild();
+
+    // The part at a world-pixel point: with `testParts` a vertex (1) when the point lies from 3
+    // pixels before to 2 after it on both axes (the point moves onto it), else an edge (2) within
+    // 5 pixels (the point moves onto the edge); otherwise inside (8) or outside (0), by the side
+    // of every edge the point lies on.  Records the index of the vertex or edge, and the hit
+    // part: with `testParts` the result (outside recorded as 8); without, the result unless mode
+    // bit 4 is set, which records 0 for inside and leaves an outside result unrecorded.  A face
+    // of fewer than three points has no inside.
+    std::int32_t HitTest(IntPoint* point, std::int32_t mode, std::int32_t testParts);
+    // The same answer and the same move of the point, recording nothing; the index of the
+    // vertex or edge into `index` when given.
+    std::int32_t ProbeHit(IntPoint* point, std::int32_t mode, std::int32_t testParts,
                           std::int32_t* index = nullptr);
+    // 1 when the plane bounds lie inside the rectangle, given in view-plane units with v up
+    // (top the larger): left <= smallest h, largest h <= right, bottom <= smallest v,
+    // largest v <= top.
+    std::int32_t LiesInsideRect(const IntRect& rect);
     void SetHitPart(std::int32_t part) { hitPart = static_cast<std::int16_t>(part); }
     std::int32_t HitPart() const { return hitPart; }
     std::int32_t HitIndex() const { return hitIndex; }
@@ -69,9 +106,7 @@ struct FaceDrawing {
     std::int32_t IntersectsRect(const IntRect& rect);
 
 private:
-    // Projects the shown 2-D points into the view's pixels.
-    void RebuildPoints();
-    std::int32_t Test(IntPoint point, std::int32_t vertexAndEdge, std::int32_t* index);
+    std::int32_t Test(IntPoint* point, std::int32_t testParts, std::int32_t* index);
     IntRect Bounds() const;
 };
 

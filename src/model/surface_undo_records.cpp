@@ -687,3 +687,18 @@ K_UndoRecord* K_RulerUndoRecord::Clone() {
     copy->SetGuide(axis_, orientation_, value_);
     return copy;
 }
+
+void DiscardRulerStepTargeting(const RulerRecord* record) {
+    const K_UndoStep* step = GetUndoStepOfKind(kUndoKindRulers);
+    if (!step || !record) return;
+    for (std::int32_t i = 0; i < step->Count(); ++i) {
+        const K_Array* list = step->ListAt(i);
+        for (std::int32_t j = 0; list && j < list->Count(); ++j) {
+            auto* action = static_cast<K_RulerUndoRecord*>(list->PointerAt(j));
+            if (action && action->GetTarget() == record) {
+                BeginUndoStep(kUndoKindNone);
+                return;
+            }
+        }
+    }
+}

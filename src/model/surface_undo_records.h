@@ -22,6 +22,10 @@ struct RulerRecord;
 
 const UndoRecordFamily& SurfaceUndoFamily();
 const UndoRecordFamily& RulerUndoFamily();
+// A ruler record is about to be freed: when the current step is a ruler step (kind 4) that
+// targets it, the step goes (an empty step takes its place), so that UNDO never runs into the
+// freed record.  Nothing otherwise.
+void DiscardRulerStepTargeting(const RulerRecord* record);
 
 class K_SurfaceUndoRecord : public K_UndoRecord {
 public:

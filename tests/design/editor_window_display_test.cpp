@@ -21,6 +21,7 @@
 #include "design/tool_palettes.h"
 #include "gui_harness.h"
 #include "model/layer.h"
+#include "model/view_record.h"
 #include "ui/button_group.h"
 #include "ui/palette_pane.h"
 #include "ui/window.h"
@@ -190,19 +191,45 @@ TEST_F(DesignWindows, ZoomStepsReachTheRulersAndTellTheWindow) {
     const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
         {5, 1012}, {7, 1004}, {5, 1012}, {7, 1004}};
     EXPECT_EQ(told, expected);
-    // The rulers answer values as they are: no ticks to snap to, whatever the minor step.
+    // Both rulers tick in the same step of the preferences' unit (inches by default: 30 at
+    // scale 2.0, 60 pixels); without snapping a pointer reads the value under it.
     K_RulerPane* across = top_->HorizontalRuler();
     K_RulerPane* down = top_->VerticalRuler();
-    across->SetMinorStep(8.0);
-    EXPECT_DOUBLE_EQ(across->ScrollToValue(13.5), 13.5);
-    EXPECT_DOUBLE_EQ(across->TrackPointer(3), 15.0);  // 3 pixels at 2 pixels a unit
-    EXPECT_DOUBLE_EQ(down->ScrollToValue(-13.5), -13.5);
-    EXPECT_DOUBLE_EQ(down->TrackPointer(3), -15.0);  // values grow upwards
+    EXPECT_EQ(across->Ticks().Format().Unit(), kUnitInch);
+    EXPECT_EQ(across->Ticks().MajorStep(), 30 * kFixedOne);
+    EXPECT_EQ(across->Ticks().MajorSpacing(), 60);
+    EXPECT_EQ(down->Ticks().MajorStep(), 30 * kFixedOne);
+    EXPECT_EQ(across->ScrollToValue(0xD8000), 0xD8000);  // 13.5 lies on a whole pixel
+    std::int32_t pixel = 3;
+    EXPECT_EQ(across->TrackPointer(&pixel, kIndicatorHidden), 15 * kFixedOne);
+    EXPECT_EQ(down->ScrollToValue(-0xD8000), -0xD8000);
+    EXPECT_EQ(down->TrackPointer(&pixel, kIndicatorHidden), -15 * kFixedOne);  // values grow up
     // A zoom that is not above 0 leaves the window's and the rulers' scale.
     top_->SetZoom(0.0, 0);
     top_->SetZoom(-2.0, 0);
     EXPECT_DOUBLE_EQ(top_->ZoomFactor(), 2.0);
     EXPECT_DOUBLE_EQ(top_->HorizontalRuler()->Scale(), 2.0);
+}
+
+TEST_F(DesignWindows, RulersTakeTheirAxesAndMirroringFromTheView) {
+    ViewRecord* record = top_->ViewRecordOfView();
+    ASSERT_NE(record, nullptr);
+    struct Case {
+        std::int16_t kind;
+        std::int32_t across, down, flip;
+    } const cases[] = {
+        {kViewTop, 1, 2, 4}, {kViewBottom, 1, 2, 8}, {kViewRight, 2, 3, 4}, {kViewBack, 1, 3, 8}};
+    const std::int16_t was = record->Kind();
+    for (const Case& c : cases) {
+        record->SetKind(c.kind);
+        top_->ConfigureRulers();
+        EXPECT_EQ(top_->HorizontalRuler()->Axis(), c.across) << c.kind;
+        EXPECT_EQ(top_->VerticalRuler()->Axis(), c.down) << c.kind;
+        EXPECT_EQ(top_->HorizontalRuler()->FlipMode(), c.flip) << c.kind;
+        EXPECT_EQ(top_->VerticalRuler()->FlipMode(), 4) << c.kind;
+    }
+    record->SetKind(was);
+    top_->ConfigureRulers();
 }
 
 TEST_F(DesignWindows, ALayerDeleteAnsweredCancelChangesNothing) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "app/stand_in_editor.h"
 #include "core/stream.h"
 #include "design/tool_codes.h"
@@ -429,6 +430,25 @@ TEST(EditorLayerCommands, QuestionsGuardDeletingAndMovingAndFlagsReachTheView) {
               (std::vector<std::int32_t>{kLayerCommandMoveSelection, kLayerCommandFlags}));
     layer->Free();
     ResetHeadlessAlerts();
+}
+
+TEST_F(EditorTools, TheZoomLandsOnTheTickRowsOfTheRulerUnit) {
+    window_.SetZoom(0.9, 0);
+    EXPECT_EQ(window_.ZoomFactor(), 0.9);
+    EXPECT_EQ(window_.ZoomTicks().MajorStep(), 100 * kFixedOne);
+    window_.SetZoom(1.0, 0);
+    EXPECT_EQ(window_.ZoomFactor(), 1.0);
+    window_.SetZoom(1000.0, 0);  // beyond the table: the spacing stays at step 1
+    EXPECT_EQ(window_.ZoomFactor(), 100.0);
+
+    K_UnitSettings inches;
+    inches.unitCode = 1;
+    inches.modelUnitSize = 1.0;
+    window_.SetZoom(0.9, 0);
+    window_.ApplyUnitSettings(inches);
+    EXPECT_EQ(window_.ZoomTicks().Format().Unit(), kUnitInch);
+    EXPECT_EQ(window_.ZoomTicks().MajorStep(), 60 * kFixedOne);  // 54 pixels
+    EXPECT_DOUBLE_EQ(window_.ZoomFactor(), 0.9);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ public:
     void SetZoom(double zoom, std::int32_t keepVisible) override {
         K_EditorWindow::SetZoom(zoom, keepVisible);
         if (!view) return;
-        view->SetZoom(zoom);
+        view->SetZoom(ZoomFactor());  // the zoom as the rulers snapped it
         view->Update(kUpdateFull);
     }
 

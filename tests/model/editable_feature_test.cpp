@@ -139,7 +139,9 @@ TEST_F(EditableFeatureTest, AHiddenFeatureIsNeverDrawnAndHitOnlyWhenAskedFor) {
     OutlineDrawContext context;
     context.view = &top;
     feature->DrawInView(&context);
+    gShapePen = nullptr;  // the design view's outline alone goes to the pen
     surface_->Draw();
+    gShapePen = &pen;
     EXPECT_TRUE(pen.calls.empty());
     EXPECT_EQ(feature->Drawing()->drawCount, 0);
     EXPECT_EQ(At(5, 5, kPickPlain), nullptr);
@@ -149,8 +151,8 @@ TEST_F(EditableFeatureTest, AHiddenFeatureIsNeverDrawnAndHitOnlyWhenAskedFor) {
     feature->SetStateBits(0);
     context.outlineKind = 9;
     feature->DrawInView(&context);
-    surface_->Draw();
     gShapePen = nullptr;
+    surface_->Draw();
     EXPECT_EQ(pen.calls, (std::vector<std::string>{"pen 0,0", "polygon 4,0", "pen 1,0"}));
     EXPECT_EQ(context.outlineKind, 9);
     EXPECT_EQ(feature->Drawing()->drawCount, 1);

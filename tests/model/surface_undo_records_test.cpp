@@ -393,6 +393,24 @@ TEST_F(SurfaceUndoTest, RulerOriginsAndGuidesUndoAndRedo) {
     origin->Free();
 }
 
+TEST_F(SurfaceUndoTest, FreeingARecordTheRulerStepTargetsDiscardsTheStep) {
+    RulerRecord* origin = RulerRecord::New();
+    RulerRecord* other = RulerRecord::New();
+    K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
+    static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRulerOrigin))->SetGuide(1, 1, 0);
+    step->AttachTargetToAll(origin, nullptr, kUndoKindRulers);
+    ASSERT_EQ(step->Run(), 0);
+
+    DiscardRulerStepTargeting(other);
+    EXPECT_EQ(GetUndoStep(), step) << "a record the step does not target leaves it";
+    DiscardRulerStepTargeting(origin);
+    ASSERT_NE(GetUndoStep(), nullptr);
+    EXPECT_EQ(GetUndoStep()->GetKind(), kUndoKindNone);
+    origin->Free();  // UNDO now has nothing to run into it
+    EXPECT_EQ(GetUndoStepOfKind(kUndoKindRulers), nullptr);
+    other->Free();
+}
+
 TEST_F(SurfaceUndoTest, TheKindsHaveNoRecordForTheListedCodes) {
     K_UndoStep* step = BeginUndoStep(kUndoKindSurfaces);
     for (std::int16_t code : {10, 11, 12, 13, 14, 16, 18, 19, 21, 23, 24, 25,

@@ -1,0 +1,163 @@
+// The rulers on real windows: ticks where the tick table puts them at the window's zoom, labels
+// beside the major ticks, the end box with the axis letter, and the pointer indicator.
+#include "design/ruler_pane.h"
+
+#include <windows.h>
+
+#include "app/controller.h"
+#include "gui_harness.h"
+#include "model/ruler_record.h"
+#include "model/surface_undo_records.h"
+#include "model/undo.h"
+#include "ui_display_support.h"
+
+namespace {
+
+constexpr std::uint32_t kBlack = gui::Rgb(0, 0, 0);
+constexpr std::uint32_t kWhite = gui::Rgb(255, 255, 255);
+constexpr std::int32_t kLength = 400;
+
+// A window controller that gives each ruler a fixed frame.
+class RulerPlacer : public K_Controller {
+public:
+    void AdjustPaneFrame(void* rect, std::int32_t, std::int32_t paneKind) override {
+        kind = paneKind;
+        *static_cast<IntRect*>(rect) = paneKind == kVerticalRulerKind
+                                           ? IntRect{0, 0, kRulerThickness, kLength}
+                                           : IntRect{0, 0, kLength, kRulerThickness};
+    }
+    std::int32_t kind = 0;
+};
+
+HWND Hwnd(K_Pane* pane) {
+    return static_cast<HWND>(pane->GetHwnd());
+}
+
+class RulerDisplay : public UiDisplay {
+protected:
+    K_RulerPane* MakeRuler(std::int32_t orientation, double scale) {
+        K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{20, 20, 460, 460});
+        auto* ruler = new K_RulerPane;
+        ruler->Init(0);
+        ruler->SetWindow(&placer_);
+        ruler->SetAxis(orientation == kRulerVertical ? 2 : 1);
+        ruler->SetOrientation(orientation);
+        ruler->SetFlags(kRulerTicks | kRulerMarkBand | kRulerGuides, kRulerSetFeatures);
+        ruler->SetScale(scale);
+        window->AddPane(ruler);
+        ruler->Update(kUpdateFull);
+        return ruler;
+    }
+    // The pixel at `along` the ruler and `across` it from its outer edge.
+    std::uint32_t At(K_RulerPane* ruler, std::int32_t along, std::int32_t across) {
+        return ruler->Orientation() == kRulerVertical
+                   ? gui::WindowPixel(Hwnd(ruler), across, along)
+                   : gui::WindowPixel(Hwnd(ruler), along, across);
+    }
+    // The pixels across the ruler at `along`, from the outer edge to the ticks' line.
+    std::vector<std::uint32_t> Across(K_RulerPane* ruler, std::int32_t along) {
+        std::vector<std::uint32_t> pixels;
+        for (std::int32_t a = 0; a <= 11; ++a)
+            pixels.push_back(At(ruler, along, a));
+        return pixels;
+    }
+    RulerPlacer placer_;
+};
+
+// Ticks stand on the line 11 pixels from the outer edge (19 less the mark band's 8): a major
+// one reaches 13 pixels toward the edge, a minor one 3.
+TEST_F(RulerDisplay, TicksFallWhereTheTickTablePutsThemAtEachZoom) {
+    for (double scale : {1.0, 2.0, 0.5}) {
+        K_RulerPane* ruler = MakeRuler(kRulerHorizontal, scale);
+        EXPECT_EQ(placer_.kind, kHorizontalRulerKind);
+        // Major ticks (and their labels' glyphs to their left) at 0, 100, 200, 300.
+        for (std::int32_t major : {0, 100, 200, 300})
+            EXPECT_EQ(At(ruler, major, 1), kBlack) << scale << " at " << major;
+        EXPECT_EQ(At(ruler, 150, 1), kWhite) << scale;
+        // Minor ticks every 10 pixels just above the line, none between them.
+        EXPECT_EQ(At(ruler, 160, 9), kBlack) << scale;
+        EXPECT_EQ(At(ruler, 165, 9), kWhite) << scale;
+        EXPECT_EQ(At(ruler, 160, 5), kWhite) << scale;
+        // The frame line along the view's side.
+        EXPECT_EQ(At(ruler, 155, 12), kBlack) << scale;
+    }
+}
+
+TEST_F(RulerDisplay, MajorTicksAreLabelledAndTheEndBoxNamesTheAxis) {
+    K_RulerPane* ruler = MakeRuler(kRulerHorizontal, 1.0);
+    // The label of the tick at 100 ("100m") lies to its right, in the 9 pixels above the ticks'
+    // line less 12.
+    std::int32_t labelPixels = 0;
+    for (std::int32_t x = 89; x < 130; ++x)
+        for (std::int32_t y = 0; y < 8; ++y)
+            if (x != 100 && At(ruler, x, y) != kWhite) ++labelPixels;
+    EXPECT_GT(labelPixels, 5);
+    // The end box: framed, grey inside, with its letter.
+    EXPECT_EQ(At(ruler, kLength - 15, 5), kBlack);
+    EXPECT_EQ(At(ruler, kLength - 2, 2), gui::Rgb(135, 135, 135));
+    std::int32_t letter = 0;
+    for (std::int32_t x = kLength - 14; x < kLength - 1; ++x)
+        for (std::int32_t y = 1; y < 19; ++y)
+            if (At(ruler, x, y) != gui::Rgb(135, 135, 135)) ++letter;
+    EXPECT_GT(letter, 3);
+}
+
+TEST_F(RulerDisplay, AVerticalRulerTicksDownward) {
+    K_RulerPane* ruler = MakeRuler(kRulerVertical, 1.0);
+    EXPECT_EQ(placer_.kind, kVerticalRulerKind);
+    for (std::int32_t major : {0, 100, 200, 300})
+        EXPECT_EQ(At(ruler, major, 1), kBlack) << major;
+    EXPECT_EQ(At(ruler, 110, 9), kBlack);
+    EXPECT_EQ(At(ruler, 115, 9), kWhite);
+}
+
+TEST_F(RulerDisplay, ThePointerIndicatorFollowsTheMouseAndSnaps) {
+    K_RulerPane* ruler = MakeRuler(kRulerHorizontal, 1.0);
+    ruler->SetFlags(1, kRulerSnapFlag);
+    const std::vector<std::uint32_t> before = Across(ruler, 150);
+    ruler->MouseMove(153, 5, 0, 1);
+    EXPECT_EQ(ruler->PointerPixel(), 150);
+    EXPECT_EQ(ruler->IndicatorState(), kIndicatorShown);
+    EXPECT_NE(Across(ruler, 150), before) << "the indicator is drawn at the snapped pixel";
+    ruler->MouseMove(153, 5, 0, 0);  // left with the button up
+    EXPECT_EQ(ruler->IndicatorState(), kIndicatorHidden);
+    EXPECT_EQ(Across(ruler, 150), before) << "drawn again, the indicator goes";
+}
+
+// A ruler closed with its window takes the ruler step that moved its origin with it: UNDO in
+// another window then finds nothing to run into the freed record.
+TEST_F(RulerDisplay, ClosingARulerDiscardsTheStepThatTargetsItsOrigin) {
+    const bool ownStack = gUndoStack == nullptr;
+    if (ownStack) {
+        ASSERT_EQ(StartUndoStack(), 0);
+    }
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    K_RulerPane* closed = MakeRuler(kRulerHorizontal, 1.0);
+    K_RulerPane* kept = MakeRuler(kRulerVertical, 1.0);
+    ASSERT_NE(closed->OriginRecord(), nullptr);
+    EXPECT_EQ(closed->OriginRecord()->Kind(), kRulerMarkOrigin);
+    EXPECT_EQ(closed->OriginRecord()->Axis(), 1);
+
+    for (K_RulerPane* target : {kept, closed}) {
+        K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
+        auto* record = static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRulerOrigin));
+        record->SetPosition(40 * kFixedOne);
+        record->SetGuide(1, 1, 0);
+        step->AttachTargetToAll(target->OriginRecord(), nullptr, kUndoKindRulers);
+        ASSERT_EQ(step->Run(), 0);
+    }
+    closed->Destroy();
+    EXPECT_EQ(GetUndoStepOfKind(kUndoKindRulers), nullptr) << "the step went with the record";
+
+    // A step aimed at the ruler that stays is kept.
+    K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
+    static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRulerOrigin))->SetGuide(1, 1, 0);
+    step->AttachTargetToAll(kept->OriginRecord(), nullptr, kUndoKindRulers);
+    K_RulerPane* other = MakeRuler(kRulerHorizontal, 1.0);
+    other->Destroy();
+    EXPECT_EQ(GetUndoStepOfKind(kUndoKindRulers), step);
+    BeginUndoStep(kUndoKindNone);
+    if (ownStack) ShutdownUndoStack();
+}
+
+}  // namespace
