@@ -8,11 +8,19 @@
 
 #include <cstdint>
 
+#include "compilers/common/bsp_file.h"
 #include "compilers/qbsp/compile_records.h"
 
 // Prepares the output tables before the first model: edge 0 and the solid leaf 0 are taken,
 // and the faces of the first model start at 0.
 void StartBSPOutput();
+
+// The tables the calling thread emits into: gBsp, or the tables of its own that a thread
+// building a clipping hull beside the others was given.
+BspTables& EmitTables();
+// Makes `tables` (null: gBsp) the calling thread's emit tables, with the emission's own state
+// (the plane lookup, the first face and clip node) as at the start of a compile.
+void SetEmitTables(BspTables* tables);
 
 // Empties the BSP planes (between the hull passes) together with their lookup.
 void ResetOutputPlanes();

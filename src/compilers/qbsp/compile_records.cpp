@@ -23,10 +23,12 @@
 
 namespace {
 
-AllocationCounts gFaces;
-AllocationCounts gSurfaces;
-AllocationCounts gWindings;
-AllocationCounts gPortals;
+// Each thread that builds a hull has its own pools and counts: a hull's records never leave
+// its thread.
+thread_local AllocationCounts gFaces;
+thread_local AllocationCounts gSurfaces;
+thread_local AllocationCounts gWindings;
+thread_local AllocationCounts gPortals;
 
 void CountAllocated(AllocationCounts& counts) {
     if (++counts.live > counts.peak) counts.peak = counts.live;
@@ -131,11 +133,11 @@ private:
     std::size_t live_ = 0;
 };
 
-RecordPool<CompileFace> gFacePool;
-RecordPool<CompileSurface> gSurfacePool;
-RecordPool<Winding> gWindingPool;
-RecordPool<CompilePortal> gPortalPool;
-RecordPool<CompileNode> gNodePool;
+thread_local RecordPool<CompileFace> gFacePool;
+thread_local RecordPool<CompileSurface> gSurfacePool;
+thread_local RecordPool<Winding> gWindingPool;
+thread_local RecordPool<CompilePortal> gPortalPool;
+thread_local RecordPool<CompileNode> gNodePool;
 
 }  // namespace
 

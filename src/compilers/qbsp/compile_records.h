@@ -138,8 +138,9 @@ BrushSet* AllocBrushSet();
 // Frees the set with its brushes; null is ignored.
 void FreeBrushSet(BrushSet* set);
 
-// Returns the pools' memory to the system, each pool only when none of its records is live (the
-// end of a compile).
+// Each thread has its own pools and counts (a record is freed on the thread that made it); a
+// thread's pools go back to the system when it ends.  Returns the calling thread's pools'
+// memory to the system, each pool only when none of its records is live (the end of a compile).
 void ReleaseRecordPools();
 
 // Live and peak counts of the counted records.
