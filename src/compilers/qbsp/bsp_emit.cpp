@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -16,32 +17,47 @@
 
 namespace {
 
-// Each thread that builds a hull emits with state of its own, into the tables it was given.
-thread_local BspTables* tEmitTables = nullptr;
-
-BspTables& Out() {
-    return tEmitTables ? *tEmitTables : gBsp;
-}
-
-// The BSP plane of every compiler plane in the model being emitted, -1 when it has none yet.
-thread_local std::int32_t gPlaneMapping[kMaxMapPlanes];
-// The first BSP face of the next drawing-hull model, and the first clip node of the last tree.
-thread_local std::int32_t gFirstModelFace = 0;
-thread_local std::int32_t gFirstClipNode = 0;
-
 // The BSP planes by their exact values (first entry of each), for FindOutputPlane.
 using PlaneKey = std::tuple<std::int32_t, float, float, float, float>;
-thread_local std::map<PlaneKey, std::int32_t> gOutputPlaneIndex;
-thread_local std::int32_t gIndexedPlanes = 0;
+
+}  // namespace
+
+// The emission's state: the tables it writes (null: gBsp), the BSP plane of every compiler
+// plane in the model being emitted (-1 when it has none yet), the first BSP face of the next
+// drawing-hull model and the first clip node of the last tree, and the plane lookup.
+struct EmitState {
+    BspTables* tables = nullptr;
+    std::int32_t planeMapping[kMaxMapPlanes];
+    std::int32_t firstModelFace = 0;
+    std::int32_t firstClipNode = 0;
+    std::map<PlaneKey, std::int32_t> planeIndex;
+    std::int32_t indexedPlanes = 0;
+};
+
+namespace {
+
+// The state of the threads without their own (ThreadEmission).  A thread's own is reached
+// through a pointer: an object with a destructor must not be thread_local, since the Windows
+// builds free such an object's thread storage before its destructor runs at the thread's end.
+EmitState gProcessEmit;
+thread_local EmitState* tOwnEmit = nullptr;
+
+EmitState& Emit() {
+    return tOwnEmit ? *tOwnEmit : gProcessEmit;
+}
+
+BspTables& Out() {
+    return Emit().tables ? *Emit().tables : gBsp;
+}
 
 PlaneKey KeyOf(std::int32_t type, const float* normal, float dist) {
     return {type, dist, normal[0], normal[1], normal[2]};
 }
 
 void IndexNewPlanes() {
-    for (; gIndexedPlanes < Out().numPlanes; ++gIndexedPlanes) {
-        const BspPlane& p = Out().planes[gIndexedPlanes];
-        gOutputPlaneIndex.emplace(KeyOf(p.type, p.normal, p.dist), gIndexedPlanes);
+    for (; Emit().indexedPlanes < Out().numPlanes; ++Emit().indexedPlanes) {
+        const BspPlane& p = Out().planes[Emit().indexedPlanes];
+        Emit().planeIndex.emplace(KeyOf(p.type, p.normal, p.dist), Emit().indexedPlanes);
     }
 }
 
@@ -196,8 +212,8 @@ void StartBSPOutput() {
     Out().numLeafs = 1;
     Out().leafs[0] = {};
     Out().leafs[0].contents = kContentsSolid;
-    gFirstModelFace = 0;
-    gFirstClipNode = 0;
+    Emit().firstModelFace = 0;
+    Emit().firstClipNode = 0;
     ResetOutputPlanes();
     ResetFaceEdges();
 }
@@ -206,26 +222,27 @@ BspTables& EmitTables() {
     return Out();
 }
 
-void SetEmitTables(BspTables* tables) {
-    tEmitTables = tables;
-    gFirstModelFace = 0;
-    gFirstClipNode = 0;
-    gOutputPlaneIndex.clear();
-    gIndexedPlanes = 0;
+ThreadEmission::ThreadEmission(BspTables* tables) : state_(std::make_unique<EmitState>()) {
+    state_->tables = tables;
+    tOwnEmit = state_.get();
+}
+
+ThreadEmission::~ThreadEmission() {
+    if (tOwnEmit == state_.get()) tOwnEmit = nullptr;
 }
 
 void ResetOutputPlanes() {
     Out().numPlanes = 0;
-    gOutputPlaneIndex.clear();
-    gIndexedPlanes = 0;
+    Emit().planeIndex.clear();
+    Emit().indexedPlanes = 0;
 }
 
 void EmitNodePlanes(CompileNode* head) {
-    for (std::int32_t& mapping : gPlaneMapping)
+    for (std::int32_t& mapping : Emit().planeMapping)
         mapping = -1;
     WalkTree(head, [](CompileNode* node) {
         if (IsLeaf(node) || CompilerStopped()) return;
-        std::int32_t& mapping = gPlaneMapping[node->planenum];
+        std::int32_t& mapping = Emit().planeMapping[node->planenum];
         if (mapping < 0) {
             const BrushPlane& plane = gBrushPlanes[node->planenum];
             mapping = AppendPlane(plane.normal, plane.dist, plane.type);
@@ -236,13 +253,13 @@ void EmitNodePlanes(CompileNode* head) {
 
 std::int32_t FindOutputPlane(const BrushPlane& plane) {
     IndexNewPlanes();
-    auto found = gOutputPlaneIndex.find(KeyOf(plane.type, plane.normal, plane.dist));
-    if (found != gOutputPlaneIndex.end()) return found->second;
+    auto found = Emit().planeIndex.find(KeyOf(plane.type, plane.normal, plane.dist));
+    if (found != Emit().planeIndex.end()) return found->second;
     return AppendPlane(plane.normal, plane.dist, plane.type);
 }
 
 void EmitClipNodes(CompileNode* head) {
-    gFirstClipNode = Out().numClipNodes;
+    Emit().firstClipNode = Out().numClipNodes;
     if (IsLeaf(head)) {
         std::int32_t planenum = StandInPlane();
         std::int32_t index = planenum < 0 ? -1 : TakeClipNode(planenum);
@@ -278,16 +295,16 @@ void EmitClipNodes(CompileNode* head) {
 
 void EmitClipModel(std::int32_t hull) {
     if (!TakeModel()) return;
-    Out().models[Out().numModels - 1].headnode[hull] = gFirstClipNode;
+    Out().models[Out().numModels - 1].headnode[hull] = Emit().firstClipNode;
 }
 
 void EmitModel(CompileNode* head) {
     if (!TakeModel()) return;
     BspModel& model = Out().models[Out().numModels - 1];
     model.headnode[0] = Out().numNodes;
-    model.firstface = gFirstModelFace;
-    model.numfaces = Out().numFaces - gFirstModelFace;
-    gFirstModelFace = Out().numFaces;
+    model.firstface = Emit().firstModelFace;
+    model.numfaces = Out().numFaces - Emit().firstModelFace;
+    Emit().firstModelFace = Out().numFaces;
 
     std::int32_t firstLeaf = Out().numLeafs;
     if (IsLeaf(head)) {

@@ -22,8 +22,10 @@ thread_local std::int32_t gFillPass = 0;
 thread_local std::int32_t gOutLeafs = 0;
 thread_local std::int32_t gOccupant = 0;
 // The leak file of the drawing hull's fill: its path (empty while none is being made) and text.
-thread_local std::string gLeakPath;
-thread_local std::string gLeakText;
+// Only the drawing hull's thread makes it (gMakingTrail).
+std::string gLeakPath;
+std::string gLeakText;
+thread_local bool gMakingTrail = false;
 // The portal that the leak trail reached last, and its centre.
 thread_local const CompilePortal* gPreviousLeakPortal = nullptr;
 thread_local Vec3 gPreviousLeakCentre;
@@ -42,7 +44,8 @@ void PortalCentre(const CompilePortal* portal, float* centre) {
 // Adds one portal of the leak path: writes points 2 units apart from its centre towards the
 // centre of the portal added before it.
 void AddLeakTrailPortal(const CompilePortal* portal) {
-    if (gLeakPath.empty() || !portal->winding || portal->winding->numpoints == 0) return;
+    if (!gMakingTrail || gLeakPath.empty() || !portal->winding || portal->winding->numpoints == 0)
+        return;
     Vec3 centre;
     PortalCentre(portal, centre);
     if (gPreviousLeakPortal) {
@@ -198,6 +201,7 @@ bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath)
     gPreviousLeakPortal = nullptr;
     gOutLeafs = 0;
     gOccupant = 0;
+    gMakingTrail = hull == 0;
     if (hull == 0) {
         gLeakPath = leakFilePath;
         gLeakText.clear();

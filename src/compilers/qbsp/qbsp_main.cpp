@@ -368,34 +368,40 @@ struct HullBuild {
 
 void ComputeHull(HullBuild& build) {
     gHull = build.hull;
-    SetEmitTables(build.tables.get());
+    ThreadRecordPools pools;
+    ThreadEmission emission(build.tables.get());
     HoldHullOutputs(&build.outputs);
     try {
         CompileHullEntities();
     } catch (...) {
         StopHoldingHullOutputs();
-        SetEmitTables(nullptr);
         throw;
     }
     StopHoldingHullOutputs();
-    SetEmitTables(nullptr);
-    ReleaseRecordPools();
 }
 
+// The last progress step the passes on the work threads reported.
+std::int32_t gLastHullStep = 0;
+
 void CommitHull(const HullBuild& build, std::int32_t turn) {
-    if (build.hull != 0) {
+    // A stopped pass writes nothing more, as in turn (and nothing is put in place).
+    if (CompilerStopped()) {
+    } else if (build.hull != 0) {
         WriteClipHullTables(ClipHullPath(build.hull).c_str(), build.hull, *build.tables);
     } else {
         WriteHeldHullOutputs(build.outputs);
     }
-    CompilerProgress(turn + 2);
+    gLastHullStep = turn + 2;
+    CompilerProgress(gLastHullStep);
 }
 
 // The three passes on the work threads, the drawing hull (the longest) taken first; their
-// texts, files and progress steps come in the order of the passes.
+// texts, files and progress steps come in the order of the passes, and every step is reported
+// even after a pass stopped, as passes in turn do.
 void BuildHullsOnThreads() {
     CompilerProgress(1);
     CompilerPrint("building hulls sequentially...\n");
+    gLastHullStep = 1;
     std::vector<HullBuild> builds(3);
     for (std::int32_t turn = 0; turn < 3; ++turn) {
         HullBuild& build = builds[static_cast<std::size_t>(turn)];
@@ -421,6 +427,8 @@ void BuildHullsOnThreads() {
     }
     FreezeBrushPlanes(false);
     gModelsNamed = false;
+    for (std::int32_t step = gLastHullStep + 1; step <= 4; ++step)
+        CompilerProgress(step);
 }
 
 }  // namespace
