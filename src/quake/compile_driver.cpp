@@ -147,6 +147,7 @@ void RunBspStep(const QuakeExportOptions& options, const std::string& mapPath,
                 const std::string& bspPath, CompileMonitor* monitor) {
     OpenStageProgress(kBuildingBspText, kProgressNoButton);
     monitor->bspRunning = 1;
+    SetWorkThreadCount(gCompileThreadCount);
     QbspMain(mapPath.c_str(), options.wadPath, CompileLogPrint, StepCompileProgress);
     monitor->bspRunning = 0;
     CloseProgress();

@@ -37,7 +37,7 @@ struct CompileMonitor {
     std::int32_t Classify(const char* text);
 };
 
-// The threads the light and vis compilers use: 0 one per core (the program's choice), 1 the
+// The threads the BSP, light and vis compilers use: 0 one per core (the program's choice), 1 the
 // caller's thread alone, as before they had threads; vismzw is handed "-threads N" unless 0.
 // The files are the same bytes for every count.
 extern std::int32_t gCompileThreadCount;

@@ -1,6 +1,7 @@
 // qbsp_bench [RUNS]: compiles levels of rooms joined by doorways (RoomsMap) of about 500, 1000,
-// 2000 and 4000 brushes in this process, RUNS times each (3 when not given), and prints the
-// seconds per run with the table sizes that drive them, and the growth from the smallest level.
+// 2000 and 4000 brushes in this process, RUNS times each (3 when not given) on one thread and
+// on one per core, and prints the best seconds of each with the table sizes that drive them,
+// the gain of the threads and the growth from the smallest level.
 // Every compile must succeed: a compile that stops or writes no .bsp ends the bench with status
 // 1.  A benchmark, not a test: run it through the bench_qbsp target (scripts/bench).
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "fixtures/compiler_fixtures.h"
 
@@ -31,6 +33,25 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
+// The best of `runs` compiles of `base`.map with `threads` threads; `compiled` turns false when
+// one stopped or wrote no .bsp.
+double BestCompile(const std::string& base, const std::string& wad, int runs, std::int32_t threads,
+                   bool* compiled) {
+    SetWorkThreadCount(threads);
+    double best = 0;
+    std::error_code error;
+    for (int run = 0; run < runs; ++run) {
+        std::filesystem::remove(base + ".bsp", error);
+        gLog.clear();
+        auto start = std::chrono::steady_clock::now();
+        QbspMain((base + ".map").c_str(), wad.c_str(), KeepLog, nullptr);
+        std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (run == 0 || elapsed.count() < best) best = elapsed.count();
+        *compiled = *compiled && !CompilerStopped() && std::filesystem::exists(base + ".bsp");
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
@@ -45,31 +66,23 @@ int main(int argumentCount, char** arguments) {
     }
     int failures = 0;
     double smallest = 0;
+    const std::int32_t cores = CoreCount();
     for (int brushes : {500, 1000, 2000, 4000}) {
         const std::string base = folder + "/rooms_" + std::to_string(brushes);
         int rooms = 0;
         WriteFile(base + ".map", RoomsMap(brushes, &rooms));
-        std::vector<double> seconds;
+        const std::string wadPath = folder + "/fixtures.wad";
         bool compiled = true;
-        for (int run = 0; run < runs; ++run) {
-            std::filesystem::remove(base + ".bsp", error);
-            gLog.clear();
-            auto start = std::chrono::steady_clock::now();
-            QbspMain((base + ".map").c_str(), (folder + "/fixtures.wad").c_str(), KeepLog, nullptr);
-            std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-            seconds.push_back(elapsed.count());
-            compiled = compiled && !CompilerStopped() && std::filesystem::exists(base + ".bsp");
-        }
-        const double best = *std::min_element(seconds.begin(), seconds.end());
-        double total = 0;
-        for (double s : seconds)
-            total += s;
-        if (smallest == 0) smallest = best;
+        const double one = BestCompile(base, wadPath, runs, 1, &compiled);
+        const double all = BestCompile(base, wadPath, runs, 0, &compiled);
+        if (smallest == 0) smallest = one;
         std::printf(
-            "rooms of %4i brushes (%i rooms): %.3f s per run (best %.3f s, %i runs, %.1fx the "
-            "smallest); %i faces, %i edges, %i nodes, %i leafs, %i clip nodes%s\n",
-            brushes, rooms, total / runs, best, runs, best / smallest, gBsp.numFaces, gBsp.numEdges,
-            gBsp.numNodes, gBsp.numLeafs, gBsp.numClipNodes, compiled ? "" : "; COMPILE FAILED");
+            "rooms of %4i brushes (%i rooms): 1 thread %.3f s, %i threads %.3f s (%.1fx; best of "
+            "%i; 1 thread %.1fx the smallest); %i faces, %i edges, %i nodes, %i leafs, %i clip "
+            "nodes%s\n",
+            brushes, rooms, one, cores, all, one / all, runs, one / smallest, gBsp.numFaces,
+            gBsp.numEdges, gBsp.numNodes, gBsp.numLeafs, gBsp.numClipNodes,
+            compiled ? "" : "; COMPILE FAILED");
         if (!compiled)
             std::printf("%s\n",
                         gLog.substr(gLog.size() - std::min<std::size_t>(gLog.size(), 600)).c_str());

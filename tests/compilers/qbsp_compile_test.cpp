@@ -2,6 +2,7 @@
 // entities, liquids, textures, runs that fail, and runs that must give the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_math.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/qbsp/compile_records.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/qbsp/qbsp_messages.h"
@@ -342,6 +344,61 @@ TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
         EXPECT_FALSE(std::filesystem::exists(Path("failing", ".bsp")));
         ExpectNoLiveRecords();
     }
+}
+
+// The hulls built side by side give the files, log and progress steps of hulls built in turn:
+// a good compile with a brush entity, one that leaks (its errors and leak trail) and one that
+// stops in the drawing hull.
+TEST_F(CompileTest, AnyNumberOfThreadsGivesTheSameFilesLogAndSteps) {
+    const struct {
+        const char* name;
+        std::string map;
+    } cases[] = {
+        {"door_room", DoorRoomMap()},
+        {"leaking_box", LeakingBoxMap()},
+        {"rubble", RubbleMap(60)},
+        {"tiny_scale", TinyScaleRoom()},
+    };
+    struct Run {
+        std::vector<std::string> files;
+        std::vector<std::string> log;
+        std::vector<std::int32_t> steps;
+    };
+    auto compile = [&](const std::string& name, const std::string& map, std::int32_t threads) {
+        SetWorkThreadCount(threads);
+        for (const char* extension : {".bsp", ".prt", ".pts", ".h1", ".h2"})
+            std::filesystem::remove(Path(name, extension));
+        Compile(name, map);
+        Run run;
+        for (const char* extension : {".bsp", ".prt", ".pts", ".h1", ".h2"})
+            run.files.push_back(std::filesystem::exists(Path(name, extension))
+                                    ? ReadTestFile(Path(name, extension))
+                                    : "(none)");
+        // Every line but the elapsed time.
+        std::istringstream lines(Log());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("seconds elapsed") == std::string::npos) run.log.push_back(line);
+        run.steps = gSteps;
+        EXPECT_EQ(RunningWorkThreads(), 0);
+        return run;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run inTurn = compile(c.name, c.map, 1);
+        for (std::int32_t threads : {2, 8}) {
+            SCOPED_TRACE(threads);
+            const Run sideBySide = compile(c.name, c.map, threads);
+            // Compared whole: the files and logs are too large for a printed difference.
+            EXPECT_TRUE(sideBySide.files == inTurn.files);
+            EXPECT_EQ(sideBySide.log.size(), inTurn.log.size());
+            const auto differ = std::mismatch(sideBySide.log.begin(), sideBySide.log.end(),
+                                              inTurn.log.begin(), inTurn.log.end());
+            if (differ.first != sideBySide.log.end())
+                ADD_FAILURE() << "the logs part at \"" << *differ.first << "\"";
+            EXPECT_EQ(sideBySide.steps, inTurn.steps);
+        }
+    }
+    SetWorkThreadCount(0);
 }
 
 }  // namespace

@@ -1,90 +1,110 @@
-// walk_bench: the walk camera's frames per second at 640 x 480 on a level of about 3,000 faces
-// (walk_level.h), seen from above its roofs: a still camera (every cache warm after the first
-// frame) and a round over the level (every frame moves the eye, so every node is transformed,
-// clipped and projected again),
-// into an 8-bit and a 32-bit memory buffer.  Until the clip region paints its polygons (they are
-// only handed over), the figures are those of the geometry: culling, transforming, clipping,
-// projecting and ordering.  A benchmark, not a test: run it through the bench_walk target
-// (scripts/bench).
+// walk_bench: the walk camera's frames per second at 640 x 480 on a generated level of at least
+// 5,000 faces (walk_level.h), seen from above its roofs: a still camera (every cache warm after
+// the first frame) and a round over the level (every frame moves the eye, so every node is
+// transformed, clipped and projected again).  Whole frames: the buffer is cleared and every
+// polygon filled, textured and shaded by the software rasteriser into an 8-bit buffer of the
+// colour cube (walk_picture.h), on one thread.  The frames of 32-bit screens are painted into
+// a DIB section of the display and are not measured here.  Each frame must fill pixels of
+// several colours; a frame that fills none ends the bench with status 1.  A benchmark, not a
+// test: run it through the bench_walk target (scripts/bench).
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <set>
+#include <tuple>
 
-#include "draw/clip_region.h"
-#include "draw/device_points.h"
-#include "draw/draw_state.h"
-#include "draw/offscreen.h"
-#include "draw/paint_requests.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
 #include "walk_level.h"
+#include "walk_picture.h"
 
 namespace {
 
-// Runs frames until a second has passed and prints frames per second and ms per frame.
+constexpr std::int32_t kWidth = 640;
+constexpr std::int32_t kHeight = 480;
+constexpr RgbColor kClear{0x3333, 0x3333, 0x6666};
+constexpr std::int32_t kLeastFaces = 5000;
+
+// The distinct colours of a sample of the frame's pixels.
+std::size_t ColoursInFrame(const WalkPicture& picture) {
+    std::set<std::tuple<std::uint16_t, std::uint16_t, std::uint16_t>> colours;
+    for (std::int32_t y = 0; y < kHeight; y += 8) {
+        for (std::int32_t x = 0; x < kWidth; x += 8) {
+            const RgbColor c = picture.At(x, y);
+            colours.insert({c.red, c.green, c.blue});
+        }
+    }
+    return colours.size();
+}
+
+// Runs whole frames until a second has passed and prints frames per second and ms per frame.
 template <class Step>
-void Report(const char* what, K_Camera* camera, Step step) {
+void Report(const char* what, WalkPicture* picture, K_Camera* camera, Step step) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     std::int32_t frames = 0;
     double seconds = 0;
     do {
         step(frames);
-        camera->RenderFrame(0, 0);
+        picture->Render(camera, kClear);
         ++frames;
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
     } while (seconds < 1.0);
-    std::printf("%-40s %8.1f frames/s %8.2f ms/frame\n", what, frames / seconds,
+    std::printf("%-44s %8.1f frames/s %8.2f ms/frame\n", what, frames / seconds,
                 1000.0 * seconds / frames);
+}
+
+// The level's side: the smallest grid whose level has at least kLeastFaces faces.
+WalkLevelSize BuildLargeLevel(K_ModelHolder* holder) {
+    WalkLevelSize size;
+    for (std::int32_t side = 10; side <= 40; ++side) {
+        auto* probe = new K_ModelHolder;
+        if (probe->Init(nullptr) != 0) break;
+        size = BuildWalkLevel(probe, 28, side);
+        probe->Dispose();
+        if (size.faces >= kLeastFaces) return BuildWalkLevel(holder, 28, side);
+    }
+    return BuildWalkLevel(holder, 28, 40);
 }
 
 }  // namespace
 
 int main() {
-    if (InitClipScratch() != 0) return 1;
+    WalkPicture picture;
+    if (picture.Start(kWidth, kHeight) != 0) return 1;
     auto* holder = new K_ModelHolder;
     if (holder->Init(nullptr) != 0) return 1;
-    const WalkLevelSize size = BuildWalkLevel(holder, 28, 10);
+    const WalkLevelSize size = BuildLargeLevel(holder);
     std::printf("level: %d rooms, %d faces\n", size.rooms, size.faces);
-    gDeviceCentre = IntPoint{320, 240};
-    for (const std::int32_t depth : {8, 32}) {
-        K_MemoryOffscreen* buffer = NewMemoryOffscreen();
-        if (!buffer || buffer->Init(IntRect{0, 0, 640, 480}, depth) != 0) return 1;
-        gSharedOffscreen = buffer;
-        auto* camera = new K_Camera;
-        camera->Init(holder);
-        camera->SetViewportSize(320, 240);
-        camera->SetLens(15, 35);
-        camera->SetDrawingRect(IntRect{0, 0, 640, 480});
-        camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkLighting | kWalkSeeIn |
-                               kWalkSeeOut | kWalkSeeThrough);
-        // Above the rooms' roofs at a corner, looking down along the grid's diagonal.
-        camera->SetPosition(-100, -100, 250);
-        camera->SetAngles(0, 240, 224);
-        // How much one frame draws (the polygons it hands to the clip region).
-        std::vector<PaintRequest> requests;
-        gPaintRequests = &requests;
-        camera->RenderFrame(0, 0);
-        gPaintRequests = nullptr;
-        std::printf("%d-bit: %zu polygons a frame\n", depth, requests.size());
-        char label[64];
-        std::snprintf(label, sizeof label, "still camera, %d-bit", depth);
-        Report(label, camera, [](std::int32_t) {});
-        std::snprintf(label, sizeof label, "walk along a path, %d-bit", depth);
-        // Round a circle over the level, turning with it: every frame a new placement.
-        Report(label, camera, [camera](std::int32_t frame) {
-            const double a = (frame % 720) * 3.141592653589793 / 360;
-            camera->SetPosition(static_cast<std::int16_t>(1000 + 900 * std::cos(a)),
-                                static_cast<std::int16_t>(1000 + 900 * std::sin(a)), 250);
-            camera->SetAngles(0, 240, static_cast<std::int32_t>(frame % 720 * 256 / 720 + 128));
-        });
-        camera->Dispose();
-        gSharedOffscreen = nullptr;
-        buffer->Dispose();
-    }
+    auto* camera = new K_Camera;
+    camera->Init(holder);
+    picture.FitCamera(camera);
+    camera->SetLens(15, 35);
+    camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut |
+                           kWalkSeeThrough);
+    // Above the rooms' roofs at a corner, looking down along the grid's diagonal.
+    camera->SetPosition(-100, -100, 250);
+    camera->SetAngles(0, 240, 224);
+    picture.Render(camera, kClear);
+    const std::size_t colours = ColoursInFrame(picture);
+    std::printf("8-bit: %zu colours in a sample of the first frame\n", colours);
+    int status = colours > 2 ? 0 : 1;
+    Report("still camera, 8-bit, pixels filled", &picture, camera, [](std::int32_t) {});
+    // Round a circle over the level, turning with it: every frame a new placement.
+    const double centre = size.rooms > 0 ? 100.0 * std::sqrt(size.rooms) : 1000;
+    Report("walk along a path, 8-bit, pixels filled", &picture, camera,
+           [camera, centre](std::int32_t frame) {
+               const double a = (frame % 720) * 3.141592653589793 / 360;
+               camera->SetPosition(static_cast<std::int16_t>(centre + 0.9 * centre * std::cos(a)),
+                                   static_cast<std::int16_t>(centre + 0.9 * centre * std::sin(a)),
+                                   250);
+               camera->SetAngles(0, 240, static_cast<std::int32_t>(frame % 720 * 256 / 720 + 128));
+           });
+    if (ColoursInFrame(picture) <= 2) status = 1;
+    if (status != 0) std::printf("FAILED: a frame filled no pixels\n");
+    camera->Dispose();
     holder->Dispose();
-    ShutdownClipScratch();
-    return 0;
+    picture.Stop();
+    return status;
 }

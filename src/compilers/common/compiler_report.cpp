@@ -37,6 +37,7 @@ void FormatIntoMessageBuffer(const char* format, std::va_list args) {
 void CompilerPrintText(const char* text) {
     if (tCapture) {
         tCapture->texts.emplace_back(text);
+        tCapture->toConsole.push_back(false);
     } else if (gCompilerPrintHook) {
         gCompilerPrintHook(text);
     } else {
@@ -105,8 +106,14 @@ void EndMessageCapture() {
 }
 
 void ReplayCapturedMessages(const CapturedMessages& capture) {
-    for (const std::string& text : capture.texts)
-        CompilerPrintText(text.c_str());
+    for (std::size_t k = 0; k < capture.texts.size(); ++k) {
+        if (k < capture.toConsole.size() && capture.toConsole[k]) {
+            std::fputs(capture.texts[k].c_str(), stdout);
+            std::fflush(stdout);
+        } else {
+            CompilerPrintText(capture.texts[k].c_str());
+        }
+    }
     if (capture.stopped) MarkCompilerStopped();
 }
 
@@ -117,7 +124,14 @@ void CompilerProgress(std::int32_t step) {
 void ConsolePrint(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    if (tCapture) {
+        char text[kCompilerMessageBufferSize];
+        std::vsnprintf(text, sizeof text, format, args);
+        tCapture->texts.emplace_back(text);
+        tCapture->toConsole.push_back(true);
+    } else {
+        std::vprintf(format, args);
+        std::fflush(stdout);
+    }
     va_end(args);
-    std::fflush(stdout);
 }

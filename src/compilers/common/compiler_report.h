@@ -68,10 +68,12 @@ void RequestCompilerCancel();
 bool CompilerCancelled();
 
 // The messages of one work item computed away from the caller's thread: each text the thread
-// handed to the print hook (one entry per call, so that the hook later sees the same calls), and
-// whether the item stopped (CompilerStop, MarkCompilerStopped).
+// handed to the print hook or wrote to standard output (one entry per call, so that they later
+// come out as the same calls, with `toConsole` telling which went where), and whether the item
+// stopped (CompilerStop, MarkCompilerStopped).
 struct CapturedMessages {
     std::vector<std::string> texts;
+    std::vector<bool> toConsole;
     bool stopped = false;
 };
 // From now on this thread's texts and stops go into `capture` (owned by the caller, alive
@@ -79,8 +81,8 @@ struct CapturedMessages {
 void BeginMessageCapture(CapturedMessages* capture);
 // Ends this thread's capture; its texts go to the print hook again.
 void EndMessageCapture();
-// Hands the captured texts to the print hook in their order, then sets the stop mark when
-// the item stopped.  On the caller's thread, when the item's turn has come.
+// Hands the captured texts to the print hook (or standard output) in their order, then sets the
+// stop mark when the item stopped.  On the caller's thread, when the item's turn has come.
 void ReplayCapturedMessages(const CapturedMessages& capture);
 
 // Reports one progress step to the progress hook.
@@ -88,4 +90,5 @@ void CompilerProgress(std::int32_t step);
 
 // Writes formatted text to the process's standard output instead of the print hook (the few
 // messages that never reach the caller's log).
+// A thread that captures its messages keeps these with them, for their turn.
 void ConsolePrint(const char* format, ...) MW_PRINTF_LIKE(1, 2);

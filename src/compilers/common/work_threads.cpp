@@ -21,8 +21,10 @@ std::atomic<std::int32_t> gRunningThreads{0};
 // captured messages and whether it is computed.
 class OrderedRun {
 public:
-    OrderedRun(std::int32_t count, const WorkCompute& compute)
+    OrderedRun(std::int32_t count, const WorkCompute& compute,
+               const std::vector<std::int32_t>* startOrder)
         : compute_(compute),
+          startOrder_(startOrder),
           count_(count),
           items_(static_cast<std::size_t>(count)),
           failures_(static_cast<std::size_t>(count)),
@@ -31,8 +33,10 @@ public:
     void Work(std::int32_t thread) {
         for (;;) {
             if (abandoned_.load() || CompilerCancelled()) break;
-            const std::int32_t item = next_.fetch_add(1);
-            if (item >= count_) break;
+            const std::int32_t taken = next_.fetch_add(1);
+            if (taken >= count_) break;
+            const std::int32_t item =
+                startOrder_ ? (*startOrder_)[static_cast<std::size_t>(taken)] : taken;
             CapturedMessages& capture = items_[static_cast<std::size_t>(item)];
             BeginMessageCapture(&capture);
             try {
@@ -75,6 +79,7 @@ public:
 
 private:
     const WorkCompute& compute_;
+    const std::vector<std::int32_t>* startOrder_;
     const std::int32_t count_;
     std::vector<CapturedMessages> items_;
     std::vector<std::exception_ptr> failures_;
@@ -125,12 +130,18 @@ std::int32_t RunningWorkThreads() {
 }
 
 void RunOrderedWork(std::int32_t count, const WorkCompute& compute, const WorkCommit& commit) {
+    RunOrderedWork(count, compute, commit, {});
+}
+
+void RunOrderedWork(std::int32_t count, const WorkCompute& compute, const WorkCommit& commit,
+                    const std::vector<std::int32_t>& startOrder) {
     const std::int32_t threads = std::min(WorkThreadCount(), count);
     if (threads <= 1) {
         RunOnCallerThread(count, compute, commit);
         return;
     }
-    OrderedRun run(count, compute);
+    const bool ordered = startOrder.size() == static_cast<std::size_t>(count);
+    OrderedRun run(count, compute, ordered ? &startOrder : nullptr);
     run.SetWorking(threads);
     std::vector<std::thread> workers;
     workers.reserve(static_cast<std::size_t>(threads));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The number of threads the compilers use: `count` (at most kMaxWorkThreads), or one per core
 // when `count` is 0 or less.  1 computes every item on the caller's thread.  Kept between runs.
@@ -37,3 +38,7 @@ using WorkCommit = std::function<void(std::int32_t item)>;
 // (an item's CompilerStop, seen when its turn comes; a cancel), no later item is committed and
 // the threads take no new items.
 void RunOrderedWork(std::int32_t count, const WorkCompute& compute, const WorkCommit& commit);
+// The same, with the threads taking the items in `startOrder` (every item once), so that the
+// longest can start first; the commits still follow the items' numbers.
+void RunOrderedWork(std::int32_t count, const WorkCompute& compute, const WorkCommit& commit,
+                    const std::vector<std::int32_t>& startOrder);

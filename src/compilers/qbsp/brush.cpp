@@ -14,27 +14,27 @@ const float kHullBoxes[3][2][3] = {
     {{-32, -32, -64}, {32, 32, 24}},
 };
 
-BrushFacePlane gBrushFacePlanes[kMaxBrushPlanes];
-std::int32_t gNumBrushFacePlanes = 0;
-BrushSet* gCurrentBrushSet = nullptr;
+thread_local BrushFacePlane gBrushFacePlanes[kMaxBrushPlanes];
+thread_local std::int32_t gNumBrushFacePlanes = 0;
+thread_local BrushSet* gCurrentBrushSet = nullptr;
 
 namespace {
 
 // ---- The brush being built -------------------------------------------------------------------
 
-CompileFace* gBrushFaces = nullptr;  // created faces
-Vec3 gBrushMins;
-Vec3 gBrushMaxs;
-bool gPlaneCountReported = false;
+thread_local CompileFace* gBrushFaces = nullptr;  // created faces
+thread_local Vec3 gBrushMins;
+thread_local Vec3 gBrushMaxs;
+thread_local bool gPlaneCountReported = false;
 
 struct HullPoint {
     Vec3 point;
     Vec3 corners[8];
 };
-HullPoint gHullPoints[kMaxHullPoints];
-std::int32_t gNumHullPoints = 0;
-std::int32_t gHullEdges[kMaxHullEdges][2];
-std::int32_t gNumHullEdges = 0;
+thread_local HullPoint gHullPoints[kMaxHullPoints];
+thread_local std::int32_t gNumHullPoints = 0;
+thread_local std::int32_t gHullEdges[kMaxHullEdges][2];
+thread_local std::int32_t gNumHullEdges = 0;
 
 bool SamePlane(const BrushPlane& a, const BrushPlane& b) {
     return VectorsNearlyEqual(a.normal, b.normal) &&

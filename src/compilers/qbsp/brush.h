@@ -26,12 +26,14 @@ struct BrushFacePlane {
     std::int32_t texinfo;
 };
 
+// Each thread that builds a hull has its own brush state.
+
 // The working planes of the brush built last (after its expansion, in hulls 1 and 2).
-extern BrushFacePlane gBrushFacePlanes[kMaxBrushPlanes];
-extern std::int32_t gNumBrushFacePlanes;
+extern thread_local BrushFacePlane gBrushFacePlanes[kMaxBrushPlanes];
+extern thread_local std::int32_t gNumBrushFacePlanes;
 
 // The brush set loaded last (not owned: the caller of Brush_LoadEntity owns it).
-extern BrushSet* gCurrentBrushSet;
+extern thread_local BrushSet* gCurrentBrushSet;
 
 // The contents of a map brush in a hull, from the name of the texture of its first face record
 // (the last face line of the brush): 0 when the brush takes no part in the hull.

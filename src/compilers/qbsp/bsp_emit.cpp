@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -16,38 +17,60 @@
 
 namespace {
 
-// The BSP plane of every compiler plane in the model being emitted, -1 when it has none yet.
-std::int32_t gPlaneMapping[kMaxMapPlanes];
-// The first BSP face of the next drawing-hull model, and the first clip node of the last tree.
-std::int32_t gFirstModelFace = 0;
-std::int32_t gFirstClipNode = 0;
-
 // The BSP planes by their exact values (first entry of each), for FindOutputPlane.
 using PlaneKey = std::tuple<std::int32_t, float, float, float, float>;
-std::map<PlaneKey, std::int32_t> gOutputPlaneIndex;
-std::int32_t gIndexedPlanes = 0;
+
+}  // namespace
+
+// The emission's state: the tables it writes (null: gBsp), the BSP plane of every compiler
+// plane in the model being emitted (-1 when it has none yet), the first BSP face of the next
+// drawing-hull model and the first clip node of the last tree, and the plane lookup.
+struct EmitState {
+    BspTables* tables = nullptr;
+    std::int32_t planeMapping[kMaxMapPlanes];
+    std::int32_t firstModelFace = 0;
+    std::int32_t firstClipNode = 0;
+    std::map<PlaneKey, std::int32_t> planeIndex;
+    std::int32_t indexedPlanes = 0;
+};
+
+namespace {
+
+// The state of the threads without their own (ThreadEmission).  A thread's own is reached
+// through a pointer: an object with a destructor must not be thread_local, since the Windows
+// builds free such an object's thread storage before its destructor runs at the thread's end.
+EmitState gProcessEmit;
+thread_local EmitState* tOwnEmit = nullptr;
+
+EmitState& Emit() {
+    return tOwnEmit ? *tOwnEmit : gProcessEmit;
+}
+
+BspTables& Out() {
+    return Emit().tables ? *Emit().tables : gBsp;
+}
 
 PlaneKey KeyOf(std::int32_t type, const float* normal, float dist) {
     return {type, dist, normal[0], normal[1], normal[2]};
 }
 
 void IndexNewPlanes() {
-    for (; gIndexedPlanes < gBsp.numPlanes; ++gIndexedPlanes) {
-        const BspPlane& p = gBsp.planes[gIndexedPlanes];
-        gOutputPlaneIndex.emplace(KeyOf(p.type, p.normal, p.dist), gIndexedPlanes);
+    for (; Emit().indexedPlanes < Out().numPlanes; ++Emit().indexedPlanes) {
+        const BspPlane& p = Out().planes[Emit().indexedPlanes];
+        Emit().planeIndex.emplace(KeyOf(p.type, p.normal, p.dist), Emit().indexedPlanes);
     }
 }
 
 std::int32_t AppendPlane(const float* normal, float dist, std::int32_t type) {
-    if (gBsp.numPlanes == kMaxMapPlanes) {
+    if (Out().numPlanes == kMaxMapPlanes) {
         CompilerStop("numplanes == MAX_MAP_PLANES");
         return -1;
     }
-    BspPlane& out = gBsp.planes[gBsp.numPlanes];
+    BspPlane& out = Out().planes[Out().numPlanes];
     VectorCopy(normal, out.normal);
     out.dist = dist;
     out.type = type;
-    return gBsp.numPlanes++;
+    return Out().numPlanes++;
 }
 
 // A whole number of a bound (cut towards zero), held to the 16-bit range.
@@ -59,12 +82,12 @@ std::int16_t ShortBound(float value) {
 }
 
 bool TakeModel() {
-    if (gBsp.numModels == kMaxMapModels) {
+    if (Out().numModels == kMaxMapModels) {
         CompilerStop("nummodels == MAX_MAP_MODELS");
         return false;
     }
-    gBsp.models[gBsp.numModels] = {};
-    ++gBsp.numModels;
+    Out().models[Out().numModels] = {};
+    ++Out().numModels;
     return true;
 }
 
@@ -76,24 +99,24 @@ std::int32_t StandInPlane() {
 }
 
 std::int32_t TakeClipNode(std::int32_t planenum) {
-    if (gBsp.numClipNodes == kMaxMapClipNodes) {
+    if (Out().numClipNodes == kMaxMapClipNodes) {
         CompilerStop("numclipnodes == MAX_MAP_CLIPNODES");
         return -1;
     }
-    BspClipNode& out = gBsp.clipNodes[gBsp.numClipNodes];
+    BspClipNode& out = Out().clipNodes[Out().numClipNodes];
     out.planenum = planenum;
     out.children[0] = out.children[1] = 0;
-    return gBsp.numClipNodes++;
+    return Out().numClipNodes++;
 }
 
 // The leaf record of a non-solid leaf, with its mark surfaces; -1 when a table is full.
 std::int32_t EmitLeaf(const CompileNode* leaf) {
-    if (gBsp.numLeafs == kMaxMapLeafs) {
+    if (Out().numLeafs == kMaxMapLeafs) {
         CompilerStop("numleafs == MAX_MAP_LEAFS");
         return -1;
     }
-    std::int32_t index = gBsp.numLeafs++;
-    BspLeaf& out = gBsp.leafs[index];
+    std::int32_t index = Out().numLeafs++;
+    BspLeaf& out = Out().leafs[index];
     out = {};
     out.contents = leaf->contents;
     out.visofs = -1;
@@ -101,15 +124,15 @@ std::int32_t EmitLeaf(const CompileNode* leaf) {
         out.mins[k] = ShortBound(leaf->mins[k]);
         out.maxs[k] = ShortBound(leaf->maxs[k]);
     }
-    out.firstmarksurface = static_cast<std::uint16_t>(gBsp.numMarkSurfaces);
+    out.firstmarksurface = static_cast<std::uint16_t>(Out().numMarkSurfaces);
     std::int32_t count = 0;
     for (CompileFace** f = leaf->markfaces; f && *f; ++f) {
         for (const CompileFace* piece = *f; piece; piece = piece->counterpart) {
-            if (gBsp.numMarkSurfaces == kMaxMapMarkSurfaces) {
+            if (Out().numMarkSurfaces == kMaxMapMarkSurfaces) {
                 CompilerStop("nummarksurfaces == MAX_MAP_MARKSURFACES");
                 return -1;
             }
-            gBsp.markSurfaces[gBsp.numMarkSurfaces++] =
+            Out().markSurfaces[Out().numMarkSurfaces++] =
                 static_cast<std::uint16_t>(piece->outputnumber);
             ++count;
         }
@@ -127,18 +150,18 @@ std::int32_t LeafChild(const CompileNode* leaf) {
 }
 
 std::int32_t TakeDrawNode(const CompileNode* node, std::int32_t planenum) {
-    if (gBsp.numNodes == kMaxMapNodes) {
+    if (Out().numNodes == kMaxMapNodes) {
         CompilerStop("numnodes == MAX_MAP_NODES");
         return -1;
     }
-    BspNode& out = gBsp.nodes[gBsp.numNodes];
+    BspNode& out = Out().nodes[Out().numNodes];
     out = {};
     out.planenum = planenum;
     for (std::int32_t k = 0; k < 3; ++k) {
         out.mins[k] = ShortBound(node->mins[k]);
         out.maxs[k] = ShortBound(node->maxs[k]);
     }
-    return gBsp.numNodes++;
+    return Out().numNodes++;
 }
 
 // Writes the nodes of a tree depth first (a node, its front subtree, its back subtree) and the
@@ -159,14 +182,14 @@ void EmitDrawNodes(CompileNode* head) {
         } else {
             value = TakeDrawNode(work.node, work.node->outputplanenum);
             if (value < 0) return;
-            BspNode& out = gBsp.nodes[value];
+            BspNode& out = Out().nodes[value];
             out.firstface = static_cast<std::uint16_t>(work.node->firstface);
             out.numfaces = static_cast<std::uint16_t>(work.node->numfaces);
             stack.push_back({work.node->children[1], value, 1});
             stack.push_back({work.node->children[0], value, 0});
         }
         if (work.parent >= 0)
-            gBsp.nodes[work.parent].children[work.side] = static_cast<std::int16_t>(value);
+            Out().nodes[work.parent].children[work.side] = static_cast<std::int16_t>(value);
     }
 }
 
@@ -177,36 +200,49 @@ void EmitLeafModel(CompileNode* leaf) {
     std::int32_t index = TakeDrawNode(leaf, planenum);
     if (index < 0) return;
     std::int32_t child = LeafChild(leaf);
-    gBsp.nodes[index].children[0] = gBsp.nodes[index].children[1] =
+    Out().nodes[index].children[0] = Out().nodes[index].children[1] =
         static_cast<std::int16_t>(child);
 }
 
 }  // namespace
 
 void StartBSPOutput() {
-    gBsp.numEdges = 1;
-    gBsp.edges[0] = {};
-    gBsp.numLeafs = 1;
-    gBsp.leafs[0] = {};
-    gBsp.leafs[0].contents = kContentsSolid;
-    gFirstModelFace = 0;
-    gFirstClipNode = 0;
+    Out().numEdges = 1;
+    Out().edges[0] = {};
+    Out().numLeafs = 1;
+    Out().leafs[0] = {};
+    Out().leafs[0].contents = kContentsSolid;
+    Emit().firstModelFace = 0;
+    Emit().firstClipNode = 0;
     ResetOutputPlanes();
     ResetFaceEdges();
 }
 
+BspTables& EmitTables() {
+    return Out();
+}
+
+ThreadEmission::ThreadEmission(BspTables* tables) : state_(std::make_unique<EmitState>()) {
+    state_->tables = tables;
+    tOwnEmit = state_.get();
+}
+
+ThreadEmission::~ThreadEmission() {
+    if (tOwnEmit == state_.get()) tOwnEmit = nullptr;
+}
+
 void ResetOutputPlanes() {
-    gBsp.numPlanes = 0;
-    gOutputPlaneIndex.clear();
-    gIndexedPlanes = 0;
+    Out().numPlanes = 0;
+    Emit().planeIndex.clear();
+    Emit().indexedPlanes = 0;
 }
 
 void EmitNodePlanes(CompileNode* head) {
-    for (std::int32_t& mapping : gPlaneMapping)
+    for (std::int32_t& mapping : Emit().planeMapping)
         mapping = -1;
     WalkTree(head, [](CompileNode* node) {
         if (IsLeaf(node) || CompilerStopped()) return;
-        std::int32_t& mapping = gPlaneMapping[node->planenum];
+        std::int32_t& mapping = Emit().planeMapping[node->planenum];
         if (mapping < 0) {
             const BrushPlane& plane = gBrushPlanes[node->planenum];
             mapping = AppendPlane(plane.normal, plane.dist, plane.type);
@@ -217,18 +253,18 @@ void EmitNodePlanes(CompileNode* head) {
 
 std::int32_t FindOutputPlane(const BrushPlane& plane) {
     IndexNewPlanes();
-    auto found = gOutputPlaneIndex.find(KeyOf(plane.type, plane.normal, plane.dist));
-    if (found != gOutputPlaneIndex.end()) return found->second;
+    auto found = Emit().planeIndex.find(KeyOf(plane.type, plane.normal, plane.dist));
+    if (found != Emit().planeIndex.end()) return found->second;
     return AppendPlane(plane.normal, plane.dist, plane.type);
 }
 
 void EmitClipNodes(CompileNode* head) {
-    gFirstClipNode = gBsp.numClipNodes;
+    Emit().firstClipNode = Out().numClipNodes;
     if (IsLeaf(head)) {
         std::int32_t planenum = StandInPlane();
         std::int32_t index = planenum < 0 ? -1 : TakeClipNode(planenum);
         if (index >= 0) {
-            gBsp.clipNodes[index].children[0] = gBsp.clipNodes[index].children[1] =
+            Out().clipNodes[index].children[0] = Out().clipNodes[index].children[1] =
                 static_cast<std::int16_t>(head->contents);
         }
         FreeTree(head);
@@ -252,31 +288,31 @@ void EmitClipNodes(CompileNode* head) {
             FreeFaceList(node->faces);
         }
         if (work.parent >= 0)
-            gBsp.clipNodes[work.parent].children[work.side] = static_cast<std::int16_t>(value);
+            Out().clipNodes[work.parent].children[work.side] = static_cast<std::int16_t>(value);
         FreeNode(node);
     }
 }
 
 void EmitClipModel(std::int32_t hull) {
     if (!TakeModel()) return;
-    gBsp.models[gBsp.numModels - 1].headnode[hull] = gFirstClipNode;
+    Out().models[Out().numModels - 1].headnode[hull] = Emit().firstClipNode;
 }
 
 void EmitModel(CompileNode* head) {
     if (!TakeModel()) return;
-    BspModel& model = gBsp.models[gBsp.numModels - 1];
-    model.headnode[0] = gBsp.numNodes;
-    model.firstface = gFirstModelFace;
-    model.numfaces = gBsp.numFaces - gFirstModelFace;
-    gFirstModelFace = gBsp.numFaces;
+    BspModel& model = Out().models[Out().numModels - 1];
+    model.headnode[0] = Out().numNodes;
+    model.firstface = Emit().firstModelFace;
+    model.numfaces = Out().numFaces - Emit().firstModelFace;
+    Emit().firstModelFace = Out().numFaces;
 
-    std::int32_t firstLeaf = gBsp.numLeafs;
+    std::int32_t firstLeaf = Out().numLeafs;
     if (IsLeaf(head)) {
         EmitLeafModel(head);
     } else {
         EmitDrawNodes(head);
     }
-    model.visleafs = gBsp.numLeafs - firstLeaf;
+    model.visleafs = Out().numLeafs - firstLeaf;
     for (std::int32_t k = 0; k < 3; ++k) {
         model.mins[k] = static_cast<float>(static_cast<double>(head->mins[k]) + 25);
         model.maxs[k] = static_cast<float>(static_cast<double>(head->maxs[k]) - 25);

@@ -7,12 +7,33 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "compilers/common/bsp_file.h"
 #include "compilers/qbsp/compile_records.h"
 
 // Prepares the output tables before the first model: edge 0 and the solid leaf 0 are taken,
 // and the faces of the first model start at 0.
 void StartBSPOutput();
+
+// The tables the calling thread emits into: gBsp, or the tables of its own that a thread
+// building a clipping hull beside the others was given.
+BspTables& EmitTables();
+
+struct EmitState;
+// For the object's life the calling thread emits into `tables` (null: gBsp) with emission state
+// of its own (the plane lookup, the first face and clip node) as at the start of a compile: a
+// thread that builds a hull beside others.
+class ThreadEmission {
+public:
+    explicit ThreadEmission(BspTables* tables);
+    ~ThreadEmission();
+    ThreadEmission(const ThreadEmission&) = delete;
+    ThreadEmission& operator=(const ThreadEmission&) = delete;
+
+private:
+    std::unique_ptr<EmitState> state_;
+};
 
 // Empties the BSP planes (between the hull passes) together with their lookup.
 void ResetOutputPlanes();

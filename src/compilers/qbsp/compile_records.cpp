@@ -23,14 +23,18 @@
 
 namespace {
 
-AllocationCounts gFaces;
-AllocationCounts gSurfaces;
-AllocationCounts gWindings;
-AllocationCounts gPortals;
+// Each thread that builds a hull has its own pools and counts: a hull's records never leave
+// its thread.
+thread_local AllocationCounts gFaces;
+thread_local AllocationCounts gSurfaces;
+thread_local AllocationCounts gWindings;
+thread_local AllocationCounts gPortals;
 
 void CountAllocated(AllocationCounts& counts) {
     if (++counts.live > counts.peak) counts.peak = counts.live;
 }
+
+}  // namespace
 
 // A compile makes and frees records by the hundred thousand: they come from large blocks and go
 // back onto a free list, and the blocks go back to the system once no record of the kind is
@@ -131,24 +135,46 @@ private:
     std::size_t live_ = 0;
 };
 
-RecordPool<CompileFace> gFacePool;
-RecordPool<CompileSurface> gSurfacePool;
-RecordPool<Winding> gWindingPool;
-RecordPool<CompilePortal> gPortalPool;
-RecordPool<CompileNode> gNodePool;
+struct RecordPools {
+    RecordPool<CompileFace> faces;
+    RecordPool<CompileSurface> surfaces;
+    RecordPool<Winding> windings;
+    RecordPool<CompilePortal> portals;
+    RecordPool<CompileNode> nodes;
+};
+
+namespace {
+
+// The pools of the threads without pools of their own.  A thread's own are reached through a
+// pointer: an object with a destructor must not be thread_local, since the Windows builds free
+// such an object's thread storage before its destructor runs at the thread's end.
+RecordPools gProcessPools;
+thread_local RecordPools* tOwnPools = nullptr;
+
+RecordPools& Pools() {
+    return tOwnPools ? *tOwnPools : gProcessPools;
+}
 
 }  // namespace
 
+ThreadRecordPools::ThreadRecordPools() : pools_(std::make_unique<RecordPools>()) {
+    tOwnPools = pools_.get();
+}
+
+ThreadRecordPools::~ThreadRecordPools() {
+    if (tOwnPools == pools_.get()) tOwnPools = nullptr;
+}
+
 void ReleaseRecordPools() {
-    gFacePool.Release();
-    gSurfacePool.Release();
-    gWindingPool.Release();
-    gPortalPool.Release();
-    gNodePool.Release();
+    Pools().faces.Release();
+    Pools().surfaces.Release();
+    Pools().windings.Release();
+    Pools().portals.Release();
+    Pools().nodes.Release();
 }
 
 CompileFace* AllocFace() {
-    CompileFace* face = gFacePool.Take();
+    CompileFace* face = Pools().faces.Take();
     face->planenum = -1;
     CountAllocated(gFaces);
     return face;
@@ -157,7 +183,7 @@ CompileFace* AllocFace() {
 void FreeFace(CompileFace* face) {
     if (!face) return;
     --gFaces.live;
-    gFacePool.Give(face);
+    Pools().faces.Give(face);
 }
 
 void FreeFaceList(CompileFace* faces) {
@@ -177,13 +203,13 @@ std::int32_t CountFaces(const CompileFace* faces) {
 
 CompileSurface* AllocSurface() {
     CountAllocated(gSurfaces);
-    return gSurfacePool.Take();
+    return Pools().surfaces.Take();
 }
 
 void FreeSurface(CompileSurface* surface) {
     if (!surface) return;
     --gSurfaces.live;
-    gSurfacePool.Give(surface);
+    Pools().surfaces.Give(surface);
 }
 
 void FreeSurfaceList(CompileSurface* surfaces) {
@@ -197,24 +223,24 @@ void FreeSurfaceList(CompileSurface* surfaces) {
 
 CompilePortal* AllocPortal() {
     CountAllocated(gPortals);
-    return gPortalPool.Take();
+    return Pools().portals.Take();
 }
 
 void FreePortal(CompilePortal* portal) {
     if (!portal) return;
     ReleaseWinding(portal->winding);
     --gPortals.live;
-    gPortalPool.Give(portal);
+    Pools().portals.Give(portal);
 }
 
 CompileNode* AllocNode() {
-    return gNodePool.Take();
+    return Pools().nodes.Take();
 }
 
 void FreeNode(CompileNode* node) {
     if (!node) return;
     delete[] node->markfaces;
-    gNodePool.Give(node);
+    Pools().nodes.Give(node);
 }
 
 CompileBrush* AllocBrush() {
@@ -269,7 +295,7 @@ Winding* NewWinding(std::int32_t points) {
     // Zero-filled as far as its room goes: no point beyond it is ever read, and a winding rarely
     // uses a tenth of the largest room.
     const std::int32_t room = points < 0 ? 0 : points;
-    Winding* winding = gWindingPool.TakeUnfilled();
+    Winding* winding = Pools().windings.TakeUnfilled();
     std::memset(
         static_cast<void*>(winding), 0,
         offsetof(Winding, points) + sizeof winding->points[0] * static_cast<std::size_t>(room));
@@ -281,7 +307,7 @@ Winding* NewWinding(std::int32_t points) {
 void ReleaseWinding(Winding* winding) {
     if (!winding) return;
     --gWindings.live;
-    gWindingPool.Give(winding);
+    Pools().windings.Give(winding);
 }
 
 void ClearBounds(float* mins, float* maxs) {

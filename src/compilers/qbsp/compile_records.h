@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "compilers/common/compiler_math.h"
 
@@ -138,9 +139,24 @@ BrushSet* AllocBrushSet();
 // Frees the set with its brushes; null is ignored.
 void FreeBrushSet(BrushSet* set);
 
-// Returns the pools' memory to the system, each pool only when none of its records is live (the
-// end of a compile).
+// Returns the calling thread's pools' memory to the system, each pool only when none of its
+// records is live (the end of a compile).
 void ReleaseRecordPools();
+
+struct RecordPools;
+// Pools of the calling thread's own for the object's life (a thread that builds a hull beside
+// others); without one a thread takes its records from the process's pools.  A record is freed
+// on the thread that made it.  The counts are each thread's own.
+class ThreadRecordPools {
+public:
+    ThreadRecordPools();
+    ~ThreadRecordPools();
+    ThreadRecordPools(const ThreadRecordPools&) = delete;
+    ThreadRecordPools& operator=(const ThreadRecordPools&) = delete;
+
+private:
+    std::unique_ptr<RecordPools> pools_;
+};
 
 // Live and peak counts of the counted records.
 struct AllocationCounts {

@@ -11,8 +11,9 @@
 #include "compilers/qbsp/plane_table.h"
 #include "compilers/qbsp/winding.h"
 
-CompileFace* gPlaneFaces[kMaxMapPlanes];
-CsgCounts gCsgCounts;
+// Each thread that builds a hull has its own.
+thread_local CompileFace* gPlaneFaces[kMaxMapPlanes];
+thread_local CsgCounts gCsgCounts;
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 // The faces of each plane of the plane table, emptied when CSG starts (also used when faces
 // left on a tree are gathered into surfaces again).
-extern CompileFace* gPlaneFaces[kMaxMapPlanes];
+extern thread_local CompileFace* gPlaneFaces[kMaxMapPlanes];
 
 // The counts of the last CSGFaces: faces copied from brushes, faces saved after clipping, and
 // faces in the final surfaces.
@@ -22,7 +22,7 @@ struct CsgCounts {
     std::int32_t csgFaces;
     std::int32_t mergedFaces;
 };
-extern CsgCounts gCsgCounts;
+extern thread_local CsgCounts gCsgCounts;
 
 // The outer faces of the brush set as surfaces, highest plane number first.  The brushes keep
 // their own faces; the caller owns the surfaces (FreeSurfaceList).

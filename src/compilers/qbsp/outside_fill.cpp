@@ -7,7 +7,7 @@
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
-#include "compilers/common/output_file.h"
+#include "compilers/qbsp/hull_outputs.h"
 #include "compilers/qbsp/map_parser.h"
 #include "compilers/qbsp/plane_table.h"
 #include "compilers/qbsp/portals.h"
@@ -17,15 +17,18 @@ namespace {
 
 const char kLeakMarks[] = "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!";
 
-std::int32_t gFillPass = 0;
-std::int32_t gOutLeafs = 0;
-std::int32_t gOccupant = 0;
+// Each thread that builds a hull floods its own tree.
+thread_local std::int32_t gFillPass = 0;
+thread_local std::int32_t gOutLeafs = 0;
+thread_local std::int32_t gOccupant = 0;
 // The leak file of the drawing hull's fill: its path (empty while none is being made) and text.
+// Only the drawing hull's thread makes it (gMakingTrail).
 std::string gLeakPath;
 std::string gLeakText;
+thread_local bool gMakingTrail = false;
 // The portal that the leak trail reached last, and its centre.
-const CompilePortal* gPreviousLeakPortal = nullptr;
-Vec3 gPreviousLeakCentre;
+thread_local const CompilePortal* gPreviousLeakPortal = nullptr;
+thread_local Vec3 gPreviousLeakCentre;
 
 // The centre of a portal as the trail takes it: its first point, then each further point
 // averaged in.
@@ -41,7 +44,8 @@ void PortalCentre(const CompilePortal* portal, float* centre) {
 // Adds one portal of the leak path: writes points 2 units apart from its centre towards the
 // centre of the portal added before it.
 void AddLeakTrailPortal(const CompilePortal* portal) {
-    if (gLeakPath.empty() || !portal->winding || portal->winding->numpoints == 0) return;
+    if (!gMakingTrail || gLeakPath.empty() || !portal->winding || portal->winding->numpoints == 0)
+        return;
     Vec3 centre;
     PortalCentre(portal, centre);
     if (gPreviousLeakPortal) {
@@ -154,7 +158,7 @@ void ReportLeak() {
 
 // Writes the leak file being made, when there is one.
 void CloseLeakFile() {
-    if (!gLeakPath.empty()) WriteOutputText(gLeakPath.c_str(), gLeakText);
+    if (!gLeakPath.empty()) WriteHullOutput(gLeakPath, gLeakText);
     gLeakPath.clear();
     gLeakText.clear();
 }
@@ -197,6 +201,7 @@ bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath)
     gPreviousLeakPortal = nullptr;
     gOutLeafs = 0;
     gOccupant = 0;
+    gMakingTrail = hull == 0;
     if (hull == 0) {
         gLeakPath = leakFilePath;
         gLeakText.clear();

@@ -21,6 +21,7 @@ constexpr double kBucketReach = 2 * kDistanceTolerance;
 // The table's entries by the whole part of their distance, each bucket in table order.  An entry
 // whose distance is not a number matches nothing and is left out.
 std::unordered_map<std::int64_t, std::vector<std::int32_t>> gPlanesByDistance;
+bool gFrozen = false;
 
 std::int64_t DistanceBucket(double dist) {
     // Far beyond any map every distance shares the end buckets, which stays right, only slower.
@@ -71,6 +72,11 @@ std::int32_t DominantAxisType(const float* normal) {
 void ResetBrushPlanes() {
     gNumBrushPlanes = 0;
     gPlanesByDistance.clear();
+    gFrozen = false;
+}
+
+void FreezeBrushPlanes(bool frozen) {
+    gFrozen = frozen;
 }
 
 std::int32_t PlaneTypeForNormal(const float* normal) {
@@ -114,6 +120,10 @@ std::int32_t FindPlane(const BrushPlane& plane, std::int32_t* side) {
     *side = DotProduct(plane.normal, canonical.normal) > 0 ? 0 : 1;
     std::int32_t found = LookUpPlane(canonical);
     if (found >= 0) return found;
+    if (gFrozen) {
+        CompilerStop("FindPlane: plane missing from the frozen table");
+        return 0;
+    }
     if (gNumBrushPlanes == kMaxMapPlanes) {
         CompilerStop("numbrushplanes == MAX_MAP_PLANES");
         return 0;

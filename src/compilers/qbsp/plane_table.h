@@ -28,3 +28,9 @@ void CanonicalizePlane(BrushPlane* plane);
 // not of unit length reports "FindPlane: normalization error".  A full table stops the run
 // ("numbrushplanes == MAX_MAP_PLANES") and answers plane 0.
 std::int32_t FindPlane(const BrushPlane& plane, std::int32_t* side);
+
+// While the hulls are built on several threads the table is frozen: every plane they look up
+// was entered beforehand, in the order one thread would have entered it.  A plane missing from
+// a frozen table is not appended (the other threads read the table): the lookup reports
+// "FindPlane: plane missing from the frozen table", stops the run and answers plane 0.
+void FreezeBrushPlanes(bool frozen);

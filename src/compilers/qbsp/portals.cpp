@@ -8,13 +8,13 @@
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
-#include "compilers/common/output_file.h"
+#include "compilers/qbsp/hull_outputs.h"
 #include "compilers/qbsp/plane_table.h"
 #include "compilers/qbsp/solid_bsp.h"
 #include "compilers/qbsp/text_output.h"
 #include "compilers/qbsp/winding.h"
 
-CompileNode gOutsideNode;
+thread_local CompileNode gOutsideNode;
 
 namespace {
 
@@ -36,13 +36,12 @@ void LinkOnSide(CompilePortal* portal, std::int32_t side, CompileNode* node, Com
 
 void MakeOuterPortals(CompileNode* head) {
     ResetOutsideNode();
-    BrushPlane sides[6] = {};
+    BrushPlane sides[6];
+    OuterPortalPlanes(head->mins, head->maxs, sides);
     CompilePortal* portals[6] = {};
     for (std::int32_t axis = 0; axis < 3; ++axis) {
         for (std::int32_t high = 0; high < 2; ++high) {
-            BrushPlane& plane = sides[axis * 2 + high];
-            plane.normal[axis] = high ? -1.0f : 1.0f;
-            plane.dist = high ? -head->maxs[axis] : head->mins[axis];
+            const BrushPlane& plane = sides[axis * 2 + high];
             CompilePortal* portal = AllocPortal();
             std::int32_t side = 0;
             portal->planenum = FindPlane(plane, &side);
@@ -252,6 +251,17 @@ bool RemovePortalFromNode(CompilePortal* portal, CompileNode* node) {
     return true;
 }
 
+void OuterPortalPlanes(const float* mins, const float* maxs, BrushPlane sides[6]) {
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        for (std::int32_t high = 0; high < 2; ++high) {
+            BrushPlane& plane = sides[axis * 2 + high];
+            plane = {};
+            plane.normal[axis] = high ? -1.0f : 1.0f;
+            plane.dist = high ? -maxs[axis] : mins[axis];
+        }
+    }
+}
+
 void BuildPortals(CompileNode* head) {
     CompilerPrint("----- portalize ----\n");
     MakeOuterPortals(head);
@@ -301,5 +311,5 @@ void SavePortalFile(CompileNode* head, const char* path) {
             if (WritesPortal(p, node)) WritePortalLine(text, p);
         }
     });
-    WriteOutputText(path, text.Str());
+    WriteHullOutput(path, text.Str());
 }

@@ -10,7 +10,7 @@
 #include "compilers/qbsp/compile_records.h"
 
 // The solid node around the tree; its portals face the six sides of the tree's box.
-extern CompileNode gOutsideNode;
+extern thread_local CompileNode gOutsideNode;
 
 // Empties the outside node (each run starts so).
 void ResetOutsideNode();
@@ -18,6 +18,9 @@ void ResetOutsideNode();
 // Prints "----- portalize ----", makes the six portals between the outside node and the head
 // node, then cuts the tree's portals down to its leafs.
 void BuildPortals(CompileNode* head);
+// The planes of those six portals for a head with the bounds (mins, maxs), in the order
+// BuildPortals looks them up in the plane table: low x, high x, low y, high y, low z, high z.
+void OuterPortalPlanes(const float* mins, const float* maxs, BrushPlane sides[6]);
 
 // Links `portal` with `front` as nodes[0] and `back` as nodes[1]; a portal that is linked
 // already reports "AddPortalToNode: allready included" and stays as it is.

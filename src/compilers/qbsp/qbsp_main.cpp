@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -12,10 +13,12 @@
 #include "compilers/common/compiler_files.h"
 #include "compilers/common/compiler_text.h"
 #include "compilers/common/output_file.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/qbsp/brush.h"
 #include "compilers/qbsp/bsp_emit.h"
 #include "compilers/qbsp/csg.h"
 #include "compilers/qbsp/face_edges.h"
+#include "compilers/qbsp/hull_outputs.h"
 #include "compilers/qbsp/map_parser.h"
 #include "compilers/qbsp/outside_fill.h"
 #include "compilers/qbsp/plane_table.h"
@@ -38,7 +41,14 @@ struct RunFiles {
     std::string leak;
 };
 RunFiles gFiles;
-std::int32_t gHull = 0;
+// The hull the calling thread builds.
+thread_local std::int32_t gHull = 0;
+
+// While the hulls are built on several threads: the brush entities' "model" keys were set
+// beforehand, and each entity's pairs as the first pass would print them before setting its
+// key (empty for the sequential passes).
+bool gModelsNamed = false;
+std::vector<std::vector<std::string>> gFirstPassPairs;
 
 // The caller's print hook, and whether the run printed a text that reads as an error.
 CompilerPrintHook gCallerPrintHook = nullptr;
@@ -73,6 +83,8 @@ void ResetRun() {
     gCurrentBrushSet = nullptr;
     gSubdivideSize = 240;
     gHull = 0;
+    gModelsNamed = false;
+    gFirstPassPairs.clear();
     gFiles = {};
     ResetOutsideNode();
     ResetOutsideFill();
@@ -296,7 +308,141 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
     if (!CompilerStopped()) FinishBSPFile(bspPath, gFiles.wad.c_str());
 }
 
+namespace {
+
+// The order of the passes: the clipping hulls 1 and 2, then the drawing hull 0.
+constexpr std::int32_t kHullOrder[3] = {1, 2, 0};
+
+// Enters in the plane table every plane the three passes look up, in the order one thread
+// would: each entity's brushes in hulls 1, 2 and 0, after the world's brushes the box of its
+// outside portals.  Names the brush entities' models as the first pass does, keeping the pairs
+// it prints before.  Its texts are dropped (the passes print their own); false when it stopped,
+// and the passes then run one after the other to report it where they would.
+bool PrepareHullPlanes() {
+    CapturedMessages dropped;
+    BeginMessageCapture(&dropped);
+    struct EndCapture {
+        ~EndCapture() { EndMessageCapture(); }
+    } endCapture;
+    gFirstPassPairs.assign(static_cast<std::size_t>(gNumMapEntities), {});
+    std::int32_t model = 1;
+    for (std::int32_t hull : kHullOrder) {
+        for (std::int32_t entity = 0; entity < gNumMapEntities && !CompilerStopped(); ++entity) {
+            MapEntity& e = gMapEntities[entity];
+            if (!e.brushes && entity != 0) continue;
+            if (hull == 1 && entity != 0) {
+                CapturedMessages pairs;
+                BeginMessageCapture(&pairs);
+                PrintEntityPairs(&e);
+                BeginMessageCapture(&dropped);
+                gFirstPassPairs[static_cast<std::size_t>(entity)] = std::move(pairs.texts);
+                char name[16];
+                std::snprintf(name, sizeof name, "*%i", model++);
+                PutKeyValue(&e, "model", name);
+            }
+            BrushSet* set = Brush_LoadEntity(entity, hull);
+            if (entity == 0) {
+                Vec3 mins;
+                Vec3 maxs;
+                BrushPlane sides[6];
+                TreeBoundsOfSet(*set, mins, maxs);
+                OuterPortalPlanes(mins, maxs, sides);
+                std::int32_t side = 0;
+                for (const BrushPlane& plane : sides)
+                    FindPlane(plane, &side);
+            }
+            gCurrentBrushSet = nullptr;
+            FreeBrushSet(set);
+        }
+    }
+    return !dropped.stopped && !CompilerStopped();
+}
+
+// One pass built on a work thread: a clipping hull into tables of its own, the drawing hull
+// into gBsp; the files it wrote wait for its turn.
+struct HullBuild {
+    std::int32_t hull = 0;
+    std::unique_ptr<BspTables> tables;
+    std::vector<HullOutput> outputs;
+};
+
+void ComputeHull(HullBuild& build) {
+    gHull = build.hull;
+    ThreadRecordPools pools;
+    ThreadEmission emission(build.tables.get());
+    HoldHullOutputs(&build.outputs);
+    try {
+        CompileHullEntities();
+    } catch (...) {
+        StopHoldingHullOutputs();
+        throw;
+    }
+    StopHoldingHullOutputs();
+}
+
+// The last progress step the passes on the work threads reported.
+std::int32_t gLastHullStep = 0;
+
+void CommitHull(const HullBuild& build, std::int32_t turn) {
+    // A stopped pass writes nothing more, as in turn (and nothing is put in place).
+    if (CompilerStopped()) {
+    } else if (build.hull != 0) {
+        WriteClipHullTables(ClipHullPath(build.hull).c_str(), build.hull, *build.tables);
+    } else {
+        WriteHeldHullOutputs(build.outputs);
+    }
+    gLastHullStep = turn + 2;
+    CompilerProgress(gLastHullStep);
+}
+
+// The three passes on the work threads, the drawing hull (the longest) taken first; their
+// texts, files and progress steps come in the order of the passes, and every step is reported
+// even after a pass stopped, as passes in turn do.
+void BuildHullsOnThreads() {
+    CompilerProgress(1);
+    CompilerPrint("building hulls sequentially...\n");
+    gLastHullStep = 1;
+    std::vector<HullBuild> builds(3);
+    for (std::int32_t turn = 0; turn < 3; ++turn) {
+        HullBuild& build = builds[static_cast<std::size_t>(turn)];
+        build.hull = kHullOrder[turn];
+        if (build.hull == 0) continue;
+        build.tables.reset(new BspTables);
+        build.tables->numModels = build.tables->numPlanes = build.tables->numClipNodes = 0;
+    }
+    gModelsNamed = true;
+    FreezeBrushPlanes(true);
+    try {
+        RunOrderedWork(
+            3,
+            [&](std::int32_t turn, std::int32_t) {
+                ComputeHull(builds[static_cast<std::size_t>(turn)]);
+            },
+            [&](std::int32_t turn) { CommitHull(builds[static_cast<std::size_t>(turn)], turn); },
+            {2, 0, 1});
+    } catch (...) {
+        FreezeBrushPlanes(false);
+        gModelsNamed = false;
+        throw;
+    }
+    FreezeBrushPlanes(false);
+    gModelsNamed = false;
+    for (std::int32_t step = gLastHullStep + 1; step <= 4; ++step)
+        CompilerProgress(step);
+}
+
+}  // namespace
+
 void BuildAllHulls() {
+    if (WorkThreadCount() > 1 && PrepareHullPlanes()) {
+        BuildHullsOnThreads();
+        return;
+    }
+    gFirstPassPairs.clear();
+    BuildHullsInTurn();
+}
+
+void BuildHullsInTurn() {
     CompilerProgress(1);
     CompilerPrint("building hulls sequentially...\n");
     gHull = 1;
@@ -313,9 +459,13 @@ void BuildAllHulls() {
 }
 
 void CreateHullPass() {
+    CompileHullEntities();
+    if (gHull != 0 && !CompilerStopped()) WriteClipHull(gHull);
+}
+
+void CompileHullEntities() {
     for (std::int32_t entity = 0; entity < gNumMapEntities && !CompilerStopped(); ++entity)
         CompileEntityModel(entity);
-    if (gHull != 0 && !CompilerStopped()) WriteClipHull(gHull);
 }
 
 void CompileEntityModel(std::int32_t entity) {
@@ -325,10 +475,16 @@ void CompileEntityModel(std::int32_t entity) {
     if (entity != 0) {
         if (entity == 1) CompilerPrint("--- Internal Entities ---\n");
         char name[16];
-        std::snprintf(name, sizeof name, "*%i", gBsp.numModels);
-        PrintEntityPairs(&e);
+        std::snprintf(name, sizeof name, "*%i", EmitTables().numModels);
+        if (gHull == 1 && gModelsNamed) {
+            for (const std::string& text : gFirstPassPairs[static_cast<std::size_t>(entity)])
+                CompilerPrintText(text.c_str());
+        } else {
+            PrintEntityPairs(&e);
+        }
         if (gHull == 0) CompilerPrint("MODEL: %s\n", name);
-        PutKeyValue(&e, "model", name);
+        // Set beforehand when the passes run side by side, to the same name.
+        if (!gModelsNamed) PutKeyValue(&e, "model", name);
     }
     BrushSet* set = Brush_LoadEntity(entity, gHull);
     if (!set->brushes) {
@@ -353,16 +509,20 @@ void CompileEntityModel(std::int32_t entity) {
 }
 
 bool WriteClipHullFile(const char* path, std::int32_t hull) {
+    return WriteClipHullTables(path, hull, EmitTables());
+}
+
+bool WriteClipHullTables(const char* path, std::int32_t hull, const BspTables& tables) {
     CompilerPrint("---- WriteClipHull ----\n");
     CompilerPrint("Writing %s\n", path);
     TextOutput text;
-    text.Integer(gBsp.numModels).Text("\n");
-    for (std::int32_t k = 0; k < gBsp.numModels; ++k)
-        text.Integer(gBsp.models[k].headnode[hull]).Text("\n");
-    text.Text("\n").Integer(gBsp.numClipNodes).Text("\n");
-    for (std::int32_t k = 0; k < gBsp.numClipNodes; ++k) {
-        const BspClipNode& node = gBsp.clipNodes[k];
-        const BspPlane& plane = gBsp.planes[node.planenum];
+    text.Integer(tables.numModels).Text("\n");
+    for (std::int32_t k = 0; k < tables.numModels; ++k)
+        text.Integer(tables.models[k].headnode[hull]).Text("\n");
+    text.Text("\n").Integer(tables.numClipNodes).Text("\n");
+    for (std::int32_t k = 0; k < tables.numClipNodes; ++k) {
+        const BspClipNode& node = tables.clipNodes[k];
+        const BspPlane& plane = tables.planes[node.planenum];
         text.Integer(k, 5).Text(" :");
         for (float value : {plane.normal[0], plane.normal[1], plane.normal[2], plane.dist})
             text.Text(" ").Decimal(static_cast<double>(value));

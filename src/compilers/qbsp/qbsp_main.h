@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
 
 // Compiles `mapPath` into the BSP file of the same name (extension ".bsp"), with the textures
@@ -29,10 +30,18 @@ int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHo
 // unless an OutputGroup is held (as QbspMain does).
 void CompileMapFile(const char* mapPath, const char* bspPath);
 
-// The three hull passes (1, 2, then 0), emptying the models, planes and clip nodes between them.
+// The three hull passes (1, 2, then 0).  With more than one work thread (WorkThreadCount) they
+// are built side by side, each clipping hull into tables of its own, once every plane they look
+// up is in the plane table (entered in the order of the passes, so that the numbers are the
+// ones of passes in turn); their texts, files and progress steps come in the order of the
+// passes, and the files are the same bytes.
 void BuildAllHulls();
+// The three passes one after the other, emptying the models, planes and clip nodes between them.
+void BuildHullsInTurn();
 // Compiles every entity into the current hull; after a clipping hull writes its file.
 void CreateHullPass();
+// Compiles every entity into the calling thread's hull.
+void CompileHullEntities();
 // Compiles one entity into one model of the current hull: the world (entity 0) always, any
 // other entity when it has brushes.
 void CompileEntityModel(std::int32_t entity);
@@ -43,6 +52,8 @@ std::int32_t CurrentHull();
 // Writes the clip nodes and model heads of hull 1 or 2 as text to `path`.  False after a
 // reported failure to write it (the run stops).
 bool WriteClipHullFile(const char* path, std::int32_t hull);
+// The same from `tables` (WriteClipHullFile writes the calling thread's emit tables).
+bool WriteClipHullTables(const char* path, std::int32_t hull, const BspTables& tables);
 // Reads a clip-hull file back into the tables: its clip nodes follow the ones already there,
 // its planes are found among (or added to) the BSP planes, and each model's head for `hull` is
 // set.  A missing file ("Couldn't open %s"), a line that does not parse ("Error parsing %s")

@@ -9,6 +9,7 @@ const char* const kErrorTexts[] = {
     "numbrushplanes == MAX_MAP_PLANES",
     "PlaneTypeForNormal: not a canonical vector",
     "FindPlane: normalization error",
+    "FindPlane: plane missing from the frozen table",
     "f->numpoints > MAXEDGES",
     "AddBrushPlane: numbrushfaces == MAX_FACES",
     "AddBrushPlane: bad normal",

@@ -11,7 +11,7 @@
 #include "compilers/qbsp/plane_table.h"
 
 std::int32_t gSubdivideSize = 240;
-SolidBspCounts gSolidBspCounts;
+thread_local SolidBspCounts gSolidBspCounts;
 
 namespace {
 
@@ -451,15 +451,17 @@ CompileFace* MakeNodeFaces(CompileSurface* surface) {
     return nodeFaces;
 }
 
+void TreeBoundsOfSet(const BrushSet& set, float* mins, float* maxs) {
+    for (std::int32_t k = 0; k < 3; ++k) {
+        mins[k] = set.mins[k] - kTreeMargin;
+        maxs[k] = set.maxs[k] + kTreeMargin;
+    }
+}
+
 CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit) {
     CompilerPrint("----- SolidBSP -----\n");
     CompileNode* head = AllocNode();
-    if (gCurrentBrushSet) {
-        for (std::int32_t k = 0; k < 3; ++k) {
-            head->mins[k] = gCurrentBrushSet->mins[k] - kTreeMargin;
-            head->maxs[k] = gCurrentBrushSet->maxs[k] + kTreeMargin;
-        }
-    }
+    if (gCurrentBrushSet) TreeBoundsOfSet(*gCurrentBrushSet, head->mins, head->maxs);
     gSolidBspCounts = {};
 
     struct Work {

@@ -24,7 +24,7 @@ struct SolidBspCounts {
     std::int32_t nodeFaces;
     std::int32_t subdivisions;
 };
-extern SolidBspCounts gSolidBspCounts;
+extern thread_local SolidBspCounts gSolidBspCounts;
 
 inline bool IsLeaf(const CompileNode* node) {
     return node->planenum == -1;
@@ -49,6 +49,8 @@ void WalkTree(CompileNode* head, Visit visit) {
 // Partitions `surfaces` (consumed) into a tree whose head has the current brush set's bounds
 // widened by 24, and prints the counts.  The caller owns the tree (FreeTree).
 CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit);
+// The bounds SolidBSP gives the head of a tree of the brush set `set`.
+void TreeBoundsOfSet(const BrushSet& set, float* mins, float* maxs);
 
 // The surface to split by next, or null when every surface lies on a node already.
 CompileSurface* PickSplitSurface(CompileSurface* surfaces, bool midSplit);
