@@ -1,8 +1,10 @@
 // Compiled into MZW.exe alone: the export command, on a floor below, gets the AVI file of its
-// movie kind 24 before the program starts.
+// movie kind 24 and the scene host's writer (the walk view), and the walk view its movie
+// recorder, before the program starts.
 #include <new>
 
 #include "media/avi_file.h"
+#include "media/walk_view_media.h"
 #include "quake/export_command.h"
 
 namespace {
@@ -30,6 +32,7 @@ bool InstallMovieFiles() {
     services.openAvi = OpenAvi;
     services.closeAvi = CloseAvi;
     SetSnapshotMovieServices(services);
+    InstallWalkViewMedia();
     return true;
 }
 

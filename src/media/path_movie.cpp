@@ -123,13 +123,12 @@ std::int32_t RunPathMovie(const PathMovieRequest& request) {
     K_Array* path = nullptr;
     const std::int32_t count = viewpoints->Count();
     if (count > 0) {
-        if (settings->smoothPath != 0) {
-            path = ResampleObserverPath(viewpoints, settings->firstFrame, settings->lastFrame, 2);
-        } else {
-            path = CopyObserverPath(viewpoints,
-                                    std::min<std::int32_t>(settings->firstFrame, count - 1),
-                                    std::min<std::int32_t>(settings->lastFrame, count - 1));
-        }
+        // The settings' numbers may outlive viewpoints deleted since: both paths take the range
+        // clamped to the list, so a smooth path never meets a range it cannot resample.
+        const std::int32_t first = std::min<std::int32_t>(settings->firstFrame, count - 1);
+        const std::int32_t last = std::min<std::int32_t>(settings->lastFrame, count - 1);
+        path = settings->smoothPath != 0 ? ResampleObserverPath(viewpoints, first, last, 2)
+                                         : CopyObserverPath(viewpoints, first, last);
     }
     viewpoints->Destroy();
     // No saved viewpoints: nothing to record.
