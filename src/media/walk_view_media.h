@@ -12,6 +12,6 @@ class K_WalkViewPane;
 // The pane's path movie: the frame path of its observer's viewpoints drawn by the pane into the
 // writer of the format, with the snapshot and movie settings of the pane's owner.
 std::int32_t RecordWalkViewMovie(K_WalkViewPane* pane, K_Stream* file, std::int32_t format);
-// Installs the walk view's movie recorder and the scene host's writer of the export command
-// (keeping the AVI file's services as they are).
-void InstallWalkViewMedia();
+// Installs the walk view's movie recorder and the export command's snapshot and movie services:
+// the AVI file of kind 24 and the scene host's writer.
+void InstallMediaServices();

@@ -3,10 +3,13 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "app/controller.h"
 #include "app/settings.h"
 #include "core/file.h"
 #include "core/result.h"
+#include "media/avi_file.h"
 #include "media/path_movie.h"
 #include "quake/export_command.h"
 #include "walk/observer.h"
@@ -14,6 +17,23 @@
 #include "walk/window/walk_view_pane.h"
 
 namespace {
+
+K_File* NewAviFile(std::int32_t fileKind, std::uint32_t type, std::uint32_t creator,
+                   const char* filter, const char* prompt) {
+    auto* file = new (std::nothrow) K_AviFile;
+    if (file) file->Init(fileKind, type, creator, filter, prompt);
+    return file;
+}
+
+std::int32_t OpenAvi(K_File* file) {
+    auto* avi = dynamic_cast<K_AviFile*>(file);
+    return avi ? avi->OpenAvi() : -1;
+}
+
+std::int32_t CloseAvi(K_File* file) {
+    auto* avi = dynamic_cast<K_AviFile*>(file);
+    return avi ? avi->CloseAvi() : -1;
+}
 
 std::int32_t WriteSceneHostFile(K_SceneHost* host, K_File* file, std::int32_t kind) {
     return WriteFromFrontWalkView(host, file, kind);
@@ -38,9 +58,12 @@ std::int32_t RecordWalkViewMovie(K_WalkViewPane* pane, K_Stream* file, std::int3
     return RunPathMovie(request);
 }
 
-void InstallWalkViewMedia() {
+void InstallMediaServices() {
     SetWalkMovieRecorder(RecordWalkViewMovie);
-    SnapshotMovieServices services = GetSnapshotMovieServices();
+    SnapshotMovieServices services;
+    services.newAviFile = NewAviFile;
+    services.openAvi = OpenAvi;
+    services.closeAvi = CloseAvi;
     services.write = WriteSceneHostFile;
     SetSnapshotMovieServices(services);
 }

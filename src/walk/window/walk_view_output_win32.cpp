@@ -74,6 +74,23 @@ void K_WalkViewPane::Print() {
     printing_ = 0;
 }
 
+namespace {
+
+// The band buffer of the print: whole rows of the viewport's width within 61440 bytes at the
+// screen's depth; null when not even one row can be had.
+K_Offscreen* NewPrintBand(std::int32_t width, std::int32_t* bandRows) {
+    *bandRows = WalkPrintBandRows(width, GetScreenDepthAlways());
+    if (*bandRows < 1) return nullptr;
+    K_Offscreen* band = NewOffscreen();
+    if (band && band->Init(IntRect{0, 0, width, *bandRows}, -1, nullptr) != 0) {
+        band->Dispose();
+        band = nullptr;
+    }
+    return band;
+}
+
+}  // namespace
+
 void K_WalkViewPane::DrawForPrinter() {
     K_Drawable* printer = redirected_;
     NativeDc device = printer ? printer->GetDC(nullptr) : nullptr;
@@ -82,11 +99,23 @@ void K_WalkViewPane::DrawForPrinter() {
     K_Settings* settings = SettingsOf(owner_);
     camera_->SetRenderFlags(PrintRenderFlags(keptFlags, settings ? settings->Render() : nullptr));
     const bool takesDibs = (GetDeviceCaps(static_cast<HDC>(device), RASTERCAPS) & RC_DIBTODEV);
-    const bool rasterised = gSharedOffscreen && gSharedOffscreen->HasRasterProcs();
-    if (!takesDibs || !rasterised || !gFlashGraphics)
+    if (!takesDibs || !gFlashGraphics) {
         PrintDirect(printer);
-    else
-        PrintInBands(printer);
+    } else {
+        const std::int32_t width = layout_.viewport.right - layout_.viewport.left;
+        std::int32_t bandRows = 0;
+        K_Offscreen* band = NewPrintBand(width, &bandRows);
+        if (!band) {
+            ShowAlert(kWalkPrintMemoryText);
+        } else if (!band->HasRasterProcs()) {
+            // The rasteriser cannot fill a buffer of this screen: the printer draws it all.
+            band->Dispose();
+            PrintDirect(printer);
+        } else {
+            PrintInBands(printer, band, bandRows);
+            band->Dispose();
+        }
+    }
     camera_->SetRenderFlags(keptFlags);
     camera_->SetDrawingRect(layout_.viewport);
     gDeviceCentre = centre_;
@@ -111,29 +140,17 @@ bool K_WalkViewPane::PrintDirect(K_Drawable* printer) {
     return true;
 }
 
-// Each band renders its strip of the picture into one band-sized off-screen (the centre moved
-// up by the rows already printed) and goes to the printer as device-independent rows.
-bool K_WalkViewPane::PrintInBands(K_Drawable* printer) {
+// Each band renders its strip of the picture into the band buffer (the centre moved up by the
+// rows already printed) and goes to the printer as device-independent rows.
+bool K_WalkViewPane::PrintInBands(K_Drawable* printer, K_Offscreen* band, std::int32_t bandRows) {
     HDC device = static_cast<HDC>(printer->GetDC(nullptr));
     const IntRect view = layout_.viewport;
     const std::int32_t width = view.right - view.left;
     const std::int32_t height = view.bottom - view.top;
-    const std::int32_t bandRows = WalkPrintBandRows(width, GetScreenDepthAlways());
-    K_Offscreen* band = bandRows > 0 ? NewOffscreen() : nullptr;
-    if (band && band->Init(IntRect{0, 0, width, bandRows}, -1, nullptr) != 0) {
-        band->Dispose();
-        band = nullptr;
-    }
     std::vector<std::uint8_t> rows;
-    if (band) {
-        try {
-            rows.resize(static_cast<std::size_t>(width) * 4 * bandRows);
-        } catch (const std::bad_alloc&) {
-            band->Dispose();
-            band = nullptr;
-        }
-    }
-    if (!band) {
+    try {
+        rows.resize(static_cast<std::size_t>(width) * 4 * bandRows);
+    } catch (const std::bad_alloc&) {
         ShowAlert(kWalkPrintMemoryText);
         return false;
     }
@@ -145,14 +162,21 @@ bool K_WalkViewPane::PrintInBands(K_Drawable* printer) {
     format.bmiHeader.biCompression = BI_RGB;
 
     K_Offscreen* keptShared = gSharedOffscreen;
+    K_Offscreen* keptTarget = gDrawTarget;
     bool copied = true;
     std::int32_t y = 0;
     for (std::int32_t index = 0; copied; ++index) {
         const std::int32_t rowsNow = WalkPrintBandHeight(index, bandRows, height);
         if (rowsNow <= 0) break;
         SetCursorById(kBusyCursorId);
+        // The band is the shared buffer while it renders, black as a new buffer is: what the
+        // frame leaves unpainted must not show the band before.
         gSharedOffscreen = band;
         band->BeginDrawing();
+        band->BecomeDrawTarget();
+        PenNormal();
+        SetForeColor(kBlackColor);
+        PaintRect(IntRect{0, 0, width, bandRows});
         gDeviceCentre = IntPoint{centre_.h - view.left, centre_.v - view.top - y};
         camera_->SetDrawingRect(IntRect{0, 0, width, rowsNow});
         camera_->RenderFrame(0, 0);
@@ -171,7 +195,10 @@ bool K_WalkViewPane::PrintInBands(K_Drawable* printer) {
         y += rowsNow;
     }
     gSharedOffscreen = keptShared;
-    band->Dispose();
+    if (keptTarget && keptTarget != band)
+        keptTarget->BecomeDrawTarget();
+    else
+        gDrawTarget = nullptr;
     return copied;
 }
 

@@ -23,6 +23,7 @@ class K_Camera;
 class K_Controller;
 class K_Document;
 class K_Drawable;
+class K_Offscreen;
 class K_Stream;
 class K_ToolTipWindow;
 struct HitRecord;
@@ -156,7 +157,7 @@ protected:
     // printer.
     void DrawForPrinter();
     bool PrintDirect(K_Drawable* printer);
-    bool PrintInBands(K_Drawable* printer);
+    bool PrintInBands(K_Drawable* printer, K_Offscreen* band, std::int32_t bandRows);
 
     K_Controller* owner_ = nullptr;
     K_Camera* camera_ = nullptr;
@@ -182,7 +183,7 @@ protected:
 };
 
 // How a path movie is recorded: the movie writers' floor installs it at start-up
-// (InstallWalkViewMedia, media/walk_view_media.h).  Null: movies write nothing.
+// (InstallMediaServices, media/walk_view_media.h).  Null: movies write nothing.
 using WalkMovieRecorder = std::int32_t (*)(K_WalkViewPane* pane, K_Stream* file,
                                            std::int32_t format);
 void SetWalkMovieRecorder(WalkMovieRecorder recorder);
