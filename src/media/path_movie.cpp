@@ -13,7 +13,6 @@
 #include "media/movie_writer.h"
 #include "media/observer_path.h"
 #include "media/pics_writer.h"
-#include "ui/pane.h"
 #include "walk/observer.h"
 
 namespace {
@@ -31,7 +30,7 @@ public:
     }
     std::int32_t DrawInto(K_MovieFrame* frame) override {
         if (!pane_ || !frame || !frame->Drawable()) return kResultFailed;
-        return pane_->DrawToPort(frame->Drawable());
+        return DrawPaneToPort(pane_, frame->Drawable());
     }
 
 private:
@@ -101,7 +100,7 @@ std::int32_t WriteSnapshotBmp(K_ExportSettings* settings, K_Pane* pane, K_Stream
     K_Offscreen* image = NewOffscreen();
     if (!image) return kResultFailed;
     std::int32_t result = image->Init(PictureRectOf(*settings, screen, window), -1, nullptr);
-    if (result == 0) result = pane->DrawToPort(image);
+    if (result == 0) result = DrawPaneToPort(pane, image);
     if (result == 0) {
         auto* writer = new K_BmpWriter;
         writer->Init(file, image);
