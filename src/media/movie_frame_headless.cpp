@@ -10,3 +10,8 @@ K_MovieFrame* NewPlatformMovieFrame(const IntRect&) {
 K_MovieWriter* NewPlatformMovieWriter(std::int32_t) {
     return nullptr;
 }
+
+// Without a display no pane draws.
+std::int32_t DrawPaneToPort(K_Pane*, K_Drawable*) {
+    return -1;
+}

@@ -7,6 +7,7 @@
 #include "media/avi_writer.h"
 #include "media/movie_writer.h"
 #include "media/path_movie.h"
+#include "ui/pane.h"
 
 namespace {
 
@@ -53,4 +54,8 @@ K_MovieFrame* NewPlatformMovieFrame(const IntRect& rect) {
 
 K_MovieWriter* NewPlatformMovieWriter(std::int32_t format) {
     return format == kMovieAvi ? new K_AviWriter : nullptr;
+}
+
+std::int32_t DrawPaneToPort(K_Pane* pane, K_Drawable* port) {
+    return pane && port ? pane->DrawToPort(port) : -1;
 }

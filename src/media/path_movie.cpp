@@ -13,7 +13,6 @@
 #include "media/movie_writer.h"
 #include "media/observer_path.h"
 #include "media/pics_writer.h"
-#include "ui/pane.h"
 #include "walk/observer.h"
 
 namespace {
@@ -31,7 +30,7 @@ public:
     }
     std::int32_t DrawInto(K_MovieFrame* frame) override {
         if (!pane_ || !frame || !frame->Drawable()) return kResultFailed;
-        return pane_->DrawToPort(frame->Drawable());
+        return DrawPaneToPort(pane_, frame->Drawable());
     }
 
 private:
@@ -101,7 +100,7 @@ std::int32_t WriteSnapshotBmp(K_ExportSettings* settings, K_Pane* pane, K_Stream
     K_Offscreen* image = NewOffscreen();
     if (!image) return kResultFailed;
     std::int32_t result = image->Init(PictureRectOf(*settings, screen, window), -1, nullptr);
-    if (result == 0) result = pane->DrawToPort(image);
+    if (result == 0) result = DrawPaneToPort(pane, image);
     if (result == 0) {
         auto* writer = new K_BmpWriter;
         writer->Init(file, image);
@@ -123,13 +122,12 @@ std::int32_t RunPathMovie(const PathMovieRequest& request) {
     K_Array* path = nullptr;
     const std::int32_t count = viewpoints->Count();
     if (count > 0) {
-        if (settings->smoothPath != 0) {
-            path = ResampleObserverPath(viewpoints, settings->firstFrame, settings->lastFrame, 2);
-        } else {
-            path = CopyObserverPath(viewpoints,
-                                    std::min<std::int32_t>(settings->firstFrame, count - 1),
-                                    std::min<std::int32_t>(settings->lastFrame, count - 1));
-        }
+        // The settings' numbers may outlive viewpoints deleted since: both paths take the range
+        // clamped to the list, so a smooth path never meets a range it cannot resample.
+        const std::int32_t first = std::min<std::int32_t>(settings->firstFrame, count - 1);
+        const std::int32_t last = std::min<std::int32_t>(settings->lastFrame, count - 1);
+        path = settings->smoothPath != 0 ? ResampleObserverPath(viewpoints, first, last, 2)
+                                         : CopyObserverPath(viewpoints, first, last);
     }
     viewpoints->Destroy();
     // No saved viewpoints: nothing to record.

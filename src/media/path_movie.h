@@ -8,6 +8,7 @@
 
 #include "math/int_types.h"
 
+class K_Drawable;
 class K_ExportSettings;
 class K_MovieWriter;
 class K_Observer;
@@ -19,6 +20,9 @@ inline constexpr std::int32_t kMoviePics = 4;
 inline constexpr std::int32_t kMovieQuickTime = 5;
 inline constexpr std::int32_t kMovieAnimator = 22;
 inline constexpr std::int32_t kMovieAvi = 24;
+
+// The pane drawn into the port (K_Pane::DrawToPort): its result; -1 without a display.
+std::int32_t DrawPaneToPort(K_Pane* pane, K_Drawable* port);
 
 // A new writer for the format code (zero-filled, not yet initialised), or null for another code.
 K_MovieWriter* NewMovieWriter(std::int32_t format);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+std::int32_t gDrawingSuspension = 0;
+std::int32_t gWalkTrackingWord = 0;
+
 namespace {
 
 std::int32_t SignedPower(std::int32_t n, std::int32_t exponent, std::int32_t limit) {

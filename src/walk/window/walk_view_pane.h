@@ -2,9 +2,11 @@
 // observer's eye.  It renders the camera's frame into the shared off-screen buffer, letterboxes
 // it to a fixed aspect, draws the cross hair and velocity grid over it and copies it to the
 // window; mouse zones and held keys move the camera frame after frame, presses act by the walk
-// tool, and the walk commands ('ORBT', 'HOP ', 'TILT', 'CTRV', 'CTRO', 'ELIT') are answered.
-// The navigation rules are walk_navigation.h's; this is their Win32 pane
-// (walk_view_pane_win32.cpp).
+// tool, and the walk commands ('ORBT', 'HOP ', 'TILT', 'CTRV', 'CTRO', 'ELIT', 'PRNT') are
+// answered; labels of the objects, surfaces and features under the pointer hover beside it.
+// The pane also prints (in bands of at most 61440 bytes, or straight to the printer), writes
+// snapshots and records path movies (walk_view_output_win32.cpp).  The navigation rules are
+// walk_navigation.h's; this is their Win32 pane (walk_view_pane_win32.cpp).
 //
 // Held keys repeat by re-posting their key-down while no key message waits.  The repeat ends
 // when the key comes up, when a mouse message waits, and also when the pane loses the keyboard
@@ -19,6 +21,11 @@
 
 class K_Camera;
 class K_Controller;
+class K_Document;
+class K_Drawable;
+class K_Offscreen;
+class K_Stream;
+class K_ToolTipWindow;
 struct HitRecord;
 
 // The walk view's pane kind.
@@ -37,18 +44,23 @@ inline constexpr std::int32_t kWalkTextureApplied = 1015;
 inline constexpr std::int32_t kWalkSelectObject = 1019;
 inline constexpr std::int32_t kWalkLightCommand = 1022;
 
-// The program-wide count of drawing suspensions: while it is not 0 the walk view draws nothing
-// (the design views raise it while they transfer the clipboard).
-extern std::int32_t gDrawingSuspension;
-// The walk-tracking word: its bit 0 keeps the mouse tracked with no button held.  Only the Walk
-// menu changes it.
-extern std::int32_t gWalkTrackingWord;
+// Snapshot formats.
+inline constexpr std::int32_t kSnapshotPict = 3;
+inline constexpr std::int32_t kSnapshotJpeg = 14;
+inline constexpr std::int32_t kSnapshotBmp = 20;
+inline constexpr std::int32_t kSnapshotPng = 25;
+
+// The alert of a print whose band buffer cannot be had.
+inline constexpr const char* kWalkPrintMemoryText =
+    "There is not enough memory allocated to complete this operation.";
 
 class K_WalkViewPane : public K_Pane {
 public:
     std::int32_t WantsMouseTracking() override;
     // The pane, then zones of 1 and -1 and every other field 0.
     void Init(std::int32_t mode) override;
+    // The label window goes with the pane.
+    void Destroy() override;
     void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
     // The owner places the pane as its kind 38.
     void AdjustFrame(IntRect* rect, IntPoint* scroll, std::int32_t mode,
@@ -87,6 +99,28 @@ public:
     void SetTool(std::int32_t tool) { tool_ = tool; }
     std::int32_t Tool() const { return tool_; }
 
+    // The picture of the pane at the snapshot settings' size written as the format asks: 3
+    // PICT, 14 JPEG, 20 BMP, 25 PNG.  0, also for the formats that write nothing; -1 when the
+    // picture could not be drawn or written.
+    std::int32_t SaveSnapshot(K_Stream* file, std::int32_t format);
+    // A movie along the observer's saved viewpoints, through the movie recorder that the movie
+    // writers install: its result; -1 without a recorder, a camera that is an observer, or any
+    // saved viewpoint (no writer is opened then).
+    std::int32_t RecordPathMovie(K_Stream* file, std::int32_t format);
+    // Around the frames of a movie: the cross hair and velocity grid off and the pane marked as
+    // recording (frames are then rendered whole); EndRecording puts both back.
+    void BeginRecording();
+    void EndRecording();
+    std::int32_t IsRecording() const { return recording_; }
+    // Orbiting (the Orbit tool's press starts it, any press ends it) and its centre.
+    std::int32_t IsOrbiting() const { return orbiting_; }
+    const std::int16_t* HopTarget() const { return hopTarget_; }
+    const std::int16_t* OrbitCentre() const { return orbitCentre_; }
+    double OrbitDistance() const { return orbitDistance_; }
+    std::int32_t IsPrinting() const { return printing_; }
+    // The hover label's window (null before Init).
+    K_ToolTipWindow* LabelWindow() const { return labelWindow_; }
+
     const WalkZones& Zones() const { return zones_; }
     const WalkViewportLayout& Layout() const { return layout_; }
     const WalkKeyState& Keys() const { return keys_; }
@@ -110,6 +144,23 @@ protected:
     // The owner's current texture onto the hit polygon's side (1: both), or onto the whole
     // object; nothing for a locked object or no polygon.
     void ApplyTexture(const HitRecord& hit, std::int32_t side, bool wholeObject);
+    // The document of the owner, or null (a gallery's walk window).
+    K_Document* Document() const;
+    // The Select Surface tool: the surface editor of the side hit on the polygon's surface.
+    void EditSurface(const HitRecord& hit);
+    // The Orbit and Hop tools: the centre of what was hit, the hop target and orbit around it.
+    void AimAt(const HitRecord& hit, std::int32_t modifiers);
+    // The label of the feature, surface or object under the point, or none.
+    void ShowLabelAt(std::int32_t h, std::int32_t v);
+    void HideLabel();
+    void CentreView();
+    void ReturnHome();
+    void Print();
+    // Reason 10: the frame printed in bands through an off-screen, or rendered straight into the
+    // printer.
+    void DrawForPrinter();
+    bool PrintDirect(K_Drawable* printer);
+    bool PrintInBands(K_Drawable* printer, K_Offscreen* band, std::int32_t bandRows);
 
     K_Controller* owner_ = nullptr;
     K_Camera* camera_ = nullptr;
@@ -121,8 +172,27 @@ protected:
     std::int16_t recording_ = 0;
     std::int32_t orbiting_ = 0;
     std::int16_t hopTarget_[3] = {};
+    std::int16_t orbitCentre_[2] = {};
+    double orbitDistance_ = 0.0;
+    K_ToolTipWindow* labelWindow_ = nullptr;
+    const void* labelledItem_ = nullptr;
+    std::int32_t labelShown_ = 0;
+    std::int16_t optionsBeforeRecording_ = 0;
+    std::int16_t printing_ = 0;  // set while the pane is drawn for the printer
     WalkViewportLayout layout_;
     std::int16_t lastReason_ = 0;
     WalkKeyState keys_;
     std::int32_t tool_ = kWalkToolWalk;
 };
+
+// How a path movie is recorded: the movie writers' floor installs it at start-up
+// (InstallMediaServices, media/walk_view_media.h).  Null: movies write nothing.
+using WalkMovieRecorder = std::int32_t (*)(K_WalkViewPane* pane, K_Stream* file,
+                                           std::int32_t format);
+void SetWalkMovieRecorder(WalkMovieRecorder recorder);
+WalkMovieRecorder GetWalkMovieRecorder();
+
+// The PICT writer: a stand-in that takes the drawn picture and writes nothing (0).  Tests
+// install their own.
+using WalkPictWriter = std::int32_t (*)(K_Drawable* picture, K_Stream* file);
+void SetWalkPictWriter(WalkPictWriter writer);

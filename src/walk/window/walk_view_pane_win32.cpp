@@ -1,8 +1,12 @@
 // The walk view pane on Windows: the frame drawn and copied, mouse and key navigation with their
-// repeats, presses by tool, the walk commands and the help lines.
+// repeats, presses by tool, the walk commands, the help lines and the hover labels.
 #include <windows.h>
 
+#include <cmath>
+
 #include "app/controller.h"
+#include "app/document.h"
+#include "app/settings.h"
 #include "core/cursor.h"
 #include "draw/device_points.h"
 #include "draw/draw_state.h"
@@ -10,18 +14,20 @@
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "math/angles.h"
+#include "math/fixed.h"
+#include "model/attachment.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/surface.h"
+#include "model/surface_feature.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
+#include "ui/tool_tip_window.h"
 #include "ui/window.h"
 #include "ui/window_host.h"
 #include "walk/camera.h"
+#include "walk/observer.h"
 #include "walk/window/walk_view_pane.h"
-
-std::int32_t gDrawingSuspension = 0;
-std::int32_t gWalkTrackingWord = 0;
 
 namespace {
 
@@ -32,6 +38,12 @@ constexpr std::int32_t kCommandHop = 0x484F5020;               // 'HOP '
 constexpr std::int32_t kCommandTilt = 0x54494C54;              // 'TILT'
 constexpr std::int32_t kCommandLights = 0x454C4954;            // 'ELIT'
 constexpr std::int32_t kCommandObjectProperties = 0x4F424A50;  // 'OBJP'
+constexpr std::int32_t kCommandCentreView = 0x43545256;        // 'CTRV'
+constexpr std::int32_t kCommandGoHome = 0x4354524F;            // 'CTRO'
+constexpr std::int32_t kCommandPrintView = 0x50524E54;         // 'PRNT'
+constexpr std::int32_t kCommandEditSurface = 0x43534645;       // 'CSFE'
+constexpr std::int32_t kOrbitDegrees = 5;
+constexpr std::int32_t kLabelMargin = 16;
 
 HWND Hwnd(NativeWindow window) {
     return static_cast<HWND>(window);
@@ -87,6 +99,19 @@ void K_WalkViewPane::Init(std::int32_t mode) {
     lastReason_ = 0;
     keys_.Clear();
     tool_ = kWalkToolWalk;
+    orbitDistance_ = 0.0;
+    orbitCentre_[0] = orbitCentre_[1] = 0;
+    labelledItem_ = nullptr;
+    labelShown_ = 0;
+    RegisterToolTipClass();
+    labelWindow_ = new (std::nothrow) K_ToolTipWindow;
+    if (labelWindow_) labelWindow_->Create();
+}
+
+void K_WalkViewPane::Destroy() {
+    if (labelWindow_) labelWindow_->Destroy();
+    labelWindow_ = nullptr;
+    K_Pane::Destroy();
 }
 
 void K_WalkViewPane::SetOwner(K_Controller* owner, K_Camera* camera) {
@@ -144,6 +169,8 @@ void K_WalkViewPane::DrawContents(std::int32_t reason, std::int32_t, std::int32_
     gDeviceCentre = centre_;
     if (reason == kUpdateOffscreen) {
         if (camera_) camera_->RenderFrame(0, 0);
+    } else if (reason == kUpdatePrinter) {
+        DrawForPrinter();
     } else {
         const std::int32_t interruptible = recording_ ? 0 : 1;
         if (camera_) camera_->RenderFrame(interruptible, 0);
@@ -207,6 +234,13 @@ void K_WalkViewPane::DrawOverlays() {
 
 void K_WalkViewPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                                std::int32_t inside) {
+    const bool anyButton = (modifiers & (kWalkLeftButton | kWalkRightButton)) != 0;
+    if (!anyButton && tool_ != kWalkToolOrbit) {
+        if (inside && h != kMouseLeftPane)
+            ShowLabelAt(h, v);
+        else
+            HideLabel();
+    }
     if (tool_ != kWalkToolWalk) {
         SetCursorById(kArrowCursor);
         return;
@@ -239,6 +273,10 @@ void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modi
     HitAt(h, v, &hit);
     // The world root's own faces are no object to act on.
     if (hit.object && hit.object->IsWorld()) hit = HitRecord{};
+    auto* document = Document();
+    if (hit.polygon >= 0 && document && document->PaneSwapMode() == 1) document->SetPaneSwapMode(2);
+    if (tool_ == kWalkToolSelectSurface) EditSurface(hit);
+    if ((tool_ == kWalkToolOrbit || tool_ == kWalkToolHop) && hit.object) AimAt(hit, modifiers);
     if (tool_ == kWalkToolSelectObject && hit.object) {
         // The outermost group that holds the object is what gets selected.
         K_ModelObject* chosen = hit.object;
@@ -250,6 +288,97 @@ void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modi
     // The Texture tool: both sides, or the side hit with Shift.
     if (tool_ == kWalkToolTexture)
         ApplyTexture(hit, (modifiers & kWalkShift) ? hit.side : 1, (modifiers & kWalkCtrl) != 0);
+}
+
+K_Document* K_WalkViewPane::Document() const {
+    if (!owner_) return nullptr;
+    if (auto* document = dynamic_cast<K_Document*>(owner_->Owner())) return document;
+    return dynamic_cast<K_Document*>(owner_->NextHandler());
+}
+
+void K_WalkViewPane::EditSurface(const HitRecord& hit) {
+    if (!hit.object || hit.polygon < 0) return;
+    auto* node = dynamic_cast<K_ObjectNode*>(hit.object);
+    if (node && (node->GetDisplayFlags() & 1)) return;  // locked
+    K_Document* document = Document();
+    if (!document) return;
+    const std::int32_t kind = hit.side == 0 ? 7 : hit.side == 2 ? 8 : kSurfaceEditorKind;
+    K_Surface* surface = hit.object->GetSurface(hit.polygon);
+    if (!surface) return;
+    document->ShowEditor(hit.object, kFixedOne, surface, kind);
+    PostShellCommand(kCommandEditSurface);
+}
+
+// The centre of what was hit: the middle of the object's box.
+void K_WalkViewPane::AimAt(const HitRecord& hit, std::int32_t modifiers) {
+    FixedVector3 low, high;
+    hit.object->GetBounds(&low, &high);
+    if (low.x > high.x) return;  // nothing built
+    const double centre[3] = {(FixedToDouble(low.x) + FixedToDouble(high.x)) / 2,
+                              (FixedToDouble(low.y) + FixedToDouble(high.y)) / 2,
+                              (FixedToDouble(low.z) + FixedToDouble(high.z)) / 2};
+    const std::int16_t* eye = camera_ ? camera_->Position() : hopTarget_;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        const double away = eye[k] - centre[k];
+        const double target = centre[k] + ((modifiers & kWalkCtrl) ? away * 5 : away / 5);
+        hopTarget_[k] = static_cast<std::int16_t>(static_cast<std::int32_t>(target));
+    }
+    orbitDistance_ = std::hypot(eye[0] - centre[0], eye[1] - centre[1]);
+    orbitCentre_[0] = static_cast<std::int16_t>(static_cast<std::int32_t>(centre[0]));
+    orbitCentre_[1] = static_cast<std::int16_t>(static_cast<std::int32_t>(centre[1]));
+    if (tool_ == kWalkToolOrbit) {
+        orbiting_ = 1;
+        PostShellCommand(kCommandOrbit);
+    } else {
+        PostShellCommand(kCommandHop);
+    }
+}
+
+// ---- hover labels ----------------------------------------------------------------------------
+
+namespace {
+
+// The label text of the list into `text`, or false.
+bool LabelOf(const K_AttachmentList* list, char* text, std::int32_t capacity) {
+    return list && list->GetText(text, capacity) == 1 && text[0] != 0;
+}
+
+}  // namespace
+
+void K_WalkViewPane::ShowLabelAt(std::int32_t h, std::int32_t v) {
+    if (!labelWindow_ || !camera_ || gHitTestActive) return;
+    HitRecord hit;
+    HitAt(h, v, &hit);
+    char text[kToolTipTextSize] = {};
+    const void* item = nullptr;
+    if (hit.feature && LabelOf(hit.feature->GetAttachments(), text, sizeof text)) {
+        item = hit.feature;
+    } else if (K_Surface* surface =
+                   hit.object && hit.polygon >= 0 ? hit.object->FindSurface(hit.polygon) : nullptr;
+               surface &&
+               LabelOf(hit.side == 2 ? surface->GetExtraAttachments() : surface->GetAttachments(),
+                       text, sizeof text)) {
+        item = surface;
+    } else if (hit.object && LabelOf(hit.object->GetAttachments(), text, sizeof text)) {
+        item = hit.object;
+    }
+    if (!item) {
+        HideLabel();
+        return;
+    }
+    if (item == labelledItem_ && labelShown_) return;
+    HideLabel();
+    POINT corner{h, v};
+    if (GetHwnd()) ClientToScreen(Hwnd(GetHwnd()), &corner);
+    labelShown_ = labelWindow_->ShowAt(corner.x - kLabelMargin, corner.y - kLabelMargin,
+                                       corner.x + kLabelMargin, corner.y + kLabelMargin, text);
+    labelledItem_ = item;
+}
+
+void K_WalkViewPane::HideLabel() {
+    if (labelWindow_ && labelShown_) labelWindow_->Hide();
+    labelShown_ = 0;
+    labelledItem_ = nullptr;
 }
 
 void K_WalkViewPane::Drop(std::int32_t h, std::int32_t v, K_Pane* source, std::int32_t modifiers) {
@@ -341,6 +470,23 @@ std::int32_t K_WalkViewPane::HandleCommand(std::int32_t code, std::int32_t) {
         case kCommandOrbit:
             // Orbiting needs the Orbit tool and a press that started it; no button selects the
             // tool, so the timer's command changes nothing otherwise.
+            if (tool_ == kWalkToolOrbit && orbiting_) {
+                if (auto* observer = dynamic_cast<K_Observer*>(camera_)) {
+                    const FixedVector3 centre{orbitCentre_[0] * kFixedOne,
+                                              orbitCentre_[1] * kFixedOne, 0};
+                    observer->OrbitStep(kOrbitDegrees, orbitDistance_, centre);
+                    Send(5, kWalkObserverMoved);
+                }
+            }
+            return 1;
+        case kCommandCentreView:
+            CentreView();
+            return 1;
+        case kCommandGoHome:
+            ReturnHome();
+            return 1;
+        case kCommandPrintView:
+            Print();
             return 1;
         case kCommandHop:
             if (camera_) camera_->SetPosition(hopTarget_[0], hopTarget_[1], hopTarget_[2]);
@@ -356,4 +502,29 @@ std::int32_t K_WalkViewPane::HandleCommand(std::int32_t code, std::int32_t) {
         default:
             return 0;
     }
+}
+
+namespace {
+
+K_DefaultSettings* DefaultsOf(K_Controller* owner) {
+    auto* settings = owner ? dynamic_cast<K_Settings*>(owner->Settings()) : nullptr;
+    return settings ? settings->Defaults() : nullptr;
+}
+
+}  // namespace
+
+void K_WalkViewPane::CentreView() {
+    auto* observer = dynamic_cast<K_Observer*>(camera_);
+    K_DefaultSettings* defaults = DefaultsOf(owner_);
+    if (!observer || !defaults) return;
+    FixedVector3 angles;
+    observer->GetPlacement(&defaults->home, &angles);
+}
+
+void K_WalkViewPane::ReturnHome() {
+    auto* observer = dynamic_cast<K_Observer*>(camera_);
+    K_DefaultSettings* defaults = DefaultsOf(owner_);
+    if (!observer || !defaults) return;
+    observer->MoveTo(defaults->home, FixedVector3{});
+    Send(5, kWalkObserverMoved);
 }

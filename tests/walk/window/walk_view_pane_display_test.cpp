@@ -1,10 +1,12 @@
 // The walk view pane on a real window under Wine: letterboxes and the cross hair, nothing drawn
-// while drawing is suspended, mouse zones with and without "Button Down", and held keys that
-// repeat until their key-up, a waiting mouse message or the loss of the focus.
+// while drawing is suspended, mouse zones with and without "Button Down", held keys that
+// repeat until their key-up, a waiting mouse message or the loss of the focus, the tools, the
+// hover labels and the walk commands.
 #include "walk/window/walk_view_pane.h"
 
 #include <windows.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -12,14 +14,26 @@
 
 #include "../../model/model_test_support.h"
 #include "app/controller.h"
+#include "app/printer_port.h"
+#include "app/settings.h"
+#include "core/stream.h"
 #include "draw/clip_region.h"
+#include "draw/draw_state.h"
+#include "draw/jpeg_file.h"
+#include "draw/offscreen.h"
+#include "draw/palette_win32.h"
+#include "draw/png_file.h"
 #include "gui_harness.h"
+#include "model/attachment.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
+#include "raster/raster.h"
 #include "recording_shell.h"
+#include "ui/tool_tip_window.h"
 #include "ui_display_support.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
+#include "walk/observer.h"
 
 namespace {
 
@@ -47,6 +61,8 @@ public:
         notices.push_back({noticeKind, code});
     }
     K_Object* SelectedTexture() override { return texture; }
+    K_Object* Settings() override { return settings; }
+    K_Settings* settings = nullptr;
     std::vector<std::pair<K_Object*, std::int32_t>> selections;
     K_Object* texture = nullptr;
     std::vector<std::pair<std::int32_t, std::int32_t>> notices;
@@ -63,7 +79,7 @@ protected:
         ASSERT_EQ(InitClipScratch(), 0);
         holder_ = new K_ModelHolder;
         ASSERT_EQ(holder_->Init(nullptr), 0);
-        camera_ = new K_Camera;
+        camera_ = new K_Observer;
         camera_->Init(holder_);
         window_ = MakeWindow(0x807, kCloseDestroys, IntRect{40, 40, 460, 380});
         pane_ = new K_WalkViewPane;
@@ -128,7 +144,7 @@ protected:
     }
 
     K_ModelHolder* holder_ = nullptr;
-    K_Camera* camera_ = nullptr;
+    K_Observer* camera_ = nullptr;
     K_Window* window_ = nullptr;
     K_WalkViewPane* pane_ = nullptr;
     WalkOwner owner_;
@@ -307,6 +323,281 @@ TEST_F(WalkViewPaneDisplay, WalkCommandsTellTheOwner) {
     EXPECT_EQ(pane_->HandleCommand(0x58585858, 0), 0);
     using Notice = std::pair<std::int32_t, std::int32_t>;
     EXPECT_EQ(owner_.notices, (std::vector<Notice>{{7, 1016}, {6, 1022}}));
+}
+
+// The middle of the object's box, in whole units.
+std::vector<double> BoxCentre(const K_ModelObject* object) {
+    FixedVector3 low, high;
+    object->GetBounds(&low, &high);
+    std::vector<double> centre;
+    for (std::int32_t k = 0; k < 3; ++k)
+        centre.push_back((FixedToDouble(low[k]) + FixedToDouble(high[k])) / 2);
+    return centre;
+}
+
+TEST_F(WalkViewPaneDisplay, HopAndOrbitAimAtTheObjectUnderThePoint) {
+    K_ModelObject* prism = PrismAhead();
+    const std::vector<double> c = BoxCentre(prism);
+    auto expect = [&](std::int32_t k, double factor) {
+        return static_cast<std::int32_t>(c[k] + (0 - c[k]) * factor);
+    };
+    {
+        RecordingShell shell;
+        pane_->SetTool(kWalkToolOrbit);
+        pane_->MouseDown(200, 150, kWalkLeftButton);
+        EXPECT_EQ(shell.codes, (std::vector<std::int32_t>{0x4F524254}));  // 'ORBT'
+        EXPECT_TRUE(pane_->IsOrbiting());
+        EXPECT_NEAR(pane_->OrbitDistance(), std::hypot(c[0], c[1]), 1e-9);
+        EXPECT_EQ(pane_->OrbitCentre()[1], static_cast<std::int16_t>(c[1]));
+        pane_->SetTool(kWalkToolHop);
+        pane_->MouseDown(200, 150, kWalkLeftButton | kWalkCtrl);
+        EXPECT_EQ(pane_->HopTarget()[1], expect(1, 5));
+        pane_->MouseDown(200, 150, kWalkLeftButton);
+        EXPECT_EQ(shell.codes.back(), 0x484F5020);  // 'HOP '
+        EXPECT_FALSE(pane_->IsOrbiting());          // any press ends the orbit
+    }
+    for (std::int32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(pane_->HopTarget()[k], expect(k, 0.2)) << k;
+    EXPECT_EQ(pane_->HandleCommand(0x484F5020, 0), 1);
+    EXPECT_EQ(Y(), expect(1, 0.2));
+
+    // 'ORBT' steps round the centre only while the Orbit tool's press started it.
+    owner_.moves = 0;
+    EXPECT_EQ(pane_->HandleCommand(0x4F524254, 0), 1);
+    EXPECT_EQ(owner_.moves, 0);
+    pane_->SetTool(kWalkToolOrbit);
+    {
+        RecordingShell shell;
+        pane_->MouseDown(200, 150, kWalkLeftButton);
+    }
+    const std::int16_t before[2] = {camera_->Position()[0], camera_->Position()[1]};
+    EXPECT_EQ(pane_->HandleCommand(0x4F524254, 0), 1);
+    EXPECT_EQ(owner_.moves, 1);
+    EXPECT_NE(before[0] == camera_->Position()[0] && before[1] == camera_->Position()[1], true);
+    const double radius = std::hypot(camera_->Position()[0] - pane_->OrbitCentre()[0],
+                                     camera_->Position()[1] - pane_->OrbitCentre()[1]);
+    EXPECT_NEAR(radius, pane_->OrbitDistance(), 1.5);
+}
+
+TEST_F(WalkViewPaneDisplay, ATextAttachmentShowsAsAHoverLabel) {
+    K_ModelObject* prism = PrismAhead();
+    K_AttachmentList* list = NewAttachmentList("");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Add(kTagText, "Red door", 8, "x", 1), 1);
+    prism->TakeAttachments(list);
+    pane_->SetOptions(kWalkButtonDown);  // the pointer alone does not walk
+    ASSERT_NE(pane_->LabelWindow(), nullptr);
+    Move(200, 150);
+    EXPECT_TRUE(pane_->LabelWindow()->IsShown());
+    EXPECT_STREQ(pane_->LabelWindow()->Text(), "Red door");
+    EXPECT_TRUE(IsWindowVisible(static_cast<HWND>(pane_->LabelWindow()->Hwnd())));
+    Move(5, 5);  // the background: no label
+    EXPECT_FALSE(pane_->LabelWindow()->IsShown());
+    // Nothing hovers while a button is held.
+    SendMessageA(PaneWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(PaneWindow(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 150));
+    EXPECT_FALSE(pane_->LabelWindow()->IsShown());
+    SendMessageA(PaneWindow(), WM_LBUTTONUP, 0, MAKELPARAM(200, 150));
+}
+
+TEST_F(WalkViewPaneDisplay, CentreViewKeepsTheHomeThatCentreObserverReturnsTo) {
+    owner_.settings = NewSettings();
+    camera_->SetPosition(10, 20, 30);
+    EXPECT_EQ(pane_->HandleCommand(0x43545256, 0), 1);  // 'CTRV'
+    const FixedVector3 home = owner_.settings->Defaults()->home;
+    EXPECT_EQ(home.x, Units(10));
+    EXPECT_EQ(home.y, Units(20));
+    EXPECT_EQ(home.z, Units(30));
+    camera_->SetPosition(-50, 7, 0);
+    camera_->SetAngles(3, 4, 5);
+    owner_.notices.clear();
+    EXPECT_EQ(pane_->HandleCommand(0x4354524F, 0), 1);  // 'CTRO'
+    EXPECT_EQ(camera_->Position()[0], 10);
+    EXPECT_EQ(camera_->Position()[2], 30);
+    for (std::int32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(camera_->Angles()[k], 0);
+    EXPECT_EQ(owner_.notices, (std::vector<std::pair<std::int32_t, std::int32_t>>{{5, 1016}}));
+    owner_.settings->Free();
+    owner_.settings = nullptr;
+}
+
+// ---- print and snapshots ---------------------------------------------------------------------
+
+std::uint32_t Rgb32(const RgbColor& colour) {
+    return static_cast<std::uint32_t>((colour.red >> 8) << 16 | (colour.green >> 8) << 8 |
+                                      (colour.blue >> 8));
+}
+
+// The frame as the pane renders it into an off-screen of the rectangle's size (reason 11).
+K_Offscreen* Rendered(K_Pane* pane, const IntRect& rect) {
+    K_Offscreen* image = NewOffscreen();
+    EXPECT_EQ(image->Init(rect, -1, nullptr), 0);
+    image->SetRefNum(-6);
+    EXPECT_EQ(pane->DrawToPort(image), 0);
+    return image;
+}
+
+// The largest difference of one channel between the two images' pixels, and how many pixels
+// differ at all.
+struct Difference {
+    std::int32_t largest = 0;
+    std::int32_t pixels = 0;
+    double mean = 0;  // of every channel's difference
+};
+Difference Compare(K_Offscreen* image, const std::function<std::uint32_t(int, int)>& other,
+                   int width, int height) {
+    Difference d;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t a = Rgb32(image->GetPixel(x, y)), b = other(x, y);
+            if (a != b) ++d.pixels;
+            for (int shift : {0, 8, 16}) {
+                const int channel = std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                             static_cast<int>((b >> shift) & 0xFF));
+                d.largest = std::max(d.largest, channel);
+                d.mean += channel;
+            }
+        }
+    d.mean /= 3.0 * width * height;
+    return d;
+}
+
+class WalkViewOutput : public WalkViewPaneDisplay {
+protected:
+    void SetUp() override {
+        WalkViewPaneDisplay::SetUp();
+        owner_.settings = NewSettings();
+        keptFlash_ = gFlashGraphics;
+        // The rasteriser fills buffers of the screen's format.
+        ASSERT_EQ(BuildScreenDeviceList(), 0);
+        ASSERT_EQ(StartRaster(), 0);
+    }
+    void TearDown() override {
+        gFlashGraphics = keptFlash_;
+        static_cast<K_PrinterPort*>(frame_->PrinterPort())->AttachDevice(nullptr, IntRect{});
+        SetWalkPictWriter(nullptr);
+        WalkViewPaneDisplay::TearDown();
+        DisposeScreenDeviceList();
+        owner_.settings->Free();
+    }
+    std::int32_t keptFlash_ = 0;
+};
+
+TEST_F(WalkViewOutput, ABandedPrintEqualsTheRenderAndTheFlagsComeBack) {
+    PrismAhead();
+    const IntRect page{0, 0, 400, 300};
+    gFlashGraphics = 1;
+    K_Offscreen* reference = Rendered(pane_, page);
+    ASSERT_EQ(Rgb32(reference->GetPixel(200, 150)), 0xFF0000u);
+    gui::DibCanvas paper(400, 300);
+    auto* port = static_cast<K_PrinterPort*>(frame_->PrinterPort());
+    port->AttachDevice(paper.Dc(), page);
+    const std::uint32_t flags = camera_->GetRenderFlags(0xFFFFFFFFu);
+    // 400 pixels of 32 bits: bands of 38 rows, the last of 34.
+    EXPECT_EQ(pane_->HandleCommand(0x50524E54, 0), 1);  // 'PRNT'
+    EXPECT_EQ(camera_->GetRenderFlags(0xFFFFFFFFu), flags);
+    EXPECT_FALSE(pane_->IsPrinting());
+    const Difference banded = Compare(
+        reference, [&](int x, int y) { return paper.PixelAt(x, y); }, 400, 300);
+    EXPECT_EQ(banded.pixels, 0) << "largest difference " << banded.largest;
+    EXPECT_EQ(port->PagesStarted(), 0);
+
+    // Without "Flash Graphics" the frame goes straight to the printer, on one page.
+    gFlashGraphics = 0;
+    gui::DibCanvas plain(400, 300);
+    port->AttachDevice(plain.Dc(), page);
+    EXPECT_EQ(pane_->HandleCommand(0x50524E54, 0), 1);
+    EXPECT_EQ(port->PagesStarted(), 1);
+    EXPECT_EQ(port->PagesEnded(), 1);
+    EXPECT_EQ(plain.PixelAt(200, 150), 0xFF0000u);
+    EXPECT_EQ(plain.PixelAt(10, 10), Rgb32(reference->GetPixel(10, 10)));
+    reference->Dispose();
+    // Printed in white, the faces are white; the camera's flags come back.
+    owner_.settings->Render()->blackAndWhitePrint = 1;
+    gFlashGraphics = 1;
+    gui::DibCanvas white(400, 300);
+    port->AttachDevice(white.Dc(), page);
+    EXPECT_EQ(pane_->HandleCommand(0x50524E54, 0), 1);
+    EXPECT_EQ(white.PixelAt(200, 150), 0xFFFFFFu);
+    EXPECT_EQ(camera_->GetRenderFlags(0xFFFFFFFFu), flags);
+    // A port without a device prints nothing.
+    port->AttachDevice(nullptr, IntRect{});
+    EXPECT_EQ(pane_->HandleCommand(0x50524E54, 0), 1);
+    EXPECT_EQ(port->PagesStarted(), 1);
+}
+
+struct PictCall {
+    IntRect bounds;
+    std::int32_t calls = 0;
+};
+PictCall gPictCall;
+
+TEST_F(WalkViewOutput, SnapshotsReadBackAsTheRender) {
+    PrismAhead();
+    K_ExportSettings* settings = owner_.settings->Export();
+    settings->pictureSizePreset = 0;
+    settings->pictureRect = IntRect{0, 0, 160, 120};
+    settings->colourDepth = 24;
+    settings->colourFlag = 1;
+    settings->compression = 0;
+    K_Offscreen* reference = Rendered(pane_, settings->pictureRect);
+    ASSERT_EQ(Rgb32(reference->GetPixel(80, 60)), 0xFF0000u);
+
+    struct Case {
+        std::int32_t format;
+        double meanTolerance;  // of one channel
+    };
+    for (const Case& c : {Case{kSnapshotPng, 0}, Case{kSnapshotJpeg, 6}}) {
+        SCOPED_TRACE(c.format);
+        K_Stream* file = NewMemoryStream(kStreamWriting);
+        ASSERT_EQ(pane_->SaveSnapshot(file, c.format), 0);
+        file->SetDirection(kStreamReading);
+        file->SetPosition(0);
+        K_RasterReader* reader = c.format == kSnapshotPng
+                                     ? static_cast<K_RasterReader*>(new K_PngReader)
+                                     : new K_JpegReader;
+        reader->Init(file);
+        ASSERT_EQ(reader->Read(24), 0);
+        K_Offscreen* back = reader->Image();
+        IntRect bounds;
+        back->GetBounds(&bounds);
+        EXPECT_EQ(bounds, settings->pictureRect);
+        const Difference d = Compare(
+            reference, [&](int x, int y) { return Rgb32(back->GetPixel(x, y)); }, 160, 120);
+        EXPECT_LE(d.mean, c.meanTolerance) << "largest " << d.largest;
+        if (c.meanTolerance == 0) {
+            EXPECT_EQ(d.pixels, 0);
+        }
+        back->Dispose();
+        reader->Free();
+        file->Destroy();
+    }
+
+    // BMP and PICT reach their writers with the picture's size.
+    K_Stream* file = NewMemoryStream(kStreamWriting);
+    ASSERT_EQ(pane_->SaveSnapshot(file, kSnapshotBmp), 0);
+    const std::uint8_t* bytes = file->Bytes();
+    ASSERT_GE(file->Length(), 54);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(bytes[18] | bytes[19] << 8, 160);
+    EXPECT_EQ(bytes[22] | bytes[23] << 8, 120);
+    EXPECT_EQ(bytes[28], 24);
+    file->Destroy();
+    SetWalkPictWriter([](K_Drawable* picture, K_Stream*) {
+        picture->GetBounds(&gPictCall.bounds);
+        ++gPictCall.calls;
+        return 0;
+    });
+    file = NewMemoryStream(kStreamWriting);
+    EXPECT_EQ(pane_->SaveSnapshot(file, kSnapshotPict), 0);
+    EXPECT_EQ(gPictCall.calls, 1);
+    EXPECT_EQ(gPictCall.bounds, settings->pictureRect);
+    // Other formats write nothing.
+    EXPECT_EQ(pane_->SaveSnapshot(file, 7), 0);
+    EXPECT_EQ(file->Length(), 0);
+    file->Destroy();
+    reference->Dispose();
 }
 
 }  // namespace

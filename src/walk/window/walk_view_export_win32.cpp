@@ -1,0 +1,45 @@
+// The export command's way to the walk view.
+#include "walk/window/walk_view_export.h"
+
+#include "app/document.h"
+#include "app/scene_host.h"
+#include "core/result.h"
+#include "ui/window.h"
+#include "walk/window/walk_view_pane.h"
+
+std::int32_t ExportWalkView(K_WalkViewPane* pane, K_Stream* file, std::int32_t code) {
+    if (!pane) return kResultFailed;
+    switch (code) {
+        case 3:
+        case 8:
+        case 14:
+        case 20:
+        case 21:
+        case 23:
+        case 25:
+            return pane->SaveSnapshot(file, code);
+        case 4:
+        case 5:
+        case 22:
+        case 24:
+            return pane->RecordPathMovie(file, code);
+        default:
+            return kResultFailed;
+    }
+}
+
+K_WalkViewPane* FrontWalkView(K_SceneHost* host) {
+    if (!host) return nullptr;
+    for (std::int32_t i = 0; i < host->EntryCount(); ++i) {
+        ChildControllerEntry* entry = host->EntryAt(i);
+        if (!entry || entry->GetKind() != kWalkWindowKind || !entry->GetController()) continue;
+        auto* window = static_cast<K_Window*>(entry->GetView());
+        for (std::int32_t k = 0; window && k < window->PaneCount(); ++k)
+            if (auto* pane = dynamic_cast<K_WalkViewPane*>(window->PaneAtIndex(k))) return pane;
+    }
+    return nullptr;
+}
+
+std::int32_t WriteFromFrontWalkView(K_SceneHost* host, K_Stream* file, std::int32_t code) {
+    return ExportWalkView(FrontWalkView(host), file, code);
+}
