@@ -6,6 +6,7 @@
 #include "core/result.h"
 #include "ui/window.h"
 #include "walk/window/walk_view_pane.h"
+#include "walk/window/walk_window.h"
 
 std::int32_t ExportWalkView(K_WalkViewPane* pane, K_Stream* file, std::int32_t code) {
     if (!pane) return kResultFailed;
@@ -32,10 +33,10 @@ K_WalkViewPane* FrontWalkView(K_SceneHost* host) {
     if (!host) return nullptr;
     for (std::int32_t i = 0; i < host->EntryCount(); ++i) {
         ChildControllerEntry* entry = host->EntryAt(i);
-        if (!entry || entry->GetKind() != kWalkWindowKind || !entry->GetController()) continue;
-        auto* window = static_cast<K_Window*>(entry->GetView());
-        for (std::int32_t k = 0; window && k < window->PaneCount(); ++k)
-            if (auto* pane = dynamic_cast<K_WalkViewPane*>(window->PaneAtIndex(k))) return pane;
+        if (!entry || entry->GetKind() != kWalkWindowKind) continue;
+        if (auto* walk =
+                dynamic_cast<K_WalkWindow*>(static_cast<K_Controller*>(entry->GetController())))
+            return walk->View();
     }
     return nullptr;
 }

@@ -128,7 +128,6 @@ public:
     void StopKeyMoves() { keys_.Clear(); }
     // Ends an orbit in progress (the walk buttons stop it).
     void StopOrbit() { orbiting_ = 0; }
-    std::int32_t IsOrbiting() const { return orbiting_; }
 
 protected:
     // Moves the camera (collision-checked with option 0x800) and tells the owner.

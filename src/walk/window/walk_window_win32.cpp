@@ -1,6 +1,7 @@
 // The walk window on Windows: its panes and the scene host's shared palettes, their places, the
 // commands of the walk view, the document's notices, the settings, record and play, and full
 // screen.
+#include "walk/window/walk_view_export.h"
 #include "walk/window/walk_window.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "app/color_bar_pane.h"
 #include "app/document.h"
 #include "app/settings.h"
+#include "core/stream.h"
 #include "model/model_object.h"
 #include "ui/event_utilities.h"
 #include "ui/palette_pane.h"
@@ -16,6 +18,7 @@
 #include "walk/observer.h"
 #include "walk/window/walk_button_pane.h"
 #include "walk/window/walk_preview_pane.h"
+#include "walk/window/walk_view_export.h"
 #include "walk/window/walk_view_pane.h"
 #include "walk/window/walk_window_rules.h"
 
@@ -407,8 +410,8 @@ void K_WalkWindow::SetFullScreen(std::int32_t flag) {
     if (view_) view_->SetFullScreen(host->IsFullScreen());
 }
 
-std::int32_t K_WalkWindow::ExportView(K_Object*, std::int32_t) {
-    return -1;
+std::int32_t K_WalkWindow::ExportView(K_Object* target, std::int32_t formatCode) {
+    return ExportWalkView(view_, dynamic_cast<K_Stream*>(target), formatCode);
 }
 
 // ---- the maker ------------------------------------------------------------------------------
