@@ -81,6 +81,9 @@ public:
     // (object, clear first): 1 when the object was refused (another room), else 0.  (null, 1)
     // deselects everything; (object, 0) toggles one object.
     std::int32_t SelectObject(K_ObjectNode* object, std::int32_t clearFirst);
+    // The anchor of the selection in view coordinates: the centre of the selected objects' boxes,
+    // or the point under the view's centre when nothing is selected.
+    FixedVector3 SelectionAnchor();
     // Scrolls the view so that the centre of the object's box lies at the view's centre.
     void CentreOnObject(K_ModelObject* object);
     // 1, 2 or 3.

@@ -216,6 +216,16 @@ void K_DesignView::DefaultAnchor(FixedVector3* point, Fixed* angle) {
     if (angle) *angle = inView.z;
 }
 
+FixedVector3 K_DesignView::SelectionAnchor() {
+    FixedVector3 point{};
+    Fixed angle = 0;
+    K_Array* objects = DragObjectList();
+    if (objects && SelectionList()) SelectionList()->CopyTo(objects);
+    DefaultAnchor(&point, &angle);
+    if (objects) objects->SetCount(0);
+    return point;
+}
+
 void K_DesignView::DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) const {
     if (DesignViewSite* site = Site()) {
         site->DesignRange(axis, maximum, minimum);

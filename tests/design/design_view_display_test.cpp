@@ -541,6 +541,18 @@ TEST_F(DesignViewDisplay, AMoveIntoAnotherRoomRefilesThenMoves) {
     EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
     EXPECT_EQ(box_->GetContainer(), World());
     EXPECT_EQ(Shot(), FreshShot());
+
+    // Back in the room, a second move inside it only moves.
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    ASSERT_EQ(box_->GetContainer(), room);
+    view_->CentreOnObject(room);
+    gui::PumpPending();
+    Drag(PixelOf(195, 5), PixelOf(215, 25));
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActMove}));
+    EXPECT_EQ(box_->GetContainer(), room);
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(box_->GetContainer(), room);
+    EXPECT_EQ(Shot(), FreshShot());
 }
 
 }  // namespace
