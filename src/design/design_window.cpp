@@ -53,6 +53,14 @@ std::int32_t WholeUnits(Fixed value) {
     return (value >> 16) + ((value & 0xFFFF) >= 0x8000 ? 1 : 0);
 }
 
+// The world axis (1 x, 2 y, 3 z) along a view direction; `fallback` without a record.
+std::int32_t WorldAxisOf(const ViewRecord* record, const FixedVector3& inView,
+                         std::int32_t fallback) {
+    if (!record) return fallback;
+    const FixedVector3 world = record->ProjectPoint(1, inView);
+    return world.x != 0 ? 1 : world.y != 0 ? 2 : 3;
+}
+
 bool IsProfileButton(std::int32_t code) {
     switch (code) {
         case 102:
@@ -489,10 +497,8 @@ void K_DesignWindow::SyncRulers(std::int32_t flags) {
             DesignRange(&byAxis[axis].to, &byAxis[axis].from, axis);
         const ViewRecord* record = Mapping();
         if (flags & kSyncPlaneRulers) {
-            const K_RulerPane* across = HorizontalRuler();
-            const K_RulerPane* down = VerticalRuler();
-            rulerRanges_[0] = byAxis[across ? across->Axis() : 1];
-            rulerRanges_[1] = byAxis[down ? down->Axis() : 2];
+            rulerRanges_[0] = byAxis[WorldAxisOf(record, FixedVector3{kFixedOne, 0, 0}, 1)];
+            rulerRanges_[1] = byAxis[WorldAxisOf(record, FixedVector3{0, kFixedOne, 0}, 2)];
         }
         if (flags & kSyncDepthRuler) rulerRanges_[2] = byAxis[record ? record->DepthAxis() : 3];
     }
@@ -529,12 +535,4 @@ void K_DesignWindow::ProfileFromPalette(std::int32_t* kind, std::int32_t* mode) 
     const ProfileChoice choice = ProfileForCode(profiles_ ? profiles_->FirstChosenCode(0) : 0);
     *kind = choice.kind;
     *mode = choice.mode;
-}
-
-void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
-    const auto step = [](const K_RulerPane* ruler) {
-        return ruler ? static_cast<Fixed>(ruler->MinorStep() * kFixedOne) : kFixedOne;
-    };
-    *h = step(HorizontalRuler());
-    *v = step(VerticalRuler());
 }

@@ -24,3 +24,6 @@ std::int32_t K_DesignWindow::NewLayerInList() {
     return 0;
 }
 void K_DesignWindow::ChangeViewKind(std::int32_t) {}
+void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
+    *h = *v = kFixedOne;
+}

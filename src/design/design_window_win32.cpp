@@ -136,3 +136,11 @@ void K_DesignWindow::ChangeViewKind(std::int32_t kind) {
     SyncRulers(7);
     SetTitle(nullptr);
 }
+
+void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
+    const auto step = [](const K_RulerPane* ruler) {
+        return ruler ? static_cast<Fixed>(ruler->MinorStep() * kFixedOne) : kFixedOne;
+    };
+    *h = step(HorizontalRuler());
+    *v = step(VerticalRuler());
+}
