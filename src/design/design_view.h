@@ -35,6 +35,8 @@ public:
     virtual void RulerSteps(Fixed* h, Fixed* v) = 0;
     // The design range along a world axis (1 x, 2 y, 3 z): its larger and smaller end.
     virtual void DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) = 0;
+    // The pick-colour tool's colour becomes the colour bar's.  Nothing by default.
+    virtual void TakePickedColour(const RgbColor& /*colour*/) {}
 };
 
 // The hit code of the observer glyph and of a refused press.
@@ -121,6 +123,11 @@ private:
     void CommitObserverDrag(std::int32_t modifiers);
     void CommitResize(std::int32_t modifiers);
     void CommitLockOrHide(std::int32_t modifiers);
+    void CommitSkew();
+    void CommitHandle(std::int32_t modifiers);
+    void PickColour(std::int32_t modifiers);
+    // The grabbed point and the release as world points (depth 0).
+    void DragEnds(FixedVector3* a, FixedVector3* b) const;
     // The observer's position in view axes; and its pane pixel.
     FixedVector3 ObserverInView() const;
     IntPoint ObserverPixel() const;

@@ -56,18 +56,23 @@ std::int32_t K_DesignView::Undo() {
     K_Array* targets = NewArray(0, kPointerSize, 4);
     if (!targets) return -1;
     step->CollectTargets(kUndoKindObjects, targets);
-    SelectObject(nullptr, 1);
     step->Invert();
     step->Run();
-    // The selection follows the targets: those left in a world and marked selected.
+    // The selection follows the targets' states; a target that left the world leaves it too.
     K_Array* selection = SelectionList();
     for (std::int32_t i = 0; i < targets->Count(); ++i) {
         K_ObjectNode* object = NodeAt(targets, i);
-        if (!object->Parent()) continue;
-        object->UpdateViews(1);
-        if (record_) object->EnsureViewOutline(record_);
-        if (selection && object->GetSelectionState() == kPartObject &&
-            selection->FindPointer(object) < 0)
+        const bool inWorld = object->Parent() != nullptr;
+        if (inWorld) {
+            object->UpdateViews(1);
+            if (record_) object->EnsureViewOutline(record_);
+        }
+        if (!selection) continue;
+        const std::int32_t at = selection->FindPointer(object);
+        const bool selected = inWorld && object->GetSelectionState() != kPartNone;
+        if (!selected && at >= 0)
+            selection->Delete(at);
+        else if (selected && at < 0)
             selection->AppendPointer(object);
     }
     targets->Destroy();

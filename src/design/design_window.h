@@ -77,6 +77,8 @@ public:
     void RulerSteps(Fixed* h, Fixed* v) override;
     // The design box along an axis, ordered.
     void DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) override;
+    // The colour bar shows the colour and the view takes it for new objects.
+    void TakePickedColour(const RgbColor& colour) override;
 
     // ---- the design box ----
     // The "To" and "From" components along an axis (1 x, 2 y, 3 z), the box loaded first when its

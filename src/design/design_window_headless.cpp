@@ -27,3 +27,4 @@ void K_DesignWindow::ChangeViewKind(std::int32_t) {}
 void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
     *h = *v = kFixedOne;
 }
+void K_DesignWindow::TakePickedColour(const RgbColor&) {}

@@ -2,6 +2,7 @@
 // document, the redraws its commands and notices ask for, and the turn to another direction.
 #include <new>
 
+#include "app/color_bar_pane.h"
 #include "app/document.h"
 #include "design/blank_pane.h"
 #include "design/design_view.h"
@@ -143,4 +144,12 @@ void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
     };
     *h = step(HorizontalRuler());
     *v = step(VerticalRuler());
+}
+
+void K_DesignWindow::TakePickedColour(const RgbColor& colour) {
+    if (auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind))) {
+        bar->SetColor(colour);
+        if (bar->GetHwnd()) bar->Update(kUpdateFull);
+    }
+    ViewTakesColour();
 }

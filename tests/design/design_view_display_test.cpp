@@ -555,4 +555,38 @@ TEST_F(DesignViewDisplay, AMoveIntoAnotherRoomRefilesThenMoves) {
     EXPECT_EQ(Shot(), FreshShot());
 }
 
+TEST_F(DesignViewDisplay, ASkewDragMovesTheEndItGrabbedAndAPartOfNeitherChangesNothing) {
+    view_->HandleCommand(FourCc('V', 'F', 'R', 'N'), 0);  // x across, z up
+    view_->SelectObject(box_, 1);
+    view_->Nudge(39, 0);
+    const Bytes nudged = WorldBytes(World());
+    host_->tool = kToolSkew;
+    // A side of the silhouette belongs to neither end: nothing changes, the nudge still undoes.
+    Drag(PixelOf(64, 32), PixelOf(84, 32));
+    EXPECT_EQ(WorldBytes(World()), nudged);
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActMove}));
+
+    struct Case {
+        double grabV;  // the top end is the first extent (64), the bottom the second (0)
+        std::int16_t action;
+        double movedEnd;
+    };
+    for (const Case& c : {Case{0, ActMoveHighCorner, 10}, Case{64, ActMoveLowCorner, 74}}) {
+        SCOPED_TRACE(c.action);
+        const Bytes before = WorldBytes(World());
+        Drag(PixelOf(10, c.grabV), PixelOf(30, c.grabV + 10));
+        EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{c.action}));
+        FixedVector3 low;
+        FixedVector3 high;
+        box_->GetBounds(&low, &high);
+        EXPECT_NEAR(c.grabV > 0 ? high.z : low.z, Units(c.movedEnd), Units(0.05));
+        EXPECT_EQ(Shot(), FreshShot());
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), before);
+        // The edited object stays selected through the undo, ready for the next drag.
+        ASSERT_EQ(Selection()->Count(), 1);
+        EXPECT_EQ(Selection()->PointerAt(0), box_);
+    }
+}
+
 }  // namespace
