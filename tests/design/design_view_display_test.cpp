@@ -11,12 +11,14 @@
 
 #include "app/controller.h"
 #include "app/document.h"
+#include "app/settings.h"
 #include "app/subsystems.h"
 #include "core/array.h"
 #include "design/editor_window.h"
 #include "design/layer_row_menu.h"
 #include "design/tool_codes.h"
 #include "gui_harness.h"
+#include "math/scale_plane.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -587,6 +589,65 @@ TEST_F(DesignViewDisplay, ASkewDragMovesTheEndItGrabbedAndAPartOfNeitherChangesN
         ASSERT_EQ(Selection()->Count(), 1);
         EXPECT_EQ(Selection()->PointerAt(0), box_);
     }
+}
+
+TEST_F(DesignViewDisplay, PasteLandsAtTheLastClickWithItsSmallestDepthAtTheDefaultDepth) {
+    document_->SceneSettings()->Defaults()->depthFrom = {0, 0, Units(192)};
+    document_->SceneSettings()->Defaults()->depthTo = {0, 0, Units(-64)};
+    view_->SelectObject(box_, 1);
+    ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+    Click(PixelOf(100, 42));  // on nothing: the last click
+    ASSERT_EQ(Edit('P', 'A', 'S', 'T'), 0);
+    ASSERT_EQ(Selection()->Count(), 1);
+    FixedVector3 low;
+    FixedVector3 high;
+    static_cast<K_ModelObject*>(Selection()->PointerAt(0))->GetBounds(&low, &high);
+    // The box's position (its centre, the origin) goes there in whole ruler steps (8, 4).
+    EXPECT_EQ(low.x, Units(96 - 64));
+    EXPECT_EQ(low.y, Units(40 - 32));
+    EXPECT_EQ(low.z, Units(-64));
+    EXPECT_EQ(Shot(), FreshShot());
+}
+
+TEST_F(DesignViewDisplay, PastedObjectsWithoutUnitsAreInInches) {
+    K_Scale twoInches;
+    twoInches.Set(0.0508);
+    struct Case {
+        bool unitsWhenCopied;
+        double width;
+    };
+    for (const Case& c : {Case{false, 64}, Case{true, 128}}) {
+        SCOPED_TRACE(c.unitsWhenCopied);
+        World()->ClearUnits();
+        if (c.unitsWhenCopied) World()->SetUnits(&twoInches);
+        view_->SelectObject(box_, 1);
+        ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+        World()->SetUnits(&twoInches);
+        ASSERT_EQ(Edit('P', 'A', 'S', 'T'), 0);
+        FixedVector3 low;
+        FixedVector3 high;
+        static_cast<K_ModelObject*>(Selection()->PointerAt(0))->GetBounds(&low, &high);
+        EXPECT_EQ(high.x - low.x, Units(c.width));
+    }
+}
+
+TEST_F(DesignViewDisplay, DuplicateRepeatsTheMoveOfTheLastCopy) {
+    view_->SelectObject(box_, 1);
+    const FixedVector3 start = Position(box_);
+    ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    auto* first = static_cast<K_ModelObject*>(Selection()->PointerAt(0));
+    EXPECT_EQ(Position(first).x - start.x, Units(8));
+    view_->Nudge(39, kModifierCtrl);  // the copy moves a further step right: (16, 4) in all
+    ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    auto* second = static_cast<K_ModelObject*>(Selection()->PointerAt(0));
+    EXPECT_EQ(Position(second).x - Position(first).x, Units(16));
+    EXPECT_EQ(Position(second).y - Position(first).y, Units(4));
+    // After a change of the selection one step right and up again.
+    view_->SelectObject(box_, 1);
+    ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    auto* third = static_cast<K_ModelObject*>(Selection()->PointerAt(0));
+    EXPECT_EQ(Position(third).x - start.x, Units(8));
+    EXPECT_EQ(Position(third).y - start.y, Units(4));
 }
 
 }  // namespace
