@@ -71,7 +71,12 @@ public:
     void Nudge(std::int32_t key, std::int32_t modifiers) override;
     std::int32_t EditOperation(std::int32_t code, std::int32_t modifiers) override;
     std::int32_t TransferClipboard(K_Stream* stream) override;
+    // 73 the rotation, 139 the shear, 140 the scale of every selected object, as one step;
+    // nothing (and no step) without a selection.
     void ResetTransform(std::int32_t tool) override;
+    // The number of sides (sides 1; of the regular polygons, at least 3) or of levels (0; of the
+    // ellipsoid prisms) of the selected objects, as one step; no step without targets.
+    void SetSidesOrLevels(std::int32_t count, std::int32_t sides) override;
     std::int32_t LayerCommand(K_Layer* layer, std::int32_t command) override;
     // The centre of the dragged objects' joint box (view plane) and its depth as the angle
     // word; the editing view's anchor when no object is dragged.
@@ -138,6 +143,8 @@ private:
     // Offsets of the view plane as world offsets (depth 0).
     FixedVector3 PlaneToWorld(Fixed h, Fixed v) const;
     std::int32_t Undo();
+    // 'LEVL': the default number of levels, asked for unless Ctrl (8) is held, 1 to 16.
+    std::int32_t PromptForLevels(std::int32_t modifiers);
     std::int32_t Copy();
     std::int32_t Paste(std::int32_t modifiers);
     std::int32_t Clear(std::int32_t modifiers);

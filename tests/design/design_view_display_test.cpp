@@ -650,4 +650,54 @@ TEST_F(DesignViewDisplay, DuplicateRepeatsTheMoveOfTheLastCopy) {
     EXPECT_EQ(Position(third).y - start.y, Units(4));
 }
 
+TEST_F(DesignViewDisplay, ResetsAndLevelsAreUndoableStepsAndNeedTargets) {
+    view_->HandleCommand(FourCc('V', 'F', 'R', 'N'), 0);
+    view_->SelectObject(box_, 1);
+    host_->tool = kToolSkew;
+    Drag(PixelOf(10, 64), PixelOf(30, 74));  // the top end 20 to the right and 10 up
+    const Bytes skewed = WorldBytes(World());
+    FixedVector3 low;
+    FixedVector3 high;
+    box_->GetBounds(&low, &high);
+    ASSERT_GT(high.x, Units(70));
+    view_->HandleCommand(FourCc('S', 'K', 'E', 'W'), 0);
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActSetOffsets}));
+    box_->GetBounds(&low, &high);
+    EXPECT_EQ(high.x, Units(64));  // the end is back above the other
+    EXPECT_GT(high.z, Units(70));  // and keeps its length
+    const Bytes reset = WorldBytes(World());
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(WorldBytes(World()), skewed);
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(WorldBytes(World()), reset);
+
+    // Levels apply to ellipsoid prisms only: the box is not one, so no step replaces the reset.
+    view_->HandleCommand(FourCc('L', 'E', 'V', 'L'), kModifierCtrl);
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActSetOffsets}));
+    K_ObjectNode* dome = NewBox(100, 0, 140, 40, Layer(0));
+    dome->SetPrismForm(4, 3);
+    World()->AddChild(dome);
+    dome->EnsureViewOutline(view_->Record());
+    view_->SelectObject(dome, 1);
+    view_->HandleCommand(FourCc('L', 'E', 'V', 'L'), kModifierCtrl);  // the default, 5
+    EXPECT_EQ(dome->Segments(), 5);
+    EXPECT_EQ(Shot(), FreshShot());
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(dome->Segments(), 3);
+}
+
+TEST_F(DesignViewDisplay, LevellingTheObserverKeepsItsHeading) {
+    document_->Observer()->SetAnglesFixed(Units(8), Units(-4), Units(64));  // a quarter turn
+    FixedVector3 position;
+    FixedVector3 before;
+    document_->Observer()->GetPlacement(&position, &before);
+    ASSERT_NE(before.x, 0);
+    view_->HandleCommand(FourCc('T', 'I', 'L', 'T'), 0);
+    FixedVector3 angles;
+    document_->Observer()->GetPlacement(&position, &angles);
+    EXPECT_EQ(angles.x, 0);
+    EXPECT_EQ(angles.y, 0);
+    EXPECT_NEAR(angles.z, before.z, 64);
+}
+
 }  // namespace
