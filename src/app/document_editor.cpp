@@ -4,6 +4,7 @@
 #include "model/view_record.h"
 
 DocumentEditorMaker gDocumentEditorMaker = nullptr;
+DocumentObserverMaker gDocumentObserverMaker = nullptr;
 
 K_Window* K_DocumentEditor::MakeWindow(std::int32_t kind) {
     if (window_) return window_;

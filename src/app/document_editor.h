@@ -62,3 +62,9 @@ private:
 using DocumentEditorMaker = K_DocumentEditor* (*)(std::int32_t kind);
 // The program's maker; null until start-up installs one.
 extern DocumentEditorMaker gDocumentEditorMaker;
+
+// Makes the observer of a new document (the design views' kind); null until start-up installs
+// one, and the scene host's observer is made instead.
+class K_Observer;
+using DocumentObserverMaker = K_Observer* (*)();
+extern DocumentObserverMaker gDocumentObserverMaker;

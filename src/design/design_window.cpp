@@ -5,6 +5,7 @@
 
 #include "app/document.h"
 #include "app/settings.h"
+#include "design/document_observer.h"
 #include "design/layer_row_menu.h"
 #include "design/ruler_pane.h"
 #include "design/tool_codes.h"
@@ -86,6 +87,7 @@ const char* DesignViewCaption(std::int32_t viewKind) {
 
 void InstallDesignEditorMaker() {
     gDocumentEditorMaker = MakeDesignEditor;
+    InstallDocumentObserverMaker();
 }
 
 // ---- set-up and the pane factory ------------------------------------------------------------
