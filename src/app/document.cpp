@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/document_editor.h"
 #include "app/settings.h"
 #include "app/tracing_template_files.h"
 #include "core/result.h"
@@ -86,6 +87,10 @@ std::int32_t K_Document::Init(K_Object* owner) {
         glyphs_[i] = MakeDocumentGlyph(glyphs[i]);
     ReceiveCommand(nullptr, 5, 1002, 0);
     return 0;
+}
+
+K_Observer* K_Document::NewObserver() {
+    return gDocumentObserverMaker ? gDocumentObserverMaker() : K_SceneHost::NewObserver();
 }
 
 void K_Document::Free() {

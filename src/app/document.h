@@ -95,6 +95,8 @@ public:
     // them.
     std::int32_t EmptyScene(K_Settings* settings) override;
     void Destroy() { Free(); }
+    // The installed maker's observer (gDocumentObserverMaker), else the scene host's.
+    K_Observer* NewObserver() override;
     // 1 opens the windows recorded in the window-placement section (last first); 7 destroys the
     // window of every child controller.
     void WindowEvent(std::int32_t event) override;

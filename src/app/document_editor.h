@@ -70,3 +70,9 @@ extern DocumentEditorMaker gLightingEditorMaker;
 using WalkWindowMaker = K_DocumentEditor* (*)();
 // The program's maker; null until start-up installs one (the document then makes a stand-in).
 extern WalkWindowMaker gWalkWindowMaker;
+
+// Makes the observer of a new document (the design views' kind); null until start-up installs
+// one, and the scene host's observer is made instead.
+class K_Observer;
+using DocumentObserverMaker = K_Observer* (*)();
+extern DocumentObserverMaker gDocumentObserverMaker;

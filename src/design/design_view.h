@@ -35,6 +35,8 @@ public:
     virtual void RulerSteps(Fixed* h, Fixed* v) = 0;
     // The design range along a world axis (1 x, 2 y, 3 z): its larger and smaller end.
     virtual void DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) = 0;
+    // The pick-colour tool's colour becomes the colour bar's.  Nothing by default.
+    virtual void TakePickedColour(const RgbColor& /*colour*/) {}
 };
 
 // The hit code of the observer glyph and of a refused press.
@@ -69,7 +71,12 @@ public:
     void Nudge(std::int32_t key, std::int32_t modifiers) override;
     std::int32_t EditOperation(std::int32_t code, std::int32_t modifiers) override;
     std::int32_t TransferClipboard(K_Stream* stream) override;
+    // 73 the rotation, 139 the shear, 140 the scale of every selected object, as one step;
+    // nothing (and no step) without a selection.
     void ResetTransform(std::int32_t tool) override;
+    // The number of sides (sides 1; of the regular polygons, at least 3) or of levels (0; of the
+    // ellipsoid prisms) of the selected objects, as one step; no step without targets.
+    void SetSidesOrLevels(std::int32_t count, std::int32_t sides) override;
     std::int32_t LayerCommand(K_Layer* layer, std::int32_t command) override;
     // The centre of the dragged objects' joint box (view plane) and its depth as the angle
     // word; the editing view's anchor when no object is dragged.
@@ -81,6 +88,9 @@ public:
     // (object, clear first): 1 when the object was refused (another room), else 0.  (null, 1)
     // deselects everything; (object, 0) toggles one object.
     std::int32_t SelectObject(K_ObjectNode* object, std::int32_t clearFirst);
+    // The anchor of the selection in view coordinates: the centre of the selected objects' boxes,
+    // or the point under the view's centre when nothing is selected.
+    FixedVector3 SelectionAnchor();
     // Scrolls the view so that the centre of the object's box lies at the view's centre.
     void CentreOnObject(K_ModelObject* object);
     // 1, 2 or 3.
@@ -118,6 +128,11 @@ private:
     void CommitObserverDrag(std::int32_t modifiers);
     void CommitResize(std::int32_t modifiers);
     void CommitLockOrHide(std::int32_t modifiers);
+    void CommitSkew();
+    void CommitHandle(std::int32_t modifiers);
+    void PickColour(std::int32_t modifiers);
+    // The grabbed point and the release as world points (depth 0).
+    void DragEnds(FixedVector3* a, FixedVector3* b) const;
     // The observer's position in view axes; and its pane pixel.
     FixedVector3 ObserverInView() const;
     IntPoint ObserverPixel() const;
@@ -128,6 +143,8 @@ private:
     // Offsets of the view plane as world offsets (depth 0).
     FixedVector3 PlaneToWorld(Fixed h, Fixed v) const;
     std::int32_t Undo();
+    // 'LEVL': the default number of levels, asked for unless Ctrl (8) is held, 1 to 16.
+    std::int32_t PromptForLevels(std::int32_t modifiers);
     std::int32_t Copy();
     std::int32_t Paste(std::int32_t modifiers);
     std::int32_t Clear(std::int32_t modifiers);
@@ -138,6 +155,9 @@ private:
     // Inserts the objects into the world, moved by the offset, as one step; they become the
     // selection.
     std::int32_t InsertObjects(K_Array* objects, const FixedVector3& offset);
+    // Where pasted objects go: their first object's position to the last click, in whole ruler
+    // steps, and their smallest depth to the smaller default depth (a world offset).
+    FixedVector3 PasteOffset(const K_Array* objects);
 
     K_Document* document_ = nullptr;
     K_Observer* observer_ = nullptr;

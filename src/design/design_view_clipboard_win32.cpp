@@ -3,12 +3,17 @@
 // 'TXTB'.  Every transfer is examined: the first failure is the result, a cut removes nothing
 // after a failed copy, and a failed read places nothing, frees what it read and leaves the
 // selection as it was.
+#include <algorithm>
+
 #include "app/document.h"
+#include "app/settings.h"
 #include "app/subsystems.h"
 #include "core/array.h"
 #include "core/stream.h"
 #include "design/design_view.h"
 #include "design/editor_window.h"
+#include "math/scale_plane.h"
+#include "math/transform.h"
 #include "model/chunk_io.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -19,6 +24,9 @@
 #include "ui/event_utilities.h"
 
 namespace {
+
+// The units of an object that brings none.
+constexpr double kInchInMetres = 0.0254;
 
 constexpr std::uint32_t kClipboardMarker = FourCC("PRSM");
 constexpr std::uint32_t kTagVersion = FourCC("VERS");
@@ -95,9 +103,14 @@ std::int32_t K_DesignView::TransferClipboard(K_Stream* stream) {
     const std::int32_t count = selection ? selection->Count() : 0;
     for (std::int32_t i = 0; i < count && result == 0; ++i) {
         K_ObjectNode* object = NodeAt(selection, i);
+        // The world's units are lent to the object, so that its values say what they measure.
+        const K_Scale* units = world_ ? world_->GetUnits() : nullptr;
+        const bool lent = units && !object->OwnUnits();
+        if (lent) object->SetUnits(units);
         result = WriteChunk(stream, ChunkTagOf(object), [&] {
             return object->IsGroup() ? object->ReadWriteItem(stream) : object->ReadWrite(stream);
         });
+        if (lent) object->ClearUnits();
     }
     if (result == 0 && gTextureManager) result = gTextureManager->TransferChunk(stream);
     if (result == 0) result = stream->Failure();
@@ -145,7 +158,46 @@ std::int32_t K_DesignView::ReadClipboard(K_Array* objects) {
         DisposeAll(objects);
         return -1;
     }
+    // An object without units is in inches; each takes the world's units.
+    K_Scale inches;
+    inches.Set(kInchInMetres);
+    const K_Scale* worldUnits = world_->GetUnits();
+    for (std::int32_t i = 0; i < objects->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(objects, i);
+        if (!object->GetUnits()) object->SetUnits(&inches);
+        if (worldUnits) object->SetUnits(worldUnits);
+    }
     return objects->Count() == 0 ? 1 : 0;
+}
+
+FixedVector3 K_DesignView::PasteOffset(const K_Array* objects) {
+    if (!record_ || objects->Count() == 0) return {};
+    // The smallest depth of the pasted objects comes to the smaller default depth.
+    Fixed smallest = 32767 * kFixedOne;
+    for (std::int32_t i = 0; i < objects->Count(); ++i) {
+        FixedVector3 low;
+        FixedVector3 high;
+        NodeAt(objects, i)->GetBounds(&low, &high);
+        smallest =
+            std::min({smallest, record_->ProjectPoint(0, low).z, record_->ProjectPoint(0, high).z});
+    }
+    Fixed depth = 0;
+    if (auto* settings = document_ ? document_->SceneSettings() : nullptr) {
+        depth = std::min(record_->ProjectPoint(0, settings->Defaults()->depthFrom).z,
+                         record_->ProjectPoint(0, settings->Defaults()->depthTo).z);
+    }
+    // The first object's position goes to the last click (kept visible), in whole ruler steps.
+    K_ObjectNode* first = NodeAt(objects, 0);
+    const FixedVector3 at = record_->ProjectPoint(
+        0, first->WorldTransform() ? first->WorldTransform()->GetPosition() : FixedVector3{});
+    const FixedPoint2 target =
+        Mapping().ClampToVisible(Mapping().zoomCentre.x, Mapping().zoomCentre.y, 0);
+    Fixed stepH = kFixedOne;
+    Fixed stepV = kFixedOne;
+    if (DesignViewSite* site = Site()) site->RulerSteps(&stepH, &stepV);
+    const FixedPoint2 d =
+        ViewPaneMapping::SnapToStep(target.x - at.x, target.y - at.y, stepH, stepV);
+    return record_->ProjectPoint(1, FixedVector3{d.x, d.y, depth - smallest});
 }
 
 std::int32_t K_DesignView::InsertObjects(K_Array* objects, const FixedVector3& offset) {
@@ -185,7 +237,7 @@ std::int32_t K_DesignView::Paste(std::int32_t) {
     if (!objects) return -1;
     const std::int32_t read = ReadClipboard(objects);
     std::int32_t result = read;
-    if (read == 0) result = InsertObjects(objects, FixedVector3{});
+    if (read == 0) result = InsertObjects(objects, PasteOffset(objects));
     if (result != 0) DisposeAll(objects);
     objects->Destroy();
     if (result < 0) PlayAlertBeep(1);
@@ -207,13 +259,30 @@ std::int32_t K_DesignView::Duplicate() {
     if (result == 0) result = ReadClipboard(objects);
     gClipboardStream = saved;
     scratch->Destroy();
+    // The object first in the selection at the last DUPL, while the selection has not changed
+    // since; the first selected object now.
+    K_ObjectNode* previous = lastDuplicate_;
+    K_ObjectNode* first = NodeAt(selection, 0);
     if (result == 0) {
-        // One minor ruler step right and up.
-        Fixed h = 8 * kFixedOne;
-        Fixed v = 8 * kFixedOne;
-        if (DesignViewSite* site = Site()) site->RulerSteps(&h, &v);
-        result = InsertObjects(objects, PlaneToWorld(h, v));
+        FixedVector3 offset;
+        if (previous && previous->WorldTransform() && first->WorldTransform()) {
+            // The copy repeats the move from the previous original to its copy.
+            const FixedVector3 from = previous->WorldTransform()->GetPosition();
+            const FixedVector3 to = first->WorldTransform()->GetPosition();
+            offset = FixedVector3{to.x - from.x, to.y - from.y, to.z - from.z};
+        } else {
+            // One minor ruler step right and up.
+            Fixed h = 8 * kFixedOne;
+            Fixed v = 8 * kFixedOne;
+            if (DesignViewSite* site = Site()) site->RulerSteps(&h, &v);
+            offset = PlaneToWorld(h, v);
+        }
+        result = InsertObjects(objects, offset);
         if (result != 0) DisposeAll(objects);
+    }
+    if (result == 0) {
+        lastDuplicate_ = first;
+        if (document_) document_->SetDesignWord(first);
     }
     if (objects) objects->Destroy();
     return result;

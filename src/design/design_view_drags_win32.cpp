@@ -197,6 +197,10 @@ std::int32_t K_DesignView::DrawDragOutline(std::int32_t modifiers) {
             case kToolResize:
                 one = object->DrawResizeFeedback(HandlePoint(), CurrentScale(), 0, record_);
                 break;
+            case kToolSkew:
+                one = object->DrawSkewFeedback(StartPoint(), PreviousPoint(), CurrentAngle(),
+                                               modifiers, record_);
+                break;
             default:
                 one =
                     object->DrawDragFeedback(PreviousPoint(), StartPoint(), 0, modifiers, record_);
@@ -294,6 +298,16 @@ void K_DesignView::ApplyDrag(std::int32_t modifiers) {
         case kToolHide:
             CommitLockOrHide(modifiers);
             break;
+        case kToolSkew:
+            CommitSkew();
+            break;
+        case kToolHandle:
+            CommitHandle(modifiers);
+            break;
+        case kToolPickColour:
+            PickColour(modifiers);
+            objects->SetCount(0);
+            break;
         default:
             objects->SetCount(0);
             break;
@@ -359,6 +373,81 @@ void K_DesignView::CommitSelectDrag(std::int32_t modifiers) {
     record->SetIndex(static_cast<std::int16_t>(first->GetSelectedPointForView(record_)));
     SetRecordPoints(record, a, b);
     FinishCommit(step, false, 6, redraw, refile);
+}
+
+void K_DesignView::DragEnds(FixedVector3* a, FixedVector3* b) const {
+    const K_Array* points = TrackedWorldPoints();
+    const FixedPoint2 a2 = WorldPointAt(points, 0);
+    const FixedPoint2 b2 = WorldPointAt(points, points->Count() - 1);
+    *a = PlaneToWorld(a2.x, a2.y);
+    *b = PlaneToWorld(b2.x, b2.y);
+}
+
+void K_DesignView::CommitSkew() {
+    K_Array* objects = DragObjectList();
+    const bool moved = dragState_ > kDragPressed && (DragFlags() & 2);
+    if (!moved || TrackedWorldPoints()->Count() < 2) {
+        objects->SetCount(0);
+        return;
+    }
+    K_ObjectNode* first = NodeAt(objects, 0);
+    const std::int16_t part = first->GetSelectionState();
+    const std::int32_t end = first->HitEnd(record_);
+    const bool endView = first->GetAxis() == DepthAxis();
+    std::int16_t action = 0;
+    if (part == kPartVertex || part == kPartObject || part == kPartObjectOnEdge) {
+        if (endView) action = end == 1 ? ActMoveLowCorner : ActMoveHighCorner;
+    } else if (part == kPartEdge) {
+        action = end == 1 ? ActMoveLowCorner : end == 2 ? ActMoveHighCorner : 0;
+    }
+    // A part of neither end changes nothing, and the previous step stays undoable.
+    if (action == 0) {
+        objects->SetCount(0);
+        return;
+    }
+    K_UndoStep* step = BeginStep();
+    if (!step) return;
+    FixedVector3 a;
+    FixedVector3 b;
+    DragEnds(&a, &b);
+    K_PointEditUndoRecord* record = PointRecord(step, action);
+    record->SetIndex(static_cast<std::int16_t>(first->GetSelectedPointForView(record_)));
+    SetRecordPoints(record, a, b);
+    FinishCommit(step, false, 6, true, false);
+}
+
+void K_DesignView::CommitHandle(std::int32_t modifiers) {
+    K_Array* objects = DragObjectList();
+    K_ObjectNode* first = NodeAt(objects, 0);
+    const std::int16_t part = first->GetSelectionState();
+    const std::int16_t action = part == kPartVertex ? ActDeletePoint
+                                : part == kPartEdge ? ActInsertPoint
+                                                    : 0;
+    // Begun only when a record follows: a press on another part leaves the previous step.
+    if (action == 0 || TrackedWorldPoints()->Count() < 1) {
+        objects->SetCount(0);
+        return;
+    }
+    const std::int16_t kind = first->GetOutlineKind();
+    const bool freeOutline = kind == 2 || (kind == 3 && !(modifiers & kModifierCtrl));
+    K_UndoStep* step = BeginStep();
+    if (!step) return;
+    if (freeOutline)
+        static_cast<K_OutlineKindUndoRecord*>(step->MakeRecord(ActOutlineKind))->SetOutlineKind(1);
+    FixedVector3 a;
+    FixedVector3 b;
+    DragEnds(&a, &b);
+    K_PointEditUndoRecord* record = PointRecord(step, action);
+    record->SetIndex(static_cast<std::int16_t>(first->GetSelectedPointForView(record_)));
+    SetRecordPoints(record, a, b);
+    FinishCommit(step, false, 6, true, false);
+}
+
+void K_DesignView::PickColour(std::int32_t modifiers) {
+    const K_Array* objects = DragObjects();
+    if (!objects || objects->Count() == 0) return;
+    const RgbColor colour = NodeAt(objects, 0)->GetColour((modifiers & kModifierCtrl) ? 0 : 2);
+    if (DesignViewSite* site = Site()) site->TakePickedColour(colour);
 }
 
 void K_DesignView::CommitResize(std::int32_t modifiers) {

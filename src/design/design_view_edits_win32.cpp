@@ -56,18 +56,23 @@ std::int32_t K_DesignView::Undo() {
     K_Array* targets = NewArray(0, kPointerSize, 4);
     if (!targets) return -1;
     step->CollectTargets(kUndoKindObjects, targets);
-    SelectObject(nullptr, 1);
     step->Invert();
     step->Run();
-    // The selection follows the targets: those left in a world and marked selected.
+    // The selection follows the targets' states; a target that left the world leaves it too.
     K_Array* selection = SelectionList();
     for (std::int32_t i = 0; i < targets->Count(); ++i) {
         K_ObjectNode* object = NodeAt(targets, i);
-        if (!object->Parent()) continue;
-        object->UpdateViews(1);
-        if (record_) object->EnsureViewOutline(record_);
-        if (selection && object->GetSelectionState() == kPartObject &&
-            selection->FindPointer(object) < 0)
+        const bool inWorld = object->Parent() != nullptr;
+        if (inWorld) {
+            object->UpdateViews(1);
+            if (record_) object->EnsureViewOutline(record_);
+        }
+        if (!selection) continue;
+        const std::int32_t at = selection->FindPointer(object);
+        const bool selected = inWorld && object->GetSelectionState() != kPartNone;
+        if (!selected && at >= 0)
+            selection->Delete(at);
+        else if (selected && at < 0)
             selection->AppendPointer(object);
     }
     targets->Destroy();
@@ -99,17 +104,62 @@ std::int32_t K_DesignView::Clear(std::int32_t modifiers) {
 
 void K_DesignView::ResetTransform(std::int32_t tool) {
     K_Array* selection = SelectionList();
+    const bool known = tool == kToolRotate || tool == kToolSkew || tool == kToolResize;
     // Nothing selected: no step, so the previous edit can still be undone.
-    if (!selection || selection->Count() == 0 || tool != kToolRotate) return;
+    if (!selection || selection->Count() == 0 || !known) return;
     K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
     if (!step) return;
-    step->MakeRecord(ActSetRotation);
-    for (std::int32_t i = 0; i < selection->Count(); ++i)
+    if (tool == kToolRotate) {
+        step->MakeRecord(ActSetRotation);
+    } else if (tool == kToolResize) {
+        static_cast<K_TransformAxisUndoRecord*>(step->MakeRecord(ActSetScale))
+            ->SetTransformValues(FixedVector3{kFixedOne, kFixedOne, kFixedOne}, FixedVector3{});
+    } else {
+        static_cast<K_OffsetsUndoRecord*>(step->MakeRecord(ActSetOffsets))->SetOffsets(0, 0, 0, 0);
+    }
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        NodeAt(selection, i)->SetSelectionState(kPartObject);
         step->AttachTargetToAll(NodeAt(selection, i), nullptr, kObjectFamily);
+    }
     step->Run();
-    for (std::int32_t i = 0; i < selection->Count(); ++i)
-        NodeAt(selection, i)->UpdateViews(1);
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(selection, i);
+        object->UpdateViews(1);
+        if (tool != kToolRotate && window_) window_->ObjectChanged(object, 1013);
+    }
     Update(kUpdateFull);
+    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+}
+
+void K_DesignView::SetSidesOrLevels(std::int32_t count, std::int32_t sides) {
+    K_Array* selection = SelectionList();
+    if (!selection || (sides && count < 3)) return;
+    K_Array* targets = NewArray(0, kPointerSize, 4);
+    if (!targets) return;
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(selection, i);
+        const bool takes = sides
+                               ? object->GetOutlineKind() == 3
+                               : object->IsPrism() && (object->Form() == 4 || object->Form() == 5);
+        if (takes) targets->AppendPointer(object);
+    }
+    // Without targets no step is begun: the previous edit stays undoable.
+    if (targets->Count() > 0) {
+        if (K_UndoStep* step = BeginUndoStep(kUndoKindObjects)) {
+            static_cast<K_CountUndoRecord*>(step->MakeRecord(sides ? ActSides : ActSegments))
+                ->SetCount(count);
+            for (std::int32_t i = 0; i < targets->Count(); ++i)
+                step->AttachTargetToAll(NodeAt(targets, i), nullptr, kObjectFamily);
+            step->Run();
+            for (std::int32_t i = 0; i < targets->Count(); ++i) {
+                NodeAt(targets, i)->UpdateViews(1);
+                if (window_) window_->ObjectChanged(NodeAt(targets, i), 1001);
+            }
+            Update(kUpdateFull);
+            if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+        }
+    }
+    targets->Destroy();
 }
 
 std::int32_t K_DesignView::LayerCommand(K_Layer* layer, std::int32_t command) {

@@ -2,14 +2,19 @@
 // and the anchor.
 #include "design/design_view.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "app/controller.h"
 #include "app/document.h"
+#include "app/settings.h"
 #include "core/alert.h"
 #include "core/array.h"
 #include "design/design_view_rules.h"
 #include "design/editor_window.h"
 #include "model/object_node.h"
 #include "model/view_record.h"
+#include "ui/dialog.h"
 #include "walk/observer.h"
 
 namespace {
@@ -216,6 +221,16 @@ void K_DesignView::DefaultAnchor(FixedVector3* point, Fixed* angle) {
     if (angle) *angle = inView.z;
 }
 
+FixedVector3 K_DesignView::SelectionAnchor() {
+    FixedVector3 point{};
+    Fixed angle = 0;
+    K_Array* objects = DragObjectList();
+    if (objects && SelectionList()) SelectionList()->CopyTo(objects);
+    DefaultAnchor(&point, &angle);
+    if (objects) objects->SetCount(0);
+    return point;
+}
+
 void K_DesignView::DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) const {
     if (DesignViewSite* site = Site()) {
         site->DesignRange(axis, maximum, minimum);
@@ -228,6 +243,21 @@ void K_DesignView::DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum
     const Fixed b = axis == 1 ? second.x : axis == 2 ? second.y : second.z;
     *maximum = std::max(a, b);
     *minimum = std::min(a, b);
+}
+
+std::int32_t K_DesignView::PromptForLevels(std::int32_t modifiers) {
+    auto* settings = window_ ? dynamic_cast<K_Settings*>(window_->Settings()) : nullptr;
+    std::int32_t count = settings ? settings->Defaults()->levels : 5;
+    if (!(modifiers & kModifierCtrl)) {
+        char text[256];
+        std::snprintf(text, sizeof text, "%i", static_cast<int>(count));
+        if (!K_Dialog::RunNamePrompt("Levels", "Set Number of Levels", text, sizeof text, 2))
+            return 1;
+        int typed = 0;
+        if (std::sscanf(text, "%i", &typed) == 1) count = typed;
+    }
+    SetSidesOrLevels(std::clamp<std::int32_t>(count, 1, 16), 0);
+    return 1;
 }
 
 // ---- commands -----------------------------------------------------------------------------------
@@ -306,6 +336,19 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
             if (window_) window_->ReceiveCommand(nullptr, 6, 1016, 0);
             return 1;
         }
+        case FourCc('T', 'I', 'L', 'T'):
+            if (observer_) {
+                // Level: no roll or pitch, the heading kept.
+                FixedVector3 position{};
+                FixedVector3 angles{};
+                observer_->GetPlacement(&position, &angles);
+                constexpr double kTurnsPerRadian = 256.0 / (2.0 * 3.14159265358979323846);
+                observer_->SetAnglesFixed(0, 0, static_cast<Fixed>(angles.z * kTurnsPerRadian));
+                if (window_) window_->ReceiveCommand(nullptr, 6, 1016, 0);
+            }
+            return 1;
+        case FourCc('L', 'E', 'V', 'L'):
+            return PromptForLevels(modifiers);
         case FourCc('C', 'T', 'R', 'V'):
             if (observer_) {
                 FixedVector3 angles{};

@@ -1,9 +1,16 @@
 #include "design/design_window.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/document.h"
+#include "app/settings.h"
+#include "design/document_observer.h"
+#include "design/layer_row_menu.h"
+#include "design/ruler_pane.h"
+#include "design/tool_codes.h"
 #include "design/tool_palettes.h"
+#include "model/view_record.h"
 
 namespace {
 
@@ -13,10 +20,18 @@ constexpr std::int32_t kShadingKind = 17;
 constexpr std::int32_t kResizeSkewKind = 65;
 constexpr std::int32_t kTransparencyKind = 101;
 constexpr std::int32_t kProfilesKind = 102;
-// The design palettes and shared parts a design window asks for, in order.
+// The design palettes and shared parts a design window asks for, in order; then the ruler
+// corner, whose answer is not kept.
 constexpr std::int32_t kDesignPartKinds[] = {
-    kTransparencyKind,    kProfilesKind,     kDesignToolsKind, kShadingKind,
-    kLockHidePaletteKind, kShapePaletteKind, kResizeSkewKind,  kLayerListKind};
+    kTransparencyKind, kProfilesKind,   kDesignToolsKind, kShadingKind,   kLockHidePaletteKind,
+    kShapePaletteKind, kResizeSkewKind, kLayerListKind,   kDepthRulerKind};
+// The box flag of a loaded copy.
+constexpr std::uint8_t kBoxLoaded = 1;
+// Ruler synchronisation bits.
+constexpr std::int32_t kSyncPlaneRulers = 1;
+constexpr std::int32_t kSyncDepthRuler = 2;
+constexpr std::int32_t kSyncRanges = 4;
+constexpr std::int32_t kSyncGuides = 16;
 
 template <typename Palette>
 Palette* BuiltPalette() {
@@ -30,6 +45,38 @@ K_DocumentEditor* MakeDesignEditor(std::int32_t kind) {
     return new (std::nothrow) K_DesignWindow;
 }
 
+Fixed Component(const FixedVector3& point, std::int32_t axis) {
+    return axis == 1 ? point.x : axis == 2 ? point.y : point.z;
+}
+
+// Whole units: the integer part, plus one when the fraction is a half or more.
+std::int32_t WholeUnits(Fixed value) {
+    return (value >> 16) + ((value & 0xFFFF) >= 0x8000 ? 1 : 0);
+}
+
+// The world axis (1 x, 2 y, 3 z) along a view direction; `fallback` without a record.
+std::int32_t WorldAxisOf(const ViewRecord* record, const FixedVector3& inView,
+                         std::int32_t fallback) {
+    if (!record) return fallback;
+    const FixedVector3 world = record->ProjectPoint(1, inView);
+    return world.x != 0 ? 1 : world.y != 0 ? 2 : 3;
+}
+
+bool IsProfileButton(std::int32_t code) {
+    switch (code) {
+        case 102:
+        case 103:
+        case 104:
+        case 105:
+        case 107:
+        case 110:
+        case 111:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 const char* DesignViewCaption(std::int32_t viewKind) {
@@ -40,7 +87,10 @@ const char* DesignViewCaption(std::int32_t viewKind) {
 
 void InstallDesignEditorMaker() {
     gDocumentEditorMaker = MakeDesignEditor;
+    InstallDocumentObserverMaker();
 }
+
+// ---- set-up and the pane factory ------------------------------------------------------------
 
 std::int32_t K_DesignWindow::Init(K_Object* owner) {
     const std::int32_t result = K_EditorWindow::Init(owner);
@@ -64,10 +114,17 @@ std::int32_t K_DesignWindow::Init(K_Object* owner) {
             case kResizeSkewKind:
                 SetResizeSkewPalette(dynamic_cast<K_ToolPalette*>(part));
                 break;
+            case kDepthRulerKind:
+                depthRuler_ = part;
+                break;
             default:
                 break;
         }
     }
+    RequestSharedPane(kRulerCornerKind);
+    AimDepthRuler();
+    SyncRulers(kSyncPlaneRulers | kSyncDepthRuler | kSyncRanges);
+    boxFlags_ = 0;
     return result;
 }
 
@@ -85,10 +142,16 @@ K_Object* K_DesignWindow::CreatePane(K_Object* requester, std::int32_t kind) {
             return BuiltPalette<K_TransparencyPalette>();
         case kProfilesKind:
             return BuiltPalette<K_ProfilePalette>();
+        case kDepthRulerKind:
+            return MakeDepthRuler();
+        case kRulerCornerKind:
+            return MakeRulerCorner();
         default:
             return K_EditorWindow::CreatePane(requester, kind);
     }
 }
+
+// ---- window events, title, tools --------------------------------------------------------------
 
 void K_DesignWindow::WindowEvent(std::int32_t code) {
     if (code != 2 && code != 12) {
@@ -99,16 +162,379 @@ void K_DesignWindow::WindowEvent(std::int32_t code) {
         ShowInPalettePane(kOpacityPalettePaneKind, transparency_);
         ShowInPalettePane(kProfilePalettePaneKind, profiles_);
         ShowInPalettePane(kShadingPalettePaneKind, shading_);
+        AimDepthRuler();
+        SyncRulers(kSyncDepthRuler | kSyncRanges | 8);
     }
     K_EditorWindow::WindowEvent(code);
-    if (code != 3) return;
-    SetTitle(nullptr);
-    // The Textures bar serves the design windows: a new one shows it in the side bar.
-    if (auto* document = dynamic_cast<K_Document*>(NextHandler());
-        document && !(document->VisibleBarsMask() & kVisibleTexturesBar))
-        document->ShowOrHideBar(kTexturesBarKind, 3);
+    if (code == 3) {
+        PlaceDepthRuler();
+        SetTitle(nullptr);
+        // The Textures bar serves the design windows: a new one shows it in the side bar.
+        if (auto* document = dynamic_cast<K_Document*>(NextHandler());
+            document && !(document->VisibleBarsMask() & kVisibleTexturesBar))
+            document->ShowOrHideBar(kTexturesBarKind, 3);
+    }
+    ReceiveCommand(nullptr, 7, kDepthRulerWindowKind, 0);
 }
 
 void K_DesignWindow::SetTitle(const char*) {
-    K_Controller::SetTitle(DesignViewCaption(ViewKind()));
+    K_Controller::SetTitle(DesignViewCaption(CurrentViewKind()));
+}
+
+std::int32_t K_DesignWindow::CurrentViewKind() const {
+    const ViewRecord* record = Mapping();
+    return record ? record->Kind() : ViewKind();
+}
+
+const ViewRecord* K_DesignWindow::Mapping() const {
+    if (const ViewRecord* own = ViewRecordOfView()) return own;
+    return Record() ? Record()->view : nullptr;
+}
+
+void K_DesignWindow::ToolChosen(std::int32_t code, std::int32_t modifiers, std::int32_t click) {
+    const std::int32_t before = RecordedTool();
+    if (code == kToolObserverMove || code == kToolObserverTurn || code == kToolConnect ||
+        code == kToolDesignUnbuttoned) {
+        RecordTool(code);
+    } else if (IsProfileButton(code)) {
+        if (click == kDoubleClickKind) {
+            const ProfileChoice choice = ProfileForCode(code);
+            ApplyProfileInView(choice.kind, choice.mode);
+        }
+    } else {
+        K_EditorWindow::ToolChosen(code, modifiers, click);
+    }
+    if (before == kToolPolygon || before == kToolResize)
+        CancelViewDrag();
+    else if (code != kToolZoomRectangle && ToolOverride() == 1)
+        SelectTool(0);
+}
+
+// ---- commands and notices -------------------------------------------------------------------
+
+void K_DesignWindow::Forward(std::int32_t kind, std::int32_t code, std::int32_t value) {
+    if (K_Controller* document = Upward()) document->ReceiveCommand(this, kind, code, value);
+}
+
+void K_DesignWindow::ToDocument(std::int32_t kind, std::int32_t code, std::int32_t value) {
+    if (K_Controller* document = Upward()) document->ReceiveCommand(nullptr, kind, code, value);
+}
+
+void K_DesignWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
+                                    std::int32_t value) {
+    K_EditorWindow::ReceiveCommand(sender, kind, code, value);
+    switch (kind) {
+        case 3:
+            if (code == 1003 && !NewLayerInList()) return;
+            Forward(kind, code, value);
+            return;
+        case 4:
+            switch (code) {
+                case 1003:
+                    if (HandleLayerCommand(CurrentLayer(), kLayerCommandDelete, 1003) == 1)
+                        Forward(4, 1002, value);
+                    return;
+                case kDepthRulerWindowKind:
+                    depthRuler_ = nullptr;
+                    return;
+                case 1036:
+                case 1037:
+                    return;
+                default:
+                    Forward(kind, code, value);
+                    return;
+            }
+        case 5:
+            switch (code) {
+                case 1003:
+                    RedrawPane(kLayerListKind, 3);
+                    return;
+                case 1004:
+                    boxFlags_ = 0;
+                    Forward(kind, code, value);
+                    return;
+                case 1005:
+                    ToDocument(5, 1004, 0);
+                    return;
+                case 1006:
+                    ViewTakesColour();
+                    return;
+                case 1007:
+                    ViewTakesTexture();
+                    return;
+                case 1008:
+                    return;
+                case kCodeZoomAndTools:
+                    RedrawPane(kDesignViewPaneKind, 1);
+                    RedrawPane(kDepthRulerKind, 1);
+                    return;
+                default:
+                    Forward(kind, code, value);
+                    return;
+            }
+        case 6:
+            switch (code) {
+                case 1003:
+                    RedrawPane(kLayerListKind, 1);
+                    Forward(kind, code, value);
+                    return;
+                case 1004:
+                    boxFlags_ = 0;
+                    ToDocument(6, 1004, 0);
+                    RedrawPane(kDepthRulerKind, 1);
+                    return;
+                case 1006:
+                    RedrawPane(kColourBarKind, 1);
+                    ViewTakesColour();
+                    return;
+                case 1007:
+                    ViewTakesTexture();
+                    return;
+                case 1008:
+                    return;
+                case 1013:
+                    ToDocument(5, 1002, 0);
+                    return;
+                case 1027:
+                    ToDocument(6, 1027, 0);
+                    return;
+                default:
+                    Forward(kind, code, value);
+                    return;
+            }
+        case 7:
+            switch (code) {
+                case 1004:
+                case kDepthRulerWindowKind:
+                    boxFlags_ = 0;
+                    return;
+                case kCodeZoomAndTools:
+                    PressToolButton(0, 2);
+                    return;
+                default:
+                    Forward(kind, code, value);
+                    return;
+            }
+        default:
+            return;
+    }
+}
+
+void K_DesignWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t code,
+                            std::int32_t value) {
+    const auto rulersAndView = [this](std::int32_t depthReason) {
+        RedrawPane(kHorizontalRulerKind, -1);
+        RedrawPane(kVerticalRulerKind, -1);
+        if (depthReason != 0) RedrawPane(kDepthRulerKind, depthReason);
+        RedrawPane(kDesignViewPaneKind, 1);
+    };
+    switch (kind) {
+        case 1:
+            switch (code) {
+                case 1002:
+                    RedrawPane(kDesignViewPaneKind, kRelayoutPane);
+                    return;
+                case 1016:
+                    RedrawObserverInView();
+                    return;
+                case 1029:
+                case 1030:
+                    if (code == 1029) RedrawPane(kColourBarKind, 1);
+                    SyncRulers(kSyncGuides);
+                    SetZoom(ZoomFactor(), 1);
+                    ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+                    return;
+                default:
+                    return;
+            }
+        case 3:
+            if ((code == 1001 || code == 1002) && sender != this)
+                RedrawPane(kDesignViewPaneKind, 3);
+            return;
+        case 4:
+            if (code == 1001 || code == 1002)
+                RedrawPane(kDesignViewPaneKind, 3);
+            else if (code == 1003)
+                RedrawPane(kDesignViewPaneKind, kRelayoutPane);
+            return;
+        case 5:
+            switch (code) {
+                case 1002:
+                case 1013:
+                    RedrawPane(kDesignViewPaneKind, 3);
+                    return;
+                case 1003:
+                    RedrawPane(kDesignViewPaneKind, 1);
+                    return;
+                case 1004:
+                    boxFlags_ = 0;
+                    return;
+                case 1005:
+                    RedrawPane(kInfoPaletteKind, 3);
+                    return;
+                case 1006:
+                    RedrawPane(kColourBarKind, 1);
+                    return;
+                case 1016:
+                    RedrawObserverInView();
+                    return;
+                default:
+                    return;
+            }
+        case 6:
+            switch (code) {
+                case 1001:
+                case 1002:
+                case 1013:
+                    RedrawPane(kDesignViewPaneKind, 3);
+                    return;
+                case 1004:
+                    boxFlags_ = 0;
+                    SyncRulers(kSyncPlaneRulers | kSyncDepthRuler | kSyncRanges);
+                    RedrawPane(kHorizontalRulerKind, -1);
+                    RedrawPane(kVerticalRulerKind, -1);
+                    RedrawPane(kDepthRulerKind, -1);
+                    return;
+                case 1005:
+                    RedrawPane(kInfoPaletteKind, 3);
+                    return;
+                case 1006:
+                    RedrawPane(kColourBarKind, 3);
+                    return;
+                case 1016:
+                    RedrawObserverInView();
+                    return;
+                case 1019:
+                    if (auto* document = dynamic_cast<K_Document*>(Upward()))
+                        document->RestoreSavedPanes(nullptr);
+                    if (sender) SelectAndCentreInView(sender, value);
+                    return;
+                case 1027:
+                    SyncRulers(kSyncPlaneRulers | kSyncDepthRuler | 8);
+                    rulersAndView(1);
+                    return;
+                case kCodePreferences:
+                    ApplySettings(Settings(), 0);
+                    return;
+                case 1036:
+                case 1037:
+                    SyncRulers(kSyncPlaneRulers | kSyncGuides);
+                    rulersAndView(0);
+                    return;
+                default:
+                    return;
+            }
+        case 7:
+            switch (code) {
+                case 1002:
+                case 1028:
+                    RedrawPane(kDesignViewPaneKind, kRelayoutPane);
+                    return;
+                case 1003:
+                    RedrawPane(kLayerListKind, kRelayoutPane);
+                    return;
+                case 1004:
+                    boxFlags_ = 0;
+                    return;
+                case kCodeZoomAndTools:
+                    RecordTool(kToolSelect);
+                    PressToolButton(0, 1);
+                    return;
+                case 1016:
+                    RedrawObserverInView();
+                    return;
+                case 1035:
+                    RedrawPane(kDesignViewPaneKind, kRelayoutPane);
+                    return;
+                default:
+                    return;
+            }
+        default:
+            return;
+    }
+}
+
+// ---- the design box and the rulers ----------------------------------------------------------
+
+void K_DesignWindow::LoadDesignBox(std::uint8_t flag) {
+    if (auto* settings = dynamic_cast<K_Settings*>(Settings()); settings && settings->Defaults()) {
+        boxFrom_ = settings->Defaults()->depthFrom;
+        boxTo_ = settings->Defaults()->depthTo;
+    }
+    boxFlags_ |= flag;
+}
+
+void K_DesignWindow::DesignRange(Fixed* to, Fixed* from, std::int32_t axis) {
+    if (!(boxFlags_ & kBoxLoaded)) LoadDesignBox(kBoxLoaded);
+    *to = Component(boxTo_, axis);
+    *from = Component(boxFrom_, axis);
+}
+
+void K_DesignWindow::DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) {
+    Fixed to = 0;
+    Fixed from = 0;
+    DesignRange(&to, &from, axis);
+    *maximum = std::max(to, from);
+    *minimum = std::min(to, from);
+}
+
+void K_DesignWindow::DepthExtent(IntRect* rect) {
+    if (!(boxFlags_ & kBoxLoaded)) LoadDesignBox(kBoxLoaded);
+    const ViewRecord* record = Mapping();
+    Fixed a = boxFrom_.z;
+    Fixed b = boxTo_.z;
+    if (record) {
+        a = record->ProjectPoint(0, boxFrom_).z;
+        b = record->ProjectPoint(0, boxTo_).z;
+    }
+    rect->left = rect->right = 0;
+    rect->top = WholeUnits(std::max(a, b));
+    rect->bottom = WholeUnits(std::min(a, b));
+}
+
+void K_DesignWindow::SyncRulers(std::int32_t flags) {
+    if (flags & kSyncRanges) {
+        RulerRange byAxis[4];
+        for (std::int32_t axis : {3, 1, 2})
+            DesignRange(&byAxis[axis].to, &byAxis[axis].from, axis);
+        const ViewRecord* record = Mapping();
+        if (flags & kSyncPlaneRulers) {
+            rulerRanges_[0] = byAxis[WorldAxisOf(record, FixedVector3{kFixedOne, 0, 0}, 1)];
+            rulerRanges_[1] = byAxis[WorldAxisOf(record, FixedVector3{0, kFixedOne, 0}, 2)];
+        }
+        if (flags & kSyncDepthRuler) rulerRanges_[2] = byAxis[record ? record->DepthAxis() : 3];
+    }
+    // The origin offered under bit 8 is kept by no ruler; the guides are the rulers' own.
+}
+
+// ---- the preferences ------------------------------------------------------------------------
+
+void K_DesignWindow::ApplySettings(K_Object* object, std::int32_t forced) {
+    K_EditorWindow::ApplySettings(object, forced);
+    auto* settings = dynamic_cast<K_Settings*>(object);
+    K_DefaultSettings* defaults = settings ? settings->Defaults() : nullptr;
+    if (!defaults || (!forced && defaults->Modified() == -1)) return;
+    if (!(defaults->depthFrom == boxFrom_) || !(defaults->depthTo == boxTo_)) {
+        boxFrom_ = defaults->depthFrom;
+        boxTo_ = defaults->depthTo;
+        boxFlags_ |= kBoxLoaded;
+        SyncRulers(kSyncPlaneRulers | kSyncDepthRuler | kSyncRanges);
+        RedrawPane(kHorizontalRulerKind, 1);
+        RedrawPane(kVerticalRulerKind, 1);
+        RedrawPane(kDepthRulerKind, 1);
+    }
+    ViewTakesHomePoint(defaults->home);
+    SyncRulers(kSyncPlaneRulers | 8);
+}
+
+// ---- for the design view --------------------------------------------------------------------
+
+std::int32_t K_DesignWindow::CheckNewObjectLayer() {
+    return CheckLayerFlagsForNewObject(CurrentLayer());
+}
+
+void K_DesignWindow::ProfileFromPalette(std::int32_t* kind, std::int32_t* mode) {
+    const ProfileChoice choice = ProfileForCode(profiles_ ? profiles_->FirstChosenCode(0) : 0);
+    *kind = choice.kind;
+    *mode = choice.mode;
 }

@@ -1,9 +1,155 @@
-// The design window's view: a design view of the document's world.
+// The design window's panes and view: the depth ruler and the ruler corner it makes for its
+// document, the redraws its commands and notices ask for, and the turn to another direction.
 #include <new>
 
+#include "app/color_bar_pane.h"
+#include "app/document.h"
+#include "design/blank_pane.h"
 #include "design/design_view.h"
 #include "design/design_window.h"
+#include "design/layer_list_pane.h"
+#include "design/ruler_pane.h"
+#include "model/object_node.h"
+#include "model/view_record.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr std::int32_t kRulerCreationFlags = 1;
+
+}  // namespace
 
 K_EditView* K_DesignWindow::CreateView() {
     return new (std::nothrow) K_DesignView;
+}
+
+K_Object* K_DesignWindow::MakeDepthRuler() {
+    auto* ruler = new (std::nothrow) K_RulerPane;
+    if (!ruler) return nullptr;
+    ruler->Init(kRulerCreationFlags);
+    ruler->SetAxis(3);
+    ruler->SetOrientation(kRulerVertical);
+    return ruler;
+}
+
+K_Object* K_DesignWindow::MakeRulerCorner() {
+    auto* corner = new (std::nothrow) K_BlankPane;
+    if (corner) corner->Init(0);
+    return corner;
+}
+
+void K_DesignWindow::AimDepthRuler() {
+    auto* ruler = dynamic_cast<K_RulerPane*>(depthRuler_);
+    if (!ruler) return;
+    ruler->SetWindow(this);
+    ruler->SetViewRecord(ViewRecordOfView());
+    if (const ViewRecord* record = ViewRecordOfView()) ruler->SetAxis(record->DepthAxis());
+    ruler->SetScale(ZoomFactor());
+}
+
+void K_DesignWindow::PlaceDepthRuler() {
+    auto* ruler = dynamic_cast<K_RulerPane*>(depthRuler_);
+    K_Window* window = WindowOfKind(kDepthRulerWindowKind);
+    if (ruler && window && window->PaneCount() == 0) window->AddPane(ruler);
+}
+
+void K_DesignWindow::RedrawPane(std::int32_t kind, std::int32_t reason) {
+    K_Pane* pane = nullptr;
+    switch (kind) {
+        case kDesignViewPaneKind:
+            pane = View();
+            break;
+        case kDepthRulerKind:
+            pane = dynamic_cast<K_Pane*>(depthRuler_);
+            break;
+        case kHorizontalRulerKind:
+            pane = HorizontalRuler();
+            break;
+        case kVerticalRulerKind:
+            pane = VerticalRuler();
+            break;
+        case kLayerListKind:
+            pane = LayerList();
+            break;
+        default:
+            pane = dynamic_cast<K_Pane*>(SharedPart(kind));
+            break;
+    }
+    if (!pane || !pane->GetHwnd()) return;
+    if (reason == kRelayoutPane)
+        pane->Relayout();
+    else
+        pane->Update(reason);
+}
+
+void K_DesignWindow::ViewTakesColour() {
+    if (K_EditView* view = View()) view->SetColour(CurrentColour());
+}
+
+void K_DesignWindow::ViewTakesTexture() {
+    if (K_EditView* view = View()) view->SetTexture(SelectedTexture());
+}
+
+void K_DesignWindow::RedrawObserverInView() {
+    if (auto* view = dynamic_cast<K_DesignView*>(View()); view && view->GetHwnd())
+        view->Update(kUpdateFull);
+}
+
+void K_DesignWindow::SelectAndCentreInView(K_Object* object, std::int32_t value) {
+    auto* view = dynamic_cast<K_DesignView*>(View());
+    auto* node = dynamic_cast<K_ObjectNode*>(object);
+    if (!view || !node) return;
+    if (!(node->GetDisplayFlags() & kNodeLocked)) view->SelectObject(node, value);
+    view->CentreOnObject(node);
+}
+
+void K_DesignWindow::ViewTakesHomePoint(const FixedVector3& home) {
+    auto* view = dynamic_cast<K_DesignView*>(View());
+    if (view && !(view->HomePoint() == home)) view->SetHomePoint(home);
+}
+
+void K_DesignWindow::CancelViewDrag() {
+    if (K_EditView* view = View()) view->CancelDrag();
+}
+
+void K_DesignWindow::ApplyProfileInView(std::int32_t, std::int32_t) {
+    // The design view has no profile commands yet: the palette keeps the choice for new objects.
+}
+
+std::int32_t K_DesignWindow::NewLayerInList() {
+    return LayerList() ? LayerList()->NewRow() : 0;
+}
+
+void K_DesignWindow::ChangeViewKind(std::int32_t kind) {
+    auto* view = dynamic_cast<K_DesignView*>(View());
+    ViewRecord* record = ViewRecordOfView();
+    if (!view || !record || record->Kind() == kind || kind < 1 || kind > 6) return;
+    // The anchor (the selection's centre, or the point under the view's centre) keeps its pixel.
+    const FixedVector3 anchor = view->SelectionAnchor();
+    const IntPoint pixel = view->WorldToScreen(anchor.x, anchor.y, kPanePoint);
+    const FixedPoint2 at = view->ScreenToWorld(pixel.h, pixel.v, kPanePoint);
+    const FixedVector3 model = record->ProjectPoint(1, anchor);
+    view->SetViewKind(kind);
+    const FixedVector3 again = record->ProjectPoint(0, model);
+    view->PanBy(kUpdateScrolled, FixedPoint2{again.x, again.y}, at);
+    view->Update(kUpdateFull);
+    AimDepthRuler();
+    SyncRulers(7);
+    SetTitle(nullptr);
+}
+
+void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
+    const auto step = [](const K_RulerPane* ruler) {
+        return ruler ? static_cast<Fixed>(ruler->MinorStep() * kFixedOne) : kFixedOne;
+    };
+    *h = step(HorizontalRuler());
+    *v = step(VerticalRuler());
+}
+
+void K_DesignWindow::TakePickedColour(const RgbColor& colour) {
+    if (auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind))) {
+        bar->SetColor(colour);
+        if (bar->GetHwnd()) bar->Update(kUpdateFull);
+    }
+    ViewTakesColour();
 }

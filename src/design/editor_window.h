@@ -265,6 +265,7 @@ public:
     std::vector<std::int16_t> viewInfoFields_;
 
 protected:
+    void RecordTool(std::int32_t code) { tool_ = static_cast<std::int16_t>(code); }
     // Asks the document for a shared part of the kind (null without one).
     K_Object* RequestSharedPane(std::int32_t kind);
     // The same, kept in the window's field of the kind.
@@ -289,7 +290,6 @@ protected:
 private:
     // Halves or doubles the zoom and tells the window (0, 5, 1012, 0).
     void StepZoom(double factor);
-    void RecordTool(std::int32_t code) { tool_ = static_cast<std::int16_t>(code); }
     // The owned panes and the guide list.
     void ReleaseOwnParts();
     // Keeps a shared part under its kind.

@@ -1,6 +1,5 @@
 // Without windows an editor window has no panes and no view: it keeps its tools, zoom and
 // commands, and the relays to the view answer as for a window without one.
-#include "design/design_window.h"
 #include "design/editor_window.h"
 
 void K_EditorWindow::MakeOwnPanes() {}
@@ -67,7 +66,3 @@ void K_EditorWindow::ResetTransformInView(std::int32_t) {}
 void K_EditorWindow::SetOpacityInView(std::int32_t, std::int32_t) {}
 void K_EditorWindow::ClearHandleShownFlag() {}
 void K_EditorWindow::ShowInPalettePane(std::int32_t, K_ButtonGroup*) {}
-
-K_EditView* K_DesignWindow::CreateView() {
-    return nullptr;
-}

@@ -151,6 +151,17 @@ public:
     std::int32_t DrawNeighbourEdges(IntPoint point, std::int32_t, std::int32_t, ViewRecord* view);
     // Which way a resize drag on the selected side works: 1, 2, or 3 for either.
     std::int32_t ResizeDirection(const ViewRecord* view) const;
+    // Which end of a prism the grabbed part (the selected part) belongs to: 1 the first extent,
+    // 2 the second, 3 neither (a side's vertex or edge of the silhouette, other than at 0 and 2,
+    // for forms other than 2 and 4).  In an end view the end facing the viewer.  The same rule
+    // as the resize direction.
+    std::int32_t HitEnd(const ViewRecord* view) const { return ResizeDirection(view); }
+    // Exclusive-or drawing of the prism with the end HitEnd names moved by (point - start) (in
+    // an end view the profile ring seen); without Ctrl (8 in `modifiers`) the children that are
+    // not groups are drawn moved by the whole offset as well.  Nothing for a part of neither
+    // end.  1.
+    std::int32_t DrawSkewFeedback(IntPoint start, IntPoint point, Fixed angle,
+                                  std::int32_t modifiers, ViewRecord* view);
     IntPoint* ReferenceOffset(IntPoint* out, const ViewRecord* view, std::int32_t reset);
 
     // ---- point and shape edits (world offsets and positions) ----

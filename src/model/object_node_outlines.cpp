@@ -462,6 +462,34 @@ std::int32_t K_ObjectNode::ResizeDirection(const ViewRecord* view) const {
     return 3;
 }
 
+std::int32_t K_ObjectNode::DrawSkewFeedback(IntPoint start, IntPoint point, Fixed,
+                                            std::int32_t modifiers, ViewRecord* view) {
+    ScreenOutline* outline = ViewOutline(view->Number());
+    const IntPoint offset{point.h - start.h, point.v - start.v};
+    if (!outline) return 1;
+    const std::int32_t end = HitEnd(view);
+    if (end != 1 && end != 2) return 1;
+    if (outline->shapeKind == kOutlineEndView) {
+        outline->DrawMoveOutline(offset);
+    } else {
+        // Flat prisms keep each end's ring together: the first extent's ring first when it lies
+        // above the second.
+        const std::int32_t n = OutlinePointCount();
+        const bool firstRingFirst = Extent1OnTop();
+        const std::int32_t ring = (end == 1) == firstRingFirst ? 0 : n;
+        outline->DrawEndMoveOutline(offset, ring, n);
+    }
+    if (!(modifiers & 8)) {
+        for (std::int32_t i = 0; i < ChildCount(); ++i) {
+            K_ObjectNode* child = NodeOf(ChildAt(i));
+            if (child->IsGroup()) continue;
+            if (ScreenOutline* own = child->ViewOutline(view->Number()))
+                own->DrawMoveOutline(offset);
+        }
+    }
+    return 1;
+}
+
 IntPoint* K_ObjectNode::ReferenceOffset(IntPoint* out, const ViewRecord* view, std::int32_t reset) {
     if (reset) outlineKind_ = 1;
     if (const ScreenOutline* outline = ViewOutline(view->Number()))

@@ -539,6 +539,17 @@ std::int32_t ScreenOutline::DrawMoveOutline(IntPoint offset) {
     return 1;
 }
 
+std::int32_t ScreenOutline::DrawEndMoveOutline(IntPoint offset, std::int32_t first,
+                                               std::int32_t count) {
+    const std::int32_t n = indices ? indices->Count() : 0;
+    Closed(n, [&](std::int32_t i) {
+        const std::int32_t vertex = VertexAt(i);
+        const IntPoint p = PanePoint(i);
+        return vertex >= first && vertex < first + count ? Minus(p, offset) : p;
+    });
+    return 1;
+}
+
 std::int32_t ScreenOutline::DrawResizeOutline(IntPoint anchor, const Fixed factors[2],
                                               std::int32_t) {
     const Fixed fh = factors[0] == 0 ? kFixedOne : factors[0];

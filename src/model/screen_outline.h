@@ -115,6 +115,9 @@ struct ScreenOutline {
     // convexity and only its stand-in line is drawn.
     std::int32_t DrawMoveOutline(IntPoint offset);
     std::int32_t DrawRotateOutline(IntPoint centre, Fixed angle);
+    // The closed outline with the points of the vertices first .. first + count - 1 moved by
+    // the offset (as DrawMoveOutline moves them all): a prism with one end moved.
+    std::int32_t DrawEndMoveOutline(IntPoint offset, std::int32_t first, std::int32_t count);
     std::int32_t DrawResizeOutline(IntPoint anchor, const Fixed factors[2], std::int32_t value);
     std::int32_t DrawNeighbourEdges(IntPoint point, std::int32_t index, std::int32_t split);
     std::int32_t DrawVertexDrag(IntPoint point, std::int32_t flags, std::int32_t index);

@@ -11,12 +11,14 @@
 
 #include "app/controller.h"
 #include "app/document.h"
+#include "app/settings.h"
 #include "app/subsystems.h"
 #include "core/array.h"
 #include "design/editor_window.h"
 #include "design/layer_row_menu.h"
 #include "design/tool_codes.h"
 #include "gui_harness.h"
+#include "math/scale_plane.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -541,6 +543,161 @@ TEST_F(DesignViewDisplay, AMoveIntoAnotherRoomRefilesThenMoves) {
     EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
     EXPECT_EQ(box_->GetContainer(), World());
     EXPECT_EQ(Shot(), FreshShot());
+
+    // Back in the room, a second move inside it only moves.
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    ASSERT_EQ(box_->GetContainer(), room);
+    view_->CentreOnObject(room);
+    gui::PumpPending();
+    Drag(PixelOf(195, 5), PixelOf(215, 25));
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActMove}));
+    EXPECT_EQ(box_->GetContainer(), room);
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(box_->GetContainer(), room);
+    EXPECT_EQ(Shot(), FreshShot());
+}
+
+TEST_F(DesignViewDisplay, ASkewDragMovesTheEndItGrabbedAndAPartOfNeitherChangesNothing) {
+    view_->HandleCommand(FourCc('V', 'F', 'R', 'N'), 0);  // x across, z up
+    view_->SelectObject(box_, 1);
+    view_->Nudge(39, 0);
+    const Bytes nudged = WorldBytes(World());
+    host_->tool = kToolSkew;
+    // A side of the silhouette belongs to neither end: nothing changes, the nudge still undoes.
+    Drag(PixelOf(64, 32), PixelOf(84, 32));
+    EXPECT_EQ(WorldBytes(World()), nudged);
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActMove}));
+
+    struct Case {
+        double grabV;  // the top end is the first extent (64), the bottom the second (0)
+        std::int16_t action;
+        double movedEnd;
+    };
+    for (const Case& c : {Case{0, ActMoveHighCorner, 10}, Case{64, ActMoveLowCorner, 74}}) {
+        SCOPED_TRACE(c.action);
+        const Bytes before = WorldBytes(World());
+        Drag(PixelOf(10, c.grabV), PixelOf(30, c.grabV + 10));
+        EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{c.action}));
+        FixedVector3 low;
+        FixedVector3 high;
+        box_->GetBounds(&low, &high);
+        EXPECT_NEAR(c.grabV > 0 ? high.z : low.z, Units(c.movedEnd), Units(0.05));
+        EXPECT_EQ(Shot(), FreshShot());
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), before);
+        // The edited object stays selected through the undo, ready for the next drag.
+        ASSERT_EQ(Selection()->Count(), 1);
+        EXPECT_EQ(Selection()->PointerAt(0), box_);
+    }
+}
+
+TEST_F(DesignViewDisplay, PasteLandsAtTheLastClickWithItsSmallestDepthAtTheDefaultDepth) {
+    document_->SceneSettings()->Defaults()->depthFrom = {0, 0, Units(192)};
+    document_->SceneSettings()->Defaults()->depthTo = {0, 0, Units(-64)};
+    view_->SelectObject(box_, 1);
+    ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+    Click(PixelOf(100, 42));  // on nothing: the last click
+    ASSERT_EQ(Edit('P', 'A', 'S', 'T'), 0);
+    ASSERT_EQ(Selection()->Count(), 1);
+    FixedVector3 low;
+    FixedVector3 high;
+    static_cast<K_ModelObject*>(Selection()->PointerAt(0))->GetBounds(&low, &high);
+    // The box's position (its centre, the origin) goes there in whole ruler steps (8, 4).
+    EXPECT_EQ(low.x, Units(96 - 64));
+    EXPECT_EQ(low.y, Units(40 - 32));
+    EXPECT_EQ(low.z, Units(-64));
+    EXPECT_EQ(Shot(), FreshShot());
+}
+
+TEST_F(DesignViewDisplay, PastedObjectsWithoutUnitsAreInInches) {
+    K_Scale twoInches;
+    twoInches.Set(0.0508);
+    struct Case {
+        bool unitsWhenCopied;
+        double width;
+    };
+    for (const Case& c : {Case{false, 64}, Case{true, 128}}) {
+        SCOPED_TRACE(c.unitsWhenCopied);
+        World()->ClearUnits();
+        if (c.unitsWhenCopied) World()->SetUnits(&twoInches);
+        view_->SelectObject(box_, 1);
+        ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+        World()->SetUnits(&twoInches);
+        ASSERT_EQ(Edit('P', 'A', 'S', 'T'), 0);
+        FixedVector3 low;
+        FixedVector3 high;
+        static_cast<K_ModelObject*>(Selection()->PointerAt(0))->GetBounds(&low, &high);
+        EXPECT_EQ(high.x - low.x, Units(c.width));
+    }
+}
+
+TEST_F(DesignViewDisplay, DuplicateRepeatsTheMoveOfTheLastCopy) {
+    view_->SelectObject(box_, 1);
+    const FixedVector3 start = Position(box_);
+    ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    auto* first = static_cast<K_ModelObject*>(Selection()->PointerAt(0));
+    EXPECT_EQ(Position(first).x - start.x, Units(8));
+    view_->Nudge(39, kModifierCtrl);  // the copy moves a further step right: (16, 4) in all
+    ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    auto* second = static_cast<K_ModelObject*>(Selection()->PointerAt(0));
+    EXPECT_EQ(Position(second).x - Position(first).x, Units(16));
+    EXPECT_EQ(Position(second).y - Position(first).y, Units(4));
+    // After a change of the selection one step right and up again.
+    view_->SelectObject(box_, 1);
+    ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    auto* third = static_cast<K_ModelObject*>(Selection()->PointerAt(0));
+    EXPECT_EQ(Position(third).x - start.x, Units(8));
+    EXPECT_EQ(Position(third).y - start.y, Units(4));
+}
+
+TEST_F(DesignViewDisplay, ResetsAndLevelsAreUndoableStepsAndNeedTargets) {
+    view_->HandleCommand(FourCc('V', 'F', 'R', 'N'), 0);
+    view_->SelectObject(box_, 1);
+    host_->tool = kToolSkew;
+    Drag(PixelOf(10, 64), PixelOf(30, 74));  // the top end 20 to the right and 10 up
+    const Bytes skewed = WorldBytes(World());
+    FixedVector3 low;
+    FixedVector3 high;
+    box_->GetBounds(&low, &high);
+    ASSERT_GT(high.x, Units(70));
+    view_->HandleCommand(FourCc('S', 'K', 'E', 'W'), 0);
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActSetOffsets}));
+    box_->GetBounds(&low, &high);
+    EXPECT_EQ(high.x, Units(64));  // the end is back above the other
+    EXPECT_GT(high.z, Units(70));  // and keeps its length
+    const Bytes reset = WorldBytes(World());
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(WorldBytes(World()), skewed);
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(WorldBytes(World()), reset);
+
+    // Levels apply to ellipsoid prisms only: the box is not one, so no step replaces the reset.
+    view_->HandleCommand(FourCc('L', 'E', 'V', 'L'), kModifierCtrl);
+    EXPECT_EQ(StepActions(), (std::vector<std::int16_t>{ActSetOffsets}));
+    K_ObjectNode* dome = NewBox(100, 0, 140, 40, Layer(0));
+    dome->SetPrismForm(4, 3);
+    World()->AddChild(dome);
+    dome->EnsureViewOutline(view_->Record());
+    view_->SelectObject(dome, 1);
+    view_->HandleCommand(FourCc('L', 'E', 'V', 'L'), kModifierCtrl);  // the default, 5
+    EXPECT_EQ(dome->Segments(), 5);
+    EXPECT_EQ(Shot(), FreshShot());
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(dome->Segments(), 3);
+}
+
+TEST_F(DesignViewDisplay, LevellingTheObserverKeepsItsHeading) {
+    document_->Observer()->SetAnglesFixed(Units(8), Units(-4), Units(64));  // a quarter turn
+    FixedVector3 position;
+    FixedVector3 before;
+    document_->Observer()->GetPlacement(&position, &before);
+    ASSERT_NE(before.x, 0);
+    view_->HandleCommand(FourCc('T', 'I', 'L', 'T'), 0);
+    FixedVector3 angles;
+    document_->Observer()->GetPlacement(&position, &angles);
+    EXPECT_EQ(angles.x, 0);
+    EXPECT_EQ(angles.y, 0);
+    EXPECT_NEAR(angles.z, before.z, 64);
 }
 
 }  // namespace

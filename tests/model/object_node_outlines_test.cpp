@@ -2,6 +2,8 @@
 // and in a rectangle under the lock, hide and rigid rules, and drag feedback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/screen_outline.h"
@@ -222,6 +224,27 @@ TEST_F(OutlinesTest, ResizeDirectionFollowsTheSideSeenAndTheExtentOrder) {
         box->SetSelectedPart(c.part);
         EXPECT_EQ(box->ResizeDirection(&view), c.expected) << c.kind << " " << c.part;
     }
+}
+
+TEST_F(OutlinesTest, SkewFeedbackMovesOnlyTheEndGrabbed) {
+    K_ObjectNode* box = Box(World(), 10, 0);  // z from 0 to 20, the first extent on top
+    view_.SetKind(kViewFront);
+    World()->EnsureViewOutline(&view_);
+    const auto linesFor = [&](std::int16_t part) {
+        RecordingOutlineCanvas canvas;
+        box->SetSelectedPart(part);
+        EXPECT_EQ(box->DrawSkewFeedback({0, 0}, {5, 0}, 0, 0, &view_), 1);
+        std::vector<std::string> lines = canvas.Only("line");
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(box->HitEnd(&view_), box->ResizeDirection(&view_));
+    // The top edge: the top corners move, the bottom ones stay.
+    EXPECT_EQ(linesFor(0), (std::vector<std::string>{"line 305,220", "line 310,240", "line 325,220",
+                                                     "line 330,240"}));
+    EXPECT_EQ(linesFor(2), (std::vector<std::string>{"line 305,240", "line 310,220", "line 325,240",
+                                                     "line 330,220"}));
+    EXPECT_TRUE(linesFor(1).empty());  // a side belongs to neither end
 }
 
 }  // namespace

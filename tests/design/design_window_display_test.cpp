@@ -1,0 +1,136 @@
+// A new document's design window on real windows under Wine: turning its view to another
+// direction keeps the selection where it was on screen, the view commands retitle it, and the
+// notice that shows an object centres the view on it, selecting it unless it is locked.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/document.h"
+#include "app/document_frame.h"
+#include "app/frame_window.h"
+#include "app_display_support.h"
+#include "core/array.h"
+#include "design/design_view.h"
+#include "design/design_window.h"
+#include "gui_harness.h"
+#include "model/object_node.h"
+#include "model/view_record.h"
+#include "model_test_support.h"
+#include "ui/window.h"
+#include "ui_display_support.h"
+
+namespace {
+
+constexpr std::int32_t FourCc(char a, char b, char c, char d) {
+    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
+           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
+}
+
+class DesignWindowDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { StartShellOnce(); }
+    void SetUp() override {
+        InstallDesignEditorMaker();
+        startup_ = MakeStartupFrame(true);
+        frame_ = OpenNewDocumentFrame();
+        ASSERT_FALSE(HasFailure());
+        document_ = frame_->Document();
+        ASSERT_NE(document_, nullptr);
+        window_ = dynamic_cast<K_DesignWindow*>(document_->FindChildController(kDesignEditorKind));
+        ASSERT_NE(window_, nullptr);
+        view_ = dynamic_cast<K_DesignView*>(window_->View());
+        ASSERT_NE(view_, nullptr);
+        gui::PumpPending();
+    }
+    void TearDown() override {
+        CloseEveryFrame();
+        gDocumentEditorMaker = nullptr;
+    }
+
+    // A box of the document's world from (left, bottom, low) to (right, top, high).
+    K_ObjectNode* AddBox(double left, double bottom, double right, double top, double low,
+                         double high) {
+        K_ModelObject* made = document_->Holder()->NewModelObject();
+        made->Init(document_->Holder());
+        auto* box = static_cast<K_ObjectNode*>(made);
+        K_Array* outline =
+            MakeOutline({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
+        box->InitPrism(3, 1, outline, Units(high), Units(low));
+        outline->Destroy();
+        box->SetLayer(document_->LayerAt(0), 0);
+        static_cast<K_ObjectNode*>(document_->World())->AddChild(box);
+        box->EnsureViewOutline(view_->Record());
+        view_->Update(kUpdateFull);
+        gui::PumpPending();
+        return box;
+    }
+    // The pane pixel of a world point.
+    IntPoint PixelOf(const FixedVector3& point) const {
+        const FixedVector3 inView = view_->Record()->ProjectPoint(0, point);
+        return view_->WorldToScreen(inView.x, inView.y, kPanePoint);
+    }
+    std::string Caption() const {
+        char text[256] = {};
+        window_->Window()->GetText(text);
+        return text;
+    }
+
+    K_SceneFrame* startup_ = nullptr;
+    K_DocumentFrame* frame_ = nullptr;
+    K_Document* document_ = nullptr;
+    K_DesignWindow* window_ = nullptr;
+    K_DesignView* view_ = nullptr;
+};
+
+TEST_F(DesignWindowDisplay, TurningTheViewKeepsTheSelectionsCentreOnItsPixel) {
+    K_ObjectNode* box = AddBox(40, 20, 104, 52, 0, 64);
+    view_->SelectObject(box, 1);
+    const FixedVector3 centre{Units(72), Units(36), Units(32)};
+    const IntPoint before = PixelOf(centre);
+    window_->ChangeViewKind(3);
+    gui::PumpPending();
+    EXPECT_EQ(view_->Record()->Kind(), 3);
+    EXPECT_EQ(Caption(), "Front View");
+    EXPECT_EQ(PixelOf(centre), before);
+    // The same kind again changes nothing.
+    const IntPoint scrolled{view_->Mapping().scrollH, view_->Mapping().scrollV};
+    window_->ChangeViewKind(3);
+    EXPECT_EQ(view_->Mapping().scrollH, scrolled.h);
+    EXPECT_EQ(view_->Mapping().scrollV, scrolled.v);
+}
+
+TEST_F(DesignWindowDisplay, ViewCommandsRetitleTheWindow) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"VFRN", "Front View"}, {"VRIT", "Right View"},  {"VOPP", "Left View"},
+        {"VOPP", "Right View"}, {"VBOT", "Bottom View"}, {"VTOP", "Top View"}};
+    for (const auto& [code, caption] : cases) {
+        view_->HandleCommand(FourCc(code[0], code[1], code[2], code[3]), 0);
+        EXPECT_EQ(Caption(), caption) << code;
+    }
+}
+
+TEST_F(DesignWindowDisplay, ShowingAnObjectCentresOnItAndSelectsItUnlessLocked) {
+    K_ObjectNode* locked = AddBox(300, 200, 364, 232, 0, 64);
+    locked->SetOwnFlags(kNodeLocked);
+    K_ObjectNode* open = AddBox(-400, -300, -336, -268, 0, 64);
+    const IntPoint middle = view_->Centre();
+    for (K_ObjectNode* object : {locked, open}) {
+        window_->Notice(object, 6, 1019, 1);
+        gui::PumpPending();
+        FixedVector3 low;
+        FixedVector3 high;
+        object->GetBounds(&low, &high);
+        const FixedVector3 centre{low.x + (high.x - low.x) / 2, low.y + (high.y - low.y) / 2,
+                                  low.z + (high.z - low.z) / 2};
+        const IntPoint at = PixelOf(centre);
+        EXPECT_LE(std::abs(at.h - middle.h), 1);
+        EXPECT_LE(std::abs(at.v - middle.v), 1);
+    }
+    K_Array* selection = view_->SelectionList();
+    ASSERT_EQ(selection->Count(), 1);
+    EXPECT_EQ(selection->PointerAt(0), open);
+}
+
+}  // namespace
