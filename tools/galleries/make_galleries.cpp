@@ -1,8 +1,10 @@
-// make_galleries TORVEX.WAD FOLDER: builds the object galleries that ship with the program,
+// make_galleries TORVEX.WAD FOLDER: builds the object galleries that ship with the program:
 // FOLDER/3GALLERY/ROOMSNHALLS.SLB (rooms, halls, corridors, stairs, doorways, pillars, arches),
-// each item made of box prisms textured from the default texture file, with its icon rendered
-// as the gallery renders a missing one.  The items are what a copy of the objects puts on the
-// internal clipboard, so that the same bytes come from every run.
+// each item made of box prisms, and FOLDER/2GALLERY/ROOMSNHALLS.SLB (doors, windows, openings),
+// each item surface features in the gallery's units of 0.0254, all textured from the default
+// texture file, with their icons rendered as the gallery renders a missing one.  An item is what
+// a copy of its objects or features puts on the internal clipboard (textures embedded, as in
+// every memory stream), so that the same bytes come from every run.
 // Exit status: 0 when the gallery was written, 1 for wrong arguments, 2 otherwise.
 #include <cstdio>
 #include <filesystem>
@@ -19,9 +21,12 @@
 #include "gallery/icon_strip.h"
 #include "gallery/library_file.h"
 #include "gallery/library_item_cell.h"
+#include "math/scale_plane.h"
 #include "model/chunk_io.h"
 #include "model/chunk_tags.h"
 #include "model/model_object.h"
+#include "model/surface.h"
+#include "model/surface_feature.h"
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
@@ -40,10 +45,22 @@ struct Box {
     const char* texture;
 };
 
+// A surface feature: its outline in whole units, placed at (x, y); untextured it is an opening.
+struct Feature {
+    std::vector<FixedPoint2> outline;
+    std::int32_t x, y;
+    const char* texture;
+};
+
 struct GalleryItem {
     const char* name;
     std::vector<Box> boxes;
+    std::vector<Feature> features = {};
 };
+
+// The units of the shipped feature items.
+constexpr double kFeatureUnits = 0.0254;
+constexpr std::int32_t kBothSides = 1;
 
 // A room of `w` by `d` inside, walls 8 thick and `h` high, with floor and ceiling.
 std::vector<Box> Room(std::int32_t w, std::int32_t d, std::int32_t h, const char* walls) {
@@ -110,6 +127,50 @@ std::vector<GalleryItem> RoomsAndHalls() {
             {"Arch", Arch(96, 128)}};
 }
 
+Feature Rectangle(std::int32_t w, std::int32_t h, std::int32_t x, std::int32_t y,
+                  const char* texture) {
+    return {{{0, h << 16}, {w << 16, h << 16}, {w << 16, 0}, {0, 0}}, x, y, texture};
+}
+
+// An opening with a pointed head: a rectangle `w` by `h` with a gable `rise` high above it.
+Feature Gabled(std::int32_t w, std::int32_t h, std::int32_t rise, std::int32_t x, std::int32_t y) {
+    return {
+        {{0, h << 16}, {(w / 2) << 16, (h + rise) << 16}, {w << 16, h << 16}, {w << 16, 0}, {0, 0}},
+        x,
+        y,
+        nullptr};
+}
+
+// A regular octagon of `size` across.
+Feature Octagon(std::int32_t size, std::int32_t x, std::int32_t y, const char* texture) {
+    const std::int32_t a = size * 29 / 100;
+    const std::int32_t b = size - a;
+    return {{{a << 16, size << 16},
+             {b << 16, size << 16},
+             {size << 16, b << 16},
+             {size << 16, a << 16},
+             {b << 16, 0},
+             {a << 16, 0},
+             {0, a << 16},
+             {0, b << 16}},
+            x,
+            y,
+            texture};
+}
+
+std::vector<GalleryItem> DoorsAndWindows() {
+    return {{"Door", {}, {Rectangle(48, 96, -24, 0, "plank1")}},
+            {"Double Door",
+             {},
+             {Rectangle(40, 96, -40, 0, "plank1"), Rectangle(40, 96, 0, 0, "plank1")}},
+            {"Metal Door", {}, {Rectangle(56, 104, -28, 0, "metal1")}},
+            {"Window", {}, {Rectangle(40, 48, -20, 48, "metal1")}},
+            {"Tall Window", {}, {Rectangle(32, 80, -16, 32, "metal1")}},
+            {"Round Window", {}, {Octagon(48, -24, 56, "metal1")}},
+            {"Opening", {}, {Rectangle(64, 96, -32, 0, nullptr)}},
+            {"Pointed Opening", {}, {Gabled(64, 80, 24, -32, 0)}}};
+}
+
 // The texture records of one gallery, their images from the WAD2 file.
 class GalleryTextures {
 public:
@@ -167,20 +228,87 @@ K_ModelObject* NewBox(K_ModelHolder* holder, const Box& box, GalleryTextures* te
     return prism;
 }
 
+// The preview of a feature item: the white prism the gallery shows features on, with the
+// item's features on its last surface.  The features, in item order, into `features`.
+void AddFeatures(K_ModelHolder* holder, const GalleryItem& item, GalleryTextures* textures,
+                 std::vector<K_SurfaceFeature*>* features) {
+    K_ModelObject* prism = holder->NewModelObject();
+    prism->Init(holder);
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    for (const FixedPoint2& point :
+         {FixedPoint2{0, 120 << 16}, FixedPoint2{120 << 16, 120 << 16},
+          FixedPoint2{120 << 16, -120 << 16}, FixedPoint2{0, -120 << 16}})
+        outline->Append(&point);
+    prism->InitPrism(2, 1, outline, 350 << 16, 249 << 16);
+    outline->Destroy();
+    prism->SetColour(RgbColor{0xFFFF, 0xFFFF, 0xFFFF}, 0xFFFF, kBothSides);
+    holder->Model()->AddChild(prism);
+    K_Surface* surface = prism->GetSurface(prism->PolygonCount() - 1);
+    for (const Feature& shape : item.features) {
+        K_Array* points = NewArray(0, sizeof(FixedPoint2), 8);
+        for (const FixedPoint2& point : shape.outline)
+            points->Append(&point);
+        K_SurfaceFeature* feature = surface->NewFeature();
+        feature->Init();
+        feature->InitFromPoints(points, shape.x << 16, shape.y << 16);
+        points->Destroy();
+        if (shape.texture)
+            if (TextureRecord* texture = textures->Named(shape.texture))
+                feature->SetTexture(texture);
+        if (surface->AddFeature(feature, kBothSides) != 0) {
+            feature->Dispose();
+            continue;
+        }
+        features->push_back(feature);
+    }
+}
+
+// The item's objects (or, for features, the prism that carries them) in the holder's world.
+void BuildModel(K_ModelHolder* holder, const GalleryItem& item, GalleryTextures* textures,
+                std::vector<K_SurfaceFeature*>* features) {
+    for (const Box& box : item.boxes)
+        if (K_ModelObject* object = NewBox(holder, box, textures))
+            holder->Model()->AddChild(object);
+    if (!item.features.empty()) AddFeatures(holder, item, textures, features);
+}
+
+std::int32_t WriteVersion(K_Stream* stream) {
+    return WriteChunk(stream, FourCC("VERS"), [&] {
+        std::uint32_t version = kClipboardVersion;
+        std::uint32_t flags = kClipboardVersionFlags;
+        std::int32_t r = stream->ReadWriteValue(&version, kValueBig32);
+        if (r == 0) r = stream->ReadWriteValue(&flags, kValueBig32);
+        return r;
+    });
+}
+
+// A feature item as the surface editor's copy puts it on the clipboard: 'FEAT', 'VERS', 'UNIT',
+// one 'FEAT' chunk per feature, the texture table.
+std::int32_t WriteFeaturePayload(K_Stream* stream, const std::vector<K_SurfaceFeature*>& features,
+                                 K_TextureList* list) {
+    gTextureManager->BeginDocument(stream, list);
+    std::uint32_t marker = kTagFeature;
+    std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
+    if (result == 0) result = WriteVersion(stream);
+    K_Scale units;
+    units.Init();
+    units.Set(kFeatureUnits);
+    if (result == 0)
+        result = WriteChunk(stream, kTagUnits, [&] { return units.ReadWrite(stream); });
+    for (std::size_t i = 0; result == 0 && i < features.size(); ++i)
+        result = WriteChunk(stream, kTagFeature, [&] { return features[i]->ReadWrite(stream); });
+    if (result == 0) result = gTextureManager->TransferChunk(stream);
+    gTextureManager->EndDocument(stream);
+    return result != 0 ? result : stream->Failure();
+}
+
 // The item as the copy command puts it on the clipboard: 'PRSM', 'VERS', one 'PRSM' chunk per
 // object, the texture table.
 std::int32_t WriteItemPayload(K_Stream* stream, K_ModelObject* root, K_TextureList* list) {
     gTextureManager->BeginDocument(stream, list);
     std::uint32_t marker = kTagPrism;
     std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
-    if (result == 0)
-        result = WriteChunk(stream, FourCC("VERS"), [&] {
-            std::uint32_t version = kClipboardVersion;
-            std::uint32_t flags = kClipboardVersionFlags;
-            std::int32_t r = stream->ReadWriteValue(&version, kValueBig32);
-            if (r == 0) r = stream->ReadWriteValue(&flags, kValueBig32);
-            return r;
-        });
+    if (result == 0) result = WriteVersion(stream);
     for (std::int32_t i = 0; result == 0 && i < root->ChildCount(); ++i) {
         K_ModelObject* object = root->ChildAt(i);
         result = WriteChunk(stream, kTagPrism, [&] { return object->ReadWrite(stream); });
@@ -238,13 +366,13 @@ bool WriteItems(const std::string& path, const std::vector<GalleryItem>& items,
     bool ok = index->ReadWrite(library) == 0;
     for (std::size_t i = 0; ok && i < items.size(); ++i) {
         ItemPreview scratch(nullptr, nullptr);
-        K_ModelObject* root = scratch.Holder()->Model();
-        for (const Box& box : items[i].boxes)
-            if (K_ModelObject* object = NewBox(scratch.Holder(), box, textures))
-                root->AddChild(object);
+        std::vector<K_SurfaceFeature*> features;
+        BuildModel(scratch.Holder(), items[i], textures, &features);
         K_Stream* payload = new K_Stream;
         payload->Init(kStreamWriting);
-        ok = WriteItemPayload(payload, root, textures->List()) == 0;
+        ok = (items[i].features.empty()
+                  ? WriteItemPayload(payload, scratch.Holder()->Model(), textures->List())
+                  : WriteFeaturePayload(payload, features, textures->List())) == 0;
         const auto at = static_cast<std::int32_t>(i);
         ok = ok && index->WriteEntry(library, at, payload) == 0 &&
              index->RenameEntry(library, at, items[i].name) == 0;
@@ -272,9 +400,8 @@ bool BuildIcons(const std::string& path, const std::vector<GalleryItem>& items,
     SetProgressMaximum(static_cast<std::int32_t>(items.size()));
     for (std::int32_t i = 0; ok && i < library->Count(); ++i) {
         ItemPreview preview(file, library);
-        for (const Box& box : items[static_cast<std::size_t>(i)].boxes)
-            if (K_ModelObject* object = NewBox(preview.Holder(), box, textures))
-                preview.Holder()->Model()->AddChild(object);
+        std::vector<K_SurfaceFeature*> features;
+        BuildModel(preview.Holder(), items[static_cast<std::size_t>(i)], textures, &features);
         K_LibraryItemCell* cell = K_LibraryItemCell::New();
         cell->SetWindow(&preview);
         cell->SetItem(library->ItemAt(i), i);
@@ -303,6 +430,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[2];
     std::error_code error;
     std::filesystem::create_directories(folder / "3GALLERY", error);
+    std::filesystem::create_directories(folder / "2GALLERY", error);
     ReadFileSystemInfo();  // long file names
     gTextureManager = new TextureManager;
     gTextureManager->Init();
@@ -315,6 +443,10 @@ int main(int argc, char** argv) {
         gCurrentMaskStrip = gMaskStrip3D;
         ok = MakeGallery((folder / "3GALLERY" / "ROOMSNHALLS.SLB").string(), RoomsAndHalls(),
                          &textures);
+        gCurrentIconStrip = gIconStrip2D;
+        gCurrentMaskStrip = gMaskStrip2D;
+        ok = ok && MakeGallery((folder / "2GALLERY" / "ROOMSNHALLS.SLB").string(),
+                               DoorsAndWindows(), &textures);
     }
     FreeGalleryIconStrips();
     ShutdownClipScratch();
