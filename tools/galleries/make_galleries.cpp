@@ -17,7 +17,7 @@
 #include "core/path.h"
 #include "core/progress.h"
 #include "core/stream.h"
-#include "draw/clip_region.h"
+#include "gallery/icon_image.h"
 #include "gallery/icon_strip.h"
 #include "gallery/library_file.h"
 #include "gallery/library_item_cell.h"
@@ -32,6 +32,7 @@
 #include "textures/texture_record.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
+#include "walk_picture.h"
 
 namespace {
 
@@ -434,7 +435,12 @@ int main(int argc, char** argv) {
     ReadFileSystemInfo();  // long file names
     gTextureManager = new TextureManager;
     gTextureManager->Init();
-    InitClipScratch();
+    // The software rasteriser with its shading levels, as the walk view draws without a display.
+    WalkPicture raster;
+    if (raster.Start(kIconSize, kIconSize) != 0) {
+        std::fprintf(stderr, "make_galleries: the rasteriser cannot start\n");
+        return 2;
+    }
     MakeGalleryIconStrips();
     bool ok = true;
     {
@@ -449,7 +455,7 @@ int main(int argc, char** argv) {
                                DoorsAndWindows(), &textures);
     }
     FreeGalleryIconStrips();
-    ShutdownClipScratch();
+    raster.Stop();
     gTextureManager->Dispose();
     gTextureManager = nullptr;
     if (!ok) {
