@@ -62,6 +62,8 @@ struct GalleryItem {
 // The units of the shipped feature items.
 constexpr double kFeatureUnits = 0.0254;
 constexpr std::int32_t kBothSides = 1;
+constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr std::uint16_t kOpaque = 0xFFFF;
 
 // A room of `w` by `d` inside, walls 8 thick and `h` high, with floor and ceiling.
 std::vector<Box> Room(std::int32_t w, std::int32_t d, std::int32_t h, const char* walls) {
@@ -201,9 +203,22 @@ public:
         auto* record = new TextureRecord;
         if (record->Init(list_) != 0) return nullptr;
         record->SetName(name);
-        if (record->AttachFile(wad_) != 0 || record->ReacquireImages() != 0) return nullptr;
+        if (record->AttachFile(wad_) != 0) return nullptr;
         ++record->holdCount;
         return record;
+    }
+
+    // Whether the textures are shaded by the faces' light: the icons are drawn without lights,
+    // at the textures' full light; the items keep the textures' own setting.
+    void SetShaded(std::uint8_t shaded) {
+        for (std::int32_t i = 0; i < list_->Count(); ++i)
+            list_->RecordAt(i)->settings.surfaceShading = shaded;
+    }
+
+    // Loads the images for the objects and features that took the records since.
+    void LoadImages() {
+        for (std::int32_t i = 0; i < list_->Count(); ++i)
+            list_->RecordAt(i)->ReacquireImages();
     }
 
 private:
@@ -225,7 +240,10 @@ K_ModelObject* NewBox(K_ModelHolder* holder, const Box& box, GalleryTextures* te
         prism->Dispose();
         return nullptr;
     }
-    if (TextureRecord* texture = textures->Named(box.texture)) prism->SetTexture(texture, 1);
+    // White: a texture shows its own colours, not darkened.
+    prism->SetColour(kWhite, kOpaque, kBothSides);
+    if (box.texture)
+        if (TextureRecord* texture = textures->Named(box.texture)) prism->SetTexture(texture, 1);
     return prism;
 }
 
@@ -242,7 +260,7 @@ void AddFeatures(K_ModelHolder* holder, const GalleryItem& item, GalleryTextures
         outline->Append(&point);
     prism->InitPrism(2, 1, outline, 350 << 16, 249 << 16);
     outline->Destroy();
-    prism->SetColour(RgbColor{0xFFFF, 0xFFFF, 0xFFFF}, 0xFFFF, kBothSides);
+    prism->SetColour(kWhite, kOpaque, kBothSides);
     holder->Model()->AddChild(prism);
     K_Surface* surface = prism->GetSurface(prism->PolygonCount() - 1);
     for (const Feature& shape : item.features) {
@@ -271,6 +289,12 @@ void BuildModel(K_ModelHolder* holder, const GalleryItem& item, GalleryTextures*
         if (K_ModelObject* object = NewBox(holder, box, textures))
             holder->Model()->AddChild(object);
     if (!item.features.empty()) AddFeatures(holder, item, textures, features);
+    // Mapped once their images are in.
+    textures->LoadImages();
+    for (std::int32_t i = 0; i < holder->Model()->ChildCount(); ++i)
+        holder->Model()->ChildAt(i)->RefreshTextureCoords();
+    for (K_SurfaceFeature* feature : *features)
+        feature->UpdateTextureMapping();
 }
 
 std::int32_t WriteVersion(K_Stream* stream) {
@@ -397,6 +421,9 @@ bool BuildIcons(const std::string& path, const std::vector<GalleryItem>& items,
     bool ok = file->Open() == 0 && library->ReadWrite(file) == 0;
     file->Close();
     ok = ok && library->Count() == static_cast<std::int32_t>(items.size());
+    const std::uint8_t shaded =
+        textures->List()->Count() > 0 ? textures->List()->RecordAt(0)->settings.surfaceShading : 1;
+    textures->SetShaded(0);
     OpenProgressNoButton();
     SetProgressMaximum(static_cast<std::int32_t>(items.size()));
     for (std::int32_t i = 0; ok && i < library->Count(); ++i) {
@@ -411,6 +438,7 @@ bool BuildIcons(const std::string& path, const std::vector<GalleryItem>& items,
         cell->Free();
     }
     CloseProgress();
+    textures->SetShaded(shaded);
     library->Destroy();
     file->Destroy();
     return ok;
