@@ -163,6 +163,9 @@ struct RenderState {
 // One frame into `target` through a 50 by 50 view centred at (25, 25), with the flags.
 void RenderInto(K_Camera* camera, K_Offscreen* target, std::uint32_t flags) {
     gSharedOffscreen = target;
+    // Without a display the rasteriser draws into a memory picture once it is its target
+    // (nothing changes while the rasteriser is not running).
+    if (auto* memory = dynamic_cast<K_MemoryOffscreen*>(target)) memory->BecomeCubeRasterTarget();
     gDeviceCentre = IntPoint{kIconHalf, kIconHalf};
     camera->SetDrawingRect(kIconBounds);
     camera->SetViewportSize(kIconHalf, kIconHalf);
