@@ -1,8 +1,9 @@
 // Compiled into MZW.exe alone: the export command, on a floor below, gets the AVI file of its
-// movie kind 24 before the program starts.
+// movie kind 24 and the option dialogs of the snapshot and movie kinds before the program starts.
 #include <new>
 
 #include "media/avi_file.h"
+#include "media/option_dialog.h"
 #include "quake/export_command.h"
 
 namespace {
@@ -29,6 +30,7 @@ bool InstallMovieFiles() {
     services.newAviFile = NewAviFile;
     services.openAvi = OpenAvi;
     services.closeAvi = CloseAvi;
+    services.makeOptionSet = RunOptionSet;
     SetSnapshotMovieServices(services);
     return true;
 }
