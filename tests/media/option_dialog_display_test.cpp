@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "media/option_dialog.h"
 #include "media/option_set.h"
+#include "quake/export_command.h"
 #include "ui_display_support.h"
 
 namespace {
@@ -154,4 +155,43 @@ TEST_F(OptionDialogDisplay, MovieFramesRateAndRunningTime) {
     });
     EXPECT_EQ(RunOptionSet(document_, 22, 1), 1);
     EXPECT_EQ(Settings()->frameRate, 8);
+}
+
+namespace {
+
+// The document frame of the export command, whose settings step runs the option set.
+class OptionFrame : public ExportFrame {
+public:
+    explicit OptionFrame(K_SceneHost* host) : host_(host) {}
+    K_SceneHost* Host() override { return host_; }
+    std::string Title() override { return "Untitled-1"; }
+    bool WasSaved() override { return false; }
+    ExportFrameMemory& Memory() override { return memory_; }
+    std::int32_t RunSettingsStep(std::int32_t kind, std::int32_t mode) override {
+        return MakeOptionSet(host_, kind, mode);
+    }
+
+private:
+    K_SceneHost* host_;
+    ExportFrameMemory memory_;
+};
+
+}  // namespace
+
+TEST_F(OptionDialogDisplay, TheExportCommandShowsTheKindsDialogAndCancelWritesNothing) {
+    const SnapshotMovieServices previous = GetSnapshotMovieServices();
+    SnapshotMovieServices services = previous;
+    services.makeOptionSet = RunOptionSet;
+    SetSnapshotMovieServices(services);
+    Settings()->lastExportKind = 20;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        EXPECT_EQ(WindowTextOf(dialog), "PNG Snapshot Options");
+        PressDialogButton(dialog, "Cancel");
+    });
+    OptionFrame frame(document_);
+    PendingLaunch launch;
+    EXPECT_EQ(RunExportCommand(frame, 1, 25, &launch), 0);
+    EXPECT_TRUE(shown.Acted());
+    EXPECT_EQ(Settings()->lastExportKind, 25);
+    SetSnapshotMovieServices(previous);
 }
