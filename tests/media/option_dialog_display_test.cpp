@@ -141,6 +141,22 @@ TEST_F(OptionDialogDisplay, AWidthTypedAndLeftIsAppliedAndKeptByCancel) {
     EXPECT_EQ(Settings()->pictureRect, (IntRect{0, 0, 700, 480}));
 }
 
+TEST_F(OptionDialogDisplay, WinesCompressorsTakeNoFramesSoOnlyNoCompressionIsListed) {
+    Settings()->videoCompressor = 0;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        HWND compressors = NthChild(dialog, "ComboBox", 1);  // after the size list
+        ASSERT_NE(compressors, nullptr);
+        EXPECT_EQ(SendMessageA(compressors, CB_GETCOUNT, 0, 0), 1);
+        char text[64] = {};
+        SendMessageA(compressors, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, "No compression");
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 24, 1), 1);
+    EXPECT_EQ(Settings()->videoCompressor, 0u);
+    EXPECT_EQ(Settings()->videoQuality, 0xFFFF);  // -1: no quality
+}
+
 TEST_F(OptionDialogDisplay, MovieFramesRateAndRunningTime) {
     Settings()->frameRate = 0;  // a document's rate of 0 still opens
     Settings()->firstFrame = 0;
