@@ -175,7 +175,10 @@ bool WalkChunks(const std::uint8_t* data, std::size_t size, bool planar, LbmPict
     // The FORM's own length may end the walk before the file does, never after.
     const std::size_t formEnd = kChunkHeaderSize + std::size_t{BigEndian32(data + 4)};
     const std::size_t end = std::min(size, formEnd);
+    // The header a BODY was read with stays the picture's, whatever BMHD follows it.
+    LbmBitmapHeader header;
     bool haveHeader = false;
+    bool haveBody = false;
     std::size_t offset = kFormHeaderSize;
     while (offset < end) {
         if (end - offset < kChunkHeaderSize) {
@@ -196,7 +199,7 @@ bool WalkChunks(const std::uint8_t* data, std::size_t size, bool planar, LbmPict
                 CompilerErrorF("BMHD of %zu bytes is too short!\n", length);
                 return false;
             }
-            picture->header = DecodeBitmapHeader(chunk.data);
+            header = DecodeBitmapHeader(chunk.data);
             haveHeader = true;
         } else if (IsId(id, "CMAP")) {
             picture->palette.assign(kLbmPaletteSize, 0);
@@ -207,11 +210,14 @@ bool WalkChunks(const std::uint8_t* data, std::size_t size, bool planar, LbmPict
                 CompilerError("BODY before BMHD!\n");
                 return false;
             }
-            if (!ReadBody(planar, picture->header, chunk, &picture->pixels)) return false;
+            if (!ReadBody(planar, header, chunk, &picture->pixels)) return false;
+            picture->header = header;
+            haveBody = true;
         }
         // A pad byte after an odd length may be missing at the very end.
         offset = start + length + (length & 1);
     }
+    if (!haveBody) picture->header = header;
     return true;
 }
 

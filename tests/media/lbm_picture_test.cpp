@@ -233,6 +233,16 @@ TEST_F(LbmPictureTest, DamagedFilesGiveNoPictureAndNoReadOutsideTheFile) {
     }
 }
 
+TEST_F(LbmPictureTest, ABmhdAfterTheBodyDoesNotResizeThePicture) {
+    LbmPicture picture;
+    ASSERT_TRUE(Read(Form("PBM ", {{"BMHD", Bmhd(4, 2, 8, 0)},
+                                   {"BODY", {1, 2, 3, 4, 5, 6, 7, 8}},
+                                   {"BMHD", Bmhd(33, 2, 8, 0)}}),
+                     &picture));
+    EXPECT_EQ(picture.header.width, 4);
+    EXPECT_EQ(picture.pixels.size(), 8u);
+}
+
 TEST_F(LbmPictureTest, LongPaletteFillsAndTheRestIsSkipped) {
     std::vector<std::uint8_t> cmap(1000);
     for (std::size_t i = 0; i < cmap.size(); ++i)
