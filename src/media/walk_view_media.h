@@ -13,5 +13,5 @@ class K_WalkViewPane;
 // writer of the format, with the snapshot and movie settings of the pane's owner.
 std::int32_t RecordWalkViewMovie(K_WalkViewPane* pane, K_Stream* file, std::int32_t format);
 // Installs the walk view's movie recorder and the export command's snapshot and movie services:
-// the AVI file of kind 24 and the scene host's writer.
+// the AVI file of kind 24, the scene host's writer and the option dialogs.
 void InstallMediaServices();

@@ -10,6 +10,7 @@
 #include "core/file.h"
 #include "core/result.h"
 #include "media/avi_file.h"
+#include "media/option_dialog.h"
 #include "media/path_movie.h"
 #include "quake/export_command.h"
 #include "walk/observer.h"
@@ -65,5 +66,6 @@ void InstallMediaServices() {
     services.openAvi = OpenAvi;
     services.closeAvi = CloseAvi;
     services.write = WriteSceneHostFile;
+    services.makeOptionSet = RunOptionSet;
     SetSnapshotMovieServices(services);
 }

@@ -143,8 +143,9 @@ std::int32_t CutNumberSuffix(std::string* name) {
     return number;
 }
 
-std::int32_t MakeOptionSet(K_SceneHost*, std::int32_t, std::int32_t) {
-    return 0;
+std::int32_t MakeOptionSet(K_SceneHost* host, std::int32_t kind, std::int32_t mode) {
+    const auto make = GetSnapshotMovieServices().makeOptionSet;
+    return make ? make(host, kind, mode) : 0;
 }
 
 std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_t kind,

@@ -93,6 +93,9 @@ struct SnapshotMovieServices {
     std::int32_t (*openAvi)(K_File* file) = nullptr;   // 0 or -1 (alerted)
     std::int32_t (*closeAvi)(K_File* file) = nullptr;  // the file's error
     std::int32_t (*write)(K_SceneHost* host, K_File* file, std::int32_t kind) = nullptr;
+    // The option dialog of a snapshot or movie kind: 1 confirmed, 0 cancelled or none.
+    std::int32_t (*makeOptionSet)(K_SceneHost* host, std::int32_t kind,
+                                  std::int32_t mode) = nullptr;
 };
 void SetSnapshotMovieServices(const SnapshotMovieServices& services);
 const SnapshotMovieServices& GetSnapshotMovieServices();
@@ -111,7 +114,8 @@ std::int32_t WriteKmdl(ExportFrame& frame, K_File* file);
 // stream, without a file dialog or compile: 0, or the writer's failure.
 std::int32_t WriteQuakeMap(K_SceneHost* host, K_Stream* stream);
 
-// The option dialog of an export kind: none is built in this product, so never confirmed (0).
+// The option dialog of an export kind, through the installed services: 1 when confirmed, 0 when
+// cancelled, for a kind without option set, or without the services.
 std::int32_t MakeOptionSet(K_SceneHost* host, std::int32_t kind, std::int32_t mode);
 
 // "Error in saving file "<name>.""

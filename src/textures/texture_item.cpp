@@ -9,6 +9,7 @@
 #include "core/four_char_code.h"
 #include "core/result.h"
 #include "draw/offscreen.h"
+#include "textures/pict_texture_source.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_picture_file.h"
 #include "textures/texture_record.h"
@@ -419,12 +420,21 @@ std::int32_t K_TextureItem::Init(std::int32_t kind) {
         case kTextureWad2:
             source_ = new (std::nothrow) K_Wad2TextureSource;
             break;
+        case kTexturePict:
+            source_ = new (std::nothrow) K_PictTextureSource;
+            break;
+        case kTextureMovie:
+            source_ = new (std::nothrow) K_MovieTextureSource;
+            break;
         default:
             source_ = new (std::nothrow) K_TextureSource;
             break;
     }
     if (!source_) return kResultNoMemory;
-    source_->fileBased = kind >= kTextureEmbeddedFile && kind <= kTextureWad2 ? 1 : 0;
+    source_->fileBased = kind == kTexturePict || kind == kTextureMovie ||
+                                 (kind >= kTextureEmbeddedFile && kind <= kTextureWad2)
+                             ? 1
+                             : 0;
     const std::int32_t result = source_->Init();
     if (result != 0) return result;
     if (!source_->fileBased && kind != kTextureEmbedded) source_->DrawIcon(icon_, &iconRect_);

@@ -1,0 +1,213 @@
+// The snapshot and movie option dialogs on real windows under Wine: each factory row's title,
+// size and buttons, values through the real controls, and Cancel keeping what leaving a field
+// applied.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/document.h"
+#include "app/settings.h"
+#include "media/option_dialog.h"
+#include "media/option_set.h"
+#include "quake/export_command.h"
+#include "ui_display_support.h"
+
+namespace {
+
+class OptionDialogDisplay : public UiDisplay {
+protected:
+    void SetUp() override {
+        UiDisplay::SetUp();
+        document_ = new K_Document;
+        ASSERT_EQ(document_->Init(), 0);
+    }
+    void TearDown() override {
+        document_->Destroy();
+        UiDisplay::TearDown();
+    }
+    K_ExportSettings* Settings() const {
+        return document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
+    }
+
+    K_Document* document_ = nullptr;
+};
+
+// Chooses the combo box's item (from 1) as the user does: the selection, then its notice.
+void ChooseItem(HWND combo, int item) {
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(item - 1), 0);
+    SendMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELENDOK),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+// The dialog's n-th (from 0) control of the class, in creation order.
+HWND NthChild(HWND dialog, const char* className, int n) {
+    HWND first = FindChild(dialog, className, nullptr);
+    if (!first) return nullptr;
+    HWND found = nullptr;
+    for (int i = 0; i <= n; ++i) {
+        found = FindWindowExA(GetParent(first), found, className, nullptr);
+        if (!found) return nullptr;
+    }
+    return found;
+}
+
+// Types the text into the field and moves the focus on, so that the field applies it.
+void TypeAndLeave(HWND field, const char* text, HWND next) {
+    SetFocus(field);
+    SetWindowTextA(field, text);
+    SetFocus(next);
+}
+
+}  // namespace
+
+TEST_F(OptionDialogDisplay, EveryRowShowsItsTitleSizeAndButtonsAndCancelStoresNothing) {
+    for (std::int32_t code : {3, 4, 5, 8, 14, 20, 21, 22, 23, 24, 25}) {
+        SCOPED_TRACE(code);
+        const OptionSetRow* row = FindOptionSetRow(code, 1);
+        ASSERT_NE(row, nullptr);
+        Settings()->colourDepth = 8;
+        Settings()->pictureSizePreset = 7;
+        WhenShown shown(ShownDialog, [&](HWND dialog) {
+            EXPECT_EQ(WindowTextOf(dialog), row->title);
+            const RECT client = ClientOnScreen(dialog);
+            EXPECT_EQ(client.right - client.left, row->width);
+            EXPECT_EQ(client.bottom - client.top, row->height);
+            IntRect ok, cancel;
+            OptionButtonRects(row->width, row->height, &ok, &cancel);
+            if (HWND button = DialogButton(dialog, "OK"))
+                ExpectRect(RectInParent(button), ok.left, ok.top, ok.right, ok.bottom);
+            if (HWND button = DialogButton(dialog, "Cancel"))
+                ExpectRect(RectInParent(button), cancel.left, cancel.top, cancel.right,
+                           cancel.bottom);
+            if (row->heading) {
+                EXPECT_EQ(DialogLabelText(dialog), OptionHeadingText(*row));
+            }
+            PressDialogButton(dialog, "Cancel");
+        });
+        EXPECT_EQ(RunOptionSet(document_, code, 1), 0);
+        EXPECT_TRUE(shown.Acted());
+        EXPECT_EQ(Settings()->pictureSizePreset, 7);
+    }
+    for (std::int32_t code : {9, 10, 15, 16, 17, 18, 19, 26})
+        EXPECT_EQ(RunOptionSet(document_, code, 1), 0) << code;
+}
+
+TEST_F(OptionDialogDisplay, BmpDepthAndGrayscaleAreStoredByOk) {
+    Settings()->colourDepth = 8;
+    Settings()->colourFlag = 1;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        HWND depth = NthChild(dialog, "ComboBox", 1);  // after the size list
+        ASSERT_NE(depth, nullptr);
+        ChooseItem(depth, 4);  // "Millions"
+        PressDialogButton(dialog, "Grayscale");
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 20, 1), 1);
+    EXPECT_EQ(Settings()->colourDepth, 32);
+    EXPECT_EQ(Settings()->colourFlag, 0);
+}
+
+TEST_F(OptionDialogDisplay, TiffBlackAndWhiteTurnsToColour) {
+    Settings()->colourDepth = 1;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        HWND blackWhite = DialogButton(dialog, "B && W");
+        ASSERT_NE(blackWhite, nullptr);
+        EXPECT_EQ(SendMessageA(blackWhite, BM_GETCHECK, 0, 0), BST_CHECKED);
+        PressDialogButton(dialog, "Color");
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 21, 1), 1);
+    EXPECT_EQ(Settings()->colourDepth, 8);
+    EXPECT_EQ(Settings()->colourFlag, 1);
+}
+
+TEST_F(OptionDialogDisplay, AWidthTypedAndLeftIsAppliedAndKeptByCancel) {
+    Settings()->pictureSizePreset = 6;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        HWND size = NthChild(dialog, "ComboBox", 0);
+        HWND width = NthChild(dialog, "Edit", 0);
+        HWND height = NthChild(dialog, "Edit", 1);
+        ASSERT_NE(size, nullptr);
+        ASSERT_NE(width, nullptr);
+        ChooseItem(size, 2);  // "640x480"
+        EXPECT_EQ(WindowTextOf(width), "640");
+        TypeAndLeave(width, "700", height);
+        PressDialogButton(dialog, "Cancel");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 25, 1), 0);
+    EXPECT_EQ(Settings()->pictureSizePreset, 0);
+    EXPECT_EQ(Settings()->pictureRect, (IntRect{0, 0, 700, 480}));
+}
+
+TEST_F(OptionDialogDisplay, WinesCompressorsTakeNoFramesSoOnlyNoCompressionIsListed) {
+    Settings()->videoCompressor = 0;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        HWND compressors = NthChild(dialog, "ComboBox", 1);  // after the size list
+        ASSERT_NE(compressors, nullptr);
+        EXPECT_EQ(SendMessageA(compressors, CB_GETCOUNT, 0, 0), 1);
+        char text[64] = {};
+        SendMessageA(compressors, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, "No compression");
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 24, 1), 1);
+    EXPECT_EQ(Settings()->videoCompressor, 0u);
+    EXPECT_EQ(Settings()->videoQuality, 0xFFFF);  // -1: no quality
+}
+
+TEST_F(OptionDialogDisplay, MovieFramesRateAndRunningTime) {
+    Settings()->frameRate = 0;  // a document's rate of 0 still opens
+    Settings()->firstFrame = 0;
+    Settings()->lastFrame = 49;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        HWND rate = NthChild(dialog, "Edit", 4);  // width, height, first, last, rate
+        HWND first = NthChild(dialog, "Edit", 2);
+        ASSERT_NE(rate, nullptr);
+        TypeAndLeave(rate, "010", first);
+        EXPECT_EQ(WindowTextOf(rate), "8");
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 22, 1), 1);
+    EXPECT_EQ(Settings()->frameRate, 8);
+}
+
+namespace {
+
+// The document frame of the export command, whose settings step runs the option set.
+class OptionFrame : public ExportFrame {
+public:
+    explicit OptionFrame(K_SceneHost* host) : host_(host) {}
+    K_SceneHost* Host() override { return host_; }
+    std::string Title() override { return "Untitled-1"; }
+    bool WasSaved() override { return false; }
+    ExportFrameMemory& Memory() override { return memory_; }
+    std::int32_t RunSettingsStep(std::int32_t kind, std::int32_t mode) override {
+        return MakeOptionSet(host_, kind, mode);
+    }
+
+private:
+    K_SceneHost* host_;
+    ExportFrameMemory memory_;
+};
+
+}  // namespace
+
+TEST_F(OptionDialogDisplay, TheExportCommandShowsTheKindsDialogAndCancelWritesNothing) {
+    const SnapshotMovieServices previous = GetSnapshotMovieServices();
+    SnapshotMovieServices services = previous;
+    services.makeOptionSet = RunOptionSet;
+    SetSnapshotMovieServices(services);
+    Settings()->lastExportKind = 20;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        EXPECT_EQ(WindowTextOf(dialog), "PNG Snapshot Options");
+        PressDialogButton(dialog, "Cancel");
+    });
+    OptionFrame frame(document_);
+    PendingLaunch launch;
+    EXPECT_EQ(RunExportCommand(frame, 1, 25, &launch), 0);
+    EXPECT_TRUE(shown.Acted());
+    EXPECT_EQ(Settings()->lastExportKind, 25);
+    SetSnapshotMovieServices(previous);
+}
