@@ -25,10 +25,14 @@
 //       prints every visible top-level window
 //
 // A window is looked for among the top-level windows and then among all their descendants;
-// --wait keeps looking for that many milliseconds.  Exit status: 0 done, 1 no such window,
-// 2 bad arguments, 3 the pixels could not be read or written.
+// --wait keeps looking for that many milliseconds.  --handle NUMBER (decimal or 0x hexadecimal)
+// names a window directly instead of --class or --caption.  A drag's points are in the found
+// window's client area: its messages go to the deepest child window under the start point, in
+// that child's coordinates.  Exit status: 0 done, 1 no such window, 2 bad arguments, 3 the
+// pixels could not be read or written.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,6 +47,7 @@ struct Query {
     std::string caption;
     bool byClass = false;
     bool byCaption = false;
+    HWND handle = nullptr;
     HWND found = nullptr;
 };
 
@@ -69,6 +74,7 @@ BOOL CALLBACK FindInside(HWND window, LPARAM data) {
 
 HWND Find(Query& query, DWORD waitMs) {
     const DWORD start = GetTickCount();
+    if (query.handle) return IsWindow(query.handle) ? query.handle : nullptr;
     for (;;) {
         query.found = nullptr;
         EnumWindows(FindChild, reinterpret_cast<LPARAM>(&query));
@@ -90,11 +96,12 @@ BOOL CALLBACK PrintTopLevel(HWND window, LPARAM) {
 
 int Usage() {
     std::fputs(
-        "usage: probe show|post|close (--class NAME | --caption TEXT) [--command ID] "
+        "usage: probe show|post|close (--class NAME | --caption TEXT | --handle H) [--command ID] "
         "[--message NUMBER [--code VALUE]] [--wait MS]\n"
-        "       probe drag (--class NAME | --caption TEXT) --from X,Y --to X,Y [--shift] "
+        "       probe drag (--class NAME | --caption TEXT | --handle H) --from X,Y --to X,Y "
+        "[--shift] "
         "[--ctrl] [--steps N]\n"
-        "       probe pixels (--class NAME | --caption TEXT) --out FILE "
+        "       probe pixels (--class NAME | --caption TEXT | --handle H) --out FILE "
         "[--rect LEFT,TOP,RIGHT,BOTTOM]\n"
         "       probe list\n",
         stderr);
@@ -126,15 +133,34 @@ void PostMouse(HWND window, UINT message, WPARAM flags, POINT at) {
     Sleep(30);
 }
 
-void Drag(HWND window, const DragPlan& plan) {
-    PostMouse(window, WM_MOUSEMOVE, plan.flags, plan.from);
-    PostMouse(window, WM_LBUTTONDOWN, plan.flags | MK_LBUTTON, plan.from);
+// The deepest visible child of `window` under `at` (client coordinates), as the pointer would
+// find it; `at` becomes that child's client coordinates.
+HWND DeepestChildAt(HWND window, POINT* at) {
+    for (;;) {
+        HWND child = ChildWindowFromPointEx(window, *at, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (!child || child == window) return window;
+        MapWindowPoints(window, child, at, 1);
+        window = child;
+    }
+}
+
+// The press goes to the window under the start, and so does the rest of the drag, as it does
+// while the pressed window holds the mouse capture.
+void Drag(HWND window, DragPlan plan) {
+    POINT offset = plan.from;
+    HWND target = DeepestChildAt(window, &plan.from);
+    offset.x = plan.from.x - offset.x;
+    offset.y = plan.from.y - offset.y;
+    plan.to.x += offset.x;
+    plan.to.y += offset.y;
+    PostMouse(target, WM_MOUSEMOVE, plan.flags, plan.from);
+    PostMouse(target, WM_LBUTTONDOWN, plan.flags | MK_LBUTTON, plan.from);
     for (int step = 1; step <= plan.steps; ++step) {
         const POINT at{plan.from.x + (plan.to.x - plan.from.x) * step / plan.steps,
                        plan.from.y + (plan.to.y - plan.from.y) * step / plan.steps};
-        PostMouse(window, WM_MOUSEMOVE, plan.flags | MK_LBUTTON, at);
+        PostMouse(target, WM_MOUSEMOVE, plan.flags | MK_LBUTTON, at);
     }
-    PostMouse(window, WM_LBUTTONUP, plan.flags, plan.to);
+    PostMouse(target, WM_LBUTTONUP, plan.flags, plan.to);
 }
 
 // The window's pixels in `area` (client coordinates, clipped to the client area) as a binary
@@ -152,14 +178,26 @@ bool WritePixels(HWND window, RECT area, const char* path) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    HDC source = GetDC(window);
+    // Wine copies no pixels from a child window of another process: a child's are read through
+    // its top-level window's DC, at the child's place in it (so what covers the child shows).
+    HWND root = GetAncestor(window, GA_ROOT);
+    if (!root) root = window;
+    POINT origin{area.left, area.top};
+    if (root != window) {
+        RECT outer{};
+        GetWindowRect(root, &outer);
+        ClientToScreen(window, &origin);
+        origin.x -= outer.left;
+        origin.y -= outer.top;
+    }
+    HDC source = root != window ? GetWindowDC(root) : GetDC(window);
     HDC memory = CreateCompatibleDC(source);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     bool copied = false;
     if (bitmap) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
-        copied = BitBlt(memory, 0, 0, width, height, source, area.left, area.top, SRCCOPY);
+        copied = BitBlt(memory, 0, 0, width, height, source, origin.x, origin.y, SRCCOPY);
         GdiFlush();
         SelectObject(memory, previous);
     }
@@ -175,7 +213,7 @@ bool WritePixels(HWND window, RECT area, const char* path) {
     }
     if (bitmap) DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(window, source);
+    ReleaseDC(root != window ? root : window, source);
     if (!copied) return false;
     FILE* out = std::fopen(path, "wb");
     if (!out) return false;
@@ -216,6 +254,10 @@ int main(int argc, char** argv) {
         } else if (option == "--caption") {
             query.caption = value;
             query.byCaption = true;
+        } else if (option == "--handle") {
+            query.handle = reinterpret_cast<HWND>(
+                static_cast<std::uintptr_t>(std::strtoull(value, nullptr, 0)));
+            query.byClass = query.byCaption = false;
         } else if (option == "--wait") {
             waitMs = static_cast<DWORD>(std::strtoul(value, nullptr, 10));
         } else if (option == "--command") {
@@ -242,7 +284,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (!query.byClass && !query.byCaption) return Usage();
+    if (!query.byClass && !query.byCaption && !query.handle) return Usage();
     if (action != "show" && action != "post" && action != "close" && action != "drag" &&
         action != "pixels")
         return Usage();
