@@ -23,6 +23,7 @@ namespace {
 constexpr char kClassName[] = "Mazewright:ProbeTarget";
 
 struct MouseEvent {
+    HWND window;
     UINT message;
     WPARAM flags;
     POINT at;
@@ -46,7 +47,7 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
         gReceived.mouse.push_back(
-            {message, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
+            {window, message, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
         return 0;
     }
     if (message == WM_PAINT) {
@@ -133,6 +134,9 @@ protected:
         ASSERT_NE(window_, nullptr);
         CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, window_,
                         reinterpret_cast<HMENU>(1), GetModuleHandleA(nullptr), nullptr);
+        inner_ =
+            CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE, 150, 60, 100, 60, window_,
+                            reinterpret_cast<HMENU>(2), GetModuleHandleA(nullptr), nullptr);
         gui::PumpPending();
         gReceived = Received{};
     }
@@ -141,6 +145,7 @@ protected:
         UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
     }
     HWND window_ = nullptr;
+    HWND inner_ = nullptr;  // a child that takes the presses inside it
 };
 
 bool Has(const std::string& text, const std::string& part) {
@@ -296,7 +301,41 @@ TEST_F(ProbeTest, WritesAClientRectangleAsAPpm) {
     RunProbe("pixels --caption \"Probe target\" --rect 0,0,5000,5000 --out \"" + whole + "\"",
              &exitCode);
     EXPECT_EQ(ReadPpm(whole).width, client.right);
+
+    // A child window's own client area, read through its top-level window.
+    const std::string child = (folder / "child.ppm").string();
+    RunProbe("pixels --handle " + std::to_string(reinterpret_cast<std::uintptr_t>(inner_)) +
+                 " --rect 15,45,35,60 --out \"" + child + "\"",
+             &exitCode);
+    ASSERT_EQ(exitCode, 0u);
+    ppm = ReadPpm(child);
+    ASSERT_EQ(ppm.width, 20);
+    ASSERT_EQ(ppm.height, 15);
+    EXPECT_EQ(ppm.At(4, 4), white);
+    EXPECT_EQ(ppm.At(5, 5), gui::Rgb(255, 0, 0));
+    EXPECT_EQ(ppm.At(15, 9), white);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(ProbeTest, ADragGoesToTheChildUnderItsStartInTheChildsCoordinates) {
+    gReceived.mouse.clear();
+    DWORD exitCode = 0;
+    const std::string handle =
+        std::to_string(reinterpret_cast<std::uintptr_t>(window_));  // named by its handle
+    const std::string out =
+        RunProbe("drag --handle " + handle + " --from 160,110 --to 20,30 --steps 2", &exitCode);
+    ASSERT_EQ(exitCode, 0u) << out;
+    ASSERT_TRUE(gui::PumpUntil(
+        [] { return !gReceived.mouse.empty() && gReceived.mouse.back().message == WM_LBUTTONUP; }));
+    // Past the child's edge the points go negative, as they do while it holds the capture.
+    const std::vector<MouseEvent>& m = gReceived.mouse;
+    ASSERT_EQ(m.size(), 5u);
+    for (const MouseEvent& event : m)
+        EXPECT_EQ(event.window, inner_);
+    EXPECT_EQ(m[1].at.x, 10);
+    EXPECT_EQ(m[1].at.y, 50);
+    EXPECT_EQ(m[4].at.x, -130);
+    EXPECT_EQ(m[4].at.y, -30);
 }
 
 TEST_F(ProbeTest, MissingWindowsAndBadArguments) {
