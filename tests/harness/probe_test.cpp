@@ -2,7 +2,14 @@
 // rectangles, menu items and children, and posts commands and closing to it.
 #include <gtest/gtest.h>
 
+#include <windowsx.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "gui_harness.h"
 #include "window_report.h"
@@ -15,9 +22,17 @@ namespace {
 
 constexpr char kClassName[] = "Mazewright:ProbeTarget";
 
+struct MouseEvent {
+    HWND window;
+    UINT message;
+    WPARAM flags;
+    POINT at;
+};
+
 struct Received {
     WPARAM lastCommand = 0;
     int closes = 0;
+    std::vector<MouseEvent> mouse;
 };
 Received gReceived;
 
@@ -29,6 +44,26 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_CLOSE) {
         ++gReceived.closes;
         return 0;  // stays open: the test closes it
+    }
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
+        gReceived.mouse.push_back(
+            {window, message, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}});
+        return 0;
+    }
+    if (message == WM_PAINT) {
+        // White, with a red block at (20, 50)-(30, 55) and one blue pixel at (40, 60).
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        const RECT block{20, 50, 30, 55};
+        FillRect(dc, &block, red);
+        DeleteObject(red);
+        SetPixel(dc, 40, 60, RGB(0, 0, 255));
+        EndPaint(window, &paint);
+        return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -99,6 +134,9 @@ protected:
         ASSERT_NE(window_, nullptr);
         CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, window_,
                         reinterpret_cast<HMENU>(1), GetModuleHandleA(nullptr), nullptr);
+        inner_ =
+            CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE, 150, 60, 100, 60, window_,
+                            reinterpret_cast<HMENU>(2), GetModuleHandleA(nullptr), nullptr);
         gui::PumpPending();
         gReceived = Received{};
     }
@@ -107,6 +145,7 @@ protected:
         UnregisterClassA(kClassName, GetModuleHandleA(nullptr));
     }
     HWND window_ = nullptr;
+    HWND inner_ = nullptr;  // a child that takes the presses inside it
 };
 
 bool Has(const std::string& text, const std::string& part) {
@@ -159,10 +198,164 @@ TEST_F(ProbeTest, PostsCommandsAndClosing) {
     EXPECT_TRUE(gui::PumpUntil([] { return gReceived.closes == 1; }));
 }
 
+TEST_F(ProbeTest, DragsWithTheLeftButtonAndTheModifierFlags) {
+    const struct {
+        const char* flags;
+        WPARAM expected;
+    } cases[] = {{"", 0},
+                 {" --shift", MK_SHIFT},
+                 {" --ctrl", MK_CONTROL},
+                 {" --shift --ctrl", MK_SHIFT | MK_CONTROL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        gReceived.mouse.clear();
+        DWORD exitCode = 0;
+        const std::string out = RunProbe(std::string("drag --class Mazewright:ProbeTarget --from "
+                                                     "100,120 --to 60,20 --steps 4") +
+                                             c.flags,
+                                         &exitCode);
+        ASSERT_EQ(exitCode, 0u) << out;
+        ASSERT_TRUE(gui::PumpUntil([] {
+            return !gReceived.mouse.empty() && gReceived.mouse.back().message == WM_LBUTTONUP;
+        }));
+        // A move to the start, the press there, four moves with the button down (the last at the
+        // end) and the release at the end.
+        const std::vector<MouseEvent>& m = gReceived.mouse;
+        ASSERT_EQ(m.size(), 7u);
+        EXPECT_EQ(m[0].message, static_cast<UINT>(WM_MOUSEMOVE));
+        EXPECT_EQ(m[0].flags, c.expected);
+        EXPECT_EQ(m[1].message, static_cast<UINT>(WM_LBUTTONDOWN));
+        EXPECT_EQ(m[1].flags, c.expected | MK_LBUTTON);
+        EXPECT_EQ(m[1].at.x, 100);
+        EXPECT_EQ(m[1].at.y, 120);
+        EXPECT_EQ(m[2].at.x, 90);  // a quarter of the way
+        EXPECT_EQ(m[2].at.y, 95);
+        for (std::size_t i = 2; i < 6; ++i) {
+            EXPECT_EQ(m[i].message, static_cast<UINT>(WM_MOUSEMOVE));
+            EXPECT_EQ(m[i].flags, c.expected | MK_LBUTTON);
+        }
+        EXPECT_EQ(m[5].at.x, 60);
+        EXPECT_EQ(m[5].at.y, 20);
+        EXPECT_EQ(m[6].flags, c.expected);
+        EXPECT_EQ(m[6].at.x, 60);
+        EXPECT_EQ(m[6].at.y, 20);
+    }
+}
+
+// The PPM's width, height and RGB bytes; width 0 when the header is not a binary PPM's.
+struct Ppm {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::uint32_t At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return gui::Rgb(rgb[i], rgb[i + 1], rgb[i + 2]);
+    }
+};
+
+Ppm ReadPpm(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    Ppm ppm;
+    in >> magic >> ppm.width >> ppm.height >> maximum;
+    in.get();  // the one white space before the samples
+    if (magic != "P6" || maximum != 255) return Ppm{};
+    ppm.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ppm;
+}
+
+TEST_F(ProbeTest, WritesAClientRectangleAsAPpm) {
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    const std::filesystem::path folder = gui::FreshTempFolder("probe-pixels");
+    std::filesystem::create_directories(folder);
+    const std::string part = (folder / "part.ppm").string();
+    DWORD exitCode = 0;
+    std::string out =
+        RunProbe("pixels --class Mazewright:ProbeTarget --rect 15,45,45,65 --out \"" + part + "\"",
+                 &exitCode);
+    ASSERT_EQ(exitCode, 0u) << out;
+    Ppm ppm = ReadPpm(part);
+    ASSERT_EQ(ppm.width, 30);
+    ASSERT_EQ(ppm.height, 20);
+    ASSERT_EQ(ppm.rgb.size(), 30u * 20 * 3);
+    const std::uint32_t white = gui::Rgb(255, 255, 255);
+    EXPECT_EQ(ppm.At(0, 0), white);
+    EXPECT_EQ(ppm.At(4, 4), white);
+    EXPECT_EQ(ppm.At(5, 5), gui::Rgb(255, 0, 0));   // the block's first pixel
+    EXPECT_EQ(ppm.At(14, 9), gui::Rgb(255, 0, 0));  // its last
+    EXPECT_EQ(ppm.At(15, 9), white);
+    EXPECT_EQ(ppm.At(25, 15), gui::Rgb(0, 0, 255));
+
+    // Without a rectangle, the whole client area; a rectangle past it is clipped.
+    const std::string whole = (folder / "whole.ppm").string();
+    RunProbe("pixels --caption \"Probe target\" --out \"" + whole + "\"", &exitCode);
+    ASSERT_EQ(exitCode, 0u);
+    RECT client;
+    GetClientRect(window_, &client);
+    ppm = ReadPpm(whole);
+    EXPECT_EQ(ppm.width, client.right);
+    EXPECT_EQ(ppm.height, client.bottom);
+    EXPECT_EQ(ppm.At(40, 60), gui::Rgb(0, 0, 255));
+    RunProbe("pixels --caption \"Probe target\" --rect 0,0,5000,5000 --out \"" + whole + "\"",
+             &exitCode);
+    EXPECT_EQ(ReadPpm(whole).width, client.right);
+
+    // A child window's own client area, read through its top-level window.
+    const std::string child = (folder / "child.ppm").string();
+    RunProbe("pixels --handle " + std::to_string(reinterpret_cast<std::uintptr_t>(inner_)) +
+                 " --rect 15,45,35,60 --out \"" + child + "\"",
+             &exitCode);
+    ASSERT_EQ(exitCode, 0u);
+    ppm = ReadPpm(child);
+    ASSERT_EQ(ppm.width, 20);
+    ASSERT_EQ(ppm.height, 15);
+    EXPECT_EQ(ppm.At(4, 4), white);
+    EXPECT_EQ(ppm.At(5, 5), gui::Rgb(255, 0, 0));
+    EXPECT_EQ(ppm.At(15, 9), white);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ProbeTest, ADragGoesToTheChildUnderItsStartInTheChildsCoordinates) {
+    gReceived.mouse.clear();
+    DWORD exitCode = 0;
+    const std::string handle =
+        std::to_string(reinterpret_cast<std::uintptr_t>(window_));  // named by its handle
+    const std::string out =
+        RunProbe("drag --handle " + handle + " --from 160,110 --to 20,30 --steps 2", &exitCode);
+    ASSERT_EQ(exitCode, 0u) << out;
+    ASSERT_TRUE(gui::PumpUntil(
+        [] { return !gReceived.mouse.empty() && gReceived.mouse.back().message == WM_LBUTTONUP; }));
+    // Past the child's edge the points go negative, as they do while it holds the capture.
+    const std::vector<MouseEvent>& m = gReceived.mouse;
+    ASSERT_EQ(m.size(), 5u);
+    for (const MouseEvent& event : m)
+        EXPECT_EQ(event.window, inner_);
+    EXPECT_EQ(m[1].at.x, 10);
+    EXPECT_EQ(m[1].at.y, 50);
+    EXPECT_EQ(m[4].at.x, -130);
+    EXPECT_EQ(m[4].at.y, -30);
+}
+
 TEST_F(ProbeTest, MissingWindowsAndBadArguments) {
     DWORD exitCode = 0;
     RunProbe("show --class NoSuchClass", &exitCode);
     EXPECT_EQ(exitCode, 1u);
-    RunProbe("post --class Mazewright:ProbeTarget", &exitCode);  // no command id
-    EXPECT_EQ(exitCode, 2u);
+    const char* bad[] = {
+        "post --class Mazewright:ProbeTarget",                       // no command id
+        "drag --class Mazewright:ProbeTarget --from 1,2",            // no end
+        "drag --class Mazewright:ProbeTarget --from 1 --to 3,4",     // half a point
+        "drag --class Mazewright:ProbeTarget --from 1,2 --to 3,4x",  // not a number
+        "drag --class Mazewright:ProbeTarget --from 1,2 --to 3,4 --steps 0",
+        "pixels --class Mazewright:ProbeTarget",  // no file
+        "pixels --class Mazewright:ProbeTarget --rect 1,2,3 --out x.ppm",
+    };
+    for (const char* arguments : bad) {
+        RunProbe(arguments, &exitCode);
+        EXPECT_EQ(exitCode, 2u) << arguments;
+    }
+    // A rectangle outside the client area has no pixels to write.
+    RunProbe("pixels --class Mazewright:ProbeTarget --rect 900,900,950,950 --out x.ppm", &exitCode);
+    EXPECT_EQ(exitCode, 3u);
 }
