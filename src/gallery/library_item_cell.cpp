@@ -1,5 +1,6 @@
 #include "gallery/library_item_cell.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -123,6 +124,31 @@ void K_LibraryItemCell::IconRect(IntRect* rect) const {
     rect->top = cell.bottom - 65;
     rect->right = rect->left + kIconSize;
     rect->bottom = cell.bottom - 15;
+}
+
+K_Offscreen* K_LibraryItemCell::PictureFor(std::int32_t depth, IntRect* source) const {
+    const bool icon = depth >= 4;
+    *source = icon ? icons_.iconRect : icons_.maskRect;
+    return icon ? icons_.icon : icons_.mask;
+}
+
+// ---- the grid ---------------------------------------------------------------------------------
+
+std::int32_t GalleryColumnWidth(std::int32_t paneWidth) {
+    return std::max(paneWidth - kGalleryScrollBarWidth, 0) / kGalleryColumns;
+}
+
+std::int32_t GalleryRowCount(std::int32_t cells) {
+    return cells > 0 ? (cells + kGalleryColumns - 1) / kGalleryColumns : 0;
+}
+
+std::int32_t GalleryCellAt(const GalleryGrid& grid, std::int32_t cells, std::int32_t h,
+                           std::int32_t v) {
+    if (cells <= 0 || grid.cellWidth <= 0) return -1;
+    const std::int32_t row =
+        std::clamp(grid.firstRow + v / kGalleryCellHeight, 0, GalleryRowCount(cells) - 1);
+    const std::int32_t column = std::clamp(h / grid.cellWidth, 0, kGalleryColumns - 1);
+    return std::clamp(kGalleryColumns * row + column, 0, cells - 1);
 }
 
 // ---- building pictures -----------------------------------------------------------------------

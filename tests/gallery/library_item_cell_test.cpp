@@ -92,6 +92,33 @@ TEST(LibraryItemCell, ThePictureBoxIsCentredAboveTheName) {
     ExpectRect(box, 6, 3, 56, 53);
 }
 
+TEST(GalleryGridTest, APointSelectsTheCellUnderItWithinTheGrid) {
+    EXPECT_EQ(GalleryColumnWidth(220), 68);
+    EXPECT_EQ(GalleryColumnWidth(204), 62);
+    EXPECT_EQ(GalleryColumnWidth(10), 0);
+    EXPECT_EQ(GalleryRowCount(7), 3);
+    EXPECT_EQ(GalleryRowCount(0), 0);
+    struct Case {
+        GalleryGrid grid;
+        std::int32_t cells, h, v, index;
+    };
+    const GalleryGrid wide{3, 68, 0, 220};
+    const Case cases[] = {
+        {wide, 9, 140, 10, 2},         {wide, 9, 140, 70, 5},
+        {wide, 4, 140, 70, 3},          // past the last cell: the last cell
+        {wide, 9, 210, 10, 2},          // the scroll bar's margin: the last column
+        {wide, 9, 10, 1000, 6},         // below the last row: the last row
+        {wide, 9, -5, -5, 0},           // above and left of the grid
+        {{3, 68, 1, 220}, 9, 0, 0, 3},  // from the first row shown
+        {{3, 0, 0, 18}, 9, 5, 5, -1},   // no column width: nothing
+        {wide, 0, 10, 10, -1},          // no cells: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cells << " cells at " << c.h << ", " << c.v);
+        EXPECT_EQ(GalleryCellAt(c.grid, c.cells, c.h, c.v), c.index);
+    }
+}
+
 TEST(LibraryItemCell, ItemsWithoutANameAreNumberedFromOne) {
     Cells cells(1);
     auto* item = new K_LibraryItem;
@@ -130,6 +157,13 @@ TEST(LibraryItemCell, ACellTakesBothPicturesOrNoneAndGivesStripCellsBack) {
         cells.made[0]->SetItem(item, 0);
         EXPECT_EQ(cells.made[0]->HasIcons(), 1);
         EXPECT_EQ(cells.made[0]->Icons().iconStrip, gIconStrip3D);
+        // From 4 bits per pixel the icon is drawn, below them the mask.
+        IntRect source;
+        EXPECT_EQ(cells.made[0]->PictureFor(8, &source), gIconStrip3D->Bitmap());
+        ExpectRect(source, iconCell.left, iconCell.top, iconCell.right, iconCell.bottom);
+        EXPECT_EQ(cells.made[0]->PictureFor(4, &source), gIconStrip3D->Bitmap());
+        EXPECT_EQ(cells.made[0]->PictureFor(1, &source), gMaskStrip3D->Bitmap());
+        ExpectRect(source, maskCell.left, maskCell.top, maskCell.right, maskCell.bottom);
     }
     EXPECT_EQ(gIconStrip3D->Count(), 0);
     EXPECT_EQ(gMaskStrip3D->Count(), 0);
