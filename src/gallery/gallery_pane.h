@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "gallery/gallery_walk_window.h"
 #include "gallery/library_item_cell.h"
 #include "ui/item_list_pane.h"
 
@@ -26,8 +27,6 @@ public:
     virtual K_Controller* CommandTarget() = 0;
 };
 
-// The window's part code of the grid.
-inline constexpr std::int32_t kGalleryGridPart = 48;
 // The drag kind that marks gallery items for the views they are dropped on.
 inline constexpr std::int32_t kGalleryDragKind = 1;
 
