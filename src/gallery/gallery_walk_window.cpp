@@ -5,6 +5,7 @@
 #include "core/four_char_code.h"
 #include "core/stream.h"
 #include "gallery/library_file.h"
+#include "math/scale_plane.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ constexpr std::int32_t kTabStripHeight = 20;
 constexpr std::int32_t kNameLineTop = 191;
 constexpr std::int32_t kPreviewTop = 170;
 constexpr std::int32_t kRotateStripTop = 15;
+constexpr double kPreviewUnits = 0.0254;
+constexpr double kFixedScale = 65536.0;
 
 }  // namespace
 
@@ -83,4 +86,15 @@ std::int32_t CopyLibraryItem(K_LibraryFile* library, K_Stream* file, std::int32_
     }
     library->LeaveEntry(file);
     return result == 0 ? pieces : -1;
+}
+
+std::int32_t FeatureScaleRatio(const K_Scale& itemScale, std::int32_t* ratio) {
+    K_Scale preview;
+    preview.Set(kPreviewUnits);
+    const double factor = preview.RatioFrom(itemScale);
+    if (factor >= 0.999 && factor <= 1.0001) return 0;
+    // Also refuses NaN: no comparison holds for it.
+    if (!(factor > 0.0 && factor * kFixedScale < 2147483647.0)) return -1;
+    *ratio = static_cast<std::int32_t>(factor * kFixedScale + 0.5);
+    return *ratio > 0 ? 1 : -1;
 }

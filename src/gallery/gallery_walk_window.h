@@ -7,6 +7,8 @@
 
 #include "math/int_types.h"
 
+class K_Scale;
+
 class K_LibraryFile;
 class K_Stream;
 
@@ -38,3 +40,8 @@ inline constexpr std::int32_t kItemCopyPiece = 256;
 // number of pieces, or -1 for an index outside the library or a failed transfer.
 std::int32_t CopyLibraryItem(K_LibraryFile* library, K_Stream* file, std::int32_t index,
                              K_Stream* clipboard);
+
+// What a feature item's 'UNIT' scale does to its features in the preview, whose units are
+// 0.0254: 0 leaves them (a ratio within 0.999 to 1.0001), 1 scales them by `*ratio` (16.16),
+// -1 drops them (a ratio not above 0 or beyond what 16.16 holds).
+std::int32_t FeatureScaleRatio(const K_Scale& itemScale, std::int32_t* ratio);

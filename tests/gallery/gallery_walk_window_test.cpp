@@ -10,6 +10,7 @@
 #include "gallery/gallery_pane.h"
 #include "gallery/library_file.h"
 #include "library_test_support.h"
+#include "math/scale_plane.h"
 
 namespace {
 
@@ -67,6 +68,25 @@ TEST(GalleryWalkWindow, OnlyObjectsAndFeaturesMayBePasted) {
     K_Stream* empty = StreamOf({});
     EXPECT_FALSE(CanPasteIntoGallery(empty));
     empty->Destroy();
+}
+
+TEST(GalleryWalkWindow, FeatureUnitsScaleToThePreviewsOrDropTheFeature) {
+    struct Case {
+        double units;
+        std::int32_t answer, ratio;
+    };
+    const Case cases[] = {
+        {0.0254, 0, 0}, {0.0508, 1, 0x20000}, {0.0127, 1, 0x8000},       {0.025376, 0, 0},
+        {0.0, -1, 0},   {-0.0254, -1, 0},     {0.0254 * 40000.0, -1, 0},  // beyond 16.16
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        K_Scale scale;
+        scale.Set(c.units);
+        std::int32_t ratio = 0;
+        EXPECT_EQ(FeatureScaleRatio(scale, &ratio), c.answer);
+        EXPECT_EQ(ratio, c.ratio);
+    }
 }
 
 // An item whose body (kind tag and chunks) is `size` bytes: 'VERS' and zeros, where the
