@@ -130,13 +130,26 @@ public:
     std::int32_t SaveNeeded() const { return saveNeeded_; }
     void SetSaveNeeded(std::int32_t flag) { saveNeeded_ = flag; }
 
+    // The pass that renders the pictures into the two targets and keeps them (BuildIcon's,
+    // and BuildGalleryIcons' for each cell); marks the cell for saving.
+    void RenderPictures(std::int32_t index, K_Camera* camera, K_Offscreen* iconTarget,
+                        K_Offscreen* maskTarget);
+    // Writes the pictures into a library file that may be written; nothing otherwise.
+    void WriteBack(std::int32_t index);
+
 private:
     void DisposeOwnPictures();
     void TakePicture(K_Offscreen* target, bool mask);
-    void WriteBack(std::int32_t index);
 
     K_IconBuildWindow* window_ = nullptr;
     LibraryIcons icons_;
     std::int32_t saveNeeded_ = 0;
     std::int32_t hasIcons_ = 0;
 };
+
+// Builds the pictures of every cell (cell i is item i) that has none, with one progress window
+// "Building icons..." (maximum twice the cells: values 1 to n while building, n + 1 to 2n while
+// saving), and then writes them all back unless the library may not be written.  The chunk
+// readers leave the progress bar alone meanwhile.  Nothing without a camera or cells.
+void BuildGalleryIcons(K_IconBuildWindow* window, K_LibraryItemCell* const* cells,
+                       std::int32_t count);

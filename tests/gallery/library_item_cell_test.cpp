@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file.h"
@@ -23,6 +25,7 @@
 #include "library_test_support.h"
 #include "model/model_object.h"
 #include "rect_expect.h"
+#include "textures/texture_manager.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
 
@@ -216,9 +219,13 @@ public:
     K_Camera* PreviewCamera() override { return camera_; }
     K_File* LibraryFileObject() override { return file_; }
     K_LibraryFile* Library() override { return library_; }
-    void OpenLibraryItem(std::int32_t index) override { opened.push_back(index); }
+    void OpenLibraryItem(std::int32_t index) override {
+        opened.push_back(index);
+        progress.push_back({GetProgressValue(), GetProgressMaximum()});
+    }
 
     std::vector<std::int32_t> opened;
+    std::vector<std::pair<std::int32_t, std::int32_t>> progress;  // value and maximum
 
 private:
     K_ModelHolder* holder_ = nullptr;
@@ -320,6 +327,43 @@ TEST_F(IconBuilding, WithoutAWindowNothingIsBuilt) {
     EXPECT_EQ(cell->Icons().icon, nullptr);
     EXPECT_EQ(gIconStrip3D->Count(), 0);
     cell->Free();
+}
+
+TEST_F(IconBuilding, TheGridBuildsTheMissingPicturesAndThenSavesThemAll) {
+    const Bytes bytes =
+        Library({Item("PRSM", Join({VersChunk(), NameChunk("Door"), Chunk("PRSM", {1})})),
+                 Item("PRSM", Join({VersChunk(), NameChunk("Hall"),
+                                    IconChunk(IconImage(), MaskImage()), Chunk("PRSM", {1})})),
+                 Item("PRSM", Join({VersChunk(), NameChunk("Ramp"), Chunk("PRSM", {1})}))});
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    PreviewWindow window(path_);
+    std::vector<K_LibraryItemCell*> cells;
+    for (std::int32_t i = 0; i < 3; ++i) {
+        cells.push_back(K_LibraryItemCell::New());
+        cells.back()->SetItem(window.Library()->ItemAt(i), i);
+    }
+    ASSERT_EQ(cells[1]->HasIcons(), 1);
+    BuildGalleryIcons(&window, cells.data(), 3);
+    // Only the items without pictures are built, with the values 1 and 3 of 6.
+    EXPECT_EQ(window.opened, (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(window.progress,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 6}, {3, 6}}));
+    EXPECT_EQ(ProgressIsOpen(), 0);
+    EXPECT_EQ(gSuppressReadProgress, 0);
+    // Both are kept in the file, the item that had its pictures is as it was.
+    const Bytes written = FileBytes(path_);
+    const std::vector<ChunkView> items = ChunksOf(Bytes(written.begin() + 12, written.end()));
+    ASSERT_EQ(items.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Bytes& item = items[i].payload;
+        const std::vector<std::string> tags = TagsOf(Bytes(item.begin() + 8, item.end()));
+        EXPECT_EQ(std::count(tags.begin(), tags.end(), "KRIF"), 1);
+    }
+    for (K_LibraryItemCell* cell : cells)
+        cell->Free();
 }
 
 }  // namespace
