@@ -65,6 +65,18 @@ public:
     std::int32_t SelectAt(std::int32_t h, std::int32_t v);
     // The item menu of the selected cell at (h + 5, v).
     void RunItemMenu(std::int32_t h, std::int32_t v);
+    // A new cell without an item, inserted before the selected one (at 0 without a selection)
+    // and selected; null without memory.
+    K_LibraryItemCell* InsertItemCell();
+    // Frees the selected cell and selects the one before it; the grid is laid out again.  0
+    // without cells, else 1.
+    std::int32_t RemoveSelectedItem();
+    // The selected cell's records; zeros without a selected cell.
+    IconRecord SelectedItemCentre() const;
+    IconRecord SelectedCameraPosition() const;
+    IconRecord SelectedCameraAngles() const;
+    // Builds the pictures the items lack (BuildGalleryIcons over the grid's cells).
+    void BuildIcons();
 
     std::int32_t CellCount() const { return rows_.RowCount(); }
     std::int32_t SelectedIndex() const { return rows_.SelectedIndex(); }
@@ -80,6 +92,8 @@ public:
     std::int32_t DrawingDepth() const override;
 
 private:
+    K_LibraryItemCell* NewCell();
+    const K_LibraryItemCell* SelectedCell() const;
     void Highlight(std::int32_t index, std::int32_t on);
 
     K_GalleryPaneOwner* ownerWindow_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "core/cursor.h"
 #include "draw/draw_state.h"
@@ -36,16 +37,22 @@ void K_GalleryPane::SetOwnerWindow(K_GalleryPaneOwner* window) {
         if (K_LibraryItemCell* cell = CellAt(i)) cell->SetWindow(window);
 }
 
+K_LibraryItemCell* K_GalleryPane::NewCell() {
+    K_LibraryItemCell* cell = K_LibraryItemCell::New();
+    if (!cell) return nullptr;
+    cell->SetWindow(ownerWindow_);
+    cell->SetGridHost(this);
+    return cell;
+}
+
 void K_GalleryPane::SetLibrary(K_LibraryFile* library) {
     rows_.FreeCells();
     rotation_ = 0;
     for (std::int32_t i = 0; library && i < library->Count(); ++i) {
         K_LibraryItem* item = library->ItemAt(i);
         if (!item) continue;
-        K_LibraryItemCell* cell = K_LibraryItemCell::New();
+        K_LibraryItemCell* cell = NewCell();
         if (!cell) break;
-        cell->SetWindow(ownerWindow_);
-        cell->SetGridHost(this);
         cell->SetItem(item, i);
         if (rows_.AppendCell(cell) < 0) {
             cell->Free();
@@ -56,6 +63,52 @@ void K_GalleryPane::SetLibrary(K_LibraryFile* library) {
 
 K_LibraryItemCell* K_GalleryPane::CellAt(std::int32_t index) const {
     return static_cast<K_LibraryItemCell*>(rows_.CellAt(index));
+}
+
+K_LibraryItemCell* K_GalleryPane::InsertItemCell() {
+    if (K_ListCell* selected = GetSelectedCell()) selected->SetSelectedFlag(0);
+    const std::int32_t index = std::max(SelectedIndex(), 0);
+    K_LibraryItemCell* cell = NewCell();
+    if (!cell) return nullptr;
+    if (rows_.InsertCell(index, cell) < 0) {
+        cell->Free();
+        return nullptr;
+    }
+    rows_.SelectIndex(index);
+    cell->SetSelectedFlag(1);
+    return cell;
+}
+
+std::int32_t K_GalleryPane::RemoveSelectedItem() {
+    if (CellCount() == 0) return 0;
+    if (GetSelectedCell()) {
+        rows_.RemoveSelectedCell();
+        Relayout();
+    }
+    return 1;
+}
+
+const K_LibraryItemCell* K_GalleryPane::SelectedCell() const {
+    return static_cast<const K_LibraryItemCell*>(GetSelectedCell());
+}
+
+IconRecord K_GalleryPane::SelectedItemCentre() const {
+    return SelectedCell() ? SelectedCell()->Icons().centre : IconRecord{};
+}
+
+IconRecord K_GalleryPane::SelectedCameraPosition() const {
+    return SelectedCell() ? SelectedCell()->Icons().cameraPosition : IconRecord{};
+}
+
+IconRecord K_GalleryPane::SelectedCameraAngles() const {
+    return SelectedCell() ? SelectedCell()->Icons().cameraAngles : IconRecord{};
+}
+
+void K_GalleryPane::BuildIcons() {
+    std::vector<K_LibraryItemCell*> cells;
+    for (std::int32_t i = 0; i < CellCount(); ++i)
+        cells.push_back(CellAt(i));
+    BuildGalleryIcons(ownerWindow_, cells.data(), static_cast<std::int32_t>(cells.size()));
 }
 
 // ---- layout -----------------------------------------------------------------------------------

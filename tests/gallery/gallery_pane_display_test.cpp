@@ -171,4 +171,30 @@ TEST_F(GalleryPaneDisplay, RemoveAsksFirstAndOnlyRemoveDeletes) {
     EXPECT_EQ(owner_.heard[0].code, kGalleryItemCommandCode);
 }
 
+TEST_F(GalleryPaneDisplay, CellsAreInsertedBeforeTheSelectedOneAndRemovedToThePrevious) {
+    pane_->SelectIndex(2);
+    K_LibraryItemCell* arch = pane_->CellAt(2);
+    K_LibraryItemCell* inserted = pane_->InsertItemCell();
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(pane_->CellCount(), 8);
+    EXPECT_EQ(pane_->CellAt(2), inserted);
+    EXPECT_EQ(pane_->CellAt(3), arch);
+    EXPECT_EQ(pane_->SelectedIndex(), 2);
+    EXPECT_EQ(inserted->IsSelected(), 1);
+    EXPECT_EQ(arch->IsSelected(), 0);
+    EXPECT_EQ(pane_->SelectedCameraPosition(), (IconRecord{}));
+
+    EXPECT_EQ(pane_->RemoveSelectedItem(), 1);
+    EXPECT_EQ(pane_->CellCount(), 7);
+    EXPECT_EQ(pane_->CellAt(2), arch);
+    EXPECT_EQ(pane_->SelectedIndex(), 1);
+    // The first removed: the new first is selected.
+    pane_->SelectIndex(0);
+    EXPECT_EQ(pane_->RemoveSelectedItem(), 1);
+    EXPECT_EQ(pane_->SelectedIndex(), 0);
+    EXPECT_STREQ(pane_->CellAt(0)->Name(), "Hall");
+    pane_->SetLibrary(nullptr);
+    EXPECT_EQ(pane_->RemoveSelectedItem(), 0);
+}
+
 }  // namespace
