@@ -1,5 +1,6 @@
 #include "gallery/library_item_cell.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,6 +13,7 @@
 #include "draw/offscreen.h"
 #include "gallery/icon_image.h"
 #include "gallery/icon_strip.h"
+#include "textures/texture_manager.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
 
@@ -125,6 +127,31 @@ void K_LibraryItemCell::IconRect(IntRect* rect) const {
     rect->bottom = cell.bottom - 15;
 }
 
+K_Offscreen* K_LibraryItemCell::PictureFor(std::int32_t depth, IntRect* source) const {
+    const bool icon = depth >= 4;
+    *source = icon ? icons_.iconRect : icons_.maskRect;
+    return icon ? icons_.icon : icons_.mask;
+}
+
+// ---- the grid ---------------------------------------------------------------------------------
+
+std::int32_t GalleryColumnWidth(std::int32_t paneWidth) {
+    return std::max(paneWidth - kGalleryScrollBarWidth, 0) / kGalleryColumns;
+}
+
+std::int32_t GalleryRowCount(std::int32_t cells) {
+    return cells > 0 ? (cells + kGalleryColumns - 1) / kGalleryColumns : 0;
+}
+
+std::int32_t GalleryCellAt(const GalleryGrid& grid, std::int32_t cells, std::int32_t h,
+                           std::int32_t v) {
+    if (cells <= 0 || grid.cellWidth <= 0) return -1;
+    const std::int32_t row =
+        std::clamp(grid.firstRow + v / kGalleryCellHeight, 0, GalleryRowCount(cells) - 1);
+    const std::int32_t column = std::clamp(h / grid.cellWidth, 0, kGalleryColumns - 1);
+    return std::clamp(kGalleryColumns * row + column, 0, cells - 1);
+}
+
 // ---- building pictures -----------------------------------------------------------------------
 
 namespace {
@@ -186,50 +213,98 @@ void K_LibraryItemCell::BuildIcon(std::int32_t index) {
     K_Offscreen* iconTarget = MakeIconBitmap(kIconBounds, -1);
     K_Offscreen* maskTarget = MakeIconBitmap(kIconBounds, -1);
     if (camera && iconTarget && maskTarget && !hasIcons_) {
-        saveNeeded_ = 1;
-        char text[kGalleryNameCapacity + 32];
-        std::snprintf(text, sizeof text, "Building Item %d: %s", index, name_);
-        SetProgressText1(text);
-        SetProgressValue(index + 1);
-        StepProgress(0);
-        SetCursorById(kBusyCursorId);
-        window_->OpenLibraryItem(index);
-
-        // The icon: a measuring frame for the scene's bounds, then the frame that fits them.
-        const std::uint32_t flags = camera->GetRenderFlags(0xFFFFFFFF);
-        iconTarget->BeginDrawing();
-        RenderInto(camera, iconTarget, flags | kWalkMeasuring);
-        const std::int16_t* bounds = camera->SceneBounds();
-        icons_.centre = IconRecord{static_cast<std::int16_t>((bounds[0] + bounds[3]) >> 1),
-                                   static_cast<std::int16_t>((bounds[1] + bounds[4]) >> 1),
-                                   static_cast<std::int16_t>((bounds[2] + bounds[5]) >> 1)};
-        camera->FitToBounds(kIconSize, kIconSize);
-        RenderInto(camera, iconTarget, flags & ~(kWalkDithering | kWalkMeasuring));
-        // The placement that shows the item in the walk window's view.
-        camera->FitToBounds(kWalkViewWidth, kWalkViewHeight);
-        icons_.cameraPosition = RecordOf(camera->Position());
-        icons_.cameraAngles = RecordOf(camera->Angles());
-        camera->SetRenderFlags(flags);
-        iconTarget->EndDrawing();
-        camera->FitToBounds(kIconSize, kIconSize);
-
-        // The mask: the same view in black outlines on monochrome faces.
-        maskTarget->BeginDrawing();
-        RenderInto(camera, maskTarget,
-                   (flags & ~kWalkDithering) | kWalkMonochrome | kWalkBlackOutlines);
-        camera->SetRenderFlags(flags);
-        maskTarget->EndDrawing();
-
-        // A software copy reports its rows to the progress bar: the bar keeps the item's value.
-        const std::int32_t value = GetProgressValue();
-        TakePicture(iconTarget, false);
-        TakePicture(maskTarget, true);
-        SetProgressValue(value);
+        RenderPictures(index, camera, iconTarget, maskTarget);
         gSharedOffscreen = kept.shared;
         WriteBack(index);
     }
     if (iconTarget) iconTarget->Dispose();
     if (maskTarget) maskTarget->Dispose();
+}
+
+void K_LibraryItemCell::RenderPictures(std::int32_t index, K_Camera* camera,
+                                       K_Offscreen* iconTarget, K_Offscreen* maskTarget) {
+    saveNeeded_ = 1;
+    char text[kGalleryNameCapacity + 32];
+    std::snprintf(text, sizeof text, "Building Item %d: %s", index, name_);
+    SetProgressText1(text);
+    SetProgressValue(index + 1);
+    StepProgress(0);
+    SetCursorById(kBusyCursorId);
+    window_->OpenLibraryItem(index);
+
+    // The icon: a measuring frame for the scene's bounds, then the frame that fits them.
+    const std::uint32_t flags = camera->GetRenderFlags(0xFFFFFFFF);
+    iconTarget->BeginDrawing();
+    RenderInto(camera, iconTarget, flags | kWalkMeasuring);
+    const std::int16_t* bounds = camera->SceneBounds();
+    icons_.centre = IconRecord{static_cast<std::int16_t>((bounds[0] + bounds[3]) >> 1),
+                               static_cast<std::int16_t>((bounds[1] + bounds[4]) >> 1),
+                               static_cast<std::int16_t>((bounds[2] + bounds[5]) >> 1)};
+    camera->FitToBounds(kIconSize, kIconSize);
+    RenderInto(camera, iconTarget, flags & ~(kWalkDithering | kWalkMeasuring));
+    // The placement that shows the item in the walk window's view.
+    camera->FitToBounds(kWalkViewWidth, kWalkViewHeight);
+    icons_.cameraPosition = RecordOf(camera->Position());
+    icons_.cameraAngles = RecordOf(camera->Angles());
+    camera->SetRenderFlags(flags);
+    iconTarget->EndDrawing();
+    camera->FitToBounds(kIconSize, kIconSize);
+
+    // The mask: the same view in black outlines on monochrome faces.
+    maskTarget->BeginDrawing();
+    RenderInto(camera, maskTarget,
+               (flags & ~kWalkDithering) | kWalkMonochrome | kWalkBlackOutlines);
+    camera->SetRenderFlags(flags);
+    maskTarget->EndDrawing();
+
+    // A software copy reports its rows to the progress bar: the bar keeps the item's value.
+    const std::int32_t value = GetProgressValue();
+    TakePicture(iconTarget, false);
+    TakePicture(maskTarget, true);
+    SetProgressValue(value);
+}
+
+void BuildGalleryIcons(K_IconBuildWindow* window, K_LibraryItemCell* const* cells,
+                       std::int32_t count) {
+    K_Camera* camera = window ? window->PreviewCamera() : nullptr;
+    if (!camera || count <= 0) return;
+    gSuppressReadProgress = 1;
+    {
+        RenderState kept(camera);
+        K_Offscreen* iconTarget = MakeIconBitmap(kIconBounds, -1);
+        K_Offscreen* maskTarget = MakeIconBitmap(kIconBounds, -1);
+        bool opened = false;
+        for (std::int32_t i = 0; iconTarget && maskTarget && i < count; ++i) {
+            K_LibraryItemCell* cell = cells[i];
+            if (!cell || cell->HasIcons()) continue;
+            if (!opened) {
+                OpenProgressNoButton();
+                SetProgressTitle("Torvex Mazewright");
+                SetProgressText1("Building icons...");
+                SetProgressMaximum(2 * count);
+                SetProgressValue(0);
+                PumpProgress();
+                opened = true;
+            }
+            cell->SetWindow(window);
+            cell->RenderPictures(i, camera, iconTarget, maskTarget);
+        }
+        gSharedOffscreen = kept.shared;
+        for (std::int32_t i = 0; i < count; ++i) {
+            K_LibraryItemCell* cell = cells[i];
+            if (!cell || !cell->SaveNeeded()) continue;
+            cell->WriteBack(i);
+            char text[kGalleryNameCapacity + 32];
+            std::snprintf(text, sizeof text, "Saving Item %d: %s", i, cell->Name());
+            SetProgressText1(text);
+            SetProgressValue(count + i + 1);
+            StepProgress(0);
+        }
+        if (opened) CloseProgress();
+        if (iconTarget) iconTarget->Dispose();
+        if (maskTarget) maskTarget->Dispose();
+    }
+    gSuppressReadProgress = 0;
 }
 
 // Into the next cell of the current strip, or into a picture of the cell's own.

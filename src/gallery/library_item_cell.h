@@ -10,6 +10,7 @@
 #include "gallery/library_file.h"
 
 class K_Camera;
+class K_Drawable;
 class K_File;
 class K_IconStrip;
 class K_Offscreen;
@@ -40,7 +41,24 @@ public:
     virtual GalleryGrid Grid() const = 0;
     // The cell's index in the pane's cell list, or -1.
     virtual std::int32_t IndexOf(const K_ListCell* cell) const = 0;
+    // Where the cells draw (the pane), and the pixel depth they draw at.
+    virtual K_Drawable* DrawTarget() { return nullptr; }
+    virtual std::int32_t DrawingDepth() const { return 8; }
 };
+
+inline constexpr std::int32_t kGalleryColumns = 3;
+// The width the pane keeps free for its vertical scroll bar.
+inline constexpr std::int32_t kGalleryScrollBarWidth = 16;
+
+// The width of one of the three columns of a pane `paneWidth` wide.
+std::int32_t GalleryColumnWidth(std::int32_t paneWidth);
+// Whole rows of three for `cells` cells.
+std::int32_t GalleryRowCount(std::int32_t cells);
+// The cell under (h, v) of a grid of `cells` cells: the row clamped to the rows there are, the
+// column to the three columns (the scroll bar's margin lies right of the last one), the index to
+// the cells.  -1 without cells or without a column width.
+std::int32_t GalleryCellAt(const GalleryGrid& grid, std::int32_t cells, std::int32_t h,
+                           std::int32_t v);
 
 inline constexpr std::int32_t kGalleryCellHeight = 68;
 inline constexpr std::int32_t kGalleryNameCapacity = 256;
@@ -88,6 +106,13 @@ public:
     void CellRect(IntRect* rect) const;
     // The 50 by 50 box in which the picture is drawn.
     void IconRect(IntRect* rect) const;
+    // The picture drawn at `depth` bits per pixel (the icon from 4 bits on, else the mask) and
+    // its rectangle in that picture; null when the cell has none.
+    K_Offscreen* PictureFor(std::int32_t depth, IntRect* source) const;
+    // Draws the picture framed and shadowed and the name below it, into the host's target.
+    void Draw() override;
+    // Stores the flag and draws the cell on light grey, inverted but for its picture when on.
+    void SetHighlighted(std::int32_t on) override;
 
     void SetWindow(K_IconBuildWindow* window) { window_ = window; }
     // Renders the item (the index-th of the library) into a 50 by 50 icon and its mask with the
@@ -105,13 +130,26 @@ public:
     std::int32_t SaveNeeded() const { return saveNeeded_; }
     void SetSaveNeeded(std::int32_t flag) { saveNeeded_ = flag; }
 
+    // The pass that renders the pictures into the two targets and keeps them (BuildIcon's,
+    // and BuildGalleryIcons' for each cell); marks the cell for saving.
+    void RenderPictures(std::int32_t index, K_Camera* camera, K_Offscreen* iconTarget,
+                        K_Offscreen* maskTarget);
+    // Writes the pictures into a library file that may be written; nothing otherwise.
+    void WriteBack(std::int32_t index);
+
 private:
     void DisposeOwnPictures();
     void TakePicture(K_Offscreen* target, bool mask);
-    void WriteBack(std::int32_t index);
 
     K_IconBuildWindow* window_ = nullptr;
     LibraryIcons icons_;
     std::int32_t saveNeeded_ = 0;
     std::int32_t hasIcons_ = 0;
 };
+
+// Builds the pictures of every cell (cell i is item i) that has none, with one progress window
+// "Building icons..." (maximum twice the cells: values 1 to n while building, n + 1 to 2n while
+// saving), and then writes them all back unless the library may not be written.  The chunk
+// readers leave the progress bar alone meanwhile.  Nothing without a camera or cells.
+void BuildGalleryIcons(K_IconBuildWindow* window, K_LibraryItemCell* const* cells,
+                       std::int32_t count);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/file.h"
@@ -23,6 +25,7 @@
 #include "library_test_support.h"
 #include "model/model_object.h"
 #include "rect_expect.h"
+#include "textures/texture_manager.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
 
@@ -92,6 +95,33 @@ TEST(LibraryItemCell, ThePictureBoxIsCentredAboveTheName) {
     ExpectRect(box, 6, 3, 56, 53);
 }
 
+TEST(GalleryGridTest, APointSelectsTheCellUnderItWithinTheGrid) {
+    EXPECT_EQ(GalleryColumnWidth(220), 68);
+    EXPECT_EQ(GalleryColumnWidth(204), 62);
+    EXPECT_EQ(GalleryColumnWidth(10), 0);
+    EXPECT_EQ(GalleryRowCount(7), 3);
+    EXPECT_EQ(GalleryRowCount(0), 0);
+    struct Case {
+        GalleryGrid grid;
+        std::int32_t cells, h, v, index;
+    };
+    const GalleryGrid wide{3, 68, 0, 220};
+    const Case cases[] = {
+        {wide, 9, 140, 10, 2},         {wide, 9, 140, 70, 5},
+        {wide, 4, 140, 70, 3},          // past the last cell: the last cell
+        {wide, 9, 210, 10, 2},          // the scroll bar's margin: the last column
+        {wide, 9, 10, 1000, 6},         // below the last row: the last row
+        {wide, 9, -5, -5, 0},           // above and left of the grid
+        {{3, 68, 1, 220}, 9, 0, 0, 3},  // from the first row shown
+        {{3, 0, 0, 18}, 9, 5, 5, -1},   // no column width: nothing
+        {wide, 0, 10, 10, -1},          // no cells: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cells << " cells at " << c.h << ", " << c.v);
+        EXPECT_EQ(GalleryCellAt(c.grid, c.cells, c.h, c.v), c.index);
+    }
+}
+
 TEST(LibraryItemCell, ItemsWithoutANameAreNumberedFromOne) {
     Cells cells(1);
     auto* item = new K_LibraryItem;
@@ -130,6 +160,13 @@ TEST(LibraryItemCell, ACellTakesBothPicturesOrNoneAndGivesStripCellsBack) {
         cells.made[0]->SetItem(item, 0);
         EXPECT_EQ(cells.made[0]->HasIcons(), 1);
         EXPECT_EQ(cells.made[0]->Icons().iconStrip, gIconStrip3D);
+        // From 4 bits per pixel the icon is drawn, below them the mask.
+        IntRect source;
+        EXPECT_EQ(cells.made[0]->PictureFor(8, &source), gIconStrip3D->Bitmap());
+        ExpectRect(source, iconCell.left, iconCell.top, iconCell.right, iconCell.bottom);
+        EXPECT_EQ(cells.made[0]->PictureFor(4, &source), gIconStrip3D->Bitmap());
+        EXPECT_EQ(cells.made[0]->PictureFor(1, &source), gMaskStrip3D->Bitmap());
+        ExpectRect(source, maskCell.left, maskCell.top, maskCell.right, maskCell.bottom);
     }
     EXPECT_EQ(gIconStrip3D->Count(), 0);
     EXPECT_EQ(gMaskStrip3D->Count(), 0);
@@ -182,9 +219,13 @@ public:
     K_Camera* PreviewCamera() override { return camera_; }
     K_File* LibraryFileObject() override { return file_; }
     K_LibraryFile* Library() override { return library_; }
-    void OpenLibraryItem(std::int32_t index) override { opened.push_back(index); }
+    void OpenLibraryItem(std::int32_t index) override {
+        opened.push_back(index);
+        progress.push_back({GetProgressValue(), GetProgressMaximum()});
+    }
 
     std::vector<std::int32_t> opened;
+    std::vector<std::pair<std::int32_t, std::int32_t>> progress;  // value and maximum
 
 private:
     K_ModelHolder* holder_ = nullptr;
@@ -286,6 +327,43 @@ TEST_F(IconBuilding, WithoutAWindowNothingIsBuilt) {
     EXPECT_EQ(cell->Icons().icon, nullptr);
     EXPECT_EQ(gIconStrip3D->Count(), 0);
     cell->Free();
+}
+
+TEST_F(IconBuilding, TheGridBuildsTheMissingPicturesAndThenSavesThemAll) {
+    const Bytes bytes =
+        Library({Item("PRSM", Join({VersChunk(), NameChunk("Door"), Chunk("PRSM", {1})})),
+                 Item("PRSM", Join({VersChunk(), NameChunk("Hall"),
+                                    IconChunk(IconImage(), MaskImage()), Chunk("PRSM", {1})})),
+                 Item("PRSM", Join({VersChunk(), NameChunk("Ramp"), Chunk("PRSM", {1})}))});
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    PreviewWindow window(path_);
+    std::vector<K_LibraryItemCell*> cells;
+    for (std::int32_t i = 0; i < 3; ++i) {
+        cells.push_back(K_LibraryItemCell::New());
+        cells.back()->SetItem(window.Library()->ItemAt(i), i);
+    }
+    ASSERT_EQ(cells[1]->HasIcons(), 1);
+    BuildGalleryIcons(&window, cells.data(), 3);
+    // Only the items without pictures are built, with the values 1 and 3 of 6.
+    EXPECT_EQ(window.opened, (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(window.progress,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 6}, {3, 6}}));
+    EXPECT_EQ(ProgressIsOpen(), 0);
+    EXPECT_EQ(gSuppressReadProgress, 0);
+    // Both are kept in the file, the item that had its pictures is as it was.
+    const Bytes written = FileBytes(path_);
+    const std::vector<ChunkView> items = ChunksOf(Bytes(written.begin() + 12, written.end()));
+    ASSERT_EQ(items.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Bytes& item = items[i].payload;
+        const std::vector<std::string> tags = TagsOf(Bytes(item.begin() + 8, item.end()));
+        EXPECT_EQ(std::count(tags.begin(), tags.end(), "KRIF"), 1);
+    }
+    for (K_LibraryItemCell* cell : cells)
+        cell->Free();
 }
 
 }  // namespace

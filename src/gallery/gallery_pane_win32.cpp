@@ -1,0 +1,304 @@
+// The gallery grid: its layout, drawing, selection, presses and item menu.
+#include "gallery/gallery_pane.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "core/cursor.h"
+#include "draw/draw_state.h"
+#include "draw/port_win32.h"
+#include "gallery/gallery_item_menu.h"
+#include "ui/event_utilities.h"
+#include "walk/camera.h"
+
+namespace {
+
+// The right button's bit in the modifier word (MK_RBUTTON).
+constexpr std::int32_t kRightButtonBit = 2;
+constexpr std::int32_t kScrollUnit = 10;
+
+}  // namespace
+
+void K_GalleryPane::Init(std::int32_t creationFlags) {
+    ownerWindow_ = nullptr;
+    pressedItem_ = -1;
+    firstRow_ = 0;
+    K_ItemListPane::Init(creationFlags);
+    SetVerticalSteps();
+    SetDragKind(kGalleryDragKind);
+}
+
+void K_GalleryPane::SetOwnerWindow(K_GalleryPaneOwner* window) {
+    ownerWindow_ = window;
+    for (std::int32_t i = 0; i < CellCount(); ++i)
+        if (K_LibraryItemCell* cell = CellAt(i)) cell->SetWindow(window);
+}
+
+K_LibraryItemCell* K_GalleryPane::NewCell() {
+    K_LibraryItemCell* cell = K_LibraryItemCell::New();
+    if (!cell) return nullptr;
+    cell->SetWindow(ownerWindow_);
+    cell->SetGridHost(this);
+    return cell;
+}
+
+void K_GalleryPane::SetLibrary(K_LibraryFile* library) {
+    rows_.FreeCells();
+    rotation_ = 0;
+    for (std::int32_t i = 0; library && i < library->Count(); ++i) {
+        K_LibraryItem* item = library->ItemAt(i);
+        if (!item) continue;
+        K_LibraryItemCell* cell = NewCell();
+        if (!cell) break;
+        cell->SetItem(item, i);
+        if (rows_.AppendCell(cell) < 0) {
+            cell->Free();
+            break;
+        }
+    }
+}
+
+K_LibraryItemCell* K_GalleryPane::CellAt(std::int32_t index) const {
+    return static_cast<K_LibraryItemCell*>(rows_.CellAt(index));
+}
+
+K_LibraryItemCell* K_GalleryPane::InsertItemCell() {
+    if (K_ListCell* selected = GetSelectedCell()) selected->SetSelectedFlag(0);
+    const std::int32_t index = std::max(SelectedIndex(), 0);
+    K_LibraryItemCell* cell = NewCell();
+    if (!cell) return nullptr;
+    if (rows_.InsertCell(index, cell) < 0) {
+        cell->Free();
+        return nullptr;
+    }
+    rows_.SelectIndex(index);
+    cell->SetSelectedFlag(1);
+    return cell;
+}
+
+std::int32_t K_GalleryPane::RemoveSelectedItem() {
+    if (CellCount() == 0) return 0;
+    if (GetSelectedCell()) {
+        rows_.RemoveSelectedCell();
+        Relayout();
+    }
+    return 1;
+}
+
+const K_LibraryItemCell* K_GalleryPane::SelectedCell() const {
+    return static_cast<const K_LibraryItemCell*>(GetSelectedCell());
+}
+
+IconRecord K_GalleryPane::SelectedItemCentre() const {
+    return SelectedCell() ? SelectedCell()->Icons().centre : IconRecord{};
+}
+
+IconRecord K_GalleryPane::SelectedCameraPosition() const {
+    return SelectedCell() ? SelectedCell()->Icons().cameraPosition : IconRecord{};
+}
+
+IconRecord K_GalleryPane::SelectedCameraAngles() const {
+    return SelectedCell() ? SelectedCell()->Icons().cameraAngles : IconRecord{};
+}
+
+void K_GalleryPane::BuildIcons() {
+    std::vector<K_LibraryItemCell*> cells;
+    for (std::int32_t i = 0; i < CellCount(); ++i)
+        cells.push_back(CellAt(i));
+    BuildGalleryIcons(ownerWindow_, cells.data(), static_cast<std::int32_t>(cells.size()));
+}
+
+// ---- layout -----------------------------------------------------------------------------------
+
+void K_GalleryPane::AdjustFrame(IntRect* rect, IntPoint*, std::int32_t, std::int32_t) {
+    if (ownerWindow_) *rect = ownerWindow_->PaneRect(kGalleryGridPart);
+    columnWidth_ = GalleryColumnWidth(rect->right - rect->left);
+}
+
+GalleryGrid K_GalleryPane::Grid() const {
+    return GalleryGrid{kGalleryColumns, columnWidth_, firstRow_, content_.right};
+}
+
+std::int32_t K_GalleryPane::IndexOf(const K_ListCell* cell) const {
+    for (std::int32_t i = 0; i < CellCount(); ++i)
+        if (rows_.CellAt(i) == cell) return i;
+    return -1;
+}
+
+std::int32_t K_GalleryPane::DrawingDepth() const {
+    return PortDepth() > 0 ? PortDepth() : GetScreenDepth();
+}
+
+std::int32_t K_GalleryPane::RowCount() {
+    return GalleryRowCount(CellCount());
+}
+
+std::int32_t K_GalleryPane::RowHeight() {
+    return kGalleryCellHeight;
+}
+
+void K_GalleryPane::ComputeScrollLimits() {
+    K_Pane::ComputeScrollLimits();
+    limits_.verticalMinimum = 0;
+    limits_.verticalMaximum =
+        std::max(RowCount() - (content_.bottom - content_.top) / kGalleryCellHeight, 0);
+}
+
+void K_GalleryPane::GetContentBounds(IntRect* out) {
+    *out = IntRect{0, 0, 0, std::max(RowCount(), 1)};
+}
+
+void K_GalleryPane::SetVerticalSteps() {
+    const std::int32_t height = content_.bottom - content_.top;
+    const std::int32_t rows = (height + kGalleryCellHeight / 2) / kGalleryCellHeight;
+    SetVerticalPageStep(std::max(rows - 1, 1));
+    SetVerticalLineStep(1);
+    SetVerticalScrollUnit(kScrollUnit);
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+void K_GalleryPane::DrawContents(std::int32_t reason, std::int32_t, std::int32_t v) {
+    SetPenMode(kPenModeCopy);
+    SetPenPattern(1);
+    const std::int32_t height = content_.bottom - content_.top;
+    const std::int32_t lastVisible =
+        firstRow_ + (height + kGalleryCellHeight / 2) / kGalleryCellHeight;
+    if (reason == kUpdateScrolled && lastVisible >= v && v != firstRow_) {
+        const std::int32_t amount = kGalleryCellHeight * (firstRow_ - v);
+        const RECT area{content_.left, content_.top, content_.right, content_.bottom};
+        if (window_) ScrollWindow(static_cast<HWND>(window_), 0, amount, &area, &area);
+        DrawRows(v, kUpdateFull);
+        return;
+    }
+    if (reason == kUpdateScrolled && v == firstRow_) return;
+    EraseRect(content_);
+    DrawRows(v, kUpdateFull);
+}
+
+void K_GalleryPane::DrawRows(std::int32_t first, std::int32_t reason) {
+    if (CellCount() == 0) return;
+    if (reason == kUpdateScrolled && first == firstRow_) return;
+    FillRectGray(content_);
+    firstRow_ = first;
+    const std::int32_t height = content_.bottom - content_.top;
+    const std::int32_t last = first + (height + kGalleryCellHeight / 2) / kGalleryCellHeight;
+    for (std::int32_t row = first; row <= last; ++row) {
+        for (std::int32_t column = 0; column < kGalleryColumns; ++column) {
+            const std::int32_t index = row * kGalleryColumns + column;
+            if (index >= CellCount()) return Highlight(SelectedIndex(), 1);
+            K_LibraryItemCell* cell = CellAt(index);
+            cell->SetBottom(kGalleryCellHeight * (row - first + 1));
+            cell->Draw();
+        }
+    }
+    Highlight(SelectedIndex(), 1);
+}
+
+void K_GalleryPane::Highlight(std::int32_t index, std::int32_t on) {
+    if (index < 0 || index >= CellCount()) return;
+    CellAt(index)->SetHighlighted(on);
+}
+
+// ---- selection and the mouse -----------------------------------------------------------------
+
+std::int32_t K_GalleryPane::SelectAt(std::int32_t h, std::int32_t v) {
+    const std::int32_t index = GalleryCellAt(Grid(), CellCount(), h, v);
+    if (index < 0) return -1;
+    const std::int32_t previous = SelectedIndex();
+    rows_.SelectIndex(index);
+    if (index == previous) return index;
+    rotation_ = 0;
+    if (!ownerWindow_) return index;
+    EndPaneDrawing();
+    ownerWindow_->RedrawNamePane();
+    BeginPaneDrawing();
+    if (K_Camera* camera = ownerWindow_->PreviewCamera()) {
+        const IconRecord at = CellAt(index)->Icons().cameraPosition;
+        camera->SetPosition(at.x, at.y, at.z);
+    }
+    return index;
+}
+
+void K_GalleryPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    if (CellCount() == 0) return;
+    BeginPaneDrawing();
+    const std::int32_t previous = SelectedIndex();
+    const std::int32_t index = SelectAt(h, v);
+    if (index >= 0 && index != previous) {
+        Highlight(previous, 0);
+        Highlight(index, 1);
+    }
+    if ((modifiers & kRightButtonBit) != 0) {
+        EndPaneDrawing();
+        RunItemMenu(h, v);
+        return;
+    }
+    EndPaneDrawing();
+    TrackDrag(0, 0);
+    BeginPaneDrawing();
+    if ((modifiers & kModifierDoubleClick) != 0 && GetSelectedCell())
+        GetSelectedCell()->Click(h, v, modifiers);
+    EndPaneDrawing();
+    pressedItem_ = SelectedIndex();
+}
+
+void K_GalleryPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                              std::int32_t inside) {
+    SetCursorById(0);
+    if ((modifiers & kModifierButton) != 0 && SelectedIndex() != pressedItem_) pressedItem_ = -1;
+    K_ItemListPane::MouseMove(h, v, modifiers, inside);
+}
+
+void K_GalleryPane::TrackPointer(std::int32_t h, std::int32_t v, std::int32_t) {
+    if (CellCount() == 0) return;
+    BeginPaneDrawing();
+    const std::int32_t height = content_.bottom - content_.top;
+    if (v < 0 && firstRow_ > 0) ScrollBy(0, -1);
+    if (v > height && firstRow_ < limits_.verticalMaximum) ScrollBy(0, 1);
+    const std::int32_t previous = SelectedIndex();
+    const std::int32_t index = SelectAt(h, std::clamp(v, 0, std::max(height - 1, 0)));
+    if (index >= 0 && index != previous) {
+        Highlight(previous, 0);
+        Highlight(index, 1);
+    }
+    EndPaneDrawing();
+}
+
+void K_GalleryPane::MouseUp(std::int32_t, std::int32_t, std::int32_t) {
+    if (pressedItem_ != -1 && CellCount() > 0 && ownerWindow_)
+        ownerWindow_->OpenLibraryItem(SelectedIndex());
+    pressedItem_ = -1;
+}
+
+std::int32_t K_GalleryPane::KeyDown(std::int32_t, std::int32_t) {
+    return 0;
+}
+
+std::int32_t K_GalleryPane::HandleCommand(std::int32_t, std::int32_t) {
+    return 0;
+}
+
+void K_GalleryPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t) {
+    ShowHelpText(h, v, &content_,
+                 "Click on an item to display below; drag it to the Design window to add to "
+                 "your world.");
+}
+
+// ---- the item menu ----------------------------------------------------------------------------
+
+void K_GalleryPane::RunItemMenu(std::int32_t h, std::int32_t v) {
+    auto* cell = static_cast<K_LibraryItemCell*>(GetSelectedCell());
+    if (!cell) return;
+    auto* menu = new (std::nothrow) K_GalleryItemMenu;
+    if (!menu) return;
+    const bool readOnly = !ownerWindow_ || ownerWindow_->LibraryReadOnly();
+    if (menu->Build(cell, ownerWindow_ ? ownerWindow_->CommandTarget() : nullptr, readOnly) == 0) {
+        const std::int32_t choice = menu->PopUpAt(this, h + 5, v, 0);
+        if (choice > 0) menu->HandleChoice(choice, 0);
+    }
+    menu->Dispose();
+}

@@ -1,0 +1,100 @@
+#include "gallery/gallery_walk_window.h"
+
+#include <algorithm>
+
+#include "core/four_char_code.h"
+#include "core/stream.h"
+#include "gallery/library_file.h"
+#include "math/scale_plane.h"
+
+namespace {
+
+constexpr std::int32_t kTabStripHeight = 20;
+constexpr std::int32_t kNameLineTop = 191;
+constexpr std::int32_t kPreviewTop = 170;
+constexpr std::int32_t kRotateStripTop = 15;
+constexpr double kPreviewUnits = 0.0254;
+constexpr double kFixedScale = 65536.0;
+
+}  // namespace
+
+void GalleryWalkPaneRect(IntRect* rect, std::int32_t code) {
+    const std::int32_t top = rect->top;
+    const std::int32_t bottom = rect->bottom;
+    switch (code) {
+        case kGalleryTabStripPart:
+            rect->bottom = top + kTabStripHeight;
+            break;
+        case kGalleryPopupPart:
+            rect->top = top + kTabStripHeight;
+            rect->bottom = top + 2 * kTabStripHeight;
+            break;
+        case kGalleryGridPart:
+            rect->top = top + 2 * kTabStripHeight;
+            rect->bottom = bottom - kNameLineTop;
+            break;
+        case kGalleryNamePart:
+            rect->top = bottom - kNameLineTop;
+            rect->bottom = bottom - kPreviewTop;
+            break;
+        case kGalleryItemPart:
+            rect->top = bottom - kPreviewTop;
+            rect->bottom = bottom - kRotateStripTop;
+            break;
+        case kGalleryRotatePart:
+            rect->top = bottom - kRotateStripTop;
+            break;
+        default:
+            break;
+    }
+}
+
+const char* GalleryWalkTitle(bool threeD) {
+    return threeD ? "3-D Galleries" : "2-D Galleries";
+}
+
+bool CanPasteIntoGallery(K_Stream* stream) {
+    if (!stream || stream->Position() == 0) return false;
+    const std::int32_t position = stream->Position();
+    const std::int32_t direction = stream->IsWriting();
+    stream->SetDirection(kStreamReading);
+    stream->SetPosition(0);
+    std::uint32_t tag = 0;
+    const bool read = stream->ReadWriteValue(&tag, kValueBig32) == 0;
+    stream->SetPosition(position);
+    stream->SetDirection(direction);
+    return read && (tag == FourCC("PRSM") || tag == FourCC("PGRP") || tag == FourCC("FEAT"));
+}
+
+std::int32_t CopyLibraryItem(K_LibraryFile* library, K_Stream* file, std::int32_t index,
+                             K_Stream* clipboard) {
+    K_LibraryEntry* entry = library ? library->EntryAt(index) : nullptr;
+    if (!entry || !file || !clipboard || index < 0 || index >= library->Count()) return -1;
+    file->SetDirection(kStreamReading);
+    library->SeekEntry(file, index);
+    clipboard->SetDirection(kStreamWriting);
+    clipboard->SetPosition(0);
+    clipboard->SetLength(0);
+    std::uint8_t piece[kItemCopyPiece];
+    std::int32_t pieces = 0;
+    std::int32_t result = 0;
+    for (std::int32_t left = entry->ChunkSize(); left > 0 && result == 0; left -= kItemCopyPiece) {
+        const std::int32_t size = std::min(left, kItemCopyPiece);
+        result = file->ReadWriteBytes(piece, size);
+        if (result == 0) result = clipboard->ReadWriteBytes(piece, size);
+        ++pieces;
+    }
+    library->LeaveEntry(file);
+    return result == 0 ? pieces : -1;
+}
+
+std::int32_t FeatureScaleRatio(const K_Scale& itemScale, std::int32_t* ratio) {
+    K_Scale preview;
+    preview.Set(kPreviewUnits);
+    const double factor = preview.RatioFrom(itemScale);
+    if (factor >= 0.999 && factor <= 1.0001) return 0;
+    // Also refuses NaN: no comparison holds for it.
+    if (!(factor > 0.0 && factor * kFixedScale < 2147483647.0)) return -1;
+    *ratio = static_cast<std::int32_t>(factor * kFixedScale + 0.5);
+    return *ratio > 0 ? 1 : -1;
+}

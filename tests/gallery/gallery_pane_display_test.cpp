@@ -1,0 +1,200 @@
+// The gallery grid in a real window under Wine: its columns, the cells it draws, the press that
+// selects and the release that opens, and the item menu with its delete question.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/controller.h"
+#include "core/stream.h"
+#include "gallery/gallery_item_menu.h"
+#include "gallery/gallery_pane.h"
+#include "gui_harness.h"
+#include "library_test_support.h"
+#include "ui/event_utilities.h"
+#include "ui/window.h"
+#include "ui_display_support.h"
+
+namespace {
+
+using namespace library_test;
+
+struct Heard {
+    std::int32_t kind;
+    std::int32_t code;
+};
+
+class RecordingWindow : public K_GalleryPaneOwner, public K_Controller {
+public:
+    K_Camera* PreviewCamera() override { return nullptr; }
+    K_File* LibraryFileObject() override { return nullptr; }
+    K_LibraryFile* Library() override { return nullptr; }
+    void OpenLibraryItem(std::int32_t index) override { opened.push_back(index); }
+    IntRect PaneRect(std::int32_t) override { return IntRect{0, 0, 220, 300}; }
+    void RedrawNamePane() override { ++nameRedraws; }
+    bool LibraryReadOnly() override { return readOnly; }
+    K_Controller* CommandTarget() override { return this; }
+    void ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) override {
+        heard.push_back(Heard{kind, code});
+    }
+
+    std::vector<std::int32_t> opened;
+    std::vector<Heard> heard;
+    std::int32_t nameRedraws = 0;
+    bool readOnly = false;
+};
+
+Bytes NamedItem(const std::string& name) {
+    return Item("PRSM", Join({VersChunk(), NameChunk(name), Chunk("PRSM", {1, 2})}));
+}
+
+class GalleryPaneDisplay : public UiDisplay {
+protected:
+    void SetUp() override {
+        UiDisplay::SetUp();
+        std::vector<Bytes> items;
+        for (const char* name : {"Door", "Hall", "Arch", "Stair", "Pillar", "Vault", "Ramp"})
+            items.push_back(NamedItem(name));
+        const Bytes bytes = Library(items);
+        K_Stream* stream = NewMemoryStream(kStreamWriting);
+        stream->ReadWriteBytes(const_cast<std::uint8_t*>(bytes.data()),
+                               static_cast<std::int32_t>(bytes.size()));
+        stream->SetPosition(0);
+        stream->SetDirection(kStreamReading);
+        library_ = K_LibraryFile::New();
+        ASSERT_EQ(library_->Transfer(stream), 0);
+        stream->Destroy();
+        window_ = MakeWindow(0x807, kCloseDestroys, IntRect{120, 120, 360, 460});
+        pane_ = new K_GalleryPane;
+        pane_->Init(0);
+        pane_->SetOwnerWindow(&owner_);
+        window_->AddPane(pane_);
+        pane_->SetLibrary(library_);
+        pane_->Update(kUpdateFull);
+    }
+    void TearDown() override {
+        window_->RemovePane(pane_);
+        pane_->Destroy();
+        library_->Destroy();
+        UiDisplay::TearDown();
+    }
+    HWND PaneWindow() const { return static_cast<HWND>(pane_->GetHwnd()); }
+    // A left press: the release is queued first, as the button comes up before the drag loop
+    // looks; it is taken off the queue again so that only the test releases.
+    void Press(std::int32_t h, std::int32_t v) {
+        PostMessageA(PaneWindow(), WM_LBUTTONUP, 0, MAKELPARAM(h, v));
+        pane_->MouseDown(h, v, kModifierButton);
+        MSG message;
+        while (PeekMessageA(&message, PaneWindow(), WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+        }
+    }
+
+    RecordingWindow owner_;
+    K_LibraryFile* library_ = nullptr;
+    K_Window* window_ = nullptr;
+    K_GalleryPane* pane_ = nullptr;
+};
+
+TEST_F(GalleryPaneDisplay, SevenItemsLieInThreeColumnsOfBoxedCells) {
+    EXPECT_EQ(pane_->DragKind(), kGalleryDragKind);
+    EXPECT_EQ(pane_->CellCount(), 7);
+    EXPECT_EQ(pane_->RowCount(), 3);
+    EXPECT_EQ(pane_->Grid().cellWidth, 68);
+    EXPECT_STREQ(pane_->CellAt(6)->Name(), "Ramp");
+    // The selected first cell is inverted but for its picture; the others' boxes are framed
+    // in black on light grey.
+    EXPECT_EQ(gui::WindowPixel(PaneWindow(), 1, 1),
+              0xFFFFFFu ^ gui::WindowPixel(PaneWindow(), 69, 1));
+    for (std::int32_t i = 1; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        IntRect box;
+        pane_->CellAt(i)->IconRect(&box);
+        EXPECT_EQ(gui::WindowPixel(PaneWindow(), box.left - 1, box.top + 10), 0u);
+    }
+}
+
+TEST_F(GalleryPaneDisplay, APressSelectsAndAReleaseOnTheSameItemOpensIt) {
+    Press(140, 10);
+    EXPECT_EQ(pane_->SelectedIndex(), 2);
+    EXPECT_EQ(pane_->PressedItem(), 2);
+    EXPECT_EQ(owner_.nameRedraws, 1);
+    pane_->MouseUp(140, 10, 0);
+    EXPECT_EQ(owner_.opened, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(pane_->PressedItem(), -1);
+
+    // Sliding to another item before the release opens nothing.
+    Press(10, 10);
+    pane_->TrackPointer(140, 70, kModifierButton);
+    EXPECT_EQ(pane_->SelectedIndex(), 5);
+    pane_->MouseMove(140, 70, kModifierButton, 1);
+    pane_->MouseUp(140, 70, 0);
+    EXPECT_EQ(owner_.opened, (std::vector<std::int32_t>{2}));
+}
+
+TEST_F(GalleryPaneDisplay, TheItemMenuIsGreyOnAReadOnlyLibrary) {
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        auto* menu = new K_GalleryItemMenu;
+        ASSERT_EQ(menu->Build(pane_->CellAt(0), &owner_, readOnly), 0);
+        EXPECT_EQ(menu->Title(), std::string("Library..."));
+        ASSERT_EQ(menu->ItemCount(), 2);
+        EXPECT_EQ(menu->GetItemText(1), "Change Name...");
+        EXPECT_EQ(menu->GetItemText(2), "Remove Object");
+        EXPECT_EQ(menu->ItemAt(1)->IsEnabled(), !readOnly);
+        EXPECT_EQ(menu->ItemAt(2)->IsEnabled(), !readOnly);
+        // A grey item does nothing even when chosen.
+        if (readOnly) menu->HandleChoice(kGalleryMenuRemove, 0);
+        menu->Dispose();
+    }
+    EXPECT_TRUE(owner_.heard.empty());
+}
+
+TEST_F(GalleryPaneDisplay, RemoveAsksFirstAndOnlyRemoveDeletes) {
+    for (const char* button : {"Cancel", "Remove"}) {
+        SCOPED_TRACE(button);
+        auto* menu = new K_GalleryItemMenu;
+        ASSERT_EQ(menu->Build(pane_->CellAt(1), &owner_, false), 0);
+        std::string question;
+        WhenShown answer(ShownDialog, [&](HWND dialog) {
+            question = DialogLabelText(dialog);
+            PressDialogButton(dialog, button);
+        });
+        menu->HandleChoice(kGalleryMenuRemove, 0);
+        menu->Dispose();
+        EXPECT_TRUE(answer.Acted());
+        EXPECT_EQ(question, "Are you sure you want to delete \"Hall\"?");
+    }
+    ASSERT_EQ(owner_.heard.size(), 1u);
+    EXPECT_EQ(owner_.heard[0].kind, kGalleryRemoveKind);
+    EXPECT_EQ(owner_.heard[0].code, kGalleryItemCommandCode);
+}
+
+TEST_F(GalleryPaneDisplay, CellsAreInsertedBeforeTheSelectedOneAndRemovedToThePrevious) {
+    pane_->SelectIndex(2);
+    K_LibraryItemCell* arch = pane_->CellAt(2);
+    K_LibraryItemCell* inserted = pane_->InsertItemCell();
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(pane_->CellCount(), 8);
+    EXPECT_EQ(pane_->CellAt(2), inserted);
+    EXPECT_EQ(pane_->CellAt(3), arch);
+    EXPECT_EQ(pane_->SelectedIndex(), 2);
+    EXPECT_EQ(inserted->IsSelected(), 1);
+    EXPECT_EQ(arch->IsSelected(), 0);
+    EXPECT_EQ(pane_->SelectedCameraPosition(), (IconRecord{}));
+
+    EXPECT_EQ(pane_->RemoveSelectedItem(), 1);
+    EXPECT_EQ(pane_->CellCount(), 7);
+    EXPECT_EQ(pane_->CellAt(2), arch);
+    EXPECT_EQ(pane_->SelectedIndex(), 1);
+    // The first removed: the new first is selected.
+    pane_->SelectIndex(0);
+    EXPECT_EQ(pane_->RemoveSelectedItem(), 1);
+    EXPECT_EQ(pane_->SelectedIndex(), 0);
+    EXPECT_STREQ(pane_->CellAt(0)->Name(), "Hall");
+    pane_->SetLibrary(nullptr);
+    EXPECT_EQ(pane_->RemoveSelectedItem(), 0);
+}
+
+}  // namespace

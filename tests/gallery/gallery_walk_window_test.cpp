@@ -1,0 +1,125 @@
+// The gallery walk window's layout, title, paste check and the copy of an item's body.
+#include "gallery/gallery_walk_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/four_char_code.h"
+#include "core/stream.h"
+#include "gallery/gallery_pane.h"
+#include "gallery/library_file.h"
+#include "library_test_support.h"
+#include "math/scale_plane.h"
+
+namespace {
+
+using namespace library_test;
+
+K_Stream* StreamOf(const Bytes& bytes) {
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    if (!bytes.empty())
+        stream->ReadWriteBytes(const_cast<std::uint8_t*>(bytes.data()),
+                               static_cast<std::int32_t>(bytes.size()));
+    return stream;
+}
+
+Bytes ContentsOf(K_Stream* stream) {
+    Bytes bytes(static_cast<std::size_t>(stream->Length()));
+    stream->SetDirection(kStreamReading);
+    stream->ReadWriteBytesAt(bytes.data(), static_cast<std::int32_t>(bytes.size()), 0);
+    return bytes;
+}
+
+TEST(GalleryWalkWindow, PartsLieInOneColumnByCode) {
+    struct Case {
+        std::int32_t code, top, bottom;
+    };
+    const Case cases[] = {
+        {kGalleryTabStripPart, 0, 20}, {kGalleryPopupPart, 20, 40},  {kGalleryGridPart, 40, 409},
+        {kGalleryNamePart, 409, 430},  {kGalleryItemPart, 430, 585}, {kGalleryRotatePart, 585, 600},
+        {kGalleryBlankPart, 0, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        IntRect rect{0, 0, 204, 600};
+        GalleryWalkPaneRect(&rect, c.code);
+        EXPECT_EQ(rect, (IntRect{0, c.top, 204, c.bottom}));
+    }
+    EXPECT_STREQ(GalleryWalkTitle(true), "3-D Galleries");
+    EXPECT_STREQ(GalleryWalkTitle(false), "2-D Galleries");
+}
+
+TEST(GalleryWalkWindow, OnlyObjectsAndFeaturesMayBePasted) {
+    struct Case {
+        const char* first;
+        bool pastes;
+    };
+    for (const Case& c : {Case{"PRSM", true}, Case{"PGRP", true}, Case{"FEAT", true},
+                          Case{"TXTB", false}, Case{"LGHT", false}}) {
+        SCOPED_TRACE(c.first);
+        K_Stream* clipboard = StreamOf(Join({Text(c.first), Chunk("VERS", {0, 1})}));
+        EXPECT_EQ(CanPasteIntoGallery(clipboard), c.pastes);
+        // Position and direction are put back.
+        EXPECT_EQ(clipboard->Position(), 14);
+        EXPECT_EQ(clipboard->IsWriting(), kStreamWriting);
+        clipboard->Destroy();
+    }
+    K_Stream* empty = StreamOf({});
+    EXPECT_FALSE(CanPasteIntoGallery(empty));
+    empty->Destroy();
+}
+
+TEST(GalleryWalkWindow, FeatureUnitsScaleToThePreviewsOrDropTheFeature) {
+    struct Case {
+        double units;
+        std::int32_t answer, ratio;
+    };
+    const Case cases[] = {
+        {0.0254, 0, 0}, {0.0508, 1, 0x20000}, {0.0127, 1, 0x8000},       {0.025376, 0, 0},
+        {0.0, -1, 0},   {-0.0254, -1, 0},     {0.0254 * 40000.0, -1, 0},  // beyond 16.16
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        K_Scale scale;
+        scale.Set(c.units);
+        std::int32_t ratio = 0;
+        EXPECT_EQ(FeatureScaleRatio(scale, &ratio), c.answer);
+        EXPECT_EQ(ratio, c.ratio);
+    }
+}
+
+// An item whose body (kind tag and chunks) is `size` bytes: 'VERS' and zeros, where the
+// reading of its chunks stops.
+Bytes ItemOfBody(std::int32_t size) {
+    return Item("PRSM", Join({VersChunk(), Bytes(static_cast<std::size_t>(size - 16), 0)}));
+}
+
+TEST(GalleryWalkWindow, AnItemIsCopiedInPiecesOf256Bytes) {
+    struct Case {
+        std::int32_t body, pieces;
+    };
+    for (const Case& c : {Case{512, 2}, Case{513, 3}, Case{40, 1}}) {
+        SCOPED_TRACE(c.body);
+        const Bytes item = ItemOfBody(c.body);
+        K_Stream* file = StreamOf(Library({Item("FEAT", VersChunk()), item}));
+        file->SetDirection(kStreamReading);
+        file->SetPosition(0);
+        K_LibraryFile* library = K_LibraryFile::New();
+        ASSERT_EQ(library->Transfer(file), 0);
+        ASSERT_EQ(library->Count(), 2);
+        ASSERT_EQ(library->EntryAt(1)->ChunkSize(), c.body);
+        K_Stream* clipboard = StreamOf(Bytes(600, 1));
+        EXPECT_EQ(CopyLibraryItem(library, file, 1, clipboard), c.pieces);
+        // Exactly the body: what follows the item's form type.
+        EXPECT_EQ(ContentsOf(clipboard), Bytes(item.begin() + 12, item.begin() + 12 + c.body));
+        // An index outside the library copies nothing.
+        EXPECT_EQ(CopyLibraryItem(library, file, 2, clipboard), -1);
+        EXPECT_EQ(CopyLibraryItem(library, file, -1, clipboard), -1);
+        clipboard->Destroy();
+        library->Destroy();
+        file->Destroy();
+    }
+}
+
+}  // namespace
