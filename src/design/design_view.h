@@ -43,6 +43,14 @@ public:
 inline constexpr std::int32_t kHitObserver = 8;
 inline constexpr std::int32_t kHitRefused = 128;
 
+// A pane (or its window) whose drags carry gallery items: its walk window's edit commands, of
+// which a drop on a design view asks 'COPY' (the current item to the internal clipboard).
+class GalleryDropSource {
+public:
+    virtual ~GalleryDropSource() = default;
+    virtual std::int32_t DoEditCommand(std::int32_t code, std::int32_t modifiers) = 0;
+};
+
 class K_DesignView : public K_EditView {
 public:
     // ---- the editing view's operations it replaces ----
@@ -70,6 +78,15 @@ public:
     void SelectInRect(const IntRect& rect, std::int32_t modifiers) override;
     void Nudge(std::int32_t key, std::int32_t modifiers) override;
     std::int32_t EditOperation(std::int32_t code, std::int32_t modifiers) override;
+    // Another pane's drag over the view: the object under the point becomes the drop target and
+    // shows its handles (the whole selection's with `coversSelection` when it is selected).
+    void DragOver(std::int32_t h, std::int32_t v, std::int32_t coversSelection) override;
+    // A gallery item is pasted at the point; a texture from the texture list goes to the object
+    // under it, or to the whole selection when that object is selected (one undo step).
+    void Drop(std::int32_t h, std::int32_t v, K_Pane* source, std::int32_t argument) override;
+    // Side 1 of every selected object takes the texture, as one step; no step without a
+    // selection.
+    void SetTexture(K_Object* texture) override;
     std::int32_t TransferClipboard(K_Stream* stream) override;
     // 73 the rotation, 139 the shear, 140 the scale of every selected object, as one step;
     // nothing (and no step) without a selection.
@@ -104,6 +121,8 @@ public:
     // Where drop targets go back to the world root: at every full redraw and whenever objects
     // leave the world.
     void ForgetDropTarget();
+    // The drop feedback of one object (exclusive-or: twice takes it off); none on the roots.
+    void HighlightDropTarget(K_ObjectNode* object, std::int32_t on);
 
     K_ObjectNode* WorldRoot() const { return world_; }
     K_ObjectNode* TraceRoot() const { return traceRoot_; }
@@ -114,6 +133,11 @@ public:
 
 private:
     DesignViewSite* Site() const;
+    bool IsRoot(const K_ObjectNode* object) const;
+    // The object under a pane point (the world's, else the trace world's), without marking it.
+    K_ObjectNode* ObjectAtPane(std::int32_t h, std::int32_t v);
+    void DropGalleryItem(K_Pane* source);
+    void DropTexture(std::int32_t h, std::int32_t v);
     // The press in world pixels (pane pixels plus the scroll position).
     IntPoint ToWorldPixels(std::int32_t h, std::int32_t v) const;
     // Every design view's marks of the object or the list (exclusive-or, so twice erases).
@@ -129,6 +153,14 @@ private:
     void CommitResize(std::int32_t modifiers);
     void CommitLockOrHide(std::int32_t modifiers);
     void CommitSkew();
+    // Joins the dragged object's face to the target's: moved onto it, turned to meet it, and
+    // connected (records 1, 2 and 12 as needed), as one step.
+    void CommitConnect(std::int32_t modifiers);
+    // The connect tool's press: its hit test, then a first target and the drag under way.
+    void StartConnectDrag(std::int32_t modifiers);
+    // The face under the point that the dragged object would join: the target, or the world
+    // root for none; each change of target beeps.
+    void UpdateConnectTarget(std::int32_t h, std::int32_t v);
     void CommitHandle(std::int32_t modifiers);
     void PickColour(std::int32_t modifiers);
     // The grabbed point and the release as world points (depth 0).
@@ -136,6 +168,10 @@ private:
     // The observer's position in view axes; and its pane pixel.
     FixedVector3 ObserverInView() const;
     IntPoint ObserverPixel() const;
+    // The observer's picture (exclusive-or, at its pixel less 7) and its heading line.
+    void DrawObserver();
+    // An observer move shows an octagon around the point, a turn a line from the observer to it.
+    void DrawObserverDragFeedback(IntPoint p) const;
     // Gives the window its tool back after an observer drag and clears the drag part.
     void EndObserverDrag(std::int32_t modifiers);
     // The design range along an axis: (max, min) of the design box.
@@ -165,6 +201,7 @@ private:
     K_ObjectNode* traceRoot_ = nullptr;
     K_ObjectNode* hitObject_ = nullptr;
     K_ObjectNode* dropTarget_ = nullptr;
+    std::int32_t dropCoversSelection_ = 0;
     FixedVector3 homePoint_{};
     std::int32_t reservedTool_ = 0;
     // The last duplication's offset and its copy, which a second DUPL repeats.

@@ -11,11 +11,13 @@
 #include "design/layer_row_menu.h"
 #include "design/view_pane_mapping.h"
 #include "draw/port_win32.h"
+#include "math/angles.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "model/view_record.h"
+#include "ui/event_utilities.h"
 #include "walk/observer.h"
 
 namespace {
@@ -64,6 +66,21 @@ void K_DesignView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifi
             return;
     }
     K_EditView::MouseDown(h, v, modifiers);
+    if (Tool() == kToolConnect) StartConnectDrag(modifiers);
+}
+
+void K_DesignView::StartConnectDrag(std::int32_t modifiers) {
+    // The connect tool has no press routine of its own: the press grabs a face and the drag
+    // starts at once, with a first target, so that it never becomes a rubber band.
+    hitObject_ = world_;
+    const IntPoint raw = RawPoint();
+    TrackSelectDrag(raw.h, raw.v, modifiers, 1);
+    const K_Array* objects = DragObjects();
+    if (dragState_ != kDragPressed || !objects || objects->Count() == 0) return;
+    UpdateDrag(raw.h, raw.v, modifiers, 3);
+    ClearDragState(2);
+    dragState_ = kDragTracking;
+    TrackObjectDrag(raw.h, raw.v, modifiers, kFeedbackFirst);
 }
 
 void K_DesignView::MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
@@ -157,7 +174,17 @@ std::int32_t K_DesignView::HitTest(std::int32_t h, std::int32_t v, std::int32_t 
                 code = hit->HitPart(&w, &p0, record_), code = code == kPartEdge ? code : 0;
             break;
         case kToolSkew:
+            break;
         case kToolConnect:
+            // Only a face grabbed in this view (an edge of the outline) can be connected.
+            if ((code == kPartEdge || code == kPartObjectOnEdge) &&
+                hit->GetSecondSelectedIndex() != -1) {
+                hit->SetSelectionState(kPartObject);
+                code = kPartObject;
+                hitObject_ = world_;
+            } else {
+                code = 0;
+            }
             break;
         default:
             wholeSelection = true;
@@ -178,11 +205,7 @@ std::int32_t K_DesignView::HitTest(std::int32_t h, std::int32_t v, std::int32_t 
 std::int32_t K_DesignView::DrawDragOutline(std::int32_t modifiers) {
     const K_Array* objects = DragObjects();
     if (dragPart_ == 1 && (Tool() == kToolObserverMove || Tool() == kToolObserverTurn)) {
-        // The observer's drag shows a line from its glyph to the pointer.
-        const IntPoint o = ObserverPixel();
-        const IntPoint p = PreviousPoint();
-        MovePenTo(o.h, o.v);
-        DrawLineTo(p.h, p.v);
+        DrawObserverDragFeedback(PreviousPoint());
         return 1;
     }
     if (!objects || !record_) return 0;
@@ -211,7 +234,56 @@ std::int32_t K_DesignView::DrawDragOutline(std::int32_t modifiers) {
     return drawn;
 }
 
+void K_DesignView::UpdateConnectTarget(std::int32_t h, std::int32_t v) {
+    const K_Array* objects = DragObjects();
+    if (!objects || objects->Count() == 0 || !record_ || !world_) return;
+    K_ObjectNode* dragged = NodeAt(objects, 0);
+    const K_Array* candidates = dragged->ContainerChildren();
+    if (!candidates || candidates->Count() == 0) return;
+    const std::int32_t axis = DepthAxis();
+    // A face of `object` under the point becomes its second selected index.
+    auto faceUnder = [&](K_ObjectNode* object, bool overlapping) {
+        if (!object) return false;
+        if (overlapping) {
+            const std::int32_t relation = object->DepthRelation(dragged, axis);
+            if ((relation != 2 && relation != 3) || object->GetDisplayFlags() != 0) return false;
+        }
+        IntPoint w = ToWorldPixels(h, v);
+        const std::int32_t face = object->HitTestFaceEdge(&w, record_);
+        if (face < 0) return false;
+        object->SetHitFace(static_cast<std::int16_t>(face));
+        return true;
+    };
+    K_ObjectNode* candidate = hitObject_;
+    bool found = faceUnder(hitObject_, true);
+    if (!found) {
+        candidate = world_;
+        for (std::int32_t i = 0; i < candidates->Count() && !found; ++i) {
+            K_ObjectNode* object = NodeAt(candidates, i);
+            if (object == dragged || object == hitObject_) continue;
+            if (faceUnder(object, true)) {
+                candidate = object;
+                found = true;
+            }
+        }
+    }
+    if (!found) {
+        auto* container = static_cast<K_ObjectNode*>(dragged->GetContainer());
+        if (container && container != world_ && container != hitObject_ &&
+            faceUnder(container, false))
+            candidate = container;
+    }
+    if (candidate != hitObject_) {
+        hitObject_ = candidate;
+        PlayAlertBeep(1);  // each change of target is heard
+    }
+}
+
 void K_DesignView::UpdateDrag(std::int32_t h, std::int32_t v, std::int32_t, std::int32_t) {
+    if (Tool() == kToolConnect) {
+        UpdateConnectTarget(h, v);
+        return;
+    }
     // A move's drop target: the container under the pointer.
     if (Tool() != kToolSelect || !world_ || !record_) return;
     const K_Array* objects = DragObjects();
@@ -303,6 +375,9 @@ void K_DesignView::ApplyDrag(std::int32_t modifiers) {
             break;
         case kToolHandle:
             CommitHandle(modifiers);
+            break;
+        case kToolConnect:
+            CommitConnect(modifiers);
             break;
         case kToolPickColour:
             PickColour(modifiers);
@@ -484,6 +559,58 @@ void K_DesignView::CommitLockOrHide(std::int32_t modifiers) {
     step->MakeRecord(lock ? (ctrl ? ActUnlock : ActLock) : (ctrl ? ActNoRender : ActHide));
     const bool leave = !ctrl;
     FinishCommit(step, leave, leave ? 5 : 6, false, false);
+}
+
+void K_DesignView::CommitConnect(std::int32_t modifiers) {
+    K_Array* objects = DragObjectList();
+    if (dragState_ <= kDragPressed && !(DragFlags() & 2)) {
+        objects->SetCount(0);
+        return;
+    }
+    // The last choice of target; none, and nothing is connected.
+    const IntPoint c = CurrentPoint();
+    UpdateDrag(c.h, c.v, modifiers, 3);
+    K_ObjectNode* target = hitObject_;
+    if (!target || target == world_ || TrackedWorldPoints()->Count() < 2) {
+        objects->SetCount(0);
+        return;
+    }
+    K_ObjectNode* first = NodeAt(objects, 0);
+    const std::int16_t targetFace = target->GetSecondSelectedIndex();
+    const std::int16_t face = first->GetSecondSelectedIndex();
+    FixedVector3 a;
+    FixedVector3 b;
+    DragEnds(&a, &b);
+    FixedVector3 onTarget;
+    FixedVector3 onFirst;
+    target->ProjectOntoFace(&onTarget, b, targetFace);
+    first->ProjectOntoFace(&onFirst, a, face);
+    K_UndoStep* step = BeginStep();
+    if (!step) return;
+    if (onFirst != onTarget) {
+        K_PointEditUndoRecord* move = PointRecord(step, ActMove);
+        move->SetIndex(face);
+        SetRecordPoints(move, onFirst, onTarget);
+    }
+    FixedVector3 targetNormal;
+    FixedVector3 normal;
+    target->FaceNormal(&targetNormal, targetFace);
+    first->FaceNormal(&normal, face);
+    // Faces meet back to back, or, inside its container, face to face; Ctrl turns it over.
+    bool flip = target == first->GetContainer();
+    if (modifiers & kModifierCtrl) flip = !flip;
+    if (flip) normal = FixedVector3{-normal.x, -normal.y, -normal.z};
+    const FixedVector3 turn = PlaneRotationBetween(targetNormal, normal, DepthAxis());
+    if (turn != FixedVector3{}) {
+        auto* rotate = static_cast<K_TransformUndoRecord*>(step->MakeRecord(ActRotateAbout));
+        rotate->SetIndex(face);
+        rotate->SetTransformValues(FixedVector3{}, turn);
+        SetRecordPoints(rotate, onTarget, onFirst);
+    }
+    auto* connect = static_cast<K_ConnectUndoRecord*>(step->MakeRecord(ActConnect));
+    connect->SetOther(target, targetFace);
+    connect->SetIndex(face);
+    FinishCommit(step, false, 6, true, false);
 }
 
 void K_DesignView::CommitObserverDrag(std::int32_t modifiers) {

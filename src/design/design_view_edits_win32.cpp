@@ -9,6 +9,7 @@
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "model/view_record.h"
+#include "textures/texture_record.h"
 
 namespace {
 
@@ -128,6 +129,25 @@ void K_DesignView::ResetTransform(std::int32_t tool) {
         if (tool != kToolRotate && window_) window_->ObjectChanged(object, 1013);
     }
     Update(kUpdateFull);
+    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+}
+
+void K_DesignView::SetTexture(K_Object* texture) {
+    K_Array* selection = SelectionList();
+    if (!selection || selection->Count() == 0) return;
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    if (!step) return;
+    auto* record = static_cast<K_TextureUndoRecord*>(step->MakeRecord(ActTexture));
+    record->SetIndex(-1);
+    record->SetTexture(dynamic_cast<TextureRecord*>(texture), 1);
+    for (std::int32_t i = 0; i < selection->Count(); ++i)
+        step->AttachTargetToAll(NodeAt(selection, i), nullptr, kObjectFamily);
+    step->Run();
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(selection, i);
+        object->UpdateSurfaces();
+        if (window_) window_->ObjectChanged(object, 1001);
+    }
     if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
 }
 

@@ -11,13 +11,18 @@
 #include "core/alert.h"
 #include "core/array.h"
 #include "design/design_view_rules.h"
+#include "design/document_observer.h"
 #include "design/editor_window.h"
+#include "draw/offscreen.h"
+#include "draw/port_win32.h"
 #include "model/object_node.h"
 #include "model/view_record.h"
 #include "ui/dialog.h"
 #include "walk/observer.h"
 
 namespace {
+
+constexpr std::int32_t kTextModeOpaque = 4;
 
 constexpr std::int32_t FourCc(char a, char b, char c, char d) {
     return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
@@ -118,11 +123,54 @@ void K_DesignView::DrawRulerGuides(std::int32_t reason) {
                 for (std::int32_t i = 0; i < selection->Count(); ++i)
                     NodeAt(selection, i)->DrawSelected(record_);
             }
+            DrawObserver();
             // A full drawing shows no drop feedback: the target starts again from the world.
             if (reason == kUpdateFull) ForgetDropTarget();
         }
     }
     K_EditView::DrawRulerGuides(reason);
+}
+
+void K_DesignView::DrawObserver() {
+    if (!observer_ || !record_) return;
+    FixedVector3 position{};
+    FixedVector3 angles{};
+    observer_->GetPlacementRaw(&position, &angles);
+    const IntPoint p = ObserverPixel();
+    const std::int32_t axis = DepthAxis();
+    const IntPoint d = ObserverHeadingOffset(axis, angles.x >> 16, angles.y >> 16, angles.z >> 16);
+    // Not-XOR and an exclusive-or picture: drawing the observer twice in one place erases it.
+    SetTextMode(kTextModeTransparent);
+    SetPenMode(kPenModeNotXor);
+    SetPenPattern(1);
+    SetForeColor(kBlackColor);
+    MovePenTo(p.h, p.v);
+    DrawLineTo(p.h + d.h, p.v + d.v);
+    K_Offscreen* picture = document_ ? document_->Glyph(axis == 3 ? 0 : 1) : nullptr;
+    HDC port = GetCurrentPort();
+    if (picture && port) {
+        HDC from = static_cast<HDC>(picture->GetDC(nullptr));
+        if (from) BitBlt(port, p.h - 7, p.v - 7, 16, 16, from, 0, 0, SRCINVERT);
+        picture->ReleaseDC(from);
+    }
+    SetPenMode(kPenModeCopy);
+    SetTextMode(kTextModeOpaque);
+}
+
+void K_DesignView::DrawObserverDragFeedback(IntPoint p) const {
+    if (Tool() == kToolObserverMove) {
+        // An octagon around the point where the observer would land.
+        const IntPoint corners[] = {{p.h - 2, p.v - 7}, {p.h + 3, p.v - 7}, {p.h + 8, p.v - 2},
+                                    {p.h + 8, p.v + 3}, {p.h + 3, p.v + 8}, {p.h - 2, p.v + 8},
+                                    {p.h - 7, p.v + 3}, {p.h - 7, p.v - 2}, {p.h - 2, p.v - 7}};
+        MovePenTo(corners[0].h, corners[0].v);
+        for (const IntPoint& corner : corners)
+            DrawLineTo(corner.h, corner.v);
+    } else if (Tool() == kToolObserverTurn) {
+        const IntPoint o = ObserverPixel();
+        MovePenTo(o.h, o.v);
+        DrawLineTo(p.h, p.v);
+    }
 }
 
 void K_DesignView::RedrawMarks(K_ObjectNode* object, const K_Array* list) {

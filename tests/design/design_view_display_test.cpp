@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "model/view_record.h"
+#include "model_test_support.h"
 #include "transfer_support.h"
 #include "ui_display_support.h"
 #include "view_host_window.h"
@@ -66,9 +69,31 @@ public:
         *minimum = (axis == 3 ? -64 : -32767) * kFixedOne;
     }
 
+    // The design window's texture notice: the view takes the Textures bar's texture.
+    void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
+                        std::int32_t value) override {
+        if (kind == 6 && code == 1007 && view) {
+            view->SetTexture(texture);
+            return;
+        }
+        K_EditorWindow::ReceiveCommand(sender, kind, code, value);
+    }
+
     std::int32_t profileKind = 1;
     std::int32_t profileMode = 1;
     std::int32_t layerAnswer = -1;
+    K_Object* texture = nullptr;
+};
+
+// A pane whose drags carry something: the texture list's (kind 2) or a gallery's (kind 1),
+// whose copy puts the chosen objects on the internal clipboard.
+class DragSourcePane : public K_Pane, public GalleryDropSource {
+public:
+    explicit DragSourcePane(std::int32_t kind) { SetDragKind(kind); }
+    std::int32_t DoEditCommand(std::int32_t code, std::int32_t modifiers) override {
+        return copy ? copy(code, modifiers) : -1;
+    }
+    std::function<std::int32_t(std::int32_t, std::int32_t)> copy;
 };
 
 using Pixels = std::vector<std::uint32_t>;
@@ -701,3 +726,147 @@ TEST_F(DesignViewDisplay, LevellingTheObserverKeepsItsHeading) {
 }
 
 }  // namespace
+
+TEST_F(DesignViewDisplay, TheObserverDrawsItsHeadingLineUpInTopForHeadingZero) {
+    document_->Observer()->SetAnglesFixed(0, 0, 0);
+    const Pixels shot = FreshShot();
+    RECT client;
+    GetClientRect(pane_, &client);
+    const IntPoint p = PixelOf(-120, 80);
+    auto at = [&](std::int32_t dv) { return shot[(p.v + dv) * client.right + p.h]; };
+    // Above the 16-pixel picture (from P - 7) only the line: 11 pixels from P, ending at P - 10.
+    for (std::int32_t dv = -10; dv <= -8; ++dv)
+        EXPECT_EQ(at(dv), gui::Rgb(0, 0, 0)) << dv;
+    EXPECT_EQ(at(-11), gui::Rgb(255, 255, 255));
+    EXPECT_EQ(at(-12), gui::Rgb(255, 255, 255));
+    // The picture itself is there.
+    std::int32_t dark = 0;
+    for (std::int32_t v = p.v - 7; v < p.v + 9; ++v)
+        for (std::int32_t h = p.h - 7; h < p.h + 9; ++h)
+            dark += shot[v * client.right + h] == gui::Rgb(0, 0, 0) ? 1 : 0;
+    EXPECT_GT(dark, 10);
+    // Without the observer the view is bare white there: its drawing is exclusive-or and a
+    // move erases it from the old place.
+    document_->Observer()->SetPositionFixed(Units(100), Units(-90), 0);
+    const Pixels moved = FreshShot();
+    EXPECT_EQ(moved[(p.v - 9) * client.right + p.h], gui::Rgb(255, 255, 255));
+}
+
+TEST_F(DesignViewDisplay, ADropTargetFollowsTheDragAndIsForgottenByRedrawsAndDeletions) {
+    const Pixels plain = Shot();
+    const IntPoint inside = PixelOf(0, 0);
+    view_->DragOver(inside.h, inside.v, 0);
+    EXPECT_EQ(view_->DropTarget(), box_);
+    EXPECT_NE(Shot(), plain);  // the handles framed
+    view_->DragOver(5, 5, 0);
+    EXPECT_EQ(view_->DropTarget(), World());
+    EXPECT_EQ(Shot(), plain);  // and taken off again
+    // A drag that leaves the view: the next full redraw starts from the world again.
+    view_->DragOver(inside.h, inside.v, 0);
+    FreshShot();
+    EXPECT_EQ(view_->DropTarget(), World());
+    // The target deleted: never highlighted again.
+    view_->DragOver(inside.h, inside.v, 0);
+    view_->SelectObject(box_, 1);
+    EXPECT_EQ(Edit('C', 'L', 'E', 'R'), 0);
+    EXPECT_EQ(view_->DropTarget(), World());
+    view_->DragOver(5, 5, 0);
+    EXPECT_EQ(Shot(), FreshShot());
+}
+
+TEST_F(DesignViewDisplay, ATextureDroppedOnASelectedObjectGoesToTheWholeSelectionAsOneStep) {
+    TestTexture brick("brick");
+    host_->texture = brick.record;
+    K_ObjectNode* second = NewBox(100, 40, 120, 60, Layer(0));
+    K_ObjectNode* third = NewBox(-140, -80, -110, -60, Layer(0));
+    for (K_ObjectNode* object : {second, third}) {
+        World()->AddChild(object);
+        object->EnsureViewOutline(view_->Record());
+    }
+    view_->SelectObject(box_, 1);
+    view_->SelectObject(second, 0);
+    const Bytes original = WorldBytes(World());
+    DragSourcePane textures(2);
+    const IntPoint onBox = PixelOf(0, 0);
+    view_->Drop(onBox.h, onBox.v, &textures, 0);
+    EXPECT_EQ(box_->GetTexture(1), brick.record);
+    EXPECT_EQ(second->GetTexture(1), brick.record);
+    EXPECT_EQ(third->GetTexture(1), nullptr);
+    ASSERT_EQ(Selection()->Count(), 2);  // the selection as it was
+    EXPECT_EQ(Selection()->PointerAt(0), box_);
+    EXPECT_EQ(Selection()->PointerAt(1), second);
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(box_->GetTexture(1), nullptr);
+    EXPECT_EQ(second->GetTexture(1), nullptr);
+    EXPECT_EQ(WorldBytes(World()), original);
+
+    // Onto an object outside the selection: that object alone, the selection kept.
+    const IntPoint onThird = PixelOf(-125, -70);
+    view_->Drop(onThird.h, onThird.v, &textures, 0);
+    EXPECT_EQ(third->GetTexture(1), brick.record);
+    EXPECT_EQ(box_->GetTexture(1), nullptr);
+    EXPECT_EQ(Selection()->Count(), 2);
+    // Onto nothing: no step, so the last texture still undoes.
+    view_->Drop(5, 5, &textures, 0);
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(third->GetTexture(1), nullptr);
+    host_->texture = nullptr;
+}
+
+TEST_F(DesignViewDisplay, AGalleryItemIsPastedAtTheDropPoint) {
+    DragSourcePane gallery(1);
+    // The gallery's item: a copy of the box.
+    gallery.copy = [this](std::int32_t code, std::int32_t) {
+        if (code != FourCc('C', 'O', 'P', 'Y')) return -1;
+        view_->SelectObject(box_, 1);
+        return Edit('C', 'O', 'P', 'Y');
+    };
+    const IntPoint at = PixelOf(82, 42);
+    view_->Drop(at.h, at.v, &gallery, 0);
+    ASSERT_EQ(World()->ChildCount(), 2);
+    auto* pasted = static_cast<K_ObjectNode*>(World()->ChildAt(1));
+    FixedVector3 low;
+    FixedVector3 high;
+    pasted->GetBounds(&low, &high);
+    // Its position (the box's centre) at the drop point, in whole ruler steps (8 x 4).
+    EXPECT_EQ((low.x + high.x) / 2, Units(80));
+    EXPECT_EQ((low.y + high.y) / 2, Units(40));
+    ASSERT_EQ(Selection()->Count(), 1);
+    EXPECT_EQ(Selection()->PointerAt(0), pasted);
+    // A gallery that cannot copy places nothing.
+    gallery.copy = nullptr;
+    view_->Drop(at.h, at.v, &gallery, 0);
+    EXPECT_EQ(World()->ChildCount(), 2);
+}
+
+TEST_F(DesignViewDisplay, TheConnectToolJoinsAFaceToTheTargetsAsOneStep) {
+    // A second box to the right, apart from the first; the first's right face is dragged onto
+    // the second's left face.
+    K_ObjectNode* target = NewBox(120, -32, 184, 32, Layer(0));
+    World()->AddChild(target);
+    target->EnsureViewOutline(view_->Record());
+    view_->SelectObject(box_, 1);
+    const Bytes original = WorldBytes(World());
+    host_->tool = kToolConnect;
+    const IntPoint from = PixelOf(64, 0);
+    const IntPoint to = PixelOf(120, 0);
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, from.h, from.v);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, to.h, to.v);
+    EXPECT_EQ(view_->HitObject(), target);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, (from.h + to.h) / 2, to.v + 60);
+    EXPECT_EQ(view_->HitObject(), World());  // no face there
+    Send(WM_MOUSEMOVE, MK_LBUTTON, to.h, to.v);
+    Send(WM_LBUTTONUP, 0, to.h, to.v);
+    const std::vector<std::int16_t> actions = StepActions();
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.front(), ActMove);
+    EXPECT_EQ(actions.back(), ActConnect);
+    FixedVector3 low;
+    FixedVector3 high;
+    box_->GetBounds(&low, &high);
+    // Face to face, to the last bit of the face's plane.
+    EXPECT_LE(std::abs(high.x - Units(120)), 1);
+    EXPECT_EQ(Shot(), FreshShot());
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(WorldBytes(World()), original);
+}
