@@ -230,6 +230,17 @@ TEST_F(WalkViewMedia, MoviesOfThePathHaveTheirHeaders) {
     EXPECT_EQ(Le16(fli, 8), 320);
     EXPECT_EQ(Le16(fli, 10), 200);
 
+    // At another size: an FLC.
+    Settings()->pictureRect = IntRect{0, 0, 160, 120};
+    ASSERT_EQ(Export(22, "path.FLC"), 0);
+    const std::vector<std::uint8_t> flc = FileBytes(folder_ / "path.FLC");
+    ASSERT_GE(flc.size(), 128u);
+    EXPECT_EQ(Le16(flc, 4), 0xAF12);
+    EXPECT_EQ(Le16(flc, 8), 160);
+    EXPECT_EQ(Le16(flc, 10), 120);
+    EXPECT_EQ(std::string(flc.begin() + 26, flc.begin() + 30), "FLIB");
+    Settings()->pictureRect = IntRect{0, 0, 320, 200};
+
     // Kind 24: the AVI file, opened and closed around the recording.
     ASSERT_EQ(Export(24, "path.AVI"), 0);
     const std::vector<std::uint8_t> avi = FileBytes(folder_ / "path.AVI");
