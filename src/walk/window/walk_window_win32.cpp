@@ -110,7 +110,10 @@ K_Object* K_WalkWindow::CreatePane(K_Object*, std::int32_t kind) {
     switch (kind) {
         case kWalkToolPalettePaneKind: {
             auto* pane = new (std::nothrow) K_PalettePane;
-            if (pane) pane->Init(0);
+            if (!pane) return nullptr;
+            pane->Init(0);
+            // At the palette window's bottom: the preview sits on top of it.
+            pane->SetPlacement(nullptr, 6);
             return pane;
         }
         case kWalkColourBarKind: {

@@ -20,6 +20,7 @@
 #include "model/model_object.h"
 #include "ui/event_utilities.h"
 #include "ui/window.h"
+#include "ui_display_support.h"
 #include "walk/observer.h"
 #include "walk/window/walk_button_pane.h"
 #include "walk/window/walk_preview_pane.h"
@@ -232,6 +233,34 @@ TEST_F(WalkWindows, FullScreenTakesTheButtonStripAwayAndGivesItBack) {
     ASSERT_NE(walk_->View()->OwnerWindow(), nullptr);
     EXPECT_EQ(walk_->Buttons()->OwnerWindow(), walk_->View()->OwnerWindow());
     EXPECT_EQ(walk_->View()->Frame().bottom, walk_->Buttons()->Frame().top);
+}
+
+}  // namespace
+
+namespace {
+
+// The colour bar at the top of the document's tool bar window, the preview above the record
+// palette at its bottom.
+TEST_F(WalkWindows, ThePalettesShowInTheDocumentsToolBarWindow) {
+    K_Window* toolBar = document_->MakeWindow(kRequestToolBar);
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_TRUE(toolBar->IsVisible());
+    HWND bar = static_cast<HWND>(toolBar->GetHwnd());
+    RECT client;
+    GetClientRect(bar, &client);
+    for (K_Pane* pane :
+         {static_cast<K_Pane*>(walk_->ColourBar()), static_cast<K_Pane*>(walk_->Preview())}) {
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->OwnerWindow(), toolBar);
+        HWND window = static_cast<HWND>(pane->GetHwnd());
+        EXPECT_TRUE(IsWindowVisible(window));
+        const RECT frame = RectInParent(window);
+        EXPECT_LT(frame.left, frame.right);
+        EXPECT_LT(frame.top, frame.bottom);
+        EXPECT_GE(frame.left, client.left);
+        EXPECT_GE(frame.top, client.top);
+        EXPECT_LE(frame.bottom, client.bottom);
+    }
 }
 
 }  // namespace
