@@ -23,6 +23,19 @@ class K_Stream;
 inline constexpr std::int32_t kImageRawRows = 0;
 inline constexpr std::int32_t kImagePng = 2;
 
+// The header of an image record in a chunk stream (off-screen images, gallery icons): big-endian
+// width, height, depth and storage kind in 16 bits, row bytes and image bytes in 32.
+struct ImageRecordHeader {
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    std::int16_t depth = 0;
+    std::int16_t kind = 0;
+    std::int32_t rowBytes = 0;
+    std::int32_t imageBytes = 0;
+};
+// Reads or writes the header in the stream's direction; the first failing transfer's result.
+std::int32_t TransferImageRecordHeader(K_Stream* stream, ImageRecordHeader* header);
+
 // Width of an IntRect whose right side is exclusive, and its height.
 inline std::int32_t SpanWidth(const IntRect& r) {
     return r.right - r.left;

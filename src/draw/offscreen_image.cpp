@@ -18,16 +18,9 @@ constexpr std::uint32_t kColorMapTag = FourCC("CMAP");
 constexpr std::uint32_t kDataTag = FourCC("DATA");
 constexpr std::int32_t kMaxColorMapEntries = 256;
 
-struct ImageHeader {
-    std::int16_t width = 0;
-    std::int16_t height = 0;
-    std::int16_t depth = 0;
-    std::int16_t kind = 0;
-    std::int32_t rowBytes = 0;
-    std::int32_t imageBytes = 0;
-};
+}  // namespace
 
-std::int32_t TransferHeader(K_Stream* stream, ImageHeader* header) {
+std::int32_t TransferImageRecordHeader(K_Stream* stream, ImageRecordHeader* header) {
     std::int32_t result = stream->ReadWriteValue(&header->width, kValueBig16);
     if (result == 0) result = stream->ReadWriteValue(&header->height, kValueBig16);
     if (result == 0) result = stream->ReadWriteValue(&header->depth, kValueBig16);
@@ -36,8 +29,6 @@ std::int32_t TransferHeader(K_Stream* stream, ImageHeader* header) {
     if (result == 0) result = stream->ReadWriteValue(&header->imageBytes, kValueBig32);
     return result;
 }
-
-}  // namespace
 
 std::int32_t EmbeddedPictureKind(const K_Stream* stream) {
     return stream->CompressionKind() != 0 ? kImagePng : kImageRawRows;
@@ -76,7 +67,7 @@ std::int32_t K_Offscreen::TransferImage(K_Stream* stream, K_Array* colours, std:
                                         std::int32_t height, std::int32_t reinitialise,
                                         std::int32_t kind) {
     SetCursorById(kBusyCursorId);
-    ImageHeader header;
+    ImageRecordHeader header;
     if (stream->IsWriting()) {
         header.width = static_cast<std::int16_t>(SpanWidth(requestedRect_));
         header.height = static_cast<std::int16_t>(height);
@@ -84,7 +75,7 @@ std::int32_t K_Offscreen::TransferImage(K_Stream* stream, K_Array* colours, std:
         header.kind = static_cast<std::int16_t>(kind);
         header.rowBytes = PackedRowBytes(RowWidthPixels(), requestedDepth_);
         header.imageBytes = height * header.rowBytes;
-        std::int32_t result = TransferHeader(stream, &header);
+        std::int32_t result = TransferImageRecordHeader(stream, &header);
         if (result == 0 && !colours) {
             result = stream->BeginChunk(kColorMapTag);
             if (result == 0) {
@@ -109,7 +100,7 @@ std::int32_t K_Offscreen::TransferImage(K_Stream* stream, K_Array* colours, std:
         return result;
     }
 
-    std::int32_t result = TransferHeader(stream, &header);
+    std::int32_t result = TransferImageRecordHeader(stream, &header);
     if (result != 0) return result;
     if (header.width < 0 || header.height < 0 || header.rowBytes < 0 || header.depth <= 0)
         return kResultFailed;

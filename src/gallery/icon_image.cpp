@@ -17,25 +17,6 @@ constexpr std::int32_t kMaxColours = 256;
 constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr RgbColor kBlack{0, 0, 0};
 
-struct ImageHeader {
-    std::int16_t width = 0;
-    std::int16_t rows = 0;
-    std::int16_t depth = 0;
-    std::int16_t kind = 0;
-    std::int32_t rowBytes = 0;
-    std::int32_t imageBytes = 0;
-};
-
-std::int32_t TransferHeader(K_Stream* stream, ImageHeader* header) {
-    std::int32_t result = stream->ReadWriteValue(&header->width, kValueBig16);
-    if (result == 0) result = stream->ReadWriteValue(&header->rows, kValueBig16);
-    if (result == 0) result = stream->ReadWriteValue(&header->depth, kValueBig16);
-    if (result == 0) result = stream->ReadWriteValue(&header->kind, kValueBig16);
-    if (result == 0) result = stream->ReadWriteValue(&header->rowBytes, kValueBig32);
-    if (result == 0) result = stream->ReadWriteValue(&header->imageBytes, kValueBig32);
-    return result;
-}
-
 std::int32_t PackedRowBytes(std::int32_t width, std::int32_t depth) {
     return (width * depth + 7) / 8;
 }
@@ -86,11 +67,11 @@ std::int32_t ReadColourMap(K_Stream* stream, std::vector<RgbColor>* map) {
     return 0;
 }
 
-bool DescribesBand(const ImageHeader& header, const IntRect& band, std::int32_t depth) {
-    if (header.width != SpanWidth(band) || header.rows != SpanHeight(band)) return false;
+bool DescribesBand(const ImageRecordHeader& header, const IntRect& band, std::int32_t depth) {
+    if (header.width != SpanWidth(band) || header.height != SpanHeight(band)) return false;
     if (header.depth != depth || header.kind != kImageRawRows) return false;
     if (header.rowBytes < PackedRowBytes(header.width, depth)) return false;
-    return static_cast<std::int64_t>(header.rowBytes) * header.rows == header.imageBytes;
+    return static_cast<std::int64_t>(header.rowBytes) * header.height == header.imageBytes;
 }
 
 std::int32_t PixelOf(const std::uint8_t* row, std::int32_t x, std::int32_t depth) {
@@ -140,20 +121,20 @@ K_Offscreen* MakeIconBitmap(const IntRect& rect, std::int32_t depth) {
 
 std::int32_t WriteIconImage(K_Stream* stream, K_Offscreen* image, const IntRect& band,
                             std::int32_t depth, const K_Array* colours) {
-    ImageHeader header;
+    ImageRecordHeader header;
     header.width = static_cast<std::int16_t>(SpanWidth(band));
-    header.rows = static_cast<std::int16_t>(SpanHeight(band));
+    header.height = static_cast<std::int16_t>(SpanHeight(band));
     header.depth = static_cast<std::int16_t>(depth);
     header.kind = kImageRawRows;
     header.rowBytes = PackedRowBytes(header.width, depth);
-    header.imageBytes = header.rowBytes * header.rows;
-    std::int32_t result = TransferHeader(stream, &header);
+    header.imageBytes = header.rowBytes * header.height;
+    std::int32_t result = TransferImageRecordHeader(stream, &header);
     if (result == 0 && !colours) result = WriteColourMap(stream, depth);
     if (result == 0) result = stream->BeginChunk(kDataTag);
     if (result != 0) return result;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(header.rowBytes));
     image->BeginDrawing();
-    for (std::int32_t y = 0; result == 0 && y < header.rows; ++y) {
+    for (std::int32_t y = 0; result == 0 && y < header.height; ++y) {
         std::fill(row.begin(), row.end(), 0);
         for (std::int32_t x = 0; x < header.width; ++x) {
             const std::int32_t index =
@@ -172,8 +153,8 @@ std::int32_t WriteIconImage(K_Stream* stream, K_Offscreen* image, const IntRect&
 
 std::int32_t ReadIconImage(K_Stream* stream, K_Offscreen* image, const IntRect& band,
                            std::int32_t depth, const K_Array* colours) {
-    ImageHeader header;
-    std::int32_t result = TransferHeader(stream, &header);
+    ImageRecordHeader header;
+    std::int32_t result = TransferImageRecordHeader(stream, &header);
     if (result != 0) return result;
     const bool usable = image && DescribesBand(header, band, depth);
     std::vector<RgbColor> map;
