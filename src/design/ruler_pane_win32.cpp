@@ -390,6 +390,10 @@ Fixed K_RulerPane::TrackPointer(std::int32_t* pixel, std::int32_t mode) {
 void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                             std::int32_t inside) {
     if (!IsPaneEnabled()) return;
+    if (dragging_ && dragMark_) {
+        TrackMarkDrag(Along(h, v), inside ? kDragMove : kDragOut);
+        return;
+    }
     if (!inside && !(modifiers & 1)) {
         std::int32_t pixel = pointerPixel_;
         TrackPointer(&pixel, kIndicatorHidden);
