@@ -193,3 +193,20 @@ private:
     std::uint8_t features_ = kRulerTicks;
     bool snaps_ = false;
 };
+
+// K_DepthRulerPane: the design window's ruler of the axis pointing out of its view, in a window
+// of its own.  On its first drawing value 0 lies at the middle of its length.
+class K_DepthRulerPane : public K_RulerPane {
+public:
+    void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
+
+private:
+    bool centred_ = false;
+};
+
+// K_RulerCornerPane: the small pane where a design window's rulers meet: a frame line along its
+// top and one 15 pixels from its right edge, with ":" beside it.
+class K_RulerCornerPane : public K_Pane {
+public:
+    void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
+};

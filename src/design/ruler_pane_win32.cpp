@@ -693,3 +693,27 @@ std::int32_t K_RulerPane::HandleCommand(std::int32_t code, std::int32_t) {
     MarkMoved(record->Kind(), record);
     return 1;
 }
+
+// ---- the depth ruler and the corner ----------------------------------------------------------
+
+void K_DepthRulerPane::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
+    if (!centred_ && Length() > 0) {
+        centred_ = true;
+        CentreOn(0);
+    }
+    K_RulerPane::DrawContents(reason, h, v);
+}
+
+void K_RulerCornerPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {
+    const IntRect area = ContentRect();
+    EraseRect(area);
+    SetForeColor(kBlackColor);
+    MovePenTo(area.left, area.top);
+    DrawLineTo(area.right, area.top);
+    MovePenTo(area.right - 15, area.top);
+    DrawLineTo(area.right - 15, area.bottom);
+    SelectPortFont(125, 16, 0);
+    SetTextMode(kTextModeTransparent);
+    DrawCharAt(':', IntPoint{area.right - 12, (area.top + area.bottom) / 2 - 3 - 16});
+    SelectPortFont(0, 12, 0);
+}
