@@ -24,7 +24,7 @@ K_EditView* K_DesignWindow::CreateView() {
 }
 
 K_Object* K_DesignWindow::MakeDepthRuler() {
-    auto* ruler = new (std::nothrow) K_RulerPane;
+    auto* ruler = new (std::nothrow) K_DepthRulerPane;
     if (!ruler) return nullptr;
     ruler->Init(kRulerCreationFlags);
     ruler->SetAxis(3);
@@ -33,7 +33,7 @@ K_Object* K_DesignWindow::MakeDepthRuler() {
 }
 
 K_Object* K_DesignWindow::MakeRulerCorner() {
-    auto* corner = new (std::nothrow) K_BlankPane;
+    auto* corner = new (std::nothrow) K_RulerCornerPane;
     if (corner) corner->Init(0);
     return corner;
 }

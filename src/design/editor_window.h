@@ -193,6 +193,15 @@ public:
     // (the horizontal one mirrored in kinds 2, 4, 6 and 7), and shows the guides of the guide
     // list along its axis.  Nothing without rulers.
     virtual void ConfigureRulers();
+    // A ruler mark's record changed by a drag or an undo (kind 1 guide, 2 origin, 3 range):
+    // the rulers show the guide list again and redraw with the view; then the window hears
+    // (6, 1036), (6, 1027) or (6, 1004).
+    virtual void RulerMarkMoved(std::int32_t kind, struct RulerRecord* record);
+    // The view's line across itself at a ruler pixel while a mark is dragged.
+    void ShowRulerDrag(std::int32_t pixel, std::int32_t orientation, std::int32_t mode);
+    // The rulers scroll to (h, v), aligned to their ticks, and hand the view their ticks, guides
+    // and origins; the aligned values are written back.
+    void SyncViewToRulers(Fixed* h, Fixed* v);
     // The units preferences of the window's settings (when modified since they were last
     // applied, or forced) give the rulers' label format; the zoom is applied again on the new
     // unit's tick rows.  Nothing without settings.
@@ -253,7 +262,7 @@ public:
     virtual void SnapViewPoint(struct FixedPoint2* /*world*/, std::int32_t /*tool*/) {}
     // Before a screen drawing of the view: the rulers align its world origin and hand it their
     // tick lists and guide marks.  After it: the rulers redraw.  Nothing here.
-    virtual void PrepareViewDrawing(class K_EditView* /*view*/) {}
+    virtual void PrepareViewDrawing(class K_EditView* view);
     virtual void ViewDrawn(class K_EditView* /*view*/) {}
     // The pointer left (0) or entered (1) the view while no drag ran.  Nothing here.
     virtual void PointerInView(std::int32_t /*inside*/) {}
@@ -343,6 +352,9 @@ private:
     K_RulerPane* horizontalRuler_ = nullptr;
     K_RulerPane* verticalRuler_ = nullptr;
     K_Array* guideList_ = nullptr;
+    // The ruler ticks, guides and origins the view draws from (Win32; freed with the panes).
+    struct ViewRulerMarks* viewMarks_ = nullptr;
+    void FreeViewRulerMarks();
     RulerScale zoomTicks_;
     // Whether the panes went into the window (they may be set aside there later).
     bool panesPlaced_ = false;

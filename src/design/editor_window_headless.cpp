@@ -15,6 +15,10 @@ void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {}
 void K_EditorWindow::AlertZoomBeyondTable() {}
 
 void K_EditorWindow::ConfigureRulers() {}
+void K_EditorWindow::RulerMarkMoved(std::int32_t, RulerRecord*) {}
+void K_EditorWindow::ShowRulerDrag(std::int32_t, std::int32_t, std::int32_t) {}
+void K_EditorWindow::SyncViewToRulers(Fixed*, Fixed*) {}
+void K_EditorWindow::PrepareViewDrawing(K_EditView*) {}
 
 void K_EditorWindow::SetRulerFormats(const NumberFormat&) {}
 EditorPaneFrames K_EditorWindow::CurrentPaneFrames() const {

@@ -10,11 +10,13 @@
 #include "app/button_strip_pane.h"
 #include "app/color_bar_pane.h"
 #include "app/document.h"
+#include "core/array.h"
 #include "design/blank_pane.h"
 #include "design/edit_view.h"
 #include "design/editor_window_rulers.h"
 #include "design/layer_list_pane.h"
 #include "design/ruler_pane.h"
+#include "model/ruler_record.h"
 #include "model/view_record.h"
 #include "ui/palette_pane.h"
 #include "ui/window.h"
@@ -83,6 +85,7 @@ void K_EditorWindow::FreeOwnPanes() {
     horizontalRuler_ = verticalRuler_ = nullptr;
     blankPane_ = nullptr;
     strip_ = nullptr;
+    FreeViewRulerMarks();
 }
 
 K_EditView* K_EditorWindow::CreateView() {
@@ -121,8 +124,114 @@ void K_EditorWindow::ConfigureRulers() {
     horizontalRuler_->SetFlipMode(HorizontalFlipMode(kind));
     verticalRuler_->SetAxis(axes.vertical);
     verticalRuler_->SetFlipMode(kRulerFlipNormal);
-    horizontalRuler_->SetGuidePositions(GuidePositionsOnAxis(guideList_, axes.horizontal));
-    verticalRuler_->SetGuidePositions(GuidePositionsOnAxis(guideList_, axes.vertical));
+    for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_}) {
+        ruler->SetGuideList(guideList_);
+        ruler->RefreshGuides();
+    }
+}
+
+void K_EditorWindow::RulerMarkMoved(std::int32_t kind, RulerRecord* record) {
+    if (!record) return;
+    if (kind == kRulerMarkGuide || kind == kRulerMarkOrigin) ConfigureRulers();
+    for (K_Pane* pane : {static_cast<K_Pane*>(horizontalRuler_),
+                         static_cast<K_Pane*>(verticalRuler_), static_cast<K_Pane*>(view_)})
+        if (pane && pane->GetHwnd()) pane->Update(kUpdateFull);
+    const std::int32_t notice =
+        kind == kRulerMarkGuide ? 1036 : (kind == kRulerMarkOrigin ? 1027 : 1004);
+    ReceiveCommand(nullptr, 6, notice, 0);
+}
+
+void K_EditorWindow::ShowRulerDrag(std::int32_t pixel, std::int32_t orientation,
+                                   std::int32_t mode) {
+    if (view_ && view_->GetHwnd()) view_->DrawTrackLine(pixel, orientation, mode);
+}
+
+// What the view draws its grid, guides and origin lines from: the rulers' ticks as ViewTick
+// pairs and their marks as ViewGuideMark objects, by ruler (horizontal, vertical).
+struct ViewRulerMarks {
+    K_Array* ticks[2] = {};
+    K_Array* guides[2] = {};
+    ViewGuideMark origins[2];
+};
+
+namespace {
+
+// The ruler's 8-byte tick entries as the view's (position, kind) pairs.
+void CopyTicksForView(const K_TickList* from, K_Array* to) {
+    to->SetCount(0);
+    for (std::int32_t i = 0; from && i < from->Count(); ++i) {
+        const TickEntry& entry = from->EntryAt(i);
+        const ViewTick tick{entry.pixel, entry.kind};
+        to->Append(&tick);
+    }
+}
+
+void FreeGuideMarks(K_Array* guides) {
+    for (std::int32_t i = 0; guides && i < guides->Count(); ++i)
+        delete static_cast<ViewGuideMark*>(guides->PointerAt(i));
+    if (guides) guides->SetCount(0);
+}
+
+}  // namespace
+
+void K_EditorWindow::SyncViewToRulers(Fixed* h, Fixed* v) {
+    if (!horizontalRuler_ || !verticalRuler_ || !view_) return;
+    *h = horizontalRuler_->ScrollToValue(*h);
+    *v = verticalRuler_->ScrollToValue(*v);
+    if (!viewMarks_) {
+        viewMarks_ = new (std::nothrow) ViewRulerMarks;
+        if (!viewMarks_) return;
+        for (std::int32_t i = 0; i < 2; ++i) {
+            viewMarks_->ticks[i] = NewArray(0, sizeof(ViewTick), 32);
+            viewMarks_->guides[i] = NewArray(0, kPointerSize, 4);
+        }
+    }
+    const K_RulerPane* rulers[2] = {horizontalRuler_, verticalRuler_};
+    for (std::int32_t i = 0; i < 2; ++i) {
+        const RulerScale& scale = rulers[i]->Ticks();
+        if (viewMarks_->ticks[i]) CopyTicksForView(scale.Ticks(), viewMarks_->ticks[i]);
+        K_Array* guides = viewMarks_->guides[i];
+        FreeGuideMarks(guides);
+        for (std::int32_t g = 0; guides && g < guideList_->Count(); ++g) {
+            const auto* record = static_cast<const RulerRecord*>(guideList_->PointerAt(g));
+            if (!record || record->Axis() != rulers[i]->Axis()) continue;
+            auto* mark = new (std::nothrow) ViewGuideMark;
+            if (!mark) break;
+            const Fixed value =
+                scale.FlipMode() == kRulerFlipNegated ? -record->OriginH() : record->OriginH();
+            mark->position = scale.ValueToPixel(value, kRulerAbsolute);
+            mark->colour = record->Colour();
+            guides->AppendPointer(mark);
+        }
+        if (const RulerRecord* origin = rulers[i]->OriginRecord()) {
+            const Fixed value =
+                scale.FlipMode() == kRulerFlipNegated ? -origin->OriginH() : origin->OriginH();
+            viewMarks_->origins[i].position = scale.ValueToPixel(value, kRulerAbsolute);
+            viewMarks_->origins[i].colour = origin->Colour();
+        }
+    }
+    view_->SetTickLists(viewMarks_->ticks[0], viewMarks_->ticks[1]);
+    view_->SetGuideMarks(viewMarks_->guides[0], &viewMarks_->origins[0], viewMarks_->guides[1],
+                         &viewMarks_->origins[1]);
+}
+
+void K_EditorWindow::PrepareViewDrawing(K_EditView* view) {
+    if (view != view_ || !view_) return;
+    ViewPaneMapping& mapping = view_->Mapping();
+    Fixed h = mapping.worldOrigin.x;
+    Fixed v = mapping.worldOrigin.y;
+    SyncViewToRulers(&h, &v);
+}
+
+void K_EditorWindow::FreeViewRulerMarks() {
+    if (!viewMarks_) return;
+    for (std::int32_t i = 0; i < 2; ++i) {
+        FreeGuideMarks(viewMarks_->guides[i]);
+        if (viewMarks_->guides[i]) viewMarks_->guides[i]->Destroy();
+        if (viewMarks_->ticks[i]) viewMarks_->ticks[i]->Destroy();
+    }
+    delete viewMarks_;
+    viewMarks_ = nullptr;
 }
 
 void K_EditorWindow::SetRulerFormats(const NumberFormat& format) {

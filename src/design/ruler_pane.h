@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "design/number_format.h"
+#include "design/ruler_mark.h"
 #include "design/ruler_scale.h"
 #include "ui/pane.h"
 
+class K_Array;
 class K_Controller;
 struct RulerRecord;
 struct ViewRecord;
@@ -59,6 +61,13 @@ public:
     // The pointer indicator follows the mouse over the ruler.
     void MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                    std::int32_t inside) override;
+    // A press on a mark (or in the end box) starts its drag; the release edits it as one undo
+    // step of kind 4 (Part of the marks' drags below).
+    void MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    void MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    // 'ORGN' moves the origin back to 0 as a step (0); 'UNDO' runs the current ruler step
+    // backward when it targets a record of this ruler's axis (1); else 0.
+    std::int32_t HandleCommand(std::int32_t code, std::int32_t argument) override;
     // "Rulers show object size." in the help line.
     void ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
 
@@ -106,6 +115,23 @@ public:
     std::int32_t IndicatorState() const { return indicatorState_; }
     // The guides shown by their first positions (the window's guide records of this axis).
     void SetGuidePositions(const std::vector<Fixed>& positions) { scale_.SetGuides(positions); }
+    // The list of guide records (RulerRecord pointers, not owned) that new guides join and
+    // that the ruler shows the guides of its axis from.
+    void SetGuideList(K_Array* list) { guideList_ = list; }
+    K_Array* GuideList() const { return guideList_; }
+    // Drops the guide marks and makes one for each record of the guide list on this axis.
+    void RefreshGuides();
+    std::int32_t GuideCount() const { return static_cast<std::int32_t>(guideMarks_.size()); }
+    // The colour a new guide's record takes.
+    void SetGuideColour(const RgbColor& colour) { guideColour_ = colour; }
+    // The record under a pixel along the ruler: guides first, then the origin, then the range
+    // (each only while its marks are on); null for none.
+    K_RulerMark* MarkAt(std::int32_t pixel);
+    bool Dragging() const { return dragging_; }
+    // Moves the start so that `value` lies in the middle of the ruler.
+    void CentreOn(Fixed value);
+    // The range mark's two positions (the record made on demand).
+    void SetRange(Fixed from, Fixed to);
 
     // The origin mark's record (kind 2, owned; always present after Init) and the range mark's
     // (kind 3, owned), made on first use.  Null without memory.
@@ -117,6 +143,22 @@ public:
     RulerScale& Ticks() { return scale_; }
 
 private:
+    // The phases of a mark drag: press, move, release, outside the ruler.
+    enum DragPhase : std::int32_t { kDragPress = 1, kDragMove = 2, kDragRelease = 3, kDragOut = 4 };
+    void TrackMarkDrag(std::int32_t pixel, std::int32_t phase);
+    // Makes the one undo step of a finished drag and runs it.
+    void CommitMarkDrag(Fixed value, bool inEndBox);
+    // Tells the window (or, alone, the ruler itself) that a mark's record changed.
+    void MarkMoved(std::int32_t kind, RulerRecord* record);
+    // The live line across the view, by the window.
+    void ShowLiveLine(std::int32_t pixel, std::int32_t mode);
+    bool LiveLine() const;
+    bool InEndBox(std::int32_t pixel) const;
+    std::int32_t Along(std::int32_t h, std::int32_t v) const;
+    void ClearGuideMarks();
+    void ForgetDraggedMark();
+    void DrawMarks(std::int32_t thickness);
+    void DrawMarkAt(std::int32_t kind, std::int32_t pixel, std::int32_t edge);
     // Rebuilds the ticks for the pane's current length.
     void FitLength();
     void DrawTicks(std::int32_t thickness, std::int32_t bandInset);
@@ -130,6 +172,19 @@ private:
     ViewRecord* record_ = nullptr;
     RulerRecord* originRecord_ = nullptr;
     RulerRecord* rangeRecord_ = nullptr;
+    K_RulerMark* originMark_ = nullptr;
+    K_RulerMark* rangeMark_ = nullptr;
+    std::vector<K_RulerMark*> guideMarks_;
+    K_Array* guideList_ = nullptr;
+    // The drag: its mark (a new guide's owned with its record until listed), reference value
+    // and pixel, and the pixel it was last shown at.
+    K_RulerMark* dragMark_ = nullptr;
+    bool dragOwnsMark_ = false;
+    bool dragging_ = false;
+    Fixed dragReference_ = 0;
+    std::int32_t referencePixel_ = 0;
+    std::int32_t dragPixel_ = 0;
+    RgbColor guideColour_{0xB5C3, 0, 0xFFFF};
     RgbColor lineColour_{};
     RgbColor backColour_{0xFFFF, 0xFFFF, 0xFFFF};
     std::int32_t axis_ = 1;
@@ -137,4 +192,21 @@ private:
     std::int32_t indicatorState_ = 0;
     std::uint8_t features_ = kRulerTicks;
     bool snaps_ = false;
+};
+
+// K_DepthRulerPane: the design window's ruler of the axis pointing out of its view, in a window
+// of its own.  On its first drawing value 0 lies at the middle of its length.
+class K_DepthRulerPane : public K_RulerPane {
+public:
+    void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
+
+private:
+    bool centred_ = false;
+};
+
+// K_RulerCornerPane: the small pane where a design window's rulers meet: a frame line along its
+// top and one 15 pixels from its right edge, with ":" beside it.
+class K_RulerCornerPane : public K_Pane {
+public:
+    void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
 };

@@ -5,9 +5,12 @@
 #include <algorithm>
 
 #include "app/controller.h"
+#include "core/array.h"
+#include "design/editor_window.h"
 #include "draw/port_win32.h"
 #include "model/ruler_record.h"
 #include "model/surface_undo_records.h"
+#include "model/undo.h"
 #include "model/view_record.h"
 #include "ui/event_utilities.h"
 
@@ -23,6 +26,24 @@ constexpr std::int32_t kIndicatorLength = 11;
 constexpr std::int32_t kLabelHeight = 9;
 constexpr std::int32_t kCellHeight = 6;
 constexpr RgbColor kEndBoxGrey{135 * 257, 135 * 257, 135 * 257};
+constexpr std::int32_t kMarkBandDepth = 7;
+// Live line modes of the window's track line.
+constexpr std::int32_t kLineErase = 0;
+constexpr std::int32_t kLineAnimate = 1;
+constexpr std::int32_t kLineShow = 2;
+constexpr std::int32_t kLineLeave = 3;
+constexpr std::int32_t kLineEnd = 4;
+
+constexpr std::int32_t CommandCode(char a, char b, char c, char d) {
+    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
+           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
+}
+constexpr std::int32_t kOriginCommand = CommandCode('O', 'R', 'G', 'N');
+constexpr std::int32_t kUndoCommand = CommandCode('U', 'N', 'D', 'O');
+
+Fixed Negated(Fixed value) {
+    return value == static_cast<Fixed>(0x80000000u) ? 0x7FFFFFFF : -value;
+}
 
 // Tick lengths by kind (major, minor, medium), one more pixel being drawn.
 std::int32_t TickLength(std::int16_t kind) {
@@ -55,10 +76,16 @@ void K_RulerPane::Init(std::int32_t creationFlags) {
         originRecord_->Init();
         originRecord_->SetKind(kRulerMarkOrigin);
         originRecord_->SetAxis(static_cast<std::uint8_t>(axis_));
+        originMark_ = new (std::nothrow) K_RulerMark(originRecord_);
     }
 }
 
 void K_RulerPane::Destroy() {
+    ForgetDraggedMark();
+    ClearGuideMarks();
+    delete originMark_;
+    delete rangeMark_;
+    originMark_ = rangeMark_ = nullptr;
     for (RulerRecord** owned : {&originRecord_, &rangeRecord_}) {
         if (!*owned) continue;
         DiscardRulerStepTargeting(*owned);
@@ -81,8 +108,65 @@ RulerRecord* K_RulerPane::EnsureRangeRecord() {
         rangeRecord_->Init();
         rangeRecord_->SetKind(kRulerMarkRange);
         rangeRecord_->SetAxis(static_cast<std::uint8_t>(axis_));
+        rangeMark_ = new (std::nothrow) K_RulerMark(rangeRecord_);
     }
     return rangeRecord_;
+}
+
+void K_RulerPane::SetRange(Fixed from, Fixed to) {
+    if (!EnsureRangeRecord()) return;
+    rangeRecord_->SetOriginH(from);
+    rangeRecord_->SetOriginV(to);
+    if (rangeMark_) rangeMark_->UpdatePixels(scale_);
+}
+
+void K_RulerPane::CentreOn(Fixed value) {
+    const Fixed half = scale_.ValueAtPixel(Length() / 2, kRulerDistance);
+    const std::int64_t start =
+        static_cast<std::int64_t>(value) - (Orientation() == kRulerVertical ? -half : half);
+    ScrollToValue(static_cast<Fixed>(std::clamp<std::int64_t>(start, -0x7FFFFFFF, 0x7FFFFFFF)));
+}
+
+void K_RulerPane::ClearGuideMarks() {
+    for (K_RulerMark* mark : guideMarks_)
+        if (mark != dragMark_) delete mark;
+    guideMarks_.clear();
+}
+
+void K_RulerPane::RefreshGuides() {
+    // A guide being dragged keeps its mark until the drag ends.
+    const bool keepDragged = dragMark_ && std::find(guideMarks_.begin(), guideMarks_.end(),
+                                                    dragMark_) != guideMarks_.end();
+    if (keepDragged) dragOwnsMark_ = true;
+    ClearGuideMarks();
+    std::vector<Fixed> positions;
+    for (std::int32_t i = 0; guideList_ && i < guideList_->Count(); ++i) {
+        auto* record = static_cast<RulerRecord*>(guideList_->PointerAt(i));
+        if (!record || record->Axis() != axis_) continue;
+        auto* mark = new (std::nothrow) K_RulerMark(record);
+        if (!mark) continue;
+        mark->UpdatePixels(scale_);
+        guideMarks_.push_back(mark);
+        positions.push_back(record->OriginH());
+    }
+    scale_.SetGuides(positions);
+}
+
+K_RulerMark* K_RulerPane::MarkAt(std::int32_t pixel) {
+    if (features_ & kRulerGuides)
+        for (K_RulerMark* mark : guideMarks_) {
+            mark->UpdatePixels(scale_);
+            if (mark->HitTest(pixel)) return mark;
+        }
+    if ((features_ & kRulerOriginMark) && originMark_) {
+        originMark_->UpdatePixels(scale_);
+        if (originMark_->HitTest(pixel)) return originMark_;
+    }
+    if ((features_ & kRulerRangeMark) && rangeMark_) {
+        rangeMark_->UpdatePixels(scale_);
+        if (rangeMark_->HitTest(pixel)) return rangeMark_;
+    }
+    return nullptr;
 }
 
 void K_RulerPane::SetOrientation(std::int32_t orientation) {
@@ -164,6 +248,7 @@ void K_RulerPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {
     const std::int32_t thickness = Thickness();
     const std::int32_t bandInset = (features_ & kRulerMarkBand) ? kBandDepth : 0;
     if (features_ & kRulerTicks) DrawTicks(thickness, bandInset);
+    if (features_ & kRulerMarkBand) DrawMarks(thickness);
     DrawEndBox();
     // The part beyond the world's last pixel.
     const std::int32_t limit = scale_.PixelLimit();
@@ -305,6 +390,10 @@ Fixed K_RulerPane::TrackPointer(std::int32_t* pixel, std::int32_t mode) {
 void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                             std::int32_t inside) {
     if (!IsPaneEnabled()) return;
+    if (dragging_ && dragMark_) {
+        TrackMarkDrag(Along(h, v), inside ? kDragMove : kDragOut);
+        return;
+    }
     if (!inside && !(modifiers & 1)) {
         std::int32_t pixel = pointerPixel_;
         TrackPointer(&pixel, kIndicatorHidden);
@@ -317,4 +406,314 @@ void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifie
 void K_RulerPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t) {
     const IntRect around{h - 8, v - 8, h + 8, v + 8};
     ShowHelpText(h, v, &around, "Rulers show object size.");
+}
+
+// ---- the marks -------------------------------------------------------------------------------
+
+void K_RulerPane::DrawMarkAt(std::int32_t kind, std::int32_t pixel, std::int32_t edge) {
+    const IntRect area = ContentRect();
+    const bool vertical = Orientation() == kRulerVertical;
+    // One line across the ruler's length, `width` wide centred on the pixel, `away` from e.
+    const auto line = [&](std::int32_t width, std::int32_t away) {
+        const std::int32_t from = pixel - width / 2;
+        const std::int32_t across = edge - away;
+        if (vertical)
+            PaintRect(IntRect{area.left + across, area.top + from, area.left + across + 1,
+                              area.top + from + width});
+        else
+            PaintRect(IntRect{area.left + from, area.top + across, area.left + from + width,
+                              area.top + across + 1});
+    };
+    if (kind == kRulerMarkGuide) {
+        const std::int32_t widths[] = {1, 3, 5, 7, 5, 3, 1};
+        for (std::int32_t i = 0; i < 7; ++i)
+            line(widths[i], i + 1);
+    } else if (kind == kRulerMarkOrigin) {
+        for (std::int32_t i = 0; i < 4; ++i) {
+            line(2 * i + 1, 2 * i + 1);
+            line(2 * i + 1, 2 * i + 2);
+        }
+    }
+}
+
+void K_RulerPane::DrawMarks(std::int32_t thickness) {
+    const auto colourOf = [&](const K_RulerMark* mark) {
+        SetForeColor(PortDepth() < 3 ? kBlackColor : mark->Record()->Colour());
+    };
+    const auto draw = [&](K_RulerMark* mark, bool on) {
+        if (!on || !mark || !mark->Record()) return;
+        mark->UpdatePixels(scale_);
+        std::int32_t first = mark->FirstPixel();
+        std::int32_t second = mark->SecondPixel();
+        if (dragging_ && mark == dragMark_)
+            mark->DraggedPixels(scale_, dragReference_, dragPixel_, &first, &second);
+        colourOf(mark);
+        if (mark->Kind() == kRulerMarkRange) {
+            const IntRect area = ContentRect();
+            const std::int32_t low = std::min(first, second);
+            const std::int32_t high = std::max(first, second);
+            if (Orientation() == kRulerVertical)
+                PaintRect(IntRect{area.left + thickness - kMarkBandDepth, area.top + low,
+                                  area.left + thickness, area.top + high});
+            else
+                PaintRect(IntRect{area.left + low, area.top + thickness - kMarkBandDepth,
+                                  area.left + high, area.top + thickness});
+            return;
+        }
+        DrawMarkAt(mark->Kind(), first, thickness);
+    };
+    draw(rangeMark_, (features_ & kRulerRangeMark) != 0);
+    draw(originMark_, (features_ & kRulerOriginMark) != 0);
+    for (K_RulerMark* mark : guideMarks_)
+        draw(mark, (features_ & kRulerGuides) != 0);
+    if (dragging_ && dragOwnsMark_ &&
+        std::find(guideMarks_.begin(), guideMarks_.end(), dragMark_) == guideMarks_.end())
+        draw(dragMark_, true);
+    SetForeColor(PortDepth() > 2 ? lineColour_ : kBlackColor);
+}
+
+// ---- dragging the marks ----------------------------------------------------------------------
+
+std::int32_t K_RulerPane::Along(std::int32_t h, std::int32_t v) const {
+    return Orientation() == kRulerVertical ? v : h;
+}
+
+bool K_RulerPane::InEndBox(std::int32_t pixel) const {
+    const std::int32_t end = std::min(Length(), scale_.PixelLimit());
+    return pixel >= end - kEndBoxLength && pixel < end;
+}
+
+bool K_RulerPane::LiveLine() const {
+    return (features_ & kRulerLiveLine) && dragMark_ && dragMark_->HitPart() != kMarkHitWhole;
+}
+
+void K_RulerPane::ShowLiveLine(std::int32_t pixel, std::int32_t mode) {
+    if (auto* window = dynamic_cast<K_EditorWindow*>(window_))
+        window->ShowRulerDrag(pixel, Orientation(), mode);
+}
+
+void K_RulerPane::ForgetDraggedMark() {
+    if (dragOwnsMark_ && dragMark_) {
+        // A new guide never listed takes its record with it.
+        if (dragMark_->Kind() == kRulerMarkGuide && dragMark_->Record() &&
+            (!guideList_ || guideList_->FindPointer(dragMark_->Record()) < 0))
+            dragMark_->Record()->Free();
+        delete dragMark_;
+    }
+    dragMark_ = nullptr;
+    dragOwnsMark_ = false;
+    dragging_ = false;
+}
+
+void K_RulerPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    if (!IsPaneEnabled() || dragging_) return;
+    ForgetDraggedMark();
+    const std::int32_t pixel = Along(h, v);
+    const std::int32_t across = Orientation() == kRulerVertical ? h : v;
+    const bool ctrl = (modifiers & kModifierCtrl) != 0;
+    if (InEndBox(pixel)) {
+        if ((features_ & kRulerOriginMark) && ctrl && originMark_) {
+            dragMark_ = originMark_;
+        } else if (features_ & kRulerGuides) {
+            RulerRecord* record = RulerRecord::New();
+            if (!record) return;
+            record->Init();
+            record->SetAxis(static_cast<std::uint8_t>(axis_));
+            record->SetKind(kRulerMarkGuide);
+            dragMark_ = new (std::nothrow) K_RulerMark(record);
+            if (!dragMark_) {
+                record->Free();
+                return;
+            }
+            dragOwnsMark_ = true;
+        }
+        if (dragMark_) dragMark_->SetHitPart(kMarkHitFirst);
+    } else if ((features_ & kRulerMarkBand) && across >= Thickness() - kMarkBandDepth) {
+        if (ctrl && rangeMark_ && (features_ & kRulerRangeMark)) {
+            dragMark_ = rangeMark_;
+            dragMark_->SetHitPart(kMarkHitWhole);
+        } else {
+            dragMark_ = MarkAt(pixel);
+        }
+    }
+    if (!dragMark_) return;
+    if ((modifiers & kModifierDoubleClick) && dragMark_ == rangeMark_) {
+        // The range applies to the selection (the design window's); no drag.
+        dragMark_->SetHitPart(0);
+        dragMark_ = nullptr;
+        return;
+    }
+    const std::int32_t part = dragMark_->HitPart();
+    std::int32_t at = pixel;
+    if (part == kMarkHitFirst || part == kMarkHitSecond) {
+        dragReference_ = dragMark_->RulerValue(part, FlipMode());
+    } else if (ctrl) {
+        const Fixed a = dragMark_->RulerValue(kMarkHitFirst, FlipMode());
+        const Fixed b = dragMark_->RulerValue(kMarkHitSecond, FlipMode());
+        const Fixed low = std::min(a, b);
+        dragReference_ =
+            static_cast<Fixed>(low + (static_cast<std::int64_t>(std::max(a, b)) - low) / 2);
+    } else {
+        std::int32_t snapped = pixel;
+        dragReference_ = scale_.SnapValueAtPixel(&snapped);
+    }
+    referencePixel_ = scale_.ValueToPixel(dragReference_, kRulerAbsolute);
+    scale_.SnapValueAtPixel(&at);
+    dragPixel_ = at;
+    dragging_ = true;
+    TrackMarkDrag(pixel, kDragPress);
+}
+
+void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase) {
+    std::int32_t p = pixel;
+    const Fixed value = scale_.SnapValueAtPixel(&p);
+    switch (phase) {
+        case kDragPress:
+            if (LiveLine()) {
+                ShowLiveLine(dragPixel_, kLineShow);
+                ShowLiveLine(dragPixel_, kLineAnimate);
+            }
+            return;
+        case kDragOut:
+            if (pixel < 0 || pixel >= Length()) {
+                if (LiveLine()) ShowLiveLine(dragPixel_, kLineLeave);
+                return;
+            }
+            [[fallthrough]];
+        case kDragMove:
+            if (!LiveLine()) {
+                dragPixel_ = p;
+            } else if (p == dragPixel_) {
+                ShowLiveLine(dragPixel_, kLineAnimate);
+            } else {
+                ShowLiveLine(dragPixel_, kLineErase);
+                dragPixel_ = p;
+                ShowLiveLine(dragPixel_, kLineErase);
+            }
+            if (GetHwnd()) Update(kUpdateFull);
+            return;
+        default:
+            break;
+    }
+    // The release.
+    if (LiveLine()) ShowLiveLine(dragPixel_, kLineEnd);
+    if (referencePixel_ == dragPixel_) {
+        dragMark_->SetHitPart(0);
+        if (GetHwnd()) Update(kUpdateFull);
+        return;
+    }
+    CommitMarkDrag(value, InEndBox(pixel));
+}
+
+void K_RulerPane::CommitMarkDrag(Fixed value, bool inEndBox) {
+    const std::int64_t moved = static_cast<std::int64_t>(value) - dragReference_;
+    Fixed offset = static_cast<Fixed>(std::clamp<std::int64_t>(moved, -0x7FFFFFFF, 0x7FFFFFFF));
+    if (FlipMode() != kRulerFlipNormal) offset = Negated(offset);
+    K_RulerMark* mark = dragMark_;
+    RulerRecord* record = mark->Record();
+    K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
+    auto* move = step ? static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRulerOrigin)) : nullptr;
+    if (!move) return;
+    move->SetPosition(offset);
+    move->SetGuide(static_cast<std::uint8_t>(mark->HitPart()), static_cast<std::uint8_t>(axis_),
+                   mark->Kind());
+    const bool listed =
+        std::find(guideMarks_.begin(), guideMarks_.end(), mark) != guideMarks_.end();
+    if (mark->Kind() == kRulerMarkGuide && !listed) {
+        auto* add = static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActAddGuide));
+        if (add) add->SetGuideList(guideList_);
+        record->SetColour(guideColour_);
+    } else if (mark->Kind() == kRulerMarkGuide && inEndBox) {
+        auto* remove = static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRemoveGuide));
+        if (remove) remove->SetGuideList(guideList_);
+        guideMarks_.erase(std::find(guideMarks_.begin(), guideMarks_.end(), mark));
+        dragOwnsMark_ = true;  // its record now belongs to the step
+    }
+    step->AttachTargetToAll(record, nullptr, kUndoKindRulers);
+    step->Run();
+    // Once listed, a new guide's record is the list's: only its temporary mark goes.
+    if (dragOwnsMark_ && (mark->Kind() != kRulerMarkGuide ||
+                          (guideList_ && guideList_->FindPointer(record) >= 0) || inEndBox)) {
+        delete mark;
+        dragMark_ = nullptr;
+        dragOwnsMark_ = false;
+    }
+    MarkMoved(record->Kind(), record);
+    if (dragMark_) {
+        dragMark_->UpdatePixels(scale_);
+        dragMark_->SetHitPart(0);
+    }
+}
+
+void K_RulerPane::MarkMoved(std::int32_t kind, RulerRecord* record) {
+    if (auto* window = dynamic_cast<K_EditorWindow*>(window_)) {
+        window->RulerMarkMoved(kind, record);
+        return;
+    }
+    if (kind == kRulerMarkGuide) RefreshGuides();
+    if (GetHwnd()) Update(kUpdateFull);
+}
+
+void K_RulerPane::MouseUp(std::int32_t h, std::int32_t v, std::int32_t) {
+    if (dragging_ && dragMark_) TrackMarkDrag(Along(h, v), kDragRelease);
+    if (dragMark_) dragMark_->SetHitPart(0);
+    dragging_ = false;
+    ForgetDraggedMark();
+    if (GetHwnd()) Update(kUpdateFull);
+}
+
+std::int32_t K_RulerPane::HandleCommand(std::int32_t code, std::int32_t) {
+    if (code == kOriginCommand) {
+        if (!originRecord_) return 0;
+        K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
+        auto* move =
+            step ? static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRulerOrigin)) : nullptr;
+        if (!move) return 0;
+        move->SetPosition(Negated(originRecord_->OriginH()));
+        move->SetGuide(kMarkHitFirst, static_cast<std::uint8_t>(axis_), kRulerMarkOrigin);
+        step->AttachTargetToAll(originRecord_, nullptr, kUndoKindRulers);
+        step->Run();
+        MarkMoved(kRulerMarkOrigin, originRecord_);
+        return 0;
+    }
+    if (code != kUndoCommand) return 0;
+    K_UndoStep* step = GetUndoStepOfKind(kUndoKindRulers);
+    if (!step) return 0;
+    K_Array* targets = NewArray(0, kPointerSize, 4);
+    if (!targets) return 0;
+    step->CollectTargets(kUndoKindRulers, targets);
+    auto* record =
+        targets->Count() > 0 ? static_cast<RulerRecord*>(targets->PointerAt(0)) : nullptr;
+    targets->Destroy();
+    if (!record || record->Axis() != axis_) return 0;
+    std::int32_t pixel = pointerPixel_;
+    TrackPointer(&pixel, kIndicatorHidden);
+    step->Invert();
+    step->Run();
+    MarkMoved(record->Kind(), record);
+    return 1;
+}
+
+// ---- the depth ruler and the corner ----------------------------------------------------------
+
+void K_DepthRulerPane::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
+    if (!centred_ && Length() > 0) {
+        centred_ = true;
+        CentreOn(0);
+    }
+    K_RulerPane::DrawContents(reason, h, v);
+}
+
+void K_RulerCornerPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {
+    const IntRect area = ContentRect();
+    EraseRect(area);
+    SetForeColor(kBlackColor);
+    MovePenTo(area.left, area.top);
+    DrawLineTo(area.right, area.top);
+    MovePenTo(area.right - 15, area.top);
+    DrawLineTo(area.right - 15, area.bottom);
+    SelectPortFont(125, 16, 0);
+    SetTextMode(kTextModeTransparent);
+    DrawCharAt(':', IntPoint{area.right - 12, (area.top + area.bottom) / 2 - 3 - 16});
+    SelectPortFont(0, 12, 0);
 }

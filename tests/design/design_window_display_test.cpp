@@ -14,8 +14,12 @@
 #include "core/array.h"
 #include "design/design_view.h"
 #include "design/design_window.h"
+#include "design/ruler_pane.h"
 #include "gui_harness.h"
 #include "model/object_node.h"
+#include "model/ruler_record.h"
+#include "model/surface_undo_records.h"
+#include "model/undo.h"
 #include "model/view_record.h"
 #include "model_test_support.h"
 #include "ui/window.h"
@@ -131,6 +135,41 @@ TEST_F(DesignWindowDisplay, ShowingAnObjectCentresOnItAndSelectsItUnlessLocked) 
     K_Array* selection = view_->SelectionList();
     ASSERT_EQ(selection->Count(), 1);
     EXPECT_EQ(selection->PointerAt(0), open);
+}
+
+// A guide pulled out of the horizontal ruler's end box joins the window's guide list, shows on
+// that ruler only, and the UNDO that only the ruler of its axis answers takes it away again.
+TEST_F(DesignWindowDisplay, AGuideDraggedFromTheRulerJoinsTheWindowsListAndUndoes) {
+    K_RulerPane* ruler = window_->HorizontalRuler();
+    K_RulerPane* vertical = window_->VerticalRuler();
+    ASSERT_NE(ruler, nullptr);
+    ASSERT_NE(vertical, nullptr);
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    HWND hwnd = static_cast<HWND>(ruler->GetHwnd());
+    const std::int32_t length = ruler->Length();
+    ASSERT_GT(length, 100);
+    const std::int32_t across = ruler->Thickness() - 3;
+    const Fixed expected = ruler->Ticks().ValueAtPixel(60, kRulerAbsolute);
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(length - 8, across));
+    SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, across));
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(60, across));
+    gui::PumpPending();
+
+    K_Array* guides = window_->GuideList();
+    ASSERT_EQ(guides->Count(), 1);
+    const auto* guide = static_cast<const RulerRecord*>(guides->PointerAt(0));
+    EXPECT_EQ(guide->Axis(), 1);
+    EXPECT_EQ(guide->OriginH(), expected);
+    EXPECT_EQ(ruler->GuideCount(), 1);
+    EXPECT_EQ(vertical->GuideCount(), 0);
+
+    const std::int32_t undo = FourCc('U', 'N', 'D', 'O');
+    EXPECT_EQ(vertical->HandleCommand(undo, 0), 0);
+    EXPECT_EQ(ruler->HandleCommand(undo, 0), 1);
+    gui::PumpPending();
+    EXPECT_EQ(guides->Count(), 0);
+    EXPECT_EQ(ruler->GuideCount(), 0);
+    BeginUndoStep(kUndoKindNone);
 }
 
 }  // namespace
