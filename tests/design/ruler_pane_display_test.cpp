@@ -94,11 +94,16 @@ TEST_F(RulerDisplay, MajorTicksAreLabelledAndTheEndBoxNamesTheAxis) {
     EXPECT_GT(labelPixels, 5);
     // The end box: framed, grey inside, with its letter.
     EXPECT_EQ(At(ruler, kLength - 15, 5), kBlack);
-    EXPECT_EQ(At(ruler, kLength - 2, 2), gui::Rgb(135, 135, 135));
+    // Grey 135 as this screen shows it (16- and 8-bit screens round it).
+    const std::uint32_t grey = At(ruler, kLength - 2, 2);
+    for (std::int32_t shift : {0, 8, 16}) {
+        const std::int32_t channel = static_cast<std::int32_t>((grey >> shift) & 0xFF);
+        EXPECT_NEAR(channel, 135, 12) << std::hex << grey;
+    }
     std::int32_t letter = 0;
     for (std::int32_t x = kLength - 14; x < kLength - 1; ++x)
         for (std::int32_t y = 1; y < 19; ++y)
-            if (At(ruler, x, y) != gui::Rgb(135, 135, 135)) ++letter;
+            if (At(ruler, x, y) != grey) ++letter;
     EXPECT_GT(letter, 3);
 }
 
