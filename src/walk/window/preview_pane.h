@@ -42,7 +42,8 @@ public:
     void MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                    std::int32_t inside) override;
 
-    // The fit scale from the pane's rectangle and the object (the spec's ViewChanged).
+    // The fit scale from the pane's rectangle and the object, taken again whenever the pane's
+    // size changes.
     void ViewChanged();
     // Shows a white box of that half size (whole units) with a letter glyph on each face; the
     // box and its holder belong to the pane.  0; -1 for a half size outside 1 to 16383; -3
