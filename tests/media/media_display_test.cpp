@@ -1,10 +1,15 @@
 // Path movies recorded through the protocol under Wine: a pane that paints each placement of
 // the observer differently, drawn into real off-screens and written as FLI and FLC files, read
-// back frame by frame against the pixels GetDIBits gives for each placement at 8 bits.
+// back frame by frame against the pixels GetDIBits gives for each placement at 8 bits.  The
+// movies and those pixels also go to pillow_readback/, where movie_pillow_readback.py reads the
+// files with Pillow, a reader that is not ours.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/settings.h"
@@ -21,6 +26,26 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+void WriteFile(const std::string& path, const void* bytes, std::size_t n) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(n));
+}
+
+// A movie and what each of its frames must show, for the Pillow read-back: the header line
+// (width, height, frames, milliseconds a frame) and the frames' pixels as red, green, blue.
+void WriteForPillow(const std::string& name, const Bytes& movie, std::int32_t width,
+                    std::int32_t height, std::int32_t frames, std::int32_t milliseconds,
+                    const Bytes& pixels) {
+    const std::string folder = "pillow_readback/";
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + name, movie.data(), movie.size());
+    const std::string stem = folder + name.substr(0, name.find('.'));
+    const std::string header = std::to_string(width) + " " + std::to_string(height) + " " +
+                               std::to_string(frames) + " " + std::to_string(milliseconds) + "\n";
+    WriteFile(stem + ".expect", header.data(), header.size());
+    WriteFile(stem + ".rgb", pixels.data(), pixels.size());
+}
 
 constexpr RgbColor kPaints[] = {{0xFFFF, 0, 0},      {0, 0xFFFF, 0},          {0, 0, 0xFFFF},
                                 {0xFFFF, 0xFFFF, 0}, {0, 0xFFFF, 0xFFFF},     {0xFFFF, 0, 0xFFFF},
@@ -113,9 +138,11 @@ protected:
 
 TEST_F(MediaDisplay, AnimatorMoviesHoldEveryPlacementAsDrawn) {
     struct Case {
-        std::int32_t width, height, rate, magic, speed;
+        std::int32_t width, height, rate, magic, speed, milliseconds;
+        const char* name;
     };
-    for (const Case& c : {Case{320, 200, 10, 0xAF11, 7}, Case{150, 90, 15, 0xAF12, 66}}) {
+    for (const Case& c : {Case{320, 200, 10, 0xAF11, 7, 100, "animator_fli.fli"},
+                          Case{150, 90, 15, 0xAF12, 66, 66, "animator_flc.flc"}}) {
         SCOPED_TRACE(c.width);
         observer_->ClearViewpoints();
         AddViewpoints(6);
@@ -141,8 +168,13 @@ TEST_F(MediaDisplay, AnimatorMoviesHoldEveryPlacementAsDrawn) {
         const Decoded d = DecodeFlc(bytes);
         ASSERT_EQ(d.frames.size(), 7u);
         const IntRect rect{0, 0, c.width, c.height};
-        for (std::int32_t i = 0; i < 7; ++i)
-            EXPECT_EQ(ToRgb(d.frames[i], d.palettes[i]), Expected(i % 6, rect)) << "frame " << i;
+        Bytes placements;
+        for (std::int32_t i = 0; i < 7; ++i) {
+            const Bytes expected = Expected(i % 6, rect);
+            EXPECT_EQ(ToRgb(d.frames[i], d.palettes[i]), expected) << "frame " << i;
+            if (i < 6) placements.insert(placements.end(), expected.begin(), expected.end());
+        }
+        WriteForPillow(c.name, bytes, c.width, c.height, 6, c.milliseconds, placements);
     }
 }
 
