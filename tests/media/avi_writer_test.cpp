@@ -201,7 +201,9 @@ TEST_F(AviWriter, WritesUncompressedFramesAtTheFrameWidthWithKeyFramesEvery7) {
     }
     EXPECT_EQ(keys, (std::vector<int>{0, 7, 14, 21, 28}));
     EXPECT_TRUE(HeadlessAlertTexts().empty());
-    DeleteFileA("movtest.AVI");
+    // Kept for avi_ffprobe_readback, which reads it with a reader that is not ours.
+    CreateDirectoryA("avi_readback", nullptr);
+    EXPECT_TRUE(MoveFileExA("movtest.AVI", "avi_readback\\movtest.avi", MOVEFILE_REPLACE_EXISTING));
 }
 
 TEST_F(AviWriter, AFileThatDoesNotOpenAlertsOnceAndReachesNoStream) {
