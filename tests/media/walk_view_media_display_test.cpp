@@ -25,7 +25,9 @@
 #include "gui_harness.h"
 #include "media/walk_view_media.h"
 #include "model/model_object.h"
+#include "program_process.h"
 #include "quake/export_command.h"
+#include "ui_display_support.h"
 #include "walk/observer.h"
 #include "walk/window/walk_view_export.h"
 #include "walk/window/walk_view_pane.h"
@@ -88,6 +90,27 @@ std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 
 std::uint16_t Le16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+// The document frame as the export command sees it, with the settings step confirmed (the option
+// dialogs have tests of their own).
+class ConfirmingExportFrame : public ExportFrame {
+public:
+    explicit ConfirmingExportFrame(K_SceneHost* host) : host_(host) {}
+    K_SceneHost* Host() override { return host_; }
+    std::string Title() override { return "room"; }
+    bool WasSaved() override { return false; }
+    ExportFrameMemory& Memory() override { return memory_; }
+    std::int32_t RunSettingsStep(std::int32_t, std::int32_t) override { return 1; }
+
+private:
+    K_SceneHost* host_;
+    ExportFrameMemory memory_;
+};
+
+HWND ShownSaveDialog(const char* title) {
+    HWND dialog = FindWindowA("#32770", title);
+    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
 }
 
 class WalkViewMedia : public ::testing::Test {
@@ -254,6 +277,40 @@ TEST_F(WalkViewMedia, MoviesOfThePathHaveTheirHeaders) {
     // The view's aids are back once the recording ends.
     EXPECT_FALSE(walk_->View()->IsRecording());
     EXPECT_EQ(alerts.Dismissed(), 0);
+}
+
+TEST_F(WalkViewMedia, TheExportCommandWritesTheChosenSnapshotAndNothingWhenCancelled) {
+    K_ExportSettings* settings = Settings();
+    settings->pictureSizePreset = 6;
+    settings->pictureRect = IntRect{0, 0, 64, 48};  // the preset wins
+    settings->colourDepth = 8;
+    ConfirmingExportFrame frame(document_);
+    const char* title = FindExportKind(20).title;
+    const fs::path chosen = folder_ / "chosen.BMP";
+
+    WhenShown cancel(
+        [title] { return ShownSaveDialog(title); },
+        [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+    EXPECT_EQ(RunExportCommand(frame, 1, 20, nullptr), kChooseCancelled);
+    EXPECT_TRUE(cancel.Acted());
+    EXPECT_TRUE(fs::is_empty(folder_));
+
+    WhenShown choose([title] { return ShownSaveDialog(title); },
+                     [&chosen](HWND dialog) {
+                         HWND name = gui::FileNameField(dialog);
+                         ASSERT_NE(name, nullptr);
+                         SetWindowTextA(name, chosen.string().c_str());
+                         SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+                     });
+    EXPECT_EQ(RunExportCommand(frame, 1, 20, nullptr), 0);
+    EXPECT_TRUE(choose.Acted());
+    const std::vector<std::uint8_t> bmp = FileBytes(chosen);
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(Le32(bmp, 18), 320u);
+    EXPECT_EQ(Le32(bmp, 22), 200u);
+    EXPECT_EQ(Le16(bmp, 28), 8);
+    EXPECT_EQ(frame.Memory().snapshotBase, "chosen");
 }
 
 }  // namespace
