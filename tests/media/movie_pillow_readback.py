@@ -1,6 +1,7 @@
 """Reads back the FLI and FLC files that media_display_test wrote with Pillow and compares each
-frame with the .rgb file beside it (the pixels GetDIBits gave for that placement at 8 bits),
-the frame count and each frame's duration with the .expect file."""
+frame with the .rgb file beside it (the pixels GetDIBits gave for that placement at 8 bits;
+without one, the frames are only decoded), the frame count and each frame's duration with the
+.expect file."""
 import os
 import pathlib
 import sys
@@ -19,7 +20,8 @@ def import_pillow():
 def check(movie, expect_path):
     from PIL import Image
     width, height, frames, duration = map(int, expect_path.read_text().split())
-    want = expect_path.with_suffix(".rgb").read_bytes()
+    pixels = expect_path.with_suffix(".rgb")
+    want = pixels.read_bytes() if pixels.exists() else None
     frame_bytes = width * height * 3
     problems = []
     with Image.open(movie) as image:
@@ -32,7 +34,7 @@ def check(movie, expect_path):
             if image.info.get("duration") != duration:
                 problems.append(f"frame {index}: duration {image.info.get('duration')}")
             got = image.convert("RGB").tobytes()
-            if got != want[index * frame_bytes:(index + 1) * frame_bytes]:
+            if want is not None and got != want[index * frame_bytes:(index + 1) * frame_bytes]:
                 problems.append(f"frame {index}: pixels differ")
     return problems
 

@@ -252,6 +252,11 @@ TEST_F(WalkViewMedia, MoviesOfThePathHaveTheirHeaders) {
     EXPECT_GT(Le16(fli, 6), 1);
     EXPECT_EQ(Le16(fli, 8), 320);
     EXPECT_EQ(Le16(fli, 10), 200);
+    // For movie_pillow_readback: decoded by Pillow, frame by frame, at 10 frames a second.
+    fs::create_directories("pillow_readback");
+    fs::copy_file(folder_ / "path.FLI", "pillow_readback/walk_path.fli",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream("pillow_readback/walk_path.expect") << "320 200 " << Le16(fli, 6) << " 100\n";
 
     // At another size: an FLC.
     Settings()->pictureRect = IntRect{0, 0, 160, 120};
