@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compilers/common/compiler_report.h"
+#include "netpbm_tools.h"
 
 namespace {
 
@@ -261,4 +262,40 @@ TEST_F(LbmPictureTest, WriterRefusesSidesTheHeaderCannotHold) {
     EXPECT_FALSE(WriteLbmPicture(kPath, &pixel, 0, 1, palette.data()));
     EXPECT_FALSE(WriteLbmPicture(kPath, &pixel, 70000, 1, palette.data()));
     EXPECT_NE(gLog.find("Can't write an LBM picture of 0 x 1!"), std::string::npos);
+}
+
+// Debian's netpbm reads what the writer writes, padded or not, and writes bit-plane files the
+// reader names as not built.
+TEST_F(LbmPictureTest, NetpbmReadsWrittenPicturesAndWritesPlanesTheReaderRefuses) {
+    if (!netpbm::Have("ilbmtoppm") || !netpbm::Have("ppmtoilbm"))
+        GTEST_SKIP() << "netpbm is not installed";
+    const std::vector<std::uint8_t> palette = TestPalette();
+    for (auto [width, height] : {std::pair{4, 2}, std::pair{3, 2}}) {
+        SCOPED_TRACE(width);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(10 * i + 3);
+        ASSERT_TRUE(WriteLbmPicture(kPath, pixels.data(), width, height, palette.data()));
+        ASSERT_TRUE(netpbm::Run("ilbmtoppm", "", kPath, "lbm_picture_test.ppm"));
+        const netpbm::Picture read = netpbm::ReadPpm("lbm_picture_test.ppm");
+        EXPECT_EQ(read.width, width);
+        EXPECT_EQ(read.height, height);
+        std::vector<std::uint8_t> expected;
+        for (std::uint8_t index : pixels)
+            expected.insert(expected.end(), palette.begin() + 3 * index,
+                            palette.begin() + 3 * index + 3);
+        EXPECT_EQ(read.rgb, expected);
+    }
+
+    netpbm::Picture sixteen{8, 2, {}};
+    for (int i = 0; i < 16; ++i)
+        sixteen.rgb.insert(sixteen.rgb.end(), {static_cast<std::uint8_t>(i * 16),
+                                               static_cast<std::uint8_t>(255 - i * 16), 0});
+    ASSERT_TRUE(netpbm::WritePpm("lbm_picture_test.ppm", sixteen));
+    ASSERT_TRUE(netpbm::Run("ppmtoilbm", "-fixplanes 4", "lbm_picture_test.ppm", kPath));
+    LbmPicture picture;
+    EXPECT_FALSE(ReadLbmPicture(kPath, &picture));
+    EXPECT_NE(gLog.find("MungeBitPlanes4 not rewritten!"), std::string::npos) << gLog;
+    EXPECT_TRUE(picture.pixels.empty());
+    std::remove("lbm_picture_test.ppm");
 }

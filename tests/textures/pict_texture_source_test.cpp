@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/path.h"
 #include "draw/color_cube.h"
 #include "draw/offscreen.h"
+#include "netpbm_tools.h"
 #include "textures/texture_item.h"
 
 namespace {
@@ -100,6 +102,25 @@ TEST_F(PictTextureTest, TexturesTakePowerOfTwoSidesOfTheFrameAndAreWhite) {
     IntRect bounds;
     item_->GetImageBounds(&bounds, 0);
     EXPECT_EQ(bounds, (IntRect{0, 0, 32767, 32767}));
+}
+
+// Pictures from Debian's netpbm, an independent writer of the format.
+TEST_F(PictTextureTest, NetpbmPicturesTakeTheSidesOfTheirFrames) {
+    if (!netpbm::Have("ppmtopict")) GTEST_SKIP() << "netpbm is not installed";
+    for (auto [width, height, held] : {std::tuple{100, 60, IntRect{0, 0, 128, 64}},
+                                       std::tuple{2000, 10, IntRect{0, 0, 1024, 16}}}) {
+        SCOPED_TRACE(width);
+        netpbm::Picture picture{width, height, {}};
+        picture.rgb.assign(static_cast<std::size_t>(width * height * 3), 0x80);
+        ASSERT_TRUE(netpbm::WritePpm("pictsrc.ppm", picture));
+        ASSERT_TRUE(netpbm::Run("ppmtopict", "", "pictsrc.ppm", kPictPath));
+        K_Path path = {};
+        path.SetText(kPictPath);
+        ASSERT_EQ(item_->LoadFile(path, nullptr), 0);
+        EXPECT_EQ(HeldRect(), held);
+        item_->UnloadImage();
+    }
+    std::remove("pictsrc.ppm");
 }
 
 TEST_F(PictTextureTest, TheIconKeepsTheImagesProportionsAndNamesItsSize) {
