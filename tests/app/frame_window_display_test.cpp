@@ -17,6 +17,7 @@
 #include "app/document_frame.h"
 #include "app/frame_geometry.h"
 #include "app/frame_window.h"
+#include "app/printer_port.h"
 #include "app/subsystems.h"
 #include "app_display_support.h"
 #include "draw/port_win32.h"
@@ -415,3 +416,21 @@ TEST_F(FrameDisplay, DroppedFilesOpenInOrderAndUndeliverablePathsAreSkipped) {
 }
 
 }  // namespace
+
+TEST_F(FrameDisplay, TheFramesPrinterPortFollowsTheDefaultPrinter) {
+    auto* frame = new K_SceneFrame;
+    ASSERT_EQ(frame->Init(kOpenNewAtStartup, nullptr, 1), 1);
+    SetStartupFrame(frame);
+    ASSERT_EQ(frame->Show(0), 0);
+    auto* port = static_cast<K_PrinterPort*>(frame->PrinterPort());
+    ASSERT_NE(port, nullptr);
+    // Wine's test prefix has no printer: the frame is made all the same.
+    EXPECT_EQ(port->HasDefaultPrinter(), 0);
+    HWND window = Hwnd(frame->Hwnd());
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", "Test Printer,wineps.drv,FILE:"));
+    SendMessageA(window, WM_WININICHANGE, 0, 0);
+    EXPECT_EQ(port->HasDefaultPrinter(), 1);
+    WriteProfileStringA("windows", "device", nullptr);
+    SendMessageA(window, WM_WININICHANGE, 0, 0);
+    EXPECT_EQ(port->HasDefaultPrinter(), 0);
+}

@@ -29,6 +29,7 @@
 #include "model/walk_face.h"
 #include "raster/raster.h"
 #include "recording_shell.h"
+#include "scripted_printer_device.h"
 #include "ui/tool_tip_window.h"
 #include "ui_display_support.h"
 #include "walk/camera.h"
@@ -520,9 +521,13 @@ TEST_F(WalkViewOutput, ABandedPrintEqualsTheRenderAndTheFlagsComeBack) {
     EXPECT_EQ(pane_->HandleCommand(0x50524E54, 0), 1);
     EXPECT_EQ(white.PixelAt(200, 150), 0xFFFFFFu);
     EXPECT_EQ(camera_->GetRenderFlags(0xFFFFFFFFu), flags);
-    // A port without a device prints nothing.
+    // Without a device the job's print dialog runs; cancelled, nothing is printed.
     port->AttachDevice(nullptr, IntRect{});
+    ScriptedPrinterDevice cancelling;
+    SetPrinterDevice(&cancelling);
     EXPECT_EQ(pane_->HandleCommand(0x50524E54, 0), 1);
+    SetPrinterDevice(nullptr);
+    EXPECT_EQ(cancelling.dialogsShown, 1);
     EXPECT_EQ(port->PagesStarted(), 1);
 }
 
