@@ -67,8 +67,7 @@ void SetWalkPictWriter(WalkPictWriter writer) {
 
 void K_WalkViewPane::Print() {
     K_Drawable* printer = OwnerWindow() ? OwnerWindow()->GetFramePrinter() : nullptr;
-    // A port without a device has no page to print on.
-    if (!printer || !printer->GetDC(nullptr)) return;
+    if (!printer) return;
     printing_ = 1;
     DrawToPort(printer);
     printing_ = 0;
