@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/document.h"
@@ -13,6 +14,7 @@
 #include "media/option_set.h"
 #include "quake/export_command.h"
 #include "ui_display_support.h"
+#include "walk/observer.h"
 
 namespace {
 
@@ -171,6 +173,50 @@ TEST_F(OptionDialogDisplay, MovieFramesRateAndRunningTime) {
     });
     EXPECT_EQ(RunOptionSet(document_, 22, 1), 1);
     EXPECT_EQ(Settings()->frameRate, 8);
+}
+
+TEST_F(OptionDialogDisplay, TypedFramesAreClampedToTheSavedViewpoints) {
+    K_Observer* observer = document_->Observer();
+    for (int i = 0; i < 5; ++i)
+        observer->RecordViewpoint();
+    Settings()->frameRate = 10;
+    struct Case {
+        const char *first, *last;
+        std::uint16_t storedFirst, storedLast;
+    };
+    for (const Case& c : {Case{"0", "9", 0, 4}, Case{"4", "2", 3, 3}}) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.last);
+        Settings()->firstFrame = 0;
+        Settings()->lastFrame = 4;
+        WhenShown shown(ShownDialog, [&c](HWND dialog) {
+            HWND first = NthChild(dialog, "Edit", 2);  // width, height, first, last, rate
+            HWND last = NthChild(dialog, "Edit", 3);
+            HWND rate = NthChild(dialog, "Edit", 4);
+            ASSERT_NE(rate, nullptr);
+            TypeAndLeave(first, c.first, last);
+            TypeAndLeave(last, c.last, rate);
+            PressDialogButton(dialog, "OK");
+        });
+        EXPECT_EQ(RunOptionSet(document_, 22, 1), 1);
+        EXPECT_EQ(Settings()->firstFrame, c.storedFirst);
+        EXPECT_EQ(Settings()->lastFrame, c.storedLast);
+    }
+}
+
+TEST_F(OptionDialogDisplay, TheRunningTimeFollowsTheViewpointsAndRate) {
+    K_Observer* observer = document_->Observer();
+    for (int i = 0; i < 50; ++i)
+        observer->RecordViewpoint();
+    Settings()->frameRate = 10;
+    Settings()->firstFrame = 0;
+    Settings()->lastFrame = 49;
+    std::string shownText;
+    WhenShown shown(ShownDialog, [&shownText](HWND dialog) {
+        shownText = DialogLabelText(dialog, "/sec");
+        PressDialogButton(dialog, "Cancel");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 22, 1), 0);
+    EXPECT_EQ(shownText, "/sec   (0:05.0 minutes)");
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "ui_display_support.h"
 
+#include <cstring>
+
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "gui_harness.h"
@@ -149,13 +151,13 @@ void PressKey(HWND window, WPARAM key) {
     PostMessageA(window, WM_KEYUP, key, 0xC0000001);
 }
 
-std::string DialogLabelText(HWND dialog) {
+std::string DialogLabelText(HWND dialog, const char* part) {
     HWND paneWindow = FindChild(dialog, "Torvex:PaneProc", nullptr);
     auto* pane = paneWindow ? reinterpret_cast<K_Pane*>(GetWindowLongPtrA(paneWindow, 0)) : nullptr;
     K_ControlList* controls = pane ? pane->Controls() : nullptr;
     for (std::int32_t i = 0; controls && i < controls->Count(); ++i)
         if (auto* label = dynamic_cast<K_TextLabel*>(controls->ControlAt(i));
-            label && label->Text())
+            label && label->Text() && (!part || std::strstr(label->Text(), part)))
             return label->Text();
     return "";
 }

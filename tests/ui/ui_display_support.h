@@ -99,8 +99,9 @@ HWND FindChild(HWND parent, const char* className, const char* text);
 HWND DialogButton(HWND dialog, const char* title);
 // Clicks the dialog's button of that title (a test failure when there is none).
 void PressDialogButton(HWND dialog, const char* title);
-// The text of the first label of the dialog's pane that holds one ("" when none).
-std::string DialogLabelText(HWND dialog);
+// The text of the first label of the dialog's pane that holds one, or that holds `part` when
+// given ("" when none).
+std::string DialogLabelText(HWND dialog, const char* part = nullptr);
 RECT ClientOnScreen(HWND window);
 RECT RectInParent(HWND child);
 void ExpectRect(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom);
