@@ -130,6 +130,8 @@ public:
     void CancelDrag();
     // The info palette's fields for the current tool (reset 1: the default fields).
     void ShowInfoFields(std::int32_t reset);
+    // The info palette's values for the pointer at the pixel (the drag's anchor while dragging).
+    void ShowPointerInfo(IntPoint pixel);
     void SetTickLists(K_Array* horizontal, K_Array* vertical);
     void SetGuideMarks(K_Array* horizontalGuides, K_Object* horizontalOrigin,
                        K_Array* verticalGuides, K_Object* verticalOrigin);

@@ -12,6 +12,7 @@
 #include "core/cursor.h"
 #include "design/edit_view.h"
 #include "design/editor_window.h"
+#include "design/info_palette.h"
 #include "design/tool_codes.h"
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
@@ -167,6 +168,19 @@ void K_EditView::ShowInfoFields(std::int32_t reset) {
     const std::vector<std::int16_t> fields =
         InfoFieldsFor(moment, tool_, coordinateMode_, depthAxis, kind);
     if (window_) window_->SetInfoFields(fields);
+    if (K_InfoPalette* palette = window_ ? window_->InfoPalette() : nullptr)
+        palette->SetLayout(fields);
+}
+
+void K_EditView::ShowPointerInfo(IntPoint pixel) {
+    K_InfoPalette* palette = window_ ? window_->InfoPalette() : nullptr;
+    if (!palette || !record_) return;
+    const FixedPoint2 world = DragPointToWorld(pixel);
+    InfoRecord info;
+    info.current = record_->ProjectPlanePoint(1, world.x, world.y);
+    info.anchor = dragState_ == kDragNone ? info.current : anchor_;
+    info.secondAnchor = info.anchor;
+    palette->UpdateValues(info);
 }
 
 // ---- mouse events -----------------------------------------------------------------------------
@@ -237,6 +251,7 @@ void K_EditView::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifier
         // Twice for the select tool: a resting pointer leaves its outline as it is.
         if (tool_ == kToolSelect) RunTracking(tracking.move, at.h, at.v, modifiers, phase);
     }
+    if (dropZone_ == kZoneView) ShowPointerInfo(CurrentPoint());
     if (viewFlags_ & kViewStatusStrips) ShowAnchorStrip(h, v, 0);
     if (viewFlags_ & kViewLabelStrip) ShowLabelStrip(h, v, 0);
     if (viewFlags_ & kViewStatusStrips) ShowStatus(h, v, 0);

@@ -181,7 +181,7 @@ K_Object* K_EditorWindow::CreatePane(K_Object*, std::int32_t kind) {
 }
 
 void K_EditorWindow::BindSharedParts() {
-    // The info palette and the slice list are not made by this program yet.
+    // The slice list is not made by this program yet.
     BindColourBar();
     if (Kind() != kTumbleEditorKind && layerList_) BindLayerList();
     for (K_ToolPalette* palette :

@@ -23,6 +23,7 @@
 
 class K_Array;
 class K_ButtonStripPane;
+class K_InfoPalette;
 class K_BlankPane;
 class K_ButtonGroup;
 class K_EditView;
@@ -234,6 +235,8 @@ public:
     // ---- the window's parts ----
     K_EditView* View() const { return view_; }
     ViewRecord* ViewRecordOfView() const { return viewRecord_; }
+    // The document's object info palette (pane kind 9), or null.  Win32.
+    K_InfoPalette* InfoPalette() const;
     K_RulerPane* HorizontalRuler() const { return horizontalRuler_; }
     K_RulerPane* VerticalRuler() const { return verticalRuler_; }
     K_BlankPane* BlankPane() const { return blankPane_; }

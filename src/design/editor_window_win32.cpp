@@ -2,6 +2,7 @@
 // palette panes and layers palette it makes for its document, their places, and the relays to
 // the view.
 #include "design/editor_window.h"
+#include "design/info_palette.h"
 
 #include <windows.h>
 
@@ -277,9 +278,13 @@ K_Object* K_EditorWindow::MakeSharedPane(std::int32_t kind) {
             if (bar) bar->Init(0);
             return bar;
         }
+        case kInfoPaletteKind: {
+            auto* palette = new (std::nothrow) K_InfoPalette;
+            if (palette) palette->Init(0);
+            return palette;
+        }
         default:
-            // The object info palette (9) and the slice list (26) are not part of this program
-            // yet.
+            // The slice list (26) is not part of this program yet.
             return nullptr;
     }
 }
@@ -287,6 +292,12 @@ K_Object* K_EditorWindow::MakeSharedPane(std::int32_t kind) {
 void K_EditorWindow::BindColourBar() {
     auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind));
     if (bar) bar->AttachSceneHostDefaults(this, dynamic_cast<K_SceneHost*>(NextHandler()));
+    // The info palette follows the active window as the colour bar does.
+    if (K_InfoPalette* palette = InfoPalette()) palette->SetWindow(this);
+}
+
+K_InfoPalette* K_EditorWindow::InfoPalette() const {
+    return dynamic_cast<K_InfoPalette*>(SharedPart(kInfoPaletteKind));
 }
 
 RgbColor K_EditorWindow::CurrentColour() const {

@@ -14,6 +14,7 @@
 #include "core/array.h"
 #include "design/design_view.h"
 #include "design/design_window.h"
+#include "design/info_palette.h"
 #include "design/ruler_pane.h"
 #include "gui_harness.h"
 #include "model/object_node.h"
@@ -170,6 +171,41 @@ TEST_F(DesignWindowDisplay, AGuideDraggedFromTheRulerJoinsTheWindowsListAndUndoe
     EXPECT_EQ(guides->Count(), 0);
     EXPECT_EQ(ruler->GuideCount(), 0);
     BeginUndoStep(kUndoKindNone);
+}
+
+TEST_F(DesignWindowDisplay, TheInfoPaletteShowsThePointerAndRedrawsOnlyWhatChanged) {
+    K_InfoPalette* palette = window_->InfoPalette();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->Window(), window_);
+    // The pointer's layout names field 4 (x) in a Top or Bottom view.
+    window_->ChangeViewKind(2);
+    gui::PumpPending();
+    palette->SetLayout({4, 5});
+    InfoRecord pointer;
+    pointer.current = FixedVector3{0x18000, 0x20000, 0};
+    palette->UpdateValues(pointer);
+    EXPECT_EQ(palette->FieldText(4), "-1.5m");
+    EXPECT_EQ(palette->FieldText(5), " 2m");
+    const std::int32_t drawn = palette->TextsDrawn();
+    palette->UpdateValues(pointer);
+    EXPECT_EQ(palette->TextsDrawn(), drawn);
+    pointer.force = 1;
+    palette->UpdateValues(pointer);
+    EXPECT_EQ(palette->TextsDrawn(), drawn + 2);
+
+    // A real pointer move over the view updates the fields the view's layout shows.
+    HWND hwnd = static_cast<HWND>(view_->GetHwnd());
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const IntPoint at{client.right / 3, client.bottom / 3};
+    SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.h, at.v));
+    gui::PumpPending();
+    EXPECT_NE(palette->Layout().size(), 0u);
+    const FixedPoint2 under = view_->ScreenToWorld(at.h, at.v, kPanePoint);
+    const FixedVector3 world = view_->Record()->ProjectPlanePoint(1, under.x, under.y);
+    // Within a grid step of the point under the pointer (drags snap).
+    EXPECT_NE(palette->FieldValue(4), 0x18000);
+    EXPECT_NEAR(palette->FieldValue(4), world.x, 0x10000);
 }
 
 }  // namespace
