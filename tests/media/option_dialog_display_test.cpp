@@ -62,6 +62,17 @@ std::string CurrentItemText(HWND combo) {
     return text;
 }
 
+// The dialog's n-th combo box; without one, a failure and "Cancel", so that the dialog's modal
+// loop ends.
+HWND ComboOrCancel(HWND dialog, int n) {
+    HWND combo = NthChild(dialog, "ComboBox", n);
+    if (!combo) {
+        ADD_FAILURE() << "no combo box " << n;
+        PressDialogButton(dialog, "Cancel");
+    }
+    return combo;
+}
+
 bool IsChecked(HWND dialog, const char* title) {
     HWND button = DialogButton(dialog, title);
     return button && SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -244,8 +255,8 @@ TEST_F(OptionDialogDisplay, ViewsLoadFromTheFirstNonZeroAxisAndStoreTheirUnitAxi
         SCOPED_TRACE(c.shown);
         Settings()->viewDirection = c.stored;
         WhenShown shown(ShownDialog, [&](HWND dialog) {
-            HWND view = NthChild(dialog, "ComboBox", 0);
-            ASSERT_NE(view, nullptr);
+            HWND view = ComboOrCancel(dialog, 0);
+            if (!view) return;
             EXPECT_EQ(CurrentItemText(view), c.shown);
             // The DXF 2-D dialog hands the keyboard focus to its view list.
             if (c.code == 2) {
@@ -262,8 +273,8 @@ TEST_F(OptionDialogDisplay, AnUnknownFillShowsNoItemAndOkStoresZero) {
     Settings()->fillColour = 7;
     Settings()->blackFrame = 1;
     WhenShown shown(ShownDialog, [](HWND dialog) {
-        HWND fill = NthChild(dialog, "ComboBox", 1);  // after the view list
-        ASSERT_NE(fill, nullptr);
+        HWND fill = ComboOrCancel(dialog, 1);  // after the view list
+        if (!fill) return;
         EXPECT_EQ(SendMessageA(fill, CB_GETCOUNT, 0, 0), 3);
         EXPECT_EQ(CurrentItemText(fill), "");
         EXPECT_EQ(DialogLabelText(dialog), "Export Options: Claris CAD");
@@ -277,8 +288,8 @@ TEST_F(OptionDialogDisplay, AnUnknownFillShowsNoItemAndOkStoresZero) {
 
     Settings()->fillColour = 3;
     WhenShown white(ShownDialog, [](HWND dialog) {
-        HWND fill = NthChild(dialog, "ComboBox", 1);
-        ASSERT_NE(fill, nullptr);
+        HWND fill = ComboOrCancel(dialog, 1);
+        if (!fill) return;
         EXPECT_EQ(CurrentItemText(fill), "White");
         ChooseItem(fill, 1);  // "None"
         PressDialogButton(dialog, "OK");
@@ -348,8 +359,8 @@ TEST_F(OptionDialogDisplay, PublishTexturesTurnsTheFormatListOffAndOnAgain) {
     Settings()->optimiseSpaces = 0;
     WhenShown shown(ShownDialog, [](HWND dialog) {
         EXPECT_EQ(WindowTextOf(dialog), "Publish VRML 1.0");
-        HWND format = NthChild(dialog, "ComboBox", 0);
-        ASSERT_NE(format, nullptr);
+        HWND format = ComboOrCancel(dialog, 0);
+        if (!format) return;
         EXPECT_EQ(CurrentItemText(format), "PNG");
         EXPECT_TRUE(IsWindowEnabled(format));
         EXPECT_TRUE(IsChecked(dialog, "Publish as GZIP file"));
@@ -377,8 +388,8 @@ TEST_F(OptionDialogDisplay, PublishTexturesTurnsTheFormatListOffAndOnAgain) {
     Settings()->exportSounds = 1;
     WhenShown vrml2(ShownDialog, [](HWND dialog) {
         EXPECT_EQ(WindowTextOf(dialog), "Publish VRML 2.0");
-        HWND format = NthChild(dialog, "ComboBox", 0);
-        ASSERT_NE(format, nullptr);
+        HWND format = ComboOrCancel(dialog, 0);
+        if (!format) return;
         EXPECT_FALSE(IsWindowEnabled(format));
         EXPECT_TRUE(IsChecked(dialog, "Export Sounds"));
         PressDialogButton(dialog, "Export Sounds");
@@ -397,8 +408,8 @@ TEST_F(OptionDialogDisplay, KmdlPublishTexturesAsEnablesTheFormatListThatEmbeddi
     Settings()->compress = 1;
     Settings()->publishTextures = 0;
     WhenShown shown(ShownDialog, [](HWND dialog) {
-        HWND format = NthChild(dialog, "ComboBox", 0);
-        ASSERT_NE(format, nullptr);
+        HWND format = ComboOrCancel(dialog, 0);
+        if (!format) return;
         EXPECT_FALSE(IsWindowEnabled(format));
         EXPECT_TRUE(IsChecked(dialog, "Embed Textures"));
         EXPECT_FALSE(IsChecked(dialog, "Publish Textures as"));
