@@ -140,7 +140,10 @@ void K_SizePopup::ChoiceChanged() {
 
 class K_OptionDialog : public K_Dialog {
 public:
-    std::int32_t Run(K_SceneHost* host, const OptionSetRow& row);
+    // Runs the row's dialog on the settings; the set (null for a snapshot or movie row) is the
+    // dialog's until the run ends, when it is freed and the dialog destroyed.
+    std::int32_t Run(K_SceneHost* host, K_ExportSettings* settings, const OptionSetRow& row,
+                     K_OptionSet* set);
     // Stores every control into the export settings and loads them back.
     void ApplyEdits();
 
@@ -373,19 +376,16 @@ void K_OptionDialog::ApplyEdits() {
     Update(kUpdateFull);
 }
 
-std::int32_t K_OptionDialog::Run(K_SceneHost* host, const OptionSetRow& row) {
+std::int32_t K_OptionDialog::Run(K_SceneHost* host, K_ExportSettings* settings,
+                                 const OptionSetRow& row, K_OptionSet* set) {
     host_ = host;
     row_ = &row;
-    K_Settings* all = host ? host->SceneSettings() : nullptr;
-    settings_ = all ? all->SectionAs<K_ExportSettings>(kSettingsExport) : nullptr;
-    if (!settings_) return 0;
+    settings_ = settings;
     // The document window: the one active when the dialog is asked for.
     RECT client{};
     if (HWND active = GetActiveWindow()) GetClientRect(active, &client);
     documentWindow_ = IntRect{0, 0, client.right, client.bottom};
     // The set outlives the dialog object, which Close (or a failed Init) destroys.
-    K_OptionSet* set = row.kind != kFlagOptionSet ? NewOptionSet(row) : nullptr;
-    if (row.kind != kFlagOptionSet && !set) return 0;
     set_ = set;
     SetTitle(set ? set->Title() : row.title);
     const IntRect size = set ? set->DialogRect() : IntRect{0, 0, row.width, row.height};
@@ -414,10 +414,17 @@ std::int32_t K_OptionDialog::Run(K_SceneHost* host, const OptionSetRow& row) {
 
 std::int32_t RunOptionSet(K_SceneHost* host, std::int32_t kind, std::int32_t mode) {
     const OptionSetRow* row = FindOptionSetRow(kind, mode);
-    if (!row || !host) return 0;
+    K_Settings* all = host ? host->SceneSettings() : nullptr;
+    auto* settings = all ? all->SectionAs<K_ExportSettings>(kSettingsExport) : nullptr;
+    if (!row || !settings) return 0;
+    K_OptionSet* set = nullptr;
+    if (row->kind != kFlagOptionSet && !(set = NewOptionSet(*row))) return 0;
     auto* dialog = new (std::nothrow) K_OptionDialog;
-    if (!dialog) return 0;
-    return dialog->Run(host, *row);
+    if (!dialog) {
+        if (set) set->Free();
+        return 0;
+    }
+    return dialog->Run(host, settings, *row, set);
 }
 
 K_Dialog* RunningOptionDialog() {
