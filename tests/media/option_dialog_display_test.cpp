@@ -430,3 +430,26 @@ TEST_F(OptionDialogDisplay, KmdlPublishTexturesAsEnablesTheFormatListThatEmbeddi
     EXPECT_EQ(Settings()->compress, 1);
     EXPECT_EQ(Settings()->publishTextures, 0);  // not shown in this dialog
 }
+
+TEST_F(OptionDialogDisplay, TheExportCommandEndsAfterTheDxfDialogWithTheChoiceStored) {
+    const SnapshotMovieServices previous = GetSnapshotMovieServices();
+    SnapshotMovieServices services = previous;
+    services.makeOptionSet = RunOptionSet;
+    SetSnapshotMovieServices(services);
+    Settings()->viewDirection = FixedVector3{0, 0, kFixedOne};
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        EXPECT_EQ(DialogLabelText(dialog), "Export Options: DXF 2D...");
+        HWND view = ComboOrCancel(dialog, 0);
+        if (!view) return;
+        ChooseItem(view, 4);  // "Back"
+        PressDialogButton(dialog, "OK");
+    });
+    OptionFrame frame(document_);
+    PendingLaunch launch;
+    // No file is asked for: nothing writes DXF.
+    EXPECT_EQ(RunExportCommand(frame, 1, 2, &launch), 1);
+    EXPECT_TRUE(shown.Acted());
+    EXPECT_EQ(Settings()->lastExportKind, 2);
+    EXPECT_EQ(Settings()->viewDirection, (FixedVector3{0, kFixedOne, 0}));
+    SetSnapshotMovieServices(previous);
+}
