@@ -14,6 +14,7 @@
 #include "draw/draw_state.h"
 #include "media/option_popups.h"
 #include "media/option_set.h"
+#include "media/option_set_base.h"
 #include "media/video_compressors_win32.h"
 #include "ui/button.h"
 #include "ui/dialog.h"
@@ -139,7 +140,10 @@ void K_SizePopup::ChoiceChanged() {
 
 class K_OptionDialog : public K_Dialog {
 public:
-    std::int32_t Run(K_SceneHost* host, const OptionSetRow& row);
+    // Runs the row's dialog on the settings; the set (null for a snapshot or movie row) is the
+    // dialog's until the run ends, when it is freed and the dialog destroyed.
+    std::int32_t Run(K_SceneHost* host, K_ExportSettings* settings, const OptionSetRow& row,
+                     K_OptionSet* set);
     // Stores every control into the export settings and loads them back.
     void ApplyEdits();
 
@@ -166,6 +170,7 @@ private:
     void Build();
     void Load();
     void Store();
+
     OptionContext Context() const;
     static std::string TextOf(K_TextLabel* field) {
         if (!field) return {};
@@ -181,6 +186,9 @@ private:
     K_SceneHost* host_ = nullptr;
     K_ExportSettings* settings_ = nullptr;
     const OptionSetRow* row_ = nullptr;
+    // The set that builds the dialog of a drawing, DXF or publish row; null for the snapshot
+    // and movie rows, whose controls the dialog builds from the flag word.
+    K_OptionSet* set_ = nullptr;
     IntRect documentWindow_;
     K_TextLabel* heading_ = nullptr;
     K_SizePopup* size_ = nullptr;
@@ -220,14 +228,12 @@ OptionContext K_OptionDialog::Context() const {
 }
 
 void K_OptionDialog::Build() {
+    if (set_) {
+        set_->BuildDialog(this);
+        return;
+    }
     const std::uint32_t flags = row_->flags;
-    // The common part: the heading label and the button row.
-    heading_ = Label(IntRect{11, 13, 193, 26}, "");
-    IntRect ok, cancel;
-    OptionButtonRects(row_->width, row_->height, &ok, &cancel);
-    K_Array* buttons = NewGroup();
-    AddDialogButton(this, "OK", ok, 1, 1, buttons, true);
-    AddDialogButton(this, "Cancel", cancel, 0, 2, buttons, false);
+    heading_ = BuildOptionCommonPart(this, row_->width, row_->height);
 
     if (flags & kOptionSize) {
         Label(IntRect{11, 44, 43, 57}, "Size:");
@@ -298,6 +304,10 @@ void K_OptionDialog::Build() {
 }
 
 void K_OptionDialog::Load() {
+    if (set_) {
+        set_->LoadControls(*settings_);
+        return;
+    }
     K_OptionControls controls;
     if (size_) controls.sizeItem = size_->GetCurrent();
     if (depth_) controls.depthItem = depth_->GetCurrent();
@@ -332,6 +342,10 @@ void K_OptionDialog::Load() {
 }
 
 void K_OptionDialog::Store() {
+    if (set_) {
+        set_->StoreControls(settings_);
+        return;
+    }
     K_OptionControls controls;
     if (size_) controls.sizeItem = size_->GetCurrent();
     controls.widthText = TextOf(width_);
@@ -362,29 +376,37 @@ void K_OptionDialog::ApplyEdits() {
     Update(kUpdateFull);
 }
 
-std::int32_t K_OptionDialog::Run(K_SceneHost* host, const OptionSetRow& row) {
+std::int32_t K_OptionDialog::Run(K_SceneHost* host, K_ExportSettings* settings,
+                                 const OptionSetRow& row, K_OptionSet* set) {
     host_ = host;
     row_ = &row;
-    K_Settings* all = host ? host->SceneSettings() : nullptr;
-    settings_ = all ? all->SectionAs<K_ExportSettings>(kSettingsExport) : nullptr;
-    if (!settings_) return 0;
+    settings_ = settings;
     // The document window: the one active when the dialog is asked for.
     RECT client{};
     if (HWND active = GetActiveWindow()) GetClientRect(active, &client);
     documentWindow_ = IntRect{0, 0, client.right, client.bottom};
-    SetTitle(row.title);
-    if (Init(PlaceOptionDialog(dialog_parts::UsableScreen(), row.width, row.height)) != 0) return 0;
+    // The set outlives the dialog object, which Close (or a failed Init) destroys.
+    set_ = set;
+    SetTitle(set ? set->Title() : row.title);
+    const IntRect size = set ? set->DialogRect() : IntRect{0, 0, row.width, row.height};
+    if (Init(PlaceOptionDialog(dialog_parts::UsableScreen(), size.right - size.left,
+                               size.bottom - size.top)) != 0) {
+        if (set) set->Free();
+        return 0;
+    }
     SetFillFlag(1);
     Build();
     Load();
     gRunningDialog = this;
     ShowAndFocus();
+    if (K_Control* focus = set ? set->FocusControl() : nullptr) focus->SetFocus();
     SetResult(0);
     const std::int32_t result = RunModal();
     if (result != 0) Store();
     gRunningDialog = nullptr;
     row_ = nullptr;
     Close();
+    if (set) set->Free();
     return result;
 }
 
@@ -392,10 +414,17 @@ std::int32_t K_OptionDialog::Run(K_SceneHost* host, const OptionSetRow& row) {
 
 std::int32_t RunOptionSet(K_SceneHost* host, std::int32_t kind, std::int32_t mode) {
     const OptionSetRow* row = FindOptionSetRow(kind, mode);
-    if (!row || !host) return 0;
+    K_Settings* all = host ? host->SceneSettings() : nullptr;
+    auto* settings = all ? all->SectionAs<K_ExportSettings>(kSettingsExport) : nullptr;
+    if (!row || !settings) return 0;
+    K_OptionSet* set = nullptr;
+    if (row->kind != kFlagOptionSet && !(set = NewOptionSet(*row))) return 0;
     auto* dialog = new (std::nothrow) K_OptionDialog;
-    if (!dialog) return 0;
-    return dialog->Run(host, *row);
+    if (!dialog) {
+        if (set) set->Free();
+        return 0;
+    }
+    return dialog->Run(host, settings, *row, set);
 }
 
 K_Dialog* RunningOptionDialog() {

@@ -136,3 +136,46 @@ std::int32_t CompressorItemOf(const std::vector<CompressorChoice>& list, std::ui
     }
     return 1;
 }
+
+namespace {
+
+struct ViewItem {
+    const char* text;
+    FixedVector3 axes;
+};
+
+constexpr ViewItem kViewItems[kViewItemCount] = {
+    {"Top", {0, 0, kFixedOne}},  {"Bottom", {0, 0, -kFixedOne}}, {"Front", {0, -kFixedOne, 0}},
+    {"Back", {0, kFixedOne, 0}}, {"Left", {-kFixedOne, 0, 0}},   {"Right", {kFixedOne, 0, 0}},
+};
+
+constexpr const char* kFillItems[kFillItemCount] = {"None", "Object", "White"};
+constexpr const char* kImageFormatItems[kImageFormatItemCount] = {"JPEG", "PNG"};
+
+}  // namespace
+
+const char* ViewItemText(std::int32_t item) {
+    return item >= 1 && item <= kViewItemCount ? kViewItems[item - 1].text : "";
+}
+
+FixedVector3 ViewAxesOfItem(std::int32_t item) {
+    return item >= 1 && item <= kViewItemCount ? kViewItems[item - 1].axes : FixedVector3{};
+}
+
+std::int32_t ViewItemOfAxes(const FixedVector3& axes) {
+    if (axes.x != 0) return axes.x > 0 ? 6 : 5;
+    if (axes.y != 0) return axes.y > 0 ? 4 : 3;
+    return axes.z > 0 ? 1 : 2;
+}
+
+const char* FillItemText(std::int32_t item) {
+    return item >= 1 && item <= kFillItemCount ? kFillItems[item - 1] : "";
+}
+
+std::int32_t FillItemOfCode(std::int32_t code, std::int32_t current) {
+    return code >= 1 && code <= kFillItemCount ? code : current;
+}
+
+const char* ImageFormatItemText(std::int32_t item) {
+    return item >= 1 && item <= kImageFormatItemCount ? kImageFormatItems[item - 1] : "";
+}

@@ -1,10 +1,13 @@
-// The choice lists of the snapshot and movie dialogs: picture sizes, colour depths (all, or
-// fewer) and video compressors.  Items count from 1, as the combo boxes number them.  Portable.
+// The choice lists of the option dialogs: picture sizes, colour depths (all, or fewer) and video
+// compressors of the snapshot and movie dialogs; views, fills and texture picture formats of the
+// drawing, DXF and publish dialogs.  Items count from 1, as the combo boxes number them, and 0
+// means none chosen.  Portable.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "math/fixed_vector.h"
 #include "math/int_types.h"
 
 // ---- sizes ----
@@ -51,3 +54,29 @@ std::int32_t CompressorQualityOfItem(const std::vector<CompressorChoice>& list, 
 // usable (then `refused` is that entry's index, to be announced; else -1).
 std::int32_t CompressorItemOf(const std::vector<CompressorChoice>& list, std::uint32_t handler,
                               std::int32_t* refused);
+
+// ---- views ----
+
+inline constexpr std::int32_t kViewItemCount = 6;
+// "Top", "Bottom", "Front", "Back", "Left", "Right"; "" outside them.
+const char* ViewItemText(std::int32_t item);
+// The unit axis of an item: Top (0, 0, 1), Bottom (0, 0, -1), Front (0, -1, 0), Back (0, 1, 0),
+// Left (-1, 0, 0), Right (1, 0, 0); (0, 0, 0) for no item.
+FixedVector3 ViewAxesOfItem(std::int32_t item);
+// The item of a direction: the sign of its first non-zero value picks the axis (x, then y, then
+// z); a zero direction gives "Bottom".
+std::int32_t ViewItemOfAxes(const FixedVector3& axes);
+
+// ---- fills ----
+
+inline constexpr std::int32_t kFillItemCount = 3;
+// "None", "Object", "White".
+const char* FillItemText(std::int32_t item);
+// Fill codes 1 to 3 are their items; any other code keeps `current`.
+std::int32_t FillItemOfCode(std::int32_t code, std::int32_t current);
+
+// ---- texture picture formats ----
+
+inline constexpr std::int32_t kImageFormatItemCount = 2;
+// "JPEG", "PNG".
+const char* ImageFormatItemText(std::int32_t item);

@@ -8,12 +8,28 @@
 namespace {
 
 constexpr OptionSetRow kRows[] = {
+    {1, "K_Dxf3DExportOptions", "Export Options", 263, 211, 0, "Export Options", "DXF 3D...", false,
+     kDxf3DExportSet},
+    {1, "K_Dxf3DImportOptions", "Import Options", 240, 163, 0, "Import Options", "DXF 3D...", false,
+     kDxf3DImportSet},
+    {2, "K_Dxf2DExportOptions", "Export Options", 263, 211, 0, "Export Options", "DXF 2D...", false,
+     kDxf2DExportSet},
     {3, "K_PictSnapshotOptions", "PICT Snapshot Options", 287, 184, 0x0089, nullptr, nullptr,
      false},
     {4, "K_PicsMovieOptions", "Snapshot Options", 287, 184, 0x0109, "Make Movie", "PICS...", true},
     {5, "K_QuickTimeMovieOptions", "Quicktime Options", 287, 211, 0x0109, nullptr, nullptr, true},
+    {6, "K_ClarisCadExportOptions", "Export Options", 217, 146, 0, "Export Options", "Claris CAD",
+     false, kClarisCadExportSet},
+    {7, "K_MacDrawExportOptions", "Export Options", 217, 146, 0, "Export Options", "MacDraw II",
+     false, kMacDrawExportSet},
     {8, "K_EpsSnapshotOptions", "Snapshot Options", 287, 184, 0x0843, "Snapshot Options", "EPS...",
      false},
+    {11, "K_Vrml1PublishOptions", "Publish VRML 1.0", 270, 250, 0, nullptr, nullptr, false,
+     kVrml1PublishSet},
+    {12, "K_Vrml2PublishOptions", "Publish VRML 2.0", 270, 250, 0, nullptr, nullptr, false,
+     kVrml2PublishSet},
+    {13, "K_KmdlPublishOptions", "Publish KMDL", 270, 250, 0, nullptr, nullptr, false,
+     kKmdlPublishSet},
     {14, "K_JpegSnapshotOptions", "JPEG Snapshot Options", 287, 184, 0x0001, nullptr, nullptr,
      false},
     {20, "K_BmpSnapshotOptions", "BMP Snapshot Options", 287, 184, 0x0831, nullptr, nullptr, false},
@@ -124,9 +140,13 @@ void ClampViewpoints(std::int32_t count, std::int32_t* first, std::int32_t* last
 
 }  // namespace
 
-const OptionSetRow* FindOptionSetRow(std::int32_t code, std::int32_t) {
-    for (const OptionSetRow& row : kRows)
-        if (row.code == code) return &row;
+const OptionSetRow* FindOptionSetRow(std::int32_t code, std::int32_t subKind) {
+    for (const OptionSetRow& row : kRows) {
+        if (row.code != code) continue;
+        // Code 1 has two rows: the export for sub-kind 1, the import for any other.
+        if (code == 1 && (row.kind == kDxf3DExportSet) != (subKind == 1)) continue;
+        return &row;
+    }
     return nullptr;
 }
 
@@ -231,4 +251,33 @@ void StoreOptionControls(std::uint32_t flags, const K_OptionControls& controls,
         ParseOptionNumber(controls.rateText.c_str(), &rate);
         settings->frameRate = Stored16(rate < 1 ? 1 : rate);
     }
+}
+
+std::int32_t LineTerminationRadio(std::int32_t stored) {
+    return stored >= 1 && stored <= 3 ? stored - 1 : -1;
+}
+
+std::int32_t StoredLineTermination(const bool checked[3], std::int32_t current) {
+    for (std::int32_t i = 0; i < 3; ++i)
+        if (checked[i]) return i + 1;
+    return current;
+}
+
+std::int32_t SurfaceTypeRadio(std::int32_t stored) {
+    return stored == 2 ? 0 : stored == 1 ? 1 : -1;
+}
+
+std::int32_t StoredSurfaceType(bool polylineChecked) {
+    return polylineChecked ? 2 : 1;
+}
+
+bool ImportSwitchOn(std::int32_t switches, std::int32_t index) {
+    return ((switches >> index) & 1) != 0;
+}
+
+std::int32_t StoredImportSwitches(const bool checked[kImportSwitchCount]) {
+    std::int32_t switches = 0;
+    for (std::int32_t i = 0; i < kImportSwitchCount; ++i)
+        if (checked[i]) switches |= 1 << i;
+    return switches;
 }

@@ -1,8 +1,11 @@
-// The rules of the option sets that the export command runs before a snapshot or movie is
-// written: which set a format code makes (its title, dialog size, control groups and heading),
-// where its dialog and its two buttons go, and how the controls' values go to and from the
-// export settings.  Portable: the dialogs read their controls into a K_OptionControls record
-// and show the record loaded from the settings, so that every value rule is one function here.
+// The rules of the option sets that the export command runs before a snapshot, movie, drawing,
+// DXF or published file is written (and the DXF import before reading): which set a format code
+// makes (its title, dialog size, control groups and heading), where its dialog and its two
+// buttons go, and how the controls' values go to and from the export settings.  Portable: the
+// snapshot and movie dialogs read their controls into a K_OptionControls record and show the
+// record loaded from the settings, so that every value rule is one function here; the drawing,
+// DXF and publish sets (media/option_set_base.h) build their own controls and take the rules of
+// their radio rows from here.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,20 @@ enum OptionFlag : std::uint32_t {
     kOptionCompressor = 0x1000,       // compressor pop-up, and a size pop-up that re-checks it
 };
 
+// Which family builds a row's dialog: the snapshot and movie dialog of the flag word, or a set
+// class of its own.
+enum OptionSetKind : std::int32_t {
+    kFlagOptionSet = 0,
+    kMacDrawExportSet,
+    kClarisCadExportSet,
+    kDxf2DExportSet,
+    kDxf3DExportSet,
+    kDxf3DImportSet,
+    kVrml1PublishSet,
+    kVrml2PublishSet,
+    kKmdlPublishSet,
+};
+
 // One row of the factory: the option set of a format code.
 struct OptionSetRow {
     std::int32_t code;
@@ -41,11 +58,12 @@ struct OptionSetRow {
     const char* heading;      // the heading's first text, or null for none
     const char* headingItem;  // its second text
     bool movie;
+    OptionSetKind kind = kFlagOptionSet;
 };
 
 // The row of a format code and sub-kind, or null when the code makes no set (9, 10, 15 to 19,
-// anything outside 1 to 25, and until their sets are built the 2-D, DXF and publishing codes
-// 1, 2, 6, 7 and 11 to 13).
+// anything outside 1 to 25).  Only code 1 reads the sub-kind: 1 is the DXF 3-D export, any
+// other the DXF 3-D import.
 const OptionSetRow* FindOptionSetRow(std::int32_t code, std::int32_t subKind);
 
 // The dialog's rectangle centred on the usable screen (each halving a shift right by one).
@@ -105,3 +123,22 @@ void LoadOptionControls(std::uint32_t flags, const K_ExportSettings& settings,
 // Stores the controls of the groups in `flags` into the settings, clamping as it goes.
 void StoreOptionControls(std::uint32_t flags, const K_OptionControls& controls,
                          const OptionContext& context, K_ExportSettings* settings);
+
+// ---- the DXF dialogs' rows ----
+
+// The radio of a stored line termination ("Macintosh" 0, "PC" 1, "Unix" 2), or -1 (none checked)
+// for a value outside 1 to 3.
+std::int32_t LineTerminationRadio(std::int32_t stored);
+// The value to store: 1, 2 or 3 for the first checked radio of the row, `current` when none is.
+std::int32_t StoredLineTermination(const bool checked[3], std::int32_t current);
+// The radio of a stored surface type ("POLYLINE" 0 for 2, "3DFACE" 1 for 1), or -1 (none).
+std::int32_t SurfaceTypeRadio(std::int32_t stored);
+// 2 when "POLYLINE" is checked, else 1 (also when neither is).
+std::int32_t StoredSurfaceType(bool polylineChecked);
+
+// The import switches: "Patch Non-planar Holes", "Discard Non-convex Objects", "Discard
+// Degenerate Objects", "Discard Orphan Surfaces", bits 0 to 3.
+inline constexpr std::int32_t kImportSwitchCount = 4;
+bool ImportSwitchOn(std::int32_t switches, std::int32_t index);
+// Exactly the four bits of the boxes; higher bits become 0.
+std::int32_t StoredImportSwitches(const bool checked[kImportSwitchCount]);

@@ -60,7 +60,11 @@ void K_Button::Free() {
 bool K_Button::MakeWindow() {
     HWND parent = ParentWindowOf(owner_);
     if (!parent) return false;
-    window_ = CreateWindowExA(WS_EX_NOPARENTNOTIFY, ClassName(), title_ ? title_ : "",
+    // A group box paints only its frame and title: left out of the pane's child clipping
+    // (WS_EX_TRANSPARENT), its inside shows the pane's face rather than what was there before.
+    const bool groupBox = (WindowStyle() & BS_TYPEMASK) == BS_GROUPBOX;
+    const DWORD exStyle = WS_EX_NOPARENTNOTIFY | (groupBox ? WS_EX_TRANSPARENT : 0);
+    window_ = CreateWindowExA(exStyle, ClassName(), title_ ? title_ : "",
                               WindowStyle() | WS_CHILD | WS_VISIBLE, bounds_.left, bounds_.top,
                               bounds_.right - bounds_.left, bounds_.bottom - bounds_.top, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),

@@ -1,6 +1,6 @@
-// The snapshot and movie option dialogs on real windows under Wine: each factory row's title,
-// size and buttons, values through the real controls, and Cancel keeping what leaving a field
-// applied.
+// The option dialogs on real windows under Wine: each factory row's title, size and buttons,
+// values through the real controls, Cancel keeping what leaving a field applied, and the linked
+// buttons of the publish dialogs enabling and disabling the picture format list.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -55,6 +55,31 @@ HWND NthChild(HWND dialog, const char* className, int n) {
     return found;
 }
 
+// The text of the combo box's current item, "" when none is chosen.
+std::string CurrentItemText(HWND combo) {
+    const LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) return "";
+    char text[64] = {};
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// The dialog's n-th combo box; without one, a failure and "Cancel", so that the dialog's modal
+// loop ends.
+HWND ComboOrCancel(HWND dialog, int n) {
+    HWND combo = NthChild(dialog, "ComboBox", n);
+    if (!combo) {
+        ADD_FAILURE() << "no combo box " << n;
+        PressDialogButton(dialog, "Cancel");
+    }
+    return combo;
+}
+
+bool IsChecked(HWND dialog, const char* title) {
+    HWND button = DialogButton(dialog, title);
+    return button && SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 // Types the text into the field and moves the focus on, so that the field applies it.
 void TypeAndLeave(HWND field, const char* text, HWND next) {
     SetFocus(field);
@@ -65,12 +90,13 @@ void TypeAndLeave(HWND field, const char* text, HWND next) {
 }  // namespace
 
 TEST_F(OptionDialogDisplay, EveryRowShowsItsTitleSizeAndButtonsAndCancelStoresNothing) {
-    for (std::int32_t code : {3, 4, 5, 8, 14, 20, 21, 22, 23, 24, 25}) {
+    for (std::int32_t code : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 20, 21, 22, 23, 24, 25}) {
         SCOPED_TRACE(code);
         const OptionSetRow* row = FindOptionSetRow(code, 1);
         ASSERT_NE(row, nullptr);
         Settings()->colourDepth = 8;
         Settings()->pictureSizePreset = 7;
+        Settings()->publishTextures = 1;
         WhenShown shown(ShownDialog, [&](HWND dialog) {
             EXPECT_EQ(WindowTextOf(dialog), row->title);
             const RECT client = ClientOnScreen(dialog);
@@ -91,6 +117,7 @@ TEST_F(OptionDialogDisplay, EveryRowShowsItsTitleSizeAndButtonsAndCancelStoresNo
         EXPECT_EQ(RunOptionSet(document_, code, 1), 0);
         EXPECT_TRUE(shown.Acted());
         EXPECT_EQ(Settings()->pictureSizePreset, 7);
+        EXPECT_EQ(Settings()->publishTextures, 1);
     }
     for (std::int32_t code : {9, 10, 15, 16, 17, 18, 19, 26})
         EXPECT_EQ(RunOptionSet(document_, code, 1), 0) << code;
@@ -255,5 +282,220 @@ TEST_F(OptionDialogDisplay, TheExportCommandShowsTheKindsDialogAndCancelWritesNo
     EXPECT_EQ(RunExportCommand(frame, 1, 25, &launch), 0);
     EXPECT_TRUE(shown.Acted());
     EXPECT_EQ(Settings()->lastExportKind, 25);
+    SetSnapshotMovieServices(previous);
+}
+
+TEST_F(OptionDialogDisplay, ViewsLoadFromTheFirstNonZeroAxisAndStoreTheirUnitAxis) {
+    constexpr Fixed kOne = kFixedOne;
+    struct Case {
+        std::int32_t code;  // MacDraw II and DXF 2-D
+        FixedVector3 stored;
+        const char* shown;
+        FixedVector3 kept;
+    };
+    for (const Case& c : {Case{7, {0, 0, 0}, "Bottom", {0, 0, -kOne}},
+                          Case{7, {2 * kOne, -3 * kOne, kOne}, "Right", {kOne, 0, 0}},
+                          Case{2, {0, 0, 0}, "Bottom", {0, 0, -kOne}},
+                          Case{2, {0, -5, 0}, "Front", {0, -kOne, 0}}}) {
+        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(c.shown);
+        Settings()->viewDirection = c.stored;
+        WhenShown shown(ShownDialog, [&](HWND dialog) {
+            HWND view = ComboOrCancel(dialog, 0);
+            if (!view) return;
+            EXPECT_EQ(CurrentItemText(view), c.shown);
+            // The DXF 2-D dialog hands the keyboard focus to its view list.
+            if (c.code == 2) {
+                EXPECT_EQ(GetFocus(), view);
+            }
+            PressDialogButton(dialog, "OK");
+        });
+        EXPECT_EQ(RunOptionSet(document_, c.code, 1), 1);
+        EXPECT_EQ(Settings()->viewDirection, c.kept);
+    }
+}
+
+TEST_F(OptionDialogDisplay, AnUnknownFillShowsNoItemAndOkStoresZero) {
+    Settings()->fillColour = 7;
+    Settings()->blackFrame = 1;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        HWND fill = ComboOrCancel(dialog, 1);  // after the view list
+        if (!fill) return;
+        EXPECT_EQ(SendMessageA(fill, CB_GETCOUNT, 0, 0), 3);
+        EXPECT_EQ(CurrentItemText(fill), "");
+        EXPECT_EQ(DialogLabelText(dialog), "Export Options: Claris CAD");
+        EXPECT_TRUE(IsChecked(dialog, "Black Frame"));
+        PressDialogButton(dialog, "Black Frame");
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 6, 1), 1);
+    EXPECT_EQ(Settings()->fillColour, 0);
+    EXPECT_EQ(Settings()->blackFrame, 0);
+
+    Settings()->fillColour = 3;
+    WhenShown white(ShownDialog, [](HWND dialog) {
+        HWND fill = ComboOrCancel(dialog, 1);
+        if (!fill) return;
+        EXPECT_EQ(CurrentItemText(fill), "White");
+        ChooseItem(fill, 1);  // "None"
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 7, 1), 1);
+    EXPECT_EQ(Settings()->fillColour, 1);
+}
+
+TEST_F(OptionDialogDisplay, ImportSwitchesShowTheirFourBitsAndOkStoresOnlyThose) {
+    Settings()->importSwitches = 0x00FD;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        EXPECT_EQ(WindowTextOf(dialog), "Import Options");
+        EXPECT_TRUE(IsChecked(dialog, "Patch Non-planar Holes"));
+        EXPECT_FALSE(IsChecked(dialog, "Discard Non-convex Objects"));
+        EXPECT_TRUE(IsChecked(dialog, "Discard Degenerate Objects"));
+        EXPECT_TRUE(IsChecked(dialog, "Discard Orphan Surfaces"));
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 1, 0), 1);
+    EXPECT_EQ(Settings()->importSwitches, 0x000D);
+}
+
+TEST_F(OptionDialogDisplay, DxfRadiosOfUnknownValuesShowNothingChecked) {
+    Settings()->surfaceType = 3;
+    Settings()->lineTermination = 5;
+    Settings()->colourBy = 0;
+    Settings()->useExtrusions = 1;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        EXPECT_EQ(DialogLabelText(dialog), "Export Options: DXF 3D...");
+        for (const char* radio : {"POLYLINE", "3DFACE", "Macintosh", "PC", "Unix", "Object"})
+            EXPECT_FALSE(IsChecked(dialog, radio)) << radio;
+        EXPECT_TRUE(IsChecked(dialog, "Layer"));
+        EXPECT_TRUE(IsChecked(dialog, "Use Extrusions"));
+        PressDialogButton(dialog, "Object");
+        PressDialogButton(dialog, "Use Extrusions");
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 1, 1), 1);
+    EXPECT_EQ(Settings()->surfaceType, 1);
+    EXPECT_EQ(Settings()->lineTermination, 5);
+    EXPECT_EQ(Settings()->colourBy, 1);
+    EXPECT_EQ(Settings()->useExtrusions, 0);
+
+    // Known values check their radios, and a click moves the choice within its row.
+    Settings()->surfaceType = 2;
+    Settings()->lineTermination = 2;
+    WhenShown known(ShownDialog, [](HWND dialog) {
+        EXPECT_TRUE(IsChecked(dialog, "POLYLINE"));
+        EXPECT_EQ(GetFocus(), DialogButton(dialog, "POLYLINE"));
+        EXPECT_TRUE(IsChecked(dialog, "PC"));
+        PressDialogButton(dialog, "3DFACE");
+        PressDialogButton(dialog, "Unix");
+        EXPECT_FALSE(IsChecked(dialog, "POLYLINE"));
+        EXPECT_FALSE(IsChecked(dialog, "PC"));
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 1, 1), 1);
+    EXPECT_EQ(Settings()->surfaceType, 1);
+    EXPECT_EQ(Settings()->lineTermination, 3);
+}
+
+TEST_F(OptionDialogDisplay, PublishTexturesTurnsTheFormatListOffAndOnAgain) {
+    Settings()->publishTextures = 1;
+    Settings()->publishTexturesAs = 2;
+    Settings()->publishGzip = 1;
+    Settings()->skipOpaqueFeatures = 0;
+    Settings()->optimiseSpaces = 0;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        EXPECT_EQ(WindowTextOf(dialog), "Publish VRML 1.0");
+        HWND format = ComboOrCancel(dialog, 0);
+        if (!format) return;
+        EXPECT_EQ(CurrentItemText(format), "PNG");
+        EXPECT_TRUE(IsWindowEnabled(format));
+        EXPECT_TRUE(IsChecked(dialog, "Publish as GZIP file"));
+        PressDialogButton(dialog, "Publish Textures");
+        EXPECT_FALSE(IsChecked(dialog, "Publish Textures"));
+        EXPECT_FALSE(IsWindowEnabled(format));
+        PressDialogButton(dialog, "Publish Textures");
+        EXPECT_TRUE(IsChecked(dialog, "Publish Textures"));
+        EXPECT_TRUE(IsWindowEnabled(format));
+        ChooseItem(format, 1);  // "JPEG"
+        PressDialogButton(dialog, "Optimize tabs and spaces");
+        PressDialogButton(dialog, "Skip Opaque Surface Features");
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 11, 1), 1);
+    EXPECT_EQ(Settings()->publishTextures, 1);
+    EXPECT_EQ(Settings()->publishTexturesAs, 1);
+    EXPECT_EQ(Settings()->publishGzip, 1);
+    EXPECT_EQ(Settings()->optimiseSpaces, 1);
+    EXPECT_EQ(Settings()->skipOpaqueFeatures, 1);
+
+    // VRML 2.0 starts with the list disabled while textures are not published, and keeps the
+    // sounds switch.
+    Settings()->publishTextures = 0;
+    Settings()->exportSounds = 1;
+    WhenShown vrml2(ShownDialog, [](HWND dialog) {
+        EXPECT_EQ(WindowTextOf(dialog), "Publish VRML 2.0");
+        HWND format = ComboOrCancel(dialog, 0);
+        if (!format) return;
+        EXPECT_FALSE(IsWindowEnabled(format));
+        EXPECT_TRUE(IsChecked(dialog, "Export Sounds"));
+        PressDialogButton(dialog, "Export Sounds");
+        PressDialogButton(dialog, "Publish Textures");
+        EXPECT_TRUE(IsWindowEnabled(format));
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 12, 1), 1);
+    EXPECT_EQ(Settings()->exportSounds, 0);
+    EXPECT_EQ(Settings()->publishTextures, 1);
+}
+
+TEST_F(OptionDialogDisplay, KmdlPublishTexturesAsEnablesTheFormatListThatEmbeddingDisables) {
+    Settings()->embedTexturesSwitch = 1;
+    Settings()->publishTexturesAs = 1;
+    Settings()->compress = 1;
+    Settings()->publishTextures = 0;
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        HWND format = ComboOrCancel(dialog, 0);
+        if (!format) return;
+        EXPECT_FALSE(IsWindowEnabled(format));
+        EXPECT_TRUE(IsChecked(dialog, "Embed Textures"));
+        EXPECT_FALSE(IsChecked(dialog, "Publish Textures as"));
+        EXPECT_TRUE(IsChecked(dialog, "Compress"));
+        PressDialogButton(dialog, "Publish Textures as");
+        EXPECT_TRUE(IsWindowEnabled(format));
+        EXPECT_TRUE(IsChecked(dialog, "Publish Textures as"));
+        EXPECT_FALSE(IsChecked(dialog, "Embed Textures"));
+        PressDialogButton(dialog, "Embed Textures");
+        EXPECT_FALSE(IsWindowEnabled(format));
+        PressDialogButton(dialog, "Publish Textures as");
+        ChooseItem(format, 2);  // "PNG"
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(RunOptionSet(document_, 13, 1), 1);
+    EXPECT_EQ(Settings()->embedTexturesSwitch, 0);
+    EXPECT_EQ(Settings()->publishTexturesAs, 2);
+    EXPECT_EQ(Settings()->compress, 1);
+    EXPECT_EQ(Settings()->publishTextures, 0);  // not shown in this dialog
+}
+
+TEST_F(OptionDialogDisplay, TheExportCommandEndsAfterTheDxfDialogWithTheChoiceStored) {
+    const SnapshotMovieServices previous = GetSnapshotMovieServices();
+    SnapshotMovieServices services = previous;
+    services.makeOptionSet = RunOptionSet;
+    SetSnapshotMovieServices(services);
+    Settings()->viewDirection = FixedVector3{0, 0, kFixedOne};
+    WhenShown shown(ShownDialog, [](HWND dialog) {
+        EXPECT_EQ(DialogLabelText(dialog), "Export Options: DXF 2D...");
+        HWND view = ComboOrCancel(dialog, 0);
+        if (!view) return;
+        ChooseItem(view, 4);  // "Back"
+        PressDialogButton(dialog, "OK");
+    });
+    OptionFrame frame(document_);
+    PendingLaunch launch;
+    // No file is asked for: nothing writes DXF.
+    EXPECT_EQ(RunExportCommand(frame, 1, 2, &launch), 1);
+    EXPECT_TRUE(shown.Acted());
+    EXPECT_EQ(Settings()->lastExportKind, 2);
+    EXPECT_EQ(Settings()->viewDirection, (FixedVector3{0, kFixedOne, 0}));
     SetSnapshotMovieServices(previous);
 }

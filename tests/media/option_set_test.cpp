@@ -26,7 +26,7 @@ const OptionSetRow& Row(std::int32_t code) {
 }  // namespace
 
 TEST(OptionSet, FactoryRowsPlacementAndButtons) {
-    for (std::int32_t code : {0, 1, 2, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 26, -1})
+    for (std::int32_t code : {0, 9, 10, 15, 16, 17, 18, 19, 26, -1})
         EXPECT_EQ(FindOptionSetRow(code, 1), nullptr) << code;
     struct Case {
         std::int32_t code;
@@ -37,7 +37,10 @@ TEST(OptionSet, FactoryRowsPlacementAndButtons) {
          {Case{3, "PICT Snapshot Options", 287, 184}, Case{4, "Snapshot Options", 287, 184},
           Case{5, "Quicktime Options", 287, 211}, Case{22, "Animator Pro Options", 287, 211},
           Case{24, "Video for Windows Options", 287, 211},
-          Case{25, "PNG Snapshot Options", 287, 184}}) {
+          Case{25, "PNG Snapshot Options", 287, 184}, Case{1, "Export Options", 263, 211},
+          Case{2, "Export Options", 263, 211}, Case{6, "Export Options", 217, 146},
+          Case{7, "Export Options", 217, 146}, Case{11, "Publish VRML 1.0", 270, 250},
+          Case{12, "Publish VRML 2.0", 270, 250}, Case{13, "Publish KMDL", 270, 250}}) {
         const OptionSetRow& row = Row(c.code);
         EXPECT_STREQ(row.title, c.title);
         EXPECT_EQ(row.width, c.width);
@@ -51,6 +54,49 @@ TEST(OptionSet, FactoryRowsPlacementAndButtons) {
     EXPECT_EQ(OptionHeadingText(Row(23)), "Snapshot Options: Illustrator...");
     EXPECT_EQ(OptionHeadingText(Row(4)), "Make Movie: PICS...");
     EXPECT_EQ(OptionHeadingText(Row(3)), "");
+    EXPECT_EQ(OptionHeadingText(Row(7)), "Export Options: MacDraw II");
+    EXPECT_EQ(OptionHeadingText(Row(2)), "Export Options: DXF 2D...");
+    EXPECT_EQ(OptionHeadingText(Row(11)), "");
+    // Code 1 is the DXF 3-D export only for sub-kind 1; the import command passes 0.
+    for (const auto& [subKind, kind] :
+         {std::pair{1, kDxf3DExportSet}, std::pair{0, kDxf3DImportSet},
+          std::pair{7, kDxf3DImportSet}}) {
+        const OptionSetRow* row = FindOptionSetRow(1, subKind);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->kind, kind) << subKind;
+    }
+    const OptionSetRow* import = FindOptionSetRow(1, 0);
+    EXPECT_STREQ(import->title, "Import Options");
+    EXPECT_EQ(import->width, 240);
+    EXPECT_EQ(import->height, 163);
+    EXPECT_EQ(OptionHeadingText(*import), "Import Options: DXF 3D...");
+}
+
+TEST(OptionSet, DxfRadioRowsAndImportSwitches) {
+    // Line termination: a value outside 1 to 3 checks nothing, and storing without a checked
+    // radio keeps it.
+    for (const auto& [stored, radio] :
+         {std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 2}, std::pair{0, -1}, std::pair{4, -1}})
+        EXPECT_EQ(LineTerminationRadio(stored), radio) << stored;
+    const bool none[3] = {false, false, false};
+    const bool unixChecked[3] = {false, false, true};
+    EXPECT_EQ(StoredLineTermination(none, 9), 9);
+    EXPECT_EQ(StoredLineTermination(unixChecked, 9), 3);
+    // Surface type: 3 checks neither radio, and storing without "POLYLINE" gives 1 (3DFACE).
+    EXPECT_EQ(SurfaceTypeRadio(2), 0);
+    EXPECT_EQ(SurfaceTypeRadio(1), 1);
+    EXPECT_EQ(SurfaceTypeRadio(3), -1);
+    EXPECT_EQ(StoredSurfaceType(false), 1);
+    EXPECT_EQ(StoredSurfaceType(true), 2);
+    // Import switches 0x00FD show on, off, on, on and store back as 0x000D.
+    bool boxes[kImportSwitchCount];
+    for (std::int32_t i = 0; i < kImportSwitchCount; ++i)
+        boxes[i] = ImportSwitchOn(0x00FD, i);
+    EXPECT_TRUE(boxes[0]);
+    EXPECT_FALSE(boxes[1]);
+    EXPECT_TRUE(boxes[2]);
+    EXPECT_TRUE(boxes[3]);
+    EXPECT_EQ(StoredImportSwitches(boxes), 0x000D);
 }
 
 TEST(OptionSet, RunningTimeIsRoundedToTenths) {
@@ -155,6 +201,31 @@ TEST(OptionSet, SnapshotColourSizeAndCompressionRoundTrip) {
     png.heightText = "300";
     StoreOptionControls(Row(25).flags, png, Context(), &settings);
     EXPECT_EQ(settings.pictureSizePreset, 5);
+}
+
+TEST(OptionPopups, ViewsFollowTheFirstNonZeroAxisAndFillsKeepUnknownCodes) {
+    constexpr Fixed kOne = kFixedOne;
+    struct Case {
+        FixedVector3 axes;
+        const char* view;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, "Bottom"}, Case{{2 * kOne, -3 * kOne, kOne}, "Right"},
+                          Case{{-1, kOne, kOne}, "Left"}, Case{{0, 1, -kOne}, "Back"},
+                          Case{{0, -kOne, kOne}, "Front"}, Case{{0, 0, 1}, "Top"}}) {
+        EXPECT_STREQ(ViewItemText(ViewItemOfAxes(c.axes)), c.view) << c.view;
+    }
+    // Every item stores its unit axis, which loads as the same item; no item stores zeros.
+    for (std::int32_t item = 1; item <= kViewItemCount; ++item)
+        EXPECT_EQ(ViewItemOfAxes(ViewAxesOfItem(item)), item) << item;
+    EXPECT_EQ(ViewAxesOfItem(2), (FixedVector3{0, 0, -kOne}));
+    EXPECT_EQ(ViewAxesOfItem(0), (FixedVector3{}));
+
+    EXPECT_EQ(FillItemOfCode(3, 0), 3);
+    EXPECT_EQ(FillItemOfCode(7, 0), 0);
+    EXPECT_EQ(FillItemOfCode(0, 2), 2);
+    EXPECT_STREQ(FillItemText(1), "None");
+    EXPECT_STREQ(ImageFormatItemText(2), "PNG");
+    EXPECT_STREQ(ImageFormatItemText(3), "");
 }
 
 TEST(OptionPopups, SizesDepthsAndCompressors) {

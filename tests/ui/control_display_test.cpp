@@ -51,6 +51,23 @@ TEST_F(UiDisplay, DisabledLabelPaintsGrey) {
     EXPECT_TRUE(grey);
 }
 
+TEST_F(UiDisplay, AGroupBoxShowsThePanesFaceInside) {
+    K_Window* window = MakeWindow(0x807, kCloseDestroys);
+    auto* pane = new LabelPane;
+    pane->Init(0);
+    window->AddPane(pane);
+    auto* box = new K_GroupBox;
+    box->Init();
+    box->SetBounds(IntRect{10, 10, 150, 110});
+    ASSERT_TRUE(box->SetText("Group"));
+    pane->AddControl(box);
+    pane->Update(kUpdateFull);
+    HWND paneWindow = static_cast<HWND>(pane->GetHwnd());
+    UpdateWindow(paneWindow);
+    // The box draws only its frame and title; the pane's own painting shows inside it.
+    EXPECT_EQ(gui::WindowPixel(paneWindow, 80, 60), gui::WindowPixel(paneWindow, 180, 60));
+}
+
 namespace {
 
 // A combo box of three items.
