@@ -127,6 +127,9 @@ private:
     // Owned.
     K_AxisLockPalette* axisLocks_ = nullptr;  // held by the axis-lock pane once it exists
     K_PalettePane* axisPane_ = nullptr;
+    // While the editor window reacts to a window event (its notices are its own, not the
+    // document's).
+    bool inWindowEvent_ = false;
     K_WalkPreviewPane* preview_ = nullptr;
     K_SliceListPane* sliceList_ = nullptr;
 };

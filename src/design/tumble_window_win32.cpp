@@ -221,7 +221,9 @@ void K_TumbleWindow::GiveViewTheLocks() {
 
 void K_TumbleWindow::WindowEvent(std::int32_t code) {
     if (code != 2 && code != 12) ShowPalettes();
+    inWindowEvent_ = true;
     K_EditorWindow::WindowEvent(code);
+    inWindowEvent_ = false;
     if (code != 2 && code != 12) {
         for (K_RadioPalette* palette : {opacity_, shading_})
             if (palette) palette->BindToWindow(this);
@@ -422,6 +424,8 @@ void K_TumbleWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t co
             RedrawView(kUpdateFull);
             break;
         case kCodeZoomAndTools:
+            // The document's notice; the one the activation sends itself leaves the tool.
+            if (inWindowEvent_) break;
             RecordTool(kToolTumble);
             if (tools_) {
                 for (std::int32_t i = 0; i < tools_->ButtonCount(); ++i)
