@@ -430,4 +430,53 @@ TEST_F(TumbleWindowDisplay, PasteWantsASliceClipboardAndACutWithoutOneLeavesTheM
     EXPECT_EQ(window_->SliceList()->SelectedSlice(), SliceOf(1));
 }
 
+TEST_F(TumbleWindowDisplay, ChoosingARowTurnsTheViewToItsSliceAndShowsIt) {
+    view_->SetRotationAngles(FixedVector3{Units(0.25), 0, Units(0.5)});
+    DrawSliceLine();
+    view_->SetRotationAngles(FixedVector3{Units(1.0), Units(0.3), 0});
+    DrawSliceLine();
+    ASSERT_EQ(box_->SliceCount(), 2);
+    K_SliceListPane* list = window_->SliceList();
+    EXPECT_EQ(list->SelectedSlice(), SliceOf(1));
+    auto* hwnd = static_cast<HWND>(list->GetHwnd());
+    ASSERT_NE(hwnd, nullptr);
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 6));
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 6));
+    EXPECT_EQ(list->SelectedSlice(), SliceOf(0));
+    EXPECT_EQ(view_->SliceShown(), 1);
+    FixedVector3 drawnAt;
+    SliceOf(0)->GetPosition(&drawnAt);
+    FixedRotation expected;
+    expected.SetFromAngles(FixedToDouble(drawnAt.x), FixedToDouble(drawnAt.y),
+                           FixedToDouble(drawnAt.z));
+    EXPECT_TRUE(SameMatrix(view_->Rotation(), expected));
+    // The preview follows the view.
+    EXPECT_TRUE(SameMatrix(window_->Preview()->Rotation(), expected));
+}
+
+TEST_F(TumbleWindowDisplay, PickingAColourTakesTheOuterSideOrWithCtrlTheInner) {
+    UseTool(56);
+    const auto faces = FacePixels();
+    ASSERT_FALSE(faces.empty());
+    K_Surface* surface = view_->FaceSurface(faces[0].first);
+    ASSERT_NE(surface, nullptr);
+    const RgbColor inner{0x1000, 0x2000, 0x3000};
+    const RgbColor outer{0xA000, 0xB000, 0xC000};
+    surface->SetColour(inner, 0xFFFF, 0);
+    surface->SetColour(outer, 0xFFFF, 2);
+    UseTool(101);
+    Click(faces[0].second);
+    EXPECT_EQ(window_->CurrentColour(), outer);
+    Click(faces[0].second, MK_CONTROL);
+    EXPECT_EQ(window_->CurrentColour(), inner);
+}
+
+TEST_F(TumbleWindowDisplay, TheEditSurfaceToolOpensNothingOverEmptySpace) {
+    UseTool(61);
+    const IntPoint c = Centre();
+    Click({c.h + 300, c.v});
+    gui::PumpPending();
+    EXPECT_EQ(document_->FindChildController(kSurfaceEditorKind), nullptr);
+}
+
 }  // namespace
