@@ -30,10 +30,12 @@
 #include "model/undo.h"
 #include "model/view_projector.h"
 #include "model/view_record.h"
+#include "model/walk_face.h"
 #include "model_test_support.h"
 #include "ui/palette_pane.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
+#include "walk/walk_node.h"
 #include "walk/window/walk_preview_pane.h"
 
 namespace {
@@ -477,6 +479,47 @@ TEST_F(TumbleWindowDisplay, TheEditSurfaceToolOpensNothingOverEmptySpace) {
     Click({c.h + 300, c.v});
     gui::PumpPending();
     EXPECT_EQ(document_->FindChildController(kSurfaceEditorKind), nullptr);
+}
+
+TEST_F(TumbleWindowDisplay, TheSliceCutsTheObjectAlongTheDrawnLine) {
+    const FixedVector3 turns[] = {
+        {0, 0, 0}, {Units(0.25), 0, Units(0.5)}, {Units(0.6), Units(0.4), Units(-0.3)}};
+    for (const FixedVector3& turn : turns) {
+        view_->SetRotationAngles(turn);
+        view_->Update(kUpdateFull);
+        const IntPoint c = Centre();
+        const IntPoint from{c.h - 60, c.v - 10};
+        const IntPoint to{c.h + 60, c.v + 10};
+        UseTool(75);
+        Drag(from, {{c.h, c.v}, to});
+        ASSERT_GE(box_->SliceCount(), 1);
+        // The cut's corners project onto the drawn line.
+        const WalkNode* node = box_->WalkNodeAt(0);
+        ASSERT_NE(node, nullptr);
+        const std::int32_t polygon = box_->SlicePolygonIndex(box_->SliceCount() - 1);
+        view_->Projector()->SetDirty(1);
+        view_->Projector()->ApplyRotation(view_->Rotation());
+        const ViewRecord* record = view_->Record();
+        std::int32_t corners = 0;
+        for (std::int32_t f = 0; f < node->FaceCount(); ++f) {
+            if (node->FaceAt(f)->PolygonIndex() != polygon) continue;
+            const K_Array* indices = node->FaceAt(f)->VertexIndices();
+            for (std::int32_t k = 0; indices && k < indices->Count(); ++k) {
+                std::int16_t vertex = 0;
+                indices->Get(k, &vertex);
+                const IntPoint p = view_->Projector()->ProjectedPoint(vertex);
+                const double x = p.h - record->scrollH - from.h;
+                const double y = p.v - record->scrollV - from.v;
+                const double dx = to.h - from.h;
+                const double dy = to.v - from.v;
+                const double distance = std::abs(x * dy - y * dx) / std::sqrt(dx * dx + dy * dy);
+                EXPECT_LT(distance, 3.0) << "turn " << turn.x << " corner " << k;
+                ++corners;
+            }
+        }
+        EXPECT_GE(corners, 3);
+        view_->HandleCommand(FourCc('C', 'L', 'E', 'R'), 0);
+    }
 }
 
 }  // namespace
