@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <new>
 
 #include "app/button_palettes.h"
@@ -117,6 +116,11 @@ void K_TumbleWindow::FreeOwnParts() {
 }
 
 void K_TumbleWindow::Free() {
+    // The document keeps the shared palettes: none may go on choosing tools for a freed window.
+    for (K_ToolPalette* palette : {static_cast<K_ToolPalette*>(tools_), return_})
+        if (palette && palette->Target() == this) palette->SetTarget(nullptr);
+    for (K_RadioPalette* palette : {shading_, opacity_})
+        if (palette && palette->Target() == this) palette->SetTarget(nullptr);
     FreeOwnParts();
     K_EditorWindow::Free();
 }
@@ -295,10 +299,13 @@ void K_TumbleWindow::SlicesChanged() {
     if (now < before || now == 0) {
         sliceList_->Deselect();
         if (view) view->SetSliceShown(0);
-    } else {
-        sliceList_->Rows().SelectAndHighlight(now > before ? now - 1 : std::max(selected, 0));
+    } else if (now > before || selected >= 0) {
+        sliceList_->Rows().SelectAndHighlight(now > before ? now - 1 : selected);
         Redraw(sliceList_, kUpdateFull);
         if (view) view->SetSliceShown(1);
+    } else {
+        // Nothing was chosen and nothing came: no slice is shown unasked.
+        if (view) view->SetSliceShown(0);
     }
     RedrawView(kRedrawFresh);
     if (K_Controller* document = Upward()) document->ReceiveCommand(this, 6, kCodeOwnerRedraw, 0);
