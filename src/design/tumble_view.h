@@ -119,8 +119,6 @@ public:
     K_TumblePopupMenu* PopupMenu() const { return menu_; }
     // A pane point as the projector's world pixel (the scroll position added).
     IntPoint WorldPixel(std::int32_t h, std::int32_t v) const;
-    // The world pixel of the object's centre.
-    IntPoint CentreWorldPixel() const { return IntPoint{0, 0}; }
 
     // ---- slicing (tumble_view_slicing_win32.cpp) ----
     // Null hides the slice; a slice is shown at the rotation it was drawn at.  No redraw.
