@@ -5,6 +5,7 @@
 
 DocumentEditorMaker gDocumentEditorMaker = nullptr;
 DocumentEditorMaker gLightingEditorMaker = nullptr;
+DocumentEditorMaker gTumbleEditorMaker = nullptr;
 WalkWindowMaker gWalkWindowMaker = nullptr;
 DocumentObserverMaker gDocumentObserverMaker = nullptr;
 

@@ -66,6 +66,9 @@ K_DocumentEditor* K_Document::NewEditor(std::int32_t kind) {
     if (kind == kLightingEditorKind && gLightingEditorMaker) {
         if (K_DocumentEditor* editor = gLightingEditorMaker(kind)) return editor;
     }
+    if (kind == kTumbleEditorKind && gTumbleEditorMaker) {
+        if (K_DocumentEditor* editor = gTumbleEditorMaker(kind)) return editor;
+    }
     if (gDocumentEditorMaker) {
         if (K_DocumentEditor* editor = gDocumentEditorMaker(kind)) return editor;
     }

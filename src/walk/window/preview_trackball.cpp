@@ -101,7 +101,9 @@ void TurnToFace(const K_Surface* surface, FixedRotation* rotation,
     turn.RotateAbout(FixedVector3{0, -kHalfPi, 0}, FixedVector3{});
     if (const K_Transform* frame = surface->Frame()) turn.Append(*frame);
     turn.SetPosition(FixedVector3{});
-    const FixedVector3 x = turn.WorldToLocal(FixedVector3{0, 0, kUnitRow});
+    // The face's own x and y axes become the first two rows, so that its normal (the third
+    // row) comes to the projector's depth axis, facing the viewer.
+    const FixedVector3 x = turn.WorldToLocal(FixedVector3{kUnitRow, 0, 0});
     const FixedVector3 y = turn.WorldToLocal(FixedVector3{0, kUnitRow, 0});
     const std::int32_t target[2][3] = {{RoundToWhole(x.x), RoundToWhole(x.y), RoundToWhole(x.z)},
                                        {RoundToWhole(y.x), RoundToWhole(y.y), RoundToWhole(y.z)}};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../../model/model_test_support.h"
 #include "math/rotation.h"
 #include "model/surface.h"
@@ -74,6 +76,30 @@ TEST_F(PreviewFaceTest, TurnToFaceRedrawsFourStepsAndOnceMore) {
     TurnToFace(PreviewFaceSurface(box, -1), &rotation, [&] { ++redraws; });
     EXPECT_EQ(redraws, 0);
     EXPECT_EQ(Column(rotation, 0), Column(kept, 0));
+    box->Dispose();
+}
+
+TEST_F(PreviewFaceTest, EveryFaceOfABoxEndsFacingTheViewerSquarely) {
+    K_ModelObject* box = NewBox(10, -10, 10);
+    for (std::int32_t face = 0; face < box->PolygonCount(); ++face) {
+        FixedRotation rotation;
+        rotation.SetFromAngles(0.3, 0.7, 1.1);
+        TurnToFace(PreviewFaceSurface(box, face), &rotation, nullptr);
+        // The projectors look along column 1 (negative depth faces the viewer), with column 0
+        // across and column 2 up.
+        const FixedVector3 n = box->GetPolygonNormal(face);
+        double turned[3] = {};
+        for (int column = 0; column < 3; ++column)
+            turned[column] = FixedToDouble(n.x) * rotation.m[0][column] +
+                             FixedToDouble(n.y) * rotation.m[1][column] +
+                             FixedToDouble(n.z) * rotation.m[2][column];
+        const double length =
+            std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
+        ASSERT_GT(length, 0.0) << face;
+        EXPECT_LT(std::abs(turned[0]) / length, 0.02) << face;
+        EXPECT_LT(std::abs(turned[2]) / length, 0.02) << face;
+        EXPECT_LT(turned[1], 0.0) << face;
+    }
     box->Dispose();
 }
 

@@ -1,0 +1,114 @@
+#include "design/slice_clipboard.h"
+
+#include "core/stream.h"
+#include "math/scale_plane.h"
+#include "model/chunk_io.h"
+#include "model/model_object.h"
+#include "model/slice.h"
+
+namespace {
+
+constexpr std::uint32_t kTagVersion = FourCC("VERS");
+
+// The object's effective units; 1.0 when neither it nor an ancestor has any.
+void EffectiveUnits(const K_ModelObject* object, K_Scale* out) {
+    out->Init();
+    if (const K_Scale* units = object ? object->GetUnits() : nullptr) units->CopyTo(out);
+}
+
+}  // namespace
+
+std::int32_t WriteSliceChunks(K_Stream* stream, K_Slice* slice, const K_ModelObject* object) {
+    if (!slice) return 0;
+    K_Scale units;
+    EffectiveUnits(object, &units);
+    std::int32_t result =
+        WriteChunk(stream, kTagVersion, [&] { return ReadWriteFormatVersion1(stream); });
+    if (result == 0)
+        result = WriteChunk(stream, kTagUnits, [&] { return units.ReadWrite(stream); });
+    if (result == 0)
+        result =
+            WriteChunk(stream, kTagSlices, [&] { return slice->K_FixedPlane::ReadWrite(stream); });
+    if (result == 0)
+        result =
+            WriteChunk(stream, kTagSliceStates, [&] { return slice->TransferEditState(stream); });
+    return result;
+}
+
+std::int32_t CopySliceToClipboard(K_Stream* stream, K_Slice* slice, const K_ModelObject* object) {
+    if (!stream) return -1;
+    stream->SetDirection(kStreamWriting);
+    stream->SetLength(0);
+    stream->SetPosition(0);
+    stream->ClearFailure();
+    std::uint32_t marker = kSliceClipboardMarker;
+    std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
+    if (result == 0) result = WriteSliceChunks(stream, slice, object);
+    if (result == 0) result = stream->Failure();
+    // A failed copy leaves no half clipboard behind.
+    if (result != 0) stream->SetLength(0);
+    return result;
+}
+
+std::int32_t ClipboardHoldsSlice(K_Stream* stream) {
+    if (!stream || stream->Length() < 4) return 0;
+    const std::int32_t position = stream->Position();
+    const std::int32_t direction = stream->IsWriting();
+    stream->SetDirection(kStreamReading);
+    stream->SetPosition(0);
+    std::uint32_t marker = 0;
+    const std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
+    stream->ClearFailure();
+    stream->SetPosition(position);
+    stream->SetDirection(direction);
+    return result == 0 && marker == kSliceClipboardMarker ? 1 : 0;
+}
+
+std::int32_t PasteSliceFromClipboard(K_Stream* stream, K_ModelObject* object, K_Slice** lastRead) {
+    *lastRead = nullptr;
+    if (!stream || !object) return -1;
+    stream->SetDirection(kStreamReading);
+    stream->SetPosition(0);
+    stream->ClearFailure();
+    std::uint32_t marker = 0;
+    if (stream->ReadWriteValue(&marker, kValueBig32) != 0 || marker != kSliceClipboardMarker)
+        return -1;
+    K_Scale objectUnits;
+    EffectiveUnits(object, &objectUnits);
+    K_Scale clipboardUnits;
+    objectUnits.CopyTo(&clipboardUnits);
+    K_Slice* last = nullptr;
+    const std::int32_t result = ReadEachChunk(stream, [&](std::uint32_t tag) -> std::int32_t {
+        if (tag == kTagVersion) return ReadWriteFormatVersion1(stream);
+        if (tag == kTagUnits) {
+            // A factor that is no positive number would make the ratio meaningless.
+            K_Scale read;
+            read.Init();
+            const std::int32_t r = read.ReadWrite(stream);
+            if (r == 0 && read.Value() > 0.0) read.CopyTo(&clipboardUnits);
+            return r;
+        }
+        if (tag == kTagSlices) {
+            K_Slice* slice = NewSlice();
+            if (!slice) return -4;
+            slice->Init(0, 0, 0, 0);
+            if (const std::int32_t r = slice->K_FixedPlane::ReadWrite(stream); r != 0) {
+                slice->Free();
+                return r;
+            }
+            object->AddSlice(slice);
+            last = slice;
+            return 0;
+        }
+        if (tag == kTagSliceStates && last) {
+            const std::int32_t r = last->TransferEditState(stream);
+            if (r != 0) return r;
+            const double ratio = clipboardUnits.RatioTo(objectUnits);
+            last->Scale(static_cast<Fixed>(ratio * kFixedOne));
+            object->Rebuild();
+        }
+        return 0;
+    });
+    *lastRead = last;
+    return result == 0 ? 0 : -1;
+}

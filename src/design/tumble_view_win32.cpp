@@ -1,0 +1,585 @@
+// The tumble view: the object drawn and hit through its projector, the face selection, the
+// trackball with its locks, the turn to a face, and the colour, shading and opacity steps.
+#include "design/tumble_view.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "app/document.h"
+#include "core/array.h"
+#include "design/editor_window.h"
+#include "design/tool_codes.h"
+#include "design/tumble_popup_menu.h"
+#include "design/tumble_window.h"
+#include "draw/port_win32.h"
+#include "math/angles.h"
+#include "model/editable_surface.h"
+#include "model/model_object.h"
+#include "model/object_node.h"
+#include "model/object_undo_records.h"
+#include "model/surface.h"
+#include "model/surface_undo_records.h"
+#include "model/undo.h"
+#include "model/view_projector.h"
+#include "model/view_record.h"
+#include "model/walk_face.h"
+#include "ui/dialog.h"
+#include "ui/event_utilities.h"
+#include "walk/walk_node.h"
+#include "walk/window/preview_trackball.h"
+
+// The menu list's member, not the system call of the same name.
+#undef AppendMenu
+
+namespace {
+
+constexpr std::int32_t kFaceSize = 4;
+constexpr std::int32_t kRedrawNow = -1;
+constexpr std::int32_t kRedrawFresh = 3;
+constexpr std::int32_t kRedrawReprojected = -3;
+constexpr std::int32_t kObjectFamily = 1;
+constexpr std::int32_t kAnchorTextSize = 256;
+
+std::int32_t FaceAt(const K_Array* faces, std::int32_t i) {
+    std::int32_t face = 0;
+    faces->Get(i, &face);
+    return face;
+}
+
+// The turn locks of a Shift direction: 1 frees x, 2 z, 7 y; none keeps the window's.
+std::int32_t LocksOfDirection(std::int32_t direction, std::int32_t windowLocks) {
+    switch (direction) {
+        case kDirectionHorizontal:
+            return kTurnXFree;
+        case kDirectionVertical:
+            return kTurnZFree;
+        case kDirectionDiagonal:
+            return kTurnYFree;
+        default:
+            return windowLocks;
+    }
+}
+
+// The polygon a face of the object's first walk node draws; -1 for none.
+std::int32_t PolygonOfFace(const K_ModelObject* object, std::int32_t face) {
+    const WalkNode* node = object ? object->WalkNodeAt(0) : nullptr;
+    if (!node || face < 0 || face >= node->FaceCount()) return -1;
+    return node->FaceAt(face)->PolygonIndex();
+}
+
+class FaceListCollector : public FaceNumberCollector {
+public:
+    explicit FaceListCollector(K_Array* list) : list_(list) {}
+    void CollectFace(std::int32_t faceNumber) override { list_->Append(&faceNumber); }
+
+private:
+    K_Array* list_;
+};
+
+}  // namespace
+
+// ---- set-up ---------------------------------------------------------------------------------
+
+void K_TumbleView::Init(std::int32_t creationFlags) {
+    K_EditView::Init(creationFlags);
+    object_ = nullptr;
+    lastMovement_ = lastPosition_ = IntPoint{};
+    projector_ = new (std::nothrow) K_ViewProjector;
+    if (projector_) {
+        projector_->Init();
+        projector_->SetViewRecord(Record());
+    }
+    rotation_.Init();
+    faces_ = NewArray(0, kFaceSize, 4);
+    pressFaces_ = NewArray(0, kFaceSize, 4);
+    menu_ = new (std::nothrow) K_TumblePopupMenu;
+    if (menu_) {
+        menu_->Build();
+        if (GetMenuList()) GetMenuList()->AppendMenu(menu_);
+    }
+    spinFlags_ = 0;
+    sliceShown_ = 0;
+    direction_ = 0;
+}
+
+void K_TumbleView::Destroy() {
+    if (menu_) {
+        if (GetMenuList()) GetMenuList()->RemoveMenu(menu_);
+        menu_->Dispose();
+    }
+    menu_ = nullptr;
+    for (K_Array** list : {&faces_, &pressFaces_}) {
+        if (*list) (*list)->Destroy();
+        *list = nullptr;
+    }
+    if (projector_) projector_->Free();
+    projector_ = nullptr;
+    K_EditView::Destroy();
+}
+
+void K_TumbleView::AttachWindow(K_EditorWindow* window) {
+    K_EditView::AttachWindow(window);
+    if (menu_) {
+        menu_->SetOwner(window);
+        menu_->SetActions(dynamic_cast<K_TumbleWindow*>(window));
+    }
+}
+
+void K_TumbleView::SetEditedObject(K_ModelObject* object) {
+    object_ = object;
+    if (!projector_) return;
+    projector_->SetObject(object);
+    projector_->SetDirty(1);
+}
+
+K_TumbleWindow* K_TumbleView::Tumble() const {
+    return dynamic_cast<K_TumbleWindow*>(Window());
+}
+
+K_ObjectNode* K_TumbleView::EditedNode() const {
+    return dynamic_cast<K_ObjectNode*>(object_);
+}
+
+K_Slice* K_TumbleView::CurrentSlice() const {
+    K_TumbleWindow* window = Tumble();
+    return window ? window->CurrentSlice() : nullptr;
+}
+
+void K_TumbleView::Redraw(std::int32_t reason) {
+    if (GetHwnd()) Update(reason);
+}
+
+// ---- frame and content ----------------------------------------------------------------------
+
+void K_TumbleView::FrameChanged() {
+    K_EditView::FrameChanged();
+    if (projector_ && object_ && object_->LocalTransform()) {
+        const FixedVector3 at = object_->LocalTransform()->GetPosition();
+        projector_->SetDirection(at.x, at.y, at.z);
+    }
+    // The object turns about its centre, which shows at the pane's centre.
+    const FixedPoint2 underCentre = ScreenToWorld(centre_.h, centre_.v, kPanePoint);
+    PanBy(0, FixedPoint2{}, underCentre);
+}
+
+void K_TumbleView::GetContentBounds(IntRect* rect) {
+    std::int32_t extent = 0;
+    if (object_) {
+        FixedVector3 low;
+        FixedVector3 high;
+        object_->GetBounds(&low, &high);
+        const Fixed largest = std::max({high.x, high.y, high.z, -low.x, -low.y, -low.z});
+        extent = (largest >> 16) + ((largest & 0xFFFF) >= 0x8000 ? 1 : 0);
+    }
+    rect->left = -extent;
+    rect->top = extent;
+    rect->right = extent;
+    rect->bottom = -extent;
+    K_ViewPane::GetContentBounds(rect);
+}
+
+void K_TumbleView::ViewChanged() {
+    if (projector_) projector_->SetDirty(1);
+    K_ViewPane::ViewChanged();
+}
+
+IntPoint K_TumbleView::WorldPixel(std::int32_t h, std::int32_t v) const {
+    const ViewRecord* record = Record();
+    return record ? IntPoint{h + record->scrollH, v + record->scrollV} : IntPoint{h, v};
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+void K_TumbleView::RecomputeTrackballRadius() {
+    const std::int32_t half = std::min(centre_.h, centre_.v);
+    const std::int32_t object = projector_ ? projector_->Radius() : 0;
+    radius_ = object + std::abs(half - object) / 2;
+}
+
+void K_TumbleView::ProjectAndDraw() {
+    if (!projector_ || !object_) return;
+    projector_->ApplyRotation(rotation_);
+    projector_->Draw();
+    if (sliceShown_) DrawSliceLine(1);
+    for (std::int32_t i = 0; faces_ && i < faces_->Count(); ++i)
+        projector_->DrawFace(FaceAt(faces_, i), 1);
+}
+
+void K_TumbleView::DrawRulerGuides(std::int32_t reason) {
+    switch (reason) {
+        case kUpdatePrinter:
+            if (projector_ && object_) {
+                projector_->SetDirty(1);
+                projector_->ApplyRotation(rotation_);
+                projector_->Draw();
+                projector_->SetDirty(1);
+            }
+            break;
+        case kUpdateOffscreen:
+            if (projector_ && object_) projector_->Draw();
+            break;
+        case kRedrawNow:
+            ProjectAndDraw();
+            break;
+        default:
+            if (reason == kRedrawReprojected && projector_) projector_->SetDirty(1);
+            if (reason == kRedrawReprojected || reason == kRedrawFresh) EmptyFaceSelection(false);
+            // Projecting first gives the radius its object size.
+            if (projector_ && object_) projector_->ApplyRotation(rotation_);
+            RecomputeTrackballRadius();
+            ProjectAndDraw();
+            break;
+    }
+    K_EditView::DrawRulerGuides(reason);
+}
+
+// ---- rotation -------------------------------------------------------------------------------
+
+void K_TumbleView::SetRotationMatrix(const FixedRotation& matrix) {
+    rotation_.CopyFrom(matrix);
+}
+
+FixedVector3 K_TumbleView::RotationAngles() const {
+    double a = 0;
+    double b = 0;
+    double c = 0;
+    rotation_.GetAngles(&a, &b, &c);
+    return FixedVector3{DoubleToFixed(a), DoubleToFixed(b), DoubleToFixed(c)};
+}
+
+void K_TumbleView::SetRotationAngles(const FixedVector3& angles) {
+    rotation_.SetFromAngles(FixedToDouble(angles.x), FixedToDouble(angles.y),
+                            FixedToDouble(angles.z));
+}
+
+void K_TumbleView::TurnByDrag(IntPoint position, IntPoint movement, std::int32_t locks) {
+    const std::uint8_t own = rotation_.AxisLocks();
+    rotation_.SetAxisLocks(static_cast<std::uint8_t>(locks));
+    rotation_.TrackballDrag(position.h, position.v, movement.h, movement.v, radius_);
+    rotation_.SetAxisLocks(own);
+    Redraw(kRedrawNow);
+}
+
+void K_TumbleView::ContinueSpin() {
+    if ((spinFlags_ & kSpinDamped) != 0) {
+        lastMovement_.h = static_cast<std::int32_t>((std::int64_t{lastMovement_.h} * 0xC000) >> 16);
+        lastMovement_.v = static_cast<std::int32_t>((std::int64_t{lastMovement_.v} * 0xC000) >> 16);
+    }
+    TurnByDrag(lastPosition_, lastMovement_, rotation_.AxisLocks());
+}
+
+void K_TumbleView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                                   std::int32_t phase) {
+    const IntPoint point{h, v};
+    switch (phase) {
+        case kPhasePress:
+            if (sliceShown_) DrawSliceLine(0);
+            Tracked(kTrackedPrevious) = point;
+            Tracked(kTrackedCurrent) = StartPoint();
+            dragMoved_ = false;
+            if (modifiers & kModifierDoubleClick) HitTest(h, v, modifiers);
+            dragState_ = kDragTracking;
+            return;
+        case kPhaseMove:
+        case kPhaseScrollStep: {
+            bool turned = false;
+            if (modifiers & kModifierButton) {
+                const IntPoint previous = PreviousPoint();
+                lastMovement_ = IntPoint{h - previous.h, v - previous.v};
+                lastPosition_ = WorldPixel(h, v);
+                if (lastMovement_.h != 0 || lastMovement_.v != 0) {
+                    TurnByDrag(lastPosition_, lastMovement_,
+                               LocksOfDirection(direction_, rotation_.AxisLocks()));
+                    turned = dragMoved_ = true;
+                }
+                Tracked(kTrackedPrevious) = point;
+            } else if ((spinFlags_ & kSpinOn) && !sliceShown_ &&
+                       (lastMovement_.h != 0 || lastMovement_.v != 0)) {
+                ContinueSpin();
+                turned = true;
+            }
+            if (turned && !(modifiers & kModifierCtrl) && Window()) {
+                Window()->ReceiveCommand(nullptr, 6, kCodeViewTurned, 0);
+                BeginPaneDrawing();
+            }
+            return;
+        }
+        case kPhaseRelease:
+            if (dragMoved_ && Window()) Window()->ReceiveCommand(nullptr, 6, kCodeViewTurned, 0);
+            RecordTrackPoint(FixedPoint2{}, point, 1);
+            ClearDragState(1);
+            direction_ = 0;
+            return;
+        default:
+            return;
+    }
+}
+
+void K_TumbleView::ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, FixedPoint2* world) {
+    if (tool_ != kToolTumble) {
+        K_EditView::ConstrainDragPoint(pixel, modifiers, world);
+        return;
+    }
+    const bool dragging = dragState_ != kDragNone;
+    if ((modifiers & kModifierShift) && dragging) {
+        if (direction_ == kDirectionNone) {
+            const IntPoint start = StartPoint();
+            Tracked(kTrackedCurrent) = start;
+            constrained_ = start;
+            const IntPoint d{pixel->h - start.h, pixel->v - start.v};
+            const std::int64_t dh = start.h - centre_.h;
+            const std::int64_t dv = start.v - centre_.v;
+            if (dh * dh + dv * dv > std::int64_t{radius_} * radius_)
+                direction_ = kDirectionDiagonal;
+            else if (std::abs(d.h) == std::abs(d.v))
+                direction_ = kDirectionNone;
+            else
+                direction_ =
+                    std::abs(d.v) < std::abs(d.h) ? kDirectionHorizontal : kDirectionVertical;
+        }
+        const IntPoint from = constrained_;
+        const IntPoint d{pixel->h - from.h, pixel->v - from.v};
+        const std::int32_t m = std::min(std::abs(d.h), std::abs(d.v));
+        switch (direction_) {
+            case kDirectionHorizontal:
+                pixel->v = from.v;
+                break;
+            case kDirectionVertical:
+                pixel->h = from.h;
+                break;
+            case kDirectionDiagonal:
+                *pixel = IntPoint{from.h + (d.h < 0 ? -m : m), from.v + (d.v < 0 ? -m : m)};
+                break;
+            default:
+                break;
+        }
+        constrained_ = *pixel;
+    } else {
+        direction_ = kDirectionNone;
+    }
+    if (world) {
+        *world = ScreenToWorld(pixel->h, pixel->v, kPanePoint);
+        if (Window()) Window()->SnapViewPoint(world, tool_);
+    }
+    BeginPaneDrawing();
+}
+
+void K_TumbleView::TurnToFace(std::int32_t face) {
+    K_Surface* surface = FaceSurface(face);
+    if (!surface) return;
+    ::TurnToFace(surface, &rotation_, [this] { Redraw(kRedrawNow); });
+}
+
+// ---- faces ----------------------------------------------------------------------------------
+
+K_Surface* K_TumbleView::FaceSurface(std::int32_t face) {
+    const std::int32_t polygon = PolygonOfFace(object_, face);
+    return polygon >= 0 && object_ ? object_->GetSurface(polygon) : nullptr;
+}
+
+std::int32_t K_TumbleView::FaceIndex(std::int32_t face) const {
+    for (std::int32_t i = 0; faces_ && i < faces_->Count(); ++i)
+        if (FaceAt(faces_, i) == face) return i;
+    return -1;
+}
+
+void K_TumbleView::DrawFaceMark(std::int32_t face, std::int32_t highlight) {
+    if (projector_ && object_ && GetHwnd()) projector_->DrawFace(face, highlight);
+}
+
+void K_TumbleView::EmptyFaceSelection(bool redraw) {
+    if (!faces_) return;
+    if (redraw)
+        for (std::int32_t i = 0; i < faces_->Count(); ++i)
+            DrawFaceMark(FaceAt(faces_, i), 0);
+    faces_->SetCount(0);
+}
+
+void K_TumbleView::SelectFace(std::int32_t face, std::int32_t replace) {
+    if (!faces_) return;
+    BeginPaneDrawing();
+    if (replace && faces_->Count() > 0) EmptyFaceSelection(true);
+    if (face == -1) return;
+    if (sliceShown_) DrawSliceLine(0);
+    const std::int32_t at = FaceIndex(face);
+    if (replace || at < 0) {
+        faces_->Insert(0, &face);
+        DrawFaceMark(face, 1);
+    } else {
+        faces_->Delete(at);
+        DrawFaceMark(face, 0);
+    }
+}
+
+void K_TumbleView::SelectAll(std::int32_t select) {
+    if (!faces_) return;
+    BeginPaneDrawing();
+    EmptyFaceSelection(true);
+    if (select != 1 || !projector_ || !object_) return;
+    FaceListCollector collector(faces_);
+    projector_->HighlightAllFaces(&collector);
+}
+
+// ---- hits -----------------------------------------------------------------------------------
+
+std::int32_t K_TumbleView::HitTest(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    K_EditView::HitTest(h, v, modifiers);
+    const IntPoint world = WorldPixel(h, v);
+    if (tool_ == kToolSelect && sliceShown_) {
+        if (const std::int32_t part = HitSliceLine(world); part != kTumbleHitNothing) {
+            dragPart_ = 3;
+            slicePart_ = part;
+            return part;
+        }
+    }
+    dragPart_ = 0;
+    slicePart_ = 0;
+    if (projector_ && object_) projector_->ApplyRotation(rotation_);
+    const std::int32_t face =
+        projector_ && object_ ? projector_->FrontFaceAt(world.h, world.v) : -1;
+    const std::int32_t replace = (modifiers & kModifierShift) ? 0 : 1;
+    if (face < 0) {
+        SelectFace(-1, replace);
+        return kTumbleHitNothing;
+    }
+    SelectFace(face, replace);
+    if (pressFaces_ && faces_) faces_->CopyTo(pressFaces_);
+    if (modifiers & kModifierDoubleClick) {
+        TurnToFace(face);
+        if (Window()) Window()->ReceiveCommand(nullptr, 6, kCodeViewTurned, 0);
+    }
+    if (tool_ == kToolPickColour) {
+        K_Surface* surface = FaceSurface(face);
+        K_TumbleWindow* window = Tumble();
+        if (surface && window)
+            window->TakePickedColour(surface->GetColour((modifiers & kPickInnerSide) ? 0 : 2));
+        return kTumbleHitNothing;
+    }
+    return kTumbleHitFace;
+}
+
+void K_TumbleView::EndDrag() {
+    const std::int32_t face = pressFaces_ && pressFaces_->Count() > 0 ? FaceAt(pressFaces_, 0) : -1;
+    K_Surface* surface = FaceSurface(face);
+    K_EditView::EndDrag();
+    auto* document = Window() ? dynamic_cast<K_Document*>(Window()->NextHandler()) : nullptr;
+    if (document && surface && object_)
+        document->ShowEditor(object_, DoubleToFixed(Zoom()), surface, kSurfaceEditorKind);
+}
+
+// ---- colour, shading, opacity ---------------------------------------------------------------
+
+void K_TumbleView::FinishEdit(std::int32_t changed) {
+    if (object_) object_->UpdateSurfaces();
+    if (projector_) projector_->SetDirty(1);
+    if (Window()) {
+        Window()->ObjectChanged(object_, changed);
+        Window()->ReceiveCommand(nullptr, 6, kCodeViewEdited, 0);
+    }
+    Redraw(kRedrawNow);
+}
+
+namespace {
+
+// One step over the selected faces' surfaces (kind 2) or the object (kind 1), with the record
+// `fill` sets up.
+template <typename SurfaceFill, typename ObjectFill>
+bool RunFaceOrObjectStep(K_TumbleView* view, K_ObjectNode* node, const K_Array* faces,
+                         std::int16_t surfaceCode, std::int16_t objectCode,
+                         const SurfaceFill& fillSurface, const ObjectFill& fillObject) {
+    if (!node) return false;
+    const bool onFaces = faces && faces->Count() > 0;
+    K_UndoStep* step = BeginUndoStep(onFaces ? kUndoKindSurfaces : kUndoKindObjects);
+    if (!step) return false;
+    K_UndoRecord* record = step->MakeRecord(onFaces ? surfaceCode : objectCode);
+    if (!record) return false;
+    if (onFaces) {
+        fillSurface(record);
+        for (std::int32_t i = 0; i < faces->Count(); ++i) {
+            auto* surface = dynamic_cast<K_EditableSurface*>(view->FaceSurface(FaceAt(faces, i)));
+            if (surface) step->AttachSurfaceTargets(surface, nullptr);
+        }
+    } else {
+        fillObject(record);
+        step->AttachTargetToAll(node, nullptr, kObjectFamily);
+    }
+    step->Run();
+    return true;
+}
+
+}  // namespace
+
+void K_TumbleView::SetColour(const RgbColor& colour) {
+    K_ObjectNode* node = EditedNode();
+    const std::int16_t side = 1;
+    const bool done = RunFaceOrObjectStep(
+        this, node, faces_, ActColour, ActColour,
+        [&](K_UndoRecord* r) {
+            static_cast<K_SurfaceColourUndoRecord*>(r)->SetColour(colour, side);
+        },
+        [&](K_UndoRecord* r) {
+            static_cast<K_ColourUndoRecord*>(r)->SetColour(colour, node->GetOpacity(), side);
+        });
+    if (done) FinishEdit(kChangedSurfaces);
+}
+
+void K_TumbleView::SetShading(std::int32_t mode) {
+    K_ObjectNode* node = EditedNode();
+    const std::int16_t side = 1;
+    const bool done = RunFaceOrObjectStep(
+        this, node, faces_, ActShading, ActShading,
+        [&](K_UndoRecord* r) {
+            static_cast<K_SurfaceValueUndoRecord*>(r)->SetValues(static_cast<std::uint16_t>(mode),
+                                                                 side);
+        },
+        [&](K_UndoRecord* r) {
+            static_cast<K_ShadingUndoRecord*>(r)->SetShading(static_cast<std::uint8_t>(mode), side);
+        });
+    if (done) FinishEdit(kChangedSurfaces);
+}
+
+void K_TumbleView::SetOpacity(std::int32_t opacity) {
+    K_ObjectNode* node = EditedNode();
+    const std::int16_t side = 1;
+    const bool done = RunFaceOrObjectStep(
+        this, node, faces_, ActOpacity, ActColour,
+        [&](K_UndoRecord* r) {
+            static_cast<K_FeatureColourUndoRecord*>(r)->SetOpacity(
+                static_cast<std::uint32_t>(opacity));
+        },
+        [&](K_UndoRecord* r) {
+            static_cast<K_ColourUndoRecord*>(r)->SetColour(
+                node->GetColour(1), static_cast<std::uint16_t>(opacity), side);
+        });
+    if (done) FinishEdit(kChangedSurfaces);
+}
+
+// ---- strips and the anchor ------------------------------------------------------------------
+
+void K_TumbleView::ShowAnchorStrip(std::int32_t, std::int32_t, std::int32_t) {}
+
+void K_TumbleView::ShowLabelStrip(std::int32_t, std::int32_t, std::int32_t) {}
+
+void K_TumbleView::ShowStatus(std::int32_t, std::int32_t, std::int32_t) {}
+
+std::int32_t K_TumbleView::CanEditAnchorUrl() {
+    return object_ ? 1 : 0;
+}
+
+void K_TumbleView::EditAnchorUrl() {
+    if (!object_) return;
+    char text[kAnchorTextSize] = {};
+    if (object_->HasAnchor()) {
+        if (const K_Array* anchor = object_->GetAnchorText()) {
+            const std::int32_t length = std::min(anchor->Count(), kAnchorTextSize - 1);
+            std::memcpy(text, anchor->ElementAt(0), static_cast<std::size_t>(length));
+        }
+    }
+    if (K_Dialog::RunWidePrompt("Anchor URL", "Anchor URL:", text, sizeof text, 1) == 0) return;
+    object_->SetAnchor(text);
+    if (Window()) Window()->SetModified(1);
+}
