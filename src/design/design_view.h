@@ -113,6 +113,8 @@ public:
     // 1, 2 or 3.
     std::int32_t DepthAxis() const;
     void SetHomePoint(const FixedVector3& point) { homePoint_ = point; }
+    // Scrolls the home point to the middle of the view's frame (Home Editor).
+    void CentreOnHome();
     const FixedVector3& HomePoint() const { return homePoint_; }
     // The view's kind: the record's kind set, the outlines rebuilt and the view redrawn.
     void SetViewKind(std::int32_t kind);

@@ -310,6 +310,15 @@ std::int32_t K_DesignView::PromptForLevels(std::int32_t modifiers) {
 
 // ---- commands -----------------------------------------------------------------------------------
 
+void K_DesignView::CentreOnHome() {
+    if (!record_) return;
+    const FixedVector3 home = record_->ProjectPoint(0, homePoint_);
+    const IntPoint middle = Centre();
+    PanBy(kUpdateScrolled, FixedPoint2{home.x, home.y},
+          ScreenToWorld(middle.h, middle.v, kPanePoint));
+    Update(kUpdateBarsEnabled);
+}
+
 FixedVector3 K_DesignView::ObserverInView() const {
     FixedVector3 position{};
     FixedVector3 angles{};
@@ -353,13 +362,9 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
         case FourCc('V', 'O', 'P', 'P'):
             if (record_) changeKind(OppositeKind(record_->Kind()));
             return 1;
-        case FourCc('O', 'C', 'T', 'O'): {
-            const FixedVector3 home = record_->ProjectPoint(0, homePoint_);
-            PanBy(kUpdateScrolled, FixedPoint2{home.x, home.y},
-                  ScreenToWorld(middle.h, middle.v, kPanePoint));
-            Update(kUpdateBarsEnabled);
+        case FourCc('O', 'C', 'T', 'O'):
+            CentreOnHome();
             return 1;
-        }
         case FourCc('C', 'T', 'O', 'V'): {
             const FixedVector3 o = ObserverInView();
             PanBy(kUpdateScrolled, FixedPoint2{o.x, o.y},

@@ -108,6 +108,10 @@ void K_DesignWindow::ViewTakesHomePoint(const FixedVector3& home) {
     if (view && !(view->HomePoint() == home)) view->SetHomePoint(home);
 }
 
+void K_DesignWindow::CentreViewOnHome() {
+    if (auto* view = dynamic_cast<K_DesignView*>(View())) view->CentreOnHome();
+}
+
 void K_DesignWindow::CancelViewDrag() {
     if (K_EditView* view = View()) view->CancelDrag();
 }

@@ -45,10 +45,6 @@ constexpr POINT kSelectButton{13, 25 + 12};
 constexpr WPARAM kFileSaveAs = 5082;
 constexpr WPARAM kFileExit = 5088;
 constexpr WPARAM kQuakeExport = 5086;
-// The program's command channel, and the View menu's Home Editor: the view's middle goes to the
-// home point (the origin until it is set).
-constexpr UINT kCommandMessage = WM_USER + 100;
-constexpr LPARAM kHomeEditor = ('O' << 24) | ('C' << 16) | ('T' << 8) | 'O';
 
 // Runs a console tool with `arguments` to its end; its exit status.
 DWORD RunTool(const std::string& tool, const std::string& arguments) {
@@ -275,8 +271,8 @@ HWND ViewStrip(HWND window, HWND view) {
     return nullptr;
 }
 
-// A view's grid at the new window's zoom of 0.5: the model point (inches) that Home Editor puts at
-// the middle of the view's frame (its scroll bars included), x to the right and the other axis up.
+// A view's grid at the new window's zoom of 0.5: the model point (inches) at the middle of the
+// view's frame (its scroll bars included), x to the right and the other axis up.
 struct ViewGrid {
     POINT middle;
     int across;
@@ -377,9 +373,8 @@ TEST(DesignProgramDisplay, ARoomDrawnInTwoViewsIsSavedReopenedAndCompiled) {
         Settle();
 
         // The four walls, from the floor's depth to the ceiling's (a new box in the Top view
-        // takes the design box's height, 0 to 120).
-        PostMessageA(frame, kCommandMessage, 0, kHomeEditor);
-        Settle();
+        // takes the design box's height, 0 to 120), around the home point (0, 0, 39) that a new
+        // window shows at its middle.
         const ViewGrid top = GridOf(view, 0, 0);
         ASSERT_TRUE(Click(palette, kRectangleButton));
         for (const ModelRect& wall : {ModelRect{-200, 0, 200, 16}, ModelRect{-200, 104, 200, 120},
@@ -393,18 +388,17 @@ TEST(DesignProgramDisplay, ARoomDrawnInTwoViewsIsSavedReopenedAndCompiled) {
         Settle();
 
         // Floor and ceiling in the Front view (a new box there takes the design box's depth, 0
-        // to 120, across the walls), overlapping the walls by an inch: a pixel is two inches here
-        // and the rows fall on odd ones.  The room is then tall enough for the largest hull.
+        // to 120, across the walls), overlapping the walls by four inches; the room is tall enough
+        // for the largest hull.  The turn to Front keeps the selection's centre, the last wall's
+        // (192, 60, 60), on its pixel: the middle shows x 0 and z 0.
         ASSERT_TRUE(Click(strip, POINT{37, 9}));
         gui::PumpUntil([&] { return gui::WindowText(window) == "Front View"; }, 10000);
         ASSERT_EQ(gui::WindowText(window), "Front View");
-        // Home Editor shows the home point, 39 inches up, at the middle.
-        PostMessageA(frame, kCommandMessage, 0, kHomeEditor);
         Settle();
-        const ViewGrid front = GridOf(view, 0, 39);
+        const ViewGrid front = GridOf(view, 0, 0);
         ASSERT_TRUE(Click(palette, kRectangleButton));
         for (const ModelRect& slab :
-             {ModelRect{-216, -15, 216, 1}, ModelRect{-216, 119, 216, 137}}) {
+             {ModelRect{-216, -16, 216, 4}, ModelRect{-216, 116, 216, 136}}) {
             ASSERT_TRUE(DrawRect(view, front, slab));
             Settle();
         }
@@ -452,7 +446,6 @@ TEST(DesignProgramDisplay, ARoomDrawnInTwoViewsIsSavedReopenedAndCompiled) {
     EXPECT_FALSE(fs::exists(fs::path(map).replace_extension(".pts")));
     ASSERT_TRUE(fs::exists(bsp)) << log;
     EXPECT_EQ(RunTool(MW_BSPCHECK_PATH, gui::QuotedPath(bsp.string())), 0u);
-    std::printf("%s\n%s\n", mapText.c_str(), log.c_str());
 
     PostMessageA(frame, WM_COMMAND, kFileExit, 0);
     program.ExitStatus(20000);

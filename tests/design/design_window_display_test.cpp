@@ -88,6 +88,21 @@ protected:
     K_DesignView* view_ = nullptr;
 };
 
+TEST_F(DesignWindowDisplay, ANewWindowShowsTheHomePointAtItsViewsMiddle) {
+    // The middle of the view's frame (its scroll bars included), as Home Editor centres it.
+    RECT frame{};
+    GetWindowRect(static_cast<HWND>(view_->GetHwnd()), &frame);
+    const IntPoint middle = PixelOf(view_->HomePoint());
+    EXPECT_EQ(middle.h, (frame.right - frame.left) / 2);
+    EXPECT_EQ(middle.v, (frame.bottom - frame.top) / 2);
+    // Scrolled away, Home Editor brings it back.
+    view_->ScrollBy(40, -30);
+    view_->HandleCommand(FourCc('O', 'C', 'T', 'O'), 0);
+    const IntPoint again = PixelOf(view_->HomePoint());
+    EXPECT_EQ(again.h, middle.h);
+    EXPECT_EQ(again.v, middle.v);
+}
+
 TEST_F(DesignWindowDisplay, TurningTheViewKeepsTheSelectionsCentreOnItsPixel) {
     K_ObjectNode* box = AddBox(40, 20, 104, 52, 0, 64);
     view_->SelectObject(box, 1);
