@@ -137,8 +137,24 @@ void K_DesignView::DrawObserver() {
     FixedVector3 angles{};
     observer_->GetPlacementRaw(&position, &angles);
     const IntPoint p = ObserverPixel();
+    const IntPoint d =
+        ObserverHeadingOffset(DepthAxis(), angles.x >> 16, angles.y >> 16, angles.z >> 16);
+    DrawObserverAt(p, d);
+    observerShown_ = true;
+    shownObserver_ = p;
+    shownHeading_ = d;
+}
+
+void K_DesignView::RedrawObserver() {
+    if (!observer_ || !record_ || !GetHwnd()) return;
+    BeginPaneDrawing();
+    if (observerShown_) DrawObserverAt(shownObserver_, shownHeading_);
+    DrawObserver();
+    EndPaneDrawing();
+}
+
+void K_DesignView::DrawObserverAt(IntPoint p, IntPoint d) {
     const std::int32_t axis = DepthAxis();
-    const IntPoint d = ObserverHeadingOffset(axis, angles.x >> 16, angles.y >> 16, angles.z >> 16);
     // Not-XOR and an exclusive-or picture: drawing the observer twice in one place erases it.
     SetTextMode(kTextModeTransparent);
     SetPenMode(kPenModeNotXor);
