@@ -113,6 +113,11 @@ public:
     // 1, 2 or 3.
     std::int32_t DepthAxis() const;
     void SetHomePoint(const FixedVector3& point) { homePoint_ = point; }
+    // Scrolls the home point to the middle of the view's frame (Home Editor).
+    void CentreOnHome();
+    // Takes the observer's picture off where it was drawn and draws it where the observer is now
+    // (the observer notice), without redrawing the rest of the view.
+    void RedrawObserver();
     const FixedVector3& HomePoint() const { return homePoint_; }
     // The view's kind: the record's kind set, the outlines rebuilt and the view redrawn.
     void SetViewKind(std::int32_t kind);
@@ -168,8 +173,10 @@ private:
     // The observer's position in view axes; and its pane pixel.
     FixedVector3 ObserverInView() const;
     IntPoint ObserverPixel() const;
-    // The observer's picture (exclusive-or, at its pixel less 7) and its heading line.
+    // The observer's picture (exclusive-or, at its pixel less 7) and its heading line, where it is
+    // now; the place is remembered so that a redraw can take it off there.
     void DrawObserver();
+    void DrawObserverAt(IntPoint p, IntPoint heading);
     // An observer move shows an octagon around the point, a turn a line from the observer to it.
     void DrawObserverDragFeedback(IntPoint p) const;
     // Gives the window its tool back after an observer drag and clears the drag part.
@@ -203,6 +210,10 @@ private:
     K_ObjectNode* dropTarget_ = nullptr;
     std::int32_t dropCoversSelection_ = 0;
     FixedVector3 homePoint_{};
+    // Where the observer's picture was last drawn: its pixel and heading line's offset.
+    bool observerShown_ = false;
+    IntPoint shownObserver_{};
+    IntPoint shownHeading_{};
     std::int32_t reservedTool_ = 0;
     // The last duplication's offset and its copy, which a second DUPL repeats.
     FixedVector3 duplicateOffset_{};

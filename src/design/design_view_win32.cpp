@@ -137,8 +137,24 @@ void K_DesignView::DrawObserver() {
     FixedVector3 angles{};
     observer_->GetPlacementRaw(&position, &angles);
     const IntPoint p = ObserverPixel();
+    const IntPoint d =
+        ObserverHeadingOffset(DepthAxis(), angles.x >> 16, angles.y >> 16, angles.z >> 16);
+    DrawObserverAt(p, d);
+    observerShown_ = true;
+    shownObserver_ = p;
+    shownHeading_ = d;
+}
+
+void K_DesignView::RedrawObserver() {
+    if (!observer_ || !record_ || !GetHwnd()) return;
+    BeginPaneDrawing();
+    if (observerShown_) DrawObserverAt(shownObserver_, shownHeading_);
+    DrawObserver();
+    EndPaneDrawing();
+}
+
+void K_DesignView::DrawObserverAt(IntPoint p, IntPoint d) {
     const std::int32_t axis = DepthAxis();
-    const IntPoint d = ObserverHeadingOffset(axis, angles.x >> 16, angles.y >> 16, angles.z >> 16);
     // Not-XOR and an exclusive-or picture: drawing the observer twice in one place erases it.
     SetTextMode(kTextModeTransparent);
     SetPenMode(kPenModeNotXor);
@@ -310,6 +326,15 @@ std::int32_t K_DesignView::PromptForLevels(std::int32_t modifiers) {
 
 // ---- commands -----------------------------------------------------------------------------------
 
+void K_DesignView::CentreOnHome() {
+    if (!record_) return;
+    const FixedVector3 home = record_->ProjectPoint(0, homePoint_);
+    const IntPoint middle = Centre();
+    PanBy(kUpdateScrolled, FixedPoint2{home.x, home.y},
+          ScreenToWorld(middle.h, middle.v, kPanePoint));
+    Update(kUpdateBarsEnabled);
+}
+
 FixedVector3 K_DesignView::ObserverInView() const {
     FixedVector3 position{};
     FixedVector3 angles{};
@@ -353,13 +378,9 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
         case FourCc('V', 'O', 'P', 'P'):
             if (record_) changeKind(OppositeKind(record_->Kind()));
             return 1;
-        case FourCc('O', 'C', 'T', 'O'): {
-            const FixedVector3 home = record_->ProjectPoint(0, homePoint_);
-            PanBy(kUpdateScrolled, FixedPoint2{home.x, home.y},
-                  ScreenToWorld(middle.h, middle.v, kPanePoint));
-            Update(kUpdateBarsEnabled);
+        case FourCc('O', 'C', 'T', 'O'):
+            CentreOnHome();
             return 1;
-        }
         case FourCc('C', 'T', 'O', 'V'): {
             const FixedVector3 o = ObserverInView();
             PanBy(kUpdateScrolled, FixedPoint2{o.x, o.y},

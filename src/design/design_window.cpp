@@ -167,6 +167,8 @@ void K_DesignWindow::WindowEvent(std::int32_t code) {
     }
     K_EditorWindow::WindowEvent(code);
     if (code == 3) {
+        // A new window shows its home point at the middle of its view, whatever its size.
+        CentreViewOnHome();
         PlaceDepthRuler();
         SetTitle(nullptr);
         // The Textures bar serves the design windows: a new one shows it in the side bar.

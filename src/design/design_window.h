@@ -118,6 +118,8 @@ protected:
     // Selects the object (unless it is locked) and centres the view on it.
     virtual void SelectAndCentreInView(K_Object* object, std::int32_t value);
     virtual void ViewTakesHomePoint(const FixedVector3& home);
+    // Scrolls the view so that its home point lies at its middle (a new window's first layout).
+    virtual void CentreViewOnHome();
     virtual void CancelViewDrag();
     // The profile (kind, mode) for the selected objects.
     virtual void ApplyProfileInView(std::int32_t kind, std::int32_t mode);

@@ -18,6 +18,7 @@ void K_DesignWindow::ViewTakesTexture() {}
 void K_DesignWindow::RedrawObserverInView() {}
 void K_DesignWindow::SelectAndCentreInView(K_Object*, std::int32_t) {}
 void K_DesignWindow::ViewTakesHomePoint(const FixedVector3&) {}
+void K_DesignWindow::CentreViewOnHome() {}
 void K_DesignWindow::CancelViewDrag() {}
 void K_DesignWindow::ApplyProfileInView(std::int32_t, std::int32_t) {}
 std::int32_t K_DesignWindow::NewLayerInList() {

@@ -91,8 +91,7 @@ void K_DesignWindow::ViewTakesTexture() {
 }
 
 void K_DesignWindow::RedrawObserverInView() {
-    if (auto* view = dynamic_cast<K_DesignView*>(View()); view && view->GetHwnd())
-        view->Update(kUpdateFull);
+    if (auto* view = dynamic_cast<K_DesignView*>(View())) view->RedrawObserver();
 }
 
 void K_DesignWindow::SelectAndCentreInView(K_Object* object, std::int32_t value) {
@@ -106,6 +105,10 @@ void K_DesignWindow::SelectAndCentreInView(K_Object* object, std::int32_t value)
 void K_DesignWindow::ViewTakesHomePoint(const FixedVector3& home) {
     auto* view = dynamic_cast<K_DesignView*>(View());
     if (view && !(view->HomePoint() == home)) view->SetHomePoint(home);
+}
+
+void K_DesignWindow::CentreViewOnHome() {
+    if (auto* view = dynamic_cast<K_DesignView*>(View())) view->CentreOnHome();
 }
 
 void K_DesignWindow::CancelViewDrag() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/document.h"
 #include "app/document_frame.h"
@@ -25,6 +26,7 @@
 #include "model_test_support.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
+#include "walk/observer.h"
 
 namespace {
 
@@ -88,6 +90,72 @@ protected:
     K_DesignWindow* window_ = nullptr;
     K_DesignView* view_ = nullptr;
 };
+
+TEST_F(DesignWindowDisplay, ANewWindowShowsTheHomePointAtItsViewsMiddle) {
+    // The middle of the view's frame (its scroll bars included), as Home Editor centres it.
+    RECT frame{};
+    GetWindowRect(static_cast<HWND>(view_->GetHwnd()), &frame);
+    const IntPoint middle = PixelOf(view_->HomePoint());
+    EXPECT_EQ(middle.h, (frame.right - frame.left) / 2);
+    EXPECT_EQ(middle.v, (frame.bottom - frame.top) / 2);
+    // Scrolled away, Home Editor brings it back.
+    view_->ScrollBy(40, -30);
+    view_->HandleCommand(FourCc('O', 'C', 'T', 'O'), 0);
+    const IntPoint again = PixelOf(view_->HomePoint());
+    EXPECT_EQ(again.h, middle.h);
+    EXPECT_EQ(again.v, middle.v);
+}
+
+TEST_F(DesignWindowDisplay, TheObserverNoticeRedrawsOnlyTheObserver) {
+    HWND pane = static_cast<HWND>(view_->GetHwnd());
+    K_Observer* observer = document_->Observer();
+    observer->SetPositionFixed(Units(40), Units(30), Units(39));
+    view_->Update(kUpdateFull);
+    gui::PumpPending();
+    auto send = [&](UINT message, WPARAM keys, IntPoint at) {
+        SendMessageA(pane, message, keys, MAKELPARAM(at.h, at.v));
+    };
+    // A drag of the observer with the mouse: its picture goes where it was released.
+    const IntPoint from = PixelOf(FixedVector3{Units(40), Units(30), 0});
+    const IntPoint to{from.h + 30, from.v + 20};
+    send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    send(WM_MOUSEMOVE, MK_LBUTTON, IntPoint{from.h + 15, from.v + 10});
+    send(WM_MOUSEMOVE, MK_LBUTTON, to);
+    send(WM_LBUTTONUP, 0, to);
+    gui::PumpPending();
+    FixedVector3 position;
+    FixedVector3 angles;
+    observer->GetPlacement(&position, &angles);
+    EXPECT_NE(position.x, Units(40));
+    const std::vector<std::uint32_t> dragged = gui::ClientPixels(pane);
+    view_->Update(kUpdateFull);
+    gui::PumpPending();
+    EXPECT_EQ(dragged, gui::ClientPixels(pane));
+
+    // Moved from elsewhere (the walk window), the notice redraws the picture alone: a mark in the
+    // view's corner stays, and the rest is as a full drawing shows it.
+    HDC dc = GetDC(pane);
+    SetPixel(dc, 2, 2, RGB(0, 0, 255));
+    ReleaseDC(pane, dc);
+    observer->SetPositionFixed(Units(-60), Units(-20), Units(39));
+    window_->ReceiveCommand(nullptr, 6, 1016, 0);
+    gui::PumpPending();
+    const std::vector<std::uint32_t> moved = gui::ClientPixels(pane);
+    EXPECT_EQ(gui::WindowPixel(pane, 2, 2), gui::Rgb(0, 0, 255));
+    // The same notice again, the observer unchanged, leaves the view as it was.
+    window_->ReceiveCommand(nullptr, 6, 1016, 0);
+    gui::PumpPending();
+    EXPECT_EQ(gui::ClientPixels(pane), moved);
+    view_->Update(kUpdateFull);
+    gui::PumpPending();
+    // A full drawing takes the mark away and shows the rest as the notice left it.
+    RECT client{};
+    GetClientRect(pane, &client);
+    std::vector<std::uint32_t> unmarked = moved;
+    unmarked[2 * static_cast<std::size_t>(client.right) + 2] = gui::WindowPixel(pane, 2, 2);
+    EXPECT_NE(gui::WindowPixel(pane, 2, 2), gui::Rgb(0, 0, 255));
+    EXPECT_EQ(gui::ClientPixels(pane), unmarked);
+}
 
 TEST_F(DesignWindowDisplay, TurningTheViewKeepsTheSelectionsCentreOnItsPixel) {
     K_ObjectNode* box = AddBox(40, 20, 104, 52, 0, 64);
