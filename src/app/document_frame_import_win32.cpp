@@ -39,12 +39,14 @@ std::int32_t K_DocumentFrame::ImportDxfCommand(std::int32_t mode, std::int32_t i
     if (file->Choose() == kChooseOk) {
         ReadDxfFile(file);
         // Only a document that is nobody's file yet and holds nothing of the user's takes the
-        // drawing's name: any other would be saved over a file of that name.
+        // drawing's name, and it stays nobody's file: its next Save asks where it goes instead
+        // of writing over a document of that name.
         if (IsUntitled() && !document->IsModified()) {
             file->SetTypeCode(FourCC("MZW\0"));
             char name[kFileNameLength];
             file->NameWithExtension(name);
             SetTitle(name);
+            SetFrameUntitled(1);
         }
     }
     file->Destroy();

@@ -3,6 +3,8 @@
 // objects left out, and the stubs.  The option dialog and the model-file reader are scripted
 // (the program installs the real option sets; no model-file form exists).
 #include <windows.h>
+// The common dialogs' control ids.
+#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,11 @@
 #include <vector>
 
 #include "app/document.h"
+#include "app/document_file.h"
 #include "app/document_frame.h"
 #include "app_display_support.h"
 #include "core/file.h"
+#include "core/file_system.h"
 #include "ui/window_host.h"
 #include "ui_display_support.h"
 
@@ -128,7 +132,10 @@ std::int32_t ScriptedReader(K_Document*, const FixedVector3& axes, K_File* file,
 
 class DocumentFrameImportDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { StartShellOnce(); }
+    static void SetUpTestSuite() {
+        StartShellOnce();
+        ReadFileSystemInfo();  // long file names, as the program's start-up reads them
+    }
     void SetUp() override {
         MakeStartupFrame(true);
         frame_ = OpenNewDocumentFrame();
@@ -205,9 +212,19 @@ TEST_F(DocumentFrameImportDisplay, AnUntitledUnchangedDocumentTakesTheDrawingsNa
     char name[kFileNameLength] = {};
     frame_->File()->NameWithExtension(name);
     EXPECT_STREQ(name, "Tower Plan.MZW");
-    // Still nobody's file: Save will ask where it goes.
+    // Still nobody's file: Save asks where it goes (cancelled here) instead of writing one.
     EXPECT_TRUE(frame_->IsUntitled());
     EXPECT_EQ(frame_->Document()->IsModified(), 0);
+    std::string proposed;
+    Responder save({{[] { return ShownFileDialog("Save As"); },
+                     [&](HWND dialog) {
+                         proposed = WindowTextOf(FileNameField(dialog));
+                         Choose("")(dialog);
+                     }}});
+    EXPECT_NE(frame_->Save(kSaveOver), 0);
+    EXPECT_EQ(save.Done(), 1u);
+    EXPECT_EQ(proposed, "Tower Plan.MZW");
+    EXPECT_EQ(Caption(frame_), "Torvex Mazewright - Tower Plan.MZW");
 }
 
 TEST_F(DocumentFrameImportDisplay, ATitledOrChangedDocumentKeepsItsName) {
@@ -265,11 +282,15 @@ TEST_F(DocumentFrameImportDisplay, ObjectsLeftOutOfAModelFileAreCountedInOneAler
             EXPECT_EQ(frame_->ImportModelFile(), 0);
             EXPECT_EQ(responder.Done(), steps.size());
         }
-        if (unexpected) EXPECT_FALSE(unexpected->Acted());
+        if (unexpected) {
+            EXPECT_FALSE(unexpected->Acted());
+        }
         EXPECT_EQ(gReader.calls, 1);
         EXPECT_STRCASEEQ(gReader.path.c_str(), drawing_.c_str());
         EXPECT_EQ(gReader.axes, frame_->Document()->ImportViewAxes());
-        if (c.alert) EXPECT_EQ(alert, c.alert);
+        if (c.alert) {
+            EXPECT_EQ(alert, c.alert);
+        }
     }
 
     // A cancelled choice reads nothing and says nothing.
