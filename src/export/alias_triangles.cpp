@@ -72,9 +72,10 @@ public:
             if (got == 0) return kAliasRead;
             offset_ += got;
             if (got < sizeof word) return Damaged("the file ends inside a marker");
+            // Turned as a word: a float passed around may change the bits of a NaN.
+            word = LongFromBigEndian(word);
             float marker = 0;
             std::memcpy(&marker, &word, sizeof marker);
-            marker = FloatFromBigEndian(marker);
             if (marker == kOpenMarker) {
                 if (!SkipText()) return kAliasDamaged;
                 if (!ReadWord(&count)) return Damaged("the file ends inside a triangle count");
