@@ -189,9 +189,9 @@ public:
     // Mode 0 only.  Without a document: a new, empty document frame, nothing asked.  Import
     // kind 1 (DXF 3-D): the "Import Options" dialog (gDocumentOptionSetMaker, code 1, sub-kind
     // 0), then the file; a chosen file goes through ReadDxfFile and, when the frame's document
-    // is untitled and unchanged, gives it its name with the extension "MZW" (a titled or
-    // changed document keeps its own, so that Save never lands on another file).  Other import
-    // kinds ask nothing.  Cancel anywhere ends the command.  0.
+    // is untitled and unchanged, gives it its name with the extension "MZW" and leaves it
+    // untitled, so that its next Save asks for the file (a titled or changed document keeps
+    // its name).  Other import kinds ask nothing.  Cancel anywhere ends the command.  0.
     std::int32_t ImportDxfCommand(std::int32_t mode, std::int32_t importKind);
     // The DXF reading step: there is no DXF reader, so it reads nothing.  0.
     std::int32_t ReadDxfFile(K_File* file);
