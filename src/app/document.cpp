@@ -373,6 +373,14 @@ FixedVector3 K_Document::ImportViewAxes() const {
     }
 }
 
+ModelFileReader gModelFileReader = nullptr;
+
+std::int32_t K_Document::PlaceImportedObjects(const FixedVector3& axes, K_File* file,
+                                              std::int32_t* ignored) {
+    *ignored = 0;
+    return gModelFileReader ? gModelFileReader(this, axes, file, ignored) : 0;
+}
+
 // ---- notices --------------------------------------------------------------------------------
 
 void K_Document::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,

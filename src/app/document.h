@@ -22,6 +22,7 @@
 #include "walk/model_holder.h"
 
 class K_DocumentEditor;
+class K_File;
 class K_ExportWriter;
 class K_Layer;
 class K_ModelObject;
@@ -184,6 +185,11 @@ public:
     // The axis out of the current design editor's view; (0, 0, 0) when the current controller
     // is not a design editor.
     FixedVector3 ImportViewAxes() const;
+    // Places the objects of a model file along `axes` through gModelFileReader; without a
+    // reader nothing is read.  `ignored` gets the number of objects left out (0 at first).  0,
+    // or the reader's failure.
+    std::int32_t PlaceImportedObjects(const FixedVector3& axes, K_File* file,
+                                      std::int32_t* ignored);
 
     // ---- taking over editor windows, full screen, rescaling, glyphs ----
     // Gives back the panes set aside when an editor took over a window, by the pane-swap mode
@@ -329,6 +335,13 @@ public:
     // Passes the change to the document.
     void ObjectChanged(K_ModelObject* object, std::int32_t code) override;
 };
+
+// Reads a model file's objects into the document along `axes`, counting into `ignored` those it
+// leaves out: 0 or a failure.  No model file form is known to the program, so none is
+// installed and PlaceImportedObjects reads nothing; tests install one.
+using ModelFileReader = std::int32_t (*)(K_Document* document, const FixedVector3& axes,
+                                         K_File* file, std::int32_t* ignored);
+extern ModelFileReader gModelFileReader;
 
 // ---- the windows of a document (Win32; none without windows) ----
 // A window for an editor of `kind` (75, 76, 77, 78, 79, 81) at `rect` (the last child

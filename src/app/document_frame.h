@@ -185,6 +185,25 @@ public:
     // is installed, else 0.
     short ExportCommand(short mode, short kind);
 
+    // ---- import (document_frame_import_win32.cpp); nothing in the program calls these ----
+    // Mode 0 only.  Without a document: a new, empty document frame, nothing asked.  Import
+    // kind 1 (DXF 3-D): the "Import Options" dialog (gDocumentOptionSetMaker, code 1, sub-kind
+    // 0), then the file; a chosen file goes through ReadDxfFile and, when the frame's document
+    // is untitled and unchanged, gives it its name with the extension "MZW" and leaves it
+    // untitled, so that its next Save asks for the file (a titled or changed document keeps
+    // its name).  Other import kinds ask nothing.  Cancel anywhere ends the command.  0.
+    std::int32_t ImportDxfCommand(std::int32_t mode, std::int32_t importKind);
+    // The DXF reading step: there is no DXF reader, so it reads nothing.  0.
+    std::int32_t ReadDxfFile(K_File* file);
+    // The user chooses a model file; the document places its objects along the current design
+    // view's axis (K_Document::PlaceImportedObjects) and objects it skipped are announced as
+    // "<n> Object(s) Ignored".  A cancelled choice changes nothing.  The placing's result, 0
+    // after a cancel, -4 without memory.
+    std::int32_t ImportModelFile();
+    // The export and import entries of a format without writer or reader: 0 and -1.
+    std::int32_t ExportStub();
+    std::int32_t ImportStub();
+
     // ---- file commands (document_frame_file*.cpp) ----
     // The menus, the file (its name as the title), the dialog caption, a new document, a file
     // made for the mode when none is given, then Open (mode).  1 on success.
@@ -225,6 +244,14 @@ extern short (*gDocumentExportHandler)(K_DocumentFrame& frame, short mode, short
 // The Quake import's handler (File > "Quake Import", the chosen .MAP file), installed the same
 // way; without one the import leaves the document as it is.
 extern std::int32_t (*gDocumentImportHandler)(K_DocumentFrame& frame, K_File* file);
+
+// The option dialog of a format code and sub-kind (the option sets live above the shell), run on
+// the scene's export settings: 1 when confirmed, 0 when cancelled or when the code has none.
+// Installed by the program's start-up; null: every import is cancelled at its options.
+extern std::int32_t (*gDocumentOptionSetMaker)(K_SceneHost* host, std::int32_t code,
+                                               std::int32_t subKind);
+// The import kind of the DXF 3-D import.
+inline constexpr std::int32_t kDxf3DImportKind = 1;
 
 // Opens `file` (null: a new untitled document, or the file the mode asks the user for) into a
 // new document frame shown at once; the frame owns the file.
