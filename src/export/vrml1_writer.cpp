@@ -137,7 +137,7 @@ void K_Vrml1Writer::SetNavigation(std::int32_t viewHeight, std::int32_t lens) {
 std::int32_t K_Vrml1Writer::WriteHeader(K_Stream*, std::int32_t, double) {
     metersPerUnit_ = Vrml1MetersPerUnit(unitCode_);
     step_ = settings_ && settings_->optimiseSpaces ? 0 : 1;
-    writeFailure_ = 0;
+    writeFailure_ = textureFailure_ = 0;
     level_ = 0;
     Put("#VRML V1.0 ascii\n");
     Put("\n");
@@ -170,7 +170,7 @@ std::int32_t K_Vrml1Writer::WriteTrailer() {
     published_.clear();
     textureFileCounter_ = 1;
     embeddedNames_.clear();
-    return writeFailure_;
+    return WriteFailure();
 }
 
 void K_Vrml1Writer::WriteLights() {
@@ -235,19 +235,23 @@ void K_Vrml1Writer::WriteCamera() {
 // ---- the export command's set-up ----
 
 std::int32_t WriteVrml1Scene(K_SceneHost* host, K_Stream* file) {
-    auto* document = dynamic_cast<K_Document*>(host);
-    if (!document || !file) return -1;
     auto* writer = new (std::nothrow) K_Vrml1Writer;
     if (!writer) return -4;
+    const std::int32_t result = WriteVrml1Scene(host, file, writer);
+    writer->Dispose();
+    return result;
+}
+
+std::int32_t WriteVrml1Scene(K_SceneHost* host, K_Stream* file, K_Vrml1Writer* writer) {
+    auto* document = dynamic_cast<K_Document*>(host);
+    if (!document || !file || !writer) return -1;
     K_Settings* settings = host->SceneSettings();
     if (settings && settings->Units()) writer->SetUnitCode(settings->Units()->unitCode);
     writer->Reset();
-    K_ExportSettings* options =
-        settings ? settings->SectionAs<K_ExportSettings>(kSettingsExport) : nullptr;
-    writer->SetOptions(options);
-    const auto* lighting =
-        settings ? settings->SectionAs<K_LightingSettings>(kSettingsLighting) : nullptr;
-    if (lighting) writer->SetLights(lighting->lights);
+    writer->SetOptions(settings ? settings->SectionAs<K_ExportSettings>(kSettingsExport) : nullptr);
+    if (const auto* lighting =
+            settings ? settings->SectionAs<K_LightingSettings>(kSettingsLighting) : nullptr)
+        writer->SetLights(lighting->lights);
     if (const auto* navigation =
             settings ? settings->SectionAs<K_NavigationSettings>(kSettingsNavigation) : nullptr)
         writer->SetNavigation(navigation->aspectV, navigation->lens);
@@ -260,7 +264,6 @@ std::int32_t WriteVrml1Scene(K_SceneHost* host, K_Stream* file) {
     if (result == 0) result = walked;
     const std::int32_t ended = writer->End();
     if (result == 0) result = ended;
-    writer->Dispose();
     return result;
 }
 

@@ -59,7 +59,7 @@ public:
 
     // ---- the base's hooks ----
     std::int32_t WriteHeader(K_Stream* output, std::int32_t option, double scale) override;
-    // The closing brace; the first write failure, or 0.
+    // The closing brace; the first failure of a write or of a texture file, or 0.
     std::int32_t WriteTrailer() override;
     std::int32_t WriteObject() override;
 
@@ -79,7 +79,7 @@ public:
     std::int32_t RegisterEmbeddedTexture(const std::string& name);
 
     // ---- what the tests read ----
-    std::int32_t WriteFailure() const { return writeFailure_; }
+    std::int32_t WriteFailure() const { return writeFailure_ ? writeFailure_ : textureFailure_; }
     std::int32_t Level() const { return level_; }
     void SetLevel(std::int32_t level) { level_ = level; }
     void SetStep(std::int32_t step) { step_ = step; }
@@ -140,6 +140,7 @@ private:
     std::vector<std::string> embeddedNames_;
     std::int32_t (*question_)(const char*) = nullptr;
     std::int32_t writeFailure_ = 0;
+    std::int32_t textureFailure_ = 0;  // the first texture file that could not be written
 };
 
 // The one formatting path of the writer's numbers: printf formats, where a value that rounds
@@ -152,5 +153,7 @@ std::string Vrml1String(const std::string& text);
 // settings, lighting model, navigation, observer, world colour) into the open file: 0, -2 when
 // the user cancelled, or the first failure.
 std::int32_t WriteVrml1Scene(K_SceneHost* host, K_Stream* file);
+// The same with a writer of the caller's (its question and format choices kept; not freed).
+std::int32_t WriteVrml1Scene(K_SceneHost* host, K_Stream* file, K_Vrml1Writer* writer);
 // Gives the export command its VRML 1.0 writer (kind 11).
 void InstallVrmlWriters();

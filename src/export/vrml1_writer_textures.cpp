@@ -89,7 +89,7 @@ std::int32_t K_Vrml1Writer::SaveTextureFile(std::int32_t face, std::string* name
         // A texture file that could not be written whole fails the export.
         if (result != 0) {
             file->Delete();
-            if (writeFailure_ == 0) writeFailure_ = result == -2 ? -1 : result;
+            if (textureFailure_ == 0) textureFailure_ = result == -2 ? -1 : result;
         }
     }
     file->Destroy();

@@ -1,0 +1,530 @@
+// The VRML 1.0 writer: golden texts of the header and of objects, the texture coordinates, the
+// texture files, and the export command's kind 11.  Every text written is also read by the VRML
+// check (vrml_check.h).
+#include "export/vrml1_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "core/file.h"
+#include "core/stream.h"
+#include "model/light.h"
+#include "model/surface.h"
+#include "model/walk_face.h"
+#include "named_texture.h"
+#include "transfer_support.h"
+#include "vrml_check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A texture with a 24-bit image of its own, each pixel's colour made of its place.
+struct PictureTexture {
+    PictureTexture(const char* name, std::int32_t width, std::int32_t height) {
+        record = new TextureRecord;
+        record->Init(nullptr);
+        record->SetName(name);
+        K_MemoryOffscreen* picture = NewMemoryOffscreen();
+        item = new K_TextureItem;
+        if (!picture || picture->Init(IntRect{0, 0, width, height}, 24) != 0 ||
+            item->Init(kTextureEmbedded) != 0)
+            ADD_FAILURE() << "no texture image";
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t x = 0; x < width; ++x)
+                picture->SetPixel(x, y,
+                                  RgbColor{static_cast<std::uint16_t>(x * 0x0400),
+                                           static_cast<std::uint16_t>(y * 0x0800), 0xFF00});
+        if (item->SetPicture(picture) != 0) ADD_FAILURE() << "no texture image";
+        picture->Dispose();
+        record->SetItem(item);
+    }
+    ~PictureTexture() {
+        record->Dispose();
+        item->Dispose();
+    }
+    PictureTexture(const PictureTexture&) = delete;
+    PictureTexture& operator=(const PictureTexture&) = delete;
+    TextureRecord* record = nullptr;
+    K_TextureItem* item = nullptr;
+};
+
+// The writer with an object's points and faces given by the test, as the base hands them over.
+class ObjectWriter : public K_Vrml1Writer {
+public:
+    void SetObject(std::vector<ExportPoint> points, std::vector<ExportFaceRecord> faces) {
+        points_ = std::move(points);
+        faces_ = std::move(faces);
+    }
+    void SetObjectOf(K_ModelObject* object) { currentObject_ = object; }
+};
+
+std::string TextOf(K_Stream* stream, std::int32_t from = 0) {
+    return std::string(reinterpret_cast<const char*>(stream->Bytes()) + from,
+                       stream->Length() - from);
+}
+
+std::int32_t CountOf(const std::string& text, const std::string& piece) {
+    std::int32_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
+// The text without the TABs that start its lines.
+std::string WithoutTabs(const std::string& text) {
+    std::string result;
+    bool lineStart = true;
+    for (const char c : text) {
+        if (c == '\t' && lineStart) continue;
+        lineStart = c == '\n';
+        result += c;
+    }
+    return result;
+}
+
+// The text checked as a whole file.
+void ExpectSound(const std::string& text, const std::string& folder = "") {
+    const VrmlCheck check = CheckVrmlText(text, folder);
+    EXPECT_EQ(check.errors, std::vector<std::string>{}) << text;
+}
+
+ExportColour Colour(std::uint16_t red, std::uint16_t green, std::uint16_t blue,
+                    std::uint16_t opacity = 0xFF00) {
+    return ExportColour{red, green, blue, opacity};
+}
+
+ExportFaceRecord Face(std::vector<std::int32_t> indices, ExportColour colour,
+                      K_Surface* surface = nullptr) {
+    ExportFaceRecord record;
+    record.indices = std::move(indices);
+    record.colour = colour;
+    record.surface = surface;
+    return record;
+}
+
+class Vrml1WriterTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        Export()->publishTextures = 1;
+        Export()->publishTexturesAs = 1;
+        Export()->optimiseSpaces = 0;
+    }
+    K_ExportSettings* Export() const {
+        return document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
+    }
+    K_LightList* Lights() const {
+        return document_->SceneSettings()->SectionAs<K_LightingSettings>(kSettingsLighting)->lights;
+    }
+    void ClearLights() {
+        K_LightList* lights = Lights();
+        while (lights->Count() > 0) {
+            K_Light* light = lights->GetAt(0);
+            lights->Remove(light);
+            light->Free();
+        }
+    }
+    K_ObjectNode* Cube(double half, double low, double high, double x = 0, double y = 0) {
+        K_ObjectNode* box = NewBoxNode(half, low, high);
+        if (x != 0 || y != 0) box->SetPosition(Units(x), Units(y), 0);
+        World()->AddChild(box);
+        return box;
+    }
+    TextureRecord* NewTexture(const char* name, std::int32_t width = 64, std::int32_t height = 64) {
+        textures_.push_back(std::make_unique<PictureTexture>(name, width, height));
+        return textures_.back()->record;
+    }
+    // The scene as the export command writes it into a memory stream.
+    std::string SceneText() {
+        K_Stream* stream = NewMemoryStream(kStreamWriting);
+        result_ = WriteVrml1Scene(document_, stream);
+        std::string text = TextOf(stream);
+        stream->Destroy();
+        return text;
+    }
+    // The scene written into `folder`/name.wrl; the text.
+    std::string SceneFile(const std::string& folder, const char* name = "scene.wrl") {
+        fs::create_directories(folder);
+        K_File* file = new K_File;
+        EXPECT_EQ(file->InitForPath((fs::absolute(folder) / name).string().c_str()), 0);
+        file->SetKind(kFileWrite, "");
+        EXPECT_EQ(file->Open(), 0);
+        result_ = WriteVrml1Scene(document_, file);
+        EXPECT_EQ(file->Close(), 0);
+        file->Destroy();
+        std::ifstream stream(fs::path(folder) / name, std::ios::binary);
+        std::stringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+    // One object's text, from its Separator to its closing brace, written by `writer` after a
+    // header on a memory stream; `prepare` sets the writer up before the header.
+    std::string ObjectText(ObjectWriter* writer) {
+        K_Stream* stream = NewMemoryStream(kStreamWriting);
+        writer->Begin(stream, 1, 2.54);
+        const std::int32_t header = stream->Length();
+        writer->WriteObject();
+        std::string text = TextOf(stream, header);
+        // The whole file for the check.
+        writer->End();
+        ExpectSound(TextOf(stream));
+        stream->Destroy();
+        return text;
+    }
+
+    std::vector<std::unique_ptr<PictureTexture>> textures_;
+    std::int32_t result_ = -99;
+};
+
+// ---- the header ----
+
+const char kEmptyWorld[] =
+    "#VRML V1.0 ascii\n"
+    "\n"
+    "Separator {\n"
+    "\tInfo { string \"Torvex Sitecaster 2.0\n"
+    "VRML Export Filter\n"
+    "Written by Mazewright, the Quake level editor\"}\n"
+    "\n"
+    "\tDEF BackgroundColor Info{\n"
+    "\t\tstring \" 0.0 0.0 0.0 \"\n"
+    "\t}\n"
+    "\n"
+    "\tDirectionalLight {\n"
+    "\t\ton         TRUE\n"
+    "\t\tintensity  1.5 \n"
+    "\t\tcolor      0.5 0.2 1.0\n"
+    "\t\tdirection  -10 -30 20\n"
+    "\t}\n"
+    "\n"
+    "\tPerspectiveCamera {\n"
+    "\t\tposition 0.3048 0.9144 -0.6096 \n"
+    "\t\tfocalDistance  5 \n"
+    "\t\theightAngle 2.5587 \n"
+    "\t}\n"
+    "\n"
+    "\tShapeHints {\n"
+    "\t\tvertexOrdering\tCLOCKWISE\n"
+    "\t\tshapeType\tSOLID\n"
+    "\t}\n"
+    "\n"
+    "\tTransform {\n"
+    "\t\ttranslation 0 0 0\n"
+    "\t\tscaleFactor 1.0 1.0 1.0\n"
+    "\t}\n"
+    "\n"
+    "}\n";
+
+TEST_F(Vrml1WriterTest, AnEmptyWorldIsItsHeaderAndTrailer) {
+    ClearLights();
+    auto* light = new K_Light;
+    light->Init();
+    light->SetDirection(10, 20, 30);
+    light->SetColour(RgbColor{0x8000, 0x3300, 0xFFFF});
+    light->SetIntensity(384);
+    light->SetOn(0);  // switched off, written on
+    Lights()->Add(light);
+    document_->SetObserverPlacement({Units(12), Units(24), Units(36)}, {0, 0, 0});
+    EXPECT_EQ(SceneText(), kEmptyWorld);
+    EXPECT_EQ(result_, 0);
+    ExpectSound(kEmptyWorld);
+    // "Optimize tabs and spaces": the same text without a TAB.
+    Export()->optimiseSpaces = 1;
+    EXPECT_EQ(SceneText(), WithoutTabs(kEmptyWorld));
+    EXPECT_EQ(SceneText().find("\n\t"), std::string::npos);
+
+    // The background's channels: the high byte over 256.
+    K_Vrml1Writer writer;
+    writer.SetBackgroundColor(RgbColor{0x8000, 0xFFFF, 0x00FF});
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    writer.Begin(stream, 1, 2.54);
+    EXPECT_NE(TextOf(stream).find("\tstring \" 0.5 1.0 0.0 \"\n"), std::string::npos);
+    stream->Destroy();
+}
+
+TEST_F(Vrml1WriterTest, UnitsScaleLengthsAndTheCameraShowsItsAnglesAndLens) {
+    EXPECT_DOUBLE_EQ(Vrml1MetersPerUnit(1), 0.0254000508001016);
+    EXPECT_DOUBLE_EQ(Vrml1MetersPerUnit(4), 1609.3472186944375);
+    for (const std::int32_t code : {0, 7, 13})
+        EXPECT_DOUBLE_EQ(Vrml1MetersPerUnit(code), 1.0) << code;
+
+    struct Case {
+        std::int32_t unit;
+        FixedVector3 angles;  // roll, pitch, heading
+        std::int32_t height, lens;
+        const char* camera;
+    };
+    const Fixed tiny = DoubleToFixed(0.00009);
+    const Case cases[] = {
+        {7,
+         {tiny, -tiny, tiny},
+         100,
+         15,
+         "position 12.0000 36.0000 -24.0000 \nfocalDistance  5 \nheightAngle 2.5587 \n"},
+        {13,
+         {DoubleToFixed(0.25), DoubleToFixed(0.5), DoubleToFixed(-1.5)},
+         100,
+         0,
+         "position 12.0000 36.0000 -24.0000 \norientation 1 0 0  0.5000 \n"
+         "orientation 0 1 0  -1.5000 \norientation 0 0 1  -0.2500 \nfocalDistance  5 \n"
+         "heightAngle 3.1416 \n"},
+        {5,
+         {0, 0, DoubleToFixed(0.001)},
+         50,
+         50,
+         "position 0.0120 0.0360 -0.0240 \norientation 0 1 0  0.0010 \nfocalDistance  5 \n"
+         "heightAngle 0.9273 \n"},
+    };
+    for (const Case& c : cases) {
+        K_Vrml1Writer writer;
+        writer.Reset();
+        writer.SetUnitCode(c.unit);
+        writer.SetNavigation(c.height, c.lens);
+        writer.SetViewpoint({Units(12), Units(24), Units(36)}, c.angles);
+        K_Stream* stream = NewMemoryStream(kStreamWriting);
+        writer.Begin(stream, 1, 2.54);
+        const std::int32_t start = stream->Length();
+        writer.WriteCamera();
+        // The objects' level: the camera's lines one TAB in.
+        std::string expected = "PerspectiveCamera {\n";
+        std::istringstream lines(c.camera);
+        for (std::string line; std::getline(lines, line);)
+            expected += "\t" + line + "\n";
+        EXPECT_EQ(TextOf(stream, start), expected + "}\n\n") << c.unit;
+        stream->Destroy();
+    }
+}
+
+// ---- objects ----
+
+// Four corners of a square in the model's xy plane, lengths in metres (unit code 7).
+std::vector<ExportPoint> Square() {
+    return {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}};
+}
+
+const char kSquarePoints[] =
+    "Separator {\n"
+    "\tDEF COORD0 Coordinate3 {\n"
+    "\t\tpoint [\n"
+    "\t\t 0.0000 0.0000 0.0000,\n"
+    "\t\t 0.0000 0.0000 -10.0000,\n"
+    "\t\t 10.0000 0.0000 -10.0000,\n"
+    "\t\t 10.0000 0.0000 0.0000\n"
+    "\t\t]\n"
+    "\t}\n";
+
+TEST_F(Vrml1WriterTest, FacesOfOneColourShareAFaceSetAndAnotherColourStartsOne) {
+    ObjectWriter writer;
+    writer.SetUnitCode(7);
+    writer.SetObject(Square(),
+                     {Face({1, 2, 3}, Colour(0xFF00, 0, 0)), Face({1, 3, 4}, Colour(0xFF00, 0, 0)),
+                      Face({2, 3, 4}, Colour(0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF))});
+    EXPECT_EQ(ObjectText(&writer), std::string(kSquarePoints) +
+                                       "\tMaterial {\n"
+                                       "\t\tambientColor      0.2500 0.0000 0.0000\n"
+                                       "\t\tdiffuseColor      1.0000 0.0000 0.0000\n"
+                                       "\t\ttransparency      0.0000\n"
+                                       "\t}\n"
+                                       "\n"
+                                       "\tIndexedFaceSet {\n"
+                                       "\t\tcoordIndex [ \n"
+                                       "\t\t 0, 1, 2,-1,\n"
+                                       "\t\t 0, 2, 3,-1,\n"
+                                       "\t\t]\n"
+                                       "\t}\n"
+                                       "\tMaterial {\n"
+                                       "\t\tambientColor      0.2510 0.2510 0.2510\n"
+                                       "\t\tdiffuseColor      1.0039 1.0039 1.0039\n"
+                                       "\t\ttransparency      -0.0039\n"
+                                       "\t}\n"
+                                       "\n"
+                                       "\tIndexedFaceSet {\n"
+                                       "\t\tcoordIndex [ \n"
+                                       "\t\t 1, 2, 3,-1,\n"
+                                       "\t\t]\n"
+                                       "\t}\n"
+                                       "}\n");
+    // The next object starts again with a Material, under the next number.
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    writer.Begin(stream, 1, 2.54);
+    const std::int32_t header = stream->Length();
+    writer.SetObject(Square(), {Face({1, 2, 3}, Colour(0xFF00, 0, 0))});
+    writer.WriteObject();
+    writer.WriteObject();
+    const std::string two = TextOf(stream, header);
+    EXPECT_NE(two.find("DEF COORD1 Coordinate3"), std::string::npos);
+    EXPECT_EQ(CountOf(two, "Material {"), 2);
+    stream->Destroy();
+}
+
+TEST_F(Vrml1WriterTest, FaceAnchorsWrapTheirFaceSetsAndNestInTheObjectAnchor) {
+    K_ObjectNode* box = Cube(12, 0, 24);
+    K_Surface* a = box->GetSurface(0);
+    K_Surface* b = box->GetSurface(1);
+    K_Surface* plain = box->GetSurface(2);
+    a->SetAnchor("A");
+    b->SetAnchor("B");
+    const ExportColour red = Colour(0xFF00, 0, 0);
+    ObjectWriter writer;
+    writer.SetUnitCode(7);
+    writer.SetObject(Square(), {Face({1, 2, 3}, red, a), Face({1, 3, 4}, red, a),
+                                Face({2, 3, 4}, red, b), Face({1, 2, 4}, red, plain)});
+    // Each anchor restores the state before it, so the face sets after it state their
+    // Material again.
+    const std::string material =
+        "Material {\n"
+        "ambientColor      0.2500 0.0000 0.0000\n"
+        "diffuseColor      1.0000 0.0000 0.0000\n"
+        "transparency      0.0000\n"
+        "}\n"
+        "\n";
+    writer.SetStep(0);
+    const std::string expected = WithoutTabs(kSquarePoints) +
+                                 "WWWAnchor {\n"
+                                 "name \"A\"\n"
+                                 "map NONE\n"
+                                 "USE COORD0\n" +
+                                 material +
+                                 "IndexedFaceSet {\n"
+                                 "coordIndex [ \n"
+                                 " 0, 1, 2,-1,\n"
+                                 " 0, 2, 3,-1,\n"
+                                 "]\n"
+                                 "}\n"
+                                 "}\n"
+                                 "WWWAnchor {\n"
+                                 "name \"B\"\n"
+                                 "map NONE\n"
+                                 "USE COORD0\n" +
+                                 material +
+                                 "IndexedFaceSet {\n"
+                                 "coordIndex [ \n"
+                                 " 1, 2, 3,-1,\n"
+                                 "]\n"
+                                 "}\n"
+                                 "}\n" +
+                                 material +
+                                 "IndexedFaceSet {\n"
+                                 "coordIndex [ \n"
+                                 " 0, 1, 3,-1,\n"
+                                 "]\n"
+                                 "}\n"
+                                 "}\n";
+    Export()->optimiseSpaces = 1;
+    writer.SetOptions(Export());
+    EXPECT_EQ(ObjectText(&writer), expected);
+
+    // Inside the object's anchor every face anchor stands one level deeper.
+    Export()->optimiseSpaces = 0;
+    writer.SetOptions(Export());
+    box->SetAnchor("http://x/obj");
+    writer.SetObjectOf(box);
+    writer.SetObject(Square(), {Face({1, 2, 3}, red, a)});
+    const std::string nested = ObjectText(&writer);
+    EXPECT_NE(nested.find("\tWWWAnchor {\n\t\tname \"http://x/obj\"\n\t\tmap NONE\n"
+                          "\t\tWWWAnchor {\n\t\t\tname \"A\"\n"),
+              std::string::npos)
+        << nested;
+}
+
+// A textured face of a cube, its corners in `points` order.
+ExportFaceRecord TexturedFace(K_ObjectNode* box, std::int32_t polygon,
+                              std::vector<std::int32_t> indices) {
+    ExportFaceRecord record = Face(std::move(indices), Colour(0xFF00, 0xFF00, 0xFF00));
+    record.face = box->GetFace(polygon);
+    return record;
+}
+
+TEST_F(Vrml1WriterTest, ARepeatedPointIsLeftOutOfBothIndexLists) {
+    K_ObjectNode* box = Cube(12, 0, 24);
+    box->SetTexture(NewTexture("wall"), 0);
+    ObjectWriter writer;
+    writer.SetUnitCode(7);
+    writer.SetTextureMode(K_Vrml1Writer::kPublishedTextures);
+    std::vector<ExportPoint> points = Square();
+    points.push_back({0.00001, 0, 0});  // prints as the first point
+    writer.SetObject(points, {TexturedFace(box, 0, {1, 2, 3, 5})});
+    const std::string text = ObjectText(&writer);
+    EXPECT_NE(text.find("coordIndex [ \n\t\t 0, 1, 2,-1,\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("textureCoordIndex [\n\t\t 0, 1, 2,-1,\n"), std::string::npos) << text;
+    fs::remove("txtr0001.jpg");
+}
+
+TEST_F(Vrml1WriterTest, LongTextsAndOddRecordsGiveASoundFile) {
+    K_ObjectNode* box = Cube(12, 0, 24);
+    // A long anchor with the characters that end or escape a VRML string.
+    std::string anchor = "say \"hi\" \\ ";
+    anchor += std::string(300 - anchor.size(), 'x');
+    box->SetAnchor(anchor.c_str());
+    std::vector<ExportPoint> points;
+    std::vector<std::int32_t> circle;
+    for (std::int32_t i = 0; i < 100; ++i) {
+        const double angle = 2 * 3.141592653589793 * i / 100;
+        points.push_back({100 * std::cos(angle), 100 * std::sin(angle), 0});
+        circle.push_back(i + 1);
+    }
+    ObjectWriter writer;
+    writer.SetUnitCode(7);
+    writer.SetObjectOf(box);
+    // A record without points between two faces.
+    writer.SetObject(points, {Face({1, 2, 3}, Colour(0, 0, 0)), Face({}, Colour(0, 0, 0)),
+                              Face(circle, Colour(0, 0, 0))});
+    const std::string text = ObjectText(&writer);
+    const std::string escaped = "say \\\"hi\\\" \\\\ " + std::string(300 - 11, 'x');
+    EXPECT_NE(text.find("name \"" + escaped + "\"\n"), std::string::npos) << text;
+    // Every point of the 100-point face on its line; no line of -1 alone.
+    std::istringstream lines(text);
+    std::int32_t longest = 0;
+    for (std::string line; std::getline(lines, line);) {
+        longest = std::max(longest, CountOf(line, ","));
+        EXPECT_NE(WithoutTabs(line), "-1,");
+    }
+    EXPECT_EQ(longest, 101);
+    EXPECT_EQ(CountOf(text, "{"), CountOf(text, "}"));
+}
+
+TEST_F(Vrml1WriterTest, AGroupEndingInAnAnchorLeavesTheMaterialForTheNextGroup) {
+    K_ObjectNode* plainBox = Cube(12, 0, 24);
+    K_Surface* anchored = plainBox->GetSurface(0);
+    anchored->SetAnchor("A");
+    K_ObjectNode* box = Cube(12, 0, 24, 100);
+    box->SetTexture(NewTexture("wall"), 0);
+    ObjectWriter writer;
+    writer.SetUnitCode(7);
+    writer.SetTextureMode(K_Vrml1Writer::kPublishedTextures);
+    ExportFaceRecord textured = TexturedFace(box, 0, {1, 2, 3, 4});
+    writer.SetObject(Square(), {Face({1, 2, 3}, textured.colour, anchored), textured});
+    const std::string text = ObjectText(&writer);
+    const std::size_t texture = text.find("Texture2 {");
+    ASSERT_NE(texture, std::string::npos) << text;
+    // The anchor's Material ended with the anchor: the textured set states its own.
+    EXPECT_NE(text.find("Material {", texture), std::string::npos) << text;
+    EXPECT_EQ(CountOf(text, "Material {"), 2);
+    fs::remove("txtr0001.jpg");
+}
+
+TEST_F(Vrml1WriterTest, WithoutPublishingNoTextureNodeOrListIsWritten) {
+    K_ObjectNode* box = Cube(12, 0, 24);
+    box->SetTexture(NewTexture("wall"), 0);
+    Export()->publishTextures = 0;
+    const std::string text = SceneText();
+    EXPECT_EQ(result_, 0);
+    for (const char* node : {"TextureCoordinate2", "textureCoordIndex", "Texture2", "TEXCOORD"})
+        EXPECT_EQ(text.find(node), std::string::npos) << node;
+    EXPECT_EQ(CountOf(text, "IndexedFaceSet"), 1);
+    ExpectSound(text);
+}
+
+}  // namespace
