@@ -17,11 +17,11 @@
 
 #include "app/settings.h"
 #include "core/file.h"
+#include "core/file_replace.h"
 #include "core/stream.h"
 #include "model/light.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
-#include "named_texture.h"
 #include "transfer_support.h"
 #include "vrml_check.h"
 
@@ -29,7 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A texture with a 24-bit image of its own, each pixel's colour made of its place.
+// A texture with an image of its own, each pixel's colour (one of the colour cube's) made of its
+// place.
 struct PictureTexture {
     PictureTexture(const char* name, std::int32_t width, std::int32_t height) {
         record = new TextureRecord;
@@ -43,8 +44,8 @@ struct PictureTexture {
         for (std::int32_t y = 0; y < height; ++y)
             for (std::int32_t x = 0; x < width; ++x)
                 picture->SetPixel(x, y,
-                                  RgbColor{static_cast<std::uint16_t>(x * 0x0400),
-                                           static_cast<std::uint16_t>(y * 0x0800), 0xFF00});
+                                  RgbColor{static_cast<std::uint16_t>(x % 6 * 0x3333),
+                                           static_cast<std::uint16_t>(y % 6 * 0x3333), 0xFFFF});
         if (item->SetPicture(picture) != 0) ADD_FAILURE() << "no texture image";
         picture->Dispose();
         record->SetItem(item);
@@ -122,6 +123,15 @@ protected:
         Export()->publishTexturesAs = 1;
         Export()->optimiseSpaces = 0;
     }
+    // Texture files of outputs without a folder land in the working folder.
+    void TearDown() override {
+        RemoveWorkingTextureFiles();
+        DocumentTest::TearDown();
+    }
+    static void RemoveWorkingTextureFiles() {
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().filename().string().rfind("txtr", 0) == 0) fs::remove(entry.path());
+    }
     K_ExportSettings* Export() const {
         return document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
     }
@@ -148,6 +158,7 @@ protected:
     }
     // The scene as the export command writes it into a memory stream.
     std::string SceneText() {
+        RemoveWorkingTextureFiles();
         K_Stream* stream = NewMemoryStream(kStreamWriting);
         result_ = WriteVrml1Scene(document_, stream);
         std::string text = TextOf(stream);
@@ -162,7 +173,7 @@ protected:
         file->SetKind(kFileWrite, "");
         EXPECT_EQ(file->Open(), 0);
         result_ = WriteVrml1Scene(document_, file);
-        EXPECT_EQ(file->Close(), 0);
+        if (file->Close() != 0 && result_ == 0) result_ = -1;
         file->Destroy();
         std::ifstream stream(fs::path(folder) / name, std::ios::binary);
         std::stringstream text;
@@ -184,7 +195,14 @@ protected:
         return text;
     }
 
+    // Freed after the document.
+    ~Vrml1WriterTest() override {
+        for (TextureRecord* record : bare_)
+            record->Dispose();
+    }
+
     std::vector<std::unique_ptr<PictureTexture>> textures_;
+    std::vector<TextureRecord*> bare_;
     std::int32_t result_ = -99;
 };
 
@@ -459,7 +477,6 @@ TEST_F(Vrml1WriterTest, ARepeatedPointIsLeftOutOfBothIndexLists) {
     const std::string text = ObjectText(&writer);
     EXPECT_NE(text.find("coordIndex [ \n\t\t 0, 1, 2,-1,\n"), std::string::npos) << text;
     EXPECT_NE(text.find("textureCoordIndex [\n\t\t 0, 1, 2,-1,\n"), std::string::npos) << text;
-    fs::remove("txtr0001.jpg");
 }
 
 TEST_F(Vrml1WriterTest, LongTextsAndOddRecordsGiveASoundFile) {
@@ -512,7 +529,6 @@ TEST_F(Vrml1WriterTest, AGroupEndingInAnAnchorLeavesTheMaterialForTheNextGroup) 
     // The anchor's Material ended with the anchor: the textured set states its own.
     EXPECT_NE(text.find("Material {", texture), std::string::npos) << text;
     EXPECT_EQ(CountOf(text, "Material {"), 2);
-    fs::remove("txtr0001.jpg");
 }
 
 TEST_F(Vrml1WriterTest, WithoutPublishingNoTextureNodeOrListIsWritten) {
@@ -525,6 +541,392 @@ TEST_F(Vrml1WriterTest, WithoutPublishingNoTextureNodeOrListIsWritten) {
         EXPECT_EQ(text.find(node), std::string::npos) << node;
     EXPECT_EQ(CountOf(text, "IndexedFaceSet"), 1);
     ExpectSound(text);
+}
+
+// ---- texture coordinates ----
+
+// Sets the mapping points of a face's texture source to a box of `width` by `height` units.
+void SetMappingBox(const TextureSource& source, double width, double height) {
+    K_Array* mapping = source.mappingPoints;
+    ASSERT_NE(mapping, nullptr);
+    ASSERT_GE(mapping->Count(), 4);
+    const FixedPoint2 corners[4] = {
+        {0, 0}, {0, Units(height)}, {Units(width), Units(height)}, {Units(width), 0}};
+    for (std::int32_t i = 0; i < mapping->Count(); ++i)
+        mapping->Set(i, &corners[i % 4]);
+}
+
+double SpanOfU(const TexCoordSet& set) {
+    Fixed low = set.pairs.at(0).u, high = low;
+    for (const TexCoordPair& pair : set.pairs) {
+        low = std::min(low, pair.u);
+        high = std::max(high, pair.u);
+    }
+    return (high - low) / 65536.0;
+}
+
+// Keeps the last object's points and faces as the base hands them over.
+class CapturingExporter : public K_Exporter {
+public:
+    std::int32_t WriteObject() override {
+        points = points_;
+        faces = faces_;
+        return 0;
+    }
+    std::vector<ExportPoint> points;
+    std::vector<ExportFaceRecord> faces;
+};
+
+TEST_F(Vrml1WriterTest, TextureCoordinatesSpanTheMappingExtentPerImagePixel) {
+    K_ObjectNode* box = Cube(12, 0, 24);
+    TextureRecord* wall = NewTexture("wall", 64, 64);
+    box->SetTexture(wall, 0);
+    CapturingExporter capture;
+    capture.Reset();
+    World()->ExportTo(&capture);
+    ASSERT_EQ(capture.faces.size(), 6u);
+    // The first face twice.
+    const std::vector<ExportFaceRecord> faces = {capture.faces[0], capture.faces[0]};
+    const TextureMapper mapper(capture.points, faces);
+    const TextureSource source = mapper.FaceTextureSource(0);
+    ASSERT_TRUE(source.IsUsable());
+    struct Case {
+        double extent;
+        std::int32_t imageWidth;
+        double span;
+    };
+    // 126 over 63 pixel steps repeats twice; 1 / 63 is below 0.03 and counts as 1; an image one
+    // pixel wide has one step.
+    for (const Case& c : {Case{126, 64, 2.0}, Case{1, 64, 1.0}, Case{10, 1, 10.0}}) {
+        TextureRecord* texture = c.imageWidth == 64 ? wall : NewTexture("wall", 1, 1);
+        box->SetTexture(texture, 0);
+        SetMappingBox(source, c.extent, c.extent);
+        TexCoordSet set;
+        mapper.ComputeTexCoords("wall", &set);
+        ASSERT_EQ(set.counts, (std::vector<std::int32_t>{4, 4})) << c.extent;
+        EXPECT_NEAR(SpanOfU(set), c.span, 2 / 65536.0) << c.extent;
+        // The second face's points map to the first face's pairs.
+        EXPECT_EQ(set.pairs.size(), 4u);
+        EXPECT_EQ(set.indices, (std::vector<std::int32_t>{0, 1, 2, 3, 0, 1, 2, 3}));
+    }
+
+    // A front face is mirrored in u; the horizontal-mirror flag turns it back.
+    box->SetTexture(wall, 0);
+    SetMappingBox(source, 63, 63);  // su = sv = 1
+    TexCoordSet mirrored, plain;
+    mapper.ComputeTexCoords("wall", &mirrored);
+    wall->settings.mirrorH = 1;
+    mapper.ComputeTexCoords("wall", &plain);
+    wall->settings.mirrorH = 0;
+    ASSERT_EQ(mirrored.indices.size(), plain.indices.size());
+    for (std::size_t i = 0; i < plain.indices.size(); ++i) {
+        const TexCoordPair a = mirrored.pairs[mirrored.indices[i]];
+        const TexCoordPair b = plain.pairs[plain.indices[i]];
+        EXPECT_NEAR((a.u + b.u) / 65536.0, 1.0, 2 / 65536.0) << i;
+        EXPECT_EQ(a.v, b.v) << i;
+    }
+
+    // An outline box without width puts every point at its edge.
+    const TextureSource empty;
+    OutlineBox flat;
+    flat.Widen(5, 0);
+    flat.Widen(5, 10);
+    double u = -1, v = -1;
+    EXPECT_EQ(mapper.TexCoordOfPoint(empty, {Units(5), Units(5)}, flat, {}, &u, &v), 0);
+    EXPECT_EQ(u, 0.0);
+    EXPECT_EQ(v, 0.5);
+}
+
+// The numbers of the "DEF TEXCOORD" nodes of a text.
+std::vector<long> TexCoordNumbers(const std::string& text) {
+    std::vector<long> numbers;
+    for (std::size_t at = text.find("DEF TEXCOORD"); at != std::string::npos;
+         at = text.find("DEF TEXCOORD", at + 1))
+        numbers.push_back(std::strtol(text.c_str() + at + 12, nullptr, 10));
+    return numbers;
+}
+
+TEST_F(Vrml1WriterTest, TextureOffsetsGiveATransformAndNodeNumbersRunOnOverExports) {
+    K_ObjectNode* box = Cube(12, 0, 24);
+    TextureRecord* wall = NewTexture("wall");
+    box->SetTexture(wall, 0);
+    const std::string first = SceneText();
+    EXPECT_EQ(first.find("Texture2Transform"), std::string::npos);
+    wall->settings.offsetH = Units(2);
+    wall->settings.rotation = Units(0.5);
+    const std::string second = SceneText();
+    EXPECT_NE(second.find("\tTexture2Transform { \n"
+                          "\t\ttranslation 2.0000 0.0000 \n"
+                          "\t\trotation    0.5000 \n"
+                          "\t\tscaleFactor 1 1 \n"
+                          "\t\tcenter      0 0 \n"
+                          "\t}\n"),
+              std::string::npos)
+        << second;
+    ExpectSound(second);
+    // The program-wide numbers are never reset.
+    const std::vector<long> before = TexCoordNumbers(first), after = TexCoordNumbers(second);
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0], before[0] + 1);
+}
+
+// ---- texture files ----
+
+class Vrml1FilesTest : public Vrml1WriterTest {
+protected:
+    void SetUp() override {
+        Vrml1WriterTest::SetUp();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = (fs::path("vrml1_files_out") / info->name()).string();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    // The files beside the output, in lower case, without the output.
+    std::vector<std::string> TextureFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            std::string name = entry.path().filename().string();
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            if (name != "scene.wrl") names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The path of a texture file, whatever the case of its extension.
+    std::string TexturePath(const std::string& lower) const {
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            std::string name = entry.path().filename().string();
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            if (name == lower) return entry.path().string();
+        }
+        return (fs::path(folder_) / lower).string();
+    }
+    // The written file read by the VRML check and, where installed, by tovrmlx3d.
+    void ExpectSoundFile(const char* name = "scene.wrl") const {
+        const std::string path = (fs::path(folder_) / name).string();
+        const VrmlCheck check = CheckVrmlFile(path);
+        EXPECT_EQ(check.errors, std::vector<std::string>{}) << path;
+        bool available = false;
+        EXPECT_EQ(BrowserWarnings(path, &available), std::vector<std::string>{}) << path;
+    }
+    std::string folder_;
+};
+
+TEST_F(Vrml1FilesTest, ATextureIsWrittenOnceForEveryObjectThatShowsIt) {
+    Cube(12, 0, 24)->SetTexture(NewTexture("wall"), 0);
+    Cube(12, 0, 24, 100)->SetTexture(NewTexture("wall"), 0);
+    const std::string text = SceneFile(folder_);
+    EXPECT_EQ(result_, 0);
+    EXPECT_EQ(TextureFiles(), std::vector<std::string>{"txtr0001.jpg"});
+    EXPECT_EQ(CountOf(text, "Texture2 {"), 2);
+    EXPECT_EQ(CountOf(text, "\tfilename \"txtr0001.jpg\"\n"), 2);
+    ExpectSoundFile();
+}
+
+std::int32_t gQuestions = 0;
+std::int32_t gAnswer = 0;
+std::vector<std::string> gAsked;
+
+std::int32_t ScriptedAnswer(const char* name) {
+    ++gQuestions;
+    gAsked.push_back(name);
+    return gAnswer;
+}
+
+TEST_F(Vrml1FilesTest, TheOverwriteAnswersChooseTheTextureFiles) {
+    Cube(12, 0, 24)->SetTexture(NewTexture("wall"), 0);
+    Cube(12, 0, 24, 100)->SetTexture(NewTexture("roof"), 0);
+    struct Case {
+        std::int32_t answer;
+        std::vector<std::string> files;  // all of them afterwards
+        const char* wall;
+        const char* roof;
+        bool oldKept;
+    };
+    const Case cases[] = {
+        {K_MapWriter::kOverwriteNoToAll,
+         {"txtr0001.jpg", "txtr0002.jpg", "txtr0003.jpg", "txtr0004.jpg"},
+         "txtr0003.jpg",
+         "txtr0004.jpg",
+         true},
+        {K_MapWriter::kOverwriteYesToAll,
+         {"txtr0001.jpg", "txtr0002.jpg"},
+         "txtr0001.jpg",
+         "txtr0002.jpg",
+         false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        // Named as the writer makes them: the file type's letters as extension.
+        for (const char* name : {"txtr0001.JPG", "txtr0002.JPG"})
+            std::ofstream(fs::path(folder_) / name) << "old";
+        gQuestions = 0;
+        gAnswer = c.answer;
+        gAsked.clear();
+        K_File* file = new K_File;
+        ASSERT_EQ(file->InitForPath((fs::absolute(folder_) / "scene.wrl").string().c_str()), 0);
+        file->SetKind(kFileWrite, "");
+        ASSERT_EQ(file->Open(), 0);
+        K_Vrml1Writer writer;
+        writer.SetOverwriteQuestion(ScriptedAnswer);
+        EXPECT_EQ(WriteVrml1Scene(document_, file, &writer), 0);
+        file->Close();
+        file->Destroy();
+        EXPECT_EQ(gQuestions, 1) << c.answer;
+        EXPECT_EQ(gAsked, std::vector<std::string>{"txtr0001.jpg"});
+        EXPECT_EQ(TextureFiles(), c.files) << c.answer;
+        std::ifstream stream(fs::path(folder_) / "scene.wrl");
+        std::stringstream text;
+        text << stream.rdbuf();
+        EXPECT_NE(text.str().find(std::string("filename \"") + c.wall + "\""), std::string::npos);
+        EXPECT_NE(text.str().find(std::string("filename \"") + c.roof + "\""), std::string::npos);
+        for (const char* name : {"txtr0001.jpg", "txtr0002.jpg"}) {
+            std::ifstream old(TexturePath(name));
+            std::string content;
+            std::getline(old, content);
+            EXPECT_EQ(content == "old", c.oldKept) << name;
+        }
+        ExpectSoundFile();
+    }
+}
+
+TEST_F(Vrml1FilesTest, FileNumbersRunOnFrom9999To0000) {
+    K_ObjectNode* a = Cube(12, 0, 24);
+    a->SetTexture(NewTexture("a"), 0);
+    K_ObjectNode* b = Cube(12, 0, 24, 100);
+    b->SetTexture(NewTexture("b"), 0);
+    K_File* file = new K_File;
+    ASSERT_EQ(file->InitForPath((fs::absolute(folder_) / "scene.wrl").string().c_str()), 0);
+    file->SetKind(kFileWrite, "");
+    ASSERT_EQ(file->Open(), 0);
+    ObjectWriter writer;
+    writer.SetTextureMode(K_Vrml1Writer::kPublishedTextures);
+    writer.Begin(file, 1, 2.54);
+    writer.SetTextureFileCounter(9999);
+    writer.SetObject(Square(),
+                     {TexturedFace(a, 0, {1, 2, 3, 4}), TexturedFace(b, 0, {1, 2, 3, 4})});
+    writer.WriteObject();
+    EXPECT_EQ(writer.End(), 0);
+    file->Close();
+    file->Destroy();
+    EXPECT_EQ(TextureFiles(), (std::vector<std::string>{"txtr0000.jpg", "txtr9999.jpg"}));
+    ExpectSoundFile();
+}
+
+TEST_F(Vrml1FilesTest, ATextureWithoutAnImageIsUntexturedAndWritesNoFile) {
+    auto* bare = new TextureRecord;
+    bare_.push_back(bare);
+    bare->Init(nullptr);
+    bare->SetName("bare");
+    Cube(12, 0, 24)->SetTexture(bare, 0);
+    const std::string text = SceneFile(folder_);
+    EXPECT_EQ(result_, 0);
+    EXPECT_TRUE(TextureFiles().empty());
+    EXPECT_EQ(text.find("Texture2"), std::string::npos);
+    EXPECT_EQ(CountOf(text, "IndexedFaceSet"), 1);
+    ExpectSoundFile();
+}
+
+TEST_F(Vrml1FilesTest, EachFormatWritesAPictureThatImageMagickReads) {
+    Cube(12, 0, 24)->SetTexture(NewTexture("wall", 32, 16), 0);
+    // The pop-up's second entry ("PNG") stores 2, which writes BMP files; 3 writes PNG.
+    const std::pair<std::int32_t, const char*> formats[] = {
+        {1, "txtr0001.jpg"}, {2, "txtr0001.bmp"}, {3, "txtr0001.png"}};
+    for (const auto& [format, name] : formats) {
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        Export()->publishTexturesAs = format;
+        const std::string text = SceneFile(folder_);
+        EXPECT_EQ(result_, 0);
+        EXPECT_EQ(TextureFiles(), std::vector<std::string>{name});
+        EXPECT_NE(text.find(std::string("filename \"") + name + "\""), std::string::npos);
+        EXPECT_GT(fs::file_size(TexturePath(name)), 0u) << name;
+        bool available = false;
+        const bool read = ImageMagickReads(TexturePath(name), &available);
+        if (available) {
+            EXPECT_TRUE(read) << name;
+        }
+        ExpectSoundFile();
+    }
+}
+
+TEST_F(Vrml1FilesTest, AFullDiskIsTheExportsResult) {
+    for (std::int32_t i = 0; i < 5; ++i)
+        Cube(12, 0, 24, 30 * i)->SetTexture(NewTexture("wall"), 0);
+    for (const std::int32_t bytesAllowed : {0, 500, 3000}) {
+        fs::remove_all(folder_);
+        SetWriteFault("scene.wrl", bytesAllowed);
+        SceneFile(folder_);
+        SetWriteFault(nullptr, 0);
+        EXPECT_NE(result_, 0) << bytesAllowed;
+        EXPECT_NE(result_, -2) << bytesAllowed;
+    }
+    // A texture file that cannot be written fails the export too.
+    fs::remove_all(folder_);
+    SetWriteFault("txtr0001.jpg", 10);
+    SceneFile(folder_);
+    SetWriteFault(nullptr, 0);
+    EXPECT_NE(result_, 0);
+#ifndef _WIN32
+    // A real full device (texture files off: they would go beside it).
+    Export()->publishTextures = 0;
+    K_File* file = new K_File;
+    ASSERT_EQ(file->InitForPath("/dev/full"), 0);
+    file->SetKind(kFileWrite, "");
+    if (file->Open() != 0) {
+        file->Destroy();
+        GTEST_SKIP() << "/dev/full cannot be opened here";
+    }
+    // The writer or the close (the file's buffer) meets the full device.
+    const std::int32_t written = WriteVrml1Scene(document_, file);
+    const std::int32_t closed = file->Close();
+    EXPECT_TRUE(written != 0 || closed != 0);
+    file->Destroy();
+#endif
+}
+
+// ---- embedded textures ----
+
+TEST_F(Vrml1WriterTest, AnEmbeddedImageIsWrittenOncePerName) {
+    PictureTexture picture("e", 64, 32);
+    K_Offscreen* image = picture.record->GetImage(0);
+    ASSERT_NE(image, nullptr);
+    ObjectWriter writer;
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    writer.Begin(stream, 1, 2.54);
+    const std::int32_t start = stream->Length();
+    const long number = gEmbeddedTextureCounter + 1;
+    writer.WriteEmbeddedTexture("e", image);
+    const std::string text = TextOf(stream, start);
+    writer.WriteEmbeddedTexture("e", image);
+    EXPECT_EQ(TextOf(stream, start), text);
+    EXPECT_EQ(writer.RegisterEmbeddedTexture("e"), 1);
+    EXPECT_EQ(writer.RegisterEmbeddedTexture("f"), 0);
+    EXPECT_EQ(writer.RegisterEmbeddedTexture("f"), 2);
+
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "DEF EMBEDTEX" + std::to_string(number) + " Texture2 {");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "\timage 64 32 3");
+    std::int32_t rows = 0;
+    for (; std::getline(lines, line) && line.find("0x") != std::string::npos; ++rows) {
+        EXPECT_EQ(CountOf(line, " 0x"), 16) << rows;
+        if (rows == 0) {
+            // The bottom row first (green 0x33), red rising by 0x33 per pixel.
+            EXPECT_EQ(line.substr(0, 28), "\t\t 0x33ff 0x3333ff 0x6633ff ");
+        }
+    }
+    EXPECT_EQ(rows, 32 * 4);
+    EXPECT_EQ(line, "}");
+    writer.End();
+    ExpectSound(TextOf(stream));
+    stream->Destroy();
 }
 
 }  // namespace
