@@ -22,8 +22,13 @@
 #include "model/light.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
+#include "quake/export_command.h"
 #include "transfer_support.h"
+#include "ui/alert_headless.h"
+#include "ui/choose_file_headless.h"
+#include "ui/progress_headless.h"
 #include "vrml_check.h"
+#include "walk_level.h"
 
 namespace {
 
@@ -95,10 +100,15 @@ std::string WithoutTabs(const std::string& text) {
     return result;
 }
 
-// The text checked as a whole file.
+// The text checked as a whole file, by the VRML check and, where installed, by tovrmlx3d.
 void ExpectSound(const std::string& text, const std::string& folder = "") {
     const VrmlCheck check = CheckVrmlText(text, folder);
     EXPECT_EQ(check.errors, std::vector<std::string>{}) << text;
+    const std::string path = "vrml1_text_check.wrl";
+    std::ofstream(path, std::ios::binary) << text;
+    bool available = false;
+    EXPECT_EQ(BrowserWarnings(path, &available), std::vector<std::string>{}) << text;
+    std::filesystem::remove(path);
 }
 
 ExportColour Colour(std::uint16_t red, std::uint16_t green, std::uint16_t blue,
@@ -927,6 +937,98 @@ TEST_F(Vrml1WriterTest, AnEmbeddedImageIsWrittenOncePerName) {
     writer.End();
     ExpectSound(TextOf(stream));
     stream->Destroy();
+}
+
+// ---- the export command and a whole level ----
+
+// The document frame as the tests make it: the option set confirmed.
+class ConfirmingFrame : public ExportFrame {
+public:
+    explicit ConfirmingFrame(K_SceneHost* host) : host_(host) {}
+    K_SceneHost* Host() override { return host_; }
+    std::string Title() override { return "Untitled-1"; }
+    bool WasSaved() override { return false; }
+    ExportFrameMemory& Memory() override { return memory_; }
+    std::int32_t RunSettingsStep(std::int32_t, std::int32_t) override { return 1; }
+
+private:
+    K_SceneHost* host_;
+    ExportFrameMemory memory_;
+};
+
+TEST_F(Vrml1FilesTest, TheExportCommandWritesKind11AndReportsAFailedWrite) {
+    InstallVrmlWriters();
+    Cube(12, 0, 24)->SetTexture(NewTexture("wall"), 0);
+    ConfirmingFrame frame(document_);
+    ResetHeadlessAlerts();
+    ResetHeadlessFileDialogs();
+    const std::string path = (fs::absolute(folder_) / "world.wrl").string();
+    QueueChosenFile(path.c_str());
+    EXPECT_EQ(RunExportCommand(frame, 1, 11, nullptr), 0);
+    EXPECT_TRUE(HeadlessAlertTexts().empty());
+    EXPECT_EQ(HeadlessProgress().title, "Torvex Mazewright");
+    EXPECT_EQ(HeadlessProgress().text1, "Writing: world.wrl");
+    EXPECT_EQ(TextureFiles(), (std::vector<std::string>{"txtr0001.jpg", "world.wrl"}));
+    ExpectSoundFile("world.wrl");
+
+    // A full disk: the file is short and the command says so.
+    for (const std::int32_t bytesAllowed : {0, 700}) {
+        ResetHeadlessAlerts();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        SetWriteFault("world.wrl", bytesAllowed);
+        QueueChosenFile(path.c_str());
+        const std::int32_t result = RunExportCommand(frame, 1, 11, nullptr);
+        SetWriteFault(nullptr, 0);
+        EXPECT_NE(result, 0) << bytesAllowed;
+        EXPECT_EQ(HeadlessAlertTexts(),
+                  std::vector<std::string>{"Error in saving file \"world.wrl.\""})
+            << bytesAllowed;
+    }
+
+    // Without a writer nothing is written.
+    SetVrml1SceneWriter(nullptr);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    QueueChosenFile(path.c_str());
+    EXPECT_EQ(RunExportCommand(frame, 1, 11, nullptr), -1);
+    EXPECT_TRUE(TextureFiles().empty());
+    InstallVrmlWriters();
+}
+
+TEST_F(Vrml1FilesTest, TheWalkLevelIsSoundUnderEveryPublishChoice) {
+    BuildWalkLevel(document_->Holder(), 28, 2);
+    TextureRecord* wall = NewTexture("wall", 64, 64);
+    TextureRecord* floor = NewTexture("floor", 32, 16);
+    floor->settings.offsetH = Units(3);
+    for (std::int32_t i = 0; i < World()->ChildCount(); ++i) {
+        K_ModelObject* child = World()->ChildAt(i);
+        if (i % 3 == 0) child->SetTexture(wall, 0);
+        if (i % 3 == 1) child->SetTexture(floor, 0);
+        if (i % 5 == 0) child->SetAnchor("http://example.org/\"room\"");
+    }
+    struct Choice {
+        const char* name;
+        std::int32_t publish, format, optimise, skip;
+    };
+    const Choice choices[] = {
+        {"plain.wrl", 0, 1, 0, 0}, {"jpeg.wrl", 1, 1, 0, 0},  {"bmp.wrl", 1, 2, 0, 0},
+        {"png.wrl", 1, 3, 0, 0},   {"tight.wrl", 1, 1, 1, 0}, {"skip.wrl", 1, 1, 0, 1},
+    };
+    for (const Choice& c : choices) {
+        Export()->publishTextures = c.publish;
+        Export()->publishTexturesAs = c.format;
+        Export()->optimiseSpaces = c.optimise;
+        Export()->skipOpaqueFeatures = c.skip;
+        const std::string text = SceneFile(folder_, c.name);
+        EXPECT_EQ(result_, 0) << c.name;
+        EXPECT_GT(CountOf(text, "IndexedFaceSet {"), 20) << c.name;
+        EXPECT_EQ(CountOf(text, "Texture2 {") > 0, c.publish != 0) << c.name;
+        if (c.optimise) {
+            EXPECT_EQ(text.find("\n\t"), std::string::npos) << c.name;
+        }
+        ExpectSoundFile(c.name);
+    }
 }
 
 }  // namespace
