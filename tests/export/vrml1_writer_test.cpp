@@ -138,6 +138,13 @@ protected:
         RemoveWorkingTextureFiles();
         DocumentTest::TearDown();
     }
+    static std::vector<std::string> TextureFilesOfWorkingFolder() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().filename().string().rfind("txtr", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
     static void RemoveWorkingTextureFiles() {
         for (const auto& entry : fs::directory_iterator("."))
             if (entry.path().filename().string().rfind("txtr", 0) == 0) fs::remove(entry.path());
@@ -487,6 +494,28 @@ TEST_F(Vrml1WriterTest, ARepeatedPointIsLeftOutOfBothIndexLists) {
     const std::string text = ObjectText(&writer);
     EXPECT_NE(text.find("coordIndex [ \n\t\t 0, 1, 2,-1,\n"), std::string::npos) << text;
     EXPECT_NE(text.find("textureCoordIndex [\n\t\t 0, 1, 2,-1,\n"), std::string::npos) << text;
+}
+
+TEST_F(Vrml1WriterTest, EmbeddedImagesGoIntoTheTextOncePerName) {
+    K_ObjectNode* box = Cube(12, 0, 24);
+    box->SetTexture(NewTexture("wall", 8, 4), 0);
+    ObjectWriter writer;
+    writer.SetUnitCode(7);
+    writer.SetTextureMode(K_Vrml1Writer::kEmbeddedTextures);
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    writer.Begin(stream, 1, 2.54);
+    writer.SetObject(Square(), {TexturedFace(box, 0, {1, 2, 3, 4})});
+    writer.WriteObject();
+    writer.WriteObject();
+    writer.End();
+    const std::string text = TextOf(stream);
+    stream->Destroy();
+    EXPECT_EQ(CountOf(text, "Texture2 {"), 1);
+    EXPECT_EQ(CountOf(text, "\t\timage 8 4 3\n"), 1);
+    EXPECT_EQ(CountOf(text, "TextureCoordinate2 {"), 2);
+    EXPECT_EQ(CountOf(text, "textureCoordIndex ["), 2);
+    EXPECT_TRUE(TextureFilesOfWorkingFolder().empty());
+    ExpectSound(text);
 }
 
 TEST_F(Vrml1WriterTest, LongTextsAndOddRecordsGiveASoundFile) {
