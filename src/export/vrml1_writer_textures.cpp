@@ -14,14 +14,12 @@ namespace {
 // The extension text of a texture format.
 const char* ExtensionOf(std::int32_t format) {
     switch (format) {
-        case K_Vrml1Writer::kJpeg:
-            return "jpg";
         case K_Vrml1Writer::kBmp:
             return "bmp";
         case K_Vrml1Writer::kPng:
             return "png";
         default:
-            return "";
+            return "jpg";
     }
 }
 
@@ -62,7 +60,10 @@ std::int32_t K_Vrml1Writer::SaveTextureFile(std::int32_t face, std::string* name
             return 0;
         }
     }
-    const ImageFileKind kind = ImageFileKindOf(textureFormat_);
+    // A format the option set never stores is written as JPEG, never as an empty file.
+    const std::int32_t format =
+        textureFormat_ >= kJpeg && textureFormat_ <= kPng ? textureFormat_ : kJpeg;
+    const ImageFileKind kind = ImageFileKindOf(format);
     K_File* file = new (std::nothrow) K_File;
     if (!file) return 0;
     file->Init(kFileSaveOnce, kind.type, kind.creator, kind.filter, kind.prompt);
@@ -71,8 +72,8 @@ std::int32_t K_Vrml1Writer::SaveTextureFile(std::int32_t face, std::string* name
     file->SetTypeCode(kind.type);
     bool skipped = false;
     const std::string chosen =
-        ChooseTextureFileName(file, "txtr%04d.%s", ExtensionOf(textureFormat_),
-                              &textureFileCounter_, &overwriteChoice_, question_, &skipped);
+        ChooseTextureFileName(file, "txtr%04d.%s", ExtensionOf(format), &textureFileCounter_,
+                              &overwriteChoice_, question_, &skipped);
     if (chosen.empty()) {
         // Every number refused: the texture goes without a file.
         file->Destroy();
@@ -84,7 +85,7 @@ std::int32_t K_Vrml1Writer::SaveTextureFile(std::int32_t face, std::string* name
     SetProgressText2("Publishing Texture");
     if (!skipped) {
         std::int32_t result = file->Open();
-        if (result == 0) result = WriteTextureImage(file, texture, textureFormat_);
+        if (result == 0) result = WriteTextureImage(file, texture, format);
         if (file->Close() != 0 && result == 0) result = -1;
         // A texture file that could not be written whole fails the export.
         if (result != 0) {

@@ -494,6 +494,19 @@ TEST_F(Vrml1WriterTest, ARepeatedPointIsLeftOutOfBothIndexLists) {
     const std::string text = ObjectText(&writer);
     EXPECT_NE(text.find("coordIndex [ \n\t\t 0, 1, 2,-1,\n"), std::string::npos) << text;
     EXPECT_NE(text.find("textureCoordIndex [\n\t\t 0, 1, 2,-1,\n"), std::string::npos) << text;
+
+    // A face of the texture without a mapping source (a feature polygon whose feature has no
+    // mapping points) ends the computation: its line takes pair 0 for each of its points.
+    ExportFaceRecord orphan = Face({2, 3, 4}, Colour(0xFF00, 0xFF00, 0xFF00), box->GetSurface(1));
+    orphan.isFeature = 1;
+    ASSERT_EQ(FaceTextureName(orphan), "wall");
+    RemoveWorkingTextureFiles();
+    writer.SetObject(points, {TexturedFace(box, 0, {1, 2, 3, 4}), orphan});
+    const std::string two = ObjectText(&writer);
+    EXPECT_NE(two.find("\t\t 1, 2, 3,-1,\n\t\t]\n\t\ttextureCoordIndex [\n"
+                       "\t\t 0, 1, 2, 3,-1,\n\t\t 0, 0, 0,-1,\n"),
+              std::string::npos)
+        << two;
 }
 
 TEST_F(Vrml1WriterTest, EmbeddedImagesGoIntoTheTextOncePerName) {
@@ -872,9 +885,10 @@ TEST_F(Vrml1FilesTest, ATextureWithoutAnImageIsUntexturedAndWritesNoFile) {
 
 TEST_F(Vrml1FilesTest, EachFormatWritesAPictureThatImageMagickReads) {
     Cube(12, 0, 24)->SetTexture(NewTexture("wall", 32, 16), 0);
-    // The pop-up's second entry ("PNG") stores 2, which writes BMP files; 3 writes PNG.
+    // The pop-up's second entry ("PNG") stores 2, which writes BMP files; 3 writes PNG; a value
+    // the pop-up never stores writes JPEG.
     const std::pair<std::int32_t, const char*> formats[] = {
-        {1, "txtr0001.jpg"}, {2, "txtr0001.bmp"}, {3, "txtr0001.png"}};
+        {1, "txtr0001.jpg"}, {2, "txtr0001.bmp"}, {3, "txtr0001.png"}, {0, "txtr0001.jpg"}};
     for (const auto& [format, name] : formats) {
         fs::remove_all(folder_);
         fs::create_directories(folder_);
