@@ -1040,6 +1040,10 @@ TEST_F(Vrml1FilesTest, TheExportCommandWritesKind11AndReportsAFailedWrite) {
 }
 
 TEST_F(Vrml1FilesTest, TheWalkLevelIsSoundUnderEveryPublishChoice) {
+    // The node numbers as at the program's start, whatever ran before: every build writes the
+    // same files (export_vrml_agree).
+    gTexCoordDefCounter = 0;
+    gEmbeddedTextureCounter = 0;
     BuildWalkLevel(document_->Holder(), 28, 2);
     TextureRecord* wall = NewTexture("wall", 64, 64);
     TextureRecord* floor = NewTexture("floor", 32, 16);
