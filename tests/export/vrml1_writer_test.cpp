@@ -778,12 +778,10 @@ TEST_F(Vrml1FilesTest, ATextureIsWrittenOnceForEveryObjectThatShowsIt) {
     ExpectSoundFile();
 }
 
-std::int32_t gQuestions = 0;
 std::int32_t gAnswer = 0;
 std::vector<std::string> gAsked;
 
 std::int32_t ScriptedAnswer(const char* name) {
-    ++gQuestions;
     gAsked.push_back(name);
     return gAnswer;
 }
@@ -797,6 +795,7 @@ TEST_F(Vrml1FilesTest, TheOverwriteAnswersChooseTheTextureFiles) {
         const char* wall;
         const char* roof;
         bool oldKept;
+        std::vector<std::string> asked = {"txtr0001.jpg"};
     };
     const Case cases[] = {
         {K_MapWriter::kOverwriteNoToAll,
@@ -809,6 +808,13 @@ TEST_F(Vrml1FilesTest, TheOverwriteAnswersChooseTheTextureFiles) {
          "txtr0001.jpg",
          "txtr0002.jpg",
          false},
+        // "Skip Texture" writes nothing but names the file found; the next texture asks again.
+        {K_MapWriter::kOverwriteSkip,
+         {"txtr0001.jpg", "txtr0002.jpg"},
+         "txtr0001.jpg",
+         "txtr0002.jpg",
+         true,
+         {"txtr0001.jpg", "txtr0002.jpg"}},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder_);
@@ -816,7 +822,6 @@ TEST_F(Vrml1FilesTest, TheOverwriteAnswersChooseTheTextureFiles) {
         // Named as the writer makes them: the file type's letters as extension.
         for (const char* name : {"txtr0001.JPG", "txtr0002.JPG"})
             std::ofstream(fs::path(folder_) / name) << "old";
-        gQuestions = 0;
         gAnswer = c.answer;
         gAsked.clear();
         K_File* file = new K_File;
@@ -828,8 +833,7 @@ TEST_F(Vrml1FilesTest, TheOverwriteAnswersChooseTheTextureFiles) {
         EXPECT_EQ(WriteVrml1Scene(document_, file, &writer), 0);
         file->Close();
         file->Destroy();
-        EXPECT_EQ(gQuestions, 1) << c.answer;
-        EXPECT_EQ(gAsked, std::vector<std::string>{"txtr0001.jpg"});
+        EXPECT_EQ(gAsked, c.asked) << c.answer;
         EXPECT_EQ(TextureFiles(), c.files) << c.answer;
         std::ifstream stream(fs::path(folder_) / "scene.wrl");
         std::stringstream text;
