@@ -33,6 +33,13 @@ FixedPoint2 PointAt(const K_Array* list, std::int32_t i) {
 
 }  // namespace
 
+bool IsWritableFace(const ExportFaceRecord& record, std::size_t pointCount) {
+    if (record.indices.empty()) return false;
+    for (const std::int32_t index : record.indices)
+        if (index < 1 || static_cast<std::size_t>(index) > pointCount) return false;
+    return true;
+}
+
 TextureRecord* FaceTexture(const ExportFaceRecord& record, std::string* name) {
     char buffer[kNameCapacity] = {};
     const std::int32_t side = IsFront(record) ? 0 : 2;
@@ -140,7 +147,8 @@ void TextureMapper::ComputeTexCoords(const std::string& groupName, TexCoordSet* 
     set->firstIndex.assign(faces_.size(), -1);
     set->source = TextureSource{};
     for (std::size_t f = 0; f < faces_.size(); ++f) {
-        if (faces_[f].indices.empty() || FaceTextureName(faces_[f]) != groupName) continue;
+        if (!IsWritableFace(faces_[f], points_.size()) || FaceTextureName(faces_[f]) != groupName)
+            continue;
         const TextureSource source = FaceTextureSource(static_cast<std::int32_t>(f));
         if (!source.IsUsable()) return;
         set->source = source;
@@ -210,6 +218,7 @@ std::int32_t TextureMapper::TexCoordOfPoint(const TextureSource& source,
 
 void TextureMapper::MapFaceTexture(std::int32_t face, TexCoordSet* set) const {
     const ExportFaceRecord& record = faces_[face];
+    if (!IsWritableFace(record, points_.size())) return;
     const TextureSource& source = set->source;
     OutlineBox a, b;
     OutlineBounds(face, source, &a, &b);

@@ -8,6 +8,7 @@
 // the format wants.  Portable.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ class K_Surface;
 class K_SurfaceFeature;
 class K_WalkFace;
 class TextureRecord;
+
+// Whether the record is a face to write: at least one point, each an index (from 1) into the
+// object's `pointCount` points.
+bool IsWritableFace(const ExportFaceRecord& record, std::size_t pointCount);
 
 // The texture a face record shows, when its image is loaded: the record's feature's, else its
 // surface's of the record's side (side 1 or 3 front, texture side 0; else side 2), else its

@@ -32,7 +32,8 @@ class K_SceneHost;
 extern std::int32_t gTexCoordDefCounter;
 extern std::int32_t gEmbeddedTextureCounter;
 
-// The metres of one unit of `unitCode` (1 inch as 1/39.37 m ... 8 km); 1.0 for other codes.
+// The metres of one unit of `unitCode` (1 the inch as 1/39.37 m, up to 8 the kilometre); 1.0
+// for any other code.
 double Vrml1MetersPerUnit(std::int32_t unitCode);
 
 class K_Vrml1Writer : public K_Exporter {

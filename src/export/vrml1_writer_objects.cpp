@@ -182,7 +182,7 @@ void K_Vrml1Writer::WriteTextures(const std::string& groupName, const TextureMap
     state->writesTexIndex = false;
     std::int32_t first = -1;
     for (std::size_t f = 0; f < faces_.size() && first < 0; ++f)
-        if (!faces_[f].indices.empty() && FaceTextureName(faces_[f]) == groupName)
+        if (IsWritableFace(faces_[f], points_.size()) && FaceTextureName(faces_[f]) == groupName)
             first = static_cast<std::int32_t>(f);
     if (first < 0) return;
     if (textureMode_ == kPublishedTextures) {
@@ -220,8 +220,9 @@ void K_Vrml1Writer::WriteGroup(const std::string& groupName, FaceState* state) {
     state->anchor.clear();
     state->setFaces.clear();
     for (std::size_t f = 0; f < faces_.size(); ++f) {
-        // A record without points has no face to write.
-        if (faces_[f].indices.empty() || FaceTextureName(faces_[f]) != groupName) continue;
+        // A record without points (or with a point the object lacks) has no face to write.
+        if (!IsWritableFace(faces_[f], points_.size()) || FaceTextureName(faces_[f]) != groupName)
+            continue;
         WriteFace(static_cast<std::int32_t>(f), state);
     }
     if (state->setOpen) CloseFaceSet(state);
@@ -231,7 +232,7 @@ void K_Vrml1Writer::WriteGroup(const std::string& groupName, FaceState* state) {
 std::int32_t K_Vrml1Writer::WriteObject() {
     std::vector<std::string> names;
     for (const ExportFaceRecord& record : faces_) {
-        if (record.indices.empty()) continue;
+        if (!IsWritableFace(record, points_.size())) continue;
         const std::string name = FaceTextureName(record);
         if (name.empty()) continue;
         bool known = false;

@@ -198,7 +198,7 @@ protected:
         return text.str();
     }
     // One object's text, from its Separator to its closing brace, written by `writer` after a
-    // header on a memory stream; `prepare` sets the writer up before the header.
+    // header on a memory stream; the whole file goes to the VRML check.
     std::string ObjectText(ObjectWriter* writer) {
         K_Stream* stream = NewMemoryStream(kStreamWriting);
         writer->Begin(stream, 1, 2.54);
@@ -547,9 +547,9 @@ TEST_F(Vrml1WriterTest, LongTextsAndOddRecordsGiveASoundFile) {
     ObjectWriter writer;
     writer.SetUnitCode(7);
     writer.SetObjectOf(box);
-    // A record without points between two faces.
+    // A record without points and one with a point the object lacks between two faces.
     writer.SetObject(points, {Face({1, 2, 3}, Colour(0, 0, 0)), Face({}, Colour(0, 0, 0)),
-                              Face(circle, Colour(0, 0, 0))});
+                              Face({1, 2, 101}, Colour(0, 0, 0)), Face(circle, Colour(0, 0, 0))});
     const std::string text = ObjectText(&writer);
     const std::string escaped = "say \\\"hi\\\" \\\\ " + std::string(300 - 11, 'x');
     EXPECT_NE(text.find("name \"" + escaped + "\"\n"), std::string::npos) << text;
