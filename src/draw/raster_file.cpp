@@ -159,10 +159,11 @@ std::int32_t K_RasterWriter::Init(K_Stream* stream, K_Offscreen* image) {
 
 std::int32_t K_RasterWriter::WriteAtDepth(std::int32_t depth) {
     if (!image_ || (depth != 8 && depth != 24)) return kResultFailed;
-    converter_ = NewDepthConverter();
+    // The image's own converter: a memory buffer has no device to convert through.
+    converter_ =
+        image_->NewDepthConverter(kConvertRead, nullptr, depth, nullptr, kConvertReverseRows);
     std::int32_t result = kResultFailed;
-    if (converter_ &&
-        converter_->OpenForRead(image_, nullptr, depth, nullptr, kConvertReverseRows) == 0) {
+    if (converter_) {
         IntRect bounds;
         converter_->GetBounds(&bounds);
         pictureFile_ = NewFile();

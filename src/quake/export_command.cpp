@@ -117,7 +117,35 @@ std::int32_t WriteMapInPlace(K_SceneHost* host, const char* path, K_ExportSettin
     return result;
 }
 
+SceneTextWriter gVrml1SceneWriter = nullptr;
+
+// The chosen file written by the VRML 1.0 writer behind the progress window; a failure alerts.
+std::int32_t WriteVrml1File(K_SceneHost* host, K_File* file) {
+    if (!gVrml1SceneWriter) return -1;
+    const std::string name = NameOf(file);
+    OpenProgressNoButton();
+    SetProgressTitle(kProgramTitle);
+    SetProgressText1(("Writing: " + name).c_str());
+    SetProgressMaximum(host->CountObjects(1));
+    SetProgressValue(0);
+    PumpProgress();
+    std::int32_t result = file->Open() == 0 ? 0 : -1;
+    if (result == 0) result = gVrml1SceneWriter(host, file);
+    CloseProgress();
+    if (file->Close() != 0 && result == 0) result = -1;
+    if (result != 0 && result != -2) ShowAlert(SaveErrorText(name.c_str()).c_str());
+    return result;
+}
+
 }  // namespace
+
+void SetVrml1SceneWriter(SceneTextWriter writer) {
+    gVrml1SceneWriter = writer;
+}
+
+SceneTextWriter GetVrml1SceneWriter() {
+    return gVrml1SceneWriter;
+}
 
 ExportKindEntry FindExportKind(std::int32_t kind) {
     for (const ExportKindEntry& entry : kExportKinds)
@@ -223,7 +251,8 @@ std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t ki
     file->SetDialogChoice(frame.Memory().dialogChoice);
     const std::int32_t chosen = file->Choose();
     if (chosen != kChooseOk) return chosen;
-    if (kind == 11 || kind == 12) return -1;  // no VRML writer in this product
+    if (kind == 11) return WriteVrml1File(host, file);
+    if (kind == 12) return -1;  // no VRML 2.0 writer in this product
 
     const std::string name = NameOf(file);
     OpenProgressNoButton();

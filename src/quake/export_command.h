@@ -80,9 +80,18 @@ std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_
 // once complete; a failed open, write, close or replace alerts "Error in saving file
 // "<name.ext>."", leaves an older .MAP as it was and compiles nothing; a good one runs the
 // compile driver.  The writing result (-2 for a
-// cancel, quiet).  Kinds 11 and 12 (VRML) have no writer here: -1.
+// cancel, quiet).  Kind 11 (VRML 1.0) goes to the installed scene writer (below) behind a
+// progress window, its file opened for it, and compiles nothing; a result other than 0 and -2
+// alerts "Error in saving file "<name.ext>."".  Kind 11 without a writer and kind 12: -1.
 std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t kind,
                                PendingLaunch* quitLaunch);
+// The VRML 1.0 writer (export kind 11), on a floor above: sets itself up from the scene host
+// and its settings and writes the world into the open file.  0, -2 when the user cancelled, or
+// the first failure (a write the file refused).  Installed at the program's start-up.
+using SceneTextWriter = std::int32_t (*)(K_SceneHost* host, K_Stream* file);
+void SetVrml1SceneWriter(SceneTextWriter writer);
+SceneTextWriter GetVrml1SceneWriter();
+
 // What writing snapshots and movies needs from the floors above: the AVI file of kind 24 (made
 // by the command, opened and closed around the writing) and the scene host's snapshot and movie
 // writer (its front walk window's export of the view).  Installed at the program's start-up;

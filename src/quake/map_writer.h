@@ -246,7 +246,6 @@ protected:
                    const char* className);
     // The writer of the texture files' format, or none for a format the program cannot write.
     ImageFileWriter TextureFileWriter() const;
-    std::int32_t AskOverwrite(const char* fileName) const;
     // Opens the chosen file and writes the record's texture into it; a file that could not be
     // written whole is deleted.  True when it was written.
     bool WriteTextureFile(K_File* file, const ExportFaceRecord& record, ImageFileWriter writeImage);
@@ -271,6 +270,30 @@ protected:
     OverwriteQuestion overwriteQuestion_ = nullptr;
     ImageFileWriter imageFileWriter_ = nullptr;
 };
+
+// The texture files of the text writers (this writer's and the VRML writers'), in the image
+// formats K_MapWriter::kImageJpeg, kImageBmp and kImagePng.
+// The file set-up of an image format: type, creator, filter and prompt.
+struct ImageFileKind {
+    std::uint32_t type;
+    std::uint32_t creator;
+    const char* filter;
+    const char* prompt;
+};
+ImageFileKind ImageFileKindOf(std::int32_t format);
+// A copy of the texture's image at its bounds written into the open file, 24 bits per pixel
+// in colour (uncompressed for BMP); 0, also when there is no image or the format is none of
+// the three, or the writer's error.
+std::int32_t WriteTextureImage(K_Stream* file, const TextureRecord* texture, std::int32_t format);
+// The next texture file name from `pattern` (a number of four digits and `extension`) in the
+// file's folder, which takes it: the counter runs on modulo 10000 for every name tried; a free
+// name is taken, an existing one as `overwriteAnswer` says (0 ask through `question`, or the
+// program's texture-overwrite question without one; 1 overwrite; 2 take the next free name)
+// and the answers K_MapWriter::kOverwrite... change it.  "&Skip Texture" answers the name with
+// *skipped true.  "" when every number was refused.
+std::string ChooseTextureFileName(K_File* file, const char* pattern, const char* extension,
+                                  std::int32_t* counter, std::int32_t* overwriteAnswer,
+                                  std::int32_t (*question)(const char* name), bool* skipped);
 
 // The alerts of the writer.
 inline constexpr char kNoPlayerStartAlert[] =

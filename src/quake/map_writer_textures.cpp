@@ -21,13 +21,9 @@
 
 namespace {
 
-// The file set-up of an image format.
-struct ImageFileKind {
-    std::uint32_t type;
-    std::uint32_t creator;
-    const char* filter;
-    const char* prompt;
-};
+constexpr std::int32_t kImageNames = 10000;
+
+}  // namespace
 
 ImageFileKind ImageFileKindOf(std::int32_t format) {
     switch (format) {
@@ -41,8 +37,6 @@ ImageFileKind ImageFileKindOf(std::int32_t format) {
             return {0, FourCC("JVWR"), "JPEG (*.JPG)|*.JPG|", "Save JPEG as:"};
     }
 }
-
-constexpr std::int32_t kImageNames = 10000;
 
 // The program's own writing of a texture file: a copy of the image at its bounds, written with
 // 24 bits per pixel in colour, uncompressed for BMP.
@@ -79,7 +73,41 @@ std::int32_t WriteTextureImage(K_Stream* file, const TextureRecord* texture, std
     return result;
 }
 
-}  // namespace
+std::string ChooseTextureFileName(K_File* file, const char* pattern, const char* extension,
+                                  std::int32_t* counter, std::int32_t* overwriteAnswer,
+                                  std::int32_t (*question)(const char* name), bool* skipped) {
+    *skipped = false;
+    bool asking = true;
+    // Every name is tried once at most: the search ends when all of them are refused.
+    for (std::int32_t tries = 0; tries < kImageNames; ++tries) {
+        const std::int32_t number = *counter % kImageNames;
+        *counter = (*counter + 1) % kImageNames;
+        char candidate[32];
+        std::snprintf(candidate, sizeof candidate, pattern, static_cast<int>(number), extension);
+        file->SetName(candidate);
+        if (file->Exists() != 0) return candidate;
+        if (asking && *overwriteAnswer == 0) {
+            const std::int32_t answer =
+                question ? question(candidate) : ShowTextureOverwriteDialog(candidate);
+            if (answer == K_MapWriter::kOverwriteYes) return candidate;
+            if (answer == K_MapWriter::kOverwriteNo) {
+                asking = false;
+            } else if (answer == K_MapWriter::kOverwriteNoToAll) {
+                *overwriteAnswer = 2;
+                asking = false;
+            } else if (answer == K_MapWriter::kOverwriteSkip) {
+                *skipped = true;
+                return candidate;
+            } else {
+                *overwriteAnswer = 1;
+                return candidate;
+            }
+        } else if (*overwriteAnswer == 1) {
+            return candidate;
+        }
+    }
+    return "";
+}
 
 void K_MapWriter::AddCoordinatePair(std::vector<TexturePair>* pairs,
                                     std::vector<std::int32_t>* indices, TexturePair pair) {
@@ -134,10 +162,6 @@ K_MapWriter::ImageFileWriter K_MapWriter::TextureFileWriter() const {
                : nullptr;
 }
 
-std::int32_t K_MapWriter::AskOverwrite(const char* fileName) const {
-    return overwriteQuestion_ ? overwriteQuestion_(fileName) : ShowTextureOverwriteDialog(fileName);
-}
-
 std::int32_t K_MapWriter::SaveTextureFile(const ExportFaceRecord* record, std::string* name) {
     if (!record || !name || !hasImageList_) return 0;
     std::string textureName;
@@ -159,41 +183,10 @@ std::int32_t K_MapWriter::SaveTextureFile(const ExportFaceRecord* record, std::s
     file->SetTypeCode(kind.type);
     const std::string extension = file->Extension();
 
-    bool asking = true;
     bool skipped = false;
-    std::string chosen;
-    // Every name is tried once at most: the search ends when all of them are refused.
-    for (std::int32_t tries = 0; tries < kImageNames && chosen.empty(); ++tries) {
-        const std::int32_t number = imageCounter_ % kImageNames;
-        imageCounter_ = (imageCounter_ + 1) % kImageNames;
-        char candidate[32];
-        std::snprintf(candidate, sizeof candidate, "TXTR%04d.%s", static_cast<int>(number),
-                      extension.c_str());
-        file->SetName(candidate);
-        if (file->Exists() != 0) {
-            chosen = candidate;
-            break;
-        }
-        if (asking && overwriteAnswer_ == 0) {
-            const std::int32_t answer = AskOverwrite(candidate);
-            if (answer == kOverwriteYes) {
-                chosen = candidate;
-            } else if (answer == kOverwriteNo) {
-                asking = false;
-            } else if (answer == kOverwriteNoToAll) {
-                overwriteAnswer_ = 2;
-                asking = false;
-            } else if (answer == kOverwriteSkip) {
-                chosen = candidate;
-                skipped = true;
-            } else {
-                overwriteAnswer_ = 1;
-                chosen = candidate;
-            }
-        } else if (overwriteAnswer_ == 1) {
-            chosen = candidate;
-        }
-    }
+    const std::string chosen =
+        ChooseTextureFileName(file, "TXTR%04d.%s", extension.c_str(), &imageCounter_,
+                              &overwriteAnswer_, overwriteQuestion_, &skipped);
     std::int32_t result = 0;
     if (!chosen.empty() && !skipped && !WriteTextureFile(file, *record, writeImage))
         result = kTextureFileFailed;

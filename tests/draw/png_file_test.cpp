@@ -280,3 +280,27 @@ TEST(PngFile, WritesPaletteAndRgbImagesAndReportsFailedWrites) {
     file->Abort();
     EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{"Error writing PNG data."});
 }
+
+// A memory image (no device behind it) is written through its own depth converter.
+TEST(PngFile, TheWriterTakesAMemoryImage) {
+    K_MemoryOffscreen* image = NewMemoryOffscreen();
+    ASSERT_EQ(image->Init(IntRect{0, 0, 4, 2}, 8), 0);
+    for (std::int32_t x = 0; x < 4; ++x) {
+        image->SetPixel(x, 0, RgbColor{0xFFFF, 0, 0});
+        image->SetPixel(x, 1, RgbColor{0, 0, 0xFFFF});
+    }
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    auto* writer = new K_PngWriter;
+    writer->Init(stream, image);
+    EXPECT_EQ(writer->Write(24), 0);
+    writer->Free();
+    image->Dispose();
+    const ByteVector bytes(stream->Bytes(), stream->Bytes() + stream->Length());
+    stream->Destroy();
+    const DecodedPicture picture = ReadPng(bytes);
+    ASSERT_EQ(picture.result, 0);
+    ASSERT_EQ(picture.rows.size(), 2u);
+    // Red on top, blue below.
+    EXPECT_EQ(picture.rows[0], (ByteVector{0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0}));
+    EXPECT_EQ(picture.rows[1], (ByteVector{0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF}));
+}
