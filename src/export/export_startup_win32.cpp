@@ -1,14 +1,18 @@
-// Compiled into MZW.exe alone: the export command, on a floor below, gets the VRML 1.0 writer
-// of export kind 11 before the program starts.
+// Compiled into MZW.exe alone: the floors below get what they may not include before the
+// program starts: the export command the VRML 1.0 writer of export kind 11, the document frame's
+// imports the option dialogs of the export family.
+#include "app/document_frame.h"
 #include "export/vrml1_writer.h"
+#include "quake/export_command.h"
 
 namespace {
 
-bool InstallExportWriters() {
+bool InstallExportWritersAndImportOptions() {
     InstallVrmlWriters();
+    gDocumentOptionSetMaker = MakeOptionSet;
     return true;
 }
 
-const bool gExportWritersInstalled = InstallExportWriters();
+const bool gExportStartupDone = InstallExportWritersAndImportOptions();
 
 }  // namespace
