@@ -5,6 +5,7 @@
 
 DocumentEditorMaker gDocumentEditorMaker = nullptr;
 DocumentEditorMaker gLightingEditorMaker = nullptr;
+DocumentEditorMaker gSurfaceEditorMaker = nullptr;
 WalkWindowMaker gWalkWindowMaker = nullptr;
 DocumentObserverMaker gDocumentObserverMaker = nullptr;
 

@@ -65,6 +65,9 @@ extern DocumentEditorMaker gDocumentEditorMaker;
 // The maker of the lighting-model editors (kind 79), asked before gDocumentEditorMaker for that
 // kind; null until start-up installs one.
 extern DocumentEditorMaker gLightingEditorMaker;
+// The maker of the surface editors (kind 76), asked before gDocumentEditorMaker for that kind;
+// null until start-up installs one.
+extern DocumentEditorMaker gSurfaceEditorMaker;
 
 // Makes the controller of a document's walk window (kinds 78 and 81), not yet initialised.
 using WalkWindowMaker = K_DocumentEditor* (*)();

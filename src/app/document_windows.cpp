@@ -66,6 +66,9 @@ K_DocumentEditor* K_Document::NewEditor(std::int32_t kind) {
     if (kind == kLightingEditorKind && gLightingEditorMaker) {
         if (K_DocumentEditor* editor = gLightingEditorMaker(kind)) return editor;
     }
+    if (kind == kSurfaceEditorKind && gSurfaceEditorMaker) {
+        if (K_DocumentEditor* editor = gSurfaceEditorMaker(kind)) return editor;
+    }
     if (gDocumentEditorMaker) {
         if (K_DocumentEditor* editor = gDocumentEditorMaker(kind)) return editor;
     }
@@ -158,6 +161,12 @@ void K_Document::OpenChildWindow(ChildWindowPlacement placement, std::int32_t ki
             kind == kDesignEditorKind || kind == kWalkWindowKind || kind == kGalleryPreviewKind;
         PlaceDocumentWindow(this, window, moves && rect.right > rect.left ? &rect : nullptr);
     }
+}
+
+void K_Document::DrawItemsInDesignViews(K_Array* items) {
+    if (!items || items->Count() == 0) return;
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        if (ChildAt(i)->Kind() == kDesignEditorKind) ChildAt(i)->Notice(this, 3, 1001, 0);
 }
 
 K_Window* K_Document::WindowForEditor(std::int32_t kind) {
