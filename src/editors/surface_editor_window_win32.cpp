@@ -153,6 +153,10 @@ void K_SurfaceEditorWindow::WindowEvent(std::int32_t code) {
             ToolChosen(main->FirstChosenCode(0), 0, kSingleClick);
     } else if (code == 3) {
         SetTitle(nullptr);
+        if (K_SurfaceView* view = SurfaceView(); view && view->GetHwnd()) {
+            view->ComputeScrollLimits();
+            view->CentreOnSurface();
+        }
     }
 }
 

@@ -86,7 +86,6 @@ std::int32_t RunAnchorPrompt(const char* title, const char* label, std::vector<c
         *text = edited;
     }
     dialog->Close();
-    if (group) group->Destroy();
     return result ? 1 : 0;
 }
 
