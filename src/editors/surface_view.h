@@ -107,6 +107,10 @@ public:
     void SetSides(std::int32_t count);
     // The dialogs.
     void EditText();
+    // The Object Properties dialog at a page on the selected surface or single feature.
+    void EditAttachmentsAt(std::int32_t page);
+    // A new "Surface" pop-up menu on this view (the caller disposes it); null without memory.
+    class K_SurfacePopupMenu* BuildPopupMenu();
     void EditTextureMapping();
     // The handles of one feature, or of every selected feature and the selected surface (null),
     // inverted.

@@ -12,6 +12,7 @@
 #include "draw/port_win32.h"
 #include "editors/object_properties_dialog.h"
 #include "editors/surface_edit_rules.h"
+#include "editors/surface_popup_menu.h"
 #include "editors/surface_view.h"
 #include "model/attachment.h"
 #include "model/edit_target.h"
@@ -126,6 +127,10 @@ void K_SurfaceView::EditTextLabel() {
 }
 
 void K_SurfaceView::EditText() {
+    EditAttachmentsAt(kTextPage);
+}
+
+void K_SurfaceView::EditAttachmentsAt(std::int32_t page) {
     K_Array* selection = SelectionList();
     if (!selection || !surface_) return;
     if (surfaceSelected_) {
@@ -133,16 +138,22 @@ void K_SurfaceView::EditText() {
         if (!target) return;
         target->Init();
         target->LoadFromSurface(surface_);
-        ::ShowObjectProperties(target, kTextPage);
+        ::ShowObjectProperties(target, page);
         target->Free();
     } else if (selection->Count() == 1) {
         auto* target = new (std::nothrow) K_FeatureEditTarget;
         if (!target) return;
         target->Init();
         target->LoadFromFeature(FeatureAt(selection, 0));
-        ::ShowObjectProperties(target, kTextPage);
+        ::ShowObjectProperties(target, page);
         target->Free();
     }
+}
+
+K_SurfacePopupMenu* K_SurfaceView::BuildPopupMenu() {
+    auto* menu = new (std::nothrow) K_SurfacePopupMenu;
+    if (menu) menu->Build(this);
+    return menu;
 }
 
 void K_SurfaceView::ShowObjectProperties() {

@@ -19,7 +19,10 @@
 #include "core/stream.h"
 #include "design/design_view.h"
 #include "design/tool_codes.h"
+#include "draw/offscreen.h"
+#include "draw/port_win32.h"
 #include "editors/surface_edit_rules.h"
+#include "editors/surface_popup_menu.h"
 #include "editors/surface_editor_window.h"
 #include "editors/surface_view.h"
 #include "model/attachment.h"
@@ -459,6 +462,31 @@ TEST_F(SurfaceEditorDisplay, OnTheInnerSideADragToTheRightMovesLeftInThePlane) {
     EXPECT_EQ(PositionOf(a_).y, before.y);
 }
 
+TEST_F(SurfaceEditorDisplay, AScreenRotationOnTheInnerSideTurnsTheOtherWayInThePlane) {
+    ASSERT_NE(Open(), nullptr);
+    const auto rotate = [&] {
+        Tool(kToolSelect);
+        Select({a_});
+        Tool(kToolRotate);
+        const IntPoint c = CentreOf(a_);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, c.h + 40, c.v);
+        Send(WM_MOUSEMOVE, MK_LBUTTON, c.h + 35, c.v + 20);
+        Send(WM_MOUSEMOVE, MK_LBUTTON, c.h + 28, c.v + 28);
+        Send(WM_MOUSEMOVE, MK_LBUTTON, c.h + 20, c.v + 35);
+        Send(WM_LBUTTONUP, 0, c.h + 20, c.v + 35);
+        const Fixed angle = a_->Placement()->GetRotation2D();
+        EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActRotateAbout});
+        Edit(C("UNDO"));
+        EXPECT_EQ(a_->Placement()->GetRotation2D(), 0);
+        return angle;
+    };
+    const Fixed outer = rotate();
+    EXPECT_NE(outer, 0);
+    Command(C("VINS"));
+    const Fixed inner = rotate();
+    EXPECT_NEAR(inner, -outer, 64);
+}
+
 TEST_F(SurfaceEditorDisplay, ResizeFactorsFollowTheDragAndShiftTakesTheLarger) {
     ASSERT_NE(Open(), nullptr);
     Tool(kToolSelect);
@@ -518,20 +546,32 @@ TEST_F(SurfaceEditorDisplay, TheLockToolWithCtrlReachesALockedFeature) {
     EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
 }
 
-TEST_F(SurfaceEditorDisplay, DrawingWithoutHandlesForAnotherPort) {
+TEST_F(SurfaceEditorDisplay, TheScreenShowsTheSelectionsHandlesAndAnotherPortNone) {
     ASSERT_NE(Open(), nullptr);
-    Select({a_});
-    const IntPoint corner = VertexOf(a_, 0);
-    view_->Update(kUpdateFull);
-    gui::PumpPending();
-    const std::vector<std::uint32_t> with = gui::ClientPixels(pane_);
-    Select({});
-    const std::vector<std::uint32_t> without = gui::ClientPixels(pane_);
     RECT client;
     GetClientRect(pane_, &client);
+    const IntPoint corner = VertexOf(a_, 0);
     const auto at = static_cast<std::size_t>(corner.v * client.right + corner.h);
+    // An off-screen picture (drawing reason 11) of the view, with and without the selection.
+    const auto picture = [&] {
+        K_Offscreen* port = NewOffscreen();
+        EXPECT_EQ(port->Init(IntRect{0, 0, client.right, client.bottom}, -1, &kWhiteColor), 0);
+        port->SetRefNum(-6);
+        EXPECT_EQ(view_->DrawToPort(port), 0);
+        const RgbColor colour = port->GetPixel(corner.h, corner.v);
+        port->Dispose();
+        return colour;
+    };
+    Select({a_});
+    gui::PumpPending();
+    const std::vector<std::uint32_t> with = gui::ClientPixels(pane_);
+    const RgbColor offscreenWith = picture();
+    Select({});
+    gui::PumpPending();
+    const std::vector<std::uint32_t> without = gui::ClientPixels(pane_);
     ASSERT_LT(at, with.size());
     EXPECT_NE(with[at], without[at]);
+    EXPECT_EQ(picture(), offscreenWith);
 }
 
 TEST_F(SurfaceEditorDisplay, ATextureDropTexturesWhatItFallsOnAndKeepsTheSelection) {
@@ -642,6 +682,28 @@ TEST_F(SurfaceEditorDisplay, TextAndPropertiesWithTwoFeaturesDoNothing) {
     view_->EditTextureMapping();
     EXPECT_FALSE(shown.Acted());
     EXPECT_EQ(view_->CanEditAnchorUrl(), 0);
+}
+
+TEST_F(SurfaceEditorDisplay, TheSurfaceMenuStacksAndEnablesItsItemsForOneItem) {
+    ASSERT_NE(Open(), nullptr);
+    K_SurfacePopupMenu* menu = view_->BuildPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu->Title(), "Surface");
+    EXPECT_EQ(menu->TitleMnemonicKey(), 'S');
+    EXPECT_EQ(menu->GetItemText(1), "Snap to Grid");
+    EXPECT_EQ(menu->GetItemText(5), "Move Forward");
+    EXPECT_EQ(menu->GetItemText(8), "Move to Back");
+    EXPECT_EQ(menu->GetItemText(10), "Anchor URL...");
+    EXPECT_EQ(menu->GetItemText(12), "Text...");
+    Select({a_, b_});
+    menu->UpdateItems();
+    EXPECT_FALSE(menu->ItemAt(kSurfaceItemText)->IsEnabled());
+    Select({a_});
+    menu->UpdateItems();
+    EXPECT_TRUE(menu->ItemAt(kSurfaceItemText)->IsEnabled());
+    menu->HandleChoice(kSurfaceItemFront, 0);
+    EXPECT_EQ(surface_->IndexOfFeature(a_), surface_->FeatureList(kSideBoth)->Count() - 1);
+    menu->Dispose();
 }
 
 TEST_F(SurfaceEditorDisplay, TheLabelStripReadsTheSurfacesLabelAndMovesWithinAFeatureDrawNothing) {
