@@ -634,15 +634,35 @@ TEST_F(SurfaceEditorDisplay, ARightPressShowsSurfacePropertiesAndOkWritesTheAlig
     std::string title;
     WhenShown shown(ShownDialog, [&](HWND dialog) {
         title = WindowTextOf(dialog);
+        // The offset as loaded from the feature, edited.
+        HWND offset = FindChild(dialog, "Edit", "12");
+        EXPECT_NE(offset, nullptr);
+        if (offset) SetWindowTextA(offset, "34");
         PressDialogButton(dialog, "OK");
     });
+    ResetUndoStack();
     const IntPoint at = CentreOf(a_);
     Send(WM_RBUTTONDOWN, MK_RBUTTON, at.h, at.v);
     Send(WM_RBUTTONUP, 0, at.h, at.v);
     EXPECT_TRUE(shown.Acted());
     EXPECT_EQ(title, "Surface Properties");
     EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
-    EXPECT_EQ(a_->GetQuakeAlignment().offsetX, 12);
+    EXPECT_EQ(a_->GetQuakeAlignment().offsetX, 34);
+    // No undo step.
+    const K_UndoStep* step = GetUndoStep();
+    EXPECT_TRUE(!step || step->GetKind() != kUndoKindSurfaces);
+}
+
+TEST_F(SurfaceEditorDisplay, TheSideButtonsActOnlyOnADoubleClick) {
+    ASSERT_NE(Open(), nullptr);
+    Select({a_});
+    editor_->ToolChosen(99, 0, kSingleClick);
+    EXPECT_EQ(surface_->FeatureListOf(a_), kSideBoth);
+    // Twice: to the inner side, which this view does not show.
+    editor_->ToolChosen(99, 0, kDoubleClickKind);
+    EXPECT_EQ(surface_->FeatureListOf(a_), kSideInner);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActChangeSide});
 }
 
 TEST_F(SurfaceEditorDisplay, TheAnchorGoesToOpaqueFeaturesOnlyAndKeepsItsWholeText) {
