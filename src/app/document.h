@@ -172,6 +172,9 @@ public:
     // ---- windows ----
     // Brings forward or opens the editor of `kind` for the object (null: the world root).
     void ShowEditor(K_ModelObject* object, Fixed zoom, K_Object* surface, std::int32_t kind);
+    // New surface features (the list's items) were added: every design window draws its view
+    // again, so that they show there.  Nothing for an empty list.
+    void DrawItemsInDesignViews(K_Array* items);
     // The window of the first child controller of that kind, or null.
     K_Window* WindowOfChildKind(std::int32_t kind) const;
     // The bar window of a kind (59, 70, 71, 72, 105), made on first request.

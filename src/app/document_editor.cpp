@@ -6,6 +6,7 @@
 DocumentEditorMaker gDocumentEditorMaker = nullptr;
 DocumentEditorMaker gLightingEditorMaker = nullptr;
 DocumentEditorMaker gTumbleEditorMaker = nullptr;
+DocumentEditorMaker gSurfaceEditorMaker = nullptr;
 WalkWindowMaker gWalkWindowMaker = nullptr;
 DocumentObserverMaker gDocumentObserverMaker = nullptr;
 

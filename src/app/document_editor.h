@@ -68,6 +68,9 @@ extern DocumentEditorMaker gLightingEditorMaker;
 // The maker of the tumble editors (kind 77), asked before gDocumentEditorMaker for that kind;
 // null until start-up installs one.
 extern DocumentEditorMaker gTumbleEditorMaker;
+// The maker of the surface editors (kind 76), asked before gDocumentEditorMaker for that kind;
+// null until start-up installs one.
+extern DocumentEditorMaker gSurfaceEditorMaker;
 
 // Makes the controller of a document's walk window (kinds 78 and 81), not yet initialised.
 using WalkWindowMaker = K_DocumentEditor* (*)();

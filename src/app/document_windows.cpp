@@ -63,11 +63,16 @@ K_Controller* K_Document::NewWalkWindow() {
 }
 
 K_DocumentEditor* K_Document::NewEditor(std::int32_t kind) {
-    if (kind == kLightingEditorKind && gLightingEditorMaker) {
-        if (K_DocumentEditor* editor = gLightingEditorMaker(kind)) return editor;
-    }
-    if (kind == kTumbleEditorKind && gTumbleEditorMaker) {
-        if (K_DocumentEditor* editor = gTumbleEditorMaker(kind)) return editor;
+    // The editors of one kind each, asked before the design windows' maker.
+    const struct {
+        std::int32_t kind;
+        DocumentEditorMaker maker;
+    } kindMakers[] = {{kLightingEditorKind, gLightingEditorMaker},
+                      {kTumbleEditorKind, gTumbleEditorMaker},
+                      {kSurfaceEditorKind, gSurfaceEditorMaker}};
+    for (const auto& entry : kindMakers) {
+        if (kind != entry.kind || !entry.maker) continue;
+        if (K_DocumentEditor* editor = entry.maker(kind)) return editor;
     }
     if (gDocumentEditorMaker) {
         if (K_DocumentEditor* editor = gDocumentEditorMaker(kind)) return editor;
@@ -161,6 +166,12 @@ void K_Document::OpenChildWindow(ChildWindowPlacement placement, std::int32_t ki
             kind == kDesignEditorKind || kind == kWalkWindowKind || kind == kGalleryPreviewKind;
         PlaceDocumentWindow(this, window, moves && rect.right > rect.left ? &rect : nullptr);
     }
+}
+
+void K_Document::DrawItemsInDesignViews(K_Array* items) {
+    if (!items || items->Count() == 0) return;
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        if (ChildAt(i)->Kind() == kDesignEditorKind) ChildAt(i)->Notice(this, 3, 1001, 0);
 }
 
 K_Window* K_Document::WindowForEditor(std::int32_t kind) {

@@ -1,0 +1,138 @@
+#include "editors/surface_clipboard.h"
+
+#include <new>
+
+#include "core/array.h"
+#include "core/stream.h"
+#include "editors/surface_edit_rules.h"
+#include "math/scale_plane.h"
+#include "model/chunk_io.h"
+#include "model/surface.h"
+#include "model/surface_feature.h"
+#include "textures/texture_list.h"
+#include "textures/texture_manager.h"
+
+namespace {
+
+constexpr std::uint32_t kTagVersion = FourCC("VERS");
+constexpr std::uint32_t kTagTextureTable = FourCC("TXTB");
+
+// The texture numbering of one transfer, over the given list or one of its own.
+class TextureNumbering {
+public:
+    TextureNumbering(K_Stream* stream, K_TextureList* list) : stream_(stream) {
+        if (!list) {
+            own_ = new (std::nothrow) K_TextureList;
+            if (own_ && own_->Init() != 0) {
+                own_->Dispose();
+                own_ = nullptr;
+            }
+            list = own_;
+        }
+        if (gTextureManager && list) {
+            gTextureManager->BeginDocument(stream, list);
+            begun_ = true;
+        }
+    }
+    ~TextureNumbering() {
+        if (begun_) gTextureManager->EndDocument(stream_);
+        if (own_) {
+            own_->DisposeAll();
+            own_->Dispose();
+        }
+    }
+    TextureNumbering(const TextureNumbering&) = delete;
+    TextureNumbering& operator=(const TextureNumbering&) = delete;
+
+private:
+    K_Stream* stream_;
+    K_TextureList* own_ = nullptr;
+    bool begun_ = false;
+};
+
+K_SurfaceFeature* FeatureAt(const K_Array* list, std::int32_t i) {
+    return static_cast<K_SurfaceFeature*>(list->PointerAt(i));
+}
+
+}  // namespace
+
+std::int32_t WriteFeatureClipboard(K_Stream* stream, const K_Scale& units, const K_Array* selection,
+                                   K_TextureList* textures) {
+    if (!stream) return kStreamFailed;
+    TextureNumbering numbering(stream, textures);
+    std::uint32_t marker = kFeatureClipboardMarker;
+    std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
+    const std::int32_t count = selection ? selection->Count() : 0;
+    if (result == 0 && count > 0) {
+        result = WriteChunk(stream, kTagVersion, [&] {
+            std::uint32_t version = kFeatureClipboardVersion;
+            return stream->ReadWriteValue(&version, kValueBig32);
+        });
+        if (result == 0) {
+            K_Scale copy;
+            units.CopyTo(&copy);
+            result = WriteChunk(stream, kTagUnits, [&] { return copy.ReadWrite(stream); });
+        }
+        for (std::int32_t i = count - 1; i >= 0 && result == 0; --i) {
+            K_SurfaceFeature* feature = FeatureAt(selection, i);
+            result = WriteChunk(stream, kFeatureClipboardMarker,
+                                [&] { return feature->ReadWrite(stream); });
+        }
+    }
+    if (result == 0 && gTextureManager) result = gTextureManager->TransferChunk(stream);
+    if (result == 0) result = stream->Failure();
+    if (result != 0) return result;
+    return count > 0 ? 0 : 1;
+}
+
+std::int32_t ReadFeatureClipboard(K_Stream* stream, K_Surface* surface, const K_Scale& objectUnits,
+                                  bool take, K_Array* features, K_TextureList* textures) {
+    if (!stream || !surface || !features) return kStreamFailed;
+    TextureNumbering numbering(stream, textures);
+    const std::int32_t before = features->Count();
+    Fixed ratio = kFixedOne;
+    std::int32_t result = ReadEachChunk(stream, [&](std::uint32_t tag) -> std::int32_t {
+        switch (tag) {
+            case kTagUnits: {
+                K_Scale units;
+                objectUnits.CopyTo(&units);
+                const std::int32_t read = units.ReadWrite(stream);
+                if (read != 0) return read;
+                return ClipboardUnitsRatio(objectUnits, units, &ratio);
+            }
+            case kTagVersion: {
+                std::uint32_t version = 0;
+                return stream->ReadWriteValue(&version, kValueBig32);
+            }
+            case kTagTextureTable:
+                return gTextureManager ? gTextureManager->TransferTextureBlock(stream) : 0;
+            case kFeatureClipboardMarker: {
+                K_SurfaceFeature* feature = surface->NewFeature();
+                if (!feature) return kArrayNoMemory;
+                feature->Init();
+                const std::int32_t read = feature->ReadWrite(stream);
+                if (read != 0 || !feature->IsValid() || !take) {
+                    feature->Dispose();
+                    return read;
+                }
+                if (ratio != kFixedOne) feature->ScaleBy(ratio);
+                if (features->Insert(before, &feature) != 0) {
+                    feature->Dispose();
+                    return kArrayNoMemory;
+                }
+                return 0;
+            }
+            default:
+                return 0;
+        }
+    });
+    if (result == 0) result = stream->Failure();
+    if (result != 0) {
+        while (features->Count() > before) {
+            FeatureAt(features, before)->Dispose();
+            features->Delete(before);
+        }
+        return result < 0 ? result : kStreamFailed;
+    }
+    return features->Count() > before ? 0 : 1;
+}

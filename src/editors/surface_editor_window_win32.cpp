@@ -1,0 +1,333 @@
+#include "editors/surface_editor_window.h"
+
+#include <cstdio>
+#include <new>
+
+#include "app/color_bar_pane.h"
+#include "app/document.h"
+#include "core/array.h"
+#include "design/ruler_pane.h"
+#include "design/tool_codes.h"
+#include "design/tool_palettes.h"
+#include "editors/surface_edit_rules.h"
+#include "editors/surface_view.h"
+#include "model/editable_surface.h"
+#include "model/model_object.h"
+#include "model/view_record.h"
+#include "ui/palette_pane.h"
+
+namespace {
+
+// The pane kinds the window asks its document for, in its order.
+constexpr std::int32_t kSurfacePartKinds[] = {
+    kSurfaceReturnKind, kSurfaceOpacityKind, kSurfaceToolsKind, kLockHidePaletteKind,
+    kShapePaletteKind,  kSurfaceShadingKind, kLayerListKind};
+// The side buttons of a palette nothing makes: outer, both, inner.
+constexpr std::int32_t kSideButtonOuter = 97;
+constexpr std::int32_t kSideButtonBoth = 98;
+constexpr std::int32_t kSideButtonInner = 99;
+
+template <typename Palette>
+Palette* BuiltPalette() {
+    auto* palette = new (std::nothrow) Palette;
+    if (palette) palette->Build(0);
+    return palette;
+}
+
+K_DocumentEditor* MakeSurfaceEditor(std::int32_t kind) {
+    if (kind != kSurfaceEditorKind) return nullptr;
+    return new (std::nothrow) K_SurfaceEditorWindow;
+}
+
+}  // namespace
+
+void InstallSurfaceEditorMaker() {
+    gSurfaceEditorMaker = MakeSurfaceEditor;
+}
+
+// ---- set-up and release ----------------------------------------------------------------------
+
+std::int32_t K_SurfaceEditorWindow::Init(K_Object* owner) {
+    const std::int32_t result = K_EditorWindow::Init(owner);
+    for (std::int32_t kind : kSurfacePartKinds) {
+        K_Object* part = TakeSharedPart(kind);
+        switch (kind) {
+            case kSurfaceReturnKind:
+                return_ = dynamic_cast<K_ToolPalette*>(part);
+                SetReturnPalette(return_);
+                break;
+            case kSurfaceOpacityKind:
+                opacity_ = dynamic_cast<K_RadioPalette*>(part);
+                SetOpacityPalette(opacity_);
+                break;
+            case kSurfaceToolsKind:
+                SetMainToolPalette(dynamic_cast<K_ToolPalette*>(part));
+                break;
+            case kSurfaceShadingKind:
+                shading_ = dynamic_cast<K_RadioPalette*>(part);
+                SetShadingPalette(shading_);
+                break;
+            default:
+                break;
+        }
+    }
+    selection_ = NewArray(0, kPointerSize, 4);
+    // The side asked for: the document hands view kind 7 (inner) or 8 (outer) over.
+    const std::int32_t asked =
+        ViewKind() == kSurfaceInnerView ? kSurfaceInnerView : kSurfaceOuterView;
+    if (K_SurfaceView* view = SurfaceView()) {
+        view->SetSelectionList(selection_);
+        view->SetSurface(EditedSurface());
+        view->SetViewKind(asked);
+    }
+    if (auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind)))
+        if (K_EditableSurface* surface = EditedSurface())
+            bar->SetColor(surface->GetColour(kSideOuter));
+    editMode_ = kSideBoth;
+    return result;
+}
+
+K_SurfaceEditorWindow::~K_SurfaceEditorWindow() {
+    if (selection_) selection_->Destroy();
+}
+
+void K_SurfaceEditorWindow::Free() {
+    K_EditorWindow::Free();
+}
+
+K_EditView* K_SurfaceEditorWindow::CreateView() {
+    return new (std::nothrow) K_SurfaceView;
+}
+
+std::int32_t K_SurfaceEditorWindow::ViewTool() const {
+    return forceSelect_ ? std::int32_t{kToolSelect} : K_EditorWindow::ViewTool();
+}
+
+K_SurfaceView* K_SurfaceEditorWindow::SurfaceView() const {
+    return dynamic_cast<K_SurfaceView*>(View());
+}
+
+K_EditableSurface* K_SurfaceEditorWindow::EditedSurface() const {
+    return dynamic_cast<K_EditableSurface*>(Surface());
+}
+
+K_Object* K_SurfaceEditorWindow::CreatePane(K_Object* requester, std::int32_t kind) {
+    switch (kind) {
+        case kSurfaceToolsKind:
+            return BuiltPalette<K_SurfaceToolPalette>();
+        case kSurfaceShadingKind:
+            return BuiltPalette<K_ShadingPalette>();
+        case kSurfaceTransformKind:
+            return BuiltPalette<K_SurfaceTransformPalette>();
+        case kSurfaceReturnKind:
+            return BuiltPalette<K_ReturnPalette>();
+        case kSurfaceOpacityKind:
+            return BuiltPalette<K_TransparencyPalette>();
+        case 19:
+        case 85:
+            return nullptr;
+        default:
+            return K_EditorWindow::CreatePane(requester, kind);
+    }
+}
+
+// ---- events, title, tools ---------------------------------------------------------------------
+
+void K_SurfaceEditorWindow::BindPalettes() {
+    if (return_) {
+        return_->SetTarget(this);
+        ShowInPalettePane(kReturnPalettePaneKind, return_);
+    }
+    if (opacity_) opacity_->BindToWindow(this);
+    if (shading_) shading_->BindToWindow(this);
+    ShowInPalettePane(kOpacityPalettePaneKind, opacity_);
+    ShowInPalettePane(kMainPalettePaneKind, MainToolPalette());
+}
+
+void K_SurfaceEditorWindow::WindowEvent(std::int32_t code) {
+    if (code != 2 && code != 12) BindPalettes();
+    K_EditorWindow::WindowEvent(code);
+    if (code == 1) {
+        SelectTool(0);
+        if (K_ToolPalette* main = MainToolPalette())
+            ToolChosen(main->FirstChosenCode(0), 0, kSingleClick);
+    } else if (code == 3) {
+        SetTitle(nullptr);
+        if (K_SurfaceView* view = SurfaceView(); view && view->GetHwnd()) {
+            view->ComputeScrollLimits();
+            view->CentreOnSurface();
+        }
+    }
+}
+
+void K_SurfaceEditorWindow::SetTitle(const char* text) {
+    const ViewRecord* record = ViewRecordOfView();
+    const std::int32_t kind = record ? std::int32_t{record->Kind()} : ViewKind();
+    if (kind != kSurfaceInnerView && kind != kSurfaceOuterView) {
+        K_Controller::SetTitle(text);
+        return;
+    }
+    char title[64];
+    std::snprintf(title, sizeof title, "%s:%s", kSurfaceTitle,
+                  kind == kSurfaceInnerView ? kInsideTitle : kOutsideTitle);
+    K_Controller::SetTitle(title);
+}
+
+void K_SurfaceEditorWindow::ToolChosen(std::int32_t code, std::int32_t modifiers,
+                                       std::int32_t click) {
+    if (code == kSideButtonOuter || code == kSideButtonBoth || code == kSideButtonInner) {
+        if (click != kDoubleClickKind) return;
+        const std::int32_t side = code == kSideButtonOuter
+                                      ? kSideOuter
+                                      : (code == kSideButtonBoth ? kSideBoth : kSideInner);
+        if (K_SurfaceView* view = SurfaceView()) view->MoveSelectionToSide(side);
+        return;
+    }
+    K_EditorWindow::ToolChosen(code, modifiers, click);
+    if (code == kToolPolygon) {
+        if (K_EditView* view = View()) view->CancelDrag();
+    }
+}
+
+void K_SurfaceEditorWindow::ChangeViewKind(std::int32_t kind) {
+    K_SurfaceView* view = SurfaceView();
+    if (!view || view->ViewKind() == kind) return;
+    view->SetViewKind(kind);
+    ConfigureRulers();
+    SetTitle(nullptr);
+    for (K_Pane* pane : {static_cast<K_Pane*>(HorizontalRuler()),
+                         static_cast<K_Pane*>(VerticalRuler()), static_cast<K_Pane*>(view)})
+        if (pane && pane->GetHwnd()) pane->Update(kUpdateFull);
+}
+
+void K_SurfaceEditorWindow::GridSteps(Fixed* h, Fixed* v) const {
+    const auto step = [](const K_RulerPane* ruler) {
+        const Fixed minor = ruler ? ruler->MinorStep() : 0;
+        return minor > 0 ? minor : kFixedOne;
+    };
+    *h = step(HorizontalRuler());
+    *v = step(VerticalRuler());
+}
+
+// ---- the edit menu's questions ----------------------------------------------------------------
+
+std::int32_t K_SurfaceEditorWindow::HasSelection() {
+    return selection_ && selection_->Count() > 0 ? 1 : 0;
+}
+
+std::int32_t K_SurfaceEditorWindow::CanPaste(K_Stream* stream) {
+    return ClipboardHoldsFeatures(stream);
+}
+
+std::int32_t K_SurfaceEditorWindow::SelectionFlags() {
+    return FeatureMenuFlags(selection_);
+}
+
+// ---- commands and notices ---------------------------------------------------------------------
+
+void K_SurfaceEditorWindow::PassOn(std::int32_t kind, std::int32_t code, std::int32_t value) {
+    if (K_Controller* document = Upward()) document->ReceiveCommand(this, kind, code, value);
+}
+
+void K_SurfaceEditorWindow::RedrawView() {
+    if (K_EditView* view = View(); view && view->GetHwnd()) view->Update(kUpdateFull);
+}
+
+K_Object* K_SurfaceEditorWindow::CurrentTexture() {
+    K_Controller* document = Upward();
+    return document ? document->SelectedTexture() : nullptr;
+}
+
+void K_SurfaceEditorWindow::TellObjectChanged(std::int32_t code) {
+    if (K_Controller* document = Upward()) document->ObjectChanged(EditedObject(), code);
+}
+
+void K_SurfaceEditorWindow::DrawItemsInDesignViews(K_Array* features) {
+    if (!features || features->Count() == 0) return;
+    if (auto* document = dynamic_cast<K_Document*>(Upward()))
+        document->DrawItemsInDesignViews(features);
+}
+
+void K_SurfaceEditorWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
+                                           std::int32_t value) {
+    K_EditorWindow::ReceiveCommand(sender, kind, code, value);
+    if (kind >= 1013) return;
+    if (kind == kCommandKindPalette) return;
+    K_SurfaceView* view = SurfaceView();
+    switch (kind) {
+        case 4:
+            if (code == 1001) {
+                RedrawView();
+                PassOn(kind, code, value);
+            } else if (code == 1003) {
+                if (HandleLayerCommand(CurrentLayer(), kLayerCommandDelete, 1003) != 0)
+                    PassOn(kind, code, value);
+            } else {
+                PassOn(kind, code, value);
+            }
+            return;
+        case 5:
+        case 6:
+            switch (code) {
+                case 1001:
+                case 1003:
+                    RedrawView();
+                    if (K_Controller* document = Upward())
+                        document->ReceiveCommand(nullptr, kind, 1001, value);
+                    return;
+                case 1006:
+                    if (view) view->SetColour(CurrentColour());
+                    return;
+                case 1007:
+                    if (view) view->SetTexture(CurrentTexture());
+                    return;
+                case 1008:
+                    return;
+                case 1012:
+                case 1027:
+                case 1036:
+                case 1037:
+                    RedrawView();
+                    return;
+                default:
+                    PassOn(kind, code, value);
+                    return;
+            }
+        case 7:
+            if (code == kCodeZoomAndTools) {
+                ToolChosen(kToolSelect, 0, kSingleClick);
+                PressToolButton(0, 2);
+            } else {
+                PassOn(kind, code, value);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void K_SurfaceEditorWindow::Notice(K_Object* window, std::int32_t type, std::int32_t code,
+                                   std::int32_t extra) {
+    K_EditorWindow::Notice(window, type, code, extra);
+    switch (type) {
+        case 1:
+            if (code == 1030) {
+                if (K_EditView* view = View()) view->SetZoom(ZoomFactor());
+                ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+            }
+            return;
+        case 3:
+            if (code == 1001 && window != this) RedrawView();
+            return;
+        case 4:
+        case 5:
+        case 6:
+            if (code == 1001 || code == 1013) RedrawView();
+            return;
+        case 7:
+            if (code == 1006) RedrawView();
+            return;
+        default:
+            return;
+    }
+}

@@ -1,0 +1,288 @@
+// K_SurfaceView: the anchor URL prompt, the Text page of the Object Properties dialog and the
+// Surface Properties dialog on the selected surface or single feature, and the bottom strips that
+// show the anchor and the label of what lies under the cursor.  None of these makes an undo step.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/array.h"
+#include "draw/port_win32.h"
+#include "editors/object_properties_dialog.h"
+#include "editors/surface_edit_rules.h"
+#include "editors/surface_popup_menu.h"
+#include "editors/surface_view.h"
+#include "model/attachment.h"
+#include "model/edit_target.h"
+#include "model/editable_feature.h"
+#include "model/editable_surface.h"
+#include "model/face_drawing.h"
+#include "quake/surface_properties_dialog.h"
+#include "ui/dialog.h"
+#include "ui/dialog_parts_win32.h"
+#include "ui/edit_field.h"
+
+namespace {
+
+constexpr std::int32_t kSurfacePropertiesTab = 1;
+constexpr std::uint16_t kAnchorOpacityFrom = 0x1000;
+constexpr std::int32_t kStripLeftInset = 75;
+constexpr std::int32_t kStripHeight = 18;
+constexpr std::int32_t kPromptWidening = 200;
+// The longest anchor the prompt holds (a web address has no shorter limit worth keeping).
+constexpr std::int32_t kAnchorLimit = 0x7FFE;
+constexpr std::uint16_t kStripGrey = 0xC000;
+constexpr std::uint16_t kStripShadow = 0xDDDD;
+
+K_EditableFeature* FeatureAt(const K_Array* list, std::int32_t i) {
+    return static_cast<K_EditableFeature*>(list->PointerAt(i));
+}
+
+// The anchor text of a holder's byte array (no terminator) as a string.
+std::vector<char> AnchorOf(K_Array* text) {
+    std::vector<char> out;
+    if (text) {
+        const auto* bytes = static_cast<const char*>(text->Data());
+        out.assign(bytes, bytes + text->Count());
+    }
+    out.push_back('\0');
+    return out;
+}
+
+// The wide one-line prompt, holding a text of any length up to kAnchorLimit: 1 after OK with
+// the text in `text`, 0 after Cancel.
+std::int32_t RunAnchorPrompt(const char* title, const char* label, std::vector<char>* text) {
+    using dialog_parts::Rect;
+    IntRect rect = Rect(0, 0, 200 + kPromptWidening, 122);
+    FitDialogRect(&rect, rect.right, rect.bottom, 0);
+    auto* dialog = new (std::nothrow) K_Dialog;
+    if (!dialog) return 0;
+    dialog->SetTitle(title);
+    if (dialog->Init(rect) != 0) return 0;
+    dialog_parts::AddLabel(dialog, Rect(11, 13, 200, 26), label);
+    auto* edit = new (std::nothrow) K_LongLineField;
+    if (edit) {
+        edit->Init();
+        edit->SetBounds(Rect(11, 33, 189 + kPromptWidening, 53));
+        dialog->AddControl(edit);
+        edit->SetTextLimit(kAnchorLimit);
+        if (edit->Window()) SetWindowTextA(static_cast<HWND>(edit->Window()), text->data());
+    }
+    K_Array* group = NewArray(0, kPointerSize, 4);
+    const std::int32_t okLeft = 23 + kPromptWidening;
+    AddDialogButton(dialog, "OK", Rect(okLeft, 81, okLeft + 61, 109), 1, 1, group, true);
+    const std::int32_t cancelLeft = okLeft + 61 + 20;
+    AddDialogButton(dialog, "Cancel", Rect(cancelLeft, 81, cancelLeft + 61, 109), 0, 2, group,
+                    false);
+    dialog->SetFillFlag(1);
+    dialog->ShowAndFocus();
+    if (edit) edit->TakeFocus();
+    const std::int32_t result = dialog->RunModal();
+    if (result && edit && edit->Window()) {
+        const auto hwnd = static_cast<HWND>(edit->Window());
+        std::vector<char> edited(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+        GetWindowTextA(hwnd, edited.data(), static_cast<int>(edited.size()));
+        *text = edited;
+    }
+    dialog->Close();
+    return result ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- anchors, texts, alignment ----------------------------------------------------------------
+
+std::int32_t K_SurfaceView::CanEditAnchorUrl() {
+    K_Array* selection = SelectionList();
+    return selection && (surfaceSelected_ || selection->Count() == 1) ? 1 : 0;
+}
+
+std::int32_t K_SurfaceView::CanEditTextLabel() {
+    return CanEditAnchorUrl();
+}
+
+void K_SurfaceView::EditAnchorUrl() {
+    K_Array* selection = SelectionList();
+    if (!selection || !surface_) return;
+    if (surfaceSelected_) {
+        std::vector<char> text =
+            surface_->HasAnchor() ? AnchorOf(surface_->GetAnchorText()) : std::vector<char>{'\0'};
+        if (RunAnchorPrompt("Anchor URL", "Anchor URL:", &text)) surface_->SetAnchor(text.data());
+        return;
+    }
+    std::vector<char> text{'\0'};
+    if (selection->Count() == 1 && FeatureAt(selection, 0)->HasAnchor())
+        text = AnchorOf(FeatureAt(selection, 0)->GetAnchorText());
+    if (!RunAnchorPrompt("Anchor URL", "Anchor URL:", &text)) return;
+    // Transparent features keep their anchors.
+    for (std::int32_t i = 0; i < selection->Count(); ++i)
+        if (FeatureAt(selection, i)->GetOpacity() >= kAnchorOpacityFrom)
+            FeatureAt(selection, i)->SetAnchor(text.data());
+}
+
+void K_SurfaceView::EditTextLabel() {
+    EditText();
+}
+
+void K_SurfaceView::EditText() {
+    EditAttachmentsAt(kTextPage);
+}
+
+void K_SurfaceView::EditAttachmentsAt(std::int32_t page) {
+    K_Array* selection = SelectionList();
+    if (!selection || !surface_) return;
+    if (surfaceSelected_) {
+        auto* target = new (std::nothrow) K_SurfaceEditTarget;
+        if (!target) return;
+        target->Init();
+        target->LoadFromSurface(surface_);
+        ::ShowObjectProperties(target, page);
+        target->Free();
+    } else if (selection->Count() == 1) {
+        auto* target = new (std::nothrow) K_FeatureEditTarget;
+        if (!target) return;
+        target->Init();
+        target->LoadFromFeature(FeatureAt(selection, 0));
+        ::ShowObjectProperties(target, page);
+        target->Free();
+    }
+}
+
+K_SurfacePopupMenu* K_SurfaceView::BuildPopupMenu() {
+    auto* menu = new (std::nothrow) K_SurfacePopupMenu;
+    if (menu) menu->Build(this);
+    return menu;
+}
+
+void K_SurfaceView::ShowObjectProperties() {
+    EditTextureMapping();
+}
+
+void K_SurfaceView::EditTextureMapping() {
+    K_Array* selection = SelectionList();
+    if (!selection || !surface_) return;
+    if (surfaceSelected_) {
+        auto* target = new (std::nothrow) K_SurfaceEditTarget;
+        if (!target) return;
+        target->Init();
+        target->LoadFromSurface(surface_);
+        target->SetTextureAlignment(surface_->GetQuakeAlignment());
+        K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab);
+        surface_->SetQuakeAlignment(target->GetTextureAlignment());
+        target->Free();
+    } else if (selection->Count() == 1) {
+        K_EditableFeature* feature = FeatureAt(selection, 0);
+        auto* target = new (std::nothrow) K_FeatureEditTarget;
+        if (!target) return;
+        target->Init();
+        target->LoadFromFeature(feature);
+        target->SetTextureAlignment(feature->GetQuakeAlignment());
+        K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab);
+        feature->SetQuakeAlignment(target->GetTextureAlignment());
+        target->Free();
+    }
+}
+
+// ---- the strips -------------------------------------------------------------------------------
+
+IntRect K_SurfaceView::StripRect() const {
+    const std::int32_t bottom = content_.bottom - GetSystemMetrics(SM_CXHSCROLL);
+    return IntRect{content_.left + kStripLeftInset, bottom - kStripHeight, content_.right + 1,
+                   bottom};
+}
+
+void K_SurfaceView::DrawStrip(const char* text) {
+    ++strips_.drawCount;
+    if (!GetHwnd()) return;
+    BeginPaneDrawing();
+    HDC port = GetCurrentPort();
+    if (!port) return;
+    IntRect strip = StripRect();
+    const bool deep = PortDepth() >= 4;
+    SetPenMode(kPenModeCopy);
+    SetPenPattern(1);
+    SetForeColor(kBlackColor);
+    FrameRect(strip);
+    strip = IntRect{strip.left + 1, strip.top + 1, strip.right - 1, strip.bottom - 1};
+    SetForeColor(deep ? RgbColor{kStripGrey, kStripGrey, kStripGrey} : kWhiteColor);
+    PaintRect(strip);
+    SetTextMode(kTextModeTransparent);
+    SelectFontStyle(1, 9, 0);
+    const IntRect area{strip.left + 3, strip.top, strip.right, strip.bottom - 5};
+    const auto length = static_cast<std::int32_t>(std::strlen(text));
+    if (deep) {
+        SetForeColor(RgbColor{kStripShadow, kStripShadow, kStripShadow});
+        DrawTextInRect(text, 0, length,
+                       IntRect{area.left + 1, area.top + 1, area.right + 1, area.bottom + 1});
+    }
+    SetForeColor(kBlackColor);
+    DrawTextInRect(text, 0, length, area);
+    SetTextMode(0);
+    EndPaneDrawing();
+}
+
+const void* K_SurfaceView::ProbeItem(std::int32_t h, std::int32_t v, std::int32_t* kind) {
+    if (!surface_) return nullptr;
+    IntPoint p{h + Mapping().scrollH, v + Mapping().scrollV};
+    FixedPoint2 at;
+    if (K_EditableFeature* feature = surface_->ProbeFeatureAt(&p, &at, 0, kPickPlain)) {
+        *kind = 0;
+        return feature;
+    }
+    IntPoint s{h + Mapping().scrollH, v + Mapping().scrollV};
+    FaceDrawing* drawing = surface_->Drawing();
+    if (drawing && drawing->ProbeHit(&s, 0, 1) != kFacePartNone) {
+        *kind = 1;
+        return surface_;
+    }
+    *kind = 1;
+    return nullptr;
+}
+
+void K_SurfaceView::ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) {
+    std::int32_t kind = 0;
+    const void* item = refresh ? strips_.anchorItem : ProbeItem(h, v, &kind);
+    if (refresh) kind = strips_.itemKind;
+    if (item == strips_.anchorItem && !refresh) return;
+    std::vector<char> text{'\0'};
+    if (item == surface_ && surface_ && surface_->HasAnchor()) {
+        text = AnchorOf(surface_->GetAnchorText());
+    } else if (item && item != surface_) {
+        auto* feature = static_cast<K_EditableFeature*>(const_cast<void*>(item));
+        if (feature->HasAnchor()) text = AnchorOf(feature->GetAnchorText());
+    }
+    std::snprintf(strips_.anchorText, sizeof strips_.anchorText, "%s", text.data());
+    DrawStrip(text.data());
+    strips_.anchorItem = item;
+    strips_.itemKind = kind;
+}
+
+void K_SurfaceView::ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) {
+    std::int32_t kind = 0;
+    const void* item = refresh ? strips_.labelItem : ProbeItem(h, v, &kind);
+    if (refresh) kind = strips_.itemKind;
+    if (item == strips_.labelItem && !refresh) return;
+    char text[sizeof strips_.labelText] = {};
+    if (item == surface_ && surface_ &&
+        (surface_->HasAttachments() || surface_->HasExtraAttachments())) {
+        char label[sizeof text] = {};
+        if (K_AttachmentList* list = surface_->GetAttachments()) list->GetText(label, sizeof label);
+        std::snprintf(text, sizeof text, "%s%s", kLabelStripPrefix, label);
+    }
+    std::snprintf(strips_.labelText, sizeof strips_.labelText, "%s", text);
+    DrawStrip(text);
+    strips_.labelItem = item;
+    strips_.itemKind = kind;
+}
+
+void K_SurfaceView::ShowStatus(std::int32_t h, std::int32_t v, std::int32_t refresh) {
+    // The object under the point: the edited object wherever the surface's face is.
+    std::int32_t kind = 0;
+    const void* probed = refresh ? strips_.objectItem : ProbeItem(h, v, &kind);
+    const void* object = probed ? static_cast<const void*>(object_) : nullptr;
+    if (object == strips_.objectItem && !refresh) return;
+    DrawStrip("");
+    strips_.objectItem = object;
+}

@@ -1,0 +1,486 @@
+// K_SurfaceView: set-up, the surface's place in the view, drawing with the selection's handles,
+// hit tests, selection, another pane's drag over the view and its drops.
+#include "editors/surface_view.h"
+
+#include <windows.h>
+
+#include <new>
+
+#include "app/color_bar_pane.h"
+#include "core/array.h"
+#include "design/design_view.h"
+#include "design/editor_window.h"
+#include "design/tool_codes.h"
+#include "draw/port_win32.h"
+#include "editors/surface_edit_rules.h"
+#include "editors/surface_editor_window.h"
+#include "model/editable_feature.h"
+#include "model/editable_surface.h"
+#include "model/face_drawing.h"
+#include "model/model_object.h"
+#include "model/view_record.h"
+#include "ui/event_utilities.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr std::int32_t kGalleryDragKind = 1;
+constexpr std::int32_t kTextureDragKind = 2;
+constexpr std::int32_t kHandleSize = 5;
+constexpr std::int32_t kSmallHandleSize = 3;
+constexpr std::int32_t kSelected = 8;
+constexpr Fixed kLargestBound = 16383;
+
+K_EditableFeature* FeatureAt(const K_Array* list, std::int32_t i) {
+    return static_cast<K_EditableFeature*>(list->PointerAt(i));
+}
+
+// Inverts a square (or its frame) of `size` pixels centred on the point of the current port.
+void InvertHandle(HDC port, IntPoint at, std::int32_t size, bool framed) {
+    const std::int32_t half = size / 2;
+    const int x = at.h - half;
+    const int y = at.v - half;
+    if (!framed) {
+        PatBlt(port, x, y, size, size, DSTINVERT);
+        return;
+    }
+    PatBlt(port, x, y, size, 1, DSTINVERT);
+    PatBlt(port, x, y + size - 1, size, 1, DSTINVERT);
+    PatBlt(port, x, y + 1, 1, size - 2, DSTINVERT);
+    PatBlt(port, x + size - 1, y + 1, 1, size - 2, DSTINVERT);
+}
+
+void InvertHandlesOf(FaceDrawing* drawing, IntPoint scroll, std::int32_t size, bool framed) {
+    HDC port = GetCurrentPort();
+    if (!drawing || !port) return;
+    if (drawing->rebuild) drawing->Rebuild();
+    for (std::int32_t i = 0; drawing->points && i < drawing->points->Count(); ++i) {
+        IntPoint p;
+        drawing->points->Get(i, &p);
+        InvertHandle(port, IntPoint{p.h - scroll.h, p.v - scroll.v}, size, framed);
+    }
+}
+
+}  // namespace
+
+// ---- set-up -----------------------------------------------------------------------------------
+
+void K_SurfaceView::Init(std::int32_t creationFlags) {
+    SetSelectionList(nullptr);
+    K_EditView::Init(creationFlags);
+    surfaceSelected_ = 1;
+    duplicateSource_ = nullptr;
+    hovered_ = nullptr;
+    hoverModifiers_ = 0;
+    hoveringSurface_ = 0;
+    strips_ = SurfaceStripState{};
+}
+
+void K_SurfaceView::Destroy() {
+    if (surface_) surface_->DetachDrawing();
+    surface_ = nullptr;
+    K_EditView::Destroy();
+}
+
+K_SurfaceEditorWindow* K_SurfaceView::EditorWindow() const {
+    return dynamic_cast<K_SurfaceEditorWindow*>(Window());
+}
+
+void K_SurfaceView::SetSurface(K_EditableSurface* surface) {
+    surface_ = surface;
+    object_ = surface ? surface->Owner() : nullptr;
+    if (!surface_ || !record_) return;
+    record_->SetKind(kSurfaceOuterView);
+    surface_->AttachDrawing(record_);
+    surface_->UpdateDrawing(1);
+}
+
+std::int32_t K_SurfaceView::ViewKind() const {
+    return record_ ? std::int32_t{record_->Kind()} : kSurfaceOuterView;
+}
+
+void K_SurfaceView::SetViewKind(std::int32_t kind) {
+    if (!record_) return;
+    record_->SetKind(static_cast<std::int16_t>(kind));
+    ViewChanged();
+}
+
+void K_SurfaceView::ViewChanged() {
+    if (surface_) surface_->UpdateDrawing(1);
+    K_EditView::ViewChanged();
+}
+
+void K_SurfaceView::GetContentBounds(IntRect* rect) {
+    *rect = IntRect{kLargestBound, kLargestBound, -kLargestBound, -kLargestBound};
+    if (surface_) {
+        surface_->GetBounds(rect);
+        if (ViewKind() == kSurfaceInnerView) {
+            const std::int32_t left = rect->left;
+            rect->left = -rect->right;
+            rect->right = -left;
+        }
+    }
+    K_EditView::GetContentBounds(rect);
+}
+
+void K_SurfaceView::CentreOnSurface() {
+    if (!surface_) return;
+    FixedPoint2 least;
+    FixedPoint2 most;
+    surface_->GetOutlineExtent(&least, &most);
+    if (ViewKind() == kSurfaceInnerView) {
+        const Fixed left = least.x;
+        least.x = -most.x;
+        most.x = -left;
+    }
+    const FixedPoint2 centre{least.x + ((most.x - least.x) >> 1),
+                             least.y + ((most.y - least.y) >> 1)};
+    const FixedPoint2 seen = ScreenToWorld((content_.right - content_.left) / 2,
+                                           (content_.bottom - content_.top) / 2, kPanePoint);
+    PanBy(kUpdateScrolled, centre, seen);
+    placement_ = centre;
+    Tracked(kTrackedCurrent) = WorldToScreen(centre.x, centre.y, kPanePoint);
+}
+
+void K_SurfaceView::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t) {
+    if (dragState_ != kDragNone) return;
+    const IntRect around{h - 8, v - 8, h + 8, v + 8};
+    ShowHelpText(h, v, &around, kSurfaceViewHelp);
+}
+
+IntPoint K_SurfaceView::ToWorldPixels(std::int32_t h, std::int32_t v) const {
+    return IntPoint{h + Mapping().scrollH, v + Mapping().scrollV};
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+void K_SurfaceView::DrawRulerGuides(std::int32_t reason) {
+    if (surface_ && record_) {
+        if (reason == kUpdatePrinter) surface_->UpdateDrawing(1);
+        surface_->Draw();
+        for (std::int32_t side = 0; side < 3; ++side) {
+            const K_Array* list = surface_->FeatureList(side);
+            for (std::int32_t i = 0; list && i < list->Count(); ++i)
+                if (auto* feature = dynamic_cast<K_EditableFeature*>(
+                        static_cast<K_Object*>(list->PointerAt(i))))
+                    feature->Draw();
+        }
+        if (reason == kUpdatePrinter) surface_->UpdateDrawing(1);
+        if (reason != kUpdatePrinter && reason != kUpdateOffscreen) PaintSelectionHandles(nullptr);
+    }
+    K_EditView::DrawRulerGuides(reason);
+}
+
+void K_SurfaceView::DrawHandlesOf(K_EditableFeature* feature, std::int32_t size, bool framed) {
+    if (feature)
+        InvertHandlesOf(feature->Drawing(), IntPoint{Mapping().scrollH, Mapping().scrollV}, size,
+                        framed);
+}
+
+void K_SurfaceView::DrawSurfaceHandles(std::int32_t size, bool framed) {
+    if (surface_)
+        InvertHandlesOf(surface_->Drawing(), IntPoint{Mapping().scrollH, Mapping().scrollV}, size,
+                        framed);
+}
+
+void K_SurfaceView::PaintSelectionHandles(K_EditableFeature* feature) {
+    if (feature) {
+        DrawHandlesOf(feature, kHandleSize, false);
+        return;
+    }
+    K_Array* selection = SelectionList();
+    for (std::int32_t i = 0; selection && i < selection->Count(); ++i)
+        DrawHandlesOf(FeatureAt(selection, i), kHandleSize, false);
+    if (surfaceSelected_) DrawSurfaceHandles(kHandleSize, false);
+}
+
+// ---- selection ------------------------------------------------------------------------------
+
+void K_SurfaceView::SetSurfaceSelected(std::int32_t selected) {
+    surfaceSelected_ = selected;
+}
+
+void K_SurfaceView::ClearSelection() {
+    K_Array* selection = SelectionList();
+    for (std::int32_t i = 0; selection && i < selection->Count(); ++i)
+        FeatureAt(selection, i)->SetHitPart(0);
+    if (selection) selection->SetCount(0);
+}
+
+std::int32_t K_SurfaceView::SelectItem(K_Object* item, K_Object*, std::int32_t modifiers) {
+    K_Array* selection = SelectionList();
+    if (!selection) return 0;
+    auto* feature = dynamic_cast<K_EditableFeature*>(item);
+    if (feature && (modifiers & kModifierShift)) {
+        const std::int32_t at = selection->FindPointer(feature);
+        if (at >= 0) {
+            feature->SetHitPart(0);
+            selection->Delete(at);
+        } else {
+            feature->SetHitPart(kSelected);
+            selection->Insert(0, &feature);
+        }
+    } else if (feature) {
+        ClearSelection();
+        feature->SetHitPart(kSelected);
+        selection->AppendPointer(feature);
+    } else if (!(modifiers & kModifierShift)) {
+        ClearSelection();
+    }
+    duplicateSource_ = nullptr;
+    if (surfaceSelected_ && selection->Count() > 0) SetSurfaceSelected(0);
+    if (GetHwnd()) Update(kUpdateFull);
+    return 1;
+}
+
+void K_SurfaceView::SelectAll(std::int32_t select) {
+    K_Array* selection = SelectionList();
+    if (!selection || !surface_) return;
+    ClearSelection();
+    duplicateSource_ = nullptr;
+    if (select) {
+        surface_->SelectAllFeatures(selection);
+        SetSurfaceSelected(selection->Count() == 0 ? 1 : 0);
+    } else {
+        SetSurfaceSelected(0);
+    }
+    if (GetHwnd()) Update(kUpdateFull);
+}
+
+void K_SurfaceView::SelectInRect(const IntRect& rect, std::int32_t modifiers) {
+    K_Array* selection = SelectionList();
+    if (!selection || !surface_) return;
+    ClearSelection();
+    duplicateSource_ = nullptr;
+    const std::int32_t mode =
+        (Tool() == kToolLock && (modifiers & kModifierCtrl)) ? kPickLocked : kPickPlain;
+    const IntRect pixels{rect.left + Mapping().scrollH, rect.top + Mapping().scrollV,
+                         rect.right + Mapping().scrollH, rect.bottom + Mapping().scrollV};
+    SetSurfaceSelected(surface_->SelectFeaturesInRect(selection, pixels, mode));
+    if (Tool() == kToolSelect && selection->Count() > 0) SetSurfaceSelected(0);
+    if ((Tool() == kToolHide || Tool() == kToolLock) && DragObjectList()) {
+        selection->CopyTo(DragObjectList());
+        CompleteDrag(modifiers);
+    }
+    if (GetHwnd()) Update(kUpdateFull);
+    if (window_) window_->ReceiveCommand(nullptr, 5, 1001, 0);
+}
+
+void K_SurfaceView::RestoreSelection(K_Array* saved, std::int32_t surfaceWasSelected) {
+    K_Array* selection = SelectionList();
+    if (!selection) return;
+    ClearSelection();
+    for (std::int32_t i = 0; saved && i < saved->Count(); ++i) {
+        K_EditableFeature* feature = FeatureAt(saved, i);
+        feature->SetHitPart(kSelected);
+        selection->AppendPointer(feature);
+    }
+    SetSurfaceSelected(selection->Count() == 0 ? surfaceWasSelected : 0);
+}
+
+// ---- hits -------------------------------------------------------------------------------------
+
+void K_SurfaceView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    // A right press arrives with the Ctrl bit added: the select tool's click, then the dialog.
+    if (modifiers & 2) {
+        const std::int32_t keys = modifiers & ~(2 | kModifierCtrl);
+        K_SurfaceEditorWindow* window = EditorWindow();
+        if (window) window->ForceSelectTool(true);
+        K_EditView::MouseDown(h, v, keys | kModifierButton);
+        K_EditView::MouseUp(h, v, keys);
+        if (window) window->ForceSelectTool(false);
+        EditTextureMapping();
+        return;
+    }
+    K_EditView::MouseDown(h, v, modifiers);
+}
+
+std::int32_t K_SurfaceView::HitTest(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    K_Array* dragged = DragObjectList();
+    K_Array* worldPoints = TrackedWorldList();
+    K_Array* selection = SelectionList();
+    if (!dragged || !worldPoints || !selection || !surface_) return 0;
+    dragged->SetCount(0);
+    FixedPoint2 q;
+    if (worldPoints->Count() > 0) worldPoints->Get(0, &q);
+    const IntPoint pressed = ToWorldPixels(h, v);
+
+    K_EditableFeature* hit = nullptr;
+    for (std::int32_t i = 0; i < selection->Count() && !hit; ++i) {
+        IntPoint p = pressed;
+        FixedPoint2 at = q;
+        if (FeatureAt(selection, i)->HitTest(&p, &at, 0, 1, kPickPlain)) {
+            hit = FeatureAt(selection, i);
+            q = at;
+        }
+    }
+    bool toggledOut = false;
+    if (!hit) {
+        const std::int32_t mode =
+            (modifiers & kModifierCtrl) && Tool() == kToolLock ? kPickLocked : kPickPlain;
+        IntPoint p = pressed;
+        FixedPoint2 at = q;
+        hit = surface_->FindFeatureAt(&p, &at, 0, mode);
+        if (hit) q = at;
+        if (hit && surfaceSelected_) SetSurfaceSelected(0);
+        SelectItem(hit, nullptr, modifiers);
+        if (!hit && selection->Count() == 0) {
+            IntPoint s = pressed;
+            SetSurfaceSelected(surface_->HitTestFace(&s, 0) ? 1 : 0);
+            if (GetHwnd()) Update(kUpdateFull);
+        }
+        // A Shift click that took the feature out drags nothing.
+        if (hit && selection->FindPointer(hit) < 0) toggledOut = true;
+    } else if (modifiers & kModifierShift) {
+        SelectItem(hit, nullptr, modifiers);
+        toggledOut = true;
+    }
+    Tracked(kTrackedStart) = Tracked(kTrackedCurrent) = Tracked(kTrackedPrevious) = IntPoint{h, v};
+
+    // The colour pick on the surface: the colour of the shown side, or of the other with Ctrl.
+    if (surfaceSelected_ && !hit && Tool() == kToolPickColour && window_) {
+        const std::int32_t shown = ShownSideOfView(ViewKind());
+        const std::int32_t side = (modifiers & kModifierCtrl) ? kSideOuter - shown : shown;
+        if (auto* bar = dynamic_cast<K_ColorBarPane*>(window_->SharedPart(kColourBarKind)))
+            bar->SetColor(surface_->GetColour(side));
+    }
+    if (!hit || toggledOut) return 0;
+    std::int32_t result = 0;
+    bool whole = false;
+    switch (Tool()) {
+        case kToolSelect:
+            result = hit->GetHitPart();
+            if (result == 4 || result == kFacePartInside) {
+                result = kFacePartInside;
+                whole = true;
+            }
+            break;
+        case kToolHide:
+        case kToolPickColour:
+        case kToolLock:
+        case kToolLight:
+        case kToolLightingModel:
+            result = kFacePartInside;
+            break;
+        case kToolHandle:
+            result = hit->GetHitPart();
+            if (result != kFacePartVertex && result != kFacePartEdge) result = 0;
+            break;
+        case kToolResize:
+            result = kFacePartInside;
+            whole = true;
+            break;
+        default:
+            result = 0;
+            break;
+    }
+    if (result == 0) return 0;
+    if (whole)
+        selection->CopyTo(dragged);
+    else
+        dragged->AppendPointer(hit);
+    if (worldPoints->Count() > 0)
+        worldPoints->Set(0, &q);
+    else
+        worldPoints->Append(&q);
+    return result;
+}
+
+// ---- another pane's drag and its drop ------------------------------------------------------
+
+void K_SurfaceView::ToggleHoverMark(K_EditableFeature* feature) {
+    if (!feature) return;
+    K_Array* selection = SelectionList();
+    const bool selected = selection && selection->FindPointer(feature) >= 0;
+    if (selected && hoverModifiers_ != 0) {
+        for (std::int32_t i = 0; i < selection->Count(); ++i)
+            DrawHandlesOf(FeatureAt(selection, i), kSmallHandleSize, false);
+    } else if (selected) {
+        DrawHandlesOf(feature, kSmallHandleSize, false);
+    } else {
+        DrawHandlesOf(feature, kHandleSize, true);
+    }
+}
+
+void K_SurfaceView::ToggleSurfaceHover() {
+    if (surfaceSelected_)
+        DrawSurfaceHandles(kSmallHandleSize, false);
+    else
+        DrawSurfaceHandles(kHandleSize, true);
+}
+
+void K_SurfaceView::DragOver(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    if (!surface_) return;
+    hoverModifiers_ = modifiers;
+    BeginPaneDrawing();
+    IntPoint p = ToWorldPixels(h, v);
+    FixedPoint2 at;
+    K_EditableFeature* found = surface_->ProbeFeatureAt(&p, &at, 0, kPickPlain);
+    std::int32_t onSurface = 0;
+    if (!found) {
+        IntPoint s = ToWorldPixels(h, v);
+        onSurface = surface_->Drawing() && surface_->Drawing()->ProbeHit(&s, 0, 1) != 0 ? 1 : 0;
+    }
+    if (onSurface != hoveringSurface_) {
+        ToggleSurfaceHover();
+        hoveringSurface_ = onSurface;
+    }
+    if (found != hovered_) {
+        ToggleHoverMark(hovered_);
+        ToggleHoverMark(found);
+        hovered_ = found;
+    }
+    EndPaneDrawing();
+}
+
+void K_SurfaceView::Drop(std::int32_t h, std::int32_t v, K_Pane* source, std::int32_t) {
+    BeginPaneDrawing();
+    if (hoveringSurface_) ToggleSurfaceHover();
+    ToggleHoverMark(hovered_);
+    EndPaneDrawing();
+    hovered_ = nullptr;
+    hoveringSurface_ = 0;
+    if (!source || !surface_) return;
+    placement_ = ScreenToWorld(h, v, kPanePoint);
+    Tracked(kTrackedCurrent) = WorldToScreen(placement_.x, placement_.y, kPanePoint);
+    if (source->DragKind() == kGalleryDragKind)
+        DropGalleryItem(source);
+    else if (source->DragKind() == kTextureDragKind)
+        DropTexture(h, v);
+}
+
+void K_SurfaceView::DropGalleryItem(K_Pane* source) {
+    auto* gallery = dynamic_cast<GalleryDropSource*>(source);
+    if (!gallery) gallery = dynamic_cast<GalleryDropSource*>(source->OwnerWindow());
+    const std::int32_t copied = gallery ? gallery->DoEditCommand(FourCC("COPY"), 0) : -1;
+    // Only a copy that succeeded pastes: otherwise the clipboard holds what it held before.
+    if (copied != 0 || EditOperation(FourCC("PAST"), 0) < 0) PlayAlertBeep(1);
+}
+
+void K_SurfaceView::DropTexture(std::int32_t h, std::int32_t v) {
+    K_Array* selection = SelectionList();
+    if (!selection || !surface_) return;
+    K_Array* saved = NewArray(0, kPointerSize, 4);
+    if (!saved) return;
+    selection->CopyTo(saved);
+    const std::int32_t surfaceWasSelected = surfaceSelected_;
+    ClearSelection();
+    // The select tool's click at the drop point picks what the texture goes to.
+    IntPoint p = ToWorldPixels(h, v);
+    FixedPoint2 at;
+    K_EditableFeature* clicked = surface_->FindFeatureAt(&p, &at, 0, kPickPlain);
+    if (clicked) {
+        clicked->SetHitPart(kSelected);
+        selection->AppendPointer(clicked);
+        SetSurfaceSelected(0);
+    } else {
+        IntPoint s = ToWorldPixels(h, v);
+        SetSurfaceSelected(surface_->HitTestFace(&s, 0) ? 1 : 0);
+    }
+    const bool inSaved = clicked && saved->FindPointer(clicked) >= 0;
+    if (inSaved) RestoreSelection(saved, surfaceWasSelected);
+    if ((clicked || surfaceSelected_) && window_) window_->ReceiveCommand(nullptr, 6, 1007, 0);
+    if (!inSaved) RestoreSelection(saved, surfaceWasSelected);
+    saved->Destroy();
+    if (GetHwnd()) Update(kUpdateFull);
+}

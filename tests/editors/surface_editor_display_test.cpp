@@ -1,0 +1,747 @@
+// The surface editor of a real document frame under Wine, opened with ShowEditor on the top cap
+// of a box with two features: its sides and edit modes, drags with real mouse messages and the
+// undo step each makes, the commands with the internal clipboard, hits, drops, the dialogs and the
+// strips.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_main.h"
+#include "app/document.h"
+#include "app/subsystems.h"
+#include "app_display_support.h"
+#include "core/array.h"
+#include "core/four_char_code.h"
+#include "core/stream.h"
+#include "design/design_view.h"
+#include "design/tool_codes.h"
+#include "draw/offscreen.h"
+#include "draw/port_win32.h"
+#include "editors/surface_edit_rules.h"
+#include "editors/surface_editor_window.h"
+#include "editors/surface_popup_menu.h"
+#include "editors/surface_view.h"
+#include "model/attachment.h"
+#include "model/editable_feature.h"
+#include "model/editable_surface.h"
+#include "model/face_drawing.h"
+#include "model/model_object.h"
+#include "model/object_node.h"
+#include "model/surface_undo_records.h"
+#include "model/undo.h"
+#include "model/view_record.h"
+#include "model_test_support.h"
+#include "ui/pane.h"
+#include "ui_display_support.h"
+
+namespace {
+
+constexpr std::uint32_t C(const char (&code)[5]) {
+    return FourCC(code);
+}
+
+// A pane whose drags carry something: a gallery's (kind 1) or the texture list's (kind 2).
+class DragSourcePane : public K_Pane, public GalleryDropSource {
+public:
+    explicit DragSourcePane(std::int32_t kind) { SetDragKind(kind); }
+    std::int32_t DoEditCommand(std::int32_t code, std::int32_t modifiers) override {
+        return copy ? copy(code, modifiers) : -1;
+    }
+    std::function<std::int32_t(std::int32_t, std::int32_t)> copy;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ClipboardBytes() {
+    const std::uint8_t* bytes = gClipboardStream->Bytes();
+    return Bytes(bytes, bytes + gClipboardStream->Length());
+}
+
+std::vector<std::int16_t> ActionsOf(const K_UndoStep* step) {
+    std::vector<std::int16_t> codes;
+    const K_Array* list = step && step->Count() > 0 ? step->ListAt(0) : nullptr;
+    for (std::int32_t i = 0; list && i < list->Count(); ++i)
+        codes.push_back(static_cast<K_UndoRecord*>(list->PointerAt(i))->GetActionCode());
+    return codes;
+}
+
+FixedPoint2 OutlinePoint(const K_SurfaceFeature* feature, std::int32_t i) {
+    FixedPoint2 p;
+    feature->Outline()->Get(i, &p);
+    return p;
+}
+
+FixedVector3 PositionOf(const K_SurfaceFeature* feature) {
+    return feature->Placement()->GetPosition();
+}
+
+class SurfaceEditorDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        StartShellOnce();
+        InstallSurfaceEditorMaker();
+    }
+    void SetUp() override {
+        RegisterUndoRecordFamily(kUndoKindSurfaces, &SurfaceUndoFamily());
+        startup_ = MakeStartupFrame(false);
+        frame_ = OpenNewDocumentFrame();
+        ASSERT_FALSE(HasFailure());
+        document_ = frame_->Document();
+        ASSERT_NE(document_, nullptr);
+        if (!gClipboardStream) {
+            gClipboardStream = NewMemoryStream(kStreamWriting);
+            ownClipboard_ = true;
+        }
+        box_ = static_cast<K_ObjectNode*>(document_->Holder()->NewModelObject());
+        box_->Init(document_->Holder());
+        K_Array* outline = MakeSquare(100);
+        box_->InitPrism(3, 1, outline, Units(20), Units(-20));
+        outline->Destroy();
+        box_->SetLayer(document_->LayerAt(0), 0);
+        document_->World()->AddChild(box_);
+        surface_ = static_cast<K_EditableSurface*>(box_->GetSurface(box_->CapFaceIndex(1)));
+        ASSERT_NE(surface_, nullptr);
+        FixedPoint2 least;
+        FixedPoint2 most;
+        surface_->GetOutlineExtent(&least, &most);
+        centre_ = {least.x + (most.x - least.x) / 2, least.y + (most.y - least.y) / 2};
+        a_ = AddFeature(-40, 0, 15, kSideBoth);
+        b_ = AddFeature(40, 0, 15, kSideBoth);
+    }
+    void TearDown() override {
+        CloseEveryFrame();
+        ResetUndoStack();
+        if (ownClipboard_) {
+            gClipboardStream->Destroy();
+            gClipboardStream = nullptr;
+        }
+    }
+    // A square feature of half side `half` at (x, y) from the surface's centre.
+    K_EditableFeature* AddFeature(double x, double y, double half, std::int32_t side) {
+        auto* feature = static_cast<K_EditableFeature*>(surface_->NewFeature());
+        feature->Init();
+        K_Array* outline = MakeSquare(half);
+        feature->InitFromPoints(outline, centre_.x + Units(x), centre_.y + Units(y));
+        outline->Destroy();
+        feature->SetKind(kFeatureRectangle);
+        surface_->AddFeature(feature, side);
+        return feature;
+    }
+    K_SurfaceEditorWindow* Open(std::int32_t side = kSurfaceOuterView) {
+        document_->ShowEditor(box_, kFixedOne, surface_, side);
+        gui::PumpPending();
+        editor_ = dynamic_cast<K_SurfaceEditorWindow*>(
+            document_->FindChildController(kSurfaceEditorKind));
+        EXPECT_NE(editor_, nullptr);
+        if (!editor_) return nullptr;
+        view_ = editor_->SurfaceView();
+        EXPECT_NE(view_, nullptr);
+        pane_ = static_cast<HWND>(view_->GetHwnd());
+        view_->SetViewFlags(0);
+        view_->Update(kUpdateFull);
+        gui::PumpPending();
+        return editor_;
+    }
+    std::string Title() const {
+        char title[256];
+        editor_->GetTitle(title);
+        return title;
+    }
+    K_Array* Selection() const { return editor_->Selection(); }
+    std::vector<K_EditableFeature*> Selected() const {
+        std::vector<K_EditableFeature*> out;
+        for (std::int32_t i = 0; i < Selection()->Count(); ++i)
+            out.push_back(static_cast<K_EditableFeature*>(Selection()->PointerAt(i)));
+        return out;
+    }
+    void Select(std::initializer_list<K_EditableFeature*> features) {
+        view_->SelectItem(nullptr, nullptr, 0);
+        for (K_EditableFeature* feature : features)
+            view_->SelectItem(feature, nullptr, kModifierShift);
+    }
+    std::int32_t Command(std::uint32_t code, std::int32_t modifiers = 0) {
+        return view_->HandleCommand(static_cast<std::int32_t>(code), modifiers);
+    }
+    std::int32_t Edit(std::uint32_t code) {
+        return view_->EditOperation(static_cast<std::int32_t>(code), 0);
+    }
+    void Tool(std::int32_t code) { editor_->ToolChosen(code, 0, kSingleClick); }
+
+    // The pane pixel of a point of the surface's plane, mirrored in view kind 7.
+    IntPoint PixelOfPlane(Fixed x, Fixed y) const {
+        const FixedPoint2 seen = MirrorForView(FixedPoint2{x, y}, view_->ViewKind());
+        return view_->WorldToScreen(seen.x, seen.y, kPanePoint);
+    }
+    IntPoint PixelOf(double x, double y) const {
+        return PixelOfPlane(centre_.x + Units(x), centre_.y + Units(y));
+    }
+    IntPoint CentreOf(const K_EditableFeature* feature) const {
+        const FixedVector3 p = PositionOf(feature);
+        return PixelOfPlane(p.x, p.y);
+    }
+    // The pane pixel of a feature's outline point i.
+    IntPoint VertexOf(K_EditableFeature* feature, std::int32_t i) const {
+        FixedPoint2 p;
+        feature->EditorPoints()->Get(i, &p);
+        return PixelOfPlane(p.x, p.y);
+    }
+    void Send(UINT message, WPARAM keys, std::int32_t x, std::int32_t y) {
+        SendMessageA(pane_, message, keys, MAKELPARAM(x, y));
+        MSG pending;
+        while (PeekMessageA(&pending, pane_, kMouseFeedbackMessage, kMouseFeedbackMessage,
+                            PM_REMOVE)) {
+        }
+    }
+    void Drag(IntPoint from, IntPoint to, WPARAM keys = 0) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, from.h, from.v);
+        Send(WM_MOUSEMOVE, MK_LBUTTON | keys, (from.h + to.h) / 2, (from.v + to.v) / 2);
+        Send(WM_MOUSEMOVE, MK_LBUTTON | keys, to.h, to.v);
+        Send(WM_LBUTTONUP, keys, to.h, to.v);
+    }
+    void Click(IntPoint at, WPARAM keys = 0) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, at.h, at.v);
+        Send(WM_LBUTTONUP, keys, at.h, at.v);
+    }
+
+    K_SceneFrame* startup_ = nullptr;
+    K_DocumentFrame* frame_ = nullptr;
+    K_Document* document_ = nullptr;
+    K_ObjectNode* box_ = nullptr;
+    K_EditableSurface* surface_ = nullptr;
+    K_EditableFeature* a_ = nullptr;
+    K_EditableFeature* b_ = nullptr;
+    FixedPoint2 centre_;
+    K_SurfaceEditorWindow* editor_ = nullptr;
+    K_SurfaceView* view_ = nullptr;
+    HWND pane_ = nullptr;
+    bool ownClipboard_ = false;
+};
+
+// ---- sides ----------------------------------------------------------------------------------
+
+TEST_F(SurfaceEditorDisplay, OpensOnTheAskedSideWithEditModeBoth) {
+    ASSERT_NE(Open(kSurfaceOuterView), nullptr);
+    EXPECT_EQ(Title(), "Surface:Outside");
+    EXPECT_EQ(view_->ViewKind(), kSurfaceOuterView);
+    EXPECT_EQ(editor_->EditMode(), kSideBoth);
+    EXPECT_EQ(editor_->Surface(), surface_);
+}
+
+TEST_F(SurfaceEditorDisplay, OpensOnTheInnerSideWhenAskedForIt) {
+    ASSERT_NE(Open(kSurfaceInnerView), nullptr);
+    EXPECT_EQ(Title(), "Surface:Inside");
+    EXPECT_EQ(view_->ViewKind(), kSurfaceInnerView);
+    EXPECT_EQ(editor_->EditMode(), kSideBoth);
+}
+
+TEST_F(SurfaceEditorDisplay, SideCommandsSetTheEditModeAndKeepBothSidesFeaturesSelected) {
+    K_EditableFeature* inner = AddFeature(0, 60, 10, kSideInner);
+    ASSERT_NE(Open(), nullptr);
+    struct Step {
+        std::uint32_t code;
+        std::int32_t mode;
+        std::int32_t kind;
+        const char* title;
+    };
+    const Step steps[] = {{C("VINS"), 0, 7, "Surface:Inside"},
+                          {C("BOTH"), 1, 8, "Surface:Outside"},
+                          {C("VOUT"), 2, 8, "Surface:Outside"}};
+    for (const Step& step : steps) {
+        Select({a_, b_});
+        EXPECT_EQ(Command(step.code), 1);
+        EXPECT_EQ(editor_->EditMode(), step.mode);
+        EXPECT_EQ(view_->ViewKind(), step.kind);
+        EXPECT_EQ(Title(), step.title);
+        EXPECT_EQ(Selected().size(), 2u);
+    }
+    // 'VOPP' keeps the mode, switches the side and back to the same placement point.
+    view_->SetPlacementPoint(FixedPoint2{Units(12), Units(7)});
+    Command(C("VINS"));
+    Select({a_, inner});
+    view_->SetPlacementPoint(FixedPoint2{Units(12), Units(7)});
+    Command(C("VOPP"));
+    EXPECT_EQ(view_->ViewKind(), kSurfaceOuterView);
+    EXPECT_EQ(editor_->EditMode(), 0);
+    EXPECT_EQ(view_->PlacementPoint().x, Units(-12));
+    // The inner feature left the selection; the both-sides one stayed.
+    EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
+    Command(C("VOPP"));
+    EXPECT_EQ(view_->ViewKind(), kSurfaceInnerView);
+    EXPECT_EQ(view_->PlacementPoint().x, Units(12));
+    EXPECT_EQ(view_->PlacementPoint().y, Units(7));
+    EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
+}
+
+TEST_F(SurfaceEditorDisplay, TheInnerSidesContentBoundsMirrorTheOuterOnes) {
+    ASSERT_NE(Open(), nullptr);
+    IntRect outer;
+    view_->GetContentBounds(&outer);
+    Command(C("VINS"));
+    IntRect inner;
+    view_->GetContentBounds(&inner);
+    EXPECT_EQ(inner.left, -outer.right);
+    EXPECT_EQ(inner.right, -outer.left);
+    EXPECT_EQ(inner.top, outer.top);
+    EXPECT_EQ(inner.bottom, outer.bottom);
+    EXPECT_NE(outer.left, -outer.right);  // the surface is not centred on the plane's origin
+}
+
+// ---- the clipboard ------------------------------------------------------------------------------
+
+TEST_F(SurfaceEditorDisplay, APasteComesBackInCopiedOrderAndUndoTakesItAndGivesItAgain) {
+    ASSERT_NE(Open(), nullptr);
+    Select({a_, b_});
+    ASSERT_EQ(Edit(C("COPY")), 0);
+    EXPECT_EQ(editor_->CanPaste(gClipboardStream), 1);
+    const std::int32_t before = surface_->FeatureList(kSideBoth)->Count();
+    ASSERT_EQ(Edit(C("PAST")), 0);
+    const std::vector<K_EditableFeature*> pasted = Selected();
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_NE(pasted[0], a_);
+    EXPECT_EQ(surface_->FeatureList(kSideBoth)->Count(), before + 2);
+    // Copied order: the selection was B, A (Shift inserts at the front).
+    EXPECT_EQ(OutlinePoint(pasted[0], 0), OutlinePoint(b_, 0));
+    ASSERT_EQ(ActionsOf(GetUndoStep()), (std::vector<std::int16_t>{ActMove, ActInsert}));
+
+    ASSERT_EQ(Edit(C("UNDO")), 0);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(surface_->FeatureList(kSideBoth)->Count(), before);
+    ASSERT_EQ(Edit(C("UNDO")), 0);
+    EXPECT_EQ(surface_->FeatureList(kSideBoth)->Count(), before + 2);
+    std::vector<K_EditableFeature*> back = Selected();
+    std::sort(back.begin(), back.end());
+    std::vector<K_EditableFeature*> expected = pasted;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(back, expected);
+}
+
+TEST_F(SurfaceEditorDisplay, ClearAndCutWithNothingSelectedRefuseAndLeaveTheClipboard) {
+    ASSERT_NE(Open(), nullptr);
+    Select({a_});
+    ASSERT_EQ(Edit(C("COPY")), 0);
+    const Bytes copied = ClipboardBytes();
+    Select({});
+    EXPECT_LT(Edit(C("CLER")), 0);
+    EXPECT_LT(Edit(C("CUTT")), 0);
+    EXPECT_EQ(ClipboardBytes(), copied);
+    // A cut of a selection copies and removes it as one step.
+    Select({b_});
+    EXPECT_EQ(Edit(C("CUTT")), 0);
+    EXPECT_LT(surface_->FeatureListOf(b_), 0);
+    EXPECT_NE(ClipboardBytes(), copied);
+    Edit(C("UNDO"));
+    EXPECT_EQ(surface_->FeatureListOf(b_), kSideBoth);
+}
+
+TEST_F(SurfaceEditorDisplay, APasteIntoTheHiddenSideTakesNothingAndKeepsTheSelection) {
+    ASSERT_NE(Open(), nullptr);
+    Select({a_});
+    ASSERT_EQ(Edit(C("COPY")), 0);
+    editor_->SetEditMode(kSideInner);
+    Select({b_});
+    EXPECT_EQ(Edit(C("PAST")), 1);
+    EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{b_});
+    // Objects on the clipboard are no features.
+    gClipboardStream->SetLength(0);
+    gClipboardStream->SetPosition(0);
+    gClipboardStream->SetDirection(kStreamWriting);
+    std::uint32_t marker = kClipboardObjectsTag;
+    gClipboardStream->ReadWriteValue(&marker, kValueBig32);
+    EXPECT_EQ(editor_->CanPaste(gClipboardStream), 0);
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+TEST_F(SurfaceEditorDisplay, StackingCommandsClampAtTheEnds) {
+    ASSERT_NE(Open(), nullptr);
+    const K_Array* list = surface_->FeatureList(kSideBoth);
+    Select({b_});
+    Command(C("PFRT"));
+    EXPECT_EQ(surface_->IndexOfFeature(b_), list->Count() - 1);
+    Command(C("PBAK"));
+    EXPECT_EQ(surface_->IndexOfFeature(b_), 0);
+    Command(C("PBAK"));
+    EXPECT_EQ(surface_->IndexOfFeature(b_), 0);
+    EXPECT_EQ(surface_->IndexOfFeature(a_), 1);
+    Command(C("PPOP"));
+    EXPECT_EQ(surface_->IndexOfFeature(b_), 1);
+}
+
+TEST_F(SurfaceEditorDisplay, SmoothShadingAFeatureAlertsAndMakesNoStep) {
+    ASSERT_NE(Open(), nullptr);
+    ResetUndoStack();
+    Select({a_});
+    std::string text;
+    WhenShown alert(ShownDialog, [&](HWND dialog) {
+        text = DialogLabelText(dialog);
+        PressDialogButton(dialog, "OK");
+    });
+    Command(C("GOUR"));
+    EXPECT_TRUE(alert.Acted());
+    EXPECT_EQ(text, kNoSmoothFeatures);
+    const K_UndoStep* step = GetUndoStep();
+    EXPECT_TRUE(!step || step->GetKind() != kUndoKindSurfaces);
+}
+
+TEST_F(SurfaceEditorDisplay, SidesGiveAnOvalNewCornersAndLeaveARectangle) {
+    K_EditableFeature* oval = AddFeature(0, 60, 10, kSideBoth);
+    oval->SetKind(kFeatureRegularPolygon);
+    ASSERT_NE(Open(), nullptr);
+    Select({a_, oval});
+    view_->SetSidesOrLevels(6, 1);
+    EXPECT_EQ(oval->Outline()->Count(), 6);
+    EXPECT_EQ(a_->Outline()->Count(), 4);
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActSides});
+    EXPECT_EQ(editor_->SelectionFlags() & kMenuFlagOval, kMenuFlagOval);
+}
+
+// ---- drags ------------------------------------------------------------------------------------
+
+TEST_F(SurfaceEditorDisplay, TheRectangleToolMakesOneStepAndSelectsTheNewFeature) {
+    ASSERT_NE(Open(), nullptr);
+    Tool(kToolRectangle);
+    const std::int32_t before = surface_->FeatureList(kSideBoth)->Count();
+    Drag(PixelOf(-20, 60), PixelOf(20, 40));
+    ASSERT_EQ(surface_->FeatureList(kSideBoth)->Count(), before + 1);
+    auto* made =
+        static_cast<K_EditableFeature*>(surface_->FeatureList(kSideBoth)->PointerAt(before));
+    EXPECT_EQ(made->GetKind(), kFeatureRectangle);
+    EXPECT_EQ(ActionsOf(GetUndoStep()),
+              (std::vector<std::int16_t>{ActInsert, ActMove, ActSetRotation, ActColour, ActTexture,
+                                         ActOpacity}));
+    EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{made});
+    Edit(C("UNDO"));
+    EXPECT_LT(surface_->FeatureListOf(made), 0);
+
+    // On the hidden side it is added and not selected.
+    editor_->SetEditMode(kSideInner);
+    Drag(PixelOf(-20, -40), PixelOf(20, -60));
+    ASSERT_EQ(surface_->FeatureList(kSideInner)->Count(), 1);
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(SurfaceEditorDisplay, ASelectClickThatNeverMovedRecordsNothing) {
+    ASSERT_NE(Open(), nullptr);
+    Tool(kToolSelect);
+    ResetUndoStack();
+    Click(CentreOf(a_));
+    EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
+    const K_UndoStep* step = GetUndoStep();
+    EXPECT_TRUE(!step || step->GetKind() != kUndoKindSurfaces);
+}
+
+TEST_F(SurfaceEditorDisplay, ACtrlDragOfARectanglesVertexFreesItAndUndoRestoresBoth) {
+    ASSERT_NE(Open(), nullptr);
+    Tool(kToolSelect);
+    Click(CentreOf(a_));
+    const FixedPoint2 vertex = OutlinePoint(a_, 0);
+    const IntPoint corner = VertexOf(a_, 0);
+    Drag(corner, IntPoint{corner.h + 10, corner.v - 6}, MK_CONTROL);
+    EXPECT_EQ(ActionsOf(GetUndoStep()), (std::vector<std::int16_t>{ActOutlineKind, ActMovePoint}));
+    EXPECT_EQ(a_->GetKind(), kFeatureFreePolygon);
+    Edit(C("UNDO"));
+    EXPECT_EQ(a_->GetKind(), kFeatureRectangle);
+    EXPECT_EQ(OutlinePoint(a_, 0), vertex);
+}
+
+TEST_F(SurfaceEditorDisplay, OnTheInnerSideADragToTheRightMovesLeftInThePlane) {
+    ASSERT_NE(Open(kSurfaceInnerView), nullptr);
+    Tool(kToolSelect);
+    Click(CentreOf(a_));
+    const FixedVector3 before = PositionOf(a_);
+    const IntPoint from = CentreOf(a_);
+    const FixedPoint2 w0 = view_->ScreenToWorld(from.h, from.v, kPanePoint);
+    const FixedPoint2 w1 = view_->ScreenToWorld(from.h + 20, from.v, kPanePoint);
+    Drag(from, IntPoint{from.h + 20, from.v});
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActMove});
+    EXPECT_EQ(PositionOf(a_).x - before.x, -(w1.x - w0.x));
+    EXPECT_EQ(PositionOf(a_).y, before.y);
+}
+
+TEST_F(SurfaceEditorDisplay, AScreenRotationOnTheInnerSideTurnsTheOtherWayInThePlane) {
+    ASSERT_NE(Open(), nullptr);
+    const auto rotate = [&] {
+        Tool(kToolSelect);
+        Select({a_});
+        Tool(kToolRotate);
+        const IntPoint c = CentreOf(a_);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON, c.h + 40, c.v);
+        Send(WM_MOUSEMOVE, MK_LBUTTON, c.h + 35, c.v + 20);
+        Send(WM_MOUSEMOVE, MK_LBUTTON, c.h + 28, c.v + 28);
+        Send(WM_MOUSEMOVE, MK_LBUTTON, c.h + 20, c.v + 35);
+        Send(WM_LBUTTONUP, 0, c.h + 20, c.v + 35);
+        const Fixed angle = a_->Placement()->GetRotation2D();
+        EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActRotateAbout});
+        Edit(C("UNDO"));
+        EXPECT_EQ(a_->Placement()->GetRotation2D(), 0);
+        return angle;
+    };
+    const Fixed outer = rotate();
+    EXPECT_NE(outer, 0);
+    Command(C("VINS"));
+    const Fixed inner = rotate();
+    EXPECT_NEAR(inner, -outer, 64);
+}
+
+TEST_F(SurfaceEditorDisplay, ResizeFactorsFollowTheDragAndShiftTakesTheLarger) {
+    ASSERT_NE(Open(), nullptr);
+    Tool(kToolSelect);
+    Click(CentreOf(a_));
+    Tool(kToolResize);
+    const IntPoint c = CentreOf(a_);
+    // Pressed right of the centre and dragged straight down: x unmoved.
+    Drag(IntPoint{c.h + 10, c.v - 10}, IntPoint{c.h + 10, c.v - 20});
+    const K_UndoStep* step = GetUndoStep();
+    ASSERT_EQ(ActionsOf(step), std::vector<std::int16_t>{ActScaleAbout});
+    EXPECT_EQ(a_->Placement()->GetScale2D().x, kFixedOne);
+    EXPECT_GT(a_->Placement()->GetScale2D().y, kFixedOne);
+    Edit(C("UNDO"));
+    Drag(IntPoint{c.h + 10, c.v - 10}, IntPoint{c.h + 10, c.v - 20}, MK_SHIFT);
+    EXPECT_NEAR(a_->Placement()->GetScale2D().x, a_->Placement()->GetScale2D().y, 16);
+    EXPECT_GT(a_->Placement()->GetScale2D().x, kFixedOne);
+}
+
+TEST_F(SurfaceEditorDisplay, ACtrlArrowMovesOneGridStep) {
+    ASSERT_NE(Open(), nullptr);
+    Select({a_});
+    Fixed stepH = 0;
+    Fixed stepV = 0;
+    editor_->GridSteps(&stepH, &stepV);
+    const FixedVector3 before = PositionOf(a_);
+    view_->Nudge(VK_RIGHT, kModifierCtrl);
+    EXPECT_EQ(PositionOf(a_).x - before.x, stepH);
+    view_->Nudge(VK_UP, 0);
+    EXPECT_GT(PositionOf(a_).y, before.y);
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActMove});
+}
+
+// ---- hits and drops ---------------------------------------------------------------------------
+
+TEST_F(SurfaceEditorDisplay, ShiftClicksToggleAndClicksOnBareSurfaceSelectIt) {
+    ASSERT_NE(Open(), nullptr);
+    Tool(kToolSelect);
+    Click(CentreOf(a_));
+    Click(CentreOf(b_), MK_SHIFT);
+    EXPECT_EQ(Selected(), (std::vector<K_EditableFeature*>{b_, a_}));
+    Click(CentreOf(b_), MK_SHIFT);
+    EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
+    Click(PixelOf(0, 70));
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(view_->SurfaceSelected(), 1);
+    Click(PixelOf(0, 160));
+    EXPECT_EQ(view_->SurfaceSelected(), 0);
+}
+
+TEST_F(SurfaceEditorDisplay, TheLockToolWithCtrlReachesALockedFeature) {
+    ASSERT_NE(Open(), nullptr);
+    a_->SetStateBits(kFeatureLocked);
+    Tool(kToolLock);
+    Click(CentreOf(a_));
+    EXPECT_TRUE(Selected().empty());
+    Click(CentreOf(a_), MK_CONTROL);
+    EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
+}
+
+TEST_F(SurfaceEditorDisplay, TheScreenShowsTheSelectionsHandlesAndAnotherPortNone) {
+    ASSERT_NE(Open(), nullptr);
+    RECT client;
+    GetClientRect(pane_, &client);
+    const IntPoint corner = VertexOf(a_, 0);
+    const auto at = static_cast<std::size_t>(corner.v * client.right + corner.h);
+    // An off-screen picture (drawing reason 11) of the view, with and without the selection.
+    const auto picture = [&] {
+        K_Offscreen* port = NewOffscreen();
+        EXPECT_EQ(port->Init(IntRect{0, 0, client.right, client.bottom}, -1, &kWhiteColor), 0);
+        port->SetRefNum(-6);
+        EXPECT_EQ(view_->DrawToPort(port), 0);
+        const RgbColor colour = port->GetPixel(corner.h, corner.v);
+        port->Dispose();
+        return colour;
+    };
+    Select({a_});
+    gui::PumpPending();
+    const std::vector<std::uint32_t> with = gui::ClientPixels(pane_);
+    const RgbColor offscreenWith = picture();
+    Select({});
+    gui::PumpPending();
+    const std::vector<std::uint32_t> without = gui::ClientPixels(pane_);
+    ASSERT_LT(at, with.size());
+    EXPECT_NE(with[at], without[at]);
+    EXPECT_EQ(picture(), offscreenWith);
+}
+
+TEST_F(SurfaceEditorDisplay, ATextureDropTexturesWhatItFallsOnAndKeepsTheSelection) {
+    ASSERT_NE(Open(), nullptr);
+    K_EditableFeature* c = AddFeature(0, 60, 10, kSideBoth);
+    DragSourcePane textures(2);
+    Select({a_, b_, c});
+    view_->Drop(CentreOf(a_).h, CentreOf(a_).v, &textures, 0);
+    EXPECT_EQ(GetUndoStep()->Count(), 3);
+    EXPECT_EQ(Selected().size(), 3u);
+    Select({a_});
+    view_->Drop(CentreOf(b_).h, CentreOf(b_).v, &textures, 0);
+    EXPECT_EQ(GetUndoStep()->Count(), 1);
+    EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
+    Select({});
+    view_->Drop(PixelOf(0, -70).h, PixelOf(0, -70).v, &textures, 0);
+    ASSERT_EQ(GetUndoStep()->Count(), 1);
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActTexture});
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(SurfaceEditorDisplay, AGalleryDropPastesItsFeaturesAndARefusedCopyPastesNothing) {
+    ASSERT_NE(Open(), nullptr);
+    Select({a_});
+    ASSERT_EQ(Edit(C("COPY")), 0);
+    const Bytes item = ClipboardBytes();
+    DragSourcePane gallery(1);
+    std::int32_t answer = 0;
+    gallery.copy = [&](std::int32_t code, std::int32_t) {
+        EXPECT_EQ(code, static_cast<std::int32_t>(C("COPY")));
+        if (answer == 0) {
+            gClipboardStream->SetDirection(kStreamWriting);
+            gClipboardStream->SetLength(0);
+            gClipboardStream->SetPosition(0);
+            gClipboardStream->ReadWriteBytes(const_cast<std::uint8_t*>(item.data()),
+                                             static_cast<std::int32_t>(item.size()));
+        }
+        return answer;
+    };
+    const std::int32_t before = surface_->FeatureList(kSideBoth)->Count();
+    const IntPoint at = PixelOf(0, -60);
+    view_->Drop(at.h, at.v, &gallery, 0);
+    ASSERT_EQ(surface_->FeatureList(kSideBoth)->Count(), before + 1);
+    // The pasted feature comes near the drop point (within a grid step).
+    const IntPoint landed = CentreOf(Selected().at(0));
+    EXPECT_NEAR(landed.v, at.v, 20);
+    // An empty gallery refuses its copy: what the clipboard held is not pasted.
+    answer = -1;
+    view_->Drop(at.h, at.v, &gallery, 0);
+    EXPECT_EQ(surface_->FeatureList(kSideBoth)->Count(), before + 1);
+}
+
+// ---- dialogs and strips ------------------------------------------------------------------------
+
+TEST_F(SurfaceEditorDisplay, ARightPressShowsSurfacePropertiesAndOkWritesTheAlignmentBack) {
+    ASSERT_NE(Open(), nullptr);
+    QuakeAlignment alignment;
+    alignment.offsetX = 12;
+    a_->SetQuakeAlignment(alignment);
+    std::string title;
+    WhenShown shown(ShownDialog, [&](HWND dialog) {
+        title = WindowTextOf(dialog);
+        // The offset as loaded from the feature, edited.
+        HWND offset = FindChild(dialog, "Edit", "12");
+        EXPECT_NE(offset, nullptr);
+        if (offset) SetWindowTextA(offset, "34");
+        PressDialogButton(dialog, "OK");
+    });
+    ResetUndoStack();
+    const IntPoint at = CentreOf(a_);
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, at.h, at.v);
+    Send(WM_RBUTTONUP, 0, at.h, at.v);
+    EXPECT_TRUE(shown.Acted());
+    EXPECT_EQ(title, "Surface Properties");
+    EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
+    EXPECT_EQ(a_->GetQuakeAlignment().offsetX, 34);
+    // No undo step.
+    const K_UndoStep* step = GetUndoStep();
+    EXPECT_TRUE(!step || step->GetKind() != kUndoKindSurfaces);
+}
+
+TEST_F(SurfaceEditorDisplay, TheSideButtonsActOnlyOnADoubleClick) {
+    ASSERT_NE(Open(), nullptr);
+    Select({a_});
+    editor_->ToolChosen(99, 0, kSingleClick);
+    EXPECT_EQ(surface_->FeatureListOf(a_), kSideBoth);
+    // Twice: to the inner side, which this view does not show.
+    editor_->ToolChosen(99, 0, kDoubleClickKind);
+    EXPECT_EQ(surface_->FeatureListOf(a_), kSideInner);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActChangeSide});
+}
+
+TEST_F(SurfaceEditorDisplay, TheAnchorGoesToOpaqueFeaturesOnlyAndKeepsItsWholeText) {
+    ASSERT_NE(Open(), nullptr);
+    a_->StoreColour(RgbColor{}, 0xFFFF);
+    b_->StoreColour(RgbColor{}, 0);
+    Select({a_, b_});
+    const std::string url = "http://example.com/" + std::string(400, 'x');
+    WhenShown shown(ShownDialog, [&](HWND dialog) {
+        EXPECT_EQ(WindowTextOf(dialog), "Anchor URL");
+        HWND edit = FindChild(dialog, "Edit", nullptr);
+        ASSERT_NE(edit, nullptr);
+        SetWindowTextA(edit, url.c_str());
+        PressDialogButton(dialog, "OK");
+    });
+    view_->EditAnchorUrl();
+    ASSERT_TRUE(shown.Acted());
+    ASSERT_TRUE(a_->HasAnchor());
+    K_Array* text = a_->GetAnchorText();
+    EXPECT_EQ(std::string(static_cast<const char*>(text->Data()), text->Count()), url);
+    EXPECT_FALSE(b_->HasAnchor());
+    // An empty text removes the anchor.
+    Select({a_});
+    WhenShown emptied(ShownDialog, [&](HWND dialog) {
+        SetWindowTextA(FindChild(dialog, "Edit", nullptr), "");
+        PressDialogButton(dialog, "OK");
+    });
+    view_->EditAnchorUrl();
+    EXPECT_FALSE(a_->HasAnchor());
+}
+
+TEST_F(SurfaceEditorDisplay, TextAndPropertiesWithTwoFeaturesDoNothing) {
+    ASSERT_NE(Open(), nullptr);
+    Select({a_, b_});
+    WhenShown shown(ShownDialog, [&](HWND dialog) { PressDialogButton(dialog, "Cancel"); });
+    view_->EditText();
+    view_->EditTextureMapping();
+    EXPECT_FALSE(shown.Acted());
+    EXPECT_EQ(view_->CanEditAnchorUrl(), 0);
+}
+
+TEST_F(SurfaceEditorDisplay, TheSurfaceMenuStacksAndEnablesItsItemsForOneItem) {
+    ASSERT_NE(Open(), nullptr);
+    K_SurfacePopupMenu* menu = view_->BuildPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu->Title(), "Surface");
+    EXPECT_EQ(menu->TitleMnemonicKey(), 'S');
+    EXPECT_EQ(menu->GetItemText(1), "Snap to Grid");
+    EXPECT_EQ(menu->GetItemText(5), "Move Forward");
+    EXPECT_EQ(menu->GetItemText(8), "Move to Back");
+    EXPECT_EQ(menu->GetItemText(10), "Anchor URL...");
+    EXPECT_EQ(menu->GetItemText(12), "Text...");
+    Select({a_, b_});
+    menu->UpdateItems();
+    EXPECT_FALSE(menu->ItemAt(kSurfaceItemText)->IsEnabled());
+    Select({a_});
+    menu->UpdateItems();
+    EXPECT_TRUE(menu->ItemAt(kSurfaceItemText)->IsEnabled());
+    menu->HandleChoice(kSurfaceItemFront, 0);
+    EXPECT_EQ(surface_->IndexOfFeature(a_), surface_->FeatureList(kSideBoth)->Count() - 1);
+    menu->Dispose();
+}
+
+TEST_F(SurfaceEditorDisplay, TheLabelStripReadsTheSurfacesLabelAndMovesWithinAFeatureDrawNothing) {
+    K_AttachmentList* list = NewAttachmentList("");
+    const char label[] = "Lobby";
+    list->Add(FourCC("!txt"), label, sizeof label, "", 1);
+    surface_->TakeAttachments(list);
+    ASSERT_NE(Open(), nullptr);
+    view_->SetViewFlags(kViewLabelStrip);
+    const IntPoint bare = PixelOf(0, 70);
+    Send(WM_MOUSEMOVE, 0, bare.h, bare.v);
+    EXPECT_STREQ(view_->Strips().labelText, "Database Text Label:  Lobby");
+    const IntPoint inside = CentreOf(a_);
+    Send(WM_MOUSEMOVE, 0, inside.h, inside.v);
+    EXPECT_STREQ(view_->Strips().labelText, "");
+    const std::int32_t drawn = view_->Strips().drawCount;
+    Send(WM_MOUSEMOVE, 0, inside.h + 2, inside.v + 1);
+    EXPECT_EQ(view_->Strips().drawCount, drawn);
+}
+
+}  // namespace
