@@ -1,11 +1,13 @@
-// Compiled into MZW.exe alone: the export command, on a floor below, gets the VRML 1.0 writer
-// of export kind 11 before the program starts.
+// Compiled into MZW.exe alone: the export command, on a floor below, gets the VRML writers
+// of export kinds 11 and 12 before the program starts.
 #include "export/vrml1_writer.h"
+#include "export/vrml2_writer.h"
 
 namespace {
 
 bool InstallExportWriters() {
     InstallVrmlWriters();
+    InstallVrml2Writer();
     return true;
 }
 
