@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,14 @@ void ExpectSound(const std::string& text, const std::string& folder = "") {
     std::ofstream(path, std::ios::binary) << text;
     EXPECT_EQ(UnexpectedBrowserWarnings(path), std::vector<std::string>{}) << text;
     fs::remove(path);
+}
+
+// The first line of a file, the file closed again (Windows refuses to remove an open file).
+std::string FirstLine(const std::string& path) {
+    std::ifstream stream(path);
+    std::string line;
+    std::getline(stream, line);
+    return line;
 }
 
 ExportColour Colour(std::uint16_t red, std::uint16_t green, std::uint16_t blue,
@@ -336,7 +345,7 @@ TEST_F(Vrml2WriterTest, TheViewpointTurnsByTheObserversAnglesAndNeverWritesNan) 
         float a, b, c;
         float expected[4];
     };
-    const float half = static_cast<float>(M_PI / 2);
+    const float half = std::numbers::pi_v<float> / 2;
     const Case cases[] = {
         {0, 0, 0, {0, 0, -0.0f, 0}},
         {0, 0, half, {0, 1, 0, half}},   // heading: about VRML's y
@@ -719,10 +728,7 @@ TEST_F(Vrml2FilesTest, SoundsAreTouchedSoundNodesWithTheirFilesBesideTheOutput) 
                         "ROUTE Touch2.touchTime TO Sound2.set_startTime\n"
                         "ROUTE Touch3.touchTime TO Sound3.set_startTime\n"),
               std::string::npos);
-    std::ifstream copied(PathOf("door.wav"));
-    std::string content;
-    std::getline(copied, content);
-    EXPECT_EQ(content, "door");  // the file of that name replaced
+    EXPECT_EQ(FirstLine(PathOf("door.wav")), "door");  // the file of that name replaced
     ExpectSoundFile();
 
     // A surface's first list beats the object's sound; its second list beats its first.
@@ -941,10 +947,7 @@ TEST_F(Vrml2FilesTest, TheOverwriteAnswersChooseOrKeepTheTextureFiles) {
             EXPECT_NE(text.find("url [\"" + url + "\"]"), std::string::npos) << c.label << url;
         const char* olds[] = {"a0000001.jpg", "b0000001.jpg", "c0000001.jpg"};
         for (int i = 0; i < 3; ++i) {
-            std::ifstream old(PathOf(olds[i]));
-            std::string content;
-            std::getline(old, content);
-            EXPECT_EQ(content == "old", c.oldKept[static_cast<std::size_t>(i)])
+            EXPECT_EQ(FirstLine(PathOf(olds[i])) == "old", c.oldKept[static_cast<std::size_t>(i)])
                 << c.label << olds[i];
         }
         ExpectSoundFile();
