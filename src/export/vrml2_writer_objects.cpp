@@ -40,6 +40,7 @@ struct K_Vrml2Writer::ObjectState {
     std::vector<std::int32_t> setFaces;
     std::int32_t lastFace = -1;
     std::string groupName;
+    std::string setGroupName;  // the texture of the open face set's faces
 };
 
 std::string K_Vrml2Writer::PointText(const ExportPoint& point) const {
@@ -130,6 +131,7 @@ void K_Vrml2Writer::OpenFaceSet(ObjectState* state) {
     Indented("coordIndex [\n");
     Up();
     state->setOpen = true;
+    state->setGroupName = state->groupName;
 }
 
 void K_Vrml2Writer::WriteFaceLine(std::int32_t f, ObjectState* state) {
@@ -150,7 +152,7 @@ void K_Vrml2Writer::WriteTexCoords(ObjectState* state, TexCoordSet* set) {
     for (const std::int32_t f : state->setFaces)
         faces.push_back(faces_[f]);
     const TextureMapper mapper(points_, faces);
-    mapper.ComputeTexCoords(state->groupName, set);
+    mapper.ComputeTexCoords(state->setGroupName, set);
     if (!set->HasPairs()) return;
     Indented("texCoord TextureCoordinate {\n");
     Up();

@@ -613,11 +613,15 @@ TEST_F(Vrml2FilesTest, EveryFaceOfATexturedSetHasATexCoordIndexLineLikeItsCoordI
     writer.SetOptions(Export());
     std::vector<ExportPoint> points = Square();
     points.push_back({0.001, 0, 0});  // prints as the first point
-    writer.SetObject(points, {CubeFace(a, 0, {1, 2, 3}), CubeFace(a, 0, {1, 3, 4}),
-                              CubeFace(b, 0, {1, 2, 3}), CubeFace(a, 0, {1, 2, 3, 5})});
+    // A second texture's set, closed at the end of the object, has coordinates of its own.
+    K_ObjectNode* c = Cube(12, 0, 24, 200);
+    c->SetTexture(NewTexture("roof"), 0);
+    writer.SetObject(
+        points, {CubeFace(a, 0, {1, 2, 3}), CubeFace(a, 0, {1, 3, 4}), CubeFace(b, 0, {1, 2, 3}),
+                 CubeFace(a, 0, {1, 2, 3, 5}), CubeFace(c, 0, {1, 2, 3})});
     const std::string text = ObjectFile(&writer);
     EXPECT_EQ(result_, 0);
-    EXPECT_EQ(CountOf(text, "texCoord TextureCoordinate {"), 1);
+    EXPECT_EQ(CountOf(text, "texCoord TextureCoordinate {"), 2);
     const std::size_t list = text.find("texCoordIndex [\n");
     ASSERT_NE(list, std::string::npos) << text;
     std::istringstream lines(text.substr(list));
