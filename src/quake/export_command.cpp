@@ -118,10 +118,11 @@ std::int32_t WriteMapInPlace(K_SceneHost* host, const char* path, K_ExportSettin
 }
 
 SceneTextWriter gVrml1SceneWriter = nullptr;
+SceneTextWriter gVrml2SceneWriter = nullptr;
 
-// The chosen file written by the VRML 1.0 writer behind the progress window; a failure alerts.
-std::int32_t WriteVrml1File(K_SceneHost* host, K_File* file) {
-    if (!gVrml1SceneWriter) return -1;
+// The chosen file written by a VRML writer behind the progress window; a failure alerts.
+std::int32_t WriteVrmlFile(K_SceneHost* host, K_File* file, SceneTextWriter writer) {
+    if (!writer) return -1;
     const std::string name = NameOf(file);
     OpenProgressNoButton();
     SetProgressTitle(kProgramTitle);
@@ -130,7 +131,7 @@ std::int32_t WriteVrml1File(K_SceneHost* host, K_File* file) {
     SetProgressValue(0);
     PumpProgress();
     std::int32_t result = file->Open() == 0 ? 0 : -1;
-    if (result == 0) result = gVrml1SceneWriter(host, file);
+    if (result == 0) result = writer(host, file);
     CloseProgress();
     if (file->Close() != 0 && result == 0) result = -1;
     if (result != 0 && result != -2) ShowAlert(SaveErrorText(name.c_str()).c_str());
@@ -145,6 +146,14 @@ void SetVrml1SceneWriter(SceneTextWriter writer) {
 
 SceneTextWriter GetVrml1SceneWriter() {
     return gVrml1SceneWriter;
+}
+
+void SetVrml2SceneWriter(SceneTextWriter writer) {
+    gVrml2SceneWriter = writer;
+}
+
+SceneTextWriter GetVrml2SceneWriter() {
+    return gVrml2SceneWriter;
 }
 
 ExportKindEntry FindExportKind(std::int32_t kind) {
@@ -251,8 +260,8 @@ std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t ki
     file->SetDialogChoice(frame.Memory().dialogChoice);
     const std::int32_t chosen = file->Choose();
     if (chosen != kChooseOk) return chosen;
-    if (kind == 11) return WriteVrml1File(host, file);
-    if (kind == 12) return -1;  // no VRML 2.0 writer in this product
+    if (kind == 11) return WriteVrmlFile(host, file, gVrml1SceneWriter);
+    if (kind == 12) return WriteVrmlFile(host, file, gVrml2SceneWriter);
 
     const std::string name = NameOf(file);
     OpenProgressNoButton();

@@ -82,7 +82,8 @@ std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_
 // compile driver.  The writing result (-2 for a
 // cancel, quiet).  Kind 11 (VRML 1.0) goes to the installed scene writer (below) behind a
 // progress window, its file opened for it, and compiles nothing; a result other than 0 and -2
-// alerts "Error in saving file "<name.ext>."".  Kind 11 without a writer and kind 12: -1.
+// alerts "Error in saving file "<name.ext>.""; kind 12 (VRML 2.0) the same way through its own
+// writer.  Kind 11 or 12 without a writer: -1.
 std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t kind,
                                PendingLaunch* quitLaunch);
 // The VRML 1.0 writer (export kind 11), on a floor above: sets itself up from the scene host
@@ -91,6 +92,9 @@ std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t ki
 using SceneTextWriter = std::int32_t (*)(K_SceneHost* host, K_Stream* file);
 void SetVrml1SceneWriter(SceneTextWriter writer);
 SceneTextWriter GetVrml1SceneWriter();
+// The VRML 2.0 writer (export kind 12), installed and answering as the VRML 1.0 writer does.
+void SetVrml2SceneWriter(SceneTextWriter writer);
+SceneTextWriter GetVrml2SceneWriter();
 
 // What writing snapshots and movies needs from the floors above: the AVI file of kind 24 (made
 // by the command, opened and closed around the writing) and the scene host's snapshot and movie

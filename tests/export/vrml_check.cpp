@@ -128,6 +128,7 @@ const Table& Version2Table() {
           {{"position", Type::kVec3f},
            {"orientation", Type::kRotation},
            {"fieldOfView", Type::kFloat},
+           {"jump", Type::kBool},
            {"description", Type::kString}}}},
         {"Transform",
          {false,
@@ -165,11 +166,14 @@ const Table& Version2Table() {
            {"texCoord", Type::kNode},
            {"coordIndex", Type::kMFInt32},
            {"texCoordIndex", Type::kMFInt32},
+           {"color", Type::kNode},
+           {"colorPerVertex", Type::kBool},
            {"solid", Type::kBool},
            {"ccw", Type::kBool},
            {"convex", Type::kBool},
            {"creaseAngle", Type::kFloat}}}},
         {"Coordinate", {false, {{"point", Type::kMFVec3f}}}},
+        {"Color", {false, {{"color", Type::kMFColor}}}},
         {"TextureCoordinate", {false, {{"point", Type::kMFVec2f}}}},
         {"TextureTransform",
          {false,
@@ -181,6 +185,7 @@ const Table& Version2Table() {
         {"Sound",
          {false,
           {{"source", Type::kNode},
+           {"direction", Type::kVec3f},
            {"location", Type::kVec3f},
            {"minFront", Type::kFloat},
            {"maxFront", Type::kFloat},
@@ -210,6 +215,8 @@ struct NodeInfo {
     bool hasTextureIndex = false;
     int coordNode = -1;  // version 2.0: the coord and texCoord nodes' point counts
     int texCoordNode = -1;
+    int colorNode = -1;         // the color node's colour count
+    bool colorPerFace = false;  // colorPerVertex FALSE
     std::vector<std::string> fileNames;
 };
 
@@ -387,6 +394,7 @@ private:
         switch (type) {
             case Type::kBool: {
                 const Token token = Read();
+                if (field == "colorPerVertex") info->colorPerFace = token.text == "FALSE";
                 if (token.text == "TRUE" || token.text == "FALSE") return true;
                 Error(field + ": TRUE or FALSE expected, \"" + token.text + "\" found");
                 return false;
@@ -452,7 +460,9 @@ private:
                 return true;
             }
             case Type::kMFColor:
-                return Multiple(3, false, &numbers, &elements);
+                if (!Multiple(3, false, &numbers, &elements)) return false;
+                if (field == "color") info->points = elements;
+                return true;
             case Type::kMFInt32: {
                 if (!Multiple(1, true, &numbers, &elements)) return false;
                 std::vector<long>* list = nullptr;
@@ -475,6 +485,7 @@ private:
                 if (!Node(&child)) return false;
                 if (field == "coord") info->coordNode = child.points;
                 if (field == "texCoord") info->texCoordNode = child.points;
+                if (field == "color") info->colorNode = child.points;
                 for (const std::string& name : child.fileNames)
                     info->fileNames.push_back(name);
                 return true;
@@ -506,9 +517,32 @@ private:
             Error("a ROUTE of the form \"ROUTE a.b TO c.d\" expected");
             return false;
         }
-        for (const std::string& end : {from.text, target.text})
-            if (defined_.count(end.substr(0, end.find('.'))) == 0)
-                Error("ROUTE names \"" + end + "\" before its DEF");
+        // The events of the nodes the writers route (a TouchSensor's touches to a sound's
+        // clip); the ends of other nodes are not checked.
+        static const std::map<std::string, std::set<std::string>> outputs = {
+            {"TouchSensor",
+             {"touchTime", "isActive", "isOver", "hitPoint_changed", "hitNormal_changed",
+              "hitTexCoord_changed", "enabled_changed"}},
+            {"AudioClip", {"duration_changed", "isActive"}}};
+        static const std::map<std::string, std::set<std::string>> inputs = {
+            {"TouchSensor", {"set_enabled"}},
+            {"AudioClip",
+             {"set_startTime", "set_stopTime", "set_url", "set_loop", "set_pitch",
+              "set_description"}}};
+        const std::pair<const Token*, const std::map<std::string, std::set<std::string>>*> ends[] =
+            {{&from, &outputs}, {&target, &inputs}};
+        for (const auto& [end, events] : ends) {
+            const std::size_t dot = end->text.find('.');
+            const auto node = defined_.find(end->text.substr(0, dot));
+            if (node == defined_.end()) {
+                Error("ROUTE names \"" + end->text + "\" before its DEF");
+                continue;
+            }
+            const auto known = events->find(node->second.type);
+            if (known == events->end()) continue;
+            if (dot == std::string::npos || known->second.count(end->text.substr(dot + 1)) == 0)
+                Error("ROUTE end \"" + end->text + "\" is no event of its " + node->second.type);
+        }
         return true;
     }
 
@@ -591,6 +625,12 @@ private:
 
     void CheckFaceSet(const NodeInfo& info, int points, int texturePoints) {
         if (points < 0) Error("an IndexedFaceSet without coordinates");
+        if (info.colorPerFace) {
+            const auto faces = std::count(info.coordIndex.begin(), info.coordIndex.end(), -1L);
+            if (info.colorNode != faces)
+                Error(std::to_string(info.colorNode) + " colours for " + std::to_string(faces) +
+                      " faces with colorPerVertex FALSE");
+        }
         for (const long index : info.coordIndex)
             if (index < -1 || (points >= 0 && index >= points))
                 Error("coordIndex " + std::to_string(index) + " outside " + std::to_string(points) +

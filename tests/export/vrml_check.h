@@ -7,7 +7,9 @@
 //   - coordIndex entries below the point count of the coordinates in force;
 //   - texture index lists with -1 where coordIndex has it and entries below the texture point
 //     count, and no texture index list without texture coordinates;
-//   - every texture file name a file beside the output (case ignored).
+//   - every texture file name a file beside the output (case ignored);
+//   - version 2.0: ROUTEs from a DEF'd TouchSensor's events to a DEF'd AudioClip's, and one
+//     colour per face where colorPerVertex is FALSE.
 #pragma once
 
 #include <string>

@@ -1,0 +1,50 @@
+# The VRML 2.0 files that export_test of a Windows build wrote (the walk level under every
+# publish choice, with their texture and sound files, in WORK) against those of the native
+# build's export_test (in NATIVE): every file the same bytes but for the folder inside the sound
+# URLs ("file:///" and the output's own folder), and every .wrl read by Debian's tovrmlx3d
+# without a warning but the one the layout keeps (a Coordinate among a Transform's children).
+# A step that cannot run here prints "SKIPPED:" and the reason.
+cmake_minimum_required(VERSION 3.25)
+
+file(GLOB files RELATIVE ${WORK} ${WORK}/*)
+if(NOT files)
+  message(FATAL_ERROR "no files in ${WORK}: export_test has not written them")
+endif()
+if(NOT EXISTS ${NATIVE})
+  message("SKIPPED: no native build's files to compare with (run the native export_test first)")
+  return()
+endif()
+set(url_folder "url \\[ \"file:///[^\"]*/")
+foreach(name IN LISTS files)
+  if(name MATCHES "\\.wrl$")
+    file(READ ${WORK}/${name} work_text)
+    file(READ ${NATIVE}/${name} native_text)
+    string(REGEX REPLACE "${url_folder}" "url [ \"file:///" work_text "${work_text}")
+    string(REGEX REPLACE "${url_folder}" "url [ \"file:///" native_text "${native_text}")
+    if(NOT work_text STREQUAL native_text)
+      message(SEND_ERROR "${name} differs from the native build's")
+    endif()
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${name} ${NATIVE}/${name}
+                    RESULT_VARIABLE different)
+    if(different)
+      message(SEND_ERROR "${name} differs from the native build's")
+    endif()
+  endif()
+endforeach()
+find_program(TOVRMLX3D tovrmlx3d)
+if(NOT TOVRMLX3D)
+  message("tovrmlx3d is not installed: the files were compared only")
+  return()
+endif()
+foreach(name IN LISTS files)
+  if(name MATCHES "\\.wrl$")
+    execute_process(COMMAND ${TOVRMLX3D} ${WORK}/${name} OUTPUT_QUIET ERROR_VARIABLE errors)
+    string(REGEX REPLACE
+           "[^\n]*Node \"Coordinate\" is not allowed in the field \"children\" of the node \"Transform\"[^\n]*\n?"
+           "" errors "${errors}")
+    if(errors MATCHES "Warning|Error")
+      message(SEND_ERROR "tovrmlx3d on ${name}:\n${errors}")
+    endif()
+  endif()
+endforeach()
