@@ -7,6 +7,7 @@ DocumentEditorMaker gDocumentEditorMaker = nullptr;
 DocumentEditorMaker gLightingEditorMaker = nullptr;
 WalkWindowMaker gWalkWindowMaker = nullptr;
 DocumentObserverMaker gDocumentObserverMaker = nullptr;
+ObjectPropertiesRunner gObjectPropertiesRunner = nullptr;
 
 K_Window* K_DocumentEditor::MakeWindow(std::int32_t kind) {
     if (window_) return window_;
