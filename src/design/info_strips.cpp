@@ -32,8 +32,11 @@ const char* EntityKindDisplayName(std::int32_t kind) {
 }
 
 void AnchorStripText(K_ModelObject* object, char* text) {
+    AnchorStripTextOf(object ? object->GetAnchorText() : nullptr, text);
+}
+
+void AnchorStripTextOf(const K_Array* anchor, char* text) {
     text[0] = '\0';
-    const K_Array* anchor = object ? object->GetAnchorText() : nullptr;
     if (anchor && anchor->Count() > 0)
         AppendBounded(text, 0, static_cast<const char*>(anchor->Data()),
                       static_cast<std::size_t>(anchor->Count()));

@@ -11,6 +11,7 @@
 
 #include "math/int_types.h"
 
+class K_Array;
 class K_AttachmentList;
 class K_ModelObject;
 
@@ -35,6 +36,9 @@ const char* EntityKindDisplayName(std::int32_t kind);
 // The strips' texts into a buffer of kStripTextSize bytes, always terminated.
 // The anchor ('!url') of the object, or "".
 void AnchorStripText(K_ModelObject* object, char* text);
+// The same from an anchor text as GetAnchorText gives it (objects, surfaces, features), or ""
+// for none.
+void AnchorStripTextOf(const K_Array* anchorText, char* text);
 // For attachments that hold something: the lead-in and the value of the first '!txt'
 // attachment (the lead-in alone when it has no value), "" when there is no '!txt'; "" for no
 // list or an empty one.
