@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/alert.h"
+#include "core/array.h"
 #include "core/file.h"
 #include "core/file_reference.h"
 #include "core/four_char_code.h"
@@ -52,6 +53,14 @@ std::int32_t ReadComponents(K_Stream* stream, std::int32_t count,
         components->emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
     }
     return 0;
+}
+
+// The number of components the reference counts in a folder (the drive letter among them).
+std::int32_t ComponentCount(const std::string& folder) {
+    K_Array* components = SplitPathComponents(folder.c_str());
+    const std::int32_t count = components ? components->Count() : 0;
+    if (components) components->Destroy();
+    return count;
 }
 
 // The base's folder with `levels` folders climbed; false when it has fewer.
@@ -105,10 +114,15 @@ std::int32_t ReadTemplateFileReference(K_Stream* stream, const K_File* base, K_P
         if (ReadCount(stream, &below) != 0 || ReadComponents(stream, below, &own) != 0)
             return kResultFailed;
         folder.assign(basePath.text, basePath.folderLength);
-        const char separator = SeparatorFor(folder.c_str());
-        if (!ClimbFolder(&folder, levels)) return kResultFailed;
-        for (auto k = static_cast<std::int32_t>(own.size()) - 1; k >= 0; --k)
-            folder += own[k] + separator;
+        if (levels >= ComponentCount(folder)) {
+            // Nothing shared, not even the drive: the components below are the whole folder.
+            folder = AbsoluteFolder(own);
+        } else {
+            const char separator = SeparatorFor(folder.c_str());
+            if (!ClimbFolder(&folder, levels)) return kResultFailed;
+            for (auto k = static_cast<std::int32_t>(own.size()) - 1; k >= 0; --k)
+                folder += own[k] + separator;
+        }
     } else {
         folder = AbsoluteFolder(components);
     }
