@@ -33,6 +33,10 @@ constexpr std::int32_t FourCc(char a, char b, char c, char d) {
 
 using Pixels = std::vector<std::uint32_t>;
 
+const std::uint32_t kBlack = gui::Rgb(0, 0, 0);
+const std::uint32_t kGrey = gui::Rgb(0xC0, 0xC0, 0xC0);
+const std::uint32_t kShadow = gui::Rgb(0xDD, 0xDD, 0xDD);
+
 class DesignViewStrips : public UiDisplay {
 protected:
     void SetUp() override {
@@ -134,6 +138,13 @@ protected:
                 n += At(strip, x, y) == colour;
         return n;
     }
+    // The pixels where the strip differs from the empty one: its text.
+    std::int32_t Ink(const Pixels& strip, const Pixels& blank) const {
+        std::int32_t n = 0;
+        for (std::size_t k = 0; k < strip.size() && k < blank.size(); ++k)
+            n += strip[k] != blank[k];
+        return n;
+    }
     // The strip as DrawInfoStrip draws the text, in the same pane.
     Pixels StripShowing(const char* text) {
         view_->BeginPaneDrawing();
@@ -154,32 +165,31 @@ protected:
     bool ownsUndoStack_ = false;
 };
 
-const std::uint32_t kBlack = gui::Rgb(0, 0, 0);
-const std::uint32_t kGrey = gui::Rgb(0xC0, 0xC0, 0xC0);
-const std::uint32_t kShadow = gui::Rgb(0xDD, 0xDD, 0xDD);
-
 TEST_F(DesignViewStrips, OverAnObjectTheStripNamesItsKindFramedFilledAndShadowed) {
+    const Pixels blank = StripShowing("");
     MoveTo(PixelOf(0, 0));
     const Pixels hovered = StripPixels();
-    // Framed in black, filled grey, the text in black over its light grey shadow.
+    EXPECT_EQ(view_->StripSubject(kStatusStrip), nailgun_);
+    // Framed in black and filled with the grey (as the screen's depth shows it), the text in
+    // black over its light grey shadow.
+    const std::int32_t right = std::min(strip_.right, width_) - 1;
     EXPECT_EQ(At(hovered, strip_.left, strip_.top), kBlack);
     EXPECT_EQ(At(hovered, strip_.left + 40, strip_.bottom - 1), kBlack);
-    EXPECT_EQ(At(hovered, strip_.left + 1, strip_.top + 1), kGrey);
-    EXPECT_EQ(At(hovered, std::min(strip_.right, width_) - 3, strip_.top + 3), kGrey);
-    EXPECT_GT(Count(hovered, kBlack), 20);
-    EXPECT_GT(Count(hovered, kShadow), 20);
-    EXPECT_EQ(view_->StripSubject(kStatusStrip), nailgun_);
+    EXPECT_EQ(At(hovered, right - 2, strip_.top + 3), At(blank, right - 2, strip_.top + 3));
+    // The screen font may smooth its edges: some of the ink lies between black and the grey.
+    EXPECT_GT(Ink(hovered, blank), 40);
+    EXPECT_GT(Count(hovered, kBlack), 0);
+    if (view_->PortDepth() >= 24) {
+        EXPECT_EQ(At(blank, strip_.left + 1, strip_.top + 1), kGrey);
+        EXPECT_GT(Count(hovered, kShadow), 0);
+    }
     // The status strip is drawn last over the anchor and label strips: it shows the kind.
     EXPECT_EQ(hovered, StripShowing("Super Nailgun"));
     EXPECT_NE(hovered, StripShowing("Database Text Label:  north door"));
-    EXPECT_NE(hovered, StripShowing(""));
 
     // Over empty space the strip empties.
     MoveTo(IntPoint{8, 8});
-    const Pixels empty = StripPixels();
-    EXPECT_EQ(Count(empty, kBlack), 0);
-    EXPECT_EQ(Count(empty, kShadow), 0);
-    EXPECT_EQ(empty, StripShowing(""));
+    EXPECT_EQ(StripPixels(), blank);
     EXPECT_EQ(view_->StripSubject(kStatusStrip), World());
 }
 
@@ -221,8 +231,12 @@ TEST_F(DesignViewStrips, NoFreedObjectIsReadAfterItLeftTheWorld) {
     view_->Update(kUpdateFull);
     gui::PumpPending();
     const Pixels redrawn = StripPixels();
-    EXPECT_EQ(Count(redrawn, kBlack), 0);
-    EXPECT_EQ(redrawn, StripShowing(""));
+    // The same as a redraw shows with nothing named (drawn through the same off-screen copy).
+    MoveTo(IntPoint{8, 8});
+    view_->Update(kUpdateFull);
+    gui::PumpPending();
+    EXPECT_EQ(redrawn, StripPixels());
+    EXPECT_NE(redrawn, StripShowing("Super Nailgun"));
     // And the strip names what lies under the pointer again.
     MoveTo(PixelOf(0, 0));
     EXPECT_EQ(view_->StripSubject(kStatusStrip), World());
