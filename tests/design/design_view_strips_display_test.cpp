@@ -1,7 +1,8 @@
 // The design view's strips on a real window under Wine, driven by real mouse moves: the strip
 // that names the object under the pointer (its Quake entity kind, label or anchor), framed and
 // filled in grey with its text over a shadow, the status strip drawn last; empty over empty
-// space; and no object read once it has left the world and been freed.
+// space; and no object read once it has left the world and been freed.  Also 'OBJP', which opens
+// the object properties for one selected object only.
 #include <windows.h>
 
 #include <cstdint>
@@ -10,12 +11,14 @@
 
 #include "app/controller.h"
 #include "app/document.h"
+#include "app/document_editor.h"
 #include "core/stream.h"
 #include "design/design_view.h"
 #include "design/info_strips.h"
 #include "gui_harness.h"
 #include "model/attachment.h"
 #include "model/attachment_records.h"
+#include "model/edit_target.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -240,6 +243,31 @@ TEST_F(DesignViewStrips, NoFreedObjectIsReadAfterItLeftTheWorld) {
     // And the strip names what lies under the pointer again.
     MoveTo(PixelOf(0, 0));
     EXPECT_EQ(view_->StripSubject(kStatusStrip), World());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<K_ObjectNode*> gPropertiesShownFor;
+
+TEST_F(DesignViewStrips, ObjectPropertiesOpenOnlyForOneSelectedObject) {
+    gPropertiesShownFor.clear();
+    const ObjectPropertiesRunner installed = gObjectPropertiesRunner;
+    gObjectPropertiesRunner = [](K_ObjectEditTarget* target, std::int32_t page,
+                                 K_SceneHost*) -> std::int32_t {
+        gPropertiesShownFor.push_back(target->Object());
+        EXPECT_EQ(page, 1);
+        return 0;
+    };
+    view_->SelectObject(nailgun_, 1);
+    EXPECT_EQ(view_->HandleCommand(FourCc('O', 'B', 'J', 'P'), 0), 1);
+    view_->SelectObject(other_, 0);
+    view_->HandleCommand(FourCc('O', 'B', 'J', 'P'), 0);
+    view_->SelectObject(nullptr, 1);
+    view_->HandleCommand(FourCc('O', 'B', 'J', 'P'), 0);
+    gObjectPropertiesRunner = installed;
+    EXPECT_EQ(gPropertiesShownFor, std::vector<K_ObjectNode*>{nailgun_});
 }
 
 }  // namespace
