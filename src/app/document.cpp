@@ -7,6 +7,7 @@
 #include "app/document_editor.h"
 #include "app/settings.h"
 #include "app/tracing_template_files.h"
+#include "core/file.h"
 #include "core/result.h"
 #include "draw/offscreen.h"
 #include "model/layer.h"
@@ -17,26 +18,6 @@
 #include "quake/writer/export_writer.h"
 
 namespace {
-
-constexpr Fixed kUnitsPerInch72 = 72 * kFixedOne;
-constexpr std::uint32_t kDxfType = 0x44584600;  // 'DXF\0'
-
-// The four-character type of a path's extension, upper case ('DXF\0' for "plan.dxf").
-std::uint32_t ExtensionType(const char* path) {
-    const char* dot = std::strrchr(path, '.');
-    std::uint32_t code = 0;
-    if (!dot) return 0;
-    for (std::int32_t k = 0; k < 4; ++k) {
-        char c = dot[1 + k] ? dot[1 + k] : '\0';
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        code = (code << 8) | static_cast<unsigned char>(c);
-        if (!dot[1 + k]) {
-            code <<= 8 * (3 - k);
-            break;
-        }
-    }
-    return code;
-}
 
 Fixed FixedFromInt(std::int32_t value) {
     return static_cast<Fixed>(value * kFixedOne);
@@ -216,21 +197,29 @@ void K_Document::MakeDefaultLayer() {
 
 // ---- tracing templates ----------------------------------------------------------------------
 
+K_ModelObject* K_Document::NewTemplateObject() {
+    K_ModelObject* object = holder_->NewModelObject();
+    if (!object) return nullptr;
+    object->Init(holder_);
+    object->MakeGroup();
+    return object;
+}
+
 TracingTemplate* K_Document::AddTracingTemplate(const FixedVector3& axis, const char* path) {
     auto* tracing = new (std::nothrow) TracingTemplate;
     if (!tracing) return nullptr;
     tracing->Init();
-    K_ModelObject* object = holder_->NewModelObject();
+    K_File* file = NewTracingTemplateFile(path);
+    K_ModelObject* object = file ? NewTemplateObject() : nullptr;
     if (!object) {
+        if (file) file->Destroy();
         tracing->Free();
         return nullptr;
     }
-    object->Init(holder_);
-    object->MakeGroup();
     tracing->SetObject(object);
     tracing->SetAxis(axis);
-    tracing->SetScale(ExtensionType(path) == kDxfType ? kFixedOne : kUnitsPerInch72);
-    tracing->SetFile(path);
+    tracing->SetFile(file);
+    tracing->SetScale(TracingTemplateScale(file));
     if (tracingTemplates_->AppendPointer(tracing) < 0) {
         object->Dispose();
         tracing->Free();

@@ -228,7 +228,11 @@ private:
     std::int32_t WriteCredits(K_Stream* stream);
     std::int32_t ReadLayers(K_Stream* stream);
     std::int32_t ReadViewpoints(K_Stream* stream);
+    // Reads one 'TRAC' chunk into a template whose placement object is made first; a template
+    // that does not read is dropped (the document reads on).  0, or -3 without memory.
     std::int32_t ReadTracingTemplate(K_Stream* stream);
+    // A new group of the scene's holder, a template's placement object; null without memory.
+    K_ModelObject* NewTemplateObject();
     void MakeDefaultLayer();
     void EmptyViewpoints();
     void FreeTracingTemplates();

@@ -9,6 +9,7 @@ DocumentEditorMaker gTumbleEditorMaker = nullptr;
 DocumentEditorMaker gSurfaceEditorMaker = nullptr;
 WalkWindowMaker gWalkWindowMaker = nullptr;
 DocumentObserverMaker gDocumentObserverMaker = nullptr;
+ObjectPropertiesRunner gObjectPropertiesRunner = nullptr;
 
 K_Window* K_DocumentEditor::MakeWindow(std::int32_t kind) {
     if (window_) return window_;

@@ -82,3 +82,12 @@ extern WalkWindowMaker gWalkWindowMaker;
 class K_Observer;
 using DocumentObserverMaker = K_Observer* (*)();
 extern DocumentObserverMaker gDocumentObserverMaker;
+
+// Runs the Quake Object Properties dialog on an object's target, opening on `page` ('OBJP' of
+// the design views): 0 Cancel, 1 OK, -1 not shown.  OK marks `host` changed.  Null until the
+// Quake level support installs it at start-up; the views then show nothing.
+class K_ObjectEditTarget;
+class K_SceneHost;
+using ObjectPropertiesRunner = std::int32_t (*)(K_ObjectEditTarget* target, std::int32_t page,
+                                                K_SceneHost* host);
+extern ObjectPropertiesRunner gObjectPropertiesRunner;

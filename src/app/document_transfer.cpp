@@ -63,7 +63,8 @@ std::int32_t K_Document::WriteTrailingChunks(K_Stream* stream) {
     if (result == 0) result = stream->Failure();
     for (std::int32_t i = 0; result == 0 && i < tracingTemplates_->Count(); ++i) {
         auto* tracing = static_cast<TracingTemplate*>(tracingTemplates_->PointerAt(i));
-        if (!tracing->Object() || tracing->Object()->Parent() != templateWorld_) continue;
+        if (!tracing->File() || !tracing->Object() || tracing->Object()->Parent() != templateWorld_)
+            continue;
         result = stream->BeginChunk(kTagTracing);
         if (result != 0) break;
         result = tracing->Transfer(stream);
@@ -112,19 +113,19 @@ std::int32_t K_Document::ReadTracingTemplate(K_Stream* stream) {
     auto* tracing = new (std::nothrow) TracingTemplate;
     if (!tracing) return kResultNoMemory;
     tracing->Init();
-    if (tracing->Transfer(stream) != 0) {
+    // The placement object comes first: 'POSN' is read into it.
+    K_ModelObject* object = NewTemplateObject();
+    if (!object) {
         tracing->Free();
-        return 0;
+        return kResultNoMemory;
     }
-    K_ModelObject* object = holder_->NewModelObject();
-    if (!object || tracingTemplates_->AppendPointer(tracing) < 0) {
-        if (object) object->Dispose();
-        tracing->Free();
-        return 0;
-    }
-    object->Init(holder_);
-    object->MakeGroup();
     tracing->SetObject(object);
+    if (tracing->Transfer(stream) != 0 || tracingTemplates_->AppendPointer(tracing) < 0) {
+        object->Dispose();
+        tracing->Free();
+        return 0;
+    }
+    tracing->SetScale(TracingTemplateScale(tracing->File()));
     templateWorld_->AddChild(object);
     return 0;
 }

@@ -7,16 +7,18 @@
 #include "model/tracing_template.h"
 
 void LocateTracingTemplateFile(TracingTemplate& tracing) {
-    if (tracing.File()[0] == '\0') return;
+    K_File* recorded = tracing.File();
     K_Path path;
-    if (path.SetText(tracing.File()) != 0) return;
+    if (!recorded || recorded->GetPath(&path) != 0) return;
     K_File* file = NewFile(kFileExisting, 0, 0, kTracingTemplateFilter, kLocateTemplatePrompt);
     if (!file) return;
     file->SetPath(path);
     if (file->Choose() != kChooseOk) {
         file->SetKind(kFileOpen, kLocateTemplatePrompt);
         char chosen[kMaxPathLength] = {};
-        if (file->Choose() == kChooseOk && file->FullPathText(chosen) == 0) tracing.SetFile(chosen);
+        if (file->Choose() == kChooseOk && file->FullPathText(chosen) == 0) {
+            if (K_File* found = NewTracingTemplateFile(chosen)) tracing.SetFile(found);
+        }
     }
     file->Destroy();
 }

@@ -10,9 +10,11 @@
 #include <cstdint>
 
 #include "design/edit_view.h"
+#include "design/info_strips.h"
 #include "design/tool_codes.h"
 #include "math/fixed_vector.h"
 
+class K_DesignPopupMenu;
 class K_Document;
 class K_ModelObject;
 class K_ObjectNode;
@@ -99,6 +101,23 @@ public:
     // word; the editing view's anchor when no object is dragged.
     void DefaultAnchor(FixedVector3* point, Fixed* angle) override;
 
+    // ---- the strips and annotations (design_view_annotations_win32.cpp) ----
+    // The strips name the object under the pane point (the world root over empty space): its
+    // anchor, its label, its Quake entity kind.  Each is drawn only when that object changes,
+    // or with `refresh` for the object it describes now, in the one strip rectangle.
+    void ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
+    void ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
+    void ShowStatus(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
+    // Asks for the anchor URL of the selection ("Anchor URL") and gives it to every selected
+    // object, a group passing it on to its descendants; no undo step, the document marked
+    // changed for each anchor that changed.
+    void EditAnchorUrl() override;
+    // 1 with exactly one object selected.
+    std::int32_t CanEditAnchorUrl() override;
+    // The Quake Object Properties dialog on the one selected object; nothing for any other
+    // number of selected objects.
+    void ShowObjectProperties() override;
+
     // ---- the design view's own operations ----
     // The document whose design box, settings and design word the view uses (none: defaults).
     void SetDocument(K_Document* document) { document_ = document; }
@@ -129,6 +148,10 @@ public:
     // The drop feedback of one object (exclusive-or: twice takes it off); none on the roots.
     void HighlightDropTarget(K_ObjectNode* object, std::int32_t on);
 
+    K_DesignPopupMenu* PopupMenu() const { return popupMenu_; }
+    // What a strip describes now (null when none, or forgotten).
+    const void* StripSubject(InfoStripKind strip) const { return strips_.Subject(strip); }
+
     K_ObjectNode* WorldRoot() const { return world_; }
     K_ObjectNode* TraceRoot() const { return traceRoot_; }
     K_Observer* Observer() const { return observer_; }
@@ -138,6 +161,8 @@ public:
 
 private:
     DesignViewSite* Site() const;
+    // One strip: the object it describes and its text, drawn when either changed.
+    void ShowStrip(InfoStripKind strip, std::int32_t h, std::int32_t v, std::int32_t refresh);
     bool IsRoot(const K_ObjectNode* object) const;
     // The object under a pane point (the world's, else the trace world's), without marking it.
     K_ObjectNode* ObjectAtPane(std::int32_t h, std::int32_t v);
@@ -220,4 +245,6 @@ private:
     K_ObjectNode* lastDuplicate_ = nullptr;
     IntPoint lastClick_{};
     bool clicked_ = false;
+    K_DesignPopupMenu* popupMenu_ = nullptr;
+    InfoStripSubjects strips_;
 };

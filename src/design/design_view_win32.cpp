@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "app/controller.h"
 #include "app/document.h"
 #include "app/settings.h"
 #include "core/alert.h"
 #include "core/array.h"
+#include "design/design_popup_menu.h"
 #include "design/design_view_rules.h"
 #include "design/document_observer.h"
 #include "design/editor_window.h"
@@ -19,6 +21,9 @@
 #include "model/view_record.h"
 #include "ui/dialog.h"
 #include "walk/observer.h"
+
+// The menu list's AppendMenu, not the system's.
+#undef AppendMenu
 
 namespace {
 
@@ -43,9 +48,19 @@ std::int32_t OppositeKind(std::int32_t kind) {
 void K_DesignView::Init(std::int32_t creationFlags) {
     K_EditView::Init(creationFlags);
     homePoint_ = FixedVector3{};
+    strips_.ForgetAll();
+    popupMenu_ = new (std::nothrow) K_DesignPopupMenu;
+    if (popupMenu_ && popupMenu_->Build(this) != 0) {
+        popupMenu_->Dispose();
+        popupMenu_ = nullptr;
+    }
+    if (popupMenu_ && GetMenuList()) GetMenuList()->AppendMenu(popupMenu_);
 }
 
 void K_DesignView::Destroy() {
+    if (popupMenu_) popupMenu_->Dispose();
+    popupMenu_ = nullptr;
+    strips_.ForgetAll();
     if (record_) {
         if (world_) world_->FreeViewOutline(record_);
         if (traceRoot_) traceRoot_->FreeViewOutline(record_);
@@ -67,6 +82,7 @@ void K_DesignView::AttachWindow(K_EditorWindow* window) {
         if (traceRoot_) traceRoot_->EnsureViewOutline(record_);
     }
     hitObject_ = dropTarget_ = world_;
+    if (popupMenu_) popupMenu_->SetOwner(window);
 }
 
 DesignViewSite* K_DesignView::Site() const {
@@ -91,6 +107,8 @@ void K_DesignView::SetViewKind(std::int32_t kind) {
 }
 
 void K_DesignView::ForgetDropTarget() {
+    // The strips' objects may have left the world as well, to be freed with the undo step.
+    strips_.ForgetAll();
     dropTarget_ = world_;
     if (hitObject_ != world_ && dragState_ == kDragNone) hitObject_ = world_;
 }
@@ -418,6 +436,9 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
             return 1;
         case FourCc('L', 'E', 'V', 'L'):
             return PromptForLevels(modifiers);
+        case FourCc('O', 'B', 'J', 'P'):
+            ShowObjectProperties();
+            return 1;
         case FourCc('C', 'T', 'R', 'V'):
             if (observer_) {
                 FixedVector3 angles{};

@@ -231,6 +231,8 @@ public:
     virtual std::int32_t ExportPicture(K_Stream* writer, std::int32_t exportKind);
     // The view's shading of the selection: 0 flat, 1 smooth.  Nothing without a view.
     virtual void SetShading(std::int32_t mode);
+    // The view groups the selection (1) or ungroups it (0).  Nothing without a view.
+    virtual void GroupInView(std::int32_t group);
 
     // ---- the window's parts ----
     K_EditView* View() const { return view_; }

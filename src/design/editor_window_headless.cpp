@@ -64,6 +64,7 @@ std::int32_t K_EditorWindow::LayerCommandInView(K_Layer*, std::int32_t) {
     return 0;
 }
 void K_EditorWindow::SetShading(std::int32_t) {}
+void K_EditorWindow::GroupInView(std::int32_t) {}
 void K_EditorWindow::SelectAllInView(std::int32_t) {}
 void K_EditorWindow::LockOrHideInView(std::int32_t, std::int32_t, std::int32_t) {}
 void K_EditorWindow::ResetTransformInView(std::int32_t) {}

@@ -398,6 +398,10 @@ void K_EditorWindow::SetShading(std::int32_t mode) {
     if (view_) view_->SetShading(mode);
 }
 
+void K_EditorWindow::GroupInView(std::int32_t group) {
+    if (view_) view_->Group(group);
+}
+
 void K_EditorWindow::SelectAllInView(std::int32_t mode) {
     if (view_) view_->SelectAll(mode);
 }

@@ -1,52 +1,84 @@
-// TracingTemplate: a picture or drawing file (BMP, TIF or DXF) that the design views trace over,
-// with the axis it faces, its scale and position, an object of the document's template world
-// that stands for it, and its trace layer.  A document keeps one per template and stores each in
-// a 'TRAC' chunk.  So far the template travels and keeps its file; the design views do not yet
-// show it.
+// TracingTemplate: a picture (BMP, TIF) or drawing (DXF) file that the design views trace over.
+// The record ties together the template's placement object (a group in the document's template
+// world whose local transform places the template), the file it refers to, its trace layer, the
+// axis of the plane it lies in and the scale from the file's units to world units.  The document
+// owns the records and stores each in a 'TRAC' chunk through Transfer.
+//
+// 'TRAC' data: the axis as a toolbox record of kind 107 (three big-endian 16.16 values, not a
+// chunk); 'POSN', the placement object's local transform (48 bytes, K_Transform::ReadWrite);
+// 'FILE', the file's 'FPTH' reference (core/file_reference.h), relative to the document's own
+// file when the stream is that file.  Scale and layer are the document's, not stored here.
 #pragma once
 
 #include <cstdint>
 
 #include "core/object.h"
-#include "core/path.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 
+class K_File;
 class K_Layer;
 class K_ModelObject;
 class K_Stream;
 
+// The file kinds a template accepts, by their type codes (the extension's letters).
+inline constexpr std::uint32_t kTemplateBmpType = 0x424D5000;  // 'BMP\0'
+inline constexpr std::uint32_t kTemplateTifType = 0x54494600;  // 'TIF\0'
+inline constexpr std::uint32_t kTemplateDxfType = 0x44584600;  // 'DXF\0'
+
+// The alert that refuses a referenced file of another kind (%s: its name and extension).
+inline constexpr char kTemplateFileTypeAlert[] =
+    "\"%s\" does not have a valid filetype and cannot be loaded.";
+
 class TracingTemplate : public K_Object {
 public:
-    // No object, file or layer; axis (0, 0, 1.0); scale 1.0; position 0.
+    // No object, file or layer; axis (0, 0, 1.0); scale 1.0.
     void Init();
-    // Frees the template (not its object or layer, which the document owns).
-    void Free() { delete this; }
+    // Destroys the file, then the record (not its object or layer, which the document owns).
+    void Free();
 
     K_ModelObject* Object() const { return object_; }
     void SetObject(K_ModelObject* object) { object_ = object; }
+    // The referenced file (owned), or null.
+    K_File* File() const { return file_; }
+    // Takes the file over; a file held before is destroyed.
+    void SetFile(K_File* file);
     K_Layer* Layer() const { return layer_; }
     void SetLayer(K_Layer* layer) { layer_ = layer; }
-    // The file's full path ("" for none); a longer path is cut to what a path may hold.
-    const char* File() const { return path_; }
-    void SetFile(const char* path);
     const FixedVector3& Axis() const { return axis_; }
     void SetAxis(const FixedVector3& axis) { axis_ = axis; }
     Fixed Scale() const { return scale_; }
     void SetScale(Fixed scale) { scale_ = scale; }
-    const FixedVector3& Position() const { return position_; }
-    void SetPosition(const FixedVector3& position) { position_ = position; }
 
-    // The body of a 'TRAC' chunk: the axis (three 16.16 values), 'POSN' (position and scale,
-    // 16.16) and 'FILE' (the path: a 16-bit length and its bytes).  Reading changes nothing
-    // unless the whole body was read.  0 or the stream's failure.
+    // Writes or reads the 'TRAC' data (see above).  The record needs its placement object
+    // before it is read: 'POSN' goes into that object's local transform and rebuilds it.
+    // Writing needs a file and returns the first failure.  Reading stops at the first chunk that
+    // fails; a file of a kind other than BMP, TIF or DXF is refused with the alert; data
+    // without 'POSN' or 'FILE' is refused.  0, or a non-zero result (-1 for a refusal).
     std::int32_t Transfer(K_Stream* stream);
 
 private:
+    std::int32_t Write(K_Stream* stream);
+    std::int32_t ReadPlacement(K_Stream* stream);
+    std::int32_t ReadFile(K_Stream* stream);
+
     K_ModelObject* object_ = nullptr;
+    K_File* file_ = nullptr;
     K_Layer* layer_ = nullptr;
     FixedVector3 axis_;
     Fixed scale_ = kFixedOne;
-    FixedVector3 position_;
-    char path_[kMaxPathLength] = {};
 };
+
+// The scale a document gives a template of the file: 1.0 for a drawing (DXF), 72.0 for a
+// picture.
+Fixed TracingTemplateScale(const K_File* file);
+
+// A file object for a template's path: checked only for existence (kind 11), its type code from
+// the extension.  Null when the path does not fit or memory runs out.
+K_File* NewTracingTemplateFile(const char* path);
+
+// Reads the data of an 'FPTH' chunk (the stream inside it) into a path, without opening or
+// following anything: the recorded folder and name, or, when the reference was recorded relative
+// to a base and `base` is given, the base's folder climbed and descended as recorded.  0; -1 when
+// the data is damaged or the path does not fit.
+std::int32_t ReadTemplateFileReference(K_Stream* stream, const K_File* base, struct K_Path* path);

@@ -20,9 +20,9 @@
 namespace {
 
 constexpr char kUntitled[] = "Torvex Mazewright - Untitled";
-// Window > Walk: the Window menu is the third of the frame's menus (5012 + 3 x 64), "Walk" its
-// second item.
-constexpr WPARAM kWindowWalk = 5012 + 3 * 64 + 2;
+// Window > Walk: the Window menu is the fourth of the frame's menus, after File, Edit and the
+// active design view's "Design" (5012 + 4 x 64), "Walk" its second item.
+constexpr WPARAM kWindowWalk = 5012 + 4 * 64 + 2;
 
 std::string ClassOf(HWND window) {
     char name[128] = {};
