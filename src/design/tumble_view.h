@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "design/edit_view.h"
+#include "design/info_strips.h"
 #include "design/tumble_popup_menu.h"
 #include "math/fixed_vector.h"
 #include "math/rotation.h"
@@ -80,7 +81,8 @@ public:
     // The edit-surface tool's release on a face: the surface editor opens on that face.
     void EndDrag() override;
     std::int32_t TransferClipboard(K_Stream* stream) override;
-    // The cursor strips are not drawn here yet: the hook for the shared strips.
+    // The cursor strips: the anchor and label of the face's surface under the pointer, or of
+    // the edited object; the object's entity kind.
     void ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
     void ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
     void ShowStatus(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
@@ -140,6 +142,7 @@ public:
 
 private:
     K_TumbleWindow* Tumble() const;
+    void ShowStrip(InfoStripKind strip, std::int32_t h, std::int32_t v, std::int32_t refresh);
     K_ObjectNode* EditedNode() const;
     K_Slice* CurrentSlice() const;
     void Redraw(std::int32_t reason);
@@ -168,6 +171,7 @@ private:
     K_TumblePopupMenu* menu_ = nullptr;
     K_ViewProjector* projector_ = nullptr;
     K_ModelObject* object_ = nullptr;
+    InfoStripSubjects strips_;
     IntPoint lastMovement_;
     IntPoint lastPosition_;
     std::int32_t radius_ = 0;

@@ -1,5 +1,6 @@
 // The tumble view: the object drawn and hit through its projector, the face selection, the
 // trackball with its locks, the turn to a face, and the colour, shading and opacity steps.
+#include "design/info_strips.h"
 #include "design/tumble_view.h"
 
 #include <windows.h>
@@ -560,11 +561,53 @@ void K_TumbleView::SetOpacity(std::int32_t opacity) {
 
 // ---- strips and the anchor ------------------------------------------------------------------
 
-void K_TumbleView::ShowAnchorStrip(std::int32_t, std::int32_t, std::int32_t) {}
+void K_TumbleView::ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) {
+    ShowStrip(kAnchorStrip, h, v, refresh);
+}
 
-void K_TumbleView::ShowLabelStrip(std::int32_t, std::int32_t, std::int32_t) {}
+void K_TumbleView::ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) {
+    ShowStrip(kLabelStrip, h, v, refresh);
+}
 
-void K_TumbleView::ShowStatus(std::int32_t, std::int32_t, std::int32_t) {}
+void K_TumbleView::ShowStatus(std::int32_t h, std::int32_t v, std::int32_t refresh) {
+    ShowStrip(kStatusStrip, h, v, refresh);
+}
+
+// Over a face the strips name its surface's anchor and label, elsewhere the edited object's;
+// the status strip names the edited object's entity kind.  The subject is the surface or the
+// object, never a face number.
+void K_TumbleView::ShowStrip(InfoStripKind strip, std::int32_t h, std::int32_t v,
+                             std::int32_t refresh) {
+    if (!object_) return;
+    const void* subject = strips_.Subject(strip);
+    K_Surface* surface = nullptr;
+    if (!refresh) {
+        const IntPoint at = WorldPixel(h, v);
+        const std::int32_t face = projector_ ? projector_->FrontFaceAt(at.h, at.v) : -1;
+        surface = strip == kStatusStrip || face < 0 ? nullptr : FaceSurface(face);
+        subject = surface ? static_cast<const void*>(surface) : object_;
+    } else if (subject != object_) {
+        surface = static_cast<K_Surface*>(const_cast<void*>(subject));
+    }
+    if (!subject || !strips_.NeedsDrawing(strip, subject, refresh)) return;
+    char text[kStripTextSize] = {};
+    switch (strip) {
+        case kAnchorStrip:
+            AnchorStripTextOf(surface ? surface->GetAnchorText() : object_->GetAnchorText(), text);
+            break;
+        case kLabelStrip:
+            LabelStripText(surface ? surface->GetAttachments() : object_->GetAttachments(), text);
+            break;
+        default:
+            StatusStripText(object_, text);
+            break;
+    }
+    const bool ownDrawing = gCurrentPane != this;
+    if (ownDrawing) BeginPaneDrawing();
+    DrawInfoStrip(InfoStripRect(ContentRect(), GetSystemMetrics(SM_CXHSCROLL)), text, PortDepth());
+    if (ownDrawing) EndPaneDrawing();
+    strips_.SetSubject(strip, subject);
+}
 
 std::int32_t K_TumbleView::CanEditAnchorUrl() {
     return object_ ? 1 : 0;

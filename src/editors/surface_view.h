@@ -23,8 +23,6 @@ class K_SurfaceEditorWindow;
 class K_Transform;
 class K_UndoStep;
 
-// The bottom strip's text of a surface's label.
-inline constexpr const char* kLabelStripPrefix = "Database Text Label:  ";
 inline constexpr const char* kSurfaceViewHelp =
     "The Surface Editor allows you to edit features on the object surface. ";
 inline constexpr const char* kNoSmoothFeatures = "Surface features cannot be smooth shaded.";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "design/info_strips.h"
 #include "draw/port_win32.h"
 #include "editors/object_properties_dialog.h"
 #include "editors/surface_edit_rules.h"
@@ -28,13 +29,9 @@ namespace {
 
 constexpr std::int32_t kSurfacePropertiesTab = 1;
 constexpr std::uint16_t kAnchorOpacityFrom = 0x1000;
-constexpr std::int32_t kStripLeftInset = 75;
-constexpr std::int32_t kStripHeight = 18;
 constexpr std::int32_t kPromptWidening = 200;
 // The longest anchor the prompt holds (a web address has no shorter limit worth keeping).
 constexpr std::int32_t kAnchorLimit = 0x7FFE;
-constexpr std::uint16_t kStripGrey = 0xC000;
-constexpr std::uint16_t kStripShadow = 0xDDDD;
 
 K_EditableFeature* FeatureAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_EditableFeature*>(list->PointerAt(i));
@@ -188,38 +185,18 @@ void K_SurfaceView::EditTextureMapping() {
 // ---- the strips -------------------------------------------------------------------------------
 
 IntRect K_SurfaceView::StripRect() const {
-    const std::int32_t bottom = content_.bottom - GetSystemMetrics(SM_CXHSCROLL);
-    return IntRect{content_.left + kStripLeftInset, bottom - kStripHeight, content_.right + 1,
-                   bottom};
+    return InfoStripRect(content_, GetSystemMetrics(SM_CXHSCROLL));
 }
 
 void K_SurfaceView::DrawStrip(const char* text) {
     ++strips_.drawCount;
     if (!GetHwnd()) return;
     BeginPaneDrawing();
-    HDC port = GetCurrentPort();
-    if (!port) return;
-    IntRect strip = StripRect();
-    const bool deep = PortDepth() >= 4;
-    SetPenMode(kPenModeCopy);
-    SetPenPattern(1);
-    SetForeColor(kBlackColor);
-    FrameRect(strip);
-    strip = IntRect{strip.left + 1, strip.top + 1, strip.right - 1, strip.bottom - 1};
-    SetForeColor(deep ? RgbColor{kStripGrey, kStripGrey, kStripGrey} : kWhiteColor);
-    PaintRect(strip);
-    SetTextMode(kTextModeTransparent);
-    SelectFontStyle(1, 9, 0);
-    const IntRect area{strip.left + 3, strip.top, strip.right, strip.bottom - 5};
-    const auto length = static_cast<std::int32_t>(std::strlen(text));
-    if (deep) {
-        SetForeColor(RgbColor{kStripShadow, kStripShadow, kStripShadow});
-        DrawTextInRect(text, 0, length,
-                       IntRect{area.left + 1, area.top + 1, area.right + 1, area.bottom + 1});
+    if (GetCurrentPort()) {
+        SetPenMode(kPenModeCopy);
+        SetPenPattern(1);
+        DrawInfoStrip(StripRect(), text, PortDepth());
     }
-    SetForeColor(kBlackColor);
-    DrawTextInRect(text, 0, length, area);
-    SetTextMode(0);
     EndPaneDrawing();
 }
 
@@ -269,7 +246,7 @@ void K_SurfaceView::ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t 
         (surface_->HasAttachments() || surface_->HasExtraAttachments())) {
         char label[sizeof text] = {};
         if (K_AttachmentList* list = surface_->GetAttachments()) list->GetText(label, sizeof label);
-        std::snprintf(text, sizeof text, "%s%s", kLabelStripPrefix, label);
+        std::snprintf(text, sizeof text, "%s%s", kLabelStripLead, label);
     }
     std::snprintf(strips_.labelText, sizeof strips_.labelText, "%s", text);
     DrawStrip(text);
