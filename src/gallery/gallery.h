@@ -55,3 +55,7 @@ private:
 
 // The observer's y after Init, in whole units.
 inline constexpr std::int32_t kGalleryObserverY = -120;
+
+// A gallery for a library frame: Init with the frame, the frame its owner, the 3-D flag and the
+// library file (not owned) set.  Null when it cannot be made.
+K_Gallery* NewLibraryGallery(K_Object* frame, K_File* file, bool threeD);

@@ -1,8 +1,6 @@
 // Compiled into MZW.exe alone: the shell's icon strips are the galleries' strips, and a library
 // frame's host is a gallery, installed before the program starts (the shell may not include the
 // floors above it).
-#include <new>
-
 #include "app/gallery_services.h"
 #include "app/library_frame.h"
 #include "gallery/gallery.h"
@@ -11,16 +9,7 @@
 namespace {
 
 K_SceneHost* MakeGalleryHost(K_LibraryFrame* frame, K_File* file, bool threeD) {
-    auto* gallery = new (std::nothrow) K_Gallery;
-    if (!gallery) return nullptr;
-    if (gallery->Init(frame) != 0) {
-        gallery->Free();
-        return nullptr;
-    }
-    gallery->SetOwner(frame);
-    gallery->SetThreeD(threeD);
-    gallery->SetLibraryFile(file);
-    return gallery;
+    return NewLibraryGallery(frame, file, threeD);
 }
 
 const bool gIconStripsInstalled = (InstallIconStripServices(IconStripServices{
