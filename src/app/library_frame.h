@@ -28,6 +28,9 @@ public:
     void SetThreeD(bool threeD) { threeD_ = threeD; }
     bool IsThreeD() const { return threeD_; }
 
+    // A library frame makes no window of its own (its gallery's window hangs on the active
+    // frame): 0.
+    std::int32_t Show(std::int32_t) override { return 0; }
     // The menus and the file (a new library file of kind `mode` without one), the caption
     // "Torvex Mazewright Library", the gallery host, then Open (mode).  1 when the library is
     // shown, else 0.

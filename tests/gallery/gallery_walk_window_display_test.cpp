@@ -17,6 +17,7 @@
 #include "app/library_frame.h"
 #include "app/subsystems.h"
 #include "core/file.h"
+#include "core/file_system.h"
 #include "core/path.h"
 #include "gallery/gallery.h"
 #include "gallery/gallery_item_pane.h"
@@ -100,6 +101,8 @@ class GalleryWalkWindowDisplay : public UiDisplay {
 protected:
     void SetUp() override {
         UiDisplay::SetUp();
+        static const bool longNames = (ReadFileSystemInfo(), true);
+        (void)longNames;
         gLibraryHostMaker = MakeTestGallery;
         gGalleryCommandPoster = RecordCommand;
         gPosted.clear();
@@ -302,13 +305,13 @@ TEST_F(GalleryWalkWindowDisplay, TheRotateButtonsOrbitTheItemFromItsStoredPlace)
     EXPECT_EQ(Camera()->Position()[1], expected.y);
 
     // Without a window's grid nothing moves.
-    K_GalleryRotateButtons loose;
-    loose.Setup();
-    loose.SetTarget(nullptr, Camera());
+    auto* loose = new K_GalleryRotateButtons;
+    loose->Setup();
+    loose->SetTarget(nullptr, Camera());
     const std::int16_t x = Camera()->Position()[0];
-    loose.RotateView(0);
+    loose->RotateView(0);
     EXPECT_EQ(Camera()->Position()[0], x);
-    loose.Dispose();
+    loose->Dispose();
 }
 
 TEST_F(GalleryWalkWindowDisplay, TheChooserListsTheGalleriesOfItsKind) {
