@@ -206,6 +206,7 @@ bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
     // The frame owns the file from here on, and frees it with itself when it fails.  The
     // gallery's pictures go into its kind's strips.
     BeginGalleryStrips(side3d);
+    gallery->SetThreeD(side3d);
     const std::int32_t made = gallery->Init(kOpenNamedFile, file, 1);
     EndGalleryStrips(side3d);
     if (made == 0) {

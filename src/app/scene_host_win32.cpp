@@ -63,7 +63,10 @@ K_Window* MakeSceneHostWindow(K_SceneHost* host, std::int32_t kind) {
     if (kind == kGalleryWalkKind) {
         flags = 0x400;
     } else if (kind == kGalleryPreviewKind) {
-        flags = 0x407;
+        // A bar of the frame without caption or sizing frame, so that its client area is the
+        // column it is placed in (the sizing and caption flags would widen the placed
+        // rectangle by a frame the bar never draws).
+        flags = 0x400;
         minimum = {100, 250};
         closeBehaviour = kCloseHides;
     }

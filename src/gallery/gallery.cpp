@@ -113,3 +113,16 @@ std::int32_t K_Gallery::ResetPreviewWorld(bool addPrism, K_ModelObject** root,
     if (prism) *prism = added;
     return 0;
 }
+
+K_Gallery* NewLibraryGallery(K_Object* frame, K_File* file, bool threeD) {
+    auto* gallery = new (std::nothrow) K_Gallery;
+    if (!gallery) return nullptr;
+    if (gallery->Init(frame) != 0) {
+        gallery->Free();
+        return nullptr;
+    }
+    gallery->SetOwner(frame);
+    gallery->SetThreeD(threeD);
+    gallery->SetLibraryFile(file);
+    return gallery;
+}

@@ -35,6 +35,11 @@ public:
     K_File* LibraryFile() const { return libraryFile_; }
     void SetWalkWindow(WalkWindow* window) { walkWindow_ = window; }
     WalkWindow* GalleryWalkWindow() const { return walkWindow_; }
+    // Whether the gallery is a 3-D one (objects) or a 2-D one (surface features).
+    void SetThreeD(bool threeD) { threeD_ = threeD; }
+    bool IsThreeD() const { return threeD_; }
+    // The controller of the gallery's window of kind 81: the gallery walk window.
+    K_Controller* NewWalkWindow() override;
 
     // A new world coloured like the lighting model, with (`addPrism`) a white prism for a
     // surface feature to lie on; the old world and the preview's texture list go.  The observer
@@ -45,7 +50,12 @@ public:
 private:
     K_File* libraryFile_ = nullptr;
     WalkWindow* walkWindow_ = nullptr;
+    bool threeD_ = true;
 };
 
 // The observer's y after Init, in whole units.
 inline constexpr std::int32_t kGalleryObserverY = -120;
+
+// A gallery for a library frame: Init with the frame, the frame its owner, the 3-D flag and the
+// library file (not owned) set.  Null when it cannot be made.
+K_Gallery* NewLibraryGallery(K_Object* frame, K_File* file, bool threeD);

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "gallery/gallery_walk_window.h"
+#include "gallery/gallery_walk_window_rules.h"
 #include "gallery/library_item_cell.h"
 #include "ui/item_list_pane.h"
 
@@ -83,6 +83,8 @@ public:
     K_LibraryItemCell* CellAt(std::int32_t index) const;
     std::int32_t PressedItem() const { return pressedItem_; }
     std::int32_t Rotation() const { return rotation_; }
+    // The rotate buttons' turn of the selected item (0 to 255).
+    void SetRotation(std::int32_t rotation) { rotation_ = rotation; }
     std::int32_t FirstRow() const { return firstRow_; }
 
     // ---- what the cells ask of their grid ----

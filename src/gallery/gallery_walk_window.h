@@ -1,47 +1,136 @@
-// The gallery walk window's portable rules: its one-column layout by part code, its title, which
-// clipboard contents are library items, and the copy of an item's body from the library file
-// into the clipboard.
+// K_GalleryWalkWindow: the walk window of one gallery (the controller of the gallery host's
+// window of kind 81).  It makes its parts itself through the host (the library index, the icon
+// grid, the chooser, the name line, the tab strip, a blank pane, the rotate strip, and the
+// preview from its own factory), lays them out in one column, titles itself "3-D Galleries" or
+// "2-D Galleries", reads the selected item from the library file into the host's preview world
+// and carries the item commands: copy, cut, paste, clear, duplicate and rename, each written to
+// the library file at once.  Win32 (gallery_walk_window_win32.cpp); the portable rules are
+// gallery_walk_window_rules.h's.
 #pragma once
 
 #include <cstdint>
 
-#include "math/int_types.h"
+#include "gallery/gallery.h"
+#include "gallery/gallery_pane.h"
+#include "gallery/gallery_walk_window_rules.h"
+#include "walk/window/walk_window.h"
 
-class K_Scale;
-
+class K_GalleryBlankPane;
+class K_GalleryItemPane;
+class K_GalleryNamePane;
+class K_GalleryPopupPane;
+class K_GalleryRotatePalette;
+class K_GalleryTabStrip;
 class K_LibraryFile;
-class K_Stream;
 
-// The window's part codes.
-enum GalleryWalkPart : std::int32_t {
-    kGalleryItemPart = 45,
-    kGalleryGridPart = 48,
-    kGalleryLibraryPart = 49,
-    kGalleryPopupPart = 50,
-    kGalleryNamePart = 51,
-    kGalleryRotatePart = 52,
-    kGalleryBlankPart = 53,
-    kGalleryTabStripPart = 95,
+// The item commands (DoEditCommand).
+inline constexpr std::uint32_t kGalleryCopy = 0x434F5059;       // 'COPY'
+inline constexpr std::uint32_t kGalleryCut = 0x43555454;        // 'CUTT'
+inline constexpr std::uint32_t kGalleryPaste = 0x50415354;      // 'PAST'
+inline constexpr std::uint32_t kGalleryClear = 0x434C4552;      // 'CLER'
+inline constexpr std::uint32_t kGalleryDuplicate = 0x4455504C;  // 'DUPL'
+inline constexpr std::uint32_t kGalleryRename = 0x4E4E414D;     // 'NNAM'
+// The divider position after Init (read by nothing).
+inline constexpr std::int32_t kGalleryDividerStart = 135;
+
+class K_GalleryWalkWindow : public K_WalkWindow,
+                            public K_Gallery::WalkWindow,
+                            public K_GalleryPaneOwner {
+public:
+    // The controller (not the walk window's own set-up); the preview from its own factory, then
+    // through the host: library index, grid, chooser, name line, tab strip, blank pane, rotate
+    // strip.  The window tells the host it is its walk window.  0.
+    std::int32_t Init(K_Object* owner) override;
+    // The library index's entries and the panes that are in no window; then the controller.
+    void Free() override;
+    // Every event but 2 binds the panes to this window; 3 puts them into its window, titles it
+    // and opens the first item.
+    void WindowEvent(std::int32_t event) override;
+    // 45 preview, 48 grid, 49 library index, 50 chooser, 51 name line, 52 rotate strip, 53
+    // blank pane, 95 tab strip; null for other codes.
+    K_Object* CreatePane(K_Object* requester, std::int32_t kind) override;
+    // The window of kind 81 (made once through the host), or the host's answer for other codes.
+    K_Window* MakeWindow(std::int32_t code) override;
+    void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
+                        std::int32_t value) override;
+    void Notice(K_Object* sender, std::int32_t kind, std::int32_t code,
+                std::int32_t value) override;
+    // The walk window's settings, then the preview's viewport.
+    void ApplySettings(K_Object* settings, std::int32_t forced) override;
+    // "3-D Galleries" or "2-D Galleries", whatever the text.
+    void SetTitle(const char* text) override;
+    std::int32_t CanPaste(K_Stream* stream) override { return CanPasteIntoGallery(stream); }
+
+    // 0 done, -1 refused (an empty grid, a clipboard that holds no item, a library that may not
+    // be written); 0 for codes it does not know.
+    std::int32_t DoEditCommand(std::uint32_t code, std::int32_t value);
+    // 1 when the grid shows a cell.
+    std::int32_t HasItems() const;
+    std::int32_t IsEmpty() const { return HasItems() ? 0 : 1; }
+    void SetDividerPosition(std::int32_t position);
+    // Whether the host shows a 3-D gallery.
+    bool ShowsThreeD() const;
+
+    // ---- K_Gallery::WalkWindow ----
+    std::int32_t TransferLibrary(K_Stream* stream) override;
+    std::int32_t ItemCount() const override;
+    // ---- K_GalleryPaneOwner ----
+    K_Camera* PreviewCamera() override;
+    K_File* LibraryFileObject() override;
+    K_LibraryFile* Library() override { return library_; }
+    // Loads item `index` into the preview (nothing when it is the open one) and puts the camera
+    // at the selected cell's stored place.
+    void OpenLibraryItem(std::int32_t index) override;
+    IntRect PaneRect(std::int32_t code) override;
+    void RedrawNamePane() override;
+    bool LibraryReadOnly() override;
+    K_Controller* CommandTarget() override { return this; }
+
+    K_GalleryPane* GalleryPane() const { return grid_; }
+    K_GalleryItemPane* ItemPane() const { return itemPane_; }
+    K_GalleryNamePane* NamePane() const { return namePane_; }
+    K_GalleryPopupPane* PopupPane() const { return popup_; }
+    K_GalleryRotatePalette* RotatePalette() const { return rotate_; }
+    K_Gallery* Host() const;
+    K_Window* GalleryWindow() const { return window_; }
+    std::int32_t OpenItem() const { return openItem_; }
+    K_ModelObject* FeatureHolder() const { return featureHolder_; }
+    std::int32_t DividerPosition() const { return divider_; }
+
+private:
+    K_Object* RequestPart(std::int32_t code);
+    void BindPanes();
+    void TakeShownRoot();
+    void Redraw(K_Pane* pane);
+    void RelayoutGrid();
+    // The file opened for the item commands (kind 5, "Load Library:"), reading; null when it
+    // does not open.
+    K_File* OpenLibraryFile();
+    // An edit may go ahead: a whole library in a file that may be written.
+    bool MayEdit();
+    std::int32_t Copy();
+    std::int32_t Paste();
+    std::int32_t Clear();
+    std::int32_t Rename();
+    // The preview emptied after the last item went.
+    void ResetPreview();
+    // The chooser and the rotate strip (gallery_popup_pane.h, gallery_rotate_buttons.h).
+    K_Object* CreateChooserPart(std::int32_t code);
+    void BindChooserParts();
+    K_Pane* PopupPaneAsPane() const;
+    K_Pane* RotateAsPane() const;
+
+    K_GalleryItemPane* itemPane_ = nullptr;
+    K_GalleryPane* grid_ = nullptr;
+    K_GalleryPopupPane* popup_ = nullptr;
+    K_GalleryNamePane* namePane_ = nullptr;
+    K_GalleryBlankPane* blank_ = nullptr;
+    K_GalleryTabStrip* tabStrip_ = nullptr;
+    K_GalleryRotatePalette* rotate_ = nullptr;
+    K_LibraryFile* library_ = nullptr;
+    K_ModelObject* featureHolder_ = nullptr;
+    K_ModelObject* shownRoot_ = nullptr;
+    K_Window* window_ = nullptr;
+    std::int32_t divider_ = kGalleryDividerStart;
+    std::int32_t openItem_ = -1;
 };
-
-// The part of `code` in the window's content rectangle: the full width, from the top a 20-pixel
-// tab strip, a 20-pixel chooser, the grid taking what is left, a 21-pixel name line, the
-// 155-pixel preview and the 15-pixel rotate strip.  Other codes leave the rectangle alone.
-void GalleryWalkPaneRect(IntRect* rect, std::int32_t code);
-// "3-D Galleries" or "2-D Galleries", whatever title is asked for.
-const char* GalleryWalkTitle(bool threeD);
-// Whether the stream's first four bytes are an object or feature tag ('PRSM', 'PGRP', 'FEAT');
-// false for a stream at position 0.  Its position and direction are put back.
-bool CanPasteIntoGallery(K_Stream* stream);
-// The size of the pieces in which an item is copied.
-inline constexpr std::int32_t kItemCopyPiece = 256;
-// Copies the body of item `index` (its kind tag and chunks) from the open library stream into
-// `clipboard` from position 0 (its length becomes the body's), in pieces of 256 bytes.  The
-// number of pieces, or -1 for an index outside the library or a failed transfer.
-std::int32_t CopyLibraryItem(K_LibraryFile* library, K_Stream* file, std::int32_t index,
-                             K_Stream* clipboard);
-
-// What a feature item's 'UNIT' scale does to its features in the preview, whose units are
-// 0.0254: 0 leaves them (a ratio within 0.999 to 1.0001), 1 scales them by `*ratio` (16.16),
-// -1 drops them (a ratio not above 0 or beyond what 16.16 holds).
-std::int32_t FeatureScaleRatio(const K_Scale& itemScale, std::int32_t* ratio);

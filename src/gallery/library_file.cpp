@@ -99,6 +99,13 @@ bool OwnsPicture(K_Offscreen* picture, K_IconStrip* strip) {
 
 }  // namespace
 
+LibraryIcons CurrentPictures(const LibraryIcons& icons) {
+    LibraryIcons current = icons;
+    if (icons.icon && icons.iconStrip) current.icon = icons.iconStrip->Bitmap();
+    if (icons.mask && icons.maskStrip) current.mask = icons.maskStrip->Bitmap();
+    return current;
+}
+
 // ---- entries ---------------------------------------------------------------------------------
 
 void K_LibraryEntry::Init() {

@@ -51,6 +51,10 @@ struct LibraryIcons {
     IconRecord spare2;
 };
 
+// The pictures as they are now: a picture in a strip lies in the strip's present bitmap, which
+// a strip that grew has replaced (the pointer kept with the cell would be the old one).
+LibraryIcons CurrentPictures(const LibraryIcons& icons);
+
 // One index entry: name, kind, offset and chunk size.
 class K_LibraryEntry : public K_Object {
 public:
@@ -80,9 +84,10 @@ class K_LibraryItem : public K_LibraryEntry {
 public:
     void Init() override;
     void Free() override;
-    K_Offscreen* Icon() const { return icons_.icon; }
+    // The pictures (a strip cell's in the strip's present bitmap).
+    K_Offscreen* Icon() const { return CurrentPictures(icons_).icon; }
     void SetIcon(K_Offscreen* icon) { icons_.icon = icon; }
-    K_Offscreen* Mask() const { return icons_.mask; }
+    K_Offscreen* Mask() const { return CurrentPictures(icons_).mask; }
     void SetMask(K_Offscreen* mask) { icons_.mask = mask; }
     void SetIconRect(const IntRect& rect) { icons_.iconRect = rect; }
     void SetMaskRect(const IntRect& rect) { icons_.maskRect = rect; }
@@ -97,7 +102,7 @@ public:
     void SetCameraPosition(IconRecord record) { icons_.cameraPosition = record; }
     IconRecord CameraAngles() const { return icons_.cameraAngles; }
     void SetCameraAngles(IconRecord record) { icons_.cameraAngles = record; }
-    const LibraryIcons& Icons() const { return icons_; }
+    LibraryIcons Icons() const { return CurrentPictures(icons_); }
     // Copies pictures, rectangles, strips and records (the pictures stay the caller's).
     void SetIcons(const LibraryIcons& icons);
     // Hands the pictures over: the item no longer disposes them.

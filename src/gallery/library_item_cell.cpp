@@ -129,8 +129,9 @@ void K_LibraryItemCell::IconRect(IntRect* rect) const {
 
 K_Offscreen* K_LibraryItemCell::PictureFor(std::int32_t depth, IntRect* source) const {
     const bool icon = depth >= 4;
-    *source = icon ? icons_.iconRect : icons_.maskRect;
-    return icon ? icons_.icon : icons_.mask;
+    const LibraryIcons pictures = CurrentPictures(icons_);
+    *source = icon ? pictures.iconRect : pictures.maskRect;
+    return icon ? pictures.icon : pictures.mask;
 }
 
 // ---- the grid ---------------------------------------------------------------------------------

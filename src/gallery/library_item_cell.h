@@ -123,7 +123,7 @@ public:
     void BuildIcon(std::int32_t index);
 
     // The pictures and records as WriteItemIcons stores them.
-    LibraryIcons Icons() const { return icons_; }
+    LibraryIcons Icons() const { return CurrentPictures(icons_); }
     // Pictures built for the cell: strip cells, or pictures the cell now owns.
     void SetBuiltIcons(const LibraryIcons& icons);
     std::int32_t HasIcons() const { return hasIcons_; }

@@ -8,6 +8,7 @@
 #include "draw/color_cube.h"
 #include "draw/offscreen.h"
 #include "gallery/icon_image.h"
+#include "gallery/library_file.h"
 #include "library_test_support.h"
 
 namespace {
@@ -67,6 +68,28 @@ TEST(IconStrip, TheTwentyFirstCellGrowsTheStripWithTheCellsKept) {
     EXPECT_EQ(SpanHeight(bounds), 40 * 50);
     for (std::int32_t i = 0; i < 21; ++i)
         EXPECT_EQ(CellColour(strip.get(), i), 10 + i) << i;
+}
+
+TEST(IconStrip, PicturesInAStripFollowItsNewBitmapWhenItGrows) {
+    StripPtr icons = NewStrip(1);
+    StripPtr masks = NewStrip(1, 1);
+    ASSERT_EQ(AddSwatch(icons.get(), 12), 0);
+    LibraryIcons kept;
+    kept.icon = icons->Bitmap();
+    kept.iconStrip = icons.get();
+    kept.mask = masks->Bitmap();
+    kept.maskStrip = masks.get();
+    ASSERT_EQ(AddSwatch(icons.get(), 13), 0);  // grows: a new bitmap
+    EXPECT_EQ(icons->Capacity(), 2);
+    const LibraryIcons now = CurrentPictures(kept);
+    EXPECT_EQ(now.icon, icons->Bitmap());
+    EXPECT_EQ(now.mask, masks->Bitmap());
+    // A picture of its own stays what it is.
+    K_Offscreen* own = MakeIconBitmap(kCell, kIconDepth);
+    LibraryIcons single;
+    single.icon = own;
+    EXPECT_EQ(CurrentPictures(single).icon, own);
+    own->Dispose();
 }
 
 TEST(IconStrip, ShrinkToFitTrimsToWholeStepsOfTheUsedCells) {

@@ -1,5 +1,5 @@
 // The gallery walk window's layout, title, paste check and the copy of an item's body.
-#include "gallery/gallery_walk_window.h"
+#include "gallery/gallery_walk_window_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,14 @@
-#include "gallery/gallery_walk_window.h"
+#include "gallery/gallery_walk_window_rules.h"
 
 #include <algorithm>
 
 #include "core/four_char_code.h"
 #include "core/stream.h"
 #include "gallery/library_file.h"
+#include "math/fixed.h"
+#include "math/fixed_vector.h"
 #include "math/scale_plane.h"
+#include "math/transform.h"
 
 namespace {
 
@@ -15,6 +18,13 @@ constexpr std::int32_t kPreviewTop = 170;
 constexpr std::int32_t kRotateStripTop = 15;
 constexpr double kPreviewUnits = 0.0254;
 constexpr double kFixedScale = 65536.0;
+constexpr std::int32_t kRotationStep = 4;
+constexpr double kTurnSteps = 256.0;
+constexpr double kDegreesPerRadian = 57.29577951;
+
+std::int16_t RoundToWhole(Fixed value) {
+    return static_cast<std::int16_t>((static_cast<std::int64_t>(value) + 0x8000) >> 16);
+}
 
 }  // namespace
 
@@ -97,4 +107,20 @@ std::int32_t FeatureScaleRatio(const K_Scale& itemScale, std::int32_t* ratio) {
     if (!(factor > 0.0 && factor * kFixedScale < 2147483647.0)) return -1;
     *ratio = static_cast<std::int32_t>(factor * kFixedScale + 0.5);
     return *ratio > 0 ? 1 : -1;
+}
+
+std::int32_t StepGalleryRotation(std::int32_t rotation, std::int32_t direction) {
+    return (rotation + (direction == 0 ? kRotationStep : -kRotationStep)) & 0xFF;
+}
+
+IconRecord RotatedCameraPosition(const IconRecord& stored, const IconRecord& centre, std::int16_t z,
+                                 std::int32_t rotation) {
+    K_Transform place;
+    place.Init();
+    place.SetPosition(FixedVector3{stored.x * 0x10000, stored.y * 0x10000, z * 0x10000});
+    const double radians = rotation / kTurnSteps * 360.0 / kDegreesPerRadian;
+    place.RotateAbout(FixedVector3{0, 0, DoubleToFixed(radians)},
+                      FixedVector3{centre.x * 0x10000, centre.y * 0x10000, centre.z * 0x10000});
+    const FixedVector3 turned = place.GetPosition();
+    return IconRecord{RoundToWhole(turned.x), RoundToWhole(turned.y), z};
 }

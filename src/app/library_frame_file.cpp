@@ -1,0 +1,114 @@
+#include "app/library_frame_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/document_file.h"
+#include "core/alert.h"
+#include "core/file.h"
+#include "core/path.h"
+
+namespace {
+
+void AlertWithName(const char* format, const char* name) {
+    char text[kFileNameLength + 64];
+    std::snprintf(text, sizeof text, format, name);
+    ShowAlert(text);
+}
+
+void NameAfterFile(K_LibraryFileHost& frame) {
+    char name[kFileNameLength] = {};
+    frame.LibraryFrameFile()->NameWithExtension(name);
+    frame.SetFrameTitle(name);
+}
+
+// The library on disk that the frame's file names before the dialog, if there is one.
+bool HasLibraryOnDisk(K_LibraryFileHost& frame, K_Path* path) {
+    K_File* file = frame.LibraryFrameFile();
+    if (frame.FrameUntitled() || !file->IsNamed() || file->Exists() != 0) return false;
+    return file->GetPath(path) == 0;
+}
+
+bool SamePath(const K_Path& a, const K_Path& b) {
+    return std::strcmp(a.text, b.text) == 0;
+}
+
+// A whole copy of the library at `from` into the frame's file (now at its new name).
+std::int32_t CopyLibrary(K_LibraryFileHost& frame, const K_Path& from) {
+    K_File* source = NewFile(kFileDirect, 0, 0, "", "");
+    if (!source) return kTransferError;
+    source->SetPath(from);
+    const std::int32_t copied = frame.LibraryFrameFile()->CopyContentsFrom(source);
+    source->Destroy();
+    return copied == 0 ? kTransferDone : kTransferError;
+}
+
+}  // namespace
+
+std::int32_t SaveLibraryFrame(K_LibraryFileHost& frame, std::int32_t mode) {
+    if (mode == kSaveOver && !frame.LibraryChanged()) return 0;
+    if (mode == kSaveOver && frame.FrameUntitled()) mode = kSaveAsNew;
+    K_File* file = frame.LibraryFrameFile();
+    if (!file) return 1;
+    char formerName[kFileNameLength] = {};
+    frame.GetFrameTitle(formerName);
+    K_Path own;
+    const bool onDisk = HasLibraryOnDisk(frame, &own);
+    K_Path before;
+    const bool hadPath = file->GetPath(&before) == 0;
+
+    file->SetKind(mode, kLibraryNewPrompt);
+    std::int32_t status = kTransferCancelled;
+    if (file->Choose() == kChooseOk) {
+        K_Path chosen;
+        file->GetPath(&chosen);
+        if (!onDisk)
+            status = frame.TransferLibraryFile(mode);
+        else if (SamePath(chosen, own))
+            status = kTransferDone;  // the items are on disk already
+        else
+            status = CopyLibrary(frame, own);
+    }
+    if (status == kTransferDone || status == kTransferReadOnly) {
+        frame.ClearLibraryChanged();
+        frame.SetFrameUntitled(0);
+        NameAfterFile(frame);
+        return 0;
+    }
+    if (status == kTransferError) AlertWithName("Error in saving file \"%s.\"", formerName);
+    // The frame keeps its own file and name.
+    if (hadPath) file->SetPath(before);
+    frame.SetFrameTitle(formerName);
+    return 1;
+}
+
+std::int32_t FinishLibraryOpen(K_LibraryFileHost& frame, std::int32_t status,
+                               const char* formerName) {
+    char name[kFileNameLength] = {};
+    switch (status) {
+        case 0:
+            frame.SetFrameUntitled(1);
+            return 0;
+        case kTransferDone:
+        case kTransferReadOnly:
+            NameAfterFile(frame);
+            return 0;
+        case kTransferCancelled:
+            return 1;
+        case kTransferNoMemory:
+            frame.GetFrameTitle(name);
+            AlertWithName("There was not enough memory to load \"%s.\"", name);
+            frame.SetFrameTitle(formerName);
+            return 1;
+        case kTransferError:
+            frame.GetFrameTitle(name);
+            AlertWithName("Error in loading file \"%s.\"", name);
+            frame.SetFrameTitle(formerName);
+            return 1;
+        case kTransferUntitled:
+            frame.SetFrameTitle(formerName);
+            return 0;
+        default:
+            return 1;
+    }
+}

@@ -1,0 +1,57 @@
+// The gallery walk window's portable rules: its one-column layout by part code, its title, which
+// clipboard contents are library items, and the copy of an item's body from the library file
+// into the clipboard.
+#pragma once
+
+#include <cstdint>
+
+#include "gallery/library_file.h"
+#include "math/int_types.h"
+
+class K_Scale;
+
+class K_LibraryFile;
+class K_Stream;
+
+// The window's part codes.
+enum GalleryWalkPart : std::int32_t {
+    kGalleryItemPart = 45,
+    kGalleryGridPart = 48,
+    kGalleryLibraryPart = 49,
+    kGalleryPopupPart = 50,
+    kGalleryNamePart = 51,
+    kGalleryRotatePart = 52,
+    kGalleryBlankPart = 53,
+    kGalleryTabStripPart = 95,
+};
+
+// The part of `code` in the window's content rectangle: the full width, from the top a 20-pixel
+// tab strip, a 20-pixel chooser, the grid taking what is left, a 21-pixel name line, the
+// 155-pixel preview and the 15-pixel rotate strip.  Other codes leave the rectangle alone.
+void GalleryWalkPaneRect(IntRect* rect, std::int32_t code);
+// "3-D Galleries" or "2-D Galleries", whatever title is asked for.
+const char* GalleryWalkTitle(bool threeD);
+// Whether the stream's first four bytes are an object or feature tag ('PRSM', 'PGRP', 'FEAT');
+// false for a stream at position 0.  Its position and direction are put back.
+bool CanPasteIntoGallery(K_Stream* stream);
+// The size of the pieces in which an item is copied.
+inline constexpr std::int32_t kItemCopyPiece = 256;
+// Copies the body of item `index` (its kind tag and chunks) from the open library stream into
+// `clipboard` from position 0 (its length becomes the body's), in pieces of 256 bytes.  The
+// number of pieces, or -1 for an index outside the library or a failed transfer.
+std::int32_t CopyLibraryItem(K_LibraryFile* library, K_Stream* file, std::int32_t index,
+                             K_Stream* clipboard);
+
+// What a feature item's 'UNIT' scale does to its features in the preview, whose units are
+// 0.0254: 0 leaves them (a ratio within 0.999 to 1.0001), 1 scales them by `*ratio` (16.16),
+// -1 drops them (a ratio not above 0 or beyond what 16.16 holds).
+std::int32_t FeatureScaleRatio(const K_Scale& itemScale, std::int32_t* ratio);
+
+// The rotate buttons' step: the rotation (0 to 255, 256 a turn) after a press of the left
+// (direction 0, +4) or right (direction 1, -4) button.
+std::int32_t StepGalleryRotation(std::int32_t rotation, std::int32_t direction);
+// Where the preview camera goes for a rotation: the item's stored camera place (x, y) at the
+// camera's height z turned by rotation / 256 of a turn about the item's centre, x and y rounded
+// to whole units (halves up); z stays.
+IconRecord RotatedCameraPosition(const IconRecord& stored, const IconRecord& centre, std::int16_t z,
+                                 std::int32_t rotation);

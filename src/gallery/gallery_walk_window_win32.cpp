@@ -1,0 +1,543 @@
+// The gallery walk window on Windows: its parts, layout and events, the item opened into the
+// preview, the item commands on the library file, and the notices of its panes and host.
+#include "gallery/gallery_walk_window.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+
+#include "app/app_main.h"
+#include "app/document_tab_strips.h"
+#include "app/frame_window.h"
+#include "app/settings.h"
+#include "app/subsystems.h"
+#include "core/file.h"
+#include "core/stream.h"
+#include "gallery/gallery_item_menu.h"
+#include "gallery/gallery_item_pane.h"
+#include "gallery/gallery_item_preview.h"
+#include "gallery/gallery_popup_pane.h"
+#include "gallery/gallery_rotate_buttons.h"
+#include "gallery/library_file.h"
+#include "model/model_object.h"
+#include "ui/window.h"
+#include "walk/camera.h"
+#include "walk/observer.h"
+
+namespace {
+
+constexpr std::int32_t kLibraryFileKind = 5;
+constexpr const char* kLoadPrompt = "Load Library:";
+constexpr const char* kOpenPrompt = "Open Library:";
+// Codes of the notices the window answers.
+constexpr std::int32_t kCodeItem = 1003;
+constexpr std::int32_t kCodeObjects = 1002;
+constexpr std::int32_t kCodeModel = 1001;
+constexpr std::int32_t kCodeTexture = 1015;
+constexpr std::int32_t kCodeCamera = 1016;
+constexpr std::int32_t kCodeRead = 1029;
+constexpr std::int32_t kCodeReset = 1030;
+constexpr std::int32_t kCodeNames = 1039;
+
+bool IsZero(const IconRecord& record) {
+    return record == IconRecord{};
+}
+
+}  // namespace
+
+K_Controller* K_Gallery::NewWalkWindow() {
+    return new (std::nothrow) K_GalleryWalkWindow;
+}
+
+// ---- set-up ---------------------------------------------------------------------------------
+
+K_Gallery* K_GalleryWalkWindow::Host() const {
+    return dynamic_cast<K_Gallery*>(Upward());
+}
+
+bool K_GalleryWalkWindow::ShowsThreeD() const {
+    K_Gallery* host = Host();
+    return !host || host->IsThreeD();
+}
+
+K_Object* K_GalleryWalkWindow::RequestPart(std::int32_t code) {
+    K_Controller* host = Upward();
+    return host ? host->CreatePane(this, code) : CreatePane(this, code);
+}
+
+std::int32_t K_GalleryWalkWindow::Init(K_Object* owner) {
+    K_Controller::Init(owner);
+    itemPane_ = dynamic_cast<K_GalleryItemPane*>(CreatePane(this, kGalleryItemPart));
+    library_ = dynamic_cast<K_LibraryFile*>(RequestPart(kGalleryLibraryPart));
+    grid_ = dynamic_cast<K_GalleryPane*>(RequestPart(kGalleryGridPart));
+    popup_ = dynamic_cast<K_GalleryPopupPane*>(RequestPart(kGalleryPopupPart));
+    namePane_ = dynamic_cast<K_GalleryNamePane*>(RequestPart(kGalleryNamePart));
+    tabStrip_ = dynamic_cast<K_GalleryTabStrip*>(RequestPart(kGalleryTabStripPart));
+    blank_ = dynamic_cast<K_GalleryBlankPane*>(RequestPart(kGalleryBlankPart));
+    rotate_ = dynamic_cast<K_GalleryRotatePalette*>(RequestPart(kGalleryRotatePart));
+    divider_ = kGalleryDividerStart;
+    openItem_ = -1;
+    featureHolder_ = nullptr;
+    if (K_Gallery* host = Host()) host->SetWalkWindow(this);
+    return 0;
+}
+
+void K_GalleryWalkWindow::Free() {
+    if (K_Gallery* host = Host(); host && host->GalleryWalkWindow() == this)
+        host->SetWalkWindow(nullptr);
+    if (library_) library_->Destroy();
+    library_ = nullptr;
+    // Panes in a window go with it; the others are the window's to destroy.
+    for (K_Pane* pane : {static_cast<K_Pane*>(itemPane_), static_cast<K_Pane*>(grid_),
+                         static_cast<K_Pane*>(namePane_), static_cast<K_Pane*>(blank_),
+                         static_cast<K_Pane*>(tabStrip_), PopupPaneAsPane(), RotateAsPane()})
+        if (pane && !pane->OwnerWindow()) pane->Destroy();
+    itemPane_ = nullptr;
+    grid_ = nullptr;
+    namePane_ = nullptr;
+    blank_ = nullptr;
+    tabStrip_ = nullptr;
+    popup_ = nullptr;
+    rotate_ = nullptr;
+    K_DocumentEditor::Free();
+}
+
+K_Object* K_GalleryWalkWindow::CreatePane(K_Object*, std::int32_t kind) {
+    switch (kind) {
+        case kGalleryItemPart: {
+            auto* pane = new (std::nothrow) K_GalleryItemPane;
+            if (!pane) return nullptr;
+            pane->Init(0);
+            pane->SetOwner(this, Camera());
+            return pane;
+        }
+        case kGalleryGridPart: {
+            auto* pane = new (std::nothrow) K_GalleryPane;
+            if (!pane) return nullptr;
+            pane->Init(0);
+            pane->SetOwnerWindow(this);
+            pane->SetLibrary(library_);
+            return pane;
+        }
+        case kGalleryLibraryPart:
+            return K_LibraryFile::New();
+        case kGalleryNamePart: {
+            auto* pane = new (std::nothrow) K_GalleryNamePane;
+            if (!pane) return nullptr;
+            pane->Init(0);
+            pane->SetOwnerWindow(this);
+            return pane;
+        }
+        case kGalleryBlankPart: {
+            auto* pane = new (std::nothrow) K_GalleryBlankPane;
+            if (!pane) return nullptr;
+            pane->Init(0);
+            pane->SetOwnerWindow(this);
+            return pane;
+        }
+        case kGalleryTabStripPart: {
+            auto* strip = new (std::nothrow) K_GalleryTabStrip;
+            if (!strip) return nullptr;
+            strip->SetTarget(this);
+            strip->Init(0);
+            strip->SetTarget(this);
+            return strip;
+        }
+        default:
+            return CreateChooserPart(kind);
+    }
+}
+
+// ---- window events and layout ---------------------------------------------------------------
+
+void K_GalleryWalkWindow::BindPanes() {
+    if (tabStrip_) tabStrip_->SetTarget(this);
+    if (namePane_) namePane_->SetOwnerWindow(this);
+    if (blank_) blank_->SetOwnerWindow(this);
+    if (grid_) grid_->SetOwnerWindow(this);
+    if (itemPane_) itemPane_->SetOwner(this, Camera());
+    BindChooserParts();
+}
+
+void K_GalleryWalkWindow::TakeShownRoot() {
+    if (ControllerRecord* record = Record())
+        shownRoot_ = dynamic_cast<K_ModelObject*>(record->world);
+}
+
+void K_GalleryWalkWindow::WindowEvent(std::int32_t event) {
+    K_Controller::WindowEvent(event);
+    if (!Camera() && Record()) SetCamera(dynamic_cast<K_Observer*>(Record()->observer));
+    if (event != 2) BindPanes();
+    if (event == 1 || event == 7) TakeShownRoot();
+    if (event != 3) return;
+    if (K_Window* window = MakeWindow(Kind())) {
+        for (K_Pane* pane :
+             {static_cast<K_Pane*>(tabStrip_), PopupPaneAsPane(), static_cast<K_Pane*>(namePane_),
+              static_cast<K_Pane*>(blank_), static_cast<K_Pane*>(grid_),
+              static_cast<K_Pane*>(itemPane_), RotateAsPane()})
+            if (pane && pane->OwnerWindow() != window) window->AddPane(pane);
+    }
+    SetTitle("Walk Window");
+    if (library_ && library_->Count() > 0) {
+        OpenLibraryItem(0);
+        if (grid_) grid_->SelectIndex(0);
+    }
+    TakeShownRoot();
+}
+
+K_Window* K_GalleryWalkWindow::MakeWindow(std::int32_t code) {
+    if (code == Kind() && window_) return window_;
+    K_Controller* owner = Upward();
+    K_Window* window = owner ? owner->MakeWindow(code) : nullptr;
+    if (code == Kind() && window) window_ = window;
+    return window;
+}
+
+IntRect K_GalleryWalkWindow::PaneRect(std::int32_t code) {
+    IntRect rect{};
+    if (window_) window_->GetBounds(&rect);
+    GalleryWalkPaneRect(&rect, code);
+    return rect;
+}
+
+void K_GalleryWalkWindow::SetTitle(const char*) {
+    // Before the window is made there is nothing to title: the controller would make it.
+    if (window_) K_Controller::SetTitle(GalleryWalkTitle(ShowsThreeD()));
+}
+
+void K_GalleryWalkWindow::SetDividerPosition(std::int32_t position) {
+    divider_ = static_cast<std::int16_t>(position);
+    ReceiveCommand(nullptr, 7, kCodeReset, 0);
+}
+
+std::int32_t K_GalleryWalkWindow::HasItems() const {
+    return grid_ && grid_->CellCount() > 0 ? 1 : 0;
+}
+
+// ---- the library ----------------------------------------------------------------------------
+
+std::int32_t K_GalleryWalkWindow::TransferLibrary(K_Stream* stream) {
+    if (!library_) return -1;
+    const std::int32_t result = library_->Transfer(stream);
+    if (result == 0 && grid_) grid_->SetLibrary(library_);
+    return result;
+}
+
+std::int32_t K_GalleryWalkWindow::ItemCount() const {
+    return grid_ ? grid_->CellCount() : 0;
+}
+
+K_Camera* K_GalleryWalkWindow::PreviewCamera() {
+    return Camera();
+}
+
+K_File* K_GalleryWalkWindow::LibraryFileObject() {
+    K_Gallery* host = Host();
+    return host ? host->LibraryFile() : nullptr;
+}
+
+bool K_GalleryWalkWindow::LibraryReadOnly() {
+    K_File* file = LibraryFileObject();
+    return !file || file->IsReadOnly() != 0 || !library_ || !library_->IsEditable();
+}
+
+bool K_GalleryWalkWindow::MayEdit() {
+    if (!LibraryReadOnly()) return true;
+    MessageBeep(0);
+    return false;
+}
+
+K_File* K_GalleryWalkWindow::OpenLibraryFile() {
+    K_File* file = LibraryFileObject();
+    if (!file) return nullptr;
+    file->SetKind(kLibraryFileKind, kLoadPrompt);
+    file->SetDirection(kStreamReading);
+    return file->Open() == 0 ? file : nullptr;
+}
+
+void K_GalleryWalkWindow::OpenLibraryItem(std::int32_t index) {
+    if (index == openItem_) return;
+    openItem_ = index;
+    K_Gallery* host = Host();
+    K_File* file = LibraryFileObject();
+    if (!host || !file) return;
+    file->SetKind(kLibraryFileKind, kOpenPrompt);
+    file->SetDirection(kStreamReading);
+    if (file->Open() != 0) return;
+    ItemPreview preview;
+    LoadLibraryItem(host, library_, file, index, &preview);
+    file->Close();
+    shownRoot_ = preview.root;
+    featureHolder_ = preview.featureHolder;
+    host->FillControllerRecord(this);
+    ApplySettings(host->Settings(), 1);
+    if (K_Camera* camera = Camera(); camera && grid_) {
+        const IconRecord position = grid_->SelectedCameraPosition();
+        const IconRecord angles = grid_->SelectedCameraAngles();
+        // An item whose pictures were never built has no stored view: the observer's place
+        // from the read stays.
+        if (!IsZero(position) || !IsZero(angles)) {
+            camera->SetPosition(position.x, position.y, position.z);
+            camera->SetAngles(angles.x, angles.y, angles.z);
+        }
+    }
+    Redraw(itemPane_);
+}
+
+// ---- item commands --------------------------------------------------------------------------
+
+std::int32_t K_GalleryWalkWindow::Copy() {
+    if (!HasItems() || !gClipboardStream) return -1;
+    K_File* file = OpenLibraryFile();
+    if (!file) return -1;
+    const std::int32_t pieces =
+        CopyLibraryItem(library_, file, grid_->SelectedIndex(), gClipboardStream);
+    file->Close();
+    return pieces < 0 ? -1 : 0;
+}
+
+std::int32_t K_GalleryWalkWindow::Rename() {
+    if (!HasItems() || !MayEdit()) return -1;
+    K_LibraryItemCell* cell = grid_->CellAt(grid_->SelectedIndex());
+    if (!cell) return -1;
+    K_File* file = OpenLibraryFile();
+    if (!file) return -1;
+    file->SetDirection(kStreamWriting);
+    const std::int32_t result = library_->RenameEntry(file, grid_->SelectedIndex(), cell->Name());
+    file->Close();
+    return result;
+}
+
+std::int32_t K_GalleryWalkWindow::Paste() {
+    K_Stream* clipboard = gClipboardStream;
+    if (!clipboard || clipboard->Length() == 0 || !grid_) return -1;
+    const std::int32_t position = clipboard->Position();
+    clipboard->SetPosition(clipboard->Length());
+    const bool item = CanPasteIntoGallery(clipboard);
+    clipboard->SetPosition(position);
+    if (!item || !MayEdit()) return -1;
+    K_LibraryItemCell* cell = grid_->InsertItemCell();
+    if (!cell) return -1;
+    const std::int32_t index = grid_->SelectedIndex();
+    clipboard->SetPosition(0);
+    clipboard->SetDirection(kStreamReading);
+    K_File* file = OpenLibraryFile();
+    std::int32_t result = -1;
+    if (file) {
+        file->SetDirection(kStreamWriting);
+        result = library_->WriteEntry(file, index, clipboard);
+        file->Close();
+    }
+    if (result != 0) {
+        // Nothing was stored: the cell goes again.
+        grid_->RemoveSelectedItem();
+        grid_->SetLibrary(library_);
+        clipboard->SetPosition(position);
+        return -1;
+    }
+    cell->SetItem(library_->ItemAt(index), index);
+    openItem_ = -1;
+    OpenLibraryItem(index);
+    cell->BuildIcon(index);
+    ReceiveCommand(nullptr, 7, kCodeItem, 0);
+    clipboard->SetPosition(position);
+    return 0;
+}
+
+void K_GalleryWalkWindow::ResetPreview() {
+    K_Gallery* host = Host();
+    if (!host) return;
+    host->ResetPreviewWorld(false, &shownRoot_, &featureHolder_);
+    host->FillControllerRecord(this);
+    if (K_Camera* camera = Camera()) camera->AttachModel();
+    Notice(nullptr, 1, kCodeReset, 0);
+    ReceiveCommand(nullptr, 5, kCodeTexture, 0);
+}
+
+std::int32_t K_GalleryWalkWindow::Clear() {
+    if (!HasItems() || !MayEdit()) return -1;
+    K_File* file = OpenLibraryFile();
+    if (!file) return -1;
+    file->SetDirection(kStreamWriting);
+    const std::int32_t result = library_->DeleteEntry(file, grid_->SelectedIndex());
+    file->Close();
+    if (result != 0) return -1;
+    grid_->RemoveSelectedItem();
+    openItem_ = -1;
+    if (grid_->CellCount() > 0) {
+        if (grid_->SelectedIndex() < 0) grid_->SelectIndex(0);
+        OpenLibraryItem(grid_->SelectedIndex());
+    } else {
+        ResetPreview();
+    }
+    Redraw(grid_);
+    RedrawNamePane();
+    return 0;
+}
+
+std::int32_t K_GalleryWalkWindow::DoEditCommand(std::uint32_t code, std::int32_t) {
+    switch (code) {
+        case kGalleryCopy:
+            return Copy();
+        case kGalleryRename:
+            return Rename();
+        case kGalleryPaste:
+            return Paste();
+        case kGalleryClear:
+            return Clear();
+        case kGalleryCut: {
+            const std::int32_t copied = Copy();
+            if (copied < 0) return copied;
+            return Clear() < 0 ? -1 : copied;
+        }
+        case kGalleryDuplicate: {
+            const std::int32_t copied = Copy();
+            return copied < 0 ? copied : Paste();
+        }
+        default:
+            return 0;
+    }
+}
+
+// ---- commands and notices -------------------------------------------------------------------
+
+void K_GalleryWalkWindow::Redraw(K_Pane* pane) {
+    if (pane && pane->OwnerWindow()) pane->Update(kUpdateFull);
+}
+
+void K_GalleryWalkWindow::RedrawNamePane() {
+    Redraw(namePane_);
+}
+
+void K_GalleryWalkWindow::RelayoutGrid() {
+    if (grid_ && grid_->OwnerWindow()) grid_->Relayout();
+}
+
+void K_GalleryWalkWindow::ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code,
+                                         std::int32_t) {
+    if (kind == 4 && code == kCodeItem) {
+        DoEditCommand(kGalleryClear, 0);
+    } else if (kind == 5 && (code == kCodeObjects || code == kCodeTexture || code == kCodeCamera)) {
+        Redraw(itemPane_);
+    } else if (kind == 5 && code == kCodeItem) {
+        Redraw(grid_);
+    } else if (kind == 5 && code == kCodeNames) {
+        Redraw(grid_);
+        RedrawNamePane();
+    } else if (kind == 6 && code == kCodeItem) {
+        DoEditCommand(kGalleryRename, 0);
+    } else if (kind == 7 && code == kCodeItem) {
+        RelayoutGrid();
+    } else if (kind == 7 && code == kCodeTexture) {
+        if (K_Camera* camera = Camera()) camera->AttachModel();
+        Redraw(itemPane_);
+    } else if (kind == 7 && code == kCodeReset) {
+        RelayoutGrid();
+        for (K_Pane* pane : {static_cast<K_Pane*>(itemPane_), PopupPaneAsPane()})
+            if (pane && pane->OwnerWindow()) pane->Relayout();
+    }
+}
+
+void K_GalleryWalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) {
+    K_Controller* host = Upward();
+    K_Object* settings = host ? host->Settings() : nullptr;
+    const auto asKindThree = [&] {
+        if (K_Camera* camera = Camera()) camera->AttachModel();
+        if (code == kCodeModel || code == kCodeObjects || code == kCodeTexture ||
+            code == kCodeCamera)
+            Redraw(itemPane_);
+        else if (code == kCodeItem)
+            Redraw(grid_);
+    };
+    const auto recolour = [&] {
+        K_Gallery* gallery = Host();
+        if (!gallery || !gallery->World()) return;
+        shownRoot_ = gallery->World();
+        if (K_Settings* scene = gallery->SceneSettings())
+            shownRoot_->SetColour(scene->Lighting()->background, 0xFFFF, 1);
+    };
+    switch (kind) {
+        case 1:
+            if (code == kCodeTexture) {
+                ApplySettings(settings, 1);
+            } else if (code == kCodeRead && HasItems()) {
+                grid_->SelectIndex(0);
+                RelayoutGrid();
+                grid_->BuildIcons();
+                OpenLibraryItem(0);
+            } else if (code == kCodeReset) {
+                recolour();
+                ApplySettings(settings, 1);
+            }
+            return;
+        case 2:
+            return;
+        case 3:
+        case 4:
+        case 6:
+            asKindThree();
+            return;
+        case 5:
+            if (code == kCodeModel || code == kCodeObjects || code == kCodeTexture ||
+                code == kCodeCamera)
+                Redraw(itemPane_);
+            else if (code == kCodeItem)
+                Redraw(grid_);
+            return;
+        case 7:
+            if (code == kCodeItem) {
+                RelayoutGrid();
+            } else if (code == kCodeTexture) {
+                ApplySettings(settings, 1);
+                Redraw(itemPane_);
+            } else if (code == kCodeRead) {
+                ApplySettings(settings, 1);
+            } else if (code == kCodeReset) {
+                recolour();
+                ApplySettings(settings, 1);
+            }
+            asKindThree();
+            return;
+        default:
+            return;
+    }
+}
+
+void K_GalleryWalkWindow::ApplySettings(K_Object* settings, std::int32_t forced) {
+    K_WalkWindow::ApplySettings(settings, forced);
+    if (itemPane_) itemPane_->UpdateViewport();
+}
+
+// ---- the chooser and the rotate strip -------------------------------------------------------
+
+K_Object* K_GalleryWalkWindow::CreateChooserPart(std::int32_t code) {
+    if (code == kGalleryPopupPart) {
+        auto* pane = new (std::nothrow) K_GalleryPopupPane;
+        if (!pane) return nullptr;
+        pane->Init(0);
+        pane->SetOwnerWindow(this);
+        return pane;
+    }
+    if (code == kGalleryRotatePart) {
+        auto* palette = new (std::nothrow) K_GalleryRotatePalette;
+        if (!palette) return nullptr;
+        palette->Init(0);
+        palette->CreateButtonBar(this, Camera());
+        return palette;
+    }
+    return nullptr;
+}
+
+void K_GalleryWalkWindow::BindChooserParts() {
+    if (popup_) popup_->SetOwnerWindow(this);
+    if (rotate_) rotate_->SetTarget(this, Camera());
+}
+
+K_Pane* K_GalleryWalkWindow::PopupPaneAsPane() const {
+    return popup_;
+}
+
+K_Pane* K_GalleryWalkWindow::RotateAsPane() const {
+    return rotate_;
+}

@@ -1,0 +1,193 @@
+// The library frame's Save and the end of its opens: a library's own file never loses its items,
+// another name gets a whole copy, the changed mark goes only with a good save.
+#include "app/library_frame_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../core/file_test_support.h"
+#include "app/document_file.h"
+#include "core/file.h"
+#include "core/four_char_code.h"
+#include "ui/alert_headless.h"
+#include "ui/choose_file_headless.h"
+
+using file_test::Bytes;
+using file_test::TempFolder;
+
+namespace {
+
+// A library of three items: the bytes are what matters here, not their meaning.
+const Bytes kThreeItems = {'C', 'A', 'T', ' ', 0, 0, 0, 40, 'K', 'C', 'L', 'P',
+                           'F', 'O', 'R', 'M', 0, 0, 0, 4,  'K', 'C', 'L', 'P',
+                           'F', 'O', 'R', 'M', 0, 0, 0, 4,  'K', 'C', 'L', 'P',
+                           'F', 'O', 'R', 'M', 0, 0, 0, 4,  'K', 'C', 'L', 'P'};
+const Bytes kEmptyLibrary = {0x43, 0x41, 0x54, 0x20, 0, 0, 0, 4, 0x4B, 0x43, 0x4C, 0x50};
+
+class TestLibraryFrame : public K_LibraryFileHost {
+public:
+    TestLibraryFrame(const TempFolder& folder, const char* name) : folder_(folder) {
+        file_ = NewFile(kFileOpenOnce, FourCC("SLB\0"), kMazewrightCreator, kLibraryFilter,
+                        kLibraryOpenPrompt);
+        if (name) {
+            K_Path path;
+            path.SetText(folder.Path(name).c_str());
+            file_->SetPath(path);
+            title_ = name;
+            untitled_ = 0;
+        }
+    }
+    ~TestLibraryFrame() override { file_->Destroy(); }
+    K_File* LibraryFrameFile() override { return file_; }
+    void GetFrameTitle(char* buffer) override { std::strcpy(buffer, title_.c_str()); }
+    void SetFrameTitle(const char* title) override { title_ = title; }
+    std::int32_t FrameUntitled() override { return untitled_; }
+    void SetFrameUntitled(std::int32_t untitled) override { untitled_ = untitled; }
+    std::int32_t LibraryChanged() override { return changed; }
+    void ClearLibraryChanged() override { changed = 0; }
+    // As the gallery writes a library: the empty container.
+    std::int32_t TransferLibraryFile(std::int32_t mode) override {
+        transfers.push_back(mode);
+        char path[kMaxPathLength] = {};
+        file_->FullPathText(path);
+        std::string name = path;
+        name = name.substr(name.find_last_of("/\\") + 1);
+        folder_.Write(name, kEmptyLibrary);
+        return kTransferDone;
+    }
+    std::string Path() const {
+        char path[kMaxPathLength] = {};
+        file_->FullPathText(path);
+        return path;
+    }
+
+    std::int32_t changed = 1;
+    std::vector<std::int32_t> transfers;
+    std::string title_ = "untitled";
+
+private:
+    const TempFolder& folder_;
+    K_File* file_ = nullptr;
+    std::int32_t untitled_ = 1;
+};
+
+class LibraryFrameSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetHeadlessFileDialogs();
+        ResetHeadlessAlerts();
+        folder_.Write("ROOMS.SLB", kThreeItems);
+    }
+    TempFolder folder_;
+};
+
+TEST_F(LibraryFrameSave, ALibraryIsNeverEmptiedAndOnlyAGoodSaveClearsTheMark) {
+    struct Case {
+        const char* name;
+        std::int32_t mode;
+        bool cancel;
+        const char* chosen;  // in the folder; "" for a folder that does not exist
+        std::int32_t result;
+        std::int32_t changedAfter;
+        const char* titleAfter;
+        const char* copyName;  // a file that must then hold the library's bytes
+    };
+    const Case cases[] = {
+        {"to its own name", 3, false, "ROOMS.SLB", 0, 0, "ROOMS.SLB", nullptr},
+        {"to another name", 3, false, "COPY.SLB", 0, 0, "COPY.SLB", "COPY.SLB"},
+        {"mode 1 with a change", 1, false, "ROOMS.SLB", 0, 0, "ROOMS.SLB", nullptr},
+        {"cancelled", 2, true, nullptr, 1, 1, "ROOMS.SLB", nullptr},
+        {"failed", 3, false, "", 1, 1, "ROOMS.SLB", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetHeadlessAlerts();
+        ResetHeadlessFileDialogs();
+        TestLibraryFrame frame(folder_, "ROOMS.SLB");
+        const std::string own = frame.Path();
+        if (c.cancel) {
+            QueueDialogCancel();
+        } else {
+            const std::string path =
+                *c.chosen ? folder_.Path(c.chosen) : folder_.Path("GONE") + "/X.SLB";
+            QueueChosenFile(path.c_str());
+        }
+        EXPECT_EQ(SaveLibraryFrame(frame, c.mode), c.result);
+        EXPECT_EQ(folder_.Read("ROOMS.SLB"), kThreeItems);
+        EXPECT_EQ(frame.changed, c.changedAfter);
+        EXPECT_EQ(frame.title_, c.titleAfter);
+        EXPECT_TRUE(frame.transfers.empty());
+        if (c.copyName) {
+            EXPECT_EQ(folder_.Read(c.copyName), kThreeItems);
+        }
+        if (c.result != 0) {
+            EXPECT_EQ(frame.Path(), own);  // the frame keeps its own file
+        }
+        if (c.chosen && !*c.chosen) {
+            ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
+            EXPECT_EQ(HeadlessAlertTexts()[0], "Error in saving file \"ROOMS.SLB.\"");
+        } else {
+            EXPECT_TRUE(HeadlessAlertTexts().empty());
+        }
+    }
+}
+
+TEST_F(LibraryFrameSave, ModeOneWithoutAChangeAsksNothing) {
+    TestLibraryFrame frame(folder_, "ROOMS.SLB");
+    frame.changed = 0;
+    EXPECT_EQ(SaveLibraryFrame(frame, 1), 0);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 0);
+    EXPECT_EQ(folder_.Read("ROOMS.SLB"), kThreeItems);
+}
+
+TEST_F(LibraryFrameSave, AFrameWithoutALibraryWritesTheEmptyOne) {
+    TestLibraryFrame frame(folder_, nullptr);
+    QueueChosenFile(folder_.Path("NEW.SLB").c_str());
+    // Mode 1 of an untitled frame is mode 2, with the dialog.
+    EXPECT_EQ(SaveLibraryFrame(frame, 1), 0);
+    EXPECT_EQ(LastFileDialog().title, kLibraryNewPrompt);
+    EXPECT_EQ(frame.transfers, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(folder_.Read("NEW.SLB"), kEmptyLibrary);
+    EXPECT_EQ(frame.title_, "NEW.SLB");
+    EXPECT_EQ(frame.FrameUntitled(), 0);
+    EXPECT_EQ(frame.changed, 0);
+}
+
+TEST_F(LibraryFrameSave, OpenStatusesNameTheFrameOrPutTheNameBack) {
+    struct Case {
+        std::int32_t status;
+        std::int32_t result;
+        const char* title;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {0, 0, "LOADING", nullptr},
+        {kTransferDone, 0, "ROOMS.SLB", nullptr},
+        {kTransferCancelled, 1, "LOADING", nullptr},
+        {kTransferNoMemory, 1, "FORMER", "There was not enough memory to load \"LOADING.\""},
+        {kTransferError, 1, "FORMER", "Error in loading file \"LOADING.\""},
+        {kTransferUntitled, 0, "FORMER", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        ResetHeadlessAlerts();
+        TestLibraryFrame frame(folder_, "ROOMS.SLB");
+        frame.title_ = "LOADING";
+        EXPECT_EQ(FinishLibraryOpen(frame, c.status, "FORMER"), c.result);
+        EXPECT_EQ(frame.title_, c.title);
+        if (c.status == 0) {
+            EXPECT_EQ(frame.FrameUntitled(), 1);
+        }
+        if (c.alert) {
+            ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
+            EXPECT_EQ(HeadlessAlertTexts()[0], c.alert);
+        } else {
+            EXPECT_TRUE(HeadlessAlertTexts().empty());
+        }
+    }
+}
+
+}  // namespace
