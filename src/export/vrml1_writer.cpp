@@ -71,12 +71,7 @@ std::string Vrml1String(const std::string& text) {
 std::string Vrml1Format(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    va_list copy;
-    va_copy(copy, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    std::string text = FormatExportText(format, arguments);
     va_end(arguments);
     // A value that rounds to zero is written without its sign.
     for (std::size_t at = text.find("-0"); at != std::string::npos; at = text.find("-0", at + 1)) {
@@ -92,12 +87,7 @@ std::string Vrml1Format(const char* format, ...) {
 // ---- output ----
 
 void K_Vrml1Writer::Put(const std::string& text) {
-    if (!output_ || writeFailure_ != 0 || text.empty()) return;
-    std::string bytes = text;
-    std::int32_t result =
-        output_->ReadWriteBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    if (result == 0) result = output_->Failure();
-    if (result != 0) writeFailure_ = result == -2 ? -1 : result;
+    PutExportText(output_, text, &writeFailure_);
 }
 
 void K_Vrml1Writer::Indented(const std::string& text) {

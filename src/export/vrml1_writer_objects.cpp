@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/array.h"
+#include "export/export_anchors.h"
 #include "export/vrml1_writer.h"
 #include "model/model_object.h"
 #include "model/surface.h"
@@ -11,21 +12,7 @@
 #include "model/walk_face.h"
 #include "textures/texture_record.h"
 
-namespace {
-
-// The characters of a text list (no terminator).
-std::string TextOf(K_Array* list) {
-    std::string text;
-    if (!list) return text;
-    for (std::int32_t i = 0; i < list->Count(); ++i) {
-        char c = 0;
-        list->Get(i, &c);
-        text += c;
-    }
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // The working state of one object: the last Material, the open face set and face anchor.
 struct K_Vrml1Writer::FaceState {
@@ -54,14 +41,7 @@ bool K_Vrml1Writer::IsRepeatedPoint(const ExportFaceRecord& record, std::size_t 
 }
 
 std::string K_Vrml1Writer::FaceAnchor(const ExportFaceRecord& record) const {
-    if (record.isFeature) {
-        K_SurfaceFeature* feature = record.feature;
-        return feature && feature->HasAnchor() ? TextOf(feature->GetAnchorText()) : "";
-    }
-    K_Surface* surface = record.surface ? record.surface
-                         : record.face  ? record.face->Surface()
-                                        : nullptr;
-    return surface && surface->HasAnchor() ? TextOf(surface->GetAnchorText()) : "";
+    return FaceAnchorText(record);
 }
 
 K_Vrml1Writer::Material K_Vrml1Writer::MaterialOf(const ExportFaceRecord& record) const {
@@ -254,7 +234,7 @@ std::int32_t K_Vrml1Writer::WriteObject() {
     CloseNode();
 
     const bool objectAnchor = currentObject_ && currentObject_->HasAnchor();
-    if (objectAnchor) WriteAnchor(TextOf(currentObject_->GetAnchorText()), false);
+    if (objectAnchor) WriteAnchor(AnchorTextOf(currentObject_->GetAnchorText()), false);
 
     FaceState state;
     const TextureMapper mapper(points_, faces_);

@@ -1,6 +1,7 @@
 // K_Vrml2Writer::WriteObject: one prism or mesh as a Transform with its Coordinate points and
 // its Shapes, grouped by texture; sound runs in Groups, anchors in Anchor nodes.
 #include "core/array.h"
+#include "export/export_anchors.h"
 #include "export/vrml1_writer.h"
 #include "export/vrml2_writer.h"
 #include "model/model_object.h"
@@ -9,18 +10,6 @@
 #include "model/walk_face.h"
 
 namespace {
-
-// The characters of a text list (no terminator).
-std::string TextOf(K_Array* list) {
-    std::string text;
-    if (!list) return text;
-    for (std::int32_t i = 0; i < list->Count(); ++i) {
-        char c = 0;
-        list->Get(i, &c);
-        text += c;
-    }
-    return text;
-}
 
 // Answers of AnchorChange.
 enum : std::int32_t { kAnchorChanged = 1, kAnchorSame = 2, kAnchorEnded = 3, kAnchorStarted = 4 };
@@ -56,14 +45,7 @@ bool K_Vrml2Writer::IsRepeatedPoint(const ExportFaceRecord& record, std::size_t 
 }
 
 std::string K_Vrml2Writer::FaceAnchor(const ExportFaceRecord& record) const {
-    if (record.isFeature) {
-        K_SurfaceFeature* feature = record.feature;
-        return feature && feature->HasAnchor() ? TextOf(feature->GetAnchorText()) : "";
-    }
-    K_Surface* surface = record.surface ? record.surface
-                         : record.face  ? record.face->Surface()
-                                        : nullptr;
-    return surface && surface->HasAnchor() ? TextOf(surface->GetAnchorText()) : "";
+    return FaceAnchorText(record);
 }
 
 std::int32_t K_Vrml2Writer::AnchorChange(const ExportFaceRecord& record, ObjectState* state) const {
@@ -281,7 +263,7 @@ std::int32_t K_Vrml2Writer::WriteObject() {
     Up();
     WriteCoordinates();
     const bool objectAnchor = currentObject_ && currentObject_->HasAnchor();
-    if (objectAnchor) OpenAnchor(TextOf(currentObject_->GetAnchorText()), "url [");
+    if (objectAnchor) OpenAnchor(AnchorTextOf(currentObject_->GetAnchorText()), "url [");
 
     ObjectState state;
     for (const ExportFaceRecord& record : faces_) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "core/cursor.h"
+#include "core/stream.h"
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
@@ -454,4 +456,23 @@ std::int32_t K_Exporter::AddPolygon(K_Array* points, ExportColour colour, std::i
     }
     // A clear, untextured feature leaves a hole.
     return 0;
+}
+
+std::string FormatExportText(const char* format, va_list arguments) {
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    return text;
+}
+
+void PutExportText(K_Stream* output, const std::string& text, std::int32_t* failure) {
+    if (!output || *failure != 0 || text.empty()) return;
+    std::string bytes = text;
+    std::int32_t result =
+        output->ReadWriteBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    if (result == 0) result = output->Failure();
+    if (result != 0) *failure = result == -2 ? -1 : result;
 }

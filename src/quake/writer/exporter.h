@@ -16,10 +16,14 @@
 // hole can only be written as slabs.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "quake/writer/export_writer.h"
+
+class K_Stream;
 
 class K_Surface;
 class TextureRecord;
@@ -171,3 +175,10 @@ protected:
 
 // Whether a texture record holds a loaded image, the only textures that count for an export.
 std::int32_t ExportTextureCounts(const TextureRecord* texture);
+
+// The writers' text output.  The text of `format` with its arguments (printf's rules), of any
+// length.
+std::string FormatExportText(const char* format, va_list arguments);
+// Writes `text` to `output` unless an earlier write failed: the first failure stays in `failure`
+// (-1 for a write the stream cut short).
+void PutExportText(K_Stream* output, const std::string& text, std::int32_t* failure);
