@@ -144,6 +144,8 @@ private:
     std::int32_t Clear();
     std::int32_t Paste(bool duplicate);
     std::int32_t Undo();
+    K_Array* TakeFeatures(K_Array* features);
+    void InsertTakenFeatures(K_UndoStep* step, K_Array* list, K_Array* features);
     void PlacePasted(K_Array* features);
     void PlaceDuplicates(K_Array* features, const K_Transform* relative, K_EditableFeature* source);
     // Attaches the surface and each selected feature to the step's records, draw mode 8.

@@ -417,16 +417,35 @@ std::int32_t K_SurfaceView::Paste(bool duplicate) {
     return result;
 }
 
+// The features moved into a list of their own (the caller's list emptied, to be filled again
+// with those the step inserts); null when there are none or no list can be had.
+K_Array* K_SurfaceView::TakeFeatures(K_Array* features) {
+    if (features->Count() == 0) return nullptr;
+    K_Array* list = NewArray(0, kPointerSize, 4);
+    if (!list) return nullptr;
+    features->CopyTo(list);
+    features->SetCount(0);
+    return list;
+}
+
+// The step inserts the taken features, selected, and the design views show them.
+void K_SurfaceView::InsertTakenFeatures(K_UndoStep* step, K_Array* list, K_Array* features) {
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+        K_EditableFeature* feature = FeatureAt(list, i);
+        step->AttachSurfaceTargets(surface_, feature);
+        feature->SetHitPart(kSelected);
+        features->AppendPointer(feature);
+    }
+    step->Run();
+    if (K_SurfaceEditorWindow* window = EditorWindow()) window->DrawItemsInDesignViews(list);
+    list->Destroy();
+}
+
 void K_SurfaceView::PlacePasted(K_Array* features) {
     K_SurfaceEditorWindow* window = EditorWindow();
     K_UndoStep* step = BeginUndoStep(kUndoKindSurfaces);
-    K_Array* list = NewArray(0, kPointerSize, 4);
-    if (!step || !list || features->Count() == 0) {
-        if (list) list->Destroy();
-        return;
-    }
-    features->CopyTo(list);
-    features->SetCount(0);
+    K_Array* list = step ? TakeFeatures(features) : nullptr;
+    if (!list) return;
     const std::int32_t side = PasteSide(window ? window->EditMode() : kSideBoth, list);
     const FixedVector3 position = FeatureAt(list, 0)->Placement()->GetPosition();
     const FixedPoint2 target = ClampToVisible(placement_.x, placement_.y, 0);
@@ -437,28 +456,15 @@ void K_SurfaceView::PlacePasted(K_Array* features) {
         PasteMove(FixedPoint2{position.x, position.y}, target, stepH, stepV, ViewKind());
     static_cast<K_SurfacePointUndoRecord*>(step->MakeRecord(ActMove))->SetPoints(0, 0, d.x, d.y);
     static_cast<K_FeatureInsertUndoRecord*>(step->MakeRecord(ActInsert))->SetListIndex(side);
-    for (std::int32_t i = 0; i < list->Count(); ++i) {
-        K_EditableFeature* feature = FeatureAt(list, i);
-        step->AttachSurfaceTargets(surface_, feature);
-        feature->SetHitPart(kSelected);
-        features->AppendPointer(feature);
-    }
-    step->Run();
-    if (window) window->DrawItemsInDesignViews(list);
-    list->Destroy();
+    InsertTakenFeatures(step, list, features);
 }
 
 void K_SurfaceView::PlaceDuplicates(K_Array* features, const K_Transform* relative,
                                     K_EditableFeature* source) {
     K_SurfaceEditorWindow* window = EditorWindow();
     K_UndoStep* step = BeginUndoStep(kUndoKindSurfaces);
-    K_Array* list = NewArray(0, kPointerSize, 4);
-    if (!step || !list || features->Count() == 0) {
-        if (list) list->Destroy();
-        return;
-    }
-    features->CopyTo(list);
-    features->SetCount(0);
+    K_Array* list = step ? TakeFeatures(features) : nullptr;
+    if (!list) return;
     std::int32_t side = PasteSide(window ? window->EditMode() : kSideBoth, list);
     FixedPoint2 move;
     if (relative && source) {
@@ -476,15 +482,7 @@ void K_SurfaceView::PlaceDuplicates(K_Array* features, const K_Transform* relati
         ->SetListIndex(side < 0 ? kSideBoth : side);
     static_cast<K_SurfacePointUndoRecord*>(step->MakeRecord(ActMove))
         ->SetPoints(0, 0, move.x, move.y);
-    for (std::int32_t i = 0; i < list->Count(); ++i) {
-        K_EditableFeature* feature = FeatureAt(list, i);
-        step->AttachSurfaceTargets(surface_, feature);
-        feature->SetHitPart(kSelected);
-        features->AppendPointer(feature);
-    }
-    step->Run();
-    if (window) window->DrawItemsInDesignViews(list);
-    list->Destroy();
+    InsertTakenFeatures(step, list, features);
 }
 
 std::int32_t K_SurfaceView::Undo() {
