@@ -77,6 +77,10 @@ public:
     void ApplyDrag(std::int32_t modifiers) override;
     void TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
     void SelectAll(std::int32_t select) override;
+    // Group (1): two or more selected objects become one selected group on the window's layer;
+    // ungroup (0): each selected group's children take its place, selected.  Neither is an
+    // undo step (the current one is cleared).
+    void Group(std::int32_t group) override;
     void SelectInRect(const IntRect& rect, std::int32_t modifiers) override;
     void Nudge(std::int32_t key, std::int32_t modifiers) override;
     std::int32_t EditOperation(std::int32_t code, std::int32_t modifiers) override;
@@ -145,6 +149,8 @@ public:
     // Where drop targets go back to the world root: at every full redraw and whenever objects
     // leave the world.
     void ForgetDropTarget();
+    // Takes the trace world's objects out of the selection list (their states left as they are).
+    void DropTraceObjects();
     // The drop feedback of one object (exclusive-or: twice takes it off); none on the roots.
     void HighlightDropTarget(K_ObjectNode* object, std::int32_t on);
 

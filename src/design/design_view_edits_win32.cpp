@@ -194,3 +194,66 @@ std::int32_t K_DesignView::LayerCommand(K_Layer* layer, std::int32_t command) {
     Update(kUpdateFull);
     return 1;
 }
+
+// ---- grouping -------------------------------------------------------------------------------
+
+void K_DesignView::DropTraceObjects() {
+    K_Array* selection = SelectionList();
+    if (!selection || !traceRoot_) return;
+    for (std::int32_t i = selection->Count(); i-- > 0;)
+        if (static_cast<K_ObjectNode*>(selection->PointerAt(i))->Parent() == traceRoot_)
+            selection->Delete(i);
+}
+
+void K_DesignView::Group(std::int32_t group) {
+    DropTraceObjects();
+    K_Array* selection = SelectionList();
+    if (!selection || selection->Count() == 0 || !world_) return;
+    if (group) {
+        if (selection->Count() < 2) return;
+        BeginUndoStep(kUndoKindObjects);
+        K_ModelObject* made = world_->Owner() ? world_->Owner()->NewModelObject() : nullptr;
+        if (!made) return;
+        made->Init(world_->Owner());
+        auto* node = static_cast<K_ObjectNode*>(made);
+        if (window_) node->SetLayer(window_->CurrentLayer(), 0);
+        node->MakeGroup();
+        if (!node->MakeGroupOf(selection)) {
+            node->Dispose();
+            return;
+        }
+        SelectObject(nullptr, 1);
+        SelectObject(node, 0);
+        node->SetSelectionState(kPartObject);
+        if (window_) window_->ReceiveCommand(node, 3, 1011, 0);
+    } else {
+        BeginUndoStep(kUndoKindObjects);
+        K_Array* groups = NewArray(0, kPointerSize, 4);
+        if (!groups) return;
+        selection->CopyTo(groups);
+        for (std::int32_t i = 0; i < groups->Count(); ++i) {
+            auto* node = static_cast<K_ObjectNode*>(groups->PointerAt(i));
+            K_ModelObject* parent = node->Parent();
+            if (!node->IsGroup() || !parent) continue;
+            K_Array* children = NewArray(0, kPointerSize, 4);
+            if (!children) continue;
+            node->Children()->CopyTo(children);
+            node->RemoveChildren(children);
+            parent->AddChildren(children);
+            parent->RemoveChild(node);
+            selection->Delete(selection->FindPointer(node));
+            for (std::int32_t c = 0; c < children->Count(); ++c) {
+                auto* child = static_cast<K_ObjectNode*>(children->PointerAt(c));
+                child->SetSelectionState(kPartObject);
+                selection->AppendPointer(child);
+            }
+            children->Destroy();
+            node->Dispose();
+        }
+        groups->Destroy();
+        // The strips may have described a group that is gone.
+        strips_.ForgetAll();
+    }
+    Update(kUpdateFull);
+    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+}

@@ -276,4 +276,38 @@ TEST_F(DesignWindowDisplay, TheInfoPaletteShowsThePointerAndRedrawsOnlyWhatChang
     EXPECT_NEAR(palette->FieldValue(4), world.x, 0x10000);
 }
 
+TEST_F(DesignWindowDisplay, GroupingMakesOneSelectedGroupAndUngroupingGivesItsChildrenBack) {
+    K_ObjectNode* a = AddBox(-40, -40, -20, -20, 0, 10);
+    K_ObjectNode* b = AddBox(20, 20, 40, 40, 0, 10);
+    K_ObjectNode* world = view_->WorldRoot();
+    const std::int32_t before = world->ChildCount();
+    view_->SelectObject(a, 1);
+    window_->GroupInView(1);  // one object: nothing
+    EXPECT_EQ(world->ChildCount(), before);
+
+    view_->SelectObject(b, 0);
+    window_->GroupInView(1);
+    gui::PumpPending();
+    ASSERT_EQ(world->ChildCount(), before - 1);
+    K_Array* selection = view_->SelectionList();
+    ASSERT_EQ(selection->Count(), 1);
+    auto* group = static_cast<K_ObjectNode*>(selection->PointerAt(0));
+    EXPECT_TRUE(group->IsGroup());
+    EXPECT_EQ(group->ChildCount(), 2);
+    EXPECT_EQ(a->Parent(), group);
+    EXPECT_EQ(group->GetSelectionState(), kPartObject);
+    // Grouping is no undo step: Undo leaves the group.
+    const std::int32_t undo = FourCc('U', 'N', 'D', 'O');
+    view_->HandleCommand(undo, 0);
+    EXPECT_EQ(a->Parent(), group);
+
+    window_->GroupInView(0);
+    gui::PumpPending();
+    EXPECT_EQ(world->ChildCount(), before);
+    EXPECT_EQ(a->Parent(), world);
+    EXPECT_EQ(b->Parent(), world);
+    ASSERT_EQ(selection->Count(), 2);
+    EXPECT_EQ(a->GetSelectionState(), kPartObject);
+}
+
 }  // namespace
