@@ -62,6 +62,7 @@ private:
     std::int32_t OpenWithDialog();
     // The walk window of the gallery, made in the active frame's column.
     K_Window* MakeGalleryWindow();
+    bool ShowEmptyGallery(K_File* file);
 
     std::int32_t libraryMark_ = 0;
     bool threeD_ = true;

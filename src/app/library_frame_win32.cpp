@@ -23,6 +23,11 @@ constexpr std::int32_t kOpenLibraryByName = 9;
 constexpr std::int32_t kNewDocumentFrame = 500;
 constexpr std::int32_t kNameOnly = 5;
 constexpr std::int32_t kDocumentLayout = 2;
+constexpr std::uint32_t kLibraryForm = FourCC("KCLP");
+// The empty gallery window of a program without the gallery host, before the frame it hangs
+// on puts it into its side bar.
+constexpr IntRect kGalleryRect{0, 0, 200, 400};
+constexpr std::int32_t kGalleryWindowFlags = kWindowPalette | kWindowFrameBar;
 
 }  // namespace
 
@@ -66,11 +71,29 @@ std::int32_t K_LibraryFrame::InitContents(std::int32_t mode, K_File* file) {
         if (!file_) return 0;
         SetTitle("untitled");
     }
-    if (!gLibraryHostMaker) return 0;
+    if (!gLibraryHostMaker) return ShowEmptyGallery(file) ? made : 0;
     scene_ = gLibraryHostMaker(this, file_, threeD_);
     if (!scene_) return 0;
     if (Open(mode) != 0) return 0;
     return made;
+}
+
+// Without the gallery host (a shell built without galleries) a library still takes its place in
+// the side bar, as an empty window.
+bool K_LibraryFrame::ShowEmptyGallery(K_File* file) {
+    if (!file || FileFormType(file) != kLibraryForm) return false;
+    auto* window = new (std::nothrow) K_Window;
+    if (!window) return false;
+    char name[kFileNameLength] = {};
+    file->NameWithExtension(name);
+    if (window->Create(kGalleryRect, name, 50, 40, 2000, 2000, 0, 0, kGalleryWindowFlags,
+                       kCloseHides) != 0) {
+        delete window;
+        return false;
+    }
+    AddWindow(window);
+    SetGalleryWindow(window);
+    return true;
 }
 
 void K_LibraryFrame::FreeContents() {
