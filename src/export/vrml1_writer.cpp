@@ -10,6 +10,7 @@
 #include "app/document.h"
 #include "app/scene_host.h"
 #include "core/stream.h"
+#include "export/vrml_scene.h"
 #include "model/light.h"
 #include "model/model_object.h"
 #include "quake/export_command.h"
@@ -233,28 +234,12 @@ std::int32_t WriteVrml1Scene(K_SceneHost* host, K_Stream* file) {
 }
 
 std::int32_t WriteVrml1Scene(K_SceneHost* host, K_Stream* file, K_Vrml1Writer* writer) {
-    auto* document = dynamic_cast<K_Document*>(host);
-    if (!document || !file || !writer) return -1;
-    K_Settings* settings = host->SceneSettings();
-    if (settings && settings->Units()) writer->SetUnitCode(settings->Units()->unitCode);
-    writer->Reset();
-    writer->SetOptions(settings ? settings->SectionAs<K_ExportSettings>(kSettingsExport) : nullptr);
-    if (const auto* lighting =
-            settings ? settings->SectionAs<K_LightingSettings>(kSettingsLighting) : nullptr)
-        writer->SetLights(lighting->lights);
-    if (const auto* navigation =
-            settings ? settings->SectionAs<K_NavigationSettings>(kSettingsNavigation) : nullptr)
-        writer->SetNavigation(navigation->aspectV, navigation->lens);
-    FixedVector3 position, orientation;
-    host->GetObserverPlacement(&position, &orientation);
-    writer->SetViewpoint(position, orientation);
-    if (K_ModelObject* world = document->World()) writer->SetBackgroundColor(world->GetColour(0));
-    std::int32_t result = writer->Begin(file, 1, 2.54);
-    const std::int32_t walked = document->ExportScene(writer);
-    if (result == 0) result = walked;
-    const std::int32_t ended = writer->End();
-    if (result == 0) result = ended;
-    return result;
+    return WriteVrmlScene(host, file, writer, [writer](K_Settings* settings, K_ModelObject* world) {
+        if (const auto* navigation =
+                settings ? settings->SectionAs<K_NavigationSettings>(kSettingsNavigation) : nullptr)
+            writer->SetNavigation(navigation->aspectV, navigation->lens);
+        if (world) writer->SetBackgroundColor(world->GetColour(0));
+    });
 }
 
 void InstallVrmlWriters() {

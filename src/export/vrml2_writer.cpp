@@ -11,6 +11,7 @@
 #include "app/scene_host.h"
 #include "core/stream.h"
 #include "export/vrml1_writer.h"
+#include "export/vrml_scene.h"
 #include "model/light.h"
 #include "model/model_object.h"
 #include "quake/export_command.h"
@@ -215,27 +216,12 @@ std::int32_t WriteVrml2Scene(K_SceneHost* host, K_Stream* file) {
     return result;
 }
 
+// The routes of the sounds written and the textures named so far come at the end, also after
+// a cancel.
 std::int32_t WriteVrml2Scene(K_SceneHost* host, K_Stream* file, K_Vrml2Writer* writer) {
-    auto* document = dynamic_cast<K_Document*>(host);
-    if (!document || !file || !writer) return -1;
-    K_Settings* settings = host->SceneSettings();
-    if (settings && settings->Units()) writer->SetUnitCode(settings->Units()->unitCode);
-    writer->Reset();
-    writer->SetOptions(settings ? settings->SectionAs<K_ExportSettings>(kSettingsExport) : nullptr);
-    if (const auto* lighting =
-            settings ? settings->SectionAs<K_LightingSettings>(kSettingsLighting) : nullptr)
-        writer->SetLights(lighting->lights);
-    FixedVector3 position, orientation;
-    host->GetObserverPlacement(&position, &orientation);
-    writer->SetViewpoint(position, orientation);
-    if (K_ModelObject* world = document->World()) writer->SetSkyColour(world->GetColour(0));
-    std::int32_t result = writer->Begin(file, 1, 2.54);
-    const std::int32_t walked = document->ExportScene(writer);
-    if (result == 0) result = walked;
-    // The routes of the sounds written and the textures named so far, also after a cancel.
-    const std::int32_t ended = writer->End();
-    if (result == 0) result = ended;
-    return result;
+    return WriteVrmlScene(host, file, writer, [writer](K_Settings*, K_ModelObject* world) {
+        if (world) writer->SetSkyColour(world->GetColour(0));
+    });
 }
 
 void InstallVrml2Writer() {
