@@ -13,7 +13,8 @@ constexpr ModeButton kModeButtons[3] = {{121, 1}, {122, 4}, {123, 2}};
 
 void K_WalkModePalette::Build(std::int32_t) {
     ResetTool();
-    Reset(3);
+    // Two columns, as the design palettes: the palette box is two large buttons wide.
+    Reset(2);
     for (const ModeButton& button : kModeButtons)
         AddButton(button.kind);
 }

@@ -6,6 +6,7 @@
 
 #include "app/controller.h"
 #include "app/document.h"
+#include "app/document_editor.h"
 #include "app/settings.h"
 #include "core/cursor.h"
 #include "draw/device_points.h"
@@ -305,8 +306,19 @@ void K_WalkViewPane::EditSurface(const HitRecord& hit) {
     const std::int32_t kind = hit.side == 0 ? 7 : hit.side == 2 ? 8 : kSurfaceEditorKind;
     K_Surface* surface = hit.object->GetSurface(hit.polygon);
     if (!surface) return;
-    document->ShowEditor(hit.object, kFixedOne, surface, kind);
+    document->ShowEditor(hit.object, SurfaceEditorScale(*document), surface, kind);
     PostShellCommand(kCommandEditSurface);
+}
+
+// A new surface editor opens at the scale the user already works at: that of the first of the
+// document's surface and design editors; 1.0 without either.
+Fixed K_WalkViewPane::SurfaceEditorScale(const K_Document& document) {
+    for (std::int32_t i = 0; i < document.ChildCount(); ++i) {
+        auto* editor = dynamic_cast<K_DocumentEditor*>(document.ChildAt(i));
+        if (editor && (editor->Kind() == kSurfaceEditorKind || editor->Kind() == kDesignEditorKind))
+            return DoubleToFixed(editor->ZoomFactor());
+    }
+    return kFixedOne;
 }
 
 // The centre of what was hit: the middle of the object's box.

@@ -12,12 +12,15 @@
 
 #include "app/color_bar_pane.h"
 #include "app/document.h"
+#include "app/document_editor.h"
 #include "app/document_frame.h"
 #include "app/settings.h"
 #include "app_display_support.h"
 #include "core/array.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
+#include "model/surface.h"
+#include "recording_shell.h"
 #include "ui/event_utilities.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
@@ -260,7 +263,33 @@ TEST_F(WalkWindows, ThePalettesShowInTheDocumentsToolBarWindow) {
         EXPECT_GE(frame.left, client.left);
         EXPECT_GE(frame.top, client.top);
         EXPECT_LE(frame.bottom, client.bottom);
+        // No wider than the design palettes' two large buttons.
+        EXPECT_LE(frame.right - frame.left, 2 * 27);
     }
+}
+
+// Select Surface on the room's inside opens the surface editor on that surface and its inner
+// side, at the scale of the design window already open, and asks the shell to edit it.
+TEST_F(WalkWindows, SelectSurfaceOpensTheSurfaceEditorAtTheDesignWindowsScale) {
+    ChildWindowPlacement placement;
+    placement.words[6] = 2 * kFixedOne;
+    document_->OpenChildWindow(placement, 1);
+    gui::PumpPending();
+    walk_->View()->SetTool(kWalkToolSelectSurface);
+    RECT client;
+    GetClientRect(ViewWindow(), &client);
+    const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+    RecordingShell shell;
+    SendMessageA(ViewWindow(), WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    SendMessageA(ViewWindow(), WM_LBUTTONUP, 0, middle);
+    gui::PumpPending();
+    auto* editor =
+        dynamic_cast<K_DocumentEditor*>(document_->FindChildController(kSurfaceEditorKind));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->ShowsObject(room_));
+    ASSERT_NE(editor->Surface(), nullptr);
+    EXPECT_EQ(editor->ZoomFactor(), 2.0);
+    EXPECT_EQ(shell.codes, (std::vector<std::int32_t>{0x43534645}));  // 'CSFE'
 }
 
 }  // namespace
