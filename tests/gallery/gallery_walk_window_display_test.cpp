@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "draw/draw_state.h"
+#include "draw/offscreen.h"
 #include "gallery/gallery_item_pane.h"
 #include "gallery/gallery_rotate_buttons.h"
 #include "gallery_window_fixture.h"
+#include "math/int_types.h"
 #include "ui/menu.h"
 #include "walk/camera.h"
 
@@ -67,6 +70,50 @@ TEST_F(GalleryWalkWindowDisplay, TheLibraryShowsInAColumnWithItsFirstItemOpen) {
     IntRect box;
     grid->CellAt(1)->IconRect(&box);
     EXPECT_EQ(gui::WindowPixel(PaneHwnd(grid), box.left - 1, box.top + 10), 0u);
+}
+
+// On a screen of fewer than 4 bits the grid shows each item's mask in its box, pixel for pixel;
+// from 4 bits on its colour icon.
+TEST_F(GalleryWalkWindowDisplay, BelowFourBitsTheGridDrawsTheMasks) {
+    const std::int32_t screenDepth = gScreenDepth;
+    struct Restore {
+        std::int32_t depth;
+        ~Restore() { gScreenDepth = depth; }
+    } restore{screenDepth};
+    for (std::int32_t depth : {1, screenDepth}) {
+        SCOPED_TRACE(depth);
+        // The panes take the depth they draw at when they are made.
+        gScreenDepth = depth;
+        OpenLibrary();
+        K_GalleryPane* grid = walk_->GalleryPane();
+        EXPECT_EQ(grid->DrawingDepth(), depth);
+        grid->Update(kUpdateFull);
+        gui::PumpPending();
+        IntRect box;
+        grid->CellAt(1)->IconRect(&box);
+        IntRect source;
+        K_Offscreen* mask = grid->CellAt(1)->PictureFor(1, &source);
+        ASSERT_NE(mask, nullptr);
+        std::int32_t differing = 0;
+        std::int32_t black = 0;
+        for (std::int32_t y = 0; y < source.bottom - source.top; ++y) {
+            for (std::int32_t x = 0; x < source.right - source.left; ++x) {
+                const std::uint32_t drawn =
+                    gui::WindowPixel(PaneHwnd(grid), box.left + x, box.top + y);
+                const RgbColor bit = mask->GetPixel(source.left + x, source.top + y);
+                if (drawn != (bit.red == 0 ? 0u : 0xFFFFFFu)) ++differing;
+                if (bit.red == 0) ++black;
+            }
+        }
+        EXPECT_GT(black, 50);
+        if (depth < 4)
+            EXPECT_EQ(differing, 0);
+        else
+            EXPECT_GT(differing, 50);
+        library_->Destroy();
+        delete library_;
+        library_ = nullptr;
+    }
 }
 
 TEST_F(GalleryWalkWindowDisplay, APressAndReleaseOnACellOpensItsItem) {
