@@ -78,6 +78,17 @@ TEST_F(GalleryChooserDisplay, AddGalleryToListTakesALibraryThroughTheOpenDialog)
     // Until the new gallery shows, the item of the one shown (one place down) stays current.
     EXPECT_EQ(Popup()->GetCurrent(), 7);
     EXPECT_EQ(Popup()->Menu()->GetItemText(7), "Rooms 3-D Gallery");
+
+    // A 2-D gallery asks for a 2-D one.
+    gallery_->SetThreeD(false);
+    Popup()->ResetMenu();
+    {
+        WhenShown cancel([] { return ShownFileDialog("Add 2D Gallery to List"); },
+                         [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+        Choose(kGalleryAddItem);
+        EXPECT_TRUE(cancel.Acted());
+    }
+    EXPECT_EQ(Gallery2DList().Count(), 0);
 }
 
 // What the unload dialog shows, and the effect of each answer.
