@@ -63,6 +63,8 @@ private:
     // The walk window of the gallery, made in the active frame's column.
     K_Window* MakeGalleryWindow();
     bool ShowEmptyGallery(K_File* file);
+    // The File and Edit menus act on the gallery's walk window while it is in front.
+    void GiveMenusScene(K_SceneHost* scene);
 
     std::int32_t libraryMark_ = 0;
     bool threeD_ = true;

@@ -74,6 +74,7 @@ std::int32_t K_LibraryFrame::InitContents(std::int32_t mode, K_File* file) {
     if (!gLibraryHostMaker) return ShowEmptyGallery(file) ? made : 0;
     scene_ = gLibraryHostMaker(this, file_, threeD_);
     if (!scene_) return 0;
+    GiveMenusScene(scene_);
     if (Open(mode) != 0) return 0;
     return made;
 }
@@ -96,8 +97,14 @@ bool K_LibraryFrame::ShowEmptyGallery(K_File* file) {
     return true;
 }
 
+void K_LibraryFrame::GiveMenusScene(K_SceneHost* scene) {
+    if (fileMenu_) fileMenu_->SetScene(scene);
+    if (editMenu_) editMenu_->SetScene(scene);
+}
+
 void K_LibraryFrame::FreeContents() {
     if (K_SceneHost* scene = scene_) {
+        GiveMenusScene(nullptr);
         scene_ = nullptr;
         scene->Free();
     }

@@ -60,6 +60,8 @@ public:
     // "3-D Galleries" or "2-D Galleries", whatever the text.
     void SetTitle(const char* text) override;
     std::int32_t CanPaste(K_Stream* stream) override { return CanPasteIntoGallery(stream); }
+    // The Edit menu's selection: the grid always has one of its cells selected.
+    std::int32_t HasSelection() override { return HasItems(); }
 
     // 0 done, -1 refused (an empty grid, a clipboard that holds no item, a library that may not
     // be written); 0 for codes it does not know.

@@ -7,6 +7,7 @@
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "gallery/library_item_cell.h"
+#include "ui/pane.h"
 
 namespace {
 
@@ -16,10 +17,18 @@ constexpr RgbColor kShadow{0x451F, 0x451F, 0x451F};
 constexpr RgbColor kLightGrey{0xBF00, 0xBF00, 0xBF00};
 constexpr std::int32_t kNameLineHeight = 13;
 
-// The pane draws through the shared buffer when there is one, else on its window.
+// The pictures go where the pane draws now: into the port it is drawn into, through the shared
+// buffer while the pane draws there, else straight onto its window.  The shared buffer outlives
+// every drawing, so being there is not enough: a copy into it while the pane draws on its window
+// never reaches the screen.
 K_Drawable* DrawTargetOf(K_GalleryGridHost* host) {
-    if (gSharedOffscreen) return gSharedOffscreen;
-    return host ? host->DrawTarget() : nullptr;
+    K_Drawable* target = host ? host->DrawTarget() : nullptr;
+    auto* pane = dynamic_cast<K_Pane*>(target);
+    if (!gSharedOffscreen) return target;
+    if (!pane || pane->IsRedirected()) return gSharedOffscreen;
+    const bool buffered =
+        gSharedOffscreen->NestingCount() > 0 && gSharedOffscreen->GetOwnerPane() == pane;
+    return buffered ? gSharedOffscreen : target;
 }
 
 void DrawFramedBox(const IntRect& box) {

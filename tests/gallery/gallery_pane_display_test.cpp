@@ -9,6 +9,7 @@
 
 #include "app/controller.h"
 #include "core/stream.h"
+#include "draw/draw_state.h"
 #include "gallery/gallery_item_menu.h"
 #include "gallery/gallery_pane.h"
 #include "gui_harness.h"
@@ -105,8 +106,12 @@ TEST_F(GalleryPaneDisplay, SevenItemsLieInThreeColumnsOfBoxedCells) {
     EXPECT_STREQ(pane_->CellAt(6)->Name(), "Ramp");
     // The selected first cell is inverted but for its picture; the others' boxes are framed
     // in black on light grey.
-    EXPECT_EQ(gui::WindowPixel(PaneWindow(), 1, 1),
-              0xFFFFFFu ^ gui::WindowPixel(PaneWindow(), 69, 1));
+    // On a palette screen the inversion flips the colour's index, not its components.
+    const std::uint32_t grey = gui::WindowPixel(PaneWindow(), 69, 1);
+    if (GetScreenDepth() > 8)
+        EXPECT_EQ(gui::WindowPixel(PaneWindow(), 1, 1), 0xFFFFFFu ^ grey);
+    else
+        EXPECT_NE(gui::WindowPixel(PaneWindow(), 1, 1), grey);
     for (std::int32_t i = 1; i < 6; ++i) {
         SCOPED_TRACE(i);
         IntRect box;

@@ -2,168 +2,24 @@
 // the first item opened with the icons built, a press and release that open another item, the
 // item commands on the file, the rotate buttons, the chooser's menu and "Create New Gallery".
 #include <windows.h>
-// The file dialogs' control ids.
-#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/frame_window.h"
-#include "app/gallery_services.h"
-#include "app/library_frame.h"
-#include "app/subsystems.h"
-#include "core/file.h"
-#include "core/file_system.h"
-#include "core/path.h"
-#include "gallery/gallery.h"
+#include "draw/draw_state.h"
+#include "draw/offscreen.h"
 #include "gallery/gallery_item_pane.h"
-#include "gallery/gallery_popup_pane.h"
 #include "gallery/gallery_rotate_buttons.h"
-#include "gallery/gallery_walk_window.h"
-#include "gallery/icon_strip.h"
-#include "gallery_items_support.h"
-#include "gui_harness.h"
+#include "gallery_window_fixture.h"
+#include "math/int_types.h"
 #include "ui/menu.h"
-#include "ui/window.h"
-#include "ui_display_support.h"
 #include "walk/camera.h"
 
 namespace {
 
-using namespace library_test;
-
-K_SceneHost* MakeTestGallery(K_LibraryFrame* frame, K_File* file, bool threeD) {
-    return NewLibraryGallery(frame, file, threeD);
-}
-
-std::vector<std::int32_t> gPosted;
-void RecordCommand(std::int32_t code) {
-    gPosted.push_back(code);
-}
-
-Bytes ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-K_File* FileAt(const std::filesystem::path& path) {
-    K_File* file = NewFile(kFileDirect, 0, 0, "", "");
-    K_Path record;
-    record.SetText(path.string().c_str());
-    file->SetPath(record);
-    return file;
-}
-
-// The items' names as a fresh read of the file gives them; `icons` counts the items that
-// hold both pictures.
-std::vector<std::string> NamesOnDisk(const std::filesystem::path& path,
-                                     std::int32_t* icons = nullptr) {
-    K_File* file = FileAt(path);
-    file->SetDirection(kStreamReading);
-    K_LibraryFile* library = K_LibraryFile::New();
-    std::vector<std::string> names;
-    if (icons) *icons = 0;
-    if (file->Open() == 0 && library->ReadWrite(file) == 0) {
-        for (std::int32_t i = 0; i < library->Count(); ++i) {
-            K_LibraryItem* item = library->ItemAt(i);
-            names.push_back(item->Name() ? item->Name() : "");
-            if (icons && item->Icon() && item->Mask()) ++*icons;
-        }
-    }
-    file->Close();
-    library->Destroy();
-    file->Destroy();
-    return names;
-}
-
-HWND ShownFileDialog(const char* title) {
-    HWND dialog = FindWindowA("#32770", title);
-    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
-}
-
-HWND FileNameField(HWND dialog) {
-    if (HWND edit = GetDlgItem(dialog, edt1)) return edit;
-    HWND combo = GetDlgItem(dialog, cmb13);
-    return combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
-}
-
-class GalleryWalkWindowDisplay : public UiDisplay {
-protected:
-    void SetUp() override {
-        UiDisplay::SetUp();
-        static const bool longNames = (ReadFileSystemInfo(), true);
-        (void)longNames;
-        gLibraryHostMaker = MakeTestGallery;
-        gGalleryCommandPoster = RecordCommand;
-        gPosted.clear();
-        if (!gClipboardStream) {
-            gClipboardStream = new K_Stream;
-            gClipboardStream->Init(kStreamWriting);
-        }
-        if (!gIconStrip3D) MakeGalleryIconStrips();
-        gCurrentIconStrip = gIconStrip3D;
-        gCurrentMaskStrip = gMaskStrip3D;
-        folder_ = gui::FreshTempFolder("mzw-gallery-window");
-        std::filesystem::create_directories(folder_);
-        auto* holder = new K_ModelHolder;
-        holder->Init(nullptr);
-        const Bytes room = BoxChunk(holder, 0, 0, 0, 128, 96, 64);
-        const Bytes beside = BoxChunk(holder, 160, 0, 0, 192, 32, 96);
-        const Bytes pillar = BoxChunk(holder, 40, 40, 8, 56, 56, 120);
-        holder->Dispose();
-        WriteBytes(Path(),
-                   Library({Item("PRSM", Join({VersChunk(), NameChunk("Room"), room, beside})),
-                            Item("PRSM", Join({VersChunk(), NameChunk("Pillar"), pillar})),
-                            Item("PRSM", Join({VersChunk(), NameChunk("Block"), room}))}));
-    }
-    void TearDown() override {
-        if (library_) {
-            library_->Destroy();
-            delete library_;
-        }
-        gCurrentIconStrip = nullptr;
-        gCurrentMaskStrip = nullptr;
-        gGalleryCommandPoster = PostCommand;
-        Gallery3DList().Clear();
-        Gallery2DList().Clear();
-        std::error_code error;
-        std::filesystem::remove_all(folder_, error);
-        UiDisplay::TearDown();
-    }
-    std::filesystem::path Path(const char* name = "ROOMS.SLB") const { return folder_ / name; }
-
-    // A library frame of mode 9 on the file, its window shown as the document frame shows it.
-    void OpenLibrary() {
-        library_ = new K_LibraryFrame;
-        library_->SetThreeD(true);
-        ASSERT_EQ(library_->Init(kOpenNamedFile, FileAt(Path()), 1), 1);
-        gallery_ = dynamic_cast<K_Gallery*>(library_->SceneHost());
-        ASSERT_NE(gallery_, nullptr);
-        walk_ = dynamic_cast<K_GalleryWalkWindow*>(
-            gallery_->FindChildController(kLibraryWalkWindowKind));
-        ASSERT_NE(walk_, nullptr);
-        ASSERT_NE(library_->GalleryWindow(), nullptr);
-        library_->GalleryWindow()->Show();
-        gui::PumpPending();
-    }
-    HWND PaneHwnd(K_Pane* pane) const { return static_cast<HWND>(pane->GetHwnd()); }
-    K_Camera* Camera() const { return walk_->PreviewCamera(); }
-
-    std::filesystem::path folder_;
-    K_LibraryFrame* library_ = nullptr;
-    K_Gallery* gallery_ = nullptr;
-    K_GalleryWalkWindow* walk_ = nullptr;
-};
+using namespace gallery_window_test;
 
 TEST_F(GalleryWalkWindowDisplay, TheLibraryShowsInAColumnWithItsFirstItemOpen) {
     OpenLibrary();
@@ -214,6 +70,50 @@ TEST_F(GalleryWalkWindowDisplay, TheLibraryShowsInAColumnWithItsFirstItemOpen) {
     IntRect box;
     grid->CellAt(1)->IconRect(&box);
     EXPECT_EQ(gui::WindowPixel(PaneHwnd(grid), box.left - 1, box.top + 10), 0u);
+}
+
+// On a screen of fewer than 4 bits the grid shows each item's mask in its box, pixel for pixel;
+// from 4 bits on its colour icon.
+TEST_F(GalleryWalkWindowDisplay, BelowFourBitsTheGridDrawsTheMasks) {
+    const std::int32_t screenDepth = gScreenDepth;
+    struct Restore {
+        std::int32_t depth;
+        ~Restore() { gScreenDepth = depth; }
+    } restore{screenDepth};
+    for (std::int32_t depth : {1, screenDepth}) {
+        SCOPED_TRACE(depth);
+        // The panes take the depth they draw at when they are made.
+        gScreenDepth = depth;
+        OpenLibrary();
+        K_GalleryPane* grid = walk_->GalleryPane();
+        EXPECT_EQ(grid->DrawingDepth(), depth);
+        grid->Update(kUpdateFull);
+        gui::PumpPending();
+        IntRect box;
+        grid->CellAt(1)->IconRect(&box);
+        IntRect source;
+        K_Offscreen* mask = grid->CellAt(1)->PictureFor(1, &source);
+        ASSERT_NE(mask, nullptr);
+        std::int32_t differing = 0;
+        std::int32_t black = 0;
+        for (std::int32_t y = 0; y < source.bottom - source.top; ++y) {
+            for (std::int32_t x = 0; x < source.right - source.left; ++x) {
+                const std::uint32_t drawn =
+                    gui::WindowPixel(PaneHwnd(grid), box.left + x, box.top + y);
+                const RgbColor bit = mask->GetPixel(source.left + x, source.top + y);
+                if (drawn != (bit.red == 0 ? 0u : 0xFFFFFFu)) ++differing;
+                if (bit.red == 0) ++black;
+            }
+        }
+        EXPECT_GT(black, 50);
+        if (depth < 4)
+            EXPECT_EQ(differing, 0);
+        else
+            EXPECT_GT(differing, 50);
+        library_->Destroy();
+        delete library_;
+        library_ = nullptr;
+    }
 }
 
 TEST_F(GalleryWalkWindowDisplay, APressAndReleaseOnACellOpensItsItem) {
