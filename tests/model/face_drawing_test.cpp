@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,16 @@ protected:
         DocumentTest::TearDown();
     }
     K_EditableFeature* SquareFeature(double low, double high, std::int16_t kind) {
+        return OutlineFeature({{low, low}, {low, high}, {high, high}, {high, low}}, kind);
+    }
+    K_EditableFeature* OutlineFeature(std::initializer_list<std::pair<double, double>> corners,
+                                      std::int16_t kind) {
         view_.Init();
         view_.SetKind(kind);
         view_.screenRect = IntRect{-1000, -1000, 1000, 1000};
         auto* feature = static_cast<K_EditableFeature*>(surface_->NewFeature());
         feature->Init();
-        K_Array* outline = MakeOutline({{low, low}, {low, high}, {high, high}, {high, low}});
+        K_Array* outline = MakeOutline(corners);
         feature->InitFromPoints(outline, 0, 0);
         feature->SetKind(1);
         outline->Destroy();
@@ -117,6 +122,22 @@ TEST_F(FaceDrawingTest, HitsFallOnVerticesEdgesInsideAndOutsideInBothViews) {
         }
         IntPoint inside{s * 30, -30};
         EXPECT_EQ(drawing->ProbeHit(&inside, 0, 0), kFacePartInside) << kind;
+    }
+}
+
+TEST_F(FaceDrawingTest, ASlantedEdgeIsHitFiveButNotSixPixelsAway) {
+    for (std::int16_t kind : {kViewOuterSide, kViewInnerSide}) {
+        // Corners (10, -10), (10, -50), (50, -10): the slanted edge runs along v = h - 60.
+        FaceDrawing* drawing = OutlineFeature({{10, 10}, {10, 50}, {50, 10}}, kind)->Drawing();
+        const std::int32_t s = kind == kViewInnerSide ? -1 : 1;
+        IntPoint near{s * 35, -30};
+        EXPECT_EQ(drawing->HitTest(&near, 0, 1), kFacePartEdge) << kind;
+        EXPECT_EQ(drawing->HitIndex(), 1) << kind;
+        EXPECT_LE(std::abs(near.v - (s * near.h - 60)), 1) << kind << ": moved onto the edge";
+        IntPoint far{s * 36, -30};
+        EXPECT_EQ(drawing->ProbeHit(&far, 0, 1), kFacePartNone) << kind;
+        IntPoint inside{s * 20, -20};
+        EXPECT_EQ(drawing->ProbeHit(&inside, 0, 1), kFacePartInside) << kind;
     }
 }
 
