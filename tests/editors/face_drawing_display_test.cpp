@@ -45,7 +45,9 @@ constexpr std::uint32_t kBlackPixel = 0x000000;
 constexpr std::uint32_t kMidGreyPixel = 0x808080;
 
 std::uint32_t PixelOf(const RgbColor& c) {
-    return (std::uint32_t{c.red >> 8} << 16) | (std::uint32_t{c.green >> 8} << 8) | (c.blue >> 8);
+    return (static_cast<std::uint32_t>(c.red >> 8) << 16) |
+           (static_cast<std::uint32_t>(c.green >> 8) << 8) |
+           static_cast<std::uint32_t>(c.blue >> 8);
 }
 
 // A picture of a pane's size, white, read pixel by pixel.
@@ -99,7 +101,9 @@ protected:
         StartShellOnce();
         InstallSurfaceEditorMaker();
         ASSERT_EQ(StartRaster(), 0);
-        if (!gScreenDevices) ASSERT_EQ(BuildScreenDeviceList(), 0);
+        if (!gScreenDevices) {
+            ASSERT_EQ(BuildScreenDeviceList(), 0);
+        }
         keptFlash_ = SetFlashGraphicsFlag(1);
     }
     static void TearDownTestSuite() { SetFlashGraphicsFlag(keptFlash_); }
@@ -316,6 +320,8 @@ TEST_F(FaceDrawingDisplay, ACodedTextureEqualsTheClippedTexturedFillsOwnResult) 
 }
 
 TEST_F(FaceDrawingDisplay, ADragShowsTheMovedOutlineUntilItsRelease) {
+    // A white surface under a black feature.
+    surface_->SetColour(RgbColor{0xFFFF, 0xFFFF, 0xFFFF}, 0xFFFF, kSideBoth);
     K_EditableFeature* feature = AddFeature(-40, 0, 15, kSideBoth, 0);
     Open(kViewOuterSide);
     view_->SelectItem(feature, nullptr, 0);
@@ -331,7 +337,7 @@ TEST_F(FaceDrawingDisplay, ADragShowsTheMovedOutlineUntilItsRelease) {
     const auto at = [&](const std::vector<std::uint32_t>& pixels, IntPoint p) {
         return pixels[static_cast<std::size_t>(p.v * width_ + p.h)];
     };
-    ASSERT_NE(at(before, left), kBlackPixel);
+    ASSERT_EQ(at(before, left), 0xFFFFFFu);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, middle);
     Send(WM_MOUSEMOVE, MK_LBUTTON, IntPoint{middle.h + 10, middle.v + 10});
     Send(WM_MOUSEMOVE, MK_LBUTTON, IntPoint{middle.h + moved.h, middle.v + moved.v});
