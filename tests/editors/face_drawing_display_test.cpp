@@ -312,6 +312,16 @@ TEST_F(FaceDrawingDisplay, ACodedTextureEqualsTheClippedTexturedFillsOwnResult) 
             }
         EXPECT_EQ(differing, 0) << kind;
         EXPECT_GT(colours.size(), 8u) << kind << ": the texture's pattern shows";
+        // The screen shows the same through the pane's own off-screen buffer.
+        view_->Update(kUpdateFull);
+        gui::PumpPending();
+        const std::vector<std::uint32_t> screen = gui::ClientPixels(pane_);
+        std::int32_t unlike = 0;
+        for (std::int32_t v = box.top + 2; v <= box.bottom - 2; ++v)
+            for (std::int32_t h = box.left + 2; h <= box.right - 2; ++h)
+                unlike +=
+                    screen[static_cast<std::size_t>(v * width_ + h)] != shown.At(h, v) ? 1 : 0;
+        EXPECT_EQ(unlike, 0) << kind;
         feature->SetTexture(nullptr);
         CloseEveryFrame();
         ResetUndoStack();
