@@ -220,7 +220,10 @@ bool FaceDrawing::DrawTextured(TextureRecord* texture, std::int32_t viewSide) {
     IntRect bounds;
     image->GetBounds(&bounds);
     const std::int64_t scaled = std::int64_t{bounds.bottom - bounds.top} * texture->settings.scaleV;
-    const auto height = static_cast<std::int32_t>((scaled + 0x8000) >> 16);
+    const std::int64_t height = (scaled + 0x8000) >> 16;
+    // The flipped coordinates are 16.16 values: a scale that takes the height past them has
+    // no textured picture.
+    if (height < 1 || height > 32767) return false;
     const bool inner = viewSide == 0;
     for (std::int32_t k = 0; k < n; ++k) {
         // The inner side's mirrored points turn the other way: reversed, they turn as the
@@ -230,7 +233,8 @@ bool FaceDrawing::DrawTextured(TextureRecord* texture, std::int32_t viewSide) {
         const IntPoint kept{std::max(p.h, kLeastDevicePixel), std::max(p.v, kLeastDevicePixel)};
         FixedPoint2 t;
         coords->Get(i, &t);
-        const IntPoint turned{t.x, (height - 1) * kFixedOne - t.y};
+        const IntPoint turned{
+            t.x, static_cast<std::int32_t>((height - 1) * kFixedOne - std::int64_t{t.y})};
         device->Append(&kept);
         uv->Append(&turned);
     }

@@ -322,6 +322,13 @@ TEST_F(FaceDrawingDisplay, ACodedTextureEqualsTheClippedTexturedFillsOwnResult) 
                 unlike +=
                     screen[static_cast<std::size_t>(v * width_ + h)] != shown.At(h, v) ? 1 : 0;
         EXPECT_EQ(unlike, 0) << kind;
+        // Coordinates that no longer pair with the points draw the face untextured.
+        const FixedPoint2 extra{};
+        feature->GetTextureCoords()->Append(&extra);
+        Picture flat(width_, height_);
+        Draw(&flat);
+        EXPECT_EQ(flat.Count(box.left + 2, box.top + 2, 8, kMagentaPixel), 64) << kind;
+        feature->GetTextureCoords()->SetCount(n);
         feature->SetTexture(nullptr);
         CloseEveryFrame();
         ResetUndoStack();
