@@ -27,11 +27,9 @@ constexpr std::int32_t kLeastDevicePixel = -32767;
 constexpr std::uint16_t kBlackBelow = 0x1000;
 constexpr RgbColor kBlack{};
 
-// The shared scratch lists: the device points of a textured fill, the points gathered through
-// an index list, and the texture coordinates handed to the fill (which may exchange them in
-// place, so never the face's own).
+// The shared scratch lists of the textured fill: the device points, and the texture
+// coordinates handed to the fill (which may exchange them in place, so never the face's own).
 K_Array* gFaceDevicePoints = nullptr;
-K_Array* gFaceGatheredPoints = nullptr;
 K_Array* gFaceTexturePoints = nullptr;
 
 K_Array* Scratch(K_Array** slot) {
@@ -100,7 +98,7 @@ bool RasteriserAvailable() {
 }  // namespace
 
 void FreeDesignPointBuffers() {
-    for (K_Array** slot : {&gFaceDevicePoints, &gFaceGatheredPoints, &gFaceTexturePoints}) {
+    for (K_Array** slot : {&gFaceDevicePoints, &gFaceTexturePoints}) {
         if (*slot) (*slot)->Destroy();
         *slot = nullptr;
     }
