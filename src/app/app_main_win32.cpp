@@ -21,6 +21,7 @@
 #include "draw/offscreen.h"
 #include "draw/palette_win32.h"
 #include "draw/port_win32.h"
+#include "model/face_drawing.h"
 #include "ui/button_colours.h"
 #include "ui/event_utilities.h"
 #include "ui/menu.h"
@@ -173,6 +174,7 @@ void AppShutdown() {
     if (gTimerId) KillTimer(nullptr, gTimerId);
     gTimerId = 0;
     FreeSoundResources();
+    FreeDesignPointBuffers();
     ShutdownDrawingLayer();
 }
 

@@ -1,7 +1,7 @@
 // A test hook of polygon painting: while a test installs a list in gPaintRequests, every
-// K_ClipRegion::PaintPolygon and PaintIndexedPolygon is recorded there with its device points
-// instead of being painted, so that the walk drawing's requests can be read back without a
-// display or a rasteriser target.  Portable.
+// K_ClipRegion::PaintPolygon, PaintIndexedPolygon and PaintPolygonGdi is recorded there with its
+// device points instead of being painted, so that the walk drawing's and the face drawing's
+// requests can be read back without a display or a rasteriser target.  Portable.
 #pragma once
 
 #include <cstdint>

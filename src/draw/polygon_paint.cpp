@@ -204,6 +204,9 @@ std::int32_t K_ClipRegion::PaintPolygonGdi(const K_Array* points, std::int32_t f
     NoteHitRecord(hit);
     K_Array* devicePoints = ToDevicePoints(points, forward);
     if (!devicePoints) return 0;
+    if (RecordPaintRequest(this, devicePoints, flags, nullptr, fillPattern, framePattern,
+                           fillColour, frameColour, forward, hit))
+        return 1;
     const std::int32_t previous = UseWindingPolygonFill();
     const std::int32_t result = PaintPolygonDevice(devicePoints, fillColour, frameColour, flags,
                                                    penMode, fillPattern, framePattern);

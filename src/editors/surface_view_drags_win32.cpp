@@ -52,13 +52,6 @@ K_SurfacePointUndoRecord* PointRecord(K_UndoStep* step, std::int16_t code, const
     return record;
 }
 
-void PolylineTo(const IntPoint* points, std::int32_t n) {
-    if (n < 2) return;
-    MovePenTo(points[n - 1].h, points[n - 1].v);
-    for (std::int32_t i = 0; i < n; ++i)
-        DrawLineTo(points[i].h, points[i].v);
-}
-
 }  // namespace
 
 // ---- points between the view and the plane ----------------------------------------------------
@@ -195,79 +188,36 @@ void K_SurfaceView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modif
 std::int32_t K_SurfaceView::FeedbackFor(K_EditableFeature* feature, std::int32_t modifiers) {
     FaceDrawing* drawing = feature ? feature->Drawing() : nullptr;
     if (!drawing) return 0;
-    if (drawing->rebuild) drawing->Rebuild();
-    const std::int32_t n = drawing->points ? drawing->points->Count() : 0;
-    if (n < 3) return 0;
-    IntPoint* pts = new (std::nothrow) IntPoint[static_cast<std::size_t>(n) + 1];
-    if (!pts) return 0;
-    for (std::int32_t i = 0; i < n; ++i) {
-        drawing->points->Get(i, &pts[i]);
-        pts[i].h -= Mapping().scrollH;
-        pts[i].v -= Mapping().scrollV;
-    }
     const IntPoint start = StartPoint();
     const IntPoint latest = PreviousPoint();
-    const std::int32_t part = feature->GetHitPart();
-    const std::int32_t index = feature->GetHitIndex();
-    std::int32_t count = n;
-    std::int32_t drawn = 1;
     switch (Tool()) {
         case kToolSelect: {
+            // A Ctrl-drag of a vertex reshapes from where the drag is now.
+            const K_Array* dragged = DragObjects();
+            const K_EditableFeature* first =
+                dragged && dragged->Count() > 0 ? FeatureAt(dragged, 0) : feature;
             const IntPoint from =
-                (modifiers & kModifierCtrl) && part == kFacePartVertex ? CurrentPoint() : start;
-            const IntPoint d{latest.h - from.h, latest.v - from.v};
-            for (std::int32_t i = 0; i < n; ++i) {
-                const bool moves = part == kFacePartInside || part == 4 ||
-                                   (part == kFacePartVertex && i == index) ||
-                                   (part == kFacePartEdge && (i == index || i == (index + 1) % n));
-                if (moves) pts[i] = IntPoint{pts[i].h + d.h, pts[i].v + d.v};
-            }
-            break;
+                (modifiers & kModifierCtrl) && first->GetHitPart() == kFacePartVertex
+                    ? CurrentPoint()
+                    : start;
+            return drawing->DrawReshapeOutline(from.h, from.v, latest.h, latest.v, modifiers);
         }
         case kToolHide:
         case kToolLock:
-            break;
+            return drawing->DrawReshapeOutline(start.h, start.v, start.h, start.v, modifiers);
         case kToolHandle:
-            if (part == kFacePartVertex && index >= 0 && index < n) {
-                pts[index] = latest;
-            } else if (part == kFacePartEdge && index >= 0 && index < n) {
-                for (std::int32_t i = n; i > index + 1; --i)
-                    pts[i] = pts[i - 1];
-                pts[index + 1] = latest;
-                count = n + 1;
-            }
-            break;
+            return drawing->DrawVertexDragOutline(latest);
         case kToolRotate: {
             const IntPoint c = HandlePoint();
             MovePenTo(c.h, c.v);
             DrawLineTo(latest.h, latest.v);
-            const double radians =
-                static_cast<double>(CurrentAngle()) / 65536.0 * 3.14159265358979323846 / 180.0;
-            const double cs = std::cos(radians);
-            const double sn = std::sin(radians);
-            for (std::int32_t i = 0; i < n; ++i) {
-                const double dx = pts[i].h - c.h;
-                const double dy = -(pts[i].v - c.v);
-                pts[i] = IntPoint{c.h + static_cast<std::int32_t>(std::lround(dx * cs - dy * sn)),
-                                  c.v - static_cast<std::int32_t>(std::lround(dx * sn + dy * cs))};
-            }
-            break;
+            return drawing->DrawRotateOutline(c, CurrentAngle());
         }
-        case kToolResize: {
-            const IntPoint c = HandlePoint();
-            const Fixed* factors = CurrentScale();
-            for (std::int32_t i = 0; i < n; ++i)
-                pts[i] = IntPoint{c.h + FixedMulHigh(pts[i].h - c.h, factors[0]),
-                                  c.v + FixedMulHigh(pts[i].v - c.v, factors[1])};
-            break;
-        }
+        case kToolResize:
+            return drawing->DrawResizeOutline(HandlePoint(), CurrentScale());
         default:
-            drawn = 0;
-            break;
+            return 0;
     }
-    if (drawn) PolylineTo(pts, count);
-    delete[] pts;
-    return drawn;
 }
 
 std::int32_t K_SurfaceView::DrawDragOutline(std::int32_t modifiers) {

@@ -35,30 +35,16 @@ K_EditableFeature* FeatureAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_EditableFeature*>(list->PointerAt(i));
 }
 
-// Inverts a square (or its frame) of `size` pixels centred on the point of the current port.
-void InvertHandle(HDC port, IntPoint at, std::int32_t size, bool framed) {
-    const std::int32_t half = size / 2;
-    const int x = at.h - half;
-    const int y = at.v - half;
-    if (!framed) {
-        PatBlt(port, x, y, size, size, DSTINVERT);
-        return;
-    }
-    PatBlt(port, x, y, size, 1, DSTINVERT);
-    PatBlt(port, x, y + size - 1, size, 1, DSTINVERT);
-    PatBlt(port, x, y + 1, 1, size - 2, DSTINVERT);
-    PatBlt(port, x + size - 1, y + 1, 1, size - 2, DSTINVERT);
-}
-
-void InvertHandlesOf(FaceDrawing* drawing, IntPoint scroll, std::int32_t size, bool framed) {
-    HDC port = GetCurrentPort();
-    if (!drawing || !port) return;
-    if (drawing->rebuild) drawing->Rebuild();
-    for (std::int32_t i = 0; drawing->points && i < drawing->points->Count(); ++i) {
-        IntPoint p;
-        drawing->points->Get(i, &p);
-        InvertHandle(port, IntPoint{p.h - scroll.h, p.v - scroll.v}, size, framed);
-    }
+// Inverts the face's vertex handles in the current port: squares of `size` pixels (5 or 3),
+// painted, or framed.
+void InvertHandlesOf(FaceDrawing* drawing, std::int32_t size, bool framed) {
+    if (!drawing || !GetCurrentPort()) return;
+    if (framed)
+        drawing->FrameVertexHandles();
+    else if (size == kSmallHandleSize)
+        drawing->PaintSmallVertexHandles();
+    else
+        drawing->PaintVertexHandles();
 }
 
 }  // namespace
@@ -172,15 +158,11 @@ void K_SurfaceView::DrawRulerGuides(std::int32_t reason) {
 }
 
 void K_SurfaceView::DrawHandlesOf(K_EditableFeature* feature, std::int32_t size, bool framed) {
-    if (feature)
-        InvertHandlesOf(feature->Drawing(), IntPoint{Mapping().scrollH, Mapping().scrollV}, size,
-                        framed);
+    if (feature) InvertHandlesOf(feature->Drawing(), size, framed);
 }
 
 void K_SurfaceView::DrawSurfaceHandles(std::int32_t size, bool framed) {
-    if (surface_)
-        InvertHandlesOf(surface_->Drawing(), IntPoint{Mapping().scrollH, Mapping().scrollV}, size,
-                        framed);
+    if (surface_) InvertHandlesOf(surface_->Drawing(), size, framed);
 }
 
 void K_SurfaceView::PaintSelectionHandles(K_EditableFeature* feature) {

@@ -3,16 +3,40 @@
 #include <algorithm>
 #include <new>
 
-#include "draw/feature_shape.h"
+#include "draw/clip_region.h"
+#include "draw/draw_state.h"
+#include "draw/offscreen.h"
+#include "draw/outline_canvas.h"
+#include "math/angles.h"
 #include "math/fixed_vector.h"
 #include "math/plane_geometry.h"
+#include "math/transform.h"
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/view_record.h"
+#include "model/walk_face.h"
+#include "raster/textured_fill.h"
+#include "textures/texture_item.h"
+#include "textures/texture_manager.h"
+#include "textures/texture_record.h"
 
 namespace {
 
 constexpr Fixed kLargestPlaneValue = 32767 * kFixedOne;
+constexpr std::int32_t kLeastDevicePixel = -32767;
+constexpr std::uint16_t kBlackBelow = 0x1000;
+constexpr RgbColor kBlack{};
+
+// The shared scratch lists of the textured fill: the device points, and the texture
+// coordinates handed to the fill (which may exchange them in place, so never the face's own).
+K_Array* gFaceDevicePoints = nullptr;
+K_Array* gFaceTexturePoints = nullptr;
+
+K_Array* Scratch(K_Array** slot) {
+    if (!*slot) *slot = NewArray(0, sizeof(IntPoint), 8);
+    if (*slot) (*slot)->SetCount(0);
+    return *slot;
+}
 
 IntPoint PointAt(const K_Array* points, std::int32_t i) {
     IntPoint p;
@@ -20,19 +44,65 @@ IntPoint PointAt(const K_Array* points, std::int32_t i) {
     return p;
 }
 
-// The closed outline, with the pen as it is.
-void FramePolygon(const K_Array* points, ShapePen* pen) {
-    const std::int32_t n = points->Count();
-    if (n == 0) return;
-    const IntPoint first = PointAt(points, 0);
-    pen->MovePenTo(first.h, first.v);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const IntPoint p = PointAt(points, i % n);
-        pen->DrawLineTo(p.h, p.v);
+std::int32_t Wrap(std::int32_t i, std::int32_t n) {
+    return n > 0 ? ((i % n) + n) % n : 0;
+}
+
+IntPoint Minus(IntPoint a, IntPoint b) {
+    return {a.h - b.h, a.v - b.v};
+}
+
+bool InsideRect(IntPoint p, const IntRect& r) {
+    return r.left <= p.h && p.h < r.right && r.top <= p.v && p.v < r.bottom;
+}
+
+// d scaled by the factor, rounded to the nearest pixel.
+std::int32_t ScaleRounded(Fixed factor, std::int32_t d) {
+    return static_cast<std::int32_t>((std::int64_t{factor} * d + 0x8000) >> 16);
+}
+
+// An open line through the points with the current canvas pen.
+void Stroke(std::initializer_list<IntPoint> line) {
+    OutlineCanvas* canvas = gOutlineCanvas;
+    if (!canvas || line.size() == 0) return;
+    canvas->MovePenTo(line.begin()->h, line.begin()->v);
+    for (auto p = line.begin() + 1; p != line.end(); ++p)
+        canvas->DrawLineTo(p->h, p->v);
+}
+
+// The closed outline of n points, from the last through every point in order.
+template <typename PointOf>
+void Closed(std::int32_t n, const PointOf& pointAt) {
+    OutlineCanvas* canvas = gOutlineCanvas;
+    if (!canvas || n == 0) return;
+    const IntPoint last = pointAt(n - 1);
+    canvas->MovePenTo(last.h, last.v);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const IntPoint p = pointAt(i);
+        canvas->DrawLineTo(p.h, p.v);
     }
 }
 
+bool VertexKeepsConvex(IntPoint a, IntPoint b, IntPoint d2, IntPoint d1, IntPoint moved) {
+    return MovedVertexKeepsConvex(a.h, a.v, b.h, b.v, d2.h, d2.v, d1.h, d1.v, moved.h, moved.v) !=
+           0;
+}
+
+// Whether the software rasteriser may draw into the shared off-screen buffer: the conditions
+// under which a clip region takes the rasteriser's mode.
+bool RasteriserAvailable() {
+    return gSharedOffscreen && gFlashGraphics && gSharedOffscreen->HasRasterProcs() &&
+           !gRasterSuppressed && !gHitTestActive;
+}
+
 }  // namespace
+
+void FreeDesignPointBuffers() {
+    for (K_Array** slot : {&gFaceDevicePoints, &gFaceTexturePoints}) {
+        if (*slot) (*slot)->Destroy();
+        *slot = nullptr;
+    }
+}
 
 FaceDrawing* NewFaceDrawing() {
     return new (std::nothrow) FaceDrawing;
@@ -104,39 +174,141 @@ FaceFillStyle FaceDrawing::FillStyle(const RgbColor& colour, std::uint16_t colou
     return style;
 }
 
+IntPoint FaceDrawing::PanePoint(std::int32_t i) const {
+    const std::int32_t n = points ? points->Count() : 0;
+    if (n == 0 || !view) return IntPoint{};
+    return Minus(PointAt(points, Wrap(i, n)), IntPoint{view->scrollH, view->scrollV});
+}
+
+void FaceDrawing::DrawFlat(const FaceFillStyle& style) {
+    if (!gFullPortRegion) return;
+    K_Array* clipped = ClipPolygonToRect(points, view->screenRect, view->scrollH, view->scrollV);
+    if (!clipped || clipped->Count() < 3) return;
+    if (style.frameOnly) {
+        gFullPortRegion->PaintPolygonGdi(clipped, 4, 0, kCanvasCopy, 0, kFacePatternGrey, nullptr,
+                                         &kBlack, 1, nullptr);
+        return;
+    }
+    gFullPortRegion->PaintPolygonGdi(clipped, 12, 0, kCanvasCopy, style.pattern, kFacePatternSolid,
+                                     &style.colour, &kBlack, 1, nullptr);
+}
+
+bool FaceDrawing::DrawTextured(TextureRecord* texture, std::int32_t viewSide) {
+    K_Offscreen* image = texture->GetImage(0);
+    IntRect imageRect;
+    if (image) {
+        texture->GetImageRect(&imageRect, 0);
+    } else {
+        image = texture->GetIcon();
+        texture->GetIconRect(&imageRect);
+    }
+    if (!image) return false;
+    K_Array* coords = nullptr;
+    if (feature) {
+        coords = feature->GetTextureCoords();
+    } else if (K_WalkFace* face = surface->FaceAt(0)) {
+        coords = face->GetTextureCoords(viewSide);
+    }
+    const std::int32_t n = points->Count();
+    // Coordinates that do not pair with the points cannot be drawn textured.
+    if (!coords || coords->Count() != n) return false;
+    K_Array* device = Scratch(&gFaceDevicePoints);
+    K_Array* uv = Scratch(&gFaceTexturePoints);
+    if (!device || !uv) return false;
+    IntRect bounds;
+    image->GetBounds(&bounds);
+    const std::int64_t scaled = std::int64_t{bounds.bottom - bounds.top} * texture->settings.scaleV;
+    const std::int64_t height = (scaled + 0x8000) >> 16;
+    // The flipped coordinates are 16.16 values: a scale that takes the height past them has
+    // no textured picture.
+    if (height < 1 || height > 32767) return false;
+    const bool inner = viewSide == 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+        // The inner side's mirrored points turn the other way: reversed, they turn as the
+        // outer side's do.
+        const std::int32_t i = inner ? n - 1 - k : k;
+        const IntPoint p = PanePoint(i);
+        const IntPoint kept{std::max(p.h, kLeastDevicePixel), std::max(p.v, kLeastDevicePixel)};
+        FixedPoint2 t;
+        coords->Get(i, &t);
+        const IntPoint turned{
+            t.x, static_cast<std::int32_t>((height - 1) * kFixedOne - std::int64_t{t.y})};
+        device->Append(&kept);
+        uv->Append(&turned);
+    }
+    if (device->Count() != n || uv->Count() != n) return false;
+    TextureDrawSettings settings;
+    settings.transparent = texture->settings.mappingMode;
+    settings.mappingKind = texture->settings.fillOption;
+    settings.flipU = texture->settings.mirrorH ^
+                     TextureRecord::MirrorForSide(inner ? 1 : 0, texture->settings.mappingMode);
+    settings.flipV = texture->settings.mirrorV;
+    settings.mirrorU = texture->settings.fillFlagA;
+    settings.mirrorV = texture->settings.fillFlagB;
+    settings.exchange = texture->settings.fillFlagC;
+    settings.levels = CurrentShadingRow(0);
+    settings.image = image;
+    settings.imageRect = imageRect;
+    K_TextureItem* item = texture->Item();
+    if (item) item->LockImages();
+    FillTexturedPolygonClipped(settings, gSharedOffscreen, uv, device, nullptr);
+    if (item) item->UnlockImages();
+    return true;
+}
+
 void FaceDrawing::Draw(std::int32_t) {
     if (rebuild) Rebuild();
     ++drawCount;
-    ShapePen* pen = gShapePen;
-    if (!pen || !view || !points || points->Count() < 3 || (!feature && !surface)) return;
+    if (!view || !points || points->Count() < 3 || (!feature && !surface)) return;
     const std::int32_t viewSide = view->SurfaceSide();
     const RgbColor colour = feature ? feature->GetColour() : surface->GetColour(viewSide);
+    TextureRecord* texture = feature ? feature->GetTexture() : surface->GetTexture(viewSide);
     const std::uint16_t index = feature ? feature->GetOpacity() : surface->GetOpacity();
     const FaceFillStyle style = FillStyle(colour, index, viewSide);
-
-    // Pane pixels: the points less the scroll position, clipped to the screen.
-    K_Array* device = NewArray(0, sizeof(IntPoint), 4);
-    if (!device) return;
-    const IntPoint origin{view->scrollH, view->scrollV};
-    for (std::int32_t i = 0; i < points->Count(); ++i) {
-        const IntPoint p = PointAt(points, i);
-        const IntPoint moved{p.h - origin.h, p.v - origin.v};
-        device->Append(&moved);
-    }
-    K_Array* clipped = ClipPolygonToRect(device, view->screenRect);
-    device->Destroy();
-    if (!clipped) return;
-    pen->SetForeColor(RgbColor{});
-    if (style.frameOnly) {
-        pen->SetPenPattern(style.pattern);
-        FramePolygon(clipped, pen);
+    if (OutlineCanvas* canvas = gOutlineCanvas) canvas->SetPenMode(kCanvasCopy);
+    if (!style.frameOnly && texture && RasteriserAvailable()) {
+        if (index < kBlackBelow) DrawFlat(style);
+        if (!DrawTextured(texture, viewSide) && index >= kBlackBelow) DrawFlat(style);
     } else {
-        pen->SetPenPattern(style.pattern);
-        pen->PaintPolygon(clipped, style.colour);
+        DrawFlat(style);
     }
-    clipped->Destroy();
-    pen->SetForeColor(RgbColor{});
-    pen->SetPenPattern(kFacePatternSolid);
+    if (OutlineCanvas* canvas = gOutlineCanvas) {
+        canvas->SetForeColor(kBlack);
+        canvas->SetPenPattern(kFacePatternSolid);
+    }
+}
+
+void FaceDrawing::DrawHandles(std::int32_t before, std::int32_t size, bool framed) const {
+    OutlineCanvas* canvas = gOutlineCanvas;
+    if (!canvas || !view || !points) return;
+    canvas->SetPenMode(kCanvasNotXor);
+    canvas->SetPenPattern(kFacePatternSolid);
+    canvas->SetForeColor(kBlack);
+    for (std::int32_t i = 0; i < points->Count(); ++i) {
+        const IntPoint p = PanePoint(i);
+        if (!InsideRect(p, view->screenRect)) continue;
+        const IntRect square{p.h - before, p.v - before, p.h - before + size, p.v - before + size};
+        if (framed)
+            canvas->FrameRect(square);
+        else
+            canvas->PaintRect(square);
+    }
+    canvas->SetPenMode(kCanvasCopy);
+}
+
+void FaceDrawing::PaintVertexHandles() {
+    if (rebuild) Rebuild();
+    DrawHandles(2, 5, false);
+}
+
+void FaceDrawing::FrameVertexHandles() {
+    if (rebuild) Rebuild();
+    DrawHandles(2, 5, true);
+}
+
+void FaceDrawing::PaintSmallVertexHandles() {
+    if (rebuild) Rebuild();
+    DrawHandles(1, 3, false);
 }
 
 std::int32_t FaceDrawing::Test(IntPoint* point, std::int32_t testParts, std::int32_t* index) {
@@ -214,9 +386,126 @@ IntRect FaceDrawing::Bounds() const {
     return bounds;
 }
 
-IntPoint FaceDrawing::ReferenceOffset(std::int32_t) {
+IntPoint FaceDrawing::ReferenceOffset(std::int32_t forcePolygon) {
     if (rebuild) Rebuild();
-    return referencePoint;
+    if (!feature || !view) return IntPoint{};
+    const std::int32_t kind = forcePolygon ? std::int32_t{kFeatureFreePolygon} : feature->GetKind();
+    if (kind == kFeatureRectangle) return PanePoint(hitIndex + 2);
+    return Minus(referencePoint, IntPoint{view->scrollH, view->scrollV});
+}
+
+// ---- drag feedback ------------------------------------------------------------------------------
+
+std::int32_t FaceDrawing::DrawReshapeOutline(std::int32_t pressH, std::int32_t pressV,
+                                             std::int32_t currentH, std::int32_t currentV,
+                                             std::int32_t flags) {
+    if (!feature || !view) return 0;
+    if (rebuild) Rebuild();
+    const std::int32_t n = points ? points->Count() : 0;
+    if (n == 0) return 0;
+    const IntPoint offset{pressH - currentH, pressV - currentV};
+    const IntPoint current{currentH, currentV};
+    if (hitPart == kFacePartInside) {
+        Closed(n, [&](std::int32_t i) { return Minus(PanePoint(i), offset); });
+        return 1;
+    }
+    const bool free = (flags & 8) != 0;
+    const std::int32_t kind = free ? std::int32_t{kFeatureFreePolygon} : feature->GetKind();
+    const std::int32_t i = hitIndex;
+    if (kind == kFeatureRectangle) {
+        const IntPoint moving = PanePoint(i);
+        Fixed angle = feature->Placement() ? feature->Placement()->GetRotation2D() : 0;
+        if (view->SurfaceSide() == 0) angle = -angle;
+        const std::int32_t mode = hitPart == kFacePartVertex ? kDragFree
+                                  : (i == 0 || i == 2)       ? kDragHorizontalOnly
+                                                             : kDragVerticalOnly;
+        IntPoint quad[4];
+        MakeRotatedDragQuad(quad, moving, PanePoint(i + 2), Minus(current, moving), angle, mode,
+                            gOutlineCanvas);
+        return 1;
+    }
+    if (kind == kFeatureRegularPolygon) {
+        const IntPoint centre = Minus(referencePoint, IntPoint{view->scrollH, view->scrollV});
+        const IntPoint through = hitPart == kFacePartVertex ? current : PanePoint(0);
+        const std::int64_t dx = current.h - centre.h;
+        const std::int64_t dy = current.v - centre.v;
+        const std::int64_t squared = std::min<std::int64_t>(dx * dx + dy * dy, INT32_MAX);
+        const std::int32_t radius = IntegerSquareRoot(static_cast<std::int32_t>(squared));
+        K_Array* corners =
+            MakeCirclePoints(n, centre.h, centre.v, radius,
+                             VectorAngleDegrees(through.h - centre.h, through.v - centre.v));
+        if (!corners) return 0;
+        Closed(corners->Count(), [&](std::int32_t k) { return PointAt(corners, k); });
+        corners->Destroy();
+        return 1;
+    }
+    if (hitPart == kFacePartVertex) {
+        if (!free && !VertexKeepsConvex(PanePoint(i - 2), PanePoint(i - 1), PanePoint(i + 2),
+                                        PanePoint(i + 1), current)) {
+            Stroke({PanePoint(i - 1), PanePoint(i + 1)});
+            return 0;
+        }
+        Stroke({PanePoint(i - 1), current, PanePoint(i + 1)});
+        return 1;
+    }
+    const IntPoint a = Minus(PanePoint(i), offset);
+    const IntPoint b = Minus(PanePoint(i + 1), offset);
+    if (n > 4 && !free &&
+        !MovedEdgeKeepsConvex(PanePoint(i + 3).h, PanePoint(i + 3).v, PanePoint(i + 2).h,
+                              PanePoint(i + 2).v, PanePoint(i - 2).h, PanePoint(i - 2).v,
+                              PanePoint(i - 1).h, PanePoint(i - 1).v, a.h, a.v, b.h, b.v)) {
+        Stroke({PanePoint(i + 2), PanePoint(i - 1)});
+        return 0;
+    }
+    Stroke({PanePoint(i - 1), a, b, PanePoint(i + 2)});
+    return 1;
+}
+
+std::int32_t FaceDrawing::DrawResizeOutline(IntPoint anchor, const Fixed factors[2]) {
+    if (!feature || !view) return 0;
+    if (rebuild) Rebuild();
+    const Fixed fh = factors[0] == 0 ? kFixedOne : factors[0];
+    const Fixed fv = factors[1] == 0 ? kFixedOne : factors[1];
+    Closed(points ? points->Count() : 0, [&](std::int32_t i) {
+        const IntPoint p = PanePoint(i);
+        return IntPoint{anchor.h + ScaleRounded(fh, p.h - anchor.h),
+                        anchor.v + ScaleRounded(fv, p.v - anchor.v)};
+    });
+    return 1;
+}
+
+std::int32_t FaceDrawing::DrawRotateOutline(IntPoint centre, Fixed angle) {
+    if (!feature || !view) return 0;
+    if (rebuild) Rebuild();
+    std::int32_t s = 0;
+    std::int32_t c = 0;
+    DegreeSineCosine(360 - (angle >> 16), &s, &c);
+    Closed(points ? points->Count() : 0, [&](std::int32_t i) {
+        const IntPoint p = PanePoint(i);
+        const std::int64_t dx = p.h - centre.h;
+        const std::int64_t dy = p.v - centre.v;
+        return IntPoint{centre.h + static_cast<std::int32_t>((dx * c - dy * s + 64) >> 7),
+                        centre.v + static_cast<std::int32_t>((dx * s + dy * c + 64) >> 7)};
+    });
+    return 1;
+}
+
+std::int32_t FaceDrawing::DrawVertexDragOutline(IntPoint newPoint) {
+    if (!feature || !view) return 0;
+    if (rebuild) Rebuild();
+    if (!points || points->Count() == 0) return 0;
+    const std::int32_t i = hitIndex;
+    if (hitPart != kFacePartEdge) {
+        Stroke({PanePoint(i - 1), PanePoint(i), PanePoint(i + 1)});
+        return 1;
+    }
+    if (!VertexKeepsConvex(PanePoint(i - 1), PanePoint(i), PanePoint(i + 2), PanePoint(i + 1),
+                           newPoint)) {
+        Stroke({PanePoint(i), PanePoint(i + 1)});
+        return 0;
+    }
+    Stroke({PanePoint(i), newPoint, PanePoint(i + 1)});
+    return 1;
 }
 
 std::int32_t FaceDrawing::IntersectsRect(const IntRect& rect) {
