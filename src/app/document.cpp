@@ -248,10 +248,13 @@ K_Layer* K_Document::MakeTemplateLayer(TracingTemplate* tracing, const char* nam
 }
 
 void K_Document::MakeMissingTemplateLayers() {
+    bool made = false;
     for (std::int32_t i = 0; tracingTemplates_ && i < tracingTemplates_->Count(); ++i) {
         auto* tracing = static_cast<TracingTemplate*>(tracingTemplates_->PointerAt(i));
-        if (!tracing->Layer()) MakeTemplateLayer(tracing, nullptr);
+        if (!tracing->Layer() && MakeTemplateLayer(tracing, nullptr)) made = true;
     }
+    // The windows' layer lists take the new rows.
+    if (made) ReceiveCommand(nullptr, 7, 1003, 0);
 }
 
 // ---- credits --------------------------------------------------------------------------------
