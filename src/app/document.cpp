@@ -225,11 +225,36 @@ TracingTemplate* K_Document::AddTracingTemplate(const FixedVector3& axis, const 
         tracing->Free();
         return nullptr;
     }
+    MakeTemplateLayer(tracing, nullptr);
     templateWorld_->AddChild(object);
     templateSelection_->SetCount(0);
     templateSelection_->AppendPointer(object);
     ReceiveCommand(nullptr, 7, 1003, 0);
     return tracing;
+}
+
+K_Layer* K_Document::MakeTemplateLayer(TracingTemplate* tracing, const char* name) {
+    auto* layer = new (std::nothrow) K_Layer;
+    if (!layer) return nullptr;
+    layer->Init(name && name[0] ? name : kTemplateLayerName);
+    layer->SetFlags(kLayerTrace, 1);
+    if (AddLayer(layer) < 0) {
+        layer->Free();
+        return nullptr;
+    }
+    tracing->SetLayer(layer);
+    if (auto* node = dynamic_cast<K_ObjectNode*>(tracing->Object())) node->SetLayer(layer, 1);
+    return layer;
+}
+
+void K_Document::MakeMissingTemplateLayers() {
+    bool made = false;
+    for (std::int32_t i = 0; tracingTemplates_ && i < tracingTemplates_->Count(); ++i) {
+        auto* tracing = static_cast<TracingTemplate*>(tracingTemplates_->PointerAt(i));
+        if (!tracing->Layer() && MakeTemplateLayer(tracing, nullptr)) made = true;
+    }
+    // The windows' layer lists take the new rows.
+    if (made) ReceiveCommand(nullptr, 7, 1003, 0);
 }
 
 // ---- credits --------------------------------------------------------------------------------
@@ -378,6 +403,7 @@ void K_Document::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_
         // Every object needs a layer: a document that brought none keeps a default one.
         if (!layers_ || layers_->Count() == 0) MakeDefaultLayer();
         RelocateTracingTemplates(*this);
+        MakeMissingTemplateLayers();
         GrowDesignBox(world_);
     } else if (kind == 1 && code == kNoticeResetScene) {
         EmptyLayers();

@@ -142,6 +142,11 @@ public:
     // A template for the file with its object in the template world: scale 1.0 for a DXF file,
     // 72.0 otherwise; it becomes the one selected template.  The template, or null.
     TracingTemplate* AddTracingTemplate(const FixedVector3& axis, const char* path);
+    // The template's own trace layer, appended to the layers: named `name` ("Template" when
+    // null or empty), trace flag set; the template's objects are put on it.  A layer is never
+    // stored as a trace layer, so a document that is read makes its templates' layers again.
+    // The layer, or null without memory.
+    K_Layer* MakeTemplateLayer(TracingTemplate* tracing, const char* name);
 
     // ---- credits ----
     // The credits picture, kept as a memory buffer (8 bits) that needs no display.
@@ -236,6 +241,8 @@ private:
     void MakeDefaultLayer();
     void EmptyViewpoints();
     void FreeTracingTemplates();
+    // Gives every template that has none its trace layer (after a document is read).
+    void MakeMissingTemplateLayers();
     // The child entry of a window, skipping saved window A (75) and B (77); -1 when none.
     std::int32_t FindEditorEntry(const void* window) const;
     // Opens the windows a placement records; nothing for codes it does not open.

@@ -175,6 +175,8 @@ public:
     const IntRect& DrawnContent() const { return drawnContent_; }
 
 protected:
+    // The drag's angle in degrees (16.16), for views that constrain their drags themselves.
+    void SetCurrentAngle(Fixed degrees) { constraint_.angle = degrees; }
     // ---- tracking (edit_view_tracking_win32.cpp) ----
     // Flag 1 appends the pixel point (plus the scroll position) and the world point; any other
     // flag empties both lists (the zoom tools tell the window (5, 1011)).

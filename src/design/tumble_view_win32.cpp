@@ -359,8 +359,12 @@ void K_TumbleView::ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, F
                 break;
         }
         constrained_ = *pixel;
+        const IntPoint start = StartPoint();
+        SetCurrentAngle(static_cast<Fixed>(
+            VectorAngleDegrees(pixel->h - start.h, pixel->v - start.v) * kFixedOne));
     } else {
         direction_ = kDirectionNone;
+        SetCurrentAngle(0);
     }
     if (world) {
         *world = ScreenToWorld(pixel->h, pixel->v, kPanePoint);

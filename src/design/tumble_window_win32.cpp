@@ -9,6 +9,7 @@
 #include "app/color_bar_pane.h"
 #include "app/document.h"
 #include "app/subsystems.h"
+#include "design/info_palette.h"
 #include "design/ruler_pane.h"
 #include "design/slice_clipboard.h"
 #include "design/slice_list_pane.h"
@@ -17,7 +18,9 @@
 #include "design/tumble_view.h"
 #include "math/rotation.h"
 #include "model/model_object.h"
+#include "model/ruler_record.h"
 #include "model/slice.h"
+#include "model/view_projector.h"
 #include "model/view_record.h"
 #include "ui/palette_pane.h"
 #include "ui/window.h"
@@ -67,6 +70,7 @@ std::int32_t K_TumbleWindow::Init(K_Object* owner) {
     SetMainToolPalette(tools_);
     MakeOwnParts();
     if (K_TumbleView* view = TumbleView()) view->SetEditedObject(EditedObject());
+    ShowEditedObjectInPreview();
     if (sliceList_) sliceList_->AttachObject(EditedObject());
     auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind));
     if (bar && EditedObject()) bar->SetColor(EditedObject()->GetColour(2));
@@ -322,6 +326,18 @@ void K_TumbleWindow::UpdateRulers() {
     Redraw(VerticalRuler(), kUpdateFull);
 }
 
+void K_TumbleWindow::ShowEditedObjectInPreview() {
+    if (!preview_ || !EditedObject()) return;
+    if (K_GlyphProjector* projector = preview_->Projector()) projector->ClearGlyphs();
+    preview_->SetObject(EditedObject());
+}
+
+void K_TumbleWindow::ReprojectPreview() {
+    if (!preview_ || !preview_->Object()) return;
+    if (K_GlyphProjector* projector = preview_->Projector()) projector->SetDirty(1);
+    Redraw(preview_, kRedrawAll);
+}
+
 void K_TumbleWindow::TurnPreviewWithView() {
     K_TumbleView* view = TumbleView();
     if (!view || !preview_) return;
@@ -342,6 +358,16 @@ void K_TumbleWindow::TakePickedColour(const RgbColor& colour) {
     if (!bar) return;
     bar->SetColor(colour);
     Redraw(bar, kUpdateFull);
+}
+
+void K_TumbleWindow::CountInfoFromRulerOrigins() {
+    K_InfoPalette* palette = InfoPalette();
+    if (!palette) return;
+    const auto origin = [](const K_RulerPane* ruler) {
+        const RulerRecord* record = ruler ? ruler->OriginRecord() : nullptr;
+        return record ? record->OriginH() : 0;
+    };
+    palette->SetOrigins(origin(HorizontalRuler()), origin(VerticalRuler()));
 }
 
 // ---- commands and notices -------------------------------------------------------------------
@@ -374,6 +400,7 @@ void K_TumbleWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::in
             TurnViewWithPreview();
             return;
         case 1027:
+            CountInfoFromRulerOrigins();
             RedrawView(kUpdateFull);
             return;
         case kCodeSlicesChanged:
@@ -426,9 +453,11 @@ void K_TumbleWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t co
         case 1013:
         case 1028:
             RedrawView(kRedrawProjected);
+            ReprojectPreview();
             break;
         case 1006:
             RedrawView(kUpdateFull);
+            ReprojectPreview();
             break;
         case kCodeZoomAndTools:
             // The document's notice; the one the activation sends itself leaves the tool.

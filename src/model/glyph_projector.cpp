@@ -79,6 +79,11 @@ std::int32_t K_GlyphProjector::BuildGlyphs(Fixed halfX, Fixed halfY, Fixed halfZ
                : -3;
 }
 
+void K_GlyphProjector::ClearGlyphs() {
+    for (K_Array* list : {glyphPoints_, glyphViewPoints_, glyphProjected_})
+        if (list) list->SetCount(0);
+}
+
 void K_GlyphProjector::Transform() {
     K_ViewProjector::Transform();
     if (!view_ || !glyphPoints_) return;

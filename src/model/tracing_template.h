@@ -30,6 +30,9 @@ inline constexpr std::uint32_t kTemplateDxfType = 0x44584600;  // 'DXF\0'
 inline constexpr char kTemplateFileTypeAlert[] =
     "\"%s\" does not have a valid filetype and cannot be loaded.";
 
+// The name of a template's trace layer when the document is given none.
+inline constexpr char kTemplateLayerName[] = "Template";
+
 class TracingTemplate : public K_Object {
 public:
     // No object, file or layer; axis (0, 0, 1.0); scale 1.0.

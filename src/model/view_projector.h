@@ -127,6 +127,8 @@ public:
     // Appends the 36 glyph points of a box with these half sizes; each call appends 36 more.
     // 0, or -3 without memory.
     std::int32_t BuildGlyphs(Fixed halfX, Fixed halfY, Fixed halfZ);
+    // Forgets every glyph: the faces draw no letters.
+    void ClearGlyphs();
     std::int32_t GlyphPointCount() const { return glyphPoints_ ? glyphPoints_->Count() : 0; }
     IntPoint ProjectedGlyphPoint(std::int32_t index) const;
 

@@ -133,7 +133,10 @@ TEST_F(DocumentTest, ADocumentWrittenPlainOrCompressedReadsBackToTheSameBytes) {
         DocumentPtr copy = NewDocument();
         ASSERT_EQ(ReadDocument(copy.get(), folder, "A.MZW"), 0);
         EXPECT_EQ(copy->World()->ChildCount(), 2);
-        EXPECT_EQ(copy->Layers()->Count(), 2);
+        // The two stored layers, then the template's trace layer made again.
+        ASSERT_EQ(copy->Layers()->Count(), 3);
+        EXPECT_STREQ(copy->LayerAt(2)->Name(), "Template");
+        EXPECT_EQ(copy->LayerAt(2)->GetFlags() & kLayerTrace, kLayerTrace);
         EXPECT_EQ(copy->TracingTemplates()->Count(), 1);
         EXPECT_EQ(copy->SceneSettings()->Navigation()->lens, 35);
         ASSERT_EQ(copy->CreditsText()->Count(), 12);

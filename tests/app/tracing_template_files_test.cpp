@@ -11,7 +11,9 @@
 #include "app/document.h"
 #include "core/compression.h"
 #include "core/file.h"
+#include "model/layer.h"
 #include "model/model_object.h"
+#include "model/object_node.h"
 #include "model/tracing_template.h"
 #include "ui/alert_headless.h"
 #include "ui/choose_file_headless.h"
@@ -33,6 +35,10 @@ protected:
         original->AddTracingTemplate(FixedVector3{0, 0, kFixedOne}, Path("plan.bmp").c_str());
         if (withDrawing)
             original->AddTracingTemplate(FixedVector3{kFixedOne, 0, 0}, Path("gone.dxf").c_str());
+        return Reopen(original.get(), compression);
+    }
+    // The document written with the compression kind and read back into a new document.
+    DocumentPtr Reopen(K_Document* original, std::int32_t compression) {
         FilePtr file = FileIn(folder_, "T.MZW");
         file->SetDirection(kStreamWriting);
         EXPECT_EQ(file->Open(), 0);
@@ -136,6 +142,34 @@ TEST_F(TracingTemplateFilesTest, AReferenceFollowsTheDocumentToAnotherFolder) {
     ASSERT_EQ(copy->TracingTemplates()->Count(), 1);
     EXPECT_EQ(FileOf(*copy, 0), moved.Path("plan.bmp"));
     EXPECT_EQ(HeadlessFileDialogsShown(), 0);
+}
+
+TEST_F(TracingTemplateFilesTest, EachTemplateStandsOnItsOwnTraceLayerAgainAfterReopening) {
+    folder_.Write("plan.bmp", {'B', 'M'});
+    folder_.Write("walls.dxf", {'0'});
+    DocumentPtr document = NewDocument();
+    for (const char* name : {"plan.bmp", "walls.dxf"})
+        document->AddTracingTemplate(FixedVector3{0, 0, kFixedOne}, Path(name).c_str());
+    // Two saves in a row: the trace layers are made again, never stored, never doubled.
+    for (std::int32_t pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        // The default layer first, then one trace layer per template, in template order.
+        ASSERT_EQ(document->Layers()->Count(), 3);
+        EXPECT_EQ(document->LayerAt(0)->GetFlags() & kLayerTrace, 0);
+        ASSERT_EQ(document->TracingTemplates()->Count(), 2);
+        for (std::int32_t i = 0; i < 2; ++i) {
+            K_Layer* layer = document->LayerAt(1 + i);
+            EXPECT_STREQ(layer->Name(), "Template");
+            EXPECT_NE(layer->GetFlags() & kLayerTrace, 0);
+            TracingTemplate* tracing = TemplateOf(*document, i);
+            EXPECT_EQ(tracing->Layer(), layer);
+            auto* object = dynamic_cast<K_ObjectNode*>(tracing->Object());
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->GetLayer(), layer);
+        }
+        if (pass < 2)
+            document = Reopen(document.get(), pass == 0 ? kCompressionNone : kCompressionZlib);
+    }
 }
 
 }  // namespace

@@ -257,4 +257,26 @@ TEST_F(DesignWindows, ALayerDeleteAnsweredCancelChangesNothing) {
     EXPECT_EQ(document_->Layers()->Count(), 1);
 }
 
+TEST_F(DesignWindows, APlacedTracingTemplatesLayerIsListedAsTemplate) {
+    K_LayerListPane* list = top_->LayerList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->RowCount(), 1);
+    auto* hwnd = static_cast<HWND>(list->GetHwnd());
+    ASSERT_NE(hwnd, nullptr);
+    // The second row's swatch, black as a new layer's colour, drawn only once the row exists.
+    const std::int32_t swatchV = list->ContentRect().top + 13 + 6;
+    // The layer window is shown as a document asks for it.
+    ShowWindow(GetAncestor(hwnd, GA_ROOT), SW_SHOWNOACTIVATE);
+    list->Update(kUpdateFull);
+    gui::PumpPending();
+    EXPECT_NE(gui::WindowPixel(hwnd, 4, swatchV), gui::Rgb(0, 0, 0));
+    ASSERT_NE(document_->AddTracingTemplate(FixedVector3{0, 0, kFixedOne}, "plan.bmp"), nullptr);
+    gui::PumpPending();
+    ASSERT_EQ(list->RowCount(), 2);
+    auto* layer = static_cast<K_Layer*>(list->Rows().CellAt(1));
+    EXPECT_STREQ(layer->Name(), "Template");
+    EXPECT_EQ(layer->GetFlags() & kLayerTrace, kLayerTrace);
+    EXPECT_EQ(gui::WindowPixel(hwnd, 4, swatchV), gui::Rgb(0, 0, 0));
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/button_palettes.h"
 #include "app/color_bar_pane.h"
@@ -17,6 +18,8 @@
 #include "app_display_support.h"
 #include "core/array.h"
 #include "core/stream.h"
+#include "design/info_palette.h"
+#include "design/ruler_pane.h"
 #include "design/slice_list_pane.h"
 #include "design/tumble_popup_menu.h"
 #include "design/tumble_view.h"
@@ -25,6 +28,7 @@
 #include "model/editable_surface.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
+#include "model/ruler_record.h"
 #include "model/slice.h"
 #include "model/surface_undo_records.h"
 #include "model/undo.h"
@@ -263,6 +267,94 @@ TEST_F(TumbleWindowDisplay, AShiftDragTurnsAboutOneAxisByWhereItStarts) {
     EXPECT_TRUE(SameMatrix(beyond, before));
 }
 
+TEST_F(TumbleWindowDisplay, AShiftDragCarriesTheAngleOfTheLockedPointFromTheStart) {
+    UseTool(65);
+    const std::int32_t radius = view_->TrackballRadius();
+    const IntPoint c = Centre();
+    const IntPoint inside{c.h + 5, c.v + 5};
+    const IntPoint outside{c.h + radius + 10, c.v};
+    struct Case {
+        IntPoint from, to;
+        WPARAM keys;
+        std::int32_t degrees;
+    };
+    // Locked sideways the point moves left (180), locked upright it moves down (270); from
+    // outside the ball it steps along a diagonal, down and right (315).  Without Shift: 0.
+    const Case cases[] = {
+        {inside, {inside.h - 25, inside.v + 2}, MK_SHIFT, 180},
+        {inside, {inside.h + 2, inside.v + 25}, MK_SHIFT, 270},
+        {outside, {outside.h + 10, outside.v + 4}, MK_SHIFT, 315},
+        {inside, {inside.h - 25, inside.v + 2}, 0, 0},
+    };
+    for (const Case& drag : cases) {
+        SCOPED_TRACE(drag.degrees);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON | drag.keys, drag.from.h, drag.from.v);
+        Send(WM_MOUSEMOVE, MK_LBUTTON | drag.keys, drag.to.h, drag.to.v);
+        EXPECT_EQ(view_->CurrentAngle(), drag.degrees * kFixedOne);
+        Send(WM_LBUTTONUP, drag.keys, drag.to.h, drag.to.v);
+        // Once no drag runs the angle is gone.
+        Send(WM_MOUSEMOVE, 0, drag.to.h + 1, drag.to.v);
+        EXPECT_EQ(view_->CurrentAngle(), 0);
+    }
+}
+
+TEST_F(TumbleWindowDisplay, TheInfoPaletteCountsFromTheRulersOriginsOnceTold) {
+    K_InfoPalette* palette = window_->InfoPalette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_NE(window_->HorizontalRuler(), nullptr);
+    palette->SetWindow(window_);
+    palette->SetLayout({0, 1});
+    const auto textAt = [&](std::int32_t x) {
+        InfoRecord record;
+        record.current = FixedVector3{x * kFixedOne, 0, 0};
+        record.anchor = record.current;
+        record.force = 1;
+        palette->UpdateValues(record);
+        return palette->FieldText(0);
+    };
+    const std::string two = textAt(2);
+    ASSERT_NE(textAt(5), two);
+    window_->HorizontalRuler()->OriginRecord()->SetOriginH(3 * kFixedOne);
+    // The origin counts only once the window hears of it.
+    EXPECT_NE(textAt(5), two);
+    window_->ReceiveCommand(nullptr, 6, 1027, 0);
+    EXPECT_EQ(textAt(5), two);
+}
+
+TEST_F(TumbleWindowDisplay, TheSliceLineInvertsAFiveByFiveBoxAtEachEnd) {
+    DrawSliceLine();
+    ASSERT_EQ(view_->SliceShown(), 1);
+    IntPoint ends[2];
+    view_->GetSliceEnds(&ends[0], &ends[1]);
+    const ViewRecord* record = view_->Record();
+    for (IntPoint& end : ends)
+        end = IntPoint{end.h - record->scrollH, end.v - record->scrollV};
+    // The line runs nearly level, so the boxes' top and bottom rows are the boxes' alone.
+    const IntPoint corners[] = {{-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+    const IntPoint beside[] = {{-3, -2}, {3, -2}, {-2, -3}, {2, 3}};
+    const auto read = [&](const IntPoint* offsets) {
+        std::vector<std::uint32_t> pixels;
+        for (const IntPoint& end : ends)
+            for (std::int32_t i = 0; i < 4; ++i)
+                pixels.push_back(
+                    gui::WindowPixel(pane_, end.h + offsets[i].h, end.v + offsets[i].v));
+        return pixels;
+    };
+    const std::vector<std::uint32_t> shownCorners = read(corners);
+    const std::vector<std::uint32_t> shownBeside = read(beside);
+    // A press of the tumble tool hides the line: what lay beneath comes back.
+    UseTool(65);
+    Click(Centre());
+    ASSERT_EQ(view_->SliceShown(), 0);
+    const std::vector<std::uint32_t> hiddenCorners = read(corners);
+    const std::vector<std::uint32_t> hiddenBeside = read(beside);
+    for (std::size_t i = 0; i < shownCorners.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shownCorners[i], ~hiddenCorners[i] & 0xFFFFFFu);
+        EXPECT_EQ(shownBeside[i], hiddenBeside[i]);
+    }
+}
+
 TEST_F(TumbleWindowDisplay, ADoubleClickTurnsTheFaceUntilItLooksAtTheViewer) {
     view_->SetRotationAngles(FixedVector3{Units(0.5), Units(0.4), 0});
     view_->Update(kUpdateFull);
@@ -339,6 +431,24 @@ TEST_F(TumbleWindowDisplay, AColourIsOneObjectStepWithoutFacesAndOneSurfaceStepW
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->GetColour(2), blue);
     EXPECT_EQ(box_->GetColour(2), red);
+}
+
+TEST_F(TumbleWindowDisplay, ThePreviewShowsTheEditedObjectAndFollowsItsEdits) {
+    K_WalkPreviewPane* preview = window_->Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Object(), box_);
+    EXPECT_EQ(preview->Projector()->Object(), box_);
+    // No letters of the stand-in box float about the object.
+    EXPECT_EQ(preview->Projector()->GlyphPointCount(), 0);
+    // A recoloured object is projected and drawn again.
+    auto* bar = dynamic_cast<K_ColorBarPane*>(window_->SharedPart(kColourBarKind));
+    ASSERT_NE(bar, nullptr);
+    bar->SetColor(RgbColor{0xFFFF, 0, 0});
+    const std::int32_t draws = preview->DrawCount();
+    window_->ReceiveCommand(nullptr, 6, kCodeColourChosen, 0);
+    gui::PumpPending();
+    EXPECT_GT(preview->DrawCount(), draws);
+    EXPECT_EQ(preview->Projector()->Dirty(), 0);
 }
 
 TEST_F(TumbleWindowDisplay, ADrawnSliceIsListedShownAndUndoneBothWays) {
