@@ -20,6 +20,7 @@
 #include "core/four_char_code.h"
 #include "core/stream.h"
 #include "design/design_view.h"
+#include "design/design_window.h"
 #include "design/tool_codes.h"
 #include "design/tool_palettes.h"
 #include "design/tumble_window.h"
@@ -213,6 +214,21 @@ protected:
     void Click(IntPoint at, WPARAM keys = 0) {
         Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, at.h, at.v);
         Send(WM_LBUTTONUP, keys, at.h, at.v);
+    }
+    // A click (or a double click) on button `index` of a palette pane's group.
+    static void PressPaletteButton(K_PalettePane* pane, std::int32_t index, bool twice) {
+        IntRect button;
+        pane->ButtonGroup()->GetButtonRect(index, &button);
+        auto* hwnd = static_cast<HWND>(pane->GetHwnd());
+        const LPARAM at =
+            MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+        if (twice) {
+            SendMessageA(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+        }
+        gui::PumpPending();
     }
 
     K_SceneFrame* startup_ = nullptr;
@@ -851,6 +867,19 @@ TEST_F(SurfaceEditorDisplay, TheLabelStripReadsTheSurfacesLabelAndMovesWithinAFe
 
 // ---- palettes -----------------------------------------------------------------------------------
 
+// The same over a real design window, whose palettes the surface editor's give way to.
+class SurfaceEditorInDesignWindow : public SurfaceEditorDisplay {
+protected:
+    void SetUp() override {
+        InstallDesignEditorMaker();
+        SurfaceEditorDisplay::SetUp();
+    }
+    void TearDown() override {
+        SurfaceEditorDisplay::TearDown();
+        gDocumentEditorMaker = nullptr;
+    }
+};
+
 TEST_F(SurfaceEditorDisplay, TheReturnMainOpacityAndShadingPalettesStandOneBelowTheOther) {
     ASSERT_NE(Open(), nullptr);
     const std::int32_t kinds[] = {kReturnPalettePaneKind, kMainPalettePaneKind,
@@ -874,6 +903,24 @@ TEST_F(SurfaceEditorDisplay, TheReturnMainOpacityAndShadingPalettesStandOneBelow
     }
 }
 
+TEST_F(SurfaceEditorInDesignWindow,
+       TheReturnButtonGivesTheDesignWindowBackWithoutTheReturnPalette) {
+    ASSERT_NE(Open(), nullptr);
+    K_PalettePane* back = editor_->PalettePane(kReturnPalettePaneKind);
+    K_PalettePane* main = editor_->PalettePane(kMainPalettePaneKind);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(main, nullptr);
+    K_Window* palettes = back->OwnerWindow();
+    ASSERT_NE(palettes, nullptr);
+    PressPaletteButton(back, 0, false);
+    gui::PumpPending();
+    EXPECT_EQ(document_->FindChildController(kSurfaceEditorKind), nullptr);
+    ASSERT_NE(document_->FindChildController(kDesignEditorKind), nullptr);
+    EXPECT_NE(back->OwnerWindow(), palettes);
+    EXPECT_EQ(main->OwnerWindow(), palettes);
+    EXPECT_EQ(main->Frame().top, 0);
+}
+
 TEST_F(SurfaceEditorDisplay, EachMainPaletteButtonGivesTheViewItsToolOrCommand) {
     ASSERT_NE(Open(), nullptr);
     K_PalettePane* pane = editor_->PalettePane(kMainPalettePaneKind);
@@ -881,20 +928,9 @@ TEST_F(SurfaceEditorDisplay, EachMainPaletteButtonGivesTheViewItsToolOrCommand) 
     ASSERT_NE(pane, nullptr);
     ASSERT_NE(palette, nullptr);
     ASSERT_EQ(palette->ButtonCount(), 10);
-    auto* hwnd = static_cast<HWND>(pane->GetHwnd());
-    ASSERT_NE(hwnd, nullptr);
+    ASSERT_NE(pane->GetHwnd(), nullptr);
     const auto press = [&](std::int32_t index, bool twice) {
-        IntRect button;
-        palette->GetButtonRect(index, &button);
-        const LPARAM at =
-            MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-        SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
-        if (twice) {
-            SendMessageA(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-            SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
-        }
-        gui::PumpPending();
+        PressPaletteButton(pane, index, twice);
     };
     // The buttons in their order; the blank one (0) is a filler that chooses nothing.
     const std::int32_t codes[] = {kToolSelect, kToolNone,      kToolZoomOut, kToolZoomIn,
