@@ -36,6 +36,8 @@ constexpr std::int32_t kPlacedPaletteKinds[] = {kReturnPalettePaneKind, kMainPal
 constexpr std::int32_t kOpenPaletteAreaKind = 1;
 constexpr std::int32_t kPlaceFirst = 5;
 constexpr std::int32_t kPlaceBelow = 2;
+// The return palette's one button is as wide as two.
+constexpr std::int32_t kReturnButtonWidth = 54;
 
 template <typename Palette>
 Palette* BuiltPalette() {
@@ -147,6 +149,7 @@ void K_SurfaceEditorWindow::BindPalettes() {
     if (return_) {
         return_->SetTarget(this);
         ShowInPalettePane(kReturnPalettePaneKind, return_);
+        return_->SetButtonWidth(kReturnButtonWidth);
     }
     if (opacity_) opacity_->BindToWindow(this);
     if (shading_) shading_->BindToWindow(this);

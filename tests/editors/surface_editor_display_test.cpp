@@ -898,6 +898,7 @@ TEST_F(SurfaceEditorDisplay, TheReturnMainOpacityAndShadingPalettesStandOneBelow
             EXPECT_EQ(frame.top, above->Frame().bottom);
         } else {
             EXPECT_EQ(frame.top, 0);
+            EXPECT_EQ(frame.right - frame.left, 54);  // the return button's width
         }
         above = pane;
     }
