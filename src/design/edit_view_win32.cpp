@@ -434,7 +434,10 @@ std::int32_t K_EditView::HandleCommand(std::int32_t code, std::int32_t modifiers
             ScrollTo(0, 0, kUpdateScrolled);
             return 1;
         case FourCc('V', 'R', 'G', 'B'):
-            if (auto* document = window_ ? dynamic_cast<K_Document*>(window_->Owner()) : nullptr)
+            // The editor window's owner is its frame; the document is its next handler.  The
+            // editor and this view are freed on the way: nothing of them is touched after.
+            if (auto* document =
+                    window_ ? dynamic_cast<K_Document*>(window_->NextHandler()) : nullptr)
                 document->RestoreSavedPanes(owner_);
             return 1;
         default:

@@ -342,6 +342,13 @@ void K_EditorWindow::PlacePanes() {
         AddOnce(palettes, main);
         AddOnce(palettes, colourBar);
         AddOnce(palettes, opacity);
+        // The return palette is the surface editor's: it does not stay over this window's,
+        // whose palettes then take their places again from the top.
+        K_PalettePane* back = PalettePane(kReturnPalettePaneKind);
+        if (back && back->OwnerWindow() == palettes) {
+            palettes->RemovePane(back);
+            palettes->RelayoutPanes(0);
+        }
         if (!palettes->IsVisible()) palettes->Show();
     }
     document->CreatePane(this, kOpenLayerWindowKind);

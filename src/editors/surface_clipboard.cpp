@@ -98,7 +98,8 @@ std::int32_t ReadFeatureClipboard(K_Stream* stream, K_Surface* surface, const K_
                 objectUnits.CopyTo(&units);
                 const std::int32_t read = units.ReadWrite(stream);
                 if (read != 0) return read;
-                return ClipboardUnitsRatio(objectUnits, units, &ratio);
+                // Units without a 16.16 ratio (a damaged library's) paste nothing.
+                return objectUnits.FixedRatioFrom(units, &ratio);
             }
             case kTagVersion: {
                 std::uint32_t version = 0;

@@ -13,9 +13,6 @@ namespace {
 
 constexpr std::uint16_t kOpaqueFrom = 0xF000;
 constexpr std::uint16_t kTransparentUpTo = 0x0FFF;
-constexpr double kFixedUnit = 65536.0;
-// The largest 16.16 value, as a double.
-constexpr double kFixedLimit = 2147483647.0;
 
 const K_SurfaceFeature* FeatureAt(const K_Array* list, std::int32_t i) {
     return static_cast<const K_SurfaceFeature*>(list->PointerAt(i));
@@ -153,15 +150,4 @@ bool PixelNudge(std::int32_t key, std::int32_t* h, std::int32_t* v) {
     *h = kSteps[key - 37][0];
     *v = kSteps[key - 37][1];
     return true;
-}
-
-std::int32_t ClipboardUnitsRatio(const K_Scale& objectUnits, const K_Scale& clipboardUnits,
-                                 Fixed* ratio) {
-    const double factor = clipboardUnits.Value() / objectUnits.Value();
-    // Also refuses NaN and infinities: no comparison holds for NaN.
-    if (!(factor > 0.0 && factor * kFixedUnit < kFixedLimit)) return -1;
-    const auto fixed = static_cast<Fixed>(factor * kFixedUnit);
-    if (fixed <= 0) return -1;
-    *ratio = fixed;
-    return 0;
 }

@@ -86,9 +86,3 @@ void ResizeFactors(const FixedPoint2& a, const FixedPoint2& p, const FixedPoint2
 bool GridNudge(std::int32_t key, Fixed stepH, Fixed stepV, FixedPoint2* move);
 // The pane pixel one step away from (0, 0) for an arrow key; false for other keys.
 bool PixelNudge(std::int32_t key, std::int32_t* h, std::int32_t* v);
-
-// The factor (16.16) by which features copied in `clipboardUnits` grow in an object of
-// `objectUnits`.  0 with the ratio; -1 when the ratio has no 16.16 value above 0 (damaged
-// units), so that nothing is pasted.
-std::int32_t ClipboardUnitsRatio(const K_Scale& objectUnits, const K_Scale& clipboardUnits,
-                                 Fixed* ratio);

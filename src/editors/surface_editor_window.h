@@ -45,6 +45,9 @@ public:
     // 97, 98, 99 move the selection to side 2, 1, 0 on a double click only; the others the base's;
     // the polygon tool cancels a drag.
     void ToolChosen(std::int32_t code, std::int32_t modifiers, std::int32_t click) override;
+    // The palette area shows the return (86), main (2), opacity (97) and shading (4) palette
+    // panes one below the other; no profile palette and no layer list.
+    void PlacePanes() override;
     void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                         std::int32_t value) override;
     void Notice(K_Object* window, std::int32_t type, std::int32_t code,
@@ -77,6 +80,8 @@ public:
     // Tells the document the object changed (its design views redraw).
     void TellObjectChanged(std::int32_t code);
     K_RadioPalette* OpacityPalette() const { return opacity_; }
+    // A picked colour becomes the colour bar's (its palette's swatch too), redrawn.
+    void SetCurrentColour(const RgbColor& colour);
 
 private:
     void BindPalettes();

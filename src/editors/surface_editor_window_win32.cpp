@@ -15,6 +15,7 @@
 #include "model/model_object.h"
 #include "model/view_record.h"
 #include "ui/palette_pane.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -26,6 +27,17 @@ constexpr std::int32_t kSurfacePartKinds[] = {
 constexpr std::int32_t kSideButtonOuter = 97;
 constexpr std::int32_t kSideButtonBoth = 98;
 constexpr std::int32_t kSideButtonInner = 99;
+
+// The palette panes the surface editor places, from the top down.
+constexpr std::int32_t kPlacedPaletteKinds[] = {kReturnPalettePaneKind, kMainPalettePaneKind,
+                                                kOpacityPalettePaneKind, kShadingPalettePaneKind};
+// The frame's request that opens its palette area, and the placements of the first palette pane
+// and of each one below the one above it.
+constexpr std::int32_t kOpenPaletteAreaKind = 1;
+constexpr std::int32_t kPlaceFirst = 5;
+constexpr std::int32_t kPlaceBelow = 2;
+// The return palette's one button is as wide as two.
+constexpr std::int32_t kReturnButtonWidth = 54;
 
 template <typename Palette>
 Palette* BuiltPalette() {
@@ -137,11 +149,30 @@ void K_SurfaceEditorWindow::BindPalettes() {
     if (return_) {
         return_->SetTarget(this);
         ShowInPalettePane(kReturnPalettePaneKind, return_);
+        return_->SetButtonWidth(kReturnButtonWidth);
     }
     if (opacity_) opacity_->BindToWindow(this);
     if (shading_) shading_->BindToWindow(this);
     ShowInPalettePane(kOpacityPalettePaneKind, opacity_);
     ShowInPalettePane(kMainPalettePaneKind, MainToolPalette());
+}
+
+void K_SurfaceEditorWindow::PlacePanes() {
+    K_Controller* document = Upward();
+    if (!document) return;
+    document->CreatePane(this, kOpenPaletteAreaKind);
+    K_Window* palettes = WindowOfKind(kPaletteWindowKind);
+    K_PalettePane* above = nullptr;
+    for (std::int32_t kind : kPlacedPaletteKinds) {
+        K_PalettePane* pane = PalettePane(kind);
+        if (!pane) continue;
+        pane->SetPlacement(above, above ? kPlaceBelow : kPlaceFirst);
+        if (palettes && pane->OwnerWindow() != palettes) palettes->AddPane(pane);
+        // Each pane takes its place under the one just placed, whatever the window's order.
+        if (pane->GetHwnd()) pane->Reframe(0);
+        above = pane;
+    }
+    if (palettes && !palettes->IsVisible()) palettes->Show();
 }
 
 void K_SurfaceEditorWindow::WindowEvent(std::int32_t code) {
@@ -240,6 +271,14 @@ K_Object* K_SurfaceEditorWindow::CurrentTexture() {
 
 void K_SurfaceEditorWindow::TellObjectChanged(std::int32_t code) {
     if (K_Controller* document = Upward()) document->ObjectChanged(EditedObject(), code);
+}
+
+void K_SurfaceEditorWindow::SetCurrentColour(const RgbColor& colour) {
+    auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind));
+    if (!bar) return;
+    bar->SelectPaletteColor(colour);
+    bar->SetColor(colour);
+    if (bar->GetHwnd()) bar->Update(kUpdateFull);
 }
 
 void K_SurfaceEditorWindow::DrawItemsInDesignViews(K_Array* features) {

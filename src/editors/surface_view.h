@@ -26,6 +26,8 @@ class K_UndoStep;
 inline constexpr const char* kSurfaceViewHelp =
     "The Surface Editor allows you to edit features on the object surface. ";
 inline constexpr const char* kNoSmoothFeatures = "Surface features cannot be smooth shaded.";
+// The command a press of the light tools on the surface posts to open the tumble editor.
+inline constexpr std::uint32_t kOpenTumbleCommand = 0x544D424C;  // 'TMBL'
 
 // What the strips last showed and drew, for the tests.
 struct SurfaceStripState {
@@ -102,6 +104,10 @@ public:
     void MoveSelectionToSide(std::int32_t side);
     // Moves the selection within its lists by a step (+32000 front, -32000 back).
     void MoveInStack(std::int32_t step);
+    // Opens the tumble editor on the edited object and surface at this view's zoom.  The
+    // document gives it this editor's window, so the view is gone when it returns: it runs only
+    // from a posted command, never inside the view's own mouse handling.
+    void OpenTumbleEditor();
     void SetSides(std::int32_t count);
     // The dialogs.
     void EditText();

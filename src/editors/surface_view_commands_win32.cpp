@@ -48,6 +48,10 @@ K_EditableFeature* FeatureAt(const K_Array* list, std::int32_t i) {
 // ---- the handler --------------------------------------------------------------------------------
 
 std::int32_t K_SurfaceView::HandleCommand(std::int32_t code, std::int32_t modifiers) {
+    if (static_cast<std::uint32_t>(code) == kOpenTumbleCommand) {
+        OpenTumbleEditor();
+        return 1;
+    }
     if (DragState() != kDragNone) return 0;
     switch (static_cast<std::uint32_t>(code)) {
         case FourCC("PPOP"):
@@ -70,6 +74,15 @@ std::int32_t K_SurfaceView::HandleCommand(std::int32_t code, std::int32_t modifi
         default:
             return K_EditView::HandleCommand(code, modifiers);
     }
+}
+
+void K_SurfaceView::OpenTumbleEditor() {
+    EndDrag();
+    K_SurfaceEditorWindow* window = EditorWindow();
+    auto* document = window ? dynamic_cast<K_Document*>(window->NextHandler()) : nullptr;
+    if (!document || !object_) return;
+    // Nothing of the view may be touched after this call.
+    document->ShowEditor(object_, DoubleToFixed(Zoom()), surface_, kTumbleEditorKind);
 }
 
 void K_SurfaceView::Notify(std::int32_t kind, std::int32_t code) {
@@ -397,13 +410,14 @@ std::int32_t K_SurfaceView::Paste(bool duplicate) {
             Notify(6, kNoticeObjectChanged);
             Notify(6, kNoticeEdited);
         } else {
+            // The change that took the last duplicate's source to its first copy as it stands
+            // now (moved, turned, resized): the source undone, then the copy's placement.
             K_Transform relative;
             const bool related = source && first && source != first;
             if (related) {
                 relative.Init();
-                const FixedVector3 a = first->Placement()->GetPosition();
-                const FixedVector3 b = source->Placement()->GetPosition();
-                relative.SetPosition({a.x - b.x, a.y - b.y, 0});
+                relative.AppendInverse(*source->Placement());
+                relative.Append(*first->Placement());
             }
             PlaceDuplicates(selection, related ? &relative : nullptr, related ? source : nullptr);
             Notify(6, kNoticeObjectChanged);
@@ -466,22 +480,26 @@ void K_SurfaceView::PlaceDuplicates(K_Array* features, const K_Transform* relati
     K_Array* list = step ? TakeFeatures(features) : nullptr;
     if (!list) return;
     std::int32_t side = PasteSide(window ? window->EditMode() : kSideBoth, list);
-    FixedPoint2 move;
     if (relative && source) {
-        // The copies stand to the last copies as those stood to their sources.
+        // The copies stand to the last copies as those stood to their sources: the same change
+        // carries each copy on, so a row, a turn or a growth goes on step by step.
         side = surface_->FeatureListOf(source);
-        const FixedVector3 offset = relative->GetPosition();
-        move = {offset.x, offset.y};
-    } else {
-        Fixed stepH = kFixedOne;
-        Fixed stepV = kFixedOne;
-        if (window) window->GridSteps(&stepH, &stepV);
-        move = MirrorForView(FixedPoint2{stepH, stepV}, ViewKind());
+        for (std::int32_t i = 0; i < list->Count(); ++i) {
+            K_EditableFeature* feature = FeatureAt(list, i);
+            feature->Placement()->Append(*relative);
+            feature->Update();
+        }
     }
     static_cast<K_FeatureInsertUndoRecord*>(step->MakeRecord(ActInsert))
         ->SetListIndex(side < 0 ? kSideBoth : side);
-    static_cast<K_SurfacePointUndoRecord*>(step->MakeRecord(ActMove))
-        ->SetPoints(0, 0, move.x, move.y);
+    if (!relative || !source) {
+        Fixed stepH = kFixedOne;
+        Fixed stepV = kFixedOne;
+        if (window) window->GridSteps(&stepH, &stepV);
+        const FixedPoint2 move = MirrorForView(FixedPoint2{stepH, stepV}, ViewKind());
+        static_cast<K_SurfacePointUndoRecord*>(step->MakeRecord(ActMove))
+            ->SetPoints(0, 0, move.x, move.y);
+    }
     InsertTakenFeatures(step, list, features);
 }
 

@@ -6,7 +6,6 @@
 
 #include <new>
 
-#include "app/color_bar_pane.h"
 #include "core/array.h"
 #include "design/design_view.h"
 #include "design/editor_window.h"
@@ -21,6 +20,7 @@
 #include "model/view_record.h"
 #include "ui/event_utilities.h"
 #include "ui/window.h"
+#include "ui/window_host.h"
 
 namespace {
 
@@ -319,13 +319,23 @@ std::int32_t K_SurfaceView::HitTest(std::int32_t h, std::int32_t v, std::int32_t
     }
     Tracked(kTrackedStart) = Tracked(kTrackedCurrent) = Tracked(kTrackedPrevious) = IntPoint{h, v};
 
-    // The colour pick on the surface: the colour of the shown side, or of the other with Ctrl.
-    if (surfaceSelected_ && !hit && Tool() == kToolPickColour && window_) {
-        const std::int32_t shown = ShownSideOfView(ViewKind());
-        const std::int32_t side = (modifiers & kModifierCtrl) ? kSideOuter - shown : shown;
-        if (auto* bar = dynamic_cast<K_ColorBarPane*>(window_->SharedPart(kColourBarKind)))
-            bar->SetColor(surface_->GetColour(side));
+    // The colour pick takes a feature's colour, or on the surface the colour of the shown side
+    // (of the other with Ctrl), at the press: its drag draws nothing and so would never end in
+    // CompleteDrag.
+    K_SurfaceEditorWindow* window = EditorWindow();
+    if (Tool() == kToolPickColour && window) {
+        if (hit && !toggledOut) {
+            window->SetCurrentColour(hit->GetColour());
+        } else if (surfaceSelected_ && !hit) {
+            const std::int32_t shown = ShownSideOfView(ViewKind());
+            const std::int32_t side = (modifiers & kModifierCtrl) ? kSideOuter - shown : shown;
+            window->SetCurrentColour(surface_->GetColour(side));
+        }
     }
+    // The light tools on the surface open the tumble editor, which takes this editor's window
+    // over: posted, so that it opens after this press has been handled.
+    if (surfaceSelected_ && !hit && (Tool() == kToolLight || Tool() == kToolLightingModel))
+        PostShellCommand(static_cast<std::int32_t>(kOpenTumbleCommand));
     if (!hit || toggledOut) return 0;
     std::int32_t result = 0;
     bool whole = false;

@@ -17,7 +17,6 @@ constexpr std::int32_t kNameLineTop = 191;
 constexpr std::int32_t kPreviewTop = 170;
 constexpr std::int32_t kRotateStripTop = 15;
 constexpr double kPreviewUnits = 0.0254;
-constexpr double kFixedScale = 65536.0;
 constexpr std::int32_t kRotationStep = 4;
 constexpr double kTurnSteps = 256.0;
 constexpr double kDegreesPerRadian = 57.29577951;
@@ -103,10 +102,10 @@ std::int32_t FeatureScaleRatio(const K_Scale& itemScale, std::int32_t* ratio) {
     preview.Set(kPreviewUnits);
     const double factor = preview.RatioFrom(itemScale);
     if (factor >= 0.999 && factor <= 1.0001) return 0;
-    // Also refuses NaN: no comparison holds for it.
-    if (!(factor > 0.0 && factor * kFixedScale < 2147483647.0)) return -1;
-    *ratio = static_cast<std::int32_t>(factor * kFixedScale + 0.5);
-    return *ratio > 0 ? 1 : -1;
+    Fixed fixed = 0;
+    if (preview.FixedRatioFrom(itemScale, &fixed) != 0) return -1;
+    *ratio = fixed;
+    return 1;
 }
 
 std::int32_t StepGalleryRotation(std::int32_t rotation, std::int32_t direction) {

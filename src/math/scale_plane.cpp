@@ -13,6 +13,14 @@ std::int32_t K_Scale::ReadWrite(K_Stream* stream) {
     return result;
 }
 
+std::int32_t K_Scale::FixedRatioFrom(const K_Scale& other, Fixed* ratio) const {
+    const double factor = RatioFrom(other) * 65536.0;
+    // Also refuses NaN: no comparison holds for it.
+    if (!(factor >= 1.0 && factor < 2147483648.0)) return -1;
+    *ratio = static_cast<Fixed>(factor);
+    return 0;
+}
+
 std::int32_t K_FixedPlane::ReadWrite(K_Stream* stream) {
     Fixed values[4] = {a, b, c, d};
     for (Fixed& value : values) {

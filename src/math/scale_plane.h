@@ -23,6 +23,10 @@ public:
     // This factor divided by other's, and other's divided by this one (factors are never 0).
     double RatioTo(const K_Scale& other) const { return factor_ / other.factor_; }
     double RatioFrom(const K_Scale& other) const { return other.factor_ / factor_; }
+    // RatioFrom as a 16.16 value, truncated: 0 with `*ratio` set, or -1 (the ratio left) when
+    // it has no 16.16 value above 0: zero, negative, NaN, infinite or 32768 and more, as units
+    // read from a damaged stream may give.
+    std::int32_t FixedRatioFrom(const K_Scale& other, Fixed* ratio) const;
     // The factor as one big-endian 8-byte double, no chunk of its own.  Returns 0 or the stream's
     // result; a failed read keeps the factor.
     std::int32_t ReadWrite(K_Stream* stream) override;

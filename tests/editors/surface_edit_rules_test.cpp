@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <vector>
 
 #include "core/array.h"
 #include "core/stream.h"
-#include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/surface_feature.h"
 #include "model_test_support.h"
@@ -207,34 +205,6 @@ TEST(SurfaceEditRules, ArrowKeysGiveGridAndPixelSteps) {
     std::int32_t v = 0;
     EXPECT_FALSE(GridNudge(65, sx, sy, &move));
     EXPECT_FALSE(PixelNudge(36, &h, &v));
-}
-
-TEST(SurfaceEditRules, TheUnitsRatioRefusesWhatHasNoFixedValue) {
-    K_Scale object;
-    object.Set(0.0254);
-    struct Case {
-        double clipboard;
-        std::int32_t result;
-        Fixed ratio;
-    };
-    const Case cases[] = {
-        {0.0508, 0, 2 * kFixedOne},
-        {0.0254, 0, kFixedOne},
-        {0.0127, 0, kHalf},
-        {0.0254 * 40000.0, -1, 0},
-        {-0.0254, -1, 0},
-        {0.0, -1, 0},
-        {std::numeric_limits<double>::quiet_NaN(), -1, 0},
-        {std::numeric_limits<double>::infinity(), -1, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.clipboard);
-        K_Scale clipboard;
-        clipboard.Set(c.clipboard);
-        Fixed ratio = 12345;
-        EXPECT_EQ(ClipboardUnitsRatio(object, clipboard, &ratio), c.result);
-        EXPECT_EQ(ratio, c.result == 0 ? c.ratio : 12345);
-    }
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app_main.h"
+#include "app/color_bar_pane.h"
 #include "app/document.h"
 #include "app/subsystems.h"
 #include "app_display_support.h"
@@ -18,7 +20,10 @@
 #include "core/four_char_code.h"
 #include "core/stream.h"
 #include "design/design_view.h"
+#include "design/design_window.h"
 #include "design/tool_codes.h"
+#include "design/tool_palettes.h"
+#include "design/tumble_window.h"
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "editors/surface_edit_rules.h"
@@ -35,7 +40,10 @@
 #include "model/undo.h"
 #include "model/view_record.h"
 #include "model_test_support.h"
+#include "ui/button_group.h"
+#include "ui/palette_pane.h"
 #include "ui/pane.h"
+#include "ui/window.h"
 #include "ui_display_support.h"
 
 namespace {
@@ -84,6 +92,7 @@ protected:
     static void SetUpTestSuite() {
         StartShellOnce();
         InstallSurfaceEditorMaker();
+        InstallTumbleEditorMaker();
     }
     void SetUp() override {
         RegisterUndoRecordFamily(kUndoKindSurfaces, &SurfaceUndoFamily());
@@ -206,6 +215,21 @@ protected:
         Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, at.h, at.v);
         Send(WM_LBUTTONUP, keys, at.h, at.v);
     }
+    // A click (or a double click) on button `index` of a palette pane's group.
+    static void PressPaletteButton(K_PalettePane* pane, std::int32_t index, bool twice) {
+        IntRect button;
+        pane->ButtonGroup()->GetButtonRect(index, &button);
+        auto* hwnd = static_cast<HWND>(pane->GetHwnd());
+        const LPARAM at =
+            MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+        if (twice) {
+            SendMessageA(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+        }
+        gui::PumpPending();
+    }
 
     K_SceneFrame* startup_ = nullptr;
     K_DocumentFrame* frame_ = nullptr;
@@ -317,6 +341,53 @@ TEST_F(SurfaceEditorDisplay, APasteComesBackInCopiedOrderAndUndoTakesItAndGivesI
     std::vector<K_EditableFeature*> expected = pasted;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(back, expected);
+}
+
+TEST_F(SurfaceEditorDisplay, ASecondDuplicateCarriesTheFirstCopysWholeChangeOnward) {
+    ASSERT_NE(Open(), nullptr);
+    Fixed stepH = 0;
+    Fixed stepV = 0;
+    editor_->GridSteps(&stepH, &stepV);
+    Select({a_});
+    ASSERT_EQ(Edit(C("DUPL")), 0);
+    ASSERT_EQ(Selected().size(), 1u);
+    K_EditableFeature* copy = Selected()[0];
+    ASSERT_NE(copy, a_);
+    const FixedVector3 source = PositionOf(a_);
+    EXPECT_EQ(PositionOf(copy).x, source.x + stepH);
+    EXPECT_EQ(PositionOf(copy).y, source.y + stepV);
+
+    // The copy is moved, turned by 30 degrees and grown by half, still selected: the next copy
+    // stands to it as it stands to its source.
+    copy->Translate(Units(30), Units(-10));
+    const FixedVector3 at = PositionOf(copy);
+    const double turn = 30.0 * 3.14159265358979323846 / 180.0;
+    copy->RotateAbout(DoubleToFixed(turn), at.x, at.y);
+    copy->ScaleAbout(DoubleToFixed(1.5), DoubleToFixed(1.5), at.x, at.y);
+    ASSERT_EQ(Edit(C("DUPL")), 0);
+    ASSERT_EQ(Selected().size(), 1u);
+    K_EditableFeature* next = Selected()[0];
+    ASSERT_NE(next, copy);
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActInsert});
+    EXPECT_EQ(surface_->FeatureListOf(next), surface_->FeatureListOf(a_));
+    const double dx = FixedToDouble(at.x - source.x) * 1.5;
+    const double dy = FixedToDouble(at.y - source.y) * 1.5;
+    const FixedVector3 landed = PositionOf(next);
+    const double tolerance = 0.01;
+    EXPECT_NEAR(FixedToDouble(landed.x),
+                FixedToDouble(at.x) + dx * std::cos(turn) - dy * std::sin(turn), tolerance);
+    EXPECT_NEAR(FixedToDouble(landed.y),
+                FixedToDouble(at.y) + dx * std::sin(turn) + dy * std::cos(turn), tolerance);
+    EXPECT_NEAR(FixedToDouble(next->Placement()->GetRotation2D()), 2 * turn, tolerance);
+    EXPECT_NEAR(FixedToDouble(next->Placement()->GetScale2D().x), 2.25, tolerance);
+    EXPECT_NEAR(FixedToDouble(next->Placement()->GetScale2D().y), 2.25, tolerance);
+
+    // Another selection starts again at one grid step.
+    Select({b_});
+    ASSERT_EQ(Edit(C("DUPL")), 0);
+    ASSERT_EQ(Selected().size(), 1u);
+    EXPECT_EQ(PositionOf(Selected()[0]).x, PositionOf(b_).x + stepH);
+    EXPECT_EQ(PositionOf(Selected()[0]).y, PositionOf(b_).y + stepV);
 }
 
 TEST_F(SurfaceEditorDisplay, ClearAndCutWithNothingSelectedRefuseAndLeaveTheClipboard) {
@@ -546,6 +617,54 @@ TEST_F(SurfaceEditorDisplay, TheLockToolWithCtrlReachesALockedFeature) {
     EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
 }
 
+TEST_F(SurfaceEditorDisplay, TheLightToolsOnBareSurfaceOpenTheTumbleEditorOnItsObject) {
+    for (const std::int32_t tool : {kToolLight, kToolLightingModel}) {
+        SCOPED_TRACE(tool);
+        if (tool != kToolLight) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_NE(Open(), nullptr);
+        Tool(tool);
+        // On a feature: the feature is hit and selected, nothing opens.
+        Click(CentreOf(a_));
+        gui::PumpPending();
+        EXPECT_EQ(document_->FindChildController(kTumbleEditorKind), nullptr);
+        EXPECT_EQ(Selected(), std::vector<K_EditableFeature*>{a_});
+        // On bare surface: the tumble editor on the box, in the surface editor's window.
+        Click(PixelOf(0, 70));
+        gui::PumpPending();
+        auto* tumble =
+            dynamic_cast<K_TumbleWindow*>(document_->FindChildController(kTumbleEditorKind));
+        ASSERT_NE(tumble, nullptr);
+        EXPECT_EQ(tumble->ShowsObject(box_), 1);
+        EXPECT_EQ(document_->FindChildController(kSurfaceEditorKind), nullptr);
+    }
+}
+
+TEST_F(SurfaceEditorDisplay, TheColourPickGivesTheBarTheColourOfAFeatureOrOfASide) {
+    ASSERT_NE(Open(), nullptr);
+    auto* bar = dynamic_cast<K_ColorBarPane*>(editor_->SharedPart(kColourBarKind));
+    ASSERT_NE(bar, nullptr);
+    const RgbColor feature{0x1200, 0x3400, 0x5600};
+    const RgbColor outer{0xAA00, 0x2200, 0x1100};
+    const RgbColor inner{0x0100, 0xBB00, 0x0200};
+    a_->StoreColour(feature, 0xFFFF);
+    surface_->SetColour(outer, 0xFFFF, kSideOuter);
+    surface_->SetColour(inner, 0xFFFF, kSideInner);
+    ResetUndoStack();
+    Tool(kToolPickColour);
+    Click(CentreOf(a_));
+    EXPECT_EQ(bar->GetColor(), feature);
+    Click(PixelOf(0, 70));
+    EXPECT_EQ(bar->GetColor(), outer);
+    Click(PixelOf(0, 70), MK_CONTROL);
+    EXPECT_EQ(bar->GetColor(), inner);
+    // Picking records nothing.
+    const K_UndoStep* step = GetUndoStep();
+    EXPECT_TRUE(!step || step->Count() == 0 || step->GetKind() != kUndoKindSurfaces);
+}
+
 TEST_F(SurfaceEditorDisplay, TheScreenShowsTheSelectionsHandlesAndAnotherPortNone) {
     ASSERT_NE(Open(), nullptr);
     RECT client;
@@ -745,3 +864,105 @@ TEST_F(SurfaceEditorDisplay, TheLabelStripReadsTheSurfacesLabelAndMovesWithinAFe
 }
 
 }  // namespace
+
+// ---- palettes -----------------------------------------------------------------------------------
+
+// The same over a real design window, whose palettes the surface editor's give way to.
+class SurfaceEditorInDesignWindow : public SurfaceEditorDisplay {
+protected:
+    void SetUp() override {
+        InstallDesignEditorMaker();
+        SurfaceEditorDisplay::SetUp();
+    }
+    void TearDown() override {
+        SurfaceEditorDisplay::TearDown();
+        gDocumentEditorMaker = nullptr;
+    }
+};
+
+TEST_F(SurfaceEditorDisplay, TheReturnMainOpacityAndShadingPalettesStandOneBelowTheOther) {
+    ASSERT_NE(Open(), nullptr);
+    const std::int32_t kinds[] = {kReturnPalettePaneKind, kMainPalettePaneKind,
+                                  kOpacityPalettePaneKind, kShadingPalettePaneKind};
+    K_PalettePane* above = nullptr;
+    for (const std::int32_t kind : kinds) {
+        SCOPED_TRACE(kind);
+        K_PalettePane* pane = editor_->PalettePane(kind);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(pane->OwnerWindow(), nullptr);
+        EXPECT_TRUE(pane->OwnerWindow()->IsVisible());
+        const IntRect frame = pane->Frame();
+        if (above) {
+            EXPECT_EQ(pane->OwnerWindow(), above->OwnerWindow());
+            EXPECT_EQ(frame.left, above->Frame().left);
+            EXPECT_EQ(frame.top, above->Frame().bottom);
+        } else {
+            EXPECT_EQ(frame.top, 0);
+            EXPECT_EQ(frame.right - frame.left, 54);  // the return button's width
+        }
+        above = pane;
+    }
+}
+
+TEST_F(SurfaceEditorInDesignWindow,
+       TheReturnButtonGivesTheDesignWindowBackWithoutTheReturnPalette) {
+    ASSERT_NE(Open(), nullptr);
+    K_PalettePane* back = editor_->PalettePane(kReturnPalettePaneKind);
+    K_PalettePane* main = editor_->PalettePane(kMainPalettePaneKind);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(main, nullptr);
+    K_Window* palettes = back->OwnerWindow();
+    ASSERT_NE(palettes, nullptr);
+    PressPaletteButton(back, 0, false);
+    gui::PumpPending();
+    EXPECT_EQ(document_->FindChildController(kSurfaceEditorKind), nullptr);
+    ASSERT_NE(document_->FindChildController(kDesignEditorKind), nullptr);
+    EXPECT_NE(back->OwnerWindow(), palettes);
+    EXPECT_EQ(main->OwnerWindow(), palettes);
+    EXPECT_EQ(main->Frame().top, 0);
+}
+
+TEST_F(SurfaceEditorDisplay, EachMainPaletteButtonGivesTheViewItsToolOrCommand) {
+    ASSERT_NE(Open(), nullptr);
+    K_PalettePane* pane = editor_->PalettePane(kMainPalettePaneKind);
+    K_ToolPalette* palette = editor_->MainToolPalette();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->ButtonCount(), 10);
+    ASSERT_NE(pane->GetHwnd(), nullptr);
+    const auto press = [&](std::int32_t index, bool twice) {
+        PressPaletteButton(pane, index, twice);
+    };
+    // The buttons in their order; the blank one (0) is a filler that chooses nothing.
+    const std::int32_t codes[] = {kToolSelect, kToolNone,      kToolZoomOut, kToolZoomIn,
+                                  kToolResize, kToolRectangle, kToolRotate,  kToolLock,
+                                  kToolHandle, kToolPolygon};
+    for (std::int32_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(palette->GetButtonKind(i), codes[i]);
+        if (codes[i] == kToolNone) continue;
+        // A single click: the tool the view tracks at its next press.
+        press(i, false);
+        EXPECT_EQ(editor_->ViewTool(), codes[i]);
+        EXPECT_EQ(palette->FirstDown(), i);
+    }
+    // A double click: the command each button gives.
+    press(0, true);  // select all
+    EXPECT_EQ(Selected().size(), 2u);
+    const double zoom = editor_->ZoomFactor();
+    press(2, true);  // zoom out
+    const double out = editor_->ZoomFactor();
+    EXPECT_LT(out, zoom);
+    press(3, true);  // zoom in
+    EXPECT_GT(editor_->ZoomFactor(), out);
+    a_->Placement()->SetRotation2D(DoubleToFixed(0.5));
+    press(0, true);
+    press(6, true);  // unrotate
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActSetRotation});
+    EXPECT_EQ(a_->Placement()->GetRotation2D(), 0);
+    press(4, true);  // unscale
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActSetScale});
+    a_->SetStateBits(kFeatureLocked);
+    press(7, true);  // unlock every feature
+    EXPECT_EQ(a_->GetStateBits() & kFeatureLocked, 0);
+}

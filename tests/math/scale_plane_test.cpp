@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -35,6 +36,36 @@ TEST(Scale, FactorTravelsAsABigEndianDouble) {
     EXPECT_EQ(scale.RatioFrom(other), 4.0);
     scale.CopyTo(&other);
     EXPECT_EQ(other.Value(), 2.5);
+}
+
+TEST(Scale, TheFixedRatioIsTruncatedAndRefusedWithoutASixteenSixteenValue) {
+    K_Scale to;
+    to.Set(0.0254);
+    struct Case {
+        double from;
+        std::int32_t result;
+        Fixed ratio;
+    };
+    const Case cases[] = {
+        {0.0508, 0, F(2)},
+        {0.0254, 0, F(1)},
+        {0.0127, 0, F(0.5)},
+        {0.0254 / 3.0, 0, 0x5555},   // truncated, not rounded
+        {0.0254 * 40000.0, -1, 0},   // beyond 16.16
+        {0.0254 / 100000.0, -1, 0},  // below its smallest step
+        {-0.0254, -1, 0},
+        {0.0, -1, 0},
+        {std::numeric_limits<double>::quiet_NaN(), -1, 0},
+        {std::numeric_limits<double>::infinity(), -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        K_Scale from;
+        from.Set(c.from);
+        Fixed ratio = 12345;
+        EXPECT_EQ(to.FixedRatioFrom(from, &ratio), c.result);
+        EXPECT_EQ(ratio, c.result == 0 ? c.ratio : 12345);
+    }
 }
 
 TEST(FixedPlane, TravelsAsSixteenBytes) {
