@@ -162,6 +162,7 @@ CompileFace* Quad(std::int32_t planenum, const float (&points)[4][2]) {
     for (int i = 0; i < 4; ++i) {
         face->points[i][0] = points[i][0];
         face->points[i][1] = points[i][1];
+        face->points[i][2] = 0;
     }
     return face;
 }
@@ -213,6 +214,7 @@ TEST_F(CsgTest, SplittingAFaceBeyondItsPointLimitDropsThePiece) {
         const double angle = -2 * 3.14159265358979 * i / kMaxFacePoints;
         face->points[i][0] = static_cast<float>(1000 * std::cos(angle));
         face->points[i][1] = static_cast<float>(1000 * std::sin(angle));
+        face->points[i][2] = 0;
     }
     CompileFace* front;
     CompileFace* back;

@@ -34,17 +34,25 @@ void CountAllocated(AllocationCounts& counts) {
     if (++counts.live > counts.peak) counts.peak = counts.live;
 }
 
+// Points of a new record that its maker writes before anything reads them.
+void MarkUnwritten([[maybe_unused]] float (*points)[3], [[maybe_unused]] std::int32_t count) {
+#ifdef MW_RECORDS_POISONED
+    std::memset(static_cast<void*>(points), 0xFF,
+                sizeof points[0] * static_cast<std::size_t>(count));
+#endif
+}
+
 }  // namespace
 
-// A compile makes and frees records by the hundred thousand: they come from large blocks and go
-// back onto a free list, and the blocks go back to the system once no record of the kind is
-// live (at the end of every compile).  A record on the free list is poisoned for the address
-// sanitizer, so a use after free is still caught, and the blocks of records leaked by the end of
-// the process are left to the leak checker.
-template <typename Record>
-class RecordPool {
+// A compile makes and frees records by the hundred thousand: they come from large blocks of
+// slots of one size and go back onto a free list, and the blocks go back to the system once no
+// slot is live (at the end of every compile).  A slot on the free list is poisoned for the
+// address sanitizer, so a use after free is still caught, and the blocks of records leaked by the
+// end of the process are left to the leak checker.
+template <std::size_t SlotBytes>
+class SlotPool {
 public:
-    ~RecordPool() {
+    ~SlotPool() {
 #ifdef MW_RECORDS_POISONED
         // Records still live at exit were leaked: their blocks are left to the leak checker,
         // which would have reported each record without the pool.
@@ -57,43 +65,9 @@ public:
         Release();
     }
 
-    // A zero-filled record.
-    Record* Take() {
-        return new (TakeSlot()) Record();
-    }
-    // A record left as the last one in its place left it: the caller fills it.
-    Record* TakeUnfilled() {
-        return new (TakeSlot()) Record;
-    }
-
-    void Give(Record* record) {
-        auto* slot = reinterpret_cast<Slot*>(record);
-        slot->next = free_;
-        free_ = slot;
-        --live_;
-        Poison(slot);
-    }
-
-    // Returns the blocks to the system when no record is live.
-    void Release() {
-        if (live_ != 0) return;
-        for (auto& block : blocks_) {
-            for (std::size_t k = 0; k < kBlockRecords; ++k)
-                Unpoison(&block[k]);
-        }
-        blocks_.clear();
-        free_ = unused_ = end_ = nullptr;
-    }
-
-private:
-    union Slot {
-        Slot* next;
-        alignas(Record) unsigned char storage[sizeof(Record)];
-    };
-    static constexpr std::size_t kBlockRecords = 256;
-
-    // A record given back, else the next never-used one of the newest block (so that a block's
-    // memory is touched only as it is used), else one of a new block.
+    // A slot given back, else the next never-used one of the newest block (so that a block's
+    // memory is touched only as it is used), else one of a new block.  Its bytes are as the last
+    // record in it left them.
     void* TakeSlot() {
         Slot* slot = free_;
         if (slot) {
@@ -108,6 +82,34 @@ private:
         return slot->storage;
     }
 
+    void GiveSlot(void* storage) {
+        auto* slot = static_cast<Slot*>(storage);
+        slot->next = free_;
+        free_ = slot;
+        --live_;
+        Poison(slot);
+    }
+
+    // Returns the blocks to the system when no slot is live.
+    void Release() {
+        if (live_ != 0) return;
+        for (auto& block : blocks_) {
+            for (std::size_t k = 0; k < kBlockSlots; ++k)
+                Unpoison(&block[k]);
+        }
+        blocks_.clear();
+        free_ = unused_ = end_ = nullptr;
+    }
+
+private:
+    union Slot {
+        Slot* next;
+        alignas(void*) unsigned char storage[SlotBytes];
+    };
+    // About 64 KB a block whatever the slot's size, at least 64 slots.
+    static constexpr std::size_t kBlockSlots = sizeof(Slot) * 64 > 65536 ? 64
+                                                                         : 65536 / sizeof(Slot);
+
     static void Poison([[maybe_unused]] Slot* slot) {
 #ifdef MW_RECORDS_POISONED
         ASAN_POISON_MEMORY_REGION(slot, sizeof(Slot));
@@ -121,24 +123,107 @@ private:
 
     void Grow() {
         // Left unfilled: every record is filled as it is taken.
-        blocks_.push_back(std::unique_ptr<Slot[]>(new Slot[kBlockRecords]));
+        blocks_.push_back(std::unique_ptr<Slot[]>(new Slot[kBlockSlots]));
         unused_ = blocks_.back().get();
-        end_ = unused_ + kBlockRecords;
+        end_ = unused_ + kBlockSlots;
         for (Slot* slot = unused_; slot != end_; ++slot)
             Poison(slot);
     }
 
     std::vector<std::unique_ptr<Slot[]>> blocks_;
     Slot* free_ = nullptr;
-    Slot* unused_ = nullptr;  // the newest block's records never taken, up to end_
+    Slot* unused_ = nullptr;  // the newest block's slots never taken, up to end_
     Slot* end_ = nullptr;
     std::size_t live_ = 0;
+};
+
+// A pool of one kind of record.
+template <typename Record>
+class RecordPool : public SlotPool<sizeof(Record)> {
+    static_assert(alignof(Record) <= alignof(void*));
+
+public:
+    // A zero-filled record.
+    Record* Take() { return new (this->TakeSlot()) Record(); }
+    // A record left as the last one in its place left it: the caller fills it.
+    Record* TakeUnfilled() { return new (this->TakeSlot()) Record; }
+    void Give(Record* record) { this->GiveSlot(record); }
+};
+
+// The bytes of a winding with room for `points` points.
+constexpr std::size_t WindingBytes(std::int32_t points) {
+    return offsetof(Winding, points) + sizeof(float[3]) * static_cast<std::size_t>(points);
+}
+
+// Windings by the room they were asked for: most are cut from a four-point square and have
+// room for eight points, a few need sixty-four, so each size class has its own pool and a
+// winding takes only the memory of its class.  A winding's record ends after its class's room:
+// nothing reads or writes a point beyond its maxpoints.
+class WindingPools {
+public:
+    static constexpr std::int32_t kClassRoom[4] = {8, 16, 32, kMaxWindingPoints};
+
+    static std::size_t ClassOf(std::int32_t room) {
+        std::size_t size = 0;
+        while (kClassRoom[size] < room)
+            ++size;
+        return size;
+    }
+    // The caller sets numpoints and maxpoints.
+    Winding* Take(std::int32_t room) {
+        void* storage = nullptr;
+        switch (ClassOf(room)) {
+            case 0:
+                storage = room8_.TakeSlot();
+                break;
+            case 1:
+                storage = room16_.TakeSlot();
+                break;
+            case 2:
+                storage = room32_.TakeSlot();
+                break;
+            default:
+                storage = room64_.TakeSlot();
+                break;
+        }
+        return static_cast<Winding*>(storage);
+    }
+    void Give(Winding* winding) {
+        switch (ClassOf(winding->maxpoints)) {
+            case 0:
+                room8_.GiveSlot(winding);
+                break;
+            case 1:
+                room16_.GiveSlot(winding);
+                break;
+            case 2:
+                room32_.GiveSlot(winding);
+                break;
+            default:
+                room64_.GiveSlot(winding);
+                break;
+        }
+    }
+    void Release() {
+        room8_.Release();
+        room16_.Release();
+        room32_.Release();
+        room64_.Release();
+    }
+
+private:
+    static_assert(kClassRoom[3] == kMaxWindingPoints &&
+                  WindingBytes(kMaxWindingPoints) == sizeof(Winding));
+    SlotPool<WindingBytes(kClassRoom[0])> room8_;
+    SlotPool<WindingBytes(kClassRoom[1])> room16_;
+    SlotPool<WindingBytes(kClassRoom[2])> room32_;
+    SlotPool<WindingBytes(kClassRoom[3])> room64_;
 };
 
 struct RecordPools {
     RecordPool<CompileFace> faces;
     RecordPool<CompileSurface> surfaces;
-    RecordPool<Winding> windings;
+    WindingPools windings;
     RecordPool<CompilePortal> portals;
     RecordPool<CompileNode> nodes;
 };
@@ -173,11 +258,36 @@ void ReleaseRecordPools() {
     Pools().nodes.Release();
 }
 
-CompileFace* AllocFace() {
-    CompileFace* face = Pools().faces.Take();
-    face->planenum = -1;
+namespace {
+
+// A face whose fields before its points are for the caller to fill; its points and edges are
+// written before they are read (in the sanitizer builds they start as NaNs and -1).
+CompileFace* TakeFace() {
+    CompileFace* face = Pools().faces.TakeUnfilled();
+    MarkUnwritten(face->points, kMaxFacePoints);
+#ifdef MW_RECORDS_POISONED
+    std::memset(static_cast<void*>(face->edges), 0xFF, sizeof face->edges);
+#endif
     CountAllocated(gFaces);
     return face;
+}
+
+}  // namespace
+
+CompileFace* AllocFace() {
+    CompileFace* face = TakeFace();
+    std::memset(static_cast<void*>(face), 0, offsetof(CompileFace, points));
+    face->planenum = -1;
+    return face;
+}
+
+CompileFace* CopyOfFace(const CompileFace* face) {
+    CompileFace* copy = TakeFace();
+    std::memcpy(static_cast<void*>(copy), face, offsetof(CompileFace, points));
+    const std::size_t used = face->numpoints > 0 ? static_cast<std::size_t>(face->numpoints) : 0;
+    std::memcpy(copy->points, face->points, sizeof face->points[0] * used);
+    std::memcpy(copy->edges, face->edges, sizeof face->edges[0] * used);
+    return copy;
 }
 
 void FreeFace(CompileFace* face) {
@@ -292,14 +402,13 @@ Winding* NewWinding(std::int32_t points) {
         CompilerErrorF("NewWinding: %i points", points);
         points = kMaxWindingPoints;
     }
-    // Zero-filled as far as its room goes: no point beyond it is ever read, and a winding rarely
-    // uses a tenth of the largest room.
     const std::int32_t room = points < 0 ? 0 : points;
-    Winding* winding = Pools().windings.TakeUnfilled();
-    std::memset(
-        static_cast<void*>(winding), 0,
-        offsetof(Winding, points) + sizeof winding->points[0] * static_cast<std::size_t>(room));
+    Winding* winding = Pools().windings.Take(room);
+    winding->numpoints = 0;
     winding->maxpoints = room;
+    // Its points are written before they are read; the sanitizer builds fill them with NaNs so
+    // that a point read before it was written shows in the output.
+    MarkUnwritten(winding->points, room);
     CountAllocated(gWindings);
     return winding;
 }

@@ -1,9 +1,10 @@
 // The records that the BSP compiler's stages pass between them (faces, surfaces, tree nodes,
 // portals, brushes), their allocation, and the compiler's tolerances.
 //
-// Every record is created zero-filled, a new face with planenum -1.  Faces, surfaces, windings
-// and portals keep a live and a peak count.  Faces, surfaces, windings, portals and nodes come
-// from pools whose memory is returned by ReleaseRecordPools.  Lists are singly linked through
+// Every record is created zero-filled, a new face with planenum -1, except the points of faces
+// and windings and the edges of faces: those are written before they are read.  Faces, surfaces,
+// windings and portals keep a live and a peak count.  Faces, surfaces, windings, portals and nodes
+// come from pools whose memory is returned by ReleaseRecordPools.  Lists are singly linked through
 // `next`; whoever holds a list owns its records.
 #pragma once
 
@@ -112,6 +113,8 @@ struct BrushSet {
 };
 
 CompileFace* AllocFace();
+// A new face with every field of `face`, its points and edges as far as its numpoints.
+CompileFace* CopyOfFace(const CompileFace* face);
 void FreeFace(CompileFace* face);
 // Frees every face of a list.
 void FreeFaceList(CompileFace* faces);
@@ -170,8 +173,9 @@ AllocationCounts PortalCounts();
 // Prints the four pairs of counts.
 void PrintAllocationCounts();
 
-// A winding with room for `points` points and none used, zero-filled up to its room.  More than
-// kMaxWindingPoints reports "NewWinding: %i points" and gives room for kMaxWindingPoints.
+// A winding with room for `points` points and none used (taking the memory of its size class
+// only: no point beyond its room may be touched).  More than kMaxWindingPoints reports "NewWinding:
+// %i points" and gives room for kMaxWindingPoints.
 Winding* NewWinding(std::int32_t points);
 // Frees a winding; null is ignored.
 void ReleaseWinding(Winding* winding);

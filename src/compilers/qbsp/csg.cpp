@@ -18,8 +18,7 @@ thread_local CsgCounts gCsgCounts;
 namespace {
 
 CompileFace* CopyFace(const CompileFace* face) {
-    CompileFace* copy = AllocFace();
-    *copy = *face;
+    CompileFace* copy = CopyOfFace(face);
     copy->next = nullptr;
     return copy;
 }

@@ -443,8 +443,7 @@ CompileFace* MakeNodeFaces(CompileSurface* surface) {
     CompileFace* nodeFaces = nullptr;
     for (CompileFace* face = surface->faces; face; face = face->next) {
         ++gSolidBspCounts.nodeFaces;
-        CompileFace* copy = AllocFace();
-        *copy = *face;
+        CompileFace* copy = CopyOfFace(face);
         face->counterpart = copy;
         PushFace(copy, &nodeFaces);
     }
