@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "compilers/common/compiler_report.h"
 
 namespace {
@@ -105,7 +109,13 @@ void SetWorkThreadCount(std::int32_t count) {
 }
 
 std::int32_t CoreCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
+    unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    // The cores this process may run on, which a container or taskset can make fewer.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
     return cores == 0 ? 1 : static_cast<std::int32_t>(std::min<unsigned>(cores, kMaxWorkThreads));
 }
 
