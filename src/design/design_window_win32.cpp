@@ -115,8 +115,8 @@ void K_DesignWindow::CancelViewDrag() {
     if (K_EditView* view = View()) view->CancelDrag();
 }
 
-void K_DesignWindow::ApplyProfileInView(std::int32_t, std::int32_t) {
-    // The design view has no profile commands yet: the palette keeps the choice for new objects.
+void K_DesignWindow::ApplyProfileInView(std::int32_t kind, std::int32_t mode) {
+    if (auto* view = dynamic_cast<K_DesignView*>(View())) view->SetProfile(kind, mode);
 }
 
 std::int32_t K_DesignWindow::NewLayerInList() {
