@@ -582,6 +582,36 @@ TEST_F(DesignViewDisplay, AMoveIntoAnotherRoomRefilesThenMoves) {
     EXPECT_EQ(Shot(), FreshShot());
 }
 
+TEST_F(DesignViewDisplay, AResizeDragScalesAboutTheBoxCentreAndWithShiftEvenly) {
+    view_->SelectObject(box_, 1);
+    host_->tool = kToolResize;
+    struct Case {
+        WPARAM keys;
+        double halfWidth, halfHeight, low, high;  // the box's bounds after the drag
+    };
+    // Pressed at (32, 16) from the box's centre, released at (64, 8): the width doubles and the
+    // height halves; with Shift all three axes take the largest factor about the centre, whose
+    // depth is the middle of the box's 0 to 64.
+    for (const Case& c : {Case{0, 128, 16, 0, 64}, Case{MK_SHIFT, 128, 64, -32, 96}}) {
+        SCOPED_TRACE(c.keys);
+        const Bytes original = WorldBytes(World());
+        Drag(PixelOf(32, 16), PixelOf(64, 8), c.keys);
+        FixedVector3 low;
+        FixedVector3 high;
+        box_->GetBounds(&low, &high);
+        EXPECT_NEAR(low.x, Units(-c.halfWidth), Units(0.05));
+        EXPECT_NEAR(high.x, Units(c.halfWidth), Units(0.05));
+        EXPECT_NEAR(low.y, Units(-c.halfHeight), Units(0.05));
+        EXPECT_NEAR(high.y, Units(c.halfHeight), Units(0.05));
+        EXPECT_NEAR(low.z, Units(c.low), Units(0.05));
+        EXPECT_NEAR(high.z, Units(c.high), Units(0.05));
+        EXPECT_EQ(Shot(), FreshShot());
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), original);
+        EXPECT_EQ(Shot(), FreshShot());
+    }
+}
+
 TEST_F(DesignViewDisplay, ASkewDragMovesTheEndItGrabbedAndAPartOfNeitherChangesNothing) {
     view_->HandleCommand(FourCc('V', 'F', 'R', 'N'), 0);  // x across, z up
     view_->SelectObject(box_, 1);

@@ -375,6 +375,32 @@ TEST_F(DesignWindowDisplay, AReadDocumentsObjectsAreDrawnAndItsLayersListedAfres
     EXPECT_EQ(GetLayerOfWindow(list), document_->LayerAt(0));
 }
 
+TEST_F(DesignWindowDisplay, ARectangleDrawnGoesOnTheLayerChosenInTheLayersPalette) {
+    auto* layer = new K_Layer;
+    layer->Init("walls");
+    document_->AddLayer(layer);
+    K_LayerListPane* list = window_->LayerList();
+    ASSERT_NE(list, nullptr);
+    list->SetRows(document_->Layers(), false);
+    list->Rows().SelectIndex(1);
+    ASSERT_EQ(GetLayerOfWindow(list), layer);
+    EXPECT_EQ(window_->CurrentLayer(), layer);
+
+    window_->ToolChosen(kToolRectangle, 0, 1);
+    HWND pane = static_cast<HWND>(view_->GetHwnd());
+    K_ObjectNode* world = view_->WorldRoot();
+    const std::int32_t before = world->ChildCount();
+    const IntPoint from = PixelOf(FixedVector3{Units(-30), Units(20), 0});
+    const IntPoint to = PixelOf(FixedVector3{Units(30), Units(-20), 0});
+    SendMessageA(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.h, from.v));
+    SendMessageA(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.h, to.v));
+    SendMessageA(pane, WM_LBUTTONUP, 0, MAKELPARAM(to.h, to.v));
+    gui::PumpPending();
+    ASSERT_EQ(world->ChildCount(), before + 1);
+    auto* made = static_cast<K_ObjectNode*>(world->Children()->PointerAt(before));
+    EXPECT_EQ(made->GetLayer(), layer);
+}
+
 TEST_F(DesignWindowDisplay, GroupingMakesOneSelectedGroupAndUngroupingGivesItsChildrenBack) {
     K_ObjectNode* a = AddBox(-40, -40, -20, -20, 0, 10);
     K_ObjectNode* b = AddBox(20, 20, 40, 40, 0, 10);
