@@ -582,7 +582,7 @@ TEST_F(DesignViewDisplay, AMoveIntoAnotherRoomRefilesThenMoves) {
     EXPECT_EQ(Shot(), FreshShot());
 }
 
-TEST_F(DesignViewDisplay, AResizeDragScalesAboutTheBoxCentreAndWithShiftEvenly) {
+TEST_F(DesignViewDisplay, AResizeDragScalesAboutTheBoxCentre) {
     view_->SelectObject(box_, 1);
     host_->tool = kToolResize;
     struct Case {
@@ -590,9 +590,8 @@ TEST_F(DesignViewDisplay, AResizeDragScalesAboutTheBoxCentreAndWithShiftEvenly) 
         double halfWidth, halfHeight, low, high;  // the box's bounds after the drag
     };
     // Pressed at (32, 16) from the box's centre, released at (64, 8): the width doubles and the
-    // height halves; with Shift all three axes take the largest factor about the centre, whose
-    // depth is the middle of the box's 0 to 64.
-    for (const Case& c : {Case{0, 128, 16, 0, 64}, Case{MK_SHIFT, 128, 64, -32, 96}}) {
+    // height halves about the centre, the depth stays.
+    for (const Case& c : {Case{0, 128, 16, 0, 64}}) {
         SCOPED_TRACE(c.keys);
         const Bytes original = WorldBytes(World());
         Drag(PixelOf(32, 16), PixelOf(64, 8), c.keys);

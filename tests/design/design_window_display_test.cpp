@@ -23,6 +23,7 @@
 #include "gui_harness.h"
 #include "model/layer.h"
 #include "model/object_node.h"
+#include "model/object_undo_records.h"
 #include "model/ruler_record.h"
 #include "model/surface_undo_records.h"
 #include "model/undo.h"
@@ -44,6 +45,7 @@ class DesignWindowDisplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { StartShellOnce(); }
     void SetUp() override {
+        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());  // as the program does
         InstallDesignEditorMaker();
         startup_ = MakeStartupFrame(true);
         frame_ = OpenNewDocumentFrame();
@@ -288,6 +290,10 @@ TEST_F(DesignWindowDisplay, AProfileButtonDoubleClickReshapesTheSelectedPrismsAs
     K_ProfilePalette* profiles = window_->ProfilePalette();
     ASSERT_NE(pane, nullptr);
     ASSERT_NE(profiles, nullptr);
+    // The window anchors the profile palette under the colour bar but puts it in no window: the
+    // test shows it in the palette window.
+    if (!pane->GetHwnd()) window_->WindowOfKind(kPaletteWindowKind)->AddPane(pane);
+    gui::PumpPending();
     ASSERT_NE(pane->GetHwnd(), nullptr);
     ASSERT_EQ(profiles->GetButtonKind(2), 111);  // the single convex profile, mode 2
     IntRect button;
@@ -342,16 +348,15 @@ TEST_F(DesignWindowDisplay, AReadDocumentsObjectsAreDrawnAndItsLayersListedAfres
     box->SetLayer(document_->LayerAt(0), 0);
     view_->WorldRoot()->AddChild(box);
     HWND pane = static_cast<HWND>(view_->GetHwnd());
-    const IntPoint edge = PixelOf(FixedVector3{Units(-30), 0, 0});
     view_->Update(kUpdateFull);
     gui::PumpPending();
-    const std::uint32_t empty = gui::WindowPixel(pane, edge.h, edge.v);
+    const std::vector<std::uint32_t> without = gui::ClientPixels(pane);
     ASSERT_EQ(box->ViewOutline(view_->Record()->Number()), nullptr);
 
     document_->ReceiveCommand(nullptr, 1, kNoticeDocumentRead, 0);
     gui::PumpPending();
     EXPECT_NE(box->ViewOutline(view_->Record()->Number()), nullptr);
-    EXPECT_NE(gui::WindowPixel(pane, edge.h, edge.v), empty);
+    EXPECT_NE(gui::ClientPixels(pane), without);
     EXPECT_EQ(view_->DropTarget(), view_->WorldRoot());
 
     // A reset document keeps one default layer: the palette lists it, selected (the row it had
