@@ -151,6 +151,12 @@ public:
     void ForgetDropTarget();
     // Takes the trace world's objects out of the selection list (their states left as they are).
     void DropTraceObjects();
+    // The profile (kind 1, 2, 4 or -1) and form (-1; 3 double, 4 single) or palette mode (1, 2, 3)
+    // of the selected prisms, with the default number of levels, as one step; the palette's
+    // (kind, mode) also turns the prisms end for end as the mode asks.  No step without prisms.
+    void SetProfile(std::int32_t kind, std::int32_t form);
+    // Exchanges the two ends of every selected prism (index -1), as one step.
+    void FlipPrisms(std::int32_t index);
     // The drop feedback of one object (exclusive-or: twice takes it off); none on the roots.
     void HighlightDropTarget(K_ObjectNode* object, std::int32_t on);
 
@@ -217,6 +223,12 @@ private:
     // Offsets of the view plane as world offsets (depth 0).
     FixedVector3 PlaneToWorld(Fixed h, Fixed v) const;
     std::int32_t Undo();
+    // The default number of levels of the new-object defaults (5 without settings).
+    std::int32_t DefaultLevels() const;
+    // Runs the records that `make` puts in a new step on the selected prisms; no step without
+    // prisms.  Object notices for every selected object, then the window notice (6, 1002).
+    template <typename Make>
+    void EditSelectedPrisms(const Make& make);
     // 'LEVL': the default number of levels, asked for unless Ctrl (8) is held, 1 to 16.
     std::int32_t PromptForLevels(std::int32_t modifiers);
     std::int32_t Copy();

@@ -3,6 +3,7 @@
 #include "app/document.h"
 #include "core/array.h"
 #include "design/design_view.h"
+#include "design/design_view_rules.h"
 #include "design/editor_window.h"
 #include "model/layer.h"
 #include "model/object_node.h"
@@ -180,6 +181,45 @@ void K_DesignView::SetSidesOrLevels(std::int32_t count, std::int32_t sides) {
         }
     }
     targets->Destroy();
+}
+
+template <typename Make>
+void K_DesignView::EditSelectedPrisms(const Make& make) {
+    K_Array* selection = SelectionList();
+    if (!selection) return;
+    K_Array* prisms = NewArray(0, kPointerSize, 4);
+    if (!prisms) return;
+    for (std::int32_t i = 0; i < selection->Count(); ++i)
+        if (NodeAt(selection, i)->IsPrism()) prisms->AppendPointer(NodeAt(selection, i));
+    // Without prisms no step is begun: the previous edit stays undoable.
+    K_UndoStep* step = prisms->Count() > 0 ? BeginUndoStep(kUndoKindObjects) : nullptr;
+    if (step) {
+        make(step);
+        for (std::int32_t i = 0; i < prisms->Count(); ++i)
+            step->AttachTargetToAll(NodeAt(prisms, i), nullptr, kObjectFamily);
+        step->Run();
+        for (std::int32_t i = 0; i < prisms->Count(); ++i) {
+            NodeAt(prisms, i)->UpdateViews(1);
+            if (record_) NodeAt(prisms, i)->EnsureViewOutline(record_);
+        }
+        for (std::int32_t i = 0; i < selection->Count(); ++i)
+            if (window_) window_->ObjectChanged(NodeAt(selection, i), 1001);
+        Update(kUpdateFull);
+        if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    }
+    prisms->Destroy();
+}
+
+void K_DesignView::SetProfile(std::int32_t kind, std::int32_t form) {
+    const std::int32_t levels = DefaultLevels();
+    EditSelectedPrisms([&](K_UndoStep* step) { MakeProfileRecords(step, kind, form, levels); });
+}
+
+void K_DesignView::FlipPrisms(std::int32_t index) {
+    EditSelectedPrisms([&](K_UndoStep* step) {
+        if (auto* flip = static_cast<K_IndexUndoRecord*>(step->MakeRecord(ActFlipApex)))
+            flip->SetIndexValue(static_cast<std::int16_t>(index));
+    });
 }
 
 std::int32_t K_DesignView::LayerCommand(K_Layer* layer, std::int32_t command) {

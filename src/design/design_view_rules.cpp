@@ -4,6 +4,8 @@
 
 #include "core/array.h"
 #include "model/model_object.h"
+#include "model/object_undo_records.h"
+#include "model/undo.h"
 
 std::int32_t SelectionRefuses(const K_Array* selection, const K_ModelObject* object,
                               const K_ModelObject* traceRoot) {
@@ -25,6 +27,20 @@ std::int32_t NewPrismProfile(std::int32_t kind, std::int32_t mode) {
 void NewPrismExtents(std::int32_t mode, Fixed half, Fixed* first, Fixed* second) {
     *first = mode == 2 ? -half : half;
     *second = mode == 2 ? half : -half;
+}
+
+void MakeProfileRecords(K_UndoStep* step, std::int32_t kind, std::int32_t form,
+                        std::int32_t levels) {
+    if (!step) return;
+    auto* profile = static_cast<K_PrismFormUndoRecord*>(step->MakeRecord(ActPrismForm));
+    if (profile) {
+        profile->SetIndex(-1);
+        profile->SetValues(static_cast<std::int8_t>(kind), static_cast<std::int16_t>(levels),
+                           static_cast<std::int16_t>(form));
+    }
+    if (kind == -1 || form == -1) return;
+    if (auto* flip = static_cast<K_IndexUndoRecord*>(step->MakeRecord(ActFlipApex)))
+        flip->SetIndexValue(static_cast<std::int16_t>(form));
 }
 
 FixedVector3 ResizeFactors(const FixedVector3& pressed, const FixedVector3& released,

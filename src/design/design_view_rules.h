@@ -9,6 +9,7 @@
 
 class K_Array;
 class K_ModelObject;
+class K_UndoStep;
 
 // 1 when `object` may not join the selection (K_ModelObject pointers): its container differs
 // from that of the first selected object and neither container is the trace root.
@@ -20,6 +21,13 @@ std::int32_t SelectionRefuses(const K_Array* selection, const K_ModelObject* obj
 // and 3, (-h, h) for mode 2.
 std::int32_t NewPrismProfile(std::int32_t kind, std::int32_t mode);
 void NewPrismExtents(std::int32_t mode, Fixed half, Fixed* first, Fixed* second);
+
+// The profile records of the selected prisms, made in `step`: 13 (whole object) with the kind
+// (1, 2, 4 or -1), the number of levels and the form or palette mode (-1; 3 double, 4 single;
+// 1, 2 or 3 from the palette), then, when both kind and mode are given, 27 whose index is the
+// mode: mode 1 flips unless the first extent is the greater, 2 unless the second is, 3 always.
+void MakeProfileRecords(K_UndoStep* step, std::int32_t kind, std::int32_t form,
+                        std::int32_t levels);
 
 // The factors of a resize drag per world axis: released / pressed offsets from the anchor (0 on
 // an axis where the press lies on the anchor); proportional makes all three the largest; a

@@ -327,9 +327,13 @@ void K_DesignView::DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum
     *minimum = std::min(a, b);
 }
 
-std::int32_t K_DesignView::PromptForLevels(std::int32_t modifiers) {
+std::int32_t K_DesignView::DefaultLevels() const {
     auto* settings = window_ ? dynamic_cast<K_Settings*>(window_->Settings()) : nullptr;
-    std::int32_t count = settings ? settings->Defaults()->levels : 5;
+    return settings ? settings->Defaults()->levels : 5;
+}
+
+std::int32_t K_DesignView::PromptForLevels(std::int32_t modifiers) {
+    std::int32_t count = DefaultLevels();
     if (!(modifiers & kModifierCtrl)) {
         char text[256];
         std::snprintf(text, sizeof text, "%i", static_cast<int>(count));
@@ -436,6 +440,24 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
             return 1;
         case FourCc('L', 'E', 'V', 'L'):
             return PromptForLevels(modifiers);
+        case FourCc('E', 'X', 'T', 'R'):
+            SetProfile(1, -1);
+            return 1;
+        case FourCc('C', 'O', 'N', 'V'):
+            SetProfile(2, -1);
+            return 1;
+        case FourCc('E', 'L', 'L', 'P'):
+            SetProfile(4, -1);
+            return 1;
+        case FourCc('S', 'N', 'G', 'L'):
+            SetProfile(-1, 4);
+            return 1;
+        case FourCc('D', 'O', 'B', 'L'):
+            SetProfile(-1, 3);
+            return 1;
+        case FourCc('F', 'L', 'I', 'P'):
+            FlipPrisms(-1);
+            return 1;
         case FourCc('O', 'B', 'J', 'P'):
             ShowObjectProperties();
             return 1;

@@ -341,7 +341,8 @@ void K_DesignWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t co
                     return;
                 case 1029:
                 case 1030:
-                    if (code == 1029) RedrawPane(kColourBarKind, 1);
+                    if (code == 1029) TakeReadDocument();
+                    LayerListTakesDocumentRows();
                     SyncRulers(kSyncGuides);
                     SetZoom(ZoomFactor(), 1);
                     ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);

@@ -74,6 +74,8 @@ public:
     std::int32_t CheckNewObjectLayer() override;
     // The profile palette's first pressed button (ProfileForCode); (1, 3) without one.
     void ProfileFromPalette(std::int32_t* kind, std::int32_t* mode) override;
+    // The document's profile palette while the window holds it; null before.
+    K_ProfilePalette* ProfilePalette() const { return profiles_; }
     void RulerSteps(Fixed* h, Fixed* v) override;
     // The design box along an axis, ordered.
     void DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) override;
@@ -125,6 +127,11 @@ protected:
     virtual void ApplyProfileInView(std::int32_t kind, std::int32_t mode);
     // The layers palette asks for a new layer: 1 when one was made.
     virtual std::int32_t NewLayerInList();
+    // A document was read: the colour bar takes its new-object defaults and is redrawn, and the
+    // view binds to the window again (outlines for the objects read, targets on the world root).
+    virtual void TakeReadDocument();
+    // The layers palette shows the document's layers afresh, its first row selected.
+    virtual void LayerListTakesDocumentRows();
     // The depth ruler goes into its framework window when that has no panes yet.
     virtual void PlaceDepthRuler();
 

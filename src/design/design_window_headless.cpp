@@ -24,6 +24,8 @@ void K_DesignWindow::ApplyProfileInView(std::int32_t, std::int32_t) {}
 std::int32_t K_DesignWindow::NewLayerInList() {
     return 0;
 }
+void K_DesignWindow::TakeReadDocument() {}
+void K_DesignWindow::LayerListTakesDocumentRows() {}
 void K_DesignWindow::ChangeViewKind(std::int32_t) {}
 void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
     *h = *v = kFixedOne;

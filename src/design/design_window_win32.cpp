@@ -4,6 +4,7 @@
 
 #include "app/color_bar_pane.h"
 #include "app/document.h"
+#include "app/scene_host.h"
 #include "design/blank_pane.h"
 #include "design/design_view.h"
 #include "design/design_window.h"
@@ -115,8 +116,22 @@ void K_DesignWindow::CancelViewDrag() {
     if (K_EditView* view = View()) view->CancelDrag();
 }
 
-void K_DesignWindow::ApplyProfileInView(std::int32_t, std::int32_t) {
-    // The design view has no profile commands yet: the palette keeps the choice for new objects.
+void K_DesignWindow::ApplyProfileInView(std::int32_t kind, std::int32_t mode) {
+    if (auto* view = dynamic_cast<K_DesignView*>(View())) view->SetProfile(kind, mode);
+}
+
+void K_DesignWindow::TakeReadDocument() {
+    if (auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind)))
+        bar->AttachSceneHostDefaults(this, dynamic_cast<K_SceneHost*>(NextHandler()));
+    RedrawPane(kColourBarKind, 1);
+    if (K_EditView* view = View()) view->AttachWindow(this);
+}
+
+void K_DesignWindow::LayerListTakesDocumentRows() {
+    auto* document = dynamic_cast<K_Document*>(NextHandler());
+    if (!LayerList() || !document || !document->Layers()) return;
+    LayerList()->SetRows(document->Layers(), false);
+    RedrawPane(kLayerListKind, 1);
 }
 
 std::int32_t K_DesignWindow::NewLayerInList() {

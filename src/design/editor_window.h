@@ -252,7 +252,9 @@ public:
     K_ToolPalette* LockHidePalette() const { return lockHidePalette_; }
     K_ToolPalette* ShapePalette() const { return shapePalette_; }
 
-    K_Layer* CurrentLayer() const { return currentLayer_; }
+    // The layer selected in the layers palette; without a palette (or a selection there), the
+    // layer set last.
+    K_Layer* CurrentLayer() const;
     void SetCurrentLayer(K_Layer* layer) { currentLayer_ = layer; }
     const std::vector<Command>& Commands() const { return commands_; }
     const std::vector<LayerCommand>& LayerCommands() const { return layerCommands_; }

@@ -60,6 +60,9 @@ void K_EditorWindow::ShowObjectProperties() {}
 std::int32_t K_EditorWindow::ViewExportPicture(K_Stream*, std::int32_t) {
     return -1;
 }
+K_Layer* K_EditorWindow::CurrentLayer() const {
+    return currentLayer_;
+}
 std::int32_t K_EditorWindow::LayerCommandInView(K_Layer*, std::int32_t) {
     return 0;
 }

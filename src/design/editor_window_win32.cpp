@@ -397,6 +397,11 @@ std::int32_t K_EditorWindow::ViewExportPicture(K_Stream* writer, std::int32_t ex
     return view_ ? view_->ExportPicture(writer, exportKind) : -1;
 }
 
+K_Layer* K_EditorWindow::CurrentLayer() const {
+    if (K_Layer* chosen = layerList_ ? GetLayerOfWindow(layerList_) : nullptr) return chosen;
+    return currentLayer_;
+}
+
 std::int32_t K_EditorWindow::LayerCommandInView(K_Layer* layer, std::int32_t command) {
     return view_ ? view_->LayerCommand(layer, command) : 0;
 }

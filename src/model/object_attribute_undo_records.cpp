@@ -160,7 +160,17 @@ K_UndoRecord* K_ConnectUndoRecord::Clone() {
 
 std::int32_t K_IndexUndoRecord::Apply() {
     if (!target_) return kResultFailed;
-    if (selector_ == -1 || target_->CanApply(selector_) != 0) target_->FlipApex();
+    if (inverted_) {
+        if (flipped_) target_->FlipApex();
+        return 0;
+    }
+    flipped_ = selector_ == -1 || target_->CanApply(selector_) != 0;
+    if (flipped_) target_->FlipApex();
+    return 0;
+}
+
+std::int32_t K_IndexUndoRecord::Invert() {
+    inverted_ = !inverted_;
     return 0;
 }
 
@@ -169,6 +179,8 @@ K_UndoRecord* K_IndexUndoRecord::Clone() {
     if (!copy) return nullptr;
     FinishClone(copy);
     copy->selector_ = selector_;
+    copy->inverted_ = inverted_;
+    copy->flipped_ = flipped_;
     return copy;
 }
 

@@ -209,14 +209,19 @@ private:
 };
 
 // Code 27: the prism's ends exchanged (with a selector, only when the extent edit may apply).
+// Inverted, it exchanges them back exactly when its last Apply did: after a conditional flip
+// the condition no longer holds, so asking it again would leave the flip in place.
 class K_IndexUndoRecord : public K_ObjectUndoRecord {
 public:
     std::int32_t Apply() override;
+    std::int32_t Invert() override;
     K_UndoRecord* Clone() override;
     void SetIndexValue(std::int16_t selector) { selector_ = selector; }
 
 private:
     std::int16_t selector_ = -1;
+    bool inverted_ = false;
+    bool flipped_ = false;  // whether the last forward Apply exchanged the ends
 };
 
 // Codes 35 and 36: the name or data block exchanged with saved bytes.

@@ -582,6 +582,41 @@ TEST_F(DesignViewDisplay, AMoveIntoAnotherRoomRefilesThenMoves) {
     EXPECT_EQ(Shot(), FreshShot());
 }
 
+TEST_F(DesignViewDisplay, AResizeDragScalesAboutTheBoxCentre) {
+    view_->SelectObject(box_, 1);
+    host_->tool = kToolResize;
+    struct Case {
+        WPARAM keys;
+        double halfWidth, halfHeight, low, high;  // the box's bounds after the drag
+    };
+    // Pressed at (32, 16) from the box's centre, released at (64, 8): the width doubles and the
+    // height halves about the centre, the depth stays.
+    for (const Case& c : {Case{0, 128, 16, 0, 64}}) {
+        SCOPED_TRACE(c.keys);
+        Drag(PixelOf(32, 16), PixelOf(64, 8), c.keys);
+        FixedVector3 low;
+        FixedVector3 high;
+        box_->GetBounds(&low, &high);
+        EXPECT_NEAR(low.x, Units(-c.halfWidth), Units(0.05));
+        EXPECT_NEAR(high.x, Units(c.halfWidth), Units(0.05));
+        EXPECT_NEAR(low.y, Units(-c.halfHeight), Units(0.05));
+        EXPECT_NEAR(high.y, Units(c.halfHeight), Units(0.05));
+        EXPECT_NEAR(low.z, Units(c.low), Units(0.05));
+        EXPECT_NEAR(high.z, Units(c.high), Units(0.05));
+        EXPECT_EQ(Shot(), FreshShot());
+        // Undo scales back by the reciprocal factors, which 16.16 values hold only nearly: the
+        // box comes back to within a hair of where it was.
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        box_->GetBounds(&low, &high);
+        EXPECT_NEAR(low.x, Units(-64), Units(0.05));
+        EXPECT_NEAR(high.x, Units(64), Units(0.05));
+        EXPECT_NEAR(low.y, Units(-32), Units(0.05));
+        EXPECT_NEAR(high.y, Units(32), Units(0.05));
+        EXPECT_NEAR(high.z, Units(64), Units(0.05));
+        EXPECT_EQ(Shot(), FreshShot());
+    }
+}
+
 TEST_F(DesignViewDisplay, ASkewDragMovesTheEndItGrabbedAndAPartOfNeitherChangesNothing) {
     view_->HandleCommand(FourCc('V', 'F', 'R', 'N'), 0);  // x across, z up
     view_->SelectObject(box_, 1);

@@ -1,9 +1,12 @@
 // The design view's rules without a window: the room rule of the selection, a new prism's
-// profile and extents, and the factors of a resize drag.
+// profile and extents, the profile records of the selected prisms, and the factors of a resize
+// drag.
 #include "design/design_view_rules.h"
 
 #include <gtest/gtest.h>
 
+#include "model/object_undo_records.h"
+#include "model/undo.h"
 #include "transfer_support.h"
 
 namespace {
@@ -55,6 +58,77 @@ TEST(NewPrismRules, ProfileAndExtentsByPaletteMode) {
         NewPrismExtents(c.mode, h, &first, &second);
         EXPECT_EQ(first, c.first) << c.mode;
         EXPECT_EQ(second, c.second) << c.mode;
+    }
+}
+
+class ProfileRecords : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+    }
+};
+
+TEST_F(ProfileRecords, TheCommandsAndPaletteSetFormLevelsAndEndsAndUndoGivesThemBack) {
+    struct Case {
+        const char* what;
+        std::int32_t kind, form, startForm;
+        bool firstGreater;
+        std::int32_t endForm;
+        bool flipped;
+    };
+    const Case cases[] = {
+        {"EXTR on a double ellipsoid", 1, -1, 5, true, 1, false},
+        {"CONV keeps the double form", 2, -1, 5, true, 3, false},
+        {"CONV on an extrusion", 2, -1, 1, true, 2, false},
+        {"ELLP keeps the double form", 4, -1, 3, false, 5, false},
+        {"ELLP on a single convex", 4, -1, 2, true, 4, false},
+        {"SNGL on a double ellipsoid", -1, 4, 5, true, 4, false},
+        {"SNGL on a double convex", -1, 4, 3, true, 2, false},
+        {"SNGL on an extrusion", -1, 4, 1, true, 1, false},
+        {"DOBL on a single convex", -1, 3, 2, true, 3, false},
+        {"DOBL on a single ellipsoid", -1, 3, 4, false, 5, false},
+        {"palette (1, 3) flips always", 1, 3, 2, true, 1, true},
+        {"palette (1, 3), other ends", 1, 3, 2, false, 1, true},
+        {"palette (2, 3)", 2, 3, 1, true, 3, true},
+        {"palette (4, 1), first greater", 4, 1, 1, true, 4, false},
+        {"palette (4, 1), second greater", 4, 1, 1, false, 4, true},
+        {"palette (4, 2), first greater", 4, 2, 1, true, 4, true},
+        {"palette (4, 2), second greater", 4, 2, 1, false, 4, false},
+        {"palette (2, 2) on a double ellipsoid", 2, 2, 5, false, 2, false},
+        {"palette (2, 1) on a double convex", 2, 1, 3, true, 2, false},
+    };
+    constexpr std::int32_t kLevels = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        K_ObjectNode* prism = c.firstGreater ? NewBoxNode(5, 0, 10) : NewBoxNode(5, 10, 0);
+        World()->AddChild(prism);
+        prism->SetPrismForm(c.startForm, 3);
+        const Fixed first = prism->Extent1();
+        const Fixed second = prism->Extent2();
+        const std::int32_t segments = prism->Segments();
+
+        K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+        MakeProfileRecords(step, c.kind, c.form, kLevels);
+        step->AttachTargetToAll(prism, nullptr, kUndoKindObjects);
+        ASSERT_EQ(step->Run(), 0);
+        EXPECT_EQ(prism->Form(), c.endForm);
+        EXPECT_EQ(prism->Extent1(), c.flipped ? second : first);
+        if (c.endForm >= 4) {
+            EXPECT_EQ(prism->Segments(), kLevels);
+        }
+
+        step->Invert();
+        ASSERT_EQ(step->Run(), 0);
+        EXPECT_EQ(prism->Form(), c.startForm);
+        EXPECT_EQ(prism->Extent1(), first);
+        EXPECT_EQ(prism->Extent2(), second);
+        EXPECT_EQ(prism->Segments(), segments);
+
+        step->Invert();
+        ASSERT_EQ(step->Run(), 0);
+        EXPECT_EQ(prism->Form(), c.endForm);
+        EXPECT_EQ(prism->Extent1(), c.flipped ? second : first);
     }
 }
 

@@ -11,19 +11,25 @@
 #include "app/document.h"
 #include "app/document_frame.h"
 #include "app/frame_window.h"
+#include "app/scene_host.h"
 #include "app_display_support.h"
 #include "core/array.h"
 #include "design/design_view.h"
 #include "design/design_window.h"
 #include "design/info_palette.h"
+#include "design/layer_list_pane.h"
 #include "design/ruler_pane.h"
+#include "design/tool_palettes.h"
 #include "gui_harness.h"
+#include "model/layer.h"
 #include "model/object_node.h"
+#include "model/object_undo_records.h"
 #include "model/ruler_record.h"
 #include "model/surface_undo_records.h"
 #include "model/undo.h"
 #include "model/view_record.h"
 #include "model_test_support.h"
+#include "ui/palette_pane.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
 #include "walk/observer.h"
@@ -39,6 +45,7 @@ class DesignWindowDisplay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { StartShellOnce(); }
     void SetUp() override {
+        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());  // as the program does
         InstallDesignEditorMaker();
         startup_ = MakeStartupFrame(true);
         frame_ = OpenNewDocumentFrame();
@@ -274,6 +281,129 @@ TEST_F(DesignWindowDisplay, TheInfoPaletteShowsThePointerAndRedrawsOnlyWhatChang
     // Within a grid step of the point under the pointer (drags snap).
     EXPECT_NE(palette->FieldValue(4), 0x18000);
     EXPECT_NEAR(palette->FieldValue(4), world.x, 0x10000);
+}
+
+TEST_F(DesignWindowDisplay, AProfileButtonDoubleClickReshapesTheSelectedPrismsAsOneUndoStep) {
+    K_ObjectNode* chosen = AddBox(-40, -40, -20, -20, 0, 10);  // its first extent the greater
+    K_ObjectNode* other = AddBox(20, 20, 40, 40, 0, 10);
+    K_PalettePane* pane = window_->PalettePane(kProfilePalettePaneKind);
+    K_ProfilePalette* profiles = window_->ProfilePalette();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(profiles, nullptr);
+    // The window anchors the profile palette under the colour bar but puts it in no window: the
+    // test shows it in the palette window.
+    if (!pane->GetHwnd()) window_->WindowOfKind(kPaletteWindowKind)->AddPane(pane);
+    gui::PumpPending();
+    ASSERT_NE(pane->GetHwnd(), nullptr);
+    ASSERT_EQ(profiles->GetButtonKind(2), 111);  // the single convex profile, mode 2
+    IntRect button;
+    profiles->GetButtonRect(2, &button);
+    const auto doubleClick = [&] {
+        auto* hwnd = static_cast<HWND>(pane->GetHwnd());
+        const LPARAM at =
+            MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+        SendMessageA(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+        gui::PumpPending();
+    };
+    const Fixed first = chosen->Extent1();
+    const Fixed second = chosen->Extent2();
+    ASSERT_GT(first, second);
+
+    view_->SelectObject(chosen, 1);
+    doubleClick();
+    // Form 2, and mode 2 turns it end for end unless its second extent is the greater.
+    EXPECT_EQ(chosen->Form(), 2);
+    EXPECT_EQ(chosen->Extent1(), second);
+    EXPECT_EQ(chosen->Extent2(), first);
+    EXPECT_EQ(other->Form(), 1);
+    EXPECT_EQ(other->Extent1(), first);
+
+    const std::int32_t undo = FourCc('U', 'N', 'D', 'O');
+    view_->HandleCommand(undo, 0);
+    EXPECT_EQ(chosen->Form(), 1);
+    EXPECT_EQ(chosen->Extent1(), first);
+    EXPECT_EQ(chosen->Extent2(), second);
+    EXPECT_EQ(chosen->GetSelectionState(), kPartObject);
+
+    // With nothing selected the double click makes no step: Undo still redoes the profile.
+    view_->SelectObject(nullptr, 1);
+    doubleClick();
+    EXPECT_EQ(chosen->Form(), 1);
+    view_->HandleCommand(undo, 0);
+    EXPECT_EQ(chosen->Form(), 2);
+    EXPECT_EQ(chosen->Extent1(), second);
+}
+
+TEST_F(DesignWindowDisplay, AReadDocumentsObjectsAreDrawnAndItsLayersListedAfresh) {
+    // An object as a read brings it: in the world, with no outline for the view yet.
+    K_ModelObject* made = document_->Holder()->NewModelObject();
+    made->Init(document_->Holder());
+    auto* box = static_cast<K_ObjectNode*>(made);
+    K_Array* outline = MakeOutline({{-30, -20}, {-30, 20}, {30, 20}, {30, -20}});
+    box->InitPrism(3, 1, outline, Units(10), Units(0));
+    outline->Destroy();
+    box->SetLayer(document_->LayerAt(0), 0);
+    view_->WorldRoot()->AddChild(box);
+    HWND pane = static_cast<HWND>(view_->GetHwnd());
+    view_->Update(kUpdateFull);
+    gui::PumpPending();
+    const std::vector<std::uint32_t> without = gui::ClientPixels(pane);
+    ASSERT_EQ(box->ViewOutline(view_->Record()->Number()), nullptr);
+
+    document_->ReceiveCommand(nullptr, 1, kNoticeDocumentRead, 0);
+    gui::PumpPending();
+    EXPECT_NE(box->ViewOutline(view_->Record()->Number()), nullptr);
+    EXPECT_NE(gui::ClientPixels(pane), without);
+    EXPECT_EQ(view_->DropTarget(), view_->WorldRoot());
+
+    // A reset document keeps one default layer: the palette lists it, selected (the row it had
+    // selected is gone).
+    for (const char* name : {"walls", "floors"}) {
+        auto* layer = new K_Layer;
+        layer->Init(name);
+        document_->AddLayer(layer);
+    }
+    K_LayerListPane* list = window_->LayerList();
+    ASSERT_NE(list, nullptr);
+    list->SetRows(document_->Layers(), false);
+    list->Rows().SelectIndex(2);
+    ASSERT_EQ(list->Rows().SelectedIndex(), 2);
+    view_->WorldRoot()->RemoveChild(box);
+    box->Dispose();
+    document_->ReceiveCommand(nullptr, 1, kNoticeResetScene, 0);
+    gui::PumpPending();
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(list->Rows().SelectedIndex(), 0);
+    EXPECT_EQ(GetLayerOfWindow(list), document_->LayerAt(0));
+}
+
+TEST_F(DesignWindowDisplay, ARectangleDrawnGoesOnTheLayerChosenInTheLayersPalette) {
+    auto* layer = new K_Layer;
+    layer->Init("walls");
+    document_->AddLayer(layer);
+    K_LayerListPane* list = window_->LayerList();
+    ASSERT_NE(list, nullptr);
+    list->SetRows(document_->Layers(), false);
+    list->Rows().SelectIndex(1);
+    ASSERT_EQ(GetLayerOfWindow(list), layer);
+    EXPECT_EQ(window_->CurrentLayer(), layer);
+
+    window_->ToolChosen(kToolRectangle, 0, 1);
+    HWND pane = static_cast<HWND>(view_->GetHwnd());
+    K_ObjectNode* world = view_->WorldRoot();
+    const std::int32_t before = world->ChildCount();
+    const IntPoint from = PixelOf(FixedVector3{Units(-30), Units(20), 0});
+    const IntPoint to = PixelOf(FixedVector3{Units(30), Units(-20), 0});
+    SendMessageA(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.h, from.v));
+    SendMessageA(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.h, to.v));
+    SendMessageA(pane, WM_LBUTTONUP, 0, MAKELPARAM(to.h, to.v));
+    gui::PumpPending();
+    ASSERT_EQ(world->ChildCount(), before + 1);
+    auto* made = static_cast<K_ObjectNode*>(world->Children()->PointerAt(before));
+    EXPECT_EQ(made->GetLayer(), layer);
 }
 
 TEST_F(DesignWindowDisplay, GroupingMakesOneSelectedGroupAndUngroupingGivesItsChildrenBack) {

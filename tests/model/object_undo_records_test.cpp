@@ -714,6 +714,19 @@ TEST_F(ObjectUndoTest, PrismFormRequestsLandOnTheirForms) {
     }
 }
 
+TEST_F(ObjectUndoTest, AConditionalFlipIsUndoneAndRedone) {
+    // The selector that lets the flip through: once flipped, it would refuse the flip back.
+    const std::int16_t selector = s_.loose->Extent1() > s_.loose->Extent2() ? 2 : 1;
+    const Fixed first = s_.loose->Extent1();
+    const Fixed second = s_.loose->Extent2();
+    ASSERT_NE(first, second);
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    static_cast<K_IndexUndoRecord*>(step->MakeRecord(ActFlipApex))->SetIndexValue(selector);
+    step->AttachTargetToAll(s_.loose, nullptr, kUndoKindObjects);
+    EXPECT_EQ(RunUndoRedo(step, [&] { return std::int64_t{s_.loose->Extent1()}; }),
+              (std::vector<std::int64_t>{second, first, second}));
+}
+
 TEST_F(ObjectUndoTest, UndoOfRigidRestoresTheFlagsAndSelects) {
     s_.loose->SetOwnFlags(kNodeLocked);
     K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
