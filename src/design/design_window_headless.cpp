@@ -26,6 +26,6 @@ std::int32_t K_DesignWindow::NewLayerInList() {
 }
 void K_DesignWindow::ChangeViewKind(std::int32_t) {}
 void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
-    *h = *v = kFixedOne;
+    K_EditorWindow::RulerSteps(h, v);
 }
 void K_DesignWindow::TakePickedColour(const RgbColor&) {}

@@ -142,11 +142,7 @@ void K_DesignWindow::ChangeViewKind(std::int32_t kind) {
 }
 
 void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
-    const auto step = [](const K_RulerPane* ruler) {
-        return ruler ? static_cast<Fixed>(ruler->MinorStep() * kFixedOne) : kFixedOne;
-    };
-    *h = step(HorizontalRuler());
-    *v = step(VerticalRuler());
+    K_EditorWindow::RulerSteps(h, v);
 }
 
 void K_DesignWindow::TakePickedColour(const RgbColor& colour) {

@@ -94,7 +94,12 @@ public:
     // Copies the label format and re-applies the scale with its unit's tick rows.
     void SetNumberFormat(const NumberFormat& format);
     void SetLineColour(const RgbColor& colour) { lineColour_ = colour; }
+    const RgbColor& LineColour() const { return lineColour_; }
     void SetBackColour(const RgbColor& colour) { backColour_ = colour; }
+    // The colour of the marks of a kind (1 guides: new ones and every one shown, 2 the
+    // origin, 3 the range); without such a mark, MarkColour answers the line colour.
+    void SetMarkColour(const RgbColor& colour, std::int32_t kind);
+    RgbColor MarkColour(std::int32_t kind) const;
 
     // Snaps the requested pixels per world unit to the tick table; beyond its ends the spacing
     // stays and the alert sounds.  A scale that is not a positive number changes nothing.
@@ -102,6 +107,8 @@ public:
     double Scale() const { return scale_.Scale(); }
     // Takes a scale state as it stands (the window's zoom, snapped once for both rulers).
     void CopyScaleFrom(const RulerScale& other) { scale_.CopyScaleFrom(other); }
+    RulerScaleState GetScaleState() const { return scale_.GetScaleState(); }
+    void SetScaleState(const RulerScaleState& state) { scale_.SetScaleState(state); }
     Fixed MinorStep() const { return scale_.MinorStep(); }
     // The start value aligned so that major ticks sit on whole pixels; the aligned value.
     Fixed ScrollToValue(Fixed value);

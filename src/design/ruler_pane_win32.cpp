@@ -196,6 +196,24 @@ void K_RulerPane::SetNumberFormat(const NumberFormat& format) {
     if (scale_.SetNumberFormat(format)) PlayAlertBeep(1);
 }
 
+void K_RulerPane::SetMarkColour(const RgbColor& colour, std::int32_t kind) {
+    if (kind == kRulerMarkGuide) {
+        guideColour_ = colour;
+        for (K_RulerMark* mark : guideMarks_)
+            if (mark->Record()) mark->Record()->SetColour(colour);
+    }
+    if (kind == kRulerMarkOrigin && originRecord_) originRecord_->SetColour(colour);
+    if (kind == kRulerMarkRange && rangeRecord_) rangeRecord_->SetColour(colour);
+}
+
+RgbColor K_RulerPane::MarkColour(std::int32_t kind) const {
+    if (kind == kRulerMarkGuide) return guideColour_;
+    const RulerRecord* record = kind == kRulerMarkOrigin  ? originRecord_
+                                : kind == kRulerMarkRange ? rangeRecord_
+                                                          : nullptr;
+    return record ? record->Colour() : lineColour_;
+}
+
 void K_RulerPane::SetScale(double scale) {
     if (scale_.SetScale(scale)) PlayAlertBeep(1);
 }
@@ -394,13 +412,28 @@ void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifie
         TrackMarkDrag(Along(h, v), inside ? kDragMove : kDragOut);
         return;
     }
+    auto* window = dynamic_cast<K_EditorWindow*>(window_);
     if (!inside && !(modifiers & 1)) {
+        // Leaving, the window resets both rulers' indicators and the info palette once.
+        if (window && indicatorState_ == kIndicatorShown) {
+            window->ShowRulerPointerInfo();
+            return;
+        }
         std::int32_t pixel = pointerPixel_;
         TrackPointer(&pixel, kIndicatorHidden);
         return;
     }
     std::int32_t pixel = Orientation() == kRulerVertical ? v : h;
-    TrackPointer(&pixel, kIndicatorShown);
+    const Fixed value = TrackPointer(&pixel, kIndicatorShown);
+    if (!window) return;
+    // The value along this ruler as a view-plane point, for the info palette.
+    InfoRecord info;
+    if (Orientation() == kRulerVertical)
+        info.current.y = value;
+    else
+        info.current.x = value;
+    info.anchor = info.current;
+    window->ShowInfoForViewPoints(info);
 }
 
 void K_RulerPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t) {
