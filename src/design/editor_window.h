@@ -200,6 +200,9 @@ public:
     // the rulers show the guide list again and redraw with the view; then the window hears
     // (6, 1036), (6, 1027) or (6, 1004).
     virtual void RulerMarkMoved(std::int32_t kind, struct RulerRecord* record);
+    // A mark drag left `ruler` at its pixel (h, v): the view scrolls one step toward that
+    // place along the ruler, and the rulers follow when it is drawn.
+    void ScrollView(class K_RulerPane* ruler, std::int32_t h, std::int32_t v);
     // The view's line across itself at a ruler pixel while a mark is dragged.
     void ShowRulerDrag(std::int32_t pixel, std::int32_t orientation, std::int32_t mode);
     // The rulers scroll to (h, v), aligned to their ticks, and hand the view their ticks, guides

@@ -272,6 +272,21 @@ void K_EditorWindow::RedrawForPreferences(std::int32_t mark) {
         if (pane && pane->GetHwnd()) pane->Relayout();
 }
 
+void K_EditorWindow::ScrollView(K_RulerPane* ruler, std::int32_t h, std::int32_t v) {
+    if (!ruler || !view_ || !ruler->GetHwnd() || !view_->GetHwnd()) return;
+    HWND viewHwnd = static_cast<HWND>(view_->GetHwnd());
+    POINT at{h, v};
+    MapWindowPoints(static_cast<HWND>(ruler->GetHwnd()), viewHwnd, &at, 1);
+    // Across the ruler the place counts as inside the view: only the ruler's axis scrolls.
+    RECT client{};
+    GetClientRect(viewHwnd, &client);
+    if (ruler->Orientation() == kRulerVertical)
+        at.x = client.right / 2;
+    else
+        at.y = client.bottom / 2;
+    if (view_->ScrollBy(at.x, at.y)) UpdateWindow(viewHwnd);
+}
+
 void K_EditorWindow::ShowRulerDrag(std::int32_t pixel, std::int32_t orientation,
                                    std::int32_t mode) {
     if (view_ && view_->GetHwnd()) view_->DrawTrackLine(pixel, orientation, mode);

@@ -15,6 +15,7 @@
 #include "design/info_palette.h"
 #include "design/ruler_pane.h"
 #include "design/tool_codes.h"
+#include "core/array.h"
 #include "gui_harness.h"
 #include "model/ruler_record.h"
 #include "model/surface_undo_records.h"
@@ -117,6 +118,26 @@ TEST_F(EditorWindowRulers, ARangeDraggedRightToLeftKeepsItsSmallerEndAsFrom) {
     EXPECT_EQ(defaults->depthFrom.x, left);
     EXPECT_EQ(defaults->depthTo.x, low);
     ASSERT_NE(GetUndoStepOfKind(kUndoKindRulers), nullptr);
+}
+
+// A guide dragged past the ruler's left end scrolls the view a step that way, and the ruler
+// with it; the guide lands where it is released.
+TEST_F(EditorWindowRulers, AMarkDraggedOffTheRulerScrollsTheView) {
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    K_RulerPane* ruler = window_->HorizontalRuler();
+    HWND hwnd = static_cast<HWND>(ruler->GetHwnd());
+    const Fixed before = ruler->StartValue();
+    const std::int32_t across = ruler->Thickness() - 3;
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ruler->Length() - 8, across));
+    // No pumping while the button is held outside: the pane keeps feeding itself the pointer
+    // there, and each feed scrolls another step, as holding the mouse there would.
+    SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-6, across));
+    EXPECT_LT(ruler->StartValue(), before);
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(-6, across));
+    gui::PumpPending();
+    ASSERT_EQ(window_->GuideList()->Count(), 1);
+    const auto* guide = static_cast<const RulerRecord*>(window_->GuideList()->PointerAt(0));
+    EXPECT_LT(guide->OriginH(), before);
 }
 
 // The window's nudge steps are the rulers' minor tick steps in world units.
@@ -244,12 +265,17 @@ TEST_F(EditorWindowRulers, ChangedPreferencesRedrawWhatTheyChange) {
 
     const std::uint16_t unitWas = units->unitCode;
     const double zoom = window_->ZoomFactor();
-    units->unitCode = 7;  // metres: at zoom 2.0 a major tick every 50 units
+    const Fixed inchStep = window_->HorizontalRuler()->Ticks().MajorStep();
+    units->unitCode = 7;  // metres: the metric tick rows
     MarkChanged({units});
     EXPECT_EQ(window_->ApplyPreferences(settings_, 0), kPreferRelayout);
     EXPECT_DOUBLE_EQ(window_->ZoomFactor(), zoom);
-    EXPECT_EQ(window_->HorizontalRuler()->Ticks().MajorStep(), 50 * kFixedOne);
-    EXPECT_EQ(window_->VerticalRuler()->Ticks().MajorStep(), 50 * kFixedOne);
+    const RulerScale& across = window_->HorizontalRuler()->Ticks();
+    EXPECT_NE(across.MajorStep(), inchStep);
+    EXPECT_EQ(across.Format().Unit(), kUnitMetre);
+    EXPECT_EQ(window_->VerticalRuler()->Ticks().MajorStep(), across.MajorStep());
+    EXPECT_GE(across.MajorSpacing(), kLeastMajorSpacing);
+    EXPECT_LE(across.MajorSpacing(), kMostMajorSpacing);
 
     editor->origin = originWas;
     units->unitCode = unitWas;

@@ -67,6 +67,8 @@ protected:
         SendMessageA(Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(from, kBand));
         SendMessageA(Hwnd(), WM_MOUSEMOVE, MK_LBUTTON | keys, MAKELPARAM(to, kBand));
         SendMessageA(Hwnd(), WM_LBUTTONUP, keys, MAKELPARAM(to, kBand));
+        // The pane keeps feeding itself moves while Ctrl is down: let the key go.
+        if (keys & MK_CONTROL) PostMessageA(Hwnd(), WM_KEYUP, VK_CONTROL, 0);
         gui::PumpPending();
     }
     RulerRecord* Guide(std::int32_t i) const {
