@@ -28,6 +28,6 @@ void K_DesignWindow::TakeReadDocument() {}
 void K_DesignWindow::LayerListTakesDocumentRows() {}
 void K_DesignWindow::ChangeViewKind(std::int32_t) {}
 void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
-    *h = *v = kFixedOne;
+    K_EditorWindow::RulerSteps(h, v);
 }
 void K_DesignWindow::TakePickedColour(const RgbColor&) {}

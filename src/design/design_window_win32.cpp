@@ -148,20 +148,20 @@ void K_DesignWindow::ChangeViewKind(std::int32_t kind) {
     const FixedPoint2 at = view->ScreenToWorld(pixel.h, pixel.v, kPanePoint);
     const FixedVector3 model = record->ProjectPoint(1, anchor);
     view->SetViewKind(kind);
+    // The rulers take the new direction's axes and mirroring before the view is drawn.
+    ConfigureRulers();
     const FixedVector3 again = record->ProjectPoint(0, model);
     view->PanBy(kUpdateScrolled, FixedPoint2{again.x, again.y}, at);
     view->Update(kUpdateFull);
     AimDepthRuler();
     SyncRulers(7);
+    RedrawPane(kHorizontalRulerKind, 1);
+    RedrawPane(kVerticalRulerKind, 1);
     SetTitle(nullptr);
 }
 
 void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
-    const auto step = [](const K_RulerPane* ruler) {
-        return ruler ? static_cast<Fixed>(ruler->MinorStep() * kFixedOne) : kFixedOne;
-    };
-    *h = step(HorizontalRuler());
-    *v = step(VerticalRuler());
+    K_EditorWindow::RulerSteps(h, v);
 }
 
 void K_DesignWindow::TakePickedColour(const RgbColor& colour) {

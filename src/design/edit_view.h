@@ -138,7 +138,9 @@ public:
     void SetViewFlags(std::uint8_t flags) { viewFlags_ = flags; }
     std::uint8_t ViewFlags() const { return viewFlags_; }
     void SetCoordinateMode(std::uint8_t mode) { coordinateMode_ = mode; }
+    std::uint8_t CoordinateMode() const { return coordinateMode_; }
     void SetGridColour(const RgbColor& colour) { gridColour_ = colour; }
+    const RgbColor& GridColour() const { return gridColour_; }
     // A line across the view while a ruler mark is dragged (axis 1 vertical, else horizontal).
     void DrawTrackLine(std::int32_t position, std::int32_t axis, std::int32_t mode);
     // 1 when the selection list exists and is not empty.

@@ -86,7 +86,8 @@ FixedPoint2 K_EditView::DragPointToWorld(IntPoint pixel) {
 
 void K_EditView::ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, FixedPoint2* world) {
     ::ConstrainDragPoint(pixel, StartPoint(), modifiers, dragState_, tool_, &constraint_);
-    const FixedPoint2 snapped = DragPointToWorld(*pixel);
+    FixedPoint2 snapped = ScreenToWorld(pixel->h, pixel->v, kPanePoint);
+    if (window_) snapped = window_->SnapDragPoint(snapped, &constraint_.angle);
     if (world) *world = snapped;
     BeginPaneDrawing();
 }
@@ -178,8 +179,11 @@ void K_EditView::ShowPointerInfo(IntPoint pixel) {
     const FixedPoint2 world = DragPointToWorld(pixel);
     InfoRecord info;
     info.current = record_->ProjectPlanePoint(1, world.x, world.y);
-    info.anchor = dragState_ == kDragNone ? info.current : anchor_;
-    info.secondAnchor = info.anchor;
+    const bool dragging = dragState_ != kDragNone;
+    info.anchor = dragging ? anchor_ : info.current;
+    // The rotate tool's angle and the resize tool's second handle while they drag.
+    if (dragging) info.angles.z = constraint_.angle;
+    info.secondAnchor = dragging && tool_ == kToolResize ? secondAnchor_ : info.anchor;
     palette->UpdateValues(info);
 }
 

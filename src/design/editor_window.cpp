@@ -455,6 +455,45 @@ void K_EditorWindow::ApplyUnitPreferences(std::int32_t force) {
     ApplyUnitSettings(*units);
 }
 
+std::int32_t K_EditorWindow::ApplyPreferences(K_Object* object, std::int32_t force) {
+    auto* settings = dynamic_cast<K_Settings*>(object);
+    if (!settings) return 0;
+    const auto used = [force](K_SettingsSection* section) {
+        return section && (force || section->Modified() != -1);
+    };
+    std::int32_t mark = 0;
+    auto* editor = dynamic_cast<K_EditorSettings*>(settings->Section(kSettingsEditor));
+    EditorPreferenceState state;
+    if (used(editor) && ReadPreferenceState(&state)) {
+        const bool design = Kind() == kDesignEditorKind;
+        mark = ApplyEditorPreferences(*editor, design, &state);
+        ShowPreferenceState(state, design);
+    }
+    auto* defaults = dynamic_cast<K_DefaultSettings*>(settings->Section(kSettingsDefaults));
+    if (used(defaults)) {
+        sides_ = defaults->sides;
+        levels_ = defaults->levels;
+        if (!(defaults->newObjectColour == CurrentColour()))
+            TakeDefaultObjectColour(defaults->newObjectColour);
+    }
+    auto* units = dynamic_cast<K_UnitSettings*>(settings->Section(kSettingsUnits));
+    if (used(units)) {
+        const NumberFormat format = RulerFormatForUnit(
+            units->unitCode, units->customSymbol, units->promotable != 0, units->modelUnitSize);
+        zoomTicks_.SetNumberFormat(format);
+        SetRulerFormats(format);
+        ShowRulerOrigins();
+        mark = kPreferRelayout;
+    }
+    RedrawForPreferences(mark);
+    return mark;
+}
+
+void K_EditorWindow::ApplySettings(K_Object* settings, std::int32_t forced) {
+    K_DocumentEditor::ApplySettings(settings, forced);
+    if (!forced) ApplyPreferences(settings, 0);
+}
+
 void K_EditorWindow::ApplyUnitSettings(const K_UnitSettings& units) {
     const NumberFormat format = RulerFormatForUnit(units.unitCode, units.customSymbol,
                                                    units.promotable != 0, units.modelUnitSize);

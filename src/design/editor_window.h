@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "app/document_editor.h"
+#include "design/editor_window_rulers.h"
+#include "design/info_palette_values.h"
 #include "design/ruler_scale.h"
 #include "math/int_types.h"
 #include "ui/event_utilities.h"
@@ -198,6 +200,9 @@ public:
     // the rulers show the guide list again and redraw with the view; then the window hears
     // (6, 1036), (6, 1027) or (6, 1004).
     virtual void RulerMarkMoved(std::int32_t kind, struct RulerRecord* record);
+    // A mark drag left `ruler` at its pixel (h, v): the view scrolls one step toward that
+    // place along the ruler, and the rulers follow when it is drawn.
+    void ScrollView(class K_RulerPane* ruler, std::int32_t h, std::int32_t v);
     // The view's line across itself at a ruler pixel while a mark is dragged.
     void ShowRulerDrag(std::int32_t pixel, std::int32_t orientation, std::int32_t mode);
     // The rulers scroll to (h, v), aligned to their ticks, and hand the view their ticks, guides
@@ -211,6 +216,34 @@ public:
     void ApplyUnitSettings(const K_UnitSettings& units);
     // The scale state the zoom was snapped to, in the rulers' units.
     const RulerScale& ZoomTicks() const { return zoomTicks_; }
+    // The preferences of `settings` (each section when modified since it was last applied, or
+    // forced) brought to the view, the rulers and the info palette: editor colours, aids and
+    // tracking (ApplyEditorPreferences), the defaults' sides, levels and object colour, the
+    // units' format.  Then the view and the rulers redraw as the answer says (a redraw mark:
+    // 1 the view, 2 the rulers, 4 the zoom re-applied and the panes laid out again).
+    std::int32_t ApplyPreferences(K_Object* settings, std::int32_t force);
+    // Changed preferences (not forced) go through ApplyPreferences; a forced application (the
+    // window being made) leaves the units Init applied.
+    void ApplySettings(K_Object* settings, std::int32_t forced) override;
+
+    // ---- the rulers' services to the view and the info palette ----
+    // A drag's view-plane point as both rulers snap it to their ticks and guides, their
+    // pointer indicators shown there (a ruler that does not snap leaves its coordinate); with
+    // the rotate tool (73) and the horizontal ruler snapping, *angle's whole degrees go to
+    // fives (SnapRotationAngle).  Without rulers the point is returned as it is.
+    FixedPoint2 SnapDragPoint(const FixedPoint2& point, Fixed* angle);
+    // The record's current point and anchor, given in view-plane coordinates, shown in the
+    // info palette as world points.
+    void ShowInfoForViewPoints(InfoRecord record);
+    // The pointer left the rulers: their indicators go and the palette shows an all-zero
+    // record, every field drawn.
+    void ShowRulerPointerInfo();
+    void SetInfoLayout(const std::vector<std::int16_t>& layout);
+    // The info palette counts its horizontal and vertical fields from the rulers' origins.
+    void ShowRulerOrigins();
+    // The rulers' minor tick steps (16.16 world units): the design view's nudge and duplicate
+    // offsets.  One unit each without rulers.
+    void RulerSteps(Fixed* h, Fixed* v) const;
 
     // ---- the edit menu's questions and the view's operations ----
     // The view's (0, or nothing, without one).
@@ -265,8 +298,8 @@ public:
     virtual std::int32_t ViewTool() const { return CurrentTool(); }
     // The colour bar's current colour (black without one).
     virtual RgbColor CurrentColour() const;
-    // Snaps a drag's world point (view plane) to the grid through the rulers; unchanged here.
-    virtual void SnapViewPoint(struct FixedPoint2* /*world*/, std::int32_t /*tool*/) {}
+    // Snaps a drag's world point (view plane) through the rulers (SnapDragPoint).
+    virtual void SnapViewPoint(struct FixedPoint2* world, std::int32_t tool);
     // Before a screen drawing of the view: the rulers align its world origin and hand it their
     // tick lists and guide marks.  After it: the rulers redraw.  Nothing here.
     virtual void PrepareViewDrawing(class K_EditView* view);
@@ -333,6 +366,14 @@ private:
     void AlertZoomBeyondTable();
     // Both rulers take copies of the label format (nothing without windows).
     void SetRulerFormats(const NumberFormat& format);
+    // What the view and the rulers show that the editor preferences decide (false without
+    // them), and bringing them to it.  Win32.
+    bool ReadPreferenceState(EditorPreferenceState* state) const;
+    void ShowPreferenceState(const EditorPreferenceState& state, bool designWindow);
+    // The colour bar's colour, set without selecting it.
+    void TakeDefaultObjectColour(const RgbColor& colour);
+    // The redraws and the relayout a preference mark asks for.
+    void RedrawForPreferences(std::int32_t mark);
     // The system's horizontal scroll arrow width and the frames the layout reads.
     EditorPaneFrames CurrentPaneFrames() const;
 

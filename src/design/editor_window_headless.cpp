@@ -17,10 +17,30 @@ void K_EditorWindow::AlertZoomBeyondTable() {}
 void K_EditorWindow::ConfigureRulers() {}
 void K_EditorWindow::RulerMarkMoved(std::int32_t, RulerRecord*) {}
 void K_EditorWindow::ShowRulerDrag(std::int32_t, std::int32_t, std::int32_t) {}
+void K_EditorWindow::ScrollView(K_RulerPane*, std::int32_t, std::int32_t) {}
 void K_EditorWindow::SyncViewToRulers(Fixed*, Fixed*) {}
 void K_EditorWindow::PrepareViewDrawing(K_EditView*) {}
 
 void K_EditorWindow::SetRulerFormats(const NumberFormat&) {}
+void K_EditorWindow::ShowRulerOrigins() {}
+void K_EditorWindow::RulerSteps(Fixed* h, Fixed* v) const {
+    *h = *v = kFixedOne;
+}
+FixedPoint2 K_EditorWindow::SnapDragPoint(const FixedPoint2& point, Fixed*) {
+    return point;
+}
+void K_EditorWindow::SnapViewPoint(FixedPoint2*, std::int32_t) {}
+void K_EditorWindow::ShowInfoForViewPoints(InfoRecord) {}
+void K_EditorWindow::ShowRulerPointerInfo() {}
+void K_EditorWindow::SetInfoLayout(const std::vector<std::int16_t>&) {}
+bool K_EditorWindow::ReadPreferenceState(EditorPreferenceState*) const {
+    return false;
+}
+void K_EditorWindow::ShowPreferenceState(const EditorPreferenceState&, bool) {}
+void K_EditorWindow::TakeDefaultObjectColour(const RgbColor&) {}
+void K_EditorWindow::RedrawForPreferences(std::int32_t mark) {
+    if (mark & kPreferRelayout) SetZoom(ZoomFactor(), 1);
+}
 EditorPaneFrames K_EditorWindow::CurrentPaneFrames() const {
     return {};
 }

@@ -8,8 +8,12 @@
 
 #include "design/number_format.h"
 #include "math/fixed.h"
+#include "math/int_types.h"
 
 class K_Array;
+class K_DefaultSettings;
+class K_EditorSettings;
+struct RulerRecord;
 
 // The format of the "Ruler Unit:" list's index (0 the custom unit with its symbol, 1 inch ...
 // 12 parsec), promoted when `promotable`, scaled by the model unit size.  An index outside
@@ -35,3 +39,36 @@ std::vector<Fixed> GuidePositionsOnAxis(const K_Array* guides, std::int32_t axis
 // The rotate tool's snapped angle (degrees): the whole part a becomes (a + 2) / 5 * 5, less 360
 // from 360 on; the fraction stays.
 Fixed SnapRotationAngle(Fixed angle);
+
+// A moved ruler mark as the defaults preferences keep it, along the record's axis (1 x, 2 y,
+// 3 z): an origin (kind 2) becomes that component of the ruler origin point; a range (kind 3)
+// gives its smaller position to "From" and its larger to "To".  False when nothing was written
+// (a guide, another kind, or an axis outside 1-3).
+bool RecordRulerMarkInDefaults(K_DefaultSettings* defaults, std::int32_t kind,
+                               const RulerRecord& record);
+
+// What an editor window shows that the editor preferences decide, as its view and rulers hold it.
+struct EditorPreferenceState {
+    RgbColor background;
+    RgbColor grid;
+    RgbColor ruler;
+    RgbColor depth;  // the range mark's (design windows only)
+    RgbColor guide;
+    RgbColor origin;
+    bool snaps = false;
+    std::uint8_t viewFlags = 0;
+    std::uint8_t coordinateMode = 0;
+    std::uint8_t rulerFeatures = 0;
+};
+// What changing it asks for: redraw the view, redraw the rulers, re-apply the zoom and lay the
+// panes out again.
+inline constexpr std::int32_t kPreferRedrawView = 1;
+inline constexpr std::int32_t kPreferRedrawRulers = 2;
+inline constexpr std::int32_t kPreferRelayout = 4;
+// Brings `state` to the editor preferences and answers what to redraw: a background or grid
+// colour the view; a ruler, depth (design windows only) or guide colour the rulers; an origin
+// colour both; view flags the view; ruler features a relayout.  A snapping or tracking mode
+// change asks for no redraw.  The marks of the later rules replace or join those before them
+// in the preferences' order.
+std::int32_t ApplyEditorPreferences(const K_EditorSettings& editor, bool designWindow,
+                                    EditorPreferenceState* state);

@@ -11,12 +11,14 @@
 #include "app/button_strip_pane.h"
 #include "app/color_bar_pane.h"
 #include "app/document.h"
+#include "app/settings.h"
 #include "core/array.h"
 #include "design/blank_pane.h"
 #include "design/edit_view.h"
 #include "design/editor_window_rulers.h"
 #include "design/layer_list_pane.h"
 #include "design/ruler_pane.h"
+#include "design/tool_codes.h"
 #include "model/ruler_record.h"
 #include "model/view_record.h"
 #include "ui/palette_pane.h"
@@ -129,10 +131,16 @@ void K_EditorWindow::ConfigureRulers() {
         ruler->SetGuideList(guideList_);
         ruler->RefreshGuides();
     }
+    ShowRulerOrigins();
 }
 
 void K_EditorWindow::RulerMarkMoved(std::int32_t kind, RulerRecord* record) {
     if (!record) return;
+    // The origin is kept in the defaults by design windows only; every window keeps the range.
+    if (kind == kRulerMarkRange || (kind == kRulerMarkOrigin && Kind() == kDesignEditorKind)) {
+        auto* settings = dynamic_cast<K_Settings*>(Settings());
+        RecordRulerMarkInDefaults(settings ? settings->Defaults() : nullptr, kind, *record);
+    }
     if (kind == kRulerMarkGuide || kind == kRulerMarkOrigin) ConfigureRulers();
     for (K_Pane* pane : {static_cast<K_Pane*>(horizontalRuler_),
                          static_cast<K_Pane*>(verticalRuler_), static_cast<K_Pane*>(view_)})
@@ -140,6 +148,143 @@ void K_EditorWindow::RulerMarkMoved(std::int32_t kind, RulerRecord* record) {
     const std::int32_t notice =
         kind == kRulerMarkGuide ? 1036 : (kind == kRulerMarkOrigin ? 1027 : 1004);
     ReceiveCommand(nullptr, 6, notice, 0);
+}
+
+void K_EditorWindow::ShowRulerOrigins() {
+    K_InfoPalette* palette = InfoPalette();
+    if (!palette || !horizontalRuler_ || !verticalRuler_) return;
+    const auto origin = [](const K_RulerPane* ruler) {
+        return ruler->OriginRecord() ? ruler->OriginRecord()->OriginH() : 0;
+    };
+    palette->SetOrigins(origin(horizontalRuler_), origin(verticalRuler_));
+}
+
+void K_EditorWindow::RulerSteps(Fixed* h, Fixed* v) const {
+    *h = horizontalRuler_ ? horizontalRuler_->MinorStep() : kFixedOne;
+    *v = verticalRuler_ ? verticalRuler_->MinorStep() : kFixedOne;
+}
+
+namespace {
+
+// A ruler's value at the pixel a view-plane coordinate lies on, its indicator shown there;
+// the coordinate itself unless the ruler snaps.
+Fixed SnapAlongRuler(K_RulerPane* ruler, Fixed coordinate) {
+    if (!ruler) return coordinate;
+    std::int32_t pixel = ruler->Ticks().ValueToPixel(coordinate, kRulerAbsolute);
+    const Fixed snapped = ruler->TrackPointer(&pixel, kIndicatorShown);
+    return ruler->Flags(kRulerSnapFlag) ? snapped : coordinate;
+}
+
+}  // namespace
+
+FixedPoint2 K_EditorWindow::SnapDragPoint(const FixedPoint2& point, Fixed* angle) {
+    const FixedPoint2 snapped{SnapAlongRuler(horizontalRuler_, point.x),
+                              SnapAlongRuler(verticalRuler_, point.y)};
+    if (angle && CurrentTool() == kToolRotate && horizontalRuler_ &&
+        horizontalRuler_->Flags(kRulerSnapFlag))
+        *angle = SnapRotationAngle(*angle);
+    return snapped;
+}
+
+void K_EditorWindow::SnapViewPoint(FixedPoint2* world, std::int32_t) {
+    *world = SnapDragPoint(*world, nullptr);
+}
+
+void K_EditorWindow::ShowInfoForViewPoints(InfoRecord record) {
+    K_InfoPalette* palette = InfoPalette();
+    if (!palette) return;
+    if (viewRecord_) {
+        record.current = viewRecord_->ProjectPoint(1, record.current);
+        record.anchor = viewRecord_->ProjectPoint(1, record.anchor);
+    }
+    palette->UpdateValues(record);
+}
+
+void K_EditorWindow::ShowRulerPointerInfo() {
+    for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_}) {
+        if (!ruler) continue;
+        std::int32_t pixel = ruler->PointerPixel();
+        ruler->TrackPointer(&pixel, 0);
+    }
+    InfoRecord cleared;
+    cleared.force = 1;
+    if (K_InfoPalette* palette = InfoPalette()) palette->UpdateValues(cleared);
+}
+
+void K_EditorWindow::SetInfoLayout(const std::vector<std::int16_t>& layout) {
+    if (K_InfoPalette* palette = InfoPalette()) palette->SetLayout(layout);
+}
+
+bool K_EditorWindow::ReadPreferenceState(EditorPreferenceState* state) const {
+    if (!horizontalRuler_ || !verticalRuler_ || !view_) return false;
+    state->background = view_->Mapping().background;
+    state->grid = view_->GridColour();
+    state->ruler = horizontalRuler_->LineColour();
+    state->depth = horizontalRuler_->MarkColour(kRulerMarkRange);
+    state->guide = horizontalRuler_->MarkColour(kRulerMarkGuide);
+    state->origin = horizontalRuler_->MarkColour(kRulerMarkOrigin);
+    state->snaps = horizontalRuler_->Flags(kRulerSnapFlag) != 0;
+    state->viewFlags = view_->ViewFlags();
+    state->coordinateMode = view_->CoordinateMode();
+    state->rulerFeatures = static_cast<std::uint8_t>(horizontalRuler_->Flags(kRulerSetFeatures));
+    return true;
+}
+
+void K_EditorWindow::ShowPreferenceState(const EditorPreferenceState& state, bool designWindow) {
+    view_->SetBackgroundColour(state.background);
+    view_->SetGridColour(state.grid);
+    view_->SetViewFlags(state.viewFlags);
+    if (state.coordinateMode != view_->CoordinateMode()) {
+        view_->SetCoordinateMode(state.coordinateMode);
+        view_->ShowInfoFields(1);
+    }
+    for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_}) {
+        ruler->SetBackColour(state.background);
+        ruler->SetLineColour(state.ruler);
+        if (designWindow) ruler->SetMarkColour(state.depth, kRulerMarkRange);
+        ruler->SetMarkColour(state.guide, kRulerMarkGuide);
+        ruler->SetMarkColour(state.origin, kRulerMarkOrigin);
+        ruler->SetFlags(state.snaps ? 1 : 0, kRulerSnapFlag);
+        ruler->SetFlags(state.rulerFeatures, kRulerSetFeatures);
+    }
+}
+
+void K_EditorWindow::TakeDefaultObjectColour(const RgbColor& colour) {
+    if (auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind))) {
+        bar->SetColor(colour);
+        if (bar->GetHwnd()) bar->Update(kUpdateFull);
+    }
+}
+
+void K_EditorWindow::RedrawForPreferences(std::int32_t mark) {
+    const auto redraw = [](K_Pane* pane) {
+        if (pane && pane->GetHwnd()) pane->Update(kUpdateFull);
+    };
+    if (mark & kPreferRedrawView) redraw(view_);
+    if (mark & kPreferRedrawRulers) {
+        redraw(horizontalRuler_);
+        redraw(verticalRuler_);
+    }
+    if (!(mark & kPreferRelayout)) return;
+    SetZoom(ZoomFactor(), 1);
+    K_Pane* panes[] = {horizontalRuler_, verticalRuler_, blankPane_, view_};
+    for (K_Pane* pane : panes)
+        if (pane && pane->GetHwnd()) pane->Relayout();
+}
+
+void K_EditorWindow::ScrollView(K_RulerPane* ruler, std::int32_t h, std::int32_t v) {
+    if (!ruler || !view_ || !ruler->GetHwnd() || !view_->GetHwnd()) return;
+    HWND viewHwnd = static_cast<HWND>(view_->GetHwnd());
+    POINT at{h, v};
+    MapWindowPoints(static_cast<HWND>(ruler->GetHwnd()), viewHwnd, &at, 1);
+    // Across the ruler the place counts as inside the view: only the ruler's axis scrolls.
+    RECT client{};
+    GetClientRect(viewHwnd, &client);
+    if (ruler->Orientation() == kRulerVertical)
+        at.x = client.right / 2;
+    else
+        at.y = client.bottom / 2;
+    if (view_->ScrollBy(at.x, at.y)) UpdateWindow(viewHwnd);
 }
 
 void K_EditorWindow::ShowRulerDrag(std::int32_t pixel, std::int32_t orientation,
@@ -238,6 +383,7 @@ void K_EditorWindow::FreeViewRulerMarks() {
 void K_EditorWindow::SetRulerFormats(const NumberFormat& format) {
     for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_})
         if (ruler) ruler->SetNumberFormat(format);
+    if (K_InfoPalette* palette = InfoPalette()) palette->SetNumberFormat(format);
 }
 
 void K_EditorWindow::AlertZoomBeyondTable() {

@@ -94,7 +94,12 @@ public:
     // Copies the label format and re-applies the scale with its unit's tick rows.
     void SetNumberFormat(const NumberFormat& format);
     void SetLineColour(const RgbColor& colour) { lineColour_ = colour; }
+    const RgbColor& LineColour() const { return lineColour_; }
     void SetBackColour(const RgbColor& colour) { backColour_ = colour; }
+    // The colour of the marks of a kind (1 guides: new ones and every one shown, 2 the
+    // origin, 3 the range, kept for a range made later).
+    void SetMarkColour(const RgbColor& colour, std::int32_t kind);
+    RgbColor MarkColour(std::int32_t kind) const;
 
     // Snaps the requested pixels per world unit to the tick table; beyond its ends the spacing
     // stays and the alert sounds.  A scale that is not a positive number changes nothing.
@@ -102,6 +107,8 @@ public:
     double Scale() const { return scale_.Scale(); }
     // Takes a scale state as it stands (the window's zoom, snapped once for both rulers).
     void CopyScaleFrom(const RulerScale& other) { scale_.CopyScaleFrom(other); }
+    RulerScaleState GetScaleState() const { return scale_.GetScaleState(); }
+    void SetScaleState(const RulerScaleState& state) { scale_.SetScaleState(state); }
     Fixed MinorStep() const { return scale_.MinorStep(); }
     // The start value aligned so that major ticks sit on whole pixels; the aligned value.
     Fixed ScrollToValue(Fixed value);
@@ -142,10 +149,17 @@ public:
     const RulerScale& Ticks() const { return scale_; }
     RulerScale& Ticks() { return scale_; }
 
+protected:
+    // A drag left the ruler at (h, v): the window's view scrolls one step toward it, the
+    // rulers following; the drag's reference pixel is taken again.
+    virtual void ScrollTowardPointer(std::int32_t h, std::int32_t v);
+    // The drag's reference pixel after the ruler's start moved.
+    void RecomputeDragReference();
+
 private:
     // The phases of a mark drag: press, move, release, outside the ruler.
     enum DragPhase : std::int32_t { kDragPress = 1, kDragMove = 2, kDragRelease = 3, kDragOut = 4 };
-    void TrackMarkDrag(std::int32_t pixel, std::int32_t phase);
+    void TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int32_t across = 0);
     // Makes the one undo step of a finished drag and runs it.
     void CommitMarkDrag(Fixed value, bool inEndBox);
     // Tells the window (or, alone, the ruler itself) that a mark's record changed.
@@ -185,6 +199,7 @@ private:
     std::int32_t referencePixel_ = 0;
     std::int32_t dragPixel_ = 0;
     RgbColor guideColour_{0xB5C3, 0, 0xFFFF};
+    RgbColor rangeColour_{0xC000, 0xC000, 0xC000};
     RgbColor lineColour_{};
     RgbColor backColour_{0xFFFF, 0xFFFF, 0xFFFF};
     std::int32_t axis_ = 1;
@@ -195,18 +210,32 @@ private:
 };
 
 // K_DepthRulerPane: the design window's ruler of the axis pointing out of its view, in a window
-// of its own.  On its first drawing value 0 lies at the middle of its length.
+// of its own.  On its first drawing value 0 lies at the middle of its length; it is drawn dimmed
+// (and takes no mouse) while its window's last event was 2 (the window went to the back).  A
+// drag leaving it scrolls the ruler itself, a quarter of its visible span a step, 12 ticks of
+// 16 ms apart.
 class K_DepthRulerPane : public K_RulerPane {
 public:
+    // The clock the steps are paced by: milliseconds, as TickCount.  Tests script it.
+    using TickSource = std::uint32_t (*)();
+    static void SetTickSource(TickSource source);
+
     void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
+
+protected:
+    void ScrollTowardPointer(std::int32_t h, std::int32_t v) override;
 
 private:
     bool centred_ = false;
 };
 
 // K_RulerCornerPane: the small pane where a design window's rulers meet: a frame line along its
-// top and one 15 pixels from its right edge, with ":" beside it.
+// top and one 15 pixels from its right edge, with ":" beside it.  A press lays its window's
+// panes out again; over it the pointer is the arrow.
 class K_RulerCornerPane : public K_Pane {
 public:
     void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
+    void MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    void MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                   std::int32_t inside) override;
 };

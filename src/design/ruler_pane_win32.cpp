@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/controller.h"
 #include "core/array.h"
@@ -13,6 +14,7 @@
 #include "model/undo.h"
 #include "model/view_record.h"
 #include "ui/event_utilities.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -108,6 +110,7 @@ RulerRecord* K_RulerPane::EnsureRangeRecord() {
         rangeRecord_->Init();
         rangeRecord_->SetKind(kRulerMarkRange);
         rangeRecord_->SetAxis(static_cast<std::uint8_t>(axis_));
+        rangeRecord_->SetColour(rangeColour_);
         rangeMark_ = new (std::nothrow) K_RulerMark(rangeRecord_);
     }
     return rangeRecord_;
@@ -121,9 +124,10 @@ void K_RulerPane::SetRange(Fixed from, Fixed to) {
 }
 
 void K_RulerPane::CentreOn(Fixed value) {
+    // The value distance of half the length (negative on a vertical ruler, whose values grow
+    // upward): the start lies that far back from the middle's value.
     const Fixed half = scale_.ValueAtPixel(Length() / 2, kRulerDistance);
-    const std::int64_t start =
-        static_cast<std::int64_t>(value) - (Orientation() == kRulerVertical ? -half : half);
+    const std::int64_t start = static_cast<std::int64_t>(value) - half;
     ScrollToValue(static_cast<Fixed>(std::clamp<std::int64_t>(start, -0x7FFFFFFF, 0x7FFFFFFF)));
 }
 
@@ -194,6 +198,28 @@ std::int32_t K_RulerPane::Thickness() const {
 
 void K_RulerPane::SetNumberFormat(const NumberFormat& format) {
     if (scale_.SetNumberFormat(format)) PlayAlertBeep(1);
+}
+
+void K_RulerPane::SetMarkColour(const RgbColor& colour, std::int32_t kind) {
+    if (kind == kRulerMarkGuide) {
+        guideColour_ = colour;
+        for (K_RulerMark* mark : guideMarks_)
+            if (mark->Record()) mark->Record()->SetColour(colour);
+    }
+    if (kind == kRulerMarkOrigin && originRecord_) originRecord_->SetColour(colour);
+    if (kind == kRulerMarkRange) {
+        rangeColour_ = colour;  // a range made later takes it too
+        if (rangeRecord_) rangeRecord_->SetColour(colour);
+    }
+}
+
+RgbColor K_RulerPane::MarkColour(std::int32_t kind) const {
+    if (kind == kRulerMarkGuide) return guideColour_;
+    if (kind == kRulerMarkRange && !rangeRecord_) return rangeColour_;
+    const RulerRecord* record = kind == kRulerMarkOrigin  ? originRecord_
+                                : kind == kRulerMarkRange ? rangeRecord_
+                                                          : nullptr;
+    return record ? record->Colour() : lineColour_;
 }
 
 void K_RulerPane::SetScale(double scale) {
@@ -391,16 +417,32 @@ void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifie
                             std::int32_t inside) {
     if (!IsPaneEnabled()) return;
     if (dragging_ && dragMark_) {
-        TrackMarkDrag(Along(h, v), inside ? kDragMove : kDragOut);
+        TrackMarkDrag(Along(h, v), inside ? kDragMove : kDragOut,
+                      Orientation() == kRulerVertical ? h : v);
         return;
     }
+    auto* window = dynamic_cast<K_EditorWindow*>(window_);
     if (!inside && !(modifiers & 1)) {
+        // Leaving, the window resets both rulers' indicators and the info palette once.
+        if (window && indicatorState_ == kIndicatorShown) {
+            window->ShowRulerPointerInfo();
+            return;
+        }
         std::int32_t pixel = pointerPixel_;
         TrackPointer(&pixel, kIndicatorHidden);
         return;
     }
     std::int32_t pixel = Orientation() == kRulerVertical ? v : h;
-    TrackPointer(&pixel, kIndicatorShown);
+    const Fixed value = TrackPointer(&pixel, kIndicatorShown);
+    if (!window) return;
+    // The value along this ruler as a view-plane point, for the info palette.
+    InfoRecord info;
+    if (Orientation() == kRulerVertical)
+        info.current.y = value;
+    else
+        info.current.x = value;
+    info.anchor = info.current;
+    window->ShowInfoForViewPoints(info);
 }
 
 void K_RulerPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t) {
@@ -564,7 +606,7 @@ void K_RulerPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifie
     TrackMarkDrag(pixel, kDragPress);
 }
 
-void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase) {
+void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int32_t across) {
     std::int32_t p = pixel;
     const Fixed value = scale_.SnapValueAtPixel(&p);
     switch (phase) {
@@ -577,6 +619,10 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase) {
         case kDragOut:
             if (pixel < 0 || pixel >= Length()) {
                 if (LiveLine()) ShowLiveLine(dragPixel_, kLineLeave);
+                if (Orientation() == kRulerVertical)
+                    ScrollTowardPointer(across, pixel);
+                else
+                    ScrollTowardPointer(pixel, across);
                 return;
             }
             [[fallthrough]];
@@ -694,14 +740,81 @@ std::int32_t K_RulerPane::HandleCommand(std::int32_t code, std::int32_t) {
     return 1;
 }
 
+void K_RulerPane::ScrollTowardPointer(std::int32_t h, std::int32_t v) {
+    auto* window = dynamic_cast<K_EditorWindow*>(window_);
+    if (!window || !GetHwnd()) return;
+    window->ScrollView(this, h, v);
+    RecomputeDragReference();
+}
+
+void K_RulerPane::RecomputeDragReference() {
+    if (!dragging_) return;
+    referencePixel_ = scale_.ValueToPixel(dragReference_, kRulerAbsolute);
+    if (GetHwnd()) Update(kUpdateFull);
+}
+
 // ---- the depth ruler and the corner ----------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kDepthStepTicks = 12;  // of 16 ms between two scroll steps
+K_DepthRulerPane::TickSource gDepthRulerClock = nullptr;
+
+std::uint32_t DepthRulerTicks() {
+    return (gDepthRulerClock ? gDepthRulerClock() : GetTickCount()) >> 4;
+}
+
+}  // namespace
+
+void K_DepthRulerPane::SetTickSource(TickSource source) {
+    gDepthRulerClock = source;
+}
 
 void K_DepthRulerPane::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
     if (!centred_ && Length() > 0) {
         centred_ = true;
         CentreOn(0);
     }
+    // Dimmed while its design window is not the one in front.
+    enabled_ = Window() && Window()->LastWindowEvent() == 2 ? 0 : 1;
     K_RulerPane::DrawContents(reason, h, v);
+    if (enabled_) return;
+    // Every other pixel whitened: pen or not-screen, once solid black (which inverts the
+    // ruler), then through the grey pattern (which inverts it back under the pattern's black
+    // and paints white under its white).
+    SetPenMode(kPenModeMergeNot);
+    SetForeColor(kBlackColor);
+    SetBackColor(kWhiteColor);
+    PaintRect(ContentRect());
+    SetPenPattern(kGrey);
+    PaintRect(ContentRect());
+    SetPenPattern(kSolid);
+    SetPenMode(kPenCopy);
+}
+
+void K_DepthRulerPane::ScrollTowardPointer(std::int32_t h, std::int32_t v) {
+    const std::uint32_t began = DepthRulerTicks();
+    // A quarter of the visible span, toward the pointer: values grow upward on a vertical
+    // ruler, rightward on a horizontal one.
+    const std::int32_t along = Orientation() == kRulerVertical ? v : h;
+    const std::int64_t quarter =
+        std::llabs(Ticks().ValueAtPixel(std::max(Length(), 4) / 4, kRulerDistance));
+    const bool towardSmaller = Orientation() == kRulerVertical ? along >= 0 : along < 0;
+    const std::int64_t start =
+        static_cast<std::int64_t>(StartValue()) + (towardSmaller ? -quarter : quarter);
+    Ticks().ScrollToValue(
+        static_cast<Fixed>(std::clamp<std::int64_t>(start, -0x7FFFFFFF, 0x7FFFFFFF)));
+    RecomputeDragReference();
+    while (DepthRulerTicks() - began < kDepthStepTicks)
+        Sleep(1);
+}
+
+void K_RulerCornerPane::MouseDown(std::int32_t, std::int32_t, std::int32_t) {
+    if (K_Window* window = OwnerWindow()) window->RelayoutPanes(0);
+}
+
+void K_RulerCornerPane::MouseMove(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
 
 void K_RulerCornerPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {

@@ -120,15 +120,28 @@ bool RulerScale::SetScale(double requested) {
 void RulerScale::CopyScaleFrom(const RulerScale& other) {
     if (&other == this) return;
     format_.Copy(other.format_);
-    majorStep_ = other.majorStep_;
-    ticksPerMajor_ = other.ticksPerMajor_;
-    mediumInterval_ = other.mediumInterval_;
-    majorSpacing_ = other.majorSpacing_;
-    minorStep_ = other.minorStep_;
-    scale_ = other.scale_;
-    scaleFixed_ = other.scaleFixed_;
-    pixelStep_ = other.pixelStep_;
-    pixelShift_ = other.pixelShift_;
+    SetScaleState(other.GetScaleState());
+}
+
+RulerScaleState RulerScale::GetScaleState() const {
+    return RulerScaleState{scale_,     scaleFixed_, pixelStep_,     pixelShift_,    majorSpacing_,
+                           minorStep_, majorStep_,  ticksPerMajor_, mediumInterval_};
+}
+
+void RulerScale::SetScaleState(const RulerScaleState& state) {
+    // A damaged state would divide by zero when the ticks are laid out.
+    if (state.majorStep <= 0 || state.minorStep <= 0 || state.majorSpacing <= 0 ||
+        state.ticksPerMajor <= 0 || state.mediumInterval <= 0 || !(state.scale > 0.0))
+        return;
+    majorStep_ = state.majorStep;
+    ticksPerMajor_ = state.ticksPerMajor;
+    mediumInterval_ = state.mediumInterval;
+    majorSpacing_ = state.majorSpacing;
+    minorStep_ = state.minorStep;
+    scale_ = state.scale;
+    scaleFixed_ = state.scaleFixed;
+    pixelStep_ = state.pixelStep;
+    pixelShift_ = state.pixelShift;
     AlignAndRebuild(start_, true);
 }
 

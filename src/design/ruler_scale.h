@@ -24,6 +24,21 @@ inline constexpr std::int32_t kRulerFlipNegated = 8;
 inline constexpr std::int32_t kLeastMajorSpacing = 50;
 inline constexpr std::int32_t kMostMajorSpacing = 130;
 
+// The words that fix a ruler's scale, as one ruler hands them to another (the window's vertical
+// ruler takes the horizontal one's): the scale and its pixel step and shift, the major spacing,
+// the minor and major steps, the ticks per major and the medium interval.
+struct RulerScaleState {
+    double scale = 1.0;
+    Fixed scaleFixed = kFixedOne;
+    Fixed pixelStep = kFixedOne;
+    std::int32_t pixelShift = 0;
+    std::int32_t majorSpacing = 100;
+    Fixed minorStep = 10 * kFixedOne;
+    Fixed majorStep = 100 * kFixedOne;
+    std::int32_t ticksPerMajor = 10;
+    std::int32_t mediumInterval = 10;
+};
+
 class RulerScale {
 public:
     RulerScale();
@@ -59,6 +74,10 @@ public:
     // Takes the other ruler's scale state as it stands (unit, step, spacing, scale) and
     // re-aligns the start value.
     void CopyScaleFrom(const RulerScale& other);
+    // The scale words as they stand, and taking them (the start is aligned again and the
+    // ticks rebuilt).  A state whose steps or spacing are not positive changes nothing.
+    RulerScaleState GetScaleState() const;
+    void SetScaleState(const RulerScaleState& state);
     // Exactly major spacing / major step.
     double Scale() const { return scale_; }
     Fixed ScaleFixed() const { return scaleFixed_; }

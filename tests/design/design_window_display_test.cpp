@@ -12,6 +12,7 @@
 #include "app/document_frame.h"
 #include "app/frame_window.h"
 #include "app/scene_host.h"
+#include "app/settings.h"
 #include "app_display_support.h"
 #include "core/array.h"
 #include "design/design_view.h"
@@ -252,6 +253,14 @@ TEST_F(DesignWindowDisplay, TheInfoPaletteShowsThePointerAndRedrawsOnlyWhatChang
     K_InfoPalette* palette = window_->InfoPalette();
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->Window(), window_);
+    // The palette prints in the rulers' unit: metres here.
+    auto* units = dynamic_cast<K_UnitSettings*>(
+        dynamic_cast<K_Settings*>(window_->Settings())->Section(kSettingsUnits));
+    ASSERT_NE(units, nullptr);
+    const std::uint16_t unitWas = units->unitCode;
+    units->unitCode = 7;
+    window_->ApplyUnitSettings(*units);
+    units->unitCode = unitWas;
     // The pointer's layout names field 4 (x) in a Top or Bottom view.
     window_->ChangeViewKind(2);
     gui::PumpPending();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/settings.h"
 #include "core/array.h"
 #include "model/ruler_record.h"
 
@@ -78,6 +79,82 @@ TEST(EditorWindowRulersTest, RotationSnapsToFiveDegrees) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SnapRotationAngle(c.angle), c.snapped) << c.angle;
+}
+
+constexpr RgbColor kOther{0x1200, 0x3400, 0x5600};
+
+// A moved origin keeps its axis's component of the defaults' origin point; a range keeps its
+// smaller end as "From" and its larger as "To", whichever way round it was dragged.
+TEST(EditorWindowRulersTest, MovedMarksAreKeptInTheDefaults) {
+    K_DefaultSettings defaults;
+    RulerRecord* record = RulerRecord::New();
+    record->Init();
+    record->SetAxis(2);
+    record->SetOriginH(7 * kFixedOne);
+    EXPECT_TRUE(RecordRulerMarkInDefaults(&defaults, kRulerMarkOrigin, *record));
+    EXPECT_EQ(defaults.spare, (FixedVector3{0, 7 * kFixedOne, 0}));
+
+    record->SetAxis(1);
+    record->SetOriginH(40 * kFixedOne);  // dragged right to left: the second end is smaller
+    record->SetOriginV(-10 * kFixedOne);
+    EXPECT_TRUE(RecordRulerMarkInDefaults(&defaults, kRulerMarkRange, *record));
+    EXPECT_EQ(defaults.depthFrom.x, -10 * kFixedOne);
+    EXPECT_EQ(defaults.depthTo.x, 40 * kFixedOne);
+
+    const FixedVector3 from = defaults.depthFrom;
+    EXPECT_FALSE(RecordRulerMarkInDefaults(&defaults, kRulerMarkGuide, *record));
+    record->SetAxis(0);
+    EXPECT_FALSE(RecordRulerMarkInDefaults(&defaults, kRulerMarkRange, *record));
+    EXPECT_FALSE(RecordRulerMarkInDefaults(nullptr, kRulerMarkRange, *record));
+    EXPECT_EQ(defaults.depthFrom, from);
+    record->Free();
+}
+
+// Each editor preference changed alone asks for its own redraw: the view for its colours and
+// flags, the rulers for theirs, both for the origin colour, a relayout for the ruler features;
+// snapping and tracking only change state.
+TEST(EditorWindowRulersTest, EachChangedPreferenceAsksForItsRedraw) {
+    K_EditorSettings base;
+    base.SetDefaults();
+    EditorPreferenceState shown;
+    ApplyEditorPreferences(base, true, &shown);
+    struct Case {
+        const char* what;
+        void (*change)(K_EditorSettings*);
+        bool design;
+        std::int32_t mark;
+    } const cases[] = {
+        {"nothing", [](K_EditorSettings*) {}, true, 0},
+        {"background", [](K_EditorSettings* e) { e->background = kOther; }, true, 1},
+        {"grid", [](K_EditorSettings* e) { e->grid = kOther; }, true, 1},
+        {"ruler", [](K_EditorSettings* e) { e->ruler = kOther; }, true, 2},
+        {"depth", [](K_EditorSettings* e) { e->depth = kOther; }, true, 2},
+        {"depth, no design window", [](K_EditorSettings* e) { e->depth = kOther; }, false, 0},
+        {"guide", [](K_EditorSettings* e) { e->guide = kOther; }, true, 2},
+        {"origin", [](K_EditorSettings* e) { e->origin = kOther; }, true, 3},
+        {"snap", [](K_EditorSettings* e) { e->aidFlags &= ~kAidSnapToGrid; }, true, 0},
+        {"tracking", [](K_EditorSettings* e) { e->trackingMode = 1; }, true, 0},
+        {"grid shown", [](K_EditorSettings* e) { e->aidFlags &= ~kAidShowGrid; }, true, 1},
+        {"guides shown", [](K_EditorSettings* e) { e->aidFlags |= kAidShowGuides; }, true, 4},
+    };
+    for (const Case& c : cases) {
+        K_EditorSettings editor;
+        editor.SetDefaults();
+        c.change(&editor);
+        EditorPreferenceState state = shown;
+        EXPECT_EQ(ApplyEditorPreferences(editor, c.design, &state), c.mark) << c.what;
+        EXPECT_EQ(ApplyEditorPreferences(editor, c.design, &state), 0) << c.what << " again";
+    }
+    EditorPreferenceState state = shown;
+    K_EditorSettings editor;
+    editor.SetDefaults();
+    editor.aidFlags = kAidShowRuler | kAidShowOrigin;
+    editor.trackingMode = 1;
+    ApplyEditorPreferences(editor, true, &state);
+    EXPECT_EQ(state.rulerFeatures, 1 | 8 | 0x22);
+    EXPECT_EQ(state.viewFlags, 4);
+    EXPECT_FALSE(state.snaps);
+    EXPECT_EQ(state.coordinateMode, 1);
 }
 
 }  // namespace

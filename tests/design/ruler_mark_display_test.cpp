@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/controller.h"
 #include "core/array.h"
 #include "design/ruler_pane.h"
@@ -65,6 +67,8 @@ protected:
         SendMessageA(Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(from, kBand));
         SendMessageA(Hwnd(), WM_MOUSEMOVE, MK_LBUTTON | keys, MAKELPARAM(to, kBand));
         SendMessageA(Hwnd(), WM_LBUTTONUP, keys, MAKELPARAM(to, kBand));
+        // The pane keeps feeding itself moves while Ctrl is down: let the key go.
+        if (keys & MK_CONTROL) PostMessageA(Hwnd(), WM_KEYUP, VK_CONTROL, 0);
         gui::PumpPending();
     }
     RulerRecord* Guide(std::int32_t i) const {
@@ -156,6 +160,37 @@ TEST_F(RulerMarkDisplay, AMirroredRulerMovesItsGuideTheOtherWay) {
     ruler_->Update(kUpdateFull);
     Drag(160, 170);
     EXPECT_EQ(guide->OriginH(), 30 * kFixedOne);
+}
+
+// A range's end pressed within 4 pixels moves alone to the pointer; a plain press inside moves
+// both ends by the pointer's travel; Ctrl inside takes the range by its middle; a double click
+// starts no drag.
+TEST_F(RulerMarkDisplay, ARangeMovesByItsEndsOrAsAWhole) {
+    ruler_->SetFlags(kRulerTicks | kRulerMarkBand | kRulerRangeMark, kRulerSetFeatures);
+    ruler_->SetRange(100 * kFixedOne, 200 * kFixedOne);
+    RulerRecord* range = ruler_->RangeRecord();
+    ASSERT_NE(range, nullptr);
+    const auto ends = [&] { return std::pair{range->OriginH() >> 16, range->OriginV() >> 16}; };
+    Drag(104, 124);
+    EXPECT_EQ(ends(), (std::pair{124, 200})) << "within 4 pixels of the first end";
+    Drag(195, 230);
+    EXPECT_EQ(ends(), (std::pair{159, 235})) << "5 pixels from the end: inside, moved whole";
+    ruler_->SetRange(124 * kFixedOne, 200 * kFixedOne);
+    Drag(196, 180);
+    EXPECT_EQ(ends(), (std::pair{124, 180})) << "within 4 pixels of the second end";
+    Drag(140, 150);
+    EXPECT_EQ(ends(), (std::pair{134, 190})) << "inside: both ends by the travel";
+    Drag(140, 172, MK_CONTROL);  // taken by its middle, 162
+    EXPECT_EQ(ends(), (std::pair{144, 200}));
+    K_UndoStep* step = GetUndoStepOfKind(kUndoKindRulers);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(ruler_->HandleCommand(kUndo, 0), 1);
+    EXPECT_EQ(ends(), (std::pair{134, 190})) << "one step per release";
+
+    SendMessageA(Hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(150, kBand));
+    EXPECT_FALSE(ruler_->Dragging());
+    SendMessageA(Hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(150, kBand));
+    EXPECT_EQ(ends(), (std::pair{134, 190}));
 }
 
 }  // namespace

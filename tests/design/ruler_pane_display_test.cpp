@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "app/controller.h"
+#include "core/array.h"
 #include "gui_harness.h"
 #include "model/ruler_record.h"
 #include "model/surface_undo_records.h"
@@ -163,6 +166,110 @@ TEST_F(RulerDisplay, ClosingARulerDiscardsTheStepThatTargetsItsOrigin) {
     EXPECT_EQ(GetUndoStepOfKind(kUndoKindRulers), step);
     BeginUndoStep(kUndoKindNone);
     if (ownStack) ShutdownUndoStack();
+}
+
+// The depth ruler: dimmed while its window's last event is 2, whole again after another.
+TEST_F(RulerDisplay, TheDepthRulerDimsWhileItsWindowIsBehind) {
+    K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{20, 20, 460, 460});
+    auto* ruler = new K_DepthRulerPane;
+    ruler->Init(0);
+    ruler->SetWindow(&placer_);
+    ruler->SetAxis(3);
+    ruler->SetOrientation(kRulerVertical);
+    ruler->SetFlags(kRulerTicks | kRulerMarkBand, kRulerSetFeatures);
+    window->AddPane(ruler);
+    const auto blackOnTick = [&] {
+        ruler->Update(kUpdateFull);
+        gui::PumpPending();
+        std::int32_t count = 0;
+        for (std::uint32_t pixel : Across(ruler, 200))  // the major tick at value 0
+            count += pixel == kBlack;
+        return count;
+    };
+    const std::int32_t whole = blackOnTick();
+    EXPECT_GE(whole, 8);
+    EXPECT_NE(ruler->IsPaneEnabled(), 0);
+    placer_.WindowEvent(2);
+    const std::int32_t dimmed = blackOnTick();
+    EXPECT_EQ(ruler->IsPaneEnabled(), 0);
+    EXPECT_GT(dimmed, 0);
+    EXPECT_LT(dimmed, whole);
+    placer_.WindowEvent(1);
+    EXPECT_EQ(blackOnTick(), whole);
+}
+
+std::uint32_t gScriptedClock = 0;
+std::int32_t gClockReads = 0;
+std::uint32_t ScriptedClock() {
+    ++gClockReads;
+    return gScriptedClock += 20;
+}
+
+// A guide pulled from the depth ruler's end box past its top scrolls the ruler itself a quarter
+// of its length a step, paced by 12 ticks of 16 ms, and lands at the value it is released on.
+TEST_F(RulerDisplay, TheDepthRulerScrollsItselfWhenADragLeavesIt) {
+    const bool ownStack = gUndoStack == nullptr;
+    if (ownStack) {
+        ASSERT_EQ(StartUndoStack(), 0);
+    }
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    K_Array* guides = NewArray(0, kPointerSize, 4);
+    {
+        K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{20, 20, 460, 460});
+        auto* ruler = new K_DepthRulerPane;
+        ruler->Init(0);
+        ruler->SetWindow(&placer_);
+        ruler->SetAxis(3);
+        ruler->SetOrientation(kRulerVertical);
+        ruler->SetFlags(kRulerTicks | kRulerMarkBand | kRulerGuides, kRulerSetFeatures);
+        ruler->SetGuideList(guides);
+        window->AddPane(ruler);
+        ruler->Update(kUpdateFull);
+        gui::PumpPending();
+        ASSERT_EQ(ruler->StartValue(), 200 * kFixedOne) << "0 at the middle";
+        K_DepthRulerPane::SetTickSource(&ScriptedClock);
+        gClockReads = 0;
+        HWND hwnd = Hwnd(ruler);
+        const std::int32_t across = ruler->Thickness() - 3;
+        SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(across, kLength - 8));
+        SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(across, -5));
+        EXPECT_EQ(ruler->StartValue(), 300 * kFixedOne) << "a quarter of 400 pixels upward";
+        EXPECT_GE(gClockReads, 10) << "12 ticks of 16 ms at 20 ms a read";
+        // The release outside is one more step out before the guide lands under it.
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(across, -5));
+        gui::PumpPending();
+        K_DepthRulerPane::SetTickSource(nullptr);
+        EXPECT_EQ(ruler->StartValue(), 400 * kFixedOne);
+        ASSERT_EQ(guides->Count(), 1);
+        EXPECT_EQ(static_cast<RulerRecord*>(guides->PointerAt(0))->OriginH(), 405 * kFixedOne);
+    }
+    BeginUndoStep(kUndoKindNone);
+    for (std::int32_t i = 0; i < guides->Count(); ++i)
+        static_cast<RulerRecord*>(guides->PointerAt(i))->Free();
+    guides->Destroy();
+    if (ownStack) ShutdownUndoStack();
+}
+
+// A press on the rulers' corner lays its window's panes out again.
+TEST_F(RulerDisplay, APressOnTheCornerLaysTheWindowOutAgain) {
+    K_RulerPane* ruler = MakeRuler(kRulerHorizontal, 1.0);
+    auto* corner = new K_RulerCornerPane;
+    corner->Init(0);
+    ruler->OwnerWindow()->AddPane(corner);
+    gui::PumpPending();
+    HWND hwnd = Hwnd(ruler);
+    SetWindowPos(hwnd, nullptr, 37, 41, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto place = [&] {
+        RECT rect{};
+        GetWindowRect(hwnd, &rect);
+        MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
+        return std::pair{rect.left, rect.top};
+    };
+    ASSERT_EQ(place(), (std::pair<LONG, LONG>{37, 41}));
+    SendMessageA(Hwnd(corner), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageA(Hwnd(corner), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    gui::PumpPending();
+    EXPECT_EQ(place(), (std::pair<LONG, LONG>{0, 0}));
 }
 
 }  // namespace

@@ -38,6 +38,34 @@ TEST(RulerScaleTest, MetricScalesSnapToTheTickTable) {
     EXPECT_EQ(ruler.Scale(), 0.9);
 }
 
+// One ruler's scale words handed to another give it the same scale and ticks; a damaged state
+// (a zero step) is refused rather than dividing by it later.
+TEST(RulerScaleTest, AScaleStateCarriesTheScaleToAnotherRuler) {
+    RulerScale source;
+    source.SetScale(0.9);
+    source.SetLength(400);
+    RulerScale target;
+    target.SetLength(400);
+    target.SetScaleState(source.GetScaleState());
+    EXPECT_EQ(target.Scale(), 0.9);
+    EXPECT_EQ(target.MajorStep(), W(100));
+    EXPECT_EQ(target.MajorSpacing(), 90);
+    ASSERT_EQ(target.Ticks()->Count(), source.Ticks()->Count());
+    for (std::int32_t i = 0; i < source.Ticks()->Count(); ++i)
+        EXPECT_EQ(target.Ticks()->EntryAt(i).pixel, source.Ticks()->EntryAt(i).pixel) << i;
+
+    for (const auto damage : {+[](RulerScaleState* s) { s->majorStep = 0; },
+                              +[](RulerScaleState* s) { s->minorStep = -1; },
+                              +[](RulerScaleState* s) { s->ticksPerMajor = 0; },
+                              +[](RulerScaleState* s) { s->scale = 0.0; }}) {
+        RulerScaleState state = RulerScale().GetScaleState();
+        damage(&state);
+        target.SetScaleState(state);
+        EXPECT_EQ(target.Scale(), 0.9);
+        EXPECT_EQ(target.MajorSpacing(), 90);
+    }
+}
+
 TEST(RulerScaleTest, InchRulersTakeTheNextStepWithThePreviousSpacing) {
     RulerScale ruler;
     NumberFormat inches;
