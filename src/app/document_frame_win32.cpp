@@ -94,17 +94,19 @@ void K_SceneFrame::LayoutBars(std::int32_t toggle) {
         ShowWindowIf(galleryWindow, gallery->SideBarShown() != 0);
     }
     std::int32_t left = 0;
-    if (gallery && gallery->SideBarShown()) {
+    const bool besideGallery = gallery && gallery->SideBarShown();
+    if (besideGallery != clientBesideGallery_) {
+        // The client's left edge moves by the column: the document's windows keep their place
+        // on the screen (made before the gallery was shown, they would otherwise sit a column
+        // to the right, cut off at the frame's edge).
+        ShiftPlacement(walk, besideGallery ? -sideWidth : sideWidth);
+        ShiftPlacement(design, besideGallery ? -sideWidth : sideWidth);
+        clientBesideGallery_ = besideGallery;
+    }
+    if (besideGallery) {
         if (galleryWindow) galleryWindow->MoveTo(side);
         if (textures) textures->MoveTo(side);
-        if (toggle == 1) {
-            ShiftPlacement(walk, -sideWidth);
-            ShiftPlacement(design, -sideWidth);
-        }
         left += sideWidth;
-    } else if (gallery && toggle == 1) {
-        ShiftPlacement(walk, sideWidth);
-        ShiftPlacement(design, sideWidth);
     } else if (!gallery && textures && textures->IsVisible()) {
         // Without galleries a shown Textures bar keeps to the side bar as the frame moves.
         textures->MoveTo(side);
