@@ -16,9 +16,13 @@ constexpr RgbColor kShadow{0x451F, 0x451F, 0x451F};
 constexpr RgbColor kLightGrey{0xBF00, 0xBF00, 0xBF00};
 constexpr std::int32_t kNameLineHeight = 13;
 
-// The pane draws through the shared buffer when there is one, else on its window.
+// The pane draws through the shared buffer while that is the port being drawn into, else on its
+// window.  The program keeps a small shared buffer at all times: being there is not enough (the
+// pictures went into it and never showed).
 K_Drawable* DrawTargetOf(K_GalleryGridHost* host) {
-    if (gSharedOffscreen) return gSharedOffscreen;
+    if (gSharedOffscreen && gSharedOffscreen->DeviceContext() &&
+        static_cast<HDC>(gSharedOffscreen->DeviceContext()) == GetCurrentPort())
+        return gSharedOffscreen;
     return host ? host->DrawTarget() : nullptr;
 }
 

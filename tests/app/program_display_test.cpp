@@ -235,7 +235,7 @@ TEST(ProgramDisplay, ShowsItsFrameWithClientAndBar) {
 }
 
 // The galleries the build puts beside MZW.exe: the 3-D one stands in the frame's left column,
-// the client and its views beside it, its cells boxed with their names, the first item
+// the client and its views beside it, its cells' pictures boxed with their names, the first item
 // previewed; pressing and releasing on the second item (real mouse messages) previews that one.
 TEST(ProgramDisplay, ShowsTheShippedGalleryBesideItsViews) {
     gui::ProgramProcess program(gui::QuotedPath(MW_PROGRAM_PATH));
@@ -287,6 +287,7 @@ TEST(ProgramDisplay, ShowsTheShippedGalleryBesideItsViews) {
         // it.
         const int left = cell * w;
         EXPECT_TRUE(cells.VariesIn(left + 2, 28, left + 10, 29)) << "frame of cell " << cell;
+        EXPECT_TRUE(cells.VariesIn(left + 8, 5, left + w - 8, 51)) << "picture of cell " << cell;
         EXPECT_TRUE(cells.VariesIn(left + 2, 54, left + w - 2, 67)) << "name of cell " << cell;
     }
     EXPECT_TRUE(SettledSnapshot(name).HasDarkIn(0, 0, 100, 21));
