@@ -209,7 +209,9 @@ bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
     // gallery's pictures go into its kind's strips.
     BeginGalleryStrips(side3d);
     gallery->SetThreeD(side3d);
+    BeginGalleryLoad();
     const std::int32_t made = gallery->Init(kOpenNamedFile, file, 1);
+    EndGalleryLoad();
     EndGalleryStrips(side3d);
     if (made == 0) {
         delete gallery;
@@ -306,10 +308,12 @@ std::int32_t K_SceneFrame::SameFileAs(K_File* file) const {
 // ---- K_SceneFrame: galleries -------------------------------------------------------------------
 
 void K_SceneFrame::ShowGalleries(std::int32_t index3d, std::int32_t index2d) {
+    BeginGalleryLoad();
     ShowGallery2D(index2d);
     if (gallery2D_ && gallery2D_->GalleryWindow()) gallery2D_->GalleryWindow()->Hide();
     ShowGallery3D(index3d);
     SelectTextureLibrary(0);
+    EndGalleryLoad();
 }
 
 void K_SceneFrame::SelectTextureLibrary(std::int32_t index) {

@@ -1,13 +1,12 @@
 // K_ProgressWindow: the one progress window (gProgressWindow) through which long work reports:
 // a small dialog with a title, up to two text lines and a short third text, a bar, and a
 // "Cancel" or "Stop" button or none.  Each step redraws only the bar and then empties the
-// thread's message queue itself, which keeps the windows painted and lets the user cancel
-// without a second thread: the button stores its result and posts the command 13, which the
-// pump takes as the button's answer (the frame never sees it).  Everything else meant for other
-// windows, and a quit request, waits in the queue until the progress closes, so that no frame
-// is closed or edited under the work.  While a document loads, the window can grow to show its
-// credits and then waits for "OK" when it closes.  The rest of the program reaches it through the
-// free functions of core/progress.h (ui/progress_win32.cpp).  Win32 (progress_window_win32.cpp).
+// thread's message queue itself, which keeps the program responsive and lets the user cancel
+// without a second thread: the button stores its result and posts the command 13; the pump sees
+// it and, taking every message until the queue is empty, also swallows the quit request the
+// frame answers 13 with.  While a document loads, the window can grow to show its credits and
+// then waits for "OK" when it closes.  The rest of the program reaches it through the free
+// functions of core/progress.h (ui/progress_win32.cpp).  Win32 (progress_window_win32.cpp).
 #pragma once
 
 #include <cstddef>
@@ -43,9 +42,7 @@ public:
     void Finish();
 
 private:
-    // Takes every pending message: the progress window's own are handled, painting and timers
-    // too, the rest put back in the queue afterwards; with a button, the command 13 is its
-    // answer (with `watch`, the result code becomes 1).
+    // Takes every pending message; with `watch`, the command 13 sets the result code to 1.
     void Pump(bool watch);
     K_TextLabel* MakeLine(K_TextLabel** line);
     void PlaceLines(const IntRect& first, const IntRect& second);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "core/progress.h"
 #include "draw/offscreen.h"
@@ -49,36 +48,6 @@ IntRect Grown(IntRect rect, std::int32_t below) {
 
 IntRect Inset(IntRect rect, std::int32_t by) {
     return rect.Set(rect.left + by, rect.top + by, rect.right - by, rect.bottom - by);
-}
-
-bool IsCloseCommand(const MSG& message) {
-    return message.message == kCommandMessage && message.lParam == kCommandClose;
-}
-
-// Painting and timers go on for every window while the progress shows; anything else meant for
-// a window outside it, and the quit request, wait until it closes.
-bool WaitsForProgressEnd(const MSG& message, HWND progress) {
-    if (!message.hwnd) return message.message == WM_QUIT;
-    if (progress && (message.hwnd == progress || IsChild(progress, message.hwnd))) return false;
-    switch (message.message) {
-        case WM_PAINT:
-        case WM_NCPAINT:
-        case WM_SYNCPAINT:
-        case WM_TIMER:
-            return false;
-        default:
-            return true;
-    }
-}
-
-// Puts the waiting messages back in the queue, in their order, after what the pump handled.
-void PostAgain(const std::vector<MSG>& waiting) {
-    for (const MSG& message : waiting) {
-        if (message.message == WM_QUIT)
-            PostQuitMessage(static_cast<int>(message.wParam));
-        else
-            PostMessageA(message.hwnd, message.message, message.wParam, message.lParam);
-    }
 }
 
 }  // namespace
@@ -239,28 +208,16 @@ std::int32_t K_ProgressWindow::Step(std::int32_t value) {
 
 void K_ProgressWindow::Pump(bool watch) {
     gWindowPositionsFrozen = 1;
-    const HWND pane = Hwnd(window_);
-    const HWND progress = pane && IsWindow(pane) ? GetAncestor(pane, GA_ROOT) : nullptr;
-    std::vector<MSG> waiting;
     MSG message;
-    // Until the queue is empty.  What is meant for the rest of the program waits for the work to
-    // end: handled here it would run in the middle of that work (a frame closed under the
-    // loading of its own gallery), and a quit request would be lost.
+    // Until the queue is empty: a quit request that arrives meanwhile is taken out with the rest.
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
-        if (button_ && IsCloseCommand(message)) {
-            // The button's answer: the work stops, and the frame never sees it.
-            if (watch) result_ = 1;
-            continue;
-        }
-        if (WaitsForProgressEnd(message, progress)) {
-            waiting.push_back(message);
-            continue;
-        }
+        if (watch && message.message == kCommandMessage && message.lParam == kCommandClose)
+            result_ = 1;
+        HWND pane = Hwnd(window_);
         if (pane && IsWindow(pane) && IsDialogMessageA(pane, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    PostAgain(waiting);
     gWindowPositionsFrozen = 0;
 }
 

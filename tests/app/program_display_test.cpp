@@ -247,6 +247,7 @@ TEST(ProgramDisplay, ShowsTheShippedGalleryBesideItsViews) {
     POINT origin{0, 0};
     ClientToScreen(frame, &origin);
     const RECT column = ScreenRectOf(gallery);
+    // The 204-pixel side column less the frame's one-pixel border on either side.
     EXPECT_EQ(column.left, origin.x + 1);
     EXPECT_EQ(column.right - column.left, 202);
     HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
