@@ -39,7 +39,8 @@ public:
     // The gallery window of the current gallery frame (3-D or 2-D), or null.
     K_Window* SideBarWindow() override;
     // Lays out the palette column, the side bar and the MDI client; toggle 1 shows or hides the
-    // current gallery and keeps the design and walk windows where they are on screen.
+    // current gallery.  Whenever the client comes to stand beside the gallery column or leaves
+    // it, the design and walk windows keep their place on screen.
     void LayoutBars(std::int32_t toggle) override;
     // A gallery frame leaves its parent's side first; the gallery frames still held go too.
     void Destroy() override;
@@ -148,6 +149,8 @@ protected:
     K_SceneFrame* gallery3D_ = nullptr;
     std::int32_t shows3D_ = 0;
     std::int32_t sideBarShown_ = 0;
+    // Whether the client stands beside a shown gallery column (LayoutBars).
+    bool clientBesideGallery_ = false;
     std::int32_t dialogChoice_ = 0;
     K_Window* galleryWindow_ = nullptr;
     std::int32_t textureLibrary_ = 0;

@@ -94,17 +94,19 @@ void K_SceneFrame::LayoutBars(std::int32_t toggle) {
         ShowWindowIf(galleryWindow, gallery->SideBarShown() != 0);
     }
     std::int32_t left = 0;
-    if (gallery && gallery->SideBarShown()) {
+    const bool besideGallery = gallery && gallery->SideBarShown();
+    if (besideGallery != clientBesideGallery_) {
+        // The client's left edge moves by the column: the document's windows keep their place
+        // on the screen (made before the gallery was shown, they would otherwise sit a column
+        // to the right, cut off at the frame's edge).
+        ShiftPlacement(walk, besideGallery ? -sideWidth : sideWidth);
+        ShiftPlacement(design, besideGallery ? -sideWidth : sideWidth);
+        clientBesideGallery_ = besideGallery;
+    }
+    if (besideGallery) {
         if (galleryWindow) galleryWindow->MoveTo(side);
         if (textures) textures->MoveTo(side);
-        if (toggle == 1) {
-            ShiftPlacement(walk, -sideWidth);
-            ShiftPlacement(design, -sideWidth);
-        }
         left += sideWidth;
-    } else if (gallery && toggle == 1) {
-        ShiftPlacement(walk, sideWidth);
-        ShiftPlacement(design, sideWidth);
     } else if (!gallery && textures && textures->IsVisible()) {
         // Without galleries a shown Textures bar keeps to the side bar as the frame moves.
         textures->MoveTo(side);
@@ -207,7 +209,9 @@ bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
     // gallery's pictures go into its kind's strips.
     BeginGalleryStrips(side3d);
     gallery->SetThreeD(side3d);
+    BeginGalleryLoad();
     const std::int32_t made = gallery->Init(kOpenNamedFile, file, 1);
+    EndGalleryLoad();
     EndGalleryStrips(side3d);
     if (made == 0) {
         delete gallery;
@@ -304,10 +308,12 @@ std::int32_t K_SceneFrame::SameFileAs(K_File* file) const {
 // ---- K_SceneFrame: galleries -------------------------------------------------------------------
 
 void K_SceneFrame::ShowGalleries(std::int32_t index3d, std::int32_t index2d) {
+    BeginGalleryLoad();
     ShowGallery2D(index2d);
     if (gallery2D_ && gallery2D_->GalleryWindow()) gallery2D_->GalleryWindow()->Hide();
     ShowGallery3D(index3d);
     SelectTextureLibrary(0);
+    EndGalleryLoad();
 }
 
 void K_SceneFrame::SelectTextureLibrary(std::int32_t index) {

@@ -191,6 +191,12 @@ NativeWindow MainFrameHwnd();
 NativeWindow MainClientHwnd();
 // Posts a command code to the main frame; nothing before a frame window exists.
 void PostCommand(std::int32_t code);
+// Around loading a gallery (its library read behind a progress window that empties the queue):
+// the commands that reach a frame meanwhile (a close, Exit, the end of the session...) wait and
+// are posted again when the outermost load ends, so that none runs inside the load (it would
+// free the frame under it) and none is lost.
+void BeginGalleryLoad();
+void EndGalleryLoad();
 // The message loop: mode 0 until WM_QUIT; mode 1, the modal form, also ends on a posted
 // command 13 while a dialog is active.
 void RunMessageLoop(std::int32_t mode);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/document_frame.h"
 #include "app/frame_geometry.h"
@@ -162,6 +163,17 @@ bool IsCommandMessage(UINT message) {
            message == WM_DROPFILES || message == kCommandMessage;
 }
 
+// The system's requests (the window menu's commands, Alt+F4): a frame disabled under a progress
+// window would ignore them.
+bool IsSystemRequest(UINT message) {
+    return message == WM_SYSCOMMAND || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP ||
+           message == WM_SYSCHAR;
+}
+
+// The gallery loads under way, and the commands that reached a frame meanwhile.
+std::int32_t gGalleryLoads = 0;
+std::vector<MSG> gCommandsAfterGalleryLoad;
+
 void OpenDroppedFiles(HWND window, HDROP drop) {
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
@@ -196,6 +208,15 @@ public:
 LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* frame = reinterpret_cast<K_FrameWindow*>(GetWindowLongPtrA(hwnd, 0));
     HWND client = frame ? AsHwnd(frame->ClientHwnd()) : nullptr;
+    if (frame && gGalleryLoads > 0 && (IsCommandMessage(message) || IsSystemRequest(message))) {
+        MSG waiting{};
+        waiting.hwnd = hwnd;
+        waiting.message = message;
+        waiting.wParam = wParam;
+        waiting.lParam = lParam;
+        gCommandsAfterGalleryLoad.push_back(waiting);
+        return 0;  // (for WM_QUERYENDSESSION: asked again after the load)
+    }
     if (frame && IsCommandMessage(message) && AnyTransferRunning()) {
         if (message == WM_DROPFILES) DragFinish(reinterpret_cast<HDROP>(wParam));
         return 0;  // (for WM_QUERYENDSESSION: the session may not end now)
@@ -386,6 +407,19 @@ std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* messageRecord
     if (frame) PostMessageA(frame, WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
     if (bar) HiliteMenuItem(frame, bar, id, MF_BYCOMMAND | MF_UNHILITE);
     return 1;
+}
+
+void BeginGalleryLoad() {
+    ++gGalleryLoads;
+}
+
+void EndGalleryLoad() {
+    if (gGalleryLoads == 0 || --gGalleryLoads > 0) return;
+    std::vector<MSG> waiting;
+    waiting.swap(gCommandsAfterGalleryLoad);
+    for (const MSG& message : waiting)
+        if (IsWindow(message.hwnd))
+            PostMessageA(message.hwnd, message.message, message.wParam, message.lParam);
 }
 
 void RunMessageLoop(std::int32_t mode) {

@@ -1,11 +1,17 @@
 // MZW.exe as the user starts it, watched from outside with the probe: the missing font file's
-// alert and a failed start, the window it shows, and every way of ending it.
+// alert and a failed start, the window it shows with the galleries shipped beside it, and every
+// way of ending it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "gui_harness.h"
 #include "program_process.h"
@@ -52,6 +58,84 @@ RECT ScreenRectOf(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
     return rect;
+}
+
+std::string Handle(HWND window) {
+    return "--handle " + std::to_string(reinterpret_cast<std::uintptr_t>(window));
+}
+
+// A client area's pixels as the probe writes them (a binary PPM): width, height, RGB bytes.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    bool operator==(const Picture&) const = default;
+    std::uint32_t At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+    }
+    // Whether the rectangle holds more than one colour (a line or letters on a ground).
+    bool VariesIn(int left, int top, int right, int bottom) const {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (At(x, y) != At(left, top)) return true;
+        return false;
+    }
+    // Whether some pixel of the rectangle is darker than mid-grey (a line or a letter).
+    bool HasDarkIn(int left, int top, int right, int bottom) const {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const std::uint32_t c = At(x, y);
+                if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 0x50) return true;
+            }
+        return false;
+    }
+};
+
+Picture Snapshot(HWND window) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("mzw-gallery-" + std::to_string(GetCurrentProcessId()) + ".ppm");
+    Picture picture;
+    if (RunProbe("pixels " + Handle(window) + " --out \"" + file.string() + "\"") != 0) {
+        ADD_FAILURE() << "probe pixels failed";
+        return picture;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> picture.width >> picture.height >> maximum;
+    in.get();
+    picture.rgb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(file);
+    return picture;
+}
+
+// A snapshot once the window has stopped changing: two in a row alike.
+Picture SettledSnapshot(HWND window) {
+    Picture last = Snapshot(window);
+    for (int i = 0; i < 20; ++i) {
+        gui::PumpUntil([] { return false; }, 300);
+        Picture next = Snapshot(window);
+        if (next == last) break;
+        last = std::move(next);
+    }
+    return last;
+}
+
+// The child of the gallery window whose client rectangle starts `top` pixels below the window's
+// client top and is `height` high (any height when 0); null when there is none.
+HWND PaneAt(HWND gallery, int top, int height) {
+    POINT origin{0, 0};
+    ClientToScreen(gallery, &origin);
+    for (HWND child : gui::ChildWindows(gallery)) {
+        RECT r = ScreenRectOf(child);
+        if (r.top - origin.y == top && (height == 0 || r.bottom - r.top == height) &&
+            r.bottom - r.top < 500)
+            return child;
+    }
+    return nullptr;
 }
 
 TEST(ProgramDisplay, WithoutTheFontFileItSaysSoAndEndsUnsuccessfully) {
@@ -107,14 +191,18 @@ TEST(ProgramDisplay, ShowsItsFrameWithClientAndBar) {
     GetClientRect(frame, &area);
     HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     ASSERT_NE(client, nullptr);
-    RECT clientRect{};
-    GetClientRect(client, &clientRect);
-    RECT clientOuter = ScreenRectOf(client);
+    // The shipped 3-D gallery takes the left column; the client fills the rest.
+    HWND gallery = program.ProgramProcess::Window("Torvex:WindoidProc", "3-D Galleries", 20000);
+    ASSERT_NE(gallery, nullptr);
+    const RECT column = ScreenRectOf(gallery);
+    const LONG columnWidth = column.right - column.left;
     POINT origin{0, 0};
     ClientToScreen(frame, &origin);
-    EXPECT_EQ(clientOuter.left, origin.x);
+    gui::PumpUntil([&] { return ScreenRectOf(client).left == origin.x + columnWidth; }, 10000);
+    RECT clientOuter = ScreenRectOf(client);
+    EXPECT_EQ(clientOuter.left, origin.x + columnWidth);
     EXPECT_EQ(clientOuter.top, origin.y);
-    EXPECT_EQ(clientOuter.right - clientOuter.left, area.right);
+    EXPECT_EQ(clientOuter.right - clientOuter.left, area.right - columnWidth);
     EXPECT_EQ(clientOuter.bottom - clientOuter.top, area.bottom - 20);
 
     // The information bar: the program's floating window 20 pixels high (the document's tool
@@ -144,6 +232,83 @@ TEST(ProgramDisplay, ShowsItsFrameWithClientAndBar) {
     EXPECT_EQ(barOrigin.x, origin.x);
     EXPECT_EQ(barOrigin.y, origin.y + area.bottom - 20);
     EXPECT_EQ(barArea.bottom, 20);
+}
+
+// The galleries the build puts beside MZW.exe: the 3-D one stands in the frame's left column,
+// the client and its views beside it, its cells' pictures boxed with their names, the first item
+// previewed; pressing and releasing on the second item (real mouse messages) previews that one.
+TEST(ProgramDisplay, ShowsTheShippedGalleryBesideItsViews) {
+    gui::ProgramProcess program(gui::QuotedPath(MW_PROGRAM_PATH));
+    ASSERT_TRUE(program.Started());
+    HWND frame = program.Frame(kCaption);
+    ASSERT_NE(frame, nullptr);
+    HWND gallery = program.Window("Torvex:WindoidProc", "3-D Galleries", 20000);
+    ASSERT_NE(gallery, nullptr);
+    POINT origin{0, 0};
+    ClientToScreen(frame, &origin);
+    const RECT column = ScreenRectOf(gallery);
+    // The 204-pixel side column less the frame's one-pixel border on either side.
+    EXPECT_EQ(column.left, origin.x + 1);
+    EXPECT_EQ(column.right - column.left, 202);
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(client, nullptr);
+    // The frame lays its bars out once the gallery is in.
+    const LONG clientLeft = origin.x + column.right - column.left;
+    gui::PumpUntil([&] { return ScreenRectOf(client).left == clientLeft; }, 10000);
+    const RECT clientRect = ScreenRectOf(client);
+    EXPECT_EQ(clientRect.left, clientLeft);
+    // The document's views, made before the gallery came, stand inside the client beside it.
+    HWND view = nullptr;
+    gui::PumpUntil(
+        [&] {
+            view = FindWindowExA(client, nullptr, "Torvex:WindowProc", "Top View");
+            return view != nullptr;
+        },
+        10000);
+    ASSERT_NE(view, nullptr);
+    const RECT viewRect = ScreenRectOf(view);
+    EXPECT_GE(viewRect.left, clientRect.left);
+    EXPECT_LE(viewRect.right, clientRect.right);
+
+    // The panes: the grid from 40 down, the name pane and the 155-pixel preview under it.
+    HWND grid = PaneAt(gallery, 40, 0);
+    ASSERT_NE(grid, nullptr);
+    const RECT gridRect = ScreenRectOf(grid);
+    HWND name = PaneAt(gallery, gridRect.bottom - column.top, 21);
+    HWND preview = PaneAt(gallery, gridRect.bottom - column.top + 21, 155);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(preview, nullptr);
+
+    const Picture cells = SettledSnapshot(grid);
+    ASSERT_GT(cells.width, 16);
+    const int w = (cells.width - 16) / 3;
+    for (int cell = 0; cell < 3; ++cell) {
+        // The picture box (6, 3)-(w - 6, 53) of each cell of the first row is framed on the
+        // cell's ground (inverted on the selected first), and the item's name is written under
+        // it.
+        const int left = cell * w;
+        EXPECT_TRUE(cells.VariesIn(left + 2, 28, left + 10, 29)) << "frame of cell " << cell;
+        EXPECT_TRUE(cells.VariesIn(left + 8, 5, left + w - 8, 51)) << "picture of cell " << cell;
+        EXPECT_TRUE(cells.VariesIn(left + 2, 54, left + w - 2, 67)) << "name of cell " << cell;
+    }
+    EXPECT_TRUE(SettledSnapshot(name).HasDarkIn(0, 0, 100, 21));
+    const Picture first = SettledSnapshot(preview);
+
+    ASSERT_EQ(RunProbe("drag " + Handle(grid) + " --from " + std::to_string(w + w / 2) +
+                       ",28 --to " + std::to_string(w + w / 2) + ",28 --steps 1"),
+              0u);
+    Picture second = SettledSnapshot(preview);
+    gui::PumpUntil(
+        [&] {
+            if (!(second == first)) return true;
+            second = SettledSnapshot(preview);
+            return false;
+        },
+        10000);
+    EXPECT_FALSE(second == first);
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.ExitStatus(15000), 0);
 }
 
 TEST(ProgramDisplay, EveryWayOfEndingItQuitsCleanly) {
