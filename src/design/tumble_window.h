@@ -119,8 +119,6 @@ private:
     void SlicesChanged();
     void TurnPreviewWithView();
     void TurnViewWithPreview();
-    // The info palette counts its horizontal and vertical fields from the rulers' origins.
-    void CountInfoFromRulerOrigins();
     // The preview shows the edited object itself (its faces without the box's letters).
     void ShowEditedObjectInPreview();
     // The preview projects the edited object anew and redraws, after the object changed.

@@ -360,16 +360,6 @@ void K_TumbleWindow::TakePickedColour(const RgbColor& colour) {
     Redraw(bar, kUpdateFull);
 }
 
-void K_TumbleWindow::CountInfoFromRulerOrigins() {
-    K_InfoPalette* palette = InfoPalette();
-    if (!palette) return;
-    const auto origin = [](const K_RulerPane* ruler) {
-        const RulerRecord* record = ruler ? ruler->OriginRecord() : nullptr;
-        return record ? record->OriginH() : 0;
-    };
-    palette->SetOrigins(origin(HorizontalRuler()), origin(VerticalRuler()));
-}
-
 // ---- commands and notices -------------------------------------------------------------------
 
 void K_TumbleWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
@@ -400,7 +390,7 @@ void K_TumbleWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::in
             TurnViewWithPreview();
             return;
         case 1027:
-            CountInfoFromRulerOrigins();
+            ShowRulerOrigins();
             RedrawView(kUpdateFull);
             return;
         case kCodeSlicesChanged:

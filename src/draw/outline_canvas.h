@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/array.h"
 #include "math/angles.h"
@@ -35,3 +36,20 @@ public:
 
 // The canvas over the current port while the drawing layer runs it, else null.
 extern OutlineCanvas* gOutlineCanvas;
+
+// An open line through the points with the canvas's current pen; nothing without a canvas.
+void StrokeOutline(std::initializer_list<IntPoint> line);
+
+// The closed outline of n points (pointAt(i) for i < n), from the last through every point in
+// order; nothing without a canvas.
+template <typename PointOf>
+void StrokeClosedOutline(std::int32_t n, const PointOf& pointAt) {
+    OutlineCanvas* canvas = gOutlineCanvas;
+    if (!canvas || n == 0) return;
+    const IntPoint last = pointAt(n - 1);
+    canvas->MovePenTo(last.h, last.v);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const IntPoint p = pointAt(i);
+        canvas->DrawLineTo(p.h, p.v);
+    }
+}

@@ -13,6 +13,7 @@
 
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
+#include "math/int_types.h"
 
 class K_Array;
 
@@ -67,6 +68,10 @@ std::int32_t MovedVertexKeepsConvex(std::int32_t ax, std::int32_t ay, std::int32
                                     std::int32_t by, std::int32_t d2x, std::int32_t d2y,
                                     std::int32_t d1x, std::int32_t d1y, std::int32_t nx,
                                     std::int32_t ny);
+// The same for points: A, B before the vertex, D2, D1 after it, N where it moves to.
+inline bool MovedVertexKeepsConvex(IntPoint a, IntPoint b, IntPoint d2, IntPoint d1, IntPoint n) {
+    return MovedVertexKeepsConvex(a.h, a.v, b.h, b.v, d2.h, d2.v, d1.h, d1.v, n.h, n.v) != 0;
+}
 // 1 when the dragged edge P5-P6 keeps the outline around it (P1 to P4) convex.
 std::int32_t MovedEdgeKeepsConvex(std::int32_t p1x, std::int32_t p1y, std::int32_t p2x,
                                   std::int32_t p2y, std::int32_t p3x, std::int32_t p3y,

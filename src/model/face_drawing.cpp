@@ -61,33 +61,6 @@ std::int32_t ScaleRounded(Fixed factor, std::int32_t d) {
     return static_cast<std::int32_t>((std::int64_t{factor} * d + 0x8000) >> 16);
 }
 
-// An open line through the points with the current canvas pen.
-void Stroke(std::initializer_list<IntPoint> line) {
-    OutlineCanvas* canvas = gOutlineCanvas;
-    if (!canvas || line.size() == 0) return;
-    canvas->MovePenTo(line.begin()->h, line.begin()->v);
-    for (auto p = line.begin() + 1; p != line.end(); ++p)
-        canvas->DrawLineTo(p->h, p->v);
-}
-
-// The closed outline of n points, from the last through every point in order.
-template <typename PointOf>
-void Closed(std::int32_t n, const PointOf& pointAt) {
-    OutlineCanvas* canvas = gOutlineCanvas;
-    if (!canvas || n == 0) return;
-    const IntPoint last = pointAt(n - 1);
-    canvas->MovePenTo(last.h, last.v);
-    for (std::int32_t i = 0; i < n; ++i) {
-        const IntPoint p = pointAt(i);
-        canvas->DrawLineTo(p.h, p.v);
-    }
-}
-
-bool VertexKeepsConvex(IntPoint a, IntPoint b, IntPoint d2, IntPoint d1, IntPoint moved) {
-    return MovedVertexKeepsConvex(a.h, a.v, b.h, b.v, d2.h, d2.v, d1.h, d1.v, moved.h, moved.v) !=
-           0;
-}
-
 // Whether the software rasteriser may draw into the shared off-screen buffer: the conditions
 // under which a clip region takes the rasteriser's mode.
 bool RasteriserAvailable() {
@@ -406,7 +379,7 @@ std::int32_t FaceDrawing::DrawReshapeOutline(std::int32_t pressH, std::int32_t p
     const IntPoint offset{pressH - currentH, pressV - currentV};
     const IntPoint current{currentH, currentV};
     if (hitPart == kFacePartInside) {
-        Closed(n, [&](std::int32_t i) { return Minus(PanePoint(i), offset); });
+        StrokeClosedOutline(n, [&](std::int32_t i) { return Minus(PanePoint(i), offset); });
         return 1;
     }
     const bool free = (flags & 8) != 0;
@@ -435,17 +408,17 @@ std::int32_t FaceDrawing::DrawReshapeOutline(std::int32_t pressH, std::int32_t p
             MakeCirclePoints(n, centre.h, centre.v, radius,
                              VectorAngleDegrees(through.h - centre.h, through.v - centre.v));
         if (!corners) return 0;
-        Closed(corners->Count(), [&](std::int32_t k) { return PointAt(corners, k); });
+        StrokeClosedOutline(corners->Count(), [&](std::int32_t k) { return PointAt(corners, k); });
         corners->Destroy();
         return 1;
     }
     if (hitPart == kFacePartVertex) {
-        if (!free && !VertexKeepsConvex(PanePoint(i - 2), PanePoint(i - 1), PanePoint(i + 2),
-                                        PanePoint(i + 1), current)) {
-            Stroke({PanePoint(i - 1), PanePoint(i + 1)});
+        if (!free && !MovedVertexKeepsConvex(PanePoint(i - 2), PanePoint(i - 1), PanePoint(i + 2),
+                                             PanePoint(i + 1), current)) {
+            StrokeOutline({PanePoint(i - 1), PanePoint(i + 1)});
             return 0;
         }
-        Stroke({PanePoint(i - 1), current, PanePoint(i + 1)});
+        StrokeOutline({PanePoint(i - 1), current, PanePoint(i + 1)});
         return 1;
     }
     const IntPoint a = Minus(PanePoint(i), offset);
@@ -454,10 +427,10 @@ std::int32_t FaceDrawing::DrawReshapeOutline(std::int32_t pressH, std::int32_t p
         !MovedEdgeKeepsConvex(PanePoint(i + 3).h, PanePoint(i + 3).v, PanePoint(i + 2).h,
                               PanePoint(i + 2).v, PanePoint(i - 2).h, PanePoint(i - 2).v,
                               PanePoint(i - 1).h, PanePoint(i - 1).v, a.h, a.v, b.h, b.v)) {
-        Stroke({PanePoint(i + 2), PanePoint(i - 1)});
+        StrokeOutline({PanePoint(i + 2), PanePoint(i - 1)});
         return 0;
     }
-    Stroke({PanePoint(i - 1), a, b, PanePoint(i + 2)});
+    StrokeOutline({PanePoint(i - 1), a, b, PanePoint(i + 2)});
     return 1;
 }
 
@@ -466,7 +439,7 @@ std::int32_t FaceDrawing::DrawResizeOutline(IntPoint anchor, const Fixed factors
     if (rebuild) Rebuild();
     const Fixed fh = factors[0] == 0 ? kFixedOne : factors[0];
     const Fixed fv = factors[1] == 0 ? kFixedOne : factors[1];
-    Closed(points ? points->Count() : 0, [&](std::int32_t i) {
+    StrokeClosedOutline(points ? points->Count() : 0, [&](std::int32_t i) {
         const IntPoint p = PanePoint(i);
         return IntPoint{anchor.h + ScaleRounded(fh, p.h - anchor.h),
                         anchor.v + ScaleRounded(fv, p.v - anchor.v)};
@@ -480,7 +453,7 @@ std::int32_t FaceDrawing::DrawRotateOutline(IntPoint centre, Fixed angle) {
     std::int32_t s = 0;
     std::int32_t c = 0;
     DegreeSineCosine(360 - (angle >> 16), &s, &c);
-    Closed(points ? points->Count() : 0, [&](std::int32_t i) {
+    StrokeClosedOutline(points ? points->Count() : 0, [&](std::int32_t i) {
         const IntPoint p = PanePoint(i);
         const std::int64_t dx = p.h - centre.h;
         const std::int64_t dy = p.v - centre.v;
@@ -496,15 +469,15 @@ std::int32_t FaceDrawing::DrawVertexDragOutline(IntPoint newPoint) {
     if (!points || points->Count() == 0) return 0;
     const std::int32_t i = hitIndex;
     if (hitPart != kFacePartEdge) {
-        Stroke({PanePoint(i - 1), PanePoint(i), PanePoint(i + 1)});
+        StrokeOutline({PanePoint(i - 1), PanePoint(i), PanePoint(i + 1)});
         return 1;
     }
-    if (!VertexKeepsConvex(PanePoint(i - 1), PanePoint(i), PanePoint(i + 2), PanePoint(i + 1),
-                           newPoint)) {
-        Stroke({PanePoint(i), PanePoint(i + 1)});
+    if (!MovedVertexKeepsConvex(PanePoint(i - 1), PanePoint(i), PanePoint(i + 2), PanePoint(i + 1),
+                                newPoint)) {
+        StrokeOutline({PanePoint(i), PanePoint(i + 1)});
         return 0;
     }
-    Stroke({PanePoint(i), newPoint, PanePoint(i + 1)});
+    StrokeOutline({PanePoint(i), newPoint, PanePoint(i + 1)});
     return 1;
 }
 

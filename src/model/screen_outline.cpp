@@ -75,33 +75,6 @@ std::int32_t ScaleRounded(Fixed factor, std::int32_t d) {
     return static_cast<std::int32_t>((static_cast<std::int64_t>(product) + 0x8000) >> 16);
 }
 
-// An open line through the points with the current canvas.
-void Stroke(std::initializer_list<IntPoint> line) {
-    OutlineCanvas* canvas = gOutlineCanvas;
-    if (!canvas || line.size() == 0) return;
-    canvas->MovePenTo(line.begin()->h, line.begin()->v);
-    for (auto p = line.begin() + 1; p != line.end(); ++p)
-        canvas->DrawLineTo(p->h, p->v);
-}
-
-// The closed outline of n points, from the last through every point in order.
-void Closed(std::int32_t n, const auto& pointAt) {
-    OutlineCanvas* canvas = gOutlineCanvas;
-    if (!canvas || n == 0) return;
-    const IntPoint last = pointAt(n - 1);
-    canvas->MovePenTo(last.h, last.v);
-    for (std::int32_t i = 0; i < n; ++i) {
-        const IntPoint p = pointAt(i);
-        canvas->DrawLineTo(p.h, p.v);
-    }
-}
-
-bool VertexKeepsConvex(IntPoint before2, IntPoint before1, IntPoint after2, IntPoint after1,
-                       IntPoint moved) {
-    return MovedVertexKeepsConvex(before2.h, before2.v, before1.h, before1.v, after2.h, after2.v,
-                                  after1.h, after1.v, moved.h, moved.v) != 0;
-}
-
 void ForEachNode(K_Array* list, WalkNode* node, const auto& action) {
     if (list) {
         for (std::int32_t i = 0; i < list->Count(); ++i)
@@ -535,14 +508,14 @@ IntPoint ScreenOutline::PanePoint(std::int32_t i) const {
 
 std::int32_t ScreenOutline::DrawMoveOutline(IntPoint offset) {
     const std::int32_t n = indices ? indices->Count() : 0;
-    Closed(n, [&](std::int32_t i) { return Minus(PanePoint(i), offset); });
+    StrokeClosedOutline(n, [&](std::int32_t i) { return Minus(PanePoint(i), offset); });
     return 1;
 }
 
 std::int32_t ScreenOutline::DrawEndMoveOutline(IntPoint offset, std::int32_t first,
                                                std::int32_t count) {
     const std::int32_t n = indices ? indices->Count() : 0;
-    Closed(n, [&](std::int32_t i) {
+    StrokeClosedOutline(n, [&](std::int32_t i) {
         const std::int32_t vertex = VertexAt(i);
         const IntPoint p = PanePoint(i);
         return vertex >= first && vertex < first + count ? Minus(p, offset) : p;
@@ -555,7 +528,7 @@ std::int32_t ScreenOutline::DrawResizeOutline(IntPoint anchor, const Fixed facto
     const Fixed fh = factors[0] == 0 ? kFixedOne : factors[0];
     const Fixed fv = factors[1] == 0 ? kFixedOne : factors[1];
     const std::int32_t n = indices ? indices->Count() : 0;
-    Closed(n, [&](std::int32_t i) {
+    StrokeClosedOutline(n, [&](std::int32_t i) {
         const IntPoint p = PanePoint(i);
         return IntPoint{anchor.h + ScaleRounded(fh, p.h - anchor.h),
                         anchor.v + ScaleRounded(fv, p.v - anchor.v)};
@@ -570,7 +543,7 @@ std::int32_t ScreenOutline::DrawRotateOutline(IntPoint centrePoint, Fixed angle)
     std::int32_t c = 0;
     DegreeSineCosine(360 - (angle >> 16), &s, &c);
     const std::int32_t n = indices ? indices->Count() : 0;
-    Closed(n, [&](std::int32_t i) {
+    StrokeClosedOutline(n, [&](std::int32_t i) {
         const IntPoint p = PanePoint(i);
         const std::int64_t dx = p.h - centrePoint.h;
         const std::int64_t dy = p.v - centrePoint.v;
@@ -583,12 +556,12 @@ std::int32_t ScreenOutline::DrawRotateOutline(IntPoint centrePoint, Fixed angle)
 std::int32_t ScreenOutline::DrawVertexDrag(IntPoint point, std::int32_t, std::int32_t index) {
     const std::int32_t i = index;
     const std::int32_t n = indices ? indices->Count() : 0;
-    if (n > 3 && !VertexKeepsConvex(PanePoint(i - 2), PanePoint(i - 1), PanePoint(i + 2),
-                                    PanePoint(i + 1), point)) {
-        Stroke({PanePoint(i - 1), PanePoint(i + 1)});
+    if (n > 3 && !MovedVertexKeepsConvex(PanePoint(i - 2), PanePoint(i - 1), PanePoint(i + 2),
+                                         PanePoint(i + 1), point)) {
+        StrokeOutline({PanePoint(i - 1), PanePoint(i + 1)});
         return 0;
     }
-    Stroke({PanePoint(i - 1), point, PanePoint(i + 1)});
+    StrokeOutline({PanePoint(i - 1), point, PanePoint(i + 1)});
     return 1;
 }
 
@@ -596,15 +569,15 @@ std::int32_t ScreenOutline::DrawNeighbourEdges(IntPoint point, std::int32_t inde
                                                std::int32_t split) {
     const std::int32_t i = index;
     if (split == 0) {
-        Stroke({PanePoint(i - 1), PanePoint(i), PanePoint(i + 1)});
+        StrokeOutline({PanePoint(i - 1), PanePoint(i), PanePoint(i + 1)});
         return 1;
     }
-    if (!VertexKeepsConvex(PanePoint(i - 1), PanePoint(i), PanePoint(i + 2), PanePoint(i + 1),
-                           point)) {
-        Stroke({PanePoint(i), PanePoint(i + 1)});
+    if (!MovedVertexKeepsConvex(PanePoint(i - 1), PanePoint(i), PanePoint(i + 2), PanePoint(i + 1),
+                                point)) {
+        StrokeOutline({PanePoint(i), PanePoint(i + 1)});
         return 0;
     }
-    Stroke({PanePoint(i), point, PanePoint(i + 1)});
+    StrokeOutline({PanePoint(i), point, PanePoint(i + 1)});
     return 1;
 }
 
@@ -635,7 +608,7 @@ void ScreenOutline::DrawRegularFigure(IntPoint through, std::int32_t startDegree
     const std::int32_t radius = IntegerSquareRoot(static_cast<std::int32_t>(squared));
     K_Array* corners = MakeCirclePoints(indices->Count(), middle.h, middle.v, radius, startDegrees);
     if (!corners) return;
-    Closed(corners->Count(), [&](std::int32_t i) { return PointAt(corners, i); });
+    StrokeClosedOutline(corners->Count(), [&](std::int32_t i) { return PointAt(corners, i); });
     corners->Destroy();
 }
 
@@ -659,13 +632,13 @@ std::int32_t ScreenOutline::DrawEdgeDrag(IntPoint offset, std::int32_t, std::int
     const IntPoint half{offset.h >> 1, offset.v >> 1};
     if (shapeKind == kOutlineSideView && (option == 3 || option == 5)) {
         // A tapered side: the apex edge moves whole, its neighbours by half.
-        Stroke({PanePoint(i + 2), Minus(PanePoint(i - 1), half), Minus(PanePoint(i), offset),
-                Minus(PanePoint(i + 1), half), PanePoint(i + 2)});
+        StrokeOutline({PanePoint(i + 2), Minus(PanePoint(i - 1), half), Minus(PanePoint(i), offset),
+                       Minus(PanePoint(i + 1), half), PanePoint(i + 2)});
         return 1;
     }
     if (shapeKind == kOutlineSideView && (option == 2 || option == 4)) {
         if (i == 2) {
-            Stroke({PanePoint(1), Minus(PanePoint(2), offset), PanePoint(0)});
+            StrokeOutline({PanePoint(1), Minus(PanePoint(2), offset), PanePoint(0)});
             return 1;
         }
         i = 0;
@@ -678,9 +651,9 @@ std::int32_t ScreenOutline::DrawEdgeDrag(IntPoint offset, std::int32_t, std::int
         !MovedEdgeKeepsConvex(PanePoint(i + 3).h, PanePoint(i + 3).v, PanePoint(i + 2).h,
                               PanePoint(i + 2).v, PanePoint(i - 2).h, PanePoint(i - 2).v,
                               PanePoint(i - 1).h, PanePoint(i - 1).v, a.h, a.v, b.h, b.v)) {
-        Stroke({PanePoint(i + 2), PanePoint(i - 1)});
+        StrokeOutline({PanePoint(i + 2), PanePoint(i - 1)});
         return 0;
     }
-    Stroke({PanePoint(i - 1), a, b, PanePoint(i + 2)});
+    StrokeOutline({PanePoint(i - 1), a, b, PanePoint(i + 2)});
     return 1;
 }
