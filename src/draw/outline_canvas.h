@@ -10,6 +10,7 @@
 #include "core/array.h"
 #include "math/angles.h"
 #include "math/int_types.h"
+#include "math/plane_geometry.h"
 
 // Pen modes the outlines use.
 inline constexpr std::int32_t kCanvasNotXor = 1;  // handles and selection marks
@@ -52,4 +53,39 @@ void StrokeClosedOutline(std::int32_t n, const PointOf& pointAt) {
         const IntPoint p = pointAt(i);
         canvas->DrawLineTo(p.h, p.v);
     }
+}
+
+// The closed outline of n points turned by the angle (16.16 degrees) about the centre, through
+// the sine table (scale 127 over a shift of 7, so even 0 degrees draws it a little smaller).
+template <typename PointOf>
+void StrokeTurnedOutline(std::int32_t n, const PointOf& pointAt, IntPoint centre, Fixed angle) {
+    std::int32_t s = 0;
+    std::int32_t c = 0;
+    DegreeSineCosine(360 - (angle >> 16), &s, &c);
+    StrokeClosedOutline(n, [&](std::int32_t i) {
+        const IntPoint p = pointAt(i);
+        const std::int64_t dx = p.h - centre.h;
+        const std::int64_t dy = p.v - centre.v;
+        return IntPoint{centre.h + static_cast<std::int32_t>((dx * c - dy * s + 64) >> 7),
+                        centre.v + static_cast<std::int32_t>((dx * s + dy * c + 64) >> 7)};
+    });
+}
+
+// The edges beside point i while it is dragged: unsplit, the two edges through it as they stand;
+// split (an edge's new point), the edge from i to i + 1 bent through the moved point, or left
+// straight (answer 0) when the bend would make the outline concave.
+template <typename PointOf>
+std::int32_t StrokeNeighbourEdges(const PointOf& pointAt, std::int32_t i, IntPoint moved,
+                                  bool split) {
+    if (!split) {
+        StrokeOutline({pointAt(i - 1), pointAt(i), pointAt(i + 1)});
+        return 1;
+    }
+    if (!MovedVertexKeepsConvex(pointAt(i - 1), pointAt(i), pointAt(i + 2), pointAt(i + 1),
+                                moved)) {
+        StrokeOutline({pointAt(i), pointAt(i + 1)});
+        return 0;
+    }
+    StrokeOutline({pointAt(i), moved, pointAt(i + 1)});
+    return 1;
 }

@@ -450,16 +450,8 @@ std::int32_t FaceDrawing::DrawResizeOutline(IntPoint anchor, const Fixed factors
 std::int32_t FaceDrawing::DrawRotateOutline(IntPoint centre, Fixed angle) {
     if (!feature || !view) return 0;
     if (rebuild) Rebuild();
-    std::int32_t s = 0;
-    std::int32_t c = 0;
-    DegreeSineCosine(360 - (angle >> 16), &s, &c);
-    StrokeClosedOutline(points ? points->Count() : 0, [&](std::int32_t i) {
-        const IntPoint p = PanePoint(i);
-        const std::int64_t dx = p.h - centre.h;
-        const std::int64_t dy = p.v - centre.v;
-        return IntPoint{centre.h + static_cast<std::int32_t>((dx * c - dy * s + 64) >> 7),
-                        centre.v + static_cast<std::int32_t>((dx * s + dy * c + 64) >> 7)};
-    });
+    StrokeTurnedOutline(
+        points ? points->Count() : 0, [&](std::int32_t i) { return PanePoint(i); }, centre, angle);
     return 1;
 }
 
@@ -467,18 +459,8 @@ std::int32_t FaceDrawing::DrawVertexDragOutline(IntPoint newPoint) {
     if (!feature || !view) return 0;
     if (rebuild) Rebuild();
     if (!points || points->Count() == 0) return 0;
-    const std::int32_t i = hitIndex;
-    if (hitPart != kFacePartEdge) {
-        StrokeOutline({PanePoint(i - 1), PanePoint(i), PanePoint(i + 1)});
-        return 1;
-    }
-    if (!MovedVertexKeepsConvex(PanePoint(i - 1), PanePoint(i), PanePoint(i + 2), PanePoint(i + 1),
-                                newPoint)) {
-        StrokeOutline({PanePoint(i), PanePoint(i + 1)});
-        return 0;
-    }
-    StrokeOutline({PanePoint(i), newPoint, PanePoint(i + 1)});
-    return 1;
+    return StrokeNeighbourEdges([&](std::int32_t i) { return PanePoint(i); }, hitIndex, newPoint,
+                                hitPart == kFacePartEdge);
 }
 
 std::int32_t FaceDrawing::IntersectsRect(const IntRect& rect) {

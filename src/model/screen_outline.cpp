@@ -537,19 +537,9 @@ std::int32_t ScreenOutline::DrawResizeOutline(IntPoint anchor, const Fixed facto
 }
 
 std::int32_t ScreenOutline::DrawRotateOutline(IntPoint centrePoint, Fixed angle) {
-    // The table's scale is 127 over a shift of 7: even a turn of 0 degrees draws the outline a
-    // little smaller than it is, which the figure shows as it always did.
-    std::int32_t s = 0;
-    std::int32_t c = 0;
-    DegreeSineCosine(360 - (angle >> 16), &s, &c);
     const std::int32_t n = indices ? indices->Count() : 0;
-    StrokeClosedOutline(n, [&](std::int32_t i) {
-        const IntPoint p = PanePoint(i);
-        const std::int64_t dx = p.h - centrePoint.h;
-        const std::int64_t dy = p.v - centrePoint.v;
-        return IntPoint{centrePoint.h + static_cast<std::int32_t>((dx * c - dy * s + 64) >> 7),
-                        centrePoint.v + static_cast<std::int32_t>((dx * s + dy * c + 64) >> 7)};
-    });
+    StrokeTurnedOutline(
+        n, [&](std::int32_t i) { return PanePoint(i); }, centrePoint, angle);
     return 1;
 }
 
@@ -567,18 +557,8 @@ std::int32_t ScreenOutline::DrawVertexDrag(IntPoint point, std::int32_t, std::in
 
 std::int32_t ScreenOutline::DrawNeighbourEdges(IntPoint point, std::int32_t index,
                                                std::int32_t split) {
-    const std::int32_t i = index;
-    if (split == 0) {
-        StrokeOutline({PanePoint(i - 1), PanePoint(i), PanePoint(i + 1)});
-        return 1;
-    }
-    if (!MovedVertexKeepsConvex(PanePoint(i - 1), PanePoint(i), PanePoint(i + 2), PanePoint(i + 1),
-                                point)) {
-        StrokeOutline({PanePoint(i), PanePoint(i + 1)});
-        return 0;
-    }
-    StrokeOutline({PanePoint(i), point, PanePoint(i + 1)});
-    return 1;
+    return StrokeNeighbourEdges([&](std::int32_t i) { return PanePoint(i); }, index, point,
+                                split != 0);
 }
 
 std::int32_t ScreenOutline::DrawVertexDepthDrag(IntPoint point, Fixed angle, std::int32_t index) {
