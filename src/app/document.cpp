@@ -247,6 +247,20 @@ K_Layer* K_Document::MakeTemplateLayer(TracingTemplate* tracing, const char* nam
     return layer;
 }
 
+std::int32_t K_Document::DropTemplatesOnLayer(const K_Layer* layer) {
+    std::int32_t dropped = 0;
+    for (std::int32_t i = tracingTemplates_ ? tracingTemplates_->Count() : 0; layer && i-- > 0;) {
+        auto* tracing = static_cast<TracingTemplate*>(tracingTemplates_->PointerAt(i));
+        if (tracing->Layer() != layer) continue;
+        const std::int32_t selected = templateSelection_->FindPointer(tracing->Object());
+        if (selected >= 0) templateSelection_->Delete(selected);
+        tracingTemplates_->Delete(i);
+        tracing->Free();
+        ++dropped;
+    }
+    return dropped;
+}
+
 void K_Document::MakeMissingTemplateLayers() {
     bool made = false;
     for (std::int32_t i = 0; tracingTemplates_ && i < tracingTemplates_->Count(); ++i) {

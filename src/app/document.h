@@ -147,6 +147,9 @@ public:
     // stored as a trace layer, so a document that is read makes its templates' layers again.
     // The layer, or null without memory.
     K_Layer* MakeTemplateLayer(TracingTemplate* tracing, const char* name);
+    // Forgets the templates that stand on the layer (their records and selection), before the
+    // layer and its objects go: none may keep a freed object or layer.  The number forgotten.
+    std::int32_t DropTemplatesOnLayer(const K_Layer* layer);
 
     // ---- credits ----
     // The credits picture, kept as a memory buffer (8 bits) that needs no display.

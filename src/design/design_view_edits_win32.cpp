@@ -228,8 +228,10 @@ std::int32_t K_DesignView::LayerCommand(K_Layer* layer, std::int32_t command) {
     // UNDO runs on freed objects.
     BeginUndoStep(kUndoKindObjects);
     SelectObject(nullptr, 1);
-    K_ObjectNode* root = (layer->GetFlags() & kLayerTrace) && traceRoot_ ? traceRoot_ : world_;
-    root->DeleteLayerObjects(layer);
+    const bool trace = (layer->GetFlags() & kLayerTrace) && traceRoot_;
+    // A template whose layer goes goes with it: the document must not keep its freed object.
+    if (trace && document_) document_->DropTemplatesOnLayer(layer);
+    (trace ? traceRoot_ : world_)->DeleteLayerObjects(layer);
     ForgetDropTarget();
     Update(kUpdateFull);
     return 1;

@@ -77,6 +77,10 @@ void K_DesignView::AttachWindow(K_EditorWindow* window) {
         observer_ = static_cast<K_Observer*>(record->observer);
         if (record->selection) SetSelectionList(record->selection);
     }
+    // The window's next handler is its document: textures, clipboard numbering, properties and
+    // templates are the document's.
+    if (auto* document = window ? dynamic_cast<K_Document*>(window->NextHandler()) : nullptr)
+        document_ = document;
     if (record_) {
         if (world_) world_->EnsureViewOutline(record_);
         if (traceRoot_) traceRoot_->EnsureViewOutline(record_);

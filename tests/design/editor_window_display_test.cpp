@@ -21,6 +21,8 @@
 #include "design/tool_palettes.h"
 #include "gui_harness.h"
 #include "model/layer.h"
+#include "model/model_object.h"
+#include "model/tracing_template.h"
 #include "model/view_record.h"
 #include "ui/button_group.h"
 #include "ui/palette_pane.h"
@@ -277,6 +279,27 @@ TEST_F(DesignWindows, APlacedTracingTemplatesLayerIsListedAsTemplate) {
     EXPECT_STREQ(layer->Name(), "Template");
     EXPECT_EQ(layer->GetFlags() & kLayerTrace, kLayerTrace);
     EXPECT_EQ(gui::WindowPixel(hwnd, 4, swatchV), gui::Rgb(0, 0, 0));
+}
+
+// Deleting a template's trace layer takes the template with it: the document keeps no record of
+// an object the layer's delete freed.
+TEST_F(DesignWindows, DeletingATemplatesLayerForgetsTheTemplate) {
+    TracingTemplate* kept = document_->AddTracingTemplate(FixedVector3{0, 0, kFixedOne}, "a.bmp");
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(document_->AddTracingTemplate(FixedVector3{0, 0, kFixedOne}, "b.bmp"), nullptr);
+    gui::PumpPending();
+    ASSERT_EQ(document_->Layers()->Count(), 3);
+    K_Layer* layer = document_->LayerAt(2);
+    WhenShown question(ShownDialog, [&](HWND dialog) {
+        SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(top_->HandleLayerCommand(layer, kLayerCommandDelete, 1003), 1);
+    EXPECT_TRUE(question.Acted());
+    EXPECT_EQ(document_->Layers()->Count(), 2);
+    ASSERT_EQ(document_->TracingTemplates()->Count(), 1);
+    EXPECT_EQ(document_->TracingTemplates()->PointerAt(0), kept);
+    ASSERT_EQ(document_->TemplateWorld()->ChildCount(), 1);
+    EXPECT_EQ(document_->TemplateWorld()->ChildAt(0), kept->Object());
 }
 
 }  // namespace
