@@ -590,9 +590,11 @@ TEST_F(DesignViewDisplay, AResizeDragScalesAboutTheBoxCentre) {
         double halfWidth, halfHeight, low, high;  // the box's bounds after the drag
     };
     // Pressed at (32, 16) from the box's centre, released at (64, 8): the width doubles and the
-    // height halves about the centre, the depth stays.
-    for (const Case& c : {Case{0, 128, 16, 0, 64}}) {
+    // height halves about the centre, the depth stays; with Shift every axis doubles, about
+    // the box's centre at its depth (z 32).
+    for (const Case& c : {Case{0, 128, 16, 0, 64}, Case{MK_SHIFT, 128, 64, -32, 96}}) {
         SCOPED_TRACE(c.keys);
+        const Bytes before = WorldBytes(World());
         Drag(PixelOf(32, 16), PixelOf(64, 8), c.keys);
         FixedVector3 low;
         FixedVector3 high;
@@ -604,16 +606,15 @@ TEST_F(DesignViewDisplay, AResizeDragScalesAboutTheBoxCentre) {
         EXPECT_NEAR(low.z, Units(c.low), Units(0.05));
         EXPECT_NEAR(high.z, Units(c.high), Units(0.05));
         EXPECT_EQ(Shot(), FreshShot());
-        // Undo scales back by the reciprocal factors, which 16.16 values hold only nearly: the
-        // box comes back to within a hair of where it was.
+        const Bytes resized = WorldBytes(World());
+        // Undo gives back the very bytes, and undoing the undo the resized ones.
         EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
-        box_->GetBounds(&low, &high);
-        EXPECT_NEAR(low.x, Units(-64), Units(0.05));
-        EXPECT_NEAR(high.x, Units(64), Units(0.05));
-        EXPECT_NEAR(low.y, Units(-32), Units(0.05));
-        EXPECT_NEAR(high.y, Units(32), Units(0.05));
-        EXPECT_NEAR(high.z, Units(64), Units(0.05));
+        EXPECT_EQ(WorldBytes(World()), before);
         EXPECT_EQ(Shot(), FreshShot());
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), resized);
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), before);
     }
 }
 
