@@ -618,6 +618,52 @@ TEST_F(DesignViewDisplay, AResizeDragScalesAboutTheBoxCentre) {
     }
 }
 
+// The object records but one, as when memory runs out for it.
+std::int16_t gRecordThatFails = 0;
+K_UndoRecord* MakeAllButOne(std::int16_t code) {
+    return code == gRecordThatFails ? nullptr : ObjectUndoFamily().make(code);
+}
+
+TEST_F(DesignViewDisplay, ACommitWhoseRecordCannotBeMadeEndsWithoutTheEdit) {
+    view_->SelectObject(box_, 1);
+    const UndoRecordFamily failing{MakeAllButOne, ObjectUndoFamily().attach,
+                                   ObjectUndoFamily().collectedTarget};
+    RegisterUndoRecordFamily(kUndoKindObjects, &failing);
+    struct Case {
+        const char* what;
+        std::int16_t fails;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"select drag", ActMove, [&] { Drag(PixelOf(0, 0), PixelOf(40, 24)); }},
+        {"nudge", ActMove, [&] { view_->Nudge(39, 0); }},
+        {"resize", ActScaleAbout,
+         [&] {
+             host_->tool = kToolResize;
+             Drag(PixelOf(32, 16), PixelOf(64, 8));
+         }},
+        {"new rectangle", ActColour,
+         [&] {
+             host_->tool = kToolRectangle;
+             Drag(PixelOf(80, 40), PixelOf(120, 60));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_->tool = kToolSelect;
+        gRecordThatFails = c.fails;
+        const Bytes before = WorldBytes(World());
+        c.edit();
+        EXPECT_EQ(WorldBytes(World()), before);
+        EXPECT_EQ(World()->ChildCount(), 1);
+        EXPECT_EQ(Shot(), FreshShot());
+        // The step ended empty: UNDO changes nothing.
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), before);
+    }
+    RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+}
+
 TEST_F(DesignViewDisplay, ASkewDragMovesTheEndItGrabbedAndAPartOfNeitherChangesNothing) {
     view_->HandleCommand(FourCc('V', 'F', 'R', 'N'), 0);  // x across, z up
     view_->SelectObject(box_, 1);
