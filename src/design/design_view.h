@@ -187,6 +187,13 @@ private:
     // The step that a commit makes its records in: begun only here, so that a commit that makes
     // no record leaves the previous step (and its UNDO) alone.
     K_UndoStep* BeginStep();
+    // A record of `code` in `step` (design/design_view_records.h); when none can be made, a spare
+    // that is never run, and the commit ends without the edit.
+    template <typename Record>
+    Record* MakeRecord(K_UndoStep* step, std::int16_t code);
+    // After a record could not be made: the step begun is replaced by an empty one and the drag
+    // objects are let go.  True then; false when every record was made.
+    bool EndsWithoutEdit();
     // Tells the window that the drag objects changed (object notices) and what changed.
     void FinishCommit(K_UndoStep* step, bool leaveSelection, std::int32_t noticeKind,
                       bool redrawNotices, bool refiled);
@@ -265,4 +272,5 @@ private:
     bool clicked_ = false;
     K_DesignPopupMenu* popupMenu_ = nullptr;
     InfoStripSubjects strips_;
+    bool recordMissing_ = false;  // a record of the step begun could not be made
 };

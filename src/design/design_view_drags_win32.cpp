@@ -6,6 +6,7 @@
 #include "app/document.h"
 #include "core/array.h"
 #include "design/design_view.h"
+#include "design/design_view_records.h"
 #include "design/design_view_rules.h"
 #include "design/editor_window.h"
 #include "design/layer_row_menu.h"
@@ -35,10 +36,6 @@ K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
 
 FixedPoint2 WorldPointAt(const K_Array* list, std::int32_t i) {
     return *static_cast<const FixedPoint2*>(list->ElementAt(i));
-}
-
-K_PointEditUndoRecord* PointRecord(K_UndoStep* step, std::int16_t code) {
-    return static_cast<K_PointEditUndoRecord*>(step->MakeRecord(code));
 }
 
 void SetRecordPoints(K_UndoRecord* record, const FixedVector3& from, const FixedVector3& to) {
@@ -299,11 +296,20 @@ void K_DesignView::UpdateDrag(std::int32_t h, std::int32_t v, std::int32_t, std:
 // ---- committing ---------------------------------------------------------------------------------
 
 K_UndoStep* K_DesignView::BeginStep() {
+    recordMissing_ = false;
     return BeginUndoStep(kUndoKindObjects);
+}
+
+bool K_DesignView::EndsWithoutEdit() {
+    if (!recordMissing_) return false;
+    BeginStep();  // the records made so far go with the step they were made in
+    if (K_Array* objects = DragObjectList()) objects->SetCount(0);
+    return true;
 }
 
 void K_DesignView::FinishCommit(K_UndoStep* step, bool leaveSelection, std::int32_t noticeKind,
                                 bool redrawNotices, bool refiled) {
+    if (EndsWithoutEdit()) return;
     K_Array* objects = DragObjectList();
     K_Array* selection = SelectionList();
     for (std::int32_t i = 0; i < objects->Count(); ++i) {
@@ -356,7 +362,7 @@ void K_DesignView::ApplyDrag(std::int32_t modifiers) {
             if (points->Count() < 2) return;
             K_UndoStep* step = BeginStep();
             if (!step) return;
-            auto* record = static_cast<K_TransformUndoRecord*>(step->MakeRecord(ActRotateAbout));
+            auto* record = MakeRecord<K_TransformUndoRecord>(step, ActRotateAbout);
             if (modifiers & kModifierCtrl) record->SetMode(0);
             const FixedPoint2 a = WorldPointAt(points, 0);
             const FixedPoint2 b = WorldPointAt(points, points->Count() - 1);
@@ -440,10 +446,9 @@ void K_DesignView::CommitSelectDrag(std::int32_t modifiers) {
     if (!step) return;
     const bool refile = target && target != first->GetContainer() &&
                         !(target == world_ && first->GetContainer() == nullptr);
-    if (refile) static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActRefile))->SetContainer(target);
-    if (freeOutline)
-        static_cast<K_OutlineKindUndoRecord*>(step->MakeRecord(ActOutlineKind))->SetOutlineKind(1);
-    K_PointEditUndoRecord* record = PointRecord(step, action);
+    if (refile) MakeRecord<K_ObjectUndoRecord>(step, ActRefile)->SetContainer(target);
+    if (freeOutline) MakeRecord<K_OutlineKindUndoRecord>(step, ActOutlineKind)->SetOutlineKind(1);
+    K_PointEditUndoRecord* record = MakeRecord<K_PointEditUndoRecord>(step, action);
     if (ctrl) record->SetMode(0);
     record->SetIndex(static_cast<std::int16_t>(first->GetSelectedPointForView(record_)));
     SetRecordPoints(record, a, b);
@@ -485,7 +490,7 @@ void K_DesignView::CommitSkew() {
     FixedVector3 a;
     FixedVector3 b;
     DragEnds(&a, &b);
-    K_PointEditUndoRecord* record = PointRecord(step, action);
+    K_PointEditUndoRecord* record = MakeRecord<K_PointEditUndoRecord>(step, action);
     record->SetIndex(static_cast<std::int16_t>(first->GetSelectedPointForView(record_)));
     SetRecordPoints(record, a, b);
     FinishCommit(step, false, 6, true, false);
@@ -507,12 +512,11 @@ void K_DesignView::CommitHandle(std::int32_t modifiers) {
     const bool freeOutline = kind == 2 || (kind == 3 && !(modifiers & kModifierCtrl));
     K_UndoStep* step = BeginStep();
     if (!step) return;
-    if (freeOutline)
-        static_cast<K_OutlineKindUndoRecord*>(step->MakeRecord(ActOutlineKind))->SetOutlineKind(1);
+    if (freeOutline) MakeRecord<K_OutlineKindUndoRecord>(step, ActOutlineKind)->SetOutlineKind(1);
     FixedVector3 a;
     FixedVector3 b;
     DragEnds(&a, &b);
-    K_PointEditUndoRecord* record = PointRecord(step, action);
+    K_PointEditUndoRecord* record = MakeRecord<K_PointEditUndoRecord>(step, action);
     record->SetIndex(static_cast<std::int16_t>(first->GetSelectedPointForView(record_)));
     SetRecordPoints(record, a, b);
     FinishCommit(step, false, 6, true, false);
@@ -544,7 +548,7 @@ void K_DesignView::CommitResize(std::int32_t modifiers) {
     }
     K_UndoStep* step = BeginStep();
     if (!step) return;
-    auto* record = static_cast<K_TransformAxisUndoRecord*>(step->MakeRecord(ActScaleAbout));
+    auto* record = MakeRecord<K_TransformAxisUndoRecord>(step, ActScaleAbout);
     if (modifiers & kModifierCtrl) record->SetMode(0);
     record->SetIndex(0);
     record->SetTransformValues(factors, centre);
@@ -556,7 +560,8 @@ void K_DesignView::CommitLockOrHide(std::int32_t modifiers) {
     K_UndoStep* step = BeginStep();
     if (!step) return;
     const bool lock = Tool() == kToolLock;
-    step->MakeRecord(lock ? (ctrl ? ActUnlock : ActLock) : (ctrl ? ActNoRender : ActHide));
+    MakeRecord<K_NodeFlagsUndoRecord>(
+        step, lock ? (ctrl ? ActUnlock : ActLock) : (ctrl ? ActNoRender : ActHide));
     const bool leave = !ctrl;
     FinishCommit(step, leave, leave ? 5 : 6, false, false);
 }
@@ -588,7 +593,7 @@ void K_DesignView::CommitConnect(std::int32_t modifiers) {
     K_UndoStep* step = BeginStep();
     if (!step) return;
     if (onFirst != onTarget) {
-        K_PointEditUndoRecord* move = PointRecord(step, ActMove);
+        K_PointEditUndoRecord* move = MakeRecord<K_PointEditUndoRecord>(step, ActMove);
         move->SetIndex(face);
         SetRecordPoints(move, onFirst, onTarget);
     }
@@ -602,12 +607,12 @@ void K_DesignView::CommitConnect(std::int32_t modifiers) {
     if (flip) normal = FixedVector3{-normal.x, -normal.y, -normal.z};
     const FixedVector3 turn = PlaneRotationBetween(targetNormal, normal, DepthAxis());
     if (turn != FixedVector3{}) {
-        auto* rotate = static_cast<K_TransformUndoRecord*>(step->MakeRecord(ActRotateAbout));
+        auto* rotate = MakeRecord<K_TransformUndoRecord>(step, ActRotateAbout);
         rotate->SetIndex(face);
         rotate->SetTransformValues(FixedVector3{}, turn);
         SetRecordPoints(rotate, onTarget, onFirst);
     }
-    auto* connect = static_cast<K_ConnectUndoRecord*>(step->MakeRecord(ActConnect));
+    auto* connect = MakeRecord<K_ConnectUndoRecord>(step, ActConnect);
     connect->SetOther(target, targetFace);
     connect->SetIndex(face);
     FinishCommit(step, false, 6, true, false);
@@ -693,10 +698,10 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t) {
         return;
     }
     const std::int16_t index = static_cast<std::int16_t>(object->GetSelectedPointForView(record_));
-    K_PointEditUndoRecord* place = PointRecord(step, ActMove);
+    K_PointEditUndoRecord* place = MakeRecord<K_PointEditUndoRecord>(step, ActMove);
     place->SetIndex(index);
     SetRecordPoints(place, FixedVector3{}, centre);
-    step->MakeRecord(ActSetRotation)->SetIndex(index);
+    MakeRecord<K_TransformUndoRecord>(step, ActSetRotation)->SetIndex(index);
 
     Fixed first = 0;
     Fixed second = 0;
@@ -705,20 +710,24 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t) {
     object->SetOutlineKind(outlineKind);
     if (window_ && (kind == 4 || kind == 5)) object->SetDomeSegments(window_->Levels());
 
-    auto* colour = static_cast<K_ColourUndoRecord*>(step->MakeRecord(ActColour));
+    auto* colour = MakeRecord<K_ColourUndoRecord>(step, ActColour);
     colour->SetIndex(index);
     colour->SetColour(window_ ? window_->CurrentColour() : RgbColor{},
                       static_cast<std::uint16_t>(opacity), 1);
     IntPoint w = ToWorldPixels(h, v);
     K_ObjectNode* container = world_->FindAtPointExcluding(object, record_, &w, DragObjects());
-    auto* insert = static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActInsert));
+    auto* insert = MakeRecord<K_InsertRemoveUndoRecord>(step, ActInsert);
     insert->SetContainer(container ? container : world_);
     insert->SetMode(0);
     TextureRecord* texture = document_ ? document_->SelectedTextureRecord() : nullptr;
-    static_cast<K_TextureUndoRecord*>(step->MakeRecord(ActTexture))->SetTexture(texture, 1);
+    MakeRecord<K_TextureUndoRecord>(step, ActTexture)->SetTexture(texture, 1);
     const std::int32_t shading = window_ ? window_->ShadingFromPalette() : 0;
-    static_cast<K_ShadingUndoRecord*>(step->MakeRecord(ActShading))
+    MakeRecord<K_ShadingUndoRecord>(step, ActShading)
         ->SetShading(static_cast<std::uint8_t>(shading), 1);
+    if (EndsWithoutEdit()) {
+        made->Dispose();
+        return;
+    }
     step->AttachTargetToAll(object, nullptr, kObjectFamily);
     step->Run();
     object->UpdateSurfaces();
@@ -779,7 +788,7 @@ void K_DesignView::Nudge(std::int32_t key, std::int32_t modifiers) {
     }
     K_UndoStep* step = BeginStep();
     if (!step) return;
-    SetRecordPoints(step->MakeRecord(ActMove), PlaneToWorld(from.x, from.y),
+    SetRecordPoints(MakeRecord<K_PointEditUndoRecord>(step, ActMove), PlaneToWorld(from.x, from.y),
                     PlaneToWorld(to.x, to.y));
     K_Array* objects = DragObjectList();
     selection->CopyTo(objects);

@@ -3,6 +3,7 @@
 #include "app/document.h"
 #include "core/array.h"
 #include "design/design_view.h"
+#include "design/design_view_records.h"
 #include "design/design_view_rules.h"
 #include "design/editor_window.h"
 #include "model/layer.h"
@@ -87,10 +88,11 @@ std::int32_t K_DesignView::Undo() {
 std::int32_t K_DesignView::Clear(std::int32_t modifiers) {
     K_Array* selection = SelectionList();
     if (!selection || selection->Count() == 0) return 1;
-    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    K_UndoStep* step = BeginStep();
     if (!step) return -1;
-    auto* record = static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActRemove));
+    auto* record = MakeRecord<K_InsertRemoveUndoRecord>(step, ActRemove);
     if (modifiers & kModifierCtrl) record->SetMode(0);
+    if (EndsWithoutEdit()) return -1;
     for (std::int32_t i = 0; i < selection->Count(); ++i) {
         K_ObjectNode* object = NodeAt(selection, i);
         object->SetSelectionState(kPartNone);
@@ -109,16 +111,17 @@ void K_DesignView::ResetTransform(std::int32_t tool) {
     const bool known = tool == kToolRotate || tool == kToolSkew || tool == kToolResize;
     // Nothing selected: no step, so the previous edit can still be undone.
     if (!selection || selection->Count() == 0 || !known) return;
-    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    K_UndoStep* step = BeginStep();
     if (!step) return;
     if (tool == kToolRotate) {
-        step->MakeRecord(ActSetRotation);
+        MakeRecord<K_TransformUndoRecord>(step, ActSetRotation);
     } else if (tool == kToolResize) {
-        static_cast<K_TransformAxisUndoRecord*>(step->MakeRecord(ActSetScale))
+        MakeRecord<K_TransformAxisUndoRecord>(step, ActSetScale)
             ->SetTransformValues(FixedVector3{kFixedOne, kFixedOne, kFixedOne}, FixedVector3{});
     } else {
-        static_cast<K_OffsetsUndoRecord*>(step->MakeRecord(ActSetOffsets))->SetOffsets(0, 0, 0, 0);
+        MakeRecord<K_OffsetsUndoRecord>(step, ActSetOffsets)->SetOffsets(0, 0, 0, 0);
     }
+    if (EndsWithoutEdit()) return;
     for (std::int32_t i = 0; i < selection->Count(); ++i) {
         NodeAt(selection, i)->SetSelectionState(kPartObject);
         step->AttachTargetToAll(NodeAt(selection, i), nullptr, kObjectFamily);
@@ -136,11 +139,12 @@ void K_DesignView::ResetTransform(std::int32_t tool) {
 void K_DesignView::SetTexture(K_Object* texture) {
     K_Array* selection = SelectionList();
     if (!selection || selection->Count() == 0) return;
-    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    K_UndoStep* step = BeginStep();
     if (!step) return;
-    auto* record = static_cast<K_TextureUndoRecord*>(step->MakeRecord(ActTexture));
+    auto* record = MakeRecord<K_TextureUndoRecord>(step, ActTexture);
     record->SetIndex(-1);
     record->SetTexture(dynamic_cast<TextureRecord*>(texture), 1);
+    if (EndsWithoutEdit()) return;
     for (std::int32_t i = 0; i < selection->Count(); ++i)
         step->AttachTargetToAll(NodeAt(selection, i), nullptr, kObjectFamily);
     step->Run();
@@ -166,9 +170,10 @@ void K_DesignView::SetSidesOrLevels(std::int32_t count, std::int32_t sides) {
     }
     // Without targets no step is begun: the previous edit stays undoable.
     if (targets->Count() > 0) {
-        if (K_UndoStep* step = BeginUndoStep(kUndoKindObjects)) {
-            static_cast<K_CountUndoRecord*>(step->MakeRecord(sides ? ActSides : ActSegments))
-                ->SetCount(count);
+        K_UndoStep* step = BeginStep();
+        if (step)
+            MakeRecord<K_CountUndoRecord>(step, sides ? ActSides : ActSegments)->SetCount(count);
+        if (step && !EndsWithoutEdit()) {
             for (std::int32_t i = 0; i < targets->Count(); ++i)
                 step->AttachTargetToAll(NodeAt(targets, i), nullptr, kObjectFamily);
             step->Run();

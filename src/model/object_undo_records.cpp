@@ -292,6 +292,85 @@ void K_TransformUndoRecord::SetTransformValues(const FixedVector3& first,
     second_ = second;
 }
 
+K_UndoRecord* K_TransformUndoRecord::Init() {
+    K_PointEditUndoRecord::Init();
+    placements_ = nullptr;
+    return this;
+}
+
+void K_TransformUndoRecord::Destroy() {
+    FreePlacements(placements_);
+    placements_ = nullptr;
+    K_PointEditUndoRecord::Destroy();
+}
+
+bool K_TransformUndoRecord::ChangesAboutCentre() const {
+    return actionCode_ == ActRotateAbout || actionCode_ == ActScaleAbout;
+}
+
+std::int32_t K_TransformUndoRecord::Apply() {
+    if (!target_) return kResultFailed;
+    if (!ChangesAboutCentre() || container_) return K_PointEditUndoRecord::Apply();
+    if (placements_) {
+        ExchangePlacements();
+        return 0;
+    }
+    placements_ = CopyPlacements();
+    return K_PointEditUndoRecord::Apply();
+}
+
+K_Array* K_TransformUndoRecord::CopyPlacements() const {
+    const std::int32_t children = target_->ChildCount();
+    K_Array* list = NewArray(0, kPointerSize, 2 * (children + 1));
+    for (std::int32_t i = 0; list && i <= children; ++i) {
+        K_ModelObject* node = i == 0 ? target_ : target_->ChildAt(i - 1);
+        auto* copy = new (std::nothrow) K_Transform;
+        if (copy) {
+            copy->Init();
+            node->LocalTransform()->CopyTo(copy);
+        }
+        if (!copy || list->AppendPointer(node) < 0 || list->AppendPointer(copy) < 0) {
+            if (copy && list->FindPointer(copy) < 0) copy->Free();
+            FreePlacements(list);
+            return nullptr;
+        }
+    }
+    return list;
+}
+
+void K_TransformUndoRecord::ExchangePlacements() {
+    // Children that re-filing brought in since keep their world placement: they are taken off
+    // for the exchange and put back after it.
+    K_Array* newcomers = NewArray(0, kPointerSize, 4);
+    for (std::int32_t i = 0; newcomers && i < target_->ChildCount(); ++i) {
+        K_ModelObject* child = target_->ChildAt(i);
+        if (placements_->FindPointer(child) < 0) newcomers->AppendPointer(child);
+    }
+    if (newcomers) target_->RemoveChildren(newcomers);
+    K_Transform current;
+    current.Init();
+    for (std::int32_t i = 0; i + 1 < placements_->Count(); i += 2) {
+        auto* node = static_cast<K_ModelObject*>(placements_->PointerAt(i));
+        // A child that re-filing took elsewhere stays where it is.
+        if (node != target_ && node->Parent() != target_) continue;
+        auto* kept = static_cast<K_Transform*>(placements_->PointerAt(i + 1));
+        node->LocalTransform()->CopyTo(&current);
+        kept->CopyTo(node->LocalTransform());
+        current.CopyTo(kept);
+    }
+    target_->UpdateTransform();
+    if (newcomers) {
+        target_->AddChildren(newcomers);
+        newcomers->Destroy();
+    }
+}
+
+void K_TransformUndoRecord::FreePlacements(K_Array* list) {
+    for (std::int32_t i = 1; list && i < list->Count(); i += 2)
+        static_cast<K_Transform*>(list->PointerAt(i))->Free();
+    if (list) list->Destroy();
+}
+
 std::int32_t K_TransformUndoRecord::Replay() {
     switch (actionCode_) {
         case ActRotateAbout:
@@ -337,7 +416,8 @@ std::int32_t K_TransformAxisUndoRecord::Replay() {
                 ChangeWorldPlacement(target_,
                                      [&](K_Transform* work) { work->ScaleAbout(first_, second_); });
             }
-            first_ = Reciprocals(first_);
+            // Nothing kept to put back: the undo scales by the reciprocals.
+            if (!placements_) first_ = Reciprocals(first_);
             return 0;
         case ActSetScale: {
             // The local scale and shear: what SetScale sets, and what the next Apply restores.

@@ -84,8 +84,16 @@ protected:
 };
 
 // Codes 2 (rotate about the from point by the second triple) and 20 (set the rotation).
+// A change about a centre (2, and 30 below) keeps, at its first Apply, the placements it
+// replaces: the local transforms of the target and its children.  Every later Apply exchanges
+// them with the current ones, so undo and redo give back the very values, which the
+// inverse change through 16.16 rounding would not.  Without memory for them, or with a saved
+// container, the inverse change undoes instead.
 class K_TransformUndoRecord : public K_PointEditUndoRecord {
 public:
+    K_UndoRecord* Init() override;
+    void Destroy() override;
+    std::int32_t Apply() override;
     std::int32_t Replay() override;
     // 2 negates both triples; 20 exchanges them.
     std::int32_t Invert() override;
@@ -93,8 +101,18 @@ public:
     void SetTransformValues(const FixedVector3& first, const FixedVector3& second);
 
 protected:
+    // Whether the action changes the placement about a centre (codes 2 and 30).
+    bool ChangesAboutCentre() const;
+    // The target and its children, each followed by a copy of its local transform (null without
+    // memory).
+    K_Array* CopyPlacements() const;
+    // Puts the kept placements in and keeps the current ones instead.
+    void ExchangePlacements();
+    static void FreePlacements(K_Array* list);
+
     FixedVector3 first_;
     FixedVector3 second_;
+    K_Array* placements_ = nullptr;  // node, owned K_Transform*, node, ...
 };
 
 // Codes 30 (scale by the first triple about the second) and 31 (set the scale and shear).

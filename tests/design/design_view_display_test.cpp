@@ -590,9 +590,11 @@ TEST_F(DesignViewDisplay, AResizeDragScalesAboutTheBoxCentre) {
         double halfWidth, halfHeight, low, high;  // the box's bounds after the drag
     };
     // Pressed at (32, 16) from the box's centre, released at (64, 8): the width doubles and the
-    // height halves about the centre, the depth stays.
-    for (const Case& c : {Case{0, 128, 16, 0, 64}}) {
+    // height halves about the centre, the depth stays; with Shift every axis doubles, about
+    // the box's centre at its depth (z 32).
+    for (const Case& c : {Case{0, 128, 16, 0, 64}, Case{MK_SHIFT, 128, 64, -32, 96}}) {
         SCOPED_TRACE(c.keys);
+        const Bytes before = WorldBytes(World());
         Drag(PixelOf(32, 16), PixelOf(64, 8), c.keys);
         FixedVector3 low;
         FixedVector3 high;
@@ -604,17 +606,62 @@ TEST_F(DesignViewDisplay, AResizeDragScalesAboutTheBoxCentre) {
         EXPECT_NEAR(low.z, Units(c.low), Units(0.05));
         EXPECT_NEAR(high.z, Units(c.high), Units(0.05));
         EXPECT_EQ(Shot(), FreshShot());
-        // Undo scales back by the reciprocal factors, which 16.16 values hold only nearly: the
-        // box comes back to within a hair of where it was.
+        const Bytes resized = WorldBytes(World());
+        // Undo gives back the very bytes, and undoing the undo the resized ones.
         EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
-        box_->GetBounds(&low, &high);
-        EXPECT_NEAR(low.x, Units(-64), Units(0.05));
-        EXPECT_NEAR(high.x, Units(64), Units(0.05));
-        EXPECT_NEAR(low.y, Units(-32), Units(0.05));
-        EXPECT_NEAR(high.y, Units(32), Units(0.05));
-        EXPECT_NEAR(high.z, Units(64), Units(0.05));
+        EXPECT_EQ(WorldBytes(World()), before);
         EXPECT_EQ(Shot(), FreshShot());
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), resized);
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), before);
     }
+}
+
+// The object records but one, as when memory runs out for it.
+std::int16_t gRecordThatFails = 0;
+K_UndoRecord* MakeAllButOne(std::int16_t code) {
+    return code == gRecordThatFails ? nullptr : ObjectUndoFamily().make(code);
+}
+
+TEST_F(DesignViewDisplay, ACommitWhoseRecordCannotBeMadeEndsWithoutTheEdit) {
+    view_->SelectObject(box_, 1);
+    const UndoRecordFamily failing{MakeAllButOne, ObjectUndoFamily().attach,
+                                   ObjectUndoFamily().collectedTarget};
+    RegisterUndoRecordFamily(kUndoKindObjects, &failing);
+    struct Case {
+        const char* what;
+        std::int16_t fails;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"select drag", ActMove, [&] { Drag(PixelOf(0, 0), PixelOf(40, 24)); }},
+        {"nudge", ActMove, [&] { view_->Nudge(39, 0); }},
+        {"resize", ActScaleAbout,
+         [&] {
+             host_->tool = kToolResize;
+             Drag(PixelOf(32, 16), PixelOf(64, 8));
+         }},
+        {"new rectangle", ActColour,
+         [&] {
+             host_->tool = kToolRectangle;
+             Drag(PixelOf(80, 40), PixelOf(120, 60));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_->tool = kToolSelect;
+        gRecordThatFails = c.fails;
+        const Bytes before = WorldBytes(World());
+        c.edit();
+        EXPECT_EQ(WorldBytes(World()), before);
+        EXPECT_EQ(World()->ChildCount(), 1);
+        EXPECT_EQ(Shot(), FreshShot());
+        // The step ended empty: UNDO changes nothing.
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(WorldBytes(World()), before);
+    }
+    RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
 }
 
 TEST_F(DesignViewDisplay, ASkewDragMovesTheEndItGrabbedAndAPartOfNeitherChangesNothing) {

@@ -312,7 +312,7 @@ std::vector<Case> Cases(TextureRecord* texture) {
              },
              Loose),
          // Half a radian about its own axis: 2 (cos 0.5 + sin 0.5) = 2.7143 either side.
-         looseBox(U3(40 - 2.7143, -2.7143, 5), U3(40 + 2.7143, 2.7143, 10)), true},
+         looseBox(U3(40 - 2.7143, -2.7143, 5), U3(40 + 2.7143, 2.7143, 10))},
         {"rotate about in a group", nullptr,
          One<K_TransformUndoRecord>(
              ActRotateAbout,
@@ -320,8 +320,7 @@ std::vector<Case> Cases(TextureRecord* texture) {
              Member),
          [](Scene& s, const Before&) {
              EXPECT_NEAR(FixedToDouble(s.member->LocalTransform()->GetRotation().z), 0.75, 0.001);
-         },
-         true},
+         }},
         {"set rotation in a group", nullptr,
          One<K_TransformUndoRecord>(ActSetRotation, nullptr, Member),
          [](Scene& s, const Before&) {
@@ -334,7 +333,7 @@ std::vector<Case> Cases(TextureRecord* texture) {
                  r->SetTransformValues(U3(3, 3, 3), U3(40, 0, 5));
              },
              Loose),
-         looseBox(U3(34, -6, 5), U3(46, 6, 20)), true},
+         looseBox(U3(34, -6, 5), U3(46, 6, 20))},
         {"scale about in a group", nullptr,
          One<K_TransformAxisUndoRecord>(
              ActScaleAbout,
@@ -344,7 +343,22 @@ std::vector<Case> Cases(TextureRecord* texture) {
              Member),
          [](Scene& s, const Before&) {
              ExpectNearVector(s.member->LocalTransform()->GetScale(), U3(4.5, 3, 3), "scale");
+         }},
+        {"scale about, the children left in place", nullptr,
+         One<K_TransformAxisUndoRecord>(
+             ActScaleAbout,
+             [](K_TransformAxisUndoRecord* r, Scene&) {
+                 r->SetMode(0);
+                 r->SetTransformValues(U3(2, 2, 2), U3(0, 0, 0));
+             },
+             Outer),
+         [](Scene& s, const Before&) {
+             EXPECT_EQ(s.outer->LocalTransform()->GetScale(), U3(2, 2, 2));
+             EXPECT_EQ(s.inner->Parent(), s.outer);
+             ExpectBounds(s.inner, U3(-7, -2, 5), U3(-3, 2, 10));
          },
+         // Scaled, the box takes in its neighbour, which undo files out again through 16.16
+         // rounding.
          true},
         {"set scale in a group", nullptr,
          One<K_TransformAxisUndoRecord>(

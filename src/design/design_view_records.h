@@ -1,0 +1,16 @@
+// K_DesignView::MakeRecord: the records of a design view's edits.  A record that cannot be made
+// (no memory) is replaced by a spare of the same class, which takes the values the commit gives
+// and is never run: the commit asks K_DesignView::EndsWithoutEdit before it runs the step, and
+// the step ends without the edit.
+#pragma once
+
+#include "design/design_view.h"
+#include "model/undo.h"
+
+template <typename Record>
+Record* K_DesignView::MakeRecord(K_UndoStep* step, std::int16_t code) {
+    if (auto* record = static_cast<Record*>(step->MakeRecord(code))) return record;
+    recordMissing_ = true;
+    static Record spare;
+    return &spare;
+}
