@@ -160,6 +160,9 @@ private:
     // The phases of a mark drag: press, move, release, outside the ruler.
     enum DragPhase : std::int32_t { kDragPress = 1, kDragMove = 2, kDragRelease = 3, kDragOut = 4 };
     void TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int32_t across = 0);
+    // The info palette shows a value along this ruler (as a view-plane point) through the
+    // window; nothing without one.
+    void ShowValueInfo(Fixed value);
     // Makes the one undo step of a finished drag and runs it.
     void CommitMarkDrag(Fixed value, bool inEndBox);
     // Tells the window (or, alone, the ruler itself) that a mark's record changed.

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "app/controller.h"
+#include "app/document.h"
 #include "core/array.h"
+#include "design/design_window.h"
 #include "design/editor_window.h"
 #include "draw/port_win32.h"
 #include "model/ruler_record.h"
@@ -433,7 +435,11 @@ void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifie
         return;
     }
     std::int32_t pixel = Orientation() == kRulerVertical ? v : h;
-    const Fixed value = TrackPointer(&pixel, kIndicatorShown);
+    ShowValueInfo(TrackPointer(&pixel, kIndicatorShown));
+}
+
+void K_RulerPane::ShowValueInfo(Fixed value) {
+    auto* window = dynamic_cast<K_EditorWindow*>(window_);
     if (!window) return;
     // The value along this ruler as a view-plane point, for the info palette.
     InfoRecord info;
@@ -583,6 +589,9 @@ void K_RulerPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifie
         // The range applies to the selection (the design window's); no drag.
         dragMark_->SetHitPart(0);
         dragMark_ = nullptr;
+        if (window_ && window_->Kind() == kDesignEditorKind)
+            if (auto* design = dynamic_cast<K_DesignWindow*>(window_))
+                design->ApplyDepthRange(axis_);
         return;
     }
     const std::int32_t part = dragMark_->HitPart();
@@ -611,6 +620,7 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int
     const Fixed value = scale_.SnapValueAtPixel(&p);
     switch (phase) {
         case kDragPress:
+            ShowValueInfo(dragReference_);
             if (LiveLine()) {
                 ShowLiveLine(dragPixel_, kLineShow);
                 ShowLiveLine(dragPixel_, kLineAnimate);
@@ -642,6 +652,7 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int
             break;
     }
     // The release.
+    ShowValueInfo(value);
     if (LiveLine()) ShowLiveLine(dragPixel_, kLineEnd);
     if (referencePixel_ == dragPixel_) {
         dragMark_->SetHitPart(0);

@@ -346,6 +346,69 @@ TEST_F(DesignWindowDisplay, AProfileButtonDoubleClickReshapesTheSelectedPrismsAs
     EXPECT_EQ(chosen->Extent1(), second);
 }
 
+// A double click on the range mark of the ruler along the prisms' extrusion axis gives the
+// selected prisms the design box's range there, the higher end first, as one undo step; a
+// single press on the mark that does not move it changes nothing.
+TEST_F(DesignWindowDisplay, ARangeMarkDoubleClickGivesTheSelectedPrismsTheDesignRange) {
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    window_->ChangeViewKind(kViewFront);
+    gui::PumpPending();
+    K_RulerPane* ruler = window_->VerticalRuler();
+    ASSERT_NE(ruler, nullptr);
+    ASSERT_EQ(ruler->Axis(), 3);
+    ruler->SetFlags(kRulerTicks | kRulerMarkBand | kRulerRangeMark, kRulerSetFeatures);
+    K_ObjectNode* chosen = AddBox(-40, -40, -20, -20, 0, 10);
+    K_ObjectNode* other = AddBox(20, 20, 40, 40, 0, 10);
+    const Fixed first = chosen->Extent1();
+    const Fixed second = chosen->Extent2();
+
+    // A range about the whole value in the ruler's middle; the box's ends are not ordered:
+    // "To" below "From" along z.
+    const Fixed centre =
+        ruler->Ticks().ValueAtPixel(ruler->Length() / 2, kRulerAbsolute) & ~(kFixedOne - 1);
+    const Fixed high = centre + Units(20);
+    const Fixed low = centre - Units(20);
+    K_DefaultSettings* defaults = dynamic_cast<K_Settings*>(window_->Settings())->Defaults();
+    const FixedVector3 fromWas = defaults->depthFrom, toWas = defaults->depthTo;
+    defaults->depthFrom.z = high;
+    defaults->depthTo.z = low;
+    window_->ReceiveCommand(nullptr, 6, 1004, 0);
+    gui::PumpPending();
+    const std::int32_t inside = ruler->Ticks().ValueToPixel(centre, kRulerAbsolute);
+    ASSERT_NE(ruler->MarkAt(inside), nullptr);
+
+    HWND hwnd = static_cast<HWND>(ruler->GetHwnd());
+    const LPARAM at = MAKELPARAM(ruler->Thickness() - 3, inside);
+    const auto press = [&](UINT message) {
+        SendMessageA(hwnd, message, MK_LBUTTON, at);
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+        gui::PumpPending();
+    };
+    view_->SelectObject(chosen, 1);
+    press(WM_LBUTTONDOWN);
+    EXPECT_EQ(chosen->Extent1(), first) << "a press alone applies nothing";
+    press(WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(ruler->Dragging());
+    EXPECT_EQ(chosen->Extent1(), high);
+    EXPECT_EQ(chosen->Extent2(), low);
+    EXPECT_EQ(other->Extent1(), first);
+    EXPECT_EQ(other->Extent2(), second);
+
+    view_->HandleCommand(FourCc('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(chosen->Extent1(), first);
+    EXPECT_EQ(chosen->Extent2(), second);
+
+    // Prisms along another axis are left as they are: no step, Undo still redoes the range.
+    window_->ChangeViewKind(kViewTop);
+    gui::PumpPending();
+    window_->ApplyDepthRange(1);
+    EXPECT_EQ(chosen->Extent1(), first);
+    view_->HandleCommand(FourCc('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(chosen->Extent1(), high);
+    defaults->depthFrom = fromWas;
+    defaults->depthTo = toWas;
+}
+
 TEST_F(DesignWindowDisplay, AReadDocumentsObjectsAreDrawnAndItsLayersListedAfresh) {
     // An object as a read brings it: in the world, with no outline for the view yet.
     K_ModelObject* made = document_->Holder()->NewModelObject();
