@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,54 @@ TEST_F(DesignWindowDisplay, ARangeMarkDoubleClickGivesTheSelectedPrismsTheDesign
     EXPECT_EQ(chosen->Extent1(), first);
     view_->HandleCommand(FourCc('U', 'N', 'D', 'O'), 0);
     EXPECT_EQ(chosen->Extent1(), high);
+    defaults->depthFrom = fromWas;
+    defaults->depthTo = toWas;
+}
+
+std::uint32_t gDepthClock = 0;
+std::uint32_t DepthClock() {
+    return gDepthClock += 20;
+}
+
+// The depth ruler's content extent is the design box along the depth axis (vertical values
+// negated); a range dragged past its top steps it upward and the extent widens to the new start,
+// so that the scroll range still spans it.
+TEST_F(DesignWindowDisplay, TheDepthRulerSpansTheDesignBoxAndWidensAsItSteps) {
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    auto* depth = dynamic_cast<K_DepthRulerPane*>(window_->DepthRuler());
+    ASSERT_NE(depth, nullptr);
+    ASSERT_NE(depth->GetHwnd(), nullptr);
+    ASSERT_EQ(depth->Orientation(), kRulerVertical);
+    K_DefaultSettings* defaults = dynamic_cast<K_Settings*>(window_->Settings())->Defaults();
+    const FixedVector3 fromWas = defaults->depthFrom, toWas = defaults->depthTo;
+    defaults->depthFrom.z = Units(-50);
+    defaults->depthTo.z = Units(30);
+    window_->ReceiveCommand(nullptr, 6, 1004, 0);
+    gui::PumpPending();
+    depth->Relayout();
+    depth->SetFlags(kRulerTicks | kRulerMarkBand | kRulerRangeMark, kRulerSetFeatures);
+    depth->CentreOn(Units(-10));
+    const IntRect& extent = depth->ContentExtent();
+    EXPECT_EQ(extent.top, -30);
+    EXPECT_EQ(extent.bottom, 50);
+
+    K_DepthRulerPane::SetTickSource(&DepthClock);
+    HWND hwnd = static_cast<HWND>(depth->GetHwnd());
+    const std::int32_t across = depth->Thickness() - 3;
+    const std::int32_t inside = depth->Ticks().ValueToPixel(Units(-10), kRulerAbsolute);
+    ASSERT_NE(depth->MarkAt(inside), nullptr);
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(across, inside));
+    SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(across, -5));
+    const std::int32_t start = static_cast<std::int32_t>((depth->StartValue() + 0x8000) >> 16);
+    EXPECT_GT(start, 30);
+    EXPECT_EQ(extent.top, -start);
+    EXPECT_EQ(extent.bottom, 50);
+    EXPECT_GE(depth->ScrollUnits().extent, start);
+    EXPECT_LE(std::abs(depth->ScrollUnits().PositionOf(depth->StartValue())), 16383);
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(across, -5));
+    K_DepthRulerPane::SetTickSource(nullptr);
+    gui::PumpPending();
+    BeginUndoStep(kUndoKindNone);
     defaults->depthFrom = fromWas;
     defaults->depthTo = toWas;
 }
