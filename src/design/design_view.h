@@ -157,6 +157,9 @@ public:
     void SetProfile(std::int32_t kind, std::int32_t form);
     // Exchanges the two ends of every selected prism (index -1), as one step.
     void FlipPrisms(std::int32_t index);
+    // The selected prisms extruded along the axis (1 x, 2 y, 3 z), outside the trace world, take
+    // the design box's range along it as their two ends (the higher end first), as one step.
+    void ApplyDepthRange(std::int32_t axis);
     // The drop feedback of one object (exclusive-or: twice takes it off); none on the roots.
     void HighlightDropTarget(K_ObjectNode* object, std::int32_t on);
 
@@ -232,10 +235,13 @@ private:
     std::int32_t Undo();
     // The default number of levels of the new-object defaults (5 without settings).
     std::int32_t DefaultLevels() const;
-    // Runs the records that `make` puts in a new step on the selected prisms; no step without
-    // prisms.  Object notices for every selected object, then the window notice (6, 1002).
+    // Runs the records that `make` puts in a new step on the selected prisms that `takes`
+    // accepts (all by default); no step without such prisms.  Object notices for every selected
+    // object, then the window notice (6, 1002).
     template <typename Make>
     void EditSelectedPrisms(const Make& make);
+    template <typename Make, typename Takes>
+    void EditSelectedPrisms(const Make& make, const Takes& takes);
     // 'LEVL': the default number of levels, asked for unless Ctrl (8) is held, 1 to 16.
     std::int32_t PromptForLevels(std::int32_t modifiers);
     std::int32_t Copy();

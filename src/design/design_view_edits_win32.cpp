@@ -190,12 +190,19 @@ void K_DesignView::SetSidesOrLevels(std::int32_t count, std::int32_t sides) {
 
 template <typename Make>
 void K_DesignView::EditSelectedPrisms(const Make& make) {
+    EditSelectedPrisms(make, [](K_ObjectNode*) { return true; });
+}
+
+template <typename Make, typename Takes>
+void K_DesignView::EditSelectedPrisms(const Make& make, const Takes& takes) {
     K_Array* selection = SelectionList();
     if (!selection) return;
     K_Array* prisms = NewArray(0, kPointerSize, 4);
     if (!prisms) return;
-    for (std::int32_t i = 0; i < selection->Count(); ++i)
-        if (NodeAt(selection, i)->IsPrism()) prisms->AppendPointer(NodeAt(selection, i));
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(selection, i);
+        if (object->IsPrism() && takes(object)) prisms->AppendPointer(object);
+    }
     // Without prisms no step is begun: the previous edit stays undoable.
     K_UndoStep* step = prisms->Count() > 0 ? BeginUndoStep(kUndoKindObjects) : nullptr;
     if (step) {
@@ -225,6 +232,28 @@ void K_DesignView::FlipPrisms(std::int32_t index) {
         if (auto* flip = static_cast<K_IndexUndoRecord*>(step->MakeRecord(ActFlipApex)))
             flip->SetIndexValue(static_cast<std::int16_t>(index));
     });
+}
+
+void K_DesignView::ApplyDepthRange(std::int32_t axis) {
+    K_Array* selection = SelectionList();
+    if (!selection || selection->Count() == 0 || axis < 1 || axis > 3) return;
+    Fixed high = 0;
+    Fixed low = 0;
+    DesignRange(axis, &high, &low);
+    FixedVector3 first{};
+    FixedVector3 second{};
+    first[axis - 1] = high;
+    second[axis - 1] = low;
+    EditSelectedPrisms(
+        [&](K_UndoStep* step) {
+            auto* ends = static_cast<K_PointEditUndoRecord*>(step->MakeRecord(ActExchangeExtents));
+            if (!ends) return;
+            ends->SetIndex(-1);
+            ends->SetPoints(first.x, first.y, first.z, second.x, second.y, second.z);
+        },
+        [&](K_ObjectNode* object) {
+            return object->GetAxis() == axis && object->Parent() != traceRoot_;
+        });
 }
 
 std::int32_t K_DesignView::LayerCommand(K_Layer* layer, std::int32_t command) {

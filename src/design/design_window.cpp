@@ -506,6 +506,7 @@ void K_DesignWindow::SyncRulers(std::int32_t flags) {
             rulerRanges_[1] = byAxis[WorldAxisOf(record, FixedVector3{0, kFixedOne, 0}, 2)];
         }
         if (flags & kSyncDepthRuler) rulerRanges_[2] = byAxis[record ? record->DepthAxis() : 3];
+        RulersTakeRanges(flags);
     }
     // The origin offered under bit 8 is kept by no ruler; the guides are the rulers' own.
 }

@@ -79,6 +79,9 @@ public:
     void RulerSteps(Fixed* h, Fixed* v) override;
     // The design box along an axis, ordered.
     void DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) override;
+    // The view's selected prisms along the axis take the design box's range there (a double
+    // click on a ruler's range mark).
+    void ApplyDepthRange(std::int32_t axis);
     // The colour bar shows the colour and the view takes it for new objects.
     void TakePickedColour(const RgbColor& colour) override;
 
@@ -146,6 +149,11 @@ private:
     K_Object* MakeRulerCorner();
     // The depth ruler takes the view's depth axis.
     void AimDepthRuler();
+    // The depth ruler shows the middle of the design box along its axis.
+    void CentreDepthRulerOnDesignBox();
+    // The rulers show the ranges SyncRulers read (bit 1 the horizontal and vertical ruler,
+    // bit 2 the depth ruler) on their range marks.
+    void RulersTakeRanges(std::int32_t flags);
 
     K_RadioPalette* transparency_ = nullptr;
     K_ProfilePalette* profiles_ = nullptr;

@@ -27,6 +27,9 @@ std::int32_t K_DesignWindow::NewLayerInList() {
 void K_DesignWindow::TakeReadDocument() {}
 void K_DesignWindow::LayerListTakesDocumentRows() {}
 void K_DesignWindow::ChangeViewKind(std::int32_t) {}
+void K_DesignWindow::ApplyDepthRange(std::int32_t) {}
+void K_DesignWindow::CentreDepthRulerOnDesignBox() {}
+void K_DesignWindow::RulersTakeRanges(std::int32_t) {}
 void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
     K_EditorWindow::RulerSteps(h, v);
 }

@@ -152,12 +152,39 @@ void K_DesignWindow::ChangeViewKind(std::int32_t kind) {
     ConfigureRulers();
     const FixedVector3 again = record->ProjectPoint(0, model);
     view->PanBy(kUpdateScrolled, FixedPoint2{again.x, again.y}, at);
-    view->Update(kUpdateFull);
     AimDepthRuler();
     SyncRulers(7);
+    CentreDepthRulerOnDesignBox();
+    K_EditorWindow::ChangeViewKind(kind);
+    view->Update(kUpdateFull);
     RedrawPane(kHorizontalRulerKind, 1);
     RedrawPane(kVerticalRulerKind, 1);
-    SetTitle(nullptr);
+}
+
+void K_DesignWindow::CentreDepthRulerOnDesignBox() {
+    auto* ruler = dynamic_cast<K_RulerPane*>(depthRuler_);
+    const ViewRecord* record = ViewRecordOfView();
+    if (!ruler || !record) return;
+    Fixed to = 0;
+    Fixed from = 0;
+    DesignRange(&to, &from, record->DepthAxis());
+    ruler->CentreOn(static_cast<Fixed>(from + (static_cast<std::int64_t>(to) - from) / 2));
+    RedrawPane(kDepthRulerKind, 1);
+}
+
+void K_DesignWindow::RulersTakeRanges(std::int32_t flags) {
+    const auto give = [](K_RulerPane* ruler, const RulerRange& range) {
+        if (ruler) ruler->SetRange(range.from, range.to);
+    };
+    if (flags & 1) {
+        give(HorizontalRuler(), rulerRanges_[0]);
+        give(VerticalRuler(), rulerRanges_[1]);
+    }
+    if (flags & 2) give(dynamic_cast<K_RulerPane*>(depthRuler_), rulerRanges_[2]);
+}
+
+void K_DesignWindow::ApplyDepthRange(std::int32_t axis) {
+    if (auto* view = dynamic_cast<K_DesignView*>(View())) view->ApplyDepthRange(axis);
 }
 
 void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {

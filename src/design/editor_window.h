@@ -192,6 +192,10 @@ public:
     // and hands it to the rulers and the view; one that is not above 0 leaves it.
     // `keepVisible` keeps the view's visible centre in place.
     void SetZoom(double zoom, std::int32_t keepVisible) override;
+    // The view looks along another direction (kind 1 Top ... 6 Left): the rulers take their
+    // axes, the window its title again, the zoom is applied anew, the window hears (5, 1012) and
+    // the view shows its end-of-drag info fields.
+    void ChangeViewKind(std::int32_t kind);
     // Each ruler takes its axis by the view's depth axis and its mirroring by the view's kind
     // (the horizontal one mirrored in kinds 2, 4, 6 and 7), and shows the guides of the guide
     // list along its axis.  Nothing without rulers.

@@ -134,6 +134,17 @@ void K_EditorWindow::ConfigureRulers() {
     ShowRulerOrigins();
 }
 
+void K_EditorWindow::ChangeViewKind(std::int32_t kind) {
+    char title[kControllerTitleSize] = {};
+    GetTitle(title);
+    if (viewRecord_) viewRecord_->SetKind(static_cast<std::int16_t>(kind));
+    ConfigureRulers();
+    SetTitle(title);
+    SetZoom(ZoomFactor(), 0);
+    ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+    if (view_) view_->ShowInfoFields(1);
+}
+
 void K_EditorWindow::RulerMarkMoved(std::int32_t kind, RulerRecord* record) {
     if (!record) return;
     // The origin is kept in the defaults by design windows only; every window keeps the range.

@@ -70,6 +70,16 @@ public:
     std::int32_t HandleCommand(std::int32_t code, std::int32_t argument) override;
     // "Rulers show object size." in the help line.
     void ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    // -16383 to 16383 both ways.
+    void GetContentBounds(IntRect* rect) override;
+    // The scroll limits as the content bounds; the scroll units from the content extent along
+    // the ruler and the values in sight; both scroll positions at the start value's.
+    void ComputeScrollLimits() override;
+    // Scroll unit 12, line step the scroll step, page step twice it.
+    void SetHorizontalSteps() override;
+    void SetVerticalSteps() override;
+    const RulerScrollUnits& ScrollUnits() const { return scrollUnits_; }
+    const IntRect& ContentExtent() const { return extent_; }
 
     // The window that places the ruler (not owned).
     void SetWindow(K_Controller* window) { window_ = window; }
@@ -160,6 +170,9 @@ private:
     // The phases of a mark drag: press, move, release, outside the ruler.
     enum DragPhase : std::int32_t { kDragPress = 1, kDragMove = 2, kDragRelease = 3, kDragOut = 4 };
     void TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int32_t across = 0);
+    // The info palette shows a value along this ruler (as a view-plane point) through the
+    // window; nothing without one.
+    void ShowValueInfo(Fixed value);
     // Makes the one undo step of a finished drag and runs it.
     void CommitMarkDrag(Fixed value, bool inEndBox);
     // Tells the window (or, alone, the ruler itself) that a mark's record changed.
@@ -202,6 +215,7 @@ private:
     RgbColor rangeColour_{0xC000, 0xC000, 0xC000};
     RgbColor lineColour_{};
     RgbColor backColour_{0xFFFF, 0xFFFF, 0xFFFF};
+    RulerScrollUnits scrollUnits_;
     std::int32_t axis_ = 1;
     std::int32_t pointerPixel_ = 0;
     std::int32_t indicatorState_ = 0;
@@ -221,11 +235,18 @@ public:
     static void SetTickSource(TickSource source);
 
     void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
+    // The design box's extent along the depth axis in whole units (its window's), the vertical
+    // coordinates negated; the ruler's own bounds without a design window.
+    void GetContentBounds(IntRect* rect) override;
 
 protected:
+    // Steps the ruler itself, widening its content extent to the new start.
     void ScrollTowardPointer(std::int32_t h, std::int32_t v) override;
 
 private:
+    // The content extent along the ruler takes in the start value; scroll limits and bars anew.
+    void WidenExtentToStart();
+
     bool centred_ = false;
 };
 

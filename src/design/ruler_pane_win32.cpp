@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "app/controller.h"
+#include "app/document.h"
 #include "core/array.h"
+#include "design/design_window.h"
 #include "design/editor_window.h"
 #include "draw/port_win32.h"
 #include "model/ruler_record.h"
@@ -24,6 +26,8 @@ constexpr std::int32_t kPenCopy = 7;
 constexpr std::int32_t kPenNotXor = 1;
 constexpr std::int32_t kBandDepth = 8;  // how far the mark band moves the ticks outward
 constexpr std::int32_t kEndBoxLength = 15;
+constexpr std::int32_t kRulerScrollLimit = 16383;  // the scroll range either way
+constexpr std::int32_t kRulerScrollUnit = 12;
 constexpr std::int32_t kIndicatorLength = 11;
 constexpr std::int32_t kLabelHeight = 9;
 constexpr std::int32_t kCellHeight = 6;
@@ -433,7 +437,11 @@ void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifie
         return;
     }
     std::int32_t pixel = Orientation() == kRulerVertical ? v : h;
-    const Fixed value = TrackPointer(&pixel, kIndicatorShown);
+    ShowValueInfo(TrackPointer(&pixel, kIndicatorShown));
+}
+
+void K_RulerPane::ShowValueInfo(Fixed value) {
+    auto* window = dynamic_cast<K_EditorWindow*>(window_);
     if (!window) return;
     // The value along this ruler as a view-plane point, for the info palette.
     InfoRecord info;
@@ -443,6 +451,33 @@ void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifie
         info.current.x = value;
     info.anchor = info.current;
     window->ShowInfoForViewPoints(info);
+}
+
+void K_RulerPane::GetContentBounds(IntRect* rect) {
+    *rect = IntRect{-kRulerScrollLimit, -kRulerScrollLimit, kRulerScrollLimit, kRulerScrollLimit};
+}
+
+void K_RulerPane::ComputeScrollLimits() {
+    limits_.horizontalMinimum = limits_.verticalMinimum = -kRulerScrollLimit;
+    limits_.horizontalMaximum = limits_.verticalMaximum = kRulerScrollLimit;
+    const bool vertical = Orientation() == kRulerVertical;
+    scrollUnits_ = ComputeRulerScrollUnits(scale_, vertical ? extent_.top : extent_.left,
+                                           vertical ? extent_.bottom : extent_.right);
+    const std::int32_t position = scrollUnits_.PositionOf(scale_.StartValue());
+    SetHorizontalScrollPos(position);
+    SetVerticalScrollPos(position);
+}
+
+void K_RulerPane::SetHorizontalSteps() {
+    SetHorizontalScrollUnit(kRulerScrollUnit);
+    SetHorizontalLineStep(scrollUnits_.step);
+    SetHorizontalPageStep(2 * scrollUnits_.step);
+}
+
+void K_RulerPane::SetVerticalSteps() {
+    SetVerticalScrollUnit(kRulerScrollUnit);
+    SetVerticalLineStep(scrollUnits_.step);
+    SetVerticalPageStep(2 * scrollUnits_.step);
 }
 
 void K_RulerPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t) {
@@ -583,6 +618,9 @@ void K_RulerPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifie
         // The range applies to the selection (the design window's); no drag.
         dragMark_->SetHitPart(0);
         dragMark_ = nullptr;
+        if (window_ && window_->Kind() == kDesignEditorKind)
+            if (auto* design = dynamic_cast<K_DesignWindow*>(window_))
+                design->ApplyDepthRange(axis_);
         return;
     }
     const std::int32_t part = dragMark_->HitPart();
@@ -611,6 +649,7 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int
     const Fixed value = scale_.SnapValueAtPixel(&p);
     switch (phase) {
         case kDragPress:
+            ShowValueInfo(dragReference_);
             if (LiveLine()) {
                 ShowLiveLine(dragPixel_, kLineShow);
                 ShowLiveLine(dragPixel_, kLineAnimate);
@@ -642,6 +681,7 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int
             break;
     }
     // The release.
+    ShowValueInfo(value);
     if (LiveLine()) ShowLiveLine(dragPixel_, kLineEnd);
     if (referencePixel_ == dragPixel_) {
         dragMark_->SetHitPart(0);
@@ -792,6 +832,33 @@ void K_DepthRulerPane::DrawContents(std::int32_t reason, std::int32_t h, std::in
     SetPenMode(kPenCopy);
 }
 
+void K_DepthRulerPane::GetContentBounds(IntRect* rect) {
+    auto* design = dynamic_cast<K_DesignWindow*>(Window());
+    if (!design) {
+        K_RulerPane::GetContentBounds(rect);
+        return;
+    }
+    IntRect depth;
+    design->DepthExtent(&depth);
+    *rect = IntRect{depth.left, -depth.top, depth.right, -depth.bottom};
+}
+
+void K_DepthRulerPane::WidenExtentToStart() {
+    // The start in whole units (a half rounding up), negated on a vertical ruler like the
+    // content extent's vertical coordinates.
+    const std::int32_t whole =
+        static_cast<std::int32_t>((static_cast<std::int64_t>(StartValue()) + 0x8000) >> 16);
+    if (Orientation() == kRulerVertical) {
+        extent_.top = std::min(extent_.top, -whole);
+        extent_.bottom = std::max(extent_.bottom, -whole);
+    } else {
+        extent_.left = std::min(extent_.left, whole);
+        extent_.right = std::max(extent_.right, whole);
+    }
+    ComputeScrollLimits();
+    UpdateScrollBars(false);
+}
+
 void K_DepthRulerPane::ScrollTowardPointer(std::int32_t h, std::int32_t v) {
     const std::uint32_t began = DepthRulerTicks();
     // A quarter of the visible span, toward the pointer: values grow upward on a vertical
@@ -804,6 +871,7 @@ void K_DepthRulerPane::ScrollTowardPointer(std::int32_t h, std::int32_t v) {
         static_cast<std::int64_t>(StartValue()) + (towardSmaller ? -quarter : quarter);
     Ticks().ScrollToValue(
         static_cast<Fixed>(std::clamp<std::int64_t>(start, -0x7FFFFFFF, 0x7FFFFFFF)));
+    WidenExtentToStart();
     RecomputeDragReference();
     while (DepthRulerTicks() - began < kDepthStepTicks)
         Sleep(1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -289,4 +290,55 @@ void RulerScale::LabelText(Fixed value, std::int32_t viewKind, char* out) const 
     const bool against =
         !IsVertical() && (viewKind == 2 || viewKind == 4 || viewKind == 6 || viewKind == 7);
     format_.FormatValue(against ? Saturate(-static_cast<std::int64_t>(value)) : value, out);
+}
+
+// ---- scroll units ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kRulerScrollSpan = 16383;
+
+// Whole units, a half rounding up.
+std::int64_t WholeHalfUp(std::int64_t value) {
+    return (value + 0x8000) >> 16;
+}
+
+Fixed ClampToFixed(std::int64_t value) {
+    return static_cast<Fixed>(std::clamp<std::int64_t>(value, -0x7FFFFFFF, 0x7FFFFFFF));
+}
+
+}  // namespace
+
+std::int32_t RulerScrollUnits::PositionOf(Fixed value) const {
+    const std::int64_t units = WholeHalfUp(static_cast<std::int64_t>(value) * inverse >> 16);
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(vertical ? -units : units, -0x7FFFFFFF, 0x7FFFFFFF));
+}
+
+Fixed RulerScrollUnits::ValueOf(std::int32_t units) const {
+    const std::int64_t along = vertical ? -static_cast<std::int64_t>(units) : units;
+    return ClampToFixed(along * factor);
+}
+
+RulerScrollUnits ComputeRulerScrollUnits(const RulerScale& scale, std::int32_t nearEdge,
+                                         std::int32_t farEdge) {
+    RulerScrollUnits units;
+    units.vertical = scale.IsVertical();
+    const std::int32_t visible = std::min(scale.Length(), scale.PixelLimit());
+    std::int64_t start = scale.StartValue();
+    std::int64_t end = scale.ValueAtPixel(visible, kRulerAbsolute);
+    if (units.vertical) {
+        start = -start;
+        end = -end;
+    }
+    const std::int64_t farthest = std::max<std::int64_t>(farEdge, WholeHalfUp(end));
+    const std::int64_t nearest = std::min<std::int64_t>(nearEdge, WholeHalfUp(start));
+    const std::int64_t extent =
+        std::clamp<std::int64_t>(std::max(farthest, -nearest), 2, std::int64_t{1} << 24);
+    units.extent = static_cast<std::int32_t>(extent);
+    units.factor = static_cast<Fixed>((extent << 16) / kRulerScrollSpan);
+    units.inverse = static_cast<Fixed>((kRulerScrollSpan << 16) / extent);
+    const std::int64_t quarter = (end - start) / 4;
+    units.step = std::abs(units.PositionOf(ClampToFixed(quarter)));
+    return units;
 }

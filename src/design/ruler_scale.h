@@ -140,3 +140,24 @@ private:
     bool showsGuides_ = true;
     bool snaps_ = false;
 };
+
+// A ruler's scroll units: its scroll range of -16383 to 16383 units spans as many world units
+// either way as the extent E, which reaches over the content extent along the ruler and the
+// values in sight (at least 2).
+struct RulerScrollUnits {
+    std::int32_t extent = 16383;  // E, whole world units
+    Fixed factor = kFixedOne;     // world value per scroll unit, E / 16383
+    Fixed inverse = kFixedOne;    // scroll units per world value, 16383 / E
+    std::int32_t step = 0;        // a quarter of the visible span, in scroll units
+    bool vertical = false;
+
+    // The scroll position of a value: its whole part rounded half up, negated on a vertical
+    // ruler (whose values grow upward).
+    std::int32_t PositionOf(Fixed value) const;
+    // The value distance of a scroll distance (negated on a vertical ruler).
+    Fixed ValueOf(std::int32_t units) const;
+};
+// The scroll units of a ruler whose content extent runs from `nearEdge` to `farEdge` whole
+// units along it (pixel order: left to right, or top to bottom with values negated).
+RulerScrollUnits ComputeRulerScrollUnits(const RulerScale& scale, std::int32_t nearEdge,
+                                         std::int32_t farEdge);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,117 @@ TEST_F(DesignWindowDisplay, AProfileButtonDoubleClickReshapesTheSelectedPrismsAs
     view_->HandleCommand(undo, 0);
     EXPECT_EQ(chosen->Form(), 2);
     EXPECT_EQ(chosen->Extent1(), second);
+}
+
+// A double click on the range mark of the ruler along the prisms' extrusion axis gives the
+// selected prisms the design box's range there, the higher end first, as one undo step; a
+// single press on the mark that does not move it changes nothing.
+TEST_F(DesignWindowDisplay, ARangeMarkDoubleClickGivesTheSelectedPrismsTheDesignRange) {
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    window_->ChangeViewKind(kViewFront);
+    gui::PumpPending();
+    K_RulerPane* ruler = window_->VerticalRuler();
+    ASSERT_NE(ruler, nullptr);
+    ASSERT_EQ(ruler->Axis(), 3);
+    ruler->SetFlags(kRulerTicks | kRulerMarkBand | kRulerRangeMark, kRulerSetFeatures);
+    K_ObjectNode* chosen = AddBox(-40, -40, -20, -20, 0, 10);
+    K_ObjectNode* other = AddBox(20, 20, 40, 40, 0, 10);
+    const Fixed first = chosen->Extent1();
+    const Fixed second = chosen->Extent2();
+
+    // A range about the whole value in the ruler's middle; the box's ends are not ordered:
+    // "To" below "From" along z.
+    const Fixed centre =
+        ruler->Ticks().ValueAtPixel(ruler->Length() / 2, kRulerAbsolute) & ~(kFixedOne - 1);
+    const Fixed high = centre + Units(20);
+    const Fixed low = centre - Units(20);
+    K_DefaultSettings* defaults = dynamic_cast<K_Settings*>(window_->Settings())->Defaults();
+    const FixedVector3 fromWas = defaults->depthFrom, toWas = defaults->depthTo;
+    defaults->depthFrom.z = high;
+    defaults->depthTo.z = low;
+    window_->ReceiveCommand(nullptr, 6, 1004, 0);
+    gui::PumpPending();
+    const std::int32_t inside = ruler->Ticks().ValueToPixel(centre, kRulerAbsolute);
+    ASSERT_NE(ruler->MarkAt(inside), nullptr);
+
+    HWND hwnd = static_cast<HWND>(ruler->GetHwnd());
+    const LPARAM at = MAKELPARAM(ruler->Thickness() - 3, inside);
+    const auto press = [&](UINT message) {
+        SendMessageA(hwnd, message, MK_LBUTTON, at);
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+        gui::PumpPending();
+    };
+    view_->SelectObject(chosen, 1);
+    press(WM_LBUTTONDOWN);
+    EXPECT_EQ(chosen->Extent1(), first) << "a press alone applies nothing";
+    press(WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(ruler->Dragging());
+    EXPECT_EQ(chosen->Extent1(), high);
+    EXPECT_EQ(chosen->Extent2(), low);
+    EXPECT_EQ(other->Extent1(), first);
+    EXPECT_EQ(other->Extent2(), second);
+
+    view_->HandleCommand(FourCc('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(chosen->Extent1(), first);
+    EXPECT_EQ(chosen->Extent2(), second);
+
+    // Prisms along another axis are left as they are: no step, Undo still redoes the range.
+    window_->ChangeViewKind(kViewTop);
+    gui::PumpPending();
+    window_->ApplyDepthRange(1);
+    EXPECT_EQ(chosen->Extent1(), first);
+    view_->HandleCommand(FourCc('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(chosen->Extent1(), high);
+    defaults->depthFrom = fromWas;
+    defaults->depthTo = toWas;
+}
+
+std::uint32_t gDepthClock = 0;
+std::uint32_t DepthClock() {
+    return gDepthClock += 20;
+}
+
+// The depth ruler's content extent is the design box along the depth axis (vertical values
+// negated); a range dragged past its top steps it upward and the extent widens to the new start,
+// so that the scroll range still spans it.
+TEST_F(DesignWindowDisplay, TheDepthRulerSpansTheDesignBoxAndWidensAsItSteps) {
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    auto* depth = dynamic_cast<K_DepthRulerPane*>(window_->DepthRuler());
+    ASSERT_NE(depth, nullptr);
+    ASSERT_NE(depth->GetHwnd(), nullptr);
+    ASSERT_EQ(depth->Orientation(), kRulerVertical);
+    K_DefaultSettings* defaults = dynamic_cast<K_Settings*>(window_->Settings())->Defaults();
+    const FixedVector3 fromWas = defaults->depthFrom, toWas = defaults->depthTo;
+    defaults->depthFrom.z = Units(-50);
+    defaults->depthTo.z = Units(30);
+    window_->ReceiveCommand(nullptr, 6, 1004, 0);
+    gui::PumpPending();
+    depth->Relayout();
+    depth->SetFlags(kRulerTicks | kRulerMarkBand | kRulerRangeMark, kRulerSetFeatures);
+    depth->CentreOn(Units(-10));
+    const IntRect& extent = depth->ContentExtent();
+    EXPECT_EQ(extent.top, -30);
+    EXPECT_EQ(extent.bottom, 50);
+
+    K_DepthRulerPane::SetTickSource(&DepthClock);
+    HWND hwnd = static_cast<HWND>(depth->GetHwnd());
+    const std::int32_t across = depth->Thickness() - 3;
+    const std::int32_t inside = depth->Ticks().ValueToPixel(Units(-10), kRulerAbsolute);
+    ASSERT_NE(depth->MarkAt(inside), nullptr);
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(across, inside));
+    SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(across, -5));
+    const std::int32_t start = static_cast<std::int32_t>((depth->StartValue() + 0x8000) >> 16);
+    EXPECT_GT(start, 30);
+    EXPECT_EQ(extent.top, -start);
+    EXPECT_EQ(extent.bottom, 50);
+    EXPECT_GE(depth->ScrollUnits().extent, start);
+    EXPECT_LE(std::abs(depth->ScrollUnits().PositionOf(depth->StartValue())), 16383);
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(across, -5));
+    K_DepthRulerPane::SetTickSource(nullptr);
+    gui::PumpPending();
+    BeginUndoStep(kUndoKindNone);
+    defaults->depthFrom = fromWas;
+    defaults->depthTo = toWas;
 }
 
 TEST_F(DesignWindowDisplay, AReadDocumentsObjectsAreDrawnAndItsLayersListedAfresh) {

@@ -13,6 +13,7 @@
 #include "app_display_support.h"
 #include "core/array.h"
 #include "design/design_window.h"
+#include "design/edit_view.h"
 #include "design/info_palette.h"
 #include "design/ruler_pane.h"
 #include "design/tool_codes.h"
@@ -241,6 +242,57 @@ TEST_F(EditorWindowRulers, TheInfoPaletteShowsTheRulersAndTheToolsNumbers) {
     units->unitCode = unitWas;
     MarkChanged({units, defaults});
     window_->ApplyPreferences(settings_, 0);
+}
+
+// A mark press shows the drag's reference in the info palette, moves leave it, and the
+// release shows the value under the pointer.
+TEST_F(EditorWindowRulers, AMarkDragShowsItsValuesInTheInfoPalette) {
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    K_InfoPalette* palette = window_->InfoPalette();
+    ASSERT_NE(palette, nullptr);
+    K_RulerPane* ruler = window_->HorizontalRuler();
+    HWND hwnd = static_cast<HWND>(ruler->GetHwnd());
+    const std::int32_t across = ruler->Thickness() - 3;
+    palette->SetLayout({4, 5});
+    InfoRecord elsewhere;
+    elsewhere.current = FixedVector3{7 * kFixedOne, 0, 0};
+    palette->UpdateValues(elsewhere);
+
+    // A new guide from the end box starts at 0.
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ruler->Length() - 8, across));
+    EXPECT_EQ(palette->FieldValue(4), 0);
+    SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, across));
+    EXPECT_EQ(palette->FieldValue(4), 0);
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(60, across));
+    gui::PumpPending();
+    const Fixed released = ruler->Ticks().ValueAtPixel(60, kRulerAbsolute);
+    EXPECT_NE(released, 0);
+    EXPECT_EQ(palette->FieldValue(4), released);
+    ASSERT_EQ(window_->GuideList()->Count(), 1);
+}
+
+// Turning the view applies the zoom anew, tells the window (5, 1012) after the rulers and the
+// title took the new direction, and lays the info palette out for the new depth axis.
+TEST_F(EditorWindowRulers, TurningTheViewTellsTheWindowAndLaysTheInfoPaletteOut) {
+    K_InfoPalette* palette = window_->InfoPalette();
+    ASSERT_NE(palette, nullptr);
+    auto* view = dynamic_cast<K_EditView*>(window_->View());
+    ASSERT_NE(view, nullptr);
+    view->SetCoordinateMode(1);  // world coordinates
+    palette->SetLayout({13});
+    window_->ChangeViewKind(kViewRight);
+    ASSERT_FALSE(window_->Commands().empty());
+    EXPECT_EQ(window_->Commands().back().kind, 5);
+    EXPECT_EQ(window_->Commands().back().code, kCodeZoomAndTools);
+    gui::PumpPending();
+    EXPECT_EQ(palette->Layout(), (std::vector<std::int16_t>{5, 6, 18, 19}));
+    EXPECT_EQ(window_->HorizontalRuler()->Scale(), window_->ZoomFactor());
+    EXPECT_EQ(window_->VerticalRuler()->Scale(), window_->ZoomFactor());
+
+    // The same direction again does nothing.
+    palette->SetLayout({13});
+    window_->ChangeViewKind(kViewRight);
+    EXPECT_EQ(palette->Layout(), (std::vector<std::int16_t>{13}));
 }
 
 // Only the origin colour changed redraws the view and both rulers; only the units changed

@@ -183,4 +183,47 @@ TEST(RulerScaleTest, LabelsRunAgainstTheWorldAxisInMirroredViews) {
     EXPECT_STREQ(text, " 20m") << "vertical rulers are not mirrored";
 }
 
+// The scroll range of 16383 units either way spans the farthest of the content extent and the
+// values in sight: E / 16383 world units a scroll unit, positions rounded half up and negated
+// on a vertical ruler, E at least 2; the step is a quarter of the visible span.
+TEST(RulerScaleTest, ScrollUnitsSpanTheContentAndTheValuesInSight) {
+    RulerScale across;
+    across.SetScale(1.0);
+    across.SetLength(400);
+    across.ScrollToValue(0);
+    RulerScrollUnits units = ComputeRulerScrollUnits(across, -16383, 16383);
+    EXPECT_EQ(units.extent, 16383);
+    EXPECT_EQ(units.factor, kFixedOne);
+    EXPECT_EQ(units.inverse, kFixedOne);
+    EXPECT_EQ(units.step, 100);
+    EXPECT_EQ(units.PositionOf(W(100.5)), 101);
+    EXPECT_EQ(units.PositionOf(W(-100.25)), -100);
+    EXPECT_EQ(units.ValueOf(-3), W(-3));
+
+    // A depth extent of -50 to 30, with values in sight from 1000 on: E reaches 1400.
+    across.ScrollToValue(W(1000));
+    units = ComputeRulerScrollUnits(across, -50, 30);
+    EXPECT_EQ(units.extent, 1400);
+    EXPECT_EQ(units.factor, static_cast<Fixed>((std::int64_t{1400} << 16) / 16383));
+    EXPECT_EQ(units.PositionOf(W(1400)), 16383);
+
+    // The values in sight from -900 down on a vertical ruler, counted negated.
+    RulerScale down;
+    down.SetOrientation(2);
+    down.SetScale(1.0);
+    down.SetLength(200);
+    down.ScrollToValue(W(-900));
+    units = ComputeRulerScrollUnits(down, -10, 10);
+    EXPECT_EQ(units.extent, 1100);
+    EXPECT_EQ(units.PositionOf(W(-1100)), 16383);
+    EXPECT_LT(units.ValueOf(1), 0);
+    EXPECT_EQ(units.step, units.PositionOf(W(-50)));
+
+    RulerScale tiny;
+    tiny.SetScale(1.0);
+    tiny.SetLength(1);
+    tiny.ScrollToValue(0);
+    EXPECT_EQ(ComputeRulerScrollUnits(tiny, 0, 0).extent, 2);
+}
+
 }  // namespace
