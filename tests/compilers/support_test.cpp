@@ -208,23 +208,29 @@ TEST_F(SupportTest, FoldersOfAPathAreMadeOnce) {
     EXPECT_FALSE(Logged("mkdir"));
 }
 
-// Runs `count` items on `threads` threads: each compute prints "c<item>", each commit "m<item>";
+struct WorkRun {
+    std::int32_t threads;
+    ItemThreads itemThreads;
+};
+
+// Runs `count` items as `how` says: each compute prints "c<item>", each commit "m<item>";
 // `computeAlso` runs inside each compute.  The commits in their order.
-std::vector<int> RunPrintingItems(std::int32_t threads, std::int32_t count,
+std::vector<int> RunPrintingItems(const WorkRun& how, std::int32_t count,
                                   const std::function<void(std::int32_t)>& computeAlso) {
-    SetWorkThreadCount(threads);
+    SetWorkThreadCount(how.threads);
     std::vector<int> commits;
     RunOrderedWork(
         count,
         [&](std::int32_t item, std::int32_t thread) {
-            EXPECT_LT(thread, threads);
+            EXPECT_LT(thread, how.threads);
             CompilerPrint("c%i ", item);
             computeAlso(item);
         },
         [&](std::int32_t item) {
             CompilerPrint("m%i ", item);
             commits.push_back(item);
-        });
+        },
+        {}, how.itemThreads);
     SetWorkThreadCount(0);
     return commits;
 }
@@ -236,7 +242,7 @@ std::string ComputeCommitLog(int items) {
     return log;
 }
 
-class WorkThreadsTest : public CompilerTest, public ::testing::WithParamInterface<int> {};
+class WorkThreadsTest : public CompilerTest, public ::testing::WithParamInterface<WorkRun> {};
 
 TEST_P(WorkThreadsTest, CommitsFollowTheItemsWithTheirComputesTextsJustBefore) {
     std::vector<int> commits = RunPrintingItems(GetParam(), 60, [](std::int32_t) {});
@@ -283,7 +289,33 @@ TEST_P(WorkThreadsTest, AnExceptionOfAComputeReachesTheCallerAfterEveryThreadEnd
     SetWorkThreadCount(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, WorkThreadsTest, ::testing::Values(1, 2, 8));
+// A run inside an item of a run on the kept threads finds them taken and starts its own; what it
+// prints, on whichever thread, lands in the outer item's texts in its order.
+TEST_P(WorkThreadsTest, ARunInsideAnItemKeepsItsTextsInThatItem) {
+    const WorkRun how = GetParam();
+    std::string expected;
+    for (int outer = 0; outer < 12; ++outer) {
+        expected += "c" + std::to_string(outer) + " ";
+        for (int inner = 0; inner < 6; ++inner)
+            expected += std::to_string(outer) + "." + std::to_string(inner) + " ";
+        expected += "m" + std::to_string(outer) + " ";
+    }
+    RunPrintingItems(how, 12, [&](std::int32_t outer) {
+        RunOrderedWork(
+            6, [](std::int32_t, std::int32_t) {},
+            [outer](std::int32_t inner) { CompilerPrint("%i.%i ", outer, inner); }, {},
+            how.itemThreads);
+    });
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(RunningWorkThreads(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, WorkThreadsTest,
+                         ::testing::Values(WorkRun{1, ItemThreads::kStartedPerRun},
+                                           WorkRun{2, ItemThreads::kStartedPerRun},
+                                           WorkRun{8, ItemThreads::kStartedPerRun},
+                                           WorkRun{2, ItemThreads::kKeptWithCaller},
+                                           WorkRun{8, ItemThreads::kKeptWithCaller}));
 
 TEST(WorkThreadCountTest, OptionTakesWholeNumbersUpToTheLimit) {
     struct Case {

@@ -81,6 +81,9 @@ struct CapturedMessages {
 void BeginMessageCapture(CapturedMessages* capture);
 // Ends this thread's capture; its texts go to the print hook again.
 void EndMessageCapture();
+// This thread's capture (null when its texts go to the print hook), so that a capture begun
+// inside another can give it back: BeginMessageCapture(previous) after EndMessageCapture.
+CapturedMessages* CurrentMessageCapture();
 // Hands the captured texts to the print hook (or standard output) in their order, then sets the
 // stop mark when the item stopped.  On the caller's thread, when the item's turn has come.
 void ReplayCapturedMessages(const CapturedMessages& capture);

@@ -127,7 +127,8 @@ void LightAllFaces() {
             FaceLightResult& result = results[static_cast<std::size_t>(face)];
             StoreFaceLight(face, result);
             result = FaceLightResult();
-        });
+        },
+        {}, ItemThreads::kKeptWithCaller);
     gBsp.lightDataSize = gLightWritePosition;
     CompilerPrint("lightdatasize: %i\n", gBsp.lightDataSize);
 }
