@@ -2,16 +2,17 @@
 // 5,000 faces (walk_level.h), seen from above its roofs: a still camera (every cache warm after
 // the first frame) and a round over the level (every frame moves the eye, so every node is
 // transformed, clipped and projected again).  Whole frames: the buffer is cleared and every
-// polygon filled, textured and shaded by the software rasteriser into an 8-bit buffer of the
-// colour cube (walk_picture.h), on one thread.  The frames of 32-bit screens are painted into
-// a DIB section of the display and are not measured here.  Each frame must fill pixels of
-// several colours; a frame that fills none ends the bench with status 1.  A benchmark, not a
-// test: run it through the bench_walk target (scripts/bench).
+// polygon filled, textured and shaded by the software rasteriser (walk_picture.h), on one
+// thread, at both depths of the walk view's bitmap: 8-bit pixels of the colour cube, and 32-bit
+// direct-colour pixels as on a true-colour screen.  The first and last frame of each depth must
+// show pixels of several colours; one that does not ends the bench with status 1.  A
+// benchmark, not a test: run it through the bench_walk target (scripts/bench).
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "walk/camera.h"
@@ -68,6 +69,36 @@ WalkLevelSize BuildLargeLevel(K_ModelHolder* holder) {
     return BuildWalkLevel(holder, 28, 40);
 }
 
+// The frames of one depth, still and walking; false when a frame showed too few colours.
+bool MeasureDepth(WalkPicture* picture, K_Camera* camera, const WalkLevelSize& size,
+                  std::int32_t depth) {
+    if (picture->Start(kWidth, kHeight, depth) != 0) {
+        std::printf("%d-bit: the buffer cannot be made\n", depth);
+        return false;
+    }
+    picture->FitCamera(camera);
+    // Above the rooms' roofs at a corner, looking down along the grid's diagonal.
+    camera->SetPosition(-100, -100, 250);
+    camera->SetAngles(0, 240, 224);
+    picture->Render(camera, kClear);
+    const std::size_t colours = ColoursInFrame(*picture);
+    std::printf("%d-bit: %zu colours in a sample of the first frame\n", depth, colours);
+    const std::string bits = std::to_string(depth) + "-bit";
+    Report(("still camera, " + bits + ", pixels filled").c_str(), picture, camera,
+           [](std::int32_t) {});
+    // Round a circle over the level, turning with it: every frame a new placement.
+    const double centre = size.rooms > 0 ? 100.0 * std::sqrt(size.rooms) : 1000;
+    Report(("walk along a path, " + bits + ", pixels filled").c_str(), picture, camera,
+           [camera, centre](std::int32_t frame) {
+               const double a = (frame % 720) * 3.141592653589793 / 360;
+               camera->SetPosition(static_cast<std::int16_t>(centre + 0.9 * centre * std::cos(a)),
+                                   static_cast<std::int16_t>(centre + 0.9 * centre * std::sin(a)),
+                                   250);
+               camera->SetAngles(0, 240, static_cast<std::int32_t>(frame % 720 * 256 / 720 + 128));
+           });
+    return colours > 2 && ColoursInFrame(*picture) > 2;
+}
+
 }  // namespace
 
 int main() {
@@ -79,29 +110,13 @@ int main() {
     std::printf("level: %d rooms, %d faces\n", size.rooms, size.faces);
     auto* camera = new K_Camera;
     camera->Init(holder);
-    picture.FitCamera(camera);
     camera->SetLens(15, 35);
     camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut |
                            kWalkSeeThrough);
-    // Above the rooms' roofs at a corner, looking down along the grid's diagonal.
-    camera->SetPosition(-100, -100, 250);
-    camera->SetAngles(0, 240, 224);
-    picture.Render(camera, kClear);
-    const std::size_t colours = ColoursInFrame(picture);
-    std::printf("8-bit: %zu colours in a sample of the first frame\n", colours);
-    int status = colours > 2 ? 0 : 1;
-    Report("still camera, 8-bit, pixels filled", &picture, camera, [](std::int32_t) {});
-    // Round a circle over the level, turning with it: every frame a new placement.
-    const double centre = size.rooms > 0 ? 100.0 * std::sqrt(size.rooms) : 1000;
-    Report("walk along a path, 8-bit, pixels filled", &picture, camera,
-           [camera, centre](std::int32_t frame) {
-               const double a = (frame % 720) * 3.141592653589793 / 360;
-               camera->SetPosition(static_cast<std::int16_t>(centre + 0.9 * centre * std::cos(a)),
-                                   static_cast<std::int16_t>(centre + 0.9 * centre * std::sin(a)),
-                                   250);
-               camera->SetAngles(0, 240, static_cast<std::int32_t>(frame % 720 * 256 / 720 + 128));
-           });
-    if (ColoursInFrame(picture) <= 2) status = 1;
+    int status = 0;
+    for (std::int32_t depth : {8, 32}) {
+        if (!MeasureDepth(&picture, camera, size, depth)) status = 1;
+    }
     if (status != 0) std::printf("FAILED: a frame filled no pixels\n");
     camera->Dispose();
     holder->Dispose();

@@ -55,11 +55,11 @@ constexpr std::uint32_t kSee = kWalkSeeIn | kWalkSeeOut | kWalkSeeThrough;
 // (y = 40), green, that wall linked with B's; a clear doorway through A's far wall; a red
 // feature on A's left wall; inside A a blue pane of half opacity at y 10 and a white octagonal
 // pillar on the right.  The eye stands at (0, -30, 20) and looks along +y.
-class WalkFramePixelsTest : public SceneTest {
+class WalkFramePixelsTest : public SceneTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        ASSERT_EQ(picture_.Start(kWidth, kHeight), 0);
+        ASSERT_EQ(picture_.Start(kWidth, kHeight, GetParam()), 0);
         World()->SetColour(kBackground, 0xFFFF, 1);
         World()->SetLights(NewLights());
         checker_.record->settings.tileH = checker_.record->settings.tileV = 0;
@@ -155,7 +155,8 @@ protected:
         holder_->BumpChangeStamp();
         picture_.Render(camera_, RgbColor{0xFFFF, 0xFFFF, 0xFFFF});
         std::filesystem::create_directories("walk_frames");
-        const std::string path = std::string("walk_frames/") + name + ".png";
+        const std::string path =
+            std::string("walk_frames/") + name + "_" + std::to_string(GetParam()) + ".png";
         EXPECT_TRUE(picture_.WritePng(path.c_str())) << path;
     }
 
@@ -235,13 +236,13 @@ protected:
     K_Camera* camera_ = nullptr;
 };
 
-TEST_F(WalkFramePixelsTest, PlainFacesShowTheirColoursAndTheDoorwayTheNextRoom) {
+TEST_P(WalkFramePixelsTest, PlainFacesShowTheirColoursAndTheDoorwayTheNextRoom) {
     Render(kWalkFillFaces | kWalkDrawOutlines | kSee, "plain");
     ExpectRoomFeatureAndPane();
     EXPECT_EQ(AtFeature(doorway_), kNextRoomGreen);
 }
 
-TEST_F(WalkFramePixelsTest, WithoutSeeThroughTheDoorwayShowsTheWall) {
+TEST_P(WalkFramePixelsTest, WithoutSeeThroughTheDoorwayShowsTheWall) {
     Render(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut, "see_through_off");
     ExpectRoomFeatureAndPane();
     EXPECT_EQ(AtFeature(doorway_), kRoomGrey);
@@ -252,7 +253,7 @@ TEST_F(WalkFramePixelsTest, WithoutSeeThroughTheDoorwayShowsTheWall) {
 // marked texel therefore covers coordinates u from -6.5 to -5.5 (texel 15 - (u mod 16)) and
 // v from 5.5 to 6.5 (row 15 - v); its yellow block on the screen must match the projection of
 // that square of the wall to a pixel on every side.
-TEST_F(WalkFramePixelsTest, TexturedFacesPutEachTexelWhereItsCoordinatesProject) {
+TEST_P(WalkFramePixelsTest, TexturedFacesPutEachTexelWhereItsCoordinatesProject) {
     Render(kWalkFillFaces | kWalkTextures | kSee, "textured");
     // The texture coordinates of the wall's corners give x and z as linear functions of u, v.
     K_WalkFace* wall = roomA_->GetFace(farWall_);
@@ -321,7 +322,7 @@ TEST_F(WalkFramePixelsTest, TexturedFacesPutEachTexelWhereItsCoordinatesProject)
 
 // The pillar's faces meet at 45 degrees: smooth shading averages the normals at their edges,
 // so the light changes across a face, where flat lighting gives each face one level.
-TEST_F(WalkFramePixelsTest, SmoothShadingVariesTheLightAcrossAFace) {
+TEST_P(WalkFramePixelsTest, SmoothShadingVariesTheLightAcrossAFace) {
     // The pillar's face at x 24 (y from -2 to 2), turned toward the room's middle, inset a
     // little; the sun lights it, unlike the faces nearer the eye.
     const auto faceLeft = static_cast<std::int32_t>(ScreenX(24, 1.5));
@@ -337,5 +338,11 @@ TEST_F(WalkFramePixelsTest, SmoothShadingVariesTheLightAcrossAFace) {
     EXPECT_EQ(AtFeature(doorway_).red, 0);  // the next room, lit green
     EXPECT_GT(AtFeature(doorway_).green, 0);
 }
+
+// The walk view's bitmap on a palette screen of the colour cube and on a true-colour screen.
+INSTANTIATE_TEST_SUITE_P(Depths, WalkFramePixelsTest, ::testing::Values(8, 32),
+                         [](const ::testing::TestParamInfo<int>& depth) {
+                             return std::to_string(depth.param) + "bit";
+                         });
 
 }  // namespace

@@ -4,25 +4,107 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "draw/clip_region.h"
 #include "draw/color_cube.h"
 #include "draw/device_points.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
+#include "draw/palette.h"
 #include "draw/raster_target.h"
 #include "raster/raster.h"
 #include "walk/camera.h"
 
-std::int32_t WalkPicture::Start(std::int32_t width, std::int32_t height) {
+namespace {
+
+// The pixel of a colour on a true-colour screen: 0x00RRGGBB of the channels' high bytes.
+std::uint32_t DirectPixel(const RgbColor& c) {
+    return static_cast<std::uint32_t>(c.red >> 8) << 16 |
+           static_cast<std::uint32_t>(c.green >> 8) << 8 | static_cast<std::uint32_t>(c.blue >> 8);
+}
+
+// 32-bit pixels in memory, 0x00RRGGBB, with the direct-colour tables of a true-colour screen:
+// what a walk view's bitmap on such a screen is to the rasteriser, without the display.
+class DirectColourBuffer : public K_MemoryOffscreen {
+public:
+    // Rows of 4 x width bytes, addressed as width pixels.  0, or -1 when memory is short.
+    std::int32_t InitDirect(std::int32_t width, std::int32_t height) {
+        if (Init(IntRect{0, 0, 4 * width, height}, 8) != 0) return -1;
+        requestedDepth_ = 32;
+        requestedRect_ = globalBounds_ = bounds_ = IntRect{0, 0, width, height};
+        pixelMap_.width = static_cast<std::uint16_t>(width);
+        pixelMap_.bitsPerPixel = 32;
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            red_[v] = v << 16;
+            green_[v] = v << 8;
+            blue_[v] = v;
+        }
+        return 0;
+    }
+    // Makes this the draw target with the rasteriser's 32-bit procedures and its colour
+    // tables; 1 when the procedures are installed.
+    std::int32_t BecomeDirectRasterTarget() {
+        BecomeDrawTarget();
+        gTargetRedTable = red_;
+        gTargetGreenTable = green_;
+        gTargetBlueTable = blue_;
+        RasterPixelFormat format;
+        rasterInstalled_ = RasterFormatOf(1, 32, &format) && InstallRasterProcSet(format) ? 1 : 0;
+        return rasterInstalled_;
+    }
+
+    std::int32_t GetDepth() override { return 32; }
+    RgbColor GetPixel(std::int32_t x, std::int32_t y) override {
+        if (x < 0 || y < 0 || x >= pixelMap_.width || y >= pixelMap_.height) return {0, 0, 0};
+        const std::uint32_t p = Pixels(y)[x];
+        auto channel = [](std::uint32_t byte) { return static_cast<std::uint16_t>(byte * 257); };
+        return {channel(p >> 16 & 0xFF), channel(p >> 8 & 0xFF), channel(p & 0xFF)};
+    }
+    void SetPixel(std::int32_t x, std::int32_t y, const RgbColor& colour) override {
+        if (x < 0 || y < 0 || x >= pixelMap_.width || y >= pixelMap_.height) return;
+        Pixels(y)[x] = DirectPixel(colour);
+    }
+    std::uint32_t* Pixels(std::int32_t y) {
+        return reinterpret_cast<std::uint32_t*>(GetRowTable()[y]);
+    }
+
+private:
+    std::uint32_t red_[256], green_[256], blue_[256];
+};
+
+// The buffer of `depth` bits made the rasteriser's target, or null.
+K_MemoryOffscreen* NewRasterBuffer(std::int32_t width, std::int32_t height, std::int32_t depth) {
+    if (depth == 8) {
+        K_MemoryOffscreen* buffer = NewMemoryOffscreen();
+        if (buffer && (buffer->Init(IntRect{0, 0, width, height}, 8) != 0 ||
+                       buffer->BecomeCubeRasterTarget() != 1)) {
+            buffer->Dispose();
+            return nullptr;
+        }
+        return buffer;
+    }
+    if (depth != 32) return nullptr;
+    auto* buffer = new (std::nothrow) DirectColourBuffer;
+    if (buffer &&
+        (buffer->InitDirect(width, height) != 0 || buffer->BecomeDirectRasterTarget() != 1)) {
+        buffer->Dispose();
+        return nullptr;
+    }
+    return buffer;
+}
+
+}  // namespace
+
+std::int32_t WalkPicture::Start(std::int32_t width, std::int32_t height, std::int32_t depth) {
     Stop();
     width_ = width;
     height_ = height;
+    depth_ = depth;
     scratchMade_ = InitClipScratch() == 0;
     rasterStarted_ = scratchMade_ && StartRaster() == 0;
-    buffer_ = rasterStarted_ ? NewMemoryOffscreen() : nullptr;
-    if (!buffer_ || buffer_->Init(IntRect{0, 0, width, height}, 8) != 0 ||
-        buffer_->BecomeCubeRasterTarget() != 1) {
+    buffer_ = rasterStarted_ ? NewRasterBuffer(width, height, depth) : nullptr;
+    if (!buffer_) {
         Stop();
         return -1;
     }
@@ -42,6 +124,7 @@ void WalkPicture::Stop() {
         }
         if (gDrawTarget == buffer_) gDrawTarget = nullptr;
         gRasterTarget = RasterTargetDescription{};
+        ClearTargetComponentTables();
         gDeviceCentre = IntPoint{0, 0};
         buffer_->Dispose();
         buffer_ = nullptr;
@@ -51,12 +134,13 @@ void WalkPicture::Stop() {
     rasterStarted_ = scratchMade_ = false;
 }
 
-// Level s shows each cube colour darkened by (31 - s) / 31, dithered over the 2 x 2 block of
-// the four phases between the cube colours around it, as the texture manager's tables do on a
-// palette screen of the cube.
+// Level s shows each cube colour darkened by (31 - s) / 31: on the 8-bit buffer dithered over
+// the 2 x 2 block of the four phases between the cube colours around it, as the texture
+// manager's tables do on a palette screen of the cube; on the 32-bit one as that colour's pixel.
 void WalkPicture::BuildShadingLevels() {
     maps_.assign(static_cast<std::size_t>(kShadingLevelCount) * 4 * kShadingMapEntries,
                  kCubeBlackIndex);
+    maps32_.assign(static_cast<std::size_t>(kShadingLevelCount) * kShadingMapEntries, 0);
     levels_.assign(kShadingLevelCount, ShadingLevel{});
     for (std::int32_t s = 0; s < kShadingLevelCount; ++s) {
         std::uint8_t* level = maps_.data() + static_cast<std::size_t>(s) * 4 * kShadingMapEntries;
@@ -65,6 +149,7 @@ void WalkPicture::BuildShadingLevels() {
             GetAppColorEntry(&c, k);
             for (std::uint16_t* channel : {&c.red, &c.green, &c.blue})
                 *channel = static_cast<std::uint16_t>(*channel * (31 - s) / 31);
+            maps32_[static_cast<std::size_t>(s) * kShadingMapEntries + k] = DirectPixel(c);
             std::uint8_t indices[4];
             DitherCubeIndices(c, indices);
             for (int phase = 0; phase < 4; ++phase)
@@ -72,6 +157,7 @@ void WalkPicture::BuildShadingLevels() {
         }
         for (int phase = 0; phase < 4; ++phase)
             levels_[s].byteMaps[3][phase] = level + phase * kShadingMapEntries;
+        levels_[s].map32 = maps32_.data() + static_cast<std::size_t>(s) * kShadingMapEntries;
     }
     gShadingLevels = levels_.data();
 }
@@ -82,9 +168,15 @@ void WalkPicture::FitCamera(K_Camera* camera) const {
 }
 
 void WalkPicture::Render(K_Camera* camera, const RgbColor& colour) {
-    const auto index = static_cast<std::uint8_t>(NearestCubeIndex(colour));
-    for (std::int32_t y = 0; y < height_; ++y)
-        std::fill_n(buffer_->GetRowTable()[y], width_, index);
+    if (depth_ == 32) {
+        auto* direct = static_cast<DirectColourBuffer*>(buffer_);
+        for (std::int32_t y = 0; y < height_; ++y)
+            std::fill_n(direct->Pixels(y), width_, DirectPixel(colour));
+    } else {
+        const auto index = static_cast<std::uint8_t>(NearestCubeIndex(colour));
+        for (std::int32_t y = 0; y < height_; ++y)
+            std::fill_n(buffer_->GetRowTable()[y], width_, index);
+    }
     camera->RenderFrame(0, 0);
 }
 

@@ -1,7 +1,8 @@
-// Walk frames as pictures without a display: an 8-bit memory buffer of colour-cube pixels that
-// the software rasteriser draws into (its own cube colour tables and shading levels that darken
-// each cube colour), the frame rendered into it, and the buffer written as an RGB PNG file.
-// What walk_render and the frame picture tests share.
+// Walk frames as pictures without a display: a memory buffer that the software rasteriser draws
+// into, either 8-bit colour-cube pixels (its own cube colour tables) or 32-bit direct-colour
+// pixels 0x00RRGGBB as a true-colour screen's bitmap holds them, with shading levels that darken
+// each cube colour; the frame rendered into it, and the buffer written as an RGB PNG file.
+// What walk_render, bench_walk and the frame picture tests share.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,11 @@ public:
     WalkPicture& operator=(const WalkPicture&) = delete;
     ~WalkPicture() { Stop(); }
 
-    // Starts the rasteriser and the clip scratch, makes the buffer of width x height the
-    // shared buffer and the rasteriser's target (with "Flash Graphics" on) and installs the
-    // shading levels.  0, or -1 when any of it cannot be made (Stop undoes what was made).
-    std::int32_t Start(std::int32_t width, std::int32_t height);
+    // Starts the rasteriser and the clip scratch, makes the buffer of width x height at `depth`
+    // bits (8 or 32) the shared buffer and the rasteriser's target (with "Flash Graphics" on)
+    // and installs the shading levels.  0, or -1 when any of it cannot be made or the depth is
+    // another (Stop undoes what was made).
+    std::int32_t Start(std::int32_t width, std::int32_t height, std::int32_t depth = 8);
     // Puts back what Start changed and frees the buffer; safe to call more than once.
     void Stop();
 
@@ -37,6 +39,7 @@ public:
     K_MemoryOffscreen* Buffer() const { return buffer_; }
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
+    std::int32_t Depth() const { return depth_; }
     // The buffer as an RGB PNG file (each channel's high byte); false when it cannot be written.
     bool WritePng(const char* path) const;
 
@@ -46,9 +49,11 @@ private:
     K_MemoryOffscreen* buffer_ = nullptr;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+    std::int32_t depth_ = 8;
     std::int32_t previousFlash_ = 0;
     bool rasterStarted_ = false;
     bool scratchMade_ = false;
-    std::vector<std::uint8_t> maps_;  // kShadingLevelCount x 4 phases x kShadingMapEntries
+    std::vector<std::uint8_t> maps_;     // kShadingLevelCount x 4 phases x kShadingMapEntries
+    std::vector<std::uint32_t> maps32_;  // kShadingLevelCount x kShadingMapEntries
     std::vector<ShadingLevel> levels_;
 };
