@@ -39,6 +39,7 @@ struct FlowState {
     FlowStackEntry* head;
     VisCounters* counters;  // the base portal's own
     DepthRows* depthRows;   // the thread's own
+    std::int32_t canSee;    // the leafs set in visRow so far
 };
 
 // Each portal's place in the order of the flow: a portal flowed before another narrows that
@@ -136,6 +137,11 @@ constexpr double kBoundSlack = 1e-6;
 
 // The portals of leaf n are gFloodPortals[gFloodLeafStart[n] .. gFloodLeafStart[n + 1] - 1].
 std::vector<FloodPortal> gFloodPortals;
+
+// A flood thread's leafs to visit, kept off the cache lines of the other threads' lists.
+struct alignas(64) ThreadPending {
+    std::vector<std::int32_t> leafs;
+};
 std::vector<std::int32_t> gFloodLeafStart;
 
 FloodPortal MakeFloodPortal(std::int32_t index) {
@@ -283,7 +289,7 @@ void FlowThroughLeaf(std::int32_t leaf, FlowState& state, FlowStackEntry* previo
         VisError("CheckStack: leaf recursion");
         return;
     }
-    if (!SetRowBit(state.visRow, leaf)) ++Portal(state.basePortal).numCanSee;
+    if (!SetRowBit(state.visRow, leaf)) ++state.canSee;
 
     FlowStackEntry entry{};
     entry.leaf = leaf;
@@ -392,12 +398,12 @@ void ComputeVisibility() {
 void InitialPortalVisibility() {
     const std::int32_t count = static_cast<std::int32_t>(gVis.portals.size());
     MakeFloodPortals();
-    // Per thread: the leafs still to visit.
-    std::vector<std::vector<std::int32_t>> pending(static_cast<std::size_t>(WorkThreadCount()));
+    // Per thread: the leafs still to visit, each on cache lines of its own.
+    std::vector<ThreadPending> pending(static_cast<std::size_t>(WorkThreadCount()));
     RunOrderedWork(
         count,
         [&](std::int32_t p, std::int32_t thread) {
-            FloodPortalLeafs(p, Portal(p).leaf, pending[static_cast<std::size_t>(thread)]);
+            FloodPortalLeafs(p, Portal(p).leaf, pending[static_cast<std::size_t>(thread)].leafs);
         },
         [](std::int32_t) {});
     std::vector<FloodPortal>().swap(gFloodPortals);
@@ -409,17 +415,20 @@ void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<std::i
     // portal leads out of one leaf only.
     pending.assign(1, leaf);
     VisPortal& p = Portal(portal);
+    // Counted here and stored once: the portal records beside this one are read by other threads.
+    std::int32_t mightSee = 0;
     while (!pending.empty()) {
         std::int32_t at = pending.back();
         pending.pop_back();
         if (SetRowBit(p.mightSee, at)) continue;
-        ++p.numMightSee;
+        ++mightSee;
         const std::int32_t end = gFloodLeafStart[static_cast<std::size_t>(at) + 1];
         for (std::int32_t k = gFloodLeafStart[static_cast<std::size_t>(at)]; k < end; ++k) {
             const FloodPortal& q = gFloodPortals[static_cast<std::size_t>(k)];
             if (InFront(portal, q)) pending.push_back(q.leaf);
         }
     }
+    p.numMightSee = mightSee;
 }
 
 void ComputeAllPortalVis() {
@@ -481,8 +490,13 @@ void PortalFlow(std::int32_t portal, VisCounters* counters, DepthRows* depthRows
     head.source = p.winding;
     head.portalPlane = p.plane;
     head.mightSee = p.mightSee;
-    FlowState state{p.visBits, portal, &head, counters, depthRows};
+    // Counted on the stack and stored once: other threads read the records and counters
+    // beside this portal's all the time.
+    VisCounters counted{};
+    FlowState state{p.visBits, portal, &head, &counted, depthRows, 0};
     FlowThroughLeaf(p.leaf, state, &head, 0);
+    p.numCanSee += state.canSee;
+    *counters = counted;
     SetFlowStatus(p, kFlowDone);
 }
 
