@@ -411,21 +411,24 @@ void InitialPortalVisibility() {
 }
 
 void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<std::int32_t>& pending) {
-    // Without recursion.  A leaf's portals are tested once, when it is first reached: each
-    // portal leads out of one leaf only.
-    pending.assign(1, leaf);
+    // Without recursion.  A leaf is marked when first reached and its portals are tested once,
+    // when it is visited; a portal into a leaf marked already needs no test, as it would add
+    // nothing.
     VisPortal& p = Portal(portal);
+    SetRowBit(p.mightSee, leaf);
+    pending.assign(1, leaf);
     // Counted here and stored once: the portal records beside this one are read by other threads.
-    std::int32_t mightSee = 0;
+    std::int32_t mightSee = 1;
     while (!pending.empty()) {
-        std::int32_t at = pending.back();
+        const std::int32_t at = pending.back();
         pending.pop_back();
-        if (SetRowBit(p.mightSee, at)) continue;
-        ++mightSee;
         const std::int32_t end = gFloodLeafStart[static_cast<std::size_t>(at) + 1];
         for (std::int32_t k = gFloodLeafStart[static_cast<std::size_t>(at)]; k < end; ++k) {
             const FloodPortal& q = gFloodPortals[static_cast<std::size_t>(k)];
-            if (InFront(portal, q)) pending.push_back(q.leaf);
+            if (RowBit(p.mightSee, q.leaf) || !InFront(portal, q)) continue;
+            SetRowBit(p.mightSee, q.leaf);
+            ++mightSee;
+            pending.push_back(q.leaf);
         }
     }
     p.numMightSee = mightSee;
