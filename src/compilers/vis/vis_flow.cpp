@@ -137,12 +137,12 @@ constexpr double kBoundSlack = 1e-6;
 
 // The portals of leaf n are gFloodPortals[gFloodLeafStart[n] .. gFloodLeafStart[n + 1] - 1].
 std::vector<FloodPortal> gFloodPortals;
+std::vector<std::int32_t> gFloodLeafStart;
 
 // A flood thread's leafs to visit, kept off the cache lines of the other threads' lists.
 struct alignas(64) ThreadPending {
     std::vector<std::int32_t> leafs;
 };
-std::vector<std::int32_t> gFloodLeafStart;
 
 FloodPortal MakeFloodPortal(std::int32_t index) {
     const VisPortal& portal = Portal(index);
