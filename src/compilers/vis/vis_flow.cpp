@@ -39,16 +39,20 @@ struct FlowState {
     FlowStackEntry* head;
     VisCounters* counters;  // the base portal's own
     DepthRows* depthRows;   // the thread's own
+    std::int32_t canSee;    // the leafs set in visRow so far
 };
 
 // Each portal's place in the order of the flow: a portal flowed before another narrows that
 // one's flow with its finished row, a later one with its might-see row.
 std::vector<std::int32_t> gFlowRank;
 
-VisRowWord* DepthRow(DepthRows& rows, std::size_t depth) {
+// The depth's scratch, its row cleared and its separators not made yet.
+FlowDepth& StartDepth(DepthRows& rows, std::size_t depth) {
     if (rows.size() <= depth) rows.resize(depth + 1);
-    rows[depth].assign(static_cast<std::size_t>(gVis.rowWords), 0);
-    return rows[depth].data();
+    FlowDepth& scratch = rows[depth];
+    scratch.mightSee.assign(static_cast<std::size_t>(gVis.rowWords), 0);
+    scratch.separatorsMade = false;
+    return scratch;
 }
 
 // A portal's status, published by the thread that flows it.
@@ -112,30 +116,122 @@ bool AnyPointBeyond(const VisWinding* w, const VisPlane& plane, bool front) {
 
 void FlowThroughLeaf(std::int32_t leaf, FlowState& state, FlowStackEntry* previous,
                      std::size_t depth);
+bool SeparatingPlane(const VisWinding* source, std::int32_t i, const VisWinding* pass,
+                     std::int32_t j, VisPlane* plane);
 
-constexpr char kFrontUntested = 0;
-constexpr char kFront = 1;
-constexpr char kNotFront = 2;
+// What the might-see flood reads of a portal, laid out leaf after leaf in the order of each
+// leaf's portals so that a leaf's are read in one sweep without reaching into their windings:
+// the plane, the neighbour leaf, and the box of the winding's points that settles most tests.
+struct FloodPortal {
+    VisPlane plane;
+    std::int32_t portal;
+    std::int32_t leaf;
+    float lo[3];
+    float hi[3];
+    bool bounded;  // every coordinate within kBoundedCoordinate: the box is usable
+};
 
-// Whether portal `q` lies in front of portal `p` (some point of q in front of p's plane, some
-// point of p behind q's): tested when the flood first meets q, so that a portal's flood costs
-// what it reaches rather than every pair of portals.
-bool InFront(std::int32_t p, std::int32_t q, std::vector<char>& front) {
-    char& known = front[static_cast<std::size_t>(q)];
-    if (known == kFrontUntested) {
-        const VisPortal& portal = Portal(p);
-        const VisPortal& other = Portal(q);
-        known = q != p && AnyPointBeyond(other.winding, portal.plane, true) &&
-                        AnyPointBeyond(portal.winding, other.plane, false)
-                    ? kFront
-                    : kNotFront;
+// Within this range a box corner's distance and a point's differ by far less than kBoundSlack.
+constexpr double kBoundedCoordinate = 1e6;
+constexpr double kBoundSlack = 1e-6;
+
+// The portals of leaf n are gFloodPortals[gFloodLeafStart[n] .. gFloodLeafStart[n + 1] - 1].
+std::vector<FloodPortal> gFloodPortals;
+std::vector<std::int32_t> gFloodLeafStart;
+
+// A flood thread's leafs to visit, kept off the cache lines of the other threads' lists.
+struct alignas(64) ThreadPending {
+    std::vector<std::int32_t> leafs;
+};
+
+FloodPortal MakeFloodPortal(std::int32_t index) {
+    const VisPortal& portal = Portal(index);
+    FloodPortal flood{};
+    flood.plane = portal.plane;
+    flood.portal = index;
+    flood.leaf = portal.leaf;
+    const VisWinding* w = portal.winding;
+    flood.bounded = w->numPoints > 0;
+    for (int k = 0; k < 3; ++k) {
+        flood.lo[k] = flood.hi[k] = w->numPoints > 0 ? w->points[0][k] : 0;
+        for (std::int32_t i = 0; i < w->numPoints; ++i) {
+            const float c = w->points[i][k];
+            flood.lo[k] = std::min(flood.lo[k], c);
+            flood.hi[k] = std::max(flood.hi[k], c);
+            // Also false for a coordinate that is not a number.
+            if (!(std::fabs(c) <= kBoundedCoordinate)) flood.bounded = false;
+        }
     }
-    return known == kFront;
+    return flood;
 }
 
-// The flow from `previous` through portal `p` of the current leaf, with `entry` its stack entry.
+void MakeFloodPortals() {
+    gFloodPortals.clear();
+    gFloodPortals.reserve(gVis.portals.size());
+    gFloodLeafStart.assign(1, 0);
+    for (const VisLeaf& leaf : gVis.leafs) {
+        for (std::int32_t k = 0; k < leaf.numPortals; ++k)
+            gFloodPortals.push_back(MakeFloodPortal(leaf.portals[k]));
+        gFloodLeafStart.push_back(static_cast<std::int32_t>(gFloodPortals.size()));
+    }
+}
+
+// Whether some point of q's winding lies more than the epsilon in front of `plane`: no when even
+// the farthest corner of its box does not; on a plane along an axis that corner's distance is a
+// point's, so it tells yes as well; otherwise the points tell.
+bool AnyPointInFront(const FloodPortal& q, const VisPlane& plane) {
+    if (q.bounded && std::fabs(plane.dist) <= kBoundedCoordinate) {
+        double farthest = -static_cast<double>(plane.dist);
+        int axes = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double n = plane.normal[k];
+            if (n != 0) ++axes;
+            farthest += n * (n >= 0 ? q.hi[k] : q.lo[k]);
+        }
+        if (farthest < kOnEpsilon - kBoundSlack) return false;
+        if (axes == 1 && farthest > kOnEpsilon + kBoundSlack) return true;
+    }
+    return AnyPointBeyond(Portal(q.portal).winding, plane, true);
+}
+
+// Whether portal q lies in front of portal `p` (some point of q in front of p's plane, some
+// point of p behind q's).
+bool InFront(std::int32_t p, const FloodPortal& q) {
+    if (q.portal == p) return false;
+    return AnyPointBeyond(Portal(p).winding, q.plane, false) && AnyPointInFront(q, Portal(p).plane);
+}
+
+// Every plane that separates `source` from `pass`, then every one that separates `pass` from
+// `source` turned over, in the order in which ClipToSeparatingPlanes clips by them.
+void MakeSeparators(const VisWinding* source, const VisWinding* pass, FlowDepth& scratch) {
+    scratch.separators.clear();
+    for (int flip = 0; flip < 2; ++flip) {
+        const VisWinding* from = flip ? pass : source;
+        const VisWinding* to = flip ? source : pass;
+        for (std::int32_t i = 0; i < from->numPoints; ++i) {
+            for (std::int32_t j = 0; j < to->numPoints; ++j) {
+                VisPlane plane;
+                if (!SeparatingPlane(from, i, to, j, &plane)) continue;
+                scratch.separators.push_back(flip ? Negated(plane) : plane);
+            }
+        }
+    }
+    scratch.separatorsMade = true;
+}
+
+// `target` clipped by the planes in turn; null once nothing is left.
+VisWinding* ClipToPlanes(const std::vector<VisPlane>& planes, VisWinding* target) {
+    for (const VisPlane& plane : planes) {
+        target = ClipWindingVis(target, plane, false);
+        if (!target) return nullptr;
+    }
+    return target;
+}
+
+// The flow from `previous` through portal `p` of the current leaf, with `entry` its stack entry
+// and `scratch` the scratch of the leaf's depth.
 void FlowThroughPortal(const VisPortal& p, FlowState& state, FlowStackEntry* previous,
-                       FlowStackEntry& entry, std::size_t depth) {
+                       FlowStackEntry& entry, FlowDepth& scratch, std::size_t depth) {
     const VisPlane back = Negated(p.plane);
     entry.portalPlane = p.plane;
     if (VectorsNearlyEqual(previous->portalPlane.normal, back.normal)) return;
@@ -152,23 +248,37 @@ void FlowThroughPortal(const VisPortal& p, FlowState& state, FlowStackEntry* pre
     }
     target = ClipWindingVis(target, previous->portalPlane, false);
     if (!target) return;
-    VisWinding* source = ClipWindingVis(CopyWindingVis(previous->source), back, false);
-    if (!source) {
+    // The source behind the portal: the whole source when no point of it is in front, so the
+    // separators made for the leaf serve; none when no point is behind.
+    if (!AnyPointBeyond(previous->source, back, true)) {
         FreeWindingVis(target);
         return;
     }
+    VisWinding* cutSource = nullptr;
+    if (AnyPointBeyond(previous->source, back, false)) {
+        cutSource = ClipWindingVis(CopyWindingVis(previous->source), back, false);
+        if (!cutSource) {
+            FreeWindingVis(target);
+            return;
+        }
+    }
     ++state.counters->portalTests;
-    target = ClipToSeparatingPlanes(source, previous->pass, target, false);
-    if (target) target = ClipToSeparatingPlanes(previous->pass, source, target, true);
+    if (cutSource) {
+        target = ClipToSeparatingPlanes(cutSource, previous->pass, target, false);
+        if (target) target = ClipToSeparatingPlanes(previous->pass, cutSource, target, true);
+    } else {
+        if (!scratch.separatorsMade) MakeSeparators(previous->source, previous->pass, scratch);
+        target = ClipToPlanes(scratch.separators, target);
+    }
     if (!target) {
-        FreeWindingVis(source);
+        FreeWindingVis(cutSource);
         return;
     }
-    entry.source = source;
+    entry.source = cutSource ? cutSource : previous->source;
     entry.pass = target;
     ++state.counters->portalPasses;
     FlowThroughLeaf(p.leaf, state, &entry, depth + 1);
-    FreeWindingVis(source);
+    FreeWindingVis(cutSource);
     FreeWindingVis(target);
 }
 
@@ -179,12 +289,13 @@ void FlowThroughLeaf(std::int32_t leaf, FlowState& state, FlowStackEntry* previo
         VisError("CheckStack: leaf recursion");
         return;
     }
-    if (!SetRowBit(state.visRow, leaf)) ++Portal(state.basePortal).numCanSee;
+    if (!SetRowBit(state.visRow, leaf)) ++state.canSee;
 
     FlowStackEntry entry{};
     entry.leaf = leaf;
     entry.portal = -1;
-    entry.mightSee = DepthRow(*state.depthRows, depth);
+    FlowDepth& scratch = StartDepth(*state.depthRows, depth);
+    entry.mightSee = scratch.mightSee.data();
     previous->next = &entry;
     const VisLeaf& l = gVis.leafs[static_cast<std::size_t>(leaf)];
     for (std::int32_t i = 0; i < l.numPortals && !CompilerStopped(); ++i) {
@@ -202,7 +313,7 @@ void FlowThroughLeaf(std::int32_t leaf, FlowState& state, FlowStackEntry* previo
         }
         if (!more) continue;
         entry.portal = l.portals[i];
-        FlowThroughPortal(p, state, previous, entry, depth);
+        FlowThroughPortal(p, state, previous, entry, scratch, depth);
     }
     previous->next = nullptr;
 }
@@ -286,32 +397,41 @@ void ComputeVisibility() {
 
 void InitialPortalVisibility() {
     const std::int32_t count = static_cast<std::int32_t>(gVis.portals.size());
-    // Per thread: which portals lie in front of the portal being flooded, as far as tested.
-    std::vector<std::vector<char>> marks(static_cast<std::size_t>(WorkThreadCount()));
+    MakeFloodPortals();
+    // Per thread: the leafs still to visit, each on cache lines of its own.
+    std::vector<ThreadPending> pending(static_cast<std::size_t>(WorkThreadCount()));
     RunOrderedWork(
         count,
         [&](std::int32_t p, std::int32_t thread) {
-            std::vector<char>& front = marks[static_cast<std::size_t>(thread)];
-            front.assign(static_cast<std::size_t>(count), kFrontUntested);
-            FloodPortalLeafs(p, Portal(p).leaf, front);
+            FloodPortalLeafs(p, Portal(p).leaf, pending[static_cast<std::size_t>(thread)].leafs);
         },
         [](std::int32_t) {});
+    std::vector<FloodPortal>().swap(gFloodPortals);
+    std::vector<std::int32_t>().swap(gFloodLeafStart);
 }
 
-void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<char>& front) {
-    // Without recursion: the leafs still to visit.
-    std::vector<std::int32_t> pending(1, leaf);
+void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<std::int32_t>& pending) {
+    // Without recursion.  A leaf is marked when first reached and its portals are tested once,
+    // when it is visited; a portal into a leaf marked already needs no test, as it would add
+    // nothing.
     VisPortal& p = Portal(portal);
+    SetRowBit(p.mightSee, leaf);
+    pending.assign(1, leaf);
+    // Counted here and stored once: the portal records beside this one are read by other threads.
+    std::int32_t mightSee = 1;
     while (!pending.empty()) {
-        std::int32_t at = pending.back();
+        const std::int32_t at = pending.back();
         pending.pop_back();
-        if (SetRowBit(p.mightSee, at)) continue;
-        ++p.numMightSee;
-        const VisLeaf& l = gVis.leafs[static_cast<std::size_t>(at)];
-        for (std::int32_t k = 0; k < l.numPortals; ++k) {
-            if (InFront(portal, l.portals[k], front)) pending.push_back(Portal(l.portals[k]).leaf);
+        const std::int32_t end = gFloodLeafStart[static_cast<std::size_t>(at) + 1];
+        for (std::int32_t k = gFloodLeafStart[static_cast<std::size_t>(at)]; k < end; ++k) {
+            const FloodPortal& q = gFloodPortals[static_cast<std::size_t>(k)];
+            if (RowBit(p.mightSee, q.leaf) || !InFront(portal, q)) continue;
+            SetRowBit(p.mightSee, q.leaf);
+            ++mightSee;
+            pending.push_back(q.leaf);
         }
     }
+    p.numMightSee = mightSee;
 }
 
 void ComputeAllPortalVis() {
@@ -373,8 +493,13 @@ void PortalFlow(std::int32_t portal, VisCounters* counters, DepthRows* depthRows
     head.source = p.winding;
     head.portalPlane = p.plane;
     head.mightSee = p.mightSee;
-    FlowState state{p.visBits, portal, &head, counters, depthRows};
+    // Counted on the stack and stored once: other threads read the records and counters
+    // beside this portal's all the time.
+    VisCounters counted{};
+    FlowState state{p.visBits, portal, &head, &counted, depthRows, 0};
     FlowThroughLeaf(p.leaf, state, &head, 0);
+    p.numCanSee += state.canSee;
+    *counters = counted;
     SetFlowStatus(p, kFlowDone);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "compilers/vis/vis_portals.h"
@@ -30,8 +31,8 @@ void ComputeVisibility();
 // Each portal's might-see row, on the work threads (each portal's row is its own).
 void InitialPortalVisibility();
 // Marks in the portal's might-see row every leaf reached from `leaf` through the portals in
-// front of it; `front` (one entry per portal, 0 where not tested yet) keeps the tests made.
-void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<char>& front);
+// front of it; `pending` is the thread's scratch.  Within InitialPortalVisibility only.
+void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<std::int32_t>& pending);
 void ComputeAllPortalVis();
 // Flows every portal on the work threads (WorkThreadCount), in the order of PortalFlowOrder:
 // each portal narrows its flow with the finished rows of the portals before it in that order
@@ -42,8 +43,16 @@ void FlowAllPortals();
 // The portals in the order of their flow: fewest might-see leafs first, the lower number first
 // among equals.
 std::vector<std::int32_t> PortalFlowOrder();
-// One possible-visibility row per depth of the flow, kept between the portals of one thread.
-using DepthRows = std::vector<std::vector<VisRowWord>>;
+// A thread's scratch for one depth of the flow, kept between its portals: the row of leafs
+// still possible there, and the planes that separate the source from the pass of the leaf
+// flowed through at that depth, made once for all its portals that keep the whole source.
+struct FlowDepth {
+    std::vector<VisRowWord> mightSee;
+    bool separatorsMade;
+    std::vector<VisPlane> separators;
+};
+// Growing one keeps the others in place.
+using DepthRows = std::deque<FlowDepth>;
 // Flows a portal that was not flowed yet, counting into `counters`, with `depthRows` as
 // scratch; the portal is marked done at the end.
 void PortalFlow(std::int32_t portal, VisCounters* counters, DepthRows* depthRows);

@@ -209,14 +209,3 @@ void FreeVisTables() {
 VisRowWord* LeafRow(std::int32_t leaf) {
     return gVis.leafRows.data() + static_cast<std::size_t>(leaf) * gVis.rowWords;
 }
-
-bool RowBit(const VisRowWord* row, std::int32_t n) {
-    return reinterpret_cast<const std::uint8_t*>(row)[n >> 3] & (1u << (n & 7));
-}
-
-bool SetRowBit(VisRowWord* row, std::int32_t n) {
-    std::uint8_t& byte = reinterpret_cast<std::uint8_t*>(row)[n >> 3];
-    const bool was = byte & (1u << (n & 7));
-    byte = static_cast<std::uint8_t>(byte | (1u << (n & 7)));
-    return was;
-}

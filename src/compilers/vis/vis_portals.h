@@ -69,6 +69,14 @@ void FreeVisTables();
 
 // The row of `leaf` in the uncompressed visibility.
 VisRowWord* LeafRow(std::int32_t leaf);
-// Whether bit `n` of a row is set; sets it, giving whether it was set.
-bool RowBit(const VisRowWord* row, std::int32_t n);
-bool SetRowBit(VisRowWord* row, std::int32_t n);
+// Whether bit `n` of a row is set; sets it, giving whether it was set.  Inline: the flood and
+// the flow test a bit for nearly every portal they meet.
+inline bool RowBit(const VisRowWord* row, std::int32_t n) {
+    return reinterpret_cast<const std::uint8_t*>(row)[n >> 3] & (1u << (n & 7));
+}
+inline bool SetRowBit(VisRowWord* row, std::int32_t n) {
+    std::uint8_t& byte = reinterpret_cast<std::uint8_t*>(row)[n >> 3];
+    const bool was = byte & (1u << (n & 7));
+    byte = static_cast<std::uint8_t>(byte | (1u << (n & 7)));
+    return was;
+}
