@@ -418,17 +418,3 @@ void ReleaseWinding(Winding* winding) {
     --gWindings.live;
     Pools().windings.Give(winding);
 }
-
-void ClearBounds(float* mins, float* maxs) {
-    for (int k = 0; k < 3; ++k) {
-        mins[k] = 99999;
-        maxs[k] = -99999;
-    }
-}
-
-void AddPointToBounds(const float* point, float* mins, float* maxs) {
-    for (int k = 0; k < 3; ++k) {
-        if (point[k] < mins[k]) mins[k] = point[k];
-        if (point[k] > maxs[k]) maxs[k] = point[k];
-    }
-}

@@ -180,9 +180,20 @@ Winding* NewWinding(std::int32_t points);
 // Frees a winding; null is ignored.
 void ReleaseWinding(Winding* winding);
 
-// Bounds: cleared to 99999 / -99999, widened by points.
-void ClearBounds(float* mins, float* maxs);
-void AddPointToBounds(const float* point, float* mins, float* maxs);
+// Bounds: cleared to 99999 / -99999, widened by points (inline: every stage calls them in its
+// inner loops).
+inline void ClearBounds(float* mins, float* maxs) {
+    for (int k = 0; k < 3; ++k) {
+        mins[k] = 99999;
+        maxs[k] = -99999;
+    }
+}
+inline void AddPointToBounds(const float* point, float* mins, float* maxs) {
+    for (int k = 0; k < 3; ++k) {
+        if (point[k] < mins[k]) mins[k] = point[k];
+        if (point[k] > maxs[k]) maxs[k] = point[k];
+    }
+}
 
 // The bounds of a face's points, taken from the points alone, and whether they tell anything:
 // not for a face without points or with a coordinate that is not a finite number.
