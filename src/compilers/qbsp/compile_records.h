@@ -4,8 +4,8 @@
 // Every record is created zero-filled, a new face with planenum -1, except the points of faces
 // and windings and the edges of faces: those are written before they are read.  Faces, surfaces,
 // windings and portals keep a live and a peak count.  Faces, surfaces, windings, portals and nodes
-// come from pools whose memory is returned by ReleaseRecordPools.  Lists are singly linked through
-// `next`; whoever holds a list owns its records.
+// come from pools whose memory is kept for the next compile by ReleaseRecordPools.  Lists are
+// singly linked through `next`; whoever holds a list owns its records.
 #pragma once
 
 #include <cmath>
@@ -142,8 +142,10 @@ BrushSet* AllocBrushSet();
 // Frees the set with its brushes; null is ignored.
 void FreeBrushSet(BrushSet* set);
 
-// Returns the calling thread's pools' memory to the system, each pool only when none of its
-// records is live (the end of a compile).
+// Gives the calling thread's pools' blocks to a store that the next compile's pools (of any
+// thread) take their blocks from, each pool only when none of its records is live (the end of a
+// compile).  The store keeps up to 96 MB for the process's life in the Windows builds, none in
+// the native build; blocks beyond go back to the system.
 void ReleaseRecordPools();
 
 struct RecordPools;
