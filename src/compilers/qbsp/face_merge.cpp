@@ -193,46 +193,59 @@ void MergeAll(CompileSurface* surfaces) {
 
 // ---- FaceMergeList ---------------------------------------------------------------------------
 
-std::size_t FaceMergeList::CellTable::SlotOf(std::uint64_t key) const {
+std::size_t FaceMergeList::SquareTable::SlotOf(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
 }
 
-std::vector<std::int32_t>* FaceMergeList::CellTable::Find(std::uint64_t key) {
-    if (keys_.empty()) return nullptr;
+std::int32_t FaceMergeList::SquareTable::Find(std::uint64_t key) const {
+    if (keys_.empty()) return kNone;
     const std::size_t mask = keys_.size() - 1;
     for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & mask) {
-        if (keys_[slot] == key) return &cells_[static_cast<std::size_t>(cellOf_[slot])];
-        if (keys_[slot] == kNoKey) return nullptr;
+        if (keys_[slot] == key) return heads_[slot];
+        if (keys_[slot] == kNoKey) return kNone;
     }
 }
 
-std::vector<std::int32_t>& FaceMergeList::CellTable::At(std::uint64_t key) {
+void FaceMergeList::SquareTable::Add(std::uint64_t key, std::int32_t entry) {
     // At most half the slots in use, so that a lookup stops soon.
-    if (2 * (cells_.size() + 1) > keys_.size()) Grow();
+    if (2 * (used_ + 1) > keys_.size()) Grow();
     const std::size_t mask = keys_.size() - 1;
     std::size_t slot = SlotOf(key);
-    for (; keys_[slot] != kNoKey; slot = (slot + 1) & mask) {
-        if (keys_[slot] == key) return cells_[static_cast<std::size_t>(cellOf_[slot])];
+    while (keys_[slot] != key && keys_[slot] != kNoKey)
+        slot = (slot + 1) & mask;
+    if (keys_[slot] == kNoKey) {
+        keys_[slot] = key;
+        heads_[slot] = kNone;
+        ++used_;
     }
-    keys_[slot] = key;
-    cellOf_[slot] = static_cast<std::int32_t>(cells_.size());
-    cellKeys_.push_back(key);
-    return cells_.emplace_back();
+    std::int32_t& head = heads_[slot];
+    if (head != kNone && links_[static_cast<std::size_t>(head)].entry == entry) return;
+    links_.push_back({entry, head});
+    head = static_cast<std::int32_t>(links_.size() - 1);
 }
 
-void FaceMergeList::CellTable::Grow() {
+void FaceMergeList::SquareTable::Grow() {
     const std::size_t room = keys_.empty() ? 16 : 2 * keys_.size();
+    std::vector<std::uint64_t> oldKeys(room, kNoKey);
+    std::vector<std::int32_t> oldHeads(room, kNone);
+    oldKeys.swap(keys_);
+    oldHeads.swap(heads_);
     shift_ = 64 - std::countr_zero(room);
-    keys_.assign(room, kNoKey);
-    cellOf_.assign(room, 0);
     const std::size_t mask = room - 1;
-    for (std::size_t cell = 0; cell < cells_.size(); ++cell) {
-        std::size_t slot = SlotOf(cellKeys_[cell]);
+    for (std::size_t old = 0; old < oldKeys.size(); ++old) {
+        if (oldKeys[old] == kNoKey) continue;
+        std::size_t slot = SlotOf(oldKeys[old]);
         while (keys_[slot] != kNoKey)
             slot = (slot + 1) & mask;
-        keys_[slot] = cellKeys_[cell];
-        cellOf_[slot] = static_cast<std::int32_t>(cell);
+        keys_[slot] = oldKeys[old];
+        heads_[slot] = oldHeads[old];
     }
+}
+
+void FaceMergeList::SquareTable::Clear() {
+    std::fill(keys_.begin(), keys_.end(), kNoKey);
+    links_.clear();
+    used_ = 0;
 }
 
 FaceMergeList::~FaceMergeList() {
@@ -282,7 +295,7 @@ CompileFace* FaceMergeList::TakeFaces() {
     for (const Entry* entry : order)
         Push(entry->face, &faces);
     entries_.clear();
-    points_ = CellTable();
+    points_.Clear();
     loose_.clear();
     live_ = 0;
     axesChosen_ = false;
@@ -312,9 +325,9 @@ void FaceMergeList::Index(std::int32_t index) {
         }
     }
     for (std::int32_t i = 0; i < face->numpoints; ++i) {
-        std::vector<std::int32_t>& square = points_.At(
-            SquareKey(SquareOf(face->points[i][axes_[0]]), SquareOf(face->points[i][axes_[1]])));
-        if (square.empty() || square.back() != index) square.push_back(index);
+        points_.Add(
+            SquareKey(SquareOf(face->points[i][axes_[0]]), SquareOf(face->points[i][axes_[1]])),
+            index);
     }
 }
 
@@ -333,24 +346,18 @@ void FaceMergeList::Rebuild() {
         if (entry.face) kept.push_back(entry);
     }
     entries_ = std::move(kept);
-    points_ = CellTable();
+    points_.Clear();
     loose_.clear();
     for (std::size_t index = 0; index < entries_.size(); ++index)
         Index(static_cast<std::int32_t>(index));
 }
 
-void FaceMergeList::Collect(std::vector<std::int32_t>& list, const Entry& probe,
-                            std::vector<std::int32_t>* found) {
-    std::size_t kept = 0;
-    for (std::int32_t index : list) {
-        Entry& entry = entries_[static_cast<std::size_t>(index)];
-        if (!entry.face) continue;
-        list[kept++] = index;
-        if (entry.found == search_) continue;
-        entry.found = search_;
-        if (BoundsMeet(entry.mins, entry.maxs, probe.mins, probe.maxs)) found->push_back(index);
-    }
-    list.resize(kept);
+void FaceMergeList::Offer(std::int32_t index, const Entry& probe,
+                          std::vector<std::int32_t>* found) {
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+    if (!entry.face || entry.found == search_) return;
+    entry.found = search_;
+    if (BoundsMeet(entry.mins, entry.maxs, probe.mins, probe.maxs)) found->push_back(index);
 }
 
 void FaceMergeList::FindMeeting(const Entry& probe, std::vector<std::int32_t>* found) {
@@ -361,7 +368,8 @@ void FaceMergeList::FindMeeting(const Entry& probe, std::vector<std::int32_t>* f
             entry.found = 0;
         search_ = 1;
     }
-    Collect(loose_, probe, found);
+    for (std::int32_t index : loose_)
+        Offer(index, probe, found);
     const CompileFace* face = probe.face;
     bool filed = true;
     for (std::int32_t i = 0; i < face->numpoints && filed; ++i)
@@ -369,12 +377,8 @@ void FaceMergeList::FindMeeting(const Entry& probe, std::vector<std::int32_t>* f
             InSquareReach(face->points[i][axes_[0]]) && InSquareReach(face->points[i][axes_[1]]);
     if (!filed) {
         // A point that no square holds: every face is read.
-        for (std::size_t index = 0; index < entries_.size(); ++index) {
-            Entry& entry = entries_[index];
-            if (!entry.face || entry.found == search_) continue;
-            if (BoundsMeet(entry.mins, entry.maxs, probe.mins, probe.maxs))
-                found->push_back(static_cast<std::int32_t>(index));
-        }
+        for (std::size_t index = 0; index < entries_.size(); ++index)
+            Offer(static_cast<std::int32_t>(index), probe, found);
     } else {
         // A face that shares an edge with the probe has a point within the tolerance of each
         // end of it: the squares within the margin of each of the probe's points hold them.
@@ -385,8 +389,11 @@ void FaceMergeList::FindMeeting(const Entry& probe, std::vector<std::int32_t>* f
             const std::int64_t v1 = SquareOf(v + kSearchMargin);
             for (std::int64_t su = SquareOf(u - kSearchMargin); su <= u1; ++su) {
                 for (std::int64_t sv = SquareOf(v - kSearchMargin); sv <= v1; ++sv) {
-                    if (std::vector<std::int32_t>* square = points_.Find(SquareKey(su, sv)))
-                        Collect(*square, probe, found);
+                    const auto& links = points_.Links();
+                    for (std::int32_t link = points_.Find(SquareKey(su, sv));
+                         link != SquareTable::kNone;
+                         link = links[static_cast<std::size_t>(link)].next)
+                        Offer(links[static_cast<std::size_t>(link)].entry, probe, found);
                 }
             }
         }

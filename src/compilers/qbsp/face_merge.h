@@ -50,23 +50,33 @@ private:
         std::int64_t order;   // the place in the list: ascending front to back, unless reversed
         std::uint32_t found;  // the number of the last search that found it
     };
-    // Lists of entries by a key, in a table of open addressing: a lookup is a multiply and a
-    // few compares.
-    class CellTable {
+    // Lists of entries by a key, in a table of open addressing (a lookup is a multiply and a
+    // few compares); the lists are linked through one array of links, so that a plane's faces
+    // take a few growing arrays, not an allocation for each square.
+    class SquareTable {
     public:
-        // The list of `key`, or null when it has none.
-        std::vector<std::int32_t>* Find(std::uint64_t key);
-        // The list of `key`, made when new.
-        std::vector<std::int32_t>& At(std::uint64_t key);
+        struct Link {
+            std::int32_t entry;
+            std::int32_t next;  // -1 ends the list
+        };
+        static constexpr std::int32_t kNone = -1;
+
+        // The first link of the list of `key`, or kNone.
+        std::int32_t Find(std::uint64_t key) const;
+        // Adds `entry` to the list of `key` unless it was the last added there.
+        void Add(std::uint64_t key, std::int32_t entry);
+        std::vector<Link>& Links() { return links_; }
+        // Forgets every list (keeping the room).
+        void Clear();
 
     private:
         std::size_t SlotOf(std::uint64_t key) const;
         void Grow();
 
         std::vector<std::uint64_t> keys_;  // kNoKey where the slot is free
-        std::vector<std::int32_t> cellOf_;
-        std::vector<std::vector<std::int32_t>> cells_;
-        std::vector<std::uint64_t> cellKeys_;  // each list's key, to fill a grown table
+        std::vector<std::int32_t> heads_;  // each slot's first link
+        std::vector<Link> links_;
+        std::size_t used_ = 0;
         std::int32_t shift_ = 64;
     };
 
@@ -76,13 +86,12 @@ private:
     // The live entries whose bounds meet `probe`'s and that may share an edge with it, in list
     // order.
     void FindMeeting(const Entry& probe, std::vector<std::int32_t>* found);
-    // Drops the dead entries of a list and adds those not yet found that meet `probe` to `found`.
-    void Collect(std::vector<std::int32_t>& list, const Entry& probe,
-                 std::vector<std::int32_t>* found);
+    // Adds an entry not yet found that meets `probe` to `found`.
+    void Offer(std::int32_t index, const Entry& probe, std::vector<std::int32_t>* found);
     void Rebuild();
 
     std::vector<Entry> entries_;
-    CellTable points_;                   // the entries by the squares of their points
+    SquareTable points_;                 // the entries by the squares of their points
     std::vector<std::int32_t> loose_;    // entries with a point that is not a number or too far out
     std::vector<std::int32_t> meeting_;  // the search's answer, kept for its room
     std::uint32_t search_ = 0;
