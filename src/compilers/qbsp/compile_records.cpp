@@ -295,22 +295,28 @@ RecordPools& Pools() {
     return tOwnPools ? *tOwnPools : gProcessPools;
 }
 
+// Sets the calling thread's own pools (null: the process's).  Every change of a thread's pools
+// goes through here: a thread counts itself before it takes pools of its own and after it gave
+// them up, so that it always sees its own count.
+void UseOwnPools(RecordPools* pools) {
+    if (pools && !tOwnPools) gThreadsWithOwnPools.fetch_add(1, std::memory_order_relaxed);
+    const bool givenUp = !pools && tOwnPools;
+    tOwnPools = pools;
+    if (givenUp) gThreadsWithOwnPools.fetch_sub(1, std::memory_order_relaxed);
+}
+
 void CountAllocated(AllocationCounts& counts) {
     if (++counts.live > counts.peak) counts.peak = counts.live;
 }
 
 }  // namespace
 
-// A thread counts itself before it sets its pointer and after it clears it, so that it always
-// sees its own count.
 ThreadRecordPools::ThreadRecordPools() : pools_(std::make_unique<RecordPools>()) {
-    gThreadsWithOwnPools.fetch_add(1, std::memory_order_relaxed);
-    tOwnPools = pools_.get();
+    UseOwnPools(pools_.get());
 }
 
 ThreadRecordPools::~ThreadRecordPools() {
-    if (tOwnPools == pools_.get()) tOwnPools = nullptr;
-    gThreadsWithOwnPools.fetch_sub(1, std::memory_order_relaxed);
+    if (tOwnPools == pools_.get()) UseOwnPools(nullptr);
 }
 
 void ReleaseRecordPools() {
