@@ -1,6 +1,7 @@
 // The version 29 BSP file: layout of the writer, round trips, and refusal of damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -200,6 +201,36 @@ TEST_F(BspFileTest, EntityTextIsAlwaysTerminated) {
     ASSERT_EQ(LoadBSPFromMemory(image.data(), static_cast<std::int32_t>(image.size()), "e"), 0);
     EXPECT_EQ(gBsp.entDataSize, 4);
     EXPECT_STREQ(gBsp.entData, "{ab}");
+}
+
+bool TablesAreZero() {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&gBsp);
+    return std::all_of(bytes, bytes + sizeof gBsp, [](unsigned char b) { return b == 0; });
+}
+
+TEST_F(BspFileTest, ClearingLeavesEveryTableZeroWhateverItsCountsWereLoweredTo) {
+    // Every table used, the record after each count written as a writer does before it counts
+    // it, then the counts lowered: by a reset, by a loaded file and by hand after a note.
+    FillTables();
+    gBsp.faces[gBsp.numFaces].numedges = 9;
+    gBsp.entData[gBsp.entDataSize] = 'x';
+    gBsp.markSurfaces[kMaxMapMarkSurfaces] = 5;
+    gBsp.numMarkSurfaces = kMaxMapMarkSurfaces;
+    ResetBSPTables();
+    gBsp.numFaces = 1;
+    gBsp.numClipNodes = 900;
+    gBsp.clipNodes[899].planenum = 4;
+    NoteBSPTablesInUse();
+    gBsp.numClipNodes = 0;
+    ClearBSPTables();
+    EXPECT_TRUE(TablesAreZero());
+
+    // Cleared twice, and after a compile-sized use of one table.
+    gBsp.numEdges = kMaxMapEdges;
+    gBsp.edges[kMaxMapEdges - 1] = {{3, 4}};
+    ClearBSPTables();
+    ClearBSPTables();
+    EXPECT_TRUE(TablesAreZero());
 }
 
 TEST_F(BspFileTest, SizeReportListsEveryTable) {

@@ -1,8 +1,9 @@
-// qbsp_bench [RUNS]: compiles levels of rooms joined by doorways (RoomsMap) of about 500, 1000,
-// 2000 and 4000 brushes in this process, RUNS times each (3 when not given) on one thread and
-// on one per core, and prints the best seconds of each with the table sizes that drive them,
-// the gain of the threads and the growth from the smallest level.
-// Every compile must succeed: a compile that stops or writes no .bsp ends the bench with status
+// qbsp_bench [RUNS [THREADS]]: compiles levels of rooms joined by doorways (RoomsMap) of about 500,
+// 1000, 2000 and 4000 brushes in this process, RUNS times each (3 when not given) on one thread
+// and on one per core (only on THREADS threads when given), and prints the best seconds of each
+// with the table sizes that drive them, the gain of the threads and the growth from the smallest
+// level. Every compile must succeed: a compile that stops or writes no .bsp ends the bench with
+// status
 // 1.  A benchmark, not a test: run it through the bench_qbsp target (scripts/bench).
 #include <algorithm>
 #include <chrono>
@@ -67,12 +68,23 @@ int main(int argumentCount, char** arguments) {
     int failures = 0;
     double smallest = 0;
     const std::int32_t cores = CoreCount();
+    const std::int32_t onlyThreads = argumentCount > 2 ? std::max(1, std::atoi(arguments[2])) : 0;
     for (int brushes : {500, 1000, 2000, 4000}) {
         const std::string base = folder + "/rooms_" + std::to_string(brushes);
         int rooms = 0;
         WriteFile(base + ".map", RoomsMap(brushes, &rooms));
         const std::string wadPath = folder + "/fixtures.wad";
         bool compiled = true;
+        if (onlyThreads) {
+            const double best = BestCompile(base, wadPath, runs, onlyThreads, &compiled);
+            if (smallest == 0) smallest = best;
+            std::printf(
+                "rooms of %4i brushes: %i threads %.3f s (best of %i; %.1fx the smallest)%s\n",
+                brushes, onlyThreads, best, runs, best / smallest,
+                compiled ? "" : "; COMPILE FAILED");
+            failures += !compiled;
+            continue;
+        }
         const double one = BestCompile(base, wadPath, runs, 1, &compiled);
         const double all = BestCompile(base, wadPath, runs, 0, &compiled);
         if (smallest == 0) smallest = one;

@@ -1,6 +1,8 @@
 // Reading and writing the version 29 BSP file.
 #include "compilers/common/bsp_file.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -191,12 +193,54 @@ bool WriteAllLumps(OutputFile& file) {
     return true;
 }
 
+// The bytes of each table that may differ from zero: the most it held since it was last
+// cleared, and the record after (a record written before it was counted).  Beyond them every
+// table is zero, as the tables start.
+std::size_t gUsedBytes[kNumBspLumps] = {};
+
+// The bytes of lump n's array (the entity text and the mark surfaces have one element more).
+std::size_t TableBytes(std::int32_t lump) {
+    switch (lump) {
+        case kLumpEntities:
+            return sizeof gBsp.entData;
+        case kLumpMarkSurfaces:
+            return sizeof gBsp.markSurfaces;
+        default: {
+            const LumpTable table = LumpTableOf(lump);
+            return static_cast<std::size_t>(table.capacity) *
+                   static_cast<std::size_t>(table.elementSize);
+        }
+    }
+}
+
 }  // namespace
 
+void NoteBSPTablesInUse() {
+    for (std::int32_t n = 0; n < kNumBspLumps; ++n) {
+        const LumpTable table = LumpTableOf(n);
+        const std::int32_t count = *table.count < 0 ? 0 : *table.count;
+        const std::size_t used =
+            std::min(TableBytes(n), (static_cast<std::size_t>(count) + 1) *
+                                        static_cast<std::size_t>(table.elementSize));
+        gUsedBytes[n] = std::max(gUsedBytes[n], used);
+    }
+}
+
 void ResetBSPTables() {
+    NoteBSPTablesInUse();
     for (std::int32_t n = 0; n < kNumBspLumps; ++n)
         *LumpTableOf(n).count = 0;
     gBsp.entData[0] = 0;
+}
+
+void ClearBSPTables() {
+    NoteBSPTablesInUse();
+    for (std::int32_t n = 0; n < kNumBspLumps; ++n) {
+        const LumpTable table = LumpTableOf(n);
+        std::memset(table.data, 0, gUsedBytes[n]);
+        *table.count = 0;
+        gUsedBytes[n] = 0;
+    }
 }
 
 void ConvertBSPByteOrder(bool toDisk) {

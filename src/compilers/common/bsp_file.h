@@ -180,6 +180,13 @@ extern BspTables gBsp;
 
 // Sets every count and byte size to 0 (the contents stay).
 void ResetBSPTables();
+// Sets every count and byte size to 0 and every table to zeros, as the process starts.  Only
+// the part of each table that was used is cleared: the most it held since the last clear (and
+// one record more).  Whoever lowers a count by other means than these two first calls
+// NoteBSPTablesInUse, and whoever writes beyond a count counts what it wrote.
+void ClearBSPTables();
+// Notes how much of each table its count now covers, for the next ClearBSPTables.
+void NoteBSPTablesInUse();
 
 // Reads a BSP file into the tables.  Returns 0, or -1 after a reported failure: the file
 // cannot be read, is shorter than its header ("LoadBSPFile: %s is too short"), has another

@@ -12,13 +12,6 @@ double VectorLength(const float* v) {
     return std::sqrt(sum);
 }
 
-int VectorsNearlyEqual(const float* a, const float* b) {
-    for (int k = 0; k < 3; ++k) {
-        if (std::fabs(static_cast<double>(a[k]) - b[k]) > kEqualEpsilon) return 0;
-    }
-    return 1;
-}
-
 double RoundToNearest(double x) {
     return std::floor(x + 0.5);
 }

@@ -11,8 +11,6 @@ using Vec3 = float[3];
 constexpr double kEqualEpsilon = 0.001;
 
 double VectorLength(const float* v);
-// 1 when every component differs by at most kEqualEpsilon, else 0.
-int VectorsNearlyEqual(const float* a, const float* b);
 double RoundToNearest(double x);
 // The nearest whole number when `value` lies within kEqualEpsilon of it, else `value`.
 float SnapToWhole(float value);
@@ -64,6 +62,16 @@ inline void VectorCopy(const float* from, float* to) {
 inline void VectorNegate(float* v) {
     for (int k = 0; k < 3; ++k)
         v[k] = -v[k];
+}
+
+// 1 when every component differs by at most kEqualEpsilon, else 0.
+inline int VectorsNearlyEqual(const float* a, const float* b) {
+    for (int k = 0; k < 3; ++k) {
+        const double difference = static_cast<double>(a[k]) - b[k];
+        // Written so that a difference that is not a number counts as equal, as fabs would.
+        if (difference > kEqualEpsilon || difference < -kEqualEpsilon) return 0;
+    }
+    return 1;
 }
 
 inline void VectorScale(const float* v, double scale, float* out) {

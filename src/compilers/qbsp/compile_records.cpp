@@ -1,10 +1,12 @@
 // Allocation of the BSP compiler's records.
 #include "compilers/qbsp/compile_records.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -23,17 +25,6 @@
 
 namespace {
 
-// Each thread that builds a hull has its own pools and counts: a hull's records never leave
-// its thread.
-thread_local AllocationCounts gFaces;
-thread_local AllocationCounts gSurfaces;
-thread_local AllocationCounts gWindings;
-thread_local AllocationCounts gPortals;
-
-void CountAllocated(AllocationCounts& counts) {
-    if (++counts.live > counts.peak) counts.peak = counts.live;
-}
-
 // Points of a new record that its maker writes before anything reads them.
 void MarkUnwritten([[maybe_unused]] float (*points)[3], [[maybe_unused]] std::int32_t count) {
 #ifdef MW_RECORDS_POISONED
@@ -42,13 +33,33 @@ void MarkUnwritten([[maybe_unused]] float (*points)[3], [[maybe_unused]] std::in
 #endif
 }
 
+// Blocks that no pool uses, kept for the next compile and for the pools of other threads.  The
+// Windows builds' allocator hands freed memory back to the system, and the next compile faults
+// it in again page by page (a third more page faults under Wine); the C library of the native
+// build keeps it for the next allocation of any kind, so nothing is kept there.  The store is
+// never destroyed, so that a pool may give its blocks back whenever it ends, even at exit.
+struct KeptBlocks {
+    std::mutex lock;
+    std::size_t bytes = 0;
+};
+#ifdef _WIN32
+constexpr std::size_t kMostKeptBytes = std::size_t{96} << 20;
+#else
+constexpr std::size_t kMostKeptBytes = 0;
+#endif
+
+KeptBlocks& Kept() {
+    static KeptBlocks* kept = new KeptBlocks();
+    return *kept;
+}
+
 }  // namespace
 
 // A compile makes and frees records by the hundred thousand: they come from large blocks of
-// slots of one size and go back onto a free list, and the blocks go back to the system once no
-// slot is live (at the end of every compile).  A slot on the free list is poisoned for the
-// address sanitizer, so a use after free is still caught, and the blocks of records leaked by the
-// end of the process are left to the leak checker.
+// slots of one size and go back onto a free list, and the blocks go back to the kept blocks once
+// no slot is live (at the end of every compile).  A slot on the free list or in a kept block is
+// poisoned for the address sanitizer, so a use after free is still caught, and the blocks of
+// records leaked by the end of the process are left to the leak checker.
 template <std::size_t SlotBytes>
 class SlotPool {
 public:
@@ -59,15 +70,17 @@ public:
         if (live_ != 0) {
             for (auto& block : blocks_)
                 block.release();
+            blocks_.clear();
             free_ = unused_ = end_ = nullptr;
+            live_ = 0;
         }
 #endif
         Release();
     }
 
     // A slot given back, else the next never-used one of the newest block (so that a block's
-    // memory is touched only as it is used), else one of a new block.  Its bytes are as the last
-    // record in it left them.
+    // memory is touched only as it is used), else one of another block.  Its bytes are as the
+    // last record in it left them.
     void* TakeSlot() {
         Slot* slot = free_;
         if (slot) {
@@ -90,12 +103,23 @@ public:
         Poison(slot);
     }
 
-    // Returns the blocks to the system when no slot is live.
+    // Gives the blocks to the kept blocks (those beyond their room to the system) when no slot
+    // is live.  Every slot is poisoned then: given back or never taken.
     void Release() {
         if (live_ != 0) return;
-        for (auto& block : blocks_) {
-            for (std::size_t k = 0; k < kBlockSlots; ++k)
-                Unpoison(&block[k]);
+        if (!blocks_.empty()) {
+            KeptBlocks& kept = Kept();
+            std::lock_guard<std::mutex> hold(kept.lock);
+            for (auto& block : blocks_) {
+                if (kept.bytes + kBlockBytes > kMostKeptBytes) {
+                    for (std::size_t k = 0; k < kBlockSlots; ++k)
+                        Unpoison(&block[k]);
+                    block.reset();
+                    continue;
+                }
+                kept.bytes += kBlockBytes;
+                Store().push_back(std::move(block));
+            }
         }
         blocks_.clear();
         free_ = unused_ = end_ = nullptr;
@@ -109,6 +133,13 @@ private:
     // About 64 KB a block whatever the slot's size, at least 64 slots.
     static constexpr std::size_t kBlockSlots = sizeof(Slot) * 64 > 65536 ? 64
                                                                          : 65536 / sizeof(Slot);
+    static constexpr std::size_t kBlockBytes = kBlockSlots * sizeof(Slot);
+
+    // The kept blocks of this size of slot (guarded by Kept().lock; never destroyed).
+    static std::vector<std::unique_ptr<Slot[]>>& Store() {
+        static auto* store = new std::vector<std::unique_ptr<Slot[]>>();
+        return *store;
+    }
 
     static void Poison([[maybe_unused]] Slot* slot) {
 #ifdef MW_RECORDS_POISONED
@@ -121,13 +152,26 @@ private:
 #endif
     }
 
+    // A kept block, else a new one: left unfilled, every record is filled as it is taken.
     void Grow() {
-        // Left unfilled: every record is filled as it is taken.
-        blocks_.push_back(std::unique_ptr<Slot[]>(new Slot[kBlockSlots]));
+        std::unique_ptr<Slot[]> block;
+        {
+            KeptBlocks& kept = Kept();
+            std::lock_guard<std::mutex> hold(kept.lock);
+            if (!Store().empty()) {
+                block = std::move(Store().back());
+                Store().pop_back();
+                kept.bytes -= kBlockBytes;
+            }
+        }
+        if (!block) {
+            block.reset(new Slot[kBlockSlots]);
+            for (std::size_t k = 0; k < kBlockSlots; ++k)
+                Poison(&block[k]);
+        }
+        blocks_.push_back(std::move(block));
         unused_ = blocks_.back().get();
         end_ = unused_ + kBlockSlots;
-        for (Slot* slot = unused_; slot != end_; ++slot)
-            Poison(slot);
     }
 
     std::vector<std::unique_ptr<Slot[]>> blocks_;
@@ -220,12 +264,18 @@ private:
     SlotPool<WindingBytes(kClassRoom[3])> room64_;
 };
 
+// Each thread that builds a hull has its own pools and counts: a hull's records never leave
+// its thread.
 struct RecordPools {
     RecordPool<CompileFace> faces;
     RecordPool<CompileSurface> surfaces;
     WindingPools windings;
     RecordPool<CompilePortal> portals;
     RecordPool<CompileNode> nodes;
+    AllocationCounts faceCounts = {};
+    AllocationCounts surfaceCounts = {};
+    AllocationCounts windingCounts = {};
+    AllocationCounts portalCounts = {};
 };
 
 namespace {
@@ -235,27 +285,47 @@ namespace {
 // such an object's thread storage before its destructor runs at the thread's end.
 RecordPools gProcessPools;
 thread_local RecordPools* tOwnPools = nullptr;
+// The number of threads with pools of their own.  While there are none, every thread's pools
+// are the process's and the thread's pointer is not read: in the Windows builds each read of a
+// thread_local variable is a call that takes a lock, and a compile takes millions of records.
+std::atomic<std::int32_t> gThreadsWithOwnPools{0};
 
 RecordPools& Pools() {
+    if (gThreadsWithOwnPools.load(std::memory_order_relaxed) == 0) return gProcessPools;
     return tOwnPools ? *tOwnPools : gProcessPools;
+}
+
+// Sets the calling thread's own pools (null: the process's).  Every change of a thread's pools
+// goes through here: a thread counts itself before it takes pools of its own and after it gave
+// them up, so that it always sees its own count.
+void UseOwnPools(RecordPools* pools) {
+    if (pools && !tOwnPools) gThreadsWithOwnPools.fetch_add(1, std::memory_order_relaxed);
+    const bool givenUp = !pools && tOwnPools;
+    tOwnPools = pools;
+    if (givenUp) gThreadsWithOwnPools.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void CountAllocated(AllocationCounts& counts) {
+    if (++counts.live > counts.peak) counts.peak = counts.live;
 }
 
 }  // namespace
 
 ThreadRecordPools::ThreadRecordPools() : pools_(std::make_unique<RecordPools>()) {
-    tOwnPools = pools_.get();
+    UseOwnPools(pools_.get());
 }
 
 ThreadRecordPools::~ThreadRecordPools() {
-    if (tOwnPools == pools_.get()) tOwnPools = nullptr;
+    if (tOwnPools == pools_.get()) UseOwnPools(nullptr);
 }
 
 void ReleaseRecordPools() {
-    Pools().faces.Release();
-    Pools().surfaces.Release();
-    Pools().windings.Release();
-    Pools().portals.Release();
-    Pools().nodes.Release();
+    RecordPools& pools = Pools();
+    pools.faces.Release();
+    pools.surfaces.Release();
+    pools.windings.Release();
+    pools.portals.Release();
+    pools.nodes.Release();
 }
 
 namespace {
@@ -263,12 +333,13 @@ namespace {
 // A face whose fields before its points are for the caller to fill; its points and edges are
 // written before they are read (in the sanitizer builds they start as NaNs and -1).
 CompileFace* TakeFace() {
-    CompileFace* face = Pools().faces.TakeUnfilled();
+    RecordPools& pools = Pools();
+    CompileFace* face = pools.faces.TakeUnfilled();
     MarkUnwritten(face->points, kMaxFacePoints);
 #ifdef MW_RECORDS_POISONED
     std::memset(static_cast<void*>(face->edges), 0xFF, sizeof face->edges);
 #endif
-    CountAllocated(gFaces);
+    CountAllocated(pools.faceCounts);
     return face;
 }
 
@@ -292,8 +363,9 @@ CompileFace* CopyOfFace(const CompileFace* face) {
 
 void FreeFace(CompileFace* face) {
     if (!face) return;
-    --gFaces.live;
-    Pools().faces.Give(face);
+    RecordPools& pools = Pools();
+    --pools.faceCounts.live;
+    pools.faces.Give(face);
 }
 
 void FreeFaceList(CompileFace* faces) {
@@ -312,14 +384,16 @@ std::int32_t CountFaces(const CompileFace* faces) {
 }
 
 CompileSurface* AllocSurface() {
-    CountAllocated(gSurfaces);
-    return Pools().surfaces.Take();
+    RecordPools& pools = Pools();
+    CountAllocated(pools.surfaceCounts);
+    return pools.surfaces.Take();
 }
 
 void FreeSurface(CompileSurface* surface) {
     if (!surface) return;
-    --gSurfaces.live;
-    Pools().surfaces.Give(surface);
+    RecordPools& pools = Pools();
+    --pools.surfaceCounts.live;
+    pools.surfaces.Give(surface);
 }
 
 void FreeSurfaceList(CompileSurface* surfaces) {
@@ -332,15 +406,17 @@ void FreeSurfaceList(CompileSurface* surfaces) {
 }
 
 CompilePortal* AllocPortal() {
-    CountAllocated(gPortals);
-    return Pools().portals.Take();
+    RecordPools& pools = Pools();
+    CountAllocated(pools.portalCounts);
+    return pools.portals.Take();
 }
 
 void FreePortal(CompilePortal* portal) {
     if (!portal) return;
     ReleaseWinding(portal->winding);
-    --gPortals.live;
-    Pools().portals.Give(portal);
+    RecordPools& pools = Pools();
+    --pools.portalCounts.live;
+    pools.portals.Give(portal);
 }
 
 CompileNode* AllocNode() {
@@ -378,23 +454,24 @@ void FreeBrushSet(BrushSet* set) {
 }
 
 AllocationCounts FaceCounts() {
-    return gFaces;
+    return Pools().faceCounts;
 }
 AllocationCounts SurfaceCounts() {
-    return gSurfaces;
+    return Pools().surfaceCounts;
 }
 AllocationCounts WindingCounts() {
-    return gWindings;
+    return Pools().windingCounts;
 }
 AllocationCounts PortalCounts() {
-    return gPortals;
+    return Pools().portalCounts;
 }
 
 void PrintAllocationCounts() {
-    CompilerPrint("faces   : %6i (%6i)\n", gFaces.live, gFaces.peak);
-    CompilerPrint("surfaces: %6i (%6i)\n", gSurfaces.live, gSurfaces.peak);
-    CompilerPrint("windings: %6i (%6i)\n", gWindings.live, gWindings.peak);
-    CompilerPrint("portals : %6i (%6i)\n", gPortals.live, gPortals.peak);
+    const RecordPools& pools = Pools();
+    CompilerPrint("faces   : %6i (%6i)\n", pools.faceCounts.live, pools.faceCounts.peak);
+    CompilerPrint("surfaces: %6i (%6i)\n", pools.surfaceCounts.live, pools.surfaceCounts.peak);
+    CompilerPrint("windings: %6i (%6i)\n", pools.windingCounts.live, pools.windingCounts.peak);
+    CompilerPrint("portals : %6i (%6i)\n", pools.portalCounts.live, pools.portalCounts.peak);
 }
 
 Winding* NewWinding(std::int32_t points) {
@@ -403,32 +480,20 @@ Winding* NewWinding(std::int32_t points) {
         points = kMaxWindingPoints;
     }
     const std::int32_t room = points < 0 ? 0 : points;
-    Winding* winding = Pools().windings.Take(room);
+    RecordPools& pools = Pools();
+    Winding* winding = pools.windings.Take(room);
     winding->numpoints = 0;
     winding->maxpoints = room;
     // Its points are written before they are read; the sanitizer builds fill them with NaNs so
     // that a point read before it was written shows in the output.
     MarkUnwritten(winding->points, room);
-    CountAllocated(gWindings);
+    CountAllocated(pools.windingCounts);
     return winding;
 }
 
 void ReleaseWinding(Winding* winding) {
     if (!winding) return;
-    --gWindings.live;
-    Pools().windings.Give(winding);
-}
-
-void ClearBounds(float* mins, float* maxs) {
-    for (int k = 0; k < 3; ++k) {
-        mins[k] = 99999;
-        maxs[k] = -99999;
-    }
-}
-
-void AddPointToBounds(const float* point, float* mins, float* maxs) {
-    for (int k = 0; k < 3; ++k) {
-        if (point[k] < mins[k]) mins[k] = point[k];
-        if (point[k] > maxs[k]) maxs[k] = point[k];
-    }
+    RecordPools& pools = Pools();
+    --pools.windingCounts.live;
+    pools.windings.Give(winding);
 }

@@ -4,8 +4,8 @@
 // Every record is created zero-filled, a new face with planenum -1, except the points of faces
 // and windings and the edges of faces: those are written before they are read.  Faces, surfaces,
 // windings and portals keep a live and a peak count.  Faces, surfaces, windings, portals and nodes
-// come from pools whose memory is returned by ReleaseRecordPools.  Lists are singly linked through
-// `next`; whoever holds a list owns its records.
+// come from pools whose memory is kept for the next compile by ReleaseRecordPools.  Lists are
+// singly linked through `next`; whoever holds a list owns its records.
 #pragma once
 
 #include <cmath>
@@ -142,8 +142,10 @@ BrushSet* AllocBrushSet();
 // Frees the set with its brushes; null is ignored.
 void FreeBrushSet(BrushSet* set);
 
-// Returns the calling thread's pools' memory to the system, each pool only when none of its
-// records is live (the end of a compile).
+// Gives the calling thread's pools' blocks to a store that the next compile's pools (of any
+// thread) take their blocks from, each pool only when none of its records is live (the end of a
+// compile).  The store keeps up to 96 MB for the process's life in the Windows builds, none in
+// the native build; blocks beyond go back to the system.
 void ReleaseRecordPools();
 
 struct RecordPools;
@@ -180,9 +182,20 @@ Winding* NewWinding(std::int32_t points);
 // Frees a winding; null is ignored.
 void ReleaseWinding(Winding* winding);
 
-// Bounds: cleared to 99999 / -99999, widened by points.
-void ClearBounds(float* mins, float* maxs);
-void AddPointToBounds(const float* point, float* mins, float* maxs);
+// Bounds: cleared to 99999 / -99999, widened by points (inline: every stage calls them in its
+// inner loops).
+inline void ClearBounds(float* mins, float* maxs) {
+    for (int k = 0; k < 3; ++k) {
+        mins[k] = 99999;
+        maxs[k] = -99999;
+    }
+}
+inline void AddPointToBounds(const float* point, float* mins, float* maxs) {
+    for (int k = 0; k < 3; ++k) {
+        if (point[k] < mins[k]) mins[k] = point[k];
+        if (point[k] > maxs[k]) maxs[k] = point[k];
+    }
+}
 
 // The bounds of a face's points, taken from the points alone, and whether they tell anything:
 // not for a face without points or with a coordinate that is not a finite number.

@@ -2,6 +2,7 @@
 #include "compilers/qbsp/face_merge.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "compilers/common/compiler_report.h"
@@ -10,14 +11,11 @@
 
 namespace {
 
-// The grids' cells are 16 units wide and tall at the finest and double at each level: a face
-// goes to the level whose cells are just as wide as it (on each of the two axes on its own), so
-// that a long thin face sits in few cells of a grid of long thin cells.
-constexpr std::int32_t kLevels = 17;
-constexpr double kFinestCell = 16;
-// Bounds beyond this are left out of the grids (read by every search instead).
-constexpr double kGridReach = 16777216;
-// The search reads cells this far beyond the bounds' tolerance.
+// Points are filed by the unit square they lie in, with whole coordinates in the middle of
+// theirs; points farther out than this are not filed (their faces are read by every search).
+constexpr double kSquareReach = 1073741824;
+// A search reads the squares this far around each of its points: beyond the tolerance of equal
+// points, so that rounding never hides a point.
 constexpr double kSearchMargin = 2 * kEqualEpsilon;
 
 void Push(CompileFace* face, CompileFace** list) {
@@ -113,24 +111,22 @@ CompileFace* JoinAtSharedEdge(const CompileFace* f1, const CompileFace* f2) {
     return merged;
 }
 
-// The finest level whose cells are at least `extent` wide, or -1 when none is.
-std::int32_t LevelFor(double extent) {
-    double size = kFinestCell;
-    for (std::int32_t level = 0; level < kLevels; ++level, size *= 2) {
-        if (extent <= size) return level;
-    }
-    return -1;
+// The square of a coordinate.
+std::int64_t SquareOf(double coordinate) {
+    return static_cast<std::int64_t>(std::floor(coordinate + 0.5));
 }
 
-double CellSize(std::int32_t level) {
-    return std::ldexp(kFinestCell, level);
+bool InSquareReach(double coordinate) {
+    return coordinate >= -kSquareReach && coordinate <= kSquareReach;
 }
 
-std::uint64_t CellKey(std::int64_t u, std::int64_t v) {
-    // Cells lie within kGridReach / kFinestCell of zero: 21 bits each side.
-    constexpr std::int64_t kBias = std::int64_t{1} << 22;
+std::uint64_t SquareKey(std::int64_t u, std::int64_t v) {
+    constexpr std::int64_t kBias = std::int64_t{1} << 31;
     return (static_cast<std::uint64_t>(u + kBias) << 32) | static_cast<std::uint64_t>(v + kBias);
 }
+
+// The key of no square (square keys keep their top bit clear).
+constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
 
 }  // namespace
 
@@ -197,6 +193,61 @@ void MergeAll(CompileSurface* surfaces) {
 
 // ---- FaceMergeList ---------------------------------------------------------------------------
 
+std::size_t FaceMergeList::SquareTable::SlotOf(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
+}
+
+std::int32_t FaceMergeList::SquareTable::Find(std::uint64_t key) const {
+    if (keys_.empty()) return kNone;
+    const std::size_t mask = keys_.size() - 1;
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & mask) {
+        if (keys_[slot] == key) return heads_[slot];
+        if (keys_[slot] == kNoKey) return kNone;
+    }
+}
+
+void FaceMergeList::SquareTable::Add(std::uint64_t key, std::int32_t entry) {
+    // At most half the slots in use, so that a lookup stops soon.
+    if (2 * (used_ + 1) > keys_.size()) Grow();
+    const std::size_t mask = keys_.size() - 1;
+    std::size_t slot = SlotOf(key);
+    while (keys_[slot] != key && keys_[slot] != kNoKey)
+        slot = (slot + 1) & mask;
+    if (keys_[slot] == kNoKey) {
+        keys_[slot] = key;
+        heads_[slot] = kNone;
+        ++used_;
+    }
+    std::int32_t& head = heads_[slot];
+    if (head != kNone && links_[static_cast<std::size_t>(head)].entry == entry) return;
+    links_.push_back({entry, head});
+    head = static_cast<std::int32_t>(links_.size() - 1);
+}
+
+void FaceMergeList::SquareTable::Grow() {
+    const std::size_t room = keys_.empty() ? 16 : 2 * keys_.size();
+    std::vector<std::uint64_t> oldKeys(room, kNoKey);
+    std::vector<std::int32_t> oldHeads(room, kNone);
+    oldKeys.swap(keys_);
+    oldHeads.swap(heads_);
+    shift_ = 64 - std::countr_zero(room);
+    const std::size_t mask = room - 1;
+    for (std::size_t old = 0; old < oldKeys.size(); ++old) {
+        if (oldKeys[old] == kNoKey) continue;
+        std::size_t slot = SlotOf(oldKeys[old]);
+        while (keys_[slot] != kNoKey)
+            slot = (slot + 1) & mask;
+        keys_[slot] = oldKeys[old];
+        heads_[slot] = oldHeads[old];
+    }
+}
+
+void FaceMergeList::SquareTable::Clear() {
+    std::fill(keys_.begin(), keys_.end(), kNoKey);
+    links_.clear();
+    used_ = 0;
+}
+
 FaceMergeList::~FaceMergeList() {
     for (Entry& entry : entries_)
         FreeFace(entry.face);
@@ -244,8 +295,8 @@ CompileFace* FaceMergeList::TakeFaces() {
     for (const Entry* entry : order)
         Push(entry->face, &faces);
     entries_.clear();
-    grids_.clear();
-    unsorted_.clear();
+    points_.Clear();
+    loose_.clear();
     live_ = 0;
     axesChosen_ = false;
     front_ = back_ = 0;
@@ -262,31 +313,22 @@ void FaceMergeList::ChooseAxes(const CompileFace* face) {
     axes_[1] = own == 2 ? 1 : 2;
 }
 
-std::int64_t FaceMergeList::CellOf(float low, std::int32_t level) const {
-    return static_cast<std::int64_t>(std::floor(low / CellSize(level)));
-}
-
 void FaceMergeList::Index(std::int32_t index) {
-    Entry& entry = entries_[static_cast<std::size_t>(index)];
-    entry.grid = kUnsorted;
-    std::int32_t levels[2];
-    for (std::int32_t k = 0; k < 2; ++k) {
-        const double low = entry.mins[axes_[k]];
-        const double high = entry.maxs[axes_[k]];
-        // Also false for bounds that are not numbers, and for the empty bounds of no points.
-        bool inReach = low >= -kGridReach && high <= kGridReach && low <= high;
-        levels[k] = inReach ? LevelFor(high - low) : -1;
-        if (levels[k] < 0) {
-            unsorted_.push_back(index);
+    const CompileFace* face = entries_[static_cast<std::size_t>(index)].face;
+    for (std::int32_t i = 0; i < face->numpoints; ++i) {
+        const double u = face->points[i][axes_[0]];
+        const double v = face->points[i][axes_[1]];
+        // Also false for a coordinate that is not a number.
+        if (!InSquareReach(u) || !InSquareReach(v)) {
+            loose_.push_back(index);
             return;
         }
     }
-    entry.grid = levels[0] * kLevels + levels[1];
-    Grid& grid = grids_[entry.grid];
-    ++grid.live;
-    grid.cells[CellKey(CellOf(entry.mins[axes_[0]], levels[0]),
-                       CellOf(entry.mins[axes_[1]], levels[1]))]
-        .push_back(index);
+    for (std::int32_t i = 0; i < face->numpoints; ++i) {
+        points_.Add(
+            SquareKey(SquareOf(face->points[i][axes_[0]]), SquareOf(face->points[i][axes_[1]])),
+            index);
+    }
 }
 
 void FaceMergeList::Kill(std::int32_t index) {
@@ -294,7 +336,6 @@ void FaceMergeList::Kill(std::int32_t index) {
     FreeFace(entry.face);
     entry.face = nullptr;
     --live_;
-    if (entry.grid != kUnsorted) --grids_[entry.grid].live;
     if (entries_.size() > 64 && entries_.size() > 2 * static_cast<std::size_t>(live_)) Rebuild();
 }
 
@@ -305,57 +346,55 @@ void FaceMergeList::Rebuild() {
         if (entry.face) kept.push_back(entry);
     }
     entries_ = std::move(kept);
-    grids_.clear();
-    unsorted_.clear();
+    points_.Clear();
+    loose_.clear();
     for (std::size_t index = 0; index < entries_.size(); ++index)
         Index(static_cast<std::int32_t>(index));
 }
 
-void FaceMergeList::Collect(std::vector<std::int32_t>& cell, const Entry& probe,
-                            std::vector<std::int32_t>* found) const {
-    std::size_t kept = 0;
-    for (std::int32_t index : cell) {
-        const Entry& entry = entries_[static_cast<std::size_t>(index)];
-        if (!entry.face) continue;
-        cell[kept++] = index;
-        if (BoundsMeet(entry.mins, entry.maxs, probe.mins, probe.maxs)) found->push_back(index);
-    }
-    cell.resize(kept);
+void FaceMergeList::Offer(std::int32_t index, const Entry& probe,
+                          std::vector<std::int32_t>* found) {
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+    if (!entry.face || entry.found == search_) return;
+    entry.found = search_;
+    if (BoundsMeet(entry.mins, entry.maxs, probe.mins, probe.maxs)) found->push_back(index);
 }
 
 void FaceMergeList::FindMeeting(const Entry& probe, std::vector<std::int32_t>* found) {
     found->clear();
-    Collect(unsorted_, probe, found);
-    const double lowU = probe.mins[axes_[0]];
-    const double highU = probe.maxs[axes_[0]];
-    const double lowV = probe.mins[axes_[1]];
-    const double highV = probe.maxs[axes_[1]];
-    const bool inReach = lowU >= -kGridReach && highU <= kGridReach && lowV >= -kGridReach &&
-                         highV <= kGridReach && lowU <= highU && lowV <= highV;
-    for (auto& [id, grid] : grids_) {
-        if (grid.live == 0) continue;
-        const double sizeU = CellSize(id / kLevels);
-        const double sizeV = CellSize(id % kLevels);
-        // An entry meets the probe only when its low corner lies between one cell before the
-        // probe's low corner and the probe's high corner.
-        std::int64_t u0 = 0, u1 = -1, v0 = 0, v1 = -1;
-        double span = HUGE_VAL;
-        if (inReach) {
-            u0 = static_cast<std::int64_t>(std::floor((lowU - sizeU - kSearchMargin) / sizeU));
-            u1 = static_cast<std::int64_t>(std::floor((highU + kSearchMargin) / sizeU));
-            v0 = static_cast<std::int64_t>(std::floor((lowV - sizeV - kSearchMargin) / sizeV));
-            v1 = static_cast<std::int64_t>(std::floor((highV + kSearchMargin) / sizeV));
-            span = static_cast<double>(u1 - u0 + 1) * static_cast<double>(v1 - v0 + 1);
-        }
-        if (span > static_cast<double>(grid.cells.size())) {
-            for (auto& [key, cell] : grid.cells)
-                Collect(cell, probe, found);
-            continue;
-        }
-        for (std::int64_t u = u0; u <= u1; ++u) {
-            for (std::int64_t v = v0; v <= v1; ++v) {
-                auto cell = grid.cells.find(CellKey(u, v));
-                if (cell != grid.cells.end()) Collect(cell->second, probe, found);
+    if (++search_ == 0) {
+        // The numbers went round: no entry may look found already.
+        for (Entry& entry : entries_)
+            entry.found = 0;
+        search_ = 1;
+    }
+    for (std::int32_t index : loose_)
+        Offer(index, probe, found);
+    const CompileFace* face = probe.face;
+    bool filed = true;
+    for (std::int32_t i = 0; i < face->numpoints && filed; ++i)
+        filed =
+            InSquareReach(face->points[i][axes_[0]]) && InSquareReach(face->points[i][axes_[1]]);
+    if (!filed) {
+        // A point that no square holds: every face is read.
+        for (std::size_t index = 0; index < entries_.size(); ++index)
+            Offer(static_cast<std::int32_t>(index), probe, found);
+    } else {
+        // A face that shares an edge with the probe has a point within the tolerance of each
+        // end of it: the squares within the margin of each of the probe's points hold them.
+        for (std::int32_t i = 0; i < face->numpoints; ++i) {
+            const double u = face->points[i][axes_[0]];
+            const double v = face->points[i][axes_[1]];
+            const std::int64_t u1 = SquareOf(u + kSearchMargin);
+            const std::int64_t v1 = SquareOf(v + kSearchMargin);
+            for (std::int64_t su = SquareOf(u - kSearchMargin); su <= u1; ++su) {
+                for (std::int64_t sv = SquareOf(v - kSearchMargin); sv <= v1; ++sv) {
+                    const auto& links = points_.Links();
+                    for (std::int32_t link = points_.Find(SquareKey(su, sv));
+                         link != SquareTable::kNone;
+                         link = links[static_cast<std::size_t>(link)].next)
+                        Offer(links[static_cast<std::size_t>(link)].entry, probe, found);
+                }
             }
         }
     }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "compilers/qbsp/compile_records.h"
@@ -25,8 +24,9 @@ void MergeFacesOfPlane(CompileSurface* surface);
 void MergeAll(CompileSurface* surfaces);
 
 // One plane's list of faces, merged into as MergeIntoFaceList and DropMergedScraps would, with the
-// same faces in the same order; each face's bounds are taken once, when it joins, and a merge
-// tries only the faces whose bounds meet its own, found through grids over the bounds.
+// same faces in the same order.  Two faces merge only across an edge whose ends are points of
+// both, so a merge tries only the faces with a point near one of its own, found through a table
+// of the faces' points by the unit squares they lie in.
 class FaceMergeList {
 public:
     FaceMergeList() = default;
@@ -47,36 +47,56 @@ private:
         CompileFace* face;  // null once merged away (and freed)
         float mins[3];
         float maxs[3];
-        std::int64_t order;  // the place in the list: ascending front to back, unless reversed
-        std::int32_t grid;   // kUnsorted, or the grid that holds it
+        std::int64_t order;   // the place in the list: ascending front to back, unless reversed
+        std::uint32_t found;  // the number of the last search that found it
     };
-    // The cells of one grid: each entry sits in the cell of its low corner, and is no wider than
-    // a cell, so a search reads the cells from one cell before its own low corner.
-    struct Grid {
-        std::int32_t live = 0;
-        std::unordered_map<std::uint64_t, std::vector<std::int32_t>> cells;
+    // Lists of entries by a key, in a table of open addressing (a lookup is a multiply and a
+    // few compares); the lists are linked through one array of links, so that a plane's faces
+    // take a few growing arrays, not an allocation for each square.
+    class SquareTable {
+    public:
+        struct Link {
+            std::int32_t entry;
+            std::int32_t next;  // -1 ends the list
+        };
+        static constexpr std::int32_t kNone = -1;
+
+        // The first link of the list of `key`, or kNone.
+        std::int32_t Find(std::uint64_t key) const;
+        // Adds `entry` to the list of `key` unless it was the last added there.
+        void Add(std::uint64_t key, std::int32_t entry);
+        std::vector<Link>& Links() { return links_; }
+        // Forgets every list (keeping the room).
+        void Clear();
+
+    private:
+        std::size_t SlotOf(std::uint64_t key) const;
+        void Grow();
+
+        std::vector<std::uint64_t> keys_;  // kNoKey where the slot is free
+        std::vector<std::int32_t> heads_;  // each slot's first link
+        std::vector<Link> links_;
+        std::size_t used_ = 0;
+        std::int32_t shift_ = 64;
     };
-    // Faces whose bounds are too wide or not numbers go to no grid and are read by every search.
-    static constexpr std::int32_t kUnsorted = -1;
 
     void ChooseAxes(const CompileFace* face);
-    std::int32_t AddEntry(CompileFace* face, std::int64_t order);
     void Index(std::int32_t index);
     void Kill(std::int32_t index);
-    // The live entries whose bounds meet `probe`'s, in list order.
+    // The live entries whose bounds meet `probe`'s and that may share an edge with it, in list
+    // order.
     void FindMeeting(const Entry& probe, std::vector<std::int32_t>* found);
-    // Drops the dead entries of a cell and adds the ones that meet `probe` to `found`.
-    void Collect(std::vector<std::int32_t>& cell, const Entry& probe,
-                 std::vector<std::int32_t>* found) const;
-    std::int64_t CellOf(float low, std::int32_t level) const;
+    // Adds an entry not yet found that meets `probe` to `found`.
+    void Offer(std::int32_t index, const Entry& probe, std::vector<std::int32_t>* found);
     void Rebuild();
 
     std::vector<Entry> entries_;
-    std::unordered_map<std::int32_t, Grid> grids_;
-    std::vector<std::int32_t> unsorted_;
+    SquareTable points_;                 // the entries by the squares of their points
+    std::vector<std::int32_t> loose_;    // entries with a point that is not a number or too far out
     std::vector<std::int32_t> meeting_;  // the search's answer, kept for its room
+    std::uint32_t search_ = 0;
     std::int32_t live_ = 0;
-    std::int32_t axes_[2] = {0, 1};  // the two axes the grids cut (the plane's own is left out)
+    std::int32_t axes_[2] = {0, 1};  // the two axes of the squares (the plane's own is left out)
     bool axesChosen_ = false;
     std::int64_t front_ = 0;
     std::int64_t back_ = 0;

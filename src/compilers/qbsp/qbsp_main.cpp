@@ -79,7 +79,7 @@ void ResetRun() {
     ClearCompilerStop();
     ResetMapTables();
     ResetBrushPlanes();
-    std::memset(&gBsp, 0, sizeof gBsp);
+    ClearBSPTables();
     gCurrentBrushSet = nullptr;
     gSubdivideSize = 240;
     gHull = 0;
@@ -111,6 +111,7 @@ void EndRun() {
 }
 
 void EmptyPassTables() {
+    NoteBSPTablesInUse();
     gBsp.numModels = 0;
     gBsp.numClipNodes = 0;
     ResetOutputPlanes();

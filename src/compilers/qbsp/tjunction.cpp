@@ -1,7 +1,10 @@
 // T-junction fixing on the faces of a tree.
 #include "compilers/qbsp/tjunction.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -28,19 +31,149 @@ struct EdgePoint {
     std::int32_t next;
 };
 
-// A line on which face edges lie: its canonical direction, the point where t is 0, and the
-// closing entry of its vertex list.
+// A line on which face edges lie: its canonical direction, the point where t is 0, the closing
+// entry of its vertex list, and the bucket of its origin.
 struct EdgeLine {
     Vec3 direction;
     Vec3 origin;
     std::int32_t sentinel;
-    std::int32_t nextInBucket;
+    std::int32_t bucket;
+    std::int32_t nextInCube;
 };
 
 std::vector<EdgeLine> gLines;
 std::vector<EdgePoint> gPoints;  // vertex entries and the lines' closing entries
-std::int32_t gBucketHeads[kBuckets];
 bool gLimitReported = false;
+
+// An edge is on the newest line of its origin's bucket whose origin and direction are nearly
+// its own.  A bucket covers a large part of the map, so the lines are also filed by the unit
+// cube their origin lies in (whole coordinates in the middle of theirs), in lists through
+// nextInCube, and a search reads only the cubes within the tolerance of its origin.  Origins
+// not filed (too far out, or not numbers) are read by every search.
+constexpr double kCubeReach = 524288;
+constexpr double kCubeMargin = 2 * kEqualEpsilon;
+constexpr std::uint64_t kNoCube = ~std::uint64_t{0};
+
+struct CubeTable {
+    std::vector<std::uint64_t> keys;  // kNoCube where the slot is free
+    std::vector<std::int32_t> heads;
+    std::size_t used = 0;
+    std::int32_t shift = 64;
+} gCubes;
+std::vector<std::int32_t> gUnfiledLines;
+
+std::int64_t CubeOf(double coordinate) {
+    return static_cast<std::int64_t>(std::floor(coordinate + 0.5));
+}
+
+bool Fileable(const float* origin) {
+    for (std::int32_t k = 0; k < 3; ++k) {
+        // Also false for a coordinate that is not a number.
+        if (!(origin[k] >= -kCubeReach && origin[k] <= kCubeReach)) return false;
+    }
+    return true;
+}
+
+// 21 bits a coordinate: cubes lie within kCubeReach + 1 of zero.
+std::uint64_t CubeKey(std::int64_t x, std::int64_t y, std::int64_t z) {
+    constexpr std::int64_t kBias = std::int64_t{1} << 20;
+    return (static_cast<std::uint64_t>(x + kBias) << 42) |
+           (static_cast<std::uint64_t>(y + kBias) << 21) | static_cast<std::uint64_t>(z + kBias);
+}
+
+std::size_t CubeSlot(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> gCubes.shift);
+}
+
+// The slot of `key`, or of the free slot where it would go.
+std::size_t FindCubeSlot(std::uint64_t key) {
+    const std::size_t mask = gCubes.keys.size() - 1;
+    std::size_t slot = CubeSlot(key);
+    while (gCubes.keys[slot] != key && gCubes.keys[slot] != kNoCube)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void GrowCubes() {
+    const std::size_t room = gCubes.keys.empty() ? 1024 : 2 * gCubes.keys.size();
+    std::vector<std::uint64_t> keys(room, kNoCube);
+    std::vector<std::int32_t> heads(room, -1);
+    keys.swap(gCubes.keys);
+    heads.swap(gCubes.heads);
+    gCubes.shift = 64 - std::countr_zero(room);
+    for (std::size_t old = 0; old < keys.size(); ++old) {
+        if (keys[old] == kNoCube) continue;
+        const std::size_t slot = FindCubeSlot(keys[old]);
+        gCubes.keys[slot] = keys[old];
+        gCubes.heads[slot] = heads[old];
+    }
+}
+
+void FileLine(std::int32_t index) {
+    EdgeLine& line = gLines[static_cast<std::size_t>(index)];
+    if (!Fileable(line.origin)) {
+        gUnfiledLines.push_back(index);
+        return;
+    }
+    if (2 * (gCubes.used + 1) > gCubes.keys.size()) GrowCubes();
+    const std::uint64_t key =
+        CubeKey(CubeOf(line.origin[0]), CubeOf(line.origin[1]), CubeOf(line.origin[2]));
+    const std::size_t slot = FindCubeSlot(key);
+    if (gCubes.keys[slot] == kNoCube) {
+        gCubes.keys[slot] = key;
+        gCubes.heads[slot] = -1;
+        ++gCubes.used;
+    }
+    line.nextInCube = gCubes.heads[slot];
+    gCubes.heads[slot] = index;
+}
+
+bool SameLine(const EdgeLine& line, std::int32_t bucket, const float* origin,
+              const float* direction) {
+    return line.bucket == bucket && VectorsNearlyEqual(line.origin, origin) &&
+           VectorsNearlyEqual(line.direction, direction);
+}
+
+// The newest line of `bucket` nearly through `origin` along `direction`, or -1.
+std::int32_t NewestSameLine(std::int32_t bucket, const float* origin, const float* direction) {
+    std::int32_t newest = -1;
+    for (std::int32_t k : gUnfiledLines) {
+        if (k > newest && SameLine(gLines[static_cast<std::size_t>(k)], bucket, origin, direction))
+            newest = k;
+    }
+    if (!Fileable(origin)) {
+        // No cube holds it: every line is read.
+        for (std::size_t k = gLines.size(); k-- > 0;) {
+            if (SameLine(gLines[k], bucket, origin, direction))
+                return std::max(newest, static_cast<std::int32_t>(k));
+        }
+        return newest;
+    }
+    if (gCubes.keys.empty()) return newest;
+    std::int64_t low[3];
+    std::int64_t high[3];
+    for (std::int32_t k = 0; k < 3; ++k) {
+        low[k] = CubeOf(origin[k] - kCubeMargin);
+        high[k] = CubeOf(origin[k] + kCubeMargin);
+    }
+    for (std::int64_t x = low[0]; x <= high[0]; ++x) {
+        for (std::int64_t y = low[1]; y <= high[1]; ++y) {
+            for (std::int64_t z = low[2]; z <= high[2]; ++z) {
+                const std::size_t slot = FindCubeSlot(CubeKey(x, y, z));
+                if (gCubes.keys[slot] == kNoCube) continue;
+                // A cube's list runs from its newest line to its oldest.
+                for (std::int32_t k = gCubes.heads[slot]; k > newest;
+                     k = gLines[static_cast<std::size_t>(k)].nextInCube) {
+                    if (SameLine(gLines[static_cast<std::size_t>(k)], bucket, origin, direction)) {
+                        newest = k;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return newest;
+}
 
 struct HashGeometry {
     double min[2];
@@ -59,6 +192,9 @@ void ReleaseTables() {
     gLines.shrink_to_fit();
     gPoints.clear();
     gPoints.shrink_to_fit();
+    gCubes = {};
+    gUnfiledLines.clear();
+    gUnfiledLines.shrink_to_fit();
 }
 
 void ReportLimit(const char* message) {
@@ -85,8 +221,6 @@ void SetUpHash() {
     gHash.factor[0] = cells[0] / size[0];
     gHash.factor[1] = cells[1] / size[1];
     gHash.rowLength = cells[1];
-    for (std::int32_t& head : gBucketHeads)
-        head = -1;
 }
 
 // Any value that is not a number or lies outside the table goes to the last bucket.
@@ -109,12 +243,9 @@ std::int32_t FindEdge(const float* p1, const float* p2, double* t1, double* t2) 
     VectorAddScaled(p1, -*t1, direction, origin);
     if (*t1 > *t2) std::swap(*t1, *t2);
 
-    std::int32_t bucket = BucketOf(origin);
-    for (std::int32_t k = gBucketHeads[bucket]; k >= 0; k = gLines[k].nextInBucket) {
-        if (VectorsNearlyEqual(gLines[k].origin, origin) &&
-            VectorsNearlyEqual(gLines[k].direction, direction))
-            return k;
-    }
+    const std::int32_t bucket = BucketOf(origin);
+    const std::int32_t found = NewestSameLine(bucket, origin, direction);
+    if (found >= 0) return found;
     if (static_cast<std::int32_t>(gLines.size()) == kMaxEdgeLines) {
         ReportLimit("FindEdge: numwedges == MAXWEDGES");
         return -1;
@@ -123,12 +254,14 @@ std::int32_t FindEdge(const float* p1, const float* p2, double* t1, double* t2) 
     VectorCopy(direction, line.direction);
     VectorCopy(origin, line.origin);
     line.sentinel = static_cast<std::int32_t>(gPoints.size());
+    line.bucket = bucket;
+    line.nextInCube = -1;
     gPoints.push_back({kSentinelT, line.sentinel, line.sentinel});
-    line.nextInBucket = gBucketHeads[bucket];
-    gBucketHeads[bucket] = static_cast<std::int32_t>(gLines.size());
     gLines.push_back(line);
+    const auto index = static_cast<std::int32_t>(gLines.size() - 1);
+    FileLine(index);
     ++gTJunctionCounts.edgeLines;
-    return gBucketHeads[bucket];
+    return index;
 }
 
 // Puts position t on the line's sorted list unless a point lies within 0.01 of it.
