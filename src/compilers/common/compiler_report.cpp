@@ -105,6 +105,10 @@ void EndMessageCapture() {
     tCapture = nullptr;
 }
 
+CapturedMessages* ActiveMessageCapture() {
+    return tCapture;
+}
+
 void ReplayCapturedMessages(const CapturedMessages& capture) {
     for (std::size_t k = 0; k < capture.texts.size(); ++k) {
         if (k < capture.toConsole.size() && capture.toConsole[k]) {

@@ -81,6 +81,9 @@ struct CapturedMessages {
 void BeginMessageCapture(CapturedMessages* capture);
 // Ends this thread's capture; its texts go to the print hook again.
 void EndMessageCapture();
+// The capture this thread's texts go into, or null (so that a stage capturing for a while can
+// put back the one it found).
+CapturedMessages* ActiveMessageCapture();
 // Hands the captured texts to the print hook (or standard output) in their order, then sets the
 // stop mark when the item stopped.  On the caller's thread, when the item's turn has come.
 void ReplayCapturedMessages(const CapturedMessages& capture);

@@ -84,10 +84,30 @@ public:
 
     void GiveSlot(void* storage) {
         auto* slot = static_cast<Slot*>(storage);
+        if (!free_) freeTail_ = slot;
         slot->next = free_;
         free_ = slot;
         --live_;
         Poison(slot);
+    }
+
+    // Takes over the blocks, free slots and live count of `other`, which is left empty.  The
+    // never-used rest of its newest block stays unused.  The live counts add up even when each
+    // pool freed slots of the other.
+    void Adopt(SlotPool& other) {
+        if (other.free_) {
+            Unpoison(other.freeTail_);
+            other.freeTail_->next = free_;
+            Poison(other.freeTail_);
+            if (!free_) freeTail_ = other.freeTail_;
+            free_ = other.free_;
+        }
+        for (auto& block : other.blocks_)
+            blocks_.push_back(std::move(block));
+        live_ += other.live_;
+        other.blocks_.clear();
+        other.free_ = other.freeTail_ = other.unused_ = other.end_ = nullptr;
+        other.live_ = 0;
     }
 
     // Returns the blocks to the system when no slot is live.
@@ -132,7 +152,8 @@ private:
 
     std::vector<std::unique_ptr<Slot[]>> blocks_;
     Slot* free_ = nullptr;
-    Slot* unused_ = nullptr;  // the newest block's slots never taken, up to end_
+    Slot* freeTail_ = nullptr;  // the last slot of the free list while it has one
+    Slot* unused_ = nullptr;    // the newest block's slots never taken, up to end_
     Slot* end_ = nullptr;
     std::size_t live_ = 0;
 };
@@ -204,6 +225,12 @@ public:
                 break;
         }
     }
+    void Adopt(WindingPools& other) {
+        room8_.Adopt(other.room8_);
+        room16_.Adopt(other.room16_);
+        room32_.Adopt(other.room32_);
+        room64_.Adopt(other.room64_);
+    }
     void Release() {
         room8_.Release();
         room16_.Release();
@@ -226,6 +253,14 @@ struct RecordPools {
     WindingPools windings;
     RecordPool<CompilePortal> portals;
     RecordPool<CompileNode> nodes;
+
+    void Adopt(RecordPools& other) {
+        faces.Adopt(other.faces);
+        surfaces.Adopt(other.surfaces);
+        windings.Adopt(other.windings);
+        portals.Adopt(other.portals);
+        nodes.Adopt(other.nodes);
+    }
 };
 
 namespace {
@@ -248,6 +283,45 @@ ThreadRecordPools::ThreadRecordPools() : pools_(std::make_unique<RecordPools>())
 
 ThreadRecordPools::~ThreadRecordPools() {
     if (tOwnPools == pools_.get()) tOwnPools = nullptr;
+}
+
+namespace {
+
+AllocationCounts* CountedRecords(std::size_t kind) {
+    AllocationCounts* counts[4] = {&gFaces, &gSurfaces, &gWindings, &gPortals};
+    return counts[kind];
+}
+
+}  // namespace
+
+HandedRecordPools::HandedRecordPools() : pools_(std::make_unique<RecordPools>()) {}
+
+HandedRecordPools::~HandedRecordPools() = default;
+
+void HandedRecordPools::Enter() {
+    previous_ = tOwnPools;
+    tOwnPools = pools_.get();
+    for (std::size_t kind = 0; kind < 4; ++kind)
+        liveAtEnter_[kind] = CountedRecords(kind)->live;
+}
+
+void HandedRecordPools::Leave() {
+    tOwnPools = previous_;
+    for (std::size_t kind = 0; kind < 4; ++kind) {
+        AllocationCounts* counts = CountedRecords(kind);
+        liveMade_[kind] += counts->live - liveAtEnter_[kind];
+        counts->live = liveAtEnter_[kind];
+    }
+}
+
+void HandedRecordPools::Adopt() {
+    Pools().Adopt(*pools_);
+    for (std::size_t kind = 0; kind < 4; ++kind) {
+        AllocationCounts* counts = CountedRecords(kind);
+        counts->live += liveMade_[kind];
+        if (counts->live > counts->peak) counts->peak = counts->live;
+        liveMade_[kind] = 0;
+    }
 }
 
 void ReleaseRecordPools() {

@@ -50,6 +50,39 @@ thread_local std::int32_t gHull = 0;
 bool gModelsNamed = false;
 std::vector<std::vector<std::string>> gFirstPassPairs;
 
+// The brushes of one hull loaded while the plane table was filled, for its thread to go on with
+// instead of loading them again: each entity's set (null for an entity without one) with the
+// texts its load printed, in pools the hull's thread takes over.
+struct PreparedHull {
+    HandedRecordPools pools;
+    std::vector<BrushSet*> sets;
+    std::vector<CapturedMessages> texts;
+
+    ~PreparedHull() {
+        pools.Enter();
+        for (BrushSet* set : sets)
+            FreeBrushSet(set);
+        pools.Leave();
+    }
+};
+// The prepared hulls by turn while the hulls are built side by side, and the calling thread's.
+std::unique_ptr<PreparedHull> gPreparedHulls[3];
+thread_local PreparedHull* tPreparedHull = nullptr;
+
+// The entity's brushes in the calling thread's hull: the prepared set when there is one (its
+// texts printed as the load printed them), else loaded now.
+BrushSet* LoadHullBrushes(std::int32_t entity) {
+    PreparedHull* prepared = tPreparedHull;
+    const auto at = static_cast<std::size_t>(entity);
+    if (!prepared || at >= prepared->sets.size() || !prepared->sets[at])
+        return Brush_LoadEntity(entity, gHull);
+    BrushSet* set = prepared->sets[at];
+    prepared->sets[at] = nullptr;
+    ReplayCapturedMessages(prepared->texts[at]);
+    gCurrentBrushSet = set;
+    return set;
+}
+
 // The caller's print hook, and whether the run printed a text that reads as an error.
 CompilerPrintHook gCallerPrintHook = nullptr;
 bool gErrorPrinted = false;
@@ -85,6 +118,8 @@ void ResetRun() {
     gHull = 0;
     gModelsNamed = false;
     gFirstPassPairs.clear();
+    for (auto& prepared : gPreparedHulls)
+        prepared.reset();
     gFiles = {};
     ResetOutsideNode();
     ResetOutsideFill();
@@ -135,11 +170,12 @@ CompileNode* ClippingHullTree(std::int32_t entity, CompileSurface* surfaces) {
 // The tree of the drawing hull; for the world, after the outside was filled, the faces are
 // merged again, the final tree is portalized for the portal file and its t-junctions fixed.
 CompileNode* DrawingHullTree(std::int32_t entity, CompileSurface* surfaces) {
-    CompileNode* head = SolidBSP(surfaces, entity == 0);
+    const bool onThreads = WorkThreadCount() > 1;
+    CompileNode* head = SolidBSP(surfaces, entity == 0, onThreads);
     if (entity != 0 || CompilerStopped() || !FillWorld(head)) return head;
     CompileSurface* merged = CollectNodeFaces(head);
     MergeAll(merged);
-    head = SolidBSP(merged, false);
+    head = SolidBSP(merged, false, onThreads);
     BuildPortals(head);
     if (!CompilerStopped()) {
         SavePortalFile(head, gFiles.portals.c_str());
@@ -326,7 +362,13 @@ bool PrepareHullPlanes() {
     } endCapture;
     gFirstPassPairs.assign(static_cast<std::size_t>(gNumMapEntities), {});
     std::int32_t model = 1;
-    for (std::int32_t hull : kHullOrder) {
+    bool loadStopped = false;
+    for (std::int32_t turn = 0; turn < 3; ++turn) {
+        const std::int32_t hull = kHullOrder[turn];
+        gPreparedHulls[turn] = std::make_unique<PreparedHull>();
+        PreparedHull& prepared = *gPreparedHulls[turn];
+        prepared.sets.assign(static_cast<std::size_t>(gNumMapEntities), nullptr);
+        prepared.texts.resize(static_cast<std::size_t>(gNumMapEntities));
         for (std::int32_t entity = 0; entity < gNumMapEntities && !CompilerStopped(); ++entity) {
             MapEntity& e = gMapEntities[entity];
             if (!e.brushes && entity != 0) continue;
@@ -340,7 +382,14 @@ bool PrepareHullPlanes() {
                 std::snprintf(name, sizeof name, "*%i", model++);
                 PutKeyValue(&e, "model", name);
             }
+            CapturedMessages& texts = prepared.texts[static_cast<std::size_t>(entity)];
+            BeginMessageCapture(&texts);
+            prepared.pools.Enter();
             BrushSet* set = Brush_LoadEntity(entity, hull);
+            prepared.pools.Leave();
+            prepared.sets[static_cast<std::size_t>(entity)] = set;
+            BeginMessageCapture(&dropped);
+            loadStopped = loadStopped || texts.stopped;
             if (entity == 0) {
                 Vec3 mins;
                 Vec3 maxs;
@@ -352,10 +401,12 @@ bool PrepareHullPlanes() {
                     FindPlane(plane, &side);
             }
             gCurrentBrushSet = nullptr;
-            FreeBrushSet(set);
         }
     }
-    return !dropped.stopped && !CompilerStopped();
+    if (!dropped.stopped && !loadStopped && !CompilerStopped()) return true;
+    for (auto& prepared : gPreparedHulls)
+        prepared.reset();
+    return false;
 }
 
 // One pass built on a work thread: a clipping hull into tables of its own, the drawing hull
@@ -364,11 +415,28 @@ struct HullBuild {
     std::int32_t hull = 0;
     std::unique_ptr<BspTables> tables;
     std::vector<HullOutput> outputs;
+    PreparedHull* prepared = nullptr;
 };
 
 void ComputeHull(HullBuild& build) {
     gHull = build.hull;
     ThreadRecordPools pools;
+    struct UsePrepared {
+        explicit UsePrepared(PreparedHull* prepared) {
+            tPreparedHull = prepared;
+            if (prepared) prepared->pools.Adopt();
+        }
+        ~UsePrepared() {
+            // Sets the hull did not take are freed here, into the pools that hold them.
+            if (tPreparedHull) {
+                for (BrushSet*& set : tPreparedHull->sets) {
+                    FreeBrushSet(set);
+                    set = nullptr;
+                }
+            }
+            tPreparedHull = nullptr;
+        }
+    } usePrepared(build.prepared);
     ThreadEmission emission(build.tables.get());
     HoldHullOutputs(&build.outputs);
     try {
@@ -406,6 +474,7 @@ void BuildHullsOnThreads() {
     for (std::int32_t turn = 0; turn < 3; ++turn) {
         HullBuild& build = builds[static_cast<std::size_t>(turn)];
         build.hull = kHullOrder[turn];
+        build.prepared = gPreparedHulls[turn].get();
         if (build.hull == 0) continue;
         build.tables.reset(new BspTables);
         build.tables->numModels = build.tables->numPlanes = build.tables->numClipNodes = 0;
@@ -423,10 +492,14 @@ void BuildHullsOnThreads() {
     } catch (...) {
         FreezeBrushPlanes(false);
         gModelsNamed = false;
+        for (auto& prepared : gPreparedHulls)
+            prepared.reset();
         throw;
     }
     FreezeBrushPlanes(false);
     gModelsNamed = false;
+    for (auto& prepared : gPreparedHulls)
+        prepared.reset();
     for (std::int32_t step = gLastHullStep + 1; step <= 4; ++step)
         CompilerProgress(step);
 }
@@ -486,7 +559,7 @@ void CompileEntityModel(std::int32_t entity) {
         // Set beforehand when the passes run side by side, to the same name.
         if (!gModelsNamed) PutKeyValue(&e, "model", name);
     }
-    BrushSet* set = Brush_LoadEntity(entity, gHull);
+    BrushSet* set = LoadHullBrushes(entity);
     if (!set->brushes) {
         PrintEntityPairs(&e);
         CompilerError("Entity with no valid brushes");

@@ -1,11 +1,15 @@
 // The solid BSP tree of an entity's surfaces.
 #include "compilers/qbsp/solid_bsp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <memory>
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/qbsp/brush.h"
 #include "compilers/qbsp/csg.h"
 #include "compilers/qbsp/plane_table.h"
@@ -191,6 +195,258 @@ void PartitionStep(CompileNode* node, CompileSurface* surfaces, bool midSplit,
         KeepPart(front, frontList);
         KeepPart(back, backList);
     }
+}
+
+// Partitions the surfaces into the tree below `head`, one node after another, front before back.
+void PartitionInTurn(CompileNode* head, CompileSurface* surfaces, bool midSplit) {
+    struct Work {
+        CompileNode* node;
+        CompileSurface* surfaces;
+    };
+    std::vector<Work> stack{{head, surfaces}};
+    while (!stack.empty()) {
+        Work work = stack.back();
+        stack.pop_back();
+        if (CompilerStopped()) {
+            // The run stopped: the rest of the tree is only released.
+            FreeSurfaceList(work.surfaces);
+            work.node->planenum = -1;
+            work.node->contents = kContentsSolid;
+            continue;
+        }
+        CompileSurface* frontList = nullptr;
+        CompileSurface* backList = nullptr;
+        PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
+        if (IsLeaf(work.node)) continue;
+        stack.push_back({work.node->children[1], backList});
+        stack.push_back({work.node->children[0], frontList});
+    }
+}
+
+// ---- The tree on the work threads ------------------------------------------------------------
+//
+// The top levels are partitioned on the calling thread; each side below them is a subtree that
+// a work thread partitions from pools of its own, which the calling thread takes over after.
+// Taken in the order one thread would take them (front before back), the subtrees and the runs
+// of top nodes between them are the segments of the tree: each keeps its texts and counts, and
+// they are printed and summed in that order.  Only the limit on subdivisions reads a count that
+// runs through the whole tree: a tree whose segments reach it, or one that stopped, is freed and
+// partitioned again in turn from a copy of the surfaces, so that it stops where it would have.
+
+// Levels partitioned before the sides are handed to the threads (at most 2^levels subtrees).
+constexpr std::int32_t kTopLevels = 4;
+// Fewer faces than this are partitioned in turn.
+constexpr std::int32_t kFacesForThreads = 512;
+
+struct TreeSegment {
+    CompileNode* node = nullptr;         // a subtree's head; null for a run of top nodes
+    CompileSurface* surfaces = nullptr;  // a subtree's surfaces until it is partitioned
+    std::int32_t faces = 0;
+    bool built = false;
+    CapturedMessages texts;
+    SolidBspCounts counts = {};
+    HandedRecordPools pools;
+};
+
+std::int32_t CountSurfaceFaces(const CompileSurface* surfaces) {
+    std::int32_t count = 0;
+    for (const CompileSurface* s = surfaces; s; s = s->next)
+        count += CountFaces(s->faces);
+    return count;
+}
+
+// A copy of a list of surfaces with their faces, in their order.
+CompileSurface* CopySurfaceList(const CompileSurface* surfaces) {
+    CompileSurface* head = nullptr;
+    CompileSurface** tail = &head;
+    for (const CompileSurface* s = surfaces; s; s = s->next) {
+        CompileSurface* copy = CopySurfaceShell(s);
+        CompileFace** faceTail = &copy->faces;
+        for (const CompileFace* f = s->faces; f; f = f->next) {
+            CompileFace* face = CopyOfFace(f);
+            face->next = nullptr;
+            *faceTail = face;
+            faceTail = &face->next;
+        }
+        *tail = copy;
+        tail = &copy->next;
+    }
+    return head;
+}
+
+void AddCounts(const SolidBspCounts& part, SolidBspCounts* sum) {
+    sum->splitNodes += part.splitNodes;
+    sum->solidLeafs += part.solidLeafs;
+    sum->emptyLeafs += part.emptyLeafs;
+    sum->waterLeafs += part.waterLeafs;
+    sum->leafFaces += part.leafFaces;
+    sum->nodeFaces += part.nodeFaces;
+    sum->subdivisions += part.subdivisions;
+}
+
+// Puts back the capture the calling thread had.
+void RestoreCapture(CapturedMessages* capture) {
+    if (capture) {
+        BeginMessageCapture(capture);
+    } else {
+        EndMessageCapture();
+    }
+}
+
+// Partitions the top levels below `head`, leaving the sides below them as subtree segments;
+// false when it stopped.
+bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSplit,
+                        std::deque<TreeSegment>* segments) {
+    struct Work {
+        CompileNode* node;
+        CompileSurface* surfaces;
+        std::int32_t depth;
+    };
+    auto startTopRun = [&] {
+        segments->emplace_back();
+        BeginMessageCapture(&segments->back().texts);
+        gSolidBspCounts = {};
+    };
+    bool stopped = false;
+    startTopRun();
+    std::vector<Work> stack{{head, surfaces, 0}};
+    while (!stack.empty()) {
+        Work work = stack.back();
+        stack.pop_back();
+        stopped = stopped || CompilerStopped();
+        if (stopped) {
+            FreeSurfaceList(work.surfaces);
+            work.node->planenum = -1;
+            work.node->contents = kContentsSolid;
+            continue;
+        }
+        if (work.depth == kTopLevels) {
+            segments->back().counts = gSolidBspCounts;
+            segments->emplace_back();
+            TreeSegment& subtree = segments->back();
+            subtree.node = work.node;
+            subtree.surfaces = work.surfaces;
+            subtree.faces = CountSurfaceFaces(work.surfaces);
+            startTopRun();
+            continue;
+        }
+        CompileSurface* frontList = nullptr;
+        CompileSurface* backList = nullptr;
+        PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
+        if (IsLeaf(work.node)) continue;
+        stack.push_back({work.node->children[1], backList, work.depth + 1});
+        stack.push_back({work.node->children[0], frontList, work.depth + 1});
+    }
+    segments->back().counts = gSolidBspCounts;
+    return !stopped && !CompilerStopped();
+}
+
+// Partitions one subtree segment on the calling (work) thread.
+void PartitionSubtree(TreeSegment& subtree, bool midSplit) {
+    CapturedMessages* outer = ActiveMessageCapture();
+    struct Leave {
+        TreeSegment& subtree;
+        CapturedMessages* outer;
+        ~Leave() {
+            subtree.pools.Leave();
+            RestoreCapture(outer);
+        }
+    };
+    subtree.pools.Enter();
+    Leave leave{subtree, outer};
+    BeginMessageCapture(&subtree.texts);
+    gSolidBspCounts = {};
+    CompileSurface* surfaces = subtree.surfaces;
+    subtree.surfaces = nullptr;
+    PartitionInTurn(subtree.node, surfaces, midSplit);
+    subtree.counts = gSolidBspCounts;
+    subtree.built = true;
+}
+
+// The subtree segments partitioned on the work threads, the largest first; their pools are
+// the calling thread's after.
+void PartitionSubtreesOnThreads(std::deque<TreeSegment>& segments, bool midSplit) {
+    std::vector<TreeSegment*> subtrees;
+    for (TreeSegment& segment : segments)
+        if (segment.node) subtrees.push_back(&segment);
+    std::vector<std::int32_t> order(subtrees.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<std::int32_t>(k);
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return subtrees[static_cast<std::size_t>(a)]->faces >
+               subtrees[static_cast<std::size_t>(b)]->faces;
+    });
+    auto adoptAll = [&] {
+        for (TreeSegment* subtree : subtrees)
+            subtree->pools.Adopt();
+    };
+    try {
+        RunOrderedWork(
+            static_cast<std::int32_t>(subtrees.size()),
+            [&](std::int32_t item, std::int32_t) {
+                PartitionSubtree(*subtrees[static_cast<std::size_t>(item)], midSplit);
+            },
+            [](std::int32_t) {}, order);
+    } catch (...) {
+        adoptAll();
+        throw;
+    }
+    adoptAll();
+}
+
+// Frees the surfaces of subtrees never partitioned (a cancelled run), leaving solid leafs.
+void ReleaseUnbuiltSubtrees(std::deque<TreeSegment>& segments) {
+    for (TreeSegment& segment : segments) {
+        if (!segment.node || segment.built) continue;
+        FreeSurfaceList(segment.surfaces);
+        segment.surfaces = nullptr;
+        segment.node->planenum = -1;
+        segment.node->contents = kContentsSolid;
+    }
+}
+
+// Partitions `surfaces` below `head` with the work threads, as PartitionInTurn would; returns
+// the head (a new one when the tree was partitioned again in turn).
+CompileNode* PartitionOnThreads(CompileNode* head, CompileSurface* surfaces, bool midSplit) {
+    CompileSurface* copy = CopySurfaceList(surfaces);
+    CapturedMessages* outer = ActiveMessageCapture();
+    std::deque<TreeSegment> segments;
+    bool whole;
+    try {
+        whole = PartitionTopLevels(head, surfaces, midSplit, &segments);
+    } catch (...) {
+        RestoreCapture(outer);
+        throw;
+    }
+    RestoreCapture(outer);
+    if (whole) PartitionSubtreesOnThreads(segments, midSplit);
+    ReleaseUnbuiltSubtrees(segments);
+
+    SolidBspCounts sum = {};
+    for (const TreeSegment& segment : segments) {
+        AddCounts(segment.counts, &sum);
+        whole = whole && !segment.texts.stopped;
+    }
+    if (CompilerStopped()) {
+        // Cancelled: the run ends without its files, so the tree is only released.
+        FreeSurfaceList(copy);
+        gSolidBspCounts = sum;
+        return head;
+    }
+    if (!whole || sum.subdivisions >= kMaxMapFaces) {
+        CompileNode* again = AllocNode();
+        VectorCopy(head->mins, again->mins);
+        VectorCopy(head->maxs, again->maxs);
+        FreeTree(head);
+        gSolidBspCounts = {};
+        PartitionInTurn(again, copy, midSplit);
+        return again;
+    }
+    FreeSurfaceList(copy);
+    for (const TreeSegment& segment : segments)
+        ReplayCapturedMessages(segment.texts);
+    gSolidBspCounts = sum;
+    return head;
 }
 
 }  // namespace
@@ -457,33 +713,16 @@ void TreeBoundsOfSet(const BrushSet& set, float* mins, float* maxs) {
     }
 }
 
-CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit) {
+CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit, bool onThreads) {
     CompilerPrint("----- SolidBSP -----\n");
     CompileNode* head = AllocNode();
     if (gCurrentBrushSet) TreeBoundsOfSet(*gCurrentBrushSet, head->mins, head->maxs);
     gSolidBspCounts = {};
-
-    struct Work {
-        CompileNode* node;
-        CompileSurface* surfaces;
-    };
-    std::vector<Work> stack{{head, surfaces}};
-    while (!stack.empty()) {
-        Work work = stack.back();
-        stack.pop_back();
-        if (CompilerStopped()) {
-            // The run stopped: the rest of the tree is only released.
-            FreeSurfaceList(work.surfaces);
-            work.node->planenum = -1;
-            work.node->contents = kContentsSolid;
-            continue;
-        }
-        CompileSurface* frontList = nullptr;
-        CompileSurface* backList = nullptr;
-        PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
-        if (IsLeaf(work.node)) continue;
-        stack.push_back({work.node->children[1], backList});
-        stack.push_back({work.node->children[0], frontList});
+    if (onThreads && WorkThreadCount() > 1 && !CompilerStopped() &&
+        CountSurfaceFaces(surfaces) >= kFacesForThreads) {
+        head = PartitionOnThreads(head, surfaces, midSplit);
+    } else {
+        PartitionInTurn(head, surfaces, midSplit);
     }
 
     CompilerPrint("%5i split nodes\n", gSolidBspCounts.splitNodes);
