@@ -313,6 +313,14 @@ std::string TinyScaleRoom() {
     return map.replace(floor, 15, "floor 0 0 0 0.001 0.001");
 }
 
+// A grid large enough for the drawing hull's tree to be split among the threads, whose floor's
+// texture scale needs more pieces than a BSP file holds faces.
+std::string TinyScaleGrid() {
+    std::string map = GridMap(500);
+    const std::size_t floor = map.find("floor 0 0 0 1 1");
+    return map.replace(floor, 15, "floor 0 0 0 0.01 0.01");
+}
+
 TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
     const struct {
         const char* what;
@@ -347,8 +355,8 @@ TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
 }
 
 // The hulls built side by side give the files, log and progress steps of hulls built in turn:
-// a good compile with a brush entity, one that leaks (its errors and leak trail) and one that
-// stops in the drawing hull.
+// a good compile with a brush entity, one that leaks (its errors and leak trail), one that
+// stops in the drawing hull, and one that stops there in a tree the threads share.
 TEST_F(CompileTest, AnyNumberOfThreadsGivesTheSameFilesLogAndSteps) {
     const struct {
         const char* name;
@@ -358,6 +366,7 @@ TEST_F(CompileTest, AnyNumberOfThreadsGivesTheSameFilesLogAndSteps) {
         {"leaking_box", LeakingBoxMap()},
         {"rubble", RubbleMap(60)},
         {"tiny_scale", TinyScaleRoom()},
+        {"tiny_scale_grid", TinyScaleGrid()},
     };
     struct Run {
         std::vector<std::string> files;

@@ -225,16 +225,17 @@ void PartitionInTurn(CompileNode* head, CompileSurface* surfaces, bool midSplit)
 
 // ---- The tree on the work threads ------------------------------------------------------------
 //
-// The top levels are partitioned on the calling thread; each side below them is a subtree that
-// a work thread partitions from pools of its own, which the calling thread takes over after.
+// The top of the tree is partitioned on the calling thread; each side small enough is a subtree
+// that a work thread partitions from pools of its own, which the calling thread takes over after.
 // Taken in the order one thread would take them (front before back), the subtrees and the runs
 // of top nodes between them are the segments of the tree: each keeps its texts and counts, and
 // they are printed and summed in that order.  Only the limit on subdivisions reads a count that
 // runs through the whole tree: a tree whose segments reach it, or one that stopped, is freed and
 // partitioned again in turn from a copy of the surfaces, so that it stops where it would have.
 
-// Levels partitioned before the sides are handed to the threads (at most 2^levels subtrees).
-constexpr std::int32_t kTopLevels = 4;
+// A side is handed to the threads once it holds no more than this share of the tree's faces,
+// so that the subtrees are of like size however lopsided the top of the tree is.
+constexpr std::int32_t kSubtreeShare = 16;
 // Fewer faces than this are partitioned in turn.
 constexpr std::int32_t kFacesForThreads = 512;
 
@@ -293,15 +294,15 @@ void RestoreCapture(CapturedMessages* capture) {
     }
 }
 
-// Partitions the top levels below `head`, leaving the sides below them as subtree segments;
-// false when it stopped.
+// Partitions the top of the tree below `head`, leaving each side small enough as a subtree
+// segment; false when it stopped.
 bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSplit,
                         std::deque<TreeSegment>* segments) {
     struct Work {
         CompileNode* node;
         CompileSurface* surfaces;
-        std::int32_t depth;
     };
+    const std::int32_t subtreeFaces = CountSurfaceFaces(surfaces) / kSubtreeShare;
     auto startTopRun = [&] {
         segments->emplace_back();
         BeginMessageCapture(&segments->back().texts);
@@ -309,7 +310,7 @@ bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSpl
     };
     bool stopped = false;
     startTopRun();
-    std::vector<Work> stack{{head, surfaces, 0}};
+    std::vector<Work> stack{{head, surfaces}};
     while (!stack.empty()) {
         Work work = stack.back();
         stack.pop_back();
@@ -320,13 +321,14 @@ bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSpl
             work.node->contents = kContentsSolid;
             continue;
         }
-        if (work.depth == kTopLevels) {
+        const std::int32_t faces = CountSurfaceFaces(work.surfaces);
+        if (faces <= subtreeFaces) {
             segments->back().counts = gSolidBspCounts;
             segments->emplace_back();
             TreeSegment& subtree = segments->back();
             subtree.node = work.node;
             subtree.surfaces = work.surfaces;
-            subtree.faces = CountSurfaceFaces(work.surfaces);
+            subtree.faces = faces;
             startTopRun();
             continue;
         }
@@ -334,8 +336,8 @@ bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSpl
         CompileSurface* backList = nullptr;
         PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
         if (IsLeaf(work.node)) continue;
-        stack.push_back({work.node->children[1], backList, work.depth + 1});
-        stack.push_back({work.node->children[0], frontList, work.depth + 1});
+        stack.push_back({work.node->children[1], backList});
+        stack.push_back({work.node->children[0], frontList});
     }
     segments->back().counts = gSolidBspCounts;
     return !stopped && !CompilerStopped();
