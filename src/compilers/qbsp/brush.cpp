@@ -26,6 +26,8 @@ thread_local CompileFace* gBrushFaces = nullptr;  // created faces
 thread_local Vec3 gBrushMins;
 thread_local Vec3 gBrushMaxs;
 thread_local bool gPlaneCountReported = false;
+// The draft the calling thread makes: its planes are looked up later, in order.
+thread_local BrushDraft* tDraft = nullptr;
 
 struct HullPoint {
     Vec3 point;
@@ -50,6 +52,15 @@ const char* TextureNameOfFace(const MapFace* face) {
 // Makes the faces of the brush from its working planes: each plane's base winding cut down to
 // the part behind every other plane.
 void BuildBrushFaces() {
+    if (tDraft) {
+        // Kept until their planes are looked up and they are checked.
+        while (gBrushFaces) {
+            CompileFace* next = gBrushFaces->next;
+            gBrushFaces->next = tDraft->firstBuild;
+            tDraft->firstBuild = gBrushFaces;
+            gBrushFaces = next;
+        }
+    }
     FreeFaceList(gBrushFaces);
     gBrushFaces = nullptr;
     ClearBounds(gBrushMins, gBrushMaxs);
@@ -73,9 +84,14 @@ void BuildBrushFaces() {
         }
         ReleaseWinding(w);
         face->texturenum = gBrushFacePlanes[i].texinfo;
-        face->planenum = FindPlane(gBrushFacePlanes[i].plane, &face->planeside);
         face->next = gBrushFaces;
         gBrushFaces = face;
+        if (tDraft) {
+            tDraft->lookUps.push_back(
+                {face, gBrushFacePlanes[i].plane, tDraft->texts.texts.size()});
+            continue;
+        }
+        face->planenum = FindPlane(gBrushFacePlanes[i].plane, &face->planeside);
         CheckFace(face);
     }
 }
@@ -272,7 +288,63 @@ CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool wor
     return result;
 }
 
-BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull) {
+void DraftBrushRecord(const MapBrush* brush, std::int32_t hull, bool world, BrushDraft* draft) {
+    CapturedMessages* outer = ActiveMessageCapture();
+    BeginMessageCapture(&draft->texts);
+    tDraft = draft;
+    struct EndDraft {
+        CapturedMessages* outer;
+        ~EndDraft() {
+            tDraft = nullptr;
+            if (outer) {
+                BeginMessageCapture(outer);
+            } else {
+                EndMessageCapture();
+            }
+        }
+    } endDraft{outer};
+    draft->brush = MakeBrushRecord(brush, hull, world);
+}
+
+void ReleaseBrushDraft(BrushDraft* draft) {
+    FreeBrush(draft->brush);
+    draft->brush = nullptr;
+    FreeFaceList(draft->firstBuild);
+    draft->firstBuild = nullptr;
+    draft->lookUps.clear();
+}
+
+namespace {
+
+void PrintDraftText(const CapturedMessages& texts, std::size_t k) {
+    if (k < texts.toConsole.size() && texts.toConsole[k]) {
+        ConsolePrint("%s", texts.texts[k].c_str());
+    } else {
+        CompilerPrintText(texts.texts[k].c_str());
+    }
+}
+
+// Looks up the draft's planes and checks its faces between its texts, as MakeBrushRecord
+// would have; returns its brush.
+CompileBrush* FinishBrushDraft(BrushDraft* draft) {
+    std::size_t printed = 0;
+    for (const BrushDraft::PlaneLookUp& lookUp : draft->lookUps) {
+        for (; printed < lookUp.textsBefore; ++printed)
+            PrintDraftText(draft->texts, printed);
+        lookUp.face->planenum = FindPlane(lookUp.plane, &lookUp.face->planeside);
+        CheckFace(lookUp.face);
+    }
+    for (; printed < draft->texts.texts.size(); ++printed)
+        PrintDraftText(draft->texts, printed);
+    if (draft->texts.stopped) MarkCompilerStopped();
+    CompileBrush* brush = draft->brush;
+    draft->brush = nullptr;
+    ReleaseBrushDraft(draft);
+    return brush;
+}
+
+BrushSet* LoadEntityBrushes(std::int32_t entityNumber, std::int32_t hull,
+                            std::vector<BrushDraft>* drafts) {
     BrushSet* set = AllocBrushSet();
     ClearBounds(set->mins, set->maxs);
     gCurrentBrushSet = set;
@@ -283,9 +355,11 @@ BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull) {
     CompileBrush* other = nullptr;
     std::int32_t count = 0;
     const bool world = entityNumber == 0;
+    std::size_t drafted = 0;
     for (const MapBrush* mb = gMapEntities[entityNumber].brushes; mb && !CompilerStopped();
          mb = mb->next) {
-        CompileBrush* brush = MakeBrushRecord(mb, hull, world);
+        CompileBrush* brush =
+            drafts ? FinishBrushDraft(&(*drafts)[drafted++]) : MakeBrushRecord(mb, hull, world);
         if (!brush) continue;
         ++count;
         CompileBrush*& list = brush->contents == kContentsSolid ? solid : other;
@@ -302,6 +376,20 @@ BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull) {
     }
     set->brushes = solid;
     CompilerPrint("%i brushes read\n", count);
+    return set;
+}
+
+}  // namespace
+
+BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull) {
+    return LoadEntityBrushes(entityNumber, hull, nullptr);
+}
+
+BrushSet* Brush_LoadEntityDrafts(std::int32_t entityNumber, std::int32_t hull,
+                                 std::vector<BrushDraft>& drafts) {
+    BrushSet* set = LoadEntityBrushes(entityNumber, hull, &drafts);
+    for (BrushDraft& draft : drafts)
+        ReleaseBrushDraft(&draft);
     return set;
 }
 

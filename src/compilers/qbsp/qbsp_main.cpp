@@ -1,6 +1,7 @@
 // The BSP compiler's driver and the clip-hull files.
 #include "compilers/qbsp/qbsp_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -55,6 +56,8 @@ std::vector<std::vector<std::string>> gFirstPassPairs;
 // texts its load printed, in pools the hull's thread takes over.
 struct PreparedHull {
     HandedRecordPools pools;
+    // The pools the brushes were drafted from on the work threads.
+    std::vector<std::unique_ptr<HandedRecordPools>> draftPools;
     std::vector<BrushSet*> sets;
     std::vector<CapturedMessages> texts;
 
@@ -354,7 +357,69 @@ constexpr std::int32_t kHullOrder[3] = {1, 2, 0};
 // outside portals.  Names the brush entities' models as the first pass does, keeping the pairs
 // it prints before.  Its texts are dropped (the passes print their own); false when it stopped,
 // and the passes then run one after the other to report it where they would.
+// The map brushes of every entity in every pass, drafted on the work threads
+// ([turn][entity][brush]); the drafts of a pass come from pools its prepared hull keeps.
+using HullDrafts = std::vector<std::vector<std::vector<BrushDraft>>>;
+
+// Brushes drafted by one work item.
+constexpr std::size_t kDraftsPerItem = 32;
+
+HullDrafts DraftHullBrushes() {
+    struct Item {
+        std::int32_t turn;
+        std::int32_t entity;
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<std::vector<const MapBrush*>> brushes(static_cast<std::size_t>(gNumMapEntities));
+    for (std::int32_t entity = 0; entity < gNumMapEntities; ++entity) {
+        for (const MapBrush* mb = gMapEntities[entity].brushes; mb; mb = mb->next)
+            brushes[static_cast<std::size_t>(entity)].push_back(mb);
+    }
+    HullDrafts drafts(3);
+    std::vector<Item> items;
+    for (std::int32_t turn = 0; turn < 3; ++turn) {
+        drafts[static_cast<std::size_t>(turn)].resize(static_cast<std::size_t>(gNumMapEntities));
+        for (std::int32_t entity = 0; entity < gNumMapEntities; ++entity) {
+            const std::size_t count = brushes[static_cast<std::size_t>(entity)].size();
+            drafts[static_cast<std::size_t>(turn)][static_cast<std::size_t>(entity)].resize(count);
+            for (std::size_t first = 0; first < count; first += kDraftsPerItem)
+                items.push_back({turn, entity, first, std::min(count, first + kDraftsPerItem)});
+        }
+    }
+    // Each thread drafts a pass's brushes from pools of its own for that pass.
+    const std::int32_t threads = WorkThreadCount();
+    for (auto& prepared : gPreparedHulls) {
+        for (std::int32_t thread = 0; thread < threads; ++thread)
+            prepared->draftPools.push_back(std::make_unique<HandedRecordPools>());
+    }
+    RunOrderedWork(
+        static_cast<std::int32_t>(items.size()),
+        [&](std::int32_t index, std::int32_t thread) {
+            const Item& item = items[static_cast<std::size_t>(index)];
+            HandedRecordPools* pools =
+                gPreparedHulls[item.turn]->draftPools[static_cast<std::size_t>(thread)].get();
+            const std::int32_t hull = kHullOrder[item.turn];
+            auto& entityDrafts =
+                drafts[static_cast<std::size_t>(item.turn)][static_cast<std::size_t>(item.entity)];
+            const auto& entityBrushes = brushes[static_cast<std::size_t>(item.entity)];
+            struct Leave {
+                HandedRecordPools* pools;
+                ~Leave() { pools->Leave(); }
+            };
+            pools->Enter();
+            Leave leave{pools};
+            for (std::size_t k = item.first; k < item.end; ++k)
+                DraftBrushRecord(entityBrushes[k], hull, item.entity == 0, &entityDrafts[k]);
+        },
+        [](std::int32_t) {});
+    return drafts;
+}
+
 bool PrepareHullPlanes() {
+    for (auto& prepared : gPreparedHulls)
+        prepared = std::make_unique<PreparedHull>();
+    HullDrafts drafts = DraftHullBrushes();
     CapturedMessages dropped;
     BeginMessageCapture(&dropped);
     struct EndCapture {
@@ -365,11 +430,11 @@ bool PrepareHullPlanes() {
     bool loadStopped = false;
     for (std::int32_t turn = 0; turn < 3; ++turn) {
         const std::int32_t hull = kHullOrder[turn];
-        gPreparedHulls[turn] = std::make_unique<PreparedHull>();
         PreparedHull& prepared = *gPreparedHulls[turn];
         prepared.sets.assign(static_cast<std::size_t>(gNumMapEntities), nullptr);
         prepared.texts.resize(static_cast<std::size_t>(gNumMapEntities));
-        for (std::int32_t entity = 0; entity < gNumMapEntities && !CompilerStopped(); ++entity) {
+        for (std::int32_t entity = 0;
+             entity < gNumMapEntities && !loadStopped && !CompilerStopped(); ++entity) {
             MapEntity& e = gMapEntities[entity];
             if (!e.brushes && entity != 0) continue;
             if (hull == 1 && entity != 0) {
@@ -385,7 +450,9 @@ bool PrepareHullPlanes() {
             CapturedMessages& texts = prepared.texts[static_cast<std::size_t>(entity)];
             BeginMessageCapture(&texts);
             prepared.pools.Enter();
-            BrushSet* set = Brush_LoadEntity(entity, hull);
+            BrushSet* set = Brush_LoadEntityDrafts(
+                entity, hull,
+                drafts[static_cast<std::size_t>(turn)][static_cast<std::size_t>(entity)]);
             prepared.pools.Leave();
             prepared.sets[static_cast<std::size_t>(entity)] = set;
             BeginMessageCapture(&dropped);
@@ -402,6 +469,15 @@ bool PrepareHullPlanes() {
             }
             gCurrentBrushSet = nullptr;
         }
+    }
+    // Drafts a stopped run never loaded.
+    for (std::size_t turn = 0; turn < drafts.size(); ++turn) {
+        gPreparedHulls[turn]->pools.Enter();
+        for (auto& entityDrafts : drafts[turn]) {
+            for (BrushDraft& draft : entityDrafts)
+                ReleaseBrushDraft(&draft);
+        }
+        gPreparedHulls[turn]->pools.Leave();
     }
     if (!dropped.stopped && !loadStopped && !CompilerStopped()) return true;
     for (auto& prepared : gPreparedHulls)
@@ -424,7 +500,10 @@ void ComputeHull(HullBuild& build) {
     struct UsePrepared {
         explicit UsePrepared(PreparedHull* prepared) {
             tPreparedHull = prepared;
-            if (prepared) prepared->pools.Adopt();
+            if (!prepared) return;
+            prepared->pools.Adopt();
+            for (auto& pools : prepared->draftPools)
+                pools->Adopt();
         }
         ~UsePrepared() {
             // Sets the hull did not take are freed here, into the pools that hold them.

@@ -246,7 +246,6 @@ struct TreeSegment {
     bool built = false;
     CapturedMessages texts;
     SolidBspCounts counts = {};
-    HandedRecordPools pools;
 };
 
 std::int32_t CountSurfaceFaces(const CompileSurface* surfaces) {
@@ -343,19 +342,19 @@ bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSpl
     return !stopped && !CompilerStopped();
 }
 
-// Partitions one subtree segment on the calling (work) thread.
-void PartitionSubtree(TreeSegment& subtree, bool midSplit) {
+// Partitions one subtree segment on the calling (work) thread, from `pools`.
+void PartitionSubtree(TreeSegment& subtree, bool midSplit, HandedRecordPools& pools) {
     CapturedMessages* outer = ActiveMessageCapture();
     struct Leave {
-        TreeSegment& subtree;
+        HandedRecordPools& pools;
         CapturedMessages* outer;
         ~Leave() {
-            subtree.pools.Leave();
+            pools.Leave();
             RestoreCapture(outer);
         }
     };
-    subtree.pools.Enter();
-    Leave leave{subtree, outer};
+    pools.Enter();
+    Leave leave{pools, outer};
     BeginMessageCapture(&subtree.texts);
     gSolidBspCounts = {};
     CompileSurface* surfaces = subtree.surfaces;
@@ -365,8 +364,8 @@ void PartitionSubtree(TreeSegment& subtree, bool midSplit) {
     subtree.built = true;
 }
 
-// The subtree segments partitioned on the work threads, the largest first; their pools are
-// the calling thread's after.
+// The subtree segments partitioned on the work threads, the largest first; the threads' pools
+// are the calling thread's after.
 void PartitionSubtreesOnThreads(std::deque<TreeSegment>& segments, bool midSplit) {
     std::vector<TreeSegment*> subtrees;
     for (TreeSegment& segment : segments)
@@ -378,15 +377,20 @@ void PartitionSubtreesOnThreads(std::deque<TreeSegment>& segments, bool midSplit
         return subtrees[static_cast<std::size_t>(a)]->faces >
                subtrees[static_cast<std::size_t>(b)]->faces;
     });
+    // Each thread's own pools, whichever subtrees it takes.
+    std::vector<std::unique_ptr<HandedRecordPools>> pools;
+    for (std::int32_t thread = 0; thread < WorkThreadCount(); ++thread)
+        pools.push_back(std::make_unique<HandedRecordPools>());
     auto adoptAll = [&] {
-        for (TreeSegment* subtree : subtrees)
-            subtree->pools.Adopt();
+        for (auto& threadPools : pools)
+            threadPools->Adopt();
     };
     try {
         RunOrderedWork(
             static_cast<std::int32_t>(subtrees.size()),
-            [&](std::int32_t item, std::int32_t) {
-                PartitionSubtree(*subtrees[static_cast<std::size_t>(item)], midSplit);
+            [&](std::int32_t item, std::int32_t thread) {
+                PartitionSubtree(*subtrees[static_cast<std::size_t>(item)], midSplit,
+                                 *pools[static_cast<std::size_t>(thread)]);
             },
             [](std::int32_t) {}, order);
     } catch (...) {
