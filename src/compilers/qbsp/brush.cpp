@@ -53,12 +53,16 @@ const char* TextureNameOfFace(const MapFace* face) {
 // the part behind every other plane.
 void BuildBrushFaces() {
     if (tDraft) {
-        // Kept until their planes are looked up and they are checked.
-        while (gBrushFaces) {
-            CompileFace* next = gBrushFaces->next;
-            gBrushFaces->next = tDraft->firstBuild;
-            tDraft->firstBuild = gBrushFaces;
-            gBrushFaces = next;
+        // The faces built so far go: their points are kept for their checks.
+        for (BrushDraft::PlaneLookUp& lookUp : tDraft->lookUps) {
+            if (!lookUp.face) continue;
+            lookUp.firstPoint = tDraft->points.size();
+            lookUp.numPoints = lookUp.face->numpoints;
+            for (std::int32_t p = 0; p < lookUp.face->numpoints; ++p) {
+                const float* point = lookUp.face->points[p];
+                tDraft->points.push_back({point[0], point[1], point[2]});
+            }
+            lookUp.face = nullptr;
         }
     }
     FreeFaceList(gBrushFaces);
@@ -88,7 +92,7 @@ void BuildBrushFaces() {
         gBrushFaces = face;
         if (tDraft) {
             tDraft->lookUps.push_back(
-                {face, gBrushFacePlanes[i].plane, tDraft->texts.texts.size()});
+                {face, gBrushFacePlanes[i].plane, tDraft->texts.texts.size(), 0, 0});
             continue;
         }
         face->planenum = FindPlane(gBrushFacePlanes[i].plane, &face->planeside);
@@ -309,9 +313,8 @@ void DraftBrushRecord(const MapBrush* brush, std::int32_t hull, bool world, Brus
 void ReleaseBrushDraft(BrushDraft* draft) {
     FreeBrush(draft->brush);
     draft->brush = nullptr;
-    FreeFaceList(draft->firstBuild);
-    draft->firstBuild = nullptr;
     draft->lookUps.clear();
+    draft->points.clear();
 }
 
 namespace {
@@ -331,8 +334,22 @@ CompileBrush* FinishBrushDraft(BrushDraft* draft) {
     for (const BrushDraft::PlaneLookUp& lookUp : draft->lookUps) {
         for (; printed < lookUp.textsBefore; ++printed)
             PrintDraftText(draft->texts, printed);
-        lookUp.face->planenum = FindPlane(lookUp.plane, &lookUp.face->planeside);
-        CheckFace(lookUp.face);
+        if (lookUp.face) {
+            lookUp.face->planenum = FindPlane(lookUp.plane, &lookUp.face->planeside);
+            CheckFace(lookUp.face);
+            continue;
+        }
+        // A face of the first build, checked from its points.
+        CompileFace face;
+        face.numpoints = lookUp.numPoints;
+        for (std::int32_t p = 0; p < lookUp.numPoints; ++p) {
+            const std::array<float, 3>& point =
+                draft->points[lookUp.firstPoint + static_cast<std::size_t>(p)];
+            for (std::int32_t k = 0; k < 3; ++k)
+                face.points[p][k] = point[static_cast<std::size_t>(k)];
+        }
+        face.planenum = FindPlane(lookUp.plane, &face.planeside);
+        CheckFace(&face);
     }
     for (; printed < draft->texts.texts.size(); ++printed)
         PrintDraftText(draft->texts, printed);

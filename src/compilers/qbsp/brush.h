@@ -4,6 +4,7 @@
 // body touching the brush touches the expanded brush at its centre.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,18 +54,21 @@ BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull);
 CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool world);
 
 // A brush's faces made on any thread, without the plane table: what MakeBrushRecord makes, with
-// the plane of each face it would look up (in the order of the look-ups, each after the texts
-// printed before it) and the faces of a first build it would have freed after checking them.
+// the plane of each face it would look up, in the order of the look-ups, each after the texts
+// printed before it.  A face of a first build (freed once the brush was grown) keeps only its
+// points, for its check.
 struct BrushDraft {
     struct PlaneLookUp {
-        CompileFace* face;
+        CompileFace* face;  // null for a face of the first build
         BrushPlane plane;
         std::size_t textsBefore;
+        std::size_t firstPoint;  // a first build's face: its points in `points`
+        std::int32_t numPoints;
     };
     CompileBrush* brush = nullptr;
     CapturedMessages texts;
     std::vector<PlaneLookUp> lookUps;
-    CompileFace* firstBuild = nullptr;
+    std::vector<std::array<float, 3>> points;
 };
 // Drafts one map brush in `hull` into `draft`; its texts are kept in the draft.
 void DraftBrushRecord(const MapBrush* brush, std::int32_t hull, bool world, BrushDraft* draft);
