@@ -2,7 +2,9 @@
 #include "compilers/qbsp/solid_bsp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -231,7 +233,7 @@ void PartitionInTurn(CompileNode* head, CompileSurface* surfaces, bool midSplit)
 // of top nodes between them are the segments of the tree: each keeps its texts and counts, and
 // they are printed and summed in that order.  Only the limit on subdivisions reads a count that
 // runs through the whole tree: a tree whose segments reach it, or one that stopped, is freed and
-// partitioned again in turn from a copy of the surfaces, so that it stops where it would have.
+// partitioned again in turn from a snapshot of the surfaces, so that it stops where it would have.
 
 // A side is handed to the threads once it holds no more than this share of the tree's faces,
 // so that the subtrees are of like size however lopsided the top of the tree is.
@@ -255,24 +257,84 @@ std::int32_t CountSurfaceFaces(const CompileSurface* surfaces) {
     return count;
 }
 
-// A copy of a list of surfaces with their faces, in their order.
-CompileSurface* CopySurfaceList(const CompileSurface* surfaces) {
-    CompileSurface* head = nullptr;
-    CompileSurface** tail = &head;
-    for (const CompileSurface* s = surfaces; s; s = s->next) {
-        CompileSurface* copy = CopySurfaceShell(s);
-        CompileFace** faceTail = &copy->faces;
-        for (const CompileFace* f = s->faces; f; f = f->next) {
-            CompileFace* face = CopyOfFace(f);
-            face->next = nullptr;
-            *faceTail = face;
-            faceTail = &face->next;
+// A list of surfaces with their faces as they were, kept compactly (a face by its fields and
+// used points and edges), to be made again in their order.
+class SurfaceSnapshot {
+public:
+    explicit SurfaceSnapshot(const CompileSurface* surfaces) {
+        for (const CompileSurface* s = surfaces; s; s = s->next) {
+            const std::size_t firstFace = faces_.size();
+            for (const CompileFace* f = s->faces; f; f = f->next) {
+                FaceRecord record;
+                std::memcpy(record.fields, f, sizeof record.fields);
+                record.firstPoint = points_.size();
+                for (std::int32_t p = 0; p < f->numpoints; ++p) {
+                    points_.push_back({f->points[p][0], f->points[p][1], f->points[p][2]});
+                    edges_.push_back(f->edges[p]);
+                }
+                faces_.push_back(record);
+            }
+            surfaces_.push_back({firstFace, faces_.size()});
+            SurfaceRecord& record = surfaces_.back();
+            record.planenum = s->planenum;
+            record.onnode = s->onnode;
+            VectorCopy(s->mins, record.mins);
+            VectorCopy(s->maxs, record.maxs);
         }
-        *tail = copy;
-        tail = &copy->next;
     }
-    return head;
-}
+
+    CompileSurface* Make() const {
+        CompileSurface* head = nullptr;
+        CompileSurface** tail = &head;
+        for (const SurfaceRecord& record : surfaces_) {
+            CompileSurface* surface = AllocSurface();
+            surface->planenum = record.planenum;
+            surface->onnode = record.onnode;
+            VectorCopy(record.mins, surface->mins);
+            VectorCopy(record.maxs, surface->maxs);
+            CompileFace** faceTail = &surface->faces;
+            for (std::size_t k = record.firstFace; k < record.endFace; ++k) {
+                *faceTail = MakeFace(faces_[k]);
+                faceTail = &(*faceTail)->next;
+            }
+            *tail = surface;
+            tail = &surface->next;
+        }
+        return head;
+    }
+
+private:
+    struct SurfaceRecord {
+        std::size_t firstFace;
+        std::size_t endFace;
+        std::int32_t planenum = 0;
+        bool onnode = false;
+        Vec3 mins = {};
+        Vec3 maxs = {};
+    };
+    struct FaceRecord {
+        unsigned char fields[offsetof(CompileFace, points)];
+        std::size_t firstPoint;
+    };
+
+    CompileFace* MakeFace(const FaceRecord& record) const {
+        CompileFace* face = AllocFace();
+        std::memcpy(static_cast<void*>(face), record.fields, sizeof record.fields);
+        face->next = nullptr;
+        for (std::int32_t p = 0; p < face->numpoints; ++p) {
+            const std::size_t at = record.firstPoint + static_cast<std::size_t>(p);
+            for (std::size_t k = 0; k < 3; ++k)
+                face->points[p][k] = points_[at][k];
+            face->edges[p] = edges_[at];
+        }
+        return face;
+    }
+
+    std::vector<SurfaceRecord> surfaces_;
+    std::vector<FaceRecord> faces_;
+    std::vector<std::array<float, 3>> points_;
+    std::vector<std::int32_t> edges_;
+};
 
 void AddCounts(const SolidBspCounts& part, SolidBspCounts* sum) {
     sum->splitNodes += part.splitNodes;
@@ -414,7 +476,7 @@ void ReleaseUnbuiltSubtrees(std::deque<TreeSegment>& segments) {
 // Partitions `surfaces` below `head` with the work threads, as PartitionInTurn would; returns
 // the head (a new one when the tree was partitioned again in turn).
 CompileNode* PartitionOnThreads(CompileNode* head, CompileSurface* surfaces, bool midSplit) {
-    CompileSurface* copy = CopySurfaceList(surfaces);
+    const SurfaceSnapshot before(surfaces);
     CapturedMessages* outer = ActiveMessageCapture();
     std::deque<TreeSegment> segments;
     bool whole;
@@ -435,7 +497,6 @@ CompileNode* PartitionOnThreads(CompileNode* head, CompileSurface* surfaces, boo
     }
     if (CompilerStopped()) {
         // Cancelled: the run ends without its files, so the tree is only released.
-        FreeSurfaceList(copy);
         gSolidBspCounts = sum;
         return head;
     }
@@ -445,10 +506,9 @@ CompileNode* PartitionOnThreads(CompileNode* head, CompileSurface* surfaces, boo
         VectorCopy(head->maxs, again->maxs);
         FreeTree(head);
         gSolidBspCounts = {};
-        PartitionInTurn(again, copy, midSplit);
+        PartitionInTurn(again, before.Make(), midSplit);
         return again;
     }
-    FreeSurfaceList(copy);
     for (const TreeSegment& segment : segments)
         ReplayCapturedMessages(segment.texts);
     gSolidBspCounts = sum;
