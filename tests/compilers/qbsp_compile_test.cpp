@@ -316,7 +316,7 @@ std::string TinyScaleRoom() {
 // A grid large enough for the drawing hull's tree to be split among the threads, whose floor's
 // texture scale needs more pieces than a BSP file holds faces.
 std::string TinyScaleGrid() {
-    std::string map = GridMap(500);
+    std::string map = GridMap(2000);
     const std::size_t floor = map.find("floor 0 0 0 1 1");
     return map.replace(floor, 15, "floor 0 0 0 0.01 0.01");
 }

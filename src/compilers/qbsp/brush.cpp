@@ -26,8 +26,6 @@ thread_local CompileFace* gBrushFaces = nullptr;  // created faces
 thread_local Vec3 gBrushMins;
 thread_local Vec3 gBrushMaxs;
 thread_local bool gPlaneCountReported = false;
-// The draft the calling thread makes: its planes are looked up later, in order.
-thread_local BrushDraft* tDraft = nullptr;
 
 struct HullPoint {
     Vec3 point;
@@ -52,19 +50,6 @@ const char* TextureNameOfFace(const MapFace* face) {
 // Makes the faces of the brush from its working planes: each plane's base winding cut down to
 // the part behind every other plane.
 void BuildBrushFaces() {
-    if (tDraft) {
-        // The faces built so far go: their points are kept for their checks.
-        for (BrushDraft::PlaneLookUp& lookUp : tDraft->lookUps) {
-            if (!lookUp.face) continue;
-            lookUp.firstPoint = tDraft->points.size();
-            lookUp.numPoints = lookUp.face->numpoints;
-            for (std::int32_t p = 0; p < lookUp.face->numpoints; ++p) {
-                const float* point = lookUp.face->points[p];
-                tDraft->points.push_back({point[0], point[1], point[2]});
-            }
-            lookUp.face = nullptr;
-        }
-    }
     FreeFaceList(gBrushFaces);
     gBrushFaces = nullptr;
     ClearBounds(gBrushMins, gBrushMaxs);
@@ -88,14 +73,9 @@ void BuildBrushFaces() {
         }
         ReleaseWinding(w);
         face->texturenum = gBrushFacePlanes[i].texinfo;
+        face->planenum = FindPlane(gBrushFacePlanes[i].plane, &face->planeside);
         face->next = gBrushFaces;
         gBrushFaces = face;
-        if (tDraft) {
-            tDraft->lookUps.push_back(
-                {face, gBrushFacePlanes[i].plane, tDraft->texts.texts.size(), 0, 0});
-            continue;
-        }
-        face->planenum = FindPlane(gBrushFacePlanes[i].plane, &face->planeside);
         CheckFace(face);
     }
 }
@@ -292,76 +272,7 @@ CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool wor
     return result;
 }
 
-void DraftBrushRecord(const MapBrush* brush, std::int32_t hull, bool world, BrushDraft* draft) {
-    CapturedMessages* outer = ActiveMessageCapture();
-    BeginMessageCapture(&draft->texts);
-    tDraft = draft;
-    struct EndDraft {
-        CapturedMessages* outer;
-        ~EndDraft() {
-            tDraft = nullptr;
-            if (outer) {
-                BeginMessageCapture(outer);
-            } else {
-                EndMessageCapture();
-            }
-        }
-    } endDraft{outer};
-    draft->brush = MakeBrushRecord(brush, hull, world);
-}
-
-void ReleaseBrushDraft(BrushDraft* draft) {
-    FreeBrush(draft->brush);
-    draft->brush = nullptr;
-    draft->lookUps.clear();
-    draft->points.clear();
-}
-
-namespace {
-
-void PrintDraftText(const CapturedMessages& texts, std::size_t k) {
-    if (k < texts.toConsole.size() && texts.toConsole[k]) {
-        ConsolePrint("%s", texts.texts[k].c_str());
-    } else {
-        CompilerPrintText(texts.texts[k].c_str());
-    }
-}
-
-// Looks up the draft's planes and checks its faces between its texts, as MakeBrushRecord
-// would have; returns its brush.
-CompileBrush* FinishBrushDraft(BrushDraft* draft) {
-    std::size_t printed = 0;
-    for (const BrushDraft::PlaneLookUp& lookUp : draft->lookUps) {
-        for (; printed < lookUp.textsBefore; ++printed)
-            PrintDraftText(draft->texts, printed);
-        if (lookUp.face) {
-            lookUp.face->planenum = FindPlane(lookUp.plane, &lookUp.face->planeside);
-            CheckFace(lookUp.face);
-            continue;
-        }
-        // A face of the first build, checked from its points.
-        CompileFace face;
-        face.numpoints = lookUp.numPoints;
-        for (std::int32_t p = 0; p < lookUp.numPoints; ++p) {
-            const std::array<float, 3>& point =
-                draft->points[lookUp.firstPoint + static_cast<std::size_t>(p)];
-            for (std::int32_t k = 0; k < 3; ++k)
-                face.points[p][k] = point[static_cast<std::size_t>(k)];
-        }
-        face.planenum = FindPlane(lookUp.plane, &face.planeside);
-        CheckFace(&face);
-    }
-    for (; printed < draft->texts.texts.size(); ++printed)
-        PrintDraftText(draft->texts, printed);
-    if (draft->texts.stopped) MarkCompilerStopped();
-    CompileBrush* brush = draft->brush;
-    draft->brush = nullptr;
-    ReleaseBrushDraft(draft);
-    return brush;
-}
-
-BrushSet* LoadEntityBrushes(std::int32_t entityNumber, std::int32_t hull,
-                            std::vector<BrushDraft>* drafts) {
+BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull) {
     BrushSet* set = AllocBrushSet();
     ClearBounds(set->mins, set->maxs);
     gCurrentBrushSet = set;
@@ -372,11 +283,9 @@ BrushSet* LoadEntityBrushes(std::int32_t entityNumber, std::int32_t hull,
     CompileBrush* other = nullptr;
     std::int32_t count = 0;
     const bool world = entityNumber == 0;
-    std::size_t drafted = 0;
     for (const MapBrush* mb = gMapEntities[entityNumber].brushes; mb && !CompilerStopped();
          mb = mb->next) {
-        CompileBrush* brush =
-            drafts ? FinishBrushDraft(&(*drafts)[drafted++]) : MakeBrushRecord(mb, hull, world);
+        CompileBrush* brush = MakeBrushRecord(mb, hull, world);
         if (!brush) continue;
         ++count;
         CompileBrush*& list = brush->contents == kContentsSolid ? solid : other;
@@ -393,20 +302,6 @@ BrushSet* LoadEntityBrushes(std::int32_t entityNumber, std::int32_t hull,
     }
     set->brushes = solid;
     CompilerPrint("%i brushes read\n", count);
-    return set;
-}
-
-}  // namespace
-
-BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull) {
-    return LoadEntityBrushes(entityNumber, hull, nullptr);
-}
-
-BrushSet* Brush_LoadEntityDrafts(std::int32_t entityNumber, std::int32_t hull,
-                                 std::vector<BrushDraft>& drafts) {
-    BrushSet* set = LoadEntityBrushes(entityNumber, hull, &drafts);
-    for (BrushDraft& draft : drafts)
-        ReleaseBrushDraft(&draft);
     return set;
 }
 

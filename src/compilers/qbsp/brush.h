@@ -4,12 +4,7 @@
 // body touching the brush touches the expanded brush at its centre.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
-
-#include "compilers/common/compiler_report.h"
 
 #include "compilers/qbsp/compile_records.h"
 #include "compilers/qbsp/map_parser.h"
@@ -52,33 +47,6 @@ BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull);
 // The brush of one map brush in `hull`, or null when it takes no part in the hull or encloses no
 // volume ("WARNING: couldn't create brush faces").  The caller owns the brush (FreeBrush).
 CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool world);
-
-// A brush's faces made on any thread, without the plane table: what MakeBrushRecord makes, with
-// the plane of each face it would look up, in the order of the look-ups, each after the texts
-// printed before it.  A face of a first build (freed once the brush was grown) keeps only its
-// points, for its check.
-struct BrushDraft {
-    struct PlaneLookUp {
-        CompileFace* face;  // null for a face of the first build
-        BrushPlane plane;
-        std::size_t textsBefore;
-        std::size_t firstPoint;  // a first build's face: its points in `points`
-        std::int32_t numPoints;
-    };
-    CompileBrush* brush = nullptr;
-    CapturedMessages texts;
-    std::vector<PlaneLookUp> lookUps;
-    std::vector<std::array<float, 3>> points;
-};
-// Drafts one map brush in `hull` into `draft`; its texts are kept in the draft.
-void DraftBrushRecord(const MapBrush* brush, std::int32_t hull, bool world, BrushDraft* draft);
-// Frees what a draft still holds.
-void ReleaseBrushDraft(BrushDraft* draft);
-// Loads the brushes of an entity as Brush_LoadEntity does from the drafts of its map brushes
-// (one each, in order, made by DraftBrushRecord): their planes are looked up and their faces
-// checked now, with their texts in between; the drafts are emptied.
-BrushSet* Brush_LoadEntityDrafts(std::int32_t entityNumber, std::int32_t hull,
-                                 std::vector<BrushDraft>& drafts);
 
 // Checks a face of a brush and reports each fault: "CheckFace: %i points", "CheckFace:
 // BUGUS_RANGE: %f", "CheckFace: point off plane", "CheckFace: degenerate edge", "CheckFace:

@@ -1,7 +1,6 @@
 // The BSP compiler's driver and the clip-hull files.
 #include "compilers/qbsp/qbsp_main.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -51,13 +50,14 @@ thread_local std::int32_t gHull = 0;
 bool gModelsNamed = false;
 std::vector<std::vector<std::string>> gFirstPassPairs;
 
-// The brushes of one hull loaded while the plane table was filled, for its thread to go on with
-// instead of loading them again: each entity's set (null for an entity without one) with the
-// texts its load printed, in pools the hull's thread takes over.
+// The brushes of the drawing hull (the longest pass) loaded while the plane table was filled,
+// for its thread to go on with instead of loading them again: each entity's set (null for an
+// entity without one) with the texts its load printed, in pools the hull's thread takes over.
+// The clipping hulls' brushes are loaded there too and freed at once, so that the drawing
+// hull's, loaded last, take the memory they had; the clipping hulls load theirs again on their
+// threads, beside the drawing hull.
 struct PreparedHull {
     HandedRecordPools pools;
-    // The pools the brushes were drafted from on the work threads.
-    std::vector<std::unique_ptr<HandedRecordPools>> draftPools;
     std::vector<BrushSet*> sets;
     std::vector<CapturedMessages> texts;
 
@@ -68,7 +68,8 @@ struct PreparedHull {
         pools.Leave();
     }
 };
-// The prepared hulls by turn while the hulls are built side by side, and the calling thread's.
+// The prepared hull by turn (the drawing hull's only) while the hulls are built side by side,
+// and the calling thread's.
 std::unique_ptr<PreparedHull> gPreparedHulls[3];
 thread_local PreparedHull* tPreparedHull = nullptr;
 
@@ -355,71 +356,10 @@ constexpr std::int32_t kHullOrder[3] = {1, 2, 0};
 // Enters in the plane table every plane the three passes look up, in the order one thread
 // would: each entity's brushes in hulls 1, 2 and 0, after the world's brushes the box of its
 // outside portals.  Names the brush entities' models as the first pass does, keeping the pairs
-// it prints before.  Its texts are dropped (the passes print their own); false when it stopped,
-// and the passes then run one after the other to report it where they would.
-// The map brushes of every entity in every pass, drafted on the work threads
-// ([turn][entity][brush]); the drafts of a pass come from pools its prepared hull keeps.
-using HullDrafts = std::vector<std::vector<std::vector<BrushDraft>>>;
-
-// Brushes drafted by one work item.
-constexpr std::size_t kDraftsPerItem = 32;
-
-HullDrafts DraftHullBrushes() {
-    struct Item {
-        std::int32_t turn;
-        std::int32_t entity;
-        std::size_t first;
-        std::size_t end;
-    };
-    std::vector<std::vector<const MapBrush*>> brushes(static_cast<std::size_t>(gNumMapEntities));
-    for (std::int32_t entity = 0; entity < gNumMapEntities; ++entity) {
-        for (const MapBrush* mb = gMapEntities[entity].brushes; mb; mb = mb->next)
-            brushes[static_cast<std::size_t>(entity)].push_back(mb);
-    }
-    HullDrafts drafts(3);
-    std::vector<Item> items;
-    for (std::int32_t turn = 0; turn < 3; ++turn) {
-        drafts[static_cast<std::size_t>(turn)].resize(static_cast<std::size_t>(gNumMapEntities));
-        for (std::int32_t entity = 0; entity < gNumMapEntities; ++entity) {
-            const std::size_t count = brushes[static_cast<std::size_t>(entity)].size();
-            drafts[static_cast<std::size_t>(turn)][static_cast<std::size_t>(entity)].resize(count);
-            for (std::size_t first = 0; first < count; first += kDraftsPerItem)
-                items.push_back({turn, entity, first, std::min(count, first + kDraftsPerItem)});
-        }
-    }
-    // Each thread drafts a pass's brushes from pools of its own for that pass.
-    const std::int32_t threads = WorkThreadCount();
-    for (auto& prepared : gPreparedHulls) {
-        for (std::int32_t thread = 0; thread < threads; ++thread)
-            prepared->draftPools.push_back(std::make_unique<HandedRecordPools>());
-    }
-    RunOrderedWork(
-        static_cast<std::int32_t>(items.size()),
-        [&](std::int32_t index, std::int32_t thread) {
-            const Item& item = items[static_cast<std::size_t>(index)];
-            HandedRecordPools* pools =
-                gPreparedHulls[item.turn]->draftPools[static_cast<std::size_t>(thread)].get();
-            const std::int32_t hull = kHullOrder[item.turn];
-            auto& entityDrafts =
-                drafts[static_cast<std::size_t>(item.turn)][static_cast<std::size_t>(item.entity)];
-            const auto& entityBrushes = brushes[static_cast<std::size_t>(item.entity)];
-            struct Leave {
-                HandedRecordPools* pools;
-                ~Leave() { pools->Leave(); }
-            };
-            pools->Enter();
-            Leave leave{pools};
-            for (std::size_t k = item.first; k < item.end; ++k)
-                DraftBrushRecord(entityBrushes[k], hull, item.entity == 0, &entityDrafts[k]);
-        },
-        [](std::int32_t) {});
-    return drafts;
-}
-
+// it prints before.  Keeps the drawing hull's brushes with the texts of their loads (the other
+// texts are dropped: the passes print their own); false when it stopped, and the passes then
+// run one after the other to report it where they would.
 bool PrepareHullPlanes() {
-    for (auto& prepared : gPreparedHulls)
-        prepared = std::make_unique<PreparedHull>();
-    HullDrafts drafts = DraftHullBrushes();
     CapturedMessages dropped;
     BeginMessageCapture(&dropped);
     struct EndCapture {
@@ -428,13 +368,14 @@ bool PrepareHullPlanes() {
     gFirstPassPairs.assign(static_cast<std::size_t>(gNumMapEntities), {});
     std::int32_t model = 1;
     bool loadStopped = false;
+    constexpr std::int32_t kDrawingTurn = 2;
+    gPreparedHulls[kDrawingTurn] = std::make_unique<PreparedHull>();
+    PreparedHull& drawing = *gPreparedHulls[kDrawingTurn];
+    drawing.sets.assign(static_cast<std::size_t>(gNumMapEntities), nullptr);
+    drawing.texts.resize(static_cast<std::size_t>(gNumMapEntities));
     for (std::int32_t turn = 0; turn < 3; ++turn) {
         const std::int32_t hull = kHullOrder[turn];
-        PreparedHull& prepared = *gPreparedHulls[turn];
-        prepared.sets.assign(static_cast<std::size_t>(gNumMapEntities), nullptr);
-        prepared.texts.resize(static_cast<std::size_t>(gNumMapEntities));
-        for (std::int32_t entity = 0;
-             entity < gNumMapEntities && !loadStopped && !CompilerStopped(); ++entity) {
+        for (std::int32_t entity = 0; entity < gNumMapEntities && !CompilerStopped(); ++entity) {
             MapEntity& e = gMapEntities[entity];
             if (!e.brushes && entity != 0) continue;
             if (hull == 1 && entity != 0) {
@@ -447,14 +388,13 @@ bool PrepareHullPlanes() {
                 std::snprintf(name, sizeof name, "*%i", model++);
                 PutKeyValue(&e, "model", name);
             }
-            CapturedMessages& texts = prepared.texts[static_cast<std::size_t>(entity)];
+            CapturedMessages clippingTexts;
+            CapturedMessages& texts =
+                hull == 0 ? drawing.texts[static_cast<std::size_t>(entity)] : clippingTexts;
             BeginMessageCapture(&texts);
-            prepared.pools.Enter();
-            BrushSet* set = Brush_LoadEntityDrafts(
-                entity, hull,
-                drafts[static_cast<std::size_t>(turn)][static_cast<std::size_t>(entity)]);
-            prepared.pools.Leave();
-            prepared.sets[static_cast<std::size_t>(entity)] = set;
+            drawing.pools.Enter();
+            BrushSet* set = Brush_LoadEntity(entity, hull);
+            drawing.pools.Leave();
             BeginMessageCapture(&dropped);
             loadStopped = loadStopped || texts.stopped;
             if (entity == 0) {
@@ -468,16 +408,14 @@ bool PrepareHullPlanes() {
                     FindPlane(plane, &side);
             }
             gCurrentBrushSet = nullptr;
+            if (hull == 0) {
+                drawing.sets[static_cast<std::size_t>(entity)] = set;
+            } else {
+                drawing.pools.Enter();
+                FreeBrushSet(set);
+                drawing.pools.Leave();
+            }
         }
-    }
-    // Drafts a stopped run never loaded.
-    for (std::size_t turn = 0; turn < drafts.size(); ++turn) {
-        gPreparedHulls[turn]->pools.Enter();
-        for (auto& entityDrafts : drafts[turn]) {
-            for (BrushDraft& draft : entityDrafts)
-                ReleaseBrushDraft(&draft);
-        }
-        gPreparedHulls[turn]->pools.Leave();
     }
     if (!dropped.stopped && !loadStopped && !CompilerStopped()) return true;
     for (auto& prepared : gPreparedHulls)
@@ -500,10 +438,7 @@ void ComputeHull(HullBuild& build) {
     struct UsePrepared {
         explicit UsePrepared(PreparedHull* prepared) {
             tPreparedHull = prepared;
-            if (!prepared) return;
-            prepared->pools.Adopt();
-            for (auto& pools : prepared->draftPools)
-                pools->Adopt();
+            if (prepared) prepared->pools.Adopt();
         }
         ~UsePrepared() {
             // Sets the hull did not take are freed here, into the pools that hold them.

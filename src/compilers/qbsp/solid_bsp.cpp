@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -238,8 +239,14 @@ void PartitionInTurn(CompileNode* head, CompileSurface* surfaces, bool midSplit)
 // A side is handed to the threads once it holds no more than this share of the tree's faces,
 // so that the subtrees are of like size however lopsided the top of the tree is.
 constexpr std::int32_t kSubtreeShare = 16;
-// Fewer faces than this are partitioned in turn.
-constexpr std::int32_t kFacesForThreads = 512;
+// Fewer faces than this are partitioned in turn: the threads would cost more than they save.
+// The Windows builds always partition in turn: under Wine the subtrees' threads and fresh pools
+// made the partition slower, not faster, at every size measured.
+#if defined(_WIN32)
+constexpr std::int32_t kFacesForThreads = INT32_MAX;
+#else
+constexpr std::int32_t kFacesForThreads = 8192;
+#endif
 
 struct TreeSegment {
     CompileNode* node = nullptr;         // a subtree's head; null for a run of top nodes
