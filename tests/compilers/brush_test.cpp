@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <string>
 
 #include "compiler_test_support.h"
@@ -21,32 +19,6 @@ int FaceCount(const CompileBrush* brush) {
     for (const CompileFace* face = brush->faces; face; face = face->next)
         ++count;
     return count;
-}
-
-// A prism of `sides` sides around the z axis (radius 64, height 64), no side facing an axis.
-std::string PrismBrush(int sides) {
-    struct P {
-        long x, y, z;
-    };
-    auto text = [](P p) {
-        return "( " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) +
-               " ) ";
-    };
-    // Points in the order that makes (p0 - p1) x (p2 - p1) point out of the prism.
-    auto line = [&](P p0, P p1, P p2) {
-        return text(p0) + text(p1) + text(p2) + "wall 0 0 0 1 1\n";
-    };
-    std::string brush = "{\n";
-    for (int k = 0; k < sides; ++k) {
-        auto corner = [&](int i, long z) {
-            const double angle = (7 + 360.0 * (i % sides) / sides) * std::numbers::pi / 180;
-            return P{std::lround(64 * std::cos(angle)), std::lround(64 * std::sin(angle)), z};
-        };
-        brush += line(corner(k + 1, 0), corner(k, 0), corner(k, 64));
-    }
-    brush += line({10, 0, 64}, {0, 0, 64}, {0, 10, 64});
-    brush += line({0, 10, 0}, {0, 0, 0}, {10, 0, 0});
-    return brush + "}\n";
 }
 
 TEST_F(BrushTest, ContentsFollowTheLastFaceLinesTexture) {

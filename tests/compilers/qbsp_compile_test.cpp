@@ -313,6 +313,24 @@ std::string TinyScaleRoom() {
     return map.replace(floor, 15, "floor 0 0 0 0.001 0.001");
 }
 
+// A grid large enough for the drawing hull's tree to be split among the threads, whose floor's
+// texture scale needs more pieces than a BSP file holds faces.
+std::string TinyScaleGrid() {
+    std::string map = GridMap(2000);
+    const std::size_t floor = map.find("floor 0 0 0 1 1");
+    return map.replace(floor, 15, "floor 0 0 0 0.01 0.01");
+}
+
+// A sealed room with brushes whose loading prints: one that encloses nothing and a prism that
+// takes too many planes when grown for the clipping hulls.
+std::string OddBrushesRoom() {
+    const std::string open =
+        "{\n( 0 0 0 ) ( 0 64 0 ) ( 64 0 0 ) wall 0 0 0 1 1\n"
+        "( 0 0 64 ) ( 64 0 64 ) ( 0 64 64 ) wall 0 0 0 1 1\n}\n";
+    std::string map = SealedBoxMap();
+    return map.insert(map.find('{', 1), open + PrismBrush(12));
+}
+
 TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
     const struct {
         const char* what;
@@ -347,17 +365,17 @@ TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
 }
 
 // The hulls built side by side give the files, log and progress steps of hulls built in turn:
-// a good compile with a brush entity, one that leaks (its errors and leak trail) and one that
-// stops in the drawing hull.
+// a good compile with a brush entity, one with brushes whose loading prints, one that leaks
+// (its errors and leak trail), one that stops in the drawing hull, and one that stops there in
+// a tree the threads share.
 TEST_F(CompileTest, AnyNumberOfThreadsGivesTheSameFilesLogAndSteps) {
     const struct {
         const char* name;
         std::string map;
     } cases[] = {
-        {"door_room", DoorRoomMap()},
-        {"leaking_box", LeakingBoxMap()},
-        {"rubble", RubbleMap(60)},
-        {"tiny_scale", TinyScaleRoom()},
+        {"door_room", DoorRoomMap()},     {"odd_brushes", OddBrushesRoom()},
+        {"leaking_box", LeakingBoxMap()}, {"rubble", RubbleMap(60)},
+        {"tiny_scale", TinyScaleRoom()},  {"tiny_scale_grid", TinyScaleGrid()},
     };
     struct Run {
         std::vector<std::string> files;

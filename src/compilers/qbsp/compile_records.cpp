@@ -97,10 +97,30 @@ public:
 
     void GiveSlot(void* storage) {
         auto* slot = static_cast<Slot*>(storage);
+        if (!free_) freeTail_ = slot;
         slot->next = free_;
         free_ = slot;
         --live_;
         Poison(slot);
+    }
+
+    // Takes over the blocks, free slots and live count of `other`, which is left empty.  The
+    // never-used rest of its newest block stays unused.  The live counts add up even when each
+    // pool freed slots of the other.
+    void Adopt(SlotPool& other) {
+        if (other.free_) {
+            Unpoison(other.freeTail_);
+            other.freeTail_->next = free_;
+            Poison(other.freeTail_);
+            if (!free_) freeTail_ = other.freeTail_;
+            free_ = other.free_;
+        }
+        for (auto& block : other.blocks_)
+            blocks_.push_back(std::move(block));
+        live_ += other.live_;
+        other.blocks_.clear();
+        other.free_ = other.freeTail_ = other.unused_ = other.end_ = nullptr;
+        other.live_ = 0;
     }
 
     // Gives the blocks to the kept blocks (those beyond their room to the system) when no slot
@@ -122,7 +142,7 @@ public:
             }
         }
         blocks_.clear();
-        free_ = unused_ = end_ = nullptr;
+        free_ = freeTail_ = unused_ = end_ = nullptr;
     }
 
 private:
@@ -176,7 +196,8 @@ private:
 
     std::vector<std::unique_ptr<Slot[]>> blocks_;
     Slot* free_ = nullptr;
-    Slot* unused_ = nullptr;  // the newest block's slots never taken, up to end_
+    Slot* freeTail_ = nullptr;  // the last slot of the free list while it has one
+    Slot* unused_ = nullptr;    // the newest block's slots never taken, up to end_
     Slot* end_ = nullptr;
     std::size_t live_ = 0;
 };
@@ -248,6 +269,12 @@ public:
                 break;
         }
     }
+    void Adopt(WindingPools& other) {
+        room8_.Adopt(other.room8_);
+        room16_.Adopt(other.room16_);
+        room32_.Adopt(other.room32_);
+        room64_.Adopt(other.room64_);
+    }
     void Release() {
         room8_.Release();
         room16_.Release();
@@ -276,6 +303,28 @@ struct RecordPools {
     AllocationCounts surfaceCounts = {};
     AllocationCounts windingCounts = {};
     AllocationCounts portalCounts = {};
+
+    // Takes over everything of `other`, which is left empty; the live counts add up even when
+    // each freed records of the other.
+    void Adopt(RecordPools& other) {
+        faces.Adopt(other.faces);
+        surfaces.Adopt(other.surfaces);
+        windings.Adopt(other.windings);
+        portals.Adopt(other.portals);
+        nodes.Adopt(other.nodes);
+        AdoptCounts(faceCounts, other.faceCounts);
+        AdoptCounts(surfaceCounts, other.surfaceCounts);
+        AdoptCounts(windingCounts, other.windingCounts);
+        AdoptCounts(portalCounts, other.portalCounts);
+    }
+
+private:
+    static void AdoptCounts(AllocationCounts& counts, AllocationCounts& other) {
+        counts.live += other.live;
+        if (counts.live > counts.peak) counts.peak = counts.live;
+        if (other.peak > counts.peak) counts.peak = other.peak;
+        other = {};
+    }
 };
 
 namespace {
@@ -317,6 +366,23 @@ ThreadRecordPools::ThreadRecordPools() : pools_(std::make_unique<RecordPools>())
 
 ThreadRecordPools::~ThreadRecordPools() {
     if (tOwnPools == pools_.get()) UseOwnPools(nullptr);
+}
+
+HandedRecordPools::HandedRecordPools() : pools_(std::make_unique<RecordPools>()) {}
+
+HandedRecordPools::~HandedRecordPools() = default;
+
+void HandedRecordPools::Enter() {
+    previous_ = tOwnPools;
+    UseOwnPools(pools_.get());
+}
+
+void HandedRecordPools::Leave() {
+    UseOwnPools(previous_);
+}
+
+void HandedRecordPools::Adopt() {
+    Pools().Adopt(*pools_);
 }
 
 void ReleaseRecordPools() {

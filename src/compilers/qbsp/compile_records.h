@@ -163,6 +163,32 @@ private:
     std::unique_ptr<RecordPools> pools_;
 };
 
+// Pools filled on one thread for records that another thread goes on with (a subtree built on a
+// work thread for the drawing hull's tree, brushes loaded ahead for a hull's thread).  The maker
+// takes its records from them between Enter and Leave; once it left, the thread that goes on
+// takes them over (Adopt): their blocks, free records and counts join that thread's pools, so
+// that it may free every record made from them.  Records the maker freed that came from other
+// pools join too.
+class HandedRecordPools {
+public:
+    HandedRecordPools();
+    ~HandedRecordPools();
+    HandedRecordPools(const HandedRecordPools&) = delete;
+    HandedRecordPools& operator=(const HandedRecordPools&) = delete;
+
+    // On the maker's thread: its records come from these pools until Leave.
+    void Enter();
+    // On the maker's thread: back to the pools it had (the records it made since Enter are
+    // counted in these pools).
+    void Leave();
+    // On the thread that goes on, after Leave: everything moves into its pools.
+    void Adopt();
+
+private:
+    std::unique_ptr<RecordPools> pools_;
+    RecordPools* previous_ = nullptr;
+};
+
 // Live and peak counts of the counted records.
 struct AllocationCounts {
     std::int32_t live;

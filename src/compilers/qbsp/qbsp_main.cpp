@@ -50,6 +50,43 @@ thread_local std::int32_t gHull = 0;
 bool gModelsNamed = false;
 std::vector<std::vector<std::string>> gFirstPassPairs;
 
+// The brushes of the drawing hull (the longest pass) loaded while the plane table was filled,
+// for its thread to go on with instead of loading them again: each entity's set (null for an
+// entity without one) with the texts its load printed, in pools the hull's thread takes over.
+// The clipping hulls' brushes are loaded there too and freed at once, so that the drawing
+// hull's, loaded last, take the memory they had; the clipping hulls load theirs again on their
+// threads, beside the drawing hull.
+struct PreparedHull {
+    HandedRecordPools pools;
+    std::vector<BrushSet*> sets;
+    std::vector<CapturedMessages> texts;
+
+    ~PreparedHull() {
+        pools.Enter();
+        for (BrushSet* set : sets)
+            FreeBrushSet(set);
+        pools.Leave();
+    }
+};
+// The prepared hull by turn (the drawing hull's only) while the hulls are built side by side,
+// and the calling thread's.
+std::unique_ptr<PreparedHull> gPreparedHulls[3];
+thread_local PreparedHull* tPreparedHull = nullptr;
+
+// The entity's brushes in the calling thread's hull: the prepared set when there is one (its
+// texts printed as the load printed them), else loaded now.
+BrushSet* LoadHullBrushes(std::int32_t entity) {
+    PreparedHull* prepared = tPreparedHull;
+    const auto at = static_cast<std::size_t>(entity);
+    if (!prepared || at >= prepared->sets.size() || !prepared->sets[at])
+        return Brush_LoadEntity(entity, gHull);
+    BrushSet* set = prepared->sets[at];
+    prepared->sets[at] = nullptr;
+    ReplayCapturedMessages(prepared->texts[at]);
+    gCurrentBrushSet = set;
+    return set;
+}
+
 // The caller's print hook, and whether the run printed a text that reads as an error.
 CompilerPrintHook gCallerPrintHook = nullptr;
 bool gErrorPrinted = false;
@@ -85,6 +122,8 @@ void ResetRun() {
     gHull = 0;
     gModelsNamed = false;
     gFirstPassPairs.clear();
+    for (auto& prepared : gPreparedHulls)
+        prepared.reset();
     gFiles = {};
     ResetOutsideNode();
     ResetOutsideFill();
@@ -136,11 +175,12 @@ CompileNode* ClippingHullTree(std::int32_t entity, CompileSurface* surfaces) {
 // The tree of the drawing hull; for the world, after the outside was filled, the faces are
 // merged again, the final tree is portalized for the portal file and its t-junctions fixed.
 CompileNode* DrawingHullTree(std::int32_t entity, CompileSurface* surfaces) {
-    CompileNode* head = SolidBSP(surfaces, entity == 0);
+    const bool onThreads = WorkThreadCount() > 1;
+    CompileNode* head = SolidBSP(surfaces, entity == 0, onThreads);
     if (entity != 0 || CompilerStopped() || !FillWorld(head)) return head;
     CompileSurface* merged = CollectNodeFaces(head);
     MergeAll(merged);
-    head = SolidBSP(merged, false);
+    head = SolidBSP(merged, false, onThreads);
     BuildPortals(head);
     if (!CompilerStopped()) {
         SavePortalFile(head, gFiles.portals.c_str());
@@ -317,8 +357,9 @@ constexpr std::int32_t kHullOrder[3] = {1, 2, 0};
 // Enters in the plane table every plane the three passes look up, in the order one thread
 // would: each entity's brushes in hulls 1, 2 and 0, after the world's brushes the box of its
 // outside portals.  Names the brush entities' models as the first pass does, keeping the pairs
-// it prints before.  Its texts are dropped (the passes print their own); false when it stopped,
-// and the passes then run one after the other to report it where they would.
+// it prints before.  Keeps the drawing hull's brushes with the texts of their loads (the other
+// texts are dropped: the passes print their own); false when it stopped, and the passes then
+// run one after the other to report it where they would.
 bool PrepareHullPlanes() {
     CapturedMessages dropped;
     BeginMessageCapture(&dropped);
@@ -327,7 +368,14 @@ bool PrepareHullPlanes() {
     } endCapture;
     gFirstPassPairs.assign(static_cast<std::size_t>(gNumMapEntities), {});
     std::int32_t model = 1;
-    for (std::int32_t hull : kHullOrder) {
+    bool loadStopped = false;
+    constexpr std::int32_t kDrawingTurn = 2;
+    gPreparedHulls[kDrawingTurn] = std::make_unique<PreparedHull>();
+    PreparedHull& drawing = *gPreparedHulls[kDrawingTurn];
+    drawing.sets.assign(static_cast<std::size_t>(gNumMapEntities), nullptr);
+    drawing.texts.resize(static_cast<std::size_t>(gNumMapEntities));
+    for (std::int32_t turn = 0; turn < 3; ++turn) {
+        const std::int32_t hull = kHullOrder[turn];
         for (std::int32_t entity = 0; entity < gNumMapEntities && !CompilerStopped(); ++entity) {
             MapEntity& e = gMapEntities[entity];
             if (!e.brushes && entity != 0) continue;
@@ -341,7 +389,15 @@ bool PrepareHullPlanes() {
                 std::snprintf(name, sizeof name, "*%i", model++);
                 PutKeyValue(&e, "model", name);
             }
+            CapturedMessages clippingTexts;
+            CapturedMessages& texts =
+                hull == 0 ? drawing.texts[static_cast<std::size_t>(entity)] : clippingTexts;
+            BeginMessageCapture(&texts);
+            drawing.pools.Enter();
             BrushSet* set = Brush_LoadEntity(entity, hull);
+            drawing.pools.Leave();
+            BeginMessageCapture(&dropped);
+            loadStopped = loadStopped || texts.stopped;
             if (entity == 0) {
                 Vec3 mins;
                 Vec3 maxs;
@@ -353,10 +409,19 @@ bool PrepareHullPlanes() {
                     FindPlane(plane, &side);
             }
             gCurrentBrushSet = nullptr;
-            FreeBrushSet(set);
+            if (hull == 0) {
+                drawing.sets[static_cast<std::size_t>(entity)] = set;
+            } else {
+                drawing.pools.Enter();
+                FreeBrushSet(set);
+                drawing.pools.Leave();
+            }
         }
     }
-    return !dropped.stopped && !CompilerStopped();
+    if (!dropped.stopped && !loadStopped && !CompilerStopped()) return true;
+    for (auto& prepared : gPreparedHulls)
+        prepared.reset();
+    return false;
 }
 
 // One pass built on a work thread: a clipping hull into tables of its own, the drawing hull
@@ -365,11 +430,28 @@ struct HullBuild {
     std::int32_t hull = 0;
     std::unique_ptr<BspTables> tables;
     std::vector<HullOutput> outputs;
+    PreparedHull* prepared = nullptr;
 };
 
 void ComputeHull(HullBuild& build) {
     gHull = build.hull;
     ThreadRecordPools pools;
+    struct UsePrepared {
+        explicit UsePrepared(PreparedHull* prepared) {
+            tPreparedHull = prepared;
+            if (prepared) prepared->pools.Adopt();
+        }
+        ~UsePrepared() {
+            // Sets the hull did not take are freed here, into the pools that hold them.
+            if (tPreparedHull) {
+                for (BrushSet*& set : tPreparedHull->sets) {
+                    FreeBrushSet(set);
+                    set = nullptr;
+                }
+            }
+            tPreparedHull = nullptr;
+        }
+    } usePrepared(build.prepared);
     ThreadEmission emission(build.tables.get());
     HoldHullOutputs(&build.outputs);
     try {
@@ -407,6 +489,7 @@ void BuildHullsOnThreads() {
     for (std::int32_t turn = 0; turn < 3; ++turn) {
         HullBuild& build = builds[static_cast<std::size_t>(turn)];
         build.hull = kHullOrder[turn];
+        build.prepared = gPreparedHulls[turn].get();
         if (build.hull == 0) continue;
         build.tables.reset(new BspTables);
         build.tables->numModels = build.tables->numPlanes = build.tables->numClipNodes = 0;
@@ -424,10 +507,14 @@ void BuildHullsOnThreads() {
     } catch (...) {
         FreezeBrushPlanes(false);
         gModelsNamed = false;
+        for (auto& prepared : gPreparedHulls)
+            prepared.reset();
         throw;
     }
     FreezeBrushPlanes(false);
     gModelsNamed = false;
+    for (auto& prepared : gPreparedHulls)
+        prepared.reset();
     for (std::int32_t step = gLastHullStep + 1; step <= 4; ++step)
         CompilerProgress(step);
 }
@@ -487,7 +574,7 @@ void CompileEntityModel(std::int32_t entity) {
         // Set beforehand when the passes run side by side, to the same name.
         if (!gModelsNamed) PutKeyValue(&e, "model", name);
     }
-    BrushSet* set = Brush_LoadEntity(entity, gHull);
+    BrushSet* set = LoadHullBrushes(entity);
     if (!set->brushes) {
         PrintEntityPairs(&e);
         CompilerError("Entity with no valid brushes");

@@ -1,11 +1,18 @@
 // The solid BSP tree of an entity's surfaces.
 #include "compilers/qbsp/solid_bsp.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <memory>
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/qbsp/brush.h"
 #include "compilers/qbsp/csg.h"
 #include "compilers/qbsp/plane_table.h"
@@ -191,6 +198,328 @@ void PartitionStep(CompileNode* node, CompileSurface* surfaces, bool midSplit,
         KeepPart(front, frontList);
         KeepPart(back, backList);
     }
+}
+
+// Partitions the surfaces into the tree below `head`, one node after another, front before back.
+void PartitionInTurn(CompileNode* head, CompileSurface* surfaces, bool midSplit) {
+    struct Work {
+        CompileNode* node;
+        CompileSurface* surfaces;
+    };
+    std::vector<Work> stack{{head, surfaces}};
+    while (!stack.empty()) {
+        Work work = stack.back();
+        stack.pop_back();
+        if (CompilerStopped()) {
+            // The run stopped: the rest of the tree is only released.
+            FreeSurfaceList(work.surfaces);
+            work.node->planenum = -1;
+            work.node->contents = kContentsSolid;
+            continue;
+        }
+        CompileSurface* frontList = nullptr;
+        CompileSurface* backList = nullptr;
+        PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
+        if (IsLeaf(work.node)) continue;
+        stack.push_back({work.node->children[1], backList});
+        stack.push_back({work.node->children[0], frontList});
+    }
+}
+
+// ---- The tree on the work threads ------------------------------------------------------------
+//
+// The top of the tree is partitioned on the calling thread; each side small enough is a subtree
+// that a work thread partitions from pools of its own, which the calling thread takes over after.
+// Taken in the order one thread would take them (front before back), the subtrees and the runs
+// of top nodes between them are the segments of the tree: each keeps its texts and counts, and
+// they are printed and summed in that order.  Only the limit on subdivisions reads a count that
+// runs through the whole tree: a tree whose segments reach it, or one that stopped, is freed and
+// partitioned again in turn from a snapshot of the surfaces, so that it stops where it would have.
+
+// A side is handed to the threads once it holds no more than this share of the tree's faces,
+// so that the subtrees are of like size however lopsided the top of the tree is.
+constexpr std::int32_t kSubtreeShare = 16;
+// Fewer faces than this are partitioned in turn: the threads would cost more than they save.
+// The Windows builds always partition in turn: under Wine the subtrees' threads and fresh pools
+// made the partition slower, not faster, at every size measured.
+#if defined(_WIN32)
+constexpr std::int32_t kFacesForThreads = INT32_MAX;
+#else
+constexpr std::int32_t kFacesForThreads = 8192;
+#endif
+
+struct TreeSegment {
+    CompileNode* node = nullptr;         // a subtree's head; null for a run of top nodes
+    CompileSurface* surfaces = nullptr;  // a subtree's surfaces until it is partitioned
+    std::int32_t faces = 0;
+    bool built = false;
+    CapturedMessages texts;
+    SolidBspCounts counts = {};
+};
+
+std::int32_t CountSurfaceFaces(const CompileSurface* surfaces) {
+    std::int32_t count = 0;
+    for (const CompileSurface* s = surfaces; s; s = s->next)
+        count += CountFaces(s->faces);
+    return count;
+}
+
+// A list of surfaces with their faces as they were, kept compactly (a face by its fields and
+// used points and edges), to be made again in their order.
+class SurfaceSnapshot {
+public:
+    explicit SurfaceSnapshot(const CompileSurface* surfaces) {
+        for (const CompileSurface* s = surfaces; s; s = s->next) {
+            const std::size_t firstFace = faces_.size();
+            for (const CompileFace* f = s->faces; f; f = f->next) {
+                FaceRecord record;
+                std::memcpy(record.fields, f, sizeof record.fields);
+                record.firstPoint = points_.size();
+                for (std::int32_t p = 0; p < f->numpoints; ++p) {
+                    points_.push_back({f->points[p][0], f->points[p][1], f->points[p][2]});
+                    edges_.push_back(f->edges[p]);
+                }
+                faces_.push_back(record);
+            }
+            surfaces_.push_back({firstFace, faces_.size()});
+            SurfaceRecord& record = surfaces_.back();
+            record.planenum = s->planenum;
+            record.onnode = s->onnode;
+            VectorCopy(s->mins, record.mins);
+            VectorCopy(s->maxs, record.maxs);
+        }
+    }
+
+    CompileSurface* Make() const {
+        CompileSurface* head = nullptr;
+        CompileSurface** tail = &head;
+        for (const SurfaceRecord& record : surfaces_) {
+            CompileSurface* surface = AllocSurface();
+            surface->planenum = record.planenum;
+            surface->onnode = record.onnode;
+            VectorCopy(record.mins, surface->mins);
+            VectorCopy(record.maxs, surface->maxs);
+            CompileFace** faceTail = &surface->faces;
+            for (std::size_t k = record.firstFace; k < record.endFace; ++k) {
+                *faceTail = MakeFace(faces_[k]);
+                faceTail = &(*faceTail)->next;
+            }
+            *tail = surface;
+            tail = &surface->next;
+        }
+        return head;
+    }
+
+private:
+    struct SurfaceRecord {
+        std::size_t firstFace;
+        std::size_t endFace;
+        std::int32_t planenum = 0;
+        bool onnode = false;
+        Vec3 mins = {};
+        Vec3 maxs = {};
+    };
+    struct FaceRecord {
+        unsigned char fields[offsetof(CompileFace, points)];
+        std::size_t firstPoint;
+    };
+
+    CompileFace* MakeFace(const FaceRecord& record) const {
+        CompileFace* face = AllocFace();
+        std::memcpy(static_cast<void*>(face), record.fields, sizeof record.fields);
+        face->next = nullptr;
+        for (std::int32_t p = 0; p < face->numpoints; ++p) {
+            const std::size_t at = record.firstPoint + static_cast<std::size_t>(p);
+            for (std::size_t k = 0; k < 3; ++k)
+                face->points[p][k] = points_[at][k];
+            face->edges[p] = edges_[at];
+        }
+        return face;
+    }
+
+    std::vector<SurfaceRecord> surfaces_;
+    std::vector<FaceRecord> faces_;
+    std::vector<std::array<float, 3>> points_;
+    std::vector<std::int32_t> edges_;
+};
+
+void AddCounts(const SolidBspCounts& part, SolidBspCounts* sum) {
+    sum->splitNodes += part.splitNodes;
+    sum->solidLeafs += part.solidLeafs;
+    sum->emptyLeafs += part.emptyLeafs;
+    sum->waterLeafs += part.waterLeafs;
+    sum->leafFaces += part.leafFaces;
+    sum->nodeFaces += part.nodeFaces;
+    sum->subdivisions += part.subdivisions;
+}
+
+// Puts back the capture the calling thread had.
+void RestoreCapture(CapturedMessages* capture) {
+    if (capture) {
+        BeginMessageCapture(capture);
+    } else {
+        EndMessageCapture();
+    }
+}
+
+// Partitions the top of the tree below `head`, leaving each side small enough as a subtree
+// segment; false when it stopped.
+bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSplit,
+                        std::deque<TreeSegment>* segments) {
+    struct Work {
+        CompileNode* node;
+        CompileSurface* surfaces;
+    };
+    const std::int32_t subtreeFaces = CountSurfaceFaces(surfaces) / kSubtreeShare;
+    auto startTopRun = [&] {
+        segments->emplace_back();
+        BeginMessageCapture(&segments->back().texts);
+        gSolidBspCounts = {};
+    };
+    bool stopped = false;
+    startTopRun();
+    std::vector<Work> stack{{head, surfaces}};
+    while (!stack.empty()) {
+        Work work = stack.back();
+        stack.pop_back();
+        stopped = stopped || CompilerStopped();
+        if (stopped) {
+            FreeSurfaceList(work.surfaces);
+            work.node->planenum = -1;
+            work.node->contents = kContentsSolid;
+            continue;
+        }
+        const std::int32_t faces = CountSurfaceFaces(work.surfaces);
+        if (faces <= subtreeFaces) {
+            segments->back().counts = gSolidBspCounts;
+            segments->emplace_back();
+            TreeSegment& subtree = segments->back();
+            subtree.node = work.node;
+            subtree.surfaces = work.surfaces;
+            subtree.faces = faces;
+            startTopRun();
+            continue;
+        }
+        CompileSurface* frontList = nullptr;
+        CompileSurface* backList = nullptr;
+        PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
+        if (IsLeaf(work.node)) continue;
+        stack.push_back({work.node->children[1], backList});
+        stack.push_back({work.node->children[0], frontList});
+    }
+    segments->back().counts = gSolidBspCounts;
+    return !stopped && !CompilerStopped();
+}
+
+// Partitions one subtree segment on the calling (work) thread, from `pools`.
+void PartitionSubtree(TreeSegment& subtree, bool midSplit, HandedRecordPools& pools) {
+    CapturedMessages* outer = CurrentMessageCapture();
+    struct Leave {
+        HandedRecordPools& pools;
+        CapturedMessages* outer;
+        ~Leave() {
+            pools.Leave();
+            RestoreCapture(outer);
+        }
+    };
+    pools.Enter();
+    Leave leave{pools, outer};
+    BeginMessageCapture(&subtree.texts);
+    gSolidBspCounts = {};
+    CompileSurface* surfaces = subtree.surfaces;
+    subtree.surfaces = nullptr;
+    PartitionInTurn(subtree.node, surfaces, midSplit);
+    subtree.counts = gSolidBspCounts;
+    subtree.built = true;
+}
+
+// The subtree segments partitioned on the work threads, the largest first; the threads' pools
+// are the calling thread's after.
+void PartitionSubtreesOnThreads(std::deque<TreeSegment>& segments, bool midSplit) {
+    std::vector<TreeSegment*> subtrees;
+    for (TreeSegment& segment : segments)
+        if (segment.node) subtrees.push_back(&segment);
+    std::vector<std::int32_t> order(subtrees.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<std::int32_t>(k);
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return subtrees[static_cast<std::size_t>(a)]->faces >
+               subtrees[static_cast<std::size_t>(b)]->faces;
+    });
+    // Each thread's own pools, whichever subtrees it takes.
+    std::vector<std::unique_ptr<HandedRecordPools>> pools;
+    for (std::int32_t thread = 0; thread < WorkThreadCount(); ++thread)
+        pools.push_back(std::make_unique<HandedRecordPools>());
+    auto adoptAll = [&] {
+        for (auto& threadPools : pools)
+            threadPools->Adopt();
+    };
+    try {
+        RunOrderedWork(
+            static_cast<std::int32_t>(subtrees.size()),
+            [&](std::int32_t item, std::int32_t thread) {
+                PartitionSubtree(*subtrees[static_cast<std::size_t>(item)], midSplit,
+                                 *pools[static_cast<std::size_t>(thread)]);
+            },
+            [](std::int32_t) {}, order);
+    } catch (...) {
+        adoptAll();
+        throw;
+    }
+    adoptAll();
+}
+
+// Frees the surfaces of subtrees never partitioned (a cancelled run), leaving solid leafs.
+void ReleaseUnbuiltSubtrees(std::deque<TreeSegment>& segments) {
+    for (TreeSegment& segment : segments) {
+        if (!segment.node || segment.built) continue;
+        FreeSurfaceList(segment.surfaces);
+        segment.surfaces = nullptr;
+        segment.node->planenum = -1;
+        segment.node->contents = kContentsSolid;
+    }
+}
+
+// Partitions `surfaces` below `head` with the work threads, as PartitionInTurn would; returns
+// the head (a new one when the tree was partitioned again in turn).
+CompileNode* PartitionOnThreads(CompileNode* head, CompileSurface* surfaces, bool midSplit) {
+    const SurfaceSnapshot before(surfaces);
+    CapturedMessages* outer = CurrentMessageCapture();
+    std::deque<TreeSegment> segments;
+    bool whole;
+    try {
+        whole = PartitionTopLevels(head, surfaces, midSplit, &segments);
+    } catch (...) {
+        RestoreCapture(outer);
+        throw;
+    }
+    RestoreCapture(outer);
+    if (whole) PartitionSubtreesOnThreads(segments, midSplit);
+    ReleaseUnbuiltSubtrees(segments);
+
+    SolidBspCounts sum = {};
+    for (const TreeSegment& segment : segments) {
+        AddCounts(segment.counts, &sum);
+        whole = whole && !segment.texts.stopped;
+    }
+    if (CompilerStopped()) {
+        // Cancelled: the run ends without its files, so the tree is only released.
+        gSolidBspCounts = sum;
+        return head;
+    }
+    if (!whole || sum.subdivisions >= kMaxMapFaces) {
+        CompileNode* again = AllocNode();
+        VectorCopy(head->mins, again->mins);
+        VectorCopy(head->maxs, again->maxs);
+        FreeTree(head);
+        gSolidBspCounts = {};
+        PartitionInTurn(again, before.Make(), midSplit);
+        return again;
+    }
+    for (const TreeSegment& segment : segments)
+        ReplayCapturedMessages(segment.texts);
+    gSolidBspCounts = sum;
+    return head;
 }
 
 }  // namespace
@@ -457,33 +786,16 @@ void TreeBoundsOfSet(const BrushSet& set, float* mins, float* maxs) {
     }
 }
 
-CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit) {
+CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit, bool onThreads) {
     CompilerPrint("----- SolidBSP -----\n");
     CompileNode* head = AllocNode();
     if (gCurrentBrushSet) TreeBoundsOfSet(*gCurrentBrushSet, head->mins, head->maxs);
     gSolidBspCounts = {};
-
-    struct Work {
-        CompileNode* node;
-        CompileSurface* surfaces;
-    };
-    std::vector<Work> stack{{head, surfaces}};
-    while (!stack.empty()) {
-        Work work = stack.back();
-        stack.pop_back();
-        if (CompilerStopped()) {
-            // The run stopped: the rest of the tree is only released.
-            FreeSurfaceList(work.surfaces);
-            work.node->planenum = -1;
-            work.node->contents = kContentsSolid;
-            continue;
-        }
-        CompileSurface* frontList = nullptr;
-        CompileSurface* backList = nullptr;
-        PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
-        if (IsLeaf(work.node)) continue;
-        stack.push_back({work.node->children[1], backList});
-        stack.push_back({work.node->children[0], frontList});
+    if (onThreads && WorkThreadCount() > 1 && !CompilerStopped() &&
+        CountSurfaceFaces(surfaces) >= kFacesForThreads) {
+        head = PartitionOnThreads(head, surfaces, midSplit);
+    } else {
+        PartitionInTurn(head, surfaces, midSplit);
     }
 
     CompilerPrint("%5i split nodes\n", gSolidBspCounts.splitNodes);

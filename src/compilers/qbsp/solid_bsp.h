@@ -47,8 +47,11 @@ void WalkTree(CompileNode* head, Visit visit) {
 }
 
 // Partitions `surfaces` (consumed) into a tree whose head has the current brush set's bounds
-// widened by 24, and prints the counts.  The caller owns the tree (FreeTree).
-CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit);
+// widened by 24, and prints the counts.  The caller owns the tree (FreeTree).  `onThreads`
+// partitions the sides below the top levels on the work threads (when there are several and
+// the surfaces hold enough faces): the tree, texts and counts are the ones of one thread, and
+// its records belong to the calling thread's pools.
+CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit, bool onThreads = false);
 // The bounds SolidBSP gives the head of a tree of the brush set `set`.
 void TreeBoundsOfSet(const BrushSet& set, float* mins, float* maxs);
 
