@@ -21,20 +21,22 @@ using namespace gallery_window_test;
 
 constexpr std::int32_t kOpenWithDialog = 6;
 
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+// A plain CALLBACK function: a lambda does not convert to WNDENUMPROC in the i686 build.
+BOOL CALLBACK MatchControlId(HWND child, LPARAM data) {
+    auto* wanted = reinterpret_cast<ControlSearch*>(data);
+    if (GetDlgCtrlID(child) != wanted->id) return TRUE;
+    wanted->found = child;
+    return FALSE;
+}
+
 HWND ControlWithId(HWND parent, int id) {
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto* wanted = reinterpret_cast<Search*>(data);
-            if (GetDlgCtrlID(child) != wanted->id) return TRUE;
-            wanted->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ControlSearch search{id, nullptr};
+    EnumChildWindows(parent, MatchControlId, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
