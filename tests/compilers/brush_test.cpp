@@ -60,7 +60,7 @@ TEST_F(BrushTest, ACubeGrowsByTheHullBox) {
         SCOPED_TRACE(hull);
         CompileBrush* brush = MakeBrushRecord(gMapEntities[0].brushes, hull, true);
         ASSERT_NE(brush, nullptr);
-        EXPECT_EQ(gNumBrushFacePlanes, 6);
+        EXPECT_EQ(LastBrushPlaneCount(), 6);
         EXPECT_EQ(FaceCount(brush), 6);
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(brush->mins[k], expected[hull].mins[k]);
@@ -86,7 +86,7 @@ TEST_F(BrushTest, SlopedBrushesGainBevelPlanes) {
     // The twelve sides and two caps pushed out, and the four axial planes the sides lack.
     CompileBrush* grown = MakeBrushRecord(gMapEntities[0].brushes, 1, true);
     ASSERT_NE(grown, nullptr);
-    EXPECT_EQ(gNumBrushFacePlanes, 18);
+    EXPECT_EQ(LastBrushPlaneCount(), 18);
     EXPECT_EQ(FaceCount(grown), 18);
     EXPECT_EQ(Log(), "AddBrushPlane: numbrushfaces == MAX_FACES\n");
     EXPECT_EQ(grown->mins[2], -32);

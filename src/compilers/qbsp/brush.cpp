@@ -14,27 +14,33 @@ const float kHullBoxes[3][2][3] = {
     {{-32, -32, -64}, {32, 32, 24}},
 };
 
-thread_local BrushFacePlane gBrushFacePlanes[kMaxBrushPlanes];
-thread_local std::int32_t gNumBrushFacePlanes = 0;
 thread_local BrushSet* gCurrentBrushSet = nullptr;
 
 namespace {
 
 // ---- The brush being built -------------------------------------------------------------------
 
-thread_local CompileFace* gBrushFaces = nullptr;  // created faces
-thread_local Vec3 gBrushMins;
-thread_local Vec3 gBrushMaxs;
-thread_local bool gPlaneCountReported = false;
-
 struct HullPoint {
     Vec3 point;
     Vec3 corners[8];
 };
-thread_local HullPoint gHullPoints[kMaxHullPoints];
-thread_local std::int32_t gNumHullPoints = 0;
-thread_local std::int32_t gHullEdges[kMaxHullEdges][2];
-thread_local std::int32_t gNumHullEdges = 0;
+
+// Everything one thread keeps while it builds a brush.  The routines reach it through a
+// reference taken once per brush: in the Windows builds each read of a thread_local variable is
+// a call that takes a lock, and a brush's build reads its state thousands of times.
+struct BrushBuild {
+    BrushFacePlane planes[kMaxBrushPlanes];
+    std::int32_t numPlanes = 0;
+    CompileFace* faces = nullptr;  // created faces
+    Vec3 mins;
+    Vec3 maxs;
+    bool planeCountReported = false;
+    HullPoint hullPoints[kMaxHullPoints];
+    std::int32_t numHullPoints = 0;
+    std::int32_t hullEdges[kMaxHullEdges][2];
+    std::int32_t numHullEdges = 0;
+};
+thread_local BrushBuild tBrushBuild;
 
 bool SamePlane(const BrushPlane& a, const BrushPlane& b) {
     return VectorsNearlyEqual(a.normal, b.normal) &&
@@ -49,14 +55,14 @@ const char* TextureNameOfFace(const MapFace* face) {
 
 // Makes the faces of the brush from its working planes: each plane's base winding cut down to
 // the part behind every other plane.
-void BuildBrushFaces() {
-    FreeFaceList(gBrushFaces);
-    gBrushFaces = nullptr;
-    ClearBounds(gBrushMins, gBrushMaxs);
-    for (std::int32_t i = 0; i < gNumBrushFacePlanes; ++i) {
-        Winding* w = BaseWindingForPlane(gBrushFacePlanes[i].plane);
-        for (std::int32_t j = 0; j < gNumBrushFacePlanes && w; ++j) {
-            if (j != i) w = ClipWinding(w, ReversedPlane(gBrushFacePlanes[j].plane), false);
+void BuildBrushFaces(BrushBuild& build) {
+    FreeFaceList(build.faces);
+    build.faces = nullptr;
+    ClearBounds(build.mins, build.maxs);
+    for (std::int32_t i = 0; i < build.numPlanes; ++i) {
+        Winding* w = BaseWindingForPlane(build.planes[i].plane);
+        for (std::int32_t j = 0; j < build.numPlanes && w; ++j) {
+            if (j != i) w = ClipWinding(w, ReversedPlane(build.planes[j].plane), false);
         }
         if (!w) continue;
         if (w->numpoints > kMaxFacePoints) {
@@ -69,99 +75,98 @@ void BuildBrushFaces() {
         for (std::int32_t p = 0; p < w->numpoints; ++p) {
             for (std::int32_t k = 0; k < 3; ++k)
                 face->points[p][k] = SnapToWhole(w->points[p][k]);
-            AddPointToBounds(face->points[p], gBrushMins, gBrushMaxs);
+            AddPointToBounds(face->points[p], build.mins, build.maxs);
         }
         ReleaseWinding(w);
-        face->texturenum = gBrushFacePlanes[i].texinfo;
-        face->planenum = FindPlane(gBrushFacePlanes[i].plane, &face->planeside);
-        face->next = gBrushFaces;
-        gBrushFaces = face;
+        face->texturenum = build.planes[i].texinfo;
+        face->planenum = FindPlane(build.planes[i].plane, &face->planeside);
+        face->next = build.faces;
+        build.faces = face;
         CheckFace(face);
     }
 }
 
-void AddBrushPlane(const BrushPlane& plane) {
-    if (gNumBrushFacePlanes == kBrushPlanesWarning && !gPlaneCountReported) {
-        gPlaneCountReported = true;
+void AddBrushPlane(BrushBuild& build, const BrushPlane& plane) {
+    if (build.numPlanes == kBrushPlanesWarning && !build.planeCountReported) {
+        build.planeCountReported = true;
         CompilerError("AddBrushPlane: numbrushfaces == MAX_FACES");
     }
     double length = VectorLength(plane.normal);
     if (length < 0.999 || length > 1.001) CompilerError("AddBrushPlane: bad normal");
-    for (std::int32_t k = 0; k < gNumBrushFacePlanes; ++k) {
-        if (SamePlane(gBrushFacePlanes[k].plane, plane)) return;
+    for (std::int32_t k = 0; k < build.numPlanes; ++k) {
+        if (SamePlane(build.planes[k].plane, plane)) return;
     }
-    if (gNumBrushFacePlanes == kMaxBrushPlanes) {
+    if (build.numPlanes == kMaxBrushPlanes) {
         CompilerError("AddBrushPlane: numbrushfaces == MAX_BRUSH_PLANES");
         return;
     }
-    gBrushFacePlanes[gNumBrushFacePlanes].plane = plane;
-    gBrushFacePlanes[gNumBrushFacePlanes].texinfo = gBrushFacePlanes[0].texinfo;
-    ++gNumBrushFacePlanes;
+    build.planes[build.numPlanes].plane = plane;
+    build.planes[build.numPlanes].texinfo = build.planes[0].texinfo;
+    ++build.numPlanes;
 }
 
 // Adds `plane` as a bevel when it is new and has every corner of the expanded brush on one
 // side (turned so that they lie behind it).
-void OfferBevelPlane(BrushPlane plane) {
+void OfferBevelPlane(BrushBuild& build, BrushPlane plane) {
     BrushPlane reversed = ReversedPlane(plane);
-    for (std::int32_t k = 0; k < gNumBrushFacePlanes; ++k) {
-        if (SamePlane(gBrushFacePlanes[k].plane, plane) ||
-            SamePlane(gBrushFacePlanes[k].plane, reversed))
+    for (std::int32_t k = 0; k < build.numPlanes; ++k) {
+        if (SamePlane(build.planes[k].plane, plane) || SamePlane(build.planes[k].plane, reversed))
             return;
     }
     bool front = false;
     bool back = false;
-    for (std::int32_t p = 0; p < gNumHullPoints; ++p) {
-        for (const Vec3& corner : gHullPoints[p].corners) {
+    for (std::int32_t p = 0; p < build.numHullPoints; ++p) {
+        for (const Vec3& corner : build.hullPoints[p].corners) {
             double d = DotProduct(corner, plane.normal) - plane.dist;
             if (d > kOnEpsilon) front = true;
             if (d < -kOnEpsilon) back = true;
             if (front && back) return;
         }
     }
-    AddBrushPlane(front ? reversed : plane);
+    AddBrushPlane(build, front ? reversed : plane);
 }
 
 // The number of the hull point equal to `point`, adding it with its 8 box corners when new;
 // -1 when the table is full.
-std::int32_t AddExpansionPoint(const float* point, std::int32_t hull) {
-    for (std::int32_t k = 0; k < gNumHullPoints; ++k) {
-        if (VectorsNearlyEqual(gHullPoints[k].point, point)) return k;
+std::int32_t AddExpansionPoint(BrushBuild& build, const float* point, std::int32_t hull) {
+    for (std::int32_t k = 0; k < build.numHullPoints; ++k) {
+        if (VectorsNearlyEqual(build.hullPoints[k].point, point)) return k;
     }
-    if (gNumHullPoints == kMaxHullPoints) {
+    if (build.numHullPoints == kMaxHullPoints) {
         CompilerError("MAX_HULL_POINTS");
         return -1;
     }
-    HullPoint& added = gHullPoints[gNumHullPoints];
+    HullPoint& added = build.hullPoints[build.numHullPoints];
     VectorCopy(point, added.point);
     for (std::int32_t c = 0; c < 8; ++c) {
         const std::int32_t choice[3] = {(c >> 2) & 1, (c >> 1) & 1, c & 1};
         for (std::int32_t k = 0; k < 3; ++k)
             added.corners[c][k] = static_cast<float>(point[k] + kHullBoxes[hull][choice[k]][k]);
     }
-    return gNumHullPoints++;
+    return build.numHullPoints++;
 }
 
-bool KnownEdge(std::int32_t a, std::int32_t b) {
-    for (std::int32_t k = 0; k < gNumHullEdges; ++k) {
-        if ((gHullEdges[k][0] == a && gHullEdges[k][1] == b) ||
-            (gHullEdges[k][0] == b && gHullEdges[k][1] == a))
+bool KnownEdge(const BrushBuild& build, std::int32_t first, std::int32_t second) {
+    for (std::int32_t k = 0; k < build.numHullEdges; ++k) {
+        if ((build.hullEdges[k][0] == first && build.hullEdges[k][1] == second) ||
+            (build.hullEdges[k][0] == second && build.hullEdges[k][1] == first))
             return true;
     }
     return false;
 }
 
 // Offers the bevel planes along an edge of the brush that is perpendicular to an axis.
-void AddExpansionEdge(const float* p1, const float* p2, std::int32_t hull) {
-    std::int32_t a1 = AddExpansionPoint(p1, hull);
-    std::int32_t a2 = AddExpansionPoint(p2, hull);
-    if (a1 < 0 || a2 < 0 || KnownEdge(a1, a2)) return;
-    if (gNumHullEdges == kMaxHullEdges) {
+void AddExpansionEdge(BrushBuild& build, const float* p1, const float* p2, std::int32_t hull) {
+    std::int32_t a1 = AddExpansionPoint(build, p1, hull);
+    std::int32_t a2 = AddExpansionPoint(build, p2, hull);
+    if (a1 < 0 || a2 < 0 || KnownEdge(build, a1, a2)) return;
+    if (build.numHullEdges == kMaxHullEdges) {
         CompilerError("MAX_HULL_EDGES");
         return;
     }
-    gHullEdges[gNumHullEdges][0] = a1;
-    gHullEdges[gNumHullEdges][1] = a2;
-    ++gNumHullEdges;
+    build.hullEdges[build.numHullEdges][0] = a1;
+    build.hullEdges[build.numHullEdges][1] = a2;
+    ++build.numHullEdges;
 
     Vec3 direction;
     VectorSubtract(p1, p2, direction);
@@ -182,24 +187,24 @@ void AddExpansionEdge(const float* p1, const float* p2, std::int32_t hull) {
                 origin[b] = static_cast<float>(origin[b] + kHullBoxes[hull][bi][b]);
                 origin[c] = static_cast<float>(origin[c] + kHullBoxes[hull][ci][c]);
                 plane.dist = static_cast<float>(DotProduct(plane.normal, origin));
-                OfferBevelPlane(plane);
+                OfferBevelPlane(build, plane);
             }
         }
     }
 }
 
 // Pushes every plane out by the hull's box and adds the axial and edge bevels.
-void GrowBrushForHull(std::int32_t hull) {
+void GrowBrushForHull(BrushBuild& build, std::int32_t hull) {
     const float* hullMins = kHullBoxes[hull][0];
     const float* hullMaxs = kHullBoxes[hull][1];
-    gNumHullPoints = 0;
-    gNumHullEdges = 0;
-    for (CompileFace* face = gBrushFaces; face; face = face->next) {
+    build.numHullPoints = 0;
+    build.numHullEdges = 0;
+    for (CompileFace* face = build.faces; face; face = face->next) {
         for (std::int32_t p = 0; p < face->numpoints; ++p)
-            AddExpansionPoint(face->points[p], hull);
+            AddExpansionPoint(build, face->points[p], hull);
     }
-    for (std::int32_t i = 0; i < gNumBrushFacePlanes; ++i) {
-        BrushPlane& plane = gBrushFacePlanes[i].plane;
+    for (std::int32_t i = 0; i < build.numPlanes; ++i) {
+        BrushPlane& plane = build.planes[i].plane;
         Vec3 corner;
         for (std::int32_t k = 0; k < 3; ++k) {
             corner[k] = plane.normal[k] > 0 ? hullMaxs[k] : plane.normal[k] < 0 ? hullMins[k] : 0;
@@ -209,19 +214,23 @@ void GrowBrushForHull(std::int32_t hull) {
     for (std::int32_t axis = 0; axis < 3; ++axis) {
         BrushPlane plane = {};
         plane.normal[axis] = -1;
-        plane.dist = -(gBrushMins[axis] + hullMins[axis]);
-        AddBrushPlane(plane);
+        plane.dist = -(build.mins[axis] + hullMins[axis]);
+        AddBrushPlane(build, plane);
         plane.normal[axis] = 1;
-        plane.dist = gBrushMaxs[axis] + hullMaxs[axis];
-        AddBrushPlane(plane);
+        plane.dist = build.maxs[axis] + hullMaxs[axis];
+        AddBrushPlane(build, plane);
     }
-    for (CompileFace* face = gBrushFaces; face; face = face->next) {
+    for (CompileFace* face = build.faces; face; face = face->next) {
         for (std::int32_t p = 0; p < face->numpoints; ++p)
-            AddExpansionEdge(face->points[p], face->points[(p + 1) % face->numpoints], hull);
+            AddExpansionEdge(build, face->points[p], face->points[(p + 1) % face->numpoints], hull);
     }
 }
 
 }  // namespace
+
+std::int32_t LastBrushPlaneCount() {
+    return tBrushBuild.numPlanes;
+}
 
 std::int32_t BrushContents(const MapBrush* brush, std::int32_t hull, bool world) {
     const char* name = brush->faces ? TextureNameOfFace(brush->faces) : "";
@@ -246,29 +255,30 @@ std::int32_t BrushContents(const MapBrush* brush, std::int32_t hull, bool world)
 CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool world) {
     std::int32_t contents = BrushContents(brush, hull, world);
     if (contents == 0) return nullptr;
-    gNumBrushFacePlanes = 0;
-    gPlaneCountReported = false;
-    for (const MapFace* face = brush->faces; face && gNumBrushFacePlanes < kMaxBrushPlanes;
+    BrushBuild& build = tBrushBuild;
+    build.numPlanes = 0;
+    build.planeCountReported = false;
+    for (const MapFace* face = brush->faces; face && build.numPlanes < kMaxBrushPlanes;
          face = face->next) {
-        gBrushFacePlanes[gNumBrushFacePlanes].plane = face->plane;
-        gBrushFacePlanes[gNumBrushFacePlanes].texinfo = hull == 0 ? face->texinfo : 0;
-        ++gNumBrushFacePlanes;
+        build.planes[build.numPlanes].plane = face->plane;
+        build.planes[build.numPlanes].texinfo = hull == 0 ? face->texinfo : 0;
+        ++build.numPlanes;
     }
-    BuildBrushFaces();
-    if (!gBrushFaces) {
+    BuildBrushFaces(build);
+    if (!build.faces) {
         CompilerPrint("WARNING: couldn't create brush faces\n");
         return nullptr;
     }
     if (hull != 0) {
-        GrowBrushForHull(hull);
-        BuildBrushFaces();
+        GrowBrushForHull(build, hull);
+        BuildBrushFaces(build);
     }
     CompileBrush* result = AllocBrush();
     result->contents = contents;
-    result->faces = gBrushFaces;
-    gBrushFaces = nullptr;
-    VectorCopy(gBrushMins, result->mins);
-    VectorCopy(gBrushMaxs, result->maxs);
+    result->faces = build.faces;
+    build.faces = nullptr;
+    VectorCopy(build.mins, result->mins);
+    VectorCopy(build.maxs, result->maxs);
     return result;
 }
 

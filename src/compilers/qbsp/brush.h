@@ -28,9 +28,9 @@ struct BrushFacePlane {
 
 // Each thread that builds a hull has its own brush state.
 
-// The working planes of the brush built last (after its expansion, in hulls 1 and 2).
-extern thread_local BrushFacePlane gBrushFacePlanes[kMaxBrushPlanes];
-extern thread_local std::int32_t gNumBrushFacePlanes;
+// The number of working planes of the brush this thread built last (after its expansion, in
+// hulls 1 and 2).
+std::int32_t LastBrushPlaneCount();
 
 // The brush set loaded last (not owned: the caller of Brush_LoadEntity owns it).
 extern thread_local BrushSet* gCurrentBrushSet;
