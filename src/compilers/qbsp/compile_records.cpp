@@ -35,17 +35,22 @@ void MarkUnwritten([[maybe_unused]] float (*points)[3], [[maybe_unused]] std::in
 
 // Blocks that no pool uses, kept for the next compile and for the pools of other threads.  The
 // Windows builds' allocator hands freed memory back to the system, and the next compile faults
-// it in again page by page (a third more page faults under Wine); the C library of the native
-// build keeps it for the next allocation of any kind, so nothing is kept there.  The store is
-// never destroyed, so that a pool may give its blocks back whenever it ends, even at exit.
+// it in again page by page (a third more page faults under Wine).  The C library of the native
+// build keeps what the process's pools free for the next allocation of any kind on the same
+// thread, so their blocks are not kept there; but a thread that builds beside others starts
+// with empty pools and its C library arena hands its freed memory back to the system, so the
+// blocks of a thread's own pools are kept in every build (half the page faults of a threaded
+// compile).  The store is never destroyed, so that a pool may give its blocks back whenever it
+// ends, even at exit.
 struct KeptBlocks {
     std::mutex lock;
     std::size_t bytes = 0;
 };
-#ifdef _WIN32
 constexpr std::size_t kMostKeptBytes = std::size_t{96} << 20;
+#ifdef _WIN32
+constexpr std::size_t kMostKeptOfProcessPools = kMostKeptBytes;
 #else
-constexpr std::size_t kMostKeptBytes = 0;
+constexpr std::size_t kMostKeptOfProcessPools = 0;
 #endif
 
 KeptBlocks& Kept() {
@@ -75,7 +80,7 @@ public:
             live_ = 0;
         }
 #endif
-        Release();
+        Release(kMostKeptBytes);
     }
 
     // A slot given back, else the next never-used one of the newest block (so that a block's
@@ -123,15 +128,15 @@ public:
         other.live_ = 0;
     }
 
-    // Gives the blocks to the kept blocks (those beyond their room to the system) when no slot
-    // is live.  Every slot is poisoned then: given back or never taken.
-    void Release() {
+    // Gives the blocks to the kept blocks while they hold fewer than `mostKept` bytes (the rest to
+    // the system) when no slot is live.  Every slot is poisoned then: given back or never taken.
+    void Release(std::size_t mostKept) {
         if (live_ != 0) return;
         if (!blocks_.empty()) {
             KeptBlocks& kept = Kept();
             std::lock_guard<std::mutex> hold(kept.lock);
             for (auto& block : blocks_) {
-                if (kept.bytes + kBlockBytes > kMostKeptBytes) {
+                if (kept.bytes + kBlockBytes > mostKept) {
                     for (std::size_t k = 0; k < kBlockSlots; ++k)
                         Unpoison(&block[k]);
                     block.reset();
@@ -275,11 +280,11 @@ public:
         room32_.Adopt(other.room32_);
         room64_.Adopt(other.room64_);
     }
-    void Release() {
-        room8_.Release();
-        room16_.Release();
-        room32_.Release();
-        room64_.Release();
+    void Release(std::size_t mostKept) {
+        room8_.Release(mostKept);
+        room16_.Release(mostKept);
+        room32_.Release(mostKept);
+        room64_.Release(mostKept);
     }
 
 private:
@@ -387,11 +392,13 @@ void HandedRecordPools::Adopt() {
 
 void ReleaseRecordPools() {
     RecordPools& pools = Pools();
-    pools.faces.Release();
-    pools.surfaces.Release();
-    pools.windings.Release();
-    pools.portals.Release();
-    pools.nodes.Release();
+    const std::size_t mostKept =
+        &pools == &gProcessPools ? kMostKeptOfProcessPools : kMostKeptBytes;
+    pools.faces.Release(mostKept);
+    pools.surfaces.Release(mostKept);
+    pools.windings.Release(mostKept);
+    pools.portals.Release(mostKept);
+    pools.nodes.Release(mostKept);
 }
 
 namespace {

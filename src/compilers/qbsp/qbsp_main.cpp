@@ -428,7 +428,7 @@ bool PrepareHullPlanes() {
 // into gBsp; the files it wrote wait for its turn.
 struct HullBuild {
     std::int32_t hull = 0;
-    std::unique_ptr<BspTables> tables;
+    BspTables* tables = nullptr;
     std::vector<HullOutput> outputs;
     PreparedHull* prepared = nullptr;
 };
@@ -452,7 +452,7 @@ void ComputeHull(HullBuild& build) {
             tPreparedHull = nullptr;
         }
     } usePrepared(build.prepared);
-    ThreadEmission emission(build.tables.get());
+    ThreadEmission emission(build.tables);
     HoldHullOutputs(&build.outputs);
     try {
         CompileHullEntities();
@@ -461,6 +461,16 @@ void ComputeHull(HullBuild& build) {
         throw;
     }
     StopHoldingHullOutputs();
+}
+
+// The tables a clipping hull (1 or 2) built on a work thread emits into, made once and kept for
+// the process's life: a compile then touches only the pages it did before instead of taking 12 MB
+// from the system again.  Only what lies within their counts is read.
+BspTables& ClipHullTables(std::int32_t hull) {
+    static std::unique_ptr<BspTables> kept[2];
+    std::unique_ptr<BspTables>& tables = kept[hull - 1];
+    if (!tables) tables.reset(new BspTables);
+    return *tables;
 }
 
 // The last progress step the passes on the work threads reported.
@@ -491,7 +501,7 @@ void BuildHullsOnThreads() {
         build.hull = kHullOrder[turn];
         build.prepared = gPreparedHulls[turn].get();
         if (build.hull == 0) continue;
-        build.tables.reset(new BspTables);
+        build.tables = &ClipHullTables(build.hull);
         build.tables->numModels = build.tables->numPlanes = build.tables->numClipNodes = 0;
     }
     gModelsNamed = true;
