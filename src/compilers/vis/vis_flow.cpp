@@ -405,7 +405,7 @@ void InitialPortalVisibility() {
         [&](std::int32_t p, std::int32_t thread) {
             FloodPortalLeafs(p, Portal(p).leaf, pending[static_cast<std::size_t>(thread)].leafs);
         },
-        [](std::int32_t) {});
+        [](std::int32_t) {}, {}, ItemThreads::kKeptWithCaller);
     std::vector<FloodPortal>().swap(gFloodPortals);
     std::vector<std::int32_t>().swap(gFloodLeafStart);
 }
@@ -467,7 +467,8 @@ void FlowAllPortals() {
             gVisCounters.mightTests += c.mightTests;
             CompilerErrorF("portal:%4i  mightsee:%4i  cansee:%4i\n", p, Portal(p).numMightSee,
                            Portal(p).numCanSee);
-        });
+        },
+        {}, ItemThreads::kKeptWithCaller);
     std::vector<std::int32_t>().swap(gFlowRank);
 }
 
