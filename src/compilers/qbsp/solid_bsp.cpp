@@ -200,15 +200,28 @@ void PartitionStep(CompileNode* node, CompileSurface* surfaces, bool midSplit,
     }
 }
 
+// A node of the tree still to partition, with the surfaces that fall in it.
+struct PartitionWork {
+    CompileNode* node;
+    CompileSurface* surfaces;
+};
+
+// Partitions one node; unless it became a leaf, its back and then its front go on the stack (so
+// the front is partitioned first).
+void PartitionOneNode(const PartitionWork& work, bool midSplit, std::vector<PartitionWork>* stack) {
+    CompileSurface* frontList = nullptr;
+    CompileSurface* backList = nullptr;
+    PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
+    if (IsLeaf(work.node)) return;
+    stack->push_back({work.node->children[1], backList});
+    stack->push_back({work.node->children[0], frontList});
+}
+
 // Partitions the surfaces into the tree below `head`, one node after another, front before back.
 void PartitionInTurn(CompileNode* head, CompileSurface* surfaces, bool midSplit) {
-    struct Work {
-        CompileNode* node;
-        CompileSurface* surfaces;
-    };
-    std::vector<Work> stack{{head, surfaces}};
+    std::vector<PartitionWork> stack{{head, surfaces}};
     while (!stack.empty()) {
-        Work work = stack.back();
+        PartitionWork work = stack.back();
         stack.pop_back();
         if (CompilerStopped()) {
             // The run stopped: the rest of the tree is only released.
@@ -217,12 +230,7 @@ void PartitionInTurn(CompileNode* head, CompileSurface* surfaces, bool midSplit)
             work.node->contents = kContentsSolid;
             continue;
         }
-        CompileSurface* frontList = nullptr;
-        CompileSurface* backList = nullptr;
-        PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
-        if (IsLeaf(work.node)) continue;
-        stack.push_back({work.node->children[1], backList});
-        stack.push_back({work.node->children[0], frontList});
+        PartitionOneNode(work, midSplit, &stack);
     }
 }
 
@@ -366,10 +374,6 @@ void RestoreCapture(CapturedMessages* capture) {
 // segment; false when it stopped.
 bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSplit,
                         std::deque<TreeSegment>* segments) {
-    struct Work {
-        CompileNode* node;
-        CompileSurface* surfaces;
-    };
     const std::int32_t subtreeFaces = CountSurfaceFaces(surfaces) / kSubtreeShare;
     auto startTopRun = [&] {
         segments->emplace_back();
@@ -378,9 +382,9 @@ bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSpl
     };
     bool stopped = false;
     startTopRun();
-    std::vector<Work> stack{{head, surfaces}};
+    std::vector<PartitionWork> stack{{head, surfaces}};
     while (!stack.empty()) {
-        Work work = stack.back();
+        PartitionWork work = stack.back();
         stack.pop_back();
         stopped = stopped || CompilerStopped();
         if (stopped) {
@@ -400,12 +404,7 @@ bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSpl
             startTopRun();
             continue;
         }
-        CompileSurface* frontList = nullptr;
-        CompileSurface* backList = nullptr;
-        PartitionStep(work.node, work.surfaces, midSplit, &frontList, &backList);
-        if (IsLeaf(work.node)) continue;
-        stack.push_back({work.node->children[1], backList});
-        stack.push_back({work.node->children[0], frontList});
+        PartitionOneNode(work, midSplit, &stack);
     }
     segments->back().counts = gSolidBspCounts;
     return !stopped && !CompilerStopped();
