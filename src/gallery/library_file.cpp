@@ -603,35 +603,46 @@ std::int32_t K_LibraryFile::DeleteEntry(K_Stream* stream, std::int32_t index) {
     return stream->Failure() != 0 ? Failed(stream) : 0;
 }
 
+K_LibraryFile::SubChunkPlace K_LibraryFile::LocateSubChunk(K_Stream* stream, std::int32_t index,
+                                                           std::uint32_t tag,
+                                                           std::uint32_t followed) {
+    SubChunkPlace place;
+    stream->SetDirection(kStreamReading);
+    SeekEntry(stream, index);
+    stream->SetVersion(0);
+    place.itemStart = stream->Position() - 12;
+    std::uint32_t kind = 0;
+    ReadValue(stream, &kind);
+    place.insertion = stream->Position();
+    while (!place.found && HasSubChunk(stream)) {
+        std::uint32_t found = 0;
+        if (!EnterChunk(stream, &found)) break;
+        if (found == kVersionTag) ReadVersion(stream);
+        if (found == tag) {
+            place.insertion = stream->ChunkDataStart() - 8;
+            place.dataLength = stream->ChunkLength();
+            place.found = true;
+        }
+        stream->EndChunk();
+        // After 'VERS': at its padded end, so that a longer 'VERS' stays whole.
+        if (!place.found && (found == kVersionTag || found == followed))
+            place.insertion = stream->Position();
+    }
+    LeaveEntry(stream);
+    place.readWell = !stream->IsDamaged() && stream->Failure() == 0;
+    ResetChunks(stream);
+    return place;
+}
+
 std::int32_t K_LibraryFile::RenameEntry(K_Stream* stream, std::int32_t index, const char* name) {
     if (!name || !MayEdit(stream, index)) return kStreamFailed;
     const auto length =
         static_cast<std::int32_t>(std::min<std::size_t>(std::strlen(name), kMaxNameLength));
-    stream->SetDirection(kStreamReading);
-    SeekEntry(stream, index);
-    stream->SetVersion(0);
-    const std::int32_t itemStart = stream->Position() - 12;
-    std::uint32_t kind = 0;
-    ReadValue(stream, &kind);
-    std::int32_t insertion = stream->Position();
-    std::int32_t oldSize = 0;
-    bool found = false;
-    while (!found && HasSubChunk(stream)) {
-        std::uint32_t tag = 0;
-        if (!EnterChunk(stream, &tag)) break;
-        if (tag == kVersionTag) ReadVersion(stream);
-        if (tag == kNameTag) {
-            insertion = stream->ChunkDataStart() - 8;
-            oldSize = PaddedSize(stream->ChunkLength());
-            found = true;
-        }
-        stream->EndChunk();
-        // After 'VERS': at its padded end, so that a longer 'VERS' stays whole.
-        if (tag == kVersionTag) insertion = stream->Position();
-    }
-    LeaveEntry(stream);
-    if (stream->IsDamaged() || stream->Failure() != 0) return Failed(stream);
-    ResetChunks(stream);
+    const SubChunkPlace place = LocateSubChunk(stream, index, kNameTag, kVersionTag);
+    if (!place.readWell) return Failed(stream);
+    const std::int32_t itemStart = place.itemStart, insertion = place.insertion;
+    const bool found = place.found;
+    const std::int32_t oldSize = PaddedSize(place.dataLength);
     const std::int32_t newSize = (length + 2) & ~1;
     const std::int32_t delta = found ? newSize - oldSize : newSize + 8;
     std::uint8_t data[kMaxNameLength + 2] = {};
@@ -710,30 +721,10 @@ std::int32_t K_LibraryFile::WriteItemIcons(K_Stream* stream, std::int32_t index,
         item->SetIcons(icons);
         return kStreamFailed;
     }
-    stream->SetDirection(kStreamReading);
-    SeekEntry(stream, index);
-    stream->SetVersion(0);
-    const std::int32_t itemStart = stream->Position() - 12;
-    std::uint32_t kind = 0;
-    ReadValue(stream, &kind);
-    std::int32_t insertion = stream->Position();
-    std::int32_t oldSize = 0;
-    bool found = false;
-    while (!found && HasSubChunk(stream)) {
-        std::uint32_t tag = 0;
-        if (!EnterChunk(stream, &tag)) break;
-        if (tag == kVersionTag) ReadVersion(stream);
-        if (tag == kIconRecordTag) {
-            insertion = stream->ChunkDataStart() - 8;
-            oldSize = 8 + PaddedSize(stream->ChunkLength());
-            found = true;
-        }
-        stream->EndChunk();
-        if (tag == kVersionTag || tag == kNameTag) insertion = stream->Position();
-    }
-    LeaveEntry(stream);
-    const bool readWell = !stream->IsDamaged() && stream->Failure() == 0;
-    ResetChunks(stream);
+    const SubChunkPlace place = LocateSubChunk(stream, index, kIconRecordTag, kNameTag);
+    const std::int32_t itemStart = place.itemStart, insertion = place.insertion;
+    const bool found = place.found, readWell = place.readWell;
+    const std::int32_t oldSize = 8 + PaddedSize(place.dataLength);
     const std::int32_t chunkLength = chunk->Length();
     const std::int32_t delta = PaddedSize(found ? chunkLength - oldSize : chunkLength);
     std::int32_t result = readWell ? ResizeAt(stream, insertion, delta) : kStreamFailed;

@@ -202,6 +202,18 @@ private:
     bool MayEdit(K_Stream* stream, std::int32_t index) const;
     // A failed change: the index read again, the alert, -1.
     std::int32_t Failed(K_Stream* stream);
+    // Where an item's sub-chunk `tag` stands, or where a new one goes: after the item's 'VERS'
+    // and after any chunk of `followed`.  Reads the item (SeekEntry to LeaveEntry) and resets the
+    // chunks; `readWell` false when its chunks are damaged or the read failed.
+    struct SubChunkPlace {
+        std::int32_t itemStart = 0;   // the item chunk's header
+        std::int32_t insertion = 0;   // the found chunk's header, or where a new one goes
+        std::int32_t dataLength = 0;  // the found chunk's data length (unpadded)
+        bool found = false;
+        bool readWell = false;
+    };
+    SubChunkPlace LocateSubChunk(K_Stream* stream, std::int32_t index, std::uint32_t tag,
+                                 std::uint32_t followed);
 
     K_Array* legacyIconColours_ = nullptr;
     K_Array* legacyMaskColours_ = nullptr;

@@ -28,77 +28,15 @@
 #include "ui/choose_file_headless.h"
 #include "ui/progress_headless.h"
 #include "vrml_check.h"
+#include "vrml_writer_fixtures.h"
 #include "walk_level.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace vrml_fixtures;
 
-// A texture with an image of its own, each pixel's colour (one of the colour cube's) made of its
-// place.
-struct PictureTexture {
-    PictureTexture(const char* name, std::int32_t width, std::int32_t height) {
-        record = new TextureRecord;
-        record->Init(nullptr);
-        record->SetName(name);
-        K_MemoryOffscreen* picture = NewMemoryOffscreen();
-        item = new K_TextureItem;
-        if (!picture || picture->Init(IntRect{0, 0, width, height}, 24) != 0 ||
-            item->Init(kTextureEmbedded) != 0)
-            ADD_FAILURE() << "no texture image";
-        for (std::int32_t y = 0; y < height; ++y)
-            for (std::int32_t x = 0; x < width; ++x)
-                picture->SetPixel(x, y,
-                                  RgbColor{static_cast<std::uint16_t>(x % 6 * 0x3333),
-                                           static_cast<std::uint16_t>(y % 6 * 0x3333), 0xFFFF});
-        if (item->SetPicture(picture) != 0) ADD_FAILURE() << "no texture image";
-        picture->Dispose();
-        record->SetItem(item);
-    }
-    ~PictureTexture() {
-        record->Dispose();
-        item->Dispose();
-    }
-    PictureTexture(const PictureTexture&) = delete;
-    PictureTexture& operator=(const PictureTexture&) = delete;
-    TextureRecord* record = nullptr;
-    K_TextureItem* item = nullptr;
-};
-
-// The writer with an object's points and faces given by the test, as the base hands them over.
-class ObjectWriter : public K_Vrml1Writer {
-public:
-    void SetObject(std::vector<ExportPoint> points, std::vector<ExportFaceRecord> faces) {
-        points_ = std::move(points);
-        faces_ = std::move(faces);
-    }
-    void SetObjectOf(K_ModelObject* object) { currentObject_ = object; }
-};
-
-std::string TextOf(K_Stream* stream, std::int32_t from = 0) {
-    return std::string(reinterpret_cast<const char*>(stream->Bytes()) + from,
-                       stream->Length() - from);
-}
-
-std::int32_t CountOf(const std::string& text, const std::string& piece) {
-    std::int32_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos;
-         at = text.find(piece, at + piece.size()))
-        ++count;
-    return count;
-}
-
-// The text without the TABs that start its lines.
-std::string WithoutTabs(const std::string& text) {
-    std::string result;
-    bool lineStart = true;
-    for (const char c : text) {
-        if (c == '\t' && lineStart) continue;
-        lineStart = c == '\n';
-        result += c;
-    }
-    return result;
-}
+using ObjectWriter = ObjectWriterOf<K_Vrml1Writer>;
 
 // The text checked as a whole file, by the VRML check and, where installed, by tovrmlx3d.
 void ExpectSound(const std::string& text, const std::string& folder = "") {
@@ -111,24 +49,10 @@ void ExpectSound(const std::string& text, const std::string& folder = "") {
     std::filesystem::remove(path);
 }
 
-ExportColour Colour(std::uint16_t red, std::uint16_t green, std::uint16_t blue,
-                    std::uint16_t opacity = 0xFF00) {
-    return ExportColour{red, green, blue, opacity};
-}
-
-ExportFaceRecord Face(std::vector<std::int32_t> indices, ExportColour colour,
-                      K_Surface* surface = nullptr) {
-    ExportFaceRecord record;
-    record.indices = std::move(indices);
-    record.colour = colour;
-    record.surface = surface;
-    return record;
-}
-
-class Vrml1WriterTest : public DocumentTest {
+class Vrml1WriterTest : public VrmlWriterTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        VrmlWriterTest::SetUp();
         Export()->publishTextures = 1;
         Export()->publishTexturesAs = 1;
         Export()->optimiseSpaces = 0;
@@ -136,7 +60,7 @@ protected:
     // Texture files of outputs without a folder land in the working folder.
     void TearDown() override {
         RemoveWorkingTextureFiles();
-        DocumentTest::TearDown();
+        VrmlWriterTest::TearDown();
     }
     static std::vector<std::string> TextureFilesOfWorkingFolder() {
         std::vector<std::string> names;
@@ -148,30 +72,6 @@ protected:
     static void RemoveWorkingTextureFiles() {
         for (const auto& entry : fs::directory_iterator("."))
             if (entry.path().filename().string().rfind("txtr", 0) == 0) fs::remove(entry.path());
-    }
-    K_ExportSettings* Export() const {
-        return document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
-    }
-    K_LightList* Lights() const {
-        return document_->SceneSettings()->SectionAs<K_LightingSettings>(kSettingsLighting)->lights;
-    }
-    void ClearLights() {
-        K_LightList* lights = Lights();
-        while (lights->Count() > 0) {
-            K_Light* light = lights->GetAt(0);
-            lights->Remove(light);
-            light->Free();
-        }
-    }
-    K_ObjectNode* Cube(double half, double low, double high, double x = 0, double y = 0) {
-        K_ObjectNode* box = NewBoxNode(half, low, high);
-        if (x != 0 || y != 0) box->SetPosition(Units(x), Units(y), 0);
-        World()->AddChild(box);
-        return box;
-    }
-    TextureRecord* NewTexture(const char* name, std::int32_t width = 64, std::int32_t height = 64) {
-        textures_.push_back(std::make_unique<PictureTexture>(name, width, height));
-        return textures_.back()->record;
     }
     // The scene as the export command writes it into a memory stream.
     std::string SceneText() {
@@ -218,7 +118,6 @@ protected:
             record->Dispose();
     }
 
-    std::vector<std::unique_ptr<PictureTexture>> textures_;
     std::vector<TextureRecord*> bare_;
     std::int32_t result_ = -99;
 };
@@ -617,18 +516,6 @@ double SpanOfU(const TexCoordSet& set) {
     return (high - low) / 65536.0;
 }
 
-// Keeps the last object's points and faces as the base hands them over.
-class CapturingExporter : public K_Exporter {
-public:
-    std::int32_t WriteObject() override {
-        points = points_;
-        faces = faces_;
-        return 0;
-    }
-    std::vector<ExportPoint> points;
-    std::vector<ExportFaceRecord> faces;
-};
-
 TEST_F(Vrml1WriterTest, TextureCoordinatesSpanTheMappingExtentPerImagePixel) {
     K_ObjectNode* box = Cube(12, 0, 24);
     TextureRecord* wall = NewTexture("wall", 64, 64);
@@ -735,27 +622,9 @@ protected:
         fs::create_directories(folder_);
     }
     // The files beside the output, in lower case, without the output.
-    std::vector<std::string> TextureFiles() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            std::string name = entry.path().filename().string();
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
-            if (name != "scene.wrl") names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> TextureFiles() const { return FilesBeside(folder_, "scene.wrl"); }
     // The path of a texture file, whatever the case of its extension.
-    std::string TexturePath(const std::string& lower) const {
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            std::string name = entry.path().filename().string();
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
-            if (name == lower) return entry.path().string();
-        }
-        return (fs::path(folder_) / lower).string();
-    }
+    std::string TexturePath(const std::string& lower) const { return PathIn(folder_, lower); }
     // The written file read by the VRML check and, where installed, by tovrmlx3d.
     void ExpectSoundFile(const char* name = "scene.wrl") const {
         const std::string path = (fs::path(folder_) / name).string();
@@ -893,6 +762,7 @@ TEST_F(Vrml1FilesTest, EachFormatWritesAPictureThatImageMagickReads) {
     // the pop-up never stores writes JPEG.
     const std::pair<std::int32_t, const char*> formats[] = {
         {1, "txtr0001.jpg"}, {2, "txtr0001.bmp"}, {3, "txtr0001.png"}, {0, "txtr0001.jpg"}};
+    bool available = false;
     for (const auto& [format, name] : formats) {
         fs::remove_all(folder_);
         fs::create_directories(folder_);
@@ -902,13 +772,25 @@ TEST_F(Vrml1FilesTest, EachFormatWritesAPictureThatImageMagickReads) {
         EXPECT_EQ(TextureFiles(), std::vector<std::string>{name});
         EXPECT_NE(text.find(std::string("filename \"") + name + "\""), std::string::npos);
         EXPECT_GT(fs::file_size(TexturePath(name)), 0u) << name;
-        bool available = false;
         const bool read = ImageMagickReads(TexturePath(name), &available);
         if (available) {
             EXPECT_TRUE(read) << name;
         }
         ExpectSoundFile();
     }
+    if (!available) GTEST_SKIP() << "pictures not read back: " << ReaderMissingReason("identify");
+}
+
+TEST_F(Vrml1FilesTest, TheBrowserReadsAWrittenSceneWithoutAWarning) {
+    Cube(12, 0, 24)->SetTexture(NewTexture("wall"), 0);
+    Cube(12, 0, 24, 40)->SetTexture(NewTexture("roof", 8, 24), 0);
+    SceneFile(folder_);
+    ASSERT_EQ(result_, 0);
+    bool available = false;
+    const std::vector<std::string> warnings =
+        BrowserWarnings((fs::path(folder_) / "scene.wrl").string(), &available);
+    if (!available) GTEST_SKIP() << ReaderMissingReason("tovrmlx3d");
+    EXPECT_EQ(warnings, std::vector<std::string>{});
 }
 
 TEST_F(Vrml1FilesTest, AFullDiskIsTheExportsResult) {
@@ -987,21 +869,6 @@ TEST_F(Vrml1WriterTest, AnEmbeddedImageIsWrittenOncePerName) {
 }
 
 // ---- the export command and a whole level ----
-
-// The document frame as the tests make it: the option set confirmed.
-class ConfirmingFrame : public ExportFrame {
-public:
-    explicit ConfirmingFrame(K_SceneHost* host) : host_(host) {}
-    K_SceneHost* Host() override { return host_; }
-    std::string Title() override { return "Untitled-1"; }
-    bool WasSaved() override { return false; }
-    ExportFrameMemory& Memory() override { return memory_; }
-    std::int32_t RunSettingsStep(std::int32_t, std::int32_t) override { return 1; }
-
-private:
-    K_SceneHost* host_;
-    ExportFrameMemory memory_;
-};
 
 TEST_F(Vrml1FilesTest, TheExportCommandWritesKind11AndReportsAFailedWrite) {
     InstallVrmlWriters();

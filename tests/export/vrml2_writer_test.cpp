@@ -36,76 +36,15 @@
 #include "ui/choose_file_headless.h"
 #include "ui/progress_headless.h"
 #include "vrml_check.h"
+#include "vrml_writer_fixtures.h"
 #include "walk_level.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace vrml_fixtures;
 
-// A texture with an image of its own.
-struct PictureTexture {
-    PictureTexture(const char* name, std::int32_t width, std::int32_t height) {
-        record = new TextureRecord;
-        record->Init(nullptr);
-        record->SetName(name);
-        K_MemoryOffscreen* picture = NewMemoryOffscreen();
-        item = new K_TextureItem;
-        if (!picture || picture->Init(IntRect{0, 0, width, height}, 24) != 0 ||
-            item->Init(kTextureEmbedded) != 0)
-            ADD_FAILURE() << "no texture image";
-        for (std::int32_t y = 0; y < height; ++y)
-            for (std::int32_t x = 0; x < width; ++x)
-                picture->SetPixel(x, y,
-                                  RgbColor{static_cast<std::uint16_t>(x % 6 * 0x3333),
-                                           static_cast<std::uint16_t>(y % 6 * 0x3333), 0xFFFF});
-        if (item->SetPicture(picture) != 0) ADD_FAILURE() << "no texture image";
-        picture->Dispose();
-        record->SetItem(item);
-    }
-    ~PictureTexture() {
-        record->Dispose();
-        item->Dispose();
-    }
-    PictureTexture(const PictureTexture&) = delete;
-    PictureTexture& operator=(const PictureTexture&) = delete;
-    TextureRecord* record = nullptr;
-    K_TextureItem* item = nullptr;
-};
-
-// The writer with an object's points and faces given by the test, as the base hands them over.
-class ObjectWriter : public K_Vrml2Writer {
-public:
-    void SetObject(std::vector<ExportPoint> points, std::vector<ExportFaceRecord> faces) {
-        points_ = std::move(points);
-        faces_ = std::move(faces);
-    }
-    void SetObjectOf(K_ModelObject* object) { currentObject_ = object; }
-};
-
-std::string TextOf(K_Stream* stream, std::int32_t from = 0) {
-    return std::string(reinterpret_cast<const char*>(stream->Bytes()) + from,
-                       stream->Length() - from);
-}
-
-std::int32_t CountOf(const std::string& text, const std::string& piece) {
-    std::int32_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos;
-         at = text.find(piece, at + piece.size()))
-        ++count;
-    return count;
-}
-
-// The text without the TABs that start its lines.
-std::string WithoutTabs(const std::string& text) {
-    std::string result;
-    bool lineStart = true;
-    for (const char c : text) {
-        if (c == '\t' && lineStart) continue;
-        lineStart = c == '\n';
-        result += c;
-    }
-    return result;
-}
+using ObjectWriter = ObjectWriterOf<K_Vrml2Writer>;
 
 // tovrmlx3d's lines for the file but the one the layout gives on purpose: the Coordinate node
 // stands among the Transform's children, where its shapes USE it.
@@ -136,20 +75,6 @@ std::string FirstLine(const std::string& path) {
     return line;
 }
 
-ExportColour Colour(std::uint16_t red, std::uint16_t green, std::uint16_t blue,
-                    std::uint16_t opacity = 0xFF00) {
-    return ExportColour{red, green, blue, opacity};
-}
-
-ExportFaceRecord Face(std::vector<std::int32_t> indices, ExportColour colour = Colour(0xFF00, 0, 0),
-                      K_Surface* surface = nullptr) {
-    ExportFaceRecord record;
-    record.indices = std::move(indices);
-    record.colour = colour;
-    record.surface = surface;
-    return record;
-}
-
 // A face of a cube, showing the cube's texture.
 ExportFaceRecord CubeFace(K_ObjectNode* box, std::int32_t polygon,
                           std::vector<std::int32_t> indices) {
@@ -173,28 +98,14 @@ K_AttachmentList* SoundList(const char* path, std::int32_t loop = 1) {
     return list;
 }
 
-class Vrml2WriterTest : public DocumentTest {
+class Vrml2WriterTest : public VrmlWriterTest {
 protected:
     void SetUp() override {
-        DocumentTest::SetUp();
+        VrmlWriterTest::SetUp();
         Export()->publishTextures = 0;
         Export()->publishTexturesAs = K_Vrml2Writer::kJpeg;
         Export()->optimiseSpaces = 0;
         Export()->exportSounds = 1;
-    }
-    K_ExportSettings* Export() const {
-        return document_->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport);
-    }
-    K_LightList* Lights() const {
-        return document_->SceneSettings()->SectionAs<K_LightingSettings>(kSettingsLighting)->lights;
-    }
-    void ClearLights() {
-        K_LightList* lights = Lights();
-        while (lights->Count() > 0) {
-            K_Light* light = lights->GetAt(0);
-            lights->Remove(light);
-            light->Free();
-        }
     }
     void AddLight(std::int16_t x, std::int16_t y, std::int16_t z, RgbColor colour,
                   std::int16_t intensity = 256) {
@@ -204,16 +115,6 @@ protected:
         light->SetColour(colour);
         light->SetIntensity(intensity);
         Lights()->Add(light);
-    }
-    K_ObjectNode* Cube(double half, double low, double high, double x = 0, double y = 0) {
-        K_ObjectNode* box = NewBoxNode(half, low, high);
-        if (x != 0 || y != 0) box->SetPosition(Units(x), Units(y), 0);
-        World()->AddChild(box);
-        return box;
-    }
-    TextureRecord* NewTexture(const char* name, std::int32_t width = 64, std::int32_t height = 64) {
-        textures_.push_back(std::make_unique<PictureTexture>(name, width, height));
-        return textures_.back()->record;
     }
     // The header as `writer` writes it on a memory stream.
     static std::string HeaderText(K_Vrml2Writer* writer) {
@@ -237,8 +138,6 @@ protected:
         stream->Destroy();
         return text;
     }
-
-    std::vector<std::unique_ptr<PictureTexture>> textures_;
 };
 
 // ---- the header ----
@@ -511,28 +410,9 @@ protected:
         fs::create_directories(folder_);
     }
     // The files beside the output, in lower case, without the output.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            if (!entry.is_regular_file()) continue;
-            std::string name = entry.path().filename().string();
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
-            if (name != "scene.wrl") names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return FilesBeside(folder_, "scene.wrl"); }
     // The path of a file beside the output, whatever the case of its name.
-    std::string PathOf(const std::string& lower) const {
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            std::string name = entry.path().filename().string();
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
-            if (name == lower) return entry.path().string();
-        }
-        return (fs::path(folder_) / lower).string();
-    }
+    std::string PathOf(const std::string& lower) const { return PathIn(folder_, lower); }
     K_File* OpenOutput(const char* name = "scene.wrl") const {
         K_File* file = new K_File;
         EXPECT_EQ(file->InitForPath((fs::path(folder_) / name).string().c_str()), 0);
@@ -584,18 +464,6 @@ protected:
 };
 
 // ---- texture coordinates ----
-
-// Keeps the last object's points and faces as the base hands them over.
-class CapturingExporter : public K_Exporter {
-public:
-    std::int32_t WriteObject() override {
-        points = points_;
-        faces = faces_;
-        return 0;
-    }
-    std::vector<ExportPoint> points;
-    std::vector<ExportFaceRecord> faces;
-};
 
 TEST_F(Vrml2FilesTest, EveryFaceOfATexturedSetHasATexCoordIndexLineLikeItsCoordIndexLine) {
     K_ObjectNode* a = Cube(12, 0, 24);
@@ -979,6 +847,7 @@ TEST_F(Vrml2FilesTest, TexturesArePublishedAsJpegOrPngUnderAProgressWindow) {
     Cube(12, 0, 24, 40)->SetTexture(NewTexture("roof", 8, 24), 0);
     Export()->publishTextures = 1;
     const std::pair<std::int32_t, const char*> formats[] = {{1, "jpg"}, {2, "png"}};
+    bool sizesRead = false;
     for (const auto& [format, extension] : formats) {
         fs::remove_all(folder_);
         fs::create_directories(folder_);
@@ -993,7 +862,8 @@ TEST_F(Vrml2FilesTest, TexturesArePublishedAsJpegOrPngUnderAProgressWindow) {
         EXPECT_EQ(HeadlessProgress().text2, "2 of 2");
         EXPECT_EQ(HeadlessProgress().text3, roof);
         const std::string wallSize = ImageSize(PathOf(wall)), roofSize = ImageSize(PathOf(roof));
-        if (!wallSize.empty()) {
+        sizesRead = !wallSize.empty();
+        if (sizesRead) {
             EXPECT_EQ(wallSize, "32 16");
             EXPECT_EQ(roofSize, "8 24");
         }
@@ -1021,23 +891,24 @@ TEST_F(Vrml2FilesTest, TexturesArePublishedAsJpegOrPngUnderAProgressWindow) {
     writer.SetOverwriteQuestion(ScriptedAnswer);
     SceneFile("scene.wrl", &writer);
     EXPECT_NE(result_, 0);
+    if (!sizesRead)
+        GTEST_SKIP() << "the pictures' sizes were not read: " << ReaderMissingReason("identify");
+}
+
+TEST_F(Vrml2FilesTest, TheBrowserReadsAWrittenSceneWithoutAWarning) {
+    Cube(12, 0, 24)->SetTexture(NewTexture("wall"), 0);
+    Cube(12, 0, 24, 40)->SetTexture(NewTexture("roof", 8, 24), 0);
+    Export()->publishTextures = 1;
+    SceneFile();
+    ASSERT_EQ(result_, 0);
+    bool available = false;
+    BrowserWarnings((fs::path(folder_) / "scene.wrl").string(), &available);
+    if (!available) GTEST_SKIP() << ReaderMissingReason("tovrmlx3d");
+    EXPECT_EQ(UnexpectedBrowserWarnings((fs::path(folder_) / "scene.wrl").string()),
+              std::vector<std::string>{});
 }
 
 // ---- the export command and a whole level ----
-
-class ConfirmingFrame : public ExportFrame {
-public:
-    explicit ConfirmingFrame(K_SceneHost* host) : host_(host) {}
-    K_SceneHost* Host() override { return host_; }
-    std::string Title() override { return "Untitled-1"; }
-    bool WasSaved() override { return false; }
-    ExportFrameMemory& Memory() override { return memory_; }
-    std::int32_t RunSettingsStep(std::int32_t, std::int32_t) override { return 1; }
-
-private:
-    K_SceneHost* host_;
-    ExportFrameMemory memory_;
-};
 
 TEST_F(Vrml2FilesTest, TheExportCommandWritesKind12ThroughTheInstalledWriter) {
     InstallVrml2Writer();

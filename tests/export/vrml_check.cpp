@@ -744,3 +744,11 @@ bool ImageMagickReads(const std::string& path, bool* available) {
     return std::system(("identify '" + path + "' >/dev/null 2>&1").c_str()) == 0;
 #endif
 }
+
+std::string ReaderMissingReason(const char* tool) {
+#ifdef _WIN32
+    return std::string(tool) + " is a Linux program: the Windows builds' tests cannot run it";
+#else
+    return std::string(tool) + " is not installed";
+#endif
+}

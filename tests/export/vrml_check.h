@@ -32,3 +32,6 @@ VrmlCheck CheckVrmlFile(const std::string& path);
 std::vector<std::string> BrowserWarnings(const std::string& path, bool* available);
 // Whether ImageMagick's identify reads the picture file; `available` as above.
 bool ImageMagickReads(const std::string& path, bool* available);
+// Why a check by the outside reader `tool` (tovrmlx3d, identify) could not run, for the reason
+// of a skipped test.
+std::string ReaderMissingReason(const char* tool);

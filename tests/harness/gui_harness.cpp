@@ -1,5 +1,9 @@
 #include "gui_harness.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 namespace gui {
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
@@ -78,13 +82,23 @@ DibCanvas::~DibCanvas() {
 
 std::vector<std::uint32_t> DibCanvas::ReadPixels() const {
     BITMAPINFO info = TopDown32(width_, height_);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_, kUnreadPixel);
+    if (!bitmap_) {
+        ADD_FAILURE() << "no bitmap to read " << width_ << " x " << height_ << " pixels from";
+        return pixels;
+    }
     HDC screen = GetDC(nullptr);
     // GetDIBits wants the bitmap deselected from every device context.
     SelectObject(dc_, previous_);
-    GetDIBits(screen, bitmap_, 0, height_, pixels.data(), &info, DIB_RGB_COLORS);
+    const int rows = GetDIBits(screen, bitmap_, 0, height_, pixels.data(), &info, DIB_RGB_COLORS);
     SelectObject(dc_, bitmap_);
     ReleaseDC(nullptr, screen);
+    if (rows != height_) {
+        // A read that fails must not pass for black: every pixel stays unread.
+        ADD_FAILURE() << "GetDIBits read " << rows << " of " << height_ << " rows";
+        std::fill(pixels.begin(), pixels.end(), kUnreadPixel);
+        return pixels;
+    }
     for (auto& pixel : pixels)
         pixel &= 0xFFFFFF;
     return pixels;
@@ -94,22 +108,39 @@ std::uint32_t DibCanvas::PixelAt(int x, int y) const {
     return ReadPixels()[static_cast<std::size_t>(y) * width_ + x];
 }
 
-std::uint32_t WindowPixel(HWND window, int x, int y) {
-    DibCanvas one(1, 1);
+namespace {
+// Copies a rectangle of what a window shows into `canvas`; a copy that fails is the test's failure.
+bool CopyFromWindow(HWND window, const DibCanvas& canvas, int x, int y) {
     HDC dc = GetDC(window);
-    BitBlt(one.Dc(), 0, 0, 1, 1, dc, x, y, SRCCOPY);
+    if (!dc) {
+        ADD_FAILURE() << "no device context for the window " << window;
+        return false;
+    }
+    const BOOL copied =
+        BitBlt(canvas.Dc(), 0, 0, canvas.Width(), canvas.Height(), dc, x, y, SRCCOPY);
     ReleaseDC(window, dc);
     GdiFlush();
+    if (!copied) ADD_FAILURE() << "BitBlt from the window " << window << " failed";
+    return copied != FALSE;
+}
+}  // namespace
+
+std::uint32_t WindowPixel(HWND window, int x, int y) {
+    DibCanvas one(1, 1);
+    if (!CopyFromWindow(window, one, x, y)) return kUnreadPixel;
     return one.PixelAt(0, 0);
 }
 
 std::vector<std::uint32_t> ClientPixels(HWND window) {
-    RECT r;
-    GetClientRect(window, &r);
+    RECT r{};
+    if (!GetClientRect(window, &r)) {
+        ADD_FAILURE() << "no client area for the window " << window;
+        return {};
+    }
     DibCanvas canvas(r.right, r.bottom);
-    HDC dc = GetDC(window);
-    BitBlt(canvas.Dc(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
-    ReleaseDC(window, dc);
+    if (!CopyFromWindow(window, canvas, 0, 0))
+        return std::vector<std::uint32_t>(static_cast<std::size_t>(r.right) * r.bottom,
+                                          kUnreadPixel);
     return canvas.ReadPixels();
 }
 

@@ -40,7 +40,8 @@ public:
     HBITMAP Bitmap() const { return bitmap_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Every pixel as 0x00RRGGBB, read with GetDIBits (the bitmap is deselected meanwhile).
+    // Every pixel as 0x00RRGGBB, read with GetDIBits (the bitmap is deselected meanwhile); a
+    // failed read fails the running test and gives kUnreadPixel everywhere.
     std::vector<std::uint32_t> ReadPixels() const;
     std::uint32_t PixelAt(int x, int y) const;
 
@@ -52,6 +53,10 @@ private:
     HGDIOBJ previous_ = nullptr;
     void* bits_ = nullptr;
 };
+
+// What a pixel read gives when the read failed: no colour 0x00RRGGBB equals it, so a check for
+// black (or any colour) fails, and the read itself has already failed the running test.
+constexpr std::uint32_t kUnreadPixel = 0xFF000000u;
 
 // The colour (0x00RRGGBB) of one pixel of what a window shows, copied from its DC.
 std::uint32_t WindowPixel(HWND window, int x, int y);

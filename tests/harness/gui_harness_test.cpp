@@ -1,5 +1,8 @@
 // Proof that display tests work: a real window, real messages, pixels read back.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "gui_harness.h"
 
@@ -108,4 +111,19 @@ TEST_F(HarnessTest, PostedClicksArriveThroughTheQueue) {
     ASSERT_TRUE(gui::PumpUntil([&] { return state_.clicks == 2; }));
     EXPECT_EQ(canvas_->PixelAt(200, 100), gui::Rgb(255, 0, 255));
     EXPECT_FALSE(gui::PumpUntil([] { return false; }, 50));  // the time bound holds
+}
+
+// A pixel check must be able to fail: a read from a window that is gone fails the test and
+// reads as no colour at all, never as black.
+TEST(HarnessReads, AFailedReadFailsTheTestAndIsNeverBlack) {
+    HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(gone, nullptr);
+    DestroyWindow(gone);
+    std::uint32_t pixel = 0;
+    EXPECT_NONFATAL_FAILURE(pixel = gui::WindowPixel(gone, 1, 1), "device context");
+    EXPECT_NE(pixel, gui::Rgb(0, 0, 0));
+    std::vector<std::uint32_t> pixels;
+    EXPECT_NONFATAL_FAILURE(pixels = gui::ClientPixels(gone), "client area");
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), gui::Rgb(0, 0, 0)), 0);
 }

@@ -566,7 +566,7 @@ class MapImportCommandTest : public MapImportTest {
 protected:
     void SetUp() override {
         MapImportTest::SetUp();
-        folder_ = std::filesystem::absolute("map_import_command").string();
+        folder_ = std::filesystem::absolute("map_import_command_out").string();
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ + "/gfx");
         const std::vector<std::uint8_t> wad = FixtureWad();
