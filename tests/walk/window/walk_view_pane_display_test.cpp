@@ -252,6 +252,7 @@ TEST_F(WalkViewPaneDisplay, FullScreenSwallowsEscapeAndRedrawsOnSpace) {
     HDC dc = GetDC(PaneWindow());
     SetPixel(dc, 205, 150, RGB(255, 0, 0));
     ReleaseDC(PaneWindow(), dc);
+    ASSERT_EQ(gui::WindowPixel(PaneWindow(), 205, 150), gui::Rgb(255, 0, 0));
     EXPECT_EQ(pane_->KeyDown(VK_SPACE, 0), 1);
     EXPECT_EQ(gui::WindowPixel(PaneWindow(), 205, 150), gui::Rgb(0, 0, 0));
 }
