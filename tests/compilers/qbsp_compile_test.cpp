@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -306,6 +307,49 @@ TEST_F(CompileTest, EveryRunStartsAfresh) {
     EXPECT_EQ(files("first"), first);
     EXPECT_FALSE(first[0].empty());
     ExpectNoLiveRecords();
+}
+
+// A run killed before it finished leaves temporary files: the next run of the same output removes
+// them, whatever files it writes itself.
+TEST_F(CompileTest, TheNextRunRemovesTheTemporaryFilesOfAKilledOne) {
+    const char* extensions[] = {".bsp", ".prt", ".pts", ".h1", ".h2"};
+    for (const char* extension : extensions)
+        WriteTestFile(Path("killed", extension) + ".tmp", "from a killed run");
+    CompileSound("killed", LeakingBoxMap());  // writes no portal file
+    for (const char* extension : extensions)
+        EXPECT_FALSE(std::filesystem::exists(Path("killed", extension) + ".tmp")) << extension;
+}
+
+// The .bsp goes in place after its side files: when a side file cannot take its place, the old
+// .bsp stays as it was, and no temporary file is left.
+TEST_F(CompileTest, TheBspGoesInPlaceLast) {
+    CompileSound("in_place", SealedBoxMap());
+    const std::string before = ReadTestFile(Path("in_place", ".bsp"));
+    std::filesystem::remove(Path("in_place", ".prt"));
+    std::filesystem::create_directories(Path("in_place", ".prt") + "/held");
+    Compile("in_place", DoorRoomMap());
+    EXPECT_TRUE(Logged("Error writing " + Path("in_place", ".prt") + ": ")) << Log();
+    EXPECT_EQ(ReadTestFile(Path("in_place", ".bsp")), before);
+    for (const char* extension : {".bsp", ".prt", ".pts", ".h1", ".h2"})
+        EXPECT_FALSE(std::filesystem::exists(Path("in_place", extension) + ".tmp")) << extension;
+    std::filesystem::remove_all(Path("in_place", ".prt"));
+}
+
+// A folder given as the map is refused with the system's reason.
+TEST_F(CompileTest, AFolderAsTheMapIsRefusedWithTheSystemsReason) {
+    std::filesystem::create_directories(Path("folder", ".map"));
+    ClearLog();
+    QbspMain(Path("folder", ".map").c_str(), Path("fixtures", ".wad").c_str(), gCompilerPrintHook,
+             nullptr);
+    const std::string opening = "Error opening " + Path("folder", ".map") + ": ";
+#ifdef _WIN32
+    // The C runtime refuses to open a folder.
+    EXPECT_TRUE(Logged(opening + std::strerror(EACCES) + "\n")) << Log();
+#else
+    EXPECT_TRUE(Logged(opening + std::strerror(EISDIR) + "\n")) << Log();
+#endif
+    EXPECT_TRUE(ErrorLogged());
+    EXPECT_FALSE(std::filesystem::exists(Path("folder", ".bsp")));
 }
 
 // A room whose floor has a texture scale so small that it would be cut into millions of pieces.
