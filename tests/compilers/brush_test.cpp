@@ -88,7 +88,7 @@ TEST_F(BrushTest, SlopedBrushesGainBevelPlanes) {
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(LastBrushPlaneCount(), 18);
     EXPECT_EQ(FaceCount(grown), 18);
-    EXPECT_EQ(Log(), "AddBrushPlane: numbrushfaces == MAX_FACES\n");
+    EXPECT_EQ(Log(), "");
     EXPECT_EQ(grown->mins[2], -32);
     EXPECT_EQ(grown->maxs[2], 88);
     FreeBrush(drawn);

@@ -84,8 +84,7 @@ std::string ReadTestText(const std::string& path) {
     return text;
 }
 
-// A prism of `sides` sides around the z axis (radius 64, height 64), no side facing an axis.
-std::string PrismBrush(int sides) {
+std::string PrismBrush(int sides, int radius, int x, int y) {
     struct P {
         long x, y, z;
     };
@@ -101,11 +100,12 @@ std::string PrismBrush(int sides) {
     for (int k = 0; k < sides; ++k) {
         auto corner = [&](int i, long z) {
             const double angle = (7 + 360.0 * (i % sides) / sides) * std::numbers::pi / 180;
-            return P{std::lround(64 * std::cos(angle)), std::lround(64 * std::sin(angle)), z};
+            return P{x + std::lround(radius * std::cos(angle)),
+                     y + std::lround(radius * std::sin(angle)), z};
         };
         brush += line(corner(k + 1, 0), corner(k, 0), corner(k, 64));
     }
-    brush += line({10, 0, 64}, {0, 0, 64}, {0, 10, 64});
-    brush += line({0, 10, 0}, {0, 0, 0}, {10, 0, 0});
+    brush += line({x + 10, y, 64}, {x, y, 64}, {x, y + 10, 64});
+    brush += line({x, y + 10, 0}, {x, y, 0}, {x + 10, y, 0});
     return brush + "}\n";
 }

@@ -215,7 +215,7 @@ TEST_F(MapParserTest, BadInputEndsTheParse) {
     for (int k = 0; k < 4097; ++k)
         manyBrushes += "{\n}\n";
     std::string widePlanes = "{\n";
-    for (int k = 0; k <= 128; ++k) {
+    for (int k = 0; k <= 256; ++k) {
         const std::string x = std::to_string(k);
         widePlanes += "( " + x + " 0 0 ) ( " + x + " 64 0 ) ( " + x + " 0 64 ) wall 0 0 0 1 1\n";
     }
@@ -247,7 +247,7 @@ TEST_F(MapParserTest, BadInputEndsTheParse) {
          "ParseEpar: token too long\n"},
         {"1025 entities", manyEntities, "num_entities == MAX_MAP_ENTITIES\n"},
         {"4097 brushes", WorldMap(manyBrushes), "nummapbrushes == MAX_MAP_BRUSHES\n"},
-        {"129-plane brush", WorldMap(widePlanes), "Brush with more than 128 faces on line 132\n"},
+        {"257-plane brush", WorldMap(widePlanes), "Brush with more than 256 faces on line 260\n"},
         {"16-character texture name", WorldMap("{\n" + FloorLine("abcdefghijklmnop 0 0 0 1 1")),
          "Texture name too long: abcdefghijklmnop\n"},
         {"4097 texture names", WorldMap(manyNames), "nummiptex == MAX_MAP_TEXINFO\n"},

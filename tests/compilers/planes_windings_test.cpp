@@ -210,17 +210,17 @@ TEST_F(WindingTest, ClippingCutsAtTheExactCrossing) {
 // A winding at its point limit that gains a point by clipping: reported, nothing stored past it.
 TEST_F(WindingTest, PointsBeyondTheRoomAreDroppedAndReported) {
     Winding* w = NewWinding(kMaxWindingPoints + 1);
-    EXPECT_EQ(Log(), "NewWinding: 65 points\n");
+    EXPECT_EQ(Log(), "NewWinding: " + std::to_string(kMaxWindingPoints + 1) + " points\n");
     EXPECT_EQ(w->maxpoints, kMaxWindingPoints);
     w->numpoints = kMaxWindingPoints;
     for (int i = 0; i < kMaxWindingPoints; ++i) {
         const double angle = -2 * std::numbers::pi * i / kMaxWindingPoints;
-        w->points[i][0] = static_cast<float>(1000 * std::cos(angle));
-        w->points[i][1] = static_cast<float>(1000 * std::sin(angle));
+        w->points[i][0] = static_cast<float>(10000 * std::cos(angle));
+        w->points[i][1] = static_cast<float>(10000 * std::sin(angle));
         w->points[i][2] = 0;
     }
     ClearLog();
-    w = ClipWinding(w, Plane(-1, 0, 0, -999), false);  // cuts off the point at x = 1000
+    w = ClipWinding(w, Plane(-1, 0, 0, -9999.6), false);  // cuts off the point at x = 10000
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->numpoints, kMaxWindingPoints);
     EXPECT_EQ(Log(), "ClipWinding: points exceeded estimate\n");

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -306,6 +309,49 @@ TEST_F(CompileTest, EveryRunStartsAfresh) {
     ExpectNoLiveRecords();
 }
 
+// A run killed before it finished leaves temporary files: the next run of the same output removes
+// them, whatever files it writes itself.
+TEST_F(CompileTest, TheNextRunRemovesTheTemporaryFilesOfAKilledOne) {
+    const char* extensions[] = {".bsp", ".prt", ".pts", ".h1", ".h2"};
+    for (const char* extension : extensions)
+        WriteTestFile(Path("killed", extension) + ".tmp", "from a killed run");
+    CompileSound("killed", LeakingBoxMap());  // writes no portal file
+    for (const char* extension : extensions)
+        EXPECT_FALSE(std::filesystem::exists(Path("killed", extension) + ".tmp")) << extension;
+}
+
+// The .bsp goes in place after its side files: when a side file cannot take its place, the old
+// .bsp stays as it was, and no temporary file is left.
+TEST_F(CompileTest, TheBspGoesInPlaceLast) {
+    CompileSound("in_place", SealedBoxMap());
+    const std::string before = ReadTestFile(Path("in_place", ".bsp"));
+    std::filesystem::remove(Path("in_place", ".prt"));
+    std::filesystem::create_directories(Path("in_place", ".prt") + "/held");
+    Compile("in_place", DoorRoomMap());
+    EXPECT_TRUE(Logged("Error writing " + Path("in_place", ".prt") + ": ")) << Log();
+    EXPECT_EQ(ReadTestFile(Path("in_place", ".bsp")), before);
+    for (const char* extension : {".bsp", ".prt", ".pts", ".h1", ".h2"})
+        EXPECT_FALSE(std::filesystem::exists(Path("in_place", extension) + ".tmp")) << extension;
+    std::filesystem::remove_all(Path("in_place", ".prt"));
+}
+
+// A folder given as the map is refused with the system's reason.
+TEST_F(CompileTest, AFolderAsTheMapIsRefusedWithTheSystemsReason) {
+    std::filesystem::create_directories(Path("folder", ".map"));
+    ClearLog();
+    QbspMain(Path("folder", ".map").c_str(), Path("fixtures", ".wad").c_str(), gCompilerPrintHook,
+             nullptr);
+    const std::string opening = "Error opening " + Path("folder", ".map") + ": ";
+#ifdef _WIN32
+    // The C runtime refuses to open a folder.
+    EXPECT_TRUE(Logged(opening + std::strerror(EACCES) + "\n")) << Log();
+#else
+    EXPECT_TRUE(Logged(opening + std::strerror(EISDIR) + "\n")) << Log();
+#endif
+    EXPECT_TRUE(ErrorLogged());
+    EXPECT_FALSE(std::filesystem::exists(Path("folder", ".bsp")));
+}
+
 // A room whose floor has a texture scale so small that it would be cut into millions of pieces.
 std::string TinyScaleRoom() {
     std::string map = SealedBoxMap();
@@ -364,6 +410,23 @@ TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
     }
 }
 
+// Round prisms, as the program draws them, compile in every hull: the caps of more points than a
+// face holds are cut into pieces, and the sides, caps and bevels fit the brush's tables.
+TEST_F(CompileTest, RoundPrismsCompileInEveryHull) {
+    for (int sides : {16, 24, 64, 128}) {
+        SCOPED_TRACE(sides);
+        std::string map = SealedBoxMap();
+        map.insert(map.find('{', 1), PrismBrush(sides, 100, 128, 128));
+        CompileSound("round_prism", map);
+        // Inside the prism, beside it, and beside it as far as the player's box reaches.
+        EXPECT_EQ(ContentsAt(0, 128 + 60, 128 + 60, 32), kContentsSolid);
+        EXPECT_EQ(ContentsAt(0, 128 + 75, 128 + 75, 32), kContentsEmpty);
+        EXPECT_EQ(ContentsAt(1, 128 + 75, 128 + 75, 32), kContentsSolid);
+        EXPECT_EQ(ContentsAt(1, 128 + 88, 128 + 88, 32), kContentsEmpty);
+        EXPECT_EQ(ContentsAt(2, 128 + 88, 128 + 88, 32), kContentsSolid);
+    }
+}
+
 // The hulls built side by side give the files, log and progress steps of hulls built in turn:
 // a good compile with a brush entity, one with brushes whose loading prints, one that leaks
 // (its errors and leak trail), one that stops in the drawing hull, and one that stops there in
@@ -417,6 +480,141 @@ TEST_F(CompileTest, AnyNumberOfThreadsGivesTheSameFilesLogAndSteps) {
         }
     }
     SetWorkThreadCount(0);
+}
+
+// One brush whose clipping-hull bevels have normals a little short of unit length: the hulls
+// built side by side once failed to find those planes ("FindPlane: plane missing from the frozen
+// table").
+const char kShortBevelNormalsMap[] = R"({
+"classname" "worldspawn"
+"wad" "fixtures.wad"
+{
+ ( 496 508 1088 ) ( 488 494 1088 ) ( 488 468 1260 ) wall 0 0 0.0 1.000 1.000
+ ( 496 508 1088 ) ( 520 508 1344 ) ( 456 508 1344 ) wall 0 0 0.0 1.000 1.000
+ ( 488 494 1088 ) ( 480 508 1088 ) ( 456 508 1344 ) wall 0 0 0.0 1.000 1.000
+ ( 496 468 1344 ) ( 488 468 1260 ) ( 480 468 1344 ) wall 0 0 0.0 1.000 1.000
+ ( 480 508 1088 ) ( 488 494 1088 ) ( 496 508 1088 ) wall 0 0 0.0 1.000 1.000
+ ( 520 508 1344 ) ( 496 468 1344 ) ( 480 468 1344 ) wall 0 0 0.0 1.000 1.000
+}
+}
+)";
+
+// A convex brush of random planes around `centre`, none facing an axis: six tilted away from
+// the axes, so that it is closed, and up to six more in any direction, at distances from
+// `radius` to twice that.  Each face line's points lie 48 to 160 units apart, as an editor
+// writes them, rounded to whole units.
+std::string RandomConvexBrush(std::mt19937& random, const double centre[3], double radius) {
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_real_distribution<double> span(48, 160);
+    std::uniform_real_distribution<double> reach(1, 2);
+    std::vector<std::array<double, 3>> normals;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (double sign : {-1.0, 1.0}) {
+            std::array<double, 3> n = {0.35 * unit(random), 0.35 * unit(random),
+                                       0.35 * unit(random)};
+            n[static_cast<std::size_t>(axis)] = sign;
+            normals.push_back(n);
+        }
+    }
+    for (int extra = std::uniform_int_distribution<int>(0, 6)(random); extra > 0; --extra)
+        normals.push_back({unit(random), unit(random), unit(random)});
+
+    std::string brush = "{\n";
+    for (std::array<double, 3> n : normals) {
+        const double length = std::hypot(n[0], n[1], n[2]);
+        if (length < 0.1) continue;
+        for (double& c : n)
+            c /= length;
+        // u and v span the plane with u x v = n, so that (p0 - p1) x (p2 - p1) points out.
+        std::array<double, 3> helper =
+            std::fabs(n[2]) < 0.9 ? std::array<double, 3>{0, 0, 1} : std::array<double, 3>{1, 0, 0};
+        auto cross = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+            return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                         a[0] * b[1] - a[1] * b[0]};
+        };
+        std::array<double, 3> u = cross(helper, n);
+        const double ul = std::hypot(u[0], u[1], u[2]);
+        for (double& c : u)
+            c /= ul;
+        const std::array<double, 3> v = cross(n, u);
+        const double d = radius * reach(random);
+        const double a = span(random);
+        const double b = span(random);
+        std::string line;
+        for (const auto& [su, sv] : {std::pair{a, 0.0}, std::pair{0.0, 0.0}, std::pair{0.0, b}}) {
+            line += "( ";
+            for (std::size_t k = 0; k < 3; ++k)
+                line +=
+                    std::to_string(std::lround(centre[k] + d * n[k] + su * u[k] + sv * v[k])) + " ";
+            line += ") ";
+        }
+        brush += line + "wall 0 0 0 1 1\n";
+    }
+    return brush + "}\n";
+}
+
+// The files of one compile of the map at `threads` threads, "(none)" for a file not written.
+struct ThreadedCompile {
+    std::vector<std::string> files;
+    std::vector<std::string> errors;
+};
+
+class ThreadsCompileTest : public CompileTest {
+protected:
+    ThreadedCompile CompileOn(const std::string& name, const std::string& map,
+                              std::int32_t threads) {
+        SetWorkThreadCount(threads);
+        Compile(name, map);
+        ThreadedCompile run;
+        for (const char* extension : {".bsp", ".prt", ".h1", ".h2"}) {
+            const std::string path = Path(name, extension);
+            run.files.push_back(std::filesystem::exists(path) ? ReadTestFile(path) : "(none)");
+            std::filesystem::remove(path);
+        }
+        for (const std::string& call : Calls())
+            if (ClassifyBspMessage(call.c_str()) == BspMessageKind::kError)
+                run.errors.push_back(call);
+        return run;
+    }
+    // Compiles at 1, 2 and 8 threads: every compile succeeds and gives the same bytes.
+    void ExpectTheSameFilesOnAnyThreads(const std::string& name, const std::string& map) {
+        const ThreadedCompile one = CompileOn(name, map, 1);
+        EXPECT_EQ(one.errors, std::vector<std::string>{}) << map;
+        EXPECT_NE(one.files[0], "(none)");
+        for (std::int32_t threads : {2, 8}) {
+            const ThreadedCompile more = CompileOn(name, map, threads);
+            EXPECT_EQ(more.errors, std::vector<std::string>{}) << threads << " threads\n" << map;
+            // Compared whole: the files are too large for a printed difference.
+            EXPECT_TRUE(more.files == one.files) << threads << " threads\n" << map;
+        }
+    }
+    void TearDown() override {
+        SetWorkThreadCount(0);
+        CompileTest::TearDown();
+    }
+};
+
+TEST_F(ThreadsCompileTest, ABrushWithShortBevelNormalsCompilesOnAnyNumberOfThreads) {
+    ExpectTheSameFilesOnAnyThreads("short_bevels", kShortBevelNormalsMap);
+}
+
+// Maps of sixteen random convex brushes each, small and large, spread over the map: 2000
+// brushes in 375 compiles.
+TEST_F(ThreadsCompileTest, RandomConvexBrushesCompileToTheSameBytesOnAnyNumberOfThreads) {
+    std::mt19937 random(64);
+    std::uniform_real_distribution<double> place(-1500, 1500);
+    std::uniform_real_distribution<double> logRadius(std::log(4.0), std::log(600.0));
+    constexpr int kMaps = 125;
+    constexpr int kBrushesPerMap = 16;
+    for (int m = 0; m < kMaps && !HasFailure(); ++m) {
+        std::string brushes;
+        for (int b = 0; b < kBrushesPerMap; ++b) {
+            const double centre[3] = {place(random), place(random), place(random)};
+            brushes += RandomConvexBrush(random, centre, std::exp(logRadius(random)));
+        }
+        SCOPED_TRACE(m);
+        ExpectTheSameFilesOnAnyThreads("random_brushes", Worldspawn(brushes));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // compiled fixture maps, and portal files and BSP files that it must refuse.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -272,7 +273,9 @@ TEST_F(VisTest, DamagedPortalFilesAndBspFilesAreRefused) {
         std::string message;
     };
     const Case cases[] = {
-        {"no portal file", "", "LoadPortals: couldn't read vis_out/grid.prt\n"},
+        {"no portal file", "",
+         "LoadPortals: couldn't read vis_out/grid.prt: " + std::string(std::strerror(ENOENT)) +
+             "\n"},
         {"bad magic", "PRT2\n10\n0\n", "LoadPortals: not a portal file"},
         {"short header", "PRT1\n10\n", "LoadPortals: failed to read header"},
         {"a leaf past the count", header + "1\n3 0 " + std::to_string(leafs) + " " + triangle,
@@ -296,6 +299,23 @@ TEST_F(VisTest, DamagedPortalFilesAndBspFilesAreRefused) {
         EXPECT_TRUE(Logged("No vising performed.\n\n"));
         EXPECT_EQ(ReadTestFile(Path("grid", ".bsp")), bsp);
     }
+
+    // A folder where the portal file should be: the system's reason.
+    WriteTestFile(Path("grid", ".bsp"), bsp);
+    std::filesystem::remove(Path("grid", ".prt"));
+    std::filesystem::create_directories(Path("grid", ".prt"));
+    ClearLog();
+    EXPECT_EQ(VisMain(Path("grid", ".bsp").c_str()), 1);
+#ifdef _WIN32
+    EXPECT_TRUE(Logged("LoadPortals: couldn't read vis_out/grid.prt: " +
+                       std::string(std::strerror(EACCES)) + "\n"))
+        << Log();
+#else
+    EXPECT_TRUE(Logged("LoadPortals: couldn't read vis_out/grid.prt: " +
+                       std::string(std::strerror(EISDIR)) + "\n"))
+        << Log();
+#endif
+    std::filesystem::remove(Path("grid", ".prt"));
 
     // A damaged BSP file: a texinfo out of range.
     WriteTestFile(Path("grid", ".prt"), good);

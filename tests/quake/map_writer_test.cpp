@@ -780,4 +780,36 @@ TEST_F(MapCompileTest, AHollowBoxRoomCompilesWithoutALeak) {
     Compile("hollow_room");
 }
 
+// Round prisms as the program draws them, 16 to 64 sides about the room's middle, each one brush
+// of its sides and two caps: they compile in every hull.  (Rounded to whole map units, the first
+// three corners of a cap of 128 sides this size lie on one line, and the writer leaves such a
+// brush out.)
+TEST_F(MapCompileTest, RoundPrismsCompile) {
+    for (const std::int32_t sides : {16, 24, 64}) {
+        SCOPED_TRACE(sides);
+        ResetDocument();
+        WalledRoom(NewTexture("wall"));
+        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+        for (std::int32_t i = 0; i < sides; ++i) {
+            const double angle = -2 * 3.141592653589793 * i / sides;
+            const FixedPoint2 point{Units(100 * std::cos(angle)), Units(100 * std::sin(angle))};
+            outline->Append(&point);
+        }
+        K_ObjectNode* prism = NewNode();
+        ASSERT_EQ(prism->InitPrism(3, 1, outline, Units(120), Units(12)), 0);
+        outline->Destroy();
+        prism->SetLayer(Layer(0), 0);
+        World()->AddChild(prism);
+        QuakeEntityRecord light = EntityRecord(kQuakeLight);
+        light.light = 300;
+        SetRecord(Cube(4, 200, 208, 100, 100), light);
+        SetRecord(Cube(8, 12, 24, 100, -100), EntityRecord(kQuakePlayerStart));
+        Compile("round_prism_" + std::to_string(sides));
+        std::int32_t prismLines = 0;
+        for (const std::string& line : Lines(MapText()))
+            prismLines += line.starts_with(" ( ");
+        EXPECT_EQ(prismLines, 6 * 6 + sides + 2);
+    }
+}
+
 }  // namespace

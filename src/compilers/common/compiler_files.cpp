@@ -35,10 +35,23 @@ std::size_t LastSeparator(const std::string& path) {
 
 }  // namespace
 
-std::FILE* OpenFileForReading(const char* path) {
-    if (!path || !path[0]) return nullptr;
+std::FILE* OpenFileForReading(const char* path, bool report) {
+    if (!path || !path[0]) {
+        errno = ENOENT;
+        return nullptr;
+    }
     std::FILE* stream = std::fopen(path, "rb");
-    if (!stream) CompilerErrorF("Error opening %s: %s", path, std::strerror(errno));
+    struct stat status;
+    if (stream && fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(stream);
+        stream = nullptr;
+        errno = EISDIR;
+    }
+    if (!stream && report) {
+        const int error = errno;
+        CompilerErrorF("Error opening %s: %s", path, std::strerror(error));
+        errno = error;
+    }
     return stream;
 }
 

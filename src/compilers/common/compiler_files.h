@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-// Opens for binary reading; an empty path fails at once; a failure reports
-// "Error opening %s: %s" and gives null.
-std::FILE* OpenFileForReading(const char* path);
+// Opens a file for binary reading; an empty path fails at once, and a folder fails as the system
+// would fail to read it (errno EISDIR: some systems open a folder as a file of no bytes).  A
+// failure gives null with errno set and, when `report` is set, reports "Error opening %s: %s"
+// with the system's reason.
+std::FILE* OpenFileForReading(const char* path, bool report = true);
 
 // Reads exactly `count` bytes; fewer reports "File read failure".  True when all bytes moved; a
 // null stream moves nothing (and reports nothing more).

@@ -1,6 +1,7 @@
 // The map compilers' output files: written beside, then put in place in one step.
 #include "compilers/common/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -93,6 +94,10 @@ bool OutputFile::Commit() {
     return true;
 }
 
+void RemoveStaleTemporary(const std::string& path) {
+    std::remove(TemporaryPathFor(path.c_str()).c_str());
+}
+
 bool WriteOutputFile(const char* path, const void* data, std::int32_t count) {
     OutputFile file(path);
     return file.Write(data, count) && file.Commit();
@@ -113,9 +118,11 @@ OutputGroup::~OutputGroup() {
     if (gHeldGroup == this) gHeldGroup = nullptr;
 }
 
-bool OutputGroup::PutInPlace() {
+bool OutputGroup::PutInPlace(const std::string& last) {
     std::vector<Waiting> outputs = std::move(waiting_);
     waiting_.clear();
+    std::stable_partition(outputs.begin(), outputs.end(),
+                          [&](const Waiting& output) { return output.path != last; });
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         std::string why;
         if (ReplaceFileWith(outputs[k].path.c_str(), outputs[k].temporary.c_str(), &why) == 0)

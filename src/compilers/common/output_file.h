@@ -48,6 +48,9 @@ private:
     std::int32_t faultLimit_ = -1;  // bytes before the tests' write fault strikes; -1: none
 };
 
+// Removes the temporary file that a run killed before it finished left beside `path`.
+void RemoveStaleTemporary(const std::string& path);
+
 // Writes `count` bytes, or a text with this system's line ends, as the whole of the file at
 // `path` through an OutputFile.  True when they are all there.
 bool WriteOutputFile(const char* path, const void* data, std::int32_t count);
@@ -63,9 +66,11 @@ public:
     OutputGroup(const OutputGroup&) = delete;
     OutputGroup& operator=(const OutputGroup&) = delete;
 
-    // Puts every waiting output in its place, in the order they were committed.  True when all
-    // are there; a failure is reported as OutputFile's and the outputs after it are removed.
-    bool PutInPlace();
+    // Puts every waiting output in its place, in the order they were committed but `last` (when
+    // it waits) after all the others, so that a run killed in between never leaves a new `last`
+    // beside older files.  True when all are there; a failure is reported as OutputFile's and the
+    // outputs after it are removed.
+    bool PutInPlace(const std::string& last = "");
     // Whether an output for `path` is waiting.
     bool Holds(const std::string& path) const;
 

@@ -1,6 +1,7 @@
 // Building brushes and growing them for the clipping hulls.
 #include "compilers/qbsp/brush.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "compilers/common/compiler_report.h"
@@ -34,7 +35,8 @@ struct BrushBuild {
     CompileFace* faces = nullptr;  // created faces
     Vec3 mins;
     Vec3 maxs;
-    bool planeCountReported = false;
+    std::int32_t line = 0;  // of the map brush being built
+    bool limitReported = false;
     HullPoint hullPoints[kMaxHullPoints];
     std::int32_t numHullPoints = 0;
     std::int32_t hullEdges[kMaxHullEdges][2];
@@ -42,9 +44,20 @@ struct BrushBuild {
 };
 thread_local BrushBuild tBrushBuild;
 
+// A normal whose length differs from 1 by no more than this is taken as it is.
+constexpr double kWholeNormalSlack = 1e-6;
+
 bool SamePlane(const BrushPlane& a, const BrushPlane& b) {
     return VectorsNearlyEqual(a.normal, b.normal) &&
            std::fabs(static_cast<double>(a.dist) - b.dist) < kOnEpsilon;
+}
+
+// Reports the first table of the builder that the brush fills, naming the brush's line; the
+// brush is then built from what the tables hold.
+void ReportBrushLimit(BrushBuild& build, const char* limit, std::int32_t most) {
+    if (build.limitReported) return;
+    build.limitReported = true;
+    CompilerErrorF("Brush on line %i: more than %i %s", build.line, most, limit);
 }
 
 const char* TextureNameOfFace(const MapFace* face) {
@@ -53,8 +66,52 @@ const char* TextureNameOfFace(const MapFace* face) {
     return miptex >= 0 && miptex < gNumMipTex ? gMipTexNames[miptex] : "";
 }
 
+// Puts a face of the points `first` and `from` to `to - 1` of `w` at the front of the brush's
+// faces.
+void AddBrushFace(BrushBuild& build, const Winding* w, std::int32_t plane, std::int32_t first,
+                  std::int32_t from, std::int32_t to) {
+    CompileFace* face = AllocFace();
+    face->numpoints = 0;
+    auto add = [&](std::int32_t p) {
+        float* point = face->points[face->numpoints++];
+        VectorCopy(w->points[p], point);
+        AddPointToBounds(point, build.mins, build.maxs);
+    };
+    if (first != from) add(first);
+    for (std::int32_t p = from; p < to; ++p)
+        add(p);
+    face->texturenum = build.planes[plane].texinfo;
+    face->planenum = FindPlane(build.planes[plane].plane, &face->planeside);
+    face->next = build.faces;
+    build.faces = face;
+    CheckFace(face);
+}
+
+// Moves each coordinate within 0.001 of a whole number onto it, and leaves out every point
+// nearer than kOnEpsilon to the point kept before it (where three planes nearly meet in one
+// corner their edges are slivers, which no later stage can take).
+void SnapAndJoinNearPoints(Winding* w) {
+    auto near = [](const float* a, const float* b) {
+        Vec3 step;
+        VectorSubtract(a, b, step);
+        return VectorLength(step) < kOnEpsilon;
+    };
+    std::int32_t kept = 0;
+    for (std::int32_t p = 0; p < w->numpoints; ++p) {
+        Vec3 point;
+        for (std::int32_t k = 0; k < 3; ++k)
+            point[k] = SnapToWhole(w->points[p][k]);
+        if (kept > 0 && near(point, w->points[kept - 1])) continue;
+        VectorCopy(point, w->points[kept++]);
+    }
+    while (kept > 1 && near(w->points[kept - 1], w->points[0]))
+        --kept;
+    w->numpoints = kept;
+}
+
 // Makes the faces of the brush from its working planes: each plane's base winding cut down to
-// the part behind every other plane.
+// the part behind every other plane.  A winding of more points than a face holds becomes a fan
+// of pieces around its first point, each a convex polygon of the winding's own points.
 void BuildBrushFaces(BrushBuild& build) {
     FreeFaceList(build.faces);
     build.faces = nullptr;
@@ -65,39 +122,34 @@ void BuildBrushFaces(BrushBuild& build) {
             if (j != i) w = ClipWinding(w, ReversedPlane(build.planes[j].plane), false);
         }
         if (!w) continue;
-        if (w->numpoints > kMaxFacePoints) {
-            CompilerError("f->numpoints > MAXEDGES");
+        SnapAndJoinNearPoints(w);
+        if (w->numpoints < 3) {
             ReleaseWinding(w);
             continue;
         }
-        CompileFace* face = AllocFace();
-        face->numpoints = w->numpoints;
-        for (std::int32_t p = 0; p < w->numpoints; ++p) {
-            for (std::int32_t k = 0; k < 3; ++k)
-                face->points[p][k] = SnapToWhole(w->points[p][k]);
-            AddPointToBounds(face->points[p], build.mins, build.maxs);
+        if (w->numpoints <= kMaxFacePoints) {
+            AddBrushFace(build, w, i, 0, 0, w->numpoints);
+        } else {
+            // Each piece: the first point and a run of the others, every run beginning where
+            // the last ended.
+            for (std::int32_t from = 1; from + 1 < w->numpoints;) {
+                const std::int32_t to = std::min(from + kBrushFacePiecePoints - 1, w->numpoints);
+                AddBrushFace(build, w, i, 0, from, to);
+                from = to - 1;
+            }
         }
         ReleaseWinding(w);
-        face->texturenum = build.planes[i].texinfo;
-        face->planenum = FindPlane(build.planes[i].plane, &face->planeside);
-        face->next = build.faces;
-        build.faces = face;
-        CheckFace(face);
     }
 }
 
 void AddBrushPlane(BrushBuild& build, const BrushPlane& plane) {
-    if (build.numPlanes == kBrushPlanesWarning && !build.planeCountReported) {
-        build.planeCountReported = true;
-        CompilerError("AddBrushPlane: numbrushfaces == MAX_FACES");
-    }
     double length = VectorLength(plane.normal);
     if (length < 0.999 || length > 1.001) CompilerError("AddBrushPlane: bad normal");
     for (std::int32_t k = 0; k < build.numPlanes; ++k) {
         if (SamePlane(build.planes[k].plane, plane)) return;
     }
     if (build.numPlanes == kMaxBrushPlanes) {
-        CompilerError("AddBrushPlane: numbrushfaces == MAX_BRUSH_PLANES");
+        ReportBrushLimit(build, "planes with its bevels (MAX_BRUSH_PLANES)", kMaxBrushPlanes);
         return;
     }
     build.planes[build.numPlanes].plane = plane;
@@ -133,7 +185,7 @@ std::int32_t AddExpansionPoint(BrushBuild& build, const float* point, std::int32
         if (VectorsNearlyEqual(build.hullPoints[k].point, point)) return k;
     }
     if (build.numHullPoints == kMaxHullPoints) {
-        CompilerError("MAX_HULL_POINTS");
+        ReportBrushLimit(build, "corners (MAX_HULL_POINTS)", kMaxHullPoints);
         return -1;
     }
     HullPoint& added = build.hullPoints[build.numHullPoints];
@@ -161,7 +213,7 @@ void AddExpansionEdge(BrushBuild& build, const float* p1, const float* p2, std::
     std::int32_t a2 = AddExpansionPoint(build, p2, hull);
     if (a1 < 0 || a2 < 0 || KnownEdge(build, a1, a2)) return;
     if (build.numHullEdges == kMaxHullEdges) {
-        CompilerError("MAX_HULL_EDGES");
+        ReportBrushLimit(build, "edges (MAX_HULL_EDGES)", kMaxHullEdges);
         return;
     }
     build.hullEdges[build.numHullEdges][0] = a1;
@@ -180,6 +232,13 @@ void AddExpansionEdge(BrushBuild& build, const float* p1, const float* p2, std::
         CrossProduct(axis, direction, plane.normal);
         double length = VectorLength(plane.normal);
         if (length < 0.99999 || length > 1.00001) continue;
+        // An edge only nearly square to the axis gives a normal up to 0.00001 short, and the
+        // plane's faces would then lie off it by that part of its distance (0.07 units at 4000):
+        // such a normal is made whole.
+        if (std::fabs(length - 1) > kWholeNormalSlack) {
+            for (float& component : plane.normal)
+                component = static_cast<float>(component / length);
+        }
         for (std::int32_t bi = 0; bi < 2; ++bi) {
             for (std::int32_t ci = 0; ci < 2; ++ci) {
                 Vec3 origin;
@@ -257,7 +316,8 @@ CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool wor
     if (contents == 0) return nullptr;
     BrushBuild& build = tBrushBuild;
     build.numPlanes = 0;
-    build.planeCountReported = false;
+    build.line = brush->line;
+    build.limitReported = false;
     for (const MapFace* face = brush->faces; face && build.numPlanes < kMaxBrushPlanes;
          face = face->next) {
         build.planes[build.numPlanes].plane = face->plane;

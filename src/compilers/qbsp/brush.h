@@ -12,13 +12,17 @@
 // The box of hull 0 (a point), 1 and 2: mins, then maxs.
 extern const float kHullBoxes[3][2][3];
 
-// The most planes of the brush being built, with the ones added by the hull expansion.
-constexpr std::int32_t kMaxBrushPlanes = 128;
-// Above this many planes the expansion reports "AddBrushPlane: numbrushfaces == MAX_FACES"
-// (once per brush) and goes on.
-constexpr std::int32_t kBrushPlanesWarning = 16;
-constexpr std::int32_t kMaxHullPoints = 32;
-constexpr std::int32_t kMaxHullEdges = 64;
+// The most planes of the brush being built: a map brush's face lines with the bevels the hull
+// expansion adds.
+constexpr std::int32_t kMaxBrushPlanes = 2 * kMaxBrushFaces;
+// The most corners and edges of the brush being grown for a clipping hull: a convex brush of
+// kMaxBrushFaces planes has fewer than twice as many corners and three times as many edges (the
+// edges include the cuts of faces with more than kMaxFacePoints points).
+constexpr std::int32_t kMaxHullPoints = 2 * kMaxBrushFaces;
+constexpr std::int32_t kMaxHullEdges = 4 * kMaxBrushFaces;
+// A face of more than kMaxFacePoints points (the cap of a round prism) becomes pieces of at most
+// this many points, cut along its diagonals, so that later cuts still leave room in each.
+constexpr std::int32_t kBrushFacePiecePoints = kMaxFacePoints / 2;
 
 // One plane of the brush being built, with its texture mapping.
 struct BrushFacePlane {
@@ -45,7 +49,9 @@ std::int32_t BrushContents(const MapBrush* brush, std::int32_t hull, bool world)
 BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull);
 
 // The brush of one map brush in `hull`, or null when it takes no part in the hull or encloses no
-// volume ("WARNING: couldn't create brush faces").  The caller owns the brush (FreeBrush).
+// volume ("WARNING: couldn't create brush faces").  The caller owns the brush (FreeBrush).  A
+// brush that fills one of the builder's tables reports it once, naming its line ("Brush on line
+// %i: ..."), and is built from what the tables hold.
 CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool world);
 
 // Checks a face of a brush and reports each fault: "CheckFace: %i points", "CheckFace:

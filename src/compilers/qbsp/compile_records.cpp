@@ -226,12 +226,13 @@ constexpr std::size_t WindingBytes(std::int32_t points) {
 }
 
 // Windings by the room they were asked for: most are cut from a four-point square and have
-// room for eight points, a few need sixty-four, so each size class has its own pool and a
-// winding takes only the memory of its class.  A winding's record ends after its class's room:
-// nothing reads or writes a point beyond its maxpoints.
+// room for eight points, a few need sixty-four, and only the faces of round brushes need more,
+// so each size class has its own pool and a winding takes only the memory of its class.  A
+// winding's record ends after its class's room: nothing reads or writes a point beyond its
+// maxpoints.
 class WindingPools {
 public:
-    static constexpr std::int32_t kClassRoom[4] = {8, 16, 32, kMaxWindingPoints};
+    static constexpr std::int32_t kClassRoom[5] = {8, 16, 32, 64, kMaxWindingPoints};
 
     static std::size_t ClassOf(std::int32_t room) {
         std::size_t size = 0;
@@ -252,8 +253,11 @@ public:
             case 2:
                 storage = room32_.TakeSlot();
                 break;
-            default:
+            case 3:
                 storage = room64_.TakeSlot();
+                break;
+            default:
+                storage = roomMost_.TakeSlot();
                 break;
         }
         return static_cast<Winding*>(storage);
@@ -269,8 +273,11 @@ public:
             case 2:
                 room32_.GiveSlot(winding);
                 break;
-            default:
+            case 3:
                 room64_.GiveSlot(winding);
+                break;
+            default:
+                roomMost_.GiveSlot(winding);
                 break;
         }
     }
@@ -279,21 +286,24 @@ public:
         room16_.Adopt(other.room16_);
         room32_.Adopt(other.room32_);
         room64_.Adopt(other.room64_);
+        roomMost_.Adopt(other.roomMost_);
     }
     void Release(std::size_t mostKept) {
         room8_.Release(mostKept);
         room16_.Release(mostKept);
         room32_.Release(mostKept);
         room64_.Release(mostKept);
+        roomMost_.Release(mostKept);
     }
 
 private:
-    static_assert(kClassRoom[3] == kMaxWindingPoints &&
+    static_assert(kClassRoom[4] == kMaxWindingPoints &&
                   WindingBytes(kMaxWindingPoints) == sizeof(Winding));
     SlotPool<WindingBytes(kClassRoom[0])> room8_;
     SlotPool<WindingBytes(kClassRoom[1])> room16_;
     SlotPool<WindingBytes(kClassRoom[2])> room32_;
     SlotPool<WindingBytes(kClassRoom[3])> room64_;
+    SlotPool<WindingBytes(kClassRoom[4])> roomMost_;
 };
 
 // Each thread that builds a hull has its own pools and counts: a hull's records never leave

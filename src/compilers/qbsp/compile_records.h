@@ -21,8 +21,8 @@ constexpr double kOnEpsilon = 0.05;
 constexpr double kMapCoordinateRange = 18000;
 // The most points of a face (and surfedges per face).
 constexpr std::int32_t kMaxFacePoints = 32;
-// The most points of a winding.
-constexpr std::int32_t kMaxWindingPoints = 64;
+// The most points of a winding: a face of a brush of every plane the brush builder takes.
+constexpr std::int32_t kMaxWindingPoints = 512;
 
 // Sides of a point against a plane.
 constexpr std::int32_t kSideFront = 0;

@@ -245,13 +245,20 @@ void ClipByBrushFace(FragmentList& inside, FragmentList& outside, FragmentList& 
                 .push_back(fragment);
             continue;
         }
-        CompileFace* front;
-        CompileFace* back;
-        SplitFace(face, plane, &front, &back);
-        CompileFace* out = side == 0 ? front : back;
-        CompileFace* in = side == 0 ? back : front;
-        if (out) outside.push_back(out == face ? fragment : MakeFragment(out));
-        if (in) stillInside.push_back(in == face ? fragment : MakeFragment(in));
+        CompileFace* front[2];
+        CompileFace* back[2];
+        const PointBounds bounds = fragment.bounds;
+        // A halved face was freed: its memory may hold one of the parts.
+        const bool halved = SplitFaceToFit(face, plane, front, back);
+        auto fragmentOf = [&](CompileFace* part) {
+            return part == face && !halved ? Fragment{face, bounds} : MakeFragment(part);
+        };
+        for (std::int32_t k = 0; k < 2; ++k) {
+            CompileFace* out = side == 0 ? front[k] : back[k];
+            CompileFace* in = side == 0 ? back[k] : front[k];
+            if (out) outside.push_back(fragmentOf(out));
+            if (in) stillInside.push_back(fragmentOf(in));
+        }
     }
     inside.swap(stillInside);
 }
@@ -391,6 +398,48 @@ void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front,
     }
     *front = pieces[0];
     *back = pieces[1];
+}
+
+namespace {
+
+// Whether both parts of `face` cut by `plane` fit in a face.
+bool SplitPartsFit(const CompileFace* face, const BrushPlane& plane) {
+    double dists[kMaxFacePoints + 1];
+    std::int32_t sides[kMaxFacePoints + 1];
+    std::int32_t counts[3];
+    ClassifyPoints(face->points, face->numpoints, plane, dists, sides, counts);
+    std::int32_t sizes[2] = {0, 0};
+    CutPointsByPlane(
+        face->points, face->numpoints, dists, sides, plane, [&](const float*) { ++sizes[0]; },
+        [&](const float*) { ++sizes[1]; });
+    return sizes[0] <= kMaxFacePoints && sizes[1] <= kMaxFacePoints;
+}
+
+// The face of `face`'s points `from` to `to` (inclusive, wrapping).
+CompileFace* FacePart(const CompileFace* face, std::int32_t from, std::int32_t to) {
+    CompileFace* part = CopyFaceShell(face);
+    for (std::int32_t p = from;; p = (p + 1) % face->numpoints) {
+        VectorCopy(face->points[p], part->points[part->numpoints++]);
+        if (p == to) break;
+    }
+    return part;
+}
+
+}  // namespace
+
+bool SplitFaceToFit(CompileFace* face, const BrushPlane& plane, CompileFace* front[2],
+                    CompileFace* back[2]) {
+    front[1] = back[1] = nullptr;
+    if (face->numpoints < 0 || SplitPartsFit(face, plane)) {
+        SplitFace(face, plane, &front[0], &back[0]);
+        return false;
+    }
+    const std::int32_t half = face->numpoints / 2;
+    CompileFace* halves[2] = {FacePart(face, 0, half), FacePart(face, half, 0)};
+    FreeFace(face);
+    for (std::int32_t k = 0; k < 2; ++k)
+        SplitFace(halves[k], plane, &front[k], &back[k]);
+    return true;
 }
 
 void CalcSurfaceInfo(CompileSurface* surface) {

@@ -34,6 +34,14 @@ CompileSurface* CSGFaces(const BrushSet* brushes);
 // dropped.
 void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front, CompileFace** back);
 
+// SplitFace for faces that may hold many points: a face whose part on one side would hold more
+// than kMaxFacePoints points (a cut through the cap of a round brush) is first halved along a
+// diagonal, and each half split.  Each part is then up to two faces (null entries for none);
+// otherwise the parts are SplitFace's, in the first entries.  True when the face was halved (and
+// freed: every part is then a new face).
+bool SplitFaceToFit(CompileFace* face, const BrushPlane& plane, CompileFace* front[2],
+                    CompileFace* back[2]);
+
 // A new face with the plane, side, texture mapping, counterpart link and contents of `face`,
 // and no points.
 CompileFace* CopyFaceShell(const CompileFace* face);

@@ -308,6 +308,7 @@ void ReadBrushLines() {
     }
     MapBrush* brush = &gMapBrushes[gNumMapBrushes++];
     brush->next = s.entity->brushes;
+    brush->line = s.line;
     s.entity->brushes = brush;
     std::int32_t faceCount = 0;
     for (;;) {

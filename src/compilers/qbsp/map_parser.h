@@ -17,8 +17,9 @@
 
 constexpr std::int32_t kMaxMapEntities = 1024;
 constexpr std::int32_t kMaxMapBrushes = 4096;
-// The most face lines a map brush keeps: the brush builder's table of planes.
-constexpr std::int32_t kMaxBrushFaces = 128;
+// The most face lines a map brush keeps: twice the faces the .MAP import takes, so that every
+// round prism or dome the program writes (its sides, with a cap each end) compiles.
+constexpr std::int32_t kMaxBrushFaces = 256;
 constexpr std::int32_t kMaxTextureName = 15;
 // Long enough for the longest value a pair keeps (a wad list with its full paths); keys are
 // held to kMaxKeyLength by the pair reader.
@@ -42,7 +43,8 @@ struct MapFace {
 
 struct MapBrush {
     MapBrush* next;
-    MapFace* faces;  // the reverse of the face lines' order
+    MapFace* faces;     // the reverse of the face lines' order
+    std::int32_t line;  // the line of its opening brace
 };
 
 struct MapEntity {

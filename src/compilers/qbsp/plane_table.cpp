@@ -31,9 +31,19 @@ std::int64_t DistanceBucket(double dist) {
     return static_cast<std::int64_t>(std::floor(dist));
 }
 
+// The normals agree within a dot product of 0.99999; a normal a little short of unit length (a
+// bevel's, from an edge nearly square to an axis, may be 0.999993 long) has a dot product with
+// itself below that, so such normals are compared by the angle between them.  Otherwise a plane
+// would not find its own entry and each lookup would add it again.
+bool SameNormal(const float* a, const float* b) {
+    const double dot = DotProduct(a, b);
+    if (dot > 0.99999) return true;
+    return dot > 0.99999 * VectorLength(a) * VectorLength(b);
+}
+
 bool SamePlaneEntry(const BrushPlane& entry, const BrushPlane& canonical) {
-    return DotProduct(entry.normal, canonical.normal) > 0.99999 &&
-           std::fabs(static_cast<double>(entry.dist) - canonical.dist) < kDistanceTolerance;
+    return std::fabs(static_cast<double>(entry.dist) - canonical.dist) < kDistanceTolerance &&
+           SameNormal(entry.normal, canonical.normal);
 }
 
 // The first entry of the table that matches `canonical`, or -1: the lowest number among the

@@ -132,12 +132,18 @@ void ResetRun() {
     ResetOutputPlanes();
 }
 
-// Puts a good compile's files in place; a side file this compile did not make (the portal file
-// of a map that leaks) goes, so that none is left beside a .bsp it does not describe.
+// The side files of the .bsp.
+std::vector<std::string> SideFiles() {
+    return {gFiles.portals, gFiles.leak, ClipHullPath(1), ClipHullPath(2)};
+}
+
+// Puts a good compile's files in place, the .bsp last: a new .bsp always has its own side files.
+// A side file this compile did not make (the portal file of a map that leaks) goes, so that none
+// is left beside a .bsp it does not describe.
 void PutOutputsInPlace(OutputGroup& outputs) {
-    for (const std::string& side : {gFiles.portals, gFiles.leak, ClipHullPath(1), ClipHullPath(2)})
+    for (const std::string& side : SideFiles())
         if (!outputs.Holds(side)) std::remove(side.c_str());
-    outputs.PutInPlace();
+    outputs.PutInPlace(gFiles.bsp);
 }
 
 // Closes what the run left open and releases its large tables.
@@ -332,6 +338,9 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
     gFiles.hullBase = WithExtension(bspPath, ".h0");
     gFiles.portals = WithExtension(bspPath, ".prt");
     gFiles.leak = WithExtension(bspPath, ".pts");
+    RemoveStaleTemporary(gFiles.bsp);
+    for (const std::string& side : SideFiles())
+        RemoveStaleTemporary(side);
 
     LoadMapFile(mapPath);
     if (CompilerStopped()) return;

@@ -10,11 +10,7 @@ const char* const kErrorTexts[] = {
     "PlaneTypeForNormal: not a canonical vector",
     "FindPlane: normalization error",
     "FindPlane: plane missing from the frozen table",
-    "f->numpoints > MAXEDGES",
-    "AddBrushPlane: numbrushfaces == MAX_FACES",
     "AddBrushPlane: bad normal",
-    "MAX_HULL_POINTS",
-    "MAX_HULL_EDGES",
     "LoadBSPFile: odd lump size",
     "File read failure",
     "SplitFace: freed face",
@@ -100,7 +96,7 @@ const char* const kErrorBeginnings[] = {
     "Error writing", "Bad hex number:",         "Line",          "Token too large on line",
     "Plane point",  // a .MAP coordinate that is not a number in range
     "NewWinding:",   "Couldn't open",           "Error parsing", "ReadClipHull: hull had",
-    "WriteFace:",
+    "WriteFace:",    "Brush on line",
 };
 
 const char* const kWarningBeginnings[] = {

@@ -640,11 +640,13 @@ void SplitSurfaceByPlane(CompileSurface* surface, const BrushPlane& plane, Compi
     while (surface->faces) {
         CompileFace* face = surface->faces;
         surface->faces = face->next;
-        CompileFace* frontPiece;
-        CompileFace* backPiece;
-        SplitFace(face, plane, &frontPiece, &backPiece);
-        if (frontPiece) PushFace(frontPiece, &frontFaces);
-        if (backPiece) PushFace(backPiece, &backFaces);
+        CompileFace* frontPieces[2];
+        CompileFace* backPieces[2];
+        SplitFaceToFit(face, plane, frontPieces, backPieces);
+        for (std::int32_t k = 0; k < 2; ++k) {
+            if (frontPieces[k]) PushFace(frontPieces[k], &frontFaces);
+            if (backPieces[k]) PushFace(backPieces[k], &backFaces);
+        }
     }
     if (!frontFaces && !backFaces) {
         FreeSurface(surface);

@@ -9,6 +9,7 @@
 #include "compilers/common/compiler_files.h"
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/compiler_text.h"
+#include "compilers/common/output_file.h"
 #include "compilers/vis/vis_ambient.h"
 #include "compilers/vis/vis_flow.h"
 #include "compilers/vis/vis_portals.h"
@@ -17,6 +18,7 @@ namespace {
 
 // True when the .bsp was written.
 bool VisFile(const char* bspPath) {
+    RemoveStaleTemporary(bspPath);
     if (!LoadCheckedBspFile(bspPath)) return false;
     std::string portalPath = bspPath;
     RemoveExtension(portalPath);

@@ -1,12 +1,14 @@
 // Reading the portal file.
 #include "compilers/vis/vis_portals.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_files.h"
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/compiler_text.h"
 
@@ -147,11 +149,13 @@ bool ReadWholeStream(std::FILE* stream, std::string* text) {
 bool LoadPortals(const char* path) {
     std::string text;
     const bool fromInput = std::strcmp(path, "-") == 0;
-    std::FILE* stream = fromInput ? stdin : std::fopen(path, "rb");
+    errno = 0;
+    std::FILE* stream = fromInput ? stdin : OpenFileForReading(path, false);
     bool read = stream && ReadWholeStream(stream, &text);
+    const int error = errno != 0 ? errno : EIO;
     if (stream && !fromInput) std::fclose(stream);
     if (!read) {
-        CompilerStop("LoadPortals: couldn't read %s\n", path);
+        CompilerStop("LoadPortals: couldn't read %s: %s\n", path, std::strerror(error));
         return false;
     }
     return LoadPortalsFromText(text.data(), text.size());
