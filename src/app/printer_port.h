@@ -14,6 +14,8 @@
 
 // The reference number by which a pane knows the printer.
 inline constexpr std::int32_t kPrinterPortRefNum = -5;
+// The largest scaling exponent a printer's answer may give (a division by 2^30).
+inline constexpr std::int32_t kLargestScalingExponent = 30;
 
 // Print-dialog flags (the common dialog's own bit values).
 inline constexpr std::uint32_t kPrintNoSelection = 0x4;
@@ -117,7 +119,8 @@ public:
     std::int32_t NextPage();
     // Copies `sourceRect` of the source onto `pageRect` of the page.
     void CopyFrom(K_Drawable* source, const IntRect& sourceRect, const IntRect& pageRect);
-    // Divides the rectangle by the printer's scaling exponents; the escape's result.
+    // Divides the rectangle by the printer's scaling exponents; the escape's result, or -1 with
+    // the rectangle unchanged when an exponent lies outside 0 .. kLargestScalingExponent.
     std::int32_t ScaleToDevice(IntRect* rect);
 
     std::int32_t JobError() const { return jobError_; }

@@ -8,6 +8,7 @@
 #include "app/frame_window.h"
 #include "app/printer_port.h"
 #include "core/alert.h"
+#include "core/result.h"
 #include "draw/draw_state.h"
 #include "draw/port_win32.h"
 #include "ui/pane.h"
@@ -337,12 +338,15 @@ void K_PrinterPort::CopyFrom(K_Drawable* source, const IntRect& sourceRect,
 std::int32_t K_PrinterPort::ScaleToDevice(IntRect* rect) {
     IntPoint exponents{};
     const std::int32_t result = CurrentPrinterDevice().ScalingFactor(printerDc_, &exponents);
-    if (result > 0) {
-        rect->left /= 1 << exponents.h;
-        rect->right /= 1 << exponents.h;
-        rect->top /= 1 << exponents.v;
-        rect->bottom /= 1 << exponents.v;
-    }
+    if (result <= 0) return result;
+    // The driver's answer is a power of two for a 32-bit division: anything else is refused.
+    if (exponents.h < 0 || exponents.h > kLargestScalingExponent || exponents.v < 0 ||
+        exponents.v > kLargestScalingExponent)
+        return kResultFailed;
+    rect->left /= 1 << exponents.h;
+    rect->right /= 1 << exponents.h;
+    rect->top /= 1 << exponents.v;
+    rect->bottom /= 1 << exponents.v;
     return result;
 }
 

@@ -245,6 +245,9 @@ std::int32_t K_Settings::CopyFrom(K_Settings* other) {
     if (result == 0) {
         stream->SetDirection(kStreamReading);
         stream->SetPosition(0);
+        // Reading recent colours keeps the cells past a shorter list; a copy holds the other's
+        // colours and no more, so that an emptied document keeps nothing of the last one.
+        if (defaults_->customColours) defaults_->customColours->EmptyCells();
         result = Transfer(stream);
     }
     stream->Destroy();

@@ -279,6 +279,10 @@ std::int32_t K_BmpReader::ReadPixels(BmpHeaderBlock* block, std::int32_t start,
         ShowBitmapLoadError(file_, kBmpUnrecognizedText);
         return kResultFailed;
     }
+    if (!PictureSizeAllowed(header.width, header.height, largestPixels_)) {
+        ShowBitmapLoadError(file_, kBmpTooLargeText);
+        return kResultFailed;
+    }
     compression_ = header.compression;
     if (!CompressionAllowed(header.bitCount, compression_)) {
         ShowBitmapLoadError(file_, kBmpCompressionText);

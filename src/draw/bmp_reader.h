@@ -73,6 +73,7 @@ inline constexpr const char* kBmpNotRecognizedText =
     "This is not a BMP type we recognize.  Cannot load bitmap %s";
 inline constexpr const char* kBmpUnrecognizedText =
     "Unrecognized BMP format.  Cannot load bitmap %s";
+inline constexpr const char* kBmpTooLargeText = "This bitmap is too large.  Cannot load bitmap %s";
 inline constexpr const char* kBmpBadColorMapText =
     "This bitmap has an invalid color map.  Cannot load bitmap %s";
 inline constexpr const char* kBmpDepthText =

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "draw/picture_limits.h"
+
 class K_Offscreen;
 class K_Stream;
 
@@ -20,6 +22,10 @@ public:
     void SetImage(K_Offscreen* image) { image_ = image; }
     void SetHorizontalResolution(std::int32_t resolution, std::int32_t scale);
     void SetVerticalResolution(std::int32_t resolution, std::int32_t scale);
+    // The most pixels a picture may declare; a larger one is refused from its header with the
+    // format's own message (draw/picture_limits.h).  kLargestPicturePixels unless set.
+    void SetLargestPicture(std::int64_t pixels) { largestPixels_ = pixels; }
+    std::int64_t LargestPicture() const { return largestPixels_; }
     // Clears the references (the image stays with whoever took it) and frees the handler.
     void Free();
 
@@ -31,6 +37,7 @@ protected:
     std::int32_t verticalResolution_ = 72;
     std::int32_t horizontalScale_ = 1;
     std::int32_t verticalScale_ = 1;
+    std::int64_t largestPixels_ = kLargestPicturePixels;
 };
 
 class K_ImageWriter {

@@ -208,6 +208,11 @@ std::int32_t K_JpegFile::StartReading() {
     info->mem->max_memory_to_use = kMaxLibraryMemory;
     JpegSetSource(info, stream_);
     jpeg_read_header(info, TRUE);
+    // Refused from the header, before the library sizes its buffers for the picture.
+    if (!PictureSizeAllowed(info->image_width, info->image_height, largestPixels_)) {
+        ShowAlert(kJpegTooLargeText);
+        return kResultFailed;
+    }
     if (info->out_color_space == JCS_GRAYSCALE) {
         colorSpace_ = 1;
     } else if (info->out_color_space == JCS_RGB) {

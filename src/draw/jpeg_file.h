@@ -49,3 +49,5 @@ public:
 protected:
     K_RasterFile* NewFile() override;
 };
+
+inline constexpr const char* kJpegTooLargeText = "Jpeg image is too large to load.\n";

@@ -13,6 +13,7 @@
 #include "core/array.h"
 #include "draw/color_cube.h"
 #include "draw/drawable.h"
+#include "draw/picture_limits.h"
 #include "draw/raster_target.h"
 
 class K_DepthConverter;
@@ -75,12 +76,15 @@ public:
     // 'CMAP' (written when `colours` is null: 0x00RRGGBB per entry) and 'DATA' (raw rows top
     // first, or a PNG file).  Reading takes the kind from the header.  0, -1, or a stream error.
     // Writing: the whole buffer in `kind`.  Reading: a `kind` other than 0 is refused with 1;
-    // otherwise the buffer is set up again at the stored size.
-    std::int32_t TransferStream(K_Stream* stream, K_Array* colours, std::int32_t kind);
+    // otherwise the buffer is set up again at the stored size, and a stored size of more than
+    // `largestPixels` pixels is refused with -1 before anything is allocated.
+    std::int32_t TransferStream(K_Stream* stream, K_Array* colours, std::int32_t kind,
+                                std::int64_t largestPixels = kLargestPicturePixels);
     // The transfer of `height` rows from `firstRow` (scan lines counted from the bottom of a
     // DIB section; memory buffers always start at their top row).
     std::int32_t TransferImage(K_Stream* stream, K_Array* colours, std::int32_t firstRow,
-                               std::int32_t height, std::int32_t reinitialise, std::int32_t kind);
+                               std::int32_t height, std::int32_t reinitialise, std::int32_t kind,
+                               std::int64_t largestPixels = kLargestPicturePixels);
     // Writing: the buffer's 1 << depth colours (nothing above 8 bits).  Reading: every entry of
     // the chunk (at most 256) appended to `fill` as RgbColor.
     virtual std::int32_t TransferColorMap(K_Stream* stream, K_Array* fill, std::int32_t depth);

@@ -56,16 +56,17 @@ std::int32_t WriteColorMapEntry(K_Stream* stream, const RgbColor& colour) {
     return stream->ReadWriteValue(&value, kValueBig32);
 }
 
-std::int32_t K_Offscreen::TransferStream(K_Stream* stream, K_Array* colours, std::int32_t kind) {
+std::int32_t K_Offscreen::TransferStream(K_Stream* stream, K_Array* colours, std::int32_t kind,
+                                         std::int64_t largestPixels) {
     if (stream->IsWriting())
         return TransferImage(stream, colours, 0, SpanHeight(requestedRect_), 0, kind);
     if (kind != kImageRawRows) return 1;
-    return TransferImage(stream, colours, 0, 0, 1, kImageRawRows);
+    return TransferImage(stream, colours, 0, 0, 1, kImageRawRows, largestPixels);
 }
 
 std::int32_t K_Offscreen::TransferImage(K_Stream* stream, K_Array* colours, std::int32_t firstRow,
                                         std::int32_t height, std::int32_t reinitialise,
-                                        std::int32_t kind) {
+                                        std::int32_t kind, std::int64_t largestPixels) {
     SetCursorById(kBusyCursorId);
     ImageRecordHeader header;
     if (stream->IsWriting()) {
@@ -103,6 +104,10 @@ std::int32_t K_Offscreen::TransferImage(K_Stream* stream, K_Array* colours, std:
     std::int32_t result = TransferImageRecordHeader(stream, &header);
     if (result != 0) return result;
     if (header.width < 0 || header.height < 0 || header.rowBytes < 0 || header.depth <= 0)
+        return kResultFailed;
+    // The stored size is only believed up to the caller's bound.
+    if (reinitialise && header.width > 0 && header.height > 0 &&
+        !PictureSizeAllowed(header.width, header.height, largestPixels))
         return kResultFailed;
     requestedDepth_ = header.depth;
     K_Array* readMap = nullptr;

@@ -172,6 +172,7 @@ std::int32_t K_PngFile::SetUpReading() {
     const auto width = static_cast<std::int32_t>(png_get_image_width(png, info));
     const auto height = static_cast<std::int32_t>(png_get_image_height(png, info));
     if (width <= 0 || height <= 0) return Refuse(kPngDepthText);
+    if (!PictureSizeAllowed(width, height, largestPixels_)) return Refuse(kPngTooLargeText);
     bounds_ = IntRect{0, 0, width, height};
     rowCount_ = height;
     // Gray below 8 bits widens to bytes; tRNS is left alone (png_set_expand would make alpha).

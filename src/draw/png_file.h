@@ -67,5 +67,6 @@ inline constexpr const char* kPngNotPngText = "This file is not a png image.";
 inline constexpr const char* kPngNoPaletteText = "Png palette is corrupt or missing.";
 inline constexpr const char* kPngAlphaText = "Png images with transparency are not supported.";
 inline constexpr const char* kPngDepthText = "Unsupported png image depth.";
+inline constexpr const char* kPngTooLargeText = "Png image is too large to load.";
 inline constexpr const char* kPngReadErrorText = "Error reading PNG data.";
 inline constexpr const char* kPngWriteErrorText = "Error writing PNG data.";

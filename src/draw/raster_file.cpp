@@ -120,6 +120,7 @@ void K_RasterReader::DisposeImage() {
 std::int32_t K_RasterReader::Read(std::int32_t depth) {
     pictureFile_ = NewFile();
     if (!pictureFile_) return kResultFailed;
+    pictureFile_->SetLargestPicture(largestPixels_);
     if (pictureFile_->OpenRead(file_) != 0) {
         pictureFile_->Abort();
         pictureFile_ = nullptr;

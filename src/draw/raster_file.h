@@ -11,6 +11,7 @@
 
 #include "core/array.h"
 #include "draw/image_handler.h"
+#include "draw/picture_limits.h"
 #include "draw/row_stream.h"
 #include "math/int_types.h"
 
@@ -43,6 +44,10 @@ public:
     std::int32_t BitsPerPixel() const { return bitsPerPixel_; }
     K_Array* ColorTable() const { return colorTable_; }
     std::int32_t RowBytes() const { return rowBytes_; }
+    // The most pixels a picture read may declare; OpenRead refuses a larger one from the header,
+    // with the format's message, before the library decodes or allocates anything.  Set before
+    // OpenRead; kLargestPicturePixels unless set.
+    void SetLargestPicture(std::int64_t pixels) { largestPixels_ = pixels; }
     // 1: every row read or written steps the progress window.
     void SetProgress(std::int32_t on) { progressOn_ = on; }
 
@@ -68,6 +73,7 @@ protected:
     std::int32_t rowsWritten_ = 0;
     std::int32_t rowsDelivered_ = 0;
     std::int32_t mode_ = 0;  // 0 reading, 1 writing
+    std::int64_t largestPixels_ = kLargestPicturePixels;
 };
 
 // What may still be read from the stream: to the end of its current chunk, or of the stream.

@@ -291,8 +291,40 @@ namespace {
 
 SnapshotMovieServices gSnapshotMovieServices;
 
-// The file opened for the writer (the AVI file through its library, the PICS steps around kind
-// 4), the writer, the file closed.
+// The snapshot or movie written into a temporary file beside the chosen one (a movie file for
+// QuickTime), which takes the chosen file's place only once whole.  A writer that fails, or that
+// answers 0 having written nothing (this system has no PICT, PICS or QuickTime output), leaves no
+// file and an older one as it was: nothing written is an error, with the save alert.
+std::int32_t WriteInPlace(K_SceneHost* host, K_File* file, std::int32_t kind,
+                          std::int32_t (*write)(K_SceneHost*, K_File*, std::int32_t)) {
+    char path[kMaxPathLength] = {};
+    if (file->FullPathText(path) != 0) return -1;
+    K_File* temporary = kind == 5 ? new K_MovieFile : new K_File;
+    char temporaryPath[kMaxPathLength] = {};
+    const bool named = temporary->InitForPath(TemporaryPathFor(path).c_str()) == 0 &&
+                       temporary->FullPathText(temporaryPath) == 0;
+    temporary->SetKind(kFileWrite, "");
+    std::int32_t result = named && temporary->Open() == 0 ? 0 : -1;
+    bool written = false;
+    if (result == 0) {
+        if (kind == 4) temporary->OpenForPictures();
+        result = write(host, temporary, kind);
+        if (kind == 4) temporary->CloseForPictures();
+        written = temporary->Length() > 0;
+    }
+    if (temporary->Close() != 0 && result == 0) result = -1;
+    if (result == 0 && !written) {
+        ShowAlert(SaveErrorText(NameOf(file).c_str()).c_str());
+        result = -1;
+    }
+    if (result == 0 && ReplaceFileWith(path, temporaryPath) != 0) result = -1;
+    if (result != 0) temporary->Delete();
+    temporary->Destroy();
+    return result;
+}
+
+// The file opened for the writer (the AVI file through its library; any other through a
+// temporary file, with the PICS steps around kind 4), the writer, the file closed.
 std::int32_t WriteChosenSnapshotOrMovie(K_SceneHost* host, K_File* file, std::int32_t kind) {
     const SnapshotMovieServices& services = gSnapshotMovieServices;
     if (!services.write || !host) return -1;
@@ -304,12 +336,7 @@ std::int32_t WriteChosenSnapshotOrMovie(K_SceneHost* host, K_File* file, std::in
         services.closeAvi(file);
         return result;
     }
-    if (file->Open() != 0) return -1;
-    if (kind == 4) file->OpenForPictures();
-    std::int32_t result = services.write(host, file, kind);
-    if (kind == 4) file->CloseForPictures();
-    if (file->Close() != 0 && result == 0) result = -1;
-    return result;
+    return WriteInPlace(host, file, kind, services.write);
 }
 
 }  // namespace

@@ -115,8 +115,11 @@ const SnapshotMovieServices& GetSnapshotMovieServices();
 
 // Names the snapshot or movie file (numbered series "<base>-<n>"), lets the user choose it and
 // remembers its base and the next number; then, behind the progress window, opens the file
-// (kind 24: the AVI file; kind 4 with the PICS steps), has the scene host's writer write it and
-// closes it.  The writer's result; -1 when no writer is installed or the file did not open.
+// (kind 24: the AVI file; any other a temporary file beside it, kind 4 with the PICS steps), has
+// the scene host's writer write it and closes it; the temporary file takes the chosen file's
+// place only when the writer succeeded and wrote something.  The writer's result; -1 when no
+// writer is installed, the file did not open, or nothing was written (after the save alert: no
+// file is left and an older one stays as it was).
 std::int32_t WriteSnapshotOrMovie(ExportFrame& frame, K_File* file, std::int32_t kind,
                                   std::int32_t number);
 // The whole document through the file (its own transfer), compressed as the export settings

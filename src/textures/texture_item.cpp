@@ -85,7 +85,8 @@ std::int32_t ReadPictureChunk(K_Stream* stream, K_Offscreen** picture) {
     if (!PlausiblePictureRecord(stream)) return kResultFailed;
     K_MemoryOffscreen* image = NewMemoryOffscreen();
     if (!image) return kTextureNoMemory;
-    const std::int32_t result = image->TransferStream(stream, nullptr, kImageRawRows);
+    const std::int32_t result =
+        image->TransferStream(stream, nullptr, kImageRawRows, kLargestTexturePixels);
     if (result != 0) {
         image->Dispose();
         return result;

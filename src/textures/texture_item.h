@@ -33,6 +33,11 @@ enum TextureKind : std::int32_t {
 inline constexpr std::int32_t kTextureNoMemory = -108;
 inline constexpr std::int32_t kTextureIconSide = 32;
 inline constexpr std::int32_t kLargestTextureSide = 1024;
+// The most pixels a picture read for a texture may declare: as many as the largest texture
+// holds.  A larger picture is refused from its header (a narrower one of the same area reads and
+// is held resampled).
+inline constexpr std::int64_t kLargestTexturePixels =
+    std::int64_t{kLargestTextureSide} * kLargestTextureSide;
 inline constexpr std::int32_t kKindNameSize = 32;
 inline constexpr std::int32_t kSizeTextSize = 64;
 
@@ -44,7 +49,8 @@ IntRect FittedIconRect(std::int32_t width, std::int32_t height);
 void FormatSizeText(char* buffer, std::int32_t width, std::int32_t height);
 
 // Reads the picture of a 'TXPD' chunk (the stream inside it) into a new 8-bit memory off-screen;
-// 0 and the picture (the caller disposes it), -108 without memory, or the reader's failure.
+// 0 and the picture (the caller disposes it), -108 without memory, or the reader's failure (-1
+// for a picture of more than kLargestTexturePixels).
 std::int32_t ReadPictureChunk(K_Stream* stream, K_Offscreen** picture);
 
 // Reads a BMP, JPEG or PNG file (the kind) as an 8-bit picture; 0 and the picture (the caller

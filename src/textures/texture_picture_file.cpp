@@ -80,6 +80,7 @@ private:
 // A JPEG or PNG file through the memory off-screen's own depth converter.
 std::int32_t ReadRasterPicture(K_RasterFile* file, K_Stream* stream, K_Offscreen** picture) {
     if (!file) return kTextureNoMemory;
+    file->SetLargestPicture(kLargestTexturePixels);
     if (file->OpenRead(stream) != 0) {
         file->Abort();
         return kResultFailed;
@@ -118,6 +119,7 @@ std::int32_t ReadTexturePicture(std::int32_t kind, K_Stream* file, K_Offscreen**
         case kTextureBmp: {
             K_TextureBmpReader reader;
             if (reader.Init(file) != 0) return kResultFailed;
+            reader.SetLargestPicture(kLargestTexturePixels);
             const std::int32_t result = reader.Read(8);
             if (result == 0) *picture = reader.Image();
             reader.SetImage(nullptr);

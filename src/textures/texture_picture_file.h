@@ -10,5 +10,6 @@ class K_Stream;
 
 // Reads the picture file of that texture kind (BMP, JPEG or PNG) from the open stream.  0 and
 // the picture (the caller disposes it); -1 when the file cannot be read (after the reader's
-// alert); -108 without memory.
+// alert), a picture declaring more pixels than the largest texture among them; -108 without
+// memory.
 std::int32_t ReadTexturePicture(std::int32_t kind, K_Stream* file, K_Offscreen** picture);

@@ -172,6 +172,11 @@ std::int32_t K_ColorPalettePane::ColorCount() const {
     return count;
 }
 
+void K_ColorPalettePane::EmptyCells() {
+    for (std::int32_t i = 0; recentColours_ && i < kRecentColourCells; ++i)
+        recentColours_->Set(i, &kEmptyColourCell);
+}
+
 void K_ColorPalettePane::SelectColor(const RgbColor* colour) {
     if (colour) current_ = *colour;
     if (!recentColours_ || recentColours_->Insert(0, &current_) < 0) return;

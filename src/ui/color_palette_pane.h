@@ -101,6 +101,8 @@ public:
     void ClearHighlight() { highlight_ = IntRect{}; }
     RgbColor SwatchColour() const { return preview_; }
 
+    // Empties every recent cell, as a palette starts.
+    void EmptyCells();
     // A 16-bit big-endian count n of the colours before the first empty cell, then each as a
     // toolbox record of kind 110.  Reading fills cells 0 .. n - 1 and keeps the others; a
     // negative count reads nothing; records past the 30 cells are read and dropped.  0 or the

@@ -13,6 +13,7 @@
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
+#include "textures/pict_texture_source.h"
 #include "textures/texture_record.h"
 #include "walk/camera.h"
 #include "walk/depth_key.h"
@@ -124,6 +125,7 @@ std::int32_t K_Camera::RenderFrame(std::int32_t interruptible, std::int32_t) {
     frameStart_ = FrameTicks();
     incomplete_ = 0;
     stopRequested_ = false;
+    gRenderAbort = 0;
     nodeCounter_ = 0;
     interruptible_ = static_cast<std::int16_t>(interruptible);
     const WalkTint none;
@@ -148,6 +150,7 @@ std::int32_t K_Camera::RenderFrame(std::int32_t interruptible, std::int32_t) {
     if (Has(kWalkDithering)) SetFillPattern(1);
     if (frame) frame->Dispose();
     reset->Dispose();
+    gRenderAbort = 0;  // the interrupted frame is over: later loads go on
     if (incomplete_ && holder_) return holder_->BumpChangeStamp();
     return 0;
 }
@@ -222,8 +225,11 @@ std::int32_t K_Camera::CountNodeAndTestStop(const WalkNode* node) {
     if (++nodeCounter_ >= 25) {
         nodeCounter_ = 0;
         if (interruptible_ && gWalkFrameServices.hasPendingInput &&
-            gWalkFrameServices.hasPendingInput())
+            gWalkFrameServices.hasPendingInput()) {
+            // The user interrupts: texture loads still to come in this frame give up too.
             stopRequested_ = true;
+            gRenderAbort = 1;
+        }
         if (FrameTicks() - frameStart_ >= 30 && gWalkFrameServices.showBusyCursor)
             gWalkFrameServices.showBusyCursor();
     }

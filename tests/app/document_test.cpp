@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../core/file_test_support.h"
@@ -22,6 +23,7 @@
 #include "quake/writer/export_writer.h"
 #include "stream_test_support.h"
 #include "ui/alert_headless.h"
+#include "ui/color_palette_pane.h"
 #include "walk/observer.h"
 
 using file_test::FileIn;
@@ -162,6 +164,39 @@ TEST_F(DocumentTest, AnEmptiedDocumentWritesAsANewOneAndReadsAgain) {
         EXPECT_EQ(document->World()->ChildCount(), 0);
         EXPECT_EQ(document->TracingTemplates()->Count(), 0);
         EXPECT_EQ(document->CreditsPicture(), nullptr);
+        EXPECT_EQ(WriteDocument(document.get(), folder, "EMPTIED.MZW", kCompressionNone), fresh);
+    }
+    settings->Free();
+}
+
+// The recent colours are the document's: reading a document with three, emptying it, then
+// reading one with a single colour leaves that colour alone, and each emptied document writes as
+// a new one (reading a shorter list keeps the cells past it, which must not carry the last
+// document's colours into the next).
+TEST_F(DocumentTest, RecentColoursGoWithTheDocument) {
+    TempFolder folder;
+    const Bytes fresh = WriteDocument(NewDocument().get(), folder, "NEW.MZW", kCompressionNone);
+    DocumentPtr three = NewDocument();
+    K_ColorPalettePane* palette = three->SceneSettings()->Defaults()->customColours;
+    palette->SelectColor(RgbColor{0xFF00, 0, 0});
+    palette->SelectColor(RgbColor{0, 0xFF00, 0});
+    ASSERT_EQ(palette->ColorCount(), 3);
+    WriteDocument(three.get(), folder, "THREE.MZW", kCompressionNone);
+    DocumentPtr one = NewDocument();
+    palette = one->SceneSettings()->Defaults()->customColours;
+    palette->EmptyCells();
+    palette->SelectColor(RgbColor{0, 0, 0xFF00});
+    WriteDocument(one.get(), folder, "ONE.MZW", kCompressionNone);
+    K_Settings* settings = NewSettings();
+    settings->LoadOrSave(kSettingsLoad);
+
+    DocumentPtr document = NewDocument();
+    palette = document->SceneSettings()->Defaults()->customColours;
+    for (const auto& [name, count] : {std::pair{"THREE.MZW", 3}, std::pair{"ONE.MZW", 1}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(ReadDocument(document.get(), folder, name), 0);
+        EXPECT_EQ(palette->ColorCount(), count);
+        ASSERT_EQ(document->EmptyScene(settings), 0);
         EXPECT_EQ(WriteDocument(document.get(), folder, "EMPTIED.MZW", kCompressionNone), fresh);
     }
     settings->Free();

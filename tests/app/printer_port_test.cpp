@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "app/printer_port.h"
@@ -145,6 +146,18 @@ TEST_F(PrinterPortTest, TheScalingEscapeDividesByItsExponents) {
     device_.scalingResult = 0;
     EXPECT_EQ(port->ScaleToDevice(&rect), 0);
     EXPECT_EQ(rect, (IntRect{50, 25, 150, 100}));
+    // Exponents no 32-bit shift can take are refused, the rectangle kept; 30 still divides.
+    device_.scalingResult = 1;
+    for (const IntPoint& exponents : {IntPoint{-1, 0}, IntPoint{0, 31}, IntPoint{32, 32},
+                                      IntPoint{0, std::numeric_limits<std::int32_t>::min()}}) {
+        device_.exponents = exponents;
+        EXPECT_EQ(port->ScaleToDevice(&rect), -1) << exponents.h << ", " << exponents.v;
+        EXPECT_EQ(rect, (IntRect{50, 25, 150, 100}));
+    }
+    device_.exponents = IntPoint{30, 0};
+    rect = IntRect{-(1 << 30), 0, 1 << 30, 7};
+    EXPECT_EQ(port->ScaleToDevice(&rect), 1);
+    EXPECT_EQ(rect, (IntRect{-1, 0, 1, 7}));
 }
 
 // The real system: Wine's test prefix has no printer until WIN.INI names one.

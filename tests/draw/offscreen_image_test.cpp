@@ -213,6 +213,12 @@ TEST(OffscreenImage, ReadingEdgeCases) {
          -1,
          {}},
         {"no rows", PictureData(3, 1, 8, 0, 4, {{"CMAP", twoColours}}), 0, -1, {}},
+        // 1 GB declared by a few bytes: refused before the buffer is set up again.
+        {"a stored size past the bound",
+         PictureData(32767, 32767, 8, 0, 0, {{"CMAP", twoColours}, {"DATA", {}}}),
+         0,
+         -1,
+         {}},
         {"PNG of another height",
          PictureData(3, 2, 8, 2, 4, {{"CMAP", twoColours}, {"DATA", smallPng(3, 3)}}),
          0,

@@ -416,6 +416,8 @@ TEST(LibraryFile, PicturesThatDoNotDescribeAnIconAreRefused) {
     const std::vector<Case> cases = {
         {"a good icon", IconImage(), true},
         {"49 pixels wide", ImageRecord(49, 50, 8, 50, 2500, 256, 2500), false},
+        // A few bytes declaring 1 GB: an icon is believed only at its cell's size.
+        {"32767 x 32767", ImageRecord(32767, 32767, 8, 32767, 0x7FFFFFFF, 256, 0), false},
         {"depth 4", ImageRecord(50, 50, 4, 50, 2500, 16, 2500), false},
         {"row bytes shorter than a row", ImageRecord(50, 50, 8, 40, 2000, 256, 2000), false},
         {"image bytes not rows x row bytes", ImageRecord(50, 50, 8, 50, 2600, 256, 2600), false},

@@ -308,4 +308,60 @@ TEST_F(ExportCommandTest, TheSceneHostsWriterWritesTheChosenFile) {
     SetSnapshotMovieServices(SnapshotMovieServices{});
 }
 
+// A writer that writes nothing (the PICT snapshot, PICS and QuickTime movies of this system) or
+// fails is an error that leaves no file: an older file stays byte for byte, no temporary file is
+// left, and a whole writing still takes the older file's place.
+TEST_F(ExportCommandTest, ASnapshotOrMovieThatWritesNothingLeavesNoFile) {
+    SnapshotMovieServices services;
+    services.write = [](K_SceneHost*, K_File* file, std::int32_t) {
+        if (gSnapshotMovieRecord.answer == 1) {
+            char bytes[] = "new";
+            file->ReadWriteBytes(bytes, 3);
+            return 0;
+        }
+        return gSnapshotMovieRecord.answer;
+    };
+    SetSnapshotMovieServices(services);
+    TestFrame frame(document_);
+    const struct {
+        std::int32_t kind;
+        const char* file;
+        std::int32_t answer;  // 0: succeeds having written nothing; 1: writes "new"
+        bool older;           // an older file is there
+        std::int32_t result;
+        const char* left;  // what the chosen file holds afterwards; null: no file
+    } cases[] = {
+        {3, "shot.PIC", 0, false, -1, nullptr}, {3, "shot.PIC", 0, true, -1, "old"},
+        {4, "path.PIC", 0, true, -1, "old"},    {5, "path.MOV", -1, false, -1, nullptr},
+        {5, "path.MOV", -1, true, -1, "old"},   {20, "snap.BMP", -1, true, -1, "old"},
+        {20, "snap.BMP", 1, true, 0, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.older ? " over a file" : ""));
+        const fs::path chosen = root_ / c.file;
+        fs::remove(chosen);
+        if (c.older) std::ofstream(chosen) << "old";
+        gSnapshotMovieRecord = {};
+        gSnapshotMovieRecord.answer = c.answer;
+        ResetHeadlessAlerts();
+        QueueChosenFile(chosen.string().c_str());
+        const ExportKindEntry entry = FindExportKind(c.kind);
+        K_File* file = NewFile(kFileSave, entry.type, entry.creator, entry.filter, entry.title);
+        EXPECT_EQ(WriteSnapshotOrMovie(frame, file, c.kind, 0), c.result);
+        file->Destroy();
+        if (c.left)
+            EXPECT_EQ(ReadTestFile(chosen.string()), c.left);
+        else
+            EXPECT_FALSE(fs::exists(chosen));
+        EXPECT_FALSE(fs::exists(chosen.string() + ".tmp"));
+        // Nothing written is reported; a writer's own failure has alerted already.
+        const std::vector<std::string> alerts =
+            c.answer == 0
+                ? std::vector<std::string>{"Error in saving file \"" + std::string(c.file) + ".\""}
+                : std::vector<std::string>{};
+        EXPECT_EQ(HeadlessAlertTexts(), alerts);
+    }
+    SetSnapshotMovieServices(SnapshotMovieServices{});
+}
+
 }  // namespace

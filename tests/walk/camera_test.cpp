@@ -17,6 +17,7 @@
 #include "draw/paint_requests.h"
 #include "model/walk_face.h"
 #include "raster/raster.h"
+#include "textures/pict_texture_source.h"
 #include "walk/model_holder.h"
 #include "walk/walk_node.h"
 
@@ -359,10 +360,23 @@ TEST_F(CameraTest, WaitingInputCutsAnInterruptibleFrameShort) {
     const std::size_t whole = requests_.size();
     holder_->BumpChangeStamp();
     requests_.clear();
+    // The abort flag, as the input test finds it each time: clear when the frame starts (a
+    // stale flag does not stop it), set once the user interrupted, clear again after the frame.
+    static std::vector<std::int32_t> seen;
+    seen.clear();
+    gWalkFrameServices.hasPendingInput = [] {
+        seen.push_back(gRenderAbort);
+        return std::int32_t{1};
+    };
+    gRenderAbort = 1;
     const std::int32_t stamp = camera_->RenderFrame(1, 0);
     EXPECT_EQ(stamp, holder_->ChangeStamp());  // cut short: the holder was bumped
     EXPECT_LT(requests_.size(), whole);
     EXPECT_EQ(Backgrounds(), 1);  // the space around the eye is still drawn
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 1);
+    EXPECT_EQ(gRenderAbort, 0);
 }
 
 TEST_F(CameraTest, ANodeThatIsNotRenderedIsNeitherDrawnNorEntered) {

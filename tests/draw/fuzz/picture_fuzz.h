@@ -8,14 +8,15 @@
 #include "draw/raster_file.h"
 #include "ui/alert_headless.h"
 
-// Rows beyond these are not read: a picture of any size is opened, so the limits only keep one
-// input's time and memory short.
+// Rows beyond these are not read, and the reader refuses a larger picture from its header
+// itself (its bound set to the pixels): the limits only keep one input's time and memory short.
 inline constexpr std::int32_t kFuzzMaxRows = 512;
 inline constexpr std::int64_t kFuzzMaxPixels = 4 << 20;
 
 inline void FuzzPictureFile(K_RasterFile* file, const std::uint8_t* data, std::size_t size) {
     SetHeadlessAlertEcho(false);
     K_Stream* stream = StreamOf(ByteVector(data, data + size));
+    file->SetLargestPicture(kFuzzMaxPixels);
     if (file->OpenRead(stream) != 0) {
         file->Abort();
     } else {

@@ -11,15 +11,13 @@
 
 namespace {
 
-// Larger pictures are skipped: a buffer of their size is only memory the fuzzer cannot spend.
+// Larger pictures are refused by the reader: a buffer of their size is only memory the fuzzer
+// cannot spend.
 constexpr std::int64_t kMaxPixels = 4 << 20;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size >= 4 &&
-        static_cast<std::int64_t>(data[0] << 8 | data[1]) * (data[2] << 8 | data[3]) > kMaxPixels)
-        return 0;
     SetHeadlessAlertEcho(false);
     K_Stream* stream = NewMemoryStream(kStreamWriting);
     stream->BeginChunk(FourCC("TXPD"));
@@ -31,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stream->ReadChunkTag() == FourCC("TXPD")) {
         K_MemoryOffscreen* buffer = NewMemoryOffscreen();
         buffer->Init(IntRect{0, 0, 1, 1}, 8);
-        buffer->TransferStream(stream, nullptr, kImageRawRows);
+        buffer->TransferStream(stream, nullptr, kImageRawRows, kMaxPixels);
         buffer->Dispose();
         stream->EndChunk();
     }
