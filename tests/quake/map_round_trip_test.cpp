@@ -255,10 +255,12 @@ std::vector<RoundTripCase> Cases() {
                   {{"classname", "item_health"}, {"origin", "332 128 8"}, {"spawnflags", "2"}}) +
                   EntityBlock(
                       {{"classname", "monster_army"}, {"origin", "101 40 27"}, {"angle", "45"}}))},
+        // A world brush inside the trigger's brush stays a world brush.
         {"trigger_over_door",
-         Room("", Door(BoxBrush(64, 64, 0, 80, 192, 112, "door"), "d1") +
-                      EntityBlock({{"classname", "trigger_multiple"}, {"target", "d1"}},
-                                  BoxBrush(48, 48, 0, 120, 208, 64, "door")))},
+         Room(BoxBrush(96, 176, 0, 112, 192, 16, "metal"),
+              Door(BoxBrush(64, 64, 0, 80, 192, 112, "door"), "d1") +
+                  EntityBlock({{"classname", "trigger_multiple"}, {"target", "d1"}},
+                              BoxBrush(48, 48, 0, 120, 208, 64, "door")))},
         {"aligned_face", aligned},
         {"two_wads", Room(BoxBrush(200, 100, 0, 232, 132, 32, "metal"), "", "gfx/a.wad;gfx/b.wad")},
     };

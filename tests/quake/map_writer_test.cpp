@@ -256,6 +256,31 @@ TEST_F(MapWriterTest, FacesOfMoreThanAHundredCornersAreCutToAHundredWithAnAlert)
     EXPECT_EQ(faceLines, 103);  // one brush: the ring's sides, its top and bottom
 }
 
+TEST_F(MapWriterTest, AFaceThatCollapsesToAnEdgeInWholeUnitsIsLeftOutWithANote) {
+    // The side between the last two outline points is 0.3 model units wide: cut to whole map
+    // units its four corners fall onto two.
+    K_ObjectNode* prism = NewNode();
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    for (const auto& [u, v] :
+         {std::pair{0.0, 0.0}, {0.0, 24.0}, {24.0, 24.0}, {24.3, 0.3}, {24.0, 0.0}}) {
+        const FixedPoint2 point{Units(u), Units(v)};
+        outline->Append(&point);
+    }
+    prism->InitPrism(3, 1, outline, Units(24), 0);
+    outline->Destroy();
+    prism->SetLayer(Layer(0), 0);
+    World()->AddChild(prism);
+    const std::string text = MapText();
+    std::int32_t faceLines = 0;
+    for (const std::string& line : Lines(text))
+        faceLines += line.starts_with(" ( ");
+    EXPECT_EQ(faceLines, 5 + 2 - 1);
+    char note[160];
+    std::snprintf(note, sizeof note, kDroppedFacesAlert, 1);
+    const std::vector<std::string>& alerts = HeadlessAlertTexts();
+    EXPECT_NE(std::find(alerts.begin(), alerts.end(), note), alerts.end());
+}
+
 TEST_F(MapWriterTest, EntitiesWriteTheirKeysInTheTablesOrder) {
     struct Case {
         const char* name;
