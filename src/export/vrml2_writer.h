@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "export/texture_mapping.h"
 #include "math/int_types.h"
+#include "quake/texture_mapping.h"
 #include "quake/writer/exporter.h"
 
 class K_LightList;

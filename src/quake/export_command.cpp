@@ -76,7 +76,8 @@ bool IsSnapshotKind(std::int32_t kind) {
 }
 
 // The .MAP writer's two walks over the document's scene: world geometry, then the entities.
-std::int32_t WriteMap(K_SceneHost* host, K_Stream* file, K_ExportSettings* settings) {
+std::int32_t WriteMap(K_SceneHost* host, K_Stream* file, K_ExportSettings* settings,
+                      std::int32_t* droppedFaces = nullptr) {
     K_MapWriter* writer = new K_MapWriter;
     writer->Reset();
     FixedVector3 position, orientation;
@@ -91,6 +92,7 @@ std::int32_t WriteMap(K_SceneHost* host, K_Stream* file, K_ExportSettings* setti
         const std::int32_t walked = document->ExportScene(writer);
         if (result == 0) result = walked;
     }
+    if (droppedFaces) *droppedFaces = writer->DroppedFaces();
     const std::int32_t ended = writer->End();
     if (result == 0) result = ended;
     if (result == 0) result = writer->WriteFailure();
@@ -408,6 +410,6 @@ std::int32_t WriteKmdl(ExportFrame& frame, K_File* file) {
     return result;
 }
 
-std::int32_t WriteQuakeMap(K_SceneHost* host, K_Stream* stream) {
-    return WriteMap(host, stream, ExportSection(host));
+std::int32_t WriteQuakeMap(K_SceneHost* host, K_Stream* stream, std::int32_t* droppedFaces) {
+    return WriteMap(host, stream, ExportSection(host), droppedFaces);
 }

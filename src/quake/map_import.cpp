@@ -64,6 +64,21 @@ std::int32_t DoorFlagsFromGame(std::int32_t game) {
     return flags;
 }
 
+// Each numeric key the block did not give becomes what the game takes in its place.
+void SetAbsentKeysToGameValues(QuakeEntityRecord* record, std::uint32_t present) {
+    const std::int32_t kind = record->entityKind;
+    const std::pair<std::uint32_t, std::int32_t*> fields[] = {
+        {kKeyLight, &record->light},   {kKeySpeed, &record->speed},   {kKeyWait, &record->wait},
+        {kKeyLip, &record->lip},       {kKeyDamage, &record->damage}, {kKeyDelay, &record->delay},
+        {kKeyHeight, &record->height}, {kKeyHealth, &record->health}, {kKeyStyle, &record->style},
+    };
+    for (const auto& [key, field] : fields)
+        if (!(present & key)) *field = QuakeGameDefault(kind, key);
+    // The counter's count lives in the lip.
+    if ((QuakeKeyMaskOf(kind) & kKeyCount) && !(present & (kKeyCount | kKeyLip)))
+        record->lip = QuakeGameDefault(kind, kKeyCount);
+}
+
 }  // namespace
 
 // ---- numbers and points ----
@@ -132,6 +147,9 @@ void FindImportClass(const char* className, QuakeEntityRecord* record, ImportBox
         record->entityKind = kind;
         box->style = info->boxStyle;
         std::copy(std::begin(info->box), std::end(info->box), box->size);
+        // A box without extent (the bosses') has no bounds to write the origin from.
+        for (std::int32_t& size : box->size)
+            if (size <= 0) size = 32;
         return;
     }
     for (std::int32_t row = 0; row < static_cast<std::int32_t>(std::size(kAmbientClasses)); ++row) {
@@ -194,10 +212,13 @@ std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, Impor
         const std::int32_t angle = IntegerOf(value);
         record->angleMode = angle == -1 ? 2 : angle == -2 ? 1 : 0;
         if (record->angleMode == 0) record->angle = angle;
-    } else if (key == "wad" || key == "targetname") {
+    } else if (key == "wad") {
+        keys->wad.assign(value, std::min<std::size_t>(length, kQuakeTextSize - 1));
+    } else if (key == "targetname") {
         CopyText(record->name, value, length);
     } else if (key == "light") {
         record->light = IntegerOf(value);
+        keys->present |= kKeyLight;
     } else if (key == "target") {
         CopyText(record->target, value, length);
     } else if (key == "killtarget") {
@@ -215,6 +236,7 @@ std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, Impor
         record->deathmatch = (flags & 0x800) ? 0 : 1;
     } else if (key == "style") {
         record->style = IntegerOf(value);
+        keys->present |= kKeyStyle;
     } else if (key == "message") {
         CopyText(record->message, value, length);
     } else if (key == "mangle") {
@@ -226,23 +248,31 @@ std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, Impor
         CopyText(record->map, value, length);
     } else if (key == "speed") {
         record->speed = IntegerOf(value);
+        keys->present |= kKeySpeed;
     } else if (key == "wait") {
         record->wait = IntegerOf(value);
+        keys->present |= kKeyWait;
     } else if (key == "lip") {
         record->lip = IntegerOf(value);
+        keys->present |= kKeyLip;
     } else if (key == "dmg") {
         record->damage = IntegerOf(value);
+        keys->present |= kKeyDamage;
     } else if (key == "health") {
         record->health = IntegerOf(value);
+        keys->present |= kKeyHealth;
     } else if (key == "delay") {
         record->delay = IntegerOf(value);
+        keys->present |= kKeyDelay;
     } else if (key == "sounds") {
         record->sounds = IntegerOf(value);
         keys->hasSounds = true;
     } else if (key == "height") {
         record->height = IntegerOf(value);
+        keys->present |= kKeyHeight;
     } else if (key == "count") {
         keys->hasCount = true;
+        keys->present |= kKeyCount;
         keys->count = IntegerOf(value);
     } else {
         return 0;
@@ -253,6 +283,7 @@ std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, Impor
 void FinishImportedRecord(QuakeEntityRecord* record, const ImportBlockKeys& keys) {
     const std::int32_t kind = record->entityKind;
     if (kind < 2) return;
+    SetAbsentKeysToGameValues(record, keys.present);
     if (keys.hasSpawnflags && kind == kQuakeDoor)
         record->flags = DoorFlagsFromGame(keys.spawnflags);
     if (keys.hasSpawnflags && IsLightKind(kind))
@@ -458,6 +489,8 @@ K_ModelObject* QuakeMapReader::CloseBlock(Block& block, std::int32_t) {
     if (brush) block.objects.push_back(brush);
     if (kind == kWorldspawnKind) {
         QuakeEntityRecord& record = block.record;
+        // The world's text 100 is its WAD list; a "targetname" there means nothing.
+        CopyText(record.name, block.keys.wad.c_str(), block.keys.wad.size());
         const std::int32_t type = record.flags;
         record.flags = type == 1   ? std::int32_t{kQuakeWorldRunic}
                        : type == 2 ? std::int32_t{kQuakeWorldPresent}
@@ -516,8 +549,9 @@ K_ObjectNode* BuildPointEntityObject(K_Document* document, const std::int32_t or
     node->InitMesh(vertices, polygons);
     node->SetColour(RgbColor{0x0000, 0xFFFF, 0x0000}, 0xFFFF, 1);
     node->SetLayer(document->LayerAt(0), 1);
+    // Not filed under a brush that holds it: the .MAP's nesting is kept as it is (see
+    // BuildBrushObject).
     document->World()->AddChild(node);
-    node->UpdateContainer();
     document->ReceiveCommand(node, 3, 1011, 0);
     return node;
 }
@@ -533,13 +567,8 @@ K_ModelObject* QuakeMapReader::CloseEntity(Block& block) {
         if (object) {
             K_Array* list =
                 NewArray(0, kPointerSize, static_cast<std::int32_t>(block.objects.size()));
-            for (K_ModelObject* member : block.objects) {
-                // A brush filed under another object (one of the world's brushes holds it)
-                // comes back to the world first: the group takes its members from one parent.
-                if (member->Parent() != document_->World())
-                    static_cast<K_ObjectNode*>(member)->Reparent(document_->World());
+            for (K_ModelObject* member : block.objects)
                 list->AppendPointer(member);
-            }
             object->SetLayer(document_->LayerAt(0), 1);
             object->MakeGroup();
             object->MakeGroupOf(list);
@@ -605,13 +634,24 @@ bool IsAbsolutePath(const std::string& path) {
 
 }  // namespace
 
-std::string ImportedWadPath(K_ModelObject* world, const char* mapFolder) {
+std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder) {
     QuakeEntityRecord record{};
-    if (!world || !FindQuakeRecord(world->GetAttachments(), &record) || !record.name[0]) return "";
-    const std::string wad = record.name;
-    if (IsNetworkOrDevicePath(wad)) return "";
-    if (IsAbsolutePath(wad) || !mapFolder || !mapFolder[0]) return wad;
-    std::string folder = mapFolder;
-    if (!IsSlash(folder.back())) folder += '\\';
-    return folder + wad;
+    std::vector<std::string> paths;
+    if (!world || !FindQuakeRecord(world->GetAttachments(), &record)) return paths;
+    std::string folder = mapFolder ? mapFolder : "";
+    if (!folder.empty() && !IsSlash(folder.back())) folder += '\\';
+    // The game's tools read "a.wad;b.wad" as a list, each file in turn.
+    const std::string list = record.name;
+    for (std::size_t start = 0; start <= list.size();) {
+        std::size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        std::string wad = list.substr(start, end - start);
+        start = end + 1;
+        const std::size_t first = wad.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        wad = wad.substr(first, wad.find_last_not_of(" \t") - first + 1);
+        if (IsNetworkOrDevicePath(wad)) continue;
+        paths.push_back(IsAbsolutePath(wad) || folder.empty() ? wad : folder + wad);
+    }
+    return paths;
 }

@@ -76,6 +76,10 @@ struct ImportBlockKeys {
     bool hasSounds = false;
     bool hasCount = false;
     std::int32_t count = 0;
+    // The numeric keys the block gave (QuakeKeyMask bits): the others take the game's value.
+    std::uint32_t present = 0;
+    // The "wad" value, kept apart from the "targetname" (a world has no use for one).
+    std::string wad;
 };
 
 // Takes one key line ("key" "value") into the record or the block's keys: 1 when the key is
@@ -84,7 +88,9 @@ struct ImportBlockKeys {
 std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, ImportBlockKeys* keys);
 
 // Turns the game's values of a finished entity block into the editor's (door and light spawn
-// flags, "sounds" + 1, "count" into the lip, the skill trigger's message into its bit).
+// flags, "sounds" + 1, "count" into the lip, the skill trigger's message into its bit).  A
+// numeric key the block did not give takes the value the game gives it (QuakeGameDefault), so
+// that the .MAP writer leaves it out again.
 void FinishImportedRecord(QuakeEntityRecord* record, const ImportBlockKeys& keys);
 
 // Stores the record as the object's '!qke' attachment (nothing without an attachment list).
@@ -132,14 +138,16 @@ bool ReadWholeFile(const char* path, std::string* text);
 
 // ---- the command ----
 
-// The WAD2 file the map's world record names, as a path to look for: relative to the map's
-// folder unless it is absolute.  Empty without a record or name, and for a network or device
-// path (\\server\share, \\?\, \\.\ and their '/' forms), which is never opened.
-std::string ImportedWadPath(K_ModelObject* world, const char* mapFolder);
+// The WAD2 files the map's world record names (its "wad" value, one file or several separated
+// by ';'), as paths to look for: relative to the map's folder unless absolute.  Empty without a
+// record or name; a network or device path (\\server\share, \\?\, \\.\ and their '/' forms)
+// is left out, never opened.
+std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder);
 
-// Loads the images of the list's records from the map's WAD2 file (asking "Find %s:", or
-// "Find torvex.wad:" without a name, when it is not there), then ends the texture transfer.  A
-// texture the file lacks keeps its name without an image.
+// Loads the images of the list's records from the map's WAD2 files, each texture from the
+// first file of the list that holds it (asking "Find %s:", or "Find torvex.wad:" without a
+// name, when none of them is there), then ends the texture transfer.  A texture no file holds
+// keeps its name without an image.
 void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder);
 
 // The whole import of `file` into the document: reading with the progress window "Reading:

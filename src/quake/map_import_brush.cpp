@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -230,27 +231,29 @@ std::int32_t ParseBrushFaceLine(const char* line, ImportFaceRecord* face) {
         ++cursor;
     if (cursor == name) return 0;
     SetNameLowerCase(face->texture, name, static_cast<std::size_t>(cursor - name));
-    // Five more values, checked for presence; a bracketed axis counts its tokens.
-    std::int32_t values[5] = {};
-    for (std::int32_t& value : values) {
+    // Five more values: the offsets, the rotation and the scales.  A bracketed axis counts its
+    // tokens; a value that is not a number reads 0.
+    double values[5] = {};
+    for (double& value : values) {
         SkipSeparators(&cursor);
         if (*cursor == ')') ++cursor;
         SkipSeparators(&cursor);
         if (*cursor == '\0') return 0;
-        if (!ReadImportInteger(&cursor, &value)) {
-            value = 0;
-            while (*cursor && !IsSeparator(*cursor))
-                ++cursor;
-        } else {
-            while (*cursor && !IsSeparator(*cursor))
-                ++cursor;  // the fraction or exponent already read, or a glued suffix
+        const char* start = cursor;
+        std::int32_t whole = 0;
+        const bool numeric = ReadImportInteger(&cursor, &whole);
+        if (numeric) {
+            const double exact = std::strtod(start, nullptr);
+            value = std::isfinite(exact) ? std::clamp(exact, -1e9, 1e9) : whole;
         }
+        while (*cursor && !IsSeparator(*cursor))
+            ++cursor;  // a word, or a suffix glued to the number
     }
-    face->offsetX = values[0];
-    face->offsetY = values[1];
-    face->rotation = static_cast<float>(values[2]);
-    face->scaleX = static_cast<float>(values[3]);
-    face->scaleY = static_cast<float>(values[4]);
+    face->offsetX = static_cast<std::int32_t>(std::lround(values[0]));
+    face->offsetY = static_cast<std::int32_t>(std::lround(values[1]));
+    face->rotation = values[2];
+    face->scaleX = values[3];
+    face->scaleY = values[4];
     return 1;
 }
 
@@ -266,6 +269,8 @@ const char* BrushRefusalText(BrushRefusal refusal) {
             return "brush refused: its faces do not close a solid";
         case BrushRefusal::kOutsideModel:
             return "brush refused: it lies beyond the model's coordinates";
+        case BrushRefusal::kTooThin:
+            return "brush refused: it is thinner than one unit";
         case BrushRefusal::kNoMemory:
             return "brush refused: not enough memory";
     }
@@ -303,28 +308,29 @@ TextureRecord* FindOrAddImportedTexture(const char* name) {
 namespace {
 
 // The mesh's vertices and polygons from the ordered corners; the face of each polygon kept
-// (a face whose corners fall together in whole units gives none).  False when a point does not
-// fit the model's coordinates or memory runs out.
-bool MakeMeshLists(const std::vector<ImportFaceRecord>& faces, K_Array* vertices, K_Array* polygons,
-                   std::vector<std::size_t>* faceOfPolygon) {
+// (a face whose corners fall together in whole units gives none).  kOutsideModel when a point
+// does not fit the model's coordinates, kTooThin when fewer than four faces keep an area once
+// the corners are cut to whole units, kNoMemory.
+BrushRefusal MakeMeshLists(const std::vector<ImportFaceRecord>& faces, K_Array* vertices,
+                           K_Array* polygons, std::vector<std::size_t>* faceOfPolygon) {
     for (std::size_t f = 0; f < faces.size(); ++f) {
         const ImportFaceRecord& face = faces[f];
         K_Array* indices = NewArray(0, 2, 4);
-        if (!indices) return false;
+        if (!indices) return BrushRefusal::kNoMemory;
         for (std::int32_t c = 0; c < face.cornerCount; ++c) {
             FixedVector3 point;
             // Tenths to whole map units, the remainder dropped toward zero.
             if (!ScaleImportedPoint(&point, face.corners[c][0] / 10, face.corners[c][1] / 10,
                                     face.corners[c][2] / 10)) {
                 indices->Destroy();
-                return false;
+                return BrushRefusal::kOutsideModel;
             }
             std::int32_t index = vertices->FindBytes(&point);
             if (index < 0) {
                 index = vertices->Append(&point);
                 if (index < 0) {
                     indices->Destroy();
-                    return false;
+                    return BrushRefusal::kNoMemory;
                 }
             }
             const auto index16 = static_cast<std::int16_t>(index);
@@ -343,7 +349,7 @@ bool MakeMeshLists(const std::vector<ImportFaceRecord>& faces, K_Array* vertices
         polygons->AppendPointer(indices);
         faceOfPolygon->push_back(f);
     }
-    return polygons->Count() >= 4;
+    return polygons->Count() >= 4 ? BrushRefusal::kNone : BrushRefusal::kTooThin;
 }
 
 void DestroyPolygons(K_Array* polygons) {
@@ -352,12 +358,25 @@ void DestroyPolygons(K_Array* polygons) {
     polygons->Destroy();
 }
 
+// The face's alignment as the editor keeps it; the game's tools read a scale of 0 as 1.
+QuakeAlignment AlignmentOf(const ImportFaceRecord& face) {
+    const auto scale = [](double value) { return value == 0.0 ? 1.0 : value; };
+    return {face.offsetX, face.offsetY, static_cast<std::int32_t>(std::lround(face.rotation)),
+            scale(face.scaleX), scale(face.scaleY)};
+}
+
 void TextureBrush(K_ObjectNode* node, const std::vector<ImportFaceRecord>& faces,
                   const std::vector<std::size_t>& faceOfPolygon) {
     bool oneName = true;
-    for (const ImportFaceRecord& face : faces)
+    bool aligned = false;
+    for (std::size_t p = 0; p < faceOfPolygon.size(); ++p) {
+        const ImportFaceRecord& face = faces[faceOfPolygon[p]];
         if (std::strcmp(face.texture, faces[0].texture) != 0) oneName = false;
-    if (oneName) {
+        if (!(AlignmentOf(face) == QuakeAlignment{})) aligned = true;
+    }
+    // One texture for the whole object, unless a face has an alignment of its own to keep: that
+    // lives on the face's surface, which then takes its texture too.
+    if (oneName && !aligned) {
         if (TextureRecord* texture = FindOrAddImportedTexture(faces[0].texture))
             node->SetTexture(texture, 1);
         return;
@@ -365,8 +384,10 @@ void TextureBrush(K_ObjectNode* node, const std::vector<ImportFaceRecord>& faces
     for (std::size_t p = 0; p < faceOfPolygon.size(); ++p) {
         K_Surface* surface = node->GetSurface(static_cast<std::int32_t>(p));
         if (!surface) break;
-        if (TextureRecord* texture = FindOrAddImportedTexture(faces[faceOfPolygon[p]].texture))
+        const ImportFaceRecord& face = faces[faceOfPolygon[p]];
+        if (TextureRecord* texture = FindOrAddImportedTexture(face.texture))
             surface->SetTexture(texture, 1);
+        surface->SetQuakeAlignment(AlignmentOf(face));
     }
 }
 
@@ -385,10 +406,10 @@ K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecor
         *refusal = BrushRefusal::kNoMemory;
         return nullptr;
     }
-    if (!MakeMeshLists(faces, vertices, polygons, &faceOfPolygon)) {
+    *refusal = MakeMeshLists(faces, vertices, polygons, &faceOfPolygon);
+    if (*refusal != BrushRefusal::kNone) {
         vertices->Destroy();
         DestroyPolygons(polygons);
-        *refusal = BrushRefusal::kOutsideModel;
         return nullptr;
     }
     K_ModelObject* object = document->Holder()->NewModelObject();
@@ -404,8 +425,10 @@ K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecor
     node->SetColour(RgbColor{0xFFFF, 0x8888, 0x8888}, 0xFFFF, 1);
     node->SetLayer(document->LayerAt(0), 1);
     TextureBrush(node, faces, faceOfPolygon);
+    // The brush stays a child of the world (or of its entity's group, which takes it next), as
+    // the .MAP nests it.  Filed under a brush that holds it, it would be written as part of that
+    // brush's entity, or make a world brush hollow.
     document->World()->AddChild(node);
-    node->UpdateContainer();
     document->ReceiveCommand(node, 3, 1011, 0);
     return node;
 }

@@ -35,12 +35,12 @@ struct ImportFaceRecord {
     std::int32_t cornerCount = 0;
     std::int32_t corners[kMaxImportFaceCorners][3] = {};  // tenths of a map unit
     char texture[kImportTextureNameLength + 1] = {};
-    // The mapping values: read for their presence only.
+    // The texture alignment: offsets in texels (rounded), rotation in degrees, scales.
     std::int32_t offsetX = 0;
     std::int32_t offsetY = 0;
-    float rotation = 0;
-    float scaleX = 0;
-    float scaleY = 0;
+    double rotation = 0;
+    double scaleX = 1;
+    double scaleY = 1;
 };
 
 // Reads a face line: three points of three numbers, each point between parentheses (numbers
@@ -57,6 +57,7 @@ enum class BrushRefusal : std::int32_t {
     kCollinear,     // a face's three points lie on one line
     kNotClosed,     // a face got fewer than three corners
     kOutsideModel,  // a corner lies beyond what model coordinates hold
+    kTooThin,       // the corners, cut to whole units, leave fewer than four faces
     kNoMemory,
 };
 // The refusal as a sentence for the import's notes.

@@ -1,10 +1,13 @@
 // The Quake .MAP import command: the file read into the document, the textures loaded from the
 // map's WAD2 file, and the report.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/document.h"
 #include "core/alert.h"
@@ -18,6 +21,7 @@
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
+#include "textures/wad2_texture_file.h"
 
 namespace {
 
@@ -57,15 +61,64 @@ std::string ChooseWadFile(const std::string& path, const char* prompt) {
 
 }  // namespace
 
+namespace {
+
+// The lower-case names of the textures a WAD2 file holds; empty when it cannot be read.
+std::set<std::string> WadTextureNames(K_File* wad) {
+    std::set<std::string> names;
+    K_Wad2NameList* list = nullptr;
+    if (wad->Open() == 0 && ListWad2Textures(wad, &list) == 0) {
+        for (std::int32_t i = 0; i < list->Count(); ++i) {
+            std::string name = list->EntryAt(i).name;
+            for (char& c : name)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            names.insert(name);
+        }
+        list->Destroy();
+    }
+    wad->Close();
+    return names;
+}
+
+// The WAD2 files to read, in the map's order: those of its list that exist, or the one the
+// user chooses when none does.
+std::vector<std::string> ChooseWadFiles(const std::vector<std::string>& paths, const char* prompt) {
+    std::vector<std::string> found;
+    for (const std::string& path : paths) {
+        K_File* file = NewWadFile(path, prompt);
+        if (!file) continue;
+        char full[kMaxPathLength] = {};
+        if (file->Choose() == kChooseOk && file->FullPathText(full) == 0) found.push_back(full);
+        file->Destroy();
+    }
+    if (found.empty()) {
+        const std::string chosen = ChooseWadFile(paths.empty() ? "" : paths[0], prompt);
+        if (!chosen.empty()) found.push_back(chosen);
+    }
+    return found;
+}
+
+}  // namespace
+
 void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder) {
     QuakeEntityRecord world{};
     char prompt[kQuakeTextSize + 16] = "Find torvex.wad:";
     if (FindQuakeRecord(document->World()->GetAttachments(), &world) && world.name[0])
         std::snprintf(prompt, sizeof prompt, "Find %s:", world.name);
-    const std::string path = ChooseWadFile(ImportedWadPath(document->World(), mapFolder), prompt);
-    K_File* wad = path.empty() ? nullptr : NewWadFile(path, "");
-    const bool ownProgress = wad && OpenProgress() == 0;
-    if (wad) {
+    const std::vector<std::string> paths =
+        ChooseWadFiles(ImportedWadPaths(document->World(), mapFolder), prompt);
+    std::vector<K_File*> wads;
+    std::vector<std::set<std::string>> names;
+    for (const std::string& path : paths) {
+        if (K_File* wad = NewWadFile(path, "")) {
+            // With one file there is nothing to choose: a texture it lacks is reported by it.
+            names.push_back(paths.size() > 1 ? WadTextureNames(wad) : std::set<std::string>{});
+            wads.push_back(wad);
+        }
+    }
+    const bool ownProgress = !wads.empty() && OpenProgress() == 0;
+    if (!wads.empty()) {
+        const std::string& path = paths[0];
         const std::size_t slash = path.find_last_of("\\/");
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         char text[kMaxPathLength + 64];
@@ -77,14 +130,25 @@ void ResolveImportedTextures(K_Document* document, K_TextureList* list, const ch
         PumpProgress();
         for (std::int32_t i = 0; list && i < list->Count(); ++i) {
             TextureRecord* record = list->RecordAt(i);
+            // The first file of the list that holds the texture; the first file itself when
+            // none does, which says that it lacks it.
+            std::size_t from = 0;
+            for (std::size_t w = 0; w < wads.size(); ++w) {
+                if (names[w].contains(record->Name())) {
+                    from = w;
+                    break;
+                }
+            }
             // A texture the file lacks keeps its name, without an image, for the brushes that
             // use it.
-            if (record->AttachFile(wad) == 0 && record->ReacquireImages() == 0) ++record->holdCount;
+            if (record->AttachFile(wads[from]) == 0 && record->ReacquireImages() == 0)
+                ++record->holdCount;
             SetProgressValue(i + 1);
             if (StepProgress(0) != 0) break;
         }
-        wad->Destroy();
     }
+    for (K_File* wad : wads)
+        wad->Destroy();
     if (gTextureManager) gTextureManager->EndDocument(nullptr);
     if (ownProgress) CloseProgress();
 }

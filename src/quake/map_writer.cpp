@@ -102,6 +102,7 @@ std::int32_t K_MapWriter::WriteHeader(K_Stream*, std::int32_t, double) {
     names_.clear();
     targets_.clear();
     textsChanged_ = 0;
+    droppedFaces_ = 0;
     return 0;
 }
 
@@ -117,6 +118,9 @@ std::int32_t K_MapWriter::WriteWorldspawn(K_ModelObject* world) {
     }
     QuakeEntityRecord record{};
     const std::int32_t hasRecord = world ? FindQuakeRecord(world->GetAttachments(), &record) : 0;
+    // An imported level names its own WAD2 files (its "wad" list, kept in the world's record):
+    // it goes back out as it came.  The compile still takes the program's file.
+    if (hasRecord && record.name[0]) wad = record.name;
     Put("{\n");
     Put(" \"classname\" \"worldspawn\" \n");
     PutF(" \"wad\" \"%s\"\n", Safe(SafeMapValue, wad.c_str()).c_str());
@@ -127,7 +131,7 @@ std::int32_t K_MapWriter::WriteWorldspawn(K_ModelObject* world) {
         worldType = 1;
     else if (hasRecord && (record.flags & kQuakeWorldPresent))
         worldType = 2;
-    PutF(" \"worldtype\" \"%d\"\n", worldType);
+    if (worldType != 0) PutF(" \"worldtype\" \"%d\"\n", worldType);
     if (hasRecord && record.sounds > 0) PutF(" \"sounds\" \"%d\"\n", record.sounds);
     if (hasRecord && record.light > 0) PutF(" \"light\" \"%d\"\n", record.light);
     return writeFailure_;
@@ -212,13 +216,19 @@ void K_MapWriter::WriteKeys(const QuakeEntityRecord& record, std::int32_t kind, 
                             const char* className) {
     if ((mask & kKeyClassname) && className) PutF("\"classname\" \"%s\"\n", className);
     if (mask & kKeyOrigin) WriteOrigin(kind);
+    // A number is written only where it differs from what the game takes without it: a level's
+    // entity text stays within what the compilers and the engine read.
+    const auto needed = [kind](std::uint32_t key, std::int32_t value) {
+        return value != 0 && value != QuakeGameDefault(kind, key);
+    };
     if (mask & kKeyAngle) {
         std::int32_t angle = record.angle;
         if (record.angleMode == 1) angle = -2;
         if (record.angleMode == 2) angle = -1;
-        PutF("\"angle\" \"%d\"\n", angle);
+        if (angle != 0) PutF("\"angle\" \"%d\"\n", angle);
     }
-    if (mask & kKeyLight) PutF("\"light\" \"%d\"\n", record.light);
+    if ((mask & kKeyLight) && needed(kKeyLight, record.light))
+        PutF("\"light\" \"%d\"\n", record.light);
     if ((mask & kKeyMap) && record.map[0])
         PutF("\"map\" \"%s\"\n", Safe(SafeMapValue, record.map).c_str());
     if ((mask & kKeyTarget) && record.target[0]) {
@@ -234,7 +244,7 @@ void K_MapWriter::WriteKeys(const QuakeEntityRecord& record, std::int32_t kind, 
     if ((mask & kKeyKilltarget) && record.killTarget[0])
         PutF("\"killtarget\" \"%s\"\n", Safe(SafeMapValue, record.killTarget).c_str());
     if (mask & kKeySpawnflags) WriteSpawnflags(record, kind);
-    if (mask & kKeyStyle) PutF("\"style\" \"%d\"\n", record.style > 0 ? record.style : 0);
+    if ((mask & kKeyStyle) && record.style > 0) PutF("\"style\" \"%d\"\n", record.style);
     if (mask & kKeyMessage) {
         if (kind == kQuakeTriggerSetSkill) {
             for (std::int32_t level = 0; level < 4; ++level) {
@@ -247,21 +257,27 @@ void K_MapWriter::WriteKeys(const QuakeEntityRecord& record, std::int32_t kind, 
             PutF("\"message\" \"%s\"\n", Safe(SafeMapValue, record.message).c_str());
         }
     }
-    if (mask & kKeyMangle)
+    if ((mask & kKeyMangle) && (record.mangle[0] || record.mangle[1] || record.mangle[2]))
         PutF("\"mangle\" \"%d %d %d\"\n", record.mangle[0], record.mangle[1], record.mangle[2]);
-    if (mask & kKeySpeed) PutF("\"speed\" \"%d\"\n", record.speed);
-    if (mask & kKeyWait) PutF("\"wait\" \"%d\"\n", record.wait);
-    if ((mask & kKeyLip) && kind != kQuakeTriggerCounter) PutF("\"lip\" \"%d\"\n", record.lip);
-    if (mask & kKeyDamage) PutF("\"dmg\" \"%d\"\n", record.damage);
-    if (mask & kKeyHealth)
+    if ((mask & kKeySpeed) && needed(kKeySpeed, record.speed))
+        PutF("\"speed\" \"%d\"\n", record.speed);
+    if ((mask & kKeyWait) && needed(kKeyWait, record.wait)) PutF("\"wait\" \"%d\"\n", record.wait);
+    if ((mask & kKeyLip) && kind != kQuakeTriggerCounter && needed(kKeyLip, record.lip))
+        PutF("\"lip\" \"%d\"\n", record.lip);
+    if ((mask & kKeyDamage) && needed(kKeyDamage, record.damage))
+        PutF("\"dmg\" \"%d\"\n", record.damage);
+    if ((mask & kKeyHealth) && needed(kKeyHealth, record.health))
         PutF(kind == kQuakeTriggerCounter ? "\"count\" \"%d\"\n" : "\"health\" \"%d\"\n",
              record.health);
-    if (mask & kKeyDelay) PutF("\"delay\" \"%d\"\n", record.delay);
+    if ((mask & kKeyDelay) && needed(kKeyDelay, record.delay))
+        PutF("\"delay\" \"%d\"\n", record.delay);
     if ((mask & kKeySounds) && record.sounds > 1 && kind != kQuakeAmbientSound)
         PutF("\"sounds\" \"%d\"\n", record.sounds - 1);
-    if (mask & kKeyHeight) PutF("\"height\" \"%d\"\n", record.height);
-    if (mask & kKeyCount) PutF("\"count\" \"%d\"\n", record.lip);
-    if (mask & kKeyNextThink) PutF("\"nextthink\" \"%d\"\n", record.nextThink);
+    if ((mask & kKeyHeight) && needed(kKeyHeight, record.height))
+        PutF("\"height\" \"%d\"\n", record.height);
+    if ((mask & kKeyCount) && needed(kKeyCount, record.lip)) PutF("\"count\" \"%d\"\n", record.lip);
+    if ((mask & kKeyNextThink) && record.nextThink != 0)
+        PutF("\"nextthink\" \"%d\"\n", record.nextThink);
 }
 
 std::int32_t K_MapWriter::WriteSpawnflags(const QuakeEntityRecord& record, std::int32_t kind) {
@@ -290,9 +306,25 @@ std::int32_t K_MapWriter::WriteSpawnflags(const QuakeEntityRecord& record, std::
 }
 
 std::int32_t K_MapWriter::WriteOrigin(std::int32_t kind) {
+    // The box of the object's own points where it has them: the whole-unit bounds would move an
+    // imported entity by a unit, and an object without extent has no bounds at all.
     const WalkBox& box = currentObject_->WorldBounds();
-    const std::int32_t xmin = box.minimum[0], ymin = box.minimum[1], zmin = box.minimum[2];
-    const std::int32_t xmax = box.maximum[0], ymax = box.maximum[1], zmax = box.maximum[2];
+    double xmin = box.minimum[0], ymin = box.minimum[1], zmin = box.minimum[2];
+    double xmax = box.maximum[0], ymax = box.maximum[1], zmax = box.maximum[2];
+    if (!currentObject_->IsGroup() && !Points().empty()) {
+        const ExportPoint& first = Points().front();
+        xmin = xmax = first.x;
+        ymin = ymax = first.y;
+        zmin = zmax = first.z;
+        for (const ExportPoint& p : Points()) {
+            xmin = std::min(xmin, p.x);
+            xmax = std::max(xmax, p.x);
+            ymin = std::min(ymin, p.y);
+            ymax = std::max(ymax, p.y);
+            zmin = std::min(zmin, p.z);
+            zmax = std::max(zmax, p.z);
+        }
+    }
     const double s = scale_;
     auto in = [kind](std::initializer_list<std::pair<std::int32_t, std::int32_t>> ranges) {
         for (const auto& [low, high] : ranges)
@@ -336,6 +368,11 @@ std::int32_t K_MapWriter::CheckLevel() {
         WritePlayerStart();
     }
     if (checkFlags_ & 2) ShowAlert(kUntexturedAlert);
+    if (droppedFaces_ > 0) {
+        char dropped[160];
+        std::snprintf(dropped, sizeof dropped, kDroppedFacesAlert, droppedFaces_);
+        ShowAlert(dropped);
+    }
     char text[512];
     for (const std::string& name : names_) {
         if (Contains(targets_, name)) continue;

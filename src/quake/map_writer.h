@@ -54,36 +54,7 @@ struct ExportTexturePair {
     Fixed v = 0;
 };
 
-// The working description of the texture of one face record, for its texture coordinates.
-struct ExportTextureInfo {
-    K_Array* sourceCoordinates = nullptr;  // 16.16 (u, v) per corner of the chosen source
-    TextureRecord* texture = nullptr;
-    std::vector<ExportTexturePair> pairs;    // distinct (u, v), in order of first use
-    std::vector<std::int32_t> cornerCounts;  // per face that received coordinates
-    std::vector<std::int32_t> pairIndices;   // per corner written, its pair's position
-    K_Array* outline = nullptr;              // the source's 2-D outline (FixedPoint2)
-    K_WalkFace* face = nullptr;              // set when the face is the source
-    K_Surface* surface = nullptr;            // set when its surface is the source
-    K_SurfaceFeature* feature = nullptr;     // set when a feature is the source
-    std::int32_t sideCode = 0;               // 1 front, 2 back
-    double horizontalOffset = 0.0;
-    double verticalOffset = 0.0;
-    double rotation = 0.0;
-};
-
-// The bounds of a source's outline and coordinates, and the last corner's (u, v).
-struct ExportTextureBounds {
-    double u = 0.0;
-    double v = 0.0;
-    Fixed minX = 0, minY = 0, maxX = 0, maxY = 0;
-    Fixed minU = 0, minV = 0, maxU = 0, maxV = 0;
-};
-
-// One texture's use in an object: its name and the positions of the face records showing it.
-struct ExportTextureGroup {
-    std::string textureName;
-    std::vector<std::int32_t> faces;
-};
+struct TexCoordSet;
 
 // The texts a .MAP file reads safely (see above).
 std::string SafeMapValue(const char* text);
@@ -121,6 +92,9 @@ public:
     std::int32_t WriteOrigin(std::int32_t kind);
     // The first failed write's result (never -2), or 0.
     std::int32_t WriteFailure() const { return writeFailure_; }
+    // The faces left out because their corners, cut to whole units, fell onto fewer than three
+    // points or one line.
+    std::int32_t DroppedFaces() const { return droppedFaces_; }
 
     // ---- brushes and face lines ----
     std::int32_t WriteBrushes(const QuakeEntityRecord* record);
@@ -144,28 +118,9 @@ public:
     using TexturePair = ExportTexturePair;
     // 1 when the record's opacity (its opacity word / 65280) differs from `opacity`.
     std::int32_t OpacityDiffers(std::int32_t position, double opacity) const;
-    // Chooses the texture and coordinate source of face record `position` (feature, surface or
-    // face); the changed flag of FillTextureInfo, or 0 without a source.
-    std::int32_t SelectFaceTexture(std::string* lastName, ExportTextureInfo* info,
-                                   std::int32_t position) const;
-    // Source kind 0 face, 1 surface, 2 feature.  *changed is 1 when the quoted name differs
-    // from *lastName, which then takes it.
-    void FillTextureInfo(std::int32_t kind, std::int32_t position, std::int32_t* changed,
-                         const std::string& name, std::string* lastName,
-                         ExportTextureInfo* info) const;
-    // Empties the info's lists and gathers the coordinates of every face of the group showing
-    // the group's texture; stops at a face without a usable source.
-    void CollectTextureCoordinates(ExportTextureInfo* info, std::int32_t* facePosition,
-                                   std::int32_t* cornerPosition,
-                                   const ExportTextureGroup& group) const;
-    void ComputeFaceCoordinates(std::int32_t position, ExportTextureInfo* info) const;
-    void GetCornerBounds(std::int32_t position, const ExportTextureInfo& info,
-                         ExportTextureBounds* bounds) const;
-    // The corner's coordinates into bounds->u and v: from the 3-D point through the source's
-    // transforms (1), or from the outline point when they are missing (0).
-    std::int32_t CornerToTextureSpace(const ExportTextureInfo& info,
-                                      const FixedPoint2& outlinePoint, ExportTextureBounds* bounds,
-                                      const ExportPoint& point) const;
+    // The coordinates of every face of the current object that shows the texture `textureName`
+    // (TextureMapper, shared with the VRML writers).
+    void CollectTextureCoordinates(const std::string& textureName, TexCoordSet* set) const;
     // The pair's position among the distinct pairs is appended to the indices; a new pair is
     // appended to the pairs.
     static void AddCoordinatePair(std::vector<TexturePair>* pairs,
@@ -262,6 +217,7 @@ protected:
     std::vector<std::string> names_;
     std::vector<std::string> targets_;
     std::int32_t textsChanged_ = 0;
+    std::int32_t droppedFaces_ = 0;
     std::int32_t writeFailure_ = 0;
     std::int32_t imageCounter_ = 0;
     std::int32_t overwriteAnswer_ = 0;  // 0 ask, 1 overwrite every file, 2 never overwrite
@@ -302,6 +258,8 @@ inline constexpr char kNoPlayerStartAlert[] =
     "started.";
 inline constexpr char kUntexturedAlert[] =
     "WARNING: One or more geometric items without a texture were found.";
+inline constexpr char kDroppedFacesAlert[] =
+    "WARNING: %d faces were left out: their corners, cut to whole units, fell onto one line.";
 inline constexpr char kTooManyCornersAlert[] = "UNEXPECTED ERROR Face point array exceeded";
 inline constexpr char kTextsChangedAlert[] =
     "WARNING: Some names, texts or texture names held characters that a .MAP file cannot carry. "

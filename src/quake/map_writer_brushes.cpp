@@ -68,6 +68,38 @@ std::vector<MapCorner> SlabFarCorners(const MapCorner* corners, std::int32_t cou
     return d;
 }
 
+// The corners cut to whole units with the repeats that the cut made taken out, and three of them
+// that span the face's plane, in the order a face line gives them (the last three when they
+// do).  Empty when fewer than three distinct corners are left or they all lie on one line: the
+// face has collapsed to an edge.
+std::vector<MapCorner> FaceLineCorners(const std::vector<MapCorner>& rounded) {
+    const auto same = [](const MapCorner& a, const MapCorner& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
+    std::vector<MapCorner> distinct;
+    for (const MapCorner& corner : rounded)
+        if (distinct.empty() || !same(distinct.back(), corner)) distinct.push_back(corner);
+    while (distinct.size() > 1 && same(distinct.front(), distinct.back()))
+        distinct.pop_back();
+    const auto n = static_cast<std::int32_t>(distinct.size());
+    if (n < 3) return {};
+    if (K_MapWriter::HasPlane(distinct[n - 1], distinct[n - 2], distinct[n - 3])) return distinct;
+    // The widest triple, in the outline's order so that the plane faces the same way.
+    double best = 0.0;
+    std::int32_t bi = 0, bj = 0, bk = 0;
+    for (std::int32_t i = 0; i < n; ++i)
+        for (std::int32_t j = i + 1; j < n; ++j)
+            for (std::int32_t k = j + 1; k < n; ++k) {
+                const double area = Length(PlaneNormal(distinct[k], distinct[j], distinct[i]));
+                if (area > best) {
+                    best = area;
+                    bi = i, bj = j, bk = k;
+                }
+            }
+    if (best == 0.0) return {};
+    return {distinct[bi], distinct[bj], distinct[bk]};
+}
+
 }  // namespace
 
 MapCorner K_MapWriter::MapCornerOf(const ExportPoint& point, double heightOffset) {
@@ -287,11 +319,6 @@ std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
     for (const ExportFaceRecord& face : faces_) {
         if (face.colour.opacity == 0) option = kQuakeHollowExpandOut;
         if (GetFaceTextureName(face, &name) && name.starts_with("*")) liquid = true;
-        if (option == kQuakeSolidGeometry) {
-            const std::vector<MapCorner> corners = CornersOf(face.indices, 0.0);
-            // A solid brush needs every face's plane.
-            if (corners.size() < 3 || !HasPlane(corners[0], corners[1], corners[2])) return 1;
-        }
     }
     // A liquid is always one solid brush.
     if (liquid) option = kQuakeSolidGeometry;
@@ -301,11 +328,18 @@ std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
     const double heightOffset = kind == kQuakePlatform && record ? record->height : 0.0;
     for (const ExportFaceRecord& face : faces_) {
         if (face.colour.opacity == 0) continue;
-        const std::vector<MapCorner> corners = CornersOf(face.indices, heightOffset);
         bool repeated = false;
-        for (std::size_t i = 1; i < corners.size() && !repeated; ++i)
+        for (std::size_t i = 1; i < face.indices.size() && !repeated; ++i)
             repeated = !IsNewCorner(static_cast<std::int32_t>(i), face.indices);
         if (repeated) continue;
+        // A face whose corners, cut to whole units, fall onto an edge is left out (and counted):
+        // its line would give no plane, or an edge the compiler refuses.
+        const std::vector<MapCorner> corners =
+            FaceLineCorners(CornersOf(face.indices, heightOffset));
+        if (corners.empty()) {
+            if (face.indices.size() >= 3) ++droppedFaces_;
+            continue;
+        }
         MapFaceMapping mapping;
         TextureRecord* texture = nullptr;
         GetFaceTextureName(face, &name);

@@ -11,12 +11,12 @@
 #include "draw/jpeg_file.h"
 #include "draw/offscreen.h"
 #include "draw/png_file.h"
-#include "math/transform.h"
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
 #include "model/walk_face.h"
 #include "quake/map_writer.h"
+#include "quake/texture_mapping.h"
 #include "textures/texture_record.h"
 
 namespace {
@@ -214,226 +214,11 @@ bool K_MapWriter::WriteTextureFile(K_File* file, const ExportFaceRecord& record,
 
 // ---- the coordinates of a face's corners ----
 
-namespace {
-
-double ToDouble(Fixed value) {
-    return value / 65536.0;
-}
-
-// The offsets and rotation the texture's settings give the exported coordinates.
-void TextureExportPlacement(const TextureRecord* texture, double* horizontal, double* vertical,
-                            double* rotation) {
-    *horizontal = ToDouble(texture->settings.offsetH);
-    *vertical = ToDouble(texture->settings.offsetV);
-    *rotation = ToDouble(texture->settings.rotation);
-}
-
-}  // namespace
-
 std::int32_t K_MapWriter::OpacityDiffers(std::int32_t position, double opacity) const {
     return faces_[position].colour.opacity / 65280.0 != opacity ? 1 : 0;
 }
 
-std::int32_t K_MapWriter::SelectFaceTexture(std::string* lastName, ExportTextureInfo* info,
-                                            std::int32_t position) const {
-    info->sourceCoordinates = nullptr;
-    info->texture = nullptr;
-    info->outline = nullptr;
-    info->face = nullptr;
-    info->surface = nullptr;
-    info->feature = nullptr;
-    info->sideCode = 0;
-    info->horizontalOffset = info->verticalOffset = info->rotation = 0.0;
-    const ExportFaceRecord& record = faces_[position];
-    std::int32_t kind;
-    if (record.isFeature && record.feature)
-        kind = 2;
-    else if (!record.isFeature && record.surface)
-        kind = 1;
-    else if (!record.isFeature && record.face && record.face->Object())
-        kind = 0;
-    else
-        return 0;
-    std::string name;
-    GetFaceTextureName(record, &name);
-    std::int32_t changed = 0;
-    FillTextureInfo(kind, position, &changed, name, lastName, info);
-    return changed;
-}
-
-void K_MapWriter::FillTextureInfo(std::int32_t kind, std::int32_t position, std::int32_t* changed,
-                                  const std::string& name, std::string* lastName,
-                                  ExportTextureInfo* info) const {
-    const std::string display = name.empty()            ? "\"\""
-                                : name.starts_with('"') ? name
-                                                        : "\"" + name + "\"";
-    *changed = display != *lastName;
-    if (*changed) *lastName = display;
-    const ExportFaceRecord& record = faces_[position];
-    const bool back = record.side == 2;
-    const std::int32_t side = back ? 2 : 0;
-    if (kind == 2) {
-        if (!record.feature || !record.feature->GetTextureCoords()) return;
-        info->sourceCoordinates = record.feature->GetTextureCoords();
-        info->texture = record.feature->GetTexture();
-        info->outline = record.feature->Outline();
-        info->feature = record.feature;
-        info->sideCode = back ? 2 : 1;
-        return;
-    }
-    info->sideCode = back ? 2 : 1;
-    K_Array* own =
-        kind == 1 && record.surface ? record.surface->GetTextureCoords(side, 0) : nullptr;
-    if (own && own->Count() > 0) {
-        info->sourceCoordinates = own;
-        info->texture = record.surface->GetTexture(side);
-        info->outline = record.surface->Outline();
-        info->surface = record.surface;
-        return;
-    }
-    if (!record.face) return;
-    info->sourceCoordinates = record.face->GetTextureCoords(side);
-    info->texture = record.face->GetTexture(side);
-    info->outline = record.face->GetOutline2D();
-    info->face = record.face;
-}
-
-void K_MapWriter::CollectTextureCoordinates(ExportTextureInfo* info, std::int32_t* facePosition,
-                                            std::int32_t* cornerPosition,
-                                            const ExportTextureGroup& group) const {
-    info->pairs.clear();
-    info->cornerCounts.clear();
-    info->pairIndices.clear();
-    *facePosition = *cornerPosition = 0;
-    for (const std::int32_t b : group.faces) {
-        if (b < 0 || b >= static_cast<std::int32_t>(faces_.size())) continue;
-        std::string name;
-        if (!GetFaceTextureName(faces_[b], &name) || name != group.textureName) continue;
-        std::string scratch;
-        SelectFaceTexture(&scratch, info, b);
-        if (!info->outline || !info->texture || !info->sourceCoordinates ||
-            info->sourceCoordinates->Count() == 0)
-            return;
-        ComputeFaceCoordinates(b, info);
-    }
-}
-
-void K_MapWriter::GetCornerBounds(std::int32_t position, const ExportTextureInfo& info,
-                                  ExportTextureBounds* bounds) const {
-    *bounds = ExportTextureBounds{};
-    const ExportFaceRecord& record = faces_[position];
-    std::int32_t corners = static_cast<std::int32_t>(record.indices.size());
-    if (info.face && info.face->VertexIndices())
-        corners = info.face->VertexIndices()->Count();
-    else if (info.surface && record.face && record.face->VertexIndices())
-        corners = record.face->VertexIndices()->Count();
-    bool first = true;
-    for (std::int32_t k = 0; k < corners; ++k) {
-        FixedPoint2 point{};
-        ExportTexturePair pair{};
-        if (!info.outline || k >= info.outline->Count() || !info.sourceCoordinates ||
-            k >= info.sourceCoordinates->Count())
-            break;
-        info.outline->Get(k, &point);
-        info.sourceCoordinates->Get(k, &pair);
-        if (first) {
-            bounds->minX = bounds->maxX = point.x;
-            bounds->minY = bounds->maxY = point.y;
-            bounds->minU = bounds->maxU = pair.u;
-            bounds->minV = bounds->maxV = pair.v;
-            first = false;
-            continue;
-        }
-        bounds->minX = std::min(bounds->minX, point.x);
-        bounds->maxX = std::max(bounds->maxX, point.x);
-        bounds->minY = std::min(bounds->minY, point.y);
-        bounds->maxY = std::max(bounds->maxY, point.y);
-        bounds->minU = std::min(bounds->minU, pair.u);
-        bounds->maxU = std::max(bounds->maxU, pair.u);
-        bounds->minV = std::min(bounds->minV, pair.v);
-        bounds->maxV = std::max(bounds->maxV, pair.v);
-    }
-}
-
-std::int32_t K_MapWriter::CornerToTextureSpace(const ExportTextureInfo& info,
-                                               const FixedPoint2& outlinePoint,
-                                               ExportTextureBounds* bounds,
-                                               const ExportPoint& point) const {
-    std::vector<const K_Transform*> transforms;
-    const K_ModelObject* object = nullptr;
-    const K_Surface* surface = nullptr;
-    if (info.feature) {
-        surface = info.feature->Owner();
-        object = surface ? surface->Owner() : nullptr;
-    } else if (info.surface) {
-        surface = info.surface;
-        object = surface->Owner();
-    } else if (info.face) {
-        surface = info.face->Surface();
-        object = info.face->Object();
-    }
-    if (object) transforms.push_back(object->WorldTransform());
-    if (surface) transforms.push_back(surface->Frame());
-    if (info.feature) transforms.push_back(info.feature->Placement());
-    double x = ToDouble(outlinePoint.x), y = ToDouble(outlinePoint.y);
-    std::int32_t answer = 0;
-    if (transforms.size() >= 2 && transforms[0] && transforms[1]) {
-        FixedVector3 local{DoubleToFixed(point.x), DoubleToFixed(point.y), DoubleToFixed(point.z)};
-        for (const K_Transform* transform : transforms)
-            if (transform) local = transform->WorldToLocal(local);
-        x = ToDouble(local.x);
-        y = ToDouble(local.y);
-        answer = 1;
-    }
-    const double width = ToDouble(bounds->maxX) - ToDouble(bounds->minX);
-    const double height = ToDouble(bounds->maxY) - ToDouble(bounds->minY);
-    bounds->u = width != 0.0 ? (x - ToDouble(bounds->minX)) / width : 0.0;
-    bounds->v = height != 0.0 ? (y - ToDouble(bounds->minY)) / height : 0.0;
-    return answer;
-}
-
-void K_MapWriter::ComputeFaceCoordinates(std::int32_t position, ExportTextureInfo* info) const {
-    const ExportFaceRecord& record = faces_[position];
-    const auto n = static_cast<std::int32_t>(record.indices.size());
-    ExportTextureBounds bounds;
-    GetCornerBounds(position, *info, &bounds);
-    IntRect rect;
-    info->texture->GetImageRect(&rect, 0);
-    const double width = rect.right - rect.left - 1, height = rect.bottom - rect.top - 1;
-    TextureExportPlacement(info->texture, &info->horizontalOffset, &info->verticalOffset,
-                           &info->rotation);
-    const double extentU = ToDouble(bounds.maxU) - ToDouble(bounds.minU);
-    const double extentV = ToDouble(bounds.maxV) - ToDouble(bounds.minV);
-    double ru = width > 0 ? extentU / width : extentU;
-    double rv = height > 0 ? extentV / height : extentV;
-    if (ru < 0.03) ru = extentU;
-    if (rv < 0.03) rv = extentV;
-    const K_Array* outline = record.surface   ? record.surface->Outline()
-                             : record.face    ? record.face->GetOutline2D()
-                             : record.feature ? record.feature->Outline()
-                                              : nullptr;
-    if (!outline || outline->Count() == 0) return;
-    auto outlinePoint = [&](std::int32_t k) {
-        FixedPoint2 point{};
-        outline->Get(std::min(k, outline->Count() - 1), &point);
-        return point;
-    };
-    bool reversed = false;
-    if (info->sideCode == 1 && n > 0) {
-        ExportTextureBounds probe = bounds;
-        reversed =
-            CornerToTextureSpace(*info, outlinePoint(0), &probe, PointOf(record.indices[0])) == 0;
-    }
-    for (std::int32_t step = 0; step < n; ++step) {
-        const std::int32_t k = reversed ? n - 1 - step : step;
-        CornerToTextureSpace(*info, outlinePoint(k), &bounds, PointOf(record.indices[k]));
-        double u = bounds.u, v = bounds.v;
-        if (info->texture->settings.mirrorV) v = rv - v;
-        if (info->texture->settings.mirrorH) u = ru - u;
-        if (TextureRecord::MirrorForSide(info->sideCode & 1, info->texture->settings.mappingMode))
-            u = ru - u;
-        AddCoordinatePair(&info->pairs, &info->pairIndices,
-                          {DoubleToFixed(u * ru), DoubleToFixed(v * rv)});
-    }
-    if (n != 0) info->cornerCounts.push_back(n);
+void K_MapWriter::CollectTextureCoordinates(const std::string& textureName,
+                                            TexCoordSet* set) const {
+    TextureMapper(points_, faces_).ComputeTexCoords(textureName, set);
 }

@@ -222,14 +222,20 @@ TEST_F(OutputFileTest, TheToolsExitWithAnErrorOnAFullDiskAndKeepEveryOldFile) {
         rlim_t limit;
     };
     CompileAndLight("tool", SealedBoxMap());
+    // The .MAP that mapimport writes back has an older file too.
+    WriteTestFile(Path("tool", ".out.map"), "// the older map\n");
     const std::map<std::string, std::string> before = FilesOf("tool");
-    for (const Case& c : {Case{MW_QBSP_PATH, ".h1", 64}, Case{MW_LIGHT_PATH, ".bsp", 1024},
-                          Case{MW_VISMZW_PATH, ".bsp", 1024}}) {
+    for (const Case& c :
+         {Case{MW_QBSP_PATH, ".h1", 64}, Case{MW_LIGHT_PATH, ".bsp", 1024},
+          Case{MW_VISMZW_PATH, ".bsp", 1024}, Case{MW_MAPIMPORT_PATH, ".out.map", 1024}}) {
         SCOPED_TRACE(c.tool);
         std::vector<std::string> command = {c.tool};
         if (c.tool == std::string(MW_QBSP_PATH)) {
             command.push_back(Path("tool", ".map"));
             command.push_back(Path("fixtures", ".wad"));
+        } else if (c.tool == std::string(MW_MAPIMPORT_PATH)) {
+            command.push_back(Path("tool", ".map"));
+            command.push_back(Path("tool", ".out.map"));
         } else {
             command.push_back(Path("tool", ".bsp"));
         }

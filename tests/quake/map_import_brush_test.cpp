@@ -292,11 +292,33 @@ TEST_F(MapImportBrushTest, OneNameTexturesTheObjectAndSeveralTextureEachSurface)
     EXPECT_EQ(document_->TextureList(0)->Count(), 2);
 }
 
+TEST_F(MapImportBrushTest, AFacesAlignmentIsKeptOnItsSurface) {
+    auto faces = BoxFaces(0, 0, 0, 32, 32, 32, {"rock"});
+    faces[2] = Face("( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) rock 16 -8 30 2.0 0.5");
+    ASSERT_EQ(faces[2].scaleY, 0.5);
+    BrushRefusal refusal;
+    K_ObjectNode* node = BuildBrushObject(document_, faces, &refusal);
+    ASSERT_NE(node, nullptr);
+    std::int32_t aligned = 0;
+    for (std::int32_t p = 0; p < 6; ++p) {
+        K_Surface* surface = node->GetSurface(p);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_NE(surface->GetTexture(2), nullptr) << p;
+        EXPECT_STREQ(surface->GetTexture(2)->Name(), "rock");
+        const QuakeAlignment alignment = surface->GetQuakeAlignment();
+        const bool plain = alignment == QuakeAlignment{};
+        aligned += !plain;
+        EXPECT_TRUE(plain || alignment == (QuakeAlignment{16, -8, 30, 2.0, 0.5})) << p;
+    }
+    EXPECT_EQ(aligned, 1);
+}
+
 TEST_F(MapImportBrushTest, BrushesThatCloseNoSolidAreRefused) {
     struct Case {
         const char* what;
         std::vector<ImportFaceRecord> faces;
         BrushRefusal refusal;
+        const char* text;
     };
     auto open = BoxFaces(0, 0, 0, 32, 32, 32);
     open.erase(open.begin() + 4, open.end());  // no floor, no ceiling
@@ -308,16 +330,28 @@ TEST_F(MapImportBrushTest, BrushesThatCloseNoSolidAreRefused) {
     std::vector<ImportFaceRecord> many;
     for (int i = 0; i < 129; ++i)
         many.push_back(BoxFaces(0, 0, 0, 32, 32, 32)[i % 6]);
+    // A slab 0.5 units thick: its sides fall together when the corners are cut to whole units.
+    auto sliver = BoxFaces(0, 0, 0, 64, 64, 32);
+    sliver[1] = Face("( 0.5 0 0 ) ( 0.5 0 1 ) ( 0.5 1 0 ) wall 0 0 0 1 1");
+    // 30000 map units are 36000 model units: past what a model coordinate holds.
+    auto far = BoxFaces(30000, 0, 0, 30064, 64, 64);
     Case cases[] = {
-        {"open box", open, BrushRefusal::kNotClosed},
-        {"collinear points", collinear, BrushRefusal::kCollinear},
-        {"plane outside", redundant, BrushRefusal::kNotClosed},
-        {"129 faces", many, BrushRefusal::kTooManyFaces},
+        {"open box", open, BrushRefusal::kNotClosed,
+         "brush refused: its faces do not close a solid"},
+        {"collinear points", collinear, BrushRefusal::kCollinear,
+         "brush refused: a face's points lie on one line"},
+        {"plane outside", redundant, BrushRefusal::kNotClosed,
+         "brush refused: its faces do not close a solid"},
+        {"129 faces", many, BrushRefusal::kTooManyFaces, "brush of more than 128 faces refused"},
+        {"sliver", sliver, BrushRefusal::kTooThin, "brush refused: it is thinner than one unit"},
+        {"out of range", far, BrushRefusal::kOutsideModel,
+         "brush refused: it lies beyond the model's coordinates"},
     };
     for (Case& c : cases) {
         BrushRefusal refusal = BrushRefusal::kNone;
         EXPECT_EQ(BuildBrushObject(document_, c.faces, &refusal), nullptr) << c.what;
         EXPECT_EQ(refusal, c.refusal) << c.what;
+        EXPECT_STREQ(BrushRefusalText(refusal), c.text) << c.what;
     }
     EXPECT_EQ(World()->ChildCount(), 0);
 }

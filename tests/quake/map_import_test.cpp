@@ -213,10 +213,13 @@ TEST_F(MapImportTest, PointEntitiesAreGreenBoxesOfTheirClassesSizes) {
          11,
          {100, 0, 8},
          {132, 16, 40}},
+        // The health box stands at its origin's corner, where the writer takes it from.
         {"\"classname\" \"item_health\"\n\"origin\" \"0 0 0\"\n\"spawnflags\" \"2\"",
          16,
-         {-16, -16, 0},
-         {16, 16, 32}},
+         {0, 0, 0},
+         {32, 32, 32}},
+        // The boss's box has no size in the table: it gets one, so that it has bounds.
+        {"\"classname\" \"monster_boss\"\n\"origin\" \"0 0 40\"", 43, {-16, -16, 16}, {16, 16, 48}},
         {"\"classname\" \"item_shells\"\n\"origin\" \"0 0 0\"\n\"spawnflags\" \"1\"",
          12,
          {0, 0, 0},
@@ -248,8 +251,8 @@ TEST_F(MapImportTest, PointEntitiesAreGreenBoxesOfTheirClassesSizes) {
 }
 
 TEST_F(MapImportTest, ABrushEntityInsideAWorldBrushKeepsAllItsBrushes) {
-    // The door's first brush lies inside the world's water brush, which files it under itself;
-    // the group still takes both brushes, and stays in the world.
+    // The door's first brush lies inside the world's water brush: it is not filed under it (the
+    // writer would take it for the water's), the group takes both brushes and stays in the world.
     Import(WorldBlock("", BoxBrush(0, 0, 0, 128, 128, 128, "*water0")) +
            Entity("\"classname\" \"func_door\"\n",
                   BoxBrush(32, 32, 32, 64, 64, 64) + BoxBrush(200, 0, 0, 264, 64, 64)));
@@ -260,6 +263,12 @@ TEST_F(MapImportTest, ABrushEntityInsideAWorldBrushKeepsAllItsBrushes) {
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->ChildCount(), 2);
     EXPECT_EQ(RecordOf(door).entityKind, kQuakeDoor);
+    EXPECT_EQ(World()->ChildCount(), 2);
+    for (std::int32_t i = 0; i < World()->ChildCount(); ++i) {
+        if (!World()->ChildAt(i)->IsGroup()) {
+            EXPECT_EQ(World()->ChildAt(i)->ChildCount(), 0);
+        }
+    }
 }
 
 TEST_F(MapImportTest, APlatformIsAGroupMovedDownByItsHeight) {
@@ -331,8 +340,18 @@ TEST_F(MapImportTest, KeysFillTheRecordAsTheWriterMeansThem) {
          }},
         {"\"classname\" \"trigger_relay\"\n\"count\" \"4\"",
          [](const QuakeEntityRecord& r) { EXPECT_EQ(r.lip, 4); }},
+        // A door takes no count; its missing keys take the game's values, which the writer
+        // leaves out again.
         {"\"classname\" \"func_door\"\n\"count\" \"4\"",
-         [](const QuakeEntityRecord& r) { EXPECT_EQ(r.lip, 3); }},
+         [](const QuakeEntityRecord& r) {
+             EXPECT_EQ(r.lip, 8);
+             EXPECT_EQ(r.speed, 100);
+             EXPECT_EQ(r.wait, 3);
+             EXPECT_EQ(r.delay, 0);
+         }},
+        {"\"classname\" \"light\"", [](const QuakeEntityRecord& r) { EXPECT_EQ(r.light, 300); }},
+        {"\"classname\" \"trigger_counter\"",
+         [](const QuakeEntityRecord& r) { EXPECT_EQ(r.lip, 2); }},
         {"\"classname\" \"trigger_setskill\"\n\"message\" \"2\"",
          [](const QuakeEntityRecord& r) { EXPECT_EQ(r.flags, 0x4); }},
         {"\"classname\" \"info_player_start\"\n\"angle\" \"-1\"",
@@ -644,8 +663,33 @@ TEST_F(MapImportCommandTest, ANetworkOrDeviceWadPathIsNeverOpened) {
         EXPECT_EQ(HeadlessFileDialogsShown(), 1) << path;
     }
     QuakeEntityRecord world = RecordOf(World());
-    EXPECT_EQ(ImportedWadPath(World(), folder_.c_str()), "");
+    EXPECT_EQ(ImportedWadPaths(World(), folder_.c_str()), std::vector<std::string>{});
     EXPECT_STREQ(world.name, R"(\\?\C:\q.wad)");
+}
+
+// Today's editors list several files; each texture comes from the first that holds it.  A
+// "targetname" after the list leaves it alone.
+TEST_F(MapImportCommandTest, EveryFileOfTheWadListIsReadInTurn) {
+    const std::vector<MipTextureImage> all = FixtureTextures();
+    for (const auto& [name, textures] :
+         {std::pair{"a", std::vector<MipTextureImage>(all.begin(), all.begin() + 2)},
+          std::pair{"b", std::vector<MipTextureImage>(all.begin() + 2, all.end())}}) {
+        const std::vector<std::uint8_t> bytes = BuildWad2File(textures);
+        WriteTestFile(folder_ + "/gfx/" + name + ".wad", std::string(bytes.begin(), bytes.end()));
+    }
+    const std::string keys = "\"wad\" \"gfx/a.wad; gfx/b.wad\"\n\"targetname\" \"level\"\n";
+    EXPECT_EQ(Run(WorldBlock(keys, BoxBrush(0, 0, 0, 32, 32, 32, "wall") +
+                                       BoxBrush(64, 0, 0, 96, 32, 32, "metal"))),
+              0);
+    EXPECT_STREQ(RecordOf(World()).name, "gfx/a.wad; gfx/b.wad");
+    EXPECT_EQ(ImportedWadPaths(World(), "maps"),
+              (std::vector<std::string>{"maps\\gfx/a.wad", "maps\\gfx/b.wad"}));
+    EXPECT_EQ(HeadlessFileDialogsShown(), 0);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+    K_TextureList* list = document_->TextureList(0);
+    ASSERT_EQ(list->Count(), 2);
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+        EXPECT_NE(list->RecordAt(i)->GetImage(0), nullptr) << list->RecordAt(i)->Name();
 }
 
 TEST_F(MapImportCommandTest, ACancelKeepsWhatWasReadAndStillReports) {

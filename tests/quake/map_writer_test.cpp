@@ -25,6 +25,7 @@
 #include "model/walk_face.h"
 #include "named_texture.h"
 #include "quake/map_writer.h"
+#include "quake/texture_mapping.h"
 #include "quake/writer/quake_entity.h"
 #include "textures/texture_item.h"
 #include "textures/texture_record.h"
@@ -121,8 +122,7 @@ const char kHeader[] =
 const char kWorldspawn[] =
     "{\n"
     " \"classname\" \"worldspawn\" \n"
-    " \"wad\" \"WAD\"\n"
-    " \"worldtype\" \"0\"\n";
+    " \"wad\" \"WAD\"\n";
 const char kPlayerStart[] =
     "{\n"
     " \"classname\" \"info_player_start\" \n"
@@ -207,7 +207,7 @@ TEST_F(MapWriterTest, AHollowCubeIsSixSlabsUnlessItHoldsALiquid) {
     record.flags = kQuakeHollowExpandOut;
     SetRecord(cube, record);
     const std::string text = MapText();
-    const std::size_t top = text.find("{\n", text.find("\"worldtype\""));
+    const std::size_t top = text.find("{\n", text.find("\"wad\""));
     EXPECT_EQ(text.substr(top, text.find("}\n", top) + 2 - top),
               "{\n"
               " ( -10 -10 20 ) ( -10 -10 21 ) ( 10 -10 21 ) None 0 0 0.0 1.000 1.000\n"
@@ -256,6 +256,31 @@ TEST_F(MapWriterTest, FacesOfMoreThanAHundredCornersAreCutToAHundredWithAnAlert)
     EXPECT_EQ(faceLines, 103);  // one brush: the ring's sides, its top and bottom
 }
 
+TEST_F(MapWriterTest, AFaceThatCollapsesToAnEdgeInWholeUnitsIsLeftOutWithANote) {
+    // The side between the last two outline points is 0.3 model units wide: cut to whole map
+    // units its four corners fall onto two.
+    K_ObjectNode* prism = NewNode();
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    for (const auto& [u, v] :
+         {std::pair{0.0, 0.0}, {0.0, 24.0}, {24.0, 24.0}, {24.3, 0.3}, {24.0, 0.0}}) {
+        const FixedPoint2 point{Units(u), Units(v)};
+        outline->Append(&point);
+    }
+    prism->InitPrism(3, 1, outline, Units(24), 0);
+    outline->Destroy();
+    prism->SetLayer(Layer(0), 0);
+    World()->AddChild(prism);
+    const std::string text = MapText();
+    std::int32_t faceLines = 0;
+    for (const std::string& line : Lines(text))
+        faceLines += line.starts_with(" ( ");
+    EXPECT_EQ(faceLines, 5 + 2 - 1);
+    char note[160];
+    std::snprintf(note, sizeof note, kDroppedFacesAlert, 1);
+    const std::vector<std::string>& alerts = HeadlessAlertTexts();
+    EXPECT_NE(std::find(alerts.begin(), alerts.end(), note), alerts.end());
+}
+
 TEST_F(MapWriterTest, EntitiesWriteTheirKeysInTheTablesOrder) {
     struct Case {
         const char* name;
@@ -266,6 +291,15 @@ TEST_F(MapWriterTest, EntitiesWriteTheirKeysInTheTablesOrder) {
     door.flags = 0x1 | 0x8;
     QuakeEntityRecord light = EntityRecord(kQuakeLight);
     light.flags = kQuakeLightStartsOff;
+    QuakeEntityRecord gameDoor = EntityRecord(kQuakeDoor);
+    gameDoor.speed = 100;
+    gameDoor.wait = 3;
+    gameDoor.lip = 8;
+    gameDoor.damage = 2;
+    gameDoor.delay = 0;
+    QuakeEntityRecord gameLight = EntityRecord(kQuakeLight);
+    gameLight.light = 300;
+    gameLight.delay = 0;
     QuakeEntityRecord cells = EntityRecord(kQuakeItemCells);
     QuakeEntityRecord counter = EntityRecord(kQuakeTriggerCounter);
     counter.lip = 4;
@@ -275,12 +309,16 @@ TEST_F(MapWriterTest, EntitiesWriteTheirKeysInTheTablesOrder) {
     sound.sounds = 9;
     const std::vector<Case> cases = {
         {"door", door,
-         "{\n\"classname\" \"func_door\"\n\"angle\" \"0\"\n\"spawnflags\" \"40\"\n"
-         "\"speed\" \"120\"\n\"wait\" \"5\"\n\"lip\" \"3\"\n\"dmg\" \"10\"\n\"health\" \"0\"\n"
-         "\"delay\" \"1\"\n"},
+         "{\n\"classname\" \"func_door\"\n\"spawnflags\" \"40\"\n"
+         "\"speed\" \"120\"\n\"wait\" \"5\"\n\"lip\" \"3\"\n\"dmg\" \"10\"\n"
+         "\"delay\" \"1\"\n{\n"},
+        // What the game takes for a missing key is not written: 0, or its own value.
+        {"door at the game's values", gameDoor, "{\n\"classname\" \"func_door\"\n{\n"},
         {"light", light,
          "{\n\"classname\" \"light\"\n \"origin\" \"10 -10 10 \"\n\"light\" \"100\"\n"
-         "\"spawnflags\" \"1\"\n\"style\" \"0\"\n\"delay\" \"1\"\n}\n"},
+         "\"spawnflags\" \"1\"\n\"delay\" \"1\"\n}\n"},
+        {"light at the game's value", gameLight,
+         "{\n\"classname\" \"light\"\n \"origin\" \"10 -10 10 \"\n}\n"},
         {"cells", cells, "{\n\"classname\" \"item_cells\"\n \"origin\" \"0 -20 0 \"\n}\n"},
         {"counter", counter,
          "{\n\"classname\" \"trigger_counter\"\n\"wait\" \"5\"\n\"delay\" \"1\"\n"
@@ -411,19 +449,13 @@ class CoordinateWriter : public K_MapWriter {
 public:
     std::int32_t WriteObject() override {
         if (pass_ != 0) return 0;
-        ExportTextureGroup group;
-        for (std::int32_t b = 0; b < static_cast<std::int32_t>(faces_.size()); ++b) {
-            std::string name;
-            if (GetFaceTextureName(faces_[b], &name)) {
-                group.textureName = name;
-                group.faces.push_back(b);
-            }
-        }
-        std::int32_t face = 0, corner = 0;
-        CollectTextureCoordinates(&info, &face, &corner, group);
+        std::string name;
+        for (const ExportFaceRecord& face : faces_)
+            if (GetFaceTextureName(face, &name)) break;
+        CollectTextureCoordinates(name, &info);
         return 0;
     }
-    ExportTextureInfo info;
+    TexCoordSet info;
 };
 
 TEST_F(MapWriterTest, EachCornerOfATexturedObjectGetsACoordinatePair) {
@@ -433,14 +465,14 @@ TEST_F(MapWriterTest, EachCornerOfATexturedObjectGetsACoordinatePair) {
     CoordinateWriter writer;
     Export(&writer, stream);
     stream->Destroy();
-    EXPECT_EQ(writer.info.cornerCounts, (std::vector<std::int32_t>(6, 4)));
-    ASSERT_EQ(writer.info.pairIndices.size(), 24u);
-    for (const std::int32_t index : writer.info.pairIndices)
+    EXPECT_EQ(writer.info.counts, (std::vector<std::int32_t>(6, 4)));
+    ASSERT_EQ(writer.info.indices.size(), 24u);
+    for (const std::int32_t index : writer.info.indices)
         EXPECT_LT(index, static_cast<std::int32_t>(writer.info.pairs.size()));
     // The four corners of a face take four different places of the texture.
     for (std::size_t face = 0; face < 6; ++face) {
-        std::vector<std::int32_t> corners(writer.info.pairIndices.begin() + 4 * face,
-                                          writer.info.pairIndices.begin() + 4 * face + 4);
+        std::vector<std::int32_t> corners(writer.info.indices.begin() + 4 * face,
+                                          writer.info.indices.begin() + 4 * face + 4);
         std::sort(corners.begin(), corners.end());
         EXPECT_EQ(std::unique(corners.begin(), corners.end()), corners.end()) << face;
     }

@@ -3,13 +3,18 @@
 // with OUT.MAP writes the imported world back as Quake Export writes it, so that a map goes
 // import, export and compile in one line:
 //   mapimport in.map out.map && qbsp out.map textures.wad
-// The map's "wad" file is looked for beside it; no dialog is shown.
-// Exit status: 0 when the file was read (whatever it skipped), 1 for wrong arguments, 2 when the
-// file could not be read, 3 when OUT.MAP could not be written.
+// The map's "wad" files are looked for beside it; no dialog is shown.  OUT.MAP is written beside
+// itself and takes the place of an older file only once complete: a failed write ("Error
+// writing OUT.MAP: <reason>") leaves the older file as it was.
+// Exit status: 0 when the file was read (whatever it skipped), 1 for wrong arguments or when
+// OUT.MAP could not be written, 2 when IN.MAP could not be read.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/document.h"
+#include "core/file_replace.h"
 #include "core/progress.h"
 #include "core/stream.h"
 #include "quake/export_command.h"
@@ -18,22 +23,42 @@
 
 namespace {
 
-bool WriteMapFile(K_Document* document, const char* path) {
+// Writes `length` bytes as the whole file at `path`, through a temporary file beside it; "" or
+// the system's reason for the failure (the temporary file is then gone).
+std::string WriteWholeFile(const char* path, const char* bytes, std::size_t length) {
+    const std::string temporary = TemporaryPathFor(path);
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return SystemErrorText(errno);
+    // The tests' full disk: the file takes this many bytes, then its writes fail.
+    const std::int32_t limit = WriteFaultLimitFor(temporary.c_str());
+    std::size_t allowed = length;
+    if (limit >= 0 && static_cast<std::size_t>(limit) < length)
+        allowed = static_cast<std::size_t>(limit);
+    std::string why;
+    if (std::fwrite(bytes, 1, allowed, file) != allowed || std::fflush(file) != 0)
+        why = SystemErrorText(errno);
+    else if (allowed < length)
+        why = SystemErrorText(WriteFaultError());
+    if (std::fclose(file) != 0 && why.empty()) why = SystemErrorText(errno);
+    if (why.empty() && ReplaceFileWith(path, temporary.c_str(), &why) != 0 && why.empty())
+        why = "the file could not be replaced";
+    if (!why.empty()) std::remove(temporary.c_str());
+    return why;
+}
+
+// The imported world written as Quake Export writes it; "" or why it failed.
+std::string WriteMapFile(K_Document* document, const char* path, std::int32_t* droppedFaces) {
     K_Stream* stream = new K_Stream;
     stream->Init(kStreamWriting);
     OpenProgress();
-    const std::int32_t result = WriteQuakeMap(document, stream);
+    const std::int32_t result = WriteQuakeMap(document, stream, droppedFaces);
     CloseProgress();
-    bool written = false;
-    if (result == 0) {
-        if (std::FILE* file = std::fopen(path, "wb")) {
-            const auto length = static_cast<std::size_t>(stream->Length());
-            written = std::fwrite(stream->Bytes(), 1, length, file) == length;
-            written = std::fclose(file) == 0 && written;
-        }
-    }
+    std::string why = result == 0 ? "" : "the map could not be written out";
+    if (why.empty())
+        why = WriteWholeFile(path, reinterpret_cast<const char*>(stream->Bytes()),
+                             static_cast<std::size_t>(stream->Length()));
     stream->Destroy();
-    return written;
+    return why;
 }
 
 }  // namespace
@@ -44,8 +69,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string text;
+    errno = 0;
     if (!ReadWholeFile(argv[1], &text)) {
-        std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
+        std::fprintf(stderr, "Error opening %s: %s\n", argv[1],
+                     SystemErrorText(errno ? errno : EIO).c_str());
         return 2;
     }
     gTextureManager = new TextureManager;
@@ -73,9 +100,18 @@ int main(int argc, char** argv) {
         report.counts[kReportGeometricObjects], report.counts[kReportQuakeEntities],
         report.counts[kReportInvalidGeometries], report.counts[kReportUnknownLines]);
     int status = 0;
-    if (argc == 3 && !WriteMapFile(document, argv[2])) {
-        std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
-        status = 3;
+    if (argc == 3) {
+        std::int32_t dropped = 0;
+        const std::string why = WriteMapFile(document, argv[2], &dropped);
+        if (!why.empty()) {
+            std::fprintf(stderr, "Error writing %s: %s\n", argv[2], why.c_str());
+            status = 1;
+        } else if (dropped > 0) {
+            std::printf(
+                "%s: %d faces left out: their corners, cut to whole units, fell onto one "
+                "line\n",
+                argv[2], dropped);
+        }
     }
     document->Destroy();
     gTextureManager->Dispose();

@@ -23,7 +23,7 @@ constexpr QuakeKindInfo kKinds[] = {
     {13, "Nails", "item_spikes", 5, 0x000083, 2, {24, 24, 24}},
     {14, "Shooter", "trap_shooter", 48, 0x0060A7, 1, {10, 10, 10}},
     {15, "Spike Shooter", "trap_spikeshooter", 49, 0x0060A7, 1, {10, 10, 10}},
-    {16, "Health", "item_health", 12, 0x000083, 3, {32, 32, 16}},
+    {16, "Health", "item_health", 12, 0x000083, 2, {32, 32, 16}},
     {17, "Envirosuit", "item_artifact_envirosuit", 13, 0x000083, 4, {32, 32, 32}},
     {18, "Quad Damage", "item_artifact_super_damage", 14, 0x000083, 4, {32, 32, 32}},
     {19, "Pentagram of Protection", "item_artifact_invulnerability", 15, 0x000083, 4, {32, 32, 32}},
@@ -131,6 +131,41 @@ std::uint32_t QuakeKeyMaskOf(std::int32_t kind) {
 const char* AmbientSoundClassName(std::int32_t sounds) {
     if (sounds < 1 || sounds > static_cast<std::int32_t>(std::size(kAmbientSounds))) return nullptr;
     return kAmbientSounds[sounds - 1];
+}
+
+std::int32_t QuakeGameDefault(std::int32_t kind, std::uint32_t key) {
+    // (kind, key, value): what the game's code and its light tool put in place of a missing or
+    // zero key.
+    struct Row {
+        std::int32_t kind;
+        std::uint32_t key;
+        std::int32_t value;
+    };
+    static constexpr Row kRows[] = {
+        {9, kKeySpeed, 100},    // misc_teleporttrain
+        {14, kKeyWait, 1},      // trap_shooter
+        {52, kKeySpeed, 1000},  // misc_fireball
+        {62, kKeyDamage, 5},    // trigger_hurt
+        {65, kKeyCount, 2},     // trigger_counter
+        {72, kKeySpeed, 1000},  // trigger_push
+        {kQuakeDoor, kKeySpeed, 100},
+        {kQuakeDoor, kKeyWait, 3},
+        {kQuakeDoor, kKeyLip, 8},
+        {kQuakeDoor, kKeyDamage, 2},
+        {74, kKeySpeed, 50},
+        {74, kKeyWait, 5},  // func_door_secret
+        {74, kKeyDamage, 2},
+        {76, kKeySpeed, 40},  // func_button
+        {76, kKeyWait, 1},
+        {76, kKeyLip, 4},
+        {77, kKeySpeed, 100},
+        {77, kKeyDamage, 2},  // func_train
+        {kQuakePlatform, kKeySpeed, 150},
+    };
+    if (key == kKeyLight) return kind >= kQuakeLight && kind <= kQuakeLightLast ? 300 : 0;
+    for (const Row& row : kRows)
+        if (row.kind == kind && row.key == key) return row.value;
+    return 0;
 }
 
 QuakeEntityRecord DialogDefaultQuakeRecord() {

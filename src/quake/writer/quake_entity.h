@@ -77,6 +77,12 @@ std::uint32_t QuakeKeyMaskOf(std::int32_t kind);
 // The class name of an ambient sound number 1 to 8, or null.
 const char* AmbientSoundClassName(std::int32_t sounds);
 
+// The value the game takes for a numeric key of an entity of `kind` when the key is absent
+// (kKeyLight, kKeySpeed, kKeyWait, kKeyLip, kKeyDamage, kKeyCount; 0 for every other key and
+// kind).  The game reads a 0 as absent too, so a key whose value is 0 or this one need not be
+// written.
+std::int32_t QuakeGameDefault(std::int32_t kind, std::uint32_t key);
+
 // The record the properties dialog starts from for an object without one: kind 1, no skill
 // levels, light 100, speed 120, wait 5, lip 3, damage 10, delay 1, height 200.
 QuakeEntityRecord DialogDefaultQuakeRecord();

@@ -1,4 +1,4 @@
-#include "export/texture_mapping.h"
+#include "quake/texture_mapping.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,5 @@
-// The texture coordinates of the VRML writers' face sets.  For each texture group of an object
+// The texture coordinates of the text writers' face sets (the VRML writers', and the .MAP
+// writer's coordinate lists).  For each texture group of an object
 // (the faces that show one texture name) every point of every face gets a (U, V) pair: the
 // point's place inside the box of its owner polygon's outline, scaled by the extent of the
 // owner's texture mapping points per image pixel.  Equal pairs are shared; each face keeps one

@@ -1,0 +1,383 @@
+// Levels that go through `mapimport IN OUT` and come back whole: every entity with its class
+// and keys, every world brush, no new slabs, no new leak; the written map compiles, lights and
+// vises as its source does, and the engine loads it (quake_round_trip_engine).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "compiler_test_support.h"
+#include "compilers/common/bsp_check.h"
+#include "compilers/common/wad2_file.h"
+#include "compilers/light/light_main.h"
+#include "compilers/qbsp/qbsp_main.h"
+#include "compilers/vis/vis_main.h"
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The compiled maps stay here for the engine's test (tests/quake/CMakeLists.txt).
+const std::string kFolder = "round_trip_out";
+
+// Runs the mapimport tool; its exit status, or -1.
+int RunMapImport(const std::string& in, const std::string& out) {
+#ifdef _WIN32
+    return static_cast<int>(
+        _spawnl(_P_WAIT, MW_MAPIMPORT_PATH, "mapimport", in.c_str(), out.c_str(), nullptr));
+#else
+    const pid_t child = fork();
+    if (child == 0) {
+        // Its report is not needed here.
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(126);
+        execl(MW_MAPIMPORT_PATH, "mapimport", in.c_str(), out.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+#endif
+}
+
+// ---- the .MAP text as data ----
+
+struct MapBrush {
+    std::vector<std::string> lines;
+    double low[3] = {1e9, 1e9, 1e9};
+    double high[3] = {-1e9, -1e9, -1e9};
+    double Thickness() const {
+        return std::min({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    }
+};
+
+struct MapEntity {
+    std::vector<std::pair<std::string, std::string>> keys;  // in file order
+    std::vector<MapBrush> brushes;
+    std::string Value(const std::string& key) const {
+        for (const auto& [k, v] : keys)
+            if (k == key) return v;
+        return "";
+    }
+};
+
+std::vector<MapEntity> ParseMap(const std::string& text) {
+    std::vector<MapEntity> entities;
+    std::istringstream in(text);
+    std::string line;
+    int depth = 0;
+    while (std::getline(in, line)) {
+        line.erase(0, line.find_first_not_of(" \t"));
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line.empty() || line.starts_with("//")) continue;
+        if (line == "{") {
+            if (depth++ == 0)
+                entities.emplace_back();
+            else
+                entities.back().brushes.emplace_back();
+        } else if (line == "}") {
+            --depth;
+        } else if (line[0] == '"' && depth == 1) {
+            const std::size_t a = line.find('"', 1), b = line.find('"', a + 1);
+            const std::size_t c = line.find('"', b + 1);
+            entities.back().keys.emplace_back(line.substr(1, a - 1), line.substr(b + 1, c - b - 1));
+        } else if (line[0] == '(' && depth == 2) {
+            MapBrush& brush = entities.back().brushes.back();
+            brush.lines.push_back(line);
+            double p[9];
+            if (std::sscanf(line.c_str(), "( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf )", &p[0],
+                            &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8]) == 9) {
+                for (int k = 0; k < 9; ++k) {
+                    brush.low[k % 3] = std::min(brush.low[k % 3], p[k]);
+                    brush.high[k % 3] = std::max(brush.high[k % 3], p[k]);
+                }
+            }
+        }
+    }
+    return entities;
+}
+
+// An entity as one comparable text: its class, its keys sorted (numbers of the origin read as
+// numbers) and its number of brushes.
+std::string Canonical(const MapEntity& entity) {
+    std::vector<std::string> keys;
+    for (auto [key, value] : entity.keys) {
+        if (key == "origin") {
+            double x = 0, y = 0, z = 0;
+            std::sscanf(value.c_str(), "%lf %lf %lf", &x, &y, &z);
+            char text[96];
+            std::snprintf(text, sizeof text, "%g %g %g", x + 0.0, y + 0.0, z + 0.0);
+            value = text;
+        }
+        keys.push_back(key + "=" + value);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::string text;
+    for (const std::string& key : keys)
+        text += key + "; ";
+    return text + std::to_string(entity.brushes.size()) + " brushes";
+}
+
+std::vector<std::string> CanonicalEntities(const std::vector<MapEntity>& entities) {
+    std::vector<std::string> texts;
+    for (std::size_t e = 1; e < entities.size(); ++e)
+        texts.push_back(Canonical(entities[e]));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+std::int32_t ThinBrushes(const MapEntity& entity) {
+    std::int32_t thin = 0;
+    for (const MapBrush& brush : entity.brushes)
+        thin += brush.Thickness() <= 1.0;
+    return thin;
+}
+
+std::int32_t AllThinBrushes(const std::vector<MapEntity>& entities) {
+    std::int32_t thin = 0;
+    for (const MapEntity& entity : entities)
+        thin += ThinBrushes(entity);
+    return thin;
+}
+
+// The key lines of every entity, in file order: what a level's entity lump is made from.
+std::string EntityTexts(const std::vector<MapEntity>& entities) {
+    std::string text;
+    for (const MapEntity& entity : entities) {
+        text += "{\n";
+        for (const auto& [key, value] : entity.keys)
+            text += "\"" + key + "\" \"" + value + "\"\n";
+        text += "}\n";
+    }
+    return text;
+}
+
+std::uint64_t Fnv1a(const std::string& text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// ---- compiling ----
+
+struct Compiled {
+    std::vector<std::string> errors;
+    bool leaked = false;
+    std::vector<std::string> checkProblems;
+    int light = -1;
+    int vis = -1;
+};
+
+Compiled CompileLightVis(const std::string& name) {
+    Compiled compiled;
+    const std::string map = kFolder + "/" + name + ".map", bsp = kFolder + "/" + name + ".bsp";
+    {
+        CompilerLog log;
+        QbspMain(map.c_str(), (kFolder + "/fixtures.wad").c_str(), gCompilerPrintHook, nullptr);
+        compiled.errors = log.Errors();
+        compiled.leaked = log.Log().find("leak") != std::string::npos;
+    }
+    if (!compiled.errors.empty()) return compiled;
+    compiled.checkProblems = CheckBspFile(bsp.c_str());
+    {
+        CompilerLog log;
+        compiled.light = LightMain(bsp.c_str(), gCompilerPrintHook, nullptr);
+    }
+    if (!compiled.leaked) {
+        CompilerLog log;
+        compiled.vis = VisMain(bsp.c_str());
+    }
+    return compiled;
+}
+
+// ---- the levels ----
+
+// A room of 512 x 256 x 128 with a player start and a light, holding `inside`.
+std::string Room(const std::string& world, const std::string& inside,
+                 const std::string& wad = "fixtures.wad") {
+    return EntityBlock({{"classname", "worldspawn"}, {"wad", wad}},
+                       RoomWalls(0, 0, 0, 512, 256, 128) + world) +
+           PointEntity("info_player_start", 440, 200, 24) +
+           EntityBlock({{"classname", "light"}, {"origin", "256 128 100"}, {"light", "250"}}) +
+           inside;
+}
+
+std::string Door(const std::string& brush, const std::string& targetname = "") {
+    std::vector<std::pair<std::string, std::string>> keys = {
+        {"classname", "func_door"}, {"angle", "90"}, {"speed", "140"}};
+    if (!targetname.empty()) keys.push_back({"targetname", targetname});
+    return EntityBlock(keys, brush);
+}
+
+struct RoundTripCase {
+    const char* name;
+    std::string source;
+};
+
+std::vector<RoundTripCase> Cases() {
+    const std::string pillar = BoxBrush(300, 96, 0, 364, 160, 96, "metal");
+    // The inner face of the -x wall, with offsets, rotation and scales of its own.
+    std::string aligned = Room("", "");
+    const std::string plain = "( 0 256 0 ) ( 0 0 0 ) ( 0 0 128 ) wall 0 0 0 1 1";
+    aligned.replace(aligned.find(plain), plain.size(),
+                    "( 0 256 0 ) ( 0 0 0 ) ( 0 0 128 ) wall 16 -8 30 2.0 0.5");
+    return {
+        {"light_in_door", Room("", Door(BoxBrush(64, 64, 0, 80, 192, 112, "door")) +
+                                       EntityBlock({{"classname", "light"},
+                                                    {"origin", "72 128 56"},
+                                                    {"light", "200"},
+                                                    {"style", "2"}}))},
+        {"button_in_brush",
+         Room(pillar,
+              EntityBlock({{"classname", "func_button"}, {"target", "b1"}, {"wait", "4"}},
+                          BoxBrush(320, 112, 40, 344, 144, 64, "door")) +
+                  EntityBlock(
+                      {{"classname", "light"}, {"origin", "100 100 64"}, {"targetname", "b1"}}))},
+        {"health_in_brush",
+         Room(pillar,
+              EntityBlock(
+                  {{"classname", "item_health"}, {"origin", "332 128 8"}, {"spawnflags", "2"}}) +
+                  EntityBlock(
+                      {{"classname", "monster_army"}, {"origin", "101 40 27"}, {"angle", "45"}}))},
+        // A world brush inside the trigger's brush stays a world brush.
+        {"trigger_over_door",
+         Room(BoxBrush(96, 176, 0, 112, 192, 16, "metal"),
+              Door(BoxBrush(64, 64, 0, 80, 192, 112, "door"), "d1") +
+                  EntityBlock({{"classname", "trigger_multiple"}, {"target", "d1"}},
+                              BoxBrush(48, 48, 0, 120, 208, 64, "door")))},
+        {"aligned_face", aligned},
+        {"two_wads", Room(BoxBrush(200, 100, 0, 232, 132, 32, "metal"), "", "gfx/a.wad;gfx/b.wad")},
+    };
+}
+
+class MapRoundTripTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        PrepareFixtureFolder(kFolder);
+        // The two WAD2 files of the "wad" list: each holds part of the textures.
+        const std::vector<MipTextureImage> all = FixtureTextures();
+        const std::vector<MipTextureImage> a(all.begin(), all.begin() + 2);
+        const std::vector<MipTextureImage> b(all.begin() + 2, all.end());
+        fs::create_directories(kFolder + "/gfx");
+        for (const auto& [name, textures] : {std::pair{"a", a}, std::pair{"b", b}}) {
+            const std::vector<std::uint8_t> bytes = BuildWad2File(textures);
+            WriteTestFile(kFolder + "/gfx/" + name + ".wad",
+                          std::string(bytes.begin(), bytes.end()));
+        }
+    }
+
+    // Writes the source, runs it through mapimport, and compiles both; the parsed texts.
+    void RoundTrip(const std::string& name, const std::string& source,
+                   std::vector<MapEntity>* before, std::vector<MapEntity>* after) {
+        WriteTestFile(kFolder + "/" + name + "_source.map", source);
+        ASSERT_EQ(RunMapImport(kFolder + "/" + name + "_source.map", kFolder + "/" + name + ".map"),
+                  0);
+        *before = ParseMap(source);
+        *after = ParseMap(ReadTestText(kFolder + "/" + name + ".map"));
+        const Compiled original = CompileLightVis(name + "_source");
+        const Compiled written = CompileLightVis(name);
+        ASSERT_EQ(original.errors, std::vector<std::string>{}) << "the source must compile";
+        EXPECT_EQ(written.errors, std::vector<std::string>{});
+        EXPECT_EQ(written.checkProblems, std::vector<std::string>{});
+        EXPECT_EQ(written.leaked, original.leaked);
+        EXPECT_EQ(written.light, original.light);
+        EXPECT_EQ(written.vis, original.vis);
+        written_ = written;
+    }
+    Compiled written_;
+};
+
+// The classes and keys of every entity, the world's brushes and its WAD list come back; nothing
+// turns into a slab.
+void ExpectSameLevel(const std::vector<MapEntity>& before, const std::vector<MapEntity>& after) {
+    ASSERT_FALSE(before.empty());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(CanonicalEntities(after), CanonicalEntities(before));
+    EXPECT_EQ(after[0].brushes.size(), before[0].brushes.size()) << "world brushes";
+    EXPECT_EQ(after[0].Value("wad"), before[0].Value("wad"));
+    EXPECT_EQ(AllThinBrushes(after), AllThinBrushes(before));
+}
+
+TEST_F(MapRoundTripTest, NestedEntitiesAlignedFacesAndWadListsComeBackWhole) {
+    for (const RoundTripCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<MapEntity> before, after;
+        RoundTrip(c.name, c.source, &before, &after);
+        ExpectSameLevel(before, after);
+        const std::string written = ReadTestText(kFolder + "/" + std::string(c.name) + ".map");
+        EXPECT_EQ(written.find(" None "), std::string::npos) << "a face lost its texture";
+        if (std::string(c.name) == "aligned_face") {
+            EXPECT_NE(written.find(" wall 16 -8 30.0 2.000 0.500\n"), std::string::npos);
+        }
+    }
+}
+
+// About 300 brushes: rooms with doorways, a door in each inner doorway with a light inside its
+// brush, items on the floors, a boss and monsters at odd places, and a world whose "targetname"
+// follows its "wad".
+std::string LargeLevel() {
+    std::string text = RoomsMap(300);
+    const std::string wad = "\"wad\" \"fixtures.wad\"\n";
+    text.replace(text.find(wad), wad.size(), wad + "\"targetname\" \"world\"\n");
+    constexpr int kCell = 256;
+    for (int j = 0; j < 5; ++j) {
+        for (int i = 0; i < 5; ++i) {
+            const int x = i * kCell, y = j * kCell;
+            // A step in a corner of every room.
+            const std::string step = BoxBrush(x + 200, y + 20, 0, x + 240, y + 60, 16, "metal");
+            text.insert(text.find("}\n{\n") + 2, step);
+            if (i > 0) {
+                // The doorway of the low x wall (see RoomsMap).
+                const int near = (i + j) % 2 ? 48 : 144;
+                text += Door(BoxBrush(x, y + near, 0, x + 16, y + near + 64, 96, "door"));
+                text += PointEntity("light", x + 8, y + near + 32, 48);
+            }
+            text += PointEntity(i % 2 ? "item_shells" : "item_health", x + 40, y + 200, 0);
+            text += EntityBlock(
+                {{"classname", "monster_army"},
+                 {"origin", std::to_string(x + 101) + " " + std::to_string(y + 37) + " 24"},
+                 {"angle", std::to_string(45 * (1 + (i + j) % 7))}});
+        }
+    }
+    text += PointEntity("monster_boss", 640, 640, 40);
+    return text;
+}
+
+TEST_F(MapRoundTripTest, ALargeLevelKeepsItsEntitiesBrushesAndSeal) {
+    const std::string source = LargeLevel();
+    std::vector<MapEntity> before, after;
+    RoundTrip("large_level", source, &before, &after);
+    std::size_t brushes = 0;
+    for (const MapEntity& entity : before)
+        brushes += entity.brushes.size();
+    EXPECT_GE(brushes, 280u);
+    std::size_t written = 0;
+    for (const MapEntity& entity : after)
+        written += entity.brushes.size();
+    EXPECT_EQ(written, brushes);
+    EXPECT_EQ(after.size(), before.size());
+    ExpectSameLevel(before, after);
+    EXPECT_EQ(after[0].Value("wad"), "fixtures.wad");
+    // The entity texts as written: what the level's entity lump is made from.
+    EXPECT_EQ(Fnv1a(EntityTexts(after)), 17822666594488622103ull) << EntityTexts(after);
+    EXPECT_FALSE(written_.leaked);
+    EXPECT_EQ(written_.vis, 0);
+}
+
+}  // namespace
