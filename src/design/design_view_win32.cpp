@@ -255,14 +255,19 @@ void K_DesignView::DrawObserverDragFeedback(IntPoint p) const {
 }
 
 void K_DesignView::RedrawMarks(K_ObjectNode* object, const K_Array* list) {
-    if (DesignViewSite* site = Site())
+    if (DesignViewSite* site = Site()) {
         site->RedrawSelection(object, list);
-    else
+        // The other views aligned the marks' dot pattern with their own scroll.
+        if (record_) record_->AlignDotPattern();
+    } else {
         RedrawSelectionMarks(object, list);
+    }
 }
 
 void K_DesignView::RedrawSelectionMarks(K_ObjectNode* object, const K_Array* list) {
     if (!record_ || !GetHwnd()) return;
+    // The marks' dots lie where this view's full drawing puts them.
+    record_->AlignDotPattern();
     BeginPaneDrawing();
     if (object) object->DrawSelected(record_);
     if (list) {

@@ -1,6 +1,6 @@
 // A new document's design views on real windows under Wine, driven with mouse and menu messages:
 // Edit > Hide Selected, Show All, Lock Selected and Unlock All; a colour from the colour bar and
-// the translucent button on the selection, each one undo step; a zoom that projects the outlines
+// the opacity commands on the selection, each one undo step; a zoom that projects the outlines
 // again; Edit Surface opening the surface editor; and the selection marks of a second design view
 // of the same document kept in step.
 #include <windows.h>
@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "app/color_bar_pane.h"
@@ -32,9 +31,15 @@
 #include "ui/button_group.h"
 #include "ui/palette_pane.h"
 #include "ui/window.h"
+#include "ui/window_host.h"
 #include "ui_display_support.h"
 
 namespace {
+
+constexpr std::int32_t FourCc(char a, char b, char c, char d) {
+    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
+           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
+}
 
 // The Edit menu (menu 2): 5012 + 128 + item, separators counted.
 constexpr WPARAM kEditUndo = 5012 + (2 << 6) + 1;
@@ -207,7 +212,7 @@ TEST_F(DesignViewEdits, ALockedObjectStaysPutUnderAPressUntilUnlockAll) {
     EXPECT_NE(position(), before);
 }
 
-TEST_F(DesignViewEdits, TheColourBarsColourAndTheTranslucentButtonGoToTheSelection) {
+TEST_F(DesignViewEdits, TheColourBarsColourAndTheOpacityCommandsGoToTheSelection) {
     K_ObjectNode* first = AddBox(-160, -30, -80, 30);
     K_ObjectNode* second = AddBox(80, -30, 160, 30);
     const RgbColor red{0xFFFF, 0, 0};
@@ -238,15 +243,15 @@ TEST_F(DesignViewEdits, TheColourBarsColourAndTheTranslucentButtonGoToTheSelecti
     EXPECT_EQ(second->GetOpacity(), 0x2000);
     EXPECT_EQ(Pixels(view_), before);
 
-    // The translucent button's double click: both take the first object's colour, translucent.
+    // The transparent button's double click: both take the first object's colour, transparent.
     K_PalettePane* pane = window_->PalettePane(kOpacityPalettePaneKind);
     ASSERT_NE(pane, nullptr);
     if (!pane->GetHwnd()) window_->WindowOfKind(kPaletteWindowKind)->AddPane(pane);
     gui::PumpPending();
-    auto* palette = dynamic_cast<K_ButtonGroup*>(window_->SharedPart(101));
+    K_ButtonGroup* palette = pane->ButtonGroup();
     ASSERT_NE(palette, nullptr);
     std::int32_t index = 0;
-    while (index < palette->ButtonCount() && palette->GetButtonKind(index) != kToolTranslucent)
+    while (index < palette->ButtonCount() && palette->GetButtonKind(index) != kToolTransparent)
         ++index;
     ASSERT_LT(index, palette->ButtonCount());
     IntRect button;
@@ -254,21 +259,32 @@ TEST_F(DesignViewEdits, TheColourBarsColourAndTheTranslucentButtonGoToTheSelecti
     DoubleClick(pane, IntPoint{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
     for (K_ObjectNode* box : {first, second}) {
         EXPECT_EQ(box->GetColour(2), red);
-        EXPECT_EQ(box->GetOpacity(), 0x8000);
+        EXPECT_EQ(box->GetOpacity(), 0);
     }
     Menu(kEditUndo);
     EXPECT_EQ(second->GetColour(2), blue);
     EXPECT_EQ(second->GetOpacity(), 0x2000);
     EXPECT_EQ(first->GetOpacity(), 0xFFFF);
+
+    // 'TLUC' through the program's command path: translucent, the first object's colour.
+    PostShellCommand(FourCc('T', 'L', 'U', 'C'));
+    gui::PumpPending();
+    for (K_ObjectNode* box : {first, second}) {
+        EXPECT_EQ(box->GetColour(2), red);
+        EXPECT_EQ(box->GetOpacity(), 0x8000);
+    }
+    Menu(kEditUndo);
+    EXPECT_EQ(second->GetColour(2), blue);
+    EXPECT_EQ(second->GetOpacity(), 0x2000);
 }
 
 TEST_F(DesignViewEdits, AZoomProjectsUneditedObjectsAgainForDrawingAndPicking) {
     K_ObjectNode* box = AddBox(40, 10, 60, 30);
     // A click of the zoom-in tool doubles the zoom about the point clicked.
+    const double before = view_->Zoom();
     window_->ToolChosen(kToolZoomIn, 0, 1);
     Click(view_, PixelOf(view_, 20, 0));
-    std::printf("DBG zoom view %g window %g tool %d\n", view_->Zoom(), window_->ZoomFactor(), view_->Tool());
-    ASSERT_DOUBLE_EQ(view_->Zoom(), 2.0);
+    ASSERT_DOUBLE_EQ(view_->Zoom(), 2 * before);
     window_->ToolChosen(kToolSelect, 0, 1);
     gui::PumpPending();
     const std::vector<std::uint32_t> zoomed = Pixels(view_);
