@@ -39,8 +39,11 @@ public:
     virtual void DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) = 0;
     // The pick-colour tool's colour becomes the colour bar's.  Nothing by default.
     virtual void TakePickedColour(const RgbColor& /*colour*/) {}
-    // Every design view of the window's document draws the marks of the object and of the list.
-    virtual void RedrawSelection(K_ObjectNode* object, const K_Array* list) = 0;
+    // Every design view of the window's document draws the marks of the object and of the list;
+    // false when the window leaves them to the view alone (by default).
+    virtual bool RedrawSelection(K_ObjectNode* /*object*/, const K_Array* /*list*/) {
+        return false;
+    }
 };
 
 // The hit code of the observer glyph and of a refused press.

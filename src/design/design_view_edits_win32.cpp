@@ -138,26 +138,6 @@ void K_DesignView::ResetTransform(std::int32_t tool) {
     if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
 }
 
-void K_DesignView::SetTexture(K_Object* texture) {
-    K_Array* selection = SelectionList();
-    if (!selection || selection->Count() == 0) return;
-    K_UndoStep* step = BeginStep();
-    if (!step) return;
-    auto* record = MakeRecord<K_TextureUndoRecord>(step, ActTexture);
-    record->SetIndex(-1);
-    record->SetTexture(dynamic_cast<TextureRecord*>(texture), 1);
-    if (EndsWithoutEdit()) return;
-    for (std::int32_t i = 0; i < selection->Count(); ++i)
-        step->AttachTargetToAll(NodeAt(selection, i), nullptr, kObjectFamily);
-    step->Run();
-    for (std::int32_t i = 0; i < selection->Count(); ++i) {
-        K_ObjectNode* object = NodeAt(selection, i);
-        object->UpdateSurfaces();
-        if (window_) window_->ObjectChanged(object, 1001);
-    }
-    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
-}
-
 void K_DesignView::SetSidesOrLevels(std::int32_t count, std::int32_t sides) {
     K_Array* selection = SelectionList();
     if (!selection || (sides && count < 3)) return;
@@ -239,6 +219,14 @@ void K_DesignView::SetOpacity(std::int32_t opacity) {
         record->SetColour(colour, static_cast<std::uint16_t>(opacity), 1);
     });
     if (done && window_) window_->ReceiveCommand(nullptr, 6, kNoticeObjectsPlaced, 0);
+}
+
+void K_DesignView::SetTexture(K_Object* texture) {
+    const bool done =
+        EditSelection<K_TextureUndoRecord>(ActTexture, [&](K_TextureUndoRecord* record) {
+            record->SetTexture(dynamic_cast<TextureRecord*>(texture), 1);
+        });
+    if (done && window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
 }
 
 void K_DesignView::SetShading(std::int32_t mode) {

@@ -255,8 +255,7 @@ void K_DesignView::DrawObserverDragFeedback(IntPoint p) const {
 }
 
 void K_DesignView::RedrawMarks(K_ObjectNode* object, const K_Array* list) {
-    if (DesignViewSite* site = Site()) {
-        site->RedrawSelection(object, list);
+    if (DesignViewSite* site = Site(); site && site->RedrawSelection(object, list)) {
         // The other views aligned the marks' dot pattern with their own scroll.
         if (record_) record_->AlignDotPattern();
     } else {

@@ -542,11 +542,11 @@ void K_DesignWindow::ApplySettings(K_Object* object, std::int32_t forced) {
 
 // ---- for the design view --------------------------------------------------------------------
 
-void K_DesignWindow::RedrawSelection(K_ObjectNode* object, const K_Array* list) {
-    if (auto* document = dynamic_cast<K_Document*>(Upward()))
-        document->RedrawSelectionInDesignViews(object, list);
-    else
-        DrawSelectionHandles(object, list);
+bool K_DesignWindow::RedrawSelection(K_ObjectNode* object, const K_Array* list) {
+    auto* document = dynamic_cast<K_Document*>(Upward());
+    if (!document) return false;
+    document->RedrawSelectionInDesignViews(object, list);
+    return true;
 }
 
 void K_DesignWindow::OpenSurfaceEditor(const K_SurfaceToEdit* target) {

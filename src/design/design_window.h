@@ -87,9 +87,9 @@ public:
     void ApplyDepthRange(std::int32_t axis);
     // The colour bar shows the colour and the view takes it for new objects.
     void TakePickedColour(const RgbColor& colour) override;
-    // Every design view of the document draws the marks of the object and of the list; only this
-    // window's view when the window has no document.
-    void RedrawSelection(K_ObjectNode* object, const K_Array* list) override;
+    // Every design view of the document draws the marks of the object and of the list; false
+    // (the view draws them itself) when the window has no document.
+    bool RedrawSelection(K_ObjectNode* object, const K_Array* list) override;
     // This window's design view draws the marks of the object and of the list.
     void DrawSelectionHandles(K_Object* object, const K_Array* list) override;
 
