@@ -82,6 +82,13 @@ enum DocumentWindowCode : std::int16_t {
 std::int32_t ViewKindOfPlacementCode(std::int32_t code);
 std::int32_t PlacementCodeOfViewKind(std::int32_t viewKind);
 
+// The sender of the notice (6, 1020), a surface to edit: an object and the index of its surface.
+class K_SurfaceToEdit : public K_Object {
+public:
+    K_ModelObject* object = nullptr;
+    std::int32_t surface = -1;
+};
+
 class K_Document : public K_SceneHost {
 public:
     // ---- the scene host's operations ----
@@ -183,6 +190,9 @@ public:
     // New surface features (the list's items) were added: every design window draws its view
     // again, so that they show there.  Nothing for an empty list.
     void DrawItemsInDesignViews(K_Array* items);
+    // Every design window draws the selection marks of the object and of the list's objects
+    // (exclusive-or), so that all of the document's design views keep their marks in step.
+    void RedrawSelectionInDesignViews(K_Object* object, const K_Array* list);
     // The window of the first child controller of that kind, or null.
     K_Window* WindowOfChildKind(std::int32_t kind) const;
     // The bar window of a kind (59, 70, 71, 72, 105), made on first request.

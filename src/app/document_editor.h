@@ -12,6 +12,7 @@
 
 #include "app/controller.h"
 
+class K_Array;
 class K_ModelObject;
 class K_Window;
 
@@ -39,6 +40,9 @@ public:
     void ForgetWindow() { window_ = nullptr; }
     void MoveToWindow(K_Window* window) { window_ = window; }
     K_Window* Window() const { return window_; }
+    // Draws the selection marks of the object and of the list's objects (exclusive-or) in the
+    // editor's view; nothing here (the design windows draw them).
+    virtual void DrawSelectionHandles(K_Object* /*object*/, const K_Array* /*list*/) {}
 
 protected:
     // Reads the view number and kind of the view record the document put in the controller

@@ -174,6 +174,13 @@ void K_Document::DrawItemsInDesignViews(K_Array* items) {
         if (ChildAt(i)->Kind() == kDesignEditorKind) ChildAt(i)->Notice(this, 3, 1001, 0);
 }
 
+void K_Document::RedrawSelectionInDesignViews(K_Object* object, const K_Array* list) {
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        if (auto* editor = dynamic_cast<K_DocumentEditor*>(ChildAt(i));
+            editor && editor->Kind() == kDesignEditorKind)
+            editor->DrawSelectionHandles(object, list);
+}
+
 K_Window* K_Document::WindowForEditor(std::int32_t kind) {
     for (std::int32_t i = 0; i < ChildCount(); ++i) {
         K_Controller* child = ChildAt(i);

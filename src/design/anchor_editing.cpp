@@ -62,14 +62,15 @@ std::int32_t PropagateAnchor(K_ModelObject* object, const char* newText, const c
 std::int32_t EditSelectionAnchors(const K_Array* selection, const AnchorPrompt& prompt,
                                   K_Controller* document) {
     if (!selection || selection->Count() == 0 || !prompt) return 0;
-    char text[kAnchorTextSize] = {};
     std::string start;
-    if (selection->Count() == 1 &&
-        AnchorOf(static_cast<K_ModelObject*>(selection->PointerAt(0)), &start))
-        std::strncpy(text, start.c_str(), sizeof text - 1);
-    if (!prompt(text, sizeof text)) return 0;
-    text[sizeof text - 1] = '\0';
-    const std::string chosen = text;
+    if (selection->Count() == 1)
+        AnchorOf(static_cast<K_ModelObject*>(selection->PointerAt(0)), &start);
+    std::vector<char> text(start.begin(), start.end());
+    text.push_back('\0');
+    if (!prompt(&text)) return 0;
+    // The text up to its first terminator, however long.
+    const std::string chosen =
+        text.empty() ? std::string() : std::string(text.data(), strnlen(text.data(), text.size()));
     std::int32_t changed = 0;
     for (std::int32_t i = 0; i < selection->Count(); ++i) {
         auto* object = static_cast<K_ModelObject*>(selection->PointerAt(i));

@@ -7,17 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class K_Array;
 class K_Controller;
 class K_ModelObject;
 
-// The anchor prompt's text buffer: 255 characters and the terminator.
-inline constexpr std::size_t kAnchorTextSize = 256;
-
-// Asks for the anchor text, starting from what `text` holds: 1 after OK with the text in `text`
-// (at most capacity - 1 characters), 0 after Cancel.
-using AnchorPrompt = std::function<std::int32_t(char* text, std::size_t capacity)>;
+// Asks for the anchor text, starting from what `text` holds (terminated): 1 after OK with the
+// whole text in `text`, 0 after Cancel.
+using AnchorPrompt = std::function<std::int32_t(std::vector<char>* text)>;
 
 // Edits the anchors of the selected objects (K_ModelObject pointers).  Nothing without objects.
 // The prompt starts empty, or from the anchor of the one selected object; after OK every

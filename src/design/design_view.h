@@ -39,6 +39,11 @@ public:
     virtual void DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) = 0;
     // The pick-colour tool's colour becomes the colour bar's.  Nothing by default.
     virtual void TakePickedColour(const RgbColor& /*colour*/) {}
+    // Every design view of the window's document draws the marks of the object and of the list;
+    // false when the window leaves them to the view alone (by default).
+    virtual bool RedrawSelection(K_ObjectNode* /*object*/, const K_Array* /*list*/) {
+        return false;
+    }
 };
 
 // The hit code of the observer glyph and of a refused press.
@@ -93,6 +98,28 @@ public:
     // Side 1 of every selected object takes the texture, as one step; no step without a
     // selection.
     void SetTexture(K_Object* texture) override;
+    // Both sides of every selected object take the colour with the first selected object's
+    // opacity, as one step; no step without a selection.
+    void SetColour(const RgbColor& colour) override;
+    // Both sides of every selected object take the opacity (0, 0x8000, 0xffff) with the first
+    // selected object's outer colour, as one step.
+    void SetOpacity(std::int32_t opacity) override;
+    // Smooth (1) or flat (0) shading of both sides of every selected object, as one step.
+    void SetShading(std::int32_t mode) override;
+    // On: the selected objects are locked (1), hidden (2) or made rigid (4), as one step, and
+    // leave the selection; with Ctrl (the layer option) they are left out of the walk view's
+    // drawing instead.  Off: every object of the world and the trace world loses the flags (with
+    // the layer option: is drawn by the walk view again where its layer renders); no step.
+    void SetLockOrHide(std::int32_t which, std::int32_t modifiers, std::int32_t on) override;
+    // The design box's corners in view axes: the extent the scroll bars cover.
+    void GetContentBounds(IntRect* rect) override;
+    // After a zoom, scroll or turn: every outline is projected again at the new scale.
+    void ViewChanged() override;
+    // The help text of the tool under the pointer (or of the observer's picture).
+    void ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    // A click of tool 61, 74 or 106 that grabbed a face opens the surface editor, the lighting
+    // model or the tumble editor on the object (and surface).
+    void EndDrag() override;
     std::int32_t TransferClipboard(K_Stream* stream) override;
     // 73 the rotation, 139 the shear, 140 the scale of every selected object, as one step;
     // nothing (and no step) without a selection.
@@ -138,6 +165,9 @@ public:
     void SetHomePoint(const FixedVector3& point) { homePoint_ = point; }
     // Scrolls the home point to the middle of the view's frame (Home Editor).
     void CentreOnHome();
+    // Draws the selection marks of the object and of the list's objects in this view
+    // (exclusive-or, so twice erases).
+    void RedrawSelectionMarks(K_ObjectNode* object, const K_Array* list);
     // Takes the observer's picture off where it was drawn and draws it where the observer is now
     // (the observer notice), without redrawing the rest of the view.
     void RedrawObserver();
@@ -187,6 +217,11 @@ private:
     IntPoint ToWorldPixels(std::int32_t h, std::int32_t v) const;
     // Every design view's marks of the object or the list (exclusive-or, so twice erases).
     void RedrawMarks(K_ObjectNode* object, const K_Array* list);
+    // One step over every selected object with one record of `code`, which `fill` sets up;
+    // false (no step) without a selection or when the record could not be made.  The objects
+    // are told of the change (1001) and the view redrawn.
+    template <typename Record, typename Fill>
+    bool EditSelection(std::int16_t code, const Fill& fill);
     // The step that a commit makes its records in: begun only here, so that a commit that makes
     // no record leaves the previous step (and its UNDO) alone.
     K_UndoStep* BeginStep();

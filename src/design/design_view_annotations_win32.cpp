@@ -2,6 +2,8 @@
 // selection and the Quake object properties of one selected object.
 #include <windows.h>
 
+#include <vector>
+
 #include "app/document.h"
 #include "app/document_editor.h"
 #include "core/array.h"
@@ -67,9 +69,7 @@ void K_DesignView::EditAnchorUrl() {
     if (!changed && window_) changed = window_->NextHandler();
     EditSelectionAnchors(
         SelectionList(),
-        [](char* text, std::size_t capacity) {
-            return K_Dialog::RunWidePrompt("Anchor URL", "Anchor URL:", text, capacity, 1);
-        },
+        [](std::vector<char>* text) { return RunAnchorPrompt("Anchor URL", "Anchor URL:", text); },
         changed);
 }
 

@@ -12,6 +12,7 @@
 #include "core/stream.h"
 #include "design/design_view.h"
 #include "design/editor_window.h"
+#include "draw/draw_state.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/chunk_io.h"
@@ -84,6 +85,8 @@ std::uint32_t ChunkTagOf(const K_ModelObject* object) {
 
 std::int32_t K_DesignView::TransferClipboard(K_Stream* stream) {
     if (!stream) return -1;
+    // No view draws objects that are half written.
+    const DrawingSuspended suspended;
     K_Array* selection = SelectionList();
     ClipboardTextures numbering(stream, document_);
     std::uint32_t marker = kClipboardMarker;
@@ -134,6 +137,8 @@ std::int32_t K_DesignView::Copy() {
 std::int32_t K_DesignView::ReadClipboard(K_Array* objects) {
     K_Stream* stream = gClipboardStream;
     if (!stream || !world_) return -1;
+    // No view draws while objects are being read.
+    const DrawingSuspended suspended;
     stream->SetDirection(kStreamReading);
     stream->SetPosition(0);
     stream->ClearFailure();

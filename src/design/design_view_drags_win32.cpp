@@ -16,6 +16,7 @@
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
+#include "model/surface.h"
 #include "model/undo.h"
 #include "model/view_record.h"
 #include "ui/event_utilities.h"
@@ -393,6 +394,19 @@ void K_DesignView::ApplyDrag(std::int32_t modifiers) {
             objects->SetCount(0);
             break;
     }
+}
+
+void K_DesignView::EndDrag() {
+    K_Array* objects = DragObjectList();
+    K_ObjectNode* object = objects && objects->Count() > 0 ? NodeAt(objects, 0) : nullptr;
+    const std::int32_t kind = EditorKindForClickTool(Tool());
+    K_Surface* surface = nullptr;
+    if (object && !object->IsGroup())
+        surface = object->GetSurface(object->GetSecondSelectedIndex());
+    K_EditView::EndDrag();
+    if (objects) objects->SetCount(0);
+    if (!surface || kind == 0 || !document_) return;
+    document_->ShowEditor(object, DoubleToFixed(Zoom()), surface, kind);
 }
 
 void K_DesignView::CommitSelectDrag(std::int32_t modifiers) {

@@ -22,6 +22,8 @@ constexpr std::int32_t FourCc(char a, char b, char c, char d) {
 
 constexpr std::int32_t kObjectFamily = 1;
 constexpr std::int32_t kNoticeSelectionChanged = 1002;
+// The notice after which every design window draws its view again (objects placed or recoloured).
+constexpr std::int32_t kNoticeObjectsPlaced = 1015;
 constexpr std::int32_t kLayerDelete = 4;
 
 K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
@@ -136,26 +138,6 @@ void K_DesignView::ResetTransform(std::int32_t tool) {
     if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
 }
 
-void K_DesignView::SetTexture(K_Object* texture) {
-    K_Array* selection = SelectionList();
-    if (!selection || selection->Count() == 0) return;
-    K_UndoStep* step = BeginStep();
-    if (!step) return;
-    auto* record = MakeRecord<K_TextureUndoRecord>(step, ActTexture);
-    record->SetIndex(-1);
-    record->SetTexture(dynamic_cast<TextureRecord*>(texture), 1);
-    if (EndsWithoutEdit()) return;
-    for (std::int32_t i = 0; i < selection->Count(); ++i)
-        step->AttachTargetToAll(NodeAt(selection, i), nullptr, kObjectFamily);
-    step->Run();
-    for (std::int32_t i = 0; i < selection->Count(); ++i) {
-        K_ObjectNode* object = NodeAt(selection, i);
-        object->UpdateSurfaces();
-        if (window_) window_->ObjectChanged(object, 1001);
-    }
-    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
-}
-
 void K_DesignView::SetSidesOrLevels(std::int32_t count, std::int32_t sides) {
     K_Array* selection = SelectionList();
     if (!selection || (sides && count < 3)) return;
@@ -186,6 +168,115 @@ void K_DesignView::SetSidesOrLevels(std::int32_t count, std::int32_t sides) {
         }
     }
     targets->Destroy();
+}
+
+// ---- colour, opacity, shading, lock and hide -------------------------------------------------
+
+template <typename Record, typename Fill>
+bool K_DesignView::EditSelection(std::int16_t code, const Fill& fill) {
+    K_Array* selection = SelectionList();
+    if (!selection || selection->Count() == 0) return false;
+    K_UndoStep* step = BeginStep();
+    if (!step) return false;
+    // One record serves every target: each takes the same values.
+    auto* record = MakeRecord<Record>(step, code);
+    record->SetIndex(-1);
+    fill(record);
+    if (EndsWithoutEdit()) return false;
+    for (std::int32_t i = 0; i < selection->Count(); ++i)
+        step->AttachTargetToAll(NodeAt(selection, i), nullptr, kObjectFamily);
+    step->Run();
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        K_ObjectNode* object = NodeAt(selection, i);
+        object->UpdateSurfaces();
+        if (window_) window_->ObjectChanged(object, 1001);
+    }
+    Update(kUpdateFull);
+    return true;
+}
+
+void K_DesignView::SetColour(const RgbColor& colour) {
+    K_Array* selection = SelectionList();
+    if (!selection || selection->Count() == 0) return;
+    const std::uint16_t opacity = NodeAt(selection, 0)->GetOpacity();
+    bool allByLayer = true;
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        const K_Layer* layer = NodeAt(selection, i)->GetLayer();
+        allByLayer = allByLayer && layer && (layer->GetFlags() & kLayerColourByLayer);
+    }
+    const bool done = EditSelection<K_ColourUndoRecord>(
+        ActColour, [&](K_ColourUndoRecord* record) { record->SetColour(colour, opacity, 1); });
+    if (done && window_)
+        window_->ReceiveCommand(nullptr, 6, allByLayer ? kNoticeObjectsPlaced : 1002, 0);
+}
+
+void K_DesignView::SetOpacity(std::int32_t opacity) {
+    K_Array* selection = SelectionList();
+    if (!selection || selection->Count() == 0) return;
+    // The colour the first object's outlines are drawn in.
+    const RgbColor colour = NodeAt(selection, 0)->GetColour(2);
+    const bool done = EditSelection<K_ColourUndoRecord>(ActColour, [&](K_ColourUndoRecord* record) {
+        record->SetColour(colour, static_cast<std::uint16_t>(opacity), 1);
+    });
+    if (done && window_) window_->ReceiveCommand(nullptr, 6, kNoticeObjectsPlaced, 0);
+}
+
+void K_DesignView::SetTexture(K_Object* texture) {
+    const bool done =
+        EditSelection<K_TextureUndoRecord>(ActTexture, [&](K_TextureUndoRecord* record) {
+            record->SetTexture(dynamic_cast<TextureRecord*>(texture), 1);
+        });
+    if (done && window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+}
+
+void K_DesignView::SetShading(std::int32_t mode) {
+    const bool done =
+        EditSelection<K_ShadingUndoRecord>(ActShading, [&](K_ShadingUndoRecord* record) {
+            record->SetShading(static_cast<std::uint8_t>(mode), 1);
+        });
+    if (done && window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+}
+
+void K_DesignView::SetLockOrHide(std::int32_t which, std::int32_t modifiers, std::int32_t on) {
+    // Ctrl (or the right button) works on the walk view's drawing of the objects' layers.
+    const bool layerOption = (modifiers & kModifierCtrl) != 0;
+    if (!on) {
+        for (K_ObjectNode* root : {world_, traceRoot_})
+            if (root) root->ClearOwnFlags(static_cast<std::uint8_t>(which), layerOption ? 1 : 0);
+        Update(kUpdateFull);
+        if (window_)
+            window_->ReceiveCommand(nullptr, layerOption ? 6 : 5,
+                                    layerOption ? kNoticeObjectsPlaced : 1002, 0);
+        return;
+    }
+    K_Array* selection = SelectionList();
+    if (!selection || selection->Count() == 0) return;
+    K_UndoStep* step = BeginStep();
+    if (!step) return;
+    if (layerOption) {
+        MakeRecord<K_NodeFlagsUndoRecord>(step, ActNoRender);
+    } else {
+        if (which & kNodeHidden) MakeRecord<K_NodeFlagsUndoRecord>(step, ActHide);
+        if (which & kNodeLocked) MakeRecord<K_NodeFlagsUndoRecord>(step, ActLock);
+        if (which & kNodeRigid) MakeRecord<K_NodeFlagsUndoRecord>(step, ActRigid);
+    }
+    if (EndsWithoutEdit()) return;
+    for (std::int32_t i = 0; i < selection->Count(); ++i)
+        step->AttachTargetToAll(NodeAt(selection, i), nullptr, kObjectFamily);
+    if (layerOption) {
+        SelectObject(nullptr, 1);
+    } else {
+        // A locked or hidden object cannot stay selected: a later delete, move or texture
+        // would reach an object the user can neither see nor pick.  UNDO selects it again.
+        RedrawMarks(nullptr, selection);
+        selection->SetCount(0);
+    }
+    step->Run();
+    ForgetDropTarget();
+    Update(kUpdateFull);
+    if (window_)
+        window_->ReceiveCommand(nullptr, layerOption ? 6 : 5,
+                                layerOption ? kNoticeObjectsPlaced : 1002, 0);
 }
 
 template <typename Make>

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/document.h"
 #include "core/array.h"
+#include "design/tool_codes.h"
 #include "model/model_object.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
@@ -53,4 +55,36 @@ FixedVector3 ResizeFactors(const FixedVector3& pressed, const FixedVector3& rele
     if (f.y == 0) f.y = kFixedOne;
     if (f.z == 0) f.z = kFixedOne;
     return f;
+}
+
+const char* DesignViewToolTip(std::int32_t tool, bool ctrl, bool overObserver) {
+    constexpr const char* kZoomIn = "Click to zoom into an area by a factor of two.";
+    constexpr const char* kZoomOut = "Click to zoom out from an area by a factor of two.";
+    if (overObserver) return "The Observer represents your eyes in the virtual world.";
+    switch (tool) {
+        case kToolSelect:
+            return "Click on an object to select and reshape it. Drag to select multiple objects.";
+        case kToolEditSurface:
+            return "Click on a surface to edit it, or click on the edge of an object to edit that "
+                   "surface.";
+        case kToolZoomOut:
+            return ctrl ? kZoomIn : kZoomOut;
+        case kToolZoomIn:
+            return ctrl ? kZoomOut : kZoomIn;
+        default:
+            return nullptr;
+    }
+}
+
+std::int32_t EditorKindForClickTool(std::int32_t tool) {
+    switch (tool) {
+        case kToolEditSurface:
+            return kSurfaceEditorKind;
+        case kToolLight:
+            return kLightingEditorKind;
+        case kToolLightingModel:
+            return kTumbleEditorKind;
+        default:
+            return 0;
+    }
 }

@@ -34,3 +34,11 @@ void MakeProfileRecords(K_UndoStep* step, std::int32_t kind, std::int32_t form,
 // factor of 0 becomes 1.0.
 FixedVector3 ResizeFactors(const FixedVector3& pressed, const FixedVector3& released,
                            bool proportional);
+
+// The design view's tool tip over a point: the observer's text when the point is on the
+// observer's picture, else the tool's (Ctrl exchanges the two zoom texts); null for no text.
+const char* DesignViewToolTip(std::int32_t tool, bool ctrl, bool overObserver);
+
+// The editor window kind a click of tool 61 (76, the surface editor), 74 (79, the lighting
+// model) or 106 (77, the tumble editor) opens on the object grabbed; 0 for other tools.
+std::int32_t EditorKindForClickTool(std::int32_t tool);

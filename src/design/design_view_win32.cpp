@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "app/controller.h"
@@ -17,6 +18,7 @@
 #include "design/editor_window.h"
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
+#include "math/angles.h"
 #include "model/object_node.h"
 #include "model/view_record.h"
 #include "ui/dialog.h"
@@ -28,6 +30,8 @@
 namespace {
 
 constexpr std::int32_t kTextModeOpaque = 4;
+// How near (in pixels, each way) the pointer must be to the observer's picture to be over it.
+constexpr std::int32_t kObserverReach = 8;
 
 constexpr std::int32_t FourCc(char a, char b, char c, char d) {
     return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
@@ -108,6 +112,45 @@ void K_DesignView::SetViewKind(std::int32_t kind) {
     }
     ComputeScrollLimits();
     Update(kUpdateFull);
+}
+
+void K_DesignView::ViewChanged() {
+    // Outlines keep the projection of their last rebuild: a new scale or origin needs new ones,
+    // or untouched objects would be drawn and hit where they were.
+    if (world_) world_->UpdateViews(1);
+    if (traceRoot_) traceRoot_->UpdateViews(1);
+    K_EditView::ViewChanged();
+    if (window_) window_->ReceiveCommand(nullptr, 7, kDepthRulerWindowKind, 0);
+}
+
+void K_DesignView::GetContentBounds(IntRect* rect) {
+    FixedVector3 first{32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
+    FixedVector3 second{-32767 * kFixedOne, -32767 * kFixedOne, -32767 * kFixedOne};
+    if (document_) document_->GetDesignBox(&first, &second);
+    if (record_) {
+        first = record_->ProjectPoint(0, first);
+        second = record_->ProjectPoint(0, second);
+    }
+    const auto whole = [](Fixed x) { return (x >> 16) + ((x & 0xFFFF) >= kFixedHalf ? 1 : 0); };
+    rect->left = whole(std::min(first.x, second.x));
+    rect->top = whole(std::max(first.y, second.y));
+    rect->right = whole(std::max(first.x, second.x));
+    rect->bottom = whole(std::min(first.y, second.y));
+    K_EditView::GetContentBounds(rect);
+}
+
+void K_DesignView::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    if (dragState_ != kDragNone) return;
+    bool overObserver = false;
+    if (observer_ && record_) {
+        const IntPoint o = ObserverPixel();
+        overObserver = std::abs(h - o.h) <= kObserverReach && std::abs(v - o.v) <= kObserverReach;
+    }
+    const char* text = DesignViewToolTip(Tool(), (modifiers & kModifierCtrl) != 0, overObserver);
+    if (!text) return;
+    IntRect around = content_;
+    ClampRectNearPoint(&around, h, v);
+    ShowHelpText(h, v, &around, text);
 }
 
 void K_DesignView::ForgetDropTarget() {
@@ -212,7 +255,18 @@ void K_DesignView::DrawObserverDragFeedback(IntPoint p) const {
 }
 
 void K_DesignView::RedrawMarks(K_ObjectNode* object, const K_Array* list) {
-    if (!record_) return;
+    if (DesignViewSite* site = Site(); site && site->RedrawSelection(object, list)) {
+        // The other views aligned the marks' dot pattern with their own scroll.
+        if (record_) record_->AlignDotPattern();
+    } else {
+        RedrawSelectionMarks(object, list);
+    }
+}
+
+void K_DesignView::RedrawSelectionMarks(K_ObjectNode* object, const K_Array* list) {
+    if (!record_ || !GetHwnd()) return;
+    // The marks' dots lie where this view's full drawing puts them.
+    record_->AlignDotPattern();
     BeginPaneDrawing();
     if (object) object->DrawSelected(record_);
     if (list) {

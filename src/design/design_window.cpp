@@ -10,6 +10,9 @@
 #include "design/ruler_pane.h"
 #include "design/tool_codes.h"
 #include "design/tool_palettes.h"
+#include "model/model_object.h"
+#include "model/object_node.h"
+#include "model/surface.h"
 #include "model/view_record.h"
 
 namespace {
@@ -412,6 +415,9 @@ void K_DesignWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t co
                         document->RestoreSavedPanes(nullptr);
                     if (sender) SelectAndCentreInView(sender, value);
                     return;
+                case kCodeSurfaceToEdit:
+                    OpenSurfaceEditor(dynamic_cast<K_SurfaceToEdit*>(sender));
+                    return;
                 case 1027:
                     SyncRulers(kSyncPlaneRulers | kSyncDepthRuler | 8);
                     rulersAndView(1);
@@ -445,6 +451,9 @@ void K_DesignWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t co
                     return;
                 case 1016:
                     RedrawObserverInView();
+                    return;
+                case kDepthRulerWindowKind:
+                    ViewMenuTakesWindow();
                     return;
                 case 1035:
                     RedrawPane(kDesignViewPaneKind, kRelayoutPane);
@@ -532,6 +541,22 @@ void K_DesignWindow::ApplySettings(K_Object* object, std::int32_t forced) {
 }
 
 // ---- for the design view --------------------------------------------------------------------
+
+bool K_DesignWindow::RedrawSelection(K_ObjectNode* object, const K_Array* list) {
+    auto* document = dynamic_cast<K_Document*>(Upward());
+    if (!document) return false;
+    document->RedrawSelectionInDesignViews(object, list);
+    return true;
+}
+
+void K_DesignWindow::OpenSurfaceEditor(const K_SurfaceToEdit* target) {
+    auto* document = dynamic_cast<K_Document*>(Upward());
+    if (!document || !target || !target->object) return;
+    K_Surface* surface = target->object->GetSurface(target->surface);
+    if (surface)
+        document->ShowEditor(target->object, DoubleToFixed(ZoomFactor()), surface,
+                             kSurfaceEditorKind);
+}
 
 std::int32_t K_DesignWindow::CheckNewObjectLayer() {
     return CheckLayerFlagsForNewObject(CurrentLayer());

@@ -20,6 +20,7 @@
 #include "math/fixed_vector.h"
 
 class K_ProfilePalette;
+class K_SurfaceToEdit;
 class K_RadioPalette;
 
 // The pane kinds of the design window's parts.
@@ -28,6 +29,8 @@ inline constexpr std::int32_t kRulerCornerKind = 37;
 inline constexpr std::int32_t kDesignViewPaneKind = 5;
 // The reason under which RedrawPane relayouts a pane instead of drawing it.
 inline constexpr std::int32_t kRelayoutPane = 0x7FFF;
+// The notice whose sender (a K_SurfaceToEdit) names a surface to open the surface editor on.
+inline constexpr std::int32_t kCodeSurfaceToEdit = 1020;
 
 class K_DesignWindow : public K_EditorWindow, public DesignViewSite {
 public:
@@ -84,6 +87,11 @@ public:
     void ApplyDepthRange(std::int32_t axis);
     // The colour bar shows the colour and the view takes it for new objects.
     void TakePickedColour(const RgbColor& colour) override;
+    // Every design view of the document draws the marks of the object and of the list; false
+    // (the view draws them itself) when the window has no document.
+    bool RedrawSelection(K_ObjectNode* object, const K_Array* list) override;
+    // This window's design view draws the marks of the object and of the list.
+    void DrawSelectionHandles(K_Object* object, const K_Array* list) override;
 
     // ---- the design box ----
     // The "To" and "From" components along an axis (1 x, 2 y, 3 z), the box loaded first when its
@@ -137,8 +145,12 @@ protected:
     virtual void LayerListTakesDocumentRows();
     // The depth ruler goes into its framework window when that has no panes yet.
     virtual void PlaceDepthRuler();
+    // The view's pop-up menu takes this window as its owner.
+    virtual void ViewMenuTakesWindow();
 
 private:
+    // The notice (6, 1020): the surface editor on the sender's object and surface.
+    void OpenSurfaceEditor(const K_SurfaceToEdit* target);
     // The document's command receiver gets (this, kind, code, value).
     void Forward(std::int32_t kind, std::int32_t code, std::int32_t value);
     void ToDocument(std::int32_t kind, std::int32_t code, std::int32_t value);

@@ -34,3 +34,5 @@ void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
     K_EditorWindow::RulerSteps(h, v);
 }
 void K_DesignWindow::TakePickedColour(const RgbColor&) {}
+void K_DesignWindow::DrawSelectionHandles(K_Object*, const K_Array*) {}
+void K_DesignWindow::ViewMenuTakesWindow() {}

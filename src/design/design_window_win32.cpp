@@ -6,6 +6,7 @@
 #include "app/document.h"
 #include "app/scene_host.h"
 #include "design/blank_pane.h"
+#include "design/design_popup_menu.h"
 #include "design/design_view.h"
 #include "design/design_window.h"
 #include "design/layer_list_pane.h"
@@ -197,4 +198,14 @@ void K_DesignWindow::TakePickedColour(const RgbColor& colour) {
         if (bar->GetHwnd()) bar->Update(kUpdateFull);
     }
     ViewTakesColour();
+}
+
+void K_DesignWindow::DrawSelectionHandles(K_Object* object, const K_Array* list) {
+    if (auto* view = dynamic_cast<K_DesignView*>(View()))
+        view->RedrawSelectionMarks(dynamic_cast<K_ObjectNode*>(object), list);
+}
+
+void K_DesignWindow::ViewMenuTakesWindow() {
+    auto* view = dynamic_cast<K_DesignView*>(View());
+    if (view && view->PopupMenu()) view->PopupMenu()->SetOwner(this);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <new>
 
+#include "app/color_bar_pane.h"
 #include "app/controller.h"
 #include "app/document.h"
 #include "app/preferences_dialog.h"
@@ -16,6 +17,7 @@
 #include "design/edit_view_selection.h"
 #include "design/editor_window.h"
 #include "design/tool_codes.h"
+#include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/palette_win32.h"
 #include "draw/png_file.h"
@@ -157,7 +159,8 @@ IntRect K_EditView::RectToWorldUnits(std::int32_t top, std::int32_t left, std::i
 }
 
 void K_EditView::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
-    if (!record_) return;
+    // While a clipboard transfer runs the objects are half read or written: nothing is drawn.
+    if (!record_ || gDrawingSuspension != 0) return;
     HDC pane = GetCurrentPort();
     const bool screen = reason != kUpdatePrinter && reason != kUpdateOffscreen;
     BeginDrawing();
@@ -449,10 +452,17 @@ void K_EditView::ShowDefaultsPage() {
     auto* host = window_ ? dynamic_cast<K_SceneHost*>(window_->Owner()) : nullptr;
     K_Settings* settings = host ? host->SceneSettings() : nullptr;
     if (!settings) return;
-    // Opened on the defaults page for this command only: the page the dialog remembers stays.
+    // Opened on the defaults page for this command only: the page the dialog remembers and the
+    // colour bar's colour stay as they were (the colour is put back without being applied).
     const std::int32_t remembered = settings->lastPreferencesPage;
+    auto* bar = dynamic_cast<K_ColorBarPane*>(window_->SharedPart(kColourBarKind));
+    const RgbColor colour = bar ? bar->GetColor() : RgbColor{};
     ShowPreferencesDialog(host, kDefaultsPage);
     settings->lastPreferencesPage = remembered;
+    if (bar) {
+        bar->SetColor(colour);
+        if (bar->GetHwnd()) bar->Update(kUpdateFull);
+    }
 }
 
 // ---- selection and transfer -------------------------------------------------------------------

@@ -75,18 +75,18 @@ std::int32_t PasteSliceFromClipboard(K_Stream* stream, K_ModelObject* object, K_
         return -1;
     K_Scale objectUnits;
     EffectiveUnits(object, &objectUnits);
-    K_Scale clipboardUnits;
-    objectUnits.CopyTo(&clipboardUnits);
+    // The clipboard's lengths in the object's units (1.0 until a units chunk says otherwise).
+    Fixed ratio = kFixedOne;
     K_Slice* last = nullptr;
     const std::int32_t result = ReadEachChunk(stream, [&](std::uint32_t tag) -> std::int32_t {
         if (tag == kTagVersion) return ReadWriteFormatVersion1(stream);
         if (tag == kTagUnits) {
-            // A factor that is no positive number would make the ratio meaningless.
             K_Scale read;
-            read.Init();
+            objectUnits.CopyTo(&read);
             const std::int32_t r = read.ReadWrite(stream);
-            if (r == 0 && read.Value() > 0.0) read.CopyTo(&clipboardUnits);
-            return r;
+            if (r != 0) return r;
+            // Units without a 16.16 ratio to the object's (a damaged clipboard's) paste nothing.
+            return objectUnits.FixedRatioFrom(read, &ratio);
         }
         if (tag == kTagSlices) {
             K_Slice* slice = NewSlice();
@@ -103,8 +103,7 @@ std::int32_t PasteSliceFromClipboard(K_Stream* stream, K_ModelObject* object, K_
         if (tag == kTagSliceStates && last) {
             const std::int32_t r = last->TransferEditState(stream);
             if (r != 0) return r;
-            const double ratio = clipboardUnits.RatioTo(objectUnits);
-            last->Scale(static_cast<Fixed>(ratio * kFixedOne));
+            last->Scale(ratio);
             object->Rebuild();
         }
         return 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "app/document.h"
 #include "core/array.h"
@@ -43,7 +44,6 @@ constexpr std::int32_t kRedrawNow = -1;
 constexpr std::int32_t kRedrawFresh = 3;
 constexpr std::int32_t kRedrawReprojected = -3;
 constexpr std::int32_t kObjectFamily = 1;
-constexpr std::int32_t kAnchorTextSize = 256;
 
 std::int32_t FaceAt(const K_Array* faces, std::int32_t i) {
     std::int32_t face = 0;
@@ -619,14 +619,13 @@ std::int32_t K_TumbleView::CanEditAnchorUrl() {
 
 void K_TumbleView::EditAnchorUrl() {
     if (!object_) return;
-    char text[kAnchorTextSize] = {};
-    if (object_->HasAnchor()) {
-        if (const K_Array* anchor = object_->GetAnchorText()) {
-            const std::int32_t length = std::min(anchor->Count(), kAnchorTextSize - 1);
-            std::memcpy(text, anchor->ElementAt(0), static_cast<std::size_t>(length));
-        }
+    std::vector<char> text;
+    if (const K_Array* anchor = object_->HasAnchor() ? object_->GetAnchorText() : nullptr) {
+        const auto* bytes = static_cast<const char*>(anchor->Data());
+        text.assign(bytes, bytes + anchor->Count());
     }
-    if (K_Dialog::RunWidePrompt("Anchor URL", "Anchor URL:", text, sizeof text, 1) == 0) return;
-    object_->SetAnchor(text);
+    text.push_back('\0');
+    if (RunAnchorPrompt("Anchor URL", "Anchor URL:", &text) == 0 || text.empty()) return;
+    object_->SetAnchor(text.data());
     if (Window()) Window()->SetModified(1);
 }

@@ -10,6 +10,7 @@ std::int32_t gRasterSuppressed = 0;
 std::int32_t gFlashGraphics = 0;
 std::int32_t gRasterAvailable = 0;
 std::int32_t gHitTestActive = 0;
+std::int32_t gDrawingSuspension = 0;
 
 K_Offscreen* gScratchOffscreen = nullptr;
 K_Offscreen* gSharedOffscreen = nullptr;

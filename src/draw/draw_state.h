@@ -22,12 +22,24 @@ extern std::int32_t gRasterSuppressed;  // fills avoid the rasteriser (printing,
 extern std::int32_t gFlashGraphics;     // the user's "Flash Graphics" setting
 extern std::int32_t gRasterAvailable;   // raster procedures were installed at least once
 extern std::int32_t gHitTestActive;     // a hit-test pass runs: every fill goes to the device
+// The program-wide count of drawing suspensions: while it is not 0 the walk and design views draw
+// nothing (the design views raise it while they transfer the clipboard).
+extern std::int32_t gDrawingSuspension;
 
 // Module-wide buffers (owned by the application's start-up and shutdown).
 extern K_Offscreen* gScratchOffscreen;  // the 32 x 32 scratch buffer
 extern K_Offscreen* gSharedOffscreen;   // the buffer through which panes draw, or null
 extern K_Offscreen* gDrawTarget;        // the buffer that last became the rasteriser's target
 extern K_Array* gScreenDevices;         // screen-device buffers (kPointerSize elements)
+
+// Raises the drawing suspension for its lifetime.
+class DrawingSuspended {
+public:
+    DrawingSuspended() { ++gDrawingSuspension; }
+    ~DrawingSuspended() { --gDrawingSuspension; }
+    DrawingSuspended(const DrawingSuspended&) = delete;
+    DrawingSuspended& operator=(const DrawingSuspended&) = delete;
+};
 
 // The screen depth, or 0 when the display copies no blocks.
 std::int32_t GetScreenDepth();

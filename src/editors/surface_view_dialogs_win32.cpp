@@ -22,16 +22,11 @@
 #include "model/face_drawing.h"
 #include "quake/surface_properties_dialog.h"
 #include "ui/dialog.h"
-#include "ui/dialog_parts_win32.h"
-#include "ui/edit_field.h"
 
 namespace {
 
 constexpr std::int32_t kSurfacePropertiesTab = 1;
 constexpr std::uint16_t kAnchorOpacityFrom = 0x1000;
-constexpr std::int32_t kPromptWidening = 200;
-// The longest anchor the prompt holds (a web address has no shorter limit worth keeping).
-constexpr std::int32_t kAnchorLimit = 0x7FFE;
 
 K_EditableFeature* FeatureAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_EditableFeature*>(list->PointerAt(i));
@@ -46,45 +41,6 @@ std::vector<char> AnchorOf(K_Array* text) {
     }
     out.push_back('\0');
     return out;
-}
-
-// The wide one-line prompt, holding a text of any length up to kAnchorLimit: 1 after OK with
-// the text in `text`, 0 after Cancel.
-std::int32_t RunAnchorPrompt(const char* title, const char* label, std::vector<char>* text) {
-    using dialog_parts::Rect;
-    IntRect rect = Rect(0, 0, 200 + kPromptWidening, 122);
-    FitDialogRect(&rect, rect.right, rect.bottom, 0);
-    auto* dialog = new (std::nothrow) K_Dialog;
-    if (!dialog) return 0;
-    dialog->SetTitle(title);
-    if (dialog->Init(rect) != 0) return 0;
-    dialog_parts::AddLabel(dialog, Rect(11, 13, 200, 26), label);
-    auto* edit = new (std::nothrow) K_LongLineField;
-    if (edit) {
-        edit->Init();
-        edit->SetBounds(Rect(11, 33, 189 + kPromptWidening, 53));
-        dialog->AddControl(edit);
-        edit->SetTextLimit(kAnchorLimit);
-        if (edit->Window()) SetWindowTextA(static_cast<HWND>(edit->Window()), text->data());
-    }
-    K_Array* group = NewArray(0, kPointerSize, 4);
-    const std::int32_t okLeft = 23 + kPromptWidening;
-    AddDialogButton(dialog, "OK", Rect(okLeft, 81, okLeft + 61, 109), 1, 1, group, true);
-    const std::int32_t cancelLeft = okLeft + 61 + 20;
-    AddDialogButton(dialog, "Cancel", Rect(cancelLeft, 81, cancelLeft + 61, 109), 0, 2, group,
-                    false);
-    dialog->SetFillFlag(1);
-    dialog->ShowAndFocus();
-    if (edit) edit->TakeFocus();
-    const std::int32_t result = dialog->RunModal();
-    if (result && edit && edit->Window()) {
-        const auto hwnd = static_cast<HWND>(edit->Window());
-        std::vector<char> edited(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-        GetWindowTextA(hwnd, edited.data(), static_cast<int>(edited.size()));
-        *text = edited;
-    }
-    dialog->Close();
-    return result ? 1 : 0;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "ui/button.h"
 #include "ui/dialog_layout.h"
@@ -114,6 +115,12 @@ private:
 
 // A new dialog button with the title, rectangle, result and id, added to the dialog (and to the
 // group when one is given), the dialog's default button when asked; null when memory runs out.
+// The longest text the anchor prompt holds (a web address has no shorter limit worth keeping).
+inline constexpr std::int32_t kAnchorPromptLimit = 0x7FFE;
+// The wide one-line prompt for a text of any length up to kAnchorPromptLimit (an anchor URL),
+// starting from `text` (terminated): 1 after OK with the text in `text`, 0 after Cancel with
+// `text` unchanged.
+std::int32_t RunAnchorPrompt(const char* title, const char* label, std::vector<char>* text);
 K_DialogButton* AddDialogButton(K_Dialog* dialog, const char* title, const IntRect& rect,
                                 std::int32_t result, std::int32_t id, K_Array* group,
                                 bool isDefault);

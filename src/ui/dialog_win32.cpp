@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/memory_status.h"
 #include "draw/port_win32.h"
@@ -273,4 +274,41 @@ std::int32_t K_Dialog::RunNamePrompt(const char* title, const char* label, char*
 std::int32_t K_Dialog::RunWidePrompt(const char* title, const char* label, char* text,
                                      std::size_t capacity, std::int32_t field) {
     return RunPrompt(title, label, text, capacity, field, kPromptWidening);
+}
+
+std::int32_t RunAnchorPrompt(const char* title, const char* label, std::vector<char>* text) {
+    IntRect rect = Rect(0, 0, 200 + kPromptWidening, 122);
+    FitDialogRect(&rect, rect.right, rect.bottom, 0);
+    auto* dialog = new (std::nothrow) K_Dialog;
+    if (!dialog) return 0;
+    dialog->SetTitle(title);
+    if (dialog->Init(rect) != 0) return 0;
+    AddLabel(dialog, Rect(11, 13, 200, 26), label);
+    auto* edit = new (std::nothrow) K_LongLineField;
+    if (edit) {
+        edit->Init();
+        edit->SetBounds(Rect(11, 33, 189 + kPromptWidening, 53));
+        dialog->AddControl(edit);
+        edit->SetTextLimit(kAnchorPromptLimit);
+        if (edit->Window() && text && !text->empty())
+            SetWindowTextA(static_cast<HWND>(edit->Window()), text->data());
+    }
+    K_Array* group = NewArray(0, kPointerSize, 4);
+    const std::int32_t okLeft = 23 + kPromptWidening;
+    AddDialogButton(dialog, "OK", Rect(okLeft, 81, okLeft + 61, 109), 1, 1, group, true);
+    const std::int32_t cancelLeft = okLeft + 61 + 20;
+    AddDialogButton(dialog, "Cancel", Rect(cancelLeft, 81, cancelLeft + 61, 109), 0, 2, group,
+                    false);
+    dialog->SetFillFlag(1);
+    dialog->ShowAndFocus();
+    if (edit) edit->TakeFocus();
+    const std::int32_t result = dialog->RunModal();
+    if (result && edit && edit->Window() && text) {
+        const auto hwnd = static_cast<HWND>(edit->Window());
+        std::vector<char> edited(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+        GetWindowTextA(hwnd, edited.data(), static_cast<int>(edited.size()));
+        *text = edited;
+    }
+    dialog->Close();
+    return result ? 1 : 0;
 }

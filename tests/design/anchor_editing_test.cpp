@@ -68,10 +68,10 @@ protected:
     std::int32_t Edit(const char* answer) {
         return EditSelectionAnchors(
             selection_,
-            [&](char* text, std::size_t capacity) -> std::int32_t {
-                started_ = text;
+            [&](std::vector<char>* text) -> std::int32_t {
+                started_ = text->data();
                 if (!answer) return 0;
-                std::strncpy(text, answer, capacity - 1);
+                text->assign(answer, answer + std::strlen(answer) + 1);
                 return 1;
             },
             &document_);
@@ -126,6 +126,16 @@ TEST_F(AnchorEditing, APrismsNewAnchorMarksTheDocumentChangedAndTheSameTextDoesN
     // Cancel changes nothing.
     EXPECT_EQ(Edit(nullptr), 0);
     EXPECT_EQ(AnchorOf(prism), "http://x");
+}
+
+TEST_F(AnchorEditing, ALongAnchorIsShownAndKeptWhole) {
+    const std::string longer(400, 'u');
+    K_ModelObject* prism = NewRoot(longer.c_str());
+    selection_->AppendPointer(prism);
+    const std::string edited = longer + "/more";
+    EXPECT_EQ(Edit(edited.c_str()), 1);
+    EXPECT_EQ(started_, longer);
+    EXPECT_EQ(AnchorOf(prism), edited);
 }
 
 TEST_F(AnchorEditing, AnEmptyTextRemovesTheAnchorOfEverySelectedObject) {

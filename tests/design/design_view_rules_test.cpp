@@ -1,10 +1,13 @@
 // The design view's rules without a window: the room rule of the selection, a new prism's
 // profile and extents, the profile records of the selected prisms, and the factors of a resize
-// drag.
+// drag, and the tool tips.
 #include "design/design_view_rules.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "design/tool_codes.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "transfer_support.h"
@@ -145,6 +148,17 @@ TEST(ResizeRules, FactorsPerAxisOrTheLargestWithShift) {
     EXPECT_EQ(even.x, 2 * one);
     EXPECT_EQ(even.y, 2 * one);
     EXPECT_EQ(even.z, 2 * one);
+}
+
+TEST(ToolTipRules, CtrlExchangesTheZoomTextsAndTheObserverComesFirst) {
+    const std::string in = "Click to zoom into an area by a factor of two.";
+    const std::string out = "Click to zoom out from an area by a factor of two.";
+    EXPECT_EQ(DesignViewToolTip(kToolZoomOut, false, false), out);
+    EXPECT_EQ(DesignViewToolTip(kToolZoomOut, true, false), in);
+    EXPECT_EQ(DesignViewToolTip(kToolZoomIn, true, false), out);
+    EXPECT_EQ(std::string(DesignViewToolTip(kToolZoomIn, false, true)),
+              "The Observer represents your eyes in the virtual world.");
+    EXPECT_EQ(DesignViewToolTip(kToolRotate, false, false), nullptr);
 }
 
 }  // namespace

@@ -186,10 +186,12 @@ TEST_F(DesignWindows, ZoomStepsReachTheRulersAndTellTheWindow) {
     top_->ReceiveCommand(nullptr, kCommandKindPalette, 93, 0);
     EXPECT_DOUBLE_EQ(top_->ZoomFactor(), 2.0);
     EXPECT_DOUBLE_EQ(top_->HorizontalRuler()->Scale(), 2.0);
-    // Each step told the window (5, 1012) and (7, 1004).
+    // Each step told the window (5, 1012) and (7, 1004), beside the view's own notices of a
+    // changed view (7, 1025).
     std::vector<std::pair<std::int32_t, std::int32_t>> told;
     for (const auto& command : top_->Commands())
-        if (command.kind != kCommandKindPalette) told.emplace_back(command.kind, command.code);
+        if (command.kind != kCommandKindPalette && !(command.kind == 7 && command.code == 1025))
+            told.emplace_back(command.kind, command.code);
     const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {
         {5, 1012}, {7, 1004}, {5, 1012}, {7, 1004}};
     EXPECT_EQ(told, expected);

@@ -89,7 +89,11 @@ TEST_F(SliceClipboardTest, PasteIntoTwiceTheUnitsHalvesThePointsAndDistance) {
 TEST_F(SliceClipboardTest, AClipboardOfAnotherKindOrADamagedOneAddsNothing) {
     const Bytes objects{'P', 'R', 'S', 'M'};
     const Bytes damaged = Join({{'S', 'L', 'I', 'C'}, Chunk("SLIC", Zeros(4))});
-    for (const Bytes& bytes : {objects, damaged, Bytes{}}) {
+    // Units of 1e-30: no 16.16 ratio to the box's.
+    const Bytes tinyUnits = Join({{'S', 'L', 'I', 'C'},
+                                  Chunk("UNIT", Join({Be32(0x39B4484B), Be32(0xFEEBC2A0)})),
+                                  Chunk("SLIC", Zeros(16))});
+    for (const Bytes& bytes : {objects, damaged, tinyUnits, Bytes{}}) {
         clipboard_->SetDirection(kStreamWriting);
         clipboard_->SetLength(0);
         clipboard_->SetPosition(0);

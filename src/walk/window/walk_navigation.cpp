@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-std::int32_t gDrawingSuspension = 0;
 std::int32_t gWalkTrackingWord = 0;
 
 namespace {

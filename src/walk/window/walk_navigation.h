@@ -8,9 +8,6 @@
 
 #include "math/int_types.h"
 
-// The program-wide count of drawing suspensions: while it is not 0 the walk view draws nothing
-// (the design views raise it while they transfer the clipboard).
-extern std::int32_t gDrawingSuspension;
 // The walk-tracking word: its bit 0 keeps the mouse tracked with no button held.  Only the Walk
 // menu changes it.
 extern std::int32_t gWalkTrackingWord;

@@ -17,6 +17,7 @@
 #include "app/settings.h"
 #include "app_display_support.h"
 #include "core/array.h"
+#include "draw/draw_state.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
 #include "model/surface.h"
