@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -634,8 +635,12 @@ TEST_F(EditorWindowShared, TheRangeBarHasArrowheadsAndTheEndBoxItsMarker) {
     ruler->SetRange(ruler->Ticks().ValueAtPixel(100, kRulerAbsolute),
                     ruler->Ticks().ValueAtPixel(160, kRulerAbsolute));
     HWND hwnd = Hwnd(ruler);
+    // The pointer away from the rulers, so that no help tip stands over them.
+    SetCursorPos(0, 0);
+    gui::PumpPending();
     const FrameAlone alone(hwnd);
     ruler->Update(kUpdateFull);
+    window_->VerticalRuler()->Update(kUpdateFull);
     gui::PumpPending();
     RECT area{};
     GetClientRect(hwnd, &area);
@@ -654,9 +659,18 @@ TEST_F(EditorWindowShared, TheRangeBarHasArrowheadsAndTheEndBoxItsMarker) {
     // Past the arrowheads' tips, across the band, nothing of the bar.
     EXPECT_NE(at(100 - 5, middle), kBlack);
     EXPECT_NE(at(160 + 5, middle), kBlack);
-    const std::int32_t box = ruler->Length() - 8;
-    EXPECT_EQ(at(box, ruler->Thickness() - 5), kBlack);
-    EXPECT_NE(at(box - 4, ruler->Thickness() - 5), kBlack);
+    // The vertical ruler's end box (the horizontal one's lies under the design window's corner).
+    K_RulerPane* down = window_->VerticalRuler();
+    RECT downArea{};
+    GetClientRect(Hwnd(down), &downArea);
+    const std::vector<std::uint32_t> column = gui::ClientPixels(Hwnd(down));
+    ASSERT_EQ(column.size(), static_cast<std::size_t>(downArea.right * downArea.bottom));
+    const auto downAt = [&](std::int32_t x, std::int32_t y) {
+        return column[static_cast<std::size_t>(y * downArea.right + x)];
+    };
+    const std::int32_t box = down->Length() - 8;
+    EXPECT_EQ(downAt(down->Thickness() - 5, box), kBlack);
+    EXPECT_NE(downAt(down->Thickness() - 5, box - 4), kBlack);
 }
 
 // ---- a closed document's parts ----------------------------------------------------------------
@@ -684,18 +698,28 @@ struct ProcessCounts {
     DWORD gdi = 0;
     DWORD user = 0;
     DWORD handles = 0;
+    std::size_t windows = 0;
 };
 
+BOOL CALLBACK CountWindow(HWND window, LPARAM data) {
+    ++*reinterpret_cast<std::size_t*>(data);
+    EnumChildWindows(window, CountWindow, data);
+    return TRUE;
+}
+
+// Wine answers 0 to GetGuiResources and GetProcessHandleCount (they count on Windows); the
+// thread's windows are counted as well.
 ProcessCounts CountsNow() {
     ProcessCounts counts;
     counts.gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     counts.user = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     GetProcessHandleCount(GetCurrentProcess(), &counts.handles);
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&counts.windows));
     return counts;
 }
 
 // The same document closed and opened again ten times leaves the process's GDI objects, window
-// objects and handles where the first reopening left them.
+// objects, handles and windows where the first reopening left them.
 TEST_F(EditorWindowShared, ReopeningADocumentTenTimesKeepsHandleAndGdiCountsFlat) {
     SaveAndClose();
     ProcessCounts settled;
@@ -708,10 +732,11 @@ TEST_F(EditorWindowShared, ReopeningADocumentTenTimesKeepsHandleAndGdiCountsFlat
         if (round == 0) settled = CountsNow();
     }
     const ProcessCounts last = CountsNow();
-    EXPECT_GT(settled.gdi, 0u);
+    EXPECT_GT(settled.windows, 0u);
     EXPECT_LE(last.gdi, settled.gdi);
     EXPECT_LE(last.user, settled.user);
     EXPECT_LE(last.handles, settled.handles);
+    EXPECT_LE(last.windows, settled.windows);
 }
 
 }  // namespace

@@ -166,8 +166,9 @@ TEST_F(SurfaceEditorDisplay, DialogEditsMarkTheDocumentChangedAndCancelsDoNot) {
         EXPECT_EQ(frame_->IsModified() != 0, c.changes);
     }
     // The bare surface's Object Properties as well.
-    view_->SelectItem(nullptr, nullptr, 0);
-    Click(PixelOf(0, 40));
+    Tool(kToolSelect);
+    Click(PixelOf(0, 70));
+    ASSERT_EQ(view_->SurfaceSelected(), 1);
     document_->SetModified(0);
     WhenShown shown(ShownDialog, typeAndPress("Floor", "OK"));
     view_->EditText();
