@@ -5,9 +5,12 @@
 
 namespace {
 
+// A suite of its own: the fixture class is this file's (the header's namespace is per file).
+class SurfaceEditorDialogs : public SurfaceEditorDisplay {};
+
 // ---- dialogs and strips ------------------------------------------------------------------------
 
-TEST_F(SurfaceEditorDisplay, ARightPressShowsSurfacePropertiesAndOkWritesTheAlignmentBack) {
+TEST_F(SurfaceEditorDialogs, ARightPressShowsSurfacePropertiesAndOkWritesTheAlignmentBack) {
     ASSERT_NE(Open(), nullptr);
     QuakeAlignment alignment;
     alignment.offsetX = 12;
@@ -34,7 +37,7 @@ TEST_F(SurfaceEditorDisplay, ARightPressShowsSurfacePropertiesAndOkWritesTheAlig
     EXPECT_TRUE(!step || step->GetKind() != kUndoKindSurfaces);
 }
 
-TEST_F(SurfaceEditorDisplay, TheSideButtonsActOnlyOnADoubleClick) {
+TEST_F(SurfaceEditorDialogs, TheSideButtonsActOnlyOnADoubleClick) {
     ASSERT_NE(Open(), nullptr);
     Select({a_});
     editor_->ToolChosen(99, 0, kSingleClick);
@@ -46,7 +49,7 @@ TEST_F(SurfaceEditorDisplay, TheSideButtonsActOnlyOnADoubleClick) {
     EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActChangeSide});
 }
 
-TEST_F(SurfaceEditorDisplay, TheAnchorGoesToOpaqueFeaturesOnlyAndKeepsItsWholeText) {
+TEST_F(SurfaceEditorDialogs, TheAnchorGoesToOpaqueFeaturesOnlyAndKeepsItsWholeText) {
     ASSERT_NE(Open(), nullptr);
     a_->StoreColour(RgbColor{}, 0xFFFF);
     b_->StoreColour(RgbColor{}, 0);
@@ -75,7 +78,7 @@ TEST_F(SurfaceEditorDisplay, TheAnchorGoesToOpaqueFeaturesOnlyAndKeepsItsWholeTe
     EXPECT_FALSE(a_->HasAnchor());
 }
 
-TEST_F(SurfaceEditorDisplay, TextAndPropertiesWithTwoFeaturesDoNothing) {
+TEST_F(SurfaceEditorDialogs, TextAndPropertiesWithTwoFeaturesDoNothing) {
     ASSERT_NE(Open(), nullptr);
     Select({a_, b_});
     WhenShown shown(ShownDialog, [&](HWND dialog) { PressDialogButton(dialog, "Cancel"); });
@@ -85,7 +88,7 @@ TEST_F(SurfaceEditorDisplay, TextAndPropertiesWithTwoFeaturesDoNothing) {
     EXPECT_EQ(view_->CanEditAnchorUrl(), 0);
 }
 
-TEST_F(SurfaceEditorDisplay, TheSurfaceMenuStacksAndEnablesItsItemsForOneItem) {
+TEST_F(SurfaceEditorDialogs, TheSurfaceMenuStacksAndEnablesItsItemsForOneItem) {
     ASSERT_NE(Open(), nullptr);
     K_SurfacePopupMenu* menu = view_->BuildPopupMenu();
     ASSERT_NE(menu, nullptr);
@@ -107,7 +110,7 @@ TEST_F(SurfaceEditorDisplay, TheSurfaceMenuStacksAndEnablesItsItemsForOneItem) {
     menu->Dispose();
 }
 
-TEST_F(SurfaceEditorDisplay, TheLabelStripReadsTheSurfacesLabelAndMovesWithinAFeatureDrawNothing) {
+TEST_F(SurfaceEditorDialogs, TheLabelStripReadsTheSurfacesLabelAndMovesWithinAFeatureDrawNothing) {
     K_AttachmentList* list = NewAttachmentList("");
     const char label[] = "Lobby";
     list->Add(FourCC("!txt"), label, sizeof label, "", 1);
@@ -127,7 +130,7 @@ TEST_F(SurfaceEditorDisplay, TheLabelStripReadsTheSurfacesLabelAndMovesWithinAFe
 
 // Each dialog edit of the surface or a feature marks the document changed, so that closing it
 // asks to save; a cancelled dialog or an anchor given its own text again leaves it untouched.
-TEST_F(SurfaceEditorDisplay, DialogEditsMarkTheDocumentChangedAndCancelsDoNot) {
+TEST_F(SurfaceEditorDialogs, DialogEditsMarkTheDocumentChangedAndCancelsDoNot) {
     ASSERT_NE(Open(), nullptr);
     a_->StoreColour(RgbColor{}, 0xFFFF);
     const auto typeAndPress = [](const char* text, const char* button) {
