@@ -15,6 +15,9 @@ namespace {
 // The host's notice that its settings changed.
 constexpr std::int32_t kSettingsChangedKind = 6;
 constexpr std::int32_t kSettingsChangedCode = 1034;
+// A refresh (no change to the document) of the ruler guides.
+constexpr std::int32_t kGuidesReloadedKind = 7;
+constexpr std::int32_t kGuidesReloadedCode = 1036;
 
 K_PreferencesDialog* gActivePreferencesDialog = nullptr;
 
@@ -129,6 +132,8 @@ std::int32_t K_PreferencesDialog::HandleResult(std::int32_t code) {
             host_->ApplySettings(working_, 0);
             host_->ReceiveCommand(nullptr, kSettingsChangedKind, kSettingsChangedCode, 0);
             hostSettings->CopyFrom(working_);
+            // The guide list was read again: the windows show it anew.
+            host_->ReceiveCommand(nullptr, kGuidesReloadedKind, kGuidesReloadedCode, 0);
             hostSettings->WriteRegistryFlag();
             return 1;
         case kPreferencesRevert: {

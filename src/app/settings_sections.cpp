@@ -1,4 +1,5 @@
 // The settings sections: their defaults and their chunk data.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -284,11 +285,18 @@ std::int32_t K_DefaultSettings::Transfer(K_Stream* stream) {
             result = static_cast<RulerRecord*>(rulers->PointerAt(i))->Transfer(stream);
         }
     } else {
-        for (std::int32_t i = 0; i < rulers->Count(); ++i) {
+        // The records already listed are read again in place: the rulers of open windows and
+        // their undo steps keep pointing at them.
+        const std::int32_t kept = std::min<std::int32_t>(count, rulers->Count());
+        for (std::int32_t i = count; i < rulers->Count(); ++i)
             static_cast<RulerRecord*>(rulers->PointerAt(i))->Free();
+        rulers->SetCount(kept);
+        for (std::int32_t i = 0; i < kept && result == 0; ++i) {
+            auto* ruler = static_cast<RulerRecord*>(rulers->PointerAt(i));
+            ruler->Init();
+            result = ruler->Transfer(stream);
         }
-        rulers->SetCount(0);
-        for (std::int32_t i = 0; i < count && result == 0; ++i) {
+        for (std::int32_t i = kept; i < count && result == 0; ++i) {
             RulerRecord* ruler = RulerRecord::New();
             if (!ruler) return kArrayNoMemory;
             ruler->Init();

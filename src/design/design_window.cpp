@@ -442,6 +442,11 @@ void K_DesignWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t co
                 case 1003:
                     RedrawPane(kLayerListKind, kRelayoutPane);
                     return;
+                case 1036:
+                    // The guide list was read again (the preferences were taken).
+                    SyncRulers(kSyncGuides);
+                    rulersAndView(0);
+                    return;
                 case 1004:
                     boxFlags_ = 0;
                     return;
@@ -517,7 +522,17 @@ void K_DesignWindow::SyncRulers(std::int32_t flags) {
         if (flags & kSyncDepthRuler) rulerRanges_[2] = byAxis[record ? record->DepthAxis() : 3];
         RulersTakeRanges(flags);
     }
-    // The origin offered under bit 8 is kept by no ruler; the guides are the rulers' own.
+    // The origin offered under bit 8 is kept by no ruler.
+    if (flags & kSyncGuides) ShowSharedGuides();
+}
+
+void K_DesignWindow::ShowSharedGuides() {
+    // The design windows of a document show and edit one guide list: the defaults', which the
+    // document saves with its preferences.
+    auto* settings = dynamic_cast<K_Settings*>(Settings());
+    if (K_DefaultSettings* defaults = settings ? settings->Defaults() : nullptr)
+        UseGuideList(defaults->rulers);
+    ConfigureRulers();
 }
 
 // ---- the preferences ------------------------------------------------------------------------

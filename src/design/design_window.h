@@ -105,8 +105,10 @@ public:
     std::uint8_t BoxFlags() const { return boxFlags_; }
     // Brings the rulers in line with the design box and the preferences: bit 4 reads the ranges
     // (bit 1 for the horizontal and vertical rulers, bit 2 for the depth ruler), bit 8 offers the
-    // origin, bit 16 the guides.
+    // origin, bit 16 the guides (ShowSharedGuides).
     void SyncRulers(std::int32_t flags);
+    // The window takes the guide list of the document's defaults and its rulers show it.
+    void ShowSharedGuides();
     // The range (to, from) the rulers were last given: 0 horizontal, 1 vertical, 2 depth.
     struct RulerRange {
         Fixed to = 0;

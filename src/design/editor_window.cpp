@@ -101,6 +101,7 @@ std::int32_t K_EditorWindow::Init(K_Object* owner) {
     levels_ = 1;
     pressIndex_ = Kind() == kSurfaceEditorKind ? 1 : 2;
     guideList_ = NewArray(0, kPointerSize, 4);
+    ownsGuideList_ = true;
     MakeOwnPanes();
     ApplyUnitPreferences(1);
     return result;
@@ -118,8 +119,18 @@ void K_EditorWindow::Free() {
 
 void K_EditorWindow::ReleaseOwnParts() {
     FreeOwnPanes();
-    if (guideList_) guideList_->Destroy();
+    if (guideList_ && ownsGuideList_) guideList_->Destroy();
     guideList_ = nullptr;
+    ownsGuideList_ = false;
+}
+
+void K_EditorWindow::UseGuideList(K_Array* list) {
+    if (!list || list == guideList_) return;
+    // Only a window's own list is destroyed, and only while no guide was put into it: its
+    // records belong to the undo steps that listed them.
+    if (guideList_ && ownsGuideList_ && guideList_->Count() == 0) guideList_->Destroy();
+    guideList_ = list;
+    ownsGuideList_ = false;
 }
 
 K_Object* K_EditorWindow::RequestSharedPane(std::int32_t kind) {
@@ -181,7 +192,7 @@ K_Object* K_EditorWindow::CreatePane(K_Object*, std::int32_t kind) {
 }
 
 void K_EditorWindow::BindSharedParts() {
-    // The slice list is not made by this program yet.
+    // The slice list is the tumble window's own (it shows the one object that window edits).
     BindColourBar();
     if (Kind() != kTumbleEditorKind && layerList_) BindLayerList();
     for (K_ToolPalette* palette :
@@ -491,7 +502,7 @@ std::int32_t K_EditorWindow::ApplyPreferences(K_Object* object, std::int32_t for
 
 void K_EditorWindow::ApplySettings(K_Object* settings, std::int32_t forced) {
     K_DocumentEditor::ApplySettings(settings, forced);
-    if (!forced) ApplyPreferences(settings, 0);
+    ApplyPreferences(settings, forced);
 }
 
 void K_EditorWindow::ApplyUnitSettings(const K_UnitSettings& units) {

@@ -226,8 +226,7 @@ public:
     // units' format.  Then the view and the rulers redraw as the answer says (a redraw mark:
     // 1 the view, 2 the rulers, 4 the zoom re-applied and the panes laid out again).
     std::int32_t ApplyPreferences(K_Object* settings, std::int32_t force);
-    // Changed preferences (not forced) go through ApplyPreferences; a forced application (the
-    // window being made) leaves the units Init applied.
+    // ApplyPreferences: forced when the window is made, else the sections changed since.
     void ApplySettings(K_Object* settings, std::int32_t forced) override;
 
     // ---- the rulers' services to the view and the info palette ----
@@ -281,6 +280,10 @@ public:
     K_BlankPane* BlankPane() const { return blankPane_; }
     K_ButtonStripPane* ViewStrip() const { return strip_; }
     K_Array* GuideList() const { return guideList_; }
+    // The window shows (and its rulers edit) this guide list from now on, kept by its owner
+    // (the design windows share the one of the document's defaults).  The window's own empty
+    // list goes.
+    void UseGuideList(K_Array* list);
     // The shared parts the window was handed, by pane kind (kSharedPaneKinds and those it
     // makes); null for none.
     K_Object* SharedPart(std::int32_t kind) const;
@@ -404,6 +407,7 @@ private:
     K_RulerPane* horizontalRuler_ = nullptr;
     K_RulerPane* verticalRuler_ = nullptr;
     K_Array* guideList_ = nullptr;
+    bool ownsGuideList_ = false;
     // The ruler ticks, guides and origins the view draws from (Win32; freed with the panes).
     struct ViewRulerMarks* viewMarks_ = nullptr;
     void FreeViewRulerMarks();

@@ -441,7 +441,7 @@ K_Object* K_EditorWindow::MakeSharedPane(std::int32_t kind) {
             return palette;
         }
         default:
-            // The slice list (26) is not part of this program yet.
+            // The slice list (26) is the tumble window's own, made with the window.
             return nullptr;
     }
 }

@@ -173,6 +173,10 @@ private:
     // The info palette shows a value along this ruler (as a view-plane point) through the
     // window; nothing without one.
     void ShowValueInfo(Fixed value);
+    // The info palette's fields for a mark drag (mode 2, at the press) or the pointer (mode 1,
+    // at the release), through the window.
+    enum DragInfoMode : std::int32_t { kInfoAtRelease = 1, kInfoWhileDragging = 2 };
+    void ShowDragInfo(std::int32_t mode);
     // Makes the one undo step of a finished drag and runs it.
     void CommitMarkDrag(Fixed value, bool inEndBox);
     // Tells the window (or, alone, the ruler itself) that a mark's record changed.
@@ -186,6 +190,14 @@ private:
     void ForgetDraggedMark();
     void DrawMarks(std::int32_t thickness);
     void DrawMarkAt(std::int32_t kind, std::int32_t pixel, std::int32_t edge);
+    // A rectangle of the ruler from `from` to `to` along it and `acrossFrom` to `acrossTo`
+    // across it, in the pane's coordinates.
+    IntRect BandRect(std::int32_t from, std::int32_t to, std::int32_t acrossFrom,
+                     std::int32_t acrossTo) const;
+    // A diamond of `size` at a pixel, its point on the edge.
+    void DrawDiamond(std::int32_t pixel, std::int32_t edge, std::int32_t size);
+    // The range bar from `low` to `high` with its arrowheads.
+    void DrawRangeBar(std::int32_t low, std::int32_t high, std::int32_t edge);
     // Rebuilds the ticks for the pane's current length.
     void FitLength();
     void DrawTicks(std::int32_t thickness, std::int32_t bandInset);

@@ -33,6 +33,10 @@ constexpr std::int32_t kLabelHeight = 9;
 constexpr std::int32_t kCellHeight = 6;
 constexpr RgbColor kEndBoxGrey{135 * 257, 135 * 257, 135 * 257};
 constexpr std::int32_t kMarkBandDepth = 7;
+constexpr std::int32_t kGuideMarkerSize = 4;
+// The end box's marker: its size and its distance from the view-side edge.
+constexpr std::int32_t kEndMarkerSize = 3;
+constexpr std::int32_t kEndMarkerInset = 2;
 // Live line modes of the window's track line.
 constexpr std::int32_t kLineErase = 0;
 constexpr std::int32_t kLineAnimate = 1;
@@ -376,6 +380,13 @@ void K_RulerPane::DrawEndBox() {
                                     : IntPoint{box.left + 5, box.top + 10 - kLabelHeight});
         SelectPortFont(0, 12, 0);
     }
+    // Where marks are shown, the box offers a new one: a small marker by its view-side edge,
+    // grey while no guide can be dragged out.
+    if (features_ & (kRulerGuides | kRulerOriginMark | kRulerRangeMark)) {
+        if (!(features_ & kRulerGuides)) SetPenPattern(kGrey);
+        DrawDiamond(end - (kEndBoxLength + 1) / 2, Thickness() - kEndMarkerInset, kEndMarkerSize);
+        SetPenPattern(kSolid);
+    }
 }
 
 // ---- the pointer -----------------------------------------------------------------------------
@@ -453,6 +464,21 @@ void K_RulerPane::ShowValueInfo(Fixed value) {
     window->ShowInfoForViewPoints(info);
 }
 
+void K_RulerPane::ShowDragInfo(std::int32_t mode) {
+    auto* window = dynamic_cast<K_EditorWindow*>(window_);
+    if (!window) return;
+    const bool vertical = Orientation() == kRulerVertical;
+    // While a mark moves: the coordinate along this ruler and its offset from the anchor;
+    // otherwise the pointer's place (with the design box's depth span in design windows).
+    if (dragging_ && dragMark_ && mode != kInfoAtRelease)
+        window->SetInfoLayout(vertical ? std::vector<std::int16_t>{1, 3}
+                                       : std::vector<std::int16_t>{0, 2});
+    else if (window->Kind() == kDesignEditorKind)
+        window->SetInfoLayout({0, 1, 18, 19});
+    else
+        window->SetInfoLayout({0, 1});
+}
+
 void K_RulerPane::GetContentBounds(IntRect* rect) {
     *rect = IntRect{-kRulerScrollLimit, -kRulerScrollLimit, kRulerScrollLimit, kRulerScrollLimit};
 }
@@ -487,29 +513,53 @@ void K_RulerPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t) {
 
 // ---- the marks -------------------------------------------------------------------------------
 
-void K_RulerPane::DrawMarkAt(std::int32_t kind, std::int32_t pixel, std::int32_t edge) {
+IntRect K_RulerPane::BandRect(std::int32_t from, std::int32_t to, std::int32_t acrossFrom,
+                              std::int32_t acrossTo) const {
     const IntRect area = ContentRect();
-    const bool vertical = Orientation() == kRulerVertical;
-    // One line across the ruler's length, `width` wide centred on the pixel, `away` from e.
+    if (Orientation() == kRulerVertical)
+        return IntRect{area.left + acrossFrom, area.top + from, area.left + acrossTo,
+                       area.top + to};
+    return IntRect{area.left + from, area.top + acrossFrom, area.left + to, area.top + acrossTo};
+}
+
+void K_RulerPane::DrawDiamond(std::int32_t pixel, std::int32_t edge, std::int32_t size) {
+    // Lines across the length, widths 1, 3 ... 2 size - 1 ... 3, 1, one pixel further from the
+    // edge each.
+    for (std::int32_t i = 0; i < 2 * size - 1; ++i) {
+        const std::int32_t width = 2 * (size - std::abs(size - 1 - i)) - 1;
+        const std::int32_t across = edge - (i + 1);
+        PaintRect(BandRect(pixel - width / 2, pixel - width / 2 + width, across, across + 1));
+    }
+}
+
+void K_RulerPane::DrawMarkAt(std::int32_t kind, std::int32_t pixel, std::int32_t edge) {
     const auto line = [&](std::int32_t width, std::int32_t away) {
         const std::int32_t from = pixel - width / 2;
-        const std::int32_t across = edge - away;
-        if (vertical)
-            PaintRect(IntRect{area.left + across, area.top + from, area.left + across + 1,
-                              area.top + from + width});
-        else
-            PaintRect(IntRect{area.left + from, area.top + across, area.left + from + width,
-                              area.top + across + 1});
+        PaintRect(BandRect(from, from + width, edge - away, edge - away + 1));
     };
     if (kind == kRulerMarkGuide) {
-        const std::int32_t widths[] = {1, 3, 5, 7, 5, 3, 1};
-        for (std::int32_t i = 0; i < 7; ++i)
-            line(widths[i], i + 1);
+        DrawDiamond(pixel, edge, kGuideMarkerSize);
     } else if (kind == kRulerMarkOrigin) {
         for (std::int32_t i = 0; i < 4; ++i) {
             line(2 * i + 1, 2 * i + 1);
             line(2 * i + 1, 2 * i + 2);
         }
+    }
+}
+
+void K_RulerPane::DrawRangeBar(std::int32_t low, std::int32_t high, std::int32_t edge) {
+    // The bar in the mark's colour (grey on shallow ports), then a black arrowhead pointing
+    // outward at each end, centred across the bar.
+    if (PortDepth() < 4) SetPenPattern(kGrey);
+    PaintRect(BandRect(low, high, edge - kMarkBandDepth, edge));
+    SetPenPattern(kSolid);
+    SetForeColor(kBlackColor);
+    const std::int32_t middle = edge - (kMarkBandDepth + 1) / 2;
+    for (std::int32_t i = 0; i < 4; ++i) {
+        const std::int32_t length = 8 - 2 * i;
+        const std::int32_t top = middle - length / 2;
+        PaintRect(BandRect(low - i, low - i + 1, top, top + length));
+        PaintRect(BandRect(high + i, high + i + 1, top, top + length));
     }
 }
 
@@ -525,19 +575,10 @@ void K_RulerPane::DrawMarks(std::int32_t thickness) {
         if (dragging_ && mark == dragMark_)
             mark->DraggedPixels(scale_, dragReference_, dragPixel_, &first, &second);
         colourOf(mark);
-        if (mark->Kind() == kRulerMarkRange) {
-            const IntRect area = ContentRect();
-            const std::int32_t low = std::min(first, second);
-            const std::int32_t high = std::max(first, second);
-            if (Orientation() == kRulerVertical)
-                PaintRect(IntRect{area.left + thickness - kMarkBandDepth, area.top + low,
-                                  area.left + thickness, area.top + high});
-            else
-                PaintRect(IntRect{area.left + low, area.top + thickness - kMarkBandDepth,
-                                  area.left + high, area.top + thickness});
-            return;
-        }
-        DrawMarkAt(mark->Kind(), first, thickness);
+        if (mark->Kind() == kRulerMarkRange)
+            DrawRangeBar(std::min(first, second), std::max(first, second), thickness);
+        else
+            DrawMarkAt(mark->Kind(), first, thickness);
     };
     draw(rangeMark_, (features_ & kRulerRangeMark) != 0);
     draw(originMark_, (features_ & kRulerOriginMark) != 0);
@@ -649,6 +690,7 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int
     const Fixed value = scale_.SnapValueAtPixel(&p);
     switch (phase) {
         case kDragPress:
+            ShowDragInfo(kInfoWhileDragging);
             ShowValueInfo(dragReference_);
             if (LiveLine()) {
                 ShowLiveLine(dragPixel_, kLineShow);
@@ -681,6 +723,7 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int
             break;
     }
     // The release.
+    ShowDragInfo(kInfoAtRelease);
     ShowValueInfo(value);
     if (LiveLine()) ShowLiveLine(dragPixel_, kLineEnd);
     if (referencePixel_ == dragPixel_) {

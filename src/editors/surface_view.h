@@ -16,6 +16,7 @@
 #include "design/edit_view.h"
 #include "math/fixed_vector.h"
 
+class K_SceneHost;
 class K_EditableFeature;
 class K_EditableSurface;
 class K_ModelObject;
@@ -113,6 +114,10 @@ public:
     void EditText();
     // The Object Properties dialog at a page on the selected surface or single feature.
     void EditAttachmentsAt(std::int32_t page);
+    // An edit of the dialogs changed the surface: the document is marked changed.
+    void MarkDocumentChanged();
+    // The document the view's window belongs to; null without one.
+    K_SceneHost* Document() const;
     // A new "Surface" pop-up menu on this view (the caller disposes it); null without memory.
     class K_SurfacePopupMenu* BuildPopupMenu();
     void EditTextureMapping();

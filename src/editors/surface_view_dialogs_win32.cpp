@@ -1,6 +1,7 @@
 // K_SurfaceView: the anchor URL prompt, the Text page of the Object Properties dialog and the
 // Surface Properties dialog on the selected surface or single feature, and the bottom strips that
-// show the anchor and the label of what lies under the cursor.  None of these makes an undo step.
+// show the anchor and the label of what lies under the cursor.  None of these makes an undo step;
+// each edit marks the document changed.
 #include <windows.h>
 
 #include <cstdio>
@@ -8,7 +9,10 @@
 #include <new>
 #include <vector>
 
+#include "app/controller.h"
+#include "app/scene_host.h"
 #include "core/array.h"
+#include "design/editor_window.h"
 #include "design/info_strips.h"
 #include "draw/port_win32.h"
 #include "editors/object_properties_dialog.h"
@@ -62,7 +66,10 @@ void K_SurfaceView::EditAnchorUrl() {
     if (surfaceSelected_) {
         std::vector<char> text =
             surface_->HasAnchor() ? AnchorOf(surface_->GetAnchorText()) : std::vector<char>{'\0'};
-        if (RunAnchorPrompt("Anchor URL", "Anchor URL:", &text)) surface_->SetAnchor(text.data());
+        const std::vector<char> before = text;
+        if (!RunAnchorPrompt("Anchor URL", "Anchor URL:", &text) || text == before) return;
+        surface_->SetAnchor(text.data());
+        MarkDocumentChanged();
         return;
     }
     std::vector<char> text{'\0'};
@@ -70,9 +77,21 @@ void K_SurfaceView::EditAnchorUrl() {
         text = AnchorOf(FeatureAt(selection, 0)->GetAnchorText());
     if (!RunAnchorPrompt("Anchor URL", "Anchor URL:", &text)) return;
     // Transparent features keep their anchors.
-    for (std::int32_t i = 0; i < selection->Count(); ++i)
-        if (FeatureAt(selection, i)->GetOpacity() >= kAnchorOpacityFrom)
-            FeatureAt(selection, i)->SetAnchor(text.data());
+    bool changed = false;
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        K_EditableFeature* feature = FeatureAt(selection, i);
+        if (feature->GetOpacity() < kAnchorOpacityFrom) continue;
+        const std::vector<char> before =
+            feature->HasAnchor() ? AnchorOf(feature->GetAnchorText()) : std::vector<char>{'\0'};
+        if (before == text) continue;
+        feature->SetAnchor(text.data());
+        changed = true;
+    }
+    if (changed) MarkDocumentChanged();
+}
+
+void K_SurfaceView::MarkDocumentChanged() {
+    if (K_Controller* window = Window()) window->SetModified(1);
 }
 
 void K_SurfaceView::EditTextLabel() {
@@ -91,14 +110,14 @@ void K_SurfaceView::EditAttachmentsAt(std::int32_t page) {
         if (!target) return;
         target->Init();
         target->LoadFromSurface(surface_);
-        ::ShowObjectProperties(target, page);
+        if (::ShowObjectProperties(target, page) == 1) MarkDocumentChanged();
         target->Free();
     } else if (selection->Count() == 1) {
         auto* target = new (std::nothrow) K_FeatureEditTarget;
         if (!target) return;
         target->Init();
         target->LoadFromFeature(FeatureAt(selection, 0));
-        ::ShowObjectProperties(target, page);
+        if (::ShowObjectProperties(target, page) == 1) MarkDocumentChanged();
         target->Free();
     }
 }
@@ -122,7 +141,7 @@ void K_SurfaceView::EditTextureMapping() {
         target->Init();
         target->LoadFromSurface(surface_);
         target->SetTextureAlignment(surface_->GetQuakeAlignment());
-        K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab);
+        K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab, Document());
         surface_->SetQuakeAlignment(target->GetTextureAlignment());
         target->Free();
     } else if (selection->Count() == 1) {
@@ -132,10 +151,15 @@ void K_SurfaceView::EditTextureMapping() {
         target->Init();
         target->LoadFromFeature(feature);
         target->SetTextureAlignment(feature->GetQuakeAlignment());
-        K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab);
+        K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab, Document());
         feature->SetQuakeAlignment(target->GetTextureAlignment());
         target->Free();
     }
+}
+
+K_SceneHost* K_SurfaceView::Document() const {
+    K_Controller* window = Window();
+    return window ? dynamic_cast<K_SceneHost*>(window->NextHandler()) : nullptr;
 }
 
 // ---- the strips -------------------------------------------------------------------------------

@@ -148,6 +148,36 @@ TEST(SettingsTest, ACopyHoldsTheFlagAndReplacesWhatItHad) {
     EXPECT_EQ(copy->Config()->flashGraphics, 0);
 }
 
+// The guide records already listed are read again in place (the rulers of open windows point at
+// them); extra ones are made, surplus ones go.
+TEST(SettingsTest, ACopyReadsTheListedGuidesInPlace) {
+    const auto withGuides = [](std::initializer_list<Fixed> positions) {
+        auto settings = MakeSettings();
+        for (Fixed position : positions) {
+            RulerRecord* guide = RulerRecord::New();
+            guide->Init();
+            guide->originH = position;
+            settings->Defaults()->rulers->AppendPointer(guide);
+        }
+        return settings;
+    };
+    auto copy = withGuides({0x10000});
+    K_Array* list = copy->Defaults()->rulers;
+    void* kept = list->PointerAt(0);
+    auto more = withGuides({0x20000, 0x30000});
+    ASSERT_EQ(copy->CopyFrom(more.get()), 0);
+    EXPECT_EQ(copy->Defaults()->rulers, list);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->PointerAt(0), kept);
+    EXPECT_EQ(static_cast<RulerRecord*>(list->PointerAt(0))->originH, 0x20000);
+    EXPECT_EQ(static_cast<RulerRecord*>(list->PointerAt(1))->originH, 0x30000);
+    auto fewer = withGuides({0x40000});
+    ASSERT_EQ(copy->CopyFrom(fewer.get()), 0);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->PointerAt(0), kept);
+    EXPECT_EQ(static_cast<RulerRecord*>(kept)->originH, 0x40000);
+}
+
 TEST(SettingsTest, ReadingEdgeCases) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Bytes placements = Join({Be16(1), Be16(-4), Be16(-4), Be16(300), Be16(200), Be16(-120),

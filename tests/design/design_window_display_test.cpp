@@ -227,6 +227,9 @@ TEST_F(DesignWindowDisplay, AGuideDraggedFromTheRulerJoinsTheWindowsListAndUndoe
     const std::int32_t length = ruler->Length();
     ASSERT_GT(length, 100);
     const std::int32_t across = ruler->Thickness() - 3;
+    // Guides shown and no snapping: the guide lands on the pointer's own value.
+    ruler->SetFlags(ruler->Flags(kRulerSetFeatures) | kRulerGuides, kRulerSetFeatures);
+    ruler->SetFlags(0, kRulerSnapFlag);
     const Fixed expected = ruler->Ticks().ValueAtPixel(60, kRulerAbsolute);
     SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(length - 8, across));
     SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, across));
@@ -290,7 +293,7 @@ TEST_F(DesignWindowDisplay, TheInfoPaletteShowsThePointerAndRedrawsOnlyWhatChang
     const FixedVector3 world = view_->Record()->ProjectPlanePoint(1, under.x, under.y);
     // Within a grid step of the point under the pointer (drags snap).
     EXPECT_NE(palette->FieldValue(4), 0x18000);
-    EXPECT_NEAR(palette->FieldValue(4), world.x, 0x10000);
+    EXPECT_NEAR(palette->FieldValue(4), world.x, window_->HorizontalRuler()->MinorStep());
 }
 
 TEST_F(DesignWindowDisplay, AProfileButtonDoubleClickReshapesTheSelectedPrismsAsOneUndoStep) {

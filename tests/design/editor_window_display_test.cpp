@@ -204,6 +204,8 @@ TEST_F(DesignWindows, ZoomStepsReachTheRulersAndTellTheWindow) {
     EXPECT_EQ(across->Ticks().MajorSpacing(), 60);
     EXPECT_EQ(down->Ticks().MajorStep(), 30 * kFixedOne);
     EXPECT_EQ(across->ScrollToValue(0xD8000), 0xD8000);  // 13.5 lies on a whole pixel
+    across->SetFlags(0, kRulerSnapFlag);
+    down->SetFlags(0, kRulerSnapFlag);
     std::int32_t pixel = 3;
     EXPECT_EQ(across->TrackPointer(&pixel, kIndicatorHidden), 15 * kFixedOne);
     EXPECT_EQ(down->ScrollToValue(-0xD8000), -0xD8000);

@@ -7,7 +7,9 @@
 #include "app/controller.h"
 #include "app/document.h"
 #include "app/document_editor.h"
+#include "app/frame_window.h"
 #include "app/settings.h"
+#include "core/array.h"
 #include "core/cursor.h"
 #include "draw/device_points.h"
 #include "draw/draw_state.h"
@@ -21,6 +23,7 @@
 #include "model/object_node.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
+#include "model/walk_face.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 #include "ui/tool_tip_window.h"
@@ -28,6 +31,7 @@
 #include "ui/window_host.h"
 #include "walk/camera.h"
 #include "walk/observer.h"
+#include "walk/walk_node.h"
 #include "walk/window/walk_view_pane.h"
 
 namespace {
@@ -284,6 +288,9 @@ void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modi
         while (chosen->Parent() && !chosen->Parent()->IsWorld())
             chosen = chosen->Parent();
         Send(6, kWalkSelectObject, chosen, (modifiers & kWalkShift) ? 0 : 1);
+        // A front frame whose views were never laid out lays them out to show the selection.
+        if (K_FrameWindow* front = FrontFrameWindow(); front && front->LayoutMode() == 0)
+            front->LayoutClient();
         if (modifiers & kWalkRightButton) PostShellCommand(kCommandObjectProperties);
     }
     // The Texture tool: both sides, or the side hit with Shift.
@@ -321,14 +328,44 @@ Fixed K_WalkViewPane::SurfaceEditorScale(const K_Document& document) {
     return kFixedOne;
 }
 
-// The centre of what was hit: the middle of the object's box.
-void K_WalkViewPane::AimAt(const HitRecord& hit, std::int32_t modifiers) {
+namespace {
+
+// The mean of a list of world points (FixedVector3) in whole units; false for an empty list.
+bool MeanOfPoints(const K_Array* points, double centre[3]) {
+    if (!points || points->Count() == 0) return false;
+    double sum[3] = {};
+    for (std::int32_t i = 0; i < points->Count(); ++i) {
+        const auto* point = static_cast<const FixedVector3*>(points->ElementAt(i));
+        sum[0] += FixedToDouble(point->x);
+        sum[1] += FixedToDouble(point->y);
+        sum[2] += FixedToDouble(point->z);
+    }
+    for (std::int32_t k = 0; k < 3; ++k)
+        centre[k] = sum[k] / points->Count();
+    return true;
+}
+
+// The centre of what was hit: the hit feature's outline, else the hit polygon's vertices
+// (when it has a surface), else the middle of the object's box.
+bool HitCentre(const HitRecord& hit, double centre[3]) {
+    if (hit.feature && MeanOfPoints(hit.feature->WorldOutline(), centre)) return true;
+    if (hit.node && hit.polygon >= 0 && hit.object->FindSurface(hit.polygon))
+        if (K_WalkFace* face = hit.node->FindFaceByIndex(hit.polygon))
+            if (MeanOfPoints(face->GetWorldPoints(), centre)) return true;
     FixedVector3 low, high;
     hit.object->GetBounds(&low, &high);
-    if (low.x > high.x) return;  // nothing built
-    const double centre[3] = {(FixedToDouble(low.x) + FixedToDouble(high.x)) / 2,
-                              (FixedToDouble(low.y) + FixedToDouble(high.y)) / 2,
-                              (FixedToDouble(low.z) + FixedToDouble(high.z)) / 2};
+    if (low.x > high.x) return false;  // nothing built
+    centre[0] = (FixedToDouble(low.x) + FixedToDouble(high.x)) / 2;
+    centre[1] = (FixedToDouble(low.y) + FixedToDouble(high.y)) / 2;
+    centre[2] = (FixedToDouble(low.z) + FixedToDouble(high.z)) / 2;
+    return true;
+}
+
+}  // namespace
+
+void K_WalkViewPane::AimAt(const HitRecord& hit, std::int32_t modifiers) {
+    double centre[3] = {};
+    if (!HitCentre(hit, centre)) return;
     const std::int16_t* eye = camera_ ? camera_->Position() : hopTarget_;
     for (std::int32_t k = 0; k < 3; ++k) {
         const double away = eye[k] - centre[k];

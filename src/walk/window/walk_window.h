@@ -12,6 +12,7 @@
 
 #include "app/document_editor.h"
 #include "math/fixed_vector.h"
+#include "walk/window/walk_menu.h"
 #include "walk/window/walk_mode_palette.h"
 
 class K_ColorBarPane;
@@ -34,7 +35,8 @@ inline constexpr std::int32_t kWalkRecording = 1;
 inline constexpr std::int32_t kWalkPlaying = 2;
 inline constexpr std::int32_t kWalkStopped = 4;
 
-class K_WalkWindow : public K_DocumentEditor, public WalkRecordPlayTarget {
+// The window is its record palette's target and its Walk menu's.
+class K_WalkWindow : public K_DocumentEditor, public WalkRecordPlayTarget, public K_WalkMenuTarget {
 public:
     // Stopped; the controller; its view and button panes through its own factory; the owner's
     // palette frame (kind 1) and its parts of kinds 24 and 25.  0.
@@ -71,11 +73,14 @@ public:
     // The view options and render flags from the settings, whatever their stamps.
     void ApplyRenderSettings();
     std::int32_t GetRecordPlayState() const { return state_; }
+    // The Walk menu's view of the same: record, play and stop can always be asked for.
+    std::int32_t RecordPlayState() override { return state_; }
     // 1 records, 2 plays the recorded viewpoints (until the tour stops) and then stops, 4 stops
     // recording; the record palette shows the state.
     void SetRecordPlayState(std::int32_t state) override;
     // 1 takes the button strip out of the view's window; the scene host switches the window.
     void SetFullScreen(std::int32_t flag);
+    void SetWalkFullScreen(std::int32_t on) override { SetFullScreen(on); }
     // Snapshots and movies of the walk view: -1 (no writer is present).
     std::int32_t ExportView(K_Object* target, std::int32_t formatCode);
 

@@ -381,6 +381,27 @@ TEST_F(WalkViewPaneDisplay, HopAndOrbitAimAtTheObjectUnderThePoint) {
     EXPECT_NEAR(radius, pane_->OrbitDistance(), 1.5);
 }
 
+// Once the hit polygon has a surface, Hop and Orbit aim at the middle of its vertices (the
+// prism's near face, 70 ahead) rather than at the middle of the box (100 ahead).
+TEST_F(WalkViewPaneDisplay, HopAimsAtTheHitFacesVerticesOnceItHasASurface) {
+    K_ModelObject* prism = PrismAhead();
+    WalkNode* node = prism->WalkNodeAt(0);
+    ASSERT_NE(node, nullptr);
+    for (std::int32_t i = 0; i < node->FaceCount(); ++i)
+        ASSERT_NE(prism->GetSurface(node->FaceAt(i)->PolygonIndex()), nullptr);
+    RecordingShell shell;
+    pane_->SetTool(kWalkToolHop);
+    pane_->MouseDown(200, 150, kWalkLeftButton);
+    const std::int16_t* target = pane_->HopTarget();
+    EXPECT_EQ(target[0], 0);
+    EXPECT_EQ(target[1], 56);  // 70 + (0 - 70) / 5
+    EXPECT_EQ(target[2], 0);
+    pane_->SetTool(kWalkToolOrbit);
+    pane_->MouseDown(200, 150, kWalkLeftButton);
+    EXPECT_EQ(pane_->OrbitCentre()[1], 70);
+    EXPECT_NEAR(pane_->OrbitDistance(), 70.0, 1e-9);
+}
+
 TEST_F(WalkViewPaneDisplay, ATextAttachmentShowsAsAHoverLabel) {
     K_ModelObject* prism = PrismAhead();
     K_AttachmentList* list = NewAttachmentList("");

@@ -1,7 +1,7 @@
 // The walk window of a document holding a room, in the program's own process under Wine: its
 // title and panes, the cross hair and letterboxes drawn by the settings, nothing drawn while
-// drawing is suspended, the button strip's moves and releases, play without viewpoints, and the
-// colour bar's colour on the room.
+// drawing is suspended, the button strip's moves and releases, play without viewpoints, the
+// colour bar's colour on the room, and the Walk menu on the window.
 #include "walk/window/walk_window.h"
 
 #include <windows.h>
@@ -27,6 +27,7 @@
 #include "ui_display_support.h"
 #include "walk/observer.h"
 #include "walk/window/walk_button_pane.h"
+#include "walk/window/walk_menu.h"
 #include "walk/window/walk_preview_pane.h"
 #include "walk/window/walk_view_pane.h"
 
@@ -237,6 +238,39 @@ TEST_F(WalkWindows, FullScreenTakesTheButtonStripAwayAndGivesItBack) {
     ASSERT_NE(walk_->View()->OwnerWindow(), nullptr);
     EXPECT_EQ(walk_->Buttons()->OwnerWindow(), walk_->View()->OwnerWindow());
     EXPECT_EQ(walk_->View()->Frame().bottom, walk_->Buttons()->Frame().top);
+}
+
+// The Walk menu given the document's walk window: record, play and stop are usable and reach
+// the window, and Full Screen switches it.
+TEST_F(WalkWindows, TheWalkMenuRecordsPlaysStopsAndSwitchesFullScreen) {
+    K_WalkMenu* menu = NewWalkMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->SetOwner(walk_);
+    menu->UpdateItems();
+    for (std::int32_t item : {kWalkItemRecord, kWalkItemPlay, kWalkItemStop})
+        EXPECT_TRUE(menu->ItemAt(item)->IsEnabled()) << item;
+    EXPECT_NE(menu->IsItemChecked(kWalkItemStop), 0);
+
+    menu->HandleChoice(kWalkItemRecord, 0);
+    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkRecording);
+    EXPECT_EQ(document_->Observer()->RecordMode(), 1);
+    menu->UpdateItems();
+    EXPECT_NE(menu->IsItemChecked(kWalkItemRecord), 0);
+    menu->HandleChoice(kWalkItemStop, 0);
+    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkStopped);
+    EXPECT_EQ(document_->Observer()->RecordMode(), 0);
+    menu->HandleChoice(kWalkItemPlay, 0);
+    EXPECT_EQ(gAlerts, 1);  // no viewpoints: a beep, and stopped again
+    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkStopped);
+
+    menu->HandleChoice(kWalkItemFullScreen, 0);
+    gui::PumpPending();
+    EXPECT_EQ(document_->IsFullScreen(), 1);
+    EXPECT_EQ(walk_->View()->IsFullScreen(), 1);
+    menu->HandleChoice(kWalkItemFullScreen, 0);
+    gui::PumpPending();
+    EXPECT_EQ(document_->IsFullScreen(), 0);
+    menu->Dispose();
 }
 
 }  // namespace

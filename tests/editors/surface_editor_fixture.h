@@ -1,0 +1,248 @@
+// The surface editor of a real document frame under Wine, opened with ShowEditor on the top cap
+// of a box with two features, for the surface editor's display tests: the fixture, its mouse and
+// command helpers, and the readers of the clipboard, undo steps and features.
+#pragma once
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_main.h"
+#include "app/color_bar_pane.h"
+#include "app/document.h"
+#include "app/subsystems.h"
+#include "app_display_support.h"
+#include "core/array.h"
+#include "core/four_char_code.h"
+#include "core/stream.h"
+#include "design/design_view.h"
+#include "design/design_window.h"
+#include "design/tool_codes.h"
+#include "design/tool_palettes.h"
+#include "design/tumble_window.h"
+#include "draw/offscreen.h"
+#include "draw/port_win32.h"
+#include "editors/surface_edit_rules.h"
+#include "editors/surface_editor_window.h"
+#include "editors/surface_popup_menu.h"
+#include "editors/surface_view.h"
+#include "model/attachment.h"
+#include "model/editable_feature.h"
+#include "model/editable_surface.h"
+#include "model/face_drawing.h"
+#include "model/model_object.h"
+#include "model/object_node.h"
+#include "model/surface_undo_records.h"
+#include "model/undo.h"
+#include "model/view_record.h"
+#include "model_test_support.h"
+#include "ui/button_group.h"
+#include "ui/palette_pane.h"
+#include "ui/pane.h"
+#include "ui/window.h"
+#include "ui_display_support.h"
+
+namespace {
+
+inline constexpr std::uint32_t C(const char (&code)[5]) {
+    return FourCC(code);
+}
+
+// A pane whose drags carry something: a gallery's (kind 1) or the texture list's (kind 2).
+class DragSourcePane : public K_Pane, public GalleryDropSource {
+public:
+    explicit DragSourcePane(std::int32_t kind) { SetDragKind(kind); }
+    std::int32_t DoEditCommand(std::int32_t code, std::int32_t modifiers) override {
+        return copy ? copy(code, modifiers) : -1;
+    }
+    std::function<std::int32_t(std::int32_t, std::int32_t)> copy;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes ClipboardBytes() {
+    const std::uint8_t* bytes = gClipboardStream->Bytes();
+    return Bytes(bytes, bytes + gClipboardStream->Length());
+}
+
+inline std::vector<std::int16_t> ActionsOf(const K_UndoStep* step) {
+    std::vector<std::int16_t> codes;
+    const K_Array* list = step && step->Count() > 0 ? step->ListAt(0) : nullptr;
+    for (std::int32_t i = 0; list && i < list->Count(); ++i)
+        codes.push_back(static_cast<K_UndoRecord*>(list->PointerAt(i))->GetActionCode());
+    return codes;
+}
+
+inline FixedPoint2 OutlinePoint(const K_SurfaceFeature* feature, std::int32_t i) {
+    FixedPoint2 p;
+    feature->Outline()->Get(i, &p);
+    return p;
+}
+
+inline FixedVector3 PositionOf(const K_SurfaceFeature* feature) {
+    return feature->Placement()->GetPosition();
+}
+
+class SurfaceEditorDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        StartShellOnce();
+        InstallSurfaceEditorMaker();
+        InstallTumbleEditorMaker();
+    }
+    void SetUp() override {
+        RegisterUndoRecordFamily(kUndoKindSurfaces, &SurfaceUndoFamily());
+        startup_ = MakeStartupFrame(false);
+        frame_ = OpenNewDocumentFrame();
+        ASSERT_FALSE(HasFailure());
+        document_ = frame_->Document();
+        ASSERT_NE(document_, nullptr);
+        if (!gClipboardStream) {
+            gClipboardStream = NewMemoryStream(kStreamWriting);
+            ownClipboard_ = true;
+        }
+        box_ = static_cast<K_ObjectNode*>(document_->Holder()->NewModelObject());
+        box_->Init(document_->Holder());
+        K_Array* outline = MakeSquare(100);
+        box_->InitPrism(3, 1, outline, Units(20), Units(-20));
+        outline->Destroy();
+        box_->SetLayer(document_->LayerAt(0), 0);
+        document_->World()->AddChild(box_);
+        surface_ = static_cast<K_EditableSurface*>(box_->GetSurface(box_->CapFaceIndex(1)));
+        ASSERT_NE(surface_, nullptr);
+        FixedPoint2 least;
+        FixedPoint2 most;
+        surface_->GetOutlineExtent(&least, &most);
+        centre_ = {least.x + (most.x - least.x) / 2, least.y + (most.y - least.y) / 2};
+        a_ = AddFeature(-40, 0, 15, kSideBoth);
+        b_ = AddFeature(40, 0, 15, kSideBoth);
+    }
+    void TearDown() override {
+        CloseEveryFrame();
+        ResetUndoStack();
+        if (ownClipboard_) {
+            gClipboardStream->Destroy();
+            gClipboardStream = nullptr;
+        }
+    }
+    // A square feature of half side `half` at (x, y) from the surface's centre.
+    K_EditableFeature* AddFeature(double x, double y, double half, std::int32_t side) {
+        auto* feature = static_cast<K_EditableFeature*>(surface_->NewFeature());
+        feature->Init();
+        K_Array* outline = MakeSquare(half);
+        feature->InitFromPoints(outline, centre_.x + Units(x), centre_.y + Units(y));
+        outline->Destroy();
+        feature->SetKind(kFeatureRectangle);
+        surface_->AddFeature(feature, side);
+        return feature;
+    }
+    K_SurfaceEditorWindow* Open(std::int32_t side = kSurfaceOuterView) {
+        document_->ShowEditor(box_, kFixedOne, surface_, side);
+        gui::PumpPending();
+        editor_ = dynamic_cast<K_SurfaceEditorWindow*>(
+            document_->FindChildController(kSurfaceEditorKind));
+        EXPECT_NE(editor_, nullptr);
+        if (!editor_) return nullptr;
+        view_ = editor_->SurfaceView();
+        EXPECT_NE(view_, nullptr);
+        pane_ = static_cast<HWND>(view_->GetHwnd());
+        view_->SetViewFlags(0);
+        view_->Update(kUpdateFull);
+        gui::PumpPending();
+        return editor_;
+    }
+    std::string Title() const {
+        char title[256];
+        editor_->GetTitle(title);
+        return title;
+    }
+    K_Array* Selection() const { return editor_->Selection(); }
+    std::vector<K_EditableFeature*> Selected() const {
+        std::vector<K_EditableFeature*> out;
+        for (std::int32_t i = 0; i < Selection()->Count(); ++i)
+            out.push_back(static_cast<K_EditableFeature*>(Selection()->PointerAt(i)));
+        return out;
+    }
+    void Select(std::initializer_list<K_EditableFeature*> features) {
+        view_->SelectItem(nullptr, nullptr, 0);
+        for (K_EditableFeature* feature : features)
+            view_->SelectItem(feature, nullptr, kModifierShift);
+    }
+    std::int32_t Command(std::uint32_t code, std::int32_t modifiers = 0) {
+        return view_->HandleCommand(static_cast<std::int32_t>(code), modifiers);
+    }
+    std::int32_t Edit(std::uint32_t code) {
+        return view_->EditOperation(static_cast<std::int32_t>(code), 0);
+    }
+    void Tool(std::int32_t code) { editor_->ToolChosen(code, 0, kSingleClick); }
+
+    // The pane pixel of a point of the surface's plane, mirrored in view kind 7.
+    IntPoint PixelOfPlane(Fixed x, Fixed y) const {
+        const FixedPoint2 seen = MirrorForView(FixedPoint2{x, y}, view_->ViewKind());
+        return view_->WorldToScreen(seen.x, seen.y, kPanePoint);
+    }
+    IntPoint PixelOf(double x, double y) const {
+        return PixelOfPlane(centre_.x + Units(x), centre_.y + Units(y));
+    }
+    IntPoint CentreOf(const K_EditableFeature* feature) const {
+        const FixedVector3 p = PositionOf(feature);
+        return PixelOfPlane(p.x, p.y);
+    }
+    // The pane pixel of a feature's outline point i.
+    IntPoint VertexOf(K_EditableFeature* feature, std::int32_t i) const {
+        FixedPoint2 p;
+        feature->EditorPoints()->Get(i, &p);
+        return PixelOfPlane(p.x, p.y);
+    }
+    void Send(UINT message, WPARAM keys, std::int32_t x, std::int32_t y) {
+        SendMessageA(pane_, message, keys, MAKELPARAM(x, y));
+        MSG pending;
+        while (PeekMessageA(&pending, pane_, kMouseFeedbackMessage, kMouseFeedbackMessage,
+                            PM_REMOVE)) {
+        }
+    }
+    void Drag(IntPoint from, IntPoint to, WPARAM keys = 0) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, from.h, from.v);
+        Send(WM_MOUSEMOVE, MK_LBUTTON | keys, (from.h + to.h) / 2, (from.v + to.v) / 2);
+        Send(WM_MOUSEMOVE, MK_LBUTTON | keys, to.h, to.v);
+        Send(WM_LBUTTONUP, keys, to.h, to.v);
+    }
+    void Click(IntPoint at, WPARAM keys = 0) {
+        Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, at.h, at.v);
+        Send(WM_LBUTTONUP, keys, at.h, at.v);
+    }
+    // A click (or a double click) on button `index` of a palette pane's group.
+    static void PressPaletteButton(K_PalettePane* pane, std::int32_t index, bool twice) {
+        IntRect button;
+        pane->ButtonGroup()->GetButtonRect(index, &button);
+        auto* hwnd = static_cast<HWND>(pane->GetHwnd());
+        const LPARAM at =
+            MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+        if (twice) {
+            SendMessageA(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+        }
+        gui::PumpPending();
+    }
+
+    K_SceneFrame* startup_ = nullptr;
+    K_DocumentFrame* frame_ = nullptr;
+    K_Document* document_ = nullptr;
+    K_ObjectNode* box_ = nullptr;
+    K_EditableSurface* surface_ = nullptr;
+    K_EditableFeature* a_ = nullptr;
+    K_EditableFeature* b_ = nullptr;
+    FixedPoint2 centre_;
+    K_SurfaceEditorWindow* editor_ = nullptr;
+    K_SurfaceView* view_ = nullptr;
+    HWND pane_ = nullptr;
+    bool ownClipboard_ = false;
+};
+
+}  // namespace
