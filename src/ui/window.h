@@ -78,7 +78,7 @@ public:
     // For a window that several window kinds fill in turn (the palette window): the window holds
     // exactly these panes (nulls skipped) in this order, so that panes of the kind shown before
     // no longer lie over them and a pane placed beside an earlier one finds it laid out.  The
-    // window grows to hold the lowest pane.
+    // window grows to hold the lowest pane, and keeps that height as its least.
     void ShowOnlyPanes(const std::vector<K_Pane*>& panes);
     void HandleSizeChange();
 
@@ -120,6 +120,8 @@ public:
 
 private:
     bool IsMdiChild() const;
+    // Taller when the lowest pane reaches past the client area (the least height follows).
+    void GrowToHoldPanes();
     void TellFrame(std::int32_t notice);
 
     K_WindowHost* frame_ = nullptr;

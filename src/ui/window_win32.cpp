@@ -516,6 +516,8 @@ K_Pane* K_Window::PaneAt(std::int32_t h, std::int32_t v) const {
 void K_Window::RelayoutPanes(std::int32_t small) {
     for (std::int32_t i = 0; i < PaneCount(); ++i)
         PaneAtIndex(i)->Reframe(small);
+    // A floating palette window shows all of its palettes, whichever window kind placed them.
+    if (flags_ & kWindowPalette) GrowToHoldPanes();
     if (window_) UpdateWindow(Hwnd(window_));
 }
 
@@ -534,14 +536,21 @@ void K_Window::ShowOnlyPanes(const std::vector<K_Pane*>& panes) {
             AddPane(pane);
     }
     RelayoutPanes(0);
+    GrowToHoldPanes();
+}
+
+void K_Window::GrowToHoldPanes() {
     if (!window_) return;
     std::int32_t lowest = 0;
-    for (K_Pane* pane : wanted)
-        lowest = std::max(lowest, pane->Frame().bottom);
+    for (std::int32_t i = 0; i < PaneCount(); ++i)
+        lowest = std::max(lowest, PaneAtIndex(i)->Frame().bottom);
     RECT client, outer;
     if (!GetClientRect(Hwnd(window_), &client) || !::GetWindowRect(Hwnd(window_), &outer)) return;
     if (lowest <= client.bottom) return;
     const int height = outer.bottom - outer.top + lowest - client.bottom;
+    // Kept as the least height too: the frame's later placements of the window keep the panes.
+    minHeight_ = std::max(minHeight_, height);
+    maxHeight_ = std::max(maxHeight_, height);
     SetWindowPos(Hwnd(window_), nullptr, 0, 0, outer.right - outer.left, height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
