@@ -492,20 +492,14 @@ void K_EditorWindow::PlacePanes() {
     K_PalettePane* shading = PalettePane(kShadingPalettePaneKind);
     auto* colourBar = dynamic_cast<K_Pane*>(SharedPart(kColourBarKind));
     if (main) main->SetPlacement(nullptr, 5);
-    if (opacity) opacity->SetPlacement(main, 2);
+    // The colour bar lies under the tool palette: the opacity palette goes under the bar.
+    if (opacity) opacity->SetPlacement(colourBar ? colourBar : main, 2);
     if (profile) profile->SetPlacement(colourBar, 8);
     if (shading) shading->SetPlacement(opacity, 2);
     if (palettes) {
-        AddOnce(palettes, main);
-        AddOnce(palettes, colourBar);
-        AddOnce(palettes, opacity);
-        // The return palette is the surface editor's: it does not stay over this window's,
-        // whose palettes then take their places again from the top.
-        K_PalettePane* back = PalettePane(kReturnPalettePaneKind);
-        if (back && back->OwnerWindow() == palettes) {
-            palettes->RemovePane(back);
-            palettes->RelayoutPanes(0);
-        }
+        // The walk window's and the other editors' palettes (the return palette among them)
+        // leave the window, so that none lies over this window's buttons.
+        palettes->ShowOnlyPanes({main, colourBar, opacity});
         if (!palettes->IsVisible()) palettes->Show();
     }
     document->CreatePane(this, kOpenLayerWindowKind);

@@ -198,10 +198,7 @@ void K_TumbleWindow::PlacePanes() {
     if (shading) shading->SetPlacement(opacity, 2);
     if (axisPane_) axisPane_->SetPlacement(shading, 2);
     if (palettes) {
-        for (K_Pane* pane : {static_cast<K_Pane*>(main), colourBar, static_cast<K_Pane*>(opacity),
-                             static_cast<K_Pane*>(shading), static_cast<K_Pane*>(axisPane_),
-                             static_cast<K_Pane*>(preview_)})
-            AddOnce(palettes, pane);
+        palettes->ShowOnlyPanes({main, colourBar, opacity, shading, axisPane_, preview_});
         if (!palettes->IsVisible()) palettes->Show();
     }
     document->CreatePane(this, kOpenLayerWindowKind);

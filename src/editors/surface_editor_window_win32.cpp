@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "app/color_bar_pane.h"
 #include "app/document.h"
@@ -163,16 +164,17 @@ void K_SurfaceEditorWindow::PlacePanes() {
     document->CreatePane(this, kOpenPaletteAreaKind);
     K_Window* palettes = WindowOfKind(kPaletteWindowKind);
     K_PalettePane* above = nullptr;
+    std::vector<K_Pane*> placed;
     for (std::int32_t kind : kPlacedPaletteKinds) {
         K_PalettePane* pane = PalettePane(kind);
         if (!pane) continue;
         pane->SetPlacement(above, above ? kPlaceBelow : kPlaceFirst);
-        if (palettes && pane->OwnerWindow() != palettes) palettes->AddPane(pane);
-        // Each pane takes its place under the one just placed, whatever the window's order.
-        if (pane->GetHwnd()) pane->Reframe(0);
+        placed.push_back(pane);
         above = pane;
     }
-    if (palettes && !palettes->IsVisible()) palettes->Show();
+    if (!palettes) return;
+    palettes->ShowOnlyPanes(placed);
+    if (!palettes->IsVisible()) palettes->Show();
 }
 
 void K_SurfaceEditorWindow::WindowEvent(std::int32_t code) {

@@ -84,6 +84,8 @@ public:
     // at the selected cell's stored place.
     void OpenLibraryItem(std::int32_t index) override;
     IntRect PaneRect(std::int32_t code) override;
+    // The tab strip's place (kind 95) in the column; the walk window's places otherwise.
+    void AdjustPaneFrame(void* rect, std::int32_t small, std::int32_t paneKind) override;
     void RedrawNamePane() override;
     bool LibraryReadOnly() override;
     K_Controller* CommandTarget() override { return this; }

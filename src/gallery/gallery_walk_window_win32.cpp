@@ -201,6 +201,15 @@ IntRect K_GalleryWalkWindow::PaneRect(std::int32_t code) {
     return rect;
 }
 
+void K_GalleryWalkWindow::AdjustPaneFrame(void* rect, std::int32_t small, std::int32_t paneKind) {
+    if (paneKind != kGalleryTabStripPart) {
+        K_WalkWindow::AdjustPaneFrame(rect, small, paneKind);
+        return;
+    }
+    // Without it the strip took the whole column and lay over the gallery's other panes.
+    GalleryWalkPaneRect(static_cast<IntRect*>(rect), paneKind);
+}
+
 void K_GalleryWalkWindow::SetTitle(const char*) {
     // Before the window is made there is nothing to title: the controller would make it.
     if (window_) K_Controller::SetTitle(GalleryWalkTitle(ShowsThreeD()));

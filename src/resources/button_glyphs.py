@@ -301,6 +301,188 @@ def smooth():
     return p
 
 
+def arrow_head(p, x, y, direction, size=3):
+    """A filled head with its tip at (x, y), pointing "up", "down", "left" or "right"."""
+    for k in range(size + 1):
+        if direction == "up":
+            p.line(x - k, y + k, x + k, y + k)
+        elif direction == "down":
+            p.line(x - k, y - k, x + k, y - k)
+        elif direction == "left":
+            p.line(x + k, y - k, x + k, y + k)
+        else:
+            p.line(x - k, y - k, x - k, y + k)
+
+
+def straight_arrow(direction):
+    """A thick arrow across the cell: the walk window's forward and backward moves."""
+    p = Picture()
+    if direction == "up":
+        p.fill(7, 5, 8, 12)
+        tips = ((7, 2), (8, 2))
+    else:
+        p.fill(7, 3, 8, 10)
+        tips = ((7, 13), (8, 13))
+    for x, y in tips:
+        arrow_head(p, x, y, direction, 5)
+    return p
+
+
+def move_vertical(direction):
+    """Up or down onto a floor line: the walk window's climb and descent."""
+    p = Picture()
+    if direction == "up":
+        p.line(1, 1, 14, 1)
+        p.fill(7, 6, 8, 14)
+        arrow_head(p, 7, 3, "up", 4)
+        arrow_head(p, 8, 3, "up", 4)
+    else:
+        p.line(1, 14, 14, 14)
+        p.fill(7, 1, 8, 9)
+        arrow_head(p, 7, 12, "down", 4)
+        arrow_head(p, 8, 12, "down", 4)
+    return p
+
+
+def turn(direction):
+    """A bent arrow: the walk window's turns."""
+    p = Picture()
+    if direction == "left":
+        p.circle(8, 9, 5, arc=(0, 181))
+        p.line(13, 9, 13, 14)
+        arrow_head(p, 3, 11, "down", 3)
+    else:
+        p.circle(7, 9, 5, arc=(0, 181))
+        p.line(2, 9, 2, 14)
+        arrow_head(p, 12, 11, "down", 3)
+    return p
+
+
+def circling(direction):
+    """An arrow around a point: the gallery's rotate buttons."""
+    p = Picture()
+    p.circle(7.5, 8, 5.5, arc=(30, 330))
+    if direction == "left":
+        arrow_head(p, 12, 6, "up", 3)
+    else:
+        arrow_head(p, 12, 10, "down", 3)
+    p.fill(7, 7, 8, 8)
+    return p
+
+
+def footprints():
+    p = Picture()
+    for left, top in ((2, 7), (9, 2)):
+        p.fill(left + 1, top, left + 3, top + 4)
+        p.fill(left, top + 1, left + 4, top + 3)
+        p.fill(left + 1, top + 6, left + 3, top + 7)
+    return p
+
+
+def pointer_on(shape):
+    """The arrow pointing at a box or at one face: select object, select surface."""
+    p = Picture()
+    if shape == "object":
+        p.box(6, 6, 14, 14)
+        p.line(6, 6, 9, 3)
+        p.line(14, 6, 14, 6)
+        p.path([(9, 3), (15, 3), (15, 11), (14, 12)], closed=False)
+    else:
+        p.path([(7, 6), (15, 6), (13, 14), (5, 14)])
+        for y in range(8, 14, 2):
+            p.line(8 - (y - 8) // 4, y, 13 - (y - 8) // 4, y)
+    for k in range(7):
+        p.line(0, k, k, k)
+    p.line(3, 5, 6, 9)
+    return p
+
+
+def paint_roller():
+    """The texture tool: a checkered square laid with a brush."""
+    p = Picture()
+    p.box(1, 6, 10, 14)
+    for y in range(7, 14):
+        for x in range(2, 10):
+            if (x // 2 + y // 2) % 2 == 0:
+                p.dot(x, y)
+    p.fill(9, 1, 14, 4)
+    p.line(12, 4, 12, 7)
+    p.line(12, 7, 8, 9)
+    return p
+
+
+def level_observer():
+    """An eye over a level line."""
+    p = Picture()
+    p.path([(1, 6), (4, 3), (11, 3), (14, 6), (11, 9), (4, 9)])
+    p.fill(6, 5, 9, 7)
+    p.line(0, 13, 15, 13)
+    p.line(0, 12, 0, 14)
+    p.line(15, 12, 15, 14)
+    return p
+
+
+def house():
+    p = Picture()
+    p.path([(1, 8), (7, 2), (8, 2), (14, 8)], closed=False)
+    p.box(3, 8, 12, 14)
+    p.fill(6, 10, 8, 14)
+    return p
+
+
+def record_button(kind):
+    p = Picture()
+    if kind == "record":
+        for y in range(16):
+            for x in range(16):
+                if (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 20:
+                    p.dot(x, y)
+    elif kind == "stop":
+        p.fill(4, 4, 11, 11)
+    else:
+        for k in range(6):
+            p.line(5 + k, 2 + k, 5 + k, 13 - k)
+    return p
+
+
+def axis(name):
+    """An axis lock: a double-headed arrow along x, y or z."""
+    p = Picture()
+    if name == "x":
+        p.line(1, 8, 14, 8)
+        arrow_head(p, 1, 8, "left", 3)
+        arrow_head(p, 14, 8, "right", 3)
+    elif name == "y":
+        p.line(8, 1, 8, 14)
+        arrow_head(p, 8, 1, "up", 3)
+        arrow_head(p, 8, 14, "down", 3)
+    else:
+        p.line(2, 13, 13, 2)
+        p.path([(13, 2), (9, 2), (13, 6)])
+        p.path([(2, 13), (2, 9), (6, 13)])
+    return p
+
+
+def profile(points):
+    """A profile's cross-section: the outline of a solid's edge seen from its side."""
+    p = Picture()
+    p.path(points)
+    return p
+
+
+def side_arrows(which):
+    """A face seen edge on with the side or sides it shows: outer, inner, both."""
+    p = Picture()
+    p.fill(7, 1, 8, 14)
+    if which in ("outer", "both"):
+        p.line(9, 8, 15, 8)
+        arrow_head(p, 15, 8, "right", 3)
+    if which in ("inner", "both"):
+        p.line(0, 8, 6, 8)
+        arrow_head(p, 0, 8, "left", 3)
+    return p
+
+
 BUTTON_PICTURES = {
     35: lambda: regular(5),
     36: lambda: regular(3),
@@ -316,6 +498,9 @@ BUTTON_PICTURES = {
     64: hand,
     65: hand,
     67: connect,
+    68: lambda: axis("y"),
+    69: lambda: axis("z"),
+    70: lambda: axis("x"),
     73: rotate,
     75: slice_tool,
     91: zoom_rectangle,
@@ -324,17 +509,44 @@ BUTTON_PICTURES = {
     94: transparent,
     96: opaque,
     101: dropper,
+    102: lambda: profile([(1, 14), (1, 8), (7, 1), (8, 1), (14, 8), (14, 14)]),
+    103: lambda: profile([(1, 14), (1, 9), (5, 9), (5, 5), (10, 5), (10, 1), (14, 1), (14, 14)]),
+    104: lambda: profile([(1, 14), (1, 5), (5, 1), (14, 1), (14, 14)]),
+    105: lambda: profile(polygon(10, cy=11, r=8)[:6] + [(14, 14), (1, 14)]),
+    107: lambda: profile([(1, 14), (1, 1), (5, 1), (9, 3), (12, 6), (14, 10), (14, 14)]),
     108: flat,
     109: smooth,
+    110: lambda: profile([(1, 14), (1, 3), (14, 3), (14, 14)]),
+    111: lambda: profile([(1, 14), (1, 4), (3, 2), (12, 2), (14, 4), (14, 14)]),
+    121: lambda: record_button("record"),
+    122: lambda: record_button("stop"),
+    123: lambda: record_button("play"),
     138: lock,
     139: skew,
     140: resize,
+    150: footprints,
+    152: lambda: pointer_on("object"),
+    154: lambda: pointer_on("surface"),
+    160: lambda: turn("left"),
+    162: lambda: straight_arrow("up"),
+    164: lambda: turn("right"),
+    166: lambda: move_vertical("up"),
+    168: lambda: move_vertical("down"),
+    170: house,
     172: lambda: cube("top"),
     174: lambda: cube("front"),
     176: lambda: cube("right"),
     178: lambda: magnifier("-"),
     180: lambda: magnifier("+"),
+    192: lambda: circling("left"),
+    194: lambda: circling("right"),
+    196: lambda: straight_arrow("down"),
+    198: lambda: side_arrows("inner"),
+    200: lambda: side_arrows("outer"),
+    202: lambda: side_arrows("both"),
     204: return_arrow,
+    215: level_observer,
+    216: paint_roller,
 }
 
 

@@ -219,7 +219,7 @@ void K_Pane::CreateInWindow(K_Window* window) {
 
     gPaneUnderConstruction = this;
     // Child controls clip the pane's drawing, so that drawing the pane leaves them alone.
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     if (creationFlags_ & kPaneVerticalBar) style |= WS_VSCROLL;
     if (creationFlags_ & kPaneHorizontalBar) style |= WS_HSCROLL;
     window_ = CreateWindowExA(0, kPaneClassName, nullptr, style, frame_.left, frame_.top,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/array.h"
 #include "draw/drawable.h"
@@ -74,6 +75,11 @@ public:
     std::int32_t PaneCount() const { return panes_ ? panes_->Count() : 0; }
     K_Pane* PaneAtIndex(std::int32_t index) const;
     void RelayoutPanes(std::int32_t small);
+    // For a window that several window kinds fill in turn (the palette window): the window holds
+    // exactly these panes (nulls skipped) in this order, so that panes of the kind shown before
+    // no longer lie over them and a pane placed beside an earlier one finds it laid out.  The
+    // window grows to hold the lowest pane, and keeps that height as its least.
+    void ShowOnlyPanes(const std::vector<K_Pane*>& panes);
     void HandleSizeChange();
 
     void BringToFront();
@@ -114,6 +120,8 @@ public:
 
 private:
     bool IsMdiChild() const;
+    // Taller when the lowest pane reaches past the client area (the least height follows).
+    void GrowToHoldPanes();
     void TellFrame(std::int32_t notice);
 
     K_WindowHost* frame_ = nullptr;

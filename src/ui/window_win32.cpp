@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -72,6 +73,28 @@ std::vector<HWND> ShownBarsInZOrder() {
     return bars;
 }
 
+// A menu or a dropped-down list shown now: it opens above every window and must stay there.
+bool IsMenuOrList(HWND window) {
+    char name[40] = {};
+    GetClassNameA(window, name, sizeof name);
+    return std::strcmp(name, "#32768") == 0 || std::strcmp(name, "ComboLBox") == 0;
+}
+
+// The focus changes as a menu or a combo box's list opens, and the bars restacked then came over
+// it (menus behind the side bar, a dialog's class list behind the dialog): such windows of the
+// thread go back to the top, in their order.
+void RaiseShownMenusAndLists() {
+    std::vector<HWND> shown;
+    const DWORD thread = GetCurrentThreadId();
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
+        if (GetWindowThreadProcessId(window, nullptr) == thread && IsWindowVisible(window) &&
+            IsMenuOrList(window))
+            shown.push_back(window);
+    constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    for (auto window = shown.rbegin(); window != shown.rend(); ++window)
+        SetWindowPos(*window, HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+}
+
 // Brings every shown bar to the top again, the last first, so that their order stays and each
 // one really moves.  The order does not change, but the screen has to hear of it: under Wine
 // without a window manager, a window that takes the focus is raised on the screen above the
@@ -84,12 +107,14 @@ void RestackShownBars() {
         // Alone and first already: out of the topmost band and back, still above the frame.
         SetWindowPos(bars.front(), HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
         SetWindowPos(bars.front(), HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+        RaiseShownMenusAndLists();
         return;
     }
     for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
         const bool topmost = (GetWindowLongPtrA(*bar, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
         SetWindowPos(*bar, topmost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0, kOrderOnly);
     }
+    RaiseShownMenusAndLists();
 }
 
 // Asks the first shown bar, once until it is done, to restack the bars when the messages at hand
@@ -491,7 +516,43 @@ K_Pane* K_Window::PaneAt(std::int32_t h, std::int32_t v) const {
 void K_Window::RelayoutPanes(std::int32_t small) {
     for (std::int32_t i = 0; i < PaneCount(); ++i)
         PaneAtIndex(i)->Reframe(small);
+    // A floating palette window shows all of its palettes, whichever window kind placed them.
+    if (flags_ & kWindowPalette) GrowToHoldPanes();
     if (window_) UpdateWindow(Hwnd(window_));
+}
+
+void K_Window::ShowOnlyPanes(const std::vector<K_Pane*>& panes) {
+    std::vector<K_Pane*> wanted;
+    for (K_Pane* pane : panes)
+        if (pane) wanted.push_back(pane);
+    std::vector<K_Pane*> held;
+    for (std::int32_t i = 0; i < PaneCount(); ++i)
+        held.push_back(PaneAtIndex(i));
+    if (held != wanted) {
+        // Taken out and put back in order: the window lays its panes out in its own order.
+        while (K_Pane* pane = PaneAtIndex(0))
+            RemovePane(pane);
+        for (K_Pane* pane : wanted)
+            AddPane(pane);
+    }
+    RelayoutPanes(0);
+    GrowToHoldPanes();
+}
+
+void K_Window::GrowToHoldPanes() {
+    if (!window_) return;
+    std::int32_t lowest = 0;
+    for (std::int32_t i = 0; i < PaneCount(); ++i)
+        lowest = std::max(lowest, PaneAtIndex(i)->Frame().bottom);
+    RECT client, outer;
+    if (!GetClientRect(Hwnd(window_), &client) || !::GetWindowRect(Hwnd(window_), &outer)) return;
+    if (lowest <= client.bottom) return;
+    const int height = outer.bottom - outer.top + lowest - client.bottom;
+    // Kept as the least height too: the frame's later placements of the window keep the panes.
+    minHeight_ = std::max(minHeight_, height);
+    maxHeight_ = std::max(maxHeight_, height);
+    SetWindowPos(Hwnd(window_), nullptr, 0, 0, outer.right - outer.left, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void K_Window::HandleSizeChange() {

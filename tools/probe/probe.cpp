@@ -22,7 +22,7 @@
 //       writes what the window shows in that client rectangle (default: the whole client area)
 //       to FILE as a binary PPM (P6, 8 bits a channel), clipped to the client area
 //   probe list
-//       prints every visible top-level window
+//       prints every visible top-level window, front first, with its handle (for --handle)
 //
 // A window is looked for among the top-level windows and then among all their descendants;
 // --wait keeps looking for that many milliseconds.  --handle NUMBER (decimal or 0x hexadecimal)
@@ -88,9 +88,10 @@ BOOL CALLBACK PrintTopLevel(HWND window, LPARAM) {
     if (!IsWindowVisible(window)) return TRUE;
     RECT bounds{};
     GetWindowRect(window, &bounds);
-    std::printf("window class=\"%s\" caption=\"%s\" rect %ld %ld %ld %ld\n",
+    std::printf("window class=\"%s\" caption=\"%s\" rect %ld %ld %ld %ld handle %llu\n",
                 WindowClassOf(window).c_str(), WindowCaptionOf(window).c_str(), bounds.left,
-                bounds.top, bounds.right, bounds.bottom);
+                bounds.top, bounds.right, bounds.bottom,
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
     return TRUE;
 }
 

@@ -207,10 +207,8 @@ void K_WalkWindow::ShowPalettes() {
     BindSharedParts();
     K_Window* palettes = MakeWindow(kPaletteWindowCode);
     if (!palettes) return;
-    for (K_Pane* pane : {static_cast<K_Pane*>(toolPalette_), dynamic_cast<K_Pane*>(part24_),
-                         static_cast<K_Pane*>(colourBar_), static_cast<K_Pane*>(preview_)})
-        if (pane && pane->OwnerWindow() != palettes) palettes->AddPane(pane);
-    if (palettes->IsVisible()) palettes->RelayoutPanes(0);
+    // The editors' palettes leave the window: none lies over the walk window's.
+    palettes->ShowOnlyPanes({toolPalette_, dynamic_cast<K_Pane*>(part24_), colourBar_, preview_});
 }
 
 void K_WalkWindow::SetTitle(const char*) {
