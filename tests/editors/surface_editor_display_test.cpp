@@ -3,6 +3,8 @@
 // undo step each makes, the commands with the internal clipboard, hits, drops and the palettes.
 #include "surface_editor_fixture.h"
 
+#include "design/ruler_pane.h"
+
 namespace {
 
 // ---- sides ----------------------------------------------------------------------------------
@@ -281,6 +283,9 @@ TEST_F(SurfaceEditorDisplay, ACtrlDragOfARectanglesVertexFreesItAndUndoRestoresB
 
 TEST_F(SurfaceEditorDisplay, OnTheInnerSideADragToTheRightMovesLeftInThePlane) {
     ASSERT_NE(Open(kSurfaceInnerView), nullptr);
+    // No snapping: the move is the pointer's own.
+    for (K_RulerPane* ruler : {editor_->HorizontalRuler(), editor_->VerticalRuler()})
+        ruler->SetFlags(0, kRulerSnapFlag);
     Tool(kToolSelect);
     Click(CentreOf(a_));
     const FixedVector3 before = PositionOf(a_);
