@@ -279,7 +279,7 @@ TEST_F(MapWriterTest, EntitiesWriteTheirKeysInTheTablesOrder) {
          "\"speed\" \"120\"\n\"wait\" \"5\"\n\"lip\" \"3\"\n\"dmg\" \"10\"\n\"health\" \"0\"\n"
          "\"delay\" \"1\"\n"},
         {"light", light,
-         "{\n\"classname\" \"light\"\n \"origin\" \"10 -10 10 \"\n\"light\" \"100\"\n"
+         "{\n\"classname\" \"light\"\n \"origin\" \"10 -10 10 \"\n\"light\" \"300\"\n"
          "\"spawnflags\" \"1\"\n\"style\" \"0\"\n\"delay\" \"1\"\n}\n"},
         {"cells", cells, "{\n\"classname\" \"item_cells\"\n \"origin\" \"0 -20 0 \"\n}\n"},
         {"counter", counter,
