@@ -381,6 +381,19 @@ class Road:
         return next(rect for cls, caption, rect in self.s.top_windows()
                     if cls == WINDOID and caption == "Textures")
 
+    def file_menu(self, keys, window):
+        """A File menu item: a click on the menu's title, then arrow keys and Return; again while
+        the program still starts and takes no input, until `window` shows."""
+        for _ in range(6):
+            self.s.click(self.frame[0] + 17, self.frame[1] + 34)
+            time.sleep(0.5)
+            self.s.keys(*keys, "Return")
+            try:
+                return self.s.wait_window(caption=window, timeout=10)
+            except RoadError:
+                self.s.keys("Escape", "Escape")
+        raise RoadError("File menu: the window %s did not show" % window)
+
     # -- 1. a new document and the boxes of a room, drawn in the Top view --
 
     def start(self):
@@ -555,8 +568,9 @@ class Road:
         wait_for("the program to end", ended, 60, step=1.0)
         self.s.program = None
         self.s.start()
-        self.p.frame(FRAME_UNTITLED)
-        self.p.menu("f", "o")
+        self.frame = self.p.frame(FRAME_UNTITLED).rect
+        # File > Open..., the menu's second item.
+        self.file_menu(["Down", "Down"], "Open")
         self.file_dialog("Open", self.document)
         self.caption = wait_for("the reopened document", lambda: next(
             (c for _, c, _ in self.s.top_windows() if c.startswith("Torvex Mazewright - room")),
@@ -572,10 +586,7 @@ class Road:
 
     def export(self):
         # File > Quake Export, the item above Exit.
-        self.s.click(self.frame[0] + 17, self.frame[1] + 34)
-        time.sleep(0.5)
-        self.s.keys("Up", "Up", "Return")
-        self.s.wait_window(caption="Export Quake World", timeout=30)
+        self.file_menu(["Up", "Up"], "Export Quake World")
         field = wait_for("the Quake Folder field", lambda: next(
             (w for w in self.s.describe(caption="Export Quake World") if w.cls == "Edit"),
             None), 10)
