@@ -53,7 +53,9 @@ std::int32_t K_Controller::ObjectChanged(K_Object* object, std::int32_t what) {
 }
 
 K_Object* K_Controller::SelectedTexture() {
-    return nullptr;
+    // An editor window answers with its document's choice.
+    K_Controller* up = Upward();
+    return up ? up->SelectedTexture() : nullptr;
 }
 
 std::int32_t K_Controller::ShowsObject(K_Object*) {

@@ -19,6 +19,9 @@
 
 namespace {
 
+// An editor changed an object's shape or attributes (its texture among them).
+constexpr std::int32_t kNoticeObjectChanged = 1001;
+
 Fixed FixedFromInt(std::int32_t value) {
     return static_cast<Fixed>(value * kFixedOne);
 }
@@ -452,6 +455,7 @@ std::int32_t K_Document::ObjectChanged(K_Object* object, std::int32_t what) {
     for (std::int32_t i = 0; i < ChildCount(); ++i) {
         if (ChildAt(i)->ShowsObject(object)) ChildAt(i)->Notice(nullptr, 7, what, 0);
     }
+    if (what == kNoticeObjectChanged) RefreshTextureInfo();
     return 0;
 }
 

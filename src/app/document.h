@@ -313,6 +313,9 @@ public:
     TextureRecord* SelectedTextureRecord() const;
     // Selects the cell of the texture (null: "No Texture"); nothing when none shows it.
     void SelectTextureInList(TextureRecord* texture);
+    // The Textures bar's info pane reads its texture's "Used" mark again (a texture was applied
+    // or taken off).
+    void RefreshTextureInfo();
     // A cell for the texture unless one shows it; the previous selection stays.
     void AddTextureToList(TextureRecord* texture);
     // Fills the Textures bar once: the tab strip, the list pane (scroll unit 15), the info

@@ -28,6 +28,8 @@ TextureRecord* K_Document::SelectedTextureRecord() const {
 
 void K_Document::SelectTextureInList(TextureRecord*) {}
 
+void K_Document::RefreshTextureInfo() {}
+
 void K_Document::AddTextureToList(TextureRecord*) {}
 
 void K_Document::EnableTexturesBar(std::int32_t, std::int32_t) {}

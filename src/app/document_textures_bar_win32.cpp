@@ -126,6 +126,12 @@ void K_Document::SelectTextureInList(TextureRecord* texture) {
     if (textureListPane_) textureListPane_->SelectTexture(texture);
 }
 
+void K_Document::RefreshTextureInfo() {
+    if (!textureInfoPane_) return;
+    textureInfoPane_->RefreshLabels();
+    if (textureInfoPane_->GetHwnd()) textureInfoPane_->Update(kUpdateFull);
+}
+
 void K_Document::AddTextureToList(TextureRecord* texture) {
     if (!textureListPane_ || !texture) return;
     TextureRecord* selected = SelectedTextureRecord();

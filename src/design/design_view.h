@@ -243,6 +243,10 @@ private:
     // Joins the dragged object's face to the target's: moved onto it, turned to meet it, and
     // connected (records 1, 2 and 12 as needed), as one step.
     void CommitConnect(std::int32_t modifiers);
+    // Tells on the info bar the depth range (world units) a new object took.
+    void TellNewObjectDepth(Fixed from, Fixed to);
+    // A right press: selects what lies under it and asks for its Quake Object Properties.
+    void SelectForProperties(std::int32_t h, std::int32_t v, std::int32_t modifiers);
     // The connect tool's press: its hit test, then a first target and the drag under way.
     void StartConnectDrag(std::int32_t modifiers);
     // The face under the point that the dragged object would join: the target, or the world

@@ -2,6 +2,7 @@
 // prisms from the shape tools, the rubber band and the arrow keys.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/document.h"
 #include "core/array.h"
@@ -13,6 +14,7 @@
 #include "design/view_pane_mapping.h"
 #include "draw/port_win32.h"
 #include "math/angles.h"
+#include "math/length_text.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -20,6 +22,7 @@
 #include "model/undo.h"
 #include "model/view_record.h"
 #include "ui/event_utilities.h"
+#include "ui/window_host.h"
 #include "walk/observer.h"
 
 namespace {
@@ -28,6 +31,9 @@ constexpr std::int32_t kNoticeObjectTransform = 1013;
 constexpr std::int32_t kNoticeSelectionChanged = 1002;
 constexpr std::int32_t kNoticeObserver = 1016;
 constexpr std::int32_t kObjectFamily = 1;
+// The right button's bit of a press's modifier word (the pane adds Ctrl to it as well).
+constexpr std::int32_t kModifierRightButton = 2;
+constexpr std::int32_t kCommandObjectProperties = 0x4F424A50;  // 'OBJP'
 // The observer glyph is hit within this many pixels in both directions.
 constexpr std::int32_t kObserverReach = 8;
 
@@ -49,6 +55,10 @@ void SetRecordPoints(K_UndoRecord* record, const FixedVector3& from, const Fixed
 // ---- hit testing --------------------------------------------------------------------------------
 
 void K_DesignView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    if (modifiers & kModifierRightButton) {
+        SelectForProperties(h, v, modifiers & ~kModifierCtrl);
+        return;
+    }
     // A rigid selected object ignores a press of the tools that would reshape it.
     if (world_ && record_) {
         IntPoint w = ToWorldPixels(h, v);
@@ -65,6 +75,15 @@ void K_DesignView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifi
     }
     K_EditView::MouseDown(h, v, modifiers);
     if (Tool() == kToolConnect) StartConnectDrag(modifiers);
+}
+
+void K_DesignView::SelectForProperties(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    // A select click at the press, then the object's Quake properties: the dialog opens once the
+    // press is over, as from the walk view.
+    Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = IntPoint{h, v};
+    TrackSelectDrag(h, v, modifiers, kPhasePress);
+    TrackSelectDrag(h, v, modifiers, kPhaseRelease);
+    PostShellCommand(kCommandObjectProperties);
 }
 
 void K_DesignView::StartConnectDrag(std::int32_t modifiers) {
@@ -754,10 +773,26 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t) {
         if (K_Array* selection = SelectionList()) selection->AppendPointer(object);
     }
     Update(kUpdateFull);
+    TellNewObjectDepth(minimum, maximum);
     if (window_) {
         window_->ReceiveCommand(nullptr, 6, 1035, 0);
         window_->ReceiveCommand(nullptr, 6, 1015, 0);
     }
+}
+
+void K_DesignView::TellNewObjectDepth(Fixed from, Fixed to) {
+    // A new object's depth is not drawn in the view that made it: the info bar says where it
+    // came from.
+    char low[kLengthTextSize];
+    char high[kLengthTextSize];
+    FormatLength(low, from, kLengthFeetInches);
+    FormatLength(high, to, kLengthFeetInches);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "New object: depth%s to%s, the design box on the depth ruler (drag its marks "
+                  "to change it).",
+                  low, high);
+    ShellSetInfoBarText(text);
 }
 
 // ---- rubber band and keys -----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/work_threads.h"
@@ -29,9 +30,35 @@ constexpr char kProgramTitle[] = "Torvex Mazewright";
 constexpr char kVisProgramName[] = "vismzw.exe";
 constexpr char kLauncherName[] = "mzq.bat";
 constexpr char kProfileName[] = "MZW.INI";
+constexpr char kProfileSection[] = "QuakeInfo";
+constexpr char kProfileKey[] = "QuakePath";
 constexpr char kLogName[] = "err.out";
 
 namespace fs = std::filesystem;
+
+// The report of a compile, shown once at its end: the compilers' errors and warnings and the
+// outcome of each step, instead of an alert for each.
+std::vector<std::string> gReportLines;
+std::size_t gReportLinesLeftOut = 0;
+
+void Report(const std::string& line) {
+    if (gReportLines.size() < kReportLineLimit)
+        gReportLines.push_back(line);
+    else
+        ++gReportLinesLeftOut;
+}
+
+void ShowReport(const std::string& logPath) {
+    if (gReportLines.empty()) return;
+    std::string text;
+    for (const std::string& line : gReportLines)
+        text += line + "\n";
+    if (gReportLinesLeftOut)
+        text += std::to_string(gReportLinesLeftOut) + " more lines: see " + logPath + "\n";
+    text.pop_back();
+    ClearCompileReport();
+    ShowAlert(text.c_str());
+}
 
 // A driver line of the log (the compilers' own lines pass unchanged).
 void LogLine(const std::string& text) {
@@ -40,20 +67,26 @@ void LogLine(const std::string& text) {
     std::fflush(gCompileLogFile);
 }
 
-// An error of the driver's own: alerted always, logged, and the later steps stop.
+// An error of the driver's own: reported always, logged, and the later steps stop.
 void DriverError(const std::string& text) {
     gCompileError = 1;
     LogLine(text);
-    ShowAlert(text.c_str());
+    Report(text);
+}
+
+// A compiler's line without its line end.
+std::string ReportedText(const char* text) {
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
 }
 
 void ReportError(const char* text) {
     gCompileError = 1;
-    if (gCompileMonitor && gCompileMonitor->showWarnings) {
-        const std::string alert =
-            std::string("ERROR: ") + text + " See the documentation to get help fixing this error.";
-        ShowAlert(alert.c_str());
-    }
+    if (gCompileMonitor && gCompileMonitor->showWarnings)
+        Report("ERROR: " + ReportedText(text) +
+               " See the documentation to get help fixing this error.");
 }
 
 void ReportWarning(const char* text) {
@@ -61,10 +94,7 @@ void ReportWarning(const char* text) {
         if (gWarningsSuppressed) return;
         gWarningsSuppressed = 1;
     }
-    if (gCompileMonitor && gCompileMonitor->showWarnings) {
-        const std::string alert = std::string(" ") + text + " ";
-        ShowAlert(alert.c_str());
-    }
+    if (gCompileMonitor && gCompileMonitor->showWarnings) Report(ReportedText(text));
 }
 
 void StepCompileProgress(std::int32_t) {
@@ -160,9 +190,9 @@ void RunBspStep(const QuakeExportOptions& options, const std::string& mapPath,
         LogLine("The BSP compiler wrote no .bsp file.");
     }
     if (gCompileError)
-        ShowAlert(kCompileErrorAlert);
+        Report(kCompileErrorAlert);
     else if (monitor->showWarnings)
-        ShowAlert(kQbspCompletedAlert);
+        Report(kQbspCompletedAlert);
 }
 
 // The light step: 0 when the compile goes on (or failed), 1 when the user cancelled it; the
@@ -183,9 +213,9 @@ std::int32_t RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
         LogLine("The light compiler stopped.");
     }
     if (gCompileError)
-        ShowAlert(kLightErrorAlert);
+        Report(kLightErrorAlert);
     else if (monitor->showWarnings)
-        ShowAlert(kLightCompletedAlert);
+        Report(kLightCompletedAlert);
     return 0;
 }
 
@@ -231,19 +261,15 @@ std::int32_t RunVisProgram(const std::string& bspPath) {
     return 1;
 }
 
-// The vis step: 0 when the compile goes on, 1 when the user stopped it.
+// The vis step: 0 when the compile goes on, 1 when the user stopped it.  It runs behind its
+// progress window, whose Cancel stops it: no question first.
 std::int32_t RunVisStep(const std::string& bspPath, CompileMonitor* monitor) {
     monitor->visRunning = 1;
-    std::int32_t stopped = 0;
-    const bool start =
-        !monitor->showWarnings ||
-        ShowSystemMessageBox(kVisQuestion, kVisCaption, kSystemBoxOkCancel) == kSystemBoxAnswerOk;
-    if (start)
-        stopped = RunVisProgram(bspPath) == 0;
-    else
-        LogLine("VIS was not run.");
+    const std::int32_t ran = RunVisProgram(bspPath);
+    if (ran == 0) Report(kVisCancelledLog);
+    if (ran == 1 && monitor->showWarnings) Report(kVisCompletedAlert);
     monitor->visRunning = 0;
-    return stopped;
+    return ran == 0;
 }
 
 // The launch question and the start of the batch file.
@@ -259,7 +285,7 @@ void LaunchStep(const std::string& mapName, PendingLaunch* quitLaunch) {
     std::string line, why;
     if (!LauncherCommandLine(GetProgramFolder(), ShortPathOf(gameFolder), mapName, &line, &why)) {
         LogLine("The game was not started: " + why);
-        ShowAlert(kLaunchFailedAlert);
+        Report(kLaunchFailedAlert);
         return;
     }
     const std::string interpreter = SystemCommandInterpreter();
@@ -273,13 +299,24 @@ void LaunchStep(const std::string& mapName, PendingLaunch* quitLaunch) {
     const ProgramHandle handle = StartProgram(interpreter, line);
     if (!handle) {
         LogLine("The batch file could not be started.");
-        ShowAlert(kLaunchFailedAlert);
+        Report(kLaunchFailedAlert);
         return;
     }
     ReleaseProgram(handle);
 }
 
 }  // namespace
+
+// ---- the report ----
+
+const std::vector<std::string>& PendingCompileReport() {
+    return gReportLines;
+}
+
+void ClearCompileReport() {
+    gReportLines.clear();
+    gReportLinesLeftOut = 0;
+}
 
 // ---- the monitor -------------------------------------------------------------------------------
 
@@ -339,7 +376,9 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     monitor.Init();
     monitor.showWarnings = options.showWarnings != 0;
     gCompileMonitor = &monitor;
-    gCompileLogFile = std::fopen((FolderOf(map) + kLogName).c_str(), "w");
+    const std::string logPath = FolderOf(map) + kLogName;
+    gCompileLogFile = std::fopen(logPath.c_str(), "w");
+    ClearCompileReport();
 
     std::string mapName = MapBaseName(map);
     std::int32_t stopped = 0;
@@ -347,7 +386,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
         RunBspStep(options, map, bspPath, &monitor);
         if (options.compileLight && !gCompileError) stopped = RunLightStep(bspPath, &monitor);
         if (options.compileVis && gLeakFound && monitor.showWarnings && !gCompileError && !stopped)
-            ShowAlert(kLeakAlert);
+            Report(kLeakAlert);
         if (options.compileVis && !gCompileError && !gLeakFound && !stopped)
             stopped = RunVisStep(bspPath, &monitor);
         if (!gCompileError && !stopped) {
@@ -355,11 +394,16 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
             const std::int32_t copied = CopyBspToQuakeMaps(map, &mapName, &why);
             if (copied == -1) DriverError(why);
             if (copied == -2) stopped = 1;
+            if (copied == -2) Report(kNotCopiedAlert);
+            if (copied == 0 && monitor.showWarnings) Report(kCopiedAlert + why);
         }
     }
+    // The report comes before the launch question: the game may take the program's place.
+    ShowReport(logPath);
     if (!gCompileError && !stopped && options.launchGame) {
         if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map);
         LaunchStep(mapName, quitLaunch);
+        ShowReport(logPath);
     }
 
     if (gCompileLogFile) std::fclose(gCompileLogFile);
@@ -403,9 +447,18 @@ std::string GetProgramFolder() {
     return folder;
 }
 
+std::string StoredQuakePath() {
+    return ReadProfileText(GetProgramFolder() + kProfileName, kProfileSection, kProfileKey,
+                           kDefaultQuakePath);
+}
+
+bool StoreQuakePath(const std::string& path) {
+    if (path.empty() || HasControlCharacter(path)) return false;
+    return WriteProfileText(GetProgramFolder() + kProfileName, kProfileSection, kProfileKey, path);
+}
+
 bool GetQuakePath(std::string* path) {
-    *path = ReadProfileText(GetProgramFolder() + kProfileName, "QuakeInfo", "QuakePath",
-                            kDefaultQuakePath);
+    *path = StoredQuakePath();
     if (path->empty()) {
         ShowSystemMessageBox(kNoQuakePathText, kNoQuakePathCaption,
                              kSystemBoxOk | kSystemBoxStopIcon);
@@ -420,12 +473,35 @@ bool GetQuakeFolder(std::string* folder) {
     return true;
 }
 
-bool GetQuakeMapsFolder(std::string* folder) {
+bool FindGameFolder(std::string* folder) {
     if (!GetQuakeFolder(folder)) return false;
+    std::error_code error;
+    if (fs::is_directory(PathOf(*folder), error)) return true;
+    // A game folder that is not there is asked for; the answer is kept in the profile.
+    std::string answer = folder->substr(0, folder->size() - 1);
+    while (AskForGameFolder(&answer)) {
+        if (!answer.empty() && fs::is_directory(PathOf(answer), error) &&
+            !HasControlCharacter(answer)) {
+            StoreQuakePath(answer);
+            *folder = WithFinalSeparator(answer);
+            LogLine("The Quake folder is now " + answer);
+            return true;
+        }
+    }
+    LogLine("No Quake folder: the map was not copied.");
+    folder->clear();
+    return false;
+}
+
+bool GetQuakeMapsFolder(std::string* folder) {
+    if (!FindGameFolder(folder)) return false;
     const char separator = SeparatorOf(*folder);
-    *folder += std::string("ID1") + separator + "MAPS" + separator;
+    const std::string game = *folder + "ID1";
+    *folder = game + separator + "MAPS" + separator;
+    // The game's own folder ID1 is made with the maps folder when the game folder lacks it.
     std::error_code error;
     const fs::path maps = PathOf(folder->substr(0, folder->size() - 1));
+    if (!fs::is_directory(PathOf(game), error)) fs::create_directory(PathOf(game), error);
     if (!fs::is_directory(maps, error)) fs::create_directory(maps, error);
     return fs::is_directory(maps, error);
 }
@@ -465,6 +541,7 @@ std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, s
         return -1;
     }
     LogLine("Copied " + source + " to " + destination);
+    *why = destination;
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 
@@ -48,16 +49,16 @@ extern std::int32_t gCompileError;
 extern std::int32_t gLeakFound;
 extern std::int32_t gWarningsSuppressed;
 
-// The alert texts the driver shows.
+// The lines of the report the driver shows once at the end of a compile.
 inline constexpr char kQbspCompletedAlert[] = "QBSP Completed";
 inline constexpr char kCompileErrorAlert[] = "Compile Error Occured .bsp not written";
 inline constexpr char kLightCompletedAlert[] = "Light Completed";
 inline constexpr char kLightErrorAlert[] = "Compile Error Occured .bsp not lit";
 inline constexpr char kLeakAlert[] = "Leak found.  Leaks must be fixed before VIS can be run.";
-inline constexpr char kVisQuestion[] =
-    "The VIS compiler is run in a DOS box. The compiler is much faster in the DOS Box.  However, "
-    "VIS may take a long time.  We suggest that you exit Mazewright.";
-inline constexpr char kVisCaption[] = "The VIS Compiler";
+inline constexpr char kVisCompletedAlert[] = "VIS Completed";
+inline constexpr char kVisCancelledLog[] = "VIS was cancelled; the map was not copied.";
+inline constexpr char kCopiedAlert[] = "Copied to ";
+inline constexpr char kNotCopiedAlert[] = "The map was not copied into the game: no Quake folder.";
 inline constexpr char kLaunchQuestion[] =
     "Would you like to exit Mazewright before launching Quake ?";
 inline constexpr char kLaunchCaption[] = "Quake Launcher";
@@ -70,6 +71,13 @@ inline constexpr char kBuildingLightText[] = "Building Light File - Please Wait"
 inline constexpr char kRunningVisText[] = "Running VIS - Please Wait";
 
 inline constexpr char kLightCancelledLog[] = "Light was cancelled; the map was not copied.";
+
+// The report shows at most this many lines; the rest are counted and left to the log.
+inline constexpr std::size_t kReportLineLimit = 24;
+// The lines gathered for the report of the running compile, and their reset.  RunMapCompilers
+// shows them in one alert after the copy and again after the launch step, when there are any.
+const std::vector<std::string>& PendingCompileReport();
+void ClearCompileReport();
 
 // The print hook of a compile: classifies the text (while a monitor runs) and appends it to the
 // log unchanged.
@@ -106,19 +114,27 @@ void DeleteCompilerTempFiles(const std::string& mapPath);
 // The program's folder with its final separator ("" when unknown).
 std::string GetProgramFolder();
 // QuakePath from "MZW.INI" in the program's folder ("C:\Quake" when the file or key is
-// missing).  An empty value shows "Failed to find QuakePath" and gives false.
+// missing), as stored.
+std::string StoredQuakePath();
+// Keeps `path` as QuakePath in "MZW.INI"; false for an empty path or one the file cannot hold.
+bool StoreQuakePath(const std::string& path);
+// StoredQuakePath; an empty value shows "Failed to find QuakePath" and gives false.
 bool GetQuakePath(std::string* path);
 // QuakePath with a final separator.
 bool GetQuakeFolder(std::string* folder);
-// QuakePath + "\ID1\MAPS\", made when missing (one level); false as GetQuakePath, or when
-// the folder cannot be made.
+// QuakePath with a final separator when that folder exists; otherwise the user is asked for the
+// game folder (AskForGameFolder) until an existing one is given, which is then stored, or the
+// question is cancelled: false, with `folder` empty.  False as GetQuakePath too.
+bool FindGameFolder(std::string* folder);
+// The game folder (FindGameFolder) + "ID1\MAPS\", with ID1 and MAPS made when missing; false
+// as FindGameFolder (`folder` empty), or when the folders cannot be made.
 bool GetQuakeMapsFolder(std::string* folder);
 
 // Copies the map's .bsp into the maps folder, replacing an older copy; `name` receives the map's
 // base name.  The name must be a plain file name (not "." or "..", no ':' or control character,
 // no device name such as "CON", "CON " or "CONOUT$"), and the destination must lie directly in
-// the maps folder.  0; -1 when refused or the copy failed
-// (`why` then says so); -2 when there is no QuakePath (already shown).
+// the maps folder.  0 (`why` then names the copy); -1 when refused or the copy failed
+// (`why` then says so); -2 when there is no game folder (already shown or not given).
 std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, std::string* why);
 
 // ---- command lines ----

@@ -29,6 +29,15 @@ std::int32_t ShowSystemMessageBox(const char* text, const char* caption, std::in
 std::string ReadProfileText(const std::string& path, const char* section, const char* key,
                             const char* fallback);
 
+// Sets `key` in `section` of the profile file at `path` to `value`, making the file when
+// missing; false when it cannot be written.
+bool WriteProfileText(const std::string& path, const char* section, const char* key,
+                      const std::string& value);
+
+// Asks the user for the game folder, `folder` holding the text to edit: true after OK with the
+// answer in `folder`, false after Cancel.
+bool AskForGameFolder(std::string* folder);
+
 // The short (8.3) form of an existing path; the path itself when the system gives none.
 std::string ShortPathOf(const std::string& path);
 

@@ -19,6 +19,8 @@ struct HeadlessState {
     bool neverEnd = false;
     bool refused = false;
     std::int32_t stopped = 0;
+    std::deque<std::string> folderAnswers;
+    std::int32_t folderQuestions = 0;
 };
 
 HeadlessState& State() {
@@ -72,6 +74,14 @@ std::int32_t HeadlessProgramsStopped() {
     return State().stopped;
 }
 
+void QueueGameFolderAnswer(const std::string& folder) {
+    State().folderAnswers.push_back(folder);
+}
+
+std::int32_t HeadlessGameFolderQuestions() {
+    return State().folderQuestions;
+}
+
 void ResetHeadlessCompileServices() {
     State() = HeadlessState{};
 }
@@ -106,6 +116,56 @@ std::string ReadProfileText(const std::string& path, const char* section, const 
             return Trimmed(text.substr(equals + 1));
     }
     return fallback;
+}
+
+bool WriteProfileText(const std::string& path, const char* section, const char* key,
+                      const std::string& value) {
+    // Every line is kept but the key's own in the section, which is replaced or added.
+    std::vector<std::string> lines;
+    {
+        std::ifstream file(path);
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line);
+    }
+    const std::string entry = std::string(key) + "=" + value;
+    bool inSection = false;
+    std::size_t sectionEnd = std::string::npos;
+    bool written = false;
+    for (std::size_t i = 0; i < lines.size() && !written; ++i) {
+        const std::string text = Trimmed(lines[i]);
+        if (text.starts_with('[')) {
+            const std::size_t end = text.find(']');
+            inSection = end != std::string::npos && SameLetters(text.substr(1, end - 1), section);
+            if (inSection) sectionEnd = i + 1;
+            continue;
+        }
+        if (!inSection) continue;
+        sectionEnd = i + 1;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos && SameLetters(Trimmed(text.substr(0, equals)), key)) {
+            lines[i] = entry;
+            written = true;
+        }
+    }
+    if (!written && sectionEnd != std::string::npos)
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
+    if (!written && sectionEnd == std::string::npos) {
+        lines.push_back("[" + std::string(section) + "]");
+        lines.push_back(entry);
+    }
+    std::ofstream out(path, std::ios::trunc);
+    for (const std::string& line : lines)
+        out << line << "\n";
+    return static_cast<bool>(out);
+}
+
+bool AskForGameFolder(std::string* folder) {
+    HeadlessState& state = State();
+    ++state.folderQuestions;
+    if (state.folderAnswers.empty()) return false;
+    *folder = state.folderAnswers.front();
+    state.folderAnswers.pop_front();
+    return true;
 }
 
 std::string ShortPathOf(const std::string& path) {

@@ -33,5 +33,9 @@ void SetHeadlessProgramsRefused(bool refused);
 void SetHeadlessProgramsNeverEnd(bool never);
 // The number of programs stopped since the last reset.
 std::int32_t HeadlessProgramsStopped();
+// The next game-folder questions answer these folders, in order; unscripted ones are cancelled.
+void QueueGameFolderAnswer(const std::string& folder);
+// The number of game-folder questions asked since the last reset.
+std::int32_t HeadlessGameFolderQuestions();
 // Forgets everything above.
 void ResetHeadlessCompileServices();

@@ -7,6 +7,7 @@
 
 #include "app/frame_window.h"
 #include "quake/compile_services.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -46,6 +47,21 @@ std::string ReadProfileText(const std::string& path, const char* section, const 
     const DWORD length = GetPrivateProfileStringA(section, key, fallback, value.data(),
                                                   static_cast<DWORD>(value.size()), path.c_str());
     return std::string(value.data(), length);
+}
+
+bool WriteProfileText(const std::string& path, const char* section, const char* key,
+                      const std::string& value) {
+    return WritePrivateProfileStringA(section, key, value.c_str(), path.c_str()) != 0;
+}
+
+bool AskForGameFolder(std::string* folder) {
+    char text[MAX_PATH] = {};
+    folder->copy(text, sizeof text - 1);
+    if (!K_Dialog::RunWidePrompt("Quake Folder", "The Quake folder (it holds ID1):", text,
+                                 sizeof text, kPromptLongField))
+        return false;
+    *folder = text;
+    return true;
 }
 
 std::string ShortPathOf(const std::string& path) {

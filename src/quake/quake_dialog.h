@@ -22,6 +22,9 @@ enum QuakeDialogPageNumber : std::int32_t {
     kQuakeCompileInfoPage = 20,
 };
 
+// The label of the Export Options page's field that holds the game folder (QuakePath).
+inline constexpr char kQuakeFolderLabel[] = "Quake Folder";
+
 // Runs the page on the host's world and export settings: 1 after OK (the page has stored its
 // values), 0 after Cancel or for a number without a page.  The mode is not used.
 std::int32_t RunQuakeDialog(K_SceneHost* host, std::int32_t page, std::int32_t mode);

@@ -8,6 +8,7 @@
 #include "core/choose_file.h"
 #include "core/file_system.h"
 #include "draw/port_win32.h"
+#include "quake/compile_driver.h"
 #include "quake/quake_dialog.h"
 #include "quake/quake_dialog_pages.h"
 #include "ui/button.h"
@@ -98,19 +99,31 @@ public:
         }
         for (K_ExportOptionCheckBox* box : boxes_)
             box->SetLinks(boxes_);
+        // Where the map is copied and the game started: kept in the program's profile.
+        AddLabel(dialog, Rect(5, 177, 80, 194), kQuakeFolderLabel);
+        gameFolder_ = new K_EditField;
+        gameFolder_->Init();
+        gameFolder_->SetBounds(Rect(85, 175, 262, 195));
+        gameFolder_->SetTextLimit(259);
+        dialog->AddControl(gameFolder_);
     }
     void Load(K_ExportSettings*) override {
         K_ExportOptionCheckBox::Show(boxes_, LoadExportOptions(host_->World()));
+        gameFolder_->SetText(StoredQuakePath().c_str());
     }
     void Store(K_ExportSettings* settings) override {
         ExportOptionStates states;
         for (std::int32_t i = 0; i < kExportOptionBoxCount; ++i)
             states.checked[i] = boxes_[i]->GetCheck() != 0;
         StoreExportOptions(states, host_->World(), settings ? &settings->quake : nullptr);
+        char folder[260] = {};
+        gameFolder_->GetText(folder, sizeof folder);
+        if (folder[0] && StoredQuakePath() != folder) StoreQuakePath(folder);
     }
 
 private:
     K_ExportOptionCheckBox* boxes_[kExportOptionBoxCount] = {};
+    K_EditField* gameFolder_ = nullptr;
 };
 
 class K_WorldInfoPage : public K_QuakeDialogPage {

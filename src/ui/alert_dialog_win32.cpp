@@ -33,11 +33,26 @@ std::int32_t DefaultChoice(std::int32_t count, std::int32_t flags) {
     return choice;
 }
 
+// The layout of an alert whose text may hold line breaks: each line is measured on its own.
+AlertLayout LayoutAlertLines(const char* text) {
+    std::int32_t widest = 0;
+    std::int32_t breaks = 0;
+    for (const char* line = text;; ++breaks) {
+        const char* end = std::strchr(line, '\n');
+        const std::string piece = end ? std::string(line, end) : std::string(line);
+        const std::int32_t width = TextWidth(piece.c_str());
+        if (width > widest) widest = width;
+        if (!end) break;
+        line = end + 1;
+    }
+    return LayoutAlert(UsableScreen(), widest, breaks);
+}
+
 }  // namespace
 
 std::int32_t K_AlertDialog::Run(const char* message) {
     const char* text = message ? message : "";
-    const AlertLayout layout = LayoutAlert(UsableScreen(), TextWidth(text));
+    const AlertLayout layout = LayoutAlertLines(text);
     // Before a frame window exists (at start-up), the system's own box.
     K_WindowHost* frame = ShellActiveFrame();
     if (!frame || !frame->Hwnd()) {

@@ -72,11 +72,12 @@ std::int32_t FitQuestionRectsOn(std::int32_t screenWidth, IntRect* dialog, IntRe
     return 0;
 }
 
-AlertLayout LayoutAlert(const IntRect& screen, std::int32_t textWidth) {
+AlertLayout LayoutAlert(const IntRect& screen, std::int32_t textWidth, std::int32_t breaks) {
     AlertLayout layout;
     if (textWidth < kAlertMinimumTextWidth) textWidth = kAlertMinimumTextWidth;
     layout.lines = FitDialogRectOn(screen, &layout.dialog, textWidth + AlertChrome(),
-                                   kAlertBaseHeight, textWidth);
+                                   kAlertBaseHeight, textWidth) +
+                   breaks;
     layout.dialog.bottom += (layout.lines - 1) * Metric(kAlertLineHeight) + 4;
     const std::int32_t width = RectWidth(layout.dialog);
     const std::int32_t height = RectHeight(layout.dialog);

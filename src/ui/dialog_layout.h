@@ -55,8 +55,9 @@ std::int32_t FitDialogRectOn(const IntRect& screen, IntRect* rect, std::int32_t 
 std::int32_t FitQuestionRectsOn(std::int32_t screenWidth, IntRect* dialog, IntRect* label,
                                 std::int32_t textWidth, std::int32_t minimumWidth);
 
-// The alert for a text measured `textWidth` pixels wide: the dialog on the screen, its line
-// count, and in dialog coordinates the icon, the label and the "OK" button.
+// The alert for a text measured `textWidth` pixels wide (for a text of several lines, its widest
+// line, with `breaks` the number of line breaks): the dialog on the screen, its line count, and
+// in dialog coordinates the icon, the label and the "OK" button.
 struct AlertLayout {
     IntRect dialog;
     std::int32_t lines = 0;
@@ -64,7 +65,7 @@ struct AlertLayout {
     IntRect label;
     IntRect button;
 };
-AlertLayout LayoutAlert(const IntRect& screen, std::int32_t textWidth);
+AlertLayout LayoutAlert(const IntRect& screen, std::int32_t textWidth, std::int32_t breaks = 0);
 
 // The two buttons of a question alert in a dialog `width` x `height`: the first left of the
 // middle, the second 20 pixels right of it.

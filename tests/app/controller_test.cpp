@@ -18,12 +18,14 @@ class HostSettings : public K_Object {};
 class Host : public K_Controller {
 public:
     HostSettings settings;
+    HostSettings texture;
     std::int32_t modified = 0;
     K_Object* changed = nullptr;
     std::int32_t childKind = 0;
 
     void SetModified(std::int32_t value) override { modified = value; }
     K_Object* Settings() override { return &settings; }
+    K_Object* SelectedTexture() override { return &texture; }
     std::int32_t ObjectChanged(K_Object* object, std::int32_t) override {
         changed = object;
         return 0;
@@ -40,11 +42,14 @@ TEST(ControllerTest, RequestsGoUpTheChainToTheHost) {
     editor->SetRecord(ControllerRecord::New());
 
     EXPECT_EQ(editor->Settings(), nullptr);  // no next handler yet
+    EXPECT_EQ(editor->SelectedTexture(), nullptr);
     editor->SetModified(1);
     EXPECT_EQ(host->modified, 0);
 
     editor->SetNextHandler(host);
     EXPECT_EQ(editor->Settings(), &host->settings);
+    // An editor window textures with the texture its document has selected.
+    EXPECT_EQ(editor->SelectedTexture(), &host->texture);
     editor->SetModified(1);
     EXPECT_EQ(host->modified, 1);
     HostSettings object;
@@ -64,6 +69,7 @@ TEST(ControllerTest, ABaseThatIsItsOwnNextHandlerAnswersWithoutRecursion) {
     EXPECT_EQ(self->Settings(), nullptr);
     self->SetModified(1);
     EXPECT_EQ(self->ObjectChanged(nullptr, 1), 0);
+    EXPECT_EQ(self->SelectedTexture(), nullptr);
     self->OpenChildWindow(ChildWindowPlacement{}, 1);
     self->Free();
 }

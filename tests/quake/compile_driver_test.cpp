@@ -38,6 +38,19 @@ void Write(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The lines of the one report a compile shows (none without an alert).
+std::vector<std::string> ReportLines() {
+    std::vector<std::string> lines;
+    const std::vector<std::string>& alerts = HeadlessAlertTexts();
+    EXPECT_LE(alerts.size(), 1u) << ::testing::PrintToString(alerts);
+    if (alerts.empty()) return lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = alerts[0].find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(alerts[0].substr(start, end - start));
+    lines.push_back(alerts[0].substr(start));
+    return lines;
+}
+
 std::vector<std::string> BoxCaptions() {
     std::vector<std::string> captions;
     for (const HeadlessSystemBox& box : HeadlessSystemBoxes())
@@ -114,10 +127,10 @@ TEST_F(CompileDriverTest, TheMonitorClassifiesOnlyWhileACompilerRuns) {
         {"bsp", "TEX_InitFromWad: error opening f", {}, 0, 0},
         {"bsp",
          "WARNING: brush with duplicate plane\n",
-         {" WARNING: brush with duplicate plane\n "},
+         {"WARNING: brush with duplicate plane"},
          0,
          0},
-        {"bsp", "leak at (1 2 3)\n", {" leak at (1 2 3)\n "}, 0, 1},
+        {"bsp", "leak at (1 2 3)\n", {"leak at (1 2 3)"}, 0, 1},
         {"bsp", "outputfile: x.bsp\n", {}, 0, 0},
         {"light",
          "Bad light style 300 (must be 0-254)",
@@ -130,12 +143,12 @@ TEST_F(CompileDriverTest, TheMonitorClassifiesOnlyWhileACompilerRuns) {
          {"ERROR: LoadBSPFile: lump 3 is too large" + help},
          1,
          0},
-        {"light", "WARNING: no light\n", {" WARNING: no light\n "}, 0, 0},
+        {"light", "WARNING: no light\n", {"WARNING: no light"}, 0, 0},
         {"none", "CheckFace: x", {}, 0, 0},
         {"vis", "CheckFace: x", {}, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetHeadlessAlerts();
+        ClearCompileReport();
         gCompileError = gLeakFound = gWarningsSuppressed = 0;
         CompileMonitor monitor;
         monitor.Init();
@@ -144,20 +157,21 @@ TEST_F(CompileDriverTest, TheMonitorClassifiesOnlyWhileACompilerRuns) {
         monitor.lightRunning = std::string(c.stage) == "light";
         monitor.visRunning = std::string(c.stage) == "vis";
         EXPECT_EQ(monitor.Classify(c.text), 0);
-        EXPECT_EQ(HeadlessAlertTexts(), c.alerts) << c.text;
+        EXPECT_EQ(PendingCompileReport(), c.alerts) << c.text;
+        EXPECT_TRUE(HeadlessAlertTexts().empty()) << "reported at the end, not as it arrives";
         EXPECT_EQ(gCompileError, c.error) << c.text;
         EXPECT_EQ(gLeakFound, c.leak) << c.text;
-        // Hidden warnings: the same classification without alerts.
-        ResetHeadlessAlerts();
+        // Hidden warnings: the same classification without a report.
+        ClearCompileReport();
         gCompileError = gLeakFound = gWarningsSuppressed = 0;
         monitor.showWarnings = 0;
         monitor.Classify(c.text);
-        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{}) << c.text;
+        EXPECT_EQ(PendingCompileReport(), std::vector<std::string>{}) << c.text;
         EXPECT_EQ(gCompileError, c.error) << c.text;
         gCompileMonitor = nullptr;
     }
     // After a leak, the warning that brings it is the last one shown.
-    ResetHeadlessAlerts();
+    ClearCompileReport();
     gCompileError = gLeakFound = gWarningsSuppressed = 0;
     CompileMonitor monitor;
     monitor.Init();
@@ -165,9 +179,9 @@ TEST_F(CompileDriverTest, TheMonitorClassifiesOnlyWhileACompilerRuns) {
     monitor.bspRunning = 1;
     for (const char* text : {"WARNING: texture a\n", "leak!\n", "WARNING: texture b\n"})
         monitor.Classify(text);
-    EXPECT_EQ(HeadlessAlertTexts(),
-              (std::vector<std::string>{" WARNING: texture a\n ", " leak!\n "}));
+    EXPECT_EQ(PendingCompileReport(), (std::vector<std::string>{"WARNING: texture a", "leak!"}));
     gCompileMonitor = nullptr;
+    ClearCompileReport();
 }
 
 TEST_F(CompileDriverTest, ASealedRoomIsCompiledLitCopiedAndLaunched) {
@@ -176,12 +190,14 @@ TEST_F(CompileDriverTest, ASealedRoomIsCompiledLitCopiedAndLaunched) {
     settings_.quake.showWarnings = 1;
     QueueSystemBoxAnswer(kSystemBoxAnswerNo);
     Compile("room", SealedBoxMap());
-    const std::vector<std::string>& alerts = HeadlessAlertTexts();
-    ASSERT_EQ(alerts.size(), 4u) << ::testing::PrintToString(alerts);
-    EXPECT_TRUE(alerts[0].starts_with(" WriteBSPFile: ")) << alerts[0];
-    EXPECT_EQ(alerts[1], " added 0 texture frames\n ");
+    // One report, before the launch question: the warnings, each step, and the copy.
+    const std::vector<std::string> alerts = ReportLines();
+    ASSERT_EQ(alerts.size(), 5u) << ::testing::PrintToString(alerts);
+    EXPECT_TRUE(alerts[0].starts_with("WriteBSPFile: ")) << alerts[0];
+    EXPECT_EQ(alerts[1], "added 0 texture frames");
     EXPECT_EQ(alerts[2], kQbspCompletedAlert);
     EXPECT_EQ(alerts[3], kLightCompletedAlert);
+    EXPECT_EQ(alerts[4], kCopiedAlert + Copied("room").string());
     ASSERT_EQ(HeadlessSystemBoxes().size(), 1u);
     EXPECT_EQ(HeadlessSystemBoxes()[0].text, kLaunchQuestion);
     EXPECT_EQ(HeadlessSystemBoxes()[0].caption, kLaunchCaption);
@@ -262,8 +278,8 @@ TEST_F(CompileDriverTest, ABspErrorStopsEveryLaterStep) {
         settings_.quake.launchGame = 1;
         settings_.quake.showWarnings = warnings;
         Compile("broken", "garbage\n");
-        // With warnings shown the errors come first, each as it arrives.
-        const std::vector<std::string>& alerts = HeadlessAlertTexts();
+        // With warnings shown the errors come first in the report.
+        const std::vector<std::string> alerts = ReportLines();
         ASSERT_EQ(alerts.size() > 1, warnings != 0) << ::testing::PrintToString(alerts);
         EXPECT_EQ(alerts.back(), kCompileErrorAlert);
         if (warnings) {
@@ -302,8 +318,9 @@ TEST_F(CompileDriverTest, AFailedCompileAlertsAndKeepsTheOldBsp) {
         if (c.filesSpared >= 0) SetWriteFault(".bsp.tmp", 200, c.filesSpared);
         Compile("room", c.map);
         SetWriteFault(nullptr, 0);
-        ASSERT_FALSE(HeadlessAlertTexts().empty());
-        EXPECT_EQ(HeadlessAlertTexts().back(), c.alert);
+        const std::vector<std::string> report = ReportLines();
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(report.back(), c.alert);
         EXPECT_TRUE(HeadlessSystemBoxes().empty());
         EXPECT_FALSE(fs::exists(Copied("room")));
         EXPECT_FALSE(fs::exists(maps_ / "room.bsp.tmp"));
@@ -329,16 +346,17 @@ TEST_F(CompileDriverTest, ALeakBlocksVisButTheMapIsStillCopied) {
     settings_.quake.compileVis = 1;
     settings_.quake.showWarnings = 1;
     Compile("leaky", LeakingBoxMap());
-    const std::vector<std::string>& alerts = HeadlessAlertTexts();
+    const std::vector<std::string> alerts = ReportLines();
     ASSERT_GE(alerts.size(), 3u);
     std::size_t leak = 0;
-    while (leak < alerts.size() && !alerts[leak].starts_with(" leak"))
+    while (leak < alerts.size() && !alerts[leak].starts_with("leak"))
         ++leak;
     ASSERT_LT(leak, alerts.size()) << ::testing::PrintToString(alerts);
     // Nothing after the leak's warning but the driver's own alerts.
     EXPECT_EQ(std::vector<std::string>(alerts.begin() + static_cast<std::ptrdiff_t>(leak) + 1,
                                        alerts.end()),
-              (std::vector<std::string>{kQbspCompletedAlert, kLeakAlert}));
+              (std::vector<std::string>{kQbspCompletedAlert, kLeakAlert,
+                                        kCopiedAlert + Copied("leaky").string()}));
     EXPECT_TRUE(HeadlessProgramStarts().empty());
     EXPECT_TRUE(fs::exists(Copied("leaky")));
 }
@@ -359,7 +377,7 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
     EXPECT_EQ(HeadlessProgramStarts()[0].program, vis);
     EXPECT_EQ(HeadlessProgramStarts()[0].commandLine,
               QuoteProgramArgument(vis) + " " + QuoteProgramArgument(bsp));
-    EXPECT_EQ(BoxCaptions(), std::vector<std::string>{kVisCaption});
+    EXPECT_TRUE(HeadlessSystemBoxes().empty()) << "vis runs behind its progress window, unasked";
     EXPECT_FALSE(copiedBeforeVisEnded);
     ASSERT_TRUE(fs::exists(Copied("room")));
     EXPECT_EQ(Text(Copied("room")), Text(maps_ / "room.bsp"));
@@ -369,20 +387,27 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
         const char* name;
         std::function<void()> script;
         bool copied;
-        std::int32_t alerts;  // after "QBSP Completed" and its warnings
+        std::string line;  // the report's line after "QBSP Completed"
     };
     const Case cases[] = {
-        {"cancel in the question", [] { QueueSystemBoxAnswer(kSystemBoxAnswerCancel); }, true, 0},
+        {"a good vis",
+         [&] {
+             SetHeadlessProgramRunner([&](const HeadlessProgramStart&) {
+                 return static_cast<std::uint32_t>(VisMain(bsp.c_str()));
+             });
+         },
+         true, kVisCompletedAlert},
         {"a failed vis",
          [] { SetHeadlessProgramRunner([](const HeadlessProgramStart&) { return 1u; }); }, false,
-         1},
-        {"no vismzw.exe", [] { SetHeadlessProgramsRefused(true); }, false, 1},
+         "The VIS compiler failed (exit status 1); the map was not copied."},
+        {"no vismzw.exe", [] { SetHeadlessProgramsRefused(true); }, false,
+         "The VIS compiler \"" + vis + "\" could not be started."},
         {"cancel while waiting",
          [] {
              SetHeadlessProgramsNeverEnd(true);
              ScriptHeadlessProgressPress(4);
          },
-         false, 0},
+         false, kVisCancelledLog},
     };
     for (const Case& c : cases) {
         ResetHeadlessAlerts();
@@ -391,11 +416,12 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
         c.script();
         Compile("room", SealedBoxMap());
         EXPECT_EQ(fs::exists(Copied("room")), c.copied) << c.name;
-        const std::vector<std::string>& alerts = HeadlessAlertTexts();
+        const std::vector<std::string> alerts = ReportLines();
         std::size_t done = 0;
         while (done < alerts.size() && alerts[done] != kQbspCompletedAlert)
             ++done;
-        EXPECT_EQ(static_cast<std::int32_t>(alerts.size() - done - 1), c.alerts) << c.name;
+        ASSERT_LT(done + 1, alerts.size()) << c.name;
+        EXPECT_EQ(alerts[done + 1], c.line) << c.name;
     }
     EXPECT_EQ(HeadlessProgramsStopped(), 1);
     ScriptHeadlessProgressPress(0);
@@ -415,7 +441,7 @@ TEST_F(CompileDriverTest, UnsafeNamesStayInTheMapsFolderAndAreNotLaunched) {
         fs::remove(Copied(name));
         EXPECT_EQ(BoxCaptions(), std::vector<std::string>{kLaunchCaption}) << name;
         EXPECT_TRUE(HeadlessProgramStarts().empty()) << name;
-        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kLaunchFailedAlert}) << name;
+        EXPECT_EQ(ReportLines(), std::vector<std::string>{kLaunchFailedAlert}) << name;
     }
     // Names that are not plain file names are not copied at all.
     for (const char* map :
@@ -448,6 +474,36 @@ TEST_F(CompileDriverTest, AnEmptyQuakePathCopiesAndLaunchesNothing) {
         EXPECT_TRUE(GetQuakePath(&path));
         EXPECT_EQ(path, "C:\\Quake");
     }
+}
+
+// A game folder that is not there is asked for until an existing one is given, and kept; the
+// game's ID1\MAPS is made inside it.  A cancelled question copies nothing and says so.
+TEST_F(CompileDriverTest, AMissingGameFolderIsAskedForAndKept) {
+    SetProfile("[QuakeInfo]\nQuakePath=" + (root_ / "nowhere").string() + "\n");
+    const fs::path fresh = root_ / "fresh game";
+    fs::create_directories(fresh);
+    QueueGameFolderAnswer((root_ / "still nowhere").string());
+    QueueGameFolderAnswer(fresh.string());
+    Compile("room", SealedBoxMap());
+    EXPECT_EQ(HeadlessGameFolderQuestions(), 2);
+    EXPECT_TRUE(fs::exists(fresh / "ID1" / "MAPS" / "room.bsp"));
+    EXPECT_EQ(StoredQuakePath(), fresh.string());
+    EXPECT_TRUE(HeadlessAlertTexts().empty()) << ::testing::PrintToString(HeadlessAlertTexts());
+    // Now kept: no question.
+    ResetHeadlessCompileServices();
+    Compile("room", SealedBoxMap());
+    EXPECT_EQ(HeadlessGameFolderQuestions(), 0);
+
+    SetProfile("[Other]\nKey=1\n[QuakeInfo]\nQuakePath=" + (root_ / "nowhere").string() + "\n");
+    ResetHeadlessCompileServices();
+    Compile("room", SealedBoxMap());
+    EXPECT_EQ(HeadlessGameFolderQuestions(), 1);
+    EXPECT_EQ(ReportLines(), std::vector<std::string>{kNotCopiedAlert});
+    EXPECT_EQ(StoredQuakePath(), (root_ / "nowhere").string());
+    // Storing keeps the profile's other sections.
+    EXPECT_TRUE(StoreQuakePath(fresh.string()));
+    EXPECT_EQ(ReadProfileText((program_ / "MZW.INI").string(), "Other", "Key", ""), "1");
+    EXPECT_EQ(StoredQuakePath(), fresh.string());
 }
 
 TEST_F(CompileDriverTest, WithoutABspFileTheLaunchStillAsksAndNamesTheMap) {

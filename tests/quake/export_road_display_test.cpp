@@ -43,6 +43,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The lines of an alert's text.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
 std::string TextOf(HWND window) {
     char text[1024] = {};
     GetWindowTextA(window, text, sizeof text);
@@ -237,12 +247,16 @@ TEST_F(ExportRoadDisplay, ExportCompilesLightsCopiesAndLaunchesThroughTheBatchFi
         Responder responder(script);
         RoadFrame frame(document_);
         EXPECT_EQ(RunExportCommand(frame, 1, kQuakeExportOptionsPage, &launch), 0);
-        const std::vector<std::string> alerts = responder.SeenOf("alert:");
-        ASSERT_EQ(alerts.size(), 4u) << ::testing::PrintToString(responder.Seen());
-        EXPECT_TRUE(alerts[0].starts_with(" WriteBSPFile: ")) << alerts[0];
-        EXPECT_EQ(alerts[1], " added 0 texture frames\n ");
+        // One report at the end, before the launch question.
+        ASSERT_EQ(responder.SeenOf("alert:").size(), 1u)
+            << ::testing::PrintToString(responder.Seen());
+        const std::vector<std::string> alerts = LinesOf(responder.SeenOf("alert:")[0]);
+        ASSERT_EQ(alerts.size(), 5u) << ::testing::PrintToString(alerts);
+        EXPECT_TRUE(alerts[0].starts_with("WriteBSPFile: ")) << alerts[0];
+        EXPECT_EQ(alerts[1], "added 0 texture frames");
         EXPECT_EQ(alerts[2], kQbspCompletedAlert);
         EXPECT_EQ(alerts[3], kLightCompletedAlert);
+        EXPECT_EQ(alerts[4], kCopiedAlert + (game_ / "ID1" / "MAPS" / "room.bsp").string());
         EXPECT_EQ(responder.SeenOf("dialog:"), std::vector<std::string>{"Export Quake World"});
         EXPECT_EQ(responder.SeenOf("file:"), std::vector<std::string>{"Export Quake Map File"});
         EXPECT_EQ(responder.SeenOf("box:"), std::vector<std::string>{"Quake Launcher"});
@@ -286,7 +300,7 @@ TEST_F(ExportRoadDisplay, AFullDiskShowsItsAlertAndKeepsTheOldFiles) {
             RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr);
             const std::vector<std::string> alerts = responder.SeenOf("alert:");
             ASSERT_FALSE(alerts.empty()) << ::testing::PrintToString(responder.Seen());
-            EXPECT_EQ(alerts.back(), c.alert) << ::testing::PrintToString(alerts);
+            EXPECT_EQ(LinesOf(alerts.back()).back(), c.alert) << ::testing::PrintToString(alerts);
         }
         SetWriteFault(nullptr, 0);
         EXPECT_EQ(FileText(bsp), "the old bsp");
@@ -306,36 +320,21 @@ long VisibilityLength(const fs::path& path) {
     return static_cast<long>(lump[4] | lump[5] << 8 | lump[6] << 16 | lump[7] << 24);
 }
 
+// Vis runs unasked, behind its progress window.
 TEST_F(ExportRoadDisplay, VisRunsOnAMapInAFolderAShellWouldMisreadAndTheCopyWaitsForIt) {
     const fs::path maps = root_ / "a b&c^d%e%";
     fs::create_directories(maps);
     const fs::path copy = game_ / "ID1" / "MAPS" / "room.bsp";
-    struct Case {
-        const char* name;
-        int visAnswer;
-        bool cancelWait;
-        bool copied;
-        bool hasVis;
-    };
-    for (const Case& c : {Case{"vis run", IDOK, false, true, true},
-                          Case{"vis declined", IDCANCEL, false, true, false}}) {
-        std::error_code error;
-        fs::remove(copy, error);
-        Script script;
-        script.checks = {"Compile visibility information"};
-        script.mapPath = (maps / "room.map").string();
-        script.boxAnswers["The VIS Compiler"] = c.visAnswer;
-        script.cancelVis = c.cancelWait;
-        Responder responder(script);
-        RoadFrame frame(document_);
-        RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr);
-        EXPECT_EQ(responder.SeenOf("box:"), std::vector<std::string>{"The VIS Compiler"}) << c.name;
-        ASSERT_EQ(fs::exists(copy), c.copied) << c.name;
-        if (c.copied) {
-            EXPECT_EQ(VisibilityLength(copy) > 0, c.hasVis) << c.name;
-            EXPECT_EQ(FileText(copy), FileText(maps / "room.bsp")) << c.name;
-        }
-    }
+    Script script;
+    script.checks = {"Compile visibility information"};
+    script.mapPath = (maps / "room.map").string();
+    Responder responder(script);
+    RoadFrame frame(document_);
+    RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr);
+    EXPECT_TRUE(responder.SeenOf("box:").empty()) << ::testing::PrintToString(responder.Seen());
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_GT(VisibilityLength(copy), 0);
+    EXPECT_EQ(FileText(copy), FileText(maps / "room.bsp"));
 }
 
 // The real document frame with the program's export handler: the launch question's answers.

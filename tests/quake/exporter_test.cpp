@@ -186,7 +186,7 @@ TEST(ExporterTest, FeaturePolygonsMakeTheirObjectHollow) {
             ASSERT_EQ(found, 1) << c.name;
             EXPECT_EQ(after.flags, c.flagsAfter) << c.name;
             EXPECT_EQ(after.entityKind, kQuakeGeometry) << c.name;
-            EXPECT_EQ(after.light, 100) << c.name;
+            EXPECT_EQ(after.light, kDialogDefaultLight) << c.name;
         }
         object->Dispose();
     }

@@ -291,6 +291,7 @@ TEST_F(MapWriterTest, EntitiesWriteTheirKeysInTheTablesOrder) {
     door.flags = 0x1 | 0x8;
     QuakeEntityRecord light = EntityRecord(kQuakeLight);
     light.flags = kQuakeLightStartsOff;
+    light.light = 100;
     QuakeEntityRecord gameDoor = EntityRecord(kQuakeDoor);
     gameDoor.speed = 100;
     gameDoor.wait = 3;

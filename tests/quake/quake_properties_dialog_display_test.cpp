@@ -127,7 +127,7 @@ TEST_F(QuakePropertiesDisplay, OkWithoutARecordStoresTheDefaultsAndMarksTheDocum
     ASSERT_TRUE(BoxRecord(&record));
     EXPECT_EQ(record.entityKind, 1);
     EXPECT_EQ(record.skillEasy + record.skillMedium + record.skillHard + record.deathmatch, 4);
-    EXPECT_EQ(record.light, 100);
+    EXPECT_EQ(record.light, kDialogDefaultLight);
     EXPECT_EQ(record.speed, 120);
     EXPECT_EQ(record.wait, 5);
     EXPECT_EQ(record.lip, 3);

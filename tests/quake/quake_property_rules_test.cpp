@@ -60,7 +60,7 @@ TEST(QuakePropertyRules, AnObjectWithoutARecordStoresTheDefaultsWithAllSkillLeve
     StoreObjectPage(state, &record);
     EXPECT_EQ(record.entityKind, 1);
     EXPECT_EQ(record.skillEasy + record.skillMedium + record.skillHard + record.deathmatch, 4);
-    EXPECT_EQ(record.light, 100);
+    EXPECT_EQ(record.light, kDialogDefaultLight);
     EXPECT_EQ(record.speed, 120);
     EXPECT_EQ(record.height, 200);
     EXPECT_EQ(record.flags, 0);

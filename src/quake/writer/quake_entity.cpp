@@ -171,7 +171,9 @@ std::int32_t QuakeGameDefault(std::int32_t kind, std::uint32_t key) {
 QuakeEntityRecord DialogDefaultQuakeRecord() {
     QuakeEntityRecord record = CommonDefaults();
     record.entityKind = kQuakeGeometry;
-    record.light = 100;
+    // The light compiler's own level for a light without one: a light placed with the dialog's
+    // defaults lights a room of ordinary size (100 reaches barely 100 units).
+    record.light = kDialogDefaultLight;
     return record;
 }
 

@@ -83,8 +83,11 @@ const char* AmbientSoundClassName(std::int32_t sounds);
 // written.
 std::int32_t QuakeGameDefault(std::int32_t kind, std::uint32_t key);
 
+// The brightness of a light placed with the properties dialog's defaults.
+inline constexpr std::int32_t kDialogDefaultLight = 300;
+
 // The record the properties dialog starts from for an object without one: kind 1, no skill
-// levels, light 100, speed 120, wait 5, lip 3, damage 10, delay 1, height 200.
+// levels, light kDialogDefaultLight, speed 120, wait 5, lip 3, damage 10, delay 1, height 200.
 QuakeEntityRecord DialogDefaultQuakeRecord();
 // The record every block of an imported map starts from: all skill levels, kind 0, light 0,
 // speed 120, wait 5, lip 3, damage 10, delay 1, height 200.

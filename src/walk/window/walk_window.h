@@ -54,8 +54,6 @@ public:
     // The owner's window for codes 1009, 1012, 1025 and 1041; for any other code the walk view's
     // window, or the owner's answer (kept as the window) while it has none.
     K_Window* MakeWindow(std::int32_t code) override;
-    // The owner's selected texture.
-    K_Object* SelectedTexture() override;
     void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                         std::int32_t value) override;
     void Notice(K_Object* sender, std::int32_t kind, std::int32_t code,

@@ -232,11 +232,6 @@ K_Window* K_WalkWindow::MakeWindow(std::int32_t code) {
     return window;
 }
 
-K_Object* K_WalkWindow::SelectedTexture() {
-    K_Controller* owner = Upward();
-    return owner ? owner->SelectedTexture() : nullptr;
-}
-
 // ---- commands and notices -------------------------------------------------------------------
 
 void K_WalkWindow::RedrawView() {
@@ -319,6 +314,8 @@ void K_WalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::
         if (K_Controller* owner = Upward()) ApplySettings(owner->Settings(), kind == 1 ? 1 : 0);
         return;
     }
+    if (kind == 5 && code == kWalkTextureApplied)
+        if (auto* document = dynamic_cast<K_Document*>(Upward())) document->RefreshTextureInfo();
     if (kind == 5 && IsAnyOf(code, {kCodeModelChanged, kWalkTextureApplied, kWalkObserverMoved,
                                     kCodeDrawFrame, kCodeWorldChanged}))
         RedrawView();

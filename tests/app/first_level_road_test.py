@@ -1,0 +1,697 @@
+#!/usr/bin/env python3
+"""A mapper's first level in MZW.exe, driven as a person drives it: X mouse and keys (xdotool) on
+the test's Xvfb server, the probe only to read windows and pixels.
+
+The road: a new document; in the Top view a floor, four walls and a ceiling drawn with the box
+tool; their heights set in the Front view; a texture from the Textures tab (Add Textures with the
+default texture file) dropped on the selection; a light and a player start made with the Quake
+Object Properties dialog; Window > Walk and a walk in with the arrow keys, where the walls show
+the texture's colours; Save As, quit, start again, Open, and the room is there with its
+texture; File > Quake Export with Create BSP into a Quake folder the test makes: the .MAP and the
+.bsp are written with no error alert, bspcheck accepts the .bsp and, with the engine data beside
+the project, the engine loads the level.
+
+Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
+taken as black.
+
+  first_level_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe
+                           --bspcheck bspcheck.exe --work FOLDER [--engine-data FOLDER]
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+# ---- plumbing ---------------------------------------------------------------------------------
+
+
+class RoadError(Exception):
+    pass
+
+
+def log(text):
+    print(text, flush=True)
+
+
+def wait_for(what, predicate, timeout=20.0, step=0.2):
+    """The predicate's first true answer, polled until `timeout` seconds have passed."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = predicate()
+        if answer:
+            return answer
+        if time.monotonic() > deadline:
+            raise RoadError("timed out waiting for " + what)
+        time.sleep(step)
+
+
+class Ppm:
+    """A binary PPM (P6, 8 bits a channel) as the probe writes it."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        fields = []
+        at = 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            if data[at:at + 1] == b"#":
+                at = data.index(b"\n", at)
+                continue
+            start = at
+            while not data[at:at + 1].isspace():
+                at += 1
+            fields.append(data[start:at])
+        if fields[0] != b"P6" or int(fields[3]) != 255:
+            raise RoadError("not an 8-bit P6 picture: " + path)
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[at + 1:at + 1 + 3 * self.width * self.height]
+        if len(self.pixels) != 3 * self.width * self.height:
+            raise RoadError("a short picture: " + path)
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.pixels[i:i + 3])
+
+    def colours(self):
+        """How often each colour shows."""
+        counts = {}
+        for i in range(0, len(self.pixels), 3):
+            c = bytes(self.pixels[i:i + 3])
+            counts[c] = counts.get(c, 0) + 1
+        return counts
+
+
+class Window:
+    """One window of a probe report: class, caption, screen rectangle, client size, depth."""
+
+    def __init__(self, depth, cls, caption, visible):
+        self.depth, self.cls, self.caption, self.visible = depth, cls, caption, visible
+        self.rect = None
+        self.client = None
+        self.menus = []
+
+    def __repr__(self):
+        return "%s %r %r %s" % (" " * self.depth, self.cls, self.caption, self.rect)
+
+    def centre(self):
+        left, top, right, bottom = self.rect
+        return (left + right) // 2, (top + bottom) // 2
+
+
+WINDOW_LINE = re.compile(r'^( *)window class="([^"]*)" caption="([^"]*)"(?: id=-?\d+)? '
+                         r'visible=(\d) enabled=(\d)')
+RECT_LINE = re.compile(r'^ *(rect|client) (-?\d+) (-?\d+) (-?\d+) (-?\d+)')
+
+
+def parse_report(text):
+    windows = []
+    for line in text.splitlines():
+        m = WINDOW_LINE.match(line)
+        if m:
+            windows.append(Window(len(m.group(1)), m.group(2), m.group(3), m.group(4) == "1"))
+            continue
+        m = RECT_LINE.match(line)
+        if m and windows:
+            values = tuple(int(v) for v in m.group(2, 3, 4, 5))
+            if m.group(1) == "rect":
+                windows[-1].rect = values
+            else:
+                windows[-1].client = values
+    return windows
+
+
+class Session:
+    """MZW.exe under Wine, the probe, and X input into the Wine desktop."""
+
+    def __init__(self, args):
+        self.args = args
+        self.program = None
+        self.origin = None  # the Wine desktop's top-left corner on the X screen
+
+    # -- Windows side --
+
+    def run_windows(self, *command, timeout=60):
+        """A Windows program run to its end; its output goes through a file, since Wine's helper
+        processes keep the handles they inherit (a pipe would not end with the program)."""
+        out = os.path.join(self.args.work, "windows-output.txt")
+        with open(out, "w") as sink:
+            done = subprocess.run([self.args.emulator, *command], stdout=sink,
+                                  stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                  timeout=timeout)
+        with open(out, errors="replace") as f:
+            done.stdout = f.read()
+        return done
+
+    def probe(self, *arguments, timeout=120):
+        return self.run_windows(self.args.probe, *arguments, timeout=timeout)
+
+    def top_windows(self):
+        """The visible top-level windows: (class, caption, rect)."""
+        listed = self.probe("list").stdout
+        found = []
+        for line in listed.splitlines():
+            m = re.match(r'^window class="([^"]*)" caption="([^"]*)" rect (-?\d+) (-?\d+) '
+                         r'(-?\d+) (-?\d+)', line)
+            if m:
+                found.append((m.group(1), m.group(2), tuple(int(v) for v in m.group(3, 4, 5, 6))))
+        return found
+
+    def describe(self, caption=None, cls=None, wait=0):
+        query = ["--caption", caption] if caption is not None else ["--class", cls]
+        done = self.probe("show", *query, "--wait", str(wait))
+        return parse_report(done.stdout) if done.returncode == 0 else []
+
+    def wait_window(self, caption=None, cls=None, timeout=30.0):
+        return wait_for("the window %s" % (caption or cls),
+                        lambda: next((w for w in self.describe(caption, cls) if w.visible),
+                                     None), timeout)
+
+    def pixels(self, window_caption, rect=None, cls=None):
+        out = os.path.join(self.args.work, "shot.ppm")
+        if os.path.exists(out):
+            os.remove(out)
+        query = ["--caption", window_caption] if window_caption is not None else ["--class", cls]
+        extra = ["--rect", ",".join(str(v) for v in rect)] if rect else []
+        done = self.probe("pixels", *query, "--out", windows_path(out), *extra)
+        if done.returncode != 0 or not os.path.exists(out):
+            raise RoadError("the pixels could not be read (%d): %s" % (done.returncode,
+                                                                      done.stdout))
+        return Ppm(out)
+
+    # -- X side --
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *[str(a) for a in arguments]], check=True, timeout=30)
+
+    def find_origin(self):
+        """Where the Wine desktop lies on the X screen."""
+        def desktop():
+            done = subprocess.run(["xdotool", "search", "--name", "Wine desktop"],
+                                  stdout=subprocess.PIPE, text=True)
+            ids = done.stdout.split()
+            return ids[0] if ids else None
+        window = wait_for("the Wine desktop", desktop, 30)
+        done = subprocess.run(["xdotool", "getwindowgeometry", window], stdout=subprocess.PIPE,
+                              text=True, check=True)
+        m = re.search(r"Position: (-?\d+),(-?\d+)", done.stdout)
+        self.origin = (int(m.group(1)), int(m.group(2))) if m else (0, 0)
+
+    def move(self, x, y):
+        self.xdotool("mousemove", "--sync", self.origin[0] + x, self.origin[1] + y)
+
+    def click(self, x, y, button=1, repeat=1):
+        self.move(x, y)
+        time.sleep(0.05)
+        self.xdotool("click", "--repeat", repeat, "--delay", 80, button)
+        time.sleep(0.15)
+
+    def drag(self, start, end, steps=8):
+        self.move(*start)
+        self.xdotool("mousedown", 1)
+        time.sleep(0.1)
+        for i in range(1, steps + 1):
+            self.move(start[0] + (end[0] - start[0]) * i // steps,
+                      start[1] + (end[1] - start[1]) * i // steps)
+            time.sleep(0.03)
+        time.sleep(0.1)
+        self.xdotool("mouseup", 1)
+        time.sleep(0.2)
+
+    def keys(self, *names, delay=60):
+        self.xdotool("key", "--delay", delay, *names)
+        time.sleep(0.15)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", 30, text)
+        time.sleep(0.15)
+
+    # -- the program --
+
+    def start(self, *arguments):
+        self.program = subprocess.Popen([self.args.emulator, self.args.program, *arguments],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+
+    def running(self):
+        return self.program is not None and self.program.poll() is None
+
+    def stop(self):
+        if self.running():
+            self.program.kill()
+            self.program.wait(timeout=30)
+        self.program = None
+
+
+def windows_path(path):
+    """A Unix path as Wine reads it (drive Z:)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+# ---- the program's windows ---------------------------------------------------------------------
+
+FRAME_UNTITLED = "Torvex Mazewright - Untitled"
+WINDOID = "Torvex:WindoidProc"
+PANE = "Torvex:PaneProc"
+
+
+class Program:
+    """What the road reads of MZW.exe's windows."""
+
+    def __init__(self, session):
+        self.s = session
+
+    def frame(self, caption):
+        return self.s.wait_window(caption=caption, timeout=60)
+
+    def child(self, frame_caption, caption):
+        """A visible child window of the frame with that caption."""
+        return wait_for("the window " + caption, lambda: next(
+            (w for w in self.s.describe(frame_caption) if w.caption == caption and w.visible),
+            None), 20)
+
+    def view_pane(self, frame_caption, view_caption):
+        """The drawing pane of a design view: its largest pane."""
+        windows = self.s.describe(frame_caption)
+        inside = False
+        best = None
+        depth = 0
+        for w in windows:
+            if w.caption == view_caption and w.cls == "Torvex:WindowProc":
+                inside, depth = True, w.depth
+                continue
+            if inside and w.depth <= depth:
+                break
+            if inside and w.cls == PANE and w.visible:
+                area = (w.rect[2] - w.rect[0]) * (w.rect[3] - w.rect[1])
+                if not best or area > best[0]:
+                    best = (area, w)
+        if not best:
+            raise RoadError("no drawing pane in " + view_caption)
+        return best[1]
+
+    def tools_palette(self):
+        """The tools palette: the tall, narrow windoid without a caption."""
+        for cls, caption, rect in self.s.top_windows():
+            width, height = rect[2] - rect[0], rect[3] - rect[1]
+            if cls == WINDOID and caption == "" and height > 2 * width and width < 120:
+                return rect
+        raise RoadError("the tools palette is not shown")
+
+    def tool_button(self, row, column):
+        """The centre of the palette's button in that row (0: zoom) and column (0 or 1)."""
+        left, top, right, _ = self.tools_palette()
+        # Below the caption strip, rows of 25 pixels, two columns of 27.
+        return left + 16 + 27 * column, top + 30 + 25 * row
+
+    def menu(self, mnemonic, item):
+        """A menu item chosen with the keyboard: Alt and the menu's letter, then the item's."""
+        self.s.keys("alt+" + mnemonic)
+        time.sleep(0.4)
+        self.s.keys(item)
+
+    def alerts(self):
+        """The captions of the dialogs shown now (alerts and questions are top-level)."""
+        return [(cls, caption) for cls, caption, _ in self.s.top_windows() if cls == "#32770"
+                or "Dialog" in cls]
+
+
+def texture_like(colour):
+    """Neither white, black nor a grey: a colour a texture of the default file shows."""
+    r, g, b = colour
+    return max(r, g, b) - min(r, g, b) > 24 and max(r, g, b) > 40
+
+
+def alert_text(session):
+    """The text of the alert shown now (alerts carry the program's title), or None."""
+    windows = session.describe(caption="Torvex Mazewright")
+    if not windows or not windows[0].visible:
+        return None
+    if not any(w.cls == "Button" and w.caption == "OK" for w in windows[1:]):
+        return None
+    texts = [w.caption for w in windows[1:] if w.cls == "Static" and w.caption]
+    return "\n".join(texts) or "(an alert)"
+
+
+def dismiss_alerts(session, seen, limit=6):
+    """Presses Return on every alert that shows within a short wait; their texts go to `seen`."""
+    for _ in range(limit):
+        try:
+            text = wait_for("an alert", lambda: alert_text(session), timeout=4)
+        except RoadError:
+            return
+        seen.append(text)
+        log("alert: " + text.replace("\n", " | "))
+        session.keys("Return")
+        wait_for("the alert to close", lambda: alert_text(session) is None, timeout=10)
+
+
+# ---- the road ----------------------------------------------------------------------------------
+
+BRICK = "brick1"
+
+
+class Road:
+    def __init__(self, args):
+        self.args = args
+        self.s = Session(args)
+        self.p = Program(self.s)
+        self.work = os.path.abspath(args.work)
+        self.document = os.path.join(self.work, "room.mzw")
+        self.quake = os.path.join(self.work, "quake")
+        self.map = os.path.join(self.work, "maps", "room.map")
+        self.caption = FRAME_UNTITLED
+        self.alerts = []
+
+    def prepare(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(os.path.join(self.work, "maps"))
+        os.makedirs(os.path.join(self.quake, "ID1"))
+        # The program keeps the game folder beside itself: the road starts without one.
+        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
+                                    "MZW.INI")
+        if os.path.exists(self.profile):
+            os.remove(self.profile)
+
+    def textures_bar(self):
+        return next(rect for cls, caption, rect in self.s.top_windows()
+                    if cls == WINDOID and caption == "Textures")
+
+    def file_menu(self, keys, window):
+        """A File menu item: a click on the menu's title, then arrow keys and Return; again while
+        the program still starts and takes no input, until `window` shows."""
+        for _ in range(6):
+            self.s.click(self.frame[0] + 17, self.frame[1] + 34)
+            time.sleep(0.5)
+            self.s.keys(*keys, "Return")
+            try:
+                return self.s.wait_window(caption=window, timeout=10)
+            except RoadError:
+                self.s.keys("Escape", "Escape")
+        raise RoadError("File menu: the window %s did not show" % window)
+
+    # -- 1. a new document and the boxes of a room, drawn in the Top view --
+
+    def start(self):
+        self.s.start()
+        frame = self.p.frame(FRAME_UNTITLED)
+        self.s.find_origin()
+        self.frame = frame.rect
+        self.top = self.p.view_pane(FRAME_UNTITLED, "Top View")
+        log("frame %s, Top view pane %s" % (self.frame, self.top.rect))
+
+    def draw_box(self, left, top, right, bottom):
+        """A box drawn with the Rectangle tool, in Top view pane pixels."""
+        self.s.click(*self.p.tool_button(4, 0))
+        x0, y0 = self.top.rect[0], self.top.rect[1]
+        self.s.drag((x0 + left, y0 + top), (x0 + right, y0 + bottom))
+
+    def draw_room(self):
+        width = self.top.rect[2] - self.top.rect[0]
+        height = self.top.rect[3] - self.top.rect[1]
+        # Around the pane's middle, where the observer stands; walls 10 pixels thick.
+        cx, cy = width // 2, height // 2
+        left, top, right, bottom = cx - 110, cy - 70, cx + 110, cy + 70
+        t = 10
+        self.walls = [(left, top, right, top + t), (left, bottom - t, right, bottom),
+                      (left, top + t, left + t, bottom - t), (right - t, top + t, right, bottom - t)]
+        before = self.s.pixels(FRAME_UNTITLED).colours()
+        for box in self.walls:
+            self.draw_box(*box)
+        after = self.s.pixels(FRAME_UNTITLED).colours()
+        if before == after:
+            raise RoadError("drawing the walls changed nothing on the screen")
+        self.room = (left, top, right, bottom)
+        log("walls drawn")
+
+    # -- 2. a texture from the Textures tab, dropped on the selection --
+
+    def texture_walls(self):
+        # The four walls are selected with a rubber band of the Select tool.
+        self.s.click(*self.p.tool_button(1, 0))
+        x0, y0 = self.top.rect[0], self.top.rect[1]
+        left, top, right, bottom = self.room
+        self.s.drag((x0 + left - 8, y0 + top - 8), (x0 + right + 8, y0 + bottom + 8))
+        # The Textures tab beside the Gallery tab, above the side column.
+        self.s.click(self.frame[0] + 93, self.frame[1] + 53)
+        bar = wait_for("the Textures bar", lambda: next(
+            (rect for cls, caption, rect in self.s.top_windows()
+             if cls == WINDOID and caption == "Textures"), None), 10)
+        # Texture Options > Add Textures...: the default texture file's "Select textures".
+        self.s.click(bar[0] + 189, bar[1] + 389)
+        self.s.keys("a")
+        chooser = wait_for("the texture chooser", lambda: next(
+            (w for w in self.s.describe(caption="Torvex Mazewright") if w.cls == "ListBox"),
+            None), 20)
+        self.s.click(chooser.rect[0] + 14, chooser.rect[1] + 5)  # the first: brick1
+        ok = next(w for w in self.s.describe(caption="Torvex Mazewright")
+                  if w.cls == "Button" and w.caption == "OK")
+        self.s.click(*ok.centre())
+        wait_for("the chooser to close", lambda: not any(
+            w.cls == "ListBox" for w in self.s.describe(caption="Torvex Mazewright")), 20)
+        # The new cell, dragged onto a selected wall.
+        cell = (bar[0] + 68, bar[1] + 40)
+        wall = self.walls[0]
+        target = (x0 + (wall[0] + wall[2]) // 2, y0 + (wall[1] + wall[3]) // 2)
+        self.s.drag(cell, target, steps=12)
+        log("texture dropped")
+
+    # -- 3. a light and a player start through Quake Object Properties --
+
+    def place_entity(self, box, letter, presses):
+        self.draw_box(*box)
+        x0, y0 = self.top.rect[0], self.top.rect[1]
+        self.s.click(x0 + (box[0] + box[2]) // 2, y0 + (box[1] + box[3]) // 2, button=3)
+        dialog = self.s.wait_window(caption="Quake Object Properties", timeout=20)
+        combo = next(w for w in self.s.describe(caption="Quake Object Properties")
+                     if w.cls == "ComboBox")
+        self.s.click(*combo.centre())
+        self.s.keys("Escape")
+        for _ in range(presses):
+            self.s.keys(letter)
+        ok = next(w for w in self.s.describe(caption="Quake Object Properties")
+                  if w.cls == "Button" and w.caption == "OK")
+        self.s.click(*ok.centre())
+        wait_for("the dialog to close", lambda: not any(
+            w.visible for w in self.s.describe(caption="Quake Object Properties")), 20)
+        del dialog
+
+    def place_entities(self):
+        left, top, right, bottom = self.room
+        cx, cy = (left + right) // 2, (top + bottom) // 2
+        # "L": Light; "P" three times: Pentagram, Platform/Lift, Player Start Location.
+        self.place_entity((cx - 40, cy - 30, cx - 30, cy - 20), "L", 1)
+        self.place_entity((cx + 30, cy + 15, cx + 40, cy + 25), "P", 3)
+        log("light and player start placed")
+
+    # -- 4. Window > Walk, a walk in with the arrow keys, the texture's colours on the walls --
+
+    def walk_pixels(self):
+        pane = self.p.view_pane(self.caption, "Walk Window")
+        picture = self.s.pixels(self.caption)
+        left = pane.rect[0] - self.frame[0] - 8 + 4
+        # The frame's client area starts below its caption and menu: measure in the pane itself.
+        del left
+        return pane, picture
+
+    def textured_share(self):
+        """The share of the walk view's pixels that show a texture's colour."""
+        out = os.path.join(self.work, "walk.ppm")
+        pane = self.p.view_pane(self.caption, "Walk Window")
+        done = self.s.probe("pixels", "--caption", "Walk Window", "--out", windows_path(out))
+        if done.returncode != 0:
+            raise RoadError("the walk view's pixels could not be read: " + done.stdout)
+        picture = Ppm(out)
+        counts = picture.colours()
+        textured = sum(n for c, n in counts.items() if texture_like(tuple(c)))
+        del pane
+        return textured / max(1, picture.width * picture.height)
+
+    def walk(self):
+        self.p.menu("w", "w")
+        walk = self.p.child(self.caption, "Walk Window")
+        self.s.click(walk.rect[0] + 120, walk.rect[1] + 10)  # its caption: the window is active
+        share = 0.0
+        for key in ["Up"] * 6 + ["Left"] * 12:
+            self.s.keys(key)
+            share = self.textured_share()
+            if share > 0.2:
+                break
+        log("walk view: %.0f%% of its pixels in the texture's colours" % (100 * share))
+        if share <= 0.2:
+            raise RoadError("the walk view shows no textured wall")
+
+    # -- 5. Save As, quit, start again, Open --
+
+    def file_dialog(self, title, path):
+        """Types the path into the system's file dialog of that title and presses Return."""
+        self.s.wait_window(caption=title, timeout=30)
+        name = wait_for("the file name field", lambda: next(
+            (w for w in self.s.describe(caption=title) if w.cls == "Edit" and w.visible), None),
+            20)
+        self.s.click(*name.centre())
+        self.s.keys("End", "shift+Home", "BackSpace")
+        self.s.type(windows_path(path))
+        self.s.keys("Return")
+        wait_for("the file dialog to close", lambda: not any(
+            w.visible for w in self.s.describe(caption=title)), 30)
+
+    def saved_caption(self):
+        return "Torvex Mazewright - " + os.path.basename(self.document)
+
+    def save_quit_reopen(self):
+        self.p.menu("f", "a")
+        self.file_dialog("Save As", self.document)
+        wait_for("the saved document", lambda: os.path.exists(self.document), 30)
+        frame = wait_for("the frame's new caption", lambda: next(
+            (c for _, c, _ in self.s.top_windows() if c.startswith("Torvex Mazewright - room")),
+            None), 20)
+        log("saved: " + frame)
+        # File > Exit, the menu's last item; a question about changes since the save is
+        # answered No.
+        self.s.click(self.frame[0] + 17, self.frame[1] + 34)
+        time.sleep(0.5)
+        self.s.keys("Up", "Return")
+
+        def ended():
+            if not self.s.running():
+                return True
+            no = next((w for w in self.s.describe(caption="Torvex Mazewright")
+                       if w.cls == "Button" and w.caption == "&No"), None)
+            if no:
+                self.s.click(*no.centre())
+            return False
+        wait_for("the program to end", ended, 60, step=1.0)
+        self.s.program = None
+        self.s.start()
+        self.frame = self.p.frame(FRAME_UNTITLED).rect
+        # File > Open..., the menu's second item.
+        self.file_menu(["Down", "Down"], "Open")
+        self.file_dialog("Open", self.document)
+        self.caption = wait_for("the reopened document", lambda: next(
+            (c for _, c, _ in self.s.top_windows() if c.startswith("Torvex Mazewright - room")),
+            None), 30)
+        frame = self.p.frame(self.caption)
+        self.frame = frame.rect
+        self.top = self.p.view_pane(self.caption, "Top View")
+        log("reopened: " + self.caption)
+        # The room is there with its texture: the walk view shows it again.
+        self.walk()
+
+    # -- 6. File > Quake Export with Create BSP into the test's Quake folder --
+
+    def export(self):
+        # File > Quake Export, the item above Exit.
+        self.file_menu(["Up", "Up"], "Export Quake World")
+        field = wait_for("the Quake Folder field", lambda: next(
+            (w for w in self.s.describe(caption="Export Quake World") if w.cls == "Edit"),
+            None), 10)
+        self.s.click(*field.centre())
+        self.s.keys("End", "shift+Home", "BackSpace")
+        self.s.type(windows_path(self.quake))
+        ok = next(w for w in self.s.describe(caption="Export Quake World")
+                  if w.cls == "Button" and w.caption == "OK")
+        self.s.click(*ok.centre())
+        self.file_dialog("Export Quake Map File", self.map)
+        bsp = os.path.join(self.quake, "ID1", "MAPS", "room.bsp")
+        # The end of the export: the report, or the copy when nothing is reported.
+        deadline = time.monotonic() + 300
+        while time.monotonic() < deadline:
+            dismiss_alerts(self.s, self.alerts, limit=1)
+            if os.path.exists(bsp) and alert_text(self.s) is None:
+                time.sleep(1)
+                dismiss_alerts(self.s, self.alerts, limit=3)
+                break
+        errors = [a for a in self.alerts if "ERROR" in a or "Error" in a or "cannot" in a]
+        if errors:
+            raise RoadError("the export alerted an error: " + " / ".join(errors))
+        for path in (self.map, os.path.join(self.work, "maps", "room.bsp"), bsp):
+            if not os.path.exists(path):
+                raise RoadError("the export did not write " + path)
+        with open(self.map, encoding="latin-1") as f:
+            text = f.read()
+        for needed in ('"classname" "light"', "info_player_start", BRICK):
+            if needed not in text:
+                raise RoadError("the .MAP lacks " + needed)
+        log("exported: %s and %s" % (self.map, bsp))
+        done = self.s.run_windows(self.args.bspcheck, windows_path(bsp), timeout=120)
+        if done.returncode != 0:
+            raise RoadError("bspcheck refused the .bsp:\n" + done.stdout)
+        log("bspcheck accepts the .bsp")
+        self.bsp = bsp
+
+    def engine(self):
+        data = self.args.engine_data
+        engine = shutil.which("quakespasm") or (
+            "/usr/games/quakespasm" if os.path.exists("/usr/games/quakespasm") else None)
+        if not data or not os.path.exists(os.path.join(data, "id1", "progs.dat")) or not engine:
+            log("the engine or its data is not here: the level is not loaded")
+            return
+        base = os.path.join(self.work, "engine")
+        os.makedirs(os.path.join(base, "road", "maps"))
+        os.symlink(os.path.join(data, "id1"), os.path.join(base, "id1"))
+        shutil.copy(self.bsp, os.path.join(base, "road", "maps", "room.bsp"))
+        import random
+        for _ in range(4):
+            port = str(27000 + random.randrange(10000))
+            done = subprocess.run([engine, "-basedir", base, "-game", "road", "-dedicated", "1",
+                                   "-ip", "127.0.0.1", "-port", port, "+map", "room", "+status",
+                                   "+quit"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True, errors="replace",
+                                  timeout=120)
+            if "UDP_Listen" not in done.stdout:
+                break
+        if (done.returncode != 0 or not re.search(r"map: +room\n", done.stdout)
+                or re.search(r"Couldn't spawn|ERROR|Missing frame", done.stdout)):
+            raise RoadError("the engine did not load the level:\n" + done.stdout)
+        log("the engine loads the level")
+
+    def run(self):
+        self.prepare()
+        try:
+            self.start()
+            self.draw_room()
+            self.texture_walls()
+            self.place_entities()
+            self.walk()
+            self.save_quit_reopen()
+            self.export()
+            self.engine()
+        except Exception:
+            # What the screen showed when the road broke, for the one who reads the failure.
+            subprocess.run(["import", "-window", "root", os.path.join(self.work, "failure.png")],
+                           timeout=30)
+            raise
+        finally:
+            self.s.stop()
+            if os.path.exists(self.profile):
+                os.remove(self.profile)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--emulator", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--bspcheck", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--engine-data", default="")
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
+        print("SKIPPED: the road needs an X display and xdotool (scripts/setup installs it)")
+        return 0
+    try:
+        Road(args).run()
+    except (RoadError, subprocess.TimeoutExpired) as error:
+        print("FAILED: %s" % error, flush=True)
+        return 1
+    print("the first level's road is open")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
