@@ -98,6 +98,12 @@ std::int32_t K_Array::GrowFor(std::int64_t count) {
     return roomy == least ? kArrayNoMemory : Regrow(static_cast<std::int32_t>(least));
 }
 
+std::int32_t K_Array::Reserve(std::int32_t count) {
+    if (count <= capacity_ && storage_) return kArrayOk;
+    if (lockCount_ > 0) return kArrayLocked;
+    return GrowFor(count);
+}
+
 std::int32_t K_Array::Append(const void* element) {
     const std::int32_t index = count_;
     const std::int32_t result = Insert(index, element);

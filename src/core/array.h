@@ -53,6 +53,9 @@ public:
     virtual std::int32_t Compare(const void* a, const void* b);
 
     std::int32_t SetCount(std::int32_t count);
+    // Grows the block to hold at least `count` elements, the count unchanged; 0, or -4 (-1
+    // while locked).
+    std::int32_t Reserve(std::int32_t count);
     std::int32_t Count() const { return count_; }
     std::int32_t Get(std::int32_t index, void* destination) const;
     void* ElementAt(std::int32_t index) const;

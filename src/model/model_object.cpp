@@ -16,6 +16,7 @@
 #include "textures/texture_record.h"
 #include "walk/model_holder.h"
 #include "walk/texture_projection.h"
+#include "walk/walk_node_index.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ void K_ModelObject::Dispose() {
         child->Dispose();
     }
     DestroyArray(children_);
+    delete nodeIndex_;
+    nodeIndex_ = nullptr;
     if (lights_) lights_->Dispose();
     lights_ = nullptr;
     if (units_) units_->Free();

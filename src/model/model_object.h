@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/array.h"
 #include "core/object.h"
@@ -372,8 +373,17 @@ public:
     void UpdateGroupBounds();
     static void RegisterInContainer(K_ModelObject* container, K_ModelObject* object);
     static void UnregisterFromContainer(K_ModelObject* container, K_ModelObject* object);
+    // Links each walk node of `object` (a group: of every prism and mesh below it) with the
+    // nodes it touches among the others filed in `container`, in the order of the container's
+    // children.  Only the siblings near the object are tested: they are found through the
+    // container's index of its nodes by place.
     static void LinkWithSiblings(K_ModelObject* container, K_ModelObject* object);
     static void UnlinkFromSiblings(K_ModelObject* container, K_ModelObject* object);
+    // The children that have a walk node near `box` (found through this object's index), in
+    // the children's order: the only ones that can hold or lie in an object within `box` when
+    // no child is a group.  False when a child is a group or there is no index (then every
+    // child must be tried).
+    bool ChildrenNear(const WalkBox& box, std::vector<K_ModelObject*>* children) const;
     void UnlinkNodes();
 
     // ---- links between polygons of related objects ----
@@ -461,6 +471,15 @@ protected:
     // A world point in the parent's coordinates (unchanged without a parent).
     FixedVector3 CentreInParent(const FixedVector3& centre) const;
     void ForEachWalkNode(void (*action)(WalkNode* node, void* context), void* context) const;
+    // This object's place among its parent's children (-1 without a parent).
+    std::int32_t PlaceInParent() const;
+    // The objects filed in `container` that may touch `member`: those with a node near one of
+    // its nodes, in the order of the container's children.  False when the container keeps no
+    // index, or when the member is near most of the others (then every sibling is tested).
+    // `nearNodes` gets the number of nodes found near the member's (an upper bound on its new
+    // contacts) whenever the container keeps an index.
+    static bool NearbySiblings(const K_ModelObject* container, const K_ModelObject* member,
+                               std::vector<K_ModelObject*>* siblings, std::size_t* nearNodes);
 
     std::uint16_t kind_ = 0;
     K_ModelHolder* owner_ = nullptr;
@@ -503,6 +522,12 @@ protected:
     K_Array* cameraVertices_ = nullptr;  // 16-byte work records of the walk view
     K_AttachmentList* attachments_ = nullptr;
     K_Array* anchorCache_ = nullptr;
+    // The walk nodes filed inside this object as their container, by place; made with the first
+    // one filed.  Failing to make it leaves it null for good (then linking tests every sibling).
+    WalkNodeIndex* nodeIndex_ = nullptr;
+    bool nodeIndexFailed_ = false;
+    std::int32_t groupChildren_ = 0;      // how many children are groups
+    mutable std::int32_t placeHint_ = 0;  // where PlaceInParent last found this object
 };
 
 // A new zero-filled plain model object (not yet initialised); null without memory.

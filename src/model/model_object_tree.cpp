@@ -6,6 +6,7 @@
 // Each object's container is its nearest ancestor that is not a group; the container's walk node
 // records the walk nodes of every prism and mesh below it (reached through groups), and those
 // nodes are linked with the touching nodes of the others under the same container.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <unordered_set>
@@ -19,6 +20,7 @@
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
+#include "walk/walk_node_index.h"
 
 namespace {
 
@@ -76,6 +78,8 @@ void K_ModelObject::AttachChild(K_ModelObject* child) {
     }
     if (!children_) children_ = NewArray(0, kPointerSize, 4);
     if (!children_ || children_->AppendPointer(child) < 0) return;
+    if (child->IsGroup()) ++groupChildren_;
+    child->placeHint_ = children_->Count() - 1;
     child->parent_ = this;
     child->localTransform_->AppendInverse(*worldTransform_);
     child->UpdateViewpoints();
@@ -112,6 +116,7 @@ void K_ModelObject::DetachChild(K_ModelObject* child, std::int32_t linkMode, con
     if (children_) {
         const std::int32_t index = children_->FindPointer(child);
         if (index >= 0) children_->Delete(index);
+        if (index >= 0 && child->IsGroup()) --groupChildren_;
     }
     child->localTransform_->Append(*worldTransform_);
     child->parent_ = nullptr;
@@ -406,9 +411,30 @@ void ForEachMember(K_ModelObject* object, const Action& action) {
 }  // namespace
 
 void K_ModelObject::RegisterInContainer(K_ModelObject* container, K_ModelObject* object) {
+    if (!container->nodeIndex_ && !container->nodeIndexFailed_) {
+        container->nodeIndex_ = new (std::nothrow) WalkNodeIndex;
+        container->nodeIndexFailed_ = container->nodeIndex_ == nullptr;
+    }
     ForEachMember(object, [container](K_ModelObject* member) {
-        for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i)
-            container->WalkNodeAt(i)->AddChildNodes(member);
+        // Every node recorded in the container is filed in its index: nodes filed elsewhere are
+        // new here, and are recorded without searching the container's long lists.
+        bool known = !container->nodeIndex_;
+        for (std::int32_t i = 0; !known && i < member->WalkNodeCount(); ++i)
+            known = member->WalkNodeAt(i)->filedIn == container->nodeIndex_;
+        for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i) {
+            WalkNode* holder = container->WalkNodeAt(i);
+            if (known) {
+                holder->AddChildNodes(member);
+                continue;
+            }
+            if (!holder->childNodes) holder->childNodes = NewArray(0, kPointerSize, 4);
+            for (std::int32_t k = 0; holder->childNodes && k < member->WalkNodeCount(); ++k) {
+                WalkNode* node = member->WalkNodeAt(k);
+                if (node && node != holder) holder->childNodes->AppendPointer(node);
+            }
+        }
+        for (std::int32_t i = 0; container->nodeIndex_ && i < member->WalkNodeCount(); ++i)
+            container->nodeIndex_->Insert(member->WalkNodeAt(i));
     });
 }
 
@@ -416,7 +442,95 @@ void K_ModelObject::UnregisterFromContainer(K_ModelObject* container, K_ModelObj
     ForEachMember(object, [container](K_ModelObject* member) {
         for (std::int32_t i = 0; i < container->WalkNodeCount(); ++i)
             container->WalkNodeAt(i)->RemoveChildNodes(member);
+        for (std::int32_t i = 0; container->nodeIndex_ && i < member->WalkNodeCount(); ++i)
+            container->nodeIndex_->Remove(member->WalkNodeAt(i));
     });
+}
+
+std::int32_t K_ModelObject::PlaceInParent() const {
+    const K_Array* list = parent_ ? parent_->children_ : nullptr;
+    if (!list) return -1;
+    // Removals before it move an object down, appends leave it: look down from where it was
+    // last found, then up.
+    const std::int32_t count = list->Count();
+    const std::int32_t from = std::clamp(placeHint_, 0, count);
+    for (std::int32_t i = std::min(from, count - 1); i >= 0; --i) {
+        if (list->PointerAt(i) == this) return placeHint_ = i;
+    }
+    for (std::int32_t i = from + 1; i < count; ++i) {
+        if (list->PointerAt(i) == this) return placeHint_ = i;
+    }
+    return placeHint_ = -1;
+}
+
+bool K_ModelObject::NearbySiblings(const K_ModelObject* container, const K_ModelObject* member,
+                                   std::vector<K_ModelObject*>* siblings, std::size_t* nearNodes) {
+    if (!container->nodeIndex_) return false;
+    std::vector<WalkNode*> nodes;
+    for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i) {
+        const WalkNode* node = member->WalkNodeAt(i);
+        if (node && node->FaceCount() > 0)
+            container->nodeIndex_->Collect(WalkNodeIndex::SphereCube(node), &nodes);
+    }
+    *nearNodes = nodes.size();
+    // Near most of them: going through the children in order costs less than sorting.
+    if (nodes.size() * 4 > static_cast<std::size_t>(container->nodeIndex_->Count())) return false;
+    std::vector<K_ModelObject*> objects;
+    for (const WalkNode* node : nodes) {
+        K_ModelObject* sibling = node->object;
+        if (sibling && sibling != member && sibling->GetContainer() == container)
+            objects.push_back(sibling);
+    }
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    // Ordered by their places from the container down: the child of the container, then the
+    // places inside the groups between them.
+    struct Placed {
+        std::int32_t top;
+        std::vector<std::int32_t> inside;
+        K_ModelObject* object;
+        bool operator<(const Placed& o) const {
+            return top != o.top ? top < o.top : inside < o.inside;
+        }
+    };
+    std::vector<Placed> placed;
+    placed.reserve(objects.size());
+    for (K_ModelObject* sibling : objects) {
+        Placed entry{sibling->PlaceInParent(), {}, sibling};
+        for (const K_ModelObject* step = sibling->parent_; step != container;
+             step = step->parent_) {
+            entry.inside.insert(entry.inside.begin(), entry.top);
+            entry.top = step->PlaceInParent();
+        }
+        placed.push_back(std::move(entry));
+    }
+    std::sort(placed.begin(), placed.end());
+    siblings->clear();
+    for (const Placed& entry : placed)
+        siblings->push_back(entry.object);
+    return true;
+}
+
+bool K_ModelObject::ChildrenNear(const WalkBox& box, std::vector<K_ModelObject*>* children) const {
+    if (!nodeIndex_ || groupChildren_ != 0) return false;
+    WalkSearchBox near;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        near.minimum[k] = box.minimum[k];
+        near.maximum[k] = box.maximum[k];
+    }
+    std::vector<WalkNode*> nodes;
+    nodeIndex_->Collect(near, &nodes);
+    std::vector<std::pair<std::int32_t, K_ModelObject*>> placed;
+    for (const WalkNode* node : nodes) {
+        K_ModelObject* child = node->object;
+        if (child && child->parent_ == this) placed.emplace_back(child->PlaceInParent(), child);
+    }
+    std::sort(placed.begin(), placed.end());
+    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+    children->clear();
+    for (const auto& entry : placed)
+        children->push_back(entry.second);
+    return true;
 }
 
 void K_ModelObject::LinkWithSiblings(K_ModelObject* container, K_ModelObject* object) {
@@ -425,15 +539,25 @@ void K_ModelObject::LinkWithSiblings(K_ModelObject* container, K_ModelObject* ob
         std::vector<std::unordered_set<const WalkNode*>> linked;
         for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i)
             linked.push_back(member->WalkNodeAt(i)->LinkedNodes());
-        for (std::int32_t c = 0; c < container->ChildCount(); ++c) {
-            ForEachMember(container->ChildAt(c), [member, &linked](K_ModelObject* sibling) {
-                if (sibling == member) return;
-                for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i) {
-                    for (std::int32_t j = 0; j < sibling->WalkNodeCount(); ++j)
-                        member->WalkNodeAt(i)->FindContacts(sibling->WalkNodeAt(j), &linked[i]);
-                }
-            });
+        const auto linkWith = [member, &linked](K_ModelObject* sibling) {
+            if (sibling == member) return;
+            for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i) {
+                for (std::int32_t j = 0; j < sibling->WalkNodeCount(); ++j)
+                    member->WalkNodeAt(i)->FindContacts(sibling->WalkNodeAt(j), &linked[i]);
+            }
+        };
+        std::vector<K_ModelObject*> siblings;
+        std::size_t nearNodes = 0;
+        const bool nearOnly = NearbySiblings(container, member, &siblings, &nearNodes);
+        for (std::int32_t i = 0; nearNodes > 0 && i < member->WalkNodeCount(); ++i)
+            member->WalkNodeAt(i)->ReserveContacts(static_cast<std::int32_t>(nearNodes));
+        if (nearOnly) {
+            for (K_ModelObject* sibling : siblings)
+                linkWith(sibling);
+            return;
         }
+        for (std::int32_t c = 0; c < container->ChildCount(); ++c)
+            ForEachMember(container->ChildAt(c), linkWith);
     });
 }
 

@@ -1,6 +1,7 @@
 // K_ObjectNode: containment (which solid holds which object, and re-filing after edits), the
 // touching test of boxes and faces, the face links that follow from it, and the world's box.
 #include <cstdlib>
+#include <vector>
 
 #include "draw/coverage_region.h"
 #include "math/projection.h"
@@ -190,10 +191,16 @@ K_ModelObject* K_ObjectNode::FindContainer() {
         c = c->GetContainer();
         if (!c) return nullptr;
     }
+    // Only a child near this object can hold it: where the container can name those, the
+    // others are not tried.
+    std::vector<K_ModelObject*> near;
     for (bool descended = true; descended;) {
         descended = false;
-        for (std::int32_t i = 0; i < c->ChildCount(); ++i) {
-            K_ModelObject* child = c->ChildAt(i);
+        const bool nearOnly = c->ChildrenNear(worldBounds_, &near);
+        const std::int32_t count =
+            nearOnly ? static_cast<std::int32_t>(near.size()) : c->ChildCount();
+        for (std::int32_t i = 0; i < count; ++i) {
+            K_ModelObject* child = nearOnly ? near[static_cast<std::size_t>(i)] : c->ChildAt(i);
             if (NodeOf(child)->Classify(this) == kInside) {
                 c = child;
                 descended = true;
@@ -222,8 +229,15 @@ void K_ObjectNode::RefileContents() {
     leaving->SetCount(0);
     const K_Array* siblings = ContainerChildren();
     const K_ModelObject* own = GetOutermostGroup();
-    for (std::int32_t i = siblings ? siblings->Count() - 1 : -1; i >= 0; --i) {
-        auto* s = static_cast<K_ModelObject*>(siblings->PointerAt(i));
+    // Only a sibling near this object can lie inside it (see FindContainer).
+    std::vector<K_ModelObject*> near;
+    const K_ModelObject* container = GetContainer();
+    const bool nearOnly = container && container->ChildrenNear(worldBounds_, &near);
+    const std::int32_t count =
+        nearOnly ? static_cast<std::int32_t>(near.size()) : (siblings ? siblings->Count() : 0);
+    for (std::int32_t i = count - 1; i >= 0; --i) {
+        auto* s = nearOnly ? near[static_cast<std::size_t>(i)]
+                           : static_cast<K_ModelObject*>(siblings->PointerAt(i));
         if (s && s != own && Classify(s) == kInside) leaving->AppendPointer(s);
     }
     if (leaving->Count() > 0) {

@@ -17,6 +17,7 @@
 #include "model/surface.h"
 #include "model/walk_face.h"
 #include "walk/model_holder.h"
+#include "walk/walk_node_index.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ WalkNode* WalkNode::New(K_ModelObject* object) {
 
 void WalkNode::Free() {
     if (object && object->Owner()) object->Owner()->NoteWalkNodesFreed();
+    if (filedIn) filedIn->Remove(this);
     ClearContacts();
     for (std::int32_t i = 0; i < FaceCount(); ++i) {
         if (K_WalkFace* face = FaceAt(i)) face->Destroy();
@@ -82,6 +84,7 @@ std::int32_t WalkNode::AddFace(const K_Array* vertexIndices, std::int16_t polygo
         face->Destroy();
         return result;
     }
+    DropContactShape();
     if (faces->AppendPointer(face) < 0) {
         face->Destroy();
         return kResultNoMemory;
@@ -125,6 +128,8 @@ void WalkNode::ComputeBounds(std::int32_t mode) {
         squared += d * d;
     }
     radius = ClampToShort(static_cast<std::int64_t>(std::ceil(std::sqrt(double(squared)))));
+    contactShape.ready = false;
+    if (filedIn) filedIn->Refile(this);
 }
 
 void WalkNode::ExtendBounds(WalkBox* box, std::int32_t mode) const {
@@ -132,6 +137,7 @@ void WalkNode::ExtendBounds(WalkBox* box, std::int32_t mode) const {
 }
 
 void WalkNode::UpdateTransform() {
+    DropContactShape();
     const K_Transform* placement = object->WorldTransform();
     const FixedVector3 scale = placement->GetScale();
     const FixedVector3 shear = placement->GetShear();
@@ -223,12 +229,10 @@ void WalkNode::RemoveChildNode(const WalkNode* child) {
 
 namespace {
 
-// The face's first vertex in world coordinates, rounded to whole units; false when it has none.
-bool FirstWorldVertex(const WalkNode* node, const K_WalkFace* face, std::int32_t q[3]) {
-    std::int16_t first = 0;
+// A world vertex of the node's object rounded to whole units; false when it cannot be read.
+bool WorldVertexInUnits(const WalkNode* node, std::int16_t index, std::int32_t q[3]) {
     FixedVector3 corner;
-    if (face->VertexIndices()->Get(0, &first) != kArrayOk) return false;
-    if (node->object->WorldVertices()->Get(first, &corner) != kArrayOk) return false;
+    if (node->object->WorldVertices()->Get(index, &corner) != kArrayOk) return false;
     q[0] = RoundToWhole(corner.x);
     q[1] = RoundToWhole(corner.y);
     q[2] = RoundToWhole(corner.z);
@@ -244,41 +248,73 @@ std::int64_t RootOfSquaredLength(std::int64_t squared) {
 
 }  // namespace
 
-std::int32_t WalkNode::SeparatingFace(const WalkNode* other, std::int16_t normal[3],
-                                      std::int16_t point[3]) const {
-    const K_Array* theirVertices = other->object ? other->object->WorldVertices() : nullptr;
-    if (!object || !theirVertices) return 0;
-    bool found = false;
-    std::int64_t best = 0;
+const WalkContactShape& WalkNode::ContactShape() {
+    WalkContactShape& shape = contactShape;
+    if (shape.ready) return shape;
+    shape.planes.clear();
+    shape.corners.clear();
+    shape.ready = true;
+    if (!object || !object->WorldVertices()) return shape;
+    std::vector<std::int16_t> used;
     for (std::int32_t i = 0; i < FaceCount(); ++i) {
         const K_WalkFace* face = FaceAt(i);
-        std::int32_t q[3];
-        if (!FirstWorldVertex(this, face, q)) continue;
-        const std::int16_t* n = face->WorldNormal();
+        const K_Array* indices = face->VertexIndices();
+        WalkContactShape::Plane plane;
+        std::int16_t first = 0;
+        if (indices->Get(0, &first) == kArrayOk && WorldVertexInUnits(this, first, plane.point)) {
+            for (std::int32_t k = 0; k < 3; ++k)
+                plane.normal[k] = face->WorldNormal()[k];
+            shape.planes.push_back(plane);
+        }
+        for (std::int32_t v = 0; v < indices->Count(); ++v) {
+            std::int16_t index = 0;
+            indices->Get(v, &index);
+            used.push_back(index);
+        }
+    }
+    std::sort(used.begin(), used.end());
+    for (std::size_t at = 0; at < used.size();) {
+        std::size_t next = at;
+        while (next < used.size() && used[next] == used[at])
+            ++next;
+        WalkContactShape::Corner corner;
+        corner.uses = static_cast<std::int32_t>(next - at);
+        if (WorldVertexInUnits(this, used[at], corner.point)) shape.corners.push_back(corner);
+        at = next;
+    }
+    return shape;
+}
+
+std::int32_t WalkNode::SeparatingFace(WalkNode* other, std::int16_t normal[3],
+                                      std::int16_t point[3]) {
+    if (!object || !other->object || !other->object->WorldVertices()) return 0;
+    const WalkContactShape& mine = ContactShape();
+    const WalkContactShape& theirs = other->ContactShape();
+    bool found = false;
+    std::int64_t best = 0;
+    for (const WalkContactShape::Plane& plane : mine.planes) {
+        const std::int16_t* n = plane.normal;
+        const std::int32_t* q = plane.point;
         std::int64_t towards = 0;
         for (std::int32_t k = 0; k < 3; ++k)
             towards += std::int64_t{n[k]} * (other->worldCentre[k] - q[k]);
         if (towards < 0) continue;
+        // Each vertex counts once for every face of the other node that holds it.
         std::int64_t sum = 0;
         bool separates = true;
-        for (std::int32_t j = 0; separates && j < other->FaceCount(); ++j) {
-            const K_Array* indices = other->FaceAt(j)->VertexIndices();
-            for (std::int32_t v = 0; separates && v < indices->Count(); ++v) {
-                std::int16_t index = 0;
-                FixedVector3 p;
-                indices->Get(v, &index);
-                if (theirVertices->Get(index, &p) != kArrayOk) continue;
-                const std::int32_t d[3] = {RoundToWhole(p.x) - q[0], RoundToWhole(p.y) - q[1],
-                                           RoundToWhole(p.z) - q[2]};
-                std::int64_t along = 0;
-                for (std::int32_t k = 0; k < 3; ++k) {
-                    // Within two units of the plane counts as on it.
-                    if (d[k] > -2 && d[k] < 2) continue;
-                    along += std::int64_t{n[k]} * d[k];
-                }
-                if (along < 0) separates = false;
-                sum += along;
+        for (const WalkContactShape::Corner& corner : theirs.corners) {
+            std::int64_t along = 0;
+            for (std::int32_t k = 0; k < 3; ++k) {
+                const std::int32_t d = corner.point[k] - q[k];
+                // Within two units of the plane counts as on it.
+                if (d > -2 && d < 2) continue;
+                along += std::int64_t{n[k]} * d;
             }
+            if (along < 0) {
+                separates = false;
+                break;
+            }
+            sum += along * corner.uses;
         }
         if (!separates || (found && sum <= best)) continue;
         found = true;
@@ -291,9 +327,8 @@ std::int32_t WalkNode::SeparatingFace(const WalkNode* other, std::int16_t normal
     return found ? 1 : 0;
 }
 
-void WalkNode::FindContacts(WalkNode* other, std::unordered_set<const WalkNode*>* linked) {
+void WalkNode::FindContacts(WalkNode* other, const std::unordered_set<const WalkNode*>* linked) {
     if (!other || other == this) return;
-    if (linked ? linked->count(other) != 0 : IsLinkedWith(other) != 0) return;
     if (FaceCount() == 0 || other->FaceCount() == 0) return;
     // Boxes apart on every axis cannot touch; apart on one or two axes still goes on.
     bool overlapsOnAnAxis = false;
@@ -311,6 +346,8 @@ void WalkNode::FindContacts(WalkNode* other, std::unordered_set<const WalkNode*>
     }
     const std::int64_t reach = std::int64_t{radius} + other->radius;
     if (squared >= reach * reach) return;
+    // Looked up only for nodes that touch: most pairs are turned away above.
+    if (linked ? !linked->empty() && linked->count(other) != 0 : IsLinkedWith(other) != 0) return;
 
     std::int16_t point[3] = {};
     std::int16_t normal[3] = {};
@@ -345,7 +382,6 @@ void WalkNode::FindContacts(WalkNode* other, std::unordered_set<const WalkNode*>
         return static_cast<const WalkContact*>(list->ElementAt(list->Count() - 1))->other;
     };
     MW_ASSERT(newest(this) == other && newest(other) == this);
-    if (linked) linked->insert(other);
 }
 
 std::unordered_set<const WalkNode*> WalkNode::LinkedNodes() const {
@@ -359,6 +395,10 @@ std::int32_t WalkNode::AddContact(WalkNode* other, const std::int16_t point[3],
                                   const std::int16_t normal[3]) {
     if (!contacts) contacts = NewArray(0, sizeof(WalkContact), 4);
     if (!contacts) return kResultNoMemory;
+    // A node that touches many others gains one contact with each object added: doubling the
+    // block copies each contact about once.
+    const std::int32_t count = contacts->Count();
+    if (count == contacts->Capacity() && count >= 64) contacts->Reserve(2 * count);
     WalkContact contact;
     contact.other = other;
     for (std::int32_t k = 0; k < 3; ++k) {
@@ -366,6 +406,12 @@ std::int32_t WalkNode::AddContact(WalkNode* other, const std::int16_t point[3],
         contact.normal[k] = normal[k];
     }
     return contacts->Append(&contact) >= 0 ? 0 : kResultNoMemory;
+}
+
+std::int32_t WalkNode::ReserveContacts(std::int32_t more) {
+    if (!contacts) contacts = NewArray(0, sizeof(WalkContact), 4);
+    if (!contacts) return kResultNoMemory;
+    return contacts->Reserve(contacts->Count() + more) == kArrayOk ? 0 : kResultNoMemory;
 }
 
 void WalkNode::RemoveContact(const WalkNode* other) {
@@ -513,6 +559,7 @@ bool RunsLikeFaces(const std::vector<std::int16_t>& loop, const K_Array* vertice
 }  // namespace
 
 void WalkNode::ApplySlices() {
+    DropContactShape();
     const K_Array* planes = object ? object->SlicePlanes() : nullptr;
     if (!planes || planes->Count() == 0) return;
     std::map<FixedVector3Key, std::int32_t> byPoint;
@@ -560,6 +607,7 @@ void WalkNode::ApplySlices() {
 }
 
 void WalkNode::RemoveDegenerateFaces() {
+    DropContactShape();
     for (std::int32_t i = FaceCount() - 1; i >= 0; --i) {
         K_WalkFace* face = FaceAt(i);
         const std::int16_t* n = face->LocalNormal();

@@ -18,6 +18,7 @@
 
 class K_FixedPlane;
 class K_ModelObject;
+class WalkNodeIndex;
 class K_Surface;
 class K_WalkFace;
 
@@ -61,6 +62,22 @@ struct WalkContact {
     std::int16_t normal[3] = {};
 };
 
+// What the contact test reads of a node, in world whole units: each face's plane (its world
+// normal and first vertex) and each vertex of the faces with the number of faces that hold it.
+struct WalkContactShape {
+    struct Plane {
+        std::int16_t normal[3];
+        std::int32_t point[3];
+    };
+    struct Corner {
+        std::int32_t point[3];
+        std::int32_t uses;
+    };
+    std::vector<Plane> planes;    // in face order, faces without a readable first vertex left out
+    std::vector<Corner> corners;  // vertices that cannot be read left out
+    bool ready = false;
+};
+
 struct WalkNode {
     K_ModelObject* object = nullptr;  // first field: the owning object (not owned)
     K_Array* faces = nullptr;         // K_WalkFace pointers, owned
@@ -91,6 +108,15 @@ struct WalkNode {
     std::int16_t painterOrder = 0;   // of the painter's ordering of a visible-child list
     std::int16_t movedAt = -1;
 
+    // Made by the first contact test after a change of the faces or of the world placement.
+    WalkContactShape contactShape;
+
+    // Where the node is filed in its container's index of nodes by place (filedIn null: in none).
+    WalkNodeIndex* filedIn = nullptr;
+    std::uint64_t filedCell = 0;
+    std::int32_t filedLevel = 0;
+    std::int32_t filedSlot = 0;
+
     // Indexes that live only while the node works through all its faces at once, so that each
     // face finds what it needs without searching every face or vertex (null otherwise):
     // while UpdateLighting runs, the faces holding each local vertex (face indices, each face
@@ -115,7 +141,8 @@ struct WalkNode {
     K_WalkFace* FindFaceByIndex(std::int32_t polygonIndex) const;
 
     // Mode 1: the local box and centre from the faces' local vertices.  Mode 2: the world box,
-    // centre and bounding-sphere radius from their world vertices.  No faces: an empty box.
+    // centre and bounding-sphere radius from their world vertices (a node filed in an index is
+    // filed again at its new place).  No faces: an empty box.
     void ComputeBounds(std::int32_t mode);
     // Widens `box` by the local (mode 1) or world (mode 2) box.
     void ExtendBounds(WalkBox* box, std::int32_t mode) const;
@@ -137,18 +164,25 @@ struct WalkNode {
     // axes and their bounding spheres meet.  The contact's point and normal come from the face
     // that best separates the two, else from their centres weighted by each other's squared
     // radius; the normal points from this node towards the other.  `linked`, when given, holds
-    // the nodes this one is linked with and gains `other` when it links: a node that meets many
-    // others in a row then finds its links at once instead of searching its contacts each time.
-    void FindContacts(WalkNode* other, std::unordered_set<const WalkNode*>* linked = nullptr);
+    // the nodes this one was linked with before a run of tests that meets each other node once:
+    // a node that meets many others in a row then finds its links at once instead of searching
+    // its contacts each time.
+    void FindContacts(WalkNode* other, const std::unordered_set<const WalkNode*>* linked = nullptr);
     // The nodes this one has contacts with.
     std::unordered_set<const WalkNode*> LinkedNodes() const;
     // The face of this node that best separates `other` (every vertex of `other` on its outer
     // side, within 2 units): 1 with its normal and its first vertex in whole units, else 0.
-    std::int32_t SeparatingFace(const WalkNode* other, std::int16_t normal[3],
-                                std::int16_t point[3]) const;
+    std::int32_t SeparatingFace(WalkNode* other, std::int16_t normal[3], std::int16_t point[3]);
+    // The planes and corners of the faces, made when a change of the faces or of the world
+    // placement dropped them.
+    const WalkContactShape& ContactShape();
+    void DropContactShape() { contactShape.ready = false; }
     // Appends a contact with `other`; 0, or -3 without memory.
     std::int32_t AddContact(WalkNode* other, const std::int16_t point[3],
                             const std::int16_t normal[3]);
+    // Makes room for `more` contacts beyond the present ones, so that a node about to meet
+    // many others grows its list once; 0, or -3 without memory.
+    std::int32_t ReserveContacts(std::int32_t more);
     // Deletes the first contact with `other`.
     void RemoveContact(const WalkNode* other);
     // Removes every contact of this node, on both sides.

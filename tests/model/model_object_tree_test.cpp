@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "math/scale_plane.h"
@@ -247,6 +249,103 @@ TEST_F(TreeTest, AGroupAddedWholeLinksEachTouchingPairOnceInOrder) {
     EXPECT_EQ(ContactObjects(a), (List{before, b}));
     EXPECT_EQ(ContactObjects(c), (List{d, b}));
     EXPECT_EQ(ContactObjects(b), (List{a, c, d}));
+}
+
+// A node's contacts as (the place of the other object in `order`, point, normal), in order.
+std::vector<std::vector<std::int32_t>> ContactRecords(const K_ModelObject* object,
+                                                      const std::vector<K_ModelObject*>& order) {
+    std::vector<std::vector<std::int32_t>> records;
+    const K_Array* contacts = object->WalkNodeAt(0)->contacts;
+    for (std::int32_t i = 0; contacts && i < contacts->Count(); ++i) {
+        const auto* contact = static_cast<const WalkContact*>(contacts->ElementAt(i));
+        std::vector<std::int32_t> record{static_cast<std::int32_t>(
+            std::find(order.begin(), order.end(), contact->other->object) - order.begin())};
+        for (std::int32_t k = 0; k < 3; ++k) {
+            record.push_back(contact->point[k]);
+            record.push_back(contact->normal[k]);
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+TEST_F(TreeTest, LinkingThroughTheIndexFindsWhatTestingEveryPairFinds) {
+    // Boxes of every size, some far out, some coincident with an earlier one, some touching
+    // and overlapping, added one by one or three at a time in a group.  The same boxes outside
+    // any tree are linked by testing each new one against every one before it.
+    struct Box {
+        double half, low, high;
+        FixedVector3 at;
+    };
+    std::mt19937 random(63);
+    const auto uniform = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    std::vector<Box> boxes;
+    while (boxes.size() < 360) {
+        const int kind = uniform(0, 19);
+        if (kind == 0 && !boxes.empty()) {
+            boxes.push_back(boxes[uniform(0, static_cast<int>(boxes.size()) - 1)]);
+            continue;
+        }
+        const double half = kind == 1 ? uniform(100, 2000) : uniform(1, 12);
+        const int spread = kind == 2 ? 20000 : 160;
+        const double low = uniform(-40, 40);
+        boxes.push_back({half,
+                         low,
+                         low + uniform(1, 30),
+                         {Units(uniform(-spread, spread)), Units(uniform(-spread, spread)),
+                          Units(uniform(-40, 40))}});
+    }
+    std::vector<K_ModelObject*> indexed;  // in the order of the world's walk through groups
+    std::vector<K_ModelObject*> plain;
+    for (std::size_t first = 0; first < boxes.size();) {
+        const std::size_t batch = first % 7 == 3 ? 3 : 1;
+        K_ModelObject* group = batch > 1 ? NewGroup() : nullptr;
+        const std::size_t members = plain.size();
+        for (std::size_t k = first; k < first + batch; ++k) {
+            const Box& box = boxes[k];
+            K_ModelObject* placed = NewBox(box.half, box.low, box.high, box.at);
+            group ? group->AddChild(placed) : World()->AddChild(placed);
+            indexed.push_back(placed);
+            plain.push_back(NewBox(box.half, box.low, box.high, box.at));
+        }
+        if (group) World()->AddChild(group);
+        for (std::size_t m = members; m < plain.size(); ++m) {
+            for (K_ModelObject* other : plain) {
+                if (other != plain[m]) plain[m]->WalkNodeAt(0)->FindContacts(other->WalkNodeAt(0));
+            }
+        }
+        first += batch;
+    }
+    std::size_t linked = 0;
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        ASSERT_EQ(ContactRecords(indexed[k], indexed), ContactRecords(plain[k], plain)) << k;
+        linked += ContactRecords(plain[k], plain).size();
+    }
+    EXPECT_GT(linked, boxes.size());  // the scene has plenty of contacts to compare
+    for (K_ModelObject* box : plain)
+        box->Dispose();
+}
+
+TEST_F(TreeTest, NodesMovedOrFreedLeaveTheirOldPlaceInTheIndex) {
+    K_ModelObject* a = NewBox(1, 0, 2);
+    K_ModelObject* b = NewBox(1, 0, 2, {Units(900), 0, 0});
+    World()->AddChild(a);
+    World()->AddChild(b);
+    EXPECT_EQ(a->WalkNodeAt(0)->IsLinkedWith(b->WalkNodeAt(0)), 0);
+    b->SetPosition(Units(2), 0, 0);  // next to a: found at its new place
+    EXPECT_EQ(a->WalkNodeAt(0)->IsLinkedWith(b->WalkNodeAt(0)), 1);
+    a->Dispose();
+    // Rebuilt and freed nodes are out of the index: adding near them meets only live ones.
+    b->SetPrismForm(kFormSegmentedDoubleDome, 4);
+    K_ModelObject* c = NewBox(1, 0, 2, {Units(1), 0, 0});
+    World()->AddChild(c);
+    const K_Array* contacts = c->WalkNodeAt(0)->contacts;
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_GT(contacts->Count(), 0);
+    for (std::int32_t i = 0; i < contacts->Count(); ++i)
+        EXPECT_EQ(static_cast<const WalkContact*>(contacts->ElementAt(i))->other->object, b);
 }
 
 TEST_F(TreeTest, PointLocation) {

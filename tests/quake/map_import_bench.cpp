@@ -1,7 +1,9 @@
-// map_import_bench: how long the .MAP import takes for 5,000 brushes: a grid of box pillars, and
-// a rubble of overlapping brushes two in three of which have a sloped face.  Each map is read
-// into fresh documents until a second has passed.  A benchmark, not a test: run it through the
-// bench_map_import target (scripts/bench).
+// map_import_bench: how long the .MAP import takes for 5,000 brushes (a grid of box pillars, and
+// a rubble of overlapping brushes two in three of which have a sloped face) and for 8,000 and
+// 32,000 separate boxes, none touching another (the linking of touching objects must not test
+// every pair).  Each map is read into fresh documents until a second has passed.  A benchmark,
+// not a test: run it through the bench_map_import target (scripts/bench), or give the program a
+// map's name to run only that one.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -14,6 +16,16 @@
 namespace {
 
 // One import into a fresh document; the geometric objects it made.
+// `count` cubes of 16 units, 48 apart, in layers of 40 x 40.
+std::string SeparateBoxesMap(int count) {
+    std::string brushes;
+    for (int k = 0; k < count; ++k) {
+        const int x = (k % 40) * 48, y = (k / 40 % 40) * 48, z = (k / 1600) * 48;
+        brushes += BoxBrush(x, y, z, x + 16, y + 16, z + 16, "wall");
+    }
+    return Worldspawn(brushes) + PointEntity("info_player_start", -64, -64, 24);
+}
+
 int ImportOnce(const std::string& text) {
     auto* document = new K_Document;
     if (document->Init() != 0) return -1;
@@ -41,11 +53,18 @@ void Measure(const char* name, const std::string& text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // An argument runs only the maps whose name holds it.
+    const std::string only = argc > 1 ? argv[1] : "";
     gTextureManager = new TextureManager;
     gTextureManager->Init();
-    Measure("grid", GridMap(5000));
-    Measure("rubble", RubbleMap(5000));
+    const auto measure = [&only](const char* name, const auto& make) {
+        if (std::string(name).find(only) != std::string::npos) Measure(name, make());
+    };
+    measure("grid", [] { return GridMap(5000); });
+    measure("rubble", [] { return RubbleMap(5000); });
+    measure("apart", [] { return SeparateBoxesMap(8000); });
+    measure("apart", [] { return SeparateBoxesMap(32000); });
     gTextureManager->Dispose();
     gTextureManager = nullptr;
     return 0;

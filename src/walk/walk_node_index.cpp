@@ -1,0 +1,162 @@
+#include "walk/walk_node_index.h"
+
+#include <algorithm>
+
+#include "walk/walk_node.h"
+
+namespace {
+
+// Coordinates are moved by this much, so that every cube corner (±65535) is positive.
+constexpr std::int32_t kOrigin = 65536;
+constexpr std::int32_t kLimit = 2 * kOrigin - 1;
+constexpr std::int32_t kFinestShift = 4;  // the finest cells are 16 units wide
+constexpr std::int32_t kKeyBits = 20;
+
+std::int32_t Shifted(std::int32_t value) {
+    return std::clamp(value + kOrigin, 0, kLimit);
+}
+
+std::uint64_t CellKey(const std::int32_t cell[3]) {
+    return (std::uint64_t(cell[0]) << (2 * kKeyBits)) | (std::uint64_t(cell[1]) << kKeyBits) |
+           std::uint64_t(cell[2]);
+}
+
+void KeyCell(std::uint64_t key, std::int32_t cell[3]) {
+    const std::uint64_t mask = (std::uint64_t{1} << kKeyBits) - 1;
+    cell[0] = static_cast<std::int32_t>(key >> (2 * kKeyBits));
+    cell[1] = static_cast<std::int32_t>((key >> kKeyBits) & mask);
+    cell[2] = static_cast<std::int32_t>(key & mask);
+}
+
+bool BoxesMeet(const WalkSearchBox& a, const WalkSearchBox& b) {
+    for (std::int32_t k = 0; k < 3; ++k) {
+        if (a.maximum[k] < b.minimum[k] || b.maximum[k] < a.minimum[k]) return false;
+    }
+    return true;
+}
+
+// The coarsest level needed: its cells are at least as wide as the cube.
+std::int32_t LevelOf(const WalkSearchBox& cube, std::int32_t levels) {
+    std::int32_t extent = 0;
+    for (std::int32_t k = 0; k < 3; ++k)
+        extent = std::max(extent, cube.maximum[k] - cube.minimum[k]);
+    std::int32_t level = 0;
+    while (level < levels - 1 && (std::int32_t{1} << (kFinestShift + level)) < extent)
+        ++level;
+    return level;
+}
+
+}  // namespace
+
+WalkNodeIndex::~WalkNodeIndex() {
+    for (Cells& cells : levels_) {
+        for (auto& [key, nodes] : cells) {
+            for (WalkNode* node : nodes)
+                node->filedIn = nullptr;
+        }
+    }
+}
+
+WalkSearchBox WalkNodeIndex::SphereCube(const WalkNode* node) {
+    WalkSearchBox cube;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        cube.minimum[k] = std::int32_t{node->worldCentre[k]} - node->radius;
+        cube.maximum[k] = std::int32_t{node->worldCentre[k]} + node->radius;
+    }
+    return cube;
+}
+
+void WalkNodeIndex::Insert(WalkNode* node) {
+    if (!node) return;
+    if (node->filedIn == this) {
+        Refile(node);
+        return;
+    }
+    if (node->filedIn) node->filedIn->Remove(node);
+    Take(node);
+}
+
+void WalkNodeIndex::Refile(WalkNode* node) {
+    if (!node || node->filedIn != this) return;
+    Remove(node);
+    Take(node);
+}
+
+void WalkNodeIndex::Take(WalkNode* node) {
+    const WalkSearchBox cube = SphereCube(node);
+    const std::int32_t level = LevelOf(cube, kLevels);
+    std::int32_t cell[3];
+    for (std::int32_t k = 0; k < 3; ++k)
+        cell[k] = Shifted(cube.minimum[k]) >> (kFinestShift + level);
+    std::vector<WalkNode*>& nodes = levels_[level][CellKey(cell)];
+    node->filedIn = this;
+    node->filedLevel = level;
+    node->filedCell = CellKey(cell);
+    node->filedSlot = static_cast<std::int32_t>(nodes.size());
+    nodes.push_back(node);
+    ++count_;
+}
+
+void WalkNodeIndex::Remove(WalkNode* node) {
+    if (!node || node->filedIn != this) return;
+    Cells& cells = levels_[node->filedLevel];
+    const auto found = cells.find(node->filedCell);
+    node->filedIn = nullptr;
+    if (found == cells.end()) return;
+    std::vector<WalkNode*>& nodes = found->second;
+    const auto slot = static_cast<std::size_t>(node->filedSlot);
+    if (slot >= nodes.size() || nodes[slot] != node) return;
+    // The last node of the cell takes the freed slot.
+    nodes[slot] = nodes.back();
+    nodes[slot]->filedSlot = static_cast<std::int32_t>(slot);
+    nodes.pop_back();
+    if (nodes.empty()) cells.erase(found);
+    --count_;
+}
+
+void WalkNodeIndex::Collect(const WalkSearchBox& box, std::vector<WalkNode*>* found) const {
+    for (std::int32_t level = 0; level < kLevels; ++level) {
+        if (!levels_[level].empty()) CollectInLevel(level, box, found);
+    }
+}
+
+void WalkNodeIndex::CollectInLevel(std::int32_t level, const WalkSearchBox& box,
+                                   std::vector<WalkNode*>* found) const {
+    const Cells& cells = levels_[level];
+    const std::int32_t shift = kFinestShift + level;
+    // A node filed in cell c reaches into cell c + 1 at most: the cells one below the box count.
+    std::int32_t low[3];
+    std::int32_t high[3];
+    std::int64_t visits = 1;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        low[k] = std::max(0, (Shifted(box.minimum[k]) >> shift) - 1);
+        high[k] = Shifted(box.maximum[k]) >> shift;
+        visits *= high[k] - low[k] + 1;
+    }
+    const auto take = [&](const std::vector<WalkNode*>& nodes) {
+        for (WalkNode* node : nodes) {
+            if (BoxesMeet(SphereCube(node), box)) found->push_back(node);
+        }
+    };
+    if (visits > static_cast<std::int64_t>(cells.size())) {
+        // Fewer cells filled than the box covers: go through the filled ones.
+        for (const auto& [key, nodes] : cells) {
+            std::int32_t cell[3];
+            KeyCell(key, cell);
+            bool inside = true;
+            for (std::int32_t k = 0; k < 3; ++k)
+                inside = inside && cell[k] >= low[k] && cell[k] <= high[k];
+            if (inside) take(nodes);
+        }
+        return;
+    }
+    std::int32_t cell[3];
+    for (cell[0] = low[0]; cell[0] <= high[0]; ++cell[0]) {
+        for (cell[1] = low[1]; cell[1] <= high[1]; ++cell[1]) {
+            for (cell[2] = low[2]; cell[2] <= high[2]; ++cell[2]) {
+                const auto at = cells.find(CellKey(cell));
+                if (at != cells.end()) take(at->second);
+            }
+        }
+    }
+}

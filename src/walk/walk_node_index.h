@@ -1,0 +1,58 @@
+// WalkNodeIndex: the walk nodes filed inside one container, found by place, so that linking a
+// node with its touching siblings looks only at the siblings near it instead of at all of them.
+//
+// A node is filed under the cube around its world bounding sphere (centre ± radius), in a grid
+// of cells as large as the cube or larger: one grid per power of two of the cell side, each node
+// in the one cell that holds its cube's low corner.  Two nodes whose spheres meet have cubes that
+// meet, so a search by cube finds every node that may touch; it may find a few more, which the
+// contact test then turns away.
+//
+// The index never owns its nodes.  A node knows the index it is filed in (WalkNode::filedIn): it is
+// filed again whenever its world bounds change (WalkNode::ComputeBounds) and taken out when it is
+// freed, so that the index always holds its nodes where they are.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+struct WalkNode;
+
+// A box in whole units, both ends included, wide enough for a cube around any 16-bit sphere.
+struct WalkSearchBox {
+    std::int32_t minimum[3] = {};
+    std::int32_t maximum[3] = {};
+};
+
+class WalkNodeIndex {
+public:
+    WalkNodeIndex() = default;
+    WalkNodeIndex(const WalkNodeIndex&) = delete;
+    WalkNodeIndex& operator=(const WalkNodeIndex&) = delete;
+    // Forgets every node still filed (their index becomes null).
+    ~WalkNodeIndex();
+
+    // Files `node` under its current world sphere, taking it out of the index it was in first.
+    void Insert(WalkNode* node);
+    // Takes `node` out when it is filed here.
+    void Remove(WalkNode* node);
+    // Files a node of this index again under its current world sphere.
+    void Refile(WalkNode* node);
+    // Appends every node filed here whose cube meets `box`, each once, in no particular order.
+    void Collect(const WalkSearchBox& box, std::vector<WalkNode*>* found) const;
+    std::int32_t Count() const { return count_; }
+
+    // The cube around the node's world bounding sphere.
+    static WalkSearchBox SphereCube(const WalkNode* node);
+
+private:
+    using Cells = std::unordered_map<std::uint64_t, std::vector<WalkNode*>>;
+    static constexpr std::int32_t kLevels = 14;  // cell sides 16 ... 131072 units
+
+    void Take(WalkNode* node);
+    void CollectInLevel(std::int32_t level, const WalkSearchBox& box,
+                        std::vector<WalkNode*>* found) const;
+
+    Cells levels_[kLevels];
+    std::int32_t count_ = 0;
+};
