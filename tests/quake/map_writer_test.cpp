@@ -813,12 +813,11 @@ TEST_F(MapCompileTest, AHollowBoxRoomCompilesWithoutALeak) {
     Compile("hollow_room");
 }
 
-// Round prisms as the program draws them, 16 to 64 sides about the room's middle, each one brush
-// of its sides and two caps: they compile in every hull.  (Rounded to whole map units, the first
-// three corners of a cap of 128 sides this size lie on one line, and the writer leaves such a
-// brush out.)
+// Round prisms as the program draws them, 16 to 128 sides about the room's middle, each one brush
+// of its sides and two caps: they compile in every hull.  (A cap of 128 corners brings the
+// writer's alert for faces past a hundred corners; three of them still give its plane.)
 TEST_F(MapCompileTest, RoundPrismsCompile) {
-    for (const std::int32_t sides : {16, 24, 64}) {
+    for (const std::int32_t sides : {16, 24, 64, 128}) {
         SCOPED_TRACE(sides);
         ResetDocument();
         WalledRoom(NewTexture("wall"));
