@@ -1,0 +1,137 @@
+// The frame window's placement: parking it off screen while it is built, its window and client
+// rectangles, and the layout of its client area, info bar and palettes.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "app/frame_geometry.h"
+#include "app/frame_window.h"
+#include "app/info_bar.h"
+#include "ui/window.h"
+
+namespace {
+
+HWND AsHwnd(NativeWindow window) {
+    return static_cast<HWND>(window);
+}
+
+FrameMetrics SystemFrameMetrics() {
+    FrameMetrics metrics;
+    metrics.frameWidth = GetSystemMetrics(SM_CXFRAME);
+    metrics.frameHeight = GetSystemMetrics(SM_CYFRAME);
+    metrics.menuHeight = GetSystemMetrics(SM_CYMENU);
+    metrics.captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    metrics.borderWidth = GetSystemMetrics(SM_CXBORDER);
+    metrics.borderHeight = GetSystemMetrics(SM_CYBORDER);
+    return metrics;
+}
+
+IntRect FromRect(const RECT& r) {
+    IntRect rect;
+    return rect.Set(r.left, r.top, r.right, r.bottom);
+}
+
+}  // namespace
+
+void K_FrameWindow::Park() {
+    if (!window_) return;
+    if (!parked_) {
+        RECT rect;
+        GetWindowRect(AsHwnd(window_), &rect);
+        placement_ = FromRect(rect);
+    }
+    parked_ = 1;
+    SetWindowPos(AsHwnd(window_), nullptr, kParkedPosition, kParkedPosition, kParkedSize,
+                 kParkedSize, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void K_FrameWindow::ApplyPlacement() {
+    if (!parked_ || !window_) return;
+    parked_ = 0;
+    SetWindowPos(AsHwnd(window_), nullptr, placement_.left, placement_.top,
+                 placement_.right - placement_.left, placement_.bottom - placement_.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+IntRect K_FrameWindow::WindowRect() const {
+    if (!window_) return IntRect{};
+    if (parked_) return placement_;
+    HWND window = AsHwnd(window_);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    if (IsIconic(window) || IsZoomed(window)) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        if (GetWindowPlacement(window, &placement)) rect = placement.rcNormalPosition;
+    }
+    return FromRect(rect);
+}
+
+void K_FrameWindow::MoveWindowTo(const IntRect& rect) {
+    if (!window_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    if (parked_) {
+        placement_ = rect;
+        return;
+    }
+    SetWindowPos(AsHwnd(window_), nullptr, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+IntRect K_FrameWindow::ClientRect() const {
+    if (!window_) return IntRect{};
+    if (parked_) return ClientRectOfWindow(placement_, SystemFrameMetrics());
+    // In place, the system's own client area is what the metrics stand for.
+    RECT client;
+    GetClientRect(AsHwnd(window_), &client);
+    POINT origin{0, 0};
+    ClientToScreen(AsHwnd(window_), &origin);
+    IntRect rect;
+    return rect.Set(origin.x, origin.y, origin.x + client.right, origin.y + client.bottom);
+}
+
+IntRect K_FrameWindow::InfoBarRect() const {
+    return ::InfoBarRect(ClientRect());
+}
+
+IntRect K_FrameWindow::PaletteAreaRect() const {
+    return ::PaletteAreaRect(ClientRect(), layoutMode_, SystemFrameMetrics());
+}
+
+IntRect K_FrameWindow::SideBarRect() const {
+    return ::SideBarRect(ClientRect(), layoutMode_, SystemFrameMetrics());
+}
+
+std::int32_t K_FrameWindow::MoveClientTo(std::int32_t left, std::int32_t top, std::int32_t right,
+                                         std::int32_t bottom) {
+    if (!window_) return 0;
+    HWND window = AsHwnd(window_);
+    SetWindowLongPtrA(window, GWL_STYLE, GetWindowLongPtrA(window, GWL_STYLE) & ~WS_MAXIMIZE);
+    IntRect client;
+    const IntRect outer =
+        WindowRectOfClient(client.Set(left, top, right, bottom), SystemFrameMetrics());
+    if (parked_)
+        placement_ = outer;
+    else
+        SetWindowPos(window, nullptr, outer.left, outer.top, outer.right - outer.left,
+                     outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+std::int32_t K_FrameWindow::SetLayoutMode(std::int32_t mode) {
+    if (mode < 0 || mode > 3) return -1;
+    layoutMode_ = mode;
+    LayoutClient();
+    return 0;
+}
+
+void K_FrameWindow::LayoutClient() {
+    if (!window_) return;
+    RECT area;
+    GetClientRect(AsHwnd(window_), &area);
+    if (client_)
+        MoveWindow(AsHwnd(client_), 0, 0, area.right,
+                   std::max<LONG>(0, area.bottom - kInfoBarHeight), TRUE);
+    LayoutBars(0);
+    if (layoutMode_ != 3 && paletteWindow_) paletteWindow_->MoveTo(PaletteAreaRect());
+    if (infoBar_ && infoBar_->window) infoBar_->window->MoveTo(InfoBarRect());
+}
