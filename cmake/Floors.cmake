@@ -39,22 +39,17 @@ set(MW_FLOORS
   # The design views; the tumble window makes a walk preview pane, and the design views hold the
   # walk view's drawing while they transfer the clipboard.
   "design        : walk/window"
-  # The texture bar's arithmetic (the gallery choice and pop-up rows).  The Textures bar's list
-  # and info panes are the document's own and live in app/, which makes them, with the Texture
-  # Options dialog their menu opens: a room of their own above app/ would be an upward edge.
-  "textures/bars : math"
-  # The Quake export, compile and import: documents and their frames, and the compilers.
-  "quake         : app compilers"
-  # The surface, tumble-preview and lighting editors open from the design views and edit the
-  # Quake properties of a surface.
-  "editors       : design quake"
-  # The galleries show their items in the walk view's preview.
-  "gallery       : walk/window"
-  # Snapshots and movies of the walk view, with the export command's options.
-  "media         : quake walk/window"
+  # The texture bar and colour bar: windows over the records.  The Textures bar's list and info
+  # panes are the document's own and live in app/, which makes them, with the Texture Options
+  # dialog their menu opens: a room of their own above app/ would be an upward edge.
+  "textures/bars : design walk/window"
+  "quake         : design walk/window compilers"
+  "editors       : textures/bars quake"
+  "gallery       : textures/bars quake"
+  "media         : editors gallery"
   # The 3-D export writers (VRML), over the exporter base of quake/writer; the document frame
   # hands them the scene's settings before they begin.
-  "export        : quake"
+  "export        : media"
   # No code: the program's cursors and font file, which executables link.
   "resources     :")
 
