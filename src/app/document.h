@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/scene_host.h"
 #include "core/array.h"
@@ -260,6 +261,9 @@ private:
     std::int32_t FindEditorEntry(const void* window) const;
     // Opens the windows a placement records; nothing for codes it does not open.
     void OpenPlacedWindow(const struct WindowPlacement& place);
+    // The editors, the one whose window stands in front first: the order their placements are
+    // saved in, so that reopening them (last first) brings the same window to the front.
+    std::vector<K_DocumentEditor*> EditorsFrontFirst();
     // The program's editor of the kind, or a stand-in.
     K_DocumentEditor* NewEditor(std::int32_t kind);
     void CloseChild(std::int32_t entryIndex);
@@ -384,6 +388,9 @@ void PlaceDocumentWindow(K_Document* document, K_Window* window, const IntRect* 
 // The window's content rectangle in screen pixels, and whether it is visible.
 IntRect DocumentWindowRect(K_Window* window);
 std::int32_t DocumentWindowVisible(K_Window* window);
+// How many sibling windows stand in front of the window (0 for the front one, and for every
+// window without windows).
+std::int32_t DocumentWindowDepth(K_Window* window);
 void ShowDocumentWindow(K_Window* window, std::int32_t show);
 // Closes the window by its close behaviour; destroys it outright.
 void CloseDocumentWindow(K_Window* window);

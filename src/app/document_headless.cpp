@@ -22,6 +22,10 @@ std::int32_t DocumentWindowVisible(K_Window*) {
     return 0;
 }
 
+std::int32_t DocumentWindowDepth(K_Window*) {
+    return 0;
+}
+
 void ShowDocumentWindow(K_Window*, std::int32_t) {}
 
 void CloseDocumentWindow(K_Window*) {}

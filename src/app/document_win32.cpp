@@ -130,6 +130,14 @@ std::int32_t DocumentWindowVisible(K_Window* window) {
     return window->IsVisible();
 }
 
+std::int32_t DocumentWindowDepth(K_Window* window) {
+    std::int32_t depth = 0;
+    for (HWND above = GetWindow(static_cast<HWND>(window->GetHwnd()), GW_HWNDPREV); above;
+         above = GetWindow(above, GW_HWNDPREV))
+        ++depth;
+    return depth;
+}
+
 void ShowDocumentWindow(K_Window* window, std::int32_t show) {
     if (show)
         window->Show();

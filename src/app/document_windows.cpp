@@ -1,5 +1,6 @@
 // The windows of a document: opening editors by kind, the bars, the window notices, and the
 // window layout recorded in the settings before saving and opened again after loading.
+#include <algorithm>
 #include <new>
 
 #include "app/document.h"
@@ -619,6 +620,22 @@ void K_Document::OpenPlacedWindow(const WindowPlacement& place) {
     OpenChildWindow(placement, kind);
 }
 
+std::vector<K_DocumentEditor*> K_Document::EditorsFrontFirst() {
+    std::vector<std::pair<std::int32_t, K_DocumentEditor*>> editors;
+    for (std::int32_t i = 0; i < ChildCount(); ++i) {
+        auto* child = dynamic_cast<K_DocumentEditor*>(ChildAt(i));
+        if (!child) continue;
+        K_Window* window = child->Window();
+        editors.emplace_back(window ? DocumentWindowDepth(window) : 0, child);
+    }
+    std::stable_sort(editors.begin(), editors.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<K_DocumentEditor*> ordered;
+    for (const auto& editor : editors)
+        ordered.push_back(editor.second);
+    return ordered;
+}
+
 void K_Document::PrepareSettingsForWrite(K_Object* object) {
     auto* settings = static_cast<K_Settings*>(object);
     if (!settings) return;
@@ -646,9 +663,7 @@ void K_Document::PrepareSettingsForWrite(K_Object* object) {
     IntRect frame;
     if (GetDocumentFramePlacement(this, &frame) == 0)
         places->Add(frame, kFixedOne, IntPoint{}, kPlaceFrame);
-    for (std::int32_t i = 0; i < ChildCount(); ++i) {
-        auto* child = dynamic_cast<K_DocumentEditor*>(ChildAt(i));
-        if (!child) continue;
+    for (K_DocumentEditor* child : EditorsFrontFirst()) {
         K_Window* window = child->Window();
         IntRect rect = window ? DocumentWindowRect(window) : IntRect{};
         const Fixed zoom = static_cast<Fixed>(child->ZoomFactor() * kFixedOne);

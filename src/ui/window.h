@@ -122,6 +122,8 @@ private:
     bool IsMdiChild() const;
     // Taller when the lowest pane reaches past the client area (the least height follows).
     void GrowToHoldPanes();
+    // A palette window's height for palettes that need `needed` pixels (its outer height).
+    void FitPalettes(std::int32_t needed);
     void TellFrame(std::int32_t notice);
 
     K_WindowHost* frame_ = nullptr;
@@ -133,6 +135,8 @@ private:
     std::int32_t minHeight_ = 0;
     std::int32_t maxWidth_ = 0;
     std::int32_t maxHeight_ = 0;
+    std::int32_t madeMinHeight_ = 0;  // the least height as made, before any palettes grew it
+    std::int32_t placedHeight_ = 0;   // the height of the last placement (MoveTo), or 0
     std::int32_t smallWidth_ = 0;
     std::int32_t smallHeight_ = 0;
     K_Array* panes_ = nullptr;

@@ -364,6 +364,7 @@ std::int32_t K_Window::Create(const IntRect& rect, const char* title, std::int32
     minHeight_ = minHeight + growH;
     maxWidth_ = maxWidth + growW;
     maxHeight_ = maxHeight + growH;
+    madeMinHeight_ = minHeight_;
     smallWidth_ = smallWidth + growW;
     smallHeight_ = smallHeight + growH;
 
@@ -546,11 +547,28 @@ void K_Window::GrowToHoldPanes() {
         lowest = std::max(lowest, PaneAtIndex(i)->Frame().bottom);
     RECT client, outer;
     if (!GetClientRect(Hwnd(window_), &client) || !::GetWindowRect(Hwnd(window_), &outer)) return;
+    if (flags_ & kWindowPalette) {
+        FitPalettes(outer.bottom - outer.top + lowest - client.bottom);
+        return;
+    }
     if (lowest <= client.bottom) return;
     const int height = outer.bottom - outer.top + lowest - client.bottom;
     // Kept as the least height too: the frame's later placements of the window keep the panes.
     minHeight_ = std::max(minHeight_, height);
     maxHeight_ = std::max(maxHeight_, height);
+    SetWindowPos(Hwnd(window_), nullptr, 0, 0, outer.right - outer.left, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void K_Window::FitPalettes(std::int32_t needed) {
+    // The palettes shown now, never less than the height it was placed at (or made with): grown
+    // for a tall palette and given back for a short one, so the height does not hang on which
+    // windows were active before, and a document saved again as it was opened keeps its bytes.
+    const std::int32_t height = std::max({needed, placedHeight_, madeMinHeight_});
+    minHeight_ = std::max(needed, madeMinHeight_);
+    maxHeight_ = std::max(maxHeight_, height);
+    RECT outer;
+    if (!::GetWindowRect(Hwnd(window_), &outer) || outer.bottom - outer.top == height) return;
     SetWindowPos(Hwnd(window_), nullptr, 0, 0, outer.right - outer.left, height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -674,6 +692,8 @@ void K_Window::MoveTo(const IntRect& clientRect) {
     if (width > maxWidth_) width = maxWidth_;
     if (height < minHeight_) height = minHeight_;
     if (height > maxHeight_) height = maxHeight_;
+    // As asked, not as the palettes grew it: they may shrink later.
+    placedHeight_ = std::max(r.bottom - r.top, madeMinHeight_);
     POINT origin{r.left, r.top};
     // Only a child (an MDI window) is placed in its parent's coordinates; GetParent would name a
     // pop-up's owner.

@@ -315,6 +315,15 @@ void WaitForFrame(HWND frame) {
     gui::PumpUntil([] { return false; }, 300);
 }
 
+// The title of the frame's front document window.
+std::string FrontWindowTitle(HWND frame) {
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    HWND front = client ? GetWindow(client, GW_CHILD) : nullptr;
+    char title[128] = {};
+    if (front) GetWindowTextA(front, title, sizeof title);
+    return title;
+}
+
 std::string Caption(const char* name) {
     return std::string("Torvex Mazewright - ") + name;
 }
@@ -328,6 +337,7 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
 
     std::vector<RECT> placed;
     RECT framePlaced{};
+    std::string frontTitle;
     {
         // Open... in a fresh program: the untitled document gives way to the chosen one.
         Program program("");
@@ -352,6 +362,8 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         gui::PumpUntil([] { return false; }, 300);
         placed = DocumentWindowRects(frame);
         EXPECT_EQ(placed.size(), 2u);  // the Top view and the walk window
+        frontTitle = FrontWindowTitle(frame);
+        EXPECT_FALSE(frontTitle.empty());
         PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
         ASSERT_TRUE(AnswerFileDialog(program, folder.Path("B.MZW")));
         ASSERT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), 15000), nullptr);
@@ -372,6 +384,9 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         ASSERT_NE(frame, nullptr);
         gui::PumpUntil([&] { return SameRects(DocumentWindowRects(frame), placed); }, 10000);
         EXPECT_TRUE(SameRects(DocumentWindowRects(frame), placed));
+        // The window that was in front is in front again.
+        gui::PumpUntil([&] { return FrontWindowTitle(frame) == frontTitle; }, 5000);
+        EXPECT_EQ(FrontWindowTitle(frame), frontTitle);
         // The frame too, so the windows are where they were on the screen as well.
         RECT frameRect{};
         GetWindowRect(frame, &frameRect);

@@ -366,9 +366,12 @@ TEST_F(FaceDrawingDisplay, ADragShowsTheMovedOutlineUntilItsRelease) {
     EXPECT_EQ(at(during, firstLeft), at(before, firstLeft));
     Send(WM_LBUTTONUP, 0, IntPoint{middle.h + moved.h, middle.v + moved.v});
     gui::PumpPending();
-    // Released, the feature itself is drawn there: its black frame.
+    // Released, the feature itself is drawn where it went (the drag's end on the view's snap):
+    // its black frame.
+    const IntRect released = BoxOf(feature);
+    EXPECT_NEAR(released.left - box.left, moved.h, 4);
+    EXPECT_NEAR(released.top - box.top, moved.v, 4);
     const std::vector<std::uint32_t> after = gui::ClientPixels(pane_);
-    if (!NearPixel(after, width_, left, kBlackPixel))
-        GTEST_SKIP() << "the moved feature is not redrawn at its release in the merged build; "
-                        "its cause is still to be found";
+    EXPECT_TRUE(NearPixel(
+        after, width_, IntPoint{released.left, (released.top + released.bottom) / 2}, kBlackPixel));
 }

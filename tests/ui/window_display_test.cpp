@@ -213,3 +213,41 @@ TEST_F(UiDisplay, PalettesGiveTheActivationBackAndFollowTheApplication) {
     SendMessageA(hwnd, WM_ACTIVATEAPP, TRUE, 0);
     EXPECT_FALSE(palette->IsVisible());
 }
+
+namespace {
+
+std::int32_t ClientHeight(K_Window* window) {
+    RECT client{};
+    GetClientRect(static_cast<HWND>(window->GetHwnd()), &client);
+    return client.bottom;
+}
+
+}  // namespace
+
+// A palette window holds the palettes it shows now: a tall one grows it, a short one gives the
+// height back to where the window was placed, whichever palettes it showed before.
+TEST_F(UiDisplay, APaletteWindowFitsThePalettesItShowsNow) {
+    K_Window* palette = MakeWindow(0x100D, kCloseHides, IntRect{700, 100, 760, 250});
+    palette->MoveTo(IntRect{700, 100, 760, 250});
+    gui::PumpPending();
+    const std::int32_t placed = ClientHeight(palette);
+    ASSERT_GT(placed, 100);
+    RecordingPane* tall = NewRecordingPane(0, IntRect{0, 0, 50, 300});
+    RecordingPane* small = NewRecordingPane(0, IntRect{0, 0, 50, 40});
+    palette->ShowOnlyPanes({tall});
+    gui::PumpPending();
+    EXPECT_EQ(ClientHeight(palette), 300);
+    palette->ShowOnlyPanes({small});
+    gui::PumpPending();
+    EXPECT_EQ(ClientHeight(palette), placed);
+    // Placed again, shorter: the short palette keeps that height, a tall one grows it again.
+    palette->MoveTo(IntRect{700, 100, 760, 200});
+    gui::PumpPending();
+    EXPECT_EQ(ClientHeight(palette), placed - 50);
+    palette->ShowOnlyPanes({tall});
+    gui::PumpPending();
+    EXPECT_EQ(ClientHeight(palette), 300);
+    palette->ShowOnlyPanes({});
+    tall->Destroy();
+    small->Destroy();
+}
