@@ -226,13 +226,13 @@ void K_GalleryPopupPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) 
     DrawTextAt(text.c_str(), 0, static_cast<std::int32_t>(text.size()), kTitleOrigin);
     SelectPortFont(0, 12, 0);
     SetPenMode(kPenModeCopy);
-    // A solid triangle pointing right, six columns wide.
+    // A solid triangle pointing right, six columns wide: column i from b - 11 + i up to
+    // b - 11 - i, both ends drawn (a line stops short of its end point, so it goes one further).
     const std::int32_t r = w;
     const std::int32_t b = h;
     for (std::int32_t i = 0; i < 6; ++i) {
         MovePenTo(r - 8 - i, b - 11 + i);
-        DrawLineTo(r - 8 - i, b - 11 - i + 1);
-        if (i == 0) DrawLineTo(r - 8, b - 11);
+        DrawLineTo(r - 8 - i, b - 11 - i - 1);
     }
     CopyOffscreenToScreen(content_);
     EndDrawing();

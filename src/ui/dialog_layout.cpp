@@ -207,13 +207,14 @@ std::int32_t FourChoiceDefault(std::int32_t flags) {
 
 OkCancelLayout LayoutOkCancelMessage(const IntRect& screen) {
     OkCancelLayout layout;
-    layout.dialog = Rect(0, 0, 310, 105);
+    // Its own row, wider than the save question's: the label takes three lines beside the icon.
+    layout.dialog = Rect(0, 0, 394, 105);
     const std::int32_t width = RectWidth(layout.dialog);
     const std::int32_t margin = Metric(kDialogMargin);
     const std::int32_t iconLeft = Metric(kAlertIconLeft);
     layout.icon = Rect(iconLeft, margin, iconLeft + Metric(kAlertIconWidth),
                        margin + Metric(kAlertIconHeight));
-    layout.label = Rect(56, 22, width - 10, 42);
+    layout.label = Rect(68, 13, 384, 61);
     const std::int32_t centre = width / 2;
     const std::int32_t buttonWidth = Metric(kDialogButtonWidth);
     const std::int32_t half = Metric(kDialogButtonGap) / 2;

@@ -59,13 +59,15 @@ TEST_F(GalleryWalkWindowDisplay, TheLibraryShowsInAColumnWithItsFirstItemOpen) {
     ExpectRect(RectInParent(PaneHwnd(walk_->ItemPane())), 0, client.bottom - 170, client.right,
                client.bottom - 15);
     ExpectRect(RectInParent(PaneHwnd(walk_->PopupPane())), 0, 20, client.right, 40);
-    // The name line shows the selected item's name in black.
+    // The name line shows the selected item's name in black on its bevel.
     walk_->NamePane()->Update(kUpdateFull);
     std::int32_t black = 0;
+    const int area = (60 - 12) * (16 - 4);
     for (int x = 12; x < 60; ++x)
         for (int y = 4; y < 16; ++y)
             if (gui::WindowPixel(PaneHwnd(walk_->NamePane()), x, y) == 0) ++black;
     EXPECT_GT(black, 10);
+    EXPECT_LT(black, area / 2);
     // The grid's boxes are framed in black.
     IntRect box;
     grid->CellAt(1)->IconRect(&box);
@@ -245,13 +247,24 @@ TEST_F(GalleryWalkWindowDisplay, TheChooserListsTheGalleriesOfItsKind) {
     pane->Update(kUpdateFull);
     RECT rect;
     GetClientRect(PaneHwnd(pane), &rect);
-    EXPECT_EQ(gui::WindowPixel(PaneHwnd(pane), rect.right - 8, rect.bottom - 11), 0u);
-    EXPECT_EQ(gui::WindowPixel(PaneHwnd(pane), rect.right - 13, rect.bottom - 16), 0u);
+    // Column i of the triangle is black from b - 11 - i to b - 11 + i, and not one pixel more.
+    const HWND paneWindow = PaneHwnd(pane);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const int x = rect.right - 8 - i;
+        const int middle = rect.bottom - 11;
+        for (int y = middle - i; y <= middle + i; ++y)
+            EXPECT_EQ(gui::WindowPixel(paneWindow, x, y), 0u) << y;
+        for (int y : {middle - i - 1, middle + i + 1}) {
+            EXPECT_NE(gui::WindowPixel(paneWindow, x, y), 0u) << y;
+        }
+    }
     std::int32_t black = 0;
     for (int x = 4; x < 60; ++x)
         for (int y = 2; y < 14; ++y)
             if (gui::WindowPixel(PaneHwnd(pane), x, y) == 0) ++black;
     EXPECT_GT(black, 10);
+    EXPECT_LT(black, (60 - 4) * (14 - 2) / 2);
 
     // In a 2-D gallery the 2-D list and its command.
     for (const char* name : {"DOORS.SLB", "WINDOWS.SLB"})

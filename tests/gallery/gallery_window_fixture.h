@@ -27,6 +27,7 @@
 #include "gallery/icon_strip.h"
 #include "gallery_items_support.h"
 #include "gui_harness.h"
+#include "ui/button_colours.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
 
@@ -99,6 +100,8 @@ class GalleryWalkWindowDisplay : public UiDisplay {
 protected:
     void SetUp() override {
         UiDisplay::SetUp();
+        // The program's button colours, as its start-up sets them: the header panes' bevels.
+        InitButtonColours();
         static const bool longNames = (ReadFileSystemInfo(), true);
         (void)longNames;
         gLibraryHostMaker = MakeTestGallery;

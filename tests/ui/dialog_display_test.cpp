@@ -205,14 +205,14 @@ TEST_F(DialogDisplay, OkCancelMessageAnswersOneForOkAndZeroForEscape) {
         EXPECT_EQ(WindowTextOf(dialog), "Torvex Mazewright");
         EXPECT_EQ(DialogLabelText(dialog), "Replace the selection?");
         const RECT client = ClientOnScreen(dialog);
-        EXPECT_EQ(client.right - client.left, 310);
+        EXPECT_EQ(client.right - client.left, 394);
         EXPECT_EQ(client.bottom - client.top, 105);
         HWND okButton = FindChild(dialog, "Button", "OK");
         HWND cancel = FindChild(dialog, "Button", "Cancel");
         ASSERT_NE(okButton, nullptr);
         ASSERT_NE(cancel, nullptr);
-        ExpectRect(RectInParent(okButton), 84, 64, 145, 92);
-        ExpectRect(RectInParent(cancel), 165, 64, 226, 92);
+        ExpectRect(RectInParent(okButton), 126, 64, 187, 92);
+        ExpectRect(RectInParent(cancel), 207, 64, 268, 92);
         EXPECT_EQ(GetDlgCtrlID(okButton), 1);
         EXPECT_EQ(GetDlgCtrlID(cancel), 2);
         PressKey(okButton, VK_RETURN);

@@ -106,9 +106,9 @@ TEST(DialogLayout, FourChoiceAlertHoldsItsFourButtons) {
 
 TEST(DialogLayout, OkCancelMessageAroundTheMiddle) {
     const OkCancelLayout layout = LayoutOkCancelMessage(ScreenRect(1024, 768));
-    ExpectRect(layout.dialog, 357, 332, 667, 437);
+    ExpectRect(layout.dialog, 315, 332, 709, 437);
     ExpectRect(layout.icon, 11, 13, 43, 45);
-    ExpectRect(layout.label, 56, 22, 300, 42);
-    ExpectRect(layout.ok, 84, 64, 145, 92);
-    ExpectRect(layout.cancel, 165, 64, 226, 92);
+    ExpectRect(layout.label, 68, 13, 384, 61);
+    ExpectRect(layout.ok, 126, 64, 187, 92);
+    ExpectRect(layout.cancel, 207, 64, 268, 92);
 }
