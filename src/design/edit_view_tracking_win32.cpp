@@ -60,14 +60,6 @@ FixedPoint2 WorldAt(const K_Array* list, std::int32_t i) {
     return *static_cast<const FixedPoint2*>(list->ElementAt(i));
 }
 
-// The dotted figures draw black on white with the background filled between the dots, so that
-// the not-XOR and XOR phases both show and a solid inversion swaps dots and gaps.
-void PrepareFeedbackPen() {
-    SetPenPattern(1);
-    SetBackColor(kWhiteColor);
-    SetTextMode(0);
-}
-
 // A selection drawing mode: the dotted exclusive-or pen, or the phase flipped and the solid
 // inverting pen (marching ants).
 void SelectFeedbackMode(bool animate) {
@@ -149,7 +141,7 @@ void K_EditView::CancelDrag() {
     if (tool_ == kToolPolygon) DrawPolygonInProgress();
     // Whatever the drag shows goes: its rubber figure, or its outline with the anchor mark.
     if (shownFeedback_ == kShownRubber) {
-        PrepareFeedbackPen();
+        PrepareSelectionPen();
         DrawRubberFigure(false);
     } else if (shownFeedback_ == kShownOutline) {
         DrawOutlineAndMark(feedbackModifiers_, false);
@@ -432,7 +424,7 @@ void K_EditView::TrackSelectDrag(std::int32_t, std::int32_t, std::int32_t modifi
 // ---- object drags -----------------------------------------------------------------------------
 
 std::int32_t K_EditView::DrawOutlineAndMark(std::int32_t modifiers, bool animate) {
-    PrepareFeedbackPen();
+    PrepareSelectionPen();
     if (!animate) DrawAnchorMark();
     SelectFeedbackMode(animate);
     const std::int32_t drawn = DrawDragOutline(modifiers);
@@ -731,7 +723,7 @@ void K_EditView::TrackDrag(std::int32_t, std::int32_t, std::int32_t) {
 void K_EditView::DrawToolFeedback(std::int32_t mode) {
     if (RubberFigureFor(tool_) == kRubberNone) return;
     BeginPaneDrawing();
-    PrepareFeedbackPen();
+    PrepareSelectionPen();
     switch (mode) {
         case kFeedbackMove:
             if (GetSelectionPhase() != 0) DrawRubberFigure(true);

@@ -349,6 +349,12 @@ std::int32_t GetSelectionPhase() {
     return gSelectionPhase;
 }
 
+void PrepareSelectionPen() {
+    SetPenPattern(1);
+    SetBackColor(kWhiteColor);
+    SetTextMode(0);
+}
+
 std::int32_t AddFontFile() {
     char folder[kMaxPathLength] = {};
     ProgramFolderPath(folder);

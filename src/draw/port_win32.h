@@ -151,6 +151,10 @@ void GetScreenRectCapped(IntRect* out);
 // flag draws with the dotted pen.
 void StepSelectionPattern(std::int32_t flag);
 std::int32_t GetSelectionPhase();
+// Readies the port for marching ants: the dotted figures draw black on white with the background
+// filled between the dots, so that both phases show, a solid inversion swaps dots and gaps, and a
+// figure drawn again in the same phase is gone.
+void PrepareSelectionPen();
 
 // Adds the program's font file "KRX.FON" from the program's folder; the count of fonts added
 // (0 when the file is missing or unreadable).  RemoveFontFile also frees the font cache.

@@ -122,6 +122,7 @@ void K_ItemListPane::RedrawRows() {
 }
 
 void K_ItemListPane::ToggleDragFrame(const IntRect& frame) {
+    PrepareSelectionPen();
     SetPenMode(kPenModeSelection);
     FrameRect(frame);
     SetPenMode(kPenModeCopy);

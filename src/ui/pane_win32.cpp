@@ -713,6 +713,9 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
     HGDIOBJ oldPen = SelectObject(screen, pen);
     HGDIOBJ oldBrush = SelectObject(screen, GetStockObject(WHITE_BRUSH));
     HDC previousPort = SetCurrentPort(screen);
+    // Without the white between the dots one phase would draw nothing, and the outline an
+    // erasing pass meant to take away would stay on the screen.
+    PrepareSelectionPen();
 
     MSG message;
     POINT point{0, 0};

@@ -271,6 +271,40 @@ TEST_F(DrawingLayer, PatternsPenModesAndColours) {
     EXPECT_EQ(ink, (std::set<std::pair<int, int>>{{6, 6}, {14, 6}, {6, 14}, {14, 14}}));
 }
 
+// The drag-and-drop feedback's marching ants, as the drag loop draws them: shown at the start,
+// stepped in place, moved, and taken away at the end.  Every phase shows, and nothing is left.
+TEST_F(DrawingLayer, MarchingAntsShowInEveryPhaseAndLeaveNothingBehind) {
+    Buffer buffer = MakeBuffer(40, 40);
+    buffer->BeginDrawing();
+    PrepareSelectionPen();
+    const auto outline = [](int at) { FrameRect(IntRect{at, at, at + 12, at + 12}); };
+    gSelectionPhase = 0;
+    StepSelectionPattern(1);
+    outline(4);
+    buffer->EndDrawing();
+    EXPECT_FALSE(InkOf(buffer.get(), 40, 40).empty()) << "the first phase shows";
+    buffer->BeginDrawing();
+    StepSelectionPattern(0);  // in place: the ants move
+    outline(4);
+    buffer->EndDrawing();
+    EXPECT_FALSE(InkOf(buffer.get(), 40, 40).empty()) << "the second phase shows";
+    buffer->BeginDrawing();
+    StepSelectionPattern(1);  // moved: taken away at the old place, drawn at the new
+    outline(4);
+    outline(20);
+    buffer->EndDrawing();
+    const auto moved = InkOf(buffer.get(), 40, 40);
+    EXPECT_FALSE(moved.empty());
+    for (const auto& [x, y] : moved)
+        EXPECT_GE(x + y, 40) << x << "," << y << " left behind";
+    buffer->BeginDrawing();
+    outline(20);  // the release
+    PenNormal();
+    gSelectionPhase = 0;
+    buffer->EndDrawing();
+    EXPECT_TRUE(InkOf(buffer.get(), 40, 40).empty());
+}
+
 TEST_F(DrawingLayer, FontFileFacesLoadAndDrawDifferently) {
     EXPECT_EQ(IsFontFileLoaded(), 1);
     std::set<std::string> families;
