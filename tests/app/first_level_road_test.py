@@ -2,14 +2,16 @@
 """A mapper's first level in MZW.exe, driven as a person drives it: X mouse and keys (xdotool) on
 the test's Xvfb server, the probe only to read windows and pixels.
 
-The road: a new document; in the Top view a floor, four walls and a ceiling drawn with the box
-tool; their heights set in the Front view; a texture from the Textures tab (Add Textures with the
-default texture file) dropped on the selection; a light and a player start made with the Quake
-Object Properties dialog; Window > Walk and a walk in with the arrow keys, where the walls show
-the texture's colours; Save As, quit, start again, Open, and the room is there with its
-texture; File > Quake Export with Create BSP into a Quake folder the test makes: the .MAP and the
-.bsp are written with no error alert, bspcheck accepts the .bsp and, with the engine data beside
-the project, the engine loads the level.
+The road: a new document; in the Top view four walls drawn with the box tool, a light and a
+player start made with the Quake Object Properties dialog; in the Front view (the view-switch
+strip turns the Top view into it) a floor and a ceiling drawn with the box tool, which close the
+room; back in the Top view a texture from the Textures tab (Add Textures with the default texture
+file) dropped on the selection; Window > Walk and a walk in with the arrow keys, where the walls
+show the texture's colours; Save As, quit, start again, Open, and the room is there with its
+texture; File > Quake Export with Create BSP, light and visibility into a Quake folder the test
+makes: the .MAP and the .bsp are written with no error alert, the compile finds no leak, the .bsp
+holds light and visibility, bspcheck accepts it and, with the engine data beside the project, the
+engine loads the level.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
 taken as black.
@@ -360,6 +362,17 @@ def dismiss_alerts(session, seen, limit=6):
         wait_for("the alert to close", lambda: alert_text(session) is None, timeout=10)
 
 
+def bsp_lump_sizes(path):
+    """The sizes of a Quake .bsp's visibility and lighting lumps (header: version, then an offset
+    and a length for each lump; visibility is the fifth, lighting the ninth)."""
+    with open(path, "rb") as f:
+        header = f.read(4 + 15 * 8)
+    if len(header) < 4 + 15 * 8:
+        raise RoadError("a short .bsp: " + path)
+    length = lambda lump: int.from_bytes(header[8 + 8 * lump:12 + 8 * lump], "little")
+    return {"visibility": length(4), "lighting": length(8)}
+
+
 # ---- the road ----------------------------------------------------------------------------------
 
 BRICK = "brick1"
@@ -572,7 +585,9 @@ class Road:
         walk = self.p.child(self.caption, "Walk Window")
         self.s.click(walk.rect[0] + 120, walk.rect[1] + 10)  # its caption: the window is active
         share = 0.0
-        for key in ["Up"] * 6 + ["Left"] * 12:
+        # The observer stands inside the closed room, every side of which is textured: turns on
+        # the spot look past the entities' boxes, then steps forward.
+        for key in ["Left"] * 24 + ["Up"] * 6:
             self.s.keys(key)
             share = self.textured_share()
             if share > 0.2:
@@ -649,6 +664,11 @@ class Road:
         self.s.click(*field.centre())
         self.s.keys("End", "shift+Home", "BackSpace")
         self.s.type(windows_path(self.quake))
+        # The level is lit and its visibility compiled too.
+        for switch in ("Compile lighting items", "Compile visibility information"):
+            box = next(w for w in self.s.describe(caption="Export Quake World")
+                       if w.cls == "Button" and w.caption == switch)
+            self.s.click(box.rect[0] + 8, (box.rect[1] + box.rect[3]) // 2)
         ok = next(w for w in self.s.describe(caption="Export Quake World")
                   if w.cls == "Button" and w.caption == "OK")
         self.s.click(*ok.centre())
@@ -680,6 +700,11 @@ class Road:
             if fault in compiled:
                 raise RoadError("the compile reports %r:\n%s" % (fault, compiled))
         log("exported: %s and %s" % (self.map, bsp))
+        lumps = bsp_lump_sizes(bsp)
+        if lumps["lighting"] == 0 or lumps["visibility"] == 0:
+            raise RoadError("the .bsp lacks its light or visibility data: %s" % lumps)
+        log("the .bsp holds %(lighting)d bytes of light and %(visibility)d of visibility"
+            % lumps)
         done = self.s.run_windows(self.args.bspcheck, windows_path(bsp), timeout=120)
         if done.returncode != 0:
             raise RoadError("bspcheck refused the .bsp:\n" + done.stdout)
@@ -744,12 +769,6 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--engine-data", default="")
     args = parser.parse_args()
-    if os.environ.get("MW_FIRST_LEVEL_ROAD") != "1":
-        # Merged with the other changes of its day, the road stalls at the export's "Quake Folder"
-        # question although the folder it typed exists; until that is found it runs on request.
-        print("SKIPPED: the road stalls at the export's Quake Folder question after the merge; "
-              "MW_FIRST_LEVEL_ROAD=1 runs it")
-        return 0
     if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
         print("SKIPPED: the road needs an X display and xdotool (scripts/setup installs it)")
         return 0
