@@ -99,9 +99,10 @@ public:
         }
         for (K_ExportOptionCheckBox* box : boxes_)
             box->SetLinks(boxes_);
-        // Where the map is copied and the game started: kept in the program's profile.
+        // Where the map is copied and the game started: kept in the program's profile.  A folder's
+        // path is often wider than the field, so the field scrolls rather than stop the typing.
         AddLabel(dialog, Rect(5, 177, 80, 194), kQuakeFolderLabel);
-        gameFolder_ = new K_EditField;
+        gameFolder_ = new K_LongLineField;
         gameFolder_->Init();
         gameFolder_->SetBounds(Rect(85, 175, 262, 195));
         gameFolder_->SetTextLimit(259);

@@ -2,14 +2,16 @@
 """A mapper's first level in MZW.exe, driven as a person drives it: X mouse and keys (xdotool) on
 the test's Xvfb server, the probe only to read windows and pixels.
 
-The road: a new document; in the Top view a floor, four walls and a ceiling drawn with the box
-tool; their heights set in the Front view; a texture from the Textures tab (Add Textures with the
-default texture file) dropped on the selection; a light and a player start made with the Quake
-Object Properties dialog; Window > Walk and a walk in with the arrow keys, where the walls show
-the texture's colours; Save As, quit, start again, Open, and the room is there with its
-texture; File > Quake Export with Create BSP into a Quake folder the test makes: the .MAP and the
-.bsp are written with no error alert, bspcheck accepts the .bsp and, with the engine data beside
-the project, the engine loads the level.
+The road: a new document; in the Top view four walls drawn with the box tool, a light and a
+player start made with the Quake Object Properties dialog; in the Front view (the view-switch
+strip turns the Top view into it) a floor and a ceiling drawn with the box tool, which close the
+room; back in the Top view a texture from the Textures tab (Add Textures with the default texture
+file) dropped on the selection; Window > Walk and a walk in with the arrow keys, where the walls
+show the texture's colours; Save As, quit, start again, Open, and the room is there with its
+texture; File > Quake Export with Create BSP, light and visibility into a Quake folder the test
+makes: the .MAP and the .bsp are written with no error alert, the compile finds no leak, the .bsp
+holds light and visibility, bspcheck accepts it and, with the engine data beside the project, the
+engine loads the level.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
 taken as black.
@@ -294,6 +296,16 @@ class Program:
             raise RoadError("no drawing pane in " + view_caption)
         return best[1]
 
+    def view_strip(self, frame_caption, view_caption):
+        """The view-switch strip over the drawing pane's lower left corner: Top, Front, Right."""
+        pane = self.view_pane(frame_caption, view_caption)
+        for w in self.s.describe(frame_caption):
+            if (w.cls == PANE and w.visible and w is not pane and w.rect
+                    and w.rect[0] == pane.rect[0] and pane.rect[1] < w.rect[1]
+                    and w.rect[3] <= pane.rect[3] and w.rect[3] - w.rect[1] < 30):
+                return w
+        raise RoadError("no view-switch strip in " + view_caption)
+
     def tools_palette(self):
         """The tools palette: the tall, narrow windoid without a caption."""
         for cls, caption, rect in self.s.top_windows():
@@ -350,6 +362,17 @@ def dismiss_alerts(session, seen, limit=6):
         wait_for("the alert to close", lambda: alert_text(session) is None, timeout=10)
 
 
+def bsp_lump_sizes(path):
+    """The sizes of a Quake .bsp's visibility and lighting lumps (header: version, then an offset
+    and a length for each lump; visibility is the fifth, lighting the ninth)."""
+    with open(path, "rb") as f:
+        header = f.read(4 + 15 * 8)
+    if len(header) < 4 + 15 * 8:
+        raise RoadError("a short .bsp: " + path)
+    length = lambda lump: int.from_bytes(header[8 + 8 * lump:12 + 8 * lump], "little")
+    return {"visibility": length(4), "lighting": length(8)}
+
+
 # ---- the road ----------------------------------------------------------------------------------
 
 BRICK = "brick1"
@@ -365,6 +388,7 @@ class Road:
         self.quake = os.path.join(self.work, "quake")
         self.map = os.path.join(self.work, "maps", "room.map")
         self.caption = FRAME_UNTITLED
+        self.view_caption = "Top View"
         self.alerts = []
 
     def prepare(self):
@@ -404,38 +428,83 @@ class Road:
         self.top = self.p.view_pane(FRAME_UNTITLED, "Top View")
         log("frame %s, Top view pane %s" % (self.frame, self.top.rect))
 
+    def pixel_of(self, x, y):
+        """The pane pixel (from the pane's top-left corner) of a model point in the view's plane:
+        a new window shows half a pixel an inch, the plane's origin at the pane's middle."""
+        width = self.top.rect[2] - self.top.rect[0]
+        height = self.top.rect[3] - self.top.rect[1]
+        return width // 2 + x // 2, height // 2 - y // 2
+
     def draw_box(self, left, top, right, bottom):
-        """A box drawn with the Rectangle tool, in Top view pane pixels."""
+        """A box drawn with the Rectangle tool, in pane pixels."""
         self.s.click(*self.p.tool_button(4, 0))
         x0, y0 = self.top.rect[0], self.top.rect[1]
         self.s.drag((x0 + left, y0 + top), (x0 + right, y0 + bottom))
 
-    def draw_room(self):
-        width = self.top.rect[2] - self.top.rect[0]
-        height = self.top.rect[3] - self.top.rect[1]
-        # Around the pane's middle, where the observer stands; walls 10 pixels thick.
-        cx, cy = width // 2, height // 2
-        left, top, right, bottom = cx - 110, cy - 70, cx + 110, cy + 70
-        t = 10
-        self.walls = [(left, top, right, top + t), (left, bottom - t, right, bottom),
-                      (left, top + t, left + t, bottom - t), (right - t, top + t, right, bottom - t)]
+    def draw_model_box(self, x0, y0, x1, y1):
+        """A box drawn with the Rectangle tool between two model corners of the view's plane."""
+        self.draw_box(*self.pixel_of(x0, y1), *self.pixel_of(x1, y0))
+
+    def draw_walls(self):
+        # A new box in the Top view stands from the floor's depth to the ceiling's (the design
+        # box's height, 0 to 120 inches), and one in the Front view takes its depth, 0 to 120:
+        # the room lies within that depth.  The side walls run its whole depth and the others
+        # between them, a foot thick (the drawing snaps to feet); the right wall is drawn last.
+        self.walls = [(-192, 0, 192, 12), (-192, 108, 192, 120), (-216, 0, -192, 120),
+                      (192, 0, 216, 120)]
         before = self.s.pixels(FRAME_UNTITLED).colours()
         for box in self.walls:
-            self.draw_box(*box)
+            self.draw_model_box(*box)
         after = self.s.pixels(FRAME_UNTITLED).colours()
         if before == after:
             raise RoadError("drawing the walls changed nothing on the screen")
+        # The observer, at the origin in the near wall, steps into the room.
+        self.s.click(*self.p.tool_button(1, 0))
+        x0, y0 = self.top.rect[0], self.top.rect[1]
+        ox, oy = self.pixel_of(0, 0)
+        self.s.drag((x0 + ox, y0 + oy), (x0 + ox, y0 + oy - 30))
+        left, top = self.pixel_of(-216, 120)
+        right, bottom = self.pixel_of(216, 0)
         self.room = (left, top, right, bottom)
         log("walls drawn")
+
+    def turn_view(self, caption, button):
+        """A click on the view-switch strip's button (0 Top, 1 Front, 2 Right), until the design
+        window has that caption."""
+        strip = self.p.view_strip(self.caption, self.view_caption)
+        self.s.click(strip.rect[0] + 12 + 25 * button, (strip.rect[1] + strip.rect[3]) // 2)
+        wait_for("the " + caption, lambda: any(
+            w.caption == caption and w.cls == "Torvex:WindowProc"
+            for w in self.s.describe(self.caption)), 20)
+        self.view_caption = caption
+        self.top = self.p.view_pane(self.caption, caption)
+
+    def draw_floor_and_ceiling(self):
+        # The turn keeps the selection's centre on its pixel: the player start's, (72, 60, 60),
+        # so the Front view's middle shows x 0 and height 0.  Floor and ceiling reach past the
+        # side walls; the room inside is 100 inches high.
+        self.turn_view("Front View", 1)
+        before = self.s.pixels(self.caption).colours()
+        for slab in ((-228, -24, 228, 0), (-228, 120, 228, 144)):
+            self.draw_model_box(*slab)
+        if self.s.pixels(self.caption).colours() == before:
+            raise RoadError("drawing the floor and ceiling changed nothing on the screen")
+        # The right wall, which only it covers at its middle in this view, is selected: its
+        # centre (204, 60, 60) keeps its pixel on the turn back, so the Top view is as before.
+        self.s.click(*self.p.tool_button(1, 0))
+        x, y = self.pixel_of(204, 60)
+        self.s.click(self.top.rect[0] + x, self.top.rect[1] + y)
+        self.turn_view("Top View", 0)
+        log("floor and ceiling drawn in the Front view")
 
     # -- 2. a texture from the Textures tab, dropped on the selection --
 
     def texture_walls(self):
-        # The four walls are selected with a rubber band of the Select tool.
+        # The room's boxes are selected with a rubber band of the Select tool.
         self.s.click(*self.p.tool_button(1, 0))
         x0, y0 = self.top.rect[0], self.top.rect[1]
         left, top, right, bottom = self.room
-        self.s.drag((x0 + left - 8, y0 + top - 8), (x0 + right + 8, y0 + bottom + 8))
+        self.s.drag((x0 + left - 16, y0 + top - 8), (x0 + right + 16, y0 + bottom + 8))
         # The Textures tab beside the Gallery tab, above the side column.
         self.s.click(self.frame[0] + 93, self.frame[1] + 53)
         bar = wait_for("the Textures bar", lambda: next(
@@ -455,17 +524,18 @@ class Road:
             w.cls == "ListBox" for w in self.s.describe(caption="Torvex Mazewright")), 20)
         # The new cell, dragged onto a selected wall.
         cell = (bar[0] + 68, bar[1] + 40)
-        wall = self.walls[0]
-        target = (x0 + (wall[0] + wall[2]) // 2, y0 + (wall[1] + wall[3]) // 2)
+        wall = self.pixel_of(204, 60)
+        target = (x0 + wall[0], y0 + wall[1])
         self.s.drag(cell, target, steps=12)
         log("texture dropped")
 
     # -- 3. a light and a player start through Quake Object Properties --
 
     def place_entity(self, box, letter, presses):
-        self.draw_box(*box)
+        self.draw_model_box(*box)
         x0, y0 = self.top.rect[0], self.top.rect[1]
-        self.s.click(x0 + (box[0] + box[2]) // 2, y0 + (box[1] + box[3]) // 2, button=3)
+        x, y = self.pixel_of((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+        self.s.click(x0 + x, y0 + y, button=3)
         dialog = self.s.wait_window(caption="Quake Object Properties", timeout=20)
         combo = next(w for w in self.s.describe(caption="Quake Object Properties")
                      if w.cls == "ComboBox")
@@ -481,11 +551,10 @@ class Road:
         del dialog
 
     def place_entities(self):
-        left, top, right, bottom = self.room
-        cx, cy = (left + right) // 2, (top + bottom) // 2
-        # "L": Light; "P" three times: Pentagram, Platform/Lift, Player Start Location.
-        self.place_entity((cx - 40, cy - 30, cx - 30, cy - 20), "L", 1)
-        self.place_entity((cx + 30, cy + 15, cx + 40, cy + 25), "P", 3)
+        # On the room's middle line, where the largest hull has room too.  "L": Light; "P" three
+        # times: Pentagram, Platform/Lift, Player Start Location.
+        self.place_entity((-84, 48, -60, 72), "L", 1)
+        self.place_entity((60, 48, 84, 72), "P", 3)
         log("light and player start placed")
 
     # -- 4. Window > Walk, a walk in with the arrow keys, the texture's colours on the walls --
@@ -516,7 +585,9 @@ class Road:
         walk = self.p.child(self.caption, "Walk Window")
         self.s.click(walk.rect[0] + 120, walk.rect[1] + 10)  # its caption: the window is active
         share = 0.0
-        for key in ["Up"] * 6 + ["Left"] * 12:
+        # The observer stands inside the closed room, every side of which is textured: turns on
+        # the spot look past the entities' boxes, then steps forward.
+        for key in ["Left"] * 24 + ["Up"] * 6:
             self.s.keys(key)
             share = self.textured_share()
             if share > 0.2:
@@ -593,6 +664,11 @@ class Road:
         self.s.click(*field.centre())
         self.s.keys("End", "shift+Home", "BackSpace")
         self.s.type(windows_path(self.quake))
+        # The level is lit and its visibility compiled too.
+        for switch in ("Compile lighting items", "Compile visibility information"):
+            box = next(w for w in self.s.describe(caption="Export Quake World")
+                       if w.cls == "Button" and w.caption == switch)
+            self.s.click(box.rect[0] + 8, (box.rect[1] + box.rect[3]) // 2)
         ok = next(w for w in self.s.describe(caption="Export Quake World")
                   if w.cls == "Button" and w.caption == "OK")
         self.s.click(*ok.centre())
@@ -617,7 +693,18 @@ class Road:
         for needed in ('"classname" "light"', "info_player_start", BRICK):
             if needed not in text:
                 raise RoadError("the .MAP lacks " + needed)
+        # The compile's log: the room is closed, with its entities inside in every hull.
+        with open(os.path.join(self.work, "maps", "err.out"), errors="replace") as f:
+            compiled = f.read()
+        for fault in ("leak", "rror", "No entities", "in solid"):
+            if fault in compiled:
+                raise RoadError("the compile reports %r:\n%s" % (fault, compiled))
         log("exported: %s and %s" % (self.map, bsp))
+        lumps = bsp_lump_sizes(bsp)
+        if lumps["lighting"] == 0 or lumps["visibility"] == 0:
+            raise RoadError("the .bsp lacks its light or visibility data: %s" % lumps)
+        log("the .bsp holds %(lighting)d bytes of light and %(visibility)d of visibility"
+            % lumps)
         done = self.s.run_windows(self.args.bspcheck, windows_path(bsp), timeout=120)
         if done.returncode != 0:
             raise RoadError("bspcheck refused the .bsp:\n" + done.stdout)
@@ -654,9 +741,10 @@ class Road:
         self.prepare()
         try:
             self.start()
-            self.draw_room()
-            self.texture_walls()
+            self.draw_walls()
             self.place_entities()
+            self.draw_floor_and_ceiling()
+            self.texture_walls()
             self.walk()
             self.save_quit_reopen()
             self.export()
@@ -681,12 +769,6 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--engine-data", default="")
     args = parser.parse_args()
-    if os.environ.get("MW_FIRST_LEVEL_ROAD") != "1":
-        # Merged with the other changes of its day, the road stalls at the export's "Quake Folder"
-        # question although the folder it typed exists; until that is found it runs on request.
-        print("SKIPPED: the road stalls at the export's Quake Folder question after the merge; "
-              "MW_FIRST_LEVEL_ROAD=1 runs it")
-        return 0
     if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
         print("SKIPPED: the road needs an X display and xdotool (scripts/setup installs it)")
         return 0

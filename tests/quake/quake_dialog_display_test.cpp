@@ -1,7 +1,7 @@
 // The Quake dialogs on real windows under Wine: the Export Options page's check boxes as a new
 // document shows them, their links when clicked, and OK storing the world's record; World Info's
-// defaults and what OK stores; a page applied while its dialog is open; the button that chooses a
-// Quake texture file for a field.
+// defaults and what OK stores; a page applied while its dialog is open; a Quake folder typed
+// wider than its field; the button that chooses a Quake texture file for a field.
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <dlgs.h>
@@ -123,6 +123,27 @@ HWND FileNameField(HWND dialog) {
     if (HWND edit = GetDlgItem(dialog, edt1)) return edit;
     HWND combo = GetDlgItem(dialog, cmb13);
     return combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+}
+
+// A Quake folder's path typed into its field, key by key: a path far wider than the field is
+// kept whole (a field that stopped at its edge would hand the export a folder that is not there).
+TEST_F(QuakeDialogDisplay, TheQuakeFolderFieldTakesAPathWiderThanItself) {
+    const std::string folder =
+        "Z:\\work\\builds\\windows64\\tests\\app\\first_level_road\\games\\quake";
+    std::string typed;
+    WhenShown when(ShownDialog, [&](HWND dialog) {
+        HWND field = FindChild(dialog, "Edit", nullptr);
+        ASSERT_NE(field, nullptr);
+        SetFocus(field);
+        SendMessageA(field, EM_SETSEL, 0, -1);
+        for (const char c : folder)
+            SendMessageA(field, WM_CHAR, static_cast<unsigned char>(c), 1);
+        typed = TextOf(field);
+        SendMessageA(FindChild(dialog, "Button", "Cancel"), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(RunQuakeDialog(document_, kQuakeExportOptionsPage, 0), 0);
+    ASSERT_TRUE(when.Acted());
+    EXPECT_EQ(typed, folder);
 }
 
 TEST_F(QuakeDialogDisplay, TheWadChooserPutsTheChosenFilesPathInItsField) {
