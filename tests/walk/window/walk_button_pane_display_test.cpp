@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "app/controller.h"
+#include "glyph_pixels.h"
 #include "gui_harness.h"
+#include "ui/button_colours.h"
 #include "ui_display_support.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
@@ -117,6 +119,30 @@ TEST_F(WalkButtonPaneDisplay, FourteenButtonsShareTheStripWithTheirIconsAndHelpT
     EXPECT_EQ(button.bottom - button.top, 20);
     bar->GetButtonRect(13, &button);
     EXPECT_EQ(button.right, 420);
+}
+
+TEST_F(WalkButtonPaneDisplay, EveryRaisedButtonShowsItsPictureFromTheButtonFace) {
+    // The program's button colours, as its start-up sets them, for this test only.
+    const ButtonColourSet up = gButtonColours;
+    const ButtonColourSet down = gPressedButtonColours;
+    InitButtonColours();
+    K_WalkButtonBar* bar = strip_->Bar();
+    strip_->Update(kUpdateFull);
+    gui::PumpPending();
+    std::int32_t checked = 0;
+    for (std::int32_t i = 0; i < bar->ButtonCount(); ++i) {
+        if (bar->GetButtonState(i) != kButtonUp || bar->GetButtonKind(i) <= kButtonSeparator)
+            continue;
+        IntRect rect;
+        bar->GetButtonRect(i, &rect);
+        gui::ExpectButtonShowsItsPicture(Strip(),
+                                         RECT{rect.left, rect.top, rect.right, rect.bottom},
+                                         static_cast<std::uint8_t>(bar->GetButtonKind(i)));
+        ++checked;
+    }
+    EXPECT_GT(checked, 8);
+    gButtonColours = up;
+    gPressedButtonColours = down;
 }
 
 TEST_F(WalkButtonPaneDisplay, AMoveButtonStopsTheOrbitMovesWhileHeldAndItsReleaseTellsTheOwner) {
