@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/controller.h"
-#include "glyph_pixels.h"
+#include "button_pictures.h"
 #include "gui_harness.h"
 #include "ui/button_colours.h"
 #include "ui_display_support.h"
@@ -126,21 +126,9 @@ TEST_F(WalkButtonPaneDisplay, EveryRaisedButtonShowsItsPictureFromTheButtonFace)
     const ButtonColourSet up = gButtonColours;
     const ButtonColourSet down = gPressedButtonColours;
     InitButtonColours();
-    K_WalkButtonBar* bar = strip_->Bar();
     strip_->Update(kUpdateFull);
     gui::PumpPending();
-    std::int32_t checked = 0;
-    for (std::int32_t i = 0; i < bar->ButtonCount(); ++i) {
-        if (bar->GetButtonState(i) != kButtonUp || bar->GetButtonKind(i) <= kButtonSeparator)
-            continue;
-        IntRect rect;
-        bar->GetButtonRect(i, &rect);
-        gui::ExpectButtonShowsItsPicture(Strip(),
-                                         RECT{rect.left, rect.top, rect.right, rect.bottom},
-                                         static_cast<std::uint8_t>(bar->GetButtonKind(i)));
-        ++checked;
-    }
-    EXPECT_GT(checked, 8);
+    EXPECT_GT(gui::ExpectRaisedButtonsShowTheirPictures(Strip(), *strip_->Bar()), 8);
     gButtonColours = up;
     gPressedButtonColours = down;
 }
