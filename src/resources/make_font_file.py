@@ -2,8 +2,8 @@
 """Builds the program's screen font file KRX.FON: a 16-bit Windows font library (an NE module
 holding one FNT resource per face and size, and the font directory) with the faces the program
 asks for by number.  Glyphs come from the X11 bitmap fonts that Debian installs (xfonts-base,
-xfonts-75dpi; converted with pcf2bdf) and from glyphs of our own for the button face: the marks
-below and the tool buttons' pictures of button_glyphs.py.
+xfonts-75dpi; converted with pcf2bdf) and from glyphs of our own: the rulers' unit mark, and for
+the button face the marks below and the tool buttons' pictures of button_glyphs.py.
 
 Usage: make_font_file.py OUTPUT FONT_ROOT PCF2BDF
 """
@@ -48,6 +48,17 @@ OWN_BUTTON_GLYPHS = {
     0x88: ["........", "........", "........", "#######.", "#######.", "#######.",
            "#######.", "#######.", "#######.", "#######.", "........", "........",
            "........", "........", "........", "........"],
+}
+
+# The rulers' unit mark for feet counted in tenths: the number formatter writes those lengths with
+# the suffix 'q', and the faces the rulers draw their labels in show a prime-like tick at 'q'
+# instead of the letter.  Keyed by strike, each as wide and as tall as that strike's cells; the 9
+# pixel one starts a row below the digits' top, which the horizontal rulers' labels lose.
+RULER_UNIT_MARK = ord("q")
+RULER_GLYPHS = {
+    ("KMonaco", "misc/6x9"): ["......", "......", "....#.", "...##.", "...#..", "..#...",
+                              "......", "......", "......"],
+    ("VertFnt", "misc/4x6"): ["..#.", ".##.", ".#..", "....", "....", "...."],
 }
 
 
@@ -261,6 +272,8 @@ def main():
         for strike in strikes:
             font = load_bdf(font_root, strike, pcf2bdf)
             own = {}
+            if (face, strike) in RULER_GLYPHS:
+                own[RULER_UNIT_MARK] = own_glyph(RULER_GLYPHS[face, strike], font.height)
             if face == "BtnFnt":
                 art_by_code = {**button_glyphs(), **OWN_BUTTON_GLYPHS}
                 own = {code: own_glyph(art, font.height) for code, art in art_by_code.items()}

@@ -15,6 +15,7 @@
 #include "app/scene_host.h"
 #include "app/settings.h"
 #include "app_display_support.h"
+#include "button_pictures.h"
 #include "core/array.h"
 #include "design/design_view.h"
 #include "design/design_window.h"
@@ -294,6 +295,18 @@ TEST_F(DesignWindowDisplay, TheInfoPaletteShowsThePointerAndRedrawsOnlyWhatChang
     // Within a grid step of the point under the pointer (drags snap).
     EXPECT_NE(palette->FieldValue(4), 0x18000);
     EXPECT_NEAR(palette->FieldValue(4), world.x, window_->HorizontalRuler()->MinorStep());
+}
+
+TEST_F(DesignWindowDisplay, TheToolPaletteShowsEachRaisedButtonsPicture) {
+    K_PalettePane* pane = window_->PalettePane(kMainPalettePaneKind);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->GetHwnd(), nullptr);
+    ASSERT_NE(pane->ButtonGroup(), nullptr);
+    pane->Update(kUpdateFull);
+    gui::PumpPending();
+    EXPECT_GT(gui::ExpectRaisedButtonsShowTheirPictures(static_cast<HWND>(pane->GetHwnd()),
+                                                        *pane->ButtonGroup()),
+              5);
 }
 
 TEST_F(DesignWindowDisplay, AProfileButtonDoubleClickReshapesTheSelectedPrismsAsOneUndoStep) {

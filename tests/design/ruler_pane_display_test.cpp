@@ -4,10 +4,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "app/controller.h"
 #include "core/array.h"
+#include "design/number_format.h"
+#include "glyph_pixels.h"
 #include "gui_harness.h"
 #include "model/ruler_record.h"
 #include "model/surface_undo_records.h"
@@ -108,6 +112,46 @@ TEST_F(RulerDisplay, MajorTicksAreLabelledAndTheEndBoxNamesTheAxis) {
         for (std::int32_t y = 1; y < 19; ++y)
             if (At(ruler, x, y) != grey) ++letter;
     EXPECT_GT(letter, 3);
+}
+
+// Lengths in feet counted in tenths end in 'q', which the rulers' faces draw as a unit mark: a
+// label reads as a number followed by that mark, on either ruler.
+TEST_F(RulerDisplay, AFeetLabelEndsInTheUnitMark) {
+    struct Case {
+        std::int32_t orientation;
+        const char* face;
+        int size;
+    };
+    for (const Case& c :
+         {Case{kRulerHorizontal, "KMonaco", 9}, Case{kRulerVertical, "VertFnt", 6}}) {
+        SCOPED_TRACE(c.face);
+        K_RulerPane* ruler = MakeRuler(c.orientation, 1.0);
+        NumberFormat feet;
+        feet.Init();
+        feet.SetUnit(1);
+        feet.SetStyle(1);
+        ruler->SetNumberFormat(feet);
+        ruler->Update(kUpdateFull);
+        gui::PumpPending();
+        const gui::GlyphPicture mark = gui::FaceGlyph(c.face, c.size, 'q');
+        ASSERT_GT(mark.InkCount(), 0);
+        HWND window = Hwnd(ruler);
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(window, &client));
+        const std::vector<std::uint32_t> pixels = gui::ClientPixels(window);
+        // Around the major tick at 100, in the band between the outer edge and the ticks' line.
+        const bool vertical = c.orientation == kRulerVertical;
+        const RECT label = vertical ? RECT{0, 40, 11, 100} : RECT{85, 0, 130, 9};
+        const std::optional<POINT> at = gui::FindGlyph(pixels, client.right, label, mark, kBlack);
+        ASSERT_TRUE(at.has_value()) << "no unit mark in the label";
+        // Nothing follows it: the next cell (above it upright, right of it across) is blank.
+        const RECT next = vertical ? RECT{at->x, at->y - mark.height, at->x + mark.width, at->y}
+                                   : RECT{at->x + mark.width, 0, at->x + 2 * mark.width, 9};
+        for (LONG y = std::max<LONG>(next.top, 0); y < next.bottom; ++y)
+            for (LONG x = next.left; x < next.right; ++x)
+                EXPECT_NE(pixels[static_cast<std::size_t>(y) * client.right + x], kBlack)
+                    << "ink after the mark at " << x << ", " << y;
+    }
 }
 
 TEST_F(RulerDisplay, AVerticalRulerTicksDownward) {

@@ -16,6 +16,7 @@
 #include "app/color_bar_pane.h"
 #include "app/document.h"
 #include "app_display_support.h"
+#include "button_pictures.h"
 #include "core/array.h"
 #include "core/stream.h"
 #include "design/info_palette.h"
@@ -190,6 +191,26 @@ TEST_F(TumbleWindowDisplay, OpensTitledWithTheSliceToolEveryTurnFreeOnTheOuterSi
     GetClientRect(pane_, &client);
     EXPECT_NEAR(Centre().h, client.right / 2, 20);
     EXPECT_NEAR(Centre().v, client.bottom / 2, 20);
+}
+
+TEST_F(TumbleWindowDisplay, ItsPalettesShowEachRaisedButtonsPicture) {
+    // The axis locks start all down (every turn free): one is raised for the check.
+    window_->AxisLockPalette()->SetButtonState(0, kButtonUp);
+    struct Case {
+        K_PalettePane* pane;
+        int atLeast;
+    };
+    for (const Case& c :
+         {Case{window_->PalettePane(kMainPalettePaneKind), 4}, Case{window_->AxisLockPane(), 1}}) {
+        ASSERT_NE(c.pane, nullptr);
+        ASSERT_NE(c.pane->GetHwnd(), nullptr);
+        ASSERT_NE(c.pane->ButtonGroup(), nullptr);
+        c.pane->Update(kUpdateFull);
+        gui::PumpPending();
+        EXPECT_GE(gui::ExpectRaisedButtonsShowTheirPictures(static_cast<HWND>(c.pane->GetHwnd()),
+                                                            *c.pane->ButtonGroup()),
+                  c.atLeast);
+    }
 }
 
 TEST_F(TumbleWindowDisplay, TheViewAndThePreviewHandTheirRotationToEachOther) {

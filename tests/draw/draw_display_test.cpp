@@ -369,6 +369,40 @@ TEST_F(DrawingLayer, ButtonFontDrawsToolPicturesNotLetters) {
             EXPECT_NE(pictures[i], pictures[j]) << int{codes[i]} << " and " << int{codes[j]};
 }
 
+// The ink of rows of art ('#' ink) drawn from (2, 2), as CharacterInk places a character.
+std::set<std::pair<int, int>> ArtInk(const std::vector<std::string>& rows) {
+    std::set<std::pair<int, int>> ink;
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; x < rows[y].size(); ++x)
+            if (rows[y][x] == '#') ink.insert({static_cast<int>(x) + 2, static_cast<int>(y) + 2});
+    return ink;
+}
+
+TEST_F(DrawingLayer, TheRulerFacesDrawTheirUnitMarkAtQ) {
+    // Feet counted in tenths end in 'q'; the faces the rulers label in draw a prime-like tick
+    // there, not the letter.  The labels' font 2 at 9 and the vertical labels' font 126 at 6.
+    struct Case {
+        std::int32_t font, size;
+        std::vector<std::string> mark, letter;
+    };
+    const Case cases[] = {
+        {2,
+         9,
+         {"......", "......", "....#.", "...##.", "...#..", "..#..."},
+         {"......", "......", "......", "..###.", ".#..#.", ".#..#.", "..###.", "....#.",
+          "....#."}},
+        {126, 6, {"..#.", ".##.", ".#.."}, {"....", ".##.", "#.#.", "#.#.", ".##.", "..#."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const auto drawn = CharacterInk(c.font, c.size, 'q');
+        EXPECT_EQ(drawn, ArtInk(c.mark));
+        EXPECT_NE(drawn, ArtInk(c.letter)) << "the letter q";
+    }
+    // Other strikes of the text face keep their letter.
+    EXPECT_GT(CharacterInk(2, 12, 'q').size(), 8u);
+}
+
 TEST_F(DrawingLayer, BitmapResourcesLoadIntoBuffers) {
     Buffer buffer(NewOffscreen());
     ASSERT_EQ(buffer->InitFromBitmapResource(390, -1), 0);

@@ -3,7 +3,9 @@
 // undo step each makes, the commands with the internal clipboard, hits, drops and the palettes.
 #include "surface_editor_fixture.h"
 
+#include "button_pictures.h"
 #include "design/ruler_pane.h"
+#include "ui/palette_pane.h"
 
 namespace {
 
@@ -506,6 +508,23 @@ TEST_F(SurfaceEditorDisplay, AGalleryDropPastesItsFeaturesAndARefusedCopyPastesN
     answer = -1;
     view_->Drop(at.h, at.v, &gallery, 0);
     EXPECT_EQ(surface_->FeatureList(kSideBoth)->Count(), before + 1);
+}
+
+// ---- the palettes' pictures ------------------------------------------------------------------
+
+TEST_F(SurfaceEditorDisplay, ItsPalettesShowEachRaisedButtonsPicture) {
+    ASSERT_NE(Open(kSurfaceOuterView), nullptr);
+    std::int32_t checked = 0;
+    for (std::int32_t kind : {kMainPalettePaneKind, kOpacityPalettePaneKind}) {
+        SCOPED_TRACE(kind);
+        K_PalettePane* pane = editor_->PalettePane(kind);
+        if (!pane || !pane->GetHwnd() || !pane->ButtonGroup()) continue;
+        pane->Update(kUpdateFull);
+        gui::PumpPending();
+        checked += gui::ExpectRaisedButtonsShowTheirPictures(static_cast<HWND>(pane->GetHwnd()),
+                                                             *pane->ButtonGroup());
+    }
+    EXPECT_GE(checked, 4);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "button_pictures.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "gallery/gallery_item_pane.h"
@@ -163,6 +164,19 @@ TEST_F(GalleryWalkWindowDisplay, ItemCommandsWriteTheFileAtOnce) {
     gClipboardStream->ReadWriteValue(&other, kValueBig32);
     EXPECT_EQ(walk_->DoEditCommand(kGalleryPaste, 0), -1);
     EXPECT_EQ(grid->CellCount(), 3);
+}
+
+TEST_F(GalleryWalkWindowDisplay, TheRotateButtonsShowTheirPictures) {
+    OpenLibrary();
+    K_PalettePane* strip = walk_->RotatePalette();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->GetHwnd(), nullptr);
+    ASSERT_NE(strip->ButtonGroup(), nullptr);
+    strip->Update(kUpdateFull);
+    gui::PumpPending();
+    EXPECT_EQ(gui::ExpectRaisedButtonsShowTheirPictures(static_cast<HWND>(strip->GetHwnd()),
+                                                        *strip->ButtonGroup()),
+              2);
 }
 
 TEST_F(GalleryWalkWindowDisplay, TheRotateButtonsOrbitTheItemFromItsStoredPlace) {

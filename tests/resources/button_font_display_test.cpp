@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/button_palettes.h"
 #include "design/tool_palettes.h"
 #include "gallery/gallery_rotate_buttons.h"
+#include "glyph_pixels.h"
 #include "gui_harness.h"
 #include "ui/button_group.h"
 #include "walk/window/walk_button_pane.h"
@@ -137,6 +140,41 @@ TEST_F(ButtonFont, ALetterOfTheBaseFontIsNoPicture) {
     INT width = 0;
     ASSERT_TRUE(GetCharWidth32A(dc_, 'x', 'x', &width));
     EXPECT_EQ(width, kPictureSide / 2);
+}
+
+// The check that the display tests of the palettes, strips and bars make: it finds a picture
+// where a button drew it, and not where a '?' or the base font's letter of the code was drawn.
+TEST_F(ButtonFont, AButtonsPictureIsFoundOnlyWhereItWasDrawn) {
+    constexpr int kCode = 50;  // the rectangle tool
+    const gui::GlyphPicture picture = gui::FaceGlyph(gui::kButtonFace, kPictureSide, kCode);
+    ASSERT_GT(picture.InkCount(), 0);
+    struct Case {
+        const char* face;
+        char drawn;
+        bool found;
+    };
+    for (const Case& c :
+         {Case{"BtnFnt", static_cast<char>(kCode), true}, Case{"BtnFnt", '?', false},
+          Case{"KMonaco", static_cast<char>(kCode), false}}) {
+        SCOPED_TRACE(std::string(c.face) + " " + c.drawn);
+        gui::DibCanvas canvas(kPictureSide * 3, kPictureSide * 3);
+        PatBlt(canvas.Dc(), 0, 0, canvas.Width(), canvas.Height(), WHITENESS);
+        HFONT font =
+            CreateFontA(-kPictureSide, 0, 0, 0, FW_NORMAL, 0, 0, 0, 255, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, c.face);
+        HGDIOBJ before = SelectObject(canvas.Dc(), font);
+        SetBkMode(canvas.Dc(), TRANSPARENT);
+        TextOutA(canvas.Dc(), 7, 5, &c.drawn, 1);
+        SelectObject(canvas.Dc(), before);
+        DeleteObject(font);
+        const RECT area{0, 0, canvas.Width(), canvas.Height()};
+        const std::optional<POINT> at =
+            gui::FindGlyph(canvas.ReadPixels(), canvas.Width(), area, picture, 0);
+        EXPECT_EQ(at.has_value(), c.found);
+        if (at) {
+            EXPECT_EQ(std::make_pair(at->x, at->y), std::make_pair(LONG{7}, LONG{5}));
+        }
+    }
 }
 
 }  // namespace

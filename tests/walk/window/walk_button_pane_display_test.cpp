@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "app/controller.h"
+#include "button_pictures.h"
 #include "gui_harness.h"
+#include "ui/button_colours.h"
 #include "ui_display_support.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
@@ -117,6 +119,18 @@ TEST_F(WalkButtonPaneDisplay, FourteenButtonsShareTheStripWithTheirIconsAndHelpT
     EXPECT_EQ(button.bottom - button.top, 20);
     bar->GetButtonRect(13, &button);
     EXPECT_EQ(button.right, 420);
+}
+
+TEST_F(WalkButtonPaneDisplay, EveryRaisedButtonShowsItsPictureFromTheButtonFace) {
+    // The program's button colours, as its start-up sets them, for this test only.
+    const ButtonColourSet up = gButtonColours;
+    const ButtonColourSet down = gPressedButtonColours;
+    InitButtonColours();
+    strip_->Update(kUpdateFull);
+    gui::PumpPending();
+    EXPECT_GT(gui::ExpectRaisedButtonsShowTheirPictures(Strip(), *strip_->Bar()), 8);
+    gButtonColours = up;
+    gPressedButtonColours = down;
 }
 
 TEST_F(WalkButtonPaneDisplay, AMoveButtonStopsTheOrbitMovesWhileHeldAndItsReleaseTellsTheOwner) {
