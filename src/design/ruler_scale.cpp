@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -290,6 +291,11 @@ void RulerScale::LabelText(Fixed value, std::int32_t viewKind, char* out) const 
     const bool against =
         !IsVertical() && (viewKind == 2 || viewKind == 4 || viewKind == 6 || viewKind == 7);
     format_.FormatValue(against ? Saturate(-static_cast<std::int64_t>(value)) : value, out);
+}
+
+void MarkRulerUnit(char* label) {
+    const std::size_t length = std::char_traits<char>::length(label);
+    if (length > 0 && label[length - 1] == 'q') label[length - 1] = kRulerUnitMark;
 }
 
 // ---- scroll units ----------------------------------------------------------------------------

@@ -161,3 +161,9 @@ struct RulerScrollUnits {
 // units along it (pixel order: left to right, or top to bottom with values negated).
 RulerScrollUnits ComputeRulerScrollUnits(const RulerScale& scale, std::int32_t nearEdge,
                                          std::int32_t farEdge);
+
+// The character the rulers' faces draw as the unit mark of feet counted in tenths: a code no
+// name is typed with, so that a 'q' in a layer's name keeps its letter in the same face.
+inline constexpr char kRulerUnitMark = 0x7F;
+// A label as the rulers draw it: its final suffix 'q' (feet counted in tenths) becomes the mark.
+void MarkRulerUnit(char* label);

@@ -51,10 +51,11 @@ OWN_BUTTON_GLYPHS = {
 }
 
 # The rulers' unit mark for feet counted in tenths: the number formatter writes those lengths with
-# the suffix 'q', and the faces the rulers draw their labels in show a prime-like tick at 'q'
-# instead of the letter.  Keyed by strike, each as wide and as tall as that strike's cells; the 9
+# the suffix 'q', which the rulers draw as code 0x7F, where the faces they label in show a
+# prime-like tick (a code no name is typed with: the layer list shares the face, and its names
+# keep their letter q).  Keyed by strike, each as wide and as tall as that strike's cells; the 9
 # pixel one starts a row below the digits' top, which the horizontal rulers' labels lose.
-RULER_UNIT_MARK = ord("q")
+RULER_UNIT_MARK = 0x7F
 RULER_GLYPHS = {
     ("KMonaco", "misc/6x9"): ["......", "......", "....#.", "...##.", "...#..", "..#...",
                               "......", "......", "......"],

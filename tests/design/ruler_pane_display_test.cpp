@@ -114,8 +114,8 @@ TEST_F(RulerDisplay, MajorTicksAreLabelledAndTheEndBoxNamesTheAxis) {
     EXPECT_GT(letter, 3);
 }
 
-// Lengths in feet counted in tenths end in 'q', which the rulers' faces draw as a unit mark: a
-// label reads as a number followed by that mark, on either ruler.
+// Lengths in feet counted in tenths end in 'q', which the rulers draw with their faces' unit
+// mark: a label reads as a number followed by that mark, on either ruler.
 TEST_F(RulerDisplay, AFeetLabelEndsInTheUnitMark) {
     struct Case {
         std::int32_t orientation;
@@ -133,7 +133,7 @@ TEST_F(RulerDisplay, AFeetLabelEndsInTheUnitMark) {
         ruler->SetNumberFormat(feet);
         ruler->Update(kUpdateFull);
         gui::PumpPending();
-        const gui::GlyphPicture mark = gui::FaceGlyph(c.face, c.size, 'q');
+        const gui::GlyphPicture mark = gui::FaceGlyph(c.face, c.size, kRulerUnitMark);
         ASSERT_GT(mark.InkCount(), 0);
         HWND window = Hwnd(ruler);
         RECT client{};

@@ -171,6 +171,22 @@ TEST(RulerScaleTest, ConversionsSaturateFarFromTheStart) {
     EXPECT_LT(ruler.PixelLimit(), 16383) << "the world ends before the ruler's pixels do";
 }
 
+// The rulers draw feet counted in tenths with their faces' unit mark; nothing else changes.
+TEST(RulerScaleTest, OnlyAFinalTenthsSuffixBecomesTheUnitMark) {
+    const struct {
+        const char* label;
+        const char* drawn;
+    } cases[] = {
+        {" 25q", " 25\x7f"}, {"-10q", "-10\x7f"}, {" 20m", " 20m"}, {" 2p3", " 2p3"}, {"", ""},
+        {"q1", "q1"}};
+    for (const auto& c : cases) {
+        char text[kFormattedValueSize] = {};
+        std::snprintf(text, sizeof text, "%s", c.label);
+        MarkRulerUnit(text);
+        EXPECT_STREQ(text, c.drawn) << c.label;
+    }
+}
+
 TEST(RulerScaleTest, LabelsRunAgainstTheWorldAxisInMirroredViews) {
     RulerScale ruler;
     char text[kFormattedValueSize];

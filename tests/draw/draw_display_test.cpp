@@ -378,26 +378,24 @@ std::set<std::pair<int, int>> ArtInk(const std::vector<std::string>& rows) {
     return ink;
 }
 
-TEST_F(DrawingLayer, TheRulerFacesDrawTheirUnitMarkAtQ) {
-    // Feet counted in tenths end in 'q'; the faces the rulers label in draw a prime-like tick
-    // there, not the letter.  The labels' font 2 at 9 and the vertical labels' font 126 at 6.
+TEST_F(DrawingLayer, TheRulerFacesDrawTheirUnitMarkBesideTheLetterQ) {
+    // Feet counted in tenths end in 'q', which the rulers draw as code 0x7F: there the faces they
+    // label in draw a prime-like tick, and at 'q' they keep the letter (layer names share the
+    // face).  The labels' font 2 at 9 and the vertical labels' font 126 at 6.
     struct Case {
         std::int32_t font, size;
-        std::vector<std::string> mark, letter;
+        std::vector<std::string> mark;
     };
     const Case cases[] = {
-        {2,
-         9,
-         {"......", "......", "....#.", "...##.", "...#..", "..#..."},
-         {"......", "......", "......", "..###.", ".#..#.", ".#..#.", "..###.", "....#.",
-          "....#."}},
-        {126, 6, {"..#.", ".##.", ".#.."}, {"....", ".##.", "#.#.", "#.#.", ".##.", "..#."}},
+        {2, 9, {"......", "......", "....#.", "...##.", "...#..", "..#..."}},
+        {126, 6, {"..#.", ".##.", ".#.."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font);
-        const auto drawn = CharacterInk(c.font, c.size, 'q');
-        EXPECT_EQ(drawn, ArtInk(c.mark));
-        EXPECT_NE(drawn, ArtInk(c.letter)) << "the letter q";
+        EXPECT_EQ(CharacterInk(c.font, c.size, 0x7F), ArtInk(c.mark));
+        const auto letter = CharacterInk(c.font, c.size, 'q');
+        EXPECT_NE(letter, ArtInk(c.mark)) << "the letter q";
+        EXPECT_GT(letter.size(), ArtInk(c.mark).size()) << "the letter q";
     }
     // Other strikes of the text face keep their letter.
     EXPECT_GT(CharacterInk(2, 12, 'q').size(), 8u);
