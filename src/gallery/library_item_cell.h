@@ -114,6 +114,10 @@ public:
     // Stores the flag and draws the cell on light grey, inverted but for its picture when on.
     void SetHighlighted(std::int32_t on) override;
 
+    // The name prompt "Save object as" ("Object Name:") on the cell's name: 1 after OK with the
+    // name changed, 0 after Cancel (and always without a display) with the name as it was.
+    std::int32_t PromptName();
+
     void SetWindow(K_IconBuildWindow* window) { window_ = window; }
     // Renders the item (the index-th of the library) into a 50 by 50 icon and its mask with the
     // window's camera, in the current strips (or pictures of its own), with the records of its

@@ -7,6 +7,7 @@
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "gallery/library_item_cell.h"
+#include "ui/dialog.h"
 #include "ui/pane.h"
 
 namespace {
@@ -92,4 +93,8 @@ void K_LibraryItemCell::SetHighlighted(std::int32_t on) {
     PaintRect(cell);
     PaintRect(box);
     SetPenMode(kPenModeCopy);
+}
+
+std::int32_t K_LibraryItemCell::PromptName() {
+    return K_Dialog::RunNamePrompt("Save object as", "Object Name:", name_, sizeof name_, 1);
 }

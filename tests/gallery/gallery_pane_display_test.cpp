@@ -120,6 +120,32 @@ TEST_F(GalleryPaneDisplay, SevenItemsLieInThreeColumnsOfBoxedCells) {
     }
 }
 
+TEST_F(GalleryPaneDisplay, TheCellsNamePromptChangesTheNameOnlyOnOk) {
+    K_LibraryItemCell* cell = pane_->CellAt(1);
+    std::string title;
+    std::string label;
+    {
+        WhenShown cancel(ShownDialog, [&](HWND dialog) {
+            title = WindowTextOf(dialog);
+            label = DialogLabelText(dialog);
+            SetWindowTextA(FindChild(dialog, "Edit", nullptr), "Tower");
+            PressDialogButton(dialog, "Cancel");
+        });
+        EXPECT_EQ(cell->PromptName(), 0);
+    }
+    EXPECT_EQ(title, "Save object as");
+    EXPECT_EQ(label, "Object Name:");
+    EXPECT_STREQ(cell->Name(), "Hall");
+    WhenShown ok(ShownDialog, [](HWND dialog) {
+        HWND field = FindChild(dialog, "Edit", nullptr);
+        EXPECT_EQ(WindowTextOf(field), "Hall");
+        SetWindowTextA(field, "Tower");
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(cell->PromptName(), 1);
+    EXPECT_STREQ(cell->Name(), "Tower");
+}
+
 TEST_F(GalleryPaneDisplay, APressSelectsAndAReleaseOnTheSameItemOpensIt) {
     Press(140, 10);
     EXPECT_EQ(pane_->SelectedIndex(), 2);
