@@ -75,6 +75,9 @@ public:
     IconRecord SelectedItemCentre() const;
     IconRecord SelectedCameraPosition() const;
     IconRecord SelectedCameraAngles() const;
+    // The two spare records of 'KRIF' (nothing in this program reads them).
+    IconRecord SelectedSpareRecord1() const;
+    IconRecord SelectedSpareRecord2() const;
     // Builds the pictures the items lack (BuildGalleryIcons over the grid's cells).
     void BuildIcons();
 
@@ -96,6 +99,7 @@ public:
 private:
     K_LibraryItemCell* NewCell();
     const K_LibraryItemCell* SelectedCell() const;
+    IconRecord SelectedRecord(IconRecord LibraryIcons::*record) const;
     void Highlight(std::int32_t index, std::int32_t on);
 
     K_GalleryPaneOwner* ownerWindow_ = nullptr;

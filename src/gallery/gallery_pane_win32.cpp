@@ -92,16 +92,28 @@ const K_LibraryItemCell* K_GalleryPane::SelectedCell() const {
     return static_cast<const K_LibraryItemCell*>(GetSelectedCell());
 }
 
+IconRecord K_GalleryPane::SelectedRecord(IconRecord LibraryIcons::*record) const {
+    return SelectedCell() ? SelectedCell()->Icons().*record : IconRecord{};
+}
+
 IconRecord K_GalleryPane::SelectedItemCentre() const {
-    return SelectedCell() ? SelectedCell()->Icons().centre : IconRecord{};
+    return SelectedRecord(&LibraryIcons::centre);
 }
 
 IconRecord K_GalleryPane::SelectedCameraPosition() const {
-    return SelectedCell() ? SelectedCell()->Icons().cameraPosition : IconRecord{};
+    return SelectedRecord(&LibraryIcons::cameraPosition);
 }
 
 IconRecord K_GalleryPane::SelectedCameraAngles() const {
-    return SelectedCell() ? SelectedCell()->Icons().cameraAngles : IconRecord{};
+    return SelectedRecord(&LibraryIcons::cameraAngles);
+}
+
+IconRecord K_GalleryPane::SelectedSpareRecord1() const {
+    return SelectedRecord(&LibraryIcons::spare1);
+}
+
+IconRecord K_GalleryPane::SelectedSpareRecord2() const {
+    return SelectedRecord(&LibraryIcons::spare2);
 }
 
 void K_GalleryPane::BuildIcons() {

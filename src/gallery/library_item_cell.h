@@ -72,6 +72,11 @@ public:
     // Binds the cell to `item` (the index-th of its library): the item's name, or "Object %i"
     // with index + 1 when it has none.
     virtual void SetItem(K_LibraryItem* item, std::int32_t index);
+    // The row of the text list: the mark glyph (when set) and the name in the row ending at the
+    // cell's bottom, and a line along the pane's right edge.
+    void Draw() override;
+    // Stores the flag, erases the row and draws it, inverted when on.
+    void SetHighlighted(std::int32_t on) override;
     const char* Name() const { return name_; }
     // Copies at most 255 characters.
     void SetName(const char* name);

@@ -146,6 +146,42 @@ TEST_F(GalleryPaneDisplay, TheCellsNamePromptChangesTheNameOnlyOnOk) {
     EXPECT_STREQ(cell->Name(), "Tower");
 }
 
+// A gallery item drawn as a row of the text list, below the grid's cells: the mark glyph, the
+// name, the line along the pane's right edge, and the row inverted when highlighted.
+TEST_F(GalleryPaneDisplay, AGalleryItemDrawsATextRowAndInvertsItWhenHighlighted) {
+    auto* item = new K_GalleryItem;
+    item->Init();
+    item->SetName("Door");
+    item->SetGridHost(pane_);
+    item->SetBottom(250);
+    const std::int32_t line = pane_->Grid().rightEdge - 1;
+    const auto hasBlack = [&](const IntRect& rect) {
+        for (std::int32_t y = rect.top; y < rect.bottom; ++y)
+            for (std::int32_t x = rect.left; x < rect.right; ++x)
+                if (gui::WindowPixel(PaneWindow(), x, y) == 0u) return true;
+        return false;
+    };
+    pane_->BeginPaneDrawing();
+    item->SetHighlighted(0);
+    pane_->EndPaneDrawing();
+    EXPECT_EQ(gui::WindowPixel(PaneWindow(), line, 240), 0u);
+    EXPECT_TRUE(hasBlack(IntRect{1, 237, 8, 253}));   // the mark
+    EXPECT_TRUE(hasBlack(IntRect{8, 237, 60, 246}));  // the name
+    EXPECT_FALSE(hasBlack(IntRect{100, 237, line - 2, 250}));
+    const std::uint32_t plain = gui::WindowPixel(PaneWindow(), 150, 248);
+
+    pane_->BeginPaneDrawing();
+    item->SetHighlighted(1);
+    pane_->EndPaneDrawing();
+    EXPECT_EQ(item->IsSelected(), 1);
+    const std::uint32_t inverted = gui::WindowPixel(PaneWindow(), 150, 248);
+    if (GetScreenDepth() > 8)
+        EXPECT_EQ(inverted, 0xFFFFFFu ^ plain);
+    else
+        EXPECT_NE(inverted, plain);
+    item->Free();
+}
+
 TEST_F(GalleryPaneDisplay, APressSelectsAndAReleaseOnTheSameItemOpensIt) {
     Press(140, 10);
     EXPECT_EQ(pane_->SelectedIndex(), 2);
@@ -214,6 +250,19 @@ TEST_F(GalleryPaneDisplay, CellsAreInsertedBeforeTheSelectedOneAndRemovedToThePr
     EXPECT_EQ(inserted->IsSelected(), 1);
     EXPECT_EQ(arch->IsSelected(), 0);
     EXPECT_EQ(pane_->SelectedCameraPosition(), (IconRecord{}));
+    // Each record of the selected cell, the spare ones too.
+    LibraryIcons records = inserted->Icons();
+    records.centre = IconRecord{1, 2, 3};
+    records.cameraPosition = IconRecord{4, 5, 6};
+    records.cameraAngles = IconRecord{7, 8, 9};
+    records.spare1 = IconRecord{10, 11, 12};
+    records.spare2 = IconRecord{13, 14, 15};
+    inserted->SetBuiltIcons(records);
+    EXPECT_EQ(pane_->SelectedItemCentre(), records.centre);
+    EXPECT_EQ(pane_->SelectedCameraPosition(), records.cameraPosition);
+    EXPECT_EQ(pane_->SelectedCameraAngles(), records.cameraAngles);
+    EXPECT_EQ(pane_->SelectedSpareRecord1(), records.spare1);
+    EXPECT_EQ(pane_->SelectedSpareRecord2(), records.spare2);
 
     EXPECT_EQ(pane_->RemoveSelectedItem(), 1);
     EXPECT_EQ(pane_->CellCount(), 7);
