@@ -218,6 +218,63 @@ TEST_F(GalleryPaneDisplay, TheItemMenuIsGreyOnAReadOnlyLibrary) {
     EXPECT_TRUE(owner_.heard.empty());
 }
 
+// The text list the grid is built on, in a window of its own: 13-pixel rows of gallery items
+// with a line along the right edge, the press and release of the grid, and a menu whose rename
+// sends no redraw.
+TEST_F(GalleryPaneDisplay, TheTextListShowsRowsAndRenamesWithoutARedraw) {
+    K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{400, 120, 640, 460});
+    auto* list = new K_GalleryListPane;
+    list->Init(0);
+    list->SetOwnerWindow(&owner_);
+    window->AddPane(list);
+    list->SetLibrary(library_);
+    list->Update(kUpdateFull);
+    const HWND listWindow = static_cast<HWND>(list->GetHwnd());
+    ASSERT_EQ(list->CellCount(), 7);
+    auto* hall = dynamic_cast<K_GalleryItem*>(list->Rows().CellAt(1));
+    ASSERT_NE(hall, nullptr);
+    EXPECT_STREQ(hall->Name(), "Hall");
+    const std::int32_t edge = list->Grid().rightEdge - 1;
+    // The selected first row is inverted, its line too; the second row shows its line and name.
+    EXPECT_NE(gui::WindowPixel(listWindow, edge, 5), gui::WindowPixel(listWindow, edge, 20));
+    EXPECT_EQ(gui::WindowPixel(listWindow, edge, 20), 0u);
+    EXPECT_NE(gui::WindowPixel(listWindow, 150, 5), gui::WindowPixel(listWindow, 150, 20));
+    char name[32];
+    list->DefaultItemName(name, sizeof name);
+    EXPECT_STREQ(name, "Object 7");
+
+    list->MouseDown(30, 18, kModifierButton);
+    EXPECT_EQ(list->SelectedIndex(), 1);
+    EXPECT_EQ(list->PressedItem(), 1);
+    EXPECT_EQ(list->PressPhase(), 1);
+    list->MouseUp(30, 18, 0);
+    EXPECT_EQ(owner_.opened, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(list->PressPhase(), 0);
+    EXPECT_EQ(list->PressedItem(), -1);
+
+    auto* menu = new K_GalleryItemMenu;
+    ASSERT_EQ(menu->BuildRenameOnly(hall, &owner_, false), 0);
+    EXPECT_EQ(menu->Title(), std::string("Library..."));
+    ASSERT_EQ(menu->ItemCount(), 1);
+    EXPECT_EQ(menu->GetItemText(1), "Change Name...");
+    WhenShown rename(ShownDialog, [](HWND dialog) {
+        SetWindowTextA(FindChild(dialog, "Edit", nullptr), "Tower");
+        PressDialogButton(dialog, "OK");
+    });
+    menu->HandleChoice(kGalleryMenuRename, 0);
+    menu->Dispose();
+    EXPECT_STREQ(hall->Name(), "Tower");
+    ASSERT_EQ(owner_.heard.size(), 1u);
+    EXPECT_EQ(owner_.heard[0].kind, kGalleryRenameKind);
+    EXPECT_EQ(owner_.heard[0].code, kGalleryItemCommandCode);
+
+    EXPECT_EQ(list->RemoveSelectedItem(), 1);
+    EXPECT_EQ(list->CellCount(), 6);
+    EXPECT_EQ(list->SelectedIndex(), 0);
+    window->RemovePane(list);
+    list->Destroy();
+}
+
 TEST_F(GalleryPaneDisplay, RemoveAsksFirstAndOnlyRemoveDeletes) {
     for (const char* button : {"Cancel", "Remove"}) {
         SCOPED_TRACE(button);
