@@ -7,6 +7,44 @@
 
 namespace {
 
+// The three toggles 70, 68, 69 (the axis locks) and their weights in a group's mask.
+using ToggleWeights = std::int32_t[3];
+constexpr ToggleWeights kAxisLockWeights = {4, 2, 1};
+constexpr ToggleWeights kTripleWeights = {1, 2, 4};
+constexpr std::int32_t kTripleFirstToggle = 3;
+
+void AddAxisToggles(K_ButtonGroup* group) {
+    for (std::uint8_t kind : {70, 68, 69})
+        group->SetButtonState(group->AddButton(kind), kButtonDown);
+}
+
+bool IsAxisToggle(const K_ButtonGroup& group, std::int32_t index) {
+    const std::int32_t kind = group.GetButtonKind(index);
+    return kind >= kToolAxisLockFirst && kind <= kToolAxisLockLast;
+}
+
+// The weights of the toggles from `first` on that are down.
+std::int32_t AxisToggleMask(const K_ButtonGroup& group, std::int32_t first,
+                            const ToggleWeights& weights) {
+    std::int32_t mask = 0;
+    for (std::int32_t i = 0; i < 3; ++i) {
+        if (group.GetButtonState(first + i) == kButtonDown) mask |= weights[i];
+    }
+    return mask;
+}
+
+// The mask after toggle `pressed` changed; when that left none down it goes down again, so
+// that one axis always stays free.
+std::int32_t KeepOneAxisToggleDown(K_ButtonGroup* group, std::int32_t first, std::int32_t pressed,
+                                   const ToggleWeights& weights) {
+    if (AxisToggleMask(*group, first, weights) == 0) group->SetButtonState(pressed, kButtonDown);
+    return AxisToggleMask(*group, first, weights);
+}
+
+}  // namespace
+
+namespace {
+
 constexpr std::int32_t kDoubleClick = 0x10000;
 constexpr std::int32_t kDesignEditorKind = 75;
 
@@ -164,31 +202,31 @@ void K_ZoomButtons::ButtonPressed(std::int32_t index, std::int32_t modifiers) {
 void K_AxisLockPalette::Build(std::int32_t) {
     ResetTool();
     Reset(2);
-    for (std::uint8_t kind : {70, 68, 69})
-        AddButton(kind);
-    for (std::int32_t i = 0; i < 3; ++i)
-        SetButtonState(i, kButtonDown);
-    mask_ = ComputeMask();
-}
-
-std::int32_t K_AxisLockPalette::ComputeMask() const {
-    std::int32_t mask = 0;
-    for (std::int32_t i = 0; i < 3; ++i) {
-        if (GetButtonState(i) == kButtonDown) mask |= 4 >> i;
-    }
-    return mask;
+    AddAxisToggles(this);
+    mask_ = AxisToggleMask(*this, 0, kAxisLockWeights);
 }
 
 void K_AxisLockPalette::ButtonPressed(std::int32_t index, std::int32_t) {
-    const std::int32_t kind = GetButtonKind(index);
-    if (kind < kToolAxisLockFirst || kind > kToolAxisLockLast) return;
-    mask_ = ComputeMask();
-    // One axis always stays free.
-    if (mask_ == 0) {
-        SetButtonState(index, kButtonDown);
-        mask_ = ComputeMask();
-    }
+    if (!IsAxisToggle(*this, index)) return;
+    mask_ = KeepOneAxisToggleDown(this, 0, index, kAxisLockWeights);
     if (target_) target_->ReceiveCommand(this, 6, 1038, 0);
+}
+
+// ---- K_TripleToggleGroup --------------------------------------------------------------------
+
+void K_TripleToggleGroup::Build() {
+    K_ZoomButtons::Build();
+    AddAxisToggles(this);
+    mask_ = AxisToggleMask(*this, kTripleFirstToggle, kTripleWeights);
+}
+
+void K_TripleToggleGroup::ButtonPressed(std::int32_t index, std::int32_t modifiers) {
+    if (index < kTripleFirstToggle || !IsAxisToggle(*this, index)) {
+        K_ZoomButtons::ButtonPressed(index, modifiers);
+        return;
+    }
+    mask_ = KeepOneAxisToggleDown(this, kTripleFirstToggle, index, kTripleWeights);
+    if (controller_) controller_->ReceiveCommand(nullptr, 6, 1038, 0);
 }
 
 // ---- the set-up no code calls ---------------------------------------------------------------

@@ -103,8 +103,22 @@ public:
     void SetController(K_Controller* controller) { controller_ = controller; }
     void ButtonPressed(std::int32_t index, std::int32_t modifiers) override;
 
-private:
+protected:
     K_Controller* controller_ = nullptr;  // not owned
+};
+
+// The zoom buttons with the three toggles 70, 68, 69 appended (buttons 3 to 5), all down at
+// first, of which one always stays down; a press on a toggle tells the controller
+// (ReceiveCommand (null, 6, 1038, 0)), which reads the mask; the zoom buttons work as ever.
+class K_TripleToggleGroup : public K_ZoomButtons {
+public:
+    void Build();
+    void ButtonPressed(std::int32_t index, std::int32_t modifiers) override;
+    // The toggles that are down: 1 button 3, 2 button 4, 4 button 5.
+    std::int32_t Mask() const { return mask_; }
+
+private:
+    std::int32_t mask_ = 0;
 };
 
 // The axis locks of the tumble and lighting-model windows: three toggles 70, 68, 69 in two
@@ -118,7 +132,6 @@ public:
     std::int32_t ToggleMask() const { return mask_; }
 
 private:
-    std::int32_t ComputeMask() const;
     std::int32_t mask_ = 0;
 };
 

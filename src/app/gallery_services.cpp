@@ -9,8 +9,10 @@
 #include "core/file.h"
 #include "core/file_system.h"
 #include "core/folder_listing.h"
+#include "core/four_char_code.h"
 #include "core/path.h"
 #include "core/progress.h"
+#include "textures/texture_list.h"
 
 namespace {
 
@@ -32,6 +34,43 @@ K_File* NewGalleryFile(const char* path) {
     }
     file->SetPath(record);
     return file;
+}
+
+// The files of `type` in the folder `folderName` beside the program, appended to `files`.
+std::int32_t ListProgramFolder(K_Array* files, const char* folderName, const char* frontName,
+                               std::uint32_t type) {
+    char folder[kMaxPathLength] = {};
+    if (ProgramFolderPath(folder) != 0) return files->Count();
+    // The folder's own separator (the program folder ends with it).
+    const std::size_t length = std::strlen(folder);
+    const char separator = length > 0 ? folder[length - 1] : '\\';
+    std::snprintf(folder + length, sizeof folder - length, "%s%c", folderName, separator);
+    K_Path path;
+    if (path.SetText(folder) != 0) return files->Count();
+    return ListFilesOfType(path, frontName, type, files);
+}
+
+// The file's size in bytes as it opens, 0 when it cannot be opened.
+std::int32_t FileSizeOf(K_File* file) {
+    if (file->Open() != 0) return 0;
+    const std::int32_t size = file->Length();
+    file->Close();
+    return size;
+}
+
+// Shows the file in the progress window and adds it to `list`; 1 when a texture was added.
+std::int32_t AddFolderTexture(K_TextureList* list, K_File* file) {
+    K_Path path;
+    if (file->GetPath(&path) != 0) return 0;
+    char name[kMaxPathLength] = {};
+    path.GetFileName(name);
+    char text[kMaxPathLength + 16];
+    std::snprintf(text, sizeof text, "Reading: %s", name);
+    SetProgressText2(text);
+    SetProgressMaximum(FileSizeOf(file));
+    SetProgressValue(0);
+    PumpProgress();
+    return list->AddTexture(name, path, nullptr) == 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -87,15 +126,23 @@ void FreeGalleries() {
 std::int32_t ListGalleryFiles(K_Array* files, const char* folderName, const char* defaultName,
                               std::uint32_t type) {
     if (!files) return -1;
-    char folder[kMaxPathLength] = {};
-    if (ProgramFolderPath(folder) != 0) return files->Count();
-    // The folder's own separator (the program folder ends with it).
-    const std::size_t length = std::strlen(folder);
-    const char separator = length > 0 ? folder[length - 1] : '\\';
-    std::snprintf(folder + length, sizeof folder - length, "%s%c", folderName, separator);
-    K_Path path;
-    if (path.SetText(folder) != 0) return files->Count();
-    return ListFilesOfType(path, defaultName, type, files);
+    return ListProgramFolder(files, folderName, defaultName, type);
+}
+
+std::int32_t LoadTexturesFolder(K_TextureList* list) {
+    if (!list) return 0;
+    K_FileList pictures;
+    K_Array* files = pictures.Files();
+    if (!files) return 0;
+    for (const std::uint32_t type : {FourCC("BMP\0"), FourCC("DIB\0"), FourCC("JPG\0")})
+        ListProgramFolder(files, "TEXTURES", nullptr, type);
+    const bool opened = OpenProgressNoButton() == 0;
+    SetProgressTitle("Torvex Mazewright");
+    std::int32_t added = 0;
+    for (std::int32_t i = 0; i < pictures.Count(); ++i)
+        added += AddFolderTexture(list, pictures.FileAt(i));
+    if (opened) CloseProgress();
+    return added;
 }
 
 // ---- file lists ------------------------------------------------------------------------------
@@ -164,6 +211,28 @@ std::int32_t K_FileList::SetName(const char* text) {
     if (!text) return 0;
     std::snprintf(name_, kListNameCapacity, "%s", text);
     return 0;
+}
+
+std::int32_t K_FileList::CopyNameRaw(const char* text) {
+    if (!text) return 0;
+    std::memcpy(name_, text, std::min<std::size_t>(std::strlen(text), kListNameCapacity - 1));
+    return 0;
+}
+
+std::unique_ptr<K_FileList> K_FileList::Clone() const {
+    auto clone = std::make_unique<K_FileList>(titleFormat_);
+    if (clone->InitFiles() != 0) return nullptr;
+    std::memcpy(clone->name_, name_, sizeof name_);
+    clone->currentIndex_ = currentIndex_;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        K_File* copy = NewGalleryFile(PathAt(i).c_str());
+        if (!copy) return nullptr;
+        if (clone->files_->AppendPointer(copy) < 0) {
+            copy->Destroy();
+            return nullptr;
+        }
+    }
+    return clone;
 }
 
 std::int32_t K_FileList::InsertFile(K_File* file) {

@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
 class K_Array;
 class K_File;
+class K_TextureList;
 
 // Makes the icon strips; frees them.
 void CreateIconStrips();
@@ -62,6 +65,11 @@ public:
     std::int32_t GetName(char* buffer, std::int32_t size) const;
     // At most 63 characters; a null text does nothing.  0.
     std::int32_t SetName(const char* text);
+    // SetName's copy without the terminator: a shorter text leaves the end of the old name.  0.
+    std::int32_t CopyNameRaw(const char* text);
+    // A new list of the same name, title format and current index with a kind-11 file of its
+    // own for each file's path; null when the files cannot be made.  The caller owns it.
+    std::unique_ptr<K_FileList> Clone() const;
     // Inserts in name order (searching from index 0) and returns the new index, negative on
     // failure; a new index at or below the current one moves the current index up by 1.  The
     // list takes the file.
@@ -115,6 +123,11 @@ private:
 // beside the program, the one named `defaultName` first.  The array's count, or -1.
 std::int32_t ListGalleryFiles(K_Array* files, const char* folderName, const char* defaultName,
                               std::uint32_t type);
+
+// Adds every picture ("*.BMP", "*.DIB", "*.JPG") of the "TEXTURES" folder beside the program
+// to `list` as a texture named by its file, each shown with its size in a progress window.
+// The number of textures added; 0 for a null list or a missing folder.
+std::int32_t LoadTexturesFolder(K_TextureList* list);
 
 K_GalleryList& Gallery2DList();
 K_GalleryList& Gallery3DList();

@@ -208,6 +208,15 @@ void K_Offscreen::CopyBitsInWithRop(K_Drawable* source, const IntRect& sourceRec
     ReleaseDC(to);
 }
 
+void K_Offscreen::CopyAveragedFrom(K_Drawable* source, const IntRect& sourceRect,
+                                   const IntRect& destRect) {
+    K_Offscreen* origin = AsOffscreen(source);
+    if (!origin) return;
+    BeginDrawing();
+    CopyAveraged(origin, this, sourceRect, destRect, false);
+    EndDrawing();
+}
+
 void K_Offscreen::CopyBitsTo(K_Drawable* destination, const IntRect& sourceRect,
                              const IntRect& destRect) {
     CopyBitsToWithRop(destination, sourceRect, destRect, kSourceCopy);

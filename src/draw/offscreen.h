@@ -143,6 +143,10 @@ public:
                            const IntRect& destRect, std::uint32_t rop);
     void CopyBitsInWithRop(K_Drawable* source, const IntRect& sourceRect, const IntRect& destRect,
                            std::uint32_t rop);
+    // The averaged software copy (drawable.h) of `sourceRect` of an off-screen `source` onto
+    // `destRect` of this buffer, drawn between BeginDrawing and EndDrawing; any other source
+    // copies nothing.
+    void CopyAveragedFrom(K_Drawable* source, const IntRect& sourceRect, const IntRect& destRect);
     // Black mask pixels show this buffer, white ones keep the destination.
     void CopyMaskedTo(K_Drawable* destination, K_Drawable* mask, const IntRect& sourceRect,
                       const IntRect& maskRect, const IntRect& destRect);

@@ -27,15 +27,21 @@ public:
     // The title and both items for `cell`, whose commands go to `window`; both disabled when
     // `readOnly`.  0, or the failing step's result.
     std::int32_t Build(K_GalleryItem* cell, K_Controller* window, bool readOnly);
+    // The text list's menu: "Library..." with "Change Name..." alone, whose rename tells the
+    // window only to rename the item (no redraw).
+    std::int32_t BuildRenameOnly(K_GalleryItem* cell, K_Controller* window, bool readOnly);
     // 1: the name prompt "Change Name"; on OK the cell takes the name and the window renames
     // the item and redraws.  2: the question whether to delete; on "Remove" the window removes
     // the item.  Nothing for a disabled item.
     void HandleChoice(std::int32_t item, std::int32_t modifiers) override;
 
 private:
+    // The title and the rename item.
+    std::int32_t BuildRename(K_GalleryItem* cell, K_Controller* window, bool readOnly);
     void Rename();
     void Remove();
 
     K_GalleryItem* cell_ = nullptr;
     K_Controller* window_ = nullptr;
+    bool redrawAfterRename_ = true;
 };

@@ -8,17 +8,30 @@
 #include "gallery/library_item_cell.h"
 #include "ui/dialog.h"
 
-std::int32_t K_GalleryItemMenu::Build(K_GalleryItem* cell, K_Controller* window, bool readOnly) {
+std::int32_t K_GalleryItemMenu::BuildRename(K_GalleryItem* cell, K_Controller* window,
+                                            bool readOnly) {
     cell_ = cell;
     window_ = window;
     if (const std::int32_t result = Init("Library...", nullptr); result != 0) return result;
     SetItemMnemonicsOn(false);
     if (const std::int32_t result = AppendItem("Library Item Name"); result < 0) return result;
     SetItemText(kGalleryMenuRename, "Change Name...");
-    if (const std::int32_t result = AppendItem("Remove Object"); result < 0) return result;
     EnableItem(kGalleryMenuRename, !readOnly);
+    return 0;
+}
+
+std::int32_t K_GalleryItemMenu::Build(K_GalleryItem* cell, K_Controller* window, bool readOnly) {
+    redrawAfterRename_ = true;
+    if (const std::int32_t result = BuildRename(cell, window, readOnly); result != 0) return result;
+    if (const std::int32_t result = AppendItem("Remove Object"); result < 0) return result;
     EnableItem(kGalleryMenuRemove, !readOnly);
     return 0;
+}
+
+std::int32_t K_GalleryItemMenu::BuildRenameOnly(K_GalleryItem* cell, K_Controller* window,
+                                                bool readOnly) {
+    redrawAfterRename_ = false;
+    return BuildRename(cell, window, readOnly);
 }
 
 void K_GalleryItemMenu::HandleChoice(std::int32_t item, std::int32_t) {
@@ -34,7 +47,8 @@ void K_GalleryItemMenu::Rename() {
     if (!K_Dialog::RunNamePrompt("Change Name", "Object Name", name, sizeof name, 1)) return;
     cell_->SetName(name);
     window_->ReceiveCommand(nullptr, kGalleryRenameKind, kGalleryItemCommandCode, 0);
-    window_->ReceiveCommand(nullptr, kGalleryRedrawKind, kGalleryRedrawCode, 0);
+    if (redrawAfterRename_)
+        window_->ReceiveCommand(nullptr, kGalleryRedrawKind, kGalleryRedrawCode, 0);
 }
 
 void K_GalleryItemMenu::Remove() {

@@ -8,36 +8,22 @@
 
 #include <cstdint>
 
+#include "gallery/gallery_list_pane.h"
 #include "gallery/gallery_walk_window_rules.h"
 #include "gallery/library_item_cell.h"
-#include "ui/item_list_pane.h"
-
-class K_Controller;
-
-// What the pane asks of the gallery walk window besides what the cells ask.
-class K_GalleryPaneOwner : public K_IconBuildWindow {
-public:
-    // The pane's rectangle in the window's layout.
-    virtual IntRect PaneRect(std::int32_t code) = 0;
-    // Redraws the pane that shows the selected item's name.
-    virtual void RedrawNamePane() = 0;
-    // Whether the library file may not be written.
-    virtual bool LibraryReadOnly() = 0;
-    // Where the item menu sends its commands.
-    virtual K_Controller* CommandTarget() = 0;
-};
 
 // The drag kind that marks gallery items for the views they are dropped on.
 inline constexpr std::int32_t kGalleryDragKind = 1;
 
-class K_GalleryPane : public K_ItemListPane, public K_GalleryGridHost {
+class K_GalleryPane : public K_GalleryListPane {
 public:
     // No owner, nothing pressed, the list pane's Init, the scroll steps, drag kind 1.
     void Init(std::int32_t creationFlags) override;
     // Stores the window and gives it to every cell.
-    void SetOwnerWindow(K_GalleryPaneOwner* window);
-    // One cell per entry of the index, in order (a null entry gives none); the old cells freed.
-    void SetLibrary(K_LibraryFile* library);
+    void SetOwnerWindow(K_GalleryPaneOwner* window) override;
+    // One library item cell per entry of the index, in order (a null entry gives none); the old
+    // cells freed.
+    void SetLibrary(K_LibraryFile* library) override;
 
     // The rectangle from the owner's layout; the column width (width - 16) / 3.
     void AdjustFrame(IntRect* rect, IntPoint* scroll, std::int32_t mode,
@@ -48,13 +34,9 @@ public:
     void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
     void DrawRows(std::int32_t first, std::int32_t reason) override;
     void MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
-    void MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
     void MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                    std::int32_t inside) override;
     void TrackPointer(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
-    // Keys and commands pass on to other panes.
-    std::int32_t KeyDown(std::int32_t key, std::int32_t modifiers) override;
-    std::int32_t HandleCommand(std::int32_t code, std::int32_t argument) override;
     void ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
     std::int32_t RowCount() override;
     std::int32_t RowHeight() override;
@@ -63,25 +45,20 @@ public:
     // change the rotation returns to 0, the name pane is redrawn and the camera goes to the
     // cell's stored position.  The index selected, or -1.
     std::int32_t SelectAt(std::int32_t h, std::int32_t v);
-    // The item menu of the selected cell at (h + 5, v).
-    void RunItemMenu(std::int32_t h, std::int32_t v);
     // A new cell without an item, inserted before the selected one (at 0 without a selection)
     // and selected; null without memory.
     K_LibraryItemCell* InsertItemCell();
-    // Frees the selected cell and selects the one before it; the grid is laid out again.  0
-    // without cells, else 1.
-    std::int32_t RemoveSelectedItem();
     // The selected cell's records; zeros without a selected cell.
     IconRecord SelectedItemCentre() const;
     IconRecord SelectedCameraPosition() const;
     IconRecord SelectedCameraAngles() const;
+    // The two spare records of 'KRIF' (nothing in this program reads them).
+    IconRecord SelectedSpareRecord1() const;
+    IconRecord SelectedSpareRecord2() const;
     // Builds the pictures the items lack (BuildGalleryIcons over the grid's cells).
     void BuildIcons();
 
-    std::int32_t CellCount() const { return rows_.RowCount(); }
-    std::int32_t SelectedIndex() const { return rows_.SelectedIndex(); }
     K_LibraryItemCell* CellAt(std::int32_t index) const;
-    std::int32_t PressedItem() const { return pressedItem_; }
     std::int32_t Rotation() const { return rotation_; }
     // The rotate buttons' turn of the selected item (0 to 255).
     void SetRotation(std::int32_t rotation) { rotation_ = rotation; }
@@ -89,17 +66,14 @@ public:
 
     // ---- what the cells ask of their grid ----
     GalleryGrid Grid() const override;
-    std::int32_t IndexOf(const K_ListCell* cell) const override;
-    K_Drawable* DrawTarget() override { return this; }
     std::int32_t DrawingDepth() const override;
 
 private:
     K_LibraryItemCell* NewCell();
     const K_LibraryItemCell* SelectedCell() const;
+    IconRecord SelectedRecord(IconRecord LibraryIcons::*record) const;
     void Highlight(std::int32_t index, std::int32_t on);
 
-    K_GalleryPaneOwner* ownerWindow_ = nullptr;
-    std::int32_t pressedItem_ = -1;
     std::int32_t columnWidth_ = 0;
     std::int32_t rotation_ = 0;
     std::int32_t firstRow_ = 0;

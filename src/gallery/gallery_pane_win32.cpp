@@ -4,13 +4,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "core/cursor.h"
 #include "draw/draw_state.h"
 #include "draw/port_win32.h"
-#include "gallery/gallery_item_menu.h"
 #include "ui/event_utilities.h"
 #include "walk/camera.h"
 
@@ -23,10 +21,8 @@ constexpr std::int32_t kScrollUnit = 10;
 }  // namespace
 
 void K_GalleryPane::Init(std::int32_t creationFlags) {
-    ownerWindow_ = nullptr;
-    pressedItem_ = -1;
     firstRow_ = 0;
-    K_ItemListPane::Init(creationFlags);
+    K_GalleryListPane::Init(creationFlags);
     SetVerticalSteps();
     SetDragKind(kGalleryDragKind);
 }
@@ -79,29 +75,32 @@ K_LibraryItemCell* K_GalleryPane::InsertItemCell() {
     return cell;
 }
 
-std::int32_t K_GalleryPane::RemoveSelectedItem() {
-    if (CellCount() == 0) return 0;
-    if (GetSelectedCell()) {
-        rows_.RemoveSelectedCell();
-        Relayout();
-    }
-    return 1;
-}
-
 const K_LibraryItemCell* K_GalleryPane::SelectedCell() const {
     return static_cast<const K_LibraryItemCell*>(GetSelectedCell());
 }
 
+IconRecord K_GalleryPane::SelectedRecord(IconRecord LibraryIcons::*record) const {
+    return SelectedCell() ? SelectedCell()->Icons().*record : IconRecord{};
+}
+
 IconRecord K_GalleryPane::SelectedItemCentre() const {
-    return SelectedCell() ? SelectedCell()->Icons().centre : IconRecord{};
+    return SelectedRecord(&LibraryIcons::centre);
 }
 
 IconRecord K_GalleryPane::SelectedCameraPosition() const {
-    return SelectedCell() ? SelectedCell()->Icons().cameraPosition : IconRecord{};
+    return SelectedRecord(&LibraryIcons::cameraPosition);
 }
 
 IconRecord K_GalleryPane::SelectedCameraAngles() const {
-    return SelectedCell() ? SelectedCell()->Icons().cameraAngles : IconRecord{};
+    return SelectedRecord(&LibraryIcons::cameraAngles);
+}
+
+IconRecord K_GalleryPane::SelectedSpareRecord1() const {
+    return SelectedRecord(&LibraryIcons::spare1);
+}
+
+IconRecord K_GalleryPane::SelectedSpareRecord2() const {
+    return SelectedRecord(&LibraryIcons::spare2);
 }
 
 void K_GalleryPane::BuildIcons() {
@@ -120,12 +119,6 @@ void K_GalleryPane::AdjustFrame(IntRect* rect, IntPoint*, std::int32_t, std::int
 
 GalleryGrid K_GalleryPane::Grid() const {
     return GalleryGrid{kGalleryColumns, columnWidth_, firstRow_, content_.right};
-}
-
-std::int32_t K_GalleryPane::IndexOf(const K_ListCell* cell) const {
-    for (std::int32_t i = 0; i < CellCount(); ++i)
-        if (rows_.CellAt(i) == cell) return i;
-    return -1;
 }
 
 std::int32_t K_GalleryPane::DrawingDepth() const {
@@ -224,6 +217,7 @@ std::int32_t K_GalleryPane::SelectAt(std::int32_t h, std::int32_t v) {
 }
 
 void K_GalleryPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    NotePress(0);
     if (CellCount() == 0) return;
     BeginPaneDrawing();
     const std::int32_t previous = SelectedIndex();
@@ -234,7 +228,7 @@ void K_GalleryPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modif
     }
     if ((modifiers & kRightButtonBit) != 0) {
         EndPaneDrawing();
-        RunItemMenu(h, v);
+        RunItemMenu(h, v, false);
         return;
     }
     EndPaneDrawing();
@@ -268,37 +262,8 @@ void K_GalleryPane::TrackPointer(std::int32_t h, std::int32_t v, std::int32_t) {
     EndPaneDrawing();
 }
 
-void K_GalleryPane::MouseUp(std::int32_t, std::int32_t, std::int32_t) {
-    if (pressedItem_ != -1 && CellCount() > 0 && ownerWindow_)
-        ownerWindow_->OpenLibraryItem(SelectedIndex());
-    pressedItem_ = -1;
-}
-
-std::int32_t K_GalleryPane::KeyDown(std::int32_t, std::int32_t) {
-    return 0;
-}
-
-std::int32_t K_GalleryPane::HandleCommand(std::int32_t, std::int32_t) {
-    return 0;
-}
-
 void K_GalleryPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t) {
     ShowHelpText(h, v, &content_,
                  "Click on an item to display below; drag it to the Design window to add to "
                  "your world.");
-}
-
-// ---- the item menu ----------------------------------------------------------------------------
-
-void K_GalleryPane::RunItemMenu(std::int32_t h, std::int32_t v) {
-    auto* cell = static_cast<K_LibraryItemCell*>(GetSelectedCell());
-    if (!cell) return;
-    auto* menu = new (std::nothrow) K_GalleryItemMenu;
-    if (!menu) return;
-    const bool readOnly = !ownerWindow_ || ownerWindow_->LibraryReadOnly();
-    if (menu->Build(cell, ownerWindow_ ? ownerWindow_->CommandTarget() : nullptr, readOnly) == 0) {
-        const std::int32_t choice = menu->PopUpAt(this, h + 5, v, 0);
-        if (choice > 0) menu->HandleChoice(choice, 0);
-    }
-    menu->Dispose();
 }

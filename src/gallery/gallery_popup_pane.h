@@ -69,6 +69,11 @@ public:
     void AdjustFrame(IntRect* rect, IntPoint* scroll, std::int32_t mode,
                      std::int32_t small) override;
     void ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    // Presses go to the control through the pane framework; no divider drag.
+    void MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    void MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
+    void MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                   std::int32_t inside) override;
     K_GalleryListPopup* Popup() const { return popup_; }
 
 private:

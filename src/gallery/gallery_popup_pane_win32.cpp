@@ -238,6 +238,19 @@ void K_GalleryPopupPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) 
     EndDrawing();
 }
 
+void K_GalleryPopupPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    K_Pane::MouseDown(h, v, modifiers);
+}
+
+void K_GalleryPopupPane::MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    K_Pane::MouseUp(h, v, modifiers);
+}
+
+void K_GalleryPopupPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                                   std::int32_t inside) {
+    K_Pane::MouseMove(h, v, modifiers, inside);
+}
+
 void K_GalleryPopupPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t) {
     ShowHelpText(h, v, &content_, kGalleryChooserHelp);
 }

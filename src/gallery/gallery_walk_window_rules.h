@@ -22,6 +22,7 @@ enum GalleryWalkPart : std::int32_t {
     kGalleryNamePart = 51,
     kGalleryRotatePart = 52,
     kGalleryBlankPart = 53,
+    kGalleryHeaderPart = 62,  // the header bar's request, which the layout leaves alone
     kGalleryTabStripPart = 95,
 };
 

@@ -96,18 +96,31 @@ std::int32_t K_IconStrip::GrowWhenFull() {
     return Resize(2 * capacity_, depth_, cell_);
 }
 
-std::int32_t K_IconStrip::AddCell(K_Drawable* source, IntRect* rect, std::uint32_t rop) {
+template <typename Copy>
+std::int32_t K_IconStrip::FillNextCell(IntRect* rect, Copy copy) {
     if (!bitmap_) return kIconStripNoBitmap;
     const std::int32_t grown = GrowWhenFull();
     if (grown != 0) return grown;
-    if (rop == kCopyRop)
-        bitmap_->CopyBitsIn(source, *rect, nextCell_);
-    else
-        bitmap_->CopyBitsInWithRop(source, *rect, nextCell_, rop);
+    copy(*rect, nextCell_);
     *rect = nextCell_;
     nextCell_ = CellBand(UsedCells() + 1, cell_);
     ++count_;
     return 0;
+}
+
+std::int32_t K_IconStrip::AddCell(K_Drawable* source, IntRect* rect, std::uint32_t rop) {
+    return FillNextCell(rect, [&](const IntRect& from, const IntRect& to) {
+        if (rop == kCopyRop)
+            bitmap_->CopyBitsIn(source, from, to);
+        else
+            bitmap_->CopyBitsInWithRop(source, from, to, rop);
+    });
+}
+
+std::int32_t K_IconStrip::AddCellAveraged(K_Drawable* source, IntRect* rect) {
+    return FillNextCell(rect, [&](const IntRect& from, const IntRect& to) {
+        bitmap_->CopyAveragedFrom(source, from, to);
+    });
 }
 
 std::int32_t K_IconStrip::RemoveLastCell(IntRect*) {

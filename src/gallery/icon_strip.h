@@ -37,6 +37,9 @@ public:
     // writes the cell's rectangle back into `*rect`.  0, kIconStripNoBitmap, or a failed
     // growth's result (nothing added).
     std::int32_t AddCell(K_Drawable* source, IntRect* rect, std::uint32_t rop);
+    // AddCell with `*rect` of `source` (an off-screen) drawn averaged into the cell, so that a
+    // picture of another size is scaled down to the cell's.
+    std::int32_t AddCellAveraged(K_Drawable* source, IntRect* rect);
     // Gives back the last cell handed out: the count drops, the next cell stays.  0.
     std::int32_t RemoveLastCell(IntRect* ignored);
     // Count 0; the next icon goes into the first cell again.
@@ -62,6 +65,10 @@ public:
 
 private:
     std::int32_t GrowWhenFull();
+    // The next free cell after growing a full strip, handed to `copy` (from `*rect` into the
+    // cell) and written back into `*rect`.
+    template <typename Copy>
+    std::int32_t FillNextCell(IntRect* rect, Copy copy);
     bool IsUsedCell(const IntRect& rect) const;
 
     std::int32_t count_ = 0;

@@ -72,6 +72,11 @@ public:
     // Binds the cell to `item` (the index-th of its library): the item's name, or "Object %i"
     // with index + 1 when it has none.
     virtual void SetItem(K_LibraryItem* item, std::int32_t index);
+    // The row of the text list: the mark glyph (when set) and the name in the row ending at the
+    // cell's bottom, and a line along the pane's right edge.
+    void Draw() override;
+    // Stores the flag, erases the row and draws it, inverted when on.
+    void SetHighlighted(std::int32_t on) override;
     const char* Name() const { return name_; }
     // Copies at most 255 characters.
     void SetName(const char* name);
@@ -113,6 +118,10 @@ public:
     void Draw() override;
     // Stores the flag and draws the cell on light grey, inverted but for its picture when on.
     void SetHighlighted(std::int32_t on) override;
+
+    // The name prompt "Save object as" ("Object Name:") on the cell's name: 1 after OK with the
+    // name changed, 0 after Cancel (and always without a display) with the name as it was.
+    std::int32_t PromptName();
 
     void SetWindow(K_IconBuildWindow* window) { window_ = window; }
     // Renders the item (the index-th of the library) into a 50 by 50 icon and its mask with the

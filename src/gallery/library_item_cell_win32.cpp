@@ -1,12 +1,16 @@
-// How a library item cell draws itself in the gallery grid, through the current port.
+// How the gallery's cells draw themselves through the current port: a library item cell in the
+// grid, a gallery item as a row of the text list.
 #include <windows.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "gallery/library_item_cell.h"
+#include "ui/dialog.h"
 #include "ui/pane.h"
 
 namespace {
@@ -16,6 +20,13 @@ constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr RgbColor kShadow{0x451F, 0x451F, 0x451F};
 constexpr RgbColor kLightGrey{0xBF00, 0xBF00, 0xBF00};
 constexpr std::int32_t kNameLineHeight = 13;
+// The text row: the mark glyph of the icon font, then the name.
+constexpr std::int32_t kIconFont = 125;
+constexpr std::int32_t kIconFontSize = 16;
+constexpr char kMarkGlyph = 'O';
+constexpr std::int32_t kRowNameLeft = 8;
+constexpr std::int32_t kRowNameHeight = 9;
+constexpr std::int32_t kTextModeOpaque = 0;
 
 // The pictures go where the pane draws now: into the port it is drawn into, through the shared
 // buffer while the pane draws there, else straight onto its window.  The shared buffer outlives
@@ -59,7 +70,46 @@ void DrawNameLine(const char* name, const IntRect& line) {
     SetPenModeFrom(&mode);
 }
 
+// Paints the rectangles in the not-XOR mode, which inverts them, and returns to the copy mode.
+void InvertRects(std::initializer_list<IntRect> rects) {
+    SetPenMode(kPenModeNotXor);
+    for (const IntRect& rect : rects)
+        PaintRect(rect);
+    SetPenMode(kPenModeCopy);
+}
+
 }  // namespace
+
+void K_GalleryItem::Draw() {
+    const std::int32_t b = Bottom();
+    IntRect row;
+    GetRect(&row);
+    const std::int32_t right = gridHost_ ? gridHost_->Grid().rightEdge : row.right;
+    SetForeColor(kBlack);
+    if (mark_) {
+        SelectPortFont(kIconFont, kIconFontSize, 0);
+        SetTextMode(kTextModeTransparent);
+        const char glyph[] = {kMarkGlyph};
+        DrawTextInRect(glyph, 0, 1, IntRect{1, b - 13, kRowNameLeft, b + 3});
+    }
+    SelectPortFont(1, 9, 0);
+    SetTextMode(kTextModeOpaque);
+    DrawTextInRect(name_, 0, static_cast<std::int32_t>(std::strlen(name_)),
+                   IntRect{kRowNameLeft, b - 13, right - 1, b - 13 + kRowNameHeight});
+    SelectPortFont(0, 12, 0);
+    MovePenTo(right - 1, row.top);
+    DrawLineTo(right - 1, row.bottom);
+}
+
+void K_GalleryItem::SetHighlighted(std::int32_t on) {
+    SetSelectedFlag(on);
+    IntRect row;
+    GetRect(&row);
+    if (gridHost_) row.right = gridHost_->Grid().rightEdge;
+    EraseRect(row);
+    Draw();
+    if (on) InvertRects({row});
+}
 
 void K_LibraryItemCell::Draw() {
     IntRect cell;
@@ -88,8 +138,9 @@ void K_LibraryItemCell::SetHighlighted(std::int32_t on) {
     if (on == 0) return;
     IntRect box;
     IconRect(&box);
-    SetPenMode(kPenModeNotXor);
-    PaintRect(cell);
-    PaintRect(box);
-    SetPenMode(kPenModeCopy);
+    InvertRects({cell, box});
+}
+
+std::int32_t K_LibraryItemCell::PromptName() {
+    return K_Dialog::RunNamePrompt("Save object as", "Object Name:", name_, sizeof name_, 1);
 }

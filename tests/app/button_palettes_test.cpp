@@ -104,4 +104,47 @@ TEST(ButtonPalettesTest, TheAxisLocksKeepOneAxisFreeAndReportTheirMask) {
     palette->Dispose();
 }
 
+// The gallery's zoom buttons with the three toggles: 1 for button 3, 2 for 4, 4 for 5.
+TEST(ButtonPalettesTest, TheTripleToggleGroupKeepsOneToggleDownAndZoomsAsEver) {
+    class Target : public K_Controller {
+    public:
+        void ToolChosen(std::int32_t kind, std::int32_t, std::int32_t) override {
+            chosen.push_back(kind);
+        }
+        void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
+                            std::int32_t) override {
+            received += !sender && kind == 6 && code == 1038 ? 1 : 100;
+        }
+        std::vector<std::int32_t> chosen;
+        std::int32_t received = 0;
+    } target;
+    auto* group = new K_TripleToggleGroup;
+    group->Build();
+    group->SetController(&target);
+    ASSERT_EQ(group->ButtonCount(), 6);
+    EXPECT_EQ(group->GetButtonKind(3), 70);
+    EXPECT_EQ(group->GetButtonKind(5), 69);
+    EXPECT_EQ(group->Mask(), 7);
+    struct Step {
+        std::int32_t button;
+        std::int32_t mask;
+    };
+    const Step steps[] = {{3, 6},
+                          {4, 4},
+                          {5, 4},  // the only one down stays down
+                          {3, 5}};
+    std::int32_t sent = 0;
+    for (const Step& step : steps) {
+        group->PressButton(step.button, step.button, 1, 8);
+        EXPECT_EQ(group->Mask(), step.mask) << step.button;
+        EXPECT_EQ(target.received, ++sent) << step.button;
+    }
+    EXPECT_EQ(group->GetButtonState(5), kButtonDown);
+    group->PressButton(1, 1, 1, 8);  // a zoom button goes to the controller's tool choice
+    EXPECT_EQ(target.chosen, (std::vector<std::int32_t>{92}));
+    EXPECT_EQ(target.received, sent);
+    EXPECT_EQ(group->Mask(), 5);
+    group->Dispose();
+}
+
 }  // namespace

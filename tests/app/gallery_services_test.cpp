@@ -12,6 +12,12 @@
 #include "core/file.h"
 #include "core/file_system.h"
 #include "core/file_system_headless.h"
+#include "draw/offscreen.h"
+#include "textures/texture_item.h"
+#include "textures/texture_list.h"
+#include "textures/texture_manager.h"
+#include "textures/texture_record.h"
+#include "ui/progress_headless.h"
 
 namespace {
 
@@ -20,15 +26,16 @@ namespace fs = std::filesystem;
 // A program folder of its own with a "3GALLERY" folder of the named (empty) files.
 class ProgramFolder {
 public:
-    explicit ProgramFolder(const std::vector<std::string>& galleries) {
+    explicit ProgramFolder(const std::vector<std::string>& galleries,
+                           const std::string& subfolder = "3GALLERY") {
         static int counter = 0;
         folder_ = fs::temp_directory_path() /
                   ("mzw-gallery-list-" +
                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
                    "-" + std::to_string(++counter));
-        fs::create_directories(folder_ / "3GALLERY");
+        fs::create_directories(folder_ / subfolder);
         for (const std::string& name : galleries)
-            std::ofstream(folder_ / "3GALLERY" / name);
+            std::ofstream(folder_ / subfolder / name) << "BM";
         SetHeadlessModulePath((folder_ / "MZW.exe").string().c_str());
     }
     ~ProgramFolder() {
@@ -134,6 +141,79 @@ TEST(GalleryLists, UnloadingKeepsTheCurrentGalleryWhereItStays) {
     EXPECT_EQ(list.RemoveFiles(0, nullptr), 0);
     EXPECT_EQ(list.RemoveFiles(-1, nullptr), -1);
     EXPECT_EQ(list.RemoveFiles(1, nullptr), -1);
+}
+
+TEST(GalleryLists, CloneCopiesTheNameTheCurrentIndexAndEachPath) {
+    K_GalleryList list("%s 2-D Gallery");
+    ASSERT_EQ(list.InitFiles(), 0);
+    for (const char* path : {"C:\\MZW\\A.SLB", "C:\\MZW\\B.SLB"})
+        list.AddFileByPath(path);
+    list.SetName("Doors and windows");
+    list.SetCurrentIndex(1);
+    const std::unique_ptr<K_FileList> clone = list.Clone();
+    ASSERT_NE(clone, nullptr);
+    char name[64];
+    EXPECT_EQ(clone->GetName(name, sizeof name), 17);
+    EXPECT_STREQ(name, "Doors and windows");
+    EXPECT_EQ(clone->CurrentIndex(), 1);
+    ASSERT_EQ(clone->Count(), 2);
+    EXPECT_NE(clone->FileAt(1), list.FileAt(1));
+    EXPECT_EQ(clone->PathAt(1), "C:\\MZW\\B.SLB");
+    EXPECT_EQ(clone->FileAt(1)->Kind(), kFileDirect);
+    EXPECT_EQ(Titles(*clone), Titles(list));
+}
+
+TEST(GalleryLists, NamesAreCutAndARawCopyKeepsTheOldNamesEnd) {
+    K_GalleryList list;
+    EXPECT_EQ(list.SetName(std::string(80, 'x').c_str()), 0);
+    char name[100];
+    EXPECT_EQ(list.GetName(name, sizeof name), 63);
+    EXPECT_EQ(list.GetName(name, 4), 3);
+    EXPECT_STREQ(name, "xxx");
+    EXPECT_EQ(list.SetName(nullptr), 0);
+    list.SetName("Longname");
+    EXPECT_EQ(list.CopyNameRaw("ab"), 0);
+    list.GetName(name, sizeof name);
+    EXPECT_STREQ(name, "abngname");
+    list.CopyNameRaw(std::string(80, 'y').c_str());
+    EXPECT_EQ(list.GetName(name, sizeof name), 63);
+    EXPECT_EQ(list.SubListName(0, name, sizeof name), 0);
+}
+
+// Stands for the picture readers: every file is an 8 by 8 picture.
+std::int32_t SmallPicture(std::int32_t, K_File*, K_Offscreen** picture) {
+    K_MemoryOffscreen* made = NewMemoryOffscreen();
+    made->Init(IntRect{0, 0, 8, 8}, 8);
+    *picture = made;
+    return 0;
+}
+
+TEST(GalleryLists, TheTexturesFolderAddsItsPicturesAsTextures) {
+    SetHeadlessFileSystemFacts({255, kPlatformWindowsNT, 10});
+    ReadFileSystemInfo();
+    ProgramFolder program({"STONE.BMP", "GRASS.JPG", "WATER.DIB", "NOTES.TXT", "SKY.PNG"},
+                          "TEXTURES");
+    gTextureManager = new TextureManager;
+    ASSERT_EQ(gTextureManager->Init(), 0);
+    const TexturePictureReader reader = gTexturePictureReader;
+    gTexturePictureReader = SmallPicture;
+    K_TextureList list;
+    ASSERT_EQ(list.Init(), 0);
+    EXPECT_EQ(LoadTexturesFolder(nullptr), 0);
+    EXPECT_EQ(LoadTexturesFolder(&list), 3);
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        names.push_back(list.RecordAt(i)->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"GRASS.JPG", "STONE.BMP", "WATER.DIB"}));
+    EXPECT_EQ(HeadlessProgress().title, "Torvex Mazewright");
+    EXPECT_EQ(HeadlessProgress().text2, "Reading: WATER.DIB");
+    EXPECT_EQ(HeadlessProgress().mode, -1);
+    list.DisposeAll();
+    gTextureManager->Dispose();
+    gTexturePictureReader = reader;
+    gMaxNameLength = 8;
+    gMaxSuffixLength = 3;
+    gPlatformId = 0;
 }
 
 }  // namespace

@@ -120,6 +120,68 @@ TEST_F(GalleryPaneDisplay, SevenItemsLieInThreeColumnsOfBoxedCells) {
     }
 }
 
+TEST_F(GalleryPaneDisplay, TheCellsNamePromptChangesTheNameOnlyOnOk) {
+    K_LibraryItemCell* cell = pane_->CellAt(1);
+    std::string title;
+    std::string label;
+    {
+        WhenShown cancel(ShownDialog, [&](HWND dialog) {
+            title = WindowTextOf(dialog);
+            label = DialogLabelText(dialog);
+            SetWindowTextA(FindChild(dialog, "Edit", nullptr), "Tower");
+            PressDialogButton(dialog, "Cancel");
+        });
+        EXPECT_EQ(cell->PromptName(), 0);
+    }
+    EXPECT_EQ(title, "Save object as");
+    EXPECT_EQ(label, "Object Name:");
+    EXPECT_STREQ(cell->Name(), "Hall");
+    WhenShown ok(ShownDialog, [](HWND dialog) {
+        HWND field = FindChild(dialog, "Edit", nullptr);
+        EXPECT_EQ(WindowTextOf(field), "Hall");
+        SetWindowTextA(field, "Tower");
+        PressDialogButton(dialog, "OK");
+    });
+    EXPECT_EQ(cell->PromptName(), 1);
+    EXPECT_STREQ(cell->Name(), "Tower");
+}
+
+// A gallery item drawn as a row of the text list, below the grid's cells: the mark glyph, the
+// name, the line along the pane's right edge, and the row inverted when highlighted.
+TEST_F(GalleryPaneDisplay, AGalleryItemDrawsATextRowAndInvertsItWhenHighlighted) {
+    auto* item = new K_GalleryItem;
+    item->Init();
+    item->SetName("Door");
+    item->SetGridHost(pane_);
+    item->SetBottom(250);
+    const std::int32_t line = pane_->Grid().rightEdge - 1;
+    const auto hasBlack = [&](const IntRect& rect) {
+        for (std::int32_t y = rect.top; y < rect.bottom; ++y)
+            for (std::int32_t x = rect.left; x < rect.right; ++x)
+                if (gui::WindowPixel(PaneWindow(), x, y) == 0u) return true;
+        return false;
+    };
+    pane_->BeginPaneDrawing();
+    item->SetHighlighted(0);
+    pane_->EndPaneDrawing();
+    EXPECT_EQ(gui::WindowPixel(PaneWindow(), line, 240), 0u);
+    EXPECT_TRUE(hasBlack(IntRect{1, 237, 8, 253}));   // the mark
+    EXPECT_TRUE(hasBlack(IntRect{8, 237, 60, 246}));  // the name
+    EXPECT_FALSE(hasBlack(IntRect{100, 237, line - 2, 250}));
+    const std::uint32_t plain = gui::WindowPixel(PaneWindow(), 150, 248);
+
+    pane_->BeginPaneDrawing();
+    item->SetHighlighted(1);
+    pane_->EndPaneDrawing();
+    EXPECT_EQ(item->IsSelected(), 1);
+    const std::uint32_t inverted = gui::WindowPixel(PaneWindow(), 150, 248);
+    if (GetScreenDepth() > 8)
+        EXPECT_EQ(inverted, 0xFFFFFFu ^ plain);
+    else
+        EXPECT_NE(inverted, plain);
+    item->Free();
+}
+
 TEST_F(GalleryPaneDisplay, APressSelectsAndAReleaseOnTheSameItemOpensIt) {
     Press(140, 10);
     EXPECT_EQ(pane_->SelectedIndex(), 2);
@@ -156,6 +218,63 @@ TEST_F(GalleryPaneDisplay, TheItemMenuIsGreyOnAReadOnlyLibrary) {
     EXPECT_TRUE(owner_.heard.empty());
 }
 
+// The text list the grid is built on, in a window of its own: 13-pixel rows of gallery items
+// with a line along the right edge, the press and release of the grid, and a menu whose rename
+// sends no redraw.
+TEST_F(GalleryPaneDisplay, TheTextListShowsRowsAndRenamesWithoutARedraw) {
+    K_Window* window = MakeWindow(0x807, kCloseDestroys, IntRect{400, 120, 640, 460});
+    auto* list = new K_GalleryListPane;
+    list->Init(0);
+    list->SetOwnerWindow(&owner_);
+    window->AddPane(list);
+    list->SetLibrary(library_);
+    list->Update(kUpdateFull);
+    const HWND listWindow = static_cast<HWND>(list->GetHwnd());
+    ASSERT_EQ(list->CellCount(), 7);
+    auto* hall = dynamic_cast<K_GalleryItem*>(list->Rows().CellAt(1));
+    ASSERT_NE(hall, nullptr);
+    EXPECT_STREQ(hall->Name(), "Hall");
+    const std::int32_t edge = list->Grid().rightEdge - 1;
+    // The selected first row is inverted, its line too; the second row shows its line and name.
+    EXPECT_NE(gui::WindowPixel(listWindow, edge, 5), gui::WindowPixel(listWindow, edge, 20));
+    EXPECT_EQ(gui::WindowPixel(listWindow, edge, 20), 0u);
+    EXPECT_NE(gui::WindowPixel(listWindow, 150, 5), gui::WindowPixel(listWindow, 150, 20));
+    char name[32];
+    list->DefaultItemName(name, sizeof name);
+    EXPECT_STREQ(name, "Object 7");
+
+    list->MouseDown(30, 18, kModifierButton);
+    EXPECT_EQ(list->SelectedIndex(), 1);
+    EXPECT_EQ(list->PressedItem(), 1);
+    EXPECT_EQ(list->PressPhase(), 1);
+    list->MouseUp(30, 18, 0);
+    EXPECT_EQ(owner_.opened, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(list->PressPhase(), 0);
+    EXPECT_EQ(list->PressedItem(), -1);
+
+    auto* menu = new K_GalleryItemMenu;
+    ASSERT_EQ(menu->BuildRenameOnly(hall, &owner_, false), 0);
+    EXPECT_EQ(menu->Title(), std::string("Library..."));
+    ASSERT_EQ(menu->ItemCount(), 1);
+    EXPECT_EQ(menu->GetItemText(1), "Change Name...");
+    WhenShown rename(ShownDialog, [](HWND dialog) {
+        SetWindowTextA(FindChild(dialog, "Edit", nullptr), "Tower");
+        PressDialogButton(dialog, "OK");
+    });
+    menu->HandleChoice(kGalleryMenuRename, 0);
+    menu->Dispose();
+    EXPECT_STREQ(hall->Name(), "Tower");
+    ASSERT_EQ(owner_.heard.size(), 1u);
+    EXPECT_EQ(owner_.heard[0].kind, kGalleryRenameKind);
+    EXPECT_EQ(owner_.heard[0].code, kGalleryItemCommandCode);
+
+    EXPECT_EQ(list->RemoveSelectedItem(), 1);
+    EXPECT_EQ(list->CellCount(), 6);
+    EXPECT_EQ(list->SelectedIndex(), 0);
+    window->RemovePane(list);
+    list->Destroy();
+}
+
 TEST_F(GalleryPaneDisplay, RemoveAsksFirstAndOnlyRemoveDeletes) {
     for (const char* button : {"Cancel", "Remove"}) {
         SCOPED_TRACE(button);
@@ -188,6 +307,19 @@ TEST_F(GalleryPaneDisplay, CellsAreInsertedBeforeTheSelectedOneAndRemovedToThePr
     EXPECT_EQ(inserted->IsSelected(), 1);
     EXPECT_EQ(arch->IsSelected(), 0);
     EXPECT_EQ(pane_->SelectedCameraPosition(), (IconRecord{}));
+    // Each record of the selected cell, the spare ones too.
+    LibraryIcons records = inserted->Icons();
+    records.centre = IconRecord{1, 2, 3};
+    records.cameraPosition = IconRecord{4, 5, 6};
+    records.cameraAngles = IconRecord{7, 8, 9};
+    records.spare1 = IconRecord{10, 11, 12};
+    records.spare2 = IconRecord{13, 14, 15};
+    inserted->SetBuiltIcons(records);
+    EXPECT_EQ(pane_->SelectedItemCentre(), records.centre);
+    EXPECT_EQ(pane_->SelectedCameraPosition(), records.cameraPosition);
+    EXPECT_EQ(pane_->SelectedCameraAngles(), records.cameraAngles);
+    EXPECT_EQ(pane_->SelectedSpareRecord1(), records.spare1);
+    EXPECT_EQ(pane_->SelectedSpareRecord2(), records.spare2);
 
     EXPECT_EQ(pane_->RemoveSelectedItem(), 1);
     EXPECT_EQ(pane_->CellCount(), 7);

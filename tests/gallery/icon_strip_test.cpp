@@ -177,11 +177,33 @@ TEST(IconStrip, MasksKeepTheirDarkPixels) {
     out->Destroy();
 }
 
+// A 100 by 100 picture, its left half one colour and its right half another, scaled into the
+// second cell of a full one-cell strip: the strip grows and the cell shows both halves.
+TEST(IconStrip, AnAveragedCellScalesALargerPictureIntoTheNextCell) {
+    StripPtr strip = NewStrip(1);
+    ASSERT_EQ(AddSwatch(strip.get(), 10), 0);
+    K_Offscreen* picture = MakeIconBitmap(IntRect{0, 0, 100, 100}, kIconDepth);
+    for (std::int32_t y = 0; y < 100; ++y)
+        for (std::int32_t x = 0; x < 100; ++x)
+            picture->SetPixel(x, y, CubeColour(x < 50 ? 20 : 30));
+    IntRect rect{0, 0, 100, 100};
+    EXPECT_EQ(strip->AddCellAveraged(picture, &rect), 0);
+    picture->Dispose();
+    EXPECT_EQ(rect, (IntRect{0, 50, 50, 100}));
+    EXPECT_EQ(strip->Count(), 2);
+    EXPECT_EQ(strip->Capacity(), 2);
+    EXPECT_EQ(CellColour(strip.get(), 0), 10);
+    EXPECT_EQ(NearestCubeIndex(strip->Bitmap()->GetPixel(10, 75)), 20);
+    EXPECT_EQ(NearestCubeIndex(strip->Bitmap()->GetPixel(40, 75)), 30);
+    EXPECT_EQ(strip->NextCellRect(), (IntRect{0, 100, 50, 150}));
+}
+
 TEST(IconStrip, WithoutABitmapNothingIsAdded) {
     StripPtr strip(K_IconStrip::New());
     Swatch swatch(1);
     IntRect rect = kCell;
     EXPECT_EQ(strip->AddCell(swatch.picture, &rect, 0x00CC0020), kIconStripNoBitmap);
+    EXPECT_EQ(strip->AddCellAveraged(swatch.picture, &rect), kIconStripNoBitmap);
     K_Stream* in = NewMemoryStream(kStreamReading);
     EXPECT_EQ(strip->TransferCell(in, &rect, nullptr, kImageRawRows), kIconStripNoBitmap);
     in->Destroy();
