@@ -87,9 +87,9 @@ const char* ExtensionOf(std::int32_t format) {
 std::int32_t ImageFormatOf(std::int32_t format) {
     switch (format) {
         case K_Vrml2Writer::kJpeg:
-            return K_MapWriter::kImageJpeg;
+            return K_MapWriter::kTextureFileJpeg;
         case K_Vrml2Writer::kPng:
-            return K_MapWriter::kImagePng;
+            return K_MapWriter::kTextureFilePng;
         default:
             return 0;
     }

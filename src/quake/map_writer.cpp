@@ -83,7 +83,7 @@ void K_MapWriter::SetOptions(K_ExportSettings* settings) {
     if (!settings) return;
     SetSkipOpaqueFeatures(settings->skipOpaqueFeatures);
     // The settings publish textures as 1 JPEG or 2 PNG.
-    imageFormat_ = settings->publishTexturesAs == 2 ? kImagePng : kImageJpeg;
+    imageFormat_ = settings->publishTexturesAs == 2 ? kTextureFilePng : kTextureFileJpeg;
 }
 
 std::int32_t K_MapWriter::WriteHeader(K_Stream*, std::int32_t, double) {

@@ -140,7 +140,7 @@ public:
         std::string fileName;
     };
     // Image formats of the texture files.
-    enum : std::int32_t { kImageJpeg = 1, kImageBmp = 2, kImagePng = 3 };
+    enum : std::int32_t { kTextureFileJpeg = 1, kTextureFileBmp = 2, kTextureFilePng = 3 };
     // The answers of the question before an existing texture file is overwritten.
     enum : std::int32_t {
         kOverwriteYes = 1,
@@ -173,8 +173,8 @@ public:
     // behind, nothing is listed and `name` is unchanged.
     std::int32_t SaveTextureFile(const ExportFaceRecord* record, std::string* name);
     static constexpr std::int32_t kTextureFileFailed = -2;
-    // The format of the texture files (kImageJpeg, kImageBmp, kImagePng); SetOptions sets it
-    // from the export settings.
+    // The format of the texture files (kTextureFileJpeg, kTextureFileBmp, kTextureFilePng);
+    // SetOptions sets it from the export settings.
     void SetImageFormat(std::int32_t format) { imageFormat_ = format; }
     std::int32_t ImageCounter() const { return imageCounter_; }
     void SetImageCounter(std::int32_t counter) { imageCounter_ = counter; }
@@ -228,7 +228,7 @@ protected:
 };
 
 // The texture files of the text writers (this writer's and the VRML writers'), in the image
-// formats K_MapWriter::kImageJpeg, kImageBmp and kImagePng.
+// formats K_MapWriter::kTextureFileJpeg, kTextureFileBmp and kTextureFilePng.
 // The file set-up of an image format: type, creator, filter and prompt.
 struct ImageFileKind {
     std::uint32_t type;

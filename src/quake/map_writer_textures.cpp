@@ -27,11 +27,11 @@ constexpr std::int32_t kImageNames = 10000;
 
 ImageFileKind ImageFileKindOf(std::int32_t format) {
     switch (format) {
-        case K_MapWriter::kImageJpeg:
+        case K_MapWriter::kTextureFileJpeg:
             return {FourCC("JPG\0"), FourCC("JVWR"), "JPEG (*.JPG)|*.JPG|", "Save JPEG as:"};
-        case K_MapWriter::kImageBmp:
+        case K_MapWriter::kTextureFileBmp:
             return {FourCC("BMP\0"), FourCC("    "), "Bitmap (*.BMP)|*.BMP|", "Save BMP As"};
-        case K_MapWriter::kImagePng:
+        case K_MapWriter::kTextureFilePng:
             return {FourCC("PNG\0"), FourCC("PNG "), "PNG (*.PNG)|*.PNG|", "Save PNG as:"};
         default:
             return {0, FourCC("JVWR"), "JPEG (*.JPG)|*.JPG|", "Save JPEG as:"};
@@ -42,8 +42,9 @@ ImageFileKind ImageFileKindOf(std::int32_t format) {
 // 24 bits per pixel in colour, uncompressed for BMP.
 std::int32_t WriteTextureImage(K_Stream* file, const TextureRecord* texture, std::int32_t format) {
     K_Offscreen* image = texture->GetImage(0);
-    if (!image || (format != K_MapWriter::kImageJpeg && format != K_MapWriter::kImagePng &&
-                   format != K_MapWriter::kImageBmp))
+    if (!image ||
+        (format != K_MapWriter::kTextureFileJpeg && format != K_MapWriter::kTextureFilePng &&
+         format != K_MapWriter::kTextureFileBmp))
         return 0;
     IntRect bounds;
     texture->GetImageBounds(&bounds, 0);
@@ -52,12 +53,12 @@ std::int32_t WriteTextureImage(K_Stream* file, const TextureRecord* texture, std
     std::int32_t result = copy->Init(bounds, image->GetDepth());
     if (result == 0) {
         image->CopyBitsTo(copy, bounds, bounds);
-        if (format == K_MapWriter::kImageBmp) {
+        if (format == K_MapWriter::kTextureFileBmp) {
             auto* writer = new K_BmpWriter;
             writer->Init(file, copy);
             result = writer->Write(24, 0, 0);
             writer->Free();
-        } else if (format == K_MapWriter::kImagePng) {
+        } else if (format == K_MapWriter::kTextureFilePng) {
             auto* writer = new K_PngWriter;
             writer->Init(file, copy);
             result = writer->Write(24);
@@ -157,7 +158,8 @@ std::int32_t K_MapWriter::WriteTextureCoordinates(const std::vector<TexturePair>
 
 K_MapWriter::ImageFileWriter K_MapWriter::TextureFileWriter() const {
     if (imageFileWriter_) return imageFileWriter_;
-    return imageFormat_ == kImageJpeg || imageFormat_ == kImagePng || imageFormat_ == kImageBmp
+    return imageFormat_ == kTextureFileJpeg || imageFormat_ == kTextureFilePng ||
+                   imageFormat_ == kTextureFileBmp
                ? WriteTextureImage
                : nullptr;
 }

@@ -585,7 +585,7 @@ TEST_F(MapWriterTest, TheOverwriteQuestionDecidesWhichTextureFilesAreReplaced) {
         {"e", 2, 0, 1, "TXTR0006.PNG", {}},
     };
     K_MapWriter writer;
-    files.Begin(&writer, K_MapWriter::kImagePng);
+    files.Begin(&writer, K_MapWriter::kTextureFilePng);
     writer.SetTextureFileServices(nullptr, WriteNewImage);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.texture);
@@ -604,7 +604,7 @@ TEST_F(MapWriterTest, TheOverwriteQuestionDecidesWhichTextureFilesAreReplaced) {
 
     // "Yes to All" overwrites every later file without asking.
     K_MapWriter second;
-    files.Begin(&second, K_MapWriter::kImagePng);
+    files.Begin(&second, K_MapWriter::kTextureFilePng);
     second.SetTextureFileServices(nullptr, WriteNewImage);
     ResetHeadlessAlerts();
     QueueHeadlessAlertAnswer(K_MapWriter::kOverwriteYesToAll);
@@ -624,7 +624,7 @@ TEST_F(MapWriterTest, WritesBmpTextureFilesAt24Bits) {
     ExportFaceRecord record = WallBoxFace();
     const TextureFileFolder files;
     K_MapWriter writer;
-    files.Begin(&writer, K_MapWriter::kImageBmp);
+    files.Begin(&writer, K_MapWriter::kTextureFileBmp);
     std::string name = "wall";
     EXPECT_EQ(writer.SaveTextureFile(&record, &name), 1);
     EXPECT_EQ(name, "\"TXTR0000.BMP\"");
@@ -646,9 +646,9 @@ TEST_F(MapWriterTest, ATextureFileThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
         const char* file;
     };
     const Case cases[] = {
-        {"a failed BMP write", K_MapWriter::kImageBmp,
+        {"a failed BMP write", K_MapWriter::kTextureFileBmp,
          [](K_Stream*, const TextureRecord*, std::int32_t) { return -1; }, "TXTR0000.BMP"},
-        {"a failed PNG write", K_MapWriter::kImagePng,
+        {"a failed PNG write", K_MapWriter::kTextureFilePng,
          [](K_Stream*, const TextureRecord*, std::int32_t) { return -1; }, "TXTR0000.PNG"},
     };
     for (const Case& c : cases) {
