@@ -188,7 +188,7 @@ void K_AxisLockPalette::ButtonPressed(std::int32_t index, std::int32_t) {
         SetButtonState(index, kButtonDown);
         mask_ = ComputeMask();
     }
-    if (target_) target_->ReceiveCommand(this, 6, 1038, 0);
+    if (target_) target_->ReceiveCommand(this, kNoticeEdit, kCodeAxisLocks, 0);
 }
 
 // ---- the set-up no code calls ---------------------------------------------------------------
