@@ -209,7 +209,7 @@ void K_AxisLockPalette::Build(std::int32_t) {
 void K_AxisLockPalette::ButtonPressed(std::int32_t index, std::int32_t) {
     if (!IsAxisToggle(*this, index)) return;
     mask_ = KeepOneAxisToggleDown(this, 0, index, kAxisLockWeights);
-    if (target_) target_->ReceiveCommand(this, 6, 1038, 0);
+    if (target_) target_->ReceiveCommand(this, kNoticeEdit, kCodeAxisLocks, 0);
 }
 
 // ---- K_TripleToggleGroup --------------------------------------------------------------------
@@ -226,7 +226,7 @@ void K_TripleToggleGroup::ButtonPressed(std::int32_t index, std::int32_t modifie
         return;
     }
     mask_ = KeepOneAxisToggleDown(this, kTripleFirstToggle, index, kTripleWeights);
-    if (controller_) controller_->ReceiveCommand(nullptr, 6, 1038, 0);
+    if (controller_) controller_->ReceiveCommand(nullptr, kNoticeEdit, kCodeAxisLocks, 0);
 }
 
 // ---- the set-up no code calls ---------------------------------------------------------------

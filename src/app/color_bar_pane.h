@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app/notice_codes.h"
 #include "math/int_types.h"
 #include "ui/pane.h"
 
@@ -16,9 +17,9 @@ class K_SceneHost;
 
 // The pane kind that the owners lay the bar out as.
 inline constexpr std::int32_t kColorBarPaneKind = 8;
-// The owner's notice that the bar's colour is to be applied: kind 6, code 1006.
-inline constexpr std::int32_t kColorBarNoticeKind = 6;
-inline constexpr std::int32_t kApplyColourNotice = 1006;
+// The owner's notice that the bar's colour is to be applied.
+inline constexpr std::int32_t kColorBarNoticeKind = kNoticeEdit;
+inline constexpr std::int32_t kApplyColourNotice = kCodeColour;
 // The command that tells the owner to apply the bar's colour.
 inline constexpr std::int32_t kCommandApplyColour = 0x434F4C52;  // 'COLR'
 // The background of the bar on screens of 3 bits and more.

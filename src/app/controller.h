@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "app/notice_codes.h"
 #include "core/object.h"
 
 class K_Stream;
@@ -147,8 +148,8 @@ private:
 };
 
 // The command a walk view's controller draws one frame at once for (kind 5).
-inline constexpr std::int32_t kDrawFrameCommandKind = 5;
-inline constexpr std::int32_t kDrawFrameCommand = 1018;
+inline constexpr std::int32_t kDrawFrameCommandKind = kNoticeChange;
+inline constexpr std::int32_t kDrawFrameCommand = kCodeDrawFrame;
 
 // The walk view's hit-test pass: the controller draws one frame at once as a hit-test pass at
 // the device point (h, v); the record of the last polygon painted there goes to `result`

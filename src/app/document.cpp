@@ -20,7 +20,6 @@
 namespace {
 
 // An editor changed an object's shape or attributes (its texture among them).
-constexpr std::int32_t kNoticeObjectChanged = 1001;
 
 Fixed FixedFromInt(std::int32_t value) {
     return static_cast<Fixed>(value * kFixedOne);
@@ -69,7 +68,7 @@ std::int32_t K_Document::Init(K_Object* owner) {
                                       static_cast<char>(136), 'W'};
     for (std::int32_t i = 0; i < kGlyphCount; ++i)
         glyphs_[i] = MakeDocumentGlyph(glyphs[i]);
-    ReceiveCommand(nullptr, 5, 1002, 0);
+    ReceiveCommand(nullptr, kNoticeChange, kCodeSelection, 0);
     return 0;
 }
 
@@ -143,7 +142,7 @@ std::int32_t K_Document::EmptyScene(K_Settings* settings) {
     if (!templateWorld_) return kResultNoMemory;
     templateWorld_->Init(holder_);
     templateWorld_->MakeWorld();
-    ReceiveCommand(nullptr, 5, 1002, 0);
+    ReceiveCommand(nullptr, kNoticeChange, kCodeSelection, 0);
     return 0;
 }
 
@@ -232,7 +231,7 @@ TracingTemplate* K_Document::AddTracingTemplate(const FixedVector3& axis, const 
     templateWorld_->AddChild(object);
     templateSelection_->SetCount(0);
     templateSelection_->AppendPointer(object);
-    ReceiveCommand(nullptr, 7, 1003, 0);
+    ReceiveCommand(nullptr, kNoticeRefresh, kCodeLayers, 0);
     return tracing;
 }
 
@@ -271,7 +270,7 @@ void K_Document::MakeMissingTemplateLayers() {
         if (!tracing->Layer() && MakeTemplateLayer(tracing, nullptr)) made = true;
     }
     // The windows' layer lists take the new rows.
-    if (made) ReceiveCommand(nullptr, 7, 1003, 0);
+    if (made) ReceiveCommand(nullptr, kNoticeRefresh, kCodeLayers, 0);
 }
 
 // ---- credits --------------------------------------------------------------------------------
@@ -416,32 +415,32 @@ std::int32_t K_Document::PlaceImportedObjects(const FixedVector3& axes, K_File* 
 
 void K_Document::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                                 std::int32_t value) {
-    if (kind == 1 && code == kNoticeDocumentRead) {
+    if (kind == kNoticeEvent && code == kNoticeDocumentRead) {
         // Every object needs a layer: a document that brought none keeps a default one.
         if (!layers_ || layers_->Count() == 0) MakeDefaultLayer();
         RelocateTracingTemplates(*this);
         MakeMissingTemplateLayers();
         GrowDesignBox(world_);
-    } else if (kind == 1 && code == kNoticeResetScene) {
+    } else if (kind == kNoticeEvent && code == kNoticeResetScene) {
         EmptyLayers();
         MakeDefaultLayer();
         GrowDesignBox(world_);
-    } else if (kind == 3) {
+    } else if (kind == kNoticeComing) {
         modified_ = 1;
-    } else if (kind == 4 && code == kNoticeDocumentRead) {
+    } else if (kind == kNoticeRemoval && code == kNoticeDocumentRead) {
         WindowEvent(7);
         // The objects of the document that is read name their layers by number: the default
         // layer answers until (and unless) 'LAYR' brings the document's own.
         EmptyLayers();
         MakeDefaultLayer();
-    } else if (kind == 4) {
+    } else if (kind == kNoticeRemoval) {
         modified_ = 1;
-    } else if (kind == 6) {
+    } else if (kind == kNoticeEdit) {
         modified_ = 1;
-        if ((code == 1025 || code == 1002) && GrowDesignBox(world_)) kind = 7;
-    } else if (kind == 7 && (code == 1025 || code == 1002)) {
+        if ((code == kCodeDepthRuler || code == kCodeSelection) && GrowDesignBox(world_)) kind = 7;
+    } else if (kind == kNoticeRefresh && (code == kCodeDepthRuler || code == kCodeSelection)) {
         GrowDesignBox(world_);
-    } else if (kind == 14) {
+    } else if (kind == kNoticeTexturesBar) {
         TexturesBarNotice(code);
     }
     K_SceneHost::ReceiveCommand(sender, kind, code, value);
@@ -453,9 +452,9 @@ std::int32_t K_Document::ObjectChanged(K_Object* object, std::int32_t what) {
         return 0;
     }
     for (std::int32_t i = 0; i < ChildCount(); ++i) {
-        if (ChildAt(i)->ShowsObject(object)) ChildAt(i)->Notice(nullptr, 7, what, 0);
+        if (ChildAt(i)->ShowsObject(object)) ChildAt(i)->Notice(nullptr, kNoticeRefresh, what, 0);
     }
-    if (what == kNoticeObjectChanged) RefreshTextureInfo();
+    if (what == kCodeObject) RefreshTextureInfo();
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "core/alert.h"
 #include "core/file.h"
 #include "core/four_char_code.h"
+#include "core/result.h"
 
 std::int32_t (*gDocumentOptionSetMaker)(K_SceneHost* host, std::int32_t code,
                                         std::int32_t subKind) = nullptr;
@@ -61,7 +62,7 @@ std::int32_t K_DocumentFrame::ImportModelFile() {
     K_Document* document = Document();
     if (!document) return 0;
     K_File* file = NewFile(kFileOpen, 0, kMazewrightCreator, kModelFileFilter, kModelFileTitle);
-    if (!file) return -4;
+    if (!file) return kResultNoObject;
     std::int32_t result = 0;
     if (file->Choose() == kChooseOk) {
         std::int32_t ignored = 0;

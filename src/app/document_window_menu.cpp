@@ -1,4 +1,5 @@
 #include "app/document_window_menu.h"
+#include "core/result.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ template <std::size_t N>
 std::int32_t AddSubmenu(K_Menu* menu, std::int32_t position, const char* title,
                         const MenuItemRow (&items)[N]) {
     K_Menu* submenu = NewMenu(title, menu->Owner());
-    if (!submenu) return -4;
+    if (!submenu) return kResultNoObject;
     if (const std::int32_t result = AppendMenuItems(submenu, items); result < 0) {
         submenu->Dispose();
         return result;

@@ -159,7 +159,7 @@ void K_Document::OpenChildWindow(ChildWindowPlacement placement, std::int32_t ki
         return;
     }
     editor->ApplySettings(settings_, 1);
-    editor->Notice(nullptr, 1, kNoticeResetScene, 0);
+    editor->Notice(nullptr, kNoticeEvent, kNoticeResetScene, 0);
     if (window) {
         // An editor's window stays where it is: it was taken over, or made at the rectangle.
         const IntRect rect = RectOf(placement);
@@ -172,7 +172,8 @@ void K_Document::OpenChildWindow(ChildWindowPlacement placement, std::int32_t ki
 void K_Document::DrawItemsInDesignViews(K_Array* items) {
     if (!items || items->Count() == 0) return;
     for (std::int32_t i = 0; i < ChildCount(); ++i)
-        if (ChildAt(i)->Kind() == kDesignEditorKind) ChildAt(i)->Notice(this, 3, 1001, 0);
+        if (ChildAt(i)->Kind() == kDesignEditorKind)
+            ChildAt(i)->Notice(this, kNoticeComing, kCodeObject, 0);
 }
 
 void K_Document::RedrawSelectionInDesignViews(K_Object* object, const K_Array* list) {

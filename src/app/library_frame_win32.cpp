@@ -147,7 +147,7 @@ std::int32_t K_LibraryFrame::TransferFile(std::int32_t) {
     const std::int32_t result = scene_->ReadWrite(file_);
     const std::int32_t closed = file_->Close();
     if (result != 0 || closed != 0) return kTransferError;
-    scene_->ReceiveCommand(nullptr, 1, kNoticeDocumentRead, 0);
+    scene_->ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);
     char name[kFileNameLength] = {};
     file_->NameWithExtension(name);
     SetTitle(name);

@@ -66,12 +66,12 @@ void K_NamedRowListPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t 
 std::int32_t K_NamedRowListPane::HandleCommand(std::int32_t code, std::int32_t) {
     std::int32_t kind;
     if (code == static_cast<std::int32_t>(FourCC("NLAY")))
-        kind = 3;
+        kind = kNoticeComing;
     else if (code == static_cast<std::int32_t>(FourCC("DLAY")))
-        kind = 4;
+        kind = kNoticeRemoval;
     else
         return 0;
-    if (controller_ != nullptr) controller_->ReceiveCommand(nullptr, kind, 1003, 0);
+    if (controller_ != nullptr) controller_->ReceiveCommand(nullptr, kind, kCodeLayers, 0);
     return 1;
 }
 

@@ -13,11 +13,11 @@
 namespace {
 
 // The host's notice that its settings changed.
-constexpr std::int32_t kSettingsChangedKind = 6;
-constexpr std::int32_t kSettingsChangedCode = 1034;
+constexpr std::int32_t kSettingsChangedKind = kNoticeEdit;
+constexpr std::int32_t kSettingsChangedCode = kCodePreferences;
 // A refresh (no change to the document) of the ruler guides.
-constexpr std::int32_t kGuidesReloadedKind = 7;
-constexpr std::int32_t kGuidesReloadedCode = 1036;
+constexpr std::int32_t kGuidesReloadedKind = kNoticeRefresh;
+constexpr std::int32_t kGuidesReloadedCode = kCodeHorizontalMarks;
 
 K_PreferencesDialog* gActivePreferencesDialog = nullptr;
 

@@ -79,7 +79,7 @@ std::int32_t K_SceneHost::Init(K_Object* owner) {
     FillControllerRecord(this);
     SetNextHandler(this);
     ApplySettings(settings_, 1);
-    ReceiveCommand(nullptr, 1, kNoticeResetScene, 0);
+    ReceiveCommand(nullptr, kNoticeEvent, kNoticeResetScene, 0);
     return 0;
 }
 
@@ -121,7 +121,7 @@ std::int32_t K_SceneHost::EmptyScene(K_Settings* settings) {
     FillControllerRecord(this);
     modified_ = 0;
     ApplySettings(settings_, 1);
-    ReceiveCommand(nullptr, 1, kNoticeResetScene, 0);
+    ReceiveCommand(nullptr, kNoticeEvent, kNoticeResetScene, 0);
     return 0;
 }
 
@@ -255,7 +255,7 @@ void K_SceneHost::OpenChildWindow(ChildWindowPlacement placement, std::int32_t k
         controller->Free();
         return;
     }
-    controller->Notice(nullptr, 1, kNoticeResetScene, 0);
+    controller->Notice(nullptr, kNoticeEvent, kNoticeResetScene, 0);
     if (window) ShowSceneChildWindow(this, window, placement, kind);
 }
 
@@ -292,16 +292,16 @@ std::int32_t K_SceneHost::ChildWindowNotice(K_Window* window, std::int32_t event
 
 void K_SceneHost::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                                  std::int32_t value) {
-    if (world_ && code == kNoticeDocumentRead && kind == 4) {
+    if (world_ && code == kNoticeDocumentRead && kind == kNoticeRemoval) {
         world_->SetLights(nullptr);
         world_->ClearUnits();
-    } else if (world_ && code == kNoticeDocumentRead && kind == 1) {
+    } else if (world_ && code == kNoticeDocumentRead && kind == kNoticeEvent) {
         if (!world_->GetUnits()) {
             K_Scale inches;
             inches.Set(0.0254);
             world_->SetUnits(&inches);
         }
-    } else if (world_ && code == kNoticeResetScene && kind == 1) {
+    } else if (world_ && code == kNoticeResetScene && kind == kNoticeEvent) {
         world_->ClearUnits();
         K_Scale units;
         units.Set(settings_->Units()->metersPerUnit);

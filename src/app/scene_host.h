@@ -27,11 +27,6 @@ inline constexpr std::int32_t kGalleryWalkKind = 78;     // 'N'
 inline constexpr std::int32_t kGalleryPreviewKind = 81;  // 'Q'
 inline constexpr std::int32_t kObserverPartKind = 60;    // '<'
 
-// The scene's notice codes: a document is about to be / was read (1029), reset to the defaults
-// of the settings (1030).
-inline constexpr std::int32_t kNoticeDocumentRead = 1029;
-inline constexpr std::int32_t kNoticeResetScene = 1030;
-
 class K_SceneHost : public K_Controller {
 public:
     // ---- the controller's operations ----

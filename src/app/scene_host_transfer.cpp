@@ -63,13 +63,13 @@ std::int32_t K_SceneHost::ReadWrite(K_Stream* stream) {
             ShowAlert("This is not a Mazewright file");
         return kResultFailed;
     }
-    ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
+    ReceiveCommand(nullptr, kNoticeRemoval, kNoticeDocumentRead, 0);
     const std::int32_t result = TransferDocumentBody(stream);
     if (result == 0) {
-        ReceiveCommand(nullptr, 1, kNoticeDocumentRead, 0);
+        ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);
     } else {
         if (observer_) observer_->AttachModel();
-        ReceiveCommand(nullptr, 1, kNoticeResetScene, 0);
+        ReceiveCommand(nullptr, kNoticeEvent, kNoticeResetScene, 0);
     }
     stream->EndChunk();
     return result;

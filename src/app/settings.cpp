@@ -5,6 +5,7 @@
 #include "app/settings_values.h"
 #include "core/compression.h"
 #include "core/file.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "draw/offscreen.h"
 #include "draw/palette.h"
@@ -169,11 +170,11 @@ std::int32_t K_Settings::Init() {
     print_ = NewSection<K_PrintSettings>();
     lastPreferencesPage = 1;
     for (std::int16_t kind = kSettingsEditor; kind <= kSettingsPrint; ++kind) {
-        if (!Section(kind)) return -3;
+        if (!Section(kind)) return kResultNoMemory;
     }
     if (!defaults_->rulers || !defaults_->customColours || !lighting_->lights ||
         !windows_->placements) {
-        return -3;
+        return kResultNoMemory;
     }
     return 0;
 }

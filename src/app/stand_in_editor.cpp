@@ -27,7 +27,7 @@ void K_StandInEditor::WindowEvent(std::int32_t event) {
     if (!document || event == 2 || (event == 12 && !walk)) return;
     document->SetTexturesBarTarget(kTexturesBarKind, this);
     if (walk)
-        document->ReceiveCommand(this, 14, kTexturesBarKind, 0);
+        document->ReceiveCommand(this, kNoticeTexturesBar, kTexturesBarKind, 0);
     else
         document->EnableTexturesBar(kTexturesBarKind, Kind() == kLightingEditorKind ? 0 : 1);
 }
@@ -57,6 +57,6 @@ std::int32_t K_StandInEditor::AddBox() {
     outline->Destroy();
     if (auto* node = dynamic_cast<K_ObjectNode*>(box)) node->SetLayer(document->LayerAt(0), 0);
     document->World()->AddChild(box);
-    document->ReceiveCommand(this, 6, 1002, 0);
+    document->ReceiveCommand(this, kNoticeEdit, kCodeSelection, 0);
     return 0;
 }

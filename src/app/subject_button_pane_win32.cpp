@@ -62,7 +62,8 @@ void K_SubjectButtonPane::AdjustFrame(IntRect* rect, IntPoint*, std::int32_t, st
 
 void K_SubjectButtonPane::MouseDown(std::int32_t, std::int32_t, std::int32_t) {
     PlayAlertBeep(0);
-    if (ownerController_ != nullptr) ownerController_->ReceiveCommand(nullptr, 10, -1, 0);
+    if (ownerController_ != nullptr)
+        ownerController_->ReceiveCommand(nullptr, kNoticePaneClicked, -1, 0);
 }
 
 void K_SubjectButtonPane::MouseMove(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {

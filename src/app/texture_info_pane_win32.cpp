@@ -380,8 +380,8 @@ void K_TextureMenu::RemoveSelectedTexture() {
         }
     }
     if (!document_) return;
-    for (std::int32_t code : {1002, 1008, 1015})
-        document_->ReceiveCommand(nullptr, 5, code, 0);
+    for (std::int32_t code : {kCodeSelection, kCodeEditStep, kCodeAppearance})
+        document_->ReceiveCommand(nullptr, kNoticeChange, code, 0);
 }
 
 void K_TextureMenu::DuplicateSelectedTexture() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "app/named_row_list_pane.h"
+#include "app/notice_codes.h"
 #include "draw/item_rows.h"
 #include "textures/texture_record.h"
 
@@ -19,9 +20,9 @@ class K_TextureListPane;
 
 // The command that selects the "No Texture" cell.
 inline constexpr std::int32_t kSelectNoTextureCommand = 0x534E5458;  // 'SNTX'
-// The notice a double click sends: kind 6, code 1007.
-inline constexpr std::int32_t kTextureDoubleClickKind = 6;
-inline constexpr std::int32_t kTextureDoubleClickCode = 1007;
+// The notice a double click sends.
+inline constexpr std::int32_t kTextureDoubleClickKind = kNoticeEdit;
+inline constexpr std::int32_t kTextureDoubleClickCode = kCodeSelectedTexture;
 // The pane's drag kind: texture cells.
 inline constexpr std::int32_t kTextureDragKind = 2;
 

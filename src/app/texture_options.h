@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "app/notice_codes.h"
 #include "textures/texture_record.h"
 
 class K_Controller;
@@ -26,8 +27,9 @@ struct TextureOptionsBlock {
 };
 
 // The notices the document gets after Apply and after the dialog closes, in this order.
-inline constexpr std::int32_t kTextureOptionsNoticeKind = 5;
-inline constexpr std::int32_t kTextureOptionsNoticeCodes[4] = {1002, 1008, 1015, 1013};
+inline constexpr std::int32_t kTextureOptionsNoticeKind = kNoticeChange;
+inline constexpr std::int32_t kTextureOptionsNoticeCodes[4] = {kCodeSelection, kCodeEditStep,
+                                                               kCodeAppearance, kCodeLayerContents};
 
 // The end of one modal run: OK keeps the working settings, Cancel restores the saved ones.
 enum TextureOptionsResult : std::int32_t {

@@ -10,3 +10,5 @@ inline constexpr std::int32_t kResultOk = 0;
 inline constexpr std::int32_t kResultFailed = -1;
 inline constexpr std::int32_t kResultCancelled = -2;  // the user cancelled
 inline constexpr std::int32_t kResultNoMemory = -3;   // not enough memory
+// An object could not be made (no memory for it): the value of K_Array's kArrayNoMemory.
+inline constexpr std::int32_t kResultNoObject = -4;

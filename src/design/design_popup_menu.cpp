@@ -7,9 +7,8 @@
 
 namespace {
 
-constexpr std::int32_t kLayerCommandCode = 1003;
-constexpr std::int32_t kNewLayerKind = 3;
-constexpr std::int32_t kDeleteLayerKind = 4;
+constexpr std::int32_t kNewLayerKind = kNoticeComing;
+constexpr std::int32_t kDeleteLayerKind = kNoticeRemoval;
 
 }  // namespace
 
@@ -36,10 +35,10 @@ void K_DesignPopupMenu::HandleChoice(std::int32_t item, std::int32_t modifiers) 
     K_EditorWindow* window = OwnerWindow();
     switch (item) {
         case kDesignItemNewLayer:
-            if (window) window->ReceiveCommand(nullptr, kNewLayerKind, kLayerCommandCode, 0);
+            if (window) window->ReceiveCommand(nullptr, kNewLayerKind, kCodeLayers, 0);
             return;
         case kDesignItemDeleteLayer:
-            if (window) window->ReceiveCommand(nullptr, kDeleteLayerKind, kLayerCommandCode, 0);
+            if (window) window->ReceiveCommand(nullptr, kDeleteLayerKind, kCodeLayers, 0);
             return;
         case kDesignItemGroup:
             if (window) window->GroupInView((modifiers & kModifierShift) ? 0 : 1);

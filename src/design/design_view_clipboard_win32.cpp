@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "app/subsystems.h"
 #include "core/array.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "design/design_view.h"
 #include "design/editor_window.h"
@@ -35,7 +36,6 @@ constexpr std::uint32_t kTagTextureTable = FourCC("TXTB");
 constexpr std::uint32_t kClipboardVersion = 4;
 constexpr std::uint32_t kClipboardVersionFlags = 0x01000000;
 constexpr std::int32_t kObjectFamily = 1;
-constexpr std::int32_t kNoticeSelectionChanged = 1002;
 
 K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_ObjectNode*>(list->PointerAt(i));
@@ -153,7 +153,7 @@ std::int32_t K_DesignView::ReadClipboard(K_Array* objects) {
             return gTextureManager ? gTextureManager->TransferTextureBlock(stream) : 0;
         if (tag != kTagPrism && tag != kTagGroup && tag != kTagMesh) return 0;
         K_ModelObject* object = holder->NewModelObject();
-        if (!object) return -4;
+        if (!object) return kResultNoObject;
         object->Init(holder);
         objects->AppendPointer(object);
         return tag == kTagGroup ? object->ReadWriteItem(stream) : object->ReadWrite(stream);
@@ -233,7 +233,7 @@ std::int32_t K_DesignView::InsertObjects(K_Array* objects, const FixedVector3& o
         if (selection) selection->AppendPointer(object);
     }
     Update(kUpdateFull);
-    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
     return 0;
 }
 

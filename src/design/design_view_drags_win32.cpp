@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr std::int32_t kNoticeObjectTransform = 1013;
-constexpr std::int32_t kNoticeSelectionChanged = 1002;
-constexpr std::int32_t kNoticeObserver = 1016;
 constexpr std::int32_t kObjectFamily = 1;
 // The right button's bit of a press's modifier word (the pane adds Ctrl to it as well).
 constexpr std::int32_t kModifierRightButton = 2;
@@ -356,11 +353,11 @@ void K_DesignView::FinishCommit(K_UndoStep* step, bool leaveSelection, std::int3
     for (std::int32_t i = 0; i < objects->Count(); ++i) {
         K_ObjectNode* object = NodeAt(objects, i);
         object->UpdateViews(1);
-        if (redrawNotices && window_) window_->ObjectChanged(object, kNoticeObjectTransform);
+        if (redrawNotices && window_) window_->ObjectChanged(object, kCodeLayerContents);
     }
     objects->SetCount(0);
     Update(kUpdateFull);
-    if (window_) window_->ReceiveCommand(nullptr, noticeKind, kNoticeSelectionChanged, 0);
+    if (window_) window_->ReceiveCommand(nullptr, noticeKind, kCodeSelection, 0);
 }
 
 void K_DesignView::ApplyDrag(std::int32_t modifiers) {
@@ -688,7 +685,7 @@ void K_DesignView::EndObserverDrag(std::int32_t modifiers) {
     if (window_) window_->ToolChosen(reservedTool_, modifiers, 1);
     dragPart_ = 0;
     if (K_Array* objects = DragObjectList()) objects->SetCount(0);
-    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeObserver, 0);
+    if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObserver, 0);
 }
 
 // ---- new objects --------------------------------------------------------------------------------
@@ -775,8 +772,8 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t) {
     Update(kUpdateFull);
     TellNewObjectDepth(minimum, maximum);
     if (window_) {
-        window_->ReceiveCommand(nullptr, 6, 1035, 0);
-        window_->ReceiveCommand(nullptr, 6, 1015, 0);
+        window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObjectsPlaced, 0);
+        window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeAppearance, 0);
     }
 }
 

@@ -22,7 +22,6 @@ constexpr std::int32_t FourCc(char a, char b, char c, char d) {
 
 constexpr std::int32_t kGalleryDragKind = 1;
 constexpr std::int32_t kTextureDragKind = 2;
-constexpr std::int32_t kNoticeTextureDropped = 1007;
 
 K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_ObjectNode*>(list->PointerAt(i));
@@ -134,7 +133,7 @@ void K_DesignView::DropTexture(std::int32_t h, std::int32_t v) {
         restored = true;
     }
     if (clicked && !(clicked->OwnFlags() & kNodeRigid) && window_)
-        window_->ReceiveCommand(nullptr, 6, kNoticeTextureDropped, 0);
+        window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelectedTexture, 0);
     if (!restored) {
         SelectObject(nullptr, 1);
         for (std::int32_t i = 0; i < before->Count(); ++i)

@@ -21,9 +21,7 @@ constexpr std::int32_t FourCc(char a, char b, char c, char d) {
 }
 
 constexpr std::int32_t kObjectFamily = 1;
-constexpr std::int32_t kNoticeSelectionChanged = 1002;
 // The notice after which every design window draws its view again (objects placed or recoloured).
-constexpr std::int32_t kNoticeObjectsPlaced = 1015;
 constexpr std::int32_t kLayerDelete = 4;
 
 K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
@@ -83,7 +81,7 @@ std::int32_t K_DesignView::Undo() {
     targets->Destroy();
     ForgetDropTarget();
     Update(kUpdateFull);
-    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
     return 0;
 }
 
@@ -104,7 +102,7 @@ std::int32_t K_DesignView::Clear(std::int32_t modifiers) {
     step->Run();
     ForgetDropTarget();
     Update(kUpdateFull);
-    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
     return 0;
 }
 
@@ -132,10 +130,10 @@ void K_DesignView::ResetTransform(std::int32_t tool) {
     for (std::int32_t i = 0; i < selection->Count(); ++i) {
         K_ObjectNode* object = NodeAt(selection, i);
         object->UpdateViews(1);
-        if (tool != kToolRotate && window_) window_->ObjectChanged(object, 1013);
+        if (tool != kToolRotate && window_) window_->ObjectChanged(object, kCodeLayerContents);
     }
     Update(kUpdateFull);
-    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
 }
 
 void K_DesignView::SetSidesOrLevels(std::int32_t count, std::int32_t sides) {
@@ -161,10 +159,10 @@ void K_DesignView::SetSidesOrLevels(std::int32_t count, std::int32_t sides) {
             step->Run();
             for (std::int32_t i = 0; i < targets->Count(); ++i) {
                 NodeAt(targets, i)->UpdateViews(1);
-                if (window_) window_->ObjectChanged(NodeAt(targets, i), 1001);
+                if (window_) window_->ObjectChanged(NodeAt(targets, i), kCodeObject);
             }
             Update(kUpdateFull);
-            if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+            if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
         }
     }
     targets->Destroy();
@@ -189,7 +187,7 @@ bool K_DesignView::EditSelection(std::int16_t code, const Fill& fill) {
     for (std::int32_t i = 0; i < selection->Count(); ++i) {
         K_ObjectNode* object = NodeAt(selection, i);
         object->UpdateSurfaces();
-        if (window_) window_->ObjectChanged(object, 1001);
+        if (window_) window_->ObjectChanged(object, kCodeObject);
     }
     Update(kUpdateFull);
     return true;
@@ -207,7 +205,8 @@ void K_DesignView::SetColour(const RgbColor& colour) {
     const bool done = EditSelection<K_ColourUndoRecord>(
         ActColour, [&](K_ColourUndoRecord* record) { record->SetColour(colour, opacity, 1); });
     if (done && window_)
-        window_->ReceiveCommand(nullptr, 6, allByLayer ? kNoticeObjectsPlaced : 1002, 0);
+        window_->ReceiveCommand(nullptr, kNoticeEdit, allByLayer ? kCodeAppearance : kCodeSelection,
+                                0);
 }
 
 void K_DesignView::SetOpacity(std::int32_t opacity) {
@@ -218,7 +217,7 @@ void K_DesignView::SetOpacity(std::int32_t opacity) {
     const bool done = EditSelection<K_ColourUndoRecord>(ActColour, [&](K_ColourUndoRecord* record) {
         record->SetColour(colour, static_cast<std::uint16_t>(opacity), 1);
     });
-    if (done && window_) window_->ReceiveCommand(nullptr, 6, kNoticeObjectsPlaced, 0);
+    if (done && window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeAppearance, 0);
 }
 
 void K_DesignView::SetTexture(K_Object* texture) {
@@ -226,7 +225,7 @@ void K_DesignView::SetTexture(K_Object* texture) {
         EditSelection<K_TextureUndoRecord>(ActTexture, [&](K_TextureUndoRecord* record) {
             record->SetTexture(dynamic_cast<TextureRecord*>(texture), 1);
         });
-    if (done && window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    if (done && window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
 }
 
 void K_DesignView::SetShading(std::int32_t mode) {
@@ -234,7 +233,7 @@ void K_DesignView::SetShading(std::int32_t mode) {
         EditSelection<K_ShadingUndoRecord>(ActShading, [&](K_ShadingUndoRecord* record) {
             record->SetShading(static_cast<std::uint8_t>(mode), 1);
         });
-    if (done && window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    if (done && window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
 }
 
 void K_DesignView::SetLockOrHide(std::int32_t which, std::int32_t modifiers, std::int32_t on) {
@@ -245,8 +244,8 @@ void K_DesignView::SetLockOrHide(std::int32_t which, std::int32_t modifiers, std
             if (root) root->ClearOwnFlags(static_cast<std::uint8_t>(which), layerOption ? 1 : 0);
         Update(kUpdateFull);
         if (window_)
-            window_->ReceiveCommand(nullptr, layerOption ? 6 : 5,
-                                    layerOption ? kNoticeObjectsPlaced : 1002, 0);
+            window_->ReceiveCommand(nullptr, layerOption ? kNoticeEdit : kNoticeChange,
+                                    layerOption ? kCodeAppearance : kCodeSelection, 0);
         return;
     }
     K_Array* selection = SelectionList();
@@ -275,8 +274,8 @@ void K_DesignView::SetLockOrHide(std::int32_t which, std::int32_t modifiers, std
     ForgetDropTarget();
     Update(kUpdateFull);
     if (window_)
-        window_->ReceiveCommand(nullptr, layerOption ? 6 : 5,
-                                layerOption ? kNoticeObjectsPlaced : 1002, 0);
+        window_->ReceiveCommand(nullptr, layerOption ? kNoticeEdit : kNoticeChange,
+                                layerOption ? kCodeAppearance : kCodeSelection, 0);
 }
 
 template <typename Make>
@@ -306,9 +305,9 @@ void K_DesignView::EditSelectedPrisms(const Make& make, const Takes& takes) {
             if (record_) NodeAt(prisms, i)->EnsureViewOutline(record_);
         }
         for (std::int32_t i = 0; i < selection->Count(); ++i)
-            if (window_) window_->ObjectChanged(NodeAt(selection, i), 1001);
+            if (window_) window_->ObjectChanged(NodeAt(selection, i), kCodeObject);
         Update(kUpdateFull);
-        if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+        if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
     }
     prisms->Destroy();
 }
@@ -392,7 +391,7 @@ void K_DesignView::Group(std::int32_t group) {
         SelectObject(nullptr, 1);
         SelectObject(node, 0);
         node->SetSelectionState(kPartObject);
-        if (window_) window_->ReceiveCommand(node, 3, 1011, 0);
+        if (window_) window_->ReceiveCommand(node, kNoticeComing, kCodePlaceObject, 0);
     } else {
         BeginUndoStep(kUndoKindObjects);
         K_Array* groups = NewArray(0, kPointerSize, 4);
@@ -422,5 +421,5 @@ void K_DesignView::Group(std::int32_t group) {
         strips_.ForgetAll();
     }
     Update(kUpdateFull);
-    if (window_) window_->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
 }

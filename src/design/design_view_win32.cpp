@@ -120,7 +120,7 @@ void K_DesignView::ViewChanged() {
     if (world_) world_->UpdateViews(1);
     if (traceRoot_) traceRoot_->UpdateViews(1);
     K_EditView::ViewChanged();
-    if (window_) window_->ReceiveCommand(nullptr, 7, kDepthRulerWindowKind, 0);
+    if (window_) window_->ReceiveCommand(nullptr, kNoticeRefresh, kDepthRulerWindowKind, 0);
 }
 
 void K_DesignView::GetContentBounds(IntRect* rect) {
@@ -482,7 +482,7 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
             observer_->GetPlacement(&position, &angles);
             const FixedVector3 by = PlaneToWorld(to.x - o.x, to.y - o.y);
             observer_->SetPositionFixed(position.x + by.x, position.y + by.y, position.z + by.z);
-            if (window_) window_->ReceiveCommand(nullptr, 6, 1016, 0);
+            if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObserver, 0);
             return 1;
         }
         case FourCc('T', 'I', 'L', 'T'):
@@ -493,7 +493,7 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
                 observer_->GetPlacement(&position, &angles);
                 constexpr double kTurnsPerRadian = 256.0 / (2.0 * 3.14159265358979323846);
                 observer_->SetAnglesFixed(0, 0, static_cast<Fixed>(angles.z * kTurnsPerRadian));
-                if (window_) window_->ReceiveCommand(nullptr, 6, 1016, 0);
+                if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObserver, 0);
             }
             return 1;
         case FourCc('L', 'E', 'V', 'L'):

@@ -179,7 +179,7 @@ void K_DesignWindow::WindowEvent(std::int32_t code) {
             document && !(document->VisibleBarsMask() & kVisibleTexturesBar))
             document->ShowOrHideBar(kTexturesBarKind, 3);
     }
-    ReceiveCommand(nullptr, 7, kDepthRulerWindowKind, 0);
+    ReceiveCommand(nullptr, kNoticeRefresh, kCodeDepthRuler, 0);
 }
 
 void K_DesignWindow::SetTitle(const char*) {
@@ -229,45 +229,45 @@ void K_DesignWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::in
                                     std::int32_t value) {
     K_EditorWindow::ReceiveCommand(sender, kind, code, value);
     switch (kind) {
-        case 3:
-            if (code == 1003 && !NewLayerInList()) return;
+        case kNoticeComing:
+            if (code == kCodeLayers && !NewLayerInList()) return;
             Forward(kind, code, value);
             return;
-        case 4:
+        case kNoticeRemoval:
             switch (code) {
-                case 1003:
-                    if (HandleLayerCommand(CurrentLayer(), kLayerCommandDelete, 1003) == 1)
-                        Forward(4, 1002, value);
+                case kCodeLayers:
+                    if (HandleLayerCommand(CurrentLayer(), kLayerCommandDelete, kCodeLayers) == 1)
+                        Forward(kNoticeRemoval, kCodeSelection, value);
                     return;
-                case kDepthRulerWindowKind:
+                case kCodeDepthRuler:
                     depthRuler_ = nullptr;
                     return;
-                case 1036:
-                case 1037:
+                case kCodeHorizontalMarks:
+                case kCodeVerticalMarks:
                     return;
                 default:
                     Forward(kind, code, value);
                     return;
             }
-        case 5:
+        case kNoticeChange:
             switch (code) {
-                case 1003:
+                case kCodeLayers:
                     RedrawPane(kLayerListKind, 3);
                     return;
-                case 1004:
+                case kCodeDesignBox:
                     boxFlags_ = 0;
                     Forward(kind, code, value);
                     return;
-                case 1005:
-                    ToDocument(5, 1004, 0);
+                case kCodeInfoValues:
+                    ToDocument(kNoticeChange, kCodeDesignBox, 0);
                     return;
-                case 1006:
+                case kCodeColour:
                     ViewTakesColour();
                     return;
-                case 1007:
+                case kCodeSelectedTexture:
                     ViewTakesTexture();
                     return;
-                case 1008:
+                case kCodeEditStep:
                     return;
                 case kCodeZoomAndTools:
                     RedrawPane(kDesignViewPaneKind, 1);
@@ -277,40 +277,40 @@ void K_DesignWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::in
                     Forward(kind, code, value);
                     return;
             }
-        case 6:
+        case kNoticeEdit:
             switch (code) {
-                case 1003:
+                case kCodeLayers:
                     RedrawPane(kLayerListKind, 1);
                     Forward(kind, code, value);
                     return;
-                case 1004:
+                case kCodeDesignBox:
                     boxFlags_ = 0;
-                    ToDocument(6, 1004, 0);
+                    ToDocument(kNoticeEdit, kCodeDesignBox, 0);
                     RedrawPane(kDepthRulerKind, 1);
                     return;
-                case 1006:
+                case kCodeColour:
                     RedrawPane(kColourBarKind, 1);
                     ViewTakesColour();
                     return;
-                case 1007:
+                case kCodeSelectedTexture:
                     ViewTakesTexture();
                     return;
-                case 1008:
+                case kCodeEditStep:
                     return;
-                case 1013:
-                    ToDocument(5, 1002, 0);
+                case kCodeLayerContents:
+                    ToDocument(kNoticeChange, kCodeSelection, 0);
                     return;
-                case 1027:
-                    ToDocument(6, 1027, 0);
+                case kCodeRulerOrigin:
+                    ToDocument(kNoticeEdit, kCodeRulerOrigin, 0);
                     return;
                 default:
                     Forward(kind, code, value);
                     return;
             }
-        case 7:
+        case kNoticeRefresh:
             switch (code) {
-                case 1004:
-                case kDepthRulerWindowKind:
+                case kCodeDesignBox:
+                case kCodeDepthRuler:
                     boxFlags_ = 0;
                     return;
                 case kCodeZoomAndTools:
@@ -334,83 +334,83 @@ void K_DesignWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t co
         RedrawPane(kDesignViewPaneKind, 1);
     };
     switch (kind) {
-        case 1:
+        case kNoticeEvent:
             switch (code) {
-                case 1002:
+                case kCodeSelection:
                     RedrawPane(kDesignViewPaneKind, kRelayoutPane);
                     return;
-                case 1016:
+                case kCodeObserver:
                     RedrawObserverInView();
                     return;
-                case 1029:
-                case 1030:
-                    if (code == 1029) TakeReadDocument();
+                case kNoticeDocumentRead:
+                case kNoticeResetScene:
+                    if (code == kNoticeDocumentRead) TakeReadDocument();
                     LayerListTakesDocumentRows();
                     SyncRulers(kSyncGuides);
                     SetZoom(ZoomFactor(), 1);
-                    ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+                    ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
                     return;
                 default:
                     return;
             }
-        case 3:
-            if ((code == 1001 || code == 1002) && sender != this)
+        case kNoticeComing:
+            if ((code == kCodeObject || code == kCodeSelection) && sender != this)
                 RedrawPane(kDesignViewPaneKind, 3);
             return;
-        case 4:
-            if (code == 1001 || code == 1002)
+        case kNoticeRemoval:
+            if (code == kCodeObject || code == kCodeSelection)
                 RedrawPane(kDesignViewPaneKind, 3);
-            else if (code == 1003)
+            else if (code == kCodeLayers)
                 RedrawPane(kDesignViewPaneKind, kRelayoutPane);
             return;
-        case 5:
+        case kNoticeChange:
             switch (code) {
-                case 1002:
-                case 1013:
+                case kCodeSelection:
+                case kCodeLayerContents:
                     RedrawPane(kDesignViewPaneKind, 3);
                     return;
-                case 1003:
+                case kCodeLayers:
                     RedrawPane(kDesignViewPaneKind, 1);
                     return;
-                case 1004:
+                case kCodeDesignBox:
                     boxFlags_ = 0;
                     return;
-                case 1005:
+                case kCodeInfoValues:
                     RedrawPane(kInfoPaletteKind, 3);
                     return;
-                case 1006:
+                case kCodeColour:
                     RedrawPane(kColourBarKind, 1);
                     return;
-                case 1016:
+                case kCodeObserver:
                     RedrawObserverInView();
                     return;
                 default:
                     return;
             }
-        case 6:
+        case kNoticeEdit:
             switch (code) {
-                case 1001:
-                case 1002:
-                case 1013:
+                case kCodeObject:
+                case kCodeSelection:
+                case kCodeLayerContents:
                     RedrawPane(kDesignViewPaneKind, 3);
                     return;
-                case 1004:
+                case kCodeDesignBox:
                     boxFlags_ = 0;
                     SyncRulers(kSyncPlaneRulers | kSyncDepthRuler | kSyncRanges);
                     RedrawPane(kHorizontalRulerKind, -1);
                     RedrawPane(kVerticalRulerKind, -1);
                     RedrawPane(kDepthRulerKind, -1);
                     return;
-                case 1005:
+                case kCodeInfoValues:
                     RedrawPane(kInfoPaletteKind, 3);
                     return;
-                case 1006:
+                case kCodeColour:
                     RedrawPane(kColourBarKind, 3);
                     return;
-                case 1016:
+                case kCodeObserver:
                     RedrawObserverInView();
                     return;
-                case 1019:
+                case kCodeSelectObject:
                     if (auto* document = dynamic_cast<K_Document*>(Upward()))
                         document->RestoreSavedPanes(nullptr);
                     if (sender) SelectAndCentreInView(sender, value);
@@ -418,49 +418,49 @@ void K_DesignWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t co
                 case kCodeSurfaceToEdit:
                     OpenSurfaceEditor(dynamic_cast<K_SurfaceToEdit*>(sender));
                     return;
-                case 1027:
+                case kCodeRulerOrigin:
                     SyncRulers(kSyncPlaneRulers | kSyncDepthRuler | 8);
                     rulersAndView(1);
                     return;
                 case kCodePreferences:
                     ApplySettings(Settings(), 0);
                     return;
-                case 1036:
-                case 1037:
+                case kCodeHorizontalMarks:
+                case kCodeVerticalMarks:
                     SyncRulers(kSyncPlaneRulers | kSyncGuides);
                     rulersAndView(0);
                     return;
                 default:
                     return;
             }
-        case 7:
+        case kNoticeRefresh:
             switch (code) {
-                case 1002:
-                case 1028:
+                case kCodeSelection:
+                case kCodeSlices:
                     RedrawPane(kDesignViewPaneKind, kRelayoutPane);
                     return;
-                case 1003:
+                case kCodeLayers:
                     RedrawPane(kLayerListKind, kRelayoutPane);
                     return;
-                case 1036:
+                case kCodeHorizontalMarks:
                     // The guide list was read again (the preferences were taken).
                     SyncRulers(kSyncGuides);
                     rulersAndView(0);
                     return;
-                case 1004:
+                case kCodeDesignBox:
                     boxFlags_ = 0;
                     return;
                 case kCodeZoomAndTools:
                     RecordTool(kToolSelect);
                     PressToolButton(0, 1);
                     return;
-                case 1016:
+                case kCodeObserver:
                     RedrawObserverInView();
                     return;
-                case kDepthRulerWindowKind:
+                case kCodeDepthRuler:
                     ViewMenuTakesWindow();
                     return;
-                case 1035:
+                case kCodeObjectsPlaced:
                     RedrawPane(kDesignViewPaneKind, kRelayoutPane);
                     return;
                 default:

@@ -29,8 +29,6 @@ inline constexpr std::int32_t kRulerCornerKind = 37;
 inline constexpr std::int32_t kDesignViewPaneKind = 5;
 // The reason under which RedrawPane relayouts a pane instead of drawing it.
 inline constexpr std::int32_t kRelayoutPane = 0x7FFF;
-// The notice whose sender (a K_SurfaceToEdit) names a surface to open the surface editor on.
-inline constexpr std::int32_t kCodeSurfaceToEdit = 1020;
 
 class K_DesignWindow : public K_EditorWindow, public DesignViewSite {
 public:

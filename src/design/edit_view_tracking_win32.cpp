@@ -95,7 +95,7 @@ void K_EditView::RecordTrackPoint(const FixedPoint2& world, IntPoint pixel, std:
     trackPixels_->SetCount(0);
     trackWorld_->SetCount(0);
     if ((tool_ == kToolZoomRectangle || tool_ == kToolZoomIn) && window_)
-        window_->ReceiveCommand(nullptr, 5, 1011, 0);
+        window_->ReceiveCommand(nullptr, kNoticeChange, kCodePlaceObject, 0);
 }
 
 // ---- start and end ----------------------------------------------------------------------------
@@ -330,7 +330,7 @@ void K_EditView::ZoomAtRelease(std::int32_t modifiers) {
     const double next = ZoomAfterClick(tool_, zoom, modifiers);
     if (window_) {
         window_->SetZoom(next, 1);
-        window_->ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+        window_->ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
     } else {
         SetZoom(next);
     }
@@ -346,7 +346,7 @@ void K_EditView::FinishZoomRectangle() {
     const double zoom = ZoomToFitRect(rect);
     if (window_) {
         window_->SetZoom(zoom, 0);
-        window_->ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+        window_->ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
     } else {
         SetZoom(zoom);
     }

@@ -413,10 +413,10 @@ std::int32_t K_EditView::HandleCommand(std::int32_t code, std::int32_t modifiers
                 if (K_Drawable* printer = owner_->GetFramePrinter()) DrawToPort(printer);
             return 1;
         case FourCc('N', 'L', 'A', 'Y'):
-            if (window_) window_->ReceiveCommand(nullptr, 3, 1003, 0);
+            if (window_) window_->ReceiveCommand(nullptr, kNoticeComing, kCodeLayers, 0);
             return 1;
         case FourCc('D', 'L', 'A', 'Y'):
-            if (window_) window_->ReceiveCommand(nullptr, 4, 1003, 0);
+            if (window_) window_->ReceiveCommand(nullptr, kNoticeRemoval, kCodeLayers, 0);
             return 1;
         case FourCc('M', 'A', 'G', 'N'):
             if (window_) window_->ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomInStep, 0);

@@ -221,7 +221,7 @@ void K_EditorWindow::WindowEvent(std::int32_t code) {
             return;
         case 7:
             PlacePanes();
-            Notice(nullptr, 7, kCodeZoomAndTools, 0);
+            Notice(nullptr, kNoticeRefresh, kCodeZoomAndTools, 0);
             ShowDefaultInfoFields();
             return;
         default:
@@ -259,8 +259,8 @@ void K_EditorWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::in
         case kToolZoomOutStep:
         case kToolZoomInStep:
             SetZoom(code == kToolZoomInStep ? ZoomFactor() * 2.0 : ZoomFactor() / 2.0, 1);
-            ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
-            ReceiveCommand(nullptr, 7, kCodeDesignBox, 0);
+            ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
+            ReceiveCommand(nullptr, kNoticeRefresh, kCodeDesignBox, 0);
             return;
         default:
             return;
@@ -319,7 +319,7 @@ void K_EditorWindow::ClearCommands() {
 
 void K_EditorWindow::StepZoom(double factor) {
     SetZoom(ZoomFactor() * factor, 1);
-    ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+    ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
 }
 
 void K_EditorWindow::ToolChosen(std::int32_t code, std::int32_t modifiers, std::int32_t click) {

@@ -20,6 +20,7 @@
 #include "design/editor_window_rulers.h"
 #include "design/info_palette_values.h"
 #include "design/ruler_scale.h"
+#include "design/view_notices.h"
 #include "math/int_types.h"
 #include "ui/event_utilities.h"
 
@@ -40,18 +41,8 @@ class K_Stream;
 class K_ToolPalette;
 struct ViewRecord;
 
-// The window command of a zoom or tool palette request, and what the window tells itself.
-inline constexpr std::int32_t kCommandKindPalette = 1012;
-inline constexpr std::int32_t kCodeZoomAndTools = 1012;
-inline constexpr std::int32_t kCodeDesignBox = 1004;
-inline constexpr std::int32_t kCodePreferences = 1034;
 // How many of the commands it received an editor window keeps for its readers.
 inline constexpr std::size_t kRecordedCommandsKept = 256;
-// The layer commands: delete, move the selection into the layer, flags changed.
-inline constexpr std::int32_t kLayerCommandDelete = 4;
-inline constexpr std::int32_t kLayerCommandMoveSelection = 5;
-inline constexpr std::int32_t kLayerCommandFlags = 6;
-inline constexpr std::int32_t kLayerCodeRender = 1015;
 // The pane kinds the window asks its document for, in its order, and those it makes.
 inline constexpr std::int32_t kMainPalettePaneKind = 2;
 inline constexpr std::int32_t kShadingPalettePaneKind = 4;

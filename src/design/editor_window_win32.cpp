@@ -141,7 +141,7 @@ void K_EditorWindow::ChangeViewKind(std::int32_t kind) {
     ConfigureRulers();
     SetTitle(title);
     SetZoom(ZoomFactor(), 0);
-    ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+    ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
     if (view_) view_->ShowInfoFields(1);
 }
 
@@ -157,8 +157,9 @@ void K_EditorWindow::RulerMarkMoved(std::int32_t kind, RulerRecord* record) {
                          static_cast<K_Pane*>(verticalRuler_), static_cast<K_Pane*>(view_)})
         if (pane && pane->GetHwnd()) pane->Update(kUpdateFull);
     const std::int32_t notice =
-        kind == kRulerMarkGuide ? 1036 : (kind == kRulerMarkOrigin ? 1027 : 1004);
-    ReceiveCommand(nullptr, 6, notice, 0);
+        kind == kRulerMarkGuide ? kCodeHorizontalMarks
+                                : (kind == kRulerMarkOrigin ? kCodeRulerOrigin : kCodeDesignBox);
+    ReceiveCommand(nullptr, kNoticeEdit, notice, 0);
 }
 
 void K_EditorWindow::ShowRulerOrigins() {

@@ -59,7 +59,8 @@ void K_LayerListPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t mod
     if (layer == nullptr || (layer->GetFlags() & kLayerTrace) != 0) return;
     if (auto* window = dynamic_cast<K_EditorWindow*>(controller_))
         window->HandleLayerCommand(layer, 5, 0);
-    if (controller_ != nullptr) controller_->ReceiveCommand(nullptr, 6, 1013, 0);
+    if (controller_ != nullptr)
+        controller_->ReceiveCommand(nullptr, kNoticeEdit, kCodeLayerContents, 0);
 }
 
 void K_LayerListPane::ShowHelpAt(std::int32_t, std::int32_t, std::int32_t) {}
@@ -147,7 +148,8 @@ void K_ViewpointListPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t
         observer->SetPositionAndTarget(position.x, position.y, position.z, target.x, target.y,
                                        target.z);
     }
-    if (controller_ != nullptr) controller_->ReceiveCommand(nullptr, 5, 1015, 0);
+    if (controller_ != nullptr)
+        controller_->ReceiveCommand(nullptr, kNoticeChange, kCodeAppearance, 0);
 }
 
 void K_ViewpointListPane::ShowHelpAt(std::int32_t, std::int32_t, std::int32_t) {}

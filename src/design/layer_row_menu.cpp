@@ -63,37 +63,37 @@ void K_LayerRowMenu::HandleChoice(std::int32_t item, std::int32_t) {
             name[sizeof name - 1] = '\0';
             if (AskRowName("Change Name", "Layer Name", name, sizeof name) == 0) return;
             layer_->SetName(name);
-            Tell(layer_, 6, 1003);
+            Tell(layer_, kNoticeEdit, kCodeLayers);
             return;
         }
         case kLayerItemColour: {
             RgbColor colour = layer_->Colour();
             PickLayerColour(&colour);
             layer_->SetColour(colour);
-            Tell(layer_, 6, 1003);
-            Tell(layer_, 5, 1013);
+            Tell(layer_, kNoticeEdit, kCodeLayers);
+            Tell(layer_, kNoticeChange, kCodeLayerContents);
             return;
         }
         case kLayerItemColourByObject:
             ToggleFlag(kLayerColourByLayer, 0);
             break;
         case kLayerItemLock:
-            ToggleFlag(kLayerLock, 1002);
+            ToggleFlag(kLayerLock, kLayerCodeLockOrHide);
             break;
         case kLayerItemHide:
-            ToggleFlag(kLayerHide, 1002);
+            ToggleFlag(kLayerHide, kLayerCodeLockOrHide);
             break;
         case kLayerItemFeatures:
             ToggleFlag(kLayerFeatures, 0);
             break;
         case kLayerItemRender:
-            ToggleFlag(kLayerRender, 1015);
-            Tell(layer_, 6, 1015);
+            ToggleFlag(kLayerRender, kLayerCodeRender);
+            Tell(layer_, kNoticeEdit, kCodeAppearance);
             return;
         default:
             return;
     }
-    Tell(layer_, 5, 1013);
+    Tell(layer_, kNoticeChange, kCodeLayerContents);
 }
 
 K_LayerRowMenu* NewLayerRowMenu(K_Layer* layer, std::int32_t colourDisplay) {
@@ -132,7 +132,7 @@ void K_ViewpointRowMenu::HandleChoice(std::int32_t item, std::int32_t) {
         if (AskRowName("Change Name", "Viewpoint Name", name, sizeof name) == 0) return;
         viewpoint_->SetName(name);
         if (auto* host = static_cast<K_Controller*>(viewpoint_->Host()))
-            host->ReceiveCommand(nullptr, 6, 1003, 0);
+            host->ReceiveCommand(nullptr, kNoticeEdit, kCodeLayers, 0);
     } else if (item == 2 && deleteRow_) {
         deleteRow_();
     }

@@ -1,5 +1,6 @@
 #include "design/slice_clipboard.h"
 
+#include "core/result.h"
 #include "core/stream.h"
 #include "math/scale_plane.h"
 #include "model/chunk_io.h"
@@ -90,7 +91,7 @@ std::int32_t PasteSliceFromClipboard(K_Stream* stream, K_ModelObject* object, K_
         }
         if (tag == kTagSlices) {
             K_Slice* slice = NewSlice();
-            if (!slice) return -4;
+            if (!slice) return kResultNoObject;
             slice->Init(0, 0, 0, 0);
             if (const std::int32_t r = slice->K_FixedPlane::ReadWrite(stream); r != 0) {
                 slice->Free();

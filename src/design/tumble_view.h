@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "app/notice_codes.h"
 #include "design/edit_view.h"
 #include "design/info_strips.h"
 #include "design/tumble_popup_menu.h"
@@ -34,13 +35,6 @@ enum TumbleHit : std::int32_t {
     kTumbleHitFace = 16,
 };
 
-// The window commands the view sends.
-inline constexpr std::int32_t kCodeViewTurned = 1017;
-inline constexpr std::int32_t kCodeSlicesChanged = 1028;
-inline constexpr std::int32_t kCodeViewEdited = 1015;
-// What the view reports to the document when the object changed.
-inline constexpr std::int32_t kChangedSlices = 1028;
-inline constexpr std::int32_t kChangedSurfaces = 1006;
 // The spin flags.
 inline constexpr std::int32_t kSpinOn = 1;
 inline constexpr std::int32_t kSpinDamped = 2;

@@ -101,7 +101,7 @@ void K_TumbleView::DrawSliceLine(std::int32_t shown) {
         SetPenMode(kPenModeCopy);
     }
     if (shown == 0) {
-        if (Window()) Window()->ReceiveCommand(nullptr, 7, kCodeSlicesChanged, 0);
+        if (Window()) Window()->ReceiveCommand(nullptr, kNoticeRefresh, kCodeSlices, 0);
         if (GetHwnd()) BeginPaneDrawing();
     }
 }
@@ -184,8 +184,8 @@ void K_TumbleView::ApplyDrag(std::int32_t modifiers) {
     sliceShown_ = 1;
     if (projector_) projector_->SetDirty(1);
     if (Window()) {
-        Window()->ObjectChanged(object_, kChangedSlices);
-        Window()->ReceiveCommand(nullptr, 6, kCodeViewEdited, 0);
+        Window()->ObjectChanged(object_, kCodeSlices);
+        Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeAppearance, 0);
     }
     Redraw(kUpdateFull);
 }
@@ -212,9 +212,9 @@ void K_TumbleView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifi
     step->AttachTargetToAll(node, nullptr, kObjectFamily);
     step->Run();
     if (projector_) projector_->SetDirty(1);
-    if (Window()) Window()->ObjectChanged(object_, kChangedSlices);
+    if (Window()) Window()->ObjectChanged(object_, kCodeSlices);
     sliceShown_ = 1;
-    if (Window()) Window()->ReceiveCommand(nullptr, 6, kCodeSlicesChanged, 0);
+    if (Window()) Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeSlices, 0);
 }
 
 // ---- edit commands --------------------------------------------------------------------------
@@ -227,9 +227,9 @@ std::int32_t K_TumbleView::TransferClipboard(K_Stream* stream) {
     if (read) {
         ShowSlice(read);
         if (projector_) projector_->SetDirty(1);
-        if (Window()) Window()->ObjectChanged(object_, kChangedSlices);
+        if (Window()) Window()->ObjectChanged(object_, kCodeSlices);
         sliceShown_ = 1;
-        if (Window()) Window()->ReceiveCommand(nullptr, 6, kCodeSlicesChanged, 0);
+        if (Window()) Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeSlices, 0);
     }
     return result;
 }
@@ -242,7 +242,7 @@ std::int32_t K_TumbleView::Paste() {
     if (!ClipboardHoldsSlice(gClipboardStream)) return -1;
     gClipboardStream->SetDirection(kStreamReading);
     const std::int32_t result = TransferClipboard(gClipboardStream);
-    if (Window()) Window()->ReceiveCommand(nullptr, 6, kCodeViewEdited, 0);
+    if (Window()) Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeAppearance, 0);
     return result;
 }
 
@@ -260,9 +260,9 @@ void K_TumbleView::RemoveCurrentSlice() {
     if (projector_) projector_->SetDirty(1);
     sliceShown_ = 0;
     if (Window()) {
-        Window()->ReceiveCommand(nullptr, 6, kCodeSlicesChanged, 0);
-        Window()->ObjectChanged(object_, kChangedSlices);
-        Window()->ReceiveCommand(nullptr, 6, kCodeViewEdited, 0);
+        Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeSlices, 0);
+        Window()->ObjectChanged(object_, kCodeSlices);
+        Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeAppearance, 0);
     }
 }
 
@@ -278,14 +278,14 @@ std::int32_t K_TumbleView::UndoStep() {
         if (auto* added = static_cast<K_SliceUndoRecord*>(step->FindRecord(ActAddSlice)))
             ShowSlice(added->GetSlice());
         if (Window()) {
-            Window()->ReceiveCommand(nullptr, 6, kCodeSlicesChanged, 0);
-            Window()->ObjectChanged(object_, kChangedSlices);
+            Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeSlices, 0);
+            Window()->ObjectChanged(object_, kCodeSlices);
         }
     } else {
         if (object_) object_->UpdateSurfaces();
         if (Window()) {
-            Window()->ObjectChanged(object_, kChangedSurfaces);
-            Window()->ReceiveCommand(nullptr, 6, kCodeViewEdited, 0);
+            Window()->ObjectChanged(object_, kCodeColour);
+            Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeAppearance, 0);
         }
     }
     Redraw(kUpdateFull);

@@ -304,13 +304,14 @@ void K_TumbleView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t 
                 turned = true;
             }
             if (turned && !(modifiers & kModifierCtrl) && Window()) {
-                Window()->ReceiveCommand(nullptr, 6, kCodeViewTurned, 0);
+                Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
                 BeginPaneDrawing();
             }
             return;
         }
         case kPhaseRelease:
-            if (dragMoved_ && Window()) Window()->ReceiveCommand(nullptr, 6, kCodeViewTurned, 0);
+            if (dragMoved_ && Window())
+                Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
             RecordTrackPoint(FixedPoint2{}, point, 1);
             ClearDragState(1);
             direction_ = 0;
@@ -455,7 +456,7 @@ std::int32_t K_TumbleView::HitTest(std::int32_t h, std::int32_t v, std::int32_t 
     if (pressFaces_ && faces_) faces_->CopyTo(pressFaces_);
     if (modifiers & kModifierDoubleClick) {
         TurnToFace(face);
-        if (Window()) Window()->ReceiveCommand(nullptr, 6, kCodeViewTurned, 0);
+        if (Window()) Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
     }
     if (tool_ == kToolPickColour) {
         K_Surface* surface = FaceSurface(face);
@@ -483,7 +484,7 @@ void K_TumbleView::FinishEdit(std::int32_t changed) {
     if (projector_) projector_->SetDirty(1);
     if (Window()) {
         Window()->ObjectChanged(object_, changed);
-        Window()->ReceiveCommand(nullptr, 6, kCodeViewEdited, 0);
+        Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeAppearance, 0);
     }
     Redraw(kRedrawNow);
 }
@@ -529,7 +530,7 @@ void K_TumbleView::SetColour(const RgbColor& colour) {
         [&](K_UndoRecord* r) {
             static_cast<K_ColourUndoRecord*>(r)->SetColour(colour, node->GetOpacity(), side);
         });
-    if (done) FinishEdit(kChangedSurfaces);
+    if (done) FinishEdit(kCodeColour);
 }
 
 void K_TumbleView::SetShading(std::int32_t mode) {
@@ -544,7 +545,7 @@ void K_TumbleView::SetShading(std::int32_t mode) {
         [&](K_UndoRecord* r) {
             static_cast<K_ShadingUndoRecord*>(r)->SetShading(static_cast<std::uint8_t>(mode), side);
         });
-    if (done) FinishEdit(kChangedSurfaces);
+    if (done) FinishEdit(kCodeColour);
 }
 
 void K_TumbleView::SetOpacity(std::int32_t opacity) {
@@ -560,7 +561,7 @@ void K_TumbleView::SetOpacity(std::int32_t opacity) {
             static_cast<K_ColourUndoRecord*>(r)->SetColour(
                 node->GetColour(1), static_cast<std::uint16_t>(opacity), side);
         });
-    if (done) FinishEdit(kChangedSurfaces);
+    if (done) FinishEdit(kCodeColour);
 }
 
 // ---- strips and the anchor ------------------------------------------------------------------

@@ -31,11 +31,6 @@ inline constexpr std::int32_t kTumbleShadingKind = 23;
 inline constexpr std::int32_t kTumblePreviewKind = 27;
 inline constexpr std::int32_t kTumbleReturnKind = 88;
 inline constexpr std::int32_t kTumbleOpacityKind = 104;
-// The window commands of the hub.
-inline constexpr std::int32_t kCodePreviewTurned = 1021;
-inline constexpr std::int32_t kCodeColourChosen = 1006;
-inline constexpr std::int32_t kCodeOwnerRedraw = 1002;
-inline constexpr std::int32_t kCodeAxisLocksChanged = 1038;
 // The main palette's button pressed by the keyboard: the fifth, the slice tool.
 inline constexpr std::int32_t kTumblePressIndex = 4;
 

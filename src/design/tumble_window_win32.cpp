@@ -273,7 +273,7 @@ void K_TumbleWindow::SelectSlice(K_Slice* slice) {
     if (sliceList_) sliceList_->SelectSlice(slice);
     if (K_TumbleView* view = TumbleView()) view->ShowSlice(CurrentSlice());
     RedrawView(kRedrawFresh);
-    ReceiveCommand(nullptr, 6, kCodeViewTurned, 0);
+    ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
 }
 
 void K_TumbleWindow::ReverseSlice() {
@@ -282,7 +282,7 @@ void K_TumbleWindow::ReverseSlice() {
     slice->Flip();
     if (EditedObject()) EditedObject()->Rebuild();
     if (K_TumbleView* view = TumbleView()) view->SwapSliceEnds();
-    ReceiveCommand(nullptr, 6, kCodeOwnerRedraw, 0);
+    ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
 }
 
 void K_TumbleWindow::EditObjectAnchor() {
@@ -309,7 +309,8 @@ void K_TumbleWindow::SlicesChanged() {
         if (view) view->SetSliceShown(0);
     }
     RedrawView(kRedrawFresh);
-    if (K_Controller* document = Upward()) document->ReceiveCommand(this, 6, kCodeOwnerRedraw, 0);
+    if (K_Controller* document = Upward())
+        document->ReceiveCommand(this, kNoticeEdit, kCodeSelection, 0);
 }
 
 // ---- the view and the preview ---------------------------------------------------------------
@@ -362,45 +363,45 @@ void K_TumbleWindow::TakePickedColour(const RgbColor& colour) {
 void K_TumbleWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                                     std::int32_t value) {
     K_EditorWindow::ReceiveCommand(sender, kind, code, value);
-    if (kind == 5 && code == kCodeZoomAndTools) {
+    if (kind == kNoticeChange && code == kCodeZoomAndTools) {
         RedrawView(kUpdateFull);
         return;
     }
-    if (kind == 7 && code == kCodeSlicesChanged) {
+    if (kind == kNoticeRefresh && code == kCodeSlices) {
         if (sliceList_) sliceList_->Deselect();
         return;
     }
-    if (kind != 6) return;
+    if (kind != kNoticeEdit) return;
     switch (code) {
-        case kCodeOwnerRedraw:
+        case kCodeSelection:
             RedrawView(kUpdateFull);
             if (K_Controller* document = Upward())
                 document->ReceiveCommand(this, kind, code, value);
             return;
-        case kCodeColourChosen:
+        case kCodeColour:
             if (K_EditView* view = View()) view->SetColour(CurrentColour());
             return;
         case kCodeViewTurned:
             TurnPreviewWithView();
             return;
-        case kCodePreviewTurned:
+        case kCodeMoveEnded:
             TurnViewWithPreview();
             return;
-        case 1027:
+        case kCodeRulerOrigin:
             ShowRulerOrigins();
             RedrawView(kUpdateFull);
             return;
-        case kCodeSlicesChanged:
+        case kCodeSlices:
             SlicesChanged();
             return;
-        case 1036:
-        case 1037:
+        case kCodeHorizontalMarks:
+        case kCodeVerticalMarks:
             ConfigureRulers();
             Redraw(HorizontalRuler(), kRedrawAll);
             Redraw(VerticalRuler(), kRedrawAll);
             RedrawView(kUpdateFull);
             return;
-        case kCodeAxisLocksChanged:
+        case kCodeAxisLocks:
             GiveViewTheLocks();
             return;
         default:
@@ -413,36 +414,36 @@ void K_TumbleWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::in
 void K_TumbleWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t code,
                             std::int32_t value) {
     K_EditorWindow::Notice(sender, kind, code, value);
-    if (kind == 1 && code == 1028) {
+    if (kind == kNoticeEvent && code == kCodeSlices) {
         if (EditedObject() && sliceList_) {
             sliceList_->AttachObject(EditedObject());
             if (sliceList_->GetHwnd()) sliceList_->Relayout();
         }
         return;
     }
-    if (kind == 1 && code == 1030) {
+    if (kind == kNoticeEvent && code == kNoticeResetScene) {
         SetZoom(ZoomFactor(), 1);
-        ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+        ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
         return;
     }
-    if ((kind == 5 || kind == 6) && code == 1013) {
+    if ((kind == kNoticeChange || kind == kNoticeEdit) && code == kCodeLayerContents) {
         RedrawView(kRedrawFresh);
         return;
     }
-    if (kind == 6 && code == kCodePreferences) {
+    if (kind == kNoticeEdit && code == kCodePreferences) {
         ApplyUnitPreferences(0);
         RedrawView(kUpdateFull);
         return;
     }
-    if (kind != 7) return;
+    if (kind != kNoticeRefresh) return;
     switch (code) {
-        case 1001:
-        case 1013:
-        case 1028:
+        case kCodeObject:
+        case kCodeLayerContents:
+        case kCodeSlices:
             RedrawView(kRedrawProjected);
             ReprojectPreview();
             break;
-        case 1006:
+        case kCodeColour:
             RedrawView(kUpdateFull);
             ReprojectPreview();
             break;
@@ -456,7 +457,7 @@ void K_TumbleWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t co
                         i, tools_->GetButtonKind(i) == kToolTumble ? kButtonDown : kButtonUp);
                 UpdateButtonOwner(tools_->Owner());
             }
-            ReceiveCommand(nullptr, 6, kCodeViewTurned, 0);
+            ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
             break;
         default:
             break;
@@ -468,7 +469,7 @@ void K_TumbleWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t co
 
 void K_TumbleWindow::SetZoomFixed(Fixed zoom) {
     SetZoom(static_cast<double>(zoom) / kFixedOne, 1);
-    ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+    ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
 }
 
 void K_TumbleWindow::SetAxisLocks(std::int32_t mask) {

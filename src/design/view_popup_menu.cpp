@@ -43,7 +43,7 @@ void K_ViewPopupMenu::HandleChoice(std::int32_t item, std::int32_t modifiers) {
             editor->aidFlags ^= kAidSnapToGrid;
             // The window applies only sections marked modified.
             editor->SetModified(1);
-            window_->ReceiveCommand(nullptr, 6, kCodePreferences, 0);
+            window_->ReceiveCommand(nullptr, kNoticeEdit, kCodePreferences, 0);
             editor->SetModified(0);
             return;
         }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/result.h"
 #include "draw/clip_region.h"
 #include "math/fixed.h"
 
@@ -115,7 +116,7 @@ std::int32_t InitClipScratch() {
     }
     if (ok && gRectPolygon->SetCount(4) == kArrayOk) return 0;
     ShutdownClipScratch();
-    return -3;
+    return kResultNoMemory;
 }
 
 K_Array* ScratchArray(K_Array** slot, std::int32_t elementSize) {

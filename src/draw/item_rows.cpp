@@ -1,5 +1,6 @@
 // The item list's rows: selection, the visible window, keys, dragging and the long press.
 #include "draw/item_rows.h"
+#include "core/result.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,7 @@ std::int32_t K_ItemRows::AppendCell(K_ListCell* cell) {
 }
 
 std::int32_t K_ItemRows::InsertCell(std::int32_t index, K_ListCell* cell) {
-    if (cells_ == nullptr) return -3;
+    if (cells_ == nullptr) return kResultNoMemory;
     cell->SetOwnerRows(this);
     cell->SetBottom(kRowNotShown);
     return cells_->Insert(std::clamp(index, 0, RowCount()), &cell);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/result.h"
 #include "core/stream.h"
 #include "model/chunk_io.h"
 #include "model/chunk_tags.h"
@@ -28,7 +29,7 @@ std::int32_t ReadLightClipboard(K_Stream* stream, K_LightList* list, K_Light** l
     const std::int32_t result = ReadEachChunk(stream, [&](std::uint32_t tag) -> std::int32_t {
         if (tag == kTagLights) {
             auto* light = new (std::nothrow) K_Light;
-            if (!light) return -4;
+            if (!light) return kResultNoObject;
             light->Init();
             const std::int32_t read = light->ReadWrite(stream);
             if (read != 0) {
@@ -37,7 +38,7 @@ std::int32_t ReadLightClipboard(K_Stream* stream, K_LightList* list, K_Light** l
             }
             if (list->Add(light) < 0) {
                 light->Free();
-                return -4;
+                return kResultNoObject;
             }
             readLast = light;
             if (last) *last = light;

@@ -10,6 +10,7 @@
 
 #include "app/named_row_list_pane.h"
 #include "draw/item_rows.h"
+#include "editors/lighting_notices.h"
 
 class K_ColorPalettePane;
 class K_Controller;
@@ -18,11 +19,6 @@ class K_LightList;
 
 // The pane kind the editor lays the list out as.
 inline constexpr std::int32_t kLightListPaneKind = 31;
-// The editor's window commands from the list.
-inline constexpr std::int32_t kLightSelectionKind = 10;
-inline constexpr std::int32_t kLightRowToggled = -2;
-inline constexpr std::int32_t kLightApplyKind = 6;
-inline constexpr std::int32_t kLightApplyCode = 1002;
 // The direction an ambient light gets when it is made directional.
 inline constexpr std::int16_t kToggledDirectionZ = 255;
 

@@ -29,10 +29,6 @@ constexpr std::int32_t kPaletteColumnKind = 1012;
 constexpr std::int32_t kSubjectHeight = 20;
 constexpr std::int32_t kColourBarHeight = 15;
 constexpr std::int32_t kToolButtonWidth = 54;
-constexpr std::int32_t kApplyFromMenu = 1015;
-constexpr std::int32_t kColourBarChanged = 1006;
-constexpr std::int32_t kAxisLocksToggled = 1038;
-constexpr std::int32_t kLightMenuCode = 1022;
 constexpr std::int32_t kOpaque = 0xFFFF;
 constexpr std::int32_t kBothSides = 1;
 
@@ -107,7 +103,7 @@ std::int32_t K_LightingModelWindow::Init(K_Object* owner) {
 
 void K_LightingModelWindow::Free() {
     if (modified_ && preview_ && ShowQuestionAlert(kApplyLightsQuestion, "Cancel", "Apply", 0) == 1)
-        ReceiveCommand(this, 6, kApplyFromMenu, 0);
+        ReceiveCommand(this, kNoticeEdit, kApplyFromMenu, 0);
     ReleasePanes();
     K_DocumentEditor::Free();
 }
@@ -181,7 +177,7 @@ void K_LightingModelWindow::WindowEvent(std::int32_t code) {
     if (code != 2 && code != 12) BindPanes();
     if (code == 3) {
         K_Window* window = MakeWindow(Kind());
-        ReceiveCommand(this, 1, 1002, 0);
+        ReceiveCommand(this, kLoadKind, kCodeSelection, 0);
         SetTitle("Light");
         if (window) ShowDocumentWindow(window, 1);
         modified_ = 0;
@@ -313,44 +309,44 @@ void K_LightingModelWindow::ReceiveCommand(K_Object*, std::int32_t kind, std::in
                                            std::int32_t value) {
     K_Controller* owner = Upward();
     switch (kind) {
-        case 1:
+        case kLoadKind:
             Load();
             return;
-        case 3:
+        case kNewLightKind:
             if (code == kLightMenuCode && lightList_) {
                 lightList_->NewLight();
                 lightList_->ReportSelection();
                 modified_ = 1;
             }
             return;
-        case 4:
+        case kDeleteLightKind:
             if (code == kLightMenuCode && lightList_) {
                 lightList_->DeleteLight();
                 lightList_->Relayout();
                 modified_ = 1;
             }
             return;
-        case 5:
+        case kNoticeChange:
             ApplyToTarget();
-            if (owner) owner->ReceiveCommand(this, 5, code, value);
+            if (owner) owner->ReceiveCommand(this, kNoticeChange, code, value);
             return;
-        case 6:
-            if (code == kColourBarChanged) {
+        case kApplyKind:
+            if (code == kCodeColour) {
                 SwitchSubject(true);
                 if (lightList_) lightList_->ClearSelection();
                 if (preview_ && preview_->SampleObject() && colourBar_)
                     preview_->SampleObject()->SetColour(colourBar_->GetColor(), kOpaque,
                                                         kBothSides);
                 if (preview_) preview_->SelectLight(nullptr);
-            } else if (code == kAxisLocksToggled) {
+            } else if (code == kCodeAxisLocks) {
                 if (lightTools_) SetAxisLocks(lightTools_->ToggleMask());
             } else {
                 ApplyToTarget();
                 modified_ = 1;
-                if (owner) owner->ReceiveCommand(this, 6, code, value);
+                if (owner) owner->ReceiveCommand(this, kNoticeEdit, code, value);
             }
             return;
-        case 10: {
+        case kLightSelectionKind: {
             SwitchSubject(code == -1);
             if (code == -1 && lightList_) lightList_->ClearSelection();
             Redraw(lightList_);

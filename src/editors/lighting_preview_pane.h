@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "editors/lighting_notices.h"
 #include "math/int_types.h"
 #include "math/rotation.h"
 #include "model/view_record.h"

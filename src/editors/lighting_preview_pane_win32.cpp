@@ -11,6 +11,7 @@
 #include "app/document_editor.h"
 #include "core/array.h"
 #include "core/cursor.h"
+#include "core/result.h"
 #include "draw/port_win32.h"
 #include "math/fixed_vector.h"
 #include "model/light.h"
@@ -38,16 +39,6 @@ constexpr std::int32_t kGlyphDrawFlags = 3;
 constexpr std::int32_t kDragReason = -1;
 constexpr std::int32_t kTrackCursor = 10002;
 constexpr std::int32_t kPenModeOffLight = 4;
-
-// The editor's window commands.
-constexpr std::int32_t kApplyKind = 6;
-constexpr std::int32_t kApplyFromMenu = 1015;
-constexpr std::int32_t kApplyAfterRevert = 1034;
-constexpr std::int32_t kApplyFromFace = 1021;
-constexpr std::int32_t kLoadKind = 1;
-constexpr std::int32_t kNewLightKind = 3;
-constexpr std::int32_t kDeleteLightKind = 4;
-constexpr std::int32_t kLightMenuCode = 1022;
 
 // A rounded 2.14 product.
 std::int32_t Product(std::int32_t a, std::int32_t b) {
@@ -127,8 +118,8 @@ void K_LightingPreviewPane::Init(std::int32_t creationFlags) {
 
 std::int32_t K_LightingPreviewPane::BuildGlyph() {
     glyphHolder_ = new (std::nothrow) K_ModelHolder;
-    if (!glyphHolder_) return -4;
-    if (glyphHolder_->Init(nullptr) != 0 || !glyphHolder_->Model()) return -4;
+    if (!glyphHolder_) return kResultNoObject;
+    if (glyphHolder_->Init(nullptr) != 0 || !glyphHolder_->Model()) return kResultNoObject;
     K_ModelObject* root = glyphHolder_->Model();
     // The glyph's own lights: an ambient light and three from above, the right and the left.
     if (K_LightList* lights = root->GetOrCreateLights()) {
@@ -137,7 +128,7 @@ std::int32_t K_LightingPreviewPane::BuildGlyph() {
             if (light && lights->Add(light) < 0) light->Free();
     }
     K_Array* outline = NewArray(0, sizeof(FixedPoint2), 8);
-    if (!outline) return -4;
+    if (!outline) return kResultNoObject;
     for (std::int32_t i = 0; i < 8; ++i) {
         const double angle = i * 6.282 / 8;
         const FixedPoint2 point{static_cast<Fixed>(25 * std::sin(angle) * kFixedOne),
@@ -155,7 +146,7 @@ std::int32_t K_LightingPreviewPane::BuildGlyph() {
     glyphView_ = ViewRecord{};
     glyphView_.Init();
     glyphProjector_ = new (std::nothrow) K_ViewProjector;
-    if (!glyphProjector_) return -4;
+    if (!glyphProjector_) return kResultNoObject;
     glyphProjector_->Init();
     glyphProjector_->SetViewRecord(&glyphView_);
     glyphProjector_->SetObject(glyph_);

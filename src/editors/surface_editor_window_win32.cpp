@@ -292,49 +292,48 @@ void K_SurfaceEditorWindow::DrawItemsInDesignViews(K_Array* features) {
 void K_SurfaceEditorWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                                            std::int32_t value) {
     K_EditorWindow::ReceiveCommand(sender, kind, code, value);
-    if (kind >= 1013) return;
-    if (kind == kCommandKindPalette) return;
+    if (kind >= kCommandKindPalette) return;
     K_SurfaceView* view = SurfaceView();
     switch (kind) {
-        case 4:
-            if (code == 1001) {
+        case kNoticeRemoval:
+            if (code == kCodeObject) {
                 RedrawView();
                 PassOn(kind, code, value);
-            } else if (code == 1003) {
-                if (HandleLayerCommand(CurrentLayer(), kLayerCommandDelete, 1003) != 0)
+            } else if (code == kCodeLayers) {
+                if (HandleLayerCommand(CurrentLayer(), kLayerCommandDelete, kCodeLayers) != 0)
                     PassOn(kind, code, value);
             } else {
                 PassOn(kind, code, value);
             }
             return;
-        case 5:
-        case 6:
+        case kNoticeChange:
+        case kNoticeEdit:
             switch (code) {
-                case 1001:
-                case 1003:
+                case kCodeObject:
+                case kCodeLayers:
                     RedrawView();
                     if (K_Controller* document = Upward())
-                        document->ReceiveCommand(nullptr, kind, 1001, value);
+                        document->ReceiveCommand(nullptr, kind, kCodeObject, value);
                     return;
-                case 1006:
+                case kCodeColour:
                     if (view) view->SetColour(CurrentColour());
                     return;
-                case 1007:
+                case kCodeSelectedTexture:
                     if (view) view->SetTexture(CurrentTexture());
                     return;
-                case 1008:
+                case kCodeEditStep:
                     return;
-                case 1012:
-                case 1027:
-                case 1036:
-                case 1037:
+                case kCodeZoomAndTools:
+                case kCodeRulerOrigin:
+                case kCodeHorizontalMarks:
+                case kCodeVerticalMarks:
                     RedrawView();
                     return;
                 default:
                     PassOn(kind, code, value);
                     return;
             }
-        case 7:
+        case kNoticeRefresh:
             if (code == kCodeZoomAndTools) {
                 ToolChosen(kToolSelect, 0, kSingleClick);
                 PressToolButton(0, 2);
@@ -351,22 +350,22 @@ void K_SurfaceEditorWindow::Notice(K_Object* window, std::int32_t type, std::int
                                    std::int32_t extra) {
     K_EditorWindow::Notice(window, type, code, extra);
     switch (type) {
-        case 1:
-            if (code == 1030) {
+        case kNoticeEvent:
+            if (code == kNoticeResetScene) {
                 if (K_EditView* view = View()) view->SetZoom(ZoomFactor());
-                ReceiveCommand(nullptr, 5, kCodeZoomAndTools, 0);
+                ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
             }
             return;
-        case 3:
-            if (code == 1001 && window != this) RedrawView();
+        case kNoticeComing:
+            if (code == kCodeObject && window != this) RedrawView();
             return;
-        case 4:
-        case 5:
-        case 6:
-            if (code == 1001 || code == 1013) RedrawView();
+        case kNoticeRemoval:
+        case kNoticeChange:
+        case kNoticeEdit:
+            if (code == kCodeObject || code == kCodeLayerContents) RedrawView();
             return;
-        case 7:
-            if (code == 1006) RedrawView();
+        case kNoticeRefresh:
+            if (code == kCodeColour) RedrawView();
             return;
         default:
             return;

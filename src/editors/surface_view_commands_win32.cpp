@@ -32,10 +32,6 @@
 namespace {
 
 constexpr std::int32_t kSelected = 8;
-constexpr std::int32_t kNoticeObjectChanged = 1001;
-constexpr std::int32_t kNoticeSelectionChanged = 1002;
-constexpr std::int32_t kNoticeEdited = 1008;
-constexpr std::int32_t kNoticeRendering = 1015;
 // The inch that an object without units of its own measures in.
 constexpr double kInchInMetres = 0.0254;
 
@@ -133,7 +129,7 @@ void K_SurfaceView::MoveInStack(std::int32_t step) {
     AttachSelection(undo);
     undo->Run();
     if (GetHwnd()) Update(kUpdateFull);
-    Notify(6, kNoticeObjectChanged);
+    Notify(6, kCodeObject);
 }
 
 void K_SurfaceView::MoveSelectionToSide(std::int32_t side) {
@@ -153,7 +149,7 @@ void K_SurfaceView::MoveSelectionToSide(std::int32_t side) {
         selection->Delete(i);
     }
     if (GetHwnd()) Update(kUpdateFull);
-    Notify(6, kNoticeObjectChanged);
+    Notify(6, kCodeObject);
 }
 
 void K_SurfaceView::SetColour(const RgbColor& colour) {
@@ -168,10 +164,10 @@ void K_SurfaceView::SetColour(const RgbColor& colour) {
     if (surfaceSelected_) {
         step->AttachSurfaceTargets(surface_, nullptr);
         step->Run();
-        window->TellObjectChanged(kNoticeObjectChanged);
+        window->TellObjectChanged(kCodeObject);
     }
     if (GetHwnd()) Update(kUpdateFull);
-    Notify(6, kNoticeObjectChanged);
+    Notify(6, kCodeObject);
 }
 
 void K_SurfaceView::SetTexture(K_Object* texture) {
@@ -185,9 +181,9 @@ void K_SurfaceView::SetTexture(K_Object* texture) {
     AttachSelection(step);
     if (surfaceSelected_) step->AttachSurfaceTargets(surface_, nullptr);
     step->Run();
-    if (surfaceSelected_) window->TellObjectChanged(kNoticeObjectChanged);
+    if (surfaceSelected_) window->TellObjectChanged(kCodeObject);
     if (GetHwnd()) Update(kUpdateFull);
-    Notify(6, kNoticeObjectChanged);
+    Notify(6, kCodeObject);
 }
 
 void K_SurfaceView::SetOpacity(std::int32_t opacity) {
@@ -200,13 +196,13 @@ void K_SurfaceView::SetOpacity(std::int32_t opacity) {
     if (HasSelection()) {
         AttachSelection(step);
         step->Run();
-        Notify(6, kNoticeObjectChanged);
+        Notify(6, kCodeObject);
     }
     if (surfaceSelected_) {
         step->AttachSurfaceTargets(surface_, nullptr);
         step->Run();
-        if (window) window->TellObjectChanged(kNoticeObjectChanged);
-        Notify(6, kNoticeRendering);
+        if (window) window->TellObjectChanged(kCodeObject);
+        Notify(6, kCodeAppearance);
     }
     if (GetHwnd()) Update(kUpdateFull);
 }
@@ -226,9 +222,9 @@ void K_SurfaceView::SetShading(std::int32_t mode) {
     if (surfaceSelected_) {
         step->AttachSurfaceTargets(surface_, nullptr);
         step->Run();
-        window->TellObjectChanged(kNoticeObjectChanged);
+        window->TellObjectChanged(kCodeObject);
     }
-    Notify(6, kNoticeObjectChanged);
+    Notify(6, kCodeObject);
 }
 
 void K_SurfaceView::SetLockOrHide(std::int32_t which, std::int32_t modifiers, std::int32_t on) {
@@ -252,10 +248,10 @@ void K_SurfaceView::SetLockOrHide(std::int32_t which, std::int32_t modifiers, st
         }
     }
     if (ctrl) {
-        Notify(6, kNoticeRendering);
+        Notify(6, kCodeAppearance);
     } else {
         if (GetHwnd()) Update(kUpdateFull);
-        Notify(6, kNoticeSelectionChanged);
+        Notify(6, kCodeSelection);
     }
 }
 
@@ -273,7 +269,7 @@ void K_SurfaceView::ResetTransform(std::int32_t tool) {
     AttachSelection(step);
     step->Run();
     if (GetHwnd()) Update(kUpdateFull);
-    Notify(6, kNoticeObjectChanged);
+    Notify(6, kCodeObject);
 }
 
 void K_SurfaceView::SetSidesOrLevels(std::int32_t count, std::int32_t sides) {
@@ -297,10 +293,10 @@ void K_SurfaceView::SetSides(std::int32_t count) {
             step->Run();
             for (std::int32_t i = 0; i < ovals->Count(); ++i) {
                 FeatureAt(ovals, i)->UpdateSubItems(1);
-                if (window) window->TellObjectChanged(kNoticeObjectChanged);
+                if (window) window->TellObjectChanged(kCodeObject);
             }
             if (GetHwnd()) Update(kUpdateFull);
-            Notify(6, kNoticeSelectionChanged);
+            Notify(6, kCodeSelection);
         }
     }
     ovals->Destroy();
@@ -376,8 +372,8 @@ std::int32_t K_SurfaceView::Clear() {
     step->Run();
     if (GetHwnd()) Update(kUpdateFull);
     if (window) {
-        window->ReceiveCommand(nullptr, 4, kNoticeObjectChanged, 0);
-        window->ReceiveCommand(nullptr, 6, kNoticeEdited, 0);
+        window->ReceiveCommand(nullptr, kNoticeRemoval, kCodeObject, 0);
+        window->ReceiveCommand(nullptr, kNoticeEdit, kCodeEditStep, 0);
     }
     return 0;
 }
@@ -407,8 +403,8 @@ std::int32_t K_SurfaceView::Paste(bool duplicate) {
     if (result == 0) {
         if (!duplicate) {
             PlacePasted(selection);
-            Notify(6, kNoticeObjectChanged);
-            Notify(6, kNoticeEdited);
+            Notify(6, kCodeObject);
+            Notify(6, kCodeEditStep);
         } else {
             // The change that took the last duplicate's source to its first copy as it stands
             // now (moved, turned, resized): the source undone, then the copy's placement.
@@ -420,7 +416,7 @@ std::int32_t K_SurfaceView::Paste(bool duplicate) {
                 relative.Append(*first->Placement());
             }
             PlaceDuplicates(selection, related ? &relative : nullptr, related ? source : nullptr);
-            Notify(6, kNoticeObjectChanged);
+            Notify(6, kCodeObject);
             duplicateSource_ = first;
         }
     } else {
@@ -536,7 +532,7 @@ std::int32_t K_SurfaceView::Undo() {
     }
     targets->Destroy();
     if (GetHwnd()) Update(kUpdateFull);
-    Notify(6, kNoticeSelectionChanged);
-    Notify(6, kNoticeEdited);
+    Notify(6, kCodeSelection);
+    Notify(6, kCodeEditStep);
     return 0;
 }

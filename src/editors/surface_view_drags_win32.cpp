@@ -31,9 +31,6 @@
 namespace {
 
 constexpr std::int32_t kSelected = 8;
-constexpr std::int32_t kNoticeObjectChanged = 1001;
-constexpr std::int32_t kNoticeSelectionChanged = 1002;
-constexpr std::int32_t kNoticeNudged = 1013;
 
 K_EditableFeature* FeatureAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_EditableFeature*>(list->PointerAt(i));
@@ -180,7 +177,7 @@ void K_SurfaceView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modif
         window->DrawItemsInDesignViews(list);
         list->Destroy();
     }
-    window->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+    window->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
 }
 
 // ---- feedback -----------------------------------------------------------------------------------
@@ -362,8 +359,8 @@ void K_SurfaceView::CompleteDrag(std::int32_t modifiers) {
     dragged->SetCount(0);
     if (GetHwnd()) Update(kUpdateFull);
     if (window && objectChanged) {
-        window->TellObjectChanged(kNoticeObjectChanged);
-        window->ReceiveCommand(nullptr, 6, kNoticeObjectChanged, 0);
+        window->TellObjectChanged(kCodeObject);
+        window->ReceiveCommand(nullptr, kNoticeEdit, kCodeObject, 0);
     }
 }
 
@@ -401,7 +398,7 @@ void K_SurfaceView::Nudge(std::int32_t key, std::int32_t modifiers) {
     step->Run();
     if (GetHwnd()) Update(kUpdateFull);
     if (window) {
-        window->TellObjectChanged(kNoticeNudged);
-        window->ReceiveCommand(nullptr, 6, kNoticeSelectionChanged, 0);
+        window->TellObjectChanged(kCodeLayerContents);
+        window->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
     }
 }

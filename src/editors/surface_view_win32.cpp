@@ -245,7 +245,7 @@ void K_SurfaceView::SelectInRect(const IntRect& rect, std::int32_t modifiers) {
         CompleteDrag(modifiers);
     }
     if (GetHwnd()) Update(kUpdateFull);
-    if (window_) window_->ReceiveCommand(nullptr, 5, 1001, 0);
+    if (window_) window_->ReceiveCommand(nullptr, kNoticeChange, kCodeObject, 0);
 }
 
 void K_SurfaceView::RestoreSelection(K_Array* saved, std::int32_t surfaceWasSelected) {
@@ -471,7 +471,8 @@ void K_SurfaceView::DropTexture(std::int32_t h, std::int32_t v) {
     }
     const bool inSaved = clicked && saved->FindPointer(clicked) >= 0;
     if (inSaved) RestoreSelection(saved, surfaceWasSelected);
-    if ((clicked || surfaceSelected_) && window_) window_->ReceiveCommand(nullptr, 6, 1007, 0);
+    if ((clicked || surfaceSelected_) && window_)
+        window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelectedTexture, 0);
     if (!inSaved) RestoreSelection(saved, surfaceWasSelected);
     saved->Destroy();
     if (GetHwnd()) Update(kUpdateFull);

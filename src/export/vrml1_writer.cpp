@@ -9,6 +9,7 @@
 
 #include "app/document.h"
 #include "app/scene_host.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "export/vrml_scene.h"
 #include "model/light.h"
@@ -227,7 +228,7 @@ void K_Vrml1Writer::WriteCamera() {
 
 std::int32_t WriteVrml1Scene(K_SceneHost* host, K_Stream* file) {
     auto* writer = new (std::nothrow) K_Vrml1Writer;
-    if (!writer) return -4;
+    if (!writer) return kResultNoObject;
     const std::int32_t result = WriteVrml1Scene(host, file, writer);
     writer->Dispose();
     return result;

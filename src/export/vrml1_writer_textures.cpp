@@ -4,6 +4,7 @@
 
 #include "core/file.h"
 #include "core/progress.h"
+#include "core/result.h"
 #include "draw/offscreen.h"
 #include "export/vrml1_writer.h"
 #include "quake/map_writer.h"
@@ -90,7 +91,8 @@ std::int32_t K_Vrml1Writer::SaveTextureFile(std::int32_t face, std::string* name
         // A texture file that could not be written whole fails the export.
         if (result != 0) {
             file->Delete();
-            if (textureFailure_ == 0) textureFailure_ = result == -2 ? -1 : result;
+            if (textureFailure_ == 0)
+                textureFailure_ = result == kResultCancelled ? kResultFailed : result;
         }
     }
     file->Destroy();

@@ -9,6 +9,7 @@
 
 #include "app/document.h"
 #include "app/scene_host.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "export/vrml1_writer.h"
 #include "export/vrml_scene.h"
@@ -210,7 +211,7 @@ void K_Vrml2Writer::WriteViewpoint() {
 
 std::int32_t WriteVrml2Scene(K_SceneHost* host, K_Stream* file) {
     K_Vrml2Writer* writer = NewVrml2Writer();
-    if (!writer) return -4;
+    if (!writer) return kResultNoObject;
     const std::int32_t result = WriteVrml2Scene(host, file, writer);
     writer->Dispose();
     return result;

@@ -7,6 +7,7 @@
 #include "core/alert.h"
 #include "core/file.h"
 #include "core/progress.h"
+#include "core/result.h"
 #include "export/vrml1_writer.h"
 #include "export/vrml2_writer.h"
 #include "model/attachment.h"
@@ -311,7 +312,8 @@ void K_Vrml2Writer::PublishTextures() {
             if (file->Close() != 0 && result == 0) result = -1;
             if (result != 0) file->Delete();
         }
-        if (result != 0 && textureFailure_ == 0) textureFailure_ = result == -2 ? -1 : result;
+        if (result != 0 && textureFailure_ == 0)
+            textureFailure_ = result == kResultCancelled ? kResultFailed : result;
         file->Destroy();
     }
     CloseProgress();

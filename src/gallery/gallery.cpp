@@ -107,7 +107,7 @@ std::int32_t K_Gallery::ResetPreviewWorld(bool addPrism, K_ModelObject** root,
         observer_->AttachModel();
     }
     FillControllerRecord(this);
-    ReceiveCommand(nullptr, 1, kNoticeResetScene, 0);
+    ReceiveCommand(nullptr, kNoticeEvent, kNoticeResetScene, 0);
     world_->ClearUnits();
     if (root) *root = world_;
     if (prism) *prism = added;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/notice_codes.h"
 #include "ui/menu.h"
 
 class K_Controller;
@@ -13,11 +14,11 @@ class K_GalleryItem;
 
 // The commands the menu sends the window: (kind, code) of the rename, the redraw after it and
 // the removal of the selected item.
-inline constexpr std::int32_t kGalleryRenameKind = 6;
-inline constexpr std::int32_t kGalleryRedrawKind = 5;
-inline constexpr std::int32_t kGalleryRemoveKind = 4;
-inline constexpr std::int32_t kGalleryItemCommandCode = 1003;
-inline constexpr std::int32_t kGalleryRedrawCode = 1039;
+inline constexpr std::int32_t kGalleryRenameKind = kNoticeEdit;
+inline constexpr std::int32_t kGalleryRedrawKind = kNoticeChange;
+inline constexpr std::int32_t kGalleryRemoveKind = kNoticeRemoval;
+inline constexpr std::int32_t kGalleryItemCommandCode = kCodeLayers;
+inline constexpr std::int32_t kGalleryRedrawCode = kCodeItemNames;
 
 inline constexpr std::int32_t kGalleryMenuRename = 1;
 inline constexpr std::int32_t kGalleryMenuRemove = 2;

@@ -12,7 +12,7 @@ constexpr std::int32_t kRight = 1;
 constexpr std::int32_t kWidthWithoutButtons = 18;
 constexpr std::int32_t kHeadingStep = 4;
 constexpr std::int32_t kRedrawKind = 5;
-constexpr std::int32_t kCameraCode = 1016;
+constexpr std::int32_t kCameraCode = kCodeObserver;
 
 }  // namespace
 

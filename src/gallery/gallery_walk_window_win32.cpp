@@ -31,14 +31,14 @@ constexpr std::int32_t kLibraryFileKind = 5;
 constexpr const char* kLoadPrompt = "Load Library:";
 constexpr const char* kOpenPrompt = "Open Library:";
 // Codes of the notices the window answers.
-constexpr std::int32_t kCodeItem = 1003;
-constexpr std::int32_t kCodeObjects = 1002;
-constexpr std::int32_t kCodeModel = 1001;
-constexpr std::int32_t kCodeTexture = 1015;
-constexpr std::int32_t kCodeCamera = 1016;
-constexpr std::int32_t kCodeRead = 1029;
-constexpr std::int32_t kCodeReset = 1030;
-constexpr std::int32_t kCodeNames = 1039;
+constexpr std::int32_t kCodeItem = kCodeLayers;
+constexpr std::int32_t kCodeObjects = kCodeSelection;
+constexpr std::int32_t kCodeModel = kCodeObject;
+constexpr std::int32_t kCodeTexture = kCodeAppearance;
+constexpr std::int32_t kCodeCamera = kCodeObserver;
+constexpr std::int32_t kCodeRead = kNoticeDocumentRead;
+constexpr std::int32_t kCodeReset = kNoticeResetScene;
+constexpr std::int32_t kCodeNames = kCodeItemNames;
 
 bool IsZero(const IconRecord& record) {
     return record == IconRecord{};
@@ -217,7 +217,7 @@ void K_GalleryWalkWindow::SetTitle(const char*) {
 
 void K_GalleryWalkWindow::SetDividerPosition(std::int32_t position) {
     divider_ = static_cast<std::int16_t>(position);
-    ReceiveCommand(nullptr, 7, kCodeReset, 0);
+    ReceiveCommand(nullptr, kNoticeRefresh, kCodeReset, 0);
 }
 
 std::int32_t K_GalleryWalkWindow::HasItems() const {
@@ -349,7 +349,7 @@ std::int32_t K_GalleryWalkWindow::Paste() {
     openItem_ = -1;
     OpenLibraryItem(index);
     cell->BuildIcon(index);
-    ReceiveCommand(nullptr, 7, kCodeItem, 0);
+    ReceiveCommand(nullptr, kNoticeRefresh, kCodeItem, 0);
     clipboard->SetPosition(position);
     return 0;
 }
@@ -360,8 +360,8 @@ void K_GalleryWalkWindow::ResetPreview() {
     host->ResetPreviewWorld(false, &shownRoot_, &featureHolder_);
     host->FillControllerRecord(this);
     if (K_Camera* camera = Camera()) camera->AttachModel();
-    Notice(nullptr, 1, kCodeReset, 0);
-    ReceiveCommand(nullptr, 5, kCodeTexture, 0);
+    Notice(nullptr, kNoticeEvent, kCodeReset, 0);
+    ReceiveCommand(nullptr, kNoticeChange, kCodeTexture, 0);
 }
 
 std::int32_t K_GalleryWalkWindow::Clear() {
@@ -425,23 +425,24 @@ void K_GalleryWalkWindow::RelayoutGrid() {
 
 void K_GalleryWalkWindow::ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code,
                                          std::int32_t) {
-    if (kind == 4 && code == kCodeItem) {
+    if (kind == kNoticeRemoval && code == kCodeItem) {
         DoEditCommand(kGalleryClear, 0);
-    } else if (kind == 5 && (code == kCodeObjects || code == kCodeTexture || code == kCodeCamera)) {
+    } else if (kind == kNoticeChange &&
+               (code == kCodeObjects || code == kCodeTexture || code == kCodeCamera)) {
         Redraw(itemPane_);
-    } else if (kind == 5 && code == kCodeItem) {
+    } else if (kind == kNoticeChange && code == kCodeItem) {
         Redraw(grid_);
-    } else if (kind == 5 && code == kCodeNames) {
+    } else if (kind == kNoticeChange && code == kCodeNames) {
         Redraw(grid_);
         RedrawNamePane();
-    } else if (kind == 6 && code == kCodeItem) {
+    } else if (kind == kNoticeEdit && code == kCodeItem) {
         DoEditCommand(kGalleryRename, 0);
-    } else if (kind == 7 && code == kCodeItem) {
+    } else if (kind == kNoticeRefresh && code == kCodeItem) {
         RelayoutGrid();
-    } else if (kind == 7 && code == kCodeTexture) {
+    } else if (kind == kNoticeRefresh && code == kCodeTexture) {
         if (K_Camera* camera = Camera()) camera->AttachModel();
         Redraw(itemPane_);
-    } else if (kind == 7 && code == kCodeReset) {
+    } else if (kind == kNoticeRefresh && code == kCodeReset) {
         RelayoutGrid();
         for (K_Pane* pane : {static_cast<K_Pane*>(itemPane_), PopupPaneAsPane()})
             if (pane && pane->OwnerWindow()) pane->Relayout();
@@ -467,7 +468,7 @@ void K_GalleryWalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code
             shownRoot_->SetColour(scene->Lighting()->background, 0xFFFF, 1);
     };
     switch (kind) {
-        case 1:
+        case kNoticeEvent:
             if (code == kCodeTexture) {
                 ApplySettings(settings, 1);
             } else if (code == kCodeRead && HasItems()) {
@@ -482,19 +483,19 @@ void K_GalleryWalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code
             return;
         case 2:
             return;
-        case 3:
-        case 4:
-        case 6:
+        case kNoticeComing:
+        case kNoticeRemoval:
+        case kNoticeEdit:
             asKindThree();
             return;
-        case 5:
+        case kNoticeChange:
             if (code == kCodeModel || code == kCodeObjects || code == kCodeTexture ||
                 code == kCodeCamera)
                 Redraw(itemPane_);
             else if (code == kCodeItem)
                 Redraw(grid_);
             return;
-        case 7:
+        case kNoticeRefresh:
             if (code == kCodeItem) {
                 RelayoutGrid();
             } else if (code == kCodeTexture) {

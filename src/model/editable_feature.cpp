@@ -1,5 +1,6 @@
 #include "model/editable_feature.h"
 
+#include "core/result.h"
 #include "draw/offscreen.h"
 #include "math/plane_geometry.h"
 #include "math/transform.h"
@@ -88,17 +89,17 @@ ScreenOutline* K_EditableFeature::ViewOutline(std::int32_t number) const {
 
 std::int32_t K_EditableFeature::AddViewOutline(ViewRecord* view) {
     const std::int32_t n = view->Number();
-    if (!viewOutlines_ || n < 0) return -3;
+    if (!viewOutlines_ || n < 0) return kResultNoMemory;
     const void* none = nullptr;
     while (viewOutlines_->Count() <= n)
-        if (viewOutlines_->Append(&none) < 0) return -3;
+        if (viewOutlines_->Append(&none) < 0) return kResultNoMemory;
     if (ScreenOutline* old = OutlineAt(viewOutlines_, n)) old->Free();
     viewOutlines_->Set(n, &none);
     ScreenOutline* outline = NewScreenOutline();
-    if (!outline) return -3;
+    if (!outline) return kResultNoMemory;
     if (outline->Init() != 0) {
         outline->Free();
-        return -3;
+        return kResultNoMemory;
     }
     outline->SetView(view);
     viewOutlines_->Set(n, &outline);
@@ -132,7 +133,7 @@ std::int32_t K_EditableFeature::EnsureDrawHelper(ViewRecord* view) {
     editorPoints_ = NewArray(0, sizeof(FixedPoint2), 4);
     if (!drawing_ || !editorPoints_ || drawing_->Init() != 0) {
         FreeDrawHelper();
-        return -3;
+        return kResultNoMemory;
     }
     drawing_->AttachFeature(this);
     drawing_->SetView(view);

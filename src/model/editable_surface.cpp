@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/result.h"
 #include "model/editable_feature.h"
 #include "model/face_drawing.h"
 #include "model/model_object.h"
@@ -102,7 +103,7 @@ std::int32_t K_EditableSurface::AttachDrawing(ViewRecord* view) {
     projectedPoints_ = NewArray(0, sizeof(FixedPoint2), 4);
     if (!drawing_ || !projectedPoints_ || drawing_->Init() != 0) {
         DetachDrawing();
-        return -3;
+        return kResultNoMemory;
     }
     drawing_->AttachSurface(this);
     drawing_->SetView(view);

@@ -1,6 +1,7 @@
 // The preview box's projector: six letter glyphs, one on each face, drawn after their face.
 #include <initializer_list>
 
+#include "core/result.h"
 #include "draw/outline_canvas.h"
 #include "math/fixed_vector.h"
 #include "math/rotation.h"
@@ -66,11 +67,11 @@ void K_GlyphProjector::Free() {
 }
 
 std::int32_t K_GlyphProjector::BuildGlyphs(Fixed halfX, Fixed halfY, Fixed halfZ) {
-    if (!glyphPoints_) return -3;
+    if (!glyphPoints_) return kResultNoMemory;
     for (const GlyphThirds& thirds : kGlyphThirds) {
         const FixedVector3 point{Thirds(halfX, thirds.x), Thirds(halfY, thirds.y),
                                  Thirds(halfZ, thirds.z)};
-        if (glyphPoints_->Append(&point) < 0) return -3;
+        if (glyphPoints_->Append(&point) < 0) return kResultNoMemory;
     }
     const std::int32_t count = glyphPoints_->Count();
     return glyphViewPoints_->SetCount(count) == kArrayOk &&

@@ -3,6 +3,7 @@
 // its features, placing features and pictures on a cap, and projecting onto faces.
 #include <new>
 
+#include "core/result.h"
 #include "draw/offscreen.h"
 #include "math/plane_geometry.h"
 #include "math/scale_plane.h"
@@ -257,7 +258,7 @@ std::int32_t K_ObjectNode::AddOutlineFeature(const K_Array* points, const FixedV
     if (!surface) return -1;
     surface->SetColour(kWhite, 0xFFFF, 1);
     K_SurfaceFeature* feature = surface->NewFeature();
-    if (!feature) return -4;
+    if (!feature) return kResultNoObject;
     feature->Init();
     feature->InitFromPoints(points, 0, 0);
     feature->SetColour(colour, 0xFFFF);

@@ -15,6 +15,7 @@
 #include "core/file_system.h"
 #include "core/path.h"
 #include "core/progress.h"
+#include "core/result.h"
 #include "quake/compile_services.h"
 
 std::int32_t gCompileThreadCount = 0;
@@ -392,9 +393,9 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
         if (!gCompileError && !stopped) {
             std::string why;
             const std::int32_t copied = CopyBspToQuakeMaps(map, &mapName, &why);
-            if (copied == -1) DriverError(why);
-            if (copied == -2) stopped = 1;
-            if (copied == -2) Report(kNotCopiedAlert);
+            if (copied == kResultFailed) DriverError(why);
+            if (copied == kMapNotCopied) stopped = 1;
+            if (copied == kMapNotCopied) Report(kNotCopiedAlert);
             if (copied == 0 && monitor.showWarnings) Report(kCopiedAlert + why);
         }
     }
@@ -518,7 +519,7 @@ std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, s
     if (!GetQuakeMapsFolder(&maps)) {
         if (maps.empty()) {
             LogLine("No QuakePath: the map was not copied.");
-            return -2;
+            return kMapNotCopied;
         }
         *why = "The folder \"" + maps + "\" cannot be made.";
         return -1;

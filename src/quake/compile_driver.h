@@ -134,7 +134,8 @@ bool GetQuakeMapsFolder(std::string* folder);
 // base name.  The name must be a plain file name (not "." or "..", no ':' or control character,
 // no device name such as "CON", "CON " or "CONOUT$"), and the destination must lie directly in
 // the maps folder.  0 (`why` then names the copy); -1 when refused or the copy failed
-// (`why` then says so); -2 when there is no game folder (already shown or not given).
+// (`why` then says so); kMapNotCopied when there is no game folder (already shown or not given).
+inline constexpr std::int32_t kMapNotCopied = -2;
 std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, std::string* why);
 
 // ---- command lines ----

@@ -13,6 +13,7 @@
 #include "core/file_replace.h"
 #include "core/movie_file.h"
 #include "core/progress.h"
+#include "core/result.h"
 #include "quake/map_writer.h"
 #include "walk/observer.h"
 
@@ -136,7 +137,7 @@ std::int32_t WriteVrmlFile(K_SceneHost* host, K_File* file, SceneTextWriter writ
     if (result == 0) result = writer(host, file);
     CloseProgress();
     if (file->Close() != 0 && result == 0) result = -1;
-    if (result != 0 && result != -2) ShowAlert(SaveErrorText(name.c_str()).c_str());
+    if (result != 0 && result != kResultCancelled) ShowAlert(SaveErrorText(name.c_str()).c_str());
     return result;
 }
 
@@ -236,7 +237,7 @@ std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_
     } else {
         file = NewFile(fileKind, entry.type, entry.creator, entry.filter, entry.title);
     }
-    if (!file) return -3;
+    if (!file) return kResultNoMemory;
     std::int32_t result = 0;
     switch (entry.writing) {
         case Writing::kExporter:
@@ -280,7 +281,7 @@ std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t ki
     // An unopened file would leave an older .MAP to be compiled as if it were this one.
     std::int32_t result = hasPath ? WriteMapInPlace(host, path, settings) : -1;
     CloseProgress();
-    if (result == -2) return result;
+    if (result == kResultCancelled) return result;
     if (result != 0) {
         ShowAlert(SaveErrorText(name.c_str()).c_str());
         return result;
@@ -406,7 +407,7 @@ std::int32_t WriteKmdl(ExportFrame& frame, K_File* file) {
     CloseProgress();
     if (file->Close() != 0 && result == 0) result = -1;
     if (settings) settings->embedTextures = embed;
-    if (result != 0 && result != -2) ShowAlert(SaveErrorText(name.c_str()).c_str());
+    if (result != 0 && result != kResultCancelled) ShowAlert(SaveErrorText(name.c_str()).c_str());
     return result;
 }
 

@@ -552,7 +552,7 @@ K_ObjectNode* BuildPointEntityObject(K_Document* document, const std::int32_t or
     // Not filed under a brush that holds it: the .MAP's nesting is kept as it is (see
     // BuildBrushObject).
     document->World()->AddChild(node);
-    document->ReceiveCommand(node, 3, 1011, 0);
+    document->ReceiveCommand(node, kNoticeComing, kCodePlaceObject, 0);
     return node;
 }
 

@@ -429,6 +429,6 @@ K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecor
     // the .MAP nests it.  Filed under a brush that holds it, it would be written as part of that
     // brush's entity, or make a world brush hollow.
     document->World()->AddChild(node);
-    document->ReceiveCommand(node, 3, 1011, 0);
+    document->ReceiveCommand(node, kNoticeComing, kCodePlaceObject, 0);
     return node;
 }

@@ -180,7 +180,7 @@ std::int32_t QuakeMapImportCommand(K_Document* document, K_File* file) {
     if (ownProgress) CloseProgress();
 
     ResolveImportedTextures(document, list, file->Folder());
-    document->ReceiveCommand(nullptr, 1, kNoticeDocumentRead, 0);
+    document->ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);
     ShowImportResults("Quake Map Status", reader.Report());
     return result;
 }

@@ -1,5 +1,6 @@
 #include "raster/raster.h"
 
+#include "core/result.h"
 #include "draw/clip_region.h"
 #include "draw/raster_target.h"
 #include "raster/dither_tables.h"
@@ -44,13 +45,13 @@ std::int32_t StartRaster() {
     BuildDitherTables();
     if (!gClipperSpare) {
         gClipperSpare = NewArray(0, 8, 8);
-        if (!gClipperSpare) return -3;
+        if (!gClipperSpare) return kResultNoMemory;
         gClipperSpare->Lock();
         gClipperSpareCapacity = 0;
     }
     if (InitTexFillBuffers() != 0) {
         StopRaster();
-        return -3;
+        return kResultNoMemory;
     }
     return 0;
 }

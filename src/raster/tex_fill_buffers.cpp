@@ -1,4 +1,5 @@
 #include "raster/tex_fill_buffers.h"
+#include "core/result.h"
 
 #include <initializer_list>
 
@@ -84,7 +85,7 @@ std::int32_t InitTexFillBuffers() {
     });
     if (!made) {
         FreeTexFillBuffers();
-        return -3;
+        return kResultNoMemory;
     }
     for (std::int32_t& cursor : gRingCursors)
         cursor = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/result.h"
 #include "draw/device_points.h"
 #include "draw/offscreen.h"
 #include "draw/raster_target.h"
@@ -321,7 +322,7 @@ std::int32_t RenderTexturedPolygon(K_Offscreen* target, K_Array* uvList, const D
     const std::int32_t m = count + (region->outline_ ? region->outline_->Count() : 0) + 2;
     if (!GrowTexSpareBuffers(m) || !GrowTexBandBuffers(m) || !GrowTexRings(m)) {
         uvList->Unlock();
-        return -3;
+        return kResultNoMemory;
     }
     const DepthPoint* clipped = nullptr;
     const IntPoint* clippedUv = nullptr;
@@ -368,7 +369,7 @@ std::int32_t FillTexturedPolygon(K_Offscreen* target, K_Array* uvList, K_Array* 
     const std::int32_t count = std::min({pointList->Count(), uvList->Count(), vertexList->Count()});
     if (count < 3) return 0;
     DepthPoint* points = GrowTexVertexBuffer(count);
-    if (!points) return -3;
+    if (!points) return kResultNoMemory;
     const auto* device = static_cast<const IntPoint*>(pointList->Lock());
     for (std::int32_t k = 0; k < count; ++k) {
         ProjectedVertex vertex;

@@ -148,12 +148,12 @@ TEST_F(DesignWindowDisplay, TheObserverNoticeRedrawsOnlyTheObserver) {
     SetPixel(dc, 2, 2, RGB(0, 0, 255));
     ReleaseDC(pane, dc);
     observer->SetPositionFixed(Units(-60), Units(-20), Units(39));
-    window_->ReceiveCommand(nullptr, 6, 1016, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObserver, 0);
     gui::PumpPending();
     const std::vector<std::uint32_t> moved = gui::ClientPixels(pane);
     EXPECT_EQ(gui::WindowPixel(pane, 2, 2), gui::Rgb(0, 0, 255));
     // The same notice again, the observer unchanged, leaves the view as it was.
-    window_->ReceiveCommand(nullptr, 6, 1016, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObserver, 0);
     gui::PumpPending();
     EXPECT_EQ(gui::ClientPixels(pane), moved);
     view_->Update(kUpdateFull);
@@ -200,7 +200,7 @@ TEST_F(DesignWindowDisplay, ShowingAnObjectCentresOnItAndSelectsItUnlessLocked) 
     K_ObjectNode* open = AddBox(-400, -300, -336, -268, 0, 64);
     const IntPoint middle = view_->Centre();
     for (K_ObjectNode* object : {locked, open}) {
-        window_->Notice(object, 6, 1019, 1);
+        window_->Notice(object, kNoticeEdit, kCodeSelectObject, 1);
         gui::PumpPending();
         FixedVector3 low;
         FixedVector3 high;
@@ -389,7 +389,7 @@ TEST_F(DesignWindowDisplay, ARangeMarkDoubleClickGivesTheSelectedPrismsTheDesign
     const FixedVector3 fromWas = defaults->depthFrom, toWas = defaults->depthTo;
     defaults->depthFrom.z = high;
     defaults->depthTo.z = low;
-    window_->ReceiveCommand(nullptr, 6, 1004, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeDesignBox, 0);
     gui::PumpPending();
     const std::int32_t inside = ruler->Ticks().ValueToPixel(centre, kRulerAbsolute);
     ASSERT_NE(ruler->MarkAt(inside), nullptr);
@@ -444,7 +444,7 @@ TEST_F(DesignWindowDisplay, TheDepthRulerSpansTheDesignBoxAndWidensAsItSteps) {
     const FixedVector3 fromWas = defaults->depthFrom, toWas = defaults->depthTo;
     defaults->depthFrom.z = Units(-50);
     defaults->depthTo.z = Units(30);
-    window_->ReceiveCommand(nullptr, 6, 1004, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeDesignBox, 0);
     gui::PumpPending();
     depth->Relayout();
     depth->SetFlags(kRulerTicks | kRulerMarkBand | kRulerRangeMark, kRulerSetFeatures);
@@ -490,7 +490,7 @@ TEST_F(DesignWindowDisplay, AReadDocumentsObjectsAreDrawnAndItsLayersListedAfres
     const std::vector<std::uint32_t> without = gui::ClientPixels(pane);
     ASSERT_EQ(box->ViewOutline(view_->Record()->Number()), nullptr);
 
-    document_->ReceiveCommand(nullptr, 1, kNoticeDocumentRead, 0);
+    document_->ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);
     gui::PumpPending();
     EXPECT_NE(box->ViewOutline(view_->Record()->Number()), nullptr);
     EXPECT_NE(gui::ClientPixels(pane), without);
@@ -510,7 +510,7 @@ TEST_F(DesignWindowDisplay, AReadDocumentsObjectsAreDrawnAndItsLayersListedAfres
     ASSERT_EQ(list->Rows().SelectedIndex(), 2);
     view_->WorldRoot()->RemoveChild(box);
     box->Dispose();
-    document_->ReceiveCommand(nullptr, 1, kNoticeResetScene, 0);
+    document_->ReceiveCommand(nullptr, kNoticeEvent, kNoticeResetScene, 0);
     gui::PumpPending();
     ASSERT_EQ(list->RowCount(), 1);
     EXPECT_EQ(list->Rows().SelectedIndex(), 0);

@@ -152,7 +152,7 @@ TEST_F(DesignWindowTest, RangesComeFromTheBoxCopyUntilItIsStale) {
     SetBox({Units(-64), Units(-64), Units(-64)}, {Units(192), Units(192), Units(192)});
     window_->DesignRange(3, &maximum, &minimum);
     EXPECT_EQ(maximum, Units(2.5));
-    window_->Notice(nullptr, 6, 1004, 0);
+    window_->Notice(nullptr, kNoticeEdit, kCodeDesignBox, 0);
     window_->DesignRange(3, &maximum, &minimum);
     EXPECT_EQ(maximum, Units(192));
     EXPECT_EQ(minimum, Units(-64));
@@ -213,18 +213,18 @@ TEST_F(DesignWindowTest, CommandsRedrawOrGoToTheDocument) {
 
 TEST_F(DesignWindowTest, LayerCommandsReachTheDocumentOnlyWhenCarriedOut) {
     using Received = RecordingDocument::Received;
-    window_->ReceiveCommand(nullptr, 3, 1003, 0);  // the new layer is cancelled
+    window_->ReceiveCommand(nullptr, kNoticeComing, kCodeLayers, 0);  // the new layer is cancelled
     EXPECT_TRUE(document_.received.empty());
     window_->newLayerAnswer = 1;
-    window_->ReceiveCommand(nullptr, 3, 1003, 0);
+    window_->ReceiveCommand(nullptr, kNoticeComing, kCodeLayers, 0);
     EXPECT_EQ(document_.received, (std::vector<Received>{{window_, 3, 1003}}));
 
     document_.received.clear();
     ResetHeadlessAlerts();
-    window_->ReceiveCommand(nullptr, 4, 1003, 0);  // Cancel, the default answer
+    window_->ReceiveCommand(nullptr, kNoticeRemoval, kCodeLayers, 0);  // Cancel, the default answer
     EXPECT_TRUE(document_.received.empty());
     QueueHeadlessAlertAnswer(1);
-    window_->ReceiveCommand(nullptr, 4, 1003, 0);
+    window_->ReceiveCommand(nullptr, kNoticeRemoval, kCodeLayers, 0);
     EXPECT_EQ(document_.received, (std::vector<Received>{{window_, 4, 1002}}));
     ResetHeadlessAlerts();
 }
@@ -268,7 +268,7 @@ TEST_F(DesignWindowTest, NoticesRedrawThePanesTheyConcern) {
         EXPECT_EQ(window_->log, c.log);
     }
     // (7, 1012): back to the Select tool.
-    window_->Notice(nullptr, 7, 1012, 0);
+    window_->Notice(nullptr, kNoticeRefresh, kCodeZoomAndTools, 0);
     EXPECT_EQ(window_->RecordedTool(), kToolSelect);
 }
 

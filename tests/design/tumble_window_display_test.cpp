@@ -218,19 +218,19 @@ TEST_F(TumbleWindowDisplay, TheViewAndThePreviewHandTheirRotationToEachOther) {
     ASSERT_NE(preview, nullptr);
     preview->RotateX(700);
     preview->RotateZ(300);
-    window_->ReceiveCommand(nullptr, 6, kCodePreviewTurned, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeMoveEnded, 0);
     EXPECT_TRUE(SameMatrix(view_->Rotation(), preview->Rotation()));
 
     FixedRotation turned;
     turned.SetFromAngles(0.4, 1.0, -0.5);
     view_->SetRotationMatrix(turned);
-    window_->ReceiveCommand(nullptr, 6, kCodeViewTurned, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
     EXPECT_TRUE(SameMatrix(preview->Rotation(), turned));
 
     // A shown slice line goes when the preview turns the view.
     DrawSliceLine();
     ASSERT_EQ(view_->SliceShown(), 1);
-    window_->ReceiveCommand(nullptr, 6, kCodePreviewTurned, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeMoveEnded, 0);
     EXPECT_EQ(view_->SliceShown(), 0);
 }
 
@@ -338,7 +338,7 @@ TEST_F(TumbleWindowDisplay, TheInfoPaletteCountsFromTheRulersOriginsOnceTold) {
     window_->HorizontalRuler()->OriginRecord()->SetOriginH(3 * kFixedOne);
     // The origin counts only once the window hears of it.
     EXPECT_NE(textAt(5), two);
-    window_->ReceiveCommand(nullptr, 6, 1027, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeRulerOrigin, 0);
     EXPECT_EQ(textAt(5), two);
 }
 
@@ -432,7 +432,7 @@ TEST_F(TumbleWindowDisplay, AColourIsOneObjectStepWithoutFacesAndOneSurfaceStepW
     const RgbColor red{0xFFFF, 0, 0};
     bar->SetColor(red);
     EXPECT_EQ(window_->CurrentColour(), red);
-    window_->ReceiveCommand(nullptr, 6, kCodeColourChosen, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeColour, 0);
     ASSERT_NE(GetUndoStep(), nullptr);
     EXPECT_EQ(GetUndoStep()->GetKind(), kUndoKindObjects);
     EXPECT_EQ(GetUndoStep()->Count(), 1);
@@ -445,7 +445,7 @@ TEST_F(TumbleWindowDisplay, AColourIsOneObjectStepWithoutFacesAndOneSurfaceStepW
     ASSERT_EQ(SelectedCount(), 1);
     const RgbColor blue{0, 0, 0xFFFF};
     bar->SetColor(blue);
-    window_->ReceiveCommand(nullptr, 6, kCodeColourChosen, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeColour, 0);
     EXPECT_EQ(GetUndoStep()->GetKind(), kUndoKindSurfaces);
     EXPECT_EQ(GetUndoStep()->Count(), 1);
     K_Surface* surface = view_->FaceSurface(faces[0].first);
@@ -466,7 +466,7 @@ TEST_F(TumbleWindowDisplay, ThePreviewShowsTheEditedObjectAndFollowsItsEdits) {
     ASSERT_NE(bar, nullptr);
     bar->SetColor(RgbColor{0xFFFF, 0, 0});
     const std::int32_t draws = preview->DrawCount();
-    window_->ReceiveCommand(nullptr, 6, kCodeColourChosen, 0);
+    window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeColour, 0);
     gui::PumpPending();
     EXPECT_GT(preview->DrawCount(), draws);
     EXPECT_EQ(preview->Projector()->Dirty(), 0);

@@ -147,7 +147,7 @@ TEST_F(GalleryWalkWindowDisplay, ItemCommandsWriteTheFileAtOnce) {
     EXPECT_EQ(NamesOnDisk(Path()), (std::vector<std::string>{"Room", "Pillar", "Pillar", "Block"}));
 
     grid->CellAt(1)->SetName("Column");
-    walk_->ReceiveCommand(nullptr, 6, 1003, 0);
+    walk_->ReceiveCommand(nullptr, kNoticeEdit, kCodeLayers, 0);
     EXPECT_EQ(NamesOnDisk(Path()), (std::vector<std::string>{"Room", "Column", "Pillar", "Block"}));
 
     ASSERT_EQ(walk_->DoEditCommand(kGalleryClear, 0), 0);

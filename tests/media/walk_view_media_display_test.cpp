@@ -174,7 +174,7 @@ protected:
         room->SetColour(RgbColor{0x8000, 0x8000, 0x8000}, 0xFFFF, 1);
         document_->World()->AddChild(room);
         document_->Observer()->SetPosition(0, 0, 0);
-        document_->ReceiveCommand(nullptr, 6, 1002, 0);
+        document_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
     }
     K_ExportSettings* Settings() const { return document_->SceneSettings()->Export(); }
 

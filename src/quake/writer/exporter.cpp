@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/cursor.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "model/model_object.h"
 #include "model/surface.h"
@@ -474,5 +475,5 @@ void PutExportText(K_Stream* output, const std::string& text, std::int32_t* fail
     std::int32_t result =
         output->ReadWriteBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     if (result == 0) result = output->Failure();
-    if (result != 0) *failure = result == -2 ? -1 : result;
+    if (result != 0) *failure = result == kResultCancelled ? kResultFailed : result;
 }

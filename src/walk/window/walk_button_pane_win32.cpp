@@ -95,7 +95,7 @@ void K_WalkButtonBar::MoveByButton(std::int32_t index) {
             camera_->MoveBy(move.forward, move.sideways, move.vertical, move.yaw, move.pitch,
                             move.roll);
     }
-    if (controller_) controller_->ReceiveCommand(this, 5, kWalkObserverMoved, 0);
+    if (controller_) controller_->ReceiveCommand(this, kNoticeChange, kWalkObserverMoved, 0);
 }
 
 void K_WalkButtonBar::Act(std::int32_t index, bool tracked) {
@@ -143,7 +143,7 @@ void K_WalkButtonBar::ButtonReleased(std::int32_t index, std::int32_t, std::int3
     SetButtonState(kWalkBarLevel, kButtonUp);
     SetButtonState(kWalkBarHome, kButtonUp);
     WithDrawingReleased([this] {
-        if (controller_) controller_->ReceiveCommand(this, 7, kWalkMoveEnded, 0);
+        if (controller_) controller_->ReceiveCommand(this, kNoticeRefresh, kWalkMoveEnded, 0);
     });
 }
 

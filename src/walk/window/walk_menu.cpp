@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::int32_t kDisplayNoticeKind = 5;
-constexpr std::int32_t kDisplayChanged = 1015;
+constexpr std::int32_t kDisplayNoticeKind = kNoticeChange;
+constexpr std::int32_t kDisplayChanged = kCodeAppearance;
 // The gallery's preview walk window records and plays nothing.
 constexpr std::int32_t kPreviewWalkKind = 81;
 

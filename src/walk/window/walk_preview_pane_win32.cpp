@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::int32_t kUnitsToBinaryAngle = -64;  // 1/256 turns to the rotation's, reversed
 constexpr std::int32_t kShallowScreenDepth = 4;
-constexpr std::int32_t kWalkPreviewNotice = 6;
+constexpr std::int32_t kWalkPreviewNotice = kNoticeEdit;
 
 // The polygon index of the object's walk face number `face`, or -1.
 std::int32_t PolygonOfFace(const K_ModelObject* object, std::int32_t face) {

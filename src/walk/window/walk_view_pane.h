@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "app/notice_codes.h"
 #include "math/fixed.h"
 #include "ui/pane.h"
 #include "walk/window/walk_navigation.h"
@@ -38,12 +39,12 @@ inline constexpr std::int32_t kWalkCrossHair = 0x2;
 inline constexpr std::int32_t kWalkVelocityGrid = 0x4;
 inline constexpr std::int32_t kWalkCollision = 0x800;
 
-// The window commands the pane sends its owner: kinds and codes.
-inline constexpr std::int32_t kWalkObserverMoved = 1016;
-inline constexpr std::int32_t kWalkMoveEnded = 1021;
-inline constexpr std::int32_t kWalkTextureApplied = 1015;
-inline constexpr std::int32_t kWalkSelectObject = 1019;
-inline constexpr std::int32_t kWalkLightCommand = 1022;
+// The window commands the pane sends its owner, as the walk window's owner knows them.
+inline constexpr std::int32_t kWalkObserverMoved = kCodeObserver;
+inline constexpr std::int32_t kWalkMoveEnded = kCodeMoveEnded;
+inline constexpr std::int32_t kWalkTextureApplied = kCodeAppearance;
+inline constexpr std::int32_t kWalkSelectObject = kCodeSelectObject;
+inline constexpr std::int32_t kWalkLightCommand = kCodeLightCommand;
 
 // Snapshot formats.
 inline constexpr std::int32_t kSnapshotPict = 3;

@@ -161,7 +161,7 @@ void K_WalkViewPane::MoveCamera(const WalkMove& move) {
     else
         camera_->MoveBy(move.forward, move.sideways, move.vertical, move.yaw, move.pitch,
                         move.roll);
-    Send(5, kWalkObserverMoved);
+    Send(kNoticeChange, kWalkObserverMoved);
 }
 
 // ---- drawing ---------------------------------------------------------------------------------
@@ -271,7 +271,7 @@ void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modi
     // A press ends every key's move: its key-up may go elsewhere.
     keys_.Clear();
     if (tool_ == kWalkToolWalk) {
-        if (!HasOption(kWalkButtonDown)) Send(7, kWalkMoveEnded);
+        if (!HasOption(kWalkButtonDown)) Send(kNoticeRefresh, kWalkMoveEnded);
         return;
     }
     HitRecord hit;
@@ -287,7 +287,7 @@ void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modi
         K_ModelObject* chosen = hit.object;
         while (chosen->Parent() && !chosen->Parent()->IsWorld())
             chosen = chosen->Parent();
-        Send(6, kWalkSelectObject, chosen, (modifiers & kWalkShift) ? 0 : 1);
+        Send(kNoticeEdit, kWalkSelectObject, chosen, (modifiers & kWalkShift) ? 0 : 1);
         // A front frame whose views were never laid out lays them out to show the selection.
         if (K_FrameWindow* front = FrontFrameWindow(); front && front->LayoutMode() == 0)
             front->LayoutClient();
@@ -450,11 +450,11 @@ void K_WalkViewPane::ApplyTexture(const HitRecord& hit, std::int32_t side, bool 
         surface->SetTexture(texture, side);
     }
     if (texture) texture->RefreshUsers();
-    Send(5, kWalkTextureApplied);
+    Send(kNoticeChange, kWalkTextureApplied);
 }
 
 void K_WalkViewPane::MouseUp(std::int32_t, std::int32_t, std::int32_t) {
-    if (tool_ == kWalkToolWalk && HasOption(kWalkButtonDown)) Send(7, kWalkMoveEnded);
+    if (tool_ == kWalkToolWalk && HasOption(kWalkButtonDown)) Send(kNoticeRefresh, kWalkMoveEnded);
 }
 
 void K_WalkViewPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
@@ -524,7 +524,7 @@ std::int32_t K_WalkViewPane::HandleCommand(std::int32_t code, std::int32_t) {
                     const FixedVector3 centre{orbitCentre_[0] * kFixedOne,
                                               orbitCentre_[1] * kFixedOne, 0};
                     observer->OrbitStep(kOrbitDegrees, orbitDistance_, centre);
-                    Send(5, kWalkObserverMoved);
+                    Send(kNoticeChange, kWalkObserverMoved);
                 }
             }
             return 1;
@@ -539,14 +539,14 @@ std::int32_t K_WalkViewPane::HandleCommand(std::int32_t code, std::int32_t) {
             return 1;
         case kCommandHop:
             if (camera_) camera_->SetPosition(hopTarget_[0], hopTarget_[1], hopTarget_[2]);
-            Send(5, kWalkObserverMoved);
+            Send(kNoticeChange, kWalkObserverMoved);
             return 1;
         case kCommandTilt:
             if (camera_) camera_->LevelView();
-            Send(7, kWalkObserverMoved);
+            Send(kNoticeRefresh, kWalkObserverMoved);
             return 1;
         case kCommandLights:
-            Send(6, kWalkLightCommand);
+            Send(kNoticeEdit, kWalkLightCommand);
             return 1;
         default:
             return 0;
@@ -575,5 +575,5 @@ void K_WalkViewPane::ReturnHome() {
     K_DefaultSettings* defaults = DefaultsOf(owner_);
     if (!observer || !defaults) return;
     observer->MoveTo(defaults->home, FixedVector3{});
-    Send(5, kWalkObserverMoved);
+    Send(kNoticeChange, kWalkObserverMoved);
 }

@@ -29,19 +29,11 @@ constexpr std::int32_t kOpenPaletteFrameKind = 1;
 constexpr std::int32_t kOwnerPartA = 24;
 constexpr std::int32_t kOwnerPartB = 25;
 // The windows of the owner by purpose code.
-constexpr std::int32_t kPaletteWindowCode = 1012;
 constexpr bool IsOwnersWindowCode(std::int32_t code) {
-    return code == 1009 || code == kPaletteWindowCode || code == 1025 || code == 1041;
+    return code == kRequestTexturesBar || code == kRequestToolBar || code == kRequestDesignBar ||
+           code == kRequestInfoPaletteBar;
 }
 constexpr std::int32_t kButtonPaneCreationFlags = 4;
-// Commands and codes.
-constexpr std::int32_t kCodeColourApplied = 1006;
-constexpr std::int32_t kCodeDrawFrame = 1018;
-constexpr std::int32_t kCodeSelectionChanged = 1020;
-constexpr std::int32_t kCodeConnectPalettes = 59;
-constexpr std::int32_t kCodeModelChanged = 1001;
-constexpr std::int32_t kCodeObjectsChanged = 1002;
-constexpr std::int32_t kCodeWorldChanged = 1028;
 constexpr std::uint16_t kOpaque = 0xFFFF;
 
 bool IsAnyOf(std::int32_t value, std::initializer_list<std::int32_t> values) {
@@ -170,7 +162,7 @@ void K_WalkWindow::BindSharedParts() {
     }
     if (auto* document = dynamic_cast<K_Document*>(host)) {
         document->SetTexturesBarTarget(kTexturesBarKind, this);
-        document->ReceiveCommand(nullptr, 14, kCodeConnectPalettes, 0);
+        document->ReceiveCommand(nullptr, kNoticeTexturesBar, kTexturesBarKind, 0);
     }
 }
 
@@ -191,7 +183,7 @@ void K_WalkWindow::WindowEvent(std::int32_t event) {
             object_ = camera_ && camera_->GetCurrentObject()
                           ? camera_->GetCurrentObject()
                           : (Record() ? dynamic_cast<K_ModelObject*>(Record()->world) : nullptr);
-            ReceiveCommand(nullptr, 7, kWalkMoveEnded, 0);
+            ReceiveCommand(nullptr, kNoticeRefresh, kWalkMoveEnded, 0);
             return;
         default:
             return;
@@ -205,7 +197,7 @@ void K_WalkWindow::ShowPalettes() {
     colourBar_ = dynamic_cast<K_ColorBarPane*>(RequestPart(kWalkColourBarKind));
     preview_ = dynamic_cast<K_WalkPreviewPane*>(RequestPart(kWalkPreviewPaneKind));
     BindSharedParts();
-    K_Window* palettes = MakeWindow(kPaletteWindowCode);
+    K_Window* palettes = MakeWindow(kRequestToolBar);
     if (!palettes) return;
     // The editors' palettes leave the window: none lies over the walk window's.
     palettes->ShowOnlyPanes({toolPalette_, dynamic_cast<K_Pane*>(part24_), colourBar_, preview_});
@@ -261,12 +253,12 @@ void K_WalkWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int3
                                   std::int32_t value) {
     K_Controller* owner = Upward();
     auto* host = dynamic_cast<K_SceneHost*>(owner);
-    if (kind == 5 && code == kWalkObserverMoved) {
-        if (owner) owner->ReceiveCommand(nullptr, 5, code, 0);
+    if (kind == kNoticeChange && code == kWalkObserverMoved) {
+        if (owner) owner->ReceiveCommand(nullptr, kNoticeChange, code, 0);
         MarkDocumentChanged();
-    } else if (kind == 5 && code == kCodeDrawFrame) {
-        if (owner) owner->ReceiveCommand(nullptr, 5, code, 0);
-    } else if (kind == 6 && code == kCodeColourApplied) {
+    } else if (kind == kNoticeChange && code == kCodeDrawFrame) {
+        if (owner) owner->ReceiveCommand(nullptr, kNoticeChange, code, 0);
+    } else if (kind == kNoticeEdit && code == kCodeColour) {
         if (camera_ && camera_->GetCurrentObject()) object_ = camera_->GetCurrentObject();
         if (object_ && colourBar_) {
             const std::uint16_t opacity =
@@ -275,22 +267,22 @@ void K_WalkWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int3
         }
         RedrawView();
         MarkDocumentChanged();
-    } else if (kind == 6 && code == kWalkSelectObject) {
+    } else if (kind == kNoticeEdit && code == kWalkSelectObject) {
         K_Object* selected = sender == static_cast<K_Object*>(object_) ? nullptr : sender;
-        if (owner) owner->ReceiveCommand(selected, 6, code, value);
-    } else if (kind == 6 && code == kCodeSelectionChanged) {
-        if (owner) owner->ReceiveCommand(sender, 6, code, value);
-    } else if (kind == 6 && code == kWalkLightCommand) {
+        if (owner) owner->ReceiveCommand(selected, kNoticeEdit, code, value);
+    } else if (kind == kNoticeEdit && code == kCodeSurfaceToEdit) {
+        if (owner) owner->ReceiveCommand(sender, kNoticeEdit, code, value);
+    } else if (kind == kNoticeEdit && code == kWalkLightCommand) {
         if (auto* document = dynamic_cast<K_Document*>(owner))
             document->ShowEditor(object_, 0, nullptr, kLightingEditorKind);
-    } else if (kind == 7 && code == kWalkObserverMoved) {
+    } else if (kind == kNoticeRefresh && code == kWalkObserverMoved) {
         FollowCamera();
-        if (owner) owner->ReceiveCommand(nullptr, 7, code, 0);
-    } else if (kind == 7 && code == kWalkMoveEnded) {
+        if (owner) owner->ReceiveCommand(nullptr, kNoticeRefresh, code, 0);
+    } else if (kind == kNoticeRefresh && code == kWalkMoveEnded) {
         FollowCamera();
-    } else if (kind == 8 && code == kWalkObserverMoved) {
+    } else if (kind == kNoticeRecordMode && code == kWalkObserverMoved) {
         if (host) host->SetObserverOrientationMode(value);
-    } else if (kind == 9 && code == kWalkObserverMoved) {
+    } else if (kind == kNoticeTour && code == kWalkObserverMoved) {
         TourViewpoints();
     } else if (owner) {
         owner->ReceiveCommand(nullptr, kind, code, 0);
@@ -299,25 +291,26 @@ void K_WalkWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int3
 
 void K_WalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) {
     const bool reattach =
-        ((kind == 1 || kind == 7) && IsAnyOf(code, {kCodeModelChanged, kCodeObjectsChanged,
-                                                    kWalkObserverMoved, kCodeWorldChanged})) ||
-        ((kind == 3 || kind == 4 || kind == 6) &&
-         IsAnyOf(code, {kCodeModelChanged, kCodeObjectsChanged, kWalkTextureApplied,
-                        kWalkObserverMoved, kCodeWorldChanged}));
+        ((kind == kNoticeEvent || kind == kNoticeRefresh) &&
+         IsAnyOf(code, {kCodeObject, kCodeSelection, kWalkObserverMoved, kCodeSlices})) ||
+        ((kind == kNoticeComing || kind == kNoticeRemoval || kind == kNoticeEdit) &&
+         IsAnyOf(code, {kCodeObject, kCodeSelection, kWalkTextureApplied, kWalkObserverMoved,
+                        kCodeSlices}));
     if (reattach) {
         if (camera_) camera_->AttachModel();
         RedrawView();
         return;
     }
-    if ((kind == 1 || kind == 7) &&
+    if ((kind == kNoticeEvent || kind == kNoticeRefresh) &&
         IsAnyOf(code, {kWalkTextureApplied, kNoticeDocumentRead, kNoticeResetScene})) {
-        if (K_Controller* owner = Upward()) ApplySettings(owner->Settings(), kind == 1 ? 1 : 0);
+        if (K_Controller* owner = Upward())
+            ApplySettings(owner->Settings(), kind == kNoticeEvent ? 1 : 0);
         return;
     }
-    if (kind == 5 && code == kWalkTextureApplied)
+    if (kind == kNoticeChange && code == kWalkTextureApplied)
         if (auto* document = dynamic_cast<K_Document*>(Upward())) document->RefreshTextureInfo();
-    if (kind == 5 && IsAnyOf(code, {kCodeModelChanged, kWalkTextureApplied, kWalkObserverMoved,
-                                    kCodeDrawFrame, kCodeWorldChanged}))
+    if (kind == kNoticeChange && IsAnyOf(code, {kCodeObject, kWalkTextureApplied,
+                                                kWalkObserverMoved, kCodeDrawFrame, kCodeSlices}))
         RedrawView();
 }
 
@@ -379,16 +372,16 @@ void K_WalkWindow::SetRecordPlayState(std::int32_t state) {
     state_ = state;
     switch (state) {
         case kWalkRecording:
-            ReceiveCommand(this, 8, kWalkObserverMoved, 1);
+            ReceiveCommand(this, kNoticeRecordMode, kWalkObserverMoved, 1);
             break;
         case kWalkPlaying:
             if (recordPalette_) recordPalette_->ShowMode(kWalkPlaying);
             // The tour returns when a key or mouse press stops it.
-            ReceiveCommand(this, 9, kWalkObserverMoved, 0);
+            ReceiveCommand(this, kNoticeTour, kWalkObserverMoved, 0);
             state_ = kWalkStopped;
             break;
         case kWalkStopped:
-            ReceiveCommand(this, 8, kWalkObserverMoved, 0);
+            ReceiveCommand(this, kNoticeRecordMode, kWalkObserverMoved, 0);
             break;
         default:
             break;
