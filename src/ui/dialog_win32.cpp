@@ -35,25 +35,22 @@ std::int32_t ScreenWidth() {
     return GetSystemMetrics(SM_CXSCREEN);
 }
 
-// The prompts: the name prompt and the wide prompt, `widening` pixels wider.
-std::int32_t RunPrompt(const char* title, const char* labelText, char* text, std::size_t capacity,
-                       std::int32_t field, std::int32_t widening) {
+// A prompt's dialog, `widening` pixels wider than the name prompt, with its label; null when it
+// cannot be made.
+K_Dialog* NewPromptDialog(const char* title, const char* labelText, std::int32_t widening) {
     IntRect rect = Rect(0, 0, 200 + widening, 122);
     FitDialogRect(&rect, rect.right, rect.bottom, 0);
     auto* dialog = new (std::nothrow) K_Dialog;
-    if (!dialog) return 0;
+    if (!dialog) return nullptr;
     dialog->SetTitle(title);
-    if (dialog->Init(rect) != 0) return 0;
+    if (dialog->Init(rect) != 0) return nullptr;
     AddLabel(dialog, Rect(11, 13, 200, 26), labelText);
-    K_EditField* edit =
-        widening ? new (std::nothrow) K_LongLineField : new (std::nothrow) K_EditField;
-    if (edit) {
-        edit->Init();
-        const std::int32_t right = field == kPromptShortField ? 44 : 189;
-        edit->SetBounds(Rect(11, 33, right + widening, 53));
-        edit->SetText(text);
-        dialog->AddControl(edit);
-    }
+    return dialog;
+}
+
+// A prompt's OK and Cancel buttons; then the prompt runs with the focus in its field.  1 after
+// OK, 0 after Cancel; the dialog stays open for the caller to read the field.
+std::int32_t RunPromptButtons(K_Dialog* dialog, K_EditField* edit, std::int32_t widening) {
     K_Array* group = NewArray(0, kPointerSize, 4);
     const std::int32_t okLeft = 23 + widening;
     AddDialogButton(dialog, "OK", Rect(okLeft, 81, okLeft + 61, 109), 1, 1, group, true);
@@ -63,14 +60,31 @@ std::int32_t RunPrompt(const char* title, const char* labelText, char* text, std
     dialog->SetFillFlag(1);
     dialog->ShowAndFocus();
     if (edit) edit->TakeFocus();
-    const std::int32_t result = dialog->RunModal();
+    return dialog->RunModal() ? 1 : 0;
+}
+
+// The prompts: the name prompt and the wide prompt, `widening` pixels wider.
+std::int32_t RunPrompt(const char* title, const char* labelText, char* text, std::size_t capacity,
+                       std::int32_t field, std::int32_t widening) {
+    K_Dialog* dialog = NewPromptDialog(title, labelText, widening);
+    if (!dialog) return 0;
+    K_EditField* edit =
+        widening ? new (std::nothrow) K_LongLineField : new (std::nothrow) K_EditField;
+    if (edit) {
+        edit->Init();
+        const std::int32_t right = field == kPromptShortField ? 44 : 189;
+        edit->SetBounds(Rect(11, 33, right + widening, 53));
+        edit->SetText(text);
+        dialog->AddControl(edit);
+    }
+    const std::int32_t result = RunPromptButtons(dialog, edit, widening);
     if (result && edit && text && capacity > 0) {
         char edited[kEditFieldTextLimit + 1];
         edit->GetText(edited, sizeof edited);
         std::snprintf(text, capacity, "%s", edited);
     }
     dialog->Close();
-    return result ? 1 : 0;
+    return result;
 }
 
 }  // namespace
@@ -277,13 +291,8 @@ std::int32_t K_Dialog::RunWidePrompt(const char* title, const char* label, char*
 }
 
 std::int32_t RunAnchorPrompt(const char* title, const char* label, std::vector<char>* text) {
-    IntRect rect = Rect(0, 0, 200 + kPromptWidening, 122);
-    FitDialogRect(&rect, rect.right, rect.bottom, 0);
-    auto* dialog = new (std::nothrow) K_Dialog;
+    K_Dialog* dialog = NewPromptDialog(title, label, kPromptWidening);
     if (!dialog) return 0;
-    dialog->SetTitle(title);
-    if (dialog->Init(rect) != 0) return 0;
-    AddLabel(dialog, Rect(11, 13, 200, 26), label);
     auto* edit = new (std::nothrow) K_LongLineField;
     if (edit) {
         edit->Init();
@@ -293,16 +302,7 @@ std::int32_t RunAnchorPrompt(const char* title, const char* label, std::vector<c
         if (edit->Window() && text && !text->empty())
             SetWindowTextA(static_cast<HWND>(edit->Window()), text->data());
     }
-    K_Array* group = NewArray(0, kPointerSize, 4);
-    const std::int32_t okLeft = 23 + kPromptWidening;
-    AddDialogButton(dialog, "OK", Rect(okLeft, 81, okLeft + 61, 109), 1, 1, group, true);
-    const std::int32_t cancelLeft = okLeft + 61 + 20;
-    AddDialogButton(dialog, "Cancel", Rect(cancelLeft, 81, cancelLeft + 61, 109), 0, 2, group,
-                    false);
-    dialog->SetFillFlag(1);
-    dialog->ShowAndFocus();
-    if (edit) edit->TakeFocus();
-    const std::int32_t result = dialog->RunModal();
+    const std::int32_t result = RunPromptButtons(dialog, edit, kPromptWidening);
     if (result && edit && edit->Window() && text) {
         const auto hwnd = static_cast<HWND>(edit->Window());
         std::vector<char> edited(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
@@ -310,5 +310,5 @@ std::int32_t RunAnchorPrompt(const char* title, const char* label, std::vector<c
         *text = edited;
     }
     dialog->Close();
-    return result ? 1 : 0;
+    return result;
 }
