@@ -203,6 +203,9 @@ public:
     // The rulers scroll to (h, v), aligned to their ticks, and hand the view their ticks, guides
     // and origins; the aligned values are written back.
     void SyncViewToRulers(Fixed* h, Fixed* v);
+    // The rulers' lengths and scroll brought to the view as it is now, so that a press before
+    // their first drawing snaps as the grid shows.
+    void FitRulersToView();
     // The units preferences of the window's settings (when modified since they were last
     // applied, or forced) give the rulers' label format; the zoom is applied again on the new
     // unit's tick rows.  Nothing without settings.

@@ -19,6 +19,7 @@ void K_EditorWindow::RulerMarkMoved(std::int32_t, RulerRecord*) {}
 void K_EditorWindow::ShowRulerDrag(std::int32_t, std::int32_t, std::int32_t) {}
 void K_EditorWindow::ScrollView(K_RulerPane*, std::int32_t, std::int32_t) {}
 void K_EditorWindow::SyncViewToRulers(Fixed*, Fixed*) {}
+void K_EditorWindow::FitRulersToView() {}
 void K_EditorWindow::PrepareViewDrawing(K_EditView*) {}
 
 void K_EditorWindow::SetRulerFormats(const NumberFormat&) {}

@@ -189,7 +189,17 @@ Fixed SnapAlongRuler(K_RulerPane* ruler, Fixed coordinate) {
 
 }  // namespace
 
+void K_EditorWindow::FitRulersToView() {
+    if (!horizontalRuler_ || !verticalRuler_ || !view_) return;
+    const FixedPoint2 origin = view_->Mapping().worldOrigin;
+    horizontalRuler_->FitLength();
+    verticalRuler_->FitLength();
+    horizontalRuler_->ScrollToValue(origin.x);
+    verticalRuler_->ScrollToValue(origin.y);
+}
+
 FixedPoint2 K_EditorWindow::SnapDragPoint(const FixedPoint2& point, Fixed* angle) {
+    FitRulersToView();
     const FixedPoint2 snapped{SnapAlongRuler(horizontalRuler_, point.x),
                               SnapAlongRuler(verticalRuler_, point.y)};
     if (angle && CurrentTool() == kToolRotate && horizontalRuler_ &&

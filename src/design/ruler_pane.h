@@ -123,6 +123,8 @@ public:
     // The start value aligned so that major ticks sit on whole pixels; the aligned value.
     Fixed ScrollToValue(Fixed value);
     Fixed StartValue() const { return scale_.StartValue(); }
+    // Rebuilds the ticks for the pane's current length.
+    void FitLength();
     // Width of a horizontal ruler, height of a vertical one.
     std::int32_t Length() const;
     // The value at a ruler pixel (snapped to ticks and guides with the snap flag, the pixel
@@ -198,8 +200,6 @@ private:
     void DrawDiamond(std::int32_t pixel, std::int32_t edge, std::int32_t size);
     // The range bar from `low` to `high` with its arrowheads.
     void DrawRangeBar(std::int32_t low, std::int32_t high, std::int32_t edge);
-    // Rebuilds the ticks for the pane's current length.
-    void FitLength();
     void DrawTicks(std::int32_t thickness, std::int32_t bandInset);
     void DrawLabel(Fixed value, std::int32_t pixel, std::int32_t thickness, std::int32_t bandInset);
     void DrawEndBox();

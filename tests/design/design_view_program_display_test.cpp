@@ -442,7 +442,9 @@ TEST(DesignProgramDisplay, ARoomDrawnInTwoViewsIsSavedReopenedAndCompiled) {
     EXPECT_FALSE(log.empty());
     // Neither errors nor a leak, and the player start is inside the room in every hull.
     for (const char* text : {"rror", "leak", "No entities"})
-        EXPECT_EQ(log.find(text), std::string::npos) << text << " in\n" << log;
+        EXPECT_EQ(log.find(text), std::string::npos) << text << " in\n"
+                                                     << log << "\nof\n"
+                                                     << mapText;
     EXPECT_FALSE(fs::exists(fs::path(map).replace_extension(".pts")));
     ASSERT_TRUE(fs::exists(bsp)) << log;
     EXPECT_EQ(RunTool(MW_BSPCHECK_PATH, gui::QuotedPath(bsp.string())), 0u);

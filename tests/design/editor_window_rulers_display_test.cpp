@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -200,6 +201,27 @@ TEST_F(EditorWindowRulers, TheRotateToolSnapsAnglesToFivesWhileTheRulersSnap) {
     angle = 357 * kFixedOne;
     window_->SnapDragPoint(point, &angle);
     EXPECT_EQ(angle, 357 * kFixedOne) << "another tool";
+}
+
+// A press in a window whose rulers have not been drawn yet (a new window on a busy machine:
+// they are scrolled to the view when they paint) snaps by the view as it shows, to the tick
+// nearest the point, not to the end of a ruler still at its first place.
+TEST_F(EditorWindowRulers, APointSnapsToItsNearestTickBeforeTheRulersAreDrawn) {
+    K_RulerPane* across = window_->HorizontalRuler();
+    K_RulerPane* down = window_->VerticalRuler();
+    across->SetFlags(1, kRulerSnapFlag);
+    down->SetFlags(1, kRulerSnapFlag);
+    const FixedPoint2 points[] = {
+        window_->View()->ScreenToWorld(20, 20, kPanePoint),
+        window_->View()->ScreenToWorld(across->Length() - 20, down->Length() - 20, kPanePoint)};
+    for (const FixedPoint2& point : points) {
+        across->ScrollToValue(0);  // as made, before the first painting
+        down->ScrollToValue(0);
+        const FixedPoint2 snapped = window_->SnapDragPoint(point, nullptr);
+        EXPECT_EQ(snapped.x % across->MinorStep(), 0);
+        EXPECT_LE(std::abs(snapped.x - point.x), across->MinorStep() / 2) << point.x / kFixedOne;
+        EXPECT_LE(std::abs(snapped.y - point.y), down->MinorStep() / 2) << point.y / kFixedOne;
+    }
 }
 
 // The info palette in metres: the pointer over a ruler shows its value, leaving it clears every
