@@ -411,7 +411,9 @@ void RunMessageLoop(std::int32_t mode) {
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         // The memory guard runs only while the low-memory level is raised (never, so far).
         if (LowMemoryLevel() != 0) HandleLowMemory();
-        if (message.message == WM_TIMER) PostCommand(kOrbitCommand);
+        // Only the program's own timer paces orbits; a timer with a procedure of its own (the
+        // walk view's held keys) paces something else.
+        if (message.message == WM_TIMER && message.lParam == 0) PostCommand(kOrbitCommand);
         bool frameNoted = false;
         HWND dialogPane = nullptr;
         if (HWND active = GetActiveWindow()) {

@@ -234,12 +234,46 @@ WalkMove WalkKeyState::Move() const {
     return move;
 }
 
-std::int32_t WalkKeyState::RepeatKey() const {
-    if (up_) return kWalkKeyUp;
-    if (down_) return kWalkKeyDown;
-    if (right_) return kWalkKeyRight;
-    if (left_) return kWalkKeyLeft;
-    if (page_) return kWalkKeyPageUp;
-    if (end_) return kWalkKeyEnd;
-    return 0;
+bool WalkKeyState::Holds(std::int32_t key) const {
+    switch (key) {
+        case kWalkKeyUp:
+            return up_;
+        case kWalkKeyDown:
+            return down_;
+        case kWalkKeyRight:
+            return right_;
+        case kWalkKeyLeft:
+            return left_;
+        case kWalkKeyEnd:
+        case kWalkKeyHome:
+            return end_;
+        case kWalkKeyPageUp:
+        case kWalkKeyPageDown:
+            return page_;
+        case kWalkKeyCtrl:
+            return ctrl_;
+        case kWalkKeyShift:
+            return shift_;
+        case kWalkKeyTab:
+            return tab_;
+        default:
+            return false;
+    }
+}
+
+void WalkKeyPace::Start(std::uint32_t now) {
+    start_ = now;
+    taken_ = 0;
+    running_ = true;
+}
+
+std::int32_t WalkKeyPace::TakeDue(std::uint32_t now) {
+    if (!running_) return 0;
+    // Differences of the tick count stay right across its wrap.
+    const std::uint32_t due = 1 + (now - start_) / kWalkKeyStepMs;
+    if (due <= taken_) return 0;
+    const std::uint32_t late = due - taken_;
+    taken_ = due;
+    return static_cast<std::int32_t>(
+        std::min<std::uint32_t>(late, static_cast<std::uint32_t>(kWalkKeyMostStepsAtOnce)));
 }

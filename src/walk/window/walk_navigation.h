@@ -101,9 +101,9 @@ public:
     bool Moving() const;
     // The move of the held keys: Tab triples the turns and walks and doubles the slides.
     WalkMove Move() const;
-    // The direction key whose repeat goes on after a release: Up, Down, Right, Left, Page Up,
-    // End in that order of preference; 0 when none is held.
-    std::int32_t RepeatKey() const;
+    // The key's flag is set: a key-down of it now is the system's repeat of a held key.  Home
+    // and End share a flag, as do Page Up and Page Down.
+    bool Holds(std::int32_t key) const;
 
 private:
     bool ctrl_ = false;
@@ -115,4 +115,28 @@ private:
     bool down_ = false;
     bool page_ = false;  // Page Up or Page Down: slide right
     bool end_ = false;   // End or Home: slide left
+};
+
+// Held keys move at a steady pace: one step at the press, then one for every step interval
+// since, however often the clock is read and however long a frame takes to draw, so that the
+// system's key repeat (its delay, then its rate) never shows in the walk.
+inline constexpr std::uint32_t kWalkKeyStepMs = 16;
+// The most steps that one late reading catches up; a longer hold-up of the program is dropped
+// rather than walked all at once.
+inline constexpr std::int32_t kWalkKeyMostStepsAtOnce = 32;
+
+class WalkKeyPace {
+public:
+    // A press at `now` (milliseconds of the tick count): its first step is due at once.
+    void Start(std::uint32_t now);
+    void Stop() { running_ = false; }
+    bool Running() const { return running_; }
+    // The steps due by `now` and not taken yet, which count as taken from here on; 0 when
+    // stopped.
+    std::int32_t TakeDue(std::uint32_t now);
+
+private:
+    std::uint32_t start_ = 0;
+    std::uint32_t taken_ = 0;
+    bool running_ = false;
 };

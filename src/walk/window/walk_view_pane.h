@@ -8,10 +8,12 @@
 // snapshots and records path movies (walk_view_output_win32.cpp).  The navigation rules are
 // walk_navigation.h's; this is their Win32 pane (walk_view_pane_win32.cpp).
 //
-// Held keys repeat by re-posting their key-down while no key message waits.  The repeat ends
-// when the key comes up, when a mouse message waits, and also when the pane loses the keyboard
-// focus or its window the activation: the key-up then goes elsewhere, and the camera would
-// otherwise walk on without end.
+// Held keys move the camera at a steady pace (walk_navigation.h's WalkKeyPace): a step at the
+// press, then a timer of the pane's window takes the steps due while a direction key is held;
+// the system's repeated key-downs add none.  The move ends when the key comes up, when a mouse
+// message waits or the pointer moves, and also when the pane loses the keyboard focus or its window
+// the activation: the key-up then goes elsewhere, and the camera would otherwise walk on without
+// end.
 #pragma once
 
 #include <cstdint>
@@ -127,19 +129,27 @@ public:
     const WalkViewportLayout& Layout() const { return layout_; }
     const WalkKeyState& Keys() const { return keys_; }
     // Ends every key's move: the focus or the activation went elsewhere.
-    void StopKeyMoves() { keys_.Clear(); }
+    void StopKeyMoves();
+    // The pace's timer: the steps due of the held keys, while the pane holds the focus and the
+    // pointer stays where it was at the press.
+    void ContinueKeyMoves();
     // Ends an orbit in progress (the walk buttons stop it).
     void StopOrbit() { orbiting_ = 0; }
 
 protected:
-    // Moves the camera (collision-checked with option 0x800) and tells the owner.
-    void MoveCamera(const WalkMove& move);
+    // Moves the camera (collision-checked with option 0x800) by the move, `steps` times, and
+    // tells the owner once.
+    void MoveCamera(const WalkMove& move, std::int32_t steps = 1);
     void Send(std::int32_t kind, std::int32_t code, K_Object* sender = nullptr,
               std::int32_t data = 0);
     void DrawOverlays();
     // A key or mouse message waits: the keys' moves end and their messages are dropped.
     bool DropKeysForWaitingMouse();
-    void RepeatKey(std::int32_t key);
+    // The held keys' pace starts (with its timer) or ends; the key flags stay.
+    void StartKeyPace();
+    void EndKeyPace();
+    // The steps of the held keys that are due.
+    void TakeKeySteps();
     // The hit-test pass of one frame at the pane point.
     void HitAt(std::int32_t h, std::int32_t v, HitRecord* hit);
     // The owner's current texture onto the hit polygon's side (1: both), or onto the whole
@@ -184,6 +194,8 @@ protected:
     WalkViewportLayout layout_;
     std::int16_t lastReason_ = 0;
     WalkKeyState keys_;
+    WalkKeyPace keyPace_;
+    IntPoint keyPointer_;  // the screen's pointer when the keys' pace started
     std::int32_t tool_ = kWalkToolWalk;
 };
 

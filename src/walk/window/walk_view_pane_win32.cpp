@@ -1,5 +1,6 @@
-// The walk view pane on Windows: the frame drawn and copied, mouse and key navigation with their
-// repeats, presses by tool, the walk commands, the help lines and the hover labels.
+// The walk view pane on Windows: the frame drawn and copied, mouse navigation with its repeats
+// and key navigation at its steady pace, presses by tool, the walk commands, the help lines and
+// the hover labels.
 #include <windows.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "app/settings.h"
 #include "core/array.h"
 #include "core/cursor.h"
+#include "core/ticks.h"
 #include "draw/device_points.h"
 #include "draw/draw_state.h"
 #include "draw/hit_test.h"
@@ -49,6 +51,7 @@ constexpr std::int32_t kCommandPrintView = 0x50524E54;         // 'PRNT'
 constexpr std::int32_t kCommandEditSurface = 0x43534645;       // 'CSFE'
 constexpr std::int32_t kOrbitDegrees = 5;
 constexpr std::int32_t kLabelMargin = 16;
+constexpr UINT_PTR kKeyPaceTimer = 0x574B;  // 'WK'
 
 HWND Hwnd(NativeWindow window) {
     return static_cast<HWND>(window);
@@ -58,11 +61,6 @@ bool MouseMessageWaits() {
     MSG waiting;
     return PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD) !=
            0;
-}
-
-bool KeyMessageWaits() {
-    MSG waiting;
-    return PeekMessageA(&waiting, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE | PM_NOYIELD) != 0;
 }
 
 void DrainKeyMessages() {
@@ -77,6 +75,14 @@ bool HoldsFocus(HWND window) {
     HWND focus = GetFocus();
     if (focus != window && !IsChild(window, focus)) return false;
     return GetActiveWindow() == GetAncestor(window, GA_ROOT);
+}
+
+void CALLBACK KeyPaceTick(HWND hwnd, UINT, UINT_PTR, DWORD) {
+    auto* pane = reinterpret_cast<K_Pane*>(GetWindowLongPtrA(hwnd, 0));
+    if (auto* walk = dynamic_cast<K_WalkViewPane*>(pane))
+        walk->ContinueKeyMoves();
+    else
+        KillTimer(hwnd, kKeyPaceTimer);
 }
 
 void Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
@@ -103,6 +109,7 @@ void K_WalkViewPane::Init(std::int32_t mode) {
     layout_ = WalkViewportLayout{};
     lastReason_ = 0;
     keys_.Clear();
+    keyPace_.Stop();
     tool_ = kWalkToolWalk;
     orbitDistance_ = 0.0;
     orbitCentre_[0] = orbitCentre_[1] = 0;
@@ -114,6 +121,7 @@ void K_WalkViewPane::Init(std::int32_t mode) {
 }
 
 void K_WalkViewPane::Destroy() {
+    EndKeyPace();
     if (labelWindow_) labelWindow_->Destroy();
     labelWindow_ = nullptr;
     K_Pane::Destroy();
@@ -153,14 +161,16 @@ void K_WalkViewPane::Send(std::int32_t kind, std::int32_t code, K_Object* sender
     if (owner_) owner_->ReceiveCommand(sender, kind, code, data);
 }
 
-void K_WalkViewPane::MoveCamera(const WalkMove& move) {
+void K_WalkViewPane::MoveCamera(const WalkMove& move, std::int32_t steps) {
     if (!camera_) return;
-    if (HasOption(kWalkCollision))
-        camera_->MoveByWithCollision(move.forward, move.sideways, move.vertical, move.yaw,
-                                     move.pitch, move.roll);
-    else
-        camera_->MoveBy(move.forward, move.sideways, move.vertical, move.yaw, move.pitch,
-                        move.roll);
+    for (std::int32_t i = 0; i < steps; ++i) {
+        if (HasOption(kWalkCollision))
+            camera_->MoveByWithCollision(move.forward, move.sideways, move.vertical, move.yaw,
+                                         move.pitch, move.roll);
+        else
+            camera_->MoveBy(move.forward, move.sideways, move.vertical, move.yaw, move.pitch,
+                            move.roll);
+    }
     Send(kNoticeChange, kWalkObserverMoved);
 }
 
@@ -269,7 +279,7 @@ void K_WalkViewPane::HitAt(std::int32_t h, std::int32_t v, HitRecord* hit) {
 void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
     orbiting_ = 0;
     // A press ends every key's move: its key-up may go elsewhere.
-    keys_.Clear();
+    StopKeyMoves();
     if (tool_ == kWalkToolWalk) {
         if (!HasOption(kWalkButtonDown)) Send(kNoticeRefresh, kWalkMoveEnded);
         return;
@@ -471,26 +481,59 @@ std::int32_t K_WalkViewPane::AcceptsDrop(K_Pane* source) {
 
 bool K_WalkViewPane::DropKeysForWaitingMouse() {
     if (!MouseMessageWaits()) return false;
-    keys_.Clear();
+    StopKeyMoves();
     DrainKeyMessages();
     return true;
 }
 
-void K_WalkViewPane::RepeatKey(std::int32_t key) {
-    HWND window = OwnerWindow() ? Hwnd(OwnerWindow()->GetHwnd()) : nullptr;
-    if (!window && GetHwnd()) window = GetParent(Hwnd(GetHwnd()));
-    // With the focus gone the key-up goes elsewhere: the repeat must end here.
-    if (!HoldsFocus(window)) {
-        keys_.Clear();
+void K_WalkViewPane::StopKeyMoves() {
+    keys_.Clear();
+    EndKeyPace();
+}
+
+void K_WalkViewPane::StartKeyPace() {
+    keyPace_.Start(TickCount());
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    keyPointer_ = IntPoint{pointer.x, pointer.y};
+    if (GetHwnd()) SetTimer(Hwnd(GetHwnd()), kKeyPaceTimer, kWalkKeyStepMs, KeyPaceTick);
+}
+
+void K_WalkViewPane::EndKeyPace() {
+    if (keyPace_.Running() && GetHwnd()) KillTimer(Hwnd(GetHwnd()), kKeyPaceTimer);
+    keyPace_.Stop();
+}
+
+void K_WalkViewPane::TakeKeySteps() {
+    if (!keys_.Moving()) {
+        EndKeyPace();
         return;
     }
-    if (key != 0 && !KeyMessageWaits()) PostMessageA(window, WM_KEYDOWN, key, 0);
+    const std::int32_t steps = keyPace_.TakeDue(TickCount());
+    if (steps > 0) MoveCamera(keys_.Move(), steps);
+}
+
+void K_WalkViewPane::ContinueKeyMoves() {
+    HWND window = OwnerWindow() ? Hwnd(OwnerWindow()->GetHwnd()) : nullptr;
+    if (!window && GetHwnd()) window = GetParent(Hwnd(GetHwnd()));
+    // With the focus gone the key-up goes elsewhere: the move must end here.  The mouse moved
+    // takes over from the keys, as a mouse message waiting at a key-down does.
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    if (!HoldsFocus(window) || pointer.x != keyPointer_.h || pointer.y != keyPointer_.v) {
+        StopKeyMoves();
+        return;
+    }
+    TakeKeySteps();
 }
 
 std::int32_t K_WalkViewPane::KeyDown(std::int32_t key, std::int32_t modifiers) {
     if (modifiers & kWalkLeftButton) return 0;
     if (DropKeysForWaitingMouse()) return 1;
+    // A key-down of a key already held is the system's repeat: the pace moves, not the repeat.
+    const bool repeated = keys_.Holds(key);
     if (keys_.Press(key) == 0) {
+        EndKeyPace();
         if (fullScreen_ && key == kWalkKeySpace) {
             Update(kUpdateFull);
             return 1;
@@ -498,17 +541,21 @@ std::int32_t K_WalkViewPane::KeyDown(std::int32_t key, std::int32_t modifiers) {
         if (fullScreen_ && key == kWalkKeyEscape) return 1;
         return K_Pane::KeyDown(key, modifiers);
     }
-    if (!keys_.Moving()) return 1;
-    MoveCamera(keys_.Move());
-    RepeatKey(key);
+    if (!keys_.Moving() || repeated) return 1;
+    if (!keyPace_.Running()) StartKeyPace();
+    TakeKeySteps();
     return 1;
 }
 
 std::int32_t K_WalkViewPane::KeyUp(std::int32_t key, std::int32_t modifiers) {
     if (modifiers & kWalkLeftButton) return 0;
     if (DropKeysForWaitingMouse()) return 1;
-    if (keys_.Release(key) == 0) return 0;
-    if (keys_.Moving()) RepeatKey(keys_.RepeatKey());
+    if (keys_.Release(key) == 0) {
+        EndKeyPace();
+        return 0;
+    }
+    // The last direction key up: the move stops at once; Ctrl, Shift and Tab stay held.
+    if (!keys_.Moving()) EndKeyPace();
     return 1;
 }
 

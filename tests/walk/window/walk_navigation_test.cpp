@@ -90,25 +90,54 @@ TEST(WalkNavigation, HeldKeysMoveAndTabSpeedsThemUp) {
     }
 }
 
-TEST(WalkNavigation, ReleasesRepeatWhatIsStillHeldAndOtherKeysStopEverything) {
+TEST(WalkNavigation, ReleasesKeepWhatIsStillHeldAndOtherKeysStopEverything) {
     WalkKeyState keys;
     keys.Press(kWalkKeyLeft);
     keys.Press(kWalkKeyUp);
-    EXPECT_EQ(keys.RepeatKey(), kWalkKeyUp);
+    EXPECT_TRUE(keys.Holds(kWalkKeyUp));
     EXPECT_EQ(keys.Release(kWalkKeyUp), 1);
-    EXPECT_EQ(keys.RepeatKey(), kWalkKeyLeft);
+    EXPECT_FALSE(keys.Holds(kWalkKeyUp));
+    EXPECT_TRUE(keys.Holds(kWalkKeyLeft));
+    EXPECT_EQ(keys.Move(), (WalkMove{.yaw = 1}));
     EXPECT_EQ(keys.Release(kWalkKeyLeft), 1);
-    EXPECT_EQ(keys.RepeatKey(), 0);
     EXPECT_FALSE(keys.Moving());
 
     keys.Press(kWalkKeyHome);
-    EXPECT_EQ(keys.RepeatKey(), kWalkKeyEnd);
+    EXPECT_TRUE(keys.Holds(kWalkKeyEnd));  // Home and End share their flag
     EXPECT_EQ(keys.Press('A'), 0);
     EXPECT_FALSE(keys.Moving());
+    EXPECT_FALSE(keys.Holds(kWalkKeyHome));
     keys.Press(kWalkKeyDown);
     keys.Clear();  // the focus went: nothing may keep walking
     EXPECT_FALSE(keys.Moving());
     EXPECT_TRUE(keys.Move().IsNone());
+}
+
+TEST(WalkNavigation, HeldKeysStepAtASteadyPaceFromThePress) {
+    // Readings of the clock (ms) after a press at a time near the tick count's wrap, and the
+    // steps each one takes: one at once, one per 16 ms since, none twice, however the readings
+    // fall; a long hold-up catches up 32 steps at most.
+    const std::uint32_t press = 0xFFFFFFF0u;
+    const struct {
+        std::uint32_t after;
+        std::int32_t steps;
+    } readings[] = {{0, 1},  {5, 0},  {15, 0},  {16, 1},    {20, 0},   {31, 0},
+                    {64, 3}, {80, 1}, {160, 5}, {2000, 32}, {2015, 0}, {2016, 1}};
+    WalkKeyPace pace;
+    EXPECT_EQ(pace.TakeDue(press), 0);  // not started
+    pace.Start(press);
+    std::int32_t total = 0;
+    for (const auto& reading : readings) {
+        const std::int32_t steps = pace.TakeDue(press + reading.after);
+        EXPECT_EQ(steps, reading.steps) << reading.after;
+        total += steps;
+    }
+    EXPECT_EQ(total, 44);
+    pace.Stop();
+    EXPECT_EQ(pace.TakeDue(press + 3000), 0);
+    // A new press starts its own count.
+    pace.Start(7);
+    EXPECT_EQ(pace.TakeDue(7 + 33), 3);
 }
 
 TEST(WalkNavigation, HelpLinesByZoneModifiersAndTool) {

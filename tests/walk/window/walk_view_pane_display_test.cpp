@@ -1,7 +1,7 @@
 // The walk view pane on a real window under Wine: letterboxes and the cross hair, nothing drawn
 // while drawing is suspended, mouse zones with and without "Button Down", held keys that
-// repeat until their key-up, a waiting mouse message or the loss of the focus, the tools, the
-// hover labels and the walk commands.
+// step at their own pace until their key-up, a waiting mouse message or the loss of the focus, the
+// tools, the hover labels and the walk commands.
 #include "walk/window/walk_view_pane.h"
 
 #include <windows.h>
@@ -38,7 +38,7 @@
 
 namespace {
 
-// Handles one message at a time (held keys re-post themselves) until `done` answers true or the
+// Handles one message at a time (held keys step on their timer) until `done` answers true or the
 // time is up; without `done`, for the whole time.
 bool PumpFor(DWORD milliseconds, const std::function<bool()>& done = nullptr) {
     if (done) return gui::PumpEachUntil(done, milliseconds);
@@ -207,9 +207,16 @@ TEST_F(WalkViewPaneDisplay, HeldKeysRepeatUntilKeyUpMouseOrFocusLoss) {
     SetForegroundWindow(GetAncestor(Window(), GA_ROOT));
     SetFocus(Window());
     ASSERT_EQ(GetFocus(), Window());
+    gui::PumpPending();
 
-    // Up repeats 4 units at a time while held, and stops at its key-up.
-    PostMessageA(Window(), WM_KEYDOWN, VK_UP, 0);
+    // Up steps at once, then 4 units at a time while held, and stops at its key-up.  The
+    // system's repeated key-downs of the held key (bit 30 set) add no step of their own.
+    SendMessageA(Window(), WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(owner_.moves, 1);
+    EXPECT_EQ(Distance(), 4);
+    for (int i = 0; i < 20; ++i)
+        SendMessageA(Window(), WM_KEYDOWN, VK_UP, 1 << 30);
+    EXPECT_LT(owner_.moves, 10);
     ASSERT_TRUE(PumpFor(3000, [&] { return owner_.moves >= 5; }));
     EXPECT_EQ(Distance() % 4, 0);
     PostMessageA(Window(), WM_KEYUP, VK_UP, 0);
@@ -219,10 +226,21 @@ TEST_F(WalkViewPaneDisplay, HeldKeysRepeatUntilKeyUpMouseOrFocusLoss) {
     EXPECT_EQ(Distance(), still);
     EXPECT_FALSE(pane_->Keys().Moving());
 
-    // A waiting mouse message stops it and drops the queued key messages.
+    // A mouse message waiting at a key-down stops it and drops the queued key messages.
+    PostMessageA(Window(), WM_KEYDOWN, VK_UP, 0);
+    PostMessageA(Window(), WM_KEYDOWN, VK_UP, 1 << 30);
+    PostMessageA(PaneWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
+    still = Distance();
+    PumpFor(300);
+    EXPECT_EQ(Distance(), still);
+    EXPECT_FALSE(pane_->Keys().Moving());
+
+    // So does the pointer moving while the key is held.
     PostMessageA(Window(), WM_KEYDOWN, VK_UP, 0);
     ASSERT_TRUE(PumpFor(3000, [&] { return pane_->Keys().Moving(); }));
-    PostMessageA(PaneWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    SetCursorPos(pointer.x + 7, pointer.y + 5);
     PumpFor(150);
     still = Distance();
     PumpFor(150);
