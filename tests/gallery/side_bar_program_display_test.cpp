@@ -1,10 +1,13 @@
 // MZW.exe's side bar under real X input (xdotool): the gallery column's tab strip shows its tabs
-// in its own row and a click on "Textures" brings the Textures bar, and a menu of the frame's
-// menu bar opens above the side bar.
+// in its own row and a click on "Textures" brings the Textures bar, a menu of the frame's menu
+// bar opens above the side bar, and the drop-down lists of the Preferences dialog and of Quake
+// Object Properties open in front of their dialog and of the side bar, where a click picks an
+// item.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,56 @@ int Place(const std::vector<HWND>& order, HWND window) {
     for (std::size_t i = 0; i < order.size(); ++i)
         if (order[i] == window) return static_cast<int>(i);
     return -1;
+}
+
+// The shown drop-down list of a combo box (a top-level "ComboLBox" window), or null.
+HWND ShownComboList() {
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
+        if (IsWindowVisible(window) && ClassOf(window) == "ComboLBox") return window;
+    return nullptr;
+}
+
+// The shown combo boxes among the window's descendants.
+std::vector<HWND> ShownComboBoxes(HWND top) {
+    std::vector<HWND> boxes;
+    for (HWND child : gui::ChildWindows(top))
+        if (IsWindowVisible(child) && ClassOf(child) == "ComboBox") boxes.push_back(child);
+    return boxes;
+}
+
+// A click on the combo box's arrow drops its list, which the screen shows in front of every
+// window of `below`; a click on another item of the list picks it and closes the list.
+void PickAnotherItemByClicks(HWND combo, const std::vector<HWND>& below) {
+    const auto count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    const auto before = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    ASSERT_GE(count, 2);
+    RECT box{};
+    GetWindowRect(combo, &box);
+    ASSERT_TRUE(gui::XClick(POINT{box.right - 8, (box.top + box.bottom) / 2}));
+    HWND list = nullptr;
+    ASSERT_TRUE(gui::PumpUntil([&] { return (list = ShownComboList()) != nullptr; }, 5000))
+        << "no list dropped down";
+    // The restack that follows the focus change has run.
+    gui::PumpUntil([] { return false; }, 800);
+    const std::vector<HWND> order = ZOrder();
+    for (HWND window : below)
+        EXPECT_LT(Place(order, list), Place(order, window)) << "the list opened behind";
+
+    // The first shown item that is not the current one, in the list's middle.
+    RECT shown{};
+    GetWindowRect(list, &shown);
+    const auto height = static_cast<int>(SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0));
+    const auto first = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+    ASSERT_GT(height, 0);
+    const int wanted = first == before ? first + 1 : first;
+    ASSERT_LT(wanted, count);
+    const POINT item{(shown.left + shown.right) / 2,
+                     shown.top + 1 + (wanted - first) * height + height / 2};
+    ASSERT_LT(item.y, shown.bottom);
+    EXPECT_EQ(WindowFromPoint(item), list);
+    ASSERT_TRUE(gui::XClick(item));
+    EXPECT_TRUE(gui::PumpUntil([&] { return ShownComboList() == nullptr; }, 5000));
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), wanted);
 }
 
 class SideBarProgram : public ::testing::Test {
@@ -105,6 +158,32 @@ TEST_F(SideBarProgram, AMenuOfTheMenuBarOpensAboveTheSideBar) {
     const std::vector<HWND> order = ZOrder();
     EXPECT_LT(Place(order, menu), Place(order, gallery));
     gui::XKeys("Escape Escape");
+}
+
+TEST_F(SideBarProgram, ThePreferencesDropDownListsOpenInFrontAndAClickPicksAnItem) {
+    gui::ProgramProcess program(gui::QuotedPath(MW_PROGRAM_PATH));
+    ASSERT_TRUE(program.Started());
+    HWND frame = program.Frame(kUntitled);
+    ASSERT_NE(frame, nullptr);
+    HWND gallery = program.Window("Torvex:WindoidProc", "3-D Galleries", 15000);
+    ASSERT_NE(gallery, nullptr);
+    gui::PumpUntil([] { return false; }, 1500);
+
+    // Edit > Preferences..., by the menu's keys.
+    ASSERT_TRUE(gui::XKeys("alt+e"));
+    gui::PumpUntil([] { return false; }, 400);
+    ASSERT_TRUE(gui::XKeys("f"));
+    HWND dialog = program.Window("Torvex:WindoidProc", "Preferences", 10000);
+    ASSERT_NE(dialog, nullptr);
+    // The "Rendering" tab, the second on the row at the top, holds the Shading and Drawing
+    // drop-downs.
+    ASSERT_TRUE(gui::XClick(gui::ScreenPoint(dialog, 88, 14)));
+    std::vector<HWND> boxes;
+    gui::PumpUntil([&] { return (boxes = ShownComboBoxes(dialog)).size() == 2; }, 5000);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (HWND combo : boxes)
+        PickAnotherItemByClicks(combo, {dialog, gallery});
+    gui::XKeys("Escape");
 }
 
 }  // namespace
