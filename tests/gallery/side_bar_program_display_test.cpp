@@ -186,4 +186,45 @@ TEST_F(SideBarProgram, ThePreferencesDropDownListsOpenInFrontAndAClickPicksAnIte
     gui::XKeys("Escape");
 }
 
+TEST_F(SideBarProgram, TheQuakeObjectPropertiesClassListOpensInFrontOfItsDialog) {
+    gui::ProgramProcess program(gui::QuotedPath(MW_PROGRAM_PATH));
+    ASSERT_TRUE(program.Started());
+    HWND frame = program.Frame(kUntitled);
+    ASSERT_NE(frame, nullptr);
+    HWND gallery = program.Window("Torvex:WindoidProc", "3-D Galleries", 15000);
+    ASSERT_NE(gallery, nullptr);
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    HWND top = client ? FindWindowExA(client, nullptr, "Torvex:WindowProc", "Top View") : nullptr;
+    ASSERT_NE(top, nullptr);
+    // The tools palette: the tall, narrow windoid without a caption.
+    HWND tools = nullptr;
+    for (HWND window : program.ShownWindows("Torvex:WindoidProc")) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        if (gui::WindowText(window).empty() && r.bottom - r.top > 2 * (r.right - r.left) &&
+            r.right - r.left < 120)
+            tools = window;
+    }
+    ASSERT_NE(tools, nullptr);
+    gui::PumpUntil([] { return false; }, 1500);
+
+    // A box drawn with the Rectangle tool (the palette's fifth row, left column) in the Top
+    // view's empty grid, then a right click on it: its Quake properties.
+    RECT palette{}, view{};
+    GetWindowRect(tools, &palette);
+    GetWindowRect(top, &view);
+    ASSERT_TRUE(gui::XClick(POINT{palette.left + 16, palette.top + 30 + 25 * 4}));
+    ASSERT_TRUE(
+        gui::XDrag(POINT{view.left + 100, view.top + 60}, POINT{view.left + 160, view.top + 100}));
+    ASSERT_TRUE(gui::RunXdotool("mousemove " + std::to_string(view.left + 130) + " " +
+                                std::to_string(view.top + 80) + " click 3"));
+    HWND dialog = program.Window("Torvex:WindoidProc", "Quake Object Properties", 15000);
+    ASSERT_NE(dialog, nullptr);
+    std::vector<HWND> boxes;
+    gui::PumpUntil([&] { return !(boxes = ShownComboBoxes(dialog)).empty(); }, 5000);
+    ASSERT_EQ(boxes.size(), 1u);  // the entity class
+    PickAnotherItemByClicks(boxes.front(), {dialog, gallery});
+    gui::XKeys("Escape");
+}
+
 }  // namespace
