@@ -33,16 +33,25 @@ void MarkUnwritten([[maybe_unused]] float (*points)[3], [[maybe_unused]] std::in
 #endif
 }
 
-// Blocks that no pool uses, kept for the next compile and for the pools of other threads: an
-// allocator that hands freed memory back to the system (the Windows builds', and the C library's
-// of the native build once a freed block ends its heap) makes the next compile fault it in again
-// page by page, a sixth of a compile's time.  The store is never destroyed, so that a pool may
-// give its blocks back whenever it ends, even at exit.
+// Blocks that no pool uses, kept for the next compile and for the pools of other threads.  The
+// Windows builds' allocator hands freed memory back to the system, and the next compile faults
+// it in again page by page (a third more page faults under Wine).  The C library of the native
+// build keeps what the process's pools free for the next allocation of any kind on the same
+// thread, so their blocks are not kept there; but a thread that builds beside others starts
+// with empty pools and its C library arena hands its freed memory back to the system, so the
+// blocks of a thread's own pools are kept in every build (half the page faults of a threaded
+// compile).  The store is never destroyed, so that a pool may give its blocks back whenever it
+// ends, even at exit.
 struct KeptBlocks {
     std::mutex lock;
     std::size_t bytes = 0;
 };
 constexpr std::size_t kMostKeptBytes = std::size_t{96} << 20;
+#ifdef _WIN32
+constexpr std::size_t kMostKeptOfProcessPools = kMostKeptBytes;
+#else
+constexpr std::size_t kMostKeptOfProcessPools = 0;
+#endif
 
 KeptBlocks& Kept() {
     static KeptBlocks* kept = new KeptBlocks();
@@ -393,11 +402,13 @@ void HandedRecordPools::Adopt() {
 
 void ReleaseRecordPools() {
     RecordPools& pools = Pools();
-    pools.faces.Release(kMostKeptBytes);
-    pools.surfaces.Release(kMostKeptBytes);
-    pools.windings.Release(kMostKeptBytes);
-    pools.portals.Release(kMostKeptBytes);
-    pools.nodes.Release(kMostKeptBytes);
+    const std::size_t mostKept =
+        &pools == &gProcessPools ? kMostKeptOfProcessPools : kMostKeptBytes;
+    pools.faces.Release(mostKept);
+    pools.surfaces.Release(mostKept);
+    pools.windings.Release(mostKept);
+    pools.portals.Release(mostKept);
+    pools.nodes.Release(mostKept);
 }
 
 namespace {

@@ -145,7 +145,8 @@ void FreeBrushSet(BrushSet* set);
 // Gives the calling thread's pools' blocks to a store that the next compile's pools (of any
 // thread) take their blocks from, each pool only when none of its records is live (the end of a
 // compile).  The store keeps up to 96 MB for the process's life; blocks beyond go back to the
-// system.  A thread's own pools (ThreadRecordPools) give theirs when they end.
+// system.  The native build keeps only the blocks of a thread's own pools (ThreadRecordPools, also
+// given when they end): the C library reuses what the process's pools free.
 void ReleaseRecordPools();
 
 struct RecordPools;
