@@ -1,7 +1,6 @@
 // The light compiler's entry.
 #include "compilers/light/light_main.h"
 
-#include <cstring>
 #include <new>
 
 #include "compilers/common/bsp_check.h"
@@ -16,7 +15,7 @@ namespace {
 
 void ResetLightRun() {
     ClearCompilerStop();
-    std::memset(&gBsp, 0, sizeof gBsp);
+    ClearBSPTables();
     ResetLightEntities();
 }
 

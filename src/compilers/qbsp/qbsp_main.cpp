@@ -50,12 +50,9 @@ thread_local std::int32_t gHull = 0;
 bool gModelsNamed = false;
 std::vector<std::vector<std::string>> gFirstPassPairs;
 
-// The brushes of the drawing hull (the longest pass) loaded while the plane table was filled,
-// for its thread to go on with instead of loading them again: each entity's set (null for an
-// entity without one) with the texts its load printed, in pools the hull's thread takes over.
-// The clipping hulls' brushes are loaded there too and freed at once, so that the drawing
-// hull's, loaded last, take the memory they had; the clipping hulls load theirs again on their
-// threads, beside the drawing hull.
+// The brushes of one hull loaded while the plane table was filled, for the hull's thread to go
+// on with instead of loading them again: each entity's set (null for an entity without one)
+// with the texts its load printed, in pools the hull's thread takes over.
 struct PreparedHull {
     HandedRecordPools pools;
     std::vector<BrushSet*> sets;
@@ -68,8 +65,7 @@ struct PreparedHull {
         pools.Leave();
     }
 };
-// The prepared hull by turn (the drawing hull's only) while the hulls are built side by side,
-// and the calling thread's.
+// The prepared hull by turn while the hulls are built side by side, and the calling thread's.
 std::unique_ptr<PreparedHull> gPreparedHulls[3];
 thread_local PreparedHull* tPreparedHull = nullptr;
 
@@ -172,10 +168,13 @@ bool FillWorld(CompileNode* head) {
 }
 
 // The tree of a clipping hull (1 or 2); for the world rebuilt after the outside was filled.
+// The rebuilt tree takes the longest of a clipping hull's pass: its subtrees are partitioned on
+// the work threads as the drawing hull's are.
 CompileNode* ClippingHullTree(std::int32_t entity, CompileSurface* surfaces) {
-    CompileNode* head = SolidBSP(surfaces, true);
+    const bool onThreads = WorkThreadCount() > 1;
+    CompileNode* head = SolidBSP(surfaces, true, onThreads);
     if (entity != 0 || CompilerStopped() || !FillWorld(head)) return head;
-    return SolidBSP(CollectNodeFaces(head), false);
+    return SolidBSP(CollectNodeFaces(head), false, onThreads);
 }
 
 // The tree of the drawing hull; for the world, after the outside was filled, the faces are
@@ -366,9 +365,9 @@ constexpr std::int32_t kHullOrder[3] = {1, 2, 0};
 // Enters in the plane table every plane the three passes look up, in the order one thread
 // would: each entity's brushes in hulls 1, 2 and 0, after the world's brushes the box of its
 // outside portals.  Names the brush entities' models as the first pass does, keeping the pairs
-// it prints before.  Keeps the drawing hull's brushes with the texts of their loads (the other
-// texts are dropped: the passes print their own); false when it stopped, and the passes then
-// run one after the other to report it where they would.
+// it prints before.  Keeps every hull's brushes with the texts of their loads (the other texts
+// are dropped: the passes print their own); false when it stopped, and the passes then run one
+// after the other to report it where they would.
 bool PrepareHullPlanes() {
     CapturedMessages dropped;
     BeginMessageCapture(&dropped);
@@ -378,13 +377,12 @@ bool PrepareHullPlanes() {
     gFirstPassPairs.assign(static_cast<std::size_t>(gNumMapEntities), {});
     std::int32_t model = 1;
     bool loadStopped = false;
-    constexpr std::int32_t kDrawingTurn = 2;
-    gPreparedHulls[kDrawingTurn] = std::make_unique<PreparedHull>();
-    PreparedHull& drawing = *gPreparedHulls[kDrawingTurn];
-    drawing.sets.assign(static_cast<std::size_t>(gNumMapEntities), nullptr);
-    drawing.texts.resize(static_cast<std::size_t>(gNumMapEntities));
     for (std::int32_t turn = 0; turn < 3; ++turn) {
         const std::int32_t hull = kHullOrder[turn];
+        gPreparedHulls[turn] = std::make_unique<PreparedHull>();
+        PreparedHull& prepared = *gPreparedHulls[turn];
+        prepared.sets.assign(static_cast<std::size_t>(gNumMapEntities), nullptr);
+        prepared.texts.resize(static_cast<std::size_t>(gNumMapEntities));
         for (std::int32_t entity = 0; entity < gNumMapEntities && !CompilerStopped(); ++entity) {
             MapEntity& e = gMapEntities[entity];
             if (!e.brushes && entity != 0) continue;
@@ -398,13 +396,11 @@ bool PrepareHullPlanes() {
                 std::snprintf(name, sizeof name, "*%i", model++);
                 PutKeyValue(&e, "model", name);
             }
-            CapturedMessages clippingTexts;
-            CapturedMessages& texts =
-                hull == 0 ? drawing.texts[static_cast<std::size_t>(entity)] : clippingTexts;
+            CapturedMessages& texts = prepared.texts[static_cast<std::size_t>(entity)];
             BeginMessageCapture(&texts);
-            drawing.pools.Enter();
+            prepared.pools.Enter();
             BrushSet* set = Brush_LoadEntity(entity, hull);
-            drawing.pools.Leave();
+            prepared.pools.Leave();
             BeginMessageCapture(&dropped);
             loadStopped = loadStopped || texts.stopped;
             if (entity == 0) {
@@ -418,13 +414,7 @@ bool PrepareHullPlanes() {
                     FindPlane(plane, &side);
             }
             gCurrentBrushSet = nullptr;
-            if (hull == 0) {
-                drawing.sets[static_cast<std::size_t>(entity)] = set;
-            } else {
-                drawing.pools.Enter();
-                FreeBrushSet(set);
-                drawing.pools.Leave();
-            }
+            prepared.sets[static_cast<std::size_t>(entity)] = set;
         }
     }
     if (!dropped.stopped && !loadStopped && !CompilerStopped()) return true;

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -55,22 +58,45 @@ FlowDepth& StartDepth(DepthRows& rows, std::size_t depth) {
     return scratch;
 }
 
-// A portal's status, published by the thread that flows it.
+// A portal's status, published by the thread that flows it (sequentially consistent with the
+// count of sleepers, so that a flow that ends either sees a sleeper or is seen by it).
 std::int32_t FlowStatus(const VisPortal& portal) {
-    return __atomic_load_n(&portal.status, __ATOMIC_ACQUIRE);
-}
-void SetFlowStatus(VisPortal& portal, std::int32_t status) {
-    __atomic_store_n(&portal.status, status, __ATOMIC_RELEASE);
+    return __atomic_load_n(&portal.status, __ATOMIC_SEQ_CST);
 }
 
+// The threads asleep until some portal is flowed, and what wakes them.
+std::atomic<std::int32_t> gFlowSleepers{0};
+std::mutex gFlowedLock;
+std::condition_variable gFlowed;
+
+void SetFlowStatus(VisPortal& portal, std::int32_t status) {
+    __atomic_store_n(&portal.status, status, __ATOMIC_SEQ_CST);
+    if (status == kFlowDone && gFlowSleepers.load() > 0) {
+        std::lock_guard<std::mutex> hold(gFlowedLock);
+        gFlowed.notify_all();
+    }
+}
+
+// Yields this many times before sleeping: most waits are short.
+constexpr std::int32_t kYieldsBeforeSleep = 16;
+// A sleeper looks at the run's stop mark at least this often.
+constexpr std::chrono::milliseconds kSleepLimit{5};
+
 // Waits until a portal earlier in the order is flowed (its thread took it before this one's,
-// so it ends); false when the run stopped meanwhile.
+// so it ends); false when the run stopped meanwhile.  A long wait sleeps, leaving the core to
+// the threads still flowing.
 bool WaitUntilFlowed(const VisPortal& portal) {
-    while (FlowStatus(portal) != kFlowDone) {
+    for (std::int32_t k = 0; k < kYieldsBeforeSleep; ++k) {
+        if (FlowStatus(portal) == kFlowDone) return true;
         if (CompilerStopped()) return false;
         std::this_thread::yield();
     }
-    return true;
+    std::unique_lock<std::mutex> hold(gFlowedLock);
+    ++gFlowSleepers;
+    while (FlowStatus(portal) != kFlowDone && !CompilerStopped())
+        gFlowed.wait_for(hold, kSleepLimit);
+    --gFlowSleepers;
+    return FlowStatus(portal) == kFlowDone;
 }
 
 VisPortal& Portal(std::int32_t index) {
