@@ -16,8 +16,7 @@
 //       drags with the left button from one client point of the window to another: a move to
 //       the start, the press, N moves (default 8) along the way and the release, all posted as
 //       mouse messages carrying the Shift and Ctrl flags, a short pause after each so that the
-//       program draws its feedback as a hand would see it; the real pointer is put at each
-//       point before its message
+//       program draws its feedback as a hand would see it
 //   probe pixels (--class NAME | --caption TEXT) --out FILE [--rect LEFT,TOP,RIGHT,BOTTOM]
 //               [--wait MS]
 //       writes what the window shows in that client rectangle (default: the whole client area)
@@ -130,13 +129,7 @@ struct DragPlan {
     int steps = 8;
 };
 
-// The real pointer goes where the posted message says it is: the moves the window system makes
-// of its own (on a capture, a restack or a window appearing) then agree with the drag instead of
-// reporting wherever the pointer was last left.
 void PostMouse(HWND window, UINT message, WPARAM flags, POINT at) {
-    POINT screen = at;
-    ClientToScreen(window, &screen);
-    SetCursorPos(screen.x, screen.y);
     PostMessageA(window, message, flags, MAKELPARAM(at.x, at.y));
     Sleep(30);
 }
