@@ -93,7 +93,25 @@ BOOL CALLBACK SearchShownWindow(HWND window, LPARAM data) {
     return IsWindowVisible(window) ? SearchWindow(window, data) : TRUE;
 }
 
+struct ChildSearch {
+    const char* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectChildOfClass(HWND child, LPARAM data) {
+    auto* search = reinterpret_cast<ChildSearch*>(data);
+    if (_stricmp(WindowClassOf(child).c_str(), search->className) == 0)
+        search->found.push_back(child);
+    return TRUE;
+}
+
 }  // namespace
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
+    ChildSearch search{className, {}};
+    EnumChildWindows(parent, CollectChildOfClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 HWND ShownDialog() {
     WindowSearch search{"Torvex:WindoidProc", nullptr, true, nullptr};

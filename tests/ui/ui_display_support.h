@@ -93,6 +93,8 @@ std::string WindowTextOf(HWND window);
 HWND ShownDialog();
 // The system message box shown now, or null.
 HWND ShownMessageBox();
+// The children (at any depth) of that class (any case), in creation order.
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className);
 // The child (at any depth) of that class (any case) with that text (null: any), or null.
 HWND FindChild(HWND parent, const char* className, const char* text);
 // The dialog's button of that title; a test failure when there is none (then null).
