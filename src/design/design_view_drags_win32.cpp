@@ -707,53 +707,28 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t) {
     made->Init(world_->Owner());
     auto* object = static_cast<K_ObjectNode*>(made);
     object->SetLayer(layer, 1);
-    std::int32_t kind = 1;
-    std::int32_t mode = 1;
-    if (site) site->ProfileFromPalette(&kind, &mode);
-    const std::int32_t opacity = window_ ? window_->OpacityFromPalette() : 0xFFFF;
-    const std::int16_t outlineKind = Tool() == kToolPolygon ? 1 : Tool() == kToolRectangle ? 2 : 3;
-
-    FixedVector3 centre = record_->OrientOutline(outline, 0, 0, 0, 0);
-    const std::int32_t axis = DepthAxis();
-    Fixed maximum = 0;
-    Fixed minimum = 0;
-    DesignRange(axis, &maximum, &minimum);
-    const Fixed half = (maximum - minimum) / 2;
-    const Fixed middle = minimum + half;
-    (axis == 1 ? centre.x : axis == 2 ? centre.y : centre.z) = middle;
+    NewPrismChoices choices;
+    if (site) site->ProfileFromPalette(&choices.kind, &choices.mode);
+    choices.opacity = static_cast<std::uint16_t>(window_ ? window_->OpacityFromPalette() : 0xFFFF);
+    choices.outlineKind = Tool() == kToolPolygon ? 1 : Tool() == kToolRectangle ? 2 : 3;
+    choices.axis = DepthAxis();
+    DesignRange(choices.axis, &choices.maximum, &choices.minimum);
+    if (window_) {
+        choices.domeLevels = window_->Levels();
+        choices.colour = window_->CurrentColour();
+        choices.shading = static_cast<std::uint8_t>(window_->ShadingFromPalette());
+    }
+    choices.texture = document_ ? document_->SelectedTextureRecord() : nullptr;
+    choices.world = world_;
+    choices.point = ToWorldPixels(h, v);
+    choices.dragged = DragObjects();
 
     K_UndoStep* step = BeginStep();
     if (!step) {
         made->Dispose();
         return;
     }
-    const std::int16_t index = static_cast<std::int16_t>(object->GetSelectedPointForView(record_));
-    K_PointEditUndoRecord* place = MakeRecord<K_PointEditUndoRecord>(step, ActMove);
-    place->SetIndex(index);
-    SetRecordPoints(place, FixedVector3{}, centre);
-    MakeRecord<K_TransformUndoRecord>(step, ActSetRotation)->SetIndex(index);
-
-    Fixed first = 0;
-    Fixed second = 0;
-    NewPrismExtents(mode, half, &first, &second);
-    object->InitPrism(axis, NewPrismProfile(kind, mode), outline, first, second);
-    object->SetOutlineKind(outlineKind);
-    if (window_ && (kind == 4 || kind == 5)) object->SetDomeSegments(window_->Levels());
-
-    auto* colour = MakeRecord<K_ColourUndoRecord>(step, ActColour);
-    colour->SetIndex(index);
-    colour->SetColour(window_ ? window_->CurrentColour() : RgbColor{},
-                      static_cast<std::uint16_t>(opacity), 1);
-    IntPoint w = ToWorldPixels(h, v);
-    K_ObjectNode* container = world_->FindAtPointExcluding(object, record_, &w, DragObjects());
-    auto* insert = MakeRecord<K_InsertRemoveUndoRecord>(step, ActInsert);
-    insert->SetContainer(container ? container : world_);
-    insert->SetMode(0);
-    TextureRecord* texture = document_ ? document_->SelectedTextureRecord() : nullptr;
-    MakeRecord<K_TextureUndoRecord>(step, ActTexture)->SetTexture(texture, 1);
-    const std::int32_t shading = window_ ? window_->ShadingFromPalette() : 0;
-    MakeRecord<K_ShadingUndoRecord>(step, ActShading)
-        ->SetShading(static_cast<std::uint8_t>(shading), 1);
+    if (!MakeNewPrismRecords(step, object, record_, outline, choices)) recordMissing_ = true;
     if (EndsWithoutEdit()) {
         made->Dispose();
         return;
@@ -770,7 +745,7 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t) {
         if (K_Array* selection = SelectionList()) selection->AppendPointer(object);
     }
     Update(kUpdateFull);
-    TellNewObjectDepth(minimum, maximum);
+    TellNewObjectDepth(choices.minimum, choices.maximum);
     if (window_) {
         window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObjectsPlaced, 0);
         window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeAppearance, 0);

@@ -5,12 +5,10 @@
 #pragma once
 
 #include "design/design_view.h"
+#include "design/design_view_rules.h"
 #include "model/undo.h"
 
 template <typename Record>
 Record* K_DesignView::MakeRecord(K_UndoStep* step, std::int16_t code) {
-    if (auto* record = static_cast<Record*>(step->MakeRecord(code))) return record;
-    recordMissing_ = true;
-    static Record spare;
-    return &spare;
+    return RecordOrSpare<Record>(step, code, &recordMissing_);
 }

@@ -6,8 +6,10 @@
 #include "core/array.h"
 #include "design/tool_codes.h"
 #include "model/model_object.h"
+#include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
+#include "model/view_record.h"
 
 std::int32_t SelectionRefuses(const K_Array* selection, const K_ModelObject* object,
                               const K_ModelObject* traceRoot) {
@@ -29,6 +31,43 @@ std::int32_t NewPrismProfile(std::int32_t kind, std::int32_t mode) {
 void NewPrismExtents(std::int32_t mode, Fixed half, Fixed* first, Fixed* second) {
     *first = mode == 2 ? -half : half;
     *second = mode == 2 ? half : -half;
+}
+
+bool MakeNewPrismRecords(K_UndoStep* step, K_ObjectNode* object, ViewRecord* view, K_Array* outline,
+                         const NewPrismChoices& choices) {
+    FixedVector3 centre = view->OrientOutline(outline, 0, 0, 0, 0);
+    const Fixed half = (choices.maximum - choices.minimum) / 2;
+    const std::int32_t axis = choices.axis;
+    (axis == 1 ? centre.x : axis == 2 ? centre.y : centre.z) = choices.minimum + half;
+
+    bool missing = false;
+    const auto index = static_cast<std::int16_t>(object->GetSelectedPointForView(view));
+    auto* place = RecordOrSpare<K_PointEditUndoRecord>(step, ActMove, &missing);
+    place->SetIndex(index);
+    place->SetPoints(0, 0, 0, centre.x, centre.y, centre.z);
+    RecordOrSpare<K_TransformUndoRecord>(step, ActSetRotation, &missing)->SetIndex(index);
+
+    Fixed first = 0;
+    Fixed second = 0;
+    NewPrismExtents(choices.mode, half, &first, &second);
+    object->InitPrism(axis, NewPrismProfile(choices.kind, choices.mode), outline, first, second);
+    object->SetOutlineKind(choices.outlineKind);
+    if (choices.domeLevels >= 0 && (choices.kind == 4 || choices.kind == 5))
+        object->SetDomeSegments(choices.domeLevels);
+
+    auto* colour = RecordOrSpare<K_ColourUndoRecord>(step, ActColour, &missing);
+    colour->SetIndex(index);
+    colour->SetColour(choices.colour, choices.opacity, 1);
+    // The search sees the prism's depth, so it comes after the shaping.
+    IntPoint point = choices.point;
+    K_ObjectNode* container =
+        choices.world->FindAtPointExcluding(object, view, &point, choices.dragged);
+    auto* insert = RecordOrSpare<K_InsertRemoveUndoRecord>(step, ActInsert, &missing);
+    insert->SetContainer(container ? container : choices.world);
+    insert->SetMode(0);
+    RecordOrSpare<K_TextureUndoRecord>(step, ActTexture, &missing)->SetTexture(choices.texture, 1);
+    RecordOrSpare<K_ShadingUndoRecord>(step, ActShading, &missing)->SetShading(choices.shading, 1);
+    return !missing;
 }
 
 void MakeProfileRecords(K_UndoStep* step, std::int32_t kind, std::int32_t form,

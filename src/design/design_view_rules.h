@@ -1,15 +1,32 @@
 // The design view's rules that need no window: which object may join a selection, the extents
-// and profile of a new prism, and the factors of a resize drag.  Portable.
+// and profile of a new prism and the undo step that puts it in the world, and the factors of a
+// resize drag.  Portable.
 #pragma once
 
 #include <cstdint>
 
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
+#include "math/int_types.h"
+#include "model/undo.h"
 
 class K_Array;
 class K_ModelObject;
+class K_ObjectNode;
 class K_UndoStep;
+struct TextureRecord;
+struct ViewRecord;
+
+// A record of `step`, or, when it cannot be made (no memory), a spare of the same class that
+// takes the values an edit gives and is never run; `*missing` then becomes true, and the edit
+// must end without running the step.
+template <typename Record>
+Record* RecordOrSpare(K_UndoStep* step, std::int16_t code, bool* missing) {
+    if (auto* record = static_cast<Record*>(step->MakeRecord(code))) return record;
+    *missing = true;
+    static Record spare;
+    return &spare;
+}
 
 // 1 when `object` may not join the selection (K_ModelObject pointers): its container differs
 // from that of the first selected object and neither container is the trace root.
@@ -21,6 +38,34 @@ std::int32_t SelectionRefuses(const K_Array* selection, const K_ModelObject* obj
 // and 3, (-h, h) for mode 2.
 std::int32_t NewPrismProfile(std::int32_t kind, std::int32_t mode);
 void NewPrismExtents(std::int32_t mode, Fixed half, Fixed* first, Fixed* second);
+
+// What a new prism takes from the view, its palettes and the document when it is drawn.
+struct NewPrismChoices {
+    std::int32_t axis = 3;  // the view's depth axis: 1 x, 2 y, 3 z
+    std::int32_t kind = 1;  // the profile palette's kind and mode
+    std::int32_t mode = 1;
+    std::int16_t outlineKind = 3;  // the drawing tool: 1 polygon, 2 rectangle, 3 oval
+    std::int32_t domeLevels = -1;  // the levels of a kind 4 or 5 dome; -1: the prism's own
+    Fixed minimum = 0;             // the design box along the depth axis
+    Fixed maximum = 0;
+    RgbColor colour{};
+    std::uint16_t opacity = 0xFFFF;
+    std::uint8_t shading = 0;
+    TextureRecord* texture = nullptr;  // the selected texture, or null (not owned)
+    K_ObjectNode* world = nullptr;     // the view's world (not owned)
+    IntPoint point{};                  // where the outline was drawn, in world pixels
+    const K_Array* dragged = nullptr;  // objects that cannot hold the prism, or null
+};
+
+// Shapes `object`, new and in no container yet, as the prism over `outline` (FixedPoint2 in the
+// view's plane, oriented in place) with its depth the middle of the design box, and makes in
+// `step` the six records that put it in the world as one edit: the move of its view point from
+// the origin to the outline's centre, the rotation reset, its colour, its insertion, its texture
+// and its shading.  It goes into the innermost object under the point that holds it in depth,
+// else into the world.  False when a record could not be made: the step must then not run.
+// The caller attaches the object to the records and runs the step.
+bool MakeNewPrismRecords(K_UndoStep* step, K_ObjectNode* object, ViewRecord* view, K_Array* outline,
+                         const NewPrismChoices& choices);
 
 // The profile records of the selected prisms, made in `step`: 13 (whole object) with the kind
 // (1, 2, 4 or -1), the number of levels and the form or palette mode (-1; 3 double, 4 single;

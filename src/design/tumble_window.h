@@ -118,6 +118,8 @@ private:
     void ShowEditedObjectInPreview();
     // The preview projects the edited object anew and redraws, after the object changed.
     void ReprojectPreview();
+    // The tumble tool chosen and its button shown pressed, the preview turned with the view.
+    void ChooseTumbleTool();
 
     K_TumbleToolPalette* tools_ = nullptr;
     K_RadioPalette* shading_ = nullptr;

@@ -16,6 +16,7 @@
 #include "design/tool_codes.h"
 #include "design/tool_palettes.h"
 #include "design/tumble_view.h"
+#include "design/tumble_window_rules.h"
 #include "math/rotation.h"
 #include "model/model_object.h"
 #include "model/ruler_record.h"
@@ -363,48 +364,46 @@ void K_TumbleWindow::TakePickedColour(const RgbColor& colour) {
 void K_TumbleWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                                     std::int32_t value) {
     K_EditorWindow::ReceiveCommand(sender, kind, code, value);
-    if (kind == kNoticeChange && code == kCodeZoomAndTools) {
-        RedrawView(kUpdateFull);
-        return;
-    }
-    if (kind == kNoticeRefresh && code == kCodeSlices) {
-        if (sliceList_) sliceList_->Deselect();
-        return;
-    }
-    if (kind != kNoticeEdit) return;
-    switch (code) {
-        case kCodeSelection:
+    switch (TumbleCommandRouteOf(kind, code)) {
+        case TumbleCommandRoute::kNone:
+            return;
+        case TumbleCommandRoute::kRedraw:
+            RedrawView(kUpdateFull);
+            return;
+        case TumbleCommandRoute::kDeselectSlices:
+            if (sliceList_) sliceList_->Deselect();
+            return;
+        case TumbleCommandRoute::kRedrawAndPassOn:
             RedrawView(kUpdateFull);
             if (K_Controller* document = Upward())
                 document->ReceiveCommand(this, kind, code, value);
             return;
-        case kCodeColour:
+        case TumbleCommandRoute::kTakeColour:
             if (K_EditView* view = View()) view->SetColour(CurrentColour());
             return;
-        case kCodeViewTurned:
+        case TumbleCommandRoute::kTurnPreview:
             TurnPreviewWithView();
             return;
-        case kCodeMoveEnded:
+        case TumbleCommandRoute::kTurnView:
             TurnViewWithPreview();
             return;
-        case kCodeRulerOrigin:
+        case TumbleCommandRoute::kShowRulerOrigins:
             ShowRulerOrigins();
             RedrawView(kUpdateFull);
             return;
-        case kCodeSlices:
+        case TumbleCommandRoute::kSlicesChanged:
             SlicesChanged();
             return;
-        case kCodeHorizontalMarks:
-        case kCodeVerticalMarks:
+        case TumbleCommandRoute::kConfigureRulers:
             ConfigureRulers();
             Redraw(HorizontalRuler(), kRedrawAll);
             Redraw(VerticalRuler(), kRedrawAll);
             RedrawView(kUpdateFull);
             return;
-        case kCodeAxisLocks:
+        case TumbleCommandRoute::kGiveLocks:
             GiveViewTheLocks();
             return;
-        default:
+        case TumbleCommandRoute::kPassOn:
             if (K_Controller* document = Upward())
                 document->ReceiveCommand(this, kind, code, value);
             return;
@@ -414,55 +413,34 @@ void K_TumbleWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::in
 void K_TumbleWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t code,
                             std::int32_t value) {
     K_EditorWindow::Notice(sender, kind, code, value);
-    if (kind == kNoticeEvent && code == kCodeSlices) {
-        if (EditedObject() && sliceList_) {
-            sliceList_->AttachObject(EditedObject());
-            if (sliceList_->GetHwnd()) sliceList_->Relayout();
-        }
-        return;
+    const std::uint32_t actions = TumbleNoticeActions(kind, code);
+    if ((actions & kTumbleNoticeAttachSlices) && EditedObject() && sliceList_) {
+        sliceList_->AttachObject(EditedObject());
+        if (sliceList_->GetHwnd()) sliceList_->Relayout();
     }
-    if (kind == kNoticeEvent && code == kNoticeResetScene) {
+    if (actions & kTumbleNoticeResetZoom) {
         SetZoom(ZoomFactor(), 1);
         ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
-        return;
     }
-    if ((kind == kNoticeChange || kind == kNoticeEdit) && code == kCodeLayerContents) {
-        RedrawView(kRedrawFresh);
-        return;
+    if (actions & kTumbleNoticeApplyUnits) ApplyUnitPreferences(0);
+    if (actions & kTumbleNoticeRedrawFresh) RedrawView(kRedrawFresh);
+    if (actions & kTumbleNoticeRedrawProjected) RedrawView(kRedrawProjected);
+    if (actions & kTumbleNoticeRedrawFull) RedrawView(kUpdateFull);
+    if (actions & kTumbleNoticeReproject) ReprojectPreview();
+    // The document's notice; the one the activation sends itself leaves the tool.
+    if ((actions & kTumbleNoticeTumbleTool) && !inWindowEvent_) ChooseTumbleTool();
+    if (actions & kTumbleNoticeGiveLocks) GiveViewTheLocks();
+}
+
+void K_TumbleWindow::ChooseTumbleTool() {
+    RecordTool(kToolTumble);
+    if (tools_) {
+        for (std::int32_t i = 0; i < tools_->ButtonCount(); ++i)
+            tools_->SetButtonState(
+                i, tools_->GetButtonKind(i) == kToolTumble ? kButtonDown : kButtonUp);
+        UpdateButtonOwner(tools_->Owner());
     }
-    if (kind == kNoticeEdit && code == kCodePreferences) {
-        ApplyUnitPreferences(0);
-        RedrawView(kUpdateFull);
-        return;
-    }
-    if (kind != kNoticeRefresh) return;
-    switch (code) {
-        case kCodeObject:
-        case kCodeLayerContents:
-        case kCodeSlices:
-            RedrawView(kRedrawProjected);
-            ReprojectPreview();
-            break;
-        case kCodeColour:
-            RedrawView(kUpdateFull);
-            ReprojectPreview();
-            break;
-        case kCodeZoomAndTools:
-            // The document's notice; the one the activation sends itself leaves the tool.
-            if (inWindowEvent_) break;
-            RecordTool(kToolTumble);
-            if (tools_) {
-                for (std::int32_t i = 0; i < tools_->ButtonCount(); ++i)
-                    tools_->SetButtonState(
-                        i, tools_->GetButtonKind(i) == kToolTumble ? kButtonDown : kButtonUp);
-                UpdateButtonOwner(tools_->Owner());
-            }
-            ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
-            break;
-        default:
-            break;
-    }
-    GiveViewTheLocks();
+    ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
 }
 
 // ---- programmatic operations ----------------------------------------------------------------

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "app/notice_codes.h"
 #include "core/array.h"
 #include "core/stream.h"
+#include "design/view_notices.h"
 #include "design/view_pane_mapping.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
@@ -150,4 +152,58 @@ bool PixelNudge(std::int32_t key, std::int32_t* h, std::int32_t* v) {
     *h = kSteps[key - 37][0];
     *v = kSteps[key - 37][1];
     return true;
+}
+
+SurfaceEditorRoute SurfaceEditorRouteOf(std::int32_t kind, std::int32_t code) {
+    using R = SurfaceEditorRoute;
+    if (kind >= kCommandKindPalette) return R::kNone;
+    switch (kind) {
+        case kNoticeRemoval:
+            if (code == kCodeObject) return R::kRedrawAndPassOn;
+            if (code == kCodeLayers) return R::kDeleteLayer;
+            return R::kPassOn;
+        case kNoticeChange:
+        case kNoticeEdit:
+            switch (code) {
+                case kCodeObject:
+                case kCodeLayers:
+                    return R::kRedrawAndTellObject;
+                case kCodeColour:
+                    return R::kTakeColour;
+                case kCodeSelectedTexture:
+                    return R::kTakeTexture;
+                case kCodeEditStep:
+                    return R::kNone;
+                case kCodeZoomAndTools:
+                case kCodeRulerOrigin:
+                case kCodeHorizontalMarks:
+                case kCodeVerticalMarks:
+                    return R::kRedraw;
+                default:
+                    return R::kPassOn;
+            }
+        case kNoticeRefresh:
+            return code == kCodeZoomAndTools ? R::kSelectTool : R::kPassOn;
+        default:
+            return R::kNone;
+    }
+}
+
+SurfaceEditorNoticeAction SurfaceEditorNoticeActionOf(std::int32_t kind, std::int32_t code,
+                                                      bool fromItself) {
+    using A = SurfaceEditorNoticeAction;
+    switch (kind) {
+        case kNoticeEvent:
+            return code == kNoticeResetScene ? A::kResetZoom : A::kNone;
+        case kNoticeComing:
+            return code == kCodeObject && !fromItself ? A::kRedraw : A::kNone;
+        case kNoticeRemoval:
+        case kNoticeChange:
+        case kNoticeEdit:
+            return code == kCodeObject || code == kCodeLayerContents ? A::kRedraw : A::kNone;
+        case kNoticeRefresh:
+            return code == kCodeColour ? A::kRedraw : A::kNone;
+        default:
+            return A::kNone;
+    }
 }

@@ -1,7 +1,7 @@
 // The surface editor's arithmetic that needs no window: which sides a view shows and which side
 // commands switch to, the menu flags of a feature selection, where pasted features land, the
-// resize factors of a drag, the nudge steps, and the ratio by which a clipboard's units scale
-// its features.  Portable.
+// resize factors of a drag, the nudge steps, the ratio by which a clipboard's units scale its
+// features, and what its window does with each command and notice.  Portable.
 //
 // Side codes: 0 the inner side (front), 1 both sides, 2 the outer side (back).  View kind 7 shows
 // the inner side from behind, so its horizontal coordinates are the surface plane's negated;
@@ -86,3 +86,23 @@ void ResizeFactors(const FixedPoint2& a, const FixedPoint2& p, const FixedPoint2
 bool GridNudge(std::int32_t key, Fixed stepH, Fixed stepV, FixedPoint2* move);
 // The pane pixel one step away from (0, 0) for an arrow key; false for other keys.
 bool PixelNudge(std::int32_t key, std::int32_t* h, std::int32_t* v);
+
+// What the surface editor window does with a command, after the editor window's own handling.
+enum class SurfaceEditorRoute {
+    kNone,             // nothing more: a palette's command, a kind it does not take, an edit step
+    kPassOn,           // passed to the document, the window as its sender
+    kRedrawAndPassOn,  // the view redraws, then passed on
+    kDeleteLayer,      // the current layer deleted; passed on when that was done
+    kRedrawAndTellObject,  // the view redraws; the document hears of an object change
+    kTakeColour,           // the view takes the current colour
+    kTakeTexture,          // the view takes the current texture
+    kRedraw,               // the view redraws (zoom, tools, rulers)
+    kSelectTool,           // the select tool chosen and its button pressed
+};
+SurfaceEditorRoute SurfaceEditorRouteOf(std::int32_t kind, std::int32_t code);
+
+// What the surface editor window does with a notice: nothing, the zoom reset from the settings
+// (a scene reset), or a redraw of its view.  `fromItself`: the window sent it.
+enum class SurfaceEditorNoticeAction { kNone, kResetZoom, kRedraw };
+SurfaceEditorNoticeAction SurfaceEditorNoticeActionOf(std::int32_t kind, std::int32_t code,
+                                                      bool fromItself);

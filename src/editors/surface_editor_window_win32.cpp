@@ -292,56 +292,38 @@ void K_SurfaceEditorWindow::DrawItemsInDesignViews(K_Array* features) {
 void K_SurfaceEditorWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                                            std::int32_t value) {
     K_EditorWindow::ReceiveCommand(sender, kind, code, value);
-    if (kind >= kCommandKindPalette) return;
     K_SurfaceView* view = SurfaceView();
-    switch (kind) {
-        case kNoticeRemoval:
-            if (code == kCodeObject) {
-                RedrawView();
-                PassOn(kind, code, value);
-            } else if (code == kCodeLayers) {
-                if (HandleLayerCommand(CurrentLayer(), kLayerCommandDelete, kCodeLayers) != 0)
-                    PassOn(kind, code, value);
-            } else {
-                PassOn(kind, code, value);
-            }
+    switch (SurfaceEditorRouteOf(kind, code)) {
+        case SurfaceEditorRoute::kNone:
             return;
-        case kNoticeChange:
-        case kNoticeEdit:
-            switch (code) {
-                case kCodeObject:
-                case kCodeLayers:
-                    RedrawView();
-                    if (K_Controller* document = Upward())
-                        document->ReceiveCommand(nullptr, kind, kCodeObject, value);
-                    return;
-                case kCodeColour:
-                    if (view) view->SetColour(CurrentColour());
-                    return;
-                case kCodeSelectedTexture:
-                    if (view) view->SetTexture(CurrentTexture());
-                    return;
-                case kCodeEditStep:
-                    return;
-                case kCodeZoomAndTools:
-                case kCodeRulerOrigin:
-                case kCodeHorizontalMarks:
-                case kCodeVerticalMarks:
-                    RedrawView();
-                    return;
-                default:
-                    PassOn(kind, code, value);
-                    return;
-            }
-        case kNoticeRefresh:
-            if (code == kCodeZoomAndTools) {
-                ToolChosen(kToolSelect, 0, kSingleClick);
-                PressToolButton(0, 2);
-            } else {
-                PassOn(kind, code, value);
-            }
+        case SurfaceEditorRoute::kPassOn:
+            PassOn(kind, code, value);
             return;
-        default:
+        case SurfaceEditorRoute::kRedrawAndPassOn:
+            RedrawView();
+            PassOn(kind, code, value);
+            return;
+        case SurfaceEditorRoute::kDeleteLayer:
+            if (HandleLayerCommand(CurrentLayer(), kLayerCommandDelete, kCodeLayers) != 0)
+                PassOn(kind, code, value);
+            return;
+        case SurfaceEditorRoute::kRedrawAndTellObject:
+            RedrawView();
+            if (K_Controller* document = Upward())
+                document->ReceiveCommand(nullptr, kind, kCodeObject, value);
+            return;
+        case SurfaceEditorRoute::kTakeColour:
+            if (view) view->SetColour(CurrentColour());
+            return;
+        case SurfaceEditorRoute::kTakeTexture:
+            if (view) view->SetTexture(CurrentTexture());
+            return;
+        case SurfaceEditorRoute::kRedraw:
+            RedrawView();
+            return;
+        case SurfaceEditorRoute::kSelectTool:
+            ToolChosen(kToolSelect, 0, kSingleClick);
+            PressToolButton(0, 2);
             return;
     }
 }
@@ -349,25 +331,15 @@ void K_SurfaceEditorWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, 
 void K_SurfaceEditorWindow::Notice(K_Object* window, std::int32_t type, std::int32_t code,
                                    std::int32_t extra) {
     K_EditorWindow::Notice(window, type, code, extra);
-    switch (type) {
-        case kNoticeEvent:
-            if (code == kNoticeResetScene) {
-                if (K_EditView* view = View()) view->SetZoom(ZoomFactor());
-                ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
-            }
+    switch (SurfaceEditorNoticeActionOf(type, code, window == this)) {
+        case SurfaceEditorNoticeAction::kNone:
             return;
-        case kNoticeComing:
-            if (code == kCodeObject && window != this) RedrawView();
+        case SurfaceEditorNoticeAction::kResetZoom:
+            if (K_EditView* view = View()) view->SetZoom(ZoomFactor());
+            ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
             return;
-        case kNoticeRemoval:
-        case kNoticeChange:
-        case kNoticeEdit:
-            if (code == kCodeObject || code == kCodeLayerContents) RedrawView();
-            return;
-        case kNoticeRefresh:
-            if (code == kCodeColour) RedrawView();
-            return;
-        default:
+        case SurfaceEditorNoticeAction::kRedraw:
+            RedrawView();
             return;
     }
 }

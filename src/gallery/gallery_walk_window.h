@@ -107,6 +107,8 @@ private:
     void TakeShownRoot();
     void Redraw(K_Pane* pane);
     void RelayoutGrid();
+    // The gallery's world shown, in the scene's background colour.
+    void ShowBackgroundColour();
     // The file opened for the item commands (kind 5, "Load Library:"), reading; null when it
     // does not open.
     K_File* OpenLibraryFile();

@@ -123,3 +123,71 @@ IconRecord RotatedCameraPosition(const IconRecord& stored, const IconRecord& cen
     const FixedVector3 turned = place.GetPosition();
     return IconRecord{RoundToWhole(turned.x), RoundToWhole(turned.y), z};
 }
+
+GalleryCommandRoute GalleryCommandRouteOf(std::int32_t kind, std::int32_t code) {
+    using R = GalleryCommandRoute;
+    switch (kind) {
+        case kNoticeRemoval:
+            return code == kGalleryCodeItem ? R::kClear : R::kNone;
+        case kNoticeChange:
+            if (code == kGalleryCodeObjects || code == kGalleryCodeTexture ||
+                code == kGalleryCodeCamera)
+                return R::kRedrawItem;
+            if (code == kGalleryCodeItem) return R::kRedrawGrid;
+            if (code == kGalleryCodeNames) return R::kRedrawGridAndNames;
+            return R::kNone;
+        case kNoticeEdit:
+            return code == kGalleryCodeItem ? R::kRename : R::kNone;
+        case kNoticeRefresh:
+            if (code == kGalleryCodeItem) return R::kRelayoutGrid;
+            if (code == kGalleryCodeTexture) return R::kReattachAndRedraw;
+            if (code == kGalleryCodeReset) return R::kRelayoutPanes;
+            return R::kNone;
+        default:
+            return R::kNone;
+    }
+}
+
+namespace {
+
+// The pane that shows a change of `code`: the item pane for the model, objects, textures and
+// camera, the grid for the items.
+std::uint32_t RedrawFor(std::int32_t code) {
+    if (code == kGalleryCodeModel || code == kGalleryCodeObjects || code == kGalleryCodeTexture ||
+        code == kGalleryCodeCamera)
+        return kGalleryNoticeRedrawItem;
+    return code == kGalleryCodeItem ? kGalleryNoticeRedrawGrid : kGalleryNoticeIgnored;
+}
+
+}  // namespace
+
+std::uint32_t GalleryNoticeActions(std::int32_t kind, std::int32_t code) {
+    switch (kind) {
+        case kNoticeEvent:
+            if (code == kGalleryCodeTexture) return kGalleryNoticeApplySettings;
+            if (code == kGalleryCodeRead) return kGalleryNoticeOpenFirstItem;
+            if (code == kGalleryCodeReset)
+                return kGalleryNoticeRecolour | kGalleryNoticeApplySettings;
+            return kGalleryNoticeIgnored;
+        case kNoticeComing:
+        case kNoticeRemoval:
+        case kNoticeEdit:
+            return kGalleryNoticeAttachModel | RedrawFor(code);
+        case kNoticeChange:
+            return RedrawFor(code);
+        case kNoticeRefresh: {
+            std::uint32_t first = kGalleryNoticeIgnored;
+            if (code == kGalleryCodeItem)
+                first = kGalleryNoticeRelayoutGrid;
+            else if (code == kGalleryCodeTexture)
+                first = kGalleryNoticeApplySettings | kGalleryNoticeRedrawItemFirst;
+            else if (code == kGalleryCodeRead)
+                first = kGalleryNoticeApplySettings;
+            else if (code == kGalleryCodeReset)
+                first = kGalleryNoticeRecolour | kGalleryNoticeApplySettings;
+            return first | kGalleryNoticeAttachModel | RedrawFor(code);
+        }
+        default:
+            return kGalleryNoticeIgnored;
+    }
+}

@@ -1,10 +1,11 @@
 // The gallery walk window's portable rules: its one-column layout by part code, its title, which
-// clipboard contents are library items, and the copy of an item's body from the library file
-// into the clipboard.
+// clipboard contents are library items, the copy of an item's body from the library file into
+// the clipboard, and what the window does with each command and notice.
 #pragma once
 
 #include <cstdint>
 
+#include "app/notice_codes.h"
 #include "gallery/library_file.h"
 #include "math/int_types.h"
 
@@ -56,3 +57,41 @@ std::int32_t StepGalleryRotation(std::int32_t rotation, std::int32_t direction);
 // to whole units (halves up); z stays.
 IconRecord RotatedCameraPosition(const IconRecord& stored, const IconRecord& centre, std::int16_t z,
                                  std::int32_t rotation);
+
+// The codes of the notices the window answers, by what they mean to a gallery.
+inline constexpr std::int32_t kGalleryCodeItem = kCodeLayers;
+inline constexpr std::int32_t kGalleryCodeObjects = kCodeSelection;
+inline constexpr std::int32_t kGalleryCodeModel = kCodeObject;
+inline constexpr std::int32_t kGalleryCodeTexture = kCodeAppearance;
+inline constexpr std::int32_t kGalleryCodeCamera = kCodeObserver;
+inline constexpr std::int32_t kGalleryCodeRead = kNoticeDocumentRead;
+inline constexpr std::int32_t kGalleryCodeReset = kNoticeResetScene;
+inline constexpr std::int32_t kGalleryCodeNames = kCodeItemNames;
+
+// Where the gallery walk window routes a command.
+enum class GalleryCommandRoute {
+    kNone,
+    kClear,               // the item removed (the Clear command)
+    kRedrawItem,          // the item pane redraws
+    kRedrawGrid,          // the grid redraws
+    kRedrawGridAndNames,  // the grid and the name pane redraw
+    kRename,              // the item renamed (the Rename command)
+    kRelayoutGrid,        // the grid lays itself out again
+    kReattachAndRedraw,   // the camera takes the model again; the item pane redraws
+    kRelayoutPanes,       // the grid, the item pane and the chooser lay themselves out again
+};
+GalleryCommandRoute GalleryCommandRouteOf(std::int32_t kind, std::int32_t code);
+
+// What the gallery walk window does with a notice, as bits, done in this order.
+enum GalleryNoticeAction : std::uint32_t {
+    kGalleryNoticeIgnored = 0,
+    kGalleryNoticeOpenFirstItem = 0x1,  // a library read: its first item chosen and shown
+    kGalleryNoticeRecolour = 0x2,       // the shown world takes the scene's background colour
+    kGalleryNoticeApplySettings = 0x4,  // the settings, forced
+    kGalleryNoticeRelayoutGrid = 0x8,
+    kGalleryNoticeRedrawItemFirst = 0x10,  // the item pane redrawn before the model is attached
+    kGalleryNoticeAttachModel = 0x20,      // the camera takes the model again
+    kGalleryNoticeRedrawItem = 0x40,
+    kGalleryNoticeRedrawGrid = 0x80,
+};
+std::uint32_t GalleryNoticeActions(std::int32_t kind, std::int32_t code);

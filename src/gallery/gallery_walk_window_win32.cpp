@@ -30,15 +30,6 @@ namespace {
 constexpr std::int32_t kLibraryFileKind = 5;
 constexpr const char* kLoadPrompt = "Load Library:";
 constexpr const char* kOpenPrompt = "Open Library:";
-// Codes of the notices the window answers.
-constexpr std::int32_t kCodeItem = kCodeLayers;
-constexpr std::int32_t kCodeObjects = kCodeSelection;
-constexpr std::int32_t kCodeModel = kCodeObject;
-constexpr std::int32_t kCodeTexture = kCodeAppearance;
-constexpr std::int32_t kCodeCamera = kCodeObserver;
-constexpr std::int32_t kCodeRead = kNoticeDocumentRead;
-constexpr std::int32_t kCodeReset = kNoticeResetScene;
-constexpr std::int32_t kCodeNames = kCodeItemNames;
 
 bool IsZero(const IconRecord& record) {
     return record == IconRecord{};
@@ -217,7 +208,7 @@ void K_GalleryWalkWindow::SetTitle(const char*) {
 
 void K_GalleryWalkWindow::SetDividerPosition(std::int32_t position) {
     divider_ = static_cast<std::int16_t>(position);
-    ReceiveCommand(nullptr, kNoticeRefresh, kCodeReset, 0);
+    ReceiveCommand(nullptr, kNoticeRefresh, kGalleryCodeReset, 0);
 }
 
 std::int32_t K_GalleryWalkWindow::HasItems() const {
@@ -349,7 +340,7 @@ std::int32_t K_GalleryWalkWindow::Paste() {
     openItem_ = -1;
     OpenLibraryItem(index);
     cell->BuildIcon(index);
-    ReceiveCommand(nullptr, kNoticeRefresh, kCodeItem, 0);
+    ReceiveCommand(nullptr, kNoticeRefresh, kGalleryCodeItem, 0);
     clipboard->SetPosition(position);
     return 0;
 }
@@ -360,8 +351,8 @@ void K_GalleryWalkWindow::ResetPreview() {
     host->ResetPreviewWorld(false, &shownRoot_, &featureHolder_);
     host->FillControllerRecord(this);
     if (K_Camera* camera = Camera()) camera->AttachModel();
-    Notice(nullptr, kNoticeEvent, kCodeReset, 0);
-    ReceiveCommand(nullptr, kNoticeChange, kCodeTexture, 0);
+    Notice(nullptr, kNoticeEvent, kGalleryCodeReset, 0);
+    ReceiveCommand(nullptr, kNoticeChange, kGalleryCodeTexture, 0);
 }
 
 std::int32_t K_GalleryWalkWindow::Clear() {
@@ -425,93 +416,67 @@ void K_GalleryWalkWindow::RelayoutGrid() {
 
 void K_GalleryWalkWindow::ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code,
                                          std::int32_t) {
-    if (kind == kNoticeRemoval && code == kCodeItem) {
-        DoEditCommand(kGalleryClear, 0);
-    } else if (kind == kNoticeChange &&
-               (code == kCodeObjects || code == kCodeTexture || code == kCodeCamera)) {
-        Redraw(itemPane_);
-    } else if (kind == kNoticeChange && code == kCodeItem) {
-        Redraw(grid_);
-    } else if (kind == kNoticeChange && code == kCodeNames) {
-        Redraw(grid_);
-        RedrawNamePane();
-    } else if (kind == kNoticeEdit && code == kCodeItem) {
-        DoEditCommand(kGalleryRename, 0);
-    } else if (kind == kNoticeRefresh && code == kCodeItem) {
-        RelayoutGrid();
-    } else if (kind == kNoticeRefresh && code == kCodeTexture) {
-        if (K_Camera* camera = Camera()) camera->AttachModel();
-        Redraw(itemPane_);
-    } else if (kind == kNoticeRefresh && code == kCodeReset) {
-        RelayoutGrid();
-        for (K_Pane* pane : {static_cast<K_Pane*>(itemPane_), PopupPaneAsPane()})
-            if (pane && pane->OwnerWindow()) pane->Relayout();
+    switch (GalleryCommandRouteOf(kind, code)) {
+        case GalleryCommandRoute::kNone:
+            return;
+        case GalleryCommandRoute::kClear:
+            DoEditCommand(kGalleryClear, 0);
+            return;
+        case GalleryCommandRoute::kRedrawItem:
+            Redraw(itemPane_);
+            return;
+        case GalleryCommandRoute::kRedrawGrid:
+            Redraw(grid_);
+            return;
+        case GalleryCommandRoute::kRedrawGridAndNames:
+            Redraw(grid_);
+            RedrawNamePane();
+            return;
+        case GalleryCommandRoute::kRename:
+            DoEditCommand(kGalleryRename, 0);
+            return;
+        case GalleryCommandRoute::kRelayoutGrid:
+            RelayoutGrid();
+            return;
+        case GalleryCommandRoute::kReattachAndRedraw:
+            if (K_Camera* camera = Camera()) camera->AttachModel();
+            Redraw(itemPane_);
+            return;
+        case GalleryCommandRoute::kRelayoutPanes:
+            RelayoutGrid();
+            for (K_Pane* pane : {static_cast<K_Pane*>(itemPane_), PopupPaneAsPane()})
+                if (pane && pane->OwnerWindow()) pane->Relayout();
+            return;
     }
 }
 
 void K_GalleryWalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) {
-    K_Controller* host = Upward();
-    K_Object* settings = host ? host->Settings() : nullptr;
-    const auto asKindThree = [&] {
-        if (K_Camera* camera = Camera()) camera->AttachModel();
-        if (code == kCodeModel || code == kCodeObjects || code == kCodeTexture ||
-            code == kCodeCamera)
-            Redraw(itemPane_);
-        else if (code == kCodeItem)
-            Redraw(grid_);
-    };
-    const auto recolour = [&] {
-        K_Gallery* gallery = Host();
-        if (!gallery || !gallery->World()) return;
-        shownRoot_ = gallery->World();
-        if (K_Settings* scene = gallery->SceneSettings())
-            shownRoot_->SetColour(scene->Lighting()->background, 0xFFFF, 1);
-    };
-    switch (kind) {
-        case kNoticeEvent:
-            if (code == kCodeTexture) {
-                ApplySettings(settings, 1);
-            } else if (code == kCodeRead && HasItems()) {
-                grid_->SelectIndex(0);
-                RelayoutGrid();
-                grid_->BuildIcons();
-                OpenLibraryItem(0);
-            } else if (code == kCodeReset) {
-                recolour();
-                ApplySettings(settings, 1);
-            }
-            return;
-        case 2:
-            return;
-        case kNoticeComing:
-        case kNoticeRemoval:
-        case kNoticeEdit:
-            asKindThree();
-            return;
-        case kNoticeChange:
-            if (code == kCodeModel || code == kCodeObjects || code == kCodeTexture ||
-                code == kCodeCamera)
-                Redraw(itemPane_);
-            else if (code == kCodeItem)
-                Redraw(grid_);
-            return;
-        case kNoticeRefresh:
-            if (code == kCodeItem) {
-                RelayoutGrid();
-            } else if (code == kCodeTexture) {
-                ApplySettings(settings, 1);
-                Redraw(itemPane_);
-            } else if (code == kCodeRead) {
-                ApplySettings(settings, 1);
-            } else if (code == kCodeReset) {
-                recolour();
-                ApplySettings(settings, 1);
-            }
-            asKindThree();
-            return;
-        default:
-            return;
+    const std::uint32_t actions = GalleryNoticeActions(kind, code);
+    if ((actions & kGalleryNoticeOpenFirstItem) && HasItems()) {
+        grid_->SelectIndex(0);
+        RelayoutGrid();
+        grid_->BuildIcons();
+        OpenLibraryItem(0);
     }
+    if (actions & kGalleryNoticeRecolour) ShowBackgroundColour();
+    if (actions & kGalleryNoticeApplySettings) {
+        K_Controller* host = Upward();
+        ApplySettings(host ? host->Settings() : nullptr, 1);
+    }
+    if (actions & kGalleryNoticeRelayoutGrid) RelayoutGrid();
+    if (actions & kGalleryNoticeRedrawItemFirst) Redraw(itemPane_);
+    if (actions & kGalleryNoticeAttachModel)
+        if (K_Camera* camera = Camera()) camera->AttachModel();
+    if (actions & kGalleryNoticeRedrawItem) Redraw(itemPane_);
+    if (actions & kGalleryNoticeRedrawGrid) Redraw(grid_);
+}
+
+void K_GalleryWalkWindow::ShowBackgroundColour() {
+    K_Gallery* gallery = Host();
+    if (!gallery || !gallery->World()) return;
+    shownRoot_ = gallery->World();
+    if (K_Settings* scene = gallery->SceneSettings())
+        shownRoot_->SetColour(scene->Lighting()->background, 0xFFFF, 1);
 }
 
 void K_GalleryWalkWindow::ApplySettings(K_Object* settings, std::int32_t forced) {

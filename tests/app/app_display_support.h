@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/document.h"
 #include "app/document_frame.h"
 #include "app/frame_window.h"
 #include "app/subsystems.h"
 #include "core/array.h"
 #include "draw/port_win32.h"
 #include "gui_harness.h"
+#include "model/model_object.h"
 #include "model/undo.h"
 #include "ui/button_colours.h"
+#include "walk/observer.h"
 
 inline void StartShellOnce() {
     static bool started = false;
@@ -66,4 +69,24 @@ inline void CloseEveryFrame() {
     MSG message;
     while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
+}
+
+// A grey room 200 units about the document's observer, who stands at its middle; the document
+// hears of the edit as of a selection's change.
+inline K_ModelObject* AddGreyRoom(K_Document* document) {
+    K_ModelHolder* holder = document->Holder();
+    K_ModelObject* room = holder->NewModelObject();
+    room->Init(holder);
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    constexpr Fixed kHalf = 200 * 0x10000;
+    for (const FixedPoint2 point : {FixedPoint2{-kHalf, -kHalf}, FixedPoint2{-kHalf, kHalf},
+                                    FixedPoint2{kHalf, kHalf}, FixedPoint2{kHalf, -kHalf}})
+        outline->Append(&point);
+    room->InitPrism(3, 1, outline, kHalf, -kHalf);
+    outline->Destroy();
+    room->SetColour(RgbColor{0x8000, 0x8000, 0x8000}, 0xFFFF, 1);
+    document->World()->AddChild(room);
+    document->Observer()->SetPosition(0, 0, 0);
+    document->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
+    return room;
 }

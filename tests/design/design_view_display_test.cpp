@@ -182,23 +182,11 @@ protected:
     }
 
     void Send(UINT message, WPARAM keys, std::int32_t x, std::int32_t y) {
-        SendMessageA(pane_, message, keys, MAKELPARAM(x, y));
-        MSG pending;
-        while (PeekMessageA(&pending, pane_, kMouseFeedbackMessage, kMouseFeedbackMessage,
-                            PM_REMOVE)) {
-        }
+        SendPaneMouse(pane_, message, keys, x, y);
     }
     // A drag with real mouse messages from one pane point to another.
-    void Drag(IntPoint from, IntPoint to, WPARAM keys = 0) {
-        Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, from.h, from.v);
-        Send(WM_MOUSEMOVE, MK_LBUTTON | keys, (from.h + to.h) / 2, (from.v + to.v) / 2);
-        Send(WM_MOUSEMOVE, MK_LBUTTON | keys, to.h, to.v);
-        Send(WM_LBUTTONUP, keys, to.h, to.v);
-    }
-    void Click(IntPoint at, WPARAM keys = 0) {
-        Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, at.h, at.v);
-        Send(WM_LBUTTONUP, keys, at.h, at.v);
-    }
+    void Drag(IntPoint from, IntPoint to, WPARAM keys = 0) { DragPane(pane_, from, to, keys); }
+    void Click(IntPoint at, WPARAM keys = 0) { ClickPane(pane_, at, keys); }
     // The pane pixel of a world point in the view plane.
     IntPoint PixelOf(double h, double v) const {
         return view_->WorldToScreen(Units(h), Units(v), kPanePoint);

@@ -1,6 +1,6 @@
 // The design view's rules without a window: the room rule of the selection, a new prism's
-// profile and extents, the profile records of the selected prisms, and the factors of a resize
-// drag, and the tool tips.
+// profile and extents and the undo step that places it, the profile records of the selected
+// prisms, and the factors of a resize drag, and the tool tips.
 #include "design/design_view_rules.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "design/tool_codes.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
+#include "model/view_record.h"
 #include "transfer_support.h"
 
 namespace {
@@ -61,6 +62,146 @@ TEST(NewPrismRules, ProfileAndExtentsByPaletteMode) {
         NewPrismExtents(c.mode, h, &first, &second);
         EXPECT_EQ(first, c.first) << c.mode;
         EXPECT_EQ(second, c.second) << c.mode;
+    }
+}
+
+// A new prism drawn in the Top view over a room of side 200 from z 0 to 20 at the origin.
+class NewPrismStep : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+        view_.Init();
+        view_.SetKind(kViewTop);
+        view_.SetNumber(0);
+        view_.Update({0, 0, 640, 480}, {-1000, 1000, 1000, -1000}, -320, -240, kFixedOne, 32);
+        room_ = NewBoxNode(100, 0, 20);
+        World()->AddChild(room_);
+        World()->EnsureViewOutline(&view_);
+    }
+    // The choices of a square of side 20 drawn about (30, 30) with the design box from z 2 to
+    // 18, the press inside the room.
+    NewPrismChoices Choices() const {
+        NewPrismChoices choices;
+        choices.outlineKind = 2;
+        choices.minimum = Units(2);
+        choices.maximum = Units(18);
+        choices.colour = RgbColor{0xFFFF, 0, 0};
+        choices.opacity = 0x8000;
+        choices.shading = 1;
+        choices.world = World();
+        choices.point = IntPoint{30, -30};  // world pixels: v grows downwards
+        return choices;
+    }
+    // A new object over the square of side 20 about (at, at), shaped and placed by the step of
+    // `choices`; the step ran once.
+    K_ObjectNode* Draw(const NewPrismChoices& choices, double at = 30) {
+        K_ObjectNode* prism = NewNode();
+        prism->SetLayer(Layer(0), 1);
+        const double low = at - 10;
+        const double high = at + 10;
+        K_Array* outline = MakeOutline({{low, low}, {low, high}, {high, high}, {high, low}});
+        step_ = BeginUndoStep(kUndoKindObjects);
+        EXPECT_TRUE(MakeNewPrismRecords(step_, prism, &view_, outline, choices));
+        outline->Destroy();
+        step_->AttachTargetToAll(prism, nullptr, kUndoKindObjects);
+        EXPECT_EQ(step_->Run(), 0);
+        return prism;
+    }
+
+    void TearDown() override {
+        ResetUndoStack();  // the step owns a prism it took out; the document goes next
+        DocumentTest::TearDown();
+    }
+
+    ViewRecord view_;
+    K_ObjectNode* room_ = nullptr;
+    K_UndoStep* step_ = nullptr;
+};
+
+TEST_F(NewPrismStep, SixRecordsPlaceThePrismInTheRoomAndUndoAndRedoTakeItOutAndBack) {
+    K_ObjectNode* prism = Draw(Choices());
+    std::vector<std::int16_t> codes;
+    for (std::int32_t i = 0; i < step_->CurrentList()->Count(); ++i)
+        codes.push_back(
+            static_cast<K_UndoRecord*>(step_->CurrentList()->PointerAt(i))->GetActionCode());
+    EXPECT_EQ(codes, (std::vector<std::int16_t>{ActMove, ActSetRotation, ActColour, ActInsert,
+                                                ActTexture, ActShading}));
+    ASSERT_EQ(prism->GetContainer(), room_);
+    FixedVector3 low{};
+    FixedVector3 high{};
+    prism->GetBounds(&low, &high);
+    EXPECT_EQ(low, (FixedVector3{Units(20), Units(20), Units(2)}));
+    EXPECT_EQ(high, (FixedVector3{Units(40), Units(40), Units(18)}));
+    EXPECT_EQ(prism->GetColour(0), (RgbColor{0xFFFF, 0, 0}));
+    EXPECT_EQ(prism->GetOpacity(), 0x8000);
+    EXPECT_EQ(prism->GetSmoothShading(0), 1);
+    EXPECT_EQ(prism->GetOutlineKind(), 2);
+
+    step_->Invert();
+    ASSERT_EQ(step_->Run(), 0);
+    EXPECT_EQ(room_->ChildCount(), 0);
+    step_->Invert();
+    ASSERT_EQ(step_->Run(), 0);
+    EXPECT_EQ(prism->GetContainer(), room_);
+    prism->GetBounds(&low, &high);
+    EXPECT_EQ(low, (FixedVector3{Units(20), Units(20), Units(2)}));
+}
+
+TEST_F(NewPrismStep, ThePrismGoesIntoTheRoomOnlyWhenTheRoomHoldsItInPlanAndDepth) {
+    struct Case {
+        const char* what;
+        double at;
+        double minimum, maximum;
+        bool inRoom;
+    };
+    const Case cases[] = {
+        {"inside in plan and depth", 30, 2, 18, true},
+        {"drawn beside the room", 300, 2, 18, false},
+        {"deeper than the room", 30, 30, 50, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewPrismChoices choices = Choices();
+        const auto pixel = static_cast<std::int32_t>(c.at);
+        choices.point = IntPoint{pixel, -pixel};
+        choices.minimum = Units(c.minimum);
+        choices.maximum = Units(c.maximum);
+        K_ObjectNode* prism = Draw(choices, c.at);
+        EXPECT_EQ(prism->GetContainer(), c.inRoom ? room_ : World());
+        step_->Invert();
+        ASSERT_EQ(step_->Run(), 0);
+    }
+}
+
+TEST_F(NewPrismStep, TheProfilePaletteShapesTheEndsAndADomeTakesTheWindowsLevels) {
+    struct Case {
+        std::int32_t kind, mode, levels;
+        std::int32_t form;
+        double extent1;
+        std::int32_t segments;  // -1: the prism's own
+    };
+    const Case cases[] = {
+        {1, 1, 7, 1, 8, -1},  // levels count only for domes
+        {1, 2, -1, 1, -8, -1}, {4, 1, 7, 4, 8, 7}, {4, 3, 5, 5, 8, 5}, {4, 1, -1, 4, 8, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.mode << " " << c.levels);
+        NewPrismChoices choices = Choices();
+        choices.kind = c.kind;
+        choices.mode = c.mode;
+        choices.domeLevels = c.levels;
+        K_ObjectNode* reference = NewNode();
+        K_Array* square = MakeSquare(1);
+        reference->InitPrism(3, NewPrismProfile(c.kind, c.mode), square, 0, 0);
+        square->Destroy();
+        K_ObjectNode* prism = Draw(choices);
+        EXPECT_EQ(prism->Form(), c.form);
+        EXPECT_EQ(prism->Extent1(), Units(c.extent1));
+        EXPECT_EQ(prism->Segments(), c.segments < 0 ? reference->Segments() : c.segments);
+        reference->Dispose();
+        step_->Invert();
+        ASSERT_EQ(step_->Run(), 0);
     }
 }
 

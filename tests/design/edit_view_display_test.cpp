@@ -141,11 +141,7 @@ protected:
     // One message, and the pane's self-posted feedback message dropped, so that each step of a
     // test is exactly one tracking step.
     void Send(UINT message, WPARAM keys, std::int32_t x, std::int32_t y) {
-        SendMessageA(pane_, message, keys, MAKELPARAM(x, y));
-        MSG pending;
-        while (PeekMessageA(&pending, pane_, kMouseFeedbackMessage, kMouseFeedbackMessage,
-                            PM_REMOVE)) {
-        }
+        SendPaneMouse(pane_, message, keys, x, y);
     }
     void Press(std::int32_t x, std::int32_t y, WPARAM keys = 0) {
         Send(WM_LBUTTONDOWN, MK_LBUTTON | keys, x, y);

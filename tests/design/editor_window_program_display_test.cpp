@@ -23,50 +23,13 @@
 
 namespace {
 
+using gui::ClassOf;
+using gui::Panes;
+using gui::ShownPixels;
+
 constexpr char kUntitled[] = "Torvex Mazewright - Untitled";
 // File > Save As... (menu 1): 5012 + 64 + item.
 constexpr WPARAM kFileSaveAs = 5082;
-
-std::string ClassOf(HWND window) {
-    char name[128] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string TextOf(HWND window) {
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-// The direct children of a window, in their order.
-std::vector<HWND> Children(HWND parent) {
-    std::vector<HWND> children;
-    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        children.push_back(child);
-    return children;
-}
-
-std::vector<HWND> Panes(HWND window) {
-    std::vector<HWND> panes;
-    for (HWND child : Children(window))
-        if (ClassOf(child) == "Torvex:PaneProc") panes.push_back(child);
-    return panes;
-}
-
-// What the screen shows of a window's client area (another process's window DC shows nothing
-// under Wine), as 0x00RRGGBB row by row.
-std::vector<std::uint32_t> ShownPixels(HWND window) {
-    RECT area{};
-    GetClientRect(window, &area);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    gui::DibCanvas canvas(area.right, area.bottom);
-    HDC screen = GetDC(nullptr);
-    BitBlt(canvas.Dc(), 0, 0, area.right, area.bottom, screen, origin.x, origin.y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    return canvas.ReadPixels();
-}
 
 std::size_t DistinctColours(const std::vector<std::uint32_t>& pixels) {
     return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
@@ -99,7 +62,7 @@ BOOL CALLBACK FindListBox(HWND window, LPARAM data) {
 }
 
 BOOL CALLBACK FindOk(HWND window, LPARAM data) {
-    if (ClassOf(window) == "Button" && TextOf(window) == "OK") {
+    if (ClassOf(window) == "Button" && gui::WindowText(window) == "OK") {
         *reinterpret_cast<HWND*>(data) = window;
         return FALSE;
     }
@@ -118,8 +81,8 @@ TEST(EditorWindowProgramDisplay, ANewDocumentsDesignWindowIsTheEditorWindowWithI
     HWND top = nullptr;
     gui::PumpUntil(
         [&] {
-            for (HWND child : Children(client))
-                if (ClassOf(child) == "Torvex:WindowProc" && TextOf(child) == "Top View")
+            for (HWND child : gui::DirectChildren(client))
+                if (ClassOf(child) == "Torvex:WindowProc" && gui::WindowText(child) == "Top View")
                     top = child;
             return top != nullptr;
         },
@@ -134,7 +97,7 @@ TEST(EditorWindowProgramDisplay, ANewDocumentsDesignWindowIsTheEditorWindowWithI
             for (HWND window : program.ShownWindows("Torvex:WindoidProc")) {
                 RECT area{};
                 GetClientRect(window, &area);
-                if (TextOf(window).empty() && area.right < 100 && area.bottom > 100 &&
+                if (gui::WindowText(window).empty() && area.right < 100 && area.bottom > 100 &&
                     !Panes(window).empty())
                     tools = window;
             }

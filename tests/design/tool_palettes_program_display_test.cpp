@@ -21,6 +21,9 @@
 
 namespace {
 
+using gui::ClassOf;
+using gui::Panes;
+
 constexpr char kUntitled[] = "Torvex Mazewright - Untitled";
 // The design tools' palette: two columns of 27 x 25 buttons, 14 places (3 and 13 are spacers
 // that give their width to the button before them).
@@ -39,25 +42,6 @@ constexpr PaletteButton kButtons[] = {
     {5, "Hide"},     {6, "Resize"},   {7, "Skew"},    {8, "Rectangle"},
     {9, "Polygon"},  {10, "Connect"}, {11, "Rotate"}, {12, "Edit Surface"},
 };
-
-std::string ClassOf(HWND window) {
-    char name[128] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string TextOf(HWND window) {
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::vector<HWND> Panes(HWND window) {
-    std::vector<HWND> panes;
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (ClassOf(child) == "Torvex:PaneProc") panes.push_back(child);
-    return panes;
-}
 
 RECT ScreenRect(HWND window) {
     RECT rect{};
@@ -104,7 +88,7 @@ ToolPalette FindToolPalette(const gui::ProgramProcess& program) {
             for (HWND window : program.ShownWindows("Torvex:WindoidProc")) {
                 RECT area{};
                 GetClientRect(window, &area);
-                if (!TextOf(window).empty() || area.right >= 100) continue;
+                if (!gui::WindowText(window).empty() || area.right >= 100) continue;
                 for (HWND pane : Panes(window)) {
                     RECT frame{};
                     GetClientRect(pane, &frame);
@@ -126,7 +110,7 @@ HWND FindTopView(HWND frame) {
     HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     for (HWND child = client ? GetWindow(client, GW_CHILD) : nullptr; child;
          child = GetWindow(child, GW_HWNDNEXT))
-        if (TextOf(child) == "Top View") return child;
+        if (gui::WindowText(child) == "Top View") return child;
     return nullptr;
 }
 

@@ -114,11 +114,7 @@ protected:
     }
 
     void Send(UINT message, WPARAM keys, std::int32_t x, std::int32_t y) {
-        SendMessageA(pane_, message, keys, MAKELPARAM(x, y));
-        MSG pending;
-        while (PeekMessageA(&pending, pane_, kMouseFeedbackMessage, kMouseFeedbackMessage,
-                            PM_REMOVE)) {
-        }
+        SendPaneMouse(pane_, message, keys, x, y);
     }
     // A press, moves through the points and a release at the last, with the keys held.
     void Drag(IntPoint from, std::initializer_list<IntPoint> through, WPARAM keys = 0) {

@@ -182,11 +182,7 @@ protected:
         return box;
     }
     void Send(UINT message, WPARAM keys, IntPoint at) {
-        SendMessageA(pane_, message, keys, MAKELPARAM(at.h, at.v));
-        MSG pending;
-        while (PeekMessageA(&pending, pane_, kMouseFeedbackMessage, kMouseFeedbackMessage,
-                            PM_REMOVE)) {
-        }
+        SendPaneMouse(pane_, message, keys, at.h, at.v);
     }
 
     static inline std::int32_t keptFlash_ = 0;

@@ -32,24 +32,6 @@ namespace {
 using Steps = DialogSteps<K_ObjectPropertiesDialog, ActiveObjectPropertiesDialog>;
 using Bytes = std::vector<std::uint8_t>;
 
-struct ChildSearch {
-    const char* className;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectChildOfClass(HWND child, LPARAM data) {
-    auto* search = reinterpret_cast<ChildSearch*>(data);
-    if (_stricmp(WindowClassOf(child).c_str(), search->className) == 0)
-        search->found.push_back(child);
-    return TRUE;
-}
-
-std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
-    ChildSearch search{className, {}};
-    EnumChildWindows(parent, CollectChildOfClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // The page's edit fields in creation order.
 HWND Field(HWND dialog, std::size_t index) {
     const std::vector<HWND> fields = ChildrenOfClass(dialog, "Edit");

@@ -1,13 +1,16 @@
 // The surface editor's portable arithmetic: the clipboard check, the menu flags, the side
-// commands and swaps, the paste move, the resize factors, the nudge steps and the units ratio.
+// commands and swaps, the paste move, the resize factors, the nudge steps and the units ratio;
+// and its window's routes for commands and notices.
 #include "editors/surface_edit_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "app/notice_codes.h"
 #include "core/array.h"
 #include "core/stream.h"
+#include "design/view_notices.h"
 #include "math/transform.h"
 #include "model/surface_feature.h"
 #include "model_test_support.h"
@@ -205,6 +208,58 @@ TEST(SurfaceEditRules, ArrowKeysGiveGridAndPixelSteps) {
     std::int32_t v = 0;
     EXPECT_FALSE(GridNudge(65, sx, sy, &move));
     EXPECT_FALSE(PixelNudge(36, &h, &v));
+}
+
+TEST(SurfaceEditorWindowRoutes, CommandsRouteByKindAndCode) {
+    using R = SurfaceEditorRoute;
+    struct Case {
+        std::int32_t kind, code;
+        SurfaceEditorRoute route;
+    };
+    const Case cases[] = {
+        {kNoticeRemoval, kCodeObject, R::kRedrawAndPassOn},
+        {kNoticeRemoval, kCodeLayers, R::kDeleteLayer},
+        {kNoticeRemoval, kCodeSelection, R::kPassOn},
+        {kNoticeChange, kCodeLayers, R::kRedrawAndTellObject},
+        {kNoticeEdit, kCodeObject, R::kRedrawAndTellObject},
+        {kNoticeEdit, kCodeColour, R::kTakeColour},
+        {kNoticeChange, kCodeSelectedTexture, R::kTakeTexture},
+        {kNoticeEdit, kCodeEditStep, R::kNone},
+        {kNoticeChange, kCodeZoomAndTools, R::kRedraw},
+        {kNoticeEdit, kCodeVerticalMarks, R::kRedraw},
+        {kNoticeChange, kCodeSelection, R::kPassOn},
+        {kNoticeRefresh, kCodeZoomAndTools, R::kSelectTool},
+        {kNoticeRefresh, kCodeColour, R::kPassOn},
+        // The palettes' kinds are the editor window's alone, and kinds it does not take pass by.
+        {kCommandKindPalette, kCodeObject, R::kNone},
+        {kNoticeEvent, kCodeObject, R::kNone},
+        {kNoticeComing, kCodeObject, R::kNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SurfaceEditorRouteOf(c.kind, c.code), c.route) << c.kind << " " << c.code;
+}
+
+TEST(SurfaceEditorWindowRoutes, NoticesRedrawTheViewOrResetTheZoom) {
+    using A = SurfaceEditorNoticeAction;
+    struct Case {
+        std::int32_t kind, code;
+        bool fromItself;
+        SurfaceEditorNoticeAction action;
+    };
+    const Case cases[] = {
+        {kNoticeEvent, kNoticeResetScene, false, A::kResetZoom},
+        {kNoticeEvent, kCodeObject, false, A::kNone},
+        {kNoticeComing, kCodeObject, false, A::kRedraw},
+        {kNoticeComing, kCodeObject, true, A::kNone},  // sent by the window itself
+        {kNoticeRemoval, kCodeLayerContents, true, A::kRedraw},
+        {kNoticeEdit, kCodeObject, false, A::kRedraw},
+        {kNoticeChange, kCodeColour, false, A::kNone},
+        {kNoticeRefresh, kCodeColour, false, A::kRedraw},
+        {kNoticeTour, kCodeObject, false, A::kNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SurfaceEditorNoticeActionOf(c.kind, c.code, c.fromItself), c.action)
+            << c.kind << " " << c.code;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The gallery walk window's layout, title, paste check and the copy of an item's body.
+// The gallery walk window's layout, title, paste check, the copy of an item's body, and its
+// routes for commands and notices.
 #include "gallery/gallery_walk_window_rules.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,63 @@ TEST(GalleryWalkWindow, AnItemIsCopiedInPiecesOf256Bytes) {
         library->Destroy();
         file->Destroy();
     }
+}
+
+TEST(GalleryWalkWindowRoutes, CommandsRouteByKindAndCode) {
+    using R = GalleryCommandRoute;
+    struct Case {
+        std::int32_t kind, code;
+        GalleryCommandRoute route;
+    };
+    const Case cases[] = {
+        {kNoticeRemoval, kGalleryCodeItem, R::kClear},
+        {kNoticeRemoval, kGalleryCodeTexture, R::kNone},
+        {kNoticeChange, kGalleryCodeObjects, R::kRedrawItem},
+        {kNoticeChange, kGalleryCodeTexture, R::kRedrawItem},
+        {kNoticeChange, kGalleryCodeCamera, R::kRedrawItem},
+        {kNoticeChange, kGalleryCodeModel, R::kNone},
+        {kNoticeChange, kGalleryCodeItem, R::kRedrawGrid},
+        {kNoticeChange, kGalleryCodeNames, R::kRedrawGridAndNames},
+        {kNoticeEdit, kGalleryCodeItem, R::kRename},
+        {kNoticeRefresh, kGalleryCodeItem, R::kRelayoutGrid},
+        {kNoticeRefresh, kGalleryCodeTexture, R::kReattachAndRedraw},
+        {kNoticeRefresh, kGalleryCodeReset, R::kRelayoutPanes},
+        {kNoticeRefresh, kGalleryCodeRead, R::kNone},
+        {kNoticeEvent, kGalleryCodeItem, R::kNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GalleryCommandRouteOf(c.kind, c.code), c.route) << c.kind << " " << c.code;
+}
+
+TEST(GalleryWalkWindowRoutes, NoticesAttachRedrawAndApplyTheSettingsInOrder) {
+    struct Case {
+        std::int32_t kind, code;
+        std::uint32_t actions;
+    };
+    const Case cases[] = {
+        {kNoticeEvent, kGalleryCodeTexture, kGalleryNoticeApplySettings},
+        {kNoticeEvent, kGalleryCodeRead, kGalleryNoticeOpenFirstItem},
+        {kNoticeEvent, kGalleryCodeReset, kGalleryNoticeRecolour | kGalleryNoticeApplySettings},
+        {kNoticeEvent, kGalleryCodeItem, kGalleryNoticeIgnored},
+        {kNoticeComing, kGalleryCodeModel, kGalleryNoticeAttachModel | kGalleryNoticeRedrawItem},
+        {kNoticeRemoval, kGalleryCodeItem, kGalleryNoticeAttachModel | kGalleryNoticeRedrawGrid},
+        {kNoticeEdit, kGalleryCodeNames, kGalleryNoticeAttachModel},
+        {kNoticeChange, kGalleryCodeCamera, kGalleryNoticeRedrawItem},
+        {kNoticeChange, kGalleryCodeItem, kGalleryNoticeRedrawGrid},
+        {kNoticeChange, kGalleryCodeReset, kGalleryNoticeIgnored},
+        {kNoticeRefresh, kGalleryCodeItem,
+         kGalleryNoticeRelayoutGrid | kGalleryNoticeAttachModel | kGalleryNoticeRedrawGrid},
+        // The item pane draws with the settings, and again once the model is attached.
+        {kNoticeRefresh, kGalleryCodeTexture,
+         kGalleryNoticeApplySettings | kGalleryNoticeRedrawItemFirst | kGalleryNoticeAttachModel |
+             kGalleryNoticeRedrawItem},
+        {kNoticeRefresh, kGalleryCodeRead, kGalleryNoticeApplySettings | kGalleryNoticeAttachModel},
+        {kNoticeRefresh, kGalleryCodeReset,
+         kGalleryNoticeRecolour | kGalleryNoticeApplySettings | kGalleryNoticeAttachModel},
+        {2, kGalleryCodeItem, kGalleryNoticeIgnored},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GalleryNoticeActions(c.kind, c.code), c.actions) << c.kind << " " << c.code;
 }
 
 }  // namespace

@@ -21,14 +21,10 @@
 
 namespace {
 
+using gui::ClassOf;
+
 constexpr char kUntitled[] = "Torvex Mazewright - Untitled";
 constexpr int kTabStripHeight = 20;
-
-std::string ClassOf(HWND window) {
-    char name[128] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 
 // The shown top-level windows, front first.
 std::vector<HWND> ZOrder() {

@@ -117,6 +117,38 @@ std::string WindowText(HWND window) {
     return text;
 }
 
+std::string ClassOf(HWND window) {
+    char name[128] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::vector<HWND> DirectChildren(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+std::vector<HWND> Panes(HWND window) {
+    std::vector<HWND> panes;
+    for (HWND child : DirectChildren(window))
+        if (ClassOf(child) == "Torvex:PaneProc") panes.push_back(child);
+    return panes;
+}
+
+std::vector<std::uint32_t> ShownPixels(HWND window) {
+    RECT area{};
+    GetClientRect(window, &area);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    DibCanvas canvas(area.right, area.bottom);
+    HDC screen = GetDC(nullptr);
+    BitBlt(canvas.Dc(), 0, 0, area.right, area.bottom, screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    return canvas.ReadPixels();
+}
+
 std::vector<HWND> ChildWindows(HWND top) {
     std::vector<HWND> children;
     EnumChildWindows(top, CollectChild, reinterpret_cast<LPARAM>(&children));

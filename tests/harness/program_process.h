@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,15 @@ std::string QuotedPath(const std::string& path);
 
 // A window's text (its first 1023 characters).
 std::string WindowText(HWND window);
+// A window's class name.
+std::string ClassOf(HWND window);
+// The direct children of a window, in their order.
+std::vector<HWND> DirectChildren(HWND parent);
+// The direct children of the program's pane class ("Torvex:PaneProc"), in their order.
+std::vector<HWND> Panes(HWND window);
+// What the screen shows of a window's client area, as 0x00RRGGBB row by row: another process's
+// window DC shows nothing under Wine, so the pixels are copied from the screen.
+std::vector<std::uint32_t> ShownPixels(HWND window);
 // Every descendant window of `top`, in the order EnumChildWindows gives.
 std::vector<HWND> ChildWindows(HWND top);
 // The first descendant of `top` with exactly that text, or null.

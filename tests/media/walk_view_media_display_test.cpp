@@ -127,7 +127,7 @@ protected:
         ASSERT_FALSE(HasFailure());
         document_ = frame_->Document();
         ASSERT_NE(document_, nullptr);
-        AddRoom();
+        AddGreyRoom(document_);
         document_->OpenChildWindow(ChildWindowPlacement{}, kWalkWindowKind);
         gui::PumpPending();
         walk_ = dynamic_cast<K_WalkWindow*>(document_->FindChildController(kWalkWindowKind));
@@ -159,23 +159,6 @@ protected:
         fs::remove_all(folder_, error);
     }
 
-    // A grey room 200 units about the observer.
-    void AddRoom() {
-        K_ModelHolder* holder = document_->Holder();
-        K_ModelObject* room = holder->NewModelObject();
-        room->Init(holder);
-        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
-        constexpr Fixed kHalf = 200 * 0x10000;
-        for (const FixedPoint2 point : {FixedPoint2{-kHalf, -kHalf}, FixedPoint2{-kHalf, kHalf},
-                                        FixedPoint2{kHalf, kHalf}, FixedPoint2{kHalf, -kHalf}})
-            outline->Append(&point);
-        room->InitPrism(3, 1, outline, kHalf, -kHalf);
-        outline->Destroy();
-        room->SetColour(RgbColor{0x8000, 0x8000, 0x8000}, 0xFFFF, 1);
-        document_->World()->AddChild(room);
-        document_->Observer()->SetPosition(0, 0, 0);
-        document_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
-    }
     K_ExportSettings* Settings() const { return document_->SceneSettings()->Export(); }
 
     // The file of the kind opened as the export command opens it and written by the document's

@@ -31,25 +31,6 @@ namespace {
 using QuakeSteps = DialogSteps<K_QuakePropertiesDialog, ActiveQuakePropertiesDialog>;
 using SurfaceSteps = DialogSteps<K_SurfacePropertiesDialog, ActiveSurfacePropertiesDialog>;
 
-struct ChildSearch {
-    const char* className;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectChildOfClass(HWND child, LPARAM data) {
-    auto* search = reinterpret_cast<ChildSearch*>(data);
-    if (_stricmp(WindowClassOf(child).c_str(), search->className) == 0)
-        search->found.push_back(child);
-    return TRUE;
-}
-
-// The children of a class in creation order.
-std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
-    ChildSearch search{className, {}};
-    EnumChildWindows(parent, CollectChildOfClass, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 bool IsChecked(HWND dialog, const char* title) {
     HWND button = DialogButton(dialog, title);
     return button && SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED;

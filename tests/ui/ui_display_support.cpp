@@ -5,6 +5,7 @@
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "gui_harness.h"
+#include "ui/pane.h"
 #include "ui/window_host.h"
 
 RecordingPane* NewRecordingPane(std::int32_t flags, const IntRect& frame) {
@@ -93,7 +94,44 @@ BOOL CALLBACK SearchShownWindow(HWND window, LPARAM data) {
     return IsWindowVisible(window) ? SearchWindow(window, data) : TRUE;
 }
 
+struct ChildSearch {
+    const char* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectChildOfClass(HWND child, LPARAM data) {
+    auto* search = reinterpret_cast<ChildSearch*>(data);
+    if (_stricmp(WindowClassOf(child).c_str(), search->className) == 0)
+        search->found.push_back(child);
+    return TRUE;
+}
+
 }  // namespace
+
+void SendPaneMouse(HWND pane, UINT message, WPARAM keys, std::int32_t x, std::int32_t y) {
+    SendMessageA(pane, message, keys, MAKELPARAM(x, y));
+    MSG pending;
+    while (PeekMessageA(&pending, pane, kMouseFeedbackMessage, kMouseFeedbackMessage, PM_REMOVE)) {
+    }
+}
+
+void DragPane(HWND pane, IntPoint from, IntPoint to, WPARAM keys) {
+    SendPaneMouse(pane, WM_LBUTTONDOWN, MK_LBUTTON | keys, from.h, from.v);
+    SendPaneMouse(pane, WM_MOUSEMOVE, MK_LBUTTON | keys, (from.h + to.h) / 2, (from.v + to.v) / 2);
+    SendPaneMouse(pane, WM_MOUSEMOVE, MK_LBUTTON | keys, to.h, to.v);
+    SendPaneMouse(pane, WM_LBUTTONUP, keys, to.h, to.v);
+}
+
+void ClickPane(HWND pane, IntPoint at, WPARAM keys) {
+    SendPaneMouse(pane, WM_LBUTTONDOWN, MK_LBUTTON | keys, at.h, at.v);
+    SendPaneMouse(pane, WM_LBUTTONUP, keys, at.h, at.v);
+}
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
+    ChildSearch search{className, {}};
+    EnumChildWindows(parent, CollectChildOfClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 HWND ShownDialog() {
     WindowSearch search{"Torvex:WindoidProc", nullptr, true, nullptr};

@@ -93,6 +93,15 @@ std::string WindowTextOf(HWND window);
 HWND ShownDialog();
 // The system message box shown now, or null.
 HWND ShownMessageBox();
+// Sends a mouse message at pane pixel (x, y), then drops the feedback message the pane's
+// tracking posted to itself, so that a test's next message meets the pane as a user's would.
+void SendPaneMouse(HWND pane, UINT message, WPARAM keys, std::int32_t x, std::int32_t y);
+// A press, a move halfway, a move to the end and a release, with the keys held.
+void DragPane(HWND pane, IntPoint from, IntPoint to, WPARAM keys = 0);
+// A press and a release at one pixel.
+void ClickPane(HWND pane, IntPoint at, WPARAM keys = 0);
+// The children (at any depth) of that class (any case), in creation order.
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className);
 // The child (at any depth) of that class (any case) with that text (null: any), or null.
 HWND FindChild(HWND parent, const char* className, const char* text);
 // The dialog's button of that title; a test failure when there is none (then null).

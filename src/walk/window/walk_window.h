@@ -101,6 +101,8 @@ private:
     void FollowCamera();
     void RedrawView();
     void MarkDocumentChanged();
+    // The current object takes the colour bar's colour (its own opacity), and the view redraws.
+    void Recolour();
     // Plays the recorded viewpoints: record mode off, the first viewpoint (an alert when there
     // is none), then the tour.
     void TourViewpoints();

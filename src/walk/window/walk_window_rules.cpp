@@ -1,8 +1,12 @@
 // The walk window's settings and pane places.
 #include "walk/window/walk_window_rules.h"
 
+#include <initializer_list>
+
+#include "app/notice_codes.h"
 #include "app/settings.h"
 #include "walk/camera.h"
+#include "walk/window/walk_view_pane.h"
 
 namespace {
 
@@ -80,4 +84,55 @@ void PlaceWalkPane(std::int32_t kind, std::int32_t flag, const WalkPaneFrames& f
         default:
             return;
     }
+}
+
+namespace {
+
+bool IsAnyOf(std::int32_t value, std::initializer_list<std::int32_t> values) {
+    for (const std::int32_t v : values)
+        if (v == value) return true;
+    return false;
+}
+
+}  // namespace
+
+std::uint32_t WalkNoticeActions(std::int32_t kind, std::int32_t code) {
+    const bool reattach =
+        ((kind == kNoticeEvent || kind == kNoticeRefresh) &&
+         IsAnyOf(code, {kCodeObject, kCodeSelection, kWalkObserverMoved, kCodeSlices})) ||
+        ((kind == kNoticeComing || kind == kNoticeRemoval || kind == kNoticeEdit) &&
+         IsAnyOf(code, {kCodeObject, kCodeSelection, kWalkTextureApplied, kWalkObserverMoved,
+                        kCodeSlices}));
+    if (reattach) return kWalkNoticeReattach;
+    if ((kind == kNoticeEvent || kind == kNoticeRefresh) &&
+        IsAnyOf(code, {kWalkTextureApplied, kNoticeDocumentRead, kNoticeResetScene}))
+        return kWalkNoticeApplySettings;
+    std::uint32_t actions = kWalkNoticeIgnored;
+    if (kind == kNoticeChange && code == kWalkTextureApplied)
+        actions |= kWalkNoticeRefreshTextureInfo;
+    if (kind == kNoticeChange && IsAnyOf(code, {kCodeObject, kWalkTextureApplied,
+                                                kWalkObserverMoved, kCodeDrawFrame, kCodeSlices}))
+        actions |= kWalkNoticeRedraw;
+    return actions;
+}
+
+WalkCommandRoute WalkCommandRouteOf(std::int32_t kind, std::int32_t code) {
+    struct Route {
+        std::int32_t kind, code;
+        WalkCommandRoute route;
+    };
+    static constexpr Route kRoutes[] = {
+        {kNoticeChange, kWalkObserverMoved, WalkCommandRoute::kObserverMoved},
+        {kNoticeEdit, kCodeColour, WalkCommandRoute::kRecolour},
+        {kNoticeEdit, kWalkSelectObject, WalkCommandRoute::kSelectObject},
+        {kNoticeEdit, kCodeSurfaceToEdit, WalkCommandRoute::kSurfaceToEdit},
+        {kNoticeEdit, kWalkLightCommand, WalkCommandRoute::kLightEditor},
+        {kNoticeRefresh, kWalkObserverMoved, WalkCommandRoute::kFollowAndPass},
+        {kNoticeRefresh, kWalkMoveEnded, WalkCommandRoute::kFollow},
+        {kNoticeRecordMode, kWalkObserverMoved, WalkCommandRoute::kRecordMode},
+        {kNoticeTour, kWalkObserverMoved, WalkCommandRoute::kTour},
+    };
+    for (const Route& r : kRoutes)
+        if (r.kind == kind && r.code == code) return r.route;
+    return WalkCommandRoute::kPassCode;
 }

@@ -1,5 +1,6 @@
 // The walk window's rules that need no window: the walk view's options and the camera's render
-// flags from the settings, and where the window's panes go.  Portable.
+// flags from the settings, where the window's panes go, and what the window does with each
+// notice and command it receives.  Portable.
 #pragma once
 
 #include <cstdint>
@@ -31,3 +32,30 @@ struct WalkPaneFrames {
 // ending where the strip (39, 52) begins, at the bottom.  Other kinds keep it.
 void PlaceWalkPane(std::int32_t kind, std::int32_t flag, const WalkPaneFrames& frames,
                    IntRect* rect);
+
+// What the walk window does with a notice from its document, as bits.  Reattaching (the camera
+// takes the model again and the view redraws) and applying the settings (forced on an event)
+// each stand alone; the texture information and the redraw may go together.
+enum WalkNoticeAction : std::uint32_t {
+    kWalkNoticeIgnored = 0,
+    kWalkNoticeReattach = 1,
+    kWalkNoticeApplySettings = 2,
+    kWalkNoticeRefreshTextureInfo = 4,
+    kWalkNoticeRedraw = 8,
+};
+std::uint32_t WalkNoticeActions(std::int32_t kind, std::int32_t code);
+
+// Where the walk window routes a command from its view, palettes and bars.
+enum class WalkCommandRoute {
+    kObserverMoved,  // passed up, and the document is marked changed
+    kPassCode,       // passed up as it is, without its sender and value
+    kRecolour,       // the current object takes the colour bar's colour; redraw, mark changed
+    kSelectObject,   // passed up with its value; the window's own object stands for none
+    kSurfaceToEdit,  // passed up with its sender and value
+    kLightEditor,    // the lighting-model editor opens on the window's object
+    kFollowAndPass,  // the window follows the camera, then passes the code up
+    kFollow,         // the window follows the camera
+    kRecordMode,     // the scene's observer orientation mode takes the value
+    kTour,           // the tour of the viewpoints
+};
+WalkCommandRoute WalkCommandRouteOf(std::int32_t kind, std::int32_t code);

@@ -36,12 +36,6 @@ constexpr bool IsOwnersWindowCode(std::int32_t code) {
 constexpr std::int32_t kButtonPaneCreationFlags = 4;
 constexpr std::uint16_t kOpaque = 0xFFFF;
 
-bool IsAnyOf(std::int32_t value, std::initializer_list<std::int32_t> values) {
-    for (const std::int32_t v : values)
-        if (v == value) return true;
-    return false;
-}
-
 std::int32_t RoundHalfUp(Fixed value) {
     return static_cast<std::int32_t>((static_cast<std::int64_t>(value) + 0x8000) >> 16);
 }
@@ -252,66 +246,71 @@ void K_WalkWindow::TourViewpoints() {
 void K_WalkWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                                   std::int32_t value) {
     K_Controller* owner = Upward();
-    auto* host = dynamic_cast<K_SceneHost*>(owner);
-    if (kind == kNoticeChange && code == kWalkObserverMoved) {
-        if (owner) owner->ReceiveCommand(nullptr, kNoticeChange, code, 0);
-        MarkDocumentChanged();
-    } else if (kind == kNoticeChange && code == kCodeDrawFrame) {
-        if (owner) owner->ReceiveCommand(nullptr, kNoticeChange, code, 0);
-    } else if (kind == kNoticeEdit && code == kCodeColour) {
-        if (camera_ && camera_->GetCurrentObject()) object_ = camera_->GetCurrentObject();
-        if (object_ && colourBar_) {
-            const std::uint16_t opacity =
-                object_->IsNonGeometric() ? kOpaque : object_->GetOpacity();
-            object_->SetColour(colourBar_->GetColor(), opacity, 1);
+    switch (WalkCommandRouteOf(kind, code)) {
+        case WalkCommandRoute::kObserverMoved:
+            if (owner) owner->ReceiveCommand(nullptr, kind, code, 0);
+            MarkDocumentChanged();
+            break;
+        case WalkCommandRoute::kPassCode:
+            if (owner) owner->ReceiveCommand(nullptr, kind, code, 0);
+            break;
+        case WalkCommandRoute::kRecolour:
+            Recolour();
+            break;
+        case WalkCommandRoute::kSelectObject: {
+            K_Object* selected = sender == static_cast<K_Object*>(object_) ? nullptr : sender;
+            if (owner) owner->ReceiveCommand(selected, kind, code, value);
+            break;
         }
-        RedrawView();
-        MarkDocumentChanged();
-    } else if (kind == kNoticeEdit && code == kWalkSelectObject) {
-        K_Object* selected = sender == static_cast<K_Object*>(object_) ? nullptr : sender;
-        if (owner) owner->ReceiveCommand(selected, kNoticeEdit, code, value);
-    } else if (kind == kNoticeEdit && code == kCodeSurfaceToEdit) {
-        if (owner) owner->ReceiveCommand(sender, kNoticeEdit, code, value);
-    } else if (kind == kNoticeEdit && code == kWalkLightCommand) {
-        if (auto* document = dynamic_cast<K_Document*>(owner))
-            document->ShowEditor(object_, 0, nullptr, kLightingEditorKind);
-    } else if (kind == kNoticeRefresh && code == kWalkObserverMoved) {
-        FollowCamera();
-        if (owner) owner->ReceiveCommand(nullptr, kNoticeRefresh, code, 0);
-    } else if (kind == kNoticeRefresh && code == kWalkMoveEnded) {
-        FollowCamera();
-    } else if (kind == kNoticeRecordMode && code == kWalkObserverMoved) {
-        if (host) host->SetObserverOrientationMode(value);
-    } else if (kind == kNoticeTour && code == kWalkObserverMoved) {
-        TourViewpoints();
-    } else if (owner) {
-        owner->ReceiveCommand(nullptr, kind, code, 0);
+        case WalkCommandRoute::kSurfaceToEdit:
+            if (owner) owner->ReceiveCommand(sender, kind, code, value);
+            break;
+        case WalkCommandRoute::kLightEditor:
+            if (auto* document = dynamic_cast<K_Document*>(owner))
+                document->ShowEditor(object_, 0, nullptr, kLightingEditorKind);
+            break;
+        case WalkCommandRoute::kFollowAndPass:
+            FollowCamera();
+            if (owner) owner->ReceiveCommand(nullptr, kind, code, 0);
+            break;
+        case WalkCommandRoute::kFollow:
+            FollowCamera();
+            break;
+        case WalkCommandRoute::kRecordMode:
+            if (auto* host = dynamic_cast<K_SceneHost*>(owner))
+                host->SetObserverOrientationMode(value);
+            break;
+        case WalkCommandRoute::kTour:
+            TourViewpoints();
+            break;
     }
 }
 
+void K_WalkWindow::Recolour() {
+    if (camera_ && camera_->GetCurrentObject()) object_ = camera_->GetCurrentObject();
+    if (object_ && colourBar_) {
+        const std::uint16_t opacity = object_->IsNonGeometric() ? kOpaque : object_->GetOpacity();
+        object_->SetColour(colourBar_->GetColor(), opacity, 1);
+    }
+    RedrawView();
+    MarkDocumentChanged();
+}
+
 void K_WalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) {
-    const bool reattach =
-        ((kind == kNoticeEvent || kind == kNoticeRefresh) &&
-         IsAnyOf(code, {kCodeObject, kCodeSelection, kWalkObserverMoved, kCodeSlices})) ||
-        ((kind == kNoticeComing || kind == kNoticeRemoval || kind == kNoticeEdit) &&
-         IsAnyOf(code, {kCodeObject, kCodeSelection, kWalkTextureApplied, kWalkObserverMoved,
-                        kCodeSlices}));
-    if (reattach) {
+    const std::uint32_t actions = WalkNoticeActions(kind, code);
+    if (actions & kWalkNoticeReattach) {
         if (camera_) camera_->AttachModel();
         RedrawView();
         return;
     }
-    if ((kind == kNoticeEvent || kind == kNoticeRefresh) &&
-        IsAnyOf(code, {kWalkTextureApplied, kNoticeDocumentRead, kNoticeResetScene})) {
+    if (actions & kWalkNoticeApplySettings) {
         if (K_Controller* owner = Upward())
             ApplySettings(owner->Settings(), kind == kNoticeEvent ? 1 : 0);
         return;
     }
-    if (kind == kNoticeChange && code == kWalkTextureApplied)
+    if (actions & kWalkNoticeRefreshTextureInfo)
         if (auto* document = dynamic_cast<K_Document*>(Upward())) document->RefreshTextureInfo();
-    if (kind == kNoticeChange && IsAnyOf(code, {kCodeObject, kWalkTextureApplied,
-                                                kWalkObserverMoved, kCodeDrawFrame, kCodeSlices}))
-        RedrawView();
+    if (actions & kWalkNoticeRedraw) RedrawView();
 }
 
 // ---- settings -------------------------------------------------------------------------------

@@ -50,7 +50,7 @@ protected:
         ASSERT_FALSE(HasFailure());
         document_ = frame_->Document();
         ASSERT_NE(document_, nullptr);
-        room_ = AddRoom();
+        room_ = AddGreyRoom(document_);
         document_->OpenChildWindow(ChildWindowPlacement{}, kWalkWindowKind);
         gui::PumpPending();
         walk_ = dynamic_cast<K_WalkWindow*>(document_->FindChildController(kWalkWindowKind));
@@ -67,24 +67,6 @@ protected:
         gObserverServices = savedServices_;
     }
 
-    // A grey room 200 units about the observer, who stands at its middle.
-    K_ModelObject* AddRoom() {
-        K_ModelHolder* holder = document_->Holder();
-        K_ModelObject* room = holder->NewModelObject();
-        room->Init(holder);
-        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
-        constexpr Fixed kHalf = 200 * 0x10000;
-        for (const FixedPoint2 point : {FixedPoint2{-kHalf, -kHalf}, FixedPoint2{-kHalf, kHalf},
-                                        FixedPoint2{kHalf, kHalf}, FixedPoint2{kHalf, -kHalf}})
-            outline->Append(&point);
-        room->InitPrism(3, 1, outline, kHalf, -kHalf);
-        outline->Destroy();
-        room->SetColour(RgbColor{0x8000, 0x8000, 0x8000}, 0xFFFF, 1);
-        document_->World()->AddChild(room);
-        document_->Observer()->SetPosition(0, 0, 0);
-        document_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
-        return room;
-    }
     HWND ViewWindow() const { return static_cast<HWND>(walk_->View()->GetHwnd()); }
     HWND StripWindow() const { return static_cast<HWND>(walk_->Buttons()->GetHwnd()); }
     // A press and release on the strip's button.

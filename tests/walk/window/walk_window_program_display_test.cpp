@@ -25,41 +25,18 @@
 
 namespace {
 
+using gui::Panes;
+using gui::ShownPixels;
+
 constexpr char kUntitled[] = "Torvex Mazewright - Untitled";
 // Window > Walk: the Window menu is the fourth of the frame's menus, after File, Edit and the
 // active design view's "Design" (5012 + 4 x 64), "Walk" its second item.
 constexpr WPARAM kWindowWalk = 5012 + 4 * 64 + 2;
 
-std::string ClassOf(HWND window) {
-    char name[128] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::vector<HWND> Panes(HWND window) {
-    std::vector<HWND> panes;
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (ClassOf(child) == "Torvex:PaneProc") panes.push_back(child);
-    return panes;
-}
-
 RECT ScreenRect(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
     return rect;
-}
-
-// What the screen shows of a window's client area, as 0x00RRGGBB row by row.
-std::vector<std::uint32_t> ShownPixels(HWND window) {
-    RECT area{};
-    GetClientRect(window, &area);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    gui::DibCanvas canvas(area.right, area.bottom);
-    HDC screen = GetDC(nullptr);
-    BitBlt(canvas.Dc(), 0, 0, area.right, area.bottom, screen, origin.x, origin.y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    return canvas.ReadPixels();
 }
 
 // What the screen shows in a rectangle of screen points, as 0x00RRGGBB row by row.

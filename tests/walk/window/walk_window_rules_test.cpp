@@ -1,10 +1,12 @@
-// The walk window's rules: the view options and render flags from the settings, and the places
-// of its panes.
+// The walk window's rules: the view options and render flags from the settings, the places of
+// its panes, and what it does with notices and commands.
 #include "walk/window/walk_window_rules.h"
 
 #include <gtest/gtest.h>
 
+#include "app/notice_codes.h"
 #include "app/settings.h"
+#include "walk/window/walk_view_pane.h"
 
 namespace {
 
@@ -70,6 +72,60 @@ TEST(WalkWindowRules, PanesFindTheirPlaces) {
     IntRect kept = client;
     PlaceWalkPane(5, 0, frames, &kept);
     EXPECT_EQ(kept, client);
+}
+
+TEST(WalkWindowRules, NoticesReattachApplySettingsOrRedrawByKindAndCode) {
+    struct Case {
+        std::int32_t kind, code;
+        std::uint32_t actions;
+    };
+    const Case cases[] = {
+        // An edit of the objects or the observer: the camera takes the model again.
+        {kNoticeEvent, kCodeSelection, kWalkNoticeReattach},
+        {kNoticeRefresh, kCodeSlices, kWalkNoticeReattach},
+        {kNoticeRemoval, kCodeObject, kWalkNoticeReattach},
+        {kNoticeEdit, kWalkTextureApplied, kWalkNoticeReattach},
+        {kNoticeComing, kWalkObserverMoved, kWalkNoticeReattach},
+        // A document read, a reset or a texture change on an event: the settings again.
+        {kNoticeEvent, kNoticeDocumentRead, kWalkNoticeApplySettings},
+        {kNoticeRefresh, kNoticeResetScene, kWalkNoticeApplySettings},
+        {kNoticeEvent, kWalkTextureApplied, kWalkNoticeApplySettings},
+        // A change made: the view redraws, and a texture change refreshes the texture info.
+        {kNoticeChange, kWalkTextureApplied, kWalkNoticeRefreshTextureInfo | kWalkNoticeRedraw},
+        {kNoticeChange, kCodeDrawFrame, kWalkNoticeRedraw},
+        {kNoticeChange, kWalkObserverMoved, kWalkNoticeRedraw},
+        // Others pass by.
+        {kNoticeChange, kCodeSelection, kWalkNoticeIgnored},
+        {kNoticeEdit, kCodeDrawFrame, kWalkNoticeIgnored},
+        {kNoticeTour, kWalkObserverMoved, kWalkNoticeIgnored},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WalkNoticeActions(c.kind, c.code), c.actions) << c.kind << " " << c.code;
+}
+
+TEST(WalkWindowRules, CommandsRouteByKindAndCodeAndTheRestGoUp) {
+    using R = WalkCommandRoute;
+    struct Case {
+        std::int32_t kind, code;
+        WalkCommandRoute route;
+    };
+    const Case cases[] = {
+        {kNoticeChange, kWalkObserverMoved, R::kObserverMoved},
+        {kNoticeRefresh, kWalkObserverMoved, R::kFollowAndPass},
+        {kNoticeRecordMode, kWalkObserverMoved, R::kRecordMode},
+        {kNoticeTour, kWalkObserverMoved, R::kTour},
+        {kNoticeEdit, kWalkObserverMoved, R::kPassCode},
+        {kNoticeRefresh, kWalkMoveEnded, R::kFollow},
+        {kNoticeEdit, kCodeColour, R::kRecolour},
+        {kNoticeChange, kCodeColour, R::kPassCode},
+        {kNoticeEdit, kWalkSelectObject, R::kSelectObject},
+        {kNoticeEdit, kCodeSurfaceToEdit, R::kSurfaceToEdit},
+        {kNoticeEdit, kWalkLightCommand, R::kLightEditor},
+        {kNoticeChange, kCodeDrawFrame, R::kPassCode},
+        {kNoticeEdit, kCodeObjectsPlaced, R::kPassCode},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WalkCommandRouteOf(c.kind, c.code), c.route) << c.kind << " " << c.code;
 }
 
 }  // namespace
