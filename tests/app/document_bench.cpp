@@ -3,7 +3,8 @@
 // coincident boxes (every object touches every other) and a segmented double dome near the
 // vertex limit (one object of 32,256 walk faces).  Each document is written once into
 // memory, then read into fresh documents until a second has passed; the processor time per read
-// is given beside the elapsed time, as a loaded machine stretches the latter.  A benchmark, not a
+// is given beside the elapsed time, as a loaded machine stretches the latter (under Windows the C
+// library's clock counts elapsed time: the two columns agree there).  A benchmark, not a
 // test: run it through the bench_document target (scripts/bench), or give the program a part of
 // a document's label to read only those documents.
 #include <chrono>

@@ -56,14 +56,17 @@ TEST(WalkContactList, KeepsOrderAcrossBlocksThroughDeletesAndClears) {
 }
 
 TEST(WalkContactList, AFailedBlockLeavesTheListAsItWas) {
-    WalkContactList list;
-    for (std::int32_t n = 0; n < 256; ++n)
-        ASSERT_EQ(list.Append(Numbered(n)), 0);
-    SetAllocationFailureAfter(0);  // the next block cannot be had
-    EXPECT_EQ(list.Append(Numbered(256)), kResultNoMemory);
-    SetAllocationFailureAfter(-1);
-    EXPECT_EQ(list.Count(), 256);
-    EXPECT_EQ(list.ElementAt(255)->point[0], 255);
-    EXPECT_EQ(list.Append(Numbered(256)), 0);
-    EXPECT_EQ(list.ElementAt(256)->point[0], 256);
+    // The first block full at its start size, then the first block full at the block size.
+    for (const std::int32_t full : {4, 256}) {
+        WalkContactList list;
+        for (std::int32_t n = 0; n < full; ++n)
+            ASSERT_EQ(list.Append(Numbered(n)), 0);
+        SetAllocationFailureAfter(0);  // the next block cannot be had
+        EXPECT_EQ(list.Append(Numbered(full)), kResultNoMemory) << full;
+        SetAllocationFailureAfter(-1);
+        EXPECT_EQ(list.Count(), full);
+        EXPECT_EQ(list.ElementAt(full - 1)->point[0], full - 1);
+        EXPECT_EQ(list.Append(Numbered(full)), 0);
+        EXPECT_EQ(list.ElementAt(full)->point[0], full);
+    }
 }
