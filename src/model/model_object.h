@@ -476,10 +476,8 @@ protected:
     // The objects filed in `container` that may touch `member`: those with a node near one of
     // its nodes, in the order of the container's children.  False when the container keeps no
     // index, or when the member is near most of the others (then every sibling is tested).
-    // `nearNodes` gets the number of nodes found near the member's (an upper bound on its new
-    // contacts) whenever the container keeps an index.
     static bool NearbySiblings(const K_ModelObject* container, const K_ModelObject* member,
-                               std::vector<K_ModelObject*>* siblings, std::size_t* nearNodes);
+                               std::vector<K_ModelObject*>* siblings);
 
     std::uint16_t kind_ = 0;
     K_ModelHolder* owner_ = nullptr;

@@ -464,7 +464,7 @@ std::int32_t K_ModelObject::PlaceInParent() const {
 }
 
 bool K_ModelObject::NearbySiblings(const K_ModelObject* container, const K_ModelObject* member,
-                                   std::vector<K_ModelObject*>* siblings, std::size_t* nearNodes) {
+                                   std::vector<K_ModelObject*>* siblings) {
     if (!container->nodeIndex_) return false;
     std::vector<WalkNode*> nodes;
     for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i) {
@@ -472,7 +472,6 @@ bool K_ModelObject::NearbySiblings(const K_ModelObject* container, const K_Model
         if (node && node->FaceCount() > 0)
             container->nodeIndex_->Collect(WalkNodeIndex::SphereCube(node), &nodes);
     }
-    *nearNodes = nodes.size();
     // Near most of them: going through the children in order costs less than sorting.
     if (nodes.size() * 4 > static_cast<std::size_t>(container->nodeIndex_->Count())) return false;
     std::vector<K_ModelObject*> objects;
@@ -547,10 +546,7 @@ void K_ModelObject::LinkWithSiblings(K_ModelObject* container, K_ModelObject* ob
             }
         };
         std::vector<K_ModelObject*> siblings;
-        std::size_t nearNodes = 0;
-        const bool nearOnly = NearbySiblings(container, member, &siblings, &nearNodes);
-        for (std::int32_t i = 0; nearNodes > 0 && i < member->WalkNodeCount(); ++i)
-            member->WalkNodeAt(i)->ReserveContacts(static_cast<std::int32_t>(nearNodes));
+        const bool nearOnly = NearbySiblings(container, member, &siblings);
         if (nearOnly) {
             for (K_ModelObject* sibling : siblings)
                 linkWith(sibling);

@@ -378,7 +378,7 @@ void K_ObjectNode::LinkTouchingFaces() {
     linkWith(parent_);
     const WalkNode* node = WalkNodeAt(0);
     for (std::int32_t c = 0; node && node->contacts && c < node->contacts->Count(); ++c) {
-        const auto* contact = static_cast<const WalkContact*>(node->contacts->ElementAt(c));
+        const WalkContact* contact = node->contacts->ElementAt(c);
         linkWith(contact->other ? contact->other->object : nullptr);
     }
     for (std::int32_t c = 0; c < ChildCount(); ++c)

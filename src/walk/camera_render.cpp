@@ -364,7 +364,7 @@ void OrderNodesForPainter(K_Array* list, K_Camera* camera) {
         std::int32_t found = -1;
         if (node->contacts && node->movedAt != i) {
             for (std::int32_t c = 0; c < node->contacts->Count(); ++c) {
-                const auto* contact = static_cast<const WalkContact*>(node->contacts->ElementAt(c));
+                const WalkContact* contact = node->contacts->ElementAt(c);
                 WalkNode* other = contact->other;
                 const std::int32_t j = other ? list->FindPointer(other) : -1;
                 if (j <= i || (found >= 0 && j >= found)) continue;

@@ -35,8 +35,7 @@ std::int32_t RoundToWhole(Fixed value) {
 void RemoveContactsWith(WalkNode* node, const WalkNode* other) {
     if (!node->contacts) return;
     for (std::int32_t i = node->contacts->Count() - 1; i >= 0; --i) {
-        const auto* contact = static_cast<const WalkContact*>(node->contacts->ElementAt(i));
-        if (contact->other == other) node->contacts->Delete(i);
+        if (node->contacts->ElementAt(i)->other == other) node->contacts->Delete(i);
     }
 }
 
@@ -71,7 +70,7 @@ void WalkNode::Free() {
     if (faces) faces->Destroy();
     if (childNodes) childNodes->Destroy();
     if (visibleChildren) visibleChildren->Destroy();
-    if (contacts) contacts->Destroy();
+    delete contacts;
     delete this;
 }
 
@@ -378,8 +377,8 @@ void WalkNode::FindContacts(WalkNode* other, const std::unordered_set<const Walk
     }
     // Kept on both sides: each list's newest contact is with the other node.
     const auto newest = [](const WalkNode* node) {
-        const K_Array* list = node->contacts;
-        return static_cast<const WalkContact*>(list->ElementAt(list->Count() - 1))->other;
+        const WalkContactList* list = node->contacts;
+        return list->ElementAt(list->Count() - 1)->other;
     };
     MW_ASSERT(newest(this) == other && newest(other) == this);
 }
@@ -387,37 +386,27 @@ void WalkNode::FindContacts(WalkNode* other, const std::unordered_set<const Walk
 std::unordered_set<const WalkNode*> WalkNode::LinkedNodes() const {
     std::unordered_set<const WalkNode*> linked;
     for (std::int32_t i = 0; contacts && i < contacts->Count(); ++i)
-        linked.insert(static_cast<const WalkContact*>(contacts->ElementAt(i))->other);
+        linked.insert(contacts->ElementAt(i)->other);
     return linked;
 }
 
 std::int32_t WalkNode::AddContact(WalkNode* other, const std::int16_t point[3],
                                   const std::int16_t normal[3]) {
-    if (!contacts) contacts = NewArray(0, sizeof(WalkContact), 4);
+    if (!contacts) contacts = new (std::nothrow) WalkContactList;
     if (!contacts) return kResultNoMemory;
-    // A node that touches many others gains one contact with each object added: doubling the
-    // block copies each contact about once.
-    const std::int32_t count = contacts->Count();
-    if (count == contacts->Capacity() && count >= 64) contacts->Reserve(2 * count);
     WalkContact contact;
     contact.other = other;
     for (std::int32_t k = 0; k < 3; ++k) {
         contact.point[k] = point[k];
         contact.normal[k] = normal[k];
     }
-    return contacts->Append(&contact) >= 0 ? 0 : kResultNoMemory;
-}
-
-std::int32_t WalkNode::ReserveContacts(std::int32_t more) {
-    if (!contacts) contacts = NewArray(0, sizeof(WalkContact), 4);
-    if (!contacts) return kResultNoMemory;
-    return contacts->Reserve(contacts->Count() + more) == kArrayOk ? 0 : kResultNoMemory;
+    return contacts->Append(contact);
 }
 
 void WalkNode::RemoveContact(const WalkNode* other) {
     if (!contacts) return;
     for (std::int32_t i = 0; i < contacts->Count(); ++i) {
-        if (static_cast<const WalkContact*>(contacts->ElementAt(i))->other == other) {
+        if (contacts->ElementAt(i)->other == other) {
             contacts->Delete(i);
             return;
         }
@@ -427,10 +416,10 @@ void WalkNode::RemoveContact(const WalkNode* other) {
 void WalkNode::ClearContacts() {
     if (!contacts) return;
     for (std::int32_t i = 0; i < contacts->Count(); ++i) {
-        const auto* contact = static_cast<const WalkContact*>(contacts->ElementAt(i));
+        const WalkContact* contact = contacts->ElementAt(i);
         if (contact->other && contact->other != this) RemoveContactsWith(contact->other, this);
     }
-    contacts->SetCount(0);
+    contacts->Clear();
 }
 
 void WalkNode::ClearContactsAmong(const std::vector<WalkNode*>& nodes) {
@@ -438,18 +427,18 @@ void WalkNode::ClearContactsAmong(const std::vector<WalkNode*>& nodes) {
     for (WalkNode* node : nodes) {
         if (!node || !node->contacts) continue;
         for (std::int32_t i = 0; i < node->contacts->Count(); ++i) {
-            WalkNode* other = static_cast<const WalkContact*>(node->contacts->ElementAt(i))->other;
+            WalkNode* other = node->contacts->ElementAt(i)->other;
             if (other && !among.count(other)) RemoveContactsWith(other, node);
         }
     }
     for (WalkNode* node : nodes) {
-        if (node && node->contacts) node->contacts->SetCount(0);
+        if (node && node->contacts) node->contacts->Clear();
     }
 }
 
 const WalkContact* WalkNode::ContactWith(const WalkNode* other) const {
     for (std::int32_t i = 0; contacts && i < contacts->Count(); ++i) {
-        const auto* contact = static_cast<const WalkContact*>(contacts->ElementAt(i));
+        const WalkContact* contact = contacts->ElementAt(i);
         if (contact->other == other) return contact;
     }
     return nullptr;

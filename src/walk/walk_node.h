@@ -15,6 +15,7 @@
 
 #include "core/array.h"
 #include "math/fixed_vector.h"
+#include "walk/walk_contact_list.h"
 
 class K_FixedPlane;
 class K_ModelObject;
@@ -55,13 +56,6 @@ struct FixedVector3Key {
     }
 };
 
-// A contact with a touching node; the normal points from this node to the other.
-struct WalkContact {
-    WalkNode* other = nullptr;
-    std::int16_t point[3] = {};
-    std::int16_t normal[3] = {};
-};
-
 // What the contact test reads of a node, in world whole units: each face's plane (its world
 // normal and first vertex) and each vertex of the faces with the number of faces that hold it.
 struct WalkContactShape {
@@ -89,7 +83,7 @@ struct WalkNode {
     std::int16_t drawnStamp = 0;
     std::uint8_t mirror = 0;        // the object's scale has an odd number of negative factors
     K_Array* childNodes = nullptr;  // WalkNode pointers of the nodes filed inside (not owned)
-    K_Array* contacts = nullptr;    // WalkContact records
+    WalkContactList* contacts = nullptr;
 
     // What a frame keeps, valid for the holder's change stamp stored with it (0: none): the
     // node's visibility with its clip flags, its screen bounds (screen x, depth in 1/64 units,
@@ -180,9 +174,6 @@ struct WalkNode {
     // Appends a contact with `other`; 0, or -3 without memory.
     std::int32_t AddContact(WalkNode* other, const std::int16_t point[3],
                             const std::int16_t normal[3]);
-    // Makes room for `more` contacts beyond the present ones, so that a node about to meet
-    // many others grows its list once; 0, or -3 without memory.
-    std::int32_t ReserveContacts(std::int32_t more);
     // Deletes the first contact with `other`.
     void RemoveContact(const WalkNode* other);
     // Removes every contact of this node, on both sides.

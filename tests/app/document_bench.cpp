@@ -2,13 +2,18 @@
 // read's different parts: a large walk level (many objects, most of them apart), a stack of
 // coincident boxes (every object touches every other) and a segmented double dome near the
 // vertex limit (one object of 32,256 walk faces).  Each document is written once into
-// memory, then read into fresh documents until a second has passed.  A benchmark, not a test: run
-// it through the bench_document target (scripts/bench).
+// memory, then read into fresh documents until a second has passed; the processor time per read
+// is given beside the elapsed time, as a loaded machine stretches the latter (under Windows the C
+// library's clock counts elapsed time: the two columns agree there).  A benchmark, not a
+// test: run it through the bench_document target (scripts/bench), or give the program a part of
+// a document's label to read only those documents.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/document.h"
@@ -94,6 +99,7 @@ bool Report(const char* what, const std::function<void(K_Document*)>& build) {
     if (bytes.empty()) return false;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    const std::clock_t processorStart = std::clock();
     std::int32_t reads = 0;
     std::int32_t objects = 0;
     double seconds = 0;
@@ -103,23 +109,29 @@ bool Report(const char* what, const std::function<void(K_Document*)>& build) {
         ++reads;
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
     } while (seconds < 1.0);
-    std::printf("%-34s %8zu bytes %6d objects %10.1f ms/read\n", what, bytes.size(), objects,
-                1000.0 * seconds / reads);
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    std::printf("%-34s %8zu bytes %6d objects %10.1f ms/read %10.1f ms processor/read\n", what,
+                bytes.size(), objects, 1000.0 * seconds / reads, 1000.0 * processor / reads);
     return true;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // An argument reads only the documents whose label holds it.
+    const std::string only = argc > 1 ? argv[1] : "";
+    const auto report = [&only](const char* what, const std::function<void(K_Document*)>& build) {
+        return std::string(what).find(only) == std::string::npos || Report(what, build);
+    };
     gTextureManager = new TextureManager;
     gTextureManager->Init();
-    bool ok = Report("walk level, 30 x 30 rooms",
+    bool ok = report("walk level, 30 x 30 rooms",
                      [](K_Document* document) { BuildWalkLevel(document->Holder(), 28, 30); });
     for (const std::int32_t count : {300, 1000, 3000}) {
         char label[64];
         std::snprintf(label, sizeof label, "%d coincident boxes", count);
-        ok = ok && Report(label, [count](K_Document* d) { AddCoincidentBoxes(d, count); });
+        ok = ok && report(label, [count](K_Document* d) { AddCoincidentBoxes(d, count); });
     }
-    ok = ok && Report("double dome of 32,002 vertices", AddDome);
+    ok = ok && report("double dome of 32,002 vertices", AddDome);
     return ok ? 0 : 1;
 }

@@ -221,9 +221,9 @@ TEST_F(TreeTest, ContainersRecordAndLinkTheirContents) {
 // The objects whose nodes a node has contacts with, in the contacts' order.
 std::vector<const K_ModelObject*> ContactObjects(const K_ModelObject* object) {
     std::vector<const K_ModelObject*> objects;
-    const K_Array* contacts = object->WalkNodeAt(0)->contacts;
+    const WalkContactList* contacts = object->WalkNodeAt(0)->contacts;
     for (std::int32_t i = 0; contacts && i < contacts->Count(); ++i)
-        objects.push_back(static_cast<const WalkContact*>(contacts->ElementAt(i))->other->object);
+        objects.push_back(contacts->ElementAt(i)->other->object);
     return objects;
 }
 
@@ -255,9 +255,9 @@ TEST_F(TreeTest, AGroupAddedWholeLinksEachTouchingPairOnceInOrder) {
 std::vector<std::vector<std::int32_t>> ContactRecords(const K_ModelObject* object,
                                                       const std::vector<K_ModelObject*>& order) {
     std::vector<std::vector<std::int32_t>> records;
-    const K_Array* contacts = object->WalkNodeAt(0)->contacts;
+    const WalkContactList* contacts = object->WalkNodeAt(0)->contacts;
     for (std::int32_t i = 0; contacts && i < contacts->Count(); ++i) {
-        const auto* contact = static_cast<const WalkContact*>(contacts->ElementAt(i));
+        const WalkContact* contact = contacts->ElementAt(i);
         std::vector<std::int32_t> record{static_cast<std::int32_t>(
             std::find(order.begin(), order.end(), contact->other->object) - order.begin())};
         for (std::int32_t k = 0; k < 3; ++k) {
@@ -341,11 +341,11 @@ TEST_F(TreeTest, NodesMovedOrFreedLeaveTheirOldPlaceInTheIndex) {
     b->SetPrismForm(kFormSegmentedDoubleDome, 4);
     K_ModelObject* c = NewBox(1, 0, 2, {Units(1), 0, 0});
     World()->AddChild(c);
-    const K_Array* contacts = c->WalkNodeAt(0)->contacts;
+    const WalkContactList* contacts = c->WalkNodeAt(0)->contacts;
     ASSERT_NE(contacts, nullptr);
     ASSERT_GT(contacts->Count(), 0);
     for (std::int32_t i = 0; i < contacts->Count(); ++i)
-        EXPECT_EQ(static_cast<const WalkContact*>(contacts->ElementAt(i))->other->object, b);
+        EXPECT_EQ(contacts->ElementAt(i)->other->object, b);
 }
 
 TEST_F(TreeTest, PointLocation) {

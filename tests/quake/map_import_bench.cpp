@@ -6,6 +6,7 @@
 // map's name to run only that one.
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "app/document.h"
@@ -41,14 +42,17 @@ int ImportOnce(const std::string& text) {
 void Measure(const char* name, const std::string& text) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    const std::clock_t processorStart = std::clock();
     int runs = 0, made = 0;
     do {
         made = ImportOnce(text);
         ++runs;
     } while (Clock::now() - start < std::chrono::seconds(1));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / runs;
-    std::printf("%-8s %6d brushes made, %8.1f ms per import, %8.0f brushes/s\n", name, made,
-                seconds * 1000, made / seconds);
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    std::printf(
+        "%-8s %6d brushes made, %8.1f ms per import (%8.1f ms processor), %8.0f brushes/s\n", name,
+        made, seconds * 1000, processor * 1000 / runs, made / seconds);
 }
 
 }  // namespace
