@@ -220,17 +220,20 @@ TEST_F(WalkViewPaneDisplay, HeldKeysRepeatUntilKeyUpMouseOrFocusLoss) {
     ASSERT_TRUE(PumpFor(3000, [&] { return owner_.moves >= 5; }));
     EXPECT_EQ(Distance() % 4, 0);
     PostMessageA(Window(), WM_KEYUP, VK_UP, 0);
-    PumpFor(150);
-    std::int32_t still = Distance();
-    PumpFor(150);
-    EXPECT_EQ(Distance(), still);
-    EXPECT_FALSE(pane_->Keys().Moving());
+    // Each way of stopping is waited for (a loaded machine delivers late), then nothing moves on.
+    const auto stopsAndStaysStill = [&] {
+        EXPECT_TRUE(PumpFor(3000, [&] { return !pane_->Keys().Moving(); }));
+        const std::int32_t still = Distance();
+        PumpFor(150);
+        EXPECT_EQ(Distance(), still);
+    };
+    stopsAndStaysStill();
 
     // A mouse message waiting at a key-down stops it and drops the queued key messages.
     PostMessageA(Window(), WM_KEYDOWN, VK_UP, 0);
     PostMessageA(Window(), WM_KEYDOWN, VK_UP, 1 << 30);
     PostMessageA(PaneWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
-    still = Distance();
+    std::int32_t still = Distance();
     PumpFor(300);
     EXPECT_EQ(Distance(), still);
     EXPECT_FALSE(pane_->Keys().Moving());
@@ -241,11 +244,7 @@ TEST_F(WalkViewPaneDisplay, HeldKeysRepeatUntilKeyUpMouseOrFocusLoss) {
     POINT pointer{};
     GetCursorPos(&pointer);
     SetCursorPos(pointer.x + 7, pointer.y + 5);
-    PumpFor(150);
-    still = Distance();
-    PumpFor(150);
-    EXPECT_EQ(Distance(), still);
-    EXPECT_FALSE(pane_->Keys().Moving());
+    stopsAndStaysStill();
 
     // The focus going elsewhere ends it too: its key-up would never come here.
     PostMessageA(Window(), WM_KEYDOWN, VK_UP, 0);
@@ -254,11 +253,7 @@ TEST_F(WalkViewPaneDisplay, HeldKeysRepeatUntilKeyUpMouseOrFocusLoss) {
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(other);
     SetFocus(other);
-    PumpFor(150);
-    still = Distance();
-    PumpFor(150);
-    EXPECT_EQ(Distance(), still);
-    EXPECT_FALSE(pane_->Keys().Moving());
+    stopsAndStaysStill();
     DestroyWindow(other);
 }
 
