@@ -4,6 +4,7 @@
 #include "walk/window/walk_button_pane.h"
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,15 @@ protected:
         strip_->Bar()->GetButtonRect(index, &rect);
         return MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
+    // A person's pointer is on the button they press. Wine moves a captured pane's drag to
+    // wherever the real pointer is, so a pointer left elsewhere by an earlier test would end a
+    // hold.
+    void PointerOn(std::int32_t index) const {
+        POINT at{GET_X_LPARAM(Middle(index)), GET_Y_LPARAM(Middle(index))};
+        ClientToScreen(Strip(), &at);
+        SetCursorPos(at.x, at.y);
+        gui::PumpPending();
+    }
     std::int32_t Distance() const {
         const std::int16_t* p = camera_->Position();
         return std::abs(p[0]) + std::abs(p[1]) + std::abs(p[2]);
@@ -135,6 +145,7 @@ TEST_F(WalkButtonPaneDisplay, EveryRaisedButtonShowsItsPictureFromTheButtonFace)
 
 TEST_F(WalkButtonPaneDisplay, AMoveButtonStopsTheOrbitMovesWhileHeldAndItsReleaseTellsTheOwner) {
     view_->StartOrbit();
+    PointerOn(kWalkBarForward);
     SendMessageA(Strip(), WM_LBUTTONDOWN, MK_LBUTTON, Middle(kWalkBarForward));
     EXPECT_EQ(view_->IsOrbiting(), 0);
     EXPECT_EQ(Distance(), 20);
