@@ -67,13 +67,13 @@ public:
         file->AddFilter(kDocumentFileType, "Mazewright (*.MZW)|*.MZW|");
         OpenDocumentFile(file, kOpenNamedFile);
     }
-    void OpenUntitled() override { OpenDocumentFile(nullptr, kOpenNewAtStartup); }
+    void OpenUntitled() override { OpenDocumentFile(nullptr, kOpenNewAtStart); }
 };
 
 std::int32_t MakeStartupFrame() {
     auto* frame = new (std::nothrow) K_SceneFrame;
     if (!frame) return kResultNoMemory;
-    if (frame->Init(kOpenNewAtStartup, nullptr, 1) == 0) {
+    if (frame->Init(kOpenNewAtStart, nullptr, 1) == 0) {
         delete frame;
         return kResultNoMemory;
     }

@@ -18,6 +18,7 @@ class K_File;
 // Open modes.
 inline constexpr std::int32_t kOpenReload = 5;
 inline constexpr std::int32_t kOpenWithDialog = 6;
+// A new untitled document at start-up.
 inline constexpr std::int32_t kOpenNewAtStart = 7;
 inline constexpr std::int32_t kOpenNew = 8;
 inline constexpr std::int32_t kOpenByName = 9;

@@ -24,8 +24,6 @@ class K_FileMenu;
 class K_SceneHost;
 
 inline constexpr const char* kAppTitle = "Torvex Mazewright";
-// Open modes: a new untitled document at start-up, and a named file.
-inline constexpr std::int32_t kOpenNewAtStartup = 7;
 // The kind of the window in front before any child window was activated.
 inline constexpr std::int32_t kSceneFrontKind = 73;
 // The scene frame's own command codes: the 2-D gallery, the 3-D gallery, the texture library.

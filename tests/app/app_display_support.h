@@ -34,7 +34,7 @@ inline void StartShellOnce() {
 inline K_SceneFrame* MakeStartupFrame(bool show) {
     gUntitledCounter = -1;
     auto* startup = new K_SceneFrame;
-    EXPECT_EQ(startup->Init(kOpenNewAtStartup, nullptr, 1), 1);
+    EXPECT_EQ(startup->Init(kOpenNewAtStart, nullptr, 1), 1);
     SetStartupFrame(startup);
     if (show) {
         EXPECT_EQ(startup->Show(0), 0);
@@ -46,7 +46,7 @@ inline K_SceneFrame* MakeStartupFrame(bool show) {
 // too).
 inline K_DocumentFrame* OpenNewDocumentFrame() {
     const std::int32_t count = gFrameList->Count();
-    OpenDocumentFile(nullptr, kOpenNewAtStartup);
+    OpenDocumentFile(nullptr, kOpenNewAtStart);
     gui::PumpPending();
     EXPECT_EQ(gFrameList->Count(), count + 1);
     return static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));

@@ -649,7 +649,7 @@ TEST_F(DocumentFrameDisplay, GalleriesLoadAfreshAndABrokenOneFallsBackToTheFirst
     const std::string broken = libraries.Make("BROKEN.SLB", false);
     Gallery3DList().Add(broken.c_str());
     std::ofstream(broken, std::ios::binary) << "not a library";
-    OpenDocumentFile(nullptr, kOpenNewAtStartup);
+    OpenDocumentFile(nullptr, kOpenNewAtStart);
     gui::PumpPending();
     auto* frame = dynamic_cast<K_DocumentFrame*>(FrontFrameWindow());
     ASSERT_NE(frame, nullptr);

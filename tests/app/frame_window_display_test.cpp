@@ -233,13 +233,13 @@ TEST_F(FrameDisplay, TheLayoutModePlacesThePaletteWindow) {
 
 TEST_F(FrameDisplay, ADocumentFrameTakesTheStartupFramesWindow) {
     auto* startup = new K_SceneFrame;
-    ASSERT_EQ(startup->Init(kOpenNewAtStartup, nullptr, 1), 1);
+    ASSERT_EQ(startup->Init(kOpenNewAtStart, nullptr, 1), 1);
     SetStartupFrame(startup);
     EXPECT_EQ(gFrameList->Count(), 0);
     ASSERT_EQ(startup->Show(0), 0);
     HWND window = Hwnd(startup->Hwnd());
 
-    OpenDocumentFile(nullptr, kOpenNewAtStartup);
+    OpenDocumentFile(nullptr, kOpenNewAtStart);
     ASSERT_EQ(gFrameList->Count(), 1);
     auto* document = static_cast<K_FrameWindow*>(gFrameList->PointerAt(0));
     EXPECT_EQ(Hwnd(document->Hwnd()), window);
@@ -336,7 +336,7 @@ TEST_F(FrameDisplay, TheModalLoopEndsOnCommand13ByTheActiveWindow) {
 
 TEST_F(FrameDisplay, QuitAllAsksEveryFrameAndClosesThoseThatAgreed) {
     auto* startup = new K_SceneFrame;
-    ASSERT_EQ(startup->Init(kOpenNewAtStartup, nullptr, 1), 1);
+    ASSERT_EQ(startup->Init(kOpenNewAtStart, nullptr, 1), 1);
     SetStartupFrame(startup);
 
     // Every frame discards: all are destroyed, the quit is posted, the start-up frame goes.
@@ -419,7 +419,7 @@ TEST_F(FrameDisplay, DroppedFilesOpenInOrderAndUndeliverablePathsAreSkipped) {
 
 TEST_F(FrameDisplay, TheFramesPrinterPortFollowsTheDefaultPrinter) {
     auto* frame = new K_SceneFrame;
-    ASSERT_EQ(frame->Init(kOpenNewAtStartup, nullptr, 1), 1);
+    ASSERT_EQ(frame->Init(kOpenNewAtStart, nullptr, 1), 1);
     SetStartupFrame(frame);
     ASSERT_EQ(frame->Show(0), 0);
     auto* port = static_cast<K_PrinterPort*>(frame->PrinterPort());

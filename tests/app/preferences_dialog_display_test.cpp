@@ -364,7 +364,7 @@ protected:
         ASSERT_TRUE(undoStarted);
         gUntitledCounter = -1;
         startup_ = new K_SceneFrame;
-        ASSERT_EQ(startup_->Init(kOpenNewAtStartup, nullptr, 1), 1);
+        ASSERT_EQ(startup_->Init(kOpenNewAtStart, nullptr, 1), 1);
         SetStartupFrame(startup_);
         ASSERT_EQ(startup_->Show(0), 0);
     }
@@ -376,7 +376,7 @@ protected:
 };
 
 TEST_F(PreferencesMenu, EditPreferencesOpensTheDialogOnTheLastPage) {
-    OpenDocumentFile(nullptr, kOpenNewAtStartup);
+    OpenDocumentFile(nullptr, kOpenNewAtStart);
     gui::PumpPending();
     ASSERT_GT(gFrameList->Count(), 0);
     auto* frame = static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
