@@ -1,10 +1,9 @@
-// qbsp_bench [RUNS [THREADS]]: compiles levels of rooms joined by doorways (RoomsMap) of about 500,
-// 1000, 2000 and 4000 brushes in this process, RUNS times each (3 when not given) on one thread
-// and on one per core (only on THREADS threads when given), and prints the best seconds of each
-// with the table sizes that drive them, the gain of the threads and the growth from the smallest
-// level. Every compile must succeed: a compile that stops or writes no .bsp ends the bench with
-// status
-// 1.  A benchmark, not a test: run it through the bench_qbsp target (scripts/bench).
+// qbsp_bench [RUNS [THREADS]]: compiles levels of rooms joined by doorways (RoomsMap) of about
+// 500, 1000, 2000 and 4000 brushes, then the compiler tests' fixture levels, in this process, RUNS
+// times each (3 when not given) on one thread and on one per core (or on THREADS threads when
+// given). It prints the best seconds of each with the table sizes that drive them, the gain of the
+// threads and the growth from the smallest level. A compile that stops or writes no .bsp ends the
+// bench with status 1. A benchmark, not a test: run it through bench_qbsp (scripts/bench).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +50,30 @@ double BestCompile(const std::string& base, const std::string& wad, int runs, st
         *compiled = *compiled && !CompilerStopped() && std::filesystem::exists(base + ".bsp");
     }
     return best;
+}
+
+// Compiles every fixture level of the compiler tests on one thread and on `threads` (0: one per
+// core), best of `runs` each, and prints each level's seconds and the totals; false when one did
+// not compile.
+bool BenchFixtureLevels(const std::string& folder, int runs, std::int32_t threads) {
+    if (!WriteFixtureFiles(folder)) return false;
+    const std::int32_t shown = threads ? threads : CoreCount();
+    bool compiled = true;
+    double oneTotal = 0;
+    double allTotal = 0;
+    for (const FixtureMap& map : FixtureMaps()) {
+        const std::string base = folder + "/" + map.name;
+        const double one = BestCompile(base, folder + "/fixtures.wad", runs, 1, &compiled);
+        const double all = BestCompile(base, folder + "/fixtures.wad", runs, threads, &compiled);
+        oneTotal += one;
+        allTotal += all;
+        std::printf("  %-16s 1 thread %.3f s, %i threads %.3f s (%.1fx)\n", map.name.c_str(), one,
+                    shown, all, one / all);
+    }
+    std::printf("fixture levels (%zu): 1 thread %.3f s, %i threads %.3f s (%.1fx; best of %i)%s\n",
+                FixtureMaps().size(), oneTotal, shown, allTotal, oneTotal / allTotal, runs,
+                compiled ? "" : "; COMPILE FAILED");
+    return compiled;
 }
 
 }  // namespace
@@ -100,6 +123,7 @@ int main(int argumentCount, char** arguments) {
                         gLog.substr(gLog.size() - std::min<std::size_t>(gLog.size(), 600)).c_str());
         failures += !compiled;
     }
+    failures += !BenchFixtureLevels(folder, runs, onlyThreads);
     std::filesystem::remove_all(folder, error);
     return failures ? 1 : 0;
 }
