@@ -77,17 +77,8 @@ protected:
         ASSERT_FALSE(HasFailure());
         document_ = frame_->Document();
         ASSERT_NE(document_, nullptr);
-        if (!gClipboardStream) {
-            gClipboardStream = NewMemoryStream(kStreamWriting);
-            ownClipboard_ = true;
-        }
-        box_ = static_cast<K_ObjectNode*>(document_->Holder()->NewModelObject());
-        box_->Init(document_->Holder());
-        K_Array* outline = MakeSquare(20);
-        box_->InitPrism(3, 1, outline, Units(20), Units(-20));
-        outline->Destroy();
-        box_->SetLayer(document_->LayerAt(0), 0);
-        document_->World()->AddChild(box_);
+        box_ = AddSquareBox(document_->Holder(), document_->World(), document_->LayerAt(0), 20, 20,
+                            -20);
         document_->ShowEditor(box_, kFixedOne, nullptr, kTumbleEditorKind);
         gui::PumpPending();
         window_ = dynamic_cast<K_TumbleWindow*>(document_->FindChildController(kTumbleEditorKind));
@@ -107,10 +98,6 @@ protected:
         gTumbleEditorMaker = nullptr;
         RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
         RegisterUndoRecordFamily(kUndoKindSurfaces, nullptr);
-        if (ownClipboard_) {
-            gClipboardStream->Destroy();
-            gClipboardStream = nullptr;
-        }
     }
 
     void Send(UINT message, WPARAM keys, std::int32_t x, std::int32_t y) {
@@ -165,7 +152,7 @@ protected:
     K_TumbleWindow* window_ = nullptr;
     K_TumbleView* view_ = nullptr;
     HWND pane_ = nullptr;
-    bool ownClipboard_ = false;
+    ScratchClipboard clipboard_;
 };
 
 TEST_F(TumbleWindowDisplay, OpensTitledWithTheSliceToolEveryTurnFreeOnTheOuterSide) {

@@ -114,13 +114,8 @@ protected:
         ASSERT_FALSE(HasFailure());
         document_ = frame_->Document();
         ASSERT_NE(document_, nullptr);
-        box_ = static_cast<K_ObjectNode*>(document_->Holder()->NewModelObject());
-        box_->Init(document_->Holder());
-        K_Array* outline = MakeSquare(100);
-        box_->InitPrism(3, 1, outline, Units(20), Units(-20));
-        outline->Destroy();
-        box_->SetLayer(document_->LayerAt(0), 0);
-        document_->World()->AddChild(box_);
+        box_ = AddSquareBox(document_->Holder(), document_->World(), document_->LayerAt(0), 100, 20,
+                            -20);
         surface_ = static_cast<K_EditableSurface*>(box_->GetSurface(box_->CapFaceIndex(1)));
         ASSERT_NE(surface_, nullptr);
         FixedPoint2 least;

@@ -57,10 +57,6 @@ class LightListDisplay : public UiDisplay {
 protected:
     void SetUp() override {
         UiDisplay::SetUp();
-        if (!gClipboardStream) {
-            gClipboardStream = NewMemoryStream(kStreamWriting);
-            ownClipboard_ = true;
-        }
         lights_ = NewLightList();
         window_ = MakeWindow(0x807, kCloseDestroys, IntRect{120, 120, 300, 400});
         list_ = new K_LightListPane;
@@ -73,10 +69,6 @@ protected:
         window_->RemovePane(list_);
         list_->Destroy();
         lights_->Dispose();
-        if (ownClipboard_) {
-            gClipboardStream->Destroy();
-            gClipboardStream = nullptr;
-        }
         UiDisplay::TearDown();
     }
     K_Light* LightAt(std::int32_t i) const { return list_->RowAt(i)->Light(); }
@@ -87,7 +79,7 @@ protected:
     K_LightList* lights_ = nullptr;
     K_Window* window_ = nullptr;
     K_LightListPane* list_ = nullptr;
-    bool ownClipboard_ = false;
+    ScratchClipboard clipboard_;
 };
 
 TEST_F(LightListDisplay, ANewLightIsTheSelectedLastRowWithTheDefaults) {

@@ -46,30 +46,14 @@ protected:
         ASSERT_FALSE(HasFailure());
         document_ = frame_->Document();
         ASSERT_NE(document_, nullptr);
-        if (!gClipboardStream) {
-            gClipboardStream = NewMemoryStream(kStreamWriting);
-            ownClipboard_ = true;
-        }
         world_ = document_->World();
         worldLights_ = NewLightList();
         worldLights_->Add(MakeLight(kRed, 0, 0, 0));
         worldLights_->Add(MakeLight(RgbColor{0x4000, 0x4000, 0xFFFF}, 0, 0, 256));
         world_->SetLights(worldLights_);
-        box_ = static_cast<K_ObjectNode*>(document_->Holder()->NewModelObject());
-        box_->Init(document_->Holder());
-        K_Array* outline = MakeSquare(8);
-        box_->InitPrism(3, 1, outline, Units(8), Units(-8));
-        outline->Destroy();
-        box_->SetLayer(document_->LayerAt(0), 0);
-        world_->AddChild(box_);
+        box_ = AddSquareBox(document_->Holder(), world_, document_->LayerAt(0), 8, 8, -8);
     }
-    void TearDown() override {
-        CloseEveryFrame();
-        if (ownClipboard_) {
-            gClipboardStream->Destroy();
-            gClipboardStream = nullptr;
-        }
-    }
+    void TearDown() override { CloseEveryFrame(); }
     K_LightingModelWindow* Open() {
         document_->ShowEditor(box_, kFixedOne, nullptr, kLightingEditorKind);
         gui::PumpPending();
@@ -109,7 +93,7 @@ protected:
     K_ModelObject* world_ = nullptr;
     K_LightList* worldLights_ = nullptr;
     K_ObjectNode* box_ = nullptr;
-    bool ownClipboard_ = false;
+    ScratchClipboard clipboard_;
 };
 
 TEST_F(LightingEditorDisplay, AChildUnderALitParentEditsClonesAndApplyGivesItItsOwn) {

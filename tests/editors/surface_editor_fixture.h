@@ -101,17 +101,8 @@ protected:
         ASSERT_FALSE(HasFailure());
         document_ = frame_->Document();
         ASSERT_NE(document_, nullptr);
-        if (!gClipboardStream) {
-            gClipboardStream = NewMemoryStream(kStreamWriting);
-            ownClipboard_ = true;
-        }
-        box_ = static_cast<K_ObjectNode*>(document_->Holder()->NewModelObject());
-        box_->Init(document_->Holder());
-        K_Array* outline = MakeSquare(100);
-        box_->InitPrism(3, 1, outline, Units(20), Units(-20));
-        outline->Destroy();
-        box_->SetLayer(document_->LayerAt(0), 0);
-        document_->World()->AddChild(box_);
+        box_ = AddSquareBox(document_->Holder(), document_->World(), document_->LayerAt(0), 100, 20,
+                            -20);
         surface_ = static_cast<K_EditableSurface*>(box_->GetSurface(box_->CapFaceIndex(1)));
         ASSERT_NE(surface_, nullptr);
         FixedPoint2 least;
@@ -124,10 +115,6 @@ protected:
     void TearDown() override {
         CloseEveryFrame();
         ResetUndoStack();
-        if (ownClipboard_) {
-            gClipboardStream->Destroy();
-            gClipboardStream = nullptr;
-        }
     }
     // A square feature of half side `half` at (x, y) from the surface's centre.
     K_EditableFeature* AddFeature(double x, double y, double half, std::int32_t side) {
@@ -230,7 +217,7 @@ protected:
     K_SurfaceEditorWindow* editor_ = nullptr;
     K_SurfaceView* view_ = nullptr;
     HWND pane_ = nullptr;
-    bool ownClipboard_ = false;
+    ScratchClipboard clipboard_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "math/fixed_vector.h"
 #include "model/light.h"
 #include "model/model_object.h"
+#include "model/object_node.h"
 #include "textures/texture_item.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
@@ -35,6 +36,19 @@ inline K_Array* MakeOutline(std::initializer_list<std::pair<double, double>> poi
 // A square outline of side 2 * half centred on the origin, clockwise with v upward.
 inline K_Array* MakeSquare(double half) {
     return MakeOutline({{-half, -half}, {-half, half}, {half, half}, {half, -half}});
+}
+
+// A box prism of half side `half` from `bottom` to `top` (units) on `layer`, added to `parent`.
+inline K_ObjectNode* AddSquareBox(K_ModelHolder* holder, K_ModelObject* parent, K_Layer* layer,
+                                  double half, double top, double bottom) {
+    auto* box = static_cast<K_ObjectNode*>(holder->NewModelObject());
+    box->Init(holder);
+    K_Array* outline = MakeSquare(half);
+    box->InitPrism(3, 1, outline, Units(top), Units(bottom));
+    outline->Destroy();
+    box->SetLayer(layer, 0);
+    parent->AddChild(box);
+    return box;
 }
 
 // Mesh vertices and polygons as InitMesh takes them over.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/frame_window.h"
+#include "app/subsystems.h"
+#include "core/stream.h"
 #include "draw/port_win32.h"
 #include "ui/pane.h"
 #include "ui/window.h"
@@ -67,6 +69,26 @@ public:
     std::int32_t pageStep = 1;
     IntRect fixedFrame;
     IntRect contentExtent;
+};
+
+// The clipboard's stream for a test that finds none, given back when the test ends.
+class ScratchClipboard {
+public:
+    ScratchClipboard() {
+        if (gClipboardStream) return;
+        gClipboardStream = NewMemoryStream(kStreamWriting);
+        own_ = true;
+    }
+    ~ScratchClipboard() {
+        if (!own_) return;
+        gClipboardStream->Destroy();
+        gClipboardStream = nullptr;
+    }
+    ScratchClipboard(const ScratchClipboard&) = delete;
+    ScratchClipboard& operator=(const ScratchClipboard&) = delete;
+
+private:
+    bool own_ = false;
 };
 
 RecordingPane* NewRecordingPane(std::int32_t flags = 0, const IntRect& frame = IntRect{});
