@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -19,13 +17,9 @@
 #include "design/tumble_window.h"
 #include "draw/port_win32.h"
 #include "math/angles.h"
-#include "model/editable_surface.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
-#include "model/object_undo_records.h"
 #include "model/surface.h"
-#include "model/surface_undo_records.h"
-#include "model/undo.h"
 #include "model/view_projector.h"
 #include "model/view_record.h"
 #include "model/walk_face.h"
