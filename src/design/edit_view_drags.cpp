@@ -161,10 +161,16 @@ void ConstrainDragPoint(IntPoint* p, IntPoint s, std::int32_t modifiers, std::in
         return;
     }
     if (tool == kToolResize) return;
+    if (constraint->direction == kDirectionNone)
+        constraint->direction = ChooseDragDirection({p->h - s.h, p->v - s.v});
+    HoldToDirection(p, s, constraint->direction);
+    constraint->angle = angleTo();
+}
+
+void HoldToDirection(IntPoint* p, IntPoint s, std::int32_t direction) {
     const IntPoint d{p->h - s.h, p->v - s.v};
-    if (constraint->direction == kDirectionNone) constraint->direction = ChooseDragDirection(d);
     const std::int32_t m = std::min(std::abs(d.h), std::abs(d.v));
-    switch (constraint->direction) {
+    switch (direction) {
         case kDirectionHorizontal:
             p->v = s.v;
             break;
@@ -177,7 +183,6 @@ void ConstrainDragPoint(IntPoint* p, IntPoint s, std::int32_t modifiers, std::in
         default:
             break;
     }
-    constraint->angle = angleTo();
 }
 
 PolygonClose PolygonClosed(std::int32_t modifiers, IntPoint current, const K_Array* recorded) {

@@ -136,6 +136,9 @@ void ConstrainDragPoint(IntPoint* p, IntPoint s, std::int32_t modifiers, std::in
 std::int32_t SnapToFifteenDegrees(std::int32_t degrees);
 // The direction a Shift drag by d takes.
 std::int32_t ChooseDragDirection(IntPoint d);
+// Holds p, dragged from s, to the direction: s's row, its column, or the diagonal through s as
+// far as the smaller of the two moves; p stays as it is without a direction.
+void HoldToDirection(IntPoint* p, IntPoint s, std::int32_t direction);
 
 // Whether a press of the polygon tool closes the polygon, or beeps (a double click with fewer
 // than three points).  `recorded` holds the polygon's pixel points (IntPoint).

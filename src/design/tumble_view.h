@@ -15,6 +15,7 @@
 #include "design/edit_view.h"
 #include "design/info_strips.h"
 #include "design/tumble_popup_menu.h"
+#include "design/tumble_view_rules.h"
 #include "math/fixed_vector.h"
 #include "math/rotation.h"
 
@@ -34,12 +35,6 @@ enum TumbleHit : std::int32_t {
     kTumbleHitLine = 3,       // the line between them
     kTumbleHitFace = 16,
 };
-
-// The spin flags.
-inline constexpr std::int32_t kSpinOn = 1;
-inline constexpr std::int32_t kSpinDamped = 2;
-// The pick-colour modifier that takes side 0 instead of side 2.
-inline constexpr std::int32_t kPickInnerSide = 8;
 
 class K_TumbleView : public K_EditView {
 public:
@@ -109,8 +104,8 @@ public:
     // Four redrawn steps toward the rotation that shows the face to the viewer, then a redraw.
     void TurnToFace(std::int32_t face);
     std::int32_t TrackballRadius() const { return radius_; }
-    std::int32_t SpinMode() const { return spinFlags_; }
-    void SetSpinMode(std::int32_t flags) { spinFlags_ = flags; }
+    std::int32_t SpinMode() const { return spin_.flags; }
+    void SetSpinMode(std::int32_t flags) { spin_.flags = flags; }
     K_ViewProjector* Projector() const { return projector_; }
     K_TumblePopupMenu* PopupMenu() const { return menu_; }
     // A pane point as the projector's world pixel (the scroll position added).
@@ -142,16 +137,16 @@ private:
     void Redraw(std::int32_t reason);
     // Turns the matrix and redraws at once; the window's locks stay as they were.
     void TurnByDrag(IntPoint position, IntPoint movement, std::int32_t locks);
-    void ContinueSpin();
     void RecomputeTrackballRadius();
     void ProjectAndDraw();
     void DrawFaceMark(std::int32_t face, std::int32_t highlight);
     void EmptyFaceSelection(bool redraw);
-    std::int32_t FaceIndex(std::int32_t face) const;
     // The slice line's ends from the current slice (scale and shear applied, in world pixels).
     void ComputeSliceEnds();
     void StrokeSliceLine(IntPoint first, IntPoint second);
     std::int32_t HitSliceLine(IntPoint world) const;
+    // A colour, shading or opacity change as one undo step; false when nothing changed.
+    bool RunAppearanceStep(const TumbleAppearance& change);
     // Every face edit and object edit ends alike.
     void FinishEdit(std::int32_t changed);
     // The tracked world point of the press (0) or of the release (-1); (0, 0) without one.
@@ -166,10 +161,8 @@ private:
     K_ViewProjector* projector_ = nullptr;
     K_ModelObject* object_ = nullptr;
     InfoStripSubjects strips_;
-    IntPoint lastMovement_;
-    IntPoint lastPosition_;
+    TumbleSpin spin_;
     std::int32_t radius_ = 0;
-    std::int32_t spinFlags_ = 0;
     IntPoint sliceEnds_[2];
     std::int32_t sliceShown_ = 0;
     // Face numbers (32-bit), newest first; and the copy taken at each face hit.
@@ -180,5 +173,4 @@ private:
     // The slice line's part the select tool's press hit (TumbleHit), 0 for none.
     std::int32_t slicePart_ = 0;
     IntPoint constrained_;
-    bool dragMoved_ = false;
 };

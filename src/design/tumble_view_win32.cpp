@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -19,13 +17,9 @@
 #include "design/tumble_window.h"
 #include "draw/port_win32.h"
 #include "math/angles.h"
-#include "model/editable_surface.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
-#include "model/object_undo_records.h"
 #include "model/surface.h"
-#include "model/surface_undo_records.h"
-#include "model/undo.h"
 #include "model/view_projector.h"
 #include "model/view_record.h"
 #include "model/walk_face.h"
@@ -43,27 +37,6 @@ constexpr std::int32_t kFaceSize = 4;
 constexpr std::int32_t kRedrawNow = -1;
 constexpr std::int32_t kRedrawFresh = 3;
 constexpr std::int32_t kRedrawReprojected = -3;
-constexpr std::int32_t kObjectFamily = 1;
-
-std::int32_t FaceAt(const K_Array* faces, std::int32_t i) {
-    std::int32_t face = 0;
-    faces->Get(i, &face);
-    return face;
-}
-
-// The turn locks of a Shift direction: 1 frees x, 2 z, 7 y; none keeps the window's.
-std::int32_t LocksOfDirection(std::int32_t direction, std::int32_t windowLocks) {
-    switch (direction) {
-        case kDirectionHorizontal:
-            return kTurnXFree;
-        case kDirectionVertical:
-            return kTurnZFree;
-        case kDirectionDiagonal:
-            return kTurnYFree;
-        default:
-            return windowLocks;
-    }
-}
 
 // The polygon a face of the object's first walk node draws; -1 for none.
 std::int32_t PolygonOfFace(const K_ModelObject* object, std::int32_t face) {
@@ -88,7 +61,7 @@ private:
 void K_TumbleView::Init(std::int32_t creationFlags) {
     K_EditView::Init(creationFlags);
     object_ = nullptr;
-    lastMovement_ = lastPosition_ = IntPoint{};
+    spin_ = TumbleSpin{};
     projector_ = new (std::nothrow) K_ViewProjector;
     if (projector_) {
         projector_->Init();
@@ -102,7 +75,6 @@ void K_TumbleView::Init(std::int32_t creationFlags) {
         menu_->Build();
         if (GetMenuList()) GetMenuList()->AppendMenu(menu_);
     }
-    spinFlags_ = 0;
     sliceShown_ = 0;
     direction_ = 0;
 }
@@ -173,8 +145,7 @@ void K_TumbleView::GetContentBounds(IntRect* rect) {
         FixedVector3 low;
         FixedVector3 high;
         object_->GetBounds(&low, &high);
-        const Fixed largest = std::max({high.x, high.y, high.z, -low.x, -low.y, -low.z});
-        extent = (largest >> 16) + ((largest & 0xFFFF) >= 0x8000 ? 1 : 0);
+        extent = TumbleContentExtent(low, high);
     }
     rect->left = -extent;
     rect->top = extent;
@@ -196,9 +167,7 @@ IntPoint K_TumbleView::WorldPixel(std::int32_t h, std::int32_t v) const {
 // ---- drawing --------------------------------------------------------------------------------
 
 void K_TumbleView::RecomputeTrackballRadius() {
-    const std::int32_t half = std::min(centre_.h, centre_.v);
-    const std::int32_t object = projector_ ? projector_->Radius() : 0;
-    radius_ = object + std::abs(half - object) / 2;
+    radius_ = TumbleTrackballRadius(centre_, projector_ ? projector_->Radius() : 0);
 }
 
 void K_TumbleView::ProjectAndDraw() {
@@ -207,7 +176,7 @@ void K_TumbleView::ProjectAndDraw() {
     projector_->Draw();
     if (sliceShown_) DrawSliceLine(1);
     for (std::int32_t i = 0; faces_ && i < faces_->Count(); ++i)
-        projector_->DrawFace(FaceAt(faces_, i), 1);
+        projector_->DrawFace(FaceNumberAt(faces_, i), 1);
 }
 
 void K_TumbleView::DrawRulerGuides(std::int32_t reason) {
@@ -265,14 +234,6 @@ void K_TumbleView::TurnByDrag(IntPoint position, IntPoint movement, std::int32_t
     Redraw(kRedrawNow);
 }
 
-void K_TumbleView::ContinueSpin() {
-    if ((spinFlags_ & kSpinDamped) != 0) {
-        lastMovement_.h = static_cast<std::int32_t>((std::int64_t{lastMovement_.h} * 0xC000) >> 16);
-        lastMovement_.v = static_cast<std::int32_t>((std::int64_t{lastMovement_.v} * 0xC000) >> 16);
-    }
-    TurnByDrag(lastPosition_, lastMovement_, rotation_.AxisLocks());
-}
-
 void K_TumbleView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                                    std::int32_t phase) {
     const IntPoint point{h, v};
@@ -281,36 +242,30 @@ void K_TumbleView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t 
             if (sliceShown_) DrawSliceLine(0);
             Tracked(kTrackedPrevious) = point;
             Tracked(kTrackedCurrent) = StartPoint();
-            dragMoved_ = false;
+            spin_.moved = false;
             if (modifiers & kModifierDoubleClick) HitTest(h, v, modifiers);
             dragState_ = kDragTracking;
             return;
         case kPhaseMove:
         case kPhaseScrollStep: {
-            bool turned = false;
-            if (modifiers & kModifierButton) {
-                const IntPoint previous = PreviousPoint();
-                lastMovement_ = IntPoint{h - previous.h, v - previous.v};
-                lastPosition_ = WorldPixel(h, v);
-                if (lastMovement_.h != 0 || lastMovement_.v != 0) {
-                    TurnByDrag(lastPosition_, lastMovement_,
-                               LocksOfDirection(direction_, rotation_.AxisLocks()));
-                    turned = dragMoved_ = true;
-                }
-                Tracked(kTrackedPrevious) = point;
-            } else if ((spinFlags_ & kSpinOn) && !sliceShown_ &&
-                       (lastMovement_.h != 0 || lastMovement_.v != 0)) {
-                ContinueSpin();
-                turned = true;
-            }
-            if (turned && !(modifiers & kModifierCtrl) && Window()) {
+            const bool held = (modifiers & kModifierButton) != 0;
+            const TumbleTurn turn = NextTumbleTurn(&spin_, held, PreviousPoint(), point,
+                                                   WorldPixel(h, v), sliceShown_ != 0);
+            // A drag turns under the Shift direction's locks, a spin under the window's.
+            if (turn != TumbleTurn::kNone)
+                TurnByDrag(spin_.position, spin_.movement,
+                           turn == TumbleTurn::kDrag
+                               ? TumbleTurnLocks(direction_, rotation_.AxisLocks())
+                               : rotation_.AxisLocks());
+            if (held) Tracked(kTrackedPrevious) = point;
+            if (turn != TumbleTurn::kNone && !(modifiers & kModifierCtrl) && Window()) {
                 Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
                 BeginPaneDrawing();
             }
             return;
         }
         case kPhaseRelease:
-            if (dragMoved_ && Window())
+            if (spin_.moved && Window())
                 Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
             RecordTrackPoint(FixedPoint2{}, point, 1);
             ClearDragState(1);
@@ -328,39 +283,9 @@ void K_TumbleView::ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, F
     }
     const bool dragging = dragState_ != kDragNone;
     if ((modifiers & kModifierShift) && dragging) {
-        if (direction_ == kDirectionNone) {
-            const IntPoint start = StartPoint();
-            Tracked(kTrackedCurrent) = start;
-            constrained_ = start;
-            const IntPoint d{pixel->h - start.h, pixel->v - start.v};
-            const std::int64_t dh = start.h - centre_.h;
-            const std::int64_t dv = start.v - centre_.v;
-            if (dh * dh + dv * dv > std::int64_t{radius_} * radius_)
-                direction_ = kDirectionDiagonal;
-            else if (std::abs(d.h) == std::abs(d.v))
-                direction_ = kDirectionNone;
-            else
-                direction_ =
-                    std::abs(d.v) < std::abs(d.h) ? kDirectionHorizontal : kDirectionVertical;
-        }
-        const IntPoint from = constrained_;
-        const IntPoint d{pixel->h - from.h, pixel->v - from.v};
-        const std::int32_t m = std::min(std::abs(d.h), std::abs(d.v));
-        switch (direction_) {
-            case kDirectionHorizontal:
-                pixel->v = from.v;
-                break;
-            case kDirectionVertical:
-                pixel->h = from.h;
-                break;
-            case kDirectionDiagonal:
-                *pixel = IntPoint{from.h + (d.h < 0 ? -m : m), from.v + (d.v < 0 ? -m : m)};
-                break;
-            default:
-                break;
-        }
-        constrained_ = *pixel;
         const IntPoint start = StartPoint();
+        if (direction_ == kDirectionNone) Tracked(kTrackedCurrent) = start;
+        HoldTumbleDrag(pixel, start, centre_, radius_, &direction_, &constrained_);
         SetCurrentAngle(static_cast<Fixed>(
             VectorAngleDegrees(pixel->h - start.h, pixel->v - start.v) * kFixedOne));
     } else {
@@ -387,12 +312,6 @@ K_Surface* K_TumbleView::FaceSurface(std::int32_t face) {
     return polygon >= 0 && object_ ? object_->GetSurface(polygon) : nullptr;
 }
 
-std::int32_t K_TumbleView::FaceIndex(std::int32_t face) const {
-    for (std::int32_t i = 0; faces_ && i < faces_->Count(); ++i)
-        if (FaceAt(faces_, i) == face) return i;
-    return -1;
-}
-
 void K_TumbleView::DrawFaceMark(std::int32_t face, std::int32_t highlight) {
     if (projector_ && object_ && GetHwnd()) projector_->DrawFace(face, highlight);
 }
@@ -401,7 +320,7 @@ void K_TumbleView::EmptyFaceSelection(bool redraw) {
     if (!faces_) return;
     if (redraw)
         for (std::int32_t i = 0; i < faces_->Count(); ++i)
-            DrawFaceMark(FaceAt(faces_, i), 0);
+            DrawFaceMark(FaceNumberAt(faces_, i), 0);
     faces_->SetCount(0);
 }
 
@@ -411,14 +330,7 @@ void K_TumbleView::SelectFace(std::int32_t face, std::int32_t replace) {
     if (replace && faces_->Count() > 0) EmptyFaceSelection(true);
     if (face == -1) return;
     if (sliceShown_) DrawSliceLine(0);
-    const std::int32_t at = FaceIndex(face);
-    if (replace || at < 0) {
-        faces_->Insert(0, &face);
-        DrawFaceMark(face, 1);
-    } else {
-        faces_->Delete(at);
-        DrawFaceMark(face, 0);
-    }
+    DrawFaceMark(face, ToggleFace(faces_, face, replace != 0));
 }
 
 void K_TumbleView::SelectAll(std::int32_t select) {
@@ -462,14 +374,15 @@ std::int32_t K_TumbleView::HitTest(std::int32_t h, std::int32_t v, std::int32_t 
         K_Surface* surface = FaceSurface(face);
         K_TumbleWindow* window = Tumble();
         if (surface && window)
-            window->TakePickedColour(surface->GetColour((modifiers & kPickInnerSide) ? 0 : 2));
+            window->TakePickedColour(surface->GetColour(PickedColourSide(modifiers)));
         return kTumbleHitNothing;
     }
     return kTumbleHitFace;
 }
 
 void K_TumbleView::EndDrag() {
-    const std::int32_t face = pressFaces_ && pressFaces_->Count() > 0 ? FaceAt(pressFaces_, 0) : -1;
+    const std::int32_t face =
+        pressFaces_ && pressFaces_->Count() > 0 ? FaceNumberAt(pressFaces_, 0) : -1;
     K_Surface* surface = FaceSurface(face);
     K_EditView::EndDrag();
     auto* document = Window() ? dynamic_cast<K_Document*>(Window()->NextHandler()) : nullptr;
@@ -489,79 +402,22 @@ void K_TumbleView::FinishEdit(std::int32_t changed) {
     Redraw(kRedrawNow);
 }
 
-namespace {
-
-// One step over the selected faces' surfaces (kind 2) or the object (kind 1), with the record
-// `fill` sets up.
-template <typename SurfaceFill, typename ObjectFill>
-bool RunFaceOrObjectStep(K_TumbleView* view, K_ObjectNode* node, const K_Array* faces,
-                         std::int16_t surfaceCode, std::int16_t objectCode,
-                         const SurfaceFill& fillSurface, const ObjectFill& fillObject) {
-    if (!node) return false;
-    const bool onFaces = faces && faces->Count() > 0;
-    K_UndoStep* step = BeginUndoStep(onFaces ? kUndoKindSurfaces : kUndoKindObjects);
-    if (!step) return false;
-    K_UndoRecord* record = step->MakeRecord(onFaces ? surfaceCode : objectCode);
-    if (!record) return false;
-    if (onFaces) {
-        fillSurface(record);
-        for (std::int32_t i = 0; i < faces->Count(); ++i) {
-            auto* surface = dynamic_cast<K_EditableSurface*>(view->FaceSurface(FaceAt(faces, i)));
-            if (surface) step->AttachSurfaceTargets(surface, nullptr);
-        }
-    } else {
-        fillObject(record);
-        step->AttachTargetToAll(node, nullptr, kObjectFamily);
-    }
-    step->Run();
-    return true;
+bool K_TumbleView::RunAppearanceStep(const TumbleAppearance& change) {
+    return RunTumbleAppearanceStep(
+        EditedNode(), faces_, [this](std::int32_t face) { return FaceSurface(face); }, change);
 }
 
-}  // namespace
-
 void K_TumbleView::SetColour(const RgbColor& colour) {
-    K_ObjectNode* node = EditedNode();
-    const std::int16_t side = 1;
-    const bool done = RunFaceOrObjectStep(
-        this, node, faces_, ActColour, ActColour,
-        [&](K_UndoRecord* r) {
-            static_cast<K_SurfaceColourUndoRecord*>(r)->SetColour(colour, side);
-        },
-        [&](K_UndoRecord* r) {
-            static_cast<K_ColourUndoRecord*>(r)->SetColour(colour, node->GetOpacity(), side);
-        });
-    if (done) FinishEdit(kCodeColour);
+    if (RunAppearanceStep({TumbleAppearance::kColour, colour, 0})) FinishEdit(kCodeColour);
 }
 
 void K_TumbleView::SetShading(std::int32_t mode) {
-    K_ObjectNode* node = EditedNode();
-    const std::int16_t side = 1;
-    const bool done = RunFaceOrObjectStep(
-        this, node, faces_, ActShading, ActShading,
-        [&](K_UndoRecord* r) {
-            static_cast<K_SurfaceValueUndoRecord*>(r)->SetValues(static_cast<std::uint16_t>(mode),
-                                                                 side);
-        },
-        [&](K_UndoRecord* r) {
-            static_cast<K_ShadingUndoRecord*>(r)->SetShading(static_cast<std::uint8_t>(mode), side);
-        });
-    if (done) FinishEdit(kCodeColour);
+    if (RunAppearanceStep({TumbleAppearance::kShading, RgbColor{}, mode})) FinishEdit(kCodeColour);
 }
 
 void K_TumbleView::SetOpacity(std::int32_t opacity) {
-    K_ObjectNode* node = EditedNode();
-    const std::int16_t side = 1;
-    const bool done = RunFaceOrObjectStep(
-        this, node, faces_, ActOpacity, ActColour,
-        [&](K_UndoRecord* r) {
-            static_cast<K_FeatureColourUndoRecord*>(r)->SetOpacity(
-                static_cast<std::uint32_t>(opacity));
-        },
-        [&](K_UndoRecord* r) {
-            static_cast<K_ColourUndoRecord*>(r)->SetColour(
-                node->GetColour(1), static_cast<std::uint16_t>(opacity), side);
-        });
-    if (done) FinishEdit(kCodeColour);
+    if (RunAppearanceStep({TumbleAppearance::kOpacity, RgbColor{}, opacity}))
+        FinishEdit(kCodeColour);
 }
 
 // ---- strips and the anchor ------------------------------------------------------------------
@@ -596,17 +452,7 @@ void K_TumbleView::ShowStrip(InfoStripKind strip, std::int32_t h, std::int32_t v
     }
     if (!subject || !strips_.NeedsDrawing(strip, subject, refresh)) return;
     char text[kStripTextSize] = {};
-    switch (strip) {
-        case kAnchorStrip:
-            AnchorStripTextOf(surface ? surface->GetAnchorText() : object_->GetAnchorText(), text);
-            break;
-        case kLabelStrip:
-            LabelStripText(surface ? surface->GetAttachments() : object_->GetAttachments(), text);
-            break;
-        default:
-            StatusStripText(object_, text);
-            break;
-    }
+    TumbleStripText(strip, object_, surface, text);
     const bool ownDrawing = gCurrentPane != this;
     if (ownDrawing) BeginPaneDrawing();
     DrawInfoStrip(InfoStripRect(ContentRect(), GetSystemMetrics(SM_CXHSCROLL)), text, PortDepth());

@@ -13,6 +13,7 @@
 #include "design/editor_window.h"
 #include "design/slice_cell.h"
 #include "design/tumble_popup_menu.h"
+#include "design/tumble_window_rules.h"
 #include "math/fixed_vector.h"
 
 class K_AxisLockPalette;
@@ -22,17 +23,6 @@ class K_SliceListPane;
 class K_TumbleToolPalette;
 class K_TumbleView;
 class K_WalkPreviewPane;
-
-// The pane kinds of the tumble window's parts.
-inline constexpr std::int32_t kAxisLockPaneKind = 6;
-inline constexpr std::int32_t kAxisLockPaletteKind = 14;
-inline constexpr std::int32_t kTumbleToolsKind = 21;
-inline constexpr std::int32_t kTumbleShadingKind = 23;
-inline constexpr std::int32_t kTumblePreviewKind = 27;
-inline constexpr std::int32_t kTumbleReturnKind = 88;
-inline constexpr std::int32_t kTumbleOpacityKind = 104;
-// The main palette's button pressed by the keyboard: the fifth, the slice tool.
-inline constexpr std::int32_t kTumblePressIndex = 4;
 
 class K_TumbleWindow : public K_EditorWindow, public SliceListOwner, public TumbleMenuActions {
 public:

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr const char* kReturnHelp = "Return to the previous editor.";
 // What a document is asked for before its palette window and its layer window are used.
 constexpr std::int32_t kOpenPaletteFrameKind = 1;
 constexpr std::int32_t kOpenLayerWindowKind = 106;
@@ -139,31 +138,8 @@ K_TumbleView* K_TumbleWindow::TumbleView() const {
 }
 
 K_Object* K_TumbleWindow::CreatePane(K_Object* requester, std::int32_t kind) {
-    switch (kind) {
-        case kTumbleToolsKind: {
-            auto* palette = new (std::nothrow) K_TumbleToolPalette;
-            if (palette) palette->Build(0);
-            return palette;
-        }
-        case kTumbleReturnKind: {
-            auto* palette = new (std::nothrow) K_ReturnPalette;
-            if (!palette) return nullptr;
-            palette->Build(0);
-            palette->SetButtonData(0, kReturnHelp);
-            return palette;
-        }
-        case kTumbleShadingKind:
-        case kTumbleOpacityKind: {
-            K_RadioPalette* palette =
-                kind == kTumbleShadingKind
-                    ? static_cast<K_RadioPalette*>(new (std::nothrow) K_ShadingPalette)
-                    : new (std::nothrow) K_TransparencyPalette;
-            if (palette) palette->Build(0);
-            return palette;
-        }
-        default:
-            return K_EditorWindow::CreatePane(requester, kind);
-    }
+    if (IsTumblePaletteKind(kind)) return MakeTumblePalette(kind);
+    return K_EditorWindow::CreatePane(requester, kind);
 }
 
 // ---- layout ---------------------------------------------------------------------------------
@@ -171,11 +147,7 @@ K_Object* K_TumbleWindow::CreatePane(K_Object* requester, std::int32_t kind) {
 void K_TumbleWindow::AdjustPaneFrame(void* rect, std::int32_t small, std::int32_t paneKind) {
     auto* frame = static_cast<IntRect*>(rect);
     if (paneKind == kTumblePreviewKind && axisPane_) {
-        const IntRect below = axisPane_->Frame();
-        frame->left = below.left;
-        frame->right = below.right;
-        frame->bottom = below.top;
-        frame->top = below.top - (below.right - below.left);
+        *frame = TumblePreviewFrame(axisPane_->Frame());
         return;
     }
     if (paneKind == kLayerListKind) {
@@ -296,19 +268,13 @@ void K_TumbleWindow::SlicesChanged() {
     const std::int32_t selected = sliceList_->Rows().SelectedIndex();
     sliceList_->Rebuild();
     Redraw(sliceList_, kUpdateFull);
-    const std::int32_t now = sliceList_->RowCount();
-    K_TumbleView* view = TumbleView();
-    if (now < before || now == 0) {
-        sliceList_->Deselect();
-        if (view) view->SetSliceShown(0);
-    } else if (now > before || selected >= 0) {
-        sliceList_->Rows().SelectAndHighlight(now > before ? now - 1 : selected);
+    const SliceListChange change = SliceListAfterRebuild(before, selected, sliceList_->RowCount());
+    if (change.deselect) sliceList_->Deselect();
+    if (change.select >= 0) {
+        sliceList_->Rows().SelectAndHighlight(change.select);
         Redraw(sliceList_, kUpdateFull);
-        if (view) view->SetSliceShown(1);
-    } else {
-        // Nothing was chosen and nothing came: no slice is shown unasked.
-        if (view) view->SetSliceShown(0);
     }
+    if (K_TumbleView* view = TumbleView()) view->SetSliceShown(change.shown ? 1 : 0);
     RedrawView(kRedrawFresh);
     if (K_Controller* document = Upward())
         document->ReceiveCommand(this, kNoticeEdit, kCodeSelection, 0);

@@ -23,19 +23,13 @@ class K_GalleryRotatePalette;
 class K_GalleryTabStrip;
 class K_LibraryFile;
 
-// The item commands (DoEditCommand).
-inline constexpr std::uint32_t kGalleryCopy = 0x434F5059;       // 'COPY'
-inline constexpr std::uint32_t kGalleryCut = 0x43555454;        // 'CUTT'
-inline constexpr std::uint32_t kGalleryPaste = 0x50415354;      // 'PAST'
-inline constexpr std::uint32_t kGalleryClear = 0x434C4552;      // 'CLER'
-inline constexpr std::uint32_t kGalleryDuplicate = 0x4455504C;  // 'DUPL'
-inline constexpr std::uint32_t kGalleryRename = 0x4E4E414D;     // 'NNAM'
 // The divider position after Init (read by nothing).
 inline constexpr std::int32_t kGalleryDividerStart = 135;
 
 class K_GalleryWalkWindow : public K_WalkWindow,
                             public K_Gallery::WalkWindow,
-                            public K_GalleryPaneOwner {
+                            public K_GalleryPaneOwner,
+                            private GalleryItemEdits {
 public:
     // The controller (not the walk window's own set-up); the preview from its own factory, then
     // through the host: library index, grid, chooser, name line, tab strip, blank pane, rotate
@@ -114,10 +108,10 @@ private:
     K_File* OpenLibraryFile();
     // An edit may go ahead: a whole library in a file that may be written.
     bool MayEdit();
-    std::int32_t Copy();
-    std::int32_t Paste();
-    std::int32_t Clear();
-    std::int32_t Rename();
+    std::int32_t Copy() override;
+    std::int32_t Paste() override;
+    std::int32_t Clear() override;
+    std::int32_t Rename() override;
     // The preview emptied after the last item went.
     void ResetPreview();
     // The chooser and the rotate strip (gallery_popup_pane.h, gallery_rotate_buttons.h).

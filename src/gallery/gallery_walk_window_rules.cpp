@@ -75,6 +75,43 @@ bool CanPasteIntoGallery(K_Stream* stream) {
     return read && (tag == FourCC("PRSM") || tag == FourCC("PGRP") || tag == FourCC("FEAT"));
 }
 
+bool ClipboardHoldsItem(K_Stream* clipboard) {
+    if (!clipboard || clipboard->Length() == 0) return false;
+    const std::int32_t position = clipboard->Position();
+    clipboard->SetPosition(clipboard->Length());
+    const bool item = CanPasteIntoGallery(clipboard);
+    clipboard->SetPosition(position);
+    return item;
+}
+
+bool HasStoredView(const IconRecord& position, const IconRecord& angles) {
+    return position != IconRecord{} || angles != IconRecord{};
+}
+
+std::int32_t RunGalleryEditCommand(GalleryItemEdits* items, std::uint32_t code) {
+    switch (code) {
+        case kGalleryCopy:
+            return items->Copy();
+        case kGalleryRename:
+            return items->Rename();
+        case kGalleryPaste:
+            return items->Paste();
+        case kGalleryClear:
+            return items->Clear();
+        case kGalleryCut: {
+            const std::int32_t copied = items->Copy();
+            if (copied < 0) return copied;
+            return items->Clear() < 0 ? -1 : copied;
+        }
+        case kGalleryDuplicate: {
+            const std::int32_t copied = items->Copy();
+            return copied < 0 ? copied : items->Paste();
+        }
+        default:
+            return 0;
+    }
+}
+
 std::int32_t CopyLibraryItem(K_LibraryFile* library, K_Stream* file, std::int32_t index,
                              K_Stream* clipboard) {
     K_LibraryEntry* entry = library ? library->EntryAt(index) : nullptr;

@@ -33,6 +33,9 @@ enum GalleryWalkPart : std::int32_t {
 void GalleryWalkPaneRect(IntRect* rect, std::int32_t code);
 // "3-D Galleries" or "2-D Galleries", whatever title is asked for.
 const char* GalleryWalkTitle(bool threeD);
+// Whether the clipboard holds a library item: not empty, and CanPasteIntoGallery over all of it
+// (whatever its position).  Its position and direction are put back.
+bool ClipboardHoldsItem(K_Stream* clipboard);
 // Whether the stream's first four bytes are an object or feature tag ('PRSM', 'PGRP', 'FEAT');
 // false for a stream at position 0.  Its position and direction are put back.
 bool CanPasteIntoGallery(K_Stream* stream);
@@ -57,6 +60,35 @@ std::int32_t StepGalleryRotation(std::int32_t rotation, std::int32_t direction);
 // to whole units (halves up); z stays.
 IconRecord RotatedCameraPosition(const IconRecord& stored, const IconRecord& centre, std::int16_t z,
                                  std::int32_t rotation);
+
+// Whether an item has a view of its own for the preview camera: a stored place or angles not all
+// zero.  An item whose pictures were never built has none, and the observer stays where the read
+// put it.
+bool HasStoredView(const IconRecord& position, const IconRecord& angles);
+
+// The item commands (DoEditCommand).
+inline constexpr std::uint32_t kGalleryCopy = 0x434F5059;       // 'COPY'
+inline constexpr std::uint32_t kGalleryCut = 0x43555454;        // 'CUTT'
+inline constexpr std::uint32_t kGalleryPaste = 0x50415354;      // 'PAST'
+inline constexpr std::uint32_t kGalleryClear = 0x434C4552;      // 'CLER'
+inline constexpr std::uint32_t kGalleryDuplicate = 0x4455504C;  // 'DUPL'
+inline constexpr std::uint32_t kGalleryRename = 0x4E4E414D;     // 'NNAM'
+
+// The single item commands of a gallery window on its library, each 0 or negative.
+class GalleryItemEdits {
+public:
+    virtual std::int32_t Copy() = 0;
+    virtual std::int32_t Paste() = 0;
+    virtual std::int32_t Clear() = 0;
+    virtual std::int32_t Rename() = 0;
+
+protected:
+    ~GalleryItemEdits() = default;
+};
+// Runs an item command: the four single ones as they are; Cut copies, then clears (the copy's
+// result, or -1 when the clear fails); Duplicate copies, then pastes (the paste's result); a
+// failed copy ends either with its result.  0 for an unknown code.
+std::int32_t RunGalleryEditCommand(GalleryItemEdits* items, std::uint32_t code);
 
 // The codes of the notices the window answers, by what they mean to a gallery.
 inline constexpr std::int32_t kGalleryCodeItem = kCodeLayers;

@@ -31,10 +31,6 @@ constexpr std::int32_t kLibraryFileKind = 5;
 constexpr const char* kLoadPrompt = "Load Library:";
 constexpr const char* kOpenPrompt = "Open Library:";
 
-bool IsZero(const IconRecord& record) {
-    return record == IconRecord{};
-}
-
 }  // namespace
 
 K_Controller* K_Gallery::NewWalkWindow() {
@@ -277,7 +273,7 @@ void K_GalleryWalkWindow::OpenLibraryItem(std::int32_t index) {
         const IconRecord angles = grid_->SelectedCameraAngles();
         // An item whose pictures were never built has no stored view: the observer's place
         // from the read stays.
-        if (!IsZero(position) || !IsZero(angles)) {
+        if (HasStoredView(position, angles)) {
             camera->SetPosition(position.x, position.y, position.z);
             camera->SetAngles(angles.x, angles.y, angles.z);
         }
@@ -311,12 +307,8 @@ std::int32_t K_GalleryWalkWindow::Rename() {
 
 std::int32_t K_GalleryWalkWindow::Paste() {
     K_Stream* clipboard = gClipboardStream;
-    if (!clipboard || clipboard->Length() == 0 || !grid_) return -1;
+    if (!clipboard || !grid_ || !ClipboardHoldsItem(clipboard) || !MayEdit()) return -1;
     const std::int32_t position = clipboard->Position();
-    clipboard->SetPosition(clipboard->Length());
-    const bool item = CanPasteIntoGallery(clipboard);
-    clipboard->SetPosition(position);
-    if (!item || !MayEdit()) return -1;
     K_LibraryItemCell* cell = grid_->InsertItemCell();
     if (!cell) return -1;
     const std::int32_t index = grid_->SelectedIndex();
@@ -377,27 +369,7 @@ std::int32_t K_GalleryWalkWindow::Clear() {
 }
 
 std::int32_t K_GalleryWalkWindow::DoEditCommand(std::uint32_t code, std::int32_t) {
-    switch (code) {
-        case kGalleryCopy:
-            return Copy();
-        case kGalleryRename:
-            return Rename();
-        case kGalleryPaste:
-            return Paste();
-        case kGalleryClear:
-            return Clear();
-        case kGalleryCut: {
-            const std::int32_t copied = Copy();
-            if (copied < 0) return copied;
-            return Clear() < 0 ? -1 : copied;
-        }
-        case kGalleryDuplicate: {
-            const std::int32_t copied = Copy();
-            return copied < 0 ? copied : Paste();
-        }
-        default:
-            return 0;
-    }
+    return RunGalleryEditCommand(this, code);
 }
 
 // ---- commands and notices -------------------------------------------------------------------

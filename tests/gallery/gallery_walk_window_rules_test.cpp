@@ -71,6 +71,80 @@ TEST(GalleryWalkWindow, OnlyObjectsAndFeaturesMayBePasted) {
     empty->Destroy();
 }
 
+TEST(GalleryWalkWindow, TheClipboardHoldsAnItemWhereverItStandsAndStaysThere) {
+    K_Stream* clipboard = StreamOf(Join({Text("PRSM"), Chunk("VERS", {0, 1})}));
+    for (const std::int32_t at : {0, 4, 14}) {
+        clipboard->SetPosition(at);
+        EXPECT_TRUE(ClipboardHoldsItem(clipboard)) << at;
+        EXPECT_EQ(clipboard->Position(), at);
+    }
+    clipboard->Destroy();
+    K_Stream* texture = StreamOf(Join({Text("TXTB"), Chunk("VERS", {0, 1})}));
+    texture->SetPosition(0);
+    EXPECT_FALSE(ClipboardHoldsItem(texture));
+    EXPECT_EQ(texture->Position(), 0);
+    texture->Destroy();
+    K_Stream* empty = StreamOf({});
+    EXPECT_FALSE(ClipboardHoldsItem(empty));
+    empty->Destroy();
+    EXPECT_FALSE(ClipboardHoldsItem(nullptr));
+}
+
+TEST(GalleryWalkWindow, AnItemWithoutBuiltPicturesHasNoViewOfItsOwn) {
+    EXPECT_FALSE(HasStoredView(IconRecord{}, IconRecord{}));
+    EXPECT_TRUE(HasStoredView(IconRecord{0, 0, 1}, IconRecord{}));
+    EXPECT_TRUE(HasStoredView(IconRecord{}, IconRecord{0, 64, 0}));
+    EXPECT_TRUE(HasStoredView(IconRecord{-5, 3, 2}, IconRecord{1, 2, 3}));
+}
+
+// Records the single commands it is asked for and answers each with what the case gives.
+class RecordedEdits : public GalleryItemEdits {
+public:
+    std::int32_t Copy() override { return Answer("copy", copy); }
+    std::int32_t Paste() override { return Answer("paste", paste); }
+    std::int32_t Clear() override { return Answer("clear", clear); }
+    std::int32_t Rename() override { return Answer("rename", rename); }
+
+    std::int32_t copy = 0, paste = 0, clear = 0, rename = 0;
+    std::string asked;
+
+private:
+    std::int32_t Answer(const char* what, std::int32_t result) {
+        asked += asked.empty() ? what : std::string(" ") + what;
+        return result;
+    }
+};
+
+TEST(GalleryWalkWindow, CutIsACopyThenAClearAndDuplicateACopyThenAPaste) {
+    struct Case {
+        std::uint32_t code;
+        std::int32_t copy, paste, clear;
+        const char* asked;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {kGalleryCopy, 0, 0, 0, "copy", 0},
+        {kGalleryPaste, 0, -1, 0, "paste", -1},
+        {kGalleryClear, 0, 0, -1, "clear", -1},
+        {kGalleryRename, 0, 0, 0, "rename", 0},
+        {kGalleryCut, 0, 0, 0, "copy clear", 0},
+        {kGalleryCut, -1, 0, 0, "copy", -1},
+        {kGalleryCut, 0, 0, -3, "copy clear", -1},
+        {kGalleryDuplicate, 0, 0, 0, "copy paste", 0},
+        {kGalleryDuplicate, -1, 0, 0, "copy", -1},
+        {kGalleryDuplicate, 0, -1, 0, "copy paste", -1},
+        {0x58585858, 0, 0, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        RecordedEdits edits;
+        edits.copy = c.copy;
+        edits.paste = c.paste;
+        edits.clear = c.clear;
+        EXPECT_EQ(RunGalleryEditCommand(&edits, c.code), c.result) << c.asked;
+        EXPECT_EQ(edits.asked, c.asked);
+    }
+}
+
 TEST(GalleryWalkWindow, FeatureUnitsScaleToThePreviewsOrDropTheFeature) {
     struct Case {
         double units;

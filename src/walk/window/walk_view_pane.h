@@ -159,7 +159,6 @@ protected:
     K_Document* Document() const;
     // The Select Surface tool: the surface editor of the side hit on the polygon's surface.
     void EditSurface(const HitRecord& hit);
-    static Fixed SurfaceEditorScale(const K_Document& document);
     // The Orbit and Hop tools: the centre of what was hit, the hop target and orbit around it.
     void AimAt(const HitRecord& hit, std::int32_t modifiers);
     // The label of the feature, surface or object under the point, or none.

@@ -3,14 +3,12 @@
 // the hover labels.
 #include <windows.h>
 
-#include <cmath>
+#include <algorithm>
 
 #include "app/controller.h"
 #include "app/document.h"
-#include "app/document_editor.h"
 #include "app/frame_window.h"
 #include "app/settings.h"
-#include "core/array.h"
 #include "core/cursor.h"
 #include "core/ticks.h"
 #include "draw/device_points.h"
@@ -20,12 +18,9 @@
 #include "draw/port_win32.h"
 #include "math/angles.h"
 #include "math/fixed.h"
-#include "model/attachment.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/surface.h"
-#include "model/surface_feature.h"
-#include "model/walk_face.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 #include "ui/tool_tip_window.h"
@@ -33,8 +28,8 @@
 #include "ui/window_host.h"
 #include "walk/camera.h"
 #include "walk/observer.h"
-#include "walk/walk_node.h"
 #include "walk/window/walk_view_pane.h"
+#include "walk/window/walk_view_rules.h"
 
 namespace {
 
@@ -210,37 +205,10 @@ void K_WalkViewPane::DrawContents(std::int32_t reason, std::int32_t, std::int32_
 }
 
 void K_WalkViewPane::DrawOverlays() {
-    const std::int32_t cx = centre_.h;
-    const std::int32_t cy = centre_.v;
     PenNormal();
-    if (HasOption(kWalkCrossHair)) {
-        SetForeColor(kBlackColor);
-        Line(cx - 10, cy, cx + 10, cy);
-        Line(cx, cy - 10, cx, cy + 10);
-        SetForeColor(kWhiteColor);
-        Line(cx - 10, cy, cx - 13, cy);
-        Line(cx + 10, cy, cx + 13, cy);
-        Line(cx, cy - 10, cx, cy - 13);
-        Line(cx, cy + 10, cx, cy + 13);
-    }
-    if (HasOption(kWalkVelocityGrid)) {
-        for (std::int32_t i = 1; i <= 6; ++i) {
-            const std::int32_t dx = i * zones_.width;
-            const std::int32_t dy = i * zones_.height;
-            for (const std::int32_t y : {cy - dy, cy + dy}) {
-                SetForeColor(kWhiteColor);
-                Line(cx - 5, y, cx + 6, y);
-                SetForeColor(kBlackColor);
-                Line(cx - 3, y, cx + 4, y);
-            }
-            if (i == 6) break;
-            for (const std::int32_t x : {cx - dx, cx + dx}) {
-                SetForeColor(kWhiteColor);
-                Line(x, cy - 5, x, cy + 6);
-                SetForeColor(kBlackColor);
-                Line(x, cy - 3, x, cy + 4);
-            }
-        }
+    for (const WalkOverlayLine& line : WalkOverlayLines(centre_, zones_, options_)) {
+        SetForeColor(line.white ? kWhiteColor : kBlackColor);
+        Line(line.from.h, line.from.v, line.to.h, line.to.v);
     }
     SetForeColor(kBlackColor);
 }
@@ -293,11 +261,8 @@ void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modi
     if (tool_ == kWalkToolSelectSurface) EditSurface(hit);
     if ((tool_ == kWalkToolOrbit || tool_ == kWalkToolHop) && hit.object) AimAt(hit, modifiers);
     if (tool_ == kWalkToolSelectObject && hit.object) {
-        // The outermost group that holds the object is what gets selected.
-        K_ModelObject* chosen = hit.object;
-        while (chosen->Parent() && !chosen->Parent()->IsWorld())
-            chosen = chosen->Parent();
-        Send(kNoticeEdit, kWalkSelectObject, chosen, (modifiers & kWalkShift) ? 0 : 1);
+        Send(kNoticeEdit, kWalkSelectObject, OutermostGroupOf(hit.object),
+             (modifiers & kWalkShift) ? 0 : 1);
         // A front frame whose views were never laid out lays them out to show the selection.
         if (K_FrameWindow* front = FrontFrameWindow(); front && front->LayoutMode() == 0)
             front->LayoutClient();
@@ -305,7 +270,8 @@ void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modi
     }
     // The Texture tool: both sides, or the side hit with Shift.
     if (tool_ == kWalkToolTexture)
-        ApplyTexture(hit, (modifiers & kWalkShift) ? hit.side : 1, (modifiers & kWalkCtrl) != 0);
+        ApplyTexture(hit, WalkTextureSide(hit.side, modifiers, false),
+                     (modifiers & kWalkCtrl) != 0);
 }
 
 K_Document* K_WalkViewPane::Document() const {
@@ -320,71 +286,21 @@ void K_WalkViewPane::EditSurface(const HitRecord& hit) {
     if (node && (node->GetDisplayFlags() & 1)) return;  // locked
     K_Document* document = Document();
     if (!document) return;
-    const std::int32_t kind = hit.side == 0 ? 7 : hit.side == 2 ? 8 : kSurfaceEditorKind;
     K_Surface* surface = hit.object->GetSurface(hit.polygon);
     if (!surface) return;
-    document->ShowEditor(hit.object, SurfaceEditorScale(*document), surface, kind);
+    document->ShowEditor(hit.object, WalkSurfaceEditorScale(*document), surface,
+                         WalkSurfaceEditorKind(hit.side));
     PostShellCommand(kCommandEditSurface);
 }
 
-// A new surface editor opens at the scale the user already works at: that of the first of the
-// document's surface and design editors; 1.0 without either.
-Fixed K_WalkViewPane::SurfaceEditorScale(const K_Document& document) {
-    for (std::int32_t i = 0; i < document.ChildCount(); ++i) {
-        auto* editor = dynamic_cast<K_DocumentEditor*>(document.ChildAt(i));
-        if (editor && (editor->Kind() == kSurfaceEditorKind || editor->Kind() == kDesignEditorKind))
-            return DoubleToFixed(editor->ZoomFactor());
-    }
-    return kFixedOne;
-}
-
-namespace {
-
-// The mean of a list of world points (FixedVector3) in whole units; false for an empty list.
-bool MeanOfPoints(const K_Array* points, double centre[3]) {
-    if (!points || points->Count() == 0) return false;
-    double sum[3] = {};
-    for (std::int32_t i = 0; i < points->Count(); ++i) {
-        const auto* point = static_cast<const FixedVector3*>(points->ElementAt(i));
-        sum[0] += FixedToDouble(point->x);
-        sum[1] += FixedToDouble(point->y);
-        sum[2] += FixedToDouble(point->z);
-    }
-    for (std::int32_t k = 0; k < 3; ++k)
-        centre[k] = sum[k] / points->Count();
-    return true;
-}
-
-// The centre of what was hit: the hit feature's outline, else the hit polygon's vertices
-// (when it has a surface), else the middle of the object's box.
-bool HitCentre(const HitRecord& hit, double centre[3]) {
-    if (hit.feature && MeanOfPoints(hit.feature->WorldOutline(), centre)) return true;
-    if (hit.node && hit.polygon >= 0 && hit.object->FindSurface(hit.polygon))
-        if (K_WalkFace* face = hit.node->FindFaceByIndex(hit.polygon))
-            if (MeanOfPoints(face->GetWorldPoints(), centre)) return true;
-    FixedVector3 low, high;
-    hit.object->GetBounds(&low, &high);
-    if (low.x > high.x) return false;  // nothing built
-    centre[0] = (FixedToDouble(low.x) + FixedToDouble(high.x)) / 2;
-    centre[1] = (FixedToDouble(low.y) + FixedToDouble(high.y)) / 2;
-    centre[2] = (FixedToDouble(low.z) + FixedToDouble(high.z)) / 2;
-    return true;
-}
-
-}  // namespace
-
 void K_WalkViewPane::AimAt(const HitRecord& hit, std::int32_t modifiers) {
     double centre[3] = {};
-    if (!HitCentre(hit, centre)) return;
+    if (!WalkHitCentre(hit, centre)) return;
     const std::int16_t* eye = camera_ ? camera_->Position() : hopTarget_;
-    for (std::int32_t k = 0; k < 3; ++k) {
-        const double away = eye[k] - centre[k];
-        const double target = centre[k] + ((modifiers & kWalkCtrl) ? away * 5 : away / 5);
-        hopTarget_[k] = static_cast<std::int16_t>(static_cast<std::int32_t>(target));
-    }
-    orbitDistance_ = std::hypot(eye[0] - centre[0], eye[1] - centre[1]);
-    orbitCentre_[0] = static_cast<std::int16_t>(static_cast<std::int32_t>(centre[0]));
-    orbitCentre_[1] = static_cast<std::int16_t>(static_cast<std::int32_t>(centre[1]));
+    const WalkAim aim = WalkAimFrom(eye, centre, (modifiers & kWalkCtrl) != 0);
+    std::copy(aim.hopTarget, aim.hopTarget + 3, hopTarget_);
+    std::copy(aim.orbitCentre, aim.orbitCentre + 2, orbitCentre_);
+    orbitDistance_ = aim.orbitDistance;
     if (tool_ == kWalkToolOrbit) {
         orbiting_ = 1;
         PostShellCommand(kCommandOrbit);
@@ -395,32 +311,12 @@ void K_WalkViewPane::AimAt(const HitRecord& hit, std::int32_t modifiers) {
 
 // ---- hover labels ----------------------------------------------------------------------------
 
-namespace {
-
-// The label text of the list into `text`, or false.
-bool LabelOf(const K_AttachmentList* list, char* text, std::int32_t capacity) {
-    return list && list->GetText(text, capacity) == 1 && text[0] != 0;
-}
-
-}  // namespace
-
 void K_WalkViewPane::ShowLabelAt(std::int32_t h, std::int32_t v) {
     if (!labelWindow_ || !camera_ || gHitTestActive) return;
     HitRecord hit;
     HitAt(h, v, &hit);
     char text[kToolTipTextSize] = {};
-    const void* item = nullptr;
-    if (hit.feature && LabelOf(hit.feature->GetAttachments(), text, sizeof text)) {
-        item = hit.feature;
-    } else if (K_Surface* surface =
-                   hit.object && hit.polygon >= 0 ? hit.object->FindSurface(hit.polygon) : nullptr;
-               surface &&
-               LabelOf(hit.side == 2 ? surface->GetExtraAttachments() : surface->GetAttachments(),
-                       text, sizeof text)) {
-        item = surface;
-    } else if (hit.object && LabelOf(hit.object->GetAttachments(), text, sizeof text)) {
-        item = hit.object;
-    }
+    const void* item = WalkHoverLabel(hit, text, sizeof text);
     if (!item) {
         HideLabel();
         return;
@@ -446,7 +342,7 @@ void K_WalkViewPane::Drop(std::int32_t h, std::int32_t v, K_Pane* source, std::i
     HitAt(h, v, &hit);
     if (hit.object && hit.object->IsWorld()) return;
     // A drop takes the opposite rule: the side hit, or both sides with Shift.
-    ApplyTexture(hit, (modifiers & kWalkShift) ? 1 : hit.side, (modifiers & kWalkCtrl) != 0);
+    ApplyTexture(hit, WalkTextureSide(hit.side, modifiers, true), (modifiers & kWalkCtrl) != 0);
 }
 
 void K_WalkViewPane::ApplyTexture(const HitRecord& hit, std::int32_t side, bool wholeObject) {

@@ -14,6 +14,7 @@
 #include "math/fixed_vector.h"
 #include "walk/window/walk_menu.h"
 #include "walk/window/walk_mode_palette.h"
+#include "walk/window/walk_window_rules.h"
 
 class K_ColorBarPane;
 class K_ModelObject;
@@ -30,10 +31,6 @@ inline constexpr std::int32_t kWalkToolPalettePaneKind = 5;
 inline constexpr std::int32_t kWalkColourBarKind = 8;
 inline constexpr std::int32_t kWalkRecordPaletteKind = 29;
 inline constexpr std::int32_t kWalkButtonPaneAltKind = 52;
-// Record-and-play states.
-inline constexpr std::int32_t kWalkRecording = 1;
-inline constexpr std::int32_t kWalkPlaying = 2;
-inline constexpr std::int32_t kWalkStopped = 4;
 
 // The window is its record palette's target and its Walk menu's.
 class K_WalkWindow : public K_DocumentEditor, public WalkRecordPlayTarget, public K_WalkMenuTarget {

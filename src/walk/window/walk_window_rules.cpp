@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "app/document.h"
 #include "app/notice_codes.h"
 #include "app/settings.h"
 #include "walk/camera.h"
@@ -135,4 +136,48 @@ WalkCommandRoute WalkCommandRouteOf(std::int32_t kind, std::int32_t code) {
     for (const Route& r : kRoutes)
         if (r.kind == kind && r.code == code) return r.route;
     return WalkCommandRoute::kPassCode;
+}
+
+WalkSettingsUse WalkSettingsUseOf(const K_Settings& settings, bool forced) {
+    WalkSettingsUse use;
+    const K_NavigationSettings* navigation = settings.Navigation();
+    if (forced || navigation->Modified() != -1) {
+        use.navigation = use.counted = true;
+        use.lens = static_cast<std::int16_t>(navigation->lens);
+        use.filmWidth = static_cast<std::int16_t>(navigation->filmWidth);
+        use.options = WalkViewOptionsOf(navigation->aidFlags);
+        if (navigation->useAspect != 0) {
+            use.viewH = navigation->aspectH;
+            use.viewV = navigation->aspectV;
+        }
+    }
+    const K_RenderSettings* render = settings.Render();
+    if (forced || render->Modified() != -1) {
+        use.render = use.counted = true;
+        use.renderFlags = static_cast<std::uint32_t>(WalkRenderFlagsOf(*render));
+    }
+    if (forced || settings.Units()->Modified() != -1) use.counted = true;
+    return use;
+}
+
+bool IsOwnersWindowCode(std::int32_t code) {
+    return code == kRequestTexturesBar || code == kRequestToolBar || code == kRequestDesignBar ||
+           code == kRequestInfoPaletteBar;
+}
+
+std::int32_t WalkPreviewRollPitch(const std::int16_t angles[3]) {
+    return (angles[0] & 0xFFFF) | (angles[1] << 16);
+}
+
+WalkRecordPlayStep WalkRecordPlayStepOf(std::int32_t state) {
+    switch (state) {
+        case kWalkRecording:
+            return {kNoticeRecordMode, 1, false};
+        case kWalkPlaying:
+            return {kNoticeTour, 0, true};
+        case kWalkStopped:
+            return {kNoticeRecordMode, 0, false};
+        default:
+            return {};
+    }
 }

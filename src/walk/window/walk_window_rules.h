@@ -1,6 +1,7 @@
 // The walk window's rules that need no window: the walk view's options and the camera's render
-// flags from the settings, where the window's panes go, and what the window does with each
-// notice and command it receives.  Portable.
+// flags from the settings, what it takes from the settings, where the window's panes go, which
+// windows are its owner's, the preview's angles, record and play, and what the window does with
+// each notice and command it receives.  Portable.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,12 @@
 #include "math/int_types.h"
 
 class K_RenderSettings;
+class K_Settings;
+
+// Record-and-play states.
+inline constexpr std::int32_t kWalkRecording = 1;
+inline constexpr std::int32_t kWalkPlaying = 2;
+inline constexpr std::int32_t kWalkStopped = 4;
 
 // The walk view's options from the navigation section's aid flags: 1 "Button Down", 2 "Cross
 // Hair" and 4 "Velocity Grid" as they are, 8 (collision while moving) as 0x800.
@@ -19,6 +26,23 @@ std::int32_t WalkViewOptionsOf(std::uint32_t aidFlags);
 // bits 0x1C of its word): shaded (3) 0x20, unshaded (1) 0x40, white (2) 0x80.  "B&&W Print Mode"
 // 0x100, "Blended Translucency" 0x200, "Dithering" 0x400.
 std::int32_t WalkRenderFlagsOf(const K_RenderSettings& render);
+
+// What the walk window takes from the settings, forced (on an event) or from the sections
+// modified since they were read: the navigation section's lens, view options and view size
+// (0 by 0 for the window's own, unless the aspect is used), the rendering section's flags.
+// `counted` tells that the view must be brought up to date (a units change counts too).
+struct WalkSettingsUse {
+    bool navigation = false;
+    bool render = false;
+    bool counted = false;
+    std::int16_t lens = 0;
+    std::int16_t filmWidth = 0;
+    std::int32_t options = 0;
+    std::int32_t viewH = 0;
+    std::int32_t viewV = 0;
+    std::uint32_t renderFlags = 0;
+};
+WalkSettingsUse WalkSettingsUseOf(const K_Settings& settings, bool forced);
 
 // What a pane's place depends on: the tool palette pane's bounds and the height of the button
 // strip (the system scroll bar's thumb height plus one).
@@ -32,6 +56,25 @@ struct WalkPaneFrames {
 // ending where the strip (39, 52) begins, at the bottom.  Other kinds keep it.
 void PlaceWalkPane(std::int32_t kind, std::int32_t flag, const WalkPaneFrames& frames,
                    IntRect* rect);
+
+// Whether a window purpose code names one of the owner's windows (the textures, tool, design and
+// info palette bars) rather than the window of the walk view.
+bool IsOwnersWindowCode(std::int32_t code);
+
+// The preview's roll-and-pitch word from the camera's roll, pitch and yaw: the roll in the low
+// word, the pitch in the high one.
+std::int32_t WalkPreviewRollPitch(const std::int16_t angles[3]);
+
+// What the window does when its record palette sets a state: the command it sends itself (kind
+// and value, the code being the observer's).  Playing is a tour that returns when a key or mouse
+// press stops it: the palette shows playing meanwhile, and the window stops once it returns.  An
+// unknown state sends nothing.
+struct WalkRecordPlayStep {
+    std::int32_t kind = 0;  // 0: nothing sent
+    std::int32_t value = 0;
+    bool tour = false;
+};
+WalkRecordPlayStep WalkRecordPlayStepOf(std::int32_t state);
 
 // What the walk window does with a notice from its document, as bits.  Reattaching (the camera
 // takes the model again and the view redraws) and applying the settings (forced on an event)

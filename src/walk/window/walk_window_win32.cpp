@@ -28,17 +28,8 @@ namespace {
 constexpr std::int32_t kOpenPaletteFrameKind = 1;
 constexpr std::int32_t kOwnerPartA = 24;
 constexpr std::int32_t kOwnerPartB = 25;
-// The windows of the owner by purpose code.
-constexpr bool IsOwnersWindowCode(std::int32_t code) {
-    return code == kRequestTexturesBar || code == kRequestToolBar || code == kRequestDesignBar ||
-           code == kRequestInfoPaletteBar;
-}
 constexpr std::int32_t kButtonPaneCreationFlags = 4;
 constexpr std::uint16_t kOpaque = 0xFFFF;
-
-std::int32_t RoundHalfUp(Fixed value) {
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(value) + 0x8000) >> 16);
-}
 
 }  // namespace
 
@@ -231,7 +222,7 @@ void K_WalkWindow::MarkDocumentChanged() {
 void K_WalkWindow::FollowCamera() {
     if (!preview_ || !camera_) return;
     const std::int16_t* angles = camera_->Angles();  // roll, pitch, yaw
-    preview_->SetViewAngles((angles[0] & 0xFFFF) | (angles[1] << 16), angles[2]);
+    preview_->SetViewAngles(WalkPreviewRollPitch(angles), angles[2]);
 }
 
 void K_WalkWindow::TourViewpoints() {
@@ -318,31 +309,19 @@ void K_WalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::
 void K_WalkWindow::ApplySettings(K_Object* object, std::int32_t forced) {
     auto* settings = dynamic_cast<K_Settings*>(object);
     if (!settings) return;
-    bool counted = false;
+    const WalkSettingsUse use = WalkSettingsUseOf(*settings, forced != 0);
     bool relayout = false;
-    K_NavigationSettings* navigation = settings->Navigation();
-    if (forced || navigation->Modified() != -1) {
-        counted = true;
-        if (camera_ && (camera_->LensFocal() != navigation->lens ||
-                        camera_->LensFilm() != navigation->filmWidth))
-            camera_->SetLens(static_cast<std::int16_t>(navigation->lens),
-                             static_cast<std::int16_t>(navigation->filmWidth));
+    if (use.navigation) {
+        if (camera_ && (camera_->LensFocal() != use.lens || camera_->LensFilm() != use.filmWidth))
+            camera_->SetLens(use.lens, use.filmWidth);
         if (view_) {
-            view_->SetOptions(WalkViewOptionsOf(navigation->aidFlags));
-            const bool aspect = navigation->useAspect != 0;
-            relayout = view_->SetViewSize(aspect ? navigation->aspectH : 0,
-                                          aspect ? navigation->aspectV : 0) != 0;
+            view_->SetOptions(use.options);
+            relayout = view_->SetViewSize(use.viewH, use.viewV) != 0;
         }
     }
-    K_RenderSettings* render = settings->Render();
-    if (forced || render->Modified() != -1) {
-        counted = true;
-        if (camera_)
-            camera_->SetRenderFlags(static_cast<std::uint32_t>(WalkRenderFlagsOf(*render)));
-    }
-    if (forced || settings->Units()->Modified() != -1) counted = true;
+    if (use.render && camera_) camera_->SetRenderFlags(use.renderFlags);
     if (camera_) camera_->AttachModel();
-    if (!counted || !view_) return;
+    if (!use.counted || !view_) return;
     if (relayout && view_->OwnerWindow()) view_->OwnerWindow()->RelayoutPanes(0);
     view_->UpdateViewport();
     RedrawView();
@@ -360,31 +339,15 @@ void K_WalkWindow::ApplyRenderSettings() {
 // ---- the camera, record and play, full screen, export ---------------------------------------
 
 void K_WalkWindow::MoveCamera(const FixedVector3& position, const FixedVector3& angles) {
-    if (!camera_) return;
-    camera_->SetPosition(static_cast<std::int16_t>(RoundHalfUp(position.x)),
-                         static_cast<std::int16_t>(RoundHalfUp(position.y)),
-                         static_cast<std::int16_t>(RoundHalfUp(position.z)));
-    camera_->SetAngles(RoundHalfUp(angles.x), RoundHalfUp(angles.y), RoundHalfUp(angles.z));
+    if (camera_) camera_->MoveToNoRecord(position, angles);
 }
 
 void K_WalkWindow::SetRecordPlayState(std::int32_t state) {
+    const WalkRecordPlayStep step = WalkRecordPlayStepOf(state);
     state_ = state;
-    switch (state) {
-        case kWalkRecording:
-            ReceiveCommand(this, kNoticeRecordMode, kWalkObserverMoved, 1);
-            break;
-        case kWalkPlaying:
-            if (recordPalette_) recordPalette_->ShowMode(kWalkPlaying);
-            // The tour returns when a key or mouse press stops it.
-            ReceiveCommand(this, kNoticeTour, kWalkObserverMoved, 0);
-            state_ = kWalkStopped;
-            break;
-        case kWalkStopped:
-            ReceiveCommand(this, kNoticeRecordMode, kWalkObserverMoved, 0);
-            break;
-        default:
-            break;
-    }
+    if (step.tour && recordPalette_) recordPalette_->ShowMode(kWalkPlaying);
+    if (step.kind != 0) ReceiveCommand(this, step.kind, kWalkObserverMoved, step.value);
+    if (step.tour) state_ = kWalkStopped;
     if (recordPalette_) recordPalette_->ShowMode(state_);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/document.h"
 #include "app/notice_codes.h"
 #include "app/settings.h"
 #include "walk/window/walk_view_pane.h"
@@ -126,6 +127,105 @@ TEST(WalkWindowRules, CommandsRouteByKindAndCodeAndTheRestGoUp) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(WalkCommandRouteOf(c.kind, c.code), c.route) << c.kind << " " << c.code;
+}
+
+// Settings as read (no section modified), the navigation section with a 35 mm lens on a 24 mm
+// film, aids 2 and 8, and an aspect of 4 by 3 that is not used.
+class WalkSettingsUseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_ = NewSettings();
+        ASSERT_NE(settings_, nullptr);
+        K_NavigationSettings* navigation = settings_->Navigation();
+        navigation->lens = 35;
+        navigation->filmWidth = 24;
+        navigation->aidFlags = 0xA;
+        navigation->aspectH = 4;
+        navigation->aspectV = 3;
+        navigation->useAspect = 0;
+        settings_->Render()->drawingMode = 2;
+        for (K_SettingsSection* section : {static_cast<K_SettingsSection*>(navigation),
+                                           static_cast<K_SettingsSection*>(settings_->Render()),
+                                           static_cast<K_SettingsSection*>(settings_->Units())})
+            section->SetModified(-1);
+    }
+    void TearDown() override { settings_->Free(); }
+    K_Settings* settings_ = nullptr;
+};
+
+TEST_F(WalkSettingsUseTest, ForcedEverySectionAppliesAndTheViewKeepsTheWindowsSize) {
+    const WalkSettingsUse use = WalkSettingsUseOf(*settings_, true);
+    EXPECT_TRUE(use.navigation);
+    EXPECT_TRUE(use.render);
+    EXPECT_TRUE(use.counted);
+    EXPECT_EQ(use.lens, 35);
+    EXPECT_EQ(use.filmWidth, 24);
+    EXPECT_EQ(use.options, 0x802);
+    EXPECT_EQ(use.viewH, 0);
+    EXPECT_EQ(use.viewV, 0);
+    EXPECT_EQ(use.renderFlags, static_cast<std::uint32_t>(WalkRenderFlagsOf(*settings_->Render())));
+    settings_->Navigation()->useAspect = 1;
+    const WalkSettingsUse aspect = WalkSettingsUseOf(*settings_, true);
+    EXPECT_EQ(aspect.viewH, 4);
+    EXPECT_EQ(aspect.viewV, 3);
+}
+
+TEST_F(WalkSettingsUseTest, UnforcedOnlyTheModifiedSectionsApplyAndUnitsOnlyCount) {
+    WalkSettingsUse use = WalkSettingsUseOf(*settings_, false);
+    EXPECT_FALSE(use.navigation || use.render || use.counted) << "nothing modified";
+    settings_->Units()->SetModified(1);
+    use = WalkSettingsUseOf(*settings_, false);
+    EXPECT_FALSE(use.navigation || use.render);
+    EXPECT_TRUE(use.counted);
+    settings_->Units()->SetModified(-1);
+    settings_->Render()->SetModified(1);
+    use = WalkSettingsUseOf(*settings_, false);
+    EXPECT_FALSE(use.navigation);
+    EXPECT_TRUE(use.render && use.counted);
+    settings_->Render()->SetModified(-1);
+    settings_->Navigation()->SetModified(0);
+    use = WalkSettingsUseOf(*settings_, false);
+    EXPECT_TRUE(use.navigation && use.counted);
+    EXPECT_FALSE(use.render);
+    EXPECT_EQ(use.options, 0x802);
+}
+
+TEST(WalkWindowRules, TheOwnersBarsAreTheOwnersWindowsAndAnyOtherIsTheViews) {
+    for (const std::int32_t code :
+         {kRequestTexturesBar, kRequestToolBar, kRequestDesignBar, kRequestInfoPaletteBar})
+        EXPECT_TRUE(IsOwnersWindowCode(code)) << code;
+    for (const std::int32_t code : {0, 78, 81, kRequestTexturesBar + 100})
+        EXPECT_FALSE(IsOwnersWindowCode(code)) << code;
+}
+
+TEST(WalkWindowRules, ThePreviewTakesTheRollLowAndThePitchHigh) {
+    const std::int16_t level[3] = {0, 0, 90};
+    const std::int16_t turned[3] = {3, 5, 7};
+    const std::int16_t negative[3] = {-1, -2, 0};
+    EXPECT_EQ(WalkPreviewRollPitch(level), 0);
+    EXPECT_EQ(WalkPreviewRollPitch(turned), 0x50003);
+    EXPECT_EQ(static_cast<std::uint32_t>(WalkPreviewRollPitch(negative)), 0xFFFEFFFFu)
+        << "a negative roll keeps to the low word";
+}
+
+TEST(WalkWindowRules, RecordTurnsRecordingOnStopOffAndPlayIsATourThatStops) {
+    struct Case {
+        std::int32_t state, kind, value;
+        bool tour;
+    };
+    const Case cases[] = {
+        {kWalkRecording, kNoticeRecordMode, 1, false},
+        {kWalkStopped, kNoticeRecordMode, 0, false},
+        {kWalkPlaying, kNoticeTour, 0, true},
+        {0, 0, 0, false},
+        {3, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const WalkRecordPlayStep step = WalkRecordPlayStepOf(c.state);
+        EXPECT_EQ(step.kind, c.kind) << c.state;
+        EXPECT_EQ(step.value, c.value) << c.state;
+        EXPECT_EQ(step.tour, c.tour) << c.state;
+    }
 }
 
 }  // namespace
