@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "design/ruler_mark.h"
+#include "design/ruler_scale.h"
 #include "design/tick_list.h"
 
 namespace {
@@ -161,6 +163,21 @@ std::vector<RulerBandSpan> RangeArrowSpans(std::int32_t low, std::int32_t high, 
         spans.push_back(RulerBandSpan{high + i, high + i + 1, top, top + length});
     }
     return spans;
+}
+
+K_RulerMark* FindRulerMark(std::uint8_t features, const std::vector<K_RulerMark*>& guides,
+                           K_RulerMark* origin, K_RulerMark* range, const RulerScale& scale,
+                           std::int32_t pixel) {
+    const auto hits = [&](K_RulerMark* mark) {
+        mark->UpdatePixels(scale);
+        return mark->HitTest(pixel) != 0;
+    };
+    if (features & kRulerGuides)
+        for (K_RulerMark* mark : guides)
+            if (hits(mark)) return mark;
+    if ((features & kRulerOriginMark) && origin && hits(origin)) return origin;
+    if ((features & kRulerRangeMark) && range && hits(range)) return range;
+    return nullptr;
 }
 
 RulerPressTarget RulerPressTargetFor(std::uint8_t features, bool inEndBox, bool inMarkBand,

@@ -13,7 +13,9 @@
 #include "math/fixed.h"
 #include "math/int_types.h"
 
+class K_RulerMark;
 class K_TickList;
+class RulerScale;
 
 // Orientations.
 inline constexpr std::int32_t kRulerHorizontal = 1;
@@ -105,6 +107,13 @@ std::vector<RulerBandSpan> OriginMarkSpans(std::int32_t pixel, std::int32_t edge
 // centred across the bar.
 RulerBandSpan RangeBarSpan(std::int32_t low, std::int32_t high, std::int32_t edge);
 std::vector<RulerBandSpan> RangeArrowSpans(std::int32_t low, std::int32_t high, std::int32_t edge);
+
+// The mark under a pixel along the ruler, its pixels taken anew on the scale: guides first,
+// then the origin, then the range (each only while its marks are on); null for none.  The hit
+// part stays with the mark found.
+K_RulerMark* FindRulerMark(std::uint8_t features, const std::vector<K_RulerMark*>& guides,
+                           K_RulerMark* origin, K_RulerMark* range, const RulerScale& scale,
+                           std::int32_t pixel);
 
 // What a press on the ruler takes.
 enum RulerPressTarget : std::int32_t {

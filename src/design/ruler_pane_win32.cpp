@@ -142,20 +142,7 @@ void K_RulerPane::RefreshGuides() {
 }
 
 K_RulerMark* K_RulerPane::MarkAt(std::int32_t pixel) {
-    if (features_ & kRulerGuides)
-        for (K_RulerMark* mark : guideMarks_) {
-            mark->UpdatePixels(scale_);
-            if (mark->HitTest(pixel)) return mark;
-        }
-    if ((features_ & kRulerOriginMark) && originMark_) {
-        originMark_->UpdatePixels(scale_);
-        if (originMark_->HitTest(pixel)) return originMark_;
-    }
-    if ((features_ & kRulerRangeMark) && rangeMark_) {
-        rangeMark_->UpdatePixels(scale_);
-        if (rangeMark_->HitTest(pixel)) return rangeMark_;
-    }
-    return nullptr;
+    return FindRulerMark(features_, guideMarks_, originMark_, rangeMark_, scale_, pixel);
 }
 
 void K_RulerPane::SetOrientation(std::int32_t orientation) {

@@ -7,7 +7,10 @@
 
 #include <vector>
 
+#include "design/ruler_mark.h"
+#include "design/ruler_scale.h"
 #include "design/tick_list.h"
+#include "model/ruler_record.h"
 
 namespace {
 
@@ -215,6 +218,52 @@ TEST(RulerPaneRules, DragOffsetsAndMiddlesStayInRange) {
     EXPECT_EQ(MiddleValue(0x30000, 0x10000), 0x20000);
     EXPECT_EQ(MiddleValue(-3, 0), -2);  // toward the smaller
     EXPECT_EQ(MiddleValue(kMostNegative, kMostPositive), -1);
+}
+
+RulerRecord* MarkRecord(std::int32_t kind, Fixed first, Fixed second = 0) {
+    RulerRecord* record = RulerRecord::New();
+    record->Init();
+    record->SetKind(kind);
+    record->SetOriginH(first);
+    record->SetOriginV(second);
+    return record;
+}
+
+TEST(RulerPaneRules, APressFindsGuidesBeforeTheOriginBeforeTheRange) {
+    RulerScale scale;
+    RulerRecord* guideRecord = MarkRecord(kRulerMarkGuide, 10 * kFixedOne);
+    RulerRecord* originRecord = MarkRecord(kRulerMarkOrigin, 10 * kFixedOne);
+    RulerRecord* rangeRecord = MarkRecord(kRulerMarkRange, 8 * kFixedOne, 40 * kFixedOne);
+    K_RulerMark guide(guideRecord), origin(originRecord), range(rangeRecord);
+    const std::vector<K_RulerMark*> guides{&guide};
+    const std::int32_t atTen = scale.ValueToPixel(10 * kFixedOne, kRulerAbsolute);
+    const std::int32_t inside = scale.ValueToPixel(25 * kFixedOne, kRulerAbsolute);
+    const std::int32_t beyond = scale.ValueToPixel(60 * kFixedOne, kRulerAbsolute);
+    constexpr std::uint8_t kMarks = kRulerGuides | kRulerOriginMark | kRulerRangeMark;
+    struct Case {
+        std::uint8_t features;
+        std::int32_t pixel;
+        K_RulerMark* found;
+        std::int32_t part;
+    };
+    for (const Case& c : {
+             Case{kMarks, atTen, &guide, kMarkHitFirst},
+             Case{kRulerOriginMark | kRulerRangeMark, atTen, &origin, kMarkHitFirst},
+             Case{kRulerRangeMark, atTen, &range, kMarkHitFirst},
+             Case{kMarks, inside, &range, kMarkHitWhole},
+             Case{kRulerGuides | kRulerOriginMark, inside, nullptr, 0},
+             Case{kMarks, beyond, nullptr, 0},
+             Case{kRulerTicks, atTen, nullptr, 0},
+         }) {
+        for (K_RulerMark* mark : {&guide, &origin, &range})
+            mark->SetHitPart(0);
+        K_RulerMark* found = FindRulerMark(c.features, guides, &origin, &range, scale, c.pixel);
+        EXPECT_EQ(found, c.found) << int{c.features} << ' ' << c.pixel;
+        EXPECT_EQ(found ? found->HitPart() : 0, c.part) << int{c.features} << ' ' << c.pixel;
+    }
+    EXPECT_EQ(FindRulerMark(kMarks, {}, nullptr, nullptr, scale, atTen), nullptr);
+    for (RulerRecord* record : {guideRecord, originRecord, rangeRecord})
+        record->Free();
 }
 
 TEST(RulerPaneRules, OnlyGuidesEditTheGuideList) {
