@@ -26,9 +26,6 @@ inline constexpr std::int32_t kHorizontalRulerKind = 1036;
 inline constexpr std::int32_t kVerticalRulerKind = 1037;
 // How far a ruler with its mark band and ticks reaches into the window, with the line beside.
 inline constexpr std::int32_t kRulerThickness = 7 + 12 + 2;
-// Pointer indicator modes and states.
-inline constexpr std::int32_t kIndicatorShown = 1;
-inline constexpr std::int32_t kIndicatorHidden = 2;
 
 class K_RulerPane : public K_Pane {
 public:

@@ -90,6 +90,15 @@ IntPoint VerticalLabelCharAt(const IntRect& area, std::int32_t pixel, std::int32
     return IntPoint{std::max(area.left, across), area.top + pixel - 7 - kCellHeight * (index + 1)};
 }
 
+IndicatorStep IndicatorStepFor(std::int32_t state, std::int32_t mode) {
+    IndicatorStep step;
+    step.eraseOld = state == kIndicatorShown;
+    step.state = step.eraseOld ? kIndicatorHidden : state;
+    step.drawNew = mode == kIndicatorShown && step.state == kIndicatorHidden;
+    if (step.drawNew) step.state = kIndicatorShown;
+    return step;
+}
+
 bool InRulerEndBox(std::int32_t pixel, std::int32_t end) {
     return pixel >= end - kRulerEndBoxLength && pixel < end;
 }

@@ -29,6 +29,10 @@ enum RulerFeature : std::uint8_t {
     kRulerRangeMark = 0x10,
     kRulerLiveLine = 0x20,
 };
+// Pointer indicator modes and states (a new ruler's state is 0, neither: its first drawing
+// hides the indicator).
+inline constexpr std::int32_t kIndicatorShown = 1;
+inline constexpr std::int32_t kIndicatorHidden = 2;
 // Modes of SetFlags and Flags.
 inline constexpr std::int32_t kRulerSetFeatures = 1;
 inline constexpr std::int32_t kRulerAddFeatures = 2;
@@ -79,6 +83,16 @@ IntPoint HorizontalLabelAt(const IntRect& area, std::int32_t pixel, std::int32_t
                            std::int32_t bandInset);
 IntPoint VerticalLabelCharAt(const IntRect& area, std::int32_t pixel, std::int32_t thickness,
                              std::int32_t bandInset, std::int32_t index);
+
+// How the pointer indicator in a state goes to a mode (kIndicatorShown or kIndicatorHidden): a
+// shown indicator is drawn again to erase it; a hidden one is drawn at the new pixel when it is
+// to show.  An indicator the ruler has never drawn stays as it is.
+struct IndicatorStep {
+    bool eraseOld = false;
+    bool drawNew = false;
+    std::int32_t state = 0;
+};
+IndicatorStep IndicatorStepFor(std::int32_t state, std::int32_t mode);
 
 // The end of the drawn ruler and whether a pixel lies in the end box before it.
 bool InRulerEndBox(std::int32_t pixel, std::int32_t end);

@@ -353,15 +353,11 @@ Fixed K_RulerPane::TrackPointer(std::int32_t* pixel, std::int32_t mode) {
     BeginPaneDrawing();
     SetPenMode(kPenNotXor);
     SetPenPattern(kGrey);
-    if (indicatorState_ == kIndicatorShown) {
-        DrawIndicator(pointerPixel_);  // drawn again, it goes
-        indicatorState_ = kIndicatorHidden;
-    }
+    const IndicatorStep step = IndicatorStepFor(indicatorState_, mode);
+    if (step.eraseOld) DrawIndicator(pointerPixel_);
     pointerPixel_ = *pixel;
-    if (mode == kIndicatorShown && indicatorState_ == kIndicatorHidden) {
-        DrawIndicator(pointerPixel_);
-        indicatorState_ = kIndicatorShown;
-    }
+    if (step.drawNew) DrawIndicator(pointerPixel_);
+    indicatorState_ = step.state;
     SetPenPattern(kSolid);
     SetPenMode(kPenCopy);
     EndPaneDrawing();

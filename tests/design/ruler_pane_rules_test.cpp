@@ -108,6 +108,27 @@ TEST(RulerPaneRules, LabelsSitBesideTheirTicks) {
     }
 }
 
+TEST(RulerPaneRules, ThePointerIndicatorIsErasedAndDrawnByItsState) {
+    struct Case {
+        std::int32_t state, mode;
+        bool erases, draws;
+        std::int32_t after;
+    };
+    for (const Case& c : {
+             Case{kIndicatorShown, kIndicatorShown, true, true, kIndicatorShown},
+             Case{kIndicatorShown, kIndicatorHidden, true, false, kIndicatorHidden},
+             Case{kIndicatorHidden, kIndicatorShown, false, true, kIndicatorShown},
+             Case{kIndicatorHidden, kIndicatorHidden, false, false, kIndicatorHidden},
+             Case{0, kIndicatorShown, false, false, 0},
+             Case{0, kIndicatorHidden, false, false, 0},
+         }) {
+        const IndicatorStep step = IndicatorStepFor(c.state, c.mode);
+        EXPECT_EQ(step.eraseOld, c.erases) << c.state << ' ' << c.mode;
+        EXPECT_EQ(step.drawNew, c.draws) << c.state << ' ' << c.mode;
+        EXPECT_EQ(step.state, c.after) << c.state << ' ' << c.mode;
+    }
+}
+
 TEST(RulerPaneRules, TheEndBoxClosesTheDrawnRulerWithItsAxisLetter) {
     struct Case {
         std::int32_t pixel;
