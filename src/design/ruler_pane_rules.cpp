@@ -189,6 +189,31 @@ K_RulerMark* FindRulerMark(std::uint8_t features, const std::vector<K_RulerMark*
     return nullptr;
 }
 
+std::vector<K_RulerMark*> RulerMarksToDraw(std::uint8_t features, K_RulerMark* range,
+                                           K_RulerMark* origin,
+                                           const std::vector<K_RulerMark*>& guides,
+                                           K_RulerMark* dragged) {
+    std::vector<K_RulerMark*> marks;
+    const auto add = [&](K_RulerMark* mark, bool on) {
+        if (on && mark && mark->Record()) marks.push_back(mark);
+    };
+    add(range, (features & kRulerRangeMark) != 0);
+    add(origin, (features & kRulerOriginMark) != 0);
+    for (K_RulerMark* mark : guides)
+        add(mark, (features & kRulerGuides) != 0);
+    if (dragged && std::find(guides.begin(), guides.end(), dragged) == guides.end())
+        add(dragged, true);
+    return marks;
+}
+
+MarkPixels MarkPixelsToDraw(K_RulerMark* mark, const RulerScale& scale, bool dragged,
+                            Fixed reference, std::int32_t dragPixel) {
+    mark->UpdatePixels(scale);
+    MarkPixels pixels{mark->FirstPixel(), mark->SecondPixel()};
+    if (dragged) mark->DraggedPixels(scale, reference, dragPixel, &pixels.first, &pixels.second);
+    return pixels;
+}
+
 RulerPressTarget RulerPressTargetFor(std::uint8_t features, bool inEndBox, bool inMarkBand,
                                      bool ctrl, bool hasOrigin, bool hasRange) {
     if (inEndBox) {

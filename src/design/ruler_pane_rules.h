@@ -129,6 +129,22 @@ K_RulerMark* FindRulerMark(std::uint8_t features, const std::vector<K_RulerMark*
                            K_RulerMark* origin, K_RulerMark* range, const RulerScale& scale,
                            std::int32_t pixel);
 
+// The marks a ruler draws, in order: the range, the origin and the guides, each while its marks
+// are on and only with a record, then `dragged` (the mark of a drag that owns it) when no guide
+// of the list is it: a new guide on its way out of the end box.
+std::vector<K_RulerMark*> RulerMarksToDraw(std::uint8_t features, K_RulerMark* range,
+                                           K_RulerMark* origin,
+                                           const std::vector<K_RulerMark*>& guides,
+                                           K_RulerMark* dragged);
+// The pixels a mark is drawn at, taken anew on the scale, or where the drag from `reference` to
+// `dragPixel` shows it when it is the dragged one.
+struct MarkPixels {
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+};
+MarkPixels MarkPixelsToDraw(K_RulerMark* mark, const RulerScale& scale, bool dragged,
+                            Fixed reference, std::int32_t dragPixel);
+
 // What a press on the ruler takes.
 enum RulerPressTarget : std::int32_t {
     kPressNothing = 0,

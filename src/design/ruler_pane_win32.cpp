@@ -462,29 +462,17 @@ void K_RulerPane::DrawRangeBar(std::int32_t low, std::int32_t high, std::int32_t
 }
 
 void K_RulerPane::DrawMarks(std::int32_t thickness) {
-    const auto colourOf = [&](const K_RulerMark* mark) {
+    K_RulerMark* const owned = dragging_ && dragOwnsMark_ ? dragMark_ : nullptr;
+    for (K_RulerMark* mark :
+         RulerMarksToDraw(features_, rangeMark_, originMark_, guideMarks_, owned)) {
+        const MarkPixels at = MarkPixelsToDraw(mark, scale_, dragging_ && mark == dragMark_,
+                                               dragReference_, dragPixel_);
         SetForeColor(PortDepth() < 3 ? kBlackColor : mark->Record()->Colour());
-    };
-    const auto draw = [&](K_RulerMark* mark, bool on) {
-        if (!on || !mark || !mark->Record()) return;
-        mark->UpdatePixels(scale_);
-        std::int32_t first = mark->FirstPixel();
-        std::int32_t second = mark->SecondPixel();
-        if (dragging_ && mark == dragMark_)
-            mark->DraggedPixels(scale_, dragReference_, dragPixel_, &first, &second);
-        colourOf(mark);
         if (mark->Kind() == kRulerMarkRange)
-            DrawRangeBar(std::min(first, second), std::max(first, second), thickness);
+            DrawRangeBar(std::min(at.first, at.second), std::max(at.first, at.second), thickness);
         else
-            DrawMarkAt(mark->Kind(), first, thickness);
-    };
-    draw(rangeMark_, (features_ & kRulerRangeMark) != 0);
-    draw(originMark_, (features_ & kRulerOriginMark) != 0);
-    for (K_RulerMark* mark : guideMarks_)
-        draw(mark, (features_ & kRulerGuides) != 0);
-    if (dragging_ && dragOwnsMark_ &&
-        std::find(guideMarks_.begin(), guideMarks_.end(), dragMark_) == guideMarks_.end())
-        draw(dragMark_, true);
+            DrawMarkAt(mark->Kind(), at.first, thickness);
+    }
     SetForeColor(PortDepth() > 2 ? lineColour_ : kBlackColor);
 }
 

@@ -287,6 +287,41 @@ TEST(RulerPaneRules, APressFindsGuidesBeforeTheOriginBeforeTheRange) {
         record->Free();
 }
 
+TEST(RulerPaneRules, MarksDrawRangeOriginGuidesThenANewGuideOnItsWayOut) {
+    RulerScale scale;
+    RulerRecord* records[] = {
+        MarkRecord(kRulerMarkRange, 8 * kFixedOne, 40 * kFixedOne), MarkRecord(kRulerMarkOrigin, 0),
+        MarkRecord(kRulerMarkGuide, 10 * kFixedOne), MarkRecord(kRulerMarkGuide, 20 * kFixedOne)};
+    K_RulerMark range(records[0]), origin(records[1]), guide(records[2]), fresh(records[3]);
+    K_RulerMark recordless(nullptr);
+    const std::vector<K_RulerMark*> guides{&guide, &recordless};
+    constexpr std::uint8_t kMarks = kRulerGuides | kRulerOriginMark | kRulerRangeMark;
+    using Marks = std::vector<K_RulerMark*>;
+    struct Case {
+        std::uint8_t features;
+        K_RulerMark* dragged;
+        Marks drawn;
+    };
+    for (const Case& c : {
+             Case{kMarks, nullptr, Marks{&range, &origin, &guide}},
+             Case{kMarks, &fresh, Marks{&range, &origin, &guide, &fresh}},
+             Case{kMarks, &guide, Marks{&range, &origin, &guide}},  // listed: drawn once
+             Case{kRulerOriginMark, &fresh, Marks{&origin, &fresh}},
+             Case{kRulerTicks, &guide, Marks{}},
+         })
+        EXPECT_EQ(RulerMarksToDraw(c.features, &range, &origin, guides, c.dragged), c.drawn)
+            << int{c.features};
+    EXPECT_EQ(RulerMarksToDraw(kMarks, nullptr, nullptr, {}, nullptr), Marks{});
+
+    const std::int32_t ten = scale.ValueToPixel(10 * kFixedOne, kRulerAbsolute);
+    const MarkPixels still = MarkPixelsToDraw(&guide, scale, false, 10 * kFixedOne, ten + 30);
+    EXPECT_EQ(still.first, ten);
+    const MarkPixels moved = MarkPixelsToDraw(&guide, scale, true, 10 * kFixedOne, ten + 30);
+    EXPECT_EQ(moved.first, ten + 30);
+    for (RulerRecord* record : records)
+        record->Free();
+}
+
 TEST(RulerPaneRules, OnlyGuidesEditTheGuideList) {
     struct Case {
         bool guide, listed, inEndBox;
