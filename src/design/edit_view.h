@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "design/edit_view_drags.h"
+#include "design/edit_view_tracking.h"
 #include "design/view_pane.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
@@ -216,8 +217,6 @@ protected:
     std::uint8_t coordinateMode_ = 0;
 
 private:
-    // What the drag shows on the screen, so that a cancel erases exactly that.
-    enum ShownFeedback : std::int8_t { kShownNothing, kShownRubber, kShownOutline };
     // Drag flags.
     static constexpr std::uint8_t kFlagMarkShown = 1;
     static constexpr std::uint8_t kFlagMoved = 2;
@@ -227,6 +226,20 @@ private:
                      std::int32_t phase);
     void ZoomAtRelease(std::int32_t modifiers);
     void FinishZoomRectangle();
+    // The window's zoom (about its centre with 1), told to the window; the view's own alone.
+    void ApplyZoom(double zoom, std::int32_t aboutCentre);
+    // A drawing tool's release, as ShapeReleaseFor decides.
+    void ReleaseShape(std::int32_t modifiers, bool moved);
+    // The moved drag flag.
+    void SetMovedFlag(bool moved) {
+        dragFlags_ =
+            static_cast<std::uint8_t>(moved ? dragFlags_ | kFlagMoved : dragFlags_ & ~kFlagMoved);
+    }
+    // The shown outline's scale is the current one.
+    void KeepShownScale() {
+        previousScale_[0] = currentScale_[0];
+        previousScale_[1] = currentScale_[1];
+    }
     // A further press of the polygon tool: closes the polygon, refuses the corner or adds it.
     void TrackPolygonCorner(std::int32_t modifiers);
     // The recorded pixel points less the scroll position (a new list the caller destroys).

@@ -11,6 +11,7 @@
 #include "core/array.h"
 #include "core/cursor.h"
 #include "design/edit_view.h"
+#include "design/edit_view_tracking.h"
 #include "design/editor_window.h"
 #include "design/info_palette.h"
 #include "design/tool_codes.h"
@@ -31,7 +32,6 @@ constexpr std::int32_t kPivotGlyph = 0x57;
 constexpr std::int32_t kHandleGlyph = 0x88;
 constexpr std::int32_t kButtonFont = 125;
 constexpr std::int32_t kMarkSide = 16;
-constexpr std::int32_t kDropBoxSide = 50;
 
 // The inside-or-outside state of the last move outside a drag, for the whole program.
 std::int32_t gLastInside = -1;
@@ -87,7 +87,7 @@ void K_EditView::ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, Fix
 void K_EditView::RecordTrackPoint(const FixedPoint2& world, IntPoint pixel, std::int32_t flag) {
     if (!trackPixels_ || !trackWorld_) return;
     if (flag == 1) {
-        const IntPoint scrolled{pixel.h + Mapping().scrollH, pixel.v + Mapping().scrollV};
+        const IntPoint scrolled = ScrolledPixel(pixel, Mapping().scrollH, Mapping().scrollV);
         trackPixels_->Append(&scrolled);
         trackWorld_->Append(&world);
         return;
@@ -169,14 +169,9 @@ void K_EditView::ShowPointerInfo(IntPoint pixel) {
     K_InfoPalette* palette = window_ ? window_->InfoPalette() : nullptr;
     if (!palette || !record_) return;
     const FixedPoint2 world = DragPointToWorld(pixel);
-    InfoRecord info;
-    info.current = record_->ProjectPlanePoint(1, world.x, world.y);
-    const bool dragging = dragState_ != kDragNone;
-    info.anchor = dragging ? anchor_ : info.current;
-    // The rotate tool's angle and the resize tool's second handle while they drag.
-    if (dragging) info.angles.z = constraint_.angle;
-    info.secondAnchor = dragging && tool_ == kToolResize ? secondAnchor_ : info.anchor;
-    palette->UpdateValues(info);
+    palette->UpdateValues(PointerInfoRecord(record_->ProjectPlanePoint(1, world.x, world.y),
+                                            dragState_ != kDragNone, anchor_, constraint_.angle,
+                                            tool_ == kToolResize, secondAnchor_));
 }
 
 // ---- mouse events -----------------------------------------------------------------------------
@@ -207,9 +202,12 @@ void K_EditView::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifier
     eventModifiers_ = modifiers;
     const std::int32_t thickness = GetScrollBarThickness();
     std::int32_t phase = kPhaseMove;
-    if (Inside(pointer, InnerRect(content_, thickness)) && !dropPending_) {
+    const MoveRoute route =
+        RouteMove(Inside(pointer, InnerRect(content_, thickness)), dropPending_ != 0,
+                  (modifiers & kModifierButton) != 0, dragState_ != kDragNone);
+    if (route == kMoveInView) {
         dropZone_ = kZoneView;
-    } else if (!(modifiers & kModifierButton) || dragState_ == kDragNone) {
+    } else if (route == kMoveIdle) {
         if (inside != gLastInside) {
             if (window_) window_->PointerInView(inside);
             gLastInside = inside;
@@ -230,23 +228,14 @@ void K_EditView::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifier
     IntPoint p = pointer;
     ConstrainDragPoint(&p, modifiers, nullptr);
     if (phase != kPhaseScrollStep) Tracked(kTrackedCurrent) = p;
-    if (CurrentPoint() != PreviousPoint())
-        dragFlags_ |= kFlagMoved;
-    else
-        dragFlags_ &= ~kFlagMoved;
-
-    const ToolTracking tracking = ToolTrackingFor(tool_);
-    std::int32_t cursor = MoveCursorFor(tool_, modifiers);
-    if (tool_ == kToolSelect) cursor = DropZoneCursor(dropZone_);
+    SetMovedFlag(CurrentPoint() != PreviousPoint());
+    const std::int32_t cursor = TrackingCursorFor(tool_, modifiers, dropZone_);
     if (cursor != kCursorUnchanged) SetCursorById(cursor);
-    if (dropZone_ == kZoneSideBar) {
-        if (tool_ == kToolSelect) TrackSideBarDrop(pointer, modifiers);
-    } else if (dropZone_ != kZoneOutside) {
-        const IntPoint at = CurrentPoint();
-        RunTracking(tracking.move, at.h, at.v, modifiers, phase);
-        // Twice for the select tool: a resting pointer leaves its outline as it is.
-        if (tool_ == kToolSelect) RunTracking(tracking.move, at.h, at.v, modifiers, phase);
-    }
+    if (dropZone_ == kZoneSideBar && tool_ == kToolSelect) TrackSideBarDrop(pointer, modifiers);
+    const IntPoint at = CurrentPoint();
+    const std::int32_t routine = ToolTrackingFor(tool_).move;
+    for (std::int32_t run = MoveTrackingRuns(tool_, dropZone_); run > 0; --run)
+        RunTracking(routine, at.h, at.v, modifiers, phase);
     if (dropZone_ == kZoneView) ShowPointerInfo(CurrentPoint());
     if (viewFlags_ & kViewStatusStrips) ShowAnchorStrip(h, v, 0);
     if (viewFlags_ & kViewLabelStrip) ShowLabelStrip(h, v, 0);
@@ -268,12 +257,7 @@ void K_EditView::MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers)
     ConstrainDragPoint(&p, modifiers, &world);
     Tracked(kTrackedCurrent) = p;
     if (tool_ != kToolPolygon) RecordTrackPoint(world, p, 1);
-    const bool moved = tool_ == kToolZoomIn ? ZoomDragMoved(p, StartPoint()) : p != StartPoint();
-    if (moved)
-        dragFlags_ |= kFlagMoved;
-    else
-        dragFlags_ &= ~kFlagMoved;
-    if (tool_ == kToolConnect) dragFlags_ |= kFlagMoved;
+    SetMovedFlag(ReleaseMoved(tool_, p, StartPoint()));
     // The zoom tools zoom about the release point.
     ViewPaneMapping& mapping = Mapping();
     mapping.zoomCentre = world;
@@ -287,33 +271,22 @@ void K_EditView::MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers)
 
 void K_EditView::RunTracking(std::int32_t routine, std::int32_t h, std::int32_t v,
                              std::int32_t modifiers, std::int32_t phase) {
-    switch (routine) {
-        case kTrackSelect:
-            TrackSelectDrag(h, v, modifiers, phase);
-            break;
-        case kTrackShape:
-            TrackShapeDrag(h, v, modifiers, phase);
-            break;
-        case kTrackTransform:
-            TrackTransformDrag(h, v, modifiers, phase);
-            break;
-        case kTrackHandScroll:
-            TrackHandScroll(h, v, modifiers, phase);
-            break;
-        case kTrackHitThenEnd:
+    switch (TrackingCallFor(routine, (dragFlags_ & kFlagMoved) != 0)) {
+        case kCallSelect:
+            return TrackSelectDrag(h, v, modifiers, phase);
+        case kCallShape:
+            return TrackShapeDrag(h, v, modifiers, phase);
+        case kCallTransform:
+            return TrackTransformDrag(h, v, modifiers, phase);
+        case kCallHandScroll:
+            return TrackHandScroll(h, v, modifiers, phase);
+        case kCallHitThenEnd:
             if (HitTest(h, v, modifiers) != 0) EndDrag();
-            break;
-        case kTrackZoomIn:
-            if (dragFlags_ & kFlagMoved)
-                TrackShapeDrag(h, v, modifiers, phase);
-            else
-                ZoomAtRelease(modifiers);
-            break;
-        case kTrackZoomOut:
-            ZoomAtRelease(modifiers);
-            break;
+            return;
+        case kCallZoomClick:
+            return ZoomAtRelease(modifiers);
         default:
-            break;
+            return;
     }
 }
 
@@ -327,13 +300,7 @@ void K_EditView::ZoomAtRelease(std::int32_t modifiers) {
     // A click's tiny rectangle goes before the view is drawn at the new zoom.
     if (shownFeedback_ == kShownRubber) DrawToolFeedback(kFeedbackFinish);
     const double zoom = window_ ? window_->ZoomFactor() : Zoom();
-    const double next = ZoomAfterClick(tool_, zoom, modifiers);
-    if (window_) {
-        window_->SetZoom(next, 1);
-        window_->ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
-    } else {
-        SetZoom(next);
-    }
+    ApplyZoom(ZoomAfterClick(tool_, zoom, modifiers), 1);
     ClearDragState(1);
 }
 
@@ -343,13 +310,16 @@ void K_EditView::FinishZoomRectangle() {
     const IntPoint start = StartPoint();
     const IntPoint previous = PreviousPoint();
     SetRectFromCorners(&rect, start.h, start.v, previous.h, previous.v);
-    const double zoom = ZoomToFitRect(rect);
-    if (window_) {
-        window_->SetZoom(zoom, 0);
-        window_->ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
-    } else {
+    ApplyZoom(ZoomToFitRect(rect), 0);
+}
+
+void K_EditView::ApplyZoom(double zoom, std::int32_t aboutCentre) {
+    if (!window_) {
         SetZoom(zoom);
+        return;
     }
+    window_->SetZoom(zoom, aboutCentre);
+    window_->ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
 }
 
 // ---- select-type tools ------------------------------------------------------------------------
@@ -358,63 +328,57 @@ void K_EditView::TrackSelectDrag(std::int32_t, std::int32_t, std::int32_t modifi
                                  std::int32_t phase) {
     const std::int32_t m = (dragFlags_ & kFlagMoved) ? kFeedbackMove : kFeedbackAnimate;
     const IntPoint current = CurrentPoint();
-    switch (phase) {
-        case kPhasePress: {
-            const IntPoint raw = RawPoint();
-            dragState_ =
-                HitTest(raw.h, raw.v, modifiers) == 128 ? kDragNone : std::int16_t{kDragPressed};
-            Tracked(kTrackedPrevious) = CurrentPoint();
+    if (phase == kPhasePress) {
+        const IntPoint raw = RawPoint();
+        dragState_ =
+            HitTest(raw.h, raw.v, modifiers) == 128 ? kDragNone : std::int16_t{kDragPressed};
+        Tracked(kTrackedPrevious) = CurrentPoint();
+        return;
+    }
+    const bool grabs = dragPart_ != 0 || (dragObjects_ && dragObjects_->Count() > 0);
+    switch (SelectDragActionFor(phase, dragState_, current == StartPoint(), grabs)) {
+        case kSelectStartObjects:
+        case kSelectStartRubber:
+            pressTime_ = -1;
+            ClearDragState(2);
+            dragState_ = grabs ? kDragTracking : kDragRubberBand;
+            if (grabs)
+                TrackObjectDrag(current.h, current.v, modifiers, kFeedbackFirst);
+            else
+                DrawToolFeedback(kFeedbackFirst);
             break;
-        }
-        case kPhaseMove:
-            // A press becomes a drag once the pointer leaves its point, so that a click (a
-            // Ctrl click sets the anchor) stays a click through the release's last move.
-            if (dragState_ == kDragPressed && CurrentPoint() == StartPoint()) break;
-            if (dragState_ == kDragPressed) {
-                pressTime_ = -1;
-                ClearDragState(2);
-                if (dragPart_ != 0 || (dragObjects_ && dragObjects_->Count() > 0)) {
-                    dragState_ = kDragTracking;
-                    TrackObjectDrag(current.h, current.v, modifiers, kFeedbackFirst);
-                } else {
-                    dragState_ = kDragRubberBand;
-                    DrawToolFeedback(kFeedbackFirst);
-                }
-            } else if (dragState_ == kDragRubberBand) {
-                DrawToolFeedback(m);
-            } else if (dragState_ == kDragTracking) {
-                TrackObjectDrag(current.h, current.v, modifiers, m);
+        case kSelectRubberStep:
+            DrawToolFeedback(m);
+            break;
+        case kSelectObjectStep:
+            TrackObjectDrag(current.h, current.v, modifiers, m);
+            break;
+        case kSelectClick:
+            ClearDragState(1);
+            if (modifiers & kModifierCtrl) MoveShownMark(RawPoint());
+            break;
+        case kSelectRubberEnd:
+            DrawToolFeedback(kFeedbackFinish);
+            ClearDragState(1);
+            if (RubberBandSelects(tool_, (dragFlags_ & kFlagMoved) != 0)) {
+                IntRect rect;
+                const IntPoint start = StartPoint();
+                SetRectFromCorners(&rect, start.h, start.v, current.h, current.v);
+                SelectInRect(rect, modifiers);
             }
             break;
-        case kPhaseRelease:
-            if (dragState_ == kDragPressed) {
-                ClearDragState(1);
-                if (modifiers & kModifierCtrl) MoveShownMark(RawPoint());
-            } else if (dragState_ == kDragRubberBand) {
-                DrawToolFeedback(kFeedbackFinish);
-                ClearDragState(1);
-                const bool selects =
-                    tool_ == kToolSelect || tool_ == kToolLock || tool_ == kToolHide;
-                if (selects && (dragFlags_ & kFlagMoved)) {
-                    IntRect rect;
-                    const IntPoint start = StartPoint();
-                    SetRectFromCorners(&rect, start.h, start.v, current.h, current.v);
-                    SelectInRect(rect, modifiers);
-                }
-            } else if (dragState_ == kDragTracking) {
-                TrackObjectDrag(current.h, current.v, modifiers, kFeedbackFinish);
-            }
+        case kSelectObjectEnd:
+            TrackObjectDrag(current.h, current.v, modifiers, kFeedbackFinish);
             break;
-        case kPhaseScrollStep:
-            if (dragState_ == kDragRubberBand) {
-                DrawToolFeedback(kFeedbackSingle);
-                ScrollBy(current.h, current.v);
-                DrawToolFeedback(kFeedbackSingle);
-            } else if (dragState_ == kDragTracking) {
-                TrackObjectDrag(current.h, current.v, modifiers, kFeedbackSingle);
-                ScrollBy(current.h, current.v);
-                TrackObjectDrag(CurrentPoint().h, CurrentPoint().v, modifiers, kFeedbackSingle);
-            }
+        case kSelectRubberScroll:
+            DrawToolFeedback(kFeedbackSingle);
+            ScrollBy(current.h, current.v);
+            DrawToolFeedback(kFeedbackSingle);
+            break;
+        case kSelectObjectScroll:
+            TrackObjectDrag(current.h, current.v, modifiers, kFeedbackSingle);
+            ScrollBy(current.h, current.v);
+            TrackObjectDrag(CurrentPoint().h, CurrentPoint().v, modifiers, kFeedbackSingle);
             break;
         default:
             break;
@@ -436,15 +400,11 @@ void K_EditView::TrackObjectDrag(std::int32_t h, std::int32_t v, std::int32_t mo
                                  std::int32_t mode) {
     BeginPaneDrawing();
     const IntPoint p{h, v};
-    constexpr std::int32_t kKeys = kModifierShift | kModifierCtrl;
-    if (mode == kFeedbackAnimate && (modifiers & kKeys) != (feedbackModifiers_ & kKeys))
-        mode = kFeedbackMove;
-    switch (mode) {
+    switch (ObjectFeedbackMode(mode, modifiers, feedbackModifiers_)) {
         case kFeedbackAnimate:
             if (DrawOutlineAndMark(feedbackModifiers_, true)) {
                 feedbackModifiers_ = eventModifiers_;
-                previousScale_[0] = currentScale_[0];
-                previousScale_[1] = currentScale_[1];
+                KeepShownScale();
                 Tracked(kTrackedPrevious) = p;
             }
             break;
@@ -454,8 +414,7 @@ void K_EditView::TrackObjectDrag(std::int32_t h, std::int32_t v, std::int32_t mo
             if (GetSelectionPhase() != 0 && !DrawOutlineAndMark(feedbackModifiers_, true)) break;
             if (!DrawOutlineAndMark(feedbackModifiers_, false)) break;
             previousAngle_ = constraint_.angle;
-            previousScale_[0] = currentScale_[0];
-            previousScale_[1] = currentScale_[1];
+            KeepShownScale();
             Tracked(kTrackedPrevious) = p;
             feedbackModifiers_ = modifiers;
             DrawOutlineAndMark(modifiers, false);
@@ -465,28 +424,24 @@ void K_EditView::TrackObjectDrag(std::int32_t h, std::int32_t v, std::int32_t mo
             UpdateDrag(current.h, current.v, modifiers, kFeedbackFirst);
             if (DrawOutlineAndMark(modifiers, false)) {
                 feedbackModifiers_ = modifiers;
-                previousScale_[0] = currentScale_[0];
-                previousScale_[1] = currentScale_[1];
+                KeepShownScale();
             }
             shownFeedback_ = kShownOutline;
             break;
         }
         case kFeedbackSingle:
             if (DrawOutlineAndMark(feedbackModifiers_, false)) {
-                previousScale_[0] = currentScale_[0];
-                previousScale_[1] = currentScale_[1];
+                KeepShownScale();
                 previousAngle_ = constraint_.angle;
                 Tracked(kTrackedPrevious) = p;
             }
             break;
         case kFeedbackFinish: {
             UpdateDrag(h, v, modifiers, kFeedbackFinish);
-            const bool transform = tool_ == kToolRotate || tool_ == kToolResize;
-            const std::int16_t least = transform ? kDragPressed : kDragRubberBand;
-            if (dragState_ >= least && shownFeedback_ == kShownOutline) {
+            if (FinishErasesOutline(tool_, dragState_, shownFeedback_)) {
                 const std::int32_t drawn = DrawOutlineAndMark(feedbackModifiers_, false);
                 shownFeedback_ = kShownNothing;
-                if (drawn && dragState_ > kDragPressed) ApplyDrag(modifiers);
+                if (drawn && FinishApplies(dragState_)) ApplyDrag(modifiers);
             }
             ClearDragState(1);
             break;
@@ -518,8 +473,7 @@ void K_EditView::TrackTransformDrag(std::int32_t, std::int32_t, std::int32_t mod
                 trackWorld_->Insert(0, &mapping.scaleAnchor);
                 ScaleFactorsFromDrag(current, StartPoint(), HandlePoint(), proportional,
                                      currentScale_);
-                previousScale_[0] = currentScale_[0];
-                previousScale_[1] = currentScale_[1];
+                KeepShownScale();
             }
             ClearDragState(2);
             // An anchor mark left by a click is shown by the drag's own drawings meanwhile.
@@ -587,8 +541,8 @@ K_Array* K_EditView::RecordedPanePixels() const {
         return nullptr;
     }
     for (std::int32_t i = 0; trackPixels_ && i < trackPixels_->Count(); ++i) {
-        const IntPoint p = PixelAt(trackPixels_, i);
-        const IntPoint pane{p.h - Mapping().scrollH, p.v - Mapping().scrollV};
+        const IntPoint pane =
+            PanePixel(PixelAt(trackPixels_, i), Mapping().scrollH, Mapping().scrollV);
         points->Append(&pane);
     }
     return points;
@@ -672,34 +626,7 @@ void K_EditView::TrackShapeDrag(std::int32_t, std::int32_t, std::int32_t modifie
             DrawToolFeedback(moved ? kFeedbackMove : kFeedbackAnimate);
             break;
         case kPhaseRelease:
-            if (tool_ == kToolPolygon || dragState_ == kDragNone) break;
-            if (!moved) {
-                DrawToolFeedback(kFeedbackFinish);
-            } else if (tool_ == kToolZoomRectangle || tool_ == kToolZoomIn) {
-                FinishZoomRectangle();
-            } else if (tool_ == kToolRectangle && trackWorld_->Count() >= 2) {
-                FixedPoint2 corners[4];
-                MakeRectPoints(WorldAt(trackWorld_, 0), WorldAt(trackWorld_, 1), corners);
-                trackWorld_->SetCount(0);
-                for (const FixedPoint2& corner : corners)
-                    trackWorld_->Append(&corner);
-                TrackDrag(CurrentPoint().h, CurrentPoint().v, modifiers);
-            } else if (tool_ == kToolRegularPolygon && trackWorld_->Count() >= 2) {
-                const std::int32_t n = window_ ? window_->SidesFromPalette() : 3;
-                const std::vector<FixedPoint2> points =
-                    MakeCirclePolygonPoints(WorldAt(trackWorld_, 0), WorldAt(trackWorld_, 1), n);
-                trackWorld_->SetCount(0);
-                for (const FixedPoint2& point : points)
-                    trackWorld_->Append(&point);
-                TrackDrag(CurrentPoint().h, CurrentPoint().v, modifiers);
-            } else if (tool_ == kToolSlice) {
-                TrackDrag(CurrentPoint().h, CurrentPoint().v, modifiers);
-            } else {
-                // The measuring line only shows lengths while it is dragged.
-                DrawToolFeedback(kFeedbackFinish);
-                dragState_ = kDragNone;
-            }
-            ClearDragState(1);
+            ReleaseShape(modifiers, moved);
             break;
         case kPhaseScrollStep:
             if (dragState_ == kDragNone) break;
@@ -710,6 +637,28 @@ void K_EditView::TrackShapeDrag(std::int32_t, std::int32_t, std::int32_t modifie
         default:
             break;
     }
+}
+
+void K_EditView::ReleaseShape(std::int32_t modifiers, bool moved) {
+    const ShapeRelease release =
+        ShapeReleaseFor(tool_, dragState_, moved, trackWorld_ ? trackWorld_->Count() : 0);
+    if (release == kShapeReleaseKeep) return;
+    if (release == kShapeReleaseErase || release == kShapeReleaseMeasure)
+        DrawToolFeedback(kFeedbackFinish);
+    if (release == kShapeReleaseMeasure) dragState_ = kDragNone;
+    if (release == kShapeReleaseZoom) FinishZoomRectangle();
+    if (release == kShapeReleaseOutline) {
+        const std::int32_t sides =
+            tool_ == kToolRegularPolygon && window_ ? window_->SidesFromPalette() : 3;
+        const std::vector<FixedPoint2> points =
+            ShapeOutlinePoints(tool_, WorldAt(trackWorld_, 0), WorldAt(trackWorld_, 1), sides);
+        trackWorld_->SetCount(0);
+        for (const FixedPoint2& point : points)
+            trackWorld_->Append(&point);
+    }
+    if (release == kShapeReleaseOutline || release == kShapeReleaseSlice)
+        TrackDrag(CurrentPoint().h, CurrentPoint().v, modifiers);
+    ClearDragState(1);
 }
 
 void K_EditView::TrackDrag(std::int32_t, std::int32_t, std::int32_t) {
@@ -743,8 +692,7 @@ void K_EditView::DrawToolFeedback(std::int32_t mode) {
         default:
             break;
     }
-    if (mode == kFeedbackFirst) shownFeedback_ = kShownRubber;
-    if (mode == kFeedbackFinish) shownFeedback_ = kShownNothing;
+    shownFeedback_ = static_cast<ShownFeedback>(ShownAfterRubber(mode, shownFeedback_));
     SetPenMode(kPenModeCopy);
 }
 
@@ -774,12 +722,9 @@ void K_EditView::DrawRubberFigure(bool animate) {
 void K_EditView::DrawCirclePolygon() {
     const IntPoint start = StartPoint();
     const IntPoint previous = PreviousPoint();
-    const std::int32_t dh = previous.h - start.h;
-    const std::int32_t dv = previous.v - start.v;
-    const std::int32_t radius = IntegerSquareRoot(dh * dh + dv * dv);
-    const std::int32_t degrees = (previousAngle_ >> 16) + ((previousAngle_ & 0xFFFF) >= 0x8000);
     const std::int32_t n = window_ ? window_->SidesFromPalette() : 3;
-    K_Array* points = MakeCirclePoints(n, start.h, start.v, radius, degrees);
+    K_Array* points = MakeCirclePoints(n, start.h, start.v, RubberRadius(start, previous),
+                                       WholeDegrees(previousAngle_));
     if (!points) return;
     if (points->Count() > 0) {
         const IntPoint last = PixelAt(points, points->Count() - 1);
@@ -834,11 +779,11 @@ void K_EditView::DrawPolygonInProgress() {
     SetPenMode(kPenModeNotXor);
     const ViewPaneMapping& mapping = Mapping();
     for (std::int32_t i = 0; i < trackPixels_->Count(); ++i) {
-        const IntPoint p = PixelAt(trackPixels_, i);
+        const IntPoint p = PanePixel(PixelAt(trackPixels_, i), mapping.scrollH, mapping.scrollV);
         if (i == 0)
-            MovePenTo(p.h - mapping.scrollH, p.v - mapping.scrollV);
+            MovePenTo(p.h, p.v);
         else
-            DrawLineTo(p.h - mapping.scrollH, p.v - mapping.scrollV);
+            DrawLineTo(p.h, p.v);
     }
     if (dragFlags_ & kFlagMarkShown) {
         SelectFontStyle(kButtonFont, kMarkSide, 0);
@@ -902,8 +847,7 @@ void K_EditView::TrackSideBarDrop(IntPoint pane, std::int32_t modifiers) {
     }
     POINT at{pane.h, pane.v};
     if (GetHwnd()) ClientToScreen(static_cast<HWND>(GetHwnd()), &at);
-    gDropBox = IntRect{at.x - kDropBoxSide / 2, at.y - kDropBoxSide / 2, at.x + kDropBoxSide / 2,
-                       at.y + kDropBoxSide / 2};
+    gDropBox = DropBoxAround(IntPoint{at.x, at.y});
     DrawDropBoxOnScreen(gDropBox);
     gDropBoxShown = true;
     BeginPaneDrawing();

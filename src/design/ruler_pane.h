@@ -12,6 +12,7 @@
 
 #include "design/number_format.h"
 #include "design/ruler_mark.h"
+#include "design/ruler_pane_rules.h"
 #include "design/ruler_scale.h"
 #include "ui/pane.h"
 
@@ -25,25 +26,6 @@ inline constexpr std::int32_t kHorizontalRulerKind = 1036;
 inline constexpr std::int32_t kVerticalRulerKind = 1037;
 // How far a ruler with its mark band and ticks reaches into the window, with the line beside.
 inline constexpr std::int32_t kRulerThickness = 7 + 12 + 2;
-// Orientations.
-inline constexpr std::int32_t kRulerHorizontal = 1;
-inline constexpr std::int32_t kRulerVertical = 2;
-// Feature flags.
-enum RulerFeature : std::uint8_t {
-    kRulerTicks = 1,
-    kRulerMarkBand = 2,
-    kRulerGuides = 4,
-    kRulerOriginMark = 8,
-    kRulerRangeMark = 0x10,
-    kRulerLiveLine = 0x20,
-};
-// Modes of SetFlags and Flags.
-inline constexpr std::int32_t kRulerSetFeatures = 1;
-inline constexpr std::int32_t kRulerAddFeatures = 2;
-inline constexpr std::int32_t kRulerSnapFlag = 4;
-// Pointer indicator modes and states.
-inline constexpr std::int32_t kIndicatorShown = 1;
-inline constexpr std::int32_t kIndicatorHidden = 2;
 
 class K_RulerPane : public K_Pane {
 public:
@@ -192,10 +174,8 @@ private:
     void ForgetDraggedMark();
     void DrawMarks(std::int32_t thickness);
     void DrawMarkAt(std::int32_t kind, std::int32_t pixel, std::int32_t edge);
-    // A rectangle of the ruler from `from` to `to` along it and `acrossFrom` to `acrossTo`
-    // across it, in the pane's coordinates.
-    IntRect BandRect(std::int32_t from, std::int32_t to, std::int32_t acrossFrom,
-                     std::int32_t acrossTo) const;
+    // Paints rectangles of the ruler given along and across it.
+    void PaintSpans(const std::vector<RulerBandSpan>& spans);
     // A diamond of `size` at a pixel, its point on the edge.
     void DrawDiamond(std::int32_t pixel, std::int32_t edge, std::int32_t size);
     // The range bar from `low` to `high` with its arrowheads.

@@ -24,15 +24,10 @@ constexpr std::int32_t kSolid = 1;
 constexpr std::int32_t kGrey = 3;
 constexpr std::int32_t kPenCopy = 7;
 constexpr std::int32_t kPenNotXor = 1;
-constexpr std::int32_t kBandDepth = 8;  // how far the mark band moves the ticks outward
-constexpr std::int32_t kEndBoxLength = 15;
 constexpr std::int32_t kRulerScrollLimit = 16383;  // the scroll range either way
 constexpr std::int32_t kRulerScrollUnit = 12;
 constexpr std::int32_t kIndicatorLength = 11;
-constexpr std::int32_t kLabelHeight = 9;
-constexpr std::int32_t kCellHeight = 6;
 constexpr RgbColor kEndBoxGrey{135 * 257, 135 * 257, 135 * 257};
-constexpr std::int32_t kMarkBandDepth = 7;
 constexpr std::int32_t kGuideMarkerSize = 4;
 // The end box's marker: its size and its distance from the view-side edge.
 constexpr std::int32_t kEndMarkerSize = 3;
@@ -50,22 +45,6 @@ constexpr std::int32_t CommandCode(char a, char b, char c, char d) {
 }
 constexpr std::int32_t kOriginCommand = CommandCode('O', 'R', 'G', 'N');
 constexpr std::int32_t kUndoCommand = CommandCode('U', 'N', 'D', 'O');
-
-Fixed Negated(Fixed value) {
-    return value == static_cast<Fixed>(0x80000000u) ? 0x7FFFFFFF : -value;
-}
-
-// Tick lengths by kind (major, minor, medium), one more pixel being drawn.
-std::int32_t TickLength(std::int16_t kind) {
-    switch (kind) {
-        case kTickMajor:
-            return 12;
-        case kTickMedium:
-            return 5;
-        default:
-            return 2;
-    }
-}
 
 }  // namespace
 
@@ -134,9 +113,7 @@ void K_RulerPane::SetRange(Fixed from, Fixed to) {
 void K_RulerPane::CentreOn(Fixed value) {
     // The value distance of half the length (negative on a vertical ruler, whose values grow
     // upward): the start lies that far back from the middle's value.
-    const Fixed half = scale_.ValueAtPixel(Length() / 2, kRulerDistance);
-    const std::int64_t start = static_cast<std::int64_t>(value) - half;
-    ScrollToValue(static_cast<Fixed>(std::clamp<std::int64_t>(start, -0x7FFFFFFF, 0x7FFFFFFF)));
+    ScrollToValue(CentredStart(value, scale_.ValueAtPixel(Length() / 2, kRulerDistance)));
 }
 
 void K_RulerPane::ClearGuideMarks() {
@@ -165,20 +142,7 @@ void K_RulerPane::RefreshGuides() {
 }
 
 K_RulerMark* K_RulerPane::MarkAt(std::int32_t pixel) {
-    if (features_ & kRulerGuides)
-        for (K_RulerMark* mark : guideMarks_) {
-            mark->UpdatePixels(scale_);
-            if (mark->HitTest(pixel)) return mark;
-        }
-    if ((features_ & kRulerOriginMark) && originMark_) {
-        originMark_->UpdatePixels(scale_);
-        if (originMark_->HitTest(pixel)) return originMark_;
-    }
-    if ((features_ & kRulerRangeMark) && rangeMark_) {
-        rangeMark_->UpdatePixels(scale_);
-        if (rangeMark_->HitTest(pixel)) return rangeMark_;
-    }
-    return nullptr;
+    return FindRulerMark(features_, guideMarks_, originMark_, rangeMark_, scale_, pixel);
 }
 
 void K_RulerPane::SetOrientation(std::int32_t orientation) {
@@ -187,10 +151,10 @@ void K_RulerPane::SetOrientation(std::int32_t orientation) {
 }
 
 void K_RulerPane::SetFlags(std::int32_t value, std::int32_t mode) {
-    if (mode == kRulerSetFeatures) features_ = static_cast<std::uint8_t>(value);
-    if (mode == kRulerAddFeatures) features_ = static_cast<std::uint8_t>(features_ | value);
+    const RulerFlags flags = ApplyRulerFlags(RulerFlags{features_, snaps_}, value, mode);
+    features_ = flags.features;
     if (mode == kRulerSnapFlag) {
-        snaps_ = value != 0;
+        snaps_ = flags.snaps;
         scale_.SetSnapping(snaps_);
     }
     scale_.SetShowsGuides((features_ & kRulerGuides) != 0);
@@ -201,7 +165,7 @@ std::int32_t K_RulerPane::Flags(std::int32_t mode) const {
 }
 
 std::int32_t K_RulerPane::Thickness() const {
-    return ((features_ & kRulerMarkBand) ? 7 : 0) + ((features_ & kRulerTicks) ? 12 : 0);
+    return RulerThickness(features_);
 }
 
 void K_RulerPane::SetNumberFormat(const NumberFormat& format) {
@@ -252,14 +216,7 @@ std::int32_t K_RulerPane::ViewKind() const {
 }
 
 void K_RulerPane::AdjustFrame(IntRect* rect, IntPoint*, std::int32_t, std::int32_t small) {
-    const std::int32_t reach = Thickness() + 2;
-    if (Orientation() == kRulerVertical) {
-        rect->top = reach;
-        rect->right = rect->left + reach;
-    } else {
-        rect->left = reach;
-        rect->bottom = rect->top + reach;
-    }
+    FitRulerFrame(rect, Orientation() == kRulerVertical, Thickness());
     if (window_)
         window_->AdjustPaneFrame(
             rect, small,
@@ -280,7 +237,7 @@ void K_RulerPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {
     }
     SetForeColor(PortDepth() > 2 ? lineColour_ : kBlackColor);
     const std::int32_t thickness = Thickness();
-    const std::int32_t bandInset = (features_ & kRulerMarkBand) ? kBandDepth : 0;
+    const std::int32_t bandInset = RulerBandInset(features_);
     if (features_ & kRulerTicks) DrawTicks(thickness, bandInset);
     if (features_ & kRulerMarkBand) DrawMarks(thickness);
     DrawEndBox();
@@ -313,23 +270,16 @@ void K_RulerPane::DrawTicks(std::int32_t thickness, std::int32_t bandInset) {
     const std::int32_t base = thickness - bandInset;
     SelectPortFont(vertical ? 126 : 2, vertical ? 6 : 9, 0);
     SetTextMode(kTextModeTransparent);
-    const K_TickList* ticks = scale_.Ticks();
-    std::int32_t majors = 0;
-    for (std::int32_t i = 0; i < ticks->Count(); ++i) {
-        const TickEntry& tick = ticks->EntryAt(i);
-        if (tick.kind == kTickGuide) continue;
-        if (tick.kind == kTickMajor) ++majors;
-        if (tick.pixel < 0 || tick.pixel >= end) continue;
-        const std::int32_t length = TickLength(tick.kind);
+    for (const RulerTickStroke& tick : RulerTickStrokes(*scale_.Ticks(), end)) {
         if (vertical) {
             MovePenTo(area.left + base, area.top + tick.pixel);
-            DrawLineTo(area.left + base - length - 1, area.top + tick.pixel);
+            DrawLineTo(area.left + base - tick.length - 1, area.top + tick.pixel);
         } else {
             MovePenTo(area.left + tick.pixel, area.top + base);
-            DrawLineTo(area.left + tick.pixel, area.top + base - length - 1);
+            DrawLineTo(area.left + tick.pixel, area.top + base - tick.length - 1);
         }
-        if (tick.kind == kTickMajor)
-            DrawLabel(scale_.TickValue(majors, 0), tick.pixel, thickness, bandInset);
+        if (tick.majorIndex >= 0)
+            DrawLabel(scale_.TickValue(tick.majorIndex, 0), tick.pixel, thickness, bandInset);
     }
     SelectPortFont(0, 12, 0);
 }
@@ -342,28 +292,19 @@ void K_RulerPane::DrawLabel(Fixed value, std::int32_t pixel, std::int32_t thickn
     const IntRect area = ContentRect();
     const std::int32_t length = static_cast<std::int32_t>(std::char_traits<char>::length(text));
     if (Orientation() == kRulerVertical) {
-        // Character by character upward, each in a 6-pixel cell, from 7 pixels past the tick.
-        const std::int32_t across = area.left + thickness - 21 + (bandInset ? 0 : 8);
         for (std::int32_t i = 0; i < length; ++i)
-            DrawCharAt(text[i], IntPoint{std::max(area.left, across),
-                                         area.top + pixel - 7 - kCellHeight * (i + 1)});
+            DrawCharAt(text[i], VerticalLabelCharAt(area, pixel, thickness, bandInset, i));
         return;
     }
-    // Text is placed by its top: the 9-pixel box ends T - 12 from the outer edge.
-    const std::int32_t bottom = area.top + thickness - (bandInset ? 12 : 4);
-    DrawTextAt(text, 0, length, IntPoint{area.left + pixel - 11, bottom - kLabelHeight});
+    DrawTextAt(text, 0, length, HorizontalLabelAt(area, pixel, thickness, bandInset));
 }
 
 void K_RulerPane::DrawEndBox() {
     const IntRect area = ContentRect();
     const std::int32_t end = std::min(Length(), scale_.PixelLimit());
-    if (end < kEndBoxLength) return;
+    if (end < kRulerEndBoxLength) return;
     const bool vertical = Orientation() == kRulerVertical;
-    const std::int32_t reach = Thickness() + 1;
-    const IntRect box =
-        vertical
-            ? IntRect{area.left, area.top + end - kEndBoxLength, area.left + reach, area.top + end}
-            : IntRect{area.left + end - kEndBoxLength, area.top, area.left + end, area.top + reach};
+    const IntRect box = RulerEndBox(area, end, vertical, Thickness() + 1);
     if (PortDepth() >= 3) {
         SetForeColor(kEndBoxGrey);
         PaintRect(box);
@@ -372,20 +313,18 @@ void K_RulerPane::DrawEndBox() {
     }
     SetForeColor(kBlackColor);
     FrameRect(box);
-    if (axis_ >= 1 && axis_ <= 3) {
+    if (const char letter = RulerAxisLetter(axis_)) {
         SelectPortFont(2, 9, 0);
         SetTextMode(kTextModeTransparent);
-        const char letter = "XYZ"[axis_ - 1];
-        // Placed by its bottom-left corner, less the 9-pixel glyph height.
-        DrawCharAt(letter, vertical ? IntPoint{box.left + 4, box.top + 11 - kLabelHeight}
-                                    : IntPoint{box.left + 5, box.top + 10 - kLabelHeight});
+        DrawCharAt(letter, RulerAxisLetterAt(box, vertical));
         SelectPortFont(0, 12, 0);
     }
     // Where marks are shown, the box offers a new one: a small marker by its view-side edge,
     // grey while no guide can be dragged out.
     if (features_ & (kRulerGuides | kRulerOriginMark | kRulerRangeMark)) {
         if (!(features_ & kRulerGuides)) SetPenPattern(kGrey);
-        DrawDiamond(end - (kEndBoxLength + 1) / 2, Thickness() - kEndMarkerInset, kEndMarkerSize);
+        DrawDiamond(end - (kRulerEndBoxLength + 1) / 2, Thickness() - kEndMarkerInset,
+                    kEndMarkerSize);
         SetPenPattern(kSolid);
     }
 }
@@ -394,7 +333,7 @@ void K_RulerPane::DrawEndBox() {
 
 void K_RulerPane::DrawIndicator(std::int32_t pixel) {
     const IntRect area = ContentRect();
-    const std::int32_t base = Thickness() - ((features_ & kRulerMarkBand) ? kBandDepth : 0);
+    const std::int32_t base = Thickness() - RulerBandInset(features_);
     if (Orientation() == kRulerVertical) {
         MovePenTo(area.left + base, area.top + pixel);
         DrawLineTo(area.left + base - kIndicatorLength, area.top + pixel);
@@ -414,15 +353,11 @@ Fixed K_RulerPane::TrackPointer(std::int32_t* pixel, std::int32_t mode) {
     BeginPaneDrawing();
     SetPenMode(kPenNotXor);
     SetPenPattern(kGrey);
-    if (indicatorState_ == kIndicatorShown) {
-        DrawIndicator(pointerPixel_);  // drawn again, it goes
-        indicatorState_ = kIndicatorHidden;
-    }
+    const IndicatorStep step = IndicatorStepFor(indicatorState_, mode);
+    if (step.eraseOld) DrawIndicator(pointerPixel_);
     pointerPixel_ = *pixel;
-    if (mode == kIndicatorShown && indicatorState_ == kIndicatorHidden) {
-        DrawIndicator(pointerPixel_);
-        indicatorState_ = kIndicatorShown;
-    }
+    if (step.drawNew) DrawIndicator(pointerPixel_);
+    indicatorState_ = step.state;
     SetPenPattern(kSolid);
     SetPenMode(kPenCopy);
     EndPaneDrawing();
@@ -455,29 +390,15 @@ void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifie
 void K_RulerPane::ShowValueInfo(Fixed value) {
     auto* window = dynamic_cast<K_EditorWindow*>(window_);
     if (!window) return;
-    // The value along this ruler as a view-plane point, for the info palette.
-    InfoRecord info;
-    if (Orientation() == kRulerVertical)
-        info.current.y = value;
-    else
-        info.current.x = value;
-    info.anchor = info.current;
-    window->ShowInfoForViewPoints(info);
+    window->ShowInfoForViewPoints(RulerValueInfo(value, Orientation() == kRulerVertical));
 }
 
 void K_RulerPane::ShowDragInfo(std::int32_t mode) {
     auto* window = dynamic_cast<K_EditorWindow*>(window_);
     if (!window) return;
-    const bool vertical = Orientation() == kRulerVertical;
-    // While a mark moves: the coordinate along this ruler and its offset from the anchor;
-    // otherwise the pointer's place (with the design box's depth span in design windows).
-    if (dragging_ && dragMark_ && mode != kInfoAtRelease)
-        window->SetInfoLayout(vertical ? std::vector<std::int16_t>{1, 3}
-                                       : std::vector<std::int16_t>{0, 2});
-    else if (window->Kind() == kDesignEditorKind)
-        window->SetInfoLayout({0, 1, 18, 19});
-    else
-        window->SetInfoLayout({0, 1});
+    window->SetInfoLayout(RulerInfoLayout(dragging_ && dragMark_ && mode != kInfoAtRelease,
+                                          Orientation() == kRulerVertical,
+                                          window->Kind() == kDesignEditorKind));
 }
 
 void K_RulerPane::GetContentBounds(IntRect* rect) {
@@ -514,80 +435,44 @@ void K_RulerPane::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t) {
 
 // ---- the marks -------------------------------------------------------------------------------
 
-IntRect K_RulerPane::BandRect(std::int32_t from, std::int32_t to, std::int32_t acrossFrom,
-                              std::int32_t acrossTo) const {
+void K_RulerPane::PaintSpans(const std::vector<RulerBandSpan>& spans) {
     const IntRect area = ContentRect();
-    if (Orientation() == kRulerVertical)
-        return IntRect{area.left + acrossFrom, area.top + from, area.left + acrossTo,
-                       area.top + to};
-    return IntRect{area.left + from, area.top + acrossFrom, area.left + to, area.top + acrossTo};
+    const bool vertical = Orientation() == kRulerVertical;
+    for (const RulerBandSpan& span : spans)
+        PaintRect(RulerBandRect(area, vertical, span));
 }
 
 void K_RulerPane::DrawDiamond(std::int32_t pixel, std::int32_t edge, std::int32_t size) {
-    // Lines across the length, widths 1, 3 ... 2 size - 1 ... 3, 1, one pixel further from the
-    // edge each.
-    for (std::int32_t i = 0; i < 2 * size - 1; ++i) {
-        const std::int32_t width = 2 * (size - std::abs(size - 1 - i)) - 1;
-        const std::int32_t across = edge - (i + 1);
-        PaintRect(BandRect(pixel - width / 2, pixel - width / 2 + width, across, across + 1));
-    }
+    PaintSpans(DiamondSpans(pixel, edge, size));
 }
 
 void K_RulerPane::DrawMarkAt(std::int32_t kind, std::int32_t pixel, std::int32_t edge) {
-    const auto line = [&](std::int32_t width, std::int32_t away) {
-        const std::int32_t from = pixel - width / 2;
-        PaintRect(BandRect(from, from + width, edge - away, edge - away + 1));
-    };
-    if (kind == kRulerMarkGuide) {
-        DrawDiamond(pixel, edge, kGuideMarkerSize);
-    } else if (kind == kRulerMarkOrigin) {
-        for (std::int32_t i = 0; i < 4; ++i) {
-            line(2 * i + 1, 2 * i + 1);
-            line(2 * i + 1, 2 * i + 2);
-        }
-    }
+    if (kind == kRulerMarkGuide) DrawDiamond(pixel, edge, kGuideMarkerSize);
+    if (kind == kRulerMarkOrigin) PaintSpans(OriginMarkSpans(pixel, edge));
 }
 
 void K_RulerPane::DrawRangeBar(std::int32_t low, std::int32_t high, std::int32_t edge) {
     // The bar in the mark's colour (grey on shallow ports), then a black arrowhead pointing
     // outward at each end, centred across the bar.
     if (PortDepth() < 4) SetPenPattern(kGrey);
-    PaintRect(BandRect(low, high, edge - kMarkBandDepth, edge));
+    PaintSpans({RangeBarSpan(low, high, edge)});
     SetPenPattern(kSolid);
     SetForeColor(kBlackColor);
-    const std::int32_t middle = edge - (kMarkBandDepth + 1) / 2;
-    for (std::int32_t i = 0; i < 4; ++i) {
-        const std::int32_t length = 8 - 2 * i;
-        const std::int32_t top = middle - length / 2;
-        PaintRect(BandRect(low - i, low - i + 1, top, top + length));
-        PaintRect(BandRect(high + i, high + i + 1, top, top + length));
-    }
+    PaintSpans(RangeArrowSpans(low, high, edge));
 }
 
 void K_RulerPane::DrawMarks(std::int32_t thickness) {
-    const auto colourOf = [&](const K_RulerMark* mark) {
+    K_RulerMark* const owned = dragging_ && dragOwnsMark_ ? dragMark_ : nullptr;
+    for (K_RulerMark* mark :
+         RulerMarksToDraw(features_, rangeMark_, originMark_, guideMarks_, owned)) {
+        const MarkPixels at = MarkPixelsToDraw(mark, scale_, dragging_ && mark == dragMark_,
+                                               dragReference_, dragPixel_);
         SetForeColor(PortDepth() < 3 ? kBlackColor : mark->Record()->Colour());
-    };
-    const auto draw = [&](K_RulerMark* mark, bool on) {
-        if (!on || !mark || !mark->Record()) return;
-        mark->UpdatePixels(scale_);
-        std::int32_t first = mark->FirstPixel();
-        std::int32_t second = mark->SecondPixel();
-        if (dragging_ && mark == dragMark_)
-            mark->DraggedPixels(scale_, dragReference_, dragPixel_, &first, &second);
-        colourOf(mark);
         if (mark->Kind() == kRulerMarkRange)
-            DrawRangeBar(std::min(first, second), std::max(first, second), thickness);
+            DrawRangeBar(std::min(at.first, at.second), std::max(at.first, at.second), thickness);
         else
-            DrawMarkAt(mark->Kind(), first, thickness);
-    };
-    draw(rangeMark_, (features_ & kRulerRangeMark) != 0);
-    draw(originMark_, (features_ & kRulerOriginMark) != 0);
-    for (K_RulerMark* mark : guideMarks_)
-        draw(mark, (features_ & kRulerGuides) != 0);
-    if (dragging_ && dragOwnsMark_ &&
-        std::find(guideMarks_.begin(), guideMarks_.end(), dragMark_) == guideMarks_.end())
-        draw(dragMark_, true);
+            DrawMarkAt(mark->Kind(), at.first, thickness);
+    }
     SetForeColor(PortDepth() > 2 ? lineColour_ : kBlackColor);
 }
 
@@ -598,8 +483,7 @@ std::int32_t K_RulerPane::Along(std::int32_t h, std::int32_t v) const {
 }
 
 bool K_RulerPane::InEndBox(std::int32_t pixel) const {
-    const std::int32_t end = std::min(Length(), scale_.PixelLimit());
-    return pixel >= end - kEndBoxLength && pixel < end;
+    return InRulerEndBox(pixel, std::min(Length(), scale_.PixelLimit()));
 }
 
 bool K_RulerPane::LiveLine() const {
@@ -630,31 +514,29 @@ void K_RulerPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifie
     const std::int32_t pixel = Along(h, v);
     const std::int32_t across = Orientation() == kRulerVertical ? h : v;
     const bool ctrl = (modifiers & kModifierCtrl) != 0;
-    if (InEndBox(pixel)) {
-        if ((features_ & kRulerOriginMark) && ctrl && originMark_) {
-            dragMark_ = originMark_;
-        } else if (features_ & kRulerGuides) {
-            RulerRecord* record = RulerRecord::New();
-            if (!record) return;
-            record->Init();
-            record->SetAxis(static_cast<std::uint8_t>(axis_));
-            record->SetKind(kRulerMarkGuide);
-            dragMark_ = new (std::nothrow) K_RulerMark(record);
-            if (!dragMark_) {
-                record->Free();
-                return;
-            }
-            dragOwnsMark_ = true;
+    const RulerPressTarget target =
+        RulerPressTargetFor(features_, InEndBox(pixel), across >= Thickness() - kRulerMarkBandDepth,
+                            ctrl, originMark_ != nullptr, rangeMark_ != nullptr);
+    if (target == kPressOrigin) dragMark_ = originMark_;
+    if (target == kPressNewGuide) {
+        RulerRecord* record = RulerRecord::New();
+        if (!record) return;
+        record->Init();
+        record->SetAxis(static_cast<std::uint8_t>(axis_));
+        record->SetKind(kRulerMarkGuide);
+        dragMark_ = new (std::nothrow) K_RulerMark(record);
+        if (!dragMark_) {
+            record->Free();
+            return;
         }
-        if (dragMark_) dragMark_->SetHitPart(kMarkHitFirst);
-    } else if ((features_ & kRulerMarkBand) && across >= Thickness() - kMarkBandDepth) {
-        if (ctrl && rangeMark_ && (features_ & kRulerRangeMark)) {
-            dragMark_ = rangeMark_;
-            dragMark_->SetHitPart(kMarkHitWhole);
-        } else {
-            dragMark_ = MarkAt(pixel);
-        }
+        dragOwnsMark_ = true;
     }
+    if (dragMark_) dragMark_->SetHitPart(kMarkHitFirst);
+    if (target == kPressWholeRange) {
+        dragMark_ = rangeMark_;
+        dragMark_->SetHitPart(kMarkHitWhole);
+    }
+    if (target == kPressMarkAt) dragMark_ = MarkAt(pixel);
     if (!dragMark_) return;
     if ((modifiers & kModifierDoubleClick) && dragMark_ == rangeMark_) {
         // The range applies to the selection (the design window's); no drag.
@@ -670,11 +552,8 @@ void K_RulerPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifie
     if (part == kMarkHitFirst || part == kMarkHitSecond) {
         dragReference_ = dragMark_->RulerValue(part, FlipMode());
     } else if (ctrl) {
-        const Fixed a = dragMark_->RulerValue(kMarkHitFirst, FlipMode());
-        const Fixed b = dragMark_->RulerValue(kMarkHitSecond, FlipMode());
-        const Fixed low = std::min(a, b);
-        dragReference_ =
-            static_cast<Fixed>(low + (static_cast<std::int64_t>(std::max(a, b)) - low) / 2);
+        dragReference_ = MiddleValue(dragMark_->RulerValue(kMarkHitFirst, FlipMode()),
+                                     dragMark_->RulerValue(kMarkHitSecond, FlipMode()));
     } else {
         std::int32_t snapped = pixel;
         dragReference_ = scale_.SnapValueAtPixel(&snapped);
@@ -736,9 +615,7 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int
 }
 
 void K_RulerPane::CommitMarkDrag(Fixed value, bool inEndBox) {
-    const std::int64_t moved = static_cast<std::int64_t>(value) - dragReference_;
-    Fixed offset = static_cast<Fixed>(std::clamp<std::int64_t>(moved, -0x7FFFFFFF, 0x7FFFFFFF));
-    if (FlipMode() != kRulerFlipNormal) offset = Negated(offset);
+    const Fixed offset = MarkDragOffset(value, dragReference_, FlipMode() != kRulerFlipNormal);
     K_RulerMark* mark = dragMark_;
     RulerRecord* record = mark->Record();
     K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
@@ -749,11 +626,12 @@ void K_RulerPane::CommitMarkDrag(Fixed value, bool inEndBox) {
                    mark->Kind());
     const bool listed =
         std::find(guideMarks_.begin(), guideMarks_.end(), mark) != guideMarks_.end();
-    if (mark->Kind() == kRulerMarkGuide && !listed) {
+    const GuideListEdit edit = GuideListEditFor(mark->Kind() == kRulerMarkGuide, listed, inEndBox);
+    if (edit == kGuideListAdd) {
         auto* add = static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActAddGuide));
         if (add) add->SetGuideList(guideList_);
         record->SetColour(guideColour_);
-    } else if (mark->Kind() == kRulerMarkGuide && inEndBox) {
+    } else if (edit == kGuideListRemove) {
         auto* remove = static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRemoveGuide));
         if (remove) remove->SetGuideList(guideList_);
         guideMarks_.erase(std::find(guideMarks_.begin(), guideMarks_.end(), mark));
@@ -799,7 +677,7 @@ std::int32_t K_RulerPane::HandleCommand(std::int32_t code, std::int32_t) {
         auto* move =
             step ? static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRulerOrigin)) : nullptr;
         if (!move) return 0;
-        move->SetPosition(Negated(originRecord_->OriginH()));
+        move->SetPosition(NegatedFixed(originRecord_->OriginH()));
         move->SetGuide(kMarkHitFirst, static_cast<std::uint8_t>(axis_), kRulerMarkOrigin);
         step->AttachTargetToAll(originRecord_, nullptr, kUndoKindRulers);
         step->Run();
@@ -888,33 +766,18 @@ void K_DepthRulerPane::GetContentBounds(IntRect* rect) {
 }
 
 void K_DepthRulerPane::WidenExtentToStart() {
-    // The start in whole units (a half rounding up), negated on a vertical ruler like the
-    // content extent's vertical coordinates.
-    const std::int32_t whole =
-        static_cast<std::int32_t>((static_cast<std::int64_t>(StartValue()) + 0x8000) >> 16);
-    if (Orientation() == kRulerVertical) {
-        extent_.top = std::min(extent_.top, -whole);
-        extent_.bottom = std::max(extent_.bottom, -whole);
-    } else {
-        extent_.left = std::min(extent_.left, whole);
-        extent_.right = std::max(extent_.right, whole);
-    }
+    WidenRulerExtent(&extent_, StartValue(), Orientation() == kRulerVertical);
     ComputeScrollLimits();
     UpdateScrollBars(false);
 }
 
 void K_DepthRulerPane::ScrollTowardPointer(std::int32_t h, std::int32_t v) {
     const std::uint32_t began = DepthRulerTicks();
-    // A quarter of the visible span, toward the pointer: values grow upward on a vertical
-    // ruler, rightward on a horizontal one.
-    const std::int32_t along = Orientation() == kRulerVertical ? v : h;
+    // A quarter of the visible span, toward the pointer.
+    const bool vertical = Orientation() == kRulerVertical;
     const std::int64_t quarter =
         std::llabs(Ticks().ValueAtPixel(std::max(Length(), 4) / 4, kRulerDistance));
-    const bool towardSmaller = Orientation() == kRulerVertical ? along >= 0 : along < 0;
-    const std::int64_t start =
-        static_cast<std::int64_t>(StartValue()) + (towardSmaller ? -quarter : quarter);
-    Ticks().ScrollToValue(
-        static_cast<Fixed>(std::clamp<std::int64_t>(start, -0x7FFFFFFF, 0x7FFFFFFF)));
+    Ticks().ScrollToValue(DepthRulerStepStart(StartValue(), quarter, vertical, vertical ? v : h));
     WidenExtentToStart();
     RecomputeDragReference();
     while (DepthRulerTicks() - began < kDepthStepTicks)

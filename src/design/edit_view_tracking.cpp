@@ -1,0 +1,151 @@
+#include "design/edit_view_tracking.h"
+
+#include "design/tool_codes.h"
+
+namespace {
+
+constexpr std::int32_t kDropBoxSide = 50;
+
+}  // namespace
+
+MoveRoute RouteMove(bool inInnerRect, bool dropPending, bool buttonHeld, bool dragging) {
+    if (inInnerRect && !dropPending) return kMoveInView;
+    if (!buttonHeld || !dragging) return kMoveIdle;
+    return kMoveOutsideDrag;
+}
+
+std::int32_t TrackingCursorFor(std::int32_t tool, std::int32_t modifiers, std::int32_t zone) {
+    return tool == kToolSelect ? DropZoneCursor(zone) : MoveCursorFor(tool, modifiers);
+}
+
+std::int32_t MoveTrackingRuns(std::int32_t tool, std::int32_t zone) {
+    if (zone == kZoneSideBar || zone == kZoneOutside) return 0;
+    return tool == kToolSelect ? 2 : 1;
+}
+
+bool ReleaseMoved(std::int32_t tool, IntPoint release, IntPoint start) {
+    if (tool == kToolConnect) return true;
+    return tool == kToolZoomIn ? ZoomDragMoved(release, start) : release != start;
+}
+
+TrackingCall TrackingCallFor(std::int32_t routine, bool moved) {
+    switch (routine) {
+        case kTrackSelect:
+            return kCallSelect;
+        case kTrackShape:
+            return kCallShape;
+        case kTrackTransform:
+            return kCallTransform;
+        case kTrackHandScroll:
+            return kCallHandScroll;
+        case kTrackHitThenEnd:
+            return kCallHitThenEnd;
+        case kTrackZoomIn:
+            return moved ? kCallShape : kCallZoomClick;
+        case kTrackZoomOut:
+            return kCallZoomClick;
+        default:
+            return kCallNothing;
+    }
+}
+
+SelectDragAction SelectDragActionFor(std::int32_t phase, std::int32_t dragState, bool atStart,
+                                     bool grabs) {
+    const bool pressed = dragState == kDragPressed;
+    const bool rubber = dragState == kDragRubberBand;
+    const bool tracking = dragState == kDragTracking;
+    switch (phase) {
+        case kPhaseMove:
+            if (pressed)
+                return atStart ? kSelectWait : grabs ? kSelectStartObjects : kSelectStartRubber;
+            return rubber ? kSelectRubberStep : tracking ? kSelectObjectStep : kSelectWait;
+        case kPhaseRelease:
+            if (pressed) return kSelectClick;
+            return rubber ? kSelectRubberEnd : tracking ? kSelectObjectEnd : kSelectWait;
+        case kPhaseScrollStep:
+            return rubber ? kSelectRubberScroll : tracking ? kSelectObjectScroll : kSelectWait;
+        default:
+            return kSelectWait;
+    }
+}
+
+bool RubberBandSelects(std::int32_t tool, bool moved) {
+    return moved && (tool == kToolSelect || tool == kToolLock || tool == kToolHide);
+}
+
+ShapeRelease ShapeReleaseFor(std::int32_t tool, std::int32_t dragState, bool moved,
+                             std::int32_t worldPoints) {
+    if (tool == kToolPolygon || dragState == kDragIdle) return kShapeReleaseKeep;
+    if (!moved) return kShapeReleaseErase;
+    if (tool == kToolZoomRectangle || tool == kToolZoomIn) return kShapeReleaseZoom;
+    if ((tool == kToolRectangle || tool == kToolRegularPolygon) && worldPoints >= 2)
+        return kShapeReleaseOutline;
+    if (tool == kToolSlice) return kShapeReleaseSlice;
+    return kShapeReleaseMeasure;
+}
+
+std::vector<FixedPoint2> ShapeOutlinePoints(std::int32_t tool, const FixedPoint2& first,
+                                            const FixedPoint2& second, std::int32_t sides) {
+    if (tool == kToolRegularPolygon) return MakeCirclePolygonPoints(first, second, sides);
+    if (tool != kToolRectangle) return {};
+    FixedPoint2 corners[4];
+    MakeRectPoints(first, second, corners);
+    return std::vector<FixedPoint2>(corners, corners + 4);
+}
+
+std::int32_t ObjectFeedbackMode(std::int32_t mode, std::int32_t modifiers,
+                                std::int32_t shownModifiers) {
+    constexpr std::int32_t kKeys = kDragShift | kDragCtrl;
+    if (mode == kFeedbackAnimate && (modifiers & kKeys) != (shownModifiers & kKeys))
+        return kFeedbackMove;
+    return mode;
+}
+
+bool FinishErasesOutline(std::int32_t tool, std::int32_t dragState, std::int32_t shown) {
+    const bool transform = tool == kToolRotate || tool == kToolResize;
+    const std::int32_t least = transform ? kDragPressed : kDragRubberBand;
+    return dragState >= least && shown == kShownOutline;
+}
+
+bool FinishApplies(std::int32_t dragState) {
+    return dragState > kDragPressed;
+}
+
+std::int32_t ShownAfterRubber(std::int32_t mode, std::int32_t shown) {
+    if (mode == kFeedbackFirst) return kShownRubber;
+    if (mode == kFeedbackFinish) return kShownNothing;
+    return shown;
+}
+
+std::int32_t RubberRadius(IntPoint start, IntPoint previous) {
+    const std::int32_t dh = previous.h - start.h;
+    const std::int32_t dv = previous.v - start.v;
+    return IntegerSquareRoot(dh * dh + dv * dv);
+}
+
+std::int32_t WholeDegrees(Fixed angle) {
+    return (angle >> 16) + ((angle & 0xFFFF) >= 0x8000);
+}
+
+IntRect DropBoxAround(IntPoint screen) {
+    return IntRect{screen.h - kDropBoxSide / 2, screen.v - kDropBoxSide / 2,
+                   screen.h + kDropBoxSide / 2, screen.v + kDropBoxSide / 2};
+}
+
+IntPoint ScrolledPixel(IntPoint pane, std::int32_t scrollH, std::int32_t scrollV) {
+    return IntPoint{pane.h + scrollH, pane.v + scrollV};
+}
+
+IntPoint PanePixel(IntPoint scrolled, std::int32_t scrollH, std::int32_t scrollV) {
+    return IntPoint{scrolled.h - scrollH, scrolled.v - scrollV};
+}
+
+InfoRecord PointerInfoRecord(const FixedVector3& current, bool dragging, const FixedVector3& anchor,
+                             Fixed angle, bool resizing, const FixedVector3& secondAnchor) {
+    InfoRecord info;
+    info.current = current;
+    info.anchor = dragging ? anchor : current;
+    if (dragging) info.angles.z = angle;
+    info.secondAnchor = dragging && resizing ? secondAnchor : info.anchor;
+    return info;
+}

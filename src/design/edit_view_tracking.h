@@ -1,0 +1,113 @@
+// The rules by which an editing view steps its tools' drags, as data and pure functions: where a
+// pointer move goes and with which cursor, which call a tracking routine makes, the select-type
+// tools' press, drag and release, the drawing tools' release and the outline points they hand
+// on, when an object drag's outline is redrawn, erased and applied, what the rubber figure
+// leaves on the screen, and the pointer's info record.  The view (K_EditView) keeps the state and
+// draws; nothing here touches a window.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "design/edit_view_drags.h"
+#include "design/info_palette_values.h"
+#include "math/fixed.h"
+#include "math/fixed_vector.h"
+#include "math/int_types.h"
+
+// What a drag shows on the screen, so that a cancel erases exactly that.
+enum ShownFeedback : std::int8_t { kShownNothing, kShownRubber, kShownOutline };
+
+// Where a pointer move goes before the side bar is asked: in the view less its scroll bars (no
+// drop pending), nowhere (no button held or no drag: the window only learns whether the pointer
+// is in the view), or outside during a drag (the scroll band, the side bar or nowhere).
+enum MoveRoute : std::int32_t {
+    kMoveInView = 0,
+    kMoveIdle = 1,
+    kMoveOutsideDrag = 2,
+};
+MoveRoute RouteMove(bool inInnerRect, bool dropPending, bool buttonHeld, bool dragging);
+// The cursor of a move: the select tool's by drop zone, any other tool's by its Ctrl key.
+std::int32_t TrackingCursorFor(std::int32_t tool, std::int32_t modifiers, std::int32_t zone);
+// How often a move in a drop zone runs the tool's move routine: not in the side bar or outside,
+// twice for the select tool (a resting pointer leaves its outline as it is), else once.
+std::int32_t MoveTrackingRuns(std::int32_t tool, std::int32_t zone);
+// Whether a release moved from the press: by the zoom-in tool's threshold for that tool, always
+// for the connect tool, else when the point differs.
+bool ReleaseMoved(std::int32_t tool, IntPoint release, IntPoint start);
+
+// The call a tracking routine makes; `moved`: the drag left its press point.
+enum TrackingCall : std::int32_t {
+    kCallNothing = 0,
+    kCallSelect,
+    kCallShape,
+    kCallTransform,
+    kCallHandScroll,  // the view's own hand routine (a tumble view turns its object)
+    kCallHitThenEnd,
+    kCallZoomClick,  // the zoom tools' click: zoom about the release point
+};
+TrackingCall TrackingCallFor(std::int32_t routine, bool moved);
+
+// What a select-type tool does at one phase of its drag.
+enum SelectDragAction : std::int32_t {
+    kSelectWait = 0,      // nothing yet (or no drag)
+    kSelectStartObjects,  // a press on objects or a part becomes an object drag
+    kSelectStartRubber,   // a press on nothing becomes a rubber band
+    kSelectRubberStep,    // the rubber band follows
+    kSelectObjectStep,    // the outline follows
+    kSelectClick,         // a release where it was pressed: a click (Ctrl moves the anchor)
+    kSelectRubberEnd,     // the rubber band goes, selecting what it holds when it moved
+    kSelectObjectEnd,     // the outline goes and the drag applies
+    kSelectRubberScroll,  // one scroll step under the rubber band
+    kSelectObjectScroll,  // one scroll step under the outline
+};
+// A press becomes a drag once the pointer leaves its point, so that a click (a Ctrl click sets
+// the anchor) stays a click through the release's last move.  `atStart`: the current point is
+// the press point; `grabs`: the press took objects or a part.
+SelectDragAction SelectDragActionFor(std::int32_t phase, std::int32_t dragState, bool atStart,
+                                     bool grabs);
+// Whether a finished rubber band of a tool selects: the select, lock and hide tools, moved.
+bool RubberBandSelects(std::int32_t tool, bool moved);
+
+// What a drawing tool's release does.
+enum ShapeRelease : std::int32_t {
+    kShapeReleaseKeep = 0,  // the polygon goes on, or no drag: nothing, the drag stays
+    kShapeReleaseErase,     // not moved: the figure goes
+    kShapeReleaseZoom,      // the zoom rectangle zooms
+    kShapeReleaseOutline,   // the rectangle or regular polygon's corners are handed on
+    kShapeReleaseSlice,     // the slice line is handed on
+    kShapeReleaseMeasure,   // the measuring line only shows lengths while it is dragged
+};
+ShapeRelease ShapeReleaseFor(std::int32_t tool, std::int32_t dragState, bool moved,
+                             std::int32_t worldPoints);
+// The world corners of a rectangle or regular polygon of `sides` drawn from `first` to
+// `second`; none for any other tool.
+std::vector<FixedPoint2> ShapeOutlinePoints(std::int32_t tool, const FixedPoint2& first,
+                                            const FixedPoint2& second, std::int32_t sides);
+
+// An object drag's feedback mode: a resting pointer whose Shift or Ctrl changed since the
+// outline was drawn redraws it.
+std::int32_t ObjectFeedbackMode(std::int32_t mode, std::int32_t modifiers,
+                                std::int32_t shownModifiers);
+// Whether the finish of an object drag erases the outline on the screen: a rotate or resize
+// drag from its press on, any other once it is at least a rubber band.
+bool FinishErasesOutline(std::int32_t tool, std::int32_t dragState, std::int32_t shown);
+// Whether the erased outline's drag applies: it went past its press.
+bool FinishApplies(std::int32_t dragState);
+// What the screen shows after one drawing of the rubber figure in a feedback mode.
+std::int32_t ShownAfterRubber(std::int32_t mode, std::int32_t shown);
+
+// The regular polygon's rubber figure: its radius in pixels and its turn in whole degrees (a
+// half rounding up) of a Fixed angle.
+std::int32_t RubberRadius(IntPoint start, IntPoint previous);
+std::int32_t WholeDegrees(Fixed angle);
+// The 50-pixel drop box drawn over the side bar about a screen point.
+IntRect DropBoxAround(IntPoint screen);
+// A pane pixel with the scroll position added (kept in the track list), and back.
+IntPoint ScrolledPixel(IntPoint pane, std::int32_t scrollH, std::int32_t scrollV);
+IntPoint PanePixel(IntPoint scrolled, std::int32_t scrollH, std::int32_t scrollV);
+
+// The info palette's record at the pointer: the anchor is the drag's, or the pointer's own
+// outside a drag; while dragging, the drag's angle and the resize tool's second handle.
+InfoRecord PointerInfoRecord(const FixedVector3& current, bool dragging, const FixedVector3& anchor,
+                             Fixed angle, bool resizing, const FixedVector3& secondAnchor);
