@@ -9,6 +9,7 @@
 
 #include "app/preferences_dialog.h"
 #include "app/preferences_fields.h"
+#include "app/preferences_page_layouts.h"
 #include "app/preferences_page_values.h"
 #include "app/settings.h"
 #include "core/array.h"
@@ -179,37 +180,16 @@ void K_PreferencesPage::AddToTabOrder(K_Control* control) {
 
 // ---- page 1, "Editor" --------------------------------------------------------------------------
 
-namespace {
-
-// The aid boxes and swatches in the order of the page's values.
-struct AidBox {
-    const char* text;
-    std::int32_t top;
-};
-constexpr AidBox kEditorAids[K_EditorPage::kAidCount] = {
-    {"Show Ruler", 62},   {"Show Grid", 80},     {"Show Depth", 98},   {"Show Guides", 115},
-    {"Show Origin", 133}, {"Snap to Grid", 151}, {"Object Class", 169}};
-
-struct SwatchPlace {
-    const char* text;
-    IntRect rect;
-};
-constexpr SwatchPlace kEditorSwatches[K_EditorPage::kColourCount] = {
-    {"Ruler", {221, 62, 300, 78}},    {"Grid", {221, 80, 300, 96}},
-    {"Depth", {221, 98, 300, 114}},   {"Guide", {221, 116, 300, 132}},
-    {"Origin", {221, 134, 300, 150}}, {"Background", {221, 152, 304, 168}}};
 static_assert(K_EditorPage::kAidCount == EditorPageValues::kAidCount &&
               K_EditorPage::kColourCount == EditorPageValues::kColourCount);
-
-}  // namespace
 
 void K_EditorPage::Build(K_PreferencesDialog* dialog) {
     K_PreferencesPage::Build(dialog);
     Label(Rect(11, 44, 60, 57), "Aids:");
     K_Array* aids = NewGroup();
     for (std::int32_t i = 0; i < kAidCount; ++i)
-        aids_[i] = Check(Rect(18, kEditorAids[i].top, 150, kEditorAids[i].top + 16),
-                         kEditorAids[i].text, aids);
+        aids_[i] = Check(Rect(18, kEditorAidBoxes[i].top, 150, kEditorAidBoxes[i].top + 16),
+                         kEditorAidBoxes[i].text, aids);
     Label(Rect(163, 44, 250, 60), "Color:");
     for (std::int32_t i = 0; i < kColourCount; ++i) {
         auto* swatch = new K_ColourSwatch;
@@ -374,36 +354,18 @@ void K_NavigationPage::StoreValues(K_Settings* settings) {
 
 // ---- page 4, new-object defaults ---------------------------------------------------------------
 
+static_assert(K_DefaultsPage::kFieldCount == DefaultsPageValues::kFieldCount);
+
 void K_DefaultsPage::Build(K_PreferencesDialog* dialog) {
     K_PreferencesPage::Build(dialog);
-    Label(Rect(11, 44, 51, 60), "Depth:");
-    Label(Rect(47, 60, 87, 73), "From");
-    Label(Rect(117, 60, 135, 73), "To");
-    Label(Rect(236, 60, 285, 73), "Home");
-    constexpr const char* kAxes[3] = {"X:", "Y:", "Z:"};
-    constexpr std::int32_t kLabelTops[3] = {81, 104, 127};
-    constexpr std::int32_t kFieldTops[3] = {78, 101, 124};
-    for (std::int32_t axis = 0; axis < 3; ++axis) {
-        Label(Rect(16, kLabelTops[axis], 30, kLabelTops[axis] + 13), kAxes[axis]);
-        Label(Rect(208, kLabelTops[axis], 222, kLabelTops[axis] + 13), kAxes[axis]);
+    for (const PrefsControlPlace& place : kDefaultsPagePlaces) {
+        if (place.field < 0)
+            Label(place.rect, place.text);
+        else
+            fields_[place.field] = Field(place.rect);
     }
-    for (std::int32_t axis = 0; axis < 3; ++axis) {
-        const std::int32_t top = kFieldTops[axis];
-        fields_[axis] = Field(Rect(32, top, 93, top + 20));
-        fields_[3 + axis] = Field(Rect(96, top, 157, top + 20));
-        fields_[6 + axis] = Field(Rect(224, top, 285, top + 20));
-    }
-    Label(Rect(11, 159, 65, 172), "Sides:");
-    fields_[9] = Field(Rect(75, 156, 113, 176));
-    Label(Rect(11, 184, 65, 197), "Levels:");
-    fields_[10] = Field(Rect(75, 180, 113, 200));
-    // From x, To x, From y, To y, From z, To z, then the home point, sides and levels.
-    for (std::int32_t axis = 0; axis < 3; ++axis) {
-        AddToTabOrder(fields_[axis]);
-        AddToTabOrder(fields_[3 + axis]);
-    }
-    for (std::int32_t i = 6; i < kFieldCount; ++i)
-        AddToTabOrder(fields_[i]);
+    for (std::int32_t field : kDefaultsPageTabOrder)
+        AddToTabOrder(fields_[field]);
 }
 
 void K_DefaultsPage::LoadValues(K_Settings* settings) {
