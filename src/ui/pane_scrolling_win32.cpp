@@ -3,6 +3,7 @@
 // pane_scroll.h.
 #include <windows.h>
 
+#include "ui/event_utilities.h"
 #include "ui/pane.h"
 #include "ui/pane_scroll.h"
 #include "ui/window.h"
