@@ -5,8 +5,8 @@
 // the scene and passes commands of a gallery frame to its parent.  K_DocumentFrame: the scene
 // frame of a main document, with its design and walk windows; it takes the gallery frames over
 // from the start-up frame and hands them back, and gives its window to the start-up frame when
-// it goes.  Its file commands are in document_frame_file*.cpp.  Win32 but for ParseNumberSuffix
-// (document_frame.cpp).
+// it goes.  Its file commands are in document_frame_file*.cpp.  Win32 but for the rules at the
+// end (document_frame.cpp).
 #pragma once
 
 #include <cstdint>
@@ -261,3 +261,20 @@ void OpenDocumentFile(K_File* file, std::int32_t mode);
 // Cuts a trailing "-<digits>" off `text` and answers the number (0 for "-" alone); a text
 // whose part after its last '-' is not all digits, or that has no '-', stays and gives 0.
 std::int32_t ParseNumberSuffix(char* text);
+
+// What a scene frame does with a command code: a gallery frame (one with a parent) passes every
+// code to its parent; -142 and -141 show the 2-D and 3-D galleries, -140 selects the texture
+// library; others go the frame's way.
+enum class SceneFrameCommand {
+    kToParent,
+    kShowGallery2D,
+    kShowGallery3D,
+    kSelectTextureLibrary,
+    kFrame
+};
+SceneFrameCommand SceneFrameCommandOf(std::int32_t code, bool hasParent);
+// The mode in which a scene frame's Open opens a document into a new frame: 5, 6 and 9 as they
+// are, 500 as 6; 0 (nothing opened) for another mode.
+std::int32_t SceneFrameOpenMode(std::int32_t mode);
+// 1 when both files are given, with the same dialog choice and the same name and extension.
+std::int32_t SameDocumentFile(const K_File* mine, const K_File* theirs);

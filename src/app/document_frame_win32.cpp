@@ -4,8 +4,6 @@
 // The menu list's AppendMenu, not the system's.
 #undef AppendMenu
 
-#include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "app/document.h"
@@ -86,34 +84,34 @@ void K_SceneFrame::LayoutBars(std::int32_t toggle) {
     if (!window_) return;
     RECT area;
     GetClientRect(AsHwnd(window_), &area);
-    const std::int32_t bottom = std::max<std::int32_t>(0, area.bottom - kInfoBarHeight);
     const IntRect side = SideBarRect();
     const std::int32_t sideWidth = Width(side);
     if (toggle == 1 && gallery) {
         gallery->SetSideBarShown(gallery->SideBarShown() ? 0 : 1);
         ShowWindowIf(galleryWindow, gallery->SideBarShown() != 0);
     }
-    std::int32_t left = 0;
     const bool besideGallery = gallery && gallery->SideBarShown();
     if (besideGallery != clientBesideGallery_) {
         // The client's left edge moves by the column: the document's windows keep their place
         // on the screen (made before the gallery was shown, they would otherwise sit a column
         // to the right, cut off at the frame's edge).
-        ShiftPlacement(walk, besideGallery ? -sideWidth : sideWidth);
-        ShiftPlacement(design, besideGallery ? -sideWidth : sideWidth);
+        ShiftPlacement(walk, GalleryColumnShift(besideGallery, sideWidth));
+        ShiftPlacement(design, GalleryColumnShift(besideGallery, sideWidth));
         clientBesideGallery_ = besideGallery;
     }
     if (besideGallery) {
         if (galleryWindow) galleryWindow->MoveTo(side);
         if (textures) textures->MoveTo(side);
-        left += sideWidth;
     } else if (!gallery && textures && textures->IsVisible()) {
         // Without galleries a shown Textures bar keeps to the side bar as the frame moves.
         textures->MoveTo(side);
     }
-    if (layoutMode_ != 3) left += Width(PaletteAreaRect());
+    const IntRect client =
+        SceneClientRect(IntRect{area.left, area.top, area.right, area.bottom}, sideWidth,
+                        besideGallery, Width(PaletteAreaRect()), layoutMode_);
     if (client_)
-        MoveWindow(AsHwnd(client_), left, 0, std::max<LONG>(0, area.right - left), bottom, TRUE);
+        MoveWindow(AsHwnd(client_), client.left, client.top, Width(client),
+                   client.bottom - client.top, TRUE);
 }
 
 void K_SceneFrame::Destroy() {
@@ -135,25 +133,26 @@ void K_SceneFrame::SetTitle(const char* text) {
 }
 
 std::int32_t K_SceneFrame::ReceiveCommand(std::int32_t code, std::int32_t parameter) {
-    if (parent_) return parent_->ReceiveCommand(code, parameter);
-    switch (code) {
-        case kShowGallery2DCommand:
+    switch (SceneFrameCommandOf(code, parent_ != nullptr)) {
+        case SceneFrameCommand::kToParent:
+            return parent_->ReceiveCommand(code, parameter);
+        case SceneFrameCommand::kShowGallery2D:
             ShowGallery2D(gGallery2DIndex);
             return 1;
-        case kShowGallery3DCommand:
+        case SceneFrameCommand::kShowGallery3D:
             ShowGallery3D(gGallery3DIndex);
             return 1;
-        case kSelectTextureLibraryCommand:
+        case SceneFrameCommand::kSelectTextureLibrary:
             SelectTextureLibrary(textureLibrary_);
             return 1;
-        default:
-            return K_FrameWindow::ReceiveCommand(code, parameter);
+        case SceneFrameCommand::kFrame:
+            break;
     }
+    return K_FrameWindow::ReceiveCommand(code, parameter);
 }
 
 std::int32_t K_SceneFrame::Open(std::int32_t mode) {
-    if (mode == 500) mode = 6;
-    if (mode == 5 || mode == 6 || mode == 9) OpenDocumentFile(nullptr, mode);
+    if (const std::int32_t open = SceneFrameOpenMode(mode)) OpenDocumentFile(nullptr, open);
     return 0;
 }
 
@@ -296,13 +295,7 @@ std::int32_t K_SceneFrame::HostAllowsClose() {
 }
 
 std::int32_t K_SceneFrame::SameFileAs(K_File* file) const {
-    if (!file_ || !file) return 0;
-    if (file_->GetDialogChoice() != file->GetDialogChoice()) return 0;
-    char mine[kFileNameLength] = {};
-    char theirs[kFileNameLength] = {};
-    file_->NameWithExtension(mine);
-    file->NameWithExtension(theirs);
-    return std::strcmp(mine, theirs) == 0 ? 1 : 0;
+    return SameDocumentFile(file_, file);
 }
 
 // ---- K_SceneFrame: galleries -------------------------------------------------------------------

@@ -109,3 +109,15 @@ IntRect SideBarRect(const IntRect& client, std::int32_t layoutMode, const FrameM
     }
     return Inset(LeftColumn(area, kSideBarWidth), metrics);
 }
+
+IntRect SceneClientRect(const IntRect& area, std::int32_t sideWidth, bool besideGallery,
+                        std::int32_t paletteWidth, std::int32_t layoutMode) {
+    std::int32_t left = besideGallery ? sideWidth : 0;
+    if (layoutMode != 3) left += paletteWidth;
+    const std::int32_t bottom = std::max<std::int32_t>(0, area.bottom - kInfoBarHeight);
+    return IntRect{left, 0, left + std::max<std::int32_t>(0, area.right - left), bottom};
+}
+
+std::int32_t GalleryColumnShift(bool besideGallery, std::int32_t sideWidth) {
+    return besideGallery ? -sideWidth : sideWidth;
+}

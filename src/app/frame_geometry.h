@@ -35,3 +35,13 @@ IntRect InfoBarRect(const IntRect& client);
 IntRect PaletteAreaRect(const IntRect& client, std::int32_t layoutMode,
                         const FrameMetrics& metrics);
 IntRect SideBarRect(const IntRect& client, std::int32_t layoutMode, const FrameMetrics& metrics);
+
+// The MDI client's rectangle in a scene frame's client area `area` (origin 0, 0): right of the
+// side bar column of `sideWidth` when the client stands beside a shown gallery and of the
+// palette area of `paletteWidth` (but in layout mode 3), above the information bar, never of a
+// negative size.
+IntRect SceneClientRect(const IntRect& area, std::int32_t sideWidth, bool besideGallery,
+                        std::int32_t paletteWidth, std::int32_t layoutMode);
+// How far the document's windows move across when the client comes to stand beside the gallery
+// column (left by its width) or leaves it (right), so that they keep their place on screen.
+std::int32_t GalleryColumnShift(bool besideGallery, std::int32_t sideWidth);

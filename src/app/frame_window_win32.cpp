@@ -12,6 +12,7 @@
 #include "app/document_frame.h"
 #include "app/frame_geometry.h"
 #include "app/frame_keys.h"
+#include "app/frame_menu_choice.h"
 #include "app/help.h"
 #include "app/info_bar.h"
 #include "app/memory_guard.h"
@@ -110,21 +111,6 @@ void InstallMenuBar(HWND frame, HWND client, HMENU menu) {
         SetMenu(frame, menu);
     if (previous && previous != menu) DestroyMenu(previous);
     DrawMenuBar(frame);
-}
-
-std::int32_t SearchMenuForChoice(K_FrameWindow* frame, K_Menu* menu, std::int32_t number,
-                                 std::int32_t position, std::int32_t flags) {
-    if (menu->Number() == number)
-        if (const std::int32_t taken = frame->DispatchMenuChoice(menu, position, flags))
-            return taken;
-    for (std::int32_t i = 1; i <= menu->ItemCount(); ++i) {
-        MenuItemRecord* item = menu->ItemAt(i);
-        if (!item || !item->submenu) continue;
-        if (const std::int32_t taken =
-                SearchMenuForChoice(frame, item->submenu, number, position, flags))
-            return taken;
-    }
-    return 0;
 }
 
 // Whether a frame's file command runs.  Its dialogs, alerts and progress window empty the queue
@@ -886,10 +872,10 @@ std::int32_t K_FrameWindow::DispatchCommandId(std::int32_t menuNumber, std::int3
                                               std::int32_t flags) {
     if (parent_) return parent_->DispatchCommandId(menuNumber, position, flags);
     if (menuNumber == 0 || position == 0 || !gMenuRegistry) return 0;
+    const auto dispatch = [&](K_Menu* menu) { return DispatchMenuChoice(menu, position, flags); };
     for (std::int32_t i = 0; i < gMenuRegistry->Count(); ++i) {
         auto* menu = static_cast<K_Menu*>(gMenuRegistry->PointerAt(i));
-        if (const std::int32_t taken = SearchMenuForChoice(this, menu, menuNumber, position, flags))
-            return taken;
+        if (const std::int32_t taken = OfferMenusNumbered(menu, menuNumber, dispatch)) return taken;
     }
     return 0;
 }
@@ -897,21 +883,20 @@ std::int32_t K_FrameWindow::DispatchCommandId(std::int32_t menuNumber, std::int3
 std::int32_t K_FrameWindow::DispatchMenuChoice(K_Menu* menu, std::int32_t position,
                                                std::int32_t flags) {
     if (parent_) return parent_->DispatchMenuChoice(menu, position, flags);
-    const std::int32_t chosen = position;
-    while (menu && position > menu->ItemCount()) {
-        position -= menu->ItemCount();
-        if (menu->ContinuesWithWindowMenu() && windowMenu_) {
-            windowMenu_->HandleChoice(position, flags);
-            return 1;
-        }
-        if (menu->EndsWithPassOn()) {
-            menu->PassChoice(chosen);
-            return 1;
-        }
-        menu = menu->NextMenu();
-    }
-    if (!menu) return 0;
+    const MenuChoiceTarget target = ResolveMenuChoice(menu, position, windowMenu_ != nullptr);
     // The choice may free this frame and the menu: nothing is touched afterwards.
-    menu->HandleChoice(position, flags);
-    return 1;
+    switch (target.kind) {
+        case MenuChoiceTarget::Kind::kNone:
+            return 0;
+        case MenuChoiceTarget::Kind::kWindowMenu:
+            windowMenu_->HandleChoice(target.position, flags);
+            return 1;
+        case MenuChoiceTarget::Kind::kPassOn:
+            target.menu->PassChoice(target.position);
+            return 1;
+        case MenuChoiceTarget::Kind::kMenu:
+            target.menu->HandleChoice(target.position, flags);
+            return 1;
+    }
+    return 0;
 }

@@ -2,12 +2,14 @@
 // dialog, loads them from the working settings and stores them back; a control a page keeps
 // hidden is made, loaded and stored like the others but never added to the dialog (it has no
 // window, so storing writes back the value loaded into it).  The fields' rules are in
-// preferences_fields.h.  Win32 (preferences_pages_win32.cpp).
+// preferences_fields.h, what the pages show in preferences_page_values.h.  Win32
+// (preferences_pages_win32.cpp).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "app/preferences_page_values.h"
 #include "core/object.h"
 #include "math/int_types.h"
 #include "ui/button.h"
@@ -213,9 +215,7 @@ private:
     K_PrefsEditField* customSize_ = nullptr;
     bool customShown_ = false;
     bool customWanted_ = false;
-    std::int32_t shownUnitCode_ = -1;
-    char shownSize_[64] = {};
-    char shownWorld_[64] = {};
+    UnitsPageShown shown_;
 };
 
 // The page object of a number (1 to 5), initialised; null for another number or without memory.

@@ -9,6 +9,8 @@
 
 #include "app/preferences_dialog.h"
 #include "app/preferences_fields.h"
+#include "app/preferences_page_layouts.h"
+#include "app/preferences_page_values.h"
 #include "app/settings.h"
 #include "core/array.h"
 #include "draw/draw_state.h"
@@ -27,8 +29,6 @@ constexpr const char* kShadingItems[] = {"Shaded", "Unshaded", "White"};
 constexpr const char* kFilmFormatItems[] = {
     "35mm Horz", "35mm Vert",        "2.25 Square",    "4 x 5 Horz", "4 x 5 Vert", "Television",
     "Academy",   "Euro Wide Screen", "US Wide Screen", "Anamorphic", "Custom"};
-constexpr std::int32_t kFilmFormatCount = 11;
-constexpr std::int32_t kCustomFilmItem = 11;
 
 IntRect Rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
     return IntRect{left, top, right, bottom};
@@ -44,12 +44,6 @@ void SetNumber(K_EditField* field, std::int32_t value) {
     field->SetText(text);
 }
 
-void SetReal(K_EditField* field, const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    field->SetText(text);
-}
-
 std::string TextOf(const K_EditField* field) {
     char text[kEditFieldTextLimit + 1];
     field->GetText(text, sizeof text);
@@ -58,24 +52,6 @@ std::string TextOf(const K_EditField* field) {
 
 bool Checked(K_Button* box) {
     return box->GetCheck() != 0;
-}
-
-// Sets or clears `bit` of `flags` by the box.
-template <class Flags>
-void StoreBit(K_Button* box, Flags bit, Flags* flags) {
-    if (Checked(box)) {
-        *flags = static_cast<Flags>(*flags | bit);
-    } else {
-        *flags = static_cast<Flags>(*flags & ~bit);
-    }
-}
-
-// A 16-bit setting through a ranged field.
-void StoreRanged16(const K_EditField* field, std::int32_t minimum, std::int32_t maximum,
-                   std::uint16_t* value) {
-    std::int32_t wide = *value;
-    if (StoreRangedField(TextOf(field).c_str(), minimum, maximum, &wide))
-        *value = static_cast<std::uint16_t>(wide);
 }
 
 }  // namespace
@@ -204,41 +180,16 @@ void K_PreferencesPage::AddToTabOrder(K_Control* control) {
 
 // ---- page 1, "Editor" --------------------------------------------------------------------------
 
-namespace {
-
-struct AidBox {
-    const char* text;
-    std::int32_t top;
-    std::uint32_t flag;
-};
-constexpr AidBox kEditorAids[K_EditorPage::kAidCount] = {
-    {"Show Ruler", 62, kAidShowRuler},     {"Show Grid", 80, kAidShowGrid},
-    {"Show Depth", 98, kAidShowDepth},     {"Show Guides", 115, kAidShowGuides},
-    {"Show Origin", 133, kAidShowOrigin},  {"Snap to Grid", 151, kAidSnapToGrid},
-    {"Object Class", 169, kAidObjectClass}};
-
-struct SwatchPlace {
-    const char* text;
-    IntRect rect;
-    RgbColor K_EditorSettings::*colour;
-};
-constexpr SwatchPlace kEditorSwatches[K_EditorPage::kColourCount] = {
-    {"Ruler", {221, 62, 300, 78}, &K_EditorSettings::ruler},
-    {"Grid", {221, 80, 300, 96}, &K_EditorSettings::grid},
-    {"Depth", {221, 98, 300, 114}, &K_EditorSettings::depth},
-    {"Guide", {221, 116, 300, 132}, &K_EditorSettings::guide},
-    {"Origin", {221, 134, 300, 150}, &K_EditorSettings::origin},
-    {"Background", {221, 152, 304, 168}, &K_EditorSettings::background}};
-
-}  // namespace
+static_assert(K_EditorPage::kAidCount == EditorPageValues::kAidCount &&
+              K_EditorPage::kColourCount == EditorPageValues::kColourCount);
 
 void K_EditorPage::Build(K_PreferencesDialog* dialog) {
     K_PreferencesPage::Build(dialog);
     Label(Rect(11, 44, 60, 57), "Aids:");
     K_Array* aids = NewGroup();
     for (std::int32_t i = 0; i < kAidCount; ++i)
-        aids_[i] = Check(Rect(18, kEditorAids[i].top, 150, kEditorAids[i].top + 16),
-                         kEditorAids[i].text, aids);
+        aids_[i] = Check(Rect(18, kEditorAidBoxes[i].top, 150, kEditorAidBoxes[i].top + 16),
+                         kEditorAidBoxes[i].text, aids);
     Label(Rect(163, 44, 250, 60), "Color:");
     for (std::int32_t i = 0; i < kColourCount; ++i) {
         auto* swatch = new K_ColourSwatch;
@@ -255,27 +206,26 @@ void K_EditorPage::Build(K_PreferencesDialog* dialog) {
 }
 
 void K_EditorPage::LoadValues(K_Settings* settings) {
-    K_EditorSettings* editor = settings->Editor();
+    EditorPageValues values;
+    ReadEditorPage(*settings->Editor(), &values);
     for (std::int32_t i = 0; i < kAidCount; ++i)
-        aids_[i]->SetCheck((editor->aidFlags & kEditorAids[i].flag) != 0);
-    world_->SetCheck(editor->trackingMode == 1);
-    view_->SetCheck(editor->trackingMode == 2);
+        aids_[i]->SetCheck(values.aids[i]);
+    world_->SetCheck(values.world);
+    view_->SetCheck(values.view);
     for (std::int32_t i = 0; i < kColourCount; ++i) {
         swatches_[i]->SetColourPicker(settings->Defaults()->customColours);
-        swatches_[i]->SetColour(editor->*kEditorSwatches[i].colour);
+        swatches_[i]->SetColour(values.colours[i]);
     }
 }
 
 void K_EditorPage::StoreValues(K_Settings* settings) {
-    K_EditorSettings* editor = settings->Editor();
-    std::uint32_t flags = 0;
+    EditorPageValues values;
     for (std::int32_t i = 0; i < kAidCount; ++i)
-        if (Checked(aids_[i])) flags |= kEditorAids[i].flag;
-    editor->aidFlags = flags;
-    editor->trackingMode = Checked(world_) ? 1 : 2;
+        values.aids[i] = Checked(aids_[i]);
+    values.world = Checked(world_);
     for (std::int32_t i = 0; i < kColourCount; ++i)
-        swatches_[i]->GetColour(&(editor->*kEditorSwatches[i].colour));
-    editor->SetModified(1);
+        swatches_[i]->GetColour(&values.colours[i]);
+    WriteEditorPage(values, settings->Editor());
 }
 
 // ---- page 2, "Rendering" -----------------------------------------------------------------------
@@ -313,46 +263,33 @@ void K_RenderingPage::Build(K_PreferencesDialog* dialog) {
 }
 
 void K_RenderingPage::LoadValues(K_Settings* settings) {
-    K_RenderSettings* render = settings->Render();
-    if (const std::int32_t item = ShadingItemOfMode(render->ShadingMode()))
-        shading_->SetCurrent(item);
-    flash_->SetCheck(IsRasterizerAvailable() && settings->Config()->flashGraphics != 0);
-    if (const std::int32_t item = DrawingItemOfMode(render->drawingMode))
-        drawing_->SetCurrent(item);
-    dithering_->SetCheck(render->dithering != 0);
-    blackAndWhite_->SetCheck(render->blackAndWhitePrint != 0);
-    printFill_->SetCheck(render->printFillOff == 0);
-    blended_->SetCheck(render->blendedTranslucency != 0);
+    RenderingPageValues values;
+    ReadRenderingPage(*settings->Render(), *settings->Config(), IsRasterizerAvailable() != 0,
+                      &values);
+    if (values.shadingItem) shading_->SetCurrent(values.shadingItem);
+    flash_->SetCheck(values.flash);
+    if (values.drawingItem) drawing_->SetCurrent(values.drawingItem);
+    dithering_->SetCheck(values.dithering);
+    blackAndWhite_->SetCheck(values.blackAndWhite);
+    printFill_->SetCheck(values.printFill);
+    blended_->SetCheck(values.blended);
     for (std::int32_t i = 0; i < 3; ++i)
-        openings_[i]->SetCheck((render->openings & (1u << i)) != 0);
+        openings_[i]->SetCheck(values.openings[i]);
 }
 
 void K_RenderingPage::StoreValues(K_Settings* settings) {
-    K_RenderSettings* render = settings->Render();
-    const auto valuesOf = [](const K_RenderSettings* r) {
-        return std::make_tuple(r->shadingMode, r->drawingMode, r->openings, r->dithering,
-                               r->blackAndWhitePrint, r->printFillOff, r->blendedTranslucency);
-    };
-    const auto before = valuesOf(render);
-    if (const std::uint32_t mode = ShadingModeOfItem(shading_->GetCurrent()))
-        render->shadingMode = mode;
-    if (IsRasterizerAvailable()) {
-        K_ConfigSettings* config = settings->Config();
-        const std::uint8_t flash = Checked(flash_) ? 1 : 0;
-        if (flash != config->flashGraphics) {
-            config->flashGraphics = flash;
-            config->SetModified(1);
-        }
-    }
-    render->dithering = Checked(dithering_) ? 1 : 0;
-    render->blackAndWhitePrint = Checked(blackAndWhite_) ? 1 : 0;
-    render->printFillOff = Checked(printFill_) ? 0 : 1;
-    render->blendedTranslucency = Checked(blended_) ? 1 : 0;
-    if (const std::uint32_t mode = DrawingModeOfItem(drawing_->GetCurrent()))
-        render->drawingMode = mode;
+    RenderingPageValues values;
+    values.shadingItem = shading_->GetCurrent();
+    values.flash = Checked(flash_);
+    values.dithering = Checked(dithering_);
+    values.blackAndWhite = Checked(blackAndWhite_);
+    values.printFill = Checked(printFill_);
+    values.blended = Checked(blended_);
+    values.drawingItem = drawing_->GetCurrent();
     for (std::int32_t i = 0; i < 3; ++i)
-        StoreBit(openings_[i], 1u << i, &render->openings);
-    render->SetModified(before != valuesOf(render) ? 1 : 0);
+        values.openings[i] = Checked(openings_[i]);
+    WriteRenderingPage(values, IsRasterizerAvailable() != 0, settings->Render(),
+                       settings->Config());
 }
 
 // ---- page 3, "Navigation" ----------------------------------------------------------------------
@@ -380,7 +317,7 @@ void K_NavigationPage::Build(K_PreferencesDialog* dialog) {
     format_ = new K_FilmFormatPopup;
     format_->Init();
     format_->SetBounds(Rect(170, 148, 296, 230));
-    format_->SetItems(kFilmFormatItems, kFilmFormatCount);
+    format_->SetItems(kFilmFormatItems, kFilmFormatItemCount);
     Place(format_, false);
     aspectH_ = Field(Rect(170, 174, 207, 194), false);
     Label(Rect(210, 177, 217, 190), ":", false);
@@ -389,100 +326,60 @@ void K_NavigationPage::Build(K_PreferencesDialog* dialog) {
 }
 
 void K_NavigationPage::LoadValues(K_Settings* settings) {
-    K_NavigationSettings* navigation = settings->Navigation();
-    SetNumber(film_, navigation->filmWidth);
-    SetNumber(lens_, navigation->lens);
+    NavigationPageValues values;
+    ReadNavigationPage(*settings->Navigation(), &values);
+    film_->SetText(values.filmWidth.c_str());
+    lens_->SetText(values.lens.c_str());
     format_->SetPreviewColour(settings->Lighting()->background);
-    const std::int32_t format = navigation->filmFormat;
-    format_->SetCurrent(format >= 1 && format < kCustomFilmItem ? format : kCustomFilmItem);
-    SetNumber(aspectH_, navigation->aspectH);
-    SetNumber(aspectV_, navigation->aspectV);
+    format_->SetCurrent(values.formatItem);
+    aspectH_->SetText(values.aspectH.c_str());
+    aspectV_->SetText(values.aspectV.c_str());
     for (std::int32_t i = 0; i < 4; ++i)
-        aids_[i]->SetCheck((navigation->aidFlags & (1u << i)) != 0);
-    useAspect_->SetCheck(navigation->useAspect != 0);
+        aids_[i]->SetCheck(values.aids[i]);
+    useAspect_->SetCheck(values.useAspect);
 }
 
 void K_NavigationPage::StoreValues(K_Settings* settings) {
-    K_NavigationSettings* navigation = settings->Navigation();
-    const auto valuesOf = [](const K_NavigationSettings* n) {
-        return std::make_tuple(n->aidFlags, n->filmWidth, n->lens, n->useAspect, n->filmFormat,
-                               n->aspectH, n->aspectV);
-    };
-    const auto before = valuesOf(navigation);
+    NavigationPageValues values;
     for (std::int32_t i = 0; i < 4; ++i)
-        StoreBit(aids_[i], 1u << i, &navigation->aidFlags);
-    StoreRanged16(film_, kFilmWidthMinimum, kFilmWidthMaximum, &navigation->filmWidth);
-    StoreRanged16(lens_, kLensMinimum, kLensMaximum, &navigation->lens);
-    navigation->useAspect = Checked(useAspect_) ? 1 : 0;
-    const std::int32_t item = format_->GetCurrent();
-    const std::int32_t chosen = item >= 1 && item < kCustomFilmItem ? item : 0;
-    IntPoint aspect;
-    aspect.Set(navigation->aspectH, navigation->aspectV);
-    navigation->filmFormat = static_cast<std::uint16_t>(
-        ResolveFilmFormat(chosen, TextOf(aspectH_).c_str(), TextOf(aspectV_).c_str(), &aspect));
-    navigation->aspectH = aspect.h;
-    navigation->aspectV = aspect.v;
-    navigation->SetModified(before != valuesOf(navigation) ? 1 : 0);
+        values.aids[i] = Checked(aids_[i]);
+    values.filmWidth = TextOf(film_);
+    values.lens = TextOf(lens_);
+    values.useAspect = Checked(useAspect_);
+    values.formatItem = format_->GetCurrent();
+    values.aspectH = TextOf(aspectH_);
+    values.aspectV = TextOf(aspectV_);
+    WriteNavigationPage(values, settings->Navigation());
 }
 
 // ---- page 4, new-object defaults ---------------------------------------------------------------
 
+static_assert(K_DefaultsPage::kFieldCount == DefaultsPageValues::kFieldCount);
+
 void K_DefaultsPage::Build(K_PreferencesDialog* dialog) {
     K_PreferencesPage::Build(dialog);
-    Label(Rect(11, 44, 51, 60), "Depth:");
-    Label(Rect(47, 60, 87, 73), "From");
-    Label(Rect(117, 60, 135, 73), "To");
-    Label(Rect(236, 60, 285, 73), "Home");
-    constexpr const char* kAxes[3] = {"X:", "Y:", "Z:"};
-    constexpr std::int32_t kLabelTops[3] = {81, 104, 127};
-    constexpr std::int32_t kFieldTops[3] = {78, 101, 124};
-    for (std::int32_t axis = 0; axis < 3; ++axis) {
-        Label(Rect(16, kLabelTops[axis], 30, kLabelTops[axis] + 13), kAxes[axis]);
-        Label(Rect(208, kLabelTops[axis], 222, kLabelTops[axis] + 13), kAxes[axis]);
+    for (const PrefsControlPlace& place : kDefaultsPagePlaces) {
+        if (place.field < 0)
+            Label(place.rect, place.text);
+        else
+            fields_[place.field] = Field(place.rect);
     }
-    for (std::int32_t axis = 0; axis < 3; ++axis) {
-        const std::int32_t top = kFieldTops[axis];
-        fields_[axis] = Field(Rect(32, top, 93, top + 20));
-        fields_[3 + axis] = Field(Rect(96, top, 157, top + 20));
-        fields_[6 + axis] = Field(Rect(224, top, 285, top + 20));
-    }
-    Label(Rect(11, 159, 65, 172), "Sides:");
-    fields_[9] = Field(Rect(75, 156, 113, 176));
-    Label(Rect(11, 184, 65, 197), "Levels:");
-    fields_[10] = Field(Rect(75, 180, 113, 200));
-    // From x, To x, From y, To y, From z, To z, then the home point, sides and levels.
-    for (std::int32_t axis = 0; axis < 3; ++axis) {
-        AddToTabOrder(fields_[axis]);
-        AddToTabOrder(fields_[3 + axis]);
-    }
-    for (std::int32_t i = 6; i < kFieldCount; ++i)
-        AddToTabOrder(fields_[i]);
+    for (std::int32_t field : kDefaultsPageTabOrder)
+        AddToTabOrder(fields_[field]);
 }
 
 void K_DefaultsPage::LoadValues(K_Settings* settings) {
-    K_DefaultSettings* defaults = settings->Defaults();
-    const FixedVector3* points[3] = {&defaults->depthFrom, &defaults->depthTo, &defaults->home};
-    for (std::int32_t p = 0; p < 3; ++p)
-        for (std::int32_t axis = 0; axis < 3; ++axis)
-            SetReal(fields_[3 * p + axis], "%.2lf", FixedToDouble((*points[p])[axis]));
-    SetNumber(fields_[9], defaults->sides);
-    SetNumber(fields_[10], defaults->levels);
+    DefaultsPageValues values;
+    ReadDefaultsPage(*settings->Defaults(), &values);
+    for (std::int32_t i = 0; i < kFieldCount; ++i)
+        fields_[i]->SetText(values.fields[i].c_str());
 }
 
 void K_DefaultsPage::StoreValues(K_Settings* settings) {
-    K_DefaultSettings* defaults = settings->Defaults();
-    FixedVector3* points[3] = {&defaults->depthFrom, &defaults->depthTo, &defaults->home};
-    const FixedVector3 before[3] = {*points[0], *points[1], *points[2]};
-    const std::uint16_t sides = defaults->sides, levels = defaults->levels;
-    for (std::int32_t p = 0; p < 3; ++p)
-        for (std::int32_t axis = 0; axis < 3; ++axis)
-            StoreCoordinateField(TextOf(fields_[3 * p + axis]).c_str(), &(*points[p])[axis]);
-    StoreRanged16(fields_[9], kSidesMinimum, kSidesMaximum, &defaults->sides);
-    StoreRanged16(fields_[10], kLevelsMinimum, kLevelsMaximum, &defaults->levels);
-    bool changed = sides != defaults->sides || levels != defaults->levels;
-    for (std::int32_t p = 0; p < 3; ++p)
-        changed = changed || !(before[p] == *points[p]);
-    defaults->SetModified(changed ? 1 : 0);
+    DefaultsPageValues values;
+    for (std::int32_t i = 0; i < kFieldCount; ++i)
+        values.fields[i] = TextOf(fields_[i]);
+    WriteDefaultsPage(values, settings->Defaults());
 }
 
 // ---- page 5, units -----------------------------------------------------------------------------
@@ -576,48 +473,32 @@ void K_UnitsPage::Settle() {
 }
 
 void K_UnitsPage::LoadValues(K_Settings* settings) {
-    K_UnitSettings* units = settings->Units();
-    const std::int32_t item = UnitItemOfCode(units->unitCode);
-    unit_->SetCurrent(item);
-    const bool custom = item == kCustomUnitItem;
-    ShowCustom(custom);
-    shownUnitCode_ = custom ? 0 : units->unitCode;
-    const char* symbol = UnitSymbolOfCode(units->unitCode);
-    if (custom) {
-        customName_->SetText(units->customName ? units->customName : "");
-        customSymbol_->SetText(units->customSymbol ? units->customSymbol : "");
-        SetReal(customSize_, "%lf", units->customUnitSize);
-        symbol = units->customSymbol ? units->customSymbol : "";
+    UnitsPageValues values;
+    ReadUnitsPage(*settings->Units(), &values, &shown_);
+    unit_->SetCurrent(values.unitItem);
+    ShowCustom(values.custom);
+    if (values.custom) {
+        customName_->SetText(values.customName.c_str());
+        customSymbol_->SetText(values.customSymbol.c_str());
+        customSize_->SetText(values.customSize.c_str());
     }
-    sizeSymbol_->SetText(symbol);
-    worldSymbol_->SetText(symbol);
-    std::snprintf(shownSize_, sizeof shownSize_, "%lf", units->modelUnitSize);
-    std::snprintf(shownWorld_, sizeof shownWorld_, "%lf", units->modelUnitSize * 65536.0);
-    size_->SetText(shownSize_);
-    world_->SetText(shownWorld_);
-    promotable_->SetCheck(units->promotable != 0);
+    sizeSymbol_->SetText(values.symbol.c_str());
+    worldSymbol_->SetText(values.symbol.c_str());
+    size_->SetText(values.size.c_str());
+    world_->SetText(values.world.c_str());
+    promotable_->SetCheck(values.promotable);
 }
 
 void K_UnitsPage::StoreValues(K_Settings* settings) {
-    K_UnitSettings* units = settings->Units();
-    const std::int32_t code = UnitCodeOfItem(unit_->GetCurrent());
-    units->unitCode = static_cast<std::uint16_t>(code);
-    if (shownUnitCode_ == 0) {
-        double size = 0;
-        if (std::sscanf(TextOf(customSize_).c_str(), "%lf", &size) == 1 && size > 0)
-            units->customUnitSize = size;
-        K_SettingsSection::CopyName(&units->customName, TextOf(customName_).c_str());
-        K_SettingsSection::CopyName(&units->customSymbol, TextOf(customSymbol_).c_str());
-    }
-    units->modelUnitSize =
-        ResolveModelUnitSize(TextOf(size_).c_str(), shownSize_, TextOf(world_).c_str(), shownWorld_,
-                             units->modelUnitSize);
-    units->worldSize = units->modelUnitSize * 65536.0;
-    // The custom unit's length is its own size in metres.
-    const double meters = code == 0 ? units->customUnitSize : UnitToMeters(code);
-    units->metersPerUnit = meters * units->modelUnitSize;
-    units->promotable = Checked(promotable_) ? 1 : 0;
-    units->SetModified(1);
+    UnitsPageValues values;
+    values.unitItem = unit_->GetCurrent();
+    values.customName = TextOf(customName_);
+    values.customSymbol = TextOf(customSymbol_);
+    values.customSize = TextOf(customSize_);
+    values.size = TextOf(size_);
+    values.world = TextOf(world_);
+    values.promotable = Checked(promotable_);
+    WriteUnitsPage(values, shown_, settings->Units());
 }
 
 // ---- the pages by number -----------------------------------------------------------------------

@@ -55,3 +55,65 @@ bool TextureNameGetsCell(const char* name) {
     const char* end = name + length - 4;
     return std::strcmp(end, ".bmp") != 0 && std::strcmp(end, ".BMP") != 0;
 }
+
+IntRect TextureGridSwatchRect(std::int32_t left, std::int32_t bottom, std::int32_t columnWidth,
+                              std::int32_t contentRight) {
+    const bool lastColumn = columnWidth > 0 && left >= columnWidth * (kTextureGridColumns - 1);
+    return IntRect{left, bottom - kTextureGridRowHeight,
+                   lastColumn ? contentRight - 1 : left + columnWidth, bottom};
+}
+
+std::int32_t TextureGridScrollMaximum(std::int32_t rows, std::int32_t contentHeight) {
+    return std::max(rows - contentHeight / kTextureGridRowHeight, 0);
+}
+
+TextureGridShown TextureGridShownRows(std::int32_t first, std::int32_t contentHeight,
+                                      std::int32_t rows) {
+    TextureGridShown shown;
+    shown.first = std::max(first, 0);
+    const auto fit =
+        static_cast<std::int32_t>(contentHeight / static_cast<double>(kTextureGridRowHeight) + 0.5);
+    shown.last = std::min(shown.first + fit, rows);
+    return shown;
+}
+
+void TextureGridCellPlace(std::int32_t index, const TextureGridShown& shown,
+                          std::int32_t columnWidth, std::int32_t* left, std::int32_t* bottom) {
+    const std::int32_t row = index / kTextureGridColumns;
+    *left = (index % kTextureGridColumns) * columnWidth;
+    *bottom = row < shown.first || row >= shown.last
+                  ? kRowNotShown
+                  : kTextureGridRowHeight * (row - shown.first + 1);
+}
+
+TextureGridScroll TextureGridScrollTo(const IntRect& content, std::int32_t firstRow,
+                                      std::int32_t v) {
+    TextureGridScroll scroll;
+    const std::int32_t lastShown =
+        firstRow + (content.bottom - content.top) / kTextureGridRowHeight;
+    scroll.amount = kTextureGridRowHeight * (firstRow - v);
+    scroll.uncovered = content;
+    if (scroll.amount > 0)
+        scroll.uncovered.bottom = scroll.uncovered.top + scroll.amount;
+    else
+        scroll.uncovered.top = scroll.uncovered.bottom + scroll.amount;
+    scroll.full = v > lastShown;
+    return scroll;
+}
+
+TextureListPress TextureListPressOf(std::int32_t modifiers, bool disabled, bool hasContext,
+                                    std::int32_t cells) {
+    if (modifiers & kListDoubleClick)
+        return !disabled && hasContext ? TextureListPress::kDoubleClickNotice
+                                       : TextureListPress::kNothing;
+    if (cells == 0) return TextureListPress::kNothing;
+    return modifiers & kListControlKey ? TextureListPress::kSelect
+                                       : TextureListPress::kSelectAndDrag;
+}
+
+std::int32_t TextureGridMoveTarget(std::int32_t from, std::int32_t h, std::int32_t v,
+                                   std::int32_t firstRow, std::int32_t columnWidth,
+                                   std::int32_t cells) {
+    const std::int32_t to = TextureGridCellAt(h, v, firstRow, columnWidth, cells);
+    return from < 0 || to < 0 || to == from ? -1 : to;
+}

@@ -68,12 +68,8 @@ std::int32_t K_TextureSwatch::Height() {
 }
 
 void K_TextureSwatch::GetRect(IntRect* rect) {
-    const std::int32_t width = pane_ ? pane_->ColumnWidth() : 0;
-    rect->left = left_;
-    rect->top = Bottom() - kTextureGridRowHeight;
-    rect->bottom = Bottom();
-    const bool lastColumn = width > 0 && left_ >= width * (kTextureGridColumns - 1);
-    rect->right = lastColumn && pane_ ? pane_->ContentRect().right - 1 : left_ + width;
+    *rect = TextureGridSwatchRect(left_, Bottom(), pane_ ? pane_->ColumnWidth() : 0,
+                                  pane_ ? pane_->ContentRect().right : 0);
 }
 
 void K_TextureSwatch::Draw() {
@@ -261,8 +257,7 @@ void K_TextureListPane::GetContentBounds(IntRect* out) {
 void K_TextureListPane::ComputeScrollLimits() {
     K_Pane::ComputeScrollLimits();
     limits_.verticalMinimum = 0;
-    limits_.verticalMaximum =
-        std::max(RowCount() - (content_.bottom - content_.top) / kTextureGridRowHeight, 0);
+    limits_.verticalMaximum = TextureGridScrollMaximum(RowCount(), RectHeight(content_));
 }
 
 std::int32_t K_TextureListPane::RowAt(std::int32_t h, std::int32_t v) {
@@ -274,17 +269,11 @@ std::int32_t K_TextureListPane::RowAt(std::int32_t h, std::int32_t v) {
 void K_TextureListPane::DrawContents(std::int32_t reason, std::int32_t, std::int32_t v) {
     PenNormal();
     if (reason == kUpdateScrolled) {
-        const std::int32_t lastShown = firstRow_ + RectHeight(content_) / kTextureGridRowHeight;
-        const std::int32_t amount = kTextureGridRowHeight * (firstRow_ - v);
+        const TextureGridScroll scroll = TextureGridScrollTo(content_, firstRow_, v);
         const RECT area{content_.left, content_.top, content_.right, content_.bottom};
-        if (window_) ScrollWindow(static_cast<HWND>(window_), 0, amount, &area, &area);
-        IntRect uncovered = content_;
-        if (amount > 0)
-            uncovered.bottom = uncovered.top + amount;
-        else
-            uncovered.top = uncovered.bottom + amount;
-        EraseRect(uncovered);
-        DrawRows(v, v > lastShown ? kUpdateFull : kUpdateScrolled);
+        if (window_) ScrollWindow(static_cast<HWND>(window_), 0, scroll.amount, &area, &area);
+        EraseRect(scroll.uncovered);
+        DrawRows(v, scroll.full ? kUpdateFull : kUpdateScrolled);
         return;
     }
     if (reason == kUpdateFull || (reason >= kUpdateBarsEnabled && reason <= kUpdateDisabled)) {
@@ -304,27 +293,19 @@ void K_TextureListPane::DrawRows(std::int32_t first, std::int32_t reason) {
     SetForeColor(kBlack);
     MovePenTo(content_.right - 1, content_.top);
     DrawLineTo(content_.right - 1, content_.bottom);
-    firstRow_ = std::max(first, 0);
-    const std::int32_t rows = RowCount();
-    const std::int32_t fit = static_cast<std::int32_t>(
-        RectHeight(content_) / static_cast<double>(kTextureGridRowHeight) + 0.5);
-    const std::int32_t last = std::min(firstRow_ + fit, rows);
+    const TextureGridShown shown = TextureGridShownRows(first, RectHeight(content_), RowCount());
+    firstRow_ = shown.first;
     K_TextureSwatch* selected = nullptr;
-    for (std::int32_t row = firstRow_; row < last; ++row) {
-        const std::int32_t y = kTextureGridRowHeight * (row - firstRow_ + 1);
-        for (std::int32_t column = 0; column < kTextureGridColumns; ++column) {
-            K_TextureSwatch* swatch = SwatchAt(kTextureGridColumns * row + column);
-            if (!swatch) break;
-            swatch->SetBottom(y);
-            swatch->SetLeft(column * columnWidth_);
-            swatch->Draw();
-            if (swatch->IsSelected()) selected = swatch;
-        }
-    }
     // Cells out of view keep no stale place.
     for (std::int32_t i = 0; i < cells; ++i) {
-        const std::int32_t row = i / kTextureGridColumns;
-        if (row < firstRow_ || row >= last) SwatchAt(i)->SetBottom(kRowNotShown);
+        std::int32_t left = 0, bottom = 0;
+        TextureGridCellPlace(i, shown, columnWidth_, &left, &bottom);
+        K_TextureSwatch* swatch = SwatchAt(i);
+        swatch->SetBottom(bottom);
+        if (bottom == kRowNotShown) continue;
+        swatch->SetLeft(left);
+        swatch->Draw();
+        if (swatch->IsSelected()) selected = swatch;
     }
     if (selected) selected->SetHighlighted(1);
 }
@@ -354,20 +335,20 @@ void K_TextureListPane::DrawSwatch(K_TextureSwatch* swatch) {
 
 void K_TextureListPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
     if (!IsPaneEnabled()) return;
-    if (modifiers & kModifierDoubleClick) {
-        if (!disabled_ && controller_)
-            controller_->ReceiveCommand(nullptr, kTextureDoubleClickKind, kTextureDoubleClickCode,
-                                        0);
+    const TextureListPress press =
+        TextureListPressOf(modifiers, disabled_ != 0, controller_ != nullptr, rows_.RowCount());
+    if (press == TextureListPress::kNothing) return;
+    if (press == TextureListPress::kDoubleClickNotice) {
+        controller_->ReceiveCommand(nullptr, kTextureDoubleClickKind, kTextureDoubleClickCode, 0);
         return;
     }
-    if (rows_.RowCount() == 0) return;
     PaneDrawing drawing(this);
     const std::int32_t before = rows_.SelectedIndex();
     K_ListCell* old = rows_.GetSelectedCell();
     const std::int32_t now = RowAt(h, v);
     if (now != before && old) old->SetHighlighted(0);
     if (K_TextureSwatch* swatch = GetSelectedSwatch()) swatch->SetHighlighted(1);
-    if (!(modifiers & kModifierCtrl)) {
+    if (press == TextureListPress::kSelectAndDrag) {
         dropped_ = 0;
         EndPaneDrawing();
         TrackDrag(1, modifiers);
@@ -380,8 +361,9 @@ void K_TextureListPane::MouseUp(std::int32_t h, std::int32_t v, std::int32_t) {
     if (!dropped_) return;
     dropped_ = 0;
     const std::int32_t from = rows_.SelectedIndex();
-    const std::int32_t to = TextureGridCellAt(h, v, firstRow_, columnWidth_, rows_.RowCount());
-    if (from < 0 || to < 0 || to == from) return;
+    const std::int32_t to =
+        TextureGridMoveTarget(from, h, v, firstRow_, columnWidth_, rows_.RowCount());
+    if (to < 0) return;
     rows_.MoveCell(from, to);
     rows_.SelectIndex(to);
     Update(kUpdateFull);

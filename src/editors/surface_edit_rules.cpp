@@ -1,6 +1,7 @@
 #include "editors/surface_edit_rules.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/notice_codes.h"
 #include "core/array.h"
@@ -206,4 +207,36 @@ SurfaceEditorNoticeAction SurfaceEditorNoticeActionOf(std::int32_t kind, std::in
         default:
             return A::kNone;
     }
+}
+
+SurfaceEditorEventSteps SurfaceEditorEventStepsOf(std::int32_t code) {
+    SurfaceEditorEventSteps steps;
+    steps.bindPalettes = code != 2 && code != 12;
+    steps.chooseTool = code == 1;
+    steps.retitleAndCentre = code == 3;
+    return steps;
+}
+
+std::int32_t SideOfSideButton(std::int32_t code) {
+    switch (code) {
+        case kSideButtonOuter:
+            return kSideOuter;
+        case kSideButtonBoth:
+            return kSideBoth;
+        case kSideButtonInner:
+            return kSideInner;
+        default:
+            return -1;
+    }
+}
+
+bool SurfaceEditorTitle(std::int32_t viewKind, char* title, std::size_t size) {
+    if (viewKind != kSurfaceInnerView && viewKind != kSurfaceOuterView) return false;
+    std::snprintf(title, size, "%s:%s", kSurfaceTitle,
+                  viewKind == kSurfaceInnerView ? kInsideTitle : kOutsideTitle);
+    return true;
+}
+
+Fixed GridStepOfMinor(Fixed minor) {
+    return minor > 0 ? minor : kFixedOne;
 }

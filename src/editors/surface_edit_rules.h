@@ -1,13 +1,15 @@
 // The surface editor's arithmetic that needs no window: which sides a view shows and which side
 // commands switch to, the menu flags of a feature selection, where pasted features land, the
 // resize factors of a drag, the nudge steps, the ratio by which a clipboard's units scale its
-// features, and what its window does with each command and notice.  Portable.
+// features, and what its window does with each command, notice and window event, with its side
+// buttons, its title and its grid steps.  Portable.
 //
 // Side codes: 0 the inner side (front), 1 both sides, 2 the outer side (back).  View kind 7 shows
 // the inner side from behind, so its horizontal coordinates are the surface plane's negated;
 // view kind 8 shows the outer side as the plane lies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/four_char_code.h"
@@ -106,3 +108,30 @@ SurfaceEditorRoute SurfaceEditorRouteOf(std::int32_t kind, std::int32_t code);
 enum class SurfaceEditorNoticeAction { kNone, kResetZoom, kRedraw };
 SurfaceEditorNoticeAction SurfaceEditorNoticeActionOf(std::int32_t kind, std::int32_t code,
                                                       bool fromItself);
+
+// What the surface editor window does on a window event, beside the editor window's own
+// handling: its palettes are bound first (not for 2 and 12); activation (1) picks the main
+// palette's chosen tool; 3 retitles the window and centres the view on the surface.
+struct SurfaceEditorEventSteps {
+    bool bindPalettes = false;
+    bool chooseTool = false;
+    bool retitleAndCentre = false;
+};
+SurfaceEditorEventSteps SurfaceEditorEventStepsOf(std::int32_t code);
+
+// The side buttons of a palette nothing makes: outer, both, inner.  The side a button moves the
+// selection to; -1 for another code.
+inline constexpr std::int32_t kSideButtonOuter = 97;
+inline constexpr std::int32_t kSideButtonBoth = 98;
+inline constexpr std::int32_t kSideButtonInner = 99;
+std::int32_t SideOfSideButton(std::int32_t code);
+
+// The window's title parts, and its title in a view kind: "Surface:Inside" in kind 7,
+// "Surface:Outside" in kind 8; false (and `title` untouched) in another kind.
+inline constexpr const char* kSurfaceTitle = "Surface";
+inline constexpr const char* kInsideTitle = "Inside";
+inline constexpr const char* kOutsideTitle = "Outside";
+bool SurfaceEditorTitle(std::int32_t viewKind, char* title, std::size_t size);
+
+// A grid step from a ruler's minor step: the step when positive, else 1.0.
+Fixed GridStepOfMinor(Fixed minor);

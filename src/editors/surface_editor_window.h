@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "design/editor_window.h"
+#include "editors/surface_edit_rules.h"
 
 class K_EditableSurface;
 class K_RadioPalette;
@@ -22,11 +23,6 @@ inline constexpr std::int32_t kSurfaceShadingKind = 20;
 inline constexpr std::int32_t kSurfaceTransformKind = 66;
 inline constexpr std::int32_t kSurfaceReturnKind = 87;
 inline constexpr std::int32_t kSurfaceOpacityKind = 103;
-
-// The window's title parts.
-inline constexpr const char* kSurfaceTitle = "Surface";
-inline constexpr const char* kInsideTitle = "Inside";
-inline constexpr const char* kOutsideTitle = "Outside";
 
 class K_SurfaceEditorWindow : public K_EditorWindow {
 public:

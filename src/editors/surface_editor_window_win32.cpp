@@ -1,6 +1,5 @@
 #include "editors/surface_editor_window.h"
 
-#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -24,10 +23,6 @@ namespace {
 constexpr std::int32_t kSurfacePartKinds[] = {
     kSurfaceReturnKind, kSurfaceOpacityKind, kSurfaceToolsKind, kLockHidePaletteKind,
     kShapePaletteKind,  kSurfaceShadingKind, kLayerListKind};
-// The side buttons of a palette nothing makes: outer, both, inner.
-constexpr std::int32_t kSideButtonOuter = 97;
-constexpr std::int32_t kSideButtonBoth = 98;
-constexpr std::int32_t kSideButtonInner = 99;
 
 // The palette panes the surface editor places, from the top down.
 constexpr std::int32_t kPlacedPaletteKinds[] = {kReturnPalettePaneKind, kMainPalettePaneKind,
@@ -178,13 +173,14 @@ void K_SurfaceEditorWindow::PlacePanes() {
 }
 
 void K_SurfaceEditorWindow::WindowEvent(std::int32_t code) {
-    if (code != 2 && code != 12) BindPalettes();
+    const SurfaceEditorEventSteps steps = SurfaceEditorEventStepsOf(code);
+    if (steps.bindPalettes) BindPalettes();
     K_EditorWindow::WindowEvent(code);
-    if (code == 1) {
+    if (steps.chooseTool) {
         SelectTool(0);
         if (K_ToolPalette* main = MainToolPalette())
             ToolChosen(main->FirstChosenCode(0), 0, kSingleClick);
-    } else if (code == 3) {
+    } else if (steps.retitleAndCentre) {
         SetTitle(nullptr);
         if (K_SurfaceView* view = SurfaceView(); view && view->GetHwnd()) {
             view->ComputeScrollLimits();
@@ -196,23 +192,14 @@ void K_SurfaceEditorWindow::WindowEvent(std::int32_t code) {
 void K_SurfaceEditorWindow::SetTitle(const char* text) {
     const ViewRecord* record = ViewRecordOfView();
     const std::int32_t kind = record ? std::int32_t{record->Kind()} : ViewKind();
-    if (kind != kSurfaceInnerView && kind != kSurfaceOuterView) {
-        K_Controller::SetTitle(text);
-        return;
-    }
     char title[64];
-    std::snprintf(title, sizeof title, "%s:%s", kSurfaceTitle,
-                  kind == kSurfaceInnerView ? kInsideTitle : kOutsideTitle);
-    K_Controller::SetTitle(title);
+    K_Controller::SetTitle(SurfaceEditorTitle(kind, title, sizeof title) ? title : text);
 }
 
 void K_SurfaceEditorWindow::ToolChosen(std::int32_t code, std::int32_t modifiers,
                                        std::int32_t click) {
-    if (code == kSideButtonOuter || code == kSideButtonBoth || code == kSideButtonInner) {
+    if (const std::int32_t side = SideOfSideButton(code); side >= 0) {
         if (click != kDoubleClickKind) return;
-        const std::int32_t side = code == kSideButtonOuter
-                                      ? kSideOuter
-                                      : (code == kSideButtonBoth ? kSideBoth : kSideInner);
         if (K_SurfaceView* view = SurfaceView()) view->MoveSelectionToSide(side);
         return;
     }
@@ -235,8 +222,7 @@ void K_SurfaceEditorWindow::ChangeViewKind(std::int32_t kind) {
 
 void K_SurfaceEditorWindow::GridSteps(Fixed* h, Fixed* v) const {
     const auto step = [](const K_RulerPane* ruler) {
-        const Fixed minor = ruler ? ruler->MinorStep() : 0;
-        return minor > 0 ? minor : kFixedOne;
+        return GridStepOfMinor(ruler ? ruler->MinorStep() : 0);
     };
     *h = step(HorizontalRuler());
     *v = step(VerticalRuler());

@@ -13,6 +13,7 @@
 #include "draw/port_win32.h"
 #include "editors/surface_edit_rules.h"
 #include "editors/surface_editor_window.h"
+#include "editors/surface_view_rules.h"
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/face_drawing.h"
@@ -28,7 +29,6 @@ constexpr std::int32_t kGalleryDragKind = 1;
 constexpr std::int32_t kTextureDragKind = 2;
 constexpr std::int32_t kHandleSize = 5;
 constexpr std::int32_t kSmallHandleSize = 3;
-constexpr std::int32_t kSelected = 8;
 constexpr Fixed kLargestBound = 16383;
 
 K_EditableFeature* FeatureAt(const K_Array* list, std::int32_t i) {
@@ -100,11 +100,7 @@ void K_SurfaceView::GetContentBounds(IntRect* rect) {
     *rect = IntRect{kLargestBound, kLargestBound, -kLargestBound, -kLargestBound};
     if (surface_) {
         surface_->GetBounds(rect);
-        if (ViewKind() == kSurfaceInnerView) {
-            const std::int32_t left = rect->left;
-            rect->left = -rect->right;
-            rect->right = -left;
-        }
+        *rect = BoundsForView(*rect, ViewKind());
     }
     K_EditView::GetContentBounds(rect);
 }
@@ -114,13 +110,7 @@ void K_SurfaceView::CentreOnSurface() {
     FixedPoint2 least;
     FixedPoint2 most;
     surface_->GetOutlineExtent(&least, &most);
-    if (ViewKind() == kSurfaceInnerView) {
-        const Fixed left = least.x;
-        least.x = -most.x;
-        most.x = -left;
-    }
-    const FixedPoint2 centre{least.x + ((most.x - least.x) >> 1),
-                             least.y + ((most.y - least.y) >> 1)};
+    const FixedPoint2 centre = ExtentCentreForView(least, most, ViewKind());
     const FixedPoint2 seen = ScreenToWorld((content_.right - content_.left) / 2,
                                            (content_.bottom - content_.top) / 2, kPanePoint);
     PanBy(kUpdateScrolled, centre, seen);
@@ -183,32 +173,13 @@ void K_SurfaceView::SetSurfaceSelected(std::int32_t selected) {
 }
 
 void K_SurfaceView::ClearSelection() {
-    K_Array* selection = SelectionList();
-    for (std::int32_t i = 0; selection && i < selection->Count(); ++i)
-        FeatureAt(selection, i)->SetHitPart(0);
-    if (selection) selection->SetCount(0);
+    if (K_Array* selection = SelectionList()) ClearFeatureSelection(selection);
 }
 
 std::int32_t K_SurfaceView::SelectItem(K_Object* item, K_Object*, std::int32_t modifiers) {
     K_Array* selection = SelectionList();
     if (!selection) return 0;
-    auto* feature = dynamic_cast<K_EditableFeature*>(item);
-    if (feature && (modifiers & kModifierShift)) {
-        const std::int32_t at = selection->FindPointer(feature);
-        if (at >= 0) {
-            feature->SetHitPart(0);
-            selection->Delete(at);
-        } else {
-            feature->SetHitPart(kSelected);
-            selection->Insert(0, &feature);
-        }
-    } else if (feature) {
-        ClearSelection();
-        feature->SetHitPart(kSelected);
-        selection->AppendPointer(feature);
-    } else if (!(modifiers & kModifierShift)) {
-        ClearSelection();
-    }
+    ClickFeatureSelection(selection, dynamic_cast<K_EditableFeature*>(item), modifiers);
     duplicateSource_ = nullptr;
     if (surfaceSelected_ && selection->Count() > 0) SetSurfaceSelected(0);
     if (GetHwnd()) Update(kUpdateFull);
@@ -234,8 +205,7 @@ void K_SurfaceView::SelectInRect(const IntRect& rect, std::int32_t modifiers) {
     if (!selection || !surface_) return;
     ClearSelection();
     duplicateSource_ = nullptr;
-    const std::int32_t mode =
-        (Tool() == kToolLock && (modifiers & kModifierCtrl)) ? kPickLocked : kPickPlain;
+    const std::int32_t mode = SurfacePickMode(Tool(), modifiers);
     const IntRect pixels{rect.left + Mapping().scrollH, rect.top + Mapping().scrollV,
                          rect.right + Mapping().scrollH, rect.bottom + Mapping().scrollV};
     SetSurfaceSelected(surface_->SelectFeaturesInRect(selection, pixels, mode));
@@ -249,15 +219,8 @@ void K_SurfaceView::SelectInRect(const IntRect& rect, std::int32_t modifiers) {
 }
 
 void K_SurfaceView::RestoreSelection(K_Array* saved, std::int32_t surfaceWasSelected) {
-    K_Array* selection = SelectionList();
-    if (!selection) return;
-    ClearSelection();
-    for (std::int32_t i = 0; saved && i < saved->Count(); ++i) {
-        K_EditableFeature* feature = FeatureAt(saved, i);
-        feature->SetHitPart(kSelected);
-        selection->AppendPointer(feature);
-    }
-    SetSurfaceSelected(selection->Count() == 0 ? surfaceWasSelected : 0);
+    if (K_Array* selection = SelectionList())
+        SetSurfaceSelected(RestoreFeatureSelection(selection, saved, surfaceWasSelected));
 }
 
 // ---- hits -------------------------------------------------------------------------------------
@@ -298,8 +261,7 @@ std::int32_t K_SurfaceView::HitTest(std::int32_t h, std::int32_t v, std::int32_t
     }
     bool toggledOut = false;
     if (!hit) {
-        const std::int32_t mode =
-            (modifiers & kModifierCtrl) && Tool() == kToolLock ? kPickLocked : kPickPlain;
+        const std::int32_t mode = SurfacePickMode(Tool(), modifiers);
         IntPoint p = pressed;
         FixedPoint2 at = q;
         hit = surface_->FindFeatureAt(&p, &at, 0, mode);
@@ -327,9 +289,7 @@ std::int32_t K_SurfaceView::HitTest(std::int32_t h, std::int32_t v, std::int32_t
         if (hit && !toggledOut) {
             window->SetCurrentColour(hit->GetColour());
         } else if (surfaceSelected_ && !hit) {
-            const std::int32_t shown = ShownSideOfView(ViewKind());
-            const std::int32_t side = (modifiers & kModifierCtrl) ? kSideOuter - shown : shown;
-            window->SetCurrentColour(surface_->GetColour(side));
+            window->SetCurrentColour(surface_->GetColour(PickedColourSide(ViewKind(), modifiers)));
         }
     }
     // The light tools on the surface open the tumble editor, which takes this editor's window
@@ -337,35 +297,8 @@ std::int32_t K_SurfaceView::HitTest(std::int32_t h, std::int32_t v, std::int32_t
     if (surfaceSelected_ && !hit && (Tool() == kToolLight || Tool() == kToolLightingModel))
         PostShellCommand(static_cast<std::int32_t>(kOpenTumbleCommand));
     if (!hit || toggledOut) return 0;
-    std::int32_t result = 0;
     bool whole = false;
-    switch (Tool()) {
-        case kToolSelect:
-            result = hit->GetHitPart();
-            if (result == 4 || result == kFacePartInside) {
-                result = kFacePartInside;
-                whole = true;
-            }
-            break;
-        case kToolHide:
-        case kToolPickColour:
-        case kToolLock:
-        case kToolLight:
-        case kToolLightingModel:
-            result = kFacePartInside;
-            break;
-        case kToolHandle:
-            result = hit->GetHitPart();
-            if (result != kFacePartVertex && result != kFacePartEdge) result = 0;
-            break;
-        case kToolResize:
-            result = kFacePartInside;
-            whole = true;
-            break;
-        default:
-            result = 0;
-            break;
-    }
+    const std::int32_t result = SurfaceDragPart(Tool(), hit->GetHitPart(), &whole);
     if (result == 0) return 0;
     if (whole)
         selection->CopyTo(dragged);
@@ -384,13 +317,17 @@ void K_SurfaceView::ToggleHoverMark(K_EditableFeature* feature) {
     if (!feature) return;
     K_Array* selection = SelectionList();
     const bool selected = selection && selection->FindPointer(feature) >= 0;
-    if (selected && hoverModifiers_ != 0) {
-        for (std::int32_t i = 0; i < selection->Count(); ++i)
-            DrawHandlesOf(FeatureAt(selection, i), kSmallHandleSize, false);
-    } else if (selected) {
-        DrawHandlesOf(feature, kSmallHandleSize, false);
-    } else {
-        DrawHandlesOf(feature, kHandleSize, true);
+    switch (SurfaceHoverMarkOf(selected, hoverModifiers_)) {
+        case SurfaceHoverMark::kSelectionSmallHandles:
+            for (std::int32_t i = 0; i < selection->Count(); ++i)
+                DrawHandlesOf(FeatureAt(selection, i), kSmallHandleSize, false);
+            return;
+        case SurfaceHoverMark::kSmallHandles:
+            DrawHandlesOf(feature, kSmallHandleSize, false);
+            return;
+        case SurfaceHoverMark::kFramedHandles:
+            DrawHandlesOf(feature, kHandleSize, true);
+            return;
     }
 }
 
@@ -462,7 +399,7 @@ void K_SurfaceView::DropTexture(std::int32_t h, std::int32_t v) {
     FixedPoint2 at;
     K_EditableFeature* clicked = surface_->FindFeatureAt(&p, &at, 0, kPickPlain);
     if (clicked) {
-        clicked->SetHitPart(kSelected);
+        clicked->SetHitPart(kFeatureSelectedPart);
         selection->AppendPointer(clicked);
         SetSurfaceSelected(0);
     } else {

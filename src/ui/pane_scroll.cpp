@@ -76,3 +76,12 @@ bool ScrollCodeTarget(std::int32_t code, std::int32_t current, std::int32_t line
             return false;
     }
 }
+
+ScrollAxis ScrollAxisOf(std::int32_t position, const ScrollLimits& limits, bool vertical) {
+    ScrollAxis axis;
+    axis.present = true;
+    axis.position = position;
+    axis.minimum = vertical ? limits.verticalMinimum : limits.horizontalMinimum;
+    axis.maximum = vertical ? limits.verticalMaximum : limits.horizontalMaximum;
+    return axis;
+}

@@ -26,6 +26,9 @@ struct ScrollAxis {
     std::int32_t maximum = 0;
 };
 
+// The axis of a pane with its bar at `position`, its range the limits of that axis.
+ScrollAxis ScrollAxisOf(std::int32_t position, const ScrollLimits& limits, bool vertical);
+
 std::int32_t ClampScrollPosition(std::int32_t position, std::int32_t minimum, std::int32_t maximum);
 
 // K_Pane::ScrollBy's decision.  A positive amount moves the contents down or right (towards the

@@ -53,3 +53,27 @@ TEST(FrameGeometryTest, ClientAndBarRectangles) {
 }
 
 }  // namespace
+
+TEST(FrameGeometryTest, TheSceneClientStandsRightOfTheColumnsAboveTheInformationBar) {
+    const IntRect area{0, 0, 800, 520};
+    const struct {
+        bool besideGallery;
+        std::int32_t layoutMode;
+        IntRect client;
+    } cases[] = {
+        {false, 0, {54, 0, 800, 500}},
+        {true, 0, {258, 0, 800, 500}},
+        {true, 3, {204, 0, 800, 500}},
+        {false, 3, {0, 0, 800, 500}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            SceneClientRect(area, kSideBarWidth, c.besideGallery, kPaletteAreaWidth, c.layoutMode),
+            c.client)
+            << c.besideGallery << " mode " << c.layoutMode;
+    // A frame narrower than the columns or lower than the bar gives an empty client.
+    EXPECT_EQ(SceneClientRect(IntRect{0, 0, 100, 10}, kSideBarWidth, true, kPaletteAreaWidth, 0),
+              (IntRect{258, 0, 258, 0}));
+    EXPECT_EQ(GalleryColumnShift(true, kSideBarWidth), -kSideBarWidth);
+    EXPECT_EQ(GalleryColumnShift(false, kSideBarWidth), kSideBarWidth);
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/item_rows.h"
+
 namespace {
 
 TEST(TextureGrid, ColumnsRowsAndCellRectangles) {
@@ -52,6 +54,86 @@ TEST(TextureGrid, BmpFilesGetNoCellInTwoSpellingsOnly) {
                  {".bmp", true},      {"BRICK", true},     {"", true}};
     for (const auto& c : cases)
         EXPECT_EQ(TextureNameGetsCell(c.name), c.listed) << c.name;
+}
+
+TEST(TextureGrid, ALaidOutCellReachesTheContentsEdgeInTheFourthColumn) {
+    EXPECT_EQ(TextureGridSwatchRect(46, 84, 46, 200), (IntRect{46, 42, 92, 84}));
+    EXPECT_EQ(TextureGridSwatchRect(138, 42, 46, 200), (IntRect{138, 0, 199, 42}));
+    // Without a column width nothing is the fourth column.
+    EXPECT_EQ(TextureGridSwatchRect(0, 42, 0, 200), (IntRect{0, 0, 0, 42}));
+    EXPECT_EQ(TextureGridScrollMaximum(5, 100), 3);  // two whole rows fit
+    EXPECT_EQ(TextureGridScrollMaximum(2, 100), 0);
+    EXPECT_EQ(TextureGridScrollMaximum(0, 0), 0);
+}
+
+TEST(TextureGrid, ADrawingLaysOutTheRowsThatFitAndParksTheOthers) {
+    const struct {
+        std::int32_t first, height, rows, shownFirst, shownLast;
+    } cases[] = {
+        {0, 126, 5, 0, 3},  // three rows fit exactly
+        {0, 104, 5, 0, 2},  // 2.48 rows round to two
+        {0, 105, 5, 0, 3},  // 2.5 rows round to three
+        {3, 126, 5, 3, 5},  // no more than the rows
+        {-2, 42, 5, 0, 1},  // the first row at least 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        const TextureGridShown shown = TextureGridShownRows(c.first, c.height, c.rows);
+        EXPECT_EQ(shown.first, c.shownFirst);
+        EXPECT_EQ(shown.last, c.shownLast);
+    }
+    const TextureGridShown shown{1, 3};
+    std::int32_t left = -1, bottom = -1;
+    TextureGridCellPlace(6, shown, 46, &left, &bottom);  // row 1, the first shown
+    EXPECT_EQ(left, 92);
+    EXPECT_EQ(bottom, 42);
+    TextureGridCellPlace(11, shown, 46, &left, &bottom);  // row 2
+    EXPECT_EQ(left, 138);
+    EXPECT_EQ(bottom, 84);
+    for (std::int32_t index : {0, 3, 12}) {
+        TextureGridCellPlace(index, shown, 46, &left, &bottom);
+        EXPECT_EQ(bottom, kRowNotShown) << index;
+    }
+}
+
+TEST(TextureGrid, AScrollMovesTheContentsAndUncoversAStrip) {
+    const IntRect content{0, 20, 200, 146};  // three rows
+    TextureGridScroll scroll = TextureGridScrollTo(content, 2, 1);
+    EXPECT_EQ(scroll.amount, 42);
+    EXPECT_EQ(scroll.uncovered, (IntRect{0, 20, 200, 62}));
+    EXPECT_FALSE(scroll.full);
+    scroll = TextureGridScrollTo(content, 0, 2);
+    EXPECT_EQ(scroll.amount, -84);
+    EXPECT_EQ(scroll.uncovered, (IntRect{0, 62, 200, 146}));
+    EXPECT_FALSE(scroll.full);
+    // Past the last row shown (0 + 3): every row is drawn afresh.
+    EXPECT_TRUE(TextureGridScrollTo(content, 0, 4).full);
+    EXPECT_FALSE(TextureGridScrollTo(content, 0, 3).full);
+}
+
+TEST(TextureGrid, APressSelectsAndDragsAndADoubleClickNotifiesUnlessDisabled) {
+    const struct {
+        std::int32_t modifiers;
+        bool disabled, context;
+        std::int32_t cells;
+        TextureListPress press;
+    } cases[] = {
+        {0, false, true, 3, TextureListPress::kSelectAndDrag},
+        {kListControlKey, false, true, 3, TextureListPress::kSelect},
+        {0, false, true, 0, TextureListPress::kNothing},
+        {kListDoubleClick, false, true, 0, TextureListPress::kDoubleClickNotice},
+        {kListDoubleClick, true, true, 3, TextureListPress::kNothing},
+        {kListDoubleClick, false, false, 3, TextureListPress::kNothing},
+        {0, true, false, 3, TextureListPress::kSelectAndDrag},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextureListPressOf(c.modifiers, c.disabled, c.context, c.cells), c.press)
+            << c.modifiers << " disabled " << c.disabled << " cells " << c.cells;
+    // A release moves the dragged cell to the one under it, never onto itself.
+    EXPECT_EQ(TextureGridMoveTarget(0, 100, 50, 0, 46, 9), 6);
+    EXPECT_EQ(TextureGridMoveTarget(6, 100, 50, 0, 46, 9), -1);
+    EXPECT_EQ(TextureGridMoveTarget(-1, 100, 50, 0, 46, 9), -1);
+    EXPECT_EQ(TextureGridMoveTarget(0, 100, 50, 0, 46, 0), -1);
 }
 
 }  // namespace

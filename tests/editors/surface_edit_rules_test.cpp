@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "app/notice_codes.h"
@@ -260,6 +261,45 @@ TEST(SurfaceEditorWindowRoutes, NoticesRedrawTheViewOrResetTheZoom) {
     for (const Case& c : cases)
         EXPECT_EQ(SurfaceEditorNoticeActionOf(c.kind, c.code, c.fromItself), c.action)
             << c.kind << " " << c.code;
+}
+
+TEST(SurfaceEditRules, TheEditorWindowsEventsSideButtonsTitleAndGridSteps) {
+    const struct {
+        std::int32_t code;
+        bool bind, choose, retitle;
+    } events[] = {{1, true, true, false},
+                  {2, false, false, false},
+                  {3, true, false, true},
+                  {12, false, false, false},
+                  {5, true, false, false}};
+    for (const auto& e : events) {
+        const SurfaceEditorEventSteps steps = SurfaceEditorEventStepsOf(e.code);
+        EXPECT_EQ(steps.bindPalettes, e.bind) << e.code;
+        EXPECT_EQ(steps.chooseTool, e.choose) << e.code;
+        EXPECT_EQ(steps.retitleAndCentre, e.retitle) << e.code;
+    }
+
+    EXPECT_EQ(SideOfSideButton(kSideButtonOuter), kSideOuter);
+    EXPECT_EQ(SideOfSideButton(kSideButtonBoth), kSideBoth);
+    EXPECT_EQ(SideOfSideButton(kSideButtonInner), kSideInner);
+    EXPECT_EQ(SideOfSideButton(96), -1);
+    EXPECT_EQ(SideOfSideButton(100), -1);
+
+    char title[64] = "kept";
+    EXPECT_TRUE(SurfaceEditorTitle(kSurfaceInnerView, title, sizeof title));
+    EXPECT_STREQ(title, "Surface:Inside");
+    EXPECT_TRUE(SurfaceEditorTitle(kSurfaceOuterView, title, sizeof title));
+    EXPECT_STREQ(title, "Surface:Outside");
+    std::snprintf(title, sizeof title, "kept");
+    EXPECT_FALSE(SurfaceEditorTitle(1, title, sizeof title));
+    EXPECT_STREQ(title, "kept");
+    char cut[9];
+    EXPECT_TRUE(SurfaceEditorTitle(kSurfaceOuterView, cut, sizeof cut));
+    EXPECT_STREQ(cut, "Surface:");
+
+    EXPECT_EQ(GridStepOfMinor(kHalf), kHalf);
+    EXPECT_EQ(GridStepOfMinor(0), kFixedOne);
+    EXPECT_EQ(GridStepOfMinor(-kHalf), kFixedOne);
 }
 
 }  // namespace

@@ -15,6 +15,23 @@ TEST(PaneScroll, LimitsFromTheExtent) {
     EXPECT_EQ(small.verticalMaximum, 9);
 }
 
+TEST(PaneScroll, AnAxisTakesItsOwnLimits) {
+    ScrollLimits limits;
+    limits.horizontalMinimum = -5;
+    limits.horizontalMaximum = 40;
+    limits.verticalMinimum = 2;
+    limits.verticalMaximum = 90;
+    const ScrollAxis horizontal = ScrollAxisOf(7, limits, false);
+    EXPECT_TRUE(horizontal.present);
+    EXPECT_EQ(horizontal.position, 7);
+    EXPECT_EQ(horizontal.minimum, -5);
+    EXPECT_EQ(horizontal.maximum, 40);
+    const ScrollAxis vertical = ScrollAxisOf(11, limits, true);
+    EXPECT_EQ(vertical.position, 11);
+    EXPECT_EQ(vertical.minimum, 2);
+    EXPECT_EQ(vertical.maximum, 90);
+}
+
 TEST(PaneScroll, ScrollByMovesBothAxesOrNeither) {
     const ScrollAxis none;
     const ScrollAxis bar{true, 10, 0, 100};
