@@ -54,26 +54,21 @@ double MidSplitValue(const BrushPlane& plane, const float* mins, const float* ma
     return value;
 }
 
-// True when no face of the surface can cross the plane: its bounds lie all in front of the
-// plane's on-plane band or all behind it.  The bounds hold every point of the faces, and the
-// margin covers the rounding of the sums, so this never says more than the faces would.
-bool SurfaceStaysOnOneSide(const CompileSurface* surface, const BrushPlane& plane) {
-    double low;
-    double high;
-    PlaneDistanceRange(plane, surface->mins, surface->maxs, &low, &high);
-    return high <= kOnEpsilon - kBoundsMargin || low >= -kOnEpsilon + kBoundsMargin;
-}
-
 // The bounds of every face of a list of surfaces, taken once for a choice of split plane, so that
-// each candidate plane tells most of the faces it cuts from their bounds.
+// each candidate plane tells most of the faces it cuts from their bounds.  The surfaces already
+// on a node are left out: no count takes their faces.
 class SurfaceFaceBounds {
 public:
     explicit SurfaceFaceBounds(const CompileSurface* surfaces) {
         for (const CompileSurface* s = surfaces; s; s = s->next) {
+            if (s->onnode) continue;
             const std::size_t first = boxes_.size();
             for (const CompileFace* f = s->faces; f; f = f->next)
                 boxes_.push_back({f, FacePointBounds(f)});
-            surfaces_.push_back({s, first, boxes_.size()});
+            SurfaceRange range = {s, first, boxes_.size(), {}, {}};
+            VectorCopy(s->mins, range.mins);
+            VectorCopy(s->maxs, range.maxs);
+            surfaces_.push_back(range);
         }
     }
 
@@ -81,10 +76,10 @@ public:
     // cuts; counting stops once it exceeds `limit`.
     std::int32_t CountCutFaces(const CompileSurface* split, std::int32_t limit) const {
         const BrushPlane& plane = gBrushPlanes[split->planenum];
+        const std::int32_t axis = ExactAxis(plane);
         std::int32_t count = 0;
         for (const SurfaceRange& range : surfaces_) {
-            const CompileSurface* s = range.surface;
-            if (s == split || s->onnode || SurfaceStaysOnOneSide(s, plane)) continue;
+            if (range.surface == split || StaysOnOneSide(range, plane, axis)) continue;
             for (std::size_t k = range.first; k < range.end; ++k) {
                 if (Cuts(boxes_[k], plane) && ++count > limit) return count;
             }
@@ -101,7 +96,37 @@ private:
         const CompileSurface* surface;
         std::size_t first;
         std::size_t end;
+        Vec3 mins;
+        Vec3 maxs;
     };
+
+    // The axis of a plane whose normal's other two components are exactly zero, else -1.
+    static std::int32_t ExactAxis(const BrushPlane& plane) {
+        const float* n = plane.normal;
+        if (n[1] == 0 && n[2] == 0) return 0;
+        if (n[0] == 0 && n[2] == 0) return 1;
+        if (n[0] == 0 && n[1] == 0) return 2;
+        return -1;
+    }
+
+    // True when no face of the surface can cross the plane: its bounds lie all in front of the
+    // plane's on-plane band or all behind it.  The bounds hold every point of the faces, and the
+    // margin covers the rounding of the sums, so this never says more than the faces would.
+    // Along an exact axis the other corners' products are zeros, which change neither distance.
+    static bool StaysOnOneSide(const SurfaceRange& range, const BrushPlane& plane,
+                               std::int32_t axis) {
+        double low;
+        double high;
+        if (axis >= 0) {
+            const double a = static_cast<double>(plane.normal[axis]) * range.mins[axis];
+            const double b = static_cast<double>(plane.normal[axis]) * range.maxs[axis];
+            low = -static_cast<double>(plane.dist) + (a < b ? a : b);
+            high = -static_cast<double>(plane.dist) + (a < b ? b : a);
+        } else {
+            PlaneDistanceRange(plane, range.mins, range.maxs, &low, &high);
+        }
+        return high <= kOnEpsilon - kBoundsMargin || low >= -kOnEpsilon + kBoundsMargin;
+    }
 
     // Whether ClassifyFaceSide would find the face on both sides.  An axial plane reads one
     // coordinate of each point, so the bounds tell exactly; another plane is told from them
