@@ -26,6 +26,8 @@ namespace {
 constexpr float kTreeMargin = 24;
 // The value every mid-split candidate must beat: larger than any box's.
 constexpr double kWorstDistribution = 6.0 * 8192 * 8192;
+// The cut count every candidate split must beat: more than any list holds faces.
+constexpr std::int32_t kNoSplitsYet = 99999;
 
 void PushSurface(CompileSurface* surface, CompileSurface** list) {
     surface->next = *list;
@@ -546,6 +548,56 @@ CompileNode* PartitionOnThreads(CompileNode* head, CompileSurface* surfaces, boo
     return head;
 }
 
+// Whether the calling thread may count a split's candidates on the work threads (set while it
+// partitions a tree whose surfaces are not handed to other threads).
+thread_local bool tCountOnThreads = false;
+// Fewer candidates than this are counted on the calling thread.
+constexpr std::size_t kCandidatesForThreads = 512;
+
+// The cut counts of every candidate (surface not on a node) of the list, counted on the work
+// threads in runs of consecutive candidates; empty when they are to be counted in turn.  Each run
+// stops counting a candidate past the fewest cuts of the run's earlier ones.  That limit is never
+// below the fewest cuts of all earlier candidates, which is what one thread stops at: every
+// count the choice can take is exact, and every other stays above the best of its turn, so the
+// choice is the same.
+std::vector<std::int32_t> CountCandidatesOnThreads(const CompileSurface* surfaces,
+                                                   const SurfaceFaceBounds& faceBounds) {
+    if (!tCountOnThreads || WorkThreadCount() < 2) return {};
+    std::vector<const CompileSurface*> candidates;
+    for (const CompileSurface* s = surfaces; s; s = s->next)
+        if (!s->onnode) candidates.push_back(s);
+    if (candidates.size() < kCandidatesForThreads) return {};
+    std::vector<std::int32_t> counts(candidates.size());
+    const std::size_t runs = static_cast<std::size_t>(WorkThreadCount()) * 4;
+    RunOrderedWork(
+        static_cast<std::int32_t>(runs),
+        [&](std::int32_t run, std::int32_t) {
+            const std::size_t first = candidates.size() * static_cast<std::size_t>(run) / runs;
+            const std::size_t end = candidates.size() * static_cast<std::size_t>(run + 1) / runs;
+            std::int32_t limit = kNoSplitsYet;
+            for (std::size_t k = first; k < end; ++k) {
+                counts[k] = faceBounds.CountCutFaces(candidates[k], limit);
+                limit = std::min(limit, counts[k]);
+            }
+        },
+        [](std::int32_t) {}, {}, ItemThreads::kKeptWithCaller);
+    return counts;
+}
+
+// Lets the calling thread count candidates on the work threads for the object's life.
+class CountingOnThreads {
+public:
+    explicit CountingOnThreads(bool allowed) : before_(tCountOnThreads) {
+        tCountOnThreads = allowed;
+    }
+    ~CountingOnThreads() { tCountOnThreads = before_; }
+    CountingOnThreads(const CountingOnThreads&) = delete;
+    CountingOnThreads& operator=(const CountingOnThreads&) = delete;
+
+private:
+    bool before_;
+};
+
 }  // namespace
 
 std::int32_t ClassifyFaceSide(const CompileFace* face, const BrushPlane& plane) {
@@ -584,14 +636,17 @@ CompileSurface* ChooseMidPlaneFromList(CompileSurface* surfaces, const float* mi
 
 CompileSurface* ChooseMinimalSplitPlane(CompileSurface* surfaces, const float* mins,
                                         const float* maxs) {
-    std::int32_t bestSplits = 99999;
+    std::int32_t bestSplits = kNoSplitsYet;
     double bestDistribution = 9e30;
     CompileSurface* best = nullptr;
     const SurfaceFaceBounds faceBounds(surfaces);
+    const std::vector<std::int32_t> counted = CountCandidatesOnThreads(surfaces, faceBounds);
+    std::size_t candidate = 0;
     for (CompileSurface* p = surfaces; p; p = p->next) {
         if (p->onnode) continue;
         const BrushPlane& plane = gBrushPlanes[p->planenum];
-        std::int32_t splits = faceBounds.CountCutFaces(p, bestSplits);
+        std::int32_t splits =
+            counted.empty() ? faceBounds.CountCutFaces(p, bestSplits) : counted[candidate++];
         if (splits > bestSplits) continue;
         if (splits == bestSplits && !IsAxial(plane)) continue;
         if (IsAxial(plane)) {
@@ -817,6 +872,7 @@ CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit, bool onThreads) {
     CompileNode* head = AllocNode();
     if (gCurrentBrushSet) TreeBoundsOfSet(*gCurrentBrushSet, head->mins, head->maxs);
     gSolidBspCounts = {};
+    const CountingOnThreads counting(onThreads && WorkThreadCount() > 1);
     if (onThreads && WorkThreadCount() > 1 && !CompilerStopped() &&
         CountSurfaceFaces(surfaces) >= kFacesForThreads) {
         head = PartitionOnThreads(head, surfaces, midSplit);
