@@ -54,6 +54,11 @@ double BestCompile(const std::string& base, const std::string& wad, int runs, st
     return best;
 }
 
+// The end of the last compile's log, shown when it failed.
+std::string LogTail() {
+    return gLog.substr(gLog.size() - std::min<std::size_t>(gLog.size(), 600));
+}
+
 // A digest (64-bit FNV-1a) of the file's bytes, to tell that a change kept the output; 0 when it
 // cannot be read.
 std::uint64_t FileDigest(const std::string& path) {
@@ -98,6 +103,7 @@ int main(int argumentCount, char** arguments) {
                 brushes, onlyThreads, best, runs, best / smallest,
                 static_cast<unsigned long long>(FileDigest(base + ".bsp")),
                 compiled ? "" : "; COMPILE FAILED");
+            if (!compiled) std::printf("%s\n", LogTail().c_str());
             failures += !compiled;
             continue;
         }
@@ -117,9 +123,7 @@ int main(int argumentCount, char** arguments) {
             static_cast<unsigned long long>(oneDigest),
             oneDigest == allDigest ? (compiled ? "" : "; COMPILE FAILED")
                                    : "; THREADS WROTE OTHER BYTES");
-        if (!compiled)
-            std::printf("%s\n",
-                        gLog.substr(gLog.size() - std::min<std::size_t>(gLog.size(), 600)).c_str());
+        if (!compiled) std::printf("%s\n", LogTail().c_str());
         failures += !compiled;
     }
     std::filesystem::remove_all(folder, error);
