@@ -261,6 +261,23 @@ void PartitionInTurn(CompileNode* head, CompileSurface* surfaces, bool midSplit)
     }
 }
 
+// Whether the calling thread may count a split's candidates on the work threads (set while it
+// partitions the top of a tree, before the subtrees go to the threads).
+thread_local bool tCountOnThreads = false;
+// Lets the calling thread count candidates on the work threads for the object's life.
+class CountingOnThreads {
+public:
+    explicit CountingOnThreads(bool allowed) : before_(tCountOnThreads) {
+        tCountOnThreads = allowed;
+    }
+    ~CountingOnThreads() { tCountOnThreads = before_; }
+    CountingOnThreads(const CountingOnThreads&) = delete;
+    CountingOnThreads& operator=(const CountingOnThreads&) = delete;
+
+private:
+    bool before_;
+};
+
 // ---- The tree on the work threads ------------------------------------------------------------
 //
 // The top of the tree is partitioned on the calling thread; each side small enough is a subtree
@@ -408,6 +425,7 @@ bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSpl
         gSolidBspCounts = {};
     };
     bool stopped = false;
+    const CountingOnThreads counting(true);
     startTopRun();
     std::vector<PartitionWork> stack{{head, surfaces}};
     while (!stack.empty()) {
@@ -548,11 +566,14 @@ CompileNode* PartitionOnThreads(CompileNode* head, CompileSurface* surfaces, boo
     return head;
 }
 
-// Whether the calling thread may count a split's candidates on the work threads (set while it
-// partitions a tree whose surfaces are not handed to other threads).
-thread_local bool tCountOnThreads = false;
-// Fewer candidates than this are counted on the calling thread.
-constexpr std::size_t kCandidatesForThreads = 512;
+// Fewer candidates than this are counted on the calling thread.  The Windows builds always
+// count in turn: the hulls' threads keep the kept work threads busy, and each count would start
+// threads of its own, which under Wine costs more than the count.
+#if defined(_WIN32)
+constexpr std::size_t kCandidatesForThreads = SIZE_MAX;
+#else
+constexpr std::size_t kCandidatesForThreads = 1024;
+#endif
 
 // The cut counts of every candidate (surface not on a node) of the list, counted on the work
 // threads in runs of consecutive candidates; empty when they are to be counted in turn.  Each run
@@ -583,20 +604,6 @@ std::vector<std::int32_t> CountCandidatesOnThreads(const CompileSurface* surface
         [](std::int32_t) {}, {}, ItemThreads::kKeptWithCaller);
     return counts;
 }
-
-// Lets the calling thread count candidates on the work threads for the object's life.
-class CountingOnThreads {
-public:
-    explicit CountingOnThreads(bool allowed) : before_(tCountOnThreads) {
-        tCountOnThreads = allowed;
-    }
-    ~CountingOnThreads() { tCountOnThreads = before_; }
-    CountingOnThreads(const CountingOnThreads&) = delete;
-    CountingOnThreads& operator=(const CountingOnThreads&) = delete;
-
-private:
-    bool before_;
-};
 
 }  // namespace
 
@@ -872,7 +879,6 @@ CompileNode* SolidBSP(CompileSurface* surfaces, bool midSplit, bool onThreads) {
     CompileNode* head = AllocNode();
     if (gCurrentBrushSet) TreeBoundsOfSet(*gCurrentBrushSet, head->mins, head->maxs);
     gSolidBspCounts = {};
-    const CountingOnThreads counting(onThreads && WorkThreadCount() > 1);
     if (onThreads && WorkThreadCount() > 1 && !CompilerStopped() &&
         CountSurfaceFaces(surfaces) >= kFacesForThreads) {
         head = PartitionOnThreads(head, surfaces, midSplit);
