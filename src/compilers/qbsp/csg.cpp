@@ -3,13 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "compilers/common/compiler_report.h"
-#include "compilers/common/work_threads.h"
 #include "compilers/qbsp/plane_table.h"
 #include "compilers/qbsp/winding.h"
 
@@ -39,20 +37,14 @@ bool FiniteBox(const float* mins, const float* maxs) {
     return true;
 }
 
-// The marks of one search of BrushOverlaps, kept by each thread that searches.
-struct OverlapMarks {
-    std::vector<std::uint32_t> seen;
-    std::uint32_t stamp = 0;
-};
-
 // The brushes of a set by number (their order in the set), with a uniform grid over their boxes
-// that finds the brushes whose boxes overlap one brush's without testing every pair.  Read only
-// once made.
+// that finds the brushes whose boxes overlap one brush's without testing every pair.
 class BrushOverlaps {
 public:
     explicit BrushOverlaps(const BrushSet* set) {
         for (const CompileBrush* b = set->brushes; b; b = b->next)
             brushes_.push_back(b);
+        seen_.assign(brushes_.size(), 0);
         ChooseCells();
         for (std::size_t number = 0; number < brushes_.size(); ++number) {
             std::int32_t range[2][3];
@@ -73,22 +65,20 @@ public:
 
     // The numbers of the other brushes whose boxes overlap (or touch) brush `number`'s, in
     // ascending order.
-    void Overlapping(std::int32_t number, OverlapMarks& marks,
-                     std::vector<std::int32_t>* found) const {
+    void Overlapping(std::int32_t number, std::vector<std::int32_t>* found) {
         found->clear();
-        if (marks.seen.size() != brushes_.size()) marks.seen.assign(brushes_.size(), 0);
-        ++marks.stamp;
+        ++stamp_;
         std::int32_t range[2][3];
         if (!CellRange(Brush(number), range)) {
             for (std::size_t other = 0; other < brushes_.size(); ++other)
-                Offer(number, static_cast<std::int32_t>(other), marks, found);
+                Offer(number, static_cast<std::int32_t>(other), found);
             return;
         }
         for (std::int32_t other : everywhere_)
-            Offer(number, other, marks, found);
+            Offer(number, other, found);
         ForEachCell(range, [&](std::size_t cell) {
             for (std::int32_t other : cells_[cell])
-                Offer(number, other, marks, found);
+                Offer(number, other, found);
         });
         std::sort(found->begin(), found->end());
     }
@@ -97,11 +87,10 @@ private:
     // Brushes that would cover more cells than this are tested against every brush instead.
     static constexpr std::int64_t kMostCells = 64;
 
-    void Offer(std::int32_t number, std::int32_t other, OverlapMarks& marks,
-               std::vector<std::int32_t>* found) const {
-        std::uint32_t& seen = marks.seen[static_cast<std::size_t>(other)];
-        if (other == number || seen == marks.stamp) return;
-        seen = marks.stamp;
+    void Offer(std::int32_t number, std::int32_t other, std::vector<std::int32_t>* found) {
+        std::uint32_t& seen = seen_[static_cast<std::size_t>(other)];
+        if (other == number || seen == stamp_) return;
+        seen = stamp_;
         if (BoxesOverlap(Brush(number), Brush(other))) found->push_back(other);
     }
 
@@ -170,6 +159,8 @@ private:
     std::int32_t counts_[3] = {0, 0, 0};
     std::vector<std::vector<std::int32_t>> cells_;
     std::vector<std::int32_t> everywhere_;
+    std::vector<std::uint32_t> seen_;
+    std::uint32_t stamp_ = 0;
 };
 
 // A piece of a brush face being carved, with the bounds of its points taken when it was made.
@@ -302,48 +293,41 @@ void StoreOutsideFaces(const FragmentList& outside, bool mirror, PlaneFaceLists&
     }
 }
 
-// What one thread keeps while it carves brushes, reused from brush to brush.
-struct CarveScratch {
-    OverlapMarks marks;
-    std::vector<std::int32_t> others;
-    FragmentList inside;
-    FragmentList scratch;
-};
-
 // The working state of one CSGFaces: the brushes with their overlaps, every plane's merge list,
-// and the lists reused from brush to brush.
+// and the fragment lists reused from brush to brush.
 struct Carving {
     explicit Carving(const BrushSet* set) : overlaps(set), planeFaces(kMaxMapPlanes) {}
 
     BrushOverlaps overlaps;
     PlaneFaceLists planeFaces;
-    CarveScratch scratch;
+    std::vector<std::int32_t> others;
     FragmentList outside;
+    FragmentList inside;
+    FragmentList scratch;
 };
 
 // One brush's faces against every other brush of the set whose box overlaps its own, in the
-// set's order (the brushes after it take precedence on shared planes): the fragments left
-// outside them go to `outside`, and the brush's faces are counted in `brushFaces`.
-void CarveFragments(std::int32_t number, const BrushOverlaps& overlaps, CarveScratch& work,
-                    FragmentList& outside, std::int32_t* brushFaces) {
-    const CompileBrush* b1 = overlaps.Brush(number);
-    FragmentList& inside = work.inside;
+// set's order; the brushes after it take precedence on shared planes.
+void CarveBrush(std::int32_t number, Carving& carving) {
+    const CompileBrush* b1 = carving.overlaps.Brush(number);
+    FragmentList& outside = carving.outside;
+    FragmentList& inside = carving.inside;
     outside.clear();
     for (const CompileFace* face = b1->faces; face; face = face->next) {
         CompileFace* copy = CopyFace(face);
         copy->contents[0] = kContentsEmpty;
         copy->contents[1] = b1->contents;
         outside.push_back(MakeFragment(copy));
-        ++*brushFaces;
+        ++gCsgCounts.brushFaces;
     }
-    overlaps.Overlapping(number, work.marks, &work.others);
-    for (std::int32_t other : work.others) {
-        const CompileBrush* b2 = overlaps.Brush(other);
+    carving.overlaps.Overlapping(number, &carving.others);
+    for (std::int32_t other : carving.others) {
+        const CompileBrush* b2 = carving.overlaps.Brush(other);
         const bool precedence = other > number;
         inside.swap(outside);
         outside.clear();
         for (const CompileFace* face = b2->faces; face; face = face->next)
-            ClipByBrushFace(inside, outside, work.scratch, face->planenum, face->planeside,
+            ClipByBrushFace(inside, outside, carving.scratch, face->planenum, face->planeside,
                             precedence);
         const bool liquidKeepsIt = b1->contents == kContentsSolid && b2->contents < kContentsSolid;
         for (auto it = inside.rbegin(); it != inside.rend(); ++it) {
@@ -356,76 +340,8 @@ void CarveFragments(std::int32_t number, const BrushOverlaps& overlaps, CarveScr
         }
         inside.clear();
     }
-}
-
-// Carves one brush and merges what is left of its faces into their planes.
-void CarveBrush(std::int32_t number, Carving& carving) {
-    CarveFragments(number, carving.overlaps, carving.scratch, carving.outside,
-                   &gCsgCounts.brushFaces);
-    const bool mirror = carving.overlaps.Brush(number)->contents != kContentsSolid;
-    StoreOutsideFaces(carving.outside, mirror, carving.planeFaces);
-    carving.outside.clear();
-}
-
-// Fewer brushes than this are carved in turn: the threads would cost more than they save.  The
-// Windows builds always carve in turn, as they partition trees in turn.
-#if defined(_WIN32)
-constexpr std::size_t kBrushesForThreads = SIZE_MAX;
-#else
-constexpr std::size_t kBrushesForThreads = 512;
-#endif
-
-// Carves the brushes on the work threads, each from pools of its thread's own, and merges what
-// is left of each brush's faces in the brushes' order on the calling thread, as CarveBrush in
-// turn would (the texts of a brush's carving come just before its merge).  The merge frees and
-// keeps records made in the threads' pools, which the calling thread takes over at the end.
-void CarveOnThreads(Carving& carving) {
-    const auto count = static_cast<std::int32_t>(carving.overlaps.Count());
-    const auto threads = static_cast<std::size_t>(WorkThreadCount());
-    std::vector<std::unique_ptr<HandedRecordPools>> pools;
-    std::vector<CarveScratch> scratch(threads);
-    for (std::size_t thread = 0; thread < threads; ++thread)
-        pools.push_back(std::make_unique<HandedRecordPools>());
-    std::vector<FragmentList> carved(static_cast<std::size_t>(count));
-    std::vector<std::int32_t> brushFaces(static_cast<std::size_t>(count), 0);
-    std::vector<bool> merged(static_cast<std::size_t>(count), false);
-    auto finish = [&] {
-        for (auto& threadPools : pools)
-            threadPools->Adopt();
-        // A stopped run leaves brushes unmerged: their fragments are only freed.
-        for (std::size_t number = 0; number < carved.size(); ++number) {
-            if (merged[number]) continue;
-            for (const Fragment& fragment : carved[number])
-                FreeFace(fragment.face);
-        }
-    };
-    try {
-        RunOrderedWork(
-            count,
-            [&](std::int32_t number, std::int32_t thread) {
-                HandedRecordPools& threadPools = *pools[static_cast<std::size_t>(thread)];
-                threadPools.Enter();
-                struct Leave {
-                    HandedRecordPools& pools;
-                    ~Leave() { pools.Leave(); }
-                } leave{threadPools};
-                const auto at = static_cast<std::size_t>(number);
-                CarveFragments(number, carving.overlaps, scratch[static_cast<std::size_t>(thread)],
-                               carved[at], &brushFaces[at]);
-            },
-            [&](std::int32_t number) {
-                const auto at = static_cast<std::size_t>(number);
-                merged[at] = true;
-                gCsgCounts.brushFaces += brushFaces[at];
-                const bool mirror = carving.overlaps.Brush(number)->contents != kContentsSolid;
-                StoreOutsideFaces(carved[at], mirror, carving.planeFaces);
-                FragmentList().swap(carved[at]);
-            });
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    StoreOutsideFaces(outside, b1->contents != kContentsSolid, carving.planeFaces);
+    outside.clear();
 }
 
 }  // namespace
@@ -578,13 +494,8 @@ CompileSurface* CSGFaces(const BrushSet* brushes) {
     gCsgCounts = {};
     Carving carving(brushes);
     const auto count = static_cast<std::int32_t>(carving.overlaps.Count());
-    if (WorkThreadCount() > 1 && carving.overlaps.Count() >= kBrushesForThreads &&
-        !CompilerStopped()) {
-        CarveOnThreads(carving);
-    } else {
-        for (std::int32_t number = 0; number < count && !CompilerStopped(); ++number)
-            CarveBrush(number, carving);
-    }
+    for (std::int32_t number = 0; number < count && !CompilerStopped(); ++number)
+        CarveBrush(number, carving);
     for (std::int32_t planenum = 0; planenum < kMaxMapPlanes; ++planenum) {
         auto& list = carving.planeFaces[static_cast<std::size_t>(planenum)];
         if (list) gPlaneFaces[planenum] = list->TakeFaces();
