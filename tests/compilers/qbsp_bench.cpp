@@ -1,11 +1,13 @@
-// qbsp_bench [RUNS [THREADS]]: compiles levels of rooms joined by doorways (RoomsMap) of about
-// 500, 1000, 2000 and 4000 brushes, then the compiler tests' fixture levels, in this process, RUNS
-// times each (3 when not given) on one thread and on one per core (or on THREADS threads when
-// given). It prints the best seconds of each with the table sizes that drive them, the gain of the
-// threads and the growth from the smallest level. A compile that stops or writes no .bsp ends the
+// qbsp_bench [RUNS [THREADS [BRUSHES]]]: compiles levels of rooms joined by doorways (RoomsMap) of
+// about 500, 1000, 2000 and 4000 brushes (or BRUSHES alone), then the compiler tests' fixture
+// levels, in this process, RUNS times each (3 when not given) on one thread and on one per core
+// (or on THREADS threads when given). It prints the best seconds of each with the table sizes that
+// drive them, the gain of the threads, the growth from the smallest level and each room level's
+// .bsp digest. A compile that stops, writes no .bsp or writes other bytes on the threads ends the
 // bench with status 1. A benchmark, not a test: run it through bench_qbsp (scripts/bench).
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +54,22 @@ double BestCompile(const std::string& base, const std::string& wad, int runs, st
     return best;
 }
 
+// The end of the last compile's log, shown when it failed.
+std::string LogTail() {
+    return gLog.substr(gLog.size() - std::min<std::size_t>(gLog.size(), 600));
+}
+
+// A digest (64-bit FNV-1a) of the file's bytes, to tell that a change kept the output; 0 when it
+// cannot be read.
+std::uint64_t FileDigest(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    std::uint64_t digest = 14695981039346656037ull;
+    for (char c; in.get(c);)
+        digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return digest;
+}
+
 // Compiles every fixture level of the compiler tests on one thread and on `threads` (0: one per
 // core), best of `runs` each, and prints each level's seconds and the totals; false when one did
 // not compile.
@@ -92,7 +110,9 @@ int main(int argumentCount, char** arguments) {
     double smallest = 0;
     const std::int32_t cores = CoreCount();
     const std::int32_t onlyThreads = argumentCount > 2 ? std::max(1, std::atoi(arguments[2])) : 0;
+    const int onlyBrushes = argumentCount > 3 ? std::atoi(arguments[3]) : 0;
     for (int brushes : {500, 1000, 2000, 4000}) {
+        if (onlyBrushes && brushes != onlyBrushes) continue;
         const std::string base = folder + "/rooms_" + std::to_string(brushes);
         int rooms = 0;
         WriteFile(base + ".map", RoomsMap(brushes, &rooms));
@@ -102,28 +122,35 @@ int main(int argumentCount, char** arguments) {
             const double best = BestCompile(base, wadPath, runs, onlyThreads, &compiled);
             if (smallest == 0) smallest = best;
             std::printf(
-                "rooms of %4i brushes: %i threads %.3f s (best of %i; %.1fx the smallest)%s\n",
+                "rooms of %4i brushes: %i threads %.3f s (best of %i; %.1fx the smallest); bsp "
+                "%016llx%s\n",
                 brushes, onlyThreads, best, runs, best / smallest,
+                static_cast<unsigned long long>(FileDigest(base + ".bsp")),
                 compiled ? "" : "; COMPILE FAILED");
+            if (!compiled) std::printf("%s\n", LogTail().c_str());
             failures += !compiled;
             continue;
         }
         const double one = BestCompile(base, wadPath, runs, 1, &compiled);
+        const std::uint64_t oneDigest = FileDigest(base + ".bsp");
         const double all = BestCompile(base, wadPath, runs, 0, &compiled);
+        const std::uint64_t allDigest = FileDigest(base + ".bsp");
+        // The threads must write the bytes of one thread.
+        compiled = compiled && oneDigest == allDigest;
         if (smallest == 0) smallest = one;
         std::printf(
             "rooms of %4i brushes (%i rooms): 1 thread %.3f s, %i threads %.3f s (%.1fx; best of "
             "%i; 1 thread %.1fx the smallest); %i faces, %i edges, %i nodes, %i leafs, %i clip "
-            "nodes%s\n",
+            "nodes; bsp %016llx%s\n",
             brushes, rooms, one, cores, all, one / all, runs, one / smallest, gBsp.numFaces,
             gBsp.numEdges, gBsp.numNodes, gBsp.numLeafs, gBsp.numClipNodes,
-            compiled ? "" : "; COMPILE FAILED");
-        if (!compiled)
-            std::printf("%s\n",
-                        gLog.substr(gLog.size() - std::min<std::size_t>(gLog.size(), 600)).c_str());
+            static_cast<unsigned long long>(oneDigest),
+            oneDigest == allDigest ? (compiled ? "" : "; COMPILE FAILED")
+                                   : "; THREADS WROTE OTHER BYTES");
+        if (!compiled) std::printf("%s\n", LogTail().c_str());
         failures += !compiled;
     }
-    failures += !BenchFixtureLevels(folder, runs, onlyThreads);
+    if (!onlyBrushes) failures += !BenchFixtureLevels(folder, runs, onlyThreads);
     std::filesystem::remove_all(folder, error);
     return failures ? 1 : 0;
 }

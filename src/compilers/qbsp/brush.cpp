@@ -47,9 +47,10 @@ thread_local BrushBuild tBrushBuild;
 // A normal whose length differs from 1 by no more than this is taken as it is.
 constexpr double kWholeNormalSlack = 1e-6;
 
+// The distances are compared first: most planes of a brush lie apart.
 bool SamePlane(const BrushPlane& a, const BrushPlane& b) {
-    return VectorsNearlyEqual(a.normal, b.normal) &&
-           std::fabs(static_cast<double>(a.dist) - b.dist) < kOnEpsilon;
+    return std::fabs(static_cast<double>(a.dist) - b.dist) < kOnEpsilon &&
+           VectorsNearlyEqual(a.normal, b.normal);
 }
 
 // Reports the first table of the builder that the brush fills, naming the brush's line; the

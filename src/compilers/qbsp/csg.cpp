@@ -357,22 +357,29 @@ CompileFace* CopyFaceShell(const CompileFace* face) {
     return shell;
 }
 
-void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front,
-               CompileFace** back) {
-    *front = *back = nullptr;
-    if (face->numpoints < 0) {
-        CompilerError("SplitFace: freed face");
-        return;
-    }
+namespace {
+
+// The points of a face classified against a plane.
+struct FaceSides {
     double dists[kMaxFacePoints + 1];
     std::int32_t sides[kMaxFacePoints + 1];
     std::int32_t counts[3];
-    ClassifyPoints(face->points, face->numpoints, plane, dists, sides, counts);
-    if (counts[kSideFront] == 0) {
+
+    FaceSides(const CompileFace* face, const BrushPlane& plane) {
+        ClassifyPoints(face->points, face->numpoints, plane, dists, sides, counts);
+    }
+    bool OnOneSide() const { return counts[kSideFront] == 0 || counts[kSideBack] == 0; }
+};
+
+// SplitFace with the face's points already classified.
+void SplitClassifiedFace(CompileFace* face, const BrushPlane& plane, const FaceSides& classified,
+                         CompileFace** front, CompileFace** back) {
+    *front = *back = nullptr;
+    if (classified.counts[kSideFront] == 0) {
         *back = face;
         return;
     }
-    if (counts[kSideBack] == 0) {
+    if (classified.counts[kSideBack] == 0) {
         *front = face;
         return;
     }
@@ -387,7 +394,7 @@ void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front,
         VectorCopy(point, f->points[f->numpoints++]);
     };
     CutPointsByPlane(
-        face->points, face->numpoints, dists, sides, plane,
+        face->points, face->numpoints, classified.dists, classified.sides, plane,
         [&](const float* point) { add(0, point); }, [&](const float* point) { add(1, point); });
     FreeFace(face);
     for (std::int32_t piece = 0; piece < 2; ++piece) {
@@ -400,18 +407,26 @@ void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front,
     *back = pieces[1];
 }
 
+}  // namespace
+
+void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front,
+               CompileFace** back) {
+    *front = *back = nullptr;
+    if (face->numpoints < 0) {
+        CompilerError("SplitFace: freed face");
+        return;
+    }
+    SplitClassifiedFace(face, plane, FaceSides(face, plane), front, back);
+}
+
 namespace {
 
 // Whether both parts of `face` cut by `plane` fit in a face.
-bool SplitPartsFit(const CompileFace* face, const BrushPlane& plane) {
-    double dists[kMaxFacePoints + 1];
-    std::int32_t sides[kMaxFacePoints + 1];
-    std::int32_t counts[3];
-    ClassifyPoints(face->points, face->numpoints, plane, dists, sides, counts);
+bool SplitPartsFit(const CompileFace* face, const BrushPlane& plane, const FaceSides& classified) {
     std::int32_t sizes[2] = {0, 0};
     CutPointsByPlane(
-        face->points, face->numpoints, dists, sides, plane, [&](const float*) { ++sizes[0]; },
-        [&](const float*) { ++sizes[1]; });
+        face->points, face->numpoints, classified.dists, classified.sides, plane,
+        [&](const float*) { ++sizes[0]; }, [&](const float*) { ++sizes[1]; });
     return sizes[0] <= kMaxFacePoints && sizes[1] <= kMaxFacePoints;
 }
 
@@ -430,8 +445,14 @@ CompileFace* FacePart(const CompileFace* face, std::int32_t from, std::int32_t t
 bool SplitFaceToFit(CompileFace* face, const BrushPlane& plane, CompileFace* front[2],
                     CompileFace* back[2]) {
     front[1] = back[1] = nullptr;
-    if (face->numpoints < 0 || SplitPartsFit(face, plane)) {
+    if (face->numpoints < 0) {
         SplitFace(face, plane, &front[0], &back[0]);
+        return false;
+    }
+    // A face on one side is kept whole; a cut one is classified once for the test and the cut.
+    const FaceSides classified(face, plane);
+    if (classified.OnOneSide() || SplitPartsFit(face, plane, classified)) {
+        SplitClassifiedFace(face, plane, classified, &front[0], &back[0]);
         return false;
     }
     const std::int32_t half = face->numpoints / 2;

@@ -26,6 +26,8 @@ namespace {
 constexpr float kTreeMargin = 24;
 // The value every mid-split candidate must beat: larger than any box's.
 constexpr double kWorstDistribution = 6.0 * 8192 * 8192;
+// The cut count every candidate split must beat: more than any list holds faces.
+constexpr std::int32_t kNoSplitsYet = 99999;
 
 void PushSurface(CompileSurface* surface, CompileSurface** list) {
     surface->next = *list;
@@ -54,26 +56,21 @@ double MidSplitValue(const BrushPlane& plane, const float* mins, const float* ma
     return value;
 }
 
-// True when no face of the surface can cross the plane: its bounds lie all in front of the
-// plane's on-plane band or all behind it.  The bounds hold every point of the faces, and the
-// margin covers the rounding of the sums, so this never says more than the faces would.
-bool SurfaceStaysOnOneSide(const CompileSurface* surface, const BrushPlane& plane) {
-    double low;
-    double high;
-    PlaneDistanceRange(plane, surface->mins, surface->maxs, &low, &high);
-    return high <= kOnEpsilon - kBoundsMargin || low >= -kOnEpsilon + kBoundsMargin;
-}
-
 // The bounds of every face of a list of surfaces, taken once for a choice of split plane, so that
-// each candidate plane tells most of the faces it cuts from their bounds.
+// each candidate plane tells most of the faces it cuts from their bounds.  The surfaces already
+// on a node are left out: no count takes their faces.
 class SurfaceFaceBounds {
 public:
     explicit SurfaceFaceBounds(const CompileSurface* surfaces) {
         for (const CompileSurface* s = surfaces; s; s = s->next) {
+            if (s->onnode) continue;
             const std::size_t first = boxes_.size();
             for (const CompileFace* f = s->faces; f; f = f->next)
                 boxes_.push_back({f, FacePointBounds(f)});
-            surfaces_.push_back({s, first, boxes_.size()});
+            SurfaceRange range = {s, first, boxes_.size(), {}, {}};
+            VectorCopy(s->mins, range.mins);
+            VectorCopy(s->maxs, range.maxs);
+            surfaces_.push_back(range);
         }
     }
 
@@ -81,10 +78,10 @@ public:
     // cuts; counting stops once it exceeds `limit`.
     std::int32_t CountCutFaces(const CompileSurface* split, std::int32_t limit) const {
         const BrushPlane& plane = gBrushPlanes[split->planenum];
+        const std::int32_t axis = ExactAxis(plane);
         std::int32_t count = 0;
         for (const SurfaceRange& range : surfaces_) {
-            const CompileSurface* s = range.surface;
-            if (s == split || s->onnode || SurfaceStaysOnOneSide(s, plane)) continue;
+            if (range.surface == split || StaysOnOneSide(range, plane, axis)) continue;
             for (std::size_t k = range.first; k < range.end; ++k) {
                 if (Cuts(boxes_[k], plane) && ++count > limit) return count;
             }
@@ -101,7 +98,37 @@ private:
         const CompileSurface* surface;
         std::size_t first;
         std::size_t end;
+        Vec3 mins;
+        Vec3 maxs;
     };
+
+    // The axis of a plane whose normal's other two components are exactly zero, else -1.
+    static std::int32_t ExactAxis(const BrushPlane& plane) {
+        const float* n = plane.normal;
+        if (n[1] == 0 && n[2] == 0) return 0;
+        if (n[0] == 0 && n[2] == 0) return 1;
+        if (n[0] == 0 && n[1] == 0) return 2;
+        return -1;
+    }
+
+    // True when no face of the surface can cross the plane: its bounds lie all in front of the
+    // plane's on-plane band or all behind it.  The bounds hold every point of the faces, and the
+    // margin covers the rounding of the sums, so this never says more than the faces would.
+    // Along an exact axis the other corners' products are zeros, which change neither distance.
+    static bool StaysOnOneSide(const SurfaceRange& range, const BrushPlane& plane,
+                               std::int32_t axis) {
+        double low;
+        double high;
+        if (axis >= 0) {
+            const double a = static_cast<double>(plane.normal[axis]) * range.mins[axis];
+            const double b = static_cast<double>(plane.normal[axis]) * range.maxs[axis];
+            low = -static_cast<double>(plane.dist) + (a < b ? a : b);
+            high = -static_cast<double>(plane.dist) + (a < b ? b : a);
+        } else {
+            PlaneDistanceRange(plane, range.mins, range.maxs, &low, &high);
+        }
+        return high <= kOnEpsilon - kBoundsMargin || low >= -kOnEpsilon + kBoundsMargin;
+    }
 
     // Whether ClassifyFaceSide would find the face on both sides.  An axial plane reads one
     // coordinate of each point, so the bounds tell exactly; another plane is told from them
@@ -233,6 +260,23 @@ void PartitionInTurn(CompileNode* head, CompileSurface* surfaces, bool midSplit)
         PartitionOneNode(work, midSplit, &stack);
     }
 }
+
+// Whether the calling thread may count a split's candidates on the work threads (set while it
+// partitions the top of a tree, before the subtrees go to the threads).
+thread_local bool tCountOnThreads = false;
+// Lets the calling thread count candidates on the work threads for the object's life.
+class CountingOnThreads {
+public:
+    explicit CountingOnThreads(bool allowed) : before_(tCountOnThreads) {
+        tCountOnThreads = allowed;
+    }
+    ~CountingOnThreads() { tCountOnThreads = before_; }
+    CountingOnThreads(const CountingOnThreads&) = delete;
+    CountingOnThreads& operator=(const CountingOnThreads&) = delete;
+
+private:
+    bool before_;
+};
 
 // ---- The tree on the work threads ------------------------------------------------------------
 //
@@ -381,6 +425,7 @@ bool PartitionTopLevels(CompileNode* head, CompileSurface* surfaces, bool midSpl
         gSolidBspCounts = {};
     };
     bool stopped = false;
+    const CountingOnThreads counting(true);
     startTopRun();
     std::vector<PartitionWork> stack{{head, surfaces}};
     while (!stack.empty()) {
@@ -521,6 +566,45 @@ CompileNode* PartitionOnThreads(CompileNode* head, CompileSurface* surfaces, boo
     return head;
 }
 
+// Fewer candidates than this are counted on the calling thread.  The Windows builds always
+// count in turn: the hulls' threads keep the kept work threads busy, and each count would start
+// threads of its own, which under Wine costs more than the count.
+#if defined(_WIN32)
+constexpr std::size_t kCandidatesForThreads = SIZE_MAX;
+#else
+constexpr std::size_t kCandidatesForThreads = 1024;
+#endif
+
+// The cut counts of every candidate (surface not on a node) of the list, counted on the work
+// threads in runs of consecutive candidates; empty when they are to be counted in turn.  Each run
+// stops counting a candidate past the fewest cuts of the run's earlier ones.  That limit is never
+// below the fewest cuts of all earlier candidates, which is what one thread stops at: every
+// count the choice can take is exact, and every other stays above the best of its turn, so the
+// choice is the same.
+std::vector<std::int32_t> CountCandidatesOnThreads(const CompileSurface* surfaces,
+                                                   const SurfaceFaceBounds& faceBounds) {
+    if (!tCountOnThreads || WorkThreadCount() < 2) return {};
+    std::vector<const CompileSurface*> candidates;
+    for (const CompileSurface* s = surfaces; s; s = s->next)
+        if (!s->onnode) candidates.push_back(s);
+    if (candidates.size() < kCandidatesForThreads) return {};
+    std::vector<std::int32_t> counts(candidates.size());
+    const std::size_t runs = static_cast<std::size_t>(WorkThreadCount()) * 4;
+    RunOrderedWork(
+        static_cast<std::int32_t>(runs),
+        [&](std::int32_t run, std::int32_t) {
+            const std::size_t first = candidates.size() * static_cast<std::size_t>(run) / runs;
+            const std::size_t end = candidates.size() * static_cast<std::size_t>(run + 1) / runs;
+            std::int32_t limit = kNoSplitsYet;
+            for (std::size_t k = first; k < end; ++k) {
+                counts[k] = faceBounds.CountCutFaces(candidates[k], limit);
+                limit = std::min(limit, counts[k]);
+            }
+        },
+        [](std::int32_t) {}, {}, ItemThreads::kKeptWithCaller);
+    return counts;
+}
+
 }  // namespace
 
 std::int32_t ClassifyFaceSide(const CompileFace* face, const BrushPlane& plane) {
@@ -559,14 +643,17 @@ CompileSurface* ChooseMidPlaneFromList(CompileSurface* surfaces, const float* mi
 
 CompileSurface* ChooseMinimalSplitPlane(CompileSurface* surfaces, const float* mins,
                                         const float* maxs) {
-    std::int32_t bestSplits = 99999;
+    std::int32_t bestSplits = kNoSplitsYet;
     double bestDistribution = 9e30;
     CompileSurface* best = nullptr;
     const SurfaceFaceBounds faceBounds(surfaces);
+    const std::vector<std::int32_t> counted = CountCandidatesOnThreads(surfaces, faceBounds);
+    std::size_t candidate = 0;
     for (CompileSurface* p = surfaces; p; p = p->next) {
         if (p->onnode) continue;
         const BrushPlane& plane = gBrushPlanes[p->planenum];
-        std::int32_t splits = faceBounds.CountCutFaces(p, bestSplits);
+        std::int32_t splits =
+            counted.empty() ? faceBounds.CountCutFaces(p, bestSplits) : counted[candidate++];
         if (splits > bestSplits) continue;
         if (splits == bestSplits && !IsAxial(plane)) continue;
         if (IsAxial(plane)) {

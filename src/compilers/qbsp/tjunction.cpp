@@ -24,25 +24,18 @@ constexpr float kSentinelT = 99999;
 // A vertex within this of an edge's end is that end.
 constexpr double kPointEpsilon = 0.01;
 
-// One vertex entry on a line, in a circular list sorted by t.
-struct EdgePoint {
-    float t;
-    std::int32_t prev;
-    std::int32_t next;
-};
-
-// A line on which face edges lie: its canonical direction, the point where t is 0, the closing
-// entry of its vertex list, and the bucket of its origin.
+// A line on which face edges lie: its canonical direction, the point where t is 0, the bucket
+// of its origin, and the positions of its vertices, sorted, closed by kSentinelT (a line with
+// many vertices, such as one along a long wall, is searched by halving).
 struct EdgeLine {
     Vec3 direction;
     Vec3 origin;
-    std::int32_t sentinel;
     std::int32_t bucket;
     std::int32_t nextInCube;
+    std::vector<float> positions;
 };
 
 std::vector<EdgeLine> gLines;
-std::vector<EdgePoint> gPoints;  // vertex entries and the lines' closing entries
 bool gLimitReported = false;
 
 // An edge is on the newest line of its origin's bucket whose origin and direction are nearly
@@ -190,8 +183,6 @@ struct WorkingFace {
 void ReleaseTables() {
     gLines.clear();
     gLines.shrink_to_fit();
-    gPoints.clear();
-    gPoints.shrink_to_fit();
     gCubes = {};
     gUnfiledLines.clear();
     gUnfiledLines.shrink_to_fit();
@@ -253,34 +244,32 @@ std::int32_t FindEdge(const float* p1, const float* p2, double* t1, double* t2) 
     EdgeLine line;
     VectorCopy(direction, line.direction);
     VectorCopy(origin, line.origin);
-    line.sentinel = static_cast<std::int32_t>(gPoints.size());
     line.bucket = bucket;
     line.nextInCube = -1;
-    gPoints.push_back({kSentinelT, line.sentinel, line.sentinel});
-    gLines.push_back(line);
+    line.positions.push_back(kSentinelT);
+    gLines.push_back(std::move(line));
     const auto index = static_cast<std::int32_t>(gLines.size() - 1);
     FileLine(index);
     ++gTJunctionCounts.edgeLines;
     return index;
 }
 
-// Puts position t on the line's sorted list unless a point lies within 0.01 of it.
+// Puts position t on the line's sorted list, before the first position past it, unless a point
+// lies within 0.01 of it.  The nearest positions are the last one not past t and the first past
+// it: no other can be nearer.
 void AddVert(std::int32_t line, double t) {
-    std::int32_t sentinel = gLines[line].sentinel;
-    std::int32_t at = gPoints[sentinel].next;
-    for (;; at = gPoints[at].next) {
-        if (std::fabs(gPoints[at].t - t) < kPointEpsilon) return;
-        if (gPoints[at].t > t) break;
-    }
+    std::vector<float>& positions = gLines[static_cast<std::size_t>(line)].positions;
+    const auto past = std::upper_bound(positions.begin(), positions.end(), t,
+                                       [](double value, float p) { return value < p; });
+    // Nothing lies past the closing position (nor past a position that is not a number).
+    if (past == positions.end()) return;
+    if (std::fabs(*past - t) < kPointEpsilon) return;
+    if (past != positions.begin() && std::fabs(*(past - 1) - t) < kPointEpsilon) return;
     if (gTJunctionCounts.edgePoints == kMaxEdgeLinePoints) {
         ReportLimit("AddVert: numwverts == MAXWVERTS");
         return;
     }
-    std::int32_t entry = static_cast<std::int32_t>(gPoints.size());
-    std::int32_t before = gPoints[at].prev;
-    gPoints.push_back({static_cast<float>(t), before, at});
-    gPoints[before].next = entry;
-    gPoints[at].prev = entry;
+    positions.insert(past, static_cast<float>(t));
     ++gTJunctionCounts.edgePoints;
 }
 
@@ -307,10 +296,12 @@ void InsertEdgeVertices() {
             ++i;
             continue;
         }
-        std::int32_t at = gPoints[gLines[line].sentinel].next;
-        while (gPoints[at].t < t1 + kPointEpsilon)
-            at = gPoints[at].next;
-        if (!(gPoints[at].t < t2 - kPointEpsilon)) {
+        const EdgeLine& edgeLine = gLines[static_cast<std::size_t>(line)];
+        // The first position not within 0.01 past t1 (the closing one at the latest).
+        const auto at =
+            std::partition_point(edgeLine.positions.begin(), edgeLine.positions.end() - 1,
+                                 [&](float p) { return p < t1 + kPointEpsilon; });
+        if (!(*at < t2 - kPointEpsilon)) {
             ++i;
             continue;
         }
@@ -318,8 +309,7 @@ void InsertEdgeVertices() {
         ++gTJunctionCounts.edgesAdded;
         std::memmove(gWork.points[j + 1], gWork.points[j],
                      sizeof gWork.points[0] * static_cast<std::size_t>(gWork.numpoints - j));
-        VectorAddScaled(gLines[line].origin, gPoints[at].t, gLines[line].direction,
-                        gWork.points[j]);
+        VectorAddScaled(edgeLine.origin, *at, edgeLine.direction, gWork.points[j]);
         ++gWork.numpoints;
         i = 0;  // start again from the first edge
     }

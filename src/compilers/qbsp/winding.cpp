@@ -25,16 +25,34 @@ std::int32_t CutRoom(const Winding* winding) {
     return std::min(winding->numpoints + 4, kMaxWindingPoints);
 }
 
+// The axis of a normal whose other two components are exactly zero, else -1.
+std::int32_t ExactAxis(const float* normal) {
+    if (normal[1] == 0 && normal[2] == 0) return 0;
+    if (normal[0] == 0 && normal[2] == 0) return 1;
+    if (normal[0] == 0 && normal[1] == 0) return 2;
+    return -1;
+}
+
 }  // namespace
 
 void ClassifyPoints(const float (*points)[3], std::int32_t count, const BrushPlane& plane,
                     double* dists, std::int32_t* sides, std::int32_t counts[3]) {
     counts[kSideFront] = counts[kSideBack] = counts[kSideOn] = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        double d = DotProduct(points[i], plane.normal) - plane.dist;
+    auto classify = [&](std::int32_t i, double d) {
         dists[i] = d;
         sides[i] = d > kOnEpsilon ? kSideFront : d < -kOnEpsilon ? kSideBack : kSideOn;
         ++counts[sides[i]];
+    };
+    const std::int32_t axis = ExactAxis(plane.normal);
+    if (axis >= 0) {
+        // The other two products of the dot product are zeros, which change no sum but a zero's
+        // sign, and a point at distance zero is on the plane, whatever the sign.
+        const double scale = plane.normal[axis];
+        for (std::int32_t i = 0; i < count; ++i)
+            classify(i, static_cast<double>(points[i][axis]) * scale - plane.dist);
+    } else {
+        for (std::int32_t i = 0; i < count; ++i)
+            classify(i, DotProduct(points[i], plane.normal) - plane.dist);
     }
     dists[count] = count > 0 ? dists[0] : 0;
     sides[count] = count > 0 ? sides[0] : kSideOn;
