@@ -1,7 +1,8 @@
-// MZW.exe drawn in from outside, with the probe's mouse and pixels only: in a new document's
-// "Top View" the rectangle tool draws a box, and Edit > Undo takes it away and gives it back; and
-// the program's first whole use, a room of six boxes drawn in the Top and Front views, saved,
-// reopened and exported as a map that compiles.
+// MZW.exe drawn in from outside: in a new document's "Top View" the rectangle tool draws a box
+// with the probe's mouse, and Edit > Undo takes it away and gives it back, pixel for pixel; and
+// the program's first whole use, a room of six boxes drawn in the Top and Front views with the
+// X server's own pointer, as a person draws it, saved, reopened and exported as a map that
+// compiles.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 #include "gui_harness.h"
 #include "program_process.h"
+#include "x_input.h"
 
 #ifndef MW_PROGRAM_PATH
 #error "MW_PROGRAM_PATH names MZW.exe"
@@ -76,13 +78,15 @@ std::string At(POINT p) {
 }
 
 // A click of the left button at a client point of the window (or the child under it).
+// A person's click and drag at client points of a window, with the real pointer: the window
+// under it takes them, and no pointer left elsewhere moves a drag away from its path.
 bool Click(HWND window, POINT at) {
-    return RunProbe("drag " + Handle(window) + " --from " + At(at) + " --to " + At(at) +
-                    " --steps 1") == 0;
+    return gui::XClick(gui::ScreenPoint(window, at.x, at.y));
 }
 
 bool Drag(HWND window, POINT from, POINT to) {
-    return RunProbe("drag " + Handle(window) + " --from " + At(from) + " --to " + At(to)) == 0;
+    return gui::XDrag(gui::ScreenPoint(window, from.x, from.y),
+                      gui::ScreenPoint(window, to.x, to.y));
 }
 
 void Settle() {
@@ -348,6 +352,7 @@ int AnswerAlertsUntil(const gui::ProgramProcess& program, const std::function<bo
 }
 
 TEST(DesignProgramDisplay, ARoomDrawnInTwoViewsIsSavedReopenedAndCompiled) {
+    if (!gui::XInputAvailable()) GTEST_SKIP() << "xdotool is not installed";
     const fs::path root = gui::FreshTempFolder("mzw-road");
     const fs::path programFolder = MakeProgramFolder(root);
     const std::string programPath = gui::QuotedPath((programFolder / "MZW.exe").string());

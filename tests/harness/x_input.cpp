@@ -29,8 +29,12 @@ bool RunXdotool(const std::string& arguments) {
     static int runs = 0;
     // Wine starts a Unix program without a handle to wait on: the shell writes xdotool's exit
     // status into a file of its own, which ends the wait.
-    const std::string status =
-        "/tmp/mw-xinput-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    // Process ids repeat between Wine prefixes that run side by side, so the clock is in the
+    // name too.
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const std::string status = "/tmp/mw-xinput-" + std::to_string(GetCurrentProcessId()) + "-" +
+                               std::to_string(now.QuadPart) + "-" + std::to_string(++runs);
     const std::string statusFile = WindowsPath(status);
     DeleteFileA(statusFile.c_str());
     std::string line = std::string("/bin/sh -c \"") + kXdotool + " " + arguments + "; echo $? >" +
