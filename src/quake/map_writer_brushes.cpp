@@ -324,7 +324,9 @@ std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
     if (liquid) option = kQuakeSolidGeometry;
     // Solid when the option says so; both hollow bits count as expanding outwards.
     const bool solid = (option & kQuakeSolidGeometry) || option == 0;
-    if (solid) Put("{\n");
+    // The brush opens at its first written face: an object whose faces were all left out writes
+    // no empty brush, which compilers refuse.
+    bool brushOpen = false;
     const double heightOffset = kind == kQuakePlatform && record ? record->height : 0.0;
     for (const ExportFaceRecord& face : faces_) {
         if (face.colour.opacity == 0) continue;
@@ -356,6 +358,10 @@ std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
             checkFlags_ |= 2;
         }
         const auto count = static_cast<std::int32_t>(corners.size());
+        if (solid && !brushOpen) {
+            Put("{\n");
+            brushOpen = true;
+        }
         if (solid)
             WriteFace(corners.data(), count, written, mapping);
         else if (option & kQuakeHollowExpandOut)
@@ -363,6 +369,6 @@ std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
         else
             WriteSlabIn(corners.data(), count, written, mapping);
     }
-    if (solid) Put("}\n");
+    if (brushOpen) Put("}\n");
     return 1;
 }

@@ -281,6 +281,24 @@ TEST_F(MapWriterTest, AFaceThatCollapsesToAnEdgeInWholeUnitsIsLeftOutWithANote) 
     EXPECT_NE(std::find(alerts.begin(), alerts.end(), note), alerts.end());
 }
 
+TEST_F(MapWriterTest, AnObjectWhoseFacesAreAllLeftOutWritesNoEmptyBrush) {
+    // A box 0.3 model units on every side: cut to whole map units, every face falls onto a line.
+    K_ObjectNode* speck = NewNode();
+    K_Array* outline = MakeOutline({{0, 0}, {0, 0.3}, {0.3, 0.3}, {0.3, 0}});
+    speck->InitPrism(3, 1, outline, Units(0.3), 0);
+    outline->Destroy();
+    speck->SetLayer(Layer(0), 0);
+    World()->AddChild(speck);
+    const std::string text = MapText();
+    const std::vector<std::string> lines = Lines(text);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_FALSE(lines[i] == "{" && lines[i + 1] == "}") << text;
+    char note[160];
+    std::snprintf(note, sizeof note, kDroppedFacesAlert, 6);
+    const std::vector<std::string>& alerts = HeadlessAlertTexts();
+    EXPECT_NE(std::find(alerts.begin(), alerts.end(), note), alerts.end());
+}
+
 TEST_F(MapWriterTest, EntitiesWriteTheirKeysInTheTablesOrder) {
     struct Case {
         const char* name;
