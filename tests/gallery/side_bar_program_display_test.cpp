@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,51 +96,54 @@ protected:
     void SetUp() override {
         if (!gui::XInputAvailable()) GTEST_SKIP() << "xdotool is not installed";
     }
+    // MZW.exe started with its untitled frame and the side bar's "3-D Galleries" shown, and left
+    // to settle.
+    void StartProgram() {
+        program_ = std::make_unique<gui::ProgramProcess>(gui::QuotedPath(MW_PROGRAM_PATH));
+        ASSERT_TRUE(program_->Started());
+        frame_ = program_->Frame(kUntitled);
+        ASSERT_NE(frame_, nullptr);
+        gallery_ = program_->Window("Torvex:WindoidProc", "3-D Galleries", 15000);
+        ASSERT_NE(gallery_, nullptr);
+        gui::PumpUntil([] { return false; }, 1500);
+    }
+    std::unique_ptr<gui::ProgramProcess> program_;
+    HWND frame_ = nullptr;
+    HWND gallery_ = nullptr;
 };
 
 TEST_F(SideBarProgram, TheGalleryTabStripTakesItsRowAndItsTexturesTabBringsTheBar) {
-    gui::ProgramProcess program(gui::QuotedPath(MW_PROGRAM_PATH));
-    ASSERT_TRUE(program.Started());
-    ASSERT_NE(program.Frame(kUntitled), nullptr);
-    HWND gallery = program.Window("Torvex:WindoidProc", "3-D Galleries", 15000);
-    ASSERT_NE(gallery, nullptr);
-    HWND textures = program.Window("Torvex:WindoidProc", "Textures", 15000, false);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    HWND textures = program_->Window("Torvex:WindoidProc", "Textures", 15000, false);
     ASSERT_NE(textures, nullptr);
-    gui::PumpUntil([] { return false; }, 1500);
 
     // The strip is the column's first pane, 20 pixels high: it no longer covers the column.
-    HWND strip = GetWindow(gallery, GW_CHILD);
+    HWND strip = GetWindow(gallery_, GW_CHILD);
     while (strip && ClassOf(strip) != "Torvex:PaneProc")
         strip = GetWindow(strip, GW_HWNDNEXT);
     ASSERT_NE(strip, nullptr);
     RECT row{};
     GetWindowRect(strip, &row);
-    const POINT top = gui::ScreenPoint(gallery, 0, 0);
+    const POINT top = gui::ScreenPoint(gallery_, 0, 0);
     EXPECT_EQ(row.top, top.y);
     EXPECT_EQ(row.bottom - row.top, kTabStripHeight);
 
     // "Gallery" then "Textures", each about 55 pixels wide: the second tab's middle.
-    ASSERT_TRUE(gui::XClick(gui::ScreenPoint(gallery, 85, 10)));
+    ASSERT_TRUE(gui::XClick(gui::ScreenPoint(gallery_, 85, 10)));
     EXPECT_TRUE(gui::PumpUntil(
         [&] {
             const std::vector<HWND> order = ZOrder();
             return IsWindowVisible(textures) &&
-                   (!IsWindowVisible(gallery) || Place(order, textures) < Place(order, gallery));
+                   (!IsWindowVisible(gallery_) || Place(order, textures) < Place(order, gallery_));
         },
         5000));
 }
 
 TEST_F(SideBarProgram, AMenuOfTheMenuBarOpensAboveTheSideBar) {
-    gui::ProgramProcess program(gui::QuotedPath(MW_PROGRAM_PATH));
-    ASSERT_TRUE(program.Started());
-    HWND frame = program.Frame(kUntitled);
-    ASSERT_NE(frame, nullptr);
-    HWND gallery = program.Window("Torvex:WindoidProc", "3-D Galleries", 15000);
-    ASSERT_NE(gallery, nullptr);
-    gui::PumpUntil([] { return false; }, 1500);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
 
     // "File", the menu bar's first item, just above the client area's left end.
-    const POINT client = gui::ScreenPoint(frame, 0, 0);
+    const POINT client = gui::ScreenPoint(frame_, 0, 0);
     const POINT file{client.x + 16, client.y - GetSystemMetrics(SM_CYMENU) / 2};
     ASSERT_TRUE(gui::XClick(file));
     HWND menu = nullptr;
@@ -152,24 +156,18 @@ TEST_F(SideBarProgram, AMenuOfTheMenuBarOpensAboveTheSideBar) {
     // The restack that follows the focus change leaves the menu in front of the side bar.
     gui::PumpUntil([] { return false; }, 1000);
     const std::vector<HWND> order = ZOrder();
-    EXPECT_LT(Place(order, menu), Place(order, gallery));
+    EXPECT_LT(Place(order, menu), Place(order, gallery_));
     gui::XKeys("Escape Escape");
 }
 
 TEST_F(SideBarProgram, ThePreferencesDropDownListsOpenInFrontAndAClickPicksAnItem) {
-    gui::ProgramProcess program(gui::QuotedPath(MW_PROGRAM_PATH));
-    ASSERT_TRUE(program.Started());
-    HWND frame = program.Frame(kUntitled);
-    ASSERT_NE(frame, nullptr);
-    HWND gallery = program.Window("Torvex:WindoidProc", "3-D Galleries", 15000);
-    ASSERT_NE(gallery, nullptr);
-    gui::PumpUntil([] { return false; }, 1500);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
 
     // Edit > Preferences..., by the menu's keys.
     ASSERT_TRUE(gui::XKeys("alt+e"));
     gui::PumpUntil([] { return false; }, 400);
     ASSERT_TRUE(gui::XKeys("f"));
-    HWND dialog = program.Window("Torvex:WindoidProc", "Preferences", 10000);
+    HWND dialog = program_->Window("Torvex:WindoidProc", "Preferences", 10000);
     ASSERT_NE(dialog, nullptr);
     // The "Rendering" tab, the second on the row at the top, holds the Shading and Drawing
     // drop-downs.
@@ -178,23 +176,18 @@ TEST_F(SideBarProgram, ThePreferencesDropDownListsOpenInFrontAndAClickPicksAnIte
     gui::PumpUntil([&] { return (boxes = ShownComboBoxes(dialog)).size() == 2; }, 5000);
     ASSERT_EQ(boxes.size(), 2u);
     for (HWND combo : boxes)
-        PickAnotherItemByClicks(combo, {dialog, gallery});
+        PickAnotherItemByClicks(combo, {dialog, gallery_});
     gui::XKeys("Escape");
 }
 
 TEST_F(SideBarProgram, TheQuakeObjectPropertiesClassListOpensInFrontOfItsDialog) {
-    gui::ProgramProcess program(gui::QuotedPath(MW_PROGRAM_PATH));
-    ASSERT_TRUE(program.Started());
-    HWND frame = program.Frame(kUntitled);
-    ASSERT_NE(frame, nullptr);
-    HWND gallery = program.Window("Torvex:WindoidProc", "3-D Galleries", 15000);
-    ASSERT_NE(gallery, nullptr);
-    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    HWND client = FindWindowExA(frame_, nullptr, "MDIClient", nullptr);
     HWND top = client ? FindWindowExA(client, nullptr, "Torvex:WindowProc", "Top View") : nullptr;
     ASSERT_NE(top, nullptr);
     // The tools palette: the tall, narrow windoid without a caption.
     HWND tools = nullptr;
-    for (HWND window : program.ShownWindows("Torvex:WindoidProc")) {
+    for (HWND window : program_->ShownWindows("Torvex:WindoidProc")) {
         RECT r{};
         GetWindowRect(window, &r);
         if (gui::WindowText(window).empty() && r.bottom - r.top > 2 * (r.right - r.left) &&
@@ -202,7 +195,6 @@ TEST_F(SideBarProgram, TheQuakeObjectPropertiesClassListOpensInFrontOfItsDialog)
             tools = window;
     }
     ASSERT_NE(tools, nullptr);
-    gui::PumpUntil([] { return false; }, 1500);
 
     // A box drawn with the Rectangle tool (the palette's fifth row, left column) in the Top
     // view's empty grid, then a right click on it: its Quake properties.
@@ -214,12 +206,12 @@ TEST_F(SideBarProgram, TheQuakeObjectPropertiesClassListOpensInFrontOfItsDialog)
         gui::XDrag(POINT{view.left + 100, view.top + 60}, POINT{view.left + 160, view.top + 100}));
     ASSERT_TRUE(gui::RunXdotool("mousemove " + std::to_string(view.left + 130) + " " +
                                 std::to_string(view.top + 80) + " click 3"));
-    HWND dialog = program.Window("Torvex:WindoidProc", "Quake Object Properties", 15000);
+    HWND dialog = program_->Window("Torvex:WindoidProc", "Quake Object Properties", 15000);
     ASSERT_NE(dialog, nullptr);
     std::vector<HWND> boxes;
     gui::PumpUntil([&] { return !(boxes = ShownComboBoxes(dialog)).empty(); }, 5000);
     ASSERT_EQ(boxes.size(), 1u);  // the entity class
-    PickAnotherItemByClicks(boxes.front(), {dialog, gallery});
+    PickAnotherItemByClicks(boxes.front(), {dialog, gallery_});
     gui::XKeys("Escape");
 }
 
