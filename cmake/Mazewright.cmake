@@ -133,6 +133,10 @@ function(mw_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:test-results/${name}.xml)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600)
   if(A_DISPLAY)
+    # The X pointer, the focus and the active window are one for the whole display: a test
+    # that moves the pointer or shows a window disturbs another's held press, drag or modal
+    # loop.  A test that needs a further lock appends it (set_property APPEND), never replaces
+    # this one.
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
   endif()
 endfunction()
