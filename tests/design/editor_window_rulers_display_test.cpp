@@ -40,6 +40,7 @@
 #include "model/undo.h"
 #include "model/view_record.h"
 #include "ui_display_support.h"
+#include "x_input.h"
 
 namespace {
 
@@ -658,7 +659,7 @@ TEST_F(EditorWindowShared, TheRangeBarHasArrowheadsAndTheEndBoxItsMarker) {
                     ruler->Ticks().ValueAtPixel(160, kRulerAbsolute));
     HWND hwnd = Hwnd(ruler);
     // The pointer away from the rulers, so that no help tip stands over them.
-    SetCursorPos(0, 0);
+    if (!gui::XMoveTo(POINT{0, 0})) SetCursorPos(0, 0);
     gui::PumpPending();
     const FrameAlone alone(hwnd);
     ruler->Update(kUpdateFull);

@@ -63,6 +63,17 @@ bool XClick(POINT screen, bool twice) {
                       " click " + (twice ? "--repeat 2 " : "") + "1");
 }
 
+bool XMoveTo(POINT screen) {
+    if (!RunXdotool("mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y)))
+        return false;
+    return PumpEachUntil(
+        [&] {
+            POINT now{};
+            return GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+        },
+        kXdotoolTimeoutMs);
+}
+
 bool XDrag(POINT from, POINT to) {
     std::string steps;
     for (int i = 1; i <= 8; ++i) {

@@ -17,6 +17,10 @@ bool XInputAvailable();
 bool RunXdotool(const std::string& arguments);
 // The pointer moved to the screen point, then a click (or a double click) of the left button.
 bool XClick(POINT screen, bool twice = false);
+// The pointer moved to the screen point through X, and messages pumped until Wine's cursor
+// stands there too.  SetCursorPos alone is not enough: Wine may refuse to warp the X pointer,
+// and its cursor then jumps back to wherever the X pointer is at the next X event.
+bool XMoveTo(POINT screen);
 // A press at one screen point, moves along the way, the release at the other.
 bool XDrag(POINT from, POINT to);
 // Keys by their X names, as xdotool takes them ("Delete", "ctrl+z", "Return").

@@ -21,6 +21,7 @@
 #include "walk/camera.h"
 #include "walk/model_holder.h"
 #include "walk/window/walk_view_pane.h"
+#include "x_input.h"
 
 namespace {
 
@@ -84,13 +85,10 @@ protected:
         return MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
     // A person's pointer is on the button they press. Wine moves a captured pane's drag to
-    // wherever the real pointer is, so a pointer left elsewhere by an earlier test would end a
-    // hold.
-    void PointerOn(std::int32_t index) const {
-        POINT at{GET_X_LPARAM(Middle(index)), GET_Y_LPARAM(Middle(index))};
-        ClientToScreen(Strip(), &at);
-        SetCursorPos(at.x, at.y);
-        gui::PumpPending();
+    // wherever the real pointer is, so a pointer left elsewhere would end a hold.
+    bool PointerOn(std::int32_t index) const {
+        return gui::XMoveTo(
+            gui::ScreenPoint(Strip(), GET_X_LPARAM(Middle(index)), GET_Y_LPARAM(Middle(index))));
     }
     std::int32_t Distance() const {
         const std::int16_t* p = camera_->Position();
@@ -144,8 +142,9 @@ TEST_F(WalkButtonPaneDisplay, EveryRaisedButtonShowsItsPictureFromTheButtonFace)
 }
 
 TEST_F(WalkButtonPaneDisplay, AMoveButtonStopsTheOrbitMovesWhileHeldAndItsReleaseTellsTheOwner) {
+    if (!gui::XInputAvailable()) GTEST_SKIP() << "xdotool is not installed";
     view_->StartOrbit();
-    PointerOn(kWalkBarForward);
+    ASSERT_TRUE(PointerOn(kWalkBarForward));
     SendMessageA(Strip(), WM_LBUTTONDOWN, MK_LBUTTON, Middle(kWalkBarForward));
     EXPECT_EQ(view_->IsOrbiting(), 0);
     EXPECT_EQ(Distance(), 20);

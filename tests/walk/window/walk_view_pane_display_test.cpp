@@ -35,8 +35,12 @@
 #include "walk/camera.h"
 #include "walk/model_holder.h"
 #include "walk/observer.h"
+#include "x_input.h"
 
 namespace {
+
+// A screen point well away from the test's window (40, 40 to 460, 380) and the "other" window.
+constexpr POINT kPointerAside{900, 600};
 
 // Handles one message at a time (held keys step on their timer) until `done` answers true or the
 // time is up; without `done`, for the whole time.
@@ -204,6 +208,10 @@ TEST_F(WalkViewPaneDisplay, ButtonDownDecidesWhichMousePointerMoves) {
 }
 
 TEST_F(WalkViewPaneDisplay, HeldKeysRepeatUntilKeyUpMouseOrFocusLoss) {
+    // The pointer stands still away from the window, as a person's does while walking by keys:
+    // a pointer that moves ends the keys' move.
+    if (!gui::XInputAvailable()) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(gui::XMoveTo(kPointerAside));
     SetForegroundWindow(GetAncestor(Window(), GA_ROOT));
     SetFocus(Window());
     ASSERT_EQ(GetFocus(), Window());
@@ -241,9 +249,7 @@ TEST_F(WalkViewPaneDisplay, HeldKeysRepeatUntilKeyUpMouseOrFocusLoss) {
     // So does the pointer moving while the key is held.
     PostMessageA(Window(), WM_KEYDOWN, VK_UP, 0);
     ASSERT_TRUE(PumpFor(3000, [&] { return pane_->Keys().Moving(); }));
-    POINT pointer{};
-    GetCursorPos(&pointer);
-    SetCursorPos(pointer.x + 7, pointer.y + 5);
+    ASSERT_TRUE(gui::XMoveTo(POINT{kPointerAside.x + 7, kPointerAside.y + 5}));
     stopsAndStaysStill();
 
     // The focus going elsewhere ends it too: its key-up would never come here.
