@@ -10,6 +10,7 @@
 
 #include "app/named_row_list_pane.h"
 #include "draw/item_rows.h"
+#include "editors/lighting_model_window_rules.h"  // kLightListPaneKind
 #include "editors/lighting_notices.h"
 
 class K_ColorPalettePane;
@@ -17,8 +18,6 @@ class K_Controller;
 class K_Light;
 class K_LightList;
 
-// The pane kind the editor lays the list out as.
-inline constexpr std::int32_t kLightListPaneKind = 31;
 // The direction an ambient light gets when it is made directional.
 inline constexpr std::int16_t kToggledDirectionZ = 255;
 

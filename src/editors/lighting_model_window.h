@@ -3,8 +3,9 @@
 // working copy of the object's effective lights, the light list showing that very list, a
 // colour bar, the "Subject" pane and two small palettes.  Applying gives the object an own list
 // of clones of the working copy.  The document makes it through the maker MZW.exe installs
-// (InstallLightingEditorMaker) and talks to it through K_Controller operations only.  Win32
-// (lighting_model_window_win32.cpp).
+// (InstallLightingEditorMaker) and talks to it through K_Controller operations only.  The pane
+// kinds, the column's stacking and the events' actions are portable
+// (lighting_model_window_rules.h); the window is Win32 (lighting_model_window_win32.cpp).
 #pragma once
 
 #include <cstdint>
@@ -70,6 +71,8 @@ protected:
 private:
     void BindPanes();
     void PlacePaletteColumn();
+    // The pane of the column that stands for a kind of LightingPaneStack, or null.
+    const K_Pane* StackedPane(std::int32_t kind) const;
     void Load();
     // A clone of every working light becomes the target's own list.
     void ApplyToTarget();

@@ -10,6 +10,7 @@
 #include "app/subject_button_pane.h"
 #include "core/alert.h"
 #include "editors/light_list_pane.h"
+#include "editors/lighting_model_window_rules.h"
 #include "editors/lighting_preview_pane.h"
 #include "model/light.h"
 #include "model/model_object.h"
@@ -18,16 +19,6 @@
 
 namespace {
 
-constexpr std::int32_t kLightPalettePaneKind = 5;
-constexpr std::int32_t kColourBarPaneKind = 8;
-constexpr std::int32_t kLayerListPaneKind = 10;
-constexpr std::int32_t kLightToolsKind = 14;
-constexpr std::int32_t kSubjectPaneKind = 32;
-constexpr std::int32_t kPalettePaneKind = 89;
-constexpr std::int32_t kToolPaletteKind = 90;
-constexpr std::int32_t kPaletteColumnKind = 1012;
-constexpr std::int32_t kSubjectHeight = 20;
-constexpr std::int32_t kColourBarHeight = 15;
 constexpr std::int32_t kToolButtonWidth = 54;
 constexpr std::int32_t kOpaque = 0xFFFF;
 constexpr std::int32_t kBothSides = 1;
@@ -174,16 +165,16 @@ K_Object* K_LightingModelWindow::CreatePane(K_Object*, std::int32_t kind) {
 
 void K_LightingModelWindow::WindowEvent(std::int32_t code) {
     K_DocumentEditor::WindowEvent(code);
-    if (code != 2 && code != 12) BindPanes();
-    if (code == 3) {
+    const LightingEventActions actions = LightingWindowEventActions(code);
+    if (actions.bindPanes) BindPanes();
+    if (actions.openAndLoad) {
         K_Window* window = MakeWindow(Kind());
         ReceiveCommand(this, kLoadKind, kCodeSelection, 0);
         SetTitle("Light");
         if (window) ShowDocumentWindow(window, 1);
         modified_ = 0;
-    } else if (code == 7) {
-        PlacePaletteColumn();
     }
+    if (actions.placeColumn) PlacePaletteColumn();
 }
 
 void K_LightingModelWindow::BindPanes() {
@@ -238,27 +229,21 @@ K_Window* K_LightingModelWindow::WindowOfKind(std::int32_t kind) {
 void K_LightingModelWindow::AdjustPaneFrame(void* rectangle, std::int32_t, std::int32_t kind) {
     auto* rect = static_cast<IntRect*>(rectangle);
     if (!rect) return;
-    const auto below = [rect](const K_Pane* pane, std::int32_t height) {
-        if (!pane) return;
-        const IntRect& above = pane->Frame();
-        rect->left = above.left;
-        rect->right = above.right;
-        rect->top = above.bottom;
-        if (height > 0) rect->bottom = rect->top + height;
-    };
+    const LightingPaneStack stack = LightingPaneStackOf(kind);
+    if (const K_Pane* above = StackedPane(stack.anchorKind))
+        *rect = StackedBelow(above->Frame(), *rect, stack.height);
+}
+
+const K_Pane* K_LightingModelWindow::StackedPane(std::int32_t kind) const {
     switch (kind) {
+        case kPalettePaneKind:
+            return palettePane_;
         case kSubjectPaneKind:
-            below(palettePane_, kSubjectHeight);
-            return;
+            return subject_;
         case kColourBarPaneKind:
-            below(subject_, kColourBarHeight);
-            return;
-        case kLayerListPaneKind:
-        case kLightListPaneKind:
-            below(colourBar_, 0);
-            return;
+            return colourBar_;
         default:
-            return;
+            return nullptr;
     }
 }
 

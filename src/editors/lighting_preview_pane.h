@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "editors/lighting_notices.h"
+#include "editors/lighting_preview_rules.h"
 #include "math/int_types.h"
 #include "math/rotation.h"
 #include "model/view_record.h"
@@ -22,13 +23,6 @@ class K_ModelHolder;
 class K_ModelObject;
 class K_ViewProjector;
 
-// The Light menu's command codes.
-inline constexpr std::int32_t kCommandApplyLights = 0x41504C49;   // 'APLI'
-inline constexpr std::int32_t kCommandRevertLights = 0x52565254;  // 'RVRT'
-inline constexpr std::int32_t kCommandAddLight = 0x414C4954;      // 'ALIT'
-inline constexpr std::int32_t kCommandRemoveLight = 0x524C4954;   // 'RLIT'
-inline constexpr std::int32_t kCommandFollowMotion = 0x4D4F4D4E;  // 'MOMN'
-inline constexpr std::int32_t kCommandRestorePanes = 0x56524742;  // 'VRGB'
 // The glyph's colour index while its light is on and off.
 inline constexpr std::uint16_t kGlyphOnIndex = 0xFFFF;
 inline constexpr std::uint16_t kGlyphOffIndex = 0x8000;

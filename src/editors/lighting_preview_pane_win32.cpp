@@ -2,8 +2,6 @@
 // drawing order and the "Light" menu's commands.
 #include "editors/lighting_preview_pane.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "app/controller.h"
@@ -40,11 +38,6 @@ constexpr std::int32_t kDragReason = -1;
 constexpr std::int32_t kTrackCursor = 10002;
 constexpr std::int32_t kPenModeOffLight = 4;
 
-// A rounded 2.14 product.
-std::int32_t Product(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(a) * b + 8192) >> 14);
-}
-
 K_Light* NewLight(std::uint16_t level, std::int16_t x, std::int16_t y, std::int16_t z) {
     auto* light = new (std::nothrow) K_Light;
     if (!light) return nullptr;
@@ -62,31 +55,20 @@ std::int32_t K_LightMenu::Init(const char* title, K_Object* owner) {
     const std::int32_t result = K_Menu::Init(title, owner);
     SetTitleMnemonicKey('L');
     SetOrder(3);
-    AppendItem("Apply Changes");
-    SetItemCommandChar(1, 'A');
-    AppendItem("Revert");
-    SetItemCommandChar(2, 'R');
-    AppendSeparator();
-    AppendItem("New Light");
-    SetItemCommandChar(4, 'N');
-    AppendItem("Delete Light");
-    SetItemCommandChar(5, 'D');
+    for (std::int32_t i = 0; i < kLightMenuItemCount; ++i) {
+        const LightMenuItem& item = kLightMenuItems[i];
+        if (!item.text) {
+            AppendSeparator();
+            continue;
+        }
+        AppendItem(item.text);
+        SetItemCommandChar(i + 1, item.key);
+    }
     return result;
 }
 
 std::int32_t K_LightMenu::CommandOfItem(std::int32_t item) {
-    switch (item) {
-        case 1:
-            return kCommandApplyLights;
-        case 2:
-            return kCommandRevertLights;
-        case 4:
-            return kCommandAddLight;
-        case 5:
-            return kCommandRemoveLight;
-        default:
-            return 0;
-    }
+    return LightMenuCommand(item);
 }
 
 void K_LightMenu::HandleChoice(std::int32_t item, std::int32_t) {
@@ -127,12 +109,10 @@ std::int32_t K_LightingPreviewPane::BuildGlyph() {
                                NewLight(0xA000, 256, 0, 0), NewLight(0xA000, -256, 0, 0)})
             if (light && lights->Add(light) < 0) light->Free();
     }
-    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 8);
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), kGlyphOutlinePoints);
     if (!outline) return kResultNoObject;
-    for (std::int32_t i = 0; i < 8; ++i) {
-        const double angle = i * 6.282 / 8;
-        const FixedPoint2 point{static_cast<Fixed>(25 * std::sin(angle) * kFixedOne),
-                                static_cast<Fixed>(25 * std::cos(angle) * kFixedOne)};
+    for (std::int32_t i = 0; i < kGlyphOutlinePoints; ++i) {
+        const FixedPoint2 point = GlyphOutlinePoint(i);
         outline->Append(&point);
     }
     glyph_ = glyphHolder_->NewModelObject();
@@ -209,9 +189,10 @@ void K_LightingPreviewPane::DriveLightRotation(bool light) {
 
 void K_LightingPreviewPane::SelectLight(K_Light* light) {
     light_ = light;
-    subject_ = !light || light->Intensity() < 0;
-    ambient_ = !subject_ && light->IsAmbient();
-    const bool directional = !subject_ && !ambient_;
+    const PreviewLightRole role = PreviewRoleOf(light);
+    subject_ = role == PreviewLightRole::kSubject;
+    ambient_ = role == PreviewLightRole::kAmbient;
+    const bool directional = role == PreviewLightRole::kDirectional;
     DriveLightRotation(directional);
     indicator_ = ambient_ ? light->Colour() : kWhite;
     if (!directional) {
@@ -219,29 +200,8 @@ void K_LightingPreviewPane::SelectLight(K_Light* light) {
         Redraw();
         return;
     }
-    // The glyph's axis is the light's direction turned back through the cube's rotation.
-    const FixedRotation& r = ObjectRotation();
-    const std::int16_t* d = light->Direction();
-    std::int32_t u[3];
-    for (int i = 0; i < 3; ++i)
-        u[i] = Product(r.m[0][i], d[0]) + Product(r.m[1][i], d[1]) + Product(r.m[2][i], d[2]);
-    FixedRotation& aim = rotation_;  // the light rotation, driven now
-    for (int i = 0; i < 3; ++i)
-        aim.m[0][i] = u[i] << 6;
-    // A second row along the first would leave no plane: take an axis across it.
-    const std::int64_t along = static_cast<std::int64_t>(aim.m[0][0]) * aim.m[1][0] +
-                               static_cast<std::int64_t>(aim.m[0][1]) * aim.m[1][1] +
-                               static_cast<std::int64_t>(aim.m[0][2]) * aim.m[1][2];
-    const double length0 = std::sqrt(static_cast<double>(aim.m[0][0]) * aim.m[0][0] +
-                                     static_cast<double>(aim.m[0][1]) * aim.m[0][1] +
-                                     static_cast<double>(aim.m[0][2]) * aim.m[0][2]);
-    if (std::fabs(static_cast<double>(along)) > 0.9 * length0 * 0x4000) {
-        const bool mostlyX = std::abs(aim.m[0][0]) > std::abs(aim.m[0][2]);
-        aim.m[1][0] = mostlyX ? 0 : 0x4000;
-        aim.m[1][1] = 0;
-        aim.m[1][2] = mostlyX ? 0x4000 : 0;
-    }
-    aim.Orthonormalize();
+    // The light rotation is driven now: the glyph's aim is it.
+    AimGlyphAlong(ObjectRotation(), light->Direction(), &rotation_);
     glyphShown_ = true;
     ShowLightColour();
 }
@@ -265,14 +225,9 @@ void K_LightingPreviewPane::SetAxisLocks(std::uint8_t mask) {
 
 void K_LightingPreviewPane::UpdateGlyph() {
     if (!glyphShown_ || !light_) return;
-    const FixedRotation& r = ObjectRotation();
-    const FixedRotation& aim = drivingLight_ ? rotation_ : lightRotation_;
-    std::int32_t d[3];
-    for (int i = 0; i < 3; ++i)
-        d[i] = Product(r.m[i][0], aim.m[0][0]) + Product(r.m[i][1], aim.m[0][1]) +
-               Product(r.m[i][2], aim.m[0][2]);
-    light_->SetDirection(static_cast<std::int16_t>(d[0] >> 6), static_cast<std::int16_t>(d[1] >> 6),
-                         static_cast<std::int16_t>(d[2] >> 6));
+    std::int16_t d[3];
+    DirectionOfAim(ObjectRotation(), drivingLight_ ? rotation_ : lightRotation_, d);
+    light_->SetDirection(d[0], d[1], d[2]);
     if (editor_) editor_->SetModified(1);
     if (!glyph_) return;
     const RgbColor colour = glyph_->GetColour(kBackSide);

@@ -3,8 +3,9 @@
 // with the view pop-up) and K_Dxf3DExportOptions (code 1 with sub-kind 1: "Surface Type:" with
 // "POLYLINE" and "3DFACE", "Use Extrusions"), and K_Dxf3DImportOptions (code 1 with any other
 // sub-kind: the four import switches).  No DXF writer or reader exists; the dialogs keep the
-// choices in the export settings.  The radio rules are portable (media/option_set.h); the
-// bodies are Win32 (dxf_options_win32.cpp); the header keeps <windows.h> out.
+// choices in the export settings.  The rows and the controls' values are portable
+// (media/dxf_options_rules.h); the bodies are Win32 (dxf_options_win32.cpp); the header keeps
+// <windows.h> out.
 #pragma once
 
 #include "media/option_set.h"
@@ -26,8 +27,7 @@ protected:
     // The DXF part alone (without the common part, which the leaves make first).
     void BuildDxfPart(K_Dialog* dialog);
 
-    K_RadioButton* object_ = nullptr;
-    K_RadioButton* layer_ = nullptr;
+    K_RadioButton* colourBy_[2] = {};         // "Object", "Layer"
     K_RadioButton* lineTermination_[3] = {};  // "Macintosh", "PC", "Unix"
 };
 
@@ -56,8 +56,7 @@ public:
     void StoreControls(K_ExportSettings* settings) override;
 
 private:
-    K_RadioButton* polyline_ = nullptr;
-    K_RadioButton* face3D_ = nullptr;
+    K_RadioButton* surfaceType_[2] = {};  // "POLYLINE", "3DFACE"
     K_CheckBox* useExtrusions_ = nullptr;
 };
 

@@ -3,11 +3,13 @@
 // K_KmdlPublishOptions (code 13, "Publish KMDL"), each 270 x 250 with an empty heading.  The
 // VRML dialogs' "Publish Textures" check box enables and disables the picture format pop-up;
 // the KMDL dialog's "Publish Textures as" and "Embed Textures" radios do.  The VRML writers and
-// the KMDL writer read the stored choices.  Win32 bodies (publish_options_win32.cpp); the header
+// the KMDL writer read the stored choices.  The controls' values are portable
+// (media/publish_options_rules.h); the bodies are Win32 (publish_options_win32.cpp); the header
 // keeps <windows.h> out.
 #pragma once
 
 #include "media/option_set_base.h"
+#include "media/publish_options_rules.h"
 
 class K_CheckBox;
 class K_GroupBox;
@@ -23,12 +25,18 @@ public:
     // The five switches and the format; the pop-up enabled exactly while textures are published.
     void LoadControls(const K_ExportSettings& settings) override;
     // `publishTextures`, `skipOpaqueFeatures`, `publishGzip`, `optimiseSpaces` 1 or 0,
-    // `publishTexturesAs` the pop-up's item (0 when none is chosen).
+    // `publishTexturesAs` the pop-up's item (0 when none is chosen); `exportSounds` too when the
+    // dialog shows it.
     void StoreControls(K_ExportSettings* settings) override;
 
 protected:
     // The controls up to the pop-up (and "Export Sounds" when asked), then the group box.
     void BuildPublishDialog(K_Dialog* dialog, bool withSounds);
+    // The controls from the values; the pop-up enabled or disabled with the box when
+    // `enableFormat`, else only disabled.
+    void LoadVrmlControls(const PublishControlValues& values, bool enableFormat);
+
+    bool withSounds_ = false;
 
     K_CheckBox* skipOpaque_ = nullptr;
     K_CheckBox* gzip_ = nullptr;
@@ -46,8 +54,6 @@ public:
     // As for VRML 1.0, but the pop-up is only disabled (while textures are not published), and
     // "Export Sounds" from `exportSounds`.
     void LoadControls(const K_ExportSettings& settings) override;
-    // As for VRML 1.0, and `exportSounds`.
-    void StoreControls(K_ExportSettings* settings) override;
 };
 
 class K_KmdlPublishOptions : public K_OptionSet {

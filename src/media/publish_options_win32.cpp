@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "media/export_popups.h"
 #include "media/linked_buttons.h"
+#include "media/publish_options_rules.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void K_Vrml1PublishOptions::BuildDialog(K_Dialog* dialog) {
 
 void K_Vrml1PublishOptions::BuildPublishDialog(K_Dialog* dialog, bool withSounds) {
     K_OptionSet::BuildDialog(dialog);
+    withSounds_ = withSounds;
     publish_ = Add<K_LinkedCheckBox>(dialog, IntRect{23, 34, 240, 50}, "Publish Textures");
     AddLabel(dialog, IntRect{35, 55, 135, 70}, "Publish Textures as");
     format_ = Add<K_ImageFormatPopup>(dialog, IntRect{145, 53, 220, 130});
@@ -32,20 +34,30 @@ void K_Vrml1PublishOptions::BuildPublishDialog(K_Dialog* dialog, bool withSounds
 }
 
 void K_Vrml1PublishOptions::LoadControls(const K_ExportSettings& settings) {
-    Check(publish_, settings.publishTextures != 0);
-    if (format_) format_->SetEnabled(settings.publishTextures != 0 ? 1 : 0);
-    Check(skipOpaque_, settings.skipOpaqueFeatures != 0);
-    Check(gzip_, settings.publishGzip != 0);
-    Check(optimise_, settings.optimiseSpaces != 0);
-    if (format_) format_->SelectFormat(settings.publishTexturesAs);
+    LoadVrmlControls(ReadPublishControls(settings), true);
+}
+
+void K_Vrml1PublishOptions::LoadVrmlControls(const PublishControlValues& values,
+                                             bool enableFormat) {
+    Check(publish_, values.publishTextures);
+    const bool enabled = VrmlFormatEnabled(values);
+    if (format_ && (enableFormat || !enabled)) format_->SetEnabled(enabled ? 1 : 0);
+    Check(skipOpaque_, values.skipOpaque);
+    Check(gzip_, values.gzip);
+    Check(optimise_, values.optimiseSpaces);
+    Check(exportSounds_, values.exportSounds);
+    if (format_) format_->SelectFormat(values.formatItem);
 }
 
 void K_Vrml1PublishOptions::StoreControls(K_ExportSettings* settings) {
-    settings->publishTextures = OneOrZero(publish_);
-    settings->skipOpaqueFeatures = OneOrZero(skipOpaque_);
-    settings->publishGzip = OneOrZero(gzip_);
-    settings->optimiseSpaces = OneOrZero(optimise_);
-    settings->publishTexturesAs = FormatItem(format_);
+    PublishControlValues values;
+    values.publishTextures = Checked(publish_);
+    values.skipOpaque = Checked(skipOpaque_);
+    values.gzip = Checked(gzip_);
+    values.optimiseSpaces = Checked(optimise_);
+    values.exportSounds = Checked(exportSounds_);
+    values.formatItem = FormatItem(format_);
+    WriteVrmlPublish(values, withSounds_, settings);
 }
 
 void K_Vrml2PublishOptions::BuildDialog(K_Dialog* dialog) {
@@ -53,18 +65,8 @@ void K_Vrml2PublishOptions::BuildDialog(K_Dialog* dialog) {
 }
 
 void K_Vrml2PublishOptions::LoadControls(const K_ExportSettings& settings) {
-    Check(publish_, settings.publishTextures != 0);
-    if (format_ && settings.publishTextures == 0) format_->SetEnabled(0);
-    Check(skipOpaque_, settings.skipOpaqueFeatures != 0);
-    Check(gzip_, settings.publishGzip != 0);
-    Check(optimise_, settings.optimiseSpaces != 0);
-    Check(exportSounds_, settings.exportSounds != 0);
-    if (format_) format_->SelectFormat(settings.publishTexturesAs);
-}
-
-void K_Vrml2PublishOptions::StoreControls(K_ExportSettings* settings) {
-    K_Vrml1PublishOptions::StoreControls(settings);
-    settings->exportSounds = OneOrZero(exportSounds_);
+    // The pop-up is only disabled here, never enabled.
+    LoadVrmlControls(ReadPublishControls(settings), false);
 }
 
 void K_KmdlPublishOptions::BuildDialog(K_Dialog* dialog) {
@@ -90,20 +92,22 @@ void K_KmdlPublishOptions::BuildDialog(K_Dialog* dialog) {
 }
 
 void K_KmdlPublishOptions::LoadControls(const K_ExportSettings& settings) {
-    const bool embed = settings.embedTexturesSwitch != 0;
-    Check(embed_, embed);
-    Check(publishAs_, !embed);
-    if (format_ && embed) format_->SetEnabled(0);
-    Check(gzip_, settings.publishGzip != 0);
-    Check(exportSounds_, settings.exportSounds != 0);
-    Check(compress_, settings.compress != 0);
-    if (format_) format_->SelectFormat(settings.publishTexturesAs);
+    const PublishControlValues values = ReadPublishControls(settings);
+    Check(embed_, values.embedTextures);
+    Check(publishAs_, !values.embedTextures);
+    if (format_ && !KmdlFormatEnabled(values)) format_->SetEnabled(0);
+    Check(gzip_, values.gzip);
+    Check(exportSounds_, values.exportSounds);
+    Check(compress_, values.compress);
+    if (format_) format_->SelectFormat(values.formatItem);
 }
 
 void K_KmdlPublishOptions::StoreControls(K_ExportSettings* settings) {
-    settings->embedTexturesSwitch = OneOrZero(embed_);
-    settings->publishTexturesAs = FormatItem(format_);
-    settings->publishGzip = OneOrZero(gzip_);
-    settings->exportSounds = OneOrZero(exportSounds_);
-    settings->compress = OneOrZero(compress_);
+    PublishControlValues values;
+    values.embedTextures = Checked(embed_);
+    values.formatItem = FormatItem(format_);
+    values.gzip = Checked(gzip_);
+    values.exportSounds = Checked(exportSounds_);
+    values.compress = Checked(compress_);
+    WriteKmdlPublish(values, settings);
 }

@@ -1,0 +1,53 @@
+// The lighting preview's rules that need no window: the "Light" menu's items and commands, what
+// a chosen light is to the preview, the light glyph's outline, and the turn between a light's
+// direction and the glyph's aim through the sample cube's rotation.  The preview pane
+// (lighting_preview_pane.h) draws and turns the glyph with them.  Portable.
+#pragma once
+
+#include <cstdint>
+
+#include "math/fixed_vector.h"
+#include "math/rotation.h"
+
+class K_Light;
+
+// The Light menu's command codes.
+inline constexpr std::int32_t kCommandApplyLights = 0x41504C49;   // 'APLI'
+inline constexpr std::int32_t kCommandRevertLights = 0x52565254;  // 'RVRT'
+inline constexpr std::int32_t kCommandAddLight = 0x414C4954;      // 'ALIT'
+inline constexpr std::int32_t kCommandRemoveLight = 0x524C4954;   // 'RLIT'
+inline constexpr std::int32_t kCommandFollowMotion = 0x4D4F4D4E;  // 'MOMN'
+inline constexpr std::int32_t kCommandRestorePanes = 0x56524742;  // 'VRGB'
+
+// One item of the "Light" menu: its text, its command key and its command; a null text is the
+// separator line.
+struct LightMenuItem {
+    const char* text;
+    char key;
+    std::int32_t command;
+};
+inline constexpr std::int32_t kLightMenuItemCount = 5;
+inline constexpr LightMenuItem kLightMenuItems[kLightMenuItemCount] = {
+    {"Apply Changes", 'A', kCommandApplyLights},
+    {"Revert", 'R', kCommandRevertLights},
+    {nullptr, 0, 0},
+    {"New Light", 'N', kCommandAddLight},
+    {"Delete Light", 'D', kCommandRemoveLight}};
+// The command of item 1 .. kLightMenuItemCount; 0 for the separator and any other item.
+std::int32_t LightMenuCommand(std::int32_t item);
+
+// What the preview makes of a chosen light: none or a negative intensity shows the sample
+// cube itself, an ambient light colours the indicator, any other light is aimed with the glyph.
+enum class PreviewLightRole { kSubject, kAmbient, kDirectional };
+PreviewLightRole PreviewRoleOf(const K_Light* light);
+
+// The glyph's cross-section: eight points on a circle of radius 25, from (0, 25) clockwise.
+inline constexpr std::int32_t kGlyphOutlinePoints = 8;
+FixedPoint2 GlyphOutlinePoint(std::int32_t index);
+
+// The glyph's aim for a light's 8.8 direction: row 0 the direction turned back through the
+// cube's rotation (as 2.14), row 1 kept unless it lies (nearly) along row 0, then an axis across
+// it; the whole made orthonormal.
+void AimGlyphAlong(const FixedRotation& cube, const std::int16_t direction[3], FixedRotation* aim);
+// The light's 8.8 direction that the aim's row 0 points along through the cube's rotation.
+void DirectionOfAim(const FixedRotation& cube, const FixedRotation& aim, std::int16_t direction[3]);

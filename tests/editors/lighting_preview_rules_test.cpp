@@ -1,0 +1,81 @@
+// The lighting preview's rules: the Light menu's commands, the role of a chosen light, the
+// glyph's outline, and a light's direction turned into the glyph's aim and back.
+#include "editors/lighting_preview_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "model/light.h"
+
+TEST(LightingPreviewRules, MenuItemsAndTheirCommands) {
+    const std::int32_t expected[] = {
+        0, kCommandApplyLights, kCommandRevertLights, 0, kCommandAddLight, kCommandRemoveLight, 0};
+    for (std::int32_t item = 0; item <= kLightMenuItemCount + 1; ++item)
+        EXPECT_EQ(LightMenuCommand(item), expected[item]) << item;
+    EXPECT_EQ(LightMenuCommand(-1), 0);
+    EXPECT_EQ(kLightMenuItems[2].text, nullptr);  // the line between Revert and New Light
+}
+
+TEST(LightingPreviewRules, RoleOfAChosenLight) {
+    EXPECT_EQ(PreviewRoleOf(nullptr), PreviewLightRole::kSubject);
+    K_Light light;
+    light.Init();
+    EXPECT_EQ(PreviewRoleOf(&light), PreviewLightRole::kDirectional);
+    light.SetIntensity(-1);
+    EXPECT_EQ(PreviewRoleOf(&light), PreviewLightRole::kSubject);
+    light.SetIntensity(256);
+    light.ClearDirection();
+    EXPECT_EQ(PreviewRoleOf(&light), PreviewLightRole::kAmbient);
+}
+
+TEST(LightingPreviewRules, GlyphOutlineIsAnOctagonOfRadius25) {
+    const FixedPoint2 first = GlyphOutlinePoint(0);
+    EXPECT_EQ(first.x, 0);
+    EXPECT_EQ(first.y, 25 * kFixedOne);
+    for (std::int32_t i = 0; i < kGlyphOutlinePoints; ++i) {
+        const FixedPoint2 p = GlyphOutlinePoint(i);
+        const double radius = std::hypot(p.x / double(kFixedOne), p.y / double(kFixedOne));
+        EXPECT_NEAR(radius, 25.0, 0.01) << i;
+    }
+    EXPECT_GT(GlyphOutlinePoint(2).x, 24 * kFixedOne);  // a quarter turn on: to the right
+}
+
+TEST(LightingPreviewRules, AimAlongALightGivesItsDirectionBack) {
+    FixedRotation turned;
+    turned.Init();
+    turned.RotateY(0x0900);
+    turned.RotateX(0x0500);
+    turned.Orthonormalize();  // the turns leave row 2 to it
+    FixedRotation identity;
+    identity.Init();
+    struct Case {
+        std::int16_t x, y, z;
+    };
+    // Along each axis (the identity's second row then lies along the first for the y axis, and
+    // an axis across it is taken), and a slanted one.
+    for (const FixedRotation* cube : {&identity, &turned}) {
+        for (const Case& c : {Case{256, 0, 0}, Case{0, 256, 0}, Case{0, 0, 256}, Case{0, -256, 0},
+                              Case{148, -148, 148}}) {
+            const std::int16_t direction[3] = {c.x, c.y, c.z};
+            FixedRotation aim;
+            aim.Init();
+            AimGlyphAlong(*cube, direction, &aim);
+            // Orthonormal: the rows are unit and across each other.
+            for (int r = 0; r < 3; ++r) {
+                const double length = std::hypot(aim.m[r][0], aim.m[r][1], aim.m[r][2]);
+                EXPECT_NEAR(length, 0x4000, 64) << c.x << c.y << c.z << " row " << r;
+            }
+            const double across = double(aim.m[0][0]) * aim.m[1][0] +
+                                  double(aim.m[0][1]) * aim.m[1][1] +
+                                  double(aim.m[0][2]) * aim.m[1][2];
+            EXPECT_LT(std::fabs(across), 0.01 * 0x4000 * 0x4000);
+            std::int16_t back[3];
+            DirectionOfAim(*cube, aim, back);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_LE(std::abs(back[i] - direction[i]), 3)
+                    << c.x << " " << c.y << " " << c.z << " axis " << i;
+        }
+    }
+}
