@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gallery/gallery_pane_rules.h"
 #include "gallery/library_item_cell.h"
 #include "ui/item_list_pane.h"
 
@@ -28,8 +29,6 @@ public:
 
 // The part code under which the list asks the window for its rectangle.
 inline constexpr std::int32_t kGalleryListPart = 10;
-// A press held this many 16 ms ticks on its row opens the list's item menu.
-inline constexpr std::uint32_t kGalleryListHoldTicks = 60;
 
 class K_GalleryListPane : public K_ItemListPane, public K_GalleryGridHost {
 public:

@@ -53,9 +53,9 @@ void K_GalleryListPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t m
 
 void K_GalleryListPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                                   std::int32_t inside) {
-    const bool held = (modifiers & kModifierButton) != 0 && pressPhase_ != 0 &&
-                      pressedItem_ != -1 && SelectedIndex() == pressedItem_;
-    if (held && SixteenthTicks() - pressTime_ > kGalleryListHoldTicks) {
+    const bool buttonDown = (modifiers & kModifierButton) != 0;
+    if (GalleryHoldOpensMenu(buttonDown, pressPhase_, pressedItem_, SelectedIndex(),
+                             SixteenthTicks() - pressTime_)) {
         pressPhase_ = 0;
         RunItemMenu(h, v, true);
         return;

@@ -136,8 +136,7 @@ std::int32_t K_GalleryPane::RowHeight() {
 void K_GalleryPane::ComputeScrollLimits() {
     K_Pane::ComputeScrollLimits();
     limits_.verticalMinimum = 0;
-    limits_.verticalMaximum =
-        std::max(RowCount() - (content_.bottom - content_.top) / kGalleryCellHeight, 0);
+    limits_.verticalMaximum = GalleryScrollMaximum(CellCount(), content_.bottom - content_.top);
 }
 
 void K_GalleryPane::GetContentBounds(IntRect* out) {
@@ -145,9 +144,7 @@ void K_GalleryPane::GetContentBounds(IntRect* out) {
 }
 
 void K_GalleryPane::SetVerticalSteps() {
-    const std::int32_t height = content_.bottom - content_.top;
-    const std::int32_t rows = (height + kGalleryCellHeight / 2) / kGalleryCellHeight;
-    SetVerticalPageStep(std::max(rows - 1, 1));
+    SetVerticalPageStep(GalleryPageStep(content_.bottom - content_.top));
     SetVerticalLineStep(1);
     SetVerticalScrollUnit(kScrollUnit);
 }
@@ -157,18 +154,15 @@ void K_GalleryPane::SetVerticalSteps() {
 void K_GalleryPane::DrawContents(std::int32_t reason, std::int32_t, std::int32_t v) {
     SetPenMode(kPenModeCopy);
     SetPenPattern(1);
-    const std::int32_t height = content_.bottom - content_.top;
-    const std::int32_t lastVisible =
-        firstRow_ + (height + kGalleryCellHeight / 2) / kGalleryCellHeight;
-    if (reason == kUpdateScrolled && lastVisible >= v && v != firstRow_) {
-        const std::int32_t amount = kGalleryCellHeight * (firstRow_ - v);
+    const GalleryRedrawPlan plan =
+        PlanGalleryRedraw(reason == kUpdateScrolled, firstRow_, v, content_.bottom - content_.top);
+    if (plan.redraw == GalleryRedraw::kNothing) return;
+    if (plan.redraw == GalleryRedraw::kScrollPixels) {
         const RECT area{content_.left, content_.top, content_.right, content_.bottom};
-        if (window_) ScrollWindow(static_cast<HWND>(window_), 0, amount, &area, &area);
-        DrawRows(v, kUpdateFull);
-        return;
+        if (window_) ScrollWindow(static_cast<HWND>(window_), 0, plan.scrollPixels, &area, &area);
+    } else {
+        EraseRect(content_);
     }
-    if (reason == kUpdateScrolled && v == firstRow_) return;
-    EraseRect(content_);
     DrawRows(v, kUpdateFull);
 }
 
@@ -177,16 +171,11 @@ void K_GalleryPane::DrawRows(std::int32_t first, std::int32_t reason) {
     if (reason == kUpdateScrolled && first == firstRow_) return;
     FillRectGray(content_);
     firstRow_ = first;
-    const std::int32_t height = content_.bottom - content_.top;
-    const std::int32_t last = first + (height + kGalleryCellHeight / 2) / kGalleryCellHeight;
-    for (std::int32_t row = first; row <= last; ++row) {
-        for (std::int32_t column = 0; column < kGalleryColumns; ++column) {
-            const std::int32_t index = row * kGalleryColumns + column;
-            if (index >= CellCount()) return Highlight(SelectedIndex(), 1);
-            K_LibraryItemCell* cell = CellAt(index);
-            cell->SetBottom(kGalleryCellHeight * (row - first + 1));
-            cell->Draw();
-        }
+    for (const GalleryShownCell& shown :
+         GalleryCellsShown(first, content_.bottom - content_.top, CellCount())) {
+        K_LibraryItemCell* cell = CellAt(shown.index);
+        cell->SetBottom(shown.bottom);
+        cell->Draw();
     }
     Highlight(SelectedIndex(), 1);
 }
@@ -251,10 +240,10 @@ void K_GalleryPane::TrackPointer(std::int32_t h, std::int32_t v, std::int32_t) {
     if (CellCount() == 0) return;
     BeginPaneDrawing();
     const std::int32_t height = content_.bottom - content_.top;
-    if (v < 0 && firstRow_ > 0) ScrollBy(0, -1);
-    if (v > height && firstRow_ < limits_.verticalMaximum) ScrollBy(0, 1);
+    if (const std::int32_t rows = GalleryDragScroll(v, height, firstRow_, limits_.verticalMaximum))
+        ScrollBy(0, rows);
     const std::int32_t previous = SelectedIndex();
-    const std::int32_t index = SelectAt(h, std::clamp(v, 0, std::max(height - 1, 0)));
+    const std::int32_t index = SelectAt(h, GalleryDragPoint(v, height));
     if (index >= 0 && index != previous) {
         Highlight(previous, 0);
         Highlight(index, 1);
