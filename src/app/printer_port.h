@@ -6,8 +6,11 @@
 //
 // The device calls go through PrinterDevice, so that tests can script a plotter, a text-only
 // printer or a failing page; the real one is the print dialog and GDI (printer_port_win32.cpp).
+// The job is portable (printer_port.cpp); what it needs of the windows is the system's side
+// below (printer_port_win32.cpp, or printer_port_headless.cpp without windows).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "draw/drawable.h"
@@ -79,6 +82,28 @@ inline constexpr std::int32_t kCapsVerticalResolution = 10;   // VERTRES
 // The device every port uses: the real one unless a test put another (null: the real one again).
 void SetPrinterDevice(PrinterDevice* device);
 PrinterDevice& CurrentPrinterDevice();
+
+// ---- the system's side ----
+// The real printer device; without windows, one that has no printer and cancels every dialog.
+PrinterDevice& SystemPrinterDevice();
+// The print dialog's owner: the front frame's window (null without one).
+NativeWindow PrintDialogOwner();
+// The front frame's title, cut to `size` - 1 characters; `buffer` unchanged without a frame.
+void FrontFrameTitle(char* buffer, std::size_t size);
+// Makes `port` the drawing layer's current port; answers the one it replaces.
+NativeDc SwapCurrentPort(NativeDc port);
+// While it lives, no pane draws into the printer's device context through the drawing layer (a
+// dialog or an abort runs).
+class PrintingPaneGuard {
+public:
+    PrintingPaneGuard();
+    ~PrintingPaneGuard();
+    PrintingPaneGuard(const PrintingPaneGuard&) = delete;
+    PrintingPaneGuard& operator=(const PrintingPaneGuard&) = delete;
+
+private:
+    void* kept_ = nullptr;
+};
 
 class K_PrinterPort : public K_Drawable {
 public:

@@ -1,8 +1,5 @@
 // The printer port's job with a scripted device: the silent fetch, refused plotters and
-// text-only printers, a page too small, a failing page, the scaling escape; and WIN.INI's
-// default printer on the real system.
-#include <windows.h>
-
+// text-only printers, a page too small, a failing page, the scaling escape.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -158,21 +155,4 @@ TEST_F(PrinterPortTest, TheScalingEscapeDividesByItsExponents) {
     rect = IntRect{-(1 << 30), 0, 1 << 30, 7};
     EXPECT_EQ(port->ScaleToDevice(&rect), 1);
     EXPECT_EQ(rect, (IntRect{-1, 0, 1, 7}));
-}
-
-// The real system: Wine's test prefix has no printer until WIN.INI names one.
-TEST(PrinterPortSystem, TheDefaultPrinterFollowsWinIni) {
-    ResetHeadlessAlerts();
-    auto* port = new K_PrinterPort;
-    ASSERT_EQ(port->Init(), 0);
-    EXPECT_EQ(port->HasDefaultPrinter(), 0);
-    EXPECT_FALSE(CurrentPrinterDevice().HasRecordMemory());
-    ASSERT_TRUE(WriteProfileStringA("windows", "device", "Test Printer,wineps.drv,FILE:"));
-    port->CheckDefaultPrinter();
-    EXPECT_EQ(port->HasDefaultPrinter(), 1);
-    WriteProfileStringA("windows", "device", nullptr);
-    port->CheckDefaultPrinter();
-    EXPECT_EQ(port->HasDefaultPrinter(), 0);
-    port->Free();
-    EXPECT_TRUE(HeadlessAlertTexts().empty());
 }
