@@ -97,6 +97,8 @@ private:
     void DriveLightRotation(bool light);
     std::int32_t BuildGlyph();
     void RefreshSample();
+    // Sends the plan's notices to the editor, then marks it unmodified or refreshes the sample.
+    void FollowCommandPlan(const LightCommandPlan& plan);
 
     K_Controller* editor_ = nullptr;
     K_LightMenu* menu_ = nullptr;

@@ -313,24 +313,12 @@ void K_LightingPreviewPane::MouseMove(std::int32_t h, std::int32_t v, std::int32
 }
 
 std::int32_t K_LightingPreviewPane::HandleCommand(std::int32_t code, std::int32_t argument) {
-    auto send = [this](std::int32_t kind, std::int32_t command) {
-        if (editor_) editor_->ReceiveCommand(this, kind, command, 0);
-    };
     switch (code) {
         case kCommandApplyLights:
-            send(kApplyKind, kApplyFromMenu);
-            if (editor_) editor_->SetModified(0);
-            return 1;
         case kCommandRevertLights:
-            send(kLoadKind, kLightMenuCode);
-            send(kApplyKind, kApplyAfterRevert);
-            if (editor_) editor_->SetModified(0);
-            return 1;
         case kCommandAddLight:
         case kCommandRemoveLight:
-            send(code == kCommandAddLight ? kNewLightKind : kDeleteLightKind, kLightMenuCode);
-            RefreshSample();
-            Redraw();
+            FollowCommandPlan(LightCommandPlanOf(code));
             return 1;
         case kCommandFollowMotion:
             followMotion_ = !followMotion_;
@@ -344,5 +332,15 @@ std::int32_t K_LightingPreviewPane::HandleCommand(std::int32_t code, std::int32_
         }
         default:
             return K_PreviewPane::HandleCommand(code, argument);
+    }
+}
+
+void K_LightingPreviewPane::FollowCommandPlan(const LightCommandPlan& plan) {
+    for (const LightNotice& notice : plan.notices)
+        if (notice.kind != 0 && editor_) editor_->ReceiveCommand(this, notice.kind, notice.code, 0);
+    if (plan.markUnmodified && editor_) editor_->SetModified(0);
+    if (plan.refreshSample) {
+        RefreshSample();
+        Redraw();
     }
 }

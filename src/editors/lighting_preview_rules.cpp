@@ -19,6 +19,30 @@ std::int32_t LightMenuCommand(std::int32_t item) {
     return kLightMenuItems[item - 1].command;
 }
 
+LightCommandPlan LightCommandPlanOf(std::int32_t command) {
+    LightCommandPlan plan;
+    switch (command) {
+        case kCommandApplyLights:
+            plan.notices[0] = {kApplyKind, kApplyFromMenu};
+            plan.markUnmodified = true;
+            break;
+        case kCommandRevertLights:
+            plan.notices[0] = {kLoadKind, kLightMenuCode};
+            plan.notices[1] = {kApplyKind, kApplyAfterRevert};
+            plan.markUnmodified = true;
+            break;
+        case kCommandAddLight:
+        case kCommandRemoveLight:
+            plan.notices[0] = {command == kCommandAddLight ? kNewLightKind : kDeleteLightKind,
+                               kLightMenuCode};
+            plan.refreshSample = true;
+            break;
+        default:
+            break;
+    }
+    return plan;
+}
+
 PreviewLightRole PreviewRoleOf(const K_Light* light) {
     if (!light || light->Intensity() < 0) return PreviewLightRole::kSubject;
     return light->IsAmbient() ? PreviewLightRole::kAmbient : PreviewLightRole::kDirectional;

@@ -1,11 +1,12 @@
-// The lighting preview's rules that need no window: the "Light" menu's items and commands, what
-// a chosen light is to the preview, the light glyph's outline, and the turn between a light's
-// direction and the glyph's aim through the sample cube's rotation.  The preview pane
-// (lighting_preview_pane.h) draws and turns the glyph with them.  Portable.
+// The lighting preview's rules that need no window: the "Light" menu's items and commands and
+// what they ask of the editor, what a chosen light is to the preview, the light glyph's outline,
+// and the turn between a light's direction and the glyph's aim through the sample cube's rotation.
+// The preview pane (lighting_preview_pane.h) draws and turns the glyph with them.  Portable.
 #pragma once
 
 #include <cstdint>
 
+#include "editors/lighting_notices.h"
 #include "math/fixed_vector.h"
 #include "math/rotation.h"
 
@@ -35,6 +36,21 @@ inline constexpr LightMenuItem kLightMenuItems[kLightMenuItemCount] = {
     {"Delete Light", 'D', kCommandRemoveLight}};
 // The command of item 1 .. kLightMenuItemCount; 0 for the separator and any other item.
 std::int32_t LightMenuCommand(std::int32_t item);
+
+// What a Light menu command asks of the editor: up to two notices (kind and code, a kind of 0
+// sends nothing), in order; then whether the changes count as unmodified, and whether the sample
+// cube is refreshed and redrawn.  A command of no plan sends nothing.
+struct LightNotice {
+    std::int32_t kind = 0;
+    std::int32_t code = 0;
+};
+struct LightCommandPlan {
+    LightNotice notices[2] = {};
+    bool markUnmodified = false;
+    bool refreshSample = false;
+};
+// Apply, Revert (load, then apply), New Light and Delete Light; none for other commands.
+LightCommandPlan LightCommandPlanOf(std::int32_t command);
 
 // What the preview makes of a chosen light: none or a negative intensity shows the sample
 // cube itself, an ambient light colours the indicator, any other light is aimed with the glyph.

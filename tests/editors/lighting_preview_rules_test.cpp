@@ -18,6 +18,37 @@ TEST(LightingPreviewRules, MenuItemsAndTheirCommands) {
     EXPECT_EQ(kLightMenuItems[2].text, nullptr);  // the line between Revert and New Light
 }
 
+TEST(LightingPreviewRules, WhatEachCommandAsksOfTheEditor) {
+    struct Case {
+        std::int32_t command;
+        LightNotice first;
+        LightNotice second;
+        bool unmodified;
+        bool refresh;
+    };
+    const Case cases[] = {
+        {kCommandApplyLights, {kApplyKind, kApplyFromMenu}, {}, true, false},
+        {kCommandRevertLights,
+         {kLoadKind, kLightMenuCode},
+         {kApplyKind, kApplyAfterRevert},
+         true,
+         false},
+        {kCommandAddLight, {kNewLightKind, kLightMenuCode}, {}, false, true},
+        {kCommandRemoveLight, {kDeleteLightKind, kLightMenuCode}, {}, false, true},
+        {kCommandFollowMotion, {}, {}, false, false},
+        {0, {}, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        const LightCommandPlan plan = LightCommandPlanOf(c.command);
+        EXPECT_EQ(plan.notices[0].kind, c.first.kind) << c.command;
+        EXPECT_EQ(plan.notices[0].code, c.first.code) << c.command;
+        EXPECT_EQ(plan.notices[1].kind, c.second.kind) << c.command;
+        EXPECT_EQ(plan.notices[1].code, c.second.code) << c.command;
+        EXPECT_EQ(plan.markUnmodified, c.unmodified) << c.command;
+        EXPECT_EQ(plan.refreshSample, c.refresh) << c.command;
+    }
+}
+
 TEST(LightingPreviewRules, RoleOfAChosenLight) {
     EXPECT_EQ(PreviewRoleOf(nullptr), PreviewLightRole::kSubject);
     K_Light light;
