@@ -313,13 +313,11 @@ void K_LightingPreviewPane::MouseMove(std::int32_t h, std::int32_t v, std::int32
 }
 
 std::int32_t K_LightingPreviewPane::HandleCommand(std::int32_t code, std::int32_t argument) {
+    if (const LightCommandPlan plan = LightCommandPlanOf(code); plan.notices[0].kind != 0) {
+        FollowCommandPlan(plan);
+        return 1;
+    }
     switch (code) {
-        case kCommandApplyLights:
-        case kCommandRevertLights:
-        case kCommandAddLight:
-        case kCommandRemoveLight:
-            FollowCommandPlan(LightCommandPlanOf(code));
-            return 1;
         case kCommandFollowMotion:
             followMotion_ = !followMotion_;
             SetSpin(followMotion_);

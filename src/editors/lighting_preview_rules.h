@@ -39,7 +39,7 @@ std::int32_t LightMenuCommand(std::int32_t item);
 
 // What a Light menu command asks of the editor: up to two notices (kind and code, a kind of 0
 // sends nothing), in order; then whether the changes count as unmodified, and whether the sample
-// cube is refreshed and redrawn.  A command of no plan sends nothing.
+// cube is refreshed and redrawn.  A command without a plan has no first notice.
 struct LightNotice {
     std::int32_t kind = 0;
     std::int32_t code = 0;
