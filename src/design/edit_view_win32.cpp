@@ -17,6 +17,7 @@
 #include "design/edit_view_selection.h"
 #include "design/editor_window.h"
 #include "design/tool_codes.h"
+#include "design/view_commands.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/palette_win32.h"
@@ -28,11 +29,6 @@
 #include "ui/window.h"
 
 namespace {
-
-constexpr std::int32_t FourCc(char a, char b, char c, char d) {
-    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
-           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
-}
 
 constexpr std::int32_t kSolidPattern = 1;
 constexpr std::int32_t kGreyPattern = 3;
@@ -319,133 +315,95 @@ std::int32_t DefaultSides(K_EditorWindow* window) {
 
 }  // namespace
 
+bool PromptForCount(const char* label, const char* title, std::int32_t modifiers,
+                    std::int32_t* count) {
+    if (modifiers & kModifierCtrl) return true;
+    char text[256];
+    std::snprintf(text, sizeof text, "%i", static_cast<int>(*count));
+    if (!K_Dialog::RunNamePrompt(label, title, text, sizeof text, 2)) return false;
+    int typed = 0;
+    if (std::sscanf(text, "%i", &typed) == 1) *count = typed;
+    return true;
+}
+
 std::int32_t K_EditView::PromptForSides(std::int32_t modifiers) {
     std::int32_t count = DefaultSides(window_);
-    if (!(modifiers & kModifierCtrl)) {
-        char text[256];
-        std::snprintf(text, sizeof text, "%i", static_cast<int>(count));
-        if (!K_Dialog::RunNamePrompt("Sides", "Set Number of Sides", text, sizeof text, 2))
-            return 0;
-        int typed = 0;
-        if (std::sscanf(text, "%i", &typed) == 1) count = typed;
-    }
+    if (!PromptForCount("Sides", "Set Number of Sides", modifiers, &count)) return 0;
     SetSidesOrLevels(std::clamp<std::int32_t>(count, 3, 32), 1);
     return 1;
 }
 
 std::int32_t K_EditView::HandleCommand(std::int32_t code, std::int32_t modifiers) {
     if (dragState_ != kDragNone) return 0;
-    switch (code) {
-        case FourCc('U', 'N', 'D', 'O'):
-        case FourCc('C', 'U', 'T', 'T'):
-        case FourCc('C', 'O', 'P', 'Y'):
-        case FourCc('P', 'A', 'S', 'T'):
-        case FourCc('C', 'L', 'E', 'R'):
-        case FourCc('D', 'U', 'P', 'L'):
+    const ViewCommand command = EditViewCommand(code);
+    switch (command.action) {
+        case ViewAction::kNone:
+            return 0;
+        case ViewAction::kEditOperation:
             if (EditOperation(code, modifiers) < 0) {
                 PlayAlertBeep(1);
                 return 0;
             }
-            return 1;
-        case FourCc('G', 'R', 'U', 'P'):
-            Group(1);
-            return 1;
-        case FourCc('U', 'G', 'R', 'P'):
-            Group(0);
-            return 1;
-        case FourCc('S', 'E', 'A', 'L'):
-            SelectAll(1);
-            return 1;
-        case FourCc('D', 'E', 'A', 'L'):
-            SelectAll(0);
-            return 1;
-        case FourCc('L', 'O', 'C', 'K'):
-            SetLockOrHide(1, modifiers, 1);
-            return 1;
-        case FourCc('U', 'N', 'L', 'K'):
-            SetLockOrHide(1, modifiers, 0);
-            return 1;
-        case FourCc('H', 'I', 'A', 'L'):
-            SetLockOrHide(2, modifiers, 1);
-            return 1;
-        case FourCc('S', 'H', 'A', 'L'):
-            SetLockOrHide(2, modifiers, 0);
-            return 1;
-        case FourCc('F', 'L', 'A', 'T'):
-            SetShading(0);
-            return 1;
-        case FourCc('G', 'O', 'U', 'R'):
-            SetShading(1);
-            return 1;
-        case FourCc('T', 'P', 'A', 'R'):
-            SetOpacity(0);
-            return 1;
-        case FourCc('T', 'L', 'U', 'C'):
-            SetOpacity(0x8000);
-            return 1;
-        case FourCc('O', 'P', 'A', 'K'):
-            SetOpacity(0xFFFF);
-            return 1;
-        case FourCc('C', 'O', 'L', 'R'):
+            break;
+        case ViewAction::kGroup:
+            Group(command.argument);
+            break;
+        case ViewAction::kSelectAll:
+            SelectAll(command.argument);
+            break;
+        case ViewAction::kLockOrHide:
+            SetLockOrHide(command.argument, modifiers, command.second);
+            break;
+        case ViewAction::kShading:
+            SetShading(command.argument);
+            break;
+        case ViewAction::kOpacity:
+            SetOpacity(command.argument);
+            break;
+        case ViewAction::kColour:
             SetColour(window_ ? window_->CurrentColour() : RgbColor{});
-            return 1;
-        case FourCc('C', 'L', 'R', 'P'): {
+            break;
+        case ViewAction::kPickColour: {
             RgbColor colour = window_ ? window_->CurrentColour() : RgbColor{};
             char title[64];
             std::snprintf(title, sizeof title, "%s", "Select Object Color");
             if (PickColorDialog(title, &colour)) SetColour(colour);
-            return 1;
+            break;
         }
-        case FourCc('S', 'I', 'D', 'S'):
+        case ViewAction::kSides:
             PromptForSides(modifiers);
-            return 1;
-        case FourCc('S', 'K', 'E', 'W'):
-            ResetTransform(kToolSkew);
-            return 1;
-        case FourCc('U', 'S', 'C', 'L'):
-            ResetTransform(kToolResize);
-            return 1;
-        case FourCc('U', 'R', 'O', 'T'):
-            ResetTransform(kToolRotate);
-            return 1;
-        case FourCc('P', 'R', 'N', 'T'):
+            break;
+        case ViewAction::kResetTransform:
+            ResetTransform(command.argument);
+            break;
+        case ViewAction::kPrint:
             if (owner_)
                 if (K_Drawable* printer = owner_->GetFramePrinter()) DrawToPort(printer);
-            return 1;
-        case FourCc('N', 'L', 'A', 'Y'):
-            if (window_) window_->ReceiveCommand(nullptr, kNoticeComing, kCodeLayers, 0);
-            return 1;
-        case FourCc('D', 'L', 'A', 'Y'):
-            if (window_) window_->ReceiveCommand(nullptr, kNoticeRemoval, kCodeLayers, 0);
-            return 1;
-        case FourCc('M', 'A', 'G', 'N'):
-            if (window_) window_->ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomInStep, 0);
-            return 1;
-        case FourCc('M', 'I', 'N', 'I'):
-            if (window_) window_->ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomOutStep, 0);
-            return 1;
-        case FourCc('E', 'L', 'I', 'T'):
+            break;
+        case ViewAction::kTellWindow:
+            if (window_) window_->ReceiveCommand(nullptr, command.argument, command.second, 0);
+            break;
+        case ViewAction::kLightingModel:
             if (window_) {
                 ChildWindowPlacement placement;
                 window_->OpenChildWindow(placement, kLightingModelWindow);
             }
-            return 1;
-        case FourCc('D', 'E', 'F', 'L'):
+            break;
+        case ViewAction::kDefaultsPage:
             ShowDefaultsPage();
-            return 1;
-        case FourCc('C', 'T', 'R', 'W'):
+            break;
+        case ViewAction::kCentreWorld:
             ScrollTo(0, 0, kUpdateScrolled);
-            return 1;
-        case FourCc('V', 'R', 'G', 'B'):
+            break;
+        case ViewAction::kRestorePanes:
             // The editor window's owner is its frame; the document is its next handler.  The
             // editor and this view are freed on the way: nothing of them is touched after.
             if (auto* document =
                     window_ ? dynamic_cast<K_Document*>(window_->NextHandler()) : nullptr)
                 document->RestoreSavedPanes(owner_);
-            return 1;
-        default:
-            return 0;
+            break;
     }
+    return 1;
 }
 
 void K_EditView::ShowDefaultsPage() {

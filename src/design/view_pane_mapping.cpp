@@ -90,6 +90,25 @@ void ViewPaneMapping::SetScrollFromOrigin(Fixed h, Fixed v) {
                    std::min(e - scrollH, kPixelLimit), std::min(e - scrollV, kPixelLimit)};
 }
 
+FixedPoint2 ViewPaneMapping::UpdateOrigin(bool autoScrolled, bool scrolled, std::int32_t h,
+                                          std::int32_t v) {
+    const FixedPoint2 origin = autoScrolled ? worldOrigin : ScrollUnitsToWorld(h, -v);
+    if (scrolled) {
+        zoomCentre.x = FixedAdd(zoomCentre.x, FixedSub(origin.x, worldOrigin.x));
+        zoomCentre.y = FixedAdd(zoomCentre.y, FixedSub(origin.y, worldOrigin.y));
+    }
+    return origin;
+}
+
+void ViewPaneMapping::FitScaleToFrame(std::int32_t frameWidth, std::int32_t frameHeight) {
+    const FixedPoint2 shown = ScreenToWorld(frameWidth, frameHeight, kPixelDistance);
+    const std::int32_t worldWidth = Nearest(shown.x);
+    const std::int32_t worldHeight = Nearest(FixedNegate(shown.y));
+    if (worldWidth <= 0 || worldHeight <= 0) return;
+    scale = DoubleToFixed(std::min(static_cast<double>(paneWidth) / worldWidth,
+                                   static_cast<double>(paneHeight) / worldHeight));
+}
+
 void ViewPaneMapping::PanBy(std::int32_t reason, FixedPoint2 from, FixedPoint2 to) {
     worldOrigin.x = FixedSub(worldOrigin.x, FixedSub(to.x, from.x));
     worldOrigin.y = FixedSub(worldOrigin.y, FixedSub(to.y, from.y));
