@@ -134,17 +134,13 @@ namespace {
 // How near (in pixels, each way) the pointer must be to the observer's picture to be over it.
 constexpr std::int32_t kObserverReach = 8;
 
-// The integer part, one more when the fraction is a half or more.
-std::int32_t WholeUnits(Fixed x) {
-    return (x >> 16) + ((x & 0xFFFF) >= kFixedHalf ? 1 : 0);
-}
-
 }  // namespace
 
 IntRect ContentBoundsOfBox(const FixedVector3& first, const FixedVector3& second) {
-    return IntRect{WholeUnits(std::min(first.x, second.x)), WholeUnits(std::max(first.y, second.y)),
-                   WholeUnits(std::max(first.x, second.x)),
-                   WholeUnits(std::min(first.y, second.y))};
+    return IntRect{FixedRoundHalfUp(std::min(first.x, second.x)),
+                   FixedRoundHalfUp(std::max(first.y, second.y)),
+                   FixedRoundHalfUp(std::max(first.x, second.x)),
+                   FixedRoundHalfUp(std::min(first.y, second.y))};
 }
 
 void RangeAlongAxis(const FixedVector3& first, const FixedVector3& second, std::int32_t axis,

@@ -39,11 +39,6 @@ constexpr std::int32_t kValueKindByte = 1;
 // The reference number through which a pane draws into an off-screen picture (reason 11).
 constexpr std::int32_t kOffscreenPortRefNum = -6;
 
-// The whole units of a Fixed coordinate, a half and more rounding up.
-std::int32_t WholeUnits(Fixed x) {
-    return (x >> 16) + ((x & 0xFFFF) >= kFixedHalf ? 1 : 0);
-}
-
 K_Array* NewList(std::int32_t elementSize, std::int32_t growthStep) {
     auto* list = new (std::nothrow) K_Array;
     if (list && list->Init(0, elementSize, growthStep) != 0) {
@@ -150,8 +145,8 @@ IntRect K_EditView::RectToWorldUnits(std::int32_t top, std::int32_t left, std::i
                                      std::int32_t right) {
     const FixedPoint2 topLeft = ScreenToWorld(left, top, kPanePoint);
     const FixedPoint2 bottomRight = ScreenToWorld(right, bottom, kPanePoint);
-    return IntRect{WholeUnits(topLeft.x), WholeUnits(topLeft.y), WholeUnits(bottomRight.x),
-                   WholeUnits(bottomRight.y)};
+    return IntRect{FixedRoundHalfUp(topLeft.x), FixedRoundHalfUp(topLeft.y),
+                   FixedRoundHalfUp(bottomRight.x), FixedRoundHalfUp(bottomRight.y)};
 }
 
 void K_EditView::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
@@ -283,23 +278,19 @@ void K_EditView::DrawTrackLine(std::int32_t position, std::int32_t axis, std::in
 // ---- keys and commands ------------------------------------------------------------------------
 
 std::int32_t K_EditView::KeyDown(std::int32_t key, std::int32_t modifiers) {
-    if (modifiers & kModifierButton) return 0;
-    switch (key) {
-        case VK_BACK:
+    switch (EditViewKey(key, modifiers)) {
+        case ViewKeyAction::kNone:
+            return 0;
+        case ViewKeyAction::kClear:
             return EditOperation(FourCc('C', 'L', 'E', 'R'), modifiers) >= 0 ? 1 : 0;
-        case VK_SPACE:
-        case kToolBothSides:
+        case ViewKeyAction::kBothSidesButton:
             if (window_) window_->PressToolButton(modifiers, 2);
             return 1;
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN:
+        case ViewKeyAction::kNudge:
             Nudge(key, modifiers);
             return 1;
-        default:
-            return 0;
     }
+    return 0;
 }
 
 namespace {

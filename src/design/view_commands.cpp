@@ -1,7 +1,9 @@
 #include "design/view_commands.h"
 
+#include "app/frame_keys.h"
 #include "design/tool_codes.h"
 #include "design/view_notices.h"
+#include "ui/event_utilities.h"
 
 namespace {
 
@@ -89,6 +91,24 @@ DesignViewCommand DesignViewCommandFor(std::int32_t code) {
     for (const DesignEntry& entry : kDesignCommands)
         if (entry.code == code) return entry.command;
     return {};
+}
+
+ViewKeyAction EditViewKey(std::int32_t key, std::int32_t modifiers) {
+    if (modifiers & kModifierButton) return ViewKeyAction::kNone;
+    switch (key) {
+        case kKeyBackspace:
+            return ViewKeyAction::kClear;
+        case kKeySpace:
+        case kToolBothSides:
+            return ViewKeyAction::kBothSidesButton;
+        case kViewKeyLeft:
+        case kViewKeyUp:
+        case kViewKeyRight:
+        case kViewKeyDown:
+            return ViewKeyAction::kNudge;
+        default:
+            return ViewKeyAction::kNone;
+    }
 }
 
 std::int32_t OppositeViewKind(std::int32_t kind) {

@@ -6,6 +6,7 @@
 
 #include "design/tool_codes.h"
 #include "design/view_notices.h"
+#include "ui/event_utilities.h"
 
 namespace {
 
@@ -96,6 +97,31 @@ TEST(ViewCommands, OppositeKindsPairTopBottomFrontBackRightLeft) {
     const std::int32_t opposite[] = {0, 2, 1, 4, 3, 6, 5};
     for (std::int32_t kind = 1; kind <= 6; ++kind)
         EXPECT_EQ(OppositeViewKind(kind), opposite[kind]) << kind;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewCommands, KeysClearPressTheBothSidesButtonOrNudgeUnlessAButtonIsHeld) {
+    struct Case {
+        std::int32_t key, modifiers;
+        ViewKeyAction action;
+    };
+    for (const Case& c : {
+             Case{8, 0, ViewKeyAction::kClear},  // Backspace
+             Case{8, kModifierCtrl, ViewKeyAction::kClear},
+             Case{0x20, 0, ViewKeyAction::kBothSidesButton},
+             Case{kToolBothSides, 0, ViewKeyAction::kBothSidesButton},
+             Case{kViewKeyLeft, kModifierShift, ViewKeyAction::kNudge},
+             Case{kViewKeyUp, 0, ViewKeyAction::kNudge},
+             Case{kViewKeyRight, 0, ViewKeyAction::kNudge},
+             Case{kViewKeyDown, 0, ViewKeyAction::kNudge},
+             Case{kViewKeyDown, kModifierButton, ViewKeyAction::kNone},  // during a press
+             Case{0x2E, 0, ViewKeyAction::kNone},                        // Delete is the menu's
+             Case{'A', 0, ViewKeyAction::kNone},
+         })
+        EXPECT_EQ(EditViewKey(c.key, c.modifiers), c.action) << c.key << " " << c.modifiers;
 }
 
 }  // namespace
