@@ -15,6 +15,7 @@
 #include "core/array.h"
 #include "core/stream.h"
 #include "design/edit_view_selection.h"
+#include "design/edit_view_settings.h"
 #include "design/editor_window.h"
 #include "design/tool_codes.h"
 #include "design/view_commands.h"
@@ -35,7 +36,6 @@ constexpr std::int32_t kGreyPattern = 3;
 constexpr std::int32_t kNewObjectDefaults = 4;
 constexpr std::int32_t kDefaultsPage = 4;
 constexpr std::int32_t kLightingModelWindow = 79;
-constexpr std::int32_t kValueKindByte = 1;
 // The reference number through which a pane draws into an off-screen picture (reason 11).
 constexpr std::int32_t kOffscreenPortRefNum = -6;
 
@@ -426,18 +426,8 @@ std::int32_t K_EditView::SelectionFlags() const {
 
 std::int32_t K_EditView::Transfer(K_Stream* stream) {
     if (!stream) return 0;
-    if (const std::int32_t result = stream->ReadWriteValue(&viewFlags_, kValueKindByte))
+    if (const std::int32_t result = ReadWriteViewSettings(stream, &viewFlags_, &gridColour_))
         return result;
-    std::uint8_t colour[6];
-    const std::uint16_t channels[3] = {gridColour_.red, gridColour_.green, gridColour_.blue};
-    for (std::int32_t i = 0; i < 3; ++i) {
-        colour[2 * i] = static_cast<std::uint8_t>(channels[i] >> 8);
-        colour[2 * i + 1] = static_cast<std::uint8_t>(channels[i]);
-    }
-    if (const std::int32_t result = stream->ReadWriteBytes(colour, 6)) return result;
-    gridColour_ = RgbColor{static_cast<std::uint16_t>(colour[0] << 8 | colour[1]),
-                           static_cast<std::uint16_t>(colour[2] << 8 | colour[3]),
-                           static_cast<std::uint16_t>(colour[4] << 8 | colour[5])};
     return K_Object::ReadWrite(stream);
 }
 
