@@ -164,8 +164,7 @@ void K_EditView::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t 
         window_->PrepareViewDrawing(this);
     }
     const ViewPaneMapping& mapping = Mapping();
-    const std::int32_t right = std::min(visible.right, mapping.worldLimits.right);
-    const std::int32_t bottom = std::min(visible.bottom, mapping.worldLimits.bottom);
+    const auto [right, bottom] = mapping.DrawnLimit(visible);
     const IntRect clip = RectToWorldUnits(0, 0, bottom, right);
     const std::int32_t scrollH = FixedMulHigh(mapping.scale, mapping.worldOrigin.x);
     const std::int32_t scrollV = FixedMulHigh(mapping.scale, FixedNegate(mapping.worldOrigin.y));
@@ -195,8 +194,7 @@ void K_EditView::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t 
 
 void K_EditView::DrawGridLines() {
     const ViewPaneMapping& mapping = Mapping();
-    const std::int32_t right = std::min(content_.right, mapping.worldLimits.right);
-    const std::int32_t bottom = std::min(content_.bottom, mapping.worldLimits.bottom);
+    const auto [right, bottom] = mapping.DrawnLimit(content_);
     const std::int32_t depth = PortDepth();
     if (viewFlags_ & kViewGridLines) {
         SetLinePen(depth, gridColour_, kGreyPattern);
@@ -224,8 +222,7 @@ void K_EditView::DrawRulerGuides(std::int32_t reason) {
     const bool screen = reason != kUpdatePrinter && reason != kUpdateOffscreen;
     if (tool_ == kToolPolygon && screen) DrawPolygonInProgress();
     const ViewPaneMapping& mapping = Mapping();
-    const std::int32_t right = std::min(content_.right, mapping.worldLimits.right);
-    const std::int32_t bottom = std::min(content_.bottom, mapping.worldLimits.bottom);
+    const auto [right, bottom] = mapping.DrawnLimit(content_);
     const bool horizontal = horizontalGuides_ && horizontalGuides_->Count() > 0;
     const bool vertical = verticalGuides_ && verticalGuides_->Count() > 0;
     if ((viewFlags_ & kViewGuideLines) && (horizontal || vertical)) {

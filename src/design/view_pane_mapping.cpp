@@ -85,6 +85,11 @@ void ViewPaneMapping::SetScrollFromOrigin(Fixed h, Fixed v) {
                    std::min(e - scrollH, kPixelLimit), std::min(e - scrollV, kPixelLimit)};
 }
 
+IntPoint ViewPaneMapping::DrawnLimit(const IntRect& area) const {
+    return IntPoint{std::min(area.right, worldLimits.right),
+                    std::min(area.bottom, worldLimits.bottom)};
+}
+
 FixedPoint2 ViewPaneMapping::UpdateOrigin(bool autoScrolled, bool scrolled, std::int32_t h,
                                           std::int32_t v) {
     const FixedPoint2 origin = autoScrolled ? worldOrigin : ScrollUnitsToWorld(h, -v);

@@ -176,6 +176,13 @@ TEST(ViewPaneMappingTest, ADrawingPassTakesItsOriginFromTheScrollAndCarriesTheZo
                                             Units(100) + scrolled.y - Units(7)}));
 }
 
+TEST(ViewPaneMappingTest, DrawingStopsAtTheWorldsEdge) {
+    ViewPaneMapping pane = PaneAt(1.0);
+    pane.worldLimits = {-500, -500, 250, 400};
+    EXPECT_EQ(pane.DrawnLimit(IntRect{0, 0, 400, 300}), (IntPoint{250, 300}));
+    EXPECT_EQ(pane.DrawnLimit(IntRect{0, 0, 200, 450}), (IntPoint{200, 400}));
+}
+
 TEST(ViewPaneMappingTest, APrintedPageFitsTheWorldItsScreenFrameShows) {
     struct Case {
         double zoom;
