@@ -1,5 +1,7 @@
 #include "design/view_commands.h"
 
+#include <cstddef>
+
 #include "app/frame_keys.h"
 #include "design/tool_codes.h"
 #include "design/view_notices.h"
@@ -79,18 +81,22 @@ constexpr DesignEntry kDesignCommands[] = {
     {FourCc('O', 'C', 'T', 'R'), {DesignViewAction::kHomeAtCentre}},
 };
 
-}  // namespace
-
-ViewCommand EditViewCommand(std::int32_t code) {
-    for (const EditEntry& entry : kEditCommands)
+// The command of `code` in a table; none for a code the table does not list.
+template <typename Entry, std::size_t N>
+auto CommandOf(const Entry (&table)[N], std::int32_t code) -> decltype(table[0].command) {
+    for (const Entry& entry : table)
         if (entry.code == code) return entry.command;
     return {};
 }
 
+}  // namespace
+
+ViewCommand EditViewCommand(std::int32_t code) {
+    return CommandOf(kEditCommands, code);
+}
+
 DesignViewCommand DesignViewCommandFor(std::int32_t code) {
-    for (const DesignEntry& entry : kDesignCommands)
-        if (entry.code == code) return entry.command;
-    return {};
+    return CommandOf(kDesignCommands, code);
 }
 
 ViewKeyAction EditViewKey(std::int32_t key, std::int32_t modifiers) {
