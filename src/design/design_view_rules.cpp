@@ -1,6 +1,7 @@
 #include "design/design_view_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/document.h"
 #include "core/array.h"
@@ -126,4 +127,38 @@ std::int32_t EditorKindForClickTool(std::int32_t tool) {
         default:
             return 0;
     }
+}
+
+namespace {
+
+// How near (in pixels, each way) the pointer must be to the observer's picture to be over it.
+constexpr std::int32_t kObserverReach = 8;
+
+}  // namespace
+
+IntRect ContentBoundsOfBox(const FixedVector3& first, const FixedVector3& second) {
+    return IntRect{FixedRoundHalfUp(std::min(first.x, second.x)),
+                   FixedRoundHalfUp(std::max(first.y, second.y)),
+                   FixedRoundHalfUp(std::max(first.x, second.x)),
+                   FixedRoundHalfUp(std::min(first.y, second.y))};
+}
+
+void RangeAlongAxis(const FixedVector3& first, const FixedVector3& second, std::int32_t axis,
+                    Fixed* maximum, Fixed* minimum) {
+    const Fixed a = axis == 1 ? first.x : axis == 2 ? first.y : first.z;
+    const Fixed b = axis == 1 ? second.x : axis == 2 ? second.y : second.z;
+    *maximum = std::max(a, b);
+    *minimum = std::min(a, b);
+}
+
+bool PointerOverObserver(IntPoint pointer, IntPoint observer) {
+    return std::abs(pointer.h - observer.h) <= kObserverReach &&
+           std::abs(pointer.v - observer.v) <= kObserverReach;
+}
+
+void ObserverLandingOctagon(IntPoint p, IntPoint corners[kLandingOctagonPoints]) {
+    const IntPoint offsets[kLandingOctagonPoints] = {{-2, -7}, {3, -7}, {8, -2},  {8, 3},  {3, 8},
+                                                     {-2, 8},  {-7, 3}, {-7, -2}, {-2, -7}};
+    for (std::int32_t i = 0; i < kLandingOctagonPoints; ++i)
+        corners[i] = IntPoint{p.h + offsets[i].h, p.v + offsets[i].v};
 }

@@ -87,3 +87,16 @@ const char* DesignViewToolTip(std::int32_t tool, bool ctrl, bool overObserver);
 // The editor window kind a click of tool 61 (76, the surface editor), 74 (79, the lighting
 // model) or 106 (77, the tumble editor) opens on the object grabbed; 0 for other tools.
 std::int32_t EditorKindForClickTool(std::int32_t tool);
+
+// The content extent (whole units, v up, left/top the smaller h and larger v) of a design box
+// whose corners, projected into the view plane, are `first` and `second`; halves round up.
+IntRect ContentBoundsOfBox(const FixedVector3& first, const FixedVector3& second);
+// The larger and smaller coordinate along world axis `axis` (1 x, 2 y, 3 z) of two corners.
+void RangeAlongAxis(const FixedVector3& first, const FixedVector3& second, std::int32_t axis,
+                    Fixed* maximum, Fixed* minimum);
+// Whether the pointer lies over the observer's picture: within 8 pixels of it each way.
+bool PointerOverObserver(IntPoint pointer, IntPoint observer);
+// The octagon (closed: its first corner again at the end) drawn around the point where a moved
+// observer would land.
+inline constexpr std::int32_t kLandingOctagonPoints = 9;
+void ObserverLandingOctagon(IntPoint p, IntPoint corners[kLandingOctagonPoints]);

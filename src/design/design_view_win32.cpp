@@ -3,8 +3,6 @@
 #include "design/design_view.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "app/controller.h"
@@ -16,12 +14,12 @@
 #include "design/design_view_rules.h"
 #include "design/document_observer.h"
 #include "design/editor_window.h"
+#include "design/view_commands.h"
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "math/angles.h"
 #include "model/object_node.h"
 #include "model/view_record.h"
-#include "ui/dialog.h"
 #include "walk/observer.h"
 
 // The menu list's AppendMenu, not the system's.
@@ -30,21 +28,9 @@
 namespace {
 
 constexpr std::int32_t kTextModeOpaque = 4;
-// How near (in pixels, each way) the pointer must be to the observer's picture to be over it.
-constexpr std::int32_t kObserverReach = 8;
-
-constexpr std::int32_t FourCc(char a, char b, char c, char d) {
-    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
-           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
-}
 
 K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_ObjectNode*>(list->PointerAt(i));
-}
-
-// The view kind opposite to `kind`: Top and Bottom, Front and Back, Right and Left exchange.
-std::int32_t OppositeKind(std::int32_t kind) {
-    return kind % 2 == 1 ? kind + 1 : kind - 1;
 }
 
 }  // namespace
@@ -131,21 +117,14 @@ void K_DesignView::GetContentBounds(IntRect* rect) {
         first = record_->ProjectPoint(0, first);
         second = record_->ProjectPoint(0, second);
     }
-    const auto whole = [](Fixed x) { return (x >> 16) + ((x & 0xFFFF) >= kFixedHalf ? 1 : 0); };
-    rect->left = whole(std::min(first.x, second.x));
-    rect->top = whole(std::max(first.y, second.y));
-    rect->right = whole(std::max(first.x, second.x));
-    rect->bottom = whole(std::min(first.y, second.y));
+    *rect = ContentBoundsOfBox(first, second);
     K_EditView::GetContentBounds(rect);
 }
 
 void K_DesignView::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
     if (dragState_ != kDragNone) return;
-    bool overObserver = false;
-    if (observer_ && record_) {
-        const IntPoint o = ObserverPixel();
-        overObserver = std::abs(h - o.h) <= kObserverReach && std::abs(v - o.v) <= kObserverReach;
-    }
+    const bool overObserver =
+        observer_ && record_ && PointerOverObserver(IntPoint{h, v}, ObserverPixel());
     const char* text = DesignViewToolTip(Tool(), (modifiers & kModifierCtrl) != 0, overObserver);
     if (!text) return;
     IntRect around = content_;
@@ -240,10 +219,8 @@ void K_DesignView::DrawObserverAt(IntPoint p, IntPoint d) {
 
 void K_DesignView::DrawObserverDragFeedback(IntPoint p) const {
     if (Tool() == kToolObserverMove) {
-        // An octagon around the point where the observer would land.
-        const IntPoint corners[] = {{p.h - 2, p.v - 7}, {p.h + 3, p.v - 7}, {p.h + 8, p.v - 2},
-                                    {p.h + 8, p.v + 3}, {p.h + 3, p.v + 8}, {p.h - 2, p.v + 8},
-                                    {p.h - 7, p.v + 3}, {p.h - 7, p.v - 2}, {p.h - 2, p.v - 7}};
+        IntPoint corners[kLandingOctagonPoints];
+        ObserverLandingOctagon(p, corners);
         MovePenTo(corners[0].h, corners[0].v);
         for (const IntPoint& corner : corners)
             DrawLineTo(corner.h, corner.v);
@@ -379,10 +356,7 @@ void K_DesignView::DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum
     FixedVector3 first{32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
     FixedVector3 second{-32767 * kFixedOne, -32767 * kFixedOne, -32767 * kFixedOne};
     if (document_) document_->GetDesignBox(&first, &second);
-    const Fixed a = axis == 1 ? first.x : axis == 2 ? first.y : first.z;
-    const Fixed b = axis == 1 ? second.x : axis == 2 ? second.y : second.z;
-    *maximum = std::max(a, b);
-    *minimum = std::min(a, b);
+    RangeAlongAxis(first, second, axis, maximum, minimum);
 }
 
 std::int32_t K_DesignView::DefaultLevels() const {
@@ -392,14 +366,7 @@ std::int32_t K_DesignView::DefaultLevels() const {
 
 std::int32_t K_DesignView::PromptForLevels(std::int32_t modifiers) {
     std::int32_t count = DefaultLevels();
-    if (!(modifiers & kModifierCtrl)) {
-        char text[256];
-        std::snprintf(text, sizeof text, "%i", static_cast<int>(count));
-        if (!K_Dialog::RunNamePrompt("Levels", "Set Number of Levels", text, sizeof text, 2))
-            return 1;
-        int typed = 0;
-        if (std::sscanf(text, "%i", &typed) == 1) count = typed;
-    }
+    if (!PromptForCount("Levels", "Set Number of Levels", modifiers, &count)) return 1;
     SetSidesOrLevels(std::clamp<std::int32_t>(count, 1, 16), 0);
     return 1;
 }
@@ -436,44 +403,32 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
             SetViewKind(kind);
     };
     const IntPoint middle = Centre();
-    switch (code) {
-        case FourCc('V', 'T', 'O', 'P'):
-            changeKind(1);
-            return 1;
-        case FourCc('V', 'B', 'O', 'T'):
-            changeKind(2);
-            return 1;
-        case FourCc('V', 'F', 'R', 'N'):
-            changeKind(3);
-            return 1;
-        case FourCc('V', 'B', 'A', 'K'):
-            changeKind(4);
-            return 1;
-        case FourCc('V', 'R', 'I', 'T'):
-            changeKind(5);
-            return 1;
-        case FourCc('V', 'L', 'F', 'T'):
-            changeKind(6);
-            return 1;
-        case FourCc('V', 'O', 'P', 'P'):
-            if (record_) changeKind(OppositeKind(record_->Kind()));
-            return 1;
-        case FourCc('O', 'C', 'T', 'O'):
+    const DesignViewCommand command = DesignViewCommandFor(code);
+    switch (command.action) {
+        case DesignViewAction::kNone:
+            return K_EditView::HandleCommand(code, modifiers);
+        case DesignViewAction::kViewKind:
+            changeKind(command.argument);
+            break;
+        case DesignViewAction::kOppositeKind:
+            if (record_) changeKind(OppositeViewKind(record_->Kind()));
+            break;
+        case DesignViewAction::kCentreOnHome:
             CentreOnHome();
-            return 1;
-        case FourCc('C', 'T', 'O', 'V'): {
+            break;
+        case DesignViewAction::kCentreOnObserver: {
             const FixedVector3 o = ObserverInView();
             PanBy(kUpdateScrolled, FixedPoint2{o.x, o.y},
                   ScreenToWorld(middle.h, middle.v, kPanePoint));
             Update(kUpdateBarsEnabled);
-            return 1;
+            break;
         }
-        case FourCc('O', 'T', 'C', 'V'):
-        case FourCc('C', 'T', 'R', 'O'): {
-            if (!observer_) return 1;
+        case DesignViewAction::kObserverToCentre:
+        case DesignViewAction::kObserverToHome: {
+            if (!observer_) break;
             const FixedVector3 o = ObserverInView();
             FixedPoint2 to = ScreenToWorld(middle.h, middle.v, kPanePoint);
-            if (code == FourCc('C', 'T', 'R', 'O')) {
+            if (command.action == DesignViewAction::kObserverToHome) {
                 const FixedVector3 home = record_->ProjectPoint(0, homePoint_);
                 to = FixedPoint2{home.x, home.y};
             }
@@ -483,9 +438,9 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
             const FixedVector3 by = PlaneToWorld(to.x - o.x, to.y - o.y);
             observer_->SetPositionFixed(position.x + by.x, position.y + by.y, position.z + by.z);
             if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObserver, 0);
-            return 1;
+            break;
         }
-        case FourCc('T', 'I', 'L', 'T'):
+        case DesignViewAction::kLevelObserver:
             if (observer_) {
                 // Level: no roll or pitch, the heading kept.
                 FixedVector3 position{};
@@ -495,46 +450,32 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
                 observer_->SetAnglesFixed(0, 0, static_cast<Fixed>(angles.z * kTurnsPerRadian));
                 if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObserver, 0);
             }
-            return 1;
-        case FourCc('L', 'E', 'V', 'L'):
+            break;
+        case DesignViewAction::kLevels:
             return PromptForLevels(modifiers);
-        case FourCc('E', 'X', 'T', 'R'):
-            SetProfile(1, -1);
-            return 1;
-        case FourCc('C', 'O', 'N', 'V'):
-            SetProfile(2, -1);
-            return 1;
-        case FourCc('E', 'L', 'L', 'P'):
-            SetProfile(4, -1);
-            return 1;
-        case FourCc('S', 'N', 'G', 'L'):
-            SetProfile(-1, 4);
-            return 1;
-        case FourCc('D', 'O', 'B', 'L'):
-            SetProfile(-1, 3);
-            return 1;
-        case FourCc('F', 'L', 'I', 'P'):
+        case DesignViewAction::kProfile:
+            SetProfile(command.argument, command.second);
+            break;
+        case DesignViewAction::kFlipPrisms:
             FlipPrisms(-1);
-            return 1;
-        case FourCc('O', 'B', 'J', 'P'):
+            break;
+        case DesignViewAction::kObjectProperties:
             ShowObjectProperties();
-            return 1;
-        case FourCc('C', 'T', 'R', 'V'):
+            break;
+        case DesignViewAction::kHomeAtObserver:
             if (observer_) {
                 FixedVector3 angles{};
                 observer_->GetPlacement(&homePoint_, &angles);
             }
-            return 1;
-        case FourCc('O', 'C', 'T', 'R'): {
+            break;
+        case DesignViewAction::kHomeAtCentre: {
             FixedVector3 home = record_->ProjectPoint(0, homePoint_);
             const FixedPoint2 c = ScreenToWorld(middle.h, middle.v, kPanePoint);
             home.x = c.x;
             home.y = c.y;
             homePoint_ = record_->ProjectPoint(1, home);
-            return 1;
-        }
-        default:
             break;
+        }
     }
-    return K_EditView::HandleCommand(code, modifiers);
+    return 1;
 }

@@ -52,11 +52,6 @@ Fixed Component(const FixedVector3& point, std::int32_t axis) {
     return axis == 1 ? point.x : axis == 2 ? point.y : point.z;
 }
 
-// Whole units: the integer part, plus one when the fraction is a half or more.
-std::int32_t WholeUnits(Fixed value) {
-    return (value >> 16) + ((value & 0xFFFF) >= 0x8000 ? 1 : 0);
-}
-
 // The world axis (1 x, 2 y, 3 z) along a view direction; `fallback` without a record.
 std::int32_t WorldAxisOf(const ViewRecord* record, const FixedVector3& inView,
                          std::int32_t fallback) {
@@ -505,8 +500,8 @@ void K_DesignWindow::DepthExtent(IntRect* rect) {
         b = record->ProjectPoint(0, boxTo_).z;
     }
     rect->left = rect->right = 0;
-    rect->top = WholeUnits(std::max(a, b));
-    rect->bottom = WholeUnits(std::min(a, b));
+    rect->top = FixedRoundHalfUp(std::max(a, b));
+    rect->bottom = FixedRoundHalfUp(std::min(a, b));
 }
 
 void K_DesignWindow::SyncRulers(std::int32_t flags) {

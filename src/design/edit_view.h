@@ -13,6 +13,7 @@
 #include "design/edit_view_drags.h"
 #include "design/edit_view_tracking.h"
 #include "design/view_pane.h"
+#include "design/view_ruler_marks.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
 
@@ -39,21 +40,10 @@ inline constexpr Fixed kNoAnchorAngle = static_cast<Fixed>(0x80000000u);
 // The pane kind under which the view asks its window for its frame.
 inline constexpr std::int32_t kEditViewPaneKind = 5;
 
-// One tick of a ruler's tick list (SetTickLists): its pane pixel across the view and its kind
-// (0 the major ticks, under which the grid lines run).
-struct ViewTick {
-    std::int32_t position = 0;
-    std::int32_t kind = 0;
-};
-
-// A guide or origin mark of a ruler as the view draws it: its pane pixel across the view and the
-// colour of its record.  The guide lists of SetGuideMarks hold ViewGuideMark pointers; the
-// origin marks are ViewGuideMark objects.
-class ViewGuideMark : public K_Object {
-public:
-    std::int32_t position = 0;
-    RgbColor colour{};
-};
+// The count of a prompt ("Sides", "Levels" …) under `title`, starting from `*count`, unless Ctrl
+// is held: the number typed replaces it (text that is no number keeps it).  False after Cancel.
+bool PromptForCount(const char* label, const char* title, std::int32_t modifiers,
+                    std::int32_t* count);
 
 class K_EditView : public K_ViewPane {
 public:

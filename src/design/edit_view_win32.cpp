@@ -15,8 +15,10 @@
 #include "core/array.h"
 #include "core/stream.h"
 #include "design/edit_view_selection.h"
+#include "design/edit_view_settings.h"
 #include "design/editor_window.h"
 #include "design/tool_codes.h"
+#include "design/view_commands.h"
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/palette_win32.h"
@@ -29,24 +31,13 @@
 
 namespace {
 
-constexpr std::int32_t FourCc(char a, char b, char c, char d) {
-    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
-           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
-}
-
 constexpr std::int32_t kSolidPattern = 1;
 constexpr std::int32_t kGreyPattern = 3;
 constexpr std::int32_t kNewObjectDefaults = 4;
 constexpr std::int32_t kDefaultsPage = 4;
 constexpr std::int32_t kLightingModelWindow = 79;
-constexpr std::int32_t kValueKindByte = 1;
 // The reference number through which a pane draws into an off-screen picture (reason 11).
 constexpr std::int32_t kOffscreenPortRefNum = -6;
-
-// The whole units of a Fixed coordinate, a half and more rounding up.
-std::int32_t WholeUnits(Fixed x) {
-    return (x >> 16) + ((x & 0xFFFF) >= kFixedHalf ? 1 : 0);
-}
 
 K_Array* NewList(std::int32_t elementSize, std::int32_t growthStep) {
     auto* list = new (std::nothrow) K_Array;
@@ -154,8 +145,8 @@ IntRect K_EditView::RectToWorldUnits(std::int32_t top, std::int32_t left, std::i
                                      std::int32_t right) {
     const FixedPoint2 topLeft = ScreenToWorld(left, top, kPanePoint);
     const FixedPoint2 bottomRight = ScreenToWorld(right, bottom, kPanePoint);
-    return IntRect{WholeUnits(topLeft.x), WholeUnits(topLeft.y), WholeUnits(bottomRight.x),
-                   WholeUnits(bottomRight.y)};
+    return IntRect{FixedRoundHalfUp(topLeft.x), FixedRoundHalfUp(topLeft.y),
+                   FixedRoundHalfUp(bottomRight.x), FixedRoundHalfUp(bottomRight.y)};
 }
 
 void K_EditView::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
@@ -173,8 +164,7 @@ void K_EditView::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t 
         window_->PrepareViewDrawing(this);
     }
     const ViewPaneMapping& mapping = Mapping();
-    const std::int32_t right = std::min(visible.right, mapping.worldLimits.right);
-    const std::int32_t bottom = std::min(visible.bottom, mapping.worldLimits.bottom);
+    const auto [right, bottom] = mapping.DrawnLimit(visible);
     const IntRect clip = RectToWorldUnits(0, 0, bottom, right);
     const std::int32_t scrollH = FixedMulHigh(mapping.scale, mapping.worldOrigin.x);
     const std::int32_t scrollV = FixedMulHigh(mapping.scale, FixedNegate(mapping.worldOrigin.y));
@@ -204,8 +194,7 @@ void K_EditView::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t 
 
 void K_EditView::DrawGridLines() {
     const ViewPaneMapping& mapping = Mapping();
-    const std::int32_t right = std::min(content_.right, mapping.worldLimits.right);
-    const std::int32_t bottom = std::min(content_.bottom, mapping.worldLimits.bottom);
+    const auto [right, bottom] = mapping.DrawnLimit(content_);
     const std::int32_t depth = PortDepth();
     if (viewFlags_ & kViewGridLines) {
         SetLinePen(depth, gridColour_, kGreyPattern);
@@ -233,8 +222,7 @@ void K_EditView::DrawRulerGuides(std::int32_t reason) {
     const bool screen = reason != kUpdatePrinter && reason != kUpdateOffscreen;
     if (tool_ == kToolPolygon && screen) DrawPolygonInProgress();
     const ViewPaneMapping& mapping = Mapping();
-    const std::int32_t right = std::min(content_.right, mapping.worldLimits.right);
-    const std::int32_t bottom = std::min(content_.bottom, mapping.worldLimits.bottom);
+    const auto [right, bottom] = mapping.DrawnLimit(content_);
     const bool horizontal = horizontalGuides_ && horizontalGuides_->Count() > 0;
     const bool vertical = verticalGuides_ && verticalGuides_->Count() > 0;
     if ((viewFlags_ & kViewGuideLines) && (horizontal || vertical)) {
@@ -287,23 +275,19 @@ void K_EditView::DrawTrackLine(std::int32_t position, std::int32_t axis, std::in
 // ---- keys and commands ------------------------------------------------------------------------
 
 std::int32_t K_EditView::KeyDown(std::int32_t key, std::int32_t modifiers) {
-    if (modifiers & kModifierButton) return 0;
-    switch (key) {
-        case VK_BACK:
+    switch (EditViewKey(key, modifiers)) {
+        case ViewKeyAction::kNone:
+            return 0;
+        case ViewKeyAction::kClear:
             return EditOperation(FourCc('C', 'L', 'E', 'R'), modifiers) >= 0 ? 1 : 0;
-        case VK_SPACE:
-        case kToolBothSides:
+        case ViewKeyAction::kBothSidesButton:
             if (window_) window_->PressToolButton(modifiers, 2);
             return 1;
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN:
+        case ViewKeyAction::kNudge:
             Nudge(key, modifiers);
             return 1;
-        default:
-            return 0;
     }
+    return 0;
 }
 
 namespace {
@@ -319,133 +303,95 @@ std::int32_t DefaultSides(K_EditorWindow* window) {
 
 }  // namespace
 
+bool PromptForCount(const char* label, const char* title, std::int32_t modifiers,
+                    std::int32_t* count) {
+    if (modifiers & kModifierCtrl) return true;
+    char text[256];
+    std::snprintf(text, sizeof text, "%i", static_cast<int>(*count));
+    if (!K_Dialog::RunNamePrompt(label, title, text, sizeof text, 2)) return false;
+    int typed = 0;
+    if (std::sscanf(text, "%i", &typed) == 1) *count = typed;
+    return true;
+}
+
 std::int32_t K_EditView::PromptForSides(std::int32_t modifiers) {
     std::int32_t count = DefaultSides(window_);
-    if (!(modifiers & kModifierCtrl)) {
-        char text[256];
-        std::snprintf(text, sizeof text, "%i", static_cast<int>(count));
-        if (!K_Dialog::RunNamePrompt("Sides", "Set Number of Sides", text, sizeof text, 2))
-            return 0;
-        int typed = 0;
-        if (std::sscanf(text, "%i", &typed) == 1) count = typed;
-    }
+    if (!PromptForCount("Sides", "Set Number of Sides", modifiers, &count)) return 0;
     SetSidesOrLevels(std::clamp<std::int32_t>(count, 3, 32), 1);
     return 1;
 }
 
 std::int32_t K_EditView::HandleCommand(std::int32_t code, std::int32_t modifiers) {
     if (dragState_ != kDragNone) return 0;
-    switch (code) {
-        case FourCc('U', 'N', 'D', 'O'):
-        case FourCc('C', 'U', 'T', 'T'):
-        case FourCc('C', 'O', 'P', 'Y'):
-        case FourCc('P', 'A', 'S', 'T'):
-        case FourCc('C', 'L', 'E', 'R'):
-        case FourCc('D', 'U', 'P', 'L'):
+    const ViewCommand command = EditViewCommand(code);
+    switch (command.action) {
+        case ViewAction::kNone:
+            return 0;
+        case ViewAction::kEditOperation:
             if (EditOperation(code, modifiers) < 0) {
                 PlayAlertBeep(1);
                 return 0;
             }
-            return 1;
-        case FourCc('G', 'R', 'U', 'P'):
-            Group(1);
-            return 1;
-        case FourCc('U', 'G', 'R', 'P'):
-            Group(0);
-            return 1;
-        case FourCc('S', 'E', 'A', 'L'):
-            SelectAll(1);
-            return 1;
-        case FourCc('D', 'E', 'A', 'L'):
-            SelectAll(0);
-            return 1;
-        case FourCc('L', 'O', 'C', 'K'):
-            SetLockOrHide(1, modifiers, 1);
-            return 1;
-        case FourCc('U', 'N', 'L', 'K'):
-            SetLockOrHide(1, modifiers, 0);
-            return 1;
-        case FourCc('H', 'I', 'A', 'L'):
-            SetLockOrHide(2, modifiers, 1);
-            return 1;
-        case FourCc('S', 'H', 'A', 'L'):
-            SetLockOrHide(2, modifiers, 0);
-            return 1;
-        case FourCc('F', 'L', 'A', 'T'):
-            SetShading(0);
-            return 1;
-        case FourCc('G', 'O', 'U', 'R'):
-            SetShading(1);
-            return 1;
-        case FourCc('T', 'P', 'A', 'R'):
-            SetOpacity(0);
-            return 1;
-        case FourCc('T', 'L', 'U', 'C'):
-            SetOpacity(0x8000);
-            return 1;
-        case FourCc('O', 'P', 'A', 'K'):
-            SetOpacity(0xFFFF);
-            return 1;
-        case FourCc('C', 'O', 'L', 'R'):
+            break;
+        case ViewAction::kGroup:
+            Group(command.argument);
+            break;
+        case ViewAction::kSelectAll:
+            SelectAll(command.argument);
+            break;
+        case ViewAction::kLockOrHide:
+            SetLockOrHide(command.argument, modifiers, command.second);
+            break;
+        case ViewAction::kShading:
+            SetShading(command.argument);
+            break;
+        case ViewAction::kOpacity:
+            SetOpacity(command.argument);
+            break;
+        case ViewAction::kColour:
             SetColour(window_ ? window_->CurrentColour() : RgbColor{});
-            return 1;
-        case FourCc('C', 'L', 'R', 'P'): {
+            break;
+        case ViewAction::kPickColour: {
             RgbColor colour = window_ ? window_->CurrentColour() : RgbColor{};
             char title[64];
             std::snprintf(title, sizeof title, "%s", "Select Object Color");
             if (PickColorDialog(title, &colour)) SetColour(colour);
-            return 1;
+            break;
         }
-        case FourCc('S', 'I', 'D', 'S'):
+        case ViewAction::kSides:
             PromptForSides(modifiers);
-            return 1;
-        case FourCc('S', 'K', 'E', 'W'):
-            ResetTransform(kToolSkew);
-            return 1;
-        case FourCc('U', 'S', 'C', 'L'):
-            ResetTransform(kToolResize);
-            return 1;
-        case FourCc('U', 'R', 'O', 'T'):
-            ResetTransform(kToolRotate);
-            return 1;
-        case FourCc('P', 'R', 'N', 'T'):
+            break;
+        case ViewAction::kResetTransform:
+            ResetTransform(command.argument);
+            break;
+        case ViewAction::kPrint:
             if (owner_)
                 if (K_Drawable* printer = owner_->GetFramePrinter()) DrawToPort(printer);
-            return 1;
-        case FourCc('N', 'L', 'A', 'Y'):
-            if (window_) window_->ReceiveCommand(nullptr, kNoticeComing, kCodeLayers, 0);
-            return 1;
-        case FourCc('D', 'L', 'A', 'Y'):
-            if (window_) window_->ReceiveCommand(nullptr, kNoticeRemoval, kCodeLayers, 0);
-            return 1;
-        case FourCc('M', 'A', 'G', 'N'):
-            if (window_) window_->ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomInStep, 0);
-            return 1;
-        case FourCc('M', 'I', 'N', 'I'):
-            if (window_) window_->ReceiveCommand(nullptr, kCommandKindPalette, kToolZoomOutStep, 0);
-            return 1;
-        case FourCc('E', 'L', 'I', 'T'):
+            break;
+        case ViewAction::kTellWindow:
+            if (window_) window_->ReceiveCommand(nullptr, command.argument, command.second, 0);
+            break;
+        case ViewAction::kLightingModel:
             if (window_) {
                 ChildWindowPlacement placement;
                 window_->OpenChildWindow(placement, kLightingModelWindow);
             }
-            return 1;
-        case FourCc('D', 'E', 'F', 'L'):
+            break;
+        case ViewAction::kDefaultsPage:
             ShowDefaultsPage();
-            return 1;
-        case FourCc('C', 'T', 'R', 'W'):
+            break;
+        case ViewAction::kCentreWorld:
             ScrollTo(0, 0, kUpdateScrolled);
-            return 1;
-        case FourCc('V', 'R', 'G', 'B'):
+            break;
+        case ViewAction::kRestorePanes:
             // The editor window's owner is its frame; the document is its next handler.  The
             // editor and this view are freed on the way: nothing of them is touched after.
             if (auto* document =
                     window_ ? dynamic_cast<K_Document*>(window_->NextHandler()) : nullptr)
                 document->RestoreSavedPanes(owner_);
-            return 1;
-        default:
-            return 0;
+            break;
     }
+    return 1;
 }
 
 void K_EditView::ShowDefaultsPage() {
@@ -477,18 +423,8 @@ std::int32_t K_EditView::SelectionFlags() const {
 
 std::int32_t K_EditView::Transfer(K_Stream* stream) {
     if (!stream) return 0;
-    if (const std::int32_t result = stream->ReadWriteValue(&viewFlags_, kValueKindByte))
+    if (const std::int32_t result = ReadWriteViewSettings(stream, &viewFlags_, &gridColour_))
         return result;
-    std::uint8_t colour[6];
-    const std::uint16_t channels[3] = {gridColour_.red, gridColour_.green, gridColour_.blue};
-    for (std::int32_t i = 0; i < 3; ++i) {
-        colour[2 * i] = static_cast<std::uint8_t>(channels[i] >> 8);
-        colour[2 * i + 1] = static_cast<std::uint8_t>(channels[i]);
-    }
-    if (const std::int32_t result = stream->ReadWriteBytes(colour, 6)) return result;
-    gridColour_ = RgbColor{static_cast<std::uint16_t>(colour[0] << 8 | colour[1]),
-                           static_cast<std::uint16_t>(colour[2] << 8 | colour[3]),
-                           static_cast<std::uint16_t>(colour[4] << 8 | colour[5])};
     return K_Object::ReadWrite(stream);
 }
 

@@ -1,5 +1,6 @@
 #include "design/editor_window_rulers.h"
 
+#include "app/notice_codes.h"
 #include "app/settings.h"
 #include "core/array.h"
 #include "model/ruler_record.h"
@@ -139,4 +140,17 @@ std::int32_t ApplyEditorPreferences(const K_EditorSettings& editor, bool designW
         mark = kPreferRelayout;
     }
     return mark;
+}
+
+bool RulerMarkKeptInDefaults(std::int32_t kind, bool designWindow) {
+    return kind == kRulerMarkRange || (kind == kRulerMarkOrigin && designWindow);
+}
+
+bool RulerMarkShowsOnRulers(std::int32_t kind) {
+    return kind == kRulerMarkGuide || kind == kRulerMarkOrigin;
+}
+
+std::int32_t RulerMarkNotice(std::int32_t kind) {
+    if (kind == kRulerMarkGuide) return kCodeHorizontalMarks;
+    return kind == kRulerMarkOrigin ? kCodeRulerOrigin : kCodeDesignBox;
 }

@@ -47,6 +47,16 @@ Fixed SnapRotationAngle(Fixed angle);
 bool RecordRulerMarkInDefaults(K_DefaultSettings* defaults, std::int32_t kind,
                                const RulerRecord& record);
 
+// Whether a moved ruler mark of `kind` goes to the defaults: the range from every editor window,
+// the origin from design windows only, guides never.
+bool RulerMarkKeptInDefaults(std::int32_t kind, bool designWindow);
+// Whether the rulers show the mark again after it moved (guides and the origin do; the range
+// is drawn by its drag).
+bool RulerMarkShowsOnRulers(std::int32_t kind);
+// The edit notice code the window hears after a mark of `kind` moved: the horizontal marks for a
+// guide, the ruler origin for the origin, the design box for the range.
+std::int32_t RulerMarkNotice(std::int32_t kind);
+
 // What an editor window shows that the editor preferences decide, as its view and rulers hold it.
 struct EditorPreferenceState {
     RgbColor background;

@@ -19,6 +19,7 @@
 #include "design/layer_list_pane.h"
 #include "design/ruler_pane.h"
 #include "design/tool_codes.h"
+#include "design/view_ruler_marks.h"
 #include "model/ruler_record.h"
 #include "model/view_record.h"
 #include "ui/palette_pane.h"
@@ -147,19 +148,15 @@ void K_EditorWindow::ChangeViewKind(std::int32_t kind) {
 
 void K_EditorWindow::RulerMarkMoved(std::int32_t kind, RulerRecord* record) {
     if (!record) return;
-    // The origin is kept in the defaults by design windows only; every window keeps the range.
-    if (kind == kRulerMarkRange || (kind == kRulerMarkOrigin && Kind() == kDesignEditorKind)) {
+    if (RulerMarkKeptInDefaults(kind, Kind() == kDesignEditorKind)) {
         auto* settings = dynamic_cast<K_Settings*>(Settings());
         RecordRulerMarkInDefaults(settings ? settings->Defaults() : nullptr, kind, *record);
     }
-    if (kind == kRulerMarkGuide || kind == kRulerMarkOrigin) ConfigureRulers();
+    if (RulerMarkShowsOnRulers(kind)) ConfigureRulers();
     for (K_Pane* pane : {static_cast<K_Pane*>(horizontalRuler_),
                          static_cast<K_Pane*>(verticalRuler_), static_cast<K_Pane*>(view_)})
         if (pane && pane->GetHwnd()) pane->Update(kUpdateFull);
-    const std::int32_t notice =
-        kind == kRulerMarkGuide ? kCodeHorizontalMarks
-                                : (kind == kRulerMarkOrigin ? kCodeRulerOrigin : kCodeDesignBox);
-    ReceiveCommand(nullptr, kNoticeEdit, notice, 0);
+    ReceiveCommand(nullptr, kNoticeEdit, RulerMarkNotice(kind), 0);
 }
 
 void K_EditorWindow::ShowRulerOrigins() {
@@ -314,70 +311,16 @@ void K_EditorWindow::ShowRulerDrag(std::int32_t pixel, std::int32_t orientation,
     if (view_ && view_->GetHwnd()) view_->DrawTrackLine(pixel, orientation, mode);
 }
 
-// What the view draws its grid, guides and origin lines from: the rulers' ticks as ViewTick
-// pairs and their marks as ViewGuideMark objects, by ruler (horizontal, vertical).
-struct ViewRulerMarks {
-    K_Array* ticks[2] = {};
-    K_Array* guides[2] = {};
-    ViewGuideMark origins[2];
-};
-
-namespace {
-
-// The ruler's 8-byte tick entries as the view's (position, kind) pairs.
-void CopyTicksForView(const K_TickList* from, K_Array* to) {
-    to->SetCount(0);
-    for (std::int32_t i = 0; from && i < from->Count(); ++i) {
-        const TickEntry& entry = from->EntryAt(i);
-        const ViewTick tick{entry.pixel, entry.kind};
-        to->Append(&tick);
-    }
-}
-
-void FreeGuideMarks(K_Array* guides) {
-    for (std::int32_t i = 0; guides && i < guides->Count(); ++i)
-        delete static_cast<ViewGuideMark*>(guides->PointerAt(i));
-    if (guides) guides->SetCount(0);
-}
-
-}  // namespace
-
 void K_EditorWindow::SyncViewToRulers(Fixed* h, Fixed* v) {
     if (!horizontalRuler_ || !verticalRuler_ || !view_) return;
     *h = horizontalRuler_->ScrollToValue(*h);
     *v = verticalRuler_->ScrollToValue(*v);
-    if (!viewMarks_) {
-        viewMarks_ = new (std::nothrow) ViewRulerMarks;
-        if (!viewMarks_) return;
-        for (std::int32_t i = 0; i < 2; ++i) {
-            viewMarks_->ticks[i] = NewArray(0, sizeof(ViewTick), 32);
-            viewMarks_->guides[i] = NewArray(0, kPointerSize, 4);
-        }
-    }
+    if (!viewMarks_) viewMarks_ = NewViewRulerMarks();
+    if (!viewMarks_) return;
     const K_RulerPane* rulers[2] = {horizontalRuler_, verticalRuler_};
-    for (std::int32_t i = 0; i < 2; ++i) {
-        const RulerScale& scale = rulers[i]->Ticks();
-        if (viewMarks_->ticks[i]) CopyTicksForView(scale.Ticks(), viewMarks_->ticks[i]);
-        K_Array* guides = viewMarks_->guides[i];
-        FreeGuideMarks(guides);
-        for (std::int32_t g = 0; guides && g < guideList_->Count(); ++g) {
-            const auto* record = static_cast<const RulerRecord*>(guideList_->PointerAt(g));
-            if (!record || record->Axis() != rulers[i]->Axis()) continue;
-            auto* mark = new (std::nothrow) ViewGuideMark;
-            if (!mark) break;
-            const Fixed value =
-                scale.FlipMode() == kRulerFlipNegated ? -record->OriginH() : record->OriginH();
-            mark->position = scale.ValueToPixel(value, kRulerAbsolute);
-            mark->colour = record->Colour();
-            guides->AppendPointer(mark);
-        }
-        if (const RulerRecord* origin = rulers[i]->OriginRecord()) {
-            const Fixed value =
-                scale.FlipMode() == kRulerFlipNegated ? -origin->OriginH() : origin->OriginH();
-            viewMarks_->origins[i].position = scale.ValueToPixel(value, kRulerAbsolute);
-            viewMarks_->origins[i].colour = origin->Colour();
-        }
-    }
+    for (std::int32_t i = 0; i < 2; ++i)
+        CollectRulerMarks(rulers[i]->Ticks(), rulers[i]->Axis(), guideList_,
+                          rulers[i]->OriginRecord(), i, viewMarks_);
     view_->SetTickLists(viewMarks_->ticks[0], viewMarks_->ticks[1]);
     view_->SetGuideMarks(viewMarks_->guides[0], &viewMarks_->origins[0], viewMarks_->guides[1],
                          &viewMarks_->origins[1]);
@@ -392,13 +335,7 @@ void K_EditorWindow::PrepareViewDrawing(K_EditView* view) {
 }
 
 void K_EditorWindow::FreeViewRulerMarks() {
-    if (!viewMarks_) return;
-    for (std::int32_t i = 0; i < 2; ++i) {
-        FreeGuideMarks(viewMarks_->guides[i]);
-        if (viewMarks_->guides[i]) viewMarks_->guides[i]->Destroy();
-        if (viewMarks_->ticks[i]) viewMarks_->ticks[i]->Destroy();
-    }
-    delete viewMarks_;
+    DeleteViewRulerMarks(viewMarks_);
     viewMarks_ = nullptr;
 }
 

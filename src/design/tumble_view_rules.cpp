@@ -130,7 +130,7 @@ TumbleTurn NextTumbleTurn(TumbleSpin* spin, bool buttonHeld, IntPoint previous, 
 
 std::int32_t TumbleContentExtent(const FixedVector3& low, const FixedVector3& high) {
     const Fixed largest = std::max({high.x, high.y, high.z, -low.x, -low.y, -low.z});
-    return (largest >> 16) + ((largest & 0xFFFF) >= 0x8000 ? 1 : 0);
+    return FixedRoundHalfUp(largest);
 }
 
 std::int32_t FaceNumberAt(const K_Array* faces, std::int32_t i) {

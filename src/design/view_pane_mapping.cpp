@@ -10,11 +10,6 @@ constexpr Fixed kWorldExtent = 32767 * kFixedOne;
 // The scroll bars' half range: 16383 shifted right by one.
 constexpr std::int32_t kScrollRange = kPixelLimit >> 1;
 
-// The integer part, one more when the fraction is a half or more.
-std::int32_t Nearest(Fixed x) {
-    return (x >> 16) + ((x & 0xFFFF) >= kFixedHalf ? 1 : 0);
-}
-
 // A product saturated on the integer part the fixed-point layer recorded for it.
 Fixed Saturated(Fixed x) {
     if (gFixedHighWord > kPixelLimit) return kWorldExtent;
@@ -45,7 +40,7 @@ IntPoint ViewPaneMapping::WorldToScreen(Fixed h, Fixed v, std::int32_t mode) con
     // vertical shift (even by 0) records pv's own, so v always is.
     const Fixed ph = Saturated(FixedMul(scale, h));
     const Fixed pv = Saturated(FixedShift(FixedMul(scale, FixedNegate(v)), -verticalShift));
-    IntPoint pixel{Nearest(ph), Nearest(pv)};
+    IntPoint pixel{FixedRoundHalfUp(ph), FixedRoundHalfUp(pv)};
     if (mode == kPanePoint) {
         pixel.h = ClampPixel(pixel.h - scrollH);
         pixel.v = ClampPixel(pixel.v - scrollV);
@@ -75,8 +70,8 @@ FixedPoint2 ViewPaneMapping::ScrollUnitsToWorld(std::int32_t h, std::int32_t v) 
 }
 
 IntPoint ViewPaneMapping::WorldToScrollUnits(Fixed h, Fixed v) const {
-    const std::int32_t sh = Nearest(FixedMul(scrollInverse[0], h));
-    const std::int32_t sv = Nearest(FixedMul(scrollInverse[1], FixedNegate(v)));
+    const std::int32_t sh = FixedRoundHalfUp(FixedMul(scrollInverse[0], h));
+    const std::int32_t sv = FixedRoundHalfUp(FixedMul(scrollInverse[1], FixedNegate(v)));
     return {sh, sv};
 }
 
@@ -88,6 +83,30 @@ void ViewPaneMapping::SetScrollFromOrigin(Fixed h, Fixed v) {
     const std::int32_t e = FixedMulHigh(scale, kWorldExtent);
     worldLimits = {std::max(-e - scrollH, -kPixelLimit), std::max(-e - scrollV, -kPixelLimit),
                    std::min(e - scrollH, kPixelLimit), std::min(e - scrollV, kPixelLimit)};
+}
+
+IntPoint ViewPaneMapping::DrawnLimit(const IntRect& area) const {
+    return IntPoint{std::min(area.right, worldLimits.right),
+                    std::min(area.bottom, worldLimits.bottom)};
+}
+
+FixedPoint2 ViewPaneMapping::UpdateOrigin(bool autoScrolled, bool scrolled, std::int32_t h,
+                                          std::int32_t v) {
+    const FixedPoint2 origin = autoScrolled ? worldOrigin : ScrollUnitsToWorld(h, -v);
+    if (scrolled) {
+        zoomCentre.x = FixedAdd(zoomCentre.x, FixedSub(origin.x, worldOrigin.x));
+        zoomCentre.y = FixedAdd(zoomCentre.y, FixedSub(origin.y, worldOrigin.y));
+    }
+    return origin;
+}
+
+void ViewPaneMapping::FitScaleToFrame(std::int32_t frameWidth, std::int32_t frameHeight) {
+    const FixedPoint2 shown = ScreenToWorld(frameWidth, frameHeight, kPixelDistance);
+    const std::int32_t worldWidth = FixedRoundHalfUp(shown.x);
+    const std::int32_t worldHeight = FixedRoundHalfUp(FixedNegate(shown.y));
+    if (worldWidth <= 0 || worldHeight <= 0) return;
+    scale = DoubleToFixed(std::min(static_cast<double>(paneWidth) / worldWidth,
+                                   static_cast<double>(paneHeight) / worldHeight));
 }
 
 void ViewPaneMapping::PanBy(std::int32_t reason, FixedPoint2 from, FixedPoint2 to) {
@@ -193,10 +212,10 @@ void ViewPaneMapping::ComputeScrollLimits() {
     if (pastRight) visible.x = kWorldExtent;
     if (pastBottom) visible.y = kWorldExtent;
 
-    const std::int32_t ranges[2] = {std::max(content.right, Nearest(visible.x)) -
-                                        std::min(content.left, Nearest(worldOrigin.x)),
-                                    std::max(content.bottom, -Nearest(visible.y)) -
-                                        std::min(content.top, -Nearest(worldOrigin.y))};
+    const std::int32_t ranges[2] = {std::max(content.right, FixedRoundHalfUp(visible.x)) -
+                                        std::min(content.left, FixedRoundHalfUp(worldOrigin.x)),
+                                    std::max(content.bottom, -FixedRoundHalfUp(visible.y)) -
+                                        std::min(content.top, -FixedRoundHalfUp(worldOrigin.y))};
     for (std::int32_t axis = 0; axis < 2; ++axis) {
         const std::int32_t range = std::max(ranges[axis], 2);
         double ratio = static_cast<double>(range) / kScrollRange;
@@ -235,7 +254,7 @@ void ViewPaneMapping::SetSteps(std::int32_t axis) {
         scaled = FixedMul(scrollInverse[1], FixedNegate(world));
     }
     const bool overflow = gFixedStatus == kFixedOverflow;
-    const std::int32_t units = axis == 0 ? Nearest(scaled) : -Nearest(scaled);
+    const std::int32_t units = axis == 0 ? FixedRoundHalfUp(scaled) : -FixedRoundHalfUp(scaled);
     std::int32_t line = overflow ? kPixelLimit >> 4 : units;
     std::int32_t page = 7 * line;
     if (line == 0) line = page;
@@ -254,7 +273,7 @@ std::int32_t ViewPaneMapping::ScrollBy(std::int32_t h, std::int32_t v) {
     const bool scrollsV = !(0 < v && v < frameBottom) && v != 0;
     if (scrollsH) {
         const Fixed stepH = h < 0 ? FixedNegate(step.x) : step.x;
-        std::int32_t edge = Nearest(worldOrigin.x) + Nearest(stepH);
+        std::int32_t edge = FixedRoundHalfUp(worldOrigin.x) + FixedRoundHalfUp(stepH);
         if (edge > kPixelLimit || edge < -kPixelLimit)
             edge = ClampPixel(edge);
         else
@@ -264,7 +283,7 @@ std::int32_t ViewPaneMapping::ScrollBy(std::int32_t h, std::int32_t v) {
     }
     if (scrollsV) {
         const Fixed stepV = v > 0 ? FixedNegate(step.y) : step.y;
-        std::int32_t edge = -Nearest(worldOrigin.y) - Nearest(stepV);
+        std::int32_t edge = -FixedRoundHalfUp(worldOrigin.y) - FixedRoundHalfUp(stepV);
         if (edge > kPixelLimit || edge < -kPixelLimit)
             edge = ClampPixel(edge);
         else

@@ -111,6 +111,16 @@ public:
     // Each coordinate truncated toward zero to a multiple of its step (a step of 0 leaves it).
     static FixedPoint2 SnapToStep(Fixed h, Fixed v, Fixed stepH, Fixed stepV);
 
+    // The right and bottom pixel up to which a drawing over `area` (pane pixels) draws: the
+    // area's, cut at the world's edges.
+    IntPoint DrawnLimit(const IntRect& area) const;
+    // The world origin a drawing pass shows: the present one after an automatic scroll, else
+    // the one at scroll position (h, v).  A scroll carries the zoom centre along with the origin.
+    FixedPoint2 UpdateOrigin(bool autoScrolled, bool scrolled, std::int32_t h, std::int32_t v);
+    // The scale at which the world a frame of the given size shows on the screen fills the pane
+    // (a printed page); kept when that world is empty.
+    void FitScaleToFrame(std::int32_t frameWidth, std::int32_t frameHeight);
+
     // ---- scroll bars ----
     // The scroll position, the bars' ranges, factors and positions, and their steps.
     void ComputeScrollLimits();

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "draw/port_win32.h"
 #include "ui/event_utilities.h"
 
@@ -14,11 +12,6 @@ constexpr std::int32_t kGreyPattern = 3;
 
 std::int32_t SpanOf(std::int32_t low, std::int32_t high) {
     return high - low;
-}
-
-// The integer part, one more when the fraction is a half or more.
-std::int32_t Nearest(Fixed x) {
-    return (x >> 16) + ((x & 0xFFFF) >= kFixedHalf ? 1 : 0);
 }
 
 }  // namespace
@@ -188,33 +181,16 @@ void K_ViewPane::PaintBeyondTheWorld() {
 
 void K_ViewPane::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
     SyncMapping();
-    FixedPoint2 origin = mapping_.worldOrigin;
-    if (reason == kUpdateAutoScrolled)
-        reason = kUpdateScrolled;
-    else
-        origin = mapping_.ScrollUnitsToWorld(h, -v);
-    if (reason == kUpdateScrolled) {
-        mapping_.zoomCentre.x =
-            FixedAdd(mapping_.zoomCentre.x, FixedSub(origin.x, mapping_.worldOrigin.x));
-        mapping_.zoomCentre.y =
-            FixedAdd(mapping_.zoomCentre.y, FixedSub(origin.y, mapping_.worldOrigin.y));
-    }
+    const bool autoScrolled = reason == kUpdateAutoScrolled;
+    if (autoScrolled) reason = kUpdateScrolled;
+    const FixedPoint2 origin = mapping_.UpdateOrigin(autoScrolled, reason == kUpdateScrolled, h, v);
     switch (reason) {
-        case kUpdatePrinter: {
+        case kUpdatePrinter:
             // The world the pane shows on the screen (its frame), fitted to the page.
-            const FixedPoint2 shown =
-                mapping_.ScreenToWorld(SpanOf(frame_.left, frame_.right),
-                                       SpanOf(frame_.top, frame_.bottom), kPixelDistance);
-            const std::int32_t worldWidth = Nearest(shown.x);
-            const std::int32_t worldHeight = Nearest(FixedNegate(shown.y));
-            if (worldWidth > 0 && worldHeight > 0) {
-                mapping_.scale =
-                    DoubleToFixed(std::min(static_cast<double>(mapping_.paneWidth) / worldWidth,
-                                           static_cast<double>(mapping_.paneHeight) / worldHeight));
-            }
+            mapping_.FitScaleToFrame(SpanOf(frame_.left, frame_.right),
+                                     SpanOf(frame_.top, frame_.bottom));
             mapping_.SetScrollFromOrigin(origin.x, origin.y);
             break;
-        }
         case kUpdateOffscreen:
             mapping_.SetScrollFromOrigin(origin.x, origin.y);
             PaintBackground();

@@ -28,6 +28,11 @@ inline constexpr Fixed kFixedInchesToMetres = 0x681;       // 0.0254059
 inline constexpr Fixed kFixedRadiansToDegrees = 0x394BB8;  // 57.29576
 inline constexpr Fixed kFixedPi = 0x3243F;
 
+// The whole part of `x`, one more when its fraction is a half or more.
+inline constexpr std::int32_t FixedRoundHalfUp(Fixed x) {
+    return (x >> 16) + ((x & 0xFFFF) >= kFixedHalf ? 1 : 0);
+}
+
 extern std::int32_t gFixedHighWord;
 extern std::int32_t gFixedStatus;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "design/tool_codes.h"
@@ -300,6 +301,67 @@ TEST(ToolTipRules, CtrlExchangesTheZoomTextsAndTheObserverComesFirst) {
     EXPECT_EQ(std::string(DesignViewToolTip(kToolZoomIn, false, true)),
               "The Observer represents your eyes in the virtual world.");
     EXPECT_EQ(DesignViewToolTip(kToolRotate, false, false), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr Fixed U(double v) {
+    return static_cast<Fixed>(v * 65536.0);
+}
+
+TEST(DesignViewGeometry, TheContentExtentRoundsTheProjectedBoxToWholeUnits) {
+    // Either corner order gives the same extent, v up: top the larger v.
+    const FixedVector3 a{U(-10.5), U(20.25), 0};
+    const FixedVector3 b{U(30.4), U(-5.5), U(7)};
+    for (const IntRect& rect : {ContentBoundsOfBox(a, b), ContentBoundsOfBox(b, a)}) {
+        EXPECT_EQ(rect.left, -10) << "a half rounds up";
+        EXPECT_EQ(rect.top, 20);
+        EXPECT_EQ(rect.right, 30);
+        EXPECT_EQ(rect.bottom, -5);
+    }
+}
+
+TEST(DesignViewGeometry, ARangeAlongAnAxisIsOrderedLargerFirst) {
+    const FixedVector3 a{U(1), U(9), U(-4)};
+    const FixedVector3 b{U(5), U(2), U(6)};
+    struct Case {
+        std::int32_t axis;
+        Fixed maximum, minimum;
+    };
+    for (const Case& c : {Case{1, U(5), U(1)}, Case{2, U(9), U(2)}, Case{3, U(6), U(-4)}}) {
+        Fixed maximum = 0;
+        Fixed minimum = 0;
+        RangeAlongAxis(a, b, c.axis, &maximum, &minimum);
+        EXPECT_EQ(maximum, c.maximum) << c.axis;
+        EXPECT_EQ(minimum, c.minimum) << c.axis;
+    }
+}
+
+TEST(DesignViewGeometry, ThePointerIsOverTheObserverWithinEightPixels) {
+    const IntPoint observer{100, 50};
+    EXPECT_TRUE(PointerOverObserver({108, 42}, observer));
+    EXPECT_TRUE(PointerOverObserver({92, 58}, observer));
+    EXPECT_FALSE(PointerOverObserver({109, 50}, observer));
+    EXPECT_FALSE(PointerOverObserver({100, 41}, observer));
+}
+
+TEST(DesignViewGeometry, TheLandingOctagonClosesAroundThePoint) {
+    IntPoint corners[kLandingOctagonPoints];
+    ObserverLandingOctagon({20, 30}, corners);
+    EXPECT_EQ(corners[0], corners[kLandingOctagonPoints - 1]) << "closed";
+    EXPECT_EQ(corners[0], (IntPoint{18, 23}));
+    EXPECT_EQ(corners[3], (IntPoint{28, 33}));
+    std::int32_t left = corners[0].h, right = corners[0].h, top = corners[0].v,
+                 bottom = corners[0].v;
+    for (const IntPoint& c : corners) {
+        left = std::min(left, c.h);
+        right = std::max(right, c.h);
+        top = std::min(top, c.v);
+        bottom = std::max(bottom, c.v);
+    }
+    EXPECT_EQ((IntRect{left, top, right, bottom}), (IntRect{13, 23, 28, 38}));
 }
 
 }  // namespace

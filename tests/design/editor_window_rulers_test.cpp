@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/notice_codes.h"
 #include "app/settings.h"
 #include "core/array.h"
 #include "model/ruler_record.h"
@@ -155,6 +156,33 @@ TEST(EditorWindowRulersTest, EachChangedPreferenceAsksForItsRedraw) {
     EXPECT_EQ(state.viewFlags, 4);
     EXPECT_FALSE(state.snaps);
     EXPECT_EQ(state.coordinateMode, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// After a ruler mark moved: whether the defaults keep it, whether the rulers show it again, and
+// the notice the window hears.
+TEST(EditorWindowRulersTest, AMovedMarkIsKeptShownAndAnnouncedByItsKind) {
+    struct Case {
+        std::int32_t kind;
+        bool designWindow;
+        bool kept, shown;
+        std::int32_t notice;
+    };
+    for (const Case& c : {
+             Case{kRulerMarkGuide, true, false, true, kCodeHorizontalMarks},
+             Case{kRulerMarkOrigin, true, true, true, kCodeRulerOrigin},
+             Case{kRulerMarkOrigin, false, false, true, kCodeRulerOrigin},
+             Case{kRulerMarkRange, true, true, false, kCodeDesignBox},
+             Case{kRulerMarkRange, false, true, false, kCodeDesignBox},
+         }) {
+        EXPECT_EQ(RulerMarkKeptInDefaults(c.kind, c.designWindow), c.kept)
+            << c.kind << " " << c.designWindow;
+        EXPECT_EQ(RulerMarkShowsOnRulers(c.kind), c.shown) << c.kind;
+        EXPECT_EQ(RulerMarkNotice(c.kind), c.notice) << c.kind;
+    }
 }
 
 }  // namespace

@@ -156,3 +156,53 @@ TEST(ViewPaneMappingTest, ScrollByMovesOneLineStepAndTheTrackedPointsAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewPaneMappingTest, ADrawingPassTakesItsOriginFromTheScrollAndCarriesTheZoomCentre) {
+    ViewPaneMapping pane = PaneAt(1.0);
+    pane.SetWorldOrigin(Units(5), Units(7));
+    pane.zoomCentre = {Units(100), Units(100)};
+    // After an automatic scroll the origin stays, and so does the zoom centre.
+    EXPECT_EQ(pane.UpdateOrigin(true, true, 40, 30), (FixedPoint2{Units(5), Units(7)}));
+    EXPECT_EQ(pane.zoomCentre, (FixedPoint2{Units(100), Units(100)}));
+    // A full drawing takes the scroll position's origin and leaves the centre.
+    const FixedPoint2 scrolled = pane.ScrollUnitsToWorld(40, -30);
+    EXPECT_EQ(pane.UpdateOrigin(false, false, 40, 30), scrolled);
+    EXPECT_EQ(pane.zoomCentre, (FixedPoint2{Units(100), Units(100)}));
+    // A scroll moves the centre by as much as the origin moves.
+    EXPECT_EQ(pane.UpdateOrigin(false, true, 40, 30), scrolled);
+    EXPECT_EQ(pane.zoomCentre, (FixedPoint2{Units(100) + scrolled.x - Units(5),
+                                            Units(100) + scrolled.y - Units(7)}));
+}
+
+TEST(ViewPaneMappingTest, DrawingStopsAtTheWorldsEdge) {
+    ViewPaneMapping pane = PaneAt(1.0);
+    pane.worldLimits = {-500, -500, 250, 400};
+    EXPECT_EQ(pane.DrawnLimit(IntRect{0, 0, 400, 300}), (IntPoint{250, 300}));
+    EXPECT_EQ(pane.DrawnLimit(IntRect{0, 0, 200, 450}), (IntPoint{200, 400}));
+}
+
+TEST(ViewPaneMappingTest, APrintedPageFitsTheWorldItsScreenFrameShows) {
+    struct Case {
+        double zoom;
+        std::int32_t frameWidth, frameHeight;
+        double scale;
+    };
+    for (const Case& c : {
+             // A 200 x 100 frame at zoom 1 shows 200 x 100 units: 400 x 300 fits 2x.
+             Case{1.0, 200, 100, 2.0},
+             // At zoom 2 the frame shows half as much: the page scale doubles.
+             Case{2.0, 200, 100, 4.0},
+             // The narrower ratio wins.
+             Case{1.0, 100, 300, 1.0},
+             // An empty frame keeps the scale.
+             Case{2.0, 0, 100, 2.0},
+         }) {
+        ViewPaneMapping pane = PaneAt(c.zoom);
+        pane.FitScaleToFrame(c.frameWidth, c.frameHeight);
+        EXPECT_NEAR(FixedToDouble(pane.scale), c.scale, 1e-4) << c.zoom << " " << c.frameWidth;
+    }
+}
+
+}  // namespace

@@ -97,6 +97,14 @@ TEST(FixedArithmetic, WideProductKeepsWhatWrapsAway) {
     EXPECT_EQ(FixedMulWide(-1, 0x8000), -1);
 }
 
+TEST(FixedArithmetic, RoundingHalfUpGoesTowardPlusInfinityOnAHalf) {
+    static_assert(FixedRoundHalfUp(0x18000) == 2);    // 1.5
+    static_assert(FixedRoundHalfUp(0x17FFF) == 1);    // just under 1.5
+    static_assert(FixedRoundHalfUp(-0x8000) == 0);    // -0.5
+    static_assert(FixedRoundHalfUp(-0x18001) == -2);  // just past -1.5
+    EXPECT_EQ(FixedRoundHalfUp(-0x10000), -1);
+}
+
 TEST(FixedArithmetic, IntegerProductRoundsTwice) {
     struct Case {
         Fixed a, b;
