@@ -43,6 +43,13 @@ struct ChildWindowPlacement {
     K_Object* surface = nullptr;
 };
 
+// The events a document gives the controllers of its windows (`K_Controller::WindowEvent`).
+inline constexpr std::int32_t kWindowActivated = 1;  // after a window of the same kind
+inline constexpr std::int32_t kWindowDeactivated = 2;
+inline constexpr std::int32_t kWindowCreated = 3;
+inline constexpr std::int32_t kWindowActivatedAfterOtherKind = 7;  // and shown
+inline constexpr std::int32_t kWindowReactivated = 12;             // while already current
+
 class K_Controller : public K_Object {
 public:
     virtual std::int32_t Init(K_Object* owner);

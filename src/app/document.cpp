@@ -428,7 +428,7 @@ void K_Document::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_
     } else if (kind == kNoticeComing) {
         modified_ = 1;
     } else if (kind == kNoticeRemoval && code == kNoticeDocumentRead) {
-        WindowEvent(7);
+        WindowEvent(kDocumentClosesWindows);
         // The objects of the document that is read name their layers by number: the default
         // layer answers until (and unless) 'LAYR' brings the document's own.
         EmptyLayers();

@@ -90,6 +90,11 @@ public:
     std::int32_t surface = -1;
 };
 
+// The document's own window events: it opens the windows its settings record, or closes every
+// window it has (before another document replaces it or a file is read into it).
+inline constexpr std::int32_t kDocumentOpensWindows = kWindowActivated;
+inline constexpr std::int32_t kDocumentClosesWindows = kWindowActivatedAfterOtherKind;
+
 class K_Document : public K_SceneHost {
 public:
     // ---- the scene host's operations ----

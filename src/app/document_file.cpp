@@ -288,11 +288,11 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
     };
     switch (code) {
         case 0:
-            document->WindowEvent(1);
+            document->WindowEvent(kDocumentOpensWindows);
             frame.SetFrameUntitled(1);
             return 0;
         case kTransferDone:
-            document->WindowEvent(1);
+            document->WindowEvent(kDocumentOpensWindows);
             frame.SetFrameUntitled(0);
             return 0;
         case kTransferCancelled:
@@ -303,18 +303,18 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
             restore();
             return 1;
         case kTransferUntitled:
-            document->WindowEvent(1);
+            document->WindowEvent(kDocumentOpensWindows);
             frame.SetFrameTitle("Untitled");
             document->SetModified(0);
             frame.SetFrameUntitled(1);
             return 0;
         case kTransferReadOnly:
-            document->WindowEvent(1);
+            document->WindowEvent(kDocumentOpensWindows);
             frame.SetFrameUntitled(1);
             return 0;
         default:
             AlertWithName("Error in loading file \"%s.\"", name);
-            document->WindowEvent(1);
+            document->WindowEvent(kDocumentOpensWindows);
             restore();
             return 1;
     }

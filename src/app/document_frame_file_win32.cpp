@@ -122,7 +122,7 @@ void K_DocumentFrame::NewDocument(std::int32_t kind) {
         return;
     }
     if (K_Document* old = Document()) {
-        old->WindowEvent(7);
+        old->WindowEvent(kDocumentClosesWindows);
         SetSceneHost(nullptr);
         old->Free();
     }

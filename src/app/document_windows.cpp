@@ -139,7 +139,7 @@ void K_Document::OpenChildWindow(ChildWindowPlacement placement, std::int32_t ki
         const Fixed scale = placement.words[6] != 0 ? placement.words[6] : kFixedOne;
         editor->SetZoom(static_cast<double>(scale) / kFixedOne, 1);
     }
-    editor->WindowEvent(3);
+    editor->WindowEvent(kWindowCreated);
     auto* entry = new (std::nothrow) ChildControllerEntry;
     if (!entry) {
         if (kind == kDesignEditorKind) FreeViewNumber(editor->ViewNumber());
@@ -455,9 +455,10 @@ std::int32_t K_Document::ChildWindowNotice(K_Window* window, std::int32_t event)
     switch (event) {
         case 1: {
             if (controller == current_)
-                controller->WindowEvent(12);
+                controller->WindowEvent(kWindowReactivated);
             else
-                controller->WindowEvent(current_->Kind() == kind ? 1 : 7);
+                controller->WindowEvent(current_->Kind() == kind ? kWindowActivated
+                                                                 : kWindowActivatedAfterOtherKind);
             const std::int32_t at = controllers_->FindPointer(controller);
             if (at > 0) {
                 controllers_->Delete(at);
@@ -467,7 +468,7 @@ std::int32_t K_Document::ChildWindowNotice(K_Window* window, std::int32_t event)
             return kind;
         }
         case 2:
-            controller->WindowEvent(2);
+            controller->WindowEvent(kWindowDeactivated);
             return -1;
         case 5:
             // The window closes.  An editor that took it over gives the saved panes back here,
@@ -565,7 +566,7 @@ void K_Document::SetFullScreen(K_Controller* controller, std::int32_t on) {
 }
 
 void K_Document::WindowEvent(std::int32_t event) {
-    if (event == 7) {
+    if (event == kDocumentClosesWindows) {
         while (ChildCount() > 0) {
             K_Controller* child = ChildAt(0);
             const std::int32_t index = FindControllerEntry(child);
@@ -584,7 +585,7 @@ void K_Document::WindowEvent(std::int32_t event) {
         }
         return;
     }
-    if (event != 1) {
+    if (event != kDocumentOpensWindows) {
         K_SceneHost::WindowEvent(event);
         return;
     }

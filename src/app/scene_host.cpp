@@ -238,7 +238,7 @@ void K_SceneHost::OpenChildWindow(ChildWindowPlacement placement, std::int32_t k
     controller->SetKind(kind);
     controller->Init(OwnerFrame());
     FillControllerRecord(controller);
-    controller->WindowEvent(3);
+    controller->WindowEvent(kWindowCreated);
 
     auto* entry = new (std::nothrow) ChildControllerEntry;
     if (!entry) {
@@ -269,7 +269,9 @@ std::int32_t K_SceneHost::ChildWindowNotice(K_Window* window, std::int32_t event
     std::int32_t result = kind;
     if (event == 1 || event == 4) {
         if (controller != current_) {
-            controller->WindowEvent(current_->Kind() == controller->Kind() ? 1 : 7);
+            controller->WindowEvent(current_->Kind() == controller->Kind()
+                                        ? kWindowActivated
+                                        : kWindowActivatedAfterOtherKind);
             current_ = controller;
         }
     } else if (event == 5) {

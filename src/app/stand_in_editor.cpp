@@ -24,7 +24,7 @@ void K_StandInEditor::WindowEvent(std::int32_t event) {
     K_Controller::WindowEvent(event);
     auto* document = dynamic_cast<K_Document*>(NextHandler());
     const bool walk = Kind() == kWalkWindowKind || Kind() == kGalleryPreviewKind;
-    if (!document || event == 2 || (event == 12 && !walk)) return;
+    if (!document || event == kWindowDeactivated || (event == kWindowReactivated && !walk)) return;
     document->SetTexturesBarTarget(kTexturesBarKind, this);
     if (walk)
         document->ReceiveCommand(this, kNoticeTexturesBar, kTexturesBarKind, 0);

@@ -152,7 +152,7 @@ K_Object* K_DesignWindow::CreatePane(K_Object* requester, std::int32_t kind) {
 // ---- window events, title, tools --------------------------------------------------------------
 
 void K_DesignWindow::WindowEvent(std::int32_t code) {
-    if (code != 2 && code != 12) {
+    if (code != kWindowDeactivated && code != kWindowReactivated) {
         ShowInPalettePane(kMainPalettePaneKind, MainToolPalette());
         for (K_RadioPalette* palette :
              {transparency_, static_cast<K_RadioPalette*>(profiles_), shading_})
@@ -164,7 +164,7 @@ void K_DesignWindow::WindowEvent(std::int32_t code) {
         SyncRulers(kSyncDepthRuler | kSyncRanges | 8);
     }
     K_EditorWindow::WindowEvent(code);
-    if (code == 3) {
+    if (code == kWindowCreated) {
         // A new window shows its home point at the middle of its view, whatever its size.
         CentreViewOnHome();
         PlaceDepthRuler();

@@ -208,18 +208,18 @@ void K_EditorWindow::BindSharedParts() {
 
 void K_EditorWindow::WindowEvent(std::int32_t code) {
     K_Controller::WindowEvent(code);
-    if (code != 2 && code != 12) BindSharedParts();
+    if (code != kWindowDeactivated && code != kWindowReactivated) BindSharedParts();
     switch (code) {
-        case 1:
+        case kWindowActivated:
             if (overridePalette_ && overridePalette_->FirstDown() >= 0) SelectTool(0);
             return;
-        case 2:
+        case kWindowDeactivated:
             CancelDragInView();
             return;
-        case 3:
+        case kWindowCreated:
             AddOwnPanesToWindow();
             return;
-        case 7:
+        case kWindowActivatedAfterOtherKind:
             PlacePanes();
             Notice(nullptr, kNoticeRefresh, kCodeZoomAndTools, 0);
             ShowDefaultInfoFields();

@@ -198,19 +198,19 @@ void K_TumbleWindow::GiveViewTheLocks() {
 }
 
 void K_TumbleWindow::WindowEvent(std::int32_t code) {
-    if (code != 2 && code != 12) ShowPalettes();
+    if (code != kWindowDeactivated && code != kWindowReactivated) ShowPalettes();
     inWindowEvent_ = true;
     K_EditorWindow::WindowEvent(code);
     inWindowEvent_ = false;
-    if (code != 2 && code != 12) {
+    if (code != kWindowDeactivated && code != kWindowReactivated) {
         for (K_RadioPalette* palette : {opacity_, shading_})
             if (palette) palette->BindToWindow(this);
         ShowInPalettePane(kOpacityPalettePaneKind, opacity_);
         ShowInPalettePane(kShadingPalettePaneKind, shading_);
         GiveViewTheLocks();
     }
-    if (code == 3) SetTitle(nullptr);
-    if ((code == 1 || code == 7) && tools_) {
+    if (code == kWindowCreated) SetTitle(nullptr);
+    if ((code == kWindowActivated || code == kWindowActivatedAfterOtherKind) && tools_) {
         RecordTool(0);
         ToolChosen(tools_->FirstChosenCode(0), 0, 1);
     }

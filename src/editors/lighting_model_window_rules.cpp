@@ -1,13 +1,11 @@
 #include "editors/lighting_model_window_rules.h"
 
+#include "app/controller.h"
+
 namespace {
 
 constexpr std::int32_t kSubjectHeight = 20;
 constexpr std::int32_t kColourBarHeight = 15;
-constexpr std::int32_t kEventClosing = 2;
-constexpr std::int32_t kEventOpening = 3;
-constexpr std::int32_t kEventPlaced = 7;
-constexpr std::int32_t kEventReleased = 12;
 
 }  // namespace
 
@@ -36,8 +34,8 @@ IntRect StackedBelow(const IntRect& above, const IntRect& rect, std::int32_t hei
 
 LightingEventActions LightingWindowEventActions(std::int32_t code) {
     LightingEventActions actions;
-    actions.bindPanes = code != kEventClosing && code != kEventReleased;
-    actions.openAndLoad = code == kEventOpening;
-    actions.placeColumn = code == kEventPlaced;
+    actions.bindPanes = code != kWindowDeactivated && code != kWindowReactivated;
+    actions.openAndLoad = code == kWindowCreated;
+    actions.placeColumn = code == kWindowActivatedAfterOtherKind;
     return actions;
 }

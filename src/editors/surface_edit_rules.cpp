@@ -1,5 +1,7 @@
 #include "editors/surface_edit_rules.h"
 
+#include "app/controller.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -211,9 +213,9 @@ SurfaceEditorNoticeAction SurfaceEditorNoticeActionOf(std::int32_t kind, std::in
 
 SurfaceEditorEventSteps SurfaceEditorEventStepsOf(std::int32_t code) {
     SurfaceEditorEventSteps steps;
-    steps.bindPalettes = code != 2 && code != 12;
-    steps.chooseTool = code == 1;
-    steps.retitleAndCentre = code == 3;
+    steps.bindPalettes = code != kWindowDeactivated && code != kWindowReactivated;
+    steps.chooseTool = code == kWindowActivated;
+    steps.retitleAndCentre = code == kWindowCreated;
     return steps;
 }
 

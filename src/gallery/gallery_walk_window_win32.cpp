@@ -155,9 +155,9 @@ void K_GalleryWalkWindow::TakeShownRoot() {
 void K_GalleryWalkWindow::WindowEvent(std::int32_t event) {
     K_Controller::WindowEvent(event);
     if (!Camera() && Record()) SetCamera(dynamic_cast<K_Observer*>(Record()->observer));
-    if (event != 2) BindPanes();
-    if (event == 1 || event == 7) TakeShownRoot();
-    if (event != 3) return;
+    if (event != kWindowDeactivated) BindPanes();
+    if (event == kWindowActivated || event == kWindowActivatedAfterOtherKind) TakeShownRoot();
+    if (event != kWindowCreated) return;
     if (K_Window* window = MakeWindow(Kind())) {
         for (K_Pane* pane :
              {static_cast<K_Pane*>(tabStrip_), PopupPaneAsPane(), static_cast<K_Pane*>(namePane_),

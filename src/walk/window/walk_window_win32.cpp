@@ -154,16 +154,16 @@ void K_WalkWindow::BindSharedParts() {
 void K_WalkWindow::WindowEvent(std::int32_t event) {
     K_Controller::WindowEvent(event);
     if (!camera_ && Record()) SetCamera(dynamic_cast<K_Observer*>(Record()->observer));
-    if (event != 2) BindSharedParts();
+    if (event != kWindowDeactivated) BindSharedParts();
     switch (event) {
-        case 3:
+        case kWindowCreated:
             if (K_Window* window = MakeWindow(kWalkWindowKind)) {
                 if (view_ && view_->OwnerWindow() != window) window->AddPane(view_);
                 if (buttons_ && buttons_->OwnerWindow() != window) window->AddPane(buttons_);
             }
             SetTitle(nullptr);
             return;
-        case 7:
+        case kWindowActivatedAfterOtherKind:
             ShowPalettes();
             object_ = camera_ && camera_->GetCurrentObject()
                           ? camera_->GetCurrentObject()
