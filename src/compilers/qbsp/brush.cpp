@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/compiler_text.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/qbsp/plane_table.h"
 #include "compilers/qbsp/winding.h"
 
@@ -32,7 +35,8 @@ struct HullPoint {
 struct BrushBuild {
     BrushFacePlane planes[kMaxBrushPlanes];
     std::int32_t numPlanes = 0;
-    CompileFace* faces = nullptr;  // created faces
+    CompileFace* faces = nullptr;          // created faces
+    std::vector<std::int32_t> facePlanes;  // the working plane of each face, the newest last
     Vec3 mins;
     Vec3 maxs;
     std::int32_t line = 0;  // of the map brush being built
@@ -85,6 +89,7 @@ void AddBrushFace(BrushBuild& build, const Winding* w, std::int32_t plane, std::
     face->planenum = FindPlane(build.planes[plane].plane, &face->planeside);
     face->next = build.faces;
     build.faces = face;
+    build.facePlanes.push_back(plane);
     CheckFace(face);
 }
 
@@ -116,6 +121,7 @@ void SnapAndJoinNearPoints(Winding* w) {
 void BuildBrushFaces(BrushBuild& build) {
     FreeFaceList(build.faces);
     build.faces = nullptr;
+    build.facePlanes.clear();
     ClearBounds(build.mins, build.maxs);
     for (std::int32_t i = 0; i < build.numPlanes; ++i) {
         Winding* w = BaseWindingForPlane(build.planes[i].plane);
@@ -141,6 +147,106 @@ void BuildBrushFaces(BrushBuild& build) {
         }
         ReleaseWinding(w);
     }
+}
+
+// ---- The brush before a hull grows it -------------------------------------------------------
+
+// A map brush's faces bounded by its own planes are the same in every hull (only the texture
+// mapping differs, which the drawing hull alone keeps), and every plane they lie on is in the
+// table once the first hull looked it up.  So they are built once, with the texts the build
+// printed, and copied for the other hulls.
+struct UnexpandedFace {
+    std::int32_t plane;  // among the brush's working planes
+    std::int32_t planenum;
+    std::int32_t planeside;
+    std::int32_t numpoints;
+    std::int32_t firstPoint;  // in UnexpandedBrush::points
+};
+struct UnexpandedBrush {
+    const MapBrush* brush = nullptr;
+    std::vector<UnexpandedFace> faces;  // in the order of the built list
+    std::vector<float> points;
+    Vec3 mins;
+    Vec3 maxs;
+    CapturedMessages texts;
+};
+std::vector<UnexpandedBrush> gUnexpandedBrushes;
+
+// Hands captured texts to the capture or print hook the caller's texts go to, as they came.
+void PrintCapturedTexts(const CapturedMessages& captured) {
+    for (std::size_t k = 0; k < captured.texts.size(); ++k) {
+        if (captured.toConsole[k]) {
+            ConsolePrint("%s", captured.texts[k].c_str());
+        } else {
+            CompilerPrintText(captured.texts[k].c_str());
+        }
+    }
+    if (captured.stopped) MarkCompilerStopped();
+}
+
+const UnexpandedBrush* KeptUnexpandedBrush(const MapBrush* brush) {
+    const auto entry = static_cast<std::size_t>(brush->unexpanded) - 1;
+    if (brush->unexpanded <= 0 || entry >= gUnexpandedBrushes.size()) return nullptr;
+    const UnexpandedBrush& kept = gUnexpandedBrushes[entry];
+    return kept.brush == brush ? &kept : nullptr;
+}
+
+void KeepUnexpandedBrush(const BrushBuild& build, const MapBrush* brush, CapturedMessages texts) {
+    UnexpandedBrush& kept = gUnexpandedBrushes.emplace_back();
+    kept.brush = brush;
+    auto facePlane = build.facePlanes.rbegin();
+    for (const CompileFace* face = build.faces; face; face = face->next) {
+        const std::int32_t plane = *facePlane++;
+        kept.faces.push_back({plane, face->planenum, face->planeside, face->numpoints,
+                              static_cast<std::int32_t>(kept.points.size())});
+        for (std::int32_t p = 0; p < face->numpoints; ++p)
+            kept.points.insert(kept.points.end(), face->points[p], face->points[p] + 3);
+    }
+    VectorCopy(build.mins, kept.mins);
+    VectorCopy(build.maxs, kept.maxs);
+    kept.texts = std::move(texts);
+    brush->unexpanded = static_cast<std::int32_t>(gUnexpandedBrushes.size());
+}
+
+void CopyUnexpandedBrush(BrushBuild& build, const UnexpandedBrush& kept) {
+    FreeFaceList(build.faces);
+    build.faces = nullptr;
+    CompileFace** tail = &build.faces;
+    for (const UnexpandedFace& from : kept.faces) {
+        CompileFace* face = AllocFace();
+        face->numpoints = from.numpoints;
+        std::copy_n(&kept.points[static_cast<std::size_t>(from.firstPoint)], 3 * from.numpoints,
+                    &face->points[0][0]);
+        face->texturenum = build.planes[from.plane].texinfo;
+        face->planenum = from.planenum;
+        face->planeside = from.planeside;
+        *tail = face;
+        tail = &face->next;
+    }
+    VectorCopy(kept.mins, build.mins);
+    VectorCopy(kept.maxs, build.maxs);
+    PrintCapturedTexts(kept.texts);
+}
+
+// The brush's faces from its own planes: copied when another hull built them, else built (and
+// kept, unless hulls are built on other threads meanwhile).
+void BuildUnexpandedFaces(BrushBuild& build, const MapBrush* brush) {
+    if (RunningWorkThreads() != 0) {
+        BuildBrushFaces(build);
+        return;
+    }
+    if (const UnexpandedBrush* kept = KeptUnexpandedBrush(brush)) {
+        CopyUnexpandedBrush(build, *kept);
+        return;
+    }
+    CapturedMessages* outer = CurrentMessageCapture();
+    CapturedMessages texts;
+    BeginMessageCapture(&texts);
+    BuildBrushFaces(build);
+    EndMessageCapture();
+    if (outer) BeginMessageCapture(outer);
+    PrintCapturedTexts(texts);
+    KeepUnexpandedBrush(build, brush, std::move(texts));
 }
 
 void AddBrushPlane(BrushBuild& build, const BrushPlane& plane) {
@@ -288,6 +394,10 @@ void GrowBrushForHull(BrushBuild& build, std::int32_t hull) {
 
 }  // namespace
 
+void ReleaseUnexpandedBrushes() {
+    std::vector<UnexpandedBrush>().swap(gUnexpandedBrushes);
+}
+
 std::int32_t LastBrushPlaneCount() {
     return tBrushBuild.numPlanes;
 }
@@ -325,7 +435,7 @@ CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool wor
         build.planes[build.numPlanes].texinfo = hull == 0 ? face->texinfo : 0;
         ++build.numPlanes;
     }
-    BuildBrushFaces(build);
+    BuildUnexpandedFaces(build, brush);
     if (!build.faces) {
         CompilerPrint("WARNING: couldn't create brush faces\n");
         return nullptr;

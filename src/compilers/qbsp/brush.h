@@ -54,6 +54,10 @@ BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull);
 // %i: ..."), and is built from what the tables hold.
 CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool world);
 
+// Forgets the brushes kept, as their own planes bound them, for the other hulls (a run starts and
+// ends with none).
+void ReleaseUnexpandedBrushes();
+
 // Checks a face of a brush and reports each fault: "CheckFace: %i points", "CheckFace:
 // BUGUS_RANGE: %f", "CheckFace: point off plane", "CheckFace: degenerate edge", "CheckFace:
 // non-convex".

@@ -309,6 +309,7 @@ void ReadBrushLines() {
     MapBrush* brush = &gMapBrushes[gNumMapBrushes++];
     brush->next = s.entity->brushes;
     brush->line = s.line;
+    brush->unexpanded = 0;
     s.entity->brushes = brush;
     std::int32_t faceCount = 0;
     for (;;) {

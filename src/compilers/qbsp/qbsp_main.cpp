@@ -112,6 +112,7 @@ void ResetRun() {
     ClearCompilerStop();
     ResetMapTables();
     ResetBrushPlanes();
+    ReleaseUnexpandedBrushes();
     ClearBSPTables();
     gCurrentBrushSet = nullptr;
     gSubdivideSize = 240;
@@ -148,6 +149,7 @@ void EndRun() {
     ResetTJunctions();
     ResetTextureLump();
     ResetMapTables();
+    ReleaseUnexpandedBrushes();
     ReleaseRecordPools();
 }
 
