@@ -81,7 +81,7 @@ thread_local BrushBuild tBrushBuild;
 constexpr double kWholeNormalSlack = 1e-6;
 
 // The distances are compared first: most planes of a brush lie apart.
-bool SamePlane(const BrushPlane& a, const BrushPlane& b) {
+inline bool SamePlane(const BrushPlane& a, const BrushPlane& b) {
     return std::fabs(static_cast<double>(a.dist) - b.dist) < kOnEpsilon &&
            VectorsNearlyEqual(a.normal, b.normal);
 }
