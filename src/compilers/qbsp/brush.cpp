@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/compiler_text.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/qbsp/plane_table.h"
 #include "compilers/qbsp/winding.h"
 
@@ -26,6 +30,29 @@ struct HullPoint {
     Vec3 corners[8];
 };
 
+// A brush's faces as polygons, in the order of the brush's list of faces.
+struct BrushPolygon {
+    std::int32_t plane;  // among the brush's working planes
+    std::int32_t planenum;
+    std::int32_t planeside;
+    std::int32_t numpoints;
+    std::int32_t firstPoint;  // in BrushPolygons::points
+};
+struct BrushPolygons {
+    std::vector<BrushPolygon> faces;
+    std::vector<float> points;
+    Vec3 mins;
+    Vec3 maxs;
+
+    const float* Point(const BrushPolygon& face, std::int32_t p) const {
+        return &points[static_cast<std::size_t>(face.firstPoint + p) * 3];
+    }
+};
+
+// The most faces of a brush being built: each working plane's winding cut into pieces.
+constexpr std::int32_t kMaxBrushBuildFaces =
+    kMaxBrushPlanes * ((kMaxWindingPoints - 2) / (kBrushFacePiecePoints - 2) + 1);
+
 // Everything one thread keeps while it builds a brush.  The routines reach it through a
 // reference taken once per brush: in the Windows builds each read of a thread_local variable is
 // a call that takes a lock, and a brush's build reads its state thousands of times.
@@ -33,6 +60,12 @@ struct BrushBuild {
     BrushFacePlane planes[kMaxBrushPlanes];
     std::int32_t numPlanes = 0;
     CompileFace* faces = nullptr;  // created faces
+    // The working plane of each face, the newest last.  Arrays only: an object with a destructor
+    // must not be thread_local (the Windows builds free its storage before the destructor runs).
+    std::int32_t facePlanes[kMaxBrushBuildFaces];
+    std::int32_t numFaces = 0;
+    // When set, the faces are only recorded here, without looking up their planes.
+    BrushPolygons* record = nullptr;
     Vec3 mins;
     Vec3 maxs;
     std::int32_t line = 0;  // of the map brush being built
@@ -48,7 +81,7 @@ thread_local BrushBuild tBrushBuild;
 constexpr double kWholeNormalSlack = 1e-6;
 
 // The distances are compared first: most planes of a brush lie apart.
-bool SamePlane(const BrushPlane& a, const BrushPlane& b) {
+inline bool SamePlane(const BrushPlane& a, const BrushPlane& b) {
     return std::fabs(static_cast<double>(a.dist) - b.dist) < kOnEpsilon &&
            VectorsNearlyEqual(a.normal, b.normal);
 }
@@ -67,25 +100,46 @@ const char* TextureNameOfFace(const MapFace* face) {
     return miptex >= 0 && miptex < gNumMipTex ? gMipTexNames[miptex] : "";
 }
 
-// Puts a face of the points `first` and `from` to `to - 1` of `w` at the front of the brush's
-// faces.
-void AddBrushFace(BrushBuild& build, const Winding* w, std::int32_t plane, std::int32_t first,
-                  std::int32_t from, std::int32_t to) {
+// Puts a face of `count` points on working plane `plane` at the front of the brush's faces.
+void MakeBrushFace(BrushBuild& build, std::int32_t plane, const float* points, std::int32_t count) {
     CompileFace* face = AllocFace();
-    face->numpoints = 0;
-    auto add = [&](std::int32_t p) {
-        float* point = face->points[face->numpoints++];
-        VectorCopy(w->points[p], point);
-        AddPointToBounds(point, build.mins, build.maxs);
-    };
-    if (first != from) add(first);
-    for (std::int32_t p = from; p < to; ++p)
-        add(p);
+    face->numpoints = count;
+    for (std::int32_t p = 0; p < count; ++p) {
+        VectorCopy(points + 3 * p, face->points[p]);
+        AddPointToBounds(face->points[p], build.mins, build.maxs);
+    }
     face->texturenum = build.planes[plane].texinfo;
     face->planenum = FindPlane(build.planes[plane].plane, &face->planeside);
     face->next = build.faces;
     build.faces = face;
+    if (build.numFaces < kMaxBrushBuildFaces) build.facePlanes[build.numFaces++] = plane;
     CheckFace(face);
+}
+
+// Records a face as MakeBrushFace would make it (the faces are recorded newest last).
+void RecordBrushFace(BrushBuild& build, std::int32_t plane, const float* points,
+                     std::int32_t count) {
+    BrushPolygons& record = *build.record;
+    record.faces.push_back(
+        {plane, -1, 0, count, static_cast<std::int32_t>(record.points.size() / 3)});
+    record.points.insert(record.points.end(), points, points + 3 * count);
+    for (std::int32_t p = 0; p < count; ++p)
+        AddPointToBounds(points + 3 * p, build.mins, build.maxs);
+}
+
+// A face of the points `first` and `from` to `to - 1` of `w`.
+void AddBrushFace(BrushBuild& build, const Winding* w, std::int32_t plane, std::int32_t first,
+                  std::int32_t from, std::int32_t to) {
+    float points[kMaxFacePoints][3];
+    std::int32_t count = 0;
+    if (first != from) VectorCopy(w->points[first], points[count++]);
+    for (std::int32_t p = from; p < to; ++p)
+        VectorCopy(w->points[p], points[count++]);
+    if (build.record) {
+        RecordBrushFace(build, plane, points[0], count);
+    } else {
+        MakeBrushFace(build, plane, points[0], count);
+    }
 }
 
 // Moves each coordinate within 0.001 of a whole number onto it, and leaves out every point
@@ -116,7 +170,9 @@ void SnapAndJoinNearPoints(Winding* w) {
 void BuildBrushFaces(BrushBuild& build) {
     FreeFaceList(build.faces);
     build.faces = nullptr;
+    build.numFaces = 0;
     ClearBounds(build.mins, build.maxs);
+    if (build.record) *build.record = {};
     for (std::int32_t i = 0; i < build.numPlanes; ++i) {
         Winding* w = BaseWindingForPlane(build.planes[i].plane);
         for (std::int32_t j = 0; j < build.numPlanes && w; ++j) {
@@ -141,6 +197,153 @@ void BuildBrushFaces(BrushBuild& build) {
         }
         ReleaseWinding(w);
     }
+    if (build.record) {
+        std::reverse(build.record->faces.begin(), build.record->faces.end());
+        VectorCopy(build.mins, build.record->mins);
+        VectorCopy(build.maxs, build.record->maxs);
+    }
+}
+
+// Makes the faces of recorded polygons, as BuildBrushFaces made them.
+void MakeRecordedFaces(BrushBuild& build, const BrushPolygons& polygons) {
+    FreeFaceList(build.faces);
+    build.faces = nullptr;
+    build.numFaces = 0;
+    ClearBounds(build.mins, build.maxs);
+    for (auto face = polygons.faces.rbegin(); face != polygons.faces.rend(); ++face)
+        MakeBrushFace(build, face->plane, polygons.Point(*face, 0), face->numpoints);
+}
+
+// The polygons of the faces built.
+void CollectPolygons(const BrushBuild& build, BrushPolygons& polygons) {
+    polygons.faces.clear();
+    polygons.points.clear();
+    std::int32_t newer = build.numFaces;
+    for (const CompileFace* face = build.faces; face; face = face->next) {
+        const std::int32_t plane = newer > 0 ? build.facePlanes[--newer] : 0;
+        polygons.faces.push_back({plane, face->planenum, face->planeside, face->numpoints,
+                                  static_cast<std::int32_t>(polygons.points.size() / 3)});
+        for (std::int32_t p = 0; p < face->numpoints; ++p)
+            polygons.points.insert(polygons.points.end(), face->points[p], face->points[p] + 3);
+    }
+    VectorCopy(build.mins, polygons.mins);
+    VectorCopy(build.maxs, polygons.maxs);
+}
+
+// ---- The brush before a hull grows it -------------------------------------------------------
+
+// A map brush's faces bounded by its own planes are the same in every hull (only the texture
+// mapping differs, which the drawing hull alone keeps), and every plane they lie on is in the
+// table once the first hull looked it up.  So they are built once, with the texts the build
+// printed, and copied for the other hulls.
+struct UnexpandedBrush {
+    const MapBrush* brush = nullptr;
+    BrushPolygons polygons;
+    CapturedMessages texts;
+};
+std::vector<UnexpandedBrush> gUnexpandedBrushes;
+
+// Hands captured texts to the capture or print hook the caller's texts go to, as they came.
+void PrintCapturedTexts(const CapturedMessages& captured) {
+    for (std::size_t k = 0; k < captured.texts.size(); ++k) {
+        if (captured.toConsole[k]) {
+            ConsolePrint("%s", captured.texts[k].c_str());
+        } else {
+            CompilerPrintText(captured.texts[k].c_str());
+        }
+    }
+    if (captured.stopped) MarkCompilerStopped();
+}
+
+const UnexpandedBrush* KeptUnexpandedBrush(const MapBrush* brush) {
+    const auto entry = static_cast<std::size_t>(brush->unexpanded) - 1;
+    if (brush->unexpanded <= 0 || entry >= gUnexpandedBrushes.size()) return nullptr;
+    const UnexpandedBrush& kept = gUnexpandedBrushes[entry];
+    return kept.brush == brush ? &kept : nullptr;
+}
+
+const UnexpandedBrush& KeepUnexpandedBrush(const BrushBuild& build, const MapBrush* brush,
+                                           CapturedMessages texts) {
+    UnexpandedBrush& kept = gUnexpandedBrushes.emplace_back();
+    kept.brush = brush;
+    CollectPolygons(build, kept.polygons);
+    kept.texts = std::move(texts);
+    brush->unexpanded = static_cast<std::int32_t>(gUnexpandedBrushes.size());
+    return kept;
+}
+
+void CopyUnexpandedBrush(BrushBuild& build, const UnexpandedBrush& kept) {
+    FreeFaceList(build.faces);
+    build.faces = nullptr;
+    CompileFace** tail = &build.faces;
+    for (const BrushPolygon& from : kept.polygons.faces) {
+        CompileFace* face = AllocFace();
+        face->numpoints = from.numpoints;
+        std::copy_n(kept.polygons.Point(from, 0), 3 * from.numpoints, &face->points[0][0]);
+        face->texturenum = build.planes[from.plane].texinfo;
+        face->planenum = from.planenum;
+        face->planeside = from.planeside;
+        *tail = face;
+        tail = &face->next;
+    }
+    VectorCopy(kept.polygons.mins, build.mins);
+    VectorCopy(kept.polygons.maxs, build.maxs);
+    PrintCapturedTexts(kept.texts);
+}
+
+// ---- Brushes built ahead on the work threads --------------------------------------------------
+
+// A map brush's faces, built ahead with everything but the lookups of their planes and the checks
+// of the faces, which need the plane table as it stands when the brush is loaded in turn.  The
+// brush is loaded as before when its build printed anything.
+struct PrebuiltBrush {
+    const MapBrush* brush = nullptr;
+    bool usable = false;
+    BrushPolygons unexpanded;
+    // Hulls 1 and 2: the working planes once grown, and the faces they bound.
+    struct Grown {
+        bool built = false;
+        std::vector<BrushFacePlane> planes;
+        BrushPolygons faces;
+    } grown[2];
+};
+std::vector<PrebuiltBrush> gPrebuiltBrushes;
+
+// The brush's prebuilt faces, while they are kept and no hull is built on other threads.
+const PrebuiltBrush* PrebuiltBrushOf(const MapBrush* brush) {
+    if (gPrebuiltBrushes.empty() || RunningWorkThreads() != 0) return nullptr;
+    const std::less<const MapBrush*> before;
+    if (before(brush, gMapBrushes) || !before(brush, gMapBrushes + gPrebuiltBrushes.size()))
+        return nullptr;
+    const PrebuiltBrush& built = gPrebuiltBrushes[static_cast<std::size_t>(brush - gMapBrushes)];
+    return built.brush == brush && built.usable ? &built : nullptr;
+}
+
+// The brush's faces from its own planes: copied when another hull built them, else built (and
+// kept, unless hulls are built on other threads meanwhile).  Answers their polygons.
+const BrushPolygons& BuildUnexpandedFaces(BrushBuild& build, const MapBrush* brush,
+                                          const PrebuiltBrush* prebuilt, BrushPolygons& scratch) {
+    if (RunningWorkThreads() != 0) {
+        BuildBrushFaces(build);
+        CollectPolygons(build, scratch);
+        return scratch;
+    }
+    if (const UnexpandedBrush* kept = KeptUnexpandedBrush(brush)) {
+        CopyUnexpandedBrush(build, *kept);
+        return kept->polygons;
+    }
+    CapturedMessages* outer = CurrentMessageCapture();
+    CapturedMessages texts;
+    BeginMessageCapture(&texts);
+    if (prebuilt) {
+        MakeRecordedFaces(build, prebuilt->unexpanded);
+    } else {
+        BuildBrushFaces(build);
+    }
+    EndMessageCapture();
+    if (outer) BeginMessageCapture(outer);
+    PrintCapturedTexts(texts);
+    return KeepUnexpandedBrush(build, brush, std::move(texts)).polygons;
 }
 
 void AddBrushPlane(BrushBuild& build, const BrushPlane& plane) {
@@ -253,15 +456,16 @@ void AddExpansionEdge(BrushBuild& build, const float* p1, const float* p2, std::
     }
 }
 
-// Pushes every plane out by the hull's box and adds the axial and edge bevels.
-void GrowBrushForHull(BrushBuild& build, std::int32_t hull) {
+// Pushes every plane out by the hull's box and adds the axial and edge bevels of the brush's
+// faces `faces`.
+void GrowBrushForHull(BrushBuild& build, std::int32_t hull, const BrushPolygons& faces) {
     const float* hullMins = kHullBoxes[hull][0];
     const float* hullMaxs = kHullBoxes[hull][1];
     build.numHullPoints = 0;
     build.numHullEdges = 0;
-    for (CompileFace* face = build.faces; face; face = face->next) {
-        for (std::int32_t p = 0; p < face->numpoints; ++p)
-            AddExpansionPoint(build, face->points[p], hull);
+    for (const BrushPolygon& face : faces.faces) {
+        for (std::int32_t p = 0; p < face.numpoints; ++p)
+            AddExpansionPoint(build, faces.Point(face, p), hull);
     }
     for (std::int32_t i = 0; i < build.numPlanes; ++i) {
         BrushPlane& plane = build.planes[i].plane;
@@ -280,13 +484,85 @@ void GrowBrushForHull(BrushBuild& build, std::int32_t hull) {
         plane.dist = build.maxs[axis] + hullMaxs[axis];
         AddBrushPlane(build, plane);
     }
-    for (CompileFace* face = build.faces; face; face = face->next) {
-        for (std::int32_t p = 0; p < face->numpoints; ++p)
-            AddExpansionEdge(build, face->points[p], face->points[(p + 1) % face->numpoints], hull);
+    for (const BrushPolygon& face : faces.faces) {
+        for (std::int32_t p = 0; p < face.numpoints; ++p)
+            AddExpansionEdge(build, faces.Point(face, p),
+                             faces.Point(face, (p + 1) % face.numpoints), hull);
     }
 }
 
+// Takes the brush's own planes as the working planes, with the texture mappings the hull keeps.
+void StartBrushBuild(BrushBuild& build, const MapBrush* brush, std::int32_t hull) {
+    build.numPlanes = 0;
+    build.line = brush->line;
+    build.limitReported = false;
+    for (const MapFace* face = brush->faces; face && build.numPlanes < kMaxBrushPlanes;
+         face = face->next) {
+        build.planes[build.numPlanes].plane = face->plane;
+        build.planes[build.numPlanes].texinfo = hull == 0 ? face->texinfo : 0;
+        ++build.numPlanes;
+    }
+}
+
+// Builds the brush's faces ahead for every hull it takes part in; usable only when nothing was
+// printed meanwhile (the texts are dropped: the load in turn builds the brush again to print them).
+void PrebuildBrush(const MapBrush* brush, bool world, PrebuiltBrush& built) {
+    BrushBuild& build = tBrushBuild;
+    CapturedMessages* outer = CurrentMessageCapture();
+    CapturedMessages texts;
+    BeginMessageCapture(&texts);
+    built.brush = brush;
+    StartBrushBuild(build, brush, 1);
+    build.record = &built.unexpanded;
+    BuildBrushFaces(build);
+    for (std::int32_t hull = 1; hull <= 2 && !built.unexpanded.faces.empty(); ++hull) {
+        if (BrushContents(brush, hull, world) == 0) continue;
+        PrebuiltBrush::Grown& grown = built.grown[hull - 1];
+        StartBrushBuild(build, brush, hull);
+        VectorCopy(built.unexpanded.mins, build.mins);
+        VectorCopy(built.unexpanded.maxs, build.maxs);
+        GrowBrushForHull(build, hull, built.unexpanded);
+        grown.planes.assign(build.planes, build.planes + build.numPlanes);
+        build.record = &grown.faces;
+        BuildBrushFaces(build);
+        grown.built = true;
+    }
+    build.record = nullptr;
+    EndMessageCapture();
+    if (outer) BeginMessageCapture(outer);
+    built.usable = texts.texts.empty() && !texts.stopped;
+}
+
 }  // namespace
+
+void PrebuildMapBrushes() {
+    ReleasePrebuiltBrushes();
+    std::vector<bool> inWorld(static_cast<std::size_t>(gNumMapBrushes), false);
+    for (const MapBrush* brush = gMapEntities[0].brushes; brush; brush = brush->next)
+        inWorld[static_cast<std::size_t>(brush - gMapBrushes)] = true;
+    gPrebuiltBrushes.resize(static_cast<std::size_t>(gNumMapBrushes));
+    constexpr std::int32_t kBrushesPerItem = 32;
+    const std::int32_t items = (gNumMapBrushes + kBrushesPerItem - 1) / kBrushesPerItem;
+    RunOrderedWork(
+        items,
+        [&](std::int32_t item, std::int32_t) {
+            ThreadRecordPools pools;
+            const std::int32_t end = std::min(gNumMapBrushes, (item + 1) * kBrushesPerItem);
+            for (std::int32_t k = item * kBrushesPerItem; k < end; ++k) {
+                const auto at = static_cast<std::size_t>(k);
+                PrebuildBrush(&gMapBrushes[k], inWorld[at], gPrebuiltBrushes[at]);
+            }
+        },
+        [](std::int32_t) {});
+}
+
+void ReleasePrebuiltBrushes() {
+    std::vector<PrebuiltBrush>().swap(gPrebuiltBrushes);
+}
+
+void ReleaseUnexpandedBrushes() {
+    std::vector<UnexpandedBrush>().swap(gUnexpandedBrushes);
+}
 
 std::int32_t LastBrushPlaneCount() {
     return tBrushBuild.numPlanes;
@@ -316,22 +592,21 @@ CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool wor
     std::int32_t contents = BrushContents(brush, hull, world);
     if (contents == 0) return nullptr;
     BrushBuild& build = tBrushBuild;
-    build.numPlanes = 0;
-    build.line = brush->line;
-    build.limitReported = false;
-    for (const MapFace* face = brush->faces; face && build.numPlanes < kMaxBrushPlanes;
-         face = face->next) {
-        build.planes[build.numPlanes].plane = face->plane;
-        build.planes[build.numPlanes].texinfo = hull == 0 ? face->texinfo : 0;
-        ++build.numPlanes;
-    }
-    BuildBrushFaces(build);
+    StartBrushBuild(build, brush, hull);
+    const PrebuiltBrush* prebuilt = PrebuiltBrushOf(brush);
+    BrushPolygons scratch;
+    const BrushPolygons& unexpanded = BuildUnexpandedFaces(build, brush, prebuilt, scratch);
     if (!build.faces) {
         CompilerPrint("WARNING: couldn't create brush faces\n");
         return nullptr;
     }
-    if (hull != 0) {
-        GrowBrushForHull(build, hull);
+    if (hull != 0 && prebuilt && prebuilt->grown[hull - 1].built) {
+        const PrebuiltBrush::Grown& grown = prebuilt->grown[hull - 1];
+        build.numPlanes = static_cast<std::int32_t>(grown.planes.size());
+        std::copy(grown.planes.begin(), grown.planes.end(), build.planes);
+        MakeRecordedFaces(build, grown.faces);
+    } else if (hull != 0) {
+        GrowBrushForHull(build, hull, unexpanded);
         BuildBrushFaces(build);
     }
     CompileBrush* result = AllocBrush();

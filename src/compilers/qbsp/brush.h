@@ -54,6 +54,16 @@ BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull);
 // %i: ..."), and is built from what the tables hold.
 CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool world);
 
+// Builds every map brush's faces for the hulls on the work threads, except the lookups of their
+// planes and the checks of the faces: the loads that follow on the calling thread then only look
+// the planes up in turn, numbering them as one thread does.  Kept until released.
+void PrebuildMapBrushes();
+void ReleasePrebuiltBrushes();
+
+// Forgets the brushes kept, as their own planes bound them, for the other hulls (a run starts and
+// ends with none).
+void ReleaseUnexpandedBrushes();
+
 // Checks a face of a brush and reports each fault: "CheckFace: %i points", "CheckFace:
 // BUGUS_RANGE: %f", "CheckFace: point off plane", "CheckFace: degenerate edge", "CheckFace:
 // non-convex".

@@ -199,9 +199,32 @@ float ClampToFloat(double value) {
 
 // Reads one coordinate of a plane point: the leading integer of its token.  A token whose
 // number is not finite or lies outside the map's range ends the parse.
+// A token of a sign and at most nine digits only (nearly every coordinate): its whole value, which
+// strtod and LeadingInteger would both read.
+bool ReadPlainInteger(const char* token, double* number) {
+    const char* at = token;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+') ++at;
+    std::int32_t value = 0;
+    std::int32_t digits = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        if (++digits > 9) return false;
+        value = value * 10 + (*at - '0');
+    }
+    if (digits == 0 || *at != '\0') return false;
+    *number = negative ? -value : value;
+    return true;
+}
+
 bool ReadCoordinate(float* coordinate) {
     if (!ReadMapToken(false)) return false;
-    const double number = std::strtod(gScript->token, nullptr);
+    double number = 0;
+    if (ReadPlainInteger(gScript->token, &number) && number <= kMapCoordinateRange &&
+        number >= -kMapCoordinateRange) {
+        *coordinate = static_cast<float>(number);
+        return true;
+    }
+    number = std::strtod(gScript->token, nullptr);
     if (!std::isfinite(number) || std::fabs(number) > kMapCoordinateRange) {
         gScript->ended = true;
         const auto range = static_cast<std::int32_t>(kMapCoordinateRange);
@@ -309,6 +332,7 @@ void ReadBrushLines() {
     MapBrush* brush = &gMapBrushes[gNumMapBrushes++];
     brush->next = s.entity->brushes;
     brush->line = s.line;
+    brush->unexpanded = 0;
     s.entity->brushes = brush;
     std::int32_t faceCount = 0;
     for (;;) {

@@ -45,6 +45,8 @@ struct MapBrush {
     MapBrush* next;
     MapFace* faces;     // the reverse of the face lines' order
     std::int32_t line;  // the line of its opening brace
+    // 1 + the entry of its faces before any hull grew it, kept for the other hulls (0: none).
+    mutable std::int32_t unexpanded;
 };
 
 struct MapEntity {

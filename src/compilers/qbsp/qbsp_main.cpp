@@ -112,6 +112,8 @@ void ResetRun() {
     ClearCompilerStop();
     ResetMapTables();
     ResetBrushPlanes();
+    ReleaseUnexpandedBrushes();
+    ReleasePrebuiltBrushes();
     ClearBSPTables();
     gCurrentBrushSet = nullptr;
     gSubdivideSize = 240;
@@ -148,6 +150,7 @@ void EndRun() {
     ResetTJunctions();
     ResetTextureLump();
     ResetMapTables();
+    ReleaseUnexpandedBrushes();
     ReleaseRecordPools();
 }
 
@@ -363,12 +366,16 @@ namespace {
 constexpr std::int32_t kHullOrder[3] = {1, 2, 0};
 
 // Enters in the plane table every plane the three passes look up, in the order one thread
-// would: each entity's brushes in hulls 1, 2 and 0, after the world's brushes the box of its
-// outside portals.  Names the brush entities' models as the first pass does, keeping the pairs
-// it prints before.  Keeps every hull's brushes with the texts of their loads (the other texts
-// are dropped: the passes print their own); false when it stopped, and the passes then run one
-// after the other to report it where they would.
+// would: each entity's brushes in hulls 1, 2 and 0 (their faces built ahead on the work threads),
+// after the world's brushes the box of its outside portals.  Names the brush entities' models as
+// the first pass does, keeping the pairs it prints before.  Keeps every hull's brushes with the
+// texts of their loads (the other texts are dropped: the passes print their own); false when it
+// stopped, and the passes then run one after the other to report it where they would.
 bool PrepareHullPlanes() {
+    PrebuildMapBrushes();
+    struct ReleasePrebuilt {
+        ~ReleasePrebuilt() { ReleasePrebuiltBrushes(); }
+    } releasePrebuilt;
     CapturedMessages dropped;
     BeginMessageCapture(&dropped);
     struct EndCapture {
