@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/array.h"
+#include "core/four_char_code.h"
 #include "design/design_view.h"
 #include "design/document_observer.h"
 #include "design/editor_window.h"
@@ -14,11 +15,6 @@
 #include "ui/window.h"
 
 namespace {
-
-constexpr std::int32_t FourCc(char a, char b, char c, char d) {
-    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
-           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
-}
 
 constexpr std::int32_t kGalleryDragKind = 1;
 constexpr std::int32_t kTextureDragKind = 2;
@@ -104,9 +100,8 @@ void K_DesignView::Drop(std::int32_t h, std::int32_t v, K_Pane* source, std::int
 void K_DesignView::DropGalleryItem(K_Pane* source) {
     auto* gallery = dynamic_cast<GalleryDropSource*>(source);
     if (!gallery) gallery = dynamic_cast<GalleryDropSource*>(source->OwnerWindow());
-    const std::int32_t copied =
-        gallery ? gallery->DoEditCommand(FourCc('C', 'O', 'P', 'Y'), 0) : -1;
-    const std::int32_t pasted = copied < 0 ? copied : EditOperation(FourCc('P', 'A', 'S', 'T'), 0);
+    const std::int32_t copied = gallery ? gallery->DoEditCommand(FourCC("COPY"), 0) : -1;
+    const std::int32_t pasted = copied < 0 ? copied : EditOperation(FourCC("PAST"), 0);
     if (pasted < 0) {
         PlayAlertBeep(1);
         return;

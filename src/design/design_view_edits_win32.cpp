@@ -2,6 +2,7 @@
 // layer commands, each edit one undo step of kind 1.
 #include "app/document.h"
 #include "core/array.h"
+#include "core/four_char_code.h"
 #include "design/design_view.h"
 #include "design/design_view_records.h"
 #include "design/design_view_rules.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t FourCc(char a, char b, char c, char d) {
-    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
-           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
-}
-
 constexpr std::int32_t kObjectFamily = 1;
 // The notice after which every design window draws its view again (objects placed or recoloured).
 constexpr std::int32_t kLayerDelete = 4;
@@ -32,21 +28,21 @@ K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
 
 std::int32_t K_DesignView::EditOperation(std::int32_t code, std::int32_t modifiers) {
     switch (code) {
-        case FourCc('U', 'N', 'D', 'O'):
+        case FourCC("UNDO"):
             return Undo();
-        case FourCc('C', 'L', 'E', 'R'):
+        case FourCC("CLER"):
             return Clear(modifiers);
-        case FourCc('C', 'O', 'P', 'Y'):
+        case FourCC("COPY"):
             return Copy();
-        case FourCc('C', 'U', 'T', 'T'): {
+        case FourCC("CUTT"): {
             // Only a good copy may take the originals away.
             const std::int32_t copied = Copy();
             if (copied != 0) return copied;
             return Clear(0);
         }
-        case FourCc('P', 'A', 'S', 'T'):
+        case FourCC("PAST"):
             return Paste(modifiers);
-        case FourCc('D', 'U', 'P', 'L'):
+        case FourCC("DUPL"):
             return Duplicate();
         default:
             return 0;

@@ -13,6 +13,7 @@
 #include "app/scene_host.h"
 #include "app/settings.h"
 #include "core/array.h"
+#include "core/four_char_code.h"
 #include "core/stream.h"
 #include "design/edit_view_selection.h"
 #include "design/edit_view_settings.h"
@@ -279,7 +280,7 @@ std::int32_t K_EditView::KeyDown(std::int32_t key, std::int32_t modifiers) {
         case ViewKeyAction::kNone:
             return 0;
         case ViewKeyAction::kClear:
-            return EditOperation(FourCc('C', 'L', 'E', 'R'), modifiers) >= 0 ? 1 : 0;
+            return EditOperation(FourCC("CLER"), modifiers) >= 0 ? 1 : 0;
         case ViewKeyAction::kBothSidesButton:
             if (window_) window_->PressToolButton(modifiers, 2);
             return 1;

@@ -7,6 +7,7 @@
 
 #include "app/subsystems.h"
 #include "core/array.h"
+#include "core/four_char_code.h"
 #include "core/stream.h"
 #include "design/slice_clipboard.h"
 #include "design/slice_mapper.h"
@@ -29,11 +30,6 @@ namespace {
 constexpr std::int32_t kObjectFamily = 1;
 constexpr std::int32_t kEndReach = 3;
 constexpr std::int32_t kWorldPixels = 2;
-
-constexpr std::int32_t FourCc(char a, char b, char c, char d) {
-    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
-           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
-}
 
 bool Near(IntPoint a, IntPoint b) {
     return std::abs(a.h - b.h) <= kEndReach && std::abs(a.v - b.v) <= kEndReach;
@@ -294,24 +290,24 @@ std::int32_t K_TumbleView::UndoStep() {
 
 std::int32_t K_TumbleView::EditOperation(std::int32_t code, std::int32_t) {
     switch (code) {
-        case FourCc('C', 'O', 'P', 'Y'):
+        case FourCC("COPY"):
             return Copy();
-        case FourCc('C', 'U', 'T', 'T'): {
+        case FourCC("CUTT"): {
             // A failed copy removes nothing.
             const std::int32_t result = Copy();
             if (result == 0) RemoveCurrentSlice();
             return result;
         }
-        case FourCc('C', 'L', 'E', 'R'):
+        case FourCC("CLER"):
             RemoveCurrentSlice();
             return 0;
-        case FourCc('D', 'U', 'P', 'L'): {
+        case FourCC("DUPL"): {
             const std::int32_t copied = Copy();
             return copied < 0 ? 0 : Paste();
         }
-        case FourCc('P', 'A', 'S', 'T'):
+        case FourCC("PAST"):
             return Paste();
-        case FourCc('U', 'N', 'D', 'O'):
+        case FourCC("UNDO"):
             return UndoStep();
         default:
             return 0;

@@ -5,11 +5,7 @@
 
 #include <cstdint>
 
-// A command's four-character code, its first character in the high byte.
-constexpr std::int32_t FourCc(char a, char b, char c, char d) {
-    return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
-           (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
-}
+#include "core/four_char_code.h"
 
 // What an editing view (K_EditView) does for a command; `argument` and `second` as noted.
 enum class ViewAction : std::int8_t {

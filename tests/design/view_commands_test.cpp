@@ -11,8 +11,8 @@
 namespace {
 
 TEST(ViewCommands, FourCharacterCodesPutTheFirstCharacterHigh) {
-    EXPECT_EQ(FourCc('U', 'N', 'D', 'O'), 0x554E444F);
-    EXPECT_EQ(FourCc('V', 'T', 'O', 'P'), 0x56544F50);
+    EXPECT_EQ(FourCC("UNDO"), 0x554E444F);
+    EXPECT_EQ(FourCC("VTOP"), 0x56544F50);
 }
 
 TEST(ViewCommands, TheEditingViewsTableGivesEachCommandItsActionAndArguments) {
@@ -22,35 +22,33 @@ TEST(ViewCommands, TheEditingViewsTableGivesEachCommandItsActionAndArguments) {
         std::int32_t argument, second;
     };
     for (const Case& c : {
-             Case{FourCc('U', 'N', 'D', 'O'), ViewAction::kEditOperation, 0, 0},
-             Case{FourCc('D', 'U', 'P', 'L'), ViewAction::kEditOperation, 0, 0},
-             Case{FourCc('C', 'L', 'E', 'R'), ViewAction::kEditOperation, 0, 0},
-             Case{FourCc('G', 'R', 'U', 'P'), ViewAction::kGroup, 1, 0},
-             Case{FourCc('U', 'G', 'R', 'P'), ViewAction::kGroup, 0, 0},
-             Case{FourCc('S', 'E', 'A', 'L'), ViewAction::kSelectAll, 1, 0},
-             Case{FourCc('D', 'E', 'A', 'L'), ViewAction::kSelectAll, 0, 0},
-             Case{FourCc('L', 'O', 'C', 'K'), ViewAction::kLockOrHide, 1, 1},
-             Case{FourCc('U', 'N', 'L', 'K'), ViewAction::kLockOrHide, 1, 0},
-             Case{FourCc('H', 'I', 'A', 'L'), ViewAction::kLockOrHide, 2, 1},
-             Case{FourCc('S', 'H', 'A', 'L'), ViewAction::kLockOrHide, 2, 0},
-             Case{FourCc('F', 'L', 'A', 'T'), ViewAction::kShading, 0, 0},
-             Case{FourCc('G', 'O', 'U', 'R'), ViewAction::kShading, 1, 0},
-             Case{FourCc('T', 'P', 'A', 'R'), ViewAction::kOpacity, 0, 0},
-             Case{FourCc('T', 'L', 'U', 'C'), ViewAction::kOpacity, 0x8000, 0},
-             Case{FourCc('O', 'P', 'A', 'K'), ViewAction::kOpacity, 0xFFFF, 0},
-             Case{FourCc('S', 'K', 'E', 'W'), ViewAction::kResetTransform, kToolSkew, 0},
-             Case{FourCc('U', 'S', 'C', 'L'), ViewAction::kResetTransform, kToolResize, 0},
-             Case{FourCc('U', 'R', 'O', 'T'), ViewAction::kResetTransform, kToolRotate, 0},
-             Case{FourCc('N', 'L', 'A', 'Y'), ViewAction::kTellWindow, kNoticeComing, kCodeLayers},
-             Case{FourCc('D', 'L', 'A', 'Y'), ViewAction::kTellWindow, kNoticeRemoval, kCodeLayers},
-             Case{FourCc('M', 'A', 'G', 'N'), ViewAction::kTellWindow, kCommandKindPalette,
-                  kToolZoomInStep},
-             Case{FourCc('M', 'I', 'N', 'I'), ViewAction::kTellWindow, kCommandKindPalette,
-                  kToolZoomOutStep},
-             Case{FourCc('C', 'L', 'R', 'P'), ViewAction::kPickColour, 0, 0},
-             Case{FourCc('V', 'R', 'G', 'B'), ViewAction::kRestorePanes, 0, 0},
+             Case{FourCC("UNDO"), ViewAction::kEditOperation, 0, 0},
+             Case{FourCC("DUPL"), ViewAction::kEditOperation, 0, 0},
+             Case{FourCC("CLER"), ViewAction::kEditOperation, 0, 0},
+             Case{FourCC("GRUP"), ViewAction::kGroup, 1, 0},
+             Case{FourCC("UGRP"), ViewAction::kGroup, 0, 0},
+             Case{FourCC("SEAL"), ViewAction::kSelectAll, 1, 0},
+             Case{FourCC("DEAL"), ViewAction::kSelectAll, 0, 0},
+             Case{FourCC("LOCK"), ViewAction::kLockOrHide, 1, 1},
+             Case{FourCC("UNLK"), ViewAction::kLockOrHide, 1, 0},
+             Case{FourCC("HIAL"), ViewAction::kLockOrHide, 2, 1},
+             Case{FourCC("SHAL"), ViewAction::kLockOrHide, 2, 0},
+             Case{FourCC("FLAT"), ViewAction::kShading, 0, 0},
+             Case{FourCC("GOUR"), ViewAction::kShading, 1, 0},
+             Case{FourCC("TPAR"), ViewAction::kOpacity, 0, 0},
+             Case{FourCC("TLUC"), ViewAction::kOpacity, 0x8000, 0},
+             Case{FourCC("OPAK"), ViewAction::kOpacity, 0xFFFF, 0},
+             Case{FourCC("SKEW"), ViewAction::kResetTransform, kToolSkew, 0},
+             Case{FourCC("USCL"), ViewAction::kResetTransform, kToolResize, 0},
+             Case{FourCC("UROT"), ViewAction::kResetTransform, kToolRotate, 0},
+             Case{FourCC("NLAY"), ViewAction::kTellWindow, kNoticeComing, kCodeLayers},
+             Case{FourCC("DLAY"), ViewAction::kTellWindow, kNoticeRemoval, kCodeLayers},
+             Case{FourCC("MAGN"), ViewAction::kTellWindow, kCommandKindPalette, kToolZoomInStep},
+             Case{FourCC("MINI"), ViewAction::kTellWindow, kCommandKindPalette, kToolZoomOutStep},
+             Case{FourCC("CLRP"), ViewAction::kPickColour, 0, 0},
+             Case{FourCC("VRGB"), ViewAction::kRestorePanes, 0, 0},
              // The design view's own commands and unknown codes are not the editing view's.
-             Case{FourCc('V', 'T', 'O', 'P'), ViewAction::kNone, 0, 0},
+             Case{FourCC("VTOP"), ViewAction::kNone, 0, 0},
              Case{0, ViewAction::kNone, 0, 0},
          }) {
         const ViewCommand command = EditViewCommand(c.code);
@@ -67,24 +65,24 @@ TEST(ViewCommands, TheDesignViewsTableChangesKindsProfilesAndTheObserver) {
         std::int32_t argument, second;
     };
     for (const Case& c : {
-             Case{FourCc('V', 'T', 'O', 'P'), DesignViewAction::kViewKind, 1, 0},
-             Case{FourCc('V', 'B', 'O', 'T'), DesignViewAction::kViewKind, 2, 0},
-             Case{FourCc('V', 'F', 'R', 'N'), DesignViewAction::kViewKind, 3, 0},
-             Case{FourCc('V', 'B', 'A', 'K'), DesignViewAction::kViewKind, 4, 0},
-             Case{FourCc('V', 'R', 'I', 'T'), DesignViewAction::kViewKind, 5, 0},
-             Case{FourCc('V', 'L', 'F', 'T'), DesignViewAction::kViewKind, 6, 0},
-             Case{FourCc('V', 'O', 'P', 'P'), DesignViewAction::kOppositeKind, 0, 0},
-             Case{FourCc('O', 'T', 'C', 'V'), DesignViewAction::kObserverToCentre, 0, 0},
-             Case{FourCc('C', 'T', 'R', 'O'), DesignViewAction::kObserverToHome, 0, 0},
-             Case{FourCc('E', 'X', 'T', 'R'), DesignViewAction::kProfile, 1, -1},
-             Case{FourCc('C', 'O', 'N', 'V'), DesignViewAction::kProfile, 2, -1},
-             Case{FourCc('E', 'L', 'L', 'P'), DesignViewAction::kProfile, 4, -1},
-             Case{FourCc('S', 'N', 'G', 'L'), DesignViewAction::kProfile, -1, 4},
-             Case{FourCc('D', 'O', 'B', 'L'), DesignViewAction::kProfile, -1, 3},
-             Case{FourCc('C', 'T', 'R', 'V'), DesignViewAction::kHomeAtObserver, 0, 0},
-             Case{FourCc('O', 'C', 'T', 'R'), DesignViewAction::kHomeAtCentre, 0, 0},
+             Case{FourCC("VTOP"), DesignViewAction::kViewKind, 1, 0},
+             Case{FourCC("VBOT"), DesignViewAction::kViewKind, 2, 0},
+             Case{FourCC("VFRN"), DesignViewAction::kViewKind, 3, 0},
+             Case{FourCC("VBAK"), DesignViewAction::kViewKind, 4, 0},
+             Case{FourCC("VRIT"), DesignViewAction::kViewKind, 5, 0},
+             Case{FourCC("VLFT"), DesignViewAction::kViewKind, 6, 0},
+             Case{FourCC("VOPP"), DesignViewAction::kOppositeKind, 0, 0},
+             Case{FourCC("OTCV"), DesignViewAction::kObserverToCentre, 0, 0},
+             Case{FourCC("CTRO"), DesignViewAction::kObserverToHome, 0, 0},
+             Case{FourCC("EXTR"), DesignViewAction::kProfile, 1, -1},
+             Case{FourCC("CONV"), DesignViewAction::kProfile, 2, -1},
+             Case{FourCC("ELLP"), DesignViewAction::kProfile, 4, -1},
+             Case{FourCC("SNGL"), DesignViewAction::kProfile, -1, 4},
+             Case{FourCC("DOBL"), DesignViewAction::kProfile, -1, 3},
+             Case{FourCC("CTRV"), DesignViewAction::kHomeAtObserver, 0, 0},
+             Case{FourCC("OCTR"), DesignViewAction::kHomeAtCentre, 0, 0},
              // The editing view's commands fall through to its own table.
-             Case{FourCc('U', 'N', 'D', 'O'), DesignViewAction::kNone, 0, 0},
+             Case{FourCC("UNDO"), DesignViewAction::kNone, 0, 0},
          }) {
         const DesignViewCommand command = DesignViewCommandFor(c.code);
         EXPECT_EQ(command.action, c.action) << std::hex << c.code;
