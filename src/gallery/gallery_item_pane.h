@@ -18,6 +18,14 @@ struct ButtonRecord;
 // and the gallery chooser replace its drawing and its mouse handling.
 class K_GalleryHeaderPane : public K_Pane {
 public:
+    // ---- its window and the divider drag ----
+    virtual void SetOwnerWindow(K_GalleryWalkWindow* window) { ownerWindow_ = window; }
+    K_GalleryWalkWindow* OwnerGalleryWindow() const { return ownerWindow_; }
+    std::int32_t Dragging() const { return dragging_; }
+    // Where the drag's line stands, in the pane.
+    std::int32_t DividerX() const { return dividerX_; }
+
+    // ---- the pane's operations it replaces ----
     // No owner, the pane, not dragging, a bevelled button of kind 32.
     void Init(std::int32_t creationFlags) override;
     // The button record goes first.
@@ -34,11 +42,6 @@ public:
     void MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
     void MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                    std::int32_t inside) override;
-    virtual void SetOwnerWindow(K_GalleryWalkWindow* window) { ownerWindow_ = window; }
-    K_GalleryWalkWindow* OwnerGalleryWindow() const { return ownerWindow_; }
-    std::int32_t Dragging() const { return dragging_; }
-    // Where the drag's line stands, in the pane.
-    std::int32_t DividerX() const { return dividerX_; }
 
 protected:
     // The bevel over (left, top, right, bottom): pressed below 4 bits, raised otherwise.

@@ -11,6 +11,19 @@ class K_ButtonGroup;
 
 class K_PalettePane : public K_Pane {
 public:
+    // ---- the group it hosts and where it stands ----
+    // The pane owns the group from now on and is its owner.
+    void SetButtonGroup(K_ButtonGroup* group);
+    // Detaches the group without disposing it.
+    K_ButtonGroup* TakeButtonGroup();
+    K_ButtonGroup* ButtonGroup() const { return group_; }
+    // Placement codes: with an anchor 1 right of it, 2 below, 4 above, 8 below with the rights
+    // aligned; without one 0 (by the offset), 5, 6, 7, 8, else the pop-up's placement.
+    void SetPlacement(K_Pane* anchor, std::int32_t placement);
+    void SetExtraHeight(std::int32_t value) { extraHeight_ = value; }
+    void SetOffset(std::int32_t h, std::int32_t v) { offset_ = {h, v}; }
+
+    // ---- the pane's operations it replaces ----
     // The pane with no group, no anchor, placement 0, extra height 0.
     void Init(std::int32_t creationFlags) override;
     // Disposes the group, then the pane.
@@ -23,17 +36,6 @@ public:
     void MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                    std::int32_t inside) override;
     void ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
-
-    // The pane owns the group from now on and is its owner.
-    void SetButtonGroup(K_ButtonGroup* group);
-    // Detaches the group without disposing it.
-    K_ButtonGroup* TakeButtonGroup();
-    K_ButtonGroup* ButtonGroup() const { return group_; }
-    // Placement codes: with an anchor 1 right of it, 2 below, 4 above, 8 below with the rights
-    // aligned; without one 0 (by the offset), 5, 6, 7, 8, else the pop-up's placement.
-    void SetPlacement(K_Pane* anchor, std::int32_t placement);
-    void SetExtraHeight(std::int32_t value) { extraHeight_ = value; }
-    void SetOffset(std::int32_t h, std::int32_t v) { offset_ = {h, v}; }
 
 protected:
     K_ButtonGroup* group_ = nullptr;  // owned
