@@ -43,23 +43,14 @@ double BestLight(const std::string& compiled, const std::string& bsp, int runs) 
 int main(int argumentCount, char** arguments) {
     const int runs = argumentCount > 1 ? std::max(1, std::atoi(arguments[1])) : 3;
     const std::string folder = "light_bench_maps";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::vector<std::uint8_t> wad = FixtureWad();
-    if (!WriteFixtureFile(folder + "/fixtures.wad", std::string(wad.begin(), wad.end()))) {
-        std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
-        return 1;
-    }
+    if (!PrepareBenchFolder(folder)) return 1;
     int failures = 0;
     double smallest = 0;
     const std::int32_t cores = CoreCount();
     for (int brushes : {500, 1000, 2000, 4000}) {
         const std::string base = folder + "/rooms_" + std::to_string(brushes);
         int rooms = 0;
-        WriteFixtureFile(base + ".map", RoomsMap(brushes, &rooms));
-        QbspMain((base + ".map").c_str(), (folder + "/fixtures.wad").c_str(), Silent, nullptr);
-        std::filesystem::remove(base + ".compiled", error);
-        std::filesystem::copy_file(base + ".bsp", base + ".compiled", error);
+        CompileBenchLevel(folder, base, RoomsMap(brushes, &rooms));
         SetWorkThreadCount(1);
         const double one = BestLight(base + ".compiled", base + ".bsp", runs);
         SetWorkThreadCount(0);
@@ -77,6 +68,7 @@ int main(int argumentCount, char** arguments) {
             brushes, rooms, one, cores, all, one / all, one / smallest, gBsp.numFaces,
             gBsp.lightDataSize);
     }
+    std::error_code error;
     std::filesystem::remove_all(folder, error);
     return failures ? 1 : 0;
 }

@@ -29,12 +29,6 @@ void KeepLog(const char* text) {
     gLog += text;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    return static_cast<bool>(out);
-}
-
 // The best of `runs` compiles of `base`.map with `threads` threads; `compiled` turns false when
 // one stopped or wrote no .bsp.
 double BestCompile(const std::string& base, const std::string& wad, int runs, std::int32_t threads,
@@ -99,13 +93,7 @@ bool BenchFixtureLevels(const std::string& folder, int runs, std::int32_t thread
 int main(int argumentCount, char** arguments) {
     const int runs = argumentCount > 1 ? std::max(1, std::atoi(arguments[1])) : 3;
     const std::string folder = "qbsp_bench_maps";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::vector<std::uint8_t> wad = FixtureWad();
-    if (!WriteFile(folder + "/fixtures.wad", std::string(wad.begin(), wad.end()))) {
-        std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
-        return 1;
-    }
+    if (!PrepareBenchFolder(folder)) return 1;
     int failures = 0;
     double smallest = 0;
     const std::int32_t cores = CoreCount();
@@ -115,7 +103,7 @@ int main(int argumentCount, char** arguments) {
         if (onlyBrushes && brushes != onlyBrushes) continue;
         const std::string base = folder + "/rooms_" + std::to_string(brushes);
         int rooms = 0;
-        WriteFile(base + ".map", RoomsMap(brushes, &rooms));
+        WriteFixtureFile(base + ".map", RoomsMap(brushes, &rooms));
         const std::string wadPath = folder + "/fixtures.wad";
         bool compiled = true;
         if (onlyThreads) {
@@ -151,6 +139,7 @@ int main(int argumentCount, char** arguments) {
         failures += !compiled;
     }
     if (!onlyBrushes) failures += !BenchFixtureLevels(folder, runs, onlyThreads);
+    std::error_code error;
     std::filesystem::remove_all(folder, error);
     return failures ? 1 : 0;
 }

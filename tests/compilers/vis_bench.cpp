@@ -57,22 +57,13 @@ double BestVis(const std::string& compiled, const std::string& bsp, int runs,
 int main(int argumentCount, char** arguments) {
     const int runs = argumentCount > 1 ? std::max(1, std::atoi(arguments[1])) : 3;
     const std::string folder = "vis_bench_maps";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::vector<std::uint8_t> wad = FixtureWad();
-    if (!WriteFixtureFile(folder + "/fixtures.wad", std::string(wad.begin(), wad.end()))) {
-        std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
-        return 1;
-    }
+    if (!PrepareBenchFolder(folder)) return 1;
     int failures = 0;
     double smallest = 0;
     const std::int32_t cores = CoreCount();
     for (int brushes : {500, 1000, 2000, 4000}) {
         const std::string base = folder + "/rooms_" + std::to_string(brushes);
-        WriteFixtureFile(base + ".map", RoomsMap(brushes));
-        QbspMain((base + ".map").c_str(), (folder + "/fixtures.wad").c_str(), Silent, nullptr);
-        std::filesystem::remove(base + ".compiled", error);
-        std::filesystem::copy_file(base + ".bsp", base + ".compiled", error);
+        CompileBenchLevel(folder, base, RoomsMap(brushes));
         int leafs = 0, portals = 0;
         PortalCounts(base + ".prt", &leafs, &portals);
         SetWorkThreadCount(1);
@@ -93,6 +84,7 @@ int main(int argumentCount, char** arguments) {
             "the smallest on 1 thread; %i leafs, %i portals\n",
             brushes, one, cores, all, one / all, one / smallest, leafs, portals);
     }
+    std::error_code error;
     std::filesystem::remove_all(folder, error);
     return failures ? 1 : 0;
 }

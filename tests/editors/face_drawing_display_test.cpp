@@ -32,6 +32,7 @@
 #include "model_test_support.h"
 #include "raster/raster.h"
 #include "raster/textured_fill.h"
+#include "surface_editor_fixture.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
 #include "ui/pane.h"
@@ -95,7 +96,7 @@ std::uint8_t CodedTexel(int u, int v) {
     return static_cast<std::uint8_t>((u * 7 + v * 13) & 0xFF);
 }
 
-class FaceDrawingDisplay : public ::testing::Test {
+class FaceDrawingDisplay : public SurfaceBoxDisplay {
 protected:
     static void SetUpTestSuite() {
         StartShellOnce();
@@ -107,51 +108,17 @@ protected:
         keptFlash_ = SetFlashGraphicsFlag(1);
     }
     static void TearDownTestSuite() { SetFlashGraphicsFlag(keptFlash_); }
-    void SetUp() override {
-        RegisterUndoRecordFamily(kUndoKindSurfaces, &SurfaceUndoFamily());
-        startup_ = MakeStartupFrame(false);
-        frame_ = OpenNewDocumentFrame();
-        ASSERT_FALSE(HasFailure());
-        document_ = frame_->Document();
-        ASSERT_NE(document_, nullptr);
-        box_ = AddSquareBox(document_->Holder(), document_->World(), document_->LayerAt(0), 100, 20,
-                            -20);
-        surface_ = static_cast<K_EditableSurface*>(box_->GetSurface(box_->CapFaceIndex(1)));
-        ASSERT_NE(surface_, nullptr);
-        FixedPoint2 least;
-        FixedPoint2 most;
-        surface_->GetOutlineExtent(&least, &most);
-        centre_ = {least.x + (most.x - least.x) / 2, least.y + (most.y - least.y) / 2};
-    }
-    void TearDown() override {
-        CloseEveryFrame();
-        ResetUndoStack();
-    }
     // A square feature of half side `half` at (x, y) from the surface's centre, on `side`.
     K_EditableFeature* AddFeature(double x, double y, double half, std::int32_t side,
                                   std::uint16_t index = 0xFFFF) {
-        auto* feature = static_cast<K_EditableFeature*>(surface_->NewFeature());
-        feature->Init();
-        K_Array* outline = MakeSquare(half);
-        feature->InitFromPoints(outline, centre_.x + Units(x), centre_.y + Units(y));
-        outline->Destroy();
-        feature->SetKind(kFeatureRectangle);
+        K_EditableFeature* feature = NewSquareFeature(x, y, half);
         feature->StoreColour(kMagenta, index);
         surface_->AddFeature(feature, side);
         return feature;
     }
     void Open(std::int32_t side) {
-        document_->ShowEditor(box_, kFixedOne, surface_, side);
-        gui::PumpPending();
-        editor_ = dynamic_cast<K_SurfaceEditorWindow*>(
-            document_->FindChildController(kSurfaceEditorKind));
-        ASSERT_NE(editor_, nullptr);
-        view_ = editor_->SurfaceView();
+        OpenEditor(side);
         ASSERT_NE(view_, nullptr);
-        pane_ = static_cast<HWND>(view_->GetHwnd());
-        view_->SetViewFlags(0);
-        view_->Update(kUpdateFull);
-        gui::PumpPending();
         RECT client;
         GetClientRect(pane_, &client);
         width_ = client.right;
@@ -181,15 +148,6 @@ protected:
     }
 
     static inline std::int32_t keptFlash_ = 0;
-    K_SceneFrame* startup_ = nullptr;
-    K_DocumentFrame* frame_ = nullptr;
-    K_Document* document_ = nullptr;
-    K_ObjectNode* box_ = nullptr;
-    K_EditableSurface* surface_ = nullptr;
-    FixedPoint2 centre_;
-    K_SurfaceEditorWindow* editor_ = nullptr;
-    K_SurfaceView* view_ = nullptr;
-    HWND pane_ = nullptr;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
 };

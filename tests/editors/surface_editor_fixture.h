@@ -1,6 +1,6 @@
 // The surface editor of a real document frame under Wine, opened with ShowEditor on the top cap
-// of a box with two features, for the surface editor's display tests: the fixture, its mouse and
-// command helpers, and the readers of the clipboard, undo steps and features.
+// of a box (with two features, for the surface editor's display tests): the fixtures, their
+// mouse and command helpers, and the readers of the clipboard, undo steps and features.
 #pragma once
 #include <windows.h>
 
@@ -87,13 +87,10 @@ inline FixedVector3 PositionOf(const K_SurfaceFeature* feature) {
     return feature->Placement()->GetPosition();
 }
 
-class SurfaceEditorDisplay : public ::testing::Test {
+// A new document frame holding a box of side 100, whose top cap is the surface the editor
+// opens on.
+class SurfaceBoxDisplay : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        StartShellOnce();
-        InstallSurfaceEditorMaker();
-        InstallTumbleEditorMaker();
-    }
     void SetUp() override {
         RegisterUndoRecordFamily(kUndoKindSurfaces, &SurfaceUndoFamily());
         startup_ = MakeStartupFrame(false);
@@ -109,38 +106,74 @@ protected:
         FixedPoint2 most;
         surface_->GetOutlineExtent(&least, &most);
         centre_ = {least.x + (most.x - least.x) / 2, least.y + (most.y - least.y) / 2};
-        a_ = AddFeature(-40, 0, 15, kSideBoth);
-        b_ = AddFeature(40, 0, 15, kSideBoth);
     }
     void TearDown() override {
         CloseEveryFrame();
         ResetUndoStack();
     }
-    // A square feature of half side `half` at (x, y) from the surface's centre.
-    K_EditableFeature* AddFeature(double x, double y, double half, std::int32_t side) {
+    // A square rectangle feature of half side `half` at (x, y) from the surface's centre, not
+    // yet on the surface.
+    K_EditableFeature* NewSquareFeature(double x, double y, double half) {
         auto* feature = static_cast<K_EditableFeature*>(surface_->NewFeature());
         feature->Init();
         K_Array* outline = MakeSquare(half);
         feature->InitFromPoints(outline, centre_.x + Units(x), centre_.y + Units(y));
         outline->Destroy();
         feature->SetKind(kFeatureRectangle);
-        surface_->AddFeature(feature, side);
         return feature;
     }
-    K_SurfaceEditorWindow* Open(std::int32_t side = kSurfaceOuterView) {
+    // The editor of the surface's `side`, drawn in full with no view flags; editor_, view_ and
+    // pane_ stay null when it did not open.
+    void OpenEditor(std::int32_t side) {
         document_->ShowEditor(box_, kFixedOne, surface_, side);
         gui::PumpPending();
         editor_ = dynamic_cast<K_SurfaceEditorWindow*>(
             document_->FindChildController(kSurfaceEditorKind));
         EXPECT_NE(editor_, nullptr);
-        if (!editor_) return nullptr;
+        if (!editor_) return;
         view_ = editor_->SurfaceView();
         EXPECT_NE(view_, nullptr);
+        if (!view_) return;
         pane_ = static_cast<HWND>(view_->GetHwnd());
         view_->SetViewFlags(0);
         view_->Update(kUpdateFull);
         gui::PumpPending();
-        return editor_;
+    }
+
+    K_SceneFrame* startup_ = nullptr;
+    K_DocumentFrame* frame_ = nullptr;
+    K_Document* document_ = nullptr;
+    K_ObjectNode* box_ = nullptr;
+    K_EditableSurface* surface_ = nullptr;
+    FixedPoint2 centre_;
+    K_SurfaceEditorWindow* editor_ = nullptr;
+    K_SurfaceView* view_ = nullptr;
+    HWND pane_ = nullptr;
+};
+
+// The box's surface with two features, a_ left and b_ right of the centre, on both sides.
+class SurfaceEditorDisplay : public SurfaceBoxDisplay {
+protected:
+    static void SetUpTestSuite() {
+        StartShellOnce();
+        InstallSurfaceEditorMaker();
+        InstallTumbleEditorMaker();
+    }
+    void SetUp() override {
+        SurfaceBoxDisplay::SetUp();
+        if (HasFatalFailure()) return;
+        a_ = AddFeature(-40, 0, 15, kSideBoth);
+        b_ = AddFeature(40, 0, 15, kSideBoth);
+    }
+    // A square feature of half side `half` at (x, y) from the surface's centre.
+    K_EditableFeature* AddFeature(double x, double y, double half, std::int32_t side) {
+        K_EditableFeature* feature = NewSquareFeature(x, y, half);
+        surface_->AddFeature(feature, side);
+        return feature;
+    }
+    K_SurfaceEditorWindow* Open(std::int32_t side = kSurfaceOuterView) {
+        OpenEditor(side);
+        return view_ ? editor_ : nullptr;
     }
     std::string Title() const {
         char title[256];
@@ -206,17 +239,8 @@ protected:
         gui::PumpPending();
     }
 
-    K_SceneFrame* startup_ = nullptr;
-    K_DocumentFrame* frame_ = nullptr;
-    K_Document* document_ = nullptr;
-    K_ObjectNode* box_ = nullptr;
-    K_EditableSurface* surface_ = nullptr;
     K_EditableFeature* a_ = nullptr;
     K_EditableFeature* b_ = nullptr;
-    FixedPoint2 centre_;
-    K_SurfaceEditorWindow* editor_ = nullptr;
-    K_SurfaceView* view_ = nullptr;
-    HWND pane_ = nullptr;
     ScratchClipboard clipboard_;
 };
 
