@@ -20,6 +20,7 @@
 #include "design/design_view.h"
 #include "design/design_window.h"
 #include "design/tool_codes.h"
+#include "design_window_fixture.h"
 #include "gui_harness.h"
 #include "math/transform.h"
 #include "model/object_node.h"
@@ -48,40 +49,16 @@ constexpr WPARAM kEditShowAll = 5012 + (2 << 6) + 12;
 constexpr WPARAM kEditLockSelected = 5012 + (2 << 6) + 13;
 constexpr WPARAM kEditUnlockAll = 5012 + (2 << 6) + 14;
 
-class DesignViewEdits : public ::testing::Test {
+class DesignViewEdits : public DesignWindowFixture {
 protected:
-    static void SetUpTestSuite() { StartShellOnce(); }
-    void SetUp() override {
-        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
-        InstallDesignEditorMaker();
-        startup_ = MakeStartupFrame(true);
-        frame_ = OpenNewDocumentFrame();
-        ASSERT_FALSE(HasFailure());
-        document_ = frame_->Document();
-        ASSERT_NE(document_, nullptr);
-        window_ = dynamic_cast<K_DesignWindow*>(document_->FindChildController(kDesignEditorKind));
-        ASSERT_NE(window_, nullptr);
-        view_ = dynamic_cast<K_DesignView*>(window_->View());
-        ASSERT_NE(view_, nullptr);
-        gui::PumpPending();
-    }
     void TearDown() override {
         BeginUndoStep(kUndoKindNone);
-        CloseEveryFrame();
-        gDocumentEditorMaker = nullptr;
+        DesignWindowFixture::TearDown();
     }
 
     // A box of the world from (left, bottom) to (right, top), z from 0 to 64, never edited.
     K_ObjectNode* AddBox(double left, double bottom, double right, double top) {
-        K_ModelObject* made = document_->Holder()->NewModelObject();
-        made->Init(document_->Holder());
-        auto* box = static_cast<K_ObjectNode*>(made);
-        K_Array* outline =
-            MakeOutline({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
-        box->InitPrism(3, 1, outline, Units(64), Units(0));
-        outline->Destroy();
-        box->SetLayer(document_->LayerAt(0), 0);
-        static_cast<K_ObjectNode*>(document_->World())->AddChild(box);
+        K_ObjectNode* box = AddWorldBox(left, bottom, right, top, 0, 64);
         for (K_DesignView* view : Views())
             box->EnsureViewOutline(view->Record());
         RedrawAll();
@@ -146,12 +123,6 @@ protected:
         gui::PumpPending();
         return Pixels(pane);
     }
-
-    K_SceneFrame* startup_ = nullptr;
-    K_DocumentFrame* frame_ = nullptr;
-    K_Document* document_ = nullptr;
-    K_DesignWindow* window_ = nullptr;
-    K_DesignView* view_ = nullptr;
 };
 
 TEST_F(DesignViewEdits, HideSelectedAndShowAllFromTheEditMenuUndoInOneStep) {

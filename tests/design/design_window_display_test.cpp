@@ -23,6 +23,7 @@
 #include "design/layer_list_pane.h"
 #include "design/ruler_pane.h"
 #include "design/tool_palettes.h"
+#include "design_window_fixture.h"
 #include "gui_harness.h"
 #include "model/layer.h"
 #include "model/object_node.h"
@@ -44,40 +45,12 @@ constexpr std::int32_t FourCc(char a, char b, char c, char d) {
            (static_cast<std::int32_t>(c) << 8) | static_cast<std::int32_t>(d);
 }
 
-class DesignWindowDisplay : public ::testing::Test {
+class DesignWindowDisplay : public DesignWindowFixture {
 protected:
-    static void SetUpTestSuite() { StartShellOnce(); }
-    void SetUp() override {
-        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());  // as the program does
-        InstallDesignEditorMaker();
-        startup_ = MakeStartupFrame(true);
-        frame_ = OpenNewDocumentFrame();
-        ASSERT_FALSE(HasFailure());
-        document_ = frame_->Document();
-        ASSERT_NE(document_, nullptr);
-        window_ = dynamic_cast<K_DesignWindow*>(document_->FindChildController(kDesignEditorKind));
-        ASSERT_NE(window_, nullptr);
-        view_ = dynamic_cast<K_DesignView*>(window_->View());
-        ASSERT_NE(view_, nullptr);
-        gui::PumpPending();
-    }
-    void TearDown() override {
-        CloseEveryFrame();
-        gDocumentEditorMaker = nullptr;
-    }
-
     // A box of the document's world from (left, bottom, low) to (right, top, high).
     K_ObjectNode* AddBox(double left, double bottom, double right, double top, double low,
                          double high) {
-        K_ModelObject* made = document_->Holder()->NewModelObject();
-        made->Init(document_->Holder());
-        auto* box = static_cast<K_ObjectNode*>(made);
-        K_Array* outline =
-            MakeOutline({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
-        box->InitPrism(3, 1, outline, Units(high), Units(low));
-        outline->Destroy();
-        box->SetLayer(document_->LayerAt(0), 0);
-        static_cast<K_ObjectNode*>(document_->World())->AddChild(box);
+        K_ObjectNode* box = AddWorldBox(left, bottom, right, top, low, high);
         box->EnsureViewOutline(view_->Record());
         view_->Update(kUpdateFull);
         gui::PumpPending();
@@ -93,12 +66,6 @@ protected:
         window_->Window()->GetText(text);
         return text;
     }
-
-    K_SceneFrame* startup_ = nullptr;
-    K_DocumentFrame* frame_ = nullptr;
-    K_Document* document_ = nullptr;
-    K_DesignWindow* window_ = nullptr;
-    K_DesignView* view_ = nullptr;
 };
 
 TEST_F(DesignWindowDisplay, ANewWindowShowsTheHomePointAtItsViewsMiddle) {
