@@ -86,20 +86,6 @@ void ChooseTab(K_ObjectPropertiesDialog* dialog, std::int32_t index) {
     dialog->Tabs()->SelectIndex(index);
 }
 
-Bytes KeyOf(const K_Attachment* attachment) {
-    const std::uint8_t* key = nullptr;
-    std::uint32_t size = 0;
-    attachment->GetKey(&key, &size);
-    return Bytes(key, key + size);
-}
-
-Bytes ValueOf(const K_Attachment* attachment) {
-    const std::uint8_t* value = nullptr;
-    std::uint32_t size = 0;
-    attachment->GetValue(&value, &size);
-    return Bytes(value, value + size);
-}
-
 Bytes Text(const char* text) {
     return Bytes(text, text + std::strlen(text));
 }
@@ -134,11 +120,7 @@ protected:
         UiDisplay::SetUp();
         document_ = new K_Document;
         ASSERT_EQ(document_->Init(), 0);
-        box_ = static_cast<K_ObjectNode*>(document_->Holder()->NewModelObject());
-        box_->Init(document_->Holder());
-        K_Array* outline = MakeSquare(1);
-        box_->InitPrism(3, 1, outline, Units(1), Units(0));
-        outline->Destroy();
+        box_ = NewSquareBox(document_->Holder(), 1, 1, 0);
         surface_ = box_->GetSurface(0);
         ASSERT_NE(surface_, nullptr);
         if (!gSoundList) {
@@ -270,7 +252,7 @@ TEST_F(ObjectPropertiesDisplay, TypedTextSurvivesAVisitToUrlAndRevertKeepsTheFie
     EXPECT_EQ(Label(surface_->GetAttachments()), "Retyped|words");
     K_Attachment* url = Find(surface_->GetAttachments(), kTagUrl);
     ASSERT_NE(url, nullptr);
-    EXPECT_EQ(ValueOf(url), (Bytes{'h', 't', 't', 'p', ':', '/', '/', 'a', '/', 0, 0}));
+    EXPECT_EQ(AttachmentValue(url), (Bytes{'h', 't', 't', 'p', ':', '/', '/', 'a', '/', 0, 0}));
 }
 
 TEST_F(ObjectPropertiesDisplay, AFeatureHasNoSideAndTakesItsLabelOnlyOnOk) {
@@ -344,8 +326,8 @@ TEST_F(ObjectPropertiesDisplay, NoSoundRemovesTheSoundAndAChosenSoundKeepsTheSnd
     K_Attachment* sound = Find(surface_->GetAttachments(), kTagSound);
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(Find(surface_->GetAttachments(), kTagWave), nullptr);
-    EXPECT_EQ(KeyOf(sound), Text("bell"));
-    EXPECT_EQ(ValueOf(sound), SoundRecord(1, "C:\\sounds\\bell.wav"));
+    EXPECT_EQ(AttachmentKey(sound), Text("bell"));
+    EXPECT_EQ(AttachmentValue(sound), SoundRecord(1, "C:\\sounds\\bell.wav"));
 
     RunOnSurface({[](K_ObjectPropertiesDialog*, HWND dialog) {
                      ChooseSound(dialog, "<no sound>");
@@ -372,8 +354,8 @@ TEST_F(ObjectPropertiesDisplay, ASoundMissingFromTheListIsShownByNameAndSurvives
                  kSoundPage);
     K_Attachment* sound = Find(surface_->GetAttachments(), kTagWave);
     ASSERT_NE(sound, nullptr);
-    EXPECT_EQ(KeyOf(sound), Text("ghost"));
-    EXPECT_EQ(ValueOf(sound), record);
+    EXPECT_EQ(AttachmentKey(sound), Text("ghost"));
+    EXPECT_EQ(AttachmentValue(sound), record);
 }
 
 TEST_F(ObjectPropertiesDisplay, BrowseListsTheFileTitleBeforeItsLastDot) {
@@ -405,7 +387,7 @@ TEST_F(ObjectPropertiesDisplay, BrowseListsTheFileTitleBeforeItsLastDot) {
     EXPECT_EQ(gSoundList->FindPath("door.bell", &registered), 1);
     K_Attachment* sound = Find(surface_->GetAttachments(), kTagWave);
     ASSERT_NE(sound, nullptr);
-    EXPECT_EQ(KeyOf(sound), Text("door.bell"));
+    EXPECT_EQ(AttachmentKey(sound), Text("door.bell"));
     std::remove(path.c_str());
 }
 

@@ -10,24 +10,11 @@
 #include "model/attachment.h"
 #include "model/attachment_records.h"
 #include "model/sound_list.h"
+#include "model_test_support.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes KeyOf(const K_Attachment* attachment) {
-    const std::uint8_t* key = nullptr;
-    std::uint32_t size = 0;
-    attachment->GetKey(&key, &size);
-    return Bytes(key, key + size);
-}
-
-Bytes ValueOf(const K_Attachment* attachment) {
-    const std::uint8_t* value = nullptr;
-    std::uint32_t size = 0;
-    attachment->GetValue(&value, &size);
-    return Bytes(value, value + size);
-}
 
 Bytes TextBytes(const char* text, std::size_t zeros) {
     Bytes bytes(text, text + std::strlen(text));
@@ -68,13 +55,13 @@ TEST_F(PropertyValues, LabelsAndAnchorsAreTheirTextsAndTwoZeros) {
     ASSERT_EQ(StoreLabelAttachment(list_, "Door", "Opens"), 1);
     K_Attachment* label = Find(kTagText);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(KeyOf(label), (Bytes{0x44, 0x6F, 0x6F, 0x72}));
-    EXPECT_EQ(ValueOf(label), TextBytes("Opens", 2));
+    EXPECT_EQ(AttachmentKey(label), (Bytes{0x44, 0x6F, 0x6F, 0x72}));
+    EXPECT_EQ(AttachmentValue(label), TextBytes("Opens", 2));
 
     // A label alone still stores, with the value of two zero bytes; the one attachment is reused.
     ASSERT_EQ(StoreLabelAttachment(list_, "Gate", ""), 1);
     EXPECT_EQ(CountOf(list_), 1);
-    EXPECT_EQ(ValueOf(Find(kTagText)), (Bytes{0, 0}));
+    EXPECT_EQ(AttachmentValue(Find(kTagText)), (Bytes{0, 0}));
     char shown[kPropertyTextLimit];
     char text[kPropertyTextLimit];
     EXPECT_EQ(LoadLabelAttachment(list_, shown, sizeof shown, text, sizeof text), 1);
@@ -84,7 +71,7 @@ TEST_F(PropertyValues, LabelsAndAnchorsAreTheirTextsAndTwoZeros) {
     // A text without a label: an empty key.
     ASSERT_EQ(StoreLabelAttachment(list_, "", "note"), 1);
     EXPECT_EQ(CountOf(list_), 1);
-    EXPECT_TRUE(KeyOf(Find(kTagText)).empty());
+    EXPECT_TRUE(AttachmentKey(Find(kTagText)).empty());
     EXPECT_EQ(LoadLabelAttachment(list_, shown, sizeof shown, text, sizeof text), 1);
     EXPECT_STREQ(shown, "");
     EXPECT_STREQ(text, "note");
@@ -92,10 +79,10 @@ TEST_F(PropertyValues, LabelsAndAnchorsAreTheirTextsAndTwoZeros) {
     ASSERT_EQ(StoreUrlAttachment(list_, "http://a/b"), 1);
     K_Attachment* url = Find(kTagUrl);
     ASSERT_NE(url, nullptr);
-    EXPECT_TRUE(KeyOf(url).empty());
-    EXPECT_EQ(ValueOf(url), TextBytes("http://a/b", 2));
+    EXPECT_TRUE(AttachmentKey(url).empty());
+    EXPECT_EQ(AttachmentValue(url), TextBytes("http://a/b", 2));
     ASSERT_EQ(StoreUrlAttachment(list_, "x"), 1);
-    EXPECT_EQ(ValueOf(Find(kTagUrl)), TextBytes("x", 2));
+    EXPECT_EQ(AttachmentValue(Find(kTagUrl)), TextBytes("x", 2));
     EXPECT_EQ(CountOf(list_), 2);
 }
 
@@ -117,11 +104,11 @@ TEST_F(PropertyValues, ASoundRecordHoldsTheSwitchesAndThePath) {
     ASSERT_EQ(StoreSoundAttachment(list_, "bell", choice, sounds_), kSoundStored);
     K_Attachment* sound = Find(kTagWave);
     ASSERT_NE(sound, nullptr);
-    EXPECT_EQ(KeyOf(sound), TextBytes("bell", 0));
+    EXPECT_EQ(AttachmentKey(sound), TextBytes("bell", 0));
     Bytes expected{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F, 0, 1, 0, 0, 0};
     const Bytes path = TextBytes("C:\\S\\a.wav", 3);
     expected.insert(expected.end(), path.begin(), path.end());
-    EXPECT_EQ(ValueOf(sound), expected);
+    EXPECT_EQ(AttachmentValue(sound), expected);
     EXPECT_EQ(expected.size(), 35u);
 
     char name[kPropertyTextLimit];
@@ -142,7 +129,7 @@ TEST_F(PropertyValues, ASoundStoredOverSndKeepsItsTagAndNoSoundRemovesEither) {
         EXPECT_EQ(CountOf(list_), 1);
         K_Attachment* sound = Find(tag);
         ASSERT_NE(sound, nullptr);
-        EXPECT_EQ(KeyOf(sound), TextBytes("bell", 0));
+        EXPECT_EQ(AttachmentKey(sound), TextBytes("bell", 0));
         EXPECT_EQ(StoreSoundAttachment(list_, "", SoundChoice{}, sounds_), kSoundRemoved);
         EXPECT_EQ(CountOf(list_), 0);
     }
@@ -153,11 +140,11 @@ TEST_F(PropertyValues, ANameWithoutAPathLeavesTheSoundAsItWas) {
     SoundChoice choice;
     choice.loop = 1;
     ASSERT_EQ(StoreSoundAttachment(list_, "bell", choice, sounds_), kSoundStored);
-    const Bytes before = ValueOf(Find(kTagWave));
+    const Bytes before = AttachmentValue(Find(kTagWave));
     EXPECT_EQ(StoreSoundAttachment(list_, "unknown", SoundChoice{}, sounds_), kSoundWithoutPath);
     EXPECT_EQ(StoreSoundAttachment(list_, "other", SoundChoice{}, nullptr), kSoundWithoutPath);
-    EXPECT_EQ(KeyOf(Find(kTagWave)), TextBytes("bell", 0));
-    EXPECT_EQ(ValueOf(Find(kTagWave)), before);
+    EXPECT_EQ(AttachmentKey(Find(kTagWave)), TextBytes("bell", 0));
+    EXPECT_EQ(AttachmentValue(Find(kTagWave)), before);
 
     // The stored sound itself, unknown to the list, keeps its own file.
     list_->Destroy();
@@ -170,7 +157,7 @@ TEST_F(PropertyValues, ANameWithoutAPathLeavesTheSoundAsItWas) {
     choice.loop = 1;
     EXPECT_EQ(StoreSoundAttachment(list_, "ghost", choice, sounds_), kSoundStored);
     old.loop = 1;
-    EXPECT_EQ(ValueOf(Find(kTagSound)), EncodeSoundValue(old, "C:\\g.wav"));
+    EXPECT_EQ(AttachmentValue(Find(kTagSound)), EncodeSoundValue(old, "C:\\g.wav"));
 }
 
 TEST(SoundFileTitle, IsCutAtItsLastDot) {

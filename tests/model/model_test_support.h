@@ -11,6 +11,7 @@
 #include "draw/offscreen.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
+#include "model/attachment.h"
 #include "model/light.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
@@ -21,6 +22,20 @@
 
 inline constexpr Fixed Units(double value) {
     return static_cast<Fixed>(value * 65536.0);
+}
+
+// An attachment's key and value bytes.
+inline std::vector<std::uint8_t> AttachmentKey(const K_Attachment* attachment) {
+    const std::uint8_t* key = nullptr;
+    std::uint32_t size = 0;
+    attachment->GetKey(&key, &size);
+    return std::vector<std::uint8_t>(key, key + size);
+}
+inline std::vector<std::uint8_t> AttachmentValue(const K_Attachment* attachment) {
+    const std::uint8_t* value = nullptr;
+    std::uint32_t size = 0;
+    attachment->GetValue(&value, &size);
+    return std::vector<std::uint8_t>(value, value + size);
 }
 
 // An outline array of FixedPoint2 in whole units; the caller destroys it.
@@ -38,14 +53,20 @@ inline K_Array* MakeSquare(double half) {
     return MakeOutline({{-half, -half}, {-half, half}, {half, half}, {half, -half}});
 }
 
-// A box prism of half side `half` from `bottom` to `top` (units) on `layer`, added to `parent`.
-inline K_ObjectNode* AddSquareBox(K_ModelHolder* holder, K_ModelObject* parent, K_Layer* layer,
-                                  double half, double top, double bottom) {
+// A box prism of half side `half` from `bottom` to `top` (units), in no world yet.
+inline K_ObjectNode* NewSquareBox(K_ModelHolder* holder, double half, double top, double bottom) {
     auto* box = static_cast<K_ObjectNode*>(holder->NewModelObject());
     box->Init(holder);
     K_Array* outline = MakeSquare(half);
     box->InitPrism(3, 1, outline, Units(top), Units(bottom));
     outline->Destroy();
+    return box;
+}
+
+// The same box on `layer`, added to `parent`.
+inline K_ObjectNode* AddSquareBox(K_ModelHolder* holder, K_ModelObject* parent, K_Layer* layer,
+                                  double half, double top, double bottom) {
+    K_ObjectNode* box = NewSquareBox(holder, half, top, bottom);
     box->SetLayer(layer, 0);
     parent->AddChild(box);
     return box;

@@ -57,11 +57,7 @@ protected:
         UiDisplay::SetUp();
         document_ = new K_Document;
         ASSERT_EQ(document_->Init(), 0);
-        box_ = static_cast<K_ObjectNode*>(document_->Holder()->NewModelObject());
-        box_->Init(document_->Holder());
-        K_Array* outline = MakeSquare(1);
-        box_->InitPrism(3, 1, outline, Units(1), Units(0));
-        outline->Destroy();
+        box_ = NewSquareBox(document_->Holder(), 1, 1, 0);
         document_->SetModified(0);
     }
     void TearDown() override {
