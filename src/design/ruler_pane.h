@@ -124,7 +124,7 @@ public:
     void RefreshGuides();
     std::int32_t GuideCount() const { return static_cast<std::int32_t>(guideMarks_.size()); }
     // The colour a new guide's record takes.
-    void SetGuideColour(const RgbColor& colour) { guideColour_ = colour; }
+    void SetGuideColour(const RgbColor& colour) { colours_.guide = colour; }
     // The record under a pixel along the ruler: guides first, then the origin, then the range
     // (each only while its marks are on); null for none.
     K_RulerMark* MarkAt(std::int32_t pixel);
@@ -184,6 +184,7 @@ private:
     void DrawLabel(Fixed value, std::int32_t pixel, std::int32_t thickness, std::int32_t bandInset);
     void DrawEndBox();
     void DrawIndicator(std::int32_t pixel);
+    void DrawLine(const RulerLine& line);
     std::int32_t ViewKind() const;
 
     RulerScale scale_;
@@ -203,8 +204,7 @@ private:
     Fixed dragReference_ = 0;
     std::int32_t referencePixel_ = 0;
     std::int32_t dragPixel_ = 0;
-    RgbColor guideColour_{0xB5C3, 0, 0xFFFF};
-    RgbColor rangeColour_{0xC000, 0xC000, 0xC000};
+    RulerMarkColours colours_;
     RgbColor lineColour_{};
     RgbColor backColour_{0xFFFF, 0xFFFF, 0xFFFF};
     RulerScrollUnits scrollUnits_;

@@ -26,7 +26,6 @@ constexpr std::int32_t kPenCopy = 7;
 constexpr std::int32_t kPenNotXor = 1;
 constexpr std::int32_t kRulerScrollLimit = 16383;  // the scroll range either way
 constexpr std::int32_t kRulerScrollUnit = 12;
-constexpr std::int32_t kIndicatorLength = 11;
 constexpr RgbColor kEndBoxGrey{135 * 257, 135 * 257, 135 * 257};
 constexpr std::int32_t kGuideMarkerSize = 4;
 // The end box's marker: its size and its distance from the view-side edge.
@@ -60,13 +59,8 @@ void K_RulerPane::Init(std::int32_t creationFlags) {
     scale_.SetSnapping(false);
     scale_.SetOrientation(kRulerHorizontal);
     scale_.SetScale(1.0);
-    originRecord_ = RulerRecord::New();
-    if (originRecord_) {
-        originRecord_->Init();
-        originRecord_->SetKind(kRulerMarkOrigin);
-        originRecord_->SetAxis(static_cast<std::uint8_t>(axis_));
-        originMark_ = new (std::nothrow) K_RulerMark(originRecord_);
-    }
+    originRecord_ = NewRulerMarkRecord(kRulerMarkOrigin, axis_);
+    if (originRecord_) originMark_ = new (std::nothrow) K_RulerMark(originRecord_);
 }
 
 void K_RulerPane::Destroy() {
@@ -92,12 +86,9 @@ void K_RulerPane::SetAxis(std::int32_t axis) {
 
 RulerRecord* K_RulerPane::EnsureRangeRecord() {
     if (rangeRecord_) return rangeRecord_;
-    rangeRecord_ = RulerRecord::New();
+    rangeRecord_ = NewRulerMarkRecord(kRulerMarkRange, axis_);
     if (rangeRecord_) {
-        rangeRecord_->Init();
-        rangeRecord_->SetKind(kRulerMarkRange);
-        rangeRecord_->SetAxis(static_cast<std::uint8_t>(axis_));
-        rangeRecord_->SetColour(rangeColour_);
+        rangeRecord_->SetColour(colours_.range);
         rangeMark_ = new (std::nothrow) K_RulerMark(rangeRecord_);
     }
     return rangeRecord_;
@@ -129,15 +120,7 @@ void K_RulerPane::RefreshGuides() {
     if (keepDragged) dragOwnsMark_ = true;
     ClearGuideMarks();
     std::vector<Fixed> positions;
-    for (std::int32_t i = 0; guideList_ && i < guideList_->Count(); ++i) {
-        auto* record = static_cast<RulerRecord*>(guideList_->PointerAt(i));
-        if (!record || record->Axis() != axis_) continue;
-        auto* mark = new (std::nothrow) K_RulerMark(record);
-        if (!mark) continue;
-        mark->UpdatePixels(scale_);
-        guideMarks_.push_back(mark);
-        positions.push_back(record->OriginH());
-    }
+    guideMarks_ = GuideMarksOnAxis(guideList_, axis_, scale_, &positions);
     scale_.SetGuides(positions);
 }
 
@@ -173,25 +156,11 @@ void K_RulerPane::SetNumberFormat(const NumberFormat& format) {
 }
 
 void K_RulerPane::SetMarkColour(const RgbColor& colour, std::int32_t kind) {
-    if (kind == kRulerMarkGuide) {
-        guideColour_ = colour;
-        for (K_RulerMark* mark : guideMarks_)
-            if (mark->Record()) mark->Record()->SetColour(colour);
-    }
-    if (kind == kRulerMarkOrigin && originRecord_) originRecord_->SetColour(colour);
-    if (kind == kRulerMarkRange) {
-        rangeColour_ = colour;  // a range made later takes it too
-        if (rangeRecord_) rangeRecord_->SetColour(colour);
-    }
+    SetRulerMarkColour(&colours_, guideMarks_, originRecord_, rangeRecord_, colour, kind);
 }
 
 RgbColor K_RulerPane::MarkColour(std::int32_t kind) const {
-    if (kind == kRulerMarkGuide) return guideColour_;
-    if (kind == kRulerMarkRange && !rangeRecord_) return rangeColour_;
-    const RulerRecord* record = kind == kRulerMarkOrigin  ? originRecord_
-                                : kind == kRulerMarkRange ? rangeRecord_
-                                                          : nullptr;
-    return record ? record->Colour() : lineColour_;
+    return RulerMarkColourOf(colours_, originRecord_, rangeRecord_, lineColour_, kind);
 }
 
 void K_RulerPane::SetScale(double scale) {
@@ -242,13 +211,11 @@ void K_RulerPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {
     if (features_ & kRulerMarkBand) DrawMarks(thickness);
     DrawEndBox();
     // The part beyond the world's last pixel.
-    const std::int32_t limit = scale_.PixelLimit();
-    if (limit < Length()) {
+    IntRect past{};
+    if (RulerPastLimit(area, Orientation() == kRulerVertical, scale_.PixelLimit(), Length(),
+                       &past)) {
         SetPenPattern(kGrey);
-        if (Orientation() == kRulerVertical)
-            PaintRect(IntRect{area.left, area.top + limit, area.right, area.bottom});
-        else
-            PaintRect(IntRect{area.left + limit, area.top, area.right, area.bottom});
+        PaintRect(past);
         SetPenPattern(kSolid);
     }
     SetForeColor(kBlackColor);
@@ -258,26 +225,11 @@ void K_RulerPane::DrawTicks(std::int32_t thickness, std::int32_t bandInset) {
     const IntRect area = ContentRect();
     const bool vertical = Orientation() == kRulerVertical;
     const std::int32_t end = std::min(Length(), scale_.PixelLimit());
-    // The frame line along the view's side, T - d + 1 from the outer edge.
-    const std::int32_t line = thickness - bandInset + 1;
-    if (vertical) {
-        MovePenTo(area.left + line, area.top);
-        DrawLineTo(area.left + line, area.top + end);
-    } else {
-        MovePenTo(area.left, area.top + line);
-        DrawLineTo(area.left + end, area.top + line);
-    }
-    const std::int32_t base = thickness - bandInset;
+    DrawLine(RulerFrameLine(area, vertical, thickness, bandInset, end));
     SelectPortFont(vertical ? 126 : 2, vertical ? 6 : 9, 0);
     SetTextMode(kTextModeTransparent);
     for (const RulerTickStroke& tick : RulerTickStrokes(*scale_.Ticks(), end)) {
-        if (vertical) {
-            MovePenTo(area.left + base, area.top + tick.pixel);
-            DrawLineTo(area.left + base - tick.length - 1, area.top + tick.pixel);
-        } else {
-            MovePenTo(area.left + tick.pixel, area.top + base);
-            DrawLineTo(area.left + tick.pixel, area.top + base - tick.length - 1);
-        }
+        DrawLine(RulerTickLine(area, vertical, thickness - bandInset, tick));
         if (tick.majorIndex >= 0)
             DrawLabel(scale_.TickValue(tick.majorIndex, 0), tick.pixel, thickness, bandInset);
     }
@@ -331,16 +283,14 @@ void K_RulerPane::DrawEndBox() {
 
 // ---- the pointer -----------------------------------------------------------------------------
 
+void K_RulerPane::DrawLine(const RulerLine& line) {
+    MovePenTo(line.from.h, line.from.v);
+    DrawLineTo(line.to.h, line.to.v);
+}
+
 void K_RulerPane::DrawIndicator(std::int32_t pixel) {
-    const IntRect area = ContentRect();
-    const std::int32_t base = Thickness() - RulerBandInset(features_);
-    if (Orientation() == kRulerVertical) {
-        MovePenTo(area.left + base, area.top + pixel);
-        DrawLineTo(area.left + base - kIndicatorLength, area.top + pixel);
-    } else {
-        MovePenTo(area.left + pixel, area.top + base);
-        DrawLineTo(area.left + pixel, area.top + base - kIndicatorLength);
-    }
+    DrawLine(RulerIndicatorLine(ContentRect(), Orientation() == kRulerVertical,
+                                Thickness() - RulerBandInset(features_), pixel));
 }
 
 Fixed K_RulerPane::TrackPointer(std::int32_t* pixel, std::int32_t mode) {
@@ -367,24 +317,26 @@ Fixed K_RulerPane::TrackPointer(std::int32_t* pixel, std::int32_t mode) {
 void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                             std::int32_t inside) {
     if (!IsPaneEnabled()) return;
-    if (dragging_ && dragMark_) {
-        TrackMarkDrag(Along(h, v), inside ? kDragMove : kDragOut,
-                      Orientation() == kRulerVertical ? h : v);
-        return;
-    }
     auto* window = dynamic_cast<K_EditorWindow*>(window_);
-    if (!inside && !(modifiers & 1)) {
-        // Leaving, the window resets both rulers' indicators and the info palette once.
-        if (window && indicatorState_ == kIndicatorShown) {
+    std::int32_t pixel = Along(h, v);
+    switch (RulerMoveActionFor(dragging_ && dragMark_, inside != 0,
+                               (modifiers & kModifierButton) != 0, window != nullptr,
+                               indicatorState_)) {
+        case kMoveTracksDrag:
+            TrackMarkDrag(pixel, inside ? kDragMove : kDragOut,
+                          Orientation() == kRulerVertical ? h : v);
+            return;
+        case kMoveWindowResets:
             window->ShowRulerPointerInfo();
             return;
-        }
-        std::int32_t pixel = pointerPixel_;
-        TrackPointer(&pixel, kIndicatorHidden);
-        return;
+        case kMoveHidesIndicator:
+            pixel = pointerPixel_;
+            TrackPointer(&pixel, kIndicatorHidden);
+            return;
+        case kMoveShowsIndicator:
+            ShowValueInfo(TrackPointer(&pixel, kIndicatorShown));
+            return;
     }
-    std::int32_t pixel = Orientation() == kRulerVertical ? v : h;
-    ShowValueInfo(TrackPointer(&pixel, kIndicatorShown));
 }
 
 void K_RulerPane::ShowValueInfo(Fixed value) {
@@ -519,11 +471,8 @@ void K_RulerPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifie
                             ctrl, originMark_ != nullptr, rangeMark_ != nullptr);
     if (target == kPressOrigin) dragMark_ = originMark_;
     if (target == kPressNewGuide) {
-        RulerRecord* record = RulerRecord::New();
+        RulerRecord* record = NewRulerMarkRecord(kRulerMarkGuide, axis_);
         if (!record) return;
-        record->Init();
-        record->SetAxis(static_cast<std::uint8_t>(axis_));
-        record->SetKind(kRulerMarkGuide);
         dragMark_ = new (std::nothrow) K_RulerMark(record);
         if (!dragMark_) {
             record->Free();
@@ -630,7 +579,7 @@ void K_RulerPane::CommitMarkDrag(Fixed value, bool inEndBox) {
     if (edit == kGuideListAdd) {
         auto* add = static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActAddGuide));
         if (add) add->SetGuideList(guideList_);
-        record->SetColour(guideColour_);
+        record->SetColour(colours_.guide);
     } else if (edit == kGuideListRemove) {
         auto* remove = static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRemoveGuide));
         if (remove) remove->SetGuideList(guideList_);
@@ -762,7 +711,7 @@ void K_DepthRulerPane::GetContentBounds(IntRect* rect) {
     }
     IntRect depth;
     design->DepthExtent(&depth);
-    *rect = IntRect{depth.left, -depth.top, depth.right, -depth.bottom};
+    *rect = DepthRulerBounds(depth);
 }
 
 void K_DepthRulerPane::WidenExtentToStart() {
