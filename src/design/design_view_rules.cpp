@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/document.h"
 #include "core/array.h"
+#include "design/document_observer.h"
 #include "design/tool_codes.h"
+#include "design/view_pane_mapping.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "model/view_record.h"
+#include "walk/observer.h"
 
 std::int32_t SelectionRefuses(const K_Array* selection, const K_ModelObject* object,
                               const K_ModelObject* traceRoot) {
@@ -161,4 +165,82 @@ void ObserverLandingOctagon(IntPoint p, IntPoint corners[kLandingOctagonPoints])
                                                      {-2, 8},  {-7, 3}, {-7, -2}, {-2, -7}};
     for (std::int32_t i = 0; i < kLandingOctagonPoints; ++i)
         corners[i] = IntPoint{p.h + offsets[i].h, p.v + offsets[i].v};
+}
+
+IntRect ContentBoundsInView(const FixedVector3& first, const FixedVector3& second,
+                            const ViewRecord* record) {
+    if (!record) return ContentBoundsOfBox(first, second);
+    return ContentBoundsOfBox(record->ProjectPoint(0, first), record->ProjectPoint(0, second));
+}
+
+FixedVector3 BoxMiddle(const FixedVector3& low, const FixedVector3& high) {
+    return FixedVector3{low.x + (high.x - low.x) / 2, low.y + (high.y - low.y) / 2,
+                        low.z + (high.z - low.z) / 2};
+}
+
+FixedVector3 ObjectsWholeMiddle(const K_Array* objects) {
+    FixedVector3 low = kNoBoxFirst;
+    FixedVector3 high = kNoBoxSecond;
+    for (std::int32_t i = 0; i < objects->Count(); ++i) {
+        FixedVector3 a;
+        FixedVector3 b;
+        static_cast<K_ObjectNode*>(objects->PointerAt(i))->GetBounds(&a, &b);
+        low = FixedVector3{std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z)};
+        high = FixedVector3{std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z)};
+    }
+    auto whole = [](Fixed a, Fixed b) { return ((a >> 16) + ((b >> 16) - (a >> 16)) / 2) << 16; };
+    return FixedVector3{whole(low.x, high.x), whole(low.y, high.y), whole(low.z, high.z)};
+}
+
+FixedVector3 MovedAlongViewPlane(const ViewRecord& record, const FixedVector3& point,
+                                 FixedPoint2 from, FixedPoint2 to) {
+    const FixedVector3 by = record.ProjectPlanePoint(1, to.x - from.x, to.y - from.y);
+    return FixedVector3{point.x + by.x, point.y + by.y, point.z + by.z};
+}
+
+FixedVector3 PlacedInViewPlane(const ViewRecord& record, const FixedVector3& point,
+                               FixedPoint2 at) {
+    FixedVector3 inView = record.ProjectPoint(0, point);
+    inView.x = at.x;
+    inView.y = at.y;
+    return record.ProjectPoint(1, inView);
+}
+
+Fixed HeadingInTurnUnits(Fixed radians) {
+    constexpr double kTurnsPerRadian = 256.0 / (2.0 * 3.14159265358979323846);
+    return static_cast<Fixed>(radians * kTurnsPerRadian);
+}
+
+std::vector<IntPoint> ObserverDragOutline(std::int32_t tool, IntPoint p, IntPoint observer) {
+    if (tool == kToolObserverTurn) return {observer, p};
+    if (tool != kToolObserverMove) return {};
+    IntPoint corners[kLandingOctagonPoints];
+    ObserverLandingOctagon(p, corners);
+    // The pen starts on the first corner and draws to every corner, the first one included.
+    std::vector<IntPoint> outline{corners[0]};
+    outline.insert(outline.end(), std::begin(corners), std::end(corners));
+    return outline;
+}
+
+FixedVector3 ObserverInViewPlane(const K_Observer& observer, const ViewRecord& record) {
+    FixedVector3 position{};
+    FixedVector3 angles{};
+    observer.GetPlacement(&position, &angles);
+    return record.ProjectPoint(0, position);
+}
+
+IntPoint ObserverPixelIn(const K_Observer& observer, const ViewRecord& record,
+                         const ViewPaneMapping& mapping) {
+    const FixedVector3 o = ObserverInViewPlane(observer, record);
+    return mapping.WorldToScreen(o.x, o.y, kPanePoint);
+}
+
+ObserverMarker ObserverMarkerIn(const K_Observer& observer, const ViewRecord& record,
+                                const ViewPaneMapping& mapping) {
+    FixedVector3 position{};
+    FixedVector3 angles{};
+    observer.GetPlacementRaw(&position, &angles);
+    return ObserverMarker{
+        ObserverPixelIn(observer, record, mapping),
+        ObserverHeadingOffset(record.DepthAxis(), angles.x >> 16, angles.y >> 16, angles.z >> 16)};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
@@ -12,6 +13,8 @@
 
 class K_Array;
 class K_ModelObject;
+class K_Observer;
+class ViewPaneMapping;
 class K_ObjectNode;
 class K_UndoStep;
 struct TextureRecord;
@@ -91,6 +94,27 @@ std::int32_t EditorKindForClickTool(std::int32_t tool);
 // The content extent (whole units, v up, left/top the smaller h and larger v) of a design box
 // whose corners, projected into the view plane, are `first` and `second`; halves round up.
 IntRect ContentBoundsOfBox(const FixedVector3& first, const FixedVector3& second);
+// The corners a design box keeps while the document gives none: turned inside out, as wide as
+// the world, so that every bound met narrows it.
+inline constexpr FixedVector3 kNoBoxFirst{32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
+inline constexpr FixedVector3 kNoBoxSecond{-32767 * kFixedOne, -32767 * kFixedOne,
+                                           -32767 * kFixedOne};
+// ContentBoundsOfBox of a world box seen through a view record (its corners as they stand
+// without one).
+IntRect ContentBoundsInView(const FixedVector3& first, const FixedVector3& second,
+                            const ViewRecord* record);
+// The middle of a box, each half rounded toward the low corner.
+FixedVector3 BoxMiddle(const FixedVector3& low, const FixedVector3& high);
+// The middle of the bounds of a non-empty list of objects (K_ObjectNode pointers) in whole
+// units, as the objects' boxes are kept.
+FixedVector3 ObjectsWholeMiddle(const K_Array* objects);
+// A world point moved by the view-plane offset from `from` to `to` of a view record.
+FixedVector3 MovedAlongViewPlane(const ViewRecord& record, const FixedVector3& point,
+                                 FixedPoint2 from, FixedPoint2 to);
+// A world point moved in the view plane to `at`, its depth in the view kept.
+FixedVector3 PlacedInViewPlane(const ViewRecord& record, const FixedVector3& point, FixedPoint2 at);
+// A heading in radians (Fixed) as the observer's angle units, 256 to the turn.
+Fixed HeadingInTurnUnits(Fixed radians);
 // The larger and smaller coordinate along world axis `axis` (1 x, 2 y, 3 z) of two corners.
 void RangeAlongAxis(const FixedVector3& first, const FixedVector3& second, std::int32_t axis,
                     Fixed* maximum, Fixed* minimum);
@@ -100,3 +124,18 @@ bool PointerOverObserver(IntPoint pointer, IntPoint observer);
 // observer would land.
 inline constexpr std::int32_t kLandingOctagonPoints = 9;
 void ObserverLandingOctagon(IntPoint p, IntPoint corners[kLandingOctagonPoints]);
+// The observer's position projected into a view (v up); its pixel in a pane's mapping.
+FixedVector3 ObserverInViewPlane(const K_Observer& observer, const ViewRecord& record);
+IntPoint ObserverPixelIn(const K_Observer& observer, const ViewRecord& record,
+                         const ViewPaneMapping& mapping);
+// The observer's marker in a view: its pixel and the end of its heading line from it, turned by
+// its angles about the view's depth axis.
+struct ObserverMarker {
+    IntPoint pixel;
+    IntPoint heading;
+};
+ObserverMarker ObserverMarkerIn(const K_Observer& observer, const ViewRecord& record,
+                                const ViewPaneMapping& mapping);
+// The line a drag of an observer tool shows at pixel `p`, its first point where the pen starts:
+// the landing octagon when moving, the line from the observer when turning; none for others.
+std::vector<IntPoint> ObserverDragOutline(std::int32_t tool, IntPoint p, IntPoint observer);

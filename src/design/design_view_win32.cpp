@@ -110,14 +110,10 @@ void K_DesignView::ViewChanged() {
 }
 
 void K_DesignView::GetContentBounds(IntRect* rect) {
-    FixedVector3 first{32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
-    FixedVector3 second{-32767 * kFixedOne, -32767 * kFixedOne, -32767 * kFixedOne};
+    FixedVector3 first = kNoBoxFirst;
+    FixedVector3 second = kNoBoxSecond;
     if (document_) document_->GetDesignBox(&first, &second);
-    if (record_) {
-        first = record_->ProjectPoint(0, first);
-        second = record_->ProjectPoint(0, second);
-    }
-    *rect = ContentBoundsOfBox(first, second);
+    *rect = ContentBoundsInView(first, second, record_);
     K_EditView::GetContentBounds(rect);
 }
 
@@ -177,16 +173,11 @@ void K_DesignView::DrawRulerGuides(std::int32_t reason) {
 
 void K_DesignView::DrawObserver() {
     if (!observer_ || !record_) return;
-    FixedVector3 position{};
-    FixedVector3 angles{};
-    observer_->GetPlacementRaw(&position, &angles);
-    const IntPoint p = ObserverPixel();
-    const IntPoint d =
-        ObserverHeadingOffset(DepthAxis(), angles.x >> 16, angles.y >> 16, angles.z >> 16);
-    DrawObserverAt(p, d);
+    const ObserverMarker marker = ObserverMarkerIn(*observer_, *record_, Mapping());
+    DrawObserverAt(marker.pixel, marker.heading);
     observerShown_ = true;
-    shownObserver_ = p;
-    shownHeading_ = d;
+    shownObserver_ = marker.pixel;
+    shownHeading_ = marker.heading;
 }
 
 void K_DesignView::RedrawObserver() {
@@ -218,17 +209,11 @@ void K_DesignView::DrawObserverAt(IntPoint p, IntPoint d) {
 }
 
 void K_DesignView::DrawObserverDragFeedback(IntPoint p) const {
-    if (Tool() == kToolObserverMove) {
-        IntPoint corners[kLandingOctagonPoints];
-        ObserverLandingOctagon(p, corners);
-        MovePenTo(corners[0].h, corners[0].v);
-        for (const IntPoint& corner : corners)
-            DrawLineTo(corner.h, corner.v);
-    } else if (Tool() == kToolObserverTurn) {
-        const IntPoint o = ObserverPixel();
-        MovePenTo(o.h, o.v);
-        DrawLineTo(p.h, p.v);
-    }
+    const std::vector<IntPoint> outline = ObserverDragOutline(Tool(), p, ObserverPixel());
+    if (outline.empty()) return;
+    MovePenTo(outline[0].h, outline[0].v);
+    for (std::size_t i = 1; i < outline.size(); ++i)
+        DrawLineTo(outline[i].h, outline[i].v);
 }
 
 void K_DesignView::RedrawMarks(K_ObjectNode* object, const K_Array* list) {
@@ -306,9 +291,7 @@ void K_DesignView::CentreOnObject(K_ModelObject* object) {
     FixedVector3 low;
     FixedVector3 high;
     object->GetBounds(&low, &high);
-    const FixedVector3 centre{low.x + (high.x - low.x) / 2, low.y + (high.y - low.y) / 2,
-                              low.z + (high.z - low.z) / 2};
-    const FixedVector3 inView = record_->ProjectPoint(0, centre);
+    const FixedVector3 inView = record_->ProjectPoint(0, BoxMiddle(low, high));
     const IntPoint middle = Centre();
     PanBy(kUpdateScrolled, FixedPoint2{inView.x, inView.y},
           ScreenToWorld(middle.h, middle.v, kPanePoint));
@@ -321,19 +304,7 @@ void K_DesignView::DefaultAnchor(FixedVector3* point, Fixed* angle) {
         K_EditView::DefaultAnchor(point, angle);
         return;
     }
-    FixedVector3 low{32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
-    FixedVector3 high{-32767 * kFixedOne, -32767 * kFixedOne, -32767 * kFixedOne};
-    for (std::int32_t i = 0; i < objects->Count(); ++i) {
-        FixedVector3 a;
-        FixedVector3 b;
-        NodeAt(objects, i)->GetBounds(&a, &b);
-        low = FixedVector3{std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z)};
-        high = FixedVector3{std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z)};
-    }
-    // Whole units, as the objects' boxes are kept.
-    auto whole = [](Fixed a, Fixed b) { return ((a >> 16) + ((b >> 16) - (a >> 16)) / 2) << 16; };
-    const FixedVector3 centre{whole(low.x, high.x), whole(low.y, high.y), whole(low.z, high.z)};
-    const FixedVector3 inView = record_->ProjectPoint(0, centre);
+    const FixedVector3 inView = record_->ProjectPoint(0, ObjectsWholeMiddle(objects));
     if (point) *point = inView;
     if (angle) *angle = inView.z;
 }
@@ -353,8 +324,8 @@ void K_DesignView::DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum
         site->DesignRange(axis, maximum, minimum);
         return;
     }
-    FixedVector3 first{32767 * kFixedOne, 32767 * kFixedOne, 32767 * kFixedOne};
-    FixedVector3 second{-32767 * kFixedOne, -32767 * kFixedOne, -32767 * kFixedOne};
+    FixedVector3 first = kNoBoxFirst;
+    FixedVector3 second = kNoBoxSecond;
     if (document_) document_->GetDesignBox(&first, &second);
     RangeAlongAxis(first, second, axis, maximum, minimum);
 }
@@ -383,10 +354,8 @@ void K_DesignView::CentreOnHome() {
 }
 
 FixedVector3 K_DesignView::ObserverInView() const {
-    FixedVector3 position{};
-    FixedVector3 angles{};
-    if (observer_) observer_->GetPlacement(&position, &angles);
-    return record_->ProjectPoint(0, position);
+    return observer_ ? ObserverInViewPlane(*observer_, *record_)
+                     : record_->ProjectPoint(0, FixedVector3{});
 }
 
 IntPoint K_DesignView::ObserverPixel() const {
@@ -435,8 +404,8 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
             FixedVector3 position{};
             FixedVector3 angles{};
             observer_->GetPlacement(&position, &angles);
-            const FixedVector3 by = PlaneToWorld(to.x - o.x, to.y - o.y);
-            observer_->SetPositionFixed(position.x + by.x, position.y + by.y, position.z + by.z);
+            position = MovedAlongViewPlane(*record_, position, FixedPoint2{o.x, o.y}, to);
+            observer_->SetPositionFixed(position.x, position.y, position.z);
             if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObserver, 0);
             break;
         }
@@ -446,8 +415,7 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
                 FixedVector3 position{};
                 FixedVector3 angles{};
                 observer_->GetPlacement(&position, &angles);
-                constexpr double kTurnsPerRadian = 256.0 / (2.0 * 3.14159265358979323846);
-                observer_->SetAnglesFixed(0, 0, static_cast<Fixed>(angles.z * kTurnsPerRadian));
+                observer_->SetAnglesFixed(0, 0, HeadingInTurnUnits(angles.z));
                 if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeObserver, 0);
             }
             break;
@@ -468,14 +436,10 @@ std::int32_t K_DesignView::HandleCommand(std::int32_t code, std::int32_t modifie
                 observer_->GetPlacement(&homePoint_, &angles);
             }
             break;
-        case DesignViewAction::kHomeAtCentre: {
-            FixedVector3 home = record_->ProjectPoint(0, homePoint_);
-            const FixedPoint2 c = ScreenToWorld(middle.h, middle.v, kPanePoint);
-            home.x = c.x;
-            home.y = c.y;
-            homePoint_ = record_->ProjectPoint(1, home);
+        case DesignViewAction::kHomeAtCentre:
+            homePoint_ = PlacedInViewPlane(*record_, homePoint_,
+                                           ScreenToWorld(middle.h, middle.v, kPanePoint));
             break;
-        }
     }
     return 1;
 }

@@ -12,6 +12,7 @@
 
 #include "design/number_format.h"
 #include "design/ruler_mark.h"
+#include "design/ruler_mark_drag.h"
 #include "design/ruler_pane_rules.h"
 #include "design/ruler_scale.h"
 #include "ui/pane.h"
@@ -124,11 +125,11 @@ public:
     void RefreshGuides();
     std::int32_t GuideCount() const { return static_cast<std::int32_t>(guideMarks_.size()); }
     // The colour a new guide's record takes.
-    void SetGuideColour(const RgbColor& colour) { guideColour_ = colour; }
+    void SetGuideColour(const RgbColor& colour) { colours_.guide = colour; }
     // The record under a pixel along the ruler: guides first, then the origin, then the range
     // (each only while its marks are on); null for none.
     K_RulerMark* MarkAt(std::int32_t pixel);
-    bool Dragging() const { return dragging_; }
+    bool Dragging() const { return drag_.Dragging(); }
     // Moves the start so that `value` lies in the middle of the ruler.
     void CentreOn(Fixed value);
     // The range mark's two positions (the record made on demand).
@@ -161,8 +162,6 @@ private:
     // at the release), through the window.
     enum DragInfoMode : std::int32_t { kInfoAtRelease = 1, kInfoWhileDragging = 2 };
     void ShowDragInfo(std::int32_t mode);
-    // Makes the one undo step of a finished drag and runs it.
-    void CommitMarkDrag(Fixed value, bool inEndBox);
     // Tells the window (or, alone, the ruler itself) that a mark's record changed.
     void MarkMoved(std::int32_t kind, RulerRecord* record);
     // The live line across the view, by the window.
@@ -184,6 +183,7 @@ private:
     void DrawLabel(Fixed value, std::int32_t pixel, std::int32_t thickness, std::int32_t bandInset);
     void DrawEndBox();
     void DrawIndicator(std::int32_t pixel);
+    void DrawLine(const RulerLine& line);
     std::int32_t ViewKind() const;
 
     RulerScale scale_;
@@ -195,16 +195,9 @@ private:
     K_RulerMark* rangeMark_ = nullptr;
     std::vector<K_RulerMark*> guideMarks_;
     K_Array* guideList_ = nullptr;
-    // The drag: its mark (a new guide's owned with its record until listed), reference value
-    // and pixel, and the pixel it was last shown at.
-    K_RulerMark* dragMark_ = nullptr;
-    bool dragOwnsMark_ = false;
-    bool dragging_ = false;
-    Fixed dragReference_ = 0;
-    std::int32_t referencePixel_ = 0;
-    std::int32_t dragPixel_ = 0;
-    RgbColor guideColour_{0xB5C3, 0, 0xFFFF};
-    RgbColor rangeColour_{0xC000, 0xC000, 0xC000};
+    // The drag of a mark, from its press to its release.
+    RulerMarkDrag drag_;
+    RulerMarkColours colours_;
     RgbColor lineColour_{};
     RgbColor backColour_{0xFFFF, 0xFFFF, 0xFFFF};
     RulerScrollUnits scrollUnits_;

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <new>
+
+#include "core/array.h"
 #include "design/ruler_mark.h"
 #include "design/ruler_scale.h"
 #include "design/tick_list.h"
+#include "model/ruler_record.h"
 
 namespace {
 
@@ -13,6 +17,7 @@ constexpr std::int32_t kBandDepth = 8;  // how far the mark band moves the ticks
 constexpr std::int32_t kLabelHeight = 9;
 constexpr std::int32_t kCellHeight = 6;
 constexpr std::int32_t kFixedLimit = 0x7FFFFFFF;
+constexpr std::int32_t kIndicatorLength = 11;
 
 }  // namespace
 
@@ -76,6 +81,46 @@ std::vector<RulerTickStroke> RulerTickStrokes(const K_TickList& ticks, std::int3
     return strokes;
 }
 
+namespace {
+
+// A point `along` and `across` the ruler, in the pane's coordinates.
+IntPoint RulerPoint(const IntRect& area, bool vertical, std::int32_t along, std::int32_t across) {
+    return vertical ? IntPoint{area.left + across, area.top + along}
+                    : IntPoint{area.left + along, area.top + across};
+}
+
+RulerLine AcrossLine(const IntRect& area, bool vertical, std::int32_t pixel, std::int32_t from,
+                     std::int32_t to) {
+    return RulerLine{RulerPoint(area, vertical, pixel, from),
+                     RulerPoint(area, vertical, pixel, to)};
+}
+
+}  // namespace
+
+RulerLine RulerFrameLine(const IntRect& area, bool vertical, std::int32_t thickness,
+                         std::int32_t bandInset, std::int32_t end) {
+    const std::int32_t line = thickness - bandInset + 1;
+    return RulerLine{RulerPoint(area, vertical, 0, line), RulerPoint(area, vertical, end, line)};
+}
+
+RulerLine RulerTickLine(const IntRect& area, bool vertical, std::int32_t base,
+                        const RulerTickStroke& tick) {
+    return AcrossLine(area, vertical, tick.pixel, base, base - tick.length - 1);
+}
+
+RulerLine RulerIndicatorLine(const IntRect& area, bool vertical, std::int32_t base,
+                             std::int32_t pixel) {
+    return AcrossLine(area, vertical, pixel, base, base - kIndicatorLength);
+}
+
+bool RulerPastLimit(const IntRect& area, bool vertical, std::int32_t limit, std::int32_t length,
+                    IntRect* rect) {
+    if (limit >= length) return false;
+    *rect = vertical ? IntRect{area.left, area.top + limit, area.right, area.bottom}
+                     : IntRect{area.left + limit, area.top, area.right, area.bottom};
+    return true;
+}
+
 IntPoint HorizontalLabelAt(const IntRect& area, std::int32_t pixel, std::int32_t thickness,
                            std::int32_t bandInset) {
     // Text is placed by its top: the 9-pixel box ends T - 12 from the outer edge.
@@ -88,6 +133,14 @@ IntPoint VerticalLabelCharAt(const IntRect& area, std::int32_t pixel, std::int32
     // Character by character upward, each in a 6-pixel cell, from 7 pixels past the tick.
     const std::int32_t across = area.left + thickness - 21 + (bandInset ? 0 : 8);
     return IntPoint{std::max(area.left, across), area.top + pixel - 7 - kCellHeight * (index + 1)};
+}
+
+RulerMoveAction RulerMoveActionFor(bool dragging, bool inside, bool buttonHeld, bool editorWindow,
+                                   std::int32_t indicatorState) {
+    if (dragging) return kMoveTracksDrag;
+    if (inside || buttonHeld) return kMoveShowsIndicator;
+    return editorWindow && indicatorState == kIndicatorShown ? kMoveWindowResets
+                                                             : kMoveHidesIndicator;
 }
 
 IndicatorStep IndicatorStepFor(std::int32_t state, std::int32_t mode) {
@@ -172,6 +225,55 @@ std::vector<RulerBandSpan> RangeArrowSpans(std::int32_t low, std::int32_t high, 
         spans.push_back(RulerBandSpan{high + i, high + i + 1, top, top + length});
     }
     return spans;
+}
+
+RulerRecord* NewRulerMarkRecord(std::int32_t kind, std::int32_t axis) {
+    RulerRecord* record = RulerRecord::New();
+    if (!record) return nullptr;
+    record->Init();
+    record->SetKind(kind);
+    record->SetAxis(static_cast<std::uint8_t>(axis));
+    return record;
+}
+
+std::vector<K_RulerMark*> GuideMarksOnAxis(const K_Array* list, std::int32_t axis,
+                                           const RulerScale& scale, std::vector<Fixed>* positions) {
+    std::vector<K_RulerMark*> marks;
+    for (std::int32_t i = 0; list && i < list->Count(); ++i) {
+        auto* record = static_cast<RulerRecord*>(list->PointerAt(i));
+        if (!record || record->Axis() != axis) continue;
+        auto* mark = new (std::nothrow) K_RulerMark(record);
+        if (!mark) continue;
+        mark->UpdatePixels(scale);
+        marks.push_back(mark);
+        positions->push_back(record->OriginH());
+    }
+    return marks;
+}
+
+void SetRulerMarkColour(RulerMarkColours* kept, const std::vector<K_RulerMark*>& guides,
+                        RulerRecord* origin, RulerRecord* range, const RgbColor& colour,
+                        std::int32_t kind) {
+    if (kind == kRulerMarkGuide) {
+        kept->guide = colour;
+        for (K_RulerMark* mark : guides)
+            if (mark->Record()) mark->Record()->SetColour(colour);
+    }
+    if (kind == kRulerMarkOrigin && origin) origin->SetColour(colour);
+    if (kind == kRulerMarkRange) {
+        kept->range = colour;
+        if (range) range->SetColour(colour);
+    }
+}
+
+RgbColor RulerMarkColourOf(const RulerMarkColours& kept, const RulerRecord* origin,
+                           const RulerRecord* range, const RgbColor& line, std::int32_t kind) {
+    if (kind == kRulerMarkGuide) return kept.guide;
+    if (kind == kRulerMarkRange && !range) return kept.range;
+    const RulerRecord* record = kind == kRulerMarkOrigin  ? origin
+                                : kind == kRulerMarkRange ? range
+                                                          : nullptr;
+    return record ? record->Colour() : line;
 }
 
 K_RulerMark* FindRulerMark(std::uint8_t features, const std::vector<K_RulerMark*>& guides,
@@ -278,4 +380,8 @@ void WidenRulerExtent(IntRect* extent, Fixed start, bool vertical) {
         extent->left = std::min(extent->left, whole);
         extent->right = std::max(extent->right, whole);
     }
+}
+
+IntRect DepthRulerBounds(const IntRect& depth) {
+    return IntRect{depth.left, -depth.top, depth.right, -depth.bottom};
 }

@@ -13,9 +13,11 @@
 #include "math/fixed.h"
 #include "math/int_types.h"
 
+class K_Array;
 class K_RulerMark;
 class K_TickList;
 class RulerScale;
+struct RulerRecord;
 
 // Orientations.
 inline constexpr std::int32_t kRulerHorizontal = 1;
@@ -77,12 +79,44 @@ struct RulerTickStroke {
 // from the list's first, seen or not.
 std::vector<RulerTickStroke> RulerTickStrokes(const K_TickList& ticks, std::int32_t end);
 
+// A straight line in the pane's coordinates.
+struct RulerLine {
+    IntPoint from;
+    IntPoint to;
+};
+// The frame line along the view's side, thickness - band inset + 1 from the outer edge, up to
+// pixel `end`.
+RulerLine RulerFrameLine(const IntRect& area, bool vertical, std::int32_t thickness,
+                         std::int32_t bandInset, std::int32_t end);
+// A tick's line from `base` (thickness - band inset) outward, one pixel longer than its length.
+RulerLine RulerTickLine(const IntRect& area, bool vertical, std::int32_t base,
+                        const RulerTickStroke& tick);
+// The pointer indicator's line at a pixel, 11 pixels outward from `base`.
+RulerLine RulerIndicatorLine(const IntRect& area, bool vertical, std::int32_t base,
+                             std::int32_t pixel);
+// The part of a ruler `length` long past the world's last pixel `limit`, painted grey; false
+// when the world reaches the ruler's end.
+bool RulerPastLimit(const IntRect& area, bool vertical, std::int32_t limit, std::int32_t length,
+                    IntRect* rect);
+
 // Where a label's text goes in the pane: a horizontal ruler's whole text by its top-left
 // corner; a vertical ruler's character `index` (counted upward).
 IntPoint HorizontalLabelAt(const IntRect& area, std::int32_t pixel, std::int32_t thickness,
                            std::int32_t bandInset);
 IntPoint VerticalLabelCharAt(const IntRect& area, std::int32_t pixel, std::int32_t thickness,
                              std::int32_t bandInset, std::int32_t index);
+
+// What a mouse move over a ruler does: a mark drag follows it; leaving without a button held,
+// an editor window showing the indicator resets both rulers and the info palette, else the
+// indicator is hidden; otherwise the indicator follows the pointer.
+enum RulerMoveAction : std::int32_t {
+    kMoveTracksDrag = 0,
+    kMoveWindowResets = 1,
+    kMoveHidesIndicator = 2,
+    kMoveShowsIndicator = 3,
+};
+RulerMoveAction RulerMoveActionFor(bool dragging, bool inside, bool buttonHeld, bool editorWindow,
+                                   std::int32_t indicatorState);
 
 // How the pointer indicator in a state goes to a mode (kIndicatorShown or kIndicatorHidden): a
 // shown indicator is drawn again to erase it; a hidden one is drawn at the new pixel when it is
@@ -121,6 +155,27 @@ std::vector<RulerBandSpan> OriginMarkSpans(std::int32_t pixel, std::int32_t edge
 // centred across the bar.
 RulerBandSpan RangeBarSpan(std::int32_t low, std::int32_t high, std::int32_t edge);
 std::vector<RulerBandSpan> RangeArrowSpans(std::int32_t low, std::int32_t high, std::int32_t edge);
+
+// A new mark record of a kind on an axis (null without memory); the caller owns it.
+RulerRecord* NewRulerMarkRecord(std::int32_t kind, std::int32_t axis);
+// The marks of the guide records of `list` on `axis` (null entries and other axes skipped), their
+// pixels taken on the scale, with their first positions; the caller owns the marks.
+std::vector<K_RulerMark*> GuideMarksOnAxis(const K_Array* list, std::int32_t axis,
+                                           const RulerScale& scale, std::vector<Fixed>* positions);
+
+// The colours a ruler keeps for marks made later: new guides' and a later range's.
+struct RulerMarkColours {
+    RgbColor guide{0xB5C3, 0, 0xFFFF};
+    RgbColor range{0xC000, 0xC000, 0xC000};
+};
+// Sets the colour of the marks of a kind (1 guides: new ones and every one shown, 2 the origin,
+// 3 the range, kept for one made later); other kinds change nothing.
+void SetRulerMarkColour(RulerMarkColours* kept, const std::vector<K_RulerMark*>& guides,
+                        RulerRecord* origin, RulerRecord* range, const RgbColor& colour,
+                        std::int32_t kind);
+// The colour of the marks of a kind; the line colour for a kind without one.
+RgbColor RulerMarkColourOf(const RulerMarkColours& kept, const RulerRecord* origin,
+                           const RulerRecord* range, const RgbColor& line, std::int32_t kind);
 
 // The mark under a pixel along the ruler, its pixels taken anew on the scale: guides first,
 // then the origin, then the range (each only while its marks are on); null for none.  The hit
@@ -185,3 +240,6 @@ Fixed DepthRulerStepStart(Fixed start, std::int64_t quarter, bool vertical, std:
 // The content extent along the ruler widened to take in the start value in whole units (a half
 // rounding up), negated on a vertical ruler like the extent's vertical coordinates.
 void WidenRulerExtent(IntRect* extent, Fixed start, bool vertical);
+// The depth ruler's content bounds from the design box's extent along its axis: the vertical
+// coordinates negated.
+IntRect DepthRulerBounds(const IntRect& depth);

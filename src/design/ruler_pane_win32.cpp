@@ -10,6 +10,7 @@
 #include "core/array.h"
 #include "design/design_window.h"
 #include "design/editor_window.h"
+#include "design/ruler_mark_drag.h"
 #include "draw/port_win32.h"
 #include "model/ruler_record.h"
 #include "model/surface_undo_records.h"
@@ -26,18 +27,11 @@ constexpr std::int32_t kPenCopy = 7;
 constexpr std::int32_t kPenNotXor = 1;
 constexpr std::int32_t kRulerScrollLimit = 16383;  // the scroll range either way
 constexpr std::int32_t kRulerScrollUnit = 12;
-constexpr std::int32_t kIndicatorLength = 11;
 constexpr RgbColor kEndBoxGrey{135 * 257, 135 * 257, 135 * 257};
 constexpr std::int32_t kGuideMarkerSize = 4;
 // The end box's marker: its size and its distance from the view-side edge.
 constexpr std::int32_t kEndMarkerSize = 3;
 constexpr std::int32_t kEndMarkerInset = 2;
-// Live line modes of the window's track line.
-constexpr std::int32_t kLineErase = 0;
-constexpr std::int32_t kLineAnimate = 1;
-constexpr std::int32_t kLineShow = 2;
-constexpr std::int32_t kLineLeave = 3;
-constexpr std::int32_t kLineEnd = 4;
 
 constexpr std::int32_t CommandCode(char a, char b, char c, char d) {
     return (static_cast<std::int32_t>(a) << 24) | (static_cast<std::int32_t>(b) << 16) |
@@ -60,13 +54,8 @@ void K_RulerPane::Init(std::int32_t creationFlags) {
     scale_.SetSnapping(false);
     scale_.SetOrientation(kRulerHorizontal);
     scale_.SetScale(1.0);
-    originRecord_ = RulerRecord::New();
-    if (originRecord_) {
-        originRecord_->Init();
-        originRecord_->SetKind(kRulerMarkOrigin);
-        originRecord_->SetAxis(static_cast<std::uint8_t>(axis_));
-        originMark_ = new (std::nothrow) K_RulerMark(originRecord_);
-    }
+    originRecord_ = NewRulerMarkRecord(kRulerMarkOrigin, axis_);
+    if (originRecord_) originMark_ = new (std::nothrow) K_RulerMark(originRecord_);
 }
 
 void K_RulerPane::Destroy() {
@@ -92,12 +81,9 @@ void K_RulerPane::SetAxis(std::int32_t axis) {
 
 RulerRecord* K_RulerPane::EnsureRangeRecord() {
     if (rangeRecord_) return rangeRecord_;
-    rangeRecord_ = RulerRecord::New();
+    rangeRecord_ = NewRulerMarkRecord(kRulerMarkRange, axis_);
     if (rangeRecord_) {
-        rangeRecord_->Init();
-        rangeRecord_->SetKind(kRulerMarkRange);
-        rangeRecord_->SetAxis(static_cast<std::uint8_t>(axis_));
-        rangeRecord_->SetColour(rangeColour_);
+        rangeRecord_->SetColour(colours_.range);
         rangeMark_ = new (std::nothrow) K_RulerMark(rangeRecord_);
     }
     return rangeRecord_;
@@ -118,26 +104,15 @@ void K_RulerPane::CentreOn(Fixed value) {
 
 void K_RulerPane::ClearGuideMarks() {
     for (K_RulerMark* mark : guideMarks_)
-        if (mark != dragMark_) delete mark;
+        if (mark != drag_.Mark()) delete mark;
     guideMarks_.clear();
 }
 
 void K_RulerPane::RefreshGuides() {
-    // A guide being dragged keeps its mark until the drag ends.
-    const bool keepDragged = dragMark_ && std::find(guideMarks_.begin(), guideMarks_.end(),
-                                                    dragMark_) != guideMarks_.end();
-    if (keepDragged) dragOwnsMark_ = true;
+    drag_.KeepListedMark(guideMarks_);
     ClearGuideMarks();
     std::vector<Fixed> positions;
-    for (std::int32_t i = 0; guideList_ && i < guideList_->Count(); ++i) {
-        auto* record = static_cast<RulerRecord*>(guideList_->PointerAt(i));
-        if (!record || record->Axis() != axis_) continue;
-        auto* mark = new (std::nothrow) K_RulerMark(record);
-        if (!mark) continue;
-        mark->UpdatePixels(scale_);
-        guideMarks_.push_back(mark);
-        positions.push_back(record->OriginH());
-    }
+    guideMarks_ = GuideMarksOnAxis(guideList_, axis_, scale_, &positions);
     scale_.SetGuides(positions);
 }
 
@@ -173,25 +148,11 @@ void K_RulerPane::SetNumberFormat(const NumberFormat& format) {
 }
 
 void K_RulerPane::SetMarkColour(const RgbColor& colour, std::int32_t kind) {
-    if (kind == kRulerMarkGuide) {
-        guideColour_ = colour;
-        for (K_RulerMark* mark : guideMarks_)
-            if (mark->Record()) mark->Record()->SetColour(colour);
-    }
-    if (kind == kRulerMarkOrigin && originRecord_) originRecord_->SetColour(colour);
-    if (kind == kRulerMarkRange) {
-        rangeColour_ = colour;  // a range made later takes it too
-        if (rangeRecord_) rangeRecord_->SetColour(colour);
-    }
+    SetRulerMarkColour(&colours_, guideMarks_, originRecord_, rangeRecord_, colour, kind);
 }
 
 RgbColor K_RulerPane::MarkColour(std::int32_t kind) const {
-    if (kind == kRulerMarkGuide) return guideColour_;
-    if (kind == kRulerMarkRange && !rangeRecord_) return rangeColour_;
-    const RulerRecord* record = kind == kRulerMarkOrigin  ? originRecord_
-                                : kind == kRulerMarkRange ? rangeRecord_
-                                                          : nullptr;
-    return record ? record->Colour() : lineColour_;
+    return RulerMarkColourOf(colours_, originRecord_, rangeRecord_, lineColour_, kind);
 }
 
 void K_RulerPane::SetScale(double scale) {
@@ -242,13 +203,11 @@ void K_RulerPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {
     if (features_ & kRulerMarkBand) DrawMarks(thickness);
     DrawEndBox();
     // The part beyond the world's last pixel.
-    const std::int32_t limit = scale_.PixelLimit();
-    if (limit < Length()) {
+    IntRect past{};
+    if (RulerPastLimit(area, Orientation() == kRulerVertical, scale_.PixelLimit(), Length(),
+                       &past)) {
         SetPenPattern(kGrey);
-        if (Orientation() == kRulerVertical)
-            PaintRect(IntRect{area.left, area.top + limit, area.right, area.bottom});
-        else
-            PaintRect(IntRect{area.left + limit, area.top, area.right, area.bottom});
+        PaintRect(past);
         SetPenPattern(kSolid);
     }
     SetForeColor(kBlackColor);
@@ -258,26 +217,11 @@ void K_RulerPane::DrawTicks(std::int32_t thickness, std::int32_t bandInset) {
     const IntRect area = ContentRect();
     const bool vertical = Orientation() == kRulerVertical;
     const std::int32_t end = std::min(Length(), scale_.PixelLimit());
-    // The frame line along the view's side, T - d + 1 from the outer edge.
-    const std::int32_t line = thickness - bandInset + 1;
-    if (vertical) {
-        MovePenTo(area.left + line, area.top);
-        DrawLineTo(area.left + line, area.top + end);
-    } else {
-        MovePenTo(area.left, area.top + line);
-        DrawLineTo(area.left + end, area.top + line);
-    }
-    const std::int32_t base = thickness - bandInset;
+    DrawLine(RulerFrameLine(area, vertical, thickness, bandInset, end));
     SelectPortFont(vertical ? 126 : 2, vertical ? 6 : 9, 0);
     SetTextMode(kTextModeTransparent);
     for (const RulerTickStroke& tick : RulerTickStrokes(*scale_.Ticks(), end)) {
-        if (vertical) {
-            MovePenTo(area.left + base, area.top + tick.pixel);
-            DrawLineTo(area.left + base - tick.length - 1, area.top + tick.pixel);
-        } else {
-            MovePenTo(area.left + tick.pixel, area.top + base);
-            DrawLineTo(area.left + tick.pixel, area.top + base - tick.length - 1);
-        }
+        DrawLine(RulerTickLine(area, vertical, thickness - bandInset, tick));
         if (tick.majorIndex >= 0)
             DrawLabel(scale_.TickValue(tick.majorIndex, 0), tick.pixel, thickness, bandInset);
     }
@@ -331,16 +275,14 @@ void K_RulerPane::DrawEndBox() {
 
 // ---- the pointer -----------------------------------------------------------------------------
 
+void K_RulerPane::DrawLine(const RulerLine& line) {
+    MovePenTo(line.from.h, line.from.v);
+    DrawLineTo(line.to.h, line.to.v);
+}
+
 void K_RulerPane::DrawIndicator(std::int32_t pixel) {
-    const IntRect area = ContentRect();
-    const std::int32_t base = Thickness() - RulerBandInset(features_);
-    if (Orientation() == kRulerVertical) {
-        MovePenTo(area.left + base, area.top + pixel);
-        DrawLineTo(area.left + base - kIndicatorLength, area.top + pixel);
-    } else {
-        MovePenTo(area.left + pixel, area.top + base);
-        DrawLineTo(area.left + pixel, area.top + base - kIndicatorLength);
-    }
+    DrawLine(RulerIndicatorLine(ContentRect(), Orientation() == kRulerVertical,
+                                Thickness() - RulerBandInset(features_), pixel));
 }
 
 Fixed K_RulerPane::TrackPointer(std::int32_t* pixel, std::int32_t mode) {
@@ -367,24 +309,26 @@ Fixed K_RulerPane::TrackPointer(std::int32_t* pixel, std::int32_t mode) {
 void K_RulerPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                             std::int32_t inside) {
     if (!IsPaneEnabled()) return;
-    if (dragging_ && dragMark_) {
-        TrackMarkDrag(Along(h, v), inside ? kDragMove : kDragOut,
-                      Orientation() == kRulerVertical ? h : v);
-        return;
-    }
     auto* window = dynamic_cast<K_EditorWindow*>(window_);
-    if (!inside && !(modifiers & 1)) {
-        // Leaving, the window resets both rulers' indicators and the info palette once.
-        if (window && indicatorState_ == kIndicatorShown) {
+    std::int32_t pixel = Along(h, v);
+    switch (RulerMoveActionFor(drag_.Dragging() && drag_.Mark(), inside != 0,
+                               (modifiers & kModifierButton) != 0, window != nullptr,
+                               indicatorState_)) {
+        case kMoveTracksDrag:
+            TrackMarkDrag(pixel, inside ? kDragMove : kDragOut,
+                          Orientation() == kRulerVertical ? h : v);
+            return;
+        case kMoveWindowResets:
             window->ShowRulerPointerInfo();
             return;
-        }
-        std::int32_t pixel = pointerPixel_;
-        TrackPointer(&pixel, kIndicatorHidden);
-        return;
+        case kMoveHidesIndicator:
+            pixel = pointerPixel_;
+            TrackPointer(&pixel, kIndicatorHidden);
+            return;
+        case kMoveShowsIndicator:
+            ShowValueInfo(TrackPointer(&pixel, kIndicatorShown));
+            return;
     }
-    std::int32_t pixel = Orientation() == kRulerVertical ? v : h;
-    ShowValueInfo(TrackPointer(&pixel, kIndicatorShown));
 }
 
 void K_RulerPane::ShowValueInfo(Fixed value) {
@@ -396,9 +340,9 @@ void K_RulerPane::ShowValueInfo(Fixed value) {
 void K_RulerPane::ShowDragInfo(std::int32_t mode) {
     auto* window = dynamic_cast<K_EditorWindow*>(window_);
     if (!window) return;
-    window->SetInfoLayout(RulerInfoLayout(dragging_ && dragMark_ && mode != kInfoAtRelease,
-                                          Orientation() == kRulerVertical,
-                                          window->Kind() == kDesignEditorKind));
+    window->SetInfoLayout(
+        RulerInfoLayout(drag_.Dragging() && drag_.Mark() && mode != kInfoAtRelease,
+                        Orientation() == kRulerVertical, window->Kind() == kDesignEditorKind));
 }
 
 void K_RulerPane::GetContentBounds(IntRect* rect) {
@@ -462,11 +406,11 @@ void K_RulerPane::DrawRangeBar(std::int32_t low, std::int32_t high, std::int32_t
 }
 
 void K_RulerPane::DrawMarks(std::int32_t thickness) {
-    K_RulerMark* const owned = dragging_ && dragOwnsMark_ ? dragMark_ : nullptr;
-    for (K_RulerMark* mark :
-         RulerMarksToDraw(features_, rangeMark_, originMark_, guideMarks_, owned)) {
-        const MarkPixels at = MarkPixelsToDraw(mark, scale_, dragging_ && mark == dragMark_,
-                                               dragReference_, dragPixel_);
+    for (K_RulerMark* mark : RulerMarksToDraw(features_, rangeMark_, originMark_, guideMarks_,
+                                              drag_.OwnedWhileDragging())) {
+        const MarkPixels at =
+            MarkPixelsToDraw(mark, scale_, drag_.Dragging() && mark == drag_.Mark(),
+                             drag_.Reference(), drag_.Pixel());
         SetForeColor(PortDepth() < 3 ? kBlackColor : mark->Record()->Colour());
         if (mark->Kind() == kRulerMarkRange)
             DrawRangeBar(std::min(at.first, at.second), std::max(at.first, at.second), thickness);
@@ -487,7 +431,7 @@ bool K_RulerPane::InEndBox(std::int32_t pixel) const {
 }
 
 bool K_RulerPane::LiveLine() const {
-    return (features_ & kRulerLiveLine) && dragMark_ && dragMark_->HitPart() != kMarkHitWhole;
+    return drag_.ShowsLiveLine(features_);
 }
 
 void K_RulerPane::ShowLiveLine(std::int32_t pixel, std::int32_t mode) {
@@ -496,20 +440,11 @@ void K_RulerPane::ShowLiveLine(std::int32_t pixel, std::int32_t mode) {
 }
 
 void K_RulerPane::ForgetDraggedMark() {
-    if (dragOwnsMark_ && dragMark_) {
-        // A new guide never listed takes its record with it.
-        if (dragMark_->Kind() == kRulerMarkGuide && dragMark_->Record() &&
-            (!guideList_ || guideList_->FindPointer(dragMark_->Record()) < 0))
-            dragMark_->Record()->Free();
-        delete dragMark_;
-    }
-    dragMark_ = nullptr;
-    dragOwnsMark_ = false;
-    dragging_ = false;
+    drag_.Forget(guideList_);
 }
 
 void K_RulerPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
-    if (!IsPaneEnabled() || dragging_) return;
+    if (!IsPaneEnabled() || drag_.Dragging()) return;
     ForgetDraggedMark();
     const std::int32_t pixel = Along(h, v);
     const std::int32_t across = Orientation() == kRulerVertical ? h : v;
@@ -517,51 +452,17 @@ void K_RulerPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifie
     const RulerPressTarget target =
         RulerPressTargetFor(features_, InEndBox(pixel), across >= Thickness() - kRulerMarkBandDepth,
                             ctrl, originMark_ != nullptr, rangeMark_ != nullptr);
-    if (target == kPressOrigin) dragMark_ = originMark_;
-    if (target == kPressNewGuide) {
-        RulerRecord* record = RulerRecord::New();
-        if (!record) return;
-        record->Init();
-        record->SetAxis(static_cast<std::uint8_t>(axis_));
-        record->SetKind(kRulerMarkGuide);
-        dragMark_ = new (std::nothrow) K_RulerMark(record);
-        if (!dragMark_) {
-            record->Free();
-            return;
-        }
-        dragOwnsMark_ = true;
-    }
-    if (dragMark_) dragMark_->SetHitPart(kMarkHitFirst);
-    if (target == kPressWholeRange) {
-        dragMark_ = rangeMark_;
-        dragMark_->SetHitPart(kMarkHitWhole);
-    }
-    if (target == kPressMarkAt) dragMark_ = MarkAt(pixel);
-    if (!dragMark_) return;
-    if ((modifiers & kModifierDoubleClick) && dragMark_ == rangeMark_) {
+    K_RulerMark* found = target == kPressMarkAt ? MarkAt(pixel) : nullptr;
+    if (!drag_.Press(target, originMark_, rangeMark_, found, axis_)) return;
+    if ((modifiers & kModifierDoubleClick) && drag_.Mark() == rangeMark_) {
         // The range applies to the selection (the design window's); no drag.
-        dragMark_->SetHitPart(0);
-        dragMark_ = nullptr;
+        drag_.LetGo();
         if (window_ && window_->Kind() == kDesignEditorKind)
             if (auto* design = dynamic_cast<K_DesignWindow*>(window_))
                 design->ApplyDepthRange(axis_);
         return;
     }
-    const std::int32_t part = dragMark_->HitPart();
-    std::int32_t at = pixel;
-    if (part == kMarkHitFirst || part == kMarkHitSecond) {
-        dragReference_ = dragMark_->RulerValue(part, FlipMode());
-    } else if (ctrl) {
-        dragReference_ = MiddleValue(dragMark_->RulerValue(kMarkHitFirst, FlipMode()),
-                                     dragMark_->RulerValue(kMarkHitSecond, FlipMode()));
-    } else {
-        std::int32_t snapped = pixel;
-        dragReference_ = scale_.SnapValueAtPixel(&snapped);
-    }
-    referencePixel_ = scale_.ValueToPixel(dragReference_, kRulerAbsolute);
-    scale_.SnapValueAtPixel(&at);
-    dragPixel_ = at;
-    dragging_ = true;
+    drag_.Begin(pixel, ctrl, scale_, FlipMode());
     TrackMarkDrag(pixel, kDragPress);
 }
 
@@ -571,15 +472,15 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int
     switch (phase) {
         case kDragPress:
             ShowDragInfo(kInfoWhileDragging);
-            ShowValueInfo(dragReference_);
+            ShowValueInfo(drag_.Reference());
             if (LiveLine()) {
-                ShowLiveLine(dragPixel_, kLineShow);
-                ShowLiveLine(dragPixel_, kLineAnimate);
+                ShowLiveLine(drag_.Pixel(), kLiveLineShow);
+                ShowLiveLine(drag_.Pixel(), kLiveLineAnimate);
             }
             return;
         case kDragOut:
             if (pixel < 0 || pixel >= Length()) {
-                if (LiveLine()) ShowLiveLine(dragPixel_, kLineLeave);
+                if (LiveLine()) ShowLiveLine(drag_.Pixel(), kLiveLineLeave);
                 if (Orientation() == kRulerVertical)
                     ScrollTowardPointer(across, pixel);
                 else
@@ -588,15 +489,8 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int
             }
             [[fallthrough]];
         case kDragMove:
-            if (!LiveLine()) {
-                dragPixel_ = p;
-            } else if (p == dragPixel_) {
-                ShowLiveLine(dragPixel_, kLineAnimate);
-            } else {
-                ShowLiveLine(dragPixel_, kLineErase);
-                dragPixel_ = p;
-                ShowLiveLine(dragPixel_, kLineErase);
-            }
+            for (const LiveLineStep& step : drag_.MoveTo(p, LiveLine()))
+                ShowLiveLine(step.pixel, step.mode);
             if (GetHwnd()) Update(kUpdateFull);
             return;
         default:
@@ -605,52 +499,17 @@ void K_RulerPane::TrackMarkDrag(std::int32_t pixel, std::int32_t phase, std::int
     // The release.
     ShowDragInfo(kInfoAtRelease);
     ShowValueInfo(value);
-    if (LiveLine()) ShowLiveLine(dragPixel_, kLineEnd);
-    if (referencePixel_ == dragPixel_) {
-        dragMark_->SetHitPart(0);
+    if (LiveLine()) ShowLiveLine(drag_.Pixel(), kLiveLineEnd);
+    if (!drag_.Moved()) {
+        drag_.Mark()->SetHitPart(0);
         if (GetHwnd()) Update(kUpdateFull);
         return;
     }
-    CommitMarkDrag(value, InEndBox(pixel));
-}
-
-void K_RulerPane::CommitMarkDrag(Fixed value, bool inEndBox) {
-    const Fixed offset = MarkDragOffset(value, dragReference_, FlipMode() != kRulerFlipNormal);
-    K_RulerMark* mark = dragMark_;
-    RulerRecord* record = mark->Record();
-    K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
-    auto* move = step ? static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRulerOrigin)) : nullptr;
-    if (!move) return;
-    move->SetPosition(offset);
-    move->SetGuide(static_cast<std::uint8_t>(mark->HitPart()), static_cast<std::uint8_t>(axis_),
-                   mark->Kind());
-    const bool listed =
-        std::find(guideMarks_.begin(), guideMarks_.end(), mark) != guideMarks_.end();
-    const GuideListEdit edit = GuideListEditFor(mark->Kind() == kRulerMarkGuide, listed, inEndBox);
-    if (edit == kGuideListAdd) {
-        auto* add = static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActAddGuide));
-        if (add) add->SetGuideList(guideList_);
-        record->SetColour(guideColour_);
-    } else if (edit == kGuideListRemove) {
-        auto* remove = static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRemoveGuide));
-        if (remove) remove->SetGuideList(guideList_);
-        guideMarks_.erase(std::find(guideMarks_.begin(), guideMarks_.end(), mark));
-        dragOwnsMark_ = true;  // its record now belongs to the step
-    }
-    step->AttachTargetToAll(record, nullptr, kUndoKindRulers);
-    step->Run();
-    // Once listed, a new guide's record is the list's: only its temporary mark goes.
-    if (dragOwnsMark_ && (mark->Kind() != kRulerMarkGuide ||
-                          (guideList_ && guideList_->FindPointer(record) >= 0) || inEndBox)) {
-        delete mark;
-        dragMark_ = nullptr;
-        dragOwnsMark_ = false;
-    }
+    RulerRecord* record = drag_.Commit(value, InEndBox(pixel), axis_, FlipMode(),
+                                       RulerGuides{&guideMarks_, guideList_, colours_.guide});
+    if (!record) return;
     MarkMoved(record->Kind(), record);
-    if (dragMark_) {
-        dragMark_->UpdatePixels(scale_);
-        dragMark_->SetHitPart(0);
-    }
+    drag_.Settle(scale_);
 }
 
 void K_RulerPane::MarkMoved(std::int32_t kind, RulerRecord* record) {
@@ -663,36 +522,21 @@ void K_RulerPane::MarkMoved(std::int32_t kind, RulerRecord* record) {
 }
 
 void K_RulerPane::MouseUp(std::int32_t h, std::int32_t v, std::int32_t) {
-    if (dragging_ && dragMark_) TrackMarkDrag(Along(h, v), kDragRelease);
-    if (dragMark_) dragMark_->SetHitPart(0);
-    dragging_ = false;
+    if (drag_.Dragging() && drag_.Mark()) TrackMarkDrag(Along(h, v), kDragRelease);
+    if (drag_.Mark()) drag_.Mark()->SetHitPart(0);
     ForgetDraggedMark();
     if (GetHwnd()) Update(kUpdateFull);
 }
 
 std::int32_t K_RulerPane::HandleCommand(std::int32_t code, std::int32_t) {
     if (code == kOriginCommand) {
-        if (!originRecord_) return 0;
-        K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
-        auto* move =
-            step ? static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActRulerOrigin)) : nullptr;
-        if (!move) return 0;
-        move->SetPosition(NegatedFixed(originRecord_->OriginH()));
-        move->SetGuide(kMarkHitFirst, static_cast<std::uint8_t>(axis_), kRulerMarkOrigin);
-        step->AttachTargetToAll(originRecord_, nullptr, kUndoKindRulers);
-        step->Run();
-        MarkMoved(kRulerMarkOrigin, originRecord_);
+        if (originRecord_ && ResetRulerOrigin(originRecord_, axis_))
+            MarkMoved(kRulerMarkOrigin, originRecord_);
         return 0;
     }
     if (code != kUndoCommand) return 0;
     K_UndoStep* step = GetUndoStepOfKind(kUndoKindRulers);
-    if (!step) return 0;
-    K_Array* targets = NewArray(0, kPointerSize, 4);
-    if (!targets) return 0;
-    step->CollectTargets(kUndoKindRulers, targets);
-    auto* record =
-        targets->Count() > 0 ? static_cast<RulerRecord*>(targets->PointerAt(0)) : nullptr;
-    targets->Destroy();
+    RulerRecord* record = step ? RulerStepTarget(step) : nullptr;
     if (!record || record->Axis() != axis_) return 0;
     std::int32_t pixel = pointerPixel_;
     TrackPointer(&pixel, kIndicatorHidden);
@@ -710,9 +554,7 @@ void K_RulerPane::ScrollTowardPointer(std::int32_t h, std::int32_t v) {
 }
 
 void K_RulerPane::RecomputeDragReference() {
-    if (!dragging_) return;
-    referencePixel_ = scale_.ValueToPixel(dragReference_, kRulerAbsolute);
-    if (GetHwnd()) Update(kUpdateFull);
+    if (drag_.Rebase(scale_) && GetHwnd()) Update(kUpdateFull);
 }
 
 // ---- the depth ruler and the corner ----------------------------------------------------------
@@ -762,7 +604,7 @@ void K_DepthRulerPane::GetContentBounds(IntRect* rect) {
     }
     IntRect depth;
     design->DepthExtent(&depth);
-    *rect = IntRect{depth.left, -depth.top, depth.right, -depth.bottom};
+    *rect = DepthRulerBounds(depth);
 }
 
 void K_DepthRulerPane::WidenExtentToStart() {

@@ -84,6 +84,9 @@ private:
     void SyncMapping();
     // The mapping's ranges, positions and extent into the pane and its bars.
     void ApplyMappingToBars();
+    // One bar's unit and steps from the mapping.
+    void ApplyHorizontalSteps();
+    void ApplyVerticalSteps();
     void PaintBackground();
     void PaintBeyondTheWorld();
 

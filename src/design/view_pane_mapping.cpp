@@ -1,5 +1,7 @@
 #include "design/view_pane_mapping.h"
 
+#include "design/view_pane.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -98,6 +100,37 @@ FixedPoint2 ViewPaneMapping::UpdateOrigin(bool autoScrolled, bool scrolled, std:
         zoomCentre.y = FixedAdd(zoomCentre.y, FixedSub(origin.y, worldOrigin.y));
     }
     return origin;
+}
+
+ViewPassStart ViewPaneMapping::BeginPass(std::int32_t reason, std::int32_t h, std::int32_t v,
+                                         std::int32_t frameWidth, std::int32_t frameHeight) {
+    ViewPassStart start;
+    const bool autoScrolled = reason == kUpdateAutoScrolled;
+    start.reason = autoScrolled ? std::int32_t{kUpdateScrolled} : reason;
+    start.origin = UpdateOrigin(autoScrolled, start.reason == kUpdateScrolled, h, v);
+    if (start.reason == kUpdatePrinter) {
+        // The world the pane shows on the screen (its frame), fitted to the page.
+        FitScaleToFrame(frameWidth, frameHeight);
+        start.pass = ViewPass::kFitToPage;
+    } else if (start.reason == kUpdateOffscreen) {
+        start.pass = ViewPass::kBackground;
+    }
+    SetScrollFromOrigin(start.origin.x, start.origin.y);
+    return start;
+}
+
+std::vector<PastTheWorld> ViewPaneMapping::PastTheWorldEdges() const {
+    const IntRect& world = worldLimits;
+    std::vector<PastTheWorld> edges;
+    if (paneWidth > world.right)
+        edges.push_back(PastTheWorld{IntRect{world.right, 0, paneWidth, paneHeight},
+                                     IntPoint{world.right, world.top},
+                                     IntPoint{world.right, world.bottom}});
+    if (paneHeight > world.bottom)
+        edges.push_back(PastTheWorld{IntRect{0, world.bottom, paneWidth, paneHeight},
+                                     IntPoint{world.left, world.bottom},
+                                     IntPoint{world.right, world.bottom}});
+    return edges;
 }
 
 void ViewPaneMapping::FitScaleToFrame(std::int32_t frameWidth, std::int32_t frameHeight) {

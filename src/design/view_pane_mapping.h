@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
@@ -31,6 +32,28 @@ enum TrackedPoint : std::int32_t {
     kTrackedZoomCentre = 6,
     kTrackedEighth = 7,
     kTrackedPointCount = 8,
+};
+
+// What a drawing pass of the pane paints once the mapping has taken its origin.
+enum class ViewPass : std::int32_t {
+    kFitToPage = 0,   // printing: nothing, the scale fitted to the page
+    kBackground = 1,  // off-screen: the background only
+    kWholePane = 2,   // the background, the pane's contents and the grey past the world
+};
+// A drawing pass begun: what it paints, the update reason its contents are drawn with (an
+// automatic scroll's drawn as a scroll) and the world origin it shows, which the mapping takes
+// once the pass has drawn.
+struct ViewPassStart {
+    ViewPass pass = ViewPass::kWholePane;
+    std::int32_t reason = 0;
+    FixedPoint2 origin;
+};
+// One side of the pane past the world's right or bottom edge: the rectangle painted grey and
+// the edge's line drawn solid.
+struct PastTheWorld {
+    IntRect grey;
+    IntPoint lineFrom;
+    IntPoint lineTo;
 };
 
 // What one scroll bar of the pane should show, in scroll units.
@@ -120,6 +143,13 @@ public:
     // The scale at which the world a frame of the given size shows on the screen fills the pane
     // (a printed page); kept when that world is empty.
     void FitScaleToFrame(std::int32_t frameWidth, std::int32_t frameHeight);
+    // Begins a drawing pass for an update reason of the pane (kUpdateAutoScrolled after an
+    // automatic scroll): its origin (UpdateOrigin), a printed page's scale fitted to the frame
+    // the pane has on the screen, and the scroll position and world edges from the origin.
+    ViewPassStart BeginPass(std::int32_t reason, std::int32_t h, std::int32_t v,
+                            std::int32_t frameWidth, std::int32_t frameHeight);
+    // The sides of the pane past the world's right, then bottom, edge.
+    std::vector<PastTheWorld> PastTheWorldEdges() const;
 
     // ---- scroll bars ----
     // The scroll position, the bars' ranges, factors and positions, and their steps.

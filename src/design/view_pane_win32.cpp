@@ -60,9 +60,17 @@ void K_ViewPane::ApplyMappingToBars() {
     if (verticalBar_ && window_) verticalBar_->SetRange(range.top, range.bottom);
     SetHorizontalScrollPos(mapping_.bars[0].position);
     SetVerticalScrollPos(mapping_.bars[1].position);
+    ApplyHorizontalSteps();
+    ApplyVerticalSteps();
+}
+
+void K_ViewPane::ApplyHorizontalSteps() {
     SetHorizontalScrollUnit(mapping_.bars[0].unit);
     SetHorizontalLineStep(mapping_.bars[0].lineStep);
     SetHorizontalPageStep(mapping_.bars[0].pageStep);
+}
+
+void K_ViewPane::ApplyVerticalSteps() {
     SetVerticalScrollUnit(mapping_.bars[1].unit);
     SetVerticalLineStep(mapping_.bars[1].lineStep);
     SetVerticalPageStep(mapping_.bars[1].pageStep);
@@ -79,17 +87,13 @@ void K_ViewPane::ComputeScrollLimits() {
 void K_ViewPane::SetHorizontalSteps() {
     SyncMapping();
     mapping_.SetHorizontalSteps();
-    SetHorizontalScrollUnit(mapping_.bars[0].unit);
-    SetHorizontalLineStep(mapping_.bars[0].lineStep);
-    SetHorizontalPageStep(mapping_.bars[0].pageStep);
+    ApplyHorizontalSteps();
 }
 
 void K_ViewPane::SetVerticalSteps() {
     SyncMapping();
     mapping_.SetVerticalSteps();
-    SetVerticalScrollUnit(mapping_.bars[1].unit);
-    SetVerticalLineStep(mapping_.bars[1].lineStep);
-    SetVerticalPageStep(mapping_.bars[1].pageStep);
+    ApplyVerticalSteps();
 }
 
 std::int32_t K_ViewPane::ScrollBy(std::int32_t h, std::int32_t v) {
@@ -160,49 +164,27 @@ void K_ViewPane::PaintBackground() {
 }
 
 void K_ViewPane::PaintBeyondTheWorld() {
-    const IntRect& world = mapping_.worldLimits;
-    const std::int32_t width = mapping_.paneWidth;
-    const std::int32_t height = mapping_.paneHeight;
-    if (width > world.right) {
+    for (const PastTheWorld& edge : mapping_.PastTheWorldEdges()) {
         SetPenPattern(kGreyPattern);
-        PaintRect(IntRect{world.right, 0, width, height});
+        PaintRect(edge.grey);
         SetPenPattern(kSolidPattern);
-        MovePenTo(world.right, world.top);
-        DrawLineTo(world.right, world.bottom);
-    }
-    if (height > world.bottom) {
-        SetPenPattern(kGreyPattern);
-        PaintRect(IntRect{0, world.bottom, width, height});
-        SetPenPattern(kSolidPattern);
-        MovePenTo(world.left, world.bottom);
-        DrawLineTo(world.right, world.bottom);
+        MovePenTo(edge.lineFrom.h, edge.lineFrom.v);
+        DrawLineTo(edge.lineTo.h, edge.lineTo.v);
     }
 }
 
 void K_ViewPane::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
     SyncMapping();
-    const bool autoScrolled = reason == kUpdateAutoScrolled;
-    if (autoScrolled) reason = kUpdateScrolled;
-    const FixedPoint2 origin = mapping_.UpdateOrigin(autoScrolled, reason == kUpdateScrolled, h, v);
-    switch (reason) {
-        case kUpdatePrinter:
-            // The world the pane shows on the screen (its frame), fitted to the page.
-            mapping_.FitScaleToFrame(SpanOf(frame_.left, frame_.right),
-                                     SpanOf(frame_.top, frame_.bottom));
-            mapping_.SetScrollFromOrigin(origin.x, origin.y);
-            break;
-        case kUpdateOffscreen:
-            mapping_.SetScrollFromOrigin(origin.x, origin.y);
-            PaintBackground();
-            break;
-        default:
-            mapping_.SetScrollFromOrigin(origin.x, origin.y);
-            SetPenPattern(kSolidPattern);
-            SetPenMode(kPenModeCopy);
-            PaintBackground();
-            K_Pane::DrawContents(reason, h, v);
-            PaintBeyondTheWorld();
-            break;
+    const ViewPassStart start = mapping_.BeginPass(reason, h, v, SpanOf(frame_.left, frame_.right),
+                                                   SpanOf(frame_.top, frame_.bottom));
+    if (start.pass == ViewPass::kWholePane) {
+        SetPenPattern(kSolidPattern);
+        SetPenMode(kPenModeCopy);
     }
-    mapping_.worldOrigin = origin;
+    if (start.pass != ViewPass::kFitToPage) PaintBackground();
+    if (start.pass == ViewPass::kWholePane) {
+        K_Pane::DrawContents(start.reason, h, v);
+        PaintBeyondTheWorld();
+    }
+    mapping_.worldOrigin = start.origin;
 }

@@ -7,8 +7,14 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "app/document.h"
+#include "app/document_editor.h"
+#include "core/array.h"
+#include "design/document_observer.h"
 #include "design/tool_codes.h"
+#include "design/view_pane_mapping.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "model/view_record.h"
@@ -362,6 +368,118 @@ TEST(DesignViewGeometry, TheLandingOctagonClosesAroundThePoint) {
         bottom = std::max(bottom, c.v);
     }
     EXPECT_EQ((IntRect{left, top, right, bottom}), (IntRect{13, 23, 28, 38}));
+}
+
+TEST(DesignViewGeometry, AnObserverDragShowsTheLandingOctagonOrTheTurningLine) {
+    const IntPoint p{20, 30};
+    const IntPoint observer{5, 6};
+    EXPECT_EQ(ObserverDragOutline(kToolObserverTurn, p, observer),
+              (std::vector<IntPoint>{observer, p}));
+    EXPECT_TRUE(ObserverDragOutline(kToolObserverTurn + 1, p, observer).empty());
+    const std::vector<IntPoint> outline = ObserverDragOutline(kToolObserverMove, p, observer);
+    IntPoint corners[kLandingOctagonPoints];
+    ObserverLandingOctagon(p, corners);
+    ASSERT_EQ(outline.size(), std::size_t{kLandingOctagonPoints + 1});
+    EXPECT_EQ(outline[0], corners[0]) << "the pen starts on the first corner";
+    for (std::int32_t i = 0; i < kLandingOctagonPoints; ++i)
+        EXPECT_EQ(outline[i + 1], corners[i]) << i;
+}
+
+TEST(DesignViewGeometry, MiddlesAndTheObserversHeading) {
+    EXPECT_EQ(BoxMiddle({U(-3), U(2), 0}, {U(4), U(2), U(1)}),
+              (FixedVector3{U(0.5), U(2), U(0.5)}));
+    // A half turn of radians is 128 units; the heading keeps its sign.
+    EXPECT_NEAR(HeadingInTurnUnits(U(3.14159265358979)), U(128),
+                64);  // within the radians' rounding
+    EXPECT_NEAR(HeadingInTurnUnits(-U(3.14159265358979 / 2)), -U(64), 64);
+    // Without a view record the box's own corners give the extent.
+    EXPECT_EQ(ContentBoundsInView(kNoBoxFirst, kNoBoxSecond, nullptr),
+              (IntRect{-32767, 32767, 32767, -32767}));
+}
+
+// A Top view record: h along x, v along y.
+class ViewPlaneMoves : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        view_.Init();
+        view_.SetKind(kViewTop);
+        view_.SetNumber(0);
+        view_.Update({0, 0, 640, 480}, {-1000, 1000, 1000, -1000}, -320, -240, kFixedOne, 32);
+    }
+    ViewRecord view_;
+};
+
+TEST_F(ViewPlaneMoves, PointsMoveInTheViewPlaneAndKeepTheirDepth) {
+    const FixedVector3 point{U(10), U(20), U(7)};
+    const FixedVector3 moved =
+        MovedAlongViewPlane(view_, point, FixedPoint2{U(1), U(2)}, FixedPoint2{U(4), U(-2)});
+    EXPECT_EQ(moved.z, U(7));
+    EXPECT_EQ(view_.ProjectPoint(0, moved).x - view_.ProjectPoint(0, point).x, U(3));
+    EXPECT_EQ(view_.ProjectPoint(0, moved).y - view_.ProjectPoint(0, point).y, U(-4));
+    const FixedVector3 placed = PlacedInViewPlane(view_, point, FixedPoint2{U(-5), U(6)});
+    const FixedVector3 inView = view_.ProjectPoint(0, placed);
+    EXPECT_EQ(inView.x, U(-5));
+    EXPECT_EQ(inView.y, U(6));
+    EXPECT_EQ(inView.z, view_.ProjectPoint(0, point).z) << "the depth in the view stays";
+}
+
+TEST_F(ViewPlaneMoves, TheObjectsMiddleIsInWholeUnitsAndTheBoundsFollowTheView) {
+    K_ObjectNode* a = NewBoxNode(10, 0, 3);  // x and y -10 to 10, z 0 to 3
+    K_ObjectNode* b = NewBoxNode(15, 2, 8);
+    K_Array* objects = NewArray(0, kPointerSize, 4);
+    ASSERT_TRUE(a && b && objects);
+    World()->AddChild(a);  // the document frees them
+    World()->AddChild(b);
+    objects->AppendPointer(a);
+    EXPECT_EQ(ObjectsWholeMiddle(objects), (FixedVector3{0, 0, U(1)})) << "1.5 truncates to 1";
+    objects->AppendPointer(b);
+    EXPECT_EQ(ObjectsWholeMiddle(objects), (FixedVector3{0, 0, U(4)}));
+    objects->Destroy();
+    const IntRect bounds = ContentBoundsInView({U(-10), U(-20), 0}, {U(30), U(40), U(5)}, &view_);
+    EXPECT_EQ(bounds, (ContentBoundsOfBox(view_.ProjectPoint(0, {U(-10), U(-20), 0}),
+                                          view_.ProjectPoint(0, {U(30), U(40), U(5)}))));
+}
+
+// The document's observer over a Top view record and a pane mapping at zoom 1.
+class ObserverMarkerRules : public testing::Test {
+protected:
+    void SetUp() override {
+        InstallDocumentObserverMaker();
+        document_ = new K_Document;
+        ASSERT_EQ(document_->Init(), 0);
+        observer_ = dynamic_cast<K_DocumentObserver*>(document_->Observer());
+        ASSERT_NE(observer_, nullptr);
+        view_.Init();
+        view_.SetKind(kViewTop);
+        view_.Update({0, 0, 640, 480}, {-1000, 1000, 1000, -1000}, -320, -240, kFixedOne, 32);
+        mapping_.paneWidth = 640;
+        mapping_.paneHeight = 480;
+        mapping_.SetZoom(1.0);
+    }
+    void TearDown() override {
+        document_->Destroy();
+        gDocumentObserverMaker = nullptr;
+    }
+
+    K_Document* document_ = nullptr;
+    K_DocumentObserver* observer_ = nullptr;
+    ViewRecord view_{};
+    ViewPaneMapping mapping_;
+};
+
+TEST_F(ObserverMarkerRules, TheMarkerIsTheObserversPixelWithItsHeadingLine) {
+    observer_->SetPositionFixed(U(10), U(20), U(3));
+    const FixedVector3 inView = ObserverInViewPlane(*observer_, view_);
+    EXPECT_EQ(inView, view_.ProjectPoint(0, FixedVector3{U(10), U(20), U(3)}));
+    const IntPoint pixel = mapping_.WorldToScreen(inView.x, inView.y, kPanePoint);
+    EXPECT_EQ(ObserverPixelIn(*observer_, view_, mapping_), pixel);
+    const ObserverMarker marker = ObserverMarkerIn(*observer_, view_, mapping_);
+    EXPECT_EQ(marker.pixel, pixel);
+    EXPECT_EQ(marker.heading, ObserverHeadingOffset(3, 0, 0, 0)) << "level, heading 0";
+    // A quarter turn to the left turns the line with it.
+    observer_->SetAnglesFixed(0, 0, U(64));
+    EXPECT_EQ(ObserverMarkerIn(*observer_, view_, mapping_).heading, (IntPoint{-11, 0}));
 }
 
 }  // namespace

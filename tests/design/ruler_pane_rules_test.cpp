@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/array.h"
 #include "design/ruler_mark.h"
 #include "design/ruler_scale.h"
 #include "design/tick_list.h"
@@ -376,6 +377,107 @@ TEST(RulerPaneRules, TheDepthRulerStepsTowardThePointerAndWidensItsExtent) {
     EXPECT_TRUE(SameRect(extent, IntRect{-10, -30, 31, 20}));
     WidenRulerExtent(&extent, 0, true);  // inside: unchanged
     EXPECT_TRUE(SameRect(extent, IntRect{-10, -30, 31, 20}));
+    // The design box's depth extent with its vertical coordinates negated.
+    EXPECT_TRUE(SameRect(DepthRulerBounds(IntRect{-64, -32, 64, 128}), IntRect{-64, 32, 64, -128}));
+}
+
+bool SamePoint(const IntPoint& a, const IntPoint& b) {
+    return a.h == b.h && a.v == b.v;
+}
+
+TEST(RulerPaneRules, LinesRunAlongOrAcrossTheRulerFromItsCorner) {
+    const IntRect area{10, 20, 310, 41};
+    struct Case {
+        bool vertical;
+        RulerLine frame, tick, indicator;
+    };
+    // Thickness 19, band inset 8: the frame line 12 from the outer edge, ticks from 11 outward.
+    for (const Case& c : {
+             Case{false, {{10, 32}, {210, 32}}, {{110, 31}, {110, 18}}, {{60, 31}, {60, 20}}},
+             Case{true, {{22, 20}, {22, 220}}, {{21, 120}, {8, 120}}, {{21, 70}, {10, 70}}},
+         }) {
+        const RulerLine frame = RulerFrameLine(area, c.vertical, 19, 8, 200);
+        const RulerLine tick = RulerTickLine(area, c.vertical, 11, RulerTickStroke{100, 12, 0});
+        const RulerLine indicator = RulerIndicatorLine(area, c.vertical, 11, 50);
+        for (const auto& [got, want] : {std::pair{frame, c.frame}, std::pair{tick, c.tick},
+                                        std::pair{indicator, c.indicator}}) {
+            EXPECT_TRUE(SamePoint(got.from, want.from))
+                << c.vertical << " " << got.from.h << "," << got.from.v;
+            EXPECT_TRUE(SamePoint(got.to, want.to))
+                << c.vertical << " " << got.to.h << "," << got.to.v;
+        }
+    }
+    // The grey part past the world's last pixel, none when the world reaches the end.
+    IntRect past{};
+    EXPECT_FALSE(RulerPastLimit(area, false, 300, 300, &past));
+    ASSERT_TRUE(RulerPastLimit(area, false, 250, 300, &past));
+    EXPECT_TRUE(SameRect(past, IntRect{260, 20, 310, 41}));
+    ASSERT_TRUE(RulerPastLimit(area, true, 5, 21, &past));
+    EXPECT_TRUE(SameRect(past, IntRect{10, 25, 310, 41}));
+}
+
+TEST(RulerPaneRules, AMouseMoveTracksADragOrTheIndicator) {
+    struct Case {
+        bool dragging, inside, held, editorWindow;
+        std::int32_t state;
+        RulerMoveAction action;
+    };
+    for (const Case& c : {
+             Case{true, false, false, true, kIndicatorShown, kMoveTracksDrag},
+             Case{false, true, false, true, kIndicatorShown, kMoveShowsIndicator},
+             // Leaving with the button held keeps the indicator following.
+             Case{false, false, true, true, kIndicatorShown, kMoveShowsIndicator},
+             // The window resets the indicators only while this one is shown.
+             Case{false, false, false, true, kIndicatorShown, kMoveWindowResets},
+             Case{false, false, false, true, kIndicatorHidden, kMoveHidesIndicator},
+             Case{false, false, false, false, kIndicatorShown, kMoveHidesIndicator},
+         })
+        EXPECT_EQ(RulerMoveActionFor(c.dragging, c.inside, c.held, c.editorWindow, c.state),
+                  c.action)
+            << c.dragging << c.inside << c.held << c.editorWindow << c.state;
+}
+
+TEST(RulerPaneRules, GuideMarksComeFromTheListsRecordsOnTheAxis) {
+    RulerRecord* onAxis = NewRulerMarkRecord(kRulerMarkGuide, 2);
+    RulerRecord* otherAxis = NewRulerMarkRecord(kRulerMarkGuide, 1);
+    ASSERT_TRUE(onAxis && otherAxis);
+    EXPECT_EQ(onAxis->Kind(), kRulerMarkGuide);
+    EXPECT_EQ(onAxis->Axis(), 2);
+    onAxis->SetOriginH(0x30000);
+    K_Array* list = NewArray(0, kPointerSize, 4);
+    ASSERT_NE(list, nullptr);
+    list->AppendPointer(otherAxis);
+    list->AppendPointer(nullptr);
+    list->AppendPointer(onAxis);
+    RulerScale scale;
+    scale.SetScale(1.0);
+    std::vector<Fixed> positions;
+    std::vector<K_RulerMark*> marks = GuideMarksOnAxis(list, 2, scale, &positions);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]->Record(), onAxis);
+    EXPECT_EQ(positions, (std::vector<Fixed>{0x30000}));
+    EXPECT_TRUE(GuideMarksOnAxis(nullptr, 2, scale, &positions).empty());
+
+    // Colours: guides and a later range keep theirs; the origin's is its record's.
+    RulerRecord* origin = NewRulerMarkRecord(kRulerMarkOrigin, 2);
+    ASSERT_NE(origin, nullptr);
+    RulerMarkColours kept;
+    const RgbColor red{0xFFFF, 0, 0};
+    const RgbColor line{1, 2, 3};
+    SetRulerMarkColour(&kept, marks, origin, nullptr, red, kRulerMarkGuide);
+    EXPECT_EQ(onAxis->Colour().red, 0xFFFF);
+    EXPECT_EQ(RulerMarkColourOf(kept, origin, nullptr, line, kRulerMarkGuide).red, 0xFFFF);
+    SetRulerMarkColour(&kept, marks, origin, nullptr, red, kRulerMarkRange);
+    EXPECT_EQ(RulerMarkColourOf(kept, origin, nullptr, line, kRulerMarkRange).red, 0xFFFF);
+    EXPECT_EQ(RulerMarkColourOf(kept, origin, nullptr, line, kRulerMarkOrigin).red, 0);
+    SetRulerMarkColour(&kept, marks, origin, nullptr, red, kRulerMarkOrigin);
+    EXPECT_EQ(origin->Colour().red, 0xFFFF);
+    EXPECT_EQ(RulerMarkColourOf(kept, nullptr, nullptr, line, kRulerMarkOrigin).blue, 3);
+    for (K_RulerMark* mark : marks)
+        delete mark;
+    list->Destroy();
+    for (RulerRecord* record : {onAxis, otherAxis, origin})
+        record->Free();
 }
 
 }  // namespace

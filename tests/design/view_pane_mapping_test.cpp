@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "design/view_pane.h"
+
 #include <cstdlib>
 
 namespace {
@@ -176,11 +178,54 @@ TEST(ViewPaneMappingTest, ADrawingPassTakesItsOriginFromTheScrollAndCarriesTheZo
                                             Units(100) + scrolled.y - Units(7)}));
 }
 
+TEST(ViewPaneMappingTest, APassPaintsByItsReasonAndDrawsAnAutoScrollAsAScroll) {
+    struct Case {
+        std::int32_t reason;
+        ViewPass pass;
+        std::int32_t drawnAs;
+        bool keepsOrigin;
+    };
+    for (const Case& c : {
+             Case{kUpdateFull, ViewPass::kWholePane, kUpdateFull, false},
+             Case{kUpdateScrolled, ViewPass::kWholePane, kUpdateScrolled, false},
+             Case{kUpdateAutoScrolled, ViewPass::kWholePane, kUpdateScrolled, true},
+             Case{kUpdateOffscreen, ViewPass::kBackground, kUpdateOffscreen, false},
+             Case{kUpdatePrinter, ViewPass::kFitToPage, kUpdatePrinter, false},
+         }) {
+        ViewPaneMapping pane = PaneAt(1.0);
+        pane.worldOrigin = {Units(5), Units(7)};
+        const ViewPassStart start = pane.BeginPass(c.reason, 40, 30, 200, 100);
+        EXPECT_EQ(start.pass, c.pass) << c.reason;
+        EXPECT_EQ(start.reason, c.drawnAs) << c.reason;
+        const FixedPoint2 origin =
+            c.keepsOrigin ? FixedPoint2{Units(5), Units(7)} : pane.ScrollUnitsToWorld(40, -30);
+        EXPECT_EQ(start.origin, origin) << c.reason;
+        // The scroll position follows the pass's origin; only a printed page changes the scale.
+        EXPECT_EQ(pane.WorldToScreen(start.origin.x, start.origin.y, kPanePoint), (IntPoint{0, 0}))
+            << c.reason;
+        EXPECT_NEAR(FixedToDouble(pane.scale), c.reason == kUpdatePrinter ? 2.0 : 1.0, 1e-4);
+    }
+}
+
 TEST(ViewPaneMappingTest, DrawingStopsAtTheWorldsEdge) {
     ViewPaneMapping pane = PaneAt(1.0);
     pane.worldLimits = {-500, -500, 250, 400};
     EXPECT_EQ(pane.DrawnLimit(IntRect{0, 0, 400, 300}), (IntPoint{250, 300}));
     EXPECT_EQ(pane.DrawnLimit(IntRect{0, 0, 200, 450}), (IntPoint{200, 400}));
+    // Past the right edge: grey beyond it and its line; the bottom edge lies below the pane.
+    std::vector<PastTheWorld> edges = pane.PastTheWorldEdges();
+    ASSERT_EQ(edges.size(), 1u);
+    EXPECT_EQ(edges[0].grey, (IntRect{250, 0, 400, 300}));
+    EXPECT_EQ(edges[0].lineFrom, (IntPoint{250, -500}));
+    EXPECT_EQ(edges[0].lineTo, (IntPoint{250, 400}));
+    pane.worldLimits = {-500, -500, 250, 200};
+    edges = pane.PastTheWorldEdges();
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_EQ(edges[1].grey, (IntRect{0, 200, 400, 300}));
+    EXPECT_EQ(edges[1].lineFrom, (IntPoint{-500, 200}));
+    EXPECT_EQ(edges[1].lineTo, (IntPoint{250, 200}));
+    pane.worldLimits = {-500, -500, 400, 300};
+    EXPECT_TRUE(pane.PastTheWorldEdges().empty());
 }
 
 TEST(ViewPaneMappingTest, APrintedPageFitsTheWorldItsScreenFrameShows) {
