@@ -46,3 +46,14 @@ std::int32_t SameDocumentFile(const K_File* mine, const K_File* theirs) {
     theirs->NameWithExtension(theirName);
     return std::strcmp(mineName, theirName) == 0 ? 1 : 0;
 }
+
+SceneBarsPlan PlanSceneBars(std::int32_t toggle, bool hasGallery, bool galleryShown,
+                            bool clientBesideGallery, bool texturesVisible) {
+    SceneBarsPlan plan;
+    plan.flipGallery = toggle == 1 && hasGallery;
+    plan.besideGallery = hasGallery && (plan.flipGallery ? !galleryShown : galleryShown);
+    plan.shiftWindows = plan.besideGallery != clientBesideGallery;
+    plan.galleryToSide = plan.besideGallery;
+    plan.texturesToSide = plan.besideGallery || (!hasGallery && texturesVisible);
+    return plan;
+}

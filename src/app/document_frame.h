@@ -13,6 +13,7 @@
 
 #include "app/document_file.h"
 #include "app/frame_window.h"
+#include "app/scene_galleries.h"
 #include "ui/menu.h"
 
 class K_Document;
@@ -107,11 +108,11 @@ public:
     // Side 1 switches from the 3-D to the 2-D gallery, side 0 back; nothing unless the side
     // shown is `side`.
     void SwitchGallerySide(std::int32_t side);
-    K_SceneFrame* GalleryFrame3D() const { return gallery3D_; }
-    K_SceneFrame* GalleryFrame2D() const { return gallery2D_; }
+    K_SceneFrame* GalleryFrame3D() const { return galleries_.three; }
+    K_SceneFrame* GalleryFrame2D() const { return galleries_.two; }
     // The gallery frame of the side shown, or null.
-    K_SceneFrame* ActiveGalleryFrame() const { return shows3D_ ? gallery3D_ : gallery2D_; }
-    std::int32_t Shows3D() const { return shows3D_; }
+    K_SceneFrame* ActiveGalleryFrame() const { return galleries_.Active(); }
+    std::int32_t Shows3D() const { return galleries_.shows3D; }
     // Forgets `gallery` when it is one of the two gallery frames.
     void ForgetGalleryFrame(const K_SceneFrame* gallery);
     // Gives up the gallery frame of that side (null when there is none).
@@ -143,9 +144,7 @@ protected:
     K_EditMenu* editMenu_ = nullptr;
     K_DocumentWindowMenu* documentWindowMenu_ = nullptr;
     std::int32_t frontKind_ = kSceneFrontKind;
-    K_SceneFrame* gallery2D_ = nullptr;
-    K_SceneFrame* gallery3D_ = nullptr;
-    std::int32_t shows3D_ = 0;
+    SceneGalleries<K_SceneFrame> galleries_;
     std::int32_t sideBarShown_ = 0;
     // Whether the client stands beside a shown gallery column (LayoutBars).
     bool clientBesideGallery_ = false;
@@ -278,3 +277,18 @@ SceneFrameCommand SceneFrameCommandOf(std::int32_t code, bool hasParent);
 std::int32_t SceneFrameOpenMode(std::int32_t mode);
 // 1 when both files are given, with the same dialog choice and the same name and extension.
 std::int32_t SameDocumentFile(const K_File* mine, const K_File* theirs);
+
+// What a scene frame's layout of its bars does.  Toggle 1 with a gallery flips whether the
+// gallery is in the side bar; the client stands beside the gallery while it is shown; when it
+// comes to stand there or leaves, the document's windows shift to keep their place on screen.
+// Beside the gallery, the gallery window and the Textures bar fill the side bar; without a
+// gallery, a shown Textures bar keeps to it.
+struct SceneBarsPlan {
+    bool flipGallery = false;
+    bool besideGallery = false;
+    bool shiftWindows = false;
+    bool galleryToSide = false;
+    bool texturesToSide = false;
+};
+SceneBarsPlan PlanSceneBars(std::int32_t toggle, bool hasGallery, bool galleryShown,
+                            bool clientBesideGallery, bool texturesVisible);

@@ -86,12 +86,15 @@ void K_SceneFrame::LayoutBars(std::int32_t toggle) {
     GetClientRect(AsHwnd(window_), &area);
     const IntRect side = SideBarRect();
     const std::int32_t sideWidth = Width(side);
-    if (toggle == 1 && gallery) {
-        gallery->SetSideBarShown(gallery->SideBarShown() ? 0 : 1);
-        ShowWindowIf(galleryWindow, gallery->SideBarShown() != 0);
+    const SceneBarsPlan plan =
+        PlanSceneBars(toggle, gallery != nullptr, gallery && gallery->SideBarShown(),
+                      clientBesideGallery_, textures && textures->IsVisible());
+    const bool besideGallery = plan.besideGallery;
+    if (plan.flipGallery) {
+        gallery->SetSideBarShown(besideGallery ? 1 : 0);
+        ShowWindowIf(galleryWindow, besideGallery);
     }
-    const bool besideGallery = gallery && gallery->SideBarShown();
-    if (besideGallery != clientBesideGallery_) {
+    if (plan.shiftWindows) {
         // The client's left edge moves by the column: the document's windows keep their place
         // on the screen (made before the gallery was shown, they would otherwise sit a column
         // to the right, cut off at the frame's edge).
@@ -99,13 +102,8 @@ void K_SceneFrame::LayoutBars(std::int32_t toggle) {
         ShiftPlacement(design, GalleryColumnShift(besideGallery, sideWidth));
         clientBesideGallery_ = besideGallery;
     }
-    if (besideGallery) {
-        if (galleryWindow) galleryWindow->MoveTo(side);
-        if (textures) textures->MoveTo(side);
-    } else if (!gallery && textures && textures->IsVisible()) {
-        // Without galleries a shown Textures bar keeps to the side bar as the frame moves.
-        textures->MoveTo(side);
-    }
+    if (plan.galleryToSide && galleryWindow) galleryWindow->MoveTo(side);
+    if (plan.texturesToSide && textures) textures->MoveTo(side);
     const IntRect client =
         SceneClientRect(IntRect{area.left, area.top, area.right, area.bottom}, sideWidth,
                         besideGallery, Width(PaletteAreaRect()), layoutMode_);
@@ -116,9 +114,8 @@ void K_SceneFrame::LayoutBars(std::int32_t toggle) {
 
 void K_SceneFrame::Destroy() {
     if (auto* parent = dynamic_cast<K_SceneFrame*>(parent_)) parent->ForgetGalleryFrame(this);
-    for (K_SceneFrame** gallery : {&gallery3D_, &gallery2D_}) {
-        if (K_SceneFrame* frame = *gallery) {
-            *gallery = nullptr;
+    for (const bool side3d : {true, false}) {
+        if (K_SceneFrame* frame = galleries_.Release(side3d)) {
             frame->Destroy();
             delete frame;
         }
@@ -188,7 +185,7 @@ bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
     K_File* file = GalleryFile(path.c_str());
     if (!file) return false;
     // The gallery shown is loaded afresh: its frame goes first.
-    if (K_SceneFrame* old = side3d ? gallery3D_ : gallery2D_) {
+    if (K_SceneFrame* old = galleries_.At(side3d)) {
         ForgetGalleryFrame(old);
         old->Close();
     }
@@ -197,13 +194,11 @@ bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
         file->Destroy();
         return false;
     }
-    if (side3d) {
-        shows3D_ = 1;
+    galleries_.shows3D = side3d ? 1 : 0;
+    if (side3d)
         gallery->SetSideBarShown(1);
-    } else {
-        shows3D_ = 0;
-        if (gallery3D_) gallery3D_->SetSideBarShown(0);
-    }
+    else if (galleries_.three)
+        galleries_.three->SetSideBarShown(0);
     // The frame owns the file from here on, and frees it with itself when it fails.  The
     // gallery's pictures go into its kind's strips.
     BeginGalleryStrips(side3d);
@@ -271,8 +266,7 @@ std::int32_t K_SceneFrame::BuildMenus(std::int32_t, K_File* file) {
     char title[kFrameTextSize];
     GetTitle(title);
     K_FrameWindow::SetTitle(title);
-    gallery2D_ = gallery3D_ = nullptr;
-    shows3D_ = 0;
+    galleries_ = {};
     return 1;
 }
 
@@ -303,7 +297,7 @@ std::int32_t K_SceneFrame::SameFileAs(K_File* file) const {
 void K_SceneFrame::ShowGalleries(std::int32_t index3d, std::int32_t index2d) {
     BeginGalleryLoad();
     ShowGallery2D(index2d);
-    if (gallery2D_ && gallery2D_->GalleryWindow()) gallery2D_->GalleryWindow()->Hide();
+    if (galleries_.two && galleries_.two->GalleryWindow()) galleries_.two->GalleryWindow()->Hide();
     ShowGallery3D(index3d);
     SelectTextureLibrary(0);
     EndGalleryLoad();
@@ -315,11 +309,9 @@ void K_SceneFrame::SelectTextureLibrary(std::int32_t index) {
 }
 
 void K_SceneFrame::SwitchGallerySide(std::int32_t side) {
-    if (shows3D_ != side) return;
-    K_SceneFrame* from = ActiveGalleryFrame();
-    shows3D_ = shows3D_ ? 0 : 1;
-    K_SceneFrame* to = ActiveGalleryFrame();
-    if (!gallery2D_ || !gallery3D_) return;
+    K_SceneFrame* from = nullptr;
+    K_SceneFrame* to = nullptr;
+    if (!galleries_.Switch(side, &from, &to)) return;
     K_Window* oldWindow = from->GalleryWindow();
     K_Window* newWindow = to->GalleryWindow();
     const bool wasVisible = oldWindow && oldWindow->IsVisible();
@@ -332,29 +324,22 @@ void K_SceneFrame::AdoptGalleryFrame(K_SceneFrame* gallery, bool side3d) {
     if (!gallery) return;
     if (gallery->ParentFrame()) gallery->DetachFromParent();
     gallery->AttachToParent(this);
-    (side3d ? gallery3D_ : gallery2D_) = gallery;
-    if (side3d) shows3D_ = 1;
+    galleries_.Hold(gallery, side3d);
 }
 
 void K_SceneFrame::ForgetGalleryFrame(const K_SceneFrame* gallery) {
-    if (gallery3D_ == gallery) gallery3D_ = nullptr;
-    if (gallery2D_ == gallery) gallery2D_ = nullptr;
+    galleries_.Forget(gallery);
 }
 
 K_SceneFrame* K_SceneFrame::ReleaseGalleryFrame(bool side3d) {
-    K_SceneFrame*& gallery = side3d ? gallery3D_ : gallery2D_;
-    K_SceneFrame* released = gallery;
-    gallery = nullptr;
-    return released;
+    return galleries_.Release(side3d);
 }
 
 void K_SceneFrame::HandGalleriesTo(K_SceneFrame* other) {
-    K_SceneFrame* three = gallery3D_;
-    K_SceneFrame* two = gallery2D_;
-    gallery3D_ = gallery2D_ = nullptr;
-    other->AdoptGalleryFrame(three, true);
-    other->AdoptGalleryFrame(two, false);
-    other->shows3D_ = shows3D_;
+    const SceneGalleries<K_SceneFrame> all = galleries_.TakeAll();
+    other->AdoptGalleryFrame(all.three, true);
+    other->AdoptGalleryFrame(all.two, false);
+    other->galleries_.shows3D = all.shows3D;
 }
 
 // ---- K_DocumentFrame ---------------------------------------------------------------------------
@@ -378,8 +363,8 @@ void K_DocumentFrame::ReleaseWindow() {
 }
 
 void K_DocumentFrame::Destroy() {
-    if ((gallery3D_ || gallery2D_) && gStartupFrame && gStartupFrame != this) {
-        if (!shows3D_) SwitchGallerySide(0);
+    if (galleries_.Any() && gStartupFrame && gStartupFrame != this) {
+        if (!galleries_.shows3D) SwitchGallerySide(0);
         auto* startup = static_cast<K_SceneFrame*>(gStartupFrame);
         HandGalleriesTo(startup);
         PostCommand(kCommandRebuildMenus);
@@ -392,11 +377,11 @@ void K_DocumentFrame::Destroy() {
 void K_DocumentFrame::TakeGalleryFrame(bool side3d) {
     auto* startup = static_cast<K_SceneFrame*>(gStartupFrame);
     if (!startup || startup == this) return;
-    if (side3d ? gallery3D_ : gallery2D_) return;
+    if (galleries_.At(side3d)) return;
     K_SceneFrame* gallery = startup->ReleaseGalleryFrame(side3d);
     if (!gallery) return;
     AdoptGalleryFrame(gallery, side3d);
-    shows3D_ = 1;
+    galleries_.shows3D = 1;
 }
 
 void K_DocumentFrame::ShowGallery3D(std::int32_t index) {

@@ -13,6 +13,7 @@
 #include "app/frame_geometry.h"
 #include "app/frame_keys.h"
 #include "app/frame_menu_choice.h"
+#include "app/frame_window_rules.h"
 #include "app/help.h"
 #include "app/info_bar.h"
 #include "app/memory_guard.h"
@@ -141,7 +142,7 @@ bool IsSystemRequest(UINT message) {
 }
 
 // The gallery loads under way, and the commands that reached a frame meanwhile.
-std::int32_t gGalleryLoads = 0;
+GalleryLoadGate gGalleryLoads;
 std::vector<MSG> gCommandsAfterGalleryLoad;
 
 void OpenDroppedFiles(HWND window, HDROP drop) {
@@ -178,7 +179,8 @@ public:
 LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* frame = reinterpret_cast<K_FrameWindow*>(GetWindowLongPtrA(hwnd, 0));
     HWND client = frame ? AsHwnd(frame->ClientHwnd()) : nullptr;
-    if (frame && gGalleryLoads > 0 && (IsCommandMessage(message) || IsSystemRequest(message))) {
+    if (frame && gGalleryLoads.Holding() &&
+        (IsCommandMessage(message) || IsSystemRequest(message))) {
         MSG waiting{};
         waiting.hwnd = hwnd;
         waiting.message = message;
@@ -380,11 +382,11 @@ std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* messageRecord
 }
 
 void BeginGalleryLoad() {
-    ++gGalleryLoads;
+    gGalleryLoads.Begin();
 }
 
 void EndGalleryLoad() {
-    if (gGalleryLoads == 0 || --gGalleryLoads > 0) return;
+    if (!gGalleryLoads.End()) return;
     std::vector<MSG> waiting;
     waiting.swap(gCommandsAfterGalleryLoad);
     for (const MSG& message : waiting)
@@ -459,10 +461,7 @@ std::int32_t K_FrameWindow::Show(std::int32_t argument) {
     IntRect screen;
     GetScreenRect(&screen);
     IntRect rect = FrameRectForScreen(screen);
-    if (gUntitledCounter >= 0) {
-        const std::int32_t n = gUntitledCounter - 2 > 0 ? (gUntitledCounter - 2) % 8 : 0;
-        rect.top += GetSystemMetrics(SM_CYCAPTION) * n;
-    }
+    rect.top += GetSystemMetrics(SM_CYCAPTION) * FrameCascadeSteps(gUntitledCounter);
     RebuildWindowMenu();
     client_ = nullptr;
     SetActiveFrameWindow(this);
@@ -545,10 +544,7 @@ void K_FrameWindow::Destroy() {
 void K_FrameWindow::SetTitle(const char* text) {
     if (window_) {
         char caption[kFrameTextSize];
-        if (appTitle_[0])
-            std::snprintf(caption, sizeof caption, "%s - %s", appTitle_, text ? text : "");
-        else
-            CopyFrameText(caption, text);
+        CopyFrameText(caption, FrameCaption(appTitle_, text).c_str());
         SetWindowTextA(AsHwnd(window_), caption);
     }
     if (text != title_) CopyFrameText(title_, text);
@@ -611,13 +607,9 @@ std::int32_t K_FrameWindow::Init(std::int32_t mode, K_File* file, std::int32_t s
     layoutMode_ = 3;
     closing_ = 0;
     if (!menus_) menus_ = NewMenuList();
-    char title[kFrameTextSize];
-    if (gUntitledCounter == -1 || gUntitledCounter == 1)
-        CopyFrameText(title, "Untitled");
-    else
-        std::snprintf(title, sizeof title, "%s %d", "Untitled", gUntitledCounter);
+    const std::string title = UntitledFrameTitle(gUntitledCounter);
     if (gUntitledCounter != -1) ++gUntitledCounter;
-    SetTitle(title);
+    SetTitle(title.c_str());
     untitled_ = 1;
     if (!windows_) windows_ = NewArray(0, kPointerSize, 16);
     if (!printerPort_) {
@@ -834,11 +826,8 @@ void K_FrameWindow::BuildMenuBar() {
     for (std::int32_t i = 0; i < gMenuRegistry->Count(); ++i) {
         auto* menu = static_cast<K_Menu*>(gMenuRegistry->PointerAt(i));
         auto popup = static_cast<HMENU>(menu->BuildHmenu(0));
-        std::string title = menu->Title();
-        const std::int32_t mark = menu->TitleMnemonicPosition();
-        if (menu->ItemMnemonicsOn() && mark >= 0 && mark <= static_cast<std::int32_t>(title.size()))
-            title = title.substr(0, static_cast<std::size_t>(mark)) + "&" +
-                    title.substr(static_cast<std::size_t>(mark));
+        const std::string title =
+            MenuBarTitle(menu->Title(), menu->TitleMnemonicPosition(), menu->ItemMnemonicsOn());
         AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title.c_str());
     }
     // A bar without menus keeps its height (as the one a new frame shows), so that the client

@@ -139,3 +139,51 @@ IntPoint CardTexturePoint(std::int32_t point, bool back, std::int32_t width, std
     return IntPoint{static_cast<std::int32_t>(across * (width - 1) * 65536 / 400),
                     static_cast<std::int32_t>(down * (height - 1) * 65536 / 200)};
 }
+
+std::int64_t CardTwiceArea(const IntPoint* points, std::int32_t count) {
+    std::int64_t sum = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const IntPoint& a = points[i];
+        const IntPoint& b = points[(i + 1) % count];
+        sum += std::int64_t{a.h} * b.v - std::int64_t{b.h} * a.v;
+    }
+    return sum;
+}
+
+std::vector<CardPolygon> CardOutlinePolygons(const AboutCard& card, bool shadow) {
+    constexpr RgbColor kBlack{0, 0, 0};
+    const auto& front = card.FrontRing();
+    const auto& back = card.BackRing();
+    std::vector<CardPolygon> polygons;
+    for (std::int32_t i = 0; i < kCardPoints; ++i) {
+        if (!shadow && !card.RimFaceShown(i)) continue;
+        const std::int32_t next = (i + 1) % kCardPoints;
+        polygons.push_back(CardPolygon{{front[i], front[next], back[next], back[i]},
+                                       shadow ? kBlack : card.RimColour(i)});
+    }
+    if (!shadow) return polygons;
+    polygons.push_back(CardPolygon{{front.begin(), front.end()}, kBlack});
+    polygons.push_back(CardPolygon{{back.begin(), back.end()}, kBlack});
+    return polygons;
+}
+
+RgbColor CardFaceGrey(std::int32_t level) {
+    const auto grey = static_cast<std::uint16_t>(0xFFFF - level * 0x0800);
+    return RgbColor{grey, grey, grey};
+}
+
+std::vector<CardFaceVertex> CardFaceVertices(const AboutCard& card, const IntPoint& centre,
+                                             const IntPoint& pictureSize) {
+    const bool back = card.ShowsBack();
+    const auto& ring = back ? card.BackRing() : card.FrontRing();
+    const std::int64_t area = CardTwiceArea(ring.data(), kCardPoints);
+    std::vector<CardFaceVertex> corners;
+    if (area == 0) return corners;
+    for (std::int32_t k = 0; k < kCardPoints; ++k) {
+        // Clockwise on the screen: backwards when the ring runs the other way.
+        const std::int32_t i = area < 0 ? k : kCardPoints - 1 - k;
+        corners.push_back(CardFaceVertex{IntPoint{centre.h + ring[i].h, centre.v - ring[i].v},
+                                         CardTexturePoint(i, back, pictureSize.h, pictureSize.v)});
+    }
+    return corners;
+}

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "math/int_types.h"
 
@@ -83,3 +84,28 @@ IntPoint CardWindowOrigin(const IntRect& usable);
 // picture's width x height: the front picture as the card faces the viewer, the back one as it
 // shows after half a turn.
 IntPoint CardTexturePoint(std::int32_t point, bool back, std::int32_t width, std::int32_t height);
+
+// Twice the signed area of a polygon (x right, y up): negative when it runs clockwise, 0 for a
+// polygon seen edge-on.
+std::int64_t CardTwiceArea(const IntPoint* points, std::int32_t count);
+
+// A polygon the card's painting fills: its points (x right, y up) and colour.
+struct CardPolygon {
+    std::vector<IntPoint> points;
+    RgbColor colour;
+};
+// The card's rim and outline in painting order: each rim face that shows as a quad in its
+// colour; for the shadow every rim face, then the front and back rings, all black.
+std::vector<CardPolygon> CardOutlinePolygons(const AboutCard& card, bool shadow);
+// The flat grey of the face that shows at a shade level, when it has no picture.
+RgbColor CardFaceGrey(std::int32_t level);
+// A corner of the face that shows: its device point (y down) around `centre` and the picture's
+// (u, v) there.
+struct CardFaceVertex {
+    IntPoint device;
+    IntPoint uv;
+};
+// The face that shows as corners clockwise on the screen, its picture `pictureSize` (width,
+// height) spread over it; none when the face is seen edge-on.
+std::vector<CardFaceVertex> CardFaceVertices(const AboutCard& card, const IntPoint& centre,
+                                             const IntPoint& pictureSize);

@@ -25,7 +25,6 @@ namespace {
 constexpr std::uint32_t kSplashTicks = 360;  // 5.76 seconds
 constexpr std::int32_t kTextureWidth = 512;  // the span routines wrap at powers of two
 constexpr std::int32_t kTextureHeight = 256;
-constexpr RgbColor kBlack{0, 0, 0};
 constexpr IntRect kCardRect{0, 0, kCardWindowWidth, kCardWindowHeight};
 
 bool EndsShowing(const MSG& message) {
@@ -40,17 +39,6 @@ HDC DcOf(K_Offscreen* buffer) {
 
 void Blit(HDC to, HDC from) {
     BitBlt(to, 0, 0, kCardWindowWidth, kCardWindowHeight, from, 0, 0, SRCCOPY);
-}
-
-// Twice the signed area of the polygon (x right, y up): negative when it runs clockwise.
-std::int64_t TwiceArea(const IntPoint* points, std::int32_t count) {
-    std::int64_t sum = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const IntPoint& a = points[i];
-        const IntPoint& b = points[(i + 1) % count];
-        sum += std::int64_t{a.h} * b.v - std::int64_t{b.h} * a.v;
-    }
-    return sum;
 }
 
 // The picture resource in a power-of-two 8-bit buffer for the textured fill, or null; `size`
@@ -250,7 +238,7 @@ void CardShowing::DrawFrame() {
 // Fills a polygon of centred points (y up) around `centre`, clockwise on the screen.
 void CardShowing::PaintPolygon(const IntPoint* points, std::int32_t count, const IntPoint& centre,
                                const RgbColor& colour) {
-    const std::int64_t area = TwiceArea(points, count);
+    const std::int64_t area = CardTwiceArea(points, count);
     if (area == 0) return;
     points_->SetCount(0);
     for (std::int32_t i = 0; i < count; ++i)
@@ -260,17 +248,9 @@ void CardShowing::PaintPolygon(const IntPoint* points, std::int32_t count, const
 }
 
 void CardShowing::PaintCard(const IntPoint& centre, bool shadow) {
-    const auto& front = card_.FrontRing();
-    const auto& back = card_.BackRing();
-    for (std::int32_t i = 0; i < kCardPoints; ++i) {
-        if (!shadow && !card_.RimFaceShown(i)) continue;
-        const std::int32_t next = (i + 1) % kCardPoints;
-        const IntPoint quad[4] = {front[i], front[next], back[next], back[i]};
-        PaintPolygon(quad, 4, centre, shadow ? kBlack : card_.RimColour(i));
-    }
-    if (!shadow) return;
-    PaintPolygon(front.data(), kCardPoints, centre, kBlack);
-    PaintPolygon(back.data(), kCardPoints, centre, kBlack);
+    for (const CardPolygon& polygon : CardOutlinePolygons(card_, shadow))
+        PaintPolygon(polygon.points.data(), static_cast<std::int32_t>(polygon.points.size()),
+                     centre, polygon.colour);
 }
 
 // The face that shows: its picture at the face's shade level through the rasteriser, or filled
@@ -278,27 +258,21 @@ void CardShowing::PaintCard(const IntPoint& centre, bool shadow) {
 void CardShowing::PaintFace() {
     const bool back = card_.ShowsBack();
     const auto& ring = back ? card_.BackRing() : card_.FrontRing();
-    const std::int64_t area = TwiceArea(ring.data(), kCardPoints);
-    if (area == 0) return;
+    if (CardTwiceArea(ring.data(), kCardPoints) == 0) return;
     const std::int32_t level = card_.FaceShadeLevel();
     K_MemoryOffscreen* picture = back ? back_ : front_;
     const ShadingLevel* shading = CurrentShadingRow(level);
     const IntPoint centre = AboutCard::CardCentre();
     if (picture == nullptr || shading == nullptr) {
-        const auto grey = static_cast<std::uint16_t>(0xFFFF - level * 0x0800);
-        PaintPolygon(ring.data(), kCardPoints, centre, RgbColor{grey, grey, grey});
+        PaintPolygon(ring.data(), kCardPoints, centre, CardFaceGrey(level));
         return;
     }
     points_->SetCount(0);
     uvs_->SetCount(0);
-    for (std::int32_t k = 0; k < kCardPoints; ++k) {
-        // Clockwise on the screen: backwards when the ring runs the other way.
-        const std::int32_t i = area < 0 ? k : kCardPoints - 1 - k;
-        const IntPoint device{centre.h + ring[i].h, centre.v - ring[i].v};
-        const IntPoint& size = back ? backSize_ : frontSize_;
-        const IntPoint uv = CardTexturePoint(i, back, size.h, size.v);
-        points_->Append(&device);
-        uvs_->Append(&uv);
+    for (const CardFaceVertex& corner :
+         CardFaceVertices(card_, centre, back ? backSize_ : frontSize_)) {
+        points_->Append(&corner.device);
+        uvs_->Append(&corner.uv);
     }
     TextureDrawSettings settings;
     settings.levels = shading;

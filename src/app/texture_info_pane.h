@@ -3,12 +3,14 @@
 // Texture"; a small button at its top right pops up the Texture menu ("Add Textures...",
 // "Remove Texture...", "Duplicate Texture", "Texture Options...").  Its owner is the controller
 // the bar serves (the document, or the window that bound the bar), which a double click tells
-// (6, 1007) unless the pane is marked disabled.  Win32 (texture_info_pane_win32.cpp).
+// (6, 1007) unless the pane is marked disabled.  Win32 (texture_info_pane_win32.cpp); the
+// menu's items and rules are texture_menu_rules.h.
 #pragma once
 
 #include <cstdint>
 
 #include "app/document_blank_pane.h"
+#include "app/texture_menu_rules.h"
 #include "ui/control.h"
 #include "ui/menu.h"
 #include "ui/pane.h"
@@ -20,14 +22,6 @@ class K_TextureSwatch;
 
 // The pane takes the lowest 155 pixels of the bar.
 inline constexpr std::int32_t kTextureInfoPaneHeight = 155;
-
-// Items of the Texture menu.
-enum TextureMenuItem : std::int32_t {
-    kTextureMenuAdd = 1,
-    kTextureMenuRemove = 2,
-    kTextureMenuDuplicate = 3,
-    kTextureMenuOptions = 5,
-};
 
 // The small button that pops up the Texture menu: a triangle pointing right.
 class K_TextureMenuButton : public K_Control {

@@ -314,30 +314,11 @@ void K_TextureInfoPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t m
 // ---- K_TextureMenu --------------------------------------------------------------------------
 
 std::int32_t K_TextureMenu::Build() {
-    static constexpr struct {
-        const char* text;
-        char command;
-    } kItems[] = {{"Add Textures...", 'L'},
-                  {"Remove Texture...", 'X'},
-                  {"Duplicate Texture", 'D'},
-                  {nullptr, 0},
-                  {"Texture Options...", 'O'}};
-    std::int32_t position = 0;
-    for (const auto& item : kItems) {
-        ++position;
-        const std::int32_t result = item.text ? AppendItem(item.text) : AppendSeparator();
-        if (result < 0) return result;
-        if (item.command) SetItemCommandChar(position, item.command);
-    }
-    return 0;
+    return BuildTextureMenuItems(this);
 }
 
 void K_TextureMenu::UpdateItems() {
-    if (!listPane_) return;
-    const bool texture = listPane_->GetSelectedTexture() != nullptr;
-    EnableItem(kTextureMenuAdd, true);
-    for (std::int32_t item : {kTextureMenuRemove, kTextureMenuDuplicate, kTextureMenuOptions})
-        EnableItem(item, texture);
+    if (listPane_) UpdateTextureMenuItems(this, listPane_->GetSelectedTexture() != nullptr);
 }
 
 void K_TextureMenu::HandleChoice(std::int32_t item, std::int32_t) {
@@ -364,14 +345,8 @@ void K_TextureMenu::RemoveSelectedTexture() {
     K_TextureSwatch* swatch = listPane_->GetSelectedSwatch();
     if (!swatch) return;
     if (TextureRecord* texture = swatch->GetTexture()) {
-        char question[192];
-        std::snprintf(question, sizeof question,
-                      texture->IsHeld()
-                          ? "Remove texture \"%s\"?  Objects using this texture will no longer "
-                            "be textured."
-                          : "Remove texture \"%s\"?",
-                      texture->Name());
-        if (ShowQuestionAlert(question, "Remove", "Cancel", 2) == 1) {
+        const std::string question = RemoveTextureQuestion(texture->Name(), texture->IsHeld());
+        if (ShowQuestionAlert(question.c_str(), "Remove", "Cancel", 2) == 1) {
             texture->DetachUsers(static_cast<const K_Object*>(document_));
             listPane_->DeleteSelectedRow();
             if (texture->holdCount <= 1) texture->Dispose();

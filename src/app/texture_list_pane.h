@@ -3,14 +3,15 @@
 // pane below it which texture is selected, lets a cell be dragged to another place in the list,
 // and sends its context (the document, or the window that bound the bar) the notice (6, 1007)
 // on a double click unless it is marked disabled.  Each cell is a K_TextureSwatch, which does
-// not own its texture.  Win32 (texture_list_pane_win32.cpp); the grid's arithmetic is
-// texture_grid.h.
+// not own its texture.  Win32 (texture_list_pane_win32.cpp); the list's rules are
+// texture_list_rules.h, the grid's arithmetic texture_grid.h.
 #pragma once
 
 #include <cstdint>
 
 #include "app/named_row_list_pane.h"
 #include "app/notice_codes.h"
+#include "app/texture_list_rules.h"
 #include "draw/item_rows.h"
 #include "textures/texture_record.h"
 
@@ -26,35 +27,21 @@ inline constexpr std::int32_t kTextureDoubleClickCode = kCodeSelectedTexture;
 // The pane's drag kind: texture cells.
 inline constexpr std::int32_t kTextureDragKind = 2;
 
-class K_TextureSwatch : public K_ListCell {
+// A cell as the pane draws it.
+class K_TextureSwatch : public K_TextureCell {
 public:
-    void Free() override;
     // Stores the flag and redraws the cell through its pane: a raised bevel and two green
     // outlines round the icon box when on.
     void SetHighlighted(std::int32_t on) override;
     // The outline of the icon box without a texture, else the texture's icon in it.
     void Draw() override;
-    std::int32_t Height() override;
     // The cell's rectangle in its pane.
     void GetRect(IntRect* rect) override;
 
-    // Copies the name (cut to 63 characters); no context, no texture.
-    void SetName(const char* name);
-    const char* Name() const { return name_; }
     void SetOwnerPane(K_TextureListPane* pane) { pane_ = pane; }
-    void SetContext(K_Controller* context) { context_ = context; }
-    K_Controller* Context() const { return context_; }
-    void SetTexture(TextureRecord* texture) { texture_ = texture; }
-    TextureRecord* GetTexture() const { return texture_; }
-    void SetLeft(std::int32_t left) { left_ = left; }
-    std::int32_t Left() const { return left_; }
 
 private:
-    char name_[kTextureNameSize] = {};
     K_TextureListPane* pane_ = nullptr;
-    K_Controller* context_ = nullptr;
-    TextureRecord* texture_ = nullptr;
-    std::int32_t left_ = 0;
 };
 
 class K_TextureListPane : public K_NamedRowListPane {
@@ -136,8 +123,8 @@ public:
     void DrawSwatch(K_TextureSwatch* swatch);
 
 private:
-    K_TextureSwatch* NewSwatch(const char* name, TextureRecord* texture);
-    void InsertSwatch(std::int32_t index, K_TextureSwatch* swatch);
+    // A new cell at the index (clamped), selected; nothing out of memory.
+    void InsertSwatch(std::int32_t index, const char* name, TextureRecord* texture);
     void TellInfoPane();
 
     K_TextureInfoPane* infoPane_ = nullptr;

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "app/controller.h"
@@ -52,23 +51,8 @@ IntRect Outset(const IntRect& rect, std::int32_t by) {
 
 // ---- K_TextureSwatch ------------------------------------------------------------------------
 
-void K_TextureSwatch::Free() {
-    delete this;
-}
-
-void K_TextureSwatch::SetName(const char* name) {
-    std::memset(name_, 0, sizeof name_);
-    if (name) std::strncpy(name_, name, sizeof name_ - 1);
-    context_ = nullptr;
-    texture_ = nullptr;
-}
-
-std::int32_t K_TextureSwatch::Height() {
-    return kTextureGridRowHeight;
-}
-
 void K_TextureSwatch::GetRect(IntRect* rect) {
-    *rect = TextureGridSwatchRect(left_, Bottom(), pane_ ? pane_->ColumnWidth() : 0,
+    *rect = TextureGridSwatchRect(Left(), Bottom(), pane_ ? pane_->ColumnWidth() : 0,
                                   pane_ ? pane_->ContentRect().right : 0);
 }
 
@@ -77,11 +61,11 @@ void K_TextureSwatch::Draw() {
     GetRect(&cell);
     const IntRect box = TextureGridIconBox(cell, pane_ ? pane_->ColumnWidth() : 0);
     SetForeColor(kBlack);
-    if (!texture_) {
+    if (!GetTexture()) {
         FrameRect(box);
         return;
     }
-    K_Offscreen* icon = texture_->GetIcon();
+    K_Offscreen* icon = GetTexture()->GetIcon();
     if (!icon) return;
     IntRect source;
     icon->GetBounds(&source);
@@ -119,49 +103,36 @@ void K_TextureListPane::Disable() {
 }
 
 K_TextureSwatch* K_TextureListPane::SwatchAt(std::int32_t index) const {
-    return static_cast<K_TextureSwatch*>(rows_.CellAt(index));
+    return static_cast<K_TextureSwatch*>(TextureCellAt(rows_, index));
 }
 
 K_TextureSwatch* K_TextureListPane::GetSelectedSwatch() const {
-    return static_cast<K_TextureSwatch*>(rows_.GetSelectedCell());
+    return static_cast<K_TextureSwatch*>(SelectedTextureCell(rows_));
 }
 
 TextureRecord* K_TextureListPane::GetSelectedTexture() const {
-    K_TextureSwatch* swatch = GetSelectedSwatch();
-    return swatch ? swatch->GetTexture() : nullptr;
+    return SelectedCellTexture(rows_);
 }
 
 std::int32_t K_TextureListPane::IndexOfTexture(const TextureRecord* texture) const {
-    for (std::int32_t i = 0; i < rows_.RowCount(); ++i)
-        if (SwatchAt(i)->GetTexture() == texture) return i;
-    return -1;
+    return TextureCellIndex(rows_, texture);
 }
 
-K_TextureSwatch* K_TextureListPane::NewSwatch(const char* name, TextureRecord* texture) {
+void K_TextureListPane::InsertSwatch(std::int32_t index, const char* name, TextureRecord* texture) {
     auto* swatch = new (std::nothrow) K_TextureSwatch;
-    if (!swatch) return nullptr;
-    swatch->SetName(name);
-    swatch->SetOwnerPane(this);
-    swatch->SetContext(controller_);
-    swatch->SetSelectedFlag(1);
-    swatch->SetTexture(texture);
-    return swatch;
-}
-
-void K_TextureListPane::InsertSwatch(std::int32_t index, K_TextureSwatch* swatch) {
-    if (rows_.InsertCell(index, swatch) < 0) {
-        swatch->Free();
-        return;
+    if (swatch) {
+        swatch->SetOwnerPane(this);
+        swatch->Fill(name, controller_, texture);
     }
     // The selection moves to the new cell, which the info pane is then told of.
-    rows_.SelectIndex(-1);
+    index = InsertTextureCell(rows_, index, swatch);
+    if (index < 0) return;
     SelectRow(index);
     Relayout();
 }
 
 void K_TextureListPane::AddNoTextureRow() {
-    if (K_ListCell* selected = rows_.GetSelectedCell()) selected->SetSelectedFlag(0);
-    if (K_TextureSwatch* swatch = NewSwatch("", nullptr)) InsertSwatch(0, swatch);
+    InsertSwatch(0, "", nullptr);
 }
 
 void K_TextureListPane::AddTexture(TextureRecord* texture) {
@@ -169,21 +140,15 @@ void K_TextureListPane::AddTexture(TextureRecord* texture) {
 }
 
 void K_TextureListPane::AddRow(TextureRecord* texture) {
-    if (!texture || !TextureNameGetsCell(texture->Name())) return;
-    const std::int32_t selected = rows_.GetSelectedCell() ? rows_.SelectedIndex() : -1;
-    AddTextureAt(texture, selected + 1);
+    const std::int32_t index = TextureCellAddIndex(rows_, texture);
+    if (index >= 0) AddTextureAt(texture, index);
 }
 
 void K_TextureListPane::AddTextureAt(TextureRecord* texture, std::int32_t index) {
     if (!texture) return;
-    if (K_ListCell* selected = rows_.GetSelectedCell()) selected->SetSelectedFlag(0);
     char name[kTextureNameSize];
     texture->CopyName(name);
-    K_TextureSwatch* swatch = NewSwatch(name, texture);
-    if (!swatch) return;
-    if (index < 0) index = 0;
-    if (index > rows_.RowCount()) index = rows_.RowCount();
-    InsertSwatch(index, swatch);
+    InsertSwatch(index, name, texture);
 }
 
 void K_TextureListPane::TellInfoPane() {
@@ -193,10 +158,10 @@ void K_TextureListPane::TellInfoPane() {
 }
 
 std::int32_t K_TextureListPane::SelectRow(std::int32_t index) {
-    const K_ListCell* before = rows_.GetSelectedCell();
-    const std::int32_t selected = rows_.SelectIndex(index);
-    if (rows_.GetSelectedCell() != before || !infoPane_ || !infoPane_->Swatch()) TellInfoPane();
-    return selected;
+    const bool infoShowsCell = infoPane_ && infoPane_->Swatch();
+    const TextureCellSelection selection = SelectTextureCell(rows_, index, infoShowsCell);
+    if (selection.tell) TellInfoPane();
+    return selection.index;
 }
 
 void K_TextureListPane::SelectTexture(TextureRecord* texture) {
@@ -217,8 +182,7 @@ std::int32_t K_TextureListPane::DeleteSelectedRow() {
 
 void K_TextureListPane::SetContext(K_Controller* controller) {
     controller_ = controller;
-    for (std::int32_t i = 0; i < rows_.RowCount(); ++i)
-        SwatchAt(i)->SetContext(controller);
+    SetTextureCellsContext(rows_, controller);
 }
 
 std::int32_t K_TextureListPane::HandleCommand(std::int32_t code, std::int32_t) {
@@ -261,9 +225,7 @@ void K_TextureListPane::ComputeScrollLimits() {
 }
 
 std::int32_t K_TextureListPane::RowAt(std::int32_t h, std::int32_t v) {
-    const std::int32_t index = TextureGridCellAt(h, v, firstRow_, columnWidth_, rows_.RowCount());
-    if (index >= 0) rows_.SelectIndex(index);
-    return index;
+    return SelectTextureCellAt(rows_, h, v, firstRow_, columnWidth_);
 }
 
 void K_TextureListPane::DrawContents(std::int32_t reason, std::int32_t, std::int32_t v) {
@@ -343,11 +305,7 @@ void K_TextureListPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t m
         return;
     }
     PaneDrawing drawing(this);
-    const std::int32_t before = rows_.SelectedIndex();
-    K_ListCell* old = rows_.GetSelectedCell();
-    const std::int32_t now = RowAt(h, v);
-    if (now != before && old) old->SetHighlighted(0);
-    if (K_TextureSwatch* swatch = GetSelectedSwatch()) swatch->SetHighlighted(1);
+    const std::int32_t before = PressTextureCell(rows_, h, v, firstRow_, columnWidth_);
     if (press == TextureListPress::kSelectAndDrag) {
         dropped_ = 0;
         EndPaneDrawing();
@@ -360,13 +318,7 @@ void K_TextureListPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t m
 void K_TextureListPane::MouseUp(std::int32_t h, std::int32_t v, std::int32_t) {
     if (!dropped_) return;
     dropped_ = 0;
-    const std::int32_t from = rows_.SelectedIndex();
-    const std::int32_t to =
-        TextureGridMoveTarget(from, h, v, firstRow_, columnWidth_, rows_.RowCount());
-    if (to < 0) return;
-    rows_.MoveCell(from, to);
-    rows_.SelectIndex(to);
-    Update(kUpdateFull);
+    if (MoveDroppedTextureCell(rows_, h, v, firstRow_, columnWidth_)) Update(kUpdateFull);
 }
 
 void K_TextureListPane::MouseMove(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {

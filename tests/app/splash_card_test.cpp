@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/splash.h"
 #include "core/file_system.h"
@@ -122,6 +123,74 @@ std::int32_t Picture(std::int32_t mode) {
 std::int32_t Card(std::int32_t mode) {
     gShown += "card " + std::to_string(mode) + ";";
     return 1;
+}
+
+TEST(AboutCard, AreasSignTheWindingAndAnEdgeOnPolygonHasNone) {
+    const IntPoint counter[] = {{0, 0}, {4, 0}, {4, 2}, {0, 2}};
+    const IntPoint clockwise[] = {{0, 0}, {0, 2}, {4, 2}, {4, 0}};
+    const IntPoint flat[] = {{0, 0}, {0, 5}, {0, 9}};
+    EXPECT_EQ(CardTwiceArea(counter, 4), 16);
+    EXPECT_EQ(CardTwiceArea(clockwise, 4), -16);
+    EXPECT_EQ(CardTwiceArea(flat, 3), 0);
+    // Large coordinates do not overflow 32 bits.
+    const IntPoint wide[] = {{-60000, -60000}, {60000, -60000}, {60000, 60000}};
+    EXPECT_EQ(CardTwiceArea(wide, 3), std::int64_t{120000} * 120000);
+}
+
+TEST(AboutCard, TheRimPaintsItsShownFacesAndTheShadowEverythingInBlack) {
+    const AboutCard card = TurnedTo(1, 5);
+    const std::vector<CardPolygon> rim = CardOutlinePolygons(card, false);
+    std::size_t shown = 0;
+    for (std::int32_t i = 0; i < kCardPoints; ++i) {
+        if (!card.RimFaceShown(i)) continue;
+        ASSERT_LT(shown, rim.size());
+        const std::int32_t next = (i + 1) % kCardPoints;
+        EXPECT_EQ(rim[shown].points,
+                  (std::vector<IntPoint>{card.FrontRing()[i], card.FrontRing()[next],
+                                         card.BackRing()[next], card.BackRing()[i]}))
+            << i;
+        EXPECT_EQ(rim[shown].colour, card.RimColour(i)) << i;
+        ++shown;
+    }
+    EXPECT_EQ(rim.size(), shown);
+    const std::vector<CardPolygon> shadow = CardOutlinePolygons(card, true);
+    ASSERT_EQ(shadow.size(), static_cast<std::size_t>(kCardPoints + 2));
+    for (const CardPolygon& polygon : shadow)
+        EXPECT_EQ(polygon.colour, (RgbColor{0, 0, 0}));
+    EXPECT_EQ(shadow[kCardPoints].points.size(), static_cast<std::size_t>(kCardPoints));
+    EXPECT_EQ(shadow[kCardPoints + 1].points.front(), card.BackRing().front());
+}
+
+TEST(AboutCard, TheFaceRunsClockwiseOnTheScreenFrontAndBackAndGreysByItsShade) {
+    const IntPoint centre = AboutCard::CardCentre();
+    const IntPoint size{256, 128};
+    std::int64_t firstWinding = 0;
+    for (const std::int32_t steps : {0, 10, 43, 60}) {
+        const AboutCard card = TurnedTo(1, steps);
+        const std::vector<CardFaceVertex> corners = CardFaceVertices(card, centre, size);
+        ASSERT_EQ(corners.size(), static_cast<std::size_t>(kCardPoints)) << steps;
+        std::vector<IntPoint> device;
+        for (const CardFaceVertex& corner : corners)
+            device.push_back(corner.device);
+        const std::int64_t winding = CardTwiceArea(device.data(), kCardPoints);
+        ASSERT_NE(winding, 0) << steps;
+        if (firstWinding == 0) firstWinding = winding;
+        EXPECT_EQ(winding < 0, firstWinding < 0) << steps;
+        // Each corner carries the picture's point of its own outline point.
+        const auto& ring = card.ShowsBack() ? card.BackRing() : card.FrontRing();
+        for (std::int32_t i = 0; i < kCardPoints; ++i) {
+            const IntPoint& d = corners[static_cast<std::size_t>(i)].device;
+            std::int32_t point = 0;
+            while (point < kCardPoints &&
+                   (centre.h + ring[point].h != d.h || centre.v - ring[point].v != d.v))
+                ++point;
+            ASSERT_LT(point, kCardPoints);
+            EXPECT_EQ(corners[static_cast<std::size_t>(i)].uv,
+                      CardTexturePoint(point, card.ShowsBack(), size.h, size.v));
+        }
+    }
+    EXPECT_EQ(CardFaceGrey(0), (RgbColor{0xFFFF, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(CardFaceGrey(27), (RgbColor{0x27FF, 0x27FF, 0x27FF}));
 }
 
 TEST(AboutCommand, CapsLockAddsTheTumblingCardAndNtTakesThePicture) {
