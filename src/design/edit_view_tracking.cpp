@@ -49,6 +49,27 @@ TrackingCall TrackingCallFor(std::int32_t routine, bool moved) {
     }
 }
 
+void RunTrackingCall(TrackingRoutineView* view, std::int32_t routine, bool moved, std::int32_t h,
+                     std::int32_t v, std::int32_t modifiers, std::int32_t phase) {
+    switch (TrackingCallFor(routine, moved)) {
+        case kCallSelect:
+            return view->TrackSelectDrag(h, v, modifiers, phase);
+        case kCallShape:
+            return view->TrackShapeDrag(h, v, modifiers, phase);
+        case kCallTransform:
+            return view->TrackTransformDrag(h, v, modifiers, phase);
+        case kCallHandScroll:
+            return view->TrackHandScroll(h, v, modifiers, phase);
+        case kCallHitThenEnd:
+            if (view->HitTest(h, v, modifiers) != 0) view->EndDrag();
+            return;
+        case kCallZoomClick:
+            return view->ZoomAtRelease(modifiers);
+        default:
+            return;
+    }
+}
+
 SelectDragAction SelectDragActionFor(std::int32_t phase, std::int32_t dragState, bool atStart,
                                      bool grabs) {
     const bool pressed = dragState == kDragPressed;
@@ -115,6 +136,103 @@ std::int32_t ShownAfterRubber(std::int32_t mode, std::int32_t shown) {
     if (mode == kFeedbackFirst) return kShownRubber;
     if (mode == kFeedbackFinish) return kShownNothing;
     return shown;
+}
+
+namespace {
+
+// A moved outline: erased where it was shown (back to the unflipped phase first, so that the
+// dotted drawing erases), then drawn with the step's keys at its point.
+void MoveOutline(DragFeedbackView* view, DragShown* shown, const ObjectDragStep& step) {
+    view->UpdateDrag(step.at.h, step.at.v, step.modifiers, kFeedbackMove);
+    if (view->SelectionPhase() != 0 && !view->DrawOutlineAndMark(shown->modifiers, true)) return;
+    if (!view->DrawOutlineAndMark(shown->modifiers, false)) return;
+    view->KeepShownAngle();
+    view->KeepShownScale();
+    view->SetShownPoint(step.at);
+    shown->modifiers = step.modifiers;
+    view->DrawOutlineAndMark(step.modifiers, false);
+}
+
+void FinishOutline(DragFeedbackView* view, DragShown* shown, const ObjectDragStep& step) {
+    view->UpdateDrag(step.at.h, step.at.v, step.modifiers, kFeedbackFinish);
+    if (FinishErasesOutline(step.tool, step.dragState, shown->what)) {
+        const std::int32_t drawn = view->DrawOutlineAndMark(shown->modifiers, false);
+        shown->what = kShownNothing;
+        if (drawn && FinishApplies(step.dragState)) view->ApplyDrag(step.modifiers);
+    }
+    view->ClearDragState(1);
+}
+
+}  // namespace
+
+void StepObjectDrag(DragFeedbackView* view, DragShown* shown, const ObjectDragStep& step) {
+    switch (ObjectFeedbackMode(step.mode, step.modifiers, shown->modifiers)) {
+        case kFeedbackAnimate:
+            if (view->DrawOutlineAndMark(shown->modifiers, true)) {
+                shown->modifiers = step.eventModifiers;
+                view->KeepShownScale();
+                view->SetShownPoint(step.at);
+            }
+            return;
+        case kFeedbackMove:
+            return MoveOutline(view, shown, step);
+        case kFeedbackFirst:
+            view->UpdateDrag(step.current.h, step.current.v, step.modifiers, kFeedbackFirst);
+            if (view->DrawOutlineAndMark(step.modifiers, false)) {
+                shown->modifiers = step.modifiers;
+                view->KeepShownScale();
+            }
+            shown->what = kShownOutline;
+            return;
+        case kFeedbackSingle:
+            if (view->DrawOutlineAndMark(shown->modifiers, false)) {
+                view->KeepShownScale();
+                view->KeepShownAngle();
+                view->SetShownPoint(step.at);
+            }
+            return;
+        case kFeedbackFinish:
+            return FinishOutline(view, shown, step);
+        default:
+            return;
+    }
+}
+
+void StepRubberFeedback(DragFeedbackView* view, std::int32_t tool, std::int32_t mode,
+                        IntPoint current, ShownFeedback* shown) {
+    switch (mode) {
+        case kFeedbackMove:
+            if (view->SelectionPhase() != 0) view->DrawRubberFigure(true);
+            view->DrawRubberFigure(false);
+            view->SetShownPoint(current);
+            if (tool == kToolRegularPolygon) view->KeepShownAngle();
+            view->DrawRubberFigure(false);
+            break;
+        case kFeedbackAnimate:
+            view->DrawRubberFigure(true);
+            break;
+        case kFeedbackFirst:
+        case kFeedbackSingle:
+        case kFeedbackFinish:
+            view->DrawRubberFigure(false);
+            break;
+        default:
+            break;
+    }
+    *shown = static_cast<ShownFeedback>(ShownAfterRubber(mode, *shown));
+}
+
+void EraseCancelledDrag(DragFeedbackView* view, std::int32_t tool, const DragShown& shown,
+                        bool markVisible) {
+    if (tool == kToolPolygon) view->DrawPolygonInProgress();
+    if (shown.what == kShownRubber) {
+        view->PrepareSelectionPen();
+        view->DrawRubberFigure(false);
+    } else if (shown.what == kShownOutline) {
+        view->DrawOutlineAndMark(shown.modifiers, false);
+    }
+    view->ForgetTrackPoints();
+    if (markVisible) view->ToggleShownMark();
 }
 
 std::int32_t RubberRadius(IntPoint start, IntPoint previous) {

@@ -48,6 +48,31 @@ enum TrackingCall : std::int32_t {
 };
 TrackingCall TrackingCallFor(std::int32_t routine, bool moved);
 
+// The tracking routines between which a routine's call chooses.
+class TrackingRoutineView {
+public:
+    virtual void TrackSelectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                                 std::int32_t phase) = 0;
+    virtual void TrackShapeDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                                std::int32_t phase) = 0;
+    virtual void TrackTransformDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                                    std::int32_t phase) = 0;
+    virtual void TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                                 std::int32_t phase) = 0;
+    // 0 when nothing is hit.
+    virtual std::int32_t HitTest(std::int32_t h, std::int32_t v, std::int32_t modifiers) = 0;
+    virtual void EndDrag() = 0;
+    // The zoom tools' click: zoom about the release point.
+    virtual void ZoomAtRelease(std::int32_t modifiers) = 0;
+
+protected:
+    ~TrackingRoutineView() = default;
+};
+// Runs the call of `routine` for one phase at (h, v); `moved`: the drag left its press point.
+// The hit-then-end routine ends the drag when its hit test hits.
+void RunTrackingCall(TrackingRoutineView* view, std::int32_t routine, bool moved, std::int32_t h,
+                     std::int32_t v, std::int32_t modifiers, std::int32_t phase);
+
 // What a select-type tool does at one phase of its drag.
 enum SelectDragAction : std::int32_t {
     kSelectWait = 0,      // nothing yet (or no drag)
@@ -96,6 +121,75 @@ bool FinishErasesOutline(std::int32_t tool, std::int32_t dragState, std::int32_t
 bool FinishApplies(std::int32_t dragState);
 // What the screen shows after one drawing of the rubber figure in a feedback mode.
 std::int32_t ShownAfterRubber(std::int32_t mode, std::int32_t shown);
+
+// What the screen shows of a drag: the Shift and Ctrl with which its outline was drawn, and which
+// figure is there now.
+struct DragShown {
+    std::int32_t modifiers = 0;
+    ShownFeedback what = kShownNothing;
+};
+
+// What stepping a drag's feedback asks of its view.  The view draws and keeps the drag's
+// state; the steps below decide what is drawn, in which order, and what the screen then shows.
+class DragFeedbackView {
+public:
+    // The subclass's drag at a point in a feedback mode, and its commit.
+    virtual void UpdateDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                            std::int32_t mode) = 0;
+    virtual void ApplyDrag(std::int32_t modifiers) = 0;
+    // 1 ends a drag, 2 starts one.
+    virtual void ClearDragState(std::int32_t how) = 0;
+    // One exclusive-or drawing of the objects' outline (with the anchor mark unless animated);
+    // 0 when nothing could be drawn.
+    virtual std::int32_t DrawOutlineAndMark(std::int32_t modifiers, bool animate) = 0;
+    // One exclusive-or drawing of the tool's rubber figure between the start and shown points.
+    virtual void DrawRubberFigure(bool animate) = 0;
+    // The dotted pen's phase: 0 unflipped.
+    virtual std::int32_t SelectionPhase() = 0;
+    // The figure on the screen is now the one of this point, of the current angle, of the
+    // current scale.
+    virtual void SetShownPoint(IntPoint point) = 0;
+    virtual void KeepShownAngle() = 0;
+    virtual void KeepShownScale() = 0;
+    // The polygon being drawn, the selection pen set up for a rubber figure, the track points
+    // emptied, and the anchor a click left shown or hidden: each an exclusive-or drawing.
+    virtual void DrawPolygonInProgress() = 0;
+    virtual void PrepareSelectionPen() = 0;
+    virtual void ForgetTrackPoints() = 0;
+    virtual void ToggleShownMark() = 0;
+
+protected:
+    ~DragFeedbackView() = default;
+};
+
+// One step of an object drag's outline: `at` the point of the step, `current` the drag's
+// current point, `eventModifiers` those of the last event (an animated outline keeps them).
+struct ObjectDragStep {
+    IntPoint at;
+    IntPoint current;
+    std::int32_t modifiers = 0;
+    std::int32_t eventModifiers = 0;
+    std::int32_t mode = 0;  // FeedbackMode
+    std::int32_t tool = 0;
+    std::int32_t dragState = 0;
+};
+// Steps the outline in the step's feedback mode (ObjectFeedbackMode redraws a resting outline
+// whose keys changed): animates, moves, first draws or single-draws it, or at the finish erases
+// it, applies the drag when it went past its press, and ends the drag.  A drawing that fails
+// leaves the shown outline as it was.
+void StepObjectDrag(DragFeedbackView* view, DragShown* shown, const ObjectDragStep& step);
+// Steps the rubber figure of `tool` in a feedback mode: a move erases the old figure (flipping
+// the animated phase back first), makes `current` the shown point (and, for the regular polygon,
+// the current angle the shown one) and draws the new; the others draw once.  `*shown` becomes
+// what the screen then shows.
+void StepRubberFeedback(DragFeedbackView* view, std::int32_t tool, std::int32_t mode,
+                        IntPoint current, ShownFeedback* shown);
+
+// Erases what a cancelled drag of `tool` shows: the polygon being drawn, its rubber figure or
+// its outline with the anchor mark, and the anchor a click left (`markVisible`); its track points
+// go.
+void EraseCancelledDrag(DragFeedbackView* view, std::int32_t tool, const DragShown& shown,
+                        bool markVisible);
 
 // The regular polygon's rubber figure: its radius in pixels and its turn in whole degrees (a
 // half rounding up) of a Fixed angle.

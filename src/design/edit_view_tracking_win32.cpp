@@ -107,8 +107,8 @@ void K_EditView::ClearDragState(std::int32_t how) {
         if (dragObjects_) dragObjects_->SetCount(0);
         dragState_ = kDragNone;
         previousAngle_ = 0;
-        feedbackModifiers_ = 0;
-        shownFeedback_ = kShownNothing;
+        shown_.modifiers = 0;
+        shown_.what = kShownNothing;
         ShowInfoFields(1);
         return;
     }
@@ -138,16 +138,7 @@ void K_EditView::EndDrag() {
 void K_EditView::CancelDrag() {
     if (dragState_ == kDragNone) return;
     BeginPaneDrawing();
-    if (tool_ == kToolPolygon) DrawPolygonInProgress();
-    // Whatever the drag shows goes: its rubber figure, or its outline with the anchor mark.
-    if (shownFeedback_ == kShownRubber) {
-        PrepareSelectionPen();
-        DrawRubberFigure(false);
-    } else if (shownFeedback_ == kShownOutline) {
-        DrawOutlineAndMark(feedbackModifiers_, false);
-    }
-    RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0);
-    if (markVisible_) ToggleShownMark();
+    EraseCancelledDrag(this, tool_, shown_, markVisible_);
     dragFlags_ = 0;
     SetPenMode(kPenModeCopy);
     ClearDragState(1);
@@ -271,23 +262,7 @@ void K_EditView::MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers)
 
 void K_EditView::RunTracking(std::int32_t routine, std::int32_t h, std::int32_t v,
                              std::int32_t modifiers, std::int32_t phase) {
-    switch (TrackingCallFor(routine, (dragFlags_ & kFlagMoved) != 0)) {
-        case kCallSelect:
-            return TrackSelectDrag(h, v, modifiers, phase);
-        case kCallShape:
-            return TrackShapeDrag(h, v, modifiers, phase);
-        case kCallTransform:
-            return TrackTransformDrag(h, v, modifiers, phase);
-        case kCallHandScroll:
-            return TrackHandScroll(h, v, modifiers, phase);
-        case kCallHitThenEnd:
-            if (HitTest(h, v, modifiers) != 0) EndDrag();
-            return;
-        case kCallZoomClick:
-            return ZoomAtRelease(modifiers);
-        default:
-            return;
-    }
+    RunTrackingCall(this, routine, (dragFlags_ & kFlagMoved) != 0, h, v, modifiers, phase);
 }
 
 void K_EditView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t, std::int32_t phase) {
@@ -298,7 +273,7 @@ void K_EditView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t, s
 
 void K_EditView::ZoomAtRelease(std::int32_t modifiers) {
     // A click's tiny rectangle goes before the view is drawn at the new zoom.
-    if (shownFeedback_ == kShownRubber) DrawToolFeedback(kFeedbackFinish);
+    if (shown_.what == kShownRubber) DrawToolFeedback(kFeedbackFinish);
     const double zoom = window_ ? window_->ZoomFactor() : Zoom();
     ApplyZoom(ZoomAfterClick(tool_, zoom, modifiers), 1);
     ClearDragState(1);
@@ -399,56 +374,17 @@ std::int32_t K_EditView::DrawOutlineAndMark(std::int32_t modifiers, bool animate
 void K_EditView::TrackObjectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                                  std::int32_t mode) {
     BeginPaneDrawing();
-    const IntPoint p{h, v};
-    switch (ObjectFeedbackMode(mode, modifiers, feedbackModifiers_)) {
-        case kFeedbackAnimate:
-            if (DrawOutlineAndMark(feedbackModifiers_, true)) {
-                feedbackModifiers_ = eventModifiers_;
-                KeepShownScale();
-                Tracked(kTrackedPrevious) = p;
-            }
-            break;
-        case kFeedbackMove:
-            UpdateDrag(h, v, modifiers, kFeedbackMove);
-            // Back to the unflipped phase first, so that the dotted drawing erases.
-            if (GetSelectionPhase() != 0 && !DrawOutlineAndMark(feedbackModifiers_, true)) break;
-            if (!DrawOutlineAndMark(feedbackModifiers_, false)) break;
-            previousAngle_ = constraint_.angle;
-            KeepShownScale();
-            Tracked(kTrackedPrevious) = p;
-            feedbackModifiers_ = modifiers;
-            DrawOutlineAndMark(modifiers, false);
-            break;
-        case kFeedbackFirst: {
-            const IntPoint current = CurrentPoint();
-            UpdateDrag(current.h, current.v, modifiers, kFeedbackFirst);
-            if (DrawOutlineAndMark(modifiers, false)) {
-                feedbackModifiers_ = modifiers;
-                KeepShownScale();
-            }
-            shownFeedback_ = kShownOutline;
-            break;
-        }
-        case kFeedbackSingle:
-            if (DrawOutlineAndMark(feedbackModifiers_, false)) {
-                KeepShownScale();
-                previousAngle_ = constraint_.angle;
-                Tracked(kTrackedPrevious) = p;
-            }
-            break;
-        case kFeedbackFinish: {
-            UpdateDrag(h, v, modifiers, kFeedbackFinish);
-            if (FinishErasesOutline(tool_, dragState_, shownFeedback_)) {
-                const std::int32_t drawn = DrawOutlineAndMark(feedbackModifiers_, false);
-                shownFeedback_ = kShownNothing;
-                if (drawn && FinishApplies(dragState_)) ApplyDrag(modifiers);
-            }
-            ClearDragState(1);
-            break;
-        }
-        default:
-            break;
-    }
+    StepObjectDrag(this, &shown_,
+                   ObjectDragStep{IntPoint{h, v}, CurrentPoint(), modifiers, eventModifiers_, mode,
+                                  tool_, dragState_});
+}
+
+std::int32_t K_EditView::SelectionPhase() {
+    return GetSelectionPhase();
+}
+
+void K_EditView::PrepareSelectionPen() {
+    ::PrepareSelectionPen();
 }
 
 // ---- rotate and scale -------------------------------------------------------------------------
@@ -664,7 +600,7 @@ void K_EditView::ReleaseShape(std::int32_t modifiers, bool moved) {
 void K_EditView::TrackDrag(std::int32_t, std::int32_t, std::int32_t) {
     // A finished drawing that nothing takes: its rubber figure goes.
     if (tool_ == kToolPolygon) DrawPolygonInProgress();
-    if (shownFeedback_ == kShownRubber) DrawToolFeedback(kFeedbackFinish);
+    if (shown_.what == kShownRubber) DrawToolFeedback(kFeedbackFinish);
 }
 
 // ---- feedback ---------------------------------------------------------------------------------
@@ -673,26 +609,7 @@ void K_EditView::DrawToolFeedback(std::int32_t mode) {
     if (RubberFigureFor(tool_) == kRubberNone) return;
     BeginPaneDrawing();
     PrepareSelectionPen();
-    switch (mode) {
-        case kFeedbackMove:
-            if (GetSelectionPhase() != 0) DrawRubberFigure(true);
-            DrawRubberFigure(false);
-            Tracked(kTrackedPrevious) = CurrentPoint();
-            if (tool_ == kToolRegularPolygon) previousAngle_ = constraint_.angle;
-            DrawRubberFigure(false);
-            break;
-        case kFeedbackAnimate:
-            DrawRubberFigure(true);
-            break;
-        case kFeedbackFirst:
-        case kFeedbackSingle:
-        case kFeedbackFinish:
-            DrawRubberFigure(false);
-            break;
-        default:
-            break;
-    }
-    shownFeedback_ = static_cast<ShownFeedback>(ShownAfterRubber(mode, shownFeedback_));
+    StepRubberFeedback(this, tool_, mode, CurrentPoint(), &shown_.what);
     SetPenMode(kPenModeCopy);
 }
 

@@ -99,7 +99,7 @@ void K_EditView::Init(std::int32_t creationFlags) {
     dragFlags_ = 0;
     dragState_ = kDragNone;
     dragPart_ = 0;
-    eventModifiers_ = feedbackModifiers_ = 0;
+    eventModifiers_ = shown_.modifiers = 0;
     currentScale_[0] = currentScale_[1] = kFixedOne;
     previousScale_[0] = previousScale_[1] = kFixedOne;
     if (verticalBar_) verticalBar_->lineStep_ = 15;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "design/tool_codes.h"
@@ -87,6 +88,64 @@ TEST(EditViewTracking, RoutinesMakeTheirCalls) {
              Case{99, false, kCallNothing},
          })
         EXPECT_EQ(TrackingCallFor(c.routine, c.moved), c.call) << c.routine << c.moved;
+}
+
+// Routines that write down which of them ran, with what; the hit test hits when told to.
+class RecordingRoutines : public TrackingRoutineView {
+public:
+    std::string log;
+    std::int32_t hit = 0;
+
+    void TrackSelectDrag(std::int32_t h, std::int32_t v, std::int32_t m, std::int32_t p) override {
+        Note("select", h, v, m, p);
+    }
+    void TrackShapeDrag(std::int32_t h, std::int32_t v, std::int32_t m, std::int32_t p) override {
+        Note("shape", h, v, m, p);
+    }
+    void TrackTransformDrag(std::int32_t h, std::int32_t v, std::int32_t m,
+                            std::int32_t p) override {
+        Note("transform", h, v, m, p);
+    }
+    void TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t m, std::int32_t p) override {
+        Note("hand", h, v, m, p);
+    }
+    std::int32_t HitTest(std::int32_t h, std::int32_t v, std::int32_t m) override {
+        Note("hit", h, v, m, 0);
+        return hit;
+    }
+    void EndDrag() override { log += "end "; }
+    void ZoomAtRelease(std::int32_t m) override { log += "zoom" + std::to_string(m) + " "; }
+
+private:
+    void Note(const char* what, std::int32_t h, std::int32_t v, std::int32_t m, std::int32_t p) {
+        log += std::string(what) + "(" + std::to_string(h) + "," + std::to_string(v) + "," +
+               std::to_string(m) + "," + std::to_string(p) + ") ";
+    }
+};
+
+TEST(EditViewTracking, ARoutinesCallRunsWithThePhasesPointAndKeys) {
+    struct Case {
+        std::int32_t routine;
+        bool moved;
+        std::int32_t hit;
+        const char* log;
+    };
+    for (const Case& c : {
+             Case{kTrackNothing, true, 0, ""},
+             Case{kTrackSelect, false, 0, "select(5,6,8,2) "},
+             Case{kTrackShape, true, 0, "shape(5,6,8,2) "},
+             Case{kTrackTransform, false, 0, "transform(5,6,8,2) "},
+             Case{kTrackHandScroll, false, 0, "hand(5,6,8,2) "},
+             Case{kTrackHitThenEnd, false, 0, "hit(5,6,8,0) "},
+             Case{kTrackHitThenEnd, false, 3, "hit(5,6,8,0) end "},
+             Case{kTrackZoomIn, true, 0, "shape(5,6,8,2) "},
+             Case{kTrackZoomIn, false, 0, "zoom8 "},
+         }) {
+        RecordingRoutines routines;
+        routines.hit = c.hit;
+        RunTrackingCall(&routines, c.routine, c.moved, 5, 6, kDragCtrl, kPhaseMove);
+        EXPECT_EQ(routines.log, c.log) << c.routine << c.moved << c.hit;
+    }
 }
 
 TEST(EditViewTracking, ASelectPressBecomesADragOnlyOnceItLeavesItsPoint) {
@@ -196,6 +255,142 @@ TEST(EditViewTracking, ObjectDragsRedrawEraseAndApplyByState) {
         EXPECT_EQ(ShownAfterRubber(kFeedbackFinish, shown), kShownNothing);
         EXPECT_EQ(ShownAfterRubber(kFeedbackMove, shown), shown);
         EXPECT_EQ(ShownAfterRubber(kFeedbackSingle, shown), shown);
+    }
+}
+
+// A view that writes down every call of a feedback step, and whose drawings fail from a given
+// one on.
+class RecordingView : public DragFeedbackView {
+public:
+    std::string log;
+    std::int32_t phase = 0;
+    std::int32_t drawsThatWork = 99;
+
+    void UpdateDrag(std::int32_t h, std::int32_t, std::int32_t, std::int32_t mode) override {
+        log += "update" + std::to_string(mode) + "@" + std::to_string(h) + " ";
+    }
+    void ApplyDrag(std::int32_t modifiers) override {
+        log += "apply" + std::to_string(modifiers) + " ";
+    }
+    void ClearDragState(std::int32_t how) override { log += "clear" + std::to_string(how) + " "; }
+    std::int32_t DrawOutlineAndMark(std::int32_t modifiers, bool animate) override {
+        log += std::string(animate ? "ants" : "outline") + std::to_string(modifiers) + " ";
+        return drawsThatWork-- > 0 ? 1 : 0;
+    }
+    void DrawRubberFigure(bool animate) override { log += animate ? "ants " : "rubber "; }
+    std::int32_t SelectionPhase() override { return phase; }
+    void SetShownPoint(IntPoint point) override { log += "at" + std::to_string(point.h) + " "; }
+    void KeepShownAngle() override { log += "angle "; }
+    void KeepShownScale() override { log += "scale "; }
+    void DrawPolygonInProgress() override { log += "polygon "; }
+    void PrepareSelectionPen() override { log += "pen "; }
+    void ForgetTrackPoints() override { log += "forget "; }
+    void ToggleShownMark() override { log += "mark "; }
+};
+
+TEST(EditViewTracking, AnObjectDragStepsItsOutlineInOrder) {
+    constexpr std::int32_t S = kDragShift;
+    constexpr std::int32_t C = kDragCtrl;
+    struct Case {
+        const char* what;
+        std::int32_t mode, modifiers, tool, state, phase, drawsThatWork, shownModifiers;
+        ShownFeedback shown;
+        const char* log;
+        std::int32_t modifiersAfter;
+        ShownFeedback shownAfter;
+    };
+    for (const Case& c : {
+             Case{"a resting outline steps its ants", kFeedbackAnimate, S, kToolSelect,
+                  kDragTracking, 0, 99, S, kShownOutline, "ants4 scale at10 ", S | 1,
+                  kShownOutline},
+             Case{"failed ants keep what is shown", kFeedbackAnimate, S, kToolSelect, kDragTracking,
+                  0, 0, S, kShownOutline, "ants4 ", S, kShownOutline},
+             Case{"a new Ctrl redraws a resting outline", kFeedbackAnimate, C, kToolSelect,
+                  kDragTracking, 0, 99, S, kShownOutline,
+                  "update0@10 outline4 angle scale at10 outline8 ", C, kShownOutline},
+             Case{"a move from a flipped phase erases its ants first", kFeedbackMove, C,
+                  kToolSelect, kDragTracking, 1, 99, S, kShownOutline,
+                  "update0@10 ants4 outline4 angle scale at10 outline8 ", C, kShownOutline},
+             Case{"a move whose erase fails stops", kFeedbackMove, C, kToolSelect, kDragTracking, 1,
+                  1, S, kShownOutline, "update0@10 ants4 outline4 ", S, kShownOutline},
+             Case{"the first outline is drawn at the current point", kFeedbackFirst, C, kToolRotate,
+                  kDragPressed, 0, 99, 0, kShownNothing, "update2@20 outline8 scale ", C,
+                  kShownOutline},
+             Case{"a failed first outline still counts as shown", kFeedbackFirst, C, kToolRotate,
+                  kDragPressed, 0, 0, 0, kShownNothing, "update2@20 outline8 ", 0, kShownOutline},
+             Case{"a scroll step draws once with the shown keys", kFeedbackSingle, C, kToolSelect,
+                  kDragTracking, 0, 99, S, kShownOutline, "outline4 scale angle at10 ", S,
+                  kShownOutline},
+             Case{"a finished drag erases and applies", kFeedbackFinish, C, kToolSelect,
+                  kDragTracking, 0, 99, S, kShownOutline, "update4@10 outline4 apply8 clear1 ", S,
+                  kShownNothing},
+             Case{"a rotation ended at its press erases without applying", kFeedbackFinish, 0,
+                  kToolRotate, kDragPressed, 0, 99, 0, kShownOutline, "update4@10 outline0 clear1 ",
+                  0, kShownNothing},
+             Case{"a select press draws nothing to erase", kFeedbackFinish, 0, kToolSelect,
+                  kDragPressed, 0, 99, 0, kShownOutline, "update4@10 clear1 ", 0, kShownOutline},
+             Case{"an erase that fails applies nothing", kFeedbackFinish, 0, kToolResize,
+                  kDragTracking, 0, 0, 0, kShownOutline, "update4@10 outline0 clear1 ", 0,
+                  kShownNothing},
+         }) {
+        RecordingView view;
+        view.phase = c.phase;
+        view.drawsThatWork = c.drawsThatWork;
+        DragShown shown{c.shownModifiers, c.shown};
+        StepObjectDrag(
+            &view, &shown,
+            ObjectDragStep{{10, 0}, {20, 0}, c.modifiers, S | 1, c.mode, c.tool, c.state});
+        EXPECT_EQ(view.log, c.log) << c.what;
+        EXPECT_EQ(shown.modifiers, c.modifiersAfter) << c.what;
+        EXPECT_EQ(shown.what, c.shownAfter) << c.what;
+    }
+}
+
+TEST(EditViewTracking, ARubberFigureStepsByMode) {
+    struct Case {
+        std::int32_t mode, tool, phase;
+        ShownFeedback shown;
+        const char* log;
+        ShownFeedback shownAfter;
+    };
+    for (const Case& c : {
+             Case{kFeedbackMove, kToolRectangle, 0, kShownRubber, "rubber at20 rubber ",
+                  kShownRubber},
+             Case{kFeedbackMove, kToolRectangle, 1, kShownRubber, "ants rubber at20 rubber ",
+                  kShownRubber},
+             Case{kFeedbackMove, kToolRegularPolygon, 0, kShownRubber, "rubber at20 angle rubber ",
+                  kShownRubber},
+             Case{kFeedbackAnimate, kToolRectangle, 0, kShownRubber, "ants ", kShownRubber},
+             Case{kFeedbackFirst, kToolSlice, 0, kShownNothing, "rubber ", kShownRubber},
+             Case{kFeedbackSingle, kToolSlice, 0, kShownRubber, "rubber ", kShownRubber},
+             Case{kFeedbackFinish, kToolSlice, 0, kShownRubber, "rubber ", kShownNothing},
+             Case{99, kToolSlice, 0, kShownRubber, "", kShownRubber},
+         }) {
+        RecordingView view;
+        view.phase = c.phase;
+        ShownFeedback shown = c.shown;
+        StepRubberFeedback(&view, c.tool, c.mode, {20, 0}, &shown);
+        EXPECT_EQ(view.log, c.log) << c.mode << ' ' << c.tool;
+        EXPECT_EQ(shown, c.shownAfter) << c.mode << ' ' << c.tool;
+    }
+}
+
+TEST(EditViewTracking, ACancelErasesWhatTheDragShows) {
+    struct Case {
+        std::int32_t tool;
+        ShownFeedback shown;
+        bool markVisible;
+        const char* log;
+    };
+    for (const Case& c : {
+             Case{kToolRectangle, kShownNothing, false, "forget "},
+             Case{kToolRectangle, kShownRubber, false, "pen rubber forget "},
+             Case{kToolPolygon, kShownRubber, false, "polygon pen rubber forget "},
+             Case{kToolSelect, kShownOutline, true, "outline4 forget mark "},
+         }) {
+        RecordingView view;
+        EraseCancelledDrag(&view, c.tool, DragShown{kDragShift, c.shown}, c.markVisible);
+        EXPECT_EQ(view.log, c.log) << c.tool << ' ' << c.shown;
     }
 }
 
