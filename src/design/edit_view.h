@@ -45,7 +45,10 @@ inline constexpr std::int32_t kEditViewPaneKind = 5;
 bool PromptForCount(const char* label, const char* title, std::int32_t modifiers,
                     std::int32_t* count);
 
-class K_EditView : public K_ViewPane, private DragFeedbackView, private TrackingRoutineView {
+class K_EditView : public K_ViewPane,
+                   private DragFeedbackView,
+                   private TrackingRoutineView,
+                   private PointerMoveView {
 public:
     // ---- the pane's operations it replaces ----
     // The view pane's set-up (flags as given), the owned lists, the view record, tool 56, view
@@ -74,7 +77,7 @@ public:
     // (taking over the kind and number of one already there).
     virtual void AttachWindow(K_EditorWindow* window);
     virtual void DrawRulerGuides(std::int32_t reason);
-    virtual void ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, FixedPoint2* world);
+    void ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, FixedPoint2* world) override;
     void UpdateDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                     std::int32_t mode) override;
     virtual void SetShading(std::int32_t mode);
@@ -112,9 +115,9 @@ public:
     virtual std::int32_t LayerCommand(K_Layer* layer, std::int32_t command);
     // The world point under the pane's centre and the no-angle constant.
     virtual void DefaultAnchor(FixedVector3* point, Fixed* angle);
-    virtual void ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t refresh);
-    virtual void ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t refresh);
-    virtual void ShowStatus(std::int32_t h, std::int32_t v, std::int32_t refresh);
+    void ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
+    void ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
+    void ShowStatus(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
 
     // ---- services the window uses ----
     // Ends a running drag, erasing what it shows.
@@ -122,7 +125,7 @@ public:
     // The info palette's fields for the current tool (reset 1: the default fields).
     void ShowInfoFields(std::int32_t reset);
     // The info palette's values for the pointer at the pixel (the drag's anchor while dragging).
-    void ShowPointerInfo(IntPoint pixel);
+    void ShowPointerInfo(IntPoint pixel) override;
     void SetTickLists(K_Array* horizontal, K_Array* vertical);
     void SetGuideMarks(K_Array* horizontalGuides, K_Object* horizontalOrigin,
                        K_Array* verticalGuides, K_Object* verticalOrigin);
@@ -143,15 +146,15 @@ public:
 
     ViewRecord* Record() const { return record_; }
     K_EditorWindow* Window() const { return window_; }
-    std::int16_t DragState() const { return dragState_; }
-    std::int32_t Tool() const { return tool_; }
+    std::int16_t DragState() const override { return dragState_; }
+    std::int32_t Tool() const override { return tool_; }
     void SetSelectionList(K_Array* selection) { selection_ = selection; }
     K_Array* SelectionList() const { return selection_; }
 
     // ---- the drag's state, for the subclasses and tests ----
-    IntPoint StartPoint() const { return Mapping().tracked[kTrackedStart]; }
-    IntPoint CurrentPoint() const { return Mapping().tracked[kTrackedCurrent]; }
-    IntPoint PreviousPoint() const { return Mapping().tracked[kTrackedPrevious]; }
+    IntPoint StartPoint() const override { return Mapping().tracked[kTrackedStart]; }
+    IntPoint CurrentPoint() const override { return Mapping().tracked[kTrackedCurrent]; }
+    IntPoint PreviousPoint() const override { return Mapping().tracked[kTrackedPrevious]; }
     IntPoint HandlePoint() const { return Mapping().tracked[kTrackedHandle]; }
     IntPoint RawPoint() const { return Mapping().tracked[kTrackedMouse]; }
     Fixed CurrentAngle() const { return constraint_.angle; }
@@ -163,7 +166,7 @@ public:
     const K_Array* TrackedWorldPoints() const { return trackWorld_; }
     const K_Array* DragObjects() const { return dragObjects_; }
     std::int32_t DragFlags() const { return dragFlags_; }
-    std::int32_t DropZone() const { return dropZone_; }
+    std::int32_t DropZone() const { return pointer_.dropZone; }
     // The content rectangle of the last drawing pass.
     const IntRect& DrawnContent() const { return drawnContent_; }
 
@@ -173,7 +176,7 @@ protected:
     // ---- tracking (edit_view_tracking_win32.cpp) ----
     // Flag 1 appends the pixel point (plus the scroll position) and the world point; any other
     // flag empties both lists (the zoom tools tell the window (5, 1011)).
-    void RecordTrackPoint(const FixedPoint2& world, IntPoint pixel, std::int32_t flag);
+    void RecordTrackPoint(const FixedPoint2& world, IntPoint pixel, std::int32_t flag) override;
     // 1 ends a drag, 2 starts one.
     void ClearDragState(std::int32_t how) override;
     // The tool's rubber figure between the start and the previous point (FeedbackMode).
@@ -212,9 +215,21 @@ private:
     static constexpr std::uint8_t kFlagMarkShown = 1;
     static constexpr std::uint8_t kFlagMoved = 2;
 
+    // A pointer move's part of the view: its points and keys, the window told of it, the tool
+    // taken from the window, the cursor.
+    void TakePointer(IntPoint pointer, std::int32_t modifiers) override {
+        Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = pointer;
+        eventModifiers_ = modifiers;
+    }
+    void SetCurrentPoint(IntPoint point) override { Tracked(kTrackedCurrent) = point; }
+    void PointerInView(std::int32_t inside) override;
+    std::int32_t RefreshTool() override;
+    // The zoom tools zoom about the release's world point.
+    void SetZoomCentre(const FixedPoint2& world) override;
+    void UseCursor(std::int32_t cursor) override;
     // The routine of the table for one phase.
     void RunTracking(std::int32_t routine, std::int32_t h, std::int32_t v, std::int32_t modifiers,
-                     std::int32_t phase);
+                     std::int32_t phase) override;
     void ZoomAtRelease(std::int32_t modifiers) override;
     void FinishZoomRectangle();
     // The window's zoom (about its centre with 1), told to the window; the view's own alone.
@@ -222,7 +237,7 @@ private:
     // A drawing tool's release, as ShapeReleaseFor decides.
     void ReleaseShape(std::int32_t modifiers, bool moved);
     // The moved drag flag.
-    void SetMovedFlag(bool moved) {
+    void SetMovedFlag(bool moved) override {
         dragFlags_ =
             static_cast<std::uint8_t>(moved ? dragFlags_ | kFlagMoved : dragFlags_ & ~kFlagMoved);
     }
@@ -255,9 +270,9 @@ private:
     void ToggleShownMark() override;
     void MoveShownMark(IntPoint raw);
     // The side bar under a drag of tool 56: whether it takes a drop, and the box drawn over it.
-    bool SideBarTakesDrops();
-    bool OverSideBar(IntPoint pane);
-    void TrackSideBarDrop(IntPoint pane, std::int32_t modifiers);
+    bool SideBarTakesDrops() override;
+    bool OverSideBar(IntPoint pane) override;
+    void TrackSideBarDrop(IntPoint pane, std::int32_t modifiers) override;
     void FinishSideBarDrop(std::int32_t modifiers);
     // The view's world point of a pane pixel, snapped by the window.
     FixedPoint2 DragPointToWorld(IntPoint pixel);
@@ -278,13 +293,10 @@ private:
     Fixed previousAngle_ = 0;
     Fixed startAngle_ = 0;
     std::int32_t eventModifiers_ = 0;
-    std::int32_t pressTime_ = 0;
     std::uint8_t dragFlags_ = 0;
     std::int32_t windowKind_ = 0;
-    std::int32_t dropZone_ = -1;
     std::int32_t droppedOnSideBar_ = 0;
-    std::int32_t sideBarRefuses_ = 1;
-    std::int32_t dropPending_ = 0;
+    PointerTracking pointer_;
     Fixed currentScale_[2] = {kFixedOne, kFixedOne};
     Fixed previousScale_[2] = {kFixedOne, kFixedOne};
     FixedVector3 anchor_;

@@ -1,6 +1,7 @@
 #include "design/edit_view_tracking.h"
 
 #include "design/tool_codes.h"
+#include "ui/control.h"
 
 namespace {
 
@@ -26,6 +27,88 @@ std::int32_t MoveTrackingRuns(std::int32_t tool, std::int32_t zone) {
 bool ReleaseMoved(std::int32_t tool, IntPoint release, IntPoint start) {
     if (tool == kToolConnect) return true;
     return tool == kToolZoomIn ? ZoomDragMoved(release, start) : release != start;
+}
+
+namespace {
+
+// Where a move in a drag goes once it left the view: the drop zone and the phase.
+void ClassifyDragOutside(PointerMoveView* view, PointerTracking* tracking, const PointerMove& move,
+                         std::int32_t* phase) {
+    if (!tracking->dropPending) tracking->sideBarRefuses = view->SideBarTakesDrops() ? 0 : 1;
+    const bool takes = tracking->sideBarRefuses == 0;
+    const OutsideMove outside =
+        ClassifyOutsideMove(move.pointer, move.content, move.scrollBarThickness, takes,
+                            takes && view->OverSideBar(move.pointer), tracking->dropPending != 0);
+    tracking->dropZone = outside.zone;
+    *phase = outside.phase;
+}
+
+}  // namespace
+
+void TrackPointerMove(PointerMoveView* view, PointerTracking* tracking, std::int32_t* lastInside,
+                      const PointerMove& move) {
+    view->TakePointer(move.pointer, move.modifiers);
+    const bool button = (move.modifiers & kDragButtonHeld) != 0;
+    std::int32_t phase = kPhaseMove;
+    switch (RouteMove(InInnerRect(move.pointer, move.content, move.scrollBarThickness),
+                      tracking->dropPending != 0, button, move.dragState != kDragIdle)) {
+        case kMoveInView:
+            tracking->dropZone = kZoneView;
+            break;
+        case kMoveIdle:
+            if (move.inside != *lastInside) {
+                view->PointerInView(move.inside);
+                *lastInside = move.inside;
+            }
+            tracking->dropZone = kZoneView;
+            return;
+        case kMoveOutsideDrag:
+            ClassifyDragOutside(view, tracking, move, &phase);
+            break;
+    }
+    *lastInside = move.inside;
+    const std::int32_t tool = view->RefreshTool();
+    if (button) tracking->pressTime = -1;
+    IntPoint p = move.pointer;
+    view->ConstrainDragPoint(&p, move.modifiers, nullptr);
+    if (phase != kPhaseScrollStep) view->SetCurrentPoint(p);
+    view->SetMovedFlag(view->CurrentPoint() != view->PreviousPoint());
+    const std::int32_t cursor = TrackingCursorFor(tool, move.modifiers, tracking->dropZone);
+    if (cursor != kCursorUnchanged) view->UseCursor(cursor);
+    if (tracking->dropZone == kZoneSideBar && tool == kToolSelect)
+        view->TrackSideBarDrop(move.pointer, move.modifiers);
+    const IntPoint at = view->CurrentPoint();
+    const std::int32_t routine = ToolTrackingFor(tool).move;
+    for (std::int32_t run = MoveTrackingRuns(tool, tracking->dropZone); run > 0; --run)
+        view->RunTracking(routine, at.h, at.v, move.modifiers, phase);
+    if (tracking->dropZone == kZoneView) view->ShowPointerInfo(view->CurrentPoint());
+    const IntPoint pointer = move.pointer;
+    if (move.statusStrips) view->ShowAnchorStrip(pointer.h, pointer.v, 0);
+    if (move.labelStrip) view->ShowLabelStrip(pointer.h, pointer.v, 0);
+    if (move.statusStrips) view->ShowStatus(pointer.h, pointer.v, 0);
+}
+
+void TrackPointerRelease(PointerMoveView* view, PointerTracking* tracking, IntPoint release,
+                         std::int32_t modifiers, const IntRect& content) {
+    if (tracking->sideBarRefuses == 0 && view->DragState() != kDragIdle &&
+        view->OverSideBar(release)) {
+        tracking->dropPending = 1;
+        release = view->StartPoint();
+    }
+    view->MouseMove(release.h, release.v, modifiers | kDragButtonHeld,
+                    PointInRect(release.h, release.v, content) ? 1 : 0);
+    view->TakePointer(release, modifiers);
+    IntPoint p = release;
+    FixedPoint2 world;
+    view->ConstrainDragPoint(&p, modifiers, &world);
+    view->SetCurrentPoint(p);
+    if (view->Tool() != kToolPolygon) view->RecordTrackPoint(world, p, 1);
+    view->SetMovedFlag(ReleaseMoved(view->Tool(), p, view->StartPoint()));
+    view->SetZoomCentre(world);
+    view->RunTracking(ToolTrackingFor(view->Tool()).release, p.h, p.v, modifiers, kPhaseRelease);
+    if (view->Tool() == kToolUnbuttoned && view->DragState() == kDragPressed)
+        view->ClearDragState(1);
+    tracking->sideBarRefuses = 1;
 }
 
 TrackingCall TrackingCallFor(std::int32_t routine, bool moved) {

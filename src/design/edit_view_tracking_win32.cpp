@@ -48,10 +48,6 @@ K_Offscreen* MarkPicture(bool pivot) {
     return picture;
 }
 
-bool Inside(IntPoint p, const IntRect& r) {
-    return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
-}
-
 IntPoint PixelAt(const K_Array* list, std::int32_t i) {
     return *static_cast<const IntPoint*>(list->ElementAt(i));
 }
@@ -180,7 +176,7 @@ void K_EditView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifier
     ConstrainDragPoint(&p, modifiers, &world);
     Tracked(kTrackedCurrent) = p;
     if (!furtherCorner) Tracked(kTrackedStart) = Tracked(kTrackedPrevious) = p;
-    pressTime_ = static_cast<std::int32_t>(GetTickCount() >> 4);
+    pointer_.pressTime = static_cast<std::int32_t>(GetTickCount() >> 4);
     RecordTrackPoint(world, p, 1);
     if (record_) record_->AlignDotPattern();
     RunTracking(ToolTrackingFor(tool_).press, p.h, p.v, modifiers, kPhasePress);
@@ -188,76 +184,34 @@ void K_EditView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifier
 
 void K_EditView::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                            std::int32_t inside) {
-    const IntPoint pointer{h, v};
-    Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = pointer;
-    eventModifiers_ = modifiers;
-    const std::int32_t thickness = GetScrollBarThickness();
-    std::int32_t phase = kPhaseMove;
-    const MoveRoute route =
-        RouteMove(Inside(pointer, InnerRect(content_, thickness)), dropPending_ != 0,
-                  (modifiers & kModifierButton) != 0, dragState_ != kDragNone);
-    if (route == kMoveInView) {
-        dropZone_ = kZoneView;
-    } else if (route == kMoveIdle) {
-        if (inside != gLastInside) {
-            if (window_) window_->PointerInView(inside);
-            gLastInside = inside;
-        }
-        dropZone_ = kZoneView;
-        return;
-    } else {
-        if (!dropPending_) sideBarRefuses_ = SideBarTakesDrops() ? 0 : 1;
-        const bool takes = sideBarRefuses_ == 0;
-        const OutsideMove outside = ClassifyOutsideMove(
-            pointer, content_, thickness, takes, takes && OverSideBar(pointer), dropPending_ != 0);
-        dropZone_ = outside.zone;
-        phase = outside.phase;
-    }
-    gLastInside = inside;
+    TrackPointerMove(
+        this, &pointer_, &gLastInside,
+        PointerMove{IntPoint{h, v}, modifiers, inside, content_, GetScrollBarThickness(),
+                    dragState_, (viewFlags_ & kViewStatusStrips) != 0,
+                    (viewFlags_ & kViewLabelStrip) != 0});
+}
+
+void K_EditView::PointerInView(std::int32_t inside) {
+    if (window_) window_->PointerInView(inside);
+}
+
+std::int32_t K_EditView::RefreshTool() {
     if (window_) tool_ = window_->ViewTool();
-    if (modifiers & kModifierButton) pressTime_ = -1;
-    IntPoint p = pointer;
-    ConstrainDragPoint(&p, modifiers, nullptr);
-    if (phase != kPhaseScrollStep) Tracked(kTrackedCurrent) = p;
-    SetMovedFlag(CurrentPoint() != PreviousPoint());
-    const std::int32_t cursor = TrackingCursorFor(tool_, modifiers, dropZone_);
-    if (cursor != kCursorUnchanged) SetCursorById(cursor);
-    if (dropZone_ == kZoneSideBar && tool_ == kToolSelect) TrackSideBarDrop(pointer, modifiers);
-    const IntPoint at = CurrentPoint();
-    const std::int32_t routine = ToolTrackingFor(tool_).move;
-    for (std::int32_t run = MoveTrackingRuns(tool_, dropZone_); run > 0; --run)
-        RunTracking(routine, at.h, at.v, modifiers, phase);
-    if (dropZone_ == kZoneView) ShowPointerInfo(CurrentPoint());
-    if (viewFlags_ & kViewStatusStrips) ShowAnchorStrip(h, v, 0);
-    if (viewFlags_ & kViewLabelStrip) ShowLabelStrip(h, v, 0);
-    if (viewFlags_ & kViewStatusStrips) ShowStatus(h, v, 0);
+    return tool_;
+}
+
+void K_EditView::UseCursor(std::int32_t cursor) {
+    SetCursorById(cursor);
 }
 
 void K_EditView::MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
-    IntPoint release{h, v};
-    if (sideBarRefuses_ == 0 && dragState_ != kDragNone && OverSideBar(release)) {
-        dropPending_ = 1;
-        release = StartPoint();
-    }
-    MouseMove(release.h, release.v, modifiers | kModifierButton,
-              PointInRect(release.h, release.v, content_) ? 1 : 0);
-    Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = release;
-    eventModifiers_ = modifiers;
-    IntPoint p = release;
-    FixedPoint2 world;
-    ConstrainDragPoint(&p, modifiers, &world);
-    Tracked(kTrackedCurrent) = p;
-    if (tool_ != kToolPolygon) RecordTrackPoint(world, p, 1);
-    SetMovedFlag(ReleaseMoved(tool_, p, StartPoint()));
-    // The zoom tools zoom about the release point.
+    TrackPointerRelease(this, &pointer_, IntPoint{h, v}, modifiers, content_);
+}
+
+void K_EditView::SetZoomCentre(const FixedPoint2& world) {
     ViewPaneMapping& mapping = Mapping();
     mapping.zoomCentre = world;
     mapping.tracked[kTrackedZoomCentre] = WorldToScreen(world.x, world.y, kPanePoint);
-    RunTracking(ToolTrackingFor(tool_).release, p.h, p.v, modifiers, kPhaseRelease);
-    // Nothing tracks the unbuttoned tool after its press: its press ends here, or the view would
-    // refuse every command until the next press.
-    if (tool_ == kToolUnbuttoned && dragState_ == kDragPressed) ClearDragState(1);
-    sideBarRefuses_ = 1;
 }
 
 void K_EditView::RunTracking(std::int32_t routine, std::int32_t h, std::int32_t v,
@@ -314,7 +268,7 @@ void K_EditView::TrackSelectDrag(std::int32_t, std::int32_t, std::int32_t modifi
     switch (SelectDragActionFor(phase, dragState_, current == StartPoint(), grabs)) {
         case kSelectStartObjects:
         case kSelectStartRubber:
-            pressTime_ = -1;
+            pointer_.pressTime = -1;
             ClearDragState(2);
             dragState_ = grabs ? kDragTracking : kDragRubberBand;
             if (grabs)
@@ -756,8 +710,8 @@ void DrawDropBoxOnScreen(const IntRect& box) {
 void K_EditView::TrackSideBarDrop(IntPoint pane, std::int32_t modifiers) {
     if (gDropBoxShown) DrawDropBoxOnScreen(gDropBox);
     gDropBoxShown = false;
-    if (dropPending_) {
-        dropPending_ = 0;
+    if (pointer_.dropPending) {
+        pointer_.dropPending = 0;
         FinishSideBarDrop(modifiers);
         BeginPaneDrawing();
         return;

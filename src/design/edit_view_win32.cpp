@@ -106,9 +106,9 @@ void K_EditView::Init(std::int32_t creationFlags) {
     if (horizontalBar_) horizontalBar_->lineStep_ = 15;
     viewFlags_ = kViewGridLines;
     gridColour_ = RgbColor{};
-    dropZone_ = -1;
+    pointer_.dropZone = -1;
     droppedOnSideBar_ = 0;
-    sideBarRefuses_ = 1;
+    pointer_.sideBarRefuses = 1;
 }
 
 void K_EditView::Destroy() {

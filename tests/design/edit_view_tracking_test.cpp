@@ -69,6 +69,204 @@ TEST(EditViewTracking, AReleaseMovedByItsToolsMeasure) {
         EXPECT_EQ(ReleaseMoved(c.tool, c.release, start), c.moved) << c.tool;
 }
 
+// A view under pointer moves that writes down what it is asked and told; the constraint moves
+// every point one pixel right.
+class RecordingPointerView : public PointerMoveView {
+public:
+    std::string log;
+    std::int32_t tool = kToolSelect;
+    bool sideBarTakes = true;
+    bool overSideBar = false;
+    IntPoint current{};
+    IntPoint previous{};
+
+    void TakePointer(IntPoint pointer, std::int32_t) override {
+        current = pointer;
+        log += "take ";
+    }
+    void PointerInView(std::int32_t inside) override {
+        log += "inside" + std::to_string(inside) + " ";
+    }
+    bool SideBarTakesDrops() override {
+        log += "takes? ";
+        return sideBarTakes;
+    }
+    bool OverSideBar(IntPoint) override {
+        log += "over? ";
+        return overSideBar;
+    }
+    std::int32_t RefreshTool() override { return tool; }
+    void ConstrainDragPoint(IntPoint* pixel, std::int32_t, FixedPoint2*) override { ++pixel->h; }
+    IntPoint CurrentPoint() const override { return current; }
+    IntPoint PreviousPoint() const override { return previous; }
+    void SetCurrentPoint(IntPoint point) override { current = point; }
+    void SetMovedFlag(bool moved) override { log += moved ? "moved " : "still "; }
+    void UseCursor(std::int32_t cursor) override { log += "cursor" + std::to_string(cursor) + " "; }
+    void TrackSideBarDrop(IntPoint, std::int32_t) override { log += "drop "; }
+    void RunTracking(std::int32_t, std::int32_t h, std::int32_t, std::int32_t,
+                     std::int32_t phase) override {
+        log += "run" + std::to_string(phase) + "@" + std::to_string(h) + " ";
+    }
+    void ShowPointerInfo(IntPoint) override { log += "info "; }
+    void ShowAnchorStrip(std::int32_t, std::int32_t, std::int32_t) override { log += "anchor "; }
+    void ShowLabelStrip(std::int32_t, std::int32_t, std::int32_t) override { log += "label "; }
+    void ShowStatus(std::int32_t, std::int32_t, std::int32_t) override { log += "status "; }
+    void MouseMove(std::int32_t h, std::int32_t, std::int32_t modifiers,
+                   std::int32_t inside) override {
+        log += "move" + std::to_string(h) + "/" + std::to_string(modifiers) + "/" +
+               std::to_string(inside) + " ";
+    }
+    std::int32_t Tool() const override { return tool; }
+    std::int16_t DragState() const override { return dragState; }
+    IntPoint StartPoint() const override { return start; }
+    void RecordTrackPoint(const FixedPoint2&, IntPoint pixel, std::int32_t flag) override {
+        log += "record" + std::to_string(flag) + "@" + std::to_string(pixel.h) + " ";
+    }
+    void SetZoomCentre(const FixedPoint2&) override { log += "centre "; }
+    void ClearDragState(std::int32_t how) override { log += "clear" + std::to_string(how) + " "; }
+
+    std::int16_t dragState = kDragTracking;
+    IntPoint start{40, 50};
+};
+
+TEST(EditViewTracking, APointerMoveIsCarriedOutByWhereItGoes) {
+    const IntRect content{0, 0, 200, 100};  // the inner rectangle: 185 by 85
+    const IntPoint view{50, 50};
+    const IntPoint band{190, 50};
+    const IntPoint beyond{400, 50};
+    constexpr std::int32_t B = kDragButtonHeld;
+    constexpr std::int32_t kIdle = kDragIdle;
+    constexpr std::int32_t kDrag = kDragTracking;
+    struct Case {
+        IntPoint pointer;
+        std::int32_t buttons, dragState, tool, dropPending;
+        bool takes, over;
+        std::int32_t zone, pressTime, refuses;
+        const char* log;
+    };
+    for (const Case& c : {
+             // Outside without a drag the window only learns that the pointer is in the pane.
+             Case{beyond, B, kIdle, kToolSelect, 0, true, false, kZoneView, 7, 1, "take inside1 "},
+             // In the view the select tool tracks twice, with or without a drag.
+             Case{view, 0, kIdle, kToolSelect, 0, true, false, kZoneView, 7, 1,
+                  "take moved cursor0 run2@51 run2@51 info anchor label status "},
+             Case{view, B, kDrag, kToolSelect, 0, true, false, kZoneView, -1, 1,
+                  "take moved cursor0 run2@51 run2@51 info anchor label status "},
+             Case{view, 0, kDrag, kToolRectangle, 0, true, false, kZoneView, 7, 1,
+                  "take moved cursor10000 run2@51 info anchor label status "},
+             // The scroll band steps at the pointer itself.
+             Case{band, B, kDrag, kToolRectangle, 0, true, false, kZoneScrollBand, -1, 0,
+                  "take takes? over? moved cursor10000 run4@190 anchor label status "},
+             // A select drag over the side bar moves its drop box instead of tracking.
+             Case{beyond, B, kDrag, kToolSelect, 0, true, true, kZoneSideBar, -1, 0,
+                  "take takes? over? moved cursor0 drop anchor label status "},
+             // A side bar that takes nothing is not looked for.
+             Case{beyond, B, kDrag, kToolSelect, 0, false, true, kZoneOutside, -1, 1,
+                  "take takes? moved cursor10015 anchor label status "},
+             // A pending drop keeps the side bar's last answer.
+             Case{view, B, kDrag, kToolSelect, 1, false, false, kZoneSideBar, -1, 0,
+                  "take over? moved cursor0 drop anchor label status "},
+         }) {
+        RecordingPointerView pane;
+        pane.tool = c.tool;
+        pane.sideBarTakes = c.takes;
+        pane.overSideBar = c.over;
+        pane.previous = IntPoint{40, 50};
+        PointerTracking tracking;
+        tracking.pressTime = 7;
+        tracking.dropPending = c.dropPending;
+        tracking.sideBarRefuses = c.dropPending ? 0 : 1;
+        std::int32_t lastInside = 0;
+        TrackPointerMove(
+            &pane, &tracking, &lastInside,
+            PointerMove{c.pointer, c.buttons, 1, content, 15, c.dragState, true, true});
+        EXPECT_EQ(pane.log, c.log);
+        EXPECT_EQ(tracking.dropZone, c.zone) << c.log;
+        EXPECT_EQ(tracking.pressTime, c.pressTime) << c.log;
+        EXPECT_EQ(tracking.sideBarRefuses, c.refuses) << c.log;
+        EXPECT_EQ(lastInside, 1) << c.log;
+    }
+}
+
+TEST(EditViewTracking, AnIdlePointerTellsOnlyAChangeOfInside) {
+    RecordingPointerView pane;
+    PointerTracking tracking;
+    std::int32_t lastInside = -1;
+    for (const std::int32_t inside : {1, 1, 0, 0, 1})
+        TrackPointerMove(&pane, &tracking, &lastInside,
+                         PointerMove{{400, 50}, 0, inside, {0, 0, 200, 100}, 15, kDragIdle});
+    EXPECT_EQ(pane.log, "take inside1 take take inside0 take take inside1 ");
+}
+
+TEST(EditViewTracking, AReleaseMovesRecordsItsPointAndRunsTheReleaseRoutine) {
+    const IntRect content{0, 0, 200, 100};
+    struct Case {
+        IntPoint release;
+        std::int32_t tool, dragState, refuses;
+        bool over;
+        std::int32_t dropPending;
+        const char* log;
+    };
+    for (const Case& c : {
+             Case{{60, 50},
+                  kToolRectangle,
+                  kDragTracking,
+                  1,
+                  true,
+                  0,
+                  "move60/9/1 take record1@61 moved centre run3@61 "},
+             // Outside the pane; the polygon's presses record its corners.
+             Case{{300, 50},
+                  kToolPolygon,
+                  kDragTracking,
+                  1,
+                  false,
+                  0,
+                  "move300/9/0 take moved centre run3@301 "},
+             // Over a side bar that takes drops the drag ends where it started, its drop pending.
+             Case{{300, 50},
+                  kToolSelect,
+                  kDragTracking,
+                  0,
+                  true,
+                  1,
+                  "over? move40/9/1 take record1@41 moved centre run3@41 "},
+             Case{{300, 50},
+                  kToolSelect,
+                  kDragTracking,
+                  0,
+                  false,
+                  0,
+                  "over? move300/9/0 take record1@301 moved centre run3@301 "},
+             Case{{300, 50},
+                  kToolSelect,
+                  kDragIdle,
+                  0,
+                  true,
+                  0,
+                  "move300/9/0 take record1@301 moved centre run3@301 "},
+             // Nothing tracks the unbuttoned tool after its press: its press ends here.
+             Case{{60, 50},
+                  kToolUnbuttoned,
+                  kDragPressed,
+                  1,
+                  false,
+                  0,
+                  "move60/9/1 take record1@61 moved centre run3@61 clear1 "},
+         }) {
+        RecordingPointerView pane;
+        pane.tool = c.tool;
+        pane.dragState = static_cast<std::int16_t>(c.dragState);
+        pane.overSideBar = c.over;
+        PointerTracking tracking;
+        tracking.sideBarRefuses = c.refuses;
+        TrackPointerRelease(&pane, &tracking, c.release, kDragCtrl, content);
+        EXPECT_EQ(pane.log, c.log);
+        EXPECT_EQ(tracking.dropPending, c.dropPending) << c.log;
+        EXPECT_EQ(tracking.sideBarRefuses, 1) << c.log;
+    }
+}
+
 TEST(EditViewTracking, RoutinesMakeTheirCalls) {
     struct Case {
         std::int32_t routine;
