@@ -2,7 +2,6 @@
 // prisms from the shape tools, the rubber band and the arrow keys.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/document.h"
 #include "core/array.h"
@@ -14,7 +13,6 @@
 #include "design/view_pane_mapping.h"
 #include "draw/port_win32.h"
 #include "math/angles.h"
-#include "math/length_text.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -31,8 +29,6 @@ constexpr std::int32_t kObjectFamily = 1;
 // The right button's bit of a press's modifier word (the pane adds Ctrl to it as well).
 constexpr std::int32_t kModifierRightButton = 2;
 constexpr std::int32_t kCommandObjectProperties = 0x4F424A50;  // 'OBJP'
-// The observer glyph is hit within this many pixels in both directions.
-constexpr std::int32_t kObserverReach = 8;
 
 K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_ObjectNode*>(list->PointerAt(i));
@@ -61,13 +57,9 @@ void K_DesignView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifi
         IntPoint w = ToWorldPixels(h, v);
         K_ObjectNode* under = world_->FindAtPoint(&w, record_, nullptr, 4);
         const std::int32_t tool = window_ ? window_->ViewTool() : Tool();
-        const bool shapeTool = tool == kToolSelect || tool == kToolHandle || tool == kToolZoomOut ||
-                               tool == kToolZoomIn || tool == kToolRectangle ||
-                               tool == kToolPolygon || tool == kToolRegularPolygon ||
-                               tool == kToolSlice || tool == kToolUnshownDrawing;
         if (under && under != world_ && SelectionList() &&
             SelectionList()->FindPointer(under) >= 0 && (under->OwnFlags() & kNodeRigid) &&
-            !shapeTool)
+            RigidSelectionRefusesPress(tool))
             return;
     }
     K_EditView::MouseDown(h, v, modifiers);
@@ -115,7 +107,7 @@ std::int32_t K_DesignView::HitTest(std::int32_t h, std::int32_t v, std::int32_t 
     // The observer glyph.
     if (observer_) {
         const IntPoint o = ObserverPixel();
-        if (std::abs(h - o.h) <= kObserverReach && std::abs(v - o.v) <= kObserverReach) {
+        if (PointerOverObserver(IntPoint{h, v}, o)) {
             Tracked(kTrackedMouse) = o;
             reservedTool_ = Tool();
             tool_ = (modifiers & kModifierCtrl) ? kToolObserverTurn : kToolObserverMove;
@@ -586,14 +578,12 @@ void K_DesignView::CommitResize(std::int32_t modifiers) {
 }
 
 void K_DesignView::CommitLockOrHide(std::int32_t modifiers) {
-    const bool ctrl = (modifiers & kModifierCtrl) != 0;
+    const LockOrHideCommit commit =
+        LockOrHideCommitFor(Tool() == kToolLock, (modifiers & kModifierCtrl) != 0);
     K_UndoStep* step = BeginStep();
     if (!step) return;
-    const bool lock = Tool() == kToolLock;
-    MakeRecord<K_NodeFlagsUndoRecord>(
-        step, lock ? (ctrl ? ActUnlock : ActLock) : (ctrl ? ActNoRender : ActHide));
-    const bool leave = !ctrl;
-    FinishCommit(step, leave, leave ? 5 : 6, false, false);
+    MakeRecord<K_NodeFlagsUndoRecord>(step, commit.action);
+    FinishCommit(step, commit.leaveSelection, commit.noticeKind, false, false);
 }
 
 void K_DesignView::CommitConnect(std::int32_t modifiers) {
@@ -753,18 +743,7 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t) {
 }
 
 void K_DesignView::TellNewObjectDepth(Fixed from, Fixed to) {
-    // A new object's depth is not drawn in the view that made it: the info bar says where it
-    // came from.
-    char low[kLengthTextSize];
-    char high[kLengthTextSize];
-    FormatLength(low, from, kLengthFeetInches);
-    FormatLength(high, to, kLengthFeetInches);
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "New object: depth%s to%s, the design box on the depth ruler (drag its marks "
-                  "to change it).",
-                  low, high);
-    ShellSetInfoBarText(text);
+    ShellSetInfoBarText(NewObjectDepthText(from, to).c_str());
 }
 
 // ---- rubber band and keys -----------------------------------------------------------------------
@@ -798,14 +777,11 @@ void K_DesignView::Nudge(std::int32_t key, std::int32_t modifiers) {
         Fixed sx = kFixedOne;
         Fixed sy = kFixedOne;
         if (DesignViewSite* site = Site()) site->RulerSteps(&sx, &sy);
-        const Fixed dh = key == 37 ? -sx : key == 39 ? sx : 0;
-        const Fixed dv = key == 38 ? sy : key == 40 ? -sy : 0;
-        to = FixedPoint2{dh, dv};
+        to = ArrowKeyRulerStep(key, sx, sy);
     } else {
-        const std::int32_t dh = key == 37 ? -1 : key == 39 ? 1 : 0;
-        const std::int32_t dv = key == 38 ? -1 : key == 40 ? 1 : 0;
+        const IntPoint pixels = ArrowKeyPixels(key);
         from = ScreenToWorld(0, 0, kPanePoint);
-        to = ScreenToWorld(dh, dv, kPanePoint);
+        to = ScreenToWorld(pixels.h, pixels.v, kPanePoint);
     }
     K_UndoStep* step = BeginStep();
     if (!step) return;

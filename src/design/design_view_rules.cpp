@@ -1,14 +1,17 @@
 #include "design/design_view_rules.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
 #include "app/document.h"
+#include "app/notice_codes.h"
 #include "core/array.h"
 #include "design/document_observer.h"
 #include "design/tool_codes.h"
 #include "design/view_pane_mapping.h"
+#include "math/length_text.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -243,4 +246,69 @@ ObserverMarker ObserverMarkerIn(const K_Observer& observer, const ViewRecord& re
     return ObserverMarker{
         ObserverPixelIn(observer, record, mapping),
         ObserverHeadingOffset(record.DepthAxis(), angles.x >> 16, angles.y >> 16, angles.z >> 16)};
+}
+
+bool RigidSelectionRefusesPress(std::int32_t tool) {
+    switch (tool) {
+        case kToolSelect:
+        case kToolHandle:
+        case kToolZoomOut:
+        case kToolZoomIn:
+        case kToolRectangle:
+        case kToolPolygon:
+        case kToolRegularPolygon:
+        case kToolSlice:
+        case kToolUnshownDrawing:
+            return false;
+        default:
+            return true;
+    }
+}
+
+std::string NewObjectDepthText(Fixed from, Fixed to) {
+    char low[kLengthTextSize];
+    char high[kLengthTextSize];
+    FormatLength(low, from, kLengthFeetInches);
+    FormatLength(high, to, kLengthFeetInches);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "New object: depth%s to%s, the design box on the depth ruler (drag its marks "
+                  "to change it).",
+                  low, high);
+    return text;
+}
+
+LockOrHideCommit LockOrHideCommitFor(bool lock, bool ctrl) {
+    LockOrHideCommit commit;
+    commit.action = lock ? (ctrl ? ActUnlock : ActLock) : (ctrl ? ActNoRender : ActHide);
+    commit.leaveSelection = !ctrl;
+    commit.noticeKind = commit.leaveSelection ? kNoticeChange : kNoticeEdit;
+    return commit;
+}
+
+namespace {
+
+constexpr std::int32_t kKeyLeft = 37;
+constexpr std::int32_t kKeyUp = 38;
+constexpr std::int32_t kKeyRight = 39;
+constexpr std::int32_t kKeyDown = 40;
+
+}  // namespace
+
+IntPoint ArrowKeyPixels(std::int32_t key) {
+    return IntPoint{key == kKeyLeft    ? -1
+                    : key == kKeyRight ? 1
+                                       : 0,
+                    key == kKeyUp     ? -1
+                    : key == kKeyDown ? 1
+                                      : 0};
+}
+
+FixedPoint2 ArrowKeyRulerStep(std::int32_t key, Fixed stepH, Fixed stepV) {
+    return FixedPoint2{key == kKeyLeft    ? -stepH
+                       : key == kKeyRight ? stepH
+                                          : 0,
+                       key == kKeyUp     ? stepV
+                       : key == kKeyDown ? -stepV
+                                         : 0};
 }

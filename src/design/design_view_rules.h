@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "math/fixed.h"
@@ -139,3 +140,26 @@ ObserverMarker ObserverMarkerIn(const K_Observer& observer, const ViewRecord& re
 // The line a drag of an observer tool shows at pixel `p`, its first point where the pen starts:
 // the landing octagon when moving, the line from the observer when turning; none for others.
 std::vector<IntPoint> ObserverDragOutline(std::int32_t tool, IntPoint p, IntPoint observer);
+
+// Whether a press on a rigid selected object is ignored: by every tool that would reshape it
+// (all but the select, handle, zoom, drawing, slice and unshown drawing tools).
+bool RigidSelectionRefusesPress(std::int32_t tool);
+
+// The info bar's text after a new object is drawn: its depth range along the view's depth axis,
+// which the view that made it does not show.
+std::string NewObjectDepthText(Fixed from, Fixed to);
+
+// How the lock and hide tools commit: the record's action (Ctrl unlocks, or turns rendering
+// off), and whether the objects leave the selection (not with Ctrl: a change), else they stay
+// selected (an edit), with the notice kind the window is then sent.
+struct LockOrHideCommit {
+    std::int16_t action = 0;
+    bool leaveSelection = false;
+    std::int32_t noticeKind = 0;
+};
+LockOrHideCommit LockOrHideCommitFor(bool lock, bool ctrl);
+
+// An arrow key's nudge (keys 37 left, 38 up, 39 right, 40 down): one pane pixel (v down), or,
+// with Ctrl, one ruler step `stepH` or `stepV` in the view plane (v up).  Other keys move nothing.
+IntPoint ArrowKeyPixels(std::int32_t key);
+FixedPoint2 ArrowKeyRulerStep(std::int32_t key, Fixed stepH, Fixed stepV);

@@ -45,7 +45,10 @@ inline constexpr std::int32_t kEditViewPaneKind = 5;
 bool PromptForCount(const char* label, const char* title, std::int32_t modifiers,
                     std::int32_t* count);
 
-class K_EditView : public K_ViewPane {
+class K_EditView : public K_ViewPane,
+                   private DragFeedbackView,
+                   private TrackingRoutineView,
+                   private PointerMoveView {
 public:
     // ---- the pane's operations it replaces ----
     // The view pane's set-up (flags as given), the owned lists, the view record, tool 56, view
@@ -74,9 +77,9 @@ public:
     // (taking over the kind and number of one already there).
     virtual void AttachWindow(K_EditorWindow* window);
     virtual void DrawRulerGuides(std::int32_t reason);
-    virtual void ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, FixedPoint2* world);
-    virtual void UpdateDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
-                            std::int32_t mode);
+    void ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, FixedPoint2* world) override;
+    void UpdateDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                    std::int32_t mode) override;
     virtual void SetShading(std::int32_t mode);
     virtual void SpareOperation(std::int32_t value);
     virtual void SetTexture(K_Object* texture);
@@ -86,10 +89,10 @@ public:
     virtual std::int32_t CanEditTextLabel();
     virtual void ShowObjectProperties();
     // Records (h, v) as the previous point; 0 (nothing hit).
-    virtual std::int32_t HitTest(std::int32_t h, std::int32_t v, std::int32_t modifiers);
+    std::int32_t HitTest(std::int32_t h, std::int32_t v, std::int32_t modifiers) override;
     // 1 (drawn).
     virtual std::int32_t DrawDragOutline(std::int32_t modifiers);
-    virtual void ApplyDrag(std::int32_t modifiers);
+    void ApplyDrag(std::int32_t modifiers) override;
     virtual std::int32_t EditOperation(std::int32_t code, std::int32_t modifiers);
     virtual std::int32_t SelectItem(K_Object* item, K_Object* owner, std::int32_t modifiers);
     virtual void TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers);
@@ -99,9 +102,9 @@ public:
     virtual void SetColour(const RgbColor& colour);
     virtual void SetOpacity(std::int32_t opacity);
     virtual void SetSidesOrLevels(std::int32_t count, std::int32_t sides);
-    virtual void TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t modifiers,
-                                 std::int32_t phase);
-    virtual void EndDrag();
+    void TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                         std::int32_t phase) override;
+    void EndDrag() override;
     virtual std::int32_t TransferClipboard(K_Stream* stream);
     virtual void Nudge(std::int32_t key, std::int32_t modifiers);
     // 73 rotation, 139 skew, 140 scale.
@@ -112,9 +115,9 @@ public:
     virtual std::int32_t LayerCommand(K_Layer* layer, std::int32_t command);
     // The world point under the pane's centre and the no-angle constant.
     virtual void DefaultAnchor(FixedVector3* point, Fixed* angle);
-    virtual void ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t refresh);
-    virtual void ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t refresh);
-    virtual void ShowStatus(std::int32_t h, std::int32_t v, std::int32_t refresh);
+    void ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
+    void ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
+    void ShowStatus(std::int32_t h, std::int32_t v, std::int32_t refresh) override;
 
     // ---- services the window uses ----
     // Ends a running drag, erasing what it shows.
@@ -122,7 +125,7 @@ public:
     // The info palette's fields for the current tool (reset 1: the default fields).
     void ShowInfoFields(std::int32_t reset);
     // The info palette's values for the pointer at the pixel (the drag's anchor while dragging).
-    void ShowPointerInfo(IntPoint pixel);
+    void ShowPointerInfo(IntPoint pixel) override;
     void SetTickLists(K_Array* horizontal, K_Array* vertical);
     void SetGuideMarks(K_Array* horizontalGuides, K_Object* horizontalOrigin,
                        K_Array* verticalGuides, K_Object* verticalOrigin);
@@ -143,15 +146,15 @@ public:
 
     ViewRecord* Record() const { return record_; }
     K_EditorWindow* Window() const { return window_; }
-    std::int16_t DragState() const { return dragState_; }
-    std::int32_t Tool() const { return tool_; }
+    std::int16_t DragState() const override { return dragState_; }
+    std::int32_t Tool() const override { return tool_; }
     void SetSelectionList(K_Array* selection) { selection_ = selection; }
     K_Array* SelectionList() const { return selection_; }
 
     // ---- the drag's state, for the subclasses and tests ----
-    IntPoint StartPoint() const { return Mapping().tracked[kTrackedStart]; }
-    IntPoint CurrentPoint() const { return Mapping().tracked[kTrackedCurrent]; }
-    IntPoint PreviousPoint() const { return Mapping().tracked[kTrackedPrevious]; }
+    IntPoint StartPoint() const override { return Mapping().tracked[kTrackedStart]; }
+    IntPoint CurrentPoint() const override { return Mapping().tracked[kTrackedCurrent]; }
+    IntPoint PreviousPoint() const override { return Mapping().tracked[kTrackedPrevious]; }
     IntPoint HandlePoint() const { return Mapping().tracked[kTrackedHandle]; }
     IntPoint RawPoint() const { return Mapping().tracked[kTrackedMouse]; }
     Fixed CurrentAngle() const { return constraint_.angle; }
@@ -163,7 +166,7 @@ public:
     const K_Array* TrackedWorldPoints() const { return trackWorld_; }
     const K_Array* DragObjects() const { return dragObjects_; }
     std::int32_t DragFlags() const { return dragFlags_; }
-    std::int32_t DropZone() const { return dropZone_; }
+    std::int32_t DropZone() const { return pointer_.dropZone; }
     // The content rectangle of the last drawing pass.
     const IntRect& DrawnContent() const { return drawnContent_; }
 
@@ -173,20 +176,21 @@ protected:
     // ---- tracking (edit_view_tracking_win32.cpp) ----
     // Flag 1 appends the pixel point (plus the scroll position) and the world point; any other
     // flag empties both lists (the zoom tools tell the window (5, 1011)).
-    void RecordTrackPoint(const FixedPoint2& world, IntPoint pixel, std::int32_t flag);
+    void RecordTrackPoint(const FixedPoint2& world, IntPoint pixel, std::int32_t flag) override;
     // 1 ends a drag, 2 starts one.
-    void ClearDragState(std::int32_t how);
+    void ClearDragState(std::int32_t how) override;
     // The tool's rubber figure between the start and the previous point (FeedbackMode).
     void DrawToolFeedback(std::int32_t mode);
     void TrackSelectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
-                         std::int32_t phase);
-    void TrackShapeDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers, std::int32_t phase);
+                         std::int32_t phase) override;
+    void TrackShapeDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                        std::int32_t phase) override;
     void TrackTransformDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
-                            std::int32_t phase);
+                            std::int32_t phase) override;
     void TrackObjectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers, std::int32_t mode);
     // The anchor mark, drawn with SRCINVERT: a second drawing erases it.
     void DrawAnchorMark();
-    void DrawPolygonInProgress();
+    void DrawPolygonInProgress() override;
     // Pane pixels to whole world units (left, top, right, bottom; v up).
     IntRect RectToWorldUnits(std::int32_t top, std::int32_t left, std::int32_t bottom,
                              std::int32_t right);
@@ -211,47 +215,64 @@ private:
     static constexpr std::uint8_t kFlagMarkShown = 1;
     static constexpr std::uint8_t kFlagMoved = 2;
 
+    // A pointer move's part of the view: its points and keys, the window told of it, the tool
+    // taken from the window, the cursor.
+    void TakePointer(IntPoint pointer, std::int32_t modifiers) override {
+        Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = pointer;
+        eventModifiers_ = modifiers;
+    }
+    void SetCurrentPoint(IntPoint point) override { Tracked(kTrackedCurrent) = point; }
+    void PointerInView(std::int32_t inside) override;
+    std::int32_t RefreshTool() override;
+    // The zoom tools zoom about the release's world point.
+    void SetZoomCentre(const FixedPoint2& world) override;
+    void UseCursor(std::int32_t cursor) override;
     // The routine of the table for one phase.
     void RunTracking(std::int32_t routine, std::int32_t h, std::int32_t v, std::int32_t modifiers,
-                     std::int32_t phase);
-    void ZoomAtRelease(std::int32_t modifiers);
+                     std::int32_t phase) override;
+    void ZoomAtRelease(std::int32_t modifiers) override;
     void FinishZoomRectangle();
     // The window's zoom (about its centre with 1), told to the window; the view's own alone.
     void ApplyZoom(double zoom, std::int32_t aboutCentre);
     // A drawing tool's release, as ShapeReleaseFor decides.
     void ReleaseShape(std::int32_t modifiers, bool moved);
     // The moved drag flag.
-    void SetMovedFlag(bool moved) {
+    void SetMovedFlag(bool moved) override {
         dragFlags_ =
             static_cast<std::uint8_t>(moved ? dragFlags_ | kFlagMoved : dragFlags_ & ~kFlagMoved);
     }
-    // The shown outline's scale is the current one.
-    void KeepShownScale() {
+    // What the drag shows on the screen: its point, angle and scale.
+    void SetShownPoint(IntPoint point) override { Tracked(kTrackedPrevious) = point; }
+    void KeepShownAngle() override { previousAngle_ = constraint_.angle; }
+    void KeepShownScale() override {
         previousScale_[0] = currentScale_[0];
         previousScale_[1] = currentScale_[1];
     }
+    std::int32_t SelectionPhase() override;
+    void PrepareSelectionPen() override;
+    void ForgetTrackPoints() override { RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0); }
     // A further press of the polygon tool: closes the polygon, refuses the corner or adds it.
     void TrackPolygonCorner(std::int32_t modifiers);
     // The recorded pixel points less the scroll position (a new list the caller destroys).
     K_Array* RecordedPanePixels() const;
     // One drawing of the tool's figure: dotted (exclusive-or) or animated (phase flipped, the
     // figure inverted).
-    void DrawRubberFigure(bool animate);
+    void DrawRubberFigure(bool animate) override;
     void DrawCirclePolygon();
     // One drawing of the object outline (with the anchor mark unless animated): 0 when nothing
     // could be drawn.
-    std::int32_t DrawOutlineAndMark(std::int32_t modifiers, bool animate);
+    std::int32_t DrawOutlineAndMark(std::int32_t modifiers, bool animate) override;
     // The anchor mark's rectangle for the tool, and one inverting copy of its picture.
     IntRect MarkRectFor(std::int32_t tool) const;
     void BlitMark(const IntRect& rect, bool pivot);
     // The anchor a Ctrl click left (drag flag 1), the pivot picture at the handle point: shown
     // or hidden (an inverting copy), or moved to a point.
-    void ToggleShownMark();
+    void ToggleShownMark() override;
     void MoveShownMark(IntPoint raw);
     // The side bar under a drag of tool 56: whether it takes a drop, and the box drawn over it.
-    bool SideBarTakesDrops();
-    bool OverSideBar(IntPoint pane);
-    void TrackSideBarDrop(IntPoint pane, std::int32_t modifiers);
+    bool SideBarTakesDrops() override;
+    bool OverSideBar(IntPoint pane) override;
+    void TrackSideBarDrop(IntPoint pane, std::int32_t modifiers) override;
     void FinishSideBarDrop(std::int32_t modifiers);
     // The view's world point of a pane pixel, snapped by the window.
     FixedPoint2 DragPointToWorld(IntPoint pixel);
@@ -272,20 +293,16 @@ private:
     Fixed previousAngle_ = 0;
     Fixed startAngle_ = 0;
     std::int32_t eventModifiers_ = 0;
-    std::int32_t feedbackModifiers_ = 0;
-    std::int32_t pressTime_ = 0;
     std::uint8_t dragFlags_ = 0;
     std::int32_t windowKind_ = 0;
-    std::int32_t dropZone_ = -1;
     std::int32_t droppedOnSideBar_ = 0;
-    std::int32_t sideBarRefuses_ = 1;
-    std::int32_t dropPending_ = 0;
+    PointerTracking pointer_;
     Fixed currentScale_[2] = {kFixedOne, kFixedOne};
     Fixed previousScale_[2] = {kFixedOne, kFixedOne};
     FixedVector3 anchor_;
     FixedVector3 secondAnchor_;
     IntRect drawnContent_;
-    ShownFeedback shownFeedback_ = kShownNothing;
+    DragShown shown_;
     // Whether the anchor of drag flag 1 is on the screen now.
     bool markVisible_ = false;
 };

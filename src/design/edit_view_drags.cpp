@@ -120,7 +120,11 @@ IntRect InnerRect(const IntRect& content, std::int32_t scrollBarThickness) {
 
 bool InScrollBand(IntPoint p, const IntRect& content, std::int32_t scrollBarThickness) {
     const IntRect band{-20, -20, content.right, content.bottom};
-    return Inside(p, band) && !Inside(p, InnerRect(content, scrollBarThickness));
+    return Inside(p, band) && !InInnerRect(p, content, scrollBarThickness);
+}
+
+bool InInnerRect(IntPoint p, const IntRect& content, std::int32_t scrollBarThickness) {
+    return Inside(p, InnerRect(content, scrollBarThickness));
 }
 
 OutsideMove ClassifyOutsideMove(IntPoint p, const IntRect& content, std::int32_t scrollBarThickness,

@@ -110,6 +110,8 @@ IntRect InnerRect(const IntRect& content, std::int32_t scrollBarThickness);
 // The band from (-20, -20) to the content's right and bottom edges, the inner rectangle left
 // out: above and left of the view (over the rulers) and the scroll bars.
 bool InScrollBand(IntPoint p, const IntRect& content, std::int32_t scrollBarThickness);
+// Whether p lies in the inner rectangle: in the view, its scroll bars left out.
+bool InInnerRect(IntPoint p, const IntRect& content, std::int32_t scrollBarThickness);
 
 // What a move outside the inner rectangle during a drag means: the drop zone and whether a
 // tracking step runs (in the scroll band, as phase 4).

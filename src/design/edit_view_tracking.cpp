@@ -1,6 +1,7 @@
 #include "design/edit_view_tracking.h"
 
 #include "design/tool_codes.h"
+#include "ui/control.h"
 
 namespace {
 
@@ -28,6 +29,88 @@ bool ReleaseMoved(std::int32_t tool, IntPoint release, IntPoint start) {
     return tool == kToolZoomIn ? ZoomDragMoved(release, start) : release != start;
 }
 
+namespace {
+
+// Where a move in a drag goes once it left the view: the drop zone and the phase.
+void ClassifyDragOutside(PointerMoveView* view, PointerTracking* tracking, const PointerMove& move,
+                         std::int32_t* phase) {
+    if (!tracking->dropPending) tracking->sideBarRefuses = view->SideBarTakesDrops() ? 0 : 1;
+    const bool takes = tracking->sideBarRefuses == 0;
+    const OutsideMove outside =
+        ClassifyOutsideMove(move.pointer, move.content, move.scrollBarThickness, takes,
+                            takes && view->OverSideBar(move.pointer), tracking->dropPending != 0);
+    tracking->dropZone = outside.zone;
+    *phase = outside.phase;
+}
+
+}  // namespace
+
+void TrackPointerMove(PointerMoveView* view, PointerTracking* tracking, std::int32_t* lastInside,
+                      const PointerMove& move) {
+    view->TakePointer(move.pointer, move.modifiers);
+    const bool button = (move.modifiers & kDragButtonHeld) != 0;
+    std::int32_t phase = kPhaseMove;
+    switch (RouteMove(InInnerRect(move.pointer, move.content, move.scrollBarThickness),
+                      tracking->dropPending != 0, button, move.dragState != kDragIdle)) {
+        case kMoveInView:
+            tracking->dropZone = kZoneView;
+            break;
+        case kMoveIdle:
+            if (move.inside != *lastInside) {
+                view->PointerInView(move.inside);
+                *lastInside = move.inside;
+            }
+            tracking->dropZone = kZoneView;
+            return;
+        case kMoveOutsideDrag:
+            ClassifyDragOutside(view, tracking, move, &phase);
+            break;
+    }
+    *lastInside = move.inside;
+    const std::int32_t tool = view->RefreshTool();
+    if (button) tracking->pressTime = -1;
+    IntPoint p = move.pointer;
+    view->ConstrainDragPoint(&p, move.modifiers, nullptr);
+    if (phase != kPhaseScrollStep) view->SetCurrentPoint(p);
+    view->SetMovedFlag(view->CurrentPoint() != view->PreviousPoint());
+    const std::int32_t cursor = TrackingCursorFor(tool, move.modifiers, tracking->dropZone);
+    if (cursor != kCursorUnchanged) view->UseCursor(cursor);
+    if (tracking->dropZone == kZoneSideBar && tool == kToolSelect)
+        view->TrackSideBarDrop(move.pointer, move.modifiers);
+    const IntPoint at = view->CurrentPoint();
+    const std::int32_t routine = ToolTrackingFor(tool).move;
+    for (std::int32_t run = MoveTrackingRuns(tool, tracking->dropZone); run > 0; --run)
+        view->RunTracking(routine, at.h, at.v, move.modifiers, phase);
+    if (tracking->dropZone == kZoneView) view->ShowPointerInfo(view->CurrentPoint());
+    const IntPoint pointer = move.pointer;
+    if (move.statusStrips) view->ShowAnchorStrip(pointer.h, pointer.v, 0);
+    if (move.labelStrip) view->ShowLabelStrip(pointer.h, pointer.v, 0);
+    if (move.statusStrips) view->ShowStatus(pointer.h, pointer.v, 0);
+}
+
+void TrackPointerRelease(PointerMoveView* view, PointerTracking* tracking, IntPoint release,
+                         std::int32_t modifiers, const IntRect& content) {
+    if (tracking->sideBarRefuses == 0 && view->DragState() != kDragIdle &&
+        view->OverSideBar(release)) {
+        tracking->dropPending = 1;
+        release = view->StartPoint();
+    }
+    view->MouseMove(release.h, release.v, modifiers | kDragButtonHeld,
+                    PointInRect(release.h, release.v, content) ? 1 : 0);
+    view->TakePointer(release, modifiers);
+    IntPoint p = release;
+    FixedPoint2 world;
+    view->ConstrainDragPoint(&p, modifiers, &world);
+    view->SetCurrentPoint(p);
+    if (view->Tool() != kToolPolygon) view->RecordTrackPoint(world, p, 1);
+    view->SetMovedFlag(ReleaseMoved(view->Tool(), p, view->StartPoint()));
+    view->SetZoomCentre(world);
+    view->RunTracking(ToolTrackingFor(view->Tool()).release, p.h, p.v, modifiers, kPhaseRelease);
+    if (view->Tool() == kToolUnbuttoned && view->DragState() == kDragPressed)
+        view->ClearDragState(1);
+    tracking->sideBarRefuses = 1;
+}
+
 TrackingCall TrackingCallFor(std::int32_t routine, bool moved) {
     switch (routine) {
         case kTrackSelect:
@@ -46,6 +129,27 @@ TrackingCall TrackingCallFor(std::int32_t routine, bool moved) {
             return kCallZoomClick;
         default:
             return kCallNothing;
+    }
+}
+
+void RunTrackingCall(TrackingRoutineView* view, std::int32_t routine, bool moved, std::int32_t h,
+                     std::int32_t v, std::int32_t modifiers, std::int32_t phase) {
+    switch (TrackingCallFor(routine, moved)) {
+        case kCallSelect:
+            return view->TrackSelectDrag(h, v, modifiers, phase);
+        case kCallShape:
+            return view->TrackShapeDrag(h, v, modifiers, phase);
+        case kCallTransform:
+            return view->TrackTransformDrag(h, v, modifiers, phase);
+        case kCallHandScroll:
+            return view->TrackHandScroll(h, v, modifiers, phase);
+        case kCallHitThenEnd:
+            if (view->HitTest(h, v, modifiers) != 0) view->EndDrag();
+            return;
+        case kCallZoomClick:
+            return view->ZoomAtRelease(modifiers);
+        default:
+            return;
     }
 }
 
@@ -115,6 +219,103 @@ std::int32_t ShownAfterRubber(std::int32_t mode, std::int32_t shown) {
     if (mode == kFeedbackFirst) return kShownRubber;
     if (mode == kFeedbackFinish) return kShownNothing;
     return shown;
+}
+
+namespace {
+
+// A moved outline: erased where it was shown (back to the unflipped phase first, so that the
+// dotted drawing erases), then drawn with the step's keys at its point.
+void MoveOutline(DragFeedbackView* view, DragShown* shown, const ObjectDragStep& step) {
+    view->UpdateDrag(step.at.h, step.at.v, step.modifiers, kFeedbackMove);
+    if (view->SelectionPhase() != 0 && !view->DrawOutlineAndMark(shown->modifiers, true)) return;
+    if (!view->DrawOutlineAndMark(shown->modifiers, false)) return;
+    view->KeepShownAngle();
+    view->KeepShownScale();
+    view->SetShownPoint(step.at);
+    shown->modifiers = step.modifiers;
+    view->DrawOutlineAndMark(step.modifiers, false);
+}
+
+void FinishOutline(DragFeedbackView* view, DragShown* shown, const ObjectDragStep& step) {
+    view->UpdateDrag(step.at.h, step.at.v, step.modifiers, kFeedbackFinish);
+    if (FinishErasesOutline(step.tool, step.dragState, shown->what)) {
+        const std::int32_t drawn = view->DrawOutlineAndMark(shown->modifiers, false);
+        shown->what = kShownNothing;
+        if (drawn && FinishApplies(step.dragState)) view->ApplyDrag(step.modifiers);
+    }
+    view->ClearDragState(1);
+}
+
+}  // namespace
+
+void StepObjectDrag(DragFeedbackView* view, DragShown* shown, const ObjectDragStep& step) {
+    switch (ObjectFeedbackMode(step.mode, step.modifiers, shown->modifiers)) {
+        case kFeedbackAnimate:
+            if (view->DrawOutlineAndMark(shown->modifiers, true)) {
+                shown->modifiers = step.eventModifiers;
+                view->KeepShownScale();
+                view->SetShownPoint(step.at);
+            }
+            return;
+        case kFeedbackMove:
+            return MoveOutline(view, shown, step);
+        case kFeedbackFirst:
+            view->UpdateDrag(step.current.h, step.current.v, step.modifiers, kFeedbackFirst);
+            if (view->DrawOutlineAndMark(step.modifiers, false)) {
+                shown->modifiers = step.modifiers;
+                view->KeepShownScale();
+            }
+            shown->what = kShownOutline;
+            return;
+        case kFeedbackSingle:
+            if (view->DrawOutlineAndMark(shown->modifiers, false)) {
+                view->KeepShownScale();
+                view->KeepShownAngle();
+                view->SetShownPoint(step.at);
+            }
+            return;
+        case kFeedbackFinish:
+            return FinishOutline(view, shown, step);
+        default:
+            return;
+    }
+}
+
+void StepRubberFeedback(DragFeedbackView* view, std::int32_t tool, std::int32_t mode,
+                        IntPoint current, ShownFeedback* shown) {
+    switch (mode) {
+        case kFeedbackMove:
+            if (view->SelectionPhase() != 0) view->DrawRubberFigure(true);
+            view->DrawRubberFigure(false);
+            view->SetShownPoint(current);
+            if (tool == kToolRegularPolygon) view->KeepShownAngle();
+            view->DrawRubberFigure(false);
+            break;
+        case kFeedbackAnimate:
+            view->DrawRubberFigure(true);
+            break;
+        case kFeedbackFirst:
+        case kFeedbackSingle:
+        case kFeedbackFinish:
+            view->DrawRubberFigure(false);
+            break;
+        default:
+            break;
+    }
+    *shown = static_cast<ShownFeedback>(ShownAfterRubber(mode, *shown));
+}
+
+void EraseCancelledDrag(DragFeedbackView* view, std::int32_t tool, const DragShown& shown,
+                        bool markVisible) {
+    if (tool == kToolPolygon) view->DrawPolygonInProgress();
+    if (shown.what == kShownRubber) {
+        view->PrepareSelectionPen();
+        view->DrawRubberFigure(false);
+    } else if (shown.what == kShownOutline) {
+        view->DrawOutlineAndMark(shown.modifiers, false);
+    }
+    view->ForgetTrackPoints();
+    if (markVisible) view->ToggleShownMark();
 }
 
 std::int32_t RubberRadius(IntPoint start, IntPoint previous) {

@@ -48,10 +48,6 @@ K_Offscreen* MarkPicture(bool pivot) {
     return picture;
 }
 
-bool Inside(IntPoint p, const IntRect& r) {
-    return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
-}
-
 IntPoint PixelAt(const K_Array* list, std::int32_t i) {
     return *static_cast<const IntPoint*>(list->ElementAt(i));
 }
@@ -107,8 +103,8 @@ void K_EditView::ClearDragState(std::int32_t how) {
         if (dragObjects_) dragObjects_->SetCount(0);
         dragState_ = kDragNone;
         previousAngle_ = 0;
-        feedbackModifiers_ = 0;
-        shownFeedback_ = kShownNothing;
+        shown_.modifiers = 0;
+        shown_.what = kShownNothing;
         ShowInfoFields(1);
         return;
     }
@@ -138,16 +134,7 @@ void K_EditView::EndDrag() {
 void K_EditView::CancelDrag() {
     if (dragState_ == kDragNone) return;
     BeginPaneDrawing();
-    if (tool_ == kToolPolygon) DrawPolygonInProgress();
-    // Whatever the drag shows goes: its rubber figure, or its outline with the anchor mark.
-    if (shownFeedback_ == kShownRubber) {
-        PrepareSelectionPen();
-        DrawRubberFigure(false);
-    } else if (shownFeedback_ == kShownOutline) {
-        DrawOutlineAndMark(feedbackModifiers_, false);
-    }
-    RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0);
-    if (markVisible_) ToggleShownMark();
+    EraseCancelledDrag(this, tool_, shown_, markVisible_);
     dragFlags_ = 0;
     SetPenMode(kPenModeCopy);
     ClearDragState(1);
@@ -189,7 +176,7 @@ void K_EditView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifier
     ConstrainDragPoint(&p, modifiers, &world);
     Tracked(kTrackedCurrent) = p;
     if (!furtherCorner) Tracked(kTrackedStart) = Tracked(kTrackedPrevious) = p;
-    pressTime_ = static_cast<std::int32_t>(GetTickCount() >> 4);
+    pointer_.pressTime = static_cast<std::int32_t>(GetTickCount() >> 4);
     RecordTrackPoint(world, p, 1);
     if (record_) record_->AlignDotPattern();
     RunTracking(ToolTrackingFor(tool_).press, p.h, p.v, modifiers, kPhasePress);
@@ -197,97 +184,39 @@ void K_EditView::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifier
 
 void K_EditView::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                            std::int32_t inside) {
-    const IntPoint pointer{h, v};
-    Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = pointer;
-    eventModifiers_ = modifiers;
-    const std::int32_t thickness = GetScrollBarThickness();
-    std::int32_t phase = kPhaseMove;
-    const MoveRoute route =
-        RouteMove(Inside(pointer, InnerRect(content_, thickness)), dropPending_ != 0,
-                  (modifiers & kModifierButton) != 0, dragState_ != kDragNone);
-    if (route == kMoveInView) {
-        dropZone_ = kZoneView;
-    } else if (route == kMoveIdle) {
-        if (inside != gLastInside) {
-            if (window_) window_->PointerInView(inside);
-            gLastInside = inside;
-        }
-        dropZone_ = kZoneView;
-        return;
-    } else {
-        if (!dropPending_) sideBarRefuses_ = SideBarTakesDrops() ? 0 : 1;
-        const bool takes = sideBarRefuses_ == 0;
-        const OutsideMove outside = ClassifyOutsideMove(
-            pointer, content_, thickness, takes, takes && OverSideBar(pointer), dropPending_ != 0);
-        dropZone_ = outside.zone;
-        phase = outside.phase;
-    }
-    gLastInside = inside;
+    TrackPointerMove(
+        this, &pointer_, &gLastInside,
+        PointerMove{IntPoint{h, v}, modifiers, inside, content_, GetScrollBarThickness(),
+                    dragState_, (viewFlags_ & kViewStatusStrips) != 0,
+                    (viewFlags_ & kViewLabelStrip) != 0});
+}
+
+void K_EditView::PointerInView(std::int32_t inside) {
+    if (window_) window_->PointerInView(inside);
+}
+
+std::int32_t K_EditView::RefreshTool() {
     if (window_) tool_ = window_->ViewTool();
-    if (modifiers & kModifierButton) pressTime_ = -1;
-    IntPoint p = pointer;
-    ConstrainDragPoint(&p, modifiers, nullptr);
-    if (phase != kPhaseScrollStep) Tracked(kTrackedCurrent) = p;
-    SetMovedFlag(CurrentPoint() != PreviousPoint());
-    const std::int32_t cursor = TrackingCursorFor(tool_, modifiers, dropZone_);
-    if (cursor != kCursorUnchanged) SetCursorById(cursor);
-    if (dropZone_ == kZoneSideBar && tool_ == kToolSelect) TrackSideBarDrop(pointer, modifiers);
-    const IntPoint at = CurrentPoint();
-    const std::int32_t routine = ToolTrackingFor(tool_).move;
-    for (std::int32_t run = MoveTrackingRuns(tool_, dropZone_); run > 0; --run)
-        RunTracking(routine, at.h, at.v, modifiers, phase);
-    if (dropZone_ == kZoneView) ShowPointerInfo(CurrentPoint());
-    if (viewFlags_ & kViewStatusStrips) ShowAnchorStrip(h, v, 0);
-    if (viewFlags_ & kViewLabelStrip) ShowLabelStrip(h, v, 0);
-    if (viewFlags_ & kViewStatusStrips) ShowStatus(h, v, 0);
+    return tool_;
+}
+
+void K_EditView::UseCursor(std::int32_t cursor) {
+    SetCursorById(cursor);
 }
 
 void K_EditView::MouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
-    IntPoint release{h, v};
-    if (sideBarRefuses_ == 0 && dragState_ != kDragNone && OverSideBar(release)) {
-        dropPending_ = 1;
-        release = StartPoint();
-    }
-    MouseMove(release.h, release.v, modifiers | kModifierButton,
-              PointInRect(release.h, release.v, content_) ? 1 : 0);
-    Tracked(kTrackedMouse) = Tracked(kTrackedCurrent) = release;
-    eventModifiers_ = modifiers;
-    IntPoint p = release;
-    FixedPoint2 world;
-    ConstrainDragPoint(&p, modifiers, &world);
-    Tracked(kTrackedCurrent) = p;
-    if (tool_ != kToolPolygon) RecordTrackPoint(world, p, 1);
-    SetMovedFlag(ReleaseMoved(tool_, p, StartPoint()));
-    // The zoom tools zoom about the release point.
+    TrackPointerRelease(this, &pointer_, IntPoint{h, v}, modifiers, content_);
+}
+
+void K_EditView::SetZoomCentre(const FixedPoint2& world) {
     ViewPaneMapping& mapping = Mapping();
     mapping.zoomCentre = world;
     mapping.tracked[kTrackedZoomCentre] = WorldToScreen(world.x, world.y, kPanePoint);
-    RunTracking(ToolTrackingFor(tool_).release, p.h, p.v, modifiers, kPhaseRelease);
-    // Nothing tracks the unbuttoned tool after its press: its press ends here, or the view would
-    // refuse every command until the next press.
-    if (tool_ == kToolUnbuttoned && dragState_ == kDragPressed) ClearDragState(1);
-    sideBarRefuses_ = 1;
 }
 
 void K_EditView::RunTracking(std::int32_t routine, std::int32_t h, std::int32_t v,
                              std::int32_t modifiers, std::int32_t phase) {
-    switch (TrackingCallFor(routine, (dragFlags_ & kFlagMoved) != 0)) {
-        case kCallSelect:
-            return TrackSelectDrag(h, v, modifiers, phase);
-        case kCallShape:
-            return TrackShapeDrag(h, v, modifiers, phase);
-        case kCallTransform:
-            return TrackTransformDrag(h, v, modifiers, phase);
-        case kCallHandScroll:
-            return TrackHandScroll(h, v, modifiers, phase);
-        case kCallHitThenEnd:
-            if (HitTest(h, v, modifiers) != 0) EndDrag();
-            return;
-        case kCallZoomClick:
-            return ZoomAtRelease(modifiers);
-        default:
-            return;
-    }
+    RunTrackingCall(this, routine, (dragFlags_ & kFlagMoved) != 0, h, v, modifiers, phase);
 }
 
 void K_EditView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t, std::int32_t phase) {
@@ -298,7 +227,7 @@ void K_EditView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t, s
 
 void K_EditView::ZoomAtRelease(std::int32_t modifiers) {
     // A click's tiny rectangle goes before the view is drawn at the new zoom.
-    if (shownFeedback_ == kShownRubber) DrawToolFeedback(kFeedbackFinish);
+    if (shown_.what == kShownRubber) DrawToolFeedback(kFeedbackFinish);
     const double zoom = window_ ? window_->ZoomFactor() : Zoom();
     ApplyZoom(ZoomAfterClick(tool_, zoom, modifiers), 1);
     ClearDragState(1);
@@ -339,7 +268,7 @@ void K_EditView::TrackSelectDrag(std::int32_t, std::int32_t, std::int32_t modifi
     switch (SelectDragActionFor(phase, dragState_, current == StartPoint(), grabs)) {
         case kSelectStartObjects:
         case kSelectStartRubber:
-            pressTime_ = -1;
+            pointer_.pressTime = -1;
             ClearDragState(2);
             dragState_ = grabs ? kDragTracking : kDragRubberBand;
             if (grabs)
@@ -399,56 +328,17 @@ std::int32_t K_EditView::DrawOutlineAndMark(std::int32_t modifiers, bool animate
 void K_EditView::TrackObjectDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                                  std::int32_t mode) {
     BeginPaneDrawing();
-    const IntPoint p{h, v};
-    switch (ObjectFeedbackMode(mode, modifiers, feedbackModifiers_)) {
-        case kFeedbackAnimate:
-            if (DrawOutlineAndMark(feedbackModifiers_, true)) {
-                feedbackModifiers_ = eventModifiers_;
-                KeepShownScale();
-                Tracked(kTrackedPrevious) = p;
-            }
-            break;
-        case kFeedbackMove:
-            UpdateDrag(h, v, modifiers, kFeedbackMove);
-            // Back to the unflipped phase first, so that the dotted drawing erases.
-            if (GetSelectionPhase() != 0 && !DrawOutlineAndMark(feedbackModifiers_, true)) break;
-            if (!DrawOutlineAndMark(feedbackModifiers_, false)) break;
-            previousAngle_ = constraint_.angle;
-            KeepShownScale();
-            Tracked(kTrackedPrevious) = p;
-            feedbackModifiers_ = modifiers;
-            DrawOutlineAndMark(modifiers, false);
-            break;
-        case kFeedbackFirst: {
-            const IntPoint current = CurrentPoint();
-            UpdateDrag(current.h, current.v, modifiers, kFeedbackFirst);
-            if (DrawOutlineAndMark(modifiers, false)) {
-                feedbackModifiers_ = modifiers;
-                KeepShownScale();
-            }
-            shownFeedback_ = kShownOutline;
-            break;
-        }
-        case kFeedbackSingle:
-            if (DrawOutlineAndMark(feedbackModifiers_, false)) {
-                KeepShownScale();
-                previousAngle_ = constraint_.angle;
-                Tracked(kTrackedPrevious) = p;
-            }
-            break;
-        case kFeedbackFinish: {
-            UpdateDrag(h, v, modifiers, kFeedbackFinish);
-            if (FinishErasesOutline(tool_, dragState_, shownFeedback_)) {
-                const std::int32_t drawn = DrawOutlineAndMark(feedbackModifiers_, false);
-                shownFeedback_ = kShownNothing;
-                if (drawn && FinishApplies(dragState_)) ApplyDrag(modifiers);
-            }
-            ClearDragState(1);
-            break;
-        }
-        default:
-            break;
-    }
+    StepObjectDrag(this, &shown_,
+                   ObjectDragStep{IntPoint{h, v}, CurrentPoint(), modifiers, eventModifiers_, mode,
+                                  tool_, dragState_});
+}
+
+std::int32_t K_EditView::SelectionPhase() {
+    return GetSelectionPhase();
+}
+
+void K_EditView::PrepareSelectionPen() {
+    ::PrepareSelectionPen();
 }
 
 // ---- rotate and scale -------------------------------------------------------------------------
@@ -664,7 +554,7 @@ void K_EditView::ReleaseShape(std::int32_t modifiers, bool moved) {
 void K_EditView::TrackDrag(std::int32_t, std::int32_t, std::int32_t) {
     // A finished drawing that nothing takes: its rubber figure goes.
     if (tool_ == kToolPolygon) DrawPolygonInProgress();
-    if (shownFeedback_ == kShownRubber) DrawToolFeedback(kFeedbackFinish);
+    if (shown_.what == kShownRubber) DrawToolFeedback(kFeedbackFinish);
 }
 
 // ---- feedback ---------------------------------------------------------------------------------
@@ -673,26 +563,7 @@ void K_EditView::DrawToolFeedback(std::int32_t mode) {
     if (RubberFigureFor(tool_) == kRubberNone) return;
     BeginPaneDrawing();
     PrepareSelectionPen();
-    switch (mode) {
-        case kFeedbackMove:
-            if (GetSelectionPhase() != 0) DrawRubberFigure(true);
-            DrawRubberFigure(false);
-            Tracked(kTrackedPrevious) = CurrentPoint();
-            if (tool_ == kToolRegularPolygon) previousAngle_ = constraint_.angle;
-            DrawRubberFigure(false);
-            break;
-        case kFeedbackAnimate:
-            DrawRubberFigure(true);
-            break;
-        case kFeedbackFirst:
-        case kFeedbackSingle:
-        case kFeedbackFinish:
-            DrawRubberFigure(false);
-            break;
-        default:
-            break;
-    }
-    shownFeedback_ = static_cast<ShownFeedback>(ShownAfterRubber(mode, shownFeedback_));
+    StepRubberFeedback(this, tool_, mode, CurrentPoint(), &shown_.what);
     SetPenMode(kPenModeCopy);
 }
 
@@ -839,8 +710,8 @@ void DrawDropBoxOnScreen(const IntRect& box) {
 void K_EditView::TrackSideBarDrop(IntPoint pane, std::int32_t modifiers) {
     if (gDropBoxShown) DrawDropBoxOnScreen(gDropBox);
     gDropBoxShown = false;
-    if (dropPending_) {
-        dropPending_ = 0;
+    if (pointer_.dropPending) {
+        pointer_.dropPending = 0;
         FinishSideBarDrop(modifiers);
         BeginPaneDrawing();
         return;

@@ -99,16 +99,16 @@ void K_EditView::Init(std::int32_t creationFlags) {
     dragFlags_ = 0;
     dragState_ = kDragNone;
     dragPart_ = 0;
-    eventModifiers_ = feedbackModifiers_ = 0;
+    eventModifiers_ = shown_.modifiers = 0;
     currentScale_[0] = currentScale_[1] = kFixedOne;
     previousScale_[0] = previousScale_[1] = kFixedOne;
     if (verticalBar_) verticalBar_->lineStep_ = 15;
     if (horizontalBar_) horizontalBar_->lineStep_ = 15;
     viewFlags_ = kViewGridLines;
     gridColour_ = RgbColor{};
-    dropZone_ = -1;
+    pointer_.dropZone = -1;
     droppedOnSideBar_ = 0;
-    sideBarRefuses_ = 1;
+    pointer_.sideBarRefuses = 1;
 }
 
 void K_EditView::Destroy() {

@@ -11,6 +11,7 @@
 
 #include "app/document.h"
 #include "app/document_editor.h"
+#include "app/notice_codes.h"
 #include "core/array.h"
 #include "design/document_observer.h"
 #include "design/tool_codes.h"
@@ -480,6 +481,67 @@ TEST_F(ObserverMarkerRules, TheMarkerIsTheObserversPixelWithItsHeadingLine) {
     // A quarter turn to the left turns the line with it.
     observer_->SetAnglesFixed(0, 0, U(64));
     EXPECT_EQ(ObserverMarkerIn(*observer_, view_, mapping_).heading, (IntPoint{-11, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesignViewPresses, ARigidSelectionRefusesOnlyTheToolsThatWouldReshapeIt) {
+    for (const std::int32_t tool :
+         {kToolSelect, kToolHandle, kToolZoomOut, kToolZoomIn, kToolRectangle, kToolPolygon,
+          kToolRegularPolygon, kToolSlice, kToolUnshownDrawing})
+        EXPECT_FALSE(RigidSelectionRefusesPress(tool)) << tool;
+    for (const std::int32_t tool : {kToolRotate, kToolResize, kToolSkew, kToolConnect, kToolLock})
+        EXPECT_TRUE(RigidSelectionRefusesPress(tool)) << tool;
+}
+
+TEST(DesignViewTexts, ANewObjectsDepthIsToldInFeetAndInches) {
+    EXPECT_EQ(NewObjectDepthText(-16 * kFixedOne, 15 * kFixedOne + kFixedOne / 2),
+              "New object: depth-1'4\" to 1'3 1/2\", the design box on the depth ruler (drag its "
+              "marks to change it).");
+}
+
+TEST(DesignViewCommits, LockAndHideTakeTheirActionAndLeaveTheSelectionWithoutCtrl) {
+    struct Case {
+        bool lock, ctrl;
+        std::int16_t action;
+        bool leave;
+        std::int32_t notice;
+    };
+    for (const Case& c : {
+             Case{true, false, ActLock, true, kNoticeChange},
+             Case{true, true, ActUnlock, false, kNoticeEdit},
+             Case{false, false, ActHide, true, kNoticeChange},
+             Case{false, true, ActNoRender, false, kNoticeEdit},
+         }) {
+        const LockOrHideCommit commit = LockOrHideCommitFor(c.lock, c.ctrl);
+        EXPECT_EQ(commit.action, c.action) << c.lock << c.ctrl;
+        EXPECT_EQ(commit.leaveSelection, c.leave) << c.lock << c.ctrl;
+        EXPECT_EQ(commit.noticeKind, c.notice) << c.lock << c.ctrl;
+    }
+}
+
+TEST(DesignViewKeys, ArrowsNudgeByAPixelOrARulerStep) {
+    const Fixed h = 3 * kFixedOne;
+    const Fixed v = 5 * kFixedOne;
+    struct Case {
+        std::int32_t key;
+        IntPoint pixels;
+        FixedPoint2 step;
+    };
+    for (const Case& c : {
+             Case{37, {-1, 0}, {-h, 0}},
+             Case{38, {0, -1}, {0, v}},  // up the screen is up the plane
+             Case{39, {1, 0}, {h, 0}},
+             Case{40, {0, 1}, {0, -v}},
+             Case{41, {0, 0}, {0, 0}},
+         }) {
+        EXPECT_EQ(ArrowKeyPixels(c.key), c.pixels) << c.key;
+        const FixedPoint2 step = ArrowKeyRulerStep(c.key, h, v);
+        EXPECT_EQ(step.x, c.step.x) << c.key;
+        EXPECT_EQ(step.y, c.step.y) << c.key;
+    }
 }
 
 }  // namespace
