@@ -43,8 +43,13 @@ bool GalleryItemCommands::MayEdit() {
     return false;
 }
 
+std::int32_t GalleryItemCommands::CellCount() const {
+    const GalleryCellGrid* cells = site_->Cells();
+    return cells ? cells->CellCount() : 0;
+}
+
 bool GalleryItemCommands::MayEditSelection() {
-    return site_->CellCount() > 0 && MayEdit();
+    return CellCount() > 0 && MayEdit();
 }
 
 K_File* GalleryItemCommands::OpenForWriting() {
@@ -54,19 +59,19 @@ K_File* GalleryItemCommands::OpenForWriting() {
 }
 
 std::int32_t GalleryItemCommands::Copy() {
-    if (site_->CellCount() <= 0 || !clipboard_) return -1;
+    if (CellCount() <= 0 || !clipboard_) return -1;
     K_File* file = OpenGalleryLibraryFile(site_->LibraryFileObject(), kGalleryLoadPrompt);
     if (!file) return -1;
     const std::int32_t pieces =
-        CopyLibraryItem(site_->Library(), file, site_->SelectedIndex(), clipboard_);
+        CopyLibraryItem(site_->Library(), file, site_->Cells()->SelectedIndex(), clipboard_);
     file->Close();
     return pieces < 0 ? -1 : 0;
 }
 
 std::int32_t GalleryItemCommands::Rename() {
     if (!MayEditSelection()) return -1;
-    const std::int32_t index = site_->SelectedIndex();
-    K_LibraryItemCell* cell = site_->CellAt(index);
+    const std::int32_t index = site_->Cells()->SelectedIndex();
+    K_LibraryItemCell* cell = site_->Cells()->CellAt(index);
     if (!cell) return -1;
     K_File* file = OpenForWriting();
     if (!file) return -1;
@@ -77,11 +82,12 @@ std::int32_t GalleryItemCommands::Rename() {
 
 std::int32_t GalleryItemCommands::Paste() {
     K_Stream* clipboard = clipboard_;
-    if (!clipboard || !site_->HasGrid() || !ClipboardHoldsItem(clipboard) || !MayEdit()) return -1;
+    GalleryCellGrid* cells = site_->Cells();
+    if (!clipboard || !cells || !ClipboardHoldsItem(clipboard) || !MayEdit()) return -1;
     const std::int32_t position = clipboard->Position();
-    K_LibraryItemCell* cell = site_->InsertItemCell();
+    K_LibraryItemCell* cell = cells->InsertItemCell();
     if (!cell) return -1;
-    const std::int32_t index = site_->SelectedIndex();
+    const std::int32_t index = cells->SelectedIndex();
     clipboard->SetPosition(0);
     clipboard->SetDirection(kStreamReading);
     K_LibraryFile* library = site_->Library();
@@ -92,8 +98,8 @@ std::int32_t GalleryItemCommands::Paste() {
     }
     if (result != 0) {
         // Nothing was stored: the cell goes again.
-        site_->RemoveSelectedItem();
-        site_->ReloadCells();
+        cells->RemoveSelectedItem();
+        cells->SetLibrary(library);
         clipboard->SetPosition(position);
         return -1;
     }
@@ -109,13 +115,14 @@ std::int32_t GalleryItemCommands::Clear() {
     if (!MayEditSelection()) return -1;
     K_File* file = OpenForWriting();
     if (!file) return -1;
-    const std::int32_t result = site_->Library()->DeleteEntry(file, site_->SelectedIndex());
+    GalleryCellGrid* cells = site_->Cells();
+    const std::int32_t result = site_->Library()->DeleteEntry(file, cells->SelectedIndex());
     file->Close();
     if (result != 0) return -1;
-    site_->RemoveSelectedItem();
-    if (site_->CellCount() > 0) {
-        if (site_->SelectedIndex() < 0) site_->SelectIndex(0);
-        site_->ReopenItem(site_->SelectedIndex());
+    cells->RemoveSelectedItem();
+    if (cells->CellCount() > 0) {
+        if (cells->SelectedIndex() < 0) cells->SelectIndex(0);
+        site_->ReopenItem(cells->SelectedIndex());
     } else {
         site_->ResetPreview();
     }

@@ -36,22 +36,32 @@ bool ReadGalleryItem(K_Gallery* host, K_LibraryFile* library, K_File* file, std:
 void PlaceCameraAtStoredView(K_Camera* camera, const IconRecord& position,
                              const IconRecord& angles);
 
-// What the item commands ask of the window: its grid of cells, its library and its preview.
+// The grid of cells the gallery walk window shows its items in (K_GalleryPane), one cell per
+// item of the library, in order.
+class GalleryCellGrid {
+public:
+    virtual std::int32_t CellCount() const = 0;
+    // The selected cell's index, -1 without one.
+    virtual std::int32_t SelectedIndex() const = 0;
+    virtual std::int32_t SelectIndex(std::int32_t index) = 0;
+    virtual K_LibraryItemCell* CellAt(std::int32_t index) const = 0;
+    // A new cell without an item before the selected one (at 0 without one), now selected; null
+    // without memory.
+    virtual K_LibraryItemCell* InsertItemCell() = 0;
+    // Frees the selected cell and selects the one before it.  0 without cells, else 1.
+    virtual std::int32_t RemoveSelectedItem() = 0;
+    // The cells made afresh from the library's index.
+    virtual void SetLibrary(K_LibraryFile* library) = 0;
+
+protected:
+    ~GalleryCellGrid() = default;
+};
+
+// What the item commands ask of the window: its grid, its library and its preview.
 class GalleryItemSite {
 public:
-    // ---- the grid ----
-    virtual bool HasGrid() = 0;
-    virtual std::int32_t CellCount() = 0;
-    virtual std::int32_t SelectedIndex() = 0;
-    virtual void SelectIndex(std::int32_t index) = 0;
-    virtual K_LibraryItemCell* CellAt(std::int32_t index) = 0;
-    // A new cell without an item before the selected one (at 0 without one), now selected;
-    // null without memory.
-    virtual K_LibraryItemCell* InsertItemCell() = 0;
-    virtual void RemoveSelectedItem() = 0;
-    // The cells made afresh from the library's index.
-    virtual void ReloadCells() = 0;
-    // ---- the library and the preview ----
+    // The grid; null without one.
+    virtual GalleryCellGrid* Cells() = 0;
     virtual K_File* LibraryFileObject() = 0;
     virtual K_LibraryFile* Library() = 0;
     // An edit refused because the library may not be written (the window beeps).
@@ -92,6 +102,7 @@ public:
     std::int32_t Clear() override;
 
 private:
+    std::int32_t CellCount() const;
     // Whether there is an item to work on and the library may be written; beeps when not.
     bool MayEditSelection();
     bool MayEdit();

@@ -104,15 +104,8 @@ private:
     void RelayoutGrid();
     // The gallery's world shown, in the scene's background colour.
     void ShowBackgroundColour();
-    // ---- GalleryItemSite: the grid's relays and the preview ----
-    bool HasGrid() override { return grid_ != nullptr; }
-    std::int32_t CellCount() override { return ItemCount(); }
-    std::int32_t SelectedIndex() override;
-    void SelectIndex(std::int32_t index) override;
-    K_LibraryItemCell* CellAt(std::int32_t index) override;
-    K_LibraryItemCell* InsertItemCell() override;
-    void RemoveSelectedItem() override;
-    void ReloadCells() override;
+    // ---- GalleryItemSite ----
+    GalleryCellGrid* Cells() override { return grid_; }
     void RefuseEdit() override;
     void ReopenItem(std::int32_t index) override;
     // The preview emptied after the last item went.

@@ -252,30 +252,6 @@ std::int32_t K_GalleryWalkWindow::DoEditCommand(std::uint32_t code, std::int32_t
     return RunGalleryEditCommand(&commands, code);
 }
 
-std::int32_t K_GalleryWalkWindow::SelectedIndex() {
-    return grid_ ? grid_->SelectedIndex() : -1;
-}
-
-void K_GalleryWalkWindow::SelectIndex(std::int32_t index) {
-    if (grid_) grid_->SelectIndex(index);
-}
-
-K_LibraryItemCell* K_GalleryWalkWindow::CellAt(std::int32_t index) {
-    return grid_ ? grid_->CellAt(index) : nullptr;
-}
-
-K_LibraryItemCell* K_GalleryWalkWindow::InsertItemCell() {
-    return grid_ ? grid_->InsertItemCell() : nullptr;
-}
-
-void K_GalleryWalkWindow::RemoveSelectedItem() {
-    if (grid_) grid_->RemoveSelectedItem();
-}
-
-void K_GalleryWalkWindow::ReloadCells() {
-    if (grid_) grid_->SetLibrary(library_);
-}
-
 void K_GalleryWalkWindow::RefuseEdit() {
     MessageBeep(0);
 }

@@ -27,21 +27,15 @@ Bytes NamedItem(const std::string& kind, const std::string& name) {
     return Item(kind, Join({VersChunk(), NameChunk(name)}));
 }
 
-// A grid of cells over the library the way the gallery pane keeps one, and a log of what the
-// window is told.
-class FakeSite : public GalleryItemSite {
+// A grid of cells kept the way the gallery pane keeps them.
+class FakeGrid : public GalleryCellGrid {
 public:
-    FakeSite(K_File* file, K_LibraryFile* library) : file_(file), library_(library) {
-        ReloadCells();
-        selected = cells_.empty() ? -1 : 0;
-    }
-    ~FakeSite() { FreeCells(); }
+    ~FakeGrid() { FreeCells(); }
 
-    bool HasGrid() override { return true; }
-    std::int32_t CellCount() override { return static_cast<std::int32_t>(cells_.size()); }
-    std::int32_t SelectedIndex() override { return selected; }
-    void SelectIndex(std::int32_t index) override { selected = index; }
-    K_LibraryItemCell* CellAt(std::int32_t index) override {
+    std::int32_t CellCount() const override { return static_cast<std::int32_t>(cells_.size()); }
+    std::int32_t SelectedIndex() const override { return selected; }
+    std::int32_t SelectIndex(std::int32_t index) override { return selected = index; }
+    K_LibraryItemCell* CellAt(std::int32_t index) const override {
         return index >= 0 && index < CellCount() ? cells_[static_cast<std::size_t>(index)]
                                                  : nullptr;
     }
@@ -53,20 +47,53 @@ public:
         return cell;
     }
     // As the grid's rows do: the one before is selected, none when the first went.
-    void RemoveSelectedItem() override {
+    std::int32_t RemoveSelectedItem() override {
+        if (cells_.empty()) return 0;
         cells_[static_cast<std::size_t>(selected)]->Free();
         cells_.erase(cells_.begin() + selected);
         selected = cells_.empty() ? -1 : selected - 1;
+        return 1;
     }
-    void ReloadCells() override {
+    void SetLibrary(K_LibraryFile* library) override {
         FreeCells();
-        for (std::int32_t i = 0; i < library_->Count(); ++i) {
+        for (std::int32_t i = 0; i < library->Count(); ++i) {
             K_LibraryItemCell* cell = K_LibraryItemCell::New();
-            cell->SetItem(library_->ItemAt(i), i);
+            cell->SetItem(library->ItemAt(i), i);
             cells_.push_back(cell);
         }
-        Log("reload");
+        ++reloads;
     }
+
+    std::string Names() const {
+        std::string names;
+        for (K_LibraryItemCell* cell : cells_)
+            names += names.empty() ? cell->Name() : std::string(" ") + cell->Name();
+        return names;
+    }
+
+    std::int32_t selected = -1;
+    std::int32_t reloads = 0;
+
+private:
+    void FreeCells() {
+        for (K_LibraryItemCell* cell : cells_)
+            cell->Free();
+        cells_.clear();
+    }
+
+    std::vector<K_LibraryItemCell*> cells_;
+};
+
+// The window: its grid, library and file, and a log of what it is told.
+class FakeSite : public GalleryItemSite {
+public:
+    FakeSite(K_File* file, K_LibraryFile* library) : file_(file), library_(library) {
+        grid.SetLibrary(library);
+        grid.selected = grid.CellCount() > 0 ? 0 : -1;
+        grid.reloads = 0;
+    }
+
+    GalleryCellGrid* Cells() override { return &grid; }
     K_File* LibraryFileObject() override { return file_; }
     K_LibraryFile* Library() override { return library_; }
     void RefuseEdit() override { Log("beep"); }
@@ -75,27 +102,14 @@ public:
     void NoteItemAdded() override { Log("added"); }
     void RedrawGridAndNames() override { Log("redraw"); }
 
-    std::string Names() {
-        std::string names;
-        for (K_LibraryItemCell* cell : cells_)
-            names += names.empty() ? cell->Name() : std::string(" ") + cell->Name();
-        return names;
-    }
-
-    std::int32_t selected = -1;
+    FakeGrid grid;
     std::string told;
 
 private:
     void Log(const std::string& what) { told += told.empty() ? what : " " + what; }
-    void FreeCells() {
-        for (K_LibraryItemCell* cell : cells_)
-            cell->Free();
-        cells_.clear();
-    }
 
     K_File* file_;
     K_LibraryFile* library_;
-    std::vector<K_LibraryItemCell*> cells_;
 };
 
 // A library of items "A", "B" and "C" (or given bytes) on disk, its index read as the window
@@ -151,11 +165,11 @@ protected:
 
 TEST_F(GalleryItemCommandsTest, DuplicateStoresTheCopyInFrontOfTheSelectedItemAndOpensIt) {
     Open(ThreeItems());
-    site_->selected = 1;
+    site_->grid.selected = 1;
     ASSERT_EQ(Run(kGalleryDuplicate), 0);
     EXPECT_EQ(NamesOnDisk(), "A B B C");
-    EXPECT_EQ(site_->Names(), "A B B C");
-    EXPECT_EQ(site_->selected, 1);
+    EXPECT_EQ(site_->grid.Names(), "A B B C");
+    EXPECT_EQ(site_->grid.selected, 1);
     EXPECT_EQ(site_->told, "open 1 added");
     // The clipboard is left where the paste found it: at the end of the copied body.
     EXPECT_EQ(clipboard_->Position(), clipboard_->Length());
@@ -176,10 +190,10 @@ TEST_F(GalleryItemCommandsTest, ClearOpensTheItemBeforeOrTheFirstAndEmptiesThePr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told);
         Open(c.library);
-        site_->selected = c.selected;
+        site_->grid.selected = c.selected;
         ASSERT_EQ(Run(kGalleryClear), 0);
         EXPECT_EQ(NamesOnDisk(), c.left);
-        EXPECT_EQ(site_->Names(), c.left);
+        EXPECT_EQ(site_->grid.Names(), c.left);
         EXPECT_EQ(site_->told, c.told);
         site_.reset();
         library_->Destroy();
@@ -189,8 +203,8 @@ TEST_F(GalleryItemCommandsTest, ClearOpensTheItemBeforeOrTheFirstAndEmptiesThePr
 
 TEST_F(GalleryItemCommandsTest, RenameWritesTheCellsName) {
     Open(ThreeItems());
-    site_->selected = 2;
-    site_->CellAt(2)->SetName("Column");
+    site_->grid.selected = 2;
+    site_->grid.CellAt(2)->SetName("Column");
     ASSERT_EQ(Run(kGalleryRename), 0);
     EXPECT_EQ(NamesOnDisk(), "A B Column");
 }
@@ -224,14 +238,15 @@ TEST_F(GalleryItemCommandsTest, NothingToWorkOnIsRefusedWithoutABeep) {
 
 TEST_F(GalleryItemCommandsTest, AFailedPasteTakesItsCellAwayAndPutsTheClipboardBack) {
     Open(ThreeItems());
-    site_->selected = 1;
+    site_->grid.selected = 1;
     ASSERT_EQ(Run(kGalleryCopy), 0);
     clipboard_->SetPosition(3);
     // The library file went away since its index was read: nothing can be stored.
     std::remove(folder_.Path(kLibraryName).c_str());
     EXPECT_EQ(Run(kGalleryPaste), -1);
-    EXPECT_EQ(site_->Names(), "A B C");
-    EXPECT_EQ(site_->told, "reload");
+    EXPECT_EQ(site_->grid.Names(), "A B C");
+    EXPECT_EQ(site_->grid.reloads, 1);
+    EXPECT_EQ(site_->told, "");
     EXPECT_EQ(clipboard_->Position(), 3);
     EXPECT_FALSE(folder_.Has(kLibraryName));
 }
