@@ -102,6 +102,8 @@ private:
     void TakeShownRoot();
     void Redraw(K_Pane* pane);
     void RelayoutGrid();
+    // Carries out the actions of a notice or a command (GalleryNoticeAction), in their order.
+    void CarryActions(std::uint32_t actions);
     // The gallery's world shown, in the scene's background colour.
     void ShowBackgroundColour();
     // ---- GalleryItemSite ----

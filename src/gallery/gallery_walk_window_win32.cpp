@@ -297,41 +297,16 @@ void K_GalleryWalkWindow::RelayoutGrid() {
 
 void K_GalleryWalkWindow::ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code,
                                          std::int32_t) {
-    switch (GalleryCommandRouteOf(kind, code)) {
-        case GalleryCommandRoute::kNone:
-            return;
-        case GalleryCommandRoute::kClear:
-            DoEditCommand(kGalleryClear, 0);
-            return;
-        case GalleryCommandRoute::kRedrawItem:
-            Redraw(itemPane_);
-            return;
-        case GalleryCommandRoute::kRedrawGrid:
-            Redraw(grid_);
-            return;
-        case GalleryCommandRoute::kRedrawGridAndNames:
-            RedrawGridAndNames();
-            return;
-        case GalleryCommandRoute::kRename:
-            DoEditCommand(kGalleryRename, 0);
-            return;
-        case GalleryCommandRoute::kRelayoutGrid:
-            RelayoutGrid();
-            return;
-        case GalleryCommandRoute::kReattachAndRedraw:
-            if (K_Camera* camera = Camera()) camera->AttachModel();
-            Redraw(itemPane_);
-            return;
-        case GalleryCommandRoute::kRelayoutPanes:
-            RelayoutGrid();
-            for (K_Pane* pane : {static_cast<K_Pane*>(itemPane_), PopupPaneAsPane()})
-                if (pane && pane->OwnerWindow()) pane->Relayout();
-            return;
-    }
+    CarryActions(GalleryRouteActions(GalleryCommandRouteOf(kind, code)));
 }
 
 void K_GalleryWalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) {
-    const std::uint32_t actions = GalleryNoticeActions(kind, code);
+    CarryActions(GalleryNoticeActions(kind, code));
+}
+
+void K_GalleryWalkWindow::CarryActions(std::uint32_t actions) {
+    if (actions & kGalleryNoticeClear) DoEditCommand(kGalleryClear, 0);
+    if (actions & kGalleryNoticeRename) DoEditCommand(kGalleryRename, 0);
     if ((actions & kGalleryNoticeOpenFirstItem) && HasItems()) {
         grid_->SelectIndex(0);
         RelayoutGrid();
@@ -344,11 +319,15 @@ void K_GalleryWalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code
         ApplySettings(host ? host->Settings() : nullptr, 1);
     }
     if (actions & kGalleryNoticeRelayoutGrid) RelayoutGrid();
+    if (actions & kGalleryNoticeRelayoutPanes)
+        for (K_Pane* pane : {static_cast<K_Pane*>(itemPane_), PopupPaneAsPane()})
+            if (pane && pane->OwnerWindow()) pane->Relayout();
     if (actions & kGalleryNoticeRedrawItemFirst) Redraw(itemPane_);
     if (actions & kGalleryNoticeAttachModel)
         if (K_Camera* camera = Camera()) camera->AttachModel();
     if (actions & kGalleryNoticeRedrawItem) Redraw(itemPane_);
     if (actions & kGalleryNoticeRedrawGrid) Redraw(grid_);
+    if (actions & kGalleryNoticeRedrawNames) RedrawNamePane();
 }
 
 void K_GalleryWalkWindow::ShowBackgroundColour() {

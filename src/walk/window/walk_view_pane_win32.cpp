@@ -151,6 +151,10 @@ std::int32_t K_WalkViewPane::SetViewSize(std::int32_t width, std::int32_t height
     return 1;
 }
 
+void K_WalkViewPane::RelayoutOwnerWindow() {
+    if (OwnerWindow()) OwnerWindow()->RelayoutPanes(0);
+}
+
 void K_WalkViewPane::Send(std::int32_t kind, std::int32_t code, K_Object* sender,
                           std::int32_t data) {
     if (owner_) owner_->ReceiveCommand(sender, kind, code, data);

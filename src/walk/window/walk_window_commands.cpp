@@ -78,6 +78,24 @@ void CarryWalkNotice(WalkWindowSite* site, K_Controller* owner, K_Observer* came
     if (actions & kWalkNoticeRedraw) site->RedrawView();
 }
 
+void ApplyWalkSettingsUse(const WalkSettingsUse& use, K_Observer* camera, WalkSettingsView* view) {
+    bool relayout = false;
+    if (use.navigation) {
+        if (camera && (camera->LensFocal() != use.lens || camera->LensFilm() != use.filmWidth))
+            camera->SetLens(use.lens, use.filmWidth);
+        if (view) {
+            view->SetOptions(use.options);
+            relayout = view->SetViewSize(use.viewH, use.viewV) != 0;
+        }
+    }
+    if (use.render && camera) camera->SetRenderFlags(use.renderFlags);
+    if (camera) camera->AttachModel();
+    if (!use.counted || !view) return;
+    if (relayout) view->RelayoutOwnerWindow();
+    view->UpdateViewport();
+    view->RedrawAll();
+}
+
 void TourWalkViewpoints(K_Controller* owner, K_Observer* camera) {
     if (auto* host = dynamic_cast<K_SceneHost*>(owner)) {
         host->TourViewpoints();

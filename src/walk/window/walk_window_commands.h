@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct ControllerRecord;
+struct WalkSettingsUse;
 struct RgbColor;
 class K_Controller;
 class K_ModelObject;
@@ -42,6 +43,27 @@ void CarryWalkCommand(WalkWindowSite* site, K_Controller* owner, K_Observer* cam
 // document's texture information is refreshed and the view redraws.
 void CarryWalkNotice(WalkWindowSite* site, K_Controller* owner, K_Observer* camera,
                      std::int32_t kind, std::int32_t code);
+
+// The walk view as the window's settings reach it (K_WalkViewPane).
+class WalkSettingsView {
+public:
+    virtual void SetOptions(std::int32_t options) = 0;
+    // The aspect pair: 1 when it changed, else 0.
+    virtual std::int32_t SetViewSize(std::int32_t width, std::int32_t height) = 0;
+    // The view's window lays its panes out again (nothing out of a window).
+    virtual void RelayoutOwnerWindow() = 0;
+    virtual void UpdateViewport() = 0;
+    virtual void RedrawAll() = 0;
+
+protected:
+    ~WalkSettingsView() = default;
+};
+// Applies what the walk window takes from its settings (WalkSettingsUseOf): the navigation
+// section's lens to the camera (only when it differs), its options and view size to the view;
+// the render flags to the camera; the camera takes the model again.  When the use counts, the
+// view's window lays its panes out again after a change of the view size, and the view takes its
+// viewport afresh and redraws.  A null camera or view is left out.
+void ApplyWalkSettingsUse(const WalkSettingsUse& use, K_Observer* camera, WalkSettingsView* view);
 
 // Plays the recorded viewpoints: through a scene host owner, or else on the camera itself
 // (record mode off, the first viewpoint, then the tour).

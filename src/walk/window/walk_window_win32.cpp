@@ -240,22 +240,7 @@ void K_WalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::
 void K_WalkWindow::ApplySettings(K_Object* object, std::int32_t forced) {
     auto* settings = dynamic_cast<K_Settings*>(object);
     if (!settings) return;
-    const WalkSettingsUse use = WalkSettingsUseOf(*settings, forced != 0);
-    bool relayout = false;
-    if (use.navigation) {
-        if (camera_ && (camera_->LensFocal() != use.lens || camera_->LensFilm() != use.filmWidth))
-            camera_->SetLens(use.lens, use.filmWidth);
-        if (view_) {
-            view_->SetOptions(use.options);
-            relayout = view_->SetViewSize(use.viewH, use.viewV) != 0;
-        }
-    }
-    if (use.render && camera_) camera_->SetRenderFlags(use.renderFlags);
-    if (camera_) camera_->AttachModel();
-    if (!use.counted || !view_) return;
-    if (relayout && view_->OwnerWindow()) view_->OwnerWindow()->RelayoutPanes(0);
-    view_->UpdateViewport();
-    RedrawView();
+    ApplyWalkSettingsUse(WalkSettingsUseOf(*settings, forced != 0), camera_, view_);
 }
 
 void K_WalkWindow::ApplyRenderSettings() {

@@ -9,6 +9,7 @@
 #include "../../model/model_test_support.h"
 #include "app/controller.h"
 #include "app/notice_codes.h"
+#include "walk/observer.h"
 #include "walk/window/walk_view_pane.h"
 #include "walk/window/walk_window_rules.h"
 
@@ -166,6 +167,95 @@ TEST_F(WalkRecolourTest, TheObjectTakesTheColourWithItsOwnOpacityAndNoColourLeav
     EXPECT_EQ(RecolourWalkObject(nullptr, nullptr, &red), nullptr);
     EXPECT_EQ(WalkWindowObject(nullptr, nullptr), nullptr);
     box->Dispose();
+}
+
+// The view as the settings reach it, writing down what it is asked.
+class RecordingView : public WalkSettingsView {
+public:
+    explicit RecordingView(Log* log) : log_(log) {}
+    void SetOptions(std::int32_t options) override {
+        log_->Add("options " + std::to_string(options));
+    }
+    std::int32_t SetViewSize(std::int32_t width, std::int32_t height) override {
+        log_->Add("size " + std::to_string(width) + "x" + std::to_string(height));
+        return sizeChanges;
+    }
+    void RelayoutOwnerWindow() override { log_->Add("relayout"); }
+    void UpdateViewport() override { log_->Add("viewport"); }
+    void RedrawAll() override { log_->Add("redraw"); }
+
+    std::int32_t sizeChanges = 0;
+
+private:
+    Log* log_;
+};
+
+class WalkSettingsApplyTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        observer_ = new K_Observer;
+        observer_->Init(holder_);
+    }
+    void TearDown() override {
+        observer_->Dispose();
+        SceneTest::TearDown();
+    }
+
+    K_Observer* observer_ = nullptr;
+    Log log_;
+    RecordingView view_{&log_};
+};
+
+TEST_F(WalkSettingsApplyTest,
+       TheViewTakesOptionsAndSizeAndRelaysOutOnlyWhenTheSizeChangedAndItCounts) {
+    struct Case {
+        bool navigation, counted;
+        std::int32_t sizeChanges;
+        const char* told;
+    };
+    const Case cases[] = {
+        {true, true, 1, "options 5, size 4x3, relayout, viewport, redraw"},
+        {true, true, 0, "options 5, size 4x3, viewport, redraw"},
+        {true, false, 1, "options 5, size 4x3"},
+        {false, true, 0, "viewport, redraw"},
+        {false, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        log_.text.clear();
+        view_.sizeChanges = c.sizeChanges;
+        WalkSettingsUse use;
+        use.navigation = c.navigation;
+        use.counted = c.counted;
+        use.lens = observer_->LensFocal();
+        use.filmWidth = observer_->LensFilm();
+        use.options = 5;
+        use.viewH = 4;
+        use.viewV = 3;
+        ApplyWalkSettingsUse(use, observer_, &view_);
+        EXPECT_EQ(log_.text, c.told) << c.navigation << c.counted << c.sizeChanges;
+    }
+    // Without a view or a camera nothing else is asked.
+    WalkSettingsUse use;
+    use.navigation = use.render = use.counted = true;
+    ApplyWalkSettingsUse(use, nullptr, nullptr);
+}
+
+TEST_F(WalkSettingsApplyTest, TheCameraTakesTheLensAndTheRenderFlagsOfTheSectionsThatApply) {
+    WalkSettingsUse use;
+    use.lens = 50;
+    use.filmWidth = 36;
+    use.renderFlags = kWalkFillFaces | kWalkLighting;
+    const std::int16_t focal = observer_->LensFocal();
+    const std::uint32_t flags = observer_->GetRenderFlags(0xFFFFFFFF);
+    ApplyWalkSettingsUse(use, observer_, &view_);
+    EXPECT_EQ(observer_->LensFocal(), focal);
+    EXPECT_EQ(observer_->GetRenderFlags(0xFFFFFFFF), flags);
+    use.navigation = use.render = true;
+    ApplyWalkSettingsUse(use, observer_, &view_);
+    EXPECT_EQ(observer_->LensFocal(), 50);
+    EXPECT_EQ(observer_->LensFilm(), 36);
+    EXPECT_EQ(observer_->GetRenderFlags(0xFFFFFFFF), use.renderFlags);
 }
 
 }  // namespace
