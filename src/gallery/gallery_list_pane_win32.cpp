@@ -1,10 +1,10 @@
 // The text list of a gallery's items, and what the icon grid shares with it.
 #include "gallery/gallery_list_pane.h"
 
-#include <cstdio>
 #include <new>
 
 #include "core/ticks.h"
+#include "gallery/gallery_cells.h"
 #include "gallery/gallery_item_menu.h"
 #include "ui/event_utilities.h"
 
@@ -20,20 +20,13 @@ void K_GalleryListPane::SetOwnerWindow(K_GalleryPaneOwner* window) {
 }
 
 void K_GalleryListPane::SetLibrary(K_LibraryFile* library) {
-    rows_.FreeCells();
-    for (std::int32_t i = 0; library && i < library->Count(); ++i) {
-        K_LibraryItem* item = library->ItemAt(i);
-        if (!item) continue;
+    FillGalleryCells(&rows_, library, [this]() -> K_GalleryItem* {
         auto* cell = new (std::nothrow) K_GalleryItem;
-        if (!cell) break;
+        if (!cell) return nullptr;
         cell->Init();
         cell->SetGridHost(this);
-        cell->SetItem(item, i);
-        if (rows_.AppendCell(cell) < 0) {
-            cell->Free();
-            break;
-        }
-    }
+        return cell;
+    });
 }
 
 void K_GalleryListPane::AdjustFrame(IntRect* rect, IntPoint*, std::int32_t, std::int32_t) {
@@ -88,7 +81,7 @@ std::int32_t K_GalleryListPane::RemoveSelectedItem() {
 }
 
 void K_GalleryListPane::DefaultItemName(char* buffer, std::size_t size) const {
-    if (buffer && size > 0) std::snprintf(buffer, size, "Object %i", CellCount());
+    DefaultGalleryItemName(buffer, size, CellCount());
 }
 
 GalleryGrid K_GalleryListPane::Grid() const {
@@ -96,9 +89,7 @@ GalleryGrid K_GalleryListPane::Grid() const {
 }
 
 std::int32_t K_GalleryListPane::IndexOf(const K_ListCell* cell) const {
-    for (std::int32_t i = 0; i < CellCount(); ++i)
-        if (rows_.CellAt(i) == cell) return i;
-    return -1;
+    return GalleryCellIndex(rows_, cell);
 }
 
 void K_GalleryListPane::RunItemMenu(std::int32_t h, std::int32_t v, bool renameOnly) {

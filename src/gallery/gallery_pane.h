@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "gallery/gallery_item_commands.h"
 #include "gallery/gallery_list_pane.h"
 #include "gallery/gallery_walk_window_rules.h"
 #include "gallery/library_item_cell.h"
@@ -15,7 +16,7 @@
 // The drag kind that marks gallery items for the views they are dropped on.
 inline constexpr std::int32_t kGalleryDragKind = 1;
 
-class K_GalleryPane : public K_GalleryListPane {
+class K_GalleryPane : public K_GalleryListPane, public GalleryCellGrid {
 public:
     // No owner, nothing pressed, the list pane's Init, the scroll steps, drag kind 1.
     void Init(std::int32_t creationFlags) override;
@@ -24,6 +25,13 @@ public:
     // One library item cell per entry of the index, in order (a null entry gives none); the old
     // cells freed.
     void SetLibrary(K_LibraryFile* library) override;
+    // ---- GalleryCellGrid: the list's own ----
+    std::int32_t CellCount() const override { return K_GalleryListPane::CellCount(); }
+    std::int32_t SelectedIndex() const override { return K_GalleryListPane::SelectedIndex(); }
+    std::int32_t SelectIndex(std::int32_t index) override {
+        return K_GalleryListPane::SelectIndex(index);
+    }
+    std::int32_t RemoveSelectedItem() override { return K_GalleryListPane::RemoveSelectedItem(); }
 
     // The rectangle from the owner's layout; the column width (width - 16) / 3.
     void AdjustFrame(IntRect* rect, IntPoint* scroll, std::int32_t mode,
@@ -47,7 +55,7 @@ public:
     std::int32_t SelectAt(std::int32_t h, std::int32_t v);
     // A new cell without an item, inserted before the selected one (at 0 without a selection)
     // and selected; null without memory.
-    K_LibraryItemCell* InsertItemCell();
+    K_LibraryItemCell* InsertItemCell() override;
     // The selected cell's records; zeros without a selected cell.
     IconRecord SelectedItemCentre() const;
     IconRecord SelectedCameraPosition() const;
@@ -58,7 +66,7 @@ public:
     // Builds the pictures the items lack (BuildGalleryIcons over the grid's cells).
     void BuildIcons();
 
-    K_LibraryItemCell* CellAt(std::int32_t index) const;
+    K_LibraryItemCell* CellAt(std::int32_t index) const override;
     std::int32_t Rotation() const { return rotation_; }
     // The rotate buttons' turn of the selected item (0 to 255).
     void SetRotation(std::int32_t rotation) { rotation_ = rotation; }

@@ -9,6 +9,7 @@
 #include "core/cursor.h"
 #include "draw/draw_state.h"
 #include "draw/port_win32.h"
+#include "gallery/gallery_cells.h"
 #include "ui/event_utilities.h"
 #include "walk/camera.h"
 
@@ -42,19 +43,8 @@ K_LibraryItemCell* K_GalleryPane::NewCell() {
 }
 
 void K_GalleryPane::SetLibrary(K_LibraryFile* library) {
-    rows_.FreeCells();
     rotation_ = 0;
-    for (std::int32_t i = 0; library && i < library->Count(); ++i) {
-        K_LibraryItem* item = library->ItemAt(i);
-        if (!item) continue;
-        K_LibraryItemCell* cell = NewCell();
-        if (!cell) break;
-        cell->SetItem(item, i);
-        if (rows_.AppendCell(cell) < 0) {
-            cell->Free();
-            break;
-        }
-    }
+    FillGalleryCells(&rows_, library, [this]() -> K_GalleryItem* { return NewCell(); });
 }
 
 K_LibraryItemCell* K_GalleryPane::CellAt(std::int32_t index) const {
@@ -62,17 +52,7 @@ K_LibraryItemCell* K_GalleryPane::CellAt(std::int32_t index) const {
 }
 
 K_LibraryItemCell* K_GalleryPane::InsertItemCell() {
-    if (K_ListCell* selected = GetSelectedCell()) selected->SetSelectedFlag(0);
-    const std::int32_t index = std::max(SelectedIndex(), 0);
-    K_LibraryItemCell* cell = NewCell();
-    if (!cell) return nullptr;
-    if (rows_.InsertCell(index, cell) < 0) {
-        cell->Free();
-        return nullptr;
-    }
-    rows_.SelectIndex(index);
-    cell->SetSelectedFlag(1);
-    return cell;
+    return static_cast<K_LibraryItemCell*>(InsertGalleryCell(&rows_, NewCell()));
 }
 
 const K_LibraryItemCell* K_GalleryPane::SelectedCell() const {

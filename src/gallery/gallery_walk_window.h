@@ -5,12 +5,13 @@
 // "2-D Galleries", reads the selected item from the library file into the host's preview world
 // and carries the item commands: copy, cut, paste, clear, duplicate and rename, each written to
 // the library file at once.  Win32 (gallery_walk_window_win32.cpp); the portable rules are
-// gallery_walk_window_rules.h's.
+// gallery_walk_window_rules.h's, the item commands gallery_item_commands.h's.
 #pragma once
 
 #include <cstdint>
 
 #include "gallery/gallery.h"
+#include "gallery/gallery_item_commands.h"
 #include "gallery/gallery_pane.h"
 #include "gallery/gallery_walk_window_rules.h"
 #include "walk/window/walk_window.h"
@@ -29,7 +30,7 @@ inline constexpr std::int32_t kGalleryDividerStart = 135;
 class K_GalleryWalkWindow : public K_WalkWindow,
                             public K_Gallery::WalkWindow,
                             public K_GalleryPaneOwner,
-                            private GalleryItemEdits {
+                            private GalleryItemSite {
 public:
     // The controller (not the walk window's own set-up); the preview from its own factory, then
     // through the host: library index, grid, chooser, name line, tab strip, blank pane, rotate
@@ -101,19 +102,18 @@ private:
     void TakeShownRoot();
     void Redraw(K_Pane* pane);
     void RelayoutGrid();
+    // Carries out the actions of a notice or a command (GalleryNoticeAction), in their order.
+    void CarryActions(std::uint32_t actions);
     // The gallery's world shown, in the scene's background colour.
     void ShowBackgroundColour();
-    // The file opened for the item commands (kind 5, "Load Library:"), reading; null when it
-    // does not open.
-    K_File* OpenLibraryFile();
-    // An edit may go ahead: a whole library in a file that may be written.
-    bool MayEdit();
-    std::int32_t Copy() override;
-    std::int32_t Paste() override;
-    std::int32_t Clear() override;
-    std::int32_t Rename() override;
+    // ---- GalleryItemSite ----
+    GalleryCellGrid* Cells() override { return grid_; }
+    void RefuseEdit() override;
+    void ReopenItem(std::int32_t index) override;
     // The preview emptied after the last item went.
-    void ResetPreview();
+    void ResetPreview() override;
+    void NoteItemAdded() override;
+    void RedrawGridAndNames() override;
     // The chooser and the rotate strip (gallery_popup_pane.h, gallery_rotate_buttons.h).
     K_Object* CreateChooserPart(std::int32_t code);
     void BindChooserParts();

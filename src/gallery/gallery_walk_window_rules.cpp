@@ -185,6 +185,31 @@ GalleryCommandRoute GalleryCommandRouteOf(std::int32_t kind, std::int32_t code) 
     }
 }
 
+std::uint32_t GalleryRouteActions(GalleryCommandRoute route) {
+    using R = GalleryCommandRoute;
+    switch (route) {
+        case R::kNone:
+            return kGalleryNoticeIgnored;
+        case R::kClear:
+            return kGalleryNoticeClear;
+        case R::kRedrawItem:
+            return kGalleryNoticeRedrawItem;
+        case R::kRedrawGrid:
+            return kGalleryNoticeRedrawGrid;
+        case R::kRedrawGridAndNames:
+            return kGalleryNoticeRedrawGrid | kGalleryNoticeRedrawNames;
+        case R::kRename:
+            return kGalleryNoticeRename;
+        case R::kRelayoutGrid:
+            return kGalleryNoticeRelayoutGrid;
+        case R::kReattachAndRedraw:
+            return kGalleryNoticeAttachModel | kGalleryNoticeRedrawItem;
+        case R::kRelayoutPanes:
+            return kGalleryNoticeRelayoutGrid | kGalleryNoticeRelayoutPanes;
+    }
+    return kGalleryNoticeIgnored;
+}
+
 namespace {
 
 // The pane that shows a change of `code`: the item pane for the model, objects, textures and

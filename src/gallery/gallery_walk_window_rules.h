@@ -114,16 +114,22 @@ enum class GalleryCommandRoute {
 };
 GalleryCommandRoute GalleryCommandRouteOf(std::int32_t kind, std::int32_t code);
 
-// What the gallery walk window does with a notice, as bits, done in this order.
+// What the gallery walk window does with a notice or a command, as bits, done in this order.
 enum GalleryNoticeAction : std::uint32_t {
     kGalleryNoticeIgnored = 0,
+    kGalleryNoticeClear = 0x100,        // the item removed (the Clear command)
+    kGalleryNoticeRename = 0x200,       // the item renamed (the Rename command)
     kGalleryNoticeOpenFirstItem = 0x1,  // a library read: its first item chosen and shown
     kGalleryNoticeRecolour = 0x2,       // the shown world takes the scene's background colour
     kGalleryNoticeApplySettings = 0x4,  // the settings, forced
     kGalleryNoticeRelayoutGrid = 0x8,
+    kGalleryNoticeRelayoutPanes = 0x400,   // the item pane and the chooser lay themselves out
     kGalleryNoticeRedrawItemFirst = 0x10,  // the item pane redrawn before the model is attached
     kGalleryNoticeAttachModel = 0x20,      // the camera takes the model again
     kGalleryNoticeRedrawItem = 0x40,
     kGalleryNoticeRedrawGrid = 0x80,
+    kGalleryNoticeRedrawNames = 0x800,  // the name pane redrawn
 };
 std::uint32_t GalleryNoticeActions(std::int32_t kind, std::int32_t code);
+// The actions that carry out a command's route.
+std::uint32_t GalleryRouteActions(GalleryCommandRoute route);

@@ -25,14 +25,6 @@
 #include "walk/camera.h"
 #include "walk/observer.h"
 
-namespace {
-
-constexpr std::int32_t kLibraryFileKind = 5;
-constexpr const char* kLoadPrompt = "Load Library:";
-constexpr const char* kOpenPrompt = "Open Library:";
-
-}  // namespace
-
 K_Controller* K_Gallery::NewWalkWindow() {
     return new (std::nothrow) K_GalleryWalkWindow;
 }
@@ -234,110 +226,43 @@ K_File* K_GalleryWalkWindow::LibraryFileObject() {
 }
 
 bool K_GalleryWalkWindow::LibraryReadOnly() {
-    K_File* file = LibraryFileObject();
-    return !file || file->IsReadOnly() != 0 || !library_ || !library_->IsEditable();
-}
-
-bool K_GalleryWalkWindow::MayEdit() {
-    if (!LibraryReadOnly()) return true;
-    MessageBeep(0);
-    return false;
-}
-
-K_File* K_GalleryWalkWindow::OpenLibraryFile() {
-    K_File* file = LibraryFileObject();
-    if (!file) return nullptr;
-    file->SetKind(kLibraryFileKind, kLoadPrompt);
-    file->SetDirection(kStreamReading);
-    return file->Open() == 0 ? file : nullptr;
+    return GalleryLibraryReadOnly(LibraryFileObject(), library_);
 }
 
 void K_GalleryWalkWindow::OpenLibraryItem(std::int32_t index) {
     if (index == openItem_) return;
     openItem_ = index;
     K_Gallery* host = Host();
-    K_File* file = LibraryFileObject();
-    if (!host || !file) return;
-    file->SetKind(kLibraryFileKind, kOpenPrompt);
-    file->SetDirection(kStreamReading);
-    if (file->Open() != 0) return;
     ItemPreview preview;
-    LoadLibraryItem(host, library_, file, index, &preview);
-    file->Close();
+    if (!host || !ReadGalleryItem(host, library_, LibraryFileObject(), index, &preview)) return;
     shownRoot_ = preview.root;
     featureHolder_ = preview.featureHolder;
     host->FillControllerRecord(this);
     ApplySettings(host->Settings(), 1);
-    if (K_Camera* camera = Camera(); camera && grid_) {
-        const IconRecord position = grid_->SelectedCameraPosition();
-        const IconRecord angles = grid_->SelectedCameraAngles();
-        // An item whose pictures were never built has no stored view: the observer's place
-        // from the read stays.
-        if (HasStoredView(position, angles)) {
-            camera->SetPosition(position.x, position.y, position.z);
-            camera->SetAngles(angles.x, angles.y, angles.z);
-        }
-    }
+    if (grid_)
+        PlaceCameraAtStoredView(Camera(), grid_->SelectedCameraPosition(),
+                                grid_->SelectedCameraAngles());
     Redraw(itemPane_);
 }
 
-// ---- item commands --------------------------------------------------------------------------
+// ---- item commands: the site of GalleryItemCommands --------------------------------------------
 
-std::int32_t K_GalleryWalkWindow::Copy() {
-    if (!HasItems() || !gClipboardStream) return -1;
-    K_File* file = OpenLibraryFile();
-    if (!file) return -1;
-    const std::int32_t pieces =
-        CopyLibraryItem(library_, file, grid_->SelectedIndex(), gClipboardStream);
-    file->Close();
-    return pieces < 0 ? -1 : 0;
+std::int32_t K_GalleryWalkWindow::DoEditCommand(std::uint32_t code, std::int32_t) {
+    GalleryItemCommands commands(this, gClipboardStream);
+    return RunGalleryEditCommand(&commands, code);
 }
 
-std::int32_t K_GalleryWalkWindow::Rename() {
-    if (!HasItems() || !MayEdit()) return -1;
-    K_LibraryItemCell* cell = grid_->CellAt(grid_->SelectedIndex());
-    if (!cell) return -1;
-    K_File* file = OpenLibraryFile();
-    if (!file) return -1;
-    file->SetDirection(kStreamWriting);
-    const std::int32_t result = library_->RenameEntry(file, grid_->SelectedIndex(), cell->Name());
-    file->Close();
-    return result;
+void K_GalleryWalkWindow::RefuseEdit() {
+    MessageBeep(0);
 }
 
-std::int32_t K_GalleryWalkWindow::Paste() {
-    K_Stream* clipboard = gClipboardStream;
-    if (!clipboard || !grid_ || !ClipboardHoldsItem(clipboard) || !MayEdit()) return -1;
-    const std::int32_t position = clipboard->Position();
-    K_LibraryItemCell* cell = grid_->InsertItemCell();
-    if (!cell) return -1;
-    const std::int32_t index = grid_->SelectedIndex();
-    clipboard->SetPosition(0);
-    clipboard->SetDirection(kStreamReading);
-    K_File* file = OpenLibraryFile();
-    std::int32_t result = -1;
-    if (file) {
-        file->SetDirection(kStreamWriting);
-        result = library_->WriteEntry(file, index, clipboard);
-        file->Close();
-    }
-    if (result != 0) {
-        // Nothing was stored: the cell goes again.
-        grid_->RemoveSelectedItem();
-        grid_->SetLibrary(library_);
-        clipboard->SetPosition(position);
-        return -1;
-    }
-    cell->SetItem(library_->ItemAt(index), index);
+void K_GalleryWalkWindow::ReopenItem(std::int32_t index) {
     openItem_ = -1;
     OpenLibraryItem(index);
-    cell->BuildIcon(index);
-    ReceiveCommand(nullptr, kNoticeRefresh, kGalleryCodeItem, 0);
-    clipboard->SetPosition(position);
-    return 0;
 }
 
 void K_GalleryWalkWindow::ResetPreview() {
+    openItem_ = -1;
     K_Gallery* host = Host();
     if (!host) return;
     host->ResetPreviewWorld(false, &shownRoot_, &featureHolder_);
@@ -347,29 +272,13 @@ void K_GalleryWalkWindow::ResetPreview() {
     ReceiveCommand(nullptr, kNoticeChange, kGalleryCodeTexture, 0);
 }
 
-std::int32_t K_GalleryWalkWindow::Clear() {
-    if (!HasItems() || !MayEdit()) return -1;
-    K_File* file = OpenLibraryFile();
-    if (!file) return -1;
-    file->SetDirection(kStreamWriting);
-    const std::int32_t result = library_->DeleteEntry(file, grid_->SelectedIndex());
-    file->Close();
-    if (result != 0) return -1;
-    grid_->RemoveSelectedItem();
-    openItem_ = -1;
-    if (grid_->CellCount() > 0) {
-        if (grid_->SelectedIndex() < 0) grid_->SelectIndex(0);
-        OpenLibraryItem(grid_->SelectedIndex());
-    } else {
-        ResetPreview();
-    }
-    Redraw(grid_);
-    RedrawNamePane();
-    return 0;
+void K_GalleryWalkWindow::NoteItemAdded() {
+    ReceiveCommand(nullptr, kNoticeRefresh, kGalleryCodeItem, 0);
 }
 
-std::int32_t K_GalleryWalkWindow::DoEditCommand(std::uint32_t code, std::int32_t) {
-    return RunGalleryEditCommand(this, code);
+void K_GalleryWalkWindow::RedrawGridAndNames() {
+    Redraw(grid_);
+    RedrawNamePane();
 }
 
 // ---- commands and notices -------------------------------------------------------------------
@@ -388,42 +297,16 @@ void K_GalleryWalkWindow::RelayoutGrid() {
 
 void K_GalleryWalkWindow::ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code,
                                          std::int32_t) {
-    switch (GalleryCommandRouteOf(kind, code)) {
-        case GalleryCommandRoute::kNone:
-            return;
-        case GalleryCommandRoute::kClear:
-            DoEditCommand(kGalleryClear, 0);
-            return;
-        case GalleryCommandRoute::kRedrawItem:
-            Redraw(itemPane_);
-            return;
-        case GalleryCommandRoute::kRedrawGrid:
-            Redraw(grid_);
-            return;
-        case GalleryCommandRoute::kRedrawGridAndNames:
-            Redraw(grid_);
-            RedrawNamePane();
-            return;
-        case GalleryCommandRoute::kRename:
-            DoEditCommand(kGalleryRename, 0);
-            return;
-        case GalleryCommandRoute::kRelayoutGrid:
-            RelayoutGrid();
-            return;
-        case GalleryCommandRoute::kReattachAndRedraw:
-            if (K_Camera* camera = Camera()) camera->AttachModel();
-            Redraw(itemPane_);
-            return;
-        case GalleryCommandRoute::kRelayoutPanes:
-            RelayoutGrid();
-            for (K_Pane* pane : {static_cast<K_Pane*>(itemPane_), PopupPaneAsPane()})
-                if (pane && pane->OwnerWindow()) pane->Relayout();
-            return;
-    }
+    CarryActions(GalleryRouteActions(GalleryCommandRouteOf(kind, code)));
 }
 
 void K_GalleryWalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) {
-    const std::uint32_t actions = GalleryNoticeActions(kind, code);
+    CarryActions(GalleryNoticeActions(kind, code));
+}
+
+void K_GalleryWalkWindow::CarryActions(std::uint32_t actions) {
+    if (actions & kGalleryNoticeClear) DoEditCommand(kGalleryClear, 0);
+    if (actions & kGalleryNoticeRename) DoEditCommand(kGalleryRename, 0);
     if ((actions & kGalleryNoticeOpenFirstItem) && HasItems()) {
         grid_->SelectIndex(0);
         RelayoutGrid();
@@ -436,11 +319,15 @@ void K_GalleryWalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code
         ApplySettings(host ? host->Settings() : nullptr, 1);
     }
     if (actions & kGalleryNoticeRelayoutGrid) RelayoutGrid();
+    if (actions & kGalleryNoticeRelayoutPanes)
+        for (K_Pane* pane : {static_cast<K_Pane*>(itemPane_), PopupPaneAsPane()})
+            if (pane && pane->OwnerWindow()) pane->Relayout();
     if (actions & kGalleryNoticeRedrawItemFirst) Redraw(itemPane_);
     if (actions & kGalleryNoticeAttachModel)
         if (K_Camera* camera = Camera()) camera->AttachModel();
     if (actions & kGalleryNoticeRedrawItem) Redraw(itemPane_);
     if (actions & kGalleryNoticeRedrawGrid) Redraw(grid_);
+    if (actions & kGalleryNoticeRedrawNames) RedrawNamePane();
 }
 
 void K_GalleryWalkWindow::ShowBackgroundColour() {

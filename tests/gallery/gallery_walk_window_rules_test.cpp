@@ -223,6 +223,27 @@ TEST(GalleryWalkWindowRoutes, CommandsRouteByKindAndCode) {
         EXPECT_EQ(GalleryCommandRouteOf(c.kind, c.code), c.route) << c.kind << " " << c.code;
 }
 
+TEST(GalleryWalkWindowRoutes, ARouteIsCarriedOutByTheActionsOfNotices) {
+    using R = GalleryCommandRoute;
+    struct Case {
+        GalleryCommandRoute route;
+        std::uint32_t actions;
+    };
+    const Case cases[] = {
+        {R::kNone, kGalleryNoticeIgnored},
+        {R::kClear, kGalleryNoticeClear},
+        {R::kRedrawItem, kGalleryNoticeRedrawItem},
+        {R::kRedrawGrid, kGalleryNoticeRedrawGrid},
+        {R::kRedrawGridAndNames, kGalleryNoticeRedrawGrid | kGalleryNoticeRedrawNames},
+        {R::kRename, kGalleryNoticeRename},
+        {R::kRelayoutGrid, kGalleryNoticeRelayoutGrid},
+        {R::kReattachAndRedraw, kGalleryNoticeAttachModel | kGalleryNoticeRedrawItem},
+        {R::kRelayoutPanes, kGalleryNoticeRelayoutGrid | kGalleryNoticeRelayoutPanes},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GalleryRouteActions(c.route), c.actions) << static_cast<int>(c.route);
+}
+
 TEST(GalleryWalkWindowRoutes, NoticesAttachRedrawAndApplyTheSettingsInOrder) {
     struct Case {
         std::int32_t kind, code;

@@ -22,6 +22,7 @@
 #include "math/fixed.h"
 #include "ui/pane.h"
 #include "walk/window/walk_navigation.h"
+#include "walk/window/walk_window_commands.h"
 
 class K_Camera;
 class K_Controller;
@@ -58,7 +59,7 @@ inline constexpr std::int32_t kSnapshotPng = 25;
 inline constexpr const char* kWalkPrintMemoryText =
     "There is not enough memory allocated to complete this operation.";
 
-class K_WalkViewPane : public K_Pane {
+class K_WalkViewPane : public K_Pane, public WalkSettingsView {
 public:
     std::int32_t WantsMouseTracking() override;
     // The pane, then zones of 1 and -1 and every other field 0.
@@ -92,12 +93,16 @@ public:
 
     // Zones, viewport and letterboxes from the content rectangle and the aspect; the camera's
     // viewport follows.
-    void UpdateViewport();
+    void UpdateViewport() override;
     void SetFullScreen(std::int32_t flag) { fullScreen_ = flag; }
     std::int32_t IsFullScreen() const { return fullScreen_; }
     // The aspect pair (0, 0: fill the pane): 1 and a new viewport when it changed, else 0.
-    std::int32_t SetViewSize(std::int32_t width, std::int32_t height);
-    void SetOptions(std::int32_t options) { options_ = static_cast<std::int16_t>(options); }
+    std::int32_t SetViewSize(std::int32_t width, std::int32_t height) override;
+    void SetOptions(std::int32_t options) override {
+        options_ = static_cast<std::int16_t>(options);
+    }
+    void RelayoutOwnerWindow() override;
+    void RedrawAll() override { Update(kUpdateFull); }
     std::int32_t HasOption(std::int32_t bits) const { return options_ & bits; }
     // The current walk tool (the walk button pane's).
     void SetTool(std::int32_t tool) { tool_ = tool; }

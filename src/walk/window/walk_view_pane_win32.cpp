@@ -151,6 +151,10 @@ std::int32_t K_WalkViewPane::SetViewSize(std::int32_t width, std::int32_t height
     return 1;
 }
 
+void K_WalkViewPane::RelayoutOwnerWindow() {
+    if (OwnerWindow()) OwnerWindow()->RelayoutPanes(0);
+}
+
 void K_WalkViewPane::Send(std::int32_t kind, std::int32_t code, K_Object* sender,
                           std::int32_t data) {
     if (owner_) owner_->ReceiveCommand(sender, kind, code, data);
@@ -217,22 +221,13 @@ void K_WalkViewPane::DrawOverlays() {
 
 void K_WalkViewPane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
                                std::int32_t inside) {
-    const bool anyButton = (modifiers & (kWalkLeftButton | kWalkRightButton)) != 0;
-    if (!anyButton && tool_ != kWalkToolOrbit) {
-        if (inside && h != kMouseLeftPane)
-            ShowLabelAt(h, v);
-        else
-            HideLabel();
-    }
-    if (tool_ != kWalkToolWalk) {
-        SetCursorById(kArrowCursor);
-        return;
-    }
-    if (!inside || h == kMouseLeftPane) return;
-    SetCursorById(kWalkCursor);
-    const bool buttonHeld = (modifiers & kWalkLeftButton) != 0;
-    if (HasOption(kWalkButtonDown) != 0 ? !buttonHeld : buttonHeld) return;
-    MoveCamera(MouseWalkMove(WalkZoneOf(h, v, centre_, zones_), modifiers));
+    const WalkPointerStep step = WalkPointerStepOf(tool_, modifiers, inside && h != kMouseLeftPane,
+                                                   HasOption(kWalkButtonDown) != 0);
+    if (step.label == WalkHover::kShow) ShowLabelAt(h, v);
+    if (step.label == WalkHover::kHide) HideLabel();
+    if (step.cursor != WalkPointerCursor::kUnchanged)
+        SetCursorById(step.cursor == WalkPointerCursor::kWalk ? kWalkCursor : kArrowCursor);
+    if (step.move) MoveCamera(MouseWalkMove(WalkZoneOf(h, v, centre_, zones_), modifiers));
 }
 
 void K_WalkViewPane::HitAt(std::int32_t h, std::int32_t v, HitRecord* hit) {

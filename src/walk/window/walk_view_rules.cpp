@@ -122,6 +122,23 @@ const void* WalkHoverLabel(const HitRecord& hit, char* text, std::int32_t capaci
     return nullptr;
 }
 
+WalkPointerStep WalkPointerStepOf(std::int32_t tool, std::int32_t modifiers, bool inPane,
+                                  bool buttonDownOption) {
+    WalkPointerStep step;
+    const bool anyButton = (modifiers & (kWalkLeftButton | kWalkRightButton)) != 0;
+    if (!anyButton && tool != kWalkToolOrbit)
+        step.label = inPane ? WalkHover::kShow : WalkHover::kHide;
+    if (tool != kWalkToolWalk) {
+        step.cursor = WalkPointerCursor::kArrow;
+        return step;
+    }
+    if (!inPane) return step;
+    step.cursor = WalkPointerCursor::kWalk;
+    const bool buttonHeld = (modifiers & kWalkLeftButton) != 0;
+    step.move = buttonDownOption ? buttonHeld : !buttonHeld;
+    return step;
+}
+
 std::vector<WalkOverlayLine> WalkOverlayLines(IntPoint centre, const WalkZones& zones,
                                               std::int32_t options) {
     std::vector<WalkOverlayLine> lines;

@@ -51,6 +51,22 @@ K_ModelObject* OutermostGroupOf(K_ModelObject* object);
 // non-empty text label wins.  Returns what the label describes, or null for no label.
 const void* WalkHoverLabel(const HitRecord& hit, char* text, std::int32_t capacity);
 
+// What a pointer move over the view does, in this order: the hover label, the cursor, a move.
+enum class WalkHover { kKeep, kShow, kHide };
+enum class WalkPointerCursor { kUnchanged, kArrow, kWalk };
+struct WalkPointerStep {
+    WalkHover label = WalkHover::kKeep;
+    WalkPointerCursor cursor = WalkPointerCursor::kUnchanged;
+    bool move = false;  // the camera moves by the zone under the pointer
+    bool operator==(const WalkPointerStep&) const = default;
+};
+// With no button held, a tool other than Orbit shows the label of what lies under the pointer,
+// or hides it once the pointer is out of the pane.  Tools other than Walk show the arrow; the
+// Walk tool shows its cursor in the pane and moves there while the left button is up, or, under
+// the "Button Down" option, while it is held.
+WalkPointerStep WalkPointerStepOf(std::int32_t tool, std::int32_t modifiers, bool inPane,
+                                  bool buttonDownOption);
+
 // One line of the view's overlays, drawn in this order.
 struct WalkOverlayLine {
     IntPoint from;

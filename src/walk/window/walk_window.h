@@ -5,7 +5,8 @@
 // and rendering settings to the camera and the view, routes the view's commands (observer moved,
 // colour, selection, lighting editor, record and play), answers the document's change notices
 // and switches to and from full screen.  The document makes it for its walk windows (kinds 78
-// and 81) through the maker that MZW.exe installs.  Win32 (walk_window_win32.cpp).
+// and 81) through the maker that MZW.exe installs.  Win32 (walk_window_win32.cpp); what it does
+// with commands and notices is walk_window_commands.h's, its other rules walk_window_rules.h's.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "math/fixed_vector.h"
 #include "walk/window/walk_menu.h"
 #include "walk/window/walk_mode_palette.h"
+#include "walk/window/walk_window_commands.h"
 #include "walk/window/walk_window_rules.h"
 
 class K_ColorBarPane;
@@ -32,8 +34,11 @@ inline constexpr std::int32_t kWalkColourBarKind = 8;
 inline constexpr std::int32_t kWalkRecordPaletteKind = 29;
 inline constexpr std::int32_t kWalkButtonPaneAltKind = 52;
 
-// The window is its record palette's target and its Walk menu's.
-class K_WalkWindow : public K_DocumentEditor, public WalkRecordPlayTarget, public K_WalkMenuTarget {
+// The window is its record palette's target and its Walk menu's, and the site of its commands.
+class K_WalkWindow : public K_DocumentEditor,
+                     public WalkRecordPlayTarget,
+                     public K_WalkMenuTarget,
+                     private WalkWindowSite {
 public:
     // Stopped; the controller; its view and button panes through its own factory; the owner's
     // palette frame (kind 1) and its parts of kinds 24 and 25.  0.
@@ -94,15 +99,11 @@ private:
     void TakeSharedParts();
     void BindSharedParts();
     void ShowPalettes();
-    // The preview turned to the observer's roll, pitch and yaw.
-    void FollowCamera();
-    void RedrawView();
-    void MarkDocumentChanged();
+    // ---- WalkWindowSite ----
+    void FollowCamera() override;
+    void RedrawView() override;
     // The current object takes the colour bar's colour (its own opacity), and the view redraws.
-    void Recolour();
-    // Plays the recorded viewpoints: record mode off, the first viewpoint (an alert when there
-    // is none), then the tour.
-    void TourViewpoints();
+    void Recolour() override;
 
     K_ModelObject* object_ = nullptr;
     K_WalkViewPane* view_ = nullptr;

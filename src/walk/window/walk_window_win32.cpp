@@ -20,6 +20,7 @@
 #include "walk/window/walk_preview_pane.h"
 #include "walk/window/walk_view_export.h"
 #include "walk/window/walk_view_pane.h"
+#include "walk/window/walk_window_commands.h"
 #include "walk/window/walk_window_rules.h"
 
 namespace {
@@ -29,7 +30,6 @@ constexpr std::int32_t kOpenPaletteFrameKind = 1;
 constexpr std::int32_t kOwnerPartA = 24;
 constexpr std::int32_t kOwnerPartB = 25;
 constexpr std::int32_t kButtonPaneCreationFlags = 4;
-constexpr std::uint16_t kOpaque = 0xFFFF;
 
 }  // namespace
 
@@ -165,9 +165,7 @@ void K_WalkWindow::WindowEvent(std::int32_t event) {
             return;
         case kWindowActivatedAfterOtherKind:
             ShowPalettes();
-            object_ = camera_ && camera_->GetCurrentObject()
-                          ? camera_->GetCurrentObject()
-                          : (Record() ? dynamic_cast<K_ModelObject*>(Record()->world) : nullptr);
+            object_ = WalkWindowObject(camera_, Record());
             ReceiveCommand(nullptr, kNoticeRefresh, kWalkMoveEnded, 0);
             return;
         default:
@@ -215,93 +213,26 @@ void K_WalkWindow::RedrawView() {
     if (view_) view_->Update(kUpdateFull);
 }
 
-void K_WalkWindow::MarkDocumentChanged() {
-    if (K_Controller* owner = Upward()) owner->SetModified(1);
-}
-
 void K_WalkWindow::FollowCamera() {
     if (!preview_ || !camera_) return;
     const std::int16_t* angles = camera_->Angles();  // roll, pitch, yaw
     preview_->SetViewAngles(WalkPreviewRollPitch(angles), angles[2]);
 }
 
-void K_WalkWindow::TourViewpoints() {
-    if (auto* host = dynamic_cast<K_SceneHost*>(Upward())) {
-        host->TourViewpoints();
-    } else if (camera_) {
-        camera_->SetRecordMode(0, 0);
-        if (camera_->GoToViewpoint(0) == 0) camera_->CycleViewpoints();
-    }
-}
-
 void K_WalkWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                                   std::int32_t value) {
-    K_Controller* owner = Upward();
-    switch (WalkCommandRouteOf(kind, code)) {
-        case WalkCommandRoute::kObserverMoved:
-            if (owner) owner->ReceiveCommand(nullptr, kind, code, 0);
-            MarkDocumentChanged();
-            break;
-        case WalkCommandRoute::kPassCode:
-            if (owner) owner->ReceiveCommand(nullptr, kind, code, 0);
-            break;
-        case WalkCommandRoute::kRecolour:
-            Recolour();
-            break;
-        case WalkCommandRoute::kSelectObject: {
-            K_Object* selected = sender == static_cast<K_Object*>(object_) ? nullptr : sender;
-            if (owner) owner->ReceiveCommand(selected, kind, code, value);
-            break;
-        }
-        case WalkCommandRoute::kSurfaceToEdit:
-            if (owner) owner->ReceiveCommand(sender, kind, code, value);
-            break;
-        case WalkCommandRoute::kLightEditor:
-            if (auto* document = dynamic_cast<K_Document*>(owner))
-                document->ShowEditor(object_, 0, nullptr, kLightingEditorKind);
-            break;
-        case WalkCommandRoute::kFollowAndPass:
-            FollowCamera();
-            if (owner) owner->ReceiveCommand(nullptr, kind, code, 0);
-            break;
-        case WalkCommandRoute::kFollow:
-            FollowCamera();
-            break;
-        case WalkCommandRoute::kRecordMode:
-            if (auto* host = dynamic_cast<K_SceneHost*>(owner))
-                host->SetObserverOrientationMode(value);
-            break;
-        case WalkCommandRoute::kTour:
-            TourViewpoints();
-            break;
-    }
+    CarryWalkCommand(this, Upward(), camera_, object_, sender, kind, code, value);
 }
 
 void K_WalkWindow::Recolour() {
-    if (camera_ && camera_->GetCurrentObject()) object_ = camera_->GetCurrentObject();
-    if (object_ && colourBar_) {
-        const std::uint16_t opacity = object_->IsNonGeometric() ? kOpaque : object_->GetOpacity();
-        object_->SetColour(colourBar_->GetColor(), opacity, 1);
-    }
+    const RgbColor colour = colourBar_ ? colourBar_->GetColor() : RgbColor{};
+    object_ = RecolourWalkObject(camera_, object_, colourBar_ ? &colour : nullptr);
     RedrawView();
-    MarkDocumentChanged();
+    if (K_Controller* owner = Upward()) owner->SetModified(1);
 }
 
 void K_WalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) {
-    const std::uint32_t actions = WalkNoticeActions(kind, code);
-    if (actions & kWalkNoticeReattach) {
-        if (camera_) camera_->AttachModel();
-        RedrawView();
-        return;
-    }
-    if (actions & kWalkNoticeApplySettings) {
-        if (K_Controller* owner = Upward())
-            ApplySettings(owner->Settings(), kind == kNoticeEvent ? 1 : 0);
-        return;
-    }
-    if (actions & kWalkNoticeRefreshTextureInfo)
-        if (auto* document = dynamic_cast<K_Document*>(Upward())) document->RefreshTextureInfo();
-    if (actions & kWalkNoticeRedraw) RedrawView();
+    CarryWalkNotice(this, Upward(), camera_, kind, code);
 }
 
 // ---- settings -------------------------------------------------------------------------------
@@ -309,22 +240,7 @@ void K_WalkWindow::Notice(K_Object*, std::int32_t kind, std::int32_t code, std::
 void K_WalkWindow::ApplySettings(K_Object* object, std::int32_t forced) {
     auto* settings = dynamic_cast<K_Settings*>(object);
     if (!settings) return;
-    const WalkSettingsUse use = WalkSettingsUseOf(*settings, forced != 0);
-    bool relayout = false;
-    if (use.navigation) {
-        if (camera_ && (camera_->LensFocal() != use.lens || camera_->LensFilm() != use.filmWidth))
-            camera_->SetLens(use.lens, use.filmWidth);
-        if (view_) {
-            view_->SetOptions(use.options);
-            relayout = view_->SetViewSize(use.viewH, use.viewV) != 0;
-        }
-    }
-    if (use.render && camera_) camera_->SetRenderFlags(use.renderFlags);
-    if (camera_) camera_->AttachModel();
-    if (!use.counted || !view_) return;
-    if (relayout && view_->OwnerWindow()) view_->OwnerWindow()->RelayoutPanes(0);
-    view_->UpdateViewport();
-    RedrawView();
+    ApplyWalkSettingsUse(WalkSettingsUseOf(*settings, forced != 0), camera_, view_);
 }
 
 void K_WalkWindow::ApplyRenderSettings() {

@@ -167,4 +167,33 @@ TEST_F(WalkHitRules, ANewSurfaceEditorOpensAtOneWithoutAnEditorToFollow) {
     EXPECT_EQ(WalkSurfaceEditorScale(*document_), kFixedOne);
 }
 
+TEST(WalkViewRules, APointerMoveLabelsSetsTheCursorAndWalksByToolButtonAndOption) {
+    using H = WalkHover;
+    using C = WalkPointerCursor;
+    struct Case {
+        std::int32_t tool, modifiers;
+        bool inPane, buttonDown;
+        WalkPointerStep step;
+    };
+    const Case cases[] = {
+        // The Walk tool walks with the button up, or held under "Button Down".
+        {kWalkToolWalk, 0, true, false, {H::kShow, C::kWalk, true}},
+        {kWalkToolWalk, kWalkLeftButton, true, false, {H::kKeep, C::kWalk, false}},
+        {kWalkToolWalk, kWalkLeftButton, true, true, {H::kKeep, C::kWalk, true}},
+        {kWalkToolWalk, 0, true, true, {H::kShow, C::kWalk, false}},
+        {kWalkToolWalk, kWalkRightButton, true, false, {H::kKeep, C::kWalk, true}},
+        // Out of the pane the label goes and the cursor stays.
+        {kWalkToolWalk, 0, false, false, {H::kHide, C::kUnchanged, false}},
+        {kWalkToolWalk, kWalkLeftButton, false, true, {H::kKeep, C::kUnchanged, false}},
+        // Other tools show the arrow; Orbit shows no label.
+        {kWalkToolOrbit, 0, true, false, {H::kKeep, C::kArrow, false}},
+        {kWalkToolHop, 0, true, false, {H::kShow, C::kArrow, false}},
+        {kWalkToolTexture, 0, false, false, {H::kHide, C::kArrow, false}},
+        {kWalkToolTexture, kWalkLeftButton, true, false, {H::kKeep, C::kArrow, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WalkPointerStepOf(c.tool, c.modifiers, c.inPane, c.buttonDown), c.step)
+            << c.tool << " " << c.modifiers << " " << c.inPane << c.buttonDown;
+}
+
 }  // namespace
