@@ -1,8 +1,12 @@
 #include "editors/surface_view_rules.h"
 
+#include <cstdio>
+
 #include "core/array.h"
+#include "design/info_strips.h"
 #include "design/tool_codes.h"
 #include "editors/surface_edit_rules.h"
+#include "model/attachment.h"
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/face_drawing.h"
@@ -13,6 +17,20 @@ namespace {
 K_EditableFeature* FeatureAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_EditableFeature*>(list->PointerAt(i));
 }
+
+// The text of an anchor's byte array (no terminator) with a terminator.
+std::vector<char> AnchorBytes(bool has, const K_Array* bytes) {
+    std::vector<char> out;
+    if (has && bytes) {
+        const auto* data = static_cast<const char*>(bytes->Data());
+        out.assign(data, data + bytes->Count());
+    }
+    out.push_back('\0');
+    return out;
+}
+
+// The opacity from which a feature's anchor can be set.
+constexpr std::uint16_t kAnchorOpacityFrom = 0x1000;
 
 }  // namespace
 
@@ -256,4 +274,53 @@ bool DropTextureOnSurface(K_EditableSurface* surface, K_Array* selection, IntPoi
     if (!inSaved) *surfaceSelected = RestoreFeatureSelection(selection, saved, surfaceWasSelected);
     saved->Destroy();
     return true;
+}
+
+// ---- anchors and the strips -------------------------------------------------------------------
+
+std::vector<char> AnchorTextOf(K_Surface* surface) {
+    return AnchorBytes(surface->HasAnchor() != 0, surface->GetAnchorText());
+}
+
+std::vector<char> AnchorTextOf(K_SurfaceFeature* feature) {
+    return AnchorBytes(feature->HasAnchor() != 0, feature->GetAnchorText());
+}
+
+std::int32_t CanEditSelectionAnchor(const K_Array* selection, std::int32_t surfaceSelected) {
+    return selection && (surfaceSelected || selection->Count() == 1) ? 1 : 0;
+}
+
+bool SetSelectedFeatureAnchors(K_Array* selection, const std::vector<char>& text) {
+    bool changed = false;
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        K_EditableFeature* feature = FeatureAt(selection, i);
+        if (feature->GetOpacity() < kAnchorOpacityFrom) continue;
+        if (AnchorTextOf(feature) == text) continue;
+        feature->SetAnchor(text.data());
+        changed = true;
+    }
+    return changed;
+}
+
+const void* SurfaceItemAt(K_EditableSurface* surface, IntPoint pixel, std::int32_t* kind) {
+    const SurfaceHover under = ProbeSurfaceAt(surface, pixel);
+    *kind = under.feature ? 0 : 1;
+    if (under.feature) return under.feature;
+    return under.onSurface ? surface : nullptr;
+}
+
+std::vector<char> AnchorStripText(K_EditableSurface* surface, const void* item) {
+    if (!item) return std::vector<char>{'\0'};
+    if (item == surface) return AnchorTextOf(static_cast<K_Surface*>(surface));
+    return AnchorTextOf(static_cast<K_EditableFeature*>(const_cast<void*>(item)));
+}
+
+void LabelStripText(K_EditableSurface* surface, const void* item, char* text, std::size_t size) {
+    text[0] = '\0';
+    if (!item || item != surface) return;
+    if (!surface->HasAttachments() && !surface->HasExtraAttachments()) return;
+    std::vector<char> label(size, '\0');
+    if (K_AttachmentList* list = surface->GetAttachments())
+        list->GetText(label.data(), static_cast<std::int32_t>(size));
+    std::snprintf(text, size, "%s%s", kLabelStripLead, label.data());
 }

@@ -4,8 +4,10 @@
 // which handles mark a feature under another pane's drag.  Portable.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
@@ -58,6 +60,8 @@ enum class SurfaceHoverMark { kSmallHandles, kSelectionSmallHandles, kFramedHand
 SurfaceHoverMark SurfaceHoverMarkOf(bool selected, std::int32_t hoverModifiers);
 
 class K_EditableSurface;
+class K_Surface;
+class K_SurfaceFeature;
 
 // A click's change of the selection (ClickFeatureSelection) with the surface's selected flag
 // after it: cleared once a feature is selected.
@@ -122,3 +126,23 @@ SurfaceHover ProbeSurfaceAt(K_EditableSurface* surface, IntPoint pixel);
 // False without memory (nothing changes then); `*surfaceSelected` is the flag before and after.
 bool DropTextureOnSurface(K_EditableSurface* surface, K_Array* selection, IntPoint pixel,
                           std::int32_t* surfaceSelected, const std::function<void()>& applyTexture);
+
+// ---- anchors and the strips ----
+
+// A surface's or feature's anchor text with its terminator; only the terminator without one.
+std::vector<char> AnchorTextOf(K_Surface* surface);
+std::vector<char> AnchorTextOf(K_SurfaceFeature* feature);
+// The anchor and label prompts take the selected surface or one selected feature.
+std::int32_t CanEditSelectionAnchor(const K_Array* selection, std::int32_t surfaceSelected);
+// Gives every selected feature the anchor text; transparent ones (opacity below 0x1000) keep
+// their anchors.  Whether any feature's anchor changed.
+bool SetSelectedFeatureAnchors(K_Array* selection, const std::vector<char>& text);
+
+// The item under a pane point (in the view's world pixels) that the strips describe: a feature
+// (`*kind` 0), else the surface where its face is (kind 1), else null (kind 1).
+const void* SurfaceItemAt(K_EditableSurface* surface, IntPoint pixel, std::int32_t* kind);
+// The anchor strip's text for the item: the surface's or the feature's anchor, else empty.
+std::vector<char> AnchorStripText(K_EditableSurface* surface, const void* item);
+// The label strip's text for the item: the surface's attachments' text after
+// kLabelStripLead when it has attachments, else empty (features show none).
+void LabelStripText(K_EditableSurface* surface, const void* item, char* text, std::size_t size);

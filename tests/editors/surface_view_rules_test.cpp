@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/array.h"
+#include "design/info_strips.h"
 #include "design/tool_codes.h"
 #include "editors/surface_edit_rules.h"
+#include "model/attachment.h"
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/face_drawing.h"
@@ -376,6 +379,62 @@ TEST_F(SurfaceOnView, ATextureDropGoesToTheClickedFeatureOrTheWholeSelectionItWa
         EXPECT_EQ(List(selection_), drop.before);
         EXPECT_EQ(surfaceSelected, 0);
     }
+}
+
+TEST_F(SurfaceOnView, AnchorsGoToEverySelectedFeatureButTheTransparentOnes) {
+    EXPECT_EQ(CanEditSelectionAnchor(nullptr, 1), 0);
+    EXPECT_EQ(CanEditSelectionAnchor(selection_, 1), 1);
+    EXPECT_EQ(CanEditSelectionAnchor(selection_, 0), 0);
+    selection_->AppendPointer(a_);
+    EXPECT_EQ(CanEditSelectionAnchor(selection_, 0), 1);
+    selection_->AppendPointer(b_);
+    EXPECT_EQ(CanEditSelectionAnchor(selection_, 0), 0);
+
+    b_->StoreColour(RgbColor{}, 0x0FFF);
+    const std::vector<char> door{'d', 'o', 'o', 'r', '\0'};
+    EXPECT_EQ(AnchorTextOf(a_), std::vector<char>{'\0'});
+    EXPECT_TRUE(SetSelectedFeatureAnchors(selection_, door));
+    EXPECT_EQ(AnchorTextOf(a_), door);
+    EXPECT_EQ(AnchorTextOf(b_), std::vector<char>{'\0'});
+    EXPECT_FALSE(SetSelectedFeatureAnchors(selection_, door));
+}
+
+TEST_F(SurfaceOnView, TheStripsDescribeTheFeatureOrTheSurfaceUnderThePoint) {
+    a_->SetAnchor("http://a/");
+    K_AttachmentList* list = NewAttachmentList("labels");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Add(0x21747874, "Door", 4, "x", 1), 1);  // '!txt'
+    surface_->TakeAttachments(list);
+    surface_->SetAnchor("http://s/");
+    const auto text = [](const std::vector<char>& chars) { return std::string(chars.data()); };
+    const auto label = [&](const void* item) {
+        char buffer[64];
+        LabelStripText(surface_, item, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+
+    std::int32_t kind = -1;
+    const void* item = SurfaceItemAt(surface_, Pixel(5, 5), &kind);
+    EXPECT_EQ(item, a_);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(text(AnchorStripText(surface_, item)), "http://a/");
+    EXPECT_EQ(label(item), "");
+    item = SurfaceItemAt(surface_, Pixel(25, 25), &kind);
+    EXPECT_EQ(item, b_);
+    EXPECT_EQ(text(AnchorStripText(surface_, item)), "");
+
+    item = SurfaceItemAt(surface_, Pixel(60, 60), &kind);
+    EXPECT_EQ(item, surface_);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(text(AnchorStripText(surface_, item)), "http://s/");
+    EXPECT_EQ(label(item), std::string(kLabelStripLead) + "Door");
+
+    kind = -1;
+    item = SurfaceItemAt(surface_, Pixel(-15, -15), &kind);
+    EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(text(AnchorStripText(surface_, item)), "");
+    EXPECT_EQ(label(item), "");
 }
 
 }  // namespace
