@@ -6,6 +6,7 @@
 
 #include "core/array.h"
 #include "core/result.h"
+#include "editors/lighting_model_window_rules.h"
 #include "model/light.h"
 #include "model/model_object.h"
 #include "model/surface.h"
@@ -177,12 +178,7 @@ void LightGlyph::ShowLight(const K_Light& light) {
 
 bool LoadWorkingLights(K_ModelObject* sample, K_ModelObject* from) {
     if (!sample || !from) return false;
-    K_LightList* effective = from->GetOrCreateLights();
-    K_LightList* copy = NewLightList();
-    if (!copy) return false;
-    if (effective) effective->CopyInto(copy);
-    sample->SetLights(copy);
-    return true;
+    return CopyLightsInto(sample, from->GetOrCreateLights());
 }
 
 void SwapDrivenRotation(bool toLight, FixedRotation* driven, FixedRotation* light,
