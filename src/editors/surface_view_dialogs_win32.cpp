@@ -80,21 +80,10 @@ void K_SurfaceView::EditText() {
 void K_SurfaceView::EditAttachmentsAt(std::int32_t page) {
     K_Array* selection = SelectionList();
     if (!selection || !surface_) return;
-    if (surfaceSelected_) {
-        auto* target = new (std::nothrow) K_SurfaceEditTarget;
-        if (!target) return;
-        target->Init();
-        target->LoadFromSurface(surface_);
-        if (::ShowObjectProperties(target, page) == 1) MarkDocumentChanged();
-        target->Free();
-    } else if (selection->Count() == 1) {
-        auto* target = new (std::nothrow) K_FeatureEditTarget;
-        if (!target) return;
-        target->Init();
-        target->LoadFromFeature(FeatureAt(selection, 0));
-        if (::ShowObjectProperties(target, page) == 1) MarkDocumentChanged();
-        target->Free();
-    }
+    K_EditTarget* target = NewSelectionEditTarget(surface_, selection, surfaceSelected_, false);
+    if (!target) return;
+    if (::ShowObjectProperties(target, page) == 1) MarkDocumentChanged();
+    target->Free();
 }
 
 K_SurfacePopupMenu* K_SurfaceView::BuildPopupMenu() {
@@ -110,26 +99,11 @@ void K_SurfaceView::ShowObjectProperties() {
 void K_SurfaceView::EditTextureMapping() {
     K_Array* selection = SelectionList();
     if (!selection || !surface_) return;
-    if (surfaceSelected_) {
-        auto* target = new (std::nothrow) K_SurfaceEditTarget;
-        if (!target) return;
-        target->Init();
-        target->LoadFromSurface(surface_);
-        target->SetTextureAlignment(surface_->GetQuakeAlignment());
-        K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab, Document());
-        surface_->SetQuakeAlignment(target->GetTextureAlignment());
-        target->Free();
-    } else if (selection->Count() == 1) {
-        K_EditableFeature* feature = FeatureAt(selection, 0);
-        auto* target = new (std::nothrow) K_FeatureEditTarget;
-        if (!target) return;
-        target->Init();
-        target->LoadFromFeature(feature);
-        target->SetTextureAlignment(feature->GetQuakeAlignment());
-        K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab, Document());
-        feature->SetQuakeAlignment(target->GetTextureAlignment());
-        target->Free();
-    }
+    K_EditTarget* target = NewSelectionEditTarget(surface_, selection, surfaceSelected_, true);
+    if (!target) return;
+    K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab, Document());
+    ReturnTargetAlignment(target);
+    target->Free();
 }
 
 K_SceneHost* K_SurfaceView::Document() const {

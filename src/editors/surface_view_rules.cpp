@@ -1,12 +1,14 @@
 #include "editors/surface_view_rules.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/array.h"
 #include "design/info_strips.h"
 #include "design/tool_codes.h"
 #include "editors/surface_edit_rules.h"
 #include "model/attachment.h"
+#include "model/edit_target.h"
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/face_drawing.h"
@@ -323,4 +325,41 @@ void LabelStripText(K_EditableSurface* surface, const void* item, char* text, st
     if (K_AttachmentList* list = surface->GetAttachments())
         list->GetText(label.data(), static_cast<std::int32_t>(size));
     std::snprintf(text, size, "%s%s", kLabelStripLead, label.data());
+}
+
+// ---- the dialogs' targets -------------------------------------------------------------------
+
+namespace {
+
+// A new target of the kind, loaded from the source (and its alignment, when asked for).
+template <typename Target, typename Source, typename Load>
+K_EditTarget* NewLoadedTarget(Source* source, bool withAlignment, Load load) {
+    auto* target = new (std::nothrow) Target;
+    if (!target) return nullptr;
+    target->Init();
+    (target->*load)(source);
+    if (withAlignment) target->SetTextureAlignment(source->GetQuakeAlignment());
+    return target;
+}
+
+}  // namespace
+
+K_EditTarget* NewSelectionEditTarget(K_EditableSurface* surface, const K_Array* selection,
+                                     std::int32_t surfaceSelected, bool withAlignment) {
+    if (surfaceSelected)
+        return NewLoadedTarget<K_SurfaceEditTarget, K_Surface>(
+            surface, withAlignment, &K_SurfaceEditTarget::LoadFromSurface);
+    if (selection->Count() != 1) return nullptr;
+    return NewLoadedTarget<K_FeatureEditTarget, K_SurfaceFeature>(
+        FeatureAt(selection, 0), withAlignment, &K_FeatureEditTarget::LoadFromFeature);
+}
+
+void ReturnTargetAlignment(const K_EditTarget* target) {
+    if (auto* onSurface = dynamic_cast<const K_SurfaceEditTarget*>(target)) {
+        if (onSurface->Surface())
+            onSurface->Surface()->SetQuakeAlignment(target->GetTextureAlignment());
+    } else if (auto* onFeature = dynamic_cast<const K_FeatureEditTarget*>(target)) {
+        if (onFeature->Feature())
+            onFeature->Feature()->SetQuakeAlignment(target->GetTextureAlignment());
+    }
 }

@@ -59,6 +59,7 @@ std::int32_t RestoreFeatureSelection(K_Array* selection, const K_Array* saved,
 enum class SurfaceHoverMark { kSmallHandles, kSelectionSmallHandles, kFramedHandles };
 SurfaceHoverMark SurfaceHoverMarkOf(bool selected, std::int32_t hoverModifiers);
 
+class K_EditTarget;
 class K_EditableSurface;
 class K_Surface;
 class K_SurfaceFeature;
@@ -146,3 +147,14 @@ std::vector<char> AnchorStripText(K_EditableSurface* surface, const void* item);
 // The label strip's text for the item: the surface's attachments' text after
 // kLabelStripLead when it has attachments, else empty (features show none).
 void LabelStripText(K_EditableSurface* surface, const void* item, char* text, std::size_t size);
+
+// ---- the dialogs' targets ----
+
+// An edit target loaded from the selected surface, or else from the one selected feature, for
+// the Object Properties and Surface Properties dialogs; `withAlignment`: it holds the texture
+// alignment of what it was loaded from too.  Null for another selection or without memory; the
+// caller frees it.
+K_EditTarget* NewSelectionEditTarget(K_EditableSurface* surface, const K_Array* selection,
+                                     std::int32_t surfaceSelected, bool withAlignment);
+// The surface or feature a target was loaded from takes the target's texture alignment.
+void ReturnTargetAlignment(const K_EditTarget* target);

@@ -13,6 +13,7 @@
 #include "design/tool_codes.h"
 #include "editors/surface_edit_rules.h"
 #include "model/attachment.h"
+#include "model/edit_target.h"
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/face_drawing.h"
@@ -435,6 +436,39 @@ TEST_F(SurfaceOnView, TheStripsDescribeTheFeatureOrTheSurfaceUnderThePoint) {
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(text(AnchorStripText(surface_, item)), "");
     EXPECT_EQ(label(item), "");
+}
+
+TEST_F(SurfaceOnView, TheDialogsTargetTheSelectedSurfaceOrOneFeatureAndReturnItsAlignment) {
+    surface_->SetQuakeAlignment(QuakeAlignment{1, 2, 3, 1.0, 1.0});
+    a_->SetQuakeAlignment(QuakeAlignment{4, 5, 6, 1.0, 1.0});
+    EXPECT_EQ(NewSelectionEditTarget(surface_, selection_, 0, true), nullptr);
+
+    K_EditTarget* target = NewSelectionEditTarget(surface_, selection_, 1, true);
+    auto* onSurface = dynamic_cast<K_SurfaceEditTarget*>(target);
+    ASSERT_NE(onSurface, nullptr);
+    EXPECT_EQ(onSurface->Surface(), surface_);
+    EXPECT_EQ(target->GetTextureAlignment(), (QuakeAlignment{1, 2, 3, 1.0, 1.0}));
+    target->SetTextureAlignment(QuakeAlignment{7, 8, 9, 2.0, 2.0});
+    ReturnTargetAlignment(target);
+    EXPECT_EQ(surface_->GetQuakeAlignment(), (QuakeAlignment{7, 8, 9, 2.0, 2.0}));
+    target->Free();
+
+    selection_->AppendPointer(a_);
+    target = NewSelectionEditTarget(surface_, selection_, 0, false);
+    auto* onFeature = dynamic_cast<K_FeatureEditTarget*>(target);
+    ASSERT_NE(onFeature, nullptr);
+    EXPECT_EQ(onFeature->Feature(), a_);
+    target->Free();
+    target = NewSelectionEditTarget(surface_, selection_, 0, true);
+    EXPECT_EQ(target->GetTextureAlignment(), (QuakeAlignment{4, 5, 6, 1.0, 1.0}));
+    target->SetTextureAlignment(QuakeAlignment{});
+    ReturnTargetAlignment(target);
+    EXPECT_EQ(a_->GetQuakeAlignment(), QuakeAlignment{});
+    EXPECT_EQ(surface_->GetQuakeAlignment(), (QuakeAlignment{7, 8, 9, 2.0, 2.0}));
+    target->Free();
+
+    selection_->AppendPointer(b_);
+    EXPECT_EQ(NewSelectionEditTarget(surface_, selection_, 0, true), nullptr);
 }
 
 }  // namespace
