@@ -77,6 +77,8 @@ private:
     // A clone of every working light becomes the target's own list.
     void ApplyToTarget();
     void SwitchSubject(bool on);
+    // The list's selection (none: the sample cube itself, `subject`) shown in the preview.
+    void ShowSelectedLight(bool subject);
     void ReleasePanes();
 
     K_LightingPreviewPane* preview_ = nullptr;

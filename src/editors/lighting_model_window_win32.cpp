@@ -282,69 +282,64 @@ void K_LightingModelWindow::Load() {
 
 void K_LightingModelWindow::ApplyToTarget() {
     if (!target_ || !preview_) return;
-    K_LightList* working = preview_->WorkingLights();
-    K_LightList* copy = NewLightList();
-    if (!copy) return;
-    if (working) working->CopyInto(copy);
-    target_->SetLights(copy);
-    target_->UpdateSurfaces();
+    if (CopyLightsInto(target_, preview_->WorkingLights())) target_->UpdateSurfaces();
 }
 
 void K_LightingModelWindow::ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code,
                                            std::int32_t value) {
     K_Controller* owner = Upward();
-    switch (kind) {
-        case kLoadKind:
+    switch (LightingCommandOf(kind, code)) {
+        case LightingCommand::kLoad:
             Load();
             return;
-        case kNewLightKind:
-            if (code == kLightMenuCode && lightList_) {
-                lightList_->NewLight();
-                lightList_->ReportSelection();
-                modified_ = 1;
-            }
+        case LightingCommand::kNewLight:
+            if (!lightList_) return;
+            lightList_->NewLight();
+            lightList_->ReportSelection();
+            modified_ = 1;
             return;
-        case kDeleteLightKind:
-            if (code == kLightMenuCode && lightList_) {
-                lightList_->DeleteLight();
-                lightList_->Relayout();
-                modified_ = 1;
-            }
+        case LightingCommand::kDeleteLight:
+            if (!lightList_) return;
+            lightList_->DeleteLight();
+            lightList_->Relayout();
+            modified_ = 1;
             return;
-        case kNoticeChange:
+        case LightingCommand::kApplyAndReport:
             ApplyToTarget();
             if (owner) owner->ReceiveCommand(this, kNoticeChange, code, value);
             return;
-        case kApplyKind:
-            if (code == kCodeColour) {
-                SwitchSubject(true);
-                if (lightList_) lightList_->ClearSelection();
-                if (preview_ && preview_->SampleObject() && colourBar_)
-                    preview_->SampleObject()->SetColour(colourBar_->GetColor(), kOpaque,
-                                                        kBothSides);
-                if (preview_) preview_->SelectLight(nullptr);
-            } else if (code == kCodeAxisLocks) {
-                if (lightTools_) SetAxisLocks(lightTools_->ToggleMask());
-            } else {
-                ApplyToTarget();
-                modified_ = 1;
-                if (owner) owner->ReceiveCommand(this, kNoticeEdit, code, value);
-            }
+        case LightingCommand::kTakeSampleColour:
+            SwitchSubject(true);
+            if (lightList_) lightList_->ClearSelection();
+            if (preview_ && preview_->SampleObject() && colourBar_)
+                preview_->SampleObject()->SetColour(colourBar_->GetColor(), kOpaque, kBothSides);
+            if (preview_) preview_->SelectLight(nullptr);
             return;
-        case kLightSelectionKind: {
-            SwitchSubject(code == -1);
-            if (code == -1 && lightList_) lightList_->ClearSelection();
-            Redraw(lightList_);
-            K_Light* light = nullptr;
-            if (lightList_) {
-                selectedLight_ = static_cast<std::int16_t>(lightList_->SelectedIndex());
-                if (K_LightListRow* row = lightList_->RowAt(lightList_->SelectedIndex()))
-                    light = row->Light();
-            }
-            if (preview_) preview_->SelectLight(light);
+        case LightingCommand::kToggleAxisLocks:
+            if (lightTools_) SetAxisLocks(lightTools_->ToggleMask());
             return;
-        }
-        default:
+        case LightingCommand::kApplyAndEdit:
+            ApplyToTarget();
+            modified_ = 1;
+            if (owner) owner->ReceiveCommand(this, kNoticeEdit, code, value);
+            return;
+        case LightingCommand::kSelectLight:
+            ShowSelectedLight(code == -1);
+            return;
+        case LightingCommand::kNone:
             return;
     }
+}
+
+void K_LightingModelWindow::ShowSelectedLight(bool subject) {
+    SwitchSubject(subject);
+    if (subject && lightList_) lightList_->ClearSelection();
+    Redraw(lightList_);
+    K_Light* light = nullptr;
+    if (lightList_) {
+        selectedLight_ = static_cast<std::int16_t>(lightList_->SelectedIndex());
+        if (K_LightListRow* row = lightList_->RowAt(lightList_->SelectedIndex()))
+            light = row->Light();
+    }
+    if (preview_) preview_->SelectLight(light);
 }

@@ -23,9 +23,6 @@ class K_ModelHolder;
 class K_ModelObject;
 class K_ViewProjector;
 
-// The glyph's colour index while its light is on and off.
-inline constexpr std::uint16_t kGlyphOnIndex = 0xFFFF;
-inline constexpr std::uint16_t kGlyphOffIndex = 0x8000;
 // The pane kind the editor lays the preview out as.
 inline constexpr std::int32_t kPreviewLayoutKind = 1022;
 
@@ -80,7 +77,7 @@ public:
 
     K_ModelObject* SampleObject() const { return Object(); }
     K_LightList* WorkingLights() const;
-    K_ModelObject* Glyph() const { return glyph_; }
+    K_ModelObject* Glyph() const { return glyph_.model; }
     const FixedRotation& LightRotation() const { return lightRotation_; }
     // The rotation the cube is drawn with (the base's while the trackball drives it).
     const FixedRotation& ObjectRotation() const;
@@ -95,17 +92,13 @@ private:
     // The trackball drives the light rotation while a directional light is selected: the base's
     // rotation holds the one driven, the other waits here.
     void DriveLightRotation(bool light);
-    std::int32_t BuildGlyph();
     void RefreshSample();
     // Sends the plan's notices to the editor, then marks it unmodified or refreshes the sample.
     void FollowCommandPlan(const LightCommandPlan& plan);
 
     K_Controller* editor_ = nullptr;
     K_LightMenu* menu_ = nullptr;
-    K_ModelHolder* glyphHolder_ = nullptr;
-    K_ModelObject* glyph_ = nullptr;
-    K_ViewProjector* glyphProjector_ = nullptr;
-    ViewRecord glyphView_;
+    LightGlyph glyph_;
     FixedRotation lightRotation_;   // valid while the trackball drives the cube
     FixedRotation objectRotation_;  // valid while the trackball drives the glyph
     bool drivingLight_ = false;

@@ -7,18 +7,14 @@
 #include "app/controller.h"
 #include "app/document.h"
 #include "app/document_editor.h"
-#include "core/array.h"
 #include "core/cursor.h"
-#include "core/result.h"
 #include "draw/port_win32.h"
 #include "math/fixed_vector.h"
 #include "model/light.h"
 #include "model/model_object.h"
-#include "model/surface.h"
 #include "model/view_projector.h"
 #include "ui/event_utilities.h"
 #include "ui/window_host.h"
-#include "walk/model_holder.h"
 
 // The menu list's AppendMenu, not the system's.
 #undef AppendMenu
@@ -29,23 +25,10 @@ constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr RgbColor kBlack{0, 0, 0};
 constexpr IntRect kWholeWorldClip{-16383, -16383, 16383, 16383};
 constexpr std::int32_t kSampleHalfSize = 100;
-constexpr std::int32_t kPrismAxisX = 1;
-constexpr std::int32_t kPrismFormPlain = 1;
-constexpr std::int32_t kBothSides = 1;
-constexpr std::int32_t kBackSide = 2;
 constexpr std::int32_t kGlyphDrawFlags = 3;
 constexpr std::int32_t kDragReason = -1;
 constexpr std::int32_t kTrackCursor = 10002;
 constexpr std::int32_t kPenModeOffLight = 4;
-
-K_Light* NewLight(std::uint16_t level, std::int16_t x, std::int16_t y, std::int16_t z) {
-    auto* light = new (std::nothrow) K_Light;
-    if (!light) return nullptr;
-    light->Init();
-    light->SetGrey(level);
-    light->SetDirection(x, y, z);
-    return light;
-}
 
 }  // namespace
 
@@ -89,7 +72,7 @@ void K_LightingPreviewPane::Init(std::int32_t creationFlags) {
     ambient_ = false;
     glyphShown_ = false;
     MakePreviewBox(kSampleHalfSize);
-    BuildGlyph();
+    glyph_.Build();
     if (projector_) projector_->SetDrawFlags(kGlyphDrawFlags);
     menu_ = new (std::nothrow) K_LightMenu;
     if (menu_) {
@@ -98,53 +81,13 @@ void K_LightingPreviewPane::Init(std::int32_t creationFlags) {
     }
 }
 
-std::int32_t K_LightingPreviewPane::BuildGlyph() {
-    glyphHolder_ = new (std::nothrow) K_ModelHolder;
-    if (!glyphHolder_) return kResultNoObject;
-    if (glyphHolder_->Init(nullptr) != 0 || !glyphHolder_->Model()) return kResultNoObject;
-    K_ModelObject* root = glyphHolder_->Model();
-    // The glyph's own lights: an ambient light and three from above, the right and the left.
-    if (K_LightList* lights = root->GetOrCreateLights()) {
-        for (K_Light* light : {NewLight(0x6000, 0, 0, 0), NewLight(0xA000, 0, 256, 0),
-                               NewLight(0xA000, 256, 0, 0), NewLight(0xA000, -256, 0, 0)})
-            if (light && lights->Add(light) < 0) light->Free();
-    }
-    K_Array* outline = NewArray(0, sizeof(FixedPoint2), kGlyphOutlinePoints);
-    if (!outline) return kResultNoObject;
-    for (std::int32_t i = 0; i < kGlyphOutlinePoints; ++i) {
-        const FixedPoint2 point = GlyphOutlinePoint(i);
-        outline->Append(&point);
-    }
-    glyph_ = glyphHolder_->NewModelObject();
-    if (glyph_) {
-        glyph_->Init(glyphHolder_);
-        glyph_->InitPrism(kPrismAxisX, kPrismFormPlain, outline, 250 * kFixedOne, 150 * kFixedOne);
-        glyph_->SetColour(kWhite, kGlyphOnIndex, kBothSides);
-        root->AddChild(glyph_);
-    }
-    outline->Destroy();
-    glyphView_ = ViewRecord{};
-    glyphView_.Init();
-    glyphProjector_ = new (std::nothrow) K_ViewProjector;
-    if (!glyphProjector_) return kResultNoObject;
-    glyphProjector_->Init();
-    glyphProjector_->SetViewRecord(&glyphView_);
-    glyphProjector_->SetObject(glyph_);
-    glyphProjector_->SetDrawFlags(kGlyphDrawFlags);
-    return 0;
-}
-
 void K_LightingPreviewPane::Destroy() {
     if (menu_) {
         if (GetMenuList()) GetMenuList()->RemoveMenu(menu_);
         menu_->Dispose();
     }
     menu_ = nullptr;
-    if (glyphProjector_) glyphProjector_->Free();
-    glyphProjector_ = nullptr;
-    glyph_ = nullptr;
-    if (glyphHolder_) glyphHolder_->Dispose();
-    glyphHolder_ = nullptr;
+    glyph_.Free();
     light_ = nullptr;
     K_PreviewPane::Destroy();
 }
@@ -156,13 +99,7 @@ K_LightList* K_LightingPreviewPane::WorkingLights() const {
 }
 
 void K_LightingPreviewPane::LoadLightsFrom(K_ModelObject* object) {
-    if (loaded_ || !object || !Object()) return;
-    K_LightList* effective = object->GetOrCreateLights();
-    K_LightList* copy = NewLightList();
-    if (!copy) return;
-    if (effective) effective->CopyInto(copy);
-    Object()->SetLights(copy);
-    loaded_ = true;
+    if (!loaded_ && LoadWorkingLights(Object(), object)) loaded_ = true;
 }
 
 void K_LightingPreviewPane::Unload() {
@@ -176,14 +113,7 @@ const FixedRotation& K_LightingPreviewPane::ObjectRotation() const {
 
 void K_LightingPreviewPane::DriveLightRotation(bool light) {
     if (light == drivingLight_) return;
-    if (light) {
-        rotation_.CopyTo(&objectRotation_);
-        objectRotation_.SetAxisLocks(rotation_.AxisLocks());
-        rotation_.CopyFrom(lightRotation_);
-    } else {
-        rotation_.CopyTo(&lightRotation_);
-        rotation_.CopyFrom(objectRotation_);
-    }
+    SwapDrivenRotation(light, &rotation_, &lightRotation_, &objectRotation_);
     drivingLight_ = light;
 }
 
@@ -229,20 +159,7 @@ void K_LightingPreviewPane::UpdateGlyph() {
     DirectionOfAim(ObjectRotation(), drivingLight_ ? rotation_ : lightRotation_, d);
     light_->SetDirection(d[0], d[1], d[2]);
     if (editor_) editor_->SetModified(1);
-    if (!glyph_) return;
-    const RgbColor colour = glyph_->GetColour(kBackSide);
-    if (light_->IsOn())
-        glyph_->SetColour(colour, kGlyphOnIndex, kBackSide);
-    else
-        glyph_->SetColour(colour, kGlyphOffIndex, kBothSides);
-    const std::int32_t last = glyph_->PolygonCount() - 1;
-    for (std::int32_t face : {0, last}) {
-        if (K_Surface* cap = face >= 0 ? glyph_->GetSurface(face) : nullptr)
-            cap->SetColour(light_->Colour(), light_->IsOn() ? kGlyphOnIndex : kGlyphOffIndex,
-                           kBothSides);
-    }
-    glyph_->UpdateSurfaces();
-    if (glyphProjector_) glyphProjector_->SetDirty(1);
+    glyph_.ShowLight(*light_);
 }
 
 // ---- drawing and the mouse ---------------------------------------------------------------------
@@ -254,10 +171,10 @@ void K_LightingPreviewPane::DrawContents(std::int32_t reason, std::int32_t h, st
     const auto depth = static_cast<std::int16_t>(PortDepth());
     if (view_.scale != fitScale_ && projector_) projector_->SetDirty(1);
     view_.Update(content_, kWholeWorldClip, viewOrigin_.h, viewOrigin_.v, fitScale_, depth);
-    glyphView_.Update(content_, kWholeWorldClip, viewOrigin_.h, viewOrigin_.v, glyphScale_, depth);
+    glyph_.view.Update(content_, kWholeWorldClip, viewOrigin_.h, viewOrigin_.v, glyphScale_, depth);
     const FixedRotation& aim = drivingLight_ ? rotation_ : lightRotation_;
-    if (glyphShown_ && glyphProjector_ && (drivingLight_ || reason != kDragReason))
-        glyphProjector_->ApplyRotation(aim);
+    if (glyphShown_ && glyph_.projector && (drivingLight_ || reason != kDragReason))
+        glyph_.projector->ApplyRotation(aim);
     if (projector_ && Object() && (!drivingLight_ || reason != kDragReason))
         projector_->ApplyRotation(ObjectRotation());
     UpdateGlyph();
@@ -269,7 +186,7 @@ void K_LightingPreviewPane::DrawContents(std::int32_t reason, std::int32_t h, st
     if (sampleFirst && projector_ && Object()) projector_->Draw();
     if (light_) {
         if (!light_->IsOn()) SetPenMode(kPenModeOffLight);
-        if (glyphShown_ && glyphProjector_ && glyph_) glyphProjector_->Draw();
+        if (glyphShown_ && glyph_.projector && glyph_.model) glyph_.projector->Draw();
         PenNormal();
     }
     if (!sampleFirst && projector_ && Object()) projector_->Draw();
@@ -282,11 +199,11 @@ void K_LightingPreviewPane::AdjustFrame(IntRect* rect, IntPoint*, std::int32_t,
 
 void K_LightingPreviewPane::FrameChanged() {
     K_PreviewPane::FrameChanged();
-    if (!glyphProjector_ || !glyph_) return;
+    if (!glyph_.projector || !glyph_.model) return;
     const IntRect fit{content_.left + kPreviewFitMargin, kPreviewFitMargin,
                       content_.right - kPreviewFitMargin, content_.bottom - kPreviewFitMargin};
-    glyphScale_ = glyphProjector_->ScaleToFit(fit);
-    glyphProjector_->SetDirty(1);
+    glyphScale_ = glyph_.projector->ScaleToFit(fit);
+    glyph_.projector->SetDirty(1);
 }
 
 void K_LightingPreviewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {

@@ -2,14 +2,38 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
+#include "core/array.h"
+#include "core/result.h"
+#include "editors/lighting_model_window_rules.h"
 #include "model/light.h"
+#include "model/model_object.h"
+#include "model/surface.h"
+#include "model/view_projector.h"
+#include "walk/model_holder.h"
 
 namespace {
 
 // A rounded 2.14 product.
 std::int32_t Product(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>((static_cast<std::int64_t>(a) * b + 8192) >> 14);
+}
+
+constexpr RgbColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr std::int32_t kPrismAxisX = 1;
+constexpr std::int32_t kPrismFormPlain = 1;
+constexpr std::int32_t kBothSides = 1;
+constexpr std::int32_t kBackSide = 2;
+constexpr std::int32_t kGlyphDrawFlags = 3;
+
+K_Light* NewLight(std::uint16_t level, std::int16_t x, std::int16_t y, std::int16_t z) {
+    auto* light = new (std::nothrow) K_Light;
+    if (!light) return nullptr;
+    light->Init();
+    light->SetGrey(level);
+    light->SetDirection(x, y, z);
+    return light;
 }
 
 }  // namespace
@@ -85,5 +109,86 @@ void DirectionOfAim(const FixedRotation& cube, const FixedRotation& aim,
                                Product(cube.m[i][1], aim.m[0][1]) +
                                Product(cube.m[i][2], aim.m[0][2]);
         direction[i] = static_cast<std::int16_t>(d >> 6);
+    }
+}
+
+// ---- the glyph ------------------------------------------------------------------------------
+
+std::int32_t LightGlyph::Build() {
+    holder = new (std::nothrow) K_ModelHolder;
+    if (!holder) return kResultNoObject;
+    if (holder->Init(nullptr) != 0 || !holder->Model()) return kResultNoObject;
+    K_ModelObject* root = holder->Model();
+    if (K_LightList* lights = root->GetOrCreateLights()) {
+        for (K_Light* light : {NewLight(0x6000, 0, 0, 0), NewLight(0xA000, 0, 256, 0),
+                               NewLight(0xA000, 256, 0, 0), NewLight(0xA000, -256, 0, 0)})
+            if (light && lights->Add(light) < 0) light->Free();
+    }
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), kGlyphOutlinePoints);
+    if (!outline) return kResultNoObject;
+    for (std::int32_t i = 0; i < kGlyphOutlinePoints; ++i) {
+        const FixedPoint2 point = GlyphOutlinePoint(i);
+        outline->Append(&point);
+    }
+    model = holder->NewModelObject();
+    if (model) {
+        model->Init(holder);
+        model->InitPrism(kPrismAxisX, kPrismFormPlain, outline, 250 * kFixedOne, 150 * kFixedOne);
+        model->SetColour(kWhite, kGlyphOnIndex, kBothSides);
+        root->AddChild(model);
+    }
+    outline->Destroy();
+    view = ViewRecord{};
+    view.Init();
+    projector = new (std::nothrow) K_ViewProjector;
+    if (!projector) return kResultNoObject;
+    projector->Init();
+    projector->SetViewRecord(&view);
+    projector->SetObject(model);
+    projector->SetDrawFlags(kGlyphDrawFlags);
+    return 0;
+}
+
+void LightGlyph::Free() {
+    if (projector) projector->Free();
+    projector = nullptr;
+    model = nullptr;
+    if (holder) holder->Dispose();
+    holder = nullptr;
+}
+
+void LightGlyph::ShowLight(const K_Light& light) {
+    if (!model) return;
+    const RgbColor colour = model->GetColour(kBackSide);
+    if (light.IsOn())
+        model->SetColour(colour, kGlyphOnIndex, kBackSide);
+    else
+        model->SetColour(colour, kGlyphOffIndex, kBothSides);
+    const std::int32_t last = model->PolygonCount() - 1;
+    for (std::int32_t face : {0, last}) {
+        if (K_Surface* cap = face >= 0 ? model->GetSurface(face) : nullptr)
+            cap->SetColour(light.Colour(), light.IsOn() ? kGlyphOnIndex : kGlyphOffIndex,
+                           kBothSides);
+    }
+    model->UpdateSurfaces();
+    if (projector) projector->SetDirty(1);
+}
+
+// ---- the working lights and the driven rotation ----------------------------------------------
+
+bool LoadWorkingLights(K_ModelObject* sample, K_ModelObject* from) {
+    if (!sample || !from) return false;
+    return CopyLightsInto(sample, from->GetOrCreateLights());
+}
+
+void SwapDrivenRotation(bool toLight, FixedRotation* driven, FixedRotation* light,
+                        FixedRotation* object) {
+    if (toLight) {
+        driven->CopyTo(object);
+        object->SetAxisLocks(driven->AxisLocks());
+        driven->CopyFrom(*light);
+    } else {
+        driven->CopyTo(light);
+        driven->CopyFrom(*object);
     }
 }

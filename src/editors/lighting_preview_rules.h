@@ -1,7 +1,9 @@
 // The lighting preview's rules that need no window: the "Light" menu's items and commands and
 // what they ask of the editor, what a chosen light is to the preview, the light glyph's outline,
-// and the turn between a light's direction and the glyph's aim through the sample cube's rotation.
-// The preview pane (lighting_preview_pane.h) draws and turns the glyph with them.  Portable.
+// the turn between a light's direction and the glyph's aim through the sample cube's rotation,
+// the glyph's model (its holder, its lights, its colours for a light's state) and the working
+// lights the sample cube takes from the edited object.  The preview pane
+// (lighting_preview_pane.h) draws and turns the glyph with them.  Portable.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +11,12 @@
 #include "editors/lighting_notices.h"
 #include "math/fixed_vector.h"
 #include "math/rotation.h"
+#include "model/view_record.h"
 
 class K_Light;
+class K_ModelHolder;
+class K_ModelObject;
+class K_ViewProjector;
 
 // The Light menu's command codes.
 inline constexpr std::int32_t kCommandApplyLights = 0x41504C49;   // 'APLI'
@@ -67,3 +73,35 @@ FixedPoint2 GlyphOutlinePoint(std::int32_t index);
 void AimGlyphAlong(const FixedRotation& cube, const std::int16_t direction[3], FixedRotation* aim);
 // The light's 8.8 direction that the aim's row 0 points along through the cube's rotation.
 void DirectionOfAim(const FixedRotation& cube, const FixedRotation& aim, std::int16_t direction[3]);
+
+// The glyph's colour index while its light is on and off.
+inline constexpr std::uint16_t kGlyphOnIndex = 0xFFFF;
+inline constexpr std::uint16_t kGlyphOffIndex = 0x8000;
+
+// The light glyph's model: an octagonal rod along x (GlyphOutlinePoint, from 150 to 250) in a
+// holder of its own, lit by an ambient light and three from above, the right and the left, and
+// drawn by a projector through its own view record.  The pane that keeps it calls Free.
+struct LightGlyph {
+    K_ModelHolder* holder = nullptr;
+    K_ModelObject* model = nullptr;  // the rod; the holder's
+    K_ViewProjector* projector = nullptr;
+    ViewRecord view;
+
+    // 0, or kResultNoObject without memory (what was made stays for Free).
+    std::int32_t Build();
+    void Free();
+    // The rod takes the light's state: its back side keeps its colour with the on index, or
+    // both sides take the off index; its two end caps take the light's colour with the same
+    // index.  The projector draws it afresh.
+    void ShowLight(const K_Light& light);
+};
+
+// The sample cube's working lights become a copy of the object's effective lights; false (and
+// nothing changes) without either, or without memory.
+bool LoadWorkingLights(K_ModelObject* sample, K_ModelObject* from);
+
+// The preview's trackball turns the cube or, while a directional light is selected, the glyph:
+// `driven` holds the rotation it turns; the other waits in `light` or `object`.  Moves them for
+// the trackball to turn the glyph (`toLight`) or the cube again; the cube's axis locks go with it.
+void SwapDrivenRotation(bool toLight, FixedRotation* driven, FixedRotation* light,
+                        FixedRotation* object);

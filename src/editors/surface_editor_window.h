@@ -3,8 +3,10 @@
 // edited.  It owns one K_SurfaceView, keeps the selection list that the view edits and the edit
 // mode (the side code that new and pasted features get: 0 inner, 1 both, 2 outer), makes the
 // surface editor's palettes for its document and answers the window commands of its panes.
-// It opens on the side the document asks for (view kind 7 inner, 8 outer).  Win32
-// (surface_editor_window_win32.cpp); MZW.exe installs its maker (InstallSurfaceEditorMaker).
+// It opens on the side the document asks for (view kind 7 inner, 8 outer).  Portable
+// (surface_editor_window.cpp); its view, panes and colour bar are Win32
+// (surface_editor_window_win32.cpp; without windows it has none).  MZW.exe installs its maker
+// (InstallSurfaceEditorMaker).
 #pragma once
 
 #include <cstdint>
@@ -79,11 +81,26 @@ public:
     // A picked colour becomes the colour bar's (its palette's swatch too), redrawn.
     void SetCurrentColour(const RgbColor& colour);
 
+protected:
+    // ---- what the window asks of its view and colour bar (nothing without windows) ----
+    // The view takes the selection list and the edited surface, shown in the view kind.
+    virtual void ViewShowsSurface(std::int32_t viewKind);
+    // The colour bar shows the colour (its palette's swatch stays).
+    virtual void ColourBarShows(const RgbColor& colour);
+    // Once the view has a window: its scroll limits, then the surface at its centre.
+    virtual void CentreViewOnSurface();
+    virtual void ViewMovesSelectionToSide(std::int32_t side);
+    virtual void CancelViewDrag();
+    // The view takes the colour bar's colour, or the document's chosen texture.
+    virtual void ViewTakesColour();
+    virtual void ViewTakesTexture();
+    virtual void ViewTakesZoom(double zoom);
+    virtual void RedrawView();
+
 private:
     void BindPalettes();
     // Passes a command on to the document with this window as sender.
     void PassOn(std::int32_t kind, std::int32_t code, std::int32_t value);
-    void RedrawView();
 
     K_Array* selection_ = nullptr;  // owned
     std::int32_t editMode_ = 1;

@@ -1,3 +1,4 @@
+// K_SurfaceEditorWindow: its view, its palette panes and colour bar, and the rulers' steps.
 #include "editors/surface_editor_window.h"
 
 #include <new>
@@ -5,24 +6,13 @@
 
 #include "app/color_bar_pane.h"
 #include "app/document.h"
-#include "core/array.h"
 #include "design/ruler_pane.h"
 #include "design/tool_codes.h"
-#include "design/tool_palettes.h"
-#include "editors/surface_edit_rules.h"
 #include "editors/surface_view.h"
-#include "model/editable_surface.h"
-#include "model/model_object.h"
-#include "model/view_record.h"
 #include "ui/palette_pane.h"
 #include "ui/window.h"
 
 namespace {
-
-// The pane kinds the window asks its document for, in its order.
-constexpr std::int32_t kSurfacePartKinds[] = {
-    kSurfaceReturnKind, kSurfaceOpacityKind, kSurfaceToolsKind, kLockHidePaletteKind,
-    kShapePaletteKind,  kSurfaceShadingKind, kLayerListKind};
 
 // The palette panes the surface editor places, from the top down.
 constexpr std::int32_t kPlacedPaletteKinds[] = {kReturnPalettePaneKind, kMainPalettePaneKind,
@@ -32,125 +22,15 @@ constexpr std::int32_t kPlacedPaletteKinds[] = {kReturnPalettePaneKind, kMainPal
 constexpr std::int32_t kOpenPaletteAreaKind = 1;
 constexpr std::int32_t kPlaceFirst = 5;
 constexpr std::int32_t kPlaceBelow = 2;
-// The return palette's one button is as wide as two.
-constexpr std::int32_t kReturnButtonWidth = 54;
-
-template <typename Palette>
-Palette* BuiltPalette() {
-    auto* palette = new (std::nothrow) Palette;
-    if (palette) palette->Build(0);
-    return palette;
-}
-
-K_DocumentEditor* MakeSurfaceEditor(std::int32_t kind) {
-    if (kind != kSurfaceEditorKind) return nullptr;
-    return new (std::nothrow) K_SurfaceEditorWindow;
-}
 
 }  // namespace
-
-void InstallSurfaceEditorMaker() {
-    gSurfaceEditorMaker = MakeSurfaceEditor;
-}
-
-// ---- set-up and release ----------------------------------------------------------------------
-
-std::int32_t K_SurfaceEditorWindow::Init(K_Object* owner) {
-    const std::int32_t result = K_EditorWindow::Init(owner);
-    for (std::int32_t kind : kSurfacePartKinds) {
-        K_Object* part = TakeSharedPart(kind);
-        switch (kind) {
-            case kSurfaceReturnKind:
-                return_ = dynamic_cast<K_ToolPalette*>(part);
-                SetReturnPalette(return_);
-                break;
-            case kSurfaceOpacityKind:
-                opacity_ = dynamic_cast<K_RadioPalette*>(part);
-                SetOpacityPalette(opacity_);
-                break;
-            case kSurfaceToolsKind:
-                SetMainToolPalette(dynamic_cast<K_ToolPalette*>(part));
-                break;
-            case kSurfaceShadingKind:
-                shading_ = dynamic_cast<K_RadioPalette*>(part);
-                SetShadingPalette(shading_);
-                break;
-            default:
-                break;
-        }
-    }
-    selection_ = NewArray(0, kPointerSize, 4);
-    // The side asked for: the document hands view kind 7 (inner) or 8 (outer) over.
-    const std::int32_t asked =
-        ViewKind() == kSurfaceInnerView ? kSurfaceInnerView : kSurfaceOuterView;
-    if (K_SurfaceView* view = SurfaceView()) {
-        view->SetSelectionList(selection_);
-        view->SetSurface(EditedSurface());
-        view->SetViewKind(asked);
-    }
-    if (auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind)))
-        if (K_EditableSurface* surface = EditedSurface())
-            bar->SetColor(surface->GetColour(kSideOuter));
-    editMode_ = kSideBoth;
-    return result;
-}
-
-K_SurfaceEditorWindow::~K_SurfaceEditorWindow() {
-    if (selection_) selection_->Destroy();
-}
-
-void K_SurfaceEditorWindow::Free() {
-    K_EditorWindow::Free();
-}
 
 K_EditView* K_SurfaceEditorWindow::CreateView() {
     return new (std::nothrow) K_SurfaceView;
 }
 
-std::int32_t K_SurfaceEditorWindow::ViewTool() const {
-    return forceSelect_ ? std::int32_t{kToolSelect} : K_EditorWindow::ViewTool();
-}
-
 K_SurfaceView* K_SurfaceEditorWindow::SurfaceView() const {
     return dynamic_cast<K_SurfaceView*>(View());
-}
-
-K_EditableSurface* K_SurfaceEditorWindow::EditedSurface() const {
-    return dynamic_cast<K_EditableSurface*>(Surface());
-}
-
-K_Object* K_SurfaceEditorWindow::CreatePane(K_Object* requester, std::int32_t kind) {
-    switch (kind) {
-        case kSurfaceToolsKind:
-            return BuiltPalette<K_SurfaceToolPalette>();
-        case kSurfaceShadingKind:
-            return BuiltPalette<K_ShadingPalette>();
-        case kSurfaceTransformKind:
-            return BuiltPalette<K_SurfaceTransformPalette>();
-        case kSurfaceReturnKind:
-            return BuiltPalette<K_ReturnPalette>();
-        case kSurfaceOpacityKind:
-            return BuiltPalette<K_TransparencyPalette>();
-        case 19:
-        case 85:
-            return nullptr;
-        default:
-            return K_EditorWindow::CreatePane(requester, kind);
-    }
-}
-
-// ---- events, title, tools ---------------------------------------------------------------------
-
-void K_SurfaceEditorWindow::BindPalettes() {
-    if (return_) {
-        return_->SetTarget(this);
-        ShowInPalettePane(kReturnPalettePaneKind, return_);
-        return_->SetButtonWidth(kReturnButtonWidth);
-    }
-    if (opacity_) opacity_->BindToWindow(this);
-    if (shading_) shading_->BindToWindow(this);
-    ShowInPalettePane(kOpacityPalettePaneKind, opacity_);
-    ShowInPalettePane(kMainPalettePaneKind, MainToolPalette());
 }
 
 void K_SurfaceEditorWindow::PlacePanes() {
@@ -172,43 +52,6 @@ void K_SurfaceEditorWindow::PlacePanes() {
     if (!palettes->IsVisible()) palettes->Show();
 }
 
-void K_SurfaceEditorWindow::WindowEvent(std::int32_t code) {
-    const SurfaceEditorEventSteps steps = SurfaceEditorEventStepsOf(code);
-    if (steps.bindPalettes) BindPalettes();
-    K_EditorWindow::WindowEvent(code);
-    if (steps.chooseTool) {
-        SelectTool(0);
-        if (K_ToolPalette* main = MainToolPalette())
-            ToolChosen(main->FirstChosenCode(0), 0, kSingleClick);
-    } else if (steps.retitleAndCentre) {
-        SetTitle(nullptr);
-        if (K_SurfaceView* view = SurfaceView(); view && view->GetHwnd()) {
-            view->ComputeScrollLimits();
-            view->CentreOnSurface();
-        }
-    }
-}
-
-void K_SurfaceEditorWindow::SetTitle(const char* text) {
-    const ViewRecord* record = ViewRecordOfView();
-    const std::int32_t kind = record ? std::int32_t{record->Kind()} : ViewKind();
-    char title[64];
-    K_Controller::SetTitle(SurfaceEditorTitle(kind, title, sizeof title) ? title : text);
-}
-
-void K_SurfaceEditorWindow::ToolChosen(std::int32_t code, std::int32_t modifiers,
-                                       std::int32_t click) {
-    if (const std::int32_t side = SideOfSideButton(code); side >= 0) {
-        if (click != kDoubleClickKind) return;
-        if (K_SurfaceView* view = SurfaceView()) view->MoveSelectionToSide(side);
-        return;
-    }
-    K_EditorWindow::ToolChosen(code, modifiers, click);
-    if (code == kToolPolygon) {
-        if (K_EditView* view = View()) view->CancelDrag();
-    }
-}
-
 void K_SurfaceEditorWindow::ChangeViewKind(std::int32_t kind) {
     K_SurfaceView* view = SurfaceView();
     if (!view || view->ViewKind() == kind) return;
@@ -228,39 +71,6 @@ void K_SurfaceEditorWindow::GridSteps(Fixed* h, Fixed* v) const {
     *v = step(VerticalRuler());
 }
 
-// ---- the edit menu's questions ----------------------------------------------------------------
-
-std::int32_t K_SurfaceEditorWindow::HasSelection() {
-    return selection_ && selection_->Count() > 0 ? 1 : 0;
-}
-
-std::int32_t K_SurfaceEditorWindow::CanPaste(K_Stream* stream) {
-    return ClipboardHoldsFeatures(stream);
-}
-
-std::int32_t K_SurfaceEditorWindow::SelectionFlags() {
-    return FeatureMenuFlags(selection_);
-}
-
-// ---- commands and notices ---------------------------------------------------------------------
-
-void K_SurfaceEditorWindow::PassOn(std::int32_t kind, std::int32_t code, std::int32_t value) {
-    if (K_Controller* document = Upward()) document->ReceiveCommand(this, kind, code, value);
-}
-
-void K_SurfaceEditorWindow::RedrawView() {
-    if (K_EditView* view = View(); view && view->GetHwnd()) view->Update(kUpdateFull);
-}
-
-K_Object* K_SurfaceEditorWindow::CurrentTexture() {
-    K_Controller* document = Upward();
-    return document ? document->SelectedTexture() : nullptr;
-}
-
-void K_SurfaceEditorWindow::TellObjectChanged(std::int32_t code) {
-    if (K_Controller* document = Upward()) document->ObjectChanged(EditedObject(), code);
-}
-
 void K_SurfaceEditorWindow::SetCurrentColour(const RgbColor& colour) {
     auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind));
     if (!bar) return;
@@ -275,57 +85,48 @@ void K_SurfaceEditorWindow::DrawItemsInDesignViews(K_Array* features) {
         document->DrawItemsInDesignViews(features);
 }
 
-void K_SurfaceEditorWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
-                                           std::int32_t value) {
-    K_EditorWindow::ReceiveCommand(sender, kind, code, value);
+// ---- what the window asks of its view and colour bar -----------------------------------------
+
+void K_SurfaceEditorWindow::ViewShowsSurface(std::int32_t viewKind) {
     K_SurfaceView* view = SurfaceView();
-    switch (SurfaceEditorRouteOf(kind, code)) {
-        case SurfaceEditorRoute::kNone:
-            return;
-        case SurfaceEditorRoute::kPassOn:
-            PassOn(kind, code, value);
-            return;
-        case SurfaceEditorRoute::kRedrawAndPassOn:
-            RedrawView();
-            PassOn(kind, code, value);
-            return;
-        case SurfaceEditorRoute::kDeleteLayer:
-            if (HandleLayerCommand(CurrentLayer(), kLayerCommandDelete, kCodeLayers) != 0)
-                PassOn(kind, code, value);
-            return;
-        case SurfaceEditorRoute::kRedrawAndTellObject:
-            RedrawView();
-            if (K_Controller* document = Upward())
-                document->ReceiveCommand(nullptr, kind, kCodeObject, value);
-            return;
-        case SurfaceEditorRoute::kTakeColour:
-            if (view) view->SetColour(CurrentColour());
-            return;
-        case SurfaceEditorRoute::kTakeTexture:
-            if (view) view->SetTexture(CurrentTexture());
-            return;
-        case SurfaceEditorRoute::kRedraw:
-            RedrawView();
-            return;
-        case SurfaceEditorRoute::kSelectTool:
-            ToolChosen(kToolSelect, 0, kSingleClick);
-            PressToolButton(0, 2);
-            return;
+    if (!view) return;
+    view->SetSelectionList(selection_);
+    view->SetSurface(EditedSurface());
+    view->SetViewKind(viewKind);
+}
+
+void K_SurfaceEditorWindow::ColourBarShows(const RgbColor& colour) {
+    if (auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind)))
+        bar->SetColor(colour);
+}
+
+void K_SurfaceEditorWindow::CentreViewOnSurface() {
+    if (K_SurfaceView* view = SurfaceView(); view && view->GetHwnd()) {
+        view->ComputeScrollLimits();
+        view->CentreOnSurface();
     }
 }
 
-void K_SurfaceEditorWindow::Notice(K_Object* window, std::int32_t type, std::int32_t code,
-                                   std::int32_t extra) {
-    K_EditorWindow::Notice(window, type, code, extra);
-    switch (SurfaceEditorNoticeActionOf(type, code, window == this)) {
-        case SurfaceEditorNoticeAction::kNone:
-            return;
-        case SurfaceEditorNoticeAction::kResetZoom:
-            if (K_EditView* view = View()) view->SetZoom(ZoomFactor());
-            ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
-            return;
-        case SurfaceEditorNoticeAction::kRedraw:
-            RedrawView();
-            return;
-    }
+void K_SurfaceEditorWindow::ViewMovesSelectionToSide(std::int32_t side) {
+    if (K_SurfaceView* view = SurfaceView()) view->MoveSelectionToSide(side);
+}
+
+void K_SurfaceEditorWindow::CancelViewDrag() {
+    if (K_EditView* view = View()) view->CancelDrag();
+}
+
+void K_SurfaceEditorWindow::ViewTakesColour() {
+    if (K_SurfaceView* view = SurfaceView()) view->SetColour(CurrentColour());
+}
+
+void K_SurfaceEditorWindow::ViewTakesTexture() {
+    if (K_SurfaceView* view = SurfaceView()) view->SetTexture(CurrentTexture());
+}
+
+void K_SurfaceEditorWindow::ViewTakesZoom(double zoom) {
+    if (K_EditView* view = View()) view->SetZoom(zoom);
+}
+
+void K_SurfaceEditorWindow::RedrawView() {
+    if (K_EditView* view = View(); view && view->GetHwnd()) view->Update(kUpdateFull);
 }

@@ -137,6 +137,8 @@ private:
     // ---- selection and drawing (surface_view_win32.cpp) ----
     IntPoint ToWorldPixels(std::int32_t h, std::int32_t v) const;
     void SetSurfaceSelected(std::int32_t selected);
+    // After a click changed the selection: no duplicate source, the view redrawn.
+    void SelectionClicked();
     void ToggleSurfaceHandles();
     void DrawHandlesOf(K_EditableFeature* feature, std::int32_t size, bool framed);
     void DrawSurfaceHandles(std::int32_t size, bool framed);

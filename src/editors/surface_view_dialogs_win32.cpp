@@ -19,6 +19,7 @@
 #include "editors/surface_edit_rules.h"
 #include "editors/surface_popup_menu.h"
 #include "editors/surface_view.h"
+#include "editors/surface_view_rules.h"
 #include "model/attachment.h"
 #include "model/edit_target.h"
 #include "model/editable_feature.h"
@@ -30,21 +31,9 @@
 namespace {
 
 constexpr std::int32_t kSurfacePropertiesTab = 1;
-constexpr std::uint16_t kAnchorOpacityFrom = 0x1000;
 
 K_EditableFeature* FeatureAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_EditableFeature*>(list->PointerAt(i));
-}
-
-// The anchor text of a holder's byte array (no terminator) as a string.
-std::vector<char> AnchorOf(K_Array* text) {
-    std::vector<char> out;
-    if (text) {
-        const auto* bytes = static_cast<const char*>(text->Data());
-        out.assign(bytes, bytes + text->Count());
-    }
-    out.push_back('\0');
-    return out;
 }
 
 }  // namespace
@@ -52,8 +41,7 @@ std::vector<char> AnchorOf(K_Array* text) {
 // ---- anchors, texts, alignment ----------------------------------------------------------------
 
 std::int32_t K_SurfaceView::CanEditAnchorUrl() {
-    K_Array* selection = SelectionList();
-    return selection && (surfaceSelected_ || selection->Count() == 1) ? 1 : 0;
+    return CanEditSelectionAnchor(SelectionList(), surfaceSelected_);
 }
 
 std::int32_t K_SurfaceView::CanEditTextLabel() {
@@ -64,8 +52,7 @@ void K_SurfaceView::EditAnchorUrl() {
     K_Array* selection = SelectionList();
     if (!selection || !surface_) return;
     if (surfaceSelected_) {
-        std::vector<char> text =
-            surface_->HasAnchor() ? AnchorOf(surface_->GetAnchorText()) : std::vector<char>{'\0'};
+        std::vector<char> text = AnchorTextOf(static_cast<K_Surface*>(surface_));
         const std::vector<char> before = text;
         if (!RunAnchorPrompt("Anchor URL", "Anchor URL:", &text) || text == before) return;
         surface_->SetAnchor(text.data());
@@ -73,21 +60,9 @@ void K_SurfaceView::EditAnchorUrl() {
         return;
     }
     std::vector<char> text{'\0'};
-    if (selection->Count() == 1 && FeatureAt(selection, 0)->HasAnchor())
-        text = AnchorOf(FeatureAt(selection, 0)->GetAnchorText());
+    if (selection->Count() == 1) text = AnchorTextOf(FeatureAt(selection, 0));
     if (!RunAnchorPrompt("Anchor URL", "Anchor URL:", &text)) return;
-    // Transparent features keep their anchors.
-    bool changed = false;
-    for (std::int32_t i = 0; i < selection->Count(); ++i) {
-        K_EditableFeature* feature = FeatureAt(selection, i);
-        if (feature->GetOpacity() < kAnchorOpacityFrom) continue;
-        const std::vector<char> before =
-            feature->HasAnchor() ? AnchorOf(feature->GetAnchorText()) : std::vector<char>{'\0'};
-        if (before == text) continue;
-        feature->SetAnchor(text.data());
-        changed = true;
-    }
-    if (changed) MarkDocumentChanged();
+    if (SetSelectedFeatureAnchors(selection, text)) MarkDocumentChanged();
 }
 
 void K_SurfaceView::MarkDocumentChanged() {
@@ -105,21 +80,10 @@ void K_SurfaceView::EditText() {
 void K_SurfaceView::EditAttachmentsAt(std::int32_t page) {
     K_Array* selection = SelectionList();
     if (!selection || !surface_) return;
-    if (surfaceSelected_) {
-        auto* target = new (std::nothrow) K_SurfaceEditTarget;
-        if (!target) return;
-        target->Init();
-        target->LoadFromSurface(surface_);
-        if (::ShowObjectProperties(target, page) == 1) MarkDocumentChanged();
-        target->Free();
-    } else if (selection->Count() == 1) {
-        auto* target = new (std::nothrow) K_FeatureEditTarget;
-        if (!target) return;
-        target->Init();
-        target->LoadFromFeature(FeatureAt(selection, 0));
-        if (::ShowObjectProperties(target, page) == 1) MarkDocumentChanged();
-        target->Free();
-    }
+    K_EditTarget* target = NewSelectionEditTarget(surface_, selection, surfaceSelected_, false);
+    if (!target) return;
+    if (::ShowObjectProperties(target, page) == 1) MarkDocumentChanged();
+    target->Free();
 }
 
 K_SurfacePopupMenu* K_SurfaceView::BuildPopupMenu() {
@@ -135,26 +99,11 @@ void K_SurfaceView::ShowObjectProperties() {
 void K_SurfaceView::EditTextureMapping() {
     K_Array* selection = SelectionList();
     if (!selection || !surface_) return;
-    if (surfaceSelected_) {
-        auto* target = new (std::nothrow) K_SurfaceEditTarget;
-        if (!target) return;
-        target->Init();
-        target->LoadFromSurface(surface_);
-        target->SetTextureAlignment(surface_->GetQuakeAlignment());
-        K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab, Document());
-        surface_->SetQuakeAlignment(target->GetTextureAlignment());
-        target->Free();
-    } else if (selection->Count() == 1) {
-        K_EditableFeature* feature = FeatureAt(selection, 0);
-        auto* target = new (std::nothrow) K_FeatureEditTarget;
-        if (!target) return;
-        target->Init();
-        target->LoadFromFeature(feature);
-        target->SetTextureAlignment(feature->GetQuakeAlignment());
-        K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab, Document());
-        feature->SetQuakeAlignment(target->GetTextureAlignment());
-        target->Free();
-    }
+    K_EditTarget* target = NewSelectionEditTarget(surface_, selection, surfaceSelected_, true);
+    if (!target) return;
+    K_SurfacePropertiesDialog::Run(target, kSurfacePropertiesTab, Document());
+    ReturnTargetAlignment(target);
+    target->Free();
 }
 
 K_SceneHost* K_SurfaceView::Document() const {
@@ -182,20 +131,7 @@ void K_SurfaceView::DrawStrip(const char* text) {
 
 const void* K_SurfaceView::ProbeItem(std::int32_t h, std::int32_t v, std::int32_t* kind) {
     if (!surface_) return nullptr;
-    IntPoint p{h + Mapping().scrollH, v + Mapping().scrollV};
-    FixedPoint2 at;
-    if (K_EditableFeature* feature = surface_->ProbeFeatureAt(&p, &at, 0, kPickPlain)) {
-        *kind = 0;
-        return feature;
-    }
-    IntPoint s{h + Mapping().scrollH, v + Mapping().scrollV};
-    FaceDrawing* drawing = surface_->Drawing();
-    if (drawing && drawing->ProbeHit(&s, 0, 1) != kFacePartNone) {
-        *kind = 1;
-        return surface_;
-    }
-    *kind = 1;
-    return nullptr;
+    return SurfaceItemAt(surface_, IntPoint{h + Mapping().scrollH, v + Mapping().scrollV}, kind);
 }
 
 void K_SurfaceView::ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t refresh) {
@@ -203,13 +139,7 @@ void K_SurfaceView::ShowAnchorStrip(std::int32_t h, std::int32_t v, std::int32_t
     const void* item = refresh ? strips_.anchorItem : ProbeItem(h, v, &kind);
     if (refresh) kind = strips_.itemKind;
     if (item == strips_.anchorItem && !refresh) return;
-    std::vector<char> text{'\0'};
-    if (item == surface_ && surface_ && surface_->HasAnchor()) {
-        text = AnchorOf(surface_->GetAnchorText());
-    } else if (item && item != surface_) {
-        auto* feature = static_cast<K_EditableFeature*>(const_cast<void*>(item));
-        if (feature->HasAnchor()) text = AnchorOf(feature->GetAnchorText());
-    }
+    const std::vector<char> text = AnchorStripText(surface_, item);
     std::snprintf(strips_.anchorText, sizeof strips_.anchorText, "%s", text.data());
     DrawStrip(text.data());
     strips_.anchorItem = item;
@@ -222,12 +152,7 @@ void K_SurfaceView::ShowLabelStrip(std::int32_t h, std::int32_t v, std::int32_t 
     if (refresh) kind = strips_.itemKind;
     if (item == strips_.labelItem && !refresh) return;
     char text[sizeof strips_.labelText] = {};
-    if (item == surface_ && surface_ &&
-        (surface_->HasAttachments() || surface_->HasExtraAttachments())) {
-        char label[sizeof text] = {};
-        if (K_AttachmentList* list = surface_->GetAttachments()) list->GetText(label, sizeof label);
-        std::snprintf(text, sizeof text, "%s%s", kLabelStripLead, label);
-    }
+    if (surface_) LabelStripText(surface_, item, text, sizeof text);
     std::snprintf(strips_.labelText, sizeof strips_.labelText, "%s", text);
     DrawStrip(text);
     strips_.labelItem = item;

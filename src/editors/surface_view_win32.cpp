@@ -179,38 +179,34 @@ void K_SurfaceView::ClearSelection() {
 std::int32_t K_SurfaceView::SelectItem(K_Object* item, K_Object*, std::int32_t modifiers) {
     K_Array* selection = SelectionList();
     if (!selection) return 0;
-    ClickFeatureSelection(selection, dynamic_cast<K_EditableFeature*>(item), modifiers);
-    duplicateSource_ = nullptr;
-    if (surfaceSelected_ && selection->Count() > 0) SetSurfaceSelected(0);
-    if (GetHwnd()) Update(kUpdateFull);
+    SetSurfaceSelected(ClickSurfaceSelection(selection, dynamic_cast<K_EditableFeature*>(item),
+                                             modifiers, surfaceSelected_));
+    SelectionClicked();
     return 1;
+}
+
+void K_SurfaceView::SelectionClicked() {
+    duplicateSource_ = nullptr;
+    if (GetHwnd()) Update(kUpdateFull);
 }
 
 void K_SurfaceView::SelectAll(std::int32_t select) {
     K_Array* selection = SelectionList();
     if (!selection || !surface_) return;
-    ClearSelection();
     duplicateSource_ = nullptr;
-    if (select) {
-        surface_->SelectAllFeatures(selection);
-        SetSurfaceSelected(selection->Count() == 0 ? 1 : 0);
-    } else {
-        SetSurfaceSelected(0);
-    }
+    SetSurfaceSelected(SelectAllOnSurface(surface_, selection, select));
     if (GetHwnd()) Update(kUpdateFull);
 }
 
 void K_SurfaceView::SelectInRect(const IntRect& rect, std::int32_t modifiers) {
     K_Array* selection = SelectionList();
     if (!selection || !surface_) return;
-    ClearSelection();
     duplicateSource_ = nullptr;
-    const std::int32_t mode = SurfacePickMode(Tool(), modifiers);
-    const IntRect pixels{rect.left + Mapping().scrollH, rect.top + Mapping().scrollV,
-                         rect.right + Mapping().scrollH, rect.bottom + Mapping().scrollV};
-    SetSurfaceSelected(surface_->SelectFeaturesInRect(selection, pixels, mode));
-    if (Tool() == kToolSelect && selection->Count() > 0) SetSurfaceSelected(0);
-    if ((Tool() == kToolHide || Tool() == kToolLock) && DragObjectList()) {
+    const IntPoint from = ToWorldPixels(rect.left, rect.top);
+    const IntPoint to = ToWorldPixels(rect.right, rect.bottom);
+    SetSurfaceSelected(SelectInRectOnSurface(
+        surface_, selection, IntRect{from.h, from.v, to.h, to.v}, Tool(), modifiers));
+    if (RectangleCompletesDrag(Tool()) && DragObjectList()) {
         selection->CopyTo(DragObjectList());
         CompleteDrag(modifiers);
     }
@@ -248,66 +244,30 @@ std::int32_t K_SurfaceView::HitTest(std::int32_t h, std::int32_t v, std::int32_t
     dragged->SetCount(0);
     FixedPoint2 q;
     if (worldPoints->Count() > 0) worldPoints->Get(0, &q);
-    const IntPoint pressed = ToWorldPixels(h, v);
-
-    K_EditableFeature* hit = nullptr;
-    for (std::int32_t i = 0; i < selection->Count() && !hit; ++i) {
-        IntPoint p = pressed;
-        FixedPoint2 at = q;
-        if (FeatureAt(selection, i)->HitTest(&p, &at, 0, 1, kPickPlain)) {
-            hit = FeatureAt(selection, i);
-            q = at;
-        }
-    }
-    bool toggledOut = false;
-    if (!hit) {
-        const std::int32_t mode = SurfacePickMode(Tool(), modifiers);
-        IntPoint p = pressed;
-        FixedPoint2 at = q;
-        hit = surface_->FindFeatureAt(&p, &at, 0, mode);
-        if (hit) q = at;
-        if (hit && surfaceSelected_) SetSurfaceSelected(0);
-        SelectItem(hit, nullptr, modifiers);
-        if (!hit && selection->Count() == 0) {
-            IntPoint s = pressed;
-            SetSurfaceSelected(surface_->HitTestFace(&s, 0) ? 1 : 0);
-            if (GetHwnd()) Update(kUpdateFull);
-        }
-        // A Shift click that took the feature out drags nothing.
-        if (hit && selection->FindPointer(hit) < 0) toggledOut = true;
-    } else if (modifiers & kModifierShift) {
-        SelectItem(hit, nullptr, modifiers);
-        toggledOut = true;
-    }
+    const SurfacePress press = PressSurface(surface_, selection, ToWorldPixels(h, v), q, Tool(),
+                                            modifiers, surfaceSelected_);
+    SetSurfaceSelected(press.surfaceSelected);
+    if (press.clicked) SelectionClicked();
+    if (press.faceProbed && GetHwnd()) Update(kUpdateFull);
     Tracked(kTrackedStart) = Tracked(kTrackedCurrent) = Tracked(kTrackedPrevious) = IntPoint{h, v};
 
-    // The colour pick takes a feature's colour, or on the surface the colour of the shown side
-    // (of the other with Ctrl), at the press: its drag draws nothing and so would never end in
-    // CompleteDrag.
+    // The colour pick takes its colour at the press: its drag draws nothing and so would never
+    // end in CompleteDrag.
+    RgbColor colour;
     K_SurfaceEditorWindow* window = EditorWindow();
-    if (Tool() == kToolPickColour && window) {
-        if (hit && !toggledOut) {
-            window->SetCurrentColour(hit->GetColour());
-        } else if (surfaceSelected_ && !hit) {
-            window->SetCurrentColour(surface_->GetColour(PickedColourSide(ViewKind(), modifiers)));
-        }
-    }
+    if (Tool() == kToolPickColour && window &&
+        PressPickedColour(press, surface_, ViewKind(), modifiers, &colour))
+        window->SetCurrentColour(colour);
     // The light tools on the surface open the tumble editor, which takes this editor's window
     // over: posted, so that it opens after this press has been handled.
-    if (surfaceSelected_ && !hit && (Tool() == kToolLight || Tool() == kToolLightingModel))
+    if (PressOpensTumbleEditor(press, Tool()))
         PostShellCommand(static_cast<std::int32_t>(kOpenTumbleCommand));
-    if (!hit || toggledOut) return 0;
-    bool whole = false;
-    const std::int32_t result = SurfaceDragPart(Tool(), hit->GetHitPart(), &whole);
+    const std::int32_t result = CollectPressDrag(press, Tool(), selection, dragged);
     if (result == 0) return 0;
-    if (whole)
-        selection->CopyTo(dragged);
-    else
-        dragged->AppendPointer(hit);
     if (worldPoints->Count() > 0)
-        worldPoints->Set(0, &q);
+        worldPoints->Set(0, &press.at);
     else
-        worldPoints->Append(&q);
+        worldPoints->Append(&press.at);
     return result;
 }
 
@@ -342,22 +302,15 @@ void K_SurfaceView::DragOver(std::int32_t h, std::int32_t v, std::int32_t modifi
     if (!surface_) return;
     hoverModifiers_ = modifiers;
     BeginPaneDrawing();
-    IntPoint p = ToWorldPixels(h, v);
-    FixedPoint2 at;
-    K_EditableFeature* found = surface_->ProbeFeatureAt(&p, &at, 0, kPickPlain);
-    std::int32_t onSurface = 0;
-    if (!found) {
-        IntPoint s = ToWorldPixels(h, v);
-        onSurface = surface_->Drawing() && surface_->Drawing()->ProbeHit(&s, 0, 1) != 0 ? 1 : 0;
-    }
-    if (onSurface != hoveringSurface_) {
+    const SurfaceHover under = ProbeSurfaceAt(surface_, ToWorldPixels(h, v));
+    if (under.onSurface != hoveringSurface_) {
         ToggleSurfaceHover();
-        hoveringSurface_ = onSurface;
+        hoveringSurface_ = under.onSurface;
     }
-    if (found != hovered_) {
+    if (under.feature != hovered_) {
         ToggleHoverMark(hovered_);
-        ToggleHoverMark(found);
-        hovered_ = found;
+        ToggleHoverMark(under.feature);
+        hovered_ = under.feature;
     }
     EndPaneDrawing();
 }
@@ -389,28 +342,14 @@ void K_SurfaceView::DropGalleryItem(K_Pane* source) {
 void K_SurfaceView::DropTexture(std::int32_t h, std::int32_t v) {
     K_Array* selection = SelectionList();
     if (!selection || !surface_) return;
-    K_Array* saved = NewArray(0, kPointerSize, 4);
-    if (!saved) return;
-    selection->CopyTo(saved);
-    const std::int32_t surfaceWasSelected = surfaceSelected_;
-    ClearSelection();
     // The select tool's click at the drop point picks what the texture goes to.
-    IntPoint p = ToWorldPixels(h, v);
-    FixedPoint2 at;
-    K_EditableFeature* clicked = surface_->FindFeatureAt(&p, &at, 0, kPickPlain);
-    if (clicked) {
-        clicked->SetHitPart(kFeatureSelectedPart);
-        selection->AppendPointer(clicked);
-        SetSurfaceSelected(0);
-    } else {
-        IntPoint s = ToWorldPixels(h, v);
-        SetSurfaceSelected(surface_->HitTestFace(&s, 0) ? 1 : 0);
-    }
-    const bool inSaved = clicked && saved->FindPointer(clicked) >= 0;
-    if (inSaved) RestoreSelection(saved, surfaceWasSelected);
-    if ((clicked || surfaceSelected_) && window_)
-        window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelectedTexture, 0);
-    if (!inSaved) RestoreSelection(saved, surfaceWasSelected);
-    saved->Destroy();
+    std::int32_t surfaceSelected = surfaceSelected_;
+    const bool dropped =
+        DropTextureOnSurface(surface_, selection, ToWorldPixels(h, v), &surfaceSelected, [&] {
+            SetSurfaceSelected(surfaceSelected);
+            if (window_) window_->ReceiveCommand(nullptr, kNoticeEdit, kCodeSelectedTexture, 0);
+        });
+    if (!dropped) return;
+    SetSurfaceSelected(surfaceSelected);
     if (GetHwnd()) Update(kUpdateFull);
 }

@@ -1,7 +1,13 @@
-// The lighting-model window's column stacking and the actions of its window events.
+// The lighting-model window's column stacking, the actions of its window events and commands, and
+// the copy of a light list.
 #include "editors/lighting_model_window_rules.h"
 
 #include <gtest/gtest.h>
+
+#include "editors/lighting_notices.h"
+#include "model/light.h"
+#include "model/model_object.h"
+#include "walk/model_holder.h"
 
 TEST(LightingModelWindowRules, TheColumnStacksEachPaneBelowAnother) {
     struct Case {
@@ -31,4 +37,53 @@ TEST(LightingModelWindowRules, WindowEventActions) {
         EXPECT_EQ(actions.openAndLoad, code == 3) << code;
         EXPECT_EQ(actions.placeColumn, code == 7) << code;
     }
+}
+
+TEST(LightingModelWindowRules, WhatEachCommandMakesTheWindowDo) {
+    using C = LightingCommand;
+    const struct {
+        std::int32_t kind, code;
+        LightingCommand command;
+    } cases[] = {
+        {kLoadKind, kCodeSelection, C::kLoad},
+        {kNewLightKind, kLightMenuCode, C::kNewLight},
+        {kNewLightKind, kCodeObject, C::kNone},
+        {kDeleteLightKind, kLightMenuCode, C::kDeleteLight},
+        {kDeleteLightKind, kCodeObject, C::kNone},
+        {kNoticeChange, kCodeObject, C::kApplyAndReport},
+        {kApplyKind, kCodeColour, C::kTakeSampleColour},
+        {kApplyKind, kCodeAxisLocks, C::kToggleAxisLocks},
+        {kApplyKind, kApplyFromMenu, C::kApplyAndEdit},
+        {kApplyKind, kApplyFromFace, C::kApplyAndEdit},
+        {kLightSelectionKind, -1, C::kSelectLight},
+        {kLightSelectionKind, 2, C::kSelectLight},
+        {kNoticeRefresh, kCodeColour, C::kNone},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LightingCommandOf(c.kind, c.code), c.command) << c.kind << " " << c.code;
+}
+
+TEST(LightingModelWindowRules, AnObjectTakesACopyOfALightListOrAnEmptyOne) {
+    auto* holder = new K_ModelHolder;
+    ASSERT_EQ(holder->Init(nullptr), 0);
+    K_ModelObject* object = holder->NewModelObject();
+    object->Init(holder);
+    K_LightList* lights = NewLightList();
+    auto* light = new K_Light;
+    light->Init();
+    light->SetGrey(0x2000);
+    lights->Add(light);
+
+    ASSERT_TRUE(CopyLightsInto(object, lights));
+    ASSERT_NE(object->OwnLights(), nullptr);
+    ASSERT_NE(object->OwnLights(), lights);
+    ASSERT_EQ(object->OwnLights()->Count(), 1);
+    EXPECT_NE(object->OwnLights()->GetAt(0), light);
+    EXPECT_EQ(object->OwnLights()->GetAt(0)->Colour(), light->Colour());
+    ASSERT_TRUE(CopyLightsInto(object, nullptr));
+    EXPECT_EQ(object->OwnLights()->Count(), 0);
+
+    lights->Dispose();
+    object->Dispose();
+    holder->Dispose();
 }

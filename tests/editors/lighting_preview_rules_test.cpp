@@ -1,13 +1,18 @@
 // The lighting preview's rules: the Light menu's commands, the role of a chosen light, the
-// glyph's outline, and a light's direction turned into the glyph's aim and back.
+// glyph's outline, and a light's direction turned into the glyph's aim and back; the glyph's
+// model and its colours for a light, the working lights and the trackball's driven rotation.
 #include "editors/lighting_preview_rules.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "model/light.h"
+#include "model/model_object.h"
+#include "model/surface.h"
+#include "walk/model_holder.h"
 
 TEST(LightingPreviewRules, MenuItemsAndTheirCommands) {
     const std::int32_t expected[] = {
@@ -109,4 +114,95 @@ TEST(LightingPreviewRules, AimAlongALightGivesItsDirectionBack) {
                     << c.x << " " << c.y << " " << c.z << " axis " << i;
         }
     }
+}
+
+TEST(LightingPreviewRules, TheGlyphIsAnOctagonalRodWithItsOwnLightsThatTakesALightsState) {
+    LightGlyph glyph;
+    ASSERT_EQ(glyph.Build(), 0);
+    ASSERT_NE(glyph.model, nullptr);
+    ASSERT_NE(glyph.projector, nullptr);
+    EXPECT_EQ(glyph.model->PolygonCount(), kGlyphOutlinePoints + 2);
+    const K_LightList* lights = glyph.holder->Model()->OwnLights();
+    ASSERT_NE(lights, nullptr);
+    ASSERT_EQ(lights->Count(), 4);
+    const std::uint16_t levels[] = {0x6000, 0xA000, 0xA000, 0xA000};
+    for (std::int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(lights->GetAt(i)->Colour().red, levels[i]) << i;
+    EXPECT_EQ(glyph.model->GetOpacity(), kGlyphOnIndex);
+
+    K_Light light;
+    light.Init();
+    light.SetColour(RgbColor{0x1000, 0x2000, 0x3000});
+    const std::int32_t last = glyph.model->PolygonCount() - 1;
+    for (const std::int16_t on : {0, 1}) {
+        SCOPED_TRACE(on);
+        light.SetOn(on);
+        glyph.ShowLight(light);
+        const std::uint16_t index = on ? kGlyphOnIndex : kGlyphOffIndex;
+        EXPECT_EQ(glyph.model->GetOpacity(), index);
+        EXPECT_EQ(glyph.model->GetColour(2), (RgbColor{0xFFFF, 0xFFFF, 0xFFFF}));
+        for (std::int32_t face : {0, last}) {
+            EXPECT_EQ(glyph.model->GetSurface(face)->GetColour(2), light.Colour());
+            EXPECT_EQ(glyph.model->GetSurface(face)->GetOpacity(), index);
+        }
+        // The rod's sides keep the rod's colour.
+        EXPECT_EQ(glyph.model->GetSurface(1)->GetColour(2), (RgbColor{0xFFFF, 0xFFFF, 0xFFFF}));
+    }
+    glyph.Free();
+    EXPECT_EQ(glyph.holder, nullptr);
+    EXPECT_EQ(glyph.model, nullptr);
+    EXPECT_EQ(glyph.projector, nullptr);
+}
+
+TEST(LightingPreviewRules, TheSampleTakesACopyOfTheObjectsLights) {
+    K_ModelHolder* holder = new K_ModelHolder;
+    ASSERT_EQ(holder->Init(nullptr), 0);
+    K_ModelObject* from = holder->NewModelObject();
+    from->Init(holder);
+    K_ModelObject* sample = holder->NewModelObject();
+    sample->Init(holder);
+    K_Light* light = new K_Light;
+    light->Init();
+    light->SetGrey(0x4000);
+    from->GetOrCreateLights()->Add(light);
+
+    EXPECT_FALSE(LoadWorkingLights(nullptr, from));
+    EXPECT_FALSE(LoadWorkingLights(sample, nullptr));
+    ASSERT_TRUE(LoadWorkingLights(sample, from));
+    const K_LightList* copy = sample->OwnLights();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, from->OwnLights());
+    ASSERT_EQ(copy->Count(), from->OwnLights()->Count());
+    for (std::int32_t i = 0; i < copy->Count(); ++i) {
+        EXPECT_NE(copy->GetAt(i), from->OwnLights()->GetAt(i));
+        EXPECT_EQ(copy->GetAt(i)->Colour(), from->OwnLights()->GetAt(i)->Colour());
+    }
+    from->Dispose();
+    sample->Dispose();
+    holder->Dispose();
+}
+
+TEST(LightingPreviewRules, TheTrackballTurnsTheGlyphAndGivesTheCubeBackUnturned) {
+    const auto filled = [](std::int32_t base) {
+        FixedRotation r;
+        for (std::int32_t i = 0; i < 9; ++i)
+            r.m[i / 3][i % 3] = base + i;
+        return r;
+    };
+    const auto same = [](const FixedRotation& a, const FixedRotation& b) {
+        return std::equal(&a.m[0][0], &a.m[0][0] + 9, &b.m[0][0]);
+    };
+    FixedRotation driven = filled(100);  // the cube's
+    driven.SetAxisLocks(5);
+    FixedRotation light = filled(200);
+    FixedRotation object;
+    SwapDrivenRotation(true, &driven, &light, &object);
+    EXPECT_TRUE(same(driven, filled(200)));
+    EXPECT_TRUE(same(object, filled(100)));
+    EXPECT_EQ(object.AxisLocks(), 5);
+    driven.m[0][0] = 7;  // the trackball turns the glyph
+    SwapDrivenRotation(false, &driven, &light, &object);
+    EXPECT_TRUE(same(driven, filled(100)));
+    EXPECT_EQ(light.m[0][0], 7);
+    EXPECT_EQ(light.m[2][2], 208);
 }

@@ -1,0 +1,192 @@
+// The surface editor window's controller without windows: the side its view is asked to show,
+// the selection list and edit mode it starts with, the side buttons and the polygon tool, and
+// what each command and notice has the view do or sends to the document.
+#include "editors/surface_editor_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "app/notice_codes.h"
+#include "core/array.h"
+#include "design/tool_codes.h"
+#include "model/view_record.h"
+
+namespace {
+
+// The document: it records the commands it receives.
+class RecordingDocument : public K_Controller {
+public:
+    struct Received {
+        K_Object* sender;
+        std::int32_t kind;
+        std::int32_t code;
+        bool operator==(const Received&) const = default;
+    };
+    void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
+                        std::int32_t) override {
+        received.push_back({sender, kind, code});
+    }
+    K_Object* CreatePane(K_Object*, std::int32_t) override { return nullptr; }
+
+    std::vector<Received> received;
+};
+
+// A surface editor whose requests to its view and colour bar go into a log.
+class LoggingSurfaceEditor : public K_SurfaceEditorWindow {
+public:
+    std::string log;
+
+protected:
+    void ViewShowsSurface(std::int32_t viewKind) override {
+        Note("show " + std::to_string(viewKind));
+    }
+    void CentreViewOnSurface() override { Note("centre"); }
+    void ViewMovesSelectionToSide(std::int32_t side) override {
+        Note("side " + std::to_string(side));
+    }
+    void CancelViewDrag() override { Note("cancel"); }
+    void ViewTakesColour() override { Note("colour"); }
+    void ViewTakesTexture() override { Note("texture"); }
+    void ViewTakesZoom(double) override { Note("zoom"); }
+    void RedrawView() override { Note("redraw"); }
+
+private:
+    void Note(const std::string& what) { log += what + ";"; }
+};
+
+class SurfaceEditorWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        record_.Init();
+        Open(kSurfaceOuterView);
+    }
+    void TearDown() override { Close(); }
+    void Open(std::int16_t viewKind) {
+        record_.SetKind(viewKind);
+        window_ = new LoggingSurfaceEditor;
+        window_->SetKind(kSurfaceEditorKind);
+        window_->SetNextHandler(&document_);
+        window_->SetRecord(ControllerRecord::New());
+        window_->Record()->view = &record_;
+        window_->Init(nullptr);
+    }
+    void Close() {
+        window_->Record()->view = nullptr;
+        window_->Free();
+    }
+    // The log of a command, and what reached the document.
+    std::string Command(std::int32_t kind, std::int32_t code) {
+        window_->log.clear();
+        document_.received.clear();
+        window_->ReceiveCommand(nullptr, kind, code, 0);
+        return window_->log;
+    }
+
+    RecordingDocument document_;
+    ViewRecord record_{};
+    LoggingSurfaceEditor* window_ = nullptr;
+};
+
+TEST_F(SurfaceEditorWindowTest, TheViewShowsTheSideTheDocumentAskedForWithAnEmptySelection) {
+    EXPECT_EQ(window_->log, "show 8;");
+    ASSERT_NE(window_->Selection(), nullptr);
+    EXPECT_EQ(window_->Selection()->Count(), 0);
+    EXPECT_EQ(window_->HasSelection(), 0);
+    EXPECT_EQ(window_->EditMode(), kSideBoth);
+    for (const auto& [asked, shown] :
+         {std::pair<std::int16_t, const char*>{7, "show 7;"}, {1, "show 8;"}}) {
+        Close();
+        Open(asked);
+        EXPECT_EQ(window_->log, shown);
+    }
+}
+
+TEST_F(SurfaceEditorWindowTest, SideButtonsMoveTheSelectionOnlyOnADoubleClick) {
+    // The side buttons are no tools: the tool chosen before stays.
+    const struct {
+        std::int32_t code, click;
+        const char* log;
+        std::int32_t tool;
+    } cases[] = {
+        {kToolPolygon, kSingleClick, "cancel;", kToolPolygon},
+        {kSideButtonOuter, kDoubleClickKind, "side 2;", kToolPolygon},
+        {kSideButtonBoth, kDoubleClickKind, "side 1;", kToolPolygon},
+        {kSideButtonInner, kDoubleClickKind, "side 0;", kToolPolygon},
+        {kSideButtonInner, kSingleClick, "", kToolPolygon},
+        {kToolSelect, kSingleClick, "", kToolSelect},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        window_->log.clear();
+        window_->ToolChosen(c.code, 0, c.click);
+        EXPECT_EQ(window_->log, c.log);
+        EXPECT_EQ(window_->CurrentTool(), c.tool);
+    }
+}
+
+TEST_F(SurfaceEditorWindowTest, CommandsHaveTheViewActOrGoToTheDocument) {
+    using Received = RecordingDocument::Received;
+    K_Object* self = window_;
+    const struct {
+        std::int32_t kind, code;
+        const char* log;
+        std::vector<Received> sent;
+    } cases[] = {
+        {kNoticeRemoval, kCodeObject, "redraw;", {{self, kNoticeRemoval, kCodeObject}}},
+        {kNoticeRemoval, kCodeSelection, "", {{self, kNoticeRemoval, kCodeSelection}}},
+        {kNoticeChange, kCodeLayers, "redraw;", {{nullptr, kNoticeChange, kCodeObject}}},
+        {kNoticeEdit, kCodeObject, "redraw;", {{nullptr, kNoticeEdit, kCodeObject}}},
+        {kNoticeChange, kCodeColour, "colour;", {}},
+        {kNoticeEdit, kCodeSelectedTexture, "texture;", {}},
+        {kNoticeEdit, kCodeEditStep, "", {}},
+        {kNoticeChange, kCodeRulerOrigin, "redraw;", {}},
+        {kNoticeChange, kCodeSelection, "", {{self, kNoticeChange, kCodeSelection}}},
+        {kNoticeRefresh, kCodeColour, "", {{self, kNoticeRefresh, kCodeColour}}},
+        {kNoticeComing, kCodeObject, "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.code);
+        EXPECT_EQ(Command(c.kind, c.code), c.log);
+        EXPECT_EQ(document_.received, c.sent);
+    }
+}
+
+TEST_F(SurfaceEditorWindowTest, NoticesRedrawTheViewOrResetItsZoom) {
+    const struct {
+        std::int32_t kind, code;
+        bool fromItself;
+        const char* log;
+    } cases[] = {
+        {kNoticeEvent, kNoticeResetScene, false, "zoom;redraw;"},
+        {kNoticeComing, kCodeObject, false, "redraw;"},
+        {kNoticeComing, kCodeObject, true, ""},
+        {kNoticeChange, kCodeLayerContents, false, "redraw;"},
+        {kNoticeRefresh, kCodeColour, false, "redraw;"},
+        {kNoticeRefresh, kCodeObject, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.code);
+        window_->log.clear();
+        window_->Notice(c.fromItself ? window_ : nullptr, c.kind, c.code, 0);
+        EXPECT_EQ(window_->log, c.log);
+    }
+}
+
+TEST_F(SurfaceEditorWindowTest, TheNewWindowIsTitledBySideAndCentredOnItsSurface) {
+    window_->log.clear();
+    window_->WindowEvent(kWindowCreated);
+    EXPECT_EQ(window_->log, "centre;");
+    char title[kControllerTitleSize];
+    window_->GetTitle(title);
+    EXPECT_STREQ(title, "Surface:Outside");
+    Close();
+    Open(kSurfaceInnerView);
+    window_->WindowEvent(kWindowCreated);
+    window_->GetTitle(title);
+    EXPECT_STREQ(title, "Surface:Inside");
+}
+
+}  // namespace
