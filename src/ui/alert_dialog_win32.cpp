@@ -4,7 +4,6 @@
 #include <new>
 #include <string>
 
-#include "core/memory_status.h"
 #include "draw/port_win32.h"
 #include "ui/alert_dialog.h"
 #include "ui/dialog_parts_win32.h"
@@ -85,12 +84,7 @@ std::int32_t K_TextureOverwriteDialog::Run(const char* textureName) {
         NewDialog<K_TextureOverwriteDialog>(layout.dialog, ShellActiveFrame() != nullptr);
     if (!dialog) return 0;
     AddLabel(dialog, layout.label, TextureOverwriteText(textureName).c_str());
-    K_Array* group = NewArray(0, kPointerSize, 4);
-    for (const TextureOverwriteChoice& choice : layout.choices) {
-        K_DialogButton* button = AddDialogButton(dialog, choice.title, choice.rect, choice.result,
-                                                 choice.id, group, choice.isDefault);
-        if (button && choice.needsMemory && LowMemoryLevel() >= 2) button->SetEnabled(0);
-    }
+    AddDialogChoices(dialog, layout.choices);
     AddIcon(dialog, layout.icon, gDialogMetrics[kWarningIconId]);
     return RunAndClose(dialog);
 }

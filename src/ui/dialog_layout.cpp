@@ -286,6 +286,20 @@ std::string TextureOverwriteText(const char* textureName) {
            "\" in the current directory.  Do you want to overwrite it?";
 }
 
+PromptLayout LayoutPrompt(const IntRect& screen, std::int32_t widening, bool shortField) {
+    PromptLayout layout;
+    layout.dialog = Rect(0, 0, 200 + widening, 122);
+    Centre(screen, &layout.dialog);
+    layout.label = Rect(11, 13, 200, 26);
+    layout.field = Rect(11, 33, (shortField ? 44 : 189) + widening, 53);
+    const std::int32_t okLeft = 23 + widening;
+    const std::int32_t buttonWidth = Metric(kDialogButtonWidth);
+    layout.ok = Rect(okLeft, 81, okLeft + buttonWidth, 109);
+    const std::int32_t cancelLeft = widening ? okLeft + buttonWidth + 20 : 116;
+    layout.cancel = Rect(cancelLeft, 81, cancelLeft + buttonWidth, 109);
+    return layout;
+}
+
 OkCancelLayout LayoutOkCancelMessage(const IntRect& screen) {
     OkCancelLayout layout;
     // Its own row, wider than the save question's: the label takes three lines beside the icon.

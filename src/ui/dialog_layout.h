@@ -133,10 +133,8 @@ ChoiceLayout LayoutChoiceAlert(const IntRect& screen, std::int32_t textWidth, st
 // Answers its number from 1.
 std::int32_t ChoiceAlertDefault(std::int32_t count, std::int32_t flags);
 
-// The texture-overwrite question: its fixed dialog (440 x 138) centred across the screen and
-// its bottom 100 pixels above the screen's middle, the warning icon, the label, and the five
-// answers.
-struct TextureOverwriteChoice {
+// One answer of a dialog: its button's title, place, answer and control id.
+struct DialogChoice {
     const char* title = nullptr;
     IntRect rect;
     std::int32_t result = 0;  // what Run answers
@@ -144,15 +142,29 @@ struct TextureOverwriteChoice {
     bool isDefault = false;
     bool needsMemory = false;  // disabled while memory is low
 };
+// The texture-overwrite question: its fixed dialog (440 x 138) centred across the screen and
+// its bottom 100 pixels above the screen's middle, the warning icon, the label, and the five
+// answers.
 struct TextureOverwriteLayout {
     IntRect dialog;
     IntRect icon;
     IntRect label;
-    TextureOverwriteChoice choices[5];
+    DialogChoice choices[5];
 };
 TextureOverwriteLayout LayoutTextureOverwrite(const IntRect& screen);
 // The question's text for a texture name (null reads as empty).
 std::string TextureOverwriteText(const char* textureName);
+
+// A prompt `widening` pixels wider than the name prompt (200 x 122, placed on the screen): its
+// label, its field (a short one or the full width), "OK" and, 20 pixels right of it, "Cancel".
+struct PromptLayout {
+    IntRect dialog;
+    IntRect label;
+    IntRect field;
+    IntRect ok;
+    IntRect cancel;
+};
+PromptLayout LayoutPrompt(const IntRect& screen, std::int32_t widening, bool shortField);
 
 // The OK/Cancel message: the one-line save question's fixed dialog (310 x 105) centred on the
 // screen, the warning icon, the label beside it, "OK" (61 wide) ending 10 left of the middle and

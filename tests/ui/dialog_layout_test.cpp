@@ -180,7 +180,7 @@ TEST(DialogLayout, TextureOverwriteStandsAboveTheMiddleWithItsFiveAnswers) {
     const char* titles[] = {"&Yes", "Yes to &All", "&No", "No to A&ll", "&Skip Texture"};
     const std::int32_t ids[] = {6, 11, 7, 10, 2};
     for (std::int32_t k = 0; k < 5; ++k) {
-        const TextureOverwriteChoice& choice = layout.choices[k];
+        const DialogChoice& choice = layout.choices[k];
         EXPECT_STREQ(choice.title, titles[k]);
         EXPECT_EQ(choice.result, k + 1);
         EXPECT_EQ(choice.id, ids[k]);
@@ -195,4 +195,21 @@ TEST(DialogLayout, TextureOverwriteStandsAboveTheMiddleWithItsFiveAnswers) {
               "There is already a texture named \"brick\" in the current directory.  Do you want "
               "to overwrite it?");
     EXPECT_EQ(TextureOverwriteText(nullptr).find("named \"\" in"), 27u);
+}
+
+TEST(DialogLayout, PromptsWidenTheirFieldAndMoveTheirButtonsTogether) {
+    const PromptLayout name = LayoutPrompt(ScreenRect(1024, 768), 0, false);
+    ExpectRect(name.dialog, 412, 323, 612, 445);
+    ExpectRect(name.label, 11, 13, 200, 26);
+    ExpectRect(name.field, 11, 33, 189, 53);
+    ExpectRect(name.ok, 23, 81, 84, 109);
+    ExpectRect(name.cancel, 116, 81, 177, 109);
+    ExpectRect(LayoutPrompt(ScreenRect(1024, 768), 0, true).field, 11, 33, 44, 53);
+
+    const PromptLayout wide = LayoutPrompt(ScreenRect(1024, 768), 200, false);
+    EXPECT_EQ(wide.dialog.right - wide.dialog.left, 400);
+    ExpectRect(wide.label, 11, 13, 200, 26);  // the label stays as wide
+    ExpectRect(wide.field, 11, 33, 389, 53);
+    ExpectRect(wide.ok, 223, 81, 284, 109);
+    ExpectRect(wide.cancel, 304, 81, 365, 109);  // 20 right of OK
 }
