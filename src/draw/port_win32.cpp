@@ -30,20 +30,9 @@ namespace {
 std::int32_t gFontFileResult = 0;
 std::string gFontFilePath;
 
-// The raster operation of one of the program's pen modes.
-int RasterOperationOf(std::int32_t mode) {
-    switch (mode) {
-        case kPenModeNotXor:
-        case kPenModeErase:
-            return R2_NOTXORPEN;
-        case kPenModeMergeNot:
-            return R2_MERGEPENNOT;
-        case kPenModeSelection:
-            return gSelectionPhase == 1 ? R2_NOTXORPEN : R2_XORPEN;
-        default:
-            return R2_COPYPEN;
-    }
-}
+static_assert(kRasterXor == R2_XORPEN && kRasterNotXor == R2_NOTXORPEN &&
+              kRasterCopy == R2_COPYPEN && kRasterMergeNot == R2_MERGEPENNOT);
+static_assert(FW_DONTCARE == 0 && FW_BOLD == 700);
 
 HBITMAP PatternBitmap(std::int32_t number) {
     const std::uint8_t* rows = PatternRows(number);
@@ -76,7 +65,7 @@ void DeleteCachedFont(NativeObject font) {
 }  // namespace
 
 COLORREF DeviceColorOf(const RgbColor& colour) {
-    return PALETTERGB(colour.red >> 8, colour.green >> 8, colour.blue >> 8);
+    return PaletteRelativeColour(colour);
 }
 
 HDC SetCurrentPort(HDC dc) {
@@ -125,9 +114,9 @@ void ReleaseWindowDC(HWND window, HDC dc) {
 std::int32_t SetPenMode(std::int32_t mode) {
     if (!gCurrentPort) return 0;
     gPenModeValue = mode;
-    const std::int32_t style = mode == kPenModeSelection ? kPenDotted : kPenSolid;
+    const std::int32_t style = PenStyleOfMode(mode);
     if (style != gPortPen.style) SetPenStyle(style);
-    return SetROP2(gCurrentPort, RasterOperationOf(mode));
+    return SetROP2(gCurrentPort, PenRasterOperation(mode, gSelectionPhase));
 }
 
 std::int32_t SetPenModeFrom(const std::int32_t* mode) {
@@ -209,12 +198,11 @@ void SetTextMode(std::int32_t mode) {
 }
 
 HFONT CreatePortFont(std::int32_t number, std::int32_t size, std::int32_t style) {
-    const FontFace face = FontFaceOf(number);
-    return CreateFontA(-size, 0, 0, 0, (style & kFontBold) ? FW_BOLD : FW_DONTCARE,
-                       (style & kFontItalic) ? TRUE : FALSE,
-                       (style & kFontUnderline) ? TRUE : FALSE, FALSE,
-                       static_cast<BYTE>(face.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH, face.face);
+    const PortFontRequest font = PortFontRequestOf(number, size, style);
+    return CreateFontA(font.height, 0, 0, 0, font.weight, font.italic ? TRUE : FALSE,
+                       font.underline ? TRUE : FALSE, FALSE, static_cast<BYTE>(font.charset),
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                       font.face);
 }
 
 HFONT GetCachedFont(std::int32_t number, std::int32_t size, std::int32_t style) {
@@ -337,12 +325,9 @@ void GetScreenRectCapped(IntRect* out) {
 
 void StepSelectionPattern(std::int32_t flag) {
     SetForeColor(kBlackColor);
-    if (flag == 0) {
-        gSelectionPhase ^= 1;
-        SetPenMode(kPenModeErase);
-    } else {
-        SetPenMode(kPenModeSelection);
-    }
+    const SelectionStep step = StepSelection(flag, gSelectionPhase);
+    gSelectionPhase = step.phase;
+    SetPenMode(step.penMode);
 }
 
 std::int32_t GetSelectionPhase() {

@@ -1,7 +1,8 @@
 // The drawing port on Windows: one current port (a device context) and one set of drawing
 // state for the whole process (pen, pattern, fill brush, colours, text mode, fonts), the free
 // drawing functions that act on it, the program's font file, and the start and stop of the
-// drawing layer.  Win32 only.
+// drawing layer.  Win32 only; its pen modes, raster operations, selection phases, device colours
+// and font requests are the portable rules of port_rules.h.
 #pragma once
 
 #include <windows.h>
@@ -12,21 +13,12 @@
 #include "draw/color_cube.h"
 #include "draw/feature_shape.h"
 #include "draw/outline_canvas.h"
+#include "draw/port_rules.h"
 #include "math/angles.h"
 #include "math/int_types.h"
 
 inline constexpr RgbColor kBlackColor{0, 0, 0};
 inline constexpr RgbColor kWhiteColor{0xFFFF, 0xFFFF, 0xFFFF};
-
-// Pen styles and the program's pen modes.
-inline constexpr std::int32_t kPenSolid = 0;
-inline constexpr std::int32_t kPenDotted = 2;
-inline constexpr std::int32_t kPenModeNotXor = 1;
-inline constexpr std::int32_t kPenModeMergeNot = 3;
-inline constexpr std::int32_t kPenModeCopy = 7;
-inline constexpr std::int32_t kPenModeSelection = 8;
-inline constexpr std::int32_t kPenModeErase = 9;
-inline constexpr std::int32_t kTextModeTransparent = 5;
 
 struct PortPen {
     std::int32_t style = kPenSolid;

@@ -5,8 +5,8 @@
 // when detached; its title, check state or current item, range, group and id stay in its own fields
 // meanwhile and pass to the next window.  Ids, the default flag and the style bits take effect when
 // the window is next made.  Check boxes and radio buttons use the non-automatic styles: their click
-// action changes the state.  Win32 (button_win32.cpp); K_Button::IdFromTitle is portable
-// (control.cpp); the header keeps <windows.h> out.
+// action changes the state.  Win32 (button_win32.cpp); portable: K_Button::IdFromTitle
+// (control.cpp), the classes and styles (button.cpp, button_rules.h).  No <windows.h> here.
 #pragma once
 
 #include <cstddef>

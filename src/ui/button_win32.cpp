@@ -1,11 +1,11 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/memory.h"
 #include "draw/port_win32.h"
 #include "ui/button.h"
+#include "ui/button_rules.h"
 #include "ui/pane.h"
 #include "ui/window.h"
 
@@ -15,13 +15,9 @@ HWND Hwnd(NativeWindow window) {
     return static_cast<HWND>(window);
 }
 
-constexpr std::uint32_t kStyleDefaultPush = BS_DEFPUSHBUTTON;
-constexpr std::uint32_t kStyleCheckBox = BS_CHECKBOX;
-constexpr std::uint32_t kStyleRadioButton = BS_RADIOBUTTON;
-constexpr std::uint32_t kStyleGroupBox = BS_GROUPBOX;
-constexpr std::uint32_t kStyleComboBox = 0x230203;
-constexpr std::uint32_t kStyleListBox = 0xA00001;
-constexpr std::uint32_t kStyleExtendedListBox = 0xA00801;
+static_assert(kStyleDefaultPush == BS_DEFPUSHBUTTON && kStyleCheckBox == BS_CHECKBOX &&
+              kStyleRadioButton == BS_RADIOBUTTON && kStyleGroupBox == BS_GROUPBOX &&
+              kStyleButtonTypes == BS_TYPEMASK);
 constexpr std::int32_t kComboSelectionEnded = CBN_SELENDOK;
 
 // The pane's system window when the pane lives in a framework window, else null.
@@ -62,7 +58,7 @@ bool K_Button::MakeWindow() {
     if (!parent) return false;
     // A group box paints only its frame and title: left out of the pane's child clipping
     // (WS_EX_TRANSPARENT), its inside shows the pane's face rather than what was there before.
-    const bool groupBox = (WindowStyle() & BS_TYPEMASK) == BS_GROUPBOX;
+    const bool groupBox = IsGroupBoxStyle(WindowStyle());
     const DWORD exStyle = WS_EX_NOPARENTNOTIFY | (groupBox ? WS_EX_TRANSPARENT : 0);
     window_ = CreateWindowExA(exStyle, ClassName(), title_ ? title_ : "",
                               WindowStyle() | WS_CHILD | WS_VISIBLE, bounds_.left, bounds_.top,
@@ -126,11 +122,6 @@ void K_Button::SetTextStyle(const ControlTextStyle& style) {
                      reinterpret_cast<WPARAM>(GetCachedFont(font_, size_, style_)), TRUE);
 }
 
-std::uint32_t K_Button::WindowStyle() const {
-    if (!group_ || group_->Count() == 0 || group_->PointerAt(0) == this) return kStyleGroup;
-    return 0;
-}
-
 std::intptr_t K_Button::HandleCommand(NativeWindow control, std::int32_t code) {
     if (!window_ || control != window_) return 0;
     if (code == BN_CLICKED) Click();
@@ -139,10 +130,6 @@ std::intptr_t K_Button::HandleCommand(NativeWindow control, std::int32_t code) {
 
 void K_Button::SetFocus() {
     if (window_) ::SetFocus(Hwnd(window_));
-}
-
-const char* K_Button::ClassName() const {
-    return "BUTTON";
 }
 
 void K_Button::Click() {}
@@ -169,11 +156,7 @@ bool K_Button::SetText(const char* title) {
 }
 
 void K_Button::GetTitle(char* buffer, std::size_t capacity) const {
-    if (!buffer || capacity == 0) return;
-    std::size_t length = title_ ? std::strlen(title_) : 0;
-    if (length > capacity - 1) length = capacity - 1;
-    if (length) std::memcpy(buffer, title_, length);
-    buffer[length] = '\0';
+    CopyButtonTitle(title_, buffer, capacity);
 }
 
 void K_Button::SetGroup(K_Array* group) {
@@ -217,34 +200,13 @@ void K_PushButton::SetOwner(K_Pane* pane) {
     if (default_ && window_) ::SetFocus(Hwnd(window_));
 }
 
-std::uint32_t K_PushButton::WindowStyle() const {
-    return K_Button::WindowStyle() | kStyleTabStop | (default_ ? kStyleDefaultPush : 0);
-}
-
 void K_PushButton::SetFocusFlag(std::int32_t flag) {
     default_ = flag;
     if (flag && window_) ::SetFocus(Hwnd(window_));
 }
 
-const char* K_StaticControl::ClassName() const {
-    return "STATIC";
-}
-
-std::uint32_t K_StaticControl::WindowStyle() const {
-    return K_Button::WindowStyle();
-}
-
-std::uint32_t K_CheckBox::WindowStyle() const {
-    return K_Button::WindowStyle() | kStyleTabStop | kStyleCheckBox;
-}
-
 void K_CheckBox::Click() {
     SetCheck(GetCheck() ? 0 : 1);
-}
-
-std::uint32_t K_RadioButton::WindowStyle() const {
-    const std::uint32_t base = K_Button::WindowStyle();
-    return base | ((base & kStyleGroup) ? kStyleTabStop : 0) | kStyleRadioButton;
 }
 
 void K_RadioButton::Click() {
@@ -258,10 +220,6 @@ void K_RadioButton::Click() {
     }
 }
 
-std::uint32_t K_GroupBox::WindowStyle() const {
-    return kStyleGroupBox;
-}
-
 // ---- K_ComboBox --------------------------------------------------------------------------------
 
 void K_ComboBox::SetOwner(K_Pane* pane) {
@@ -271,14 +229,6 @@ void K_ComboBox::SetOwner(K_Pane* pane) {
         FillList();
         if (value_ > 0) SendMessageA(Hwnd(window_), CB_SETCURSEL, value_ - 1, 0);
     }
-}
-
-std::uint32_t K_ComboBox::WindowStyle() const {
-    return kStyleComboBox;
-}
-
-const char* K_ComboBox::ClassName() const {
-    return "COMBOBOX";
 }
 
 std::intptr_t K_ComboBox::HandleCommand(NativeWindow control, std::int32_t code) {
@@ -322,14 +272,6 @@ void K_ListBox::Init() {
     SetTextStyle(ControlTextStyle{0, 1, 0, 8, 3});
 }
 
-std::uint32_t K_ListBox::WindowStyle() const {
-    return kStyleListBox;
-}
-
-const char* K_ListBox::ClassName() const {
-    return "LISTBOX";
-}
-
 void K_ListBox::AddString(const char* text) {
     SendMessageA(Hwnd(window_), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
 }
@@ -353,10 +295,6 @@ std::int32_t K_ListBox::GetSelectedItems(std::int32_t maximum, std::int32_t* ind
                                                   reinterpret_cast<LPARAM>(indices)));
 }
 
-std::uint32_t K_ExtendedListBox::WindowStyle() const {
-    return kStyleExtendedListBox;
-}
-
 // ---- K_ScrollBarButton -------------------------------------------------------------------------
 
 void K_ScrollBarButton::SetOwner(K_Pane* pane) {
@@ -366,14 +304,6 @@ void K_ScrollBarButton::SetOwner(K_Pane* pane) {
         SetScrollRange(rangeMinimum_, rangeMaximum_);
         SetCheck(value_);
     }
-}
-
-const char* K_ScrollBarButton::ClassName() const {
-    return "Scrollbar";
-}
-
-std::uint32_t K_ScrollBarButton::WindowStyle() const {
-    return kStyleScrollBar;
 }
 
 std::intptr_t K_ScrollBarButton::HandleCommand(NativeWindow control, std::int32_t code) {
@@ -393,43 +323,20 @@ std::int32_t K_ScrollBarButton::GetCheck() {
 }
 
 std::int32_t K_ScrollBarButton::PageStep() const {
-    if (!owner_) return kLineStep;
-    const IntRect& frame = owner_->Frame();
-    const std::int32_t side = std::min(frame.right - frame.left, frame.bottom - frame.top);
-    return side / 2;
+    return owner_ ? ScrollButtonPageStep(owner_->Frame()) : kLineStep;
 }
 
 void K_ScrollBarButton::HandleScroll(std::int32_t request) {
-    std::int32_t position = GetCheck();
-    switch (request) {
-        case SB_LINEUP:
-            position -= kLineStep;
-            break;
-        case SB_LINEDOWN:
-            position += kLineStep;
-            break;
-        case SB_PAGEUP:
-            position -= PageStep();
-            break;
-        case SB_PAGEDOWN:
-            position += PageStep();
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info{};
-            info.cbSize = sizeof info;
-            info.fMask = SIF_TRACKPOS;
-            if (window_ && GetScrollInfo(Hwnd(window_), SB_CTL, &info)) position = info.nTrackPos;
-            break;
-        }
-        case SB_TOP:
-            position = rangeMinimum_;
-            break;
-        case SB_BOTTOM:
-            position = rangeMaximum_;
-            break;
-        default:
-            return;
+    const std::int32_t position = GetCheck();
+    std::int32_t track = position;
+    if (request == SB_THUMBTRACK || request == SB_THUMBPOSITION) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        if (window_ && GetScrollInfo(Hwnd(window_), SB_CTL, &info)) track = info.nTrackPos;
     }
-    SetCheck(std::clamp(position, rangeMinimum_, std::max(rangeMinimum_, rangeMaximum_)));
+    std::int32_t target = 0;
+    if (ScrollButtonTarget(request, position, kLineStep, PageStep(), track, rangeMinimum_,
+                           rangeMaximum_, &target))
+        SetCheck(target);
 }

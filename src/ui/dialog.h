@@ -4,8 +4,8 @@
 // RunModal runs the message loop in its modal form until a K_DialogButton stores its result and
 // posts the command 13.  Also the save-changes question of a document, the discard-changes
 // question and the one-line prompts; the alerts are in alert_dialog.h and their layouts in
-// dialog_layout.h.  Win32 (dialog_win32.cpp); the scripted answers of the save-changes question
-// are portable (dialog.cpp).  The header keeps <windows.h> out.
+// dialog_layout.h.  Win32 (dialog_win32.cpp); portable: the scripted save-changes answers
+// (dialog.cpp), dialog_controls.cpp and dialog_rules.h.  The header keeps <windows.h> out.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,8 @@
 #include "ui/dialog_layout.h"
 
+#include <algorithm>
+#include <cstring>
+
 const std::int32_t gDialogMetrics[kDialogMetricCount] = {
     13, 11, 13, 20, 17, 32, 32, 28, 61, 32516, 32515, 20, 32, 35, 80, 64, 64, 30, 20, 64, 64};
 
@@ -96,6 +99,25 @@ AlertLayout LayoutAlert(const IntRect& screen, std::int32_t textWidth, std::int3
     return layout;
 }
 
+std::vector<std::string> AlertTextLines(const char* text) {
+    std::vector<std::string> lines;
+    for (const char* line = text;;) {
+        const char* end = std::strchr(line, '\n');
+        lines.push_back(end ? std::string(line, end) : std::string(line));
+        if (!end) break;
+        line = end + 1;
+    }
+    return lines;
+}
+
+AlertLayout LayoutAlertText(const IntRect& screen, const char* text, const TextMeasurer& measure) {
+    const std::vector<std::string> lines = AlertTextLines(text);
+    std::int32_t widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, measure(line).h);
+    return LayoutAlert(screen, widest, static_cast<std::int32_t>(lines.size()) - 1);
+}
+
 void LayoutQuestionButtons(std::int32_t width, std::int32_t height, IntRect* first,
                            IntRect* second) {
     const std::int32_t buttonWidth = Metric(kDialogButtonWidth);
@@ -105,6 +127,16 @@ void LayoutQuestionButtons(std::int32_t width, std::int32_t height, IntRect* fir
     *first = Rect(right - buttonWidth, top, right, bottom);
     const std::int32_t left = right + Metric(kDialogButtonGap);
     *second = Rect(left, top, left + buttonWidth, bottom);
+}
+
+QuestionAnswers QuestionAlertAnswers(std::int32_t flags) {
+    QuestionAnswers answers;
+    if (flags & 2) {
+        answers.first = 0;
+        answers.second = 1;
+    }
+    answers.secondIsDefault = (flags & 1) != 0;
+    return answers;
 }
 
 QuestionLayout LayoutSaveChanges(const IntRect& screen, std::int32_t screenWidth,
@@ -167,6 +199,7 @@ namespace {
 constexpr std::int32_t kChoiceButtonWidth = 120;
 constexpr std::int32_t kChoiceButtonHeight = 20;
 constexpr std::int32_t kChoiceButtonStep = 130;
+constexpr std::int32_t kChoiceMinimumText = 400;
 constexpr std::int32_t kFourChoiceMargin = 13;
 constexpr std::int32_t kFourChoiceMinimumText = 250;
 // Four buttons, the three gaps between them and a margin on either side.
@@ -203,6 +236,68 @@ std::int32_t FourChoiceDefault(std::int32_t flags) {
     if (flags & 4) choice = 3;
     if (flags & 8) choice = 4;
     return choice;
+}
+
+ChoiceLayout LayoutChoiceAlert(const IntRect& screen, std::int32_t textWidth, std::int32_t count) {
+    ChoiceLayout layout;
+    const std::int32_t width = std::max(textWidth, kChoiceMinimumText) + 24;
+    const std::int32_t baseHeight = count > 3 ? 88 : 72;
+    layout.lines = FitDialogRectOn(screen, &layout.dialog, width, baseHeight, width);
+    layout.dialog.bottom += 16 * layout.lines - 16;
+    const std::int32_t w = RectWidth(layout.dialog);
+    const std::int32_t h = RectHeight(layout.dialog);
+    const std::int32_t labelRight = count > 3 ? w - 10 : w - ((w - 380) >> 1);
+    layout.label = Rect(23, 13, labelRight, 16 * layout.lines + 16);
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::int32_t bottom = k < 3 ? h - 10 : h - 39;
+        const std::int32_t right = w - 10 - kChoiceButtonStep * (k % 3);
+        layout.buttons.push_back(
+            Rect(right - kChoiceButtonWidth, bottom - kChoiceButtonHeight, right, bottom));
+    }
+    return layout;
+}
+
+std::int32_t ChoiceAlertDefault(std::int32_t count, std::int32_t flags) {
+    const std::int32_t bits[] = {0, 0, 0, 4, 8, 0x40, 0x80};
+    std::int32_t choice = 2;
+    for (std::int32_t k = 3; k <= count && k <= 6; ++k)
+        if (flags & bits[k]) choice = k;
+    return choice;
+}
+
+TextureOverwriteLayout LayoutTextureOverwrite(const IntRect& screen) {
+    TextureOverwriteLayout layout;
+    layout.dialog = Rect(0, 0, 440, 138);
+    Centre(screen, &layout.dialog);
+    layout.dialog.bottom = RectHeight(screen) / 2 - 100;
+    layout.dialog.top = layout.dialog.bottom - 138;
+    layout.icon = Rect(11, 13, 43, 45);
+    layout.label = Rect(60, 20, 425, 60);
+    layout.choices[0] = {"&Yes", Rect(15, 90, 85, 118), 1, 6, false, false};
+    layout.choices[1] = {"Yes to &All", Rect(95, 90, 165, 118), 2, 11, true, false};
+    layout.choices[2] = {"&No", Rect(175, 90, 245, 118), 3, 7, false, false};
+    layout.choices[3] = {"No to A&ll", Rect(255, 90, 325, 118), 4, 10, false, false};
+    layout.choices[4] = {"&Skip Texture", Rect(335, 90, 425, 118), 5, 2, false, true};
+    return layout;
+}
+
+std::string TextureOverwriteText(const char* textureName) {
+    return std::string("There is already a texture named \"") + (textureName ? textureName : "") +
+           "\" in the current directory.  Do you want to overwrite it?";
+}
+
+PromptLayout LayoutPrompt(const IntRect& screen, std::int32_t widening, bool shortField) {
+    PromptLayout layout;
+    layout.dialog = Rect(0, 0, 200 + widening, 122);
+    Centre(screen, &layout.dialog);
+    layout.label = Rect(11, 13, 200, 26);
+    layout.field = Rect(11, 33, (shortField ? 44 : 189) + widening, 53);
+    const std::int32_t okLeft = 23 + widening;
+    const std::int32_t buttonWidth = Metric(kDialogButtonWidth);
+    layout.ok = Rect(okLeft, 81, okLeft + buttonWidth, 109);
+    const std::int32_t cancelLeft = widening ? okLeft + buttonWidth + 20 : 116;
+    layout.cancel = Rect(cancelLeft, 81, cancelLeft + buttonWidth, 109);
+    return layout;
 }
 
 OkCancelLayout LayoutOkCancelMessage(const IntRect& screen) {

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "draw/screen_geometry.h"
 #include "math/int_types.h"
 
 // The dialog metrics, in this order.
@@ -66,11 +69,25 @@ struct AlertLayout {
     IntRect button;
 };
 AlertLayout LayoutAlert(const IntRect& screen, std::int32_t textWidth, std::int32_t breaks = 0);
+// The lines of an alert's text, split at its line breaks ('\n').
+std::vector<std::string> AlertTextLines(const char* text);
+// The alert for a text that may hold line breaks: each line is measured on its own (the width of
+// `measure`'s answer), and the widest sets the layout.
+AlertLayout LayoutAlertText(const IntRect& screen, const char* text, const TextMeasurer& measure);
 
 // The two buttons of a question alert in a dialog `width` x `height`: the first left of the
 // middle, the second 20 pixels right of it.
 void LayoutQuestionButtons(std::int32_t width, std::int32_t height, IntRect* first,
                            IntRect* second);
+
+// The answers of a question alert's two buttons by its flags: flag 2 swaps them (the first then
+// answers 0 and the second 1), flag 1 makes the second the default instead of the first.
+struct QuestionAnswers {
+    std::int32_t first = 1;
+    std::int32_t second = 0;
+    bool secondIsDefault = false;
+};
+QuestionAnswers QuestionAlertAnswers(std::int32_t flags);
 
 // The save-changes (three buttons) and discard (two buttons) questions for a text measured
 // `textWidth` pixels wide: the dialog on the screen, the label and the buttons in dialog
@@ -100,6 +117,54 @@ FourChoiceLayout LayoutFourChoiceAlert(const IntRect& screen, std::int32_t textW
 // Which of the four is the default button: the second, the third with flag 4, the fourth with
 // flag 8 (the later wins).  Answers its number from 1.
 std::int32_t FourChoiceDefault(std::int32_t flags);
+
+// The choice alert for a text measured `textWidth` pixels wide (taken as at least 400) with
+// `count` labelled buttons (3 or 6): no icon, the label over the buttons, which stand 120 x 20
+// in rows of three from the right, the first row at the bottom.  The answer of button k is k + 1.
+struct ChoiceLayout {
+    IntRect dialog;
+    std::int32_t lines = 0;
+    IntRect label;
+    std::vector<IntRect> buttons;
+};
+ChoiceLayout LayoutChoiceAlert(const IntRect& screen, std::int32_t textWidth, std::int32_t count);
+// Which button of a choice alert of `count` is the default: the second, or a later one its flag
+// names (4 the third, 8 the fourth, 0x40 the fifth, 0x80 the sixth; the last of those set wins).
+// Answers its number from 1.
+std::int32_t ChoiceAlertDefault(std::int32_t count, std::int32_t flags);
+
+// One answer of a dialog: its button's title, place, answer and control id.
+struct DialogChoice {
+    const char* title = nullptr;
+    IntRect rect;
+    std::int32_t result = 0;  // what Run answers
+    std::int32_t id = 0;      // the control id
+    bool isDefault = false;
+    bool needsMemory = false;  // disabled while memory is low
+};
+// The texture-overwrite question: its fixed dialog (440 x 138) centred across the screen and
+// its bottom 100 pixels above the screen's middle, the warning icon, the label, and the five
+// answers.
+struct TextureOverwriteLayout {
+    IntRect dialog;
+    IntRect icon;
+    IntRect label;
+    DialogChoice choices[5];
+};
+TextureOverwriteLayout LayoutTextureOverwrite(const IntRect& screen);
+// The question's text for a texture name (null reads as empty).
+std::string TextureOverwriteText(const char* textureName);
+
+// A prompt `widening` pixels wider than the name prompt (200 x 122, placed on the screen): its
+// label, its field (a short one or the full width), "OK" and, 20 pixels right of it, "Cancel".
+struct PromptLayout {
+    IntRect dialog;
+    IntRect label;
+    IntRect field;
+    IntRect ok;
+    IntRect cancel;
+};
+PromptLayout LayoutPrompt(const IntRect& screen, std::int32_t widening, bool shortField);
 
 // The OK/Cancel message: the one-line save question's fixed dialog (310 x 105) centred on the
 // screen, the warning icon, the label beside it, "OK" (61 wide) ending 10 left of the middle and

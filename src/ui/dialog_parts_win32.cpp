@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/memory_status.h"
 #include "draw/port_win32.h"
 #include "ui/control.h"
 #include "ui/icon_control.h"
@@ -23,6 +24,15 @@ IntRect UsableScreen() {
     IntRect screen;
     GetScreenRect(&screen);
     return screen;
+}
+
+void AddDialogChoices(K_Dialog* dialog, std::span<const DialogChoice> choices) {
+    K_Array* group = NewArray(0, kPointerSize, 4);
+    for (const DialogChoice& choice : choices) {
+        K_DialogButton* button = AddDialogButton(dialog, choice.title, choice.rect, choice.result,
+                                                 choice.id, group, choice.isDefault);
+        if (button && choice.needsMemory && LowMemoryLevel() >= 2) button->SetEnabled(0);
+    }
 }
 
 void AddLabel(K_Dialog* dialog, const IntRect& rect, const char* text) {

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <new>
+#include <span>
 
 #include "math/int_types.h"
 #include "ui/dialog.h"
+#include "ui/dialog_layout.h"
 #include "ui/window_host.h"
 
 namespace dialog_parts {
@@ -21,6 +23,10 @@ IntRect UsableScreen();
 
 void AddLabel(K_Dialog* dialog, const IntRect& rect, const char* text);
 void AddIcon(K_Dialog* dialog, const IntRect& rect, std::int32_t iconId);
+
+// The answers' buttons, in one group, in order; an answer that needs memory is disabled while
+// memory is low.
+void AddDialogChoices(K_Dialog* dialog, std::span<const DialogChoice> choices);
 
 // Shows the dialog, runs it, closes it and answers its result.
 std::int32_t RunAndClose(K_Dialog* dialog);

@@ -3,8 +3,8 @@
 // window's own bars), its controls and the menus it contributes.  It turns window messages into
 // virtual operations (draw with a reason, mouse down, up and move with a modifier word, keys,
 // commands, scrolling, drag and drop, help) and draws through the one shared off-screen buffer,
-// which only its owner pane copies to its window.  Win32 (pane_win32.cpp); the header keeps
-// <windows.h> out.
+// which only its owner pane copies to its window.  Win32 (pane_win32.cpp) over the operations
+// that need no window (pane.cpp) and the rules of pane_rules.h; the header keeps <windows.h> out.
 #pragma once
 
 #include <cstdint>

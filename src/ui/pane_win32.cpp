@@ -13,15 +13,9 @@
 #include "ui/event_utilities.h"
 #include "ui/menu.h"
 #include "ui/pane.h"
+#include "ui/pane_rules.h"
 #include "ui/window.h"
 #include "ui/window_host.h"
-
-K_Pane* gCurrentPane = nullptr;
-K_Pane* gTrackedPane = nullptr;
-K_Pane* gPaneUnderConstruction = nullptr;
-std::int32_t gMouseCaptured = 0;
-std::int32_t gPopUpTracking = 0;
-K_Drawable* gPopUpOffscreen = nullptr;
 
 static_assert(sizeof(PAINTSTRUCT) <= 80);
 
@@ -31,10 +25,14 @@ HWND Hwnd(NativeWindow window) {
     return static_cast<HWND>(window);
 }
 
-constexpr std::int32_t kPrinterRefNum = -5;
-constexpr std::int32_t kOffscreenRefNum = -6;
 constexpr std::int32_t kTextModeOpaque = 4;
 constexpr std::int32_t kFeedbackHalf = 25;
+
+PaneButton ButtonOf(UINT message) {
+    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) return PaneButton::kRight;
+    if (message == WM_MBUTTONDOWN || message == WM_MBUTTONDBLCLK) return PaneButton::kMiddle;
+    return PaneButton::kLeft;
+}
 
 IntPoint SignedPoint(LPARAM lParam) {
     return IntPoint{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -70,14 +68,6 @@ K_Pane* PaneUnderScreenPoint(POINT screen, POINT* local) {
 }
 
 }  // namespace
-
-void SetCurrentPane(K_Pane* pane) {
-    gCurrentPane = pane;
-}
-
-K_Pane* GetCurrentPane() {
-    return gCurrentPane;
-}
 
 // ---- lifecycle ---------------------------------------------------------------------------------
 
@@ -137,15 +127,6 @@ void K_Pane::ResetPortState() {
     SelectPortFont(0, 12, 0);
     SetForeColor(kBlackColor);
     SetBackColor(kWhiteColor);
-}
-
-void K_Pane::ResetCentre() {
-    content_ = IntRect{0, 0, Width(frame_), Height(frame_)};
-    centre_ = IntPoint{Width(frame_) / 2, Height(frame_) / 2};
-}
-
-void K_Pane::RefreshDepth() {
-    portDepth_ = GetScreenDepthAlways();
 }
 
 void K_Pane::CreateInWindow(K_Window* window) {
@@ -231,63 +212,6 @@ void K_Pane::Disable() {
 
 // ---- base virtual operations -------------------------------------------------------------------
 
-std::int32_t K_Pane::WantsMouseTracking() {
-    return 0;
-}
-
-void K_Pane::ComputeScrollLimits() {
-    limits_ = ::ComputeScrollLimits(extent_, Width(content_), Height(content_));
-}
-
-void K_Pane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {
-    if (controls_) controls_->DrawAll();
-}
-
-void K_Pane::AdjustFrame(IntRect*, IntPoint*, std::int32_t, std::int32_t) {}
-
-void K_Pane::FrameChanged() {}
-
-void K_Pane::MouseDown(std::int32_t, std::int32_t, std::int32_t) {}
-
-void K_Pane::MouseUp(std::int32_t, std::int32_t, std::int32_t) {}
-
-std::int32_t K_Pane::KeyDown(std::int32_t, std::int32_t) {
-    return 0;
-}
-
-std::int32_t K_Pane::KeyUp(std::int32_t, std::int32_t) {
-    return 0;
-}
-
-std::int32_t K_Pane::HandleCommand(std::int32_t, std::int32_t) {
-    return 0;
-}
-
-void K_Pane::MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
-                       std::int32_t inside) {
-    if (inside && controls_) controls_->MouseMove(h, v, modifiers);
-}
-
-void K_Pane::GetContentBounds(IntRect* out) {
-    *out = extent_;
-}
-
-void K_Pane::SetVerticalSteps() {}
-
-void K_Pane::SetHorizontalSteps() {}
-
-std::int32_t K_Pane::AcceptsDrop(K_Pane*) {
-    return 0;
-}
-
-void K_Pane::DragOver(std::int32_t, std::int32_t, std::int32_t) {}
-
-void K_Pane::Drop(std::int32_t, std::int32_t, K_Pane*, std::int32_t) {}
-
-K_Object* K_Pane::GetPrintSettings() {
-    return nullptr;
-}
-
 void K_Pane::DrawDragFeedback(std::int32_t h, std::int32_t v) {
     FrameRect(IntRect{h - kFeedbackHalf, v - kFeedbackHalf, h + kFeedbackHalf, v + kFeedbackHalf});
     MovePenTo(h - kFeedbackHalf, v - kFeedbackHalf);
@@ -295,8 +219,6 @@ void K_Pane::DrawDragFeedback(std::int32_t h, std::int32_t v) {
     MovePenTo(h + kFeedbackHalf, v - kFeedbackHalf);
     DrawLineTo(h - kFeedbackHalf, v + kFeedbackHalf);
 }
-
-void K_Pane::ShowHelpAt(std::int32_t, std::int32_t, std::int32_t) {}
 
 // ---- layout ------------------------------------------------------------------------------------
 
@@ -326,23 +248,6 @@ void K_Pane::Reframe(std::int32_t small) {
     }
 }
 
-void K_Pane::GetBounds(IntRect* out) {
-    *out = IntRect{};
-    if (!owner_) return;
-    owner_->GetBounds(out);
-    IntPoint scroll{HorizontalScrollPos(), VerticalScrollPos()};
-    AdjustFrame(out, &scroll, 3, 0);
-}
-
-NativeDc K_Pane::GetDC(IntRect* outBounds) {
-    IntRect bounds;
-    GetBounds(&bounds);
-    if (outBounds) *outBounds = bounds;
-    return dc_;
-}
-
-void K_Pane::ReleaseDC(NativeDc) {}
-
 // ---- drawing -----------------------------------------------------------------------------------
 
 void K_Pane::Update(std::int32_t reason) {
@@ -352,7 +257,7 @@ void K_Pane::Update(std::int32_t reason) {
     const std::int32_t v = VerticalScrollPos();
     BeginPaneDrawing();
     DrawContents(reason, h, v);
-    if (framed_ && (reason == kUpdateBarsDisabled || reason == 6 || reason == kUpdateDisabled)) {
+    if (PaneGreysContent(framed_ != 0, reason)) {
         SetPenMode(2);
         SetPenPattern(3);
         PaintRect(content_);
@@ -424,118 +329,9 @@ std::int32_t K_Pane::BeginDrawing() {
     return 0;
 }
 
-void K_Pane::EndDrawing() {
-    if (redirected_ || !gSharedOffscreen || gSharedOffscreen->NestingCount() == 0) return;
-    gSharedOffscreen->EndDrawing();
-    gDrawTarget = nullptr;
-}
-
-void K_Pane::CopyOffscreenToScreen(const IntRect& rect) {
-    if (redirected_ || !gSharedOffscreen || !dc_ || gSharedOffscreen->GetOwnerPane() != this)
-        return;
-    gSharedOffscreen->CopyBitsTo(this, rect, rect);
-}
-
-std::int32_t K_Pane::DrawToPort(K_Drawable* port) {
-    const bool printer = port->GetRefNum() == kPrinterRefNum;
-    // Drawing for the printer needs the frame's printer port; without one nothing is drawn.
-    if (printer && (!owner_ || !owner_->GetFramePrinter())) return -1;
-    gCurrentPane = this;
-    if (const std::int32_t refused = port->MakeShared()) {
-        gCurrentPane = nullptr;
-        return refused;
-    }
-    redirected_ = port;
-    const IntRect keptFrame = frame_, keptLaidOut = laidOutFrame_, keptContent = content_,
-                  keptExtent = extent_;
-    const ScrollLimits keptLimits = limits_;
-    const IntPoint keptScroll{HorizontalScrollPos(), VerticalScrollPos()};
-    const std::int32_t keptDepth = portDepth_;
-    const IntPoint keptCentre = centre_;
-
-    IntRect bounds;
-    port->GetBounds(&bounds);
-    content_ = bounds;
-    portDepth_ = port->GetDepth();
-    centre_ = IntPoint{(content_.left + content_.right) / 2, (content_.top + content_.bottom) / 2};
-    FrameChanged();
-    std::int32_t reason = port->GetRefNum();
-    if (printer) reason = kUpdatePrinter;
-    if (reason == kOffscreenRefNum) reason = kUpdateOffscreen;
-    DrawContents(reason, keptScroll.h, keptScroll.v);
-
-    const std::int32_t result = port->EndShared();
-    frame_ = keptFrame;
-    laidOutFrame_ = keptLaidOut;
-    content_ = keptContent;
-    extent_ = keptExtent;
-    limits_ = keptLimits;
-    portDepth_ = keptDepth;
-    centre_ = keptCentre;
-    FrameChanged();
-    redirected_ = nullptr;
-    BeginPaneDrawing();
-    EndPaneDrawing();
-    if (result != 0) ShowErrorNumberAlert(result);
-    gCurrentPane = nullptr;
-    return result;
-}
-
 // ---- controls and help -------------------------------------------------------------------------
 
-std::int32_t K_Pane::AddControl(K_Control* control) {
-    return controls_->Add(control);
-}
-
-std::int32_t K_Pane::RemoveControl(K_Control* control) {
-    return controls_->Remove(control);
-}
-
-std::intptr_t K_Pane::PassCommandToControls(NativeWindow control, std::int32_t code) {
-    return controls_->HandleCommand(control, code);
-}
-
-K_Control* K_Pane::FindControlByStyle(std::uint32_t mask) {
-    return controls_->FindByStyle(mask);
-}
-
-void K_Pane::ShowHelpText(std::int32_t, std::int32_t, const IntRect*, const char* text) {
-    ShellSetInfoBarText(text);
-}
-
 // ---- mouse -------------------------------------------------------------------------------------
-
-std::int32_t K_Pane::HandleMouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
-    ResetPortState();
-    BeginPaneDrawing();
-    press_ = IntPoint{h, v};
-    if (controls_->MouseDown(h, v, modifiers)) {
-        EndPaneDrawing();
-        return 2;
-    }
-    MouseDown(h, v, modifiers);
-    EndPaneDrawing();
-    return 1;
-}
-
-void K_Pane::HandleMouseUp(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
-    HandleMouseMove(h, v, modifiers);
-    BeginPaneDrawing();
-    MouseUp(h, v, modifiers);
-    EndPaneDrawing();
-}
-
-void K_Pane::HandleMouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
-    if (!owner_) return;
-    const std::int32_t inside = PointInRect(h, v, content_) ? 1 : 0;
-    BeginPaneDrawing();
-    MouseMove(h, v, modifiers, inside);
-    EndPaneDrawing();
-    if (modifiers & kModifierButton)
-        ShellSetInfoBarText("");
-    else
-        ShowHelpAt(h, v, modifiers);
-}
 
 void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
     EndPaneDrawing();
@@ -572,7 +368,7 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
         POINT local{0, 0};
         K_Pane* under = PaneUnderScreenPoint(next, &local);
         target = nullptr;
-        if (under == this && dragKind_ != 2) {
+        if (DragRestsOverSource(under == this, dragKind_)) {
             SetCursorById(0);
         } else if (under && under->AcceptsDrop(this)) {
             SetCursorById(0);
@@ -599,7 +395,7 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
     ReleaseWindowDC(nullptr, screen);
     SetCurrentPort(previousPort);
 
-    if (target && (target != this || dragKind_ == 2)) {
+    if (target && !DragRestsOverSource(target == this, dragKind_)) {
         target->BeginPaneDrawing();
         POINT local = point;
         ScreenToClient(Hwnd(target->GetHwnd()), &local);
@@ -635,18 +431,11 @@ void K_Pane::RunAsPopUp(std::int32_t h, std::int32_t v, std::int32_t inset, cons
 
     IntRect screen;
     GetScreenRect(&screen);
-    IntRect rect = screen;
+    IntRect adjusted = screen;
     IntPoint scroll{HorizontalScrollPos(), VerticalScrollPos()};
-    AdjustFrame(&rect, &scroll, 4, 0);
-    if (inset)
-        rect.Set(rect.left - inset, rect.top - inset, rect.right + inset + 1,
-                 rect.bottom + inset + 1);
-    rect.Set(rect.left + screenPoint.x, rect.top + screenPoint.y, rect.right + screenPoint.x,
-             rect.bottom + screenPoint.y);
-    if (anchor)
-        PlaceRectBeside(&rect, screen, *anchor);
-    else
-        MoveRectInside(&rect, screen);
+    AdjustFrame(&adjusted, &scroll, 4, 0);
+    const IntRect rect =
+        PlacePopUpFrame(adjusted, inset, IntPoint{screenPoint.x, screenPoint.y}, screen, anchor);
 
     auto* popUp = new K_Window;
     if (popUp->Create(rect, "Pop Up", 0, 0, 0x7FFF, 0x7FFF, 0, 0, kWindowPopUp, kCloseDestroys) !=
@@ -740,22 +529,20 @@ std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDBLCLK:
         case WM_MBUTTONDBLCLK: {
-            std::int32_t modifiers = static_cast<std::int32_t>(wParam);
             if (!gPopUpTracking) SetCapture(hwnd);
             gMouseCaptured = 1;
             const IntPoint at = SignedPoint(lParam);
-            if ((modeFlags_ & kPanePopUpMode) && !PointInRect(at.h, at.v, content_)) {
+            if (PanePressClosesPopUp(modeFlags_, PointInRect(at.h, at.v, content_))) {
                 ReleaseCapture();
                 gMouseCaptured = gPopUpTracking = 0;
                 PostShellCommand(kCommandClose);
                 return 0;
             }
-            if (message == WM_MBUTTONDOWN) modifiers += kModifierShift;
-            if (message == WM_RBUTTONDOWN) modifiers += kModifierCtrl;
-            if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
-                message == WM_MBUTTONDBLCLK)
-                modifiers += kModifierDoubleClick;
-            HandleMouseDown(at.h, at.v, modifiers);
+            const bool doubleClick = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
+                                     message == WM_MBUTTONDBLCLK;
+            HandleMouseDown(at.h, at.v,
+                            PanePressModifiers(static_cast<std::int32_t>(wParam), ButtonOf(message),
+                                               doubleClick));
             PostMessageA(hwnd, kMouseFeedbackMessage, wParam, lParam);
             return 0;
         }
@@ -763,52 +550,44 @@ std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: {
             const IntPoint at = SignedPoint(lParam);
-            if (gMouseCaptured && !gPopUpTracking) {
-                HandleMouseUp(at.h, at.v, static_cast<std::int32_t>(wParam));
-                gMouseCaptured = 0;
+            const bool popUpTracking = gPopUpTracking != 0;
+            if (!PaneReleaseHandled(gMouseCaptured != 0, popUpTracking)) return 0;
+            HandleMouseUp(at.h, at.v, static_cast<std::int32_t>(wParam));
+            gMouseCaptured = 0;
+            const PaneReleasePlan plan =
+                PlanPaneRelease(popUpTracking, modeFlags_, PointInRect(at.h, at.v, content_));
+            if (plan.releaseCapture) {
                 ReleaseCapture();
-                if (modeFlags_ & kPaneReleasePostsClose) PostShellCommand(kCommandClose);
-                PostMessageA(hwnd, kMouseFeedbackMessage, wParam, lParam);
-            } else if (gPopUpTracking) {
-                HandleMouseUp(at.h, at.v, static_cast<std::int32_t>(wParam));
-                gMouseCaptured = 0;
-                if ((modeFlags_ & kPanePopUpMode) && PointInRect(at.h, at.v, content_)) {
-                    ReleaseCapture();
-                    gMouseCaptured = gPopUpTracking = 0;
-                    PostShellCommand(kCommandClose);
-                }
+                gPopUpTracking = 0;
             }
+            if (plan.closeTarget) PostShellCommand(kCommandClose);
+            if (plan.postFeedback) PostMessageA(hwnd, kMouseFeedbackMessage, wParam, lParam);
             return 0;
         }
         case WM_MOUSEMOVE:
         case kMouseFeedbackMessage: {
-            std::int32_t modifiers =
-                (static_cast<std::int32_t>(wParam) & ~kModifierButton) | (gMouseCaptured ? 1 : 0);
+            const std::int32_t keys = static_cast<std::int32_t>(wParam);
             if (gTrackedPane && gTrackedPane != this)
-                gTrackedPane->HandleMouseMove(kMouseLeftPane, kMouseLeftPane, modifiers);
+                gTrackedPane->HandleMouseMove(kMouseLeftPane, kMouseLeftPane,
+                                              PaneCapturedKeys(keys, gMouseCaptured != 0));
             const IntPoint at = SignedPoint(lParam);
-            if (wParam & MK_MBUTTON)
-                modifiers += kModifierShift;
-            else if (wParam & MK_RBUTTON)
-                modifiers += kModifierCtrl;
+            const std::int32_t modifiers = PaneMoveModifiers(keys, gMouseCaptured != 0);
             MSG waiting;
             if (PeekMessageA(&waiting, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
                 DispatchMessageA(&waiting);
             HandleMouseMove(at.h, at.v, modifiers);
-            const bool keepGoing = (modifiers & (kModifierShift | kModifierCtrl)) ||
-                                   gMouseCaptured || WantsMouseTracking();
+            const bool keepGoing =
+                PaneFeedbackContinues(modifiers, gMouseCaptured != 0) || WantsMouseTracking();
             if (keepGoing && window_ &&
                 !PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE) &&
                 !PeekMessageA(&waiting, nullptr, kMouseFeedbackMessage, kMouseFeedbackMessage,
                               PM_NOREMOVE)) {
-                WPARAM next = wParam;
-                if (PeekMessageA(&waiting, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE)) {
-                    const WPARAM bit = waiting.wParam == VK_SHIFT     ? MK_SHIFT
-                                       : waiting.wParam == VK_CONTROL ? MK_CONTROL
-                                                                      : 0;
-                    next = waiting.message == WM_KEYDOWN ? (next | bit) : (next & ~bit);
-                }
-                PostMessageA(Hwnd(window_), kMouseFeedbackMessage, next, lParam);
+                std::int32_t next = keys;
+                if (PeekMessageA(&waiting, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE))
+                    next = PaneFeedbackKeys(next, waiting.message == WM_KEYDOWN,
+                                            static_cast<std::int32_t>(waiting.wParam));
+                PostMessageA(Hwnd(window_), kMouseFeedbackMessage, static_cast<WPARAM>(next),
+                             lParam);
             }
             gTrackedPane = this;
             return 0;

@@ -69,3 +69,27 @@ std::int32_t TabIndexAt(const K_Array* tabs, std::int32_t h, std::int32_t rowLef
     }
     return found;
 }
+
+IntRect TabRectIn(const IntRect& frame, const TabItemRecord& tab) {
+    return IntRect{frame.left + tab.left, frame.top + 2, frame.left + tab.right, frame.bottom};
+}
+
+IntRect TabTextRect(const IntRect& tab, std::int32_t slant, std::int32_t textHeight) {
+    IntRect text = tab;
+    text.left += slant + 5;
+    text.top += (tab.bottom - tab.top - textHeight) / 2;
+    return text;
+}
+
+std::int32_t TabCurrentAfterInsert(std::int32_t position, std::int32_t count,
+                                   std::int32_t current) {
+    return position >= 0 && position < count && position <= current ? current + 1 : current;
+}
+
+std::int32_t TabCurrentAfterRemoval(const K_Array* tabs, std::int32_t removedId,
+                                    std::int32_t currentId) {
+    if (removedId != currentId) return currentId;
+    for (std::int32_t i = 0; tabs && i < tabs->Count(); ++i)
+        if (const TabItemRecord* tab = TabRecordAt(tabs, i); tab->id != removedId) return tab->id;
+    return -1;
+}

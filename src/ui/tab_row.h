@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/array.h"
+#include "math/int_types.h"
 
 inline constexpr std::int32_t kTabNameLength = 50;
 inline constexpr std::int32_t kTabRecordSize = 68;
@@ -55,6 +56,25 @@ using TabTextMeasure = std::function<TabTextSize(const char* name)>;
 // Lays the row out from x 0: each tab is its name's width + 10 plus two slants wide and starts
 // one slant plus that width after the one before.
 void LayoutTabRow(K_Array* tabs, std::int32_t slant, const TabTextMeasure& measure);
+// A tab's place in a row over `frame`: its span from the frame's left, from two pixels below the
+// frame's top to its bottom.
+IntRect TabRectIn(const IntRect& frame, const TabItemRecord& tab);
+// Where a tab's name is drawn in the tab's place: past the sloping side and 5 pixels, centred
+// down by the text's height.
+IntRect TabTextRect(const IntRect& tab, std::int32_t slant, std::int32_t textHeight);
+// Whether a press at v lies in a strip's row: strictly between its top and bottom.
+inline bool TabRowHolds(std::int32_t v, std::int32_t top, std::int32_t bottom) {
+    return v > top && v < bottom;
+}
+
+// The current index once a tab is inserted before `position` into a row of `count` tabs: one
+// further when the insert lands at or before it, so that the current tab stays the same tab.
+std::int32_t TabCurrentAfterInsert(std::int32_t position, std::int32_t count, std::int32_t current);
+// The id that is current once the tab `removedId` goes: the current one unless that is the one
+// removed, else the first other tab's, -1 when no other tab is left.
+std::int32_t TabCurrentAfterRemoval(const K_Array* tabs, std::int32_t removedId,
+                                    std::int32_t currentId);
+
 // The tab under h (row starting at rowLeft): the last one in row order with
 // rowLeft + left + slant / 2 < h < rowLeft + right; -1 when none.
 std::int32_t TabIndexAt(const K_Array* tabs, std::int32_t h, std::int32_t rowLeft,

@@ -3,7 +3,7 @@
 // shows the same tabs and the same current tab) and TabGroup itself, held in gTabGroup while it
 // has members.  The document windows' Textures strips and the gallery window's Gallery strip
 // (app/document_tab_strips.h) are grouped strips.  The tab drawing that strips and tab controls
-// share is here too.  Win32 (tab_strip_win32.cpp); the header keeps <windows.h> out.
+// share is here too.  Drawing: tab_strip_win32.cpp; tabs: tab_strip.cpp.  No <windows.h> here.
 #pragma once
 
 #include <cstdint>

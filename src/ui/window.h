@@ -6,7 +6,7 @@
 // pop-ups modal by disabling every other window of the thread.  Palettes, frame bars, dialogs and
 // pop-ups are topmost while the program is active, so that the frame that owns them never covers
 // them (Wine lets a raised owner cover its owned windows); later ones stand above earlier ones.
-// Win32 (window_win32.cpp); the header keeps <windows.h> out.
+// Win32 (window_win32.cpp); portable parts: window.cpp, window_rules.h.  No <windows.h> here.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "ui/tool_tip_window.h"
 #include "ui/window.h"
 #include "ui/window_host.h"
+#include "ui/window_rules.h"
 
 K_Window* gWindowUnderConstruction = nullptr;
 std::int32_t gWindowPositionsFrozen = 0;
@@ -41,13 +42,6 @@ BOOL CALLBACK DisableWindowCallback(HWND window, LPARAM except) {
     return TRUE;
 }
 
-// The windows kept above their frame by the topmost band: palettes and frame bars, and the
-// dialogs and pop-ups that stand above those.
-bool StandsAboveFrame(std::int32_t flags) {
-    return (flags & (kWindowPalette | kWindowFrameBar | kWindowDialog | kWindowPopUp |
-                     kWindowOwnedPopUp)) != 0;
-}
-
 // Posted to a shown bar after a focus change: the bars are put back above their frame.
 constexpr UINT kRestackBarsMessage = 3026;
 HHOOK gFocusHook = nullptr;
@@ -68,7 +62,7 @@ std::vector<HWND> ShownBarsInZOrder() {
             !IsWindoid(window))
             continue;
         const K_Window* bar = WindowOfHwnd(window);
-        if (bar && StandsAboveFrame(bar->Flags())) bars.push_back(window);
+        if (bar && WindowStandsAboveFrame(bar->Flags())) bars.push_back(window);
     }
     return bars;
 }
@@ -333,11 +327,6 @@ void K_Window::ReleaseDC(NativeDc dc) {
 
 // ---- creation ----------------------------------------------------------------------------------
 
-bool K_Window::IsMdiChild() const {
-    return !(flags_ &
-             (kWindowPalette | kWindowDialog | kWindowPopUp | kWindowOwnedPopUp | kWindowFrameBar));
-}
-
 std::int32_t K_Window::Create(const IntRect& rect, const char* title, std::int32_t minWidth,
                               std::int32_t minHeight, std::int32_t maxWidth, std::int32_t maxHeight,
                               std::int32_t smallWidth, std::int32_t smallHeight, std::int32_t flags,
@@ -375,8 +364,8 @@ std::int32_t K_Window::Create(const IntRect& rect, const char* title, std::int32
     // Palettes and bars stand above their frame, dialogs and pop-ups above those: topmost while
     // the program is active (ShowForAppActivation).  Owned windows alone do not hold their place
     // under Wine, where the frame raised or activated covers them.
-    DWORD exStyle = StandsAboveFrame(flags) ? WS_EX_TOPMOST : 0;
-    if (StandsAboveFrame(flags)) WatchFocusChanges();
+    DWORD exStyle = WindowStandsAboveFrame(flags) ? WS_EX_TOPMOST : 0;
+    if (WindowStandsAboveFrame(flags)) WatchFocusChanges();
     if (flags & (kWindowDialog | kWindowPopUp | kWindowFrameBar)) {
         if ((flags & kWindowDialog) && (flags & kWindowCaption)) exStyle |= WS_EX_DLGMODALFRAME;
         if ((flags & kWindowDialog) && !(flags & kWindowCaption)) style |= WS_POPUP | WS_BORDER;
@@ -495,49 +484,12 @@ void K_Window::RemovePane(K_Pane* pane) {
     if (window_) InvalidateRect(Hwnd(window_), nullptr, FALSE);
 }
 
-K_Pane* K_Window::PaneAtIndex(std::int32_t index) const {
-    if (!panes_ || index < 0 || index >= panes_->Count()) return nullptr;
-    return static_cast<K_Pane*>(panes_->PointerAt(index));
-}
-
-K_Pane* K_Window::PaneAt(std::int32_t h, std::int32_t v) const {
-    IntRect client;
-    const_cast<K_Window*>(this)->GetBounds(&client);
-    if (!PointInRect(h, v, client)) return nullptr;
-    for (std::int32_t i = 0; i < PaneCount(); ++i) {
-        K_Pane* pane = PaneAtIndex(i);
-        const IntRect& frame = pane->Frame();
-        if (PointInRect(h, v, frame) &&
-            PointInRect(h - frame.left, v - frame.top, pane->ContentRect()))
-            return pane;
-    }
-    return nullptr;
-}
-
 void K_Window::RelayoutPanes(std::int32_t small) {
     for (std::int32_t i = 0; i < PaneCount(); ++i)
         PaneAtIndex(i)->Reframe(small);
     // A floating palette window shows all of its palettes, whichever window kind placed them.
     if (flags_ & kWindowPalette) GrowToHoldPanes();
     if (window_) UpdateWindow(Hwnd(window_));
-}
-
-void K_Window::ShowOnlyPanes(const std::vector<K_Pane*>& panes) {
-    std::vector<K_Pane*> wanted;
-    for (K_Pane* pane : panes)
-        if (pane) wanted.push_back(pane);
-    std::vector<K_Pane*> held;
-    for (std::int32_t i = 0; i < PaneCount(); ++i)
-        held.push_back(PaneAtIndex(i));
-    if (held != wanted) {
-        // Taken out and put back in order: the window lays its panes out in its own order.
-        while (K_Pane* pane = PaneAtIndex(0))
-            RemovePane(pane);
-        for (K_Pane* pane : wanted)
-            AddPane(pane);
-    }
-    RelayoutPanes(0);
-    GrowToHoldPanes();
 }
 
 void K_Window::GrowToHoldPanes() {
@@ -547,12 +499,12 @@ void K_Window::GrowToHoldPanes() {
         lowest = std::max(lowest, PaneAtIndex(i)->Frame().bottom);
     RECT client, outer;
     if (!GetClientRect(Hwnd(window_), &client) || !::GetWindowRect(Hwnd(window_), &outer)) return;
+    const std::int32_t height = HeightToHold(outer.bottom - outer.top, client.bottom, lowest);
     if (flags_ & kWindowPalette) {
-        FitPalettes(outer.bottom - outer.top + lowest - client.bottom);
+        FitPalettes(height);
         return;
     }
     if (lowest <= client.bottom) return;
-    const int height = outer.bottom - outer.top + lowest - client.bottom;
     // Kept as the least height too: the frame's later placements of the window keep the panes.
     minHeight_ = std::max(minHeight_, height);
     maxHeight_ = std::max(maxHeight_, height);
@@ -564,57 +516,18 @@ void K_Window::FitPalettes(std::int32_t needed) {
     // The palettes shown now, never less than the height it was placed at (or made with): grown
     // for a tall palette and given back for a short one, so the height does not hang on which
     // windows were active before, and a document saved again as it was opened keeps its bytes.
-    const std::int32_t height = std::max({needed, placedHeight_, madeMinHeight_});
-    minHeight_ = std::max(needed, madeMinHeight_);
-    maxHeight_ = std::max(maxHeight_, height);
+    const PaletteWindowHeights heights =
+        FitPaletteHeights(needed, placedHeight_, madeMinHeight_, maxHeight_);
+    const std::int32_t height = heights.height;
+    minHeight_ = heights.minimum;
+    maxHeight_ = heights.maximum;
     RECT outer;
     if (!::GetWindowRect(Hwnd(window_), &outer) || outer.bottom - outer.top == height) return;
     SetWindowPos(Hwnd(window_), nullptr, 0, 0, outer.right - outer.left, height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void K_Window::HandleSizeChange() {
-    IntRect client;
-    GetBounds(&client);
-    const bool small =
-        client.right - client.left < smallWidth_ || client.bottom - client.top < smallHeight_;
-    RelayoutPanes(small ? 1 : 0);
-}
-
-// ---- commands and keys -------------------------------------------------------------------------
-
-std::int32_t K_Window::ReceiveCommand(std::int32_t code, std::int32_t argument) {
-    if (code == kCommandClose) {
-        Close();
-        return 1;
-    }
-    if (minimised_) return 0;
-    if (code == kCommandPrintPanes) code = kCommandPrint;
-    for (std::int32_t i = 0; i < PaneCount(); ++i)
-        if (const std::int32_t answer = PaneAtIndex(i)->HandleCommand(code, argument))
-            return answer;
-    return 0;
-}
-
-std::int32_t K_Window::DispatchKeyDown(std::int32_t key, std::int32_t modifiers) {
-    if (minimised_) return 0;
-    for (std::int32_t i = 0; i < PaneCount(); ++i)
-        if (PaneAtIndex(i)->KeyDown(key, modifiers)) return 1;
-    return 0;
-}
-
-std::int32_t K_Window::DispatchKeyUp(std::int32_t key, std::int32_t modifiers) {
-    if (minimised_) return 0;
-    for (std::int32_t i = 0; i < PaneCount(); ++i)
-        if (PaneAtIndex(i)->KeyUp(key, modifiers)) return 1;
-    return 0;
-}
-
 // ---- showing, activation, closing --------------------------------------------------------------
-
-void K_Window::TellFrame(std::int32_t notice) {
-    if (frame_) frame_->WindowNotice(this, notice);
-}
 
 std::int32_t K_Window::IsVisible() const {
     return window_ && IsWindowVisible(Hwnd(window_)) ? 1 : 0;
@@ -638,7 +551,7 @@ void K_Window::Show() {
             }
         }
         ShowWindow(Hwnd(window_), SW_SHOW);
-        if (StandsAboveFrame(flags_)) RequestBarRestack();
+        if (WindowStandsAboveFrame(flags_)) RequestBarRestack();
         InvalidateRect(Hwnd(window_), nullptr, FALSE);
         if (IsMdiChild() && frame_ && frame_->ClientHwnd())
             SendMessageA(Hwnd(frame_->ClientHwnd()), WM_MDIACTIVATE,
@@ -715,12 +628,6 @@ void K_Window::GetText(char* buffer) const {
     if (window_) GetWindowTextA(Hwnd(window_), buffer, 256);
 }
 
-K_Drawable* K_Window::GetFramePrinter() const {
-    return frame_ ? frame_->PrinterPort() : nullptr;
-}
-
-void K_Window::PrintSetup(std::int32_t) {}
-
 void K_Window::Close() {
     K_WindowHost* frame = frame_;
     NativeWindow own = window_;
@@ -793,7 +700,7 @@ void K_Window::Destroy() {
 }
 
 void K_Window::ShowForAppActivation(std::int32_t active) {
-    if (!window_ || !StandsAboveFrame(flags_)) return;
+    if (!window_ || !WindowStandsAboveFrame(flags_)) return;
     // Above the frame while the program is active, not above other programs' windows.
     SetWindowPos(Hwnd(window_), active ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -112,3 +112,104 @@ TEST(DialogLayout, OkCancelMessageAroundTheMiddle) {
     ExpectRect(layout.ok, 126, 64, 187, 92);
     ExpectRect(layout.cancel, 207, 64, 268, 92);
 }
+
+TEST(DialogLayout, AnAlertMeasuresEachLineOfItsTextOnItsOwn) {
+    EXPECT_EQ(AlertTextLines(""), std::vector<std::string>{""});
+    EXPECT_EQ(AlertTextLines("one"), std::vector<std::string>{"one"});
+    EXPECT_EQ(AlertTextLines("a\nbcd\n"), (std::vector<std::string>{"a", "bcd", ""}));
+    // Ten pixels a character: the widest line sets the width, each break adds to the lines.
+    const TextMeasurer measure = [](const std::string& text) {
+        return IntPoint{10 * static_cast<std::int32_t>(text.size()), 12};
+    };
+    const IntRect screen = ScreenRect(1024, 768);
+    const AlertLayout twoLines = LayoutAlertText(screen, "short\nthe longest line here", measure);
+    const AlertLayout expected = LayoutAlert(screen, 210, 1);
+    EXPECT_EQ(twoLines.dialog, expected.dialog);
+    EXPECT_EQ(twoLines.lines, expected.lines);
+    EXPECT_EQ(twoLines.label, expected.label);
+    EXPECT_EQ(LayoutAlertText(screen, "plain", measure).dialog, LayoutAlert(screen, 50).dialog);
+}
+
+TEST(DialogLayout, QuestionAnswersFollowTheirFlags) {
+    struct Case {
+        std::int32_t flags, first, second;
+        bool secondIsDefault;
+    };
+    const Case cases[] = {{0, 1, 0, false}, {1, 1, 0, true}, {2, 0, 1, false}, {3, 0, 1, true}};
+    for (const Case& c : cases) {
+        const QuestionAnswers answers = QuestionAlertAnswers(c.flags);
+        EXPECT_EQ(answers.first, c.first) << c.flags;
+        EXPECT_EQ(answers.second, c.second) << c.flags;
+        EXPECT_EQ(answers.secondIsDefault, c.secondIsDefault) << c.flags;
+    }
+}
+
+TEST(DialogLayout, ChoiceAlertsStandTheirButtonsInRowsOfThreeFromTheRight) {
+    const ChoiceLayout three = LayoutChoiceAlert(ScreenRect(1024, 768), 100, 3);
+    EXPECT_EQ(three.lines, 2);  // taken as 400 wide, plus 24
+    ExpectRect(three.dialog, 312, 348, 712, 436);
+    ExpectRect(three.label, 23, 13, 390, 48);
+    ASSERT_EQ(three.buttons.size(), 3u);
+    ExpectRect(three.buttons[0], 270, 58, 390, 78);
+    ExpectRect(three.buttons[2], 10, 58, 130, 78);
+
+    const ChoiceLayout six = LayoutChoiceAlert(ScreenRect(1024, 768), 100, 6);
+    ExpectRect(six.dialog, 312, 340, 712, 444);
+    ExpectRect(six.label, 23, 13, 390, 48);
+    ASSERT_EQ(six.buttons.size(), 6u);
+    ExpectRect(six.buttons[0], 270, 74, 390, 94);
+    ExpectRect(six.buttons[3], 270, 45, 390, 65);
+    ExpectRect(six.buttons[5], 10, 45, 130, 65);
+
+    struct Case {
+        std::int32_t count, flags, expected;
+    };
+    const Case defaults[] = {
+        {3, 0, 2},     {3, 4, 3},    {3, 8, 2},  // a fourth button's flag with three buttons
+        {6, 8, 4},     {6, 0x40, 5}, {6, 0x80, 6}, {6, 4 | 0x40, 5},  // the last set wins
+        {6, 1 | 2, 2},                                                // bits no button has
+        {9, 0x80, 6},  // more buttons than flags: none past the sixth
+    };
+    for (const Case& c : defaults)
+        EXPECT_EQ(ChoiceAlertDefault(c.count, c.flags), c.expected) << c.count << " " << c.flags;
+}
+
+TEST(DialogLayout, TextureOverwriteStandsAboveTheMiddleWithItsFiveAnswers) {
+    const TextureOverwriteLayout layout = LayoutTextureOverwrite(ScreenRect(1024, 768));
+    ExpectRect(layout.dialog, 292, 146, 732, 284);
+    const char* titles[] = {"&Yes", "Yes to &All", "&No", "No to A&ll", "&Skip Texture"};
+    const std::int32_t ids[] = {6, 11, 7, 10, 2};
+    for (std::int32_t k = 0; k < 5; ++k) {
+        const DialogChoice& choice = layout.choices[k];
+        EXPECT_STREQ(choice.title, titles[k]);
+        EXPECT_EQ(choice.result, k + 1);
+        EXPECT_EQ(choice.id, ids[k]);
+        EXPECT_EQ(choice.isDefault, k == 1) << k;    // "Yes to All"
+        EXPECT_EQ(choice.needsMemory, k == 4) << k;  // skipping needs memory
+        EXPECT_EQ(choice.rect.top, 90);
+        if (k > 0) {
+            EXPECT_LT(layout.choices[k - 1].rect.right, choice.rect.left);
+        }
+    }
+    EXPECT_EQ(TextureOverwriteText("brick"),
+              "There is already a texture named \"brick\" in the current directory.  Do you want "
+              "to overwrite it?");
+    EXPECT_EQ(TextureOverwriteText(nullptr).find("named \"\" in"), 27u);
+}
+
+TEST(DialogLayout, PromptsWidenTheirFieldAndMoveTheirButtonsTogether) {
+    const PromptLayout name = LayoutPrompt(ScreenRect(1024, 768), 0, false);
+    ExpectRect(name.dialog, 412, 323, 612, 445);
+    ExpectRect(name.label, 11, 13, 200, 26);
+    ExpectRect(name.field, 11, 33, 189, 53);
+    ExpectRect(name.ok, 23, 81, 84, 109);
+    ExpectRect(name.cancel, 116, 81, 177, 109);
+    ExpectRect(LayoutPrompt(ScreenRect(1024, 768), 0, true).field, 11, 33, 44, 53);
+
+    const PromptLayout wide = LayoutPrompt(ScreenRect(1024, 768), 200, false);
+    EXPECT_EQ(wide.dialog.right - wide.dialog.left, 400);
+    ExpectRect(wide.label, 11, 13, 200, 26);  // the label stays as wide
+    ExpectRect(wide.field, 11, 33, 389, 53);
+    ExpectRect(wide.ok, 223, 81, 284, 109);
+    ExpectRect(wide.cancel, 304, 81, 365, 109);  // 20 right of OK
+}

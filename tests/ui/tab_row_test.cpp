@@ -99,3 +99,41 @@ TEST(TabControl, PressesAndSelectionsChooseTabsById) {
     EXPECT_EQ(control->CurrentIndex(), 2);
     control->Free();
 }
+
+TEST(TabRow, ATabsPlaceAndTextFollowItsSpanAndItsSlant) {
+    TabItemRecord tab;
+    tab.left = 30;
+    tab.right = 90;
+    const IntRect place = TabRectIn(IntRect{10, 5, 400, 25}, tab);
+    EXPECT_EQ(place, (IntRect{40, 7, 100, 25}));
+    EXPECT_EQ(TabTextRect(place, 9, 11), (IntRect{54, 10, 100, 25}));
+    EXPECT_EQ(TabTextRect(place, 9, 20), (IntRect{54, 6, 100, 25}));  // taller than the tab
+    EXPECT_FALSE(TabRowHolds(5, 5, 25));
+    EXPECT_TRUE(TabRowHolds(6, 5, 25));
+    EXPECT_TRUE(TabRowHolds(24, 5, 25));
+    EXPECT_FALSE(TabRowHolds(25, 5, 25));
+}
+
+TEST(TabRow, TheCurrentTabStaysTheSameTabWhenOneIsInsertedOrAnotherRemoved) {
+    struct Insert {
+        std::int32_t position, count, current, expected;
+    };
+    const Insert inserts[] = {
+        {0, 3, 1, 2},   // before it
+        {1, 3, 1, 2},   // at it
+        {2, 3, 1, 1},   // after it
+        {3, 3, 1, 1},   // appended
+        {-1, 3, 1, 1},  // appended too
+        {0, 0, 0, 0},   // into an empty row
+    };
+    for (const Insert& c : inserts)
+        EXPECT_EQ(TabCurrentAfterInsert(c.position, c.count, c.current), c.expected) << c.position;
+
+    TabArray tabs = Row({"A", "B", "C"});                          // ids 100, 101, 102
+    EXPECT_EQ(TabCurrentAfterRemoval(tabs.get(), 102, 101), 101);  // another tab goes
+    EXPECT_EQ(TabCurrentAfterRemoval(tabs.get(), 101, 101), 100);  // the first other tab
+    EXPECT_EQ(TabCurrentAfterRemoval(tabs.get(), 100, 100), 101);
+    TabArray single = Row({"A"});
+    EXPECT_EQ(TabCurrentAfterRemoval(single.get(), 100, 100), -1);
+    EXPECT_EQ(TabCurrentAfterRemoval(nullptr, 5, 5), -1);
+}

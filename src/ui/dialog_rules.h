@@ -1,0 +1,24 @@
+// The dialogs' rules that need no window: which keys press a dialog's default button, and the
+// texts and answers of the save and discard questions.  The dialogs (dialog.h) ask them; their
+// layouts are dialog_layout.h.  Portable.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ui/dialog_layout.h"
+
+// Return and '+' press a dialog's default button, unless Alt is held.
+bool DialogKeyPressesDefault(std::int32_t key, std::int32_t modifiers);
+
+// The save question's text for a document name: on one line, or with the name on a line of its
+// own in the two-line layout.
+std::string SaveChangesText(const std::string& name, bool twoLines);
+std::string DiscardChangesText(const std::string& name);
+
+// The save question's answers in its layout's buttons: "&Yes" saves (the default), "&No"
+// discards, "Cancel" cancels (and needs memory); the ids are the system's Yes, No and Cancel.
+std::array<DialogChoice, 3> SaveChangesChoices(const QuestionLayout& layout);
+// The discard question's: "&Yes" (1, the default) and "&No" (0).
+std::array<DialogChoice, 2> DiscardChangesChoices(const QuestionLayout& layout);
