@@ -580,3 +580,18 @@ void K_EditorWindow::FreeViewRulerMarks() {
     DeleteViewRulerMarks(viewMarks_);
     viewMarks_ = nullptr;
 }
+
+FixedPoint2 K_EditorWindow::SnapDragPoint(const FixedPoint2& point, Fixed* angle) {
+    FitRulersToView();
+    const FixedPoint2 snapped = SnapToRulers(point);
+    if (angle && CurrentTool() == kToolRotate && RulersSnap()) *angle = SnapRotationAngle(*angle);
+    return snapped;
+}
+
+void K_EditorWindow::ShowInfoForViewPoints(InfoRecord record) {
+    if (viewRecord_) {
+        record.current = viewRecord_->ProjectPoint(1, record.current);
+        record.anchor = viewRecord_->ProjectPoint(1, record.anchor);
+    }
+    ShowInfoValues(record);
+}

@@ -337,6 +337,12 @@ public:
 
 protected:
     void RecordTool(std::int32_t code) { tool_ = static_cast<std::int16_t>(code); }
+    // The point as both rulers snap it (SnapDragPoint); as it is without rulers.
+    virtual FixedPoint2 SnapToRulers(const FixedPoint2& point);
+    // Whether the horizontal ruler snaps (no ruler does not).
+    virtual bool RulersSnap() const;
+    // The info palette shows the record (world points).
+    virtual void ShowInfoValues(const InfoRecord& record);
     // Asks the document for a shared part of the kind (null without one).
     K_Object* RequestSharedPane(std::int32_t kind);
     // The same, kept in the window's field of the kind.

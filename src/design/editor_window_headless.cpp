@@ -26,10 +26,13 @@ void K_EditorWindow::ShowRulerOrigins() {}
 void K_EditorWindow::RulerSteps(Fixed* h, Fixed* v) const {
     *h = *v = kFixedOne;
 }
-FixedPoint2 K_EditorWindow::SnapDragPoint(const FixedPoint2& point, Fixed*) {
+FixedPoint2 K_EditorWindow::SnapToRulers(const FixedPoint2& point) {
     return point;
 }
-void K_EditorWindow::ShowInfoForViewPoints(InfoRecord) {}
+bool K_EditorWindow::RulersSnap() const {
+    return false;
+}
+void K_EditorWindow::ShowInfoValues(const InfoRecord&) {}
 void K_EditorWindow::ShowRulerPointerInfo() {}
 void K_EditorWindow::SetInfoLayout(const std::vector<std::int16_t>&) {}
 bool K_EditorWindow::ReadPreferenceState(EditorPreferenceState*) const {

@@ -169,24 +169,17 @@ void K_EditorWindow::FitRulersToView() {
     verticalRuler_->ScrollToValue(origin.y);
 }
 
-FixedPoint2 K_EditorWindow::SnapDragPoint(const FixedPoint2& point, Fixed* angle) {
-    FitRulersToView();
-    const FixedPoint2 snapped{SnapAlongRuler(horizontalRuler_, point.x),
-                              SnapAlongRuler(verticalRuler_, point.y)};
-    if (angle && CurrentTool() == kToolRotate && horizontalRuler_ &&
-        horizontalRuler_->Flags(kRulerSnapFlag))
-        *angle = SnapRotationAngle(*angle);
-    return snapped;
+FixedPoint2 K_EditorWindow::SnapToRulers(const FixedPoint2& point) {
+    return FixedPoint2{SnapAlongRuler(horizontalRuler_, point.x),
+                       SnapAlongRuler(verticalRuler_, point.y)};
 }
 
-void K_EditorWindow::ShowInfoForViewPoints(InfoRecord record) {
-    K_InfoPalette* palette = InfoPalette();
-    if (!palette) return;
-    if (viewRecord_) {
-        record.current = viewRecord_->ProjectPoint(1, record.current);
-        record.anchor = viewRecord_->ProjectPoint(1, record.anchor);
-    }
-    palette->UpdateValues(record);
+bool K_EditorWindow::RulersSnap() const {
+    return horizontalRuler_ && horizontalRuler_->Flags(kRulerSnapFlag);
+}
+
+void K_EditorWindow::ShowInfoValues(const InfoRecord& record) {
+    if (K_InfoPalette* palette = InfoPalette()) palette->UpdateValues(record);
 }
 
 void K_EditorWindow::ShowRulerPointerInfo() {
@@ -197,7 +190,7 @@ void K_EditorWindow::ShowRulerPointerInfo() {
     }
     InfoRecord cleared;
     cleared.force = 1;
-    if (K_InfoPalette* palette = InfoPalette()) palette->UpdateValues(cleared);
+    ShowInfoValues(cleared);
 }
 
 void K_EditorWindow::SetInfoLayout(const std::vector<std::int16_t>& layout) {

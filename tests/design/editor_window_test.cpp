@@ -516,4 +516,42 @@ TEST(EditorRulerMarks, AMovedOriginGoesToADesignWindowsDefaultsAndIsAnnounced) {
     origin->Free();
 }
 
+// A drag's point goes through the rulers; its angle goes to fives only under the rotate tool
+// while the rulers snap.
+class SnappingWindow : public K_EditorWindow {
+public:
+    bool snaps = false;
+
+protected:
+    FixedPoint2 SnapToRulers(const FixedPoint2& point) override {
+        return FixedPoint2{point.x + kFixedOne, point.y};
+    }
+    bool RulersSnap() const override { return snaps; }
+};
+
+TEST(EditorRulerSnap, TheAngleSnapsOnlyUnderTheRotateToolWhileTheRulersSnap) {
+    auto* window = new SnappingWindow;  // Free deletes it
+    window->SetKind(kDesignEditorKind);
+    window->Init(nullptr);
+    struct Case {
+        std::int32_t tool;
+        bool snaps;
+        Fixed angle;
+    } const cases[] = {
+        {kToolRotate, true, 5 * kFixedOne},
+        {kToolRotate, false, 4 * kFixedOne},
+        {kToolSelect, true, 4 * kFixedOne},
+    };
+    for (const Case& c : cases) {
+        window->ToolChosen(c.tool, 0, 1);
+        window->snaps = c.snaps;
+        Fixed angle = 4 * kFixedOne;
+        const FixedPoint2 snapped = window->SnapDragPoint(FixedPoint2{kFixedOne, 0}, &angle);
+        EXPECT_EQ(snapped.x, 2 * kFixedOne) << "the rulers snap the point";
+        EXPECT_EQ(angle, c.angle) << c.tool << " " << c.snaps;
+    }
+    EXPECT_EQ(window->SnapDragPoint(FixedPoint2{0, 0}, nullptr).x, kFixedOne);
+    window->Free();
+}
+
 }  // namespace
