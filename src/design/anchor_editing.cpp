@@ -86,3 +86,17 @@ std::int32_t EditSelectionAnchors(const K_Array* selection, const AnchorPrompt& 
     }
     return changed;
 }
+
+std::int32_t EditObjectAnchor(K_ModelObject* object, const AnchorPrompt& prompt,
+                              K_Controller* owner) {
+    if (!object) return 0;
+    std::string anchor;
+    AnchorOf(object, &anchor);
+    std::vector<char> text(anchor.begin(), anchor.end());
+    text.push_back('\0');
+    if (prompt(&text) == 0 || text.empty()) return 0;
+    // The text up to its first terminator, however long.
+    object->SetAnchor(std::string(text.data(), strnlen(text.data(), text.size())).c_str());
+    if (owner) owner->SetModified(1);
+    return 1;
+}

@@ -29,3 +29,9 @@ std::int32_t EditSelectionAnchors(const K_Array* selection, const AnchorPrompt& 
 // empty); then the same for each child, at every depth.  The number of anchors changed.
 std::int32_t PropagateAnchor(K_ModelObject* object, const char* newText, const char* oldText,
                              K_Controller* document);
+
+// The one object's anchor edited (the tumble view's): the prompt starts from its anchor; after OK
+// with a text the object takes it as it stands and `owner` (may be null) is marked changed.
+// 1 when the object took the text; 0 after Cancel or without an object.
+std::int32_t EditObjectAnchor(K_ModelObject* object, const AnchorPrompt& prompt,
+                              K_Controller* owner);

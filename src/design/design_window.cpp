@@ -482,6 +482,29 @@ void K_DesignWindow::DesignRange(Fixed* to, Fixed* from, std::int32_t axis) {
     *from = Component(boxFrom_, axis);
 }
 
+Fixed K_DesignWindow::DesignRangeCentre(std::int32_t axis) {
+    Fixed to = 0;
+    Fixed from = 0;
+    DesignRange(&to, &from, axis);
+    return static_cast<Fixed>(from + (static_cast<std::int64_t>(to) - from) / 2);
+}
+
+void K_DesignWindow::RulersTakeRanges(std::int32_t flags) {
+    if (flags & 1) {
+        GiveRulerRange(0, rulerRanges_[0]);
+        GiveRulerRange(1, rulerRanges_[1]);
+    }
+    if (flags & 2) GiveRulerRange(2, rulerRanges_[2]);
+}
+
+void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
+    K_EditorWindow::RulerSteps(h, v);
+}
+
+bool DesignViewTurnsTo(std::int32_t currentKind, std::int32_t kind) {
+    return kind != currentKind && kind >= 1 && kind <= 6;
+}
+
 void K_DesignWindow::DesignRange(std::int32_t axis, Fixed* maximum, Fixed* minimum) {
     Fixed to = 0;
     Fixed from = 0;

@@ -95,6 +95,9 @@ public:
     // The "To" and "From" components along an axis (1 x, 2 y, 3 z), the box loaded first when its
     // copy is stale; not ordered.
     void DesignRange(Fixed* to, Fixed* from, std::int32_t axis);
+    // The middle of the design box along an axis, where the depth ruler centres: half the way
+    // from "From" to "To", rounded toward "From".
+    Fixed DesignRangeCentre(std::int32_t axis);
     // Copies both corners from the default preferences and ORs the flag into the box flags.
     void LoadDesignBox(std::uint8_t flag);
     // The depth ruler's content bounds: left and right 0, top the larger and bottom the smaller
@@ -166,6 +169,8 @@ private:
     // The rulers show the ranges SyncRulers read (bit 1 the horizontal and vertical ruler,
     // bit 2 the depth ruler) on their range marks.
     void RulersTakeRanges(std::int32_t flags);
+    // Ruler 0 (horizontal), 1 (vertical) or 2 (depth) shows the range on its range mark.
+    void GiveRulerRange(std::int32_t ruler, const RulerRange& range);
 
     K_RadioPalette* transparency_ = nullptr;
     K_ProfilePalette* profiles_ = nullptr;
@@ -180,6 +185,10 @@ private:
 // The caption of a design window of view kind 1 to 6 ("Top View" ... "Left View"); "View" for
 // other kinds.
 const char* DesignViewCaption(std::int32_t viewKind);
+
+// Whether a design view of `currentKind` turns to `kind`: only to another of the six directions
+// (1 Top ... 6 Left).
+bool DesignViewTurnsTo(std::int32_t currentKind, std::int32_t kind);
 
 // The document makes its design editors (kind 75) as design windows from now on; the other
 // kinds stay stand-ins.

@@ -29,10 +29,7 @@ void K_DesignWindow::LayerListTakesDocumentRows() {}
 void K_DesignWindow::ChangeViewKind(std::int32_t) {}
 void K_DesignWindow::ApplyDepthRange(std::int32_t) {}
 void K_DesignWindow::CentreDepthRulerOnDesignBox() {}
-void K_DesignWindow::RulersTakeRanges(std::int32_t) {}
-void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
-    K_EditorWindow::RulerSteps(h, v);
-}
+void K_DesignWindow::GiveRulerRange(std::int32_t, const RulerRange&) {}
 void K_DesignWindow::TakePickedColour(const RgbColor&) {}
 void K_DesignWindow::DrawSelectionHandles(K_Object*, const K_Array*) {}
 void K_DesignWindow::ViewMenuTakesWindow() {}

@@ -142,7 +142,7 @@ std::int32_t K_DesignWindow::NewLayerInList() {
 void K_DesignWindow::ChangeViewKind(std::int32_t kind) {
     auto* view = dynamic_cast<K_DesignView*>(View());
     ViewRecord* record = ViewRecordOfView();
-    if (!view || !record || record->Kind() == kind || kind < 1 || kind > 6) return;
+    if (!view || !record || !DesignViewTurnsTo(record->Kind(), kind)) return;
     // The anchor (the selection's centre, or the point under the view's centre) keeps its pixel.
     const FixedVector3 anchor = view->SelectionAnchor();
     const IntPoint pixel = view->WorldToScreen(anchor.x, anchor.y, kPanePoint);
@@ -166,30 +166,18 @@ void K_DesignWindow::CentreDepthRulerOnDesignBox() {
     auto* ruler = dynamic_cast<K_RulerPane*>(depthRuler_);
     const ViewRecord* record = ViewRecordOfView();
     if (!ruler || !record) return;
-    Fixed to = 0;
-    Fixed from = 0;
-    DesignRange(&to, &from, record->DepthAxis());
-    ruler->CentreOn(static_cast<Fixed>(from + (static_cast<std::int64_t>(to) - from) / 2));
+    ruler->CentreOn(DesignRangeCentre(record->DepthAxis()));
     RedrawPane(kDepthRulerKind, 1);
 }
 
-void K_DesignWindow::RulersTakeRanges(std::int32_t flags) {
-    const auto give = [](K_RulerPane* ruler, const RulerRange& range) {
-        if (ruler) ruler->SetRange(range.from, range.to);
-    };
-    if (flags & 1) {
-        give(HorizontalRuler(), rulerRanges_[0]);
-        give(VerticalRuler(), rulerRanges_[1]);
-    }
-    if (flags & 2) give(dynamic_cast<K_RulerPane*>(depthRuler_), rulerRanges_[2]);
+void K_DesignWindow::GiveRulerRange(std::int32_t ruler, const RulerRange& range) {
+    K_RulerPane* panes[] = {HorizontalRuler(), VerticalRuler(),
+                            dynamic_cast<K_RulerPane*>(depthRuler_)};
+    if (K_RulerPane* pane = panes[ruler]) pane->SetRange(range.from, range.to);
 }
 
 void K_DesignWindow::ApplyDepthRange(std::int32_t axis) {
     if (auto* view = dynamic_cast<K_DesignView*>(View())) view->ApplyDepthRange(axis);
-}
-
-void K_DesignWindow::RulerSteps(Fixed* h, Fixed* v) {
-    K_EditorWindow::RulerSteps(h, v);
 }
 
 void K_DesignWindow::TakePickedColour(const RgbColor& colour) {

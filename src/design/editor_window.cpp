@@ -14,8 +14,12 @@
 #include "design/editor_window_rulers.h"
 #include "design/tool_codes.h"
 #include "design/tool_palettes.h"
+#include "design/tumble_window_rules.h"
+#include "design/view_ruler_marks.h"
 #include "model/layer.h"
 #include "model/object_node.h"
+#include "model/ruler_record.h"
+#include "model/view_record.h"
 #include "ui/window_host.h"
 
 namespace {
@@ -87,6 +91,26 @@ void EditorPaneFrame(std::int32_t kind, const EditorPaneFrames& frames, IntRect*
         default:
             return;
     }
+}
+
+PalettePlan PalettePlanOf(std::int32_t editorKind) {
+    // The colour bar lies under the tool palette: the opacity palette goes under the bar.
+    if (editorKind == kTumbleEditorKind)
+        return PalettePlan{{{kMainPalettePaneKind, 0, 5},
+                            {kOpacityPalettePaneKind, kColourBarKind, 2},
+                            {kShadingPalettePaneKind, kOpacityPalettePaneKind, 2},
+                            {kAxisLockPaneKind, kShadingPalettePaneKind, 2}},
+                           {kMainPalettePaneKind, kColourBarKind, kOpacityPalettePaneKind,
+                            kShadingPalettePaneKind, kAxisLockPaneKind, kTumblePreviewKind},
+                           kSliceListKind};
+    // The walk window's and the other editors' palettes (the return palette among them) leave
+    // the window.
+    return PalettePlan{{{kMainPalettePaneKind, 0, 5},
+                        {kOpacityPalettePaneKind, kColourBarKind, 2, kMainPalettePaneKind},
+                        {kProfilePalettePaneKind, kColourBarKind, 8},
+                        {kShadingPalettePaneKind, kOpacityPalettePaneKind, 2}},
+                       {kMainPalettePaneKind, kColourBarKind, kOpacityPalettePaneKind},
+                       kLayerListKind};
 }
 
 // ---- set-up and the shared parts ------------------------------------------------------------
@@ -522,4 +546,52 @@ void K_EditorWindow::SetZoom(double zoom, std::int32_t keepVisible) {
 
 std::int32_t K_EditorWindow::ExportPicture(K_Stream* writer, std::int32_t exportKind) {
     return IsViewPictureKind(exportKind) ? ViewExportPicture(writer, exportKind) : -1;
+}
+
+// ---- the rulers and the view's kind ----------------------------------------------------------
+
+void K_EditorWindow::ChangeViewKind(std::int32_t kind) {
+    char title[kControllerTitleSize] = {};
+    GetTitle(title);
+    if (viewRecord_) viewRecord_->SetKind(static_cast<std::int16_t>(kind));
+    ConfigureRulers();
+    SetTitle(title);
+    SetZoom(ZoomFactor(), 0);
+    ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
+    ShowDefaultInfoFields();
+}
+
+void K_EditorWindow::RulerMarkMoved(std::int32_t kind, RulerRecord* record) {
+    if (!record) return;
+    if (RulerMarkKeptInDefaults(kind, Kind() == kDesignEditorKind)) {
+        auto* settings = dynamic_cast<K_Settings*>(Settings());
+        RecordRulerMarkInDefaults(settings ? settings->Defaults() : nullptr, kind, *record);
+    }
+    if (RulerMarkShowsOnRulers(kind)) ConfigureRulers();
+    RedrawForPreferences(kPreferRedrawView | kPreferRedrawRulers);
+    ReceiveCommand(nullptr, kNoticeEdit, RulerMarkNotice(kind), 0);
+}
+
+void K_EditorWindow::SnapViewPoint(FixedPoint2* world, std::int32_t) {
+    *world = SnapDragPoint(*world, nullptr);
+}
+
+void K_EditorWindow::FreeViewRulerMarks() {
+    DeleteViewRulerMarks(viewMarks_);
+    viewMarks_ = nullptr;
+}
+
+FixedPoint2 K_EditorWindow::SnapDragPoint(const FixedPoint2& point, Fixed* angle) {
+    FitRulersToView();
+    const FixedPoint2 snapped = SnapToRulers(point);
+    if (angle && CurrentTool() == kToolRotate && RulersSnap()) *angle = SnapRotationAngle(*angle);
+    return snapped;
+}
+
+void K_EditorWindow::ShowInfoForViewPoints(InfoRecord record) {
+    if (viewRecord_) {
+        record.current = viewRecord_->ProjectPoint(1, record.current);
+        record.anchor = viewRecord_->ProjectPoint(1, record.anchor);
+    }
+    ShowInfoValues(record);
 }

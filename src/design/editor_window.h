@@ -84,6 +84,25 @@ struct EditorPaneFrames {
 // colour bar (8) under the main palette, the lists (10, 11, 26) 75 wide; other kinds keep it.
 void EditorPaneFrame(std::int32_t kind, const EditorPaneFrames& frames, IntRect* rect);
 
+// A palette pane's place in the palette window: `placement` (the palette panes' placement
+// codes) against the pane of kind `anchor` (0: against the window itself), or against that of
+// `fallback` when the window has no pane of `anchor`.
+struct PaletteSlot {
+    std::int32_t kind = 0;
+    std::int32_t anchor = 0;
+    std::int32_t placement = 0;
+    std::int32_t fallback = 0;
+};
+// How an editor window of `editorKind` lays out its palettes: the panes it places, in order;
+// those the palette window keeps (every other leaves it, so that none lies over this window's
+// buttons); the list pane the layer window shows.
+struct PalettePlan {
+    std::vector<PaletteSlot> slots;
+    std::vector<std::int32_t> shown;
+    std::int32_t list = 0;
+};
+PalettePlan PalettePlanOf(std::int32_t editorKind);
+
 class K_EditorWindow : public K_DocumentEditor {
 public:
     struct Command {
@@ -124,6 +143,8 @@ public:
     // Shows the shared palette panes in the document's palette window and the layer list in
     // its layer window.
     virtual void PlacePanes();
+    // The pane of `kind` the palette plan places or shows: the shared parts, the layer list.
+    virtual K_Pane* PlacedPane(std::int32_t kind) const;
     // The view that the window makes: a plain editing view.  Null without windows.
     virtual K_EditView* CreateView();
 
@@ -316,6 +337,12 @@ public:
 
 protected:
     void RecordTool(std::int32_t code) { tool_ = static_cast<std::int16_t>(code); }
+    // The point as both rulers snap it (SnapDragPoint); as it is without rulers.
+    virtual FixedPoint2 SnapToRulers(const FixedPoint2& point);
+    // Whether the horizontal ruler snaps (no ruler does not).
+    virtual bool RulersSnap() const;
+    // The info palette shows the record (world points).
+    virtual void ShowInfoValues(const InfoRecord& record);
     // Asks the document for a shared part of the kind (null without one).
     K_Object* RequestSharedPane(std::int32_t kind);
     // The same, kept in the window's field of the kind.

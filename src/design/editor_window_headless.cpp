@@ -15,7 +15,6 @@ void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {}
 void K_EditorWindow::AlertZoomBeyondTable() {}
 
 void K_EditorWindow::ConfigureRulers() {}
-void K_EditorWindow::RulerMarkMoved(std::int32_t, RulerRecord*) {}
 void K_EditorWindow::ShowRulerDrag(std::int32_t, std::int32_t, std::int32_t) {}
 void K_EditorWindow::ScrollView(K_RulerPane*, std::int32_t, std::int32_t) {}
 void K_EditorWindow::SyncViewToRulers(Fixed*, Fixed*) {}
@@ -27,11 +26,13 @@ void K_EditorWindow::ShowRulerOrigins() {}
 void K_EditorWindow::RulerSteps(Fixed* h, Fixed* v) const {
     *h = *v = kFixedOne;
 }
-FixedPoint2 K_EditorWindow::SnapDragPoint(const FixedPoint2& point, Fixed*) {
+FixedPoint2 K_EditorWindow::SnapToRulers(const FixedPoint2& point) {
     return point;
 }
-void K_EditorWindow::SnapViewPoint(FixedPoint2*, std::int32_t) {}
-void K_EditorWindow::ShowInfoForViewPoints(InfoRecord) {}
+bool K_EditorWindow::RulersSnap() const {
+    return false;
+}
+void K_EditorWindow::ShowInfoValues(const InfoRecord&) {}
 void K_EditorWindow::ShowRulerPointerInfo() {}
 void K_EditorWindow::SetInfoLayout(const std::vector<std::int16_t>&) {}
 bool K_EditorWindow::ReadPreferenceState(EditorPreferenceState*) const {
@@ -61,6 +62,9 @@ RgbColor K_EditorWindow::CurrentColour() const {
 }
 void K_EditorWindow::DeleteSelectedLayerRow() {}
 void K_EditorWindow::PlacePanes() {}
+K_Pane* K_EditorWindow::PlacedPane(std::int32_t) const {
+    return nullptr;
+}
 void K_EditorWindow::CancelDragInView() {}
 void K_EditorWindow::ShowDefaultInfoFields() {}
 std::int32_t K_EditorWindow::HasSelection() {

@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "core/array.h"
 #include "model/ruler_record.h"
+#include "model/view_record.h"
 
 namespace {
 
@@ -47,6 +48,13 @@ RulerAxes RulerAxesForDepth(std::int32_t depthAxis) {
 
 std::int32_t HorizontalFlipMode(std::int32_t viewKind) {
     return viewKind == 2 || viewKind == 4 || viewKind == 6 || viewKind == 7 ? 8 : 4;
+}
+
+RulerSetup RulerSetupOf(const ViewRecord* view) {
+    RulerSetup setup;
+    setup.axes = RulerAxesForDepth(view ? view->DepthAxis() : 3);
+    setup.horizontalFlip = HorizontalFlipMode(view ? std::int32_t{view->Kind()} : kViewTop);
+    return setup;
 }
 
 std::vector<Fixed> GuidePositionsOnAxis(const K_Array* guides, std::int32_t axis) {

@@ -14,6 +14,7 @@ class K_Array;
 class K_DefaultSettings;
 class K_EditorSettings;
 struct RulerRecord;
+struct ViewRecord;
 
 // The format of the "Ruler Unit:" list's index (0 the custom unit with its symbol, 1 inch ...
 // 12 parsec), promoted when `promotable`, scaled by the model unit size.  An index outside
@@ -31,6 +32,15 @@ RulerAxes RulerAxesForDepth(std::int32_t depthAxis);
 // The horizontal ruler's flip mode: mirrored (8) for the view kinds whose horizontal axis runs
 // against the world axis (2, 4, 6, 7), else normal (4).  The vertical ruler is always normal.
 std::int32_t HorizontalFlipMode(std::int32_t viewKind);
+
+// What each ruler shows for a view (a Top view along z without one): the axes by its depth
+// axis, the horizontal ruler mirrored by its kind, the vertical one never.
+struct RulerSetup {
+    RulerAxes axes;
+    std::int32_t horizontalFlip = 4;
+    std::int32_t verticalFlip = 4;
+};
+RulerSetup RulerSetupOf(const ViewRecord* view);
 
 // The first positions of the guide records (RulerRecord pointers) of `guides` whose axis is
 // `axis`, in list order; guides of any other axis are left out.

@@ -121,42 +121,16 @@ void K_EditorWindow::ApplyZoomToPanes(std::int32_t) {
 
 void K_EditorWindow::ConfigureRulers() {
     if (!horizontalRuler_ || !verticalRuler_) return;
-    const std::int32_t kind =
-        viewRecord_ ? std::int32_t{viewRecord_->Kind()} : std::int32_t{kViewTop};
-    const RulerAxes axes = RulerAxesForDepth(viewRecord_ ? viewRecord_->DepthAxis() : 3);
-    horizontalRuler_->SetAxis(axes.horizontal);
-    horizontalRuler_->SetFlipMode(HorizontalFlipMode(kind));
-    verticalRuler_->SetAxis(axes.vertical);
-    verticalRuler_->SetFlipMode(kRulerFlipNormal);
+    const RulerSetup setup = RulerSetupOf(viewRecord_);
+    horizontalRuler_->SetAxis(setup.axes.horizontal);
+    horizontalRuler_->SetFlipMode(setup.horizontalFlip);
+    verticalRuler_->SetAxis(setup.axes.vertical);
+    verticalRuler_->SetFlipMode(setup.verticalFlip);
     for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_}) {
         ruler->SetGuideList(guideList_);
         ruler->RefreshGuides();
     }
     ShowRulerOrigins();
-}
-
-void K_EditorWindow::ChangeViewKind(std::int32_t kind) {
-    char title[kControllerTitleSize] = {};
-    GetTitle(title);
-    if (viewRecord_) viewRecord_->SetKind(static_cast<std::int16_t>(kind));
-    ConfigureRulers();
-    SetTitle(title);
-    SetZoom(ZoomFactor(), 0);
-    ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
-    if (view_) view_->ShowInfoFields(1);
-}
-
-void K_EditorWindow::RulerMarkMoved(std::int32_t kind, RulerRecord* record) {
-    if (!record) return;
-    if (RulerMarkKeptInDefaults(kind, Kind() == kDesignEditorKind)) {
-        auto* settings = dynamic_cast<K_Settings*>(Settings());
-        RecordRulerMarkInDefaults(settings ? settings->Defaults() : nullptr, kind, *record);
-    }
-    if (RulerMarkShowsOnRulers(kind)) ConfigureRulers();
-    for (K_Pane* pane : {static_cast<K_Pane*>(horizontalRuler_),
-                         static_cast<K_Pane*>(verticalRuler_), static_cast<K_Pane*>(view_)})
-        if (pane && pane->GetHwnd()) pane->Update(kUpdateFull);
-    ReceiveCommand(nullptr, kNoticeEdit, RulerMarkNotice(kind), 0);
 }
 
 void K_EditorWindow::ShowRulerOrigins() {
@@ -195,28 +169,17 @@ void K_EditorWindow::FitRulersToView() {
     verticalRuler_->ScrollToValue(origin.y);
 }
 
-FixedPoint2 K_EditorWindow::SnapDragPoint(const FixedPoint2& point, Fixed* angle) {
-    FitRulersToView();
-    const FixedPoint2 snapped{SnapAlongRuler(horizontalRuler_, point.x),
-                              SnapAlongRuler(verticalRuler_, point.y)};
-    if (angle && CurrentTool() == kToolRotate && horizontalRuler_ &&
-        horizontalRuler_->Flags(kRulerSnapFlag))
-        *angle = SnapRotationAngle(*angle);
-    return snapped;
+FixedPoint2 K_EditorWindow::SnapToRulers(const FixedPoint2& point) {
+    return FixedPoint2{SnapAlongRuler(horizontalRuler_, point.x),
+                       SnapAlongRuler(verticalRuler_, point.y)};
 }
 
-void K_EditorWindow::SnapViewPoint(FixedPoint2* world, std::int32_t) {
-    *world = SnapDragPoint(*world, nullptr);
+bool K_EditorWindow::RulersSnap() const {
+    return horizontalRuler_ && horizontalRuler_->Flags(kRulerSnapFlag);
 }
 
-void K_EditorWindow::ShowInfoForViewPoints(InfoRecord record) {
-    K_InfoPalette* palette = InfoPalette();
-    if (!palette) return;
-    if (viewRecord_) {
-        record.current = viewRecord_->ProjectPoint(1, record.current);
-        record.anchor = viewRecord_->ProjectPoint(1, record.anchor);
-    }
-    palette->UpdateValues(record);
+void K_EditorWindow::ShowInfoValues(const InfoRecord& record) {
+    if (K_InfoPalette* palette = InfoPalette()) palette->UpdateValues(record);
 }
 
 void K_EditorWindow::ShowRulerPointerInfo() {
@@ -227,7 +190,7 @@ void K_EditorWindow::ShowRulerPointerInfo() {
     }
     InfoRecord cleared;
     cleared.force = 1;
-    if (K_InfoPalette* palette = InfoPalette()) palette->UpdateValues(cleared);
+    ShowInfoValues(cleared);
 }
 
 void K_EditorWindow::SetInfoLayout(const std::vector<std::int16_t>& layout) {
@@ -334,11 +297,6 @@ void K_EditorWindow::PrepareViewDrawing(K_EditView* view) {
     SyncViewToRulers(&h, &v);
 }
 
-void K_EditorWindow::FreeViewRulerMarks() {
-    DeleteViewRulerMarks(viewMarks_);
-    viewMarks_ = nullptr;
-}
-
 void K_EditorWindow::SetRulerFormats(const NumberFormat& format) {
     for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_})
         if (ruler) ruler->SetNumberFormat(format);
@@ -433,25 +391,28 @@ void K_EditorWindow::PlacePanes() {
     K_Controller* document = Upward();
     if (!document) return;
     document->CreatePane(this, kOpenPaletteFrameKind);
-    K_Window* palettes = WindowOfKind(kPaletteWindowKind);
-    K_PalettePane* main = PalettePane(kMainPalettePaneKind);
-    K_PalettePane* opacity = PalettePane(kOpacityPalettePaneKind);
-    K_PalettePane* profile = PalettePane(kProfilePalettePaneKind);
-    K_PalettePane* shading = PalettePane(kShadingPalettePaneKind);
-    auto* colourBar = dynamic_cast<K_Pane*>(SharedPart(kColourBarKind));
-    if (main) main->SetPlacement(nullptr, 5);
-    // The colour bar lies under the tool palette: the opacity palette goes under the bar.
-    if (opacity) opacity->SetPlacement(colourBar ? colourBar : main, 2);
-    if (profile) profile->SetPlacement(colourBar, 8);
-    if (shading) shading->SetPlacement(opacity, 2);
-    if (palettes) {
-        // The walk window's and the other editors' palettes (the return palette among them)
-        // leave the window, so that none lies over this window's buttons.
-        palettes->ShowOnlyPanes({main, colourBar, opacity});
+    const PalettePlan plan = PalettePlanOf(Kind());
+    for (const PaletteSlot& slot : plan.slots) {
+        auto* pane = dynamic_cast<K_PalettePane*>(PlacedPane(slot.kind));
+        K_Pane* anchor = PlacedPane(slot.anchor);
+        if (!anchor && slot.fallback) anchor = PlacedPane(slot.fallback);
+        if (pane) pane->SetPlacement(anchor, slot.placement);
+    }
+    if (K_Window* palettes = WindowOfKind(kPaletteWindowKind)) {
+        std::vector<K_Pane*> shown;
+        for (std::int32_t kind : plan.shown)
+            shown.push_back(PlacedPane(kind));
+        palettes->ShowOnlyPanes(shown);
         if (!palettes->IsVisible()) palettes->Show();
     }
     document->CreatePane(this, kOpenLayerWindowKind);
-    AddOnce(WindowOfKind(kLayerWindowKind), layerList_);
+    AddOnce(WindowOfKind(kLayerWindowKind), PlacedPane(plan.list));
+}
+
+K_Pane* K_EditorWindow::PlacedPane(std::int32_t kind) const {
+    if (kind == 0) return nullptr;
+    if (kind == kLayerListKind) return layerList_;
+    return dynamic_cast<K_Pane*>(SharedPart(kind));
 }
 
 // ---- the view -------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "core/array.h"
 #include "design/edit_view_drags.h"
+#include "math/angles.h"
 #include "math/rotation.h"
 #include "model/editable_surface.h"
 #include "model/model_object.h"
@@ -128,6 +129,33 @@ TumbleTurn NextTumbleTurn(TumbleSpin* spin, bool buttonHeld, IntPoint previous, 
     return TumbleTurn::kSpin;
 }
 
+TumbleMove NextTumbleMove(TumbleSpin* spin, bool buttonHeld, IntPoint previous, IntPoint point,
+                          IntPoint world, bool sliceShown, std::int32_t direction,
+                          std::int32_t windowLocks) {
+    const TumbleTurn turn = NextTumbleTurn(spin, buttonHeld, previous, point, world, sliceShown);
+    return TumbleMove{
+        turn, turn == TumbleTurn::kDrag ? TumbleTurnLocks(direction, windowLocks) : windowLocks};
+}
+
+void TurnTrackball(FixedRotation* rotation, IntPoint position, IntPoint movement,
+                   std::int32_t locks, std::int32_t radius) {
+    const std::uint8_t own = rotation->AxisLocks();
+    rotation->SetAxisLocks(static_cast<std::uint8_t>(locks));
+    rotation->TrackballDrag(position.h, position.v, movement.h, movement.v, radius);
+    rotation->SetAxisLocks(own);
+}
+
+Fixed ConstrainTumbleDrag(IntPoint* pixel, bool shiftHeld, IntPoint start, IntPoint centre,
+                          std::int32_t radius, std::int32_t* direction, IntPoint* held) {
+    if (!shiftHeld) {
+        *direction = kDirectionNone;
+        return 0;
+    }
+    HoldTumbleDrag(pixel, start, centre, radius, direction, held);
+    return static_cast<Fixed>(VectorAngleDegrees(pixel->h - start.h, pixel->v - start.v) *
+                              kFixedOne);
+}
+
 std::int32_t TumbleContentExtent(const FixedVector3& low, const FixedVector3& high) {
     const Fixed largest = std::max({high.x, high.y, high.z, -low.x, -low.y, -low.z});
     return FixedRoundHalfUp(largest);
@@ -171,6 +199,18 @@ void TumbleStripText(InfoStripKind strip, K_ModelObject* object, K_Surface* surf
             StatusStripText(object, text);
             break;
     }
+}
+
+TumbleStripSubject TumbleStripSubjectAt(InfoStripKind strip, std::int32_t face, bool refresh,
+                                        const void* shown, const K_ModelObject* object,
+                                        const std::function<K_Surface*(std::int32_t)>& surfaceOf) {
+    if (refresh) {
+        auto* surface =
+            shown != object ? static_cast<K_Surface*>(const_cast<void*>(shown)) : nullptr;
+        return TumbleStripSubject{shown, surface};
+    }
+    K_Surface* surface = strip == kStatusStrip || face < 0 ? nullptr : surfaceOf(face);
+    return TumbleStripSubject{surface ? static_cast<const void*>(surface) : object, surface};
 }
 
 bool RunTumbleAppearanceStep(K_ObjectNode* node, const K_Array* faces,

@@ -13,6 +13,7 @@
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
 
+class FixedRotation;
 class K_Array;
 class K_ModelObject;
 class K_ObjectNode;
@@ -62,6 +63,25 @@ enum class TumbleTurn { kNone, kDrag, kSpin };
 TumbleTurn NextTumbleTurn(TumbleSpin* spin, bool buttonHeld, IntPoint previous, IntPoint point,
                           IntPoint world, bool sliceShown);
 
+// A move of the tumble drag: what it turns (NextTumbleTurn) and under which locks (a drag under
+// the Shift direction's, a spin under the window's).
+struct TumbleMove {
+    TumbleTurn turn = TumbleTurn::kNone;
+    std::int32_t locks = 0;
+};
+TumbleMove NextTumbleMove(TumbleSpin* spin, bool buttonHeld, IntPoint previous, IntPoint point,
+                          IntPoint world, bool sliceShown, std::int32_t direction,
+                          std::int32_t windowLocks);
+// Turns `rotation` as the trackball of `radius` by `movement` ending at `position` (world
+// pixels), under `locks` for this turn only: the rotation's own locks stay as they were.
+void TurnTrackball(FixedRotation* rotation, IntPoint position, IntPoint movement,
+                   std::int32_t locks, std::int32_t radius);
+// The constrained pixel and the angle (degrees, fixed) a tumble drag shows: under `shiftHeld`
+// the pixel is held to the drag's Shift direction (HoldTumbleDrag) and the angle is that of the
+// move from `start`; otherwise the direction is forgotten and the angle is 0.
+Fixed ConstrainTumbleDrag(IntPoint* pixel, bool shiftHeld, IntPoint start, IntPoint centre,
+                          std::int32_t radius, std::int32_t* direction, IntPoint* held);
+
 // The view's content reaches R on each side: the object's farthest bound (low or high, any
 // axis) rounded to whole units, half up; 0 without an object.
 std::int32_t TumbleContentExtent(const FixedVector3& low, const FixedVector3& high);
@@ -81,6 +101,17 @@ std::int32_t PickedColourSide(std::int32_t modifiers);
 // A strip's text over the tumble view: the anchor and label of the face's surface, or of the
 // object where no face lies under the pointer; the status strip names the object's entity kind.
 void TumbleStripText(InfoStripKind strip, K_ModelObject* object, K_Surface* surface, char* text);
+
+// What a strip describes: the surface of the face under the pointer (`face`, -1 for none; its
+// surface from `surfaceOf`, asked only when needed) or else the object; the status strip always
+// the object.  A refresh keeps the subject shown (`shown`), a surface unless it is the object.
+struct TumbleStripSubject {
+    const void* subject = nullptr;
+    K_Surface* surface = nullptr;
+};
+TumbleStripSubject TumbleStripSubjectAt(InfoStripKind strip, std::int32_t face, bool refresh,
+                                        const void* shown, const K_ModelObject* object,
+                                        const std::function<K_Surface*(std::int32_t)>& surfaceOf);
 
 // A colour, shading or opacity change of the tumble view.
 struct TumbleAppearance {

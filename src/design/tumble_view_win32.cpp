@@ -11,6 +11,7 @@
 
 #include "app/document.h"
 #include "core/array.h"
+#include "design/anchor_editing.h"
 #include "design/editor_window.h"
 #include "design/tool_codes.h"
 #include "design/tumble_popup_menu.h"
@@ -227,10 +228,7 @@ void K_TumbleView::SetRotationAngles(const FixedVector3& angles) {
 }
 
 void K_TumbleView::TurnByDrag(IntPoint position, IntPoint movement, std::int32_t locks) {
-    const std::uint8_t own = rotation_.AxisLocks();
-    rotation_.SetAxisLocks(static_cast<std::uint8_t>(locks));
-    rotation_.TrackballDrag(position.h, position.v, movement.h, movement.v, radius_);
-    rotation_.SetAxisLocks(own);
+    TurnTrackball(&rotation_, position, movement, locks, radius_);
     Redraw(kRedrawNow);
 }
 
@@ -249,16 +247,13 @@ void K_TumbleView::TrackHandScroll(std::int32_t h, std::int32_t v, std::int32_t 
         case kPhaseMove:
         case kPhaseScrollStep: {
             const bool held = (modifiers & kModifierButton) != 0;
-            const TumbleTurn turn = NextTumbleTurn(&spin_, held, PreviousPoint(), point,
-                                                   WorldPixel(h, v), sliceShown_ != 0);
-            // A drag turns under the Shift direction's locks, a spin under the window's.
-            if (turn != TumbleTurn::kNone)
-                TurnByDrag(spin_.position, spin_.movement,
-                           turn == TumbleTurn::kDrag
-                               ? TumbleTurnLocks(direction_, rotation_.AxisLocks())
-                               : rotation_.AxisLocks());
+            const TumbleMove move =
+                NextTumbleMove(&spin_, held, PreviousPoint(), point, WorldPixel(h, v),
+                               sliceShown_ != 0, direction_, rotation_.AxisLocks());
+            if (move.turn != TumbleTurn::kNone)
+                TurnByDrag(spin_.position, spin_.movement, move.locks);
             if (held) Tracked(kTrackedPrevious) = point;
-            if (turn != TumbleTurn::kNone && !(modifiers & kModifierCtrl) && Window()) {
+            if (move.turn != TumbleTurn::kNone && !(modifiers & kModifierCtrl) && Window()) {
                 Window()->ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
                 BeginPaneDrawing();
             }
@@ -281,17 +276,11 @@ void K_TumbleView::ConstrainDragPoint(IntPoint* pixel, std::int32_t modifiers, F
         K_EditView::ConstrainDragPoint(pixel, modifiers, world);
         return;
     }
-    const bool dragging = dragState_ != kDragNone;
-    if ((modifiers & kModifierShift) && dragging) {
-        const IntPoint start = StartPoint();
-        if (direction_ == kDirectionNone) Tracked(kTrackedCurrent) = start;
-        HoldTumbleDrag(pixel, start, centre_, radius_, &direction_, &constrained_);
-        SetCurrentAngle(static_cast<Fixed>(
-            VectorAngleDegrees(pixel->h - start.h, pixel->v - start.v) * kFixedOne));
-    } else {
-        direction_ = kDirectionNone;
-        SetCurrentAngle(0);
-    }
+    const bool shiftHeld = (modifiers & kModifierShift) && dragState_ != kDragNone;
+    const IntPoint start = StartPoint();
+    if (shiftHeld && direction_ == kDirectionNone) Tracked(kTrackedCurrent) = start;
+    SetCurrentAngle(
+        ConstrainTumbleDrag(pixel, shiftHeld, start, centre_, radius_, &direction_, &constrained_));
     if (world) {
         *world = ScreenToWorld(pixel->h, pixel->v, kPanePoint);
         if (Window()) Window()->SnapViewPoint(world, tool_);
@@ -440,19 +429,15 @@ void K_TumbleView::ShowStatus(std::int32_t h, std::int32_t v, std::int32_t refre
 void K_TumbleView::ShowStrip(InfoStripKind strip, std::int32_t h, std::int32_t v,
                              std::int32_t refresh) {
     if (!object_) return;
-    const void* subject = strips_.Subject(strip);
-    K_Surface* surface = nullptr;
-    if (!refresh) {
-        const IntPoint at = WorldPixel(h, v);
-        const std::int32_t face = projector_ ? projector_->FrontFaceAt(at.h, at.v) : -1;
-        surface = strip == kStatusStrip || face < 0 ? nullptr : FaceSurface(face);
-        subject = surface ? static_cast<const void*>(surface) : object_;
-    } else if (subject != object_) {
-        surface = static_cast<K_Surface*>(const_cast<void*>(subject));
-    }
+    const IntPoint at = WorldPixel(h, v);
+    const std::int32_t face = !refresh && projector_ ? projector_->FrontFaceAt(at.h, at.v) : -1;
+    const TumbleStripSubject found =
+        TumbleStripSubjectAt(strip, face, refresh != 0, strips_.Subject(strip), object_,
+                             [this](std::int32_t hit) { return FaceSurface(hit); });
+    const void* subject = found.subject;
     if (!subject || !strips_.NeedsDrawing(strip, subject, refresh)) return;
     char text[kStripTextSize] = {};
-    TumbleStripText(strip, object_, surface, text);
+    TumbleStripText(strip, object_, found.surface, text);
     const bool ownDrawing = gCurrentPane != this;
     if (ownDrawing) BeginPaneDrawing();
     DrawInfoStrip(InfoStripRect(ContentRect(), GetSystemMetrics(SM_CXHSCROLL)), text, PortDepth());
@@ -465,14 +450,8 @@ std::int32_t K_TumbleView::CanEditAnchorUrl() {
 }
 
 void K_TumbleView::EditAnchorUrl() {
-    if (!object_) return;
-    std::vector<char> text;
-    if (const K_Array* anchor = object_->HasAnchor() ? object_->GetAnchorText() : nullptr) {
-        const auto* bytes = static_cast<const char*>(anchor->Data());
-        text.assign(bytes, bytes + anchor->Count());
-    }
-    text.push_back('\0');
-    if (RunAnchorPrompt("Anchor URL", "Anchor URL:", &text) == 0 || text.empty()) return;
-    object_->SetAnchor(text.data());
-    if (Window()) Window()->SetModified(1);
+    EditObjectAnchor(
+        object_,
+        [](std::vector<char>* text) { return RunAnchorPrompt("Anchor URL", "Anchor URL:", text); },
+        Window());
 }

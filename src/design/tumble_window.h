@@ -5,7 +5,9 @@
 // the view, the view's rotation goes to the preview and back, the lock buttons become the view's
 // axis locks.  Its tool, shading, opacity and return palettes are the document's, shown in the
 // shared palette panes while the window is active.  InstallTumbleEditorMaker hands the document
-// the maker of these windows.  Win32 (tumble_window_win32.cpp).
+// the maker of these windows.  The controller is portable (tumble_window.cpp); its parts, the
+// relays to them and to the view are Win32 (tumble_window_win32.cpp), and without windows it has
+// none (tumble_window_headless.cpp).
 #pragma once
 
 #include <cstdint>
@@ -58,9 +60,9 @@ public:
     // 1 when the clipboard starts with 'SLIC'; its position and direction stay.
     std::int32_t CanPaste(K_Stream* stream) override;
     K_EditView* CreateView() override;
-    // The shared palette panes in the palette window with the axis-lock pane and the preview;
-    // the slice list in the layer window.
-    void PlacePanes() override;
+    // Besides the shared parts, the axis-lock pane, the preview and the slice list, which the
+    // palette plan places with the shared palette panes and in the layer window.
+    K_Pane* PlacedPane(std::int32_t kind) const override;
 
     // ---- SliceListOwner ----
     // Selects the slice's row (row 0 for null or an unlisted slice), shows the slice, redraws
@@ -98,8 +100,17 @@ public:
 private:
     void MakeOwnParts();
     void FreeOwnParts();
+    // The view, the preview and the slice list take the edited object, the colour bar its outer
+    // colour.
+    void ShowObjectInParts();
+    void DeselectSlices();
+    // The slice list lists the edited object's slices again and lays itself out.
+    void AttachSlicesToObject();
+    void RedrawRulers(std::int32_t reason);
     void ShowPalettes();
     void GiveViewTheLocks();
+    // The view takes the colour bar's colour.
+    void GiveViewTheColour();
     void RedrawView(std::int32_t reason);
     void SlicesChanged();
     void TurnPreviewWithView();

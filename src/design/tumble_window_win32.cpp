@@ -29,21 +29,9 @@
 
 namespace {
 
-// What a document is asked for before its palette window and its layer window are used.
-constexpr std::int32_t kOpenPaletteFrameKind = 1;
-constexpr std::int32_t kOpenLayerWindowKind = 106;
 constexpr std::int32_t kRedrawAll = -1;
 constexpr std::int32_t kRedrawFresh = 3;
 constexpr std::int32_t kRedrawProjected = -3;
-
-K_DocumentEditor* MakeTumbleEditor(std::int32_t kind) {
-    if (kind != kTumbleEditorKind) return nullptr;
-    return new (std::nothrow) K_TumbleWindow;
-}
-
-void AddOnce(K_Window* window, K_Pane* pane) {
-    if (window && pane && pane->OwnerWindow() != window) window->AddPane(pane);
-}
 
 void Redraw(K_Pane* pane, std::int32_t reason) {
     if (pane && pane->GetHwnd()) pane->Update(reason);
@@ -51,33 +39,14 @@ void Redraw(K_Pane* pane, std::int32_t reason) {
 
 }  // namespace
 
-void InstallTumbleEditorMaker() {
-    gTumbleEditorMaker = MakeTumbleEditor;
-}
-
 // ---- set-up and release ---------------------------------------------------------------------
 
-std::int32_t K_TumbleWindow::Init(K_Object* owner) {
-    const std::int32_t result = K_EditorWindow::Init(owner);
-    SetPressIndex(kTumblePressIndex);
-    return_ = dynamic_cast<K_ToolPalette*>(RequestSharedPane(kTumbleReturnKind));
-    opacity_ = dynamic_cast<K_RadioPalette*>(RequestSharedPane(kTumbleOpacityKind));
-    tools_ = dynamic_cast<K_TumbleToolPalette*>(RequestSharedPane(kTumbleToolsKind));
-    shading_ = dynamic_cast<K_RadioPalette*>(RequestSharedPane(kTumbleShadingKind));
-    SetReturnPalette(return_);
-    SetOpacityPalette(opacity_);
-    SetShadingPalette(shading_);
-    SetMainToolPalette(tools_);
-    MakeOwnParts();
+void K_TumbleWindow::ShowObjectInParts() {
     if (K_TumbleView* view = TumbleView()) view->SetEditedObject(EditedObject());
     ShowEditedObjectInPreview();
     if (sliceList_) sliceList_->AttachObject(EditedObject());
     auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind));
     if (bar && EditedObject()) bar->SetColor(EditedObject()->GetColour(2));
-    if (ViewRecord* record = ViewRecordOfView()) record->SetSurfaceSide(2);
-    // The slice tool is the tool until a palette says otherwise.
-    RecordTool(kToolSlice);
-    return result;
 }
 
 void K_TumbleWindow::MakeOwnParts() {
@@ -119,27 +88,12 @@ void K_TumbleWindow::FreeOwnParts() {
     sliceList_ = nullptr;
 }
 
-void K_TumbleWindow::Free() {
-    // The document keeps the shared palettes: none may go on choosing tools for a freed window.
-    for (K_ToolPalette* palette : {static_cast<K_ToolPalette*>(tools_), return_})
-        if (palette && palette->Target() == this) palette->SetTarget(nullptr);
-    for (K_RadioPalette* palette : {shading_, opacity_})
-        if (palette && palette->Target() == this) palette->SetTarget(nullptr);
-    FreeOwnParts();
-    K_EditorWindow::Free();
-}
-
 K_EditView* K_TumbleWindow::CreateView() {
     return new (std::nothrow) K_TumbleView;
 }
 
 K_TumbleView* K_TumbleWindow::TumbleView() const {
     return dynamic_cast<K_TumbleView*>(View());
-}
-
-K_Object* K_TumbleWindow::CreatePane(K_Object* requester, std::int32_t kind) {
-    if (IsTumblePaletteKind(kind)) return MakeTumblePalette(kind);
-    return K_EditorWindow::CreatePane(requester, kind);
 }
 
 // ---- layout ---------------------------------------------------------------------------------
@@ -157,89 +111,25 @@ void K_TumbleWindow::AdjustPaneFrame(void* rect, std::int32_t small, std::int32_
     K_EditorWindow::AdjustPaneFrame(rect, small, paneKind);
 }
 
-void K_TumbleWindow::PlacePanes() {
-    K_Controller* document = Upward();
-    if (!document) return;
-    document->CreatePane(this, kOpenPaletteFrameKind);
-    K_Window* palettes = WindowOfKind(kPaletteWindowKind);
-    K_PalettePane* main = PalettePane(kMainPalettePaneKind);
-    K_PalettePane* opacity = PalettePane(kOpacityPalettePaneKind);
-    K_PalettePane* shading = PalettePane(kShadingPalettePaneKind);
-    auto* colourBar = dynamic_cast<K_Pane*>(SharedPart(kColourBarKind));
-    if (main) main->SetPlacement(nullptr, 5);
-    if (opacity) opacity->SetPlacement(colourBar, 2);
-    if (shading) shading->SetPlacement(opacity, 2);
-    if (axisPane_) axisPane_->SetPlacement(shading, 2);
-    if (palettes) {
-        palettes->ShowOnlyPanes({main, colourBar, opacity, shading, axisPane_, preview_});
-        if (!palettes->IsVisible()) palettes->Show();
+K_Pane* K_TumbleWindow::PlacedPane(std::int32_t kind) const {
+    switch (kind) {
+        case kAxisLockPaneKind:
+            return axisPane_;
+        case kTumblePreviewKind:
+            return preview_;
+        case kSliceListKind:
+            return sliceList_;
+        default:
+            return K_EditorWindow::PlacedPane(kind);
     }
-    document->CreatePane(this, kOpenLayerWindowKind);
-    AddOnce(WindowOfKind(kLayerWindowKind), sliceList_);
-}
-
-void K_TumbleWindow::SetTitle(const char*) {
-    K_Controller::SetTitle("Tumble Editor");
 }
 
 // ---- events ---------------------------------------------------------------------------------
-
-void K_TumbleWindow::ShowPalettes() {
-    if (return_) return_->SetTarget(this);
-    if (tools_) tools_->SetTarget(this);
-    if (axisLocks_) axisLocks_->SetTarget(this);
-    ShowInPalettePane(kReturnPalettePaneKind, return_);
-    ShowInPalettePane(kMainPalettePaneKind, tools_);
-}
-
-void K_TumbleWindow::GiveViewTheLocks() {
-    if (K_TumbleView* view = TumbleView(); view && axisLocks_)
-        view->SetAxisLocks(axisLocks_->ToggleMask());
-}
-
-void K_TumbleWindow::WindowEvent(std::int32_t code) {
-    if (code != kWindowDeactivated && code != kWindowReactivated) ShowPalettes();
-    inWindowEvent_ = true;
-    K_EditorWindow::WindowEvent(code);
-    inWindowEvent_ = false;
-    if (code != kWindowDeactivated && code != kWindowReactivated) {
-        for (K_RadioPalette* palette : {opacity_, shading_})
-            if (palette) palette->BindToWindow(this);
-        ShowInPalettePane(kOpacityPalettePaneKind, opacity_);
-        ShowInPalettePane(kShadingPalettePaneKind, shading_);
-        GiveViewTheLocks();
-    }
-    if (code == kWindowCreated) SetTitle(nullptr);
-    if ((code == kWindowActivated || code == kWindowActivatedAfterOtherKind) && tools_) {
-        RecordTool(0);
-        ToolChosen(tools_->FirstChosenCode(0), 0, 1);
-    }
-}
-
-void K_TumbleWindow::ToolChosen(std::int32_t code, std::int32_t modifiers, std::int32_t click) {
-    if (code == kToolSlice)
-        RecordTool(code);
-    else
-        K_EditorWindow::ToolChosen(code, modifiers, click);
-    if (code != kToolZoomRectangle && ToolOverride() == 1) SelectTool(0);
-}
-
-std::int32_t K_TumbleWindow::ShowsObject(K_Object* object) {
-    return object && object == EditedObject() ? 1 : 0;
-}
 
 // ---- the slices -----------------------------------------------------------------------------
 
 K_Slice* K_TumbleWindow::CurrentSlice() const {
     return sliceList_ ? sliceList_->SelectedSlice() : nullptr;
-}
-
-std::int32_t K_TumbleWindow::HasSelection() {
-    return CurrentSlice() ? 1 : 0;
-}
-
-std::int32_t K_TumbleWindow::CanPaste(K_Stream* stream) {
-    return ClipboardHoldsSlice(stream);
 }
 
 void K_TumbleWindow::SelectSlice(K_Slice* slice) {
@@ -256,10 +146,6 @@ void K_TumbleWindow::ReverseSlice() {
     if (EditedObject()) EditedObject()->Rebuild();
     if (K_TumbleView* view = TumbleView()) view->SwapSliceEnds();
     ReceiveCommand(nullptr, kNoticeEdit, kCodeSelection, 0);
-}
-
-void K_TumbleWindow::EditObjectAnchor() {
-    if (K_EditView* view = View()) view->EditAnchorUrl();
 }
 
 void K_TumbleWindow::SlicesChanged() {
@@ -282,13 +168,23 @@ void K_TumbleWindow::SlicesChanged() {
 
 // ---- the view and the preview ---------------------------------------------------------------
 
-void K_TumbleWindow::RedrawView(std::int32_t reason) {
-    Redraw(View(), reason);
+void K_TumbleWindow::DeselectSlices() {
+    if (sliceList_) sliceList_->Deselect();
 }
 
-void K_TumbleWindow::UpdateRulers() {
-    Redraw(HorizontalRuler(), kUpdateFull);
-    Redraw(VerticalRuler(), kUpdateFull);
+void K_TumbleWindow::AttachSlicesToObject() {
+    if (!sliceList_) return;
+    sliceList_->AttachObject(EditedObject());
+    if (sliceList_->GetHwnd()) sliceList_->Relayout();
+}
+
+void K_TumbleWindow::RedrawRulers(std::int32_t reason) {
+    Redraw(HorizontalRuler(), reason);
+    Redraw(VerticalRuler(), reason);
+}
+
+void K_TumbleWindow::RedrawView(std::int32_t reason) {
+    Redraw(View(), reason);
 }
 
 void K_TumbleWindow::ShowEditedObjectInPreview() {
@@ -327,93 +223,19 @@ void K_TumbleWindow::TakePickedColour(const RgbColor& colour) {
 
 // ---- commands and notices -------------------------------------------------------------------
 
-void K_TumbleWindow::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
-                                    std::int32_t value) {
-    K_EditorWindow::ReceiveCommand(sender, kind, code, value);
-    switch (TumbleCommandRouteOf(kind, code)) {
-        case TumbleCommandRoute::kNone:
-            return;
-        case TumbleCommandRoute::kRedraw:
-            RedrawView(kUpdateFull);
-            return;
-        case TumbleCommandRoute::kDeselectSlices:
-            if (sliceList_) sliceList_->Deselect();
-            return;
-        case TumbleCommandRoute::kRedrawAndPassOn:
-            RedrawView(kUpdateFull);
-            if (K_Controller* document = Upward())
-                document->ReceiveCommand(this, kind, code, value);
-            return;
-        case TumbleCommandRoute::kTakeColour:
-            if (K_EditView* view = View()) view->SetColour(CurrentColour());
-            return;
-        case TumbleCommandRoute::kTurnPreview:
-            TurnPreviewWithView();
-            return;
-        case TumbleCommandRoute::kTurnView:
-            TurnViewWithPreview();
-            return;
-        case TumbleCommandRoute::kShowRulerOrigins:
-            ShowRulerOrigins();
-            RedrawView(kUpdateFull);
-            return;
-        case TumbleCommandRoute::kSlicesChanged:
-            SlicesChanged();
-            return;
-        case TumbleCommandRoute::kConfigureRulers:
-            ConfigureRulers();
-            Redraw(HorizontalRuler(), kRedrawAll);
-            Redraw(VerticalRuler(), kRedrawAll);
-            RedrawView(kUpdateFull);
-            return;
-        case TumbleCommandRoute::kGiveLocks:
-            GiveViewTheLocks();
-            return;
-        case TumbleCommandRoute::kPassOn:
-            if (K_Controller* document = Upward())
-                document->ReceiveCommand(this, kind, code, value);
-            return;
-    }
-}
-
-void K_TumbleWindow::Notice(K_Object* sender, std::int32_t kind, std::int32_t code,
-                            std::int32_t value) {
-    K_EditorWindow::Notice(sender, kind, code, value);
-    const std::uint32_t actions = TumbleNoticeActions(kind, code);
-    if ((actions & kTumbleNoticeAttachSlices) && EditedObject() && sliceList_) {
-        sliceList_->AttachObject(EditedObject());
-        if (sliceList_->GetHwnd()) sliceList_->Relayout();
-    }
-    if (actions & kTumbleNoticeResetZoom) {
-        SetZoom(ZoomFactor(), 1);
-        ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
-    }
-    if (actions & kTumbleNoticeApplyUnits) ApplyUnitPreferences(0);
-    if (actions & kTumbleNoticeRedrawFresh) RedrawView(kRedrawFresh);
-    if (actions & kTumbleNoticeRedrawProjected) RedrawView(kRedrawProjected);
-    if (actions & kTumbleNoticeRedrawFull) RedrawView(kUpdateFull);
-    if (actions & kTumbleNoticeReproject) ReprojectPreview();
-    // The document's notice; the one the activation sends itself leaves the tool.
-    if ((actions & kTumbleNoticeTumbleTool) && !inWindowEvent_) ChooseTumbleTool();
-    if (actions & kTumbleNoticeGiveLocks) GiveViewTheLocks();
-}
-
-void K_TumbleWindow::ChooseTumbleTool() {
-    RecordTool(kToolTumble);
-    if (tools_) {
-        for (std::int32_t i = 0; i < tools_->ButtonCount(); ++i)
-            tools_->SetButtonState(
-                i, tools_->GetButtonKind(i) == kToolTumble ? kButtonDown : kButtonUp);
-        UpdateButtonOwner(tools_->Owner());
-    }
-    ReceiveCommand(nullptr, kNoticeEdit, kCodeViewTurned, 0);
-}
-
 // ---- programmatic operations ----------------------------------------------------------------
 
-void K_TumbleWindow::SetZoomFixed(Fixed zoom) {
-    SetZoom(static_cast<double>(zoom) / kFixedOne, 1);
-    ReceiveCommand(nullptr, kNoticeChange, kCodeZoomAndTools, 0);
+void K_TumbleWindow::GiveViewTheLocks() {
+    if (K_TumbleView* view = TumbleView(); view && axisLocks_)
+        view->SetAxisLocks(axisLocks_->ToggleMask());
+}
+
+void K_TumbleWindow::EditObjectAnchor() {
+    if (K_EditView* view = View()) view->EditAnchorUrl();
+}
+
+void K_TumbleWindow::GiveViewTheColour() {
+    if (K_EditView* view = View()) view->SetColour(CurrentColour());
 }
 
 void K_TumbleWindow::SetAxisLocks(std::int32_t mask) {

@@ -160,4 +160,32 @@ TEST_F(AnchorEditing, NothingIsAskedWithoutASelection) {
     EXPECT_EQ(started_, "untouched");
 }
 
+// The tumble view's edit of its one object: the prompt starts from the object's anchor, an OK
+// text is taken as it stands (marking the owner changed each time), Cancel changes nothing.
+TEST_F(AnchorEditing, TheOneObjectTakesTheTextGivenAfterOk) {
+    K_ModelObject* prism = NewRoot("http://old");
+    const auto edit = [&](const char* answer) {
+        return EditObjectAnchor(
+            prism,
+            [&](std::vector<char>* text) -> std::int32_t {
+                started_ = text->data();
+                if (!answer) return 0;
+                text->assign(answer, answer + std::strlen(answer));  // no terminator
+                return 1;
+            },
+            &document_);
+    };
+    EXPECT_EQ(edit(nullptr), 0);
+    EXPECT_EQ(started_, "http://old");
+    EXPECT_EQ(AnchorOf(prism), "http://old");
+    EXPECT_EQ(document_.changes, 0);
+    EXPECT_EQ(edit("http://new"), 1);
+    EXPECT_EQ(AnchorOf(prism), "http://new");
+    EXPECT_EQ(edit("http://new"), 1);
+    EXPECT_EQ(document_.changes, 2);
+    EXPECT_EQ(EditObjectAnchor(
+                  nullptr, [](std::vector<char>*) { return 1; }, &document_),
+              0);
+}
+
 }  // namespace

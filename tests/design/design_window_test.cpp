@@ -147,6 +147,9 @@ TEST_F(DesignWindowTest, RangesComeFromTheBoxCopyUntilItIsStale) {
     window_->DesignRange(3, &maximum, &minimum);
     EXPECT_EQ(maximum, Units(2.5));
     EXPECT_EQ(minimum, Units(-2.5));
+    // The depth ruler centres half way from "From" to "To", whichever is larger.
+    EXPECT_EQ(window_->DesignRangeCentre(2), Units(10));
+    EXPECT_EQ(window_->DesignRangeCentre(3), 0);
 
     // The preferences change: the loaded copy answers until a notice marks it stale.
     SetBox({Units(-64), Units(-64), Units(-64)}, {Units(192), Units(192), Units(192)});
@@ -164,6 +167,22 @@ TEST_F(DesignWindowTest, RangesComeFromTheBoxCopyUntilItIsStale) {
     EXPECT_NE(window_->BoxFlags(), 0);
     window_->WindowEvent(12);
     EXPECT_EQ(window_->BoxFlags(), 0);
+}
+
+// A box as wide as the fixed range still has its middle, and an odd width rounds toward "From".
+TEST_F(DesignWindowTest, TheDepthCentreOfAnyBoxLiesWithinIt) {
+    SetBox({-0x7FFF0000, 1, 0}, {0x7FFF0000, 4, 0});
+    window_->Notice(nullptr, kNoticeEdit, kCodeDesignBox, 0);
+    EXPECT_EQ(window_->DesignRangeCentre(1), 0);
+    EXPECT_EQ(window_->DesignRangeCentre(2), 2);
+    SetBox({0, 4, 0}, {0, 1, 0});
+    window_->Notice(nullptr, kNoticeEdit, kCodeDesignBox, 0);
+    EXPECT_EQ(window_->DesignRangeCentre(2), 3);
+}
+
+TEST(DesignViewTurns, OnlyToAnotherOfTheSixDirections) {
+    for (std::int32_t kind = 0; kind <= 8; ++kind)
+        EXPECT_EQ(DesignViewTurnsTo(3, kind), kind >= 1 && kind <= 6 && kind != 3) << kind;
 }
 
 TEST_F(DesignWindowTest, CommandsRedrawOrGoToTheDocument) {

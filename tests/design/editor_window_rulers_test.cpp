@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "core/array.h"
 #include "model/ruler_record.h"
+#include "model/view_record.h"
 
 namespace {
 
@@ -48,6 +49,25 @@ TEST(EditorWindowRulersTest, AxesAndMirroringFollowTheView) {
         EXPECT_EQ(HorizontalFlipMode(kind),
                   kind == 2 || kind == 4 || kind == 6 || kind == 7 ? 8 : 4)
             << kind;
+}
+
+// A view's rulers: its axes and mirroring, a Top view's without a view record.
+TEST(EditorWindowRulersTest, TheRulersOfAViewOrOfNoneTakeItsAxesAndMirroring) {
+    ViewRecord back;
+    back.SetKind(kViewBack);
+    ViewRecord right;
+    right.SetKind(kViewRight);
+    struct Case {
+        const ViewRecord* view;
+        std::int32_t horizontal, vertical, flip;
+    } const cases[] = {{nullptr, 1, 2, 4}, {&back, 1, 3, 8}, {&right, 2, 3, 4}};
+    for (const Case& c : cases) {
+        const RulerSetup setup = RulerSetupOf(c.view);
+        EXPECT_EQ(setup.axes.horizontal, c.horizontal);
+        EXPECT_EQ(setup.axes.vertical, c.vertical);
+        EXPECT_EQ(setup.horizontalFlip, c.flip);
+        EXPECT_EQ(setup.verticalFlip, 4) << "the vertical ruler never mirrors";
+    }
 }
 
 TEST(EditorWindowRulersTest, GuidesOfTheThirdAxisShowOnNeitherRuler) {

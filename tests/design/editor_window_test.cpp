@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/document.h"
+#include "app/notice_codes.h"
 #include "app/settings.h"
 #include "app/stand_in_editor.h"
 #include "core/stream.h"
+#include "design/ruler_pane_rules.h"
 #include "design/tool_codes.h"
 #include "design/tool_palettes.h"
+#include "design/tumble_window_rules.h"
 #include "model/layer.h"
+#include "model/ruler_record.h"
 #include "recording_shell.h"
 #include "ui/alert_headless.h"
 #include "ui/window_host.h"
@@ -365,6 +371,28 @@ TEST(EditorPaneFrames, EachKindTakesItsPlaceBetweenTheRulers) {
     }
 }
 
+// Each placed palette hangs from the window, the colour bar, or a palette placed before it, so
+// that the placements resolve in order; the tumble window keeps its own parts in the window.
+TEST(EditorPaneFrames, EveryPalettePlanPlacesAnAnchorBeforeWhatHangsFromIt) {
+    for (const std::int32_t kind : {kDesignEditorKind, kSurfaceEditorKind, kTumbleEditorKind}) {
+        const PalettePlan plan = PalettePlanOf(kind);
+        std::vector<std::int32_t> placed;
+        for (const PaletteSlot& slot : plan.slots) {
+            for (const std::int32_t anchor : {slot.anchor, slot.fallback})
+                EXPECT_TRUE(anchor == 0 || anchor == kColourBarKind ||
+                            std::count(placed.begin(), placed.end(), anchor) == 1)
+                    << kind << ": " << slot.kind << " from " << anchor;
+            placed.push_back(slot.kind);
+        }
+        EXPECT_EQ(plan.slots.front().kind, kMainPalettePaneKind);
+        EXPECT_EQ(plan.shown.front(), kMainPalettePaneKind);
+        const bool tumble = kind == kTumbleEditorKind;
+        EXPECT_EQ(plan.list, tumble ? kSliceListKind : kLayerListKind);
+        EXPECT_EQ(std::count(plan.shown.begin(), plan.shown.end(), kTumblePreviewKind),
+                  tumble ? 1 : 0);
+    }
+}
+
 TEST(EditorClipboard, OnlyObjectsCountAndTheStreamStaysWhereItWas) {
     K_EditorWindow window;
     K_Stream* stream = NewMemoryStream(kStreamWriting);
@@ -449,6 +477,81 @@ TEST_F(EditorTools, TheZoomLandsOnTheTickRowsOfTheRulerUnit) {
     EXPECT_EQ(window_.ZoomTicks().Format().Unit(), kUnitInch);
     EXPECT_EQ(window_.ZoomTicks().MajorStep(), 60 * kFixedOne);  // 54 pixels
     EXPECT_DOUBLE_EQ(window_.ZoomFactor(), 0.9);
+}
+
+// A moved ruler mark reaches the window's settings and its notice: a design window keeps its
+// origin in the defaults, another editor window does not; both hear the origin's notice.
+class SettingsWindow : public K_EditorWindow {
+public:
+    K_Object* Settings() override { return settings; }
+    K_Object* settings = nullptr;
+};
+
+TEST(EditorRulerMarks, AMovedOriginGoesToADesignWindowsDefaultsAndIsAnnounced) {
+    RulerRecord* origin = RulerRecord::New();
+    origin->Init();
+    origin->SetAxis(2);
+    origin->SetOriginH(7 * kFixedOne);
+    for (const std::int32_t kind : {kDesignEditorKind, kSurfaceEditorKind}) {
+        K_Settings* settings = NewSettings();
+        ASSERT_NE(settings, nullptr);
+        auto* window = new SettingsWindow;  // Free deletes it
+        window->settings = settings;
+        window->SetKind(kind);
+        window->Init(nullptr);
+        const FixedVector3 before = settings->Defaults()->spare;
+        window->ClearCommands();
+        window->RulerMarkMoved(kRulerMarkOrigin, nullptr);
+        EXPECT_TRUE(window->Commands().empty()) << "no record, no notice";
+        window->RulerMarkMoved(kRulerMarkOrigin, origin);
+        const FixedVector3 kept =
+            kind == kDesignEditorKind ? FixedVector3{0, 7 * kFixedOne, 0} : before;
+        EXPECT_EQ(settings->Defaults()->spare, kept) << kind;
+        ASSERT_EQ(window->Commands().size(), 1U) << kind;
+        EXPECT_EQ(window->Commands()[0].kind, kNoticeEdit);
+        EXPECT_EQ(window->Commands()[0].code, kCodeRulerOrigin);
+        window->Free();
+        settings->Free();
+    }
+    origin->Free();
+}
+
+// A drag's point goes through the rulers; its angle goes to fives only under the rotate tool
+// while the rulers snap.
+class SnappingWindow : public K_EditorWindow {
+public:
+    bool snaps = false;
+
+protected:
+    FixedPoint2 SnapToRulers(const FixedPoint2& point) override {
+        return FixedPoint2{point.x + kFixedOne, point.y};
+    }
+    bool RulersSnap() const override { return snaps; }
+};
+
+TEST(EditorRulerSnap, TheAngleSnapsOnlyUnderTheRotateToolWhileTheRulersSnap) {
+    auto* window = new SnappingWindow;  // Free deletes it
+    window->SetKind(kDesignEditorKind);
+    window->Init(nullptr);
+    struct Case {
+        std::int32_t tool;
+        bool snaps;
+        Fixed angle;
+    } const cases[] = {
+        {kToolRotate, true, 5 * kFixedOne},
+        {kToolRotate, false, 4 * kFixedOne},
+        {kToolSelect, true, 4 * kFixedOne},
+    };
+    for (const Case& c : cases) {
+        window->ToolChosen(c.tool, 0, 1);
+        window->snaps = c.snaps;
+        Fixed angle = 4 * kFixedOne;
+        const FixedPoint2 snapped = window->SnapDragPoint(FixedPoint2{kFixedOne, 0}, &angle);
+        EXPECT_EQ(snapped.x, 2 * kFixedOne) << "the rulers snap the point";
+        EXPECT_EQ(angle, c.angle) << c.tool << " " << c.snaps;
+    }
+    EXPECT_EQ(window->SnapDragPoint(FixedPoint2{0, 0}, nullptr).x, kFixedOne);
+    window->Free();
 }
 
 }  // namespace

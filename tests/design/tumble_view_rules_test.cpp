@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/array.h"
 #include "design/edit_view_drags.h"
+#include "math/angles.h"
 #include "math/rotation.h"
 #include "model/object_undo_records.h"
 #include "model/surface.h"
@@ -180,6 +182,66 @@ TEST(TumbleViewRules, AHeldDragTurnsByItsMoveAndAReleasedOneSpinsOnWhenTheSpinIs
     EXPECT_FALSE(still.moved);
 }
 
+// A held move turns under the Shift direction's locks; a spin (released) under the window's.
+TEST(TumbleViewRules, ADragTurnsUnderItsShiftLocksAndASpinUnderTheWindows) {
+    const std::int32_t windowLocks = kTurnXFree | kTurnYFree;
+    struct Case {
+        bool held;
+        std::int32_t direction;
+        TumbleTurn turn;
+        std::int32_t locks;
+    } const cases[] = {
+        {true, kDirectionVertical, TumbleTurn::kDrag, kTurnZFree},
+        {true, kDirectionNone, TumbleTurn::kDrag, windowLocks},
+        {false, kDirectionVertical, TumbleTurn::kSpin, windowLocks},
+    };
+    for (const Case& c : cases) {
+        TumbleSpin spin;
+        spin.flags = kSpinOn;
+        spin.movement = IntPoint{4, 0};
+        const TumbleMove move = NextTumbleMove(&spin, c.held, IntPoint{0, 0}, IntPoint{3, 2},
+                                               IntPoint{3, 2}, false, c.direction, windowLocks);
+        EXPECT_EQ(move.turn, c.turn) << c.held << " " << c.direction;
+        EXPECT_EQ(move.locks, c.locks) << c.held << " " << c.direction;
+    }
+}
+
+TEST(TumbleViewRules, ATrackballTurnUnderOtherLocksLeavesTheRotationsOwn) {
+    FixedRotation turned;
+    turned.Init();
+    turned.SetAxisLocks(kTurnXFree);
+    FixedRotation expected;
+    expected.Init();
+    expected.SetAxisLocks(kTurnYFree | kTurnZFree);
+    expected.TrackballDrag(10, 5, 6, -3, 50);
+    TurnTrackball(&turned, IntPoint{10, 5}, IntPoint{6, -3}, kTurnYFree | kTurnZFree, 50);
+    EXPECT_EQ(turned.AxisLocks(), kTurnXFree);
+    EXPECT_EQ(std::memcmp(turned.m, expected.m, sizeof turned.m), 0)
+        << "the turn took the locks given";
+    FixedRotation still;
+    still.Init();
+    EXPECT_NE(std::memcmp(turned.m, still.m, sizeof turned.m), 0);
+}
+
+// Under Shift the pixel keeps to the direction of the first move and the angle is the move's;
+// without Shift the direction is forgotten, the pixel stays and the angle is 0.
+TEST(TumbleViewRules, AShiftTumbleDragHoldsItsPixelAndShowsTheAngleOfTheMove) {
+    const IntPoint start{100, 100};
+    std::int32_t direction = kDirectionNone;
+    IntPoint held;
+    IntPoint pixel{100, 130};
+    EXPECT_EQ(ConstrainTumbleDrag(&pixel, true, start, start, 50, &direction, &held),
+              VectorAngleDegrees(0, 30) * kFixedOne);
+    EXPECT_EQ(direction, kDirectionVertical);
+    pixel = IntPoint{104, 140};
+    ConstrainTumbleDrag(&pixel, true, start, start, 50, &direction, &held);
+    EXPECT_EQ(pixel, (IntPoint{100, 140}));
+    pixel = IntPoint{104, 140};
+    EXPECT_EQ(ConstrainTumbleDrag(&pixel, false, start, start, 50, &direction, &held), 0);
+    EXPECT_EQ(direction, kDirectionNone);
+    EXPECT_EQ(pixel, (IntPoint{104, 140}));
+}
+
 TEST(TumbleViewRules, TheContentReachesTheFarthestBoundInWholeUnitsHalfUp) {
     const auto units = [](double x) { return static_cast<Fixed>(x * kFixedOne); };
     struct Case {
@@ -304,6 +366,41 @@ TEST_F(TumbleAppearanceStep, SelectedFacesChangeTheirSurfacesOnlyAndUndoGivesThe
 TEST_F(TumbleAppearanceStep, NoObjectChangesNothing) {
     EXPECT_FALSE(RunTumbleAppearanceStep(nullptr, faces_, [](std::int32_t) { return nullptr; },
                                          {TumbleAppearance::kColour, kRed, 0}));
+}
+
+// The subject a strip describes: the surface under the pointer (asked for only when a face lies
+// there and the strip is not the status strip), else the object; a refresh keeps the one shown.
+TEST_F(TumbleAppearanceStep, AStripDescribesTheSurfaceUnderThePointerOrElseTheObject) {
+    K_Surface* top = box_->GetSurface(box_->CapFaceIndex(1));
+    struct Case {
+        const char* what;
+        InfoStripKind strip;
+        std::int32_t face;
+        bool refresh;
+        const void* shown;
+        const void* subject;
+        K_Surface* surface;
+        bool asked;
+    } const cases[] = {
+        {"a face's surface", kAnchorStrip, 3, false, nullptr, top, top, true},
+        {"no face", kLabelStrip, -1, false, top, box_, nullptr, false},
+        {"the status strip", kStatusStrip, 3, false, nullptr, box_, nullptr, false},
+        {"a face without surface", kAnchorStrip, 4, false, nullptr, box_, nullptr, true},
+        {"refresh of a surface", kAnchorStrip, -1, true, top, top, top, false},
+        {"refresh of the object", kAnchorStrip, -1, true, box_, box_, nullptr, false},
+        {"refresh of nothing", kAnchorStrip, -1, true, nullptr, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        bool asked = false;
+        const TumbleStripSubject found =
+            TumbleStripSubjectAt(c.strip, c.face, c.refresh, c.shown, box_, [&](std::int32_t face) {
+                asked = true;
+                return face == 3 ? top : nullptr;
+            });
+        EXPECT_EQ(found.subject, c.subject) << c.what;
+        EXPECT_EQ(found.surface, c.surface) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+    }
 }
 
 TEST_F(TumbleAppearanceStep, TheStripsNameTheFacesSurfaceOrElseTheObject) {
