@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "design/tool_codes.h"
 #include "model/view_record.h"
+#include "recording_document.h"
 #include "ui/alert_headless.h"
 
 namespace {
@@ -19,26 +20,6 @@ namespace {
 Fixed Units(double value) {
     return static_cast<Fixed>(value * kFixedOne);
 }
-
-// The document: it keeps the settings and records the commands it receives.
-class RecordingDocument : public K_Controller {
-public:
-    struct Received {
-        K_Object* sender;
-        std::int32_t kind;
-        std::int32_t code;
-        bool operator==(const Received&) const = default;
-    };
-    void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
-                        std::int32_t) override {
-        received.push_back({sender, kind, code});
-    }
-    K_Object* CreatePane(K_Object*, std::int32_t) override { return nullptr; }
-    K_Object* Settings() override { return settings; }
-
-    K_Settings* settings = nullptr;
-    std::vector<Received> received;
-};
 
 // A design window whose pane and view requests go into a log.
 class LoggingDesignWindow : public K_DesignWindow {

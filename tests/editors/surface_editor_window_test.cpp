@@ -13,26 +13,9 @@
 #include "core/array.h"
 #include "design/tool_codes.h"
 #include "model/view_record.h"
+#include "recording_document.h"
 
 namespace {
-
-// The document: it records the commands it receives.
-class RecordingDocument : public K_Controller {
-public:
-    struct Received {
-        K_Object* sender;
-        std::int32_t kind;
-        std::int32_t code;
-        bool operator==(const Received&) const = default;
-    };
-    void ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
-                        std::int32_t) override {
-        received.push_back({sender, kind, code});
-    }
-    K_Object* CreatePane(K_Object*, std::int32_t) override { return nullptr; }
-
-    std::vector<Received> received;
-};
 
 // A surface editor whose requests to its view and colour bar go into a log.
 class LoggingSurfaceEditor : public K_SurfaceEditorWindow {
