@@ -19,6 +19,7 @@
 #include "design/ruler_pane.h"
 #include "design/tool_codes.h"
 #include "design/tool_palettes.h"
+#include "design_window_fixture.h"
 #include "gui_harness.h"
 #include "model/layer.h"
 #include "model/model_object.h"
@@ -31,23 +32,13 @@
 
 namespace {
 
-class DesignWindows : public ::testing::Test {
+class DesignWindows : public DesignWindowFixture {
 protected:
-    static void SetUpTestSuite() { StartShellOnce(); }
     void SetUp() override {
-        InstallDesignEditorMaker();
-        startup_ = MakeStartupFrame(true);
-        frame_ = OpenNewDocumentFrame();
-        ASSERT_FALSE(HasFailure());
-        document_ = frame_->Document();
-        ASSERT_NE(document_, nullptr);
-        top_ = dynamic_cast<K_DesignWindow*>(document_->FindChildController(kDesignEditorKind));
-        ASSERT_NE(top_, nullptr);
+        DesignWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        top_ = window_;
         ASSERT_NE(top_->Window(), nullptr);
-    }
-    void TearDown() override {
-        CloseEveryFrame();
-        gDocumentEditorMaker = nullptr;
     }
 
     // A second design window, of the Front view, as the document opens a placed one.
@@ -72,9 +63,6 @@ protected:
         return text;
     }
 
-    K_SceneFrame* startup_ = nullptr;
-    K_DocumentFrame* frame_ = nullptr;
-    K_Document* document_ = nullptr;
     K_DesignWindow* top_ = nullptr;
 };
 

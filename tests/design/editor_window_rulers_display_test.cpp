@@ -34,6 +34,7 @@
 #include "design/info_palette.h"
 #include "design/ruler_pane.h"
 #include "design/tool_codes.h"
+#include "design_window_fixture.h"
 #include "gui_harness.h"
 #include "model/ruler_record.h"
 #include "model/surface_undo_records.h"
@@ -44,27 +45,18 @@
 
 namespace {
 
-class EditorWindowRulers : public ::testing::Test {
+class EditorWindowRulers : public DesignWindowFixture {
 protected:
-    static void SetUpTestSuite() { StartShellOnce(); }
     void SetUp() override {
-        InstallDesignEditorMaker();
-        startup_ = MakeStartupFrame(true);
-        frame_ = OpenNewDocumentFrame();
-        ASSERT_FALSE(HasFailure());
-        document_ = frame_->Document();
-        ASSERT_NE(document_, nullptr);
-        window_ = dynamic_cast<K_DesignWindow*>(document_->FindChildController(kDesignEditorKind));
-        ASSERT_NE(window_, nullptr);
+        DesignWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         settings_ = dynamic_cast<K_Settings*>(window_->Settings());
         ASSERT_NE(settings_, nullptr);
         ASSERT_NE(window_->HorizontalRuler(), nullptr);
-        gui::PumpPending();
     }
     void TearDown() override {
         BeginUndoStep(kUndoKindNone);
-        CloseEveryFrame();
-        gDocumentEditorMaker = nullptr;
+        DesignWindowFixture::TearDown();
     }
     K_EditorSettings* Editor() const {
         return dynamic_cast<K_EditorSettings*>(settings_->Section(kSettingsEditor));
@@ -89,10 +81,6 @@ protected:
         gui::PumpPending();
     }
 
-    K_SceneFrame* startup_ = nullptr;
-    K_DocumentFrame* frame_ = nullptr;
-    K_Document* document_ = nullptr;
-    K_DesignWindow* window_ = nullptr;
     K_Settings* settings_ = nullptr;
 };
 
