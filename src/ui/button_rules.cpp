@@ -1,8 +1,9 @@
 #include "ui/button_rules.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
+#include "core/path.h"
 #include "ui/button.h"
 #include "ui/pane_scroll.h"
 
@@ -42,9 +43,8 @@ bool ScrollButtonTarget(std::int32_t request, std::int32_t position, std::int32_
 }
 
 void CopyButtonTitle(const char* title, char* buffer, std::size_t capacity) {
-    if (!buffer || capacity == 0) return;
-    std::size_t length = title ? std::strlen(title) : 0;
-    if (length > capacity - 1) length = capacity - 1;
-    if (length) std::memcpy(buffer, title, length);
-    buffer[length] = '\0';
+    if (!buffer) return;
+    const auto room = static_cast<std::int32_t>(
+        std::min<std::size_t>(capacity, static_cast<std::size_t>(INT32_MAX)));
+    CopyText(buffer, room, title ? title : "");
 }
