@@ -169,13 +169,7 @@ protected:
     K_Array* Selection() const { return view_->SelectionList(); }
     K_ObjectNode* NewBox(double left, double bottom, double right, double top, K_Layer* layer,
                          double low = 0, double high = 64) {
-        K_ModelObject* made = document_->Holder()->NewModelObject();
-        made->Init(document_->Holder());
-        auto* box = static_cast<K_ObjectNode*>(made);
-        K_Array* outline =
-            MakeOutline({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
-        box->InitPrism(3, 1, outline, Units(high), Units(low));
-        outline->Destroy();
+        K_ObjectNode* box = NewRectBox(document_->Holder(), left, bottom, right, top, low, high);
         box->SetOutlineKind(2);
         box->SetLayer(layer, 0);
         return box;

@@ -79,10 +79,7 @@ protected:
     void SetUp() override {
         DocumentTest::SetUp();
         RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
-        view_.Init();
-        view_.SetKind(kViewTop);
-        view_.SetNumber(0);
-        view_.Update({0, 0, 640, 480}, {-1000, 1000, 1000, -1000}, -320, -240, kFixedOne, 32);
+        InitScreenView(&view_);
         room_ = NewBoxNode(100, 0, 20);
         World()->AddChild(room_);
         World()->EnsureViewOutline(&view_);
@@ -403,10 +400,7 @@ class ViewPlaneMoves : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        view_.Init();
-        view_.SetKind(kViewTop);
-        view_.SetNumber(0);
-        view_.Update({0, 0, 640, 480}, {-1000, 1000, 1000, -1000}, -320, -240, kFixedOne, 32);
+        InitScreenView(&view_);
     }
     ViewRecord view_;
 };
@@ -451,9 +445,7 @@ protected:
         ASSERT_EQ(document_->Init(), 0);
         observer_ = dynamic_cast<K_DocumentObserver*>(document_->Observer());
         ASSERT_NE(observer_, nullptr);
-        view_.Init();
-        view_.SetKind(kViewTop);
-        view_.Update({0, 0, 640, 480}, {-1000, 1000, 1000, -1000}, -320, -240, kFixedOne, 32);
+        InitScreenView(&view_);
         mapping_.paneWidth = 640;
         mapping_.paneHeight = 480;
         mapping_.SetZoom(1.0);

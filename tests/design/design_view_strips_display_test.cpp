@@ -100,13 +100,7 @@ protected:
 
     K_ObjectNode* World() const { return static_cast<K_ObjectNode*>(document_->World()); }
     K_ObjectNode* NewBox(double left, double bottom, double right, double top) {
-        K_ModelObject* made = document_->Holder()->NewModelObject();
-        made->Init(document_->Holder());
-        auto* box = static_cast<K_ObjectNode*>(made);
-        K_Array* outline =
-            MakeOutline({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
-        box->InitPrism(3, 1, outline, Units(64), 0);
-        outline->Destroy();
+        K_ObjectNode* box = NewRectBox(document_->Holder(), left, bottom, right, top, 0, 64);
         box->SetOutlineKind(2);
         box->SetLayer(document_->LayerAt(0), 0);
         return box;

@@ -43,13 +43,7 @@ protected:
     // high); no view has its outline yet.
     K_ObjectNode* AddWorldBox(double left, double bottom, double right, double top, double low,
                               double high) {
-        K_ModelObject* made = document_->Holder()->NewModelObject();
-        made->Init(document_->Holder());
-        auto* box = static_cast<K_ObjectNode*>(made);
-        K_Array* outline =
-            MakeOutline({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
-        box->InitPrism(3, 1, outline, Units(high), Units(low));
-        outline->Destroy();
+        K_ObjectNode* box = NewRectBox(document_->Holder(), left, bottom, right, top, low, high);
         box->SetLayer(document_->LayerAt(0), 0);
         static_cast<K_ObjectNode*>(document_->World())->AddChild(box);
         return box;

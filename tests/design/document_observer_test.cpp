@@ -7,12 +7,9 @@
 #include "app/document.h"
 #include "app/document_editor.h"
 #include "model/view_record.h"
+#include "model_test_support.h"
 
 namespace {
-
-Fixed Units(double value) {
-    return static_cast<Fixed>(value * kFixedOne);
-}
 
 class DocumentObserverTest : public testing::Test {
 protected:
@@ -22,8 +19,7 @@ protected:
         ASSERT_EQ(document_->Init(), 0);
         observer_ = dynamic_cast<K_DocumentObserver*>(document_->Observer());
         ASSERT_NE(observer_, nullptr);
-        view_.Init();
-        view_.Update({0, 0, 640, 480}, {-1000, 1000, 1000, -1000}, -320, -240, kFixedOne, 32);
+        InitScreenView(&view_);
     }
     void TearDown() override {
         document_->Destroy();

@@ -15,6 +15,7 @@
 #include "model/light.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
+#include "model/view_record.h"
 #include "textures/texture_item.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
@@ -22,6 +23,15 @@
 
 inline constexpr Fixed Units(double value) {
     return static_cast<Fixed>(value * 65536.0);
+}
+
+// A view record of `kind` at zoom 1 over a 640 x 480 screen, clipped to +-1000 and scrolled to
+// (h, v): by default the world's origin sits in the screen's middle.
+inline void InitScreenView(ViewRecord* view, std::int16_t kind = kViewTop, std::int32_t h = -320,
+                           std::int32_t v = -240) {
+    view->Init();
+    view->SetKind(kind);
+    view->Update({0, 0, 640, 480}, {-1000, 1000, 1000, -1000}, h, v, kFixedOne, 32);
 }
 
 // An attachment's key and value bytes.
@@ -53,14 +63,20 @@ inline K_Array* MakeSquare(double half) {
     return MakeOutline({{-half, -half}, {-half, half}, {half, half}, {half, -half}});
 }
 
-// A box prism of half side `half` from `bottom` to `top` (units), in no world yet.
-inline K_ObjectNode* NewSquareBox(K_ModelHolder* holder, double half, double top, double bottom) {
+// A box prism from (left, bottom, low) to (right, top, high) (units), in no world yet.
+inline K_ObjectNode* NewRectBox(K_ModelHolder* holder, double left, double bottom, double right,
+                                double top, double low, double high) {
     auto* box = static_cast<K_ObjectNode*>(holder->NewModelObject());
     box->Init(holder);
-    K_Array* outline = MakeSquare(half);
-    box->InitPrism(3, 1, outline, Units(top), Units(bottom));
+    K_Array* outline = MakeOutline({{left, bottom}, {left, top}, {right, top}, {right, bottom}});
+    box->InitPrism(3, 1, outline, Units(high), Units(low));
     outline->Destroy();
     return box;
+}
+
+// A box prism of half side `half` from `bottom` to `top` (units), in no world yet.
+inline K_ObjectNode* NewSquareBox(K_ModelHolder* holder, double half, double top, double bottom) {
+    return NewRectBox(holder, -half, -half, half, half, bottom, top);
 }
 
 // The same box on `layer`, added to `parent`.

@@ -17,10 +17,7 @@ class OutlinesTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        view_.Init();
-        view_.SetKind(kViewTop);
-        view_.SetNumber(0);
-        view_.Update({0, 0, 640, 480}, {-1000, 1000, 1000, -1000}, -320, -240, kFixedOne, 32);
+        InitScreenView(&view_);
     }
     // A box of side 2 * half from z = 0 to 20 at (x, y), in `parent`.
     K_ObjectNode* Box(K_ModelObject* parent, double half, double x, double y = 0) {

@@ -80,11 +80,7 @@ protected:
         if (outline_) outline_->Free();
         vertices_->Destroy();
     }
-    void Look(std::int16_t kind) {
-        view_.Init();
-        view_.SetKind(kind);
-        view_.Update({0, 0, 640, 480}, {-1000, 1000, 1000, -1000}, 0, 0, kFixedOne, 32);
-    }
+    void Look(std::int16_t kind) { InitScreenView(&view_, kind, 0, 0); }
     // Two rings of the square (x0, y0) to (x0 + side, y0 + side), at 0 and 20 along `axis`.
     void Box(std::int32_t axis, std::int32_t x0, std::int32_t y0, std::int32_t side) {
         vertices_->SetCount(0);

@@ -89,10 +89,7 @@ protected:
         return static_cast<K_ObjectNode*>(object);
     }
     K_ObjectNode* NewBoxNode(double half, double low, double high) const {
-        K_ObjectNode* box = NewNode();
-        K_Array* outline = MakeSquare(half);
-        box->InitPrism(3, 1, outline, Units(high), Units(low));
-        outline->Destroy();
+        K_ObjectNode* box = NewSquareBox(document_->Holder(), half, high, low);
         box->SetLayer(Layer(0), 0);
         return box;
     }
