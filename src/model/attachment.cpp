@@ -61,6 +61,10 @@ bool ValueFitsTag(std::uint32_t tag, const std::uint8_t* value, std::uint32_t si
     switch (tag) {
         case kTagQuake:
             return size == static_cast<std::uint32_t>(kQuakeRecordSize);
+        case kTagQuakeKeys: {
+            QuakeKeptKeys kept;
+            return DecodeQuakeKeptKeys(value, size, &kept) != 0;
+        }
         case kTagUrl:
         case kTagText:
             return size == 0 || HoldsZero(value, size);

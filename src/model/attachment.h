@@ -1,14 +1,15 @@
 // Attachments: typed blocks of data hung on model objects, surfaces and surface features, keyed
-// by a four-character tag ('!qke' Quake settings, '!url' anchor, '!txt' label, '@wav' and '@snd'
-// sounds), and K_AttachmentList, the named list that each holder keeps.
+// by a four-character tag ('!qke' Quake settings, '!qkk' kept .MAP keys, '!url' anchor, '!txt'
+// label, '@wav' and '@snd' sounds), and K_AttachmentList, the named list that each holder keeps.
 //
 // An attachment owns a copy of its key (always followed by two zero bytes, so a text key is
 // terminated) and of its value (exactly the given bytes).  The list travels as the payload of its
 // holder's 'TDAT' chunk; values are stored byte for byte (see attachment_records.h).
 //
 // Reading refuses a damaged payload with -1: sizes that do not fit what is left of the chunk, a
-// negative name length, a short read, a '!qke' value that is not exactly one record, a '!url' or
-// '!txt' value without a terminating zero, and a sound value without a terminated path.
+// negative name length, a short read, a '!qke' value that is not exactly one record, a '!qkk'
+// value that is not one whole list of kept keys, a '!url' or '!txt' value without a terminating
+// zero, and a sound value without a terminated path.  Other tags are kept as they are.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ class K_Stream;
 struct QuakeEntityRecord;
 
 inline constexpr std::uint32_t kTagQuake = FourCC("!qke");
+inline constexpr std::uint32_t kTagQuakeKeys = FourCC("!qkk");
 inline constexpr std::uint32_t kTagUrl = FourCC("!url");
 inline constexpr std::uint32_t kTagText = FourCC("!txt");
 inline constexpr std::uint32_t kTagWave = FourCC("@wav");

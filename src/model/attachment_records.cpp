@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,85 @@ void DecodeQuakeEntityRecord(const std::uint8_t* bytes, QuakeEntityRecord* recor
     std::memcpy(memory + kTextsStart, bytes + kQuakeTextsOffset, kQuakeTextCount * kQuakeTextSize);
     for (std::int32_t t = 1; t <= kQuakeTextCount; ++t)
         memory[kTextsStart + t * kQuakeTextSize - 1] = 0;
+}
+
+namespace {
+
+constexpr std::int32_t kKeptKeysVersion = 1;
+constexpr std::uint32_t kUnboundLength = 0xFFFFFFFF;
+
+void AppendLittle32(std::vector<std::uint8_t>* bytes, std::uint32_t value) {
+    std::uint8_t word[4];
+    PutLittle32(word, static_cast<std::int32_t>(value));
+    bytes->insert(bytes->end(), word, word + 4);
+}
+
+void AppendText(std::vector<std::uint8_t>* bytes, const std::string& text) {
+    AppendLittle32(bytes, static_cast<std::uint32_t>(text.size()));
+    bytes->insert(bytes->end(), text.begin(), text.end());
+}
+
+// Reads the stored value front to back; every read is checked against what is left.
+struct KeptReader {
+    const std::uint8_t* bytes;
+    std::uint32_t size;
+    std::uint32_t at = 0;
+    bool Word(std::uint32_t* value) {
+        if (size - at < 4) return false;
+        *value = static_cast<std::uint32_t>(GetLittle32(bytes + at));
+        at += 4;
+        return true;
+    }
+    bool Text(std::uint32_t length, std::string* text) {
+        if (length > size - at) return false;
+        text->assign(reinterpret_cast<const char*>(bytes + at), length);
+        at += length;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeQuakeKeptKeys(const QuakeKeptKeys& kept) {
+    std::vector<std::uint8_t> bytes;
+    AppendLittle32(&bytes, kKeptKeysVersion);
+    AppendLittle32(&bytes, kept.form);
+    AppendLittle32(&bytes, static_cast<std::uint32_t>(kept.keys.size()));
+    for (const QuakeKeptKey& line : kept.keys) {
+        AppendText(&bytes, line.key);
+        AppendText(&bytes, line.value);
+        if (line.bound)
+            AppendText(&bytes, line.snapshot);
+        else
+            AppendLittle32(&bytes, kUnboundLength);
+    }
+    return bytes;
+}
+
+std::int32_t DecodeQuakeKeptKeys(const std::uint8_t* bytes, std::uint32_t size,
+                                 QuakeKeptKeys* kept) {
+    if (!bytes) return 0;
+    KeptReader reader{bytes, size};
+    std::uint32_t version = 0, form = 0, count = 0;
+    if (!reader.Word(&version) || version != kKeptKeysVersion || !reader.Word(&form) ||
+        !reader.Word(&count))
+        return 0;
+    QuakeKeptKeys result;
+    result.form = form;
+    // Each line takes at least 12 bytes: a damaged count cannot make a large allocation.
+    if (count > (size - reader.at) / 12) return 0;
+    result.keys.resize(count);
+    for (QuakeKeptKey& line : result.keys) {
+        std::uint32_t length = 0;
+        if (!reader.Word(&length) || !reader.Text(length, &line.key)) return 0;
+        if (!reader.Word(&length) || !reader.Text(length, &line.value)) return 0;
+        if (!reader.Word(&length)) return 0;
+        line.bound = length != kUnboundLength;
+        if (line.bound && !reader.Text(length, &line.snapshot)) return 0;
+    }
+    if (reader.at != size) return 0;
+    *kept = std::move(result);
+    return 1;
 }
 
 SoundAttachmentValue DefaultSoundValue() {

@@ -1,5 +1,6 @@
 // The value records that attachments carry: QuakeEntityRecord (the Quake settings of an object
-// or of the world, tag '!qke') and SoundAttachmentValue (an object's sound, tags '@wav' and
+// or of the world, tag '!qke'), QuakeKeptKeys (the .MAP key lines an imported entity keeps
+// beside its record, tag '!qkk') and SoundAttachmentValue (an object's sound, tags '@wav' and
 // '@snd').
 //
 // Attachment values are stored byte for byte in documents, libraries and the clipboard, in the
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 inline constexpr std::int32_t kQuakeTextSize = 256;
@@ -83,6 +85,41 @@ enum QuakeWorldFlags : std::uint32_t {
 void EncodeQuakeEntityRecord(const QuakeEntityRecord& record, std::uint8_t* bytes);
 // The record from 2148 stored bytes; each text is cut to 255 characters and terminated.
 void DecodeQuakeEntityRecord(const std::uint8_t* bytes, QuakeEntityRecord* record);
+
+// The key lines of an imported entity (or world) that its QuakeEntityRecord does not carry as
+// they were written: keys the record has no field for, keys its class does not write, numbers
+// that are not whole, texts longer than a field.  A line bound to record fields keeps a
+// snapshot of them as imported; while they hold the same values the line is written as it came,
+// and once the user changes them the record's value is written instead.
+struct QuakeKeptKey {
+    std::string key;
+    std::string value;
+    bool bound = false;    // the line stands for record fields (see snapshot)
+    std::string snapshot;  // those fields as imported
+};
+
+// How the entity came: with brushes, or as a point entity at its origin.
+enum QuakeKeptForm : std::uint32_t {
+    kQuakeCameWithBrushes = 0x1,
+    kQuakeCameAsPoint = 0x2,
+};
+
+struct QuakeKeptKeys {
+    std::uint32_t form = 0;  // QuakeKeptForm bits
+    std::vector<QuakeKeptKey> keys;
+    bool Empty() const { return form == 0 && keys.empty(); }
+};
+
+// The key of a '!qkk' attachment.
+inline constexpr char kQuakeKeptKeysKey[] = "QUAKEKEYS";
+
+// The stored bytes, little-endian: version 1, form, count, then for each line the key, the
+// value and the snapshot, each as a length and its bytes (an unbound line's snapshot length is
+// 0xFFFFFFFF and no bytes follow).
+std::vector<std::uint8_t> EncodeQuakeKeptKeys(const QuakeKeptKeys& kept);
+// 1 and *kept filled when `size` bytes hold exactly such a value (of version 1), else 0.
+std::int32_t DecodeQuakeKeptKeys(const std::uint8_t* bytes, std::uint32_t size,
+                                 QuakeKeptKeys* kept);
 
 // The fixed part of a sound value; the stored form follows it with the file's full path, its
 // terminating zero and two more zero bytes.

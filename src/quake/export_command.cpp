@@ -78,9 +78,10 @@ bool IsSnapshotKind(std::int32_t kind) {
 
 // The .MAP writer's two walks over the document's scene: world geometry, then the entities.
 std::int32_t WriteMap(K_SceneHost* host, K_Stream* file, K_ExportSettings* settings,
-                      std::int32_t* droppedFaces = nullptr) {
+                      std::int32_t* droppedFaces = nullptr, bool addPlayerStart = true) {
     K_MapWriter* writer = new K_MapWriter;
     writer->Reset();
+    writer->SetAddsPlayerStart(addPlayerStart);
     FixedVector3 position, orientation;
     host->GetObserverPlacement(&position, &orientation);
     writer->SetViewpoint(position, orientation);
@@ -411,6 +412,7 @@ std::int32_t WriteKmdl(ExportFrame& frame, K_File* file) {
     return result;
 }
 
-std::int32_t WriteQuakeMap(K_SceneHost* host, K_Stream* stream, std::int32_t* droppedFaces) {
-    return WriteMap(host, stream, ExportSection(host), droppedFaces);
+std::int32_t WriteQuakeMap(K_SceneHost* host, K_Stream* stream, std::int32_t* droppedFaces,
+                           bool addPlayerStart) {
+    return WriteMap(host, stream, ExportSection(host), droppedFaces, addPlayerStart);
 }

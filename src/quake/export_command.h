@@ -129,8 +129,10 @@ std::int32_t WriteKmdl(ExportFrame& frame, K_File* file);
 // The document's world as Quake Export writes it (world geometry, then the entities) into the
 // stream, without a file dialog or compile: 0, or the writer's failure.  `droppedFaces`, when
 // given, receives the number of faces left out because they collapsed when cut to whole units.
+// `addPlayerStart` false writes a level without a player start as it is (a map written back as
+// it was read, not to be played).
 std::int32_t WriteQuakeMap(K_SceneHost* host, K_Stream* stream,
-                           std::int32_t* droppedFaces = nullptr);
+                           std::int32_t* droppedFaces = nullptr, bool addPlayerStart = true);
 
 // The option dialog of an export kind, through the installed services: 1 when confirmed, 0 when
 // cancelled, for a kind without option set, or without the services.

@@ -12,6 +12,7 @@
 #include "core/progress.h"
 #include "model/object_node.h"
 #include "quake/map_import_brush.h"
+#include "quake/map_writer.h"
 #include "quake/writer/quake_entity.h"
 #include "walk/model_holder.h"
 
@@ -192,16 +193,22 @@ void ImportBoxCorners(const ImportBox& box, const std::int32_t origin[3], std::i
     }
 }
 
-std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, ImportBlockKeys* keys) {
+bool SplitMapKeyLine(const char* line, std::string* key, std::string* value) {
     const char* quotes[4];
     const char* cursor = line;
     for (const char*& quote : quotes) {
         quote = std::strchr(cursor, '"');
-        if (!quote) return 0;
+        if (!quote) return false;
         cursor = quote + 1;
     }
-    const std::string key(quotes[0] + 1, quotes[1]);
-    const std::string valueText(quotes[2] + 1, quotes[3]);
+    key->assign(quotes[0] + 1, quotes[1]);
+    value->assign(quotes[2] + 1, quotes[3]);
+    return true;
+}
+
+std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, ImportBlockKeys* keys) {
+    std::string key, valueText;
+    if (!SplitMapKeyLine(line, &key, &valueText)) return 0;
     const char* value = valueText.c_str();
     const std::size_t length = valueText.size();
     if (key == "classname") {
@@ -302,16 +309,49 @@ void FinishImportedRecord(QuakeEntityRecord* record, const ImportBlockKeys& keys
     }
 }
 
+QuakeKeptKeys KeysTheRecordLacks(const QuakeEntityRecord& record, const MapKeyLines& lines,
+                                 bool world, bool withBrushes) {
+    QuakeKeptKeys kept;
+    if (!world) kept.form = withBrushes ? kQuakeCameWithBrushes : kQuakeCameAsPoint;
+    const MapKeyLines written =
+        world ? WorldspawnKeyLines(&record, "") : EntityKeyLines(record, record.entityKind);
+    for (const MapKeyLine& line : lines) {
+        if (line.key == "classname") continue;
+        // A point entity's origin is its box's; a brush entity's is its own key.
+        if (line.key == "origin" && !world && !withBrushes) continue;
+        // The writer writes every face in the classic form, which this key would contradict.
+        if (line.key == "mapversion" && world) continue;
+        const bool same = std::any_of(written.begin(), written.end(), [&](const MapKeyLine& w) {
+            return w.key == line.key && w.value == line.value;
+        });
+        if (same) continue;
+        QuakeKeptKey key{line.key, line.value, false, ""};
+        key.bound = QuakeKeySnapshot(record, line.key, world, &key.snapshot) != 0;
+        kept.keys.push_back(std::move(key));
+    }
+    return kept;
+}
+
 void AttachImportedEntityRecord(K_ModelObject* object, const QuakeEntityRecord& record) {
     if (object && object->GetAttachmentsForEdit())
         StoreQuakeRecord(object->GetAttachmentsForEdit(), record);
 }
+
+namespace {
+
+void AttachKeptKeys(K_ModelObject* object, const QuakeKeptKeys& kept) {
+    if (object && object->GetAttachmentsForEdit())
+        StoreQuakeKeptKeys(object->GetAttachmentsForEdit(), kept);
+}
+
+}  // namespace
 
 // ---- reading ----
 
 struct QuakeMapReader::Block {
     QuakeEntityRecord record = ImportDefaultQuakeRecord();
     ImportBlockKeys keys;
+    MapKeyLines lines;  // every key line, in file order
     std::vector<ImportFaceRecord> faces;
     std::vector<K_ModelObject*> objects;
     std::int32_t firstLine = 0;
@@ -385,12 +425,14 @@ std::int32_t QuakeMapReader::Read(const char* text, std::size_t length) {
     length_ = length;
     position_ = 0;
     lineNumber_ = 0;
+    blocksRead_ = 0;
     if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) position_ = 3;
     std::string line;
     while (!Cancelled() && NextLine(&line)) {
         const char first = line.empty() ? '\0' : line[0];
         if (first == '\0' || first == '/' || first == '\\') continue;
         if (first == '{') {
+            ++blocksRead_;
             K_ModelObject* made = nullptr;
             ReadBlock(1, &made);
         } else if (first == '\x01') {
@@ -428,10 +470,15 @@ std::int32_t QuakeMapReader::ReadBlock(std::int32_t depth, K_ModelObject** made)
             case '/':
             case '\\':
                 break;
-            case '"':
+            case '"': {
+                MapKeyLine keyLine;
+                const bool split = SplitMapKeyLine(line.c_str(), &keyLine.key, &keyLine.value);
+                if (split) block.lines.push_back(std::move(keyLine));
                 if (!ParseQuakeMapKey(line.c_str(), &block.record, &block.keys))
-                    CountUnknown(lineNumber_, "unknown key line skipped");
+                    CountUnknown(lineNumber_, split ? "unknown key kept as written"
+                                                    : "unknown key line skipped");
                 break;
+            }
             case '(': {
                 ImportFaceRecord face;
                 if (ParseBrushFaceLine(line.c_str(), &face)) {
@@ -496,6 +543,7 @@ K_ModelObject* QuakeMapReader::CloseBlock(Block& block, std::int32_t) {
                        : type == 2 ? std::int32_t{kQuakeWorldPresent}
                                    : std::int32_t{kQuakeWorldMedieval};
         AttachImportedEntityRecord(document_->World(), record);
+        AttachKeptKeys(document_->World(), KeysTheRecordLacks(record, block.lines, true, false));
         return nullptr;
     }
     if (kind < 2) return nullptr;
@@ -591,6 +639,7 @@ K_ModelObject* QuakeMapReader::CloseEntity(Block& block) {
     }
     if (!object) return nullptr;
     AttachImportedEntityRecord(object, record);
+    AttachKeptKeys(object, KeysTheRecordLacks(record, block.lines, false, !block.objects.empty()));
     if (record.entityKind == kQuakePlatform) {
         FixedVector3 down;
         ScaleImportedPoint(&down, 0, 0, -std::max(record.height, -INT32_MAX));
@@ -634,14 +683,25 @@ bool IsAbsolutePath(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder) {
+std::string ImportedWadList(K_ModelObject* world) {
     QuakeEntityRecord record{};
+    if (!world || !FindQuakeRecord(world->GetAttachments(), &record)) return "";
+    QuakeKeptKeys kept;
+    FindQuakeKeptKeys(world->GetAttachments(), &kept);
+    // The whole list where the record's field holds only its start.
+    const MapKeyLines lines = MergeKeptKeys(WorldspawnKeyLines(&record, ""), kept, record, true);
+    for (const MapKeyLine& line : lines)
+        if (line.key == "wad") return line.value;
+    return "";
+}
+
+std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder) {
     std::vector<std::string> paths;
-    if (!world || !FindQuakeRecord(world->GetAttachments(), &record)) return paths;
+    const std::string list = ImportedWadList(world);
+    if (list.empty()) return paths;
     std::string folder = mapFolder ? mapFolder : "";
     if (!folder.empty() && !IsSlash(folder.back())) folder += '\\';
     // The game's tools read "a.wad;b.wad" as a list, each file in turn.
-    const std::string list = record.name;
     for (std::size_t start = 0; start <= list.size();) {
         std::size_t end = list.find(';', start);
         if (end == std::string::npos) end = list.size();

@@ -20,6 +20,7 @@
 #include "math/fixed_vector.h"
 #include "model/attachment_records.h"
 #include "quake/import_report.h"
+#include "quake/map_writer.h"
 
 class K_Document;
 class K_File;
@@ -82,9 +83,13 @@ struct ImportBlockKeys {
     std::string wad;
 };
 
+// The key and the value of a key line: the texts between its first and second and between its
+// third and fourth double quotes; false for a line of fewer than four.
+bool SplitMapKeyLine(const char* line, std::string* key, std::string* value);
+
 // Takes one key line ("key" "value") into the record or the block's keys: 1 when the key is
 // one of the table's (exact case), 0 otherwise (also for a line of fewer than four quotes).
-// Texts keep at most 255 characters.
+// Texts keep at most 255 characters; the whole line stays beside the record (KeysTheRecordLacks).
 std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, ImportBlockKeys* keys);
 
 // Turns the game's values of a finished entity block into the editor's (door and light spawn
@@ -92,6 +97,14 @@ std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, Impor
 // numeric key the block did not give takes the value the game gives it (QuakeGameDefault), so
 // that the .MAP writer leaves it out again.
 void FinishImportedRecord(QuakeEntityRecord* record, const ImportBlockKeys& keys);
+
+// The key lines of a finished block that the record does not carry as they were written (see
+// QuakeKeptKeys), with the form the entity came in: every line but the class, that the writer
+// would not write back the same from the record; a point entity's origin and the world's
+// "mapversion" aside.
+QuakeKeptKeys KeysTheRecordLacks(const QuakeEntityRecord& record,
+                                 const std::vector<MapKeyLine>& lines, bool world,
+                                 bool withBrushes);
 
 // Stores the record as the object's '!qke' attachment (nothing without an attachment list).
 void AttachImportedEntityRecord(K_ModelObject* object, const QuakeEntityRecord& record);
@@ -110,6 +123,8 @@ public:
 
     const QuakeImportReport& Report() const { return report_; }
     const std::vector<QuakeImportNote>& Notes() const { return notes_; }
+    // The number of top-level blocks read: 0 for a text of nothing but comments and blanks.
+    std::int32_t BlocksRead() const { return blocksRead_; }
 
 private:
     struct Block;
@@ -129,6 +144,7 @@ private:
     std::int32_t lineNumber_ = 0;
     std::int32_t lastStep_ = 0;
     bool cancelled_ = false;
+    std::int32_t blocksRead_ = 0;
     QuakeImportReport report_;
     std::vector<QuakeImportNote> notes_;
 };
@@ -137,6 +153,9 @@ private:
 bool ReadWholeFile(const char* path, std::string* text);
 
 // ---- the command ----
+
+// The map's whole "wad" value, as the world keeps it ("" without a record or name).
+std::string ImportedWadList(K_ModelObject* world);
 
 // The WAD2 files the map's world record names (its "wad" value, one file or several separated
 // by ';'), as paths to look for: relative to the map's folder unless absolute.  Empty without a

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr char kBannerLine[] = "//KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK//\n";
-constexpr char kWadFileName[] = "TEXTURES\\Torvex.wad";
 // 180 / 3.14157: the writer's own degrees per radian, kept so that angles stay as they were.
 constexpr double kDegreesPerRadian = 57.29619266799721;
 
@@ -35,6 +34,13 @@ bool Contains(const std::vector<std::string>& list, const std::string& text) {
 }
 
 }  // namespace
+
+std::string DefaultWadPath(const char* programFolder) {
+    // A Windows folder names the file as the program always has; a native one the file the
+    // build puts beside the program, with no '\\' in the path.
+    const bool native = SeparatorFor(programFolder) == '/';
+    return std::string(programFolder) + (native ? "textures/torvex.wad" : "TEXTURES\\Torvex.wad");
+}
 
 std::string SafeMapValue(const char* text) {
     std::string safe;
@@ -109,7 +115,7 @@ std::int32_t K_MapWriter::WriteHeader(K_Stream*, std::int32_t, double) {
 std::int32_t K_MapWriter::WriteWorldspawn(K_ModelObject* world) {
     char folder[kMaxPathLength] = {};
     ProgramFolderPath(folder);
-    std::string wad = std::string(folder) + kWadFileName;
+    const std::string wad = DefaultWadPath(folder);
     if (settings_) {
         char* path = settings_->quake.wadPath;
         const std::size_t length = std::min(wad.size(), sizeof settings_->quake.wadPath - 1);
@@ -117,23 +123,19 @@ std::int32_t K_MapWriter::WriteWorldspawn(K_ModelObject* world) {
         path[length] = '\0';
     }
     QuakeEntityRecord record{};
+    QuakeKeptKeys kept;
     const std::int32_t hasRecord = world ? FindQuakeRecord(world->GetAttachments(), &record) : 0;
-    // An imported level names its own WAD2 files (its "wad" list, kept in the world's record):
-    // it goes back out as it came.  The compile still takes the program's file.
-    if (hasRecord && record.name[0]) wad = record.name;
+    if (world) FindQuakeKeptKeys(world->GetAttachments(), &kept);
+    // The compile still takes the program's file whatever the level names.
+    const MapKeyLines lines =
+        MergeKeptKeys(WorldspawnKeyLines(hasRecord ? &record : nullptr, wad), kept, record, true);
     Put("{\n");
-    Put(" \"classname\" \"worldspawn\" \n");
-    PutF(" \"wad\" \"%s\"\n", Safe(SafeMapValue, wad.c_str()).c_str());
-    if (hasRecord && record.message[0])
-        PutF(" \"message\" \"%s\"\n", Safe(SafeMapValue, record.message).c_str());
-    std::int32_t worldType = 0;
-    if (hasRecord && (record.flags & kQuakeWorldRunic))
-        worldType = 1;
-    else if (hasRecord && (record.flags & kQuakeWorldPresent))
-        worldType = 2;
-    if (worldType != 0) PutF(" \"worldtype\" \"%d\"\n", worldType);
-    if (hasRecord && record.sounds > 0) PutF(" \"sounds\" \"%d\"\n", record.sounds);
-    if (hasRecord && record.light > 0) PutF(" \"light\" \"%d\"\n", record.light);
+    for (const MapKeyLine& line : lines) {
+        if (line.key == "classname")
+            PutF(" \"classname\" \"%s\" \n", line.value.c_str());
+        else
+            PutKeyLine(line, " ", false);
+    }
     return writeFailure_;
 }
 
@@ -152,6 +154,9 @@ std::int32_t K_MapWriter::BeginGroup(std::int32_t, std::int32_t, std::int32_t) {
         return 0;
     CopyQuakeEntityRecord(&groupRecord_, record);
     hasGroupRecord_ = 1;
+    QuakeKeptKeys kept;
+    FindQuakeKeptKeys(currentObject_->GetAttachments(), &kept);
+    groupForm_ = kept.form;
     groupKind_ = record.entityKind;
     groupObject_ = currentObject_;
     if (pass_ == 1) Put("{\n");
@@ -190,97 +195,53 @@ std::int32_t K_MapWriter::WriteEntity() {
     const bool ownBlock = depth_ == 0 && pass_ == 1 && !isGroup;
     if (ownBlock) Put("{\n");
 
+    // An imported entity is written in the form it came in, whatever its class: with its
+    // brushes and no origin, or as a point at its origin.
+    QuakeKeptKeys kept;
+    if (depth_ == 0)
+        FindQuakeKeptKeys(currentObject_->GetAttachments(), &kept);
+    else
+        kept.form = groupForm_;
     const std::uint32_t mask = QuakeKeyMaskOf(kind);
-    std::string className;
-    const char* classText = nullptr;
-    if (kind == kQuakeAmbientSound) {
-        classText = AmbientSoundClassName(record.sounds);
-    } else if (kind == kQuakeCustom) {
-        className = Safe(SafeMapValue, record.comment);
-        classText = className.c_str();
-    } else if (const QuakeKindInfo* info = QuakeKindInfoOf(kind)) {
-        classText = info->className;
-    }
+    bool brushes =
+        (mask & kKeyBrushes) && (kind != kQuakeCustom || (record.flags & kQuakeCustomHasGeometry));
+    bool origin = (mask & kKeyOrigin) != 0;
+    if (kept.form & kQuakeCameWithBrushes) brushes = true, origin = false;
+    if (kept.form & kQuakeCameAsPoint) brushes = false, origin = true;
     if (kind == kQuakePlayerStart) checkFlags_ &= ~1;
     if (hasRecord && record.comment[0] && kind != kQuakeGeometry)
         PutF("//%s\n", Safe(SafeMapComment, record.comment).c_str());
-    if (depth_ == 0) WriteKeys(record, kind, mask, classText);
-    if (!isGroup && (mask & kKeyBrushes) &&
-        (kind != kQuakeCustom || (record.flags & kQuakeCustomHasGeometry)))
-        WriteBrushes(hasRecord ? &record : nullptr);
+    if (depth_ == 0) WriteKeys(record, kind, kept, origin);
+    if (!isGroup && brushes) WriteBrushes(hasRecord ? &record : nullptr);
     if (ownBlock) Put("}\n");
     return 0;
 }
 
-void K_MapWriter::WriteKeys(const QuakeEntityRecord& record, std::int32_t kind, std::uint32_t mask,
-                            const char* className) {
-    if ((mask & kKeyClassname) && className) PutF("\"classname\" \"%s\"\n", className);
-    if (mask & kKeyOrigin) WriteOrigin(kind);
-    // A number is written only where it differs from what the game takes without it: a level's
-    // entity text stays within what the compilers and the engine read.
-    const auto needed = [kind](std::uint32_t key, std::int32_t value) {
-        return value != 0 && value != QuakeGameDefault(kind, key);
-    };
-    if (mask & kKeyAngle) {
-        std::int32_t angle = record.angle;
-        if (record.angleMode == 1) angle = -2;
-        if (record.angleMode == 2) angle = -1;
-        if (angle != 0) PutF("\"angle\" \"%d\"\n", angle);
-    }
-    if ((mask & kKeyLight) && needed(kKeyLight, record.light))
-        PutF("\"light\" \"%d\"\n", record.light);
-    if ((mask & kKeyMap) && record.map[0])
-        PutF("\"map\" \"%s\"\n", Safe(SafeMapValue, record.map).c_str());
-    if ((mask & kKeyTarget) && record.target[0]) {
-        const std::string target = Safe(SafeMapValue, record.target);
-        PutF("\"target\" \"%s\"\n", target.c_str());
-        if (!Contains(targets_, target)) targets_.push_back(target);
-    }
-    if ((mask & kKeyTargetname) && record.name[0]) {
-        const std::string name = Safe(SafeMapValue, record.name);
-        PutF("\"targetname\" \"%s\"\n", name.c_str());
-        if (!Contains(names_, name)) names_.push_back(name);
-    }
-    if ((mask & kKeyKilltarget) && record.killTarget[0])
-        PutF("\"killtarget\" \"%s\"\n", Safe(SafeMapValue, record.killTarget).c_str());
-    if (mask & kKeySpawnflags) WriteSpawnflags(record, kind);
-    if ((mask & kKeyStyle) && record.style > 0) PutF("\"style\" \"%d\"\n", record.style);
-    if (mask & kKeyMessage) {
-        if (kind == kQuakeTriggerSetSkill) {
-            for (std::int32_t level = 0; level < 4; ++level) {
-                if (record.flags & (1 << level)) {
-                    PutF("\"message\" \"%d\"\n", level);
-                    break;
-                }
-            }
-        } else if (record.message[0]) {
-            PutF("\"message\" \"%s\"\n", Safe(SafeMapValue, record.message).c_str());
-        }
-    }
-    if ((mask & kKeyMangle) && (record.mangle[0] || record.mangle[1] || record.mangle[2]))
-        PutF("\"mangle\" \"%d %d %d\"\n", record.mangle[0], record.mangle[1], record.mangle[2]);
-    if ((mask & kKeySpeed) && needed(kKeySpeed, record.speed))
-        PutF("\"speed\" \"%d\"\n", record.speed);
-    if ((mask & kKeyWait) && needed(kKeyWait, record.wait)) PutF("\"wait\" \"%d\"\n", record.wait);
-    if ((mask & kKeyLip) && kind != kQuakeTriggerCounter && needed(kKeyLip, record.lip))
-        PutF("\"lip\" \"%d\"\n", record.lip);
-    if ((mask & kKeyDamage) && needed(kKeyDamage, record.damage))
-        PutF("\"dmg\" \"%d\"\n", record.damage);
-    if ((mask & kKeyHealth) && needed(kKeyHealth, record.health))
-        PutF(kind == kQuakeTriggerCounter ? "\"count\" \"%d\"\n" : "\"health\" \"%d\"\n",
-             record.health);
-    if ((mask & kKeyDelay) && needed(kKeyDelay, record.delay))
-        PutF("\"delay\" \"%d\"\n", record.delay);
-    if ((mask & kKeySounds) && record.sounds > 1 && kind != kQuakeAmbientSound)
-        PutF("\"sounds\" \"%d\"\n", record.sounds - 1);
-    if ((mask & kKeyHeight) && needed(kKeyHeight, record.height))
-        PutF("\"height\" \"%d\"\n", record.height);
-    if ((mask & kKeyCount) && needed(kKeyCount, record.lip)) PutF("\"count\" \"%d\"\n", record.lip);
-    if ((mask & kKeyNextThink) && record.nextThink != 0)
-        PutF("\"nextthink\" \"%d\"\n", record.nextThink);
+void K_MapWriter::WriteKeys(const QuakeEntityRecord& record, std::int32_t kind,
+                            const QuakeKeptKeys& kept, bool origin) {
+    const MapKeyLines lines = MergeKeptKeys(EntityKeyLines(record, kind), kept, record, false);
+    std::size_t next = 0;
+    if (!lines.empty() && lines[0].key == "classname") PutKeyLine(lines[next++], "");
+    if (origin) WriteOrigin(kind);
+    for (; next < lines.size(); ++next)
+        PutKeyLine(lines[next], "");
+}
+
+void K_MapWriter::PutKeyLine(const MapKeyLine& line, const char* lead, bool entity) {
+    const std::string value = Safe(SafeMapValue, line.value.c_str());
+    PutF("%s\"%s\" \"%s\"\n", lead, Safe(SafeMapValue, line.key.c_str()).c_str(), value.c_str());
+    if (!entity) return;
+    if (line.key == "target" && !Contains(targets_, value)) targets_.push_back(value);
+    if (line.key == "targetname" && !Contains(names_, value)) names_.push_back(value);
 }
 
 std::int32_t K_MapWriter::WriteSpawnflags(const QuakeEntityRecord& record, std::int32_t kind) {
+    const std::int32_t flags = GameSpawnflags(record, kind);
+    if (flags != 0) PutF("\"spawnflags\" \"%d\"\n", flags);
+    return 0;
+}
+
+std::int32_t GameSpawnflags(const QuakeEntityRecord& record, std::int32_t kind) {
     std::int32_t flags = 0;
     if (!record.skillEasy && !record.skillMedium && !record.skillHard && record.deathmatch) {
         flags = 256 + 512 + 1024;
@@ -301,8 +262,7 @@ std::int32_t K_MapWriter::WriteSpawnflags(const QuakeEntityRecord& record, std::
     } else {
         flags += record.flags & 0x7F;
     }
-    if (flags != 0) PutF("\"spawnflags\" \"%d\"\n", flags);
-    return 0;
+    return flags;
 }
 
 std::int32_t K_MapWriter::WriteOrigin(std::int32_t kind) {
@@ -363,7 +323,7 @@ std::int32_t K_MapWriter::CheckLevel() {
     if (pass_ != 1) return writeFailure_;
     hasGroupRecord_ = 0;
     groupObject_ = nullptr;
-    if (checkFlags_ & 1) {
+    if ((checkFlags_ & 1) && addsPlayerStart_) {
         ShowAlert(kNoPlayerStartAlert);
         WritePlayerStart();
     }

@@ -56,6 +56,36 @@ struct ExportTexturePair {
 
 struct TexCoordSet;
 
+// A key line of an entity: the key and the value as they stand between the quotes.
+struct MapKeyLine {
+    std::string key;
+    std::string value;
+};
+using MapKeyLines = std::vector<MapKeyLine>;
+
+// The class name the writer gives a record of `kind` ("" for none).
+std::string EntityClassName(const QuakeEntityRecord& record, std::int32_t kind);
+// The "spawnflags" value of a record of `kind`: the skill levels and the kind's own bits in the
+// game's layout.
+std::int32_t GameSpawnflags(const QuakeEntityRecord& record, std::int32_t kind);
+// The key lines the writer makes of a record of `kind`, in the game's order, from the class
+// name on; the origin, which comes from the object's box, is not among them.  Values are the
+// record's texts as they stand (the writer makes them safe).
+MapKeyLines EntityKeyLines(const QuakeEntityRecord& record, std::int32_t kind);
+// The worldspawn's key lines: its class, the "wad" list (the record's, or `wad` without one),
+// and the message, world type, CD track and light the record gives.
+MapKeyLines WorldspawnKeyLines(const QuakeEntityRecord* record, const std::string& wad);
+// The record's lines with the lines an imported entity kept: a kept line whose record fields
+// still hold their imported values takes the place of the record's line of its key (or is
+// added); a kept line whose fields the user changed is left out, so the record's value stands;
+// a line that stands for no field is added.  Added lines follow in the order they came.
+MapKeyLines MergeKeptKeys(MapKeyLines lines, const QuakeKeptKeys& kept,
+                          const QuakeEntityRecord& record, bool world);
+
+// The program's texture file in its folder (which ends with its separator): the worldspawn's
+// "wad" and the compile's texture file for a level that names none.
+std::string DefaultWadPath(const char* programFolder);
+
 // The texts a .MAP file reads safely (see above).
 std::string SafeMapValue(const char* text);
 std::string SafeMapComment(const char* text);
@@ -79,6 +109,9 @@ public:
     virtual std::int32_t WriteSceneSettings() { return 0; }
     // The player start block at the observer's position.
     virtual std::int32_t WritePlayerStart();
+    // Whether a level without a player start gets one at the observer (on by default: a level
+    // exported to be played).  A .MAP written back as it was read leaves it without.
+    void SetAddsPlayerStart(bool adds) { addsPlayerStart_ = adds; }
 
     // The document's export settings (not owned): the WAD path goes into their Quake options;
     // their skip-opaque-features switch and the format the texture files are published as
@@ -197,8 +230,12 @@ protected:
     std::string TexturePart(const std::string& name, const MapFaceMapping& mapping);
     // Keeps a safe text and notes when it differs from the user's.
     std::string Safe(std::string (*filter)(const char*), const char* text);
-    void WriteKeys(const QuakeEntityRecord& record, std::int32_t kind, std::uint32_t mask,
-                   const char* className);
+    // The entity's key lines, with the origin when `origin` is set.
+    void WriteKeys(const QuakeEntityRecord& record, std::int32_t kind, const QuakeKeptKeys& kept,
+                   bool origin);
+    // One key line "\"key\" \"value\"\n" after `lead`; an entity's targets and names are
+    // listed for the level checks.
+    void PutKeyLine(const MapKeyLine& line, const char* lead, bool entity = true);
     // The writer of the texture files' format, or none for a format the program cannot write.
     ImageFileWriter TextureFileWriter() const;
     // Opens the chosen file and writes the record's texture into it; a file that could not be
@@ -210,6 +247,8 @@ protected:
     std::int32_t groupKind_ = 0;
     QuakeEntityRecord groupRecord_{};
     std::int32_t hasGroupRecord_ = 0;
+    std::uint32_t groupForm_ = 0;  // how the open group entity came (QuakeKeptForm)
+    bool addsPlayerStart_ = true;
     K_ModelObject* groupObject_ = nullptr;  // the group whose block is open
     double scale_ = kMapScale;
     K_ExportSettings* settings_ = nullptr;

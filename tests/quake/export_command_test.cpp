@@ -18,6 +18,7 @@
 #include "core/file_system_headless.h"
 #include "quake/compile_services_headless.h"
 #include "quake/export_command.h"
+#include "quake/map_writer.h"
 #include "quake/quake_dialog.h"
 #include "quake/quake_dialog_pages.h"
 #include "quake_room_support.h"
@@ -76,7 +77,7 @@ protected:
             (root_ / "prog").string() + SeparatorFor(root_.string().c_str());
         SetHeadlessModulePath((program + "MZW.exe").c_str());
         // The default texture file where the .MAP writer names it.
-        const fs::path wad = program + "TEXTURES\\Torvex.wad";
+        const fs::path wad = DefaultWadPath(program.c_str());
         fs::create_directories(wad.parent_path());
         std::error_code error;
         fs::copy_file("textures/torvex.wad", wad, error);

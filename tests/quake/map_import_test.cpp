@@ -567,6 +567,48 @@ TEST_F(MapImportTest, ExportImportExportKeepsTheEntities) {
         EXPECT_NE(first.find(expected), std::string::npos) << expected;
 }
 
+// The key lines the record does not carry (unknown keys, keys the class does not write,
+// fractions, a long "wad" list) come back after the document is saved and opened again; a
+// value the user changes takes the place of the kept text.
+TEST_F(MapImportTest, KeptKeysSurviveTheDocumentAndGiveWayToAnEdit) {
+    const std::string wad = std::string(280, 'w') + ".wad";
+    const std::string text =
+        WorldBlock("\"wad\" \"" + wad + "\"\n\"_sunlight\" \"200\"\n\"mapversion\" \"220\"\n") +
+        Entity("\"classname\" \"trigger_multiple\"\n\"angle\" \"90\"\n\"wait\" \".8\"\n", kCube) +
+        Entity(
+            "\"classname\" \"light\"\n\"origin\" \"0 0 64\"\n\"angle\" \"30\"\n"
+            "\"mangle\" \"0 -90 0\"\n\"_color\" \"1 0.5 0\"\n");
+    Import(text);
+    ASSERT_EQ(OpenProgress(), 0);
+    const Bytes saved = WrittenBytes(static_cast<K_SceneHost*>(document_));
+    K_Document* reread = SecondDocument();
+    ASSERT_EQ(ReadBack(static_cast<K_SceneHost*>(reread), saved), 0);
+    CloseProgress();
+    const std::string written = Export(reread);
+    EXPECT_EQ(written, Export(document_));
+    for (const std::string& line :
+         {" \"wad\" \"" + wad + "\"\n", std::string(" \"_sunlight\" \"200\"\n"),
+          std::string("\"angle\" \"90\"\n\"wait\" \".8\"\n"),
+          std::string("\"angle\" \"30\"\n\"mangle\" \"0 -90 0\"\n\"_color\" \"1 0.5 0\"\n")})
+        EXPECT_NE(written.find(line), std::string::npos) << line;
+    // The faces are written in the classic form, which "mapversion" would contradict.
+    EXPECT_EQ(written.find("mapversion"), std::string::npos);
+    EXPECT_EQ(ImportedWadList(reread->World()), wad);
+
+    // The trigger's wait changed in the properties: the record's value is written.
+    K_ModelObject* trigger = nullptr;
+    for (std::int32_t i = 0; i < reread->World()->ChildCount(); ++i)
+        if (reread->World()->ChildAt(i)->IsGroup()) trigger = reread->World()->ChildAt(i);
+    ASSERT_NE(trigger, nullptr);
+    QuakeEntityRecord record = RecordOf(trigger);
+    record.wait = 2;
+    ASSERT_EQ(StoreQuakeRecord(trigger->GetAttachmentsForEdit(), record), 1);
+    const std::string edited = Export(reread);
+    EXPECT_NE(edited.find("\"wait\" \"2\"\n"), std::string::npos) << edited;
+    EXPECT_NE(edited.find("\"angle\" \"90\"\n"), std::string::npos);
+    EXPECT_EQ(edited.find("\".8\""), std::string::npos);
+}
+
 TEST_F(MapImportTest, TheSealedRoomImportsExportsAndCompilesWithoutALeak) {
     Import(SealedBoxMap());
     const std::string folder = "map_import_out";

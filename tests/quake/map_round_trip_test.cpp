@@ -330,7 +330,7 @@ TEST_F(MapRoundTripTest, NestedEntitiesAlignedFacesAndWadListsComeBackWhole) {
 
 // About 300 brushes: rooms with doorways, a door in each inner doorway with a light inside its
 // brush, items on the floors, a boss and monsters at odd places, and a world whose "targetname"
-// follows its "wad".
+// follows its "wad" (and comes back with it).
 std::string LargeLevel() {
     std::string text = RoomsMap(300);
     const std::string wad = "\"wad\" \"fixtures.wad\"\n";
@@ -375,9 +375,99 @@ TEST_F(MapRoundTripTest, ALargeLevelKeepsItsEntitiesBrushesAndSeal) {
     ExpectSameLevel(before, after);
     EXPECT_EQ(after[0].Value("wad"), "fixtures.wad");
     // The entity texts as written: what the level's entity lump is made from.
-    EXPECT_EQ(Fnv1a(EntityTexts(after)), 17822666594488622103ull) << EntityTexts(after);
+    EXPECT_EQ(Fnv1a(EntityTexts(after)), 17828436195351397387ull) << EntityTexts(after);
     EXPECT_FALSE(written_.leaked);
     EXPECT_EQ(written_.vis, 0);
 }
 
 }  // namespace
+
+namespace {
+
+// A "wad" list of six files in folders of long names: over 300 characters in all.
+std::string SixWadList() {
+    std::string list;
+    for (int k = 0; k < 6; ++k) {
+        if (k) list += ";";
+        list += "gfx/textures_of_the_level_kept_in_a_folder_of_a_long_name/part" +
+                std::to_string(k) + ".wad";
+    }
+    return list;
+}
+
+}  // namespace
+
+// Keys the record has no field for, keys the class does not write, fractions, long texts: each
+// comes back as it was written.  Brush entities of classes without brushes keep their brushes
+// and get no origin; a point entity of a brush class stays a point.
+TEST_F(MapRoundTripTest, EveryKeyAndEveryEntityComeBackAsTheyWereWritten) {
+    const std::string wads = SixWadList();
+    ASSERT_GT(wads.size(), 300u);
+    const std::vector<MipTextureImage> all = FixtureTextures();
+    for (int k = 0; k < 6; ++k) {
+        const std::string folder = kFolder + "/" + wads.substr(0, wads.find("/part"));
+        fs::create_directories(folder);
+        // Each file holds one texture of the level: a file left unread leaves a face without.
+        const std::vector<std::uint8_t> bytes = BuildWad2File({all[k]});
+        WriteTestFile(folder + "/part" + std::to_string(k) + ".wad",
+                      std::string(bytes.begin(), bytes.end()));
+    }
+    const std::string inside =
+        EntityBlock({{"classname", "item_shells"}, {"origin", "64 64 0"}, {"target", "cnt"}}) +
+        EntityBlock({{"classname", "trigger_counter"},
+                     {"origin", "96 200 40"},
+                     {"targetname", "cnt"},
+                     {"target", "bolt"},
+                     {"count", "3"}}) +
+        EntityBlock(
+            {{"classname", "event_lightning"}, {"origin", "128 200 40"}, {"targetname", "bolt"}}) +
+        EntityBlock({{"classname", "trigger_multiple"}, {"angle", "90"}, {"wait", ".8"}},
+                    BoxBrush(160, 16, 0, 224, 80, 64, "door")) +
+        EntityBlock(
+            {{"classname", "func_train"}, {"sounds", "1"}, {"target", "c1"}, {"wait", "1.5"}},
+            BoxBrush(240, 160, 0, 272, 192, 32, "door")) +
+        EntityBlock({{"classname", "path_corner"}, {"origin", "240 160 0"}, {"targetname", "c1"}}) +
+        EntityBlock({{"classname", "light"},
+                     {"origin", "300 64 96"},
+                     {"angle", "30"},
+                     {"mangle", "0 -90 0"},
+                     {"_color", "1 0.5 0.25"},
+                     {"targetname", std::string(300, 'n')}}) +
+        EntityBlock({{"classname", "misc_gargoyle"}, {"origin", "400 64 40"}, {"skin", "2"}}) +
+        EntityBlock({{"classname", "func_group"}, {"_phong", "1"}},
+                    BoxBrush(320, 160, 0, 352, 192, 16, "metal") +
+                        BoxBrush(360, 160, 0, 392, 192, 16, "metal")) +
+        EntityBlock({{"classname", "func_detail"}},
+                    BoxBrush(400, 160, 0, 416, 176, 24, "metal") +
+                        BoxBrush(424, 160, 0, 440, 176, 24, "metal")) +
+        EntityBlock({{"classname", "info_notnull"}, {"think", "InitTrigger"}},
+                    BoxBrush(40, 160, 0, 56, 176, 16, "metal"));
+    std::vector<MapEntity> before, after;
+    ASSERT_EQ(all[4].name, "clip");
+    ASSERT_EQ(all[5].name, "*water0");
+    const std::string world =
+        BoxBrush(450, 20, 0, 480, 50, 16, "clip") + BoxBrush(450, 100, 0, 480, 130, 16, "*water0");
+    RoundTrip("every_key", Room(world, inside, wads), &before, &after);
+    ExpectSameLevel(before, after);
+    EXPECT_EQ(after[0].Value("wad"), wads);
+    const std::string written = ReadTestText(kFolder + "/every_key.map");
+    EXPECT_EQ(written.find(" None "), std::string::npos) << "every file of the list was read";
+}
+
+// A file without a single block is no map; a brush model without a player start gets none.
+TEST_F(MapRoundTripTest, AnEmptyFileIsNoMapAndABrushModelStaysAsItCame) {
+    for (const char* text : {"", "// only a comment\n\n   \n"}) {
+        WriteTestFile(kFolder + "/empty_source.map", text);
+        fs::remove(kFolder + "/empty.map");
+        EXPECT_EQ(RunMapImport(kFolder + "/empty_source.map", kFolder + "/empty.map"), 2) << text;
+        EXPECT_FALSE(fs::exists(kFolder + "/empty.map"));
+    }
+    const std::string model =
+        EntityBlock({{"classname", "worldspawn"}, {"wad", "fixtures.wad"}},
+                    BoxBrush(0, 0, 0, 32, 32, 32, "metal") + BoxBrush(32, 0, 0, 64, 32, 8));
+    WriteTestFile(kFolder + "/model_source.map", model);
+    ASSERT_EQ(RunMapImport(kFolder + "/model_source.map", kFolder + "/model.map"), 0);
+    const std::vector<MapEntity> after = ParseMap(ReadTestText(kFolder + "/model.map"));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].brushes.size(), 2u);
+}

@@ -19,6 +19,8 @@
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/qbsp/qbsp_messages.h"
 #include "core/file.h"
+#include "core/file_system.h"
+#include "core/path.h"
 #include "core/progress.h"
 #include "model/attachment.h"
 #include "model/surface.h"
@@ -166,8 +168,12 @@ QuakeEntityRecord EntityRecord(std::int32_t kind) {
 TEST_F(MapWriterTest, AnEmptyWorldGetsThePlayerStartAtTheObserver) {
     EXPECT_EQ(MapText(), std::string(kHeader) + kWorldspawn + "}\n" + kPlayerStart);
     EXPECT_EQ(result_, 0);
-    // The texture file handed to the compiler.
-    EXPECT_TRUE(std::string(ExportSettings()->quake.wadPath).ends_with("TEXTURES\\Torvex.wad"));
+    // The texture file handed to the compiler, in the folder's own separators.
+    char folder[kMaxPathLength] = {};
+    ProgramFolderPath(folder);
+    EXPECT_EQ(std::string(ExportSettings()->quake.wadPath), DefaultWadPath(folder));
+    EXPECT_EQ(DefaultWadPath("C:\\MZW\\"), "C:\\MZW\\TEXTURES\\Torvex.wad");
+    EXPECT_EQ(DefaultWadPath("/opt/mzw/"), "/opt/mzw/textures/torvex.wad");
     EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kNoPlayerStartAlert});
 }
 

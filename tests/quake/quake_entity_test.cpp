@@ -1,7 +1,13 @@
-// The Quake entity kinds, their key masks and the default records.
+// The Quake entity kinds, their key masks and the default records; the kept key lines as an
+// attachment.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "model/attachment.h"
 #include "quake/writer/quake_entity.h"
+#include "stream_test_support.h"
 
 namespace {
 
@@ -22,6 +28,80 @@ TEST(QuakeEntityTest, TheKindTableAndItsDefaults) {
               4);
     EXPECT_EQ(imported.light, 0);
     EXPECT_EQ(imported.height, 200);
+}
+
+QuakeKeptKeys SomeKeptKeys() {
+    QuakeKeptKeys kept;
+    kept.form = kQuakeCameAsPoint;
+    kept.keys = {{"_color", "1 0.5 0", false, ""},
+                 {"wait", ".8", true, "0 "},
+                 {"wad", std::string(400, 'w'), true, std::string(255, 'w')}};
+    return kept;
+}
+
+bool SameKeys(const QuakeKeptKeys& a, const QuakeKeptKeys& b) {
+    if (a.form != b.form || a.keys.size() != b.keys.size()) return false;
+    for (std::size_t i = 0; i < a.keys.size(); ++i) {
+        const QuakeKeptKey &x = a.keys[i], &y = b.keys[i];
+        if (x.key != y.key || x.value != y.value || x.bound != y.bound || x.snapshot != y.snapshot)
+            return false;
+    }
+    return true;
+}
+
+// The lines go into an attachment list, through its stored bytes and back whole; empty lines
+// remove the attachment; a damaged value is refused, never read in part.
+TEST(QuakeKeptKeysTest, TheLinesTravelWithTheListAndDamageIsRefused) {
+    K_AttachmentList* list = NewAttachmentList("object");
+    ASSERT_NE(list, nullptr);
+    const QuakeKeptKeys kept = SomeKeptKeys();
+    ASSERT_EQ(StoreQuakeKeptKeys(list, kept), 1);
+    K_AttachmentList* copy = NewAttachmentList("copy");
+    ASSERT_EQ(ReadBack(copy, WrittenBytes(list)), 0);
+    QuakeKeptKeys read;
+    ASSERT_EQ(FindQuakeKeptKeys(copy, &read), 1);
+    EXPECT_TRUE(SameKeys(read, kept));
+    // Stored again over the old ones; then emptied.
+    QuakeKeptKeys fewer = kept;
+    fewer.keys.pop_back();
+    ASSERT_EQ(StoreQuakeKeptKeys(copy, fewer), 1);
+    ASSERT_EQ(FindQuakeKeptKeys(copy, &read), 1);
+    EXPECT_TRUE(SameKeys(read, fewer));
+    ASSERT_EQ(StoreQuakeKeptKeys(copy, QuakeKeptKeys{}), 1);
+    EXPECT_EQ(FindQuakeKeptKeys(copy, &read), 0);
+    std::int32_t count = -1;
+    copy->Count(&count);
+    EXPECT_EQ(count, 0);
+    copy->Destroy();
+
+    const std::vector<std::uint8_t> bytes = EncodeQuakeKeptKeys(kept);
+    ASSERT_EQ(DecodeQuakeKeptKeys(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &read),
+              1);
+    std::vector<std::vector<std::uint8_t>> damaged = {
+        std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 1),  // cut short
+        bytes,                                                      // a byte too many
+        bytes,                                                      // another version
+        bytes,                                                      // a count past the end
+    };
+    damaged[1].push_back(0);
+    damaged[2][0] = 2;
+    damaged[3][8] = 0xFF;
+    for (const std::vector<std::uint8_t>& value : damaged) {
+        EXPECT_EQ(
+            DecodeQuakeKeptKeys(value.data(), static_cast<std::uint32_t>(value.size()), &read), 0);
+        K_AttachmentList* target = NewAttachmentList("damaged");
+        ASSERT_EQ(target->Add(kTagQuakeKeys, kQuakeKeptKeysKey, 9, bytes.data(),
+                              static_cast<std::uint32_t>(bytes.size())),
+                  1);
+        K_Attachment* attachment = nullptr;
+        target->FindByTag(kTagQuakeKeys, &attachment);
+        target->SetValue(attachment, value.data(), static_cast<std::uint32_t>(value.size()));
+        K_AttachmentList* reread = NewAttachmentList("reread");
+        EXPECT_EQ(ReadBack(reread, WrittenBytes(target)), -1);
+        reread->Destroy();
+        target->Destroy();
+    }
+    list->Destroy();
 }
 
 }  // namespace

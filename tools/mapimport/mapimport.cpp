@@ -6,8 +6,11 @@
 // The map's "wad" files are looked for beside it; no dialog is shown.  OUT.MAP is written beside
 // itself and takes the place of an older file only once complete: a failed write ("Error
 // writing OUT.MAP: <reason>") leaves the older file as it was.
+// OUT.MAP is the level as it came: a level without a player start gets none.  A file that holds
+// no block at all (empty, or only comments) is no map: "IN.MAP holds no map" and nothing is
+// written.
 // Exit status: 0 when the file was read (whatever it skipped), 1 for wrong arguments or when
-// OUT.MAP could not be written, 2 when IN.MAP could not be read.
+// OUT.MAP could not be written, 2 when IN.MAP could not be read or holds no map.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,7 +54,7 @@ std::string WriteMapFile(K_Document* document, const char* path, std::int32_t* d
     K_Stream* stream = new K_Stream;
     stream->Init(kStreamWriting);
     OpenProgress();
-    const std::int32_t result = WriteQuakeMap(document, stream, droppedFaces);
+    const std::int32_t result = WriteQuakeMap(document, stream, droppedFaces, false);
     CloseProgress();
     std::string why = result == 0 ? "" : "the map could not be written out";
     if (why.empty())
@@ -95,6 +98,13 @@ int main(int argc, char** argv) {
     for (const QuakeImportNote& note : reader.Notes())
         std::printf("%s:%d: %s\n", argv[1], note.line, note.reason.c_str());
     const QuakeImportReport& report = reader.Report();
+    if (!reader.BlocksRead()) {
+        std::fprintf(stderr, "mapimport: %s holds no map: no entity block\n", argv[1]);
+        document->Destroy();
+        gTextureManager->Dispose();
+        gTextureManager = nullptr;
+        return 2;
+    }
     std::printf(
         "%d geometric objects, %d Quake entities, %d invalid geometries, %d unknown lines\n",
         report.counts[kReportGeometricObjects], report.counts[kReportQuakeEntities],

@@ -1,7 +1,9 @@
 #include "quake/writer/quake_entity.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <vector>
 
 #include "model/attachment.h"
 
@@ -203,4 +205,112 @@ std::int32_t StoreQuakeRecord(K_AttachmentList* list, const QuakeEntityRecord& r
         return list->SetKey(attachment, kQuakeAttachmentKey, keySize) &&
                list->SetValue(attachment, bytes, kQuakeRecordSize);
     return list->Add(kTagQuake, kQuakeAttachmentKey, keySize, bytes, kQuakeRecordSize);
+}
+
+std::int32_t FindQuakeKeptKeys(const K_AttachmentList* list, QuakeKeptKeys* kept) {
+    K_Attachment* attachment = nullptr;
+    const std::uint8_t* value = nullptr;
+    std::uint32_t size = 0;
+    if (!list || !list->FindByTag(kTagQuakeKeys, &attachment) ||
+        !attachment->GetValue(&value, &size))
+        return 0;
+    return DecodeQuakeKeptKeys(value, size, kept);
+}
+
+std::int32_t StoreQuakeKeptKeys(K_AttachmentList* list, const QuakeKeptKeys& kept) {
+    if (!list) return 0;
+    K_Attachment* attachment = nullptr;
+    const bool held = list->FindByTag(kTagQuakeKeys, &attachment) != 0;
+    if (kept.Empty()) return held ? list->Remove(&attachment) : 1;
+    const std::vector<std::uint8_t> bytes = EncodeQuakeKeptKeys(kept);
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    const std::uint32_t keySize = sizeof(kQuakeKeptKeysKey) - 1;
+    if (held) return list->SetValue(attachment, bytes.data(), size);
+    return list->Add(kTagQuakeKeys, kQuakeKeptKeysKey, keySize, bytes.data(), size);
+}
+
+namespace {
+
+std::string NumbersText(std::initializer_list<std::int32_t> numbers) {
+    std::string text;
+    for (const std::int32_t number : numbers)
+        text += std::to_string(number) + ' ';
+    return text;
+}
+
+// The keys that stand for one integer of an entity's record.
+struct IntegerKey {
+    const char* key;
+    std::int32_t QuakeEntityRecord::*field;
+};
+constexpr IntegerKey kIntegerKeys[] = {
+    {"light", &QuakeEntityRecord::light},      {"style", &QuakeEntityRecord::style},
+    {"speed", &QuakeEntityRecord::speed},      {"wait", &QuakeEntityRecord::wait},
+    {"lip", &QuakeEntityRecord::lip},          {"dmg", &QuakeEntityRecord::damage},
+    {"health", &QuakeEntityRecord::health},    {"delay", &QuakeEntityRecord::delay},
+    {"sounds", &QuakeEntityRecord::sounds},    {"height", &QuakeEntityRecord::height},
+    {"model", &QuakeEntityRecord::modelValue}, {"nextthink", &QuakeEntityRecord::nextThink},
+};
+
+// The keys that stand for one text of an entity's record.
+struct TextKey {
+    const char* key;
+    char (QuakeEntityRecord::*field)[kQuakeTextSize];
+};
+constexpr TextKey kTextKeys[] = {
+    {"target", &QuakeEntityRecord::target},
+    {"targetname", &QuakeEntityRecord::name},
+    {"killtarget", &QuakeEntityRecord::killTarget},
+    {"map", &QuakeEntityRecord::map},
+};
+
+std::int32_t WorldKeySnapshot(const QuakeEntityRecord& r, const std::string& key,
+                              std::string* snapshot) {
+    constexpr std::int32_t kWorldTypes =
+        kQuakeWorldRunic | kQuakeWorldMedieval | kQuakeWorldPresent;
+    if (key == "wad") {
+        *snapshot = r.name;
+    } else if (key == "message") {
+        *snapshot = r.message;
+    } else if (key == "worldtype") {
+        *snapshot = NumbersText({r.flags & kWorldTypes});
+    } else if (key == "sounds" || key == "light") {
+        *snapshot = NumbersText({key == "sounds" ? r.sounds : r.light});
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+std::int32_t QuakeKeySnapshot(const QuakeEntityRecord& r, const std::string& key, bool world,
+                              std::string* snapshot) {
+    if (world) return WorldKeySnapshot(r, key, snapshot);
+    for (const IntegerKey& row : kIntegerKeys) {
+        if (key != row.key) continue;
+        *snapshot = NumbersText({r.*row.field});
+        return 1;
+    }
+    for (const TextKey& row : kTextKeys) {
+        if (key != row.key) continue;
+        *snapshot = r.*row.field;
+        return 1;
+    }
+    if (key == "angle") {
+        *snapshot = NumbersText({r.angleMode, r.angle});
+    } else if (key == "mangle") {
+        *snapshot = NumbersText({r.angleMode, r.mangle[0], r.mangle[1], r.mangle[2]});
+    } else if (key == "count") {
+        // The counters keep their count in the lip, the trigger counter in its health too.
+        *snapshot = NumbersText({r.lip, r.health});
+    } else if (key == "spawnflags") {
+        *snapshot = NumbersText({r.flags, r.skillEasy, r.skillMedium, r.skillHard, r.deathmatch});
+    } else if (key == "message") {
+        // The skill trigger writes its message from the flag word.
+        *snapshot = NumbersText({r.flags}) + r.message;
+    } else {
+        return 0;
+    }
+    return 1;
 }

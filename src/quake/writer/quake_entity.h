@@ -1,11 +1,13 @@
 // The Quake entity settings: the kinds 1 to 88 with their class names, display names, rows of
 // the class list, key masks and import boxes; the default records of the properties dialog and
-// of the .MAP import; finding, copying and storing an object's record ('!qke' attachment).
+// of the .MAP import; finding, copying and storing an object's record ('!qke' attachment) and
+// the .MAP key lines an imported entity keeps beside it ('!qkk' attachment).
 //
 // The record itself and its stored bytes live with the attachments (model/attachment_records.h).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/attachment_records.h"
 
@@ -101,3 +103,16 @@ std::int32_t FindQuakeRecord(const K_AttachmentList* list, QuakeEntityRecord* re
 // Stores the record: the key and value of the list's '!qke' attachment are replaced, or a new
 // attachment is added.  1 done; 0 without a list or memory.
 std::int32_t StoreQuakeRecord(K_AttachmentList* list, const QuakeEntityRecord& record);
+
+// The kept key lines of a holder's list: 1 and *kept filled when the list holds a whole '!qkk'
+// attachment; 0 (kept untouched) otherwise.
+std::int32_t FindQuakeKeptKeys(const K_AttachmentList* list, QuakeKeptKeys* kept);
+// Stores the kept lines as the list's '!qkk' attachment (replaced or added); empty lines remove
+// it.  1 done; 0 without a list or memory.
+std::int32_t StoreQuakeKeptKeys(K_AttachmentList* list, const QuakeKeptKeys& kept);
+
+// The record fields a .MAP key stands for, as one text (*snapshot): 1 when the key has fields
+// in the record, 0 when the record holds nothing of it.  `world` reads the keys as the world's
+// ("wad" is its name text, "worldtype" its world flags, "targetname" nothing).
+std::int32_t QuakeKeySnapshot(const QuakeEntityRecord& record, const std::string& key, bool world,
+                              std::string* snapshot);
