@@ -94,6 +94,7 @@ std::vector<std::uint8_t> EncodeQuakeKeptKeys(const QuakeKeptKeys& kept) {
     std::vector<std::uint8_t> bytes;
     AppendLittle32(&bytes, kKeptKeysVersion);
     AppendLittle32(&bytes, kept.form);
+    AppendLittle32(&bytes, static_cast<std::uint32_t>(kept.kind));
     AppendLittle32(&bytes, static_cast<std::uint32_t>(kept.keys.size()));
     for (const QuakeKeptKey& line : kept.keys) {
         AppendText(&bytes, line.key);
@@ -110,12 +111,13 @@ std::int32_t DecodeQuakeKeptKeys(const std::uint8_t* bytes, std::uint32_t size,
                                  QuakeKeptKeys* kept) {
     if (!bytes) return 0;
     KeptReader reader{bytes, size};
-    std::uint32_t version = 0, form = 0, count = 0;
+    std::uint32_t version = 0, form = 0, kind = 0, count = 0;
     if (!reader.Word(&version) || version != kKeptKeysVersion || !reader.Word(&form) ||
-        !reader.Word(&count))
+        !reader.Word(&kind) || !reader.Word(&count))
         return 0;
     QuakeKeptKeys result;
     result.form = form;
+    result.kind = static_cast<std::int32_t>(kind);
     // Each line takes at least 12 bytes: a damaged count cannot make a large allocation.
     if (count > (size - reader.at) / 12) return 0;
     result.keys.resize(count);

@@ -106,6 +106,7 @@ enum QuakeKeptForm : std::uint32_t {
 
 struct QuakeKeptKeys {
     std::uint32_t form = 0;  // QuakeKeptForm bits
+    std::int32_t kind = 0;   // the entity kind it was imported as: the form holds for it only
     std::vector<QuakeKeptKey> keys;
     bool Empty() const { return form == 0 && keys.empty(); }
 };
@@ -113,7 +114,7 @@ struct QuakeKeptKeys {
 // The key of a '!qkk' attachment.
 inline constexpr char kQuakeKeptKeysKey[] = "QUAKEKEYS";
 
-// The stored bytes, little-endian: version 1, form, count, then for each line the key, the
+// The stored bytes, little-endian: version 1, form, kind, count, then for each line the key, the
 // value and the snapshot, each as a length and its bytes (an unbound line's snapshot length is
 // 0xFFFFFFFF and no bytes follow).
 std::vector<std::uint8_t> EncodeQuakeKeptKeys(const QuakeKeptKeys& kept);

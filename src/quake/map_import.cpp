@@ -313,6 +313,7 @@ QuakeKeptKeys KeysTheRecordLacks(const QuakeEntityRecord& record, const MapKeyLi
                                  bool world, bool withBrushes) {
     QuakeKeptKeys kept;
     if (!world) kept.form = withBrushes ? kQuakeCameWithBrushes : kQuakeCameAsPoint;
+    kept.kind = record.entityKind;
     const MapKeyLines written =
         world ? WorldspawnKeyLines(&record, "") : EntityKeyLines(record, record.entityKind);
     for (const MapKeyLine& line : lines) {

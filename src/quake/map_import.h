@@ -3,8 +3,10 @@
 // meshes, brush entities groups of their brush meshes; the world and every entity get a
 // QuakeEntityRecord from their keys, turned back into the editor's own settings where the .MAP
 // writer turned them into the game's (door and light spawn flags, sounds, counts, the skill
-// trigger's message).  The textures the faces name become records of the document's list, whose
-// images come from the map's WAD2 file at the end.
+// trigger's message).  Every key line the record does not carry as it was written stays beside
+// it ('!qkk', KeysTheRecordLacks), so that the .MAP writer writes it back.  The textures the
+// faces name become records of the document's list, whose images come from the map's WAD2 file
+// at the end.
 //
 // The reading is a tokenizer of whole lines (comments cut outside quotes), a grammar of blocks
 // (entity, brush; deeper blocks are skipped to their brace) and the builders of

@@ -156,7 +156,7 @@ std::int32_t K_MapWriter::BeginGroup(std::int32_t, std::int32_t, std::int32_t) {
     hasGroupRecord_ = 1;
     QuakeKeptKeys kept;
     FindQuakeKeptKeys(currentObject_->GetAttachments(), &kept);
-    groupForm_ = kept.form;
+    groupForm_ = kept.kind == record.entityKind ? kept.form : 0;
     groupKind_ = record.entityKind;
     groupObject_ = currentObject_;
     if (pass_ == 1) Put("{\n");
@@ -196,12 +196,15 @@ std::int32_t K_MapWriter::WriteEntity() {
     if (ownBlock) Put("{\n");
 
     // An imported entity is written in the form it came in, whatever its class: with its
-    // brushes and no origin, or as a point at its origin.
+    // brushes and no origin, or as a point at its origin.  Given another kind, it takes that
+    // kind's form.
     QuakeKeptKeys kept;
-    if (depth_ == 0)
+    if (depth_ == 0) {
         FindQuakeKeptKeys(currentObject_->GetAttachments(), &kept);
-    else
+        if (kept.kind != kind) kept.form = 0;
+    } else {
         kept.form = groupForm_;
+    }
     const std::uint32_t mask = QuakeKeyMaskOf(kind);
     bool brushes =
         (mask & kKeyBrushes) && (kind != kQuakeCustom || (record.flags & kQuakeCustomHasGeometry));

@@ -33,6 +33,7 @@ TEST(QuakeEntityTest, TheKindTableAndItsDefaults) {
 QuakeKeptKeys SomeKeptKeys() {
     QuakeKeptKeys kept;
     kept.form = kQuakeCameAsPoint;
+    kept.kind = 65;
     kept.keys = {{"_color", "1 0.5 0", false, ""},
                  {"wait", ".8", true, "0 "},
                  {"wad", std::string(400, 'w'), true, std::string(255, 'w')}};
@@ -40,7 +41,7 @@ QuakeKeptKeys SomeKeptKeys() {
 }
 
 bool SameKeys(const QuakeKeptKeys& a, const QuakeKeptKeys& b) {
-    if (a.form != b.form || a.keys.size() != b.keys.size()) return false;
+    if (a.form != b.form || a.kind != b.kind || a.keys.size() != b.keys.size()) return false;
     for (std::size_t i = 0; i < a.keys.size(); ++i) {
         const QuakeKeptKey &x = a.keys[i], &y = b.keys[i];
         if (x.key != y.key || x.value != y.value || x.bound != y.bound || x.snapshot != y.snapshot)
@@ -85,7 +86,7 @@ TEST(QuakeKeptKeysTest, TheLinesTravelWithTheListAndDamageIsRefused) {
     };
     damaged[1].push_back(0);
     damaged[2][0] = 2;
-    damaged[3][8] = 0xFF;
+    damaged[3][12] = 0xFF;
     for (const std::vector<std::uint8_t>& value : damaged) {
         EXPECT_EQ(
             DecodeQuakeKeptKeys(value.data(), static_cast<std::uint32_t>(value.size()), &read), 0);
