@@ -607,6 +607,16 @@ TEST_F(MapImportTest, KeptKeysSurviveTheDocumentAndGiveWayToAnEdit) {
     EXPECT_NE(edited.find("\"wait\" \"2\"\n"), std::string::npos) << edited;
     EXPECT_NE(edited.find("\"angle\" \"90\"\n"), std::string::npos);
     EXPECT_EQ(edited.find("\".8\""), std::string::npos);
+    // The light's box made a wall: given another kind, it takes that kind's form, a brush.
+    EXPECT_EQ(BrushBlocks(edited), 1);
+    K_ModelObject* light = nullptr;
+    for (std::int32_t i = 0; i < reread->World()->ChildCount(); ++i)
+        if (!reread->World()->ChildAt(i)->IsGroup()) light = reread->World()->ChildAt(i);
+    ASSERT_NE(light, nullptr);
+    record = RecordOf(light);
+    record.entityKind = 75;
+    ASSERT_EQ(StoreQuakeRecord(light->GetAttachmentsForEdit(), record), 1);
+    EXPECT_EQ(BrushBlocks(Export(reread)), 2);
 }
 
 TEST_F(MapImportTest, TheSealedRoomImportsExportsAndCompilesWithoutALeak) {
