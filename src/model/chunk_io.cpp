@@ -5,6 +5,7 @@
 #include "core/progress.h"
 #include "core/toolbox_records.h"
 #include "model/attachment.h"
+#include "model/surface.h"
 #include "textures/texture_record.h"
 #include "walk/texture_projection.h"
 
@@ -90,6 +91,15 @@ std::int32_t ReadWriteQuakeAlignment(K_Stream* stream, QuakeAlignment* alignment
         *fields[k] = words[k];
     alignment->scaleX = scales[0];
     alignment->scaleY = scales[1];
+    return 0;
+}
+
+std::int32_t ReadWriteSourcePlane(K_Stream* stream, SourcePlane* plane) {
+    for (auto& point : plane->points)
+        for (double& coordinate : point) {
+            const std::int32_t result = stream->ReadWriteValue(&coordinate, kValueBig64);
+            if (result != 0) return result;
+        }
     return 0;
 }
 

@@ -14,6 +14,7 @@
 class K_AttachmentList;
 class TextureRecord;
 struct QuakeAlignment;
+struct SourcePlane;
 
 // Writes one chunk of `tag` whose payload `write` (a callable returning a result) transfers.
 // The payload's result, or the chunk header's.
@@ -96,6 +97,8 @@ std::int32_t ReadTextureChunks(K_Stream* stream, const Take& take) {
 // The 'MZWD' payload: x offset, y offset and rotation as 16-bit values (the low halves of the
 // fields; reading sign-extends them), then the x and y scales as doubles.
 std::int32_t ReadWriteQuakeAlignment(K_Stream* stream, QuakeAlignment* alignment);
+// A face's source plane: its nine coordinates, big-endian doubles.
+std::int32_t ReadWriteSourcePlane(K_Stream* stream, SourcePlane* plane);
 
 // What is left to read of the chunk being read, or of the stream outside any chunk.
 std::int32_t BytesLeft(K_Stream* stream);

@@ -40,4 +40,5 @@ inline constexpr std::uint32_t kTagOuterTexture = FourCC("TXOD");
 inline constexpr std::uint32_t kTagTextureAttributes = FourCC("TATR");
 inline constexpr std::uint32_t kTagSurfaceShading = FourCC("SUGR");
 inline constexpr std::uint32_t kTagQuakeAlignment = FourCC("MZWD");
+inline constexpr std::uint32_t kTagSourcePlane = FourCC("MZPL");
 inline constexpr std::uint32_t kTagFeature = FourCC("FEAT");

@@ -76,6 +76,8 @@ void K_Surface::Init(K_ModelObject* owner) {
     extraAttachments_ = NewAttachmentList("");
     attachments_ = NewAttachmentList("");
     quake_ = QuakeAlignment{};
+    sourcePlane_ = SourcePlane{};
+    hasSourcePlane_ = false;
     anchorText_ = nullptr;
     MatchSideColours();
 }

@@ -31,6 +31,11 @@ class K_Transform;
 class K_WalkFace;
 class TextureRecord;
 
+// Three points of a plane in .MAP units, as a face line gave them.
+struct SourcePlane {
+    double points[3][3] = {};
+};
+
 // A linked polygon: its object and its surface.
 struct SurfaceLink {
     K_ModelObject* object = nullptr;
@@ -208,6 +213,13 @@ public:
     // ---- Quake texture alignment ----
     const QuakeAlignment& GetQuakeAlignment() const { return quake_; }
     void SetQuakeAlignment(const QuakeAlignment& alignment) { quake_ = alignment; }
+    // The plane the face was read with from a .MAP file, which the .MAP writer writes back while
+    // the face still lies on it; null for a face drawn here.
+    const SourcePlane* GetSourcePlane() const { return hasSourcePlane_ ? &sourcePlane_ : nullptr; }
+    void SetSourcePlane(const SourcePlane& plane) {
+        sourcePlane_ = plane;
+        hasSourcePlane_ = true;
+    }
 
     // ---- links ----
     // RelationTo: 0 sibling, 1 parent, 2 child or -1 (tested in that order).
@@ -306,6 +318,8 @@ private:
     std::int16_t sideCounts_[3][2] = {};  // [side code][covering list]
     std::int32_t uncovered_[2] = {1, 1};
     QuakeAlignment quake_;
+    SourcePlane sourcePlane_;
+    bool hasSourcePlane_ = false;
     K_Array* anchorText_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // The chunk transfer of surfaces and surface features.  A surface travels in its object's 'SURF'
 // chunk after the polygon index, a feature in its surface's 'FEAT' chunk after the list index.
+#include <cmath>
 #include <initializer_list>
 
 #include "core/toolbox_records.h"
@@ -40,6 +41,13 @@ std::int32_t ReadSideMode(K_Stream* stream, std::int16_t* mode, const ReadRecord
         result = readRecord(k);
     if (*mode < kModeInner || *mode > kModeOuter) *mode = 0;
     return result;
+}
+
+bool IsFinitePlane(const SourcePlane& plane) {
+    for (const auto& point : plane.points)
+        for (const double coordinate : point)
+            if (!std::isfinite(coordinate)) return false;
+    return true;
 }
 
 }  // namespace
@@ -100,6 +108,11 @@ std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
                     break;
                 case kTagQuakeAlignment:
                     result = ReadWriteQuakeAlignment(stream, &quake_);
+                    break;
+                case kTagSourcePlane:
+                    result = ReadWriteSourcePlane(stream, &sourcePlane_);
+                    // A damaged plane is dropped: the face is then written from its corners.
+                    hasSourcePlane_ = result == 0 && IsFinitePlane(sourcePlane_);
                     break;
                 case kTagFeature: {
                     std::int16_t side = 0;
@@ -179,6 +192,9 @@ std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
     }
     std::int32_t result = WriteChunk(stream, kTagQuakeAlignment,
                                      [&] { return ReadWriteQuakeAlignment(stream, &quake_); });
+    if (result == 0 && hasSourcePlane_)
+        result = WriteChunk(stream, kTagSourcePlane,
+                            [&] { return ReadWriteSourcePlane(stream, &sourcePlane_); });
     for (std::int16_t side = 0; side < 3 && result == 0; ++side) {
         const K_Array* list = features_[side];
         for (std::int32_t i = 0; list && i < list->Count() && result == 0; ++i) {

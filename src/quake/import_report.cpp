@@ -17,12 +17,14 @@ std::vector<std::string> ImportReportLines(const QuakeImportReport& report) {
         }
         return lines;
     }
-    const char* words[4][2] = {{"Geometric Object", "Geometric Objects"},
+    const char* words[5][2] = {{"Geometric Object", "Geometric Objects"},
                                {"Quake Entitiy", "Quake Entities"},
                                {"Invalid Geometry", "Invalid Geometries"},
-                               {"Unknown Line", "Unknown Lines"}};
-    for (std::int32_t i = 0; i < 4; ++i) {
+                               {"Unknown Line", "Unknown Lines"},
+                               {"Face With Default Alignment", "Faces With Default Alignment"}};
+    for (std::int32_t i = 0; i < 5; ++i) {
         const std::int32_t count = report.counts[i];
+        if (i == kReportDefaultAlignedFaces && count == 0) break;
         std::snprintf(text, sizeof text, "%i %s", count, words[i][count == 1 ? 0 : 1]);
         lines.emplace_back(text);
     }

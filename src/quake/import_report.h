@@ -10,11 +10,12 @@
 #include <vector>
 
 // The report of one import.  Kind 15 (a Quake map) counts geometric objects, Quake entities,
-// invalid geometries and unknown lines; kind 1 (a 3-D DXF import, which nothing makes) objects
-// created, surfaces used and surfaces discarded.  Counts stop at 65535.
+// invalid geometries and unknown lines, and the faces whose bracketed texture axes no alignment
+// holds (they keep the default alignment); kind 1 (a 3-D DXF import, which nothing makes)
+// objects created, surfaces used and surfaces discarded.  Counts stop at 65535.
 struct QuakeImportReport {
     std::int32_t kind = 15;
-    std::uint16_t counts[4] = {0, 0, 0, 0};
+    std::uint16_t counts[5] = {0, 0, 0, 0, 0};
 };
 inline constexpr std::int32_t kQuakeReportKind = 15;
 enum QuakeReportCount : std::int32_t {
@@ -22,6 +23,7 @@ enum QuakeReportCount : std::int32_t {
     kReportQuakeEntities,
     kReportInvalidGeometries,
     kReportUnknownLines,
+    kReportDefaultAlignedFaces,
 };
 
 // Adds one to a count unless it reached 65535.
@@ -29,8 +31,9 @@ inline void AddToReportCount(QuakeImportReport* report, std::int32_t which) {
     if (report->counts[which] < 0xFFFF) ++report->counts[which];
 }
 
-// The four lines of kind 15 ("%i %s", singular only for 1); kind 1 gives three lines ("%i %s
-// %s") that the dialog shows on its first, second and fourth row.
+// The four lines of kind 15 ("%i %s", singular only for 1), and a fifth for faces with the
+// default alignment when there are any; kind 1 gives three lines ("%i %s %s") that the dialog
+// shows on its first, second and fourth row.
 std::vector<std::string> ImportReportLines(const QuakeImportReport& report);
 // The dialog's width for the widest measured text (title or line): that plus 36, or 216 when
 // that is below 180.

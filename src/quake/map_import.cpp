@@ -483,6 +483,7 @@ std::int32_t QuakeMapReader::ReadBlock(std::int32_t depth, K_ModelObject** made)
             case '(': {
                 ImportFaceRecord face;
                 if (ParseBrushFaceLine(line.c_str(), &face)) {
+                    if (face.axesNotHeld) AddToReportCount(&report_, kReportDefaultAlignedFaces);
                     if (block.record.entityKind == kSkipped) block.record.entityKind = kBrushKind;
                     // One past the limit is enough to refuse the brush: the rest are not kept.
                     if (block.faces.size() <= static_cast<std::size_t>(kMaxImportBrushFaces))

@@ -37,8 +37,9 @@ void SkipToken(const char** cursor) {
         ++*cursor;
 }
 
-// One point "( x y z )": each number saturated and cut, its exact value kept beside it.
-bool ParsePoint(const char** cursor, std::int32_t point[3], double exact[3]) {
+// One point "( x y z )": each number saturated and cut, its exact value kept beside it.  A
+// number that reads as no finite value ("inf", "nan", "1e999") sets `notFinite`.
+bool ParsePoint(const char** cursor, std::int32_t point[3], double exact[3], bool* notFinite) {
     SkipSeparators(cursor);
     if (**cursor != '(') return false;
     ++*cursor;
@@ -48,6 +49,7 @@ bool ParsePoint(const char** cursor, std::int32_t point[3], double exact[3]) {
         const char* start = *cursor;
         char* end = nullptr;
         const double value = std::strtod(start, &end);
+        if (end != start && !std::isfinite(value)) *notFinite = true;
         if (!ReadImportInteger(cursor, &point[axis])) SkipToken(cursor);
         exact[axis] = (end != start && std::isfinite(value))
                           ? std::clamp(value, -2147483647.0, 2147483647.0)
@@ -132,22 +134,48 @@ std::int32_t RoundToTenths(double value) {
     return static_cast<std::int32_t>(std::lround(value * 10.0));  // half away from zero
 }
 
-// Appends the corner unless the face holds one within two tenths of it on every axis (the same
-// corner reached through another triple of planes, or an edge too short to keep once rounded)
-// or is full.
-void AddCorner(ImportFaceRecord* face, const std::int32_t corner[3]) {
-    for (std::int32_t i = 0; i < face->cornerCount; ++i) {
-        const std::int32_t* held = face->corners[i];
-        if (std::abs(held[0] - corner[0]) <= 2 && std::abs(held[1] - corner[1]) <= 2 &&
-            std::abs(held[2] - corner[2]) <= 2)
+// A corner of the brush: in tenths for comparing and ordering, and unrounded.
+struct BrushCorner {
+    std::int32_t tenths[3];
+    Vec exact;
+};
+
+// Corners this close on every axis, in map units, are one corner reached through two triples
+// of planes: apart only by the arithmetic's error.
+constexpr double kSameCornerSlack = 0.01;
+
+bool SameCorner(const Vec& a, const Vec& b) {
+    return std::fabs(a[0] - b[0]) <= kSameCornerSlack &&
+           std::fabs(a[1] - b[1]) <= kSameCornerSlack && std::fabs(a[2] - b[2]) <= kSameCornerSlack;
+}
+
+// Appends the corner unless the face holds it already (the shared point itself) or is full.
+void AddCorner(ImportFaceRecord* face, const BrushCorner& corner) {
+    for (std::int32_t i = 0; i < face->cornerCount; ++i)
+        if (face->exactCorners[i][0] == corner.exact[0] &&
+            face->exactCorners[i][1] == corner.exact[1] &&
+            face->exactCorners[i][2] == corner.exact[2])
             return;
-    }
     if (face->cornerCount >= kMaxImportFaceCorners) return;
-    std::memcpy(face->corners[face->cornerCount++], corner, sizeof face->corners[0]);
+    const std::int32_t slot = face->cornerCount++;
+    std::memcpy(face->corners[slot], corner.tenths, sizeof face->corners[0]);
+    for (std::int32_t axis = 0; axis < 3; ++axis)
+        face->exactCorners[slot][axis] = corner.exact[axis];
+}
+
+// The corner found first that is the same as `corner` (reached through another triple of
+// planes), so that every face that holds a corner holds the same point; or `corner`, now
+// remembered.
+const BrushCorner& SharedCorner(std::vector<BrushCorner>* found, const BrushCorner& corner) {
+    for (const BrushCorner& held : *found)
+        if (SameCorner(held.exact, corner.exact)) return held;
+    found->push_back(corner);
+    return found->back();
 }
 
 void CollectBrushCorners(std::vector<ImportFaceRecord>& faces) {
     const std::size_t n = faces.size();
+    std::vector<BrushCorner> found;
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
             for (std::size_t k = j + 1; k < n; ++k) {
@@ -157,13 +185,14 @@ void CollectBrushCorners(std::vector<ImportFaceRecord>& faces) {
                     std::fabs(point[1]) > kImportCornerLimit ||
                     std::fabs(point[2]) > kImportCornerLimit)
                     continue;
-                const std::int32_t corner[3] = {RoundToTenths(point[0]), RoundToTenths(point[1]),
-                                                RoundToTenths(point[2])};
-                // The kept corner is the rounded one: test that against every plane.
-                if (!InsideAllPlanes(faces, TenthsToUnits(corner))) continue;
-                AddCorner(&faces[i], corner);
-                AddCorner(&faces[j], corner);
-                AddCorner(&faces[k], corner);
+                BrushCorner corner{
+                    {RoundToTenths(point[0]), RoundToTenths(point[1]), RoundToTenths(point[2])},
+                    point};
+                if (!InsideAllPlanes(faces, corner.exact)) continue;
+                const BrushCorner shared = SharedCorner(&found, corner);
+                AddCorner(&faces[i], shared);
+                AddCorner(&faces[j], shared);
+                AddCorner(&faces[k], shared);
             }
 }
 
@@ -189,17 +218,21 @@ bool OrderFaceCorners(ImportFaceRecord* face) {
     }
     std::sort(order.begin(), order.end());
     std::int32_t sorted[kMaxImportFaceCorners][3];
+    double sortedExact[kMaxImportFaceCorners][3];
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         std::memcpy(sorted[i], face->corners[order[i].second], sizeof sorted[0]);
+        std::memcpy(sortedExact[i], face->exactCorners[order[i].second], sizeof sortedExact[0]);
         // In 64 bits: a defining point may lie anywhere in the 32-bit range.
         if (sorted[i][0] == face->points[0][0] * std::int64_t{10} &&
             sorted[i][1] == face->points[0][1] * std::int64_t{10} &&
             sorted[i][2] == face->points[0][2] * std::int64_t{10})
             first = i;
     }
-    for (std::int32_t i = 0; i < count; ++i)
+    for (std::int32_t i = 0; i < count; ++i) {
         std::memcpy(face->corners[i], sorted[(first + i) % count], sizeof sorted[0]);
+        std::memcpy(face->exactCorners[i], sortedExact[(first + i) % count], sizeof sortedExact[0]);
+    }
     // The area (Newell's normal) must not vanish: corners on one line make no face.
     Vec area{0, 0, 0};
     for (std::int32_t i = 0; i < count; ++i) {
@@ -209,6 +242,134 @@ bool OrderFaceCorners(ImportFaceRecord* face) {
         area = {area[0] + c[0], area[1] + c[1], area[2] + c[2]};
     }
     return Length(area) > 0.01;
+}
+
+// One value of the alignment: a number (0 when it is a word), up to the next separator.
+// False at the end of the line.
+bool ReadAlignmentValue(const char** cursor, double* value) {
+    *value = 0;
+    SkipSeparators(cursor);
+    if (**cursor == ')') ++*cursor;
+    SkipSeparators(cursor);
+    if (**cursor == '\0') return false;
+    const char* start = *cursor;
+    std::int32_t whole = 0;
+    if (ReadImportInteger(cursor, &whole)) {
+        const double exact = std::strtod(start, nullptr);
+        *value = std::isfinite(exact) ? std::clamp(exact, -1e9, 1e9) : whole;
+    }
+    while (**cursor && !IsSeparator(**cursor) && **cursor != ']' && **cursor != '[')
+        ++*cursor;  // a word, or a suffix glued to the number
+    return true;
+}
+
+// "[ x y z offset ]": false when a bracket or a value is missing.
+bool ReadBracketedAxis(const char** cursor, double axis[4]) {
+    SkipSeparators(cursor);
+    if (**cursor != '[') return false;
+    ++*cursor;
+    for (std::int32_t k = 0; k < 4; ++k) {
+        SkipSeparators(cursor);
+        if (**cursor == ']' || !ReadAlignmentValue(cursor, &axis[k])) return false;
+    }
+    SkipSeparators(cursor);
+    if (**cursor != ']') return false;
+    ++*cursor;
+    return true;
+}
+
+// The outward normal of the face line's points as the compiler finds it, (p0 - p1) x (p2 - p1),
+// of length 1; zero when the points lie on one line.
+Vec OutwardNormal(const ImportFaceRecord& face) {
+    const Vec p0{face.exact[0][0], face.exact[0][1], face.exact[0][2]};
+    const Vec p1{face.exact[1][0], face.exact[1][1], face.exact[1][2]};
+    const Vec p2{face.exact[2][0], face.exact[2][1], face.exact[2][2]};
+    const Vec n = Cross(Sub(p0, p1), Sub(p2, p1));
+    const double length = Length(n);
+    if (!(length > 0) || !std::isfinite(length)) return {0, 0, 0};
+    return {n[0] / length, n[1] / length, n[2] / length};
+}
+
+// The axial projection of a face line's plane, as the compiler chooses it: the normal, then
+// the texture's s and t axes, for the axial direction nearest the face's outward normal (the
+// first of equals).
+constexpr double kAxialProjections[6][3][3] = {
+    {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+};
+
+std::int32_t AxialProjectionOf(const Vec& normal) {
+    std::int32_t best = 0;
+    for (std::int32_t row = 1; row < 6; ++row) {
+        const double* axis = kAxialProjections[row][0];
+        const double* held = kAxialProjections[best][0];
+        if (Dot(normal, {axis[0], axis[1], axis[2]}) > Dot(normal, {held[0], held[1], held[2]}))
+            best = row;
+    }
+    return best;
+}
+
+std::int32_t AxisOf(const double* axis) {
+    return axis[0] != 0 ? 0 : axis[1] != 0 ? 1 : 2;
+}
+
+// The offsets, whole-degree rotation and scales that give texture axes `s` and `t` (texels per
+// map unit, offsets in their fourth places) on the face's axial projection.  The compiler turns
+// the projection's s axis (1 0) in its plane to (cos r, sin r) and the t axis (0 -1) to
+// (sin r, -cos r), and divides each by its scale.  False when the axes leave the projection's
+// plane, are not at right angles, or turn by no whole degree: no alignment holds them.
+bool AlignmentOfAxes(const ImportFaceRecord& face, const double s[4], const double t[4],
+                     ImportFaceRecord* out) {
+    const Vec normal = OutwardNormal(face);
+    if (Length(normal) == 0) return false;
+    const std::int32_t row = AxialProjectionOf(normal);
+    const std::int32_t su = AxisOf(kAxialProjections[row][1]);
+    const std::int32_t tv = AxisOf(kAxialProjections[row][2]);
+    const std::int32_t across = 3 - su - tv;
+    const double sLength = std::hypot(s[su], s[tv]), tLength = std::hypot(t[su], t[tv]);
+    constexpr double kSlack = 1e-4;
+    if (!(sLength > 0) || !(tLength > 0) || std::fabs(s[across]) > kSlack * sLength ||
+        std::fabs(t[across]) > kSlack * tLength)
+        return false;
+    double degrees = std::atan2(s[tv], s[su]) * 180.0 / 3.14159265358979323846;
+    double scaleS = 1.0 / sLength;
+    // The t axis along the turned projection's t axis, or against it (a negative scale).
+    const double radians = degrees * 3.14159265358979323846 / 180.0;
+    const double along = (t[su] * std::sin(radians) - t[tv] * std::cos(radians)) / tLength;
+    if (std::fabs(std::fabs(along) - 1.0) > kSlack) return false;
+    double scaleT = (along > 0 ? 1.0 : -1.0) / tLength;
+    // A half turn is the same as both scales negated: keep the smaller turn.
+    if (std::fabs(degrees) > 90.0) {
+        degrees += degrees > 0 ? -180.0 : 180.0;
+        scaleS = -scaleS;
+        scaleT = -scaleT;
+    }
+    const double whole = std::round(degrees);
+    if (std::fabs(degrees - whole) > 0.01) return false;
+    out->offsetX = static_cast<std::int32_t>(std::lround(std::clamp(s[3], -1e9, 1e9)));
+    out->offsetY = static_cast<std::int32_t>(std::lround(std::clamp(t[3], -1e9, 1e9)));
+    out->rotation = whole + 0.0;
+    out->scaleX = scaleS;
+    out->scaleY = scaleT;
+    return true;
+}
+
+// The bracketed form: two texture axes, then the rotation (which the axes already hold) and the
+// two scales.  False when a part is missing.
+bool ParseBracketedAlignment(const char* cursor, ImportFaceRecord* face) {
+    double s[4] = {}, t[4] = {}, rotation = 0, scales[2] = {};
+    if (!ReadBracketedAxis(&cursor, s) || !ReadBracketedAxis(&cursor, t)) return false;
+    if (!ReadAlignmentValue(&cursor, &rotation)) return false;
+    for (double& scale : scales)
+        if (!ReadAlignmentValue(&cursor, &scale)) return false;
+    // The compiler's texels per unit: each axis divided by its scale (0 counts as 1).
+    for (std::int32_t k = 0; k < 3; ++k) {
+        s[k] /= scales[0] == 0 ? 1.0 : scales[0];
+        t[k] /= scales[1] == 0 ? 1.0 : scales[1];
+    }
+    face->axesNotHeld = !AlignmentOfAxes(*face, s, t, face);
+    return true;
 }
 
 void SetNameLowerCase(char* destination, const char* start, std::size_t length) {
@@ -224,31 +385,20 @@ std::int32_t ParseBrushFaceLine(const char* line, ImportFaceRecord* face) {
     *face = ImportFaceRecord{};
     const char* cursor = line;
     for (std::int32_t p = 0; p < 3; ++p)
-        if (!ParsePoint(&cursor, face->points[p], face->exact[p])) return 0;
+        if (!ParsePoint(&cursor, face->points[p], face->exact[p], &face->notFinite)) return 0;
     SkipSeparators(&cursor);
     const char* name = cursor;
     while (*cursor && !IsSeparator(*cursor) && *cursor != ')')
         ++cursor;
     if (cursor == name) return 0;
     SetNameLowerCase(face->texture, name, static_cast<std::size_t>(cursor - name));
-    // Five more values: the offsets, the rotation and the scales.  A bracketed axis counts its
-    // tokens; a value that is not a number reads 0.
+    SkipSeparators(&cursor);
+    if (*cursor == '[') return ParseBracketedAlignment(cursor, face) ? 1 : 0;
+    // Five more values: the offsets, the rotation and the scales; a value that is not a number
+    // reads 0.
     double values[5] = {};
-    for (double& value : values) {
-        SkipSeparators(&cursor);
-        if (*cursor == ')') ++cursor;
-        SkipSeparators(&cursor);
-        if (*cursor == '\0') return 0;
-        const char* start = cursor;
-        std::int32_t whole = 0;
-        const bool numeric = ReadImportInteger(&cursor, &whole);
-        if (numeric) {
-            const double exact = std::strtod(start, nullptr);
-            value = std::isfinite(exact) ? std::clamp(exact, -1e9, 1e9) : whole;
-        }
-        while (*cursor && !IsSeparator(*cursor))
-            ++cursor;  // a word, or a suffix glued to the number
-    }
+    for (double& value : values)
+        if (!ReadAlignmentValue(&cursor, &value)) return 0;
     face->offsetX = static_cast<std::int32_t>(std::lround(values[0]));
     face->offsetY = static_cast<std::int32_t>(std::lround(values[1]));
     face->rotation = values[2];
@@ -270,7 +420,9 @@ const char* BrushRefusalText(BrushRefusal refusal) {
         case BrushRefusal::kOutsideModel:
             return "brush refused: it lies beyond the model's coordinates";
         case BrushRefusal::kTooThin:
-            return "brush refused: it is thinner than one unit";
+            return "brush refused: it is too thin for the model's coordinates";
+        case BrushRefusal::kNotFinite:
+            return "brush refused: a plane point is not a finite number";
         case BrushRefusal::kNoMemory:
             return "brush refused: not enough memory";
     }
@@ -280,6 +432,8 @@ const char* BrushRefusalText(BrushRefusal refusal) {
 BrushRefusal ComputeBrushCorners(std::vector<ImportFaceRecord>& faces) {
     if (faces.size() > static_cast<std::size_t>(kMaxImportBrushFaces))
         return BrushRefusal::kTooManyFaces;
+    for (const ImportFaceRecord& face : faces)
+        if (face.notFinite) return BrushRefusal::kNotFinite;
     if (faces.size() < 4) return BrushRefusal::kNotClosed;
     for (ImportFaceRecord& face : faces) {
         face.cornerCount = 0;
@@ -307,10 +461,36 @@ TextureRecord* FindOrAddImportedTexture(const char* name) {
 
 namespace {
 
+// A corner in map units as a model point: a whole coordinate as ScaleImportedPoint scales it,
+// any other to the model's precision, so that a corner between whole units stays where its
+// planes meet.  False when it lies beyond the model's coordinates.
+bool CornerToModel(const double corner[3], FixedVector3* point) {
+    constexpr double kWholeSlack = 1e-4;
+    std::int32_t whole[3];
+    bool fractional[3];
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        const double rounded = std::round(corner[axis]);
+        fractional[axis] = std::fabs(corner[axis] - rounded) > kWholeSlack;
+        whole[axis] = static_cast<std::int32_t>(std::clamp(rounded, -2147483647.0, 2147483647.0));
+    }
+    if (!ScaleImportedPoint(point, whole[0], whole[1], whole[2])) return false;
+    // Model axes: (-map y, map x, map z) x 1.2.
+    const double model[3] = {-corner[1] * 1.2, corner[0] * 1.2, corner[2] * 1.2};
+    const bool exact[3] = {fractional[1], fractional[0], fractional[2]};
+    Fixed* out[3] = {&point->x, &point->y, &point->z};
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+        if (!exact[axis]) continue;
+        const double fixed = std::round(model[axis] * 65536.0);
+        if (std::fabs(fixed) > 2147483647.0) return false;
+        *out[axis] = static_cast<Fixed>(fixed);
+    }
+    return true;
+}
+
 // The mesh's vertices and polygons from the ordered corners; the face of each polygon kept
-// (a face whose corners fall together in whole units gives none).  kOutsideModel when a point
-// does not fit the model's coordinates, kTooThin when fewer than four faces keep an area once
-// the corners are cut to whole units, kNoMemory.
+// (a face whose corners fall together in the model's coordinates gives none).  kOutsideModel
+// when a point does not fit the model's coordinates, kTooThin when fewer than four faces keep
+// an area there, kNoMemory.
 BrushRefusal MakeMeshLists(const std::vector<ImportFaceRecord>& faces, K_Array* vertices,
                            K_Array* polygons, std::vector<std::size_t>* faceOfPolygon) {
     for (std::size_t f = 0; f < faces.size(); ++f) {
@@ -319,9 +499,7 @@ BrushRefusal MakeMeshLists(const std::vector<ImportFaceRecord>& faces, K_Array* 
         if (!indices) return BrushRefusal::kNoMemory;
         for (std::int32_t c = 0; c < face.cornerCount; ++c) {
             FixedVector3 point;
-            // Tenths to whole map units, the remainder dropped toward zero.
-            if (!ScaleImportedPoint(&point, face.corners[c][0] / 10, face.corners[c][1] / 10,
-                                    face.corners[c][2] / 10)) {
+            if (!CornerToModel(face.exactCorners[c], &point)) {
                 indices->Destroy();
                 return BrushRefusal::kOutsideModel;
             }
@@ -363,6 +541,18 @@ QuakeAlignment AlignmentOf(const ImportFaceRecord& face) {
     const auto scale = [](double value) { return value == 0.0 ? 1.0 : value; };
     return {face.offsetX, face.offsetY, static_cast<std::int32_t>(std::lround(face.rotation)),
             scale(face.scaleX), scale(face.scaleY)};
+}
+
+// Each polygon's surface keeps its face's plane as read.
+void KeepSourcePlanes(K_ObjectNode* node, const std::vector<ImportFaceRecord>& faces,
+                      const std::vector<std::size_t>& faceOfPolygon) {
+    for (std::size_t p = 0; p < faceOfPolygon.size(); ++p) {
+        K_Surface* surface = node->GetSurface(static_cast<std::int32_t>(p));
+        if (!surface) break;
+        SourcePlane plane;
+        std::memcpy(plane.points, faces[faceOfPolygon[p]].exact, sizeof plane.points);
+        surface->SetSourcePlane(plane);
+    }
 }
 
 void TextureBrush(K_ObjectNode* node, const std::vector<ImportFaceRecord>& faces,
@@ -425,6 +615,7 @@ K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecor
     node->SetColour(RgbColor{0xFFFF, 0x8888, 0x8888}, 0xFFFF, 1);
     node->SetLayer(document->LayerAt(0), 1);
     TextureBrush(node, faces, faceOfPolygon);
+    KeepSourcePlanes(node, faces, faceOfPolygon);
     // The brush stays a child of the world (or of its entity's group, which takes it next), as
     // the .MAP nests it.  Filed under a brush that holds it, it would be written as part of that
     // brush's entity, or make a world brush hollow.

@@ -2,8 +2,10 @@
 // solid inside all of its faces' planes) turned into a mesh object of the document's world.
 //
 // The corners are found by intersecting the planes three at a time and keeping the points that
-// lie inside every plane, within a fixed 0.1 unit of it; each face's corners are then ordered
-// around the face, so that any convex brush, wherever it lies, becomes one closed mesh.
+// lie inside every plane, within a thousandth of a unit; corners closer than 0.01 unit on
+// every axis are one corner, the same point for every face that holds it.  Each face's corners are
+// then ordered around the face, so that any convex brush, wherever it lies, becomes one closed
+// mesh.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,9 @@ inline constexpr std::int32_t kMaxImportFaceCorners = 99;
 inline constexpr std::int32_t kMaxImportBrushFaces = 128;
 // A texture name keeps at most this many characters, in lower case.
 inline constexpr std::int32_t kImportTextureNameLength = 18;
-// How far outside a plane a corner may lie and still be kept, in map units.
-inline constexpr double kImportCornerMargin = 0.1;
+// How far outside a plane a corner may lie and still be kept, in map units: the arithmetic's
+// error, no more, so that planes that nearly meet in one point give no stray corners near it.
+inline constexpr double kImportCornerMargin = 0.001;
 // Corners beyond this many map units from the origin on any axis are dropped.
 inline constexpr double kImportCornerLimit = 32768.0;
 
@@ -28,12 +31,14 @@ inline constexpr double kImportCornerLimit = 32768.0;
 struct ImportFaceRecord {
     std::int32_t points[3][3] = {};  // the defining points in map units, fractions cut
     double exact[3][3] = {};         // the same with their fractions, for the plane
+    bool notFinite = false;          // a point coordinate read "inf", "nan" or beyond a double
     // The plane: a unit normal pointing into the brush, and its distance from the origin; a
     // point P is inside when normal . P >= distance.
     double normal[3] = {};
     double distance = 0;
     std::int32_t cornerCount = 0;
     std::int32_t corners[kMaxImportFaceCorners][3] = {};  // tenths of a map unit
+    double exactCorners[kMaxImportFaceCorners][3] = {};   // the same in map units, unrounded
     char texture[kImportTextureNameLength + 1] = {};
     // The texture alignment: offsets in texels (rounded), rotation in degrees, scales.
     std::int32_t offsetX = 0;
@@ -41,13 +46,18 @@ struct ImportFaceRecord {
     double rotation = 0;
     double scaleX = 1;
     double scaleY = 1;
+    // Texture axes in brackets that no alignment of offsets, a whole-degree rotation and scales
+    // on the axial projection gives: the alignment above stays at its defaults.
+    bool axesNotHeld = false;
 };
 
 // Reads a face line: three points of three numbers, each point between parentheses (numbers
-// separated by blanks, commas or tabs), the texture name, then at least five more values (the
-// offsets, rotation and scales; a value that is not a number reads 0, so lines with more values
-// or bracketed texture axes keep their planes).  Numbers saturate.  1, or 0 when a part is
-// missing.
+// separated by blanks, commas or tabs), the texture name, then the alignment in either form:
+// five values (the offsets, rotation and scales; a value that is not a number reads 0, and more
+// values may follow), or two texture axes in brackets "[ x y z offset ]" followed by the
+// rotation and scales, which become the offsets, rotation and scales of the axial projection
+// when they are one (else axesNotHeld).  Numbers saturate; a point coordinate that is not a
+// finite number sets notFinite.  1, or 0 when a part is missing.
 std::int32_t ParseBrushFaceLine(const char* line, ImportFaceRecord* face);
 
 // Why a brush is refused.
@@ -57,7 +67,8 @@ enum class BrushRefusal : std::int32_t {
     kCollinear,     // a face's three points lie on one line
     kNotClosed,     // a face got fewer than three corners
     kOutsideModel,  // a corner lies beyond what model coordinates hold
-    kTooThin,       // the corners, cut to whole units, leave fewer than four faces
+    kTooThin,       // fewer than four faces keep an area in the model's coordinates
+    kNotFinite,     // a plane point is "inf", "nan" or too large for a number
     kNoMemory,
 };
 // The refusal as a sentence for the import's notes.
@@ -70,8 +81,10 @@ BrushRefusal ComputeBrushCorners(std::vector<ImportFaceRecord>& faces);
 
 // The mesh object of a brush, added to the document's world on its first layer, textured by
 // its faces' names (one texture for the object when all faces name the same one, else one per
-// surface), found in or added to the texture list of the running texture transfer.  Null, with
-// `refusal` set, when the brush is refused; the caller counts it.
+// surface), found in or added to the texture list of the running texture transfer.  Each
+// polygon's surface keeps its face's plane as read (SourcePlane), so that the .MAP writer
+// gives the plane back exactly while the face lies on it.  Corners keep their fractions.
+// Null, with `refusal` set, when the brush is refused; the caller counts it.
 K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecord>& faces,
                                BrushRefusal* refusal);
 

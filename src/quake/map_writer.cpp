@@ -59,8 +59,9 @@ std::string SafeMapComment(const char* text) {
 std::string SafeTextureName(const char* text) {
     std::string safe;
     for (const char* p = text; *p && safe.size() < 15; ++p) {
+        // '{' stays: it marks a masked texture, and a name never stands alone as a token.
         const bool bad =
-            std::strchr(" \"(){}':", *p) != nullptr || IsControl(static_cast<unsigned char>(*p));
+            std::strchr(" \"()}':", *p) != nullptr || IsControl(static_cast<unsigned char>(*p));
         safe += bad ? '_' : *p;
     }
     return safe;

@@ -8,9 +8,9 @@
 //
 // User texts are written so that the compiler reads them as they were meant: in key values a
 // double quote becomes a single quote and control characters become blanks, in comments line
-// breaks become blanks, and texture names lose blanks, quotes and the characters ( ) { } ' :
-// (each becomes '_') and are cut to 15 characters.  The document keeps its texts; one warning
-// after the export says that texts were changed.
+// breaks become blanks, and texture names lose blanks, quotes and the characters ( ) } ' :
+// (each becomes '_'; '{', which marks a masked texture, stays) and are cut to 15 characters.  The
+// document keeps its texts; one warning after the export says that texts were changed.
 //
 // A write that fails (a full disk) is kept: the writer's End answers it, so the export reports
 // an error and compiles nothing.
@@ -27,6 +27,7 @@
 #include "quake/writer/exporter.h"
 
 class K_File;
+struct SourcePlane;
 
 // The writer's scale: one map unit is 1.2 model units.
 inline constexpr double kMapScale = 0.8333333333333334;
@@ -227,6 +228,19 @@ protected:
                                      double heightOffset) const;
     void WriteSlabLine(const MapCorner& a, const MapCorner& b, const MapCorner& c,
                        const std::string& texturePart);
+    // The points of the face line of a face read from a .MAP file: the plane's own points as
+    // read while every corner lies on it, else three of its corners to a thousandth of a unit;
+    // "" when they span no plane.
+    std::string SourceFaceLine(const SourcePlane& plane, const std::vector<std::int32_t>& indices,
+                               double heightOffset) const;
+    // The texture name a face line writes ("None", noted, for a face without one) and its
+    // alignment.
+    std::string FaceTexturePart(const ExportFaceRecord& face, double heightOffset,
+                                MapFaceMapping* mapping);
+    // The name and alignment of a texture the record shows without a loaded image; false when
+    // it shows none.
+    bool GetNamedTexture(const ExportFaceRecord& record, std::string* name,
+                         MapFaceMapping* mapping) const;
     std::string TexturePart(const std::string& name, const MapFaceMapping& mapping);
     // Keeps a safe text and notes when it differs from the user's.
     std::string Safe(std::string (*filter)(const char*), const char* text);

@@ -1,8 +1,11 @@
 // K_MapWriter's brushes: a solid object becomes one convex brush with a face line per face, a
 // hollow one a slab of one map unit per face, grown outwards or inwards.  Each face line holds
 // three corners of the face's plane, its texture name and its texture alignment.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "core/alert.h"
 #include "model/model_object.h"
@@ -98,6 +101,117 @@ std::vector<MapCorner> FaceLineCorners(const std::vector<MapCorner>& rounded) {
             }
     if (best == 0.0) return {};
     return {distinct[bi], distinct[bj], distinct[bk]};
+}
+
+// ---- faces read from a .MAP file ----
+
+MapCorner Minus(const MapCorner& a, const MapCorner& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+double Dot(const MapCorner& a, const MapCorner& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+MapCorner PointOfPlane(const SourcePlane& plane, std::int32_t i) {
+    return {plane.points[i][0], plane.points[i][1], plane.points[i][2]};
+}
+
+// The outward normal of a face line's three points, as the compiler finds it.
+MapCorner FaceLineNormal(const MapCorner& p0, const MapCorner& p1, const MapCorner& p2) {
+    return Cross(Minus(p0, p1), Minus(p2, p1));
+}
+
+// The normal of an outline (Newell's), which a face line written from its corners takes too.
+MapCorner OutlineNormal(const std::vector<MapCorner>& corners) {
+    MapCorner n;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const MapCorner c = Cross(corners[i], corners[(i + 1) % corners.size()]);
+        n = {n.x + c.x, n.y + c.y, n.z + c.z};
+    }
+    return n;
+}
+
+// How far a corner may lie from its face's source plane, in map units: far more than the
+// model's precision, far less than any edit.
+constexpr double kOnPlaneSlack = 0.01;
+
+// Whether the face still lies on the plane it was read with, facing the same way: every corner
+// on it and the outline turning as the plane's points do.
+bool LiesOnSourcePlane(const SourcePlane& plane, const std::vector<MapCorner>& corners) {
+    const MapCorner n =
+        FaceLineNormal(PointOfPlane(plane, 0), PointOfPlane(plane, 1), PointOfPlane(plane, 2));
+    const double length = Length(n);
+    if (!(length > 0) || corners.size() < 3) return false;
+    const MapCorner unit{n.x / length, n.y / length, n.z / length};
+    const double distance = Dot(unit, PointOfPlane(plane, 0));
+    for (const MapCorner& corner : corners)
+        if (!(std::fabs(Dot(unit, corner) - distance) <= kOnPlaneSlack)) return false;
+    return Dot(unit, OutlineNormal(corners)) > 0;
+}
+
+// A coordinate in the fewest decimals (up to nine) that read back as the same number; never
+// "-0" and never an exponent, which some readers take for its leading digits.
+std::string ExactCoordinate(double value) {
+    char text[64];
+    for (std::int32_t decimals = 0; decimals <= 9; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, value + 0.0);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    std::string result = text;
+    if (result.starts_with("-") && std::strtod(text, nullptr) == 0.0) result.erase(0, 1);
+    return result;
+}
+
+// A corner to a thousandth of a unit, its trailing zeros dropped: "23.5", "-7", "0.125".
+std::string CornerCoordinate(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string result = text;
+    while (result.back() == '0')
+        result.pop_back();
+    if (result.back() == '.') result.pop_back();
+    if (result == "-0") result = "0";
+    return result;
+}
+
+std::string FaceLinePoints(const MapCorner points[3], std::string (*format)(double)) {
+    std::string text;
+    for (std::int32_t i = 0; i < 3; ++i)
+        text += " ( " + format(points[i].x) + " " + format(points[i].y) + " " +
+                format(points[i].z) + " )";
+    return text;
+}
+
+// Of the corners rounded to a thousandth, the three that span the widest triangle, in the
+// outline's order taken backwards as a face line's points are; empty when they span none.
+std::vector<MapCorner> WidestCorners(const std::vector<MapCorner>& unrounded) {
+    std::vector<MapCorner> corners;
+    for (const MapCorner& c : unrounded)
+        corners.push_back({std::round(c.x * 1000.0) / 1000.0, std::round(c.y * 1000.0) / 1000.0,
+                           std::round(c.z * 1000.0) / 1000.0});
+    const std::size_t n = corners.size();
+    double best = 0.0;
+    std::size_t bi = 0, bj = 0, bk = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            for (std::size_t k = j + 1; k < n; ++k) {
+                const double area =
+                    Length(Cross(Minus(corners[j], corners[i]), Minus(corners[k], corners[j])));
+                if (area > best) {
+                    best = area;
+                    bi = i, bj = j, bk = k;
+                }
+            }
+    if (best < 1e-6) return {};
+    return {corners[bk], corners[bj], corners[bi]};
+}
+
+// The surface a face record belongs to, for its source plane.
+const K_Surface* RecordSurface(const ExportFaceRecord& record) {
+    if (record.isFeature) return nullptr;
+    if (record.surface) return record.surface;
+    return record.face ? record.face->Surface() : nullptr;
 }
 
 }  // namespace
@@ -334,35 +448,38 @@ std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
         for (std::size_t i = 1; i < face.indices.size() && !repeated; ++i)
             repeated = !IsNewCorner(static_cast<std::int32_t>(i), face.indices);
         if (repeated) continue;
+        // A face read from a .MAP file: its own plane while it lies on it, else its corners as
+        // they are.  Only a solid brush writes one line per face.
+        const K_Surface* surface = RecordSurface(face);
+        const SourcePlane* source = solid && surface ? surface->GetSourcePlane() : nullptr;
+        std::string sourceLine;
+        if (source) {
+            sourceLine = SourceFaceLine(*source, face.indices, heightOffset);
+            if (sourceLine.empty()) {
+                if (face.indices.size() >= 3) ++droppedFaces_;
+                continue;
+            }
+        }
         // A face whose corners, cut to whole units, fall onto an edge is left out (and counted):
         // its line would give no plane, or an edge the compiler refuses.
         const std::vector<MapCorner> corners =
-            FaceLineCorners(CornersOf(face.indices, heightOffset));
-        if (corners.empty()) {
+            source ? std::vector<MapCorner>{}
+                   : FaceLineCorners(CornersOf(face.indices, heightOffset));
+        if (!source && corners.empty()) {
             if (face.indices.size() >= 3) ++droppedFaces_;
             continue;
         }
         MapFaceMapping mapping;
-        TextureRecord* texture = nullptr;
-        GetFaceTextureName(face, &name);
-        GetFaceTextureMapping(face, &texture, &mapping);
-        if (texture && !TilesHorizontally(texture)) {
-            IntRect rect;
-            texture->GetImageRect(&rect, 0);
-            FitTextureToFace(&mapping, rect.right - rect.left, rect.bottom - rect.top, face.indices,
-                             heightOffset);
-        }
-        std::string written = Safe(SafeTextureName, name.c_str());
-        if (written.empty()) {
-            written = "None";
-            checkFlags_ |= 2;
-        }
+        const std::string written = FaceTexturePart(face, heightOffset, &mapping);
         const auto count = static_cast<std::int32_t>(corners.size());
         if (solid && !brushOpen) {
             Put("{\n");
             brushOpen = true;
         }
-        if (solid)
+        if (source) {
+            Put(sourceLine);
+            Put(TexturePart(written, mapping));
+        } else if (solid)
             WriteFace(corners.data(), count, written, mapping);
         else if (option & kQuakeHollowExpandOut)
             WriteSlabOut(corners.data(), count, written, mapping);
@@ -371,4 +488,75 @@ std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
     }
     if (brushOpen) Put("}\n");
     return 1;
+}
+
+std::string K_MapWriter::SourceFaceLine(const SourcePlane& plane,
+                                        const std::vector<std::int32_t>& indices,
+                                        double heightOffset) const {
+    std::vector<MapCorner> corners;
+    std::size_t count = std::min(indices.size(), static_cast<std::size_t>(kMaxFaceCorners));
+    for (std::size_t i = 0; i < count; ++i) {
+        const ExportPoint& p = PointOf(indices[i]);
+        corners.push_back({p.y * kMapScale, -p.x * kMapScale, p.z * kMapScale + heightOffset});
+    }
+    if (LiesOnSourcePlane(plane, corners)) {
+        const MapCorner points[3] = {PointOfPlane(plane, 0), PointOfPlane(plane, 1),
+                                     PointOfPlane(plane, 2)};
+        return FaceLinePoints(points, ExactCoordinate);
+    }
+    // Edited: the corners as they are, to a thousandth, without cutting them to whole units.
+    const std::vector<MapCorner> widest = WidestCorners(corners);
+    if (widest.empty()) return "";
+    return FaceLinePoints(widest.data(), CornerCoordinate);
+}
+
+std::string K_MapWriter::FaceTexturePart(const ExportFaceRecord& face, double heightOffset,
+                                         MapFaceMapping* mapping) {
+    std::string name;
+    TextureRecord* texture = nullptr;
+    *mapping = MapFaceMapping{};
+    GetFaceTextureName(face, &name);
+    GetFaceTextureMapping(face, &texture, mapping);
+    if (texture && !TilesHorizontally(texture)) {
+        IntRect rect;
+        texture->GetImageRect(&rect, 0);
+        FitTextureToFace(mapping, rect.right - rect.left, rect.bottom - rect.top, face.indices,
+                         heightOffset);
+    }
+    // A texture whose image is not loaded (a level whose WAD was not found) keeps its name and
+    // alignment.
+    if (name.empty()) GetNamedTexture(face, &name, mapping);
+    std::string written = Safe(SafeTextureName, name.c_str());
+    if (written.empty()) {
+        written = "None";
+        checkFlags_ |= 2;
+    }
+    return written;
+}
+
+bool K_MapWriter::GetNamedTexture(const ExportFaceRecord& record, std::string* name,
+                                  MapFaceMapping* mapping) const {
+    char buffer[kTextureNameSize] = {};
+    const std::int32_t side = TextureSideOf(record);
+    QuakeAlignment alignment;
+    if (record.isFeature && record.feature && record.feature->GetTexture()) {
+        record.feature->GetTextureName(buffer, sizeof buffer);
+        alignment = record.feature->GetQuakeAlignment();
+    } else if (record.surface && record.surface->GetTexture(side)) {
+        record.surface->GetTextureName(side, buffer, sizeof buffer);
+        alignment = record.surface->GetQuakeAlignment();
+    } else if (record.face && record.face->Object() && record.face->Object()->GetTexture(side)) {
+        if (K_Surface* surface = record.face->Surface()) {
+            surface->GetTextureName(side, buffer, sizeof buffer);
+            alignment = surface->GetQuakeAlignment();
+        } else {
+            std::snprintf(buffer, sizeof buffer, "%s",
+                          record.face->Object()->GetTexture(side)->Name());
+        }
+    }
+    if (buffer[0] == '\0') return false;
+    *name = buffer;
+    *mapping = {alignment.offsetX, alignment.offsetY, static_cast<double>(alignment.rotation),
+                alignment.scaleX, alignment.scaleY};
+    return true;
 }

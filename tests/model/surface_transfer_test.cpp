@@ -136,6 +136,38 @@ TEST_F(SurfaceTransferTest, QuakeAlignmentKeepsTheLowHalvesWithTheirSigns) {
     box->Dispose();
 }
 
+TEST_F(SurfaceTransferTest, ASourcePlaneComesBackAndOnlyASoundOneIsKept) {
+    K_ModelObject* box = NewBox(1, 0, 1);
+    K_Surface* surface = box->GetSurface(1);
+    const Bytes without = WriteSurface(surface);
+    EXPECT_TRUE(PayloadOf(without, "MZPL").empty());
+    surface->SetSourcePlane({{{0, 0, 10}, {0, 64, 10}, {64.25, 0, -37}}});
+    const Bytes bytes = WriteSurface(surface);
+    ASSERT_EQ(PayloadOf(bytes, "MZPL").size(), 72u);
+    K_ModelObject* copy = NewBox(1, 0, 1);
+    copy->EnsureSurfaceSlots(copy->PolygonCount());
+    const SourcePlane* read = ReadSurface(copy, bytes)->GetSourcePlane();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->points[2][0], 64.25);
+    EXPECT_EQ(read->points[2][2], -37.0);
+    // A surface written before planes were kept has none; a plane holding a NaN is dropped.
+    K_ModelObject* old = NewBox(1, 0, 1);
+    old->EnsureSurfaceSlots(old->PolygonCount());
+    EXPECT_EQ(ReadSurface(old, without)->GetSourcePlane(), nullptr);
+    Bytes damaged;
+    for (const ChunkView& chunk : ChunksOf(bytes))
+        damaged = Join(
+            {damaged, Chunk(chunk.tag, chunk.tag == "MZPL" ? Join({Bytes{0x7F, 0xF8}, Bytes(70, 0)})
+                                                           : chunk.payload)});
+    K_ModelObject* third = NewBox(1, 0, 1);
+    third->EnsureSurfaceSlots(third->PolygonCount());
+    std::int32_t result = -1;
+    EXPECT_EQ(ReadSurface(third, damaged, &result)->GetSourcePlane(), nullptr);
+    EXPECT_EQ(result, 0);
+    for (K_ModelObject* object : {box, copy, old, third})
+        object->Dispose();
+}
+
 TEST_F(SurfaceTransferTest, BothAttachmentListsComeBack) {
     K_ModelObject* box = NewBox(1, 0, 1);
     K_Surface* surface = box->GetSurface(1);

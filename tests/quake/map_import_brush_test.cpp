@@ -12,7 +12,11 @@
 
 #include "compilers/qbsp/compile_records.h"
 #include "compilers/qbsp/winding.h"
+#include "core/progress.h"
+#include "core/stream.h"
 #include "model/surface.h"
+#include "quake/export_command.h"
+#include "quake/import_report.h"
 #include "quake/map_import.h"
 #include "quake/map_import_brush.h"
 #include "textures/texture_record.h"
@@ -94,13 +98,9 @@ std::vector<std::vector<Point>> CompilerCorners(const std::vector<ImportFaceReco
         for (std::size_t g = 0; g < faces.size() && winding; ++g)
             if (g != f) winding = ClipWinding(winding, plane(faces[g]), false);
         std::vector<Point> corners;
-        for (int i = 0; winding && i < winding->numpoints; ++i) {
-            const Point p{winding->points[i][0], winding->points[i][1], winding->points[i][2]};
-            const bool seen = std::any_of(corners.begin(), corners.end(), [&](const Point& q) {
-                return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) < 0.2;
-            });
-            if (!seen) corners.push_back(p);
-        }
+        for (int i = 0; winding && i < winding->numpoints; ++i)
+            corners.push_back(
+                {winding->points[i][0], winding->points[i][1], winding->points[i][2]});
         ReleaseWinding(winding);
         result.push_back(corners);
     }
@@ -116,7 +116,7 @@ double Distance(const Point& a, const Point& b) {
 }
 
 // Every face: corners on its plane within 0.1, wound convexly with (c0 - c1) x (c2 - c1)
-// pointing out, and the same corners as the compiler's winding.
+// pointing out, and the same corners as the compiler's winding (within its float error).
 void ExpectSolid(const std::vector<ImportFaceRecord>& faces, const std::string& what) {
     const auto compiler = CompilerCorners(faces);
     for (std::size_t f = 0; f < faces.size(); ++f) {
@@ -136,13 +136,13 @@ void ExpectSolid(const std::vector<ImportFaceRecord>& faces, const std::string& 
             const Point v{d[0] - b[0], d[1] - b[1], d[2] - b[2]};
             const Point turn{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
                              u[0] * v[1] - u[1] * v[0]};
-            // As a sine: corners rounded to tenths may bend a long edge a little.
+            // As a sine: corners closer than the compared tenths may bend an edge a little.
             const double sine =
                 (turn[0] * face.normal[0] + turn[1] * face.normal[1] + turn[2] * face.normal[2]) /
                 (std::hypot(u[0], u[1], u[2]) * std::hypot(v[0], v[1], v[2]));
             EXPECT_LE(sine, 0.02) << what << " face " << f << " corner " << i;
         }
-        // The same corners both ways, but for edges shorter than the rounding.
+        // The same corners both ways.
         for (const Point& expected : compiler[f]) {
             double nearest = 1e9;
             for (int i = 0; i < n; ++i)
@@ -241,6 +241,48 @@ TEST(ParseBrushFaceLineTest, ReadsPointsNameAndValuesInEveryWriting) {
     }
 }
 
+TEST(ParseBrushFaceLineTest, BracketedAxesBecomeTheAlignmentOfTheAxialProjection) {
+    // The -x wall ( 0 y z ), whose projection's axes are y and -z, and the floor ( x y 0 ),
+    // whose axes are x and -y.
+    const std::string wall = "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall ";
+    const std::string floor = "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) wall ";
+    struct Case {
+        std::string line;
+        bool held;
+        QuakeAlignment alignment;
+    };
+    const Case cases[] = {
+        {wall + "[ 0 1 0 16 ] [ 0 0 -1 8 ] 0 1 1", true, {16, 8, 0, 1.0, 1.0}},
+        {wall + "[ 0 1 0 -3.6 ] [ 0 0 -1 250 ] 0 2 0.5", true, {-4, 250, 0, 2.0, 0.5}},
+        {floor + "[ 0 1 0 0 ] [ 1 0 0 0 ] 90 1 1", true, {0, 0, 90, 1.0, 1.0}},
+        {floor + "[ 0.866025 0.5 0 0 ] [ 0.5 -0.866025 0 0 ] 30 1 1", true, {0, 0, 30, 1.0, 1.0}},
+        // A half turn is both scales negated; one axis flipped is one negative scale.
+        {floor + "[ -1 0 0 0 ] [ 0 1 0 0 ] 180 1 1", true, {0, 0, 0, -1.0, -1.0}},
+        {floor + "[ -1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1", true, {0, 0, 0, -1.0, 1.0}},
+        // No alignment holds these: an axis off the projection's plane, axes not at right
+        // angles, a turn of no whole degree.
+        {wall + "[ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1", false, {}},
+        {floor + "[ 1 0 0.5 0 ] [ 0 -1 0 0 ] 0 1 1", false, {}},
+        {floor + "[ 1 0 0 0 ] [ 0.707107 -0.707107 0 0 ] 0 1 1", false, {}},
+        {floor + "[ 0.92388 0.382683 0 0 ] [ 0.382683 -0.92388 0 0 ] 22.5 1 1", false, {}},
+    };
+    for (const Case& c : cases) {
+        ImportFaceRecord face;
+        ASSERT_EQ(ParseBrushFaceLine(c.line.c_str(), &face), 1) << c.line;
+        EXPECT_EQ(face.axesNotHeld, !c.held) << c.line;
+        EXPECT_EQ(face.offsetX, c.alignment.offsetX) << c.line;
+        EXPECT_EQ(face.offsetY, c.alignment.offsetY) << c.line;
+        EXPECT_NEAR(face.rotation, c.alignment.rotation, 1e-9) << c.line;
+        EXPECT_NEAR(face.scaleX, c.alignment.scaleX, 1e-5) << c.line;
+        EXPECT_NEAR(face.scaleY, c.alignment.scaleY, 1e-5) << c.line;
+    }
+    // A bracket left open, or an axis short of a number, is a line that cannot be read.
+    ImportFaceRecord face;
+    EXPECT_EQ(ParseBrushFaceLine((wall + "[ 0 1 0 16 [ 0 0 -1 8 ] 0 1 1").c_str(), &face), 0);
+    EXPECT_EQ(ParseBrushFaceLine((wall + "[ 0 1 0 ] [ 0 0 -1 8 ] 0 1 1").c_str(), &face), 0);
+    EXPECT_EQ(ParseBrushFaceLine((wall + "[ 0 1 0 16 ] [ 0 0 -1 8 ] 0 1").c_str(), &face), 0);
+}
+
 TEST_F(MapImportBrushTest, ACubeIsEightSharedVerticesAndSixOutwardQuads) {
     auto faces = BoxFaces(-16, -16, 0, 16, 16, 32);
     BrushRefusal refusal;
@@ -330,9 +372,18 @@ TEST_F(MapImportBrushTest, BrushesThatCloseNoSolidAreRefused) {
     std::vector<ImportFaceRecord> many;
     for (int i = 0; i < 129; ++i)
         many.push_back(BoxFaces(0, 0, 0, 32, 32, 32)[i % 6]);
-    // A slab 0.5 units thick: its sides fall together when the corners are cut to whole units.
+    // A slab 0.001 units thick: its sides' corners fall together.
     auto sliver = BoxFaces(0, 0, 0, 64, 64, 32);
-    sliver[1] = Face("( 0.5 0 0 ) ( 0.5 0 1 ) ( 0.5 1 0 ) wall 0 0 0 1 1");
+    sliver[1] = Face("( 0.001 0 0 ) ( 0.001 0 1 ) ( 0.001 1 0 ) wall 0 0 0 1 1");
+    // Numbers that are not finite: the compiler refuses them, and read as 0 they would move
+    // the plane.
+    std::vector<std::pair<const char*, std::vector<ImportFaceRecord>>> notFinite;
+    for (const char* number : {"inf", "nan", "-nan", "1e999", "-INF"}) {
+        auto faces = BoxFaces(0, 0, 0, 32, 32, 32);
+        faces[1] =
+            Face(std::string("( 32 0 0 ) ( 32 0 1 ) ( 32 ") + number + " 0 ) wall 0 0 0 1 1");
+        notFinite.emplace_back(number, faces);
+    }
     // 30000 map units are 36000 model units: past what a model coordinate holds.
     auto far = BoxFaces(30000, 0, 0, 30064, 64, 64);
     Case cases[] = {
@@ -343,11 +394,16 @@ TEST_F(MapImportBrushTest, BrushesThatCloseNoSolidAreRefused) {
         {"plane outside", redundant, BrushRefusal::kNotClosed,
          "brush refused: its faces do not close a solid"},
         {"129 faces", many, BrushRefusal::kTooManyFaces, "brush of more than 128 faces refused"},
-        {"sliver", sliver, BrushRefusal::kTooThin, "brush refused: it is thinner than one unit"},
+        {"sliver", sliver, BrushRefusal::kNotClosed,
+         "brush refused: its faces do not close a solid"},
         {"out of range", far, BrushRefusal::kOutsideModel,
          "brush refused: it lies beyond the model's coordinates"},
     };
-    for (Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (const auto& [number, faces] : notFinite)
+        all.push_back({number, faces, BrushRefusal::kNotFinite,
+                       "brush refused: a plane point is not a finite number"});
+    for (Case& c : all) {
         BrushRefusal refusal = BrushRefusal::kNone;
         EXPECT_EQ(BuildBrushObject(document_, c.faces, &refusal), nullptr) << c.what;
         EXPECT_EQ(refusal, c.refusal) << c.what;
@@ -356,24 +412,44 @@ TEST_F(MapImportBrushTest, BrushesThatCloseNoSolidAreRefused) {
     EXPECT_EQ(World()->ChildCount(), 0);
 }
 
-TEST_F(MapImportBrushTest, CornersAreKeptInTenthsAndCutToWholeUnitsInTheMesh) {
-    // The +x face at 12.94: its corners are kept as 129 tenths and become 12 units (14.4 model
-    // units, stored as 14 + 0.4 * 65535 / 65536).
+TEST_F(MapImportBrushTest, CornersKeepTheirFractionsInTheMesh) {
+    // The +x face at 12.94 (15.528 model units), and a slab half a unit thick: corners between
+    // whole units stay where their planes meet.
     auto faces = BoxFaces(0, 0, 0, 32, 32, 32);
     faces[1] = Face("( 12.94 0 0 ) ( 12.94 0 1 ) ( 12.94 1 0 ) wall 0 0 0 1 1");
-    ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone);
-    for (int i = 0; i < faces[1].cornerCount; ++i)
-        EXPECT_EQ(faces[1].corners[i][0], 129);
+    auto slab = BoxFaces(0, 0, 0, 64, 64, 32);
+    slab[1] = Face("( 0.5 0 0 ) ( 0.5 0 1 ) ( 0.5 1 0 ) wall 0 0 0 1 1");
+    for (const auto& [brush, x] : {std::pair{&faces, 12.94}, std::pair{&slab, 0.5}}) {
+        BrushRefusal refusal;
+        K_ObjectNode* node = BuildBrushObject(document_, *brush, &refusal);
+        ASSERT_NE(node, nullptr) << x;
+        std::int32_t highest = INT32_MIN;
+        for (std::int32_t i = 0; i < node->MeshVertices()->Count(); ++i)
+            highest = std::max(highest,
+                               static_cast<const FixedVector3*>(node->MeshVertices()->Data())[i].y);
+        EXPECT_EQ(highest, std::lround(x * 1.2 * 65536)) << x;
+        // Whole coordinates scale as they always did.
+        FixedVector3 origin;
+        ScaleImportedPoint(&origin, 0, 0, 0);
+        EXPECT_GE(node->MeshVertices()->FindBytes(&origin), 0) << x;
+    }
+}
+
+TEST_F(MapImportBrushTest, EverySurfaceKeepsItsFacesPlaneAsRead) {
+    auto faces = BoxFaces(0, 0, 0, 32, 64, 64);
+    faces[5] = Face("( 0 0 10 ) ( 0 64 10 ) ( 64 0 37.5 ) wall 0 0 0 1 1");
     BrushRefusal refusal;
     K_ObjectNode* node = BuildBrushObject(document_, faces, &refusal);
     ASSERT_NE(node, nullptr);
-    FixedVector3 expected;
-    ScaleImportedPoint(&expected, 12, 0, 0);
-    std::int32_t highest = INT32_MIN;
-    for (std::int32_t i = 0; i < node->MeshVertices()->Count(); ++i)
-        highest =
-            std::max(highest, static_cast<const FixedVector3*>(node->MeshVertices()->Data())[i].y);
-    EXPECT_EQ(highest, expected.y);
+    ASSERT_EQ(node->PolygonCount(), 6);
+    for (std::int32_t p = 0; p < 6; ++p) {
+        const SourcePlane* plane = node->GetSurface(p)->GetSourcePlane();
+        ASSERT_NE(plane, nullptr) << p;
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(plane->points[i][k], faces[p].exact[i][k]) << p;
+    }
+    EXPECT_EQ(node->GetSurface(5)->GetSourcePlane()->points[2][2], 37.5);
 }
 
 TEST(ComputeBrushCornersTest, ConvexBrushesOfEveryShapeFarOutMatchTheCompilersWindings) {
@@ -434,6 +510,119 @@ TEST(ComputeBrushCornersTest, NearlyParallelPlanesGiveNoStrayCorners) {
         for (int i = 0; i < face.cornerCount; ++i)
             EXPECT_TRUE(face.corners[i][2] == 0 || face.corners[i][2] == 640);
     }
+}
+
+// ---- imported faces written back ----
+
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; ++at)
+        ++count;
+    return count;
+}
+
+class ImportedFaceExportTest : public DocumentTest {
+protected:
+    QuakeImportReport Import(const std::string& text) {
+        gTextureManager->BeginDocument(nullptr, document_->TextureList(0));
+        QuakeMapReader reader(document_);
+        EXPECT_EQ(reader.Read(text.data(), text.size()), 0);
+        gTextureManager->EndDocument(nullptr);
+        return reader.Report();
+    }
+    std::string Export() {
+        K_Stream* stream = new K_Stream;
+        stream->Init(kStreamWriting);
+        EXPECT_EQ(OpenProgress(), 0);
+        EXPECT_EQ(WriteQuakeMap(document_, stream), 0);
+        CloseProgress();
+        std::string text(reinterpret_cast<const char*>(stream->Bytes()), stream->Length());
+        stream->Destroy();
+        return text;
+    }
+    // The nine numbers of every face line.
+    static std::vector<std::array<double, 9>> FaceLinePoints(const std::string& map) {
+        std::vector<std::array<double, 9>> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = map.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::array<double, 9> p{};
+            if (std::sscanf(map.c_str() + start, " ( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf )",
+                            &p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8]) == 9)
+                lines.push_back(p);
+        }
+        return lines;
+    }
+};
+
+const char kTwoBoxesOneSlope[] =
+    "{\n\"classname\" \"worldspawn\"\n"
+    "{\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall 0 0 0 1 1\n( 32 0 0 ) ( 32 0 1 ) ( 32 1 0 ) wall 0 0 0 "
+    "1 1\n"
+    "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) wall 0 0 0 1 1\n( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) wall 0 0 0 1 "
+    "1\n"
+    "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) wall 0 0 0 1 1\n( 0 0 10 ) ( 0 64 10 ) ( 64 0 37 ) wall 0 0 0 1 "
+    "1\n}\n"
+    "{\n( 32 0 0 ) ( 32 1 0 ) ( 32 0 1 ) wall 0 0 0 1 1\n( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) wall 0 0 "
+    "0 1 1\n"
+    "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) wall 0 0 0 1 1\n( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 ) wall 0 0 0 1 "
+    "1\n"
+    "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) wall 0 0 0 1 1\n( 0 0 10 ) ( 0 64 10 ) ( 64 0 37 ) wall 0 0 0 1 "
+    "1\n}\n"
+    "}\n"
+    "{\n\"classname\" \"info_player_start\"\n\"origin\" \"16 32 64\"\n}\n";
+
+TEST_F(ImportedFaceExportTest, FacesOnTheirPlanesWriteItAndMovedFacesTheirCorners) {
+    Import(kTwoBoxesOneSlope);
+    const std::string slope = " ( 0 0 10 ) ( 0 64 10 ) ( 64 0 37 ) wall ";
+    const std::string first = Export();
+    std::size_t shared = 0;
+    for (std::size_t at = 0; (at = first.find(slope, at)) != std::string::npos; ++at)
+        ++shared;
+    EXPECT_EQ(shared, 2u) << first;
+    for (const auto& p : FaceLinePoints(first))
+        for (const double coordinate : p)
+            EXPECT_EQ(coordinate, std::round(coordinate)) << first;
+
+    // One brush raised by 1.5 units: its top is written from its corners, on the raised plane
+    // z = 11.5 + 27 x / 64, its bottom at 1.5; its sides still lie on their planes.
+    auto* brush = static_cast<K_ObjectNode*>(World()->ChildAt(0));
+    ASSERT_TRUE(brush->IsMesh());
+    brush->Translate(0, 0, static_cast<Fixed>(std::lround(1.5 * 1.2 * 65536)));
+    const std::string moved = Export();
+    std::size_t kept = 0;
+    for (std::size_t at = 0; (at = moved.find(slope, at)) != std::string::npos; ++at)
+        ++kept;
+    EXPECT_EQ(kept, 1u) << moved;
+    bool raisedTop = false, raisedBottom = false;
+    for (const auto& p : FaceLinePoints(moved)) {
+        bool onRaised = true;
+        for (int i = 0; i < 3; ++i)
+            onRaised =
+                onRaised && std::fabs(p[3 * i + 2] - (11.5 + 27.0 * p[3 * i] / 64.0)) < 0.002;
+        raisedTop = raisedTop || onRaised;
+        raisedBottom = raisedBottom || (p[2] == 1.5 && p[5] == 1.5 && p[8] == 1.5);
+    }
+    EXPECT_TRUE(raisedTop) << moved;
+    EXPECT_TRUE(raisedBottom) << moved;
+    EXPECT_NE(moved.find(" ( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall "), std::string::npos) << moved;
+}
+
+TEST_F(ImportedFaceExportTest, BracketedFacesNoAlignmentHoldsAreCountedInTheReport) {
+    // The floor's axes suit the top and bottom only: the four walls keep the default alignment.
+    std::string box = "{\n\"classname\" \"worldspawn\"\n\"mapversion\" \"220\"\n{\n";
+    const char* planes[] = {"( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 )", "( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 )",
+                            "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 )", "( 0 64 0 ) ( 1 64 0 ) ( 0 64 1 )",
+                            "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 )", "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 )"};
+    for (const char* plane : planes)
+        box += std::string(plane) + " wall [ 1 0 0 8 ] [ 0 -1 0 4 ] 0 1 1\n";
+    box += "}\n}\n";
+    const QuakeImportReport report = Import(box);
+    EXPECT_EQ(report.counts[kReportGeometricObjects], 1);
+    EXPECT_EQ(report.counts[kReportDefaultAlignedFaces], 4);
+    EXPECT_EQ(ImportReportLines(report).back(), "4 Faces With Default Alignment");
+    const std::string written = Export();
+    EXPECT_EQ(CountOf(written, " wall 8 4 0.0 1.000 1.000\n"), 2) << written;
+    EXPECT_EQ(CountOf(written, " wall 0 0 0.0 1.000 1.000\n"), 4) << written;
 }
 
 }  // namespace

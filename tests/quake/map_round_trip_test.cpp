@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -378,6 +379,118 @@ TEST_F(MapRoundTripTest, ALargeLevelKeepsItsEntitiesBrushesAndSeal) {
     EXPECT_EQ(Fnv1a(EntityTexts(after)), 17828436195351397387ull) << EntityTexts(after);
     EXPECT_FALSE(written_.leaked);
     EXPECT_EQ(written_.vis, 0);
+}
+
+// ---- sloped planes, bracketed face lines, texture names ----
+
+// A box whose top (or, for `roof`, bottom) is the plane through (xa, y, za) and (xb, y, zb) for
+// every y: brushes given the same plane share it, each over its own part of x.
+std::string SlopedBox(int x1, int y1, int x2, int y2, int z1, int z2, int xa, int za, int xb,
+                      int zb, bool roof) {
+    const auto point = [](int x, int y, int z) {
+        return "( " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " ) ";
+    };
+    std::string box = BoxBrush(x1, y1, z1, x2, y2, z2, "metal");
+    // The brush's lines: "{", the top, the bottom ...
+    const std::size_t top = box.find('\n') + 1, bottom = box.find('\n', top) + 1;
+    const std::size_t start = roof ? bottom : top;
+    const std::size_t end = box.find('\n', start) + 1;
+    const std::string plane = roof ? point(xa, y2, za) + point(xa, y1, za) + point(xb, y1, zb)
+                                   : point(xb, y1, zb) + point(xa, y1, za) + point(xa, y2, za);
+    return box.replace(start, end - start, plane + "metal 0 0 0 1 1\n");
+}
+
+// The planes of the world's face lines, as their nine numbers in writing order.
+std::multiset<std::vector<double>> WorldPlanes(const MapEntity& world) {
+    std::multiset<std::vector<double>> planes;
+    for (const MapBrush& brush : world.brushes)
+        for (const std::string& line : brush.lines) {
+            std::vector<double> p(9);
+            if (std::sscanf(line.c_str(), "( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf )", &p[0],
+                            &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8]) == 9)
+                planes.insert(p);
+        }
+    return planes;
+}
+
+TEST_F(MapRoundTripTest, SlopedPlanesComeBackExactlyAndStayShared) {
+    // Two boxes under one top plane, at z 23.5 where they meet.
+    const std::string twoBoxes =
+        EntityBlock({{"classname", "worldspawn"}, {"wad", "fixtures.wad"}},
+                    SlopedBox(0, 0, 32, 64, 0, 64, 0, 10, 64, 37, false) +
+                        SlopedBox(32, 0, 64, 64, 0, 64, 0, 10, 64, 37, false)) +
+        PointEntity("info_player_start", 16, 32, 64);
+    // A ramp of two brushes and a roof of two, each pair under one plane that meets between
+    // them at a half unit, in a sealed room.
+    const std::string rooms =
+        Room(SlopedBox(64, 16, 128, 80, 0, 64, 64, 8, 192, 45, false) +
+                 SlopedBox(128, 16, 192, 80, 0, 64, 64, 8, 192, 45, false) +
+                 SlopedBox(320, 0, 416, 256, 0, 128, 320, 96, 512, 123, true) +
+                 SlopedBox(416, 0, 512, 256, 0, 128, 320, 96, 512, 123, true),
+             "");
+    for (const auto& [name, source] :
+         {std::pair{"two_boxes_one_slope", twoBoxes}, std::pair{"ramp_and_roof", rooms}}) {
+        SCOPED_TRACE(name);
+        std::vector<MapEntity> before, after;
+        RoundTrip(name, source, &before, &after);
+        ExpectSameLevel(before, after);
+        // Every face line keeps its plane's points as they were read: the shared planes are
+        // one plane each, and nothing moved.
+        EXPECT_EQ(WorldPlanes(after[0]), WorldPlanes(before[0]));
+        EXPECT_EQ(written_.errors, std::vector<std::string>{});
+    }
+    EXPECT_FALSE(written_.leaked);
+}
+
+// A box of face lines in brackets, inside the room: its offsets and scales come back in the
+// editor's form.
+TEST_F(MapRoundTripTest, ABoxOfBracketedFaceLinesKeepsItsOffsetsAndScales) {
+    std::string box = BoxBrush(200, 100, 0, 232, 132, 32, "metal");
+    // The +x face gets axes of its own; the others the floor's, which only the top and bottom
+    // can take: the walls keep the default alignment (and are counted by the import).
+    const std::string plain = " metal 0 0 0 1 1\n";
+    std::string bracketed;
+    int number = 0;
+    for (std::size_t start = 0, end; (end = box.find('\n', start)) != std::string::npos;
+         start = end + 1, ++number) {
+        std::string line = box.substr(start, end - start + 1);
+        if (line.find(plain) != std::string::npos) {
+            const bool xFace = number == 3;  // after "{", the top and the bottom
+            line.replace(line.find(plain), plain.size(),
+                         xFace ? " metal [ 0 1 0 16 ] [ 0 0 -1 8 ] 0 2 0.5\n"
+                               : " metal [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n");
+        }
+        bracketed += line;
+    }
+    ASSERT_NE(bracketed.find("[ 0 1 0 16 ]"), std::string::npos);
+    std::string source = Room(bracketed, "");
+    source.insert(source.find("\"wad\""), "\"mapversion\" \"220\"\n");
+    // The compiler reads only the editor's form: the written map alone is compiled.
+    WriteTestFile(kFolder + "/bracketed_box_source.map", source);
+    ASSERT_EQ(RunMapImport(kFolder + "/bracketed_box_source.map", kFolder + "/bracketed_box.map"),
+              0);
+    const std::string written = ReadTestText(kFolder + "/bracketed_box.map");
+    EXPECT_NE(written.find(" metal 16 8 0.0 2.000 0.500\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find('['), std::string::npos);
+    EXPECT_EQ(WorldPlanes(ParseMap(written)[0]), WorldPlanes(ParseMap(source)[0]));
+    const Compiled compiled = CompileLightVis("bracketed_box");
+    EXPECT_EQ(compiled.errors, std::vector<std::string>{});
+    EXPECT_EQ(compiled.checkProblems, std::vector<std::string>{});
+    EXPECT_FALSE(compiled.leaked);
+}
+
+// Without the level's WAD the faces keep their texture names, masked ones ("{") too.
+TEST_F(MapRoundTripTest, TextureNamesSurviveAMissingWad) {
+    const std::string source = EntityBlock({{"classname", "worldspawn"}, {"wad", "gfx/absent.wad"}},
+                                           BoxBrush(0, 0, 0, 64, 64, 64, "wall") +
+                                               BoxBrush(0, 0, 96, 64, 64, 160, "{grate")) +
+                               PointEntity("info_player_start", 32, 32, 80);
+    WriteTestFile(kFolder + "/no_wad_source.map", source);
+    ASSERT_EQ(RunMapImport(kFolder + "/no_wad_source.map", kFolder + "/no_wad.map"), 0);
+    const std::string written = ReadTestText(kFolder + "/no_wad.map");
+    EXPECT_EQ(written.find(" None "), std::string::npos) << written;
+    EXPECT_NE(written.find(" wall 0 0 0.0 1.000 1.000\n"), std::string::npos) << written;
+    EXPECT_NE(written.find(" {grate 0 0 0.0 1.000 1.000\n"), std::string::npos) << written;
 }
 
 }  // namespace

@@ -109,6 +109,9 @@ int main(int argc, char** argv) {
         "%d geometric objects, %d Quake entities, %d invalid geometries, %d unknown lines\n",
         report.counts[kReportGeometricObjects], report.counts[kReportQuakeEntities],
         report.counts[kReportInvalidGeometries], report.counts[kReportUnknownLines]);
+    if (report.counts[kReportDefaultAlignedFaces] > 0)
+        std::printf("%d faces with default alignment: no alignment holds their texture axes\n",
+                    report.counts[kReportDefaultAlignedFaces]);
     int status = 0;
     if (argc == 3) {
         std::int32_t dropped = 0;
