@@ -5,6 +5,7 @@
 // (scripts/bench), or give the program a number of boxes to run only that level.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "core/progress.h"
 #include "core/stream.h"
 #include "fixtures/compiler_fixtures.h"
+#include "model/object_node.h"
 #include "quake/map_import.h"
 #include "quake/map_writer.h"
 #include "separate_boxes_map.h"
@@ -28,12 +30,13 @@ long ExportOnce(K_Document* document) {
     writer.SetViewpoint({-64 * kFixedOne, -64 * kFixedOne, 24 * kFixedOne}, {0, 0, 0});
     writer.SetOptions(document->SceneSettings()->SectionAs<K_ExportSettings>(kSettingsExport));
     writer.Begin(stream, 1, 2.54);
-    writer.WriteWorldspawn(document->World());
+    auto* world = static_cast<K_ObjectNode*>(document->World());
+    writer.WriteWorldspawn(world);
     writer.SetLayers(nullptr);
-    document->World()->ExportTo(&writer);
+    world->ExportTo(&writer);
     writer.CloseEntity();
     writer.SetPass(1);
-    document->World()->ExportTo(&writer);
+    world->ExportTo(&writer);
     const long length = writer.End() == 0 ? stream->Length() : -1;
     stream->Destroy();
     return length;

@@ -65,9 +65,12 @@ void Measure(const char* name, const std::string& text) {
     } while (Clock::now() - start < std::chrono::seconds(1));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / runs;
     const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    const double megabytes = static_cast<double>(text.size()) / (1024 * 1024);
     std::printf(
-        "%-8s %6d brushes made, %8.1f ms per import (%8.1f ms processor), %8.0f brushes/s\n", name,
-        made, seconds * 1000, processor * 1000 / runs, made / seconds);
+        "%-8s %6d brushes made, %8.1f ms per import (%8.1f ms processor), %8.0f brushes/s, "
+        "%6.2f MB, %6.2f s per MB\n",
+        name, made, seconds * 1000, processor * 1000 / runs, made / seconds, megabytes,
+        processor / runs / megabytes);
 }
 
 }  // namespace
