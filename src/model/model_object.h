@@ -371,13 +371,15 @@ public:
     void UpdateWorldGeometry();
     void RefreshSurfaceGeometry();
     void UpdateGroupBounds();
-    static void RegisterInContainer(K_ModelObject* container, K_ModelObject* object);
+    // The registration and linking steps answer 0, or -3 when memory ran out on the way (the
+    // object is then left out of the container's records, or linked with only some siblings).
+    static std::int32_t RegisterInContainer(K_ModelObject* container, K_ModelObject* object);
     static void UnregisterFromContainer(K_ModelObject* container, K_ModelObject* object);
     // Links each walk node of `object` (a group: of every prism and mesh below it) with the
     // nodes it touches among the others filed in `container`, in the order of the container's
     // children.  Only the siblings near the object are tested: they are found through the
     // container's index of its nodes by place.
-    static void LinkWithSiblings(K_ModelObject* container, K_ModelObject* object);
+    static std::int32_t LinkWithSiblings(K_ModelObject* container, K_ModelObject* object);
     static void UnlinkFromSiblings(K_ModelObject* container, K_ModelObject* object);
     // The children that have a walk node near `box` (found through this object's index), in
     // the children's order: the only ones that can hold or lie in an object within `box` when
@@ -473,6 +475,9 @@ protected:
     void ForEachWalkNode(void (*action)(WalkNode* node, void* context), void* context) const;
     // This object's place among its parent's children (-1 without a parent).
     std::int32_t PlaceInParent() const;
+    // RegisterInContainer and LinkWithSiblings without their guard against a lack of memory.
+    static void FileInContainer(K_ModelObject* container, K_ModelObject* object);
+    static void LinkMembersWithSiblings(K_ModelObject* container, K_ModelObject* object);
     // The objects filed in `container` that may touch `member`: those with a node near one of
     // its nodes, in the order of the container's children.  False when the container keeps no
     // index, or when the member is near most of the others (then every sibling is tested).

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
 #include "core/contract.h"
 #include "core/cursor.h"
+#include "core/result.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/light.h"
@@ -84,8 +86,12 @@ void K_ModelObject::AttachChild(K_ModelObject* child) {
     child->localTransform_->AppendInverse(*worldTransform_);
     child->UpdateViewpoints();
     if (K_ModelObject* container = child->GetContainer()) {
-        RegisterInContainer(container, child);
-        LinkWithSiblings(container, child);
+        if (RegisterInContainer(container, child) != 0 || LinkWithSiblings(container, child) != 0) {
+            // Without memory for its records the child is not added, as when the list of
+            // children cannot grow: a reader then reports the lack of memory.
+            DetachChild(child, kDropAllLinks, nullptr);
+            return;
+        }
     }
     child->UpdateSurfaces();
 }
@@ -410,7 +416,17 @@ void ForEachMember(K_ModelObject* object, const Action& action) {
 
 }  // namespace
 
-void K_ModelObject::RegisterInContainer(K_ModelObject* container, K_ModelObject* object) {
+std::int32_t K_ModelObject::RegisterInContainer(K_ModelObject* container, K_ModelObject* object) {
+    try {
+        FileInContainer(container, object);
+    } catch (const std::bad_alloc&) {
+        UnregisterFromContainer(container, object);
+        return kResultNoMemory;
+    }
+    return 0;
+}
+
+void K_ModelObject::FileInContainer(K_ModelObject* container, K_ModelObject* object) {
     if (!container->nodeIndex_ && !container->nodeIndexFailed_) {
         container->nodeIndex_ = new (std::nothrow) WalkNodeIndex;
         container->nodeIndexFailed_ = container->nodeIndex_ == nullptr;
@@ -469,8 +485,9 @@ bool K_ModelObject::NearbySiblings(const K_ModelObject* container, const K_Model
     std::vector<WalkNode*> nodes;
     for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i) {
         const WalkNode* node = member->WalkNodeAt(i);
-        if (node && node->FaceCount() > 0)
-            container->nodeIndex_->Collect(WalkNodeIndex::SphereCube(node), &nodes);
+        // Nodes whose contacts are full take no more: they are left out of the search.
+        if (node && node->FaceCount() > 0 && !node->ContactsFull())
+            container->nodeIndex_->Collect(WalkNodeIndex::SphereCube(node), &nodes, false);
     }
     // Near most of them: going through the children in order costs less than sorting.
     if (nodes.size() * 4 > static_cast<std::size_t>(container->nodeIndex_->Count())) return false;
@@ -532,7 +549,18 @@ bool K_ModelObject::ChildrenNear(const WalkBox& box, std::vector<K_ModelObject*>
     return true;
 }
 
-void K_ModelObject::LinkWithSiblings(K_ModelObject* container, K_ModelObject* object) {
+std::int32_t K_ModelObject::LinkWithSiblings(K_ModelObject* container, K_ModelObject* object) {
+    // Contacts are made in pairs that need no memory of their own beyond their lists' (which
+    // report the lack without throwing): what was linked before the lack stays consistent.
+    try {
+        LinkMembersWithSiblings(container, object);
+    } catch (const std::bad_alloc&) {
+        return kResultNoMemory;
+    }
+    return 0;
+}
+
+void K_ModelObject::LinkMembersWithSiblings(K_ModelObject* container, K_ModelObject* object) {
     ForEachMember(object, [container](K_ModelObject* member) {
         // What each node of the member is linked with, looked up once for all its siblings.
         std::vector<std::unordered_set<const WalkNode*>> linked;

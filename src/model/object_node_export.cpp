@@ -47,9 +47,8 @@ std::int32_t K_ObjectNode::ExportTo(K_ExportWriter* writer) {
             sorted = new (std::nothrow) K_SortedList;
             if (sorted && sorted->Init(0, kPointerSize, 8) == kArrayOk &&
                 children_->CopyTo(sorted) == kArrayOk) {
-                sorted->SetComparer(writer);
-                sorted->SetCompareMode(kCompareChildren);
-                sorted->Sort();
+                // In the writer's CompareChildren order, made in one pass.
+                writer->OrderChildren(sorted);
             } else if (sorted) {
                 sorted->Destroy();
                 sorted = nullptr;

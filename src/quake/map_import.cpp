@@ -485,6 +485,8 @@ std::int32_t QuakeMapReader::ReadBlock(std::int32_t depth, K_ModelObject** made)
                 if (ParseBrushFaceLine(line.c_str(), &face)) {
                     if (face.axesNotHeld) AddToReportCount(&report_, kReportDefaultAlignedFaces);
                     if (block.record.entityKind == kSkipped) block.record.entityKind = kBrushKind;
+                    // Most brushes are boxes: room for six at once, not four growths.
+                    if (block.faces.empty()) block.faces.reserve(6);
                     // One past the limit is enough to refuse the brush: the rest are not kept.
                     if (block.faces.size() <= static_cast<std::size_t>(kMaxImportBrushFaces))
                         block.faces.push_back(face);

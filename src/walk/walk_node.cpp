@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,7 @@ void RemoveContactsWith(WalkNode* node, const WalkNode* other) {
     for (std::int32_t i = node->contacts->Count() - 1; i >= 0; --i) {
         if (node->contacts->ElementAt(i)->other == other) node->contacts->Delete(i);
     }
+    node->NoteContactCount();
 }
 
 }  // namespace
@@ -346,6 +348,7 @@ void WalkNode::FindContacts(WalkNode* other, const std::unordered_set<const Walk
     const std::int64_t reach = std::int64_t{radius} + other->radius;
     if (squared >= reach * reach) return;
     // Looked up only for nodes that touch: most pairs are turned away above.
+    if (ContactsFull() || other->ContactsFull()) return;
     if (linked ? !linked->empty() && linked->count(other) != 0 : IsLinkedWith(other) != 0) return;
 
     std::int16_t point[3] = {};
@@ -400,7 +403,19 @@ std::int32_t WalkNode::AddContact(WalkNode* other, const std::int16_t point[3],
         contact.point[k] = point[k];
         contact.normal[k] = normal[k];
     }
-    return contacts->Append(contact);
+    const std::int32_t result = contacts->Append(contact);
+    NoteContactCount();
+    return result;
+}
+
+void WalkNode::NoteContactCount() {
+    if (!filedIn || filedFull == ContactsFull()) return;
+    // Contacts are dropped where nothing may fail (a node being freed, an object unlinked):
+    // without memory to file it again, the node stays in no index and only misses contacts.
+    try {
+        filedIn->Refile(this);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void WalkNode::RemoveContact(const WalkNode* other) {
@@ -408,6 +423,7 @@ void WalkNode::RemoveContact(const WalkNode* other) {
     for (std::int32_t i = 0; i < contacts->Count(); ++i) {
         if (contacts->ElementAt(i)->other == other) {
             contacts->Delete(i);
+            NoteContactCount();
             return;
         }
     }
@@ -420,6 +436,7 @@ void WalkNode::ClearContacts() {
         if (contact->other && contact->other != this) RemoveContactsWith(contact->other, this);
     }
     contacts->Clear();
+    NoteContactCount();
 }
 
 void WalkNode::ClearContactsAmong(const std::vector<WalkNode*>& nodes) {
@@ -432,7 +449,9 @@ void WalkNode::ClearContactsAmong(const std::vector<WalkNode*>& nodes) {
         }
     }
     for (WalkNode* node : nodes) {
-        if (node && node->contacts) node->contacts->Clear();
+        if (!node || !node->contacts) continue;
+        node->contacts->Clear();
+        node->NoteContactCount();
     }
 }
 

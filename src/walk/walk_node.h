@@ -73,6 +73,12 @@ struct WalkContactShape {
 };
 
 struct WalkNode {
+    // The most contacts a node keeps.  Objects that overlap all touch one another, so a pile of
+    // coincident objects would make contacts by the square of their number: past this many, a
+    // node takes no new contacts (a contact only refines the drawing order and finds touching
+    // faces), and reading or building such a pile stays linear in its objects.
+    static constexpr std::int32_t kMostContacts = 256;
+
     K_ModelObject* object = nullptr;  // first field: the owning object (not owned)
     K_Array* faces = nullptr;         // K_WalkFace pointers, owned
     WalkBox localBox;
@@ -105,11 +111,13 @@ struct WalkNode {
     // Made by the first contact test after a change of the faces or of the world placement.
     WalkContactShape contactShape;
 
-    // Where the node is filed in its container's index of nodes by place (filedIn null: in none).
+    // Where the node is filed in its container's index of nodes by place (filedIn null: in none);
+    // a node whose contacts are full is filed apart, where a search for new contacts skips it.
     WalkNodeIndex* filedIn = nullptr;
     std::uint64_t filedCell = 0;
     std::int32_t filedLevel = 0;
     std::int32_t filedSlot = 0;
+    bool filedFull = false;
 
     // Indexes that live only while the node works through all its faces at once, so that each
     // face finds what it needs without searching every face or vertex (null otherwise):
@@ -155,12 +163,12 @@ struct WalkNode {
     WalkNode* ChildNodeAt(std::int32_t i) const;
 
     // Records a contact on both nodes when they touch: their boxes are not apart on all three
-    // axes and their bounding spheres meet.  The contact's point and normal come from the face
-    // that best separates the two, else from their centres weighted by each other's squared
-    // radius; the normal points from this node towards the other.  `linked`, when given, holds
-    // the nodes this one was linked with before a run of tests that meets each other node once:
-    // a node that meets many others in a row then finds its links at once instead of searching
-    // its contacts each time.
+    // axes and their bounding spheres meet; nothing when either already has kMostContacts.  The
+    // contact's point and normal come from the face that best separates the two, else from their
+    // centres weighted by each other's squared radius; the normal points from this node towards the
+    // other.  `linked`, when given, holds the nodes this one was linked with before a run of tests
+    // that meets each other node once: a node that meets many others in a row then finds its links
+    // at once instead of searching its contacts each time.
     void FindContacts(WalkNode* other, const std::unordered_set<const WalkNode*>* linked = nullptr);
     // The nodes this one has contacts with.
     std::unordered_set<const WalkNode*> LinkedNodes() const;
@@ -182,6 +190,10 @@ struct WalkNode {
     // dropped, so that nodes that go together cost no more than their contacts with the rest.
     static void ClearContactsAmong(const std::vector<WalkNode*>& nodes);
     std::int32_t IsLinkedWith(const WalkNode* other) const;
+    std::int32_t ContactCount() const { return contacts ? contacts->Count() : 0; }
+    bool ContactsFull() const { return ContactCount() >= kMostContacts; }
+    // Files the node again when its contacts became full, or stopped being full.  Never throws.
+    void NoteContactCount();
     const WalkContact* ContactWith(const WalkNode* other) const;
 
     // Prepares the faces after a build: cuts them by the object's slices (ApplySlices).

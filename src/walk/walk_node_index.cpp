@@ -49,10 +49,12 @@ std::int32_t LevelOf(const WalkSearchBox& cube, std::int32_t levels) {
 }  // namespace
 
 WalkNodeIndex::~WalkNodeIndex() {
-    for (Cells& cells : levels_) {
-        for (auto& [key, nodes] : cells) {
-            for (WalkNode* node : nodes)
-                node->filedIn = nullptr;
+    for (Cells* levels : {levels_, fullLevels_}) {
+        for (std::int32_t level = 0; level < kLevels; ++level) {
+            for (auto& [key, nodes] : levels[level]) {
+                for (WalkNode* node : nodes)
+                    node->filedIn = nullptr;
+            }
         }
     }
 }
@@ -88,18 +90,21 @@ void WalkNodeIndex::Take(WalkNode* node) {
     std::int32_t cell[3];
     for (std::int32_t k = 0; k < 3; ++k)
         cell[k] = Shifted(cube.minimum[k]) >> (kFinestShift + level);
-    std::vector<WalkNode*>& nodes = levels_[level][CellKey(cell)];
+    const bool full = node->ContactsFull();
+    std::vector<WalkNode*>& nodes = (full ? fullLevels_ : levels_)[level][CellKey(cell)];
+    // Filed only once the cell holds it: without memory the node stays in no index.
+    nodes.push_back(node);
     node->filedIn = this;
+    node->filedFull = full;
     node->filedLevel = level;
     node->filedCell = CellKey(cell);
-    node->filedSlot = static_cast<std::int32_t>(nodes.size());
-    nodes.push_back(node);
+    node->filedSlot = static_cast<std::int32_t>(nodes.size()) - 1;
     ++count_;
 }
 
 void WalkNodeIndex::Remove(WalkNode* node) {
     if (!node || node->filedIn != this) return;
-    Cells& cells = levels_[node->filedLevel];
+    Cells& cells = (node->filedFull ? fullLevels_ : levels_)[node->filedLevel];
     const auto found = cells.find(node->filedCell);
     node->filedIn = nullptr;
     if (found == cells.end()) return;
@@ -114,15 +119,17 @@ void WalkNodeIndex::Remove(WalkNode* node) {
     --count_;
 }
 
-void WalkNodeIndex::Collect(const WalkSearchBox& box, std::vector<WalkNode*>* found) const {
+void WalkNodeIndex::Collect(const WalkSearchBox& box, std::vector<WalkNode*>* found,
+                            bool withFull) const {
     for (std::int32_t level = 0; level < kLevels; ++level) {
-        if (!levels_[level].empty()) CollectInLevel(level, box, found);
+        if (!levels_[level].empty()) CollectInLevel(levels_[level], level, box, found);
+        if (withFull && !fullLevels_[level].empty())
+            CollectInLevel(fullLevels_[level], level, box, found);
     }
 }
 
-void WalkNodeIndex::CollectInLevel(std::int32_t level, const WalkSearchBox& box,
-                                   std::vector<WalkNode*>* found) const {
-    const Cells& cells = levels_[level];
+void WalkNodeIndex::CollectInLevel(const Cells& cells, std::int32_t level, const WalkSearchBox& box,
+                                   std::vector<WalkNode*>* found) {
     const std::int32_t shift = kFinestShift + level;
     // A node filed in cell c reaches into cell c + 1 at most: the cells one below the box count.
     std::int32_t low[3];

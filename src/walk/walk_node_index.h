@@ -7,6 +7,10 @@
 // meet, so a search by cube finds every node that may touch; it may find a few more, which the
 // contact test then turns away.
 //
+// A node whose contacts are full (WalkNode::ContactsFull) takes no new ones, so it is filed apart
+// and a search for nodes that may take a contact passes over it: a pile of coincident objects
+// then costs each new object a look at the few that still take contacts, not at the whole pile.
+//
 // The index never owns its nodes.  A node knows the index it is filed in (WalkNode::filedIn): it is
 // filed again whenever its world bounds change (WalkNode::ComputeBounds) and taken out when it is
 // freed, so that the index always holds its nodes where they are.
@@ -38,8 +42,10 @@ public:
     void Remove(WalkNode* node);
     // Files a node of this index again under its current world sphere.
     void Refile(WalkNode* node);
-    // Appends every node filed here whose cube meets `box`, each once, in no particular order.
-    void Collect(const WalkSearchBox& box, std::vector<WalkNode*>* found) const;
+    // Appends every node filed here whose cube meets `box`, each once, in no particular order;
+    // with `withFull` false, only the nodes whose contacts are not full.
+    void Collect(const WalkSearchBox& box, std::vector<WalkNode*>* found,
+                 bool withFull = true) const;
     std::int32_t Count() const { return count_; }
 
     // The cube around the node's world bounding sphere.
@@ -50,9 +56,10 @@ private:
     static constexpr std::int32_t kLevels = 14;  // cell sides 16 ... 131072 units
 
     void Take(WalkNode* node);
-    void CollectInLevel(std::int32_t level, const WalkSearchBox& box,
-                        std::vector<WalkNode*>* found) const;
+    static void CollectInLevel(const Cells& cells, std::int32_t level, const WalkSearchBox& box,
+                               std::vector<WalkNode*>* found);
 
     Cells levels_[kLevels];
+    Cells fullLevels_[kLevels];  // the nodes whose contacts are full
     std::int32_t count_ = 0;
 };

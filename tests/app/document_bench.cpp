@@ -4,15 +4,21 @@
 // vertex limit (one object of 32,256 walk faces).  Each document is written once into
 // memory, then read into fresh documents until a second has passed; the processor time per read
 // is given beside the elapsed time, as a loaded machine stretches the latter (under Windows the C
-// library's clock counts elapsed time: the two columns agree there).  A benchmark, not a
-// test: run it through the bench_document target (scripts/bench), or give the program a part of
-// a document's label to read only those documents.
+// library's clock counts elapsed time: the two columns agree there).  The largest piles of
+// coincident boxes are read cold instead: once, by a fresh run of this program, as a user opens
+// them, without the warmed memory of earlier reads.  A benchmark, not a test: run it through the
+// bench_document target (scripts/bench), or give the program a part of a document's label to
+// read only those documents.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,13 +95,60 @@ std::int32_t ReadDocument(const Bytes& bytes) {
     return result == 0 ? statistics.objects : -1;
 }
 
-// Builds a document, writes it and reads it back until a second has passed.
-bool Report(const char* what, const std::function<void(K_Document*)>& build) {
+Bytes BuildDocument(const std::function<void(K_Document*)>& build) {
     K_Document* document = NewDocument();
-    if (!document) return false;
+    if (!document) return {};
     build(document);
     const Bytes bytes = WriteDocument(document);
     document->Free();
+    return bytes;
+}
+
+void PrintLine(const char* what, std::size_t bytes, std::int32_t objects, double milliseconds,
+               double processorMilliseconds) {
+    std::printf("%-34s %8zu bytes %6d objects %10.1f ms/read %10.1f ms processor/read\n", what,
+                bytes, objects, milliseconds, processorMilliseconds);
+}
+
+// The cold read, in the fresh run: the document file read once and its line printed.
+int ReadCold(const char* what, const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const std::clock_t processorStart = std::clock();
+    const std::int32_t objects = ReadDocument(bytes);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    if (objects < 0) return 1;
+    PrintLine(what, bytes.size(), objects, 1000.0 * seconds, 1000.0 * processor);
+    return 0;
+}
+
+// Builds a document, writes it to a file and has a fresh run of this program read it once.
+bool ReportCold(const char* program, const char* what,
+                const std::function<void(K_Document*)>& build) {
+    const Bytes bytes = BuildDocument(build);
+    if (bytes.empty()) return false;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "document_bench_cold.mzw";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        if (!file) return false;
+    }
+    std::fflush(stdout);
+    const std::string command =
+        "\"" + std::string(program) + "\" --cold \"" + what + "\" \"" + path.string() + "\"";
+    const int status = std::system(command.c_str());
+    std::filesystem::remove(path);
+    return status == 0;
+}
+
+// Builds a document, writes it and reads it back until a second has passed.
+bool Report(const char* what, const std::function<void(K_Document*)>& build) {
+    const Bytes bytes = BuildDocument(build);
     if (bytes.empty()) return false;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -110,27 +163,38 @@ bool Report(const char* what, const std::function<void(K_Document*)>& build) {
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
     } while (seconds < 1.0);
     const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
-    std::printf("%-34s %8zu bytes %6d objects %10.1f ms/read %10.1f ms processor/read\n", what,
-                bytes.size(), objects, 1000.0 * seconds / reads, 1000.0 * processor / reads);
+    PrintLine(what, bytes.size(), objects, 1000.0 * seconds / reads, 1000.0 * processor / reads);
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An argument reads only the documents whose label holds it.
-    const std::string only = argc > 1 ? argv[1] : "";
-    const auto report = [&only](const char* what, const std::function<void(K_Document*)>& build) {
-        return std::string(what).find(only) == std::string::npos || Report(what, build);
-    };
     gTextureManager = new TextureManager;
     gTextureManager->Init();
+    // "--cold LABEL FILE": the fresh run of a cold read.
+    if (argc == 4 && std::string(argv[1]) == "--cold") return ReadCold(argv[2], argv[3]);
+    // An argument reads only the documents whose label holds it.
+    const std::string only = argc > 1 ? argv[1] : "";
+    const auto wanted = [&only](const char* what) {
+        return std::string(what).find(only) != std::string::npos;
+    };
+    const auto report = [&wanted](const char* what, const std::function<void(K_Document*)>& build) {
+        return !wanted(what) || Report(what, build);
+    };
     bool ok = report("walk level, 30 x 30 rooms",
                      [](K_Document* document) { BuildWalkLevel(document->Holder(), 28, 30); });
-    for (const std::int32_t count : {300, 1000, 3000}) {
+    for (const std::int32_t count : {300, 1000}) {
         char label[64];
         std::snprintf(label, sizeof label, "%d coincident boxes", count);
         ok = ok && report(label, [count](K_Document* d) { AddCoincidentBoxes(d, count); });
+    }
+    for (const std::int32_t count : {3000, 12000}) {
+        char label[64];
+        std::snprintf(label, sizeof label, "%d coincident boxes, cold", count);
+        ok = ok && (!wanted(label) || ReportCold(argv[0], label, [count](K_Document* d) {
+                 AddCoincidentBoxes(d, count);
+             }));
     }
     ok = ok && report("double dome of 32,002 vertices", AddDome);
     return ok ? 0 : 1;

@@ -299,7 +299,8 @@ TEST_F(WorldReadTest, ADomeNearTheVertexLimitIsBuiltAndItsDamagedWorldRefused) {
     EXPECT_EQ(World()->ChildCount(), 0);
 }
 
-TEST_F(WorldReadTest, ThreeThousandCoincidentBoxesLoadAllLinked) {
+// Every box touches every other: each keeps contacts up to the bound, not 2,999.
+TEST_F(WorldReadTest, ThreeThousandCoincidentBoxesLoadLinkedUpToTheBound) {
     constexpr std::int32_t kBoxes = 3000;
     const Bytes box =
         Chunk("PRSM", Join({Chunk("POLY", SquarePoly(4, 4)), Chunk("POSN", IdentityPosition())}));
@@ -311,10 +312,12 @@ TEST_F(WorldReadTest, ThreeThousandCoincidentBoxesLoadAllLinked) {
     ASSERT_EQ(World()->ChildCount(), kBoxes);
     for (const std::int32_t i : {0, kBoxes / 2, kBoxes - 1}) {
         const WalkNode* node = World()->ChildAt(i)->WalkNodeAt(0);
-        ASSERT_NE(node->contacts, nullptr);
-        EXPECT_EQ(node->contacts->Count(), kBoxes - 1) << i;
-        EXPECT_EQ(node->IsLinkedWith(World()->ChildAt((i + 1) % kBoxes)->WalkNodeAt(0)), 1);
+        EXPECT_GT(node->ContactCount(), 0) << i;
+        EXPECT_LE(node->ContactCount(), WalkNode::kMostContacts) << i;
     }
+    const WalkNode* first = World()->ChildAt(0)->WalkNodeAt(0);
+    EXPECT_EQ(first->ContactCount(), WalkNode::kMostContacts);
+    EXPECT_EQ(first->IsLinkedWith(World()->ChildAt(1)->WalkNodeAt(0)), 1);
 }
 
 }  // namespace

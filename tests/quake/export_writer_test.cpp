@@ -1,11 +1,12 @@
 // K_ExportWriter's root behaviour: points gathered by index, the child comparison of the sorted
-// lists, and the progress step per object.
+// lists and the one-pass order it gives, and the progress step per object.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "core/progress.h"
+#include "core/sorted_list.h"
 #include "model/attachment.h"
 #include "model/attachment_records.h"
 #include "model/model_object.h"
@@ -91,6 +92,51 @@ TEST(ExportWriterTest, OnlyTwoEntitiesCompareAsGreater) {
     EXPECT_EQ(writer.CompareSurfaces(objects[0], objects[1]), 0);
     for (K_ModelObject* object : objects)
         object->Dispose();
+    holder->Dispose();
+}
+
+// Every mix of up to 10 entities and other objects: the one-pass order is the quicksort's.
+TEST(ExportWriterTest, OrderChildrenGivesTheSortsOrderForEveryMixOfEntities) {
+    K_ModelHolder* holder = new K_ModelHolder;
+    ASSERT_EQ(holder->Init(nullptr), 0);
+    constexpr std::int32_t kMost = 10;
+    const std::vector<std::uint8_t> record(kQuakeRecordSize);
+    // Column k holds a plain object and an entity for place k.
+    K_ModelObject* objects[2][kMost];
+    for (std::int32_t kind = 0; kind < 2; ++kind) {
+        for (K_ModelObject*& object : objects[kind]) {
+            object = holder->NewModelObject();
+            object->Init(holder);
+            if (kind == 1)
+                object->GetAttachmentsForEdit()->Add(kTagQuake, kQuakeAttachmentKey, 5,
+                                                     record.data(), kQuakeRecordSize);
+        }
+    }
+    K_ExportWriter writer;
+    for (std::int32_t count = 0; count <= kMost; ++count) {
+        for (std::uint32_t mix = 0; mix < (1u << count); ++mix) {
+            K_SortedList* sorted = new K_SortedList;
+            ASSERT_EQ(sorted->Init(0, sizeof(K_Object*), 8), kArrayOk);
+            K_Array* ordered = NewArray(0, sizeof(K_Object*), 8);
+            for (std::int32_t k = 0; k < count; ++k) {
+                K_Object* object = objects[(mix >> k) & 1][k];
+                sorted->Append(&object);
+                ordered->Append(&object);
+            }
+            sorted->SetComparer(&writer);
+            sorted->SetCompareMode(kCompareChildren);
+            sorted->Sort();
+            writer.OrderChildren(ordered);
+            for (std::int32_t k = 0; k < count; ++k)
+                ASSERT_EQ(ordered->PointerAt(k), sorted->PointerAt(k))
+                    << count << " children, mix " << mix << ", place " << k;
+            sorted->Destroy();
+            ordered->Destroy();
+        }
+    }
+    for (auto& column : objects)
+        for (K_ModelObject* object : column)
+            object->Dispose();
     holder->Dispose();
 }
 

@@ -1,5 +1,6 @@
-// map_import_bench: how long the .MAP import takes for 5,000 brushes (a grid of box pillars, and
-// a rubble of overlapping brushes two in three of which have a sloped face) and for 8,000 and
+// map_import_bench: how long the .MAP import takes for a level of 5,000 entities (brush and point
+// entities on a floor of 2,500 brushes), for 5,000 brushes (a grid of box pillars, and a rubble
+// of overlapping brushes two in three of which have a sloped face) and for 8,000 and
 // 32,000 separate boxes, none touching another (the linking of touching objects must not test
 // every pair).  Each map is read into fresh documents until a second has passed.  A benchmark,
 // not a test: run it through the bench_map_import target (scripts/bench), or give the program a
@@ -12,21 +13,35 @@
 #include "app/document.h"
 #include "fixtures/compiler_fixtures.h"
 #include "quake/map_import.h"
+#include "separate_boxes_map.h"
 #include "textures/texture_manager.h"
 
 namespace {
 
-// One import into a fresh document; the geometric objects it made.
-// `count` cubes of 16 units, 48 apart, in layers of 40 x 40.
-std::string SeparateBoxesMap(int count) {
-    std::string brushes;
-    for (int k = 0; k < count; ++k) {
-        const int x = (k % 40) * 48, y = (k / 40 % 40) * 48, z = (k / 1600) * 48;
-        brushes += BoxBrush(x, y, z, x + 16, y + 16, z + 16, "wall");
+// A level of `count` entities besides its worldspawn and player start, on a floor of 50 x 50
+// tiles of 64 units: a func_wall of one box on every fourth tile, and lights, shells and
+// soldiers standing on the others.
+std::string EntitiesMap(int count) {
+    std::string floor;
+    for (int k = 0; k < 2500; ++k) {
+        const int x = (k % 50) * 64, y = (k / 50) * 64;
+        floor += BoxBrush(x, y, -16, x + 64, y + 64, 0, "floor");
     }
-    return Worldspawn(brushes) + PointEntity("info_player_start", -64, -64, 24);
+    static const char* const kPointClasses[] = {"light", "item_shells", "monster_army"};
+    std::string entities;
+    for (int k = 0; k < count; ++k) {
+        const int x = (k % 50) * 64 + 32, y = (k / 50 % 50) * 64 + 32, z = 24 + (k / 2500) * 64;
+        if (k % 4 == 0) {
+            entities += EntityBlock({{"classname", "func_wall"}},
+                                    BoxBrush(x - 8, y - 8, z - 24, x + 8, y + 8, z + 8));
+        } else {
+            entities += PointEntity(kPointClasses[k % 4 - 1], x, y, z);
+        }
+    }
+    return Worldspawn(floor) + PointEntity("info_player_start", 16, 16, 24) + entities;
 }
 
+// One import into a fresh document; the geometric objects it made.
 int ImportOnce(const std::string& text) {
     auto* document = new K_Document;
     if (document->Init() != 0) return -1;
@@ -50,9 +65,12 @@ void Measure(const char* name, const std::string& text) {
     } while (Clock::now() - start < std::chrono::seconds(1));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / runs;
     const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    const double megabytes = static_cast<double>(text.size()) / (1024 * 1024);
     std::printf(
-        "%-8s %6d brushes made, %8.1f ms per import (%8.1f ms processor), %8.0f brushes/s\n", name,
-        made, seconds * 1000, processor * 1000 / runs, made / seconds);
+        "%-8s %6d brushes made, %8.1f ms per import (%8.1f ms processor), %8.0f brushes/s, "
+        "%6.2f MB, %6.2f s per MB\n",
+        name, made, seconds * 1000, processor * 1000 / runs, made / seconds, megabytes,
+        processor / runs / megabytes);
 }
 
 }  // namespace
@@ -65,6 +83,7 @@ int main(int argc, char** argv) {
     const auto measure = [&only](const char* name, const auto& make) {
         if (std::string(name).find(only) != std::string::npos) Measure(name, make());
     };
+    measure("entities", [] { return EntitiesMap(5000); });
     measure("grid", [] { return GridMap(5000); });
     measure("rubble", [] { return RubbleMap(5000); });
     measure("apart", [] { return SeparateBoxesMap(8000); });

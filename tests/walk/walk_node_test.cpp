@@ -201,6 +201,34 @@ TEST_F(WalkContactTest, FarCentresWeighTheirRadiiWithoutOverflow) {
     EXPECT_EQ(b->IsLinkedWith(a), 0);
 }
 
+TEST_F(WalkContactTest, AFullNodeTakesNoContactUntilOneOfItsOwnGoes) {
+    constexpr std::int32_t kMost = WalkNode::kMostContacts;
+    // Boxes far from the pile, so that the search by place (not a pass over every child) finds
+    // the pile's nodes that still take contacts.
+    for (std::int32_t i = 0; i < 4 * kMost; ++i)
+        Add(1, 0, 2, {Units(2000 + 8 * (i % 64)), Units(2000 + 8 * (i / 64)), 0});
+    // A pile of one more box than a node keeps contacts: every one touches all the others.
+    std::vector<WalkNode*> pile;
+    for (std::int32_t i = 0; i <= kMost; ++i)
+        pile.push_back(Add(1, 0, 2, {}));
+    for (const WalkNode* node : pile)
+        ASSERT_EQ(node->ContactCount(), kMost);
+    WalkNode* late = Add(1, 0, 2, {});
+    EXPECT_EQ(late->ContactCount(), 0);
+
+    // One box of the pile goes: the others take a contact again, the late box does not, as
+    // the next box fills up with them first (in the order of the children).
+    K_ModelObject* gone = pile.front()->object;
+    World()->RemoveChild(gone);
+    gone->Dispose();
+    pile.erase(pile.begin());
+    WalkNode* next = Add(1, 0, 2, {});
+    EXPECT_EQ(next->ContactCount(), kMost);
+    for (const WalkNode* node : pile)
+        EXPECT_EQ(node->IsLinkedWith(next), 1);
+    EXPECT_EQ(late->ContactCount(), 0);
+}
+
 TEST_F(WalkContactTest, AFacelessChildLeavesItsGroupsBoxAlone) {
     K_ModelObject* group = NewGroup();
     World()->AddChild(group);

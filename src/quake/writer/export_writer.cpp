@@ -1,8 +1,23 @@
 #include "quake/writer/export_writer.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "core/progress.h"
 #include "model/attachment.h"
 #include "model/model_object.h"
+
+namespace {
+
+bool IsQuakeEntity(K_Object* object) {
+    const auto* model = dynamic_cast<K_ModelObject*>(object);
+    K_Attachment* record = nullptr;
+    return model && model->GetAttachments() &&
+           model->GetAttachments()->FindByTag(kTagQuake, &record) != 0;
+}
+
+}  // namespace
 
 std::int32_t K_ExportWriter::Reset() {
     output_ = nullptr;
@@ -104,13 +119,46 @@ std::int32_t K_ExportWriter::GatherByIndex(const K_Array* points, const K_Array*
 }
 
 std::int32_t K_ExportWriter::CompareChildren(K_Object* first, K_Object* second) {
-    auto isEntity = [](K_Object* object) {
-        const auto* model = dynamic_cast<K_ModelObject*>(object);
-        K_Attachment* record = nullptr;
-        return model && model->GetAttachments() &&
-               model->GetAttachments()->FindByTag(kTagQuake, &record) != 0;
+    return IsQuakeEntity(first) && IsQuakeEntity(second) ? 1 : 0;
+}
+
+void K_ExportWriter::OrderChildren(K_Array* children) {
+    const std::int32_t count = children ? children->Count() : 0;
+    std::vector<K_Object*> order(static_cast<std::size_t>(count));
+    std::vector<char> entity(order.size());
+    std::int32_t first = -1;
+    for (std::int32_t k = 0; k < count; ++k) {
+        order[k] = static_cast<K_Object*>(children->PointerAt(k));
+        entity[k] = IsQuakeEntity(order[k]);
+        if (first < 0 && entity[k]) first = k;
+    }
+    // The quicksort leaves every child before the first entity where it is (each is a pivot
+    // that nothing sorts below).  The first entity is the pivot of one partition of the rest:
+    // entities are swapped to the front from the back, in pairs, as the quicksort's two scans
+    // meet them.
+    if (first < 0) return;
+    const auto exchange = [&](std::int32_t a, std::int32_t b) {
+        std::swap(order[a], order[b]);
+        std::swap(entity[a], entity[b]);
     };
-    return isEntity(first) && isEntity(second) ? 1 : 0;
+    std::int32_t i = first + 1;
+    std::int32_t j = count - 1;
+    while (j >= i) {
+        while (j >= first && !entity[j])
+            --j;
+        while (i < count && entity[i])
+            ++i;
+        if (j > i) exchange(i++, j--);
+    }
+    // The pivot goes to the end of the entities; sorting those among themselves (every pair
+    // "greater") moves each first one to the end in turn: a turn by one place.  The other
+    // children, all equal, stay in place.
+    if (first < j) {
+        exchange(first, j);
+        std::rotate(order.begin() + first, order.begin() + first + 1, order.begin() + j);
+    }
+    for (std::int32_t k = 0; k < count; ++k)
+        children->Set(k, &order[k]);
 }
 
 void K_ExportWriter::SetAxisChoice(double x, double y, double z) {

@@ -95,6 +95,10 @@ public:
     std::int32_t SortsFeatures() const { return 0; }
     // 1 when both objects carry a Quake entity record ('!qke'), else 0.
     std::int32_t CompareChildren(K_Object* first, K_Object* second) override;
+    // Puts a list of children (object pointers) in the very order that K_Array::Sort gives them
+    // by CompareChildren, in one pass and without recursion.  That comparison calls most pairs
+    // equal, so the quicksort would peel one child per pass and per level of recursion.
+    void OrderChildren(K_Array* children);
 
     // The axis choice of a direction: 6 for x > 0, 5 for x < 0, else 4 for y > 0, 3 for y < 0,
     // else 1 for z > 0, 2 for z < 0, and 1 for no direction.
