@@ -290,10 +290,13 @@ Fixed RulerScale::SnapValueAtPixel(std::int32_t* pixel) const {
     return EntryValue(after, passed);
 }
 
+bool RulerScale::RunsAgainst(std::int32_t viewKind) const {
+    return !IsVertical() && (viewKind == 2 || viewKind == 4 || viewKind == 6 || viewKind == 7);
+}
+
 void RulerScale::LabelText(Fixed value, std::int32_t viewKind, char* out) const {
-    const bool against =
-        !IsVertical() && (viewKind == 2 || viewKind == 4 || viewKind == 6 || viewKind == 7);
-    format_.FormatValue(against ? Saturate(-static_cast<std::int64_t>(value)) : value, out);
+    format_.FormatValue(RunsAgainst(viewKind) ? Saturate(-static_cast<std::int64_t>(value)) : value,
+                        out);
 }
 
 namespace {
@@ -317,8 +320,7 @@ void RulerScale::DrawnLabelText(Fixed value, std::int32_t viewKind, char* out) c
     LabelText(value, viewKind, out);
     const std::size_t length = std::char_traits<char>::length(out);
     if (length == 0 || out[length - 1] != 'q') return;
-    const bool against =
-        !IsVertical() && (viewKind == 2 || viewKind == 4 || viewKind == 6 || viewKind == 7);
+    const bool against = RunsAgainst(viewKind);
     // The formatter's own steps (offset, factor, whole units only), then inches.
     const std::int64_t shown = (against ? -static_cast<std::int64_t>(value) : value) -
                                static_cast<std::int64_t>(format_.Offset());

@@ -116,6 +116,9 @@ public:
     Fixed FirstMajorValue() const { return firstMajor_; }
 
 private:
+    // Whether a horizontal ruler's labels are negated in the view kind (2, 4, 6, 7).
+    bool RunsAgainst(std::int32_t viewKind) const;
+
     void AlignAndRebuild(Fixed value, bool force);
     void BuildTicks();
     Fixed EntryValue(const TickEntry& entry, std::int32_t passed) const;
