@@ -323,9 +323,11 @@ public:
     // Snaps a drag's world point (view plane) through the rulers (SnapDragPoint).
     virtual void SnapViewPoint(struct FixedPoint2* world, std::int32_t tool);
     // Before a screen drawing of the view: the rulers align its world origin and hand it their
-    // tick lists and guide marks.  After it: the rulers redraw.  Nothing here.
+    // tick lists and guide marks.
     virtual void PrepareViewDrawing(class K_EditView* view);
-    virtual void ViewDrawn(class K_EditView* /*view*/) {}
+    // After it: both rulers and the view-switch strip redraw, so that they measure what the
+    // view now shows (its zoom, its scroll).
+    virtual void ViewDrawn(class K_EditView* view);
     // The pointer left (0) or entered (1) the view while no drag ran.  Nothing here.
     virtual void PointerInView(std::int32_t /*inside*/) {}
     // The object info palette's fields at a drag's start or end (field numbers); kept.

@@ -20,6 +20,7 @@ void K_EditorWindow::ScrollView(K_RulerPane*, std::int32_t, std::int32_t) {}
 void K_EditorWindow::SyncViewToRulers(Fixed*, Fixed*) {}
 void K_EditorWindow::FitRulersToView() {}
 void K_EditorWindow::PrepareViewDrawing(K_EditView*) {}
+void K_EditorWindow::ViewDrawn(K_EditView*) {}
 
 void K_EditorWindow::SetRulerFormats(const NumberFormat&) {}
 void K_EditorWindow::ShowRulerOrigins() {}

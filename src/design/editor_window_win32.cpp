@@ -297,6 +297,13 @@ void K_EditorWindow::PrepareViewDrawing(K_EditView* view) {
     SyncViewToRulers(&h, &v);
 }
 
+void K_EditorWindow::ViewDrawn(K_EditView* view) {
+    if (view != view_ || !view_) return;
+    K_Pane* panes[] = {horizontalRuler_, verticalRuler_, strip_};
+    for (K_Pane* pane : panes)
+        if (pane && pane->GetHwnd()) pane->Update(kUpdateFull);
+}
+
 void K_EditorWindow::SetRulerFormats(const NumberFormat& format) {
     for (K_RulerPane* ruler : {horizontalRuler_, verticalRuler_})
         if (ruler) ruler->SetNumberFormat(format);

@@ -123,9 +123,10 @@ bool RulerPastLimit(const IntRect& area, bool vertical, std::int32_t limit, std:
 
 IntPoint HorizontalLabelAt(const IntRect& area, std::int32_t pixel, std::int32_t thickness,
                            std::int32_t bandInset) {
-    // Text is placed by its top: the 9-pixel box ends T - 12 from the outer edge.
+    // Text is placed by its top: the 9-pixel box ends T - 12 from the outer edge, but never
+    // starts outside the ruler, where its digits' top rows would be lost.
     const std::int32_t bottom = area.top + thickness - (bandInset ? 12 : 4);
-    return IntPoint{area.left + pixel - 11, bottom - kLabelHeight};
+    return IntPoint{area.left + pixel - 11, std::max(area.top, bottom - kLabelHeight)};
 }
 
 IntPoint VerticalLabelCharAt(const IntRect& area, std::int32_t pixel, std::int32_t thickness,

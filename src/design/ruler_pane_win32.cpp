@@ -231,8 +231,7 @@ void K_RulerPane::DrawTicks(std::int32_t thickness, std::int32_t bandInset) {
 void K_RulerPane::DrawLabel(Fixed value, std::int32_t pixel, std::int32_t thickness,
                             std::int32_t bandInset) {
     char text[kFormattedValueSize];
-    scale_.LabelText(value, ViewKind(), text);
-    MarkRulerUnit(text);
+    scale_.DrawnLabelText(value, ViewKind(), text);
     const IntRect area = ContentRect();
     const std::int32_t length = static_cast<std::int32_t>(std::char_traits<char>::length(text));
     if (Orientation() == kRulerVertical) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "math/length_text.h"
 
 namespace {
 
@@ -287,10 +290,50 @@ Fixed RulerScale::SnapValueAtPixel(std::int32_t* pixel) const {
     return EntryValue(after, passed);
 }
 
+bool RulerScale::RunsAgainst(std::int32_t viewKind) const {
+    return !IsVertical() && (viewKind == 2 || viewKind == 4 || viewKind == 6 || viewKind == 7);
+}
+
 void RulerScale::LabelText(Fixed value, std::int32_t viewKind, char* out) const {
-    const bool against =
-        !IsVertical() && (viewKind == 2 || viewKind == 4 || viewKind == 6 || viewKind == 7);
-    format_.FormatValue(against ? Saturate(-static_cast<std::int64_t>(value)) : value, out);
+    format_.FormatValue(RunsAgainst(viewKind) ? Saturate(-static_cast<std::int64_t>(value)) : value,
+                        out);
+}
+
+namespace {
+
+std::int64_t InchesPerImperialUnit(std::int32_t unit) {
+    switch (unit) {
+        case kUnitInch:
+            return 1;
+        case kUnitFoot:
+            return 12;
+        case kUnitYard:
+            return 36;
+        default:
+            return 63360;  // the mile
+    }
+}
+
+}  // namespace
+
+void RulerScale::DrawnLabelText(Fixed value, std::int32_t viewKind, char* out) const {
+    LabelText(value, viewKind, out);
+    const std::size_t length = std::char_traits<char>::length(out);
+    if (length == 0 || out[length - 1] != 'q') return;
+    const bool against = RunsAgainst(viewKind);
+    // The formatter's own steps (offset, factor, whole units only), then inches.
+    const std::int64_t shown = (against ? -static_cast<std::int64_t>(value) : value) -
+                               static_cast<std::int64_t>(format_.Offset());
+    const std::int64_t units = shown * format_.Factor() / kFixedOne / kFixedOne;
+    const std::int64_t inches = units * InchesPerImperialUnit(format_.Unit());
+    if (inches > 32767 || inches < -32767) {
+        MarkRulerUnit(out);  // beyond a length's range: the count with its mark
+        return;
+    }
+    char text[kLengthTextSize];
+    FormatLength(text, static_cast<Fixed>(inches * kFixedOne), kLengthFeetInches);
+    std::strncpy(out, text, kFormattedValueSize - 1);
+    out[kFormattedValueSize - 1] = '\0';
 }
 
 void MarkRulerUnit(char* label) {

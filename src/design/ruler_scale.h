@@ -99,6 +99,11 @@ public:
     // The label text of a tick value, negated on a horizontal ruler of the view kinds whose
     // horizontal axis runs against the world axis (2, 4, 6, 7).
     void LabelText(Fixed value, std::int32_t viewKind, char* out) const;
+    // The label as the ruler draws it: a length the format counts in tenths of a foot is
+    // written as the info bar writes lengths, in feet and inches (" 10'0\"" for what the format
+    // counts as 100 tenths), so that no count of tenths reads as feet; other labels as
+    // LabelText writes them.  `out` holds kFormattedValueSize bytes.
+    void DrawnLabelText(Fixed value, std::int32_t viewKind, char* out) const;
 
     const K_TickList* Ticks() const { return ticks_; }
     Fixed MajorStep() const { return majorStep_; }
@@ -111,6 +116,9 @@ public:
     Fixed FirstMajorValue() const { return firstMajor_; }
 
 private:
+    // Whether a horizontal ruler's labels are negated in the view kind (2, 4, 6, 7).
+    bool RunsAgainst(std::int32_t viewKind) const;
+
     void AlignAndRebuild(Fixed value, bool force);
     void BuildTicks();
     Fixed EntryValue(const TickEntry& entry, std::int32_t passed) const;

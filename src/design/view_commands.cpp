@@ -103,6 +103,7 @@ ViewKeyAction EditViewKey(std::int32_t key, std::int32_t modifiers) {
     if (modifiers & kModifierButton) return ViewKeyAction::kNone;
     switch (key) {
         case kKeyBackspace:
+        case kViewKeyDelete:  // the Edit menu's "Delete" shows Del: it deletes as Backspace does
             return ViewKeyAction::kClear;
         case kKeySpace:
         case kToolBothSides:

@@ -62,14 +62,15 @@ struct DesignViewCommand {
 
 DesignViewCommand DesignViewCommandFor(std::int32_t code);
 
-// What an editing view does with a key-down: Backspace clears the selection (one undo step), the
-// space bar (or the both-sides tool's key) presses the tool palette's both-sides button, the
+// What an editing view does with a key-down: Backspace or Del clears the selection (one undo step),
+// the space bar (or the both-sides tool's key) presses the tool palette's both-sides button, the
 // arrow keys nudge the selection.  Nothing while a mouse button is held, nor for other keys.
 enum class ViewKeyAction : std::int8_t { kNone, kClear, kBothSidesButton, kNudge };
 inline constexpr std::int32_t kViewKeyLeft = 0x25;
 inline constexpr std::int32_t kViewKeyUp = 0x26;
 inline constexpr std::int32_t kViewKeyRight = 0x27;
 inline constexpr std::int32_t kViewKeyDown = 0x28;
+inline constexpr std::int32_t kViewKeyDelete = 0x2E;
 ViewKeyAction EditViewKey(std::int32_t key, std::int32_t modifiers);
 
 // The view kind facing `kind`: Top and Bottom, Front and Back, Right and Left exchange.

@@ -33,6 +33,7 @@ constexpr char kLauncherName[] = "mzq.bat";
 constexpr char kProfileName[] = "MZW.INI";
 constexpr char kProfileSection[] = "QuakeInfo";
 constexpr char kProfileKey[] = "QuakePath";
+constexpr char kSwitchesKey[] = "ExportSwitches";
 constexpr char kLogName[] = "err.out";
 
 namespace fs = std::filesystem;
@@ -275,6 +276,13 @@ std::int32_t RunVisStep(const std::string& bspPath, CompileMonitor* monitor) {
 
 // The launch question and the start of the batch file.
 void LaunchStep(const std::string& mapName, PendingLaunch* quitLaunch) {
+    // Without the batch file nothing would start, and nothing would say so: no question then.
+    const std::string launcher = GetProgramFolder() + kLauncherName;
+    if (!FileExists(launcher)) {
+        LogLine("The game was not started: no " + launcher);
+        Report(kNoLauncherText + launcher);
+        return;
+    }
     const std::int32_t answer = ShowSystemMessageBox(
         kLaunchQuestion, kLaunchCaption, kSystemBoxYesNoCancel | kSystemBoxQuestionIcon);
     if (answer != kSystemBoxAnswerYes && answer != kSystemBoxAnswerNo) return;
@@ -377,7 +385,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     monitor.Init();
     monitor.showWarnings = options.showWarnings != 0;
     gCompileMonitor = &monitor;
-    const std::string logPath = FolderOf(map) + kLogName;
+    const std::string logPath = CompileLogPath(map);
     gCompileLogFile = std::fopen(logPath.c_str(), "w");
     ClearCompileReport();
 
@@ -399,18 +407,26 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
             if (copied == 0 && monitor.showWarnings) Report(kCopiedAlert + why);
         }
     }
-    // The report comes before the launch question: the game may take the program's place.
+    // The report comes before the launch question: the game may take the program's place.  The
+    // log is kept when the report sends the user to it, or when the compile failed or leaked.
+    bool keepLog = gReportLinesLeftOut != 0;
     ShowReport(logPath);
     if (!gCompileError && !stopped && options.launchGame) {
         if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map);
         LaunchStep(mapName, quitLaunch);
+        keepLog = keepLog || gReportLinesLeftOut != 0;
         ShowReport(logPath);
     }
+    keepLog = keepLog || gCompileError || gLeakFound || stopped;
 
     if (gCompileLogFile) std::fclose(gCompileLogFile);
     gCompileLogFile = nullptr;
     gCompileMonitor = nullptr;
-    if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map);
+    // After the whole compile: vis has read the portal file by now (it is waited for).
+    if (options.removeTemporaryFiles) {
+        DeleteCompilerTempFiles(map);
+        if (!keepLog) RemoveFile(logPath);
+    }
     return 0;
 }
 
@@ -442,6 +458,10 @@ void DeleteCompilerTempFiles(const std::string& mapPath) {
         RemoveFile(ReplaceExtension(mapPath, extension));
 }
 
+std::string CompileLogPath(const std::string& mapPath) {
+    return FolderOf(mapPath) + kLogName;
+}
+
 std::string GetProgramFolder() {
     char folder[kMaxPathLength] = {};
     if (ProgramFolderPath(folder) != 0) return std::string();
@@ -451,6 +471,21 @@ std::string GetProgramFolder() {
 std::string StoredQuakePath() {
     return ReadProfileText(GetProgramFolder() + kProfileName, kProfileSection, kProfileKey,
                            kDefaultQuakePath);
+}
+
+std::int32_t StoredExportSwitches() {
+    const std::string text =
+        ReadProfileText(GetProgramFolder() + kProfileName, kProfileSection, kSwitchesKey, "");
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 9)
+        return -1;
+    return static_cast<std::int32_t>(std::stol(text));
+}
+
+void StoreExportSwitches(std::int32_t flags) {
+    if (flags < 0 || flags == StoredExportSwitches()) return;
+    WriteProfileText(GetProgramFolder() + kProfileName, kProfileSection, kSwitchesKey,
+                     std::to_string(flags));
 }
 
 bool StoreQuakePath(const std::string& path) {

@@ -63,6 +63,9 @@ inline constexpr char kLaunchQuestion[] =
     "Would you like to exit Mazewright before launching Quake ?";
 inline constexpr char kLaunchCaption[] = "Quake Launcher";
 inline constexpr char kLaunchFailedAlert[] = "Quake Launcher Failed.";
+// Said instead of the launch question when the batch file that starts the game is missing.
+inline constexpr char kNoLauncherText[] =
+    "Quake Launcher Failed.  The game was not started: its launcher was not found: ";
 inline constexpr char kNoQuakePathText[] = "Failed to find QuakePath";
 inline constexpr char kNoQuakePathCaption[] = "Bad, Bad, Bad";
 inline constexpr char kDefaultQuakePath[] = "C:\\Quake";
@@ -110,6 +113,8 @@ std::string FolderOf(const std::string& path);
 std::string MapBaseName(const std::string& mapPath);
 // Deletes the map's ".prt", ".h1", ".h2" and ".pts"; missing files are ignored.
 void DeleteCompilerTempFiles(const std::string& mapPath);
+// The compile log beside the map ("err.out").
+std::string CompileLogPath(const std::string& mapPath);
 
 // The program's folder with its final separator ("" when unknown).
 std::string GetProgramFolder();
@@ -118,6 +123,10 @@ std::string GetProgramFolder();
 std::string StoredQuakePath();
 // Keeps `path` as QuakePath in "MZW.INI"; false for an empty path or one the file cannot hold.
 bool StoreQuakePath(const std::string& path);
+// The export switches last chosen (QuakeWorldFlags bits of Create BSP File, lighting, vis and
+// the launch), kept as "ExportSwitches" beside QuakePath; -1 when none were kept.
+std::int32_t StoredExportSwitches();
+void StoreExportSwitches(std::int32_t flags);
 // StoredQuakePath; an empty value shows "Failed to find QuakePath" and gives false.
 bool GetQuakePath(std::string* path);
 // QuakePath with a final separator.

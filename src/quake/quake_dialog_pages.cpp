@@ -33,24 +33,30 @@ const char* const kExportOptionBoxTexts[kExportOptionBoxCount] = {
     "Launch Quake when done", "Display Compiler Warnings", "Remove Temporary Files",
 };
 
-ExportOptionStates LoadExportOptions(const K_ModelObject* world) {
+std::int32_t ExportSwitchFlags(const ExportOptionStates& states) {
+    std::int32_t flags = 0;
+    for (std::int32_t box : {kBoxCreateBsp, kBoxCompileLight, kBoxCompileVis, kBoxLaunchGame})
+        if (states.checked[box]) flags |= kBoxFlags[box];
+    return flags;
+}
+
+ExportOptionStates LoadExportOptions(const K_ModelObject* world, std::int32_t remembered) {
     ExportOptionStates states;
     for (std::int32_t& enabled : states.enabled)
         enabled = 1;
     states.checked[kBoxShowWarnings] = states.checked[kBoxRemoveTemporaryFiles] = 1;
     QuakeEntityRecord record{};
-    if (world && FindQuakeRecord(world->GetAttachments(), &record)) {
+    const bool recorded = world && FindQuakeRecord(world->GetAttachments(), &record);
+    if (recorded || remembered >= 0) {
+        const std::int32_t flags = recorded ? record.flags : remembered;
         for (std::int32_t box : {kBoxCreateBsp, kBoxCompileLight, kBoxCompileVis, kBoxLaunchGame})
-            states.checked[box] = (record.flags & kBoxFlags[box]) != 0;
+            states.checked[box] = (flags & kBoxFlags[box]) != 0;
     } else {
         states.checked[kBoxCreateBsp] = 1;
     }
     if (!states.checked[kBoxCreateBsp]) {
         for (std::int32_t box : {kBoxCompileLight, kBoxCompileVis, kBoxLaunchGame})
             Disable(&states, box, true);
-    } else if (states.checked[kBoxCompileVis]) {
-        Disable(&states, kBoxLaunchGame, true);
-        Disable(&states, kBoxRemoveTemporaryFiles, true);
     }
     return states;
 }
@@ -68,9 +74,6 @@ void LinkExportOptions(ExportOptionStates* states) {
         // Unlike loading, the last two are greyed but keep their marks.
         for (std::int32_t other = kBoxCompileLight; other < kExportOptionBoxCount; ++other)
             Disable(states, other, other <= kBoxLaunchGame);
-    } else if (states->checked[kBoxCompileVis]) {
-        Disable(states, kBoxLaunchGame, true);
-        Disable(states, kBoxRemoveTemporaryFiles, true);
     }
 }
 

@@ -33,13 +33,17 @@ struct ExportOptionStates {
     std::int32_t enabled[kExportOptionBoxCount] = {};
 };
 
-// The states the page opens with, from the world's record only.
-ExportOptionStates LoadExportOptions(const K_ModelObject* world);
+// The states the page opens with, from the world's record; a world without one takes the
+// switches last chosen (`remembered`: the QuakeWorldFlags bits of the four switches, as the
+// program's profile keeps them), or only "Create BSP File" when none were kept (-1).
+ExportOptionStates LoadExportOptions(const K_ModelObject* world, std::int32_t remembered = -1);
+// The four switches of the states as QuakeWorldFlags bits (what the profile keeps).
+std::int32_t ExportSwitchFlags(const ExportOptionStates& states);
 // A click on a box: it toggles, then the boxes that depend on it follow.
 void ClickExportOption(ExportOptionStates* states, std::int32_t box);
 // What follows a click: the boxes after "Create BSP File" are enabled, then greyed (and the
-// first three unchecked) without a BSP file, or launch and temporary files unchecked and greyed
-// after a vis compile.
+// first three unchecked) without a BSP file.  Vis greys nothing: the compile waits for it, so the
+// launch and the removal of the temporary files both come after it.
 void LinkExportOptions(ExportOptionStates* states);
 // OK: each switch into `options` (when given) and into its bit of the world's flag word; the
 // world's record is created (all other fields 0) when it has none.  1 stored; 0 when the world

@@ -109,7 +109,8 @@ public:
         dialog->AddControl(gameFolder_);
     }
     void Load(K_ExportSettings*) override {
-        K_ExportOptionCheckBox::Show(boxes_, LoadExportOptions(host_->World()));
+        K_ExportOptionCheckBox::Show(boxes_,
+                                     LoadExportOptions(host_->World(), StoredExportSwitches()));
         gameFolder_->SetText(StoredQuakePath().c_str());
     }
     void Store(K_ExportSettings* settings) override {
@@ -117,6 +118,7 @@ public:
         for (std::int32_t i = 0; i < kExportOptionBoxCount; ++i)
             states.checked[i] = boxes_[i]->GetCheck() != 0;
         StoreExportOptions(states, host_->World(), settings ? &settings->quake : nullptr);
+        StoreExportSwitches(ExportSwitchFlags(states));
         char folder[260] = {};
         gameFolder_->GetText(folder, sizeof folder);
         if (folder[0] && StoredQuakePath() != folder) StoreQuakePath(folder);

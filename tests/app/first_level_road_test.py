@@ -2,8 +2,10 @@
 """A mapper's first level in MZW.exe, driven as a person drives it: X mouse and keys (xdotool) on
 the test's Xvfb server, the probe only to read windows and pixels.
 
-The road: a new document; in the Top view four walls drawn with the box tool, a light and a
-player start made with the Quake Object Properties dialog; in the Front view (the view-switch
+The road: a new document whose rulers stand on the view's grid lines; in the Top view four walls
+of a room deeper than the first depth of new boxes (10 feet) drawn with the box tool, a light and a
+player start made with the Quake Object Properties dialog; the depth of new boxes set by dragging
+the mark of the design box's range on the Top view's left ruler; in the Front view (the view-switch
 strip turns the Top view into it) a floor and a ceiling drawn with the box tool, which close the
 room; back in the Top view a texture from the Textures tab (Add Textures with the default texture
 file) dropped on the selection; Window > Walk and a walk in with the arrow keys, where the walls
@@ -11,7 +13,8 @@ show the texture's colours; Save As, quit, start again, Open, and the room is th
 texture; File > Quake Export with Create BSP, light and visibility into a Quake folder the test
 makes: the .MAP and the .bsp are written with no error alert, the compile finds no leak, the .bsp
 holds light and visibility, bspcheck accepts it and, with the engine data beside the project, the
-engine loads the level.
+engine loads the level; "Remove Temporary Files" left nothing of the compile beside the map.  At
+the end a zoom redraws both rulers, whose labelled ticks stay on the grid lines.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
 taken as black.
@@ -173,8 +176,8 @@ class Session:
                         lambda: next((w for w in self.describe(caption, cls) if w.visible),
                                      None), timeout)
 
-    def pixels(self, window_caption, rect=None, cls=None):
-        out = os.path.join(self.args.work, "shot.ppm")
+    def pixels(self, window_caption, rect=None, cls=None, name="shot.ppm"):
+        out = os.path.join(self.args.work, name)
         if os.path.exists(out):
             os.remove(out)
         query = ["--caption", window_caption] if window_caption is not None else ["--class", cls]
@@ -184,6 +187,19 @@ class Session:
             raise RoadError("the pixels could not be read (%d): %s" % (done.returncode,
                                                                       done.stdout))
         return Ppm(out)
+
+    def screen_pixels(self, window_caption, rect):
+        """The pixels of a screen rectangle inside the client area of the window with that
+        caption (a window whose frame is as wide on the left, the right and the bottom)."""
+        window = next((w for w in self.describe(window_caption) if w.rect and w.client), None)
+        if not window:
+            raise RoadError("no client area of " + window_caption)
+        left, top, right, bottom = window.rect
+        width, height = window.client[2] - window.client[0], window.client[3] - window.client[1]
+        border = (right - left - width) // 2
+        cx, cy = left + border, bottom - border - height
+        return self.pixels(window_caption, (rect[0] - cx, rect[1] - cy, rect[2] - cx,
+                                            rect[3] - cy), name="part.ppm")
 
     # -- X side --
 
@@ -306,6 +322,23 @@ class Program:
                 return w
         raise RoadError("no view-switch strip in " + view_caption)
 
+    def rulers(self, frame_caption, view_caption):
+        """The horizontal and the vertical ruler of a design view: the panes along the drawing
+        pane's top and left side."""
+        pane = self.view_pane(frame_caption, view_caption)
+        left, top, right, bottom = pane.rect
+        found = {}
+        for w in self.s.describe(frame_caption):
+            if w.cls != PANE or not w.visible or not w.rect:
+                continue
+            if w.rect[0] == left and w.rect[2] == right and w.rect[3] == top:
+                found["horizontal"] = w
+            if w.rect[2] == left and w.rect[1] == top and w.rect[3] == bottom:
+                found["vertical"] = w
+        if len(found) != 2:
+            raise RoadError("the rulers of %s are not both shown" % view_caption)
+        return pane, found["horizontal"], found["vertical"]
+
     def tools_palette(self):
         """The tools palette: the tall, narrow windoid without a caption."""
         for cls, caption, rect in self.s.top_windows():
@@ -336,6 +369,61 @@ def texture_like(colour):
     """Neither white, black nor a grey: a colour a texture of the default file shows."""
     r, g, b = colour
     return max(r, g, b) - min(r, g, b) > 24 and max(r, g, b) > 40
+
+
+def dark(colour):
+    return sum(colour) < 240
+
+
+def grid_columns(view):
+    """The columns of a view's picture crossed from top to bottom by a grid line (a colour with
+    more blue than red, neither white nor black)."""
+    columns = []
+    for x in range(view.width):
+        blue = sum(1 for y in range(view.height)
+                   if view.at(x, y)[2] > view.at(x, y)[0] + 40)
+        if blue > view.height * 0.6:
+            columns.append(x)
+    return columns
+
+
+def major_tick_columns(ruler):
+    """The columns of a horizontal ruler's picture holding a major tick: dark from its outer
+    edge down over ten rows (labels are shorter; the frame line is one row)."""
+    return [x for x in range(ruler.width)
+            if sum(1 for y in range(min(11, ruler.height)) if dark(ruler.at(x, y))) >= 10]
+
+
+def labelled(ruler, x):
+    """Whether a label's dark pixels lie beside the major tick at column x, in the ruler's outer
+    rows."""
+    return sum(1 for cx in range(max(0, x - 8), min(ruler.width, x + 14)) if cx != x
+               for y in range(min(9, ruler.height)) if dark(ruler.at(cx, y))) >= 6
+
+
+def check_rulers_on_grid(view, ruler, when):
+    """Every labelled major tick of the horizontal ruler stands on a grid line of the view
+    (the two pictures start at the same column), and there are at least two."""
+    grid = set(grid_columns(view))
+    ticks = [x for x in major_tick_columns(ruler) if x < view.width - 20]
+    if len(ticks) < 2 or len(grid) < 2:
+        raise RoadError("%s: too few major ticks (%s) or grid lines (%s)" % (when, ticks,
+                                                                          sorted(grid)))
+    off = [x for x in ticks if not grid & {x - 1, x, x + 1}]
+    if off:
+        raise RoadError("%s: the ruler's major ticks %s stand off the grid lines %s"
+                        % (when, off, sorted(grid)))
+    unlabelled = [x for x in ticks if not labelled(ruler, x)]
+    if unlabelled:
+        raise RoadError("%s: the major ticks %s carry no label" % (when, unlabelled))
+    log("%s: %d labelled major ticks on the grid lines" % (when, len(ticks)))
+
+
+def changed_pixels(before, after):
+    if (before.width, before.height) != (after.width, after.height):
+        return before.width * before.height
+    return sum(1 for i in range(0, len(before.pixels), 3)
+               if before.pixels[i:i + 3] != after.pixels[i:i + 3])
 
 
 def alert_text(session):
@@ -427,6 +515,15 @@ class Road:
         self.frame = frame.rect
         self.top = self.p.view_pane(FRAME_UNTITLED, "Top View")
         log("frame %s, Top view pane %s" % (self.frame, self.top.rect))
+        # The first Top view's rulers measure what it shows from the start.
+        view, ruler = self.view_and_ruler_pixels()
+        check_rulers_on_grid(view, ruler, "at the start")
+
+    def view_and_ruler_pixels(self):
+        """The pictures of the Top view's drawing pane and of its horizontal ruler."""
+        pane, horizontal, _ = self.p.rulers(self.caption, "Top View")
+        return (self.s.screen_pixels("Top View", pane.rect),
+                self.s.screen_pixels("Top View", horizontal.rect))
 
     def pixel_of(self, x, y):
         """The pane pixel (from the pane's top-left corner) of a model point in the view's plane:
@@ -447,11 +544,13 @@ class Road:
 
     def draw_walls(self):
         # A new box in the Top view stands from the floor's depth to the ceiling's (the design
-        # box's height, 0 to 120 inches), and one in the Front view takes its depth, 0 to 120:
-        # the room lies within that depth.  The side walls run its whole depth and the others
-        # between them, a foot thick (the drawing snaps to feet); the right wall is drawn last.
-        self.walls = [(-192, 0, 192, 12), (-192, 108, 192, 120), (-216, 0, -192, 120),
-                      (192, 0, 216, 120)]
+        # box's height, 0 to 120 inches).  The room is 16 feet deep, deeper than the depth a
+        # new box in the Front view takes at first (0 to 120): set_room_depth widens it.  The
+        # side walls run its whole depth and the others between them, a foot thick (the drawing
+        # snaps to feet); the right wall, drawn last, reaches out south so that its centre lies
+        # at the height of the centre of a box drawn in the Top view, y = z = 60.
+        self.walls = [(-192, 0, 192, 12), (-192, 180, 192, 192), (-216, 0, -192, 192),
+                      (192, -72, 216, 192)]
         before = self.s.pixels(FRAME_UNTITLED).colours()
         for box in self.walls:
             self.draw_model_box(*box)
@@ -463,10 +562,20 @@ class Road:
         x0, y0 = self.top.rect[0], self.top.rect[1]
         ox, oy = self.pixel_of(0, 0)
         self.s.drag((x0 + ox, y0 + oy), (x0 + ox, y0 + oy - 30))
-        left, top = self.pixel_of(-216, 120)
-        right, bottom = self.pixel_of(216, 0)
+        left, top = self.pixel_of(-216, 192)
+        right, bottom = self.pixel_of(216, -72)
         self.room = (left, top, right, bottom)
         log("walls drawn")
+
+    def set_room_depth(self):
+        # In the Top view the left ruler shows the design box's north-south range (0 to 120) as
+        # a band between two marks: its upper mark, dragged to the far wall's outer side, sets
+        # the depth of new boxes in the Front view to 0 to 192.
+        _, _, vertical = self.p.rulers(self.caption, "Top View")
+        x = vertical.rect[2] - 4
+        y0 = self.top.rect[1]
+        self.s.drag((x, y0 + self.pixel_of(0, 120)[1]), (x, y0 + self.pixel_of(0, 192)[1]))
+        log("the depth of new boxes set to the room's")
 
     def turn_view(self, caption, button):
         """A click on the view-switch strip's button (0 Top, 1 Front, 2 Right), until the design
@@ -693,12 +802,21 @@ class Road:
         for needed in ('"classname" "light"', "info_player_start", BRICK):
             if needed not in text:
                 raise RoadError("the .MAP lacks " + needed)
-        # The compile's log: the room is closed, with its entities inside in every hull.
-        with open(os.path.join(self.work, "maps", "err.out"), errors="replace") as f:
-            compiled = f.read()
-        for fault in ("leak", "rror", "No entities", "in solid"):
-            if fault in compiled:
-                raise RoadError("the compile reports %r:\n%s" % (fault, compiled))
+        # The room is closed, with its entities inside in every hull: no report of a leak or an
+        # error, and the compile's log, kept only for a failed or leaking compile, is gone with
+        # the other leftovers ("Remove Temporary Files" is ticked).
+        log_path = os.path.join(self.work, "maps", "err.out")
+        if os.path.exists(log_path):
+            with open(log_path, errors="replace") as f:
+                raise RoadError("the compile kept its log:\n" + f.read())
+        reported = "\n".join(self.alerts)
+        for fault in ("eak", "rror", "No entities", "in solid"):
+            if fault in reported:
+                raise RoadError("the compile reports %r:\n%s" % (fault, reported))
+        left = [name for name in os.listdir(os.path.join(self.work, "maps"))
+                if os.path.splitext(name)[1] in (".prt", ".h1", ".h2", ".pts")]
+        if left:
+            raise RoadError("the compile left %s beside the map" % left)
         log("exported: %s and %s" % (self.map, bsp))
         lumps = bsp_lump_sizes(bsp)
         if lumps["lighting"] == 0 or lumps["visibility"] == 0:
@@ -710,6 +828,32 @@ class Road:
             raise RoadError("bspcheck refused the .bsp:\n" + done.stdout)
         log("bspcheck accepts the .bsp")
         self.bsp = bsp
+
+    # -- 7. a zoom: the rulers follow it and stay on the grid --
+
+    def rulers_follow_zoom(self):
+        # Window > Tile Horizontal: the design window wholly in sight.
+        self.p.menu("w", "h")
+        time.sleep(1)
+        design = self.p.child(self.caption, "Top View")
+        self.s.click(design.rect[0] + 120, design.rect[1] + 10)  # its caption: it is active
+        self.top = self.p.view_pane(self.caption, "Top View")
+        _, horizontal, vertical = self.p.rulers(self.caption, "Top View")
+        before = [self.s.screen_pixels("Top View", r.rect) for r in (horizontal, vertical)]
+        view, ruler = self.view_and_ruler_pixels()
+        check_rulers_on_grid(view, ruler, "before the zoom")
+        # The Zoom In tool, then a click in the view.
+        self.s.click(*self.p.tool_button(0, 1))
+        self.s.click(*self.top.centre())
+        time.sleep(1)
+        after = [self.s.screen_pixels("Top View", r.rect) for r in (horizontal, vertical)]
+        for name, old, new in zip(("horizontal", "vertical"), before, after):
+            changed = changed_pixels(old, new)
+            log("the %s ruler: %d pixels changed by the zoom" % (name, changed))
+            if changed < 30:
+                raise RoadError("the %s ruler kept its pixels through the zoom" % name)
+        view, ruler = self.view_and_ruler_pixels()
+        check_rulers_on_grid(view, ruler, "after the zoom")
 
     def engine(self):
         data = self.args.engine_data
@@ -743,11 +887,18 @@ class Road:
             self.start()
             self.draw_walls()
             self.place_entities()
+            self.set_room_depth()
             self.draw_floor_and_ceiling()
             self.texture_walls()
             self.walk()
+            # The frame as it shows now, with the side bar over it: the README's picture.
+            left, top, right, bottom = self.frame
+            subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
+                right - left, bottom - top, self.s.origin[0] + left, self.s.origin[1] + top),
+                os.path.join(self.work, "picture.png")], timeout=30)
             self.save_quit_reopen()
             self.export()
+            self.rulers_follow_zoom()
             self.engine()
         except Exception:
             # What the screen showed when the road broke, for the one who reads the failure.

@@ -9,6 +9,7 @@
 #include "app/notice_codes.h"
 #include "app/settings.h"
 #include "core/array.h"
+#include "design/ruler_scale.h"
 #include "model/ruler_record.h"
 #include "model/view_record.h"
 
@@ -36,6 +37,15 @@ TEST(EditorWindowRulersTest, TheRulerUnitIndexPicksUnitAndPrefix) {
     EXPECT_EQ(inches.Unit(), kUnitInch);
     EXPECT_EQ(Formatted(inches, 30 * kFixedOne), " 25q");
     EXPECT_EQ(Formatted(RulerFormatForUnit(7, "", false, 2.0), 3 * kFixedOne), " 6m");
+}
+
+// The program's first units (inches, promoted): ten feet are labelled as the info bar writes them.
+TEST(EditorWindowRulersTest, TheFirstUnitsLabelFeetAndInches) {
+    RulerScale ruler;
+    ruler.SetNumberFormat(RulerFormatForUnit(1, "", true, 1.0));
+    char text[kFormattedValueSize];
+    ruler.DrawnLabelText(120 * kFixedOne, 1, text);
+    EXPECT_STREQ(text, " 10'0\"");
 }
 
 TEST(EditorWindowRulersTest, AxesAndMirroringFollowTheView) {

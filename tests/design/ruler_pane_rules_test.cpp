@@ -93,8 +93,8 @@ TEST(RulerPaneRules, LabelsSitBesideTheirTicks) {
         IntPoint horizontal, firstChar, thirdChar;
     };
     for (const Case& c : {
-             Case{19, 8, {49, 18}, {10, 57}, {10, 45}},
-             Case{12, 0, {49, 19}, {10, 57}, {10, 45}},
+             Case{19, 8, {49, 20}, {10, 57}, {10, 45}},
+             Case{12, 0, {49, 20}, {10, 57}, {10, 45}},
              Case{30, 8, {49, 29}, {19, 57}, {19, 45}},
          }) {
         const IntPoint h = HorizontalLabelAt(area, 50, c.thickness, c.inset);

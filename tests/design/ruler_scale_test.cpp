@@ -187,6 +187,35 @@ TEST(RulerScaleTest, OnlyAFinalTenthsSuffixBecomesTheUnitMark) {
     }
 }
 
+// A length the format counts in tenths of a foot is drawn in feet and inches, as the info bar
+// writes it: no count of tenths reads as feet.  Other units keep their text.
+TEST(RulerScaleTest, TenthsOfAFootAreDrawnInFeetAndInches) {
+    const struct {
+        std::int32_t unit;
+        double value, factor;
+        std::int32_t viewKind;
+        const char* drawn;
+    } cases[] = {
+        {kUnitInch, 120, 1, 1, " 10'0\""}, {kUnitInch, 30, 1, 1, " 2'6\""},
+        {kUnitInch, 6, 1, 1, " 6\""},      {kUnitInch, -480, 1, 1, "-40'0\""},
+        {kUnitInch, 120, 1, 2, "-10'0\""}, {kUnitInch, 60, 2, 1, " 10'0\""},
+        {kUnitInch, 0, 1, 1, " 0"},        {kUnitFoot, 5, 1, 1, " 5'0\""},
+        {kUnitMile, 5, 1, 1, " 5\x7f"},    {kUnitMetre, 20, 1, 1, " 20m"},
+    };
+    for (const auto& c : cases) {
+        RulerScale ruler;
+        NumberFormat format;
+        format.Init();
+        format.SetUnit(c.unit);
+        format.SetStyle(1);
+        format.SetFactor(W(c.factor));
+        ruler.SetNumberFormat(format);
+        char text[kFormattedValueSize];
+        ruler.DrawnLabelText(W(c.value), c.viewKind, text);
+        EXPECT_STREQ(text, c.drawn) << c.unit << " " << c.value;
+    }
+}
+
 TEST(RulerScaleTest, LabelsRunAgainstTheWorldAxisInMirroredViews) {
     RulerScale ruler;
     char text[kFormattedValueSize];

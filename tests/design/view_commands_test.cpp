@@ -116,7 +116,8 @@ TEST(ViewCommands, KeysClearPressTheBothSidesButtonOrNudgeUnlessAButtonIsHeld) {
              Case{kViewKeyRight, 0, ViewKeyAction::kNudge},
              Case{kViewKeyDown, 0, ViewKeyAction::kNudge},
              Case{kViewKeyDown, kModifierButton, ViewKeyAction::kNone},  // during a press
-             Case{0x2E, 0, ViewKeyAction::kNone},                        // Delete is the menu's
+             Case{0x2E, 0, ViewKeyAction::kClear},  // Delete, as the menu shows
+             Case{0x2E, kModifierCtrl, ViewKeyAction::kClear},
              Case{'A', 0, ViewKeyAction::kNone},
          })
         EXPECT_EQ(EditViewKey(c.key, c.modifiers), c.action) << c.key << " " << c.modifiers;

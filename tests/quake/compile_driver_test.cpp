@@ -4,6 +4,8 @@
 // file or leave its maps folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -530,6 +532,45 @@ TEST_F(CompileDriverTest, WithoutABspFileTheLaunchStillAsksAndNamesTheMap) {
             EXPECT_EQ(launch.commandLine, ExpectedLauncherLine("room"));
         }
     }
+}
+
+// "Remove Temporary Files" after a good compile with vis leaves only the map and its .bsp; the
+// log stays when the compile leaked, for the user to read.
+TEST_F(CompileDriverTest, RemovingTemporaryFilesLeavesTheMapAndItsBspAfterVis) {
+    settings_.quake.compileVis = 1;
+    settings_.quake.removeTemporaryFiles = 1;
+    const std::string bsp = (maps_ / "room.bsp").string();
+    bool portalsForVis = false;
+    SetHeadlessProgramRunner([&](const HeadlessProgramStart&) {
+        portalsForVis = fs::exists(maps_ / "room.prt");
+        return static_cast<std::uint32_t>(VisMain(bsp.c_str()));
+    });
+    Compile("room", SealedBoxMap());
+    EXPECT_TRUE(portalsForVis);
+    ASSERT_TRUE(fs::exists(Copied("room")));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(maps_))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"fixtures.wad", "room.bsp", "room.map"}));
+
+    Compile("leaky", LeakingBoxMap());
+    EXPECT_TRUE(fs::exists(maps_ / "err.out"));
+    EXPECT_FALSE(fs::exists(maps_ / "leaky.prt"));
+}
+
+// Without the launcher beside the program the game cannot start: the report says so, and the
+// launch question is not asked.
+TEST_F(CompileDriverTest, AMissingLauncherIsReportedInsteadOfTheQuestion) {
+    settings_.quake.launchGame = 1;
+    fs::remove(program_ / "mzq.bat");
+    Compile("room", SealedBoxMap());
+    EXPECT_TRUE(HeadlessSystemBoxes().empty());
+    EXPECT_TRUE(HeadlessProgramStarts().empty());
+    const std::vector<std::string> alerts = ReportLines();
+    ASSERT_EQ(alerts.size(), 1u) << ::testing::PrintToString(alerts);
+    EXPECT_TRUE(alerts[0].starts_with(kNoLauncherText)) << alerts[0];
+    EXPECT_NE(alerts[0].find("mzq.bat"), std::string::npos) << alerts[0];
 }
 
 TEST(CompileDriverLines, ArgumentsAreQuotedForTheRuntime) {

@@ -40,23 +40,28 @@ TEST_F(QuakeDialogPagesTest, ExportOptionsLoadAndLinkTheirSwitches) {
     EXPECT_EQ(Checked(states), (std::vector<std::int32_t>{1, 0, 0, 0, 1, 1}));
     EXPECT_EQ(Enabled(states), (std::vector<std::int32_t>{1, 1, 1, 1, 1, 1}));
 
+    // Vis greys nothing: the compile waits for it, then launches and removes the leftovers.
     ClickExportOption(&states, kBoxLaunchGame);
     ClickExportOption(&states, kBoxCompileVis);
-    EXPECT_EQ(Checked(states), (std::vector<std::int32_t>{1, 0, 1, 0, 1, 0}));
-    EXPECT_EQ(Enabled(states), (std::vector<std::int32_t>{1, 1, 1, 0, 1, 0}));
+    EXPECT_EQ(Checked(states), (std::vector<std::int32_t>{1, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(Enabled(states), (std::vector<std::int32_t>{1, 1, 1, 1, 1, 1}));
 
     ClickExportOption(&states, kBoxCompileLight);
     ClickExportOption(&states, kBoxCreateBsp);
-    EXPECT_EQ(Checked(states), (std::vector<std::int32_t>{0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(Checked(states), (std::vector<std::int32_t>{0, 0, 0, 0, 1, 1}));
     EXPECT_EQ(Enabled(states), (std::vector<std::int32_t>{1, 0, 0, 0, 0, 0}));
 
-    // Loading from a record: vis unchecks launch and temporary files, whatever was stored.
+    // Without a world record the switches last chosen come back; the record wins over them.
+    const std::int32_t kept = kQuakeCreateBsp | kQuakeCompileLight | kQuakeCompileVis;
+    states = LoadExportOptions(World(), kept);
+    EXPECT_EQ(Checked(states), (std::vector<std::int32_t>{1, 1, 1, 0, 1, 1}));
+    EXPECT_EQ(ExportSwitchFlags(states), kept);
     QuakeEntityRecord record{};
     record.flags = kQuakeCreateBsp | kQuakeCompileVis | kQuakeLaunchWhenDone;
     ASSERT_TRUE(StoreQuakeRecord(World()->GetAttachmentsForEdit(), record));
-    states = LoadExportOptions(World());
-    EXPECT_EQ(Checked(states), (std::vector<std::int32_t>{1, 0, 1, 0, 1, 0}));
-    EXPECT_EQ(Enabled(states), (std::vector<std::int32_t>{1, 1, 1, 0, 1, 0}));
+    states = LoadExportOptions(World(), kept);
+    EXPECT_EQ(Checked(states), (std::vector<std::int32_t>{1, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(Enabled(states), (std::vector<std::int32_t>{1, 1, 1, 1, 1, 1}));
     record.flags = kQuakeCompileLight;
     ASSERT_TRUE(StoreQuakeRecord(World()->GetAttachmentsForEdit(), record));
     states = LoadExportOptions(World());
