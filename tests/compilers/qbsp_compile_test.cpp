@@ -427,6 +427,25 @@ TEST_F(CompileTest, RoundPrismsCompileInEveryHull) {
     }
 }
 
+// Large round prisms of nearly every plane a brush takes compile at any radius: their sides meet
+// at shallow angles, so a side once took its neighbour's plane ("CheckFace: point off plane")
+// and a corner cut in single precision came out in several places ("MAX_HULL_POINTS").
+TEST_F(CompileTest, LargeRoundPrismsCompileAtEveryRadius) {
+    for (int sides : {96, 110, 126}) {
+        for (int radius : {256, 1024, 3000}) {
+            SCOPED_TRACE(std::to_string(sides) + " sides, radius " + std::to_string(radius));
+            CompileSound("large_prism", RoundPrismRoomMap(sides, radius));
+            // Inside the prism, beside it, and beside it as far as the player's box reaches.
+            const auto at = [&](int fromSide) { return static_cast<float>(-(radius + fromSide)); };
+            EXPECT_EQ(ContentsAt(0, 0, 0, 32), kContentsSolid);
+            EXPECT_EQ(ContentsAt(0, at(-8), 0, 32), kContentsSolid);
+            EXPECT_EQ(ContentsAt(0, at(8), 0, 32), kContentsEmpty);
+            EXPECT_EQ(ContentsAt(1, at(8), 0, 32), kContentsSolid);
+            EXPECT_EQ(ContentsAt(1, 0, at(40), 32), kContentsEmpty);
+        }
+    }
+}
+
 // The hulls built side by side give the files, log and progress steps of hulls built in turn:
 // a good compile with a brush entity, one with brushes whose loading prints, one that leaks
 // (its errors and leak trail), one that stops in the drawing hull, and one that stops there in

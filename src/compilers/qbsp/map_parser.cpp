@@ -281,6 +281,27 @@ bool LiesOnPlane(const float (*points)[3], const BrushPlane& plane) {
     return true;
 }
 
+// The plane through the line's three points, computed in double precision throughout.
+ExactPlane ExactPlaneOfLine(const FaceLine& line) {
+    double t1[3];
+    double t2[3];
+    for (std::int32_t k = 0; k < 3; ++k) {
+        t1[k] = static_cast<double>(line.points[0][k]) - line.points[1][k];
+        t2[k] = static_cast<double>(line.points[2][k]) - line.points[1][k];
+    }
+    ExactPlane plane = {{t1[1] * t2[2] - t1[2] * t2[1], t1[2] * t2[0] - t1[0] * t2[2],
+                         t1[0] * t2[1] - t1[1] * t2[0]},
+                        0};
+    const double length =
+        std::sqrt(plane.normal[0] * plane.normal[0] + plane.normal[1] * plane.normal[1] +
+                  plane.normal[2] * plane.normal[2]);
+    for (double& component : plane.normal)
+        component /= length;
+    for (std::int32_t k = 0; k < 3; ++k)
+        plane.dist += line.points[1][k] * plane.normal[k];
+    return plane;
+}
+
 // Turns a face line into a face record of `brush`; reports and drops the lines without a plane
 // of their own.
 void AddFaceLine(MapBrush* brush, std::int32_t* faceCount, const FaceLine& line) {
@@ -317,6 +338,7 @@ void AddFaceLine(MapBrush* brush, std::int32_t* faceCount, const FaceLine& line)
     }
     MapFace* face = new MapFace();
     face->plane = plane;
+    face->exact = ExactPlaneOfLine(line);
     face->texinfo = texinfo;
     face->next = brush->faces;
     brush->faces = face;
@@ -559,4 +581,8 @@ void EntitiesToText() {
     }
     std::memcpy(gBsp.entData, text.c_str(), text.size() + 1);
     gBsp.entDataSize = static_cast<std::int32_t>(text.size() + 1);
+}
+
+ExactPlane ExactPlaneOf(const BrushPlane& plane) {
+    return {{plane.normal[0], plane.normal[1], plane.normal[2]}, plane.dist};
 }
