@@ -21,6 +21,7 @@
 #include "compilers/common/compiler_math.h"
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/work_threads.h"
+#include "compilers/qbsp/bsp_emit.h"
 #include "compilers/qbsp/compile_records.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/qbsp/qbsp_messages.h"
@@ -425,6 +426,46 @@ TEST_F(CompileTest, RoundPrismsCompileInEveryHull) {
         EXPECT_EQ(ContentsAt(1, 128 + 88, 128 + 88, 32), kContentsEmpty);
         EXPECT_EQ(ContentsAt(2, 128 + 88, 128 + 88, 32), kContentsSolid);
     }
+}
+
+// A WAD that is missing, empty or not a WAD2 file is an error: no level is written without its
+// textures.
+TEST_F(CompileTest, AWadThatCannotBeReadFailsTheCompile) {
+    WriteTestFile(Path("empty", ".wad"), "");
+    WriteTestFile(Path("text", ".wad"), "WAD3 is not what we read");
+    for (const char* wad : {"missing", "empty", "text"}) {
+        SCOPED_TRACE(wad);
+        WriteTestFile(Path("bad_wad", ".map"), SealedBoxMap());
+        std::filesystem::remove(Path("bad_wad", ".bsp"));
+        ClearLog();
+        QbspMain(Path("bad_wad", ".map").c_str(), Path(wad, ".wad").c_str(), gCompilerPrintHook,
+                 nullptr);
+        EXPECT_TRUE(LineStarts("Error opening " + Path(wad, ".wad") + ": ")) << Log();
+        EXPECT_TRUE(ErrorLogged());
+        ExpectNoBspWrittenAfterTheError("bad_wad");
+    }
+}
+
+// Tables that the checker of BSP files would refuse (a face whose loop of edges is open) are not
+// written: the run stops with the checker's finding and the file there before stays.
+TEST_F(CompileTest, TablesTheCheckerRefusesAreNotWritten) {
+    CompileSound("open_face", SealedBoxMap());
+    const std::string bsp = Path("open_face", ".bsp");
+    const std::string before = ReadTestFile(bsp);
+    ASSERT_EQ(LoadBSPFile(bsp.c_str()), 0);
+    ASSERT_TRUE(CheckCompiledTables());
+    const BspFace& face = gBsp.faces[1];
+    std::int32_t& edge = gBsp.surfEdges[face.firstedge + 2];
+    edge = -edge;
+    ClearLog();
+    ClearCompilerStop();
+    FinishBSPFile(bsp.c_str(), "");
+    EXPECT_TRUE(Logged("Error in the compiled BSP tables: face 1: edge loop not closed at 1\n"))
+        << Log();
+    EXPECT_TRUE(ErrorLogged());
+    EXPECT_TRUE(CompilerStopped());
+    EXPECT_EQ(ReadTestFile(bsp), before);
+    ResetBSPTables();
 }
 
 // Large round prisms of nearly every plane a brush takes compile at any radius: their sides meet

@@ -619,6 +619,7 @@ void StartBrushBuild(BrushBuild& build, const MapBrush* brush, std::int32_t hull
 // Builds the brush's faces ahead for every hull it takes part in; usable only when nothing was
 // printed meanwhile (the texts are dropped: the load in turn builds the brush again to print them).
 void PrebuildBrush(const MapBrush* brush, bool world, PrebuiltBrush& built) {
+    if (brush->leftOut) return;
     BrushBuild& build = tBrushBuild;
     CapturedMessages* outer = CurrentMessageCapture();
     CapturedMessages texts;
@@ -701,6 +702,7 @@ std::int32_t BrushContents(const MapBrush* brush, std::int32_t hull, bool world)
 }
 
 CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool world) {
+    if (brush->leftOut) return nullptr;
     std::int32_t contents = BrushContents(brush, hull, world);
     if (contents == 0) return nullptr;
     BrushBuild& build = tBrushBuild;

@@ -57,6 +57,8 @@ struct MapBrush {
     std::int32_t line;  // the line of its opening brace
     // 1 + the entry of its faces before any hull grew it, kept for the other hulls (0: none).
     mutable std::int32_t unexpanded;
+    // Refused when read (fewer than four planes): no hull takes it.
+    bool leftOut;
 };
 
 struct MapEntity {
