@@ -96,10 +96,12 @@ TEST_F(BrushTest, SlopedBrushesGainBevelPlanes) {
 }
 
 TEST_F(BrushTest, BrushWithoutVolumeIsSkipped) {
-    // Two opposite faces only: the planes enclose nothing.
+    // Four planes that meet nowhere in front of one another: they enclose nothing.
     const std::string open =
         "{\n( 0 0 0 ) ( 0 64 0 ) ( 64 0 0 ) wall 0 0 0 1 1\n"
-        "( 0 0 64 ) ( 64 0 64 ) ( 0 64 64 ) wall 0 0 0 1 1\n}\n";
+        "( 0 0 64 ) ( 64 0 64 ) ( 0 64 64 ) wall 0 0 0 1 1\n"
+        "( 0 0 128 ) ( 0 64 128 ) ( 64 0 128 ) wall 0 0 0 1 1\n"
+        "( 0 0 -64 ) ( 64 0 -64 ) ( 0 64 -64 ) wall 0 0 0 1 1\n}\n";
     ASSERT_TRUE(Parse(WorldMap(open)));
     BrushSet* set = Brush_LoadEntity(0, 0);
     EXPECT_EQ(set->brushes, nullptr);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 #include <sstream>
 
 #include "compilers/common/bsp_file.h"
@@ -82,30 +81,4 @@ std::string ReadTestText(const std::string& path) {
     std::string text = ReadTestFile(path);
     std::erase(text, '\r');
     return text;
-}
-
-std::string PrismBrush(int sides, int radius, int x, int y) {
-    struct P {
-        long x, y, z;
-    };
-    auto text = [](P p) {
-        return "( " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) +
-               " ) ";
-    };
-    // Points in the order that makes (p0 - p1) x (p2 - p1) point out of the prism.
-    auto line = [&](P p0, P p1, P p2) {
-        return text(p0) + text(p1) + text(p2) + "wall 0 0 0 1 1\n";
-    };
-    std::string brush = "{\n";
-    for (int k = 0; k < sides; ++k) {
-        auto corner = [&](int i, long z) {
-            const double angle = (7 + 360.0 * (i % sides) / sides) * std::numbers::pi / 180;
-            return P{x + std::lround(radius * std::cos(angle)),
-                     y + std::lround(radius * std::sin(angle)), z};
-        };
-        brush += line(corner(k + 1, 0), corner(k, 0), corner(k, 64));
-    }
-    brush += line({x + 10, y, 64}, {x, y, 64}, {x, y + 10, 64});
-    brush += line({x, y + 10, 0}, {x, y, 0}, {x + 10, y, 0});
-    return brush + "}\n";
 }

@@ -46,10 +46,6 @@ bool Parse(const std::string& text);
 // A map of a worldspawn entity holding `brushes`.
 std::string WorldMap(const std::string& brushes);
 
-// A prism of `sides` sides around the vertical line through (x, y), from z 0 to 64, no side
-// facing an axis; its corners are rounded to whole units.
-std::string PrismBrush(int sides, int radius = 64, int x = 0, int y = 0);
-
 // Makes `folder` (relative to the test's folder) with the fixture WAD in it ("fixtures.wad").
 void PrepareFixtureFolder(const std::string& folder);
 

@@ -225,11 +225,11 @@ TEST_F(LightTest, LoadEntitiesGivesLevelsStylesAndTargets) {
     EXPECT_EQ(gLightEntities[0].style, 0);
     EXPECT_TRUE(Logged("WARNING: entity at (7,-1,0) (light) has unmatched target\n"));
 
-    // The rewritten text: each entity's keys reversed, an added "style" first.
+    // The rewritten text: each entity's keys in their order, an added "style" last.
     StoreLightEntities();
     EXPECT_TRUE(Logged("2 switchable light styles\n"));
     EXPECT_NE(std::string(gBsp.entData)
-                  .find("{\n\"style\" \"33\"\n\"targetname\" \"b\"\n\"classname\" \"light\"\n}\n"),
+                  .find("{\n\"classname\" \"light\"\n\"targetname\" \"b\"\n\"style\" \"33\"\n}\n"),
               std::string::npos)
         << gBsp.entData;
     EXPECT_EQ(gBsp.entDataSize, static_cast<std::int32_t>(std::strlen(gBsp.entData) + 1));
@@ -321,13 +321,14 @@ TEST_F(LightTest, RunsInARowGiveTheBytesOfFreshRuns) {
     std::filesystem::copy_file(Bsp("switched"), Bsp("switched_copy"));
     LightMap("switched");
     const std::string first = ReadTestFile(Bsp("switched"));
-    // The compiled text has each entity's keys reversed; lighting reverses them again.
+    // The compiled text has each entity's keys reversed; lighting keeps their order and adds the
+    // style last, so that lighting the lit file again gives its bytes.
     const std::string text = gBsp.entData;
-    EXPECT_NE(text.find("{\n\"style\" \"32\"\n\"classname\" \"light\"\n\"origin\" \"64 64 100\"\n"
-                        "\"light\" \"300\"\n\"targetname\" \"a\"\n}\n"),
+    EXPECT_NE(text.find("{\n\"targetname\" \"a\"\n\"light\" \"300\"\n\"origin\" \"64 64 100\"\n"
+                        "\"classname\" \"light\"\n\"style\" \"32\"\n}\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("{\n\"style\" \"33\"\n\"classname\" \"light\"\n\"origin\" \"64 192 100\""),
+    EXPECT_NE(text.find("\"origin\" \"64 192 100\"\n\"classname\" \"light\"\n\"style\" \"33\"\n}"),
               std::string::npos);
     EXPECT_TRUE(Logged("4 switchable light styles\n"));
     EXPECT_EQ(CountLogged("WARNING: Too many light styles on a face\n"), 1);
@@ -339,6 +340,8 @@ TEST_F(LightTest, RunsInARowGiveTheBytesOfFreshRuns) {
     LightMap("switched_copy");
     EXPECT_EQ(ReadTestFile(Bsp("switched_copy")), first);
     EXPECT_EQ(CountLogged("WARNING: Too many light styles on a face\n"), 1);
+    LightMap("switched_copy");
+    EXPECT_EQ(ReadTestFile(Bsp("switched_copy")), first) << "lit again";
     CompileAndLight("sealed_box", SealedBoxMap());
     EXPECT_EQ(ReadTestFile(Bsp("sealed_box")), box);
 }

@@ -1,6 +1,7 @@
 // Reading .MAP text for the BSP compiler: entities, brushes, mappings, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -98,6 +99,33 @@ TEST_F(MapParserTest, LinesWithoutAPlaneOfTheirOwnAreDropped) {
     EXPECT_EQ(FaceCount(gMapEntities[0].brushes), 6);
 }
 
+// A brush of fewer than four planes bounds nothing: it is refused by its line, not compiled into
+// a level that is all solid.
+TEST_F(MapParserTest, ABrushOfFewerThanFourPlanesIsRefusedByItsLine) {
+    const std::string open =
+        "{\n( 0 0 0 ) ( 0 64 0 ) ( 64 0 0 ) wall 0 0 0 1 1\n"
+        "( 0 0 64 ) ( 64 0 64 ) ( 0 64 64 ) wall 0 0 0 1 1\n"
+        "( 0 0 0 ) ( 64 0 0 ) ( 0 0 64 ) wall 0 0 0 1 1\n}\n";
+    ASSERT_TRUE(Parse(WorldMap(open + BoxBrush(0, 0, 0, 64, 64, 64))));
+    EXPECT_EQ(Log(), "Brush on line 3: 3 planes enclose nothing, the brush is left out\n");
+    EXPECT_EQ(ClassifyBspMessage(Calls().front().c_str()), BspMessageKind::kError);
+    ASSERT_EQ(gNumMapBrushes, 2);
+    EXPECT_FALSE(gMapEntities[0].brushes->leftOut);
+    EXPECT_TRUE(gMapEntities[0].brushes->next->leftOut);
+}
+
+// A damaged text prints each kind of message only the first few times, then how many more.
+TEST_F(MapParserTest, RepeatedMessagesAreCutShort) {
+    std::string text;
+    for (int k = 0; k < 2000; ++k)
+        text += "{\n";
+    Parse(text);
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "parsing brush"), 5);
+    EXPECT_LT(Calls().size(), 60u);
+    EXPECT_TRUE(Logged(" more like \"parsing brush\" left out)\n")) << Log();
+    EXPECT_TRUE(Logged(" more like \"Line 3 is incomplete\" left out)\n")) << Log();
+}
+
 TEST_F(MapParserTest, WholeNumbersAreTheLeadingIntegerOfTheirToken) {
     ASSERT_TRUE(
         Parse(WorldMap("{\n( 64.2 0 64 ) ( 64 64 0 ) ( 64.9 0 0 ) wall 3.7 -2.9 45.5 "
@@ -159,7 +187,9 @@ TEST_F(MapParserTest, CommentsAndLineBreaksCountLines) {
         "}\n"
         "}\n";
     ASSERT_TRUE(Parse(text));
-    EXPECT_EQ(Log(), "Line 6 is incomplete\n");
+    EXPECT_EQ(Log(),
+              "Line 6 is incomplete\n"
+              "Brush on line 5: 1 planes enclose nothing, the brush is left out\n");
     EXPECT_EQ(FaceCount(gMapEntities[0].brushes), 1);
 }
 
@@ -282,7 +312,12 @@ TEST_F(MapParserTest, BadInputEndsTheParse) {
         ClearLog();
         ClearCompilerStop();
         EXPECT_FALSE(Parse(c.text));
-        EXPECT_TRUE(Log().ends_with(c.message)) << Log();
+        // Only the count of messages left out may follow it.
+        const std::string log = Log();
+        EXPECT_TRUE(log.ends_with(c.message) ||
+                    log.substr(0, log.rfind(" left out)\n") + 1).find(c.message) !=
+                        std::string::npos)
+            << log;
         EXPECT_TRUE(CompilerStopped());
         EXPECT_LE(gNumMapEntities, kMaxMapEntities);
         EXPECT_LE(gNumMapBrushes, kMaxMapBrushes);
@@ -301,7 +336,9 @@ TEST_F(MapParserTest, SmallFaultsAreReportedAndTheParseGoesOn) {
         "[\n}\n"  // not an opening brace: an entity all the same
         "{\n{\n( 0 0 0 ] ( 0 64 0 ) ( 64 0 0 ) wall 0 0 0 1 1\n}\n}\n";
     EXPECT_TRUE(Parse(text));
-    EXPECT_EQ(Log(), "ParseEntity: { not found\nparsing brush\n");
+    EXPECT_EQ(Log(),
+              "ParseEntity: { not found\nparsing brush\n"
+              "Brush on line 4: 1 planes enclose nothing, the brush is left out\n");
     EXPECT_EQ(gNumMapEntities, 2);
     EXPECT_FALSE(CompilerStopped());
 }

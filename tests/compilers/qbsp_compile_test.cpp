@@ -21,6 +21,7 @@
 #include "compilers/common/compiler_math.h"
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/work_threads.h"
+#include "compilers/qbsp/bsp_emit.h"
 #include "compilers/qbsp/compile_records.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/qbsp/qbsp_messages.h"
@@ -424,6 +425,65 @@ TEST_F(CompileTest, RoundPrismsCompileInEveryHull) {
         EXPECT_EQ(ContentsAt(1, 128 + 75, 128 + 75, 32), kContentsSolid);
         EXPECT_EQ(ContentsAt(1, 128 + 88, 128 + 88, 32), kContentsEmpty);
         EXPECT_EQ(ContentsAt(2, 128 + 88, 128 + 88, 32), kContentsSolid);
+    }
+}
+
+// A WAD that is missing, empty or not a WAD2 file is an error: no level is written without its
+// textures.
+TEST_F(CompileTest, AWadThatCannotBeReadFailsTheCompile) {
+    WriteTestFile(Path("empty", ".wad"), "");
+    WriteTestFile(Path("text", ".wad"), "WAD3 is not what we read");
+    for (const char* wad : {"missing", "empty", "text"}) {
+        SCOPED_TRACE(wad);
+        WriteTestFile(Path("bad_wad", ".map"), SealedBoxMap());
+        std::filesystem::remove(Path("bad_wad", ".bsp"));
+        ClearLog();
+        QbspMain(Path("bad_wad", ".map").c_str(), Path(wad, ".wad").c_str(), gCompilerPrintHook,
+                 nullptr);
+        EXPECT_TRUE(LineStarts("Error opening " + Path(wad, ".wad") + ": ")) << Log();
+        EXPECT_TRUE(ErrorLogged());
+        ExpectNoBspWrittenAfterTheError("bad_wad");
+    }
+}
+
+// Tables that the checker of BSP files would refuse (a face whose loop of edges is open) are not
+// written: the run stops with the checker's finding and the file there before stays.
+TEST_F(CompileTest, TablesTheCheckerRefusesAreNotWritten) {
+    CompileSound("open_face", SealedBoxMap());
+    const std::string bsp = Path("open_face", ".bsp");
+    const std::string before = ReadTestFile(bsp);
+    ASSERT_EQ(LoadBSPFile(bsp.c_str()), 0);
+    ASSERT_TRUE(CheckCompiledTables());
+    const BspFace& face = gBsp.faces[1];
+    std::int32_t& edge = gBsp.surfEdges[face.firstedge + 2];
+    edge = -edge;
+    ClearLog();
+    ClearCompilerStop();
+    FinishBSPFile(bsp.c_str(), "");
+    EXPECT_TRUE(Logged("Error in the compiled BSP tables: face 1: edge loop not closed at 1\n"))
+        << Log();
+    EXPECT_TRUE(ErrorLogged());
+    EXPECT_TRUE(CompilerStopped());
+    EXPECT_EQ(ReadTestFile(bsp), before);
+    ResetBSPTables();
+}
+
+// Large round prisms of nearly every plane a brush takes compile at any radius: their sides meet
+// at shallow angles, so a side once took its neighbour's plane ("CheckFace: point off plane")
+// and a corner cut in single precision came out in several places ("MAX_HULL_POINTS").
+TEST_F(CompileTest, LargeRoundPrismsCompileAtEveryRadius) {
+    for (int sides : {96, 110, 126}) {
+        for (int radius : {256, 1024, 3000}) {
+            SCOPED_TRACE(std::to_string(sides) + " sides, radius " + std::to_string(radius));
+            CompileSound("large_prism", RoundPrismRoomMap(sides, radius));
+            // Inside the prism, beside it, and beside it as far as the player's box reaches.
+            const auto at = [&](int fromSide) { return static_cast<float>(-(radius + fromSide)); };
+            EXPECT_EQ(ContentsAt(0, 0, 0, 32), kContentsSolid);
+            EXPECT_EQ(ContentsAt(0, at(-8), 0, 32), kContentsSolid);
+            EXPECT_EQ(ContentsAt(0, at(8), 0, 32), kContentsEmpty);
+            EXPECT_EQ(ContentsAt(1, at(8), 0, 32), kContentsSolid);
+            EXPECT_EQ(ContentsAt(1, 0, at(40), 32), kContentsEmpty);
+        }
     }
 }
 

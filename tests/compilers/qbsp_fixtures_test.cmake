@@ -16,7 +16,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(maps sealed_box leaking_box door_room liquid_room animated_room missing_texture grid_50
-         grid_500 grid_2000 deep_slabs rubble)
+         grid_500 grid_2000 deep_slabs rubble round_prism)
 set(thread_counts 1 2 8)
 set(outputs bsp prt pts h1 h2)
 if(DEFINED MAPS)

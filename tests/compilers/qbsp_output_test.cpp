@@ -259,7 +259,9 @@ TEST_F(TextureLumpTest, ADamagedTextureIsLeftOut) {
 
 TEST_F(TextureLumpTest, UnreadableWadFilesLeaveEveryTextureOut) {
     BuildLump({"wall"}, "WAD3 is not what we read");
-    EXPECT_TRUE(Logged("TEX_InitFromWad: lump_test.wad isn't a wadfile\n"));
+    EXPECT_TRUE(
+        Logged("Error opening lump_test.wad: not a WAD2 file\n"
+               "TEX_InitFromWad: lump_test.wad isn't a wadfile\n"));
     EXPECT_EQ(LongAt(Lump(), 4), -1);
     ClearLog();
     ResetMapTables();

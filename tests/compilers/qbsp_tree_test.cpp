@@ -476,6 +476,28 @@ TEST_F(FaceEdgeTest, NearlyWholeAndNearlyEqualPointsAreOneVertex) {
     EXPECT_NE(GetVertex(c, 0), va);
 }
 
+// A face whose first point lies within reach of two vertices, the second made by the face's own
+// last point, still closes its loop of edges: each point takes one vertex.
+TEST_F(FaceEdgeTest, EveryFaceClosesItsLoopWhereAPointReachesTwoVertices) {
+    std::int32_t floor = PlaneOf(0, 0, 1, 0);
+    CompileFace* first =
+        MakeFace(floor, kContentsEmpty, {{0, 0, 0}, {0, -64, 0}, {-64, -64, 0}, {-64, 0, 0}});
+    CompileFace* second = MakeFace(floor, kContentsEmpty,
+                                   {{0.008f, 0, 0}, {64, 0, 0}, {64, 64, 0}, {0.016f, 0.004f, 0}});
+    MakeFaceEdges(OneNodeTree(floor, {second, first}));
+    ASSERT_EQ(gBsp.numFaces, 2);
+    for (std::int32_t k = 0; k < gBsp.numFaces; ++k) {
+        const BspFace& face = gBsp.faces[k];
+        auto vertex = [&](std::int32_t i, bool end) {
+            const std::int32_t e = gBsp.surfEdges[face.firstedge + i % face.numedges];
+            const BspEdge& edge = gBsp.edges[e < 0 ? -e : e];
+            return (e < 0) != end ? edge.v[1] : edge.v[0];
+        };
+        for (std::int32_t i = 0; i < face.numedges; ++i)
+            EXPECT_EQ(vertex(i, true), vertex(i + 1, false)) << "face " << k << " at " << i;
+    }
+}
+
 TEST_F(FaceEdgeTest, AFullVertexTableStopsTheRun) {
     gBsp.numVertexes = kMaxMapVerts;
     const float p[3] = {1, 2, 3};

@@ -110,7 +110,7 @@ bool ReadEntityPairs(const char*& text, LightEntity& entity) {
             CompilerStop("LoadEntities: closing brace without data");
             return false;
         }
-        entity.pairs.insert(entity.pairs.begin(), LightPair{key, gParseToken});
+        entity.pairs.push_back(LightPair{key, gParseToken});
         TakePair(entity, key, gParseToken);
     }
 }
@@ -200,20 +200,20 @@ std::int32_t SwitchableStyleCount() {
 }
 
 const char* GetKeyValueLight(const LightEntity* entity, const char* key) {
-    for (const LightPair& pair : entity->pairs) {
-        if (pair.key == key) return pair.value.c_str();
+    for (auto pair = entity->pairs.rbegin(); pair != entity->pairs.rend(); ++pair) {
+        if (pair->key == key) return pair->value.c_str();
     }
     return "";
 }
 
 void PutKeyValueLight(LightEntity* entity, const char* key, const char* value) {
-    for (LightPair& pair : entity->pairs) {
-        if (pair.key == key) {
-            pair.value = value;
+    for (auto pair = entity->pairs.rbegin(); pair != entity->pairs.rend(); ++pair) {
+        if (pair->key == key) {
+            pair->value = value;
             return;
         }
     }
-    entity->pairs.insert(entity->pairs.begin(), LightPair{key, value});
+    entity->pairs.push_back(LightPair{key, value});
 }
 
 double GetKeyNumberLight(const LightEntity* entity, const char* key) {

@@ -26,7 +26,7 @@ struct LightEntity {
     std::int32_t style;  // 0: normal
     std::string target;
     std::string targetname;
-    // The key/value list, newest first: a pair read later, or added, comes before the others.
+    // The key/value list in the order of the text; a pair added comes after the others.
     std::vector<LightPair> pairs;
     const LightEntity* targetEntity;
 };
@@ -55,9 +55,10 @@ std::int32_t SetStyleForTargets(const char* name, bool mayAdd);
 // The number of switchable style names known.
 std::int32_t SwitchableStyleCount();
 
-// The value of the first pair with `key`, or "" when there is none.
+// The value of the last pair with `key` (a key given twice takes its later value), or "" when
+// there is none.
 const char* GetKeyValueLight(const LightEntity* entity, const char* key);
-// Replaces the value of the first pair with `key`, or adds the pair in front of the others.
+// Replaces the value of the last pair with `key`, or adds the pair after the others.
 void PutKeyValueLight(LightEntity* entity, const char* key, const char* value);
 // The key's value as a number (0 when absent or not a number).
 double GetKeyNumberLight(const LightEntity* entity, const char* key);

@@ -70,6 +70,8 @@ struct BrushBuild {
     Vec3 maxs;
     std::int32_t line = 0;  // of the map brush being built
     bool limitReported = false;
+    // The polygon being cut down to a face, and the room for its next cut.
+    double polygon[2][kMaxWindingPoints][3];
     HullPoint hullPoints[kMaxHullPoints];
     std::int32_t numHullPoints = 0;
     std::int32_t hullEdges[kMaxHullEdges][2];
@@ -109,7 +111,8 @@ void MakeBrushFace(BrushBuild& build, std::int32_t plane, const float* points, s
         AddPointToBounds(face->points[p], build.mins, build.maxs);
     }
     face->texturenum = build.planes[plane].texinfo;
-    face->planenum = FindPlane(build.planes[plane].plane, &face->planeside);
+    face->planenum =
+        FindPlaneOfPoints(build.planes[plane].plane, face->points, count, &face->planeside);
     face->next = build.faces;
     build.faces = face;
     if (build.numFaces < kMaxBrushBuildFaces) build.facePlanes[build.numFaces++] = plane;
@@ -164,6 +167,113 @@ void SnapAndJoinNearPoints(Winding* w) {
     w->numpoints = kept;
 }
 
+// Half the side of the square a face is cut from: every point of the coordinate range lies
+// within it, measured from any plane's point nearest the origin.
+constexpr double kFaceSquareReach = 4 * kMapCoordinateRange;
+
+// Puts into `polygon` the square of working plane `i`, centred on its point nearest the origin;
+// answers its 4 points.
+std::int32_t PlaneSquare(const ExactPlane& plane, double (*polygon)[3]) {
+    const double* normal = plane.normal;
+    std::int32_t axis = 0;
+    for (std::int32_t k = 1; k < 3; ++k) {
+        if (std::fabs(normal[k]) > std::fabs(normal[axis])) axis = k;
+    }
+    double up[3] = {axis == 2 ? 1.0 : 0.0, 0, axis == 2 ? 0.0 : 1.0};
+    const double along = up[0] * normal[0] + up[1] * normal[1] + up[2] * normal[2];
+    double length = 0;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        up[k] -= along * normal[k];
+        length += up[k] * up[k];
+    }
+    length = std::sqrt(length);
+    const double right[3] = {up[1] * normal[2] - up[2] * normal[1],
+                             up[2] * normal[0] - up[0] * normal[2],
+                             up[0] * normal[1] - up[1] * normal[0]};
+    const double corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    for (std::int32_t c = 0; c < 4; ++c) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            polygon[c][k] =
+                normal[k] * plane.dist + kFaceSquareReach * (corners[c][0] * right[k] / length +
+                                                             corners[c][1] * up[k] / length);
+        }
+    }
+    return 4;
+}
+
+// Keeps the part of the `count` points of `from` behind `plane` in `to` (points within
+// kOnEpsilon of it stay); answers the count kept, 0 when nothing is behind it, -1 when nothing
+// was cut off (`to` is then untouched).
+std::int32_t KeepBehindPlane(const double (*from)[3], std::int32_t count, const ExactPlane& plane,
+                             double (*to)[3]) {
+    double dists[kMaxWindingPoints + 1];
+    std::int32_t sides[kMaxWindingPoints + 1];
+    bool behind = false;
+    bool front = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        dists[i] = from[i][0] * plane.normal[0] + from[i][1] * plane.normal[1] +
+                   from[i][2] * plane.normal[2] - plane.dist;
+        sides[i] = dists[i] > kOnEpsilon    ? kSideFront
+                   : dists[i] < -kOnEpsilon ? kSideBack
+                                            : kSideOn;
+        behind = behind || sides[i] == kSideBack;
+        front = front || sides[i] == kSideFront;
+    }
+    if (!behind) return 0;
+    if (!front) return -1;
+    dists[count] = dists[0];
+    sides[count] = sides[0];
+    std::int32_t kept = 0;
+    auto keep = [&](const double* point) {
+        if (kept == kMaxWindingPoints) return;
+        std::copy_n(point, 3, to[kept++]);
+    };
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (sides[i] != kSideFront) keep(from[i]);
+        if (sides[i] == kSideOn || sides[i + 1] == kSideOn || sides[i + 1] == sides[i]) continue;
+        const double* next = from[(i + 1) % count];
+        const double t = dists[i] / (dists[i] - dists[i + 1]);
+        double crossing[3];
+        for (std::int32_t k = 0; k < 3; ++k) {
+            if (plane.normal[k] == 1) {
+                crossing[k] = plane.dist;
+            } else if (plane.normal[k] == -1) {
+                crossing[k] = -plane.dist;
+            } else {
+                crossing[k] = from[i][k] + t * (next[k] - from[i][k]);
+            }
+        }
+        keep(crossing);
+    }
+    if (kept == kMaxWindingPoints) CompilerError("ClipWinding: points exceeded estimate");
+    return kept;
+}
+
+// The face of working plane `i`: its square cut down to the part behind every other working
+// plane, or null when nothing is left.  The cuts are made in double precision and rounded once:
+// where two planes meet at a shallow angle (the sides of a large round brush), a small error
+// in a cut moves their corner far along the edge.
+Winding* CutBrushPlaneFace(BrushBuild& build, std::int32_t i) {
+    std::int32_t count = PlaneSquare(build.planes[i].exact, build.polygon[0]);
+    std::int32_t current = 0;
+    for (std::int32_t j = 0; j < build.numPlanes; ++j) {
+        if (j == i) continue;
+        const std::int32_t kept = KeepBehindPlane(
+            build.polygon[current], count, build.planes[j].exact, build.polygon[1 - current]);
+        if (kept == 0) return nullptr;
+        if (kept < 0) continue;
+        count = kept;
+        current = 1 - current;
+    }
+    Winding* w = NewWinding(count);
+    w->numpoints = count;
+    for (std::int32_t p = 0; p < count; ++p) {
+        for (std::int32_t k = 0; k < 3; ++k)
+            w->points[p][k] = static_cast<float>(build.polygon[current][p][k]);
+    }
+    return w;
+}
+
 // Makes the faces of the brush from its working planes: each plane's base winding cut down to
 // the part behind every other plane.  A winding of more points than a face holds becomes a fan
 // of pieces around its first point, each a convex polygon of the winding's own points.
@@ -174,10 +284,7 @@ void BuildBrushFaces(BrushBuild& build) {
     ClearBounds(build.mins, build.maxs);
     if (build.record) *build.record = {};
     for (std::int32_t i = 0; i < build.numPlanes; ++i) {
-        Winding* w = BaseWindingForPlane(build.planes[i].plane);
-        for (std::int32_t j = 0; j < build.numPlanes && w; ++j) {
-            if (j != i) w = ClipWinding(w, ReversedPlane(build.planes[j].plane), false);
-        }
+        Winding* w = CutBrushPlaneFace(build, i);
         if (!w) continue;
         SnapAndJoinNearPoints(w);
         if (w->numpoints < 3) {
@@ -357,6 +464,7 @@ void AddBrushPlane(BrushBuild& build, const BrushPlane& plane) {
         return;
     }
     build.planes[build.numPlanes].plane = plane;
+    build.planes[build.numPlanes].exact = ExactPlaneOf(plane);
     build.planes[build.numPlanes].texinfo = build.planes[0].texinfo;
     ++build.numPlanes;
 }
@@ -474,6 +582,9 @@ void GrowBrushForHull(BrushBuild& build, std::int32_t hull, const BrushPolygons&
             corner[k] = plane.normal[k] > 0 ? hullMaxs[k] : plane.normal[k] < 0 ? hullMins[k] : 0;
         }
         plane.dist = static_cast<float>(plane.dist + DotProduct(corner, plane.normal));
+        ExactPlane& exact = build.planes[i].exact;
+        for (std::int32_t k = 0; k < 3; ++k)
+            exact.dist += corner[k] * exact.normal[k];
     }
     for (std::int32_t axis = 0; axis < 3; ++axis) {
         BrushPlane plane = {};
@@ -499,6 +610,7 @@ void StartBrushBuild(BrushBuild& build, const MapBrush* brush, std::int32_t hull
     for (const MapFace* face = brush->faces; face && build.numPlanes < kMaxBrushPlanes;
          face = face->next) {
         build.planes[build.numPlanes].plane = face->plane;
+        build.planes[build.numPlanes].exact = face->exact;
         build.planes[build.numPlanes].texinfo = hull == 0 ? face->texinfo : 0;
         ++build.numPlanes;
     }
@@ -507,6 +619,7 @@ void StartBrushBuild(BrushBuild& build, const MapBrush* brush, std::int32_t hull
 // Builds the brush's faces ahead for every hull it takes part in; usable only when nothing was
 // printed meanwhile (the texts are dropped: the load in turn builds the brush again to print them).
 void PrebuildBrush(const MapBrush* brush, bool world, PrebuiltBrush& built) {
+    if (brush->leftOut) return;
     BrushBuild& build = tBrushBuild;
     CapturedMessages* outer = CurrentMessageCapture();
     CapturedMessages texts;
@@ -589,6 +702,7 @@ std::int32_t BrushContents(const MapBrush* brush, std::int32_t hull, bool world)
 }
 
 CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool world) {
+    if (brush->leftOut) return nullptr;
     std::int32_t contents = BrushContents(brush, hull, world);
     if (contents == 0) return nullptr;
     BrushBuild& build = tBrushBuild;

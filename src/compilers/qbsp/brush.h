@@ -27,6 +27,7 @@ constexpr std::int32_t kBrushFacePiecePoints = kMaxFacePoints / 2;
 // One plane of the brush being built, with its texture mapping.
 struct BrushFacePlane {
     BrushPlane plane;
+    ExactPlane exact;  // the faces are cut from this
     std::int32_t texinfo;
 };
 

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
 #include "compilers/qbsp/face_edges.h"
@@ -319,11 +321,19 @@ void EmitModel(CompileNode* head) {
     }
 }
 
+bool CheckCompiledTables() {
+    const std::vector<std::string> problems = CheckBspTables(BspTableCapacities());
+    if (problems.empty()) return true;
+    CompilerStop("Error in the compiled BSP tables: %s", problems.front().c_str());
+    return false;
+}
+
 void FinishBSPFile(const char* bspPath, const char* wadPath) {
     CompilerPrint("--- FinishBSPFile ---\n");
     CompilerPrint("WriteBSPFile: %s\n", bspPath);
     WriteTextureLump(wadPath);
     if (CompilerStopped()) return;
     ReportBSPTableSizes(TexturesLeftOutNote().c_str());
+    if (!CheckCompiledTables()) return;
     WriteBSPFile(bspPath);
 }

@@ -58,3 +58,8 @@ void EmitModel(CompileNode* head);
 // Prints "--- FinishBSPFile ---" and "WriteBSPFile: %s", builds the textures lump, prints the
 // table sizes and writes the file.
 void FinishBSPFile(const char* bspPath, const char* wadPath);
+// Checks the tables about to be written as a BSP file is checked when it is read (every index
+// in range, every face's loop of edges closed); true when they pass, else reports the first
+// problem ("Error in the compiled BSP tables: ...") and stops the run, so that no file is
+// written that the compilers after this one would refuse.
+bool CheckCompiledTables();

@@ -80,8 +80,16 @@ void WriteFace(CompileFace* face) {
         CompilerErrorF("WriteFace: %i points", face->numpoints);
         face->numpoints = kMaxFacePoints;
     }
+    // Each point's vertex is looked up once: a point within reach of two pooled vertices could
+    // take one as the end of an edge and the other as the start of the next, leaving the
+    // face's loop of edges open.
+    std::int32_t vertices[kMaxFacePoints];
+    for (std::int32_t i = 0; i < face->numpoints; ++i) {
+        vertices[i] = GetVertex(face->points[i], face->planenum);
+        if (vertices[i] < 0) return;
+    }
     for (std::int32_t i = 0; i < face->numpoints && !CompilerStopped(); ++i)
-        face->edges[i] = GetEdge(face->points[i], face->points[(i + 1) % face->numpoints], face);
+        face->edges[i] = EdgeBetween(vertices[i], vertices[(i + 1) % face->numpoints], face);
 }
 
 // Appends one node's faces to the face table.
@@ -186,11 +194,15 @@ std::int32_t GetVertex(const float* point, std::int32_t planenum) {
 }
 
 std::int32_t GetEdge(const float* p1, const float* p2, const CompileFace* face) {
-    if (face->contents[0] == 0) CompilerError("GetEdge: 0 contents");
-    ++gFaceEdgeCounts.triedEdges;
     std::int32_t va = GetVertex(p1, face->planenum);
     std::int32_t vb = GetVertex(p2, face->planenum);
     if (va < 0 || vb < 0) return 0;
+    return EdgeBetween(va, vb, face);
+}
+
+std::int32_t EdgeBetween(std::int32_t va, std::int32_t vb, const CompileFace* face) {
+    if (face->contents[0] == 0) CompilerError("GetEdge: 0 contents");
+    ++gFaceEdgeCounts.triedEdges;
 
     auto open = gOpenEdges.find(EdgeKey(vb, va));
     if (open != gOpenEdges.end()) {

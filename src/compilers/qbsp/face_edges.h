@@ -30,3 +30,5 @@ std::int32_t GetVertex(const float* point, std::int32_t planenum);
 // no second face yet and its first face looks into the same contents; otherwise a new edge.
 // 0 when a table is full.
 std::int32_t GetEdge(const float* p1, const float* p2, const CompileFace* face);
+// GetEdge between two vertices already looked up.
+std::int32_t EdgeBetween(std::int32_t va, std::int32_t vb, const CompileFace* face);

@@ -3,9 +3,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "compilers/common/compiler_files.h"
@@ -281,6 +283,27 @@ bool LiesOnPlane(const float (*points)[3], const BrushPlane& plane) {
     return true;
 }
 
+// The plane through the line's three points, computed in double precision throughout.
+ExactPlane ExactPlaneOfLine(const FaceLine& line) {
+    double t1[3];
+    double t2[3];
+    for (std::int32_t k = 0; k < 3; ++k) {
+        t1[k] = static_cast<double>(line.points[0][k]) - line.points[1][k];
+        t2[k] = static_cast<double>(line.points[2][k]) - line.points[1][k];
+    }
+    ExactPlane plane = {{t1[1] * t2[2] - t1[2] * t2[1], t1[2] * t2[0] - t1[0] * t2[2],
+                         t1[0] * t2[1] - t1[1] * t2[0]},
+                        0};
+    const double length =
+        std::sqrt(plane.normal[0] * plane.normal[0] + plane.normal[1] * plane.normal[1] +
+                  plane.normal[2] * plane.normal[2]);
+    for (double& component : plane.normal)
+        component /= length;
+    for (std::int32_t k = 0; k < 3; ++k)
+        plane.dist += line.points[1][k] * plane.normal[k];
+    return plane;
+}
+
 // Turns a face line into a face record of `brush`; reports and drops the lines without a plane
 // of their own.
 void AddFaceLine(MapBrush* brush, std::int32_t* faceCount, const FaceLine& line) {
@@ -317,6 +340,7 @@ void AddFaceLine(MapBrush* brush, std::int32_t* faceCount, const FaceLine& line)
     }
     MapFace* face = new MapFace();
     face->plane = plane;
+    face->exact = ExactPlaneOfLine(line);
     face->texinfo = texinfo;
     face->next = brush->faces;
     brush->faces = face;
@@ -333,15 +357,22 @@ void ReadBrushLines() {
     brush->next = s.entity->brushes;
     brush->line = s.line;
     brush->unexpanded = 0;
+    brush->leftOut = false;
     s.entity->brushes = brush;
     std::int32_t faceCount = 0;
     for (;;) {
-        if (!ReadMapToken(true) || TokenIs("}")) return;
+        if (!ReadMapToken(true)) return;
+        if (TokenIs("}")) break;
         FaceLine line = {};
         if (!ReadFaceLine(&line)) return;
         AddFaceLine(brush, &faceCount, line);
         if (s.ended) return;
     }
+    // Fewer than four planes bound no space: such a brush would fill the level.
+    if (faceCount >= 4 || s.ended) return;
+    CompilerErrorF("Brush on line %i: %i planes enclose nothing, the brush is left out",
+                   brush->line, faceCount);
+    brush->leftOut = true;
 }
 
 void ParseEpar() {
@@ -422,7 +453,86 @@ void ResetMapTables() {
     gBsp.numTexInfo = 0;
 }
 
+namespace {
+
+// While a text is parsed, each kind of message (its text with the numbers left out) is printed
+// only the first few times, so that a damaged file gives a short list; how many more were left
+// out follows at the end.
+class RepeatedMessageLimit {
+public:
+    RepeatedMessageLimit() : outer_(gCompilerPrintHook) {
+        current_ = this;
+        gCompilerPrintHook = Print;
+    }
+    ~RepeatedMessageLimit() {
+        gCompilerPrintHook = outer_;
+        current_ = nullptr;
+        for (const Kind& kind : kinds_) {
+            if (kind.count > kShown)
+                CompilerPrint("(%i more like \"%s\" left out)\n", kind.count - kShown,
+                              kind.first.c_str());
+        }
+    }
+    RepeatedMessageLimit(const RepeatedMessageLimit&) = delete;
+    RepeatedMessageLimit& operator=(const RepeatedMessageLimit&) = delete;
+
+private:
+    static constexpr std::int32_t kShown = 5;
+    struct Kind {
+        std::string first;
+        std::int32_t count;
+    };
+
+    static void Print(const char* text) { current_->Take(text); }
+
+    void Take(const char* text) {
+        // An error's line end comes as a call of its own.
+        if (std::strcmp(text, "\n") == 0) {
+            if (!lastLeftOut_) Pass(text);
+            return;
+        }
+        std::string pattern;
+        for (const char* c = text; *c; ++c) {
+            if (*c >= '0' && *c <= '9') {
+                if (pattern.empty() || pattern.back() != '#') pattern += '#';
+            } else {
+                pattern += *c;
+            }
+        }
+        auto known = byPattern_.find(pattern);
+        if (known == byPattern_.end()) {
+            std::string first = text;
+            while (!first.empty() && first.back() == '\n')
+                first.pop_back();
+            known = byPattern_.emplace(pattern, kinds_.size()).first;
+            kinds_.push_back({first, 0});
+        }
+        Kind* kind = &kinds_[known->second];
+        lastLeftOut_ = ++kind->count > kShown;
+        if (!lastLeftOut_) Pass(text);
+    }
+
+    void Pass(const char* text) {
+        if (outer_) {
+            outer_(text);
+        } else {
+            std::fputs(text, stdout);
+        }
+    }
+
+    static RepeatedMessageLimit* current_;
+    CompilerPrintHook outer_;
+    std::vector<Kind> kinds_;  // in the order first seen
+    std::unordered_map<std::string, std::size_t> byPattern_;
+    bool lastLeftOut_ = false;
+};
+
+RepeatedMessageLimit* RepeatedMessageLimit::current_ = nullptr;
+
+}  // namespace
+
 bool ParseMapText(const char* text, std::size_t length) {
+    RepeatedMessageLimit limit;
     ResetMapTables();
     MapScript script;
     script.text.assign(text, text + length);
@@ -559,4 +669,8 @@ void EntitiesToText() {
     }
     std::memcpy(gBsp.entData, text.c_str(), text.size() + 1);
     gBsp.entDataSize = static_cast<std::int32_t>(text.size() + 1);
+}
+
+ExactPlane ExactPlaneOf(const BrushPlane& plane) {
+    return {{plane.normal[0], plane.normal[1], plane.normal[2]}, plane.dist};
 }

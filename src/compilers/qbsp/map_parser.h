@@ -34,10 +34,20 @@ struct EntityPair {
     char* value;
 };
 
+// A plane in double precision: a brush's faces are cut from these, so that sides meeting at a
+// shallow angle still meet at their corners.
+struct ExactPlane {
+    double normal[3];
+    double dist;
+};
+// The plane's values as they are.
+ExactPlane ExactPlaneOf(const BrushPlane& plane);
+
 // One face line of a map brush.
 struct MapFace {
     MapFace* next;
     BrushPlane plane;  // the type is not set here
+    ExactPlane exact;  // the same plane from the line's points, in double precision
     std::int32_t texinfo;
 };
 
@@ -47,6 +57,8 @@ struct MapBrush {
     std::int32_t line;  // the line of its opening brace
     // 1 + the entry of its faces before any hull grew it, kept for the other hulls (0: none).
     mutable std::int32_t unexpanded;
+    // Refused when read (fewer than four planes): no hull takes it.
+    bool leftOut;
 };
 
 struct MapEntity {

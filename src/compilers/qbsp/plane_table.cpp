@@ -46,9 +46,19 @@ bool SamePlaneEntry(const BrushPlane& entry, const BrushPlane& canonical) {
            SameNormal(entry.normal, canonical.normal);
 }
 
-// The first entry of the table that matches `canonical`, or -1: the lowest number among the
-// first matches of the buckets that can hold one.
-std::int32_t LookUpPlane(const BrushPlane& canonical) {
+// Whether every one of the `count` points lies on `entry` (within kOnEpsilon).
+bool HoldsPoints(const BrushPlane& entry, const float (*points)[3], std::int32_t count) {
+    for (std::int32_t k = 0; k < count; ++k) {
+        const double d = DotProduct(points[k], entry.normal) - entry.dist;
+        if (!(d >= -kOnEpsilon && d <= kOnEpsilon)) return false;
+    }
+    return true;
+}
+
+// The first entry of the table that matches `canonical` and holds the `count` points, or -1:
+// the lowest number among the first such entries of the buckets that can hold one.
+std::int32_t LookUpPlane(const BrushPlane& canonical, const float (*points)[3],
+                         std::int32_t count) {
     const double dist = canonical.dist;
     if (std::isnan(dist)) return -1;
     std::int32_t found = -1;
@@ -58,7 +68,8 @@ std::int32_t LookUpPlane(const BrushPlane& canonical) {
         if (entries == gPlanesByDistance.end()) continue;
         for (std::int32_t k : entries->second) {
             if (found >= 0 && k > found) break;
-            if (SamePlaneEntry(gBrushPlanes[k], canonical)) {
+            if (SamePlaneEntry(gBrushPlanes[k], canonical) &&
+                HoldsPoints(gBrushPlanes[k], points, count)) {
                 found = k;
                 break;
             }
@@ -123,12 +134,17 @@ void CanonicalizePlane(BrushPlane* plane) {
 }
 
 std::int32_t FindPlane(const BrushPlane& plane, std::int32_t* side) {
+    return FindPlaneOfPoints(plane, nullptr, 0, side);
+}
+
+std::int32_t FindPlaneOfPoints(const BrushPlane& plane, const float (*points)[3],
+                               std::int32_t count, std::int32_t* side) {
     double length = VectorLength(plane.normal);
     if (length < 0.99999 || length > 1.00001) CompilerError("FindPlane: normalization error");
     BrushPlane canonical = plane;
     CanonicalizePlane(&canonical);
     *side = DotProduct(plane.normal, canonical.normal) > 0 ? 0 : 1;
-    std::int32_t found = LookUpPlane(canonical);
+    std::int32_t found = LookUpPlane(canonical, points, count);
     if (found >= 0) return found;
     if (gFrozen) {
         CompilerStop("FindPlane: plane missing from the frozen table");

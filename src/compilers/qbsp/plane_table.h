@@ -28,6 +28,12 @@ void CanonicalizePlane(BrushPlane* plane);
 // not of unit length reports "FindPlane: normalization error".  A full table stops the run
 // ("numbrushplanes == MAX_MAP_PLANES") and answers plane 0.
 std::int32_t FindPlane(const BrushPlane& plane, std::int32_t* side);
+// FindPlane for a face: an entry matches only when it also holds the face's `count` points
+// (within kOnEpsilon).  Planes that nearly agree, such as two sides of a large round brush that
+// meet at a shallow angle, may stand apart by more than that where their faces lie; each then
+// has an entry of its own instead of taking the other's and leaving its face off its plane.
+std::int32_t FindPlaneOfPoints(const BrushPlane& plane, const float (*points)[3],
+                               std::int32_t count, std::int32_t* side);
 
 // While the hulls are built on several threads the table is frozen: every plane they look up
 // was entered beforehand, in the order one thread would have entered it.  A plane missing from

@@ -92,11 +92,22 @@ const char* const kWarningTexts[] = {
 };
 
 const char* const kErrorBeginnings[] = {
-    "CheckFace:",    "CheckFace: BUGUS_RANGE:", "mkdir",         "Error opening",
-    "Error writing", "Bad hex number:",         "Line",          "Token too large on line",
+    "CheckFace:",
+    "CheckFace: BUGUS_RANGE:",
+    "mkdir",
+    "Error opening",
+    "Error writing",
+    "Bad hex number:",
+    "Line",
+    "Token too large on line",
     "Plane point",  // a .MAP coordinate that is not a number in range
-    "NewWinding:",   "Couldn't open",           "Error parsing", "ReadClipHull: hull had",
-    "WriteFace:",    "Brush on line",
+    "NewWinding:",
+    "Couldn't open",
+    "Error parsing",
+    "ReadClipHull: hull had",
+    "WriteFace:",
+    "Brush on line",
+    "Error in the compiled BSP tables:",
 };
 
 const char* const kWarningBeginnings[] = {

@@ -832,9 +832,23 @@ void SubdivideFace(CompileFace** link) {
             double length = VectorNormalize(plane.normal);
             plane.dist = static_cast<float>((mins + gSubdivideSize - 16) / length);
             CompileFace* next = face->next;
-            CompileFace* front;
-            CompileFace* back;
-            SplitFace(face, plane, &front, &back);
+            CompileFace* fronts[2];
+            CompileFace* backs[2];
+            if (SplitFaceToFit(face, plane, fronts, backs)) {
+                // Halved first (a face of many points): the pieces take its place, each
+                // subdivided in its turn.
+                CompileFace** tail = link;
+                for (CompileFace* piece : {backs[0], backs[1], fronts[0], fronts[1]}) {
+                    if (!piece) continue;
+                    *tail = piece;
+                    tail = &piece->next;
+                }
+                *tail = next;
+                if (*link == next) return;
+                continue;
+            }
+            CompileFace* front = fronts[0];
+            CompileFace* back = backs[0];
             if (!front || !back) {
                 CompilerError("SubdivideFace: didn't split the polygon");
                 CompileFace* piece = front ? front : back;

@@ -77,6 +77,8 @@ void TEX_InitFromWad(const char* path) {
                                           length, &gWadLumps, &skipped);
     if (status != Wad2Status::kOk) {
         gLeftOut.wadProblem = "is not a WAD2 file";
+        // An error as a missing file is: the level would be written without its textures.
+        CompilerErrorF("Error opening %s: not a WAD2 file", path);
         CompilerErrorF("TEX_InitFromWad: %s isn't a wadfile", path);
         ResetTextureLump();
         return;

@@ -21,7 +21,8 @@ void WriteTextureLump(const char* wadPath);
 std::string TexturesLeftOutNote();
 
 // Reads the directory of the WAD2 file (an empty one after "TEX_InitFromWad: error opening %s "
-// or "TEX_InitFromWad: %s isn't a wadfile").  Entries whose lumps lie outside the file are
+// or "Error opening %s: not a WAD2 file" and "TEX_InitFromWad: %s isn't a wadfile", both errors
+// that keep the level from being written).  Entries whose lumps lie outside the file are
 // left out with a report.
 void TEX_InitFromWad(const char* path);
 

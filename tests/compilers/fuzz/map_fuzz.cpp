@@ -5,6 +5,7 @@
 
 #include "compilers/common/compiler_report.h"
 #include "compilers/qbsp/brush.h"
+#include "compilers/qbsp/compile_records.h"
 #include "compilers/qbsp/csg.h"
 #include "compilers/qbsp/map_parser.h"
 #include "compilers/qbsp/plane_table.h"
@@ -38,5 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CarveEveryEntity();
     EntitiesToText();
     ResetMapTables();
+    // The record pools keep their blocks for the next compile; emptied after every input, a
+    // block still held at the end of one is a leak that the fuzzer sees.
+    ReleaseRecordPools();
     return 0;
 }
