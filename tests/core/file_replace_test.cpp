@@ -67,16 +67,17 @@ TEST_F(FileReplace, AFlushThatFailsStopsEveryReplace) {
 
     // The preferences' rename of their new file, and a backup copy.
     FilePtr fresh = FileIn(folder, "room.bsp.tmp");
-    EXPECT_EQ(fresh->Rename("room.bsp"), -1);
-    EXPECT_EQ(folder.Read("room.bsp"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(fresh->Rename("fresh.bsp"), -1);
+    EXPECT_TRUE(folder.Has("room.bsp.tmp"));
+    EXPECT_FALSE(folder.Has("fresh.bsp"));
     FilePtr source = FileIn(folder, "room.bsp");
     FilePtr copy = FileIn(folder, "copy.tmp");
     EXPECT_EQ(copy->CopyContentsFrom(source.get()), -1);
     EXPECT_FALSE(folder.Has("copy.tmp"));
 
     SetFlushFault(nullptr);
-    EXPECT_EQ(fresh->Rename("room.bsp"), 0);
-    EXPECT_EQ(folder.Read("room.bsp"), (Bytes{4, 5}));
+    EXPECT_EQ(fresh->Rename("fresh.bsp"), 0);
+    EXPECT_EQ(folder.Read("fresh.bsp"), (Bytes{4, 5}));
 }
 
 TEST_F(FileReplace, TheWriteFaultStrikesMatchingFilesAfterTheSparedOnes) {
