@@ -25,6 +25,11 @@ set(MW_FLOORS
   # WAD2 reader shares the compilers' directory check and palette table, so that the import and
   # the BSP compiler leave out the same damaged lumps.
   "textures      : raster compilers"
+  # The texture bar's pop-up rows and the texture gallery choice: the portable rules of an earlier
+  # texture interface that no window makes, over nothing but geometry.  The Textures bar's list
+  # and info panes are the document's own and live in app/, which makes them, with the Texture
+  # Options dialog their menu opens.
+  "textures/bars : math"
   # One floor, one library, on purpose: the walk scene's records in walk/ (WalkNode, the model
   # holder, the camera, the planar texture projection) are built from the world model's objects,
   # and the world model keeps, draws and textures through them.  The export writers' root
@@ -39,17 +44,20 @@ set(MW_FLOORS
   # The design views; the tumble window makes a walk preview pane, and the design views hold the
   # walk view's drawing while they transfer the clipboard.
   "design        : walk/window"
-  # The texture bar and colour bar: windows over the records.  The Textures bar's list and info
-  # panes are the document's own and live in app/, which makes them, with the Texture Options
-  # dialog their menu opens: a room of their own above app/ would be an upward edge.
-  "textures/bars : design walk/window"
-  "quake         : design walk/window compilers"
-  "editors       : textures/bars quake"
-  "gallery       : textures/bars quake"
-  "media         : editors gallery"
+  # The Quake level support: the .MAP import and export, the compile driver and the Quake
+  # dialogs, over the application (and through it the compilers).
+  "quake         : app"
+  # The surface and lighting editors: windows of the design views' kind, and the Quake
+  # properties.
+  "editors       : design quake"
+  # The object galleries and libraries, with their walk previews; an item dragged out of a
+  # gallery drops into a design view.
+  "gallery       : design"
+  # Movies, snapshots and the export option dialogs: the walk view's frames and the Quake export.
+  "media         : walk/window quake"
   # The 3-D export writers (VRML), over the exporter base of quake/writer; the document frame
   # hands them the scene's settings before they begin.
-  "export        : media"
+  "export        : quake"
   # No code: the program's cursors and font file, which executables link.
   "resources     :")
 

@@ -218,6 +218,10 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     if (mode == kSaveOver) {
         char backupPath[kMaxPathLength];
         char filePath[kMaxPathLength];
+        // The backup goes only once the new document is on the disk, not just in its cache.
+        if (code == kTransferDone &&
+            (file->FullPathText(filePath) != 0 || FlushFileToDisk(filePath) != 0))
+            code = kTransferError;
         if (code == kTransferDone) {
             backup->Delete();
         } else if (opened && backup->FullPathText(backupPath) == 0 &&

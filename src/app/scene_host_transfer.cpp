@@ -182,6 +182,9 @@ std::int32_t K_SceneHost::ReadCompressedPart(K_Stream* stream, std::int32_t allo
                     inner->SetVersion(stream->Version());
                     inner->SetCompressionKind(stream->CompressionKind());
                     result = ReadDocumentChunks(inner, allowed);
+                    // The chunks end where the body does: anything after them (a zero tag
+                    // before a run of zeros) is damage, not an empty document.
+                    if (result == 0 && inner->Position() < inner->Length()) result = kResultFailed;
                     if (result == 0) stream->SetVersion(inner->Version());
                 }
                 inner->Destroy();

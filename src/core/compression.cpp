@@ -105,6 +105,10 @@ std::int32_t GzipStreamToStream(K_Stream* source, K_Stream* target) {
     return DeflateStreamToStream(source, target);
 }
 
+std::int64_t InflatedBytesAllowed(std::int64_t compressedBytes) {
+    return std::max(kInflateAllowanceBytes, compressedBytes * kMaxInflateRatio);
+}
+
 std::int32_t InflateStreamToStream(K_Stream* target, K_Stream* source) {
     return InflateStreamToStreamWithLimit(target, source, kMaxInflatedBytes);
 }
@@ -112,6 +116,7 @@ std::int32_t InflateStreamToStream(K_Stream* target, K_Stream* source) {
 std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
                                             std::int64_t maxBytes) {
     std::int32_t remaining = std::max(source->ChunkBytesLeft(), 0);
+    const std::int64_t chunkCanHold = InflatedBytesAllowed(remaining);
     BufferPair buffers;
     buffers.output = static_cast<std::uint8_t*>(AllocateZeroed(kInflateOutputSize));
     buffers.input = static_cast<std::uint8_t*>(AllocateZeroed(kInflateInputSize));
@@ -140,6 +145,11 @@ std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
         total += produced;
         if (total > maxBytes) {
             result = kResultNoMemory;
+            break;
+        }
+        // More than any body the program writes: an inflation bomb, refused as damage.
+        if (total > chunkCanHold) {
+            result = kResultFailed;
             break;
         }
         if (produced > 0) {

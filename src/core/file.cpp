@@ -333,7 +333,9 @@ std::int32_t K_File::Rename(const char* newName) {
     const std::int32_t folder = CopyText(to, kMaxPathLength, folder_);
     if (folder + length > kMaxPathLength - 1) return kResultFailed;
     CopyText(to + folder, kMaxPathLength - folder, newName);
-    if (std::rename(from, to) != 0) return kResultFailed;
+    // A file renamed in the place of another (the preferences' new file) is whole on the disk
+    // before it has the name.
+    if (FlushFileToDisk(from) != 0 || std::rename(from, to) != 0) return kResultFailed;
     SetName(newName);
     const std::int32_t start = ExtensionStart(newName);
     if (start > 0 && start < length) {
@@ -366,6 +368,10 @@ std::int32_t K_File::CopyContentsFrom(K_File* source) {
     }
     if (openedSource) source->Close();
     if (openedThis && Close() != 0) result = kResultFailed;
+    // A copy is a backup: it must outlast a power cut while its original is written over.
+    char path[kMaxPathLength];
+    if (result == 0 && (FullPathText(path) != 0 || FlushFileToDisk(path) != 0))
+        result = kResultFailed;
     // Only a file this copy opened (and so emptied) is deleted.
     if (result != 0 && openedThis) Delete();
     FreeBlock(buffer);

@@ -1,4 +1,5 @@
-// The temporary path beside an output file, the system's error texts and the tests' write fault.
+// The temporary path beside an output file, the system's error texts and the tests' write and
+// flush faults.
 #include "core/file_replace.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@ struct WriteFault {
     std::int32_t filesSpared = 0;
 };
 WriteFault gWriteFault;
+std::string gFlushFault;
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -52,4 +54,12 @@ std::int32_t WriteFaultLimitFor(const char* path) {
 
 int WriteFaultError() {
     return ENOSPC;
+}
+
+void SetFlushFault(const char* ending) {
+    gFlushFault = ending ? ending : "";
+}
+
+bool FlushFaultStrikes(const char* path) {
+    return !gFlushFault.empty() && path && EndsWithNoCase(path, gFlushFault);
 }

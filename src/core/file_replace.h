@@ -1,5 +1,5 @@
-// Putting a newly written file in the place of an old one in one step, and the write fault that
-// tests put in the way of the program's output files.
+// Putting a newly written file in the place of an old one in one step, and the write and flush
+// faults that tests put in the way of the program's output files.
 //
 // Every writer that must never leave a file cut short (the document's backup, the map compilers'
 // outputs, the exported .MAP) writes beside the file and then replaces it here, so that a failed
@@ -15,8 +15,14 @@
 
 // Puts the file at `source` in the place of the file at `target` in one step: the target, when
 // there is one, is replaced and the source's name is gone afterwards.  Both lie in one folder.
-// 0; -1 with both files as they were, and `why` (when given) receiving the system's text.
+// The source's bytes reach the disk first (FlushFileToDisk), and the new name is written through,
+// so that a power cut leaves the old file or the whole new one.  0; -1 with both files as they
+// were, and `why` (when given) receiving the system's text.
 std::int32_t ReplaceFileWith(const char* target, const char* source, std::string* why = nullptr);
+
+// Sees that the bytes of the closed file at `path` are on the disk, not only in the system's
+// cache (fsync, FlushFileBuffers).  0; -1 with `why` (when given) receiving the system's text.
+std::int32_t FlushFileToDisk(const char* path, std::string* why = nullptr);
 
 // The temporary file an output is written to before it takes the place of `path`: beside it,
 // "<path>.tmp".
@@ -44,3 +50,11 @@ std::int32_t WriteFaultLimitFor(const char* path);
 
 // The error number a faulty write reports (ENOSPC).
 int WriteFaultError();
+
+// From now on, flushing a file whose path ends with `ending` (letters compared without regard to
+// case) to the disk fails as on a failing disk (EIO); an empty or null ending takes the fault
+// away.
+void SetFlushFault(const char* ending);
+
+// Whether the flush fault strikes the file at `path`.
+bool FlushFaultStrikes(const char* path);

@@ -1,15 +1,51 @@
-// The one-step replace where rename() replaces an existing file itself.
+// The one-step replace where rename() replaces an existing file itself, after fsync() has put the
+// new file's bytes on the disk.
 #include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "core/file_replace.h"
 
-std::int32_t ReplaceFileWith(const char* target, const char* source, std::string* why) {
-    if (std::rename(source, target) == 0) return 0;
-    if (why) *why = SystemErrorText(errno);
+namespace {
+
+// fsync() of the file or folder at `path`: 0 or the error number.  A file system that cannot
+// sync it (EINVAL) has nothing to put on the disk.
+int SyncPath(const char* path, int flags) {
+    const int descriptor = open(path, flags | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    const int error = fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+    close(descriptor);
+    return error;
+}
+
+// The folder that holds `path`.
+std::string FolderOf(const char* path) {
+    const std::string text = path;
+    const std::size_t slash = text.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : text.substr(0, slash);
+}
+
+}  // namespace
+
+std::int32_t FlushFileToDisk(const char* path, std::string* why) {
+    const int error = FlushFaultStrikes(path) ? EIO : SyncPath(path, O_RDONLY);
+    if (error == 0) return 0;
+    if (why) *why = SystemErrorText(error);
     return -1;
+}
+
+std::int32_t ReplaceFileWith(const char* target, const char* source, std::string* why) {
+    if (FlushFileToDisk(source, why) != 0) return -1;
+    if (std::rename(source, target) != 0) {
+        if (why) *why = SystemErrorText(errno);
+        return -1;
+    }
+    // The new name in the folder: done already, so a folder that cannot be synced fails nothing.
+    SyncPath(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
+    return 0;
 }
 
 std::int32_t SetOpenFileLength(std::FILE* file, std::int64_t length) {

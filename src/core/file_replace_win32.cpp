@@ -1,6 +1,9 @@
-// The one-step replace on Windows: MoveFileEx over the existing file.
+// The one-step replace on Windows: FlushFileBuffers, then MoveFileEx over the existing file,
+// written through.
 #include <io.h>
+
 #include <windows.h>
+#include <cerrno>
 
 #include "core/file_replace.h"
 
@@ -21,8 +24,30 @@ std::string WindowsErrorText(DWORD error) {
 
 }  // namespace
 
+std::int32_t FlushFileToDisk(const char* path, std::string* why) {
+    if (FlushFaultStrikes(path)) {
+        if (why) *why = SystemErrorText(EIO);
+        return -1;
+    }
+    // FlushFileBuffers needs a handle that may write.
+    const HANDLE file =
+        CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (why) *why = WindowsErrorText(GetLastError());
+        return -1;
+    }
+    const bool flushed = FlushFileBuffers(file) != 0;
+    const DWORD error = flushed ? 0 : GetLastError();
+    CloseHandle(file);
+    if (flushed) return 0;
+    if (why) *why = WindowsErrorText(error);
+    return -1;
+}
+
 std::int32_t ReplaceFileWith(const char* target, const char* source, std::string* why) {
-    if (MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING)) return 0;
+    if (FlushFileToDisk(source, why) != 0) return -1;
+    if (MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
     if (why) *why = WindowsErrorText(GetLastError());
     return -1;
 }

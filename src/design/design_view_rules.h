@@ -1,6 +1,9 @@
-// The design view's rules that need no window: which object may join a selection, the extents
-// and profile of a new prism and the undo step that puts it in the world, and the factors of a
-// resize drag.  Portable.
+// The design view's rules that need no window: which object may join a selection; the profile,
+// extents and undo records of a new prism and the depth text the info bar then shows; the factors
+// of a resize drag; the tool tips and the editors a click opens; the design box's bounds and the
+// middles of boxes and selections; moves and placings in the view plane and headings in turn
+// units; the observer's marker, its landing octagon and drag lines; which presses a rigid
+// selection ignores; how the lock and hide tools commit; and the arrow keys' nudges.  Portable.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // K_SliceCell: one row of the tumble editor's slice list, named "slice 1", "slice 2" ... by its
 // place in the edited object's slice list; a click makes its slice the editor's current one.
-// The row building and selection rules of the list (RebuildSliceRows, SelectSliceRow) live here
-// too, over the portable rows, so that the list pane (slice_list_pane.h) only draws and routes.
+// The row building and selection rules of the list (RebuildSliceRows, SliceRowIndex,
+// SelectedSliceOf) live here too, over the portable rows, so that the list pane
+// (slice_list_pane.h) only draws and routes.
 // Portable; the row draws itself in slice_cell_win32.cpp.
 #pragma once
 

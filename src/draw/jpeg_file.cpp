@@ -29,6 +29,8 @@ constexpr long kMaxLibraryMemory = 256L << 20;
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf returnPoint;
+    // Watches the scans while the library takes in a multi-scan image (the decompression only).
+    jpeg_progress_mgr scanWatch;
 };
 
 // Shows the library's message with a line break.
@@ -41,6 +43,16 @@ void JpegShowMessage(j_common_ptr info) {
 
 [[noreturn]] void JpegErrorExit(j_common_ptr info) {
     info->err->output_message(info);
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->returnPoint, 1);
+}
+
+// Refuses an image at its scan past kMaxJpegScans.  The library takes in every scan of a
+// progressive image before the first row, and each scan costs a pass over the whole picture
+// however few bytes it holds; the library calls this between rows of every scan.
+void JpegWatchScans(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number <= kMaxJpegScans) return;
+    ShowAlert(kJpegTooManyScansText);
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->returnPoint, 1);
 }
 
@@ -206,6 +218,8 @@ std::int32_t K_JpegFile::StartReading() {
     }
     jpeg_create_decompress(info);
     info->mem->max_memory_to_use = kMaxLibraryMemory;
+    errors->scanWatch.progress_monitor = JpegWatchScans;
+    info->progress = &errors->scanWatch;
     JpegSetSource(info, stream_);
     jpeg_read_header(info, TRUE);
     // Refused from the header, before the library sizes its buffers for the picture.

@@ -51,3 +51,8 @@ protected:
 };
 
 inline constexpr const char* kJpegTooLargeText = "Jpeg image is too large to load.\n";
+
+// The most scans an image may have.  A progressive image has about ten; each scan is a pass over
+// the whole picture, so a file of a few kilobytes repeating one scan would otherwise take seconds.
+inline constexpr int kMaxJpegScans = 100;
+inline constexpr const char* kJpegTooManyScansText = "Jpeg image has too many scans to load.\n";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 #include "core/array.h"
 #include "design/info_strips.h"
@@ -318,13 +319,14 @@ std::vector<char> AnchorStripText(K_EditableSurface* surface, const void* item) 
 }
 
 void LabelStripText(K_EditableSurface* surface, const void* item, char* text, std::size_t size) {
+    if (size == 0) return;
     text[0] = '\0';
     if (!item || item != surface) return;
     if (!surface->HasAttachments() && !surface->HasExtraAttachments()) return;
-    std::vector<char> label(size, '\0');
+    std::string label(size, '\0');
     if (K_AttachmentList* list = surface->GetAttachments())
         list->GetText(label.data(), static_cast<std::int32_t>(size));
-    std::snprintf(text, size, "%s%s", kLabelStripLead, label.data());
+    std::snprintf(text, size, "%s%s", kLabelStripLead, label.c_str());
 }
 
 // ---- the dialogs' targets -------------------------------------------------------------------

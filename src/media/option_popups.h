@@ -32,7 +32,8 @@ std::int32_t SizeOfItem(std::int32_t item, const char* widthText, const char* he
 // depth 0.
 std::int32_t DepthItemCount(bool reduced, std::int32_t screenDepth);
 const char* DepthItemText(bool reduced, std::int32_t item);
-// The item that SelectDepth chooses for `bits`, or `current` when the full list has none.
+// The item of `bits` that the option set's depth list shows, or `current` when the full list
+// has none.
 std::int32_t DepthItemOf(bool reduced, std::int32_t bits, std::int32_t current);
 // The bits of an item: 0 for no item in the full list, 8 in the reduced one.
 std::int32_t DepthOfItem(bool reduced, std::int32_t item);

@@ -63,7 +63,7 @@ std::uint16_t ClampedSum(std::uint32_t a, std::uint32_t b);
 RgbColor ThreeQuarters(const RgbColor& fill);
 
 // Whether a hit-test pass's record names a surface too clear to be hit (a feature, or the
-// node's face of that polygon, whose opacity is below 0x1000); InitCameraBuffers installs it as
+// node's face of that polygon, whose opacity is below 0x1000); AllocWalkWorkArrays installs it as
 // the drawing layer's gHitRecordIsClear.
 struct HitRecord;
 bool WalkHitRecordIsClear(const HitRecord& record);

@@ -13,6 +13,7 @@
 #include "app/document_mail.h"
 #include "app/document_mail_headless.h"
 #include "app/document_tags.h"
+#include "core/file_replace.h"
 #include "core/four_char_code.h"
 #include "core/memory.h"
 #include "core/progress.h"
@@ -234,6 +235,13 @@ TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndTheFrameOnIt) {
     EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 1);
     expectKept(kDiskFull);
     disk->failClose = false;
+
+    // A new document that does not reach the disk (its flush fails) is not saved either.
+    ResetHeadlessAlerts();
+    SetFlushFault("HOUSE.MZW");
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 1);
+    SetFlushFault(nullptr);
+    expectKept("");
 
     ResetHeadlessAlerts();
     disk->readOnly = true;

@@ -217,17 +217,18 @@ TEST_F(DocumentTest, ReadingCases) {
     const Bytes form =
         WriteBytes([&](K_Stream* s) { return source->SceneSettings()->Transfer(s); });
     const Bytes inflated = Join({Chunk("PREF", form), Chunk("CPRF", record)});
-    const Bytes compressedPart = [&] {
+    const auto compressed = [](const Bytes& body) {
         K_Stream* inner = NewMemoryStream(kStreamWriting);
-        inner->ReadWriteBytes(const_cast<std::uint8_t*>(Chunk("CPRF", record).data()),
-                              static_cast<std::int32_t>(Chunk("CPRF", record).size()));
+        inner->ReadWriteBytes(const_cast<std::uint8_t*>(body.data()),
+                              static_cast<std::int32_t>(body.size()));
         K_Stream* out = NewMemoryStream(kStreamWriting);
         DeflateStreamToStream(inner, out);
         Bytes bytes(out->Bytes(), out->Bytes() + out->Length());
         inner->Destroy();
         out->Destroy();
         return Chunk("CMPR", Join({Chunk("ZLIB", {}), Chunk("CMPD", bytes)}));
-    }();
+    };
+    const Bytes compressedPart = compressed(Chunk("CPRF", record));
     K_ViewpointCell cell;
     cell.SetName("door");
     const Bytes viewpoint = WriteBytes([&](K_Stream* s) { return cell.ReadWrite(s); });
@@ -289,6 +290,21 @@ TEST_F(DocumentTest, ReadingCases) {
          {}},
         {"damaged compressed data",
          Document(Chunk("CMPR", Join({Chunk("ZLIB", {}), Chunk("CMPD", Bytes(9, 0x55))}))),
+         -1,
+         -1,
+         1,
+         0,
+         {}},
+        {"a compressed body of zeros is damaged, not an empty document",
+         Document(compressed(Bytes(4096, 0))),
+         -1,
+         -1,
+         1,
+         0,
+         {}},
+        // 20 KB inflating to 20 MB: more than the chunk can hold.
+        {"an inflation bomb is refused",
+         Document(compressed(Bytes(std::size_t{20} << 20, 0))),
          -1,
          -1,
          1,

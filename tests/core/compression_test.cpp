@@ -83,6 +83,59 @@ Bytes ReadCompressed(const Bytes& file, std::int32_t& result, std::int32_t& kind
     return Contents(*body);
 }
 
+// A document-like file around the 'CMPD' data.
+Bytes FileWithCompressedData(const Bytes& cmpd) {
+    const char header[] = "CMPR\0\0\0\0ZLIB\0\0\0\0CMPD\0\0\0\0";
+    Bytes file(24 + cmpd.size() + (cmpd.size() & 1), 0);
+    std::copy(header, header + 24, file.begin());
+    std::copy(cmpd.begin(), cmpd.end(), file.begin() + 24);
+    const std::uint32_t inner = static_cast<std::uint32_t>(cmpd.size());
+    const std::uint32_t outer = static_cast<std::uint32_t>(file.size() - 8);
+    for (int k = 0; k < 4; ++k) {
+        file[20 + k] = static_cast<std::uint8_t>(inner >> (24 - 8 * k));
+        file[4 + k] = static_cast<std::uint8_t>(outer >> (24 - 8 * k));
+    }
+    return file;
+}
+
+// Raw deflate blocks of `count` zero bytes after any zeros, ending byte-aligned (a sync flush)
+// and not the last block.
+Bytes DeflatedZeros(std::int64_t count) {
+    const Bytes zeros(static_cast<std::size_t>(count), 0);
+    Bytes out(zeros.size() / 500 + 64);
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    z.next_in = const_cast<Bytef*>(zeros.data());
+    z.avail_in = static_cast<uInt>(zeros.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// One zlib stream of `count` zero bytes, about a thousandth of their size (the most deflate
+// compresses), made without deflating them all: the blocks of a megabyte of zeros repeat, since
+// zeros only ever look back at zeros.
+Bytes ZlibOfZeros(std::int64_t count) {
+    constexpr std::int64_t kPiece = 1 << 20;
+    Bytes stream = {0x78, 0xDA};
+    const Bytes piece = DeflatedZeros(kPiece);
+    for (std::int64_t n = 0; n < count / kPiece; ++n)
+        stream.insert(stream.end(), piece.begin(), piece.end());
+    if (count % kPiece) {
+        const Bytes rest = DeflatedZeros(count % kPiece);
+        stream.insert(stream.end(), rest.begin(), rest.end());
+    }
+    // An empty stored block marked last, then the Adler-32 of the zeros: 1 and count mod 65521.
+    stream.insert(stream.end(), {0x01, 0x00, 0x00, 0xFF, 0xFF});
+    const std::uint32_t adler = static_cast<std::uint32_t>(count % 65521) << 16 | 1;
+    for (int k = 3; k >= 0; --k)
+        stream.push_back(static_cast<std::uint8_t>(adler >> (8 * k)));
+    return stream;
+}
+
 // The 'CMPD' data of a file from WriteCompressed.
 Bytes CompressedData(const Bytes& file) {
     const std::size_t start = 8 + 8 + 8;  // CMPR header, empty marker, CMPD header
@@ -127,19 +180,6 @@ TEST(Compression, DamagedCompressedDataIsAnError) {
     const Bytes good = WriteCompressed(body, kCompressionZlib);
     const Bytes data = CompressedData(good);
 
-    auto fileWith = [](const Bytes& cmpd) {
-        const char header[] = "CMPR\0\0\0\0ZLIB\0\0\0\0CMPD\0\0\0\0";
-        Bytes file(24 + cmpd.size() + (cmpd.size() & 1), 0);
-        std::copy(header, header + 24, file.begin());
-        std::copy(cmpd.begin(), cmpd.end(), file.begin() + 24);
-        const std::uint32_t inner = static_cast<std::uint32_t>(cmpd.size());
-        const std::uint32_t outer = static_cast<std::uint32_t>(file.size() - 8);
-        for (int k = 0; k < 4; ++k) {
-            file[20 + k] = static_cast<std::uint8_t>(inner >> (24 - 8 * k));
-            file[4 + k] = static_cast<std::uint8_t>(outer >> (24 - 8 * k));
-        }
-        return file;
-    };
     Bytes cut(data.begin(), data.begin() + data.size() / 2);
     Bytes lastByteMissing(data.begin(), data.end() - 1);
     Bytes garbage = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -157,12 +197,12 @@ TEST(Compression, DamagedCompressedDataIsAnError) {
                           Case{"not zlib", garbage}, Case{"corrupted", flipped},
                           Case{"bytes after the end", trailing}, Case{"empty", Bytes()}}) {
         std::int32_t result = 0, kind = 0;
-        ReadCompressed(fileWith(c.cmpd), result, kind);
+        ReadCompressed(FileWithCompressedData(c.cmpd), result, kind);
         EXPECT_NE(result, 0) << c.what;
         EXPECT_NE(result, -3) << c.what;  // damage is not reported as a lack of memory
     }
     std::int32_t result = 0, kind = 0;
-    EXPECT_EQ(ReadCompressed(fileWith(data), result, kind), body);
+    EXPECT_EQ(ReadCompressed(FileWithCompressedData(data), result, kind), body);
     EXPECT_EQ(result, 0);
 }
 
@@ -185,5 +225,32 @@ TEST(Compression, ABodyBeyondTheLimitIsRefusedAsLackOfMemory) {
         ASSERT_EQ(stream->ReadChunkTag(), FourCC("CMPD"));
         EXPECT_EQ(InflateStreamToStreamWithLimit(body.get(), stream.get(), limit),
                   limit < 200000 ? -3 : 0);
+    }
+}
+
+TEST(Compression, ABodyLargerThanItsChunkCanHoldIsRefusedAsDamage) {
+    EXPECT_EQ(InflatedBytesAllowed(0), kInflateAllowanceBytes);
+    EXPECT_EQ(InflatedBytesAllowed(1 << 20), (std::int64_t{1} << 20) * kMaxInflateRatio);
+    const struct {
+        const char* what;
+        std::int64_t zeros;
+        std::int32_t result;
+    } cases[] = {
+        {"zeros up to the allowance", kInflateAllowanceBytes, 0},
+        {"one zero past the allowance", kInflateAllowanceBytes + 1, -1},
+        // About 78 KB of compressed zeros: its chunk can hold 256 times that, not all of them.
+        {"80 MB of zeros", std::int64_t{80} << 20, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes cmpd = ZlibOfZeros(c.zeros);
+        std::int32_t result = 0, kind = 0;
+        const Bytes body = ReadCompressed(FileWithCompressedData(cmpd), result, kind);
+        EXPECT_EQ(result, c.result);
+        const std::int64_t canHold = InflatedBytesAllowed(static_cast<std::int64_t>(cmpd.size()));
+        EXPECT_LE(static_cast<std::int64_t>(body.size()), canHold);
+        if (c.result == 0) {
+            EXPECT_EQ(static_cast<std::int64_t>(body.size()), c.zeros);
+        }
     }
 }

@@ -1,7 +1,10 @@
-// The one-step replace of a file and the tests' write fault, which disk files honour.
+// The one-step replace of a file, its flush to the disk, and the tests' write and flush faults,
+// which disk files honour.
 #include "core/file_replace.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include "file_test_support.h"
 
@@ -13,6 +16,7 @@ class FileReplace : public FileTest {
 protected:
     void TearDown() override {
         SetWriteFault(nullptr, 0);
+        SetFlushFault(nullptr);
         FileTest::TearDown();
     }
 };
@@ -40,6 +44,40 @@ TEST_F(FileReplace, ANewFileTakesTheOldOnesPlaceOrNothingChanges) {
     folder.Write("new.tmp", {6});
     ASSERT_EQ(ReplaceFileWith(folder.Path("new.map").c_str(), folder.Path("new.tmp").c_str()), 0);
     EXPECT_EQ(folder.Read("new.map"), (Bytes{6}));
+}
+
+// A file that cannot be put on the disk never takes another's place: the old file stays.
+TEST_F(FileReplace, AFlushThatFailsStopsEveryReplace) {
+    TempFolder folder;
+    const std::string ioError = SystemErrorText(EIO);
+    std::string why;
+    EXPECT_EQ(FlushFileToDisk(folder.Path("gone.tmp").c_str(), &why), -1);
+    EXPECT_FALSE(why.empty());
+
+    SetFlushFault(".TMP");
+    folder.Write("room.bsp", {1, 2, 3});
+    folder.Write("room.bsp.tmp", {4, 5});
+    why.clear();
+    EXPECT_EQ(
+        ReplaceFileWith(folder.Path("room.bsp").c_str(), folder.Path("room.bsp.tmp").c_str(), &why),
+        -1);
+    EXPECT_EQ(why, ioError);
+    EXPECT_EQ(folder.Read("room.bsp"), (Bytes{1, 2, 3}));
+    EXPECT_TRUE(folder.Has("room.bsp.tmp"));
+
+    // The preferences' rename of their new file, and a backup copy.
+    FilePtr fresh = FileIn(folder, "room.bsp.tmp");
+    EXPECT_EQ(fresh->Rename("fresh.bsp"), -1);
+    EXPECT_TRUE(folder.Has("room.bsp.tmp"));
+    EXPECT_FALSE(folder.Has("fresh.bsp"));
+    FilePtr source = FileIn(folder, "room.bsp");
+    FilePtr copy = FileIn(folder, "copy.tmp");
+    EXPECT_EQ(copy->CopyContentsFrom(source.get()), -1);
+    EXPECT_FALSE(folder.Has("copy.tmp"));
+
+    SetFlushFault(nullptr);
+    EXPECT_EQ(fresh->Rename("fresh.bsp"), 0);
+    EXPECT_EQ(folder.Read("fresh.bsp"), (Bytes{4, 5}));
 }
 
 TEST_F(FileReplace, TheWriteFaultStrikesMatchingFilesAfterTheSparedOnes) {

@@ -1,5 +1,5 @@
-// JPEG files through libjpeg: gray and RGB images, data that ends early, the refusals, and the
-// writer.
+// JPEG files through libjpeg: gray and RGB images, progressive ones and the bound on their scans,
+// data that ends early, the refusals, and the writer.
 #include "draw/jpeg_file.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library_fixtures.h"
+#include "picture_bombs.h"
 #include "raster_file_support.h"
 #include "ui/alert_headless.h"
 
@@ -47,6 +48,38 @@ TEST(JpegFile, ReadsGrayAndRgbAsBlueGreenRed) {
     ASSERT_EQ(rgb.result, 0);
     ExpectNear(rgb.rows[7], {16, 120, 240}, 4);
     EXPECT_TRUE(HeadlessAlertTexts().empty());
+}
+
+TEST(JpegFile, ProgressiveImagesReadUpToTheBoundOnScans) {
+    const int usualGrayScans = static_cast<int>(JpegScans(JpegRepeatingFirstAcScan(0)).size());
+    const struct {
+        const char* what;
+        ByteVector bytes;
+        bool taken;
+    } cases[] = {
+        {"gray in the usual scans", ProgressiveJpeg(256), true},
+        {"colour in the usual scans", ProgressiveJpeg(64, 3), true},
+        {"a repeated scan up to the bound",
+         JpegRepeatingFirstAcScan(kMaxJpegScans - usualGrayScans), true},
+        {"a repeated scan past the bound",
+         JpegRepeatingFirstAcScan(kMaxJpegScans - usualGrayScans + 1), false},
+        {"a scan repeated 10000 times", JpegRepeatingFirstAcScan(10000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedPicture picture = ReadJpeg(c.bytes);
+        const std::vector<std::string> alerts = HeadlessAlertTexts();
+        if (c.taken) {
+            EXPECT_EQ(picture.result, 0);
+            EXPECT_GT(picture.rows.size(), 0u);
+            continue;
+        }
+        EXPECT_EQ(picture.result, -1);
+        EXPECT_TRUE(picture.rows.empty());
+        ASSERT_FALSE(alerts.empty());
+        EXPECT_EQ(alerts.back(), kJpegTooManyScansText);
+    }
+    EXPECT_EQ(usualGrayScans, 6);
 }
 
 TEST(JpegFile, DataEndingEarlyWarnsOnceAndStillGivesAnImage) {

@@ -69,9 +69,11 @@ inline ByteVector WithoutPngChunk(const ByteVector& file, const char* type) {
     return out;
 }
 
-// A JPEG of the rows (components bytes a pixel, top row first) in that colour space.
+// A JPEG of the rows (components bytes a pixel, top row first) in that colour space; progressive
+// in the library's usual scans (six for gray, ten for colour) when asked.
 inline ByteVector JpegFileBytes(std::uint32_t width, std::uint32_t height, int components,
-                                J_COLOR_SPACE space, const std::vector<ByteVector>& rows) {
+                                J_COLOR_SPACE space, const std::vector<ByteVector>& rows,
+                                bool progressive = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -85,6 +87,7 @@ inline ByteVector JpegFileBytes(std::uint32_t width, std::uint32_t height, int c
     info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     for (const ByteVector& row : rows) {
         JSAMPROW line = const_cast<JSAMPROW>(row.data());

@@ -38,7 +38,8 @@ using namespace vrml_fixtures;
 
 using ObjectWriter = ObjectWriterOf<K_Vrml1Writer>;
 
-// The text checked as a whole file, by the VRML check and, where installed, by tovrmlx3d.
+// The text checked as a whole file, by the VRML check and by tovrmlx3d (the test is marked
+// skipped where tovrmlx3d is missing).
 void ExpectSound(const std::string& text, const std::string& folder = "") {
     const VrmlCheck check = CheckVrmlText(text, folder);
     EXPECT_EQ(check.errors, std::vector<std::string>{}) << text;
@@ -47,6 +48,7 @@ void ExpectSound(const std::string& text, const std::string& folder = "") {
     bool available = false;
     EXPECT_EQ(BrowserWarnings(path, &available), std::vector<std::string>{}) << text;
     std::filesystem::remove(path);
+    if (!available) SkipForMissingReader("tovrmlx3d");
 }
 
 class Vrml1WriterTest : public VrmlWriterTest {
@@ -625,13 +627,14 @@ protected:
     std::vector<std::string> TextureFiles() const { return FilesBeside(folder_, "scene.wrl"); }
     // The path of a texture file, whatever the case of its extension.
     std::string TexturePath(const std::string& lower) const { return PathIn(folder_, lower); }
-    // The written file read by the VRML check and, where installed, by tovrmlx3d.
+    // The written file read by the VRML check and by tovrmlx3d (skipped where it is missing).
     void ExpectSoundFile(const char* name = "scene.wrl") const {
         const std::string path = (fs::path(folder_) / name).string();
         const VrmlCheck check = CheckVrmlFile(path);
         EXPECT_EQ(check.errors, std::vector<std::string>{}) << path;
         bool available = false;
         EXPECT_EQ(BrowserWarnings(path, &available), std::vector<std::string>{}) << path;
+        if (!available) SkipForMissingReader("tovrmlx3d");
     }
     std::string folder_;
 };

@@ -47,7 +47,8 @@ using namespace vrml_fixtures;
 using ObjectWriter = ObjectWriterOf<K_Vrml2Writer>;
 
 // tovrmlx3d's lines for the file but the one the layout gives on purpose: the Coordinate node
-// stands among the Transform's children, where its shapes USE it.
+// stands among the Transform's children, where its shapes USE it.  Where tovrmlx3d is missing
+// there are none, and the test is marked skipped.
 std::vector<std::string> UnexpectedBrowserWarnings(const std::string& path) {
     bool available = false;
     std::vector<std::string> lines;
@@ -55,6 +56,7 @@ std::vector<std::string> UnexpectedBrowserWarnings(const std::string& path) {
         if (line.find("Node \"Coordinate\" is not allowed in the field \"children\" of the node "
                       "\"Transform\"") == std::string::npos)
             lines.push_back(line);
+    if (!available) SkipForMissingReader("tovrmlx3d");
     return lines;
 }
 

@@ -6,7 +6,8 @@
 # differ only in the folder inside the sound URLs ("file:///" and the output's own folder), and
 # tovrmlx3d's one warning that the layout keeps (a Coordinate among a Transform's children) is
 # passed over.
-# A step that cannot run here prints "SKIPPED:" and the reason.
+# A step that cannot run here prints "SKIPPED:" and the reason (only when nothing failed before
+# it, since ctest takes that line for a skip whatever the status).
 cmake_minimum_required(VERSION 3.25)
 
 file(GLOB files RELATIVE ${WORK} ${WORK}/*)
@@ -25,24 +26,29 @@ function(read_without_url_folders path out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+set(differs 0)
 foreach(name IN LISTS files)
   if(VERSION EQUAL 2 AND name MATCHES "\\.wrl$")
     read_without_url_folders(${WORK}/${name} work_text)
     read_without_url_folders(${NATIVE}/${name} native_text)
     if(NOT work_text STREQUAL native_text)
       message(SEND_ERROR "${name} differs from the native build's")
+      set(differs 1)
     endif()
   else()
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${name} ${NATIVE}/${name}
                     RESULT_VARIABLE different)
     if(different)
       message(SEND_ERROR "${name} differs from the native build's")
+      set(differs 1)
     endif()
   endif()
 endforeach()
 find_program(TOVRMLX3D tovrmlx3d)
 if(NOT TOVRMLX3D)
-  message("tovrmlx3d is not installed: the files were compared only")
+  if(NOT differs)
+    message("SKIPPED: tovrmlx3d is not installed: the files were compared only")
+  endif()
   return()
 endif()
 foreach(name IN LISTS files)

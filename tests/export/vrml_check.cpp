@@ -1,5 +1,7 @@
 #include "vrml_check.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -751,4 +753,9 @@ std::string ReaderMissingReason(const char* tool) {
 #else
     return std::string(tool) + " is not installed";
 #endif
+}
+
+void SkipForMissingReader(const char* tool) {
+    if (::testing::Test::IsSkipped()) return;
+    GTEST_SKIP() << ReaderMissingReason(tool);
 }

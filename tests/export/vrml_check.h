@@ -35,3 +35,7 @@ bool ImageMagickReads(const std::string& path, bool* available);
 // Why a check by the outside reader `tool` (tovrmlx3d, identify) could not run, for the reason
 // of a skipped test.
 std::string ReaderMissingReason(const char* tool);
+// Marks the running test skipped, once, with that reason: a shared check whose outside reader
+// is missing says so rather than pass in silence.  The test's other checks still count: a
+// failure fails it all the same.
+void SkipForMissingReader(const char* tool);
