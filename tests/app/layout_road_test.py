@@ -2,7 +2,7 @@
 """The layout of MZW.exe's windows as a mapper meets it, driven with X mouse and keys (xdotool) on
 the test's Xvfb server; the probe only reads windows and pixels.
 
-The road: File > New, whose Top view and walk window stand clear of the side bar; a box drawn in
+The road: the first document and File > New, whose Top view and walk window stand clear of the side bar; a box drawn in
 the Top view (see the last step) and the walk window activated, the tools palette showing the walk palettes with no
 old buttons behind them; Save As, quit, start again and File > Open (its dialog in front of the
 side bar), and every window stands where it was saved, clear of the side bar; the frame
@@ -71,20 +71,22 @@ class LayoutRoad(Road):
 
     def clear_of_side_bar(self):
         """The design and walk windows' frames, once each stands whole in the client, right of
-        the side bar (its caption can be seen)."""
+        the side bar (its caption can be seen) and within the frame."""
         def settled():
             frames, client = self.view_frames()
             side = self.side_bar()
             if len(frames) != len(VIEWS) or not client:
                 return None
             for caption, rect in frames.items():
-                if rect[0] < side[2] or rect[0] < client[0] or rect[1] < client[1]:
+                if (rect[0] < side[2] or rect[0] < client[0] or rect[1] < client[1]
+                        or rect[2] > client[2] or rect[3] > client[3]):
                     return None
             return frames
         try:
             return wait_for("the windows clear of the side bar", settled, timeout=10)
         except RoadError:
-            raise RoadError("a window lies under the side bar: %s, side bar %s"
+            raise RoadError("a window does not stand whole in the client, right of the side bar: "
+                            "%s, side bar %s"
                             % (self.view_frames(), self.side_bar()))
 
     def tools_palette_entry(self):
@@ -148,6 +150,8 @@ class LayoutRoad(Road):
     # -- the road --
 
     def new_document(self):
+        log("at the start: the windows stand clear of the side bar: %s"
+            % self.clear_of_side_bar())
         self.p.menu("f", "n")
         time.sleep(2)
         self.frame = self.p.frame(FRAME_UNTITLED).rect
