@@ -120,7 +120,6 @@ class LayoutRoad(Road):
         if done.returncode != 0 or not windows:
             raise RoadError("the tools palette could not be read")
         outer = windows[0]
-        left, top = outer.rect[0], outer.rect[1]
         panes = [w.rect for w in windows[1:] if w.cls == PANE and w.visible]
         out = os.path.join(self.work, "palette.ppm")
         if os.path.exists(out):
@@ -129,11 +128,12 @@ class LayoutRoad(Road):
         if done.returncode != 0 or not os.path.exists(out):
             raise RoadError("the tools palette's pixels could not be read: " + done.stdout)
         picture = Ppm(out)
-        # The client area's origin on the screen: the lowest pane top-left less its offset is
-        # not known, so the client is taken as the frame less its border, bottom-right aligned.
+        # The client area on the screen: the frame less its border on every side and its
+        # caption strip at the top.
         width, height = picture.width, picture.height
-        cx = outer.rect[2] - width - (outer.rect[2] - outer.rect[0] - width) // 2
-        cy = outer.rect[3] - height - (outer.rect[2] - outer.rect[0] - width) // 2
+        border = (outer.rect[2] - outer.rect[0] - width) // 2
+        cx = outer.rect[0] + border
+        cy = outer.rect[3] - border - height
         free = {}
         for y in range(height):
             for x in range(width):
@@ -142,7 +142,6 @@ class LayoutRoad(Road):
                     continue
                 colour = picture.at(x, y)
                 free[colour] = free.get(colour, 0) + 1
-        del left, top
         if len(free) > 1:
             raise RoadError("the tools palette shows old pixels beside its palettes: %s" % free)
         log("the tools palette's free part is plain (%s)" % free)
