@@ -48,11 +48,10 @@ std::int32_t SameDocumentFile(const K_File* mine, const K_File* theirs) {
 }
 
 SceneBarsPlan PlanSceneBars(std::int32_t toggle, bool hasGallery, bool galleryShown,
-                            bool clientBesideGallery, bool texturesVisible) {
+                            bool texturesVisible) {
     SceneBarsPlan plan;
     plan.flipGallery = toggle == 1 && hasGallery;
     plan.besideGallery = hasGallery && (plan.flipGallery ? !galleryShown : galleryShown);
-    plan.shiftWindows = plan.besideGallery != clientBesideGallery;
     plan.galleryToSide = plan.besideGallery;
     plan.texturesToSide = plan.besideGallery || (!hasGallery && texturesVisible);
     return plan;

@@ -133,8 +133,6 @@ protected:
     bool ShowGallery(bool side3d, std::int32_t index);
     // The gallery frames leave this frame for `other` (both sides and the side flag).
     void HandGalleriesTo(K_SceneFrame* other);
-    // Moves a window's restored placement by dh pixels.
-    static void ShiftPlacement(K_Window* window, std::int32_t dh);
 
     K_SceneHost* scene_ = nullptr;  // owned
     K_File* file_ = nullptr;        // owned
@@ -146,8 +144,6 @@ protected:
     std::int32_t frontKind_ = kSceneFrontKind;
     SceneGalleries<K_SceneFrame> galleries_;
     std::int32_t sideBarShown_ = 0;
-    // Whether the client stands beside a shown gallery column (LayoutBars).
-    bool clientBesideGallery_ = false;
     std::int32_t dialogChoice_ = 0;
     K_Window* galleryWindow_ = nullptr;
     std::int32_t textureLibrary_ = 0;
@@ -279,16 +275,14 @@ std::int32_t SceneFrameOpenMode(std::int32_t mode);
 std::int32_t SameDocumentFile(const K_File* mine, const K_File* theirs);
 
 // What a scene frame's layout of its bars does.  Toggle 1 with a gallery flips whether the
-// gallery is in the side bar; the client stands beside the gallery while it is shown; when it
-// comes to stand there or leaves, the document's windows shift to keep their place on screen.
+// gallery is in the side bar; the client stands beside the gallery while it is shown.
 // Beside the gallery, the gallery window and the Textures bar fill the side bar; without a
 // gallery, a shown Textures bar keeps to it.
 struct SceneBarsPlan {
     bool flipGallery = false;
     bool besideGallery = false;
-    bool shiftWindows = false;
     bool galleryToSide = false;
     bool texturesToSide = false;
 };
 SceneBarsPlan PlanSceneBars(std::int32_t toggle, bool hasGallery, bool galleryShown,
-                            bool clientBesideGallery, bool texturesVisible);
+                            bool texturesVisible);

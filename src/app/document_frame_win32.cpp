@@ -49,6 +49,28 @@ K_File* GalleryFile(const char* path) {
     return file;
 }
 
+// The left edge of the frame's MDI client in the frame's client coordinates.
+std::int32_t ClientLeftEdge(NativeWindow frame, NativeWindow client) {
+    RECT rect;
+    if (!GetWindowRect(AsHwnd(client), &rect)) return 0;
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(AsHwnd(frame), &corner);
+    return corner.x;
+}
+
+// Moves the restored placement of every window in the MDI client by dh pixels.
+void ShiftClientWindows(NativeWindow client, std::int32_t dh) {
+    if (dh == 0) return;
+    for (HWND child = GetWindow(AsHwnd(client), GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        if (!GetWindowPlacement(child, &placement)) continue;
+        OffsetRect(&placement.rcNormalPosition, dh, 0);
+        SetWindowPlacement(child, &placement);
+    }
+}
+
 void ShowWindowIf(K_Window* window, bool show) {
     if (!window) return;
     if (show)
@@ -66,20 +88,9 @@ K_Window* K_SceneFrame::SideBarWindow() {
     return gallery ? gallery->GalleryWindow() : nullptr;
 }
 
-void K_SceneFrame::ShiftPlacement(K_Window* window, std::int32_t dh) {
-    if (!window || !window->GetHwnd()) return;
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (!GetWindowPlacement(AsHwnd(window->GetHwnd()), &placement)) return;
-    OffsetRect(&placement.rcNormalPosition, dh, 0);
-    SetWindowPlacement(AsHwnd(window->GetHwnd()), &placement);
-}
-
 void K_SceneFrame::LayoutBars(std::int32_t toggle) {
     K_SceneFrame* gallery = ActiveGalleryFrame();
     K_Window* galleryWindow = gallery ? gallery->GalleryWindow() : nullptr;
-    K_Window* walk = WalkWindow();
-    K_Window* design = DesignWindow();
     K_Window* textures = TexturesBarWindow();
     if (!window_) return;
     RECT area;
@@ -88,28 +99,26 @@ void K_SceneFrame::LayoutBars(std::int32_t toggle) {
     const std::int32_t sideWidth = Width(side);
     const SceneBarsPlan plan =
         PlanSceneBars(toggle, gallery != nullptr, gallery && gallery->SideBarShown(),
-                      clientBesideGallery_, textures && textures->IsVisible());
+                      textures && textures->IsVisible());
     const bool besideGallery = plan.besideGallery;
     if (plan.flipGallery) {
         gallery->SetSideBarShown(besideGallery ? 1 : 0);
         ShowWindowIf(galleryWindow, besideGallery);
-    }
-    if (plan.shiftWindows) {
-        // The client's left edge moves by the column: the document's windows keep their place
-        // on the screen (made before the gallery was shown, they would otherwise sit a column
-        // to the right, cut off at the frame's edge).
-        ShiftPlacement(walk, GalleryColumnShift(besideGallery, sideWidth));
-        ShiftPlacement(design, GalleryColumnShift(besideGallery, sideWidth));
-        clientBesideGallery_ = besideGallery;
     }
     if (plan.galleryToSide && galleryWindow) galleryWindow->MoveTo(side);
     if (plan.texturesToSide && textures) textures->MoveTo(side);
     const IntRect client =
         SceneClientRect(IntRect{area.left, area.top, area.right, area.bottom}, sideWidth,
                         besideGallery, Width(PaletteAreaRect()), layoutMode_);
-    if (client_)
-        MoveWindow(AsHwnd(client_), client.left, client.top, Width(client),
-                   client.bottom - client.top, TRUE);
+    if (!client_) return;
+    // The document's windows keep their place on the screen while the client's left edge
+    // moves: however the client stood when they were placed (a new frame takes over a window
+    // whose client stands beside the gallery already), they stay where they were put.
+    ShiftClientWindows(client_, ClientLeftEdge(window_, client_) - client.left);
+    MoveWindow(AsHwnd(client_), client.left, client.top, Width(client), client.bottom - client.top,
+               TRUE);
+    // The side bar moved over the palette area: the floating palettes go back above it.
+    RestackBarsSoon();
 }
 
 void K_SceneFrame::Destroy() {

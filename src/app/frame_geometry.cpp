@@ -117,7 +117,3 @@ IntRect SceneClientRect(const IntRect& area, std::int32_t sideWidth, bool beside
     const std::int32_t bottom = std::max<std::int32_t>(0, area.bottom - kInfoBarHeight);
     return IntRect{left, 0, left + std::max<std::int32_t>(0, area.right - left), bottom};
 }
-
-std::int32_t GalleryColumnShift(bool besideGallery, std::int32_t sideWidth) {
-    return besideGallery ? -sideWidth : sideWidth;
-}

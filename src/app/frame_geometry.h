@@ -42,6 +42,3 @@ IntRect SideBarRect(const IntRect& client, std::int32_t layoutMode, const FrameM
 // negative size.
 IntRect SceneClientRect(const IntRect& area, std::int32_t sideWidth, bool besideGallery,
                         std::int32_t paletteWidth, std::int32_t layoutMode);
-// How far the document's windows move across when the client comes to stand beside the gallery
-// column (left by its width) or leaves it (right), so that they keep their place on screen.
-std::int32_t GalleryColumnShift(bool besideGallery, std::int32_t sideWidth);

@@ -128,9 +128,17 @@ void K_FrameWindow::LayoutClient() {
     if (!window_) return;
     RECT area;
     GetClientRect(AsHwnd(window_), &area);
-    if (client_)
-        MoveWindow(AsHwnd(client_), 0, 0, area.right,
+    if (client_) {
+        // The left edge stays: the bars' layout moves it, and keeps the document's windows in
+        // their place on the screen as it does.
+        RECT now;
+        GetWindowRect(AsHwnd(client_), &now);
+        POINT corner{now.left, now.top};
+        ScreenToClient(AsHwnd(window_), &corner);
+        const LONG left = std::clamp<LONG>(corner.x, 0, area.right);
+        MoveWindow(AsHwnd(client_), left, 0, area.right - left,
                    std::max<LONG>(0, area.bottom - kInfoBarHeight), TRUE);
+    }
     LayoutBars(0);
     if (layoutMode_ != 3 && paletteWindow_) paletteWindow_->MoveTo(PaletteAreaRect());
     if (infoBar_ && infoBar_->window) infoBar_->window->MoveTo(InfoBarRect());

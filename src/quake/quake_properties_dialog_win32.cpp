@@ -114,7 +114,10 @@ void K_QuakePropertiesDialog::Destroy() {
 }
 
 void K_QuakePropertiesDialog::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) {
-    if (!busy_ && CanChangeControls()) {
+    // A redraw that the page asks for while it is built (its class list's choice) waits for
+    // the drawing that builds it, which draws the whole dialog when the page is in.
+    if (busy_) return;
+    if (CanChangeControls()) {
         if (current_ != previous_) {
             FillWithButtonFace();
             SwapPage();

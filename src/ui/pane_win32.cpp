@@ -255,6 +255,9 @@ void K_Pane::Update(std::int32_t reason) {
     if (IsIconic(Hwnd(owner_->GetHwnd()))) return;
     const std::int32_t h = HorizontalScrollPos();
     const std::int32_t v = VerticalScrollPos();
+    // A redraw asked for while the pane draws already (a control it builds as it draws asks
+    // its owner) leaves that drawing going: ended here, the rest would go to a dead port.
+    const bool nested = gCurrentPane == this;
     BeginPaneDrawing();
     DrawContents(reason, h, v);
     if (PaneGreysContent(framed_ != 0, reason)) {
@@ -264,10 +267,14 @@ void K_Pane::Update(std::int32_t reason) {
         SetPenPattern(1);
         SetPenMode(kPenModeCopy);
     }
-    EndPaneDrawing();
+    if (!nested) EndPaneDrawing();
 }
 
 void K_Pane::Invalidate() {
+    // Asked for by what the pane builds as it paints (a dialog's page that relabels a control):
+    // the paint at hand draws the pane, and ending it here would leave the rest of it to a dead
+    // port.
+    if (gCurrentPane == this && painting_ == 2) return;
     EndPaneDrawing();
     if (window_) InvalidateRect(Hwnd(window_), nullptr, FALSE);
 }

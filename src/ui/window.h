@@ -119,6 +119,9 @@ public:
     void SetWindowHandle(NativeWindow window) { window_ = window; }
 
 private:
+    // Asks for the whole window to be drawn again, a palette's or bar's free parts filled too.
+    void InvalidateAroundPanes();
+
     bool IsMdiChild() const;
     // Taller when the lowest pane reaches past the client area (the least height follows).
     void GrowToHoldPanes();
@@ -156,6 +159,9 @@ K_Window* GetActiveMdiWindow(K_WindowHost* frame);
 K_Window* WindowOfHwnd(NativeWindow window);
 // Enables or disables every top-level window of the thread but `except`.
 void EnableThreadWindows(NativeWindow except, bool enable);
+// Puts the shown palettes, bars and dialogs back in their order above the frame once the
+// messages at hand are handled (after the frame's layout moved its bars).
+void RestackBarsSoon();
 
 // Registers "Torvex:WindowProc", "Torvex:WindoidProc" and "Torvex:PaneProc" with the module;
 // 1, or 0 at the first refusal.

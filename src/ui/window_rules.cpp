@@ -10,6 +10,12 @@ bool WindowStandsAboveFrame(std::int32_t flags) {
                      kWindowOwnedPopUp)) != 0;
 }
 
+std::int32_t WindowStackRank(std::int32_t flags) {
+    if (flags & (kWindowDialog | kWindowPopUp | kWindowOwnedPopUp)) return 2;
+    if (flags & kWindowPalette) return 1;
+    return (flags & kWindowFrameBar) ? 0 : -1;
+}
+
 bool WindowIsMdiChild(std::int32_t flags) {
     return !(flags &
              (kWindowPalette | kWindowDialog | kWindowPopUp | kWindowOwnedPopUp | kWindowFrameBar));

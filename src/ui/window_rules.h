@@ -11,6 +11,10 @@
 // The windows kept above their frame by the topmost band: palettes and frame bars, and the
 // dialogs and pop-ups that stand above those.
 bool WindowStandsAboveFrame(std::int32_t flags);
+// Where a window above the frame keeps within the topmost band, higher over lower: 0 the frame's
+// bars (the side bar, the info bar, the docked palette column), 1 floating palettes, 2 dialogs
+// and pop-ups; -1 for a window that does not stand above the frame.
+std::int32_t WindowStackRank(std::int32_t flags);
 // A document window: none of the palette, dialog, pop-up and frame bar kinds.
 bool WindowIsMdiChild(std::int32_t flags);
 

@@ -67,11 +67,24 @@ std::vector<HWND> ShownBarsInZOrder() {
     return bars;
 }
 
-// A menu or a dropped-down list shown now: it opens above every window and must stay there.
+// A menu, a dropped-down list or a system dialog (a file dialog, an alert) shown now: it opens
+// above every window and must stay there, also above the side bar.
 bool IsMenuOrList(HWND window) {
     char name[40] = {};
     GetClassNameA(window, name, sizeof name);
-    return std::strcmp(name, "#32768") == 0 || std::strcmp(name, "ComboLBox") == 0;
+    return std::strcmp(name, "#32768") == 0 || std::strcmp(name, "ComboLBox") == 0 ||
+           std::strcmp(name, "#32770") == 0;
+}
+
+// The shown bars as they are to stand, first in front: dialogs over floating palettes over the
+// frame's bars, each kind in its present order.
+void RankBars(std::vector<HWND>* bars) {
+    std::stable_sort(bars->begin(), bars->end(), [](HWND a, HWND b) {
+        const K_Window* first = WindowOfHwnd(a);
+        const K_Window* second = WindowOfHwnd(b);
+        return WindowStackRank(first ? first->Flags() : 0) >
+               WindowStackRank(second ? second->Flags() : 0);
+    });
 }
 
 // The focus changes as a menu or a combo box's list opens, and the bars restacked then came over
@@ -94,7 +107,8 @@ void RaiseShownMenusAndLists() {
 // without a window manager, a window that takes the focus is raised on the screen above the
 // bars it owns, and a window is raised there again only when it becomes the first shown one.
 void RestackShownBars() {
-    const std::vector<HWND> bars = ShownBarsInZOrder();
+    std::vector<HWND> bars = ShownBarsInZOrder();
+    RankBars(&bars);
     constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     if (bars.size() == 1 && GetTopWindow(nullptr) == bars.front() &&
         (GetWindowLongPtrA(bars.front(), GWL_EXSTYLE) & WS_EX_TOPMOST)) {
@@ -173,6 +187,14 @@ LRESULT WindowMessageHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             window->Close();
             return 0;
         case WM_ERASEBKGND:
+            // A palette or bar shows the button face where no pane lies: palettes that change
+            // with the active window leave no old buttons behind.
+            if (handsBack) {
+                RECT client;
+                GetClientRect(hwnd, &client);
+                FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+                return 1;
+            }
             return 0;
         case WM_ACTIVATEAPP:
             window->ShowForAppActivation(static_cast<std::int32_t>(wParam));
@@ -295,6 +317,10 @@ K_Window* WindowOfHwnd(NativeWindow window) {
 void EnableThreadWindows(NativeWindow except, bool enable) {
     EnumThreadWindows(GetCurrentThreadId(), enable ? EnableWindowCallback : DisableWindowCallback,
                       reinterpret_cast<LPARAM>(except));
+}
+
+void RestackBarsSoon() {
+    RequestBarRestack();
 }
 
 K_Window* GetActiveMdiWindow(K_WindowHost* frame) {
@@ -470,8 +496,13 @@ void K_Window::AddPane(K_Pane* pane) {
         pane->Enable();
     else
         pane->Disable();
-    if (window_) InvalidateRect(Hwnd(window_), nullptr, FALSE);
+    if (window_) InvalidateAroundPanes();
     pane->RestoreScrollPositions();
+}
+
+void K_Window::InvalidateAroundPanes() {
+    // A palette or bar fills what its panes leave free as it draws (WM_ERASEBKGND).
+    InvalidateRect(Hwnd(window_), nullptr, (flags_ & (kWindowPalette | kWindowFrameBar)) != 0);
 }
 
 void K_Window::RemovePane(K_Pane* pane) {
@@ -481,7 +512,7 @@ void K_Window::RemovePane(K_Pane* pane) {
     pane->SaveScrollPositions();
     pane->DetachFromWindow();
     panes_->Delete(index);
-    if (window_) InvalidateRect(Hwnd(window_), nullptr, FALSE);
+    if (window_) InvalidateAroundPanes();
 }
 
 void K_Window::RelayoutPanes(std::int32_t small) {

@@ -72,25 +72,23 @@ TEST(DocumentFrameRules, TwoFilesAreOneDocumentByNameAndExtension) {
 TEST(DocumentFrameRules, TheBarsLayoutFollowsTheGalleryShownAfterAToggle) {
     const struct {
         std::int32_t toggle;
-        bool gallery, shown, beside, textures;
-        bool flip, besideAfter, shift, galleryToSide, texturesToSide;
+        bool gallery, shown, textures;
+        bool flip, besideAfter, galleryToSide, texturesToSide;
     } cases[] = {
-        // toggle, gallery, shown, beside, textures visible: flip, beside, shift, gallery to
-        // the side, textures to the side
-        {1, true, false, false, false, true, true, true, true, true},      // shown by a toggle
-        {1, true, true, true, true, true, false, true, false, false},      // hidden by a toggle
-        {0, true, true, true, false, false, true, false, true, true},      // a move: stays
-        {0, true, false, false, true, false, false, false, false, false},  // a hidden gallery
-        {1, false, false, false, true, false, false, false, false, true},  // no gallery: no flip
-        {0, false, false, true, false, false, false, true, false, false},  // the gallery went
+        // toggle, gallery, shown, textures visible: flip, beside, gallery to the side, textures
+        // to the side
+        {1, true, false, false, true, true, true, true},       // shown by a toggle
+        {1, true, true, true, true, false, false, false},      // hidden by a toggle
+        {0, true, true, false, false, true, true, true},       // a move: stays
+        {0, true, false, true, false, false, false, false},    // a hidden gallery
+        {1, false, false, true, false, false, false, true},    // no gallery: no flip
+        {0, false, false, false, false, false, false, false},  // the gallery went
     };
     for (const auto& c : cases) {
-        const SceneBarsPlan plan =
-            PlanSceneBars(c.toggle, c.gallery, c.shown, c.beside, c.textures);
+        const SceneBarsPlan plan = PlanSceneBars(c.toggle, c.gallery, c.shown, c.textures);
         const auto row = &c - cases;
         EXPECT_EQ(plan.flipGallery, c.flip) << row;
         EXPECT_EQ(plan.besideGallery, c.besideAfter) << row;
-        EXPECT_EQ(plan.shiftWindows, c.shift) << row;
         EXPECT_EQ(plan.galleryToSide, c.galleryToSide) << row;
         EXPECT_EQ(plan.texturesToSide, c.texturesToSide) << row;
     }

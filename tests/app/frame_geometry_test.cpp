@@ -74,6 +74,4 @@ TEST(FrameGeometryTest, TheSceneClientStandsRightOfTheColumnsAboveTheInformation
     // A frame narrower than the columns or lower than the bar gives an empty client.
     EXPECT_EQ(SceneClientRect(IntRect{0, 0, 100, 10}, kSideBarWidth, true, kPaletteAreaWidth, 0),
               (IntRect{258, 0, 258, 0}));
-    EXPECT_EQ(GalleryColumnShift(true, kSideBarWidth), -kSideBarWidth);
-    EXPECT_EQ(GalleryColumnShift(false, kSideBarWidth), kSideBarWidth);
 }

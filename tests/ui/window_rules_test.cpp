@@ -27,6 +27,22 @@ TEST(WindowRulesTest, ThePaletteKindsStandAboveTheFrameAndTheRestAreDocuments) {
     }
 }
 
+TEST(WindowRulesTest, DialogsStandOverFloatingPalettesAndPalettesOverTheFramesBars) {
+    // The tools palette floats (a palette) or is docked in its column (a frame bar).
+    const struct {
+        std::int32_t flags, rank;
+    } cases[] = {
+        {kWindowFrameBar | 0x20, 0},
+        {kWindowPalette | kWindowToolWindow | kWindowSystemMenu | kWindowCaption, 1},
+        {kWindowDialog | kWindowCaption, 2},
+        {kWindowPopUp, 2},
+        {kWindowOwnedPopUp | kWindowPalette, 2},
+        {kWindowCaption | kWindowSizing, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowStackRank(c.flags), c.rank) << c.flags;
+}
+
 TEST(WindowRulesTest, AWindowIsSmallBelowEitherOfItsSmallSizes) {
     EXPECT_FALSE(WindowIsSmall(IntRect{0, 0, 100, 80}, 100, 80));
     EXPECT_TRUE(WindowIsSmall(IntRect{0, 0, 99, 80}, 100, 80));
