@@ -37,12 +37,17 @@ public:
     void RedrawNamePane() override { ++nameRedraws; }
     bool LibraryReadOnly() override { return readOnly; }
     K_Controller* CommandTarget() override { return this; }
+    std::int32_t DoEditCommand(std::uint32_t code, std::int32_t) override {
+        edits.push_back(code);
+        return 0;
+    }
     void ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) override {
         heard.push_back(Heard{kind, code});
     }
 
     std::vector<std::int32_t> opened;
     std::vector<Heard> heard;
+    std::vector<std::uint32_t> edits;
     std::int32_t nameRedraws = 0;
     bool readOnly = false;
 };
