@@ -7,7 +7,8 @@ outline shows at the drop point, no drag outline stays behind at the screen's co
 walk view shows its textured walls; then a box drawn with the box tool, the Edit Surface tool
 and a click on the box's edge: "Surface:Outside" opens, its view no longer shows the Top view's
 old picture but the wall's outline, as wide as the box is deep and as high as the design box,
-and a click on the scroll bar moves that picture.
+and a click on the scroll bar moves that picture; the editor's Return button brings the Top view
+back, with the 3-D gallery in the side bar again.
 
   gallery_surface_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe
                                --work FOLDER
@@ -176,12 +177,31 @@ class Road:
             raise RoadError("a scroll moved the surface editor's picture not at all")
         log("the scroll moved the wall from x %d to %d" % (wall[0], moved[0]))
 
+    # -- 3. Return: the design view and the 3-D gallery beside it again --
+
+    def shown_gallery(self):
+        return next((caption for cls, caption, _ in self.s.top_windows()
+                     if cls == WINDOID and caption.endswith("Galleries")), None)
+
+    def return_to_design(self):
+        if self.shown_gallery() != "2-D Galleries":
+            raise RoadError("the surface editor came without the 2-D gallery: %s"
+                            % self.shown_gallery())
+        self.s.click(*self.p.tool_button(0, 0))  # the return palette's button
+        wait_for("the Top view again", lambda: any(
+            w.caption == "Top View" and w.cls == "Torvex:WindowProc"
+            for w in self.s.describe(FRAME_UNTITLED)), 20)
+        wait_for("the 3-D gallery in the side bar",
+                 lambda: self.shown_gallery() == "3-D Galleries", 10)
+        log("back in the Top view, beside the 3-D gallery")
+
     def run(self):
         self.prepare()
         try:
             self.start()
             self.drop_gallery_object()
             self.edit_surface()
+            self.return_to_design()
         except Exception:
             subprocess.run(["import", "-window", "root", os.path.join(self.work, "failure.png")],
                            timeout=30)
