@@ -86,8 +86,8 @@ class Road:
     def screen_corner(self):
         """The X screen's top-left corner, where a drag that began nowhere draws its outline."""
         out = os.path.join(self.work, "corner.ppm")
-        subprocess.run(["import", "-window", "root", "-crop", "64x64+%d+%d" % self.s.origin, "-depth", "8",
-                        "ppm:" + out], check=True, timeout=30)
+        subprocess.run(["import", "-window", "root", "-crop", "64x64+%d+%d" % self.s.origin,
+                        "-depth", "8", "ppm:" + out], check=True, timeout=30)
         return Ppm(out)
 
     def walk_textured_share(self):
@@ -219,8 +219,9 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
-    if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
-        print("SKIPPED: the road needs an X display and xdotool (scripts/setup installs it)")
+    if not os.environ.get("DISPLAY") or not shutil.which("xdotool") or not shutil.which("import"):
+        print("SKIPPED: the road needs an X display, xdotool and ImageMagick's import "
+              "(scripts/setup installs them)")
         return 0
     try:
         Road(args).run()
