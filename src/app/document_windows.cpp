@@ -280,6 +280,11 @@ void K_Document::RestoreSavedPanes(K_Window* window) {
             GiveBackPanes(&savedPanesA_, &windowA_, window);
             break;
     }
+    // The 2-D gallery came with the surface editor; the design views take 3-D objects again.
+    bool surfaceEditorLeft = false;
+    for (std::int32_t i = 0; i < ChildCount(); ++i)
+        surfaceEditorLeft = surfaceEditorLeft || ChildAt(i)->Kind() == kSurfaceEditorKind;
+    if (!surfaceEditorLeft) SwitchDocumentGallerySide(0);
 }
 
 std::int32_t K_Document::CloseWindowEditors(K_Window* window) {

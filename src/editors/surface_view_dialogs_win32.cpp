@@ -120,13 +120,16 @@ IntRect K_SurfaceView::StripRect() const {
 void K_SurfaceView::DrawStrip(const char* text) {
     ++strips_.drawCount;
     if (!GetHwnd()) return;
-    BeginPaneDrawing();
+    // A refresh comes inside the view's drawing pass, which goes on drawing through the same
+    // port and copies it to the screen: only a strip drawn on its own ends its drawing.
+    const bool ownDrawing = gCurrentPane != this;
+    if (ownDrawing) BeginPaneDrawing();
     if (GetCurrentPort()) {
         SetPenMode(kPenModeCopy);
         SetPenPattern(1);
         DrawInfoStrip(StripRect(), text, PortDepth());
     }
-    EndPaneDrawing();
+    if (ownDrawing) EndPaneDrawing();
 }
 
 const void* K_SurfaceView::ProbeItem(std::int32_t h, std::int32_t v, std::int32_t* kind) {

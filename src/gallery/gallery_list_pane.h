@@ -25,6 +25,9 @@ public:
     virtual bool LibraryReadOnly() = 0;
     // Where the item menus send their commands.
     virtual K_Controller* CommandTarget() = 0;
+    // The window's item command (copy, cut, paste, ...): 0 done, -1 refused.  A view that takes
+    // a dragged item asks the copy of the selected item to the internal clipboard.
+    virtual std::int32_t DoEditCommand(std::uint32_t code, std::int32_t value) = 0;
 };
 
 // The part code under which the list asks the window for its rectangle.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "design/design_view.h"
 #include "gallery/gallery_item_commands.h"
 #include "gallery/gallery_list_pane.h"
 #include "gallery/gallery_walk_window_rules.h"
@@ -16,7 +17,7 @@
 // The drag kind that marks gallery items for the views they are dropped on.
 inline constexpr std::int32_t kGalleryDragKind = 1;
 
-class K_GalleryPane : public K_GalleryListPane, public GalleryCellGrid {
+class K_GalleryPane : public K_GalleryListPane, public GalleryCellGrid, public GalleryDropSource {
 public:
     // No owner, nothing pressed, the list pane's Init, the scroll steps, drag kind 1.
     void Init(std::int32_t creationFlags) override;
@@ -63,6 +64,9 @@ public:
     // The two spare records of 'KRIF' (nothing in this program reads them).
     IconRecord SelectedSpareRecord1() const;
     IconRecord SelectedSpareRecord2() const;
+    // ---- GalleryDropSource: what a view the grid's drag ends on asks ('COPY') ----
+    // The owner window's item command; -1 without a window.
+    std::int32_t DoEditCommand(std::int32_t code, std::int32_t modifiers) override;
     // Builds the pictures the items lack (BuildGalleryIcons over the grid's cells).
     void BuildIcons();
 

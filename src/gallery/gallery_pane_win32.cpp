@@ -34,6 +34,11 @@ void K_GalleryPane::SetOwnerWindow(K_GalleryPaneOwner* window) {
         if (K_LibraryItemCell* cell = CellAt(i)) cell->SetWindow(window);
 }
 
+std::int32_t K_GalleryPane::DoEditCommand(std::int32_t code, std::int32_t modifiers) {
+    return ownerWindow_ ? ownerWindow_->DoEditCommand(static_cast<std::uint32_t>(code), modifiers)
+                        : -1;
+}
+
 K_LibraryItemCell* K_GalleryPane::NewCell() {
     K_LibraryItemCell* cell = K_LibraryItemCell::New();
     if (!cell) return nullptr;

@@ -60,7 +60,7 @@ public:
 
     // 0 done, -1 refused (an empty grid, a clipboard that holds no item, a library that may not
     // be written); 0 for codes it does not know.
-    std::int32_t DoEditCommand(std::uint32_t code, std::int32_t value);
+    std::int32_t DoEditCommand(std::uint32_t code, std::int32_t value) override;
     // 1 when the grid shows a cell.
     std::int32_t HasItems() const;
     std::int32_t IsEmpty() const { return HasItems() ? 0 : 1; }

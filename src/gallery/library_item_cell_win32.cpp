@@ -61,10 +61,11 @@ void DrawNameLine(const char* name, const IntRect& line) {
     SetBackColor(kLightGrey);
     std::string text = name;
     TruncateTextToWidth(&text, line.right - line.left);
-    const std::int32_t width =
-        MeasureTextWidth(text.c_str(), 0, static_cast<std::int32_t>(text.size()));
-    const std::int32_t left = line.left + (line.right - line.left - width) / 2;
-    DrawTextAt(text.c_str(), 0, static_cast<std::int32_t>(text.size()), IntPoint{left, line.top});
+    // Measured in the port's own font, as it was cut: the text fits its line.
+    IntRect centred;
+    CenterTextInRect(text, line, &centred);
+    DrawTextInRect(text.c_str(), 0, static_cast<std::int32_t>(text.size()),
+                   IntRect{centred.left, line.top, line.right, line.bottom});
     SetBackColor(kWhite);
     SelectPortFont(0, 12, 0);
     SetPenModeFrom(&mode);

@@ -340,6 +340,24 @@ std::int32_t K_Pane::BeginDrawing() {
 
 // ---- mouse -------------------------------------------------------------------------------------
 
+namespace {
+
+// The screen rectangle of the drag outline about a point, its pen's width included.
+RECT FeedbackRect(POINT point) {
+    constexpr std::int32_t kReach = kFeedbackHalf + 2;
+    return RECT{point.x - kReach, point.y - kReach, point.x + kReach, point.y + kReach};
+}
+
+// Without the white between the dots one phase would draw nothing, and the outline an erasing
+// pass meant to take away would stay on the screen.  One pixel wide: a wider dotted pen draws
+// solid, and the erasing pass must cover exactly what the outline covered.
+void PrepareOutlinePen() {
+    PrepareSelectionPen();
+    SetPenSize(1, 1);
+}
+
+}  // namespace
+
 void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
     EndPaneDrawing();
     HDC screen = AcquireWindowDC(nullptr);
@@ -347,9 +365,7 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
     HGDIOBJ oldPen = SelectObject(screen, pen);
     HGDIOBJ oldBrush = SelectObject(screen, GetStockObject(WHITE_BRUSH));
     HDC previousPort = SetCurrentPort(screen);
-    // Without the white between the dots one phase would draw nothing, and the outline an
-    // erasing pass meant to take away would stay on the screen.
-    PrepareSelectionPen();
+    PrepareOutlinePen();
 
     MSG message;
     POINT point{0, 0};
@@ -357,10 +373,19 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
         const IntPoint at = SignedPoint(message.lParam);
         point = POINT{at.h, at.v};
         ClientToScreen(message.hwnd, &point);
+    } else {
+        // The press that started the drag has been taken: it was the last message read, and
+        // the outline starts where it was, not at the screen's corner.
+        const DWORD at = GetMessagePos();
+        point = POINT{static_cast<std::int16_t>(LOWORD(at)), static_cast<std::int16_t>(HIWORD(at))};
     }
     StepSelectionPattern(1);
     DrawDragFeedback(point.x, point.y);
 
+    // Everything the outline covered, repainted at the end: a window that redrew under the
+    // outline (a drop target's marks, the gallery's highlight) makes the inverting erase leave
+    // a trace there.
+    RECT swept = FeedbackRect(point);
     K_Pane* target = nullptr;
     while (!PeekMessageA(&message, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE)) {
         POINT next = point;
@@ -372,6 +397,13 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
         } else {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         }
+        const bool moved = next.x != point.x || next.y != point.y;
+        // The old outline goes before the target draws its feedback, so that the two never
+        // overlap on the screen.
+        if (moved) {
+            StepSelectionPattern(1);
+            DrawDragFeedback(point.x, point.y);
+        }
         POINT local{0, 0};
         K_Pane* under = PaneUnderScreenPoint(next, &local);
         target = nullptr;
@@ -381,19 +413,23 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
             SetCursorById(0);
             target = under;
             under->DragOver(local.x, local.y, dragArgument);
+            // The target drew through the shared pen state: the outline's pen again.
+            SetCurrentPort(screen);
+            PrepareOutlinePen();
         } else {
             SetCursorById(kNoDropCursor);
         }
-        if (next.x == point.x && next.y == point.y) {
-            StepSelectionPattern(0);
-            DrawDragFeedback(point.x, point.y);
-        } else {
+        if (moved) {
             StepSelectionPattern(1);
-            DrawDragFeedback(point.x, point.y);
-            DrawDragFeedback(next.x, next.y);
             point = next;
+            const RECT now = FeedbackRect(point);
+            UnionRect(&swept, &swept, &now);
+        } else {
+            StepSelectionPattern(0);
         }
+        DrawDragFeedback(point.x, point.y);
     }
+    StepSelectionPattern(1);
     DrawDragFeedback(point.x, point.y);
     PenNormal();
     SelectObject(screen, oldPen);
@@ -401,6 +437,8 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
     DeleteObject(pen);
     ReleaseWindowDC(nullptr, screen);
     SetCurrentPort(previousPort);
+    RedrawWindow(GetDesktopWindow(), &swept, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 
     if (target && !DragRestsOverSource(target == this, dragKind_)) {
         target->BeginPaneDrawing();

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/controller.h"
 #include "core/stream.h"
 #include "draw/draw_state.h"
+#include "draw/port_win32.h"
 #include "gallery/gallery_item_menu.h"
 #include "gallery/gallery_pane.h"
 #include "gui_harness.h"
@@ -37,12 +41,17 @@ public:
     void RedrawNamePane() override { ++nameRedraws; }
     bool LibraryReadOnly() override { return readOnly; }
     K_Controller* CommandTarget() override { return this; }
+    std::int32_t DoEditCommand(std::uint32_t code, std::int32_t) override {
+        edits.push_back(code);
+        return 0;
+    }
     void ReceiveCommand(K_Object*, std::int32_t kind, std::int32_t code, std::int32_t) override {
         heard.push_back(Heard{kind, code});
     }
 
     std::vector<std::int32_t> opened;
     std::vector<Heard> heard;
+    std::vector<std::uint32_t> edits;
     std::int32_t nameRedraws = 0;
     bool readOnly = false;
 };
@@ -118,6 +127,52 @@ TEST_F(GalleryPaneDisplay, SevenItemsLieInThreeColumnsOfBoxedCells) {
         pane_->CellAt(i)->IconRect(&box);
         EXPECT_EQ(gui::WindowPixel(PaneWindow(), box.left - 1, box.top + 10), 0u);
     }
+}
+
+// Darker than the light grey behind a name in every channel: the letters' smoothed edges too.
+bool IsDark(std::uint32_t pixel) {
+    if (pixel == gui::kUnreadPixel) return false;
+    return ((pixel >> 16) & 0xFF) < 0x90 && ((pixel >> 8) & 0xFF) < 0x90 && (pixel & 0xFF) < 0x90;
+}
+
+// A cell's name is centred on its line in the cell's own font, and a name wider than the line is
+// cut with an ellipsis: no letter reaches past the line into the next cell.
+TEST_F(GalleryPaneDisplay, CellNamesAreCentredAndALongNameIsCutToItsLine) {
+    const char* kLong = "A Gallery Item With A Very Long Name";
+    pane_->CellAt(1)->SetName(kLong);
+    pane_->Update(kUpdateFull);
+    const std::int32_t width = pane_->Grid().cellWidth;
+    for (std::int32_t i : {1, 2}) {
+        SCOPED_TRACE(i);
+        IntRect cell;
+        pane_->CellAt(i)->CellRect(&cell);
+        const IntRect line{cell.left + 2, cell.bottom - 13, cell.left + width - 2, cell.bottom};
+        // The letters: black on the light grey, from one cell's start to the next one's, below
+        // the picture's frame.
+        IntRect box;
+        pane_->CellAt(i)->IconRect(&box);
+        std::int32_t first = -1, last = -1;
+        for (std::int32_t x = cell.left; x < cell.left + width; ++x)
+            for (std::int32_t y = std::max(line.top, box.bottom + 2); y < line.bottom; ++y)
+                if (IsDark(gui::WindowPixel(PaneWindow(), x, y))) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0) << "no name drawn";
+        EXPECT_GE(first, line.left);
+        EXPECT_LT(last, line.right);
+        EXPECT_LE(std::abs((first - line.left) - (line.right - 1 - last)), 2)
+            << "from " << first << " to " << last << " in " << line.left << " to " << line.right;
+    }
+    // Cut in the font it is drawn in: shorter than the name, ending in the ellipsis.
+    pane_->BeginPaneDrawing();
+    SelectPortFont(1, 9, 0);
+    std::string cut = kLong;
+    TruncateTextToWidth(&cut, width - 4);
+    SelectPortFont(0, 12, 0);
+    pane_->EndPaneDrawing();
+    EXPECT_LT(cut.size(), std::strlen(kLong));
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
 }
 
 TEST_F(GalleryPaneDisplay, TheCellsNamePromptChangesTheNameOnlyOnOk) {

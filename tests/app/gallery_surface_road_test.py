@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""A gallery object and the surface editor in MZW.exe, driven as a person drives them: X mouse
+(xdotool) on the test's Xvfb server, the probe only to read windows and pixels.
+
+The road: a new document; "Small Room" dragged from the Gallery tab into the Top view, where its
+outline shows at the drop point, no drag outline stays behind at the screen's corner, and the
+walk view shows its textured walls; then a box drawn with the box tool, the Edit Surface tool
+and a click on the box's edge: "Surface:Outside" opens, its view no longer shows the Top view's
+old picture but the wall's outline, as wide as the box is deep and as high as the design box,
+and a click on the scroll bar moves that picture; the editor's Return button brings the Top view
+back, with the 3-D gallery in the side bar again.
+
+  gallery_surface_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe
+                               --work FOLDER
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from first_level_road_test import (FRAME_UNTITLED, WINDOID, Ppm, Program, RoadError, Session,
+                                   log, texture_like, wait_for)
+
+SURFACE_CAPTION = "Surface:Outside"
+
+
+def dark(colour):
+    return max(colour) < 80
+
+
+def dark_box(picture, inside):
+    """The bounding box (left, top, right, bottom) of the dark pixels within `inside`."""
+    left, top, right, bottom = inside
+    xs, ys = [], []
+    for y in range(top, bottom):
+        for x in range(left, right):
+            if dark(picture.at(x, y)):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return None
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def changed_pixels(a, b):
+    """How many pixels differ between two pictures of one size."""
+    if (a.width, a.height) != (b.width, b.height):
+        return a.width * a.height
+    return sum(1 for i in range(0, len(a.pixels), 3) if a.pixels[i:i + 3] != b.pixels[i:i + 3])
+
+
+class Road:
+    def __init__(self, args):
+        self.args = args
+        self.s = Session(args)
+        self.p = Program(self.s)
+        self.work = os.path.abspath(args.work)
+
+    def prepare(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
+                                    "MZW.INI")
+        if os.path.exists(self.profile):
+            os.remove(self.profile)
+
+    def start(self):
+        self.s.start()
+        frame = self.p.frame(FRAME_UNTITLED)
+        self.s.find_origin()
+        self.frame = frame.rect
+        self.top = self.p.view_pane(FRAME_UNTITLED, "Top View")
+
+    def in_client(self, caption, pane, inset=0):
+        """A pane's rectangle in its window's client area, where the probe's pixels start: the
+        client area lies within the window's even border, at its bottom."""
+        window = next(w for w in self.s.describe(caption) if w.caption == caption)
+        border = (window.rect[2] - window.rect[0] - window.client[2]) // 2
+        left = window.rect[0] + border
+        top = window.rect[3] - border - window.client[3]
+        return (pane.rect[0] - left + inset, pane.rect[1] - top + inset,
+                pane.rect[2] - left - inset, pane.rect[3] - top - inset)
+
+    def screen_corner(self):
+        """The X screen's top-left corner, where a drag that began nowhere draws its outline."""
+        out = os.path.join(self.work, "corner.ppm")
+        subprocess.run(["import", "-window", "root", "-crop", "64x64+%d+%d" % self.s.origin,
+                        "-depth", "8", "ppm:" + out], check=True, timeout=30)
+        return Ppm(out)
+
+    def walk_textured_share(self):
+        picture = self.s.pixels("Walk Window")
+        counts = picture.colours()
+        textured = sum(n for c, n in counts.items() if texture_like(tuple(c)))
+        return textured / max(1, picture.width * picture.height)
+
+    # -- 1. a gallery object dropped into the Top view --
+
+    def drop_gallery_object(self):
+        gallery = wait_for("the Gallery bar", lambda: next(
+            (rect for cls, caption, rect in self.s.top_windows()
+             if cls == WINDOID and caption == "3-D Galleries"), None), 20)
+        corner_before = self.screen_corner()
+        walk_before = self.walk_textured_share()
+        x0, y0 = self.top.rect[0], self.top.rect[1]
+        width, height = self.top.rect[2] - x0, self.top.rect[3] - y0
+        drop = (width // 2 - 24, height // 2 - 15)
+        top_before = self.s.pixels("Top View")
+        # The first cell, "Small Room": its picture lies below the gallery chooser.
+        self.s.drag((gallery[0] + 30, gallery[1] + 70), (x0 + drop[0], y0 + drop[1]), steps=12)
+        time.sleep(1.0)
+        top_after = self.s.pixels("Top View")
+        # The room's outline and its selection handles: a few hundred pixels.
+        if changed_pixels(top_before, top_after) < 150:
+            raise RoadError("the dropped object shows nowhere in the Top view")
+        corner_after = self.screen_corner()
+        if corner_after.pixels != corner_before.pixels:
+            raise RoadError("the drag left an outline at the screen's corner")
+        share = wait_for("the walk view to show the object", lambda: (
+            lambda v: v if v > 0.2 else None)(self.walk_textured_share()), 20)
+        log("walk view: %.0f%% textured after the drop (%.0f%% before)"
+            % (100 * share, 100 * walk_before))
+        if walk_before > 0.05:
+            raise RoadError("the walk view showed texture before anything was added")
+
+    # -- 2. the surface editor on a box's edge --
+
+    def edit_surface(self):
+        # A box in the empty part of the view, right of the middle.
+        x0, y0 = self.top.rect[0], self.top.rect[1]
+        width, height = self.top.rect[2] - x0, self.top.rect[3] - y0
+        box = (width // 2 + 120, height // 2 - 60, width // 2 + 220, height // 2 + 40)
+        self.s.click(*self.p.tool_button(4, 0))
+        self.s.drag((x0 + box[0], y0 + box[1]), (x0 + box[2], y0 + box[3]))
+        time.sleep(0.5)
+        top_before = self.s.pixels(FRAME_UNTITLED)
+        # Its outline's depth in the Top view: the wall along its left edge is as wide.
+        pane = self.in_client("Top View", self.top)
+        shown = dark_box(self.s.pixels("Top View"), (pane[0] + box[0] - 8, pane[1] + box[1] - 8,
+                                                     pane[0] + box[2] + 8, pane[1] + box[3] + 8))
+        if not shown:
+            raise RoadError("the box does not show in the Top view")
+        depth = shown[3] - shown[1]
+        self.s.click(*self.p.tool_button(6, 0))  # Edit Surface
+        self.s.click(x0 + shown[0] - pane[0], y0 + (shown[1] + shown[3]) // 2 - pane[1])
+        wait_for("the surface editor", lambda: any(
+            w.caption == SURFACE_CAPTION and w.cls == "Torvex:WindowProc"
+            for w in self.s.describe(FRAME_UNTITLED)), 20)
+        time.sleep(1.5)
+        view = self.p.view_pane(FRAME_UNTITLED, SURFACE_CAPTION)
+        after = self.s.pixels(FRAME_UNTITLED)
+        picture = self.s.pixels(SURFACE_CAPTION)
+        # The view less its scroll bars and the view-switch strip over its lower left corner.
+        rect = self.in_client(SURFACE_CAPTION, view)
+        rect = (rect[0] + 2, rect[1] + 2, rect[2] - 20, rect[3] - 40)
+        if changed_pixels(top_before, after) < 2000:
+            raise RoadError("the surface editor's view shows the Top view's old picture")
+        wall = dark_box(picture, rect)
+        if not wall:
+            raise RoadError("the surface editor's view shows no outline")
+        wide, high = wall[2] - wall[0], wall[3] - wall[1]
+        log("surface view: the wall's outline is %d by %d pixels (the box is %d deep)"
+            % (wide, high, depth))
+        # The design box's height is 120 inches: 60 pixels at the first zoom.  Handles reach 2
+        # pixels beyond the outline.
+        if abs(wide - depth) > 6 or abs(high - 60) > 6:
+            raise RoadError("the surface editor's view does not draw the wall: %d by %d, "
+                            "not %d by 60" % (wide, high, depth))
+        # Clicks on the horizontal scroll bar's right arrow, left of the vertical bar, move the
+        # picture.
+        self.s.click(view.rect[2] - 25, view.rect[3] - 9, repeat=3)
+        time.sleep(1.0)
+        moved = dark_box(self.s.pixels(SURFACE_CAPTION), rect)
+        if not moved or moved[0] == wall[0]:
+            raise RoadError("a scroll moved the surface editor's picture not at all")
+        log("the scroll moved the wall from x %d to %d" % (wall[0], moved[0]))
+
+    # -- 3. Return: the design view and the 3-D gallery beside it again --
+
+    def shown_gallery(self):
+        return next((caption for cls, caption, _ in self.s.top_windows()
+                     if cls == WINDOID and caption.endswith("Galleries")), None)
+
+    def return_to_design(self):
+        if self.shown_gallery() != "2-D Galleries":
+            raise RoadError("the surface editor came without the 2-D gallery: %s"
+                            % self.shown_gallery())
+        self.s.click(*self.p.tool_button(0, 0))  # the return palette's button
+        wait_for("the Top view again", lambda: any(
+            w.caption == "Top View" and w.cls == "Torvex:WindowProc"
+            for w in self.s.describe(FRAME_UNTITLED)), 20)
+        wait_for("the 3-D gallery in the side bar",
+                 lambda: self.shown_gallery() == "3-D Galleries", 10)
+        log("back in the Top view, beside the 3-D gallery")
+
+    def run(self):
+        self.prepare()
+        try:
+            self.start()
+            self.drop_gallery_object()
+            self.edit_surface()
+            self.return_to_design()
+        except Exception:
+            subprocess.run(["import", "-window", "root", os.path.join(self.work, "failure.png")],
+                           timeout=30)
+            raise
+        finally:
+            self.s.stop()
+            if os.path.exists(self.profile):
+                os.remove(self.profile)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--emulator", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY") or not shutil.which("xdotool") or not shutil.which("import"):
+        print("SKIPPED: the road needs an X display, xdotool and ImageMagick's import "
+              "(scripts/setup installs them)")
+        return 0
+    try:
+        Road(args).run()
+    except (RoadError, subprocess.TimeoutExpired) as error:
+        print("FAILED: %s" % error, flush=True)
+        return 1
+    print("the gallery and surface road is open")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
