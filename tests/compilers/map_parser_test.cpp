@@ -126,13 +126,15 @@ TEST_F(MapParserTest, RepeatedMessagesAreCutShort) {
     EXPECT_TRUE(Logged(" more like \"Line 3 is incomplete\" left out)\n")) << Log();
 }
 
-TEST_F(MapParserTest, WholeNumbersAreTheLeadingIntegerOfTheirToken) {
+// Plane points keep their fractions; the offsets and the rotation are the leading integers of
+// their tokens.
+TEST_F(MapParserTest, PointsKeepTheirFractionsAndOffsetsAreWholeNumbers) {
     ASSERT_TRUE(
-        Parse(WorldMap("{\n( 64.2 0 64 ) ( 64 64 0 ) ( 64.9 0 0 ) wall 3.7 -2.9 45.5 "
+        Parse(WorldMap("{\n( 64.5 0 64 ) ( 64.5 64 0 ) ( 64.5 0 0 ) wall 3.7 -2.9 45.5 "
                        "0.5 2.25\n}\n")));
     const MapFace* face = gMapEntities[0].brushes->faces;
     EXPECT_FLOAT_EQ(face->plane.normal[0], 1);
-    EXPECT_FLOAT_EQ(face->plane.dist, 64);
+    EXPECT_FLOAT_EQ(face->plane.dist, 64.5);
     const BspTexInfo& mapping = gBsp.texInfo[face->texinfo];
     // Row 2 (+x): s = (0 1 0), t = (0 0 -1), rotated by 45 degrees in y and z.
     const double c = std::cos(std::numbers::pi / 4);

@@ -199,8 +199,10 @@ float ClampToFloat(double value) {
     return static_cast<float>(value);
 }
 
-// Reads one coordinate of a plane point: the leading integer of its token.  A token whose
-// number is not finite or lies outside the map's range ends the parse.
+// Reads one coordinate of a plane point, with its fraction: editors write points off the unit grid
+// (and the export writes an edited imported face's corners to a thousandth), and cutting them to
+// whole units would tilt or move the face.  A token whose number is not finite or lies outside the
+// map's range ends the parse.
 // A token of a sign and at most nine digits only (nearly every coordinate): its whole value, which
 // strtod and LeadingInteger would both read.
 bool ReadPlainInteger(const char* token, double* number) {
@@ -234,7 +236,7 @@ bool ReadCoordinate(float* coordinate) {
                      gScript->line, -range, range);
         return false;
     }
-    *coordinate = static_cast<float>(LeadingInteger(gScript->token));
+    *coordinate = static_cast<float>(number);
     return true;
 }
 
