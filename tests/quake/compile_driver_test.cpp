@@ -255,21 +255,17 @@ TEST_F(CompileDriverTest, CancelInTheLightWindowLeavesTheMapUnlitAndUncopied) {
     ScriptHeadlessProgressPress(0);
 }
 
-TEST_F(CompileDriverTest, ADamagedWadLeavesItsTexturesOutAndTheLogSaysSo) {
+// A texture file that is not WAD2 stops the compile as a missing one does: no .bsp is copied, and
+// the log names the file and why.
+TEST_F(CompileDriverTest, ADamagedWadStopsTheCompileAndTheLogSaysSo) {
     Write(maps_ / "fixtures.wad", "WAD3 is not what we read");
     Compile("room", SealedBoxMap());
-    EXPECT_FALSE(gCompileError);
-    EXPECT_TRUE(fs::exists(Copied("room")));
+    EXPECT_TRUE(gCompileError);
+    EXPECT_FALSE(fs::exists(Copied("room")));
     const std::string log = Text(maps_ / "err.out");
-    // The log is a text file: its lines end in "\r\n" on Windows.
-    const std::string summary =
-        " left out: " + (maps_ / "fixtures.wad").string() + " is not a WAD2 file)";
-    const std::size_t at = log.find(summary);
-    ASSERT_NE(at, std::string::npos) << log;
-    const std::size_t line = log.rfind('\n', at) + 1;
-    EXPECT_EQ(log.find_first_of("\r\n", line), at + summary.size()) << "the summary ends its line";
-    EXPECT_NE(log.substr(line, at - line).find(" textures "), std::string::npos)
-        << "on the textures line";
+    EXPECT_NE(log.find("Error opening " + (maps_ / "fixtures.wad").string() + ": not a WAD2 file"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(CompileDriverTest, ABspErrorStopsEveryLaterStep) {
