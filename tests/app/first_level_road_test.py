@@ -881,55 +881,65 @@ class Road:
             raise RoadError("the engine did not load the level:\n" + done.stdout)
         log("the engine loads the level")
 
+    def take_picture(self):
+        """The frame as it shows now, with the side bar over it: the README's picture."""
+        left, top, right, bottom = self.frame
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
+            right - left, bottom - top, self.s.origin[0] + left, self.s.origin[1] + top),
+            os.path.join(self.work, "picture.png")], timeout=30)
+
     def run(self):
-        self.prepare()
-        try:
-            self.start()
-            self.draw_walls()
-            self.place_entities()
-            self.set_room_depth()
-            self.draw_floor_and_ceiling()
-            self.texture_walls()
-            self.walk()
-            # The frame as it shows now, with the side bar over it: the README's picture.
-            left, top, right, bottom = self.frame
-            subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
-                right - left, bottom - top, self.s.origin[0] + left, self.s.origin[1] + top),
-                os.path.join(self.work, "picture.png")], timeout=30)
-            self.save_quit_reopen()
-            self.export()
-            self.rulers_follow_zoom()
-            self.engine()
-        except Exception:
-            # What the screen showed when the road broke, for the one who reads the failure.
-            subprocess.run(["import", "-window", "root", os.path.join(self.work, "failure.png")],
-                           timeout=30)
-            raise
-        finally:
-            self.s.stop()
-            if os.path.exists(self.profile):
-                os.remove(self.profile)
+        drive(self, [self.start, self.draw_walls, self.place_entities, self.set_room_depth,
+                     self.draw_floor_and_ceiling, self.texture_walls, self.walk,
+                     self.take_picture, self.save_quit_reopen, self.export,
+                     self.rulers_follow_zoom, self.engine])
 
 
-def main():
+def drive(road, steps):
+    """Prepares the road and takes its steps in order.  When one breaks, what the screen showed is
+    kept as failure.png in the road's folder for the one who reads the failure; the program is
+    always stopped and the road's profile removed."""
+    road.prepare()
+    try:
+        for step in steps:
+            step()
+    except Exception:
+        subprocess.run(["import", "-window", "root", os.path.join(road.work, "failure.png")],
+                       timeout=30)
+        raise
+    finally:
+        road.s.stop()
+        if os.path.exists(road.profile):
+            os.remove(road.profile)
+
+
+def road_main(make_road, open_text, more_arguments=(), needs_import=False):
+    """A road's command line: the emulator, program, probe and work folder, then its own
+    (argparse keyword dictionaries by name).  Skips without a display or the X tools, runs the
+    road and says FAILED with the reason, or `open_text`."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("--emulator", required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--bspcheck", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--engine-data", default="")
+    for name in ("--emulator", "--program", "--probe", "--work"):
+        parser.add_argument(name, required=True)
+    for name, options in more_arguments:
+        parser.add_argument(name, **options)
     args = parser.parse_args()
-    if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
-        print("SKIPPED: the road needs an X display and xdotool (scripts/setup installs it)")
+    tools = ["xdotool"] + (["import"] if needs_import else [])
+    if not os.environ.get("DISPLAY") or not all(shutil.which(tool) for tool in tools):
+        needed = "xdotool and ImageMagick's import" if needs_import else "xdotool"
+        print("SKIPPED: the road needs an X display and %s (scripts/setup installs it)" % needed)
         return 0
     try:
-        Road(args).run()
+        make_road(args).run()
     except (RoadError, subprocess.TimeoutExpired) as error:
         print("FAILED: %s" % error, flush=True)
         return 1
-    print("the first level's road is open")
+    print(open_text)
     return 0
+
+
+def main():
+    return road_main(Road, "the first level's road is open",
+                     [("--bspcheck", {"required": True}), ("--engine-data", {"default": ""})])
 
 
 if __name__ == "__main__":

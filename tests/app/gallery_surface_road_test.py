@@ -13,14 +13,13 @@ back, with the 3-D gallery in the side bar again.
   gallery_surface_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe
                                --work FOLDER
 """
-import argparse
 import os
 import shutil
 import subprocess
 import sys
 import time
 
-from first_level_road_test import (FRAME_UNTITLED, WINDOID, Ppm, Program, RoadError, Session,
+from first_level_road_test import (drive, road_main, FRAME_UNTITLED, WINDOID, Ppm, Program, RoadError, Session,
                                    log, texture_like, wait_for)
 
 SURFACE_CAPTION = "Surface:Outside"
@@ -196,40 +195,11 @@ class Road:
         log("back in the Top view, beside the 3-D gallery")
 
     def run(self):
-        self.prepare()
-        try:
-            self.start()
-            self.drop_gallery_object()
-            self.edit_surface()
-            self.return_to_design()
-        except Exception:
-            subprocess.run(["import", "-window", "root", os.path.join(self.work, "failure.png")],
-                           timeout=30)
-            raise
-        finally:
-            self.s.stop()
-            if os.path.exists(self.profile):
-                os.remove(self.profile)
+        drive(self, [self.start, self.drop_gallery_object, self.edit_surface, self.return_to_design])
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--emulator", required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    if not os.environ.get("DISPLAY") or not shutil.which("xdotool") or not shutil.which("import"):
-        print("SKIPPED: the road needs an X display, xdotool and ImageMagick's import "
-              "(scripts/setup installs them)")
-        return 0
-    try:
-        Road(args).run()
-    except (RoadError, subprocess.TimeoutExpired) as error:
-        print("FAILED: %s" % error, flush=True)
-        return 1
-    print("the gallery and surface road is open")
-    return 0
+    return road_main(Road, "the gallery and surface road is open", needs_import=True)
 
 
 if __name__ == "__main__":

@@ -14,16 +14,13 @@ Every wait is bounded; a failed read is a failure, never taken as black.
 
   layout_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
 """
-import argparse
 import os
 import re
-import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from first_level_road_test import (FRAME_UNTITLED, PANE, WINDOID, Ppm, Program, Road,  # noqa: E402
+from first_level_road_test import (drive, road_main, FRAME_UNTITLED, PANE, WINDOID, Ppm, Road,  # noqa: E402
                                    RoadError, log, parse_report, wait_for, windows_path)
 
 SIDE_BAR = ("3-D Galleries", "2-D Galleries", "Textures")
@@ -263,42 +260,11 @@ class LayoutRoad(Road):
             w.visible for w in self.s.describe(caption="Quake Object Properties")), 20)
 
     def run(self):
-        self.prepare()
-        try:
-            self.start()
-            self.new_document()
-            self.draw_a_box()
-            self.quake_tabs()
-            self.activate_walk()
-            self.save_quit_reopen()
-            self.maximize_and_edit_menu()
-        except Exception:
-            subprocess.run(["import", "-window", "root", os.path.join(self.work, "failure.png")],
-                           timeout=30)
-            raise
-        finally:
-            self.s.stop()
-            if os.path.exists(self.profile):
-                os.remove(self.profile)
+        drive(self, [self.start, self.new_document, self.draw_a_box, self.quake_tabs, self.activate_walk, self.save_quit_reopen, self.maximize_and_edit_menu])
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--emulator", required=True)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
-        print("SKIPPED: the road needs an X display and xdotool (scripts/setup installs it)")
-        return 0
-    try:
-        LayoutRoad(args).run()
-    except (RoadError, subprocess.TimeoutExpired) as error:
-        print("FAILED: %s" % error, flush=True)
-        return 1
-    print("the layout's road is open")
-    return 0
+    return road_main(LayoutRoad, "the layout's road is open")
 
 
 if __name__ == "__main__":
