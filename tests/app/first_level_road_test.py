@@ -723,16 +723,9 @@ class Road:
     def saved_caption(self):
         return "Torvex Mazewright - " + os.path.basename(self.document)
 
-    def save_quit_reopen(self):
-        self.p.menu("f", "a")
-        self.file_dialog("Save As", self.document)
-        wait_for("the saved document", lambda: os.path.exists(self.document), 30)
-        frame = wait_for("the frame's new caption", lambda: next(
-            (c for _, c, _ in self.s.top_windows() if c.startswith("Torvex Mazewright - room")),
-            None), 20)
-        log("saved: " + frame)
-        # File > Exit, the menu's last item; a question about changes since the save is
-        # answered No.
+    def quit_and_restart(self):
+        """File > Exit, the menu's last item (a question about changes since the save is answered
+        No), then the program again, with its untitled frame."""
         self.s.click(self.frame[0] + 17, self.frame[1] + 34)
         time.sleep(0.5)
         self.s.keys("Up", "Return")
@@ -749,6 +742,16 @@ class Road:
         self.s.program = None
         self.s.start()
         self.frame = self.p.frame(FRAME_UNTITLED).rect
+
+    def save_quit_reopen(self):
+        self.p.menu("f", "a")
+        self.file_dialog("Save As", self.document)
+        wait_for("the saved document", lambda: os.path.exists(self.document), 30)
+        frame = wait_for("the frame's new caption", lambda: next(
+            (c for _, c, _ in self.s.top_windows() if c.startswith("Torvex Mazewright - room")),
+            None), 20)
+        log("saved: " + frame)
+        self.quit_and_restart()
         # File > Open..., the menu's second item.
         self.file_menu(["Down", "Down"], "Open")
         self.file_dialog("Open", self.document)

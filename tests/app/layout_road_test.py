@@ -174,23 +174,8 @@ class LayoutRoad(Road):
             None), 20)
         saved, _ = self.view_frames()
         log("saved with %s" % saved)
-        self.s.click(self.frame[0] + 17, self.frame[1] + 34)
-        time.sleep(0.5)
-        self.s.keys("Up", "Return")
-
-        def ended():
-            if not self.s.running():
-                return True
-            no = next((w for w in self.s.describe(caption="Torvex Mazewright")
-                       if w.cls == "Button" and w.caption == "&No"), None)
-            if no:
-                self.s.click(*no.centre())
-            return False
-        wait_for("the program to end", ended, 60, step=1.0)
-        self.s.program = None
-        self.s.start()
+        self.quit_and_restart()
         self.caption = FRAME_UNTITLED
-        self.frame = self.p.frame(FRAME_UNTITLED).rect
         self.file_menu(["Down", "Down"], "Open")
         order = self.listed()
         dialog = next(i for i, entry in enumerate(order) if entry[1] == "Open")
