@@ -90,6 +90,22 @@ protected:
         World()->AddChild(box);
         return box;
     }
+    // A round prism as the program draws it: `sides` sides of radius 100 about the middle, from
+    // model z 12 to 120 (map z 10 to 100), one brush of its sides and two caps.
+    K_ObjectNode* RoundPrism(std::int32_t sides) {
+        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+        for (std::int32_t i = 0; i < sides; ++i) {
+            const double angle = -2 * 3.141592653589793 * i / sides;
+            const FixedPoint2 point{Units(100 * std::cos(angle)), Units(100 * std::sin(angle))};
+            outline->Append(&point);
+        }
+        K_ObjectNode* prism = NewNode();
+        EXPECT_EQ(prism->InitPrism(3, 1, outline, Units(120), Units(12)), 0);
+        outline->Destroy();
+        prism->SetLayer(Layer(0), 0);
+        World()->AddChild(prism);
+        return prism;
+    }
     static void SetRecord(K_ModelObject* object, const QuakeEntityRecord& record) {
         ASSERT_TRUE(StoreQuakeRecord(object->GetAttachmentsForEdit(), record));
     }
@@ -269,17 +285,7 @@ TEST_F(MapWriterTest, EveryFaceLineOfARoundPrismFacesOutwards) {
     for (const std::int32_t sides : {16, 24, 64, 128}) {
         SCOPED_TRACE(sides);
         ResetDocument();
-        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
-        for (std::int32_t i = 0; i < sides; ++i) {
-            const double angle = -2 * 3.141592653589793 * i / sides;
-            const FixedPoint2 point{Units(100 * std::cos(angle)), Units(100 * std::sin(angle))};
-            outline->Append(&point);
-        }
-        K_ObjectNode* prism = NewNode();
-        ASSERT_EQ(prism->InitPrism(3, 1, outline, Units(120), Units(12)), 0);
-        outline->Destroy();
-        prism->SetLayer(Layer(0), 0);
-        World()->AddChild(prism);
+        RoundPrism(sides);
         std::int32_t faceLines = 0;
         for (const std::string& line : Lines(MapText())) {
             double p[9];
@@ -883,17 +889,7 @@ TEST_F(MapCompileTest, RoundPrismsCompile) {
         SCOPED_TRACE(sides);
         ResetDocument();
         WalledRoom(NewTexture("wall"));
-        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
-        for (std::int32_t i = 0; i < sides; ++i) {
-            const double angle = -2 * 3.141592653589793 * i / sides;
-            const FixedPoint2 point{Units(100 * std::cos(angle)), Units(100 * std::sin(angle))};
-            outline->Append(&point);
-        }
-        K_ObjectNode* prism = NewNode();
-        ASSERT_EQ(prism->InitPrism(3, 1, outline, Units(120), Units(12)), 0);
-        outline->Destroy();
-        prism->SetLayer(Layer(0), 0);
-        World()->AddChild(prism);
+        RoundPrism(sides);
         QuakeEntityRecord light = EntityRecord(kQuakeLight);
         light.light = 300;
         SetRecord(Cube(4, 200, 208, 100, 100), light);
