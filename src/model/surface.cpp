@@ -114,7 +114,7 @@ void K_Surface::Dispose() {
 
 std::int32_t K_Surface::NeedsSaving() const {
     return (flags_ & kSurfaceSavedMask) != 0 || HasAnchor() || HasAttachments() ||
-           HasExtraAttachments();
+           HasExtraAttachments() || hasSourcePlane_;
 }
 
 std::int32_t K_Surface::PolygonIndex() const {

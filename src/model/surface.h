@@ -79,8 +79,8 @@ public:
     // Frees what the surface owns (its features among it), then the surface.  The owner removes
     // its links first.
     virtual void Dispose();
-    // Whether the owner must store the surface: any override or feature list, an anchor, or an
-    // attachment in either list.
+    // Whether the owner must store the surface: any override or feature list, an anchor, an
+    // attachment in either list, or the plane its face was read with.
     std::int32_t NeedsSaving() const;
     // The surface's chunks (the payload of its object's 'SURF' chunk after the polygon index)
     // in the stream's direction: colour, texture and shading overrides, anchor, attachments,

@@ -71,10 +71,28 @@ std::vector<MapCorner> SlabFarCorners(const MapCorner* corners, std::int32_t cou
     return d;
 }
 
+MapCorner Minus(const MapCorner& a, const MapCorner& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+double Dot(const MapCorner& a, const MapCorner& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// The normal of an outline (Newell's), which a face line written from its corners takes too.
+MapCorner OutlineNormal(const std::vector<MapCorner>& corners) {
+    MapCorner n;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const MapCorner c = Cross(corners[i], corners[(i + 1) % corners.size()]);
+        n = {n.x + c.x, n.y + c.y, n.z + c.z};
+    }
+    return n;
+}
+
 // The corners cut to whole units with the repeats that the cut made taken out, and three of them
 // that span the face's plane, in the order a face line gives them (the last three when they
-// do).  Empty when fewer than three distinct corners are left or they all lie on one line: the
-// face has collapsed to an edge.
+// do and turn as the whole outline does).  Empty when fewer than three distinct corners are
+// left or they all lie on one line: the face has collapsed to an edge.
 std::vector<MapCorner> FaceLineCorners(const std::vector<MapCorner>& rounded) {
     const auto same = [](const MapCorner& a, const MapCorner& b) {
         return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -86,13 +104,25 @@ std::vector<MapCorner> FaceLineCorners(const std::vector<MapCorner>& rounded) {
         distinct.pop_back();
     const auto n = static_cast<std::int32_t>(distinct.size());
     if (n < 3) return {};
-    if (K_MapWriter::HasPlane(distinct[n - 1], distinct[n - 2], distinct[n - 3])) return distinct;
+    // Three neighbouring corners of a face of many short sides (a round prism's cap) may turn
+    // backwards once cut to whole units, which turns the plane inside out: such a triple must
+    // face as the outline does.  (The plane normal of corners c, b, a points against the
+    // outline's normal for a, b, c in the outline's order.)
+    const MapCorner facing = OutlineNormal(distinct);
+    const bool hasFacing = Length(facing) > 0.0;
+    const auto facesOutwards = [&](const MapCorner& c, const MapCorner& b, const MapCorner& a) {
+        return !hasFacing || Dot(PlaneNormal(c, b, a), facing) < 0.0;
+    };
+    if (K_MapWriter::HasPlane(distinct[n - 1], distinct[n - 2], distinct[n - 3]) &&
+        facesOutwards(distinct[n - 1], distinct[n - 2], distinct[n - 3]))
+        return distinct;
     // The widest triple, in the outline's order so that the plane faces the same way.
     double best = 0.0;
     std::int32_t bi = 0, bj = 0, bk = 0;
     for (std::int32_t i = 0; i < n; ++i)
         for (std::int32_t j = i + 1; j < n; ++j)
             for (std::int32_t k = j + 1; k < n; ++k) {
+                if (!facesOutwards(distinct[k], distinct[j], distinct[i])) continue;
                 const double area = Length(PlaneNormal(distinct[k], distinct[j], distinct[i]));
                 if (area > best) {
                     best = area;
@@ -105,14 +135,6 @@ std::vector<MapCorner> FaceLineCorners(const std::vector<MapCorner>& rounded) {
 
 // ---- faces read from a .MAP file ----
 
-MapCorner Minus(const MapCorner& a, const MapCorner& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-double Dot(const MapCorner& a, const MapCorner& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 MapCorner PointOfPlane(const SourcePlane& plane, std::int32_t i) {
     return {plane.points[i][0], plane.points[i][1], plane.points[i][2]};
 }
@@ -120,16 +142,6 @@ MapCorner PointOfPlane(const SourcePlane& plane, std::int32_t i) {
 // The outward normal of a face line's three points, as the compiler finds it.
 MapCorner FaceLineNormal(const MapCorner& p0, const MapCorner& p1, const MapCorner& p2) {
     return Cross(Minus(p0, p1), Minus(p2, p1));
-}
-
-// The normal of an outline (Newell's), which a face line written from its corners takes too.
-MapCorner OutlineNormal(const std::vector<MapCorner>& corners) {
-    MapCorner n;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        const MapCorner c = Cross(corners[i], corners[(i + 1) % corners.size()]);
-        n = {n.x + c.x, n.y + c.y, n.z + c.z};
-    }
-    return n;
 }
 
 // How far a corner may lie from its face's source plane, in map units: far more than the

@@ -141,7 +141,11 @@ TEST_F(SurfaceTransferTest, ASourcePlaneComesBackAndOnlyASoundOneIsKept) {
     K_Surface* surface = box->GetSurface(1);
     const Bytes without = WriteSurface(surface);
     EXPECT_TRUE(PayloadOf(without, "MZPL").empty());
+    EXPECT_FALSE(surface->NeedsSaving());
+    // The plane alone makes the object store the surface: a face imported with its object's
+    // texture has nothing else to keep.
     surface->SetSourcePlane({{{0, 0, 10}, {0, 64, 10}, {64.25, 0, -37}}});
+    EXPECT_TRUE(surface->NeedsSaving());
     const Bytes bytes = WriteSurface(surface);
     ASSERT_EQ(PayloadOf(bytes, "MZPL").size(), 72u);
     K_ModelObject* copy = NewBox(1, 0, 1);

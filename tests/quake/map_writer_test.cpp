@@ -90,6 +90,22 @@ protected:
         World()->AddChild(box);
         return box;
     }
+    // A round prism as the program draws it: `sides` sides of radius 100 about the middle, from
+    // model z 12 to 120 (map z 10 to 100), one brush of its sides and two caps.
+    K_ObjectNode* RoundPrism(std::int32_t sides) {
+        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+        for (std::int32_t i = 0; i < sides; ++i) {
+            const double angle = -2 * 3.141592653589793 * i / sides;
+            const FixedPoint2 point{Units(100 * std::cos(angle)), Units(100 * std::sin(angle))};
+            outline->Append(&point);
+        }
+        K_ObjectNode* prism = NewNode();
+        EXPECT_EQ(prism->InitPrism(3, 1, outline, Units(120), Units(12)), 0);
+        outline->Destroy();
+        prism->SetLayer(Layer(0), 0);
+        World()->AddChild(prism);
+        return prism;
+    }
     static void SetRecord(K_ModelObject* object, const QuakeEntityRecord& record) {
         ASSERT_TRUE(StoreQuakeRecord(object->GetAttachmentsForEdit(), record));
     }
@@ -260,6 +276,34 @@ TEST_F(MapWriterTest, FacesOfMoreThanAHundredCornersAreCutToAHundredWithAnAlert)
     for (const std::string& line : Lines(text))
         faceLines += line.starts_with(" ( ");
     EXPECT_EQ(faceLines, 103);  // one brush: the ring's sides, its top and bottom
+}
+
+// Every face line of a round prism faces away from its middle, as the compiler takes the line's
+// three points: neighbouring corners of a cap cut to whole units may turn backwards, and a cap
+// line through them would leave the brush open.
+TEST_F(MapWriterTest, EveryFaceLineOfARoundPrismFacesOutwards) {
+    for (const std::int32_t sides : {16, 24, 64, 128}) {
+        SCOPED_TRACE(sides);
+        ResetDocument();
+        RoundPrism(sides);
+        std::int32_t faceLines = 0;
+        for (const std::string& line : Lines(MapText())) {
+            double p[9];
+            if (std::sscanf(line.c_str(), " ( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf )", &p[0],
+                            &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8]) != 9)
+                continue;
+            ++faceLines;
+            const double a[3] = {p[0] - p[3], p[1] - p[4], p[2] - p[5]};
+            const double b[3] = {p[6] - p[3], p[7] - p[4], p[8] - p[5]};
+            const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                 a[0] * b[1] - a[1] * b[0]};
+            // From the prism's middle (map z 55) to the line's points.
+            const double out[3] = {p[0] + p[3] + p[6], p[1] + p[4] + p[7],
+                                   p[2] + p[5] + p[8] - 3 * 55};
+            EXPECT_GT(n[0] * out[0] + n[1] * out[1] + n[2] * out[2], 0) << line;
+        }
+        EXPECT_EQ(faceLines, sides + 2);
+    }
 }
 
 TEST_F(MapWriterTest, AFaceThatCollapsesToAnEdgeInWholeUnitsIsLeftOutWithANote) {
@@ -845,17 +889,7 @@ TEST_F(MapCompileTest, RoundPrismsCompile) {
         SCOPED_TRACE(sides);
         ResetDocument();
         WalledRoom(NewTexture("wall"));
-        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
-        for (std::int32_t i = 0; i < sides; ++i) {
-            const double angle = -2 * 3.141592653589793 * i / sides;
-            const FixedPoint2 point{Units(100 * std::cos(angle)), Units(100 * std::sin(angle))};
-            outline->Append(&point);
-        }
-        K_ObjectNode* prism = NewNode();
-        ASSERT_EQ(prism->InitPrism(3, 1, outline, Units(120), Units(12)), 0);
-        outline->Destroy();
-        prism->SetLayer(Layer(0), 0);
-        World()->AddChild(prism);
+        RoundPrism(sides);
         QuakeEntityRecord light = EntityRecord(kQuakeLight);
         light.light = 300;
         SetRecord(Cube(4, 200, 208, 100, 100), light);
