@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kTexturesTabName = "Textures";
 constexpr const char* kGalleryTabName = "Gallery";
 constexpr std::int32_t kShowBar = 3;
+constexpr std::int32_t kHideBar = 4;
 
 // The window of the front frame's gallery frame on the side shown, or null.
 K_Window* FrontGalleryWindow() {
@@ -44,9 +45,12 @@ std::int32_t K_TextureTabStrip::SelectById(std::int32_t id) {
     const std::int32_t index = IndexOfId(id);
     if (index < 0) return 0;
     if (index == current_) return 1;
-    if (id == ownId_)
-        if (auto* document = dynamic_cast<K_Document*>(target_))
-            document->ShowOrHideBar(kTexturesBarKind, kShowBar);
+    auto* document = dynamic_cast<K_Document*>(target_);
+    if (document && id == ownId_) document->ShowOrHideBar(kTexturesBarKind, kShowBar);
+    // Leaving the Textures tab for the gallery hides the bar: left shown under the gallery, a
+    // later restack or activation could raise it over the gallery under the Gallery tab.
+    if (document && CurrentId() == ownId_ && FrontGalleryWindow())
+        document->ShowOrHideBar(kTexturesBarKind, kHideBar);
     current_ = index;
     Invalidate();
     return 1;

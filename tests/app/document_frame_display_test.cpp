@@ -503,9 +503,10 @@ TEST_F(DocumentFrameDisplay, TabsSwitchBetweenTheGalleryAndADocumentsTexturesBar
     EXPECT_TRUE(bar->IsVisible());
     EXPECT_FALSE(galleryWindow->IsVisible());
     EXPECT_EQ(textures->CurrentIndex(), 1);
-    // And the Gallery tab shows the gallery again.
+    // And the Gallery tab shows the gallery again, the Textures bar no longer under it.
     EXPECT_EQ(textures->SelectIndex(0), 1);
     EXPECT_TRUE(galleryWindow->IsVisible());
+    EXPECT_FALSE(bar->IsVisible());
     EXPECT_EQ(galleryStrip->CurrentIndex(), 0);
 
     // Replacing the document takes its tab out of the gallery's strip; the new document

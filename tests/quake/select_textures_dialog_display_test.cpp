@@ -1,6 +1,7 @@
 // The "Select textures" dialog on real windows under Wine, reached through the Texture menu's
 // "Add Textures..." of a document in its frame: the default texture file's names listed in the
-// import's order, two picked with OK becoming two cells of the Textures bar, Cancel adding none.
+// import's order in the buttons' font as black text, two picked with OK becoming two cells of the
+// Textures bar, Cancel adding none.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,33 @@ HWND ShownSelectTexturesDialog() {
     HWND found = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindListBoxDialog, reinterpret_cast<LPARAM>(&found));
     return found;
+}
+
+LOGFONTA FontOf(HWND control) {
+    LOGFONTA font{};
+    const auto handle = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    EXPECT_NE(handle, nullptr);
+    EXPECT_GT(GetObjectA(handle, sizeof font, &font), 0);
+    return font;
+}
+
+// Dark pixels of the list's first row as drawn: its name's strokes, when drawn as enabled text.
+int DarkPixelsOfFirstRow(HWND list) {
+    RECT row{};
+    EXPECT_NE(SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)), LB_ERR);
+    RECT client{};
+    GetClientRect(list, &client);
+    UpdateWindow(list);
+    const std::vector<std::uint32_t> pixels = gui::ClientPixels(list);
+    int dark = 0;
+    for (LONG y = row.top; y < row.bottom; ++y)
+        for (LONG x = row.left; x < row.right; ++x) {
+            const std::uint32_t pixel = pixels[static_cast<std::size_t>(y * client.right + x)];
+            if (pixel != gui::kUnreadPixel && ((pixel >> 16) & 0xFF) < 0x40 &&
+                ((pixel >> 8) & 0xFF) < 0x40 && (pixel & 0xFF) < 0x40)
+                ++dark;
+        }
+    return dark;
 }
 
 std::string ListText(HWND list, int index) {
@@ -105,6 +133,15 @@ TEST_F(SelectTexturesDisplay, TwoPickedWithOkBecomeTwoCellsOfTheTexturesBar) {
         EXPECT_GT(listRect.bottom, height - 44 - 20);
         ExpectRect(RectInParent(FindChild(dialog, "Button", "OK")), width / 2 - 64, height - 41,
                    width / 2 - 3, height - 13);
+        // The names in the buttons' font, as enabled black text.
+        const LOGFONTA listFont = FontOf(list);
+        const LOGFONTA buttonFont = FontOf(FindChild(dialog, "Button", "OK"));
+        EXPECT_EQ(listFont.lfHeight, buttonFont.lfHeight);
+        EXPECT_EQ(listFont.lfWeight, buttonFont.lfWeight);
+        EXPECT_STREQ(listFont.lfFaceName, buttonFont.lfFaceName);
+        EXPECT_TRUE(IsWindowEnabled(list));
+        // Smoothed 8-pixel strokes leave a few fully dark pixels; grey disabled text leaves none.
+        EXPECT_GE(DarkPixelsOfFirstRow(list), 3);
         SendMessageA(list, LB_SETSEL, TRUE, 3);
         SendMessageA(list, LB_SETSEL, TRUE, 1);
         picked = {ListText(list, 1), ListText(list, 3)};
