@@ -266,9 +266,9 @@ TEST_F(ExportRoadDisplay, ExportCompilesLightsCopiesAndLaunchesThroughTheBatchFi
     const std::string shortGame = ShortPathOf(game_.string() + "\\");
     EXPECT_EQ(shortGame.find(' '), std::string::npos) << shortGame;
     EXPECT_EQ(LauncherArguments(), shortGame + " +map room");
-    const std::string log = FileText(root_ / "maps" / "err.out");
-    EXPECT_NE(log.find("outputfile:"), std::string::npos);
-    EXPECT_NE(log.find("lightdatasize:"), std::string::npos);
+    // "Remove Temporary Files" (on by default) takes a good compile's log and leftovers.
+    for (const char* leftover : {"err.out", "room.prt", "room.h1", "room.h2", "room.pts"})
+        EXPECT_FALSE(fs::exists(root_ / "maps" / leftover)) << leftover;
     const fs::path copy = game_ / "ID1" / "MAPS" / "room.bsp";
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_EQ(FileText(copy), FileText(root_ / "maps" / "room.bsp"));

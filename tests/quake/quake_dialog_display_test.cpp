@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
+#include "quake/compile_driver.h"
 #include "quake/quake_dialog.h"
 #include "quake/writer/quake_entity.h"
 #include "ui/edit_field.h"
@@ -27,11 +28,14 @@ class QuakeDialogDisplay : public UiDisplay {
 protected:
     void SetUp() override {
         UiDisplay::SetUp();
+        // The switches a dialog stored beside the program would carry into the next test.
+        std::remove((GetProgramFolder() + "MZW.INI").c_str());
         document_ = new K_Document;
         ASSERT_EQ(document_->Init(), 0);
     }
     void TearDown() override {
         document_->Destroy();
+        std::remove((GetProgramFolder() + "MZW.INI").c_str());
         UiDisplay::TearDown();
     }
     QuakeEntityRecord WorldRecord() const {
@@ -60,17 +64,19 @@ TEST_F(QuakeDialogDisplay, ExportOptionsLinkTheirSwitchesAndStoreThem) {
         EXPECT_TRUE(Checked(dialog, "Remove Temporary Files"));
         ExpectRect(RectInParent(FindChild(dialog, "Button", "Create BSP File")), 25, 30, 190, 47);
         ExpectRect(RectInParent(FindChild(dialog, "Button", "OK")), 64, 209, 125, 237);
+        // Vis is waited for, so it greys neither the launch nor the removal of the leftovers.
         SendMessageA(FindChild(dialog, "Button", "Compile visibility information"), BM_CLICK, 0, 0);
         EXPECT_TRUE(Checked(dialog, "Compile visibility information"));
-        EXPECT_FALSE(Enabled(dialog, "Launch Quake when done"));
-        EXPECT_FALSE(Checked(dialog, "Remove Temporary Files"));
-        EXPECT_FALSE(Enabled(dialog, "Remove Temporary Files"));
+        EXPECT_TRUE(Enabled(dialog, "Launch Quake when done"));
+        EXPECT_TRUE(Checked(dialog, "Remove Temporary Files"));
+        EXPECT_TRUE(Enabled(dialog, "Remove Temporary Files"));
         SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
     });
     EXPECT_EQ(RunQuakeDialog(document_, kQuakeExportOptionsPage, 0), 1);
     EXPECT_TRUE(when.Acted());
     const QuakeEntityRecord record = WorldRecord();
-    EXPECT_EQ(record.flags, kQuakeCreateBsp | kQuakeCompileVis | kQuakeShowWarnings);
+    EXPECT_EQ(record.flags,
+              kQuakeCreateBsp | kQuakeCompileVis | kQuakeShowWarnings | kQuakeRemoveTemporaryFiles);
     EXPECT_EQ(record.entityKind, 0);
     EXPECT_EQ(document_->IsModified(), 0);
 }
