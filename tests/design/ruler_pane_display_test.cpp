@@ -114,9 +114,9 @@ TEST_F(RulerDisplay, MajorTicksAreLabelledAndTheEndBoxNamesTheAxis) {
     EXPECT_GT(letter, 3);
 }
 
-// Lengths in feet counted in tenths end in 'q', which the rulers draw with their faces' unit
-// mark: a label reads as a number followed by that mark, on either ruler.
-TEST_F(RulerDisplay, AFeetLabelEndsInTheUnitMark) {
+// Lengths in feet counted in tenths are drawn as the info bar writes lengths, in feet and inches:
+// a label ends in the inch mark, on either ruler, and nothing follows it.
+TEST_F(RulerDisplay, AFeetLabelEndsInTheInchMark) {
     struct Case {
         std::int32_t orientation;
         const char* face;
@@ -133,7 +133,7 @@ TEST_F(RulerDisplay, AFeetLabelEndsInTheUnitMark) {
         ruler->SetNumberFormat(feet);
         ruler->Update(kUpdateFull);
         gui::PumpPending();
-        const gui::GlyphPicture mark = gui::FaceGlyph(c.face, c.size, kRulerUnitMark);
+        const gui::GlyphPicture mark = gui::FaceGlyph(c.face, c.size, '"');
         ASSERT_GT(mark.InkCount(), 0);
         HWND window = Hwnd(ruler);
         RECT client{};
@@ -141,9 +141,9 @@ TEST_F(RulerDisplay, AFeetLabelEndsInTheUnitMark) {
         const std::vector<std::uint32_t> pixels = gui::ClientPixels(window);
         // Around the major tick at 100, in the band between the outer edge and the ticks' line.
         const bool vertical = c.orientation == kRulerVertical;
-        const RECT label = vertical ? RECT{0, 40, 11, 100} : RECT{85, 0, 130, 9};
+        const RECT label = vertical ? RECT{0, 40, 11, 100} : RECT{85, 0, 160, 9};
         const std::optional<POINT> at = gui::FindGlyph(pixels, client.right, label, mark, kBlack);
-        ASSERT_TRUE(at.has_value()) << "no unit mark in the label";
+        ASSERT_TRUE(at.has_value()) << "no inch mark in the label";
         // Nothing follows it: the next cell (above it upright, right of it across) is blank.
         const RECT next = vertical ? RECT{at->x, at->y - mark.height, at->x + mark.width, at->y}
                                    : RECT{at->x + mark.width, 0, at->x + 2 * mark.width, 9};
