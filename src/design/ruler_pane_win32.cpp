@@ -188,7 +188,10 @@ void K_RulerPane::AdjustFrame(IntRect* rect, IntPoint*, std::int32_t, std::int32
 
 void K_RulerPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {
     FitLength();
-    indicatorState_ = kIndicatorHidden;  // the redrawn ruler no longer shows it
+    // The view redraws its rulers after each of its own drawings: a pointer indicator shown
+    // before is drawn again over the new ticks, so it stays where the pointer is.
+    const bool indicatorWasShown = indicatorState_ == kIndicatorShown;
+    indicatorState_ = kIndicatorHidden;
     const IntRect area = ContentRect();
     if (PortDepth() > 3) {
         SetForeColor(backColour_);
@@ -211,6 +214,14 @@ void K_RulerPane::DrawContents(std::int32_t, std::int32_t, std::int32_t) {
         SetPenPattern(kSolid);
     }
     SetForeColor(kBlackColor);
+    if (indicatorWasShown && (features_ & kRulerTicks)) {
+        SetPenMode(kPenNotXor);
+        SetPenPattern(kGrey);
+        DrawIndicator(pointerPixel_);
+        SetPenPattern(kSolid);
+        SetPenMode(kPenCopy);
+        indicatorState_ = kIndicatorShown;
+    }
 }
 
 void K_RulerPane::DrawTicks(std::int32_t thickness, std::int32_t bandInset) {
