@@ -429,6 +429,8 @@ TEST(DesignProgramDisplay, ARoomDrawnInTwoViewsIsSavedReopenedAndCompiled) {
     ASSERT_TRUE(SetCheck(options, "Compile lighting items", false));
     ASSERT_TRUE(SetCheck(options, "Compile visibility information", false));
     ASSERT_TRUE(SetCheck(options, "Launch Quake when done", false));
+    // The compile's log is read below: a good compile's leftovers are kept.
+    ASSERT_TRUE(SetCheck(options, "Remove Temporary Files", false));
     ASSERT_TRUE(Click(gui::ChildWithText(options, "OK"), {10, 10}));
     ASSERT_TRUE(gui::TypeIntoFileDialog(program, "Export Quake Map File", map.string(), 15000));
     // The writer's warnings (no player start: one at the observer; no textures), answered until
@@ -450,7 +452,8 @@ TEST(DesignProgramDisplay, ARoomDrawnInTwoViewsIsSavedReopenedAndCompiled) {
         EXPECT_EQ(log.find(text), std::string::npos) << text << " in\n"
                                                      << log << "\nof\n"
                                                      << mapText;
-    EXPECT_FALSE(fs::exists(fs::path(map).replace_extension(".pts")));
+    // The kept point file of a sealed room traces no leak.
+    EXPECT_EQ(FileText(fs::path(map).replace_extension(".pts")), "");
     ASSERT_TRUE(fs::exists(bsp)) << log;
     EXPECT_EQ(RunTool(MW_BSPCHECK_PATH, gui::QuotedPath(bsp.string())), 0u);
 
