@@ -38,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ParseMapText(reinterpret_cast<const char*>(data), size) && size <= kLargestCarved)
         CarveEveryEntity();
     EntitiesToText();
+    // What one input leaves for the next compile (the brushes' kept faces, the record pools'
+    // blocks) is released after every input: a block still held at the end of one is a leak
+    // that the fuzzer sees, and memory that only grows turns its leak detection off.
+    ReleaseUnexpandedBrushes();
     ResetMapTables();
-    // The record pools keep their blocks for the next compile; emptied after every input, a
-    // block still held at the end of one is a leak that the fuzzer sees.
     ReleaseRecordPools();
     return 0;
 }
