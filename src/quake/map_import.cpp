@@ -483,7 +483,6 @@ std::int32_t QuakeMapReader::ReadBlock(std::int32_t depth, K_ModelObject** made)
             case '(': {
                 ImportFaceRecord face;
                 if (ParseBrushFaceLine(line.c_str(), &face)) {
-                    if (face.axesNotHeld) AddToReportCount(&report_, kReportDefaultAlignedFaces);
                     if (block.record.entityKind == kSkipped) block.record.entityKind = kBrushKind;
                     // Most brushes are boxes: room for six at once, not four growths.
                     if (block.faces.empty()) block.faces.reserve(6);
@@ -529,6 +528,8 @@ K_ModelObject* QuakeMapReader::CloseBlock(Block& block, std::int32_t) {
         brush = BuildBrushObject(document_, block.faces, &refusal);
         if (brush) {
             AddToReportCount(&report_, kReportGeometricObjects);
+            for (const ImportFaceRecord& face : block.faces)
+                if (face.axesNotHeld) AddToReportCount(&report_, kReportDefaultAlignedFaces);
         } else {
             AddToReportCount(&report_, kReportInvalidGeometries);
             Note(block.firstLine, BrushRefusalText(refusal));

@@ -3,6 +3,7 @@
 // three corners of the face's plane, its texture name and its texture alignment.
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include "model/surface_feature.h"
 #include "model/walk_face.h"
 #include "quake/map_writer.h"
+#include "quake/writer/exporter.h"
 #include "quake/writer/quake_entity.h"
 #include "textures/texture_record.h"
 
@@ -160,6 +162,15 @@ bool LiesOnSourcePlane(const SourcePlane& plane, const std::vector<MapCorner>& c
     for (const MapCorner& corner : corners)
         if (!(std::fabs(Dot(unit, corner) - distance) <= kOnPlaneSlack)) return false;
     return Dot(unit, OutlineNormal(corners)) > 0;
+}
+
+std::string TextOf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string TextOf(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = FormatExportText(format, arguments);
+    va_end(arguments);
+    return text;
 }
 
 // A coordinate in the fewest decimals (up to nine) that read back as the same number; never
@@ -380,11 +391,9 @@ void K_MapWriter::FitTextureToFace(MapFaceMapping* mapping, std::int32_t width, 
 }
 
 std::string K_MapWriter::TexturePart(const std::string& name, const MapFaceMapping& mapping) {
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, " %s %d %d %0.1f %0.3f %0.3f\n", name.c_str(),
-                  mapping.offsetX, mapping.offsetY, mapping.rotation, mapping.scaleX,
-                  mapping.scaleY);
-    return buffer;
+    // As long as its numbers are: a line cut short would take the next line into it.
+    return TextOf(" %s %d %d %0.1f %0.3f %0.3f\n", name.c_str(), mapping.offsetX, mapping.offsetY,
+                  mapping.rotation, mapping.scaleX, mapping.scaleY);
 }
 
 void K_MapWriter::WriteSlabLine(const MapCorner& a, const MapCorner& b, const MapCorner& c,

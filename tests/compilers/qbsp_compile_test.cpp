@@ -487,6 +487,27 @@ TEST_F(CompileTest, LargeRoundPrismsCompileAtEveryRadius) {
     }
 }
 
+// Prisms of 120 and 128 sides thousands of units across: the tree carries their sides' planes
+// across the floor, cutting it into long thin wedges that meet along those planes, and a merge of
+// two such faces once folded the outline back along their common line, leaving a face with a
+// point twice ("CanonicalVector: degenerate").
+TEST_F(CompileTest, RoundPrismsThousandsOfUnitsAcrossCompile) {
+    const struct {
+        int sides, radius, reach;
+    } columns[] = {{120, 5000, 5380}, {120, 8000, 8560}, {128, 8000, 8560}};
+    for (const auto& [sides, radius, reach] : columns) {
+        SCOPED_TRACE(std::to_string(sides) + " sides, radius " + std::to_string(radius));
+        CompileSound("very_large_prism", RoundColumnRoomMap(sides, radius, reach));
+        EXPECT_FALSE(Logged("CanonicalVector")) << Log();
+        const auto at = [&](int fromSide) { return static_cast<float>(-(radius + fromSide)); };
+        EXPECT_EQ(ContentsAt(0, 0, 0, 32), kContentsSolid);
+        EXPECT_EQ(ContentsAt(0, at(-8), 0, 32), kContentsSolid);
+        EXPECT_EQ(ContentsAt(0, at(8), 0, 32), kContentsEmpty);
+        EXPECT_EQ(ContentsAt(1, at(8), 0, 32), kContentsSolid);
+        EXPECT_EQ(ContentsAt(1, 0, at(40), 32), kContentsEmpty);
+    }
+}
+
 // The hulls built side by side give the files, log and progress steps of hulls built in turn:
 // a good compile with a brush entity, one with brushes whose loading prints, one that leaks
 // (its errors and leak trail), one that stops in the drawing hull, and one that stops there in

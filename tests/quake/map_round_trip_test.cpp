@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "compiler_test_support.h"
 #include "compilers/common/bsp_check.h"
+#include "compilers/common/bsp_file.h"
 #include "compilers/common/wad2_file.h"
 #include "compilers/light/light_main.h"
 #include "compilers/qbsp/qbsp_main.h"
@@ -381,6 +383,20 @@ TEST_F(MapRoundTripTest, ALargeLevelKeepsItsEntitiesBrushesAndSeal) {
     EXPECT_EQ(written_.vis, 0);
 }
 
+// Round columns whose corners, cut to whole units, put some sides on their neighbour's plane
+// and some planes outside the others: the import leaves those out as the compiler does, and the
+// column comes back.
+TEST_F(MapRoundTripTest, RoundColumnsWithPlanesThatAddNoFaceComeBack) {
+    for (int sides : {110, 126}) {
+        SCOPED_TRACE(sides);
+        std::vector<MapEntity> before, after;
+        RoundTrip("column" + std::to_string(sides), RoundColumnRoomMap(sides, 256, 528), &before,
+                  &after);
+        ExpectSameLevel(before, after);
+        EXPECT_FALSE(written_.leaked);
+    }
+}
+
 // ---- sloped planes, bracketed face lines, texture names ----
 
 // A box whose top (or, for `roof`, bottom) is the plane through (xa, y, za) and (xb, y, zb) for
@@ -477,6 +493,119 @@ TEST_F(MapRoundTripTest, ABoxOfBracketedFaceLinesKeepsItsOffsetsAndScales) {
     EXPECT_EQ(compiled.errors, std::vector<std::string>{});
     EXPECT_EQ(compiled.checkProblems, std::vector<std::string>{});
     EXPECT_FALSE(compiled.leaked);
+}
+
+// The texture coordinate along `axis` (x, y, z, offset) of a point.
+double Along(const float axis[4], const float point[3]) {
+    return axis[0] * point[0] + axis[1] * point[1] + axis[2] * point[2] + axis[3];
+}
+
+// A box with a sloped roof, every face in brackets: axes off the projection's plane that a
+// classic alignment still gives on the face, axes turned a quarter, scaled ones, and on the +y
+// side skewed ones that none gives.  Compiled from the written map, every face of the box the
+// level shows is placed as its brackets place it, at every corner, to a hundredth of a texel.
+TEST_F(MapRoundTripTest, BracketedAxesAClassicAlignmentHoldsCompileToTheirPlacement) {
+    struct Face {
+        const char* points;
+        const char* axes;
+        double s[4], t[4];  // the brackets' texels per unit and offsets
+        bool held;
+    };
+    const Face faces[] = {
+        {"( 200 100 0 ) ( 200 101 0 ) ( 200 100 1 )",
+         "[ 0.5 1 0 3 ] [ 0 0 -1 5 ] 0 1 1",
+         {0.5, 1, 0, 3},
+         {0, 0, -1, 5},
+         true},
+        {"( 264 100 0 ) ( 264 100 1 ) ( 264 101 0 )",
+         "[ 0.5 1 0 8 ] [ 0.25 0 -1 4 ] 0 2 0.5",
+         {0.25, 0.5, 0, 8},
+         {0.5, 0, -2, 4},
+         true},
+        {"( 200 100 0 ) ( 200 100 1 ) ( 201 100 0 )",
+         "[ 0 0 1 0 ] [ 1 0 0 0 ] 90 1 1",
+         {0, 0, 1, 0},
+         {1, 0, 0, 0},
+         true},
+        {"( 200 164 0 ) ( 201 164 0 ) ( 200 164 1 )",
+         "[ 1 0 0 0 ] [ 0.5 0 -1 0 ] 0 1 1",
+         {1, 0, 0, 0},
+         {0.5, 0, -1, 0},
+         false},
+        {"( 200 100 0 ) ( 201 100 0 ) ( 200 101 0 )",
+         "[ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1",
+         {1, 0, 0, 0},
+         {0, -1, 0, 0},
+         true},
+        {"( 200 100 64 ) ( 200 164 64 ) ( 264 100 96 )",
+         "[ 1 0 0.5 0 ] [ 0 -1 0 0 ] 0 1 1",
+         {1, 0, 0.5, 0},
+         {0, -1, 0, 0},
+         true},
+    };
+    std::string brush = "{\n";
+    for (const Face& face : faces)
+        brush += std::string(face.points) + " metal " + face.axes + "\n";
+    brush += "}\n";
+    std::string source = Room(brush, "");
+    source.insert(source.find("\"wad\""), "\"mapversion\" \"220\"\n");
+    WriteTestFile(kFolder + "/bracketed_placement_source.map", source);
+    ASSERT_EQ(RunMapImport(kFolder + "/bracketed_placement_source.map",
+                           kFolder + "/bracketed_placement.map"),
+              0);
+    const std::string written = ReadTestText(kFolder + "/bracketed_placement.map");
+    EXPECT_NE(written.find(" metal -18 0 0.0 0.800 1.000\n"), std::string::npos) << written;
+    const Compiled compiled = CompileLightVis("bracketed_placement");
+    ASSERT_EQ(compiled.errors, std::vector<std::string>{});
+    EXPECT_EQ(compiled.checkProblems, std::vector<std::string>{});
+    ASSERT_EQ(LoadBSPFile((kFolder + "/bracketed_placement.bsp").c_str()), 0);
+    for (const Face& face : faces) {
+        SCOPED_TRACE(face.points);
+        double p[3][3];
+        ASSERT_EQ(std::sscanf(face.points, "( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf )",
+                              &p[0][0], &p[0][1], &p[0][2], &p[1][0], &p[1][1], &p[1][2], &p[2][0],
+                              &p[2][1], &p[2][2]),
+                  9);
+        double n[3];
+        for (int k = 0; k < 3; ++k) {
+            const int a = (k + 1) % 3, b = (k + 2) % 3;
+            n[k] = (p[0][a] - p[1][a]) * (p[2][b] - p[1][b]) -
+                   (p[0][b] - p[1][b]) * (p[2][a] - p[1][a]);
+        }
+        const double length = std::hypot(n[0], n[1], n[2]);
+        const double distance = (n[0] * p[0][0] + n[1] * p[0][1] + n[2] * p[0][2]) / length;
+        int shown = 0;
+        for (int f = 0; f < gBsp.models[0].numfaces; ++f) {
+            const BspFace& compiledFace = gBsp.faces[gBsp.models[0].firstface + f];
+            const BspPlane& plane = gBsp.planes[compiledFace.planenum];
+            const double side = compiledFace.side ? -1 : 1;
+            bool same = std::fabs(side * plane.dist - distance) < 0.01;
+            for (int k = 0; k < 3; ++k)
+                same = same && std::fabs(side * plane.normal[k] - n[k] / length) < 1e-4;
+            if (!same) continue;
+            ++shown;
+            const BspTexInfo& mapping = gBsp.texInfo[compiledFace.texinfo];
+            for (int e = 0; e < compiledFace.numedges; ++e) {
+                const std::int32_t edge = gBsp.surfEdges[compiledFace.firstedge + e];
+                const float* corner =
+                    gBsp.vertexes[edge >= 0 ? gBsp.edges[edge].v[0] : gBsp.edges[-edge].v[1]].point;
+                const double bracket[2] = {face.s[0] * corner[0] + face.s[1] * corner[1] +
+                                               face.s[2] * corner[2] + face.s[3],
+                                           face.t[0] * corner[0] + face.t[1] * corner[1] +
+                                               face.t[2] * corner[2] + face.t[3]};
+                const double s = Along(mapping.vecs[0], corner), t = Along(mapping.vecs[1], corner);
+                if (face.held) {
+                    EXPECT_NEAR(s, bracket[0], 0.011);
+                    EXPECT_NEAR(t, bracket[1], 0.011);
+                } else {
+                    EXPECT_GT(std::fabs(s - bracket[0]) + std::fabs(t - bracket[1]), 1.0);
+                }
+            }
+        }
+        // The box's bottom lies on the room's floor, where the level shows no face.
+        EXPECT_EQ(shown > 0, p[0][2] != 0 || p[1][2] != 0 || p[2][2] != 0);
+    }
+    ResetBSPTables();
 }
 
 // Without the level's WAD the faces keep their texture names, masked ones ("{") too.
