@@ -851,15 +851,19 @@ protected:
         const std::vector<std::uint8_t> wad = FixtureWad();
         WriteTestFile(folder_ + "/gfx/fixtures.wad", std::string(wad.begin(), wad.end()));
     }
-    // Writes the map and runs the command on it.
-    std::int32_t Run(const std::string& text, const char* name = "E1M1.MAP") {
+    // Writes the map and runs the command on it; with `failAfter`, memory runs out after that
+    // many allocations of the command.
+    std::int32_t Run(const std::string& text, const char* name = "E1M1.MAP",
+                     std::int32_t failAfter = -1) {
         const std::string path = folder_ + "/" + name;
         if (!text.empty()) WriteTestFile(path, text);
         K_File* file = new K_File;
         file->Init(kFileOpen, 0x4D415000, 0x4B514B45, "Map files (*.map)|*.map|", "");
         file->SetFolder((folder_ + "/").c_str());
         file->SetName(name);
+        SetAllocationFailureAfter(failAfter);
         const std::int32_t result = QuakeMapImportCommand(document_, file);
+        SetAllocationFailureAfter(-1);
         file->Destroy();
         return result;
     }
@@ -964,6 +968,23 @@ TEST_F(MapImportCommandTest, ACancelKeepsWhatWasReadAndStillReports) {
     EXPECT_GT(made, 0);
     EXPECT_LT(made, BrushBlocks(text));
     EXPECT_EQ(World()->CountObjects(0), made);
+}
+
+// Memory running out in the reading is said at once, as for a document; the report follows.
+TEST_F(MapImportCommandTest, MemoryRunningOutIsAlerted) {
+    const std::string text = WorldBlock("", kCube) + Entity("\"classname\" \"func_wall\"\n", kCube);
+    bool alerted = false;
+    for (std::int32_t after = 0; after < 100000 && !alerted; ++after) {
+        TearDown();
+        SetUp();
+        if (Run(text, "E1M1.MAP", after) != kResultNoMemory) continue;
+        alerted = true;
+        ASSERT_FALSE(HeadlessAlertTexts().empty());
+        EXPECT_EQ(HeadlessAlertTexts().front(),
+                  "There was not enough memory to load \"E1M1.MAP.\"");
+        EXPECT_EQ(HeadlessImportReports().size(), 1u);
+    }
+    EXPECT_TRUE(alerted);
 }
 
 TEST_F(MapImportCommandTest, AFileThatCannotBeOpenedOnlyAlerts) {
