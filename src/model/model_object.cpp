@@ -198,6 +198,11 @@ std::int32_t K_ModelObject::InitPrism(std::int32_t axis, std::int32_t form, cons
     return IsValid() ? 0 : kResultFailed;
 }
 
+std::int32_t K_ModelObject::HasStorage() const {
+    return outline_ && attachments_ && localTransform_ && worldTransform_ && localVertices_ &&
+           worldVertices_ && cameraVertices_;
+}
+
 std::int32_t K_ModelObject::InitMesh(K_Array* vertices, K_Array* polygons) {
     kind_ = kKindMesh;
     innerColour_ = outerColour_ = RgbColor{};

@@ -87,6 +87,9 @@ public:
     // ---- creation and disposal ----
     // An unbuilt object of `owner` with identity transforms and an empty attachment list.
     virtual void Init(K_ModelHolder* owner);
+    // Whether Init got every block the object keeps (transforms, vertex lists, outline,
+    // attachment list): 0 only when memory ran out, and then the object can only be disposed.
+    std::int32_t HasStorage() const;
     // Frees the object, its subtree and everything it owns.
     virtual void Dispose();
     // Rebuilds geometry, faces, bounds and registrations after a change of shape.

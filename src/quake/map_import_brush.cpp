@@ -756,15 +756,13 @@ K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecor
         DestroyPolygons(polygons);
         return nullptr;
     }
-    K_ModelObject* object = document->Holder()->NewModelObject();
-    if (!object) {
+    K_ObjectNode* node = NewImportedObject(document);
+    if (!node) {
         vertices->Destroy();
         DestroyPolygons(polygons);
         *refusal = BrushRefusal::kNoMemory;
         return nullptr;
     }
-    object->Init(document->Holder());
-    auto* node = static_cast<K_ObjectNode*>(object);
     node->InitMesh(vertices, polygons);
     node->SetColour(RgbColor{0xFFFF, 0x8888, 0x8888}, 0xFFFF, 1);
     node->SetLayer(document->LayerAt(0), 1);
