@@ -1,5 +1,6 @@
 #include "quake/compile_driver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +18,10 @@
 #include "core/progress.h"
 #include "core/result.h"
 #include "quake/compile_services.h"
+#include "quake/map_writer.h"
+#include "textures/texture_item.h"
+#include "textures/texture_list.h"
+#include "textures/texture_record.h"
 
 std::int32_t gCompileThreadCount = 0;
 std::FILE* gCompileLogFile = nullptr;
@@ -175,12 +180,12 @@ void RemoveFile(const std::string& path) {
 // The BSP step: a stopped compiler or a missing .bsp is an error too, and a failed compile
 // always ends with its alert.  The compiler puts a new .bsp in place only after a good compile,
 // so an older one stays as it was after a failed one.
-void RunBspStep(const QuakeExportOptions& options, const std::string& mapPath,
-                const std::string& bspPath, CompileMonitor* monitor) {
+void RunBspStep(const TextureWadFiles& wads, const std::string& mapPath, const std::string& bspPath,
+                CompileMonitor* monitor) {
     OpenStageProgress(kBuildingBspText, kProgressNoButton);
     monitor->bspRunning = 1;
     SetWorkThreadCount(gCompileThreadCount);
-    QbspMain(mapPath.c_str(), options.wadPath, CompileLogPrint, StepCompileProgress);
+    QbspMain(mapPath.c_str(), wads, CompileLogPrint, StepCompileProgress);
     monitor->bspRunning = 0;
     CloseProgress();
     if (CompilerStopped() && !gCompileError) {
@@ -375,9 +380,11 @@ void CompileLogPrint(const char* text) {
 // ---- the compile -------------------------------------------------------------------------------
 
 std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPath,
-                             PendingLaunch* quitLaunch) {
-    // The options and the path are copied: nothing of the document is touched afterwards.
+                             PendingLaunch* quitLaunch, const TextureWadFiles* wads) {
+    // The options, the path and the files are copied: nothing of the document is touched
+    // afterwards.
     const QuakeExportOptions options = settings ? settings->quake : QuakeExportOptions{};
+    const TextureWadFiles textureFiles = wads ? *wads : TextureWadFiles{{options.wadPath}, {}};
     const std::string map = mapPath ? mapPath : "";
     const std::string bspPath = ReplaceExtension(map, ".bsp");
     gCompileError = gLeakFound = gWarningsSuppressed = 0;
@@ -392,7 +399,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     std::string mapName = MapBaseName(map);
     std::int32_t stopped = 0;
     if (options.createBsp) {
-        RunBspStep(options, map, bspPath, &monitor);
+        RunBspStep(textureFiles, map, bspPath, &monitor);
         if (options.compileLight && !gCompileError) stopped = RunLightStep(bspPath, &monitor);
         if (options.compileVis && gLeakFound && monitor.showWarnings && !gCompileError && !stopped)
             Report(kLeakAlert);
@@ -428,6 +435,44 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
         if (!keepLog) RemoveFile(logPath);
     }
     return 0;
+}
+
+// ---- the textures of a compile -----------------------------------------------------------------
+
+TextureWadFiles LevelTextureFiles(const K_TextureList* list,
+                                  const std::vector<std::string>& levelWads,
+                                  const std::string& programWad) {
+    TextureWadFiles files;
+    const auto fileIndex = [&files](const std::string& path) {
+        const auto at = std::find(files.paths.begin(), files.paths.end(), path);
+        if (at != files.paths.end()) return static_cast<std::size_t>(at - files.paths.begin());
+        files.paths.push_back(path);
+        return files.paths.size() - 1;
+    };
+    for (std::int32_t i = 0; list && i < list->Count(); ++i) {
+        const TextureRecord* record = list->RecordAt(i);
+        const K_TextureItem* item = record->Item();
+        if (!item || item->Kind() != kTextureWad2 || record->UserCount() == 0) continue;
+        K_Path path;
+        record->GetFilePath(&path);
+        if (!path.text[0] || !FileExists(path.text)) continue;
+        files.homes.push_back({SafeTextureName(record->Name()), fileIndex(path.text)});
+    }
+    for (const std::string& path : levelWads)
+        fileIndex(path);
+    fileIndex(programWad);
+    return files;
+}
+
+bool LacksTextureFiles(const K_TextureList* list) {
+    for (std::int32_t i = 0; list && i < list->Count(); ++i) {
+        const TextureRecord* record = list->RecordAt(i);
+        const K_TextureItem* item = record->Item();
+        if (record->UserCount() > 0 &&
+            (!item || item->Kind() == kTextureEmbedded || item->Kind() == kTextureEmbeddedFile))
+            return true;
+    }
+    return false;
 }
 
 // ---- paths -------------------------------------------------------------------------------------

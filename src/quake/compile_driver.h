@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "compilers/qbsp/texture_lump.h"
+
+class K_TextureList;
 
 // The classifier of one compile's messages.
 struct CompileMonitor {
@@ -96,9 +99,25 @@ struct PendingLaunch {
 };
 
 // The whole compile of the map at `mapPath` (a full path) with the Quake options of
-// `settings`, which are copied first.  Without `quitLaunch` a "Yes" launches as "No" does.  0.
+// `settings`, which are copied first.  Without `quitLaunch` a "Yes" launches as "No" does.  The
+// BSP compiler takes the textures from `wads` (copied too), without them from the options' WAD
+// path alone.  0.
 std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPath,
-                             PendingLaunch* quitLaunch = nullptr);
+                             PendingLaunch* quitLaunch = nullptr,
+                             const TextureWadFiles* wads = nullptr);
+
+// The WAD2 files a level's compile takes its textures from, so that the .bsp holds what the
+// editor shows: the files the images of the list's used textures come from (in the list's
+// order; a file no longer there is left out), each such texture at home in its own; then the
+// level's own files `levelWads` (the world's "wad" list as found); then the program's texture
+// file `programWad` for the others.  Each file once.
+TextureWadFiles LevelTextureFiles(const K_TextureList* list,
+                                  const std::vector<std::string>& levelWads,
+                                  const std::string& programWad);
+// Whether a used texture of the list has no image from a file of its own (none at all, or a
+// picture kept in the document): its image, if any file has it, can come only from the level's
+// "wad" list.
+bool LacksTextureFiles(const K_TextureList* list);
 
 // ---- the pieces, for the driver and its tests ----
 

@@ -206,10 +206,15 @@ std::string ImportedWadList(K_ModelObject* world);
 // is left out, never opened.
 std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder);
 
-// Loads the images of the list's records from the map's WAD2 files, each texture from the
-// first file of the list that holds it (asking "Find %s:", or "Find torvex.wad:" without a
-// name, when none of them is there), then ends the texture transfer.  A texture no file holds
-// keeps its name without an image.
+// The WAD2 files of the world's "wad" list that are there, each once, in the list's order; when
+// none is, the one the user chooses in the open dialog ("*.wad") asking "Find %s:" with the
+// list, or "Find torvex.wad:" without one; none after a cancel.
+std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* mapFolder);
+
+// Loads the images of the list's records from the map's WAD2 files (FindImportedWadFiles), each
+// texture from the first file that holds it, then ends the texture transfer.  A texture no file
+// holds keeps its name without an image.  Each file is read once however often the list names
+// it: one that cannot be read alerts once and gives nothing.
 void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder);
 
 // The whole import of `file` into the document: reading with the progress window "Reading:

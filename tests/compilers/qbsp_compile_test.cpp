@@ -459,7 +459,7 @@ TEST_F(CompileTest, TablesTheCheckerRefusesAreNotWritten) {
     edge = -edge;
     ClearLog();
     ClearCompilerStop();
-    FinishBSPFile(bsp.c_str(), "");
+    FinishBSPFile(bsp.c_str(), {});
     EXPECT_TRUE(Logged("Error in the compiled BSP tables: face 1: edge loop not closed at 1\n"))
         << Log();
     EXPECT_TRUE(ErrorLogged());

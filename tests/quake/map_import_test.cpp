@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/texture_options.h"
 #include "compiler_test_support.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/qbsp/qbsp_messages.h"
@@ -888,6 +889,18 @@ TEST_F(MapImportCommandTest, TexturesComeFromTheMapsWadAndAMissingOneKeepsItsNam
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->GetImage(0), nullptr);
     EXPECT_GT(missing->UserCount(), 0);
+    // Texture Options: both are the level's, in use; the one its file lacked names no source.
+    TextureOptionsEdit options;
+    char source[kSourceTextSize];
+    options.Begin(wall, nullptr);
+    EXPECT_STREQ(options.UseText(), "(in use)");
+    options.SourceText(source);
+    EXPECT_TRUE(std::string(source).ends_with("fixtures.wad")) << source;
+    options.Begin(missing, nullptr);
+    EXPECT_STREQ(options.UseText(), "(in use)");
+    options.SourceText(source);
+    EXPECT_STREQ(source, "");
+    options.End();
     // Saved and read again, the document still names it.
     ASSERT_EQ(OpenProgress(), 0);
     const Bytes saved = WrittenBytes(static_cast<K_SceneHost*>(document_));
@@ -911,6 +924,9 @@ TEST_F(MapImportCommandTest, AMissingWadIsAskedForByItsName) {
     EXPECT_EQ(Run(WorldBlock("\"wad\" \"gfx/base.wad\"\n", kCube)), 0);
     ASSERT_EQ(HeadlessFileDialogsShown(), 1);
     EXPECT_EQ(LastFileDialog().title, "Find gfx/base.wad:");
+    // The dialog offers the texture files, as the import reads them.
+    EXPECT_EQ(LastFileDialog().filters,
+              (std::vector<std::string>{"Quake Textures (*.wad)", "*.wad"}));
     // The texture stays, by name.
     ASSERT_EQ(document_->TextureList(0)->Count(), 1);
     EXPECT_STREQ(document_->TextureList(0)->RecordAt(0)->Name(), "wall");
@@ -954,6 +970,42 @@ TEST_F(MapImportCommandTest, EveryFileOfTheWadListIsReadInTurn) {
     ASSERT_EQ(list->Count(), 2);
     for (std::int32_t i = 0; i < list->Count(); ++i)
         EXPECT_NE(list->RecordAt(i)->GetImage(0), nullptr) << list->RecordAt(i)->Name();
+}
+
+// A list that names one file many times reads it once: a file that is not WAD2 alerts once, not
+// for every entry nor for every texture; a good one gives the textures.
+TEST_F(MapImportCommandTest, AWadListThatRepeatsAFileReadsItOnce) {
+    const struct {
+        const char* file;
+        std::vector<std::string> alerts;
+        bool images;
+    } cases[] = {
+        {"gfx/x.wad", {"This file is not a WAD2 file."}, false},
+        {"gfx/f.wad", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TearDown();
+        SetUp();
+        // Short names: the list fills a line of the map almost to the reader's limit.
+        WriteTestFile(folder_ + "/gfx/x.wad", "WAD3 is not what we read");
+        const std::vector<std::uint8_t> wad = FixtureWad();
+        WriteTestFile(folder_ + "/gfx/f.wad", std::string(wad.begin(), wad.end()));
+        std::string list;
+        for (int i = 0; i < 6400; ++i)
+            list += (i ? ";" : "") + std::string(c.file);
+        const std::string brushes = BoxBrush(0, 0, 0, 32, 32, 32, "wall") +
+                                    BoxBrush(64, 0, 0, 96, 32, 32, "floor") +
+                                    BoxBrush(128, 0, 0, 160, 32, 32, "sky1");
+        EXPECT_EQ(Run(WorldBlock("\"wad\" \"" + list + "\"\n", brushes)), 0);
+        EXPECT_EQ(HeadlessAlertTexts(), c.alerts);
+        EXPECT_EQ(HeadlessFileDialogsShown(), 0);
+        K_TextureList* textures = document_->TextureList(0);
+        ASSERT_EQ(textures->Count(), 3);
+        for (std::int32_t i = 0; i < textures->Count(); ++i)
+            EXPECT_EQ(textures->RecordAt(i)->GetImage(0) != nullptr, c.images)
+                << textures->RecordAt(i)->Name();
+    }
 }
 
 TEST_F(MapImportCommandTest, ACancelKeepsWhatWasReadAndStillReports) {

@@ -34,7 +34,7 @@ namespace {
 // ---- Run state -----------------------------------------------------------------------------
 
 struct RunFiles {
-    std::string wad;
+    TextureWadFiles wads;
     std::string bsp;
     std::string hullBase;  // the BSP path with ".h0"; its last character is the hull number
     std::string portals;
@@ -306,6 +306,12 @@ std::int32_t CurrentHull() {
 
 int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHook,
              CompilerProgressHook progressHook) {
+    return QbspMain(mapPath, TextureWadFiles{{wadPath ? wadPath : ""}, {}}, printHook,
+                    progressHook);
+}
+
+int QbspMain(const char* mapPath, const TextureWadFiles& wads, CompilerPrintHook printHook,
+             CompilerProgressHook progressHook) {
     gCompilerPrintHook = printHook;
     gCompilerProgressHook = progressHook;
     gCallerPrintHook = printHook;
@@ -314,7 +320,7 @@ int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHo
     if (!mapPath) mapPath = "";
     try {
         ResetRun();
-        gFiles.wad = wadPath ? wadPath : "";
+        gFiles.wads = wads;
         gFiles.bsp = WithExtension(mapPath, ".bsp");
         CompilerPrint("outputfile: %s\n", gFiles.bsp.c_str());
         double start = SecondsNow();
@@ -357,7 +363,7 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
     ReadClipHull(1);
     if (!CompilerStopped()) ReadClipHull(2);
     if (!CompilerStopped()) EntitiesToText();
-    if (!CompilerStopped()) FinishBSPFile(bspPath, gFiles.wad.c_str());
+    if (!CompilerStopped()) FinishBSPFile(bspPath, gFiles.wads);
 }
 
 namespace {
