@@ -58,6 +58,7 @@ void K_ModelObject::Init(K_ModelHolder* owner) {
     innerColour_ = outerColour_ = RgbColor{};
     opacity_ = 0;
     surfaces_ = nullptr;
+    sourcePlanes_ = nullptr;
     innerTexture_ = outerTexture_ = nullptr;
     innerSmooth_ = outerSmooth_ = 0;
     attachments_ = NewAttachmentList("");
@@ -126,6 +127,7 @@ void K_ModelObject::Dispose() {
     }
     DestroyArray(slicePlanes_);
     DisposeSurfaces();
+    DestroyArray(sourcePlanes_);
     if (localTransform_) localTransform_->Free();
     if (worldTransform_) worldTransform_->Free();
     localTransform_ = worldTransform_ = nullptr;

@@ -82,8 +82,8 @@ BrushRefusal ComputeBrushCorners(std::vector<ImportFaceRecord>& faces);
 // The mesh object of a brush, added to the document's world on its first layer, textured by
 // its faces' names (one texture for the object when all faces name the same one, else one per
 // surface), found in or added to the texture list of the running texture transfer.  Each
-// polygon's surface keeps its face's plane as read (SourcePlane), so that the .MAP writer
-// gives the plane back exactly while the face lies on it.  Corners keep their fractions.
+// polygon keeps its face's plane as read (K_ModelObject::GetSourcePlane), so that the .MAP
+// writer gives the plane back exactly while the face lies on it.  Corners keep their fractions.
 // Null, with `refusal` set, when the brush is refused; the caller counts it.
 K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecord>& faces,
                                BrushRefusal* refusal);
