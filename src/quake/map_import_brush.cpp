@@ -13,6 +13,7 @@
 #include "app/document.h"
 #include "core/array.h"
 #include "model/object_node.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "quake/map_import.h"
 #include "textures/texture_manager.h"
@@ -696,15 +697,13 @@ QuakeAlignment AlignmentOf(const ImportFaceRecord& face) {
             scale(face.scaleX), scale(face.scaleY)};
 }
 
-// Each polygon's surface keeps its face's plane as read.
+// Each polygon keeps its face's plane as read (with its object, not in a surface of its own).
 void KeepSourcePlanes(K_ObjectNode* node, const std::vector<ImportFaceRecord>& faces,
                       const std::vector<std::size_t>& faceOfPolygon) {
     for (std::size_t p = 0; p < faceOfPolygon.size(); ++p) {
-        K_Surface* surface = node->GetSurface(static_cast<std::int32_t>(p));
-        if (!surface) break;
         SourcePlane plane;
         std::memcpy(plane.points, faces[faceOfPolygon[p]].exact, sizeof plane.points);
-        surface->SetSourcePlane(plane);
+        if (node->SetSourcePlane(static_cast<std::int32_t>(p), plane) != kArrayOk) break;
     }
 }
 

@@ -98,10 +98,10 @@ void ConvertBracketedAlignments(std::vector<ImportFaceRecord>& faces);
 // The mesh object of a brush, added to the document's world on its first layer, textured by
 // its faces' names (one texture for the object when all faces name the same one, else one per
 // surface), found in or added to the texture list of the running texture transfer, each face
-// aligned as ConvertBracketedAlignments finds.  Each polygon's surface keeps its face's plane as
-// read (SourcePlane), so that the .MAP writer gives the plane back exactly while the face lies
-// on it.  Corners keep their fractions.  Null, with `refusal` set, when the brush is refused;
-// the caller counts it.  `faces` keeps the faces the brush is made of.
+// aligned as ConvertBracketedAlignments finds.  Each polygon keeps its face's plane as read
+// (K_ModelObject::GetSourcePlane), so that the .MAP writer gives the plane back exactly while the
+// face lies on it.  Corners keep their fractions.  Null, with `refusal` set, when the brush is
+// refused; the caller counts it.  `faces` keeps the faces the brush is made of.
 K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecord>& faces,
                                BrushRefusal* refusal);
 

@@ -10,6 +10,7 @@
 
 #include "core/alert.h"
 #include "model/model_object.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
 #include "model/walk_face.h"
@@ -230,11 +231,12 @@ std::vector<MapCorner> WidestCorners(const std::vector<MapCorner>& unrounded) {
     return {corners[bk], corners[bj], corners[bi]};
 }
 
-// The surface a face record belongs to, for its source plane.
-const K_Surface* RecordSurface(const ExportFaceRecord& record) {
-    if (record.isFeature) return nullptr;
-    if (record.surface) return record.surface;
-    return record.face ? record.face->Surface() : nullptr;
+// Whether a face record's polygon keeps the plane it was read with; the plane into *plane.
+bool RecordSourcePlane(const K_ModelObject* object, const ExportFaceRecord& record,
+                       SourcePlane* plane) {
+    if (record.isFeature || !object) return false;
+    if (record.face) return object->GetSourcePlane(record.face->PolygonIndex(), plane);
+    return record.surface && object->GetSourcePlane(record.surface->PolygonIndex(), plane);
 }
 
 }  // namespace
@@ -471,11 +473,11 @@ std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
         if (repeated) continue;
         // A face read from a .MAP file: its own plane while it lies on it, else its corners as
         // they are.  Only a solid brush writes one line per face.
-        const K_Surface* surface = RecordSurface(face);
-        const SourcePlane* source = solid && surface ? surface->GetSourcePlane() : nullptr;
+        SourcePlane plane;
+        const bool source = solid && RecordSourcePlane(currentObject_, face, &plane);
         std::string sourceLine;
         if (source) {
-            sourceLine = SourceFaceLine(*source, face.indices, heightOffset);
+            sourceLine = SourceFaceLine(plane, face.indices, heightOffset);
             if (sourceLine.empty()) {
                 if (face.indices.size() >= 3) ++droppedFaces_;
                 continue;

@@ -17,6 +17,7 @@
 #include "compilers/qbsp/winding.h"
 #include "core/progress.h"
 #include "core/stream.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "quake/export_command.h"
 #include "quake/import_report.h"
@@ -573,13 +574,17 @@ TEST_F(MapImportBrushTest, EverySurfaceKeepsItsFacesPlaneAsRead) {
     ASSERT_NE(node, nullptr);
     ASSERT_EQ(node->PolygonCount(), 6);
     for (std::int32_t p = 0; p < 6; ++p) {
-        const SourcePlane* plane = node->GetSurface(p)->GetSourcePlane();
-        ASSERT_NE(plane, nullptr) << p;
+        SourcePlane plane;
+        ASSERT_TRUE(node->GetSourcePlane(p, &plane)) << p;
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(plane->points[i][k], faces[p].exact[i][k]) << p;
+                EXPECT_EQ(plane.points[i][k], faces[p].exact[i][k]) << p;
+        // The object keeps the plane: a face of the object's texture needs no surface.
+        EXPECT_EQ(node->FindSurface(p), nullptr) << p;
     }
-    EXPECT_EQ(node->GetSurface(5)->GetSourcePlane()->points[2][2], 37.5);
+    SourcePlane last;
+    ASSERT_TRUE(node->GetSourcePlane(5, &last));
+    EXPECT_EQ(last.points[2][2], 37.5);
 }
 
 TEST(ComputeBrushCornersTest, ConvexBrushesOfEveryShapeFarOutMatchTheCompilersWindings) {
@@ -660,11 +665,12 @@ protected:
         gTextureManager->EndDocument(nullptr);
         return reader.Report();
     }
-    std::string Export() {
+    // The .MAP text of the test's document, or of `document`.
+    std::string Export(K_Document* document = nullptr) {
         K_Stream* stream = new K_Stream;
         stream->Init(kStreamWriting);
         EXPECT_EQ(OpenProgress(), 0);
-        EXPECT_EQ(WriteQuakeMap(document_, stream), 0);
+        EXPECT_EQ(WriteQuakeMap(document ? document : document_, stream), 0);
         CloseProgress();
         std::string text(reinterpret_cast<const char*>(stream->Bytes()), stream->Length());
         stream->Destroy();
@@ -807,6 +813,44 @@ TEST_F(ImportedFaceExportTest, DegenerateBracketedAxesAreCountedAndEveryLineWrit
     EXPECT_EQ(faceLines, 24) << written;
     // The degenerate faces in the default alignment, the others in their axes', the same.
     EXPECT_EQ(CountOf(written, " wall 0 0 0.0 1.000 1.000\n"), 24) << written;
+}
+
+// A saved document of imported brushes exports the same text once reopened.  A face plane whose
+// chunk says 8 bytes instead of 72 is dropped alone: its face is written from its corners and
+// every brush stays whole.
+TEST_F(ImportedFaceExportTest, AReopenedDocumentKeepsItsFacesAndADamagedPlaneOnlyItself) {
+    Import(kTwoBoxesOneSlope);
+    const std::string exported = Export();
+    // The body uncompressed, so that the test reaches its chunks.
+    const Bytes saved = WriteBytes([&](K_Stream* s) {
+        s->SetCompressionKind(0);
+        return document_->ReadWrite(s);
+    });
+    const char tag[] = "MZPL";
+    Bytes damaged = saved;
+    const auto first = std::search(damaged.begin(), damaged.end(), tag, tag + 4);
+    ASSERT_NE(first, damaged.end());
+    ASSERT_EQ(Bytes(first + 4, first + 8), Be32(72));
+    first[7] = 8;
+    for (const Bytes* bytes : {&saved, static_cast<const Bytes*>(&damaged)}) {
+        SCOPED_TRACE(bytes == &saved ? "as saved" : "first plane cut short");
+        auto* reopened = new K_Document;
+        ASSERT_EQ(reopened->Init(), 0);
+        EXPECT_EQ(ReadBytes(*bytes, [&](K_Stream* s) { return reopened->ReadWrite(s); }), 0);
+        const std::string written = Export(reopened);
+        reopened->Free();
+        if (bytes == &saved) {
+            EXPECT_EQ(written, exported);
+            continue;
+        }
+        const auto lines = FaceLinePoints(written);
+        EXPECT_EQ(lines.size(), 12u) << written;
+        EXPECT_EQ(CountOf(written, " ( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall "), 0) << written;
+        const auto onPlaneX0 = std::count_if(lines.begin(), lines.end(), [](const auto& p) {
+            return p[0] == 0 && p[3] == 0 && p[6] == 0;
+        });
+        EXPECT_EQ(onPlaneX0, 1) << written;
+    }
 }
 
 }  // namespace
