@@ -7,8 +7,8 @@ The road: a new document; in the Top view a box drawn with the box tool ahead of
 Window > Walk.  A held arrow key turns the observer until the box has left the view: the view
 then shows the background alone, no pixel of the frames drawn during the turn.  The walk
 strip's Home button brings the first view back.  The record palette's Record, a walk with held
-arrow keys and a held button of the walk strip, Stop, Home, Play: the view moves through the
-recorded walk and comes to rest where the recording ended; Home still goes home.
+arrow keys and a click on the walk strip's Up button, Stop, Home, Play: the view moves through
+the recorded walk and comes to rest where the recording ended; Home still goes home.
 
   walk_tour_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
 """
@@ -123,11 +123,10 @@ class Road:
         raise RoadError("the walk view keeps changing")
 
     def go_home(self, home, when):
+        """The strip's Home, and the view as it was at the start."""
         self.s.click(*self.strip_button(HOME))
-        at = wait_for("the walk view at home " + when,
-                      lambda: (lambda v: v if changed_pixels(home, v) == 0 else None)(
-                          self.view()), 10)
-        del at
+        wait_for("the walk view at home " + when,
+                 lambda: changed_pixels(home, self.view()) == 0, 10)
         log("Home went home " + when)
 
     # -- 1. a box ahead of the observer, and the walk window --
@@ -138,7 +137,7 @@ class Road:
         self.s.find_origin()
         top = self.p.view_pane(FRAME_UNTITLED, "Top View")
         # A new Top view shows half a pixel an inch with the origin, where the observer stands
-        # looking north, at its middle: a box 4 feet wide, 10 to 14 feet ahead.
+        # looking north, at its middle: a box 8 feet wide, 10 to 14 feet ahead.
         x0, y0 = top.rect[0], top.rect[1]
         cx, cy = (top.rect[2] - x0) // 2, (top.rect[3] - y0) // 2
         self.s.click(*self.p.tool_button(4, 0))
