@@ -90,14 +90,14 @@ void TEX_InitFromWad(const char* path) {
 std::int32_t ReadWadTexture(const char* name, std::uint8_t* destination, std::int32_t room) {
     const Wad2Lump* lump = FindWadLump(name);
     if (!lump) {
-        CompilerPrint("WARNING: texture %s not found\n", name);
+        CompilerWarning("WARNING: texture %s not found\n", name);
         ++gLeftOut.missing;
         return 0;
     }
     const std::uint8_t* data =
         reinterpret_cast<const std::uint8_t*>(gWadImage.data()) + lump->filepos;
     if (!IsWholeMipTexture(data, lump->disksize)) {
-        CompilerPrint("WARNING: texture %s is damaged\n", name);
+        CompilerWarning("WARNING: texture %s is damaged\n", name);
         ++gLeftOut.damaged;
         return 0;
     }
@@ -128,7 +128,7 @@ void WriteTextureLump(const char* wadPath) {
     gBsp.texDataSize = 0;
     gLeftOut = {};
     if (!WorldWadKey()[0]) {
-        CompilerPrint("WARNING: no wadfile specified\n");
+        CompilerWarning("WARNING: no wadfile specified\n");
         return;
     }
     TEX_InitFromWad(wadPath);
