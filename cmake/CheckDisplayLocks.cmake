@@ -1,7 +1,8 @@
 # cmake -DCTEST=<ctest> -DDIR=<build dir> -P CheckDisplayLocks.cmake
-# Every test labelled display holds the display's lock (see mw_test): a RESOURCE_LOCK set later
-# with set_tests_properties replaces the list, and two tests sharing the one X pointer, focus and
-# active window then disturb each other's presses, drags and modal loops.
+# Every test labelled display takes a display of its own (see mw_test): it asks ctest for a
+# display slot (RESOURCE_GROUPS displays:1) and runs through scripts/on-display, which puts it on
+# the slot's X server.  Two tests sharing one X pointer, focus and active window disturb each
+# other's presses, drags and modal loops.
 cmake_minimum_required(VERSION 3.25)
 
 # The strings of a JSON array, as a list.
@@ -30,7 +31,8 @@ math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
   string(JSON name GET "${listing}" tests ${i} name)
   set(labels)
-  set(locks)
+  set(groups)
+  string(JSON program ERROR_VARIABLE no_command GET "${listing}" tests ${i} command 0)
   string(JSON properties ERROR_VARIABLE none GET "${listing}" tests ${i} properties)
   if(none)
     continue()
@@ -42,13 +44,18 @@ foreach(i RANGE ${last})
     string(JSON value GET "${properties}" ${p} value)
     if(key STREQUAL "LABELS")
       json_strings("${value}" labels)
-    elseif(key STREQUAL "RESOURCE_LOCK")
-      json_strings("${value}" locks)
+    elseif(key STREQUAL "RESOURCE_GROUPS")
+      # [{"requirements": [{".type": "displays", "slots": 1}]}]
+      string(JSON type ERROR_VARIABLE odd GET "${value}" 0 requirements 0 .type)
+      string(JSON slots ERROR_VARIABLE odd GET "${value}" 0 requirements 0 slots)
+      if(NOT odd)
+        set(groups "${type}:${slots}")
+      endif()
     endif()
   endforeach()
   if("display" IN_LIST labels)
     math(EXPR display_tests "${display_tests} + 1")
-    if(NOT "display" IN_LIST locks)
+    if(NOT "displays:1" IN_LIST groups OR NOT program MATCHES "/scripts/on-display$")
       list(APPEND unlocked ${name})
     endif()
   endif()
@@ -58,6 +65,6 @@ if(display_tests EQUAL 0)
 endif()
 if(unlocked)
   list(JOIN unlocked ", " unlocked)
-  message(FATAL_ERROR "tests that use the display without its lock: ${unlocked}")
+  message(FATAL_ERROR "tests that use a display without taking one of their own: ${unlocked}")
 endif()
-message(STATUS "${display_tests} display tests hold the display's lock")
+message(STATUS "${display_tests} display tests each take a display of their own")

@@ -103,6 +103,37 @@ function(mw_platform)
   endif()
 endfunction()
 
+# mw_own_units(<file> ...): test files that keep a translation unit to themselves when their
+# executable compiles in batches (tests/CMakeLists.txt), since they share a name of their own with
+# another file of the executable.  Called in the folder that makes the executable.
+function(mw_own_units)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# A display test runs on an X display of its own, lent by ctest: its command starts with
+# ${MW_ON_DISPLAY} (scripts/on-display), and mw_takes_a_display(<test> ...) asks ctest for one of
+# the build's display slots (display-slots.json, which the test presets name; scripts/with-xvfb
+# starts a server for each).  The X pointer, the focus and the active window are one for a whole
+# display: two tests on one display disturb each other's held presses, drags and modal loops.
+set(MW_ON_DISPLAY ${PROJECT_SOURCE_DIR}/scripts/on-display)
+set(MW_DISPLAY_SLOTS 3 CACHE STRING "display tests that run at once (scripts/with-xvfb's MW_DISPLAYS)")
+function(mw_takes_a_display)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS displays:1)
+endfunction()
+function(mw_write_display_slots)
+  set(slots)
+  math(EXPR last "${MW_DISPLAY_SLOTS} - 1")
+  foreach(slot RANGE ${last})
+    list(APPEND slots "{\"id\": \"${slot}\", \"slots\": 1}")
+  endforeach()
+  list(JOIN slots ", " slots)
+  file(WRITE ${CMAKE_BINARY_DIR}/display-slots.json
+       "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"displays\": [${slots}]}]}\n")
+endfunction()
+if(WIN32)
+  mw_write_display_slots()
+endif()
+
 # mw_test(<name> SOURCES ... LIBS ... [DISPLAY] [WIN32_ONLY])
 # One ctest entry per executable: under Wine every process start costs time.  Portable tests
 # link the headless services, so that tests script the answers; DISPLAY tests link the Win32
@@ -130,15 +161,15 @@ function(mw_test name)
     target_compile_options(${name} PRIVATE -Og)
   endif()
   # A relative output path: under Wine an absolute Unix path is not absolute to gtest.
-  add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:test-results/${name}.xml)
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600)
+  set(output --gtest_output=xml:test-results/${name}.xml)
   if(A_DISPLAY)
-    # The X pointer, the focus and the active window are one for the whole display: a test
-    # that moves the pointer or shows a window disturbs another's held press, drag or modal
-    # loop.  A test that needs a further lock appends it (set_property APPEND), never replaces
-    # this one.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
+    add_test(NAME ${name} COMMAND ${MW_ON_DISPLAY} ${CMAKE_CROSSCOMPILING_EMULATOR}
+                                  $<TARGET_FILE:${name}> ${output})
+    mw_takes_a_display(${name})
+  else()
+    add_test(NAME ${name} COMMAND ${name} ${output})
   endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600)
 endfunction()
 
 # mw_large_stack(<target>): a 16 MiB main-thread stack in the Windows builds (1 MiB by default),

@@ -1,11 +1,9 @@
 # Whole runs of the three compilers over fixture maps through the command-line tools (qbsp,
 # light, then vismzw), in two steps (STEP); the BSP compiler's script loads the results in the
-# engine:
+# engine.  The pinned digests hold every flavour to the same bytes:
 #   compile  writes the fixtures into WORK, compiles, lights and vises every map (through
 #            EMULATOR when it is set), checks every .bsp with BSPCHECK and its light and
 #            visibility lumps with BSPINFO
-#   agree    runs light and vis again with the native build's NATIVE_LIGHT and NATIVE_VIS on
-#            the compiled maps and compares the bytes with those of WORK
 #   digest   lights and vises the compiled maps, the 50-brush grid (hundreds of portals) and
 #            the 36 rooms of 500 brushes (a light in each), with 1, 2 and 8 threads ("-threads N") and compares every .bsp with its pinned
 #            SHA-256 in DIGESTS
@@ -66,26 +64,6 @@ if(STEP STREQUAL "compile")
   endforeach()
   message(STATUS "compiled, lit, vised and checked ${maps}")
 
-elseif(STEP STREQUAL "agree")
-  if(NOT EXISTS "${NATIVE_LIGHT}" OR NOT EXISTS "${NATIVE_VIS}")
-    message("SKIPPED: no native build of light and vismzw to compare with (build the native "
-            "preset first)")
-    return()
-  endif()
-  set(EMULATOR "")
-  set(native ${WORK}/native)
-  file(REMOVE_RECURSE ${native})
-  file(COPY ${WORK}/compiled/ DESTINATION ${native})
-  light_and_vis(${native} ${NATIVE_LIGHT} ${NATIVE_VIS})
-  foreach(map IN LISTS maps)
-    file(SHA256 ${WORK}/${map}.bsp here)
-    file(SHA256 ${native}/${map}.bsp there)
-    if(NOT here STREQUAL there)
-      message(FATAL_ERROR "${map}.bsp differs between this build's light and vis and the "
-                          "native ones")
-    endif()
-  endforeach()
-  message(STATUS "both builds light and vis ${maps} to the same bytes")
 elseif(STEP STREQUAL "digest")
   set(grid ${WORK}/grid)
   file(REMOVE_RECURSE ${grid})

@@ -1,23 +1,21 @@
 # Whole compiles of the fixture maps through the command-line tools, in three steps (STEP):
-#   compile  writes the fixtures into WORK, compiles every map with QBSP and checks every .bsp
-#            with BSPCHECK (both run through EMULATOR when it is set); then compiles them again
-#            with 1, 2 and 8 threads ("-threads N") into WORK/threads_N
+#   compile  writes the fixtures into WORK, compiles every map there with QBSP on 8 threads
+#            ("-threads 8") and checks every .bsp with BSPCHECK (both run through EMULATOR when it
+#            is set); then compiles them again with 1 and 2 threads into WORK/threads_N
 #   engine   loads every compiled map of WORK in a real engine, the quakespasm dedicated server,
 #            with the game data of ENGINE_DATA (MAPS, when given, names the maps instead)
-#   agree    compiles the maps again with the native build's NATIVE_QBSP with 1, 2 and 8
-#            threads and compares every file with those of WORK/threads_N (the text files with
-#            their line ends made alike)
 #   digest   compares the SHA-256 of every file the compiles of WORK and WORK/threads_N wrote
-#            (.bsp, .prt, .pts, .h1, .h2) with the ones pinned in DIGESTS, so that work on the compiler's speed
-#            cannot change a byte of its output.  Text files must end every line with LINE_END
-#            (CRLF in the Windows builds, else LF) and are digested with "\n" line ends; a file
-#            missing on either side fails.
+#            (.bsp, .prt, .pts, .h1, .h2) with the ones pinned in DIGESTS, so that work on the
+#            compiler's speed cannot change a byte of its output, and every flavour gives the same
+#            bytes.  Text files must end every line with LINE_END (CRLF in the Windows builds,
+#            else LF) and are digested with "\n" line ends; a file missing on either side fails.
 # A step that cannot run here prints "SKIPPED:" and the reason.
 cmake_minimum_required(VERSION 3.25)
 
 set(maps sealed_box leaking_box door_room liquid_room animated_room missing_texture grid_50
          grid_500 grid_2000 deep_slabs rubble round_prism)
-set(thread_counts 1 2 8)
+# WORK itself holds the compile on 8 threads.
+set(thread_counts 1 2)
 set(outputs bsp prt pts h1 h2)
 if(DEFINED MAPS)
   set(maps ${MAPS})
@@ -66,7 +64,7 @@ if(STEP STREQUAL "compile")
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "writing the fixtures failed: ${output}")
   endif()
-  compile_maps(${WORK} ${QBSP})
+  compile_maps(${WORK} ${QBSP} -threads 8)
   set(bsps)
   foreach(map IN LISTS maps)
     list(APPEND bsps ${map}.bsp)
@@ -82,7 +80,8 @@ if(STEP STREQUAL "compile")
     copy_sources(${WORK}/threads_${threads})
     compile_maps(${WORK}/threads_${threads} ${QBSP} -threads ${threads})
   endforeach()
-  message(STATUS "compiled and checked ${maps}, and compiled them with ${thread_counts} threads")
+  message(STATUS "compiled and checked ${maps} on 8 threads, and compiled them with "
+                 "${thread_counts} threads")
 
 elseif(STEP STREQUAL "engine")
   find_program(quakespasm quakespasm PATHS /usr/games NO_CACHE)
@@ -121,40 +120,6 @@ elseif(STEP STREQUAL "engine")
   endforeach()
   message(STATUS "the engine loaded ${maps}")
 
-elseif(STEP STREQUAL "agree")
-  if(NOT NATIVE_QBSP OR NOT EXISTS ${NATIVE_QBSP})
-    message("SKIPPED: no native build of qbsp to compare with (build the native preset first)")
-    return()
-  endif()
-  set(EMULATOR "")
-  foreach(threads IN LISTS thread_counts)
-    set(here ${WORK}/threads_${threads})
-    set(native ${WORK}/native_${threads})
-    copy_sources(${native})
-    compile_maps(${native} ${NATIVE_QBSP} -threads ${threads})
-    foreach(map IN LISTS maps)
-      foreach(extension IN LISTS outputs)
-        set(file ${map}.${extension})
-        if(NOT EXISTS ${here}/${file} AND NOT EXISTS ${native}/${file})
-          continue()
-        elseif(NOT EXISTS ${here}/${file} OR NOT EXISTS ${native}/${file})
-          message(FATAL_ERROR "${file} (${threads} threads) is written by one build only")
-        endif()
-        if(extension STREQUAL "bsp")
-          file(SHA256 ${here}/${file} a)
-          file(SHA256 ${native}/${file} b)
-        else()
-          read_text_file(${here}/${file} a)
-          read_text_file(${native}/${file} b)
-        endif()
-        if(NOT a STREQUAL b)
-          message(FATAL_ERROR "${file} compiled with ${threads} threads differs between this "
-                              "build and the native one")
-        endif()
-      endforeach()
-    endforeach()
-  endforeach()
-  message(STATUS "both builds give the same bytes for ${maps} with ${thread_counts} threads")
 elseif(STEP STREQUAL "digest")
   set(folders ${WORK})
   foreach(threads IN LISTS thread_counts)
@@ -198,8 +163,8 @@ elseif(STEP STREQUAL "digest")
                           "(${DIGESTS}); this build's are in ${folder}/output_digests.txt")
     endif()
   endforeach()
-  message(STATUS "every output file of ${maps}, compiled with every core and with "
-                 "${thread_counts} threads, has its pinned digest")
+  message(STATUS "every output file of ${maps}, compiled with 8 and with ${thread_counts} "
+                 "threads, has its pinned digest")
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")
 endif()

@@ -1,8 +1,11 @@
 // Piles of coincident objects, in a document and in a .MAP: every object touches every other, so
 // the contacts between them would grow by the square of their number.  Each pile is read whole,
-// with at most WalkNode::kMostContacts contacts per object, and a small pile keeps every
-// contact.  This test runs under a memory limit (natively the sanitizer's resident-size limit,
-// set in the CMake file): a read that made every contact would pass it and end the test.
+// with at most WalkNode::kMostContacts contacts per object, and a pile under that bound keeps
+// every contact.  Piles just past the bound show it everywhere; piles of 12,000, where making
+// every contact would take gigabytes, are read where the libraries are optimised (the sanitized
+// build takes half a minute a pile), under a limit on the process's peak memory that a read making
+// every contact would pass.  The sanitized build also runs under the sanitizer's resident-size
+// limit, set in the CMake file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +19,7 @@
 #include "fixtures/compiler_fixtures.h"
 #include "math/fixed.h"
 #include "model/model_object.h"
+#include "peak_memory.h"
 #include "quake/map_import.h"
 #include "textures/texture_manager.h"
 #include "walk/model_holder.h"
@@ -129,20 +133,17 @@ Pile ImportMap(const std::string& text) {
     return pile;
 }
 
-TEST_F(CoincidentObjectsTest, PilesAreReadWholeWithBoundedContacts) {
+struct PileCase {
+    const char* what;
+    std::int32_t count;
+    bool map;
+};
+
+// Reads each pile and checks that it came back whole, each object with every contact below the
+// bound and with the bound's number of contacts above it.
+void ExpectPilesWholeAndBounded(const std::vector<PileCase>& cases) {
     constexpr std::int32_t kBound = WalkNode::kMostContacts;
-    struct Case {
-        const char* what;
-        std::int32_t count;
-        bool map;
-    };
-    const Case cases[] = {
-        {"a small pile in a document", 100, false},
-        {"a large pile in a document", 12000, false},
-        {"a small pile in a .MAP", 100, true},
-        {"a large pile in a .MAP", 12000, true},
-    };
-    for (const Case& c : cases) {
+    for (const PileCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Pile pile = c.map ? ImportMap(CoincidentBoxesMap(c.count))
                                 : ReadDocument(CoincidentBoxesDocument(c.count));
@@ -158,6 +159,33 @@ TEST_F(CoincidentObjectsTest, PilesAreReadWholeWithBoundedContacts) {
             EXPECT_EQ(pile.mostContacts, kBound);
         }
     }
+}
+
+TEST_F(CoincidentObjectsTest, PilesAreReadWholeWithBoundedContacts) {
+    static_assert(WalkNode::kMostContacts < 400, "the piles past the bound must pass it");
+    ExpectPilesWholeAndBounded({
+        {"a small pile in a document", 100, false},
+        {"a pile past the bound in a document", 400, false},
+        {"a small pile in a .MAP", 100, true},
+        {"a pile past the bound in a .MAP", 400, true},
+    });
+}
+
+TEST_F(CoincidentObjectsTest, LargePilesAreReadWithinAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "piles of 12,000 are read in the optimised flavours";
+#endif
+    // 12,000 objects with every contact made would hold 144 million contacts: far past the limit.
+    constexpr std::int64_t kLimit = 512ll << 20;
+    // A measure that never moved would prove nothing: the piles take more than this.
+    constexpr std::int64_t kSurelyMore = 32ll << 20;
+    ExpectPilesWholeAndBounded({
+        {"a large pile in a document", 12000, false},
+        {"a large pile in a .MAP", 12000, true},
+    });
+    const std::int64_t peak = PeakMemoryBytes();
+    ASSERT_GT(peak, kSurelyMore) << "the process's peak memory could not be read";
+    EXPECT_LT(peak, kLimit) << "peak memory " << (peak >> 20) << " MB";
 }
 
 }  // namespace
