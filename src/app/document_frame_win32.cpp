@@ -225,6 +225,10 @@ bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
         window->MoveTo(SideBarRect());
         window->Show();
     }
+    // The new gallery's strip made the Gallery tab current: the Textures bar leaves the side
+    // bar to it, as choosing the tab would have it.
+    if (K_Window* textures = TexturesBarWindow(); textures && textures->IsVisible())
+        textures->Hide();
     return true;
 }
 
