@@ -132,9 +132,9 @@ void TextureOptionsEdit::SourceText(char* buffer) const {
     char text[kMaxPathLength + kSizeTextSize] = {};
     if (imageFile_) {
         imageFile_->FullPathText(text);
-    } else {
+    } else if (texture_ && texture_->Item()) {
         char size[kSizeTextSize] = {};
-        if (texture_) texture_->GetSizeText(size);
+        texture_->GetSizeText(size);
         std::snprintf(text, sizeof text, "VDIG %s", size);
     }
     BreakAfterSlashes(text, buffer);

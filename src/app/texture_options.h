@@ -89,7 +89,8 @@ public:
     const char* FormatCaption() const { return imageFile_ ? "Format:" : "Type:"; }
     const char* DimensionsCaption() const { return imageFile_ ? "Dimensions:" : "Channel:"; }
     // The image file's full path, or "VDIG " and the image's size text, with a blank after each
-    // slash and backslash; into 256 bytes.
+    // slash and backslash; nothing for a texture without an image (one its file lacked); into
+    // 256 bytes.
     void SourceText(char* buffer) const;
 
 private:

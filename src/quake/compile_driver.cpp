@@ -1,5 +1,6 @@
 #include "quake/compile_driver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +18,10 @@
 #include "core/progress.h"
 #include "core/result.h"
 #include "quake/compile_services.h"
+#include "quake/map_writer.h"
+#include "textures/texture_item.h"
+#include "textures/texture_list.h"
+#include "textures/texture_record.h"
 
 std::int32_t gCompileThreadCount = 0;
 std::FILE* gCompileLogFile = nullptr;
@@ -39,9 +44,13 @@ constexpr char kLogName[] = "err.out";
 namespace fs = std::filesystem;
 
 // The report of a compile, shown once at its end: the compilers' errors and warnings and the
-// outcome of each step, instead of an alert for each.
+// outcome of each step, instead of an alert for each; then, never left out, the lines that say
+// why the compile stopped.
 std::vector<std::string> gReportLines;
 std::size_t gReportLinesLeftOut = 0;
+std::vector<std::string> gReportClosingLines;
+// The first error a compiler reported in this compile, with the brush it is about.
+std::string gFirstCompilerError;
 
 void Report(const std::string& line) {
     if (gReportLines.size() < kReportLineLimit)
@@ -50,13 +59,26 @@ void Report(const std::string& line) {
         ++gReportLinesLeftOut;
 }
 
+// A line that ends the report, after everything reported before or after it.
+void ReportClosing(const std::string& line) {
+    gReportClosingLines.push_back(line);
+}
+
+// A failed compiler step's closing lines: its alert, then the first error it reported.
+void ReportFailedStep(const char* alert) {
+    ReportClosing(alert);
+    if (!gFirstCompilerError.empty()) ReportClosing(kFirstErrorLead + gFirstCompilerError);
+}
+
 void ShowReport(const std::string& logPath) {
-    if (gReportLines.empty()) return;
+    if (gReportLines.empty() && gReportClosingLines.empty()) return;
     std::string text;
     for (const std::string& line : gReportLines)
         text += line + "\n";
     if (gReportLinesLeftOut)
         text += std::to_string(gReportLinesLeftOut) + " more lines: see " + logPath + "\n";
+    for (const std::string& line : gReportClosingLines)
+        text += line + "\n";
     text.pop_back();
     ClearCompileReport();
     ShowAlert(text.c_str());
@@ -69,11 +91,11 @@ void LogLine(const std::string& text) {
     std::fflush(gCompileLogFile);
 }
 
-// An error of the driver's own: reported always, logged, and the later steps stop.
+// An error of the driver's own: reported always, last, logged, and the later steps stop.
 void DriverError(const std::string& text) {
     gCompileError = 1;
     LogLine(text);
-    Report(text);
+    ReportClosing(text);
 }
 
 // A compiler's line without its line end.
@@ -86,6 +108,8 @@ std::string ReportedText(const char* text) {
 
 void ReportError(const char* text) {
     gCompileError = 1;
+    if (gFirstCompilerError.empty())
+        gFirstCompilerError = DescribeReport(text, CompilerMessageBrushLine());
     if (gCompileMonitor && gCompileMonitor->showWarnings)
         Report("ERROR: " + ReportedText(text) +
                " See the documentation to get help fixing this error.");
@@ -175,12 +199,12 @@ void RemoveFile(const std::string& path) {
 // The BSP step: a stopped compiler or a missing .bsp is an error too, and a failed compile
 // always ends with its alert.  The compiler puts a new .bsp in place only after a good compile,
 // so an older one stays as it was after a failed one.
-void RunBspStep(const QuakeExportOptions& options, const std::string& mapPath,
-                const std::string& bspPath, CompileMonitor* monitor) {
+void RunBspStep(const TextureWadFiles& wads, const std::string& mapPath, const std::string& bspPath,
+                CompileMonitor* monitor) {
     OpenStageProgress(kBuildingBspText, kProgressNoButton);
     monitor->bspRunning = 1;
     SetWorkThreadCount(gCompileThreadCount);
-    QbspMain(mapPath.c_str(), options.wadPath, CompileLogPrint, StepCompileProgress);
+    QbspMain(mapPath.c_str(), wads, CompileLogPrint, StepCompileProgress);
     monitor->bspRunning = 0;
     CloseProgress();
     if (CompilerStopped() && !gCompileError) {
@@ -192,7 +216,7 @@ void RunBspStep(const QuakeExportOptions& options, const std::string& mapPath,
         LogLine("The BSP compiler wrote no .bsp file.");
     }
     if (gCompileError)
-        Report(kCompileErrorAlert);
+        ReportFailedStep(kCompileErrorAlert);
     else if (monitor->showWarnings)
         Report(kQbspCompletedAlert);
 }
@@ -215,7 +239,7 @@ std::int32_t RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
         LogLine("The light compiler stopped.");
     }
     if (gCompileError)
-        Report(kLightErrorAlert);
+        ReportFailedStep(kLightErrorAlert);
     else if (monitor->showWarnings)
         Report(kLightCompletedAlert);
     return 0;
@@ -318,13 +342,16 @@ void LaunchStep(const std::string& mapName, PendingLaunch* quitLaunch) {
 
 // ---- the report ----
 
-const std::vector<std::string>& PendingCompileReport() {
-    return gReportLines;
+std::vector<std::string> PendingCompileReport() {
+    std::vector<std::string> lines = gReportLines;
+    lines.insert(lines.end(), gReportClosingLines.begin(), gReportClosingLines.end());
+    return lines;
 }
 
 void ClearCompileReport() {
     gReportLines.clear();
     gReportLinesLeftOut = 0;
+    gReportClosingLines.clear();
 }
 
 // ---- the monitor -------------------------------------------------------------------------------
@@ -375,12 +402,15 @@ void CompileLogPrint(const char* text) {
 // ---- the compile -------------------------------------------------------------------------------
 
 std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPath,
-                             PendingLaunch* quitLaunch) {
-    // The options and the path are copied: nothing of the document is touched afterwards.
+                             PendingLaunch* quitLaunch, const TextureWadFiles* wads) {
+    // The options, the path and the files are copied: nothing of the document is touched
+    // afterwards.
     const QuakeExportOptions options = settings ? settings->quake : QuakeExportOptions{};
+    const TextureWadFiles textureFiles = wads ? *wads : TextureWadFiles{{options.wadPath}, {}};
     const std::string map = mapPath ? mapPath : "";
     const std::string bspPath = ReplaceExtension(map, ".bsp");
     gCompileError = gLeakFound = gWarningsSuppressed = 0;
+    gFirstCompilerError.clear();
     CompileMonitor monitor;
     monitor.Init();
     monitor.showWarnings = options.showWarnings != 0;
@@ -392,7 +422,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     std::string mapName = MapBaseName(map);
     std::int32_t stopped = 0;
     if (options.createBsp) {
-        RunBspStep(options, map, bspPath, &monitor);
+        RunBspStep(textureFiles, map, bspPath, &monitor);
         if (options.compileLight && !gCompileError) stopped = RunLightStep(bspPath, &monitor);
         if (options.compileVis && gLeakFound && monitor.showWarnings && !gCompileError && !stopped)
             Report(kLeakAlert);
@@ -428,6 +458,44 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
         if (!keepLog) RemoveFile(logPath);
     }
     return 0;
+}
+
+// ---- the textures of a compile -----------------------------------------------------------------
+
+TextureWadFiles LevelTextureFiles(const K_TextureList* list,
+                                  const std::vector<std::string>& levelWads,
+                                  const std::string& programWad) {
+    TextureWadFiles files;
+    const auto fileIndex = [&files](const std::string& path) {
+        const auto at = std::find(files.paths.begin(), files.paths.end(), path);
+        if (at != files.paths.end()) return static_cast<std::size_t>(at - files.paths.begin());
+        files.paths.push_back(path);
+        return files.paths.size() - 1;
+    };
+    for (std::int32_t i = 0; list && i < list->Count(); ++i) {
+        const TextureRecord* record = list->RecordAt(i);
+        const K_TextureItem* item = record->Item();
+        if (!item || item->Kind() != kTextureWad2 || record->UserCount() == 0) continue;
+        K_Path path;
+        record->GetFilePath(&path);
+        if (!path.text[0] || !FileExists(path.text)) continue;
+        files.homes.push_back({SafeTextureName(record->Name()), fileIndex(path.text)});
+    }
+    for (const std::string& path : levelWads)
+        fileIndex(path);
+    fileIndex(programWad);
+    return files;
+}
+
+bool LacksTextureFiles(const K_TextureList* list) {
+    for (std::int32_t i = 0; list && i < list->Count(); ++i) {
+        const TextureRecord* record = list->RecordAt(i);
+        const K_TextureItem* item = record->Item();
+        if (record->UserCount() > 0 &&
+            (!item || item->Kind() == kTextureEmbedded || item->Kind() == kTextureEmbeddedFile))
+            return true;
+    }
+    return false;
 }
 
 // ---- paths -------------------------------------------------------------------------------------

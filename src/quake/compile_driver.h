@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "compilers/qbsp/texture_lump.h"
+
+class K_TextureList;
 
 // The classifier of one compile's messages.
 struct CompileMonitor {
@@ -75,11 +78,18 @@ inline constexpr char kRunningVisText[] = "Running VIS - Please Wait";
 
 inline constexpr char kLightCancelledLog[] = "Light was cancelled; the map was not copied.";
 
-// The report shows at most this many lines; the rest are counted and left to the log.
+// Leads the report's last line after a failed compiler step: the first error the compiler
+// reported, with the brush it is about ("The first error: <text> (brush on line N)").
+inline constexpr char kFirstErrorLead[] = "The first error: ";
+
+// The report shows at most this many lines; the rest are counted and left to the log.  The
+// lines that say why the compile stopped (a failed step's alert and its first error, an error of
+// the driver's own) come after them all and are never left out.
 inline constexpr std::size_t kReportLineLimit = 24;
-// The lines gathered for the report of the running compile, and their reset.  RunMapCompilers
-// shows them in one alert after the copy and again after the launch step, when there are any.
-const std::vector<std::string>& PendingCompileReport();
+// The lines gathered for the report of the running compile, the closing ones last, and their
+// reset.  RunMapCompilers shows them in one alert after the copy and again after the launch
+// step, when there are any.
+std::vector<std::string> PendingCompileReport();
 void ClearCompileReport();
 
 // The print hook of a compile: classifies the text (while a monitor runs) and appends it to the
@@ -96,9 +106,25 @@ struct PendingLaunch {
 };
 
 // The whole compile of the map at `mapPath` (a full path) with the Quake options of
-// `settings`, which are copied first.  Without `quitLaunch` a "Yes" launches as "No" does.  0.
+// `settings`, which are copied first.  Without `quitLaunch` a "Yes" launches as "No" does.  The
+// BSP compiler takes the textures from `wads` (copied too), without them from the options' WAD
+// path alone.  0.
 std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPath,
-                             PendingLaunch* quitLaunch = nullptr);
+                             PendingLaunch* quitLaunch = nullptr,
+                             const TextureWadFiles* wads = nullptr);
+
+// The WAD2 files a level's compile takes its textures from, so that the .bsp holds what the
+// editor shows: the files the images of the list's used textures come from (in the list's
+// order; a file no longer there is left out), each such texture at home in its own; then the
+// level's own files `levelWads` (the world's "wad" list as found); then the program's texture
+// file `programWad` for the others.  Each file once.
+TextureWadFiles LevelTextureFiles(const K_TextureList* list,
+                                  const std::vector<std::string>& levelWads,
+                                  const std::string& programWad);
+// Whether a used texture of the list has no image from a file of its own (none at all, or a
+// picture kept in the document): its image, if any file has it, can come only from the level's
+// "wad" list.
+bool LacksTextureFiles(const K_TextureList* list);
 
 // ---- the pieces, for the driver and its tests ----
 

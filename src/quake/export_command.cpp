@@ -14,6 +14,7 @@
 #include "core/movie_file.h"
 #include "core/progress.h"
 #include "core/result.h"
+#include "quake/map_import.h"
 #include "quake/map_writer.h"
 #include "walk/observer.h"
 
@@ -100,6 +101,19 @@ std::int32_t WriteMap(K_SceneHost* host, K_Stream* file, K_ExportSettings* setti
     if (result == 0) result = writer->WriteFailure();
     writer->Dispose();
     return result;
+}
+
+// The level's own texture files too, so that the .bsp holds every texture the editor shows:
+// those its textures' images come from and, for textures without one (a level saved and opened
+// again, or whose file lacked them), the world's "wad" list, found from the map's folder as the
+// import finds it.
+TextureWadFiles CompileTextureFiles(K_SceneHost* host, const char* mapFolder,
+                                    const K_ExportSettings* settings) {
+    K_TextureList* list = host->TextureList(0);
+    std::vector<std::string> levelWads;
+    if (LacksTextureFiles(list) && !ImportedWadList(host->World()).empty())
+        levelWads = FindImportedWadFiles(host->World(), mapFolder);
+    return LevelTextureFiles(list, levelWads, settings ? settings->quake.wadPath : "");
 }
 
 // Writes the map into a temporary file beside `path`, which takes the place of an older .MAP
@@ -287,7 +301,8 @@ std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t ki
         ShowAlert(SaveErrorText(name.c_str()).c_str());
         return result;
     }
-    RunMapCompilers(settings, path, quitLaunch);
+    const TextureWadFiles wads = CompileTextureFiles(host, file->Folder(), settings);
+    RunMapCompilers(settings, path, quitLaunch, &wads);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/progress.h"
+#include "core/result.h"
 #include "model/model_object.h"
 #include "quake/import_report.h"
 #include "quake/map_import.h"
@@ -26,12 +27,14 @@
 namespace {
 
 constexpr std::uint32_t kWadType = 0x57414400;  // 'WAD\0'
+// What the open dialog offers: the textures are read only from files named so.
+constexpr char kWadFilter[] = "Quake Textures (*.wad)|*.wad|";
 
 // A WAD2 file of kind 5 named by `path` (unnamed when it is empty); null without memory.
 K_File* NewWadFile(const std::string& path, const char* prompt) {
     auto* file = new (std::nothrow) K_File;
     if (!file) return nullptr;
-    if (file->Init(kFileOpenOnce, kWadType, kWadType, "", prompt) != 0) {
+    if (file->Init(kFileOpenOnce, kWadType, kWadType, kWadFilter, prompt) != 0) {
         file->Destroy();
         return nullptr;
     }
@@ -63,32 +66,38 @@ std::string ChooseWadFile(const std::string& path, const char* prompt) {
 
 namespace {
 
-// The lower-case names of the textures a WAD2 file holds; empty when it cannot be read.
-std::set<std::string> WadTextureNames(K_File* wad) {
-    std::set<std::string> names;
+// The lower-case names of the textures a WAD2 file holds; false, after the file's one alert,
+// when it cannot be read.
+bool ReadWadTextureNames(K_File* wad, std::set<std::string>* names) {
     K_Wad2NameList* list = nullptr;
-    if (wad->Open() == 0 && ListWad2Textures(wad, &list) == 0) {
+    const bool read = wad->Open() == 0 && ListWad2Textures(wad, &list) == 0;
+    if (read) {
         for (std::int32_t i = 0; i < list->Count(); ++i) {
             std::string name = list->EntryAt(i).name;
             for (char& c : name)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            names.insert(name);
+            names->insert(name);
         }
         list->Destroy();
     }
     wad->Close();
-    return names;
+    return read;
 }
 
-// The WAD2 files to read, in the map's order: those of its list that exist, or the one the
-// user chooses when none does.
+// The WAD2 files to read, in the map's order, each once: those of its list that exist, or the
+// one the user chooses when none does.
 std::vector<std::string> ChooseWadFiles(const std::vector<std::string>& paths, const char* prompt) {
     std::vector<std::string> found;
+    std::set<std::string> tried;
     for (const std::string& path : paths) {
+        // A list may name one file many times: each is looked for once.
+        if (!tried.insert(path).second) continue;
         K_File* file = NewWadFile(path, prompt);
         if (!file) continue;
         char full[kMaxPathLength] = {};
-        if (file->Choose() == kChooseOk && file->FullPathText(full) == 0) found.push_back(full);
+        if (file->Choose() == kChooseOk && file->FullPathText(full) == 0 &&
+            std::find(found.begin(), found.end(), full) == found.end())
+            found.push_back(full);
         file->Destroy();
     }
     if (found.empty()) {
@@ -100,25 +109,39 @@ std::vector<std::string> ChooseWadFiles(const std::vector<std::string>& paths, c
 
 }  // namespace
 
-void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder) {
-    QuakeEntityRecord world{};
+std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* mapFolder) {
+    QuakeEntityRecord record{};
     char prompt[kQuakeTextSize + 16] = "Find torvex.wad:";
-    if (FindQuakeRecord(document->World()->GetAttachments(), &world) && world.name[0])
-        std::snprintf(prompt, sizeof prompt, "Find %s:", world.name);
-    const std::vector<std::string> paths =
-        ChooseWadFiles(ImportedWadPaths(document->World(), mapFolder), prompt);
+    if (world && FindQuakeRecord(world->GetAttachments(), &record) && record.name[0])
+        std::snprintf(prompt, sizeof prompt, "Find %s:", record.name);
+    return ChooseWadFiles(ImportedWadPaths(world, mapFolder), prompt);
+}
+
+void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder) {
+    const std::vector<std::string> paths = FindImportedWadFiles(document->World(), mapFolder);
+    // Each file's directory is read once, before any texture: a file that cannot be read
+    // alerts once and gives nothing.
     std::vector<K_File*> wads;
     std::vector<std::set<std::string>> names;
+    std::string firstPath;
     for (const std::string& path : paths) {
-        if (K_File* wad = NewWadFile(path, "")) {
-            // With one file there is nothing to choose: a texture it lacks is reported by it.
-            names.push_back(paths.size() > 1 ? WadTextureNames(wad) : std::set<std::string>{});
+        K_File* wad = NewWadFile(path, "");
+        std::set<std::string> held;
+        if (wad && ReadWadTextureNames(wad, &held)) {
+            if (wads.empty()) firstPath = path;
+            names.push_back(std::move(held));
             wads.push_back(wad);
+        } else if (wad) {
+            wad->Destroy();
         }
     }
     const bool ownProgress = !wads.empty() && OpenProgress() == 0;
+    // Every texture the level names is the scene's, with or without its image, as a texture
+    // read with a document is.
+    for (std::int32_t i = 0; list && i < list->Count(); ++i)
+        ++list->RecordAt(i)->holdCount;
     if (!wads.empty()) {
-        const std::string& path = paths[0];
+        const std::string& path = firstPath;
         const std::size_t slash = path.find_last_of("\\/");
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         char text[kMaxPathLength + 64];
@@ -141,8 +164,7 @@ void ResolveImportedTextures(K_Document* document, K_TextureList* list, const ch
             }
             // A texture the file lacks keeps its name, without an image, for the brushes that
             // use it.
-            if (record->AttachFile(wads[from]) == 0 && record->ReacquireImages() == 0)
-                ++record->holdCount;
+            if (record->AttachFile(wads[from]) == 0) record->ReacquireImages();
             SetProgressValue(i + 1);
             if (StepProgress(0) != 0) break;
         }
@@ -178,6 +200,13 @@ std::int32_t QuakeMapImportCommand(K_Document* document, K_File* file) {
     QuakeMapReader reader(document);
     const std::int32_t result = reader.Read(text.data(), text.size());
     if (ownProgress) CloseProgress();
+    // As a document that memory cannot hold: said at once; what was read stays, as after a
+    // cancel, and the report counts it.
+    if (result == kResultNoMemory) {
+        char alert[kMaxPathLength + 64];
+        std::snprintf(alert, sizeof alert, "There was not enough memory to load \"%s.\"", name);
+        ShowAlert(alert);
+    }
 
     ResolveImportedTextures(document, list, file->Folder());
     document->ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);

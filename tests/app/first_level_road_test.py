@@ -94,8 +94,9 @@ class Ppm:
 class Window:
     """One window of a probe report: class, caption, screen rectangle, client size, depth."""
 
-    def __init__(self, depth, cls, caption, visible):
+    def __init__(self, depth, cls, caption, visible, enabled=True):
         self.depth, self.cls, self.caption, self.visible = depth, cls, caption, visible
+        self.enabled = enabled
         self.rect = None
         self.client = None
         self.menus = []
@@ -118,7 +119,8 @@ def parse_report(text):
     for line in text.splitlines():
         m = WINDOW_LINE.match(line)
         if m:
-            windows.append(Window(len(m.group(1)), m.group(2), m.group(3), m.group(4) == "1"))
+            windows.append(Window(len(m.group(1)), m.group(2), m.group(3), m.group(4) == "1",
+                                  m.group(5) == "1"))
             continue
         m = RECT_LINE.match(line)
         if m and windows:

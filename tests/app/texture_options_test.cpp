@@ -157,14 +157,14 @@ TEST_F(TextureOptionsTest, OnlyANameOfAnotherTextureThatWasNotTheTexturesOwnIsRe
 
 TEST_F(TextureOptionsTest, TheTextsTellWhetherTheTextureIsUsedAndWhereItsImageComesFrom) {
     char source[kSourceTextSize];
-    // No image at all.
+    // No image at all (a level's texture its file lacked): no source to name.
     TextureRecord* bare = NewTexture("BARE");
     edit_.Begin(bare, &document_);
     EXPECT_STREQ(edit_.UseText(), "(not in use)");
     EXPECT_STREQ(edit_.FormatCaption(), "Type:");
     EXPECT_STREQ(edit_.DimensionsCaption(), "Channel:");
     edit_.SourceText(source);
-    EXPECT_STREQ(source, "VDIG ");
+    EXPECT_STREQ(source, "");
 
     // A picture embedded in a document: no file either.
     TextureRecord* picture = NewTexture("PICTURE");

@@ -325,6 +325,63 @@ TEST_F(TextureLumpTest, TheSummarySaysHowManyTexturesWereLeftOutAndWhy) {
     }
 }
 
+// A level's textures from several files: each from its home file when that holds it, else from
+// the first that does; an animation's other frames from the file of its named frame.
+TEST_F(TextureLumpTest, EachTextureComesFromItsHomeFileElseTheFirstThatHoldsIt) {
+    // Two files of the same names, told apart by their colour; "floor" only in the second.
+    const auto wad = [](std::uint8_t colour, bool withFloor) {
+        std::vector<MipTextureImage> textures;
+        for (const char* name : {"wall", "+0flow", "+1flow", "floor"}) {
+            if (!withFloor && std::string(name) == "floor") continue;
+            textures.push_back({name, 16, 16, std::vector<std::uint8_t>(256, colour)});
+        }
+        return Bytes(BuildWad2File(textures));
+    };
+    WriteTestFile("first.wad", wad(40, false));
+    WriteTestFile("second.wad", wad(80, true));
+    const TextureWadFiles files = {{"first.wad", "second.wad"}, {}};
+    const struct {
+        const char* what;
+        std::vector<TextureHome> homes;
+        std::uint8_t wall, flow;  // the colours each took
+    } cases[] = {
+        {"no homes: the first file", {}, 40, 40},
+        {"homes in the second file", {{"WALL", 1}, {"+0flow", 1}}, 80, 80},
+        {"a home that lacks it: the first that holds it", {{"floor", 0}}, 40, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetMapTables();
+        ClearLog();
+        ASSERT_TRUE(Parse(Worldspawn(BoxBrush(0, 0, 0, 64, 64, 64, "wall") +
+                                     BoxBrush(128, 0, 0, 192, 64, 64, "+0flow") +
+                                     BoxBrush(256, 0, 0, 320, 64, 64, "floor"))));
+        WriteTextureLump({files.paths, c.homes});
+        EXPECT_FALSE(CompilerStopped()) << Log();
+        EXPECT_TRUE(Logged("added 1 texture frames\n")) << Log();
+        const std::string lump = Lump();
+        ASSERT_EQ(LongAt(lump, 0), 4);  // wall, +0flow, floor and the frame +1flow
+        // The full-size level's first texel, 40 bytes into each texture.
+        const std::uint8_t expected[] = {c.wall, c.flow, 80, c.flow};
+        for (std::int32_t k = 0; k < 4; ++k) {
+            const std::int32_t offset = LongAt(lump, 4 + 4 * k);
+            ASSERT_GT(offset, 0) << gMipTexNames[k];
+            EXPECT_EQ(static_cast<std::uint8_t>(lump[offset + 40]), expected[k]) << gMipTexNames[k];
+        }
+        EXPECT_EQ(TexturesLeftOutNote(), "");
+    }
+    // A name no file holds is counted against them all; a file that cannot be read is named.
+    ResetMapTables();
+    ASSERT_TRUE(Parse(Worldspawn(BoxBrush(0, 0, 0, 64, 64, 64, "nosuchtex"))));
+    WriteTextureLump(files);
+    EXPECT_EQ(TexturesLeftOutNote(), " (1 left out: 1 not in the 2 WAD2 files)");
+    WriteTextureLump({{"first.wad", "no_such.wad"}, {}});
+    EXPECT_TRUE(Logged("TEX_InitFromWad: error opening no_such.wad \n"));
+    EXPECT_EQ(TexturesLeftOutNote(), " (1 left out: no_such.wad could not be read)");
+    std::filesystem::remove("first.wad");
+    std::filesystem::remove("second.wad");
+}
+
 TEST_F(TextureLumpTest, ALumpThatWouldOverflowStopsBeforeCopying) {
     std::vector<MipTextureImage> big(2);
     for (int k = 0; k < 2; ++k) {

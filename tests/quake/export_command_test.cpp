@@ -1,10 +1,13 @@
 // The export command on a document made in code, with the settings step, the file dialog and
 // the system's boxes scripted: World Info and a cancelled Export Options write nothing, a
-// sealed room textured from the default texture file is written and compiled, and a .MAP that
-// cannot be written (a full disk among the reasons) is reported, never compiled and never put
-// in place of an older one.
+// sealed room textured from the default texture file is written and compiled, an imported level
+// compiles with its own texture files (before and after a save), and a .MAP that cannot be
+// written (a full disk among the reasons) is reported, never compiled and never put in place of
+// an older one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,16 +15,21 @@
 #include <vector>
 
 #include "compiler_test_support.h"
+#include "compilers/common/bsp_file.h"
 #include "core/file.h"
 #include "core/file_replace.h"
 #include "core/file_system.h"
 #include "core/file_system_headless.h"
+#include "core/progress.h"
 #include "quake/compile_services_headless.h"
 #include "quake/export_command.h"
+#include "quake/map_import.h"
 #include "quake/map_writer.h"
 #include "quake/quake_dialog.h"
 #include "quake/quake_dialog_pages.h"
 #include "quake_room_support.h"
+#include "textures/texture_list.h"
+#include "textures/texture_record.h"
 #include "transfer_support.h"
 #include "ui/alert_headless.h"
 #include "ui/choose_file_headless.h"
@@ -144,6 +152,153 @@ TEST_F(ExportCommandTest, QuakeExportWritesTheMapAndCompilesIt) {
     fs::copy_file(copy, "export_engine/room.bsp");
     EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{})
         << ::testing::PrintToString(HeadlessAlertTexts());
+}
+
+// The names of the textures a .bsp holds with their images, and of those it lacks.
+struct BspTextures {
+    std::vector<std::string> held;
+    std::vector<std::string> missing;
+};
+BspTextures TexturesOfBsp(const fs::path& bsp) {
+    BspTextures textures;
+    if (LoadBSPFile(bsp.string().c_str()) != 0) return textures;
+    const std::uint8_t* lump = gBsp.texData;
+    std::int32_t count = 0;
+    if (gBsp.texDataSize >= 4) std::memcpy(&count, lump, 4);
+    for (std::int32_t k = 0; k < count; ++k) {
+        std::int32_t offset = -1;
+        std::memcpy(&offset, lump + 4 + 4 * k, 4);
+        if (offset < 0) {
+            textures.missing.push_back(std::to_string(k));
+            continue;
+        }
+        const std::int32_t size = gBsp.texDataSize - offset;
+        const std::string name(reinterpret_cast<const char*>(lump + offset),
+                               strnlen(reinterpret_cast<const char*>(lump + offset), 16));
+        (IsWholeMipTexture(lump + offset, size) ? textures.held : textures.missing).push_back(name);
+    }
+    ResetBSPTables();
+    std::sort(textures.held.begin(), textures.held.end());
+    return textures;
+}
+
+// A level imported with its own WAD2 file, whose textures the program's file lacks, compiles
+// with them: the .bsp holds every texture of the map with its image, and the frames of its
+// animated one.  Saved and opened again (when its textures point at the program's file), it
+// compiles with the files of its "wad" list, found beside the map or asked for.
+TEST_F(ExportCommandTest, AnImportedLevelCompilesWithItsOwnTextures) {
+    if (!fs::exists("textures/torvex.wad"))
+        GTEST_SKIP() << "no textures/torvex.wad beside the test";
+    const std::vector<std::uint8_t> wad = FixtureWad();
+    const fs::path wadPath = root_ / "maps" / "fixtures.wad";  // the map's "wad" key names it
+    WriteTestFile(wadPath.string(), std::string(wad.begin(), wad.end()));
+    WriteTestFile((root_ / "maps" / "LEVEL.MAP").string(), AnimatedRoomMap());
+    const char separator = SeparatorFor(root_.string().c_str());
+    K_File* level = NewFile(kFileOpen, 0x4D415000, 0x4B514B45, "Map files (*.map)|*.map|", "");
+    level->SetFolder(((root_ / "maps").string() + separator).c_str());
+    level->SetName("LEVEL.MAP");
+    ASSERT_EQ(QuakeMapImportCommand(document_, level), 0);
+    level->Destroy();
+    ASSERT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+    EXPECT_FALSE(LacksTextureFiles(document_->TextureList(0)));
+
+    const std::vector<std::string> expected = {"+0flow", "+1flow", "+2flow",
+                                               "+3flow", "floor",  "wall"};
+    // Quake Export into the folder; the file dialogs after the map's are answered with `asked`.
+    const auto compile = [&](K_SceneHost* host, const char* folder, const fs::path& asked) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(root_ / folder);
+        const fs::path bsp = root_ / folder / "room.bsp";
+        TestFrame frame(host);
+        frame.options.checked[kBoxCreateBsp] = 1;
+        ResetHeadlessFileDialogs();
+        QueueChosenFile((root_ / folder / "room.map").string().c_str());
+        if (!asked.empty()) QueueChosenFile(asked.string().c_str());
+        EXPECT_EQ(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), 0);
+        EXPECT_EQ(HeadlessFileDialogsShown(), asked.empty() ? 1 : 2);
+        const BspTextures textures = TexturesOfBsp(bsp);
+        EXPECT_EQ(textures.held, expected);
+        EXPECT_EQ(textures.missing, std::vector<std::string>{});
+    };
+    compile(document_, "out", {});
+
+    const std::string saved = (root_ / "level.mzw").string();
+    const auto transfer = [&saved](K_Document* document, std::int32_t direction) {
+        K_File* file = new K_File;
+        EXPECT_EQ(file->InitForPath(saved.c_str()), 0);
+        if (direction == kStreamWriting) file->SetKind(kFileWrite, "");
+        EXPECT_EQ(file->Open(), 0);
+        EXPECT_EQ(document->ReadWrite(file), 0);
+        EXPECT_EQ(file->Close(), 0);
+        file->Destroy();
+    };
+    ASSERT_EQ(OpenProgress(), 0);
+    transfer(document_, kStreamWriting);
+    auto* reread = new K_Document;
+    ASSERT_EQ(reread->Init(), 0);
+    reread->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
+    transfer(reread, kStreamReading);
+    CloseProgress();
+    EXPECT_TRUE(LacksTextureFiles(reread->TextureList(0)));
+    compile(reread, "maps", {});
+    compile(reread, "out", wadPath);
+    EXPECT_EQ(LastFileDialog().title, "Find fixtures.wad:");
+    reread->Destroy();
+}
+
+// The files of a compile: those the used textures' images come from in the texture list's
+// order, the level's own, then the program's, each once; an unused texture, one without an image
+// and one whose file has gone add none.
+TEST_F(ExportCommandTest, ALevelCompilesWithTheFilesOfItsUsedTextures) {
+    const std::vector<MipTextureImage> all = FixtureTextures();
+    const auto wadOf = [&](const char* name, std::vector<std::string> textures) {
+        std::vector<MipTextureImage> held;
+        for (const MipTextureImage& image : all)
+            if (std::find(textures.begin(), textures.end(), image.name) != textures.end())
+                held.push_back(image);
+        const std::vector<std::uint8_t> bytes = BuildWad2File(held);
+        const std::string path = (root_ / name).string();
+        WriteTestFile(path, std::string(bytes.begin(), bytes.end()));
+        return path;
+    };
+    const std::string a = wadOf("a.wad", {"wall", "metal", "floor"});
+    const std::string b = wadOf("b.wad", {"floor", "sky1"});
+    const std::string gone = wadOf("gone.wad", {"metal"});
+    K_TextureList* list = document_->TextureList(0);
+    const struct {
+        const char* name;
+        std::string wad;  // "" for none
+        bool used;
+    } textures[] = {
+        {"sky1", b, false},      {"wall", a, true},     {"floor", b, true}, {"metal", a, true},
+        {"nosuchtex", "", true}, {"metal", gone, true}, {"wall", a, true},
+    };
+    for (const auto& t : textures) {
+        auto* record = new TextureRecord;
+        ASSERT_EQ(record->Init(list), 0);
+        record->SetName(t.name);
+        K_Path path;
+        ASSERT_EQ(path.SetText(t.wad.c_str()), 0);
+        if (!t.wad.empty()) {
+            ASSERT_EQ(record->AttachFileByReference(path), 0) << t.name;
+        }
+        if (!t.used) continue;
+        K_ObjectNode* box = NewBoxNode(16, 0, 32);
+        World()->AddChild(box);
+        box->SetTexture(record, 1);
+    }
+    fs::remove(gone);
+    const TextureWadFiles files = LevelTextureFiles(list, {"level.wad", b}, "program.wad");
+    EXPECT_EQ(files.paths, (std::vector<std::string>{a, b, "level.wad", "program.wad"}));
+    std::vector<std::pair<std::string, std::size_t>> homes;
+    for (const TextureHome& home : files.homes)
+        homes.emplace_back(home.name, home.file);
+    EXPECT_EQ(homes, (std::vector<std::pair<std::string, std::size_t>>{
+                         {"wall", 0}, {"floor", 1}, {"metal", 0}, {"wall", 0}}));
+    EXPECT_EQ(LevelTextureFiles(nullptr, {"program.wad"}, "program.wad").paths,
+              std::vector<std::string>{"program.wad"});
+    // "nosuchtex" has no image of a file of its own.
+    EXPECT_TRUE(LacksTextureFiles(list));
 }
 
 TEST_F(ExportCommandTest, TheProgressWindowNamesTheFileOnOneLine) {

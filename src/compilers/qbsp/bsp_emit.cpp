@@ -328,10 +328,10 @@ bool CheckCompiledTables() {
     return false;
 }
 
-void FinishBSPFile(const char* bspPath, const char* wadPath) {
+void FinishBSPFile(const char* bspPath, const TextureWadFiles& wads) {
     CompilerPrint("--- FinishBSPFile ---\n");
     CompilerPrint("WriteBSPFile: %s\n", bspPath);
-    WriteTextureLump(wadPath);
+    WriteTextureLump(wads);
     if (CompilerStopped()) return;
     ReportBSPTableSizes(TexturesLeftOutNote().c_str());
     if (!CheckCompiledTables()) return;

@@ -11,6 +11,7 @@
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/qbsp/compile_records.h"
+#include "compilers/qbsp/texture_lump.h"
 
 // Prepares the output tables before the first model: edge 0 and the solid leaf 0 are taken,
 // and the faces of the first model start at 0.
@@ -55,9 +56,9 @@ void EmitClipModel(std::int32_t hull);
 // by MakeFaceEdges).  The tree stays with the caller.
 void EmitModel(CompileNode* head);
 
-// Prints "--- FinishBSPFile ---" and "WriteBSPFile: %s", builds the textures lump, prints the
-// table sizes and writes the file.
-void FinishBSPFile(const char* bspPath, const char* wadPath);
+// Prints "--- FinishBSPFile ---" and "WriteBSPFile: %s", builds the textures lump from the WAD2
+// files, prints the table sizes and writes the file.
+void FinishBSPFile(const char* bspPath, const TextureWadFiles& wads);
 // Checks the tables about to be written as a BSP file is checked when it is read (every index
 // in range, every face's loop of edges closed); true when they pass, else reports the first
 // problem ("Error in the compiled BSP tables: ...") and stops the run, so that no file is

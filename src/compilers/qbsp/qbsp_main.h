@@ -17,12 +17,17 @@
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/qbsp/texture_lump.h"
 
 // Compiles `mapPath` into the BSP file of the same name (extension ".bsp"), with the textures
 // from the WAD2 file at `wadPath`.  Stores both hooks for the run (either may be null) and
-// returns 0 whatever happened; after an error it prints "The compile reported an error: <bsp> was
-// not written".
+// returns 0 whatever happened; after an error its last line is "The compile reported an error:
+// <bsp> was not written.  The first error: <text>", the text followed by " (brush on line N)"
+// when it is about a brush whose line it does not name.  Holds a RepeatedReportLimit for the run.
 int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHook,
+             CompilerProgressHook progressHook);
+// The same with the textures from several WAD2 files (see TextureWadFiles).
+int QbspMain(const char* mapPath, const TextureWadFiles& wads, CompilerPrintHook printHook,
              CompilerProgressHook progressHook);
 
 // The whole compile of a loaded run: loads the map, builds the three hulls, reads the clip hulls

@@ -14,26 +14,67 @@
 
 namespace {
 
-std::vector<char> gWadImage;
-std::vector<Wad2Lump> gWadLumps;
+// One WAD2 file of the compile: its whole image and its directory (empty when it could not be
+// read).
+struct LoadedWad {
+    std::vector<char> image;
+    std::vector<Wad2Lump> lumps;
+};
+std::vector<LoadedWad> gWads;
+std::vector<TextureHome> gHomes;
 
 // The textures the lump left out, and why, for the summary of the run.
 struct LeftOutTextures {
-    std::string wad;                   // the WAD2 file's path
+    std::string wad;                   // the WAD2 file's path, or "the N WAD2 files"
+    std::string problemWad;            // the first file nothing could be read from
     const char* wadProblem = nullptr;  // why nothing could be read from it
-    std::int32_t missing = 0;          // not in the file (or nothing could be read)
+    std::int32_t missing = 0;          // in no file (or nothing could be read)
     std::int32_t damaged = 0;          // not whole mip textures
-    std::int32_t entriesOutside = 0;   // directory entries whose lumps lie outside the file
+    std::int32_t entriesOutside = 0;   // directory entries whose lumps lie outside their file
 };
 LeftOutTextures gLeftOut;
 
-const Wad2Lump* FindWadLump(const char* name) {
-    char normalised[kWad2NameLength];
-    NormaliseWad2Name(name, normalised);
-    for (const Wad2Lump& lump : gWadLumps) {
+const Wad2Lump* FindLumpIn(const LoadedWad& wad, const char* normalised) {
+    for (const Wad2Lump& lump : wad.lumps) {
         if (std::memcmp(lump.name, normalised, kWad2NameLength) == 0) return &lump;
     }
     return nullptr;
+}
+
+// Two frames of one animated texture ("+0lava", "+alava"), letter case ignored.
+bool SameAnimation(const char* a, const char* b) {
+    return a[0] == '+' && b[0] == '+' && a[1] && b[1] && CompareNoCase(a + 2, b + 2) == 0;
+}
+
+// The index of the texture's home file: its own, else that of another frame of its animation;
+// the number of files when it has none.
+std::size_t HomeOf(const char* name) {
+    for (const TextureHome& home : gHomes) {
+        if (CompareNoCase(home.name.c_str(), name) == 0) return home.file;
+    }
+    for (const TextureHome& home : gHomes) {
+        if (SameAnimation(home.name.c_str(), name)) return home.file;
+    }
+    return gWads.size();
+}
+
+struct FoundLump {
+    const LoadedWad* wad = nullptr;
+    const Wad2Lump* lump = nullptr;
+};
+
+// The texture's lump: in its home file when that holds it, else in the first file that does.
+FoundLump FindWadLump(const char* name) {
+    char normalised[kWad2NameLength];
+    NormaliseWad2Name(name, normalised);
+    const std::size_t home = HomeOf(name);
+    if (home < gWads.size()) {
+        if (const Wad2Lump* lump = FindLumpIn(gWads[home], normalised)) return {&gWads[home], lump};
+    }
+    for (const LoadedWad& wad : gWads) {
+        if (const Wad2Lump* lump = FindLumpIn(wad, normalised)) return {&wad, lump};
+    }
+    return {};
 }
 
 bool HasTextureName(const char* name) {
@@ -54,56 +95,77 @@ void WriteLong(std::int32_t offset, std::int32_t value) {
     std::memcpy(gBsp.texData + offset, &value, 4);
 }
 
-}  // namespace
-
-void ResetTextureLump() {
-    gWadImage.clear();
-    gWadImage.shrink_to_fit();
-    gWadLumps.clear();
+void NoteWadProblem(const char* path, const char* why) {
+    if (gLeftOut.wadProblem) return;
+    gLeftOut.problemWad = path;
+    gLeftOut.wadProblem = why;
 }
 
-void TEX_InitFromWad(const char* path) {
-    ResetTextureLump();
-    std::int32_t length = ReadWholeFile(path, &gWadImage);
-    gLeftOut.wad = path;
+// Reads one more file's directory; a file that cannot be used keeps an empty one.
+void AddWadFile(const char* path) {
+    LoadedWad& wad = gWads.emplace_back();
+    const std::int32_t length = ReadWholeFile(path, &wad.image);
     if (length < 0) {
-        gLeftOut.wadProblem = "could not be read";
+        NoteWadProblem(path, "could not be read");
         CompilerErrorF("TEX_InitFromWad: error opening %s ", path);
-        ResetTextureLump();
+        wad = {};
         return;
     }
     std::int32_t skipped = 0;
-    Wad2Status status = ReadWad2Directory(reinterpret_cast<const std::uint8_t*>(gWadImage.data()),
-                                          length, &gWadLumps, &skipped);
+    const Wad2Status status = ReadWad2Directory(
+        reinterpret_cast<const std::uint8_t*>(wad.image.data()), length, &wad.lumps, &skipped);
     if (status != Wad2Status::kOk) {
-        gLeftOut.wadProblem = "is not a WAD2 file";
+        NoteWadProblem(path, "is not a WAD2 file");
         // An error as a missing file is: the level would be written without its textures.
         CompilerErrorF("Error opening %s: not a WAD2 file", path);
         CompilerErrorF("TEX_InitFromWad: %s isn't a wadfile", path);
-        ResetTextureLump();
+        wad = {};
         return;
     }
-    gLeftOut.entriesOutside = skipped;
+    gLeftOut.entriesOutside += skipped;
     if (skipped) CompilerErrorF("TEX_InitFromWad: %s: %i entries outside the file", path, skipped);
 }
 
+}  // namespace
+
+void ResetTextureLump() {
+    gWads.clear();
+    gWads.shrink_to_fit();
+    gHomes.clear();
+}
+
+void TEX_InitFromWads(const TextureWadFiles& files) {
+    ResetTextureLump();
+    gHomes = files.homes;
+    const std::vector<std::string> paths =
+        files.paths.empty() ? std::vector<std::string>{""} : files.paths;
+    gLeftOut.wad =
+        paths.size() == 1 ? paths[0] : "the " + std::to_string(paths.size()) + " WAD2 files";
+    for (const std::string& path : paths)
+        AddWadFile(path.c_str());
+}
+
+void TEX_InitFromWad(const char* path) {
+    TEX_InitFromWads({{path ? path : ""}, {}});
+}
+
 std::int32_t ReadWadTexture(const char* name, std::uint8_t* destination, std::int32_t room) {
-    const Wad2Lump* lump = FindWadLump(name);
-    if (!lump) {
-        CompilerPrint("WARNING: texture %s not found\n", name);
+    const FoundLump found = FindWadLump(name);
+    if (!found.lump) {
+        CompilerWarning("WARNING: texture %s not found\n", name);
         ++gLeftOut.missing;
         return 0;
     }
     const std::uint8_t* data =
-        reinterpret_cast<const std::uint8_t*>(gWadImage.data()) + lump->filepos;
-    if (!IsWholeMipTexture(data, lump->disksize)) {
-        CompilerPrint("WARNING: texture %s is damaged\n", name);
+        reinterpret_cast<const std::uint8_t*>(found.wad->image.data()) + found.lump->filepos;
+    if (!IsWholeMipTexture(data, found.lump->disksize)) {
+        CompilerWarning("WARNING: texture %s is damaged\n", name);
         ++gLeftOut.damaged;
         return 0;
     }
-    if (lump->disksize > room) return -1;
-    std::memcpy(destination, data, static_cast<std::size_t>(lump->disksize));
-    return lump->disksize;
+    if (found.lump->disksize > room) return -1;
+    std::memcpy(destination, data, static_cast<std::size_t>(found.lump->disksize));
+    return found.lump->disksize;
 }
 
 void AddTextureFrames() {
@@ -116,7 +178,7 @@ void AddTextureFrames() {
             char candidate[kMaxTextureName + 1];
             std::strcpy(candidate, gMipTexNames[k]);
             candidate[1] = *frame;
-            if (!FindWadLump(candidate) || HasTextureName(candidate)) continue;
+            if (!FindWadLump(candidate).lump || HasTextureName(candidate)) continue;
             if (FindTextureIndex(candidate) < 0) return;
             ++added;
         }
@@ -124,14 +186,14 @@ void AddTextureFrames() {
     CompilerPrint("added %i texture frames\n", added);
 }
 
-void WriteTextureLump(const char* wadPath) {
+void WriteTextureLump(const TextureWadFiles& files) {
     gBsp.texDataSize = 0;
     gLeftOut = {};
     if (!WorldWadKey()[0]) {
-        CompilerPrint("WARNING: no wadfile specified\n");
+        CompilerWarning("WARNING: no wadfile specified\n");
         return;
     }
-    TEX_InitFromWad(wadPath);
+    TEX_InitFromWads(files);
     AddTextureFrames();
     if (CompilerStopped()) return;
 
@@ -151,12 +213,18 @@ void WriteTextureLump(const char* wadPath) {
     ResetTextureLump();
 }
 
+void WriteTextureLump(const char* wadPath) {
+    WriteTextureLump({{wadPath ? wadPath : ""}, {}});
+}
+
 std::string TexturesLeftOutNote() {
     const std::int32_t leftOut = gLeftOut.missing + gLeftOut.damaged;
     if (leftOut == 0) return "";
-    const std::string wad = gLeftOut.wad.empty() ? "the WAD2 file" : gLeftOut.wad;
+    const auto named = [](const std::string& wad) { return wad.empty() ? "the WAD2 file" : wad; };
+    const std::string wad = named(gLeftOut.wad);
     std::string note = " (" + std::to_string(leftOut) + " left out: ";
-    if (gLeftOut.wadProblem) return note + wad + " " + gLeftOut.wadProblem + ")";
+    if (gLeftOut.wadProblem)
+        return note + named(gLeftOut.problemWad) + " " + gLeftOut.wadProblem + ")";
     if (gLeftOut.missing) {
         note += std::to_string(gLeftOut.missing) + " not in " + wad;
         if (gLeftOut.entriesOutside)
