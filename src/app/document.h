@@ -264,8 +264,9 @@ private:
     void MakeMissingTemplateLayers();
     // The child entry of a window, skipping saved window A (75) and B (77); -1 when none.
     std::int32_t FindEditorEntry(const void* window) const;
-    // Opens the windows a placement records; nothing for codes it does not open.
-    void OpenPlacedWindow(const struct WindowPlacement& place);
+    // Opens the windows a placement records, moved by `shift`; nothing for codes it does not
+    // open.
+    void OpenPlacedWindow(const struct WindowPlacement& place, IntPoint shift);
     // The editors, the one whose window stands in front first: the order their placements are
     // saved in, so that reopening them (last first) brings the same window to the front.
     std::vector<K_DocumentEditor*> EditorsFrontFirst();
@@ -343,6 +344,9 @@ public:
     K_TextureListPane* TextureListPane() const { return textureListPane_; }
     K_TextureInfoPane* TextureInfoPane() const { return textureInfoPane_; }
     K_TextureTabStrip* TexturesTabStrip() const { return texturesTabStrip_; }
+    // The Textures bar came into sight: its tab becomes the current one of every strip, so the
+    // gallery leaves the side bar to it.
+    void SelectTexturesTab();
     // Tells the texture manager that a document window (a document frame) is closing.
     static void NotifyTexturesOfClosingWindow();
 

@@ -212,11 +212,17 @@ bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
     // gallery's pictures go into its kind's strips.
     BeginGalleryStrips(side3d);
     gallery->SetThreeD(side3d);
+    // The Gallery bar's chooser, made with the gallery's window, names the gallery shown: a new
+    // frame's first gallery never stands under the title of the one chosen before.
+    std::int32_t& chosen = side3d ? gGallery3DIndex : gGallery2DIndex;
+    const std::int32_t formerChoice = chosen;
+    chosen = index;
     BeginGalleryLoad();
     const std::int32_t made = gallery->Init(kOpenNamedFile, file, 1);
     EndGalleryLoad();
     EndGalleryStrips(side3d);
     if (made == 0) {
+        chosen = formerChoice;
         delete gallery;
         return false;
     }
@@ -225,6 +231,10 @@ bool K_SceneFrame::ShowGallery(bool side3d, std::int32_t index) {
         window->MoveTo(SideBarRect());
         window->Show();
     }
+    // The new gallery's strip made the Gallery tab current: the Textures bar leaves the side
+    // bar to it, as choosing the tab would have it.
+    if (K_Window* textures = TexturesBarWindow(); textures && textures->IsVisible())
+        textures->Hide();
     return true;
 }
 

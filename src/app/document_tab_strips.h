@@ -25,6 +25,11 @@ public:
                      std::int32_t small) override;
     // Choosing the strip's own tab shows its document's Textures bar.
     std::int32_t SelectById(std::int32_t id) override;
+    // While choosing the tab shows the bar (the bar's showing need not choose the tab again).
+    bool Choosing() const { return choosing_; }
+
+private:
+    bool choosing_ = false;
 };
 
 class K_GalleryTabStrip : public K_GroupedTabStrip {

@@ -46,7 +46,11 @@ std::int32_t K_TextureTabStrip::SelectById(std::int32_t id) {
     if (index < 0) return 0;
     if (index == current_) return 1;
     auto* document = dynamic_cast<K_Document*>(target_);
-    if (document && id == ownId_) document->ShowOrHideBar(kTexturesBarKind, kShowBar);
+    if (document && id == ownId_) {
+        choosing_ = true;
+        document->ShowOrHideBar(kTexturesBarKind, kShowBar);
+        choosing_ = false;
+    }
     // Leaving the Textures tab for the gallery hides the bar: left shown under the gallery, a
     // later restack or activation could raise it over the gallery under the Gallery tab.
     if (document && CurrentId() == ownId_ && FrontGalleryWindow())

@@ -14,6 +14,8 @@ void K_Document::FillTexturesBar(K_Window*) {}
 
 void K_Document::BuildTexturesBar() {}
 
+void K_Document::SelectTexturesTab() {}
+
 K_Window* K_Document::EmptyBarWindow(std::int32_t) {
     return nullptr;
 }

@@ -104,6 +104,12 @@ void K_Document::BuildTexturesBar() {
     FillTexturesBar(MakeBarWindow(kTexturesBarKind));
 }
 
+void K_Document::SelectTexturesTab() {
+    TabGroup* group = texturesTabStrip_ ? texturesTabStrip_->Group() : nullptr;
+    if (group && !texturesTabStrip_->Choosing() && group->CurrentId() != texturesTabStrip_->OwnId())
+        group->SelectTab(texturesTabStrip_->OwnId());
+}
+
 K_Window* K_Document::EmptyBarWindow(std::int32_t kind) {
     const std::int32_t index = FindEntryOfKind(kind);
     if (index < 0) return nullptr;

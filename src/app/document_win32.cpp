@@ -2,10 +2,13 @@
 // placement.
 #include <windows.h>
 
+#include <algorithm>
 #include <new>
 
 #include "app/document.h"
 #include "app/document_frame.h"
+#include "app/document_tab_strips.h"
+#include "app/document_window_menu.h"
 #include "app/frame_window.h"
 #include "core/result.h"
 #include "draw/offscreen.h"
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr std::int32_t kSmallSide = 430;
+constexpr std::int32_t kLeastTexturesBarHeight = 100;
 constexpr std::int32_t kDocumentWindowFlags = 0x807;
 constexpr std::int32_t kArrowCommand = 0x4152524F;  // 'ARRO'
 
@@ -71,9 +75,15 @@ K_Window* NewBarWindow(K_Document* document, std::int32_t kind) {
     switch (kind) {
         case kTexturesBarKind: {
             const IntRect rect = frame ? frame->SideBarRect() : IntRect{0, 0, 200, 400};
-            const IntPoint extent{rect.right - rect.left, rect.bottom - rect.top};
-            return NewWindow(document, rect, "Textures", extent, extent, {kSmallSide, kSmallSide},
-                             0x4400, kCloseHides);
+            // As wide as the side bar, and as tall as the side bar the frame gives it as it is
+            // resized: maximized, restored, opened at another document's place.
+            const std::int32_t width = rect.right - rect.left;
+            IntRect whole;
+            GetScreenRect(&whole);
+            return NewWindow(
+                document, rect, "Textures", {width, kLeastTexturesBarHeight},
+                {width, std::max<std::int32_t>(whole.bottom - whole.top, rect.bottom - rect.top)},
+                {kSmallSide, kSmallSide}, 0x4400, kCloseHides);
         }
         case kToolBarKind: {
             K_FrameWindow* front = FrontFrameWindow();
@@ -167,10 +177,21 @@ void SetDocumentFramePlacement(K_Document* document, const IntRect& rect) {
 
 void PlaceDocumentBar(K_Document* document, K_Window* window) {
     // The Textures bar goes back to the side bar, where it is made; the others to the palette
-    // area.
-    if (K_FrameWindow* frame = FrameOf(document))
-        window->MoveTo(window == frame->TexturesBarWindow() ? frame->SideBarRect()
-                                                            : frame->PaletteAreaRect());
+    // area.  A maximized frame leaves that area off the screen's left edge: they come back
+    // inside, over the side bar, below the frame's menu bar and the side bar's tabs.
+    if (K_FrameWindow* frame = FrameOf(document)) {
+        if (window == frame->TexturesBarWindow()) {
+            window->MoveTo(frame->SideBarRect());
+        } else {
+            const IntRect area = frame->PaletteAreaRect();
+            IntRect screen;
+            GetScreenRect(&screen);
+            window->MoveTo(area);
+            BringPaletteOnScreen(window, area.left < screen.left
+                                             ? frame->SideBarRect().top + kTextureTabStripHeight
+                                             : INT32_MIN);
+        }
+    }
     window->Show();
 }
 

@@ -42,6 +42,9 @@ MenuItemStates WindowMenuStates(const WindowMenuFacts& facts);
 // `width` and `height` the palette's size.  False when it is inside already.
 bool BringRectOnScreen(const IntRect& window, std::int32_t captionHeight, std::int32_t width,
                        std::int32_t height, const IntRect& screen, IntRect* moved);
+// Moves a palette whose window lies partly off the usable screen back inside it, its top no
+// higher than `lowestTop` either (Win32).
+void BringPaletteOnScreen(K_Window* palette, std::int32_t lowestTop = INT32_MIN);
 
 // Fills a View menu and a Walk menu with their items (no frame builds them).
 std::int32_t BuildViewMenuItems(K_Menu* menu);

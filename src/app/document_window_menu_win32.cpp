@@ -1,6 +1,8 @@
 // The document's Window menu on the frame's windows.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "app/document.h"
 #include "app/document_frame.h"
 #include "app/document_window_menu.h"
@@ -22,20 +24,6 @@ void ToggleWindow(K_Window* window) {
         window->Show();
 }
 
-// Moves a palette whose window lies partly off the usable screen back inside it.
-void BringPaletteOnScreen(K_Window* palette) {
-    IntRect content, outer, inner;
-    palette->GetContentRect(&content);
-    palette->GetWindowRect(&outer);
-    inner = outer;
-    palette->RemoveFrameFromRect(&inner);
-    IntRect screen, moved;
-    GetScreenRect(&screen);
-    if (BringRectOnScreen(content, inner.top - outer.top, content.right - content.left,
-                          content.bottom - content.top, screen, &moved))
-        palette->MoveTo(moved);
-}
-
 void TileChildren(WPARAM how) {
     K_Window* active = GetActiveMdiWindow(nullptr);
     K_WindowHost* frame = active ? active->Frame() : nullptr;
@@ -44,6 +32,20 @@ void TileChildren(WPARAM how) {
 }
 
 }  // namespace
+
+void BringPaletteOnScreen(K_Window* palette, std::int32_t lowestTop) {
+    IntRect content, outer, inner;
+    palette->GetContentRect(&content);
+    palette->GetWindowRect(&outer);
+    inner = outer;
+    palette->RemoveFrameFromRect(&inner);
+    IntRect screen, moved;
+    GetScreenRect(&screen);
+    screen.top = std::max(screen.top, lowestTop);
+    if (BringRectOnScreen(content, inner.top - outer.top, content.right - content.left,
+                          content.bottom - content.top, screen, &moved))
+        palette->MoveTo(moved);
+}
 
 void K_DocumentWindowMenu::UpdateItems() {
     WindowMenuFacts facts;

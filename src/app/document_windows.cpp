@@ -90,6 +90,7 @@ void K_Document::OpenChildWindow(ChildWindowPlacement placement, std::int32_t ki
     lastChildRect_ = RectOf(placement);
     if (IsBarKind(kind)) {
         if (K_Window* bar = MakeBarWindow(kind)) PlaceDocumentBar(this, bar);
+        if (kind == kTexturesBarKind) SelectTexturesTab();
         return;
     }
     ViewRecord* view = nullptr;
@@ -351,7 +352,11 @@ std::int32_t K_Document::ShowOrHideBar(std::int32_t kind, std::int32_t action) {
     K_Window* window = MakeBarWindow(kind);
     if (!window) return action;
     const std::int32_t visible = DocumentWindowVisible(window);
-    if (action == 3 && !visible) ShowDocumentWindow(window, 1);
+    if (action == 3 && !visible) {
+        ShowDocumentWindow(window, 1);
+        // The tabs over the side bar name what it shows.
+        if (kind == kTexturesBarKind) SelectTexturesTab();
+    }
     if (action == 4 && visible) ShowDocumentWindow(window, 0);
     return action;
 }
@@ -595,9 +600,16 @@ void K_Document::WindowEvent(std::int32_t event) {
         return;
     }
     K_WindowPlacements* places = settings_->Windows();
+    // The windows were recorded on the screen where the frame stood then: where the frame
+    // stands now (a maximized frame stays so), they keep their place in it.
+    IntPoint shift{};
     for (std::int32_t i = 0; i < places->Count(); ++i) {
         if (places->At(i)->kind == kPlaceFrame) {
-            SetDocumentFramePlacement(this, places->At(i)->rect);
+            const IntRect recorded = places->At(i)->rect;
+            SetDocumentFramePlacement(this, recorded);
+            IntRect placed;
+            if (GetDocumentFramePlacement(this, &placed) == 0)
+                shift = {placed.left - recorded.left, placed.top - recorded.top};
             break;
         }
     }
@@ -607,20 +619,20 @@ void K_Document::WindowEvent(std::int32_t event) {
     if (allEditors) {
         WindowPlacement top = *places->At(places->Count() - 1);
         top.kind = kPlaceTop;
-        OpenPlacedWindow(top);
+        OpenPlacedWindow(top, shift);
     }
     for (std::int32_t i = places->Count() - 1; i >= 0; --i)
-        OpenPlacedWindow(*places->At(i));
+        OpenPlacedWindow(*places->At(i), shift);
 }
 
-void K_Document::OpenPlacedWindow(const WindowPlacement& place) {
+void K_Document::OpenPlacedWindow(const WindowPlacement& place, IntPoint shift) {
     const std::int32_t kind = KindOfCode(place.kind);
     if (kind == 0) return;
     ChildWindowPlacement placement;
-    placement.words[0] = place.rect.left;
-    placement.words[1] = place.rect.top;
-    placement.words[2] = place.rect.right;
-    placement.words[3] = place.rect.bottom;
+    placement.words[0] = place.rect.left + shift.h;
+    placement.words[1] = place.rect.top + shift.v;
+    placement.words[2] = place.rect.right + shift.h;
+    placement.words[3] = place.rect.bottom + shift.v;
     placement.words[4] = place.origin.h;
     placement.words[5] = place.origin.v;
     placement.words[6] = place.scale;

@@ -39,6 +39,12 @@ IntRect FrameRectForScreen(const IntRect& screen) {
     return rect.Set(left, screen.top + 20, left + kFrameWidth, screen.top + 620);
 }
 
+bool CoversScreen(const IntRect& window, const IntRect& screen) {
+    return screen.right > screen.left && screen.bottom > screen.top && window.left <= screen.left &&
+           window.top <= screen.top && window.right >= screen.right &&
+           window.bottom >= screen.bottom;
+}
+
 std::int32_t IsShowCommandVisible(std::int32_t showCommand) {
     switch (showCommand) {
         case 0:

@@ -24,6 +24,9 @@ inline constexpr std::int32_t kSideBarWidth = 204;
 // at the left and 3 elsewhere; exactly 800, 64 at the left and 20 elsewhere; wider, 800 wide,
 // centred, from y 20 to 620.
 IntRect FrameRectForScreen(const IntRect& screen);
+// Whether a frame's window rectangle covers the whole usable screen: a frame recorded while
+// maximized, whose borders lie outside the screen.
+bool CoversScreen(const IntRect& window, const IntRect& screen);
 // 0 for the show commands that show nothing or minimise (0, 2, 6, 7, 8, 9), else 1.
 std::int32_t IsShowCommandVisible(std::int32_t showCommand);
 // The client area under a window rectangle, and the window rectangle around a client area.

@@ -133,10 +133,13 @@ public:
     IntRect SideBarRect() const;
     std::int32_t MoveClientTo(std::int32_t left, std::int32_t top, std::int32_t right,
                               std::int32_t bottom);
-    // The frame's window rectangle on the screen: its placement while parked, its restored
-    // rectangle while minimised or maximised; empty without a window.
+    // The frame's window rectangle on the screen: its placement while parked, the place it is
+    // restored to while minimised; empty without a window.  A maximized frame's covers the
+    // usable screen.
     IntRect WindowRect() const;
-    // The window rectangle becomes the placement while parked, else the window moves there.
+    // Places the frame at a rectangle that WindowRect gave: one that covers the usable screen
+    // maximizes it; any other becomes the placement while parked, the place a maximized or
+    // minimised frame is restored to (it stays so), or else where the window moves.
     void MoveWindowTo(const IntRect& rect);
     // Lays out the MDI client and the bars over the client area (WM_MOVE, WM_SIZE).
     void LayoutClient();
@@ -167,6 +170,7 @@ protected:
     NativeWindow client_ = nullptr;
     std::int32_t parked_ = 0;
     IntRect placement_;
+    std::int32_t maximizeWhenPlaced_ = 0;  // a parked frame is maximized when it is placed
 
     // The window procedure's access to the frame's window handles.
     friend class FrameWindowAccess;

@@ -7,6 +7,7 @@
 #include "app/frame_geometry.h"
 #include "app/frame_window.h"
 #include "app/info_bar.h"
+#include "draw/port_win32.h"
 #include "ui/window.h"
 
 namespace {
@@ -51,6 +52,8 @@ void K_FrameWindow::ApplyPlacement() {
     SetWindowPos(AsHwnd(window_), nullptr, placement_.left, placement_.top,
                  placement_.right - placement_.left, placement_.bottom - placement_.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    if (maximizeWhenPlaced_) ShowWindow(AsHwnd(window_), SW_MAXIMIZE);
+    maximizeWhenPlaced_ = 0;
 }
 
 IntRect K_FrameWindow::WindowRect() const {
@@ -59,7 +62,9 @@ IntRect K_FrameWindow::WindowRect() const {
     HWND window = AsHwnd(window_);
     RECT rect;
     GetWindowRect(window, &rect);
-    if (IsIconic(window) || IsZoomed(window)) {
+    // A maximized frame is recorded as it stands, over the whole screen, so that it is maximized
+    // again where it is placed; a minimised one by the place it comes back to.
+    if (IsIconic(window)) {
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         if (GetWindowPlacement(window, &placement)) rect = placement.rcNormalPosition;
@@ -69,11 +74,38 @@ IntRect K_FrameWindow::WindowRect() const {
 
 void K_FrameWindow::MoveWindowTo(const IntRect& rect) {
     if (!window_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
+    IntRect screen;
+    GetScreenRect(&screen);
+    const bool maximized = CoversScreen(rect, screen);
     if (parked_) {
-        placement_ = rect;
+        if (!maximized) placement_ = rect;
+        maximizeWhenPlaced_ = maximized ? 1 : 0;
         return;
     }
-    SetWindowPos(AsHwnd(window_), nullptr, rect.left, rect.top, rect.right - rect.left,
+    HWND window = AsHwnd(window_);
+    if (maximized) {
+        if (!IsZoomed(window)) ShowWindow(window, SW_MAXIMIZE);
+        return;
+    }
+    if (IsZoomed(window) || IsIconic(window)) {
+        // A maximized (or minimised) frame stays so, where it stands: the rectangle is where it
+        // is restored to.
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        RECT now;
+        if (!GetWindowPlacement(window, &placement) || !GetWindowRect(window, &now)) return;
+        placement.rcNormalPosition = RECT{rect.left, rect.top, rect.right, rect.bottom};
+        placement.flags = 0;
+        if (IsZoomed(window)) {
+            placement.showCmd = SW_SHOWMAXIMIZED;
+            placement.ptMaxPosition = POINT{now.left, now.top};
+        } else {
+            placement.showCmd = SW_SHOWMINNOACTIVE;
+        }
+        SetWindowPlacement(window, &placement);
+        return;
+    }
+    SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left,
                  rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

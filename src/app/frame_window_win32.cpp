@@ -494,12 +494,19 @@ K_Window* K_FrameWindow::InfoBarWindow() const {
 void K_FrameWindow::Destroy() {
     closing_ = 1;
     WindowNotice(nullptr, kNoticeClosing);
-    // The information bar's window is one of them: its record goes with it.
-    while (K_Window* window = WindowAt(0))
-        window->Destroy();
+    // The information bar stays with the frame window, which ReleaseWindow may hand on.
+    K_Window* infoWindow = InfoBarWindow();
+    for (std::int32_t i = 0; K_Window* window = WindowAt(i);) {
+        if (window == infoWindow)
+            ++i;
+        else
+            window->Destroy();
+    }
     if (windows_) windows_->Destroy();
     windows_ = nullptr;
     ReleaseWindow();
+    // Not handed on: its window goes, and its record with it.
+    if (K_Window* window = InfoBarWindow()) window->Destroy();
     RemoveFromFrameList(this);
     if (menus_) {
         // The frame's own menus go with it; menus of others only leave the list.
@@ -694,6 +701,7 @@ void K_FrameWindow::HandOverWindow(K_FrameWindow* other) {
     other->client_ = client_;
     other->placement_ = placement_;
     other->parked_ = parked_;
+    other->maximizeWhenPlaced_ = maximizeWhenPlaced_;
     if (other->windowMenu_) other->windowMenu_->Dispose();
     other->windowMenu_ = windowMenu_;
     if (infoBar_) {
@@ -713,6 +721,7 @@ void K_FrameWindow::HandOverWindow(K_FrameWindow* other) {
     windowMenu_ = nullptr;
     infoBar_ = nullptr;
     parked_ = 0;
+    maximizeWhenPlaced_ = 0;
     SetActiveFrameWindow(other);
     SetMainFrame(other);
     char title[kFrameTextSize];

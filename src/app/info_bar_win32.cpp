@@ -145,6 +145,9 @@ void K_InfoBarPane::SetText(const char* text) {
     if (std::strncmp(text_, shown, sizeof text_ - 1) == 0) return;
     std::snprintf(text_, sizeof text_, "%s", shown);
     textChanged_ = 1;
+    // The pane's window carries the line as its text too, for what reads windows rather than
+    // pixels (screen readers, tests).
+    if (GetHwnd()) SetWindowTextA(static_cast<HWND>(GetHwnd()), text_);
     Update(kInfoBarPartialUpdate);
 }
 

@@ -51,11 +51,15 @@ inline constexpr std::int32_t kHitObserver = 8;
 inline constexpr std::int32_t kHitRefused = 128;
 
 // A pane (or its window) whose drags carry gallery items: its walk window's edit commands, of
-// which a drop on a design view asks 'COPY' (the current item to the internal clipboard).
+// which a drop on a design view asks 'COPY' (the current item to the internal clipboard), and a
+// selection dragged onto the gallery 'PAST' (the clipboard stored as a new item, then selected).
 class GalleryDropSource {
 public:
     virtual ~GalleryDropSource() = default;
     virtual std::int32_t DoEditCommand(std::int32_t code, std::int32_t modifiers) = 0;
+    // The selected item (the one 'PAST' stored) takes `name`, in its cell and in the library
+    // file; the grid and the name line are redrawn.  Nothing by default.
+    virtual void NameSelectedItem(const char* /*name*/) {}
 };
 
 class K_DesignView : public K_EditView {

@@ -278,6 +278,10 @@ std::string NewObjectDepthText(Fixed from, Fixed to) {
     return text;
 }
 
+bool DrawsNewObjects(std::int32_t tool) {
+    return tool == kToolRectangle || tool == kToolPolygon || tool == kToolRegularPolygon;
+}
+
 LockOrHideCommit LockOrHideCommitFor(bool lock, bool ctrl) {
     LockOrHideCommit commit;
     commit.action = lock ? (ctrl ? ActUnlock : ActLock) : (ctrl ? ActNoRender : ActHide);

@@ -148,9 +148,11 @@ std::vector<IntPoint> ObserverDragOutline(std::int32_t tool, IntPoint p, IntPoin
 // (all but the select, handle, zoom, drawing, slice and unshown drawing tools).
 bool RigidSelectionRefusesPress(std::int32_t tool);
 
-// The info bar's text after a new object is drawn: its depth range along the view's depth axis,
-// which the view that made it does not show.
+// The info bar's text after a new object is drawn, and while a tool that draws new objects is
+// over the view: its depth range along the view's depth axis, which the view does not show.
 std::string NewObjectDepthText(Fixed from, Fixed to);
+// Whether the tool draws new objects (rectangle, polygon, regular polygon).
+bool DrawsNewObjects(std::int32_t tool);
 
 // How the lock and hide tools commit: the record's action (Ctrl unlocks, or turns rendering
 // off), and whether the objects leave the selection (not with Ctrl: a change), else they stay

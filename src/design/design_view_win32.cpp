@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include "app/controller.h"
 #include "app/document.h"
@@ -122,6 +123,14 @@ void K_DesignView::ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modif
     const bool overObserver =
         observer_ && record_ && PointerOverObserver(IntPoint{h, v}, ObserverPixel());
     const char* text = DesignViewToolTip(Tool(), (modifiers & kModifierCtrl) != 0, overObserver);
+    std::string depth;
+    if (!text && DrawsNewObjects(Tool())) {
+        // What the next object drawn here will span in depth, as the rulers' marks set it.
+        Fixed maximum = 0, minimum = 0;
+        DesignRange(DepthAxis(), &maximum, &minimum);
+        depth = NewObjectDepthText(minimum, maximum);
+        text = depth.c_str();
+    }
     if (!text) return;
     IntRect around = content_;
     ClampRectNearPoint(&around, h, v);

@@ -286,6 +286,15 @@ void StepObjectDrag(DragFeedbackView* view, DragShown* shown, const ObjectDragSt
     }
 }
 
+void EndDragBeforeSideBarDrop(DragFeedbackView* view, DragShown* shown) {
+    if (shown->what == kShownOutline) {
+        if (view->SelectionPhase() != 0) view->DrawOutlineAndMark(shown->modifiers, true);
+        view->DrawOutlineAndMark(shown->modifiers, false);
+        shown->what = kShownNothing;
+    }
+    view->ClearDragState(1);
+}
+
 void StepRubberFeedback(DragFeedbackView* view, std::int32_t tool, std::int32_t mode,
                         IntPoint current, ShownFeedback* shown) {
     switch (mode) {

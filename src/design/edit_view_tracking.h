@@ -264,6 +264,11 @@ struct ObjectDragStep {
 // it, applies the drag when it went past its press, and ends the drag.  A drawing that fails
 // leaves the shown outline as it was.
 void StepObjectDrag(DragFeedbackView* view, DragShown* shown, const ObjectDragStep& step);
+// Ends an object drag where it began, as a drop on the side bar does before it asks the object's
+// name: a shown outline and its anchor mark go (an animated phase flipped back first) and the
+// drag is cleared, so that nothing a move during the prompt or the release after it does draws
+// the outline back or applies the drag.
+void EndDragBeforeSideBarDrop(DragFeedbackView* view, DragShown* shown);
 // Steps the rubber figure of `tool` in a feedback mode: a move erases the old figure (flipping
 // the animated phase back first), makes `current` the shown point (and, for the regular polygon,
 // the current angle the shown one) and draws the new; the others draw once.  `*shown` becomes

@@ -10,6 +10,7 @@
 #include "app/frame_window.h"
 #include "core/array.h"
 #include "core/cursor.h"
+#include "design/design_view.h"
 #include "design/edit_view.h"
 #include "design/edit_view_tracking.h"
 #include "design/editor_window.h"
@@ -699,7 +700,9 @@ void DrawDropBoxOnScreen(const IntRect& box) {
     HGDIOBJ oldPen = SelectObject(screen, pen);
     HGDIOBJ oldBrush = SelectObject(screen, GetStockObject(NULL_BRUSH));
     const int oldRop = SetROP2(screen, R2_NOT);
-    HDC previous = SetCurrentPort(screen);
+    // The view's own drawing goes on after the box: its port comes back.
+    HDC previous = GetCurrentPort();
+    SetCurrentPort(screen);
     PortOutlinePen outline;
     DrawDropBox(&outline, box);
     SetCurrentPort(previous);
@@ -731,12 +734,21 @@ void K_EditView::TrackSideBarDrop(IntPoint pane, std::int32_t modifiers) {
 
 void K_EditView::FinishSideBarDrop(std::int32_t modifiers) {
     droppedOnSideBar_ = 1;
+    // The drag ends before the name is asked, where it began: the objects stay where they are.
+    BeginPaneDrawing();
+    EndDragBeforeSideBarDrop(this, &shown_);
+    EndPaneDrawing();
     char name[256];
     std::snprintf(name, sizeof name, "Object %i", 1);
     if (!K_Dialog::RunNamePrompt("Save object as", "Object Name:", name, sizeof name, 1)) return;
     if (EditOperation(kCopyCommand, modifiers) != 0) return;
     K_FrameWindow* frame = FrontFrameWindow();
     K_Window* sideBar = frame ? frame->SideBarWindow() : nullptr;
-    if (K_Pane* gallery = sideBar ? sideBar->PaneAt(100, 100) : nullptr)
-        gallery->HandleCommand(kPasteCommand, 0);
+    K_Pane* pane = sideBar ? sideBar->PaneAt(100, 100) : nullptr;
+    auto* gallery = dynamic_cast<GalleryDropSource*>(pane);
+    if (!gallery && pane) gallery = dynamic_cast<GalleryDropSource*>(pane->OwnerWindow());
+    // Only an item that was stored takes the name: after a refused paste the selected item is
+    // one the user did not drop.
+    if (!gallery || gallery->DoEditCommand(kPasteCommand, 0) != 0) return;
+    gallery->NameSelectedItem(name);
 }

@@ -20,6 +20,10 @@ inline constexpr std::int32_t kGalleryRemoveKind = kNoticeRemoval;
 inline constexpr std::int32_t kGalleryItemCommandCode = kCodeLayers;
 inline constexpr std::int32_t kGalleryRedrawCode = kCodeItemNames;
 
+// `cell` takes `name`, then `window` renames the selected item in the library file and, with
+// `redraw`, redraws the grid and the name line.
+void NameGalleryItem(K_GalleryItem* cell, K_Controller* window, const char* name, bool redraw);
+
 inline constexpr std::int32_t kGalleryMenuRename = 1;
 inline constexpr std::int32_t kGalleryMenuRemove = 2;
 

@@ -8,6 +8,12 @@
 #include "gallery/library_item_cell.h"
 #include "ui/dialog.h"
 
+void NameGalleryItem(K_GalleryItem* cell, K_Controller* window, const char* name, bool redraw) {
+    cell->SetName(name);
+    window->ReceiveCommand(nullptr, kGalleryRenameKind, kGalleryItemCommandCode, 0);
+    if (redraw) window->ReceiveCommand(nullptr, kGalleryRedrawKind, kGalleryRedrawCode, 0);
+}
+
 std::int32_t K_GalleryItemMenu::BuildRename(K_GalleryItem* cell, K_Controller* window,
                                             bool readOnly) {
     cell_ = cell;
@@ -45,10 +51,7 @@ void K_GalleryItemMenu::Rename() {
     char name[kGalleryNameCapacity];
     std::snprintf(name, sizeof name, "%s", cell_->Name());
     if (!K_Dialog::RunNamePrompt("Change Name", "Object Name", name, sizeof name, 1)) return;
-    cell_->SetName(name);
-    window_->ReceiveCommand(nullptr, kGalleryRenameKind, kGalleryItemCommandCode, 0);
-    if (redrawAfterRename_)
-        window_->ReceiveCommand(nullptr, kGalleryRedrawKind, kGalleryRedrawCode, 0);
+    NameGalleryItem(cell_, window_, name, redrawAfterRename_);
 }
 
 void K_GalleryItemMenu::Remove() {

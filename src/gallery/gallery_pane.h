@@ -67,6 +67,9 @@ public:
     // ---- GalleryDropSource: what a view the grid's drag ends on asks ('COPY') ----
     // The owner window's item command; -1 without a window.
     std::int32_t DoEditCommand(std::int32_t code, std::int32_t modifiers) override;
+    // The selected cell named, the item renamed in the library file, the grid and the name line
+    // redrawn; nothing without a selected cell or a window.
+    void NameSelectedItem(const char* name) override;
     // Builds the pictures the items lack (BuildGalleryIcons over the grid's cells).
     void BuildIcons();
 

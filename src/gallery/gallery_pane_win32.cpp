@@ -10,6 +10,7 @@
 #include "draw/draw_state.h"
 #include "draw/port_win32.h"
 #include "gallery/gallery_cells.h"
+#include "gallery/gallery_item_menu.h"
 #include "ui/event_utilities.h"
 #include "walk/camera.h"
 
@@ -37,6 +38,12 @@ void K_GalleryPane::SetOwnerWindow(K_GalleryPaneOwner* window) {
 std::int32_t K_GalleryPane::DoEditCommand(std::int32_t code, std::int32_t modifiers) {
     return ownerWindow_ ? ownerWindow_->DoEditCommand(static_cast<std::uint32_t>(code), modifiers)
                         : -1;
+}
+
+void K_GalleryPane::NameSelectedItem(const char* name) {
+    K_LibraryItemCell* cell = SelectedIndex() >= 0 ? CellAt(SelectedIndex()) : nullptr;
+    K_Controller* window = ownerWindow_ ? ownerWindow_->CommandTarget() : nullptr;
+    if (cell && window) NameGalleryItem(cell, window, name, true);
 }
 
 K_LibraryItemCell* K_GalleryPane::NewCell() {

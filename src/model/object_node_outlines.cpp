@@ -19,6 +19,12 @@ K_ObjectNode* NodeOf(K_ModelObject* object) {
     return static_cast<K_ObjectNode*>(object);
 }
 
+// The offset the screen outline's drag figures take: press minus current, which they subtract
+// from every point they move, so that the figure goes where the pointer goes.
+IntPoint DragOffset(IntPoint current, IntPoint start) {
+    return IntPoint{start.h - current.h, start.v - current.v};
+}
+
 }  // namespace
 
 template <typename Action>
@@ -373,7 +379,7 @@ std::int32_t K_ObjectNode::DrawMoveFeedback(IntPoint current, IntPoint start, st
                                             std::int32_t flags, ViewRecord* view) {
     ScreenOutline* outline = ViewOutline(view->Number());
     if (!outline) return 1;
-    const IntPoint offset{current.h - start.h, current.v - start.v};
+    const IntPoint offset = DragOffset(current, start);
     if (outline->shapeKind == kOutlineSideView) {
         if (selectionState_ == kPartEdge)
             return outline->DrawEdgeDrag(offset, value, selectedPart_, form_, flags);
@@ -402,7 +408,7 @@ std::int32_t K_ObjectNode::DrawDragFeedback(IntPoint current, IntPoint start, st
     switch (selectionState_) {
         case kPartObjectOnEdge:
         case kPartObject: {
-            outline->DrawMoveOutline({current.h - start.h, current.v - start.v});
+            outline->DrawMoveOutline(DragOffset(current, start));
             if (!(flags & 8) && !IsGroup()) {
                 for (std::int32_t i = 0; i < ChildCount(); ++i)
                     NodeOf(ChildAt(i))->DrawDragFeedback(current, start, value, flags, view);
@@ -417,7 +423,7 @@ std::int32_t K_ObjectNode::DrawDragFeedback(IntPoint current, IntPoint start, st
         case kPartEdge: {
             if (editKind == 2) return outline->DrawEdgeDepthDrag(start, depth, selectedPart_);
             if (editKind == 3) return outline->DrawEdgeReferenceDrag(start, points, selectedPart_);
-            IntPoint offset{current.h - start.h, current.v - start.v};
+            IntPoint offset = DragOffset(current, start);
             if (outline->shapeKind == kOutlineSideView) {
                 const bool clearVertical = axis_ == 1 || (axis_ == 2 && view->DepthAxis() != 3);
                 if (clearVertical)
@@ -465,7 +471,7 @@ std::int32_t K_ObjectNode::ResizeDirection(const ViewRecord* view) const {
 std::int32_t K_ObjectNode::DrawSkewFeedback(IntPoint start, IntPoint point, Fixed,
                                             std::int32_t modifiers, ViewRecord* view) {
     ScreenOutline* outline = ViewOutline(view->Number());
-    const IntPoint offset{point.h - start.h, point.v - start.v};
+    const IntPoint offset = DragOffset(point, start);
     if (!outline) return 1;
     const std::int32_t end = HitEnd(view);
     if (end != 1 && end != 2) return 1;

@@ -298,15 +298,18 @@ std::int32_t RunVisStep(const std::string& bspPath, CompileMonitor* monitor) {
     return ran == 0;
 }
 
+// Whether the batch file that starts the game lies beside the program.  Without it nothing
+// would start, and nothing would say so: the report says it, and no question is asked.
+bool LauncherFound() {
+    const std::string launcher = GetProgramFolder() + kLauncherName;
+    if (FileExists(launcher)) return true;
+    LogLine("The game was not started: no " + launcher);
+    Report(kNoLauncherText + launcher);
+    return false;
+}
+
 // The launch question and the start of the batch file.
 void LaunchStep(const std::string& mapName, PendingLaunch* quitLaunch) {
-    // Without the batch file nothing would start, and nothing would say so: no question then.
-    const std::string launcher = GetProgramFolder() + kLauncherName;
-    if (!FileExists(launcher)) {
-        LogLine("The game was not started: no " + launcher);
-        Report(kNoLauncherText + launcher);
-        return;
-    }
     const std::int32_t answer = ShowSystemMessageBox(
         kLaunchQuestion, kLaunchCaption, kSystemBoxYesNoCancel | kSystemBoxQuestionIcon);
     if (answer != kSystemBoxAnswerYes && answer != kSystemBoxAnswerNo) return;
@@ -439,9 +442,10 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     }
     // The report comes before the launch question: the game may take the program's place.  The
     // log is kept when the report sends the user to it, or when the compile failed or leaked.
+    const bool launch = !gCompileError && !stopped && options.launchGame && LauncherFound();
     bool keepLog = gReportLinesLeftOut != 0;
     ShowReport(logPath);
-    if (!gCompileError && !stopped && options.launchGame) {
+    if (launch) {
         if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map);
         LaunchStep(mapName, quitLaunch);
         keepLog = keepLog || gReportLinesLeftOut != 0;

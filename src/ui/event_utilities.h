@@ -57,3 +57,7 @@ void FreeSoundResources();
 bool SoundResourceLoaded(std::int32_t index);
 // Kinds 0 and 2 are silent; any other gives the standard beep.
 void PlayAlertBeep(std::int32_t kind);
+// The screen within `screen` (screen coordinates) repainted, each window of this program in it
+// frame and all: what a drawing straight on the screen covered (a drag's outline, a drop box)
+// comes back whole, even where a window redrew under the drawing before it was inverted away.
+void RedrawScreenRect(const IntRect& screen);

@@ -24,6 +24,20 @@ bool Waiting(UINT message) {
     return PeekMessageA(&m, nullptr, message, message, PM_NOREMOVE) != 0;
 }
 
+constexpr UINT kRepaintAll =
+    RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW;
+
+// One window of this program repainted within the screen rectangle that `area` points to.
+BOOL CALLBACK RedrawOwnWindowIn(HWND window, LPARAM area) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+    RECT local = *reinterpret_cast<const RECT*>(area);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&local), 2);
+    RedrawWindow(window, &local, nullptr, kRepaintAll);
+    return TRUE;
+}
+
 HWND CurrentPaneWindow() {
     return gCurrentPane ? static_cast<HWND>(gCurrentPane->GetHwnd()) : nullptr;
 }
@@ -107,6 +121,14 @@ void FreeSoundResources() {
 
 bool SoundResourceLoaded(std::int32_t index) {
     return index >= 0 && index < 2 && gSounds[index].data != nullptr;
+}
+
+void RedrawScreenRect(const IntRect& screen) {
+    RECT area{screen.left, screen.top, screen.right, screen.bottom};
+    RedrawWindow(GetDesktopWindow(), &area, nullptr, kRepaintAll);
+    // A desktop that belongs to another process (Wine's) passes the redraw on to no window of
+    // this one: each is asked itself.
+    EnumWindows(RedrawOwnWindowIn, reinterpret_cast<LPARAM>(&area));
 }
 
 void PlayAlertBeep(std::int32_t kind) {

@@ -364,7 +364,8 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
     HGDIOBJ oldPen = SelectObject(screen, pen);
     HGDIOBJ oldBrush = SelectObject(screen, GetStockObject(WHITE_BRUSH));
-    HDC previousPort = SetCurrentPort(screen);
+    HDC previousPort = GetCurrentPort();
+    SetCurrentPort(screen);
     PrepareOutlinePen();
 
     MSG message;
@@ -437,8 +438,7 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
     DeleteObject(pen);
     ReleaseWindowDC(nullptr, screen);
     SetCurrentPort(previousPort);
-    RedrawWindow(GetDesktopWindow(), &swept, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawScreenRect(IntRect{swept.left, swept.top, swept.right, swept.bottom});
 
     if (target && !DragRestsOverSource(target == this, dragKind_)) {
         target->BeginPaneDrawing();

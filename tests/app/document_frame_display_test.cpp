@@ -680,6 +680,36 @@ TEST_F(DocumentFrameDisplay, GalleriesLoadAfreshAndABrokenOneFallsBackToTheFirst
     EXPECT_EQ(gFrameList->Count(), frames);
 }
 
+TEST_F(DocumentFrameDisplay, TheGalleryBarsChoiceNamesTheGalleryShown) {
+    GalleryLibraries libraries;
+    libraries.Make("ROOMS.SLB", true);
+    libraries.Make("HALLS.SLB", true);
+    const std::string broken = libraries.Make("BROKEN.SLB", false);
+    Gallery3DList().Add(broken.c_str());
+    std::ofstream(broken, std::ios::binary) << "not a library";
+    OpenDocumentFile(nullptr, kOpenNewAtStart);
+    gui::PumpPending();
+    auto* frame = dynamic_cast<K_DocumentFrame*>(FrontFrameWindow());
+    ASSERT_NE(frame, nullptr);
+    const auto shown = [&] { return static_cast<K_SceneFrame*>(frame->GalleryFrame3D())->File(); };
+    // The pop-up's choice is shown...
+    gGallery3DIndex = 1;
+    frame->ReceiveCommand(kShowGallery3DCommand, 0);
+    ASSERT_NE(frame->GalleryFrame3D(), nullptr);
+    EXPECT_TRUE(shown()->HasPath(Gallery3DList().PathAt(1).c_str()));
+    EXPECT_EQ(gGallery3DIndex, 1);
+    // ...and the galleries a new document shows, the first ones, become the choice: the pop-up
+    // never names one gallery above the cells of another.
+    frame->ShowGalleries(0, 0);
+    EXPECT_TRUE(shown()->HasPath(Gallery3DList().PathAt(0).c_str()));
+    EXPECT_EQ(gGallery3DIndex, 0);
+    // A library that cannot be read leaves the first gallery shown and chosen.
+    gGallery3DIndex = 2;
+    frame->ReceiveCommand(kShowGallery3DCommand, 0);
+    EXPECT_TRUE(shown()->HasPath(Gallery3DList().PathAt(0).c_str()));
+    EXPECT_EQ(gGallery3DIndex, 0);
+}
+
 TEST_F(DocumentFrameDisplay, ATextureLibraryIsRememberedOnlyWhenTheListHoldsIt) {
     GalleryLibraries libraries;
     K_DocumentFrame* frame = OpenNewDocumentFrame();

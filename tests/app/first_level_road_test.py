@@ -361,6 +361,23 @@ class Program:
         time.sleep(0.4)
         self.s.keys(item)
 
+    def info_bar_text(self):
+        """The line the frame's information bar shows (its pane's window carries it as its text),
+        or None without the bar: the wide windoid, 20 pixels high, without a caption."""
+        for line in self.s.probe("list").stdout.splitlines():
+            m = re.match(r'^window class="%s" caption="" rect (-?\d+) (-?\d+) (-?\d+) (-?\d+) '
+                         r'handle (\d+)' % WINDOID, line)
+            if not m:
+                continue
+            left, top, right, bottom = (int(v) for v in m.group(1, 2, 3, 4))
+            if bottom - top <= 24 and right - left > 300:
+                # The line may hold double quotes: the caption runs to the report's last one.
+                report = self.s.probe("show", "--handle", m.group(5)).stdout
+                return next((t.group(1) for t in re.finditer(
+                    r'^ +window class="%s" caption="(.*)"(?: id=-?\d+)? visible=' % PANE, report,
+                    re.MULTILINE)), None)
+        return None
+
     def alerts(self):
         """The captions of the dialogs shown now (alerts and questions are top-level)."""
         return [(cls, caption) for cls, caption, _ in self.s.top_windows() if cls == "#32770"
@@ -595,6 +612,19 @@ class Road:
         # so the Front view's middle shows x 0 and height 0.  Floor and ceiling reach past the
         # side walls; the room inside is 100 inches high.
         self.turn_view("Front View", 1)
+        # With the box tool over the view, the info bar tells the depth the mark gave new boxes.
+        self.s.click(*self.p.tool_button(4, 0))
+        x, y = self.top.centre()
+        self.s.move(x - 4, y)
+        self.s.move(x, y)
+        depth = 'New object: depth 0" to 16\'0"'
+        try:
+            wait_for("the new boxes' depth in the info bar",
+                     lambda: depth in (self.p.info_bar_text() or ""), timeout=6)
+        except RoadError:
+            raise RoadError("with the box tool over the Front view the info bar says %r"
+                            % self.p.info_bar_text())
+        log("the info bar: " + self.p.info_bar_text())
         before = self.s.pixels(self.caption).colours()
         for slab in ((-228, -24, 228, 0), (-228, 120, 228, 144)):
             self.draw_model_box(*slab)

@@ -15,6 +15,25 @@ TEST(FrameGeometryTest, FramePlacedByScreenWidth) {
     ExpectRect(FrameRectForScreen(screen.Set(0, 30, 1024, 768)), 112, 50, 912, 650);
 }
 
+TEST(FrameGeometryTest, AFrameRecordedMaximizedCoversTheUsableScreen) {
+    const IntRect screen{0, 30, 1024, 768};
+    const struct {
+        IntRect window;
+        bool covers;
+    } cases[] = {
+        {{-4, 26, 1028, 772}, true},   // maximized: the borders outside
+        {{0, 30, 1024, 768}, true},    // exactly the screen
+        {{112, 20, 912, 620}, false},  // the frame's first place
+        {{-4, 31, 1028, 772}, false},  // one row short at the top
+        {{-4, 26, 1023, 772}, false},  // one column short at the right
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CoversScreen(c.window, screen), c.covers)
+            << c.window.left << "," << c.window.top << "," << c.window.right << ","
+            << c.window.bottom;
+    EXPECT_FALSE(CoversScreen({0, 0, 10, 10}, IntRect{}));  // no screen
+}
+
 TEST(FrameGeometryTest, ShowCommandsThatShowNothingOrMinimise) {
     for (std::int32_t command = 0; command <= 11; ++command) {
         const bool hidden = command == 0 || command == 2 || (command >= 6 && command <= 9);

@@ -2,13 +2,21 @@
 """The layout of MZW.exe's windows as a mapper meets it, driven with X mouse and keys (xdotool) on
 the test's Xvfb server; the probe only reads windows and pixels.
 
-The road: the first document and File > New, whose Top view and walk window stand clear of the side bar; a box drawn in
-the Top view (see the last step) and the walk window activated, the tools palette showing the walk palettes with no
-old buttons behind them; Save As, quit, start again and File > Open (its dialog in front of the
-side bar), and every window stands where it was saved, clear of the side bar; the frame
-maximized and the Edit menu opened and closed, and the tools palette still above the side bar;
-and before the save, Quake Object Properties' tabs Attributes, Object, Attributes each show their
-own page, the tab strip drawn.
+The road: the first document and File > New, whose Top view and walk window stand clear of the
+side bar, and whose side bar shows the gallery under the highlighted Gallery tab; a box drawn in
+the Top view (see the last step) and the walk window activated, the tools palette showing the
+walk palettes with no old buttons behind them; Save As, quit, start again and File > Open (its
+dialog in front of the side bar), and every window stands where it was saved, clear of the side
+bar, the tools palette in the palette area left of the document area; the frame maximized and the
+Edit menu opened and closed, and the tools palette still above the side bar; a Quake Export, after
+which the side bar shows what its highlighted tab names; the windows tiled in the maximized frame
+and saved, quit, start again and Open: the frame is maximized again with every window where it was
+saved and the tools palette brought onto the screen beside the palette area; the first document
+opened into that maximized frame, which stays so, its windows where they were in the frame; the
+Textures tab, and the frame restored, and the Textures bar fills the side bar of the smaller
+frame; File > Close (Ctrl+W), and the frame shows no document: the start-up frame's caption and
+the information bar along its bottom.  Before the first save, Quake Object Properties' tabs
+Attributes, Object, Attributes each show their own page, the tab strip drawn.
 
 Every wait is bounded; a failed read is a failure, never taken as black.
 
@@ -25,6 +33,8 @@ from first_level_road_test import (drive, road_main, FRAME_UNTITLED, PANE, WINDO
 
 SIDE_BAR = ("3-D Galleries", "2-D Galleries", "Textures")
 VIEWS = ("Top View", "Walk Window")
+# The tabs over the side bar, "Gallery" then "Textures": the middle of each in the strip's row.
+TAB_MIDDLES = {"Gallery": 25, "Textures": 85}
 
 
 def overlaps(a, b):
@@ -37,6 +47,7 @@ class LayoutRoad(Road):
         args.engine_data = ""
         super().__init__(args)
         self.document = os.path.join(self.work, "layout.mzw")
+        self.maximized_document = os.path.join(self.work, "tiled.mzw")
 
     # -- what the probe reads --
 
@@ -68,14 +79,15 @@ class LayoutRoad(Road):
 
     def clear_of_side_bar(self):
         """The design and walk windows' frames, once each stands whole in the client, right of
-        the side bar (its caption can be seen) and within the frame."""
+        the side bar (its caption can be seen) and within the frame.  (The client's left edge
+        lies under the bar's one-pixel border, where a tiled window starts.)"""
         def settled():
             frames, client = self.view_frames()
             side = self.side_bar()
             if len(frames) != len(VIEWS) or not client:
                 return None
             for caption, rect in frames.items():
-                if (rect[0] < side[2] or rect[0] < client[0] or rect[1] < client[1]
+                if (rect[0] < side[2] - 1 or rect[0] < client[0] or rect[1] < client[1]
                         or rect[2] > client[2] or rect[3] > client[3]):
                     return None
             return frames
@@ -85,6 +97,95 @@ class LayoutRoad(Road):
             raise RoadError("a window does not stand whole in the client, right of the side bar: "
                             "%s, side bar %s"
                             % (self.view_frames(), self.side_bar()))
+
+    def frame_client(self):
+        """The frame's client area on the screen (below its caption and menu bar)."""
+        frame = next(w for w in self.s.describe(self.caption) if w.cls == "Torvex:DocProc")
+        left, top, right, bottom = frame.rect
+        width = frame.client[2] - frame.client[0]
+        height = frame.client[3] - frame.client[1]
+        border = (right - left - width) // 2
+        return (left + border, bottom - border - height, right - border, bottom - border)
+
+    def content_of(self, handle):
+        """A windoid's client area on the screen: its rectangle less its border and caption."""
+        window = parse_report(self.s.probe("show", "--handle", handle).stdout)[0]
+        left, top, right, bottom = window.rect
+        width = window.client[2] - window.client[0]
+        height = window.client[3] - window.client[1]
+        border = (right - left - width) // 2
+        return (left + border, bottom - border - height, left + border + width, bottom - border)
+
+    def palette_in_palette_area(self, when):
+        """The tools palette stands where the frame's palette area is: left of the document area,
+        15 pixels down from its top (within the border); or, when that area lies off the
+        screen's left edge, as for a maximized frame, 5 pixels inside the screen, below the
+        frame's menu bar and the side bar's tabs, which it does not cover.  (Its small caption
+        and the frame it is measured with leave its client area a few pixels off the area's
+        top.)"""
+        client = self.frame_client()
+        area_left = client[0] - 69 + 1
+        area_top = client[1] + 15 + 1
+
+        def placed():
+            entry, handle = self.tools_palette_entry()
+            content = self.content_of(handle)
+            if area_left >= 5:
+                return content[0] == area_left and abs(content[1] - area_top) <= 6
+            return content[0] == 5 and client[1] + 21 <= entry[1] <= client[1] + 40
+        try:
+            wait_for("the tools palette in the palette area", placed, timeout=6)
+        except RoadError:
+            raise RoadError("%s: the tools palette stands at %s (its client area at %s), not in "
+                            "the palette area at %s of the frame's client area %s" % (
+                                when, self.tools_palette_entry()[0],
+                                self.content_of(self.tools_palette_entry()[1])[:2],
+                                (area_left, area_top), client))
+        log("%s: the tools palette stands in the palette area" % when)
+
+    def current_tab(self, caption):
+        """The tab that the strip heading a side-bar window highlights: the current tab is drawn
+        over the strip's dark base line, which runs under every other tab."""
+        seen = []
+
+        def read():
+            picture = self.s.pixels(caption, rect=(0, 0, 120, 22), name="strip.ppm")
+            dark = lambda x, y: sum(picture.at(x, y)) < 200  # noqa: E731
+            # The base line: the lowest row that is dark over a long run (a strip not drawn yet
+            # reads as one colour).
+            lines = [y for y in range(picture.height)
+                     if 40 <= sum(dark(x, y) for x in range(picture.width)) < picture.width]
+            if not lines:
+                return None
+            seen[:] = [tab for tab, x in TAB_MIDDLES.items() if not dark(x, lines[-1])]
+            return seen[0] if len(seen) == 1 else None
+        try:
+            return wait_for("the tab strip over " + caption, read, timeout=6)
+        except RoadError:
+            raise RoadError("the strip over %s highlights %s" % (caption, seen or "no tab"))
+
+    def side_bar_agrees(self, when):
+        """The side bar shows one window, the gallery or the Textures bar, under the tab that its
+        strip highlights; the name of that tab."""
+        def one():
+            shown = [caption for cls, caption, _, _ in self.listed()
+                     if cls == WINDOID and caption in SIDE_BAR]
+            return shown if len(shown) == 1 else None
+        try:
+            shown = wait_for("one window in the side bar", one, timeout=6)[0]
+        except RoadError:
+            raise RoadError("%s: the side bar shows %s" % (when, [
+                caption for cls, caption, _, _ in self.listed() if caption in SIDE_BAR]))
+        tab = self.current_tab(shown)
+        if tab != ("Textures" if shown == "Textures" else "Gallery"):
+            raise RoadError("%s: the side bar shows %s under the %s tab" % (when, shown, tab))
+        log("%s: the side bar shows %s under the %s tab" % (when, shown, tab))
+        return tab
+
+    def maximized(self):
+        return wait_for("the maximized frame", lambda: next(
+            (rect for cls, caption, rect in self.s.top_windows()
+             if caption == self.caption and rect[0] <= 0 and rect[1] <= 0), None), 10)
 
     def tools_palette_entry(self):
         for cls, caption, rect, handle in self.listed():
@@ -154,6 +255,7 @@ class LayoutRoad(Road):
         self.top = self.p.view_pane(self.caption, "Top View")
         frames = self.clear_of_side_bar()
         log("File > New: the windows stand clear of the side bar: %s" % frames)
+        self.side_bar_agrees("File > New")
 
     def draw_a_box(self):
         self.draw_model_box(-96, 0, 96, 96)
@@ -174,6 +276,7 @@ class LayoutRoad(Road):
             None), 20)
         saved, _ = self.view_frames()
         log("saved with %s" % saved)
+        self.saved_normal = (saved, self.p.frame(self.caption).rect)
         self.quit_and_restart()
         self.caption = FRAME_UNTITLED
         self.file_menu(["Down", "Down"], "Open")
@@ -193,13 +296,12 @@ class LayoutRoad(Road):
         if reopened != saved:
             raise RoadError("the windows were saved at %s and reopen at %s" % (saved, reopened))
         log("reopened: every window where it was saved, clear of the side bar")
+        self.palette_in_palette_area("reopened")
 
     def maximize_and_edit_menu(self):
         # The frame's maximize button, the middle one of three at its top right.
         self.s.click(self.frame[2] - 34, self.frame[1] + 13)
-        self.frame = wait_for("the maximized frame", lambda: next(
-            (rect for cls, caption, rect in self.s.top_windows()
-             if caption == self.caption and rect[0] <= 0 and rect[1] <= 0), None), 10)
+        self.frame = self.maximized()
         self.palette_above_side_bar("after the frame was maximized")
         # The Edit menu's title opens the menu; Escape closes it.
         self.s.click(self.frame[0] + 49, self.frame[1] + 34)
@@ -244,8 +346,160 @@ class LayoutRoad(Road):
         wait_for("the dialog to close", lambda: not any(
             w.visible for w in self.s.describe(caption="Quake Object Properties")), 20)
 
+    def focus_frame(self):
+        """A click on the frame's caption: the menu keys go to the frame, not to a view."""
+        self.s.click(self.frame[0] + 300, max(self.frame[1], 0) + 10)
+        time.sleep(0.3)
+
+    def quake_export(self):
+        """File > Quake Export into a Quake folder of the test's, every alert of the compile
+        answered; then the side bar shows what its tab names."""
+        self.file_menu(["Up", "Up"], "Export Quake World")
+        field = wait_for("the Quake Folder field", lambda: next(
+            (w for w in self.s.describe(caption="Export Quake World") if w.cls == "Edit"),
+            None), 10)
+        self.s.click(*field.centre())
+        self.s.keys("End", "shift+Home", "BackSpace")
+        self.s.type(windows_path(self.quake))
+        ok = next(w for w in self.s.describe(caption="Export Quake World")
+                  if w.cls == "Button" and w.caption == "OK")
+        self.s.click(*ok.centre())
+        self.file_dialog("Export Quake Map File", self.map)
+
+        def answered():
+            """Presses the OK of the alert in front, if any; true once none came for a while."""
+            for w in self.s.describe(caption="Torvex Mazewright"):
+                if w.cls == "Button" and w.caption == "OK" and w.visible:
+                    self.s.click(*w.centre())
+                    self.quiet_since = time.monotonic()
+                    return False
+            return time.monotonic() - self.quiet_since > 6
+        self.quiet_since = time.monotonic()
+        wait_for("the export's end", answered, timeout=180, step=1.0)
+        if not os.path.exists(self.map):
+            raise RoadError("the export did not write " + self.map)
+        self.side_bar_agrees("after a Quake Export")
+
+    def save_maximized_and_reopen(self):
+        """The windows tiled in the maximized frame and saved; after quitting and starting again
+        the document reopens into a maximized frame with them where they were saved."""
+        self.focus_frame()
+        self.p.menu("w", "h")
+        tiled = wait_for("the tiled windows", lambda: self.clear_of_side_bar(), timeout=10)
+        self.focus_frame()
+        self.p.menu("f", "a")
+        self.file_dialog("Save As", self.maximized_document)
+        wait_for("the saved document", lambda: os.path.exists(self.maximized_document), 30)
+        self.caption = wait_for("the frame's new caption", lambda: next(
+            (c for _, c, _ in self.s.top_windows() if c.startswith("Torvex Mazewright - tiled")),
+            None), 20)
+        saved, _ = self.view_frames()
+        log("saved maximized and tiled with %s" % saved)
+        del tiled
+        self.quit_and_restart()
+        self.caption = FRAME_UNTITLED
+        self.file_menu(["Down", "Down"], "Open")
+        self.file_dialog("Open", self.maximized_document)
+        self.caption = wait_for("the reopened document", lambda: next(
+            (c for _, c, _ in self.s.top_windows() if c.startswith("Torvex Mazewright - tiled")),
+            None), 30)
+        try:
+            self.frame = self.maximized()
+        except RoadError:
+            raise RoadError("the document saved maximized reopens in a frame at %s"
+                            % (self.p.frame(self.caption).rect,))
+        reopened = self.clear_of_side_bar()
+        if reopened != saved:
+            raise RoadError("the windows were saved maximized at %s and reopen at %s"
+                            % (saved, reopened))
+        log("reopened maximized: every window where it was saved")
+        self.palette_in_palette_area("reopened maximized")
+
+    def open_into_maximized_frame(self):
+        """The document saved in the normal frame, opened into the maximized one: the frame stays
+        maximized and the windows keep their place in it; the Textures tab, then the frame
+        restored: the Textures bar follows the side bar."""
+        saved, saved_frame = self.saved_normal
+        self.file_menu(["Down", "Down"], "Open")
+        self.file_dialog("Open", self.document)
+        self.caption = wait_for("the opened document", lambda: next(
+            (c for _, c, _ in self.s.top_windows() if c.startswith("Torvex Mazewright - layout")),
+            None), 30)
+        try:
+            self.frame = self.maximized()
+        except RoadError:
+            raise RoadError("opening a document un-maximized the frame: it stands at %s"
+                            % (self.p.frame(self.caption).rect,))
+        dx, dy = self.frame[0] - saved_frame[0], self.frame[1] - saved_frame[1]
+        expected = {caption: (r[0] + dx, r[1] + dy, r[2] + dx, r[3] + dy)
+                    for caption, r in saved.items()}
+        opened = self.clear_of_side_bar()
+        if opened != expected:
+            raise RoadError("in the maximized frame the windows stand at %s, not at %s"
+                            % (opened, expected))
+        log("opened into the maximized frame: the windows keep their place in it")
+        self.side_bar_agrees("opened into the maximized frame")
+        # The Textures tab, then the frame's restore button (the middle of three).
+        gallery = self.side_bar()
+        self.s.click(gallery[0] + TAB_MIDDLES["Textures"] + 4, gallery[1] + 10)
+        wait_for("the Textures bar", lambda: any(
+            caption == "Textures" for _, caption, _, _ in self.listed()), timeout=10)
+        if self.side_bar_agrees("the Textures tab chosen") != "Textures":
+            raise RoadError("the Textures tab does not bring the Textures bar")
+        self.s.click(self.frame[2] - 34 - 4, self.frame[1] + 13 + 4)
+        self.frame = wait_for("the restored frame", lambda: next(
+            (rect for cls, caption, rect in self.s.top_windows()
+             if caption == self.caption and rect[0] > 0), None), 10)
+        client = self.frame_client()
+
+        def fits():
+            bar = self.side_bar()
+            return bar if bar[1] >= client[1] and bar[3] <= client[3] - 20 else None
+        try:
+            bar = wait_for("the Textures bar in the side bar", fits, timeout=6)
+        except RoadError:
+            raise RoadError("the Textures bar stands at %s, outside the restored frame's side "
+                            "bar over %s" % (self.side_bar(), client))
+        log("restored: the Textures bar %s fills the side bar of the frame %s" % (bar, client))
+
+    def close_document(self):
+        """File > Close (Ctrl+W): the frame shows no document, with the start-up frame's caption,
+        its menus and the information bar along its bottom."""
+        self.focus_frame()
+        self.s.keys("ctrl+w")
+
+        def closed():
+            frames = [w for w in self.s.describe(cls="Torvex:DocProc") if w.depth == 0]
+            return frames and not any(w.caption in VIEWS for w in self.s.describe(cls="MDIClient"))
+        try:
+            wait_for("the document to close", closed, timeout=20)
+        except RoadError:
+            raise RoadError("Ctrl+W left the document open: %s" % self.listed())
+        frames = [caption for cls, caption, _, _ in self.listed() if cls == "Torvex:DocProc"]
+        if frames != [FRAME_UNTITLED]:
+            raise RoadError("with no document the frame is captioned %s" % frames)
+        self.caption = FRAME_UNTITLED
+        client = self.frame_client()
+
+        def info_bar():
+            return next((rect for cls, caption, rect, _ in self.listed()
+                         if cls == WINDOID and caption == "" and rect[3] - rect[1] <= 24
+                         and rect[2] - rect[0] > 300), None)
+        try:
+            bar = wait_for("the information bar", info_bar, timeout=6)
+        except RoadError:
+            raise RoadError("with no document the frame has no information bar: %s"
+                            % self.listed())
+        if bar[3] > client[3] + 2 or bar[1] < client[3] - 24 or bar[0] > client[0] + 6:
+            raise RoadError("the information bar stands at %s, not along the bottom of %s"
+                            % (bar, client))
+        log("closed: the frame %r keeps its information bar %s" % (self.caption, bar))
+
     def run(self):
-        drive(self, [self.start, self.new_document, self.draw_a_box, self.quake_tabs, self.activate_walk, self.save_quit_reopen, self.maximize_and_edit_menu])
+        drive(self, [self.start, self.new_document, self.draw_a_box, self.quake_tabs,
+                     self.activate_walk, self.save_quit_reopen, self.maximize_and_edit_menu,
+                     self.quake_export, self.save_maximized_and_reopen,
+                     self.open_into_maximized_frame, self.close_document])
 
 
 def main():

@@ -134,6 +134,46 @@ TEST_F(UiDisplay, TheAboutCardTurnsOverTheScreenUntilAKeyOrButton) {
     SetSplashTickSource(nullptr);
 }
 
+// The product picture as the still window shows it: the name lettered in white across its
+// middle, and no row that is all but white (an empty band).
+TEST_F(UiDisplay, TheProductPictureShowsTheNameAndNoEmptyBand) {
+    std::vector<std::uint32_t> pixels;
+    RECT shown{};
+    WhenShown about(PictureWindow, [&](HWND window) {
+        GetWindowRect(window, &shown);
+        pixels = ScreenPixels(shown);
+        PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+    });
+    EXPECT_EQ(ShowPictureWindow(1), 1);
+    ASSERT_TRUE(about.Acted());
+    const std::int32_t width = shown.right - shown.left;
+    const std::int32_t height = shown.bottom - shown.top;
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * height));
+    const auto channels = [](std::uint32_t p, std::int32_t least) {
+        return static_cast<std::int32_t>((p >> 16) & 0xFF) >= least &&
+               static_cast<std::int32_t>((p >> 8) & 0xFF) >= least &&
+               static_cast<std::int32_t>(p & 0xFF) >= least;
+    };
+    std::int32_t whiteRows = 0;
+    std::int32_t mostRuns = 0;  // the most runs of letter pixels along one row of the middle
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::int32_t light = 0, runs = 0;
+        bool inLetter = false;
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y * width + x)];
+            light += channels(p, 0xE0);
+            const bool letter = channels(p, 0xF8);
+            runs += letter && !inLetter;
+            inLetter = letter;
+        }
+        whiteRows += light * 10 >= width * 9;
+        if (y > height * 2 / 5 && y < height * 3 / 5) mostRuns = std::max(mostRuns, runs);
+    }
+    EXPECT_EQ(whiteRows, 0);
+    // "Mazewright": ten letters, some of two strokes, on the rows through them.
+    EXPECT_GE(mostRuns, 12);
+}
+
 // Pixels that are not grey: white, black, the rim and a flat face all are.
 std::int32_t CountColoured(const std::vector<std::uint32_t>& pixels) {
     std::int32_t count = 0;

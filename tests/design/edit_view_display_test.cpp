@@ -13,6 +13,7 @@
 
 #include "core/array.h"
 #include "core/stream.h"
+#include "design/design_view.h"
 #include "design/editor_window.h"
 #include "design/tool_codes.h"
 #include "gui_harness.h"
@@ -671,6 +672,20 @@ TEST_F(EditViewDisplay, APictureExportWritesTheViewAsAnImage) {
 
 // ---- dragging the selection onto the side bar -------------------------------------------------
 
+// A gallery's grid: its item commands and the names it gives the selected item, written down.
+class RecordingGallery : public RecordingPane, public GalleryDropSource {
+public:
+    std::int32_t DoEditCommand(std::int32_t code, std::int32_t) override {
+        itemCommands.push_back(code);
+        return pasteAnswer;
+    }
+    void NameSelectedItem(const char* name) override { names.push_back(name); }
+
+    std::vector<std::int32_t> itemCommands;
+    std::vector<std::string> names;
+    std::int32_t pasteAnswer = 0;
+};
+
 class EditViewSideBarDrop : public EditViewDisplay {
 protected:
     // The shown frame is one with a side bar, right of the view's window.
@@ -685,7 +700,9 @@ protected:
         gui::PumpPending();
         BuildView();
         frame->sideBar = MakeWindow(0x807, kCloseDestroys, IntRect{400, 10, 620, 250});
-        gallery_ = NewRecordingPane(0, IntRect{0, 0, 200, 200});
+        gallery_ = new RecordingGallery;
+        gallery_->Init(0);
+        gallery_->fixedFrame = IntRect{0, 0, 200, 200};
         frame->sideBar->AddPane(gallery_);
         gui::PumpPending();
     }
@@ -699,12 +716,13 @@ protected:
         return IntPoint{middle.x, middle.y};
     }
 
-    // The pastes the gallery's pane received (the frame's timer sends it commands too).
+    // The pastes the gallery's grid was asked for.
     std::int64_t Pastes() const {
-        return std::count(gallery_->commands.begin(), gallery_->commands.end(), FourCc("PAST"));
+        return std::count(gallery_->itemCommands.begin(), gallery_->itemCommands.end(),
+                          FourCc("PAST"));
     }
 
-    RecordingPane* gallery_ = nullptr;
+    RecordingGallery* gallery_ = nullptr;
 };
 
 TEST_F(EditViewSideBarDrop, ADropAsksForANameCopiesIntoTheGalleryAndLeavesTheObjectsInPlace) {
@@ -719,10 +737,12 @@ TEST_F(EditViewSideBarDrop, ADropAsksForANameCopiesIntoTheGalleryAndLeavesTheObj
     std::string title;
     std::string label;
     std::string name;
+    Pixels asking;
     WhenShown prompt(ShownDialog, [&](HWND dialog) {
         title = WindowTextOf(dialog);
         label = DialogLabelText(dialog);
         name = WindowTextOf(FindChild(dialog, "Edit", nullptr));
+        asking = Shot();
         SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
     });
     Release(bar.h, bar.v);
@@ -730,10 +750,31 @@ TEST_F(EditViewSideBarDrop, ADropAsksForANameCopiesIntoTheGalleryAndLeavesTheObj
     EXPECT_EQ(label, "Object Name:");
     EXPECT_EQ(name, "Object 1");
     EXPECT_EQ(view_->operations, (std::vector<std::int32_t>{FourCc("COPY")}));
+    // The gallery stores the clipboard as a new item, which takes the name.
     EXPECT_EQ(Pastes(), 1);
-    // The drag ends at its start: the objects stay where they were.
-    EXPECT_EQ(view_->finishedAt, (IntPoint{60, 60}));
+    EXPECT_EQ(gallery_->names, (std::vector<std::string>{"Object 1"}));
+    // The drag ended before the name was asked, where it began: the objects stay where they
+    // were, and nothing of the drag stays on the screen.
+    EXPECT_EQ(view_->finishedAt, (IntPoint{-1, -1}));
+    EXPECT_EQ(view_->applied, 0);
+    EXPECT_EQ(asking, before);
     EXPECT_EQ(Shot(), before);
+}
+
+TEST_F(EditViewSideBarDrop, AGalleryThatRefusesThePasteNamesNothing) {
+    UseTool(kToolSelect, 8);
+    gallery_->pasteAnswer = -1;
+    Press(60, 60);
+    MoveTo(90, 80);
+    const IntPoint bar = SideBarMiddle();
+    MoveTo(bar.h, bar.v);
+    WhenShown prompt(ShownDialog, [](HWND dialog) {
+        SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+    });
+    Release(bar.h, bar.v);
+    EXPECT_TRUE(prompt.Acted());
+    EXPECT_EQ(Pastes(), 1);
+    EXPECT_TRUE(gallery_->names.empty());
 }
 
 TEST_F(EditViewSideBarDrop, ACancelledNameLeavesTheGalleryAlone) {

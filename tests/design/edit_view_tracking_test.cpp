@@ -555,6 +555,26 @@ TEST(EditViewTracking, AnObjectDragStepsItsOutlineInOrder) {
     }
 }
 
+TEST(EditViewTracking, ADragDroppedOnTheSideBarEndsBeforeTheNameIsAsked) {
+    struct Case {
+        std::int32_t phase;
+        ShownFeedback shown;
+        const char* log;
+    };
+    for (const Case& c : {
+             Case{0, kShownOutline, "outline4 clear1 "},
+             Case{1, kShownOutline, "ants4 outline4 clear1 "},
+             Case{0, kShownNothing, "clear1 "},
+         }) {
+        RecordingView view;
+        view.phase = c.phase;
+        DragShown shown{kDragShift, c.shown};
+        EndDragBeforeSideBarDrop(&view, &shown);
+        EXPECT_EQ(view.log, c.log) << c.phase << ' ' << c.shown;
+        EXPECT_EQ(shown.what, kShownNothing);
+    }
+}
+
 TEST(EditViewTracking, ARubberFigureStepsByMode) {
     struct Case {
         std::int32_t mode, tool, phase;

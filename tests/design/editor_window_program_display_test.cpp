@@ -1,7 +1,7 @@
 // MZW.exe as a user meets a new document's design window, watched and driven from outside: the
 // window names its view and shows its panes, the tool palette shows the design tools, and the
-// side bar's Textures bar, which serves the design window, imports textures through its Texture
-// menu into the document.
+// side bar's Textures bar (its tab chosen), which serves the design window, imports textures
+// through its Texture menu into the document.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -110,8 +110,22 @@ TEST(EditorWindowProgramDisplay, ANewDocumentsDesignWindowIsTheEditorWindowWithI
     // Button faces, edges and glyphs, not one colour.
     EXPECT_GE(DistinctColours(ShownPixels(palette)), 3u);
 
-    // The Textures bar stands in the side bar, left of the design window.
-    HWND textures = program.Window("Torvex:WindoidProc", "Textures", 10000);
+    // The side bar shows the gallery under its "Gallery" tab; the "Textures" tab beside it brings
+    // the Textures bar, which stands in the side bar, left of the design window.
+    // (Pressed again until the bar shows: the gallery may still be loading anew.)
+    HWND textures = nullptr;
+    gui::PumpUntil(
+        [&] {
+            HWND gallery = program.Window("Torvex:WindoidProc", "3-D Galleries", 0);
+            if (gallery && !Panes(gallery).empty()) {
+                HWND strip = Panes(gallery).front();  // the tab strip heads the gallery
+                PostMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(85, 10));
+                PostMessageA(strip, WM_LBUTTONUP, 0, MAKELPARAM(85, 10));
+            }
+            textures = program.Window("Torvex:WindoidProc", "Textures", 1000);
+            return textures != nullptr;
+        },
+        20000);
     ASSERT_NE(textures, nullptr);
     EXPECT_LE(ScreenRect(textures).right, ScreenRect(top).left);
     const std::vector<HWND> bar = Panes(textures);

@@ -166,6 +166,23 @@ TEST_F(GalleryWalkWindowDisplay, ItemCommandsWriteTheFileAtOnce) {
     EXPECT_EQ(grid->CellCount(), 3);
 }
 
+TEST_F(GalleryWalkWindowDisplay, ASelectionDroppedOnTheWindowIsStoredUnderItsName) {
+    OpenLibrary();
+    K_GalleryPane* grid = walk_->GalleryPane();
+    grid->SelectIndex(1);
+    // What a design view's copy of its selection leaves on the clipboard: an object item.
+    ASSERT_EQ(walk_->DoEditCommand(kGalleryCopy, 0), 0);
+    // The view asks the pane at (100, 100) of the gallery's window: the grid takes the drop.
+    auto* target = dynamic_cast<GalleryDropSource*>(library_->GalleryWindow()->PaneAt(100, 100));
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->DoEditCommand(static_cast<std::int32_t>(kGalleryPaste), 0), 0);
+    target->NameSelectedItem("Crate");
+    EXPECT_EQ(grid->CellCount(), 4);
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    EXPECT_STREQ(grid->CellAt(1)->Name(), "Crate");
+    EXPECT_EQ(NamesOnDisk(Path()), (std::vector<std::string>{"Room", "Crate", "Pillar", "Block"}));
+}
+
 TEST_F(GalleryWalkWindowDisplay, TheRotateButtonsShowTheirPictures) {
     OpenLibrary();
     K_PalettePane* strip = walk_->RotatePalette();

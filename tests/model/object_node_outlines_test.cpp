@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "model/layer.h"
 #include "model/object_node.h"
@@ -167,6 +170,50 @@ TEST_F(OutlinesTest, ARigidObjectRefusesPartDragsButMovesWhole) {
     EXPECT_FALSE(canvas.Only("line").empty());  // the edges at the vertex, or their stand-in
 }
 
+// The points of the pen's moves and lines, in order.
+std::vector<IntPoint> PenPoints(const std::vector<std::string>& calls) {
+    std::vector<IntPoint> points;
+    for (const std::string& call : calls) {
+        int h = 0;
+        int v = 0;
+        if (std::sscanf(call.c_str(), "%*s %d,%d", &h, &v) == 2) points.push_back({h, v});
+    }
+    return points;
+}
+
+TEST_F(OutlinesTest, AMovedOutlineOrEdgeGoesWhereThePointerGoes) {
+    K_ObjectNode* box = Box(World(), 10, 0);
+    World()->EnsureViewOutline(&view_);
+    RecordingOutlineCanvas canvas;
+    const IntPoint press{5, 5};
+    const IntPoint pointer{15, -5};  // 10 right, 10 up
+    const auto drawn = [&](IntPoint current) {
+        canvas.calls.clear();
+        box->DrawDragFeedback(current, press, 0, 0, &view_);
+        return PenPoints(canvas.calls);
+    };
+    struct Case {
+        std::int16_t state;
+        std::int16_t part;
+    };
+    for (const Case& c : {Case{kPartObject, -1}, Case{kPartEdge, 0}}) {
+        SCOPED_TRACE(c.state);
+        box->SetSelectionState(c.state);
+        box->SetSelectedPart(c.part);
+        const std::vector<IntPoint> resting = drawn(press);
+        const std::vector<IntPoint> moved = drawn(pointer);
+        ASSERT_EQ(moved.size(), resting.size());
+        std::int32_t followed = 0;
+        for (std::size_t i = 0; i < moved.size(); ++i) {
+            const IntPoint d{moved[i].h - resting[i].h, moved[i].v - resting[i].v};
+            // Each point stays or follows the pointer; none goes the other way.
+            EXPECT_TRUE(d == (IntPoint{0, 0}) || d == (IntPoint{10, -10})) << i;
+            if (d == (IntPoint{10, -10})) ++followed;
+        }
+        EXPECT_GE(followed, 2);
+    }
+}
+
 TEST_F(OutlinesTest, ARectangleCollectsSiblingsOrWholeGroups) {
     K_ObjectNode* a = Box(World(), 5, 0);
     K_ObjectNode* b = Box(World(), 5, 20);
@@ -236,11 +283,11 @@ TEST_F(OutlinesTest, SkewFeedbackMovesOnlyTheEndGrabbed) {
         return lines;
     };
     EXPECT_EQ(box->HitEnd(&view_), box->ResizeDirection(&view_));
-    // The top edge: the top corners move, the bottom ones stay.
-    EXPECT_EQ(linesFor(0), (std::vector<std::string>{"line 305,220", "line 310,240", "line 325,220",
-                                                     "line 330,240"}));
-    EXPECT_EQ(linesFor(2), (std::vector<std::string>{"line 305,240", "line 310,220", "line 325,240",
-                                                     "line 330,220"}));
+    // The top edge: the top corners move 5 to the right with the pointer, the bottom ones stay.
+    EXPECT_EQ(linesFor(0), (std::vector<std::string>{"line 310,240", "line 315,220", "line 330,240",
+                                                     "line 335,220"}));
+    EXPECT_EQ(linesFor(2), (std::vector<std::string>{"line 310,220", "line 315,240", "line 330,220",
+                                                     "line 335,240"}));
     EXPECT_TRUE(linesFor(1).empty());  // a side belongs to neither end
 }
 

@@ -609,18 +609,27 @@ TEST_F(CompileDriverTest, RemovingTemporaryFilesLeavesTheMapAndItsBspAfterVis) {
     EXPECT_FALSE(fs::exists(maps_ / "leaky.prt"));
 }
 
-// Without the launcher beside the program the game cannot start: the report says so, and the
-// launch question is not asked.
+// Without the launcher beside the program the game cannot start: the one report says so last,
+// the launch question is not asked, and a good compile's log goes with its other leftovers.
 TEST_F(CompileDriverTest, AMissingLauncherIsReportedInsteadOfTheQuestion) {
     settings_.quake.launchGame = 1;
     fs::remove(program_ / "mzq.bat");
-    Compile("room", SealedBoxMap());
-    EXPECT_TRUE(HeadlessSystemBoxes().empty());
-    EXPECT_TRUE(HeadlessProgramStarts().empty());
-    const std::vector<std::string> alerts = ReportLines();
-    ASSERT_EQ(alerts.size(), 1u) << ::testing::PrintToString(alerts);
-    EXPECT_TRUE(alerts[0].starts_with(kNoLauncherText)) << alerts[0];
-    EXPECT_NE(alerts[0].find("mzq.bat"), std::string::npos) << alerts[0];
+    for (const std::int32_t warnings : {0, 1}) {
+        SCOPED_TRACE(warnings);
+        ResetHeadlessAlerts();
+        ResetHeadlessCompileServices();
+        settings_.quake.showWarnings = warnings;
+        settings_.quake.removeTemporaryFiles = warnings;
+        Compile("room", SealedBoxMap());
+        EXPECT_TRUE(HeadlessSystemBoxes().empty());
+        EXPECT_TRUE(HeadlessProgramStarts().empty());
+        const std::vector<std::string> alerts = ReportLines();
+        ASSERT_FALSE(alerts.empty());
+        EXPECT_EQ(alerts.size() > 1, warnings != 0) << ::testing::PrintToString(alerts);
+        EXPECT_TRUE(alerts.back().starts_with(kNoLauncherText)) << alerts.back();
+        EXPECT_NE(alerts.back().find("mzq.bat"), std::string::npos) << alerts.back();
+        EXPECT_EQ(fs::exists(maps_ / "err.out"), warnings == 0);
+    }
 }
 
 TEST(CompileDriverLines, ArgumentsAreQuotedForTheRuntime) {

@@ -226,6 +226,10 @@ private:
     K_File* wad_ = nullptr;
 };
 
+// A prism along z stands on its outline in the x-y plane, as a box drawn in the Top view does:
+// z is height in the world, and an item dropped into a view keeps the axes it was built on.
+constexpr std::int32_t kUpright = 3;
+
 K_ModelObject* NewBox(K_ModelHolder* holder, const Box& box, GalleryTextures* textures) {
     K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
     for (const FixedPoint2& point :
@@ -234,7 +238,7 @@ K_ModelObject* NewBox(K_ModelHolder* holder, const Box& box, GalleryTextures* te
         outline->Append(&point);
     K_ModelObject* prism = holder->NewModelObject();
     prism->Init(holder);
-    const std::int32_t result = prism->InitPrism(2, 1, outline, box.z0 << 16, box.z1 << 16);
+    const std::int32_t result = prism->InitPrism(kUpright, 1, outline, box.z0 << 16, box.z1 << 16);
     outline->Destroy();
     if (result != 0) {
         prism->Dispose();
