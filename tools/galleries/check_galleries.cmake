@@ -1,8 +1,16 @@
-# Runs the gallery generator twice into two folders, requires the same bytes and prints what
+# Runs the gallery generator into a folder, requires the bytes of the galleries the build made
+# (BUILT, where the build makes them), or of a second run where it makes none, and prints what
 # read_gallery reads from the result, with the size of every object item as a view receives it.
-#   cmake -DEMULATOR=... -DGENERATOR=... -DREADER=... -DWAD=... -DWORK=... -P check_galleries.cmake
+#   cmake -DEMULATOR=... -DGENERATOR=... -DREADER=... -DWAD=... -DWORK=... [-DBUILT=...]
+#         -P check_galleries.cmake
 file(REMOVE_RECURSE ${WORK})
-foreach(run a b)
+set(runs a)
+set(other ${BUILT})
+if(NOT BUILT)
+  list(APPEND runs b)
+  set(other ${WORK}/b)
+endif()
+foreach(run IN LISTS runs)
   execute_process(COMMAND ${EMULATOR} ${GENERATOR} ${WAD} ${WORK}/${run} RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "the generator failed (${result})")
@@ -10,7 +18,7 @@ foreach(run a b)
 endforeach()
 foreach(gallery 3GALLERY/ROOMSNHALLS.SLB 2GALLERY/ROOMSNHALLS.SLB)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/a/${gallery}
-                          ${WORK}/b/${gallery} RESULT_VARIABLE different)
+                          ${other}/${gallery} RESULT_VARIABLE different)
   if(different)
     message(FATAL_ERROR "two runs wrote different bytes in ${gallery}")
   endif()
