@@ -138,6 +138,10 @@ void K_FrameWindow::LayoutClient() {
         const LONG left = std::clamp<LONG>(corner.x, 0, area.right);
         MoveWindow(AsHwnd(client_), left, 0, area.right - left,
                    std::max<LONG>(0, area.bottom - kInfoBarHeight), TRUE);
+        // Scroll bars shown while the client was smaller would stay: with them, windows that
+        // fill the client no longer fit it, and the bottom bar hides their lowest row (the walk
+        // window's buttons).  Without them the client works them out afresh for its new size.
+        ShowScrollBar(AsHwnd(client_), SB_BOTH, FALSE);
     }
     LayoutBars(0);
     if (layoutMode_ != 3 && paletteWindow_) paletteWindow_->MoveTo(PaletteAreaRect());

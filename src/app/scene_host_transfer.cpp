@@ -6,9 +6,11 @@
 #include "app/scene_host.h"
 #include "app/settings.h"
 #include "core/alert.h"
+#include "core/chunk_framing_check.h"
 #include "core/compression.h"
 #include "core/result.h"
 #include "core/stream.h"
+#include "model/chunk_tags.h"
 #include "model/model_object.h"
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
@@ -175,7 +177,11 @@ std::int32_t K_SceneHost::ReadCompressedPart(K_Stream* stream, std::int32_t allo
             if (!inner) {
                 result = kResultNoMemory;
             } else {
-                result = K_Settings::TransferCompressed(inner, stream);
+                // The body is checked as it inflates: the world and its objects are nothing but
+                // chunks, so a run of zeros, or a chunk longer than the body can be, stops it at
+                // once.
+                ChunkFramingCheck framing({kTagWorldRoot, kTagPrism, kTagGroup}, kMaxInflatedBytes);
+                result = K_Settings::TransferCompressed(inner, stream, &framing);
                 // A kind without a codec leaves nothing to read: the body is missing.
                 if (result == 0 && inner->IsWriting()) result = kResultFailed;
                 if (result == 0) {

@@ -411,15 +411,16 @@ std::int32_t K_Settings::SelectGzip(K_Stream* stream) {
     return 0;
 }
 
-std::int32_t K_Settings::TransferCompressed(K_Stream* memoryStream, K_Stream* fileStream) {
+std::int32_t K_Settings::TransferCompressed(K_Stream* memoryStream, K_Stream* fileStream,
+                                            ChunkFramingCheck* framing) {
     const std::int32_t kind = fileStream->CompressionKind();
     if (fileStream->IsWriting()) {
         if (kind == kCompressionZlib) return DeflateStreamToStream(memoryStream, fileStream);
         if (kind == kCompressionGzip) return GzipStreamToStream(memoryStream, fileStream);
         return 0;
     }
-    if (kind == kCompressionZlib) return InflateStreamToStream(memoryStream, fileStream);
-    if (kind == kCompressionGzip) return GunzipStreamToStream(memoryStream, fileStream);
+    if (kind == kCompressionZlib) return InflateStreamToStream(memoryStream, fileStream, framing);
+    if (kind == kCompressionGzip) return GunzipStreamToStream(memoryStream, fileStream, framing);
     return 0;
 }
 

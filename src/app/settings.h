@@ -15,6 +15,7 @@
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
 
+class ChunkFramingCheck;
 class K_Array;
 class K_ColorPalettePane;
 class K_CycleList;
@@ -393,7 +394,9 @@ public:
     static std::int32_t SelectGzip(K_Stream* stream);
     // Between a document's memory body and its file, by the file stream's direction and
     // compression kind (1 zlib, 2 gzip); any other kind does nothing.  0 or the codec's result.
-    static std::int32_t TransferCompressed(K_Stream* memoryStream, K_Stream* fileStream);
+    // Reading checks the body's chunks with `framing` as they inflate, when given.
+    static std::int32_t TransferCompressed(K_Stream* memoryStream, K_Stream* fileStream,
+                                           ChunkFramingCheck* framing = nullptr);
 
     std::int32_t lastPreferencesPage = 1;
 

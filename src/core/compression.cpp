@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/chunk_framing_check.h"
 #include "core/memory.h"
 #include "core/result.h"
 #include "core/stream.h"
@@ -109,14 +110,15 @@ std::int64_t InflatedBytesAllowed(std::int64_t compressedBytes) {
     return std::max(kInflateAllowanceBytes, compressedBytes * kMaxInflateRatio);
 }
 
-std::int32_t InflateStreamToStream(K_Stream* target, K_Stream* source) {
-    return InflateStreamToStreamWithLimit(target, source, kMaxInflatedBytes);
+std::int32_t InflateStreamToStream(K_Stream* target, K_Stream* source, ChunkFramingCheck* framing) {
+    return InflateStreamToStreamWithLimit(target, source, kMaxInflatedBytes, framing);
 }
 
 std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
-                                            std::int64_t maxBytes) {
+                                            std::int64_t maxBytes, ChunkFramingCheck* framing) {
     std::int32_t remaining = std::max(source->ChunkBytesLeft(), 0);
     const std::int64_t chunkCanHold = InflatedBytesAllowed(remaining);
+    if (framing) framing->SetLimit(chunkCanHold);
     BufferPair buffers;
     buffers.output = static_cast<std::uint8_t*>(AllocateZeroed(kInflateOutputSize));
     buffers.input = static_cast<std::uint8_t*>(AllocateZeroed(kInflateInputSize));
@@ -152,6 +154,11 @@ std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
             result = kResultFailed;
             break;
         }
+        // A body that cannot be what it says stops here, not once all of it is in memory.
+        if (framing && !framing->Take(buffers.output, produced)) {
+            result = kResultFailed;
+            break;
+        }
         if (produced > 0) {
             result = target->ReadWriteBytes(buffers.output, produced);
             if (result == kArrayNoMemory) result = kResultNoMemory;
@@ -174,6 +181,6 @@ std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
     return result;
 }
 
-std::int32_t GunzipStreamToStream(K_Stream* target, K_Stream* source) {
-    return InflateStreamToStream(target, source);
+std::int32_t GunzipStreamToStream(K_Stream* target, K_Stream* source, ChunkFramingCheck* framing) {
+    return InflateStreamToStream(target, source, framing);
 }

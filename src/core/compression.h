@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class ChunkFramingCheck;
 class K_Stream;
 
 // Kinds of K_Stream::CompressionKind.
@@ -32,11 +33,16 @@ std::int32_t GzipStreamToStream(K_Stream* source, K_Stream* target);
 // writing), then sets `target` to reading at position 0.  0 on success; -3 when memory runs out
 // or the body would pass kMaxInflatedBytes; -1 for damaged or truncated compressed data (a
 // zlib stream that does not end inside the chunk, or bytes after its end) and for a body larger
-// than the chunk can hold (InflatedBytesAllowed); or a failed read.
-std::int32_t InflateStreamToStream(K_Stream* target, K_Stream* source);
+// than the chunk can hold (InflatedBytesAllowed); or a failed read.  With `framing`, every piece
+// inflated passes through it first (its limit set to what the chunk can hold), and the first
+// piece that cannot be chunks ends the inflation with -1.
+std::int32_t InflateStreamToStream(K_Stream* target, K_Stream* source,
+                                   ChunkFramingCheck* framing = nullptr);
 // The most a chunk of that many compressed bytes may inflate to, before the absolute limit.
 std::int64_t InflatedBytesAllowed(std::int64_t compressedBytes);
 // The same with another absolute limit on the inflated size.
 std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
-                                            std::int64_t maxBytes);
-std::int32_t GunzipStreamToStream(K_Stream* target, K_Stream* source);
+                                            std::int64_t maxBytes,
+                                            ChunkFramingCheck* framing = nullptr);
+std::int32_t GunzipStreamToStream(K_Stream* target, K_Stream* source,
+                                  ChunkFramingCheck* framing = nullptr);

@@ -8,6 +8,7 @@
 #include "design/design_view.h"
 #include "design/design_view_records.h"
 #include "design/design_view_rules.h"
+#include "design/edit_view_drags.h"
 #include "design/editor_window.h"
 #include "design/layer_row_menu.h"
 #include "design/view_pane_mapping.h"
@@ -229,6 +230,11 @@ std::int32_t K_DesignView::DrawDragOutline(std::int32_t modifiers) {
             case kToolSkew:
                 one = object->DrawSkewFeedback(StartPoint(), PreviousPoint(), CurrentAngle(),
                                                modifiers, record_);
+                break;
+            case kToolHide:
+            case kToolLock:
+                // The objects stay where they are: the outline marks what the click takes.
+                one = object->DrawDragFeedback(StartPoint(), StartPoint(), 0, modifiers, record_);
                 break;
             default:
                 one =
@@ -555,7 +561,13 @@ void K_DesignView::CommitResize(std::int32_t modifiers) {
     const K_Array* points = TrackedWorldPoints();
     if (!(DragFlags() & 2) || points->Count() < 3) return;
     const FixedPoint2 s = WorldPointAt(points, 0);
-    const FixedPoint2 pressed = WorldPointAt(points, 1);
+    // The point grabbed as it was pressed, not snapped: a snap beside the anchor would divide by
+    // next to nothing.  It lands on the release's snapped point.  The axes the feedback held
+    // keep their size.
+    const IntPoint start = StartPoint();
+    const FixedPoint2 grabbed = ScreenToWorld(start.h, start.v, kPanePoint);
+    const ScaleAxes axes = ScaleAxesFromPress(start, HandlePoint());
+    const FixedPoint2 pressed{axes.h ? grabbed.x : s.x, axes.v ? grabbed.y : s.y};
     const FixedPoint2 released = WorldPointAt(points, points->Count() - 1);
     const bool proportional = (modifiers & kModifierShift) != 0;
     const FixedVector3 factors =

@@ -230,10 +230,17 @@ void K_DesignView::RedrawSelectionMarks(K_ObjectNode* object, const K_Array* lis
     // The marks' dots lie where this view's full drawing puts them.
     record_->AlignDotPattern();
     BeginPaneDrawing();
-    if (object) object->DrawSelected(record_);
+    // An object selected as it is made (a new group) has no outline in this view yet: its marks
+    // need one, here and at every later drawing.
+    if (object) {
+        object->EnsureViewOutline(record_);
+        object->DrawSelected(record_);
+    }
     if (list) {
-        for (std::int32_t i = 0; i < list->Count(); ++i)
+        for (std::int32_t i = 0; i < list->Count(); ++i) {
+            NodeAt(list, i)->EnsureViewOutline(record_);
             NodeAt(list, i)->DrawSelected(record_);
+        }
     }
     EndPaneDrawing();
 }

@@ -122,6 +122,9 @@ public:
     // ---- services the window uses ----
     // Ends a running drag, erasing what it shows.
     void CancelDrag();
+    // Forgets the anchor a Ctrl click left (drag flag 1), erasing its mark: the next scale drag
+    // takes the default anchor.
+    void ForgetShownMark();
     // The info palette's fields for the current tool (reset 1: the default fields).
     void ShowInfoFields(std::int32_t reset);
     // The info palette's values for the pointer at the pixel (the drag's anchor while dragging).

@@ -196,7 +196,9 @@ PolygonClose PolygonClosed(std::int32_t modifiers, IntPoint current, const K_Arr
     const IntPoint first = PointAt(recorded, 0);
     const IntPoint last = PointAt(recorded, count - 1);
     const bool nearFirst = std::abs(current.h - first.h) < 5 && std::abs(current.v - first.v) < 5;
-    const bool awayFromLast = current.h != last.h && current.v != last.v;
+    // A press on the last corner again closes nothing; one in line with it does (a square's last
+    // corner shares a column or a row with its first).
+    const bool awayFromLast = current != last;
     return {nearFirst && awayFromLast, false};
 }
 
@@ -225,14 +227,29 @@ bool RotateDragStarted(IntPoint current, IntPoint start) {
     return std::abs(current.h - start.h) > 20 || std::abs(current.v - start.v) > 20;
 }
 
+ScaleAxes ScaleAxesFromPress(IntPoint start, IntPoint anchor) {
+    const std::int32_t h = std::abs(start.h - anchor.h);
+    const std::int32_t v = std::abs(start.v - anchor.v);
+    const std::int32_t longer = std::max(h, v);
+    const auto levers = [longer](std::int32_t lever) {
+        return lever >= kScaleLeverPixels && 4 * lever >= longer;
+    };
+    return ScaleAxes{levers(h), levers(v)};
+}
+
 void ScaleFactorsFromDrag(IntPoint current, IntPoint start, IntPoint anchor, bool proportional,
                           Fixed factors[2]) {
     const auto factor = [](std::int32_t d, std::int32_t e) {
         return d == 0 || e == 0 ? kFixedOne : DoubleToFixed(static_cast<double>(d) / e);
     };
-    factors[0] = factor(current.h - anchor.h, start.h - anchor.h);
-    factors[1] = factor(current.v - anchor.v, start.v - anchor.v);
-    if (proportional) factors[0] = factors[1] = std::max(factors[0], factors[1]);
+    const ScaleAxes axes = ScaleAxesFromPress(start, anchor);
+    factors[0] = axes.h ? factor(current.h - anchor.h, start.h - anchor.h) : kFixedOne;
+    factors[1] = axes.v ? factor(current.v - anchor.v, start.v - anchor.v) : kFixedOne;
+    if (!proportional || !(axes.h || axes.v)) return;
+    const Fixed larger = !axes.h   ? factors[1]
+                         : !axes.v ? factors[0]
+                                   : std::max(factors[0], factors[1]);
+    factors[0] = factors[1] = larger;
 }
 
 std::int32_t RubberFigureFor(std::int32_t tool) {

@@ -143,7 +143,9 @@ std::int32_t ChooseDragDirection(IntPoint d);
 void HoldToDirection(IntPoint* p, IntPoint s, std::int32_t direction);
 
 // Whether a press of the polygon tool closes the polygon, or beeps (a double click with fewer
-// than three points).  `recorded` holds the polygon's pixel points (IntPoint).
+// than three points).  A single press closes three or more points when it lies less than 5
+// pixels from the first in x and in y and is not the last one.  `recorded` holds the polygon's
+// pixel points (IntPoint).
 struct PolygonClose {
     bool closes = false;
     bool beeps = false;
@@ -160,9 +162,20 @@ double ZoomAfterClick(std::int32_t tool, double zoom, std::int32_t modifiers);
 // Whether a rotate drag has left its press: more than 20 pixels in x or y.
 bool RotateDragStarted(IntPoint current, IntPoint start);
 
+// Which axes a scale drag pressed at `start` (pixels) changes about `anchor`.  Each factor is
+// a ratio of distances from the anchor, so an axis along which the press lies next to the
+// anchor would multiply or mirror the objects at a few pixels' move: it keeps its size when its
+// distance is under kScaleLeverPixels or under a quarter of the other axis's (a press on a
+// side's middle stretches that side only; one on the anchor changes nothing).
+inline constexpr std::int32_t kScaleLeverPixels = 4;
+struct ScaleAxes {
+    bool h = true;
+    bool v = true;
+};
+ScaleAxes ScaleAxesFromPress(IntPoint start, IntPoint anchor);
 // The horizontal and vertical factors of a scale drag about the anchor: (current - anchor)
-// over (start - anchor) per axis, truncated to Fixed, 1.0 where either is 0; proportional
-// (Shift) gives both the larger.
+// over (start - anchor) per axis that ScaleAxesFromPress frees, truncated to Fixed, 1.0 where
+// either is 0 and on a held axis; proportional (Shift) gives both the larger of the free axes'.
 void ScaleFactorsFromDrag(IntPoint current, IntPoint start, IntPoint anchor, bool proportional,
                           Fixed factors[2]);
 

@@ -153,13 +153,18 @@ void RunTrackingCall(TrackingRoutineView* view, std::int32_t routine, bool moved
     }
 }
 
-SelectDragAction SelectDragActionFor(std::int32_t phase, std::int32_t dragState, bool atStart,
-                                     bool grabs) {
+bool ClickActsOnObjects(std::int32_t tool) {
+    return tool == kToolHide || tool == kToolLock || tool == kToolPickColour || tool == kToolHandle;
+}
+
+SelectDragAction SelectDragActionFor(std::int32_t phase, std::int32_t dragState, std::int32_t tool,
+                                     bool atStart, bool grabs) {
     const bool pressed = dragState == kDragPressed;
     const bool rubber = dragState == kDragRubberBand;
     const bool tracking = dragState == kDragTracking;
     switch (phase) {
         case kPhaseMove:
+            if (pressed && grabs && ClickActsOnObjects(tool)) return kSelectStartObjects;
             if (pressed)
                 return atStart ? kSelectWait : grabs ? kSelectStartObjects : kSelectStartRubber;
             return rubber ? kSelectRubberStep : tracking ? kSelectObjectStep : kSelectWait;

@@ -167,11 +167,16 @@ enum SelectDragAction : std::int32_t {
     kSelectRubberScroll,  // one scroll step under the rubber band
     kSelectObjectScroll,  // one scroll step under the outline
 };
+// Whether a press of the tool on objects acts on them without a move: the hide, lock,
+// pick-colour and add-or-remove-handle tools work by clicks.
+bool ClickActsOnObjects(std::int32_t tool);
 // A press becomes a drag once the pointer leaves its point, so that a click (a Ctrl click sets
-// the anchor) stays a click through the release's last move.  `atStart`: the current point is
-// the press point; `grabs`: the press took objects or a part.
-SelectDragAction SelectDragActionFor(std::int32_t phase, std::int32_t dragState, bool atStart,
-                                     bool grabs);
+// the anchor) stays a click through the release's last move; a press of a tool whose clicks act
+// (ClickActsOnObjects) on objects becomes a drag at its first move step, so that its release
+// applies it.  `atStart`: the current point is the press point; `grabs`: the press took objects
+// or a part.
+SelectDragAction SelectDragActionFor(std::int32_t phase, std::int32_t dragState, std::int32_t tool,
+                                     bool atStart, bool grabs);
 // Whether a finished rubber band of a tool selects: the select, lock and hide tools, moved.
 bool RubberBandSelects(std::int32_t tool, bool moved);
 

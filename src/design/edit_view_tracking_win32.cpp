@@ -265,7 +265,7 @@ void K_EditView::TrackSelectDrag(std::int32_t, std::int32_t, std::int32_t modifi
         return;
     }
     const bool grabs = dragPart_ != 0 || (dragObjects_ && dragObjects_->Count() > 0);
-    switch (SelectDragActionFor(phase, dragState_, current == StartPoint(), grabs)) {
+    switch (SelectDragActionFor(phase, dragState_, tool_, current == StartPoint(), grabs)) {
         case kSelectStartObjects:
         case kSelectStartRubber:
             pointer_.pressTime = -1;
@@ -633,6 +633,11 @@ void K_EditView::ToggleShownMark() {
     BeginPaneDrawing();
     BlitMark(MarkRectFor(kToolResize), true);
     markVisible_ = !markVisible_;
+}
+
+void K_EditView::ForgetShownMark() {
+    if (markVisible_) ToggleShownMark();
+    dragFlags_ &= ~kFlagMarkShown;
 }
 
 void K_EditView::MoveShownMark(IntPoint raw) {

@@ -363,7 +363,7 @@ protected:
     virtual void ResetTransformInView(std::int32_t tool);
     // The selection's opacity (0 transparent, 0x8000 translucent, 0xFFFF opaque).
     virtual void SetOpacityInView(std::int32_t flag, std::int32_t opacity);
-    // The resize tool hides the handles a drag showed.
+    // Choosing the resize tool forgets the anchor a Ctrl click left in the view.
     virtual void ClearHandleShownFlag();
 
 private:

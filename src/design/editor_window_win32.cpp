@@ -498,7 +498,9 @@ void K_EditorWindow::SetOpacityInView(std::int32_t, std::int32_t opacity) {
     if (view_) view_->SetOpacity(opacity);
 }
 
-void K_EditorWindow::ClearHandleShownFlag() {}
+void K_EditorWindow::ClearHandleShownFlag() {
+    if (view_) view_->ForgetShownMark();
+}
 
 void K_EditorWindow::ShowInPalettePane(std::int32_t kind, K_ButtonGroup* group) {
     K_PalettePane* pane = PalettePane(kind);

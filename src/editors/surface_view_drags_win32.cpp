@@ -10,6 +10,7 @@
 #include <new>
 
 #include "core/array.h"
+#include "design/edit_view_drags.h"
 #include "design/editor_window.h"
 #include "design/tool_codes.h"
 #include "design/view_pane_mapping.h"
@@ -320,11 +321,19 @@ void K_SurfaceView::CompleteDrag(std::int32_t modifiers) {
         }
         case kToolResize: {
             if (n < 3) break;
-            Fixed factors[2];
-            ResizeFactors(PointAt(tracked, 0), PointAt(tracked, 1), PointAt(tracked, 2),
-                          (modifiers & kModifierShift) != 0, factors);
-            if (factors[0] == kFixedOne && factors[1] == kFixedOne) break;
+            // The axes the feedback held (a press next to the anchor along them) keep their size.
+            const ScaleAxes axes = ScaleAxesFromPress(StartPoint(), HandlePoint());
             const FixedPoint2 anchor = PointAt(tracked, 0);
+            FixedPoint2 pressed = PointAt(tracked, 1);
+            if (!axes.h) pressed.x = anchor.x;
+            if (!axes.v) pressed.y = anchor.y;
+            const bool proportional = (modifiers & kModifierShift) != 0;
+            Fixed factors[2];
+            ResizeFactors(anchor, pressed, PointAt(tracked, 2), proportional && axes.h && axes.v,
+                          factors);
+            if (proportional && axes.h != axes.v)
+                factors[0] = factors[1] = axes.h ? factors[0] : factors[1];
+            if (factors[0] == kFixedOne && factors[1] == kFixedOne) break;
             if (begin())
                 if (auto* record =
                         static_cast<K_SurfaceAxisUndoRecord*>(step->MakeRecord(ActScaleAbout)))

@@ -1,5 +1,6 @@
 #include "model/attachment_records.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -55,7 +56,10 @@ void DecodeQuakeEntityRecord(const std::uint8_t* bytes, QuakeEntityRecord* recor
 
 namespace {
 
-constexpr std::int32_t kKeptKeysVersion = 1;
+constexpr std::uint32_t kKeptKeysVersion = 1;
+// The version whose lines end with their flags.
+constexpr std::uint32_t kKeptKeysFlagsVersion = 2;
+constexpr std::uint32_t kKeptKeyAbsent = 0x1;
 constexpr std::uint32_t kUnboundLength = 0xFFFFFFFF;
 
 void AppendLittle32(std::vector<std::uint8_t>* bytes, std::uint32_t value) {
@@ -92,7 +96,10 @@ struct KeptReader {
 
 std::vector<std::uint8_t> EncodeQuakeKeptKeys(const QuakeKeptKeys& kept) {
     std::vector<std::uint8_t> bytes;
-    AppendLittle32(&bytes, kKeptKeysVersion);
+    // Version 1 while no line needs flags, so that documents stay readable where they were.
+    const bool flags = std::any_of(kept.keys.begin(), kept.keys.end(),
+                                   [](const QuakeKeptKey& line) { return line.absent; });
+    AppendLittle32(&bytes, flags ? kKeptKeysFlagsVersion : kKeptKeysVersion);
     AppendLittle32(&bytes, kept.form);
     AppendLittle32(&bytes, static_cast<std::uint32_t>(kept.kind));
     AppendLittle32(&bytes, static_cast<std::uint32_t>(kept.keys.size()));
@@ -103,6 +110,7 @@ std::vector<std::uint8_t> EncodeQuakeKeptKeys(const QuakeKeptKeys& kept) {
             AppendText(&bytes, line.snapshot);
         else
             AppendLittle32(&bytes, kUnboundLength);
+        if (flags) AppendLittle32(&bytes, line.absent ? kKeptKeyAbsent : 0);
     }
     return bytes;
 }
@@ -112,9 +120,11 @@ std::int32_t DecodeQuakeKeptKeys(const std::uint8_t* bytes, std::uint32_t size,
     if (!bytes) return 0;
     KeptReader reader{bytes, size};
     std::uint32_t version = 0, form = 0, kind = 0, count = 0;
-    if (!reader.Word(&version) || version != kKeptKeysVersion || !reader.Word(&form) ||
+    if (!reader.Word(&version) ||
+        (version != kKeptKeysVersion && version != kKeptKeysFlagsVersion) || !reader.Word(&form) ||
         !reader.Word(&kind) || !reader.Word(&count))
         return 0;
+    const bool flags = version == kKeptKeysFlagsVersion;
     QuakeKeptKeys result;
     result.form = form;
     result.kind = static_cast<std::int32_t>(kind);
@@ -128,6 +138,9 @@ std::int32_t DecodeQuakeKeptKeys(const std::uint8_t* bytes, std::uint32_t size,
         if (!reader.Word(&length)) return 0;
         line.bound = length != kUnboundLength;
         if (line.bound && !reader.Text(length, &line.snapshot)) return 0;
+        std::uint32_t lineFlags = 0;
+        if (flags && (!reader.Word(&lineFlags) || (lineFlags & ~kKeptKeyAbsent) != 0)) return 0;
+        line.absent = (lineFlags & kKeptKeyAbsent) != 0;
     }
     if (reader.at != size) return 0;
     *kept = std::move(result);

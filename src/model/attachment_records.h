@@ -91,11 +91,18 @@ void DecodeQuakeEntityRecord(const std::uint8_t* bytes, QuakeEntityRecord* recor
 // that are not whole, texts longer than a field.  A line bound to record fields keeps a
 // snapshot of them as imported; while they hold the same values the line is written as it came,
 // and once the user changes them the record's value is written instead.
+//
+// A line may also stand for a key the entity came without (absent): the record would write a
+// line of it (a value the importer made of other keys), and while the fields still hold the
+// snapshot that line is left out, so that the entity is written with the keys it came with.
+// A point entity's "origin" line is bound to the place of its box instead of record fields: it is
+// written as it came, or left out when it came without one, until the object is moved.
 struct QuakeKeptKey {
     std::string key;
     std::string value;
     bool bound = false;    // the line stands for record fields (see snapshot)
     std::string snapshot;  // those fields as imported
+    bool absent = false;   // the entity came without this key (value unused)
 };
 
 // How the entity came: with brushes, or as a point entity at its origin.
@@ -116,9 +123,10 @@ inline constexpr char kQuakeKeptKeysKey[] = "QUAKEKEYS";
 
 // The stored bytes, little-endian: version 1, form, kind, count, then for each line the key, the
 // value and the snapshot, each as a length and its bytes (an unbound line's snapshot length is
-// 0xFFFFFFFF and no bytes follow).
+// 0xFFFFFFFF and no bytes follow).  Lines of absent keys make it version 2, in which each line
+// ends with a word of flags (0x1: absent); without them it stays version 1.
 std::vector<std::uint8_t> EncodeQuakeKeptKeys(const QuakeKeptKeys& kept);
-// 1 and *kept filled when `size` bytes hold exactly such a value (of version 1), else 0.
+// 1 and *kept filled when `size` bytes hold exactly such a value (of version 1 or 2), else 0.
 std::int32_t DecodeQuakeKeptKeys(const std::uint8_t* bytes, std::uint32_t size,
                                  QuakeKeptKeys* kept);
 

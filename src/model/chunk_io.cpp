@@ -5,6 +5,7 @@
 #include "core/progress.h"
 #include "core/toolbox_records.h"
 #include "model/attachment.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "textures/texture_record.h"
 #include "walk/texture_projection.h"

@@ -53,11 +53,12 @@ void K_ModelObject::Init(K_ModelHolder* owner) {
     segments_ = 0;
     extent1_ = extent2_ = 0;
     offset1_ = offset2_ = FixedPoint2{};
-    outline_ = NewArray(0, sizeof(FixedPoint2), 4);
+    outline_ = NewArray(0, sizeof(FixedPoint2), 1);  // a mesh never fills it
     meshVertices_ = meshPolygons_ = slicePlanes_ = nullptr;
     innerColour_ = outerColour_ = RgbColor{};
     opacity_ = 0;
     surfaces_ = nullptr;
+    sourcePlanes_ = nullptr;
     innerTexture_ = outerTexture_ = nullptr;
     innerSmooth_ = outerSmooth_ = 0;
     attachments_ = NewAttachmentList("");
@@ -72,8 +73,10 @@ void K_ModelObject::Init(K_ModelHolder* owner) {
     worldVertices_ = NewArray(0, sizeof(FixedVector3), 8);
     walkNodeList_ = nullptr;
     walkNode_ = nullptr;
-    cameraVertices_ = NewArray(0, 16, 8);
-    projectedPoints_ = NewArray(0, 14, 8);
+    // The walk view's work records start with room for one: they grow to the vertex count when
+    // the object is first drawn, and an object never drawn (a level just imported) keeps little.
+    cameraVertices_ = NewArray(0, 16, 1);
+    projectedPoints_ = NewArray(0, 14, 1);
     anchorCache_ = nullptr;
 }
 
@@ -126,6 +129,7 @@ void K_ModelObject::Dispose() {
     }
     DestroyArray(slicePlanes_);
     DisposeSurfaces();
+    DestroyArray(sourcePlanes_);
     if (localTransform_) localTransform_->Free();
     if (worldTransform_) worldTransform_->Free();
     localTransform_ = worldTransform_ = nullptr;
@@ -196,6 +200,11 @@ std::int32_t K_ModelObject::InitPrism(std::int32_t axis, std::int32_t form, cons
         points->CopyTo(outline_);
     Rebuild();
     return IsValid() ? 0 : kResultFailed;
+}
+
+std::int32_t K_ModelObject::HasStorage() const {
+    return outline_ && attachments_ && localTransform_ && worldTransform_ && localVertices_ &&
+           worldVertices_ && cameraVertices_;
 }
 
 std::int32_t K_ModelObject::InitMesh(K_Array* vertices, K_Array* polygons) {

@@ -40,6 +40,7 @@ class K_Surface;
 class K_Transform;
 class K_WalkFace;
 class TextureRecord;
+struct SourcePlane;
 
 enum ModelKind : std::uint16_t {
     kKindPrism = 0x0100,
@@ -87,6 +88,9 @@ public:
     // ---- creation and disposal ----
     // An unbuilt object of `owner` with identity transforms and an empty attachment list.
     virtual void Init(K_ModelHolder* owner);
+    // Whether Init got every block the object keeps (transforms, vertex lists, outline,
+    // attachment list): 0 only when memory ran out, and then the object can only be disposed.
+    std::int32_t HasStorage() const;
     // Frees the object, its subtree and everything it owns.
     virtual void Dispose();
     // Rebuilds geometry, faces, bounds and registrations after a change of shape.
@@ -311,6 +315,16 @@ public:
     // non-geometric object, a bad index or without memory.
     K_Surface* GetSurface(std::int32_t i);
 
+    // ---- planes of faces read from a .MAP file ----
+    // Whether polygon i's face keeps the plane it was read with, which the .MAP writer gives
+    // back while the face lies on it; the plane into *plane when given.  False for a face drawn
+    // here or a bad index.  The planes are kept apart from the surfaces, since an imported face
+    // rarely needs a surface of its own, and move with the surface slots; they travel in the
+    // polygon's 'SURF' chunk.
+    bool GetSourcePlane(std::int32_t i, SourcePlane* plane) const;
+    // Keeps `plane` for polygon i.  0, -2 for a bad index, -4 without memory.
+    std::int32_t SetSourcePlane(std::int32_t i, const SourcePlane& plane);
+
     // ---- slices (nothing on a non-geometric object) ----
     std::int32_t EnsureSliceList();
     // Takes over `plane` as the object's next slice, with a slot for its polygon.
@@ -456,6 +470,14 @@ protected:
     std::int32_t IsValidMesh() const;
     void InsertNullSlots(std::int32_t at, std::int32_t count);
     void RemoveSlots(std::int32_t at, std::int32_t count);
+    // The kept planes' part of the slot edits: polygons from `at` on move by `count` places
+    // (back when negative, the planes of the polygons passed over dropped); the planes of
+    // polygons from `count` on are dropped.
+    void ShiftSourcePlanes(std::int32_t at, std::int32_t count);
+    void DropSourcePlanesFrom(std::int32_t count);
+    std::int32_t WriteSourcePlaneChunk(K_Stream* stream, std::int32_t i);
+    // Reads a 'SURF' chunk's plane for polygon i; a damaged plane is dropped.
+    std::int32_t ReadSourcePlaneChunk(K_Stream* stream, std::int32_t i);
     void SetCapForm(std::int32_t flat);
     void SetDoubleDome(std::int32_t isDouble);
     void SetSegments(std::int32_t segments);
@@ -508,7 +530,8 @@ protected:
     RgbColor innerColour_;
     RgbColor outerColour_;
     std::uint16_t opacity_ = 0;
-    K_Array* surfaces_ = nullptr;  // K_Surface pointers, one slot per polygon, owned
+    K_Array* surfaces_ = nullptr;      // K_Surface pointers, one slot per polygon, owned
+    K_Array* sourcePlanes_ = nullptr;  // one plane record per polygon, made on first use
     std::uint8_t innerSmooth_ = 0;
     std::uint8_t outerSmooth_ = 0;
     TextureRecord* innerTexture_ = nullptr;

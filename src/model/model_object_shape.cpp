@@ -8,6 +8,7 @@
 
 #include "math/scale_plane.h"
 #include "model/model_object.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
 
@@ -29,6 +30,7 @@ void DiscardSurface(K_Surface* surface) {
 
 std::int32_t K_ModelObject::EnsureSurfaceSlots(std::int32_t count) {
     if (count < 0) return kArrayBadIndex;
+    DropSourcePlanesFrom(count);
     if (!surfaces_) {
         surfaces_ = NewArray(count, kPointerSize, 4);
         return surfaces_ ? kArrayOk : kArrayNoMemory;
@@ -66,6 +68,7 @@ K_Surface* K_ModelObject::GetSurface(std::int32_t i) {
 }
 
 void K_ModelObject::InsertNullSlots(std::int32_t at, std::int32_t count) {
+    ShiftSourcePlanes(at, count);
     if (!surfaces_) return;
     const void* none = nullptr;
     for (std::int32_t k = 0; k < count; ++k)
@@ -73,6 +76,7 @@ void K_ModelObject::InsertNullSlots(std::int32_t at, std::int32_t count) {
 }
 
 void K_ModelObject::RemoveSlots(std::int32_t at, std::int32_t count) {
+    ShiftSourcePlanes(at + count, -count);
     if (!surfaces_) return;
     for (std::int32_t k = 0; k < count && at < surfaces_->Count(); ++k) {
         DiscardSurface(static_cast<K_Surface*>(surfaces_->PointerAt(at)));
@@ -166,12 +170,20 @@ void K_ModelObject::RemoveTrailingOutlinePoints(std::int32_t count) {
 
 void K_ModelObject::FlipApex() {
     if (!IsPrism()) return;
-    if (surfaces_ && (form_ == kFormDome || form_ == kFormSegmentedDome)) {
+    if (form_ == kFormDome || form_ == kFormSegmentedDome) {
         const std::int32_t faces = FaceCount();
         const std::int32_t cap = Extent1OnTop() ? faces - 1 : 0;
-        void* surface = surfaces_->PointerAt(cap);
-        surfaces_->Delete(cap);
-        surfaces_->Insert(faces - cap - 1, &surface);
+        const std::int32_t flipped = faces - cap - 1;
+        if (surfaces_) {
+            void* surface = surfaces_->PointerAt(cap);
+            surfaces_->Delete(cap);
+            surfaces_->Insert(flipped, &surface);
+        }
+        SourcePlane plane;
+        const bool capKeptPlane = GetSourcePlane(cap, &plane);
+        ShiftSourcePlanes(cap + 1, -1);
+        ShiftSourcePlanes(flipped, 1);
+        if (capKeptPlane) SetSourcePlane(flipped, plane);
     }
     std::swap(extent1_, extent2_);
     std::swap(offset1_, offset2_);

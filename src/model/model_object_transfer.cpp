@@ -20,6 +20,7 @@
 #include "model/chunk_tags.h"
 #include "model/light.h"
 #include "model/model_object.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "walk/model_holder.h"
 
@@ -196,19 +197,33 @@ std::int32_t K_ModelObject::WriteChildren(K_Stream* stream) {
     return result != 0 ? result : stream->Failure();
 }
 
+// One 'SURF' chunk per polygon whose surface needs saving or whose face keeps its plane.
 std::int32_t K_ModelObject::WriteSurfaces(K_Stream* stream) {
     std::int32_t result = 0;
-    const std::int32_t slots = surfaces_ ? ClampedCount(surfaces_->Count()) : 0;
+    std::int32_t slots = surfaces_ ? surfaces_->Count() : 0;
+    if (sourcePlanes_ && sourcePlanes_->Count() > 0) slots = PolygonCount();
+    slots = ClampedCount(slots);
     for (std::int32_t i = 0; i < slots && result == 0; ++i) {
         K_Surface* surface = FindSurface(i);
-        if (!surface || !surface->NeedsSaving()) continue;
+        if (surface && !surface->NeedsSaving()) surface = nullptr;
+        const bool planeKept = GetSourcePlane(i, nullptr);
+        if (!surface && !planeKept) continue;
         result = WriteChunk(stream, kTagSurface, [&] {
             auto index = static_cast<std::int16_t>(i);
-            const std::int32_t written = ReadWriteShort(stream, &index);
-            return written != 0 ? written : surface->ReadWrite(stream);
+            std::int32_t written = ReadWriteShort(stream, &index);
+            if (written == 0 && surface) written = surface->ReadWrite(stream);
+            if (written == 0 && planeKept) written = WriteSourcePlaneChunk(stream, i);
+            return written;
         });
     }
     return result;
+}
+
+std::int32_t K_ModelObject::WriteSourcePlaneChunk(K_Stream* stream, std::int32_t i) {
+    SourcePlane plane;
+    GetSourcePlane(i, &plane);
+    return WriteChunk(stream, kTagSourcePlane,
+                      [&] { return ReadWriteSourcePlane(stream, &plane); });
 }
 
 // ---- reading ---------------------------------------------------------------------------------
@@ -497,13 +512,30 @@ std::int32_t K_ModelObject::ReadSurface(K_Stream* stream) {
     K_Surface* surface = NewSurface();
     if (!surface) return kResultNoMemory;
     surface->Init(this);
-    const std::int32_t read = surface->ReadWrite(stream);
-    if (read != 0) {
+    // The face's plane stays with the object; the surface takes the rest.
+    const std::int32_t read = ReadEachChunk(stream, [&](std::uint32_t tag) {
+        return tag == kTagSourcePlane ? ReadSourcePlaneChunk(stream, index)
+                                      : surface->ReadChunk(stream, tag);
+    });
+    // A surface that keeps nothing of its own (the chunk held only the plane) is not made.
+    if (read != 0 ||
+        (!surface->NeedsSaving() && surface->GetQuakeAlignment() == QuakeAlignment{})) {
         surface->Dispose();
         return read;
     }
     surfaces_->Set(index, &surface);
     return 0;
+}
+
+std::int32_t K_ModelObject::ReadSourcePlaneChunk(K_Stream* stream, std::int32_t i) {
+    SourcePlane plane;
+    // A damaged plane (cut short, or not finite numbers) is dropped, and the face is written from
+    // its corners; the rest of the surface and its object are read on.
+    if (ReadWriteSourcePlane(stream, &plane) != 0) return 0;
+    for (const auto& point : plane.points)
+        for (const double coordinate : point)
+            if (!std::isfinite(coordinate)) return 0;
+    return SetSourcePlane(i, plane) == kArrayNoMemory ? kArrayNoMemory : 0;
 }
 
 std::int32_t K_ModelObject::ReadWritePosition(K_Stream* stream) {

@@ -76,8 +76,6 @@ void K_Surface::Init(K_ModelObject* owner) {
     extraAttachments_ = NewAttachmentList("");
     attachments_ = NewAttachmentList("");
     quake_ = QuakeAlignment{};
-    sourcePlane_ = SourcePlane{};
-    hasSourcePlane_ = false;
     anchorText_ = nullptr;
     MatchSideColours();
 }
@@ -114,7 +112,7 @@ void K_Surface::Dispose() {
 
 std::int32_t K_Surface::NeedsSaving() const {
     return (flags_ & kSurfaceSavedMask) != 0 || HasAnchor() || HasAttachments() ||
-           HasExtraAttachments() || hasSourcePlane_;
+           HasExtraAttachments();
 }
 
 std::int32_t K_Surface::PolygonIndex() const {

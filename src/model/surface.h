@@ -31,11 +31,6 @@ class K_Transform;
 class K_WalkFace;
 class TextureRecord;
 
-// Three points of a plane in .MAP units, as a face line gave them.
-struct SourcePlane {
-    double points[3][3] = {};
-};
-
 // A linked polygon: its object and its surface.
 struct SurfaceLink {
     K_ModelObject* object = nullptr;
@@ -79,8 +74,8 @@ public:
     // Frees what the surface owns (its features among it), then the surface.  The owner removes
     // its links first.
     virtual void Dispose();
-    // Whether the owner must store the surface: any override or feature list, an anchor, an
-    // attachment in either list, or the plane its face was read with.
+    // Whether the owner must store the surface: any override or feature list, an anchor, or an
+    // attachment in either list.
     std::int32_t NeedsSaving() const;
     // The surface's chunks (the payload of its object's 'SURF' chunk after the polygon index)
     // in the stream's direction: colour, texture and shading overrides, anchor, attachments,
@@ -88,6 +83,9 @@ public:
     // surface that overrides the other side's texture travels as the object's texture there.
     // 0, or the first failure (a damaged payload, -2 cancelled, -3 / -4 no memory).
     std::int32_t ReadWrite(K_Stream* stream) override;
+    // Reads the payload of one of those chunks, entered by the caller; other tags are passed
+    // over.  0 or the failure, as ReadWrite.
+    std::int32_t ReadChunk(K_Stream* stream, std::uint32_t tag);
 
     K_ModelObject* Owner() const { return owner_; }
     std::uint16_t Flags() const { return flags_; }
@@ -213,13 +211,6 @@ public:
     // ---- Quake texture alignment ----
     const QuakeAlignment& GetQuakeAlignment() const { return quake_; }
     void SetQuakeAlignment(const QuakeAlignment& alignment) { quake_ = alignment; }
-    // The plane the face was read with from a .MAP file, which the .MAP writer writes back while
-    // the face still lies on it; null for a face drawn here.
-    const SourcePlane* GetSourcePlane() const { return hasSourcePlane_ ? &sourcePlane_ : nullptr; }
-    void SetSourcePlane(const SourcePlane& plane) {
-        sourcePlane_ = plane;
-        hasSourcePlane_ = true;
-    }
 
     // ---- links ----
     // RelationTo: 0 sibling, 1 parent, 2 child or -1 (tested in that order).
@@ -318,8 +309,6 @@ private:
     std::int16_t sideCounts_[3][2] = {};  // [side code][covering list]
     std::int32_t uncovered_[2] = {1, 1};
     QuakeAlignment quake_;
-    SourcePlane sourcePlane_;
-    bool hasSourcePlane_ = false;
     K_Array* anchorText_ = nullptr;
 };
 

@@ -43,103 +43,90 @@ std::int32_t ReadSideMode(K_Stream* stream, std::int16_t* mode, const ReadRecord
     return result;
 }
 
-bool IsFinitePlane(const SourcePlane& plane) {
-    for (const auto& point : plane.points)
-        for (const double coordinate : point)
-            if (!std::isfinite(coordinate)) return false;
-    return true;
-}
-
 }  // namespace
 
 // ---- surfaces --------------------------------------------------------------------------------
 
-std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
-    if (!stream->IsWriting()) {
-        const std::int32_t read = ReadEachChunk(stream, [&](std::uint32_t tag) {
-            std::int32_t result = 0;
-            switch (tag) {
-                case kTagColours: {
-                    std::int16_t mode = 0;
-                    std::uint16_t records[2][4] = {};
-                    result = ReadSideMode(stream, &mode, [&](std::int32_t k) {
-                        return ReadWriteToolboxRecord(stream, records[k], kRecordPackedRgbQ);
-                    });
-                    if (result != 0 || mode == 0) break;
-                    const std::uint16_t* last = records[mode == kModeBoth ? 1 : 0];
-                    if (mode != kModeOuter)
-                        colour_[0] = {records[0][0], records[0][1], records[0][2]};
-                    if (mode != kModeInner) colour_[1] = {last[0], last[1], last[2]};
-                    opacity_ = last[3];
-                    flags_ |= ModeBits(mode, kSurfaceInnerColour, kSurfaceOuterColour);
-                    break;
-                }
-                case kTagSurfaceTextures:
-                    // The object settles the sides that follow it once it is read.
-                    result = ReadTextureChunks(stream, [this](std::uint32_t t, TextureRecord* tx) {
-                        SetTextureOverride(tx, t == kTagInnerTexture ? 0 : 2);
-                    });
-                    break;
-                case kTagSurfaceShading: {
-                    std::int16_t mode = 0;
-                    std::uint8_t bytes[2] = {};
-                    result = ReadSideMode(stream, &mode, [&](std::int32_t k) {
-                        return stream->ReadWriteValue(&bytes[k], kValueByte);
-                    });
-                    if (result != 0 || mode == 0) break;
-                    if (mode != kModeOuter) smooth_[0] = bytes[0];
-                    if (mode != kModeInner) smooth_[1] = bytes[mode == kModeBoth ? 1 : 0];
-                    flags_ |= ModeBits(mode, kSurfaceInnerShading, kSurfaceOuterShading);
-                    break;
-                }
-                case kTagAnchor:
-                    result = ReadAnchorChunk(stream, [this](const char* text) { SetAnchor(text); });
-                    break;
-                case kTagAttachments:
-                    // The main list, then the extra list when the chunk holds one more.
-                    result = ReadAttachmentChunk(stream, &attachments_);
-                    if (result == 0 && stream->ChunkBytesLeft() > 0) {
-                        result = ReadAttachmentChunk(stream, &extraAttachments_);
-                    } else if (result == 0) {
-                        if (extraAttachments_) extraAttachments_->Destroy();
-                        extraAttachments_ = NewAttachmentList("");
-                        if (!extraAttachments_) result = kResultNoMemory;
-                    }
-                    break;
-                case kTagQuakeAlignment:
-                    result = ReadWriteQuakeAlignment(stream, &quake_);
-                    break;
-                case kTagSourcePlane:
-                    result = ReadWriteSourcePlane(stream, &sourcePlane_);
-                    // A damaged plane is dropped: the face is then written from its corners.
-                    hasSourcePlane_ = result == 0 && IsFinitePlane(sourcePlane_);
-                    break;
-                case kTagFeature: {
-                    std::int16_t side = 0;
-                    result = stream->ReadWriteValue(&side, kValueBig16);
-                    if (result != 0) break;
-                    K_SurfaceFeature* feature = NewFeature();
-                    if (!feature) {
-                        result = kResultNoMemory;
-                        break;
-                    }
-                    feature->Init();
-                    result = feature->ReadWrite(stream);
-                    // A feature that is not a polygon, or names no feature list, is left out.
-                    std::int32_t added = -1;
-                    if (result == 0 && side >= 0 && side <= 2 && feature->IsValid())
-                        added = AddFeature(feature, side);
-                    if (added != 0) feature->Dispose();
-                    if (added == kArrayNoMemory) result = added;
-                    break;
-                }
-                default:
-                    break;
+std::int32_t K_Surface::ReadChunk(K_Stream* stream, std::uint32_t tag) {
+    std::int32_t result = 0;
+    switch (tag) {
+        case kTagColours: {
+            std::int16_t mode = 0;
+            std::uint16_t records[2][4] = {};
+            result = ReadSideMode(stream, &mode, [&](std::int32_t k) {
+                return ReadWriteToolboxRecord(stream, records[k], kRecordPackedRgbQ);
+            });
+            if (result != 0 || mode == 0) break;
+            const std::uint16_t* last = records[mode == kModeBoth ? 1 : 0];
+            if (mode != kModeOuter) colour_[0] = {records[0][0], records[0][1], records[0][2]};
+            if (mode != kModeInner) colour_[1] = {last[0], last[1], last[2]};
+            opacity_ = last[3];
+            flags_ |= ModeBits(mode, kSurfaceInnerColour, kSurfaceOuterColour);
+            break;
+        }
+        case kTagSurfaceTextures:
+            // The object settles the sides that follow it once it is read.
+            result = ReadTextureChunks(stream, [this](std::uint32_t t, TextureRecord* tx) {
+                SetTextureOverride(tx, t == kTagInnerTexture ? 0 : 2);
+            });
+            break;
+        case kTagSurfaceShading: {
+            std::int16_t mode = 0;
+            std::uint8_t bytes[2] = {};
+            result = ReadSideMode(stream, &mode, [&](std::int32_t k) {
+                return stream->ReadWriteValue(&bytes[k], kValueByte);
+            });
+            if (result != 0 || mode == 0) break;
+            if (mode != kModeOuter) smooth_[0] = bytes[0];
+            if (mode != kModeInner) smooth_[1] = bytes[mode == kModeBoth ? 1 : 0];
+            flags_ |= ModeBits(mode, kSurfaceInnerShading, kSurfaceOuterShading);
+            break;
+        }
+        case kTagAnchor:
+            result = ReadAnchorChunk(stream, [this](const char* text) { SetAnchor(text); });
+            break;
+        case kTagAttachments:
+            // The main list, then the extra list when the chunk holds one more.
+            result = ReadAttachmentChunk(stream, &attachments_);
+            if (result == 0 && stream->ChunkBytesLeft() > 0) {
+                result = ReadAttachmentChunk(stream, &extraAttachments_);
+            } else if (result == 0) {
+                if (extraAttachments_) extraAttachments_->Destroy();
+                extraAttachments_ = NewAttachmentList("");
+                if (!extraAttachments_) result = kResultNoMemory;
             }
-            return result;
-        });
-        return read;
+            break;
+        case kTagQuakeAlignment:
+            result = ReadWriteQuakeAlignment(stream, &quake_);
+            break;
+        case kTagFeature: {
+            std::int16_t side = 0;
+            result = stream->ReadWriteValue(&side, kValueBig16);
+            if (result != 0) break;
+            K_SurfaceFeature* feature = NewFeature();
+            if (!feature) {
+                result = kResultNoMemory;
+                break;
+            }
+            feature->Init();
+            result = feature->ReadWrite(stream);
+            // A feature that is not a polygon, or names no feature list, is left out.
+            std::int32_t added = -1;
+            if (result == 0 && side >= 0 && side <= 2 && feature->IsValid())
+                added = AddFeature(feature, side);
+            if (added != 0) feature->Dispose();
+            if (added == kArrayNoMemory) result = added;
+            break;
+        }
+        default:
+            break;
     }
+    return result;
+}
+
+std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
+    if (!stream->IsWriting())
+        return ReadEachChunk(stream, [&](std::uint32_t tag) { return ReadChunk(stream, tag); });
 
     const bool innerColour = flags_ & kSurfaceInnerColour;
     const bool outerColour = flags_ & kSurfaceOuterColour;
@@ -192,9 +179,6 @@ std::int32_t K_Surface::ReadWrite(K_Stream* stream) {
     }
     std::int32_t result = WriteChunk(stream, kTagQuakeAlignment,
                                      [&] { return ReadWriteQuakeAlignment(stream, &quake_); });
-    if (result == 0 && hasSourcePlane_)
-        result = WriteChunk(stream, kTagSourcePlane,
-                            [&] { return ReadWriteSourcePlane(stream, &sourcePlane_); });
     for (std::int16_t side = 0; side < 3 && result == 0; ++side) {
         const K_Array* list = features_[side];
         for (std::int32_t i = 0; list && i < list->Count() && result == 0; ++i) {

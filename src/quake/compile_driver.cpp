@@ -44,9 +44,13 @@ constexpr char kLogName[] = "err.out";
 namespace fs = std::filesystem;
 
 // The report of a compile, shown once at its end: the compilers' errors and warnings and the
-// outcome of each step, instead of an alert for each.
+// outcome of each step, instead of an alert for each; then, never left out, the lines that say
+// why the compile stopped.
 std::vector<std::string> gReportLines;
 std::size_t gReportLinesLeftOut = 0;
+std::vector<std::string> gReportClosingLines;
+// The first error a compiler reported in this compile, with the brush it is about.
+std::string gFirstCompilerError;
 
 void Report(const std::string& line) {
     if (gReportLines.size() < kReportLineLimit)
@@ -55,13 +59,26 @@ void Report(const std::string& line) {
         ++gReportLinesLeftOut;
 }
 
+// A line that ends the report, after everything reported before or after it.
+void ReportClosing(const std::string& line) {
+    gReportClosingLines.push_back(line);
+}
+
+// A failed compiler step's closing lines: its alert, then the first error it reported.
+void ReportFailedStep(const char* alert) {
+    ReportClosing(alert);
+    if (!gFirstCompilerError.empty()) ReportClosing(kFirstErrorLead + gFirstCompilerError);
+}
+
 void ShowReport(const std::string& logPath) {
-    if (gReportLines.empty()) return;
+    if (gReportLines.empty() && gReportClosingLines.empty()) return;
     std::string text;
     for (const std::string& line : gReportLines)
         text += line + "\n";
     if (gReportLinesLeftOut)
         text += std::to_string(gReportLinesLeftOut) + " more lines: see " + logPath + "\n";
+    for (const std::string& line : gReportClosingLines)
+        text += line + "\n";
     text.pop_back();
     ClearCompileReport();
     ShowAlert(text.c_str());
@@ -74,11 +91,11 @@ void LogLine(const std::string& text) {
     std::fflush(gCompileLogFile);
 }
 
-// An error of the driver's own: reported always, logged, and the later steps stop.
+// An error of the driver's own: reported always, last, logged, and the later steps stop.
 void DriverError(const std::string& text) {
     gCompileError = 1;
     LogLine(text);
-    Report(text);
+    ReportClosing(text);
 }
 
 // A compiler's line without its line end.
@@ -91,6 +108,8 @@ std::string ReportedText(const char* text) {
 
 void ReportError(const char* text) {
     gCompileError = 1;
+    if (gFirstCompilerError.empty())
+        gFirstCompilerError = DescribeReport(text, CompilerMessageBrushLine());
     if (gCompileMonitor && gCompileMonitor->showWarnings)
         Report("ERROR: " + ReportedText(text) +
                " See the documentation to get help fixing this error.");
@@ -197,7 +216,7 @@ void RunBspStep(const TextureWadFiles& wads, const std::string& mapPath, const s
         LogLine("The BSP compiler wrote no .bsp file.");
     }
     if (gCompileError)
-        Report(kCompileErrorAlert);
+        ReportFailedStep(kCompileErrorAlert);
     else if (monitor->showWarnings)
         Report(kQbspCompletedAlert);
 }
@@ -220,7 +239,7 @@ std::int32_t RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
         LogLine("The light compiler stopped.");
     }
     if (gCompileError)
-        Report(kLightErrorAlert);
+        ReportFailedStep(kLightErrorAlert);
     else if (monitor->showWarnings)
         Report(kLightCompletedAlert);
     return 0;
@@ -323,13 +342,16 @@ void LaunchStep(const std::string& mapName, PendingLaunch* quitLaunch) {
 
 // ---- the report ----
 
-const std::vector<std::string>& PendingCompileReport() {
-    return gReportLines;
+std::vector<std::string> PendingCompileReport() {
+    std::vector<std::string> lines = gReportLines;
+    lines.insert(lines.end(), gReportClosingLines.begin(), gReportClosingLines.end());
+    return lines;
 }
 
 void ClearCompileReport() {
     gReportLines.clear();
     gReportLinesLeftOut = 0;
+    gReportClosingLines.clear();
 }
 
 // ---- the monitor -------------------------------------------------------------------------------
@@ -388,6 +410,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     const std::string map = mapPath ? mapPath : "";
     const std::string bspPath = ReplaceExtension(map, ".bsp");
     gCompileError = gLeakFound = gWarningsSuppressed = 0;
+    gFirstCompilerError.clear();
     CompileMonitor monitor;
     monitor.Init();
     monitor.showWarnings = options.showWarnings != 0;

@@ -78,11 +78,18 @@ inline constexpr char kRunningVisText[] = "Running VIS - Please Wait";
 
 inline constexpr char kLightCancelledLog[] = "Light was cancelled; the map was not copied.";
 
-// The report shows at most this many lines; the rest are counted and left to the log.
+// Leads the report's last line after a failed compiler step: the first error the compiler
+// reported, with the brush it is about ("The first error: <text> (brush on line N)").
+inline constexpr char kFirstErrorLead[] = "The first error: ";
+
+// The report shows at most this many lines; the rest are counted and left to the log.  The
+// lines that say why the compile stopped (a failed step's alert and its first error, an error of
+// the driver's own) come after them all and are never left out.
 inline constexpr std::size_t kReportLineLimit = 24;
-// The lines gathered for the report of the running compile, and their reset.  RunMapCompilers
-// shows them in one alert after the copy and again after the launch step, when there are any.
-const std::vector<std::string>& PendingCompileReport();
+// The lines gathered for the report of the running compile, the closing ones last, and their
+// reset.  RunMapCompilers shows them in one alert after the copy and again after the launch
+// step, when there are any.
+std::vector<std::string> PendingCompileReport();
 void ClearCompileReport();
 
 // The print hook of a compile: classifies the text (while a monitor runs) and appends it to the

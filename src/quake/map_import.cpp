@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <set>
 
 #include "app/document.h"
 #include "core/progress.h"
+#include "core/result.h"
 #include "model/object_node.h"
 #include "quake/map_import_brush.h"
 #include "quake/map_writer.h"
@@ -310,40 +312,67 @@ void FinishImportedRecord(QuakeEntityRecord* record, const ImportBlockKeys& keys
 }
 
 QuakeKeptKeys KeysTheRecordLacks(const QuakeEntityRecord& record, const MapKeyLines& lines,
-                                 bool world, bool withBrushes) {
+                                 bool world, bool withBrushes, const std::string& place) {
     QuakeKeptKeys kept;
     if (!world) kept.form = withBrushes ? kQuakeCameWithBrushes : kQuakeCameAsPoint;
     kept.kind = record.entityKind;
+    const bool point = !world && !withBrushes;
     const MapKeyLines written =
         world ? WorldspawnKeyLines(&record, "") : EntityKeyLines(record, record.entityKind);
-    for (const MapKeyLine& line : lines) {
-        if (line.key == "classname") continue;
-        // A point entity's origin is its box's; a brush entity's is its own key.
-        if (line.key == "origin" && !world && !withBrushes) continue;
+    // The game and the compilers take the last of a key given twice, as the record did.
+    std::set<std::string> given;
+    std::vector<const MapKeyLine*> last;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (given.insert(line->key).second) last.push_back(&*line);
+    std::reverse(last.begin(), last.end());
+    bool hasOrigin = false;
+    for (const MapKeyLine* line : last) {
+        if (line->key == "classname") continue;
         // The writer writes every face in the classic form, which this key would contradict.
-        if (line.key == "mapversion" && world) continue;
+        if (line->key == "mapversion" && world) continue;
+        // A point entity's origin stays as it came while its box stays where it was put.
+        if (line->key == "origin" && point) {
+            hasOrigin = true;
+            if (!place.empty()) kept.keys.push_back({line->key, line->value, true, place});
+            continue;
+        }
         const bool same = std::any_of(written.begin(), written.end(), [&](const MapKeyLine& w) {
-            return w.key == line.key && w.value == line.value;
+            return w.key == line->key && w.value == line->value;
         });
         if (same) continue;
-        QuakeKeptKey key{line.key, line.value, false, ""};
-        key.bound = QuakeKeySnapshot(record, line.key, world, &key.snapshot) != 0;
+        QuakeKeptKey key{line->key, line->value, false, ""};
+        key.bound = QuakeKeySnapshot(record, line->key, world, &key.snapshot) != 0;
         kept.keys.push_back(std::move(key));
     }
+    // The keys the record would write that the entity came without (a value made of other keys):
+    // left out while their fields stay as imported.  The world's WAD list is the compile's need.
+    for (const MapKeyLine& line : written) {
+        if (line.key == "classname" || (world && line.key == "wad") || given.contains(line.key))
+            continue;
+        QuakeKeptKey key{line.key, "", false, "", true};
+        key.bound = QuakeKeySnapshot(record, line.key, world, &key.snapshot) != 0;
+        if (key.bound) kept.keys.push_back(std::move(key));
+    }
+    if (point && !hasOrigin && !place.empty())
+        kept.keys.push_back({"origin", "", true, place, true});
     return kept;
 }
 
-void AttachImportedEntityRecord(K_ModelObject* object, const QuakeEntityRecord& record) {
-    if (object && object->GetAttachmentsForEdit())
-        StoreQuakeRecord(object->GetAttachmentsForEdit(), record);
+std::int32_t AttachImportedEntityRecord(K_ModelObject* object, const QuakeEntityRecord& record) {
+    if (!object || !object->GetAttachmentsForEdit()) return 0;
+    return StoreQuakeRecord(object->GetAttachmentsForEdit(), record);
 }
 
 namespace {
 
-void AttachKeptKeys(K_ModelObject* object, const QuakeKeptKeys& kept) {
-    if (object && object->GetAttachmentsForEdit())
-        StoreQuakeKeptKeys(object->GetAttachmentsForEdit(), kept);
+bool AttachKeptKeys(K_ModelObject* object, const QuakeKeptKeys& kept) {
+    return object && object->GetAttachmentsForEdit() &&
+           StoreQuakeKeptKeys(object->GetAttachmentsForEdit(), kept) != 0;
 }
+
+// The note of running out of memory, on the line of the block that could not be made.
+constexpr char kOutOfMemoryNote[] =
+    "not enough memory: the reading stops here; this block and the rest are not read";
 
 }  // namespace
 
@@ -361,8 +390,18 @@ struct QuakeMapReader::Block {
 QuakeMapReader::QuakeMapReader(K_Document* document) : document_(document) {}
 
 void QuakeMapReader::Note(std::int32_t line, const std::string& reason) {
-    // Enough to name every fault of a damaged file without keeping a copy of it.
-    if (notes_.size() < 100000) notes_.push_back({line, reason});
+    // Notes of one reason are one kind: its first few keep their lines, the rest only count, so
+    // that a damaged file of many faults reads as a short list.
+    auto known = kindOfReason_.find(reason);
+    if (known == kindOfReason_.end()) {
+        known = kindOfReason_.emplace(reason, noteKinds_.size()).first;
+        noteKinds_.push_back({reason, {}, 0});
+    }
+    QuakeImportNoteKind& kind = noteKinds_[known->second];
+    if (kind.count < INT32_MAX) ++kind.count;
+    if (static_cast<std::int32_t>(kind.lines.size()) >= kShownNotesPerKind) return;
+    kind.lines.push_back(line);
+    notes_.push_back({line, reason});
 }
 
 void QuakeMapReader::CountUnknown(std::int32_t line, const std::string& reason) {
@@ -370,8 +409,13 @@ void QuakeMapReader::CountUnknown(std::int32_t line, const std::string& reason) 
     Note(line, reason);
 }
 
+void QuakeMapReader::LoseToMemory(std::int32_t line) {
+    Note(line, kOutOfMemoryNote);
+    outOfMemory_ = true;
+}
+
 bool QuakeMapReader::Cancelled() {
-    if (cancelled_) return true;
+    if (cancelled_ || outOfMemory_) return true;
     if (!ProgressIsOpen()) return false;
     const auto position = static_cast<std::int32_t>(std::min<std::size_t>(position_, INT32_MAX));
     // Step the window about every 16 KiB; the step pumps messages.
@@ -444,6 +488,7 @@ std::int32_t QuakeMapReader::Read(const char* text, std::size_t length) {
     }
     if (ProgressIsOpen())
         SetProgressValue(static_cast<std::int32_t>(std::min<std::size_t>(position_, INT32_MAX)));
+    if (outOfMemory_) return kResultNoMemory;
     return cancelled_ ? -2 : 0;
 }
 
@@ -475,15 +520,15 @@ std::int32_t QuakeMapReader::ReadBlock(std::int32_t depth, K_ModelObject** made)
                 MapKeyLine keyLine;
                 const bool split = SplitMapKeyLine(line.c_str(), &keyLine.key, &keyLine.value);
                 if (split) block.lines.push_back(std::move(keyLine));
-                if (!ParseQuakeMapKey(line.c_str(), &block.record, &block.keys))
-                    CountUnknown(lineNumber_, split ? "unknown key kept as written"
-                                                    : "unknown key line skipped");
+                // A key without a field is kept as written and comes back: nothing is lost.
+                if (ParseQuakeMapKey(line.c_str(), &block.record, &block.keys)) break;
+                if (split && keptKeyLines_ < INT32_MAX) ++keptKeyLines_;
+                if (!split) CountUnknown(lineNumber_, "unknown key line skipped");
                 break;
             }
             case '(': {
                 ImportFaceRecord face;
                 if (ParseBrushFaceLine(line.c_str(), &face)) {
-                    if (face.axesNotHeld) AddToReportCount(&report_, kReportDefaultAlignedFaces);
                     if (block.record.entityKind == kSkipped) block.record.entityKind = kBrushKind;
                     // Most brushes are boxes: room for six at once, not four growths.
                     if (block.faces.empty()) block.faces.reserve(6);
@@ -524,11 +569,22 @@ std::int32_t QuakeMapReader::ReadBlock(std::int32_t depth, K_ModelObject** made)
 
 K_ModelObject* QuakeMapReader::CloseBlock(Block& block, std::int32_t) {
     K_ModelObject* brush = nullptr;
-    if (!block.faces.empty()) {
+    // After memory ran out a brush cut off in the middle is not made.
+    if (!block.faces.empty() && !outOfMemory_) {
         BrushRefusal refusal = BrushRefusal::kNone;
         brush = BuildBrushObject(document_, block.faces, &refusal);
+        // Made but not filed in the world: the world had no memory left to hold it.
+        if (brush && brush->Parent() != document_->World()) {
+            brush->Dispose();
+            brush = nullptr;
+            refusal = BrushRefusal::kNoMemory;
+        }
         if (brush) {
             AddToReportCount(&report_, kReportGeometricObjects);
+            for (const ImportFaceRecord& face : block.faces)
+                if (face.axesNotHeld) AddToReportCount(&report_, kReportDefaultAlignedFaces);
+        } else if (refusal == BrushRefusal::kNoMemory) {
+            LoseToMemory(block.firstLine);
         } else {
             AddToReportCount(&report_, kReportInvalidGeometries);
             Note(block.firstLine, BrushRefusalText(refusal));
@@ -546,57 +602,75 @@ K_ModelObject* QuakeMapReader::CloseBlock(Block& block, std::int32_t) {
         record.flags = type == 1   ? std::int32_t{kQuakeWorldRunic}
                        : type == 2 ? std::int32_t{kQuakeWorldPresent}
                                    : std::int32_t{kQuakeWorldMedieval};
-        AttachImportedEntityRecord(document_->World(), record);
-        AttachKeptKeys(document_->World(), KeysTheRecordLacks(record, block.lines, true, false));
+        const bool kept = AttachImportedEntityRecord(document_->World(), record) &&
+                          AttachKeptKeys(document_->World(),
+                                         KeysTheRecordLacks(record, block.lines, true, false));
+        if (!kept && !outOfMemory_) LoseToMemory(block.firstLine);
         return nullptr;
     }
     if (kind < 2) return nullptr;
+    if (outOfMemory_) {
+        // The entity was cut off: its brushes go with it rather than stay as world brushes.
+        for (K_ModelObject* object : block.objects)
+            object->Dispose();
+        return nullptr;
+    }
     return CloseEntity(block);
+}
+
+K_ObjectNode* NewImportedObject(K_Document* document) {
+    K_ModelObject* object = document->Holder()->NewModelObject();
+    if (!object) return nullptr;
+    object->Init(document->Holder());
+    if (!object->HasStorage()) {
+        object->Dispose();
+        return nullptr;
+    }
+    return static_cast<K_ObjectNode*>(object);
 }
 
 namespace {
 
-K_ObjectNode* NewImportedNode(K_Document* document) {
-    K_ModelObject* object = document->Holder()->NewModelObject();
-    if (!object) return nullptr;
-    object->Init(document->Holder());
-    return static_cast<K_ObjectNode*>(object);
-}
+// What became of a point entity's box.
+enum class BoxResult { kMade, kOutside, kNoMemory };
 
-K_ObjectNode* BuildPointEntityObject(K_Document* document, const std::int32_t origin[3],
-                                     const ImportBox& box) {
+BoxResult BuildPointEntityObject(K_Document* document, const std::int32_t origin[3],
+                                 const ImportBox& box, K_ObjectNode** made) {
+    *made = nullptr;
     std::int32_t low[3], high[3];
     ImportBoxCorners(box, origin, low, high);
     const std::int32_t corners[8][3] = {{low[0], low[1], low[2]},    {high[0], low[1], low[2]},
                                         {high[0], high[1], low[2]},  {low[0], high[1], low[2]},
                                         {low[0], low[1], high[2]},   {high[0], low[1], high[2]},
                                         {high[0], high[1], high[2]}, {low[0], high[1], high[2]}};
-    K_Array* vertices = NewArray(0, sizeof(FixedVector3), 8);
-    if (!vertices) return nullptr;
-    for (const auto& corner : corners) {
-        FixedVector3 point;
-        if (!ScaleImportedPoint(&point, corner[0], corner[1], corner[2])) {
-            vertices->Destroy();
-            return nullptr;
-        }
-        vertices->Append(&point);
-    }
+    FixedVector3 points[8];
+    for (std::int32_t i = 0; i < 8; ++i)
+        if (!ScaleImportedPoint(&points[i], corners[i][0], corners[i][1], corners[i][2]))
+            return BoxResult::kOutside;
     constexpr std::int16_t kQuads[6][4] = {{0, 1, 2, 3}, {7, 6, 5, 4}, {5, 6, 2, 1},
                                            {4, 5, 1, 0}, {6, 7, 3, 2}, {0, 3, 7, 4}};
+    K_Array* vertices = NewArray(0, sizeof(FixedVector3), 8);
     K_Array* polygons = NewArray(0, kPointerSize, 6);
+    bool whole = vertices && polygons;
+    for (std::int32_t i = 0; whole && i < 8; ++i)
+        whole = vertices->Append(&points[i]) >= 0;
     for (const auto& quad : kQuads) {
+        if (!whole) break;
         K_Array* indices = NewArray(0, 2, 4);
-        for (const std::int16_t index : quad)
-            indices->Append(&index);
-        polygons->AppendPointer(indices);
+        for (std::int32_t i = 0; indices && i < 4; ++i)
+            if (indices->Append(&quad[i]) < 0) whole = false;
+        if (!indices || polygons->AppendPointer(indices) < 0) {
+            if (indices) indices->Destroy();
+            whole = false;
+        }
     }
-    K_ObjectNode* node = NewImportedNode(document);
+    K_ObjectNode* node = whole ? NewImportedObject(document) : nullptr;
     if (!node) {
-        vertices->Destroy();
-        for (std::int32_t i = 0; i < polygons->Count(); ++i)
+        if (vertices) vertices->Destroy();
+        for (std::int32_t i = 0; polygons && i < polygons->Count(); ++i)
             static_cast<K_Array*>(polygons->PointerAt(i))->Destroy();
-        polygons->Destroy();
-        return nullptr;
+        if (polygons) polygons->Destroy();
+        return BoxResult::kNoMemory;
     }
     node->InitMesh(vertices, polygons);
     node->SetColour(RgbColor{0x0000, 0xFFFF, 0x0000}, 0xFFFF, 1);
@@ -604,28 +678,56 @@ K_ObjectNode* BuildPointEntityObject(K_Document* document, const std::int32_t or
     // Not filed under a brush that holds it: the .MAP's nesting is kept as it is (see
     // BuildBrushObject).
     document->World()->AddChild(node);
+    // A mesh that could not be built, or a world that could not take it, had no memory.
+    if (node->Parent() != document->World()) {
+        node->Dispose();
+        return BoxResult::kNoMemory;
+    }
     document->ReceiveCommand(node, kNoticeComing, kCodePlaceObject, 0);
-    return node;
+    *made = node;
+    return BoxResult::kMade;
 }
 
 }  // namespace
 
+// The group of a brush entity's brushes, in the world; null when memory ran out, and then the
+// brushes are gone too, so that none stays behind as a world brush.
+K_ObjectNode* QuakeMapReader::GroupEntityBrushes(const std::vector<K_ModelObject*>& members) {
+    K_ObjectNode* group = NewImportedObject(document_);
+    K_Array* list =
+        group ? NewArray(0, kPointerSize, static_cast<std::int32_t>(members.size())) : nullptr;
+    bool whole = list != nullptr;
+    for (std::size_t i = 0; whole && i < members.size(); ++i)
+        whole = list->AppendPointer(members[i]) >= 0;
+    if (whole) {
+        group->SetLayer(document_->LayerAt(0), 1);
+        group->MakeGroup();
+        group->MakeGroupOf(list);
+        whole = group->Parent() == document_->World() &&
+                group->ChildCount() == static_cast<std::int32_t>(members.size());
+    }
+    if (list) list->Destroy();
+    if (whole) {
+        group->SetSelectionState(8);
+        return group;
+    }
+    // Each leaves the group or the world as it goes; then the group, empty.
+    for (K_ModelObject* member : members)
+        member->Dispose();
+    if (group) group->Dispose();
+    return nullptr;
+}
+
 K_ModelObject* QuakeMapReader::CloseEntity(Block& block) {
     QuakeEntityRecord& record = block.record;
     FinishImportedRecord(&record, block.keys);
+    const bool withBrushes = !block.objects.empty();
     K_ObjectNode* object = nullptr;
-    if (!block.objects.empty()) {
-        object = NewImportedNode(document_);
-        if (object) {
-            K_Array* list =
-                NewArray(0, kPointerSize, static_cast<std::int32_t>(block.objects.size()));
-            for (K_ModelObject* member : block.objects)
-                list->AppendPointer(member);
-            object->SetLayer(document_->LayerAt(0), 1);
-            object->MakeGroup();
-            object->MakeGroupOf(list);
-            list->Destroy();
-            object->SetSelectionState(8);
+    if (withBrushes) {
+        object = GroupEntityBrushes(block.objects);
+        if (!object) {
+            LoseToMemory(block.firstLine);
+            return nullptr;
         }
     } else {
         ImportBox box = block.keys.box;
@@ -634,23 +736,67 @@ K_ModelObject* QuakeMapReader::CloseEntity(Block& block) {
         if (kind == 16 && (record.flags & 0x2)) box.size[2] *= 2;
         if ((kind == 10 || kind == 12 || kind == 13) && (record.flags & 0x1))
             box.size[0] = box.size[1] = 32;
-        object = BuildPointEntityObject(document_, block.keys.origin, box);
-        if (!object) {
+        const BoxResult result = BuildPointEntityObject(document_, block.keys.origin, box, &object);
+        if (result == BoxResult::kOutside) {
             AddToReportCount(&report_, kReportInvalidGeometries);
             Note(block.firstLine, "entity beyond the model's coordinates refused");
             return nullptr;
         }
+        if (result == BoxResult::kNoMemory) {
+            LoseToMemory(block.firstLine);
+            return nullptr;
+        }
     }
-    if (!object) return nullptr;
-    AttachImportedEntityRecord(object, record);
-    AttachKeptKeys(object, KeysTheRecordLacks(record, block.lines, false, !block.objects.empty()));
     if (record.entityKind == kQuakePlatform) {
         FixedVector3 down;
         ScaleImportedPoint(&down, 0, 0, -std::max(record.height, -INT32_MAX));
         object->Translate(down.x, down.y, down.z);
     }
+    // The place is taken where the import leaves the box: its kept origin holds while it stays.
+    const std::string place = withBrushes ? "" : PointEntityPlace(object);
+    if (!AttachImportedEntityRecord(object, record) ||
+        !AttachKeptKeys(object,
+                        KeysTheRecordLacks(record, block.lines, false, withBrushes, place))) {
+        // Without its record it would be written as world geometry.
+        object->Dispose();
+        LoseToMemory(block.firstLine);
+        return nullptr;
+    }
     AddToReportCount(&report_, kReportQuakeEntities);
     return nullptr;
+}
+
+std::string ImportNotesText(const char* source, const std::vector<QuakeImportNoteKind>& kinds) {
+    std::string text;
+    for (const QuakeImportNoteKind& kind : kinds) {
+        for (const std::int32_t number : kind.lines)
+            text += std::string(source) + ":" + std::to_string(number) + ": " + kind.reason + "\n";
+        const std::int32_t more = kind.count - static_cast<std::int32_t>(kind.lines.size());
+        if (more > 0) text += "(" + std::to_string(more) + " more like this)\n";
+    }
+    return text;
+}
+
+std::string ImportCountsText(const QuakeImportReport& report, std::int32_t keptKeyLines) {
+    char line[200];
+    std::snprintf(
+        line, sizeof line,
+        "%d geometric objects, %d Quake entities, %d invalid geometries, %d unknown lines\n",
+        report.counts[kReportGeometricObjects], report.counts[kReportQuakeEntities],
+        report.counts[kReportInvalidGeometries], report.counts[kReportUnknownLines]);
+    std::string text = line;
+    if (keptKeyLines > 0) {
+        std::snprintf(line, sizeof line,
+                      "%d key lines without a field of their own kept as written\n", keptKeyLines);
+        text += line;
+    }
+    if (report.counts[kReportDefaultAlignedFaces] > 0) {
+        std::snprintf(line, sizeof line,
+                      "%d faces with default alignment: no alignment holds their texture axes\n",
+                      report.counts[kReportDefaultAlignedFaces]);
+        text += line;
+    }
+    return text;
 }
 
 bool ReadWholeFile(const char* path, std::string* text) {

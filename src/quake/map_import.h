@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 class K_Document;
 class K_File;
 class K_ModelObject;
+class K_ObjectNode;
 class K_TextureList;
 
 // A skipped line or a refused brush: its line number (from 1) and why.
@@ -34,6 +36,15 @@ struct QuakeImportNote {
     std::int32_t line = 0;
     std::string reason;
 };
+
+// The notes of one reason: how many there were, and the lines of the first few of them.
+struct QuakeImportNoteKind {
+    std::string reason;
+    std::vector<std::int32_t> lines;
+    std::int32_t count = 0;
+};
+// How many notes of one kind keep their lines.
+inline constexpr std::int32_t kShownNotesPerKind = 5;
 
 // A line longer than this is one unknown line, whatever it holds.
 inline constexpr std::size_t kMaxImportLineLength = 64 * 1024;
@@ -102,29 +113,44 @@ void FinishImportedRecord(QuakeEntityRecord* record, const ImportBlockKeys& keys
 
 // The key lines of a finished block that the record does not carry as they were written (see
 // QuakeKeptKeys), with the form the entity came in: every line but the class, that the writer
-// would not write back the same from the record; a point entity's origin and the world's
-// "mapversion" aside.
+// would not write back the same from the record (of a key given twice, the last, which the game
+// reads); the keys the record would write that the block did not give, as absent; and for a
+// point entity (neither world nor with brushes) its "origin" line, or its lack, bound to the
+// `place` of its box (PointEntityPlace).  The world's "mapversion" is not kept.
 QuakeKeptKeys KeysTheRecordLacks(const QuakeEntityRecord& record,
-                                 const std::vector<MapKeyLine>& lines, bool world,
-                                 bool withBrushes);
+                                 const std::vector<MapKeyLine>& lines, bool world, bool withBrushes,
+                                 const std::string& place = "");
 
-// Stores the record as the object's '!qke' attachment (nothing without an attachment list).
-void AttachImportedEntityRecord(K_ModelObject* object, const QuakeEntityRecord& record);
+// A new object of the document's holder, initialised; null when memory ran out (nothing is left
+// half made).
+K_ObjectNode* NewImportedObject(K_Document* document);
+
+// Stores the record as the object's '!qke' attachment: 1 done, 0 without an attachment list or
+// memory.
+std::int32_t AttachImportedEntityRecord(K_ModelObject* object, const QuakeEntityRecord& record);
 
 // ---- reading ----
 
 // Reads .MAP text into the document's world.  The texture transfer of the document's list must
 // be open (BeginDocument), so that brushes can add texture records.  Progress, when a window is
 // open, follows the bytes read; a cancel there ends the reading, and blocks already closed keep
-// their objects.
+// their objects.  When memory runs out for an object the reading stops there: the object is not
+// left half made (an entity's brushes do not stay behind as world brushes), a note names it, and
+// what was read before stays.
 class QuakeMapReader {
 public:
     explicit QuakeMapReader(K_Document* document);
-    // 0, or -2 when the user cancelled.
+    // 0, -2 when the user cancelled, or kResultNoMemory when memory ran out.
     std::int32_t Read(const char* text, std::size_t length);
 
     const QuakeImportReport& Report() const { return report_; }
+    // The notes that keep their lines (the first kShownNotesPerKind of each kind), in the order
+    // they came, and every kind with its count, in the order each kind first came.
     const std::vector<QuakeImportNote>& Notes() const { return notes_; }
+    const std::vector<QuakeImportNoteKind>& NoteKinds() const { return noteKinds_; }
+    // The key lines without a field of the record, kept as written (they are no fault: the .MAP
+    // writer gives them back).
+    std::int32_t KeptKeyLines() const { return keptKeyLines_; }
     // The number of top-level blocks read: 0 for a text of nothing but comments and blanks.
     std::int32_t BlocksRead() const { return blocksRead_; }
 
@@ -135,8 +161,11 @@ private:
     void SkipBlock();
     K_ModelObject* CloseBlock(Block& block, std::int32_t depth);
     K_ModelObject* CloseEntity(Block& block);
+    K_ObjectNode* GroupEntityBrushes(const std::vector<K_ModelObject*>& members);
     void Note(std::int32_t line, const std::string& reason);
     void CountUnknown(std::int32_t line, const std::string& reason);
+    // Notes where memory ran out and stops the reading.
+    void LoseToMemory(std::int32_t line);
     bool Cancelled();
 
     K_Document* document_;
@@ -146,10 +175,22 @@ private:
     std::int32_t lineNumber_ = 0;
     std::int32_t lastStep_ = 0;
     bool cancelled_ = false;
+    bool outOfMemory_ = false;
     std::int32_t blocksRead_ = 0;
+    std::int32_t keptKeyLines_ = 0;
     QuakeImportReport report_;
     std::vector<QuakeImportNote> notes_;
+    std::vector<QuakeImportNoteKind> noteKinds_;
+    std::map<std::string, std::size_t> kindOfReason_;
 };
+
+// What the mapimport tool prints of the notes of a file read from `source`: the first few of
+// each kind as "SOURCE:LINE: reason", then "(N more like this)" for the rest of that kind.
+std::string ImportNotesText(const char* source, const std::vector<QuakeImportNoteKind>& kinds);
+// Its counts: objects, entities, invalid geometries and unknown lines on one line, then one line
+// for the key lines kept as written and one for the faces with the default alignment, each when
+// there are any.
+std::string ImportCountsText(const QuakeImportReport& report, std::int32_t keptKeyLines);
 
 // The text of a whole file, or false when it cannot be opened or read.
 bool ReadWholeFile(const char* path, std::string* text);
@@ -179,7 +220,8 @@ void ResolveImportedTextures(K_Document* document, K_TextureList* list, const ch
 // The whole import of `file` into the document: reading with the progress window "Reading:
 // NAME.EXT", the textures from the WAD2 file, the document's notice and the "Quake Map Status"
 // report.  A file that cannot be opened only alerts "Error in loading file "NAME.EXT."" (-1).
-// 0, -2 after a cancel (the objects read so far stay).
+// 0, -2 after a cancel (the objects read so far stay), or kResultNoMemory after the alert "There
+// was not enough memory to load "NAME.EXT."" (what was read stays, and the report follows).
 std::int32_t QuakeMapImportCommand(K_Document* document, K_File* file);
 
 // ---- Win32 (map_import_command_win32.cpp) ----

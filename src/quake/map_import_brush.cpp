@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <numbers>
 
 #include "app/document.h"
 #include "core/array.h"
 #include "model/object_node.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "quake/map_import.h"
 #include "textures/texture_manager.h"
@@ -77,7 +79,7 @@ double Length(const Vec& a) {
 Vec Normal(const ImportFaceRecord& face) {
     return {face.normal[0], face.normal[1], face.normal[2]};
 }
-Vec TenthsToUnits(const std::int32_t c[3]) {
+Vec TenthsToUnits(const std::array<std::int32_t, 3>& c) {
     return {c[0] / 10.0, c[1] / 10.0, c[2] / 10.0};
 }
 
@@ -136,7 +138,7 @@ std::int32_t RoundToTenths(double value) {
 
 // A corner of the brush: in tenths for comparing and ordering, and unrounded.
 struct BrushCorner {
-    std::int32_t tenths[3];
+    std::array<std::int32_t, 3> tenths;
     Vec exact;
 };
 
@@ -149,18 +151,17 @@ bool SameCorner(const Vec& a, const Vec& b) {
            std::fabs(a[1] - b[1]) <= kSameCornerSlack && std::fabs(a[2] - b[2]) <= kSameCornerSlack;
 }
 
-// Appends the corner unless the face holds it already (the shared point itself) or is full.
+// Appends the corner unless the face holds it already (the shared point itself).
 void AddCorner(ImportFaceRecord* face, const BrushCorner& corner) {
-    for (std::int32_t i = 0; i < face->cornerCount; ++i)
-        if (face->exactCorners[i][0] == corner.exact[0] &&
-            face->exactCorners[i][1] == corner.exact[1] &&
-            face->exactCorners[i][2] == corner.exact[2])
-            return;
-    if (face->cornerCount >= kMaxImportFaceCorners) return;
-    const std::int32_t slot = face->cornerCount++;
-    std::memcpy(face->corners[slot], corner.tenths, sizeof face->corners[0]);
-    for (std::int32_t axis = 0; axis < 3; ++axis)
-        face->exactCorners[slot][axis] = corner.exact[axis];
+    for (const Vec& held : face->exactCorners)
+        if (held == corner.exact) return;
+    face->corners.push_back(corner.tenths);
+    face->exactCorners.push_back(corner.exact);
+}
+
+void ClearCorners(ImportFaceRecord* face) {
+    face->corners.clear();
+    face->exactCorners.clear();
 }
 
 // The corner found first that is the same as `corner` (reached through another triple of
@@ -200,7 +201,7 @@ void CollectBrushCorners(std::vector<ImportFaceRecord>& faces) {
 // normal, so that (c0 - c1) x (c2 - c1) faces out of the brush; the corner at the first
 // defining point, when there is one, comes first.  False when the corners span no area.
 bool OrderFaceCorners(ImportFaceRecord* face) {
-    const std::int32_t count = face->cornerCount;
+    const std::int32_t count = face->CornerCount();
     Vec centre{0, 0, 0};
     for (std::int32_t i = 0; i < count; ++i)
         for (std::int32_t axis = 0; axis < 3; ++axis)
@@ -217,22 +218,24 @@ bool OrderFaceCorners(ImportFaceRecord* face) {
         order.emplace_back(std::atan2(Dot(d, v), Dot(d, u)), i);
     }
     std::sort(order.begin(), order.end());
-    std::int32_t sorted[kMaxImportFaceCorners][3];
-    double sortedExact[kMaxImportFaceCorners][3];
     std::int32_t first = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::memcpy(sorted[i], face->corners[order[i].second], sizeof sorted[0]);
-        std::memcpy(sortedExact[i], face->exactCorners[order[i].second], sizeof sortedExact[0]);
+        const std::array<std::int32_t, 3>& corner = face->corners[order[i].second];
         // In 64 bits: a defining point may lie anywhere in the 32-bit range.
-        if (sorted[i][0] == face->points[0][0] * std::int64_t{10} &&
-            sorted[i][1] == face->points[0][1] * std::int64_t{10} &&
-            sorted[i][2] == face->points[0][2] * std::int64_t{10})
+        if (corner[0] == face->points[0][0] * std::int64_t{10} &&
+            corner[1] == face->points[0][1] * std::int64_t{10} &&
+            corner[2] == face->points[0][2] * std::int64_t{10})
             first = i;
     }
+    std::vector<std::array<std::int32_t, 3>> sorted;
+    std::vector<Vec> sortedExact;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::memcpy(face->corners[i], sorted[(first + i) % count], sizeof sorted[0]);
-        std::memcpy(face->exactCorners[i], sortedExact[(first + i) % count], sizeof sortedExact[0]);
+        const std::int32_t from = order[(first + i) % count].second;
+        sorted.push_back(face->corners[from]);
+        sortedExact.push_back(face->exactCorners[from]);
     }
+    face->corners.swap(sorted);
+    face->exactCorners.swap(sortedExact);
     // The area (Newell's normal) must not vanish: corners on one line make no face.
     Vec area{0, 0, 0};
     for (std::int32_t i = 0; i < count; ++i) {
@@ -244,10 +247,51 @@ bool OrderFaceCorners(ImportFaceRecord* face) {
     return Length(area) > 0.01;
 }
 
+// The BSP compiler leaves out a face line whose three points lie within this of the plane of
+// a face line read before it in the brush.
+constexpr double kRepeatedPlaneSlack = 0.05;
+
+bool RepeatsPlane(const ImportFaceRecord& face, const ImportFaceRecord& earlier) {
+    for (const auto& point : face.exact)
+        if (!(std::fabs(Dot(Normal(earlier), {point[0], point[1], point[2]}) - earlier.distance) <=
+              kRepeatedPlaneSlack))
+            return false;
+    return true;
+}
+
+// Removes the faces on the plane of an earlier face, as the compiler does.
+void DropRepeatedPlanes(std::vector<ImportFaceRecord>& faces) {
+    for (std::size_t i = 1; i < faces.size();) {
+        bool repeated = false;
+        for (std::size_t j = 0; j < i && !repeated; ++j)
+            repeated = RepeatsPlane(faces[i], faces[j]);
+        if (repeated)
+            faces.erase(faces.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
+
+// Orders each face's corners and takes out the faces whose corners surround no area: their
+// planes touch the solid in an edge or a corner, or miss it.
+std::vector<ImportFaceRecord> TakeTouchingFaces(std::vector<ImportFaceRecord>& faces) {
+    std::vector<ImportFaceRecord> touching;
+    for (std::size_t i = 0; i < faces.size();) {
+        if (faces[i].CornerCount() >= 3 && OrderFaceCorners(&faces[i])) {
+            ++i;
+            continue;
+        }
+        touching.push_back(faces[i]);
+        faces.erase(faces.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return touching;
+}
+
 // One value of the alignment: a number (0 when it is a word), up to the next separator.
-// False at the end of the line.
-bool ReadAlignmentValue(const char** cursor, double* value) {
+// False at the end of the line.  `finite` (may be null) tells whether a finite number was read.
+bool ReadAlignmentValue(const char** cursor, double* value, bool* finite = nullptr) {
     *value = 0;
+    if (finite) *finite = false;
     SkipSeparators(cursor);
     if (**cursor == ')') ++*cursor;
     SkipSeparators(cursor);
@@ -257,20 +301,24 @@ bool ReadAlignmentValue(const char** cursor, double* value) {
     if (ReadImportInteger(cursor, &whole)) {
         const double exact = std::strtod(start, nullptr);
         *value = std::isfinite(exact) ? std::clamp(exact, -1e9, 1e9) : whole;
+        if (finite) *finite = std::isfinite(exact);
     }
     while (**cursor && !IsSeparator(**cursor) && **cursor != ']' && **cursor != '[')
         ++*cursor;  // a word, or a suffix glued to the number
     return true;
 }
 
-// "[ x y z offset ]": false when a bracket or a value is missing.
-bool ReadBracketedAxis(const char** cursor, double axis[4]) {
+// "[ x y z offset ]": false when a bracket or a value is missing.  `finite` becomes false when
+// a value is not a finite number.
+bool ReadBracketedAxis(const char** cursor, double axis[4], bool* finite) {
     SkipSeparators(cursor);
     if (**cursor != '[') return false;
     ++*cursor;
     for (std::int32_t k = 0; k < 4; ++k) {
         SkipSeparators(cursor);
-        if (**cursor == ']' || !ReadAlignmentValue(cursor, &axis[k])) return false;
+        bool number = false;
+        if (**cursor == ']' || !ReadAlignmentValue(cursor, &axis[k], &number)) return false;
+        *finite = *finite && number;
     }
     SkipSeparators(cursor);
     if (**cursor != ']') return false;
@@ -299,14 +347,15 @@ constexpr double kAxialProjections[6][3][3] = {
     {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
 };
 
+double ProjectionDot(const Vec& normal, std::int32_t row) {
+    const double* axis = kAxialProjections[row][0];
+    return Dot(normal, {axis[0], axis[1], axis[2]});
+}
+
 std::int32_t AxialProjectionOf(const Vec& normal) {
     std::int32_t best = 0;
-    for (std::int32_t row = 1; row < 6; ++row) {
-        const double* axis = kAxialProjections[row][0];
-        const double* held = kAxialProjections[best][0];
-        if (Dot(normal, {axis[0], axis[1], axis[2]}) > Dot(normal, {held[0], held[1], held[2]}))
-            best = row;
-    }
+    for (std::int32_t row = 1; row < 6; ++row)
+        if (ProjectionDot(normal, row) > ProjectionDot(normal, best)) best = row;
     return best;
 }
 
@@ -314,61 +363,130 @@ std::int32_t AxisOf(const double* axis) {
     return axis[0] != 0 ? 0 : axis[1] != 0 ? 1 : 2;
 }
 
-// The offsets, whole-degree rotation and scales that give texture axes `s` and `t` (texels per
-// map unit, offsets in their fourth places) on the face's axial projection.  The compiler turns
-// the projection's s axis (1 0) in its plane to (cos r, sin r) and the t axis (0 -1) to
-// (sin r, -cos r), and divides each by its scale.  False when the axes leave the projection's
-// plane, are not at right angles, or turn by no whole degree: no alignment holds them.
-bool AlignmentOfAxes(const ImportFaceRecord& face, const double s[4], const double t[4],
-                     ImportFaceRecord* out) {
+// Whether the compiler surely takes the projection `row`: it reads the points in single
+// precision, so a face leaning equally toward two axial directions may go either way unless its
+// points are whole numbers, which both read alike.
+bool ProjectionIsCertain(const ImportFaceRecord& face, const Vec& normal, std::int32_t row) {
+    for (std::int32_t other = 0; other < 6; ++other)
+        if (other != row && ProjectionDot(normal, row) - ProjectionDot(normal, other) < 1e-6)
+            for (const auto& point : face.exact)
+                for (const double coordinate : point)
+                    if (coordinate != std::round(coordinate)) return false;
+    return true;
+}
+
+// The alignment of a face line in the game's form: the axial projection `row` turned by a whole
+// number of degrees, its axes divided by the scales, plus the offsets.
+struct ClassicAlignment {
+    std::int32_t row = 0;
+    std::int32_t offset[2] = {};
+    std::int32_t rotation = 0;
+    double scale[2] = {1, 1};
+};
+
+// The texture coordinates (s, t) of `point` as the compiler gives them under `alignment`: the
+// projection's s axis (1 0) turned in its plane to (cos r, sin r) and its t axis (0 -1) to
+// (sin r, -cos r), each divided by its scale, and the offsets added.
+void ClassicCoordinates(const ClassicAlignment& alignment, const Vec& point, double st[2]) {
+    const std::int32_t su = AxisOf(kAxialProjections[alignment.row][1]);
+    const std::int32_t tv = AxisOf(kAxialProjections[alignment.row][2]);
+    // Quarter turns are exact, as the compiler takes them.
+    const std::int32_t degrees = ((alignment.rotation % 360) + 360) % 360;
+    constexpr double kQuarterTurns[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    double sine = kQuarterTurns[degrees / 90][0], cosine = kQuarterTurns[degrees / 90][1];
+    if (degrees % 90 != 0) {
+        sine = std::sin(degrees * std::numbers::pi / 180);
+        cosine = std::cos(degrees * std::numbers::pi / 180);
+    }
+    st[0] = (cosine * point[su] + sine * point[tv]) / alignment.scale[0] + alignment.offset[0];
+    st[1] = (sine * point[su] - cosine * point[tv]) / alignment.scale[1] + alignment.offset[1];
+}
+
+// The coordinates (s, t) of `point` under the bracketed axes.
+void BracketCoordinates(const ImportFaceRecord& face, const Vec& point, double st[2]) {
+    st[0] = Dot({face.axisS[0], face.axisS[1], face.axisS[2]}, point) + face.axisS[3];
+    st[1] = Dot({face.axisT[0], face.axisT[1], face.axisT[2]}, point) + face.axisT[3];
+}
+
+// What the writer writes and the document keeps: offsets of 16 bits, scales to a thousandth
+// (0 reads back as 1), and none so large that one texel would span the whole map.
+constexpr double kLargestOffset = 32767;
+constexpr double kLargestScale = 65536;
+constexpr double kScaleStep = 1000;
+// How near, in texels, the written alignment must come to the bracketed axes at every corner.
+constexpr double kHeldTexelSlack = 0.01;
+
+// The classic alignment whose coordinates on the face's plane are the bracketed axes', when
+// their s and t axes, moved along the face's normal into the projection's plane, are at right
+// angles there; rounded to what the writer writes.  False when no numbers it can write come
+// near (ConvertBracketedAlignments checks how near).
+bool NearestClassicAlignment(const ImportFaceRecord& face, ClassicAlignment* out) {
     const Vec normal = OutwardNormal(face);
     if (Length(normal) == 0) return false;
-    const std::int32_t row = AxialProjectionOf(normal);
-    const std::int32_t su = AxisOf(kAxialProjections[row][1]);
-    const std::int32_t tv = AxisOf(kAxialProjections[row][2]);
+    out->row = AxialProjectionOf(normal);
+    if (!ProjectionIsCertain(face, normal, out->row)) return false;
+    const std::int32_t su = AxisOf(kAxialProjections[out->row][1]);
+    const std::int32_t tv = AxisOf(kAxialProjections[out->row][2]);
     const std::int32_t across = 3 - su - tv;
-    const double sLength = std::hypot(s[su], s[tv]), tLength = std::hypot(t[su], t[tv]);
-    constexpr double kSlack = 1e-4;
-    if (!(sLength > 0) || !(tLength > 0) || std::fabs(s[across]) > kSlack * sLength ||
-        std::fabs(t[across]) > kSlack * tLength)
-        return false;
-    double degrees = std::atan2(s[tv], s[su]) * 180.0 / 3.14159265358979323846;
-    double scaleS = 1.0 / sLength;
-    // The t axis along the turned projection's t axis, or against it (a negative scale).
-    const double radians = degrees * 3.14159265358979323846 / 180.0;
-    const double along = (t[su] * std::sin(radians) - t[tv] * std::cos(radians)) / tLength;
-    if (std::fabs(std::fabs(along) - 1.0) > kSlack) return false;
-    double scaleT = (along > 0 ? 1.0 : -1.0) / tLength;
-    // A half turn is the same as both scales negated: keep the smaller turn.
-    if (std::fabs(degrees) > 90.0) {
-        degrees += degrees > 0 ? -180.0 : 180.0;
-        scaleS = -scaleS;
-        scaleT = -scaleT;
+    const double distance = Dot(normal, {face.exact[0][0], face.exact[0][1], face.exact[0][2]});
+    // On the plane normal . P = distance, the axis A - k normal gives P . A - k distance: with k
+    // taking away A's part across the projection, the offset takes up k distance.
+    double moved[2][2], offset[2];
+    const double* axes[2] = {face.axisS, face.axisT};
+    for (std::int32_t a = 0; a < 2; ++a) {
+        const double k = axes[a][across] / normal[across];
+        moved[a][0] = axes[a][su] - k * normal[su];
+        moved[a][1] = axes[a][tv] - k * normal[tv];
+        offset[a] = axes[a][3] + k * distance;
     }
-    const double whole = std::round(degrees);
-    if (std::fabs(degrees - whole) > 0.01) return false;
-    out->offsetX = static_cast<std::int32_t>(std::lround(std::clamp(s[3], -1e9, 1e9)));
-    out->offsetY = static_cast<std::int32_t>(std::lround(std::clamp(t[3], -1e9, 1e9)));
-    out->rotation = whole + 0.0;
-    out->scaleX = scaleS;
-    out->scaleY = scaleT;
+    const double sLength = std::hypot(moved[0][0], moved[0][1]);
+    const double tLength = std::hypot(moved[1][0], moved[1][1]);
+    if (!(sLength > 0) || !(tLength > 0) || !std::isfinite(sLength) || !std::isfinite(tLength))
+        return false;
+    double degrees = std::atan2(moved[0][1], moved[0][0]) * 180 / std::numbers::pi;
+    const double radians = degrees * std::numbers::pi / 180;
+    // The t axis along the turned projection's t axis (sin r, -cos r), or against it (a negative
+    // scale); across it the axes are skewed, which the check at the corners finds.
+    const double along = moved[1][0] * std::sin(radians) - moved[1][1] * std::cos(radians);
+    double scale[2] = {1 / sLength, (along < 0 ? -1 : 1) / tLength};
+    // A half turn is the same as both scales negated: keep the smaller turn.
+    if (std::fabs(degrees) > 90) {
+        degrees += degrees > 0 ? -180 : 180;
+        scale[0] = -scale[0];
+        scale[1] = -scale[1];
+    }
+    out->rotation = static_cast<std::int32_t>(std::lround(degrees));
+    for (std::int32_t a = 0; a < 2; ++a) {
+        if (!(std::fabs(offset[a]) <= kLargestOffset) || !(std::fabs(scale[a]) <= kLargestScale))
+            return false;
+        out->offset[a] = static_cast<std::int32_t>(std::lround(offset[a]));
+        out->scale[a] = std::round(scale[a] * kScaleStep) / kScaleStep;
+        if (out->scale[a] == 0) return false;
+    }
     return true;
 }
 
 // The bracketed form: two texture axes, then the rotation (which the axes already hold) and the
 // two scales.  False when a part is missing.
 bool ParseBracketedAlignment(const char* cursor, ImportFaceRecord* face) {
-    double s[4] = {}, t[4] = {}, rotation = 0, scales[2] = {};
-    if (!ReadBracketedAxis(&cursor, s) || !ReadBracketedAxis(&cursor, t)) return false;
+    double rotation = 0, scales[2] = {};
+    bool finite = true;
+    if (!ReadBracketedAxis(&cursor, face->axisS, &finite) ||
+        !ReadBracketedAxis(&cursor, face->axisT, &finite))
+        return false;
     if (!ReadAlignmentValue(&cursor, &rotation)) return false;
-    for (double& scale : scales)
-        if (!ReadAlignmentValue(&cursor, &scale)) return false;
+    for (double& scale : scales) {
+        bool number = false;
+        if (!ReadAlignmentValue(&cursor, &scale, &number)) return false;
+        finite = finite && number;
+    }
     // The compiler's texels per unit: each axis divided by its scale (0 counts as 1).
     for (std::int32_t k = 0; k < 3; ++k) {
-        s[k] /= scales[0] == 0 ? 1.0 : scales[0];
-        t[k] /= scales[1] == 0 ? 1.0 : scales[1];
+        face->axisS[k] /= scales[0] == 0 ? 1.0 : scales[0];
+        face->axisT[k] /= scales[1] == 0 ? 1.0 : scales[1];
     }
-    face->axesNotHeld = !AlignmentOfAxes(*face, s, t, face);
+    face->bracketed = true;
+    face->axesNotHeld = !finite;
     return true;
 }
 
@@ -412,7 +530,7 @@ const char* BrushRefusalText(BrushRefusal refusal) {
         case BrushRefusal::kNone:
             return "";
         case BrushRefusal::kTooManyFaces:
-            return "brush of more than 128 faces refused";
+            return "brush of more than 256 faces refused";
         case BrushRefusal::kCollinear:
             return "brush refused: a face's points lie on one line";
         case BrushRefusal::kNotClosed:
@@ -436,13 +554,49 @@ BrushRefusal ComputeBrushCorners(std::vector<ImportFaceRecord>& faces) {
         if (face.notFinite) return BrushRefusal::kNotFinite;
     if (faces.size() < 4) return BrushRefusal::kNotClosed;
     for (ImportFaceRecord& face : faces) {
-        face.cornerCount = 0;
+        ClearCorners(&face);
         if (!ComputeFacePlane(&face)) return BrushRefusal::kCollinear;
     }
+    DropRepeatedPlanes(faces);
+    if (faces.size() < 4) return BrushRefusal::kNotClosed;
     CollectBrushCorners(faces);
+    const std::vector<ImportFaceRecord> touching = TakeTouchingFaces(faces);
+    if (touching.empty()) return BrushRefusal::kNone;
+    // Without the faces that only touch it, the others must close the same solid: found again,
+    // each of their corners lies inside every plane taken away.
+    if (faces.size() < 4) return BrushRefusal::kNotClosed;
     for (ImportFaceRecord& face : faces)
-        if (face.cornerCount < 3 || !OrderFaceCorners(&face)) return BrushRefusal::kNotClosed;
+        ClearCorners(&face);
+    CollectBrushCorners(faces);
+    for (ImportFaceRecord& face : faces) {
+        if (face.CornerCount() < 3 || !OrderFaceCorners(&face)) return BrushRefusal::kNotClosed;
+        for (const Vec& corner : face.exactCorners)
+            if (!InsideAllPlanes(touching, corner)) return BrushRefusal::kNotClosed;
+    }
     return BrushRefusal::kNone;
+}
+
+void ConvertBracketedAlignments(std::vector<ImportFaceRecord>& faces) {
+    for (ImportFaceRecord& face : faces) {
+        if (!face.bracketed || face.axesNotHeld) continue;
+        ClassicAlignment classic;
+        bool held = !face.exactCorners.empty() && NearestClassicAlignment(face, &classic);
+        for (std::size_t c = 0; held && c < face.exactCorners.size(); ++c) {
+            const Vec& corner = face.exactCorners[c];
+            double bracket[2], written[2];
+            BracketCoordinates(face, corner, bracket);
+            ClassicCoordinates(classic, corner, written);
+            held = std::fabs(bracket[0] - written[0]) <= kHeldTexelSlack &&
+                   std::fabs(bracket[1] - written[1]) <= kHeldTexelSlack;
+        }
+        face.axesNotHeld = !held;
+        if (!held) classic = ClassicAlignment{};
+        face.offsetX = classic.offset[0];
+        face.offsetY = classic.offset[1];
+        face.rotation = classic.rotation;
+        face.scaleX = classic.scale[0];
+        face.scaleY = classic.scale[1];
+    }
 }
 
 TextureRecord* FindOrAddImportedTexture(const char* name) {
@@ -497,9 +651,9 @@ BrushRefusal MakeMeshLists(const std::vector<ImportFaceRecord>& faces, K_Array* 
         const ImportFaceRecord& face = faces[f];
         K_Array* indices = NewArray(0, 2, 4);
         if (!indices) return BrushRefusal::kNoMemory;
-        for (std::int32_t c = 0; c < face.cornerCount; ++c) {
+        for (std::int32_t c = 0; c < face.CornerCount(); ++c) {
             FixedVector3 point;
-            if (!CornerToModel(face.exactCorners[c], &point)) {
+            if (!CornerToModel(face.exactCorners[c].data(), &point)) {
                 indices->Destroy();
                 return BrushRefusal::kOutsideModel;
             }
@@ -516,7 +670,7 @@ BrushRefusal MakeMeshLists(const std::vector<ImportFaceRecord>& faces, K_Array* 
             if (held > 0 && *static_cast<std::int16_t*>(indices->ElementAt(held - 1)) == index16)
                 continue;
             if (held > 1 && *static_cast<std::int16_t*>(indices->ElementAt(0)) == index16 &&
-                c == face.cornerCount - 1)
+                c == face.CornerCount() - 1)
                 continue;
             indices->Append(&index16);
         }
@@ -543,15 +697,13 @@ QuakeAlignment AlignmentOf(const ImportFaceRecord& face) {
             scale(face.scaleX), scale(face.scaleY)};
 }
 
-// Each polygon's surface keeps its face's plane as read.
+// Each polygon keeps its face's plane as read (with its object, not in a surface of its own).
 void KeepSourcePlanes(K_ObjectNode* node, const std::vector<ImportFaceRecord>& faces,
                       const std::vector<std::size_t>& faceOfPolygon) {
     for (std::size_t p = 0; p < faceOfPolygon.size(); ++p) {
-        K_Surface* surface = node->GetSurface(static_cast<std::int32_t>(p));
-        if (!surface) break;
         SourcePlane plane;
         std::memcpy(plane.points, faces[faceOfPolygon[p]].exact, sizeof plane.points);
-        surface->SetSourcePlane(plane);
+        if (node->SetSourcePlane(static_cast<std::int32_t>(p), plane) != kArrayOk) break;
     }
 }
 
@@ -587,6 +739,7 @@ K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecor
                                BrushRefusal* refusal) {
     *refusal = ComputeBrushCorners(faces);
     if (*refusal != BrushRefusal::kNone) return nullptr;
+    ConvertBracketedAlignments(faces);
     K_Array* vertices = NewArray(0, sizeof(FixedVector3), 8);
     K_Array* polygons = NewArray(0, kPointerSize, 8);
     std::vector<std::size_t> faceOfPolygon;
@@ -602,15 +755,13 @@ K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecor
         DestroyPolygons(polygons);
         return nullptr;
     }
-    K_ModelObject* object = document->Holder()->NewModelObject();
-    if (!object) {
+    K_ObjectNode* node = NewImportedObject(document);
+    if (!node) {
         vertices->Destroy();
         DestroyPolygons(polygons);
         *refusal = BrushRefusal::kNoMemory;
         return nullptr;
     }
-    object->Init(document->Holder());
-    auto* node = static_cast<K_ObjectNode*>(object);
     node->InitMesh(vertices, polygons);
     node->SetColour(RgbColor{0xFFFF, 0x8888, 0x8888}, 0xFFFF, 1);
     node->SetLayer(document->LayerAt(0), 1);

@@ -8,6 +8,7 @@
 // mesh.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,9 +17,8 @@ class K_Document;
 class K_ObjectNode;
 class TextureRecord;
 
-// The most corners one face keeps; the most faces a brush may have (the BSP compiler's limit).
-inline constexpr std::int32_t kMaxImportFaceCorners = 99;
-inline constexpr std::int32_t kMaxImportBrushFaces = 128;
+// The most faces a brush may have (the BSP compiler's limit).
+inline constexpr std::int32_t kMaxImportBrushFaces = 256;
 // A texture name keeps at most this many characters, in lower case.
 inline constexpr std::int32_t kImportTextureNameLength = 18;
 // How far outside a plane a corner may lie and still be kept, in map units: the arithmetic's
@@ -36,9 +36,9 @@ struct ImportFaceRecord {
     // point P is inside when normal . P >= distance.
     double normal[3] = {};
     double distance = 0;
-    std::int32_t cornerCount = 0;
-    std::int32_t corners[kMaxImportFaceCorners][3] = {};  // tenths of a map unit
-    double exactCorners[kMaxImportFaceCorners][3] = {};   // the same in map units, unrounded
+    std::vector<std::array<std::int32_t, 3>> corners;  // tenths of a map unit
+    std::vector<std::array<double, 3>> exactCorners;   // the same in map units, unrounded
+    std::int32_t CornerCount() const { return static_cast<std::int32_t>(corners.size()); }
     char texture[kImportTextureNameLength + 1] = {};
     // The texture alignment: offsets in texels (rounded), rotation in degrees, scales.
     std::int32_t offsetX = 0;
@@ -46,8 +46,13 @@ struct ImportFaceRecord {
     double rotation = 0;
     double scaleX = 1;
     double scaleY = 1;
-    // Texture axes in brackets that no alignment of offsets, a whole-degree rotation and scales
-    // on the axial projection gives: the alignment above stays at its defaults.
+    // Texture axes in brackets: texels per map unit (the scales applied), each axis's offset in
+    // its fourth place.  ConvertBracketedAlignments turns them into the alignment above.
+    bool bracketed = false;
+    double axisS[4] = {};
+    double axisT[4] = {};
+    // Bracketed axes that no alignment reproduces on the face, or that hold a value that is not
+    // a finite number: the alignment above stays at its defaults.
     bool axesNotHeld = false;
 };
 
@@ -55,9 +60,9 @@ struct ImportFaceRecord {
 // separated by blanks, commas or tabs), the texture name, then the alignment in either form:
 // five values (the offsets, rotation and scales; a value that is not a number reads 0, and more
 // values may follow), or two texture axes in brackets "[ x y z offset ]" followed by the
-// rotation and scales, which become the offsets, rotation and scales of the axial projection
-// when they are one (else axesNotHeld).  Numbers saturate; a point coordinate that is not a
-// finite number sets notFinite.  1, or 0 when a part is missing.
+// rotation and scales, kept as axisS and axisT (bracketed) for ConvertBracketedAlignments; a
+// bracketed value that is not a finite number sets axesNotHeld.  Numbers saturate; a point
+// coordinate that is not a finite number sets notFinite.  1, or 0 when a part is missing.
 std::int32_t ParseBrushFaceLine(const char* line, ImportFaceRecord* face);
 
 // Why a brush is refused.
@@ -76,15 +81,27 @@ const char* BrushRefusalText(BrushRefusal refusal);
 
 // Computes every face's plane and corners and orders each face's corners into a convex outline
 // whose winding faces out of the brush as the model's polygons do (c0 - c1) x (c2 - c1).
-// kNone when every face got at least three corners.
+// Faces that add nothing to the solid are removed from `faces`, as the BSP compiler leaves them
+// out: a face on the plane of an earlier one, and a face whose plane touches the solid in an
+// edge, a corner or not at all, provided the others then close the same solid.  kNone when at
+// least four faces remain, each with corners around an area.
 BrushRefusal ComputeBrushCorners(std::vector<ImportFaceRecord>& faces);
+
+// The alignment of every bracketed face whose texture axes a classic alignment (offsets, a
+// whole-degree rotation and scales of the face's axial projection, as the .MAP writer writes
+// them) reproduces on the face's own plane: at each of its corners the texture coordinates of
+// both agree within a hundredth of a texel.  The other bracketed faces keep the default
+// alignment and are marked axesNotHeld, as are those whose alignment would need numbers the
+// writer and the document cannot hold.  Needs the corners (ComputeBrushCorners).
+void ConvertBracketedAlignments(std::vector<ImportFaceRecord>& faces);
 
 // The mesh object of a brush, added to the document's world on its first layer, textured by
 // its faces' names (one texture for the object when all faces name the same one, else one per
-// surface), found in or added to the texture list of the running texture transfer.  Each
-// polygon's surface keeps its face's plane as read (SourcePlane), so that the .MAP writer
-// gives the plane back exactly while the face lies on it.  Corners keep their fractions.
-// Null, with `refusal` set, when the brush is refused; the caller counts it.
+// surface), found in or added to the texture list of the running texture transfer, each face
+// aligned as ConvertBracketedAlignments finds.  Each polygon keeps its face's plane as read
+// (K_ModelObject::GetSourcePlane), so that the .MAP writer gives the plane back exactly while the
+// face lies on it.  Corners keep their fractions.  Null, with `refusal` set, when the brush is
+// refused; the caller counts it.  `faces` keeps the faces the brush is made of.
 K_ObjectNode* BuildBrushObject(K_Document* document, std::vector<ImportFaceRecord>& faces,
                                BrushRefusal* refusal);
 

@@ -13,6 +13,7 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "core/progress.h"
+#include "core/result.h"
 #include "model/model_object.h"
 #include "quake/import_report.h"
 #include "quake/map_import.h"
@@ -176,6 +177,13 @@ std::int32_t QuakeMapImportCommand(K_Document* document, K_File* file) {
     QuakeMapReader reader(document);
     const std::int32_t result = reader.Read(text.data(), text.size());
     if (ownProgress) CloseProgress();
+    // As a document that memory cannot hold: said at once; what was read stays, as after a
+    // cancel, and the report counts it.
+    if (result == kResultNoMemory) {
+        char alert[kMaxPathLength + 64];
+        std::snprintf(alert, sizeof alert, "There was not enough memory to load \"%s.\"", name);
+        ShowAlert(alert);
+    }
 
     ResolveImportedTextures(document, list, file->Folder());
     document->ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);

@@ -108,6 +108,7 @@ std::int32_t K_MapWriter::WriteHeader(K_Stream*, std::int32_t, double) {
     checkFlags_ = 1;
     names_.clear();
     targets_.clear();
+    killTargets_.clear();
     textsChanged_ = 0;
     droppedFaces_ = 0;
     return 0;
@@ -133,7 +134,7 @@ std::int32_t K_MapWriter::WriteWorldspawn(K_ModelObject* world) {
     Put("{\n");
     for (const MapKeyLine& line : lines) {
         if (line.key == "classname")
-            PutF(" \"classname\" \"%s\" \n", line.value.c_str());
+            PutF(" \"classname\" \"%s\" \n", Safe(SafeMapValue, line.value.c_str()).c_str());
         else
             PutKeyLine(line, " ", false);
     }
@@ -223,10 +224,18 @@ std::int32_t K_MapWriter::WriteEntity() {
 
 void K_MapWriter::WriteKeys(const QuakeEntityRecord& record, std::int32_t kind,
                             const QuakeKeptKeys& kept, bool origin) {
-    const MapKeyLines lines = MergeKeptKeys(EntityKeyLines(record, kind), kept, record, false);
+    MapKeyLines lines = MergeKeptKeys(EntityKeyLines(record, kind), kept, record, false);
+    const QuakeKeptKey* keptOrigin = nullptr;
+    if (origin) {
+        // The point's origin comes from its box or its kept line, never a second time from the
+        // lines a brush entity kept.
+        std::erase_if(lines, [](const MapKeyLine& line) { return line.key == "origin"; });
+        keptOrigin = KeptPointOrigin(kept, currentObject_);
+    }
     std::size_t next = 0;
     if (!lines.empty() && lines[0].key == "classname") PutKeyLine(lines[next++], "");
-    if (origin) WriteOrigin(kind);
+    if (origin && !keptOrigin) WriteOrigin(kind);
+    if (keptOrigin && !keptOrigin->absent) PutKeyLine({"origin", keptOrigin->value}, " ");
     for (; next < lines.size(); ++next)
         PutKeyLine(lines[next], "");
 }
@@ -236,6 +245,7 @@ void K_MapWriter::PutKeyLine(const MapKeyLine& line, const char* lead, bool enti
     PutF("%s\"%s\" \"%s\"\n", lead, Safe(SafeMapValue, line.key.c_str()).c_str(), value.c_str());
     if (!entity) return;
     if (line.key == "target" && !Contains(targets_, value)) targets_.push_back(value);
+    if (line.key == "killtarget" && !Contains(killTargets_, value)) killTargets_.push_back(value);
     if (line.key == "targetname" && !Contains(names_, value)) names_.push_back(value);
 }
 
@@ -339,7 +349,9 @@ std::int32_t K_MapWriter::CheckLevel() {
     }
     char text[512];
     for (const std::string& name : names_) {
-        if (Contains(targets_, name)) continue;
+        // A name that only a "killtarget" uses is targeted all the same; a kill target that
+        // names nothing is no target either way.
+        if (Contains(targets_, name) || Contains(killTargets_, name)) continue;
         std::snprintf(text, sizeof text,
                       "ERROR: An object was named '%s' but is not targeted. All objects with "
                       "names must be targeted.",
@@ -357,5 +369,6 @@ std::int32_t K_MapWriter::CheckLevel() {
     if (textsChanged_) ShowAlert(kTextsChangedAlert);
     names_.clear();
     targets_.clear();
+    killTargets_.clear();
     return writeFailure_;
 }

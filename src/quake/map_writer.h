@@ -27,6 +27,7 @@
 #include "quake/writer/exporter.h"
 
 class K_File;
+class K_ModelObject;
 struct SourcePlane;
 
 // The writer's scale: one map unit is 1.2 model units.
@@ -79,9 +80,17 @@ MapKeyLines WorldspawnKeyLines(const QuakeEntityRecord* record, const std::strin
 // The record's lines with the lines an imported entity kept: a kept line whose record fields
 // still hold their imported values takes the place of the record's line of its key (or is
 // added); a kept line whose fields the user changed is left out, so the record's value stands;
-// a line that stands for no field is added.  Added lines follow in the order they came.
+// a line that stands for no field is added.  Added lines follow in the order they came.  A key
+// the entity came without leaves the record's line of it out while its fields are as imported;
+// a kept "classname" is never written (the class is the record's).
 MapKeyLines MergeKeptKeys(MapKeyLines lines, const QuakeKeptKeys& kept,
                           const QuakeEntityRecord& record, bool world);
+// Where a point entity's box lies, as the snapshot its kept "origin" line is bound to: the low
+// and high corners of its world vertices in 16.16; "" for an object without vertices.
+std::string PointEntityPlace(const K_ModelObject* object);
+// The kept "origin" line of a point entity that still lies where it was imported (its place is
+// the line's snapshot), or null: the writer then writes the origin of the box.
+const QuakeKeptKey* KeptPointOrigin(const QuakeKeptKeys& kept, const K_ModelObject* object);
 
 // The program's texture file in its folder (which ends with its separator): the worldspawn's
 // "wad" and the compile's texture file for a level that names none.
@@ -244,11 +253,12 @@ protected:
     std::string TexturePart(const std::string& name, const MapFaceMapping& mapping);
     // Keeps a safe text and notes when it differs from the user's.
     std::string Safe(std::string (*filter)(const char*), const char* text);
-    // The entity's key lines, with the origin when `origin` is set.
+    // The entity's key lines, with the origin when `origin` is set: a point entity's kept origin
+    // while it lies where it was imported (none when it came without one), else its box's.
     void WriteKeys(const QuakeEntityRecord& record, std::int32_t kind, const QuakeKeptKeys& kept,
                    bool origin);
-    // One key line "\"key\" \"value\"\n" after `lead`; an entity's targets and names are
-    // listed for the level checks.
+    // One key line "\"key\" \"value\"\n" after `lead`, key and value made safe; an entity's
+    // targets, kill targets and names are listed for the level checks.
     void PutKeyLine(const MapKeyLine& line, const char* lead, bool entity = true);
     // The writer of the texture files' format, or none for a format the program cannot write.
     ImageFileWriter TextureFileWriter() const;
@@ -269,6 +279,7 @@ protected:
     std::int32_t imageFormat_ = 0;
     std::vector<std::string> names_;
     std::vector<std::string> targets_;
+    std::vector<std::string> killTargets_;  // they target a name as much as "target" does
     std::int32_t textsChanged_ = 0;
     std::int32_t droppedFaces_ = 0;
     std::int32_t writeFailure_ = 0;

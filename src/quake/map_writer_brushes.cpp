@@ -3,16 +3,19 @@
 // three corners of the face's plane, its texture name and its texture alignment.
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/alert.h"
 #include "model/model_object.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
 #include "model/walk_face.h"
 #include "quake/map_writer.h"
+#include "quake/writer/exporter.h"
 #include "quake/writer/quake_entity.h"
 #include "textures/texture_record.h"
 
@@ -162,6 +165,15 @@ bool LiesOnSourcePlane(const SourcePlane& plane, const std::vector<MapCorner>& c
     return Dot(unit, OutlineNormal(corners)) > 0;
 }
 
+std::string TextOf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string TextOf(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = FormatExportText(format, arguments);
+    va_end(arguments);
+    return text;
+}
+
 // A coordinate in the fewest decimals (up to nine) that read back as the same number; never
 // "-0" and never an exponent, which some readers take for its leading digits.
 std::string ExactCoordinate(double value) {
@@ -219,11 +231,12 @@ std::vector<MapCorner> WidestCorners(const std::vector<MapCorner>& unrounded) {
     return {corners[bk], corners[bj], corners[bi]};
 }
 
-// The surface a face record belongs to, for its source plane.
-const K_Surface* RecordSurface(const ExportFaceRecord& record) {
-    if (record.isFeature) return nullptr;
-    if (record.surface) return record.surface;
-    return record.face ? record.face->Surface() : nullptr;
+// Whether a face record's polygon keeps the plane it was read with; the plane into *plane.
+bool RecordSourcePlane(const K_ModelObject* object, const ExportFaceRecord& record,
+                       SourcePlane* plane) {
+    if (record.isFeature || !object) return false;
+    if (record.face) return object->GetSourcePlane(record.face->PolygonIndex(), plane);
+    return record.surface && object->GetSourcePlane(record.surface->PolygonIndex(), plane);
 }
 
 }  // namespace
@@ -380,11 +393,9 @@ void K_MapWriter::FitTextureToFace(MapFaceMapping* mapping, std::int32_t width, 
 }
 
 std::string K_MapWriter::TexturePart(const std::string& name, const MapFaceMapping& mapping) {
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, " %s %d %d %0.1f %0.3f %0.3f\n", name.c_str(),
-                  mapping.offsetX, mapping.offsetY, mapping.rotation, mapping.scaleX,
-                  mapping.scaleY);
-    return buffer;
+    // As long as its numbers are: a line cut short would take the next line into it.
+    return TextOf(" %s %d %d %0.1f %0.3f %0.3f\n", name.c_str(), mapping.offsetX, mapping.offsetY,
+                  mapping.rotation, mapping.scaleX, mapping.scaleY);
 }
 
 void K_MapWriter::WriteSlabLine(const MapCorner& a, const MapCorner& b, const MapCorner& c,
@@ -462,11 +473,11 @@ std::int32_t K_MapWriter::WriteBrushes(const QuakeEntityRecord* record) {
         if (repeated) continue;
         // A face read from a .MAP file: its own plane while it lies on it, else its corners as
         // they are.  Only a solid brush writes one line per face.
-        const K_Surface* surface = RecordSurface(face);
-        const SourcePlane* source = solid && surface ? surface->GetSourcePlane() : nullptr;
+        SourcePlane plane;
+        const bool source = solid && RecordSourcePlane(currentObject_, face, &plane);
         std::string sourceLine;
         if (source) {
-            sourceLine = SourceFaceLine(*source, face.indices, heightOffset);
+            sourceLine = SourceFaceLine(plane, face.indices, heightOffset);
             if (sourceLine.empty()) {
                 if (face.indices.size() >= 3) ++droppedFaces_;
                 continue;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/array.h"
+#include "model/model_object.h"
 #include "quake/map_writer.h"
 #include "quake/writer/quake_entity.h"
 
@@ -99,16 +101,27 @@ MapKeyLines WorldspawnKeyLines(const QuakeEntityRecord* record, const std::strin
 
 MapKeyLines MergeKeptKeys(MapKeyLines lines, const QuakeKeptKeys& kept,
                           const QuakeEntityRecord& record, bool world) {
-    // The record's lines that a kept line has already replaced.
+    // The record's lines that a kept line has already replaced, and those it left out.
     std::vector<bool> replaced(lines.size(), false);
+    std::vector<bool> leftOut(lines.size(), false);
     for (const QuakeKeptKey& line : kept.keys) {
+        // The class is the record's: a kept one never writes a second.
+        if (line.key == "classname") continue;
+        std::string now;
+        // Fields the user changed since the import: the record's line stands.
+        const bool held =
+            line.bound && QuakeKeySnapshot(record, line.key, world, &now) && now == line.snapshot;
+        if (line.absent) {
+            // The entity came without this key: the line the record makes of it is left out.
+            for (std::size_t i = 0; held && i < lines.size(); ++i)
+                if (!replaced[i] && lines[i].key == line.key) leftOut[i] = true;
+            continue;
+        }
         if (line.bound) {
-            std::string now;
-            // Fields the user changed since the import: the record's line stands.
-            if (!QuakeKeySnapshot(record, line.key, world, &now) || now != line.snapshot) continue;
+            if (!held) continue;
             bool done = false;
             for (std::size_t i = 0; i < lines.size() && !done; ++i) {
-                if (replaced[i] || lines[i].key != line.key) continue;
+                if (replaced[i] || leftOut[i] || lines[i].key != line.key) continue;
                 lines[i].value = line.value;
                 replaced[i] = done = true;
             }
@@ -116,6 +129,36 @@ MapKeyLines MergeKeptKeys(MapKeyLines lines, const QuakeKeptKeys& kept,
         }
         lines.push_back({line.key, line.value});
         replaced.push_back(true);
+        leftOut.push_back(false);
     }
-    return lines;
+    MapKeyLines merged;
+    merged.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!leftOut[i]) merged.push_back(std::move(lines[i]));
+    return merged;
+}
+
+std::string PointEntityPlace(const K_ModelObject* object) {
+    const K_Array* vertices = object ? object->WorldVertices() : nullptr;
+    if (!vertices || vertices->Count() == 0) return "";
+    FixedVector3 low = *static_cast<const FixedVector3*>(vertices->ElementAt(0));
+    FixedVector3 high = low;
+    for (std::int32_t i = 1; i < vertices->Count(); ++i) {
+        const auto& v = *static_cast<const FixedVector3*>(vertices->ElementAt(i));
+        low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+        high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+    }
+    std::string place;
+    for (const Fixed value : {low.x, low.y, low.z, high.x, high.y, high.z})
+        place += std::to_string(value) + ' ';
+    return place;
+}
+
+const QuakeKeptKey* KeptPointOrigin(const QuakeKeptKeys& kept, const K_ModelObject* object) {
+    const QuakeKeptKey* origin = nullptr;
+    for (const QuakeKeptKey& line : kept.keys)
+        if (line.key == "origin" && line.bound) origin = &line;
+    if (!origin) return nullptr;
+    const std::string place = PointEntityPlace(object);
+    return !place.empty() && place == origin->snapshot ? origin : nullptr;
 }

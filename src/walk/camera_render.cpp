@@ -104,8 +104,12 @@ void FillBackground(K_Camera* camera, WalkNode* root, K_ClipRegion* region, cons
     if (corners->Count() < 3) return;
     HitRecord hit;
     if (gHitTestActive) hit = {root->object, root, nullptr, -1, -1};
-    region->PaintPolygon(corners, (camera->FaceMask() & 0x10) | 8, nullptr, 0, 0, &fill, &edge, 1,
-                         gHitTestActive ? &hit : nullptr);
+    // The corners run counter-clockwise on the screen, and the rasteriser fills only polygons
+    // that run clockwise (as a face seen from its front does): taken backwards, the fill covers
+    // the view instead of nothing, and no pixel keeps an earlier frame.
+    constexpr std::int32_t kBackwards = 0;
+    region->PaintPolygon(corners, (camera->FaceMask() & 0x10) | 8, nullptr, 0, 0, &fill, &edge,
+                         kBackwards, gHitTestActive ? &hit : nullptr);
 }
 
 }  // namespace

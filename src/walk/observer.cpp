@@ -296,12 +296,8 @@ std::int32_t K_Observer::GoToViewpoint(std::int32_t n) {
     if (count > 0) {
         const std::int32_t index = std::clamp(n, 0, count - 1);
         answer = index == n ? 0 : 1;
-        currentIndex_ = static_cast<std::int16_t>(index);
-        FixedVector3 position;
-        FixedVector3 angles;
-        ViewpointAt(index)->GetPlacement(&position, &angles);
-        MoveTo(position, angles);
-        SetAnglesExact(angles.x, angles.y, angles.z);
+        ShowViewpoint(index);
+        if (recordMode_) RecordViewpoint();
     }
     if (answer && gObserverServices.alert) gObserverServices.alert(1);
     return answer;
@@ -332,6 +328,22 @@ std::int32_t K_Observer::CycleViewpoints() {
         if (!gObserverServices.pressWaits) stopped = true;
     }
     viewpoints_->Unlock();
+    return 1;
+}
+
+void K_Observer::ShowViewpoint(std::int32_t index) {
+    currentIndex_ = static_cast<std::int16_t>(index);
+    FixedVector3 position;
+    FixedVector3 angles;
+    ViewpointAt(index)->GetPlacement(&position, &angles);
+    MoveToNoRecord(position, angles);
+    SetAnglesExact(angles.x, angles.y, angles.z);
+}
+
+std::int32_t K_Observer::StepTour() {
+    const std::int32_t next = currentIndex_ + 1;
+    if (next >= ViewpointCount()) return 0;
+    ShowViewpoint(next);
     return 1;
 }
 

@@ -111,6 +111,10 @@ public:
     // key or mouse press waits (a waiting key release is taken and the tour goes on); one pass
     // when nothing can tell.  0 for an empty list, else 1.
     std::int32_t CycleViewpoints();
+    // A tour taken one step at a time (the walk window's play, paced by the program's timer):
+    // the viewpoint after the current one, shown as GoToViewpoint shows it but never recorded.
+    // 1, or 0 with nothing moved when the current viewpoint is the last (or there is none).
+    std::int32_t StepTour();
     // One orbit step of `degrees` around the vertical axis through `centre` at `distance`.
     void OrbitStep(std::int32_t degrees, double distance, const FixedVector3& centre);
     // Plays the entry sound of the node that holds the eye, once per node entered.
@@ -122,6 +126,8 @@ public:
     std::int32_t ReadWrite(K_Stream* stream) override;
 
 private:
+    // Viewpoint `index` (in the list) becomes the current one, shown with exact sines.
+    void ShowViewpoint(std::int32_t index);
     // After the camera moved: the 16.16 copy from the camera's values.
     void TakeCameraPlacement();
     void AfterMove();

@@ -138,4 +138,25 @@ TEST_F(FaceMergeTest, MergesAsTheWholeListIsRead) {
     EXPECT_EQ(FaceCounts().live, 0);
 }
 
+// Two faces along one line for different lengths, merged where they share a piece of it,
+// would give an outline that runs along the line and back over it: they stay apart.  Along the
+// same length they merge.
+TEST_F(FaceMergeTest, FacesAlongOneLineForDifferentLengthsStayApart) {
+    std::int32_t side;
+    const std::int32_t planenum = FindPlane({{0, 0, 1}, 0, 0}, &side);
+    CompileFace* shorter =
+        Polygon(planenum, {{-30, 0}, {-30, 10}, {-10, 10}, {-10, 0}, {-20, 0}}, 0);
+    CompileFace* longer = Polygon(planenum, {{-30, -10}, {-30, 0}, {-20, 0}, {0, 0}, {0, -10}}, 0);
+    EXPECT_EQ(MergeTwoFaces(shorter, longer), nullptr);
+    EXPECT_EQ(MergeTwoFaces(longer, shorter), nullptr);
+    CompileFace* above = Polygon(planenum, {{-30, 0}, {-30, 10}, {-10, 10}, {-10, 0}}, 0);
+    CompileFace* below = Polygon(planenum, {{-30, -10}, {-30, 0}, {-10, 0}, {-10, -10}}, 0);
+    CompileFace* merged = MergeTwoFaces(above, below);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->numpoints, 4);
+    for (CompileFace* face : {shorter, longer, above, below, merged})
+        FreeFace(face);
+    EXPECT_EQ(FaceCounts().live, 0);
+}
+
 }  // namespace

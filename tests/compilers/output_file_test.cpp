@@ -176,8 +176,8 @@ TEST_F(OutputFileTest, ACompileThatReportsAnErrorKeepsTheOldFiles) {
     const std::map<std::string, std::string> before = FilesOf("emptied");
     Qbsp("emptied", Worldspawn("") + PointEntity("info_player_start", 0, 0, 0));
     EXPECT_TRUE(Logged("Entity with no valid brushes\n"));
-    EXPECT_TRUE(
-        Logged("The compile reported an error: " + Path("emptied", ".bsp") + " was not written\n"));
+    EXPECT_TRUE(Logged("The compile reported an error: " + Path("emptied", ".bsp") +
+                       " was not written.  The first error: Entity with no valid brushes\n"));
     EXPECT_TRUE(FilesOf("emptied") == before) << "the old files changed";
 }
 

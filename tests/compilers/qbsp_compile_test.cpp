@@ -65,10 +65,18 @@ protected:
         ASSERT_TRUE(problems.empty()) << problems.front();
     }
 
-    // A compile that reported an error writes none of its files (its tables stay in memory).
-    void ExpectNoBspWrittenAfterTheError(const std::string& name) {
+    // A compile that reported an error writes none of its files (its tables stay in memory), and
+    // its last line names the first error, which begins with `firstError`.
+    void ExpectNoBspWrittenAfterTheError(const std::string& name, const std::string& firstError) {
         const std::string bsp = Path(name, ".bsp");
-        EXPECT_TRUE(Logged("The compile reported an error: " + bsp + " was not written\n"));
+        const std::string log = Log();
+        const std::size_t last = log.rfind('\n', log.size() - 2) + 1;
+        EXPECT_EQ(log.substr(last, log.size() - last)
+                      .rfind("The compile reported an error: " + bsp +
+                                 " was not written.  The first error: " + firstError,
+                             0),
+                  0u)
+            << log;
         for (const char* extension : {".bsp", ".prt", ".pts", ".h1", ".h2", ".bsp.tmp"})
             EXPECT_FALSE(std::filesystem::exists(Path(name, extension))) << extension;
     }
@@ -231,7 +239,7 @@ TEST_F(CompileTest, EveryModelHasItsOwnPlanesAndAModelWithoutBrushesStillLoads) 
         EntityBlock({{"classname", "func_wall"}}, BoxBrush(160, 160, 0, 192, 192, 64, "clip"));
     Compile("walls", world + walls + PointEntity("light", 128, 128, 96));
     EXPECT_TRUE(Logged("Entity with no valid brushes\n"));
-    ExpectNoBspWrittenAfterTheError("walls");
+    ExpectNoBspWrittenAfterTheError("walls", "Entity with no valid brushes\n");
     ASSERT_EQ(gBsp.numModels, 3);
     EXPECT_EQ(gBsp.models[2].numfaces, 0);
     int floorPlanes = 0;
@@ -245,7 +253,7 @@ TEST_F(CompileTest, AWorldWithoutBrushesIsStillModelZero) {
             Worldspawn("") + PointEntity("light", 0, 0, 64) +
                 EntityBlock({{"classname", "func_wall"}}, BoxBrush(0, 0, 0, 64, 64, 64)));
     EXPECT_TRUE(Logged("Entity with no valid brushes\n"));
-    ExpectNoBspWrittenAfterTheError("no_brushes");
+    ExpectNoBspWrittenAfterTheError("no_brushes", "Entity with no valid brushes\n");
     ASSERT_EQ(gBsp.numModels, 2);
     EXPECT_EQ(gBsp.models[0].numfaces, 0);
     EXPECT_NE(std::string(gBsp.entData).find("\"model\" \"*1\""), std::string::npos);
@@ -411,6 +419,83 @@ TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
     }
 }
 
+// A box brush without its first `dropped` face lines (the top, then the bottom).
+std::string OpenBoxBrush(int x1, int y1, int z1, int x2, int y2, int z2, int dropped) {
+    std::string brush = BoxBrush(x1, y1, z1, x2, y2, z2);
+    for (int k = 0; k < dropped; ++k) {
+        const std::size_t line = brush.find('\n') + 1;
+        brush.erase(line, brush.find('\n', line) + 1 - line);
+    }
+    return brush;
+}
+
+// The line of `text` on which `part` begins.
+int LineOf(const std::string& text, const std::string& part) {
+    const std::size_t at = text.find(part);
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
+int CountOf(const std::vector<std::string>& calls, const std::string& start) {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+        return call.rfind(start, 0) == 0;
+    }));
+}
+
+// A brush whose planes leave it open (four round a column, five round a trough) is refused by its
+// line in one message; the rest of the map goes through every stage without another.
+TEST_F(CompileTest, ABrushLeftOpenIsRefusedByItsLineAndTheRestCompiles) {
+    for (int planes : {4, 5}) {
+        SCOPED_TRACE(planes);
+        const std::string open = OpenBoxBrush(96, 96, 0, 160, 160, 64, 6 - planes);
+        const std::string map = Worldspawn(RoomWalls(0, 0, 0, 256, 256, 128) + open) +
+                                PointEntity("info_player_start", 64, 64, 40) +
+                                PointEntity("light", 128, 128, 96);
+        Compile("open_brush", map);
+        const std::string refusal = "Brush on line " + std::to_string(LineOf(map, open)) + ": " +
+                                    std::to_string(planes) +
+                                    " planes leave it open, the brush is left out";
+        EXPECT_EQ(Calls().front(), "outputfile: " + Path("open_brush", ".bsp") + "\n");
+        EXPECT_EQ(Calls()[1], refusal);
+        std::vector<std::string> errors;
+        for (const std::string& call : Calls())
+            if (ClassifyBspMessage(call.c_str()) == BspMessageKind::kError) errors.push_back(call);
+        EXPECT_EQ(errors, std::vector<std::string>{refusal}) << Log();
+        EXPECT_EQ(CountOf(Calls(), "6 brushes read"), 3) << Log();
+        EXPECT_EQ(CountOf(Calls(), "WriteBSPFile: "), 1) << Log();
+        ExpectNoBspWrittenAfterTheError("open_brush", refusal + "\n");
+    }
+}
+
+// A wedge whose corners lie past the coordinate range gives many faults of one kind: each is
+// printed the first few times, then counted, and the run's last line names the first with the
+// brush it is about.
+TEST_F(CompileTest, RepeatedFaultsArePrintedAFewTimesThenCountedAndTheFirstNamesItsBrush) {
+    // From the back wall at x 0 the top falls 1 in 500 from 64 high to meet the floor at 32000.
+    const std::string wedge =
+        "{\n( 0 0 64 ) ( 0 64 64 ) ( 16000 0 32 ) wall 0 0 0 1 1\n"
+        "( 0 64 0 ) ( 0 0 0 ) ( 64 0 0 ) wall 0 0 0 1 1\n"
+        "( 0 0 64 ) ( 0 0 0 ) ( 0 64 0 ) wall 0 0 0 1 1\n"
+        "( 0 64 64 ) ( 0 64 0 ) ( 64 64 0 ) wall 0 0 0 1 1\n"
+        "( 64 0 0 ) ( 0 0 0 ) ( 0 0 64 ) wall 0 0 0 1 1\n}\n";
+    const std::string map = Worldspawn(RoomWalls(0, 0, 0, 256, 256, 128) + wedge) +
+                            PointEntity("info_player_start", 64, 64, 40);
+    Compile("wedge", map);
+    const std::string range = "CheckFace: BUGUS_RANGE: ";
+    EXPECT_EQ(CountOf(Calls(), range), kRepeatedReportsShown) << Log();
+    std::istringstream lines(Log());
+    int counted = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("(", 0) == 0 && line.find(" more like \"" + range) != std::string::npos)
+            counted = std::stoi(line.substr(1));
+    }
+    EXPECT_GT(counted, 0) << Log();
+    const std::string last = Log().substr(Log().rfind('\n', Log().size() - 2) + 1);
+    EXPECT_NE(last.find("The first error: " + range), std::string::npos) << last;
+    EXPECT_NE(last.find(" (brush on line " + std::to_string(LineOf(map, wedge)) + ")\n"),
+              std::string::npos)
+        << last;
+}
+
 // Round prisms, as the program draws them, compile in every hull: the caps of more points than a
 // face holds are cut into pieces, and the sides, caps and bevels fit the brush's tables.
 TEST_F(CompileTest, RoundPrismsCompileInEveryHull) {
@@ -442,7 +527,7 @@ TEST_F(CompileTest, AWadThatCannotBeReadFailsTheCompile) {
                  nullptr);
         EXPECT_TRUE(LineStarts("Error opening " + Path(wad, ".wad") + ": ")) << Log();
         EXPECT_TRUE(ErrorLogged());
-        ExpectNoBspWrittenAfterTheError("bad_wad");
+        ExpectNoBspWrittenAfterTheError("bad_wad", "Error opening " + Path(wad, ".wad") + ": ");
     }
 }
 
@@ -484,6 +569,27 @@ TEST_F(CompileTest, LargeRoundPrismsCompileAtEveryRadius) {
             EXPECT_EQ(ContentsAt(1, at(8), 0, 32), kContentsSolid);
             EXPECT_EQ(ContentsAt(1, 0, at(40), 32), kContentsEmpty);
         }
+    }
+}
+
+// Prisms of 120 and 128 sides thousands of units across: the tree carries their sides' planes
+// across the floor, cutting it into long thin wedges that meet along those planes, and a merge of
+// two such faces once folded the outline back along their common line, leaving a face with a
+// point twice ("CanonicalVector: degenerate").
+TEST_F(CompileTest, RoundPrismsThousandsOfUnitsAcrossCompile) {
+    const struct {
+        int sides, radius, reach;
+    } columns[] = {{120, 5000, 5380}, {120, 8000, 8560}, {128, 8000, 8560}};
+    for (const auto& [sides, radius, reach] : columns) {
+        SCOPED_TRACE(std::to_string(sides) + " sides, radius " + std::to_string(radius));
+        CompileSound("very_large_prism", RoundColumnRoomMap(sides, radius, reach));
+        EXPECT_FALSE(Logged("CanonicalVector")) << Log();
+        const auto at = [&](int fromSide) { return static_cast<float>(-(radius + fromSide)); };
+        EXPECT_EQ(ContentsAt(0, 0, 0, 32), kContentsSolid);
+        EXPECT_EQ(ContentsAt(0, at(-8), 0, 32), kContentsSolid);
+        EXPECT_EQ(ContentsAt(0, at(8), 0, 32), kContentsEmpty);
+        EXPECT_EQ(ContentsAt(1, at(8), 0, 32), kContentsSolid);
+        EXPECT_EQ(ContentsAt(1, 0, at(40), 32), kContentsEmpty);
     }
 }
 

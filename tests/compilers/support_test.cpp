@@ -39,6 +39,55 @@ TEST_F(SupportTest, FormattedMessagesAreCutAtTheBufferSize) {
     EXPECT_EQ(Log().size(), static_cast<std::size_t>(kCompilerMessageBufferSize - 1));
 }
 
+// While a run holds the limit, each kind of report (its format) reaches the hook the first few
+// times with its line end; plain texts always; the count of the rest follows when the outermost
+// limit ends, and afterwards nothing is held back.
+TEST_F(SupportTest, RepeatedReportsOfAKindStopAfterTheFirstFewAndAreCounted) {
+    {
+        const RepeatedReportLimit run;
+        {
+            const RepeatedReportLimit parse;  // only the outermost counts and reports
+            for (int k = 0; k < 8; ++k)
+                CompilerErrorF("Point %i off plane", k);
+        }
+        for (int k = 0; k < 7; ++k) {
+            CompilerWarning("WARNING: texture %s not found\n", ("t" + std::to_string(k)).c_str());
+            CompilerPrint("%i brushes read\n", k);
+        }
+        CompilerError("Point 9 off plane");  // a kind of its own: no format
+    }
+    CompilerErrorF("Point %i off plane", 10);
+    std::string expected;
+    for (int k = 0; k < 5; ++k)
+        expected += "Point " + std::to_string(k) + " off plane\n";
+    for (int k = 0; k < 7; ++k) {
+        if (k < 5) expected += "WARNING: texture t" + std::to_string(k) + " not found\n";
+        expected += std::to_string(k) + " brushes read\n";
+    }
+    expected +=
+        "Point 9 off plane\n"
+        "(3 more like \"Point 0 off plane\" left out)\n"
+        "(2 more like \"WARNING: texture t0 not found\" left out)\n"
+        "Point 10 off plane\n";
+    EXPECT_EQ(Log(), expected);
+}
+
+TEST_F(SupportTest, AReportNamesItsBrushUnlessItsTextDoes) {
+    const struct {
+        const char* text;
+        std::int32_t line;
+        const char* described;
+    } cases[] = {
+        {"Mixed face contents in leafnode", 12,
+         "Mixed face contents in leafnode (brush on line 12)"},
+        {"Brush on line 12: more than 64 corners", 12, "Brush on line 12: more than 64 corners"},
+        {"Brush on line 120: x", 12, "Brush on line 120: x (brush on line 12)"},
+        {"WARNING: texture a not found\n", 0, "WARNING: texture a not found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DescribeReport(c.text, c.line), c.described);
+}
+
 TEST_F(SupportTest, PathRoutinesTakeBothSeparators) {
     struct Case {
         const char* path;
@@ -308,6 +357,39 @@ TEST_P(WorkThreadsTest, ARunInsideAnItemKeepsItsTextsInThatItem) {
     });
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(RunningWorkThreads(), 0);
+}
+
+// The texts of each item's hook call, with the brush the hook was told they are about.
+std::vector<std::pair<std::string, std::int32_t>> gTextsWithBrush;
+void RecordTextWithBrush(const char* text) {
+    gTextsWithBrush.emplace_back(text, CompilerMessageBrushLine());
+}
+
+// Reports computed on the work threads are counted in the items' order when their turn comes,
+// each with the brush its item named.
+TEST_P(WorkThreadsTest, ReportsOfItemsAreCountedInTurnWithTheirBrushes) {
+    const WorkRun how = GetParam();
+    SetWorkThreadCount(how.threads);
+    gTextsWithBrush.clear();
+    gCompilerPrintHook = RecordTextWithBrush;
+    {
+        const RepeatedReportLimit run;
+        RunOrderedWork(
+            40,
+            [](std::int32_t item, std::int32_t) {
+                const CompilerMessageBrush about(100 + item);
+                CompilerErrorF("face %i of the brush is bad", item);
+            },
+            [](std::int32_t) {}, {}, how.itemThreads);
+    }
+    SetWorkThreadCount(0);
+    std::vector<std::pair<std::string, std::int32_t>> expected;
+    for (std::int32_t item = 0; item < kRepeatedReportsShown; ++item) {
+        expected.emplace_back("face " + std::to_string(item) + " of the brush is bad", 100 + item);
+        expected.emplace_back("\n", 100 + item);
+    }
+    expected.emplace_back("(35 more like \"face 0 of the brush is bad\" left out)\n", 0);
+    EXPECT_EQ(gTextsWithBrush, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, WorkThreadsTest,

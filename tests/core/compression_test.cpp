@@ -7,13 +7,16 @@
 #include <random>
 #include <vector>
 
+#include "core/chunk_framing_check.h"
 #include "core/four_char_code.h"
 #include "core/memory.h"
 #include "core/stream.h"
+#include "inflation_bombs.h"
+#include "stream_test_support.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using inflation_bombs::ZlibOfZeros;
 
 struct StreamDeleter {
     void operator()(K_Stream* stream) const { stream->Destroy(); }
@@ -96,44 +99,6 @@ Bytes FileWithCompressedData(const Bytes& cmpd) {
         file[4 + k] = static_cast<std::uint8_t>(outer >> (24 - 8 * k));
     }
     return file;
-}
-
-// Raw deflate blocks of `count` zero bytes after any zeros, ending byte-aligned (a sync flush)
-// and not the last block.
-Bytes DeflatedZeros(std::int64_t count) {
-    const Bytes zeros(static_cast<std::size_t>(count), 0);
-    Bytes out(zeros.size() / 500 + 64);
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    z.next_in = const_cast<Bytef*>(zeros.data());
-    z.avail_in = static_cast<uInt>(zeros.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_SYNC_FLUSH);
-    out.resize(out.size() - z.avail_out);
-    deflateEnd(&z);
-    return out;
-}
-
-// One zlib stream of `count` zero bytes, about a thousandth of their size (the most deflate
-// compresses), made without deflating them all: the blocks of a megabyte of zeros repeat, since
-// zeros only ever look back at zeros.
-Bytes ZlibOfZeros(std::int64_t count) {
-    constexpr std::int64_t kPiece = 1 << 20;
-    Bytes stream = {0x78, 0xDA};
-    const Bytes piece = DeflatedZeros(kPiece);
-    for (std::int64_t n = 0; n < count / kPiece; ++n)
-        stream.insert(stream.end(), piece.begin(), piece.end());
-    if (count % kPiece) {
-        const Bytes rest = DeflatedZeros(count % kPiece);
-        stream.insert(stream.end(), rest.begin(), rest.end());
-    }
-    // An empty stored block marked last, then the Adler-32 of the zeros: 1 and count mod 65521.
-    stream.insert(stream.end(), {0x01, 0x00, 0x00, 0xFF, 0xFF});
-    const std::uint32_t adler = static_cast<std::uint32_t>(count % 65521) << 16 | 1;
-    for (int k = 3; k >= 0; --k)
-        stream.push_back(static_cast<std::uint8_t>(adler >> (8 * k)));
-    return stream;
 }
 
 // The 'CMPD' data of a file from WriteCompressed.
@@ -252,5 +217,42 @@ TEST(Compression, ABodyLargerThanItsChunkCanHoldIsRefusedAsDamage) {
         if (c.result == 0) {
             EXPECT_EQ(static_cast<std::int64_t>(body.size()), c.zeros);
         }
+    }
+}
+
+// A document body checked as it inflates: one that cannot be chunks stops at its first piece,
+// before anything reaches the body's memory, however far it would inflate.
+TEST(Compression, ABodyThatCannotBeChunksStopsAtItsFirstPiece) {
+    const Bytes chunks =
+        Join({Chunk("CPRF", Bytes(41, 7)),
+              Chunk("ROOT", Join({Chunk("COLR", Bytes(16, 1)),
+                                  Chunk("PRSM", Chunk("POLY", Bytes(30001, 2)))}))});
+    const Bytes sparse = inflation_bombs::ZlibOfSparseBytes(500, 1000);
+    // Under the ratio a chunk may inflate by: only the check stops it.
+    EXPECT_LT(std::int64_t{500} << 20, static_cast<std::int64_t>(sparse.size()) * kMaxInflateRatio);
+    const Bytes longWorld = Join({Bytes{'R', 'O', 'O', 'T'}, Be32(0x7FFFFFF0), Bytes(100000, 0)});
+    const struct {
+        const char* what;
+        Bytes cmpd;
+        std::int32_t result;
+        std::int64_t delivered;
+    } cases[] = {
+        {"a body of chunks", CompressedData(WriteCompressed(chunks, kCompressionZlib)), 0,
+         static_cast<std::int64_t>(chunks.size())},
+        {"64 MB of zeros", ZlibOfZeros(std::int64_t{64} << 20), -1, 0},
+        {"500 MB of zeros with a byte every 1,000", sparse, -1, 0},
+        {"a world longer than the chunk can hold",
+         CompressedData(WriteCompressed(longWorld, kCompressionZlib)), -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StreamPtr stream = MemoryStream(FileWithCompressedData(c.cmpd));
+        stream->SetDirection(kStreamReading);
+        ASSERT_EQ(stream->SetPosition(16), 0);
+        ASSERT_EQ(stream->ReadChunkTag(), FourCC("CMPD"));
+        StreamPtr body = MemoryStream();
+        ChunkFramingCheck framing({FourCC("ROOT"), FourCC("PRSM")}, kMaxInflatedBytes);
+        EXPECT_EQ(InflateStreamToStream(body.get(), stream.get(), &framing), c.result);
+        EXPECT_EQ(body->Length(), c.delivered);
     }
 }

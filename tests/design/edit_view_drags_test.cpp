@@ -129,6 +129,10 @@ TEST(EditViewDrags, ShiftTurnsTheRotateToolByFifteenDegreesAndLeavesScaleAlone) 
 TEST(EditViewDrags, APolygonClosesNearItsFirstPointOrOnADoubleClickOfThree) {
     K_Array* two = Points({{100, 100}, {200, 100}});
     K_Array* three = Points({{100, 100}, {200, 100}, {200, 200}});
+    // A square's last corner shares the first one's column; the last corner of the other lies
+    // beside the first.
+    K_Array* square = Points({{100, 100}, {200, 100}, {200, 200}, {100, 200}});
+    K_Array* endsNear = Points({{100, 100}, {200, 100}, {200, 200}, {102, 103}});
     struct Case {
         K_Array* recorded;
         std::int32_t modifiers;
@@ -139,7 +143,10 @@ TEST(EditViewDrags, APolygonClosesNearItsFirstPointOrOnADoubleClickOfThree) {
          {Case{three, 0, {104, 104}, true, false}, Case{three, 0, {105, 104}, false, false},
           Case{three, 0, {96, 96}, true, false}, Case{two, 0, {101, 101}, false, false},
           Case{three, kDragDoubleClick, {150, 300}, true, false},
-          Case{two, kDragDoubleClick, {150, 300}, false, true}}) {
+          Case{two, kDragDoubleClick, {150, 300}, false, true},
+          Case{square, 0, {100, 100}, true, false}, Case{square, 0, {100, 103}, true, false},
+          Case{endsNear, 0, {102, 103}, false, false},
+          Case{endsNear, 0, {100, 103}, true, false}}) {
         const PolygonClose close = PolygonClosed(c.modifiers, c.at, c.recorded);
         EXPECT_EQ(close.closes, c.closes) << c.at.h << "," << c.at.v;
         EXPECT_EQ(close.beeps, c.beeps) << c.at.h << "," << c.at.v;
@@ -152,6 +159,8 @@ TEST(EditViewDrags, APolygonClosesNearItsFirstPointOrOnADoubleClickOfThree) {
     EXPECT_EQ(CheckPolygonStep({5, 5}, nullptr), 1);
     two->Destroy();
     three->Destroy();
+    square->Destroy();
+    endsNear->Destroy();
 }
 
 TEST(EditViewDrags, ZoomRotateAndScaleThresholds) {
@@ -172,6 +181,30 @@ TEST(EditViewDrags, ZoomRotateAndScaleThresholds) {
     ScaleFactorsFromDrag({130, 110}, {120, 120}, {100, 100}, true, factors);
     EXPECT_EQ(factors[0], factors[1]);
     EXPECT_EQ(factors[0], DoubleToFixed(1.5));
+    // Pressed on a side's middle, 2 pixels off the anchor's row: a small drag across that row
+    // stretches the side only; it neither mirrors nor triples the height.  Shift takes the
+    // free axis's factor for both.
+    ScaleFactorsFromDrag({140, 106}, {130, 98}, {100, 100}, false, factors);
+    EXPECT_EQ(factors[0], DoubleToFixed(40.0 / 30.0));
+    EXPECT_EQ(factors[1], kFixedOne);
+    ScaleFactorsFromDrag({120, 106}, {130, 98}, {100, 100}, true, factors);
+    EXPECT_EQ(factors[0], DoubleToFixed(20.0 / 30.0));
+    EXPECT_EQ(factors[1], factors[0]);
+    // Pressed on the anchor itself: nothing to scale by.
+    ScaleFactorsFromDrag({140, 130}, {102, 101}, {100, 100}, false, factors);
+    EXPECT_EQ(factors[0], kFixedOne);
+    EXPECT_EQ(factors[1], kFixedOne);
+    struct Lever {
+        IntPoint start;
+        bool h, v;
+    };
+    for (const Lever& c : {Lever{{130, 130}, true, true}, Lever{{130, 107}, true, false},
+                           Lever{{130, 92}, true, true}, Lever{{103, 120}, false, true},
+                           Lever{{104, 104}, true, true}}) {
+        const ScaleAxes axes = ScaleAxesFromPress(c.start, {100, 100});
+        EXPECT_EQ(axes.h, c.h) << c.start.h << "," << c.start.v;
+        EXPECT_EQ(axes.v, c.v) << c.start.h << "," << c.start.v;
+    }
 
     bool pivot = false;
     EXPECT_EQ(AnchorMarkRect(73, {50, 60}, {0, 0}, {0, 0}, &pivot), (IntRect{43, 52, 59, 68}));

@@ -348,28 +348,39 @@ TEST(EditViewTracking, ARoutinesCallRunsWithThePhasesPointAndKeys) {
 
 TEST(EditViewTracking, ASelectPressBecomesADragOnlyOnceItLeavesItsPoint) {
     struct Case {
-        std::int32_t phase, state;
+        std::int32_t phase, state, tool;
         bool atStart, grabs;
         SelectDragAction action;
     };
     for (const Case& c : {
-             Case{kPhaseMove, kDragPressed, true, true, kSelectWait},
-             Case{kPhaseMove, kDragPressed, false, true, kSelectStartObjects},
-             Case{kPhaseMove, kDragPressed, false, false, kSelectStartRubber},
-             Case{kPhaseMove, kDragRubberBand, true, false, kSelectRubberStep},
-             Case{kPhaseMove, kDragTracking, true, true, kSelectObjectStep},
-             Case{kPhaseMove, kDragIdle, false, true, kSelectWait},
-             Case{kPhaseRelease, kDragPressed, true, true, kSelectClick},
-             Case{kPhaseRelease, kDragRubberBand, false, false, kSelectRubberEnd},
-             Case{kPhaseRelease, kDragTracking, false, true, kSelectObjectEnd},
-             Case{kPhaseRelease, kDragIdle, false, false, kSelectWait},
-             Case{kPhaseScrollStep, kDragRubberBand, false, false, kSelectRubberScroll},
-             Case{kPhaseScrollStep, kDragTracking, false, true, kSelectObjectScroll},
-             Case{kPhaseScrollStep, kDragPressed, false, true, kSelectWait},
-             Case{kPhasePress, kDragPressed, false, true, kSelectWait},
+             Case{kPhaseMove, kDragPressed, kToolSelect, true, true, kSelectWait},
+             Case{kPhaseMove, kDragPressed, kToolSelect, false, true, kSelectStartObjects},
+             Case{kPhaseMove, kDragPressed, kToolSelect, false, false, kSelectStartRubber},
+             Case{kPhaseMove, kDragPressed, kToolSkew, true, true, kSelectWait},
+             Case{kPhaseMove, kDragRubberBand, kToolSelect, true, false, kSelectRubberStep},
+             Case{kPhaseMove, kDragTracking, kToolSelect, true, true, kSelectObjectStep},
+             Case{kPhaseMove, kDragIdle, kToolSelect, false, true, kSelectWait},
+             Case{kPhaseRelease, kDragPressed, kToolSelect, true, true, kSelectClick},
+             Case{kPhaseRelease, kDragRubberBand, kToolSelect, false, false, kSelectRubberEnd},
+             Case{kPhaseRelease, kDragTracking, kToolSelect, false, true, kSelectObjectEnd},
+             Case{kPhaseRelease, kDragIdle, kToolSelect, false, false, kSelectWait},
+             Case{kPhaseScrollStep, kDragRubberBand, kToolSelect, false, false,
+                  kSelectRubberScroll},
+             Case{kPhaseScrollStep, kDragTracking, kToolSelect, false, true, kSelectObjectScroll},
+             Case{kPhaseScrollStep, kDragPressed, kToolSelect, false, true, kSelectWait},
+             Case{kPhasePress, kDragPressed, kToolSelect, false, true, kSelectWait},
+             // The tools whose clicks act: a press on objects is a drag at its first move step,
+             // so the release (whose last move is such a step) hides, locks, picks or edits.
+             Case{kPhaseMove, kDragPressed, kToolHide, true, true, kSelectStartObjects},
+             Case{kPhaseMove, kDragPressed, kToolLock, true, true, kSelectStartObjects},
+             Case{kPhaseMove, kDragPressed, kToolPickColour, true, true, kSelectStartObjects},
+             Case{kPhaseMove, kDragPressed, kToolHandle, true, true, kSelectStartObjects},
+             // On nothing they stay a click, as the select tool does.
+             Case{kPhaseMove, kDragPressed, kToolHide, true, false, kSelectWait},
+             Case{kPhaseMove, kDragPressed, kToolLock, false, false, kSelectStartRubber},
          })
-        EXPECT_EQ(SelectDragActionFor(c.phase, c.state, c.atStart, c.grabs), c.action)
-            << c.phase << ' ' << c.state << c.atStart << c.grabs;
+        EXPECT_EQ(SelectDragActionFor(c.phase, c.state, c.tool, c.atStart, c.grabs), c.action)
+            << c.phase << ' ' << c.state << ' ' << c.tool << c.atStart << c.grabs;
     EXPECT_TRUE(RubberBandSelects(kToolSelect, true));
     EXPECT_TRUE(RubberBandSelects(kToolLock, true));
     EXPECT_TRUE(RubberBandSelects(kToolHide, true));

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "math/scale_plane.h"
 #include "model/model_object.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
 #include "model_test_support.h"
@@ -134,6 +136,68 @@ TEST_F(ShapeTest, SlicesHaveTheirOwnPolygon) {
     EXPECT_EQ(CurrentSlots(box).size(), 6u);
     plane->Free();  // handed back to the caller
     box->Dispose();
+}
+
+// Planes kept for imported faces move with the polygons as the surfaces do, and go with them,
+// whether they are whole numbers or not.
+TEST_F(ShapeTest, KeptPlanesStayWithTheirPolygons) {
+    const struct {
+        const char* what;
+        bool dome;
+        void (*edit)(K_ModelObject* object);
+    } cases[] = {
+        {"more segments, then a flat form", false,
+         [](K_ModelObject* o) {
+             o->SetPrismForm(4, 3);
+             o->SetPrismForm(1, 5);
+         }},
+        {"more segments", false, [](K_ModelObject* o) { o->SetPrismForm(4, 3); }},
+        {"fewer segments", true, [](K_ModelObject* o) { o->SetDomeSegments(1); }},
+        {"the apex flipped", true, [](K_ModelObject* o) { o->FlipApex(); }},
+        {"a point inserted and one deleted", false,
+         [](K_ModelObject* o) {
+             o->InsertOutlinePoint(4, {0, Units(-2)});
+             o->DeleteOutlinePoint(0);
+         }},
+        {"a slice added", false,
+         [](K_ModelObject* o) {
+             auto* plane = new K_FixedPlane;
+             plane->Init(0, 0, kFixedOne, -Units(2));
+             o->AddSlice(plane);
+         }},
+        {"a slice added and removed", false,
+         [](K_ModelObject* o) {
+             auto* plane = new K_FixedPlane;
+             plane->Init(0, 0, kFixedOne, -Units(2));
+             o->AddSlice(plane);
+             o->RemoveSlice(plane);
+             plane->Free();
+         }},
+    };
+    for (const auto& c : cases)
+        for (const double fraction : {0.0, 0.25}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(fraction);
+            K_ModelObject* object = c.dome ? NewDome(2, 1, 4, 0) : NewBox(1, 0, 4);
+            const Slots before = FillSlots(object);
+            // Each plane names the polygon it was kept for.
+            for (std::int32_t i = 0; i < object->PolygonCount(); ++i)
+                EXPECT_EQ(object->SetSourcePlane(i, SourcePlane{{{i + fraction, 0, 0}}}), 0);
+            c.edit(object);
+            const Slots now = CurrentSlots(object);
+            ASSERT_EQ(static_cast<std::int32_t>(now.size()), object->PolygonCount());
+            for (std::size_t j = 0; j < now.size(); ++j) {
+                SourcePlane plane;
+                const bool kept = object->GetSourcePlane(static_cast<std::int32_t>(j), &plane);
+                const auto origin = std::find(before.begin(), before.end(), now[j]);
+                EXPECT_EQ(kept, now[j] != nullptr) << j;
+                if (kept && now[j]) {
+                    EXPECT_EQ(plane.points[0][0], (origin - before.begin()) + fraction) << j;
+                }
+            }
+            EXPECT_FALSE(object->GetSourcePlane(object->PolygonCount(), nullptr));
+            object->Dispose();
+        }
 }
 
 TEST_F(ShapeTest, DiscardedSurfacesLeaveNoLinksBehind) {

@@ -7,6 +7,7 @@
 
 #include "model/attachment.h"
 #include "model/model_object.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
 #include "transfer_support.h"
@@ -136,40 +137,79 @@ TEST_F(SurfaceTransferTest, QuakeAlignmentKeepsTheLowHalvesWithTheirSigns) {
     box->Dispose();
 }
 
-TEST_F(SurfaceTransferTest, ASourcePlaneComesBackAndOnlyASoundOneIsKept) {
+// A face's plane as read from a .MAP file is kept by its object and travels in its polygon's
+// 'SURF' chunk, with a surface or without one: a plane alone makes no surface, in memory or when
+// read, whichever way it was saved.  A damaged plane is dropped alone.
+TEST_F(SurfaceTransferTest, AFacesPlaneTravelsInItsPolygonsSurfaceChunk) {
+    const SourcePlane plane{{{0, 0, 10}, {0, 64, 10}, {64.25, 0, -37}}};
+    const SourcePlane other{{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     K_ModelObject* box = NewBox(1, 0, 1);
-    K_Surface* surface = box->GetSurface(1);
-    const Bytes without = WriteSurface(surface);
-    EXPECT_TRUE(PayloadOf(without, "MZPL").empty());
-    EXPECT_FALSE(surface->NeedsSaving());
-    // The plane alone makes the object store the surface: a face imported with its object's
-    // texture has nothing else to keep.
-    surface->SetSourcePlane({{{0, 0, 10}, {0, 64, 10}, {64.25, 0, -37}}});
-    EXPECT_TRUE(surface->NeedsSaving());
-    const Bytes bytes = WriteSurface(surface);
-    ASSERT_EQ(PayloadOf(bytes, "MZPL").size(), 72u);
-    K_ModelObject* copy = NewBox(1, 0, 1);
-    copy->EnsureSurfaceSlots(copy->PolygonCount());
-    const SourcePlane* read = ReadSurface(copy, bytes)->GetSourcePlane();
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->points[2][0], 64.25);
-    EXPECT_EQ(read->points[2][2], -37.0);
-    // A surface written before planes were kept has none; a plane holding a NaN is dropped.
-    K_ModelObject* old = NewBox(1, 0, 1);
-    old->EnsureSurfaceSlots(old->PolygonCount());
-    EXPECT_EQ(ReadSurface(old, without)->GetSourcePlane(), nullptr);
-    Bytes damaged;
-    for (const ChunkView& chunk : ChunksOf(bytes))
-        damaged = Join(
-            {damaged, Chunk(chunk.tag, chunk.tag == "MZPL" ? Join({Bytes{0x7F, 0xF8}, Bytes(70, 0)})
-                                                           : chunk.payload)});
-    K_ModelObject* third = NewBox(1, 0, 1);
-    third->EnsureSurfaceSlots(third->PolygonCount());
-    std::int32_t result = -1;
-    EXPECT_EQ(ReadSurface(third, damaged, &result)->GetSourcePlane(), nullptr);
-    EXPECT_EQ(result, 0);
-    for (K_ModelObject* object : {box, copy, old, third})
-        object->Dispose();
+    EXPECT_EQ(box->SetSourcePlane(1, plane), 0);
+    EXPECT_EQ(box->SetSourcePlane(box->PolygonCount(), plane), kArrayBadIndex);
+    EXPECT_EQ(box->FindSurface(1), nullptr);
+    box->GetSurface(2)->SetColour({0xFFFF, 0, 0}, 0xFFFF, 0);
+    EXPECT_EQ(box->SetSourcePlane(2, other), 0);
+    const Bytes written = WrittenBytes(box);
+    std::vector<Bytes> surfaces;
+    for (const ChunkView& chunk : ChunksOf(written))
+        if (chunk.tag == "SURF") surfaces.push_back(chunk.payload);
+    ASSERT_EQ(surfaces.size(), 2u);
+    EXPECT_EQ(TagsOf(Bytes(surfaces[0].begin() + 2, surfaces[0].end())),
+              std::vector<std::string>{"MZPL"});
+    EXPECT_EQ(TagsOf(Bytes(surfaces[1].begin() + 2, surfaces[1].end())),
+              (std::vector<std::string>{"COLR", "MZWD", "MZPL"}));
+    const Bytes planeBytes = PayloadOf(Bytes(surfaces[0].begin() + 2, surfaces[0].end()), "MZPL");
+    ASSERT_EQ(planeBytes.size(), 72u);
+
+    // The object's chunks with polygon 1's 'SURF' payload replaced.
+    const auto withSurface1 = [&](const Bytes& payload) {
+        Bytes bytes;
+        for (const ChunkView& chunk : ChunksOf(written)) {
+            const bool first = chunk.tag == "SURF" && chunk.payload == surfaces[0];
+            bytes =
+                Join({bytes, Chunk(chunk.tag, first ? Join({Be16(1), payload}) : chunk.payload)});
+        }
+        return bytes;
+    };
+    K_ModelObject* fresh = NewBox(1, 0, 1);
+    const Bytes defaultAlignment = WriteSurface(fresh->GetSurface(1));
+    Bytes notFinite = planeBytes;
+    notFinite[0] = 0x7F;
+    notFinite[1] = 0xF8;
+    const struct {
+        const char* what;
+        Bytes payload;
+        bool planeKept;
+    } cases[] = {
+        {"as written", Chunk("MZPL", planeBytes), true},
+        {"after a surface's default alignment, as saved before",
+         Join({defaultAlignment, Chunk("MZPL", planeBytes)}), true},
+        {"a plane that is not finite numbers", Chunk("MZPL", notFinite), false},
+        // The rest of the plane's bytes then read as chunks of their own.
+        {"a plane chunk that says 8 bytes", Join({Bytes{'M', 'Z', 'P', 'L'}, Be32(8), planeBytes}),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        K_ModelObject* copy = NewObject();
+        EXPECT_EQ(
+            ReadBytes(withSurface1(c.payload), [&](K_Stream* s) { return copy->ReadWrite(s); }), 0);
+        ASSERT_EQ(copy->PolygonCount(), box->PolygonCount());
+        EXPECT_EQ(copy->FindSurface(1), nullptr);
+        SourcePlane read;
+        EXPECT_EQ(copy->GetSourcePlane(1, &read), c.planeKept);
+        if (c.planeKept) {
+            EXPECT_EQ(read.points[2][0], 64.25);
+            EXPECT_EQ(read.points[2][2], -37.0);
+        }
+        ASSERT_NE(copy->FindSurface(2), nullptr);
+        EXPECT_EQ(copy->FindSurface(2)->Flags(), kSurfaceInnerColour);
+        ASSERT_TRUE(copy->GetSourcePlane(2, &read));
+        EXPECT_EQ(read.points[2][2], 1.0);
+        copy->Dispose();
+    }
+    fresh->Dispose();
+    box->Dispose();
 }
 
 TEST_F(SurfaceTransferTest, BothAttachmentListsComeBack) {

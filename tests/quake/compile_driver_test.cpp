@@ -276,10 +276,13 @@ TEST_F(CompileDriverTest, ABspErrorStopsEveryLaterStep) {
         settings_.quake.launchGame = 1;
         settings_.quake.showWarnings = warnings;
         Compile("broken", "garbage\n");
-        // With warnings shown the errors come first in the report.
+        // With warnings shown the errors come first in the report; it always ends with the
+        // step's alert and the first error.
         const std::vector<std::string> alerts = ReportLines();
-        ASSERT_EQ(alerts.size() > 1, warnings != 0) << ::testing::PrintToString(alerts);
-        EXPECT_EQ(alerts.back(), kCompileErrorAlert);
+        ASSERT_EQ(alerts.size() > 2, warnings != 0) << ::testing::PrintToString(alerts);
+        ASSERT_GE(alerts.size(), 2u);
+        EXPECT_EQ(alerts[alerts.size() - 2], kCompileErrorAlert);
+        EXPECT_EQ(alerts.back(), std::string(kFirstErrorLead) + "ParseEntity: { not found");
         if (warnings) {
             EXPECT_EQ(alerts.front(),
                       "ERROR: ParseEntity: { not found See the documentation to get help fixing "
@@ -299,12 +302,14 @@ TEST_F(CompileDriverTest, AFailedCompileAlertsAndKeepsTheOldBsp) {
         std::string map;
         std::int32_t filesSpared;  // .bsp files written before the disk is full; -1: no fault
         const char* alert;
+        std::string firstError;  // how the report's last line goes on
     };
+    const std::string fullDisk = "Error writing " + (maps_ / "room.bsp").string() + ": ";
     const Case cases[] = {
         {"empty world", Worldspawn("") + PointEntity("info_player_start", 0, 0, 0), -1,
-         kCompileErrorAlert},
-        {"full disk in qbsp", SealedBoxMap(), 0, kCompileErrorAlert},
-        {"full disk in light", SealedBoxMap(), 1, kLightErrorAlert},
+         kCompileErrorAlert, "Entity with no valid brushes"},
+        {"full disk in qbsp", SealedBoxMap(), 0, kCompileErrorAlert, fullDisk},
+        {"full disk in light", SealedBoxMap(), 1, kLightErrorAlert, fullDisk},
     };
     settings_.quake.compileLight = 1;
     settings_.quake.launchGame = 1;
@@ -317,8 +322,9 @@ TEST_F(CompileDriverTest, AFailedCompileAlertsAndKeepsTheOldBsp) {
         Compile("room", c.map);
         SetWriteFault(nullptr, 0);
         const std::vector<std::string> report = ReportLines();
-        ASSERT_FALSE(report.empty());
-        EXPECT_EQ(report.back(), c.alert);
+        ASSERT_GE(report.size(), 2u);
+        EXPECT_EQ(report[report.size() - 2], c.alert);
+        EXPECT_TRUE(report.back().starts_with(kFirstErrorLead + c.firstError)) << report.back();
         EXPECT_TRUE(HeadlessSystemBoxes().empty());
         EXPECT_FALSE(fs::exists(Copied("room")));
         EXPECT_FALSE(fs::exists(maps_ / "room.bsp.tmp"));
@@ -338,6 +344,54 @@ TEST_F(CompileDriverTest, AFailedCompileAlertsAndKeepsTheOldBsp) {
             EXPECT_EQ(Text(maps_ / "room.bsp"), "the old bsp");
         }
     }
+}
+
+// The face lines of a box brush from the first `from` to before `to` (top, bottom, +x, -x, +y,
+// -y), with `more` lines after them, as a brush.
+std::string BoxFaceLines(int x, int y, int from, int to, const std::string& more = "",
+                         const std::string& texture = "wall") {
+    const std::string box = BoxBrush(x, y, 0, x + 16, y + 16, 64, texture);
+    std::vector<std::string> lines;
+    for (std::size_t at = 2; at < box.size() - 2; at = box.find('\n', at) + 1)
+        lines.push_back(box.substr(at, box.find('\n', at) + 1 - at));
+    std::string brush = "{\n";
+    for (int k = from; k < to; ++k)
+        brush += lines[static_cast<std::size_t>(k)];
+    return brush + more + "}\n";
+}
+
+// A compile whose report runs past its length still ends with the step's alert and the first
+// error, which names its brush by its line: the rest of the report is left to the log.
+TEST_F(CompileDriverTest, AFailedCompilesReportEndsWithItsFirstErrorPastTheReportsLength) {
+    settings_.quake.showWarnings = 1;
+    // Six of each fault, one more than the compiler prints of a kind: brushes left open, brushes
+    // of three planes, repeated planes, planes without a normal, textures the WAD lacks.
+    std::string brushes = RoomWalls(0, 0, 0, 256, 256, 128);
+    std::string firstOpen;
+    for (int k = 0; k < 6; ++k) {
+        const int x = 24 + 36 * k;
+        const std::string open = BoxFaceLines(x, 128, 2, 6);
+        if (k == 0) firstOpen = open;
+        const std::string box = BoxFaceLines(x, 224, 0, 6);
+        brushes += open + BoxFaceLines(x, 128, 0, 3) +
+                   BoxFaceLines(x, 160, 0, 6, box.substr(2, box.find('\n', 2) - 1)) +
+                   BoxFaceLines(x, 192, 0, 6, "( 0 0 0 ) ( 8 8 8 ) ( 16 16 16 ) wall 0 0 0 1 1\n") +
+                   BoxFaceLines(x, 224, 0, 6, "", "nosuch" + std::to_string(k));
+    }
+    const std::string map = Worldspawn(brushes) + PointEntity("info_player_start", 64, 64, 40);
+    Compile("faulty", map);
+    const std::vector<std::string> alerts = ReportLines();
+    ASSERT_EQ(alerts.size(), kReportLineLimit + 3) << ::testing::PrintToString(alerts);
+    EXPECT_TRUE(
+        alerts[kReportLineLimit].ends_with(" more lines: see " + (maps_ / "err.out").string()))
+        << alerts[kReportLineLimit];
+    EXPECT_EQ(alerts[kReportLineLimit + 1], kCompileErrorAlert);
+    const int line =
+        1 + static_cast<int>(std::count(
+                map.begin(), map.begin() + static_cast<std::ptrdiff_t>(map.find(firstOpen)), '\n'));
+    EXPECT_EQ(alerts.back(), kFirstErrorLead + ("Brush on line " + std::to_string(line) +
+                                                ": 4 planes leave it open, the brush is left out"));
+    EXPECT_FALSE(fs::exists(Copied("faulty")));
 }
 
 TEST_F(CompileDriverTest, ALeakBlocksVisButTheMapIsStillCopied) {

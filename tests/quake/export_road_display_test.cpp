@@ -300,7 +300,16 @@ TEST_F(ExportRoadDisplay, AFullDiskShowsItsAlertAndKeepsTheOldFiles) {
             RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr);
             const std::vector<std::string> alerts = responder.SeenOf("alert:");
             ASSERT_FALSE(alerts.empty()) << ::testing::PrintToString(responder.Seen());
-            EXPECT_EQ(LinesOf(alerts.back()).back(), c.alert) << ::testing::PrintToString(alerts);
+            std::vector<std::string> lines = LinesOf(alerts.back());
+            // The compile's report ends with the first error: the write that failed.
+            if (c.alert == kCompileErrorAlert) {
+                EXPECT_TRUE(
+                    lines.back().starts_with(std::string(kFirstErrorLead) + "Error writing "))
+                    << ::testing::PrintToString(alerts);
+                lines.pop_back();
+            }
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), c.alert) << ::testing::PrintToString(alerts);
         }
         SetWriteFault(nullptr, 0);
         EXPECT_EQ(FileText(bsp), "the old bsp");

@@ -6,7 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "compilers/qbsp/winding.h"
 #include "core/progress.h"
 #include "core/stream.h"
+#include "model/source_plane.h"
 #include "model/surface.h"
 #include "quake/export_command.h"
 #include "quake/import_report.h"
@@ -121,7 +125,7 @@ void ExpectSolid(const std::vector<ImportFaceRecord>& faces, const std::string& 
     const auto compiler = CompilerCorners(faces);
     for (std::size_t f = 0; f < faces.size(); ++f) {
         const ImportFaceRecord& face = faces[f];
-        const int n = face.cornerCount;
+        const int n = face.CornerCount();
         ASSERT_GE(n, 3) << what << " face " << f;
         for (int i = 0; i < n; ++i) {
             const Point c = CornerUnits(face, i);
@@ -241,40 +245,105 @@ TEST(ParseBrushFaceLineTest, ReadsPointsNameAndValuesInEveryWriting) {
     }
 }
 
-TEST(ParseBrushFaceLineTest, BracketedAxesBecomeTheAlignmentOfTheAxialProjection) {
-    // The -x wall ( 0 y z ), whose projection's axes are y and -z, and the floor ( x y 0 ),
-    // whose axes are x and -y.
+// The box 0 - 64 on every axis with face `index` (0 -x, 1 +x, 2 -y, 3 +y, 4 -z, 5 +z) given as
+// `line`, its corners found and its bracketed axes converted.
+std::vector<ImportFaceRecord> BoxWithFace(int index, const std::string& line) {
+    auto faces = BoxFaces(0, 0, 0, 64, 64, 64);
+    faces[static_cast<std::size_t>(index)] = Face(line);
+    EXPECT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone) << line;
+    ConvertBracketedAlignments(faces);
+    return faces;
+}
+
+TEST(ConvertBracketedAlignmentsTest, AxesAClassicAlignmentReproducesOnTheFaceBecomeIt) {
+    // The -x wall, whose projection's axes are y and -z; the +x wall; the top, whose axes are x
+    // and -y.  An axis may leave the projection's plane: moved along the face's normal into it,
+    // it gives the same coordinates on the face, and the offset takes up the difference.
     const std::string wall = "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall ";
-    const std::string floor = "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) wall ";
+    const std::string east = "( 64 0 0 ) ( 64 0 1 ) ( 64 1 0 ) wall ";
+    const std::string top = "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) wall ";
     struct Case {
+        int index;
         std::string line;
-        bool held;
         QuakeAlignment alignment;
     };
     const Case cases[] = {
-        {wall + "[ 0 1 0 16 ] [ 0 0 -1 8 ] 0 1 1", true, {16, 8, 0, 1.0, 1.0}},
-        {wall + "[ 0 1 0 -3.6 ] [ 0 0 -1 250 ] 0 2 0.5", true, {-4, 250, 0, 2.0, 0.5}},
-        {floor + "[ 0 1 0 0 ] [ 1 0 0 0 ] 90 1 1", true, {0, 0, 90, 1.0, 1.0}},
-        {floor + "[ 0.866025 0.5 0 0 ] [ 0.5 -0.866025 0 0 ] 30 1 1", true, {0, 0, 30, 1.0, 1.0}},
+        {0, wall + "[ 0 1 0 16 ] [ 0 0 -1 8 ] 0 1 1", {16, 8, 0, 1.0, 1.0}},
+        {0, wall + "[ 0 1 0 -3 ] [ 0 0 -1 250 ] 0 2 0.5", {-3, 250, 0, 2.0, 0.5}},
+        {0, wall + "[ 2 1 0 16 ] [ 0.5 0 -1 8 ] 0 1 1", {16, 8, 0, 1.0, 1.0}},
+        {1, east + "[ 0.5 1 0 8 ] [ 0 0 -1 4 ] 0 1 1", {40, 4, 0, 1.0, 1.0}},
+        {5, top + "[ 0 1 0 0 ] [ 1 0 0 0 ] 90 1 1", {0, 0, 90, 1.0, 1.0}},
+        {5, top + "[ 0.866025 0.5 0 0 ] [ 0.5 -0.866025 0 0 ] 30 1 1", {0, 0, 30, 1.0, 1.0}},
+        {5, top + "[ 1 0 0.5 0 ] [ 0 -1 -0.25 4 ] 0 2 0.5", {16, -28, 0, 2.0, 0.5}},
         // A half turn is both scales negated; one axis flipped is one negative scale.
-        {floor + "[ -1 0 0 0 ] [ 0 1 0 0 ] 180 1 1", true, {0, 0, 0, -1.0, -1.0}},
-        {floor + "[ -1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1", true, {0, 0, 0, -1.0, 1.0}},
-        // No alignment holds these: an axis off the projection's plane, axes not at right
-        // angles, a turn of no whole degree.
-        {wall + "[ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1", false, {}},
-        {floor + "[ 1 0 0.5 0 ] [ 0 -1 0 0 ] 0 1 1", false, {}},
-        {floor + "[ 1 0 0 0 ] [ 0.707107 -0.707107 0 0 ] 0 1 1", false, {}},
-        {floor + "[ 0.92388 0.382683 0 0 ] [ 0.382683 -0.92388 0 0 ] 22.5 1 1", false, {}},
+        {5, top + "[ -1 0 0 0 ] [ 0 1 0 0 ] 180 1 1", {0, 0, 0, -1.0, -1.0}},
+        {5, top + "[ -1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1", {0, 0, 0, -1.0, 1.0}},
     };
     for (const Case& c : cases) {
-        ImportFaceRecord face;
-        ASSERT_EQ(ParseBrushFaceLine(c.line.c_str(), &face), 1) << c.line;
-        EXPECT_EQ(face.axesNotHeld, !c.held) << c.line;
+        const ImportFaceRecord face =
+            BoxWithFace(c.index, c.line)[static_cast<std::size_t>(c.index)];
+        EXPECT_FALSE(face.axesNotHeld) << c.line;
         EXPECT_EQ(face.offsetX, c.alignment.offsetX) << c.line;
         EXPECT_EQ(face.offsetY, c.alignment.offsetY) << c.line;
-        EXPECT_NEAR(face.rotation, c.alignment.rotation, 1e-9) << c.line;
-        EXPECT_NEAR(face.scaleX, c.alignment.scaleX, 1e-5) << c.line;
-        EXPECT_NEAR(face.scaleY, c.alignment.scaleY, 1e-5) << c.line;
+        EXPECT_EQ(face.rotation, c.alignment.rotation) << c.line;
+        EXPECT_EQ(face.scaleX, c.alignment.scaleX) << c.line;
+        EXPECT_EQ(face.scaleY, c.alignment.scaleY) << c.line;
+    }
+}
+
+TEST(ConvertBracketedAlignmentsTest, ASlopedFacesAxesTakeItsProjectionsScale) {
+    // The roof z = 64 + x / 2 over the box: s = x + z / 2 is 1.25 x + 32 on it, which the
+    // projection onto the floor gives with a scale of 0.8 and an offset of 32.
+    auto faces = BoxFaces(0, 0, 0, 64, 64, 128);
+    faces[5] = Face("( 0 0 64 ) ( 0 64 64 ) ( 64 0 96 ) wall [ 1 0 0.5 0 ] [ 0 -1 0 0 ] 0 1 1");
+    ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone);
+    ConvertBracketedAlignments(faces);
+    EXPECT_FALSE(faces[5].axesNotHeld);
+    EXPECT_EQ(faces[5].offsetX, 32);
+    EXPECT_EQ(faces[5].scaleX, 0.8);
+    EXPECT_EQ(faces[5].scaleY, 1.0);
+    // Along the slope at its own length the texture is stretched: no scale of three decimals
+    // gives it.
+    faces[5] = Face(
+        "( 0 0 64 ) ( 0 64 64 ) ( 64 0 96 ) wall [ 0.894427 0 0.447214 0 ] "
+        "[ 0 -1 0 0 ] 0 1 1");
+    ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone);
+    ConvertBracketedAlignments(faces);
+    EXPECT_TRUE(faces[5].axesNotHeld);
+}
+
+TEST(ConvertBracketedAlignmentsTest, AxesNoClassicAlignmentReproducesKeepTheDefault) {
+    const std::string wall = "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall ";
+    const std::string top = "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) wall ";
+    const struct {
+        int index;
+        std::string line;
+    } cases[] = {
+        // An axis across the face, axes not at right angles on it, a turn of no whole degree.
+        {0, wall + "[ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1"},
+        {5, top + "[ 1 0 0 0 ] [ 0.707107 -0.707107 0 0 ] 0 1 1"},
+        {5, top + "[ 0.92388 0.382683 0 0 ] [ 0.382683 -0.92388 0 0 ] 22.5 1 1"},
+        // An offset of a fraction, and a scale three decimals do not hold.
+        {0, wall + "[ 0 1 0 -3.6 ] [ 0 0 -1 250 ] 0 2 0.5"},
+        {5, top + "[ 1 0 0 0 ] [ 0 -1 0 0 ] 0 0.0625 1"},
+        // Numbers that are not finite, or that no written line holds: an axis of 1e-300 is a
+        // scale of 1e300, and one of 1e300 an offset far past 16 bits.
+        {0, wall + "[ nan 1 0 16 ] [ 0 0 -1 8 ] 0 1 1"},
+        {0, wall + "[ 0 1 0 inf ] [ 0 0 -1 -inf ] 0 1 1"},
+        {0, wall + "[ 0 1 0 1e999 ] [ 0 0 -1 8 ] 0 1 1"},
+        {0, wall + "[ 0 1 0 16 ] [ 0 0 -1 8 ] 0 nan 1"},
+        {0, wall + "[ 1e-300 1 0 16 ] [ 0 0 -1e-300 8 ] 0 1 1"},
+        {0, wall + "[ 0 1e300 0 1e300 ] [ 0 0 -1e300 8 ] 0 1 1"},
+        {0, wall + "[ 0 1 0 40000 ] [ 0 0 -1 8 ] 0 1 1"},
+    };
+    for (const auto& c : cases) {
+        const ImportFaceRecord face =
+            BoxWithFace(c.index, c.line)[static_cast<std::size_t>(c.index)];
+        EXPECT_TRUE(face.axesNotHeld) << c.line;
+        const QuakeAlignment alignment{face.offsetX, face.offsetY,
+                                       static_cast<std::int32_t>(face.rotation), face.scaleX,
+                                       face.scaleY};
+        EXPECT_EQ(alignment, QuakeAlignment{}) << c.line;
     }
     // A bracket left open, or an axis short of a number, is a line that cannot be read.
     ImportFaceRecord face;
@@ -366,11 +435,8 @@ TEST_F(MapImportBrushTest, BrushesThatCloseNoSolidAreRefused) {
     open.erase(open.begin() + 4, open.end());  // no floor, no ceiling
     auto collinear = BoxFaces(0, 0, 0, 32, 32, 32);
     collinear[2] = Face("( 0 0 0 ) ( 1 1 1 ) ( 2 2 2 ) wall 0 0 0 1 1");
-    // A plane outside the box adds no face.
-    auto redundant = BoxFaces(0, 0, 0, 32, 32, 32);
-    redundant.push_back(PlaneFace({1, 1, 0}, {200, 200, 0}));
     std::vector<ImportFaceRecord> many;
-    for (int i = 0; i < 129; ++i)
+    for (int i = 0; i < 257; ++i)
         many.push_back(BoxFaces(0, 0, 0, 32, 32, 32)[i % 6]);
     // A slab 0.001 units thick: its sides' corners fall together.
     auto sliver = BoxFaces(0, 0, 0, 64, 64, 32);
@@ -391,9 +457,7 @@ TEST_F(MapImportBrushTest, BrushesThatCloseNoSolidAreRefused) {
          "brush refused: its faces do not close a solid"},
         {"collinear points", collinear, BrushRefusal::kCollinear,
          "brush refused: a face's points lie on one line"},
-        {"plane outside", redundant, BrushRefusal::kNotClosed,
-         "brush refused: its faces do not close a solid"},
-        {"129 faces", many, BrushRefusal::kTooManyFaces, "brush of more than 128 faces refused"},
+        {"257 faces", many, BrushRefusal::kTooManyFaces, "brush of more than 256 faces refused"},
         {"sliver", sliver, BrushRefusal::kNotClosed,
          "brush refused: its faces do not close a solid"},
         {"out of range", far, BrushRefusal::kOutsideModel,
@@ -410,6 +474,73 @@ TEST_F(MapImportBrushTest, BrushesThatCloseNoSolidAreRefused) {
         EXPECT_STREQ(BrushRefusalText(refusal), c.text) << c.what;
     }
     EXPECT_EQ(World()->ChildCount(), 0);
+}
+
+// A round prism of `sides` sides of `radius` around the z axis from 0 to 128, its corners cut
+// to whole units as editors write them: some sides fall onto one line, some turn slightly
+// inwards, and some planes then pass outside the others.
+std::vector<ImportFaceRecord> RoundPrismFaces(int sides, int radius) {
+    const auto corner = [&](int i, int z) {
+        const double angle = 2 * std::numbers::pi * (i % sides) / sides;
+        return IntPoint{static_cast<int>(std::lround(radius * std::cos(angle))),
+                        static_cast<int>(std::lround(radius * std::sin(angle))), z};
+    };
+    std::vector<ImportFaceRecord> faces;
+    for (int i = 0; i < sides; ++i)
+        faces.push_back(Face(FaceLine(corner(i, 128), corner(i + 1, 0), corner(i, 0))));
+    faces.push_back(Face(FaceLine(corner(0, 0), corner(1, 0), corner(2, 0))));
+    faces.push_back(Face(FaceLine(corner(2, 128), corner(1, 128), corner(0, 128))));
+    return faces;
+}
+
+// Each edge of the mesh's polygons is the edge of exactly one other polygon, run the other way.
+void ExpectClosedMesh(K_ObjectNode* node) {
+    std::map<std::pair<std::int16_t, std::int16_t>, int> edges;
+    for (std::int32_t p = 0; p < node->MeshPolygons()->Count(); ++p) {
+        const auto* indices = static_cast<K_Array*>(node->MeshPolygons()->PointerAt(p));
+        const auto* index = static_cast<const std::int16_t*>(indices->Data());
+        for (std::int32_t i = 0; i < indices->Count(); ++i)
+            ++edges[{index[i], index[(i + 1) % indices->Count()]}];
+    }
+    for (const auto& [edge, count] : edges) {
+        EXPECT_EQ(count, 1) << edge.first << "-" << edge.second;
+        EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << edge.first << "-" << edge.second;
+    }
+}
+
+// The compiler leaves out a plane that only touches the solid or repeats an earlier one: so
+// does the import, and keeps the brush.
+TEST_F(MapImportBrushTest, PlanesThatAddNoFaceAreLeftOut) {
+    auto outside = BoxFaces(0, 0, 0, 32, 32, 32);
+    outside.push_back(PlaneFace({1, 1, 0}, {200, 200, 0}));
+    auto alongEdge = BoxFaces(0, 0, 0, 32, 32, 32);
+    alongEdge.insert(alongEdge.begin() + 2, PlaneFace({1, 1, 0}, {32, 32, 0}));
+    auto atCorner = BoxFaces(0, 0, 0, 32, 32, 32);
+    atCorner.push_back(PlaneFace({1, 1, 1}, {32, 32, 32}));
+    auto repeated = BoxFaces(0, 0, 0, 32, 32, 32);
+    repeated.push_back(Face("( 32 5 7 ) ( 32 5 8 ) ( 32 6 7 ) wall 0 0 0 1 1"));
+    for (auto* faces : {&outside, &alongEdge, &atCorner, &repeated}) {
+        BrushRefusal refusal = BrushRefusal::kNotClosed;
+        K_ObjectNode* node = BuildBrushObject(document_, *faces, &refusal);
+        ASSERT_NE(node, nullptr) << BrushRefusalText(refusal);
+        EXPECT_EQ(node->MeshVertices()->Count(), 8);
+        EXPECT_EQ(node->MeshPolygons()->Count(), 6);
+        EXPECT_EQ(faces->size(), 6u);
+        ExpectClosedMesh(node);
+    }
+    // Of 110 sides of radius 256, 22 lie on their neighbour's plane and 4 pass outside the
+    // others; of 126, 14 and 16.  130 planes are more than the 128 an import once took.
+    const struct {
+        int sides, radius, kept;
+    } prisms[] = {{110, 256, 86}, {126, 256, 98}, {128, 8000, 130}};
+    for (const auto& [sides, radius, kept] : prisms) {
+        auto prism = RoundPrismFaces(sides, radius);
+        BrushRefusal refusal = BrushRefusal::kNotClosed;
+        K_ObjectNode* node = BuildBrushObject(document_, prism, &refusal);
+        ASSERT_NE(node, nullptr) << sides << " sides: " << BrushRefusalText(refusal);
+        EXPECT_EQ(node->MeshPolygons()->Count(), kept) << sides;
+        ExpectClosedMesh(node);
+    }
 }
 
 TEST_F(MapImportBrushTest, CornersKeepTheirFractionsInTheMesh) {
@@ -443,13 +574,17 @@ TEST_F(MapImportBrushTest, EverySurfaceKeepsItsFacesPlaneAsRead) {
     ASSERT_NE(node, nullptr);
     ASSERT_EQ(node->PolygonCount(), 6);
     for (std::int32_t p = 0; p < 6; ++p) {
-        const SourcePlane* plane = node->GetSurface(p)->GetSourcePlane();
-        ASSERT_NE(plane, nullptr) << p;
+        SourcePlane plane;
+        ASSERT_TRUE(node->GetSourcePlane(p, &plane)) << p;
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(plane->points[i][k], faces[p].exact[i][k]) << p;
+                EXPECT_EQ(plane.points[i][k], faces[p].exact[i][k]) << p;
+        // The object keeps the plane: a face of the object's texture needs no surface.
+        EXPECT_EQ(node->FindSurface(p), nullptr) << p;
     }
-    EXPECT_EQ(node->GetSurface(5)->GetSourcePlane()->points[2][2], 37.5);
+    SourcePlane last;
+    ASSERT_TRUE(node->GetSourcePlane(5, &last));
+    EXPECT_EQ(last.points[2][2], 37.5);
 }
 
 TEST(ComputeBrushCornersTest, ConvexBrushesOfEveryShapeFarOutMatchTheCompilersWindings) {
@@ -506,8 +641,8 @@ TEST(ComputeBrushCornersTest, NearlyParallelPlanesGiveNoStrayCorners) {
     faces[4] = PlaneFace({1, 0, -30000}, {0, 0, 0});
     ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone);
     for (const ImportFaceRecord& face : faces) {
-        EXPECT_EQ(face.cornerCount, 4);
-        for (int i = 0; i < face.cornerCount; ++i)
+        EXPECT_EQ(face.CornerCount(), 4);
+        for (int i = 0; i < face.CornerCount(); ++i)
             EXPECT_TRUE(face.corners[i][2] == 0 || face.corners[i][2] == 640);
     }
 }
@@ -530,11 +665,12 @@ protected:
         gTextureManager->EndDocument(nullptr);
         return reader.Report();
     }
-    std::string Export() {
+    // The .MAP text of the test's document, or of `document`.
+    std::string Export(K_Document* document = nullptr) {
         K_Stream* stream = new K_Stream;
         stream->Init(kStreamWriting);
         EXPECT_EQ(OpenProgress(), 0);
-        EXPECT_EQ(WriteQuakeMap(document_, stream), 0);
+        EXPECT_EQ(WriteQuakeMap(document ? document : document_, stream), 0);
         CloseProgress();
         std::string text(reinterpret_cast<const char*>(stream->Bytes()), stream->Length());
         stream->Destroy();
@@ -623,6 +759,98 @@ TEST_F(ImportedFaceExportTest, BracketedFacesNoAlignmentHoldsAreCountedInTheRepo
     const std::string written = Export();
     EXPECT_EQ(CountOf(written, " wall 8 4 0.0 1.000 1.000\n"), 2) << written;
     EXPECT_EQ(CountOf(written, " wall 0 0 0.0 1.000 1.000\n"), 4) << written;
+}
+
+// Texture axes of no finite or sensible size never corrupt the written map: each such face keeps
+// the default alignment and is counted, and every face line is written whole.
+TEST_F(ImportedFaceExportTest, DegenerateBracketedAxesAreCountedAndEveryLineWrittenWhole) {
+    const char* degenerate[] = {
+        "[ 1e-300 1 0 16 ] [ 0 0 -1e-300 8 ] 0 1 1",
+        "[ 0 1e300 0 1e300 ] [ 0 0 -1e300 8 ] 0 1 1",
+        "[ nan 1 0 16 ] [ 0 0 -1 8 ] 0 1 1",
+        "[ 0 1 0 inf ] [ 0 0 -1 -inf ] 0 1 1",
+    };
+    std::string map = "{\n\"classname\" \"worldspawn\"\n\"mapversion\" \"220\"\n";
+    int x = 0;
+    for (const char* axes : degenerate) {
+        const auto plane = [&](int x0, int y0, int z0, int x1, int y1, int z1, int x2, int y2,
+                               int z2) {
+            char text[128];
+            std::snprintf(text, sizeof text, "( %d %d %d ) ( %d %d %d ) ( %d %d %d ) wall ", x + x0,
+                          y0, z0, x + x1, y1, z1, x + x2, y2, z2);
+            return std::string(text);
+        };
+        map += "{\n" + plane(0, 0, 0, 0, 1, 0, 0, 0, 1) + axes + "\n" +
+               plane(64, 0, 0, 64, 0, 1, 64, 1, 0) + "[ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 1\n" +
+               plane(0, 0, 0, 0, 0, 1, 1, 0, 0) + "[ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1\n" +
+               plane(0, 64, 0, 1, 64, 0, 0, 64, 1) + "[ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1\n" +
+               plane(0, 0, 0, 1, 0, 0, 0, 1, 0) + "[ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n" +
+               plane(0, 0, 64, 0, 1, 64, 1, 0, 64) + "[ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n}\n";
+        x += 128;
+    }
+    map += "}\n";
+    const QuakeImportReport report = Import(map);
+    EXPECT_EQ(report.counts[kReportGeometricObjects], 4);
+    EXPECT_EQ(report.counts[kReportDefaultAlignedFaces], 4);
+    const std::string written = Export();
+    int faceLines = 0;
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with(" (")) continue;
+        ++faceLines;
+        double numbers[12];
+        char name[64];
+        int offsets[2], end = 0;
+        const int read =
+            std::sscanf(line.c_str(),
+                        " ( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf ) %63s %d %d %lf %lf %lf%n",
+                        &numbers[0], &numbers[1], &numbers[2], &numbers[3], &numbers[4],
+                        &numbers[5], &numbers[6], &numbers[7], &numbers[8], name, &offsets[0],
+                        &offsets[1], &numbers[9], &numbers[10], &numbers[11], &end);
+        EXPECT_EQ(read, 15) << line;
+        EXPECT_EQ(static_cast<std::size_t>(end), line.size()) << line;
+    }
+    EXPECT_EQ(faceLines, 24) << written;
+    // The degenerate faces in the default alignment, the others in their axes', the same.
+    EXPECT_EQ(CountOf(written, " wall 0 0 0.0 1.000 1.000\n"), 24) << written;
+}
+
+// A saved document of imported brushes exports the same text once reopened.  A face plane whose
+// chunk says 8 bytes instead of 72 is dropped alone: its face is written from its corners and
+// every brush stays whole.
+TEST_F(ImportedFaceExportTest, AReopenedDocumentKeepsItsFacesAndADamagedPlaneOnlyItself) {
+    Import(kTwoBoxesOneSlope);
+    const std::string exported = Export();
+    // The body uncompressed, so that the test reaches its chunks.
+    const Bytes saved = WriteBytes([&](K_Stream* s) {
+        s->SetCompressionKind(0);
+        return document_->ReadWrite(s);
+    });
+    const char tag[] = "MZPL";
+    Bytes damaged = saved;
+    const auto first = std::search(damaged.begin(), damaged.end(), tag, tag + 4);
+    ASSERT_NE(first, damaged.end());
+    ASSERT_EQ(Bytes(first + 4, first + 8), Be32(72));
+    first[7] = 8;
+    for (const Bytes* bytes : {&saved, static_cast<const Bytes*>(&damaged)}) {
+        SCOPED_TRACE(bytes == &saved ? "as saved" : "first plane cut short");
+        auto* reopened = new K_Document;
+        ASSERT_EQ(reopened->Init(), 0);
+        EXPECT_EQ(ReadBytes(*bytes, [&](K_Stream* s) { return reopened->ReadWrite(s); }), 0);
+        const std::string written = Export(reopened);
+        reopened->Free();
+        if (bytes == &saved) {
+            EXPECT_EQ(written, exported);
+            continue;
+        }
+        const auto lines = FaceLinePoints(written);
+        EXPECT_EQ(lines.size(), 12u) << written;
+        EXPECT_EQ(CountOf(written, " ( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall "), 0) << written;
+        const auto onPlaneX0 = std::count_if(lines.begin(), lines.end(), [](const auto& p) {
+            return p[0] == 0 && p[3] == 0 && p[6] == 0;
+        });
+        EXPECT_EQ(onPlaneX0, 1) << written;
+    }
 }
 
 }  // namespace

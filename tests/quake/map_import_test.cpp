@@ -15,7 +15,9 @@
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/qbsp/qbsp_messages.h"
 #include "core/file.h"
+#include "core/memory.h"
 #include "core/progress.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "model/surface.h"
 #include "quake/export_command.h"
@@ -143,8 +145,9 @@ TEST_F(MapImportTest, SmallMapsGiveTheirCounts) {
          "// a comment\n\n   \t\n//another\n" + WorldBlock("\"message\" \"Hi\"\n"),
          {0, 0, 0, 0}},
         {"a cube in the world", WorldBlock("", kCube), {1, 0, 0, 0}},
-        {"an unknown key", WorldBlock("\"nokey\" \"1\"\n"), {0, 0, 0, 1}},
-        {"an upper-case key", WorldBlock("\"Message\" \"1\"\n"), {0, 0, 0, 1}},
+        // Keys without a field are kept as written: no line is lost.
+        {"an unknown key", WorldBlock("\"nokey\" \"1\"\n"), {0, 0, 0, 0}},
+        {"an upper-case key", WorldBlock("\"Message\" \"1\"\n"), {0, 0, 0, 0}},
         {"letters outside any block", "hello there\n" + WorldBlock(""), {0, 0, 0, 1}},
         {"a player start",
          WorldBlock("") + Entity("\"classname\" \"info_player_start\"\n"),
@@ -620,6 +623,211 @@ TEST_F(MapImportTest, KeptKeysSurviveTheDocumentAndGiveWayToAnEdit) {
     EXPECT_EQ(BrushBlocks(Export(reread)), 2);
 }
 
+// The lines of one entity's block in a written map: from its class line to its closing brace.
+std::string EntityText(const std::string& map, const std::string& classLine) {
+    const std::size_t start = map.find(classLine);
+    if (start == std::string::npos) return "";
+    return map.substr(start, map.find("}\n", start) - start);
+}
+
+// A point entity keeps its origin as written (fractions and all), or its lack of one, after the
+// document is saved and opened again; moved, it is written at its new place.
+TEST_F(MapImportTest, APointEntityKeepsItsOriginUntilItIsMoved) {
+    Import(WorldBlock("", kCube) +
+           Entity("\"classname\" \"light\"\n\"origin\" \"100.5 -20.25 64.75\"\n") +
+           Entity("\"classname\" \"func_group\"\n\"_tb_name\" \"empty\"\n"));
+    ASSERT_EQ(OpenProgress(), 0);
+    const Bytes saved = WrittenBytes(static_cast<K_SceneHost*>(document_));
+    K_Document* reread = SecondDocument();
+    ASSERT_EQ(ReadBack(static_cast<K_SceneHost*>(reread), saved), 0);
+    CloseProgress();
+    K_ModelObject* light = nullptr;
+    K_ModelObject* empty = nullptr;  // the group without brushes: a point entity
+    for (std::int32_t i = 0; i < reread->World()->ChildCount(); ++i) {
+        K_ModelObject* child = reread->World()->ChildAt(i);
+        QuakeEntityRecord record{};
+        if (!FindQuakeRecord(child->GetAttachments(), &record)) continue;
+        (record.entityKind == kQuakeLight ? light : empty) = child;
+    }
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(empty, nullptr);
+    const std::string before = Export(reread);
+    EXPECT_EQ(before, Export(document_));
+    EXPECT_EQ(EntityText(before, "\"classname\" \"light\""),
+              "\"classname\" \"light\"\n \"origin\" \"100.5 -20.25 64.75\"\n")
+        << before;
+    EXPECT_EQ(EntityText(before, "\"classname\" \"func_group\""),
+              "\"classname\" \"func_group\"\n\"_tb_name\" \"empty\"\n")
+        << before;
+    // Ten map units along map x (model y) each: the boxes' new centres.
+    light->Translate(0, 12 * 65536, 0);
+    empty->Translate(0, 12 * 65536, 0);
+    const std::string moved = Export(reread);
+    EXPECT_EQ(EntityText(moved, "\"classname\" \"light\""),
+              "\"classname\" \"light\"\n \"origin\" \"110 -20 64 \"\n")
+        << moved;
+    EXPECT_EQ(EntityText(moved, "\"classname\" \"func_group\""),
+              "\"classname\" \"func_group\"\n \"origin\" \"10 0 0 \"\n\"_tb_name\" \"empty\"\n")
+        << moved;
+    // Back where it was, the light is the light it came as.
+    light->Translate(0, -12 * 65536, 0);
+    EXPECT_NE(Export(reread).find(" \"origin\" \"100.5 -20.25 64.75\"\n"), std::string::npos);
+}
+
+// A kept "classname" line, however it came into the document, writes no second class and no
+// entity of its own: every line written is made safe.
+TEST_F(MapImportTest, AKeptClassWritesNoSecondClassAndNoEntity) {
+    Import(WorldBlock("\"message\" \"level\"\n", kCube) +
+           Entity("\"classname\" \"light\"\n\"origin\" \"0 0 64\"\n") +
+           Entity("\"classname\" \"info_player_start\"\n\"origin\" \"0 0 40\"\n"));
+    const std::string injected = "worldspawn\"\n}\n{\n\"classname\" \"monster_army";
+    K_ModelObject* light = nullptr;
+    for (std::int32_t i = 0; i < World()->ChildCount(); ++i) {
+        QuakeEntityRecord record{};
+        if (FindQuakeRecord(World()->ChildAt(i)->GetAttachments(), &record) &&
+            record.entityKind == kQuakeLight)
+            light = World()->ChildAt(i);
+    }
+    ASSERT_NE(light, nullptr);
+    for (K_ModelObject* object : {static_cast<K_ModelObject*>(World()), light}) {
+        QuakeKeptKeys kept;
+        FindQuakeKeptKeys(object->GetAttachments(), &kept);
+        kept.keys.push_back({"classname", injected, false, ""});
+        kept.keys.push_back({"classname", injected, true, ""});
+        kept.keys.push_back({"_note", "a \"quoted\"\r\nline", false, ""});
+        ASSERT_EQ(StoreQuakeKeptKeys(object->GetAttachmentsForEdit(), kept), 1);
+    }
+    const std::string written = Export(document_);
+    const auto count = [&written](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = written.find(text, at)) != std::string::npos; ++at)
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"classname\""), 3u) << written;
+    EXPECT_EQ(count(" \"classname\" \"worldspawn\" \n"), 1u) << written;
+    EXPECT_EQ(count("{\n"), 4u) << written;  // the world, its cube, the light and the start
+    EXPECT_EQ(count("monster_army"), 0u) << written;
+    EXPECT_EQ(count("\"_note\" \"a 'quoted'  line\"\n"), 2u) << written;
+}
+
+// Memory that runs out while the import files an object stops the reading with a note and
+// kResultNoMemory; nothing is left half made: no entity's brush stays behind as a world brush,
+// no entity without its record.  Without the fault, the same map comes in whole.
+TEST_F(MapImportTest, MemoryRunningOutStopsTheReadingAndSaysSo) {
+    const std::string text =
+        WorldBlock("", kCube) + Entity("\"classname\" \"light\"\n\"origin\" \"0 0 64\"\n") +
+        Entity("\"classname\" \"func_wall\"\n",
+               BoxBrush(64, 0, 0, 96, 32, 32) + BoxBrush(128, 0, 0, 160, 32, 32)) +
+        Entity("\"classname\" \"info_null\"\n\"origin\" \"0 0 128\"\n");
+    std::int32_t stopped = 0;
+    for (std::int32_t after = 0; after < 100000; ++after) {
+        TearDown();
+        SetUp();
+        gTextureManager->BeginDocument(nullptr, document_->TextureList(0));
+        QuakeMapReader reader(document_);
+        SetAllocationFailureAfter(after);
+        const std::int32_t result = reader.Read(text.data(), text.size());
+        SetAllocationFailureAfter(-1);
+        gTextureManager->EndDocument(nullptr);
+        std::int32_t worldBrushes = 0, points = 0, walls = 0;
+        for (std::int32_t i = 0; i < World()->ChildCount(); ++i) {
+            K_ModelObject* child = World()->ChildAt(i);
+            QuakeEntityRecord record{};
+            const bool entity = FindQuakeRecord(child->GetAttachments(), &record) != 0;
+            if (child->IsGroup()) {
+                EXPECT_TRUE(entity) << after;
+                EXPECT_EQ(child->ChildCount(), 2) << after;
+                ++walls;
+            } else {
+                (entity ? points : worldBrushes) += 1;
+            }
+        }
+        EXPECT_LE(worldBrushes, 1) << after;
+        if (result == 0) {
+            EXPECT_EQ(worldBrushes, 1);
+            EXPECT_EQ(points, 2);
+            EXPECT_EQ(walls, 1);
+            break;
+        }
+        ++stopped;
+        ASSERT_EQ(result, kResultNoMemory) << after;
+        ASSERT_FALSE(reader.Notes().empty()) << after;
+        EXPECT_TRUE(reader.Notes().back().reason.starts_with("not enough memory")) << after;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(stopped, 0);
+}
+
+// The notes of a file of many faults: each kind's first few with their lines, then how many more;
+// keys kept as written are one count, not a note each.
+TEST_F(MapImportTest, ManyOddLinesGiveAFewNotesOfEachKindAndOneCount) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::pair<std::string, std::int32_t>> kinds;  // reason and count
+        std::int32_t kept;
+    };
+    const auto many = [](std::int32_t count, const std::string& line) {
+        std::string text;
+        for (std::int32_t i = 0; i < count; ++i)
+            text += line;
+        return text;
+    };
+    const Case cases[] = {
+        {"25,000 face lines that cannot be read",
+         WorldBlock("", "{\n" + many(25000, "( 1 2 3 ) wall\n") + "}\n"),
+         {{"face line that cannot be read skipped", 25000}},
+         0},
+        {"20,000 keys without a field", WorldBlock(many(20000, "\"_tb_id\" \"3\"\n")), {}, 20000},
+        {"odd lines of three kinds among kept keys",
+         many(300, "junk\n") + WorldBlock(many(40, "\"_phong\" \"1\"\n") + many(2, "\"broken\n") +
+                                          many(7000, "what is this\n")),
+         {{"line outside any block skipped", 300},
+          {"unknown key line skipped", 2},
+          {"unknown line skipped", 7000}},
+         40},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        gTextureManager->BeginDocument(nullptr, document_->TextureList(0));
+        QuakeMapReader reader(document_);
+        EXPECT_EQ(reader.Read(c.text.data(), c.text.size()), 0);
+        gTextureManager->EndDocument(nullptr);
+        EXPECT_EQ(reader.KeptKeyLines(), c.kept) << c.what;
+        ASSERT_EQ(reader.NoteKinds().size(), c.kinds.size()) << c.what;
+        std::string expected;
+        for (std::size_t k = 0; k < c.kinds.size(); ++k) {
+            const QuakeImportNoteKind& kind = reader.NoteKinds()[k];
+            EXPECT_EQ(kind.reason, c.kinds[k].first) << c.what;
+            EXPECT_EQ(kind.count, c.kinds[k].second) << c.what;
+            const auto shown = std::min(c.kinds[k].second, kShownNotesPerKind);
+            ASSERT_EQ(kind.lines.size(), static_cast<std::size_t>(shown)) << c.what;
+            for (const std::int32_t line : kind.lines)
+                expected += "E1M1.MAP:" + std::to_string(line) + ": " + kind.reason + "\n";
+            if (kind.count > shown)
+                expected += "(" + std::to_string(kind.count - shown) + " more like this)\n";
+        }
+        EXPECT_EQ(ImportNotesText("E1M1.MAP", reader.NoteKinds()), expected) << c.what;
+        const std::string counts = ImportCountsText(reader.Report(), reader.KeptKeyLines());
+        EXPECT_EQ(counts.find(" kept as written") != std::string::npos, c.kept > 0) << counts;
+        if (c.kept > 0) {
+            EXPECT_TRUE(counts.ends_with("\n" + std::to_string(c.kept) +
+                                         " key lines without a field of their own kept as "
+                                         "written\n"))
+                << counts;
+        }
+    }
+    // The first notes keep the lines they came from: the face lines start on line 4.
+    TearDown();
+    SetUp();
+    Import(WorldBlock("", "{\n" + many(8, "( 1 2 3 ) wall\n") + "}\n"));
+    ASSERT_EQ(notes_.size(), 5u);
+    EXPECT_EQ(notes_[0].line, 4);
+    EXPECT_EQ(notes_[4].line, 8);
+}
+
 TEST_F(MapImportTest, TheSealedRoomImportsExportsAndCompilesWithoutALeak) {
     Import(SealedBoxMap());
     const std::string folder = "map_import_out";
@@ -644,15 +852,19 @@ protected:
         const std::vector<std::uint8_t> wad = FixtureWad();
         WriteTestFile(folder_ + "/gfx/fixtures.wad", std::string(wad.begin(), wad.end()));
     }
-    // Writes the map and runs the command on it.
-    std::int32_t Run(const std::string& text, const char* name = "E1M1.MAP") {
+    // Writes the map and runs the command on it; with `failAfter`, memory runs out after that
+    // many allocations of the command.
+    std::int32_t Run(const std::string& text, const char* name = "E1M1.MAP",
+                     std::int32_t failAfter = -1) {
         const std::string path = folder_ + "/" + name;
         if (!text.empty()) WriteTestFile(path, text);
         K_File* file = new K_File;
         file->Init(kFileOpen, 0x4D415000, 0x4B514B45, "Map files (*.map)|*.map|", "");
         file->SetFolder((folder_ + "/").c_str());
         file->SetName(name);
+        SetAllocationFailureAfter(failAfter);
         const std::int32_t result = QuakeMapImportCommand(document_, file);
+        SetAllocationFailureAfter(-1);
         file->Destroy();
         return result;
     }
@@ -808,6 +1020,23 @@ TEST_F(MapImportCommandTest, ACancelKeepsWhatWasReadAndStillReports) {
     EXPECT_GT(made, 0);
     EXPECT_LT(made, BrushBlocks(text));
     EXPECT_EQ(World()->CountObjects(0), made);
+}
+
+// Memory running out in the reading is said at once, as for a document; the report follows.
+TEST_F(MapImportCommandTest, MemoryRunningOutIsAlerted) {
+    const std::string text = WorldBlock("", kCube) + Entity("\"classname\" \"func_wall\"\n", kCube);
+    bool alerted = false;
+    for (std::int32_t after = 0; after < 100000 && !alerted; ++after) {
+        TearDown();
+        SetUp();
+        if (Run(text, "E1M1.MAP", after) != kResultNoMemory) continue;
+        alerted = true;
+        ASSERT_FALSE(HeadlessAlertTexts().empty());
+        EXPECT_EQ(HeadlessAlertTexts().front(),
+                  "There was not enough memory to load \"E1M1.MAP.\"");
+        EXPECT_EQ(HeadlessImportReports().size(), 1u);
+    }
+    EXPECT_TRUE(alerted);
 }
 
 TEST_F(MapImportCommandTest, AFileThatCannotBeOpenedOnlyAlerts) {

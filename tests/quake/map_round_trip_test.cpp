@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,13 +16,17 @@
 
 #include "compiler_test_support.h"
 #include "compilers/common/bsp_check.h"
+#include "compilers/common/bsp_file.h"
 #include "compilers/common/wad2_file.h"
 #include "compilers/light/light_main.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/vis/vis_main.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <process.h>
+#include <sys/stat.h>
 #else
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,16 +39,38 @@ namespace fs = std::filesystem;
 // The compiled maps stay here for the engine's test (tests/quake/CMakeLists.txt).
 const std::string kFolder = "round_trip_out";
 
-// Runs the mapimport tool; its exit status, or -1.
-int RunMapImport(const std::string& in, const std::string& out) {
+// Runs the mapimport tool; its exit status, or -1.  Its report (what it prints and its alerts)
+// goes into the file `log` when one is named, else nowhere.
+int RunMapImport(const std::string& in, const std::string& out, const std::string& log = "") {
 #ifdef _WIN32
-    return static_cast<int>(
+    // The tool takes the test's standard output and error as its own: pointed at the log for it.
+    int saved[2] = {-1, -1};
+    if (!log.empty()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const int file = _open(log.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC, _S_IREAD | _S_IWRITE);
+        if (file < 0) return -1;
+        saved[0] = _dup(1);
+        saved[1] = _dup(2);
+        _dup2(file, 1);
+        _dup2(file, 2);
+        _close(file);
+    }
+    const int status = static_cast<int>(
         _spawnl(_P_WAIT, MW_MAPIMPORT_PATH, "mapimport", in.c_str(), out.c_str(), nullptr));
+    if (!log.empty()) {
+        _dup2(saved[0], 1);
+        _dup2(saved[1], 2);
+        _close(saved[0]);
+        _close(saved[1]);
+    }
+    return status;
 #else
     const pid_t child = fork();
     if (child == 0) {
-        // Its report is not needed here.
-        if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(126);
+        const char* report = log.empty() ? "/dev/null" : log.c_str();
+        if (std::freopen(report, "w", stdout) == nullptr) _exit(126);
+        if (!log.empty() && dup2(fileno(stdout), 2) < 0) _exit(126);
         execl(MW_MAPIMPORT_PATH, "mapimport", in.c_str(), out.c_str(), nullptr);
         _exit(127);
     }
@@ -283,12 +310,15 @@ protected:
         }
     }
 
-    // Writes the source, runs it through mapimport, and compiles both; the parsed texts.
+    // Writes the source, runs it through mapimport (its report into `log` when one is named),
+    // and compiles both; the parsed texts.
     void RoundTrip(const std::string& name, const std::string& source,
-                   std::vector<MapEntity>* before, std::vector<MapEntity>* after) {
+                   std::vector<MapEntity>* before, std::vector<MapEntity>* after,
+                   const std::string& log = "") {
         WriteTestFile(kFolder + "/" + name + "_source.map", source);
-        ASSERT_EQ(RunMapImport(kFolder + "/" + name + "_source.map", kFolder + "/" + name + ".map"),
-                  0);
+        ASSERT_EQ(
+            RunMapImport(kFolder + "/" + name + "_source.map", kFolder + "/" + name + ".map", log),
+            0);
         *before = ParseMap(source);
         *after = ParseMap(ReadTestText(kFolder + "/" + name + ".map"));
         const Compiled original = CompileLightVis(name + "_source");
@@ -375,10 +405,25 @@ TEST_F(MapRoundTripTest, ALargeLevelKeepsItsEntitiesBrushesAndSeal) {
     EXPECT_EQ(after.size(), before.size());
     ExpectSameLevel(before, after);
     EXPECT_EQ(after[0].Value("wad"), "fixtures.wad");
-    // The entity texts as written: what the level's entity lump is made from.
-    EXPECT_EQ(Fnv1a(EntityTexts(after)), 17828436195351397387ull) << EntityTexts(after);
+    // The entity texts as written: what the level's entity lump is made from (the origins as
+    // the source gives them).
+    EXPECT_EQ(Fnv1a(EntityTexts(after)), 1129727709687163849ull) << EntityTexts(after);
     EXPECT_FALSE(written_.leaked);
     EXPECT_EQ(written_.vis, 0);
+}
+
+// Round columns whose corners, cut to whole units, put some sides on their neighbour's plane
+// and some planes outside the others: the import leaves those out as the compiler does, and the
+// column comes back.
+TEST_F(MapRoundTripTest, RoundColumnsWithPlanesThatAddNoFaceComeBack) {
+    for (int sides : {110, 126}) {
+        SCOPED_TRACE(sides);
+        std::vector<MapEntity> before, after;
+        RoundTrip("column" + std::to_string(sides), RoundColumnRoomMap(sides, 256, 528), &before,
+                  &after);
+        ExpectSameLevel(before, after);
+        EXPECT_FALSE(written_.leaked);
+    }
 }
 
 // ---- sloped planes, bracketed face lines, texture names ----
@@ -477,6 +522,119 @@ TEST_F(MapRoundTripTest, ABoxOfBracketedFaceLinesKeepsItsOffsetsAndScales) {
     EXPECT_EQ(compiled.errors, std::vector<std::string>{});
     EXPECT_EQ(compiled.checkProblems, std::vector<std::string>{});
     EXPECT_FALSE(compiled.leaked);
+}
+
+// The texture coordinate along `axis` (x, y, z, offset) of a point.
+double Along(const float axis[4], const float point[3]) {
+    return axis[0] * point[0] + axis[1] * point[1] + axis[2] * point[2] + axis[3];
+}
+
+// A box with a sloped roof, every face in brackets: axes off the projection's plane that a
+// classic alignment still gives on the face, axes turned a quarter, scaled ones, and on the +y
+// side skewed ones that none gives.  Compiled from the written map, every face of the box the
+// level shows is placed as its brackets place it, at every corner, to a hundredth of a texel.
+TEST_F(MapRoundTripTest, BracketedAxesAClassicAlignmentHoldsCompileToTheirPlacement) {
+    struct Face {
+        const char* points;
+        const char* axes;
+        double s[4], t[4];  // the brackets' texels per unit and offsets
+        bool held;
+    };
+    const Face faces[] = {
+        {"( 200 100 0 ) ( 200 101 0 ) ( 200 100 1 )",
+         "[ 0.5 1 0 3 ] [ 0 0 -1 5 ] 0 1 1",
+         {0.5, 1, 0, 3},
+         {0, 0, -1, 5},
+         true},
+        {"( 264 100 0 ) ( 264 100 1 ) ( 264 101 0 )",
+         "[ 0.5 1 0 8 ] [ 0.25 0 -1 4 ] 0 2 0.5",
+         {0.25, 0.5, 0, 8},
+         {0.5, 0, -2, 4},
+         true},
+        {"( 200 100 0 ) ( 200 100 1 ) ( 201 100 0 )",
+         "[ 0 0 1 0 ] [ 1 0 0 0 ] 90 1 1",
+         {0, 0, 1, 0},
+         {1, 0, 0, 0},
+         true},
+        {"( 200 164 0 ) ( 201 164 0 ) ( 200 164 1 )",
+         "[ 1 0 0 0 ] [ 0.5 0 -1 0 ] 0 1 1",
+         {1, 0, 0, 0},
+         {0.5, 0, -1, 0},
+         false},
+        {"( 200 100 0 ) ( 201 100 0 ) ( 200 101 0 )",
+         "[ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1",
+         {1, 0, 0, 0},
+         {0, -1, 0, 0},
+         true},
+        {"( 200 100 64 ) ( 200 164 64 ) ( 264 100 96 )",
+         "[ 1 0 0.5 0 ] [ 0 -1 0 0 ] 0 1 1",
+         {1, 0, 0.5, 0},
+         {0, -1, 0, 0},
+         true},
+    };
+    std::string brush = "{\n";
+    for (const Face& face : faces)
+        brush += std::string(face.points) + " metal " + face.axes + "\n";
+    brush += "}\n";
+    std::string source = Room(brush, "");
+    source.insert(source.find("\"wad\""), "\"mapversion\" \"220\"\n");
+    WriteTestFile(kFolder + "/bracketed_placement_source.map", source);
+    ASSERT_EQ(RunMapImport(kFolder + "/bracketed_placement_source.map",
+                           kFolder + "/bracketed_placement.map"),
+              0);
+    const std::string written = ReadTestText(kFolder + "/bracketed_placement.map");
+    EXPECT_NE(written.find(" metal -18 0 0.0 0.800 1.000\n"), std::string::npos) << written;
+    const Compiled compiled = CompileLightVis("bracketed_placement");
+    ASSERT_EQ(compiled.errors, std::vector<std::string>{});
+    EXPECT_EQ(compiled.checkProblems, std::vector<std::string>{});
+    ASSERT_EQ(LoadBSPFile((kFolder + "/bracketed_placement.bsp").c_str()), 0);
+    for (const Face& face : faces) {
+        SCOPED_TRACE(face.points);
+        double p[3][3];
+        ASSERT_EQ(std::sscanf(face.points, "( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf )",
+                              &p[0][0], &p[0][1], &p[0][2], &p[1][0], &p[1][1], &p[1][2], &p[2][0],
+                              &p[2][1], &p[2][2]),
+                  9);
+        double n[3];
+        for (int k = 0; k < 3; ++k) {
+            const int a = (k + 1) % 3, b = (k + 2) % 3;
+            n[k] = (p[0][a] - p[1][a]) * (p[2][b] - p[1][b]) -
+                   (p[0][b] - p[1][b]) * (p[2][a] - p[1][a]);
+        }
+        const double length = std::hypot(n[0], n[1], n[2]);
+        const double distance = (n[0] * p[0][0] + n[1] * p[0][1] + n[2] * p[0][2]) / length;
+        int shown = 0;
+        for (int f = 0; f < gBsp.models[0].numfaces; ++f) {
+            const BspFace& compiledFace = gBsp.faces[gBsp.models[0].firstface + f];
+            const BspPlane& plane = gBsp.planes[compiledFace.planenum];
+            const double side = compiledFace.side ? -1 : 1;
+            bool same = std::fabs(side * plane.dist - distance) < 0.01;
+            for (int k = 0; k < 3; ++k)
+                same = same && std::fabs(side * plane.normal[k] - n[k] / length) < 1e-4;
+            if (!same) continue;
+            ++shown;
+            const BspTexInfo& mapping = gBsp.texInfo[compiledFace.texinfo];
+            for (int e = 0; e < compiledFace.numedges; ++e) {
+                const std::int32_t edge = gBsp.surfEdges[compiledFace.firstedge + e];
+                const float* corner =
+                    gBsp.vertexes[edge >= 0 ? gBsp.edges[edge].v[0] : gBsp.edges[-edge].v[1]].point;
+                const double bracket[2] = {face.s[0] * corner[0] + face.s[1] * corner[1] +
+                                               face.s[2] * corner[2] + face.s[3],
+                                           face.t[0] * corner[0] + face.t[1] * corner[1] +
+                                               face.t[2] * corner[2] + face.t[3]};
+                const double s = Along(mapping.vecs[0], corner), t = Along(mapping.vecs[1], corner);
+                if (face.held) {
+                    EXPECT_NEAR(s, bracket[0], 0.011);
+                    EXPECT_NEAR(t, bracket[1], 0.011);
+                } else {
+                    EXPECT_GT(std::fabs(s - bracket[0]) + std::fabs(t - bracket[1]), 1.0);
+                }
+            }
+        }
+        // The box's bottom lies on the room's floor, where the level shows no face.
+        EXPECT_EQ(shown > 0, p[0][2] != 0 || p[1][2] != 0 || p[2][2] != 0);
+    }
+    ResetBSPTables();
 }
 
 // Without the level's WAD the faces keep their texture names, masked ones ("{") too.
@@ -583,4 +741,95 @@ TEST_F(MapRoundTripTest, AnEmptyFileIsNoMapAndABrushModelStaysAsItCame) {
     const std::vector<MapEntity> after = ParseMap(ReadTestText(kFolder + "/model.map"));
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].brushes.size(), 2u);
+}
+
+namespace {
+
+// What the game reads of an entity: each key's last value, in key order.
+std::string GameView(const MapEntity& entity) {
+    std::map<std::string, std::string> last;
+    for (const auto& [key, value] : entity.keys)
+        last[key] = value;
+    std::string text;
+    for (const auto& [key, value] : last)
+        text += key + "=" + value + "; ";
+    return text + std::to_string(entity.brushes.size()) + " brushes";
+}
+
+std::vector<std::string> GameViews(const std::vector<MapEntity>& entities) {
+    std::vector<std::string> views;
+    for (const MapEntity& entity : entities)
+        views.push_back(GameView(entity));
+    std::sort(views.begin() + 1, views.end());  // the world stays first
+    return views;
+}
+
+}  // namespace
+
+// Entities come back as the game reads them: origins with fractions exactly, a key given twice
+// with the value the game takes (the last), no key the source did not have, and a name used only
+// by a "killtarget" with no alert, neither on import nor on export.
+TEST_F(MapRoundTripTest, EntitiesComeBackWithTheValuesTheGameReads) {
+    const std::string world = EntityBlock({{"classname", "worldspawn"},
+                                           {"wad", "fixtures.wad"},
+                                           {"message", "The first title"},
+                                           {"message", "The title the game shows"}},
+                                          RoomWalls(0, 0, 0, 512, 256, 128));
+    const std::string entities =
+        PointEntity("info_player_start", 440, 200, 24) +
+        EntityBlock(
+            {{"classname", "monster_army"}, {"origin", "183.268 84.196 24"}, {"angle", "90"}}) +
+        EntityBlock({{"classname", "light"}, {"origin", "100.5 200.25 64.75"}, {"light", "200"}}) +
+        EntityBlock({{"classname", "trigger_relay"},
+                     {"origin", "300 100 40"},
+                     {"target", "first"},
+                     {"target", "second"}}) +
+        EntityBlock({{"classname", "light"}, {"origin", "300 140 100"}, {"targetname", "second"}}) +
+        EntityBlock({{"classname", "func_door"},
+                     {"targetname", "d1"},
+                     {"speed", "50"},
+                     {"targetname", "d2"},
+                     {"speed", "140"}},
+                    BoxBrush(64, 64, 0, 80, 192, 112, "door")) +
+        EntityBlock({{"classname", "trigger_multiple"}, {"target", "d2"}},
+                    BoxBrush(96, 64, 0, 128, 192, 64, "door")) +
+        // An editor's group of no brushes, and a detail brush carrying a door's keys.
+        EntityBlock({{"classname", "func_group"}, {"_tb_name", "empty group"}}) +
+        EntityBlock({{"classname", "func_detail"}, {"speed", "100"}, {"lip", "8"}, {"wait", "-1"}},
+                    BoxBrush(200, 16, 0, 232, 48, 32, "metal")) +
+        EntityBlock({{"classname", "trigger_once"}, {"killtarget", "kt"}},
+                    BoxBrush(300, 16, 0, 332, 48, 32, "door")) +
+        EntityBlock({{"classname", "info_null"}, {"origin", "400 40 60"}, {"targetname", "kt"}});
+    const std::string log = kFolder + "/game_values.log";
+    std::vector<MapEntity> before, after;
+    RoundTrip("game_values", world + entities, &before, &after, log);
+    EXPECT_EQ(GameViews(after), GameViews(before));
+    const std::string report = ReadTestText(log);
+    EXPECT_NE(report.find("0 unknown lines"), std::string::npos) << report;
+    EXPECT_EQ(report.find("ERROR"), std::string::npos) << report;
+    EXPECT_FALSE(written_.leaked);
+}
+
+// A file of 25,000 face lines that cannot be read prints a few of them and how many more.
+TEST_F(MapRoundTripTest, ThousandsOfOddLinesPrintAFewAndACount) {
+    std::string brush = "{\n";
+    for (int i = 0; i < 25000; ++i)
+        brush += "( 1 2 3 ) wall\n";
+    brush += "}\n";
+    std::string keys;
+    for (int i = 0; i < 3000; ++i)
+        keys += "\"_tb_id\" \"" + std::to_string(i) + "\"\n";
+    WriteTestFile(kFolder + "/odd_lines.map",
+                  "{\n\"classname\" \"worldspawn\"\n" + keys + brush + "}\n");
+    const std::string log = kFolder + "/odd_lines.log";
+    ASSERT_EQ(RunMapImport(kFolder + "/odd_lines.map", kFolder + "/odd_lines_out.map", log), 0);
+    const std::string report = ReadTestText(log);
+    const std::size_t lines = std::count(report.begin(), report.end(), '\n');
+    EXPECT_LE(lines, 10u) << report;
+    EXPECT_NE(report.find(":3004: face line that cannot be read skipped\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\n(24995 more like this)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\n3000 key lines without a field of their own kept as written\n"),
+              std::string::npos)
+        << report;
 }

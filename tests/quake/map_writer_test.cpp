@@ -465,22 +465,28 @@ TEST_F(MapWriterTest, FittedTexturesSpanTheirFace) {
     EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{kNoPlayerStartAlert});
 }
 
+// A name that only a "killtarget" uses is targeted (the game removes that entity); a kill target
+// that names nothing is no error either.
 TEST_F(MapWriterTest, TheLevelChecksReportNamesAndTargetsWithoutPartners) {
     QuakeEntityRecord door = EntityRecord(kQuakeDoor);
     std::strcpy(door.name, "door1");
     QuakeEntityRecord relay = EntityRecord(71);
     std::strcpy(relay.killTarget, "door1");
     std::strcpy(relay.target, "nowhere");
+    QuakeEntityRecord other = EntityRecord(71);
+    std::strcpy(other.killTarget, "ghost");
+    std::strcpy(other.name, "lonely");
     QuakeEntityRecord start = EntityRecord(kQuakePlayerStart);
     SetRecord(Cube(12, 0, 24), door);
     SetRecord(Cube(12, 0, 24, 100), relay);
     SetRecord(Cube(12, 0, 24, 200), start);
+    SetRecord(Cube(12, 0, 24, 300), other);
     MapText();
     EXPECT_EQ(HeadlessAlertTexts(),
               (std::vector<std::string>{
                   kUntexturedAlert,
-                  "ERROR: An object was named 'door1' but is not targeted. All objects with names "
-                  "must be targeted.",
+                  "ERROR: An object was named 'lonely' but is not targeted. All objects with "
+                  "names must be targeted.",
                   "ERROR: A target 'nowhere' was used that is not the name of any object. All "
                   "targets must be actual object names."}));
 }

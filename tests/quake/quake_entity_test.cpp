@@ -36,7 +36,8 @@ QuakeKeptKeys SomeKeptKeys() {
     kept.kind = 65;
     kept.keys = {{"_color", "1 0.5 0", false, ""},
                  {"wait", ".8", true, "0 "},
-                 {"wad", std::string(400, 'w'), true, std::string(255, 'w')}};
+                 {"wad", std::string(400, 'w'), true, std::string(255, 'w')},
+                 {"count", "", true, "8 0 ", true}};
     return kept;
 }
 
@@ -44,14 +45,16 @@ bool SameKeys(const QuakeKeptKeys& a, const QuakeKeptKeys& b) {
     if (a.form != b.form || a.kind != b.kind || a.keys.size() != b.keys.size()) return false;
     for (std::size_t i = 0; i < a.keys.size(); ++i) {
         const QuakeKeptKey &x = a.keys[i], &y = b.keys[i];
-        if (x.key != y.key || x.value != y.value || x.bound != y.bound || x.snapshot != y.snapshot)
+        if (x.key != y.key || x.value != y.value || x.bound != y.bound ||
+            x.snapshot != y.snapshot || x.absent != y.absent)
             return false;
     }
     return true;
 }
 
-// The lines go into an attachment list, through its stored bytes and back whole; empty lines
-// remove the attachment; a damaged value is refused, never read in part.
+// The lines go into an attachment list, through its stored bytes and back whole (a key the
+// entity came without among them, and without one as the first version); empty lines remove the
+// attachment; a damaged value is refused, never read in part.
 TEST(QuakeKeptKeysTest, TheLinesTravelWithTheListAndDamageIsRefused) {
     K_AttachmentList* list = NewAttachmentList("object");
     ASSERT_NE(list, nullptr);
@@ -68,6 +71,8 @@ TEST(QuakeKeptKeysTest, TheLinesTravelWithTheListAndDamageIsRefused) {
     ASSERT_EQ(StoreQuakeKeptKeys(copy, fewer), 1);
     ASSERT_EQ(FindQuakeKeptKeys(copy, &read), 1);
     EXPECT_TRUE(SameKeys(read, fewer));
+    EXPECT_EQ(EncodeQuakeKeptKeys(fewer)[0], 1);  // still readable where absent keys are not known
+    EXPECT_EQ(EncodeQuakeKeptKeys(kept)[0], 2);
     ASSERT_EQ(StoreQuakeKeptKeys(copy, QuakeKeptKeys{}), 1);
     EXPECT_EQ(FindQuakeKeptKeys(copy, &read), 0);
     std::int32_t count = -1;
@@ -85,7 +90,7 @@ TEST(QuakeKeptKeysTest, TheLinesTravelWithTheListAndDamageIsRefused) {
         bytes,                                                      // a count past the end
     };
     damaged[1].push_back(0);
-    damaged[2][0] = 2;
+    damaged[2][0] = 3;
     damaged[3][12] = 0xFF;
     for (const std::vector<std::uint8_t>& value : damaged) {
         EXPECT_EQ(

@@ -65,7 +65,10 @@ protected:
     std::int32_t Backgrounds() const {
         return static_cast<std::int32_t>(
             std::count_if(requests_.begin(), requests_.end(), [](const PaintRequest& r) {
-                return r.points.size() == 4 && r.points[0].h == 0 && r.points[0].v == 240;
+                return r.points.size() == 4 &&
+                       std::all_of(r.points.begin(), r.points.end(), [](const IntPoint& p) {
+                           return (p.h == 0 || p.h == 320) && (p.v == 0 || p.v == 240);
+                       });
             }));
     }
 

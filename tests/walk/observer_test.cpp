@@ -114,6 +114,29 @@ TEST_F(ObserverTest, ATourRunsUntilAPressWaits) {
     EXPECT_EQ(gMoves, 2);
 }
 
+// A tour taken a step at a time shows each viewpoint after the current one, with its exact
+// angles, and ends on the last without a beep; it never records, even in record mode.
+TEST_F(ObserverTest, ATourStepsToTheNextViewpointUntilTheLast) {
+    EXPECT_EQ(observer_->StepTour(), 0);  // nothing recorded
+    AddViewpoint(10, 0, 0);
+    AddViewpoint(20, 5, 64);
+    AddViewpoint(30, 5, 32);
+    ASSERT_EQ(observer_->GoToViewpoint(0), 0);
+    observer_->SetRecordMode(1, 0);
+    EXPECT_EQ(observer_->StepTour(), 1);
+    EXPECT_EQ(observer_->CurrentViewpointIndex(), 1);
+    EXPECT_EQ(observer_->Position()[0], 20);
+    EXPECT_EQ(observer_->Sines()[2], -32768);  // sin(-64 pi / 128), exactly
+    EXPECT_EQ(observer_->StepTour(), 1);
+    EXPECT_EQ(observer_->Position()[0], 30);
+    EXPECT_EQ(observer_->Angles()[2], 32);
+    EXPECT_EQ(observer_->StepTour(), 0);
+    EXPECT_EQ(observer_->Position()[0], 30);
+    EXPECT_EQ(observer_->CurrentViewpointIndex(), 2);
+    EXPECT_EQ(observer_->ViewpointCount(), 3);
+    EXPECT_EQ(gAlerts, 0);
+}
+
 TEST_F(ObserverTest, OrbitStepsWrapByTheRemainderOf255) {
     struct Case {
         std::int16_t yaw;

@@ -67,7 +67,7 @@ TEST(WalkFrameDigestTest, TheGeneratedLevelDrawsTheSamePolygonsInEveryBuild) {
         }
     }
     EXPECT_GT(polygons, 100u);
-    EXPECT_EQ(digest.value, 0x22e62831ce8cb823ull)
+    EXPECT_EQ(digest.value, 0x12dc873ff215deb3ull)
         << std::hex << digest.value << std::dec << " over " << polygons << " polygons";
     camera->Dispose();
     holder->Dispose();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../model/model_test_support.h"
 #include "draw/color_cube.h"
@@ -337,6 +338,34 @@ TEST_P(WalkFramePixelsTest, SmoothShadingVariesTheLightAcrossAFace) {
     EXPECT_GT(std::abs(Brightness(faceLeft, row) - Brightness(faceRight, row)), 8.0);
     EXPECT_EQ(AtFeature(doorway_).red, 0);  // the next room, lit green
     EXPECT_GT(AtFeature(doorway_).green, 0);
+}
+
+// The walk view renders every frame into the buffer that holds the frame before: turning beside
+// room B, out in the world, the frames of the turn drawn one over another end in the picture
+// that a fresh buffer gets, with the background's colour wherever no face is.
+TEST_P(WalkFramePixelsTest, ATurnBesideARoomLeavesNoPixelOfAnEarlierFrame) {
+    camera_->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kSee);
+    camera_->SetPosition(120, 80, 20);
+    camera_->SetAngles(0, 0, 40);
+    picture_.Render(camera_, RgbColor{0xFFFF, 0xFFFF, 0xFFFF});
+    for (std::int32_t yaw = 44; yaw <= 72; yaw += 4) {
+        camera_->SetAngles(0, 0, yaw);
+        camera_->RenderFrame(0, 0);
+    }
+    std::vector<RgbColor> turned;
+    for (std::int32_t y = 0; y < kHeight; ++y)
+        for (std::int32_t x = 0; x < kWidth; ++x)
+            turned.push_back(picture_.At(x, y));
+    picture_.Render(camera_, kFeatureRed);
+    std::int32_t earlier = 0;
+    for (std::int32_t y = 0; y < kHeight; ++y)
+        for (std::int32_t x = 0; x < kWidth; ++x)
+            earlier += turned[static_cast<std::size_t>(y * kWidth + x)] != picture_.At(x, y);
+    EXPECT_EQ(earlier, 0);
+    // Room B lies ahead, the background around it in the world root's colour: black, whatever
+    // colour the world was given.
+    EXPECT_EQ(picture_.At(kWidth / 2, kHeight / 2), kNextRoomGreen);
+    EXPECT_GT(CountIn(0, 0, kWidth, kHeight, RgbColor{}), kWidth * kHeight / 2);
 }
 
 // The walk view's bitmap on a palette screen of the colour cube and on a true-colour screen.

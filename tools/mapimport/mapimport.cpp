@@ -1,5 +1,6 @@
-// mapimport IN.MAP [OUT.MAP]: reads a Quake .MAP file as File > "Quake Import" does, prints its
-// counts and every line it skipped or brush it refused, with the line number and the reason, and
+// mapimport IN.MAP [OUT.MAP]: reads a Quake .MAP file as File > "Quake Import" does, prints the
+// lines it skipped and brushes it refused (the first few of each kind with their line numbers and
+// reasons, then how many more), its counts and the number of key lines it kept as written, and
 // with OUT.MAP writes the imported world back as Quake Export writes it, so that a map goes
 // import, export and compile in one line:
 //   mapimport in.map out.map && qbsp out.map textures.wad
@@ -10,7 +11,8 @@
 // no block at all (empty, or only comments) is no map: "IN.MAP holds no map" and nothing is
 // written.
 // Exit status: 0 when the file was read (whatever it skipped), 1 for wrong arguments or when
-// OUT.MAP could not be written, 2 when IN.MAP could not be read or holds no map.
+// OUT.MAP could not be written, 2 when IN.MAP could not be read, holds no map, or could not be
+// read whole for lack of memory (then OUT.MAP is not written).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "app/document.h"
 #include "core/file_replace.h"
 #include "core/progress.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "quake/export_command.h"
 #include "quake/map_import.h"
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
     }
     gTextureManager->BeginDocument(nullptr, document->TextureList(0));
     QuakeMapReader reader(document);
-    reader.Read(text.data(), text.size());
+    const std::int32_t read = reader.Read(text.data(), text.size());
     // The images from the WAD2 file the map names, beside it; without one the textures keep
     // their names (and the writer, which writes only textures with images, writes "None").
     const std::string in = argv[1];
@@ -95,23 +98,24 @@ int main(int argc, char** argv) {
     ResolveImportedTextures(document, document->TextureList(0),
                             slash == std::string::npos ? "" : in.substr(0, slash + 1).c_str());
 
-    for (const QuakeImportNote& note : reader.Notes())
-        std::printf("%s:%d: %s\n", argv[1], note.line, note.reason.c_str());
-    const QuakeImportReport& report = reader.Report();
-    if (!reader.BlocksRead()) {
-        std::fprintf(stderr, "mapimport: %s holds no map: no entity block\n", argv[1]);
+    std::fputs(ImportNotesText(argv[1], reader.NoteKinds()).c_str(), stdout);
+    const auto end = [document](int status) {
         document->Destroy();
         gTextureManager->Dispose();
         gTextureManager = nullptr;
-        return 2;
+        return status;
+    };
+    if (!reader.BlocksRead()) {
+        std::fprintf(stderr, "mapimport: %s holds no map: no entity block\n", argv[1]);
+        return end(2);
     }
-    std::printf(
-        "%d geometric objects, %d Quake entities, %d invalid geometries, %d unknown lines\n",
-        report.counts[kReportGeometricObjects], report.counts[kReportQuakeEntities],
-        report.counts[kReportInvalidGeometries], report.counts[kReportUnknownLines]);
-    if (report.counts[kReportDefaultAlignedFaces] > 0)
-        std::printf("%d faces with default alignment: no alignment holds their texture axes\n",
-                    report.counts[kReportDefaultAlignedFaces]);
+    std::fputs(ImportCountsText(reader.Report(), reader.KeptKeyLines()).c_str(), stdout);
+    // What was read is not the whole map: written out, it would lose the rest without a word.
+    if (read == kResultNoMemory) {
+        std::fprintf(stderr, "mapimport: not enough memory to read %s whole; nothing written\n",
+                     argv[1]);
+        return end(2);
+    }
     int status = 0;
     if (argc == 3) {
         std::int32_t dropped = 0;
@@ -126,8 +130,5 @@ int main(int argc, char** argv) {
                 argv[2], dropped);
         }
     }
-    document->Destroy();
-    gTextureManager->Dispose();
-    gTextureManager = nullptr;
-    return status;
+    return end(status);
 }

@@ -5,6 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 CompilerPrintHook gCompilerPrintHook = nullptr;
 CompilerProgressHook gCompilerProgressHook = nullptr;
@@ -16,12 +19,74 @@ namespace {
 std::atomic<bool> gStopped{false};
 std::atomic<bool> gCancelled{false};
 thread_local CapturedMessages* tCapture = nullptr;
+thread_local std::int32_t tMessageBrushLine = 0;
+
+// The brush of the text the print hook is being handed (texts reach it on the caller's thread).
+std::int32_t gHookTextBrushLine = 0;
+
+// The counts of the reports of the run that holds the outermost RepeatedReportLimit.
+struct ReportCounts {
+    struct Kind {
+        std::string first;  // the first text of the kind, without its line end
+        std::int32_t count = 0;
+    };
+    std::int32_t holders = 0;
+    std::vector<Kind> kinds;  // in the order first seen
+    std::unordered_map<std::string, std::size_t> byKind;
+    bool lastLeftOut = false;
+
+    // Whether a text of `channel` reaches the hook, counting it.
+    bool Passes(TextChannel channel, const char* text, const char* kind) {
+        if (holders == 0) return true;
+        if (channel == TextChannel::kReportEnd) return !lastLeftOut;
+        if (channel != TextChannel::kReport) return true;
+        auto known = byKind.find(kind);
+        if (known == byKind.end()) {
+            std::string first = text;
+            while (!first.empty() && first.back() == '\n')
+                first.pop_back();
+            known = byKind.emplace(kind, kinds.size()).first;
+            kinds.push_back({std::move(first), 0});
+        }
+        lastLeftOut = ++kinds[known->second].count > kRepeatedReportsShown;
+        return !lastLeftOut;
+    }
+
+    void Clear() {
+        kinds.clear();
+        byKind.clear();
+        lastLeftOut = false;
+    }
+};
+ReportCounts gReportCounts;
 
 void SetStopMark() {
     if (tCapture)
         tCapture->stopped = true;
     else
         gStopped.store(true, std::memory_order_relaxed);
+}
+
+// Hands one text on: kept by this thread's capture, or printed.
+void EmitText(const char* text, TextChannel channel, const char* kind, std::int32_t brushLine) {
+    if (tCapture) {
+        tCapture->texts.push_back({text, channel, kind ? kind : "", brushLine});
+        return;
+    }
+    if (channel == TextChannel::kConsole) {
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+        return;
+    }
+    if (!gReportCounts.Passes(channel, text, kind)) return;
+    const std::int32_t outer = gHookTextBrushLine;
+    gHookTextBrushLine = brushLine;
+    if (gCompilerPrintHook) {
+        gCompilerPrintHook(text);
+    } else {
+        std::fputs(text, stdout);
+    }
+    gHookTextBrushLine = outer;
 }
 
 // Formats into the shared buffer through a scratch copy, so that an argument may itself be the
@@ -32,17 +97,28 @@ void FormatIntoMessageBuffer(const char* format, std::va_list args) {
     std::memcpy(gCompilerMessageBuffer, scratch, sizeof scratch);
 }
 
+// An error of the kind `kind`: its text, then its line end.
+void PrintError(const char* text, const char* kind) {
+    const std::int32_t brushLine = tMessageBrushLine;
+    EmitText(text, TextChannel::kReport, kind, brushLine);
+    EmitText("\n", TextChannel::kReportEnd, kind, brushLine);
+}
+
+// Whether `text` says "line <line>" itself.
+bool NamesLine(const std::string& text, std::int32_t line) {
+    const std::string named = "line " + std::to_string(line);
+    for (std::size_t at = text.find(named); at != std::string::npos;
+         at = text.find(named, at + 1)) {
+        const std::size_t after = at + named.size();
+        if (after == text.size() || text[after] < '0' || text[after] > '9') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void CompilerPrintText(const char* text) {
-    if (tCapture) {
-        tCapture->texts.emplace_back(text);
-        tCapture->toConsole.push_back(false);
-    } else if (gCompilerPrintHook) {
-        gCompilerPrintHook(text);
-    } else {
-        std::fputs(text, stdout);
-    }
+    EmitText(text, TextChannel::kHook, nullptr, tMessageBrushLine);
 }
 
 void CompilerPrint(const char* format, ...) {
@@ -54,8 +130,7 @@ void CompilerPrint(const char* format, ...) {
 }
 
 void CompilerError(const char* text) {
-    CompilerPrintText(text);
-    CompilerPrintText("\n");
+    PrintError(text, text);
 }
 
 void CompilerErrorF(const char* format, ...) {
@@ -63,7 +138,15 @@ void CompilerErrorF(const char* format, ...) {
     va_start(args, format);
     FormatIntoMessageBuffer(format, args);
     va_end(args);
-    CompilerError(gCompilerMessageBuffer);
+    PrintError(gCompilerMessageBuffer, format);
+}
+
+void CompilerWarning(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    FormatIntoMessageBuffer(format, args);
+    va_end(args);
+    EmitText(gCompilerMessageBuffer, TextChannel::kReport, format, tMessageBrushLine);
 }
 
 void CompilerStop(const char* format, ...) {
@@ -72,7 +155,7 @@ void CompilerStop(const char* format, ...) {
     FormatIntoMessageBuffer(format, args);
     va_end(args);
     SetStopMark();
-    CompilerError(gCompilerMessageBuffer);
+    PrintError(gCompilerMessageBuffer, format);
 }
 
 void MarkCompilerStopped() {
@@ -97,6 +180,41 @@ bool CompilerCancelled() {
     return gCancelled.load(std::memory_order_relaxed);
 }
 
+RepeatedReportLimit::RepeatedReportLimit() {
+    if (gReportCounts.holders++ == 0) gReportCounts.Clear();
+}
+
+RepeatedReportLimit::~RepeatedReportLimit() {
+    if (--gReportCounts.holders != 0) return;
+    for (const ReportCounts::Kind& kind : gReportCounts.kinds) {
+        if (kind.count > kRepeatedReportsShown)
+            CompilerPrint("(%i more like \"%s\" left out)\n", kind.count - kRepeatedReportsShown,
+                          kind.first.c_str());
+    }
+    gReportCounts.Clear();
+}
+
+CompilerMessageBrush::CompilerMessageBrush(std::int32_t line) : previous_(tMessageBrushLine) {
+    tMessageBrushLine = line;
+}
+
+CompilerMessageBrush::~CompilerMessageBrush() {
+    tMessageBrushLine = previous_;
+}
+
+std::int32_t CompilerMessageBrushLine() {
+    return gHookTextBrushLine;
+}
+
+std::string DescribeReport(const char* text, std::int32_t brushLine) {
+    std::string described = text ? text : "";
+    while (!described.empty() && (described.back() == '\n' || described.back() == '\r'))
+        described.pop_back();
+    if (brushLine > 0 && !NamesLine(described, brushLine))
+        described += " (brush on line " + std::to_string(brushLine) + ")";
+    return described;
+}
+
 void BeginMessageCapture(CapturedMessages* capture) {
     tCapture = capture;
 }
@@ -110,14 +228,8 @@ CapturedMessages* CurrentMessageCapture() {
 }
 
 void ReplayCapturedMessages(const CapturedMessages& capture) {
-    for (std::size_t k = 0; k < capture.texts.size(); ++k) {
-        if (k < capture.toConsole.size() && capture.toConsole[k]) {
-            std::fputs(capture.texts[k].c_str(), stdout);
-            std::fflush(stdout);
-        } else {
-            CompilerPrintText(capture.texts[k].c_str());
-        }
-    }
+    for (const CapturedText& text : capture.texts)
+        EmitText(text.text.c_str(), text.channel, text.kind.c_str(), text.brushLine);
     if (capture.stopped) MarkCompilerStopped();
 }
 
@@ -126,16 +238,10 @@ void CompilerProgress(std::int32_t step) {
 }
 
 void ConsolePrint(const char* format, ...) {
+    char text[kCompilerMessageBufferSize];
     std::va_list args;
     va_start(args, format);
-    if (tCapture) {
-        char text[kCompilerMessageBufferSize];
-        std::vsnprintf(text, sizeof text, format, args);
-        tCapture->texts.emplace_back(text);
-        tCapture->toConsole.push_back(true);
-    } else {
-        std::vprintf(format, args);
-        std::fflush(stdout);
-    }
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    EmitText(text, TextChannel::kConsole, nullptr, tMessageBrushLine);
 }

@@ -7,6 +7,11 @@
 // which also sets the stop mark: the stage then returns early, later stages check the mark,
 // and the caller learns that the run failed both from the printed text and from
 // CompilerStopped().
+//
+// Errors and warnings are reports: while a run holds a RepeatedReportLimit, each kind of report
+// (the format it was printed with) reaches the hook only the first kRepeatedReportsShown times;
+// how many more were left out follows when the run ends.  A report may name the map brush it is
+// about (CompilerMessageBrush), which the hook reads with CompilerMessageBrushLine.
 #pragma once
 
 #include <cstdint>
@@ -41,11 +46,16 @@ void CompilerPrintText(const char* text);
 // Formats into gCompilerMessageBuffer (cut at its size) and prints it.
 void CompilerPrint(const char* format, ...) MW_PRINTF_LIKE(1, 2);
 
-// Prints `text`, then "\n", in two calls of the hook, and returns.
+// Prints `text`, then "\n", in two calls of the hook, and returns.  A report of the kind `text`.
 void CompilerError(const char* text);
 
-// Formats into gCompilerMessageBuffer, then CompilerError with it.
+// Formats into gCompilerMessageBuffer, then prints it as CompilerError does.  A report of the
+// kind `format`.
 void CompilerErrorF(const char* format, ...) MW_PRINTF_LIKE(1, 2);
+
+// Formats into gCompilerMessageBuffer and prints it (the text brings its own line end).  A report
+// of the kind `format`.
+void CompilerWarning(const char* format, ...) MW_PRINTF_LIKE(1, 2);
 
 // Reports like CompilerErrorF and sets the stop mark.  For conditions after which the stage
 // cannot go on without storing past a table or reading past its input.
@@ -67,13 +77,68 @@ void RequestCompilerCancel();
 // True once RequestCompilerCancel was called since the last ClearCompilerStop.
 bool CompilerCancelled();
 
+// ---- Repeated reports and the brush a report is about ------------------------------------------
+
+// How many reports of one kind a run shows.
+constexpr std::int32_t kRepeatedReportsShown = 5;
+
+// Held by each compiler entry (and the .MAP parse) for its run; only the outermost one counts.
+// While it is held, each kind of report reaches the print hook only the first
+// kRepeatedReportsShown times (an error's line end goes with its text).  When the outermost one
+// ends, each kind shown fewer times than it came prints "(N more like "<first text>" left
+// out)\n", in the order the kinds first came.  Texts reach the hook on the caller's thread only,
+// so it is held there.
+class RepeatedReportLimit {
+public:
+    RepeatedReportLimit();
+    ~RepeatedReportLimit();
+    RepeatedReportLimit(const RepeatedReportLimit&) = delete;
+    RepeatedReportLimit& operator=(const RepeatedReportLimit&) = delete;
+};
+
+// The texts this thread prints while it is held are about the map brush whose text begins on
+// `line` (0: no brush); the previous brush comes back when it ends.
+class CompilerMessageBrush {
+public:
+    explicit CompilerMessageBrush(std::int32_t line);
+    ~CompilerMessageBrush();
+    CompilerMessageBrush(const CompilerMessageBrush&) = delete;
+    CompilerMessageBrush& operator=(const CompilerMessageBrush&) = delete;
+
+private:
+    std::int32_t previous_;
+};
+
+// During a call of the print hook: the line of the map brush its text is about (0: none).
+std::int32_t CompilerMessageBrushLine();
+
+// A report's text for the closing line of a run: without its line ends, followed by " (brush on
+// line N)" when it is about a brush and does not name that line itself.
+std::string DescribeReport(const char* text, std::int32_t brushLine);
+
+// ---- Messages computed away from the caller's thread --------------------------------------------
+
+// What a text was handed to.
+enum class TextChannel : std::uint8_t {
+    kHook,       // the print hook
+    kConsole,    // the process's standard output
+    kReport,     // the print hook, as an error or a warning (RepeatedReportLimit)
+    kReportEnd,  // the print hook: the line end of the error before it
+};
+
+struct CapturedText {
+    std::string text;
+    TextChannel channel;
+    std::string kind;        // of a report
+    std::int32_t brushLine;  // the brush it is about (0: none)
+};
+
 // The messages of one work item computed away from the caller's thread: each text the thread
 // handed to the print hook or wrote to standard output (one entry per call, so that they later
-// come out as the same calls, with `toConsole` telling which went where), and whether the item
-// stopped (CompilerStop, MarkCompilerStopped).
+// come out as the same calls), and whether the item stopped (CompilerStop,
+// MarkCompilerStopped).
 struct CapturedMessages {
-    std::vector<std::string> texts;
-    std::vector<bool> toConsole;
+    std::vector<CapturedText> texts;
     bool stopped = false;
 };
 // From now on this thread's texts and stops go into `capture` (owned by the caller, alive
@@ -84,8 +149,9 @@ void EndMessageCapture();
 // This thread's capture (null when its texts go to the print hook), so that a capture begun
 // inside another can give it back: BeginMessageCapture(previous) after EndMessageCapture.
 CapturedMessages* CurrentMessageCapture();
-// Hands the captured texts to the print hook (or standard output) in their order, then sets the
-// stop mark when the item stopped.  On the caller's thread, when the item's turn has come.
+// Hands the captured texts on as they came (into this thread's capture when it has one, else to
+// the print hook or standard output), then sets the stop mark when the item stopped.  On the
+// caller's thread, when the item's turn has come.
 void ReplayCapturedMessages(const CapturedMessages& capture);
 
 // Reports one progress step to the progress hook.

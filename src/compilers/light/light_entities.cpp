@@ -82,8 +82,8 @@ void FinishEntity(LightEntity& entity) {
     if (entity.classname == "light" && !entity.targetname.empty() && entity.style == 0) {
         std::int32_t style = SetStyleForTargets(entity.targetname.c_str(), true);
         if (style < 0) {
-            CompilerPrint("WARNING: more than %i switchable light styles: %s stays unswitched\n",
-                          kMaxSwitchableStyles, entity.targetname.c_str());
+            CompilerWarning("WARNING: more than %i switchable light styles: %s stays unswitched\n",
+                            kMaxSwitchableStyles, entity.targetname.c_str());
             return;
         }
         entity.style = style;
@@ -154,9 +154,9 @@ void LinkEntityTargets() {
                 entity.targetEntity = &gLightEntities[j];
         }
         if (!entity.targetEntity) {
-            CompilerPrint("WARNING: entity at (%i,%i,%i) (%s) has unmatched target\n",
-                          static_cast<int>(entity.origin[0]), static_cast<int>(entity.origin[1]),
-                          static_cast<int>(entity.origin[2]), entity.classname.c_str());
+            CompilerWarning("WARNING: entity at (%i,%i,%i) (%s) has unmatched target\n",
+                            static_cast<int>(entity.origin[0]), static_cast<int>(entity.origin[1]),
+                            static_cast<int>(entity.origin[2]), entity.classname.c_str());
             continue;
         }
         if (entity.targetEntity->style != 0) {

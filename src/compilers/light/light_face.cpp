@@ -145,7 +145,7 @@ void StoreFaceLight(std::int32_t faceNumber, const FaceLightResult& result) {
     face.lightofs = -1;
     std::memset(face.styles, kNoLightStyle, sizeof face.styles);
     if (result.tooManyStyles && TakeTooManyStylesWarning())
-        CompilerPrint("WARNING: Too many light styles on a face\n");
+        CompilerWarning("WARNING: Too many light styles on a face\n");
     if (result.numStyles > 0) StoreFaceMaps(face, result);
 }
 

@@ -50,6 +50,7 @@ int LightMain(const char* bspPath, CompilerPrintHook printHook, CompilerProgress
     gCompilerPrintHook = printHook;
     gCompilerProgressHook = progressHook;
     if (!bspPath) bspPath = "";
+    const RepeatedReportLimit limit;
     try {
         CompilerPrint("----- LightFaces ----\n");
         ResetLightRun();

@@ -111,6 +111,7 @@ void MakeBrushFace(BrushBuild& build, std::int32_t plane, const float* points, s
         AddPointToBounds(face->points[p], build.mins, build.maxs);
     }
     face->texturenum = build.planes[plane].texinfo;
+    face->brushline = build.line;
     face->planenum =
         FindPlaneOfPoints(build.planes[plane].plane, face->points, count, &face->planeside);
     face->next = build.faces;
@@ -249,22 +250,47 @@ std::int32_t KeepBehindPlane(const double (*from)[3], std::int32_t count, const 
     return kept;
 }
 
+// Cuts the square of working plane `i` down to the part behind every other working plane, into
+// build.polygon[*current]; answers its count of points, 0 when nothing is left.
+std::int32_t CutPlaneSquare(BrushBuild& build, std::int32_t i, std::int32_t* current) {
+    std::int32_t count = PlaneSquare(build.planes[i].exact, build.polygon[0]);
+    *current = 0;
+    for (std::int32_t j = 0; j < build.numPlanes; ++j) {
+        if (j == i) continue;
+        const std::int32_t kept = KeepBehindPlane(
+            build.polygon[*current], count, build.planes[j].exact, build.polygon[1 - *current]);
+        if (kept == 0) return 0;
+        if (kept < 0) continue;
+        count = kept;
+        *current = 1 - *current;
+    }
+    return count;
+}
+
+// Whether one of the points lies as far from the plane's centre as the square's sides: the face
+// reaches the square's edge.  A face of a closed brush whose corners lie within the coordinate
+// range stays well inside it (kFaceSquareReach is four times that range).
+bool ReachesSquareEdge(const double (*points)[3], std::int32_t count, const ExactPlane& plane) {
+    constexpr double kEdge = kFaceSquareReach - 1;
+    for (std::int32_t p = 0; p < count; ++p) {
+        double distance = 0;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const double d = points[p][k] - plane.normal[k] * plane.dist;
+            distance += d * d;
+        }
+        if (distance >= kEdge * kEdge) return true;
+    }
+    return false;
+}
+
 // The face of working plane `i`: its square cut down to the part behind every other working
 // plane, or null when nothing is left.  The cuts are made in double precision and rounded once:
 // where two planes meet at a shallow angle (the sides of a large round brush), a small error
 // in a cut moves their corner far along the edge.
 Winding* CutBrushPlaneFace(BrushBuild& build, std::int32_t i) {
-    std::int32_t count = PlaneSquare(build.planes[i].exact, build.polygon[0]);
     std::int32_t current = 0;
-    for (std::int32_t j = 0; j < build.numPlanes; ++j) {
-        if (j == i) continue;
-        const std::int32_t kept = KeepBehindPlane(
-            build.polygon[current], count, build.planes[j].exact, build.polygon[1 - current]);
-        if (kept == 0) return nullptr;
-        if (kept < 0) continue;
-        count = kept;
-        current = 1 - current;
-    }
+    const std::int32_t count = CutPlaneSquare(build, i, &current);
+    if (count == 0) return nullptr;
     Winding* w = NewWinding(count);
     w->numpoints = count;
     for (std::int32_t p = 0; p < count; ++p) {
@@ -350,18 +376,6 @@ struct UnexpandedBrush {
 };
 std::vector<UnexpandedBrush> gUnexpandedBrushes;
 
-// Hands captured texts to the capture or print hook the caller's texts go to, as they came.
-void PrintCapturedTexts(const CapturedMessages& captured) {
-    for (std::size_t k = 0; k < captured.texts.size(); ++k) {
-        if (captured.toConsole[k]) {
-            ConsolePrint("%s", captured.texts[k].c_str());
-        } else {
-            CompilerPrintText(captured.texts[k].c_str());
-        }
-    }
-    if (captured.stopped) MarkCompilerStopped();
-}
-
 const UnexpandedBrush* KeptUnexpandedBrush(const MapBrush* brush) {
     const auto entry = static_cast<std::size_t>(brush->unexpanded) - 1;
     if (brush->unexpanded <= 0 || entry >= gUnexpandedBrushes.size()) return nullptr;
@@ -388,6 +402,7 @@ void CopyUnexpandedBrush(BrushBuild& build, const UnexpandedBrush& kept) {
         face->numpoints = from.numpoints;
         std::copy_n(kept.polygons.Point(from, 0), 3 * from.numpoints, &face->points[0][0]);
         face->texturenum = build.planes[from.plane].texinfo;
+        face->brushline = build.line;
         face->planenum = from.planenum;
         face->planeside = from.planeside;
         *tail = face;
@@ -395,7 +410,7 @@ void CopyUnexpandedBrush(BrushBuild& build, const UnexpandedBrush& kept) {
     }
     VectorCopy(kept.polygons.mins, build.mins);
     VectorCopy(kept.polygons.maxs, build.maxs);
-    PrintCapturedTexts(kept.texts);
+    ReplayCapturedMessages(kept.texts);
 }
 
 // ---- Brushes built ahead on the work threads --------------------------------------------------
@@ -449,7 +464,7 @@ const BrushPolygons& BuildUnexpandedFaces(BrushBuild& build, const MapBrush* bru
     }
     EndMessageCapture();
     if (outer) BeginMessageCapture(outer);
-    PrintCapturedTexts(texts);
+    ReplayCapturedMessages(texts);
     return KeepUnexpandedBrush(build, brush, std::move(texts)).polygons;
 }
 
@@ -648,6 +663,17 @@ void PrebuildBrush(const MapBrush* brush, bool world, PrebuiltBrush& built) {
 
 }  // namespace
 
+bool BrushPlanesLeaveItOpen(const MapBrush* brush) {
+    BrushBuild& build = tBrushBuild;
+    StartBrushBuild(build, brush, 0);
+    for (std::int32_t i = 0; i < build.numPlanes; ++i) {
+        std::int32_t current = 0;
+        const std::int32_t count = CutPlaneSquare(build, i, &current);
+        if (ReachesSquareEdge(build.polygon[current], count, build.planes[i].exact)) return true;
+    }
+    return false;
+}
+
 void PrebuildMapBrushes() {
     ReleasePrebuiltBrushes();
     std::vector<bool> inWorld(static_cast<std::size_t>(gNumMapBrushes), false);
@@ -705,13 +731,14 @@ CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool wor
     if (brush->leftOut) return nullptr;
     std::int32_t contents = BrushContents(brush, hull, world);
     if (contents == 0) return nullptr;
+    const CompilerMessageBrush about(brush->line);
     BrushBuild& build = tBrushBuild;
     StartBrushBuild(build, brush, hull);
     const PrebuiltBrush* prebuilt = PrebuiltBrushOf(brush);
     BrushPolygons scratch;
     const BrushPolygons& unexpanded = BuildUnexpandedFaces(build, brush, prebuilt, scratch);
     if (!build.faces) {
-        CompilerPrint("WARNING: couldn't create brush faces\n");
+        CompilerWarning("WARNING: couldn't create brush faces\n");
         return nullptr;
     }
     if (hull != 0 && prebuilt && prebuilt->grown[hull - 1].built) {

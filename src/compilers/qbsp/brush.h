@@ -49,11 +49,16 @@ std::int32_t BrushContents(const MapBrush* brush, std::int32_t hull, bool world)
 // The caller owns the set (FreeBrushSet).  Stops early when the run was stopped.
 BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull);
 
-// The brush of one map brush in `hull`, or null when it takes no part in the hull or encloses no
-// volume ("WARNING: couldn't create brush faces").  The caller owns the brush (FreeBrush).  A
+// The brush of one map brush in `hull`, or null when it takes no part in the hull, was left out
+// when read, or encloses no volume ("WARNING: couldn't create brush faces").  Its texts are about
+// the brush (CompilerMessageBrush).  The caller owns the brush (FreeBrush).  A
 // brush that fills one of the builder's tables reports it once, naming its line ("Brush on line
 // %i: ..."), and is built from what the tables hold.
 CompileBrush* MakeBrushRecord(const MapBrush* brush, std::int32_t hull, bool world);
+
+// Whether the planes of `brush` leave it open: the space behind all of them is unbounded (four
+// planes round a column, say), or reaches past every coordinate of the map.
+bool BrushPlanesLeaveItOpen(const MapBrush* brush);
 
 // Builds every map brush's faces for the hulls on the work threads, except the lookups of their
 // planes and the checks of the faces: the loads that follow on the calling thread then only look

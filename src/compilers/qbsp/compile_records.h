@@ -55,6 +55,7 @@ struct CompileFace {
     CompileFace* counterpart;   // the face it was copied to, or the next fragment of it
     std::int32_t outputnumber;  // index in the BSP faces table, -1 until written
     std::int32_t numpoints;     // -1: merged into another face, waiting to be freed
+    std::int32_t brushline;     // the line of the map brush it was cut from (0: none)
     float points[kMaxFacePoints][3];
     std::int32_t edges[kMaxFacePoints];
 };

@@ -351,6 +351,7 @@ CompileFace* CopyFaceShell(const CompileFace* face) {
     shell->planenum = face->planenum;
     shell->planeside = face->planeside;
     shell->texturenum = face->texturenum;
+    shell->brushline = face->brushline;
     shell->counterpart = face->counterpart;
     shell->contents[0] = face->contents[0];
     shell->contents[1] = face->contents[1];
@@ -383,6 +384,7 @@ void SplitClassifiedFace(CompileFace* face, const BrushPlane& plane, const FaceS
         *front = face;
         return;
     }
+    const CompilerMessageBrush about(face->brushline);
     CompileFace* pieces[2] = {CopyFaceShell(face), CopyFaceShell(face)};
     bool overflow[2] = {false, false};
     auto add = [&](std::int32_t piece, const float* point) {
@@ -413,6 +415,7 @@ void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front,
                CompileFace** back) {
     *front = *back = nullptr;
     if (face->numpoints < 0) {
+        const CompilerMessageBrush about(face->brushline);
         CompilerError("SplitFace: freed face");
         return;
     }
@@ -467,7 +470,10 @@ void CalcSurfaceInfo(CompileSurface* surface) {
     if (!surface->faces) CompilerError("CalcSurfaceInfo: surface without a face");
     ClearBounds(surface->mins, surface->maxs);
     for (const CompileFace* face = surface->faces; face; face = face->next) {
-        if (face->contents[0] >= 0 || face->contents[1] >= 0) CompilerError("Bad contents");
+        if (face->contents[0] >= 0 || face->contents[1] >= 0) {
+            const CompilerMessageBrush about(face->brushline);
+            CompilerError("Bad contents");
+        }
         for (std::int32_t i = 0; i < face->numpoints; ++i)
             AddPointToBounds(face->points[i], surface->mins, surface->maxs);
     }

@@ -42,8 +42,8 @@ void SplitFace(CompileFace* face, const BrushPlane& plane, CompileFace** front, 
 bool SplitFaceToFit(CompileFace* face, const BrushPlane& plane, CompileFace* front[2],
                     CompileFace* back[2]);
 
-// A new face with the plane, side, texture mapping, counterpart link and contents of `face`,
-// and no points.
+// A new face with the plane, side, texture mapping, brush line, counterpart link and contents of
+// `face`, and no points.
 CompileFace* CopyFaceShell(const CompileFace* face);
 
 // Sets the surface's bounds from its faces' points; reports "CalcSurfaceInfo: surface without

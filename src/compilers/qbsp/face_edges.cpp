@@ -77,6 +77,7 @@ void RecordPlane(PooledVertex& vertex, std::int32_t planenum) {
 void WriteFace(CompileFace* face) {
     face->outputnumber = -1;
     if (face->numpoints > kMaxFacePoints) {
+        const CompilerMessageBrush about(face->brushline);
         CompilerErrorF("WriteFace: %i points", face->numpoints);
         face->numpoints = kMaxFacePoints;
     }
@@ -201,7 +202,10 @@ std::int32_t GetEdge(const float* p1, const float* p2, const CompileFace* face) 
 }
 
 std::int32_t EdgeBetween(std::int32_t va, std::int32_t vb, const CompileFace* face) {
-    if (face->contents[0] == 0) CompilerError("GetEdge: 0 contents");
+    if (face->contents[0] == 0) {
+        const CompilerMessageBrush about(face->brushline);
+        CompilerError("GetEdge: 0 contents");
+    }
     ++gFaceEdgeCounts.triedEdges;
 
     auto open = gOpenEdges.find(EdgeKey(vb, va));

@@ -64,6 +64,27 @@ bool FindSharedEdge(const CompileFace* f1, const CompileFace* f2, std::int32_t* 
     return false;
 }
 
+// Whether a merge's outline stays convex at `corner`, where one face's edge runs along `along`
+// and the other face's outline goes on to `other` (`ahead`) or comes from it: `other` may not
+// lie beyond the edge's line, on the outside seen along the plane's `normal`.  On the line the
+// corner is no corner (`keep` false), and `other` must lie on the side the outline runs to: on
+// the other side the outline would fold back over the line, as where two faces run along one
+// line for different lengths.
+bool StaysConvex(const float* normal, const float* corner, const Vec3 along, const float* other,
+                 bool ahead, bool* keep) {
+    Vec3 edgeNormal;
+    Vec3 delta;
+    CrossProduct(normal, along, edgeNormal);
+    VectorNormalize(edgeNormal);
+    VectorSubtract(other, corner, delta);
+    const double dot = DotProduct(delta, edgeNormal);
+    if (dot > kEqualEpsilon) return false;
+    *keep = dot < -kEqualEpsilon;
+    if (*keep) return true;
+    const double forward = DotProduct(delta, along);
+    return ahead ? forward > 0 : forward < 0;
+}
+
 // The merge of two faces that may merge and whose bounds meet: null when they share no edge,
 // the union would not be convex or would have too many points.
 CompileFace* JoinAtSharedEdge(const CompileFace* f1, const CompileFace* f2) {
@@ -79,23 +100,17 @@ CompileFace* JoinAtSharedEdge(const CompileFace* f1, const CompileFace* f2) {
     VectorCopy(gBrushPlanes[f1->planenum].normal, planeNormal);
     if (f1->planeside) VectorNegate(planeNormal);
 
-    Vec3 delta;
-    Vec3 edgeNormal;
-    VectorSubtract(p1, f1->points[(i + n1 - 1) % n1], delta);
-    CrossProduct(planeNormal, delta, edgeNormal);
-    VectorNormalize(edgeNormal);
-    VectorSubtract(f2->points[(j + 2) % n2], p1, delta);
-    double dot = DotProduct(delta, edgeNormal);
-    if (dot > kEqualEpsilon) return nullptr;
-    const bool keep1 = dot < -kEqualEpsilon;
-
-    VectorSubtract(f1->points[(i + 2) % n1], p2, delta);
-    CrossProduct(planeNormal, delta, edgeNormal);
-    VectorNormalize(edgeNormal);
-    VectorSubtract(f2->points[(j + n2 - 1) % n2], p2, delta);
-    dot = DotProduct(delta, edgeNormal);
-    if (dot > kEqualEpsilon) return nullptr;
-    const bool keep2 = dot < -kEqualEpsilon;
+    // At p1 f1's edge arrives and f2's outline goes on; at p2 f2's outline arrives and f1's edge
+    // goes on.
+    Vec3 arriving;
+    Vec3 leaving;
+    VectorSubtract(p1, f1->points[(i + n1 - 1) % n1], arriving);
+    VectorSubtract(f1->points[(i + 2) % n1], p2, leaving);
+    bool keep1 = false;
+    bool keep2 = false;
+    if (!StaysConvex(planeNormal, p1, arriving, f2->points[(j + 2) % n2], true, &keep1) ||
+        !StaysConvex(planeNormal, p2, leaving, f2->points[(j + n2 - 1) % n2], false, &keep2))
+        return nullptr;
 
     if (n1 + n2 > kMaxFacePoints) return nullptr;
 

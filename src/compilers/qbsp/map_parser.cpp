@@ -3,16 +3,15 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "compilers/common/compiler_files.h"
 #include "compilers/common/compiler_report.h"
 #include "compilers/common/compiler_text.h"
+#include "compilers/qbsp/brush.h"
 
 MapEntity gMapEntities[kMaxMapEntities];
 std::int32_t gNumMapEntities = 0;
@@ -44,7 +43,8 @@ bool IsMapBlank(char c) {
 
 void EndParse(const char* message) {
     gScript->ended = true;
-    CompilerStop("%s", message);
+    MarkCompilerStopped();
+    CompilerError(message);
 }
 
 void ReportIncomplete(bool crossLine) {
@@ -311,7 +311,7 @@ ExactPlane ExactPlaneOfLine(const FaceLine& line) {
 void AddFaceLine(MapBrush* brush, std::int32_t* faceCount, const FaceLine& line) {
     for (MapFace* face = brush->faces; face; face = face->next) {
         if (LiesOnPlane(line.points, face->plane)) {
-            CompilerPrint("WARNING: brush with duplicate plane\n");
+            CompilerWarning("WARNING: brush with duplicate plane\n");
             return;
         }
     }
@@ -323,7 +323,7 @@ void AddFaceLine(MapBrush* brush, std::int32_t* faceCount, const FaceLine& line)
     CrossProduct(t1, t2, plane.normal);
     const Vec3 zero = {0, 0, 0};
     if (VectorsNearlyEqual(plane.normal, zero)) {
-        CompilerPrint("WARNING: brush plane with no normal\n");
+        CompilerWarning("WARNING: brush plane with no normal\n");
         return;
     }
     VectorNormalize(plane.normal);
@@ -370,11 +370,18 @@ void ReadBrushLines() {
         AddFaceLine(brush, &faceCount, line);
         if (s.ended) return;
     }
-    // Fewer than four planes bound no space: such a brush would fill the level.
-    if (faceCount >= 4 || s.ended) return;
-    CompilerErrorF("Brush on line %i: %i planes enclose nothing, the brush is left out",
-                   brush->line, faceCount);
-    brush->leftOut = true;
+    if (s.ended) return;
+    // Fewer than four planes bound no space, and planes that leave the brush open bound no
+    // solid: such a brush would fill the level, or reach far past it.
+    if (faceCount < 4) {
+        CompilerErrorF("Brush on line %i: %i planes enclose nothing, the brush is left out",
+                       brush->line, faceCount);
+        brush->leftOut = true;
+    } else if (BrushPlanesLeaveItOpen(brush)) {
+        CompilerErrorF("Brush on line %i: %i planes leave it open, the brush is left out",
+                       brush->line, faceCount);
+        brush->leftOut = true;
+    }
 }
 
 void ParseEpar() {
@@ -455,86 +462,8 @@ void ResetMapTables() {
     gBsp.numTexInfo = 0;
 }
 
-namespace {
-
-// While a text is parsed, each kind of message (its text with the numbers left out) is printed
-// only the first few times, so that a damaged file gives a short list; how many more were left
-// out follows at the end.
-class RepeatedMessageLimit {
-public:
-    RepeatedMessageLimit() : outer_(gCompilerPrintHook) {
-        current_ = this;
-        gCompilerPrintHook = Print;
-    }
-    ~RepeatedMessageLimit() {
-        gCompilerPrintHook = outer_;
-        current_ = nullptr;
-        for (const Kind& kind : kinds_) {
-            if (kind.count > kShown)
-                CompilerPrint("(%i more like \"%s\" left out)\n", kind.count - kShown,
-                              kind.first.c_str());
-        }
-    }
-    RepeatedMessageLimit(const RepeatedMessageLimit&) = delete;
-    RepeatedMessageLimit& operator=(const RepeatedMessageLimit&) = delete;
-
-private:
-    static constexpr std::int32_t kShown = 5;
-    struct Kind {
-        std::string first;
-        std::int32_t count;
-    };
-
-    static void Print(const char* text) { current_->Take(text); }
-
-    void Take(const char* text) {
-        // An error's line end comes as a call of its own.
-        if (std::strcmp(text, "\n") == 0) {
-            if (!lastLeftOut_) Pass(text);
-            return;
-        }
-        std::string pattern;
-        for (const char* c = text; *c; ++c) {
-            if (*c >= '0' && *c <= '9') {
-                if (pattern.empty() || pattern.back() != '#') pattern += '#';
-            } else {
-                pattern += *c;
-            }
-        }
-        auto known = byPattern_.find(pattern);
-        if (known == byPattern_.end()) {
-            std::string first = text;
-            while (!first.empty() && first.back() == '\n')
-                first.pop_back();
-            known = byPattern_.emplace(pattern, kinds_.size()).first;
-            kinds_.push_back({first, 0});
-        }
-        Kind* kind = &kinds_[known->second];
-        lastLeftOut_ = ++kind->count > kShown;
-        if (!lastLeftOut_) Pass(text);
-    }
-
-    void Pass(const char* text) {
-        if (outer_) {
-            outer_(text);
-        } else {
-            std::fputs(text, stdout);
-        }
-    }
-
-    static RepeatedMessageLimit* current_;
-    CompilerPrintHook outer_;
-    std::vector<Kind> kinds_;  // in the order first seen
-    std::unordered_map<std::string, std::size_t> byPattern_;
-    bool lastLeftOut_ = false;
-};
-
-RepeatedMessageLimit* RepeatedMessageLimit::current_ = nullptr;
-
-}  // namespace
-
 bool ParseMapText(const char* text, std::size_t length) {
-    RepeatedMessageLimit limit;
+    RepeatedReportLimit limit;
     ResetMapTables();
     MapScript script;
     script.text.assign(text, text + length);

@@ -57,7 +57,7 @@ struct MapBrush {
     std::int32_t line;  // the line of its opening brace
     // 1 + the entry of its faces before any hull grew it, kept for the other hulls (0: none).
     mutable std::int32_t unexpanded;
-    // Refused when read (fewer than four planes): no hull takes it.
+    // Refused when read (fewer than four planes, or planes that leave it open): no hull takes it.
     bool leftOut;
 };
 
@@ -83,7 +83,8 @@ void ResetMapTables();
 void LoadMapFile(const char* path);
 // Empties the map tables and parses `length` bytes of .MAP text (the text ends at its first
 // zero byte, if any).  Returns true when the text was parsed to its end, false when the parse
-// ended early (the run is then stopped).
+// ended early (the run is then stopped).  A brush of fewer than four planes, or whose planes
+// leave it open, is reported by its line and left out.  Holds a RepeatedReportLimit.
 bool ParseMapText(const char* text, std::size_t length);
 
 // The texture number of `name` (case-sensitive), appending it when new.  -1, with the run

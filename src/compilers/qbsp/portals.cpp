@@ -77,7 +77,7 @@ Winding* NewNodePortalWinding(CompileNode* node) {
         p = p->next[side];
     }
     if (!winding && !CompilerStopped())
-        CompilerPrint("WARNING: CutNodePortals_r:new portal was clipped away\n");
+        CompilerWarning("WARNING: CutNodePortals_r:new portal was clipped away\n");
     return winding;
 }
 

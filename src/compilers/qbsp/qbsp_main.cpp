@@ -48,7 +48,7 @@ thread_local std::int32_t gHull = 0;
 // beforehand, and each entity's pairs as the first pass would print them before setting its
 // key (empty for the sequential passes).
 bool gModelsNamed = false;
-std::vector<std::vector<std::string>> gFirstPassPairs;
+std::vector<CapturedMessages> gFirstPassPairs;
 
 // The brushes of one hull loaded while the plane table was filled, for the hull's thread to go
 // on with instead of loading them again: each entity's set (null for an entity without one)
@@ -83,12 +83,17 @@ BrushSet* LoadHullBrushes(std::int32_t entity) {
     return set;
 }
 
-// The caller's print hook, and whether the run printed a text that reads as an error.
+// The caller's print hook, whether the run printed a text that reads as an error, and the first
+// such text with the brush it is about.
 CompilerPrintHook gCallerPrintHook = nullptr;
 bool gErrorPrinted = false;
+std::string gFirstError;
 
 void RunPrintHook(const char* text) {
-    if (ClassifyBspMessage(text) == BspMessageKind::kError) gErrorPrinted = true;
+    if (ClassifyBspMessage(text) == BspMessageKind::kError) {
+        if (!gErrorPrinted) gFirstError = DescribeReport(text, CompilerMessageBrushLine());
+        gErrorPrinted = true;
+    }
     if (gCallerPrintHook) {
         gCallerPrintHook(text);
     } else {
@@ -316,26 +321,31 @@ int QbspMain(const char* mapPath, const TextureWadFiles& wads, CompilerPrintHook
     gCompilerProgressHook = progressHook;
     gCallerPrintHook = printHook;
     gErrorPrinted = false;
+    gFirstError.clear();
     gCompilerPrintHook = RunPrintHook;
     if (!mapPath) mapPath = "";
-    try {
-        ResetRun();
-        gFiles.wads = wads;
-        gFiles.bsp = WithExtension(mapPath, ".bsp");
-        CompilerPrint("outputfile: %s\n", gFiles.bsp.c_str());
-        double start = SecondsNow();
-        OutputGroup outputs;
-        CompileMapFile(mapPath, gFiles.bsp.c_str());
-        if (!CompilerStopped() && !gErrorPrinted) PutOutputsInPlace(outputs);
-        CompilerPrint("%5.1f seconds elapsed\n", SecondsNow() - start);
-    } catch (const std::bad_alloc&) {
-        ResetMapTables();
-        CompilerStop("Error parsing %s: not enough memory", mapPath);
+    {
+        const RepeatedReportLimit limit;
+        try {
+            ResetRun();
+            gFiles.wads = wads;
+            gFiles.bsp = WithExtension(mapPath, ".bsp");
+            CompilerPrint("outputfile: %s\n", gFiles.bsp.c_str());
+            double start = SecondsNow();
+            OutputGroup outputs;
+            CompileMapFile(mapPath, gFiles.bsp.c_str());
+            if (!CompilerStopped() && !gErrorPrinted) PutOutputsInPlace(outputs);
+            CompilerPrint("%5.1f seconds elapsed\n", SecondsNow() - start);
+        } catch (const std::bad_alloc&) {
+            ResetMapTables();
+            CompilerStop("Error parsing %s: not enough memory", mapPath);
+        }
     }
     if (CompilerStopped() && !gErrorPrinted)
         CompilerErrorF("Error parsing %s: the compile stopped, no BSP file was written", mapPath);
     else if (gErrorPrinted)
-        CompilerPrint("The compile reported an error: %s was not written\n", gFiles.bsp.c_str());
+        CompilerPrint("The compile reported an error: %s was not written.  The first error: %s\n",
+                      gFiles.bsp.c_str(), gFirstError.c_str());
     EndRun();
     gCompilerPrintHook = printHook;
     return 0;
@@ -404,7 +414,7 @@ bool PrepareHullPlanes() {
                 BeginMessageCapture(&pairs);
                 PrintEntityPairs(&e);
                 BeginMessageCapture(&dropped);
-                gFirstPassPairs[static_cast<std::size_t>(entity)] = std::move(pairs.texts);
+                gFirstPassPairs[static_cast<std::size_t>(entity)] = std::move(pairs);
                 char name[16];
                 std::snprintf(name, sizeof name, "*%i", model++);
                 PutKeyValue(&e, "model", name);
@@ -587,8 +597,7 @@ void CompileEntityModel(std::int32_t entity) {
         char name[16];
         std::snprintf(name, sizeof name, "*%i", EmitTables().numModels);
         if (gHull == 1 && gModelsNamed) {
-            for (const std::string& text : gFirstPassPairs[static_cast<std::size_t>(entity)])
-                CompilerPrintText(text.c_str());
+            ReplayCapturedMessages(gFirstPassPairs[static_cast<std::size_t>(entity)]);
         } else {
             PrintEntityPairs(&e);
         }

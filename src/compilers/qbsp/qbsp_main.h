@@ -21,8 +21,9 @@
 
 // Compiles `mapPath` into the BSP file of the same name (extension ".bsp"), with the textures
 // from the WAD2 file at `wadPath`.  Stores both hooks for the run (either may be null) and
-// returns 0 whatever happened; after an error it prints "The compile reported an error: <bsp> was
-// not written".
+// returns 0 whatever happened; after an error its last line is "The compile reported an error:
+// <bsp> was not written.  The first error: <text>", the text followed by " (brush on line N)"
+// when it is about a brush whose line it does not name.  Holds a RepeatedReportLimit for the run.
 int QbspMain(const char* mapPath, const char* wadPath, CompilerPrintHook printHook,
              CompilerProgressHook progressHook);
 // The same with the textures from several WAD2 files (see TextureWadFiles).

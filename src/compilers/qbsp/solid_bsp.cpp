@@ -780,6 +780,7 @@ void LinkConvexFaces(CompileSurface* surfaces, CompileNode* leaf) {
             if (!leaf->contents) {
                 leaf->contents = f->contents[0];
             } else if (f->contents[0] != leaf->contents) {
+                const CompilerMessageBrush about(f->brushline);
                 CompilerError("Mixed face contents in leafnode");
             }
         }
@@ -832,6 +833,7 @@ void SubdivideFace(CompileFace** link) {
             double length = VectorNormalize(plane.normal);
             plane.dist = static_cast<float>((mins + gSubdivideSize - 16) / length);
             CompileFace* next = face->next;
+            const std::int32_t brushline = face->brushline;
             CompileFace* fronts[2];
             CompileFace* backs[2];
             if (SplitFaceToFit(face, plane, fronts, backs)) {
@@ -850,6 +852,7 @@ void SubdivideFace(CompileFace** link) {
             CompileFace* front = fronts[0];
             CompileFace* back = backs[0];
             if (!front || !back) {
+                const CompilerMessageBrush about(brushline);
                 CompilerError("SubdivideFace: didn't split the polygon");
                 CompileFace* piece = front ? front : back;
                 if (piece) {

@@ -152,14 +152,14 @@ void TEX_InitFromWad(const char* path) {
 std::int32_t ReadWadTexture(const char* name, std::uint8_t* destination, std::int32_t room) {
     const FoundLump found = FindWadLump(name);
     if (!found.lump) {
-        CompilerPrint("WARNING: texture %s not found\n", name);
+        CompilerWarning("WARNING: texture %s not found\n", name);
         ++gLeftOut.missing;
         return 0;
     }
     const std::uint8_t* data =
         reinterpret_cast<const std::uint8_t*>(found.wad->image.data()) + found.lump->filepos;
     if (!IsWholeMipTexture(data, found.lump->disksize)) {
-        CompilerPrint("WARNING: texture %s is damaged\n", name);
+        CompilerWarning("WARNING: texture %s is damaged\n", name);
         ++gLeftOut.damaged;
         return 0;
     }
@@ -190,7 +190,7 @@ void WriteTextureLump(const TextureWadFiles& files) {
     gBsp.texDataSize = 0;
     gLeftOut = {};
     if (!WorldWadKey()[0]) {
-        CompilerPrint("WARNING: no wadfile specified\n");
+        CompilerWarning("WARNING: no wadfile specified\n");
         return;
     }
     TEX_InitFromWads(files);

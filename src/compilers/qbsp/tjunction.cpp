@@ -365,7 +365,10 @@ void CopyWorkingFaceInto(CompileFace* face) {
 // Cuts pieces of at most kMaxFixedFacePoints points off the working face until the rest fits
 // `face`; the pieces go on `list` and are chained to `face` through counterpart links.
 void SplitFaceForTjunc(CompileFace* face, CompileFace** list) {
-    if (face->counterpart) CompilerError("SplitFaceForTjunc: f->original");
+    if (face->counterpart) {
+        const CompilerMessageBrush about(face->brushline);
+        CompilerError("SplitFaceForTjunc: f->original");
+    }
     CompileFace* chain = nullptr;
     while (gWork.numpoints > kMaxFixedFacePoints) {
         ++gTJunctionCounts.facesAdded;

@@ -39,6 +39,7 @@ int VisMain(const char* bspPath) {
     if (!bspPath) bspPath = "";
     ClearCompilerStop();
     bool written = false;
+    const RepeatedReportLimit limit;
     try {
         CompilerError("---- vis ----\n");
         const double start = SecondsNow();

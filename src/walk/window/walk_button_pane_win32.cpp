@@ -122,8 +122,11 @@ void K_WalkButtonBar::Act(std::int32_t index, bool tracked) {
 
 void K_WalkButtonBar::ButtonPressed(std::int32_t index, std::int32_t) {
     if (IsMoveButton(index)) SetButtonState(index, kButtonDown);
-    // Any button ends an orbit in progress.
-    if (view_) view_->StopOrbit();
+    // Any button ends an orbit or a tour in progress.
+    if (view_) {
+        view_->StopOrbit();
+        view_->EndOwnersTour();
+    }
     Act(index, false);
 }
 

@@ -140,6 +140,8 @@ public:
     void ContinueKeyMoves();
     // Ends an orbit in progress (the walk buttons stop it).
     void StopOrbit() { orbiting_ = 0; }
+    // Ends the owner's tour in progress (a press on the view or its walk buttons).
+    void EndOwnersTour();
 
 protected:
     // Moves the camera (collision-checked with option 0x800) by the move, `steps` times, and

@@ -239,8 +239,13 @@ void K_WalkViewPane::HitAt(std::int32_t h, std::int32_t v, HitRecord* hit) {
         h, v, hit);
 }
 
+void K_WalkViewPane::EndOwnersTour() {
+    if (auto* tour = dynamic_cast<WalkTourControl*>(owner_)) tour->EndTour();
+}
+
 void K_WalkViewPane::MouseDown(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
     orbiting_ = 0;
+    EndOwnersTour();
     // A press ends every key's move: its key-up may go elsewhere.
     StopKeyMoves();
     if (tool_ == kWalkToolWalk) {
@@ -420,6 +425,7 @@ void K_WalkViewPane::ContinueKeyMoves() {
 
 std::int32_t K_WalkViewPane::KeyDown(std::int32_t key, std::int32_t modifiers) {
     if (modifiers & kWalkLeftButton) return 0;
+    EndOwnersTour();
     if (DropKeysForWaitingMouse()) return 1;
     // A key-down of a key already held is the system's repeat: the pace moves, not the repeat.
     const bool repeated = keys_.Holds(key);
@@ -455,6 +461,8 @@ std::int32_t K_WalkViewPane::KeyUp(std::int32_t key, std::int32_t modifiers) {
 std::int32_t K_WalkViewPane::HandleCommand(std::int32_t code, std::int32_t) {
     switch (code) {
         case kCommandOrbit:
+            // The timer's tick paces a tour as it paces an orbit.
+            if (auto* tour = dynamic_cast<WalkTourControl*>(owner_)) tour->TourTick();
             // Orbiting needs the Orbit tool and a press that started it; no button selects the
             // tool, so the timer's command changes nothing otherwise.
             if (tool_ == kWalkToolOrbit && orbiting_) {

@@ -38,6 +38,7 @@ inline constexpr std::int32_t kWalkButtonPaneAltKind = 52;
 class K_WalkWindow : public K_DocumentEditor,
                      public WalkRecordPlayTarget,
                      public K_WalkMenuTarget,
+                     public WalkTourControl,
                      private WalkWindowSite {
 public:
     // Stopped; the controller; its view and button panes through its own factory; the owner's
@@ -75,9 +76,14 @@ public:
     std::int32_t GetRecordPlayState() const { return state_; }
     // The Walk menu's view of the same: record, play and stop can always be asked for.
     std::int32_t RecordPlayState() override { return state_; }
-    // 1 records, 2 plays the recorded viewpoints (until the tour stops) and then stops, 4 stops
-    // recording; the record palette shows the state.
+    // 1 records (a new path), 2 begins the tour of the recorded viewpoints (stopped at once when
+    // there are none), 4 stops recording or the tour; the record palette shows the state.
     void SetRecordPlayState(std::int32_t state) override;
+    // While playing, each tick shows the next viewpoint; after the last the window stops, the
+    // camera where the recording ended.
+    void TourTick() override;
+    // A press while playing stops the tour where it stands.
+    void EndTour() override;
     // 1 takes the button strip out of the view's window; the scene host switches the window.
     void SetFullScreen(std::int32_t flag);
     void SetWalkFullScreen(std::int32_t on) override { SetFullScreen(on); }

@@ -17,6 +17,12 @@ void PassUp(K_Controller* owner, K_Object* sender, std::int32_t kind, std::int32
     if (owner) owner->ReceiveCommand(sender, kind, code, value);
 }
 
+// The views show the observer's new place, and the document keeps it.
+void TellObserverMoved(K_Controller* owner) {
+    PassUp(owner, nullptr, kNoticeChange, kCodeObserver, 0);
+    if (owner) owner->SetModified(1);
+}
+
 }  // namespace
 
 void CarryWalkCommand(WalkWindowSite* site, K_Controller* owner, K_Observer* camera,
@@ -24,8 +30,7 @@ void CarryWalkCommand(WalkWindowSite* site, K_Controller* owner, K_Observer* cam
                       std::int32_t value) {
     switch (WalkCommandRouteOf(kind, code)) {
         case WalkCommandRoute::kObserverMoved:
-            PassUp(owner, nullptr, kind, code, 0);
-            if (owner) owner->SetModified(1);
+            TellObserverMoved(owner);
             return;
         case WalkCommandRoute::kPassCode:
             PassUp(owner, nullptr, kind, code, 0);
@@ -56,7 +61,7 @@ void CarryWalkCommand(WalkWindowSite* site, K_Controller* owner, K_Observer* cam
                 host->SetObserverOrientationMode(value);
             return;
         case WalkCommandRoute::kTour:
-            TourWalkViewpoints(owner, camera);
+            BeginWalkTour(owner, camera);
             return;
     }
 }
@@ -96,13 +101,20 @@ void ApplyWalkSettingsUse(const WalkSettingsUse& use, K_Observer* camera, WalkSe
     view->RedrawAll();
 }
 
-void TourWalkViewpoints(K_Controller* owner, K_Observer* camera) {
-    if (auto* host = dynamic_cast<K_SceneHost*>(owner)) {
-        host->TourViewpoints();
-    } else if (camera) {
+std::int32_t BeginWalkTour(K_Controller* owner, K_Observer* camera) {
+    if (auto* host = dynamic_cast<K_SceneHost*>(owner))
+        host->SetObserverOrientationMode(0);
+    else if (camera)
         camera->SetRecordMode(0, 0);
-        if (camera->GoToViewpoint(0) == 0) camera->CycleViewpoints();
-    }
+    if (!camera || camera->GoToViewpoint(0) != 0) return 0;
+    TellObserverMoved(owner);
+    return 1;
+}
+
+std::int32_t AdvanceWalkTour(K_Controller* owner, K_Observer* camera) {
+    if (!camera || !camera->StepTour()) return 0;
+    TellObserverMoved(owner);
+    return 1;
 }
 
 K_ModelObject* WalkWindowObject(K_Observer* camera, const ControllerRecord* record) {

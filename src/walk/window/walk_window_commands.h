@@ -33,8 +33,8 @@ protected:
 // it: passed up to `owner` (with or without its sender and value; a selection of the window's
 // own `object` passes up as none), the document marked changed after an observer move, the
 // lighting editor opened on `object` (a document owner only), the scene's orientation mode set
-// (a scene host owner only), the viewpoints toured; the rest through the site.  Null owner or
-// camera: what needs them is left out.
+// (a scene host owner only), the tour of the viewpoints begun (BeginWalkTour); the rest through
+// the site.  Null owner or camera: what needs them is left out.
 void CarryWalkCommand(WalkWindowSite* site, K_Controller* owner, K_Observer* camera,
                       K_ModelObject* object, K_Object* sender, std::int32_t kind, std::int32_t code,
                       std::int32_t value);
@@ -43,6 +43,19 @@ void CarryWalkCommand(WalkWindowSite* site, K_Controller* owner, K_Observer* cam
 // document's texture information is refreshed and the view redraws.
 void CarryWalkNotice(WalkWindowSite* site, K_Controller* owner, K_Observer* camera,
                      std::int32_t kind, std::int32_t code);
+
+// The tour as the walk view and its button strip reach it through their window.
+class WalkTourControl {
+public:
+    // The program's timer ticked: a tour in progress shows its next viewpoint, or ends after
+    // its last.
+    virtual void TourTick() = 0;
+    // A key or mouse press ends a tour in progress where it stands.
+    virtual void EndTour() = 0;
+
+protected:
+    ~WalkTourControl() = default;
+};
 
 // The walk view as the window's settings reach it (K_WalkViewPane).
 class WalkSettingsView {
@@ -65,9 +78,15 @@ protected:
 // viewport afresh and redraws.  A null camera or view is left out.
 void ApplyWalkSettingsUse(const WalkSettingsUse& use, K_Observer* camera, WalkSettingsView* view);
 
-// Plays the recorded viewpoints: through a scene host owner, or else on the camera itself
-// (record mode off, the first viewpoint, then the tour).
-void TourWalkViewpoints(K_Controller* owner, K_Observer* camera);
+// The tour of the recorded viewpoints, which the window takes one viewpoint on at each tick of
+// the program's timer, so that the views show every step and the program answers meanwhile.
+// Begins it: record mode off (the scene host's, or the camera's own), the camera at the first
+// viewpoint and the owner told that the observer moved.  1 when there is a path to play; 0 when
+// there is none (the alert sounds).
+std::int32_t BeginWalkTour(K_Controller* owner, K_Observer* camera);
+// The tour one viewpoint on, the owner told: 1; 0 with nothing moved once the last viewpoint is
+// shown (the tour is over, the camera where the recording ended).
+std::int32_t AdvanceWalkTour(K_Controller* owner, K_Observer* camera);
 // The object the window colours: the camera's current object, or else the record's world.
 K_ModelObject* WalkWindowObject(K_Observer* camera, const ControllerRecord* record);
 // The object a recolour works on (the camera's current object, else `object`) given `colour`

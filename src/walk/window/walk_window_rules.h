@@ -66,9 +66,9 @@ bool IsOwnersWindowCode(std::int32_t code);
 std::int32_t WalkPreviewRollPitch(const std::int16_t angles[3]);
 
 // What the window does when its record palette sets a state: the command it sends itself (kind
-// and value, the code being the observer's).  Playing is a tour that returns when a key or mouse
-// press stops it: the palette shows playing meanwhile, and the window stops once it returns.  An
-// unknown state sends nothing.
+// and value, the code being the observer's).  Playing begins a tour, which the program's timer
+// then takes on one viewpoint a tick until the last one or a press: the window plays meanwhile.
+// An unknown state sends nothing.
 struct WalkRecordPlayStep {
     std::int32_t kind = 0;  // 0: nothing sent
     std::int32_t value = 0;

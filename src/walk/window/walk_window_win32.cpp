@@ -261,10 +261,19 @@ void K_WalkWindow::MoveCamera(const FixedVector3& position, const FixedVector3& 
 void K_WalkWindow::SetRecordPlayState(std::int32_t state) {
     const WalkRecordPlayStep step = WalkRecordPlayStepOf(state);
     state_ = state;
-    if (step.tour && recordPalette_) recordPalette_->ShowMode(kWalkPlaying);
     if (step.kind != 0) ReceiveCommand(this, step.kind, kWalkObserverMoved, step.value);
-    if (step.tour) state_ = kWalkStopped;
+    // Nothing recorded: the tour is over as it begins (the alert sounded).
+    if (step.tour && (!camera_ || camera_->ViewpointCount() == 0)) state_ = kWalkStopped;
     if (recordPalette_) recordPalette_->ShowMode(state_);
+}
+
+void K_WalkWindow::TourTick() {
+    if (state_ == kWalkPlaying && !AdvanceWalkTour(Upward(), camera_))
+        SetRecordPlayState(kWalkStopped);
+}
+
+void K_WalkWindow::EndTour() {
+    if (state_ == kWalkPlaying) SetRecordPlayState(kWalkStopped);
 }
 
 void K_WalkWindow::SetFullScreen(std::int32_t flag) {

@@ -1,7 +1,7 @@
 // Fuzz entry over the .MAP import: any bytes are read as a .MAP file into a new document, with
 // a texture transfer open as the import command opens it.  The report's counts must agree with
-// its notes (every skipped line and refused brush is one of each), and every object made must be
-// a valid mesh or group of the world.
+// its notes (every skipped line and refused brush is one of each, counted by its kind), and every
+// object made must be a valid mesh or group of the world.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QuakeImportReport& report = reader.Report();
     const std::size_t counted =
         report.counts[kReportInvalidGeometries] + report.counts[kReportUnknownLines];
-    if (counted != reader.Notes().size()) std::abort();
+    std::size_t noted = 0;
+    for (const QuakeImportNoteKind& kind : reader.NoteKinds())
+        noted += static_cast<std::size_t>(kind.count);
+    if (counted != noted) std::abort();
     CheckObjects(document->World());
     document->Destroy();
     return 0;

@@ -129,6 +129,39 @@ TEST_F(WalkWindowCommandsTest, CommandsGoUpOrToTheWindowWithTheirSenderOnlyWhere
     EXPECT_EQ(log_.text, "follow");
 }
 
+// Play begins the tour at the first recorded viewpoint; each step after it goes one viewpoint on,
+// and the owner hears of every move (its views redraw) until the last viewpoint is shown.
+TEST_F(WalkWindowCommandsTest, ATourBeginsAtTheFirstViewpointAndTellsTheOwnerOfEachStep) {
+    auto* observer = new K_Observer;
+    observer->Init(holder_);
+    EXPECT_EQ(BeginWalkTour(&owner_, observer), 0);  // nothing recorded
+    EXPECT_EQ(log_.text, "");
+    observer->SetRecordMode(1, 1);
+    for (std::int32_t i = 0; i < 3; ++i)
+        observer->MoveBy(0, 0, 10, 0, 0, 0);
+    ASSERT_EQ(observer->ViewpointCount(), 3);
+
+    const std::string moved = "up none " + std::to_string(kNoticeChange) + " " +
+                              std::to_string(kWalkObserverMoved) + " 0, modified 1";
+    CarryWalkCommand(&site_, &owner_, observer, objectA_, objectB_, kNoticeTour, kWalkObserverMoved,
+                     0);
+    EXPECT_EQ(log_.text, moved);
+    EXPECT_EQ(observer->RecordMode(), 0);
+    EXPECT_EQ(observer->Position()[2], 10);
+    for (const std::int16_t height : {20, 30}) {
+        log_.text.clear();
+        EXPECT_EQ(AdvanceWalkTour(&owner_, observer), 1);
+        EXPECT_EQ(log_.text, moved);
+        EXPECT_EQ(observer->Position()[2], height);
+    }
+    log_.text.clear();
+    EXPECT_EQ(AdvanceWalkTour(&owner_, observer), 0);
+    EXPECT_EQ(log_.text, "");
+    EXPECT_EQ(observer->Position()[2], 30);
+    EXPECT_EQ(observer->ViewpointCount(), 3);
+    observer->Dispose();
+}
+
 TEST_F(WalkWindowCommandsTest, NoticesRedrawOrApplyTheOwnersSettingsForcedOnAnEvent) {
     struct Case {
         std::int32_t kind, code;

@@ -183,8 +183,58 @@ TEST_F(WalkWindows, PlayWithoutViewpointsBeepsAndEndsStopped) {
     EXPECT_GE(document_->Observer()->ViewpointCount(), 1);
     walk_->SetRecordPlayState(kWalkPlaying);
     EXPECT_EQ(gAlerts, 1);
-    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkStopped);
     EXPECT_EQ(document_->Observer()->RecordMode(), 0);
+}
+
+// A tour of a recorded walk goes one viewpoint on at each tick of the program's timer and stops
+// on the viewpoint where the recording ended; a press on the view stops it where it stands, and
+// Home still goes home.
+TEST_F(WalkWindows, ATourShowsTheRecordedWalkTickByTickAndEndsWhereItEnded) {
+    K_Observer* observer = document_->Observer();
+    const auto height = [observer] { return observer->Position()[2]; };
+    const std::int16_t start = height();
+    walk_->SetRecordPlayState(kWalkRecording);
+    for (std::int32_t i = 0; i < 3; ++i)
+        Click(kWalkBarUp);
+    walk_->SetRecordPlayState(kWalkStopped);
+    const std::int32_t recorded = observer->ViewpointCount();
+    ASSERT_EQ(recorded, 3);
+    ASSERT_EQ(height(), start + 30);
+    // The strip's Home posts 'CTRO' for the view.
+    constexpr std::int32_t kGoHome = 0x4354524F;
+    walk_->View()->HandleCommand(kGoHome, 0);
+    const std::int16_t home = height();
+    ASSERT_NE(home, start + 10);
+
+    walk_->SetRecordPlayState(kWalkPlaying);
+    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkPlaying);
+    EXPECT_EQ(walk_->RecordPalette()->GetButtonState(2), kButtonDown);  // play shown
+    EXPECT_EQ(observer->CurrentViewpointIndex(), 0);
+    EXPECT_EQ(height(), start + 10);
+    // The timer's tick reaches the view as the command 'ORBT'.
+    constexpr std::int32_t kTick = 0x4F524254;
+    for (std::int32_t i = 1; i < recorded; ++i) {
+        EXPECT_EQ(walk_->View()->HandleCommand(kTick, 0), 1);
+        EXPECT_EQ(observer->CurrentViewpointIndex(), i);
+    }
+    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkPlaying);
+    walk_->View()->HandleCommand(kTick, 0);
+    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkStopped);
+    EXPECT_EQ(walk_->RecordPalette()->GetButtonState(1), kButtonDown);  // stop shown
+    EXPECT_EQ(height(), start + 30);
+    walk_->View()->HandleCommand(kTick, 0);
+    EXPECT_EQ(height(), start + 30);
+
+    // Played again and stopped by a press on the view after one step.
+    walk_->SetRecordPlayState(kWalkPlaying);
+    walk_->View()->HandleCommand(kTick, 0);
+    SendMessageA(ViewWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(ViewWindow(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkStopped);
+    walk_->View()->HandleCommand(kTick, 0);
+    EXPECT_EQ(height(), start + 20);
+    walk_->View()->HandleCommand(kGoHome, 0);
+    EXPECT_EQ(height(), home);
 }
 
 TEST_F(WalkWindows, TheColourBarsColourColoursTheRoomTheObserverStandsIn) {

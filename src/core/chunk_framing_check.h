@@ -1,0 +1,50 @@
+// ChunkFramingCheck: follows the chunk framing of a stream's bytes as they arrive, so that a body
+// being inflated is refused at its first impossible chunk header instead of once all of it is
+// in memory.
+//
+// The bytes are a run of chunks (a four-character tag, a big-endian length, the data and a pad
+// byte for an odd length, as K_Stream writes them).  The data of the container tags given is
+// itself a run of chunks that fills it exactly, and is followed inside (to a depth of 64); other
+// chunks' data is passed over.  A header is impossible when its tag is not four printable
+// characters (a run of zeros is no chunk), when its length is negative, or when its chunk runs past
+// its container or past the most the whole stream may hold.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+class ChunkFramingCheck {
+public:
+    // `containers`: the tags whose data is nothing but chunks.  `limit`: the most bytes the whole
+    // stream may hold.
+    ChunkFramingCheck(std::initializer_list<std::uint32_t> containers, std::int64_t limit);
+
+    void SetLimit(std::int64_t limit) { limit_ = limit; }
+    // Takes the stream's next `n` bytes; false once the bytes so far cannot be such chunks (and
+    // from then on).
+    bool Take(const std::uint8_t* bytes, std::int64_t n);
+    // The bytes taken so far.
+    std::int64_t Position() const { return position_; }
+
+private:
+    bool IsContainer(std::uint32_t tag) const;
+    // Checks the header just completed and enters its chunk.
+    bool EnterChunk();
+    // Leaves every container whose data ends at the position.
+    void LeaveEndedContainers();
+
+    struct OpenContainer {
+        std::int64_t dataEnd;
+        std::int64_t paddedEnd;
+    };
+
+    std::vector<std::uint32_t> containers_;
+    std::vector<OpenContainer> open_;
+    std::int64_t limit_ = 0;
+    std::int64_t position_ = 0;
+    std::int64_t skipTo_ = 0;  // the end of the data being passed over
+    std::uint8_t header_[8] = {};
+    std::int32_t headerBytes_ = 0;
+    bool failed_ = false;
+};

@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""The design tools of MZW.exe under a mapper's hand: X mouse and keys (xdotool) on the test's Xvfb
+server, clicks on the tools palette's buttons and the menus; the probe only reads windows and
+pixels.
+
+The road, in the Top view of a new document: a box clicked with the Hide tool is gone from the
+view, and Edit > Show All brings it back unselected; a box clicked with the Lock tool is drawn
+unselected and a click of the Select tool no longer selects it; two boxes grouped with Design >
+Group show the group's marks at once, at the corners of their joint box; a polygon of four
+corners is closed by a single click on its first corner, so that choosing another tool leaves
+the new object; a small Resize drag on that polygon, pressed on its side just off the middle,
+stretches the side in proportion and keeps the height; an anchor set with a Ctrl click of the
+Resize tool goes when the Resize button is chosen again, and the next drag scales about the
+polygon's middle.
+
+Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
+taken as black.
+
+  design_tools_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
+"""
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from first_level_road_test import (drive, road_main, FRAME_UNTITLED, Program, RoadError,  # noqa: E402
+                                   Session, log)
+
+# The tools palette's buttons: (row, column).
+SELECT, LOCK, HIDE, RESIZE, POLYGON, RECTANGLE = (1, 0), (2, 0), (2, 1), (3, 0), (4, 1), (4, 0)
+
+
+def dark(colour):
+    return max(colour) < 80
+
+
+def differing(a, b, rect):
+    """How many pixels of `rect` (left, top, right, bottom) differ between two pictures."""
+    left, top, right, bottom = rect
+    return sum(1 for y in range(top, bottom) for x in range(left, right)
+               if a.at(x, y) != b.at(x, y))
+
+
+def dark_pixels(picture, rect):
+    left, top, right, bottom = rect
+    return [(x, y) for y in range(top, bottom) for x in range(left, right)
+            if dark(picture.at(x, y))]
+
+
+def dark_box(picture, rect):
+    """The bounding box (left, top, right, bottom) of the dark pixels within `rect`."""
+    found = dark_pixels(picture, rect)
+    if not found:
+        return None
+    xs, ys = zip(*found)
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def around(point, reach):
+    return point[0] - reach, point[1] - reach, point[0] + reach + 1, point[1] + reach + 1
+
+
+class ToolsRoad:
+    def __init__(self, args):
+        self.args = args
+        self.s = Session(args)
+        self.p = Program(self.s)
+        self.work = os.path.abspath(args.work)
+
+    def prepare(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
+                                    "MZW.INI")
+        if os.path.exists(self.profile):
+            os.remove(self.profile)
+
+    # -- the Top view: its pixels measured from its middle, its pictures, the tools --
+
+    def start(self):
+        self.s.start()
+        self.p.frame(FRAME_UNTITLED)
+        self.s.find_origin()
+        self.top = self.p.view_pane(FRAME_UNTITLED, "Top View")
+        left, top, right, bottom = self.top.rect
+        self.width, self.height = right - left, bottom - top
+        log("Top view pane %s" % (self.top.rect,))
+
+    def at(self, h, v):
+        """The screen point of a pane pixel measured from the pane's middle (v down)."""
+        return self.top.rect[0] + self.width // 2 + h, self.top.rect[1] + self.height // 2 + v
+
+    def pane(self, h, v):
+        """The picture's pixel of a point measured from the pane's middle."""
+        return self.width // 2 + h, self.height // 2 + v
+
+    def rect(self, left, top, right, bottom):
+        """A picture rectangle measured from the pane's middle."""
+        return (self.width // 2 + left, self.height // 2 + top, self.width // 2 + right,
+                self.height // 2 + bottom)
+
+    def picture(self):
+        time.sleep(0.4)
+        return self.s.screen_pixels("Top View", self.top.rect)
+
+    def tool(self, button):
+        self.s.click(*self.p.tool_button(*button))
+
+    def box(self, left, top, right, bottom):
+        """A box drawn with the Rectangle tool, corners from the pane's middle."""
+        self.tool(RECTANGLE)
+        self.s.drag(self.at(left, top), self.at(right, bottom))
+
+    def ctrl_click(self, point):
+        self.s.move(*point)
+        time.sleep(0.05)
+        self.s.xdotool("keydown", "ctrl")
+        self.s.xdotool("click", "1")
+        self.s.xdotool("keyup", "ctrl")
+        time.sleep(0.3)
+
+    def deselect(self):
+        """A click of the Select tool on empty space, right of the pane's middle."""
+        self.tool(SELECT)
+        self.s.click(*self.at(150, 30))
+
+    def same(self, a, b, rect, what):
+        changed = differing(a, b, rect)
+        if changed > 2:
+            raise RoadError("%s: %d pixels differ" % (what, changed))
+
+    # -- 1. the Hide and Lock tools --
+
+    def hide_tool(self):
+        area = self.rect(-256, -96, -194, -44)
+        empty = self.picture()
+        self.box(-250, -90, -200, -50)
+        self.deselect()
+        unselected = self.picture()
+        if len(dark_pixels(unselected, area)) < 100:
+            raise RoadError("the box to hide does not show")
+        self.tool(HIDE)
+        self.s.click(*self.at(-225, -70))
+        self.same(empty, self.picture(), area, "the box clicked with the Hide tool still shows")
+        # Shown again, it is not selected: it looks as before.
+        self.p.menu("e", "w")
+        self.same(unselected, self.picture(), area, "Show All brought the hidden box back "
+                  "otherwise than it was (selected?)")
+        log("the Hide tool hides a box and leaves it unselected")
+
+    def lock_tool(self):
+        area = self.rect(-176, -96, -114, -44)
+        self.box(-170, -90, -120, -50)
+        self.deselect()
+        unselected = self.picture()
+        self.tool(LOCK)
+        self.s.click(*self.at(-145, -70))
+        self.same(unselected, self.picture(), area, "the box clicked with the Lock tool is not "
+                  "drawn as an unselected box")
+        self.tool(SELECT)
+        self.s.click(*self.at(-145, -70))
+        self.same(unselected, self.picture(), area, "the locked box was selected by a click")
+        log("the Lock tool locks a box, which is drawn unselected and cannot be selected")
+
+    # -- 2. a group's marks right after Design > Group --
+
+    def group_marks(self):
+        self.box(-80, -95, -40, -70)
+        self.box(-30, -55, 10, -30)
+        # Both with a rubber band of the Select tool.
+        self.tool(SELECT)
+        self.s.drag(self.at(-90, -100), self.at(20, -22))
+        before = self.picture()
+        # The corners of the joint box that neither box covers.
+        corners = [self.pane(10, -95), self.pane(-80, -30)]
+        for corner in corners:
+            if dark_pixels(before, around(corner, 5)):
+                raise RoadError("the joint box's corner %s is not empty before grouping"
+                                % (corner,))
+        self.p.menu("d", "g")
+        after = self.picture()
+        marked = [len(dark_pixels(after, around(corner, 5))) for corner in corners]
+        log("the group's corners: %s dark pixels" % marked)
+        if min(marked) < 9:
+            raise RoadError("Design > Group shows no marks at the group's corners")
+        self.deselect()
+
+    # -- 3. a polygon closed by a single click on its first corner --
+
+    def polygon_closes(self):
+        # Ten feet wide and five high; its last corner stands straight below its first.
+        corners = [(60, -42), (120, -42), (120, -12), (60, -12)]
+        self.polygon = self.rect(30, -60, 180, 10)
+        empty = self.picture()
+        self.tool(POLYGON)
+        for corner in corners:
+            self.s.click(*self.at(*corner))
+            time.sleep(0.3)
+        self.s.click(*self.at(*corners[0]))
+        time.sleep(0.5)
+        # Another tool drops a polygon still being drawn, but not an object.
+        self.tool(SELECT)
+        shown = self.picture()
+        drawn = dark_box(shown, self.polygon)
+        if not drawn or differing(empty, shown, self.polygon) < 100:
+            raise RoadError("a single click on the polygon's first corner made no object")
+        log("the polygon closed by a click on its first corner: %s" % (drawn,))
+        self.polygon_box = drawn
+
+    # -- 4. a small Resize drag --
+
+    def resize_proportionate(self):
+        # The new polygon is selected.  Pressed on its right side one pixel above its middle and
+        # dragged 10 pixels right and 10 down.
+        self.tool(RESIZE)
+        self.s.drag(self.at(120, -28), self.at(130, -18), steps=5)
+        left, top, right, bottom = self.polygon_box
+        after = dark_box(self.picture(), self.polygon)
+        log("a Resize drag: %s became %s" % (self.polygon_box, after))
+        if not after:
+            raise RoadError("the polygon is gone after a small Resize drag")
+        width, height = after[2] - after[0], after[3] - after[1]
+        # Scaled about its middle by (30 + 10) / 30, give or take the grid: 60 pixels wide
+        # (and the marks) become about 80; the height stays.
+        if not 70 <= width <= 100 or abs(height - (bottom - top)) > 4:
+            raise RoadError("a small Resize drag made the polygon %d by %d pixels, not about 80 "
+                            "by %d" % (width, height, bottom - top))
+        self.p.menu("e", "u")
+        restored = dark_box(self.picture(), self.polygon)
+        if restored != self.polygon_box:
+            raise RoadError("Undo left the polygon at %s, not %s" % (restored, self.polygon_box))
+
+    # -- 5. re-choosing Resize drops an anchor set before --
+
+    def resize_anchor_dropped(self):
+        anchor = self.pane(200, -80)
+        before = self.picture()
+        self.ctrl_click(self.at(200, -80))
+        marked = self.picture()
+        if differing(before, marked, around(anchor, 12)) < 20:
+            raise RoadError("a Ctrl click of the Resize tool shows no anchor")
+        self.tool(RESIZE)
+        self.same(before, self.picture(), around(anchor, 12),
+                  "the anchor stays on the view after the Resize button was chosen again")
+        # The next drag scales about the polygon's middle, which stays where it was.
+        left, top, right, bottom = self.polygon_box
+        self.s.drag(self.at(120, -28), self.at(130, -28), steps=5)
+        shown = self.picture()
+        after = dark_box(shown, self.polygon)
+        log("a Resize drag after the anchor went: %s became %s" % (self.polygon_box, after))
+        if not after or abs((after[0] + after[2]) - (left + right)) > 6:
+            raise RoadError("the Resize drag did not scale about the polygon's middle: %s, "
+                            "from %s" % (after, self.polygon_box))
+        self.same(before, shown, around(anchor, 12), "a redraw brought the dropped anchor back")
+        log("re-choosing Resize drops the anchor")
+
+    def run(self):
+        drive(self, [self.start, self.hide_tool, self.lock_tool, self.group_marks,
+                     self.polygon_closes, self.resize_proportionate, self.resize_anchor_dropped])
+
+
+def main():
+    return road_main(ToolsRoad, "the design tools' road is open")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

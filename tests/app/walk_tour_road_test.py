@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""A walk through a new document's lone box in MZW.exe, recorded and played back as a tour, driven
+as a person drives it: X mouse and keys (xdotool) on the test's Xvfb server, the probe only to
+read windows and pixels.
+
+The road: a new document; in the Top view a box drawn with the box tool ahead of the observer;
+Window > Walk.  A held arrow key turns the observer until the box has left the view: the view
+then shows the background alone, no pixel of the frames drawn during the turn.  The walk
+strip's Home button brings the first view back.  The record palette's Record, a walk with held
+arrow keys and a click on the walk strip's Up button, Stop, Home, Play: the view moves through
+the recorded walk and comes to rest where the recording ended; Home still goes home.
+
+  walk_tour_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from first_level_road_test import (drive, road_main, changed_pixels, FRAME_UNTITLED, PANE,
+                                   WINDOID, Ppm, Program, RoadError, Session, log, wait_for)
+
+WALK = "Walk Window"
+# The walk strip's buttons (fourteen, side by side): up and Home.
+UP = 9
+HOME = 13
+# The cross hair at the view's middle: 13 pixels each way, left out of the background checks.
+CROSS_HAIR = 14
+
+
+def lit(colour):
+    """Anything but the background's black."""
+    return max(colour) > 24
+
+
+class Road:
+    def __init__(self, args):
+        self.args = args
+        self.s = Session(args)
+        self.p = Program(self.s)
+        self.work = os.path.abspath(args.work)
+        self.view_rect = None
+
+    def prepare(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
+                                    "MZW.INI")
+        if os.path.exists(self.profile):
+            os.remove(self.profile)
+
+    # -- the walk window's parts --
+
+    def walk_panes(self):
+        """The walk view and the strip below it: the walk window's panes, largest first."""
+        inside, depth, found = False, 0, []
+        for w in self.s.describe(FRAME_UNTITLED):
+            if w.caption == WALK and w.cls == "Torvex:WindowProc":
+                inside, depth = True, w.depth
+                continue
+            if inside and w.depth <= depth:
+                break
+            if inside and w.cls == PANE and w.visible and w.rect:
+                found.append(w)
+        if len(found) < 2:
+            raise RoadError("the walk window shows no view and strip")
+        found.sort(key=lambda w: -(w.rect[2] - w.rect[0]) * (w.rect[3] - w.rect[1]))
+        return found[0], found[-1]
+
+    def view(self):
+        """The walk view's picture as the X screen shows it: quick enough to catch a tour's
+        views on their way (the view's place is found once)."""
+        if not self.view_rect:
+            view, _ = self.walk_panes()
+            self.view_rect = view.rect
+        left, top, right, bottom = self.view_rect
+        out = os.path.join(self.work, "view.ppm")
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
+            right - left, bottom - top, self.s.origin[0] + left, self.s.origin[1] + top),
+            "-depth", "8", "ppm:" + out], check=True, timeout=30)
+        return Ppm(out)
+
+    def strip_button(self, index):
+        _, strip = self.walk_panes()
+        left, top, right, bottom = strip.rect
+        width = (right - left) // 14
+        return left + width * index + width // 2, (top + bottom) // 2
+
+    def record_palette(self, mode):
+        """The centre of the record palette's button for `mode`: the palette window's last two
+        rows, record and stop above, play below."""
+        palette = next((rect for cls, caption, rect in self.s.top_windows()
+                        if cls == WINDOID and caption == ""
+                        and rect[3] - rect[1] > 2 * (rect[2] - rect[0])), None)
+        if not palette:
+            raise RoadError("the walk window's palette is not shown")
+        left, _, _, bottom = palette
+        column, row = {"record": (0, 0), "stop": (1, 0), "play": (0, 1)}[mode]
+        return left + 16 + 27 * column, bottom - 40 + 26 * row
+
+    def hold(self, key, seconds):
+        self.s.xdotool("keydown", key)
+        time.sleep(seconds)
+        self.s.xdotool("keyup", key)
+        time.sleep(0.3)
+
+    def lit_outside_cross_hair(self, picture):
+        cx, cy = picture.width // 2, picture.height // 2
+        return sum(1 for y in range(picture.height) for x in range(picture.width)
+                   if (abs(x - cx) > CROSS_HAIR or abs(y - cy) > CROSS_HAIR)
+                   and lit(picture.at(x, y)))
+
+    def settled_view(self):
+        """The view once two pictures in a row agree."""
+        last = self.view()
+        for _ in range(10):
+            time.sleep(0.3)
+            now = self.view()
+            if changed_pixels(last, now) == 0:
+                return now
+            last = now
+        raise RoadError("the walk view keeps changing")
+
+    def go_home(self, home, when):
+        """The strip's Home, and the view as it was at the start."""
+        self.s.click(*self.strip_button(HOME))
+        wait_for("the walk view at home " + when,
+                 lambda: changed_pixels(home, self.view()) == 0, 10)
+        log("Home went home " + when)
+
+    # -- 1. a box ahead of the observer, and the walk window --
+
+    def start(self):
+        self.s.start()
+        self.p.frame(FRAME_UNTITLED)
+        self.s.find_origin()
+        top = self.p.view_pane(FRAME_UNTITLED, "Top View")
+        # A new Top view shows half a pixel an inch with the origin, where the observer stands
+        # looking north, at its middle: a box 8 feet wide, 10 to 14 feet ahead.
+        x0, y0 = top.rect[0], top.rect[1]
+        cx, cy = (top.rect[2] - x0) // 2, (top.rect[3] - y0) // 2
+        self.s.click(*self.p.tool_button(4, 0))
+        self.s.drag((x0 + cx - 24, y0 + cy - 84), (x0 + cx + 24, y0 + cy - 60))
+        for _ in range(4):
+            self.p.menu("w", "w")
+            try:
+                walk = self.p.child(FRAME_UNTITLED, WALK)
+                break
+            except RoadError:
+                self.s.keys("Escape", "Escape")
+        else:
+            raise RoadError("Window > Walk shows no walk window")
+        self.s.click(walk.rect[0] + 120, walk.rect[1] + 10)  # its caption: the window is active
+        self.home = self.settled_view()
+        if self.lit_outside_cross_hair(self.home) < 500:
+            raise RoadError("the walk view does not show the box ahead")
+        log("the walk view shows the box")
+
+    # -- 2. a turn beside the box leaves nothing of its frames --
+
+    def turn_away(self):
+        view, _ = self.walk_panes()
+        self.s.click((view.rect[0] + view.rect[2]) // 2, (view.rect[1] + view.rect[3]) // 2)
+        self.hold("Left", 1.5)
+        turned = self.settled_view()
+        left = self.lit_outside_cross_hair(turned)
+        if left:
+            raise RoadError("%d pixels of the view keep frames drawn during the turn" % left)
+        log("after the turn the view shows the background alone")
+        self.go_home(self.home, "after the turn")
+
+    # -- 3. a recorded walk played back as a tour --
+
+    def record_walk(self):
+        self.s.click(*self.record_palette("record"))
+        view, _ = self.walk_panes()
+        self.s.click((view.rect[0] + view.rect[2]) // 2, (view.rect[1] + view.rect[3]) // 2)
+        # Towards the box, a turn to the right with the key, then up with a click on the
+        # strip: the box stays in sight, and every step of the walk shows a view of its own.
+        self.hold("Up", 0.3)
+        self.hold("Right", 0.5)
+        self.s.click(*self.strip_button(UP))
+        self.end = self.settled_view()
+        self.s.click(*self.record_palette("stop"))
+        if changed_pixels(self.home, self.end) < 1000:
+            raise RoadError("the recorded walk changed the view too little")
+        log("walk recorded")
+        self.go_home(self.home, "after the recording")
+
+    def play(self):
+        self.s.click(*self.record_palette("play"))
+        # The pictures on the way, neither the first view nor the last.
+        between = set()
+        deadline = time.monotonic() + 30
+        shown = None
+        while time.monotonic() < deadline:
+            shown = self.view()
+            if changed_pixels(self.end, shown) == 0:
+                break
+            if changed_pixels(self.home, shown) != 0:
+                between.add(shown.pixels)
+        else:
+            raise RoadError("the tour did not come to rest where the recording ended (%d "
+                            "pixels differ)" % changed_pixels(self.end, shown))
+        if len(between) < 2:
+            raise RoadError("the view did not move during the tour (%d views on the way)"
+                            % len(between))
+        time.sleep(1.0)
+        if changed_pixels(self.end, self.view()) != 0:
+            raise RoadError("the view moved on after the tour's last viewpoint")
+        log("the tour showed %d views on its way and ended where the recording did"
+            % len(between))
+        self.go_home(self.home, "after the tour")
+
+    def run(self):
+        drive(self, [self.start, self.turn_away, self.record_walk, self.play])
+
+
+def main():
+    return road_main(Road, "the walk tour road is open", needs_import=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

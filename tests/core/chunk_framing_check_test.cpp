@@ -1,0 +1,62 @@
+#include "core/chunk_framing_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/four_char_code.h"
+#include "stream_test_support.h"
+
+namespace {
+
+// Feeds the bytes in pieces of `piece` bytes; whether all of them passed.
+bool Passes(const Bytes& bytes, std::size_t piece, std::int64_t limit = 1 << 20) {
+    ChunkFramingCheck check({FourCC("ROOT"), FourCC("PRSM")}, limit);
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        const std::size_t n = std::min(piece, bytes.size() - at);
+        if (!check.Take(bytes.data() + at, static_cast<std::int64_t>(n))) return false;
+    }
+    return true;
+}
+
+Bytes Header(const std::string& tag, std::int64_t length) {
+    return Join({Bytes(tag.begin(), tag.end()), Be32(length)});
+}
+
+}  // namespace
+
+TEST(ChunkFramingCheck, FollowsContainersAndRefusesImpossibleHeaders) {
+    const Bytes object = Chunk("PRSM", Join({Chunk("NAME", Bytes(3, 'a')), Chunk("PRSM", {})}));
+    const Bytes world = Chunk("ROOT", Join({Chunk("COLR", Bytes(9, 0)), object, object}));
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool passes;
+    } cases[] = {
+        {"nothing", {}, true},
+        {"chunks with pads, nested containers, empty ones and a leaf's zeros",
+         Join({Chunk("CPRF", Bytes(5, 0)), world, Chunk("ROOT", {}), Chunk("LAYR", Bytes(8, 0))}),
+         true},
+        {"a leaf's data is not looked into", Chunk("SURF", Bytes(40, 0xFF)), true},
+        {"zeros", Bytes(64, 0), false},
+        {"a tag of control characters",
+         Join({Header("CP\x01"
+                      "F",
+                      0)}),
+         false},
+        {"a negative length", Header("CPRF", 0x80000000), false},
+        {"a chunk past the most the body may hold", Header("ROOT", (1 << 20) - 7), false},
+        {"a chunk past its container's end",
+         Chunk("ROOT", Join({Header("NAME", 4), Bytes(2, 'a')})), false},
+        {"a header cut by its container's end",
+         Chunk("ROOT", Join({Chunk("NAME", {}), Bytes(4, 'a')})), false},
+        {"zeros inside the world", Chunk("ROOT", Bytes(16, 0)), false},
+        {"zeros after the world", Join({world, Bytes(16, 0)}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Whole, and a byte at a time: where the pieces break changes nothing.
+        EXPECT_EQ(Passes(c.bytes, 1 << 16), c.passes);
+        EXPECT_EQ(Passes(c.bytes, 1), c.passes);
+    }
+}
