@@ -312,7 +312,11 @@ std::int32_t K_File::Close() {
 std::int32_t K_File::Exists() const {
     char path[kMaxPathLength];
     if (!IsNamed() || FullPathText(path) != 0) return kResultFailed;
-    std::FILE* file = std::fopen(path, "r");
+    return FileExistsAtPath(path);
+}
+
+std::int32_t FileExistsAtPath(const char* path) {
+    std::FILE* file = path[0] ? std::fopen(path, "r") : nullptr;
     if (!file) return kResultFailed;
     std::fclose(file);
     return 0;
@@ -471,10 +475,10 @@ std::int32_t K_File::ReadBytes(std::uint8_t* bytes, std::int32_t n) {
 
 std::int32_t K_File::ReadWrite(K_Stream* stream) {
     if (stream->IsWriting()) return WriteFileReference(stream, *this, referenceBase_);
-    const std::int32_t result = PointAtDefaultTextureFile(this);
+    const std::int32_t result = PointAtReferencedFile(stream, referenceBase_, this, nullptr);
     kind_ = kFileDirect;  // from now on only its existence is checked
     if (type_ == 0) type_ = ExtensionCodeOf(extension_);
-    return result;
+    return result < 0 ? kResultFailed : 0;
 }
 
 std::int32_t K_File::ReadWriteBytes(void* buffer, std::int32_t n) {

@@ -168,9 +168,10 @@ public:
     // ---- the stream ----
 
     // The file reference (core/file_reference.h): writing stores an 'FPTH' chunk (relative to
-    // the reference base when there is one); reading points the file at the default texture
-    // file and leaves it only checking that the file exists.  0, or -1 when the default
-    // texture file is missing; writing: WriteFileReference's result.
+    // the reference base when there is one); reading points the file at the file it names
+    // (looked for relative to the reference base first), or at the default texture file when
+    // that file is gone, and leaves it only checking that the file exists.  0, or -1 when the
+    // default texture file is missing too; writing: WriteFileReference's result.
     std::int32_t ReadWrite(K_Stream* stream) override;
     // The stream's ReadWriteBytesAt positions through SetPosition, then transfers through this.
     std::int32_t ReadWriteBytes(void* buffer, std::int32_t n) override;
@@ -247,3 +248,6 @@ private:
 // A new file set up with K_File::Init; null when it cannot be allocated.  Free with Destroy.
 K_File* NewFile(std::int32_t kind, std::uint32_t type, std::uint32_t creator, const char* filter,
                 const char* prompt);
+
+// 0 when the file at the path can be opened for reading, -1 otherwise.
+std::int32_t FileExistsAtPath(const char* path);

@@ -3,9 +3,12 @@
 #include "core/file_reference.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/array.h"
 #include "core/file.h"
@@ -42,6 +45,91 @@ void Keep(std::int32_t* result, std::int32_t transfer) {
 std::int32_t WriteCount(K_Stream* stream, std::int32_t count) {
     std::int16_t value = static_cast<std::int16_t>(count);
     return stream->ReadWriteValue(&value, kValueBig16);
+}
+
+// ---- reading -----------------------------------------------------------------------------------
+
+// A value text of the reference: its length byte and at most 127 characters.
+constexpr std::int32_t kReferenceTextSize = kMaxValueTextLength + 1;
+
+std::int32_t ReadCount(K_Stream* stream, std::int32_t* count) {
+    std::int16_t value = 0;
+    const std::int32_t result = stream->ReadWriteValue(&value, kValueBig16);
+    *count = value;
+    return result != 0 ? result : (value < 0 ? kResultFailed : 0);
+}
+
+// One value text of the reference: a name or a folder component as the writer makes them,
+// never empty and holding no separator or drive colon, so that what a reference names is
+// always a file below a drive or the root, never a network or device path.  -1 otherwise.
+std::int32_t ReadComponent(K_Stream* stream, std::string* component) {
+    std::uint8_t text[kReferenceTextSize] = {};
+    const std::int32_t result = stream->ReadWriteText(text, sizeof text);
+    if (result != 0) return result;
+    component->assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    const bool plain = !component->empty() && component->find_first_of("\\/:") == std::string::npos;
+    return plain ? 0 : kResultFailed;
+}
+
+// `count` value texts, as the reference lists folder components: deepest first.
+std::int32_t ReadComponents(K_Stream* stream, std::int32_t count,
+                            std::vector<std::string>* components) {
+    for (std::int32_t k = 0; k < count; ++k) {
+        std::string component;
+        const std::int32_t result = ReadComponent(stream, &component);
+        if (result != 0) return result;
+        components->push_back(component);
+    }
+    return 0;
+}
+
+// The number of components the reference counts in a folder (the drive letter among them).
+std::int32_t ComponentCount(const std::string& folder) {
+    K_Array* components = SplitPathComponents(folder.c_str());
+    const std::int32_t count = components ? components->Count() : 0;
+    if (components) components->Destroy();
+    return count;
+}
+
+// The base's folder with `levels` folders climbed; false when it has fewer.
+bool ClimbFolder(std::string* folder, std::int32_t levels) {
+    for (std::int32_t k = 0; k < levels; ++k) {
+        std::int32_t end = static_cast<std::int32_t>(folder->size());
+        if (end > 0 && IsPathSeparator((*folder)[end - 1])) --end;
+        const std::int32_t cut = FolderLengthBefore(folder->c_str(), end);
+        if (end == 0 || cut == 0) return false;
+        folder->resize(cut);
+    }
+    return true;
+}
+
+// A folder from components recorded deepest first.  A one-letter last component is a drive
+// letter ("C" gives "C:\"); otherwise the folder starts at the root ("/").
+std::string AbsoluteFolder(const std::vector<std::string>& components) {
+    if (components.empty()) return std::string();
+    const std::string& last = components.back();
+    const bool drive = last.size() == 1 && std::isalpha(static_cast<unsigned char>(last[0]));
+    const char separator = drive ? '\\' : '/';
+    std::string folder = drive ? last + ":\\" : "/" + last + "/";
+    for (auto k = static_cast<std::int32_t>(components.size()) - 2; k >= 0; --k)
+        folder += components[k] + separator;
+    return folder;
+}
+
+// The folder reached from the base's folder: `levels` up, then the components below (deepest
+// first); the components alone when the base shares nothing with it, not even the drive.
+bool RelativeFolder(const K_Path& base, std::int32_t levels, const std::vector<std::string>& below,
+                    std::string* folder) {
+    folder->assign(base.text, base.folderLength);
+    if (levels >= ComponentCount(*folder)) {
+        *folder = AbsoluteFolder(below);
+        return true;
+    }
+    const char separator = SeparatorFor(folder->c_str());
+    if (!ClimbFolder(folder, levels)) return false;
+    for (auto k = static_cast<std::int32_t>(below.size()) - 1; k >= 0; --k)
+        *folder += below[k] + separator;
+    return true;
 }
 
 }  // namespace
@@ -114,4 +202,53 @@ std::int32_t WriteFileReference(K_Stream* stream, const K_File& file, const K_Fi
     stream->EndChunk();
     Keep(&result, stream->Failure());
     return result;
+}
+
+std::int32_t ReadFileReference(K_Stream* stream, const K_File* base, K_Path* path) {
+    path->Clear();
+    std::string fileName;
+    std::int32_t count = 0;
+    std::vector<std::string> components;
+    std::int32_t result = ReadComponent(stream, &fileName);
+    if (result == 0) result = ReadCount(stream, &count);
+    if (result == 0) result = ReadComponents(stream, count, &components);
+    std::int32_t levels = 0;
+    if (result == 0) result = ReadCount(stream, &levels);
+    if (result != 0) return kResultFailed;
+
+    K_Path whole;
+    const std::string recorded = AbsoluteFolder(components) + fileName;
+    const bool wholeFits = whole.SetText(recorded.c_str()) == 0;
+    // Only a reference written relative to a base goes on after the levels to climb.
+    K_Path basePath;
+    if (stream->ChunkBytesLeft() > 0 && base && base->GetPath(&basePath) == 0) {
+        std::int32_t below = 0;
+        std::vector<std::string> own;
+        std::string folder;
+        if (ReadCount(stream, &below) != 0 || ReadComponents(stream, below, &own) != 0 ||
+            !RelativeFolder(basePath, levels, own, &folder) ||
+            path->SetText((folder + fileName).c_str()) != 0) {
+            path->Clear();
+            return kResultFailed;
+        }
+        // Moved with its document, the file is beside it as before; else it may have stayed.
+        if (FileExistsAtPath(path->text) != 0 && wholeFits && FileExistsAtPath(whole.text) == 0)
+            path->CopyFrom(whole);
+        return 0;
+    }
+    if (!wholeFits) return kResultFailed;
+    path->CopyFrom(whole);
+    return 0;
+}
+
+std::int32_t PointAtReferencedFile(K_Stream* stream, const K_File* base, K_File* file,
+                                   K_Path* named) {
+    K_Path path;
+    const bool read = ReadFileReference(stream, base, &path) == 0;
+    if (named) named->CopyFrom(path);
+    if (read) {
+        file->SetPath(path);
+        if (file->Exists() == 0) return kReferenceFound;
+    }
+    return PointAtDefaultTextureFile(file) == 0 ? kReferenceDefault : kResultFailed;
 }

@@ -6,8 +6,10 @@
 // or, relative to the reference base, the levels U to climb from the base's folder, the count D
 // of this file's components below the shared part and those D components, deepest first.
 //
-// Reading does not follow what was recorded: the reference always points at the default
-// texture file beside the program, and the chunk is left for the caller's EndChunk to skip.
+// Reading follows what was recorded: the file is looked for relative to the base (the document
+// being read), then where it was when written; when it is in neither place (or the reference is
+// damaged) the default texture file beside the program stands in for it.  What is left of the
+// chunk is for the caller's EndChunk to skip.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,8 @@ class K_Stream;
 
 inline constexpr std::uint32_t kFileReferenceTag = FourCC("FPTH");
 
-// The default texture file that every file reference read points at: "torvex.wad" in the
-// folder "textures" beside the program.
+// The default texture file that a file reference read points at when its own file is gone:
+// "torvex.wad" in the folder "textures" beside the program.
 inline constexpr char kDefaultTextureFolder[] = "textures";
 inline constexpr char kDefaultTextureFileName[] = "torvex.wad";
 
@@ -36,3 +38,25 @@ std::int32_t DefaultTextureFilePath(K_Path* path);
 // Points `file` at the default texture file, "torvex.wad" in the "textures" folder beside the
 // program.  0; -1 when that file does not exist (the file then names only "torvex.wad").
 std::int32_t PointAtDefaultTextureFile(K_File* file);
+
+// Reads a reference (the stream inside its 'FPTH' chunk) into the place it names.  Written
+// relative to a base and read with one (`base`, the document read), it names two places: the
+// folder reached from the base's folder and the folder recorded whole; the first of them that
+// holds the file is taken, else the relative one.  Otherwise the folder recorded whole: a
+// one-letter last component is a drive ("C" gives "C:\"), any other starts at the root ("/").
+// 0, or -1 (record cleared) for a damaged reference, one with a text the writer never makes (an
+// empty one, or one holding a separator or a drive colon: no network or device path is ever
+// named) or a path longer than a path may be.  The path only names a file to look for.
+std::int32_t ReadFileReference(K_Stream* stream, const K_File* base, K_Path* path);
+
+// PointAtReferencedFile's answers besides -1.
+inline constexpr std::int32_t kReferenceFound = 0;
+inline constexpr std::int32_t kReferenceDefault = 1;  // the default texture file stands in
+
+// Reads a reference (as ReadFileReference) and points `file` at the file it names when that
+// exists, else at the default texture file (PointAtDefaultTextureFile).  kReferenceFound;
+// kReferenceDefault when the default file stands in for a file that is gone or a reference that
+// cannot be read; -1 when the default file is missing too.  `named` (or null) receives the place
+// the reference named, empty when it could not be read.
+std::int32_t PointAtReferencedFile(K_Stream* stream, const K_File* base, K_File* file,
+                                   K_Path* named);

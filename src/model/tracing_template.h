@@ -79,9 +79,3 @@ Fixed TracingTemplateScale(const K_File* file);
 // A file object for a template's path: checked only for existence (kind 11), its type code from
 // the extension.  Null when the path does not fit or memory runs out.
 K_File* NewTracingTemplateFile(const char* path);
-
-// Reads the data of an 'FPTH' chunk (the stream inside it) into a path, without opening or
-// following anything: the recorded folder and name, or, when the reference was recorded relative
-// to a base and `base` is given, the base's folder climbed and descended as recorded.  0; -1 when
-// the data is damaged or the path does not fit.
-std::int32_t ReadTemplateFileReference(K_Stream* stream, const K_File* base, struct K_Path* path);

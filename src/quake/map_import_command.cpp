@@ -1,7 +1,6 @@
 // The Quake .MAP import command: the file read into the document, the textures loaded from the
 // map's WAD2 file, and the report.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -62,28 +61,6 @@ std::string ChooseWadFile(const std::string& path, const char* prompt) {
     return chosen;
 }
 
-}  // namespace
-
-namespace {
-
-// The lower-case names of the textures a WAD2 file holds; false, after the file's one alert,
-// when it cannot be read.
-bool ReadWadTextureNames(K_File* wad, std::set<std::string>* names) {
-    K_Wad2NameList* list = nullptr;
-    const bool read = wad->Open() == 0 && ListWad2Textures(wad, &list) == 0;
-    if (read) {
-        for (std::int32_t i = 0; i < list->Count(); ++i) {
-            std::string name = list->EntryAt(i).name;
-            for (char& c : name)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            names->insert(name);
-        }
-        list->Destroy();
-    }
-    wad->Close();
-    return read;
-}
-
 // The WAD2 files to read, in the map's order, each once: those of its list that exist, or the
 // one the user chooses when none does.
 std::vector<std::string> ChooseWadFiles(const std::vector<std::string>& paths, const char* prompt) {
@@ -127,7 +104,7 @@ void ResolveImportedTextures(K_Document* document, K_TextureList* list, const ch
     for (const std::string& path : paths) {
         K_File* wad = NewWadFile(path, "");
         std::set<std::string> held;
-        if (wad && ReadWadTextureNames(wad, &held)) {
+        if (wad && ReadWad2TextureNames(wad, &held)) {
             if (wads.empty()) firstPath = path;
             names.push_back(std::move(held));
             wads.push_back(wad);

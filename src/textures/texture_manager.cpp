@@ -1,9 +1,14 @@
 #include "textures/texture_manager.h"
 
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "core/alert.h"
 #include "core/file.h"
 #include "core/file_reference.h"
 #include "core/four_char_code.h"
@@ -14,6 +19,7 @@
 #include "textures/texture_item.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
+#include "textures/wad2_texture_file.h"
 
 TextureManager* gTextureManager = nullptr;
 TextureImportChoice gTextureImportChoice;
@@ -388,29 +394,88 @@ std::int32_t TextureManager::WriteTextureBlock(K_Stream* stream) {
     return 0;
 }
 
-std::int32_t TextureManager::ReadTextureBlock(K_Stream* stream) {
-    K_File* referenceFile = NewFile(kFileDirect, 0, 0, "", "");
-    K_Array* seenNumbers = NewArray(0, 4, 8);
-    if (!referenceFile || !seenNumbers) {
+// What the reading of one 'TXTB' block keeps from entry to entry: the file object every
+// reference is read into, the numbers taken, and what it learnt of the WAD2 files the references
+// name, so that each file's directory is read once and a file alerts once, however many of its
+// textures it lacks.
+class TextureBlockReading {
+public:
+    ~TextureBlockReading() {
         if (referenceFile) referenceFile->Destroy();
         if (seenNumbers) seenNumbers->Destroy();
-        return kTextureNoMemory;
     }
+
+    // Whether the WAD2 file the reference file names holds a texture of that name.  A file that
+    // cannot be read holds nothing, and has been reported by its reader.
+    bool Holds(const char* path, const char* name) {
+        auto at = wads_.find(path);
+        if (at == wads_.end()) {
+            std::set<std::string> names;
+            if (!ReadWad2TextureNames(referenceFile, &names)) reported_.insert(path);
+            at = wads_.emplace(path, std::move(names)).first;
+        }
+        return at->second.contains(Wad2NameKey(name));
+    }
+    // True the first time a file (by its path) is to be reported.
+    bool FirstReport(const char* path) { return reported_.insert(path).second; }
+
+    K_File* referenceFile = nullptr;
+    K_Array* seenNumbers = nullptr;
+
+private:
+    std::map<std::string, std::set<std::string>> wads_;
+    std::set<std::string> reported_;
+};
+
+namespace {
+
+constexpr char kTextureFileGoneAlert[] = "The texture file \"%s\" could not be found.";
+
+// Gives the record the image of the file its reference was read into.  A WAD2 file is asked
+// first whether it holds the texture: one it lacks keeps its name and users without an image,
+// and the file is reported once in the block (by the file the reference named, when `gone`
+// names a file that is gone and the default texture file stood in for it).
+void AttachReferencedFile(TextureRecord* record, TextureBlockReading* block, const K_Path* gone) {
+    char path[kMaxPathLength] = {};
+    block->referenceFile->FullPathText(path);
+    K_Path held;
+    std::uint32_t type = 0;
+    if (held.SetText(path) == 0) held.ExtensionCode(&type);
+    if (TextureKindOfFileType(type) != kTextureWad2 || block->Holds(path, record->Name())) {
+        record->AttachFile(block->referenceFile);
+        return;
+    }
+    if (gone && gone->text[0]) {
+        if (!block->FirstReport(gone->text)) return;
+        char name[kMaxPathLength];
+        gone->GetFileName(name);
+        char text[kMaxPathLength + sizeof kTextureFileGoneAlert];
+        std::snprintf(text, sizeof text, kTextureFileGoneAlert, name);
+        ShowAlert(text);
+    } else if (block->FirstReport(path)) {
+        AlertMissingWad2Texture(record->Name());
+    }
+}
+
+}  // namespace
+
+std::int32_t TextureManager::ReadTextureBlock(K_Stream* stream) {
+    TextureBlockReading block;
+    block.referenceFile = NewFile(kFileDirect, 0, 0, "", "");
+    block.seenNumbers = NewArray(0, 4, 8);
+    if (!block.referenceFile || !block.seenNumbers) return kTextureNoMemory;
     std::int32_t result = 0;
     for (std::uint32_t tag; result == 0 && (tag = stream->ReadChunkTag()) != 0;) {
-        if (tag == kTagEntry) result = ReadTextureEntry(stream, referenceFile, seenNumbers);
+        if (tag == kTagEntry) result = ReadTextureEntry(stream, &block);
         stream->EndChunk();
         if (result == 0) result = StepReadProgress(stream);
         if (result == 0) result = StepImportProgress(stream);
     }
     if (result == 0 && stream->IsDamaged()) result = kResultFailed;
-    referenceFile->Destroy();
-    seenNumbers->Destroy();
     return result;
 }
 
-std::int32_t TextureManager::ReadTextureEntry(K_Stream* stream, K_File* referenceFile,
-                                              K_Array* seenNumbers) {
+std::int32_t TextureManager::ReadTextureEntry(K_Stream* stream, TextureBlockReading* block) {
     TextureRecord* record = nullptr;
     TextureRecord* match = nullptr;
     bool drop = false;
@@ -423,10 +488,10 @@ std::int32_t TextureManager::ReadTextureEntry(K_Stream* stream, K_File* referenc
             std::int32_t number = -1;
             if (record || stream->ReadWriteValue(&number, kValueBig32) != 0) {
                 refused = !record;  // a second number in one entry is skipped
-            } else if (seenNumbers->FindBytes(&number) >= 0) {
+            } else if (block->seenNumbers->FindBytes(&number) >= 0) {
                 refused = true;  // an earlier entry took it
             } else {
-                seenNumbers->Append(&number);
+                block->seenNumbers->Append(&number);
                 record = GetTextureByNumber(number);
                 refused = !record;
             }
@@ -456,23 +521,27 @@ std::int32_t TextureManager::ReadTextureEntry(K_Stream* stream, K_File* referenc
                 if (picture) picture->Dispose();
             }
         } else if (tag == kTagReference) {
+            // Looked for beside the document first, then where it was when written; the
+            // default texture file stands in for a file that is gone.
             const bool onDisk = stream->StreamKind() == kDiskFileKind;
-            referenceFile->SetReferenceBase(onDisk ? static_cast<K_File*>(stream) : nullptr);
+            K_Path named;
             std::int32_t found = kResultFailed;
             if (stream->ReadChunkTag() == kFileReferenceTag) {
-                found = referenceFile->ReadWrite(stream);
+                found =
+                    PointAtReferencedFile(stream, onDisk ? static_cast<K_File*>(stream) : nullptr,
+                                          block->referenceFile, &named);
                 stream->EndChunk();
             }
-            if (found != 0 && !libraryFlag_ && LocateMissingFile(referenceFile) == 0) {
+            if (found < 0 && !libraryFlag_ && LocateMissingFile(block->referenceFile) == 0) {
                 foundThroughGallery = true;
                 match = nullptr;
-                found = 0;
+                found = kReferenceFound;
             }
-            if (found == 0) {
+            if (found >= 0) {
                 referenceFound = true;
                 // A file of no usable kind, or without the texture, leaves the record without
                 // an image: it keeps its name and users and draws untextured.
-                record->AttachFile(referenceFile);
+                AttachReferencedFile(record, block, found == kReferenceDefault ? &named : nullptr);
             } else {
                 drop = true;
             }

@@ -111,7 +111,7 @@ public:
 private:
     std::int32_t WriteTextureBlock(K_Stream* stream);
     std::int32_t ReadTextureBlock(K_Stream* stream);
-    std::int32_t ReadTextureEntry(K_Stream* stream, K_File* referenceFile, K_Array* seenNumbers);
+    std::int32_t ReadTextureEntry(K_Stream* stream, class TextureBlockReading* block);
     std::int32_t ReadChunksFor(K_Stream* stream);
 
     K_Array* items_ = nullptr;

@@ -10,6 +10,7 @@
 #include "compilers/common/quake_palette.h"
 #include "compilers/common/wad2_file.h"
 #include "core/alert.h"
+#include "core/file.h"
 #include "core/result.h"
 #include "core/stream.h"
 #include "draw/color_cube.h"
@@ -148,10 +149,14 @@ std::int32_t K_Wad2File::FindTexture(const char* name) {
         rowsRead_ = rowsDelivered_ = 0;
         return 0;
     }
+    AlertMissingWad2Texture(name);
+    return kResultFailed;
+}
+
+void AlertMissingWad2Texture(const char* name) {
     char text[128];
     std::snprintf(text, sizeof text, "This WAD2 file does not contain the texture \"%s\".", name);
     ShowAlert(text);
-    return kResultFailed;
 }
 
 std::int32_t K_Wad2File::ReadRawRow(std::uint8_t* row, std::int32_t n) {
@@ -296,4 +301,23 @@ std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list) {
     wad->Close();
     *list = names;
     return 0;
+}
+
+bool ReadWad2TextureNames(K_File* file, std::set<std::string>* names) {
+    K_Wad2NameList* list = nullptr;
+    const bool read = file->Open() == 0 && ListWad2Textures(file, &list) == 0;
+    if (read) {
+        for (std::int32_t i = 0; i < list->Count(); ++i)
+            names->insert(Wad2NameKey(list->EntryAt(i).name));
+        list->Destroy();
+    }
+    file->Close();
+    return read;
+}
+
+std::string Wad2NameKey(const char* name) {
+    std::string key = name;
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
 }

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/array.h"
@@ -14,6 +16,7 @@
 #include "draw/raster_file.h"
 #include "math/int_types.h"
 
+class K_File;
 class K_MemoryOffscreen;
 class K_Offscreen;
 class K_Stream;
@@ -111,3 +114,13 @@ public:
 // The file's textures in file order, each name once (the first lump of a name); entries without
 // a name or a size are left out.  0 and the new list (the caller destroys it), or -1.
 std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list);
+
+// The names of the textures a WAD2 file holds, in lower case (a texture is found ignoring letter
+// case, Wad2NameKey); the file is opened and closed again.  False, after the file's one alert,
+// when it cannot be opened or read.
+bool ReadWad2TextureNames(K_File* file, std::set<std::string>* names);
+// A texture name as ReadWad2TextureNames keeps it: in lower case.
+std::string Wad2NameKey(const char* name);
+
+// The alert "This WAD2 file does not contain the texture "NAME"." for a texture a file lacks.
+void AlertMissingWad2Texture(const char* name);

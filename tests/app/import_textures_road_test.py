@@ -8,8 +8,12 @@ textures come from its own WAD2 file (beside it, named by its "wad" key), which 
 texture file lacks: no alert and no question for the file, then the report; File > Quake Export
 with Create BSP into a Quake folder the test makes, the map written into another folder: the
 compile reports no missing texture and the .bsp's textures lump holds every texture of the level,
-the frames of its animated one too, each with the level file's image.  The level and its WAD2
-file are made by the test.
+the frames of its animated one too, each with the level file's image; Window > Walk shows the
+walls in their texture's blue; File > Save As into a folder of its own, File > Exit, the program
+again and File > Open of the saved document: no alert, and the walk view shows the walls in that
+blue again, their texture read from the level's file; File > Quake Export of the opened document:
+the .bsp again holds every texture with the level file's image.  The level and its WAD2 file are
+made by the test.
 
 Every wait is bounded and waits for a window.  A failed read is a failure.
 
@@ -23,14 +27,16 @@ import sys
 import time
 
 from first_level_road_test import (drive, road_main, dismiss_alerts, alert_text, windows_path,
-                                   FRAME_UNTITLED, Program, RoadError, Session, log, wait_for)
+                                   FRAME_UNTITLED, Ppm, Program, RoadError, Session, log,
+                                   wait_for)
 
 # ---- the level and its texture file -----------------------------------------------------------
 
 # name: (width, height, first colour).  "+1roadbtn" is the animation's second frame, which the
-# map does not name: the compile takes it from the level's file.
+# map does not name: the compile takes it from the level's file.  The walls are in the palette's
+# blues (208 on), which nothing else of the level shows: untextured, they would be pink.
 LEVEL_TEXTURES = {
-    "roadwall": (64, 64, 32),
+    "roadwall": (64, 64, 208),
     "roadfloor": (64, 32, 80),
     "roadceil": (32, 32, 144),
     "+0roadbtn": (16, 16, 192),
@@ -205,17 +211,24 @@ class Road:
         shown until the frame takes the map's name, each closed with Return."""
         self.file_menu(["Up", "Up", "Up"], "Import Quake Map File")
         self.file_dialog("Import Quake Map File", os.path.join(self.maps, name))
+        return self.dialogs_until_named(name, "the import")
+
+    def dialogs_until_named(self, name, what):
+        """The number of dialogs shown (each closed with Return) until the frame takes the
+        file's name; no question for a texture file may come."""
         base = "torvex mazewright - " + os.path.splitext(name)[0].lower() + "."
         shown = 0
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline:
             asked = next((c for _, c, _ in self.s.top_windows() if c.startswith("Find ")), None)
             if asked:
-                raise RoadError("the import asked for a texture file: " + asked)
-            if alert_text(self.s) is not None:
+                raise RoadError("%s asked for a texture file: %s" % (what, asked))
+            text = alert_text(self.s)
+            if text is not None:
                 shown += 1
+                log("%s: dialog %d: %s" % (what, shown, text.replace("\n", " | ")))
                 if shown > 3:
-                    raise RoadError("the import shows dialog after dialog")
+                    raise RoadError("%s shows dialog after dialog" % what)
                 self.s.keys("Return")
                 try:
                     wait_for("the dialog to close", lambda: alert_text(self.s) is None, 5)
@@ -227,10 +240,10 @@ class Road:
             if caption:
                 self.caption = caption
                 self.frame = self.p.frame(caption).rect
-                log("imported: %s after %d dialogs" % (caption, shown))
+                log("%s: %s after %d dialogs" % (what, caption, shown))
                 return shown
             time.sleep(0.3)
-        raise RoadError("the import of %s did not end" % name)
+        raise RoadError("%s of %s did not end" % (what, name))
 
     # -- 1. a "wad" list that names one bad file 6,400 times: one alert, then the report --
 
@@ -250,6 +263,10 @@ class Road:
     # -- 3. File > Quake Export with Create BSP: the .bsp holds the level's textures --
 
     def export(self):
+        bsp = os.path.join(self.quake, "ID1", "MAPS", "level.bsp")
+        for written in (self.exported, bsp):  # an earlier export's files: no Replace question
+            if os.path.exists(written):
+                os.remove(written)
         dialog = "Export Quake World"
         self.file_menu(["Up", "Up"], dialog)
         field = wait_for("the Quake Folder field", lambda: next(
@@ -269,7 +286,6 @@ class Road:
             wait_for("Create BSP File ticked", lambda: box("Compile lighting items").enabled, 10)
         self.s.click(*box("OK").centre())
         self.file_dialog("Export Quake Map File", self.exported)
-        bsp = os.path.join(self.quake, "ID1", "MAPS", "level.bsp")
         deadline = time.monotonic() + 300
         while time.monotonic() < deadline:
             dismiss_alerts(self.s, self.alerts, limit=1)
@@ -291,8 +307,72 @@ class Road:
                 raise RoadError("the .bsp's %s is not the level file's image" % name)
         log("every texture of the level is in the .bsp with its image")
 
+    # -- 4. Window > Walk: the walls in their texture's blue --
+
+    def blue_share(self):
+        """The share of the walk view's pixels in the blues of the wall texture, however shaded
+        (blue well above red and green); a picture that cannot be read fails."""
+        out = os.path.join(self.work, "walk.ppm")
+        if os.path.exists(out):
+            os.remove(out)
+        done = self.s.probe("pixels", "--caption", "Walk Window", "--out", windows_path(out))
+        if done.returncode != 0 or not os.path.exists(out):
+            raise RoadError("the walk view's pixels could not be read: " + done.stdout)
+        picture = Ppm(out)
+        blue = sum(n for c, n in picture.colours().items()
+                   if c[2] > c[0] + 40 and c[2] > c[1] + 40)
+        return blue / max(1, picture.width * picture.height)
+
+    def walk(self, when):
+        """Window > Walk, then turns on the spot until the walls fill a fifth of the view."""
+        self.p.menu("w", "w")
+        walk = self.p.child(self.caption, "Walk Window")
+        self.s.click(walk.rect[0] + 120, walk.rect[1] + 10)  # its caption: the window is active
+        share = self.blue_share()
+        for _ in range(12):
+            if share > 0.2:
+                break
+            self.s.keys("Left", "Left")
+            share = self.blue_share()
+        log("%s: %.0f%% of the walk view in the walls' blue" % (when, 100 * share))
+        if share <= 0.2:
+            raise RoadError("%s: the walk view shows no wall in its texture's blue" % when)
+
+    def walk_imported(self):
+        self.walk("imported")
+
+    # -- 5. Save As, Exit, the program again, Open: the textures come from the level's file --
+
+    def save_exit_open(self):
+        saved = os.path.join(self.work, "saved", "level.mzw")
+        os.makedirs(os.path.dirname(saved))
+        self.p.menu("f", "a")
+        self.file_dialog("Save As", saved)
+        wait_for("the saved document", lambda: os.path.exists(saved), 30)
+        # File > Exit, the menu's last item; changes since the save are not kept.
+        self.s.click(self.frame[0] + 17, self.frame[1] + 34)
+        time.sleep(0.5)
+        self.s.keys("Up", "Return")
+
+        def ended():
+            self.answer_no()
+            return not self.s.running()
+        wait_for("the program to end", ended, 60, step=1.0)
+        self.s.program = None
+        self.s.start()
+        self.caption = FRAME_UNTITLED
+        self.frame = self.p.frame(FRAME_UNTITLED).rect
+        # File > Open..., the menu's second item.
+        self.file_menu(["Down", "Down"], "Open")
+        self.file_dialog("Open", saved)
+        shown = self.dialogs_until_named("level.mzw", "the open")
+        if shown:
+            raise RoadError("opening the saved level showed %d dialogs" % shown)
+        self.walk("saved and opened")
+
     def run(self):
-        drive(self, [self.start, self.import_repeats, self.import_level, self.export])
+        drive(self, [self.start, self.import_repeats, self.import_level, self.export,
+                     self.walk_imported, self.save_exit_open, self.export])
 
 
 def main():

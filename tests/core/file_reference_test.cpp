@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/file.h"
+#include "core/file_reference.h"
 #include "core/four_char_code.h"
 #include "file_test_support.h"
 
@@ -93,38 +94,170 @@ TEST_F(FileReference, AReferenceRecordsTheNameAndTheFoldersDeepestFirst) {
     EXPECT_EQ(Written(*bare), Chunk(readme));
 }
 
-TEST_F(FileReference, ReadingAlwaysPointsAtTheDefaultTextureFile) {
-    TempFolder folder;
-    SetHeadlessModulePath(folder.Path("MZW.exe").c_str());
-    FilePtr wad = FileAt("C:\\GAMES\\QUAKE\\ID1\\base.wad");
-    const Bytes stored = Written(*wad);
-
-    StreamPtr stream(NewMemoryStream(kStreamWriting));
-    stream->ReadWriteBytes(const_cast<std::uint8_t*>(stored.data()),
-                           static_cast<std::int32_t>(stored.size()));
-    stream->SetDirection(kStreamReading);
-
-    for (const bool present : {false, true}) {
-        SCOPED_TRACE(present ? "present" : "missing");
-        if (present) {
-            std::filesystem::create_directory(folder.Path("textures"));
-            std::ofstream(std::filesystem::path(folder.Path("textures")) / "torvex.wad") << "W";
-        }
+// The recorded folder whole, or climbed and descended from the base's folder; a damaged part,
+// a text the writer never makes or a path too long is refused.  Where no file exists, the
+// relative place is taken.
+TEST_F(FileReference, AReferenceNamesItsFolderWholeOrRelativeToTheBase) {
+    FilePtr base = FileAt("/maps/e1/start.mzw");
+    const auto text = [](const std::string& t) {
+        Bytes bytes;
+        AppendText(bytes, t);
+        return bytes;
+    };
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    const auto count = [](int n) { return Bytes{0, static_cast<std::uint8_t>(n)}; };
+    struct Case {
+        const char* name;
+        Bytes data;
+        const K_File* base;
+        const char* path;  // null: refused
+    };
+    const Case cases[] = {
+        {"a drive path", join({text("plan.bmp"), count(2), text("QUAKE"), text("C"), count(0)}),
+         nullptr, "C:\\QUAKE\\plan.bmp"},
+        {"a root path", join({text("plan.bmp"), count(2), text("e1"), text("maps"), count(0)}),
+         nullptr, "/maps/e1/plan.bmp"},
+        {"beside the base",
+         join({text("plan.bmp"), count(2), text("x"), text("y"), count(0), count(0)}), base.get(),
+         "/maps/e1/plan.bmp"},
+        {"up one and down two",
+         join({text("plan.bmp"), count(0), count(1), count(2), text("b"), text("a")}), base.get(),
+         "/maps/a/b/plan.bmp"},
+        {"relative without a base",
+         join({text("plan.bmp"), count(1), text("e2"), count(1), count(0)}), nullptr,
+         "/e2/plan.bmp"},
+        {"nothing shared with the base",
+         join({text("plan.bmp"), count(2), text("pics"), text("D"), count(2), count(2),
+               text("pics"), text("D")}),
+         base.get(), "D:\\pics\\plan.bmp"},
+        {"no folder at all", join({text("plan.bmp"), count(0), count(2), count(0)}), base.get(),
+         "plan.bmp"},
+        {"a cut relative part", join({text("plan.bmp"), count(0), count(1), count(2), text("b")}),
+         base.get(), nullptr},
+        {"a cut count", join({text("plan.bmp"), count(3)}), nullptr, nullptr},
+        // Texts the writer never makes: a network or device path is never named.
+        {"a network name", join({text("\\\\host\\share\\plan.bmp"), count(0), count(0)}), nullptr,
+         nullptr},
+        {"a network folder",
+         join({text("plan.bmp"), count(2), text("share"), text("\\host"), count(0)}), nullptr,
+         nullptr},
+        {"a drive in a component",
+         join({text("plan.bmp"), count(0), count(1), count(1), text("C:")}), base.get(), nullptr},
+        {"an empty name", join({text(""), count(1), text("maps"), count(0)}), nullptr, nullptr},
+        {"too long for a path",
+         join({text(std::string(120, 'n') + ".bmp"), count(3), text(std::string(120, 'f')),
+               text(std::string(120, 'g')), text("C"), count(0)}),
+         nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = Chunk(c.data);
+        StreamPtr stream(NewMemoryStream(kStreamWriting));
+        stream->ReadWriteBytes(const_cast<std::uint8_t*>(bytes.data()),
+                               static_cast<std::int32_t>(bytes.size()));
+        stream->SetDirection(kStreamReading);
         stream->SetPosition(0);
         ASSERT_EQ(stream->ReadChunkTag(), FourCC("FPTH"));
-        FilePtr reference = MakeFile(kFileOpen);
-        EXPECT_EQ(reference->ReadWrite(stream.get()), present ? 0 : -1);
-        EXPECT_EQ(stream->Position(), 8);  // the chunk is left for EndChunk to skip
-        stream->EndChunk();
-        EXPECT_EQ(stream->Position(), static_cast<std::int32_t>(stored.size()));
+        K_Path path;
+        const std::int32_t result = ReadFileReference(stream.get(), c.base, &path);
+        if (c.path) {
+            EXPECT_EQ(result, 0);
+            EXPECT_STREQ(path.text, c.path);
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_STREQ(path.text, "");
+        }
+    }
+}
 
-        char path[kMaxPathLength];
-        reference->FullPathText(path);
-        const std::string expected =
-            present ? (std::filesystem::path(folder.Path("textures")) / "torvex.wad").string()
-                    : "torvex.wad";
-        EXPECT_EQ(std::string(path), expected);
-        EXPECT_EQ(reference->Kind(), kFileDirect);
-        EXPECT_EQ(reference->TypeCode(), FourCC("WAD\0"));
+// A reference written from a document comes back as the file it names: beside the document
+// when both moved together, where it was when only the document moved; the default texture
+// file stands in for a file that is gone, and without that the file names only its name.
+TEST_F(FileReference, ReadingFindsTheReferencedFileElseTheDefaultTextureFile) {
+    TempFolder folder;
+    // A path in the folder with the system's separators.
+    const auto at = [&folder](std::initializer_list<const char*> parts) {
+        std::filesystem::path path = folder.Path("");
+        for (const char* part : parts)
+            path /= part;
+        return path.string();
+    };
+    SetHeadlessModulePath(at({"program", "MZW.exe"}).c_str());
+    const std::string wad = at({"maps", "level.wad"});
+    FilePtr written = FileAt(wad.c_str());
+    FilePtr document = FileAt(at({"docs", "level.mzw"}).c_str());
+    written->SetReferenceBase(document.get());
+    const Bytes stored = Written(*written);
+    written->SetReferenceBase(nullptr);
+    const std::string programWad = at({"program", "textures", "torvex.wad"});
+    const std::string moved = at({"moved", "maps", "level.wad"});
+
+    const auto make = [&](const std::string& path) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << "W";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;  // the files there are
+        std::string base;                // the document read
+        std::string expected;            // the file the reference then names
+        std::int32_t found;              // PointAtReferencedFile's answer
+    };
+    const Case cases[] = {
+        {"where it was", {wad, programWad}, at({"docs", "level.mzw"}), wad, kReferenceFound},
+        {"moved with its document",
+         {moved, programWad},
+         at({"moved", "docs", "level.mzw"}),
+         moved,
+         kReferenceFound},
+        {"stayed when the document moved",
+         {wad},
+         at({"far", "away", "level.mzw"}),
+         wad,
+         kReferenceFound},
+        {"read without a base", {wad}, "", wad, kReferenceFound},
+        {"gone", {programWad}, at({"docs", "level.mzw"}), programWad, kReferenceDefault},
+        {"gone with the default file", {}, at({"docs", "level.mzw"}), "torvex.wad", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* sub : {"maps", "moved", "program"})
+            std::filesystem::remove_all(folder.Path(sub));
+        for (const std::string& path : c.files)
+            make(path);
+        FilePtr base = c.base.empty() ? nullptr : FileAt(c.base.c_str());
+        for (const bool asFile : {false, true}) {
+            StreamPtr stream(NewMemoryStream(kStreamWriting));
+            stream->ReadWriteBytes(const_cast<std::uint8_t*>(stored.data()),
+                                   static_cast<std::int32_t>(stored.size()));
+            stream->SetDirection(kStreamReading);
+            stream->SetPosition(0);
+            ASSERT_EQ(stream->ReadChunkTag(), FourCC("FPTH"));
+            FilePtr reference = MakeFile(kFileOpen);
+            if (asFile) {
+                // The file's own transfer: 0 whenever it names a file that exists.
+                reference->SetReferenceBase(base.get());
+                EXPECT_EQ(reference->ReadWrite(stream.get()), c.found < 0 ? -1 : 0);
+                EXPECT_EQ(reference->Kind(), kFileDirect);
+                EXPECT_EQ(reference->TypeCode(), FourCC("WAD\0"));
+            } else {
+                K_Path named;
+                EXPECT_EQ(PointAtReferencedFile(stream.get(), base.get(), reference.get(), &named),
+                          c.found);
+                if (c.found != kReferenceFound) {
+                    EXPECT_EQ(std::string(named.text), wad);
+                }
+            }
+            stream->EndChunk();
+            EXPECT_EQ(stream->Position(), static_cast<std::int32_t>(stored.size()));
+            char path[kMaxPathLength];
+            reference->FullPathText(path);
+            EXPECT_EQ(std::string(path), c.expected);
+        }
     }
 }

@@ -1,6 +1,5 @@
 // The tracing template's 'TRAC' data: axis, placement and file reference written and read back,
-// the file kinds it accepts, what it refuses, and reading file references without following
-// them.
+// the file kinds it accepts and what it refuses.
 #include "model/tracing_template.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +8,6 @@
 #include <string>
 
 #include "core/file.h"
-#include "core/file_reference.h"
-#include "core/path.h"
 #include "math/transform.h"
 #include "model/model_object.h"
 #include "stream_test_support.h"
@@ -166,57 +163,6 @@ TEST_F(TracingTemplateTest, AWriteFailsWithoutAFile) {
     std::int32_t result = 0;
     WriteBytes([&](K_Stream* s) { return tracing->Transfer(s); }, &result);
     EXPECT_EQ(result, -1);
-}
-
-TEST_F(TracingTemplateTest, AReferenceReadsItsFolderAbsoluteOrRelativeToTheBase) {
-    // Components are recorded deepest first; a relative part climbs from the base's folder.
-    K_File* base = NewTracingTemplateFile("/maps/e1/start.mzw");
-    struct Case {
-        const char* name;
-        Bytes data;
-        const K_File* base;
-        const char* path;  // null: refused
-    };
-    const Case cases[] = {
-        {"a drive path", Join({Text("plan.bmp"), Be16(2), Text("QUAKE"), Text("C"), Be16(0)}),
-         nullptr, "C:\\QUAKE\\plan.bmp"},
-        {"a root path", Join({Text("plan.bmp"), Be16(2), Text("e1"), Text("maps"), Be16(0)}),
-         nullptr, "/maps/e1/plan.bmp"},
-        {"beside the base",
-         Join({Text("plan.bmp"), Be16(2), Text("x"), Text("y"), Be16(0), Be16(0)}), base,
-         "/maps/e1/plan.bmp"},
-        {"up one and down two",
-         Join({Text("plan.bmp"), Be16(0), Be16(1), Be16(2), Text("b"), Text("a")}), base,
-         "/maps/a/b/plan.bmp"},
-        {"relative without a base", Join({Text("plan.bmp"), Be16(1), Text("e2"), Be16(1), Be16(0)}),
-         nullptr, "/e2/plan.bmp"},
-        {"nothing shared with the base",
-         Join({Text("plan.bmp"), Be16(2), Text("pics"), Text("D"), Be16(2), Be16(2), Text("pics"),
-               Text("D")}),
-         base, "D:\\pics\\plan.bmp"},
-        {"no folder at all", Join({Text("plan.bmp"), Be16(0), Be16(2), Be16(0)}), base, "plan.bmp"},
-        {"a cut relative part", Join({Text("plan.bmp"), Be16(0), Be16(1), Be16(2), Text("b")}),
-         base, nullptr},
-        {"too long for a path",
-         Join({Text(std::string(120, 'n') + ".bmp"), Be16(3), Text(std::string(120, 'f')),
-               Text(std::string(120, 'g')), Text("C"), Be16(0)}),
-         nullptr, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        K_Path path;
-        const std::int32_t result = ReadBytes(Chunk("FPTH", c.data), [&](K_Stream* s) {
-            EXPECT_EQ(s->ReadChunkTag(), kFileReferenceTag);
-            return ReadTemplateFileReference(s, c.base, &path);
-        });
-        if (c.path) {
-            EXPECT_EQ(result, 0);
-            EXPECT_STREQ(path.text, c.path);
-        } else {
-            EXPECT_EQ(result, -1);
-        }
-    }
-    base->Destroy();
 }
 
 }  // namespace

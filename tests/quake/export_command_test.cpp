@@ -184,8 +184,9 @@ BspTextures TexturesOfBsp(const fs::path& bsp) {
 
 // A level imported with its own WAD2 file, whose textures the program's file lacks, compiles
 // with them: the .bsp holds every texture of the map with its image, and the frames of its
-// animated one.  Saved and opened again (when its textures point at the program's file), it
-// compiles with the files of its "wad" list, found beside the map or asked for.
+// animated one.  Saved and opened again, its textures come from that file again; when the file
+// has gone since, it compiles with the files of its "wad" list, found beside the map or asked
+// for.
 TEST_F(ExportCommandTest, AnImportedLevelCompilesWithItsOwnTextures) {
     if (!fs::exists("textures/torvex.wad"))
         GTEST_SKIP() << "no textures/torvex.wad beside the test";
@@ -232,18 +233,48 @@ TEST_F(ExportCommandTest, AnImportedLevelCompilesWithItsOwnTextures) {
         EXPECT_EQ(file->Close(), 0);
         file->Destroy();
     };
+    // Read back, every used texture has its image from the level's file again; with that file
+    // gone, the textures the program's file lacks have none, which one alert reports.
+    const auto reread = [&transfer] {
+        auto* document = new K_Document;
+        EXPECT_EQ(document->Init(), 0);
+        document->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
+        ResetHeadlessAlerts();
+        EXPECT_EQ(OpenProgress(), 0);
+        transfer(document, kStreamReading);
+        CloseProgress();
+        return document;
+    };
     ASSERT_EQ(OpenProgress(), 0);
     transfer(document_, kStreamWriting);
-    auto* reread = new K_Document;
-    ASSERT_EQ(reread->Init(), 0);
-    reread->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
-    transfer(reread, kStreamReading);
     CloseProgress();
-    EXPECT_TRUE(LacksTextureFiles(reread->TextureList(0)));
-    compile(reread, "maps", {});
-    compile(reread, "out", wadPath);
+    K_Document* back = reread();
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+    EXPECT_FALSE(LacksTextureFiles(back->TextureList(0)));
+    const K_TextureList* textures = back->TextureList(0);
+    for (std::int32_t i = 0; i < textures->Count(); ++i) {
+        const TextureRecord* record = textures->RecordAt(i);
+        if (record->UserCount() == 0) continue;
+        K_Path from;
+        record->GetFilePath(&from);
+        EXPECT_EQ(std::string(from.text), wadPath.string()) << record->Name();
+        EXPECT_NE(record->GetImage(0), nullptr) << record->Name();
+    }
+    compile(back, "out", {});
+    back->Destroy();
+
+    const fs::path kept = root_ / "kept" / "fixtures.wad";
+    fs::create_directories(kept.parent_path());
+    fs::rename(wadPath, kept);
+    back = reread();
+    EXPECT_EQ(HeadlessAlertTexts(),
+              std::vector<std::string>{"The texture file \"fixtures.wad\" could not be found."});
+    EXPECT_TRUE(LacksTextureFiles(back->TextureList(0)));
+    compile(back, "out", kept);
     EXPECT_EQ(LastFileDialog().title, "Find fixtures.wad:");
-    reread->Destroy();
+    fs::rename(kept, wadPath);
+    compile(back, "maps", {});
+    back->Destroy();
 }
 
 // The files of a compile: those the used textures' images come from in the texture list's

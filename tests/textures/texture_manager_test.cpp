@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "textures/texture_item.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
+#include "textures_test_support.h"
+#include "ui/alert_headless.h"
 
 namespace {
 
@@ -276,6 +280,136 @@ TEST_F(TextureTableTest, ADiskFileKeepsReferencesPicturesAndPlaceholders) {
     back->RemoveObjectUser(&user);
     std::remove("first.MZW");
     std::remove("second.MZW");
+}
+
+// The held texels of a record's image; empty without one.
+std::vector<std::uint8_t> Texels(const TextureRecord* record) {
+    K_Offscreen* image = record->GetImage(0);
+    if (!image) return {};
+    IntRect bounds;
+    image->GetBounds(&bounds);
+    std::vector<std::uint8_t> texels;
+    for (std::int32_t y = 0; y < SpanHeight(bounds); ++y)
+        for (std::int32_t x = 0; x < SpanWidth(bounds); ++x)
+            texels.push_back(image->GetRowTable()[y][x]);
+    return texels;
+}
+
+// A level's textures from a WAD2 file of its own, saved in a document beside it, come back with
+// that file's images, also when the document and the file moved together.  For a file that is
+// gone the default texture file gives the textures it holds; the others keep their names and
+// users without an image, and the file is reported once.  A file that lacks textures is
+// reported once too.
+TEST_F(TextureTableTest, TexturesComeBackFromTheWad2FileTheyCameFrom) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("mzw-texture-references-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::remove_all(root);
+    fs::create_directories(root / "level");
+    const auto writeWad = [](const fs::path& path, const std::vector<MipTextureImage>& textures) {
+        const WadBytes bytes = BuildWad2File(textures);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+    const std::vector<MipTextureImage> own = {TestMipTexture("wall", 32, 16),
+                                              TestMipTexture("floor", 16, 16),
+                                              TestMipTexture("sky1", 16, 32)};
+    const fs::path wad = root / "level" / "level.wad";
+    writeWad(wad, own);
+
+    // A document file at `path`, written with every texture of `list`, or read into it after
+    // a placeholder for each of `users` (one user per texture number), as the world's reader
+    // makes them.
+    const auto transfer = [](const fs::path& path, K_TextureList* list, std::vector<int>* users) {
+        K_File file;
+        EXPECT_EQ(file.InitForPath(path.string().c_str()), 0);
+        if (!users) file.SetKind(kFileWrite, "");
+        EXPECT_EQ(file.Open(), 0);
+        gTextureManager->BeginDocument(&file, list);
+        for (std::int32_t i = 0; !users && i < list->Count(); ++i)
+            gTextureManager->AssignTransferNumber(list->RecordAt(i));
+        for (std::size_t n = 0; users && n < users->size(); ++n)
+            gTextureManager->GetTextureByNumber(static_cast<std::int32_t>(n) + 1)
+                ->AddObjectUser(&(*users)[n]);
+        EXPECT_EQ(gTextureManager->TransferChunk(&file), 0);
+        gTextureManager->EndDocument(&file);
+        EXPECT_EQ(file.Close(), 0);
+    };
+    K_Path path;
+    ASSERT_EQ(path.SetText(wad.string().c_str()), 0);
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const MipTextureImage& texture : own) {
+        TextureRecord* record = NewRecord(&written_, texture.name.c_str());
+        ASSERT_EQ(record->AttachFileByReference(path), 0);
+        ASSERT_EQ(record->LoadImage(), 0);
+        images.push_back(Texels(record));
+        record->UnloadImage();
+    }
+    transfer(root / "level" / "level.mzw", &written_, nullptr);
+
+    K_File probe;
+    ASSERT_EQ(probe.Init(kFileDirect, 0, 0, "", ""), 0);
+    const bool programFile = PointAtDefaultTextureFile(&probe) == 0;
+    char programWad[kMaxPathLength] = {};
+    probe.FullPathText(programWad);
+    const std::string gone = "The texture file \"level.wad\" could not be found.";
+    const std::string lacks = "This WAD2 file does not contain the texture \"wall\".";
+    struct Case {
+        const char* name;
+        std::function<void()> change;   // what happened to the files since the save
+        const char* folder;             // the document's folder then
+        std::vector<std::string> from;  // where each texture's image comes from, "" none
+        std::vector<std::string> alerts;
+    };
+    const std::string moved = (root / "moved" / "level.wad").string();
+    const std::string level = wad.string();
+    const Case cases[] = {
+        {"where they were", [] {}, "level", {level, level, level}, {}},
+        {"moved together",
+         [&] { fs::rename(root / "level", root / "moved"); },
+         "moved",
+         {moved, moved, moved},
+         {}},
+        {"gone",
+         [&] { fs::remove(root / "moved" / "level.wad"); },
+         "moved",
+         {"", "", programWad},
+         {gone}},
+        {"lacking two",
+         [&] { writeWad(root / "moved" / "level.wad", {TestMipTexture("floor", 16, 16)}); },
+         "moved",
+         {"", moved, ""},
+         {lacks}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        if (!programFile && std::string(c.name) == "gone") continue;
+        ResetHeadlessAlerts();
+        std::vector<int> users(3);
+        transfer(root / c.folder / "level.mzw", &read_, &users);
+        EXPECT_EQ(HeadlessAlertTexts(), c.alerts);
+        ASSERT_EQ(read_.Count(), 3);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            TextureRecord* record = read_.FindByName(own[i].name.c_str());
+            ASSERT_NE(record, nullptr);
+            SCOPED_TRACE(record->Name());
+            EXPECT_EQ(record->ObjectUserCount(&users[i]), 1);
+            K_Path from;
+            record->GetFilePath(&from);
+            EXPECT_EQ(std::string(from.text), c.from[i]);
+            if (c.from[i] == level || c.from[i] == moved) {
+                EXPECT_EQ(Texels(record), images[i]);
+            } else if (c.from[i].empty()) {
+                EXPECT_EQ(record->GetImage(0), nullptr);
+            }
+            record->RemoveObjectUser(&users[i]);
+        }
+        read_.DisposeAll();
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace
