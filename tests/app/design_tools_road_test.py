@@ -19,13 +19,12 @@ taken as black.
   design_tools_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
 """
 import os
-import shutil
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from first_level_road_test import (drive, road_main, FRAME_UNTITLED, Program, RoadError,  # noqa: E402
-                                   Session, log)
+from first_level_road_test import (RoadSession, drive, road_main, FRAME_UNTITLED,  # noqa: E402
+                                   RoadError, log)
 
 # The tools palette's buttons: (row, column).
 SELECT, LOCK, HIDE, RESIZE, POLYGON, RECTANGLE = (1, 0), (2, 0), (2, 1), (3, 0), (4, 1), (4, 0)
@@ -61,20 +60,9 @@ def around(point, reach):
     return point[0] - reach, point[1] - reach, point[0] + reach + 1, point[1] + reach + 1
 
 
-class ToolsRoad:
+class ToolsRoad(RoadSession):
     def __init__(self, args):
-        self.args = args
-        self.s = Session(args)
-        self.p = Program(self.s)
-        self.work = os.path.abspath(args.work)
-
-    def prepare(self):
-        shutil.rmtree(self.work, ignore_errors=True)
-        os.makedirs(self.work)
-        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
-                                    "MZW.INI")
-        if os.path.exists(self.profile):
-            os.remove(self.profile)
+        super().__init__(args)
 
     # -- the Top view: its pixels measured from its middle, its pictures, the tools --
 

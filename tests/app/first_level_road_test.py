@@ -485,12 +485,32 @@ def bsp_lump_sizes(path):
 BRICK = "brick1"
 
 
-class Road:
+class RoadSession:
+    """What every road starts from: its arguments, the X session, the program's windows and its
+    work folder."""
+
     def __init__(self, args):
         self.args = args
         self.s = Session(args)
         self.p = Program(self.s)
         self.work = os.path.abspath(args.work)
+
+    def prepare(self, *folders):
+        """An empty work folder holding `folders`, and no profile beside the program: the program
+        keeps the game folder there, and a road starts without one."""
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        for folder in folders:
+            os.makedirs(folder, exist_ok=True)
+        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
+                                    "MZW.INI")
+        if os.path.exists(self.profile):
+            os.remove(self.profile)
+
+
+class Road(RoadSession):
+    def __init__(self, args):
+        super().__init__(args)
         self.document = os.path.join(self.work, "room.mzw")
         self.quake = os.path.join(self.work, "quake")
         self.map = os.path.join(self.work, "maps", "room.map")
@@ -499,14 +519,28 @@ class Road:
         self.alerts = []
 
     def prepare(self):
-        shutil.rmtree(self.work, ignore_errors=True)
-        os.makedirs(os.path.join(self.work, "maps"))
-        os.makedirs(os.path.join(self.quake, "ID1"))
-        # The program keeps the game folder beside itself: the road starts without one.
-        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
-                                    "MZW.INI")
-        if os.path.exists(self.profile):
-            os.remove(self.profile)
+        super().prepare(os.path.join(self.work, "maps"), os.path.join(self.quake, "ID1"))
+
+    def add_first_texture(self):
+        """On the Textures tab (beside the Gallery tab, above the side column), Texture Options >
+        Add Textures...: the default texture file's first texture, brick1, joins the document.
+        Gives the Textures bar's rectangle."""
+        self.s.click(self.frame[0] + 93, self.frame[1] + 53)
+        bar = wait_for("the Textures bar", lambda: next(
+            (rect for cls, caption, rect in self.s.top_windows()
+             if cls == WINDOID and caption == "Textures"), None), 10)
+        self.s.click(bar[0] + 189, bar[1] + 389)
+        self.s.keys("a")
+        chooser = wait_for("the texture chooser", lambda: next(
+            (w for w in self.s.describe(caption="Torvex Mazewright") if w.cls == "ListBox"),
+            None), 20)
+        self.s.click(chooser.rect[0] + 14, chooser.rect[1] + 5)
+        ok = next(w for w in self.s.describe(caption="Torvex Mazewright")
+                  if w.cls == "Button" and w.caption == "OK")
+        self.s.click(*ok.centre())
+        wait_for("the chooser to close", lambda: not any(
+            w.cls == "ListBox" for w in self.s.describe(caption="Torvex Mazewright")), 20)
+        return bar
 
     def textures_bar(self):
         return next(rect for cls, caption, rect in self.s.top_windows()
@@ -646,23 +680,7 @@ class Road:
         x0, y0 = self.top.rect[0], self.top.rect[1]
         left, top, right, bottom = self.room
         self.s.drag((x0 + left - 16, y0 + top - 8), (x0 + right + 16, y0 + bottom + 8))
-        # The Textures tab beside the Gallery tab, above the side column.
-        self.s.click(self.frame[0] + 93, self.frame[1] + 53)
-        bar = wait_for("the Textures bar", lambda: next(
-            (rect for cls, caption, rect in self.s.top_windows()
-             if cls == WINDOID and caption == "Textures"), None), 10)
-        # Texture Options > Add Textures...: the default texture file's "Select textures".
-        self.s.click(bar[0] + 189, bar[1] + 389)
-        self.s.keys("a")
-        chooser = wait_for("the texture chooser", lambda: next(
-            (w for w in self.s.describe(caption="Torvex Mazewright") if w.cls == "ListBox"),
-            None), 20)
-        self.s.click(chooser.rect[0] + 14, chooser.rect[1] + 5)  # the first: brick1
-        ok = next(w for w in self.s.describe(caption="Torvex Mazewright")
-                  if w.cls == "Button" and w.caption == "OK")
-        self.s.click(*ok.centre())
-        wait_for("the chooser to close", lambda: not any(
-            w.cls == "ListBox" for w in self.s.describe(caption="Torvex Mazewright")), 20)
+        bar = self.add_first_texture()
         # The new cell, dragged onto a selected wall.
         cell = (bar[0] + 68, bar[1] + 40)
         wall = self.pixel_of(204, 60)

@@ -14,13 +14,12 @@ back, with the 3-D gallery in the side bar again.
                                --work FOLDER
 """
 import os
-import shutil
 import subprocess
 import sys
 import time
 
-from first_level_road_test import (drive, road_main, FRAME_UNTITLED, WINDOID, Ppm, Program, RoadError, Session,
-                                   log, texture_like, wait_for)
+from first_level_road_test import (RoadSession, drive, road_main, FRAME_UNTITLED,  # noqa: E402
+                                   WINDOID, Ppm, RoadError, log, texture_like, wait_for)
 
 SURFACE_CAPTION = "Surface:Outside"
 
@@ -50,20 +49,9 @@ def changed_pixels(a, b):
     return sum(1 for i in range(0, len(a.pixels), 3) if a.pixels[i:i + 3] != b.pixels[i:i + 3])
 
 
-class Road:
+class Road(RoadSession):
     def __init__(self, args):
-        self.args = args
-        self.s = Session(args)
-        self.p = Program(self.s)
-        self.work = os.path.abspath(args.work)
-
-    def prepare(self):
-        shutil.rmtree(self.work, ignore_errors=True)
-        os.makedirs(self.work)
-        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
-                                    "MZW.INI")
-        if os.path.exists(self.profile):
-            os.remove(self.profile)
+        super().__init__(args)
 
     def start(self):
         self.s.start()

@@ -21,13 +21,12 @@ Every wait is bounded and waits for a window.  A failed read is a failure.
                                --work FOLDER
 """
 import os
-import shutil
 import struct
 import sys
 import time
 
-from first_level_road_test import (drive, road_main, dismiss_alerts, alert_text, windows_path,
-                                   FRAME_UNTITLED, Ppm, Program, RoadError, Session, log,
+from first_level_road_test import (RoadSession, drive, road_main, dismiss_alerts,  # noqa: E402
+                                   alert_text, windows_path, FRAME_UNTITLED, Ppm, RoadError, log,
                                    wait_for)
 
 # ---- the level and its texture file -----------------------------------------------------------
@@ -136,12 +135,9 @@ def bsp_textures(path):
 # ---- the road ----------------------------------------------------------------------------------
 
 
-class Road:
+class Road(RoadSession):
     def __init__(self, args):
-        self.args = args
-        self.s = Session(args)
-        self.p = Program(self.s)
-        self.work = os.path.abspath(args.work)
+        super().__init__(args)
         self.maps = os.path.join(self.work, "maps")
         self.quake = os.path.join(self.work, "quake")
         self.exported = os.path.join(self.work, "export", "level.map")
@@ -149,13 +145,7 @@ class Road:
         self.alerts = []
 
     def prepare(self):
-        shutil.rmtree(self.work, ignore_errors=True)
-        for folder in (self.maps, os.path.join(self.quake, "ID1"), os.path.dirname(self.exported)):
-            os.makedirs(folder)
-        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
-                                    "MZW.INI")
-        if os.path.exists(self.profile):
-            os.remove(self.profile)
+        super().prepare(self.maps, os.path.join(self.quake, "ID1"), os.path.dirname(self.exported))
         self.lumps = {name: mip_texture(name, *shape) for name, shape in LEVEL_TEXTURES.items()}
         with open(os.path.join(self.maps, "level.wad"), "wb") as f:
             f.write(wad2(self.lumps))

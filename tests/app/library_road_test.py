@@ -153,22 +153,7 @@ class LibraryRoad(Road):
     # -- 1. a texture's drag leaves no stub of its outline --
 
     def texture_drag(self):
-        self.s.click(self.frame[0] + 93, self.frame[1] + 53)  # the Textures tab
-        bar = wait_for("the Textures bar", lambda: next(
-            (rect for cls, caption, rect in self.s.top_windows()
-             if cls == WINDOID and caption == "Textures"), None), 10)
-        # Texture Options > Add Textures...: the default texture file's first texture.
-        self.s.click(bar[0] + 189, bar[1] + 389)
-        self.s.keys("a")
-        chooser = wait_for("the texture chooser", lambda: next(
-            (w for w in self.s.describe(caption="Torvex Mazewright") if w.cls == "ListBox"),
-            None), 20)
-        self.s.click(chooser.rect[0] + 14, chooser.rect[1] + 5)
-        ok = next(w for w in self.s.describe(caption="Torvex Mazewright")
-                  if w.cls == "Button" and w.caption == "OK")
-        self.s.click(*ok.centre())
-        wait_for("the chooser to close", lambda: not any(
-            w.cls == "ListBox" for w in self.s.describe(caption="Torvex Mazewright")), 20)
+        bar = self.add_first_texture()
         cell = (bar[0] + 68, bar[1] + 40)
         x0, y0 = self.top.rect[0], self.top.rect[1]
         width, height = self.top.rect[2] - x0, self.top.rect[3] - y0

@@ -13,13 +13,12 @@ the recorded walk and comes to rest where the recording ended; Home still goes h
   walk_tour_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
 """
 import os
-import shutil
 import subprocess
 import sys
 import time
 
-from first_level_road_test import (drive, road_main, changed_pixels, FRAME_UNTITLED, PANE,
-                                   WINDOID, Ppm, Program, RoadError, Session, log, wait_for)
+from first_level_road_test import (RoadSession, drive, road_main, changed_pixels,  # noqa: E402
+                                   FRAME_UNTITLED, PANE, WINDOID, Ppm, RoadError, log, wait_for)
 
 WALK = "Walk Window"
 # The walk strip's buttons (fourteen, side by side): up and Home.
@@ -34,21 +33,10 @@ def lit(colour):
     return max(colour) > 24
 
 
-class Road:
+class Road(RoadSession):
     def __init__(self, args):
-        self.args = args
-        self.s = Session(args)
-        self.p = Program(self.s)
-        self.work = os.path.abspath(args.work)
+        super().__init__(args)
         self.view_rect = None
-
-    def prepare(self):
-        shutil.rmtree(self.work, ignore_errors=True)
-        os.makedirs(self.work)
-        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
-                                    "MZW.INI")
-        if os.path.exists(self.profile):
-            os.remove(self.profile)
 
     # -- the walk window's parts --
 
