@@ -120,6 +120,12 @@ set(MW_DISPLAY_SLOTS 3 CACHE STRING "display tests that run at once (scripts/wit
 function(mw_takes_a_display)
   set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS displays:1)
 endfunction()
+# mw_runs_the_program(<test> ...): tests that start MZW.exe from the build's program folder take
+# turns with one another: the program keeps its profile (MZW.INI) beside itself, and a road
+# starts by removing it.
+function(mw_runs_the_program)
+  set_property(TEST ${ARGN} APPEND PROPERTY RESOURCE_LOCK program_folder)
+endfunction()
 function(mw_write_display_slots)
   set(slots)
   math(EXPR last "${MW_DISPLAY_SLOTS} - 1")
