@@ -121,8 +121,8 @@ function(mw_takes_a_display)
   set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS displays:1)
 endfunction()
 # mw_runs_the_program(<test> ...): tests that start MZW.exe from the build's program folder take
-# turns with one another: the program keeps its profile (MZW.INI) beside itself, and a road
-# starts by removing it.
+# turns with one another, since the program keeps its profile (MZW.INI) beside itself.  (A road
+# runs a copy of the folder in its work folder.)
 function(mw_runs_the_program)
   set_property(TEST ${ARGN} APPEND PROPERTY RESOURCE_LOCK program_folder)
 endfunction()

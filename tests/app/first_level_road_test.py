@@ -494,16 +494,20 @@ class RoadSession:
         self.s = Session(args)
         self.p = Program(self.s)
         self.work = os.path.abspath(args.work)
+        self.built_program = os.path.abspath(args.program)
 
     def prepare(self, *folders):
-        """An empty work folder holding `folders`, and no profile beside the program: the program
-        keeps the game folder there, and a road starts without one."""
+        """An empty work folder holding `folders` and a copy of the program's folder, with no
+        profile beside the program: the program keeps its settings (the game folder among them)
+        there, a road starts without them, and roads run side by side."""
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
         for folder in folders:
             os.makedirs(folder, exist_ok=True)
-        self.profile = os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
-                                    "MZW.INI")
+        program_folder = os.path.join(self.work, "program")
+        shutil.copytree(os.path.dirname(self.built_program), program_folder)
+        self.args.program = os.path.join(program_folder, os.path.basename(self.built_program))
+        self.profile = os.path.join(program_folder, "MZW.INI")
         if os.path.exists(self.profile):
             os.remove(self.profile)
 
