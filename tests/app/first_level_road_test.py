@@ -511,6 +511,19 @@ class RoadSession:
         if os.path.exists(self.profile):
             os.remove(self.profile)
 
+    def file_dialog(self, title, path):
+        """Types the path into the system's file dialog of that title and presses Return."""
+        self.s.wait_window(caption=title, timeout=30)
+        name = wait_for("the file name field", lambda: next(
+            (w for w in self.s.describe(caption=title) if w.cls == "Edit" and w.visible), None),
+            20)
+        self.s.click(*name.centre())
+        self.s.keys("End", "shift+Home", "BackSpace")
+        self.s.type(windows_path(path))
+        self.s.keys("Return")
+        wait_for("the file dialog to close", lambda: not any(
+            w.visible for w in self.s.describe(caption=title)), 30)
+
 
 class Road(RoadSession):
     def __init__(self, args):
@@ -760,19 +773,6 @@ class Road(RoadSession):
             raise RoadError("the walk view shows no textured wall")
 
     # -- 5. Save As, quit, start again, Open --
-
-    def file_dialog(self, title, path):
-        """Types the path into the system's file dialog of that title and presses Return."""
-        self.s.wait_window(caption=title, timeout=30)
-        name = wait_for("the file name field", lambda: next(
-            (w for w in self.s.describe(caption=title) if w.cls == "Edit" and w.visible), None),
-            20)
-        self.s.click(*name.centre())
-        self.s.keys("End", "shift+Home", "BackSpace")
-        self.s.type(windows_path(path))
-        self.s.keys("Return")
-        wait_for("the file dialog to close", lambda: not any(
-            w.visible for w in self.s.describe(caption=title)), 30)
 
     def saved_caption(self):
         return "Torvex Mazewright - " + os.path.basename(self.document)

@@ -183,18 +183,6 @@ class Road(RoadSession):
             self.s.click(*no.centre())
         return None
 
-    def file_dialog(self, title, path):
-        """Types the path into the system's file dialog of that title and presses Return."""
-        name = wait_for("the file name field", lambda: next(
-            (w for w in self.s.describe(caption=title) if w.cls == "Edit" and w.visible), None),
-            20)
-        self.s.click(*name.centre())
-        self.s.keys("End", "shift+Home", "BackSpace")
-        self.s.type(windows_path(path))
-        self.s.keys("Return")
-        wait_for("the file dialog to close", lambda: not any(
-            w.visible for w in self.s.describe(caption=title)), 30)
-
     def quake_import(self, name):
         """File > Quake Import (the third item from the end) of a map of the maps folder.  The
         number of dialogs (alerts and the import's report, whose texts are drawn, not windows)
