@@ -104,10 +104,84 @@ function(mw_platform)
 endfunction()
 
 # mw_own_units(<file> ...): test files that keep a translation unit to themselves when their
-# executable compiles in batches (tests/CMakeLists.txt), since they share a name of their own with
-# another file of the executable.  Called in the folder that makes the executable.
+# executable compiles in batches (tests/CMakeLists.txt).  Files that define the same name are
+# kept apart by mw_batch_tests without this; it is for a file that cannot share a unit for a
+# reason the batching does not read.  Called in the folder that makes the executable.
 function(mw_own_units)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# mw_batch_tests(<folder>): puts the files of every target made under <folder> that compiles in
+# batches (UNITY_BUILD) into batches of at most CMAKE_UNITY_BUILD_BATCH_SIZE, one translation unit
+# each, so that no two files of a batch define the same name at namespace scope
+# (cmake/test_batches.py reads the files).  Called once every target there is made.  A change to
+# one of the files configures the build again, so a name added to a file moves it to another
+# batch before it is compiled.
+function(mw_targets_under folder out)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    mw_targets_under(${subfolder} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+function(mw_batch_tests folder)
+  mw_targets_under(${folder} all_targets)
+  set(targets)
+  foreach(target IN LISTS all_targets)
+    get_target_property(batched ${target} UNITY_BUILD)
+    get_target_property(type ${target} TYPE)
+    if(batched AND NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      list(APPEND targets ${target})
+    endif()
+  endforeach()
+  set(request)
+  set(files)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE path)
+      get_property(alone SOURCE ${path} TARGET_DIRECTORY ${target}
+                   PROPERTY SKIP_UNITY_BUILD_INCLUSION)
+      list(APPEND files ${path})
+      if(NOT alone)
+        string(APPEND request "${target}\t${path}\n")
+      endif()
+    endforeach()
+  endforeach()
+  set(request_file ${CMAKE_BINARY_DIR}/test-batches-request.txt)
+  file(WRITE ${request_file} "${request}")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/test_batches.py
+            --size ${CMAKE_UNITY_BUILD_BATCH_SIZE} --request ${request_file}
+            --cache ${CMAKE_BINARY_DIR}/test-batches-names.json
+    OUTPUT_VARIABLE answer RESULT_VARIABLE result ERROR_VARIABLE error)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake/test_batches.py could not batch the tests' files: ${error}")
+  endif()
+  # One line a file: <target> <file> <batch>
+  string(REPLACE "\n" ";" lines "${answer}")
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    string(REPLACE "\t" ";" fields "${line}")
+    list(GET fields 0 target)
+    list(GET fields 1 source)
+    list(GET fields 2 batch)
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${target}_${batch})
+  endforeach()
+  foreach(target IN LISTS targets)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  endforeach()
+  list(REMOVE_DUPLICATES files)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
 endfunction()
 
 # A display test runs on an X display of its own, lent by ctest: its command starts with

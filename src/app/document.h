@@ -131,6 +131,7 @@ public:
     // The scene host's entries, then the trace root and the shared selection list.
     void FillControllerRecord(K_Controller* controller) override;
     std::int32_t ReadOtherChunk(K_Stream* stream, std::uint32_t tag) override;
+    void AddOtherChunkBounds(std::vector<ChunkTagBound>* bounds) const override;
     // 'CRED' when the document has a credits picture or text.
     std::int32_t WriteLeadingChunks(K_Stream* stream) override;
     // 'LAYR', then one 'TRAC' per tracing template whose object is a direct child of the

@@ -5,10 +5,12 @@
 
 #include "app/document.h"
 #include "app/document_tags.h"
+#include "core/chunk_framing_check.h"
 #include "core/progress.h"
 #include "core/result.h"
 #include "core/stream.h"
 #include "draw/offscreen.h"
+#include "draw/picture_limits.h"
 #include "model/layer.h"
 #include "model/model_object.h"
 #include "model/tracing_template.h"
@@ -89,6 +91,17 @@ std::int32_t K_Document::ReadOtherChunk(K_Stream* stream, std::uint32_t tag) {
         default:
             return 0;
     }
+}
+
+void K_Document::AddOtherChunkBounds(std::vector<ChunkTagBound>* bounds) const {
+    // Lists of at most 32,767 named records, each a few hundred bytes; the credits hold the
+    // largest picture the program shows and a text.
+    constexpr std::int64_t kMostListBytes = std::int64_t{16} << 20;
+    constexpr std::int64_t kMostCreditsBytes = kLargestPicturePixels * 4 + (std::int64_t{1} << 20);
+    bounds->push_back({kTagLayers, kMostListBytes});
+    bounds->push_back({kTagViewpoints, kMostListBytes});
+    bounds->push_back({kTagTracing, kMostListBytes});
+    bounds->push_back({kTagCredits, kMostCreditsBytes});
 }
 
 std::int32_t K_Document::ReadLayers(K_Stream* stream) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/controller.h"
 #include "math/fixed_vector.h"
@@ -20,6 +21,7 @@ class K_ModelObject;
 class K_Observer;
 class K_Settings;
 class K_TextureList;
+struct ChunkTagBound;
 
 // Kind codes of a scene and of its "Gallery" walk windows.
 inline constexpr std::int32_t kSceneHostKind = 73;       // 'I'
@@ -77,6 +79,8 @@ public:
     virtual K_Controller* NewWalkWindow();
     virtual void SetOwner(K_Object* owner) { frame_ = owner; }
     virtual std::int32_t ReadOtherChunk(K_Stream*, std::uint32_t) { return 0; }
+    // Adds what the subclass's own chunks of the body (those ReadOtherChunk reads) can hold.
+    virtual void AddOtherChunkBounds(std::vector<ChunkTagBound>*) const {}
     virtual std::int32_t WriteLeadingChunks(K_Stream*) { return 0; }
     virtual std::int32_t WriteTrailingChunks(K_Stream*) { return 0; }
     // Switches a child window between its document window and a full-screen one.

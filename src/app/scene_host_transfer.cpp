@@ -1,6 +1,8 @@
 // The native document transfer of a scene host: the outer 'MZW ' chunk, its version, the
 // optional compressed part and the chunks of the scene in both directions.
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "app/document_tags.h"
 #include "app/scene_host.h"
@@ -30,6 +32,24 @@ std::int32_t WriteChunk(K_Stream* stream, std::uint32_t tag, Body body) {
     stream->EndChunk();
     if (result == 0) result = stream->Failure();
     return result;
+}
+
+// What the chunks of a tag may hold together in an inflated body, beside the subclass's own
+// (the world is a container, followed inside): the settings are records of a few hundred bytes
+// and the observer's viewpoints are counted in 16 bits.  The texture table and a compressed part
+// are written outside the compressed body and only read inside it.  A tag the reader does not
+// know is passed over when read, and its chunks may hold no more than a small allowance all told.
+constexpr std::int64_t kMostSettingsBytes = std::int64_t{1} << 20;
+constexpr std::int64_t kMostOuterChunkBytes = std::int64_t{16} << 20;
+constexpr std::int64_t kMostUnknownChunkBytes = std::int64_t{1} << 20;
+
+std::vector<ChunkTagBound> SceneBodyChunkBounds() {
+    return {{kTagVersion, 64},
+            {kTagPreferences, kMostSettingsBytes},
+            {kTagSettingsRecord, kMostSettingsBytes},
+            {kTagObserver, kMostObserverChunkBytes},
+            {kTagTextureTable, kMostOuterChunkBytes},
+            {kTagCompressed, kMostOuterChunkBytes}};
 }
 
 // The result of reading from a stream that broke off: not enough memory when it could not keep
@@ -181,7 +201,12 @@ std::int32_t K_SceneHost::ReadCompressedPart(K_Stream* stream, std::int32_t allo
                 // chunks, so a run of zeros, or a chunk longer than the body can be, stops it at
                 // once.
                 ChunkFramingCheck framing({kTagWorldRoot, kTagPrism, kTagGroup}, kMaxInflatedBytes);
+                std::vector<ChunkTagBound> bounds = SceneBodyChunkBounds();
+                AddOtherChunkBounds(&bounds);
+                framing.SetTopLevelBounds(std::move(bounds), kMostUnknownChunkBytes);
                 result = K_Settings::TransferCompressed(inner, stream, &framing);
+                // A body with nothing the reader knows is damage, not an empty document.
+                if (result == 0 && !framing.SawKnownChunk()) result = kResultFailed;
                 // A kind without a codec leaves nothing to read: the body is missing.
                 if (result == 0 && inner->IsWriting()) result = kResultFailed;
                 if (result == 0) {

@@ -1,6 +1,7 @@
 #include "core/chunk_framing_check.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,30 @@ ChunkFramingCheck::ChunkFramingCheck(std::initializer_list<std::uint32_t> contai
 
 bool ChunkFramingCheck::IsContainer(std::uint32_t tag) const {
     return std::find(containers_.begin(), containers_.end(), tag) != containers_.end();
+}
+
+void ChunkFramingCheck::SetTopLevelBounds(std::vector<ChunkTagBound> bounds,
+                                          std::int64_t othersMost) {
+    bounds_ = std::move(bounds);
+    boundUsed_.assign(bounds_.size(), 0);
+    othersMost_ = othersMost;
+    othersUsed_ = 0;
+}
+
+bool ChunkFramingCheck::WithinTopLevelBound(std::uint32_t tag, std::int64_t length) {
+    if (IsContainer(tag)) {
+        sawKnown_ = true;
+        return true;
+    }
+    if (othersMost_ < 0) return true;
+    for (std::size_t i = 0; i < bounds_.size(); ++i) {
+        if (bounds_[i].tag != tag) continue;
+        sawKnown_ = true;
+        boundUsed_[i] += length;
+        return boundUsed_[i] <= bounds_[i].most;
+    }
+    othersUsed_ += length;
+    return othersUsed_ <= othersMost_;
 }
 
 bool ChunkFramingCheck::Take(const std::uint8_t* bytes, std::int64_t n) {
@@ -67,6 +92,7 @@ bool ChunkFramingCheck::EnterChunk() {
     const std::int64_t paddedEnd = dataEnd + (length & 1);
     const std::int64_t enclosingEnd = open_.empty() ? limit_ : open_.back().dataEnd;
     if (paddedEnd > enclosingEnd) return false;
+    if (open_.empty() && !WithinTopLevelBound(BigEndian32(header_), length)) return false;
     if (open_.size() < kMostOpenContainers && IsContainer(BigEndian32(header_)))
         open_.push_back({dataEnd, paddedEnd});
     else

@@ -8,11 +8,21 @@
 // chunks' data is passed over.  A header is impossible when its tag is not four printable
 // characters (a run of zeros is no chunk), when its length is negative, or when its chunk runs past
 // its container or past the most the whole stream may hold.
+//
+// The chunks outside any container may also be bounded by tag: the chunks of a tag the reader
+// knows hold together at most what that tag can hold, and those of every tag it does not know at
+// most a small allowance, so that one well-formed header cannot make the whole body inflate.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
+
+// The most data the chunks of one tag, outside any container, may hold together.
+struct ChunkTagBound {
+    std::uint32_t tag = 0;
+    std::int64_t most = 0;
+};
 
 class ChunkFramingCheck {
 public:
@@ -21,6 +31,11 @@ public:
     ChunkFramingCheck(std::initializer_list<std::uint32_t> containers, std::int64_t limit);
 
     void SetLimit(std::int64_t limit) { limit_ = limit; }
+    // Bounds the chunks outside any container: each tag listed by its bound, containers by the
+    // stream's limit alone, every other tag together by `othersMost`.
+    void SetTopLevelBounds(std::vector<ChunkTagBound> bounds, std::int64_t othersMost);
+    // A chunk outside any container had a tag listed in the bounds (or a container's tag).
+    bool SawKnownChunk() const { return sawKnown_; }
     // Takes the stream's next `n` bytes; false once the bytes so far cannot be such chunks (and
     // from then on).
     bool Take(const std::uint8_t* bytes, std::int64_t n);
@@ -33,6 +48,8 @@ private:
     bool EnterChunk();
     // Leaves every container whose data ends at the position.
     void LeaveEndedContainers();
+    // Counts a chunk outside any container against its tag's bound: false past it.
+    bool WithinTopLevelBound(std::uint32_t tag, std::int64_t length);
 
     struct OpenContainer {
         std::int64_t dataEnd;
@@ -40,6 +57,11 @@ private:
     };
 
     std::vector<std::uint32_t> containers_;
+    std::vector<ChunkTagBound> bounds_;  // with what each tag's chunks hold so far
+    std::vector<std::int64_t> boundUsed_;
+    std::int64_t othersMost_ = -1;  // -1: the top level is not bounded by tag
+    std::int64_t othersUsed_ = 0;
+    bool sawKnown_ = false;
     std::vector<OpenContainer> open_;
     std::int64_t limit_ = 0;
     std::int64_t position_ = 0;

@@ -256,6 +256,14 @@ std::int32_t K_File::ChooseProgramFile() {
 
 // ---- files on disk ---------------------------------------------------------------------------
 
+std::int32_t K_File::OpenToRead() {
+    if (direction_ == kStreamWriting) return 1;
+    openToRead_ = true;
+    const std::int32_t result = Open();
+    openToRead_ = false;
+    return result;
+}
+
 void K_File::ResetTransferState() {
     length_ = 0;
     filePosition_ = 0;
@@ -275,7 +283,7 @@ std::int32_t K_File::Open() {
     if (direction_ == kStreamWriting) {
         handle_ = std::fopen(path, "wb+");
     } else {
-        handle_ = std::fopen(path, "rb+");
+        if (!openToRead_) handle_ = std::fopen(path, "rb+");
         if (!handle_) {
             handle_ = std::fopen(path, "rb");
             if (handle_) readOnly_ = 1;

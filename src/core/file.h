@@ -134,6 +134,10 @@ public:
     // read-only).  0; 1 when it cannot be opened or is already open (which alerts and keeps the
     // open file as it is).
     virtual std::int32_t Open();
+    // Opens a reading file for reading only ("rb"): for a file the program only reads, such as
+    // a document's texture files, which then is never opened with the right to write.  0; 1 as
+    // Open, and for a file set for writing.
+    std::int32_t OpenToRead();
     // Closes the file and marks it used.  0; -1 when buffered data did not reach the disk or a
     // write failed while the file was open.  0 when the file is not open.
     virtual std::int32_t Close();
@@ -225,6 +229,7 @@ private:
     K_Array* filters_ = nullptr;
     std::int32_t filterLength_ = 0;
     std::int32_t readOnly_ = 0;
+    bool openToRead_ = false;  // the next Open asks only to read
     std::int32_t untitled_ = 0;
     char name_[kFileNameLength] = {};
     char scratchName_[kFileNameLength] = {};

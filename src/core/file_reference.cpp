@@ -52,31 +52,52 @@ std::int32_t WriteCount(K_Stream* stream, std::int32_t count) {
 // A value text of the reference: its length byte and at most 127 characters.
 constexpr std::int32_t kReferenceTextSize = kMaxValueTextLength + 1;
 
-std::int32_t ReadCount(K_Stream* stream, std::int32_t* count) {
+// Keeps the first reason a reference is refused for.
+std::int32_t Refuse(ReferenceRefusal* refusal, std::int32_t reason) {
+    if (refusal->reason == kReferenceNotRefused) refusal->reason = reason;
+    return kResultFailed;
+}
+
+std::int32_t ReadCount(K_Stream* stream, std::int32_t* count, ReferenceRefusal* refusal) {
     std::int16_t value = 0;
     const std::int32_t result = stream->ReadWriteValue(&value, kValueBig16);
     *count = value;
-    return result != 0 ? result : (value < 0 ? kResultFailed : 0);
+    return result != 0 || value < 0 ? Refuse(refusal, kReferenceDamaged) : 0;
+}
+
+// The part of a file or folder name that Windows matches against its device names: up to the
+// first dot, without the spaces before it (a trailing run of dots and spaces is dropped too).
+std::string DeviceStem(const char* name) {
+    std::string stem = name;
+    stem = stem.substr(0, stem.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (char& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return stem;
 }
 
 // One value text of the reference: a name or a folder component as the writer makes them,
 // never empty and holding no separator or drive colon, so that what a reference names is
-// always a file below a drive or the root, never a network or device path.  -1 otherwise.
-std::int32_t ReadComponent(K_Stream* stream, std::string* component) {
+// always a file below a drive or the root, never a network or device path; nor a name that
+// Windows keeps for a device, which opens the device in any folder.  -1 otherwise.
+std::int32_t ReadComponent(K_Stream* stream, std::string* component, ReferenceRefusal* refusal) {
     std::uint8_t text[kReferenceTextSize] = {};
-    const std::int32_t result = stream->ReadWriteText(text, sizeof text);
-    if (result != 0) return result;
+    if (stream->ReadWriteText(text, sizeof text) != 0) return Refuse(refusal, kReferenceDamaged);
     component->assign(reinterpret_cast<const char*>(text + 1), text[0]);
-    const bool plain = !component->empty() && component->find_first_of("\\/:") == std::string::npos;
-    return plain ? 0 : kResultFailed;
+    if (component->empty()) return Refuse(refusal, kReferenceDamaged);
+    if (component->find_first_of("\\/:") != std::string::npos)
+        return Refuse(refusal, kReferenceDevicePath);
+    if (IsReservedDeviceName(component->c_str())) return Refuse(refusal, kReferenceDeviceName);
+    return 0;
 }
 
 // `count` value texts, as the reference lists folder components: deepest first.
 std::int32_t ReadComponents(K_Stream* stream, std::int32_t count,
-                            std::vector<std::string>* components) {
+                            std::vector<std::string>* components, ReferenceRefusal* refusal) {
     for (std::int32_t k = 0; k < count; ++k) {
         std::string component;
-        const std::int32_t result = ReadComponent(stream, &component);
+        const std::int32_t result = ReadComponent(stream, &component, refusal);
         if (result != 0) return result;
         components->push_back(component);
     }
@@ -133,6 +154,25 @@ bool RelativeFolder(const K_Path& base, std::int32_t levels, const std::vector<s
 }
 
 }  // namespace
+
+bool IsReservedDeviceName(const char* name) {
+    const std::string stem = DeviceStem(name);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (stem == device) return true;
+    const bool numbered = stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9';
+    return numbered && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0);
+}
+
+const char* ReferenceRefusalText(std::int32_t reason) {
+    switch (reason) {
+        case kReferenceDeviceName:
+            return "Windows keeps that name for a device.";
+        case kReferenceDevicePath:
+            return "its reference names a network or device path.";
+        default:
+            return "its reference is damaged.";
+    }
+}
 
 std::int32_t DefaultTextureFilePath(K_Path* path) {
     char folder[kMaxPathLength];
@@ -204,16 +244,21 @@ std::int32_t WriteFileReference(K_Stream* stream, const K_File& file, const K_Fi
     return result;
 }
 
-std::int32_t ReadFileReference(K_Stream* stream, const K_File* base, K_Path* path) {
+std::int32_t ReadFileReference(K_Stream* stream, const K_File* base, K_Path* path,
+                               ReferenceRefusal* refusal) {
     path->Clear();
+    ReferenceRefusal ignored;
+    if (!refusal) refusal = &ignored;
+    *refusal = ReferenceRefusal{};
     std::string fileName;
     std::int32_t count = 0;
     std::vector<std::string> components;
-    std::int32_t result = ReadComponent(stream, &fileName);
-    if (result == 0) result = ReadCount(stream, &count);
-    if (result == 0) result = ReadComponents(stream, count, &components);
+    std::int32_t result = ReadComponent(stream, &fileName, refusal);
+    std::snprintf(refusal->fileName, sizeof refusal->fileName, "%s", fileName.c_str());
+    if (result == 0) result = ReadCount(stream, &count, refusal);
+    if (result == 0) result = ReadComponents(stream, count, &components, refusal);
     std::int32_t levels = 0;
-    if (result == 0) result = ReadCount(stream, &levels);
+    if (result == 0) result = ReadCount(stream, &levels, refusal);
     if (result != 0) return kResultFailed;
 
     K_Path whole;
@@ -225,26 +270,27 @@ std::int32_t ReadFileReference(K_Stream* stream, const K_File* base, K_Path* pat
         std::int32_t below = 0;
         std::vector<std::string> own;
         std::string folder;
-        if (ReadCount(stream, &below) != 0 || ReadComponents(stream, below, &own) != 0 ||
+        if (ReadCount(stream, &below, refusal) != 0 ||
+            ReadComponents(stream, below, &own, refusal) != 0 ||
             !RelativeFolder(basePath, levels, own, &folder) ||
             path->SetText((folder + fileName).c_str()) != 0) {
             path->Clear();
-            return kResultFailed;
+            return Refuse(refusal, kReferenceDamaged);
         }
         // Moved with its document, the file is beside it as before; else it may have stayed.
         if (FileExistsAtPath(path->text) != 0 && wholeFits && FileExistsAtPath(whole.text) == 0)
             path->CopyFrom(whole);
         return 0;
     }
-    if (!wholeFits) return kResultFailed;
+    if (!wholeFits) return Refuse(refusal, kReferenceDamaged);
     path->CopyFrom(whole);
     return 0;
 }
 
 std::int32_t PointAtReferencedFile(K_Stream* stream, const K_File* base, K_File* file,
-                                   K_Path* named) {
+                                   K_Path* named, ReferenceRefusal* refusal) {
     K_Path path;
-    const bool read = ReadFileReference(stream, base, &path) == 0;
+    const bool read = ReadFileReference(stream, base, &path, refusal) == 0;
     if (named) named->CopyFrom(path);
     if (read) {
         file->SetPath(path);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "core/four_char_code.h"
+#include "core/stream.h"
 
 class K_File;
 struct K_Path;
@@ -39,6 +40,26 @@ std::int32_t DefaultTextureFilePath(K_Path* path);
 // program.  0; -1 when that file does not exist (the file then names only "torvex.wad").
 std::int32_t PointAtDefaultTextureFile(K_File* file);
 
+// Why a reference read was not followed.
+inline constexpr std::int32_t kReferenceNotRefused = 0;
+inline constexpr std::int32_t kReferenceDamaged = 1;     // cut short, empty or too long
+inline constexpr std::int32_t kReferenceDevicePath = 2;  // a separator or a drive colon
+inline constexpr std::int32_t kReferenceDeviceName = 3;  // a name Windows keeps for a device
+
+// A refused reference: why, and the file name it recorded ("" when that could not be read).
+struct ReferenceRefusal {
+    std::int32_t reason = kReferenceNotRefused;
+    char fileName[kMaxValueTextLength + 1] = {};
+};
+
+// The reason in words, as it ends "The texture file "X" was not followed: ...".
+const char* ReferenceRefusalText(std::int32_t reason);
+
+// Whether Windows keeps the file or folder name for a device whatever folder holds it: CON,
+// PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ and CONOUT$, in any letter case, with or
+// without an extension, and with the trailing spaces and dots that Windows drops.
+bool IsReservedDeviceName(const char* name);
+
 // Reads a reference (the stream inside its 'FPTH' chunk) into the place it names.  Written
 // relative to a base and read with one (`base`, the document read), it names two places: the
 // folder reached from the base's folder and the folder recorded whole; the first of them that
@@ -46,8 +67,10 @@ std::int32_t PointAtDefaultTextureFile(K_File* file);
 // one-letter last component is a drive ("C" gives "C:\"), any other starts at the root ("/").
 // 0, or -1 (record cleared) for a damaged reference, one with a text the writer never makes (an
 // empty one, or one holding a separator or a drive colon: no network or device path is ever
-// named) or a path longer than a path may be.  The path only names a file to look for.
-std::int32_t ReadFileReference(K_Stream* stream, const K_File* base, K_Path* path);
+// named), a component that names a device (IsReservedDeviceName) or a path longer than a path
+// may be; `refusal` (or null) then says why.  The path only names a file to look for.
+std::int32_t ReadFileReference(K_Stream* stream, const K_File* base, K_Path* path,
+                               ReferenceRefusal* refusal = nullptr);
 
 // PointAtReferencedFile's answers besides -1.
 inline constexpr std::int32_t kReferenceFound = 0;
@@ -57,6 +80,6 @@ inline constexpr std::int32_t kReferenceDefault = 1;  // the default texture fil
 // exists, else at the default texture file (PointAtDefaultTextureFile).  kReferenceFound;
 // kReferenceDefault when the default file stands in for a file that is gone or a reference that
 // cannot be read; -1 when the default file is missing too.  `named` (or null) receives the place
-// the reference named, empty when it could not be read.
+// the reference named, empty when it could not be read; `refusal` (or null) why it was refused.
 std::int32_t PointAtReferencedFile(K_Stream* stream, const K_File* base, K_File* file,
-                                   K_Path* named);
+                                   K_Path* named, ReferenceRefusal* refusal = nullptr);

@@ -692,7 +692,10 @@ void K_DesignView::EndObserverDrag(std::int32_t modifiers) {
 
 // ---- new objects --------------------------------------------------------------------------------
 
-void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t) {
+void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
+    // The outline drawn so far and its rubber line go first: they invert what lies under them,
+    // and would take the new object's edges off the screen.
+    K_EditView::TrackDrag(h, v, modifiers);
     K_Layer* layer = window_ ? window_->CurrentLayer() : nullptr;
     DesignViewSite* site = Site();
     const std::int32_t allowed =
@@ -738,7 +741,6 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t) {
     step->AttachTargetToAll(object, nullptr, kObjectFamily);
     step->Run();
     object->UpdateSurfaces();
-    DrawToolFeedback(kFeedbackFinish);
     object->EnsureViewOutline(record_);
 
     const std::uint16_t flags = layer ? layer->GetFlags() : 0;

@@ -228,13 +228,10 @@ bool RotateDragStarted(IntPoint current, IntPoint start) {
 }
 
 ScaleAxes ScaleAxesFromPress(IntPoint start, IntPoint anchor) {
-    const std::int32_t h = std::abs(start.h - anchor.h);
-    const std::int32_t v = std::abs(start.v - anchor.v);
-    const std::int32_t longer = std::max(h, v);
-    const auto levers = [longer](std::int32_t lever) {
-        return lever >= kScaleLeverPixels && 4 * lever >= longer;
+    const auto levers = [](std::int32_t from, std::int32_t to) {
+        return std::abs(from - to) >= kScaleLeverPixels;
     };
-    return ScaleAxes{levers(h), levers(v)};
+    return ScaleAxes{levers(start.h, anchor.h), levers(start.v, anchor.v)};
 }
 
 void ScaleFactorsFromDrag(IntPoint current, IntPoint start, IntPoint anchor, bool proportional,

@@ -163,10 +163,11 @@ double ZoomAfterClick(std::int32_t tool, double zoom, std::int32_t modifiers);
 bool RotateDragStarted(IntPoint current, IntPoint start);
 
 // Which axes a scale drag pressed at `start` (pixels) changes about `anchor`.  Each factor is
-// a ratio of distances from the anchor, so an axis along which the press lies next to the
-// anchor would multiply or mirror the objects at a few pixels' move: it keeps its size when its
-// distance is under kScaleLeverPixels or under a quarter of the other axis's (a press on a
-// side's middle stretches that side only; one on the anchor changes nothing).
+// a ratio of distances from the anchor, so an axis along which the press lies within a few
+// pixels of the anchor would multiply or mirror the objects at a pixel's move: it keeps its
+// size when its distance is under kScaleLeverPixels (a press on a side's middle stretches that
+// side only; one on the anchor changes nothing).  Every other axis scales, however long the
+// objects are along the other one.
 inline constexpr std::int32_t kScaleLeverPixels = 4;
 struct ScaleAxes {
     bool h = true;

@@ -553,8 +553,13 @@ void K_EditView::ReleaseShape(std::int32_t modifiers, bool moved) {
 }
 
 void K_EditView::TrackDrag(std::int32_t, std::int32_t, std::int32_t) {
-    // A finished drawing that nothing takes: its rubber figure goes.
-    if (tool_ == kToolPolygon) DrawPolygonInProgress();
+    // A finished drawing: its rubber figure goes, and so does the polygon drawn so far, whose
+    // corners are forgotten so that a redraw before the drag's end (of the object made from
+    // the world points) does not invert it onto the screen again.
+    if (tool_ == kToolPolygon) {
+        DrawPolygonInProgress();
+        if (trackPixels_) trackPixels_->SetCount(0);
+    }
     if (shown_.what == kShownRubber) DrawToolFeedback(kFeedbackFinish);
 }
 

@@ -9,6 +9,7 @@
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/slice.h"
+#include "model/surface.h"
 
 // ---- K_ColourUndoRecord ----------------------------------------------------------------------
 
@@ -39,16 +40,59 @@ K_UndoRecord* K_ColourUndoRecord::Clone() {
 
 // ---- K_TextureUndoRecord ---------------------------------------------------------------------
 
+namespace {
+
+std::uint16_t TextureBitsOfSide(std::int32_t side) {
+    if (side == 0) return kSurfaceInnerTexture;
+    if (side == 2) return kSurfaceOuterTexture;
+    return kSurfaceInnerTexture | kSurfaceOuterTexture;
+}
+
+}  // namespace
+
 void K_TextureUndoRecord::SetTexture(TextureRecord* texture, std::int16_t side) {
     texture_ = texture;
     side_ = side;
 }
 
+std::vector<K_TextureUndoRecord::FaceTexture> K_TextureUndoRecord::TakeFaceTextures() const {
+    std::vector<FaceTexture> faces;
+    const K_Array* slots = target_->SurfaceSlots();
+    const std::uint16_t bits = TextureBitsOfSide(side_);
+    for (std::int32_t i = 0; slots && i < slots->Count(); ++i) {
+        K_Surface* surface = target_->FindSurface(i);
+        if (!surface || !(surface->Flags() & bits)) continue;
+        faces.push_back({i,
+                         static_cast<std::uint16_t>(surface->Flags() & bits),
+                         {surface->OverrideTexture(0), surface->OverrideTexture(2)}});
+        surface->ClearTextureOverride(side_);
+    }
+    return faces;
+}
+
+void K_TextureUndoRecord::GiveFaceTextures(const std::vector<FaceTexture>& faces) const {
+    for (const FaceTexture& face : faces) {
+        K_Surface* surface = target_->FindSurface(face.polygon);
+        if (!surface) continue;
+        if (face.bits & kSurfaceInnerTexture) surface->SetTextureOverride(face.textures[0], 0);
+        if (face.bits & kSurfaceOuterTexture) surface->SetTextureOverride(face.textures[1], 2);
+    }
+    if (!faces.empty()) target_->RefreshTextureCoords();
+}
+
 std::int32_t K_TextureUndoRecord::Apply() {
     if (!target_) return kResultFailed;
     TextureRecord* texture = target_->GetTexture(side_);
+    std::vector<FaceTexture> faces = TakeFaceTextures();
     target_->SetTexture(texture_, side_);
+    // The faces' own textures stand on the object's again, as they stood before.
+    GiveFaceTextures(faces_);
     texture_ = texture;
+    faces_ = std::move(faces);
+    return 0;
+}
+
+std::int32_t K_TextureUndoRecord::AfterApply() {
     return 0;
 }
 
@@ -57,6 +101,7 @@ K_UndoRecord* K_TextureUndoRecord::Clone() {
     if (!copy) return nullptr;
     FinishClone(copy);
     copy->SetTexture(texture_, side_);
+    copy->faces_ = faces_;
     return copy;
 }
 

@@ -3,12 +3,13 @@
 // after Invert, takes it back.  The point-edit family (moves, point and edge edits, rotation,
 // scale, outline offsets) re-files the object afterwards; the attribute and structure records
 // (colour, texture, shading, flags, blocks, insert and remove, links, forms, slices) exchange
-// saved and current state.
+// saved and current state (all but the texture re-file it too).
 //
 // ObjectUndoFamily is the family that RegisterUndoRecordFamily installs for kind 1.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
@@ -290,15 +291,30 @@ private:
     std::int32_t count_ = 0;
 };
 
-// Code 49: the texture of a side.
+// Code 49: the texture of a side of the whole object.  Every face takes it: the faces' own
+// textures of that side are dropped with the change and come back with it taken back.
 class K_TextureUndoRecord : public K_ObjectUndoRecord {
 public:
     std::int32_t Apply() override;
+    // A texture changes no shape: the target stays where it is filed (an imported brush that
+    // holds another stays a child of the world, and solid).  0.
+    std::int32_t AfterApply() override;
     K_UndoRecord* Clone() override;
     void SetTexture(TextureRecord* texture, std::int16_t side);
 
 private:
+    // A face's own textures of the record's side, as they were before the change.
+    struct FaceTexture {
+        std::int32_t polygon = 0;
+        std::uint16_t bits = 0;           // the surface's texture bits of the side that were set
+        TextureRecord* textures[2] = {};  // the inner and outer override, not owned
+    };
+    // The target's face textures of the side, which are then dropped.
+    std::vector<FaceTexture> TakeFaceTextures() const;
+    void GiveFaceTextures(const std::vector<FaceTexture>& faces) const;
+
     TextureRecord* texture_ = nullptr;  // not owned
+    std::vector<FaceTexture> faces_;
     std::int16_t side_ = 0;
 };
 

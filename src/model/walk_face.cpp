@@ -108,19 +108,18 @@ std::int32_t K_WalkFace::Init(WalkNode* node, K_Surface* surface, std::int16_t p
     if (!vertexIndices || vertexIndices->ElementSize() != 2 ||
         vertexIndices->CopyTo(vertexIndices_) != kArrayOk)
         return kResultFailed;
-    worldPoints_ = NewArray(vertexIndices_->Count(), sizeof(FixedVector3), 4);
-    clipList_[0] = clipList_[1] = NewIndexArray();
+    // The world points are made when first asked for (GetWorldPoints): a large shape's faces
+    // are often cut or dropped before any is drawn.
     drawIndices_[0] = drawIndices_[1] = NewIndexArray();
-    if (!worldPoints_ || !clipList_[1] || !drawIndices_[1]) return kResultNoMemory;
+    if (!drawIndices_[1]) return kResultNoMemory;
     return ComputeNormal();
 }
 
 void K_WalkFace::Destroy() {
     K_Array* owned[] = {vertexIndices_,       worldPoints_,      outline2D_,
                         textureCoords_[0],    textureCoords_[1], textureCoordsAlt_[0],
-                        textureCoordsAlt_[1], clipList_[1],      drawIndices_[1],
-                        vertexLights_[0],     vertexLights_[1],  vertexShades_[0],
-                        vertexShades_[1]};
+                        textureCoordsAlt_[1], drawIndices_[1],   vertexLights_[0],
+                        vertexLights_[1],     vertexShades_[0],  vertexShades_[1]};
     for (K_Array* array : owned) {
         if (array) array->Destroy();
     }
@@ -225,7 +224,7 @@ void K_WalkFace::ComputeLighting() {
         paletteIndex_[side] = static_cast<std::uint8_t>(NearestCubeIndex(colour_[side]));
     }
     if (surface_) surface_->RelightFeatures();
-    if (!inner || !outer) return;
+    if (!inner || !outer || object->VertexLightsDeferred()) return;
     ComputeVertexLights(lights, normals);
 }
 
@@ -261,9 +260,10 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2], const std::in
         // otherwise every face is asked.  Either way each face counts once.
         const auto* byVertex = node_ ? node_->facesByVertex : nullptr;
         if (byVertex) {
-            if (vertex >= 0 && static_cast<std::size_t>(vertex) < byVertex->size()) {
-                for (const std::int32_t i : (*byVertex)[vertex])
-                    add(node_->FaceAt(i));
+            if (vertex >= 0 && static_cast<std::size_t>(vertex) < byVertex->VertexCount()) {
+                for (std::int32_t at = byVertex->start[vertex]; at < byVertex->start[vertex + 1];
+                     ++at)
+                    add(node_->FaceAt(byVertex->faces[static_cast<std::size_t>(at)]));
             }
         } else {
             for (std::int32_t i = 0; node_ && i < node_->FaceCount(); ++i) {
@@ -431,18 +431,42 @@ void K_WalkFace::ReleaseCaches() {
 
 // ---- cutting by a plane ----------------------------------------------------------------------
 
+namespace {
+
+// Whether the indices name at least three distinct vertices.
+bool HasThreeDistinct(const K_Array* indices) {
+    std::int16_t seen[2] = {};
+    std::int32_t distinct = 0;
+    for (std::int32_t k = 0; k < indices->Count(); ++k) {
+        const std::int16_t index = IndexAt(indices, k);
+        if (std::find(seen, seen + distinct, index) != seen + distinct) continue;
+        if (distinct == 2) return true;
+        seen[distinct++] = index;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges) {
     const std::int32_t n = vertexIndices_->Count();
-    K_Array* kept = NewIndexArray();
-    if (!kept || n == 0 || !distances) {
-        if (kept) kept->Destroy();
-        return 0;
-    }
+    if (n == 0 || !distances) return 0;
     const auto distanceOf = [distances](std::int16_t index) {
         double d = -1;
         distances->Get(index, &d);
         return d;
     };
+    // A face wholly on one side is kept as it is or dropped whole, with no cut edge.
+    std::int32_t keptCorners = 0;
+    for (std::int32_t k = 0; k < n; ++k)
+        keptCorners += distanceOf(IndexAt(vertexIndices_, k)) >= 0 ? 1 : 0;
+    if (keptCorners == n) return HasThreeDistinct(vertexIndices_) ? 1 : 0;
+    if (keptCorners == 0) {
+        vertexIndices_->SetCount(0);
+        return 0;
+    }
+    K_Array* kept = NewIndexArray();
+    if (!kept) return 0;
     const auto append = [kept](std::int32_t index) {
         const auto value = static_cast<std::int16_t>(index);
         kept->Append(&value);
@@ -484,13 +508,7 @@ std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges
     }
     vertexIndices_->Destroy();
     vertexIndices_ = kept;
-    std::vector<std::int16_t> distinct;
-    for (std::int32_t k = 0; k < kept->Count(); ++k) {
-        const std::int16_t index = IndexAt(kept, k);
-        if (std::find(distinct.begin(), distinct.end(), index) == distinct.end())
-            distinct.push_back(index);
-    }
-    return distinct.size() >= 3 ? 1 : 0;
+    return HasThreeDistinct(kept) ? 1 : 0;
 }
 
 FixedVector3 K_WalkFace::CutPoint(const FixedVector3& a, const FixedVector3& b, double da,

@@ -158,7 +158,7 @@ private:
     K_Surface* surface_ = nullptr;
     std::int16_t polygonIndex_ = 0;
     K_Array* vertexIndices_ = nullptr;  // 16-bit indices into the object's vertices
-    K_Array* worldPoints_ = nullptr;    // 12-byte points
+    K_Array* worldPoints_ = nullptr;    // 12-byte points, made on first use
     RgbColor colour_[2];
     std::uint8_t paletteIndex_[2] = {};
     std::int16_t localNormal_[3] = {};
@@ -169,7 +169,6 @@ private:
     K_Array* textureCoords_[2] = {};
     K_Array* textureCoordsAlt_[2] = {};
     const ShadingLevel* shadeEntry_[2] = {};
-    K_Array* clipList_[2] = {};  // the current list and the face's own array
     K_Array* vertexLights_[2] = {};
     K_Array* vertexShades_[2] = {};
     K_Array* drawIndices_[2] = {};  // the list drawn this frame and the face's own array

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/wad2_file.h"
 #include "compilers/common/work_threads.h"
 #include "compilers/light/light_main.h"
 #include "compilers/light/light_messages.h"
@@ -196,6 +198,67 @@ void RemoveFile(const std::string& path) {
     fs::remove(PathOf(path), error);
 }
 
+// Whether the file begins as a WAD2 file whose directory lies within it, as the BSP compiler
+// takes it (only the header is read: a listed file may be large and of any kind).
+bool IsReadableWad2(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(PathOf(path), error);
+    if (error) return false;
+    std::ifstream file(PathOf(path), std::ios::binary);
+    std::uint8_t header[sizeof(Wad2Header)] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    if (std::memcmp(header, "WAD2", 4) != 0) return false;
+    const auto word = [&header](std::size_t at) {
+        return static_cast<std::int64_t>(
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(header[at]) |
+                                      static_cast<std::uint32_t>(header[at + 1]) << 8 |
+                                      static_cast<std::uint32_t>(header[at + 2]) << 16 |
+                                      static_cast<std::uint32_t>(header[at + 3]) << 24));
+    };
+    const std::int64_t count = word(4);
+    const std::int64_t directory = word(8);
+    return count >= 0 && directory >= 0 &&
+           static_cast<std::uintmax_t>(directory + count * std::int64_t{sizeof(Wad2Entry)}) <= size;
+}
+
+// The compile's texture files without those that are there but are not WAD2 files (a level's
+// "wad" list may name one), when another file of the list is one: the BSP compiler would stop at
+// such a file although the others may hold every texture.  Each file left out is logged and
+// reported once.  A list of none but such files stays whole, so that the compiler names them.
+TextureWadFiles WithoutForeignFiles(const TextureWadFiles& files, bool showWarnings) {
+    std::vector<bool> foreign(files.paths.size(), false);
+    bool anyKept = false;
+    for (std::size_t k = 0; k < files.paths.size(); ++k) {
+        foreign[k] = FileExists(files.paths[k]) && !IsReadableWad2(files.paths[k]);
+        anyKept = anyKept || !foreign[k];
+    }
+    if (!anyKept) return files;
+    TextureWadFiles kept;
+    std::vector<std::size_t> keptIndex(files.paths.size(), 0);
+    for (std::size_t k = 0; k < files.paths.size(); ++k) {
+        if (!foreign[k]) {
+            keptIndex[k] = kept.paths.size();
+            kept.paths.push_back(files.paths[k]);
+            continue;
+        }
+        const std::string line = kForeignWadLead + files.paths[k] + kForeignWadEnd;
+        LogLine(line);
+        if (showWarnings) Report(line);
+    }
+    for (const TextureHome& home : files.homes)
+        if (home.file < foreign.size() && !foreign[home.file])
+            kept.homes.push_back({home.name, keptIndex[home.file]});
+    return kept;
+}
+
+// While a compiler runs: the reports its cap keeps from the print hook still reach the log.
+struct KeepWholeLog {
+    KeepWholeLog() { gCompilerLeftOutHook = CompileLogKeep; }
+    ~KeepWholeLog() { gCompilerLeftOutHook = nullptr; }
+    KeepWholeLog(const KeepWholeLog&) = delete;
+    KeepWholeLog& operator=(const KeepWholeLog&) = delete;
+};
+
 // The BSP step: a stopped compiler or a missing .bsp is an error too, and a failed compile
 // always ends with its alert.  The compiler puts a new .bsp in place only after a good compile,
 // so an older one stays as it was after a failed one.
@@ -204,7 +267,10 @@ void RunBspStep(const TextureWadFiles& wads, const std::string& mapPath, const s
     OpenStageProgress(kBuildingBspText, kProgressNoButton);
     monitor->bspRunning = 1;
     SetWorkThreadCount(gCompileThreadCount);
-    QbspMain(mapPath.c_str(), wads, CompileLogPrint, StepCompileProgress);
+    {
+        const KeepWholeLog whole;
+        QbspMain(mapPath.c_str(), wads, CompileLogPrint, StepCompileProgress);
+    }
     monitor->bspRunning = 0;
     CloseProgress();
     if (CompilerStopped() && !gCompileError) {
@@ -227,7 +293,10 @@ std::int32_t RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
     OpenStageProgress(kBuildingLightText, kProgressCancel);
     monitor->lightRunning = 1;
     SetWorkThreadCount(gCompileThreadCount);
-    LightMain(bspPath.c_str(), CompileLogPrint, StepLightProgress);
+    {
+        const KeepWholeLog whole;
+        LightMain(bspPath.c_str(), CompileLogPrint, StepLightProgress);
+    }
     monitor->lightRunning = 0;
     CloseProgress();
     if (CompilerCancelled()) {
@@ -367,31 +436,41 @@ void CompileMonitor::Init() {
     CopyText(lightErrorPrefix2, sizeof lightErrorPrefix2, "Bad light style");
 }
 
-std::int32_t CompileMonitor::Classify(const char* text) {
+CompileTextKind CompileMonitor::KindOf(const char* text) const {
     if (bspRunning) {
         switch (ClassifyBspMessage(text)) {
             case BspMessageKind::kError:
-                ReportError(text);
-                break;
+                return CompileTextKind::kError;
             case BspMessageKind::kWarning:
-                if (IsBspLeakMessage(text)) gLeakFound = 1;
-                ReportWarning(text);
-                break;
+                return CompileTextKind::kWarning;
             case BspMessageKind::kQuiet:
             case BspMessageKind::kNone:
-                break;
+                return CompileTextKind::kOther;
         }
     } else if (lightRunning) {
         switch (ClassifyLightMessage(text)) {
             case LightMessageKind::kError:
-                ReportError(text);
-                break;
+                return CompileTextKind::kError;
             case LightMessageKind::kWarning:
-                ReportWarning(text);
-                break;
+                return CompileTextKind::kWarning;
             case LightMessageKind::kNone:
-                break;
+                return CompileTextKind::kOther;
         }
+    }
+    return CompileTextKind::kOther;
+}
+
+std::int32_t CompileMonitor::Classify(const char* text) {
+    switch (KindOf(text)) {
+        case CompileTextKind::kError:
+            ReportError(text);
+            break;
+        case CompileTextKind::kWarning:
+            if (bspRunning && IsBspLeakMessage(text)) gLeakFound = 1;
+            ReportWarning(text);
+            break;
+        case CompileTextKind::kOther:
+            break;
     }
     return 0;
 }
@@ -402,6 +481,19 @@ void CompileLogPrint(const char* text) {
     if (gCompileLogFile) std::fprintf(gCompileLogFile, "%s", text);
 }
 
+void CompileLogKeep(const char* text) {
+    if (!text) return;
+    // Each such error or warning would have been a line of the report: counted among the lines
+    // the report leaves to the log.
+    const CompileTextKind kind =
+        gCompileMonitor ? gCompileMonitor->KindOf(text) : CompileTextKind::kOther;
+    const bool shown = gCompileMonitor && gCompileMonitor->showWarnings;
+    if (shown && (kind == CompileTextKind::kError ||
+                  (kind == CompileTextKind::kWarning && !gWarningsSuppressed)))
+        ++gReportLinesLeftOut;
+    if (gCompileLogFile) std::fprintf(gCompileLogFile, "%s", text);
+}
+
 // ---- the compile -------------------------------------------------------------------------------
 
 std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPath,
@@ -409,7 +501,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     // The options, the path and the files are copied: nothing of the document is touched
     // afterwards.
     const QuakeExportOptions options = settings ? settings->quake : QuakeExportOptions{};
-    const TextureWadFiles textureFiles = wads ? *wads : TextureWadFiles{{options.wadPath}, {}};
+    const TextureWadFiles givenFiles = wads ? *wads : TextureWadFiles{{options.wadPath}, {}};
     const std::string map = mapPath ? mapPath : "";
     const std::string bspPath = ReplaceExtension(map, ".bsp");
     gCompileError = gLeakFound = gWarningsSuppressed = 0;
@@ -421,6 +513,8 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     const std::string logPath = CompileLogPath(map);
     gCompileLogFile = std::fopen(logPath.c_str(), "w");
     ClearCompileReport();
+    const TextureWadFiles textureFiles =
+        options.createBsp ? WithoutForeignFiles(givenFiles, monitor.showWarnings) : givenFiles;
 
     std::string mapName = MapBaseName(map);
     std::int32_t stopped = 0;

@@ -22,6 +22,9 @@
 
 class K_TextureList;
 
+// What a compiler's text is to the report.
+enum class CompileTextKind { kError, kWarning, kOther };
+
 // The classifier of one compile's messages.
 struct CompileMonitor {
     std::int32_t state = 0;
@@ -34,6 +37,8 @@ struct CompileMonitor {
     char lightErrorPrefix2[30] = {};
 
     void Init();
+    // What the running compiler's text is (kOther outside a stage); changes nothing.
+    CompileTextKind KindOf(const char* text) const;
     // Classifies a text of the running compiler and reports it: an error alerts (with
     // warnings shown) and sets gCompileError; a warning alerts (with warnings shown) unless
     // warnings are suppressed after a leak; a "leak" text sets gLeakFound.  Texts outside a
@@ -76,6 +81,11 @@ inline constexpr char kBuildingBspText[] = "Building BSP File - Please Wait";
 inline constexpr char kBuildingLightText[] = "Building Light File - Please Wait";
 inline constexpr char kRunningVisText[] = "Running VIS - Please Wait";
 
+// A texture file of the compile's list that is there but is not a WAD2 file, left out when
+// another file of the list is one: "<lead><path><end>", logged and reported once.
+inline constexpr char kForeignWadLead[] = "WARNING: the texture file ";
+inline constexpr char kForeignWadEnd[] = " is not a WAD2 file: it was left out of the compile.";
+
 inline constexpr char kLightCancelledLog[] = "Light was cancelled; the map was not copied.";
 
 // Leads the report's last line after a failed compiler step: the first error the compiler
@@ -95,6 +105,10 @@ void ClearCompileReport();
 // The print hook of a compile: classifies the text (while a monitor runs) and appends it to the
 // log unchanged.
 void CompileLogPrint(const char* text);
+// The hook of the reports the compilers' cap keeps from the print hook (gCompilerLeftOutHook)
+// while a step runs: the log keeps every line, and each error or warning the report would have
+// shown is counted among the lines it leaves to the log ("N more lines: see <log>").
+void CompileLogKeep(const char* text);
 
 // A launch that waits for the program's own quit: "Yes" in the launch question.  The caller
 // runs the normal quit (with its save questions) once nothing of the export is left, and
@@ -108,7 +122,8 @@ struct PendingLaunch {
 // The whole compile of the map at `mapPath` (a full path) with the Quake options of
 // `settings`, which are copied first.  Without `quitLaunch` a "Yes" launches as "No" does.  The
 // BSP compiler takes the textures from `wads` (copied too), without them from the options' WAD
-// path alone.  0.
+// path alone; a file of them that is not WAD2 is left out with one warning while another file
+// is WAD2.  0.
 std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPath,
                              PendingLaunch* quitLaunch = nullptr,
                              const TextureWadFiles* wads = nullptr);

@@ -1,5 +1,7 @@
 #include "quake/export_command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -103,17 +105,41 @@ std::int32_t WriteMap(K_SceneHost* host, K_Stream* file, K_ExportSettings* setti
     return result;
 }
 
+// A path as the file system compares it: letters of either case, either separator.
+std::string ComparablePath(std::string path) {
+    for (char& c : path)
+        c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return path;
+}
+
+// Whether a used texture has its image from a file other than the program's own.
+bool HasLevelTextureFile(const K_TextureList* list, const std::string& programWad) {
+    const TextureWadFiles files = LevelTextureFiles(list, {}, programWad);
+    for (const TextureHome& home : files.homes)
+        if (ComparablePath(files.paths[home.file]) != ComparablePath(programWad)) return true;
+    return false;
+}
+
 // The level's own texture files too, so that the .bsp holds every texture the editor shows:
 // those its textures' images come from and, for textures without one (a level saved and opened
-// again, or whose file lacked them), the world's "wad" list, found from the map's folder as the
-// import finds it.
+// again, or whose file lacked them), the files of the world's "wad" list that lie where the
+// list says, seen from the map's folder.  The user is asked for the list's file only when none
+// is there and no texture has a file other than the program's: the file chosen at the import,
+// which the textures came from, answers it export after export.
 TextureWadFiles CompileTextureFiles(K_SceneHost* host, const char* mapFolder,
                                     const K_ExportSettings* settings) {
     K_TextureList* list = host->TextureList(0);
+    const std::string programWad = settings ? settings->quake.wadPath : "";
     std::vector<std::string> levelWads;
-    if (LacksTextureFiles(list) && !ImportedWadList(host->World()).empty())
-        levelWads = FindImportedWadFiles(host->World(), mapFolder);
-    return LevelTextureFiles(list, levelWads, settings ? settings->quake.wadPath : "");
+    if (LacksTextureFiles(list) && !ImportedWadList(host->World()).empty()) {
+        for (const std::string& path : ImportedWadPaths(host->World(), mapFolder))
+            if (FileExistsAtPath(path.c_str()) == 0 &&
+                std::find(levelWads.begin(), levelWads.end(), path) == levelWads.end())
+                levelWads.push_back(path);
+        if (levelWads.empty() && !HasLevelTextureFile(list, programWad))
+            levelWads = FindImportedWadFiles(host->World(), mapFolder);
+    }
+    return LevelTextureFiles(list, levelWads, programWad);
 }
 
 // Writes the map into a temporary file beside `path`, which takes the place of an older .MAP
@@ -301,7 +327,10 @@ std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t ki
         ShowAlert(SaveErrorText(name.c_str()).c_str());
         return result;
     }
-    const TextureWadFiles wads = CompileTextureFiles(host, file->Folder(), settings);
+    // Without Create BSP File nothing is compiled: no texture file is looked for.
+    const bool compiles = settings && settings->quake.createBsp;
+    const TextureWadFiles wads =
+        compiles ? CompileTextureFiles(host, file->Folder(), settings) : TextureWadFiles{};
     RunMapCompilers(settings, path, quitLaunch, &wads);
     return 0;
 }

@@ -80,11 +80,13 @@ std::int32_t RunExportCommand(ExportFrame& frame, std::int32_t mode, std::int32_
 // once complete; a failed open, write, close or replace alerts "Error in saving file
 // "<name.ext>."", leaves an older .MAP as it was and compiles nothing; a good one runs the
 // compile driver with the level's texture files (LevelTextureFiles; for textures without a file
-// of their own, the world's "wad" list found from the map's folder, which may ask "Find %s:").
-// The writing result (-2 for a cancel, quiet).  Kind 11 (VRML 1.0) goes to the installed scene
-// writer (below) behind a progress window, its file opened for it, and compiles nothing; a result
-// other than 0 and -2 alerts "Error in saving file "<name.ext>.""; kind 12 (VRML 2.0) the same way
-// through its own writer.  Kind 11 or 12 without a writer: -1.
+// of their own, the world's "wad" list found from the map's folder, which asks "Find %s:" only
+// when none of its files is there and no texture has a file other than the program's).  Without
+// Create BSP File no texture file is looked for. The writing result (-2 for a cancel, quiet).  Kind
+// 11 (VRML 1.0) goes to the installed scene writer (below) behind a progress window, its file
+// opened for it, and compiles nothing; a result other than 0 and -2 alerts "Error in saving file
+// "<name.ext>.""; kind 12 (VRML 2.0) the same way through its own writer.  Kind 11 or 12 without a
+// writer: -1.
 std::int32_t WriteWithExporter(ExportFrame& frame, K_File* file, std::int32_t kind,
                                PendingLaunch* quitLaunch);
 // The VRML 1.0 writer (export kind 11), on a floor above: sets itself up from the scene host

@@ -15,7 +15,7 @@
 // objects created, surfaces used and surfaces discarded.  Counts stop at 65535.
 struct QuakeImportReport {
     std::int32_t kind = 15;
-    std::uint16_t counts[5] = {0, 0, 0, 0, 0};
+    std::uint16_t counts[6] = {0, 0, 0, 0, 0, 0};
 };
 inline constexpr std::int32_t kQuakeReportKind = 15;
 enum QuakeReportCount : std::int32_t {
@@ -24,6 +24,9 @@ enum QuakeReportCount : std::int32_t {
     kReportInvalidGeometries,
     kReportUnknownLines,
     kReportDefaultAlignedFaces,
+    // Bracketed faces whose nearest classic alignment places their texture within a texel (the
+    // import's text report only).
+    kReportNearlyAlignedFaces,
 };
 
 // Adds one to a count unless it reached 65535.

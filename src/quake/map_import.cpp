@@ -195,6 +195,13 @@ void ImportBoxCorners(const ImportBox& box, const std::int32_t origin[3], std::i
     }
 }
 
+void ForgetImportClass(QuakeEntityRecord* record, ImportBox* box) {
+    if (record->entityKind == kQuakeAmbientSound) record->sounds = 0;
+    if (record->entityKind == kQuakeCustom) record->comment[0] = '\0';
+    record->entityKind = 0;
+    *box = ImportBox{};
+}
+
 bool SplitMapKeyLine(const char* line, std::string* key, std::string* value) {
     const char* quotes[4];
     const char* cursor = line;
@@ -214,6 +221,9 @@ std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, Impor
     const char* value = valueText.c_str();
     const std::size_t length = valueText.size();
     if (key == "classname") {
+        // The game takes the last of a repeated class, as of every key: the earlier one's kind,
+        // box and name go.
+        if (record->entityKind != 0) ForgetImportClass(record, &keys->box);
         FindImportClass(value, record, &keys->box);
     } else if (key == "origin") {
         ReadThree(value, keys->origin);
@@ -345,10 +355,10 @@ QuakeKeptKeys KeysTheRecordLacks(const QuakeEntityRecord& record, const MapKeyLi
         kept.keys.push_back(std::move(key));
     }
     // The keys the record would write that the entity came without (a value made of other keys):
-    // left out while their fields stay as imported.  The world's WAD list is the compile's need.
+    // left out while their fields stay as imported.  A world without a WAD list gets none (the
+    // compile is handed its texture files apart) until one is given it.
     for (const MapKeyLine& line : written) {
-        if (line.key == "classname" || (world && line.key == "wad") || given.contains(line.key))
-            continue;
+        if (line.key == "classname" || given.contains(line.key)) continue;
         QuakeKeptKey key{line.key, "", false, "", true};
         key.bound = QuakeKeySnapshot(record, line.key, world, &key.snapshot) != 0;
         if (key.bound) kept.keys.push_back(std::move(key));
@@ -581,8 +591,10 @@ K_ModelObject* QuakeMapReader::CloseBlock(Block& block, std::int32_t) {
         }
         if (brush) {
             AddToReportCount(&report_, kReportGeometricObjects);
-            for (const ImportFaceRecord& face : block.faces)
+            for (const ImportFaceRecord& face : block.faces) {
                 if (face.axesNotHeld) AddToReportCount(&report_, kReportDefaultAlignedFaces);
+                if (face.placedNear) AddToReportCount(&report_, kReportNearlyAlignedFaces);
+            }
         } else if (refusal == BrushRefusal::kNoMemory) {
             LoseToMemory(block.firstLine);
         } else {
@@ -788,6 +800,13 @@ std::string ImportCountsText(const QuakeImportReport& report, std::int32_t keptK
     if (keptKeyLines > 0) {
         std::snprintf(line, sizeof line,
                       "%d key lines without a field of their own kept as written\n", keptKeyLines);
+        text += line;
+    }
+    if (report.counts[kReportNearlyAlignedFaces] > 0) {
+        std::snprintf(line, sizeof line,
+                      "%d faces placed within a texel of their texture axes, as near as whole "
+                      "offsets and turns allow\n",
+                      report.counts[kReportNearlyAlignedFaces]);
         text += line;
     }
     if (report.counts[kReportDefaultAlignedFaces] > 0) {

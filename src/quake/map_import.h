@@ -76,6 +76,10 @@ struct ImportBox {
 // Comment text and a centred box of 8 x 8 x 8.
 void FindImportClass(const char* className, QuakeEntityRecord* record, ImportBox* box);
 
+// Undoes FindImportClass: the record has no kind again, the box is the default one, and the
+// Sounds value of an ambient sound or the Comment of a Custom entity is gone.
+void ForgetImportClass(QuakeEntityRecord* record, ImportBox* box);
+
 // The low and high corners of a point entity's box around `origin`, in map units.
 void ImportBoxCorners(const ImportBox& box, const std::int32_t origin[3], std::int32_t low[3],
                       std::int32_t high[3]);
@@ -102,7 +106,8 @@ bool SplitMapKeyLine(const char* line, std::string* key, std::string* value);
 
 // Takes one key line ("key" "value") into the record or the block's keys: 1 when the key is
 // one of the table's (exact case), 0 otherwise (also for a line of fewer than four quotes).
-// Texts keep at most 255 characters; the whole line stays beside the record (KeysTheRecordLacks).
+// A repeated "classname" replaces the class before it, as the game reads it.  Texts keep at most
+// 255 characters; the whole line stays beside the record (KeysTheRecordLacks).
 std::int32_t ParseQuakeMapKey(const char* line, QuakeEntityRecord* record, ImportBlockKeys* keys);
 
 // Turns the game's values of a finished entity block into the editor's (door and light spawn

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <new>
 #include <numbers>
+#include <vector>
 
 #include "app/document.h"
+#include "compilers/qbsp/map_parser.h"
 #include "core/array.h"
 #include "model/object_node.h"
 #include "model/source_plane.h"
@@ -338,41 +340,16 @@ Vec OutwardNormal(const ImportFaceRecord& face) {
     return {n[0] / length, n[1] / length, n[2] / length};
 }
 
-// The axial projection of a face line's plane, as the compiler chooses it: the normal, then
-// the texture's s and t axes, for the axial direction nearest the face's outward normal (the
-// first of equals).
+// The axial projections of a face line's plane, in the compiler's order: the normal, then the
+// texture's s and t axes.
 constexpr double kAxialProjections[6][3][3] = {
     {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
     {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
     {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
 };
 
-double ProjectionDot(const Vec& normal, std::int32_t row) {
-    const double* axis = kAxialProjections[row][0];
-    return Dot(normal, {axis[0], axis[1], axis[2]});
-}
-
-std::int32_t AxialProjectionOf(const Vec& normal) {
-    std::int32_t best = 0;
-    for (std::int32_t row = 1; row < 6; ++row)
-        if (ProjectionDot(normal, row) > ProjectionDot(normal, best)) best = row;
-    return best;
-}
-
 std::int32_t AxisOf(const double* axis) {
     return axis[0] != 0 ? 0 : axis[1] != 0 ? 1 : 2;
-}
-
-// Whether the compiler surely takes the projection `row`: it reads the points in single
-// precision, so a face leaning equally toward two axial directions may go either way unless its
-// points are whole numbers, which both read alike.
-bool ProjectionIsCertain(const ImportFaceRecord& face, const Vec& normal, std::int32_t row) {
-    for (std::int32_t other = 0; other < 6; ++other)
-        if (other != row && ProjectionDot(normal, row) - ProjectionDot(normal, other) < 1e-6)
-            for (const auto& point : face.exact)
-                for (const double coordinate : point)
-                    if (coordinate != std::round(coordinate)) return false;
-    return true;
 }
 
 // The alignment of a face line in the game's form: the axial projection `row` turned by a whole
@@ -408,62 +385,213 @@ void BracketCoordinates(const ImportFaceRecord& face, const Vec& point, double s
     st[1] = Dot({face.axisT[0], face.axisT[1], face.axisT[2]}, point) + face.axisT[3];
 }
 
-// What the writer writes and the document keeps: offsets of 16 bits, scales to a thousandth
-// (0 reads back as 1), and none so large that one texel would span the whole map.
+// What the writer writes and the document keeps: offsets of 16 bits, and no scale so large
+// that one texel would span the whole map.  A record the old writer held exactly has scales to
+// a thousandth; a nearest record takes scales to a millionth, each with no more decimals than
+// it needs.
 constexpr double kLargestOffset = 32767;
 constexpr double kLargestScale = 65536;
-constexpr double kScaleStep = 1000;
-// How near, in texels, the written alignment must come to the bracketed axes at every corner.
+constexpr double kExactScaleStep = 1000;
+constexpr std::int32_t kFewestScaleDecimals = 3;
+constexpr std::int32_t kMostScaleDecimals = 6;
+// How near, in texels, a record must come to the bracketed axes at every corner: held exactly,
+// or placed within a texel.
 constexpr double kHeldTexelSlack = 0.01;
+constexpr double kPlacedTexelSlack = 1.0;
+// How far, in texels across the face, a scale of fewer decimals may move the texture from where
+// a millionth's scale puts it.
+constexpr double kScaleDecimalsSlack = 0.01;
 
-// The classic alignment whose coordinates on the face's plane are the bracketed axes', when
-// their s and t axes, moved along the face's normal into the projection's plane, are at right
-// angles there; rounded to what the writer writes.  False when no numbers it can write come
-// near (ConvertBracketedAlignments checks how near).
-bool NearestClassicAlignment(const ImportFaceRecord& face, ClassicAlignment* out) {
+// The bracketed axes in the plane of the face's axial projection: the projection, each axis
+// moved along the face's normal into that plane (its two components there), and the offsets
+// that then give the same coordinates on the face.
+struct ProjectedAxes {
+    std::int32_t row = 0;
+    double moved[2][2] = {};
+    double offset[2] = {};
+};
+
+// The axes moved into the plane of the projection the compiler takes for the face line; false
+// when the points give no plane or an axis lies across the face.
+bool ProjectBracketedAxes(const ImportFaceRecord& face, ProjectedAxes* out) {
     const Vec normal = OutwardNormal(face);
     if (Length(normal) == 0) return false;
-    out->row = AxialProjectionOf(normal);
-    if (!ProjectionIsCertain(face, normal, out->row)) return false;
+    out->row = FaceLineTextureAxisRow(face.exact);
+    if (out->row < 0) return false;
     const std::int32_t su = AxisOf(kAxialProjections[out->row][1]);
     const std::int32_t tv = AxisOf(kAxialProjections[out->row][2]);
     const std::int32_t across = 3 - su - tv;
+    if (!(std::fabs(normal[across]) > 0)) return false;
     const double distance = Dot(normal, {face.exact[0][0], face.exact[0][1], face.exact[0][2]});
     // On the plane normal . P = distance, the axis A - k normal gives P . A - k distance: with k
     // taking away A's part across the projection, the offset takes up k distance.
-    double moved[2][2], offset[2];
     const double* axes[2] = {face.axisS, face.axisT};
     for (std::int32_t a = 0; a < 2; ++a) {
         const double k = axes[a][across] / normal[across];
-        moved[a][0] = axes[a][su] - k * normal[su];
-        moved[a][1] = axes[a][tv] - k * normal[tv];
-        offset[a] = axes[a][3] + k * distance;
+        out->moved[a][0] = axes[a][su] - k * normal[su];
+        out->moved[a][1] = axes[a][tv] - k * normal[tv];
+        out->offset[a] = axes[a][3] + k * distance;
     }
-    const double sLength = std::hypot(moved[0][0], moved[0][1]);
-    const double tLength = std::hypot(moved[1][0], moved[1][1]);
-    if (!(sLength > 0) || !(tLength > 0) || !std::isfinite(sLength) || !std::isfinite(tLength))
-        return false;
-    double degrees = std::atan2(moved[0][1], moved[0][0]) * 180 / std::numbers::pi;
-    const double radians = degrees * std::numbers::pi / 180;
-    // The t axis along the turned projection's t axis (sin r, -cos r), or against it (a negative
-    // scale); across it the axes are skewed, which the check at the corners finds.
-    const double along = moved[1][0] * std::sin(radians) - moved[1][1] * std::cos(radians);
-    double scale[2] = {1 / sLength, (along < 0 ? -1 : 1) / tLength};
-    // A half turn is the same as both scales negated: keep the smaller turn.
-    if (std::fabs(degrees) > 90) {
-        degrees += degrees > 0 ? -180 : 180;
-        scale[0] = -scale[0];
-        scale[1] = -scale[1];
-    }
-    out->rotation = static_cast<std::int32_t>(std::lround(degrees));
-    for (std::int32_t a = 0; a < 2; ++a) {
-        if (!(std::fabs(offset[a]) <= kLargestOffset) || !(std::fabs(scale[a]) <= kLargestScale))
+    for (const auto& axis : out->moved)
+        if (!(std::hypot(axis[0], axis[1]) > 0) || !std::isfinite(std::hypot(axis[0], axis[1])))
             return false;
-        out->offset[a] = static_cast<std::int32_t>(std::lround(offset[a]));
-        out->scale[a] = std::round(scale[a] * kScaleStep) / kScaleStep;
+    return true;
+}
+
+// The turn of the s axis in the projection's plane, in degrees from -90 to 90 (a half turn is
+// both scales negated), and whether the axes then run against the turned projection's axes.
+double TurnOfAxes(const ProjectedAxes& axes) {
+    double degrees = std::atan2(axes.moved[0][1], axes.moved[0][0]) * 180 / std::numbers::pi;
+    if (std::fabs(degrees) > 90) degrees += degrees > 0 ? -180 : 180;
+    return degrees;
+}
+
+// The turned projection's axes in its plane: s (cos r, sin r), t (sin r, -cos r).
+void TurnedDirections(std::int32_t rotation, double directions[2][2]) {
+    const double radians = rotation * std::numbers::pi / 180;
+    directions[0][0] = std::cos(radians);
+    directions[0][1] = std::sin(radians);
+    directions[1][0] = std::sin(radians);
+    directions[1][1] = -std::cos(radians);
+}
+
+// The record whose coordinates on the face's plane are the bracketed axes', when their s and t
+// axes are at right angles there, with its scales to a thousandth, as the writer always held
+// them; false when the numbers are beyond what the writer writes.
+bool ExactClassicAlignment(const ProjectedAxes& axes, ClassicAlignment* out) {
+    const double degrees = TurnOfAxes(axes);
+    const std::int32_t rotation = static_cast<std::int32_t>(std::lround(degrees));
+    double directions[2][2];
+    TurnedDirections(rotation, directions);
+    out->row = axes.row;
+    out->rotation = rotation;
+    for (std::int32_t a = 0; a < 2; ++a) {
+        const double length = std::hypot(axes.moved[a][0], axes.moved[a][1]);
+        const double along =
+            axes.moved[a][0] * directions[a][0] + axes.moved[a][1] * directions[a][1];
+        const double scale = (along < 0 ? -1 : 1) / length;
+        if (!(std::fabs(axes.offset[a]) <= kLargestOffset) || !(std::fabs(scale) <= kLargestScale))
+            return false;
+        out->offset[a] = static_cast<std::int32_t>(std::lround(axes.offset[a]));
+        out->scale[a] = std::round(scale * kExactScaleStep) / kExactScaleStep;
         if (out->scale[a] == 0) return false;
     }
     return true;
+}
+
+// How far, in texels, a record's coordinates lie from the bracketed axes' at the worst corner.
+double WorstCornerMiss(const ImportFaceRecord& face, const ClassicAlignment& alignment) {
+    double worst = 0;
+    for (const Vec& corner : face.exactCorners) {
+        double bracket[2], written[2];
+        BracketCoordinates(face, corner, bracket);
+        ClassicCoordinates(alignment, corner, written);
+        for (std::int32_t a = 0; a < 2; ++a) {
+            const double miss = std::fabs(bracket[a] - written[a]);
+            if (!(miss <= worst)) worst = miss;  // a miss that is not a number is the worst
+        }
+    }
+    return worst;
+}
+
+// One texture axis of a record: its scale and whole offset, and how far it misses the bracketed
+// coordinates at the worst corner.
+struct AxisFit {
+    double scale = 1;
+    std::int32_t offset = 0;
+    double miss = 0;
+};
+
+double RoundedToDecimals(double value, std::int32_t decimals) {
+    const double step = std::pow(10.0, decimals);
+    return std::round(value * step) / step;
+}
+
+// With `scale`, the whole offset that brings `along` (each corner's place along the turned
+// projection's axis) nearest `wanted` (the bracketed coordinate there) at the worst corner;
+// false when the numbers are beyond what the writer writes.
+bool FitAxisWithScale(const std::vector<double>& along, const std::vector<double>& wanted,
+                      double scale, AxisFit* fit) {
+    if (scale == 0 || !(std::fabs(scale) <= kLargestScale)) return false;
+    double low = 0, high = 0;
+    for (std::size_t i = 0; i < along.size(); ++i) {
+        const double rest = wanted[i] - along[i] / scale;
+        low = i == 0 ? rest : std::min(low, rest);
+        high = i == 0 ? rest : std::max(high, rest);
+    }
+    const double middle = (low + high) / 2;
+    if (!(std::fabs(middle) <= kLargestOffset)) return false;
+    fit->scale = scale;
+    fit->offset = static_cast<std::int32_t>(std::lround(middle));
+    fit->miss = std::max(std::fabs(high - fit->offset), std::fabs(low - fit->offset));
+    return true;
+}
+
+// The texels per unit that best give `wanted` from `along` at the corners (least squares, the
+// offset free), as a scale of the fewest decimals that moves the texture across the face by no
+// more than kScaleDecimalsSlack from where a millionth's scale puts it.
+bool FitAxis(const std::vector<double>& along, const std::vector<double>& wanted, AxisFit* fit) {
+    const double count = static_cast<double>(along.size());
+    double meanAlong = 0, meanWanted = 0;
+    for (std::size_t i = 0; i < along.size(); ++i) {
+        meanAlong += along[i] / count;
+        meanWanted += wanted[i] / count;
+    }
+    double spread = 0, together = 0;
+    for (std::size_t i = 0; i < along.size(); ++i) {
+        spread += (along[i] - meanAlong) * (along[i] - meanAlong);
+        together += (along[i] - meanAlong) * (wanted[i] - meanWanted);
+    }
+    const double texelsPerUnit = together / spread;
+    if (!std::isfinite(texelsPerUnit) || texelsPerUnit == 0) return false;
+    const auto [low, high] = std::minmax_element(along.begin(), along.end());
+    const double span = *high - *low;
+    const double finest = RoundedToDecimals(1 / texelsPerUnit, kMostScaleDecimals);
+    std::int32_t decimals = kFewestScaleDecimals;
+    for (; decimals < kMostScaleDecimals; ++decimals) {
+        const double scale = RoundedToDecimals(1 / texelsPerUnit, decimals);
+        if (scale != 0 && span * std::fabs(1 / scale - 1 / finest) <= kScaleDecimalsSlack) break;
+    }
+    return FitAxisWithScale(along, wanted, RoundedToDecimals(1 / texelsPerUnit, decimals), fit);
+}
+
+// The record of whole offsets and a whole-degree turn that places the texture nearest the
+// bracketed axes at the face's corners (a turn either side of the axes' own is tried too), and
+// its worst miss in texels; false when no record the writer can write comes out.
+bool NearestClassicAlignment(const ImportFaceRecord& face, const ProjectedAxes& axes,
+                             ClassicAlignment* out, double* worst) {
+    const std::int32_t su = AxisOf(kAxialProjections[axes.row][1]);
+    const std::int32_t tv = AxisOf(kAxialProjections[axes.row][2]);
+    const auto turn = static_cast<std::int32_t>(std::lround(TurnOfAxes(axes)));
+    bool found = false;
+    for (std::int32_t rotation = turn - 1; rotation <= turn + 1; ++rotation) {
+        double directions[2][2];
+        TurnedDirections(rotation, directions);
+        ClassicAlignment candidate;
+        candidate.row = axes.row;
+        candidate.rotation = rotation;
+        bool fitted = true;
+        for (std::int32_t a = 0; a < 2 && fitted; ++a) {
+            std::vector<double> along, wanted;
+            for (const Vec& corner : face.exactCorners) {
+                double bracket[2];
+                BracketCoordinates(face, corner, bracket);
+                along.push_back(corner[su] * directions[a][0] + corner[tv] * directions[a][1]);
+                wanted.push_back(bracket[a]);
+            }
+            AxisFit fit;
+            fitted = FitAxis(along, wanted, &fit);
+            candidate.scale[a] = fit.scale;
+            candidate.offset[a] = fit.offset;
+        }
+        if (!fitted) continue;
+        const double miss = WorstCornerMiss(face, candidate);
+        if (std::isnan(miss) || (found && !(miss < *worst))) continue;
+        *out = candidate;
+        *worst = miss;
+        found = true;
+    }
+    return found;
 }
 
 // The bracketed form: two texture axes, then the rotation (which the axes already hold) and the
@@ -580,17 +708,21 @@ void ConvertBracketedAlignments(std::vector<ImportFaceRecord>& faces) {
     for (ImportFaceRecord& face : faces) {
         if (!face.bracketed || face.axesNotHeld) continue;
         ClassicAlignment classic;
-        bool held = !face.exactCorners.empty() && NearestClassicAlignment(face, &classic);
-        for (std::size_t c = 0; held && c < face.exactCorners.size(); ++c) {
-            const Vec& corner = face.exactCorners[c];
-            double bracket[2], written[2];
-            BracketCoordinates(face, corner, bracket);
-            ClassicCoordinates(classic, corner, written);
-            held = std::fabs(bracket[0] - written[0]) <= kHeldTexelSlack &&
-                   std::fabs(bracket[1] - written[1]) <= kHeldTexelSlack;
+        double worst = kPlacedTexelSlack + 1;
+        ProjectedAxes axes;
+        if (!face.exactCorners.empty() && ProjectBracketedAxes(face, &axes)) {
+            if (ExactClassicAlignment(axes, &classic)) worst = WorstCornerMiss(face, classic);
+            ClassicAlignment nearest;
+            double miss = 0;
+            if (!(worst <= kHeldTexelSlack) &&
+                NearestClassicAlignment(face, axes, &nearest, &miss) && !(miss >= worst)) {
+                classic = nearest;
+                worst = miss;
+            }
         }
-        face.axesNotHeld = !held;
-        if (!held) classic = ClassicAlignment{};
+        face.axesNotHeld = !(worst <= kPlacedTexelSlack);
+        face.placedNear = !face.axesNotHeld && !(worst <= kHeldTexelSlack);
+        if (face.axesNotHeld) classic = ClassicAlignment{};
         face.offsetX = classic.offset[0];
         face.offsetY = classic.offset[1];
         face.rotation = classic.rotation;

@@ -51,9 +51,12 @@ struct ImportFaceRecord {
     bool bracketed = false;
     double axisS[4] = {};
     double axisT[4] = {};
-    // Bracketed axes that no alignment reproduces on the face, or that hold a value that is not
-    // a finite number: the alignment above stays at its defaults.
+    // Bracketed axes that no alignment places within a texel on the face, or that hold a value
+    // that is not a finite number: the alignment above stays at its defaults.
     bool axesNotHeld = false;
+    // Bracketed axes that no alignment reproduces exactly, which the alignment above places
+    // within a texel at every corner.
+    bool placedNear = false;
 };
 
 // Reads a face line: three points of three numbers, each point between parentheses (numbers
@@ -87,12 +90,15 @@ const char* BrushRefusalText(BrushRefusal refusal);
 // least four faces remain, each with corners around an area.
 BrushRefusal ComputeBrushCorners(std::vector<ImportFaceRecord>& faces);
 
-// The alignment of every bracketed face whose texture axes a classic alignment (offsets, a
-// whole-degree rotation and scales of the face's axial projection, as the .MAP writer writes
-// them) reproduces on the face's own plane: at each of its corners the texture coordinates of
-// both agree within a hundredth of a texel.  The other bracketed faces keep the default
-// alignment and are marked axesNotHeld, as are those whose alignment would need numbers the
-// writer and the document cannot hold.  Needs the corners (ComputeBrushCorners).
+// The alignment of every bracketed face in the classic form (whole offsets, a whole-degree
+// rotation and scales of the face's axial projection, the projection the compiler takes for the
+// face line's points).  Axes such an alignment reproduces on the face's own plane (within a
+// hundredth of a texel at each corner, scales to a thousandth) become it; otherwise the face
+// takes the alignment that places its texture nearest the axes at its corners, its scales with
+// up to six decimals, when that lands within one texel at every corner (placedNear).  The other
+// bracketed faces (axes skewed on the face, or along its normal) keep the default alignment and
+// are marked axesNotHeld, as are those whose alignment would need numbers the writer and the
+// document cannot hold.  Needs the corners (ComputeBrushCorners).
 void ConvertBracketedAlignments(std::vector<ImportFaceRecord>& faces);
 
 // The mesh object of a brush, added to the document's world on its first layer, textured by

@@ -15,8 +15,10 @@
 #include "core/progress.h"
 #include "core/result.h"
 #include "model/model_object.h"
+#include "quake/compile_driver.h"
 #include "quake/import_report.h"
 #include "quake/map_import.h"
+#include "quake/quake_dialog_pages.h"
 #include "quake/writer/quake_entity.h"
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
@@ -128,23 +130,26 @@ void ResolveImportedTextures(K_Document* document, K_TextureList* list, const ch
         SetProgressMaximum(list ? list->Count() : 0);
         SetProgressValue(0);
         PumpProgress();
+        // The textures no file holds, reported once for the first file.
+        std::vector<std::string> lacking;
         for (std::int32_t i = 0; list && i < list->Count(); ++i) {
             TextureRecord* record = list->RecordAt(i);
-            // The first file of the list that holds the texture; the first file itself when
-            // none does, which says that it lacks it.
-            std::size_t from = 0;
-            for (std::size_t w = 0; w < wads.size(); ++w) {
-                if (names[w].contains(record->Name())) {
-                    from = w;
-                    break;
-                }
+            // The first file of the list that holds the texture.
+            std::size_t from = wads.size();
+            for (std::size_t w = 0; w < wads.size() && from == wads.size(); ++w) {
+                if (names[w].contains(record->Name())) from = w;
             }
-            // A texture the file lacks keeps its name, without an image, for the brushes that
+            // A texture no file holds keeps its name, without an image, for the brushes that
             // use it.
-            if (record->AttachFile(wads[from]) == 0) record->ReacquireImages();
+            if (from == wads.size()) {
+                lacking.push_back(record->Name());
+            } else if (record->AttachFile(wads[from]) == 0) {
+                record->ReacquireImages();
+            }
             SetProgressValue(i + 1);
             if (StepProgress(0) != 0) break;
         }
+        if (!lacking.empty()) ShowAlert(MissingWad2TexturesText(name.c_str(), lacking).c_str());
     }
     for (K_File* wad : wads)
         wad->Destroy();
@@ -186,6 +191,8 @@ std::int32_t QuakeMapImportCommand(K_Document* document, K_File* file) {
     }
 
     ResolveImportedTextures(document, list, file->Folder());
+    // The level exports as the last one did: the .MAP holds no switches of the program's.
+    GiveWorldRememberedSwitches(document->World(), StoredExportSwitches());
     document->ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);
     ShowImportResults("Quake Map Status", reader.Report());
     return result;

@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "core/alert.h"
 #include "core/file_system.h"
@@ -33,7 +35,46 @@ bool Contains(const std::vector<std::string>& list, const std::string& text) {
     return std::find(list.begin(), list.end(), text) != list.end();
 }
 
+// Appends one mismatch of a kind to `text` while fewer than kShownMismatches of it are there.
+void AppendMismatch(std::string* text, std::size_t shown, const char* format,
+                    const std::string& name) {
+    if (shown >= kShownMismatches) return;
+    char line[512];
+    std::snprintf(line, sizeof line, format, name.c_str());
+    if (!text->empty()) *text += '\n';
+    *text += line;
+}
+
+void AppendMoreMismatches(std::string* text, std::size_t count, const char* format) {
+    if (count <= kShownMismatches) return;
+    char line[160];
+    std::snprintf(line, sizeof line, format, static_cast<int>(count - kShownMismatches));
+    *text += '\n';
+    *text += line;
+}
+
 }  // namespace
+
+std::string LevelCheckText(const std::vector<std::string>& names,
+                           const std::vector<std::string>& targets,
+                           const std::vector<std::string>& killTargets) {
+    const std::unordered_set<std::string> named(names.begin(), names.end());
+    std::unordered_set<std::string> targeted(targets.begin(), targets.end());
+    // A name that only a "killtarget" uses is targeted all the same; a kill target that names
+    // nothing is no target either way.
+    targeted.insert(killTargets.begin(), killTargets.end());
+    std::string text;
+    std::size_t untargeted = 0;
+    for (const std::string& name : names)
+        if (!targeted.contains(name))
+            AppendMismatch(&text, untargeted++, kUntargetedNameAlert, name);
+    AppendMoreMismatches(&text, untargeted, kMoreUntargetedNames);
+    std::size_t unnamed = 0;
+    for (const std::string& target : targets)
+        if (!named.contains(target)) AppendMismatch(&text, unnamed++, kUnnamedTargetAlert, target);
+    AppendMoreMismatches(&text, unnamed, kMoreUnnamedTargets);
+    return text;
+}
 
 std::string DefaultWadPath(const char* programFolder) {
     // A Windows folder names the file as the program always has; a native one the file the
@@ -243,7 +284,8 @@ void K_MapWriter::WriteKeys(const QuakeEntityRecord& record, std::int32_t kind,
 void K_MapWriter::PutKeyLine(const MapKeyLine& line, const char* lead, bool entity) {
     const std::string value = Safe(SafeMapValue, line.value.c_str());
     PutF("%s\"%s\" \"%s\"\n", lead, Safe(SafeMapValue, line.key.c_str()).c_str(), value.c_str());
-    if (!entity) return;
+    // An empty name or target names nothing, to the game as to the level checks.
+    if (!entity || value.empty()) return;
     if (line.key == "target" && !Contains(targets_, value)) targets_.push_back(value);
     if (line.key == "killtarget" && !Contains(killTargets_, value)) killTargets_.push_back(value);
     if (line.key == "targetname" && !Contains(names_, value)) names_.push_back(value);
@@ -347,25 +389,8 @@ std::int32_t K_MapWriter::CheckLevel() {
         std::snprintf(dropped, sizeof dropped, kDroppedFacesAlert, droppedFaces_);
         ShowAlert(dropped);
     }
-    char text[512];
-    for (const std::string& name : names_) {
-        // A name that only a "killtarget" uses is targeted all the same; a kill target that
-        // names nothing is no target either way.
-        if (Contains(targets_, name) || Contains(killTargets_, name)) continue;
-        std::snprintf(text, sizeof text,
-                      "ERROR: An object was named '%s' but is not targeted. All objects with "
-                      "names must be targeted.",
-                      name.c_str());
-        ShowAlert(text);
-    }
-    for (const std::string& target : targets_) {
-        if (Contains(names_, target)) continue;
-        std::snprintf(text, sizeof text,
-                      "ERROR: A target '%s' was used that is not the name of any object. All "
-                      "targets must be actual object names.",
-                      target.c_str());
-        ShowAlert(text);
-    }
+    const std::string mismatches = LevelCheckText(names_, targets_, killTargets_);
+    if (!mismatches.empty()) ShowAlert(mismatches.c_str());
     if (textsChanged_) ShowAlert(kTextsChangedAlert);
     names_.clear();
     targets_.clear();

@@ -16,6 +16,7 @@
 // an error and compiles nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -325,6 +326,22 @@ inline constexpr char kUntexturedAlert[] =
 inline constexpr char kDroppedFacesAlert[] =
     "WARNING: %d faces were left out: their corners, cut to whole units, fell onto one line.";
 inline constexpr char kTooManyCornersAlert[] = "UNEXPECTED ERROR Face point array exceeded";
+// The level checks: a name that no "target" or "killtarget" uses, a target that names nothing.
+// One alert shows the first kShownMismatches of each kind, then how many more there are.
+inline constexpr char kUntargetedNameAlert[] =
+    "ERROR: An object was named '%s' but is not targeted. All objects with names must be "
+    "targeted.";
+inline constexpr char kUnnamedTargetAlert[] =
+    "ERROR: A target '%s' was used that is not the name of any object. All targets must be "
+    "actual object names.";
+inline constexpr char kMoreUntargetedNames[] = "(%d more names like these are not targeted)";
+inline constexpr char kMoreUnnamedTargets[] = "(%d more targets like these name no object)";
+inline constexpr std::size_t kShownMismatches = 5;
+// The level checks' alert text for the names and targets written (each once, in the order
+// written); "" when every name is targeted and every target names an object.
+std::string LevelCheckText(const std::vector<std::string>& names,
+                           const std::vector<std::string>& targets,
+                           const std::vector<std::string>& killTargets);
 inline constexpr char kTextsChangedAlert[] =
     "WARNING: Some names, texts or texture names held characters that a .MAP file cannot carry. "
     "They were written with those characters replaced; the document is unchanged.";

@@ -392,10 +392,28 @@ void K_MapWriter::FitTextureToFace(MapFaceMapping* mapping, std::int32_t width, 
     if (mapping->scaleY != 0.0) mapping->offsetY = wrap(low[v] / mapping->scaleY, height);
 }
 
+namespace {
+
+// A scale to a thousandth, or with the decimals it has up to a millionth (an imported alignment
+// places its texture with them); a scale of more decimals than that is written to a thousandth.
+std::string ScaleText(double scale) {
+    constexpr double kMillionth = 1e6;
+    const double millionths = scale * kMillionth;
+    if (!(std::fabs(millionths - std::round(millionths)) < 1e-3)) return TextOf("%0.3f", scale);
+    std::string text = TextOf("%0.6f", scale);
+    const std::size_t point = text.find('.');
+    while (point != std::string::npos && text.size() > point + 4 && text.back() == '0')
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
 std::string K_MapWriter::TexturePart(const std::string& name, const MapFaceMapping& mapping) {
     // As long as its numbers are: a line cut short would take the next line into it.
-    return TextOf(" %s %d %d %0.1f %0.3f %0.3f\n", name.c_str(), mapping.offsetX, mapping.offsetY,
-                  mapping.rotation, mapping.scaleX, mapping.scaleY);
+    return TextOf(" %s %d %d %0.1f %s %s\n", name.c_str(), mapping.offsetX, mapping.offsetY,
+                  mapping.rotation, ScaleText(mapping.scaleX).c_str(),
+                  ScaleText(mapping.scaleY).c_str());
 }
 
 void K_MapWriter::WriteSlabLine(const MapCorner& a, const MapCorner& b, const MapCorner& c,

@@ -61,6 +61,16 @@ ExportOptionStates LoadExportOptions(const K_ModelObject* world, std::int32_t re
     return states;
 }
 
+std::int32_t GiveWorldRememberedSwitches(K_ModelObject* world, std::int32_t remembered) {
+    QuakeEntityRecord record{};
+    if (!world || !world->GetAttachments() || !FindQuakeRecord(world->GetAttachments(), &record))
+        return 0;
+    const std::int32_t switches = remembered >= 0 ? remembered : kBoxFlags[kBoxCreateBsp];
+    for (std::int32_t box : {kBoxCreateBsp, kBoxCompileLight, kBoxCompileVis, kBoxLaunchGame})
+        record.flags = (record.flags & ~kBoxFlags[box]) | (switches & kBoxFlags[box]);
+    return StoreQuakeRecord(world->GetAttachmentsForEdit(), record) ? 1 : 0;
+}
+
 void ClickExportOption(ExportOptionStates* states, std::int32_t box) {
     if (box < 0 || box >= kExportOptionBoxCount) return;
     states->checked[box] = !states->checked[box];

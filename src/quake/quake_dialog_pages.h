@@ -39,6 +39,10 @@ struct ExportOptionStates {
 ExportOptionStates LoadExportOptions(const K_ModelObject* world, std::int32_t remembered = -1);
 // The four switches of the states as QuakeWorldFlags bits (what the profile keeps).
 std::int32_t ExportSwitchFlags(const ExportOptionStates& states);
+// A world read from a .MAP file starts with the switches last chosen (`remembered`, as for
+// LoadExportOptions; only "Create BSP File" when none were kept): its record takes them in place
+// of the four switch bits of its flag word.  1 stored; 0 when the world has no record.
+std::int32_t GiveWorldRememberedSwitches(K_ModelObject* world, std::int32_t remembered);
 // A click on a box: it toggles, then the boxes that depend on it follow.
 void ClickExportOption(ExportOptionStates* states, std::int32_t box);
 // What follows a click: the boxes after "Create BSP File" are enabled, then greyed (and the

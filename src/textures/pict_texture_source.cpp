@@ -54,7 +54,7 @@ std::int32_t K_PictTextureSource::Init() {
 std::int32_t K_PictTextureSource::LoadImage() {
     if (!file_) return kResultFailed;
     if (image_) return 0;
-    std::int32_t result = file_->Open();
+    std::int32_t result = file_->OpenToRead();
     if (result != 0) return result;
     std::uint8_t header[kPictHeaderBytes] = {};
     const std::int32_t length = std::max(file_->Length(), 0);

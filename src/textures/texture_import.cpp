@@ -154,7 +154,7 @@ std::int32_t AddTextureTables(K_TextureList* list, const K_Path& path) {
     if (!file) return kResultNoMemory;
     file->SetPath(path);
     std::int32_t result = file->Choose();
-    if (result == 0) result = file->Open();
+    if (result == 0) result = file->OpenToRead();
     if (result == 0) {
         gTextureManager->BeginDocument(file, list);
         result = gTextureManager->TransferChunk(file);
@@ -172,7 +172,7 @@ std::int32_t ListWadFile(const K_Path& path, std::uint32_t type, K_Wad2NameList*
     if (!file) return kResultNoMemory;
     file->SetPath(path);
     std::int32_t result = file->Choose();
-    if (result == 0) result = file->Open();
+    if (result == 0) result = file->OpenToRead();
     if (result == 0 && type == kWad2Type) {
         result = ListWad2Textures(file, names);
         if (result == 0) (*names)->Sort();

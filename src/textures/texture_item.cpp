@@ -301,7 +301,7 @@ std::int32_t K_TextureFileSource::WriteFileReference(K_Stream* stream) {
 std::int32_t K_TextureFileSource::LoadImage() {
     if (!file_) return kResultFailed;
     if (image_) return 0;
-    std::int32_t result = file_->Open();
+    std::int32_t result = file_->OpenToRead();
     if (result != 0) return result;
     K_Offscreen* picture = nullptr;
     result = ReadFilePicture(file_, &picture);
@@ -375,7 +375,7 @@ std::int32_t K_EmbeddedFileTextureSource::LoadImage() {
     if (document.Init(kFileOpenOnce, FourCC("????"), FourCC("????"), "", "") != 0)
         return kTextureNoMemory;
     document.SetPath(path_);
-    std::int32_t result = document.Open();
+    std::int32_t result = document.OpenToRead();
     K_Offscreen* picture = nullptr;
     if (result == 0) {
         document.SetPosition(storeNumber);

@@ -13,6 +13,7 @@
 #include "core/file_reference.h"
 #include "core/four_char_code.h"
 #include "core/progress.h"
+#include "core/report_list.h"
 #include "core/result.h"
 #include "core/stream.h"
 #include "draw/offscreen.h"
@@ -395,9 +396,10 @@ std::int32_t TextureManager::WriteTextureBlock(K_Stream* stream) {
 }
 
 // What the reading of one 'TXTB' block keeps from entry to entry: the file object every
-// reference is read into, the numbers taken, and what it learnt of the WAD2 files the references
-// name, so that each file's directory is read once and a file alerts once, however many of its
-// textures it lacks.
+// reference is read into, the numbers taken, what it learnt of the WAD2 files the references
+// name, so that each file's directory is read once, and what it has to report.  However many
+// files are gone, refused or unusable, and however many textures a file lacks, the reading
+// shows one alert at its end, naming the first few of each kind and counting the rest.
 class TextureBlockReading {
 public:
     ~TextureBlockReading() {
@@ -406,54 +408,144 @@ public:
     }
 
     // Whether the WAD2 file the reference file names holds a texture of that name.  A file that
-    // cannot be read holds nothing, and has been reported by its reader.
+    // cannot be read holds nothing and is noted once as unusable.
     bool Holds(const char* path, const char* name) {
         auto at = wads_.find(path);
         if (at == wads_.end()) {
             std::set<std::string> names;
-            if (!ReadWad2TextureNames(referenceFile, &names)) reported_.insert(path);
+            const char* failure = nullptr;
+            if (!ReadWad2TextureNames(referenceFile, &names, &failure)) {
+                reported_.insert(path);
+                (failure == kNoWad2TexturesAlert ? empty_ : notWad2_).push_back(FileNameOf(path));
+            }
             at = wads_.emplace(path, std::move(names)).first;
         }
         return at->second.contains(Wad2NameKey(name));
     }
-    // True the first time a file (by its path) is to be reported.
-    bool FirstReport(const char* path) { return reported_.insert(path).second; }
+    // A texture the WAD2 file at `path` lacks; a file that could not be read is reported as
+    // such instead.
+    void NoteLacking(const char* path, const char* name) {
+        if (reported_.contains(path)) return;
+        auto [at, added] = lacking_.try_emplace(path);
+        if (added) lackingOrder_.push_back(path);
+        at->second.push_back(name);
+    }
+    // A file that is gone (by the path the reference named), once.
+    void NoteGone(const char* path) {
+        if (reported_.insert(path).second) gone_.push_back(FileNameOf(path));
+    }
+    // A reference that was not followed, once for each file name and reason.
+    void NoteRefused(const ReferenceRefusal& refusal) {
+        const std::string key = std::to_string(refusal.reason) + ":" + refusal.fileName;
+        if (reported_.insert(key).second) refused_.push_back(refusal);
+    }
+    // Whether a picture file was tried before and could not be used: each alerts once.
+    bool FailedBefore(const char* path) const { return failedPictures_.contains(path); }
+    void NoteFailed(const char* path) { failedPictures_.insert(path); }
+
+    // The one alert for everything noted, when anything was.
+    void Report() const {
+        std::string text;
+        AddLine(&text, ListSentence(gone_, "The texture file %s could not be found.",
+                                    "The texture files %s could not be found."));
+        AddLine(&text, ListSentence(notWad2_, "The texture file %s is not a WAD2 file.",
+                                    "The texture files %s are not WAD2 files."));
+        AddLine(&text, ListSentence(empty_, "The WAD2 file %s contains no textures.",
+                                    "The WAD2 files %s contain no textures."));
+        for (std::size_t k = 0; k < refused_.size() && k < kReportFirstFew; ++k)
+            AddLine(&text, RefusedSentence(refused_[k]));
+        if (refused_.size() > kReportFirstFew) {
+            AddLine(&text, "And " + std::to_string(refused_.size() - kReportFirstFew) +
+                               " more texture file references were not followed.");
+        }
+        for (std::size_t k = 0; k < lackingOrder_.size() && k < kReportFirstFew; ++k) {
+            const std::string& path = lackingOrder_[k];
+            AddLine(&text, MissingWad2TexturesText(FileNameOf(path).c_str(), lacking_.at(path)));
+        }
+        if (lackingOrder_.size() > kReportFirstFew) {
+            AddLine(&text, "And " + std::to_string(lackingOrder_.size() - kReportFirstFew) +
+                               " more WAD2 files do not contain every texture named from them.");
+        }
+        if (!text.empty()) ShowAlert(text.c_str());
+    }
 
     K_File* referenceFile = nullptr;
     K_Array* seenNumbers = nullptr;
 
 private:
+    static std::string FileNameOf(const std::string& path) {
+        const std::size_t slash = path.find_last_of("\\/");
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    static void AddLine(std::string* text, const std::string& line) {
+        if (line.empty()) return;
+        if (!text->empty()) *text += "\n";
+        *text += line;
+    }
+    // The sentence for a list of file names, "" for none.
+    static std::string ListSentence(const std::vector<std::string>& names, const char* one,
+                                    const char* many) {
+        if (names.empty()) return std::string();
+        const std::string list = FirstFewAndCount(names);
+        char text[kMaxPathLength + 128];
+        std::snprintf(text, sizeof text, names.size() == 1 ? one : many, list.c_str());
+        return text;
+    }
+    static std::string RefusedSentence(const ReferenceRefusal& refusal) {
+        char text[kMaxValueTextLength + 128];
+        if (refusal.fileName[0]) {
+            std::snprintf(text, sizeof text, "The texture file \"%s\" was not followed: %s",
+                          refusal.fileName, ReferenceRefusalText(refusal.reason));
+        } else {
+            std::snprintf(text, sizeof text, "A texture file reference was not followed: %s",
+                          ReferenceRefusalText(refusal.reason));
+        }
+        return text;
+    }
+
     std::map<std::string, std::set<std::string>> wads_;
     std::set<std::string> reported_;
+    std::set<std::string> failedPictures_;
+    std::vector<std::string> gone_;
+    std::vector<std::string> notWad2_;
+    std::vector<std::string> empty_;
+    std::vector<ReferenceRefusal> refused_;
+    std::map<std::string, std::vector<std::string>> lacking_;
+    std::vector<std::string> lackingOrder_;
 };
 
 namespace {
 
-constexpr char kTextureFileGoneAlert[] = "The texture file \"%s\" could not be found.";
-
 // Gives the record the image of the file its reference was read into.  A WAD2 file is asked
 // first whether it holds the texture: one it lacks keeps its name and users without an image,
-// and the file is reported once in the block (by the file the reference named, when `gone`
-// names a file that is gone and the default texture file stood in for it).
-void AttachReferencedFile(TextureRecord* record, TextureBlockReading* block, const K_Path* gone) {
+// and what went wrong is noted for the block's one report: the file the reference named when
+// the default texture file stood in for it (`gone`, or `refusal` when the reference was not
+// followed), else the file that lacks the texture.  A picture file that could not be used is
+// tried once.
+void AttachReferencedFile(TextureRecord* record, TextureBlockReading* block, const K_Path* gone,
+                          const ReferenceRefusal& refusal) {
     char path[kMaxPathLength] = {};
     block->referenceFile->FullPathText(path);
     K_Path held;
     std::uint32_t type = 0;
     if (held.SetText(path) == 0) held.ExtensionCode(&type);
-    if (TextureKindOfFileType(type) != kTextureWad2 || block->Holds(path, record->Name())) {
+    if (TextureKindOfFileType(type) != kTextureWad2) {
+        if (block->FailedBefore(path)) return;
+        if (record->AttachFile(block->referenceFile) != 0) block->NoteFailed(path);
+        return;
+    }
+    // A reference not followed is reported whether the default file holds the texture or not.
+    const bool refused = refusal.reason != kReferenceNotRefused;
+    if (refused) block->NoteRefused(refusal);
+    if (block->Holds(path, record->Name())) {
         record->AttachFile(block->referenceFile);
         return;
     }
+    if (refused) return;
     if (gone && gone->text[0]) {
-        if (!block->FirstReport(gone->text)) return;
-        char name[kMaxPathLength];
-        gone->GetFileName(name);
-        char text[kMaxPathLength + sizeof kTextureFileGoneAlert];
-        std::snprintf(text, sizeof text, kTextureFileGoneAlert, name);
-        ShowAlert(text);
-    } else if (block->FirstReport(path)) {
-        AlertMissingWad2Texture(record->Name());
+        block->NoteGone(gone->text);
+    } else {
+        block->NoteLacking(path, record->Name());
     }
 }
 
@@ -472,6 +564,7 @@ std::int32_t TextureManager::ReadTextureBlock(K_Stream* stream) {
         if (result == 0) result = StepImportProgress(stream);
     }
     if (result == 0 && stream->IsDamaged()) result = kResultFailed;
+    block.Report();
     return result;
 }
 
@@ -525,13 +618,15 @@ std::int32_t TextureManager::ReadTextureEntry(K_Stream* stream, TextureBlockRead
             // default texture file stands in for a file that is gone.
             const bool onDisk = stream->StreamKind() == kDiskFileKind;
             K_Path named;
+            ReferenceRefusal refusal;
             std::int32_t found = kResultFailed;
             if (stream->ReadChunkTag() == kFileReferenceTag) {
                 found =
                     PointAtReferencedFile(stream, onDisk ? static_cast<K_File*>(stream) : nullptr,
-                                          block->referenceFile, &named);
+                                          block->referenceFile, &named, &refusal);
                 stream->EndChunk();
             }
+            if (found < 0 && refusal.reason != kReferenceNotRefused) block->NoteRefused(refusal);
             if (found < 0 && !libraryFlag_ && LocateMissingFile(block->referenceFile) == 0) {
                 foundThroughGallery = true;
                 match = nullptr;
@@ -541,7 +636,8 @@ std::int32_t TextureManager::ReadTextureEntry(K_Stream* stream, TextureBlockRead
                 referenceFound = true;
                 // A file of no usable kind, or without the texture, leaves the record without
                 // an image: it keeps its name and users and draws untextured.
-                AttachReferencedFile(record, block, found == kReferenceDefault ? &named : nullptr);
+                AttachReferencedFile(record, block, found == kReferenceDefault ? &named : nullptr,
+                                     refusal);
             } else {
                 drop = true;
             }

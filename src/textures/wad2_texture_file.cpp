@@ -1,5 +1,6 @@
 #include "textures/wad2_texture_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "compilers/common/wad2_file.h"
 #include "core/alert.h"
 #include "core/file.h"
+#include "core/report_list.h"
 #include "core/result.h"
 #include "core/stream.h"
 #include "draw/color_cube.h"
@@ -21,11 +23,9 @@ K_Array* gQuakePalette = nullptr;
 
 namespace {
 
-constexpr char kNotWad2[] = "This file is not a WAD2 file.";
-constexpr char kNoTextures[] = "This WAD file contains no textures.";
+constexpr const char* kNotWad2 = kNotWad2FileAlert;
+constexpr const char* kNoTextures = kNoWad2TexturesAlert;
 constexpr char kNoMemory[] = "There is not enough memory allocated to complete this operation.";
-// Larger files are refused rather than read into memory whole.
-constexpr std::int32_t kLargestWad2File = 0x10000000;
 
 std::int32_t ReadLittleLong(const std::uint8_t* at) {
     return static_cast<std::int32_t>(
@@ -33,14 +33,19 @@ std::int32_t ReadLittleLong(const std::uint8_t* at) {
         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
 }
 
+// `n` bytes of the stream from `offset`, or false.
+bool ReadAt(K_Stream* stream, std::int32_t offset, std::uint8_t* bytes, std::int32_t n) {
+    return stream->SetPosition(offset) == 0 && (n == 0 || stream->ReadWriteBytes(bytes, n) == 0);
+}
+
 // The texture of a directory entry when its lump holds a header and a full-size level with
-// sides of at least 1, all inside the lump.
-bool UsableTexture(const std::vector<std::uint8_t>& bytes, const Wad2Lump& lump,
-                   K_Wad2File::Texture* texture) {
+// sides of at least 1, all inside the lump; only the lump's header is read.
+bool UsableTexture(K_Stream* stream, const Wad2Lump& lump, K_Wad2File::Texture* texture) {
     if (lump.type != kWad2TypeMipTex ||
         lump.disksize < static_cast<std::int32_t>(sizeof(MipTexHeader)))
         return false;
-    const std::uint8_t* header = bytes.data() + lump.filepos;
+    std::uint8_t header[sizeof(MipTexHeader)];
+    if (!ReadAt(stream, lump.filepos, header, sizeof header)) return false;
     const std::int32_t width = ReadLittleLong(header + offsetof(MipTexHeader, width));
     const std::int32_t height = ReadLittleLong(header + offsetof(MipTexHeader, height));
     const std::int32_t offset = ReadLittleLong(header + offsetof(MipTexHeader, offsets));
@@ -89,38 +94,48 @@ K_Wad2File* NewWad2File() {
 }
 
 std::int32_t K_Wad2File::OpenRead(K_Stream* stream) {
+    const char* failure = nullptr;
+    const std::int32_t result = OpenQuietly(stream, &failure);
+    if (result != 0 && failure) ShowAlert(failure);
+    return result;
+}
+
+std::int32_t K_Wad2File::OpenQuietly(K_Stream* stream, const char** failure) {
     textures_.clear();
+    level_.clear();
     chosen_ = nullptr;
     mode_ = 0;
     bitsPerPixel_ = 8;
     bounds_ = IntRect{};
+    *failure = nullptr;
     if (!stream) return kResultFailed;
     stream_ = stream;
+    // The header says at once whether this is a WAD2 file and where its directory lies; the
+    // directory is read next, and of the lumps only the textures' headers.
+    *failure = kNotWad2;
     const std::int32_t length = stream->Length();
-    if (length < 0 || length > kLargestWad2File) {
-        ShowAlert(kNotWad2);
+    if (length < 0) return kResultFailed;
+    std::uint8_t header[sizeof(Wad2Header)] = {};
+    const std::int32_t headerLength = std::min<std::int32_t>(length, sizeof header);
+    Wad2Directory directory;
+    if (!ReadAt(stream, 0, header, headerLength) ||
+        ReadWad2Header(header, headerLength, length, &directory) != Wad2Status::kOk)
         return kResultFailed;
-    }
-    bytes_.assign(static_cast<std::size_t>(length), 0);
-    if (stream->SetPosition(0) != 0 ||
-        (length > 0 && stream->ReadWriteBytes(bytes_.data(), length) != 0)) {
-        ShowAlert(kNotWad2);
+    std::vector<std::uint8_t> entries(static_cast<std::size_t>(directory.count) *
+                                      sizeof(Wad2Entry));
+    if (!ReadAt(stream, directory.offset, entries.data(),
+                static_cast<std::int32_t>(entries.size())))
         return kResultFailed;
-    }
     std::vector<Wad2Lump> lumps;
     std::int32_t skipped = 0;
-    if (ReadWad2Directory(bytes_.data(), length, &lumps, &skipped) != Wad2Status::kOk) {
-        ShowAlert(kNotWad2);
-        return kResultFailed;
-    }
+    ReadWad2Entries(entries.data(), directory.count, length, &lumps, &skipped);
     for (const Wad2Lump& lump : lumps) {
         Texture texture;
-        if (UsableTexture(bytes_, lump, &texture)) textures_.push_back(texture);
+        if (UsableTexture(stream, lump, &texture)) textures_.push_back(texture);
     }
-    if (textures_.empty()) {
-        ShowAlert(kNoTextures);
-        return kResultFailed;
-    }
+    *failure = kNoTextures;
+    if (textures_.empty()) return kResultFailed;
+    *failure = nullptr;
     if (!gQuakePalette && BuildQuakePalette() != 0) return kResultFailed;
     colorTable_ = NewArray(0, sizeof(RgbColor), 16);
     if (!colorTable_ || gQuakePalette->CopyTo(colorTable_) != 0) return kResultFailed;
@@ -143,6 +158,13 @@ void K_Wad2File::Abort() {
 std::int32_t K_Wad2File::FindTexture(const char* name) {
     for (const Texture& texture : textures_) {
         if (CompareNoCase(texture.name, name) != 0) continue;
+        // Only the chosen texture's full-size level is read.
+        level_.assign(static_cast<std::size_t>(texture.width) * texture.height, 0);
+        if (!ReadAt(stream_, texture.level, level_.data(),
+                    static_cast<std::int32_t>(level_.size()))) {
+            ShowAlert(kNotWad2);
+            return kResultFailed;
+        }
         chosen_ = &texture;
         bounds_ = IntRect{0, 0, texture.width, texture.height};
         rowBytes_ = texture.width;
@@ -159,12 +181,17 @@ void AlertMissingWad2Texture(const char* name) {
     ShowAlert(text);
 }
 
+std::string MissingWad2TexturesText(const char* fileName, const std::vector<std::string>& names) {
+    if (names.empty()) return std::string();
+    return std::string("The WAD2 file \"") + fileName + "\" does not contain the texture" +
+           (names.size() == 1 ? " " : "s ") + FirstFewAndCount(names) + ".";
+}
+
 std::int32_t K_Wad2File::ReadRawRow(std::uint8_t* row, std::int32_t n) {
     if (!chosen_ || rowsRead_ >= Height()) return kResultFailed;
-    const std::size_t start = static_cast<std::size_t>(chosen_->level) +
-                              static_cast<std::size_t>(rowsRead_) * chosen_->width;
+    const std::size_t start = static_cast<std::size_t>(rowsRead_) * chosen_->width;
     const std::int32_t count = n < chosen_->width ? n : chosen_->width;
-    std::memcpy(row, bytes_.data() + start, static_cast<std::size_t>(count));
+    std::memcpy(row, level_.data() + start, static_cast<std::size_t>(count));
     ++rowsRead_;
     return 0;
 }
@@ -271,11 +298,17 @@ std::int32_t K_Wad2NameList::CompareNames(const char* a, const char* b) {
     }
 }
 
-std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list) {
+std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list, const char** failure) {
     *list = nullptr;
     K_Wad2File* wad = NewWad2File();
     if (!wad) return kResultFailed;
-    if (wad->OpenRead(file) != 0) {
+    const char* why = nullptr;
+    if (wad->OpenQuietly(file, &why) != 0) {
+        if (failure) {
+            *failure = why ? why : kNotWad2;
+        } else if (why) {
+            ShowAlert(why);
+        }
         wad->Abort();
         return kResultFailed;
     }
@@ -303,9 +336,11 @@ std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list) {
     return 0;
 }
 
-bool ReadWad2TextureNames(K_File* file, std::set<std::string>* names) {
+bool ReadWad2TextureNames(K_File* file, std::set<std::string>* names, const char** failure) {
     K_Wad2NameList* list = nullptr;
-    const bool read = file->Open() == 0 && ListWad2Textures(file, &list) == 0;
+    const bool opened = file->OpenToRead() == 0;
+    if (!opened && failure) *failure = kNotWad2;
+    const bool read = opened && ListWad2Textures(file, &list, failure) == 0;
     if (read) {
         for (std::int32_t i = 0; i < list->Count(); ++i)
             names->insert(Wad2NameKey(list->EntryAt(i).name));

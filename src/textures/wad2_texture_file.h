@@ -3,7 +3,9 @@
 // into an 8-bit image of colour-table entries; ListWad2Textures lists a file's textures for the
 // import; gQuakePalette is the game's palette as three 16-bit channels.  The directory is read
 // and checked by the compilers' own reader (compilers/common/wad2_file.h), so both sides leave
-// out the same damaged entries.  Every failure alerts once and answers -1.
+// out the same damaged entries.  A file is read piece by piece (header, directory, the lumps
+// used), never whole.  Every failure alerts once, or hands its text to a caller that gathers
+// them into one report, and answers -1.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,10 @@ class K_Offscreen;
 class K_Stream;
 
 inline constexpr std::int32_t kWad2TextureNameLength = 16;
+
+// The alerts of a file that cannot be used (callers that gather them compare the texts).
+inline constexpr char kNotWad2FileAlert[] = "This file is not a WAD2 file.";
+inline constexpr char kNoWad2TexturesAlert[] = "This WAD file contains no textures.";
 
 // The game's 256 colours, each 8-bit component times 256; null until built.
 extern K_Array* gQuakePalette;
@@ -47,13 +53,17 @@ public:
     // Reads the stream from its start and its directory; alerts "This file is not a WAD2
     // file." or "This WAD file contains no textures." and answers -1 when it cannot be used.
     std::int32_t OpenRead(K_Stream* stream) override;
+    // OpenRead without the alert: the alert's text into *failure (null when memory ran out).
+    // The header is read first, so a file that is not WAD2 costs its first 12 bytes; then the
+    // directory and each texture's header, never the whole file.
+    std::int32_t OpenQuietly(K_Stream* stream, const char** failure);
     // WAD2 files are not written: -1.
     std::int32_t OpenWrite(K_Stream*, const IntRect&, std::int32_t, K_Array*) override;
     // Free the file object: 0.
     std::int32_t Close() override;
     void Abort() override;
-    // Chooses the first texture of that name (letter case ignored); alerts and answers -1 when
-    // there is none.
+    // Chooses the first texture of that name (letter case ignored) and reads its full-size
+    // level; alerts and answers -1 when there is none or it cannot be read.
     std::int32_t FindTexture(const char* name);
     // The next row of the chosen texture (at most `n` bytes of it): 0, or -1 once every row was
     // read.
@@ -65,7 +75,7 @@ public:
 private:
     ~K_Wad2File() override = default;
 
-    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> level_;  // the chosen texture's full-size level
     std::vector<Texture> textures_;
     const Texture* chosen_ = nullptr;
 };
@@ -112,15 +122,22 @@ public:
 };
 
 // The file's textures in file order, each name once (the first lump of a name); entries without
-// a name or a size are left out.  0 and the new list (the caller destroys it), or -1.
-std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list);
+// a name or a size are left out.  0 and the new list (the caller destroys it), or -1 after the
+// file's alert, or with the alert's text in *failure instead when `failure` is given.
+std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list,
+                              const char** failure = nullptr);
 
 // The names of the textures a WAD2 file holds, in lower case (a texture is found ignoring letter
 // case, Wad2NameKey); the file is opened and closed again.  False, after the file's one alert,
-// when it cannot be opened or read.
-bool ReadWad2TextureNames(K_File* file, std::set<std::string>* names);
+// when it cannot be opened or read, or with the alert's text in *failure instead when
+// `failure` is given.  The file is opened for reading only.
+bool ReadWad2TextureNames(K_File* file, std::set<std::string>* names,
+                          const char** failure = nullptr);
 // A texture name as ReadWad2TextureNames keeps it: in lower case.
 std::string Wad2NameKey(const char* name);
 
 // The alert "This WAD2 file does not contain the texture "NAME"." for a texture a file lacks.
 void AlertMissingWad2Texture(const char* name);
+// One report of the textures a WAD2 file lacks: "The WAD2 file "NAME" does not contain the
+// textures "a", "b", "c" and 5 more." (the first few named, the rest counted); "" for none.
+std::string MissingWad2TexturesText(const char* fileName, const std::vector<std::string>& names);

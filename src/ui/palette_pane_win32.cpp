@@ -12,6 +12,24 @@ namespace {
 
 constexpr std::int32_t kPatternGrey = 3;
 
+// The cells of a grid's last row that no button takes (three buttons in two columns) are drawn
+// as empty boxes: left alone they would keep whatever the window's erase or an earlier palette
+// left there.
+void DrawEmptyCells(const K_ButtonGroup& group) {
+    const std::int32_t columns = group.LayoutValue();
+    const std::int32_t count = group.ButtonCount();
+    if (columns <= 0 || count == 0) return;
+    IntRect first;
+    group.GetButtonRect(0, &first);
+    const std::int32_t w = group.ButtonWidth();
+    const std::int32_t h = group.ButtonHeight();
+    for (std::int32_t i = count; i < group.Rows() * columns; ++i) {
+        const std::int32_t left = first.left + (i % columns) * w;
+        const std::int32_t top = first.top + (i / columns) * h;
+        DrawButtonBox(IntRect{left, top, left + w, top + h}, gButtonColours);
+    }
+}
+
 }  // namespace
 
 void K_PalettePane::DrawContents(std::int32_t reason, std::int32_t, std::int32_t) {
@@ -30,5 +48,6 @@ void K_PalettePane::DrawContents(std::int32_t reason, std::int32_t, std::int32_t
         group_->DrawChanged(PortDepth());
     } else {
         group_->DrawAll(&frame, PortDepth());
+        DrawEmptyCells(*group_);
     }
 }

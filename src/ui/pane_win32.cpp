@@ -446,6 +446,11 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
         ScreenToClient(Hwnd(target->GetHwnd()), &local);
         target->Drop(local.x, local.y, this, dropArgument);
         target->EndPaneDrawing();
+        // The press that began the drag activated a palette or a bar as it activates any
+        // window; the drop's work lies in the frame now, and so do the keys that follow
+        // (Ctrl+Z).
+        if (target != this && owner_ && owner_->GetHwnd())
+            PostMessageA(Hwnd(owner_->GetHwnd()), kReturnActivationMessage, 0, 0);
     }
     BeginPaneDrawing();
 }

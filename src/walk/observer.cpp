@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "core/alert.h"
 #include "core/array.h"
 #include "core/result.h"
 #include "core/stream.h"
@@ -252,6 +253,15 @@ std::int32_t K_Observer::SetRecordMode(std::int32_t mode, std::int32_t clear) {
 }
 
 void K_Observer::RecordViewpoint() {
+    if (ViewpointCount() >= kMostViewpoints) {
+        if (!toldTourFull_) {
+            toldTourFull_ = true;
+            ShowAlert(
+                "The tour holds the most viewpoints a document can keep (65,535): recording "
+                "has stopped there.");
+        }
+        return;
+    }
     auto* viewpoint = new (std::nothrow) K_Viewpoint;
     if (!viewpoint) return;
     viewpoint->Init(position_, angles_);
@@ -262,6 +272,7 @@ void K_Observer::ClearViewpoints() {
     for (std::int32_t i = 0; i < ViewpointCount(); ++i)
         ViewpointAt(i)->Free();
     if (viewpoints_) viewpoints_->SetCount(0);
+    toldTourFull_ = false;
 }
 
 std::int32_t K_Observer::ViewpointCount() const {
@@ -310,7 +321,7 @@ std::int32_t K_Observer::CycleViewpoints() {
     bool stopped = false;
     while (!stopped) {
         for (std::int32_t i = currentIndex_; i < ViewpointCount(); ++i) {
-            currentIndex_ = static_cast<std::int16_t>(i);
+            currentIndex_ = i;
             FixedVector3 position;
             FixedVector3 angles;
             ViewpointAt(i)->GetPlacement(&position, &angles);
@@ -332,7 +343,7 @@ std::int32_t K_Observer::CycleViewpoints() {
 }
 
 void K_Observer::ShowViewpoint(std::int32_t index) {
-    currentIndex_ = static_cast<std::int16_t>(index);
+    currentIndex_ = index;
     FixedVector3 position;
     FixedVector3 angles;
     ViewpointAt(index)->GetPlacement(&position, &angles);
@@ -340,10 +351,10 @@ void K_Observer::ShowViewpoint(std::int32_t index) {
     SetAnglesExact(angles.x, angles.y, angles.z);
 }
 
-std::int32_t K_Observer::StepTour() {
-    const std::int32_t next = currentIndex_ + 1;
-    if (next >= ViewpointCount()) return 0;
-    ShowViewpoint(next);
+std::int32_t K_Observer::StepTour(std::int32_t steps) {
+    const std::int32_t last = ViewpointCount() - 1;
+    if (currentIndex_ >= last || steps < 1) return 0;
+    ShowViewpoint(steps < last - currentIndex_ ? currentIndex_ + steps : last);
     return 1;
 }
 
@@ -383,6 +394,8 @@ std::int32_t K_Observer::ReadWrite(K_Stream* stream) {
     std::int16_t film = Film();
     if (result == 0) result = stream->ReadWriteValue(&focal, kValueBig16);
     if (result == 0) result = stream->ReadWriteValue(&film, kValueBig16);
+    // The count is 16 bits wide: a list past it cannot be written whole.
+    if (stream->IsWriting() && ViewpointCount() > kMostViewpoints) return kResultFailed;
     auto count = static_cast<std::uint16_t>(ViewpointCount());
     if (result == 0) result = stream->ReadWriteValue(&count, kValueBig16);
     if (result != 0) return result;
@@ -391,8 +404,9 @@ std::int32_t K_Observer::ReadWrite(K_Stream* stream) {
             result = ViewpointAt(i)->ReadWrite(stream);
         return result;
     }
-    // The count is checked against what the chunk holds before anything is made of it.
-    if (std::int64_t{count} * kViewpointBytes > BytesLeft(stream)) return kResultFailed;
+    // The count is checked against what the chunk holds before anything is made of it: a
+    // count that wrapped, or a chunk cut short, does not agree with the chunk's length.
+    if (std::int64_t{count} * kViewpointBytes != BytesLeft(stream)) return kResultFailed;
     K_Array* read = NewArray(0, kPointerSize, 4);
     if (!read) return kResultNoMemory;
     for (std::int32_t i = 0; i < count && result == 0; ++i) {

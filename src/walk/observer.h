@@ -45,6 +45,12 @@ struct ObserverServices {
 };
 extern ObserverServices gObserverServices;
 
+// The most viewpoints a recorded tour may hold: the document keeps their count in 16 bits.
+inline constexpr std::int32_t kMostViewpoints = 0xFFFF;
+// The most bytes of the observer's chunk: its version, placement, lens and count, then the
+// viewpoints of 24 bytes each.
+inline constexpr std::int64_t kMostObserverChunkBytes = 32 + std::int64_t{kMostViewpoints} * 24;
+
 class K_Observer : public K_Camera {
 public:
     // At the origin, angles 0, no viewpoints, record mode off, lens 15 on film 35.
@@ -95,6 +101,8 @@ public:
     // Stores the record mode; clear 1 empties the viewpoints.  The mode.
     std::int32_t SetRecordMode(std::int32_t mode, std::int32_t clear);
     std::int32_t RecordMode() const { return recordMode_; }
+    // Appends the placement as a viewpoint.  A tour already holding kMostViewpoints takes no
+    // more: the first refusal after the viewpoints were cleared says so in an alert.
     void RecordViewpoint();
     void ClearViewpoints();
     std::int32_t ViewpointCount() const;
@@ -111,18 +119,20 @@ public:
     // key or mouse press waits (a waiting key release is taken and the tour goes on); one pass
     // when nothing can tell.  0 for an empty list, else 1.
     std::int32_t CycleViewpoints();
-    // A tour taken one step at a time (the walk window's play, paced by the program's timer):
-    // the viewpoint after the current one, shown as GoToViewpoint shows it but never recorded.
-    // 1, or 0 with nothing moved when the current viewpoint is the last (or there is none).
-    std::int32_t StepTour();
+    // A tour taken a few steps at a time (the walk window's play, paced by the clock): the
+    // viewpoint `steps` after the current one, or the last, shown as GoToViewpoint shows it but
+    // never recorded.  1, or 0 with nothing moved when the current viewpoint is the last (or
+    // there is none).
+    std::int32_t StepTour(std::int32_t steps = 1);
     // One orbit step of `degrees` around the vertical axis through `centre` at `distance`.
     void OrbitStep(std::int32_t degrees, double distance, const FixedVector3& centre);
     // Plays the entry sound of the node that holds the eye, once per node entered.
     void PlayEntrySound();
 
     // The 'KPRF' data: version 1, position, radians, focal, film, the viewpoints.  Reading a
-    // newer version changes nothing (0); a chunk too short for its viewpoint count, or damaged,
-    // fails and leaves the observer as it was.  0 or the failure.
+    // newer version changes nothing (0); a chunk whose length disagrees with its viewpoint
+    // count, or a damaged one, fails and leaves the observer as it was.  Writing more than
+    // kMostViewpoints fails rather than wrap the count.  0 or the failure.
     std::int32_t ReadWrite(K_Stream* stream) override;
 
 private:
@@ -139,7 +149,8 @@ private:
     FixedVector3 angles_;
     FixedVector3 previousAngles_;
     std::int16_t recordMode_ = 0;
-    std::int16_t currentIndex_ = 0;
+    bool toldTourFull_ = false;
+    std::int32_t currentIndex_ = 0;
     WalkNode* lastEntered_ = nullptr;
 };
 

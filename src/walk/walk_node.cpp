@@ -586,16 +586,20 @@ void WalkNode::ApplySlices() {
         if (!plane || (plane->a == 0 && plane->b == 0 && plane->c == 0)) continue;
         if (SliceDistances(*plane, distances) != 0) break;
         cutEdges->SetCount(0);
-        for (std::int32_t i = 0; i < FaceCount();) {
+        // The faces kept close up in one pass: deleting each face cut away on its own would move
+        // the rest of the list every time.
+        std::int32_t kept = 0;
+        for (std::int32_t i = 0; i < FaceCount(); ++i) {
             K_WalkFace* face = FaceAt(i);
             if (face->ClipByPlane(distances, cutEdges)) {
-                ++i;
+                if (kept != i) faces->Set(kept, &face);
+                ++kept;
                 continue;
             }
             if (face->Surface()) face->Surface()->RemoveFace(face);
-            faces->Delete(i);
             face->Destroy();
         }
+        faces->SetCount(kept);
         const std::int32_t polygon = object->SlicePolygonIndex(j);
         const FixedVector3 normal = plane->ReversedNormal();
         for (std::vector<std::int16_t>& loop : ChainCutEdges(cutEdges)) {
@@ -627,22 +631,61 @@ void WalkNode::RemoveDegenerateFaces() {
 }
 
 void WalkNode::UpdateLighting() {
-    std::vector<std::vector<std::int32_t>> byVertex;
+    if (!FacesTakeVertexLights()) {
+        for (std::int32_t i = 0; i < FaceCount(); ++i)
+            FaceAt(i)->ComputeLighting();
+        return;
+    }
+    const WalkFacesByVertex byVertex = IndexFacesByVertex();
+    facesByVertex = &byVertex;
+    for (std::int32_t i = 0; i < FaceCount(); ++i)
+        FaceAt(i)->ComputeLighting();
+    facesByVertex = nullptr;
+}
+
+WalkFacesByVertex WalkNode::IndexFacesByVertex() const {
+    // Calls `visit` (vertex, face) for each vertex of each face, a face's repeats left out.
+    std::vector<std::int32_t> lastFace;
+    const auto eachHolder = [this, &lastFace](auto visit) {
+        for (std::int32_t i = 0; i < FaceCount(); ++i) {
+            const K_Array* indices = FaceAt(i)->VertexIndices();
+            for (std::int32_t k = 0; k < indices->Count(); ++k) {
+                std::int16_t vertex = 0;
+                indices->Get(k, &vertex);
+                if (vertex < 0 || lastFace[vertex] == i) continue;
+                lastFace[vertex] = i;
+                visit(vertex, i);
+            }
+        }
+    };
+    std::int32_t vertices = 0;
     for (std::int32_t i = 0; i < FaceCount(); ++i) {
         const K_Array* indices = FaceAt(i)->VertexIndices();
         for (std::int32_t k = 0; k < indices->Count(); ++k) {
             std::int16_t vertex = 0;
             indices->Get(k, &vertex);
-            if (vertex < 0) continue;
-            if (static_cast<std::size_t>(vertex) >= byVertex.size()) byVertex.resize(vertex + 1);
-            std::vector<std::int32_t>& holders = byVertex[vertex];
-            if (holders.empty() || holders.back() != i) holders.push_back(i);
+            vertices = std::max(vertices, vertex + 1);
         }
     }
-    facesByVertex = &byVertex;
-    for (std::int32_t i = 0; i < FaceCount(); ++i)
-        FaceAt(i)->ComputeLighting();
-    facesByVertex = nullptr;
+    WalkFacesByVertex index;
+    index.start.assign(static_cast<std::size_t>(vertices) + 1, 0);
+    lastFace.assign(static_cast<std::size_t>(vertices), -1);
+    eachHolder([&index](std::int16_t vertex, std::int32_t) { ++index.start[vertex + 1]; });
+    for (std::size_t v = 1; v < index.start.size(); ++v)
+        index.start[v] += index.start[v - 1];
+    index.faces.resize(static_cast<std::size_t>(index.start.back()));
+    std::vector<std::int32_t> next(index.start.begin(), index.start.end() - 1);
+    lastFace.assign(static_cast<std::size_t>(vertices), -1);
+    eachHolder([&index, &next](std::int16_t vertex, std::int32_t face) {
+        index.faces[static_cast<std::size_t>(next[vertex]++)] = face;
+    });
+    return index;
+}
+
+bool WalkNode::FacesTakeVertexLights() const {
+    if (!object || object->VertexLightsDeferred()) return false;
+    const K_ModelObject* parent = object->Parent();
+    return object->GetLights() && (!parent || parent->GetLights());
 }
 
 void WalkNode::ReleaseFaceData() {

@@ -72,6 +72,15 @@ struct WalkContactShape {
     bool ready = false;
 };
 
+// The faces of a node that hold each local vertex, each face once and in face order: those of
+// vertex v are faces[start[v]] up to faces[start[v + 1]].  Kept in two flat lists so that
+// indexing every face of a large node costs a few allocations, not one per vertex.
+struct WalkFacesByVertex {
+    std::vector<std::int32_t> start;
+    std::vector<std::int32_t> faces;
+    std::size_t VertexCount() const { return start.empty() ? 0 : start.size() - 1; }
+};
+
 struct WalkNode {
     // The most contacts a node keeps.  Objects that overlap all touch one another, so a pile of
     // coincident objects would make contacts by the square of their number: past this many, a
@@ -123,7 +132,7 @@ struct WalkNode {
     // face finds what it needs without searching every face or vertex (null otherwise):
     // while UpdateLighting runs, the faces holding each local vertex (face indices, each face
     // once, in face order); while ApplySlices runs, each local vertex's first index.
-    const std::vector<std::vector<std::int32_t>>* facesByVertex = nullptr;
+    const WalkFacesByVertex* facesByVertex = nullptr;
     std::map<FixedVector3Key, std::int32_t>* vertexByPoint = nullptr;
 
     // A new node for `object` with no faces and empty boxes; null without memory.
@@ -210,6 +219,11 @@ struct WalkNode {
     void RemoveDegenerateFaces();
     // Recomputes the lighting of every face.
     void UpdateLighting();
+    // Whether lighting the faces gives them per-vertex shade levels: both sides have lights and
+    // the object does not wait to join its parent (K_WalkFace::ComputeLighting).
+    bool FacesTakeVertexLights() const;
+    // The faces at each local vertex, for lighting them all at once.
+    WalkFacesByVertex IndexFacesByVertex() const;
     // Drops what the faces cache for drawing; it is rebuilt when next drawn.
     void ReleaseFaceData();
 };

@@ -8,10 +8,12 @@ view, and Edit > Show All brings it back unselected; a box clicked with the Lock
 unselected and a click of the Select tool no longer selects it; two boxes grouped with Design >
 Group show the group's marks at once, at the corners of their joint box; a polygon of four
 corners is closed by a single click on its first corner, so that choosing another tool leaves
-the new object; a small Resize drag on that polygon, pressed on its side just off the middle,
-stretches the side in proportion and keeps the height; an anchor set with a Ctrl click of the
-Resize tool goes when the Resize button is chosen again, and the next drag scales about the
-polygon's middle.
+the new object, which unselected shows its four edges single and whole; a small Resize drag on
+that polygon, pressed on its side just off the middle, stretches the side in proportion and keeps
+the height; an anchor set with a Ctrl click of the Resize tool goes when the Resize button is
+chosen again, and the next drag scales about the polygon's middle; a Resize drag on a corner of a
+box ten times as wide as high changes both its sides; a texture dragged from the Textures bar
+onto a box shows on it in the walk view, and Ctrl+Z right after the drag takes it back.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
 taken as black.
@@ -23,8 +25,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from first_level_road_test import (RoadSession, drive, road_main, FRAME_UNTITLED,  # noqa: E402
-                                   RoadError, log)
+from first_level_road_test import (Road, Ppm, drive, road_main, FRAME_UNTITLED,  # noqa: E402
+                                   RoadError, log, windows_path)
 
 # The tools palette's buttons: (row, column).
 SELECT, LOCK, HIDE, RESIZE, POLYGON, RECTANGLE = (1, 0), (2, 0), (2, 1), (3, 0), (4, 1), (4, 0)
@@ -56,19 +58,44 @@ def dark_box(picture, rect):
     return min(xs), min(ys), max(xs) + 1, max(ys) + 1
 
 
+def stray_edge_pixels(picture, box):
+    """What is wrong with a box's outline drawn one pixel wide around `box` (left, top, right,
+    bottom; right and bottom beyond it): the edges' gaps, and the dark pixels two pixels inside
+    or outside an edge (a doubled or thickened edge), the corners' 4 pixels left out."""
+    left, top, right, bottom = box
+    right, bottom = right - 1, bottom - 1
+    found = []
+    for name, line, inner, outer in (
+            ("top", [(x, top) for x in range(left + 4, right - 3)], (0, 2), (0, -2)),
+            ("bottom", [(x, bottom) for x in range(left + 4, right - 3)], (0, -2), (0, 2)),
+            ("left", [(left, y) for y in range(top + 4, bottom - 3)], (2, 0), (-2, 0)),
+            ("right", [(right, y) for y in range(top + 4, bottom - 3)], (-2, 0), (2, 0))):
+        gaps = sum(1 for x, y in line if not dark(picture.at(x, y)))
+        if gaps > len(line) // 10:
+            found.append("%d of the %s edge's %d pixels are not drawn" % (gaps, name, len(line)))
+        for side, (dx, dy) in (("inside", inner), ("outside", outer)):
+            doubled = sum(1 for x, y in line if 0 <= x + dx < picture.width
+                          and 0 <= y + dy < picture.height and dark(picture.at(x + dx, y + dy)))
+            if doubled > 2:
+                found.append("%d dark pixels beside the %s edge, %s" % (doubled, name, side))
+    return found
+
+
 def around(point, reach):
     return point[0] - reach, point[1] - reach, point[0] + reach + 1, point[1] + reach + 1
 
 
-class ToolsRoad(RoadSession):
+class ToolsRoad(Road):
     def __init__(self, args):
+        args.bspcheck = ""
+        args.engine_data = ""
         super().__init__(args)
 
     # -- the Top view: its pixels measured from its middle, its pictures, the tools --
 
     def start(self):
         self.s.start()
-        self.p.frame(FRAME_UNTITLED)
+        self.frame = self.p.frame(FRAME_UNTITLED).rect
         self.s.find_origin()
         self.top = self.p.view_pane(FRAME_UNTITLED, "Top View")
         left, top, right, bottom = self.top.rect
@@ -112,6 +139,15 @@ class ToolsRoad(RoadSession):
         """A click of the Select tool on empty space, right of the pane's middle."""
         self.tool(SELECT)
         self.s.click(*self.at(150, 30))
+
+    def walk_picture(self):
+        """What the walk view shows."""
+        time.sleep(0.6)
+        out = os.path.join(self.work, "walk.ppm")
+        done = self.s.probe("pixels", "--caption", "Walk Window", "--out", windows_path(out))
+        if done.returncode != 0 or not os.path.exists(out):
+            raise RoadError("the walk view's pixels could not be read: " + done.stdout)
+        return Ppm(out)
 
     def same(self, a, b, rect, what):
         changed = differing(a, b, rect)
@@ -194,7 +230,23 @@ class ToolsRoad(RoadSession):
         if not drawn or differing(empty, shown, self.polygon) < 100:
             raise RoadError("a single click on the polygon's first corner made no object")
         log("the polygon closed by a click on its first corner: %s" % (drawn,))
-        self.polygon_box = drawn
+        # Unselected, it is drawn as a redraw draws it: the outline drawn while it was made
+        # and its rubber line are gone, and its four edges stand single and whole.
+        self.deselect()
+        edges = dark_box(self.picture(), self.polygon)
+        if not edges or edges[2] - edges[0] < 50 or edges[3] - edges[1] < 20:
+            raise RoadError("the new polygon, unselected, shows edges within %s only: the "
+                            "outline drawn while it was made took them off" % (edges,))
+        bad = stray_edge_pixels(self.picture(), edges)
+        if bad:
+            raise RoadError("the new polygon's edges are not single and whole: %s" % bad)
+        log("unselected, the new polygon shows its four edges only: %s" % (edges,))
+        # Selected again for the Resize tool.
+        self.s.click(*self.at(90, -27))
+        self.polygon_box = dark_box(self.picture(), self.polygon)
+        if self.polygon_box != drawn:
+            raise RoadError("a click on the polygon selected it otherwise: %s, not %s"
+                            % (self.polygon_box, drawn))
 
     # -- 4. a small Resize drag --
 
@@ -243,9 +295,58 @@ class ToolsRoad(RoadSession):
         self.same(before, shown, around(anchor, 12), "a redraw brought the dropped anchor back")
         log("re-choosing Resize drops the anchor")
 
+    # -- 6. a Resize drag on a corner of a long box --
+
+    def resize_long_box(self):
+        # Ten times as wide as high; drawn, it is selected.  Pressed on its lower right corner,
+        # 120 pixels right of its middle and 12 below, and dragged 24 right and 12 down: about
+        # its middle, 1.2 times as wide and twice as high.
+        area = self.rect(-278, 6, 40, 72)
+        self.box(-240, 20, 0, 44)
+        drawn = dark_box(self.picture(), area)
+        if not drawn:
+            raise RoadError("the long box does not show")
+        self.tool(RESIZE)
+        self.s.drag(self.at(0, 44), self.at(24, 56), steps=6)
+        resized = dark_box(self.picture(), area)
+        log("a Resize drag on the long box's corner: %s became %s" % (drawn, resized))
+        if not resized:
+            raise RoadError("the long box is gone after a Resize drag")
+        wider = (resized[2] - resized[0]) - (drawn[2] - drawn[0])
+        higher = (resized[3] - resized[1]) - (drawn[3] - drawn[1])
+        if not 36 <= wider <= 60 or not 14 <= higher <= 34:
+            raise RoadError("a Resize drag on the long box's corner made it %d pixels wider "
+                            "and %d higher, not about 48 and 24" % (wider, higher))
+        self.p.menu("e", "u")
+        restored = dark_box(self.picture(), area)
+        if restored != drawn:
+            raise RoadError("Undo left the long box at %s, not %s" % (restored, drawn))
+        log("a corner drag resizes a long box along both sides")
+
+    # -- 7. Ctrl+Z right after a texture's drag --
+
+    def texture_undone_by_keys(self):
+        # A box north of the observer shows in the walk view; selected as it is drawn.
+        self.box(20, -100, 50, -60)
+        plain = self.walk_picture()
+        bar = self.add_first_texture()
+        self.s.drag((bar[0] + 68, bar[1] + 40), self.at(35, -80), steps=12)
+        textured = self.walk_picture()
+        changed = differing(plain, textured, (0, 0, plain.width, plain.height))
+        log("the texture's drop changed %d pixels of the walk view" % changed)
+        if changed < 200:
+            raise RoadError("the texture dropped on the box does not show in the walk view")
+        self.s.keys("ctrl+z")
+        left = differing(plain, self.walk_picture(), (0, 0, plain.width, plain.height))
+        if left > 20:
+            raise RoadError("Ctrl+Z right after the texture's drag left %d pixels of the walk "
+                            "view as the texture made them" % left)
+        log("Ctrl+Z right after a texture's drag takes the texture back")
+
     def run(self):
         drive(self, [self.start, self.hide_tool, self.lock_tool, self.group_marks,
-                     self.polygon_closes, self.resize_proportionate, self.resize_anchor_dropped])
+                     self.polygon_closes, self.resize_proportionate, self.resize_anchor_dropped,
+                     self.resize_long_box, self.texture_undone_by_keys])
 
 
 def main():

@@ -19,7 +19,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/document.h"
@@ -125,24 +127,50 @@ int ReadCold(const char* what, const char* path) {
     return 0;
 }
 
+// A new folder in the temporary folder that no other run of this program shares: two benchmarks
+// at once must not overwrite each other's document.  Creating a folder fails when it exists, so a
+// name taken by another run is passed over.  Empty when none could be made.
+std::filesystem::path MakeOwnTemporaryFolder() {
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) return {};
+    std::random_device entropy;
+    std::mt19937_64 names(
+        (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path folder =
+            temporary / ("document_bench_" + std::to_string(names()));
+        if (std::filesystem::create_directory(folder, error)) return folder;
+        if (error) return {};
+    }
+    return {};
+}
+
 // Builds a document, writes it to a file and has a fresh run of this program read it once.
 bool ReportCold(const char* program, const char* what,
                 const std::function<void(K_Document*)>& build) {
     const Bytes bytes = BuildDocument(build);
     if (bytes.empty()) return false;
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "document_bench_cold.mzw";
+    const std::filesystem::path folder = MakeOwnTemporaryFolder();
+    if (folder.empty()) return false;
+    const std::filesystem::path path = folder / "cold.mzw";
+    bool written = false;
     {
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
-        if (!file) return false;
+        written = static_cast<bool>(file);
     }
-    std::fflush(stdout);
-    const std::string command =
-        "\"" + std::string(program) + "\" --cold \"" + what + "\" \"" + path.string() + "\"";
-    const int status = std::system(command.c_str());
-    std::filesystem::remove(path);
+    int status = 1;
+    if (written) {
+        std::fflush(stdout);
+        const std::string command =
+            "\"" + std::string(program) + "\" --cold \"" + what + "\" \"" + path.string() + "\"";
+        status = std::system(command.c_str());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return status == 0;
 }
 

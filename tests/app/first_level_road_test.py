@@ -2,19 +2,20 @@
 """A mapper's first level in MZW.exe, driven as a person drives it: X mouse and keys (xdotool) on
 the test's Xvfb server, the probe only to read windows and pixels.
 
-The road: a new document whose rulers stand on the view's grid lines; in the Top view four walls
-of a room deeper than the first depth of new boxes (10 feet) drawn with the box tool, a light and a
+The road: a new document whose rulers stand on the view's grid lines; in the Top view four walls of
+a room deeper than the first depth of new boxes (10 feet) drawn with the box tool, a light and a
 player start made with the Quake Object Properties dialog; the depth of new boxes set by dragging
 the mark of the design box's range on the Top view's left ruler; in the Front view (the view-switch
 strip turns the Top view into it) a floor and a ceiling drawn with the box tool, which close the
 room; back in the Top view a texture from the Textures tab (Add Textures with the default texture
-file) dropped on the selection; Window > Walk and a walk in with the arrow keys, where the walls
-show the texture's colours; Save As, quit, start again, Open, and the room is there with its
-texture; File > Quake Export with Create BSP, light and visibility into a Quake folder the test
-makes: the .MAP and the .bsp are written with no error alert, the compile finds no leak, the .bsp
-holds light and visibility, bspcheck accepts it and, with the engine data beside the project, the
-engine loads the level; "Remove Temporary Files" left nothing of the compile beside the map.  At
-the end a zoom redraws both rulers, whose labelled ticks stay on the grid lines.
+file) dropped on the selection; the walk window (Window > Walk shows it when hidden) and a walk in
+with the arrow keys, where the walls show the texture's colours; Save As, quit, start again, Open,
+and the room is there with its texture; File > Quake Export with Create BSP, light and visibility
+into a Quake folder the test makes: the .MAP and the .bsp are written with no error alert, the
+compile finds no leak, the .bsp holds light and visibility, bspcheck accepts it and, with the engine
+data beside the project, the engine loads the level; "Remove Temporary Files" left nothing of the
+compile beside the map; the side bar stays drawn while vis runs and the walk palette's last cell is
+drawn after it. At the end a zoom redraws both rulers, whose labelled ticks stay on the grid lines.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
 taken as black.
@@ -469,6 +470,20 @@ def dismiss_alerts(session, seen, limit=6):
         wait_for("the alert to close", lambda: alert_text(session) is None, timeout=10)
 
 
+def most_common_colour(picture, left, right):
+    """The colour most of a cell's inside shows (a button's face), its 3-pixel edges left out."""
+    counts = {}
+    for y in range(3, picture.height - 3):
+        for x in range(left + 3, right - 3):
+            counts[picture.at(x, y)] = counts.get(picture.at(x, y), 0) + 1
+    return max(counts, key=counts.get)
+
+
+def vis_running():
+    """Whether the visibility compiler, a program of its own, runs now."""
+    return subprocess.run(["pgrep", "-f", "vismzw.exe"], stdout=subprocess.DEVNULL).returncode == 0
+
+
 def bsp_lump_sizes(path):
     """The sizes of a Quake .bsp's visibility and lighting lumps (header: version, then an offset
     and a length for each lump; visibility is the fifth, lighting the ninth)."""
@@ -757,7 +772,10 @@ class Road(RoadSession):
         return textured / max(1, picture.width * picture.height)
 
     def walk(self):
-        self.p.menu("w", "w")
+        # The walk window is open from the start; Window > Walk shows it when it is hidden.
+        if not any(w.caption == "Walk Window" and w.visible
+                   for w in self.s.describe(self.caption)):
+            self.p.menu("w", "w")
         walk = self.p.child(self.caption, "Walk Window")
         self.s.click(walk.rect[0] + 120, walk.rect[1] + 10)  # its caption: the window is active
         share = 0.0
@@ -771,6 +789,32 @@ class Road(RoadSession):
         log("walk view: %.0f%% of its pixels in the texture's colours" % (100 * share))
         if share <= 0.2:
             raise RoadError("the walk view shows no textured wall")
+
+    def screen_grab(self, rect, name):
+        """A screen rectangle as the X screen shows it; a failed read stops the road."""
+        left, top, right, bottom = rect
+        out = os.path.join(self.work, name)
+        if os.path.exists(out):
+            os.remove(out)
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
+            right - left, bottom - top, self.s.origin[0] + left, self.s.origin[1] + top),
+            "-depth", "8", "ppm:" + out], check=True, timeout=30)
+        return Ppm(out)
+
+    def walk_palette_last_row(self, name):
+        """The walk palette's last row (the record palette's Play, then a cell no button takes)
+        as the screen shows it: the tall palette window the active walk window shows."""
+        rect = wait_for("the walk window's palette", lambda: next(
+            (rect for cls, caption, rect in self.s.top_windows()
+             if cls == WINDOID and caption == "" and rect[3] - rect[1] > 2 * (rect[2] - rect[0])),
+            None), 10)
+        left, _, right, bottom = rect
+        return self.screen_grab((left + 4, bottom - 30, right - 4, bottom - 4), name)
+
+    def side_bar(self, name):
+        """The side bar's tabs and cells, left in the frame."""
+        left, top = self.frame[0], self.frame[1]
+        return self.screen_grab((left + 6, top + 50, left + 200, top + 300), name)
 
     # -- 5. Save As, quit, start again, Open --
 
@@ -821,7 +865,16 @@ class Road(RoadSession):
 
     # -- 6. File > Quake Export with Create BSP into the test's Quake folder --
 
+    @staticmethod
+    def check_drawn(picture, what):
+        """A drawn part shows its tabs, cells and pictures: never one flat colour or two (a grey
+        left blank)."""
+        if len(picture.colours()) < 3:
+            raise RoadError("%s is blank: %d colours" % (what, len(picture.colours())))
+
     def export(self):
+        # The walk window is active; the side bar is drawn before the export.
+        self.check_drawn(self.side_bar("side-before.ppm"), "the side bar before the export")
         # File > Quake Export, the item above Exit.
         self.file_menu(["Up", "Up"], "Export Quake World")
         field = wait_for("the Quake Folder field", lambda: next(
@@ -840,9 +893,14 @@ class Road(RoadSession):
         self.s.click(*ok.centre())
         self.file_dialog("Export Quake Map File", self.map)
         bsp = os.path.join(self.quake, "ID1", "MAPS", "room.bsp")
-        # The end of the export: the report, or the copy when nothing is reported.
+        # The end of the export: the report, or the copy when nothing is reported.  While the
+        # visibility compiler runs, the side bar stays drawn.
         deadline = time.monotonic() + 300
+        vis_seen = False
         while time.monotonic() < deadline:
+            if vis_running():
+                self.check_drawn(self.side_bar("vis-side.ppm"), "the side bar while vis runs")
+                vis_seen = True
             dismiss_alerts(self.s, self.alerts, limit=1)
             if os.path.exists(bsp) and alert_text(self.s) is None:
                 time.sleep(1)
@@ -875,6 +933,15 @@ class Road(RoadSession):
         if left:
             raise RoadError("the compile left %s beside the map" % left)
         log("exported: %s and %s" % (self.map, bsp))
+        log("the side bar was drawn while vis ran" if vis_seen else "vis ended between looks")
+        # The walk palette is drawn whole again after the export's windows and alerts: its last
+        # cell an empty box, not the window's blank grey.
+        time.sleep(1)
+        row = self.walk_palette_last_row("palette-after.ppm")
+        play, last = (most_common_colour(row, x, x + row.width // 2) for x in (0, row.width // 2))
+        if last != play:
+            raise RoadError("after the export the walk palette's last cell is %s, not a button "
+                            "face (%s)" % (last, play))
         lumps = bsp_lump_sizes(bsp)
         if lumps["lighting"] == 0 or lumps["visibility"] == 0:
             raise RoadError("the .bsp lacks its light or visibility data: %s" % lumps)

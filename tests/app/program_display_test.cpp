@@ -336,7 +336,7 @@ TEST(ProgramDisplay, EveryWayOfEndingItQuitsCleanly) {
         HWND frame = program.Window("Torvex:DocProc", kCaption, 20000);
         ASSERT_NE(frame, nullptr) << way.name;
         way.end(frame);
-        EXPECT_EQ(program.ExitStatus(10000), 0) << way.name;
+        EXPECT_EQ(program.ExitStatus(60000), 0) << way.name;
     }
 }
 

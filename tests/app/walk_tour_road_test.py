@@ -8,7 +8,8 @@ Window > Walk.  A held arrow key turns the observer until the box has left the v
 then shows the background alone, no pixel of the frames drawn during the turn.  The walk
 strip's Home button brings the first view back.  The record palette's Record, a walk with held
 arrow keys and a click on the walk strip's Up button, Stop, Home, Play: the view moves through
-the recorded walk and comes to rest where the recording ended; Home still goes home.
+the recorded walk and comes to rest where the recording ended; Home still goes home.  A second
+recording, a walk back from the box with a held key, plays back in about the time it took.
 
   walk_tour_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
 """
@@ -201,8 +202,33 @@ class Road(RoadSession):
             % len(between))
         self.go_home(self.home, "after the tour")
 
+    # -- 4. a tour plays at the pace it was recorded --
+
+    def tour_pace(self):
+        self.s.click(*self.record_palette("record"))
+        view, _ = self.walk_panes()
+        self.s.click((view.rect[0] + view.rect[2]) // 2, (view.rect[1] + view.rect[3]) // 2)
+        # Back from the box: every step of the walk shows a smaller box, to the last.
+        held = 1.5
+        self.hold("Down", held)
+        end = self.settled_view()
+        self.s.click(*self.record_palette("stop"))
+        self.go_home(self.home, "before the paced tour")
+        self.s.click(*self.record_palette("play"))
+        began = time.monotonic()
+        while changed_pixels(end, self.view()) != 0:
+            if time.monotonic() - began > 30:
+                raise RoadError("the paced tour did not come to rest where its recording ended")
+        took = time.monotonic() - began
+        # Generous bounds: a tour of one viewpoint per tick of the program's timer took several
+        # times as long as its recording; one that jumped to its end would take no time at all.
+        if not held * 0.4 <= took <= held * 2 + 0.5:
+            raise RoadError("a walk recorded in %.1f s played back in %.1f s" % (held, took))
+        log("a walk recorded in %.1f s played back in %.1f s" % (held, took))
+        self.go_home(self.home, "after the paced tour")
+
     def run(self):
-        drive(self, [self.start, self.turn_away, self.record_walk, self.play])
+        drive(self, [self.start, self.turn_away, self.record_walk, self.play, self.tour_pace])
 
 
 def main():

@@ -301,6 +301,38 @@ TEST_F(CompileTest, AMissingTextureIsLeftOutWithAWarning) {
     EXPECT_EQ(LumpTextureNames(), (std::vector<std::string>{"floor", "wall", ""}));
 }
 
+// The brushes today's editors group in func_group and func_detail are the world's: they seal
+// it and are drawn and solid in model 0, and the groups make neither a model nor an entity the
+// game would find no class for.
+TEST_F(CompileTest, GroupedBrushesAreTheWorldsAndTheGroupsLeaveNoEntity) {
+    CompileSound("grouped_room", GroupedRoomMap());
+    EXPECT_FALSE(LineStarts("leak")) << "the walls in the groups seal the room";
+    EXPECT_TRUE(Logged("    2 brush groups joined to the world\n"));
+    EXPECT_TRUE(Logged("MODEL: *1\n"));
+    ASSERT_EQ(gBsp.numModels, 2) << "the world and the door";
+    const std::string entities(gBsp.entData);
+    EXPECT_EQ(entities.find("func_group"), std::string::npos) << entities;
+    EXPECT_EQ(entities.find("func_detail"), std::string::npos) << entities;
+    EXPECT_EQ(entities.find("_tb_name"), std::string::npos) << entities;
+    EXPECT_NE(
+        entities.find("{\n\"model\" \"*1\"\n\"angle\" \"90\"\n\"classname\" \"func_door\"\n}\n"),
+        std::string::npos)
+        << entities;
+    // The pillar's faces are the world's, the door's are model 1's.
+    const BspModel& world = gBsp.models[0];
+    std::int32_t metal = 0;
+    for (std::int32_t f = world.firstface; f < world.firstface + world.numfaces; ++f)
+        metal += TextureOfFace(f) == "metal";
+    EXPECT_EQ(metal, 5) << "the pillar's sides and top";
+    for (std::int32_t f = gBsp.models[1].firstface;
+         f < gBsp.models[1].firstface + gBsp.models[1].numfaces; ++f)
+        EXPECT_EQ(TextureOfFace(f), "door");
+    EXPECT_EQ(ContentsAt(0, 176, 176, 32), kContentsSolid) << "the pillar";
+    EXPECT_EQ(ContentsAt(1, 176 + 24, 176, 32), kContentsSolid) << "the pillar stops the player";
+    EXPECT_EQ(ContentsAt(0, 264, 128, 64), kContentsSolid) << "the grouped wall";
+    EXPECT_EQ(ContentsAt(0, 128, 128, 64), kContentsEmpty);
+}
+
 TEST_F(CompileTest, EveryRunStartsAfresh) {
     const char* extensions[] = {".bsp", ".prt", ".pts", ".h1", ".h2"};
     auto files = [&](const std::string& name) {
@@ -494,6 +526,32 @@ TEST_F(CompileTest, RepeatedFaultsArePrintedAFewTimesThenCountedAndTheFirstNames
     EXPECT_NE(last.find(" (brush on line " + std::to_string(LineOf(map, wedge)) + ")\n"),
               std::string::npos)
         << last;
+}
+
+// Water boxes overlapping sky boxes on the floor mix contents in leafs: the first error names a
+// brush of the overlap, not the floor that only touches the leaf.
+TEST_F(CompileTest, MixedContentsNameABrushOfTheOverlap) {
+    std::string overlaps;
+    for (int k = 0; k < 20; ++k) {
+        const int x = 16 + 24 * k;
+        overlaps += BoxBrush(x, 16, 0, x + 16, 48, 32, "*water0");
+    }
+    for (int k = 0; k < 20; ++k) {
+        const int x = 24 + 24 * k;
+        overlaps += BoxBrush(x, 32, 0, x + 16, 64, 48, "sky1");
+    }
+    const std::string map = Worldspawn(RoomWalls(0, 0, 0, 512, 256, 128) + overlaps) +
+                            PointEntity("info_player_start", 64, 200, 40) +
+                            PointEntity("light", 256, 200, 96);
+    Compile("mixed", map);
+    const int first = LineOf(map, overlaps);
+    ASSERT_EQ(first, 52);
+    const std::string last = Log().substr(Log().rfind('\n', Log().size() - 2) + 1);
+    const std::string lead = "The first error: Mixed face contents in leafnode (brush on line ";
+    const std::size_t at = last.find(lead);
+    ASSERT_NE(at, std::string::npos) << last;
+    const int named = std::stoi(last.substr(at + lead.size()));
+    EXPECT_GE(named, first) << "a water or sky box, not a wall of the room";
 }
 
 // Round prisms, as the program draws them, compile in every hull: the caps of more points than a

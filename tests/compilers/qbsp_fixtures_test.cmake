@@ -13,7 +13,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(maps sealed_box leaking_box door_room liquid_room animated_room missing_texture grid_50
-         grid_500 grid_2000 deep_slabs rubble round_prism)
+         grid_500 grid_2000 deep_slabs rubble round_prism grouped_room)
 # WORK itself holds the compile on 8 threads.
 set(thread_counts 1 2)
 set(outputs bsp prt pts h1 h2)
@@ -113,7 +113,9 @@ elseif(STEP STREQUAL "engine")
       endif()
     endforeach()
     string(REGEX MATCH "map: +${map}\n" loaded "${output}")
-    string(REGEX MATCH "Couldn't spawn|ERROR|Missing frame" failure "${output}")
+    # The game removes an entity of a class it has no spawn function for, its brushes with it.
+    string(REGEX MATCH "Couldn't spawn|No spawn function|ERROR|Missing frame" failure
+           "${output}")
     if(NOT result EQUAL 0 OR NOT loaded OR failure)
       message(FATAL_ERROR "the engine did not load ${map} (${result}):\n${output}")
     endif()

@@ -53,6 +53,16 @@ protected:
     }
 };
 
+// How many lines of `log` begin with `start`.
+std::int32_t CountLines(const std::string& log, const std::string& start) {
+    std::int32_t count = 0;
+    for (std::size_t at = 0; at < log.size(); at = log.find('\n', at) + 1) {
+        count += log.compare(at, start.size(), start) == 0;
+        if (log.find('\n', at) == std::string::npos) break;
+    }
+    return count;
+}
+
 // The row of BSP leaf `leaf` decoded: (leafs + 7) / 8 bytes, or fewer when the data ends early.
 std::vector<std::uint8_t> DecodeRow(std::int32_t leaf, std::int32_t leafs) {
     std::vector<std::uint8_t> row;
@@ -175,6 +185,11 @@ TEST_F(VisTest, EveryLeafSeesItselfAndItsNeighbours) {
         EXPECT_TRUE(Logged("c_chains: "));
         EXPECT_FALSE(Logged("No vising performed."));
         const std::int32_t leafs = gBsp.models[0].visleafs;
+        // The statistics are information, not reports: none is counted, every one is printed.
+        const std::string log = Log();
+        EXPECT_EQ(log.find(" more like "), std::string::npos) << log;
+        EXPECT_EQ(CountLines(log, "leaf "), leafs) << log;
+        const std::int32_t portalLines = CountLines(log, "portal:");
         ASSERT_GT(gBsp.visDataSize, 0);
         for (std::int32_t n = 0; n < leafs; ++n) {
             std::vector<std::uint8_t> row = DecodeRow(n + 1, leafs);
@@ -184,6 +199,7 @@ TEST_F(VisTest, EveryLeafSeesItselfAndItsNeighbours) {
         // The portal file's neighbours see each other.
         FreeVisTables();
         ASSERT_TRUE(LoadPortals(Path(name, ".prt").c_str()));
+        EXPECT_EQ(portalLines, static_cast<std::int32_t>(gVis.portals.size()));
         for (std::int32_t n = 0; n < gVis.numLeafs; ++n) {
             std::vector<std::uint8_t> row = DecodeRow(n + 1, leafs);
             const VisLeaf& leaf = gVis.leafs[static_cast<std::size_t>(n)];

@@ -60,3 +60,32 @@ TEST(ChunkFramingCheck, FollowsContainersAndRefusesImpossibleHeaders) {
         EXPECT_EQ(Passes(c.bytes, 1), c.passes);
     }
 }
+
+// Outside any container each known tag's chunks hold together at most its bound, and the chunks
+// of unknown tags at most the allowance all told; inside a container nothing is bounded by tag.
+TEST(ChunkFramingCheck, BoundsTheChunksOutsideContainersByTag) {
+    const Bytes known = Chunk("KPRF", Bytes(24, 0));
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool passes;
+        bool sawKnown;
+    } cases[] = {
+        {"a known chunk within its bound", known, true, true},
+        {"two known chunks past their bound together", Join({known, known}), false, true},
+        {"a header claiming more than its tag holds", Header("KPRF", 100000), false, true},
+        {"unknown chunks within the allowance",
+         Join({Chunk("ABCD", Bytes(30, 1)), Chunk("WXYZ", {})}), true, false},
+        {"unknown chunks past the allowance together",
+         Join({Chunk("ABCD", Bytes(30, 1)), Chunk("WXYZ", Bytes(40, 1))}), false, false},
+        {"one header claiming the rest", Header("ABCD", 500000), false, false},
+        {"a container holds any chunks", Chunk("ROOT", Chunk("ABCD", Bytes(200, 1))), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChunkFramingCheck check({FourCC("ROOT")}, 1 << 20);
+        check.SetTopLevelBounds({{FourCC("KPRF"), 40}}, 64);
+        EXPECT_EQ(check.Take(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size())), c.passes);
+        EXPECT_EQ(check.SawKnownChunk(), c.sawKnown);
+    }
+}

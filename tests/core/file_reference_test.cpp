@@ -261,3 +261,107 @@ TEST_F(FileReference, ReadingFindsTheReferencedFileElseTheDefaultTextureFile) {
         }
     }
 }
+
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
+
+// Windows opens a device for these names in any folder, whatever their extension, letter case
+// or trailing spaces and dots; other names that only begin like them are files.
+TEST_F(FileReference, NamesWindowsKeepsForDevicesAreNeverFollowed) {
+    const struct {
+        const char* name;
+        bool device;
+    } names[] = {
+        {"NUL.wad", true},    {"nul", true},       {"AUX.wad", true},   {"CON.wad", true},
+        {"con.tar.gz", true}, {"PRN.", true},      {"COM1.wad", true},  {"com9", true},
+        {"LPT1.wad", true},   {"lpt9.bmp", true},  {"CONIN$", true},    {"conout$.wad", true},
+        {"NUL .wad", true},   {"aux...", true},    {"Con  ", true},     {"COM0.wad", false},
+        {"COM10.wad", false}, {"LPT.wad", false},  {"NULL.wad", false}, {"console.wad", false},
+        {"CONIN.wad", false}, {"xNUL.wad", false}, {"base.wad", false}, {"auxiliary", false},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(IsReservedDeviceName(n.name), n.device);
+    }
+
+    // A device name as the file or as any folder on its way is refused before anything on
+    // disk is looked at: a real file of that name (a file like any other here) is not opened,
+    // and the default texture file stands in.
+    TempFolder folder;
+    const std::string root = folder.Path("");
+    SetHeadlessModulePath((std::filesystem::path(root) / "program" / "MZW.exe").string().c_str());
+    const std::string programWad =
+        (std::filesystem::path(root) / "program" / "textures" / "torvex.wad").string();
+    std::filesystem::create_directories(std::filesystem::path(programWad).parent_path());
+    std::ofstream(programWad) << "W";
+    const auto text = [](const std::string& t) {
+        Bytes bytes;
+        AppendText(bytes, t);
+        return bytes;
+    };
+    std::filesystem::path base(root);
+    if (!base.has_filename()) base = base.parent_path();
+    std::vector<std::string> components;  // the temporary folder's, deepest first
+    for (std::filesystem::path p = base; p.has_relative_path(); p = p.parent_path())
+        components.push_back(p.filename().string());
+    // A drive ("C:") is recorded as its letter.
+    if (base.has_root_name()) components.push_back(base.root_name().string().substr(0, 1));
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* folder;  // below the temporary folder, or null
+        std::int32_t reason;
+    };
+    const Case cases[] = {
+        {"a device as the file", "NUL.wad", nullptr, kReferenceDeviceName},
+        {"a device as a folder", "base.wad", "COM1", kReferenceDeviceName},
+        {"a console", "CONIN$", nullptr, kReferenceDeviceName},
+        {"a drive colon", "C:base.wad", nullptr, kReferenceDevicePath},
+        {"a network folder", "base.wad", "\\\\server", kReferenceDevicePath},
+        {"a plain file", "base.wad", nullptr, kReferenceNotRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path onDisk = base;
+        if (c.folder && std::string(c.folder).find('\\') == std::string::npos) onDisk /= c.folder;
+        // Elsewhere than Windows these names are files like any other, there to be found.
+        if (c.reason == kReferenceNotRefused || !kOnWindows) {
+            std::filesystem::create_directories(onDisk);
+            std::ofstream((onDisk / c.file).string()) << "W";
+        }
+        std::vector<std::string> folders = components;
+        if (c.folder) folders.insert(folders.begin(), c.folder);
+        Bytes data = text(c.file);
+        Append(data, {0, static_cast<std::uint8_t>(folders.size())});
+        for (const std::string& component : folders) {
+            const Bytes part = text(component);
+            data.insert(data.end(), part.begin(), part.end());
+        }
+        Append(data, {0, 0});
+        const Bytes bytes = Chunk(data);
+        StreamPtr stream(NewMemoryStream(kStreamWriting));
+        stream->ReadWriteBytes(const_cast<std::uint8_t*>(bytes.data()),
+                               static_cast<std::int32_t>(bytes.size()));
+        stream->SetDirection(kStreamReading);
+        stream->SetPosition(0);
+        ASSERT_EQ(stream->ReadChunkTag(), FourCC("FPTH"));
+        FilePtr reference = MakeFile(kFileOpen);
+        ReferenceRefusal refusal;
+        const std::int32_t found =
+            PointAtReferencedFile(stream.get(), nullptr, reference.get(), nullptr, &refusal);
+        EXPECT_EQ(refusal.reason, c.reason);
+        char path[kMaxPathLength];
+        reference->FullPathText(path);
+        if (c.reason == kReferenceNotRefused) {
+            EXPECT_EQ(found, kReferenceFound);
+            EXPECT_EQ(std::string(path), (onDisk / c.file).string());
+        } else {
+            EXPECT_EQ(found, kReferenceDefault);
+            EXPECT_EQ(std::string(path), programWad);
+            EXPECT_STREQ(refusal.fileName, c.file);
+        }
+    }
+}

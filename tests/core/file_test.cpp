@@ -276,6 +276,28 @@ TEST_F(DiskFile, AFileThatCannotBeWrittenOpensReadOnly) {
     EXPECT_EQ(program->Close(), 0);
 }
 
+// A file the program only reads is opened without the right to write, though it could be
+// written; a file set for writing is not opened that way.
+TEST_F(DiskFile, AFileOpenedToReadIsOpenedReadOnly) {
+    TempFolder folder;
+    folder.Write("base.wad", {7, 8, 9});
+    FilePtr file = FileIn(folder, "base.wad");
+    file->SetDirection(kStreamReading);
+    ASSERT_EQ(file->Open(), 0);
+    EXPECT_EQ(file->IsReadOnly(), 0);
+    EXPECT_EQ(file->Close(), 0);
+    ASSERT_EQ(file->OpenToRead(), 0);
+    EXPECT_EQ(file->IsReadOnly(), 1);
+    std::uint8_t bytes[3] = {};
+    EXPECT_EQ(file->ReadWriteBytes(bytes, 3), 0);
+    EXPECT_EQ(bytes[2], 9);
+    EXPECT_EQ(file->Close(), 0);
+    file->SetDirection(kStreamWriting);
+    EXPECT_EQ(file->OpenToRead(), 1);
+    EXPECT_FALSE(file->IsOpen());
+    EXPECT_EQ(folder.Read("base.wad"), (Bytes{7, 8, 9}));
+}
+
 TEST_F(DiskFile, AnOpenFileIsNeitherOpenedNorChosenAgain) {
     TempFolder folder;
     folder.Write("house.mzw", {1, 2, 3});

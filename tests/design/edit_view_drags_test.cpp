@@ -163,7 +163,7 @@ TEST(EditViewDrags, APolygonClosesNearItsFirstPointOrOnADoubleClickOfThree) {
     endsNear->Destroy();
 }
 
-TEST(EditViewDrags, ZoomRotateAndScaleThresholds) {
+TEST(EditViewDrags, ZoomAndRotateThresholdsAndTheAnchorMark) {
     EXPECT_FALSE(ZoomDragMoved({106, 94}, {100, 100}));
     EXPECT_TRUE(ZoomDragMoved({107, 100}, {100, 100}));
     EXPECT_EQ(ZoomAfterClick(180, 1.0, 0), 2.0);
@@ -173,44 +173,63 @@ TEST(EditViewDrags, ZoomRotateAndScaleThresholds) {
     EXPECT_FALSE(RotateDragStarted({120, 80}, {100, 100}));
     EXPECT_TRUE(RotateDragStarted({121, 100}, {100, 100}));
 
-    Fixed factors[2];
-    // The anchor's x is the start's: the horizontal factor stays 1.0.
-    ScaleFactorsFromDrag({150, 160}, {100, 120}, {100, 100}, false, factors);
-    EXPECT_EQ(factors[0], kFixedOne);
-    EXPECT_EQ(factors[1], 3 * kFixedOne);
-    ScaleFactorsFromDrag({130, 110}, {120, 120}, {100, 100}, true, factors);
-    EXPECT_EQ(factors[0], factors[1]);
-    EXPECT_EQ(factors[0], DoubleToFixed(1.5));
-    // Pressed on a side's middle, 2 pixels off the anchor's row: a small drag across that row
-    // stretches the side only; it neither mirrors nor triples the height.  Shift takes the
-    // free axis's factor for both.
-    ScaleFactorsFromDrag({140, 106}, {130, 98}, {100, 100}, false, factors);
-    EXPECT_EQ(factors[0], DoubleToFixed(40.0 / 30.0));
-    EXPECT_EQ(factors[1], kFixedOne);
-    ScaleFactorsFromDrag({120, 106}, {130, 98}, {100, 100}, true, factors);
-    EXPECT_EQ(factors[0], DoubleToFixed(20.0 / 30.0));
-    EXPECT_EQ(factors[1], factors[0]);
-    // Pressed on the anchor itself: nothing to scale by.
-    ScaleFactorsFromDrag({140, 130}, {102, 101}, {100, 100}, false, factors);
-    EXPECT_EQ(factors[0], kFixedOne);
-    EXPECT_EQ(factors[1], kFixedOne);
-    struct Lever {
-        IntPoint start;
-        bool h, v;
-    };
-    for (const Lever& c : {Lever{{130, 130}, true, true}, Lever{{130, 107}, true, false},
-                           Lever{{130, 92}, true, true}, Lever{{103, 120}, false, true},
-                           Lever{{104, 104}, true, true}}) {
-        const ScaleAxes axes = ScaleAxesFromPress(c.start, {100, 100});
-        EXPECT_EQ(axes.h, c.h) << c.start.h << "," << c.start.v;
-        EXPECT_EQ(axes.v, c.v) << c.start.h << "," << c.start.v;
-    }
-
     bool pivot = false;
     EXPECT_EQ(AnchorMarkRect(73, {50, 60}, {0, 0}, {0, 0}, &pivot), (IntRect{43, 52, 59, 68}));
     EXPECT_TRUE(pivot);
     EXPECT_EQ(AnchorMarkRect(56, {0, 0}, {0, 0}, {50, 60}, &pivot), (IntRect{45, 55, 61, 71}));
     EXPECT_FALSE(pivot);
+}
+
+// A Resize drag about the anchor (100, 100): every axis whose press lies 4 pixels or more from
+// the anchor scales by (current - anchor) / (start - anchor), whatever the other axis's
+// distance; a nearer one keeps 1.0 so that a pixel's move neither multiplies nor mirrors it.
+TEST(EditViewDrags, ResizeScalesEveryAxisPressedOffTheAnchor) {
+    struct Case {
+        const char* what;
+        IntPoint start, current;
+        bool proportional;
+        bool h, v;  // the axes the press frees
+        double x, y;
+    };
+    const Case cases[] = {
+        {"a 10:1 box's corner", {200, 110}, {220, 115}, false, true, true, 1.2, 1.5},
+        {"a 40:1 box's corner", {300, 105}, {330, 110}, false, true, true, 1.15, 2.0},
+        {"a 1:10 box's corner", {110, 0}, {105, -20}, false, true, true, 0.5, 1.2},
+        {"a square's corner", {130, 130}, {145, 115}, false, true, true, 1.5, 0.5},
+        {"4 pixels off the anchor's row", {200, 104}, {200, 108}, false, true, true, 1.0, 2.0},
+        {"3 pixels off the anchor's row",
+         {130, 97},
+         {140, 106},
+         false,
+         true,
+         false,
+         40.0 / 30,
+         1.0},
+        {"a side's middle, 2 pixels off",
+         {130, 98},
+         {140, 106},
+         false,
+         true,
+         false,
+         40.0 / 30,
+         1.0},
+        {"on the anchor's column", {100, 120}, {150, 160}, false, false, true, 1.0, 3.0},
+        {"on the anchor", {102, 101}, {140, 130}, false, false, false, 1.0, 1.0},
+        {"across the anchor", {200, 110}, {0, 110}, false, true, true, -1.0, 1.0},
+        {"onto the anchor's row", {200, 110}, {220, 100}, false, true, true, 1.2, 1.0},
+        {"Shift: the larger factor", {120, 120}, {130, 110}, true, true, true, 1.5, 1.5},
+        {"Shift: the 10:1 box's", {200, 110}, {220, 115}, true, true, true, 1.5, 1.5},
+        {"Shift: the free axis's", {130, 98}, {120, 106}, true, true, false, 20.0 / 30, 20.0 / 30},
+    };
+    for (const Case& c : cases) {
+        const ScaleAxes axes = ScaleAxesFromPress(c.start, {100, 100});
+        EXPECT_EQ(axes.h, c.h) << c.what;
+        EXPECT_EQ(axes.v, c.v) << c.what;
+        Fixed factors[2];
+        ScaleFactorsFromDrag(c.current, c.start, {100, 100}, c.proportional, factors);
+        EXPECT_EQ(factors[0], DoubleToFixed(c.x)) << c.what;
+        EXPECT_EQ(factors[1], DoubleToFixed(c.y)) << c.what;
+    }
 }
 
 TEST(EditViewDrags, NewShapesFromTheirTrackedPoints) {

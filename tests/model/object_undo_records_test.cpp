@@ -677,6 +677,45 @@ TEST_F(ObjectUndoTest, UndoOfADeletedPointPutsItBackAtItsWorldPosition) {
     EXPECT_EQ(s_.loose->OutlinePoint(1), second);
 }
 
+// A texture double-clicked or dropped on an object reaches every face, also those that had one
+// of their own (an imported brush's), and UNDO gives those back.  A texture changes no shape: a
+// brush filed under the world, as an import files them, stays there with what it holds.
+TEST_F(ObjectUndoTest, AnObjectsTextureReachesEveryFaceAndLeavesItWhereItIsFiled) {
+    TestTexture wall("wall", true), floor("floor", true), sky("sky1", true);
+    K_ObjectNode* holder = Box(8, 0, 30, 100, 0, World());
+    K_ObjectNode* held = Box(2, 5, 10, 100, 0, World());
+    for (std::int32_t p = 0; p < 6; ++p)
+        holder->GetSurface(p)->SetTexture(wall.record, 1);
+    holder->GetSurface(4)->SetTexture(floor.record, 2);
+    const Bytes before = WorldBytes();
+
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    static_cast<K_TextureUndoRecord*>(step->MakeRecord(ActTexture))->SetTexture(sky.record, 1);
+    step->AttachTargetToAll(holder, nullptr, kUndoKindObjects);
+    ASSERT_EQ(step->Run(), 0);
+    for (std::int32_t p = 0; p < 6; ++p) {
+        EXPECT_EQ(holder->GetSurface(p)->GetTexture(0), sky.record) << p;
+        EXPECT_EQ(holder->GetSurface(p)->GetTexture(2), sky.record) << p;
+    }
+    EXPECT_EQ(held->Parent(), World());
+    EXPECT_EQ(holder->Parent(), World());
+    EXPECT_EQ(holder->ChildCount(), 0);
+
+    step->Invert();
+    ASSERT_EQ(step->Run(), 0);
+    EXPECT_EQ(holder->GetTexture(2), nullptr);
+    EXPECT_EQ(holder->GetSurface(4)->GetTexture(2), floor.record);
+    EXPECT_EQ(holder->GetSurface(0)->GetTexture(2), wall.record);
+    EXPECT_EQ(WorldBytes(), before);
+    step->Invert();
+    ASSERT_EQ(step->Run(), 0);
+    EXPECT_EQ(holder->GetSurface(4)->GetTexture(2), sky.record);
+    EXPECT_EQ(held->Parent(), World());
+    // The document goes before the textures it uses.
+    TearDown();
+    SetUp();
+}
+
 TEST_F(ObjectUndoTest, ModeZeroLeavesTheChildrenInPlace) {
     FixedVector3 before;
     s_.inner->WorldVertices()->Get(0, &before);

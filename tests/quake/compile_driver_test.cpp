@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "compiler_test_support.h"
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
+#include "compilers/common/compiler_report.h"
 #include "compilers/common/work_threads.h"
 #include "compilers/vis/vis_main.h"
 #include "core/file_replace.h"
@@ -392,6 +394,70 @@ TEST_F(CompileDriverTest, AFailedCompilesReportEndsWithItsFirstErrorPastTheRepor
     EXPECT_EQ(alerts.back(), kFirstErrorLead + ("Brush on line " + std::to_string(line) +
                                                 ": 4 planes leave it open, the brush is left out"));
     EXPECT_FALSE(fs::exists(Copied("faulty")));
+}
+
+// The compilers print only the first few reports of a kind; the log keeps every line, and the
+// report counts the errors it leaves to the log.
+TEST_F(CompileDriverTest, TheLogKeepsEveryLineOfAFailedCompile) {
+    settings_.quake.showWarnings = 1;
+    std::string brushes = RoomWalls(0, 0, 0, 256, 256, 128);
+    constexpr int kFaults = 12;
+    for (int k = 0; k < kFaults; ++k)
+        brushes += BoxFaceLines(24 + 18 * k, 128, 0, 3);
+    Compile("faults", Worldspawn(brushes) + PointEntity("info_player_start", 64, 64, 40));
+    const std::string log = Text(maps_ / "err.out");
+    int logged = 0;
+    for (std::size_t at = 0; (at = log.find("\nBrush on line ", at)) != std::string::npos; ++at)
+        ++logged;
+    EXPECT_EQ(logged, kFaults) << log;
+    EXPECT_EQ(log.find(" more like "), std::string::npos) << log;
+    EXPECT_NE(log.find("The compile reported an error: "), std::string::npos) << log;
+
+    const std::vector<std::string> report = ReportLines();
+    const auto shown = std::count_if(report.begin(), report.end(), [](const std::string& line) {
+        return line.starts_with("ERROR: Brush on line ");
+    });
+    EXPECT_EQ(shown, kRepeatedReportsShown) << ::testing::PrintToString(report);
+    EXPECT_NE(std::find(report.begin(), report.end(),
+                        std::to_string(kFaults - kRepeatedReportsShown) + " more lines: see " +
+                            (maps_ / "err.out").string()),
+              report.end())
+        << ::testing::PrintToString(report);
+    EXPECT_EQ(report[report.size() - 2], kCompileErrorAlert);
+}
+
+// A texture file of the compile that is not WAD2 (a level's "wad" list may name one) is left out
+// with one warning while another file is WAD2, and the compile takes its textures from that one.
+TEST_F(CompileDriverTest, ATextureFileThatIsNotWad2IsLeftOutWhenAnotherIsOne) {
+    settings_.quake.showWarnings = 1;
+    const std::string notes = (maps_ / "notes.wad").string();
+    Write(notes, "WAD3 notes, not textures");
+    const std::string wad = (maps_ / "fixtures.wad").string();
+    // The first texture's own file is the foreign one: it falls back on the list.
+    const TextureWadFiles files{{notes, wad}, {{"wall", 0}, {"floor", 1}}};
+    Write(MapPath("room"), SealedBoxMap());
+    RunMapCompilers(&settings_, MapPath("room").c_str(), nullptr, &files);
+    EXPECT_FALSE(gCompileError);
+    const std::string warning = kForeignWadLead + notes + kForeignWadEnd;
+    const std::vector<std::string> report = ReportLines();
+    EXPECT_EQ(std::count(report.begin(), report.end(), warning), 1)
+        << ::testing::PrintToString(report);
+    EXPECT_EQ(std::find_if(report.begin(), report.end(),
+                           [](const std::string& line) { return line.starts_with("ERROR:"); }),
+              report.end())
+        << ::testing::PrintToString(report);
+    const std::string log = Text(maps_ / "err.out");
+    EXPECT_NE(log.find(warning), std::string::npos) << log;
+    EXPECT_EQ(log.find("not a WAD2 file\n"), std::string::npos) << log;
+    ASSERT_TRUE(fs::exists(Copied("room")));
+    ASSERT_EQ(LoadBSPFile((maps_ / "room.bsp").string().c_str()), 0);
+    std::int32_t count = 0;
+    std::memcpy(&count, gBsp.texData, 4);
+    for (std::int32_t k = 0; k < count; ++k) {
+        std::int32_t offset = -1;
+        std::memcpy(&offset, gBsp.texData + 4 + 4 * k, 4);
+        EXPECT_GE(offset, 0) << "texture " << k << " has its image";
+    }
 }
 
 TEST_F(CompileDriverTest, ALeakBlocksVisButTheMapIsStillCopied) {

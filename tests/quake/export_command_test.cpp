@@ -277,6 +277,50 @@ TEST_F(ExportCommandTest, AnImportedLevelCompilesWithItsOwnTextures) {
     back->Destroy();
 }
 
+// A level whose "wad" file lies elsewhere, and which names a texture that file lacks: the file
+// chosen at the import answers for it at every export, and nothing is asked when nothing is
+// compiled.  The level starts with the switches last chosen, which the .MAP does not hold.
+TEST_F(ExportCommandTest, AnImportedLevelTakesTheLastSwitchesAndTheFileChosenAtItsImport) {
+    if (!fs::exists("textures/torvex.wad"))
+        GTEST_SKIP() << "no textures/torvex.wad beside the test";
+    const std::vector<std::uint8_t> wad = FixtureWad();
+    const fs::path wadPath = root_ / "wads" / "fixtures.wad";
+    fs::create_directories(wadPath.parent_path());
+    WriteTestFile(wadPath.string(), std::string(wad.begin(), wad.end()));
+    WriteTestFile((root_ / "maps" / "LEVEL.MAP").string(), MissingTextureMap());
+    std::ofstream(root_ / "prog" / "MZW.INI", std::ios::app)
+        << "ExportSwitches=" << (kQuakeCreateBsp | kQuakeCompileLight) << "\n";
+    K_File* level = NewFile(kFileOpen, 0x4D415000, 0x4B514B45, "Map files (*.map)|*.map|", "");
+    level->SetFolder(((root_ / "maps").string() + SeparatorFor(root_.string().c_str())).c_str());
+    level->SetName("LEVEL.MAP");
+    QueueChosenFile(wadPath.string().c_str());
+    ASSERT_EQ(QuakeMapImportCommand(document_, level), 0);
+    level->Destroy();
+    EXPECT_EQ(HeadlessFileDialogsShown(), 1);
+    EXPECT_EQ(LastFileDialog().title, "Find fixtures.wad:");
+    EXPECT_TRUE(LacksTextureFiles(document_->TextureList(0)));
+
+    const ExportOptionStates opened = LoadExportOptions(document_->World());
+    EXPECT_EQ(opened.checked[kBoxCreateBsp], 1);
+    EXPECT_EQ(opened.checked[kBoxCompileLight], 1);
+    EXPECT_EQ(opened.checked[kBoxCompileVis], 0);
+    for (const std::int32_t compiles : {0, 1, 1}) {
+        SCOPED_TRACE(compiles);
+        fs::remove(root_ / "out" / "room.bsp");
+        fs::create_directories(root_ / "out");
+        TestFrame frame(document_);
+        frame.options = opened;
+        frame.options.checked[kBoxCreateBsp] = compiles;
+        frame.options.checked[kBoxCompileLight] = 0;
+        ResetHeadlessFileDialogs();
+        QueueChosenFile((root_ / "out" / "room.map").string().c_str());
+        EXPECT_EQ(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), 0);
+        EXPECT_EQ(HeadlessFileDialogsShown(), 1);
+        EXPECT_TRUE(fs::exists(root_ / "out" / "room.map"));
+        EXPECT_EQ(fs::exists(root_ / "out" / "room.bsp"), compiles == 1);
+    }
+}
+
 // The files of a compile: those the used textures' images come from in the texture list's
 // order, the level's own, then the program's, each once; an unused texture, one without an image
 // and one whose file has gone add none.

@@ -17,8 +17,11 @@
 #include "compilers/qbsp/winding.h"
 #include "core/progress.h"
 #include "core/stream.h"
+#include "model/object_node.h"
+#include "model/object_undo_records.h"
 #include "model/source_plane.h"
 #include "model/surface.h"
+#include "model/undo.h"
 #include "quake/export_command.h"
 #include "quake/import_report.h"
 #include "quake/map_import.h"
@@ -283,6 +286,7 @@ TEST(ConvertBracketedAlignmentsTest, AxesAClassicAlignmentReproducesOnTheFaceBec
         const ImportFaceRecord face =
             BoxWithFace(c.index, c.line)[static_cast<std::size_t>(c.index)];
         EXPECT_FALSE(face.axesNotHeld) << c.line;
+        EXPECT_FALSE(face.placedNear) << c.line;
         EXPECT_EQ(face.offsetX, c.alignment.offsetX) << c.line;
         EXPECT_EQ(face.offsetY, c.alignment.offsetY) << c.line;
         EXPECT_EQ(face.rotation, c.alignment.rotation) << c.line;
@@ -302,14 +306,50 @@ TEST(ConvertBracketedAlignmentsTest, ASlopedFacesAxesTakeItsProjectionsScale) {
     EXPECT_EQ(faces[5].offsetX, 32);
     EXPECT_EQ(faces[5].scaleX, 0.8);
     EXPECT_EQ(faces[5].scaleY, 1.0);
-    // Along the slope at its own length the texture is stretched: no scale of three decimals
-    // gives it.
+    // Along the slope at its own length: s = 1.118034 x + 28.62 on the roof, which a scale of
+    // 0.894427 and a whole offset place within half a texel.
     faces[5] = Face(
         "( 0 0 64 ) ( 0 64 64 ) ( 64 0 96 ) wall [ 0.894427 0 0.447214 0 ] "
         "[ 0 -1 0 0 ] 0 1 1");
     ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone);
     ConvertBracketedAlignments(faces);
-    EXPECT_TRUE(faces[5].axesNotHeld);
+    EXPECT_FALSE(faces[5].axesNotHeld);
+    EXPECT_TRUE(faces[5].placedNear);
+    EXPECT_EQ(faces[5].offsetX, 29);
+    EXPECT_EQ(faces[5].scaleX, 0.8944);
+}
+
+TEST(ConvertBracketedAlignmentsTest, AxesNoRecordHoldsExactlyTakeTheNearestWithinATexel) {
+    const std::string wall = "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall ";
+    const std::string top = "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) wall ";
+    struct Case {
+        int index;
+        std::string line;
+        QuakeAlignment alignment;
+        bool near;  // else exact, with more decimals than a thousandth
+    };
+    const Case cases[] = {
+        // An offset of a fraction is rounded; a scale of four decimals keeps them.
+        {0, wall + "[ 0 1 0 -3.6 ] [ 0 0 -1 250.4 ] 0 2 0.5", {-4, 250, 0, 2.0, 0.5}, true},
+        {5, top + "[ 1 0 0 0 ] [ 0 -1 0 0 ] 0 0.0625 1", {0, 0, 0, 0.0625, 1.0}, false},
+        {5, top + "[ 1 0 0 0.4 ] [ 0 -1 0 7.25 ] 0 0.9417 1", {0, 7, 0, 0.9417, 1.0}, true},
+        // A turn of no whole degree takes the nearest whole one.
+        {5,
+         top + "[ 0.92388 0.382683 0 0 ] [ 0.382683 -0.92388 0 0 ] 22.5 1 1",
+         {0, 0, 22, 1.0, 1.0},
+         true},
+    };
+    for (const Case& c : cases) {
+        const ImportFaceRecord face =
+            BoxWithFace(c.index, c.line)[static_cast<std::size_t>(c.index)];
+        EXPECT_FALSE(face.axesNotHeld) << c.line;
+        EXPECT_EQ(face.placedNear, c.near) << c.line;
+        EXPECT_EQ(face.offsetX, c.alignment.offsetX) << c.line;
+        EXPECT_EQ(face.offsetY, c.alignment.offsetY) << c.line;
+        EXPECT_NEAR(face.rotation, c.alignment.rotation, 1) << c.line;
+        EXPECT_NEAR(face.scaleX, c.alignment.scaleX, 0.001) << c.line;
+        EXPECT_NEAR(face.scaleY, c.alignment.scaleY, 0.001) << c.line;
+    }
 }
 
 TEST(ConvertBracketedAlignmentsTest, AxesNoClassicAlignmentReproducesKeepTheDefault) {
@@ -319,13 +359,9 @@ TEST(ConvertBracketedAlignmentsTest, AxesNoClassicAlignmentReproducesKeepTheDefa
         int index;
         std::string line;
     } cases[] = {
-        // An axis across the face, axes not at right angles on it, a turn of no whole degree.
+        // An axis across the face, axes not at right angles on it.
         {0, wall + "[ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1"},
         {5, top + "[ 1 0 0 0 ] [ 0.707107 -0.707107 0 0 ] 0 1 1"},
-        {5, top + "[ 0.92388 0.382683 0 0 ] [ 0.382683 -0.92388 0 0 ] 22.5 1 1"},
-        // An offset of a fraction, and a scale three decimals do not hold.
-        {0, wall + "[ 0 1 0 -3.6 ] [ 0 0 -1 250 ] 0 2 0.5"},
-        {5, top + "[ 1 0 0 0 ] [ 0 -1 0 0 ] 0 0.0625 1"},
         // Numbers that are not finite, or that no written line holds: an axis of 1e-300 is a
         // scale of 1e300, and one of 1e300 an offset far past 16 bits.
         {0, wall + "[ nan 1 0 16 ] [ 0 0 -1 8 ] 0 1 1"},
@@ -813,6 +849,91 @@ TEST_F(ImportedFaceExportTest, DegenerateBracketedAxesAreCountedAndEveryLineWrit
     EXPECT_EQ(faceLines, 24) << written;
     // The degenerate faces in the default alignment, the others in their axes', the same.
     EXPECT_EQ(CountOf(written, " wall 0 0 0.0 1.000 1.000\n"), 24) << written;
+}
+
+// An axial box in the game's face order, every face with `texture` and `values` unless the
+// bottom's own name is given.
+std::string RetextureBox(int x1, int y1, int z1, int x2, int y2, int z2, const char* values,
+                         const char* bottom = "wall") {
+    const int points[6][9] = {{x1, 0, 0, x1, 1, 0, x1, 0, 1}, {x2, 0, 0, x2, 0, 1, x2, 1, 0},
+                              {0, y1, 0, 0, y1, 1, 1, y1, 0}, {0, y2, 0, 1, y2, 0, 0, y2, 1},
+                              {0, 0, z1, 1, 0, z1, 0, 1, z1}, {0, 0, z2, 0, 1, z2, 1, 0, z2}};
+    std::string text = "{\n";
+    char line[160];
+    for (int f = 0; f < 6; ++f) {
+        const int* p = points[f];
+        std::snprintf(line, sizeof line, "( %d %d %d ) ( %d %d %d ) ( %d %d %d ) %s %s\n", p[0],
+                      p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], f == 4 ? bottom : "wall",
+                      values);
+        text += line;
+    }
+    return text + "}\n";
+}
+
+// The face lines of a .MAP text without their texture parts, and the texture parts alone.
+void SplitFaceLines(const std::string& map, std::vector<std::string>* planes,
+                    std::vector<std::string>* textures) {
+    std::istringstream lines(map);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t close = line.rfind(')');
+        if (line.empty() || line.find('(') == std::string::npos || close == std::string::npos)
+            continue;
+        planes->push_back(line.substr(0, close + 1));
+        textures->push_back(line.substr(close + 2));
+    }
+}
+
+// Every world brush retextured as a double-click on a texture does it, one object at a time:
+// the brushes of one name and default faces, those whose faces carry an alignment, a slab of two
+// names, and brushes that hold a brush or a light.  Each face is written with the new texture and
+// its own alignment, and each brush as the one solid brush it was, on its planes as read.
+TEST_F(ImportedFaceExportTest, ARetexturedLevelWritesEveryFaceWithItsNewTextureAndEveryBrushWhole) {
+    RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+    ASSERT_EQ(StartUndoStack(), 0);
+    const char* plain = "0 0 0 1 1";
+    const char* shifted = "176 16 0 1 1";
+    const std::string level =
+        "{\n\"classname\" \"worldspawn\"\n" + RetextureBox(-160, -160, 0, -96, -96, 64, plain) +
+        RetextureBox(96, -160, 0, 160, -96, 64, shifted) +
+        RetextureBox(-40, 32, 128, 40, 160, 144, plain, "floor") +
+        RetextureBox(160, 96, 0, 224, 160, 128, plain) +      // holds the next
+        RetextureBox(176, 112, 32, 208, 144, 96, plain) +     //
+        RetextureBox(-224, 96, 0, -160, 160, 128, shifted) +  // holds the next, on three faces
+        RetextureBox(-224, 96, 0, -192, 128, 64, plain) +     //
+        RetextureBox(-40, -224, 0, 40, -176, 64, plain) +     // holds the light
+        "}\n{\n\"classname\" \"light\"\n\"origin\" \"0 -200 32\"\n}\n"
+        "{\n\"classname\" \"info_player_start\"\n\"origin\" \"0 -64 24\"\n}\n";
+    Import(level);
+    std::vector<std::string> planesBefore, texturesBefore;
+    SplitFaceLines(Export(), &planesBefore, &texturesBefore);
+    ASSERT_EQ(planesBefore.size(), 48u);
+
+    TestTexture sky("sky1", true);
+    std::int32_t brushes = 0;
+    for (std::int32_t i = 0; i < World()->ChildCount(); ++i) {
+        // Every object, as Select All takes them: the entities' boxes too.
+        auto* node = static_cast<K_ObjectNode*>(World()->ChildAt(i));
+        brushes += node->GetSourcePlane(0, nullptr) ? 1 : 0;
+        K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+        static_cast<K_TextureUndoRecord*>(step->MakeRecord(ActTexture))->SetTexture(sky.record, 1);
+        step->AttachTargetToAll(node, nullptr, kUndoKindObjects);
+        ASSERT_EQ(step->Run(), 0);
+    }
+    EXPECT_EQ(brushes, 8);
+    const std::string written = Export();
+    std::vector<std::string> planes, textures;
+    SplitFaceLines(written, &planes, &textures);
+    EXPECT_EQ(planes, planesBefore) << written;
+    ASSERT_EQ(textures.size(), 48u) << written;
+    for (const std::string& texture : textures)
+        EXPECT_TRUE(texture.starts_with("sky1 ")) << texture;
+    EXPECT_EQ(CountOf(written, " sky1 176 16 0.0 1.000 1.000\n"), 12) << written;
+    BeginUndoStep(kUndoKindNone);
+    ShutdownUndoStack();
+    RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
+    // The document goes before the texture it uses.
+    TearDown();
+    SetUp();
 }
 
 // A saved document of imported brushes exports the same text once reopened.  A face plane whose

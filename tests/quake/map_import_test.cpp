@@ -374,8 +374,8 @@ TEST_F(MapImportTest, KeysFillTheRecordAsTheWriterMeansThem) {
              EXPECT_EQ(r.mangle[1], -20);
              EXPECT_EQ(r.mangle[2], 0);
          }},
-        // The first class counts; other keys: the last wins.
-        {"\"classname\" \"light\"\n\"classname\" \"monster_dog\"\n\"light\" \"100\"\n"
+        // The last value wins, of the class as of every other key.
+        {"\"classname\" \"monster_dog\"\n\"classname\" \"light\"\n\"light\" \"100\"\n"
          "\"light\" \"300\"",
          [](const QuakeEntityRecord& r) {
              EXPECT_EQ(r.entityKind, kQuakeLight);
@@ -872,7 +872,12 @@ protected:
 };
 
 TEST_F(MapImportCommandTest, TexturesComeFromTheMapsWadAndAMissingOneKeepsItsName) {
+    // Five more textures the file lacks, on small boxes inside the room.
+    std::string lackingBoxes;
+    for (int k = 1; k <= 5; ++k)
+        lackingBoxes += BoxBrush(32 * k, 32, 16, 32 * k + 16, 48, 32, "gone" + std::to_string(k));
     std::string text = MissingTextureMap();
+    text.insert(text.find("\n}\n") + 3, lackingBoxes);  // after the first brush
     const std::size_t wad = text.find("\"wad\"");
     text.replace(wad, text.find('\n', wad) - wad, "\"wad\" \"gfx/fixtures.wad\"");
     EXPECT_EQ(Run(text), 0);
@@ -914,10 +919,11 @@ TEST_F(MapImportCommandTest, TexturesComeFromTheMapsWadAndAMissingOneKeepsItsNam
     ASSERT_EQ(HeadlessImportReports().size(), 1u);
     EXPECT_EQ(HeadlessImportReports()[0].title, "Quake Map Status");
     EXPECT_EQ(HeadlessImportReports()[0].report.counts[kReportGeometricObjects], BrushBlocks(text));
-    // The texture file says which texture it lacks; the import goes on.
-    EXPECT_EQ(
-        HeadlessAlertTexts(),
-        std::vector<std::string>{"This WAD2 file does not contain the texture \"nosuchtex\"."});
+    // One alert names the file, the first few textures it lacks and how many more; the import
+    // goes on.
+    EXPECT_EQ(HeadlessAlertTexts(),
+              std::vector<std::string>{"The WAD2 file \"fixtures.wad\" does not contain the "
+                                       "textures \"gone1\", \"gone2\", \"gone3\" and 3 more."});
 }
 
 TEST_F(MapImportCommandTest, AMissingWadIsAskedForByItsName) {

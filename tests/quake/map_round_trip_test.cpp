@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -637,6 +638,218 @@ TEST_F(MapRoundTripTest, BracketedAxesAClassicAlignmentHoldsCompileToTheirPlacem
     ResetBSPTables();
 }
 
+namespace {
+
+// One face line in today's bracketed form, and the texels per unit and offset its axes give.
+struct BracketedFace {
+    std::string points;
+    double s[4], t[4];
+    bool placed;  // false: no classic record comes near, it takes the default alignment
+};
+
+using Point3 = std::array<double, 3>;
+
+// A coordinate in the fewest decimals (up to six), as editors write them.
+std::string DecimalText(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", value + 0.0);
+    std::string written = text;
+    while (written.back() == '0')
+        written.pop_back();
+    if (written.back() == '.') written.pop_back();
+    return written == "-0" ? "0" : written;
+}
+
+Point3 PointMinus(const Point3& a, const Point3& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+Point3 PointCross(const Point3& a, const Point3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+double PointDot(const Point3& a, const Point3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// A brush of `planes` (three points each, in any turn) around `inside`: each face line turned
+// to face out, its axes the axial ones of its normal (or `along` and down on an upright face
+// across `along`), with the offsets and scales given; `skewTop` gives the top skewed axes.
+struct BrushAxes {
+    double offset[2];
+    double scale[2];
+    Point3 along = {0, 0, 0};
+    bool skewTop = false;
+};
+
+std::string BracketedBrush(const std::vector<std::array<Point3, 3>>& planes, const Point3& inside,
+                           const BrushAxes& axes, std::vector<BracketedFace>* faces) {
+    std::string brush = "{\n";
+    for (std::array<Point3, 3> p : planes) {
+        if (PointDot(PointCross(PointMinus(p[0], p[1]), PointMinus(p[2], p[1])),
+                     PointMinus(inside, p[1])) > 0)
+            std::swap(p[0], p[2]);
+        const Point3 n = PointCross(PointMinus(p[0], p[1]), PointMinus(p[2], p[1]));
+        const int major = std::fabs(n[2]) >= std::max(std::fabs(n[0]), std::fabs(n[1])) ? 2
+                          : std::fabs(n[0]) >= std::fabs(n[1])                          ? 0
+                                                                                        : 1;
+        Point3 u = major == 2 ? Point3{1, 0, 0} : major == 0 ? Point3{0, 1, 0} : Point3{1, 0, 0};
+        Point3 v = major == 2 ? Point3{0, -1, 0} : Point3{0, 0, -1};
+        const double across = std::hypot(axes.along[0], axes.along[1]);
+        if (across > 0 && std::fabs(n[2]) < 1e-9 &&
+            std::fabs(PointDot(n, axes.along)) < 1e-6 * PointDot(n, n))
+            u = axes.along;
+        const bool skewed = axes.skewTop && n[2] > 0;
+        if (skewed) v = {0.707107, -0.707107, 0};
+        BracketedFace face;
+        face.placed = !skewed;
+        for (int i = 0; i < 3; ++i)
+            face.points += "( " + DecimalText(p[i][0]) + " " + DecimalText(p[i][1]) + " " +
+                           DecimalText(p[i][2]) + " ) ";
+        brush += face.points + "metal [ " + DecimalText(u[0]) + " " + DecimalText(u[1]) + " " +
+                 DecimalText(u[2]) + " " + DecimalText(axes.offset[0]) + " ] [ " +
+                 DecimalText(v[0]) + " " + DecimalText(v[1]) + " " + DecimalText(v[2]) + " " +
+                 DecimalText(axes.offset[1]) + " ] 0 " + DecimalText(axes.scale[0]) + " " +
+                 DecimalText(axes.scale[1]) + "\n";
+        for (int k = 0; k < 3; ++k) {
+            face.s[k] = u[k] / axes.scale[0];
+            face.t[k] = v[k] / axes.scale[1];
+        }
+        face.s[3] = axes.offset[0];
+        face.t[3] = axes.offset[1];
+        faces->push_back(face);
+    }
+    return brush + "}\n";
+}
+
+std::string BracketedBox(const Point3& low, const Point3& high, const BrushAxes& axes,
+                         std::vector<BracketedFace>* faces) {
+    const auto [x0, y0, z0] = low;
+    const auto [x1, y1, z1] = high;
+    const std::vector<std::array<Point3, 3>> planes = {
+        {Point3{x0, y0, z0}, Point3{x0, y1, z0}, Point3{x0, y0, z1}},
+        {Point3{x1, y0, z0}, Point3{x1, y1, z0}, Point3{x1, y0, z1}},
+        {Point3{x0, y0, z0}, Point3{x1, y0, z0}, Point3{x0, y0, z1}},
+        {Point3{x0, y1, z0}, Point3{x1, y1, z0}, Point3{x0, y1, z1}},
+        {Point3{x0, y0, z0}, Point3{x1, y0, z0}, Point3{x0, y1, z0}},
+        {Point3{x0, y0, z1}, Point3{x1, y0, z1}, Point3{x0, y1, z1}}};
+    return BracketedBrush(planes, {(x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2}, axes, faces);
+}
+
+// A wall turned 45 degrees about its upright centre line: its sides lean as much toward x as
+// toward y, so that only the compiler's own reading of their points tells which projection
+// they take.
+std::string TurnedWall(double cx, double cy, double half, double thick, double z0, double z1,
+                       BrushAxes axes, std::vector<BracketedFace>* faces) {
+    const double c = std::sqrt(0.5);
+    const auto at = [&](double a, double b, double z) {
+        return Point3{cx + a * c - b * c, cy + a * c + b * c, z};
+    };
+    const double corners[4][2] = {{-half, -thick}, {half, -thick}, {half, thick}, {-half, thick}};
+    std::vector<std::array<Point3, 3>> planes;
+    for (int i = 0; i < 4; ++i) {
+        const double* a = corners[i];
+        const double* b = corners[(i + 1) % 4];
+        planes.push_back({at(a[0], a[1], z0), at(b[0], b[1], z0), at(a[0], a[1], z1)});
+    }
+    for (const double z : {z0, z1})
+        planes.push_back({at(-half, -thick, z), at(half, -thick, z), at(-half, thick, z)});
+    axes.along = {c, c, 0};
+    return BracketedBrush(planes, {cx, cy, (z0 + z1) / 2}, axes, faces);
+}
+
+// The worst miss, in texels, between each compiled face on the face line's plane and the
+// brackets' placement at the compiled face's corners; empty when the level shows no face there.
+std::vector<double> CompiledMisses(const BracketedFace& face) {
+    double p[3][3];
+    std::vector<double> misses;
+    if (std::sscanf(face.points.c_str(), "( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf )",
+                    &p[0][0], &p[0][1], &p[0][2], &p[1][0], &p[1][1], &p[1][2], &p[2][0], &p[2][1],
+                    &p[2][2]) != 9)
+        return misses;
+    const Point3 n =
+        PointCross(PointMinus({p[0][0], p[0][1], p[0][2]}, {p[1][0], p[1][1], p[1][2]}),
+                   PointMinus({p[2][0], p[2][1], p[2][2]}, {p[1][0], p[1][1], p[1][2]}));
+    const double length = std::sqrt(PointDot(n, n));
+    const double distance = PointDot(n, {p[0][0], p[0][1], p[0][2]}) / length;
+    for (int f = 0; f < gBsp.models[0].numfaces; ++f) {
+        const BspFace& compiled = gBsp.faces[gBsp.models[0].firstface + f];
+        const BspPlane& plane = gBsp.planes[compiled.planenum];
+        const double side = compiled.side ? -1 : 1;
+        bool same = std::fabs(side * plane.dist - distance) < 0.01;
+        for (int k = 0; k < 3; ++k)
+            same = same && std::fabs(side * plane.normal[k] - n[k] / length) < 1e-4;
+        if (!same) continue;
+        const BspTexInfo& mapping = gBsp.texInfo[compiled.texinfo];
+        double worst = 0;
+        for (int e = 0; e < compiled.numedges; ++e) {
+            const std::int32_t edge = gBsp.surfEdges[compiled.firstedge + e];
+            const float* corner =
+                gBsp.vertexes[edge >= 0 ? gBsp.edges[edge].v[0] : gBsp.edges[-edge].v[1]].point;
+            const double bracket[2] = {
+                face.s[0] * corner[0] + face.s[1] * corner[1] + face.s[2] * corner[2] + face.s[3],
+                face.t[0] * corner[0] + face.t[1] * corner[1] + face.t[2] * corner[2] + face.t[3]};
+            const double s = Along(mapping.vecs[0], corner), t = Along(mapping.vecs[1], corner);
+            worst = std::max({worst, std::fabs(s - bracket[0]), std::fabs(t - bracket[1])});
+        }
+        misses.push_back(worst);
+    }
+    return misses;
+}
+
+}  // namespace
+
+// Bracketed faces whose offsets carry fractions, on a wall turned 45 degrees, with scales that
+// need four decimals over a long slab: each is written with the classic record that places its
+// texture within a texel of its brackets at every corner of the compiled level; only a face
+// whose axes are skewed on it takes the default alignment.
+TEST_F(MapRoundTripTest, BracketedFacesWithFractionsArePlacedWithinATexel) {
+    struct Case {
+        const char* what;
+        std::vector<BracketedFace> faces;
+    };
+    Case cases[] = {{"fractional offsets", {}},
+                    {"a turned wall", {}},
+                    {"scales of four decimals", {}},
+                    {"a skewed top", {}}};
+    std::string brushes =
+        BracketedBox({40, 20, 0}, {104, 84, 48}, {{12.37, -5.61}, {1, 1}}, &cases[0].faces);
+    brushes += TurnedWall(256, 110, 64, 8, 0, 96, {{-104.3, 0.5}, {0.894427, 1}}, &cases[1].faces);
+    brushes += BracketedBox({16, 230, 0}, {496, 246, 8}, {{-38.0471, 17.8}, {0.2494, 0.9417}},
+                            &cases[2].faces);
+    // No two brushes share a plane the level shows, so that each compiled face is its own.
+    brushes += BracketedBox({400, 110, 0}, {464, 170, 40},
+                            {{64.5, 3.3}, {2, 1.25}, {0, 0, 0}, true}, &cases[3].faces);
+    std::string source = Room(brushes, "");
+    source.insert(source.find("\"wad\""), "\"mapversion\" \"220\"\n");
+    WriteTestFile(kFolder + "/fractions_source.map", source);
+    const std::string log = kFolder + "/fractions.log";
+    ASSERT_EQ(RunMapImport(kFolder + "/fractions_source.map", kFolder + "/fractions.map", log), 0);
+    const std::string report = ReadTestText(log);
+    EXPECT_NE(report.find("\n1 faces with default alignment"), std::string::npos) << report;
+    EXPECT_NE(report.find("\n23 faces placed within a texel of their texture axes"),
+              std::string::npos)
+        << report;
+    const Compiled compiled = CompileLightVis("fractions");
+    ASSERT_EQ(compiled.errors, std::vector<std::string>{});
+    EXPECT_FALSE(compiled.leaked);
+    ASSERT_EQ(LoadBSPFile((kFolder + "/fractions.bsp").c_str()), 0);
+    for (const Case& c : cases) {
+        int shown = 0;
+        for (const BracketedFace& face : c.faces) {
+            for (const double miss : CompiledMisses(face)) {
+                ++shown;
+                if (face.placed)
+                    EXPECT_LE(miss, 1.0) << c.what << ": " << face.points;
+                else
+                    EXPECT_GT(miss, 1.0) << c.what << ": " << face.points;
+            }
+        }
+        EXPECT_GE(shown, 4) << c.what;
+    }
+    ResetBSPTables();
+}
+
 // Without the level's WAD the faces keep their texture names, masked ones ("{") too.
 TEST_F(MapRoundTripTest, TextureNamesSurviveAMissingWad) {
     const std::string source = EntityBlock({{"classname", "worldspawn"}, {"wad", "gfx/absent.wad"}},
@@ -745,6 +958,13 @@ TEST_F(MapRoundTripTest, AnEmptyFileIsNoMapAndABrushModelStaysAsItCame) {
 
 namespace {
 
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; ++at)
+        ++count;
+    return count;
+}
+
 // What the game reads of an entity: each key's last value, in key order.
 std::string GameView(const MapEntity& entity) {
     std::map<std::string, std::string> last;
@@ -799,7 +1019,13 @@ TEST_F(MapRoundTripTest, EntitiesComeBackWithTheValuesTheGameReads) {
                     BoxBrush(200, 16, 0, 232, 48, 32, "metal")) +
         EntityBlock({{"classname", "trigger_once"}, {"killtarget", "kt"}},
                     BoxBrush(300, 16, 0, 332, 48, 32, "door")) +
-        EntityBlock({{"classname", "info_null"}, {"origin", "400 40 60"}, {"targetname", "kt"}});
+        EntityBlock({{"classname", "info_null"}, {"origin", "400 40 60"}, {"targetname", "kt"}}) +
+        // A class given twice is the last one, a light; an empty name names nothing.
+        EntityBlock({{"classname", "info_null"},
+                     {"origin", "420 200 90"},
+                     {"classname", "light"},
+                     {"light", "180"}}) +
+        EntityBlock({{"classname", "info_null"}, {"origin", "40 40 60"}, {"targetname", ""}});
     const std::string log = kFolder + "/game_values.log";
     std::vector<MapEntity> before, after;
     RoundTrip("game_values", world + entities, &before, &after, log);
@@ -808,6 +1034,37 @@ TEST_F(MapRoundTripTest, EntitiesComeBackWithTheValuesTheGameReads) {
     EXPECT_NE(report.find("0 unknown lines"), std::string::npos) << report;
     EXPECT_EQ(report.find("ERROR"), std::string::npos) << report;
     EXPECT_FALSE(written_.leaked);
+    const std::string written = ReadTestText(kFolder + "/game_values.map");
+    EXPECT_EQ(Occurrences(written, "\"classname\" \"light\""), 3) << written;
+}
+
+// A level without a "wad" key comes back without one: the compile is handed its texture files.
+TEST_F(MapRoundTripTest, AMapWithoutAWadListGetsNone) {
+    const std::string source = EntityBlock({{"classname", "worldspawn"}, {"message", "No list"}},
+                                           RoomWalls(0, 0, 0, 512, 256, 128)) +
+                               PointEntity("info_player_start", 440, 200, 24);
+    std::vector<MapEntity> before, after;
+    RoundTrip("no_wad_key", source, &before, &after);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0].keys, before[0].keys);
+}
+
+// Five thousand names that nothing targets print the first few and how many more.
+TEST_F(MapRoundTripTest, ThousandsOfNamesNothingTargetsPrintAFewAndACount) {
+    std::string inside;
+    for (int i = 0; i < 5000; ++i)
+        inside += EntityBlock({{"classname", "info_null"},
+                               {"origin", std::to_string(16 + i % 480) + " " +
+                                              std::to_string(16 + i / 480 * 16) + " 64"},
+                               {"targetname", "t" + std::to_string(i)}});
+    WriteTestFile(kFolder + "/named_source.map", Room("", inside));
+    const std::string log = kFolder + "/named.log";
+    ASSERT_EQ(RunMapImport(kFolder + "/named_source.map", kFolder + "/named.map", log), 0);
+    const std::string report = ReadTestText(log);
+    EXPECT_EQ(Occurrences(report, "An object was named"), 5) << report;
+    EXPECT_NE(report.find("\n(4995 more names like these are not targeted)\n"), std::string::npos)
+        << report;
+    EXPECT_LE(std::count(report.begin(), report.end(), '\n'), 12) << report;
 }
 
 // A file of 25,000 face lines that cannot be read prints a few of them and how many more.

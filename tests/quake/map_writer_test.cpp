@@ -486,9 +486,39 @@ TEST_F(MapWriterTest, TheLevelChecksReportNamesAndTargetsWithoutPartners) {
               (std::vector<std::string>{
                   kUntexturedAlert,
                   "ERROR: An object was named 'lonely' but is not targeted. All objects with "
-                  "names must be targeted.",
+                  "names must be targeted.\n"
                   "ERROR: A target 'nowhere' was used that is not the name of any object. All "
                   "targets must be actual object names."}));
+}
+
+// Forty names that nothing targets are one alert: the first few, then how many more.
+TEST_F(MapWriterTest, ManyNamesWithoutPartnersAreOneAlertWithACount) {
+    for (int i = 0; i < 40; ++i) {
+        QuakeEntityRecord named = EntityRecord(71);
+        std::snprintf(named.name, sizeof named.name, "t%d", i);
+        SetRecord(Cube(12, 0, 24, 40.0 * i), named);
+    }
+    MapText();
+    const std::vector<std::string>& alerts = HeadlessAlertTexts();
+    const auto checks = std::count_if(alerts.begin(), alerts.end(), [](const std::string& text) {
+        return text.find("but is not targeted") != std::string::npos;
+    });
+    ASSERT_EQ(checks, 1) << ::testing::PrintToString(alerts);
+    const std::string& alert = alerts.back();
+    const std::vector<std::string> lines = Lines(alert);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("ERROR: An object was named 't");
+                            }),
+              5)
+        << alert;
+    EXPECT_TRUE(alert.ends_with("\n(35 more names like these are not targeted)")) << alert;
+    // A kind of which there are no more than shown gets no count.
+    EXPECT_EQ(LevelCheckText({}, {"a", "b"}, {}),
+              "ERROR: A target 'a' was used that is not the name of any object. All targets must "
+              "be actual object names.\nERROR: A target 'b' was used that is not the name of any "
+              "object. All targets must be actual object names.");
+    EXPECT_EQ(LevelCheckText({"a"}, {"a"}, {}), "");
 }
 
 TEST_F(MapWriterTest, TextureCoordinatesAreListedAsDistinctPairsAndIndices) {

@@ -28,13 +28,19 @@ inline Bytes DeflatedPiece(const Bytes& data) {
     return out;
 }
 
-// One zlib stream (RFC 1950) of `unit` repeated `count` times, then `tail`.
-inline Bytes ZlibOfRepeats(const Bytes& unit, std::int64_t count, const Bytes& tail = {}) {
+// One zlib stream (RFC 1950) of `head`, then `unit` repeated `count` times, then `tail`.
+inline Bytes ZlibOfRepeats(const Bytes& unit, std::int64_t count, const Bytes& tail = {},
+                           const Bytes& head = {}) {
     Bytes stream = {0x78, 0xDA};
     const Bytes piece = DeflatedPiece(unit);
     const uLong unitAdler =
         adler32(adler32(0, nullptr, 0), unit.data(), static_cast<uInt>(unit.size()));
     uLong adler = adler32(0, nullptr, 0);
+    if (!head.empty()) {
+        const Bytes first = DeflatedPiece(head);
+        stream.insert(stream.end(), first.begin(), first.end());
+        adler = adler32(adler, head.data(), static_cast<uInt>(head.size()));
+    }
     for (std::int64_t n = 0; n < count; ++n) {
         stream.insert(stream.end(), piece.begin(), piece.end());
         adler = adler32_combine(adler, unitAdler, static_cast<z_off_t>(unit.size()));
@@ -58,13 +64,14 @@ inline Bytes ZlibOfZeros(std::int64_t count) {
 }
 
 // `megabytes` of zeros with a pseudo-random non-zero byte every `every` bytes from the first
-// on, which compresses about 250:1 for a byte every 1,000: under a ratio of 256.
-inline Bytes ZlibOfSparseBytes(std::int64_t megabytes, int every) {
+// on, which compresses about 250:1 for a byte every 1,000: under a ratio of 256.  After `head`
+// when one is given.
+inline Bytes ZlibOfSparseBytes(std::int64_t megabytes, int every, const Bytes& head = {}) {
     std::mt19937 random(1);
     Bytes unit(1 << 20, 0);
     for (std::size_t i = 0; i < unit.size(); i += static_cast<std::size_t>(every))
         unit[i] = static_cast<std::uint8_t>(1 + random() % 255);
-    return ZlibOfRepeats(unit, megabytes);
+    return ZlibOfRepeats(unit, megabytes, {}, head);
 }
 
 }  // namespace inflation_bombs

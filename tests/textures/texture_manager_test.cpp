@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/alert.h"
 #include "core/file.h"
 #include "core/file_reference.h"
+#include "core/file_system_headless.h"
 #include "core/four_char_code.h"
 #include "draw/offscreen.h"
 #include "stream_test_support.h"
@@ -355,7 +358,8 @@ TEST_F(TextureTableTest, TexturesComeBackFromTheWad2FileTheyCameFrom) {
     char programWad[kMaxPathLength] = {};
     probe.FullPathText(programWad);
     const std::string gone = "The texture file \"level.wad\" could not be found.";
-    const std::string lacks = "This WAD2 file does not contain the texture \"wall\".";
+    const std::string lacks =
+        "The WAD2 file \"level.wad\" does not contain the textures \"wall\", \"sky1\".";
     struct Case {
         const char* name;
         std::function<void()> change;   // what happened to the files since the save
@@ -409,6 +413,93 @@ TEST_F(TextureTableTest, TexturesComeBackFromTheWad2FileTheyCameFrom) {
         }
         read_.DisposeAll();
     }
+    fs::remove_all(root);
+}
+
+// A picture file that is not a picture: each read alerts, is counted and notes whether the
+// file was opened for reading only.
+std::int32_t gPictureReads = 0;
+std::int32_t gReadOnlyPictureReads = 0;
+std::int32_t NoPictureReader(std::int32_t, K_File* file, K_Offscreen**) {
+    ++gPictureReads;
+    if (file->IsReadOnly()) ++gReadOnlyPictureReads;
+    ShowAlert("This is not a picture.");
+    return -1;
+}
+
+// Opening a document whose textures name files that are gone, refused or unusable shows one
+// alert for all of them, naming the first few of each kind and counting the rest; a picture
+// file that is not a picture is tried, and alerts, once however many textures name it.  Every
+// file is opened for reading only.
+TEST_F(TextureTableTest, FilesThatCannotBeUsedAreReportedInOneAlert) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("mzw-unusable-references-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::remove_all(root);
+    fs::create_directories(root / "program" / "textures");
+    const WadBytes program = BuildWad2File({TestMipTexture("floor", 16, 16)});
+    std::ofstream(root / "program" / "textures" / "torvex.wad", std::ios::binary)
+        .write(reinterpret_cast<const char*>(program.data()),
+               static_cast<std::streamsize>(program.size()));
+    std::ofstream(root / "junk.wad") << "not a WAD2 file at all";
+    std::ofstream(root / "bad.bmp") << "BM but no picture";
+    SetHeadlessModulePath((root / "program" / "MZW.exe").string().c_str());
+    const TexturePictureReader previousReader = gTexturePictureReader;
+    gTexturePictureReader = NoPictureReader;
+    gPictureReads = gReadOnlyPictureReads = 0;
+
+    // The 'TXRF' chunk naming `path`.
+    const auto reference = [](const fs::path& path) {
+        K_File file;
+        EXPECT_EQ(file.InitForPath(path.string().c_str()), 0);
+        std::int32_t result = -1;
+        const Bytes fpth =
+            WriteBytes([&](K_Stream* s) { return WriteFileReference(s, file, nullptr); }, &result);
+        EXPECT_EQ(result, 0);
+        return Chunk("TXRF", fpth);
+    };
+    const std::int32_t kGone = 1000;
+    Bytes entries;
+    std::int32_t number = 0;
+    const auto add = [&](const std::string& name, const fs::path& path) {
+        entries = Join({entries, Entry(Be32(++number), {Name(name), reference(path)})});
+    };
+    for (std::int32_t k = 0; k < kGone; ++k)
+        add("t" + std::to_string(k), root / "gone" / ("f" + std::to_string(k) + ".wad"));
+    add("floor", root / "NUL.wad");
+    add("u1", root / "junk.wad");
+    add("u2", root / "junk.wad");
+    add("p1", root / "bad.bmp");
+    add("p2", root / "bad.bmp");
+    ResetHeadlessAlerts();
+    ASSERT_EQ(ReadTable(Chunk("TXTB", entries), &read_), 0);
+
+    EXPECT_EQ(gPictureReads, 1);
+    EXPECT_EQ(gReadOnlyPictureReads, 1);
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{
+                  "This is not a picture.",
+                  "The texture files \"f0.wad\", \"f1.wad\", \"f2.wad\" and 997 more could not "
+                  "be found.\n"
+                  "The texture file \"junk.wad\" is not a WAD2 file.\n"
+                  "The texture file \"NUL.wad\" was not followed: Windows keeps that name for a "
+                  "device."}));
+    // The refused reference's texture comes from the default file, which holds it; the others
+    // keep their names without an image.
+    ASSERT_NE(read_.FindByName("floor"), nullptr);
+    K_Path from;
+    read_.FindByName("floor")->GetFilePath(&from);
+    EXPECT_EQ(fs::path(from.text), root / "program" / "textures" / "torvex.wad");
+    for (const char* name : {"t0", "t999", "u1", "p2"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(read_.FindByName(name), nullptr);
+        EXPECT_EQ(read_.FindByName(name)->GetImage(0), nullptr);
+    }
+    read_.DisposeAll();
+    gTexturePictureReader = previousReader;
+    SetHeadlessModulePath((fs::current_path() / "MZW.exe").string().c_str());
     fs::remove_all(root);
 }
 

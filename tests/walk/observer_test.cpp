@@ -9,6 +9,7 @@
 #include "../model/model_test_support.h"
 #include "core/array.h"
 #include "core/stream.h"
+#include "ui/alert_headless.h"
 #include "walk/model_holder.h"
 
 namespace {
@@ -137,6 +138,50 @@ TEST_F(ObserverTest, ATourStepsToTheNextViewpointUntilTheLast) {
     EXPECT_EQ(gAlerts, 0);
 }
 
+// A recording stops at the most viewpoints the document's count can hold, and says so once; the
+// tour is saved and read back whole, and plays past the 32,768th step to its last viewpoint.
+TEST_F(ObserverTest, ARecordingStopsWhereTheDocumentCanKeepItWhole) {
+    ResetHeadlessAlerts();
+    observer_->SetRecordMode(1, 1);
+    for (std::int32_t i = 0; i < kMostViewpoints + 100; ++i)
+        AddViewpoint(i % 1000, i / 1000, i % 256);
+    EXPECT_EQ(observer_->ViewpointCount(), kMostViewpoints);
+    EXPECT_EQ(HeadlessAlertTexts().size(), 1u);
+
+    K_Stream* stream = Written(observer_);
+    auto* copy = new K_Observer;
+    copy->Init(holder_);
+    ASSERT_EQ(copy->ReadWrite(stream), 0);
+    stream->Destroy();
+    ASSERT_EQ(copy->ViewpointCount(), kMostViewpoints);
+    FixedVector3 position;
+    FixedVector3 angles;
+    copy->ViewpointAt(kMostViewpoints - 1)->GetPlacement(&position, &angles);
+    const std::int32_t last = kMostViewpoints - 1;
+    EXPECT_EQ(position.x, Units(last % 1000));
+    EXPECT_EQ(position.y, Units(last / 1000));
+
+    ASSERT_EQ(copy->GoToViewpoint(0), 0);
+    std::int32_t steps = 0;
+    while (copy->StepTour() == 1)
+        ++steps;
+    EXPECT_EQ(steps, kMostViewpoints - 1);
+    EXPECT_EQ(copy->CurrentViewpointIndex(), last);
+    EXPECT_EQ(copy->Position()[0], last % 1000);
+    // A step of many viewpoints at once stops on the last.
+    ASSERT_EQ(copy->GoToViewpoint(40000), 0);
+    EXPECT_EQ(copy->StepTour(100000), 1);
+    EXPECT_EQ(copy->CurrentViewpointIndex(), last);
+    copy->Dispose();
+
+    // A new recording starts empty and may say so again.
+    observer_->SetRecordMode(1, 1);
+    EXPECT_EQ(observer_->ViewpointCount(), 0);
+    for (std::int32_t i = 0; i <= kMostViewpoints; ++i)
+        AddViewpoint(0, 0, 0);
+    EXPECT_EQ(HeadlessAlertTexts().size(), 2u);
+}
+
 TEST_F(ObserverTest, OrbitStepsWrapByTheRemainderOf255) {
     struct Case {
         std::int16_t yaw;
@@ -196,17 +241,23 @@ TEST_F(ObserverTest, NewerOrDamagedChunksLeaveTheObserver) {
     EXPECT_EQ(other->ReadWrite(stream), 0);
     EXPECT_EQ(other->Position()[0], 99);
     EXPECT_EQ(other->ViewpointCount(), 0);
-    // Version 1 again, with a viewpoint count the data cannot hold.
+    // Version 1 again, with viewpoint counts that disagree with the one viewpoint the data
+    // holds: more than it holds, none (a count that wrapped), and one too many.
     const std::uint8_t one[2] = {0, 1};
-    const std::uint8_t many[2] = {0x7F, 0xFF};
     stream->SetDirection(kStreamWriting);
     stream->ReadWriteBytesAt(const_cast<std::uint8_t*>(one), 2, 0);
-    stream->ReadWriteBytesAt(const_cast<std::uint8_t*>(many), 2, 2 + 24 + 4);
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
-    EXPECT_NE(other->ReadWrite(stream), 0);
-    EXPECT_EQ(other->Position()[0], 99);
-    EXPECT_EQ(other->ViewpointCount(), 0);
+    for (const std::uint16_t count : {0x7FFF, 0x0000, 0x0002}) {
+        SCOPED_TRACE(count);
+        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(count >> 8),
+                                       static_cast<std::uint8_t>(count)};
+        stream->SetDirection(kStreamWriting);
+        stream->ReadWriteBytesAt(const_cast<std::uint8_t*>(bytes), 2, 2 + 24 + 4);
+        stream->SetDirection(kStreamReading);
+        stream->SetPosition(0);
+        EXPECT_NE(other->ReadWrite(stream), 0);
+        EXPECT_EQ(other->Position()[0], 99);
+        EXPECT_EQ(other->ViewpointCount(), 0);
+    }
     stream->Destroy();
     other->Dispose();
 }

@@ -11,6 +11,7 @@
 
 CompilerPrintHook gCompilerPrintHook = nullptr;
 CompilerProgressHook gCompilerProgressHook = nullptr;
+CompilerPrintHook gCompilerLeftOutHook = nullptr;
 thread_local char gCompilerMessageBuffer[kCompilerMessageBufferSize];
 
 namespace {
@@ -78,10 +79,12 @@ void EmitText(const char* text, TextChannel channel, const char* kind, std::int3
         std::fflush(stdout);
         return;
     }
-    if (!gReportCounts.Passes(channel, text, kind)) return;
+    const bool passes = gReportCounts.Passes(channel, text, kind);
     const std::int32_t outer = gHookTextBrushLine;
     gHookTextBrushLine = brushLine;
-    if (gCompilerPrintHook) {
+    if (!passes) {
+        if (gCompilerLeftOutHook) gCompilerLeftOutHook(text);
+    } else if (gCompilerPrintHook) {
         gCompilerPrintHook(text);
     } else {
         std::fputs(text, stdout);
@@ -187,7 +190,7 @@ RepeatedReportLimit::RepeatedReportLimit() {
 RepeatedReportLimit::~RepeatedReportLimit() {
     if (--gReportCounts.holders != 0) return;
     for (const ReportCounts::Kind& kind : gReportCounts.kinds) {
-        if (kind.count > kRepeatedReportsShown)
+        if (kind.count > kRepeatedReportsShown && !gCompilerLeftOutHook)
             CompilerPrint("(%i more like \"%s\" left out)\n", kind.count - kRepeatedReportsShown,
                           kind.first.c_str());
     }

@@ -10,8 +10,10 @@
 //
 // Errors and warnings are reports: while a run holds a RepeatedReportLimit, each kind of report
 // (the format it was printed with) reaches the hook only the first kRepeatedReportsShown times;
-// how many more were left out follows when the run ends.  A report may name the map brush it is
-// about (CompilerMessageBrush), which the hook reads with CompilerMessageBrushLine.
+// how many more were left out follows when the run ends.  A caller that keeps a whole log
+// installs gCompilerLeftOutHook, which receives the reports left out, in their place.  A report may
+// name the map brush it is about (CompilerMessageBrush), which the hook reads with
+// CompilerMessageBrushLine.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,12 @@ using CompilerProgressHook = void (*)(std::int32_t step);
 // with no progress hook, steps are dropped.
 extern CompilerPrintHook gCompilerPrintHook;
 extern CompilerProgressHook gCompilerProgressHook;
+// The texts a RepeatedReportLimit keeps from the print hook (a report past the first few of its
+// kind, with its line end) go here instead, in the order they came, for a log that keeps every
+// line; while it is set, the limit prints no "(N more like ...)" line, since nothing was lost.
+// Null (the compilers' own default): they are dropped.  The caller sets it around a run and
+// clears it after; the compiler entries leave it as it is.
+extern CompilerPrintHook gCompilerLeftOutHook;
 
 constexpr int kCompilerMessageBufferSize = 2048;
 // The text of the last message this thread formatted (always zero-terminated); each thread
@@ -84,9 +92,10 @@ constexpr std::int32_t kRepeatedReportsShown = 5;
 
 // Held by each compiler entry (and the .MAP parse) for its run; only the outermost one counts.
 // While it is held, each kind of report reaches the print hook only the first
-// kRepeatedReportsShown times (an error's line end goes with its text).  When the outermost one
-// ends, each kind shown fewer times than it came prints "(N more like "<first text>" left
-// out)\n", in the order the kinds first came.  Texts reach the hook on the caller's thread only,
+// kRepeatedReportsShown times (an error's line end goes with its text); the rest go to
+// gCompilerLeftOutHook when it is set.  When the outermost one ends without that hook, each kind
+// shown fewer times than it came prints "(N more like "<first text>" left out)\n", in the order
+// the kinds first came.  Texts reach the hook on the caller's thread only,
 // so it is held there.
 class RepeatedReportLimit {
 public:

@@ -80,19 +80,27 @@ void NormaliseWad2Name(const char* name, char out[kWad2NameLength]) {
     }
 }
 
-Wad2Status ReadWad2Directory(const std::uint8_t* image, std::int32_t length,
-                             std::vector<Wad2Lump>* lumps, std::int32_t* skipped) {
+Wad2Status ReadWad2Header(const std::uint8_t* header, std::int32_t headerLength,
+                          std::int64_t fileLength, Wad2Directory* directory) {
+    *directory = {};
+    if (headerLength < 4 || std::memcmp(header, "WAD2", 4) != 0) return Wad2Status::kNotWad2;
+    if (headerLength < static_cast<std::int32_t>(sizeof(Wad2Header))) return Wad2Status::kDamaged;
+    const std::int32_t count = ReadLong(header + 4);
+    const std::int32_t offset = ReadLong(header + 8);
+    if (count < 0 ||
+        !RangeFits(offset, static_cast<std::int64_t>(count) * sizeof(Wad2Entry), fileLength))
+        return Wad2Status::kDamaged;
+    directory->count = count;
+    directory->offset = offset;
+    return Wad2Status::kOk;
+}
+
+void ReadWad2Entries(const std::uint8_t* entries, std::int32_t count, std::int64_t fileLength,
+                     std::vector<Wad2Lump>* lumps, std::int32_t* skipped) {
     lumps->clear();
     *skipped = 0;
-    if (length < 4 || std::memcmp(image, "WAD2", 4) != 0) return Wad2Status::kNotWad2;
-    if (length < static_cast<std::int32_t>(sizeof(Wad2Header))) return Wad2Status::kDamaged;
-    std::int32_t count = ReadLong(image + 4);
-    std::int32_t directory = ReadLong(image + 8);
-    if (count < 0 ||
-        !RangeFits(directory, static_cast<std::int64_t>(count) * sizeof(Wad2Entry), length))
-        return Wad2Status::kDamaged;
     for (std::int32_t k = 0; k < count; ++k) {
-        const std::uint8_t* entry = image + directory + k * sizeof(Wad2Entry);
+        const std::uint8_t* entry = entries + static_cast<std::size_t>(k) * sizeof(Wad2Entry);
         Wad2Lump lump;
         lump.filepos = ReadLong(entry + offsetof(Wad2Entry, filepos));
         lump.disksize = ReadLong(entry + offsetof(Wad2Entry, disksize));
@@ -101,12 +109,22 @@ Wad2Status ReadWad2Directory(const std::uint8_t* image, std::int32_t length,
         std::memcpy(name, entry + offsetof(Wad2Entry, name), kWad2NameLength);
         NormaliseWad2Name(name, lump.name);
         std::memcpy(lump.fileName, name, kWad2NameLength);
-        if (!RangeFits(lump.filepos, lump.disksize, length)) {
+        if (!RangeFits(lump.filepos, lump.disksize, fileLength)) {
             ++*skipped;
             continue;
         }
         lumps->push_back(lump);
     }
+}
+
+Wad2Status ReadWad2Directory(const std::uint8_t* image, std::int32_t length,
+                             std::vector<Wad2Lump>* lumps, std::int32_t* skipped) {
+    lumps->clear();
+    *skipped = 0;
+    Wad2Directory directory;
+    const Wad2Status status = ReadWad2Header(image, length, length, &directory);
+    if (status != Wad2Status::kOk) return status;
+    ReadWad2Entries(image + directory.offset, directory.count, length, lumps, skipped);
     return Wad2Status::kOk;
 }
 

@@ -53,6 +53,22 @@ enum class Wad2Status {
     kDamaged,  // the header or the directory does not fit the file
 };
 
+// Where a WAD2 file's directory lies and how many entries it holds.
+struct Wad2Directory {
+    std::int32_t count = 0;
+    std::int32_t offset = 0;
+};
+
+// Reads a WAD2 file's header (its first `headerLength` bytes, 12 when the file has them) and
+// checks that the directory lies within the file's `fileLength` bytes, so that a file can be
+// refused, and its directory found, before anything else of it is read.
+Wad2Status ReadWad2Header(const std::uint8_t* header, std::int32_t headerLength,
+                          std::int64_t fileLength, Wad2Directory* directory);
+// Reads `count` directory entries (count times 32 bytes); an entry whose lump does not lie
+// within the file's `fileLength` bytes is left out and counted in `*skipped`.
+void ReadWad2Entries(const std::uint8_t* entries, std::int32_t count, std::int64_t fileLength,
+                     std::vector<Wad2Lump>* lumps, std::int32_t* skipped);
+
 // Reads the directory of the WAD2 file held in `image`.  Every entry whose lump does not lie
 // within the file is left out and counted in `*skipped`.  On kNotWad2 and kDamaged `lumps` is
 // empty.

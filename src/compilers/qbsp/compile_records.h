@@ -56,6 +56,8 @@ struct CompileFace {
     std::int32_t outputnumber;  // index in the BSP faces table, -1 until written
     std::int32_t numpoints;     // -1: merged into another face, waiting to be freed
     std::int32_t brushline;     // the line of the map brush it was cut from (0: none)
+    std::int32_t coverline;     // the line of the liquid or sky brush over it that CSG took its
+                                // front contents from (0: none, they are its own brush's side)
     float points[kMaxFacePoints][3];
     std::int32_t edges[kMaxFacePoints];
 };

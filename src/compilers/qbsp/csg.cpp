@@ -333,6 +333,7 @@ void CarveBrush(std::int32_t number, Carving& carving) {
         for (auto it = inside.rbegin(); it != inside.rend(); ++it) {
             if (liquidKeepsIt) {
                 it->face->contents[0] = b2->contents;
+                it->face->coverline = b2->faces ? b2->faces->brushline : 0;
                 outside.push_back(*it);
             } else {
                 FreeFace(it->face);
@@ -352,6 +353,7 @@ CompileFace* CopyFaceShell(const CompileFace* face) {
     shell->planeside = face->planeside;
     shell->texturenum = face->texturenum;
     shell->brushline = face->brushline;
+    shell->coverline = face->coverline;
     shell->counterpart = face->counterpart;
     shell->contents[0] = face->contents[0];
     shell->contents[1] = face->contents[1];

@@ -285,6 +285,19 @@ bool LiesOnPlane(const float (*points)[3], const BrushPlane& plane) {
     return true;
 }
 
+// The unit normal of a face line's points, (p0 - p1) x (p2 - p1); false when they give none.
+bool FaceLineNormal(const float (*points)[3], float* normal) {
+    Vec3 t1;
+    Vec3 t2;
+    VectorSubtract(points[0], points[1], t1);
+    VectorSubtract(points[2], points[1], t2);
+    CrossProduct(t1, t2, normal);
+    const Vec3 zero = {0, 0, 0};
+    if (VectorsNearlyEqual(normal, zero)) return false;
+    VectorNormalize(normal);
+    return true;
+}
+
 // The plane through the line's three points, computed in double precision throughout.
 ExactPlane ExactPlaneOfLine(const FaceLine& line) {
     double t1[3];
@@ -315,18 +328,11 @@ void AddFaceLine(MapBrush* brush, std::int32_t* faceCount, const FaceLine& line)
             return;
         }
     }
-    Vec3 t1;
-    Vec3 t2;
     BrushPlane plane = {};
-    VectorSubtract(line.points[0], line.points[1], t1);
-    VectorSubtract(line.points[2], line.points[1], t2);
-    CrossProduct(t1, t2, plane.normal);
-    const Vec3 zero = {0, 0, 0};
-    if (VectorsNearlyEqual(plane.normal, zero)) {
+    if (!FaceLineNormal(line.points, plane.normal)) {
         CompilerWarning("WARNING: brush plane with no normal\n");
         return;
     }
-    VectorNormalize(plane.normal);
     plane.dist = static_cast<float>(DotProduct(line.points[1], plane.normal));
 
     BspTexInfo mapping = MappingOfFaceLine(line, plane.normal);
@@ -477,6 +483,30 @@ bool ParseMapText(const char* text, std::size_t length) {
     return complete;
 }
 
+std::int32_t JoinBrushGroupsToWorld() {
+    if (gNumMapEntities == 0) return 0;
+    MapEntity& world = gMapEntities[0];
+    std::int32_t joined = 0;
+    for (std::int32_t k = 1; k < gNumMapEntities; ++k) {
+        MapEntity& entity = gMapEntities[k];
+        const char* classname = GetKeyValue(&entity, "classname");
+        if (std::strcmp(classname, "func_group") != 0 && std::strcmp(classname, "func_detail") != 0)
+            continue;
+        // The group's brushes come later in the text than any joined before: they go in front.
+        if (entity.brushes) {
+            MapBrush* last = entity.brushes;
+            while (last->next)
+                last = last->next;
+            last->next = world.brushes;
+            world.brushes = entity.brushes;
+        }
+        FreePairs(entity.epairs);
+        entity = MapEntity{};
+        ++joined;
+    }
+    return joined;
+}
+
 void LoadMapFile(const char* path) {
     std::vector<char> buffer;
     std::int32_t length = ReadWholeFile(path, &buffer);
@@ -604,4 +634,13 @@ void EntitiesToText() {
 
 ExactPlane ExactPlaneOf(const BrushPlane& plane) {
     return {{plane.normal[0], plane.normal[1], plane.normal[2]}, plane.dist};
+}
+
+std::int32_t FaceLineTextureAxisRow(const double (*points)[3]) {
+    float read[3][3];
+    for (std::int32_t i = 0; i < 3; ++i)
+        for (std::int32_t k = 0; k < 3; ++k)
+            read[i][k] = ClampToFloat(points[i][k]);
+    Vec3 normal;
+    return FaceLineNormal(read, normal) ? TextureAxisRow(normal) : -1;
 }

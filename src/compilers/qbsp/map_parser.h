@@ -87,6 +87,14 @@ void LoadMapFile(const char* path);
 // leave it open, is reported by its line and left out.  Holds a RepeatedReportLimit.
 bool ParseMapText(const char* text, std::size_t length);
 
+// Gives the world (entity 0) the brushes of every other entity whose classname is "func_group"
+// or "func_detail", and empties those entities of pairs and brushes, so that they make no model
+// and no text of the entity lump.  Today's editors write these classes to group world brushes;
+// the game has no such classes and would remove their models.  Their brushes act as world
+// brushes in every respect (contents, sealing, visibility), and the world's brush list keeps the
+// reverse of the text's order.  Returns how many entities were joined.
+std::int32_t JoinBrushGroupsToWorld();
+
 // The texture number of `name` (case-sensitive), appending it when new.  -1, with the run
 // stopped, for a name longer than kMaxTextureName ("Texture name too long: %s") or a full
 // table ("nummiptex == MAX_MAP_TEXINFO").
@@ -95,6 +103,11 @@ std::int32_t FindTextureIndex(const char* name);
 // case), then gives the number of an identical mapping, appending it when new; -1, with the run
 // stopped, when the table is full ("numtexinfo == MAX_MAP_TEXINFO").
 std::int32_t FindTextureMapping(BspTexInfo* mapping);
+
+// The axial direction whose texture axes a face line through `points` takes (the row of the
+// floor, ceiling, +x, -x, +y, -y table, 0 to 5), found from the points as read in single
+// precision, as the parser finds it; -1 when they give no plane.
+std::int32_t FaceLineTextureAxisRow(const double (*points)[3]);
 
 // The value of the first pair with the key (case-sensitive), or "".
 const char* GetKeyValue(const MapEntity* entity, const char* key);

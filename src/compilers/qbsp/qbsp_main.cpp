@@ -367,6 +367,8 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
         CompilerStop("Error parsing %s: no entities", mapPath);
         return;
     }
+    const std::int32_t groups = JoinBrushGroupsToWorld();
+    if (groups > 0) CompilerPrint("%5i brush groups joined to the world\n", groups);
     StartBSPOutput();
     BuildAllHulls();
     if (CompilerStopped()) return;

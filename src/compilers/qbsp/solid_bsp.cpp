@@ -769,6 +769,16 @@ void SplitNodeBounds(CompileNode* node, const BrushPlane& plane) {
     }
 }
 
+namespace {
+
+// The brush whose contents a face of a leaf looks into: the liquid or sky brush that CSG found
+// over it (a floor under water only touches the water's leaf), else the face's own.
+std::int32_t LineOfContentsSeen(const CompileFace* face) {
+    return face->coverline ? face->coverline : face->brushline;
+}
+
+}  // namespace
+
 void LinkConvexFaces(CompileSurface* surfaces, CompileNode* leaf) {
     leaf->faces = nullptr;
     leaf->contents = 0;
@@ -780,7 +790,7 @@ void LinkConvexFaces(CompileSurface* surfaces, CompileNode* leaf) {
             if (!leaf->contents) {
                 leaf->contents = f->contents[0];
             } else if (f->contents[0] != leaf->contents) {
-                const CompilerMessageBrush about(f->brushline);
+                const CompilerMessageBrush about(LineOfContentsSeen(f));
                 CompilerError("Mixed face contents in leafnode");
             }
         }

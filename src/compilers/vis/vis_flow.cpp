@@ -417,8 +417,8 @@ void ComputeVisibility() {
     for (std::int32_t leaf = 0; leaf < gVis.numLeafs && !CompilerStopped(); ++leaf)
         FinishLeafVisibility(leaf);
     gBsp.visDataSize = gVisWritePosition;
-    CompilerErrorF("average leafs visible: %i\n",
-                   gVis.numLeafs ? gVisCounters.totalVisible / gVis.numLeafs : 0);
+    VisNote("average leafs visible: %i\n",
+            gVis.numLeafs ? gVisCounters.totalVisible / gVis.numLeafs : 0);
 }
 
 void InitialPortalVisibility() {
@@ -462,10 +462,9 @@ void FloodPortalLeafs(std::int32_t portal, std::int32_t leaf, std::vector<std::i
 
 void ComputeAllPortalVis() {
     FlowAllPortals();
-    CompilerErrorF("portalcheck: %i  portaltest: %i  portalpass: %i\n", gVisCounters.portalChecks,
-                   gVisCounters.portalTests, gVisCounters.portalPasses);
-    CompilerErrorF("c_vistest: %i  c_mighttest: %i\n", gVisCounters.visTests,
-                   gVisCounters.mightTests);
+    VisNote("portalcheck: %i  portaltest: %i  portalpass: %i\n", gVisCounters.portalChecks,
+            gVisCounters.portalTests, gVisCounters.portalPasses);
+    VisNote("c_vistest: %i  c_mighttest: %i\n", gVisCounters.visTests, gVisCounters.mightTests);
 }
 
 void FlowAllPortals() {
@@ -491,8 +490,8 @@ void FlowAllPortals() {
             gVisCounters.portalPasses += c.portalPasses;
             gVisCounters.visTests += c.visTests;
             gVisCounters.mightTests += c.mightTests;
-            CompilerErrorF("portal:%4i  mightsee:%4i  cansee:%4i\n", p, Portal(p).numMightSee,
-                           Portal(p).numCanSee);
+            VisNote("portal:%4i  mightsee:%4i  cansee:%4i\n", p, Portal(p).numMightSee,
+                    Portal(p).numCanSee);
         },
         {}, ItemThreads::kKeptWithCaller);
     std::vector<std::int32_t>().swap(gFlowRank);
@@ -561,7 +560,7 @@ void FinishLeafVisibility(std::int32_t leaf) {
     std::int32_t visible = 0;
     for (std::int32_t n = 0; n < gVis.numLeafs; ++n)
         visible += RowBit(row, n);
-    CompilerErrorF("leaf %4i : %4i visible\n", leaf, visible);
+    VisNote("leaf %4i : %4i visible\n", leaf, visible);
     gVisCounters.totalVisible += visible;
 
     std::vector<std::uint8_t> compressed(static_cast<std::size_t>(gVis.rowBytes) * 2 + 2);

@@ -26,7 +26,7 @@ bool VisFile(const char* bspPath) {
     if (!LoadPortals(portalPath.c_str())) return false;
     ComputeVisibility();
     if (CompilerStopped()) return false;
-    CompilerErrorF("c_chains: %i\n", gVisCounters.chains);
+    VisNote("c_chains: %i\n", gVisCounters.chains);
     ConsolePrint("visdatasize:%i  compressed from %i\n", gBsp.visDataSize,
                  gVis.numLeafs * ((gVis.numLeafs + 7) / 8));
     ComputeAmbientLevels();
@@ -41,10 +41,10 @@ int VisMain(const char* bspPath) {
     bool written = false;
     const RepeatedReportLimit limit;
     try {
-        CompilerError("---- vis ----\n");
+        VisNote("---- vis ----\n");
         const double start = SecondsNow();
         written = VisFile(bspPath);
-        if (written) CompilerErrorF("%5.1f seconds elapsed\n", SecondsNow() - start);
+        if (written) VisNote("%5.1f seconds elapsed\n", SecondsNow() - start);
     } catch (const std::bad_alloc&) {
         FreeVisTables();
         CompilerStop("VisMain: not enough memory for %s", bspPath);

@@ -34,7 +34,7 @@ std::vector<VisPlane> FindPassagePlanes(const VisWinding* source, const VisWindi
 }
 
 void BuildPassages() {
-    CompilerError("building passages...\n");
+    VisNote("building passages...\n");
     gVis.passages.assign(static_cast<std::size_t>(gVis.numLeafs), {});
     std::int32_t passages = 0;
     std::int32_t tested = 0;
@@ -54,15 +54,15 @@ void BuildPassages() {
             }
         }
     }
-    CompilerErrorF("numpassages: %i (%i)\n", passages, tested);
-    CompilerErrorF("total passages: %i\n", passages);
+    VisNote("numpassages: %i (%i)\n", passages, tested);
+    VisNote("total passages: %i\n", passages);
 }
 
 void PrintWindingVis(const VisWinding* winding) {
     for (std::int32_t i = 0; i < winding->numPoints; ++i) {
         const float* p = winding->points[i];
-        CompilerErrorF("(%5.1f, %5.1f, %5.1f)\n", static_cast<double>(p[0]),
-                       static_cast<double>(p[1]), static_cast<double>(p[2]));
+        VisNote("(%5.1f, %5.1f, %5.1f)\n", static_cast<double>(p[0]), static_cast<double>(p[1]),
+                static_cast<double>(p[2]));
     }
 }
 
@@ -70,9 +70,8 @@ void PrintLeafPortals(std::int32_t leaf) {
     const VisLeaf& l = gVis.leafs[static_cast<std::size_t>(leaf)];
     for (std::int32_t i = 0; i < l.numPortals; ++i) {
         const VisPortal& p = gVis.portals[static_cast<std::size_t>(l.portals[i])];
-        CompilerErrorF(
-            "portal %4i to leaf %4i : %7.1f : (%4.1f, %4.1f, %4.1f)\n", l.portals[i], p.leaf,
-            static_cast<double>(p.plane.dist), static_cast<double>(p.plane.normal[0]),
-            static_cast<double>(p.plane.normal[1]), static_cast<double>(p.plane.normal[2]));
+        VisNote("portal %4i to leaf %4i : %7.1f : (%4.1f, %4.1f, %4.1f)\n", l.portals[i], p.leaf,
+                static_cast<double>(p.plane.dist), static_cast<double>(p.plane.normal[0]),
+                static_cast<double>(p.plane.normal[1]), static_cast<double>(p.plane.normal[2]));
     }
 }

@@ -2,6 +2,7 @@
 #include "compilers/vis/vis_portals.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -190,8 +191,8 @@ bool LoadPortalsFromText(const char* data, std::size_t length) {
                      worldLeafs);
         return false;
     }
-    CompilerErrorF("%4i portalleafs\n", leafs);
-    CompilerErrorF("%4i numportals\n", portals);
+    VisNote("%4i portalleafs\n", leafs);
+    VisNote("%4i numportals\n", portals);
 
     gVis.numLeafs = leafs;
     gVis.numFilePortals = portals;
@@ -204,6 +205,16 @@ bool LoadPortalsFromText(const char* data, std::size_t length) {
         if (!ReadPortal(text, n)) return false;
     }
     return true;
+}
+
+void VisNote(const char* format, ...) {
+    char text[kCompilerMessageBufferSize];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    CompilerPrintText(text);
+    CompilerPrintText("\n");
 }
 
 void FreeVisTables() {

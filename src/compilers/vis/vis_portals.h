@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "compilers/common/compiler_report.h"
 #include "compilers/vis/vis_winding.h"
+
+// Prints a statistic or a stage's line of the vis compiler as information, then a line break of
+// its own (the vis compiler's log has always kept a blank line after each): never a report, so
+// the cap of repeated reports leaves none out.
+void VisNote(const char* format, ...) MW_PRINTF_LIKE(1, 2);
 
 constexpr std::int32_t kMaxPortalsOnLeaf = 128;
 

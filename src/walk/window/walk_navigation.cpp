@@ -1,6 +1,7 @@
 #include "walk/window/walk_navigation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 std::int32_t gWalkTrackingWord = 0;
@@ -276,4 +277,18 @@ std::int32_t WalkKeyPace::TakeDue(std::uint32_t now) {
     taken_ = due;
     return static_cast<std::int32_t>(
         std::min<std::uint32_t>(late, static_cast<std::uint32_t>(kWalkKeyMostStepsAtOnce)));
+}
+
+void WalkTourPace::Start(std::uint32_t now) {
+    start_ = now;
+    taken_ = 0;
+}
+
+std::int32_t WalkTourPace::TakeDue(std::uint32_t now) {
+    // Differences of the tick count stay right across its wrap.
+    const std::uint32_t due = (now - start_) / kWalkKeyStepMs;
+    if (due <= taken_) return 0;
+    const std::uint32_t late = due - taken_;
+    taken_ = due;
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(late, INT32_MAX));
 }

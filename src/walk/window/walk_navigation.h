@@ -140,3 +140,18 @@ private:
     std::uint32_t taken_ = 0;
     bool running_ = false;
 };
+
+// A tour plays its viewpoints at the pace they were recorded: a held key records one per step
+// interval, so the tour moves on one viewpoint per interval since it began, however seldom the
+// program's timer ticks (a slow frame skips viewpoints rather than slowing the tour).
+class WalkTourPace {
+public:
+    // The tour begins at `now`, its first viewpoint shown.
+    void Start(std::uint32_t now);
+    // The viewpoints to move on by `now`, which count as taken from here on.
+    std::int32_t TakeDue(std::uint32_t now);
+
+private:
+    std::uint32_t start_ = 0;
+    std::uint32_t taken_ = 0;
+};

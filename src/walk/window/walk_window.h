@@ -15,6 +15,7 @@
 #include "math/fixed_vector.h"
 #include "walk/window/walk_menu.h"
 #include "walk/window/walk_mode_palette.h"
+#include "walk/window/walk_navigation.h"
 #include "walk/window/walk_window_commands.h"
 #include "walk/window/walk_window_rules.h"
 
@@ -79,8 +80,9 @@ public:
     // 1 records (a new path), 2 begins the tour of the recorded viewpoints (stopped at once when
     // there are none), 4 stops recording or the tour; the record palette shows the state.
     void SetRecordPlayState(std::int32_t state) override;
-    // While playing, each tick shows the next viewpoint; after the last the window stops, the
-    // camera where the recording ended.
+    // While playing, each tick moves on by the viewpoints recorded in the time since the tour
+    // began (WalkTourPace); after the last the window stops, the camera where the recording
+    // ended.
     void TourTick() override;
     // A press while playing stops the tour where it stands.
     void EndTour() override;
@@ -122,6 +124,7 @@ private:
     K_WalkPreviewPane* preview_ = nullptr;
     K_WalkModePalette* recordPalette_ = nullptr;
     std::int32_t state_ = kWalkStopped;
+    WalkTourPace tourPace_;
 };
 
 // Makes the document's walk windows K_WalkWindows (MZW.exe installs it at start-up).

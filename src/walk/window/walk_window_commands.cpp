@@ -111,8 +111,8 @@ std::int32_t BeginWalkTour(K_Controller* owner, K_Observer* camera) {
     return 1;
 }
 
-std::int32_t AdvanceWalkTour(K_Controller* owner, K_Observer* camera) {
-    if (!camera || !camera->StepTour()) return 0;
+std::int32_t AdvanceWalkTour(K_Controller* owner, K_Observer* camera, std::int32_t steps) {
+    if (!camera || !camera->StepTour(steps)) return 0;
     TellObserverMoved(owner);
     return 1;
 }

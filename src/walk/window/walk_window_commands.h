@@ -78,15 +78,16 @@ protected:
 // viewport afresh and redraws.  A null camera or view is left out.
 void ApplyWalkSettingsUse(const WalkSettingsUse& use, K_Observer* camera, WalkSettingsView* view);
 
-// The tour of the recorded viewpoints, which the window takes one viewpoint on at each tick of
-// the program's timer, so that the views show every step and the program answers meanwhile.
+// The tour of the recorded viewpoints, which the window moves on at each tick of the program's
+// timer by the viewpoints recorded since the last (WalkTourPace), so that it plays at the pace
+// it was recorded and the program answers meanwhile.
 // Begins it: record mode off (the scene host's, or the camera's own), the camera at the first
 // viewpoint and the owner told that the observer moved.  1 when there is a path to play; 0 when
 // there is none (the alert sounds).
 std::int32_t BeginWalkTour(K_Controller* owner, K_Observer* camera);
-// The tour one viewpoint on, the owner told: 1; 0 with nothing moved once the last viewpoint is
-// shown (the tour is over, the camera where the recording ended).
-std::int32_t AdvanceWalkTour(K_Controller* owner, K_Observer* camera);
+// The tour `steps` viewpoints on (at most to the last), the owner told: 1; 0 with nothing moved
+// once the last viewpoint is shown (the tour is over, the camera where the recording ended).
+std::int32_t AdvanceWalkTour(K_Controller* owner, K_Observer* camera, std::int32_t steps = 1);
 // The object the window colours: the camera's current object, or else the record's world.
 K_ModelObject* WalkWindowObject(K_Observer* camera, const ControllerRecord* record);
 // The object a recolour works on (the camera's current object, else `object`) given `colour`

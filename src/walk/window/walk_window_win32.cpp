@@ -11,6 +11,7 @@
 #include "app/document.h"
 #include "app/settings.h"
 #include "core/stream.h"
+#include "core/ticks.h"
 #include "model/model_object.h"
 #include "ui/event_utilities.h"
 #include "ui/palette_pane.h"
@@ -262,14 +263,16 @@ void K_WalkWindow::SetRecordPlayState(std::int32_t state) {
     const WalkRecordPlayStep step = WalkRecordPlayStepOf(state);
     state_ = state;
     if (step.kind != 0) ReceiveCommand(this, step.kind, kWalkObserverMoved, step.value);
+    if (step.tour) tourPace_.Start(TickCount());
     // Nothing recorded: the tour is over as it begins (the alert sounded).
     if (step.tour && (!camera_ || camera_->ViewpointCount() == 0)) state_ = kWalkStopped;
     if (recordPalette_) recordPalette_->ShowMode(state_);
 }
 
 void K_WalkWindow::TourTick() {
-    if (state_ == kWalkPlaying && !AdvanceWalkTour(Upward(), camera_))
-        SetRecordPlayState(kWalkStopped);
+    if (state_ != kWalkPlaying) return;
+    const std::int32_t steps = tourPace_.TakeDue(TickCount());
+    if (steps > 0 && !AdvanceWalkTour(Upward(), camera_, steps)) SetRecordPlayState(kWalkStopped);
 }
 
 void K_WalkWindow::EndTour() {

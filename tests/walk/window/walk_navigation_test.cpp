@@ -140,6 +140,22 @@ TEST(WalkNavigation, HeldKeysStepAtASteadyPaceFromThePress) {
     EXPECT_EQ(pace.TakeDue(7 + 33), 3);
 }
 
+// A tour moves on by the viewpoints recorded since it began, however late the readings come:
+// one per step interval, a long wait taken all at once.
+TEST(WalkNavigation, ATourMovesOnAtThePaceOfTheRecording) {
+    const std::uint32_t begun = 0xFFFFFFF0u;  // across the tick count's wrap
+    const struct {
+        std::uint32_t after;
+        std::int32_t steps;
+    } readings[] = {{0, 0}, {15, 0}, {16, 1}, {40, 1}, {47, 0}, {48, 1}, {1000, 59}, {1001, 0}};
+    WalkTourPace pace;
+    pace.Start(begun);
+    for (const auto& reading : readings)
+        EXPECT_EQ(pace.TakeDue(begun + reading.after), reading.steps) << reading.after;
+    pace.Start(5);
+    EXPECT_EQ(pace.TakeDue(5 + 160), 10);
+}
+
 TEST(WalkNavigation, HelpLinesByZoneModifiersAndTool) {
     struct Case {
         IntPoint zone;

@@ -1,0 +1,287 @@
+#!/usr/bin/env python3
+"""An imported level retextured and exported in MZW.exe, driven as a person drives it: X mouse and
+keys (xdotool) on the test's Xvfb server, the probe only to read windows.
+
+The road: File > Quake Import of a sealed level whose "wad" key names a file that is not beside
+it: "Find retex.wad:" is answered once with the level's WAD2 file, which lacks one texture the
+level names.  The level holds brushes of default faces, brushes whose faces carry an alignment
+of their own, a slab of two textures, brushes that hold a brush and one that holds a light.
+File > Quake Export without Create BSP File: the .MAP is written and nothing is asked.  Edit >
+Select All and a double-click on the "sky1" cell of the Textures bar, then File > Quake Export
+with Create BSP File: every face of the written .MAP has sky1, and every brush is the one solid
+brush it was, on the planes it was written with before, and nothing is asked.  File > Quake
+Import of a level of one brush of two textures, whose faces carry an alignment: the export's
+switches are those of the last export (Create BSP File ticked).  The brush chosen alone (Select
+All) and a double-click on the "floor" cell: every face of the next export has floor.  The levels
+and the WAD2 file are made by the test.
+
+Every wait is bounded and waits for a window.  A failed read is a failure.
+
+  retexture_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
+"""
+import os
+import subprocess
+import sys
+import time
+
+from first_level_road_test import (drive, road_main, dismiss_alerts, alert_text,  # noqa: E402
+                                   windows_path, Ppm, RoadError, log, wait_for, WINDOID)
+from import_textures_road_test import Road as ImportRoad, mip_texture, wad2  # noqa: E402
+
+# name: (width, height, first colour of the Quake palette).  sky1 in the blues (208 on), floor in
+# the reds (64 on): the test finds their cells by these colours.  "missing1", which the level
+# names, is not in the file.
+TEXTURES = {"wall": (64, 64, 16), "floor": (64, 64, 64), "sky1": (64, 64, 208)}
+PLAIN, SHIFTED = "0 0 0 1 1", "176 16 0 1 1"
+
+
+def brush(x1, y1, z1, x2, y2, z2, names, values=PLAIN):
+    """A brush block of an axial box, its faces' points in the game's order: -x, +x, -y, +y,
+    bottom, top; `names` one texture for all or six."""
+    faces = [((x1, 0, 0), (x1, 1, 0), (x1, 0, 1)), ((x2, 0, 0), (x2, 0, 1), (x2, 1, 0)),
+             ((0, y1, 0), (0, y1, 1), (1, y1, 0)), ((0, y2, 0), (1, y2, 0), (0, y2, 1)),
+             ((0, 0, z1), (1, 0, z1), (0, 1, z1)), ((0, 0, z2), (0, 1, z2), (1, 0, z2))]
+    names = [names] * 6 if isinstance(names, str) else names
+    lines = ["{"]
+    for points, name in zip(faces, names):
+        lines.append(" ".join("( %d %d %d )" % p for p in points) + " %s %s" % (name, values))
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+def level_map():
+    """A sealed room 512 x 512 x 192, its ceiling's top face "missing1", and the brushes that
+    kept their textures or were written hollow: a box of default faces, a box whose faces carry
+    offsets, a slab whose bottom is "floor", a box holding a box, a box with offsets holding a
+    box on three of its faces, and a box holding the light.  14 brushes."""
+    t, w, h = 16, 256, 192
+    brushes = [brush(-w - t, -w - t, -t, w + t, w + t, 0, "floor"),
+               brush(-w - t, -w - t, h, w + t, w + t, h + t, ["sky1"] * 5 + ["missing1"]),
+               brush(-w - t, -w - t, 0, -w, w + t, h, "wall"),
+               brush(w, -w - t, 0, w + t, w + t, h, "wall"),
+               brush(-w, -w - t, 0, w, -w, h, "wall"),
+               brush(-w, w, 0, w, w + t, h, "wall"),
+               brush(-160, -160, 0, -96, -96, 64, "wall"),
+               brush(96, -160, 0, 160, -96, 64, "wall", SHIFTED),
+               brush(-40, 32, 128, 40, 160, 144, ["wall"] * 4 + ["floor", "wall"]),
+               brush(160, 96, 0, 224, 160, 128, "wall"),
+               brush(176, 112, 32, 208, 144, 96, "wall"),
+               brush(-224, 96, 0, -160, 160, 128, "wall", SHIFTED),
+               brush(-224, 96, 0, -192, 128, 64, "wall"),
+               brush(-40, -224, 0, 40, -176, 64, "wall")]
+    return ('{\n"classname" "worldspawn"\n"wad" "retex.wad"\n' + "".join(brushes) + "}\n"
+            '{\n"classname" "info_player_start"\n"origin" "0 -64 24"\n}\n'
+            '{\n"classname" "light"\n"origin" "0 0 96"\n"light" "300"\n}\n'
+            '{\n"classname" "light"\n"origin" "0 -200 32"\n"light" "200"\n}\n')
+
+
+def wall_map():
+    """One brush about the origin, its faces shifted, its bottom "floor", its others "wall"."""
+    return ('{\n"classname" "worldspawn"\n"wad" "retex.wad"\n'
+            + brush(-32, -32, 0, 32, 32, 64, ["wall"] * 4 + ["floor", "wall"], SHIFTED) + "}\n")
+
+
+def map_brushes(path):
+    """The world's brushes of a .MAP file: for each, its face lines as (plane part, texture
+    name)."""
+    with open(path) as f:
+        lines = [line.strip() for line in f]
+    brushes, depth, current, entity = [], 0, None, 0
+    for line in lines:
+        if line == "{":
+            depth += 1
+            if depth == 1:
+                entity += 1
+            elif depth == 2:
+                current = []
+        elif line == "}":
+            if depth == 2 and entity == 1:
+                brushes.append(current)
+            depth -= 1
+        elif depth == 2 and line.startswith("("):
+            close = line.rindex(")")
+            current.append((line[:close + 1], line[close + 1:].split()[0]))
+    return brushes
+
+
+class Road(ImportRoad):
+    def __init__(self, args):
+        super().__init__(args)
+        self.wads = os.path.join(self.work, "wads")
+        self.maps_alone = os.path.join(self.work, "alone")
+        self.exports = os.path.join(self.work, "export")
+
+    def prepare(self):
+        super(ImportRoad, self).prepare(self.maps, self.wads, self.maps_alone, self.exports,
+                                        os.path.join(self.quake, "ID1"))
+        self.lumps = {name: mip_texture(name, *shape) for name, shape in TEXTURES.items()}
+        for folder in (self.wads, self.maps_alone):
+            with open(os.path.join(folder, "retex.wad"), "wb") as f:
+                f.write(wad2(self.lumps))
+        with open(os.path.join(self.maps, "retex.map"), "w") as f:
+            f.write(level_map())
+        with open(os.path.join(self.maps_alone, "wall.map"), "w") as f:
+            f.write(wall_map())
+
+    def asked(self):
+        return next((c for _, c, _ in self.s.top_windows() if c.startswith("Find ")), None)
+
+    # -- 1. the import: "Find retex.wad:" answered once --
+
+    def import_level(self):
+        self.file_menu(["Up", "Up", "Up"], "Import Quake Map File")
+        self.file_dialog("Import Quake Map File", os.path.join(self.maps, "retex.map"))
+        self.file_dialog("Find retex.wad:", os.path.join(self.wads, "retex.wad"))
+        shown = self.dialogs_until_named("retex.map", "the import")
+        log("the level imported after %d dialogs" % shown)
+
+    # -- the export --
+
+    def export(self, name, compile_bsp):
+        """File > Quake Export into the export folder, with Create BSP File as asked: no question
+        for a texture file may come.  Whether Create BSP File was ticked when the dialog opened
+        (the lighting switch, which only it enables, is then enabled)."""
+        path = os.path.join(self.exports, name)
+        bsp = os.path.join(self.quake, "ID1", "MAPS", os.path.splitext(name)[0] + ".bsp")
+        for written in (path, bsp):
+            if os.path.exists(written):
+                os.remove(written)
+        dialog = "Export Quake World"
+        self.file_menu(["Up", "Up"], dialog)
+
+        def box(caption):
+            return next(w for w in self.s.describe(caption=dialog)
+                        if w.cls == "Button" and w.caption == caption)
+        ticked = box("Compile lighting items").enabled
+        if compile_bsp:
+            field = next(w for w in self.s.describe(caption=dialog) if w.cls == "Edit")
+            self.s.click(*field.centre())
+            self.s.keys("End", "shift+Home", "BackSpace")
+            self.s.type(windows_path(self.quake))
+        if ticked != compile_bsp:
+            create = box("Create BSP File")
+            self.s.click(create.rect[0] + 8, (create.rect[1] + create.rect[3]) // 2)
+            wait_for("Create BSP File set", lambda: box("Compile lighting items").enabled
+                     == compile_bsp, 10)
+        self.s.click(*box("OK").centre())
+        self.file_dialog("Export Quake Map File", path)
+        done = bsp if compile_bsp else path
+        deadline = time.monotonic() + 300
+        while time.monotonic() < deadline:
+            question = self.asked()
+            if question:
+                raise RoadError("the export of %s asked for a texture file: %s" % (name, question))
+            dismiss_alerts(self.s, self.alerts, limit=1)
+            if os.path.exists(done) and alert_text(self.s) is None:
+                break
+            time.sleep(0.3)
+        if not os.path.exists(done):
+            raise RoadError("the export wrote no " + done)
+        # A question would come right after the .MAP is written.
+        for _ in range(6):
+            question = self.asked()
+            if question:
+                raise RoadError("the export of %s asked for a texture file: %s" % (name, question))
+            dismiss_alerts(self.s, self.alerts, limit=3)
+            time.sleep(0.5)
+        log("%s written (Create BSP File %s), nothing asked; the dialog opened with Create BSP "
+            "File %s" % (name, "on" if compile_bsp else "off", "on" if ticked else "off"))
+        return ticked
+
+    def export_before(self):
+        self.export("before.map", False)
+        self.before = map_brushes(os.path.join(self.exports, "before.map"))
+        if len(self.before) != 14 or any(len(b) != 6 for b in self.before):
+            raise RoadError("the level was written as %d brushes, not 14 of six faces"
+                            % len(self.before))
+
+    # -- 2. Select All and a double-click on a texture: every face, every brush whole --
+
+    def textures_bar(self):
+        """The Textures tab shown; the bar's rectangle."""
+        self.s.click(self.frame[0] + 93, self.frame[1] + 53)
+        return wait_for("the Textures bar", lambda: next(
+            (rect for cls, caption, rect in self.s.top_windows()
+             if cls == WINDOID and caption == "Textures"), None), 10)
+
+    def cell_of(self, name):
+        """The centre of a texture's cell in the Textures bar, found by its colour."""
+        bar = self.textures_bar()
+        left, top, right, bottom = bar
+        out = os.path.join(self.work, "bar.ppm")
+        if os.path.exists(out):
+            os.remove(out)
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
+            right - left, bottom - top, self.s.origin[0] + left, self.s.origin[1] + top),
+            "-depth", "8", "ppm:" + out], timeout=30, check=True)
+        picture = Ppm(out)
+
+        def matches(c):
+            if name == "sky1":
+                return c[2] > c[0] + 40 and c[2] > c[1] + 40
+            return c[0] > c[1] + 40 and c[0] > c[2] + 40
+        found = [(x, y) for y in range(picture.height) for x in range(picture.width)
+                 if matches(picture.at(x, y))]
+        if len(found) < 100:
+            raise RoadError("the Textures bar shows no %s cell" % name)
+        xs, ys = sorted(x for x, _ in found), sorted(y for _, y in found)
+        return left + xs[len(xs) // 2], top + ys[len(ys) // 2]
+
+    def select_all_and_double_click(self, name):
+        """Select All (Ctrl+A) in the Top view, made the active window by a click on its
+        caption, then a double-click on the texture's cell."""
+        view = self.p.child(self.caption, "Top View")
+        self.s.click(view.rect[0] + 120, view.rect[1] + 8)
+        time.sleep(0.5)
+        self.s.keys("ctrl+a")
+        time.sleep(0.5)
+        cell = self.cell_of(name)
+        self.s.click(*cell, repeat=2)
+        log("%s double-clicked at %s with everything selected" % (name, cell))
+        time.sleep(1)
+
+    def check_written(self, name, texture, planes=None):
+        brushes = map_brushes(os.path.join(self.exports, name))
+        faces = [face for b in brushes for face in b]
+        kept = sorted({t for _, t in faces if t != texture})
+        if kept:
+            raise RoadError("%s: %d of %d faces keep the textures %s, not %s" % (
+                name, sum(t != texture for _, t in faces), len(faces), kept, texture))
+        if planes is not None and [[p for p, _ in b] for b in brushes] != planes:
+            raise RoadError("%s holds %d brushes, not the %d solid brushes on their planes "
+                            "written before" % (name, len(brushes), len(planes)))
+        log("%s: all %d faces of its %d brushes have %s" % (name, len(faces), len(brushes),
+                                                            texture))
+
+    def retexture_everything(self):
+        self.select_all_and_double_click("sky1")
+        self.export("after.map", True)
+        self.check_written("after.map", "sky1", [[p for p, _ in b] for b in self.before])
+
+    # -- 3. a level of one brush: the last switches, a drag and a double-click --
+
+    def import_alone(self):
+        self.file_menu(["Up", "Up", "Up"], "Import Quake Map File")
+        self.file_dialog("Import Quake Map File", os.path.join(self.maps_alone, "wall.map"))
+        self.dialogs_until_named("wall.map", "the import of one brush")
+        ticked = self.export("alone.map", False)
+        if not ticked:
+            raise RoadError("after the import the export's switches are not the last used: "
+                            "Create BSP File is off")
+
+    def retexture_the_brush(self):
+        self.select_all_and_double_click("floor")
+        self.export("clicked.map", False)
+        self.check_written("clicked.map", "floor")
+
+    def run(self):
+        drive(self, [self.start, self.import_level, self.export_before,
+                     self.retexture_everything, self.import_alone, self.retexture_the_brush])
+
+
+def main():
+    return road_main(Road, "the retextured level's road is open", needs_import=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
