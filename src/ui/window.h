@@ -132,6 +132,9 @@ private:
     K_WindowHost* frame_ = nullptr;
     K_MenuList* menus_ = nullptr;
     NativeWindow window_ = nullptr;
+    // A dialog's or pop-up's: the window that was active when it opened, active again when it
+    // closes (else the system picks one, often a palette).
+    NativeWindow activeBeforeModal_ = nullptr;
     std::int32_t rememberedVisibility_ = 0;
     std::int32_t sizing_ = 0;
     std::int32_t minWidth_ = 0;

@@ -323,6 +323,17 @@ void RestackBarsSoon() {
     RequestBarRestack();
 }
 
+namespace {
+
+// The window active before a dialog is active again once the dialog is gone.
+void ReturnActivation(HWND window) {
+    if (window && IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window) &&
+        GetActiveWindow() != window)
+        SetActiveWindow(window);
+}
+
+}  // namespace
+
 K_Window* GetActiveMdiWindow(K_WindowHost* frame) {
     if (!frame) frame = ShellActiveFrame();
     if (!frame || !frame->ClientHwnd()) return nullptr;
@@ -418,6 +429,7 @@ std::int32_t K_Window::Create(const IntRect& rect, const char* title, std::int32
                             y, width, height, parent, nullptr, instance, nullptr);
         if (created) EnableThreadWindows(created, false);
     } else if (flags & (kWindowDialog | kWindowPopUp)) {
+        activeBeforeModal_ = GetActiveWindow();
         created = CreateWindowExA(exStyle, kWindoidClassName, title, style, x, y, width, height,
                                   parent, nullptr, instance, nullptr);
         if (created) EnableThreadWindows(created, false);
@@ -671,11 +683,14 @@ void K_Window::Close() {
         case kCloseHides:
             Hide();
             break;
-        default:
+        default: {
+            const HWND returnTo = Hwnd(activeBeforeModal_);
             if (flags_ & (kWindowDialog | kWindowPopUp)) EnableThreadWindows(own, true);
             Hide();
             Destroy();  // `this` is gone from here on
+            ReturnActivation(returnTo);
             break;
+        }
     }
     if (!wasActive) return;
     K_Window* active = GetActiveMdiWindow(frame);

@@ -350,7 +350,9 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         ASSERT_NE(frame, nullptr);
         WaitForFrame(frame);
         std::vector<HWND> windows;
-        gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, 10000);
+        // The windows open one after another: wait for both (on a loaded machine the walk
+        // window can come seconds after the Top view).
+        gui::PumpUntil([&] { return DocumentWindowRects(frame, &windows).size() >= 2; }, 20000);
         ASSERT_FALSE(windows.empty());
         // The frame went where the document recorded it: (0, 0, 792, 550) kept on the screen,
         // left of where a new frame stands (centred on the 1024-pixel screen).
@@ -434,6 +436,8 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         PostMessageA(frame, WM_COMMAND, kFileSave, 0);
         gui::PumpUntil([&] { return folder.Read("B.MZW") != saved; }, 10000);
         WaitForFrame(frame);
+        // The file changes as soon as the save opens it; the backup goes when it ends.
+        gui::PumpUntil([&] { return !folder.Has("B.MZW..TMP"); }, 10000);
         EXPECT_NE(folder.Read("B.MZW"), saved);
         EXPECT_FALSE(folder.Has("B.MZW..TMP"));
         change();

@@ -165,9 +165,12 @@ class Road(RoadSession):
         self.s.click(*self.record_palette("record"))
         view, _ = self.walk_panes()
         self.s.click((view.rect[0] + view.rect[2]) // 2, (view.rect[1] + view.rect[3]) // 2)
-        # Towards the box, a turn to the right with the key, then up with a click on the
-        # strip: the box stays in sight, and every step of the walk shows a view of its own.
+        # Towards the box, back past where the walk began, a turn to the right with the key,
+        # then up with a click on the strip: the box stays in sight, and every step of the walk
+        # shows a view of its own.  The tour plays at the pace of the recording, so the walk
+        # lasts long enough for the road to see it on the way.
         self.hold("Up", 0.3)
+        self.hold("Down", 1.5)
         self.hold("Right", 0.5)
         self.s.click(*self.strip_button(UP))
         self.end = self.settled_view()

@@ -1,7 +1,8 @@
 // The program's dialogs and alerts on real windows under Wine, driven by real messages while
 // their modal loops run: the alert's window, place, button and Return; the question's buttons;
 // Escape in the questions and prompts; the prompts' texts; the choice alerts' default buttons;
-// the four-choice alert and the OK/Cancel message; the frame disabled meanwhile.
+// the four-choice alert and the OK/Cancel message; the frame disabled meanwhile, and active
+// again after.
 #include <windows.h>
 
 #include <cstring>
@@ -226,4 +227,24 @@ TEST_F(DialogDisplay, OkCancelMessageAnswersOneForOkAndZeroForEscape) {
     });
     EXPECT_EQ(K_OkCancelMessage::Run("Replace the selection?"), 0);
     EXPECT_TRUE(escape.Acted());
+}
+
+// A closing dialog hands the activation back to the window that had it, not to whichever
+// window stands next (a floating palette over the frame, say).
+TEST_F(DialogDisplay, TheWindowActiveBeforeADialogIsActiveAfterIt) {
+    HWND palette =
+        CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "Tools", WS_POPUP | WS_CAPTION, 10, 10, 80, 200,
+                        FrameHwnd(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(palette, nullptr);
+    ShowWindow(palette, SW_SHOWNOACTIVATE);
+    SetActiveWindow(FrameHwnd());
+    ASSERT_EQ(GetActiveWindow(), FrameHwnd());
+    char text[16] = "Wall";
+    WhenShown answer(ShownDialog, [](HWND dialog) {
+        SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(K_Dialog::RunNamePrompt("Name", "Name:", text, sizeof text, 1), 1);
+    EXPECT_EQ(GetActiveWindow(), FrameHwnd());
+    EXPECT_TRUE(answer.Acted());
+    DestroyWindow(palette);
 }

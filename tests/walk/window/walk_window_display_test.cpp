@@ -186,10 +186,10 @@ TEST_F(WalkWindows, PlayWithoutViewpointsBeepsAndEndsStopped) {
     EXPECT_EQ(document_->Observer()->RecordMode(), 0);
 }
 
-// A tour of a recorded walk goes one viewpoint on at each tick of the program's timer and stops
-// on the viewpoint where the recording ended; a press on the view stops it where it stands, and
-// Home still goes home.
-TEST_F(WalkWindows, ATourShowsTheRecordedWalkTickByTickAndEndsWhereItEnded) {
+// A tour of a recorded walk moves on at the timer's ticks, by the viewpoints recorded in the time
+// since it began (one a key step), never back, and stops on the viewpoint where the recording
+// ended; a press on the view stops it where it stands, and Home still goes home.
+TEST_F(WalkWindows, ATourShowsTheRecordedWalkAtItsPaceAndEndsWhereItEnded) {
     K_Observer* observer = document_->Observer();
     const auto height = [observer] { return observer->Position()[2]; };
     const std::int16_t start = height();
@@ -211,28 +211,37 @@ TEST_F(WalkWindows, ATourShowsTheRecordedWalkTickByTickAndEndsWhereItEnded) {
     EXPECT_EQ(walk_->RecordPalette()->GetButtonState(2), kButtonDown);  // play shown
     EXPECT_EQ(observer->CurrentViewpointIndex(), 0);
     EXPECT_EQ(height(), start + 10);
-    // The timer's tick reaches the view as the command 'ORBT'.
+    // The timer's tick reaches the view as the command 'ORBT'.  A tick sooner than a key step
+    // after the start moves nothing on.
     constexpr std::int32_t kTick = 0x4F524254;
-    for (std::int32_t i = 1; i < recorded; ++i) {
+    std::int32_t shown = 0;
+    for (std::int32_t tick = 0; tick < 100 && walk_->GetRecordPlayState() == kWalkPlaying; ++tick) {
+        Sleep(kWalkKeyStepMs);
         EXPECT_EQ(walk_->View()->HandleCommand(kTick, 0), 1);
-        EXPECT_EQ(observer->CurrentViewpointIndex(), i);
+        EXPECT_GE(observer->CurrentViewpointIndex(), shown);
+        shown = observer->CurrentViewpointIndex();
     }
-    EXPECT_EQ(walk_->GetRecordPlayState(), kWalkPlaying);
-    walk_->View()->HandleCommand(kTick, 0);
     EXPECT_EQ(walk_->GetRecordPlayState(), kWalkStopped);
     EXPECT_EQ(walk_->RecordPalette()->GetButtonState(1), kButtonDown);  // stop shown
     EXPECT_EQ(height(), start + 30);
+    Sleep(kWalkKeyStepMs);
     walk_->View()->HandleCommand(kTick, 0);
     EXPECT_EQ(height(), start + 30);
 
-    // Played again and stopped by a press on the view after one step.
+    // Played again and stopped by a press on the view once it has moved on.
     walk_->SetRecordPlayState(kWalkPlaying);
-    walk_->View()->HandleCommand(kTick, 0);
+    while (walk_->GetRecordPlayState() == kWalkPlaying && height() == start + 10) {
+        Sleep(kWalkKeyStepMs);
+        walk_->View()->HandleCommand(kTick, 0);
+    }
     SendMessageA(ViewWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageA(ViewWindow(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(walk_->GetRecordPlayState(), kWalkStopped);
+    const std::int16_t stoppedAt = height();
+    EXPECT_GT(stoppedAt, start + 10);
+    Sleep(kWalkKeyStepMs);
     walk_->View()->HandleCommand(kTick, 0);
-    EXPECT_EQ(height(), start + 20);
+    EXPECT_EQ(height(), stoppedAt);
     walk_->View()->HandleCommand(kGoHome, 0);
     EXPECT_EQ(height(), home);
 }
