@@ -37,7 +37,6 @@ void ShowStartupFailureBox(const char* text) {
 }
 
 constexpr UINT kTimerInterval = 25;
-constexpr std::uint32_t kDocumentFileType = 0x4D5A5700;  // 'MZW\0'
 
 // The command line's access to the file system and the document commands.
 class CommandLineHost : public K_CommandLineHost {
@@ -56,16 +55,10 @@ public:
         return found.cFileName;
     }
     void OpenFile(const std::string& path) override {
-        auto* file = new (std::nothrow) K_File;
-        if (!file) return;
-        if (file->InitForPath(path.c_str()) != 0) {
-            file->Destroy();
+        if (K_File* file = NewCommandLineFile(path))
+            OpenStartFile(file);
+        else
             OpenUntitled();
-            return;
-        }
-        file->SetTypeCode(kDocumentFileType);
-        file->AddFilter(kDocumentFileType, "Mazewright (*.MZW)|*.MZW|");
-        OpenDocumentFile(file, kOpenNamedFile);
     }
     void OpenUntitled() override { OpenDocumentFile(nullptr, kOpenNewAtStart); }
 };

@@ -1,6 +1,10 @@
 #include "app/command_line.h"
 
 #include <cctype>
+#include <new>
+
+#include "app/document_tags.h"
+#include "core/file.h"
 
 namespace {
 
@@ -77,4 +81,15 @@ void OpenCommandLineFiles(std::string_view line, K_CommandLineHost& host) {
         return;
     }
     host.OpenUntitled();
+}
+
+K_File* NewCommandLineFile(const std::string& path) {
+    auto* file = new (std::nothrow) K_File;
+    if (!file) return nullptr;
+    if (file->InitForPath(path.c_str()) != 0) {
+        file->Destroy();
+        return nullptr;
+    }
+    file->AddFilter(kDocumentFileType, kDocumentFilter);
+    return file;
 }

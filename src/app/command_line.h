@@ -11,6 +11,8 @@
 // A path buffer of the system's size: 259 characters and the NUL.
 inline constexpr std::size_t kMaxCommandLinePath = 259;
 
+class K_File;
+
 class K_CommandLineHost {
 public:
     virtual ~K_CommandLineHost() = default;
@@ -38,3 +40,7 @@ bool IsProgramName(std::string_view name);
 // nothing is left to open, a new untitled document (a program without a window would be out of
 // the user's reach).
 void OpenCommandLineFiles(std::string_view line, K_CommandLineHost& host);
+// The file to open for a path of the command line: a reading file whose name keeps the
+// extension it was given (the alerts name it as the user did), or takes the document's when it
+// has none.  Null when it cannot be made.
+K_File* NewCommandLineFile(const std::string& path);

@@ -34,6 +34,14 @@ void AlertWithName(const char* format, const char* name) {
     ShowAlert(text);
 }
 
+// Whether an open reading file begins with the document's outer tag; the position goes back to 0.
+bool LeadsWithDocumentTag(K_File* file) {
+    std::uint32_t tag = 0;
+    const bool read = file->ReadWriteValue(&tag, kValueBig32) == 0;
+    file->SetPosition(0);
+    return read && tag == kTagDocument;
+}
+
 // Points `backup` at the candidate: the document's name and extension, the suffix, ".TMP", in
 // the document's folder.  The name is cut so that the suffix always fits.
 bool NameBackup(K_File* backup, const char* folder, const char* base, const char* suffix) {
@@ -173,6 +181,12 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     std::int32_t code = 0;
     const bool opened = file->Open() == 0;
     // A read-only file opens for reading only; for writing it does not open at all.
+    // Another kind of file (a library, a picture, text) is refused before anything names the
+    // frame after it or reads it; the opener gives the one alert.
+    if (opened && !writing && !LeadsWithDocumentTag(file)) {
+        file->Close();
+        return kTransferForeign;
+    }
     bool readOnly = opened && file->IsReadOnly();
     if (!opened && writing && file->Exists() == 0) {
         file->SetDirection(kStreamReading);
@@ -303,9 +317,19 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
             restore();
             return quiet ? 0 : 1;
         case kTransferNoMemory:
+            // The caption goes back before the alert: it never names a file that did not load.
+            frame.SetFrameTitle(savedTitle);
             AlertWithName("There was not enough memory to load \"%s.\"", name);
             restore();
             return 1;
+        case kTransferForeign: {
+            char path[kMaxPathLength] = {};
+            file->FullPathText(path);
+            AlertWithName("Cannot load \"%s.\"", path);
+            document->WindowEvent(kDocumentOpensWindows);
+            restore();
+            return 1;
+        }
         case kTransferUntitled:
             document->WindowEvent(kDocumentOpensWindows);
             frame.SetFrameTitle("Untitled");
@@ -317,6 +341,7 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
             frame.SetFrameUntitled(1);
             return 0;
         default:
+            frame.SetFrameTitle(savedTitle);
             AlertWithName("Error in loading file \"%s.\"", name);
             document->WindowEvent(kDocumentOpensWindows);
             restore();

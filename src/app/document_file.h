@@ -37,6 +37,9 @@ inline constexpr std::int32_t kTransferNoMemory = 4;
 inline constexpr std::int32_t kTransferError = 5;
 inline constexpr std::int32_t kTransferUntitled = 6;
 inline constexpr std::int32_t kTransferReadOnly = 7;
+// The file is not a document (it does not begin with the document's outer tag): nothing was
+// read from it.
+inline constexpr std::int32_t kTransferForeign = 8;
 
 // What the file commands need of a document frame.
 class K_DocumentFileHost {

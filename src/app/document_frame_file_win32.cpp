@@ -66,20 +66,40 @@ bool IsListed(K_FrameWindow* frame) {
 
 // An object library opened by name opens no frame of its own: one of the loaded 3-D galleries is
 // shown in the front document frame's Gallery bar, or, with only the start-up frame open, in a
-// new empty document frame's; any other library opens nothing.  The file is destroyed.
-void OpenGalleryLibrary(K_File* file) {
+// new empty document frame's; any other library opens nothing.  The file is destroyed.  False
+// when the library is not one of the loaded galleries.
+bool OpenGalleryLibrary(K_File* file) {
     const std::int32_t index = Gallery3DList().FindFile(*file);
     file->Destroy();
-    if (index < 0) return;
+    if (index < 0) return false;
     K_FrameWindow* front = FrontFrameWindow();
     if (auto* document = dynamic_cast<K_DocumentFrame*>(front)) {
         document->ShowGalleries(index, 0);
-        return;
+        return true;
     }
-    if (front != gStartupFrame) return;
+    if (front != gStartupFrame) return true;
     K_DocumentFrame* frame = NewDocumentFrame(kOpenNew, nullptr);
     if (frame && IsListed(frame)) {
         frame->ShowGalleries(index, 0);
+        frame->LayoutBars(0);
+    }
+    return true;
+}
+
+// A new empty document frame in place of a file that cannot be loaded, with the alert that
+// names the file by its full path.
+K_DocumentFrame* RefuseFile(const char* path) {
+    K_DocumentFrame* frame = NewDocumentFrame(kOpenNew, nullptr);
+    char text[kMaxPathLength + 32];
+    std::snprintf(text, sizeof text, "Cannot load \"%s.\"", path);
+    ShowAlert(text);
+    return frame;
+}
+
+// A new document frame takes the gallery frames over and lays out its client area.
+void ShowNewFrame(K_DocumentFrame* frame) {
+    if (frame && IsListed(frame)) {
+        frame->ShowGalleries(0, 0);
         frame->LayoutBars(0);
     }
 }
@@ -112,7 +132,7 @@ std::int32_t K_DocumentFrame::InitContents(std::int32_t mode, K_File* file) {
     // next Save asks for a name; only a cancelled choice gives up the frame.
     std::int32_t code = 0;
     if (OpenDocumentByMode(*this, mode, &code) == 0) return 1;
-    return code == kTransferNoMemory || code == kTransferError ? 1 : 0;
+    return code == kTransferNoMemory || code == kTransferError || code == kTransferForeign ? 1 : 0;
 }
 
 void K_DocumentFrame::NewDocument(std::int32_t kind) {
@@ -184,18 +204,22 @@ void OpenDocumentFile(K_File* file, std::int32_t mode) {
         } else {
             char path[kMaxPathLength] = {};
             file->FullPathText(path);
-            frame = NewDocumentFrame(kOpenNew, nullptr);
-            char text[kMaxPathLength + 32];
-            std::snprintf(text, sizeof text, "Cannot load \"%s.\"", path);
-            ShowAlert(text);
             file->Destroy();
+            frame = RefuseFile(path);
         }
     } else {
         if (!ReplaceFrontFrame(true)) return;
         frame = NewDocumentFrame(mode, nullptr);
     }
-    if (frame && IsListed(frame)) {
-        frame->ShowGalleries(0, 0);
-        frame->LayoutBars(0);
+    ShowNewFrame(frame);
+}
+
+void OpenStartFile(K_File* file) {
+    if (FileFormType(file) != kLibraryForm) {
+        OpenDocumentFile(file, kOpenNamedFile);
+        return;
     }
+    char path[kMaxPathLength] = {};
+    file->FullPathText(path);
+    if (!OpenGalleryLibrary(file)) ShowNewFrame(RefuseFile(path));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/file.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -82,6 +84,28 @@ TEST(CommandLineTest, ANameThatExpandsBeyondThePathBufferIsSkippedNotCut) {
     host.spelled[path] = "Map.mzw";
     EXPECT_TRUE(ExpandFileName(&path, host));
     EXPECT_EQ(path, "Map.mzw");
+}
+
+TEST(CommandLineTest, AFileKeepsTheNameItWasGivenAndANameWithoutExtensionIsADocument) {
+    const struct {
+        const char* path;
+        const char* opened;
+    } cases[] = {
+        {R"(C:\maps\MYLIB.SLB)", R"(C:\maps\MYLIB.SLB)"},
+        {"MYLIB.SLB", "MYLIB.SLB"},
+        {R"(C:\maps\house.mzw)", R"(C:\maps\house.mzw)"},
+        {R"(C:\maps\notes.txt)", R"(C:\maps\notes.txt)"},
+        {R"(C:\maps\HOUSE)", R"(C:\maps\HOUSE.MZW)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        K_File* file = NewCommandLineFile(c.path);
+        ASSERT_NE(file, nullptr);
+        char path[kMaxPathLength] = {};
+        EXPECT_EQ(file->FullPathText(path), 0);
+        EXPECT_STREQ(path, c.opened);
+        file->Destroy();
+    }
 }
 
 }  // namespace

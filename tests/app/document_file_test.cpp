@@ -71,6 +71,8 @@ public:
     void GetFrameTitle(char* buffer) override { std::strcpy(buffer, title_.c_str()); }
     void SetFrameTitle(const char* title) override {
         title_ = title;
+        titles.emplace_back(title);
+        alertsBeforeTitles.push_back(HeadlessAlertTexts().size());
         file_->SetName(title);
     }
     std::int32_t FrameUntitled() override { return untitled_; }
@@ -91,6 +93,15 @@ public:
     const std::string& Title() const { return title_; }
     std::vector<std::int32_t> otherFrameModes;
     std::vector<std::string> imported;
+    std::vector<std::string> titles;              // every title set, in order
+    std::vector<std::size_t> alertsBeforeTitles;  // the alerts shown before each of them
+    // The title the frame showed while the first alert was up.
+    std::string TitleAtFirstAlert() const {
+        std::string shown = "Untitled";
+        for (std::size_t i = 0; i < titles.size() && alertsBeforeTitles[i] == 0; ++i)
+            shown = titles[i];
+        return shown;
+    }
 
 private:
     K_File* file_;
@@ -147,6 +158,42 @@ protected:
     TempFolder folder_;
     Bytes house_;
 };
+
+TEST_F(DocumentFileTest, AFileThatIsNoDocumentIsRefusedWithOneAlertNamingIt) {
+    // A library (outer tag "FORM", form "KCLP"), text, an empty file, and a file with the
+    // document's form type under another outer tag; by name and through the open dialog.
+    folder_.Write("LIB.SLB", Chunk("FORM", Join({{'K', 'C', 'L', 'P'}, Chunk("VERS", Be32(1))})));
+    folder_.Write("NOTES.TXT", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+    folder_.Write("EMPTY.MZW", Bytes{});
+    folder_.Write("X.MZW", Chunk("XXXX", Join({{'K', 'M', 'D', 'L'}, Chunk("VERS", Be32(1))})));
+    for (const char* name : {"LIB.SLB", "NOTES.TXT", "EMPTY.MZW", "X.MZW"}) {
+        for (const std::int32_t mode : {kOpenByName, kOpenWithDialog}) {
+            SCOPED_TRACE(std::string(name) + " mode " + std::to_string(mode));
+            ResetHeadlessAlerts();
+            TestFrame reader(NewDisk(folder_, mode == kOpenByName ? name : "Untitled"));
+            if (mode == kOpenWithDialog) QueueChosenFile(folder_.Path(name).c_str());
+            std::int32_t code = 0;
+            EXPECT_EQ(OpenDocumentByMode(reader, mode, &code), 1);
+            EXPECT_EQ(code, kTransferForeign);
+            EXPECT_EQ(HeadlessAlertTexts(),
+                      std::vector<std::string>{"Cannot load \"" + folder_.Path(name) + ".\""});
+            // The frame never took the refused file's name.
+            EXPECT_EQ(std::count(reader.titles.begin(), reader.titles.end(), name), 0);
+            EXPECT_EQ(reader.TitleAtFirstAlert(), "Untitled");
+            EXPECT_EQ(reader.Title(), "Untitled");
+            EXPECT_EQ(reader.FrameUntitled(), 1);
+            EXPECT_EQ(reader.FileDocument()->IsModified(), 0);
+        }
+    }
+    // A damaged document is read, and its alert comes once the title is back.
+    folder_.Write("BAD.MZW",
+                  Chunk("MZW ", Join({{'K', 'M', 'D', 'L'}, Chunk("VERS", Be32(0x03000000))})));
+    ResetHeadlessAlerts();
+    TestFrame reader(NewDisk(folder_, "BAD.MZW"));
+    EXPECT_EQ(OpenDocumentByMode(reader, kOpenByName), 1);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{"Error in loading file \"BAD.MZW.\""});
+    EXPECT_EQ(reader.TitleAtFirstAlert(), "Untitled");
+}
 
 TEST_F(DocumentFileTest, SaveBacksUpUnderTheFirstFreeNameAndLeavesNoBackup) {
     TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));

@@ -60,24 +60,38 @@ public:
     // presses the button.  False when none came.  Its text is drawn, out of reach of another
     // process: the tests of the file commands check the texts.
     bool Answer(const char* button = "OK") const {
-        HWND alert = nullptr;
         HWND press = nullptr;
+        HWND alert = Alert(button, 15000, &press);
+        if (!alert) return false;
+        PostMessageA(press, BM_CLICK, 0, 0);
+        gui::PumpUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000);
+        return !IsWindow(alert) || !IsWindowVisible(alert);
+    }
+    // The alert with a button of that text once it shows (null when none came in the time), and
+    // that button.  The captions of the program's frames meanwhile, each time it looked, go to
+    // `captions` when given.
+    HWND Alert(const char* button, DWORD timeoutMs, HWND* press = nullptr,
+               std::vector<std::string>* captions = nullptr) const {
+        HWND alert = nullptr;
+        HWND found = nullptr;
         gui::PumpUntil(
             [&] {
+                if (captions) {
+                    for (HWND frame : ShownWindows("Torvex:DocProc"))
+                        captions->push_back(gui::WindowText(frame));
+                }
                 for (HWND window : Windows()) {
-                    press = ChildWithText(window, button);
-                    if (press) {
+                    found = ChildWithText(window, button);
+                    if (found) {
                         alert = window;
                         return true;
                     }
                 }
                 return false;
             },
-            15000);
-        if (!press) return false;
-        PostMessageA(press, BM_CLICK, 0, 0);
-        gui::PumpUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000);
-        return !IsWindow(alert) || !IsWindowVisible(alert);
+            timeoutMs);
+        if (press) *press = found;
+        return alert;
     }
     // The process's visible top-level windows that alerts live in.
     std::vector<HWND> Windows() const {
@@ -225,8 +239,9 @@ TEST(DocumentProgramDisplay, FilesItCannotLoadAreRefused) {
         ASSERT_TRUE(program.Started());
         if (HWND splash = program.Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
             PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
-        EXPECT_TRUE(program.Answer());  // "This is not a Mazewright file"
-        EXPECT_TRUE(program.Answer());  // "Error in loading file "X.MZW.""
+        // One alert, "Cannot load "<the path>."": the file is not read at all.
+        EXPECT_TRUE(program.Answer());
+        EXPECT_EQ(program.Alert("OK", 2000), nullptr);
     }
 
     {
@@ -260,6 +275,58 @@ TEST(DocumentProgramDisplay, FilesItCannotLoadAreRefused) {
         // The frame window stays, handed to the start-up frame, with no document window in it.
         HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
         EXPECT_TRUE(client == nullptr || GetWindow(client, GW_CHILD) == nullptr);
+    }
+}
+
+TEST(DocumentProgramDisplay, ALibraryGivenAsADocumentGetsOneAlertAndNeverTheCaption) {
+    // An object library that is not one of the loaded galleries.
+    Folder folder;
+    folder.Write("MYLIB.SLB", Chunk("FORM", Join({{'K', 'C', 'L', 'P'}, Chunk("VERS", Be32(1))})));
+    const std::vector<std::string> untitled{kUntitled};
+    // Refused the one alert that names it (the texts are the file commands' tests'): the frame's
+    // caption stays "Untitled" before, during and after it, and no second alert follows.
+    const auto refused = [&](const Program& program) {
+        std::vector<std::string> captions;
+        HWND press = nullptr;
+        HWND alert = program.Alert("OK", 15000, &press, &captions);
+        ASSERT_NE(alert, nullptr);
+        gui::PumpUntil([] { return false; }, 300);
+        captions.clear();
+        for (HWND frame : program.ShownWindows("Torvex:DocProc"))
+            captions.push_back(gui::WindowText(frame));
+        EXPECT_EQ(captions, untitled);
+        PostMessageA(press, BM_CLICK, 0, 0);
+        EXPECT_TRUE(
+            gui::PumpUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000));
+        captions.clear();
+        EXPECT_EQ(program.Alert("OK", 2000, nullptr, &captions), nullptr);
+        for (const std::string& caption : captions)
+            EXPECT_EQ(caption, kUntitled);
+        EXPECT_TRUE(program.Running());
+    };
+    {
+        // Named on the command line: a new empty document, not a program without a window.
+        Program program(Quoted(folder.Path("MYLIB.SLB")));
+        ASSERT_TRUE(program.Started());
+        ASSERT_NE(program.Frame(kUntitled), nullptr);
+        refused(program);
+        HWND frame = program.Window("Torvex:DocProc", kUntitled, 2000);
+        ASSERT_NE(frame, nullptr);
+        PostMessageA(frame, WM_COMMAND, kFileExit, 0);
+        EXPECT_EQ(program.ExitStatus(20000), 0);
+    }
+    {
+        // Chosen with File > Open...
+        Program program("");
+        ASSERT_TRUE(program.Started());
+        HWND frame = program.Frame(kUntitled);
+        ASSERT_NE(frame, nullptr);
+        PostMessageA(frame, WM_COMMAND, kFileOpen, 0);
+        ASSERT_TRUE(AnswerFileDialog(program, folder.Path("MYLIB.SLB")));
+        refused(program);
+        EXPECT_EQ(gui::WindowText(frame), kUntitled);
+        PostMessageA(frame, WM_COMMAND, kFileExit, 0);
+        EXPECT_EQ(program.ExitStatus(20000), 0);
     }
 }
 
