@@ -2,7 +2,6 @@
 #include "model/model_object.h"
 
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include "core/result.h"
@@ -15,7 +14,6 @@
 #include "model/walk_face.h"
 #include "textures/texture_record.h"
 #include "walk/model_holder.h"
-#include "walk/texture_projection.h"
 #include "walk/walk_node_index.h"
 
 namespace {
@@ -342,30 +340,8 @@ void K_ModelObject::RefreshTextureCoords() {
     WalkNode* node = walkNode_ ? walkNode_ : WalkNodeAt(0);
     for (std::int32_t i = 0; node && i < node->FaceCount(); ++i) {
         K_WalkFace* face = node->FaceAt(i);
-        for (const std::int32_t side : {0, 2}) {
-            TextureRecord* texture = face->GetTexture(side);
-            if (!texture || !texture->GetImage(0)) continue;
-            IntRect rect;
-            IntRect bounds;
-            texture->GetImageRect(&rect, 0);
-            texture->GetImageBounds(&bounds, 0);
-            K_Surface* surface = GetSurface(face->PolygonIndex());
-            face->SetSurface(surface);
-            K_Array* scratch = nullptr;
-            if (surface) {
-                QuakeMapping mapping;
-                FillQuakeMapping(&mapping, surface->Frame(), worldTransform_, face->WorldNormal(),
-                                 surface->GetQuakeAlignment());
-                ComputeTextureCoords(face->GetWorldPoints(), &scratch, rect, bounds, texture,
-                                     TextureUnitsScale(), &mapping);
-            } else {
-                ComputeTextureCoords(face->GetOutline2D(), &scratch, rect, bounds, texture,
-                                     TextureUnitsScale(), nullptr);
-            }
-            K_Array* coords = face->GetTextureCoords(side);
-            if (scratch && coords) scratch->CopyTo(coords);
-            if (scratch) scratch->Destroy();
-        }
+        if (K_Surface* surface = FindSurface(face->PolygonIndex())) face->SetSurface(surface);
+        face->RefreshTextureCoords();
     }
 }
 

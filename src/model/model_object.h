@@ -184,8 +184,8 @@ public:
     // Copies the name of the side's texture (or the empty text) into `buffer` of `capacity`
     // bytes, terminated; nothing for the world root or an unbuilt object.
     void GetTextureName(std::int32_t side, char* buffer, std::int32_t capacity) const;
-    // Recomputes the texture coordinates of every face side whose texture has an image; every
-    // such polygon gets a surface (bound to it) to hold its Quake alignment.
+    // Recomputes the texture coordinates of every face side whose texture has an image
+    // (K_WalkFace::RefreshTextureCoords); a polygon without a surface gets none for it.
     void RefreshTextureCoords();
     // Model units to metres for texture coordinates: the effective units record's factor, or
     // 0.0254 without one.

@@ -312,6 +312,14 @@ private:
     K_Array* anchorText_ = nullptr;
 };
 
+// The frame that SetGeometry gives a surface bound to a polygon, for a polygon that has no
+// surface: `frame` is reset, tilted and turned so that its z axis follows `normal`, and moved to
+// the polygon's smallest x and y in its own plane; `outline` (may be null) takes the polygon in
+// that frame after what it holds.  False, with `frame` the identity, when the polygon has no
+// first vertex.
+bool BindPolygonFrame(const std::int16_t normal[3], const K_Array* vertexIndices,
+                      const K_Array* vertices, K_Transform* frame, K_Array* outline);
+
 // Appends the polygon of `link`'s surface in 2-D to `points` (FixedPoint2): its walk face's
 // world vertices in the plane across `*axis` (chosen from the face's world normal when 0, and
 // written back).  0; -1 when the surface has no walk face; otherwise the projection's result.

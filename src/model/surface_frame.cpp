@@ -16,6 +16,59 @@ namespace {
 
 constexpr Fixed kHalfTurn = 0x3243F;
 
+// The frame of a surface on a plane with `normal` through (x, y, z): identity, tilted and turned
+// so that its z axis follows the normal, then moved to the point.
+void PlaceFrame(K_Transform* frame, Fixed x, Fixed y, Fixed z, const std::int16_t normal[3]) {
+    frame->Reset();
+    const FixedVector3 centre{};
+    const double nx = normal[0];
+    const double ny = normal[1];
+    const double nz = normal[2];
+    if (normal[0] != 0 || normal[1] != 0) {
+        const double r = SafeSqrt(ny * ny + nx * nx);
+        const double tilt = std::atan2(r, nz);
+        const double heading = std::atan2(nx, -ny);
+        // The tilt turns the z axis about x toward -y, and the heading about z brings it round
+        // to the normal.
+        frame->RotateAbout({0, DoubleToFixed(tilt), 0}, centre);
+        frame->RotateAbout({0, 0, DoubleToFixed(heading)}, centre);
+    } else if (normal[2] < 0) {
+        frame->RotateAbout({0, kHalfTurn, 0}, centre);
+    }
+    frame->Translate({x, y, z});
+}
+
+// Moves the frame's origin to the polygon's smallest x and y in frame coordinates; `outline`
+// (may be null) takes the polygon's points in the moved frame, after what it holds.
+void FitFrameToPolygon(K_Transform* frame, K_Array* outline, const K_Array* vertexIndices,
+                       const K_Array* vertices) {
+    const std::int32_t start = outline ? outline->Count() : 0;
+    bool any = false;
+    Fixed lowX = 0;
+    Fixed lowY = 0;
+    for (std::int32_t k = 0; k < vertexIndices->Count(); ++k) {
+        std::int16_t index = 0;
+        FixedVector3 vertex;
+        vertexIndices->Get(k, &index);
+        if (vertices->Get(index, &vertex) != kArrayOk) continue;
+        const FixedVector3 local = frame->WorldToLocal(vertex);
+        const FixedPoint2 point{local.x, local.y};
+        if (!any || FixedCompare(point.x, lowX) < 0) lowX = point.x;
+        if (!any || FixedCompare(point.y, lowY) < 0) lowY = point.y;
+        any = true;
+        if (outline) outline->Append(&point);
+    }
+    for (std::int32_t k = start; outline && k < outline->Count(); ++k) {
+        auto* point = static_cast<FixedPoint2*>(outline->ElementAt(k));
+        point->x = FixedSub(point->x, lowX);
+        point->y = FixedSub(point->y, lowY);
+    }
+    K_Transform moved;
+    moved.Translate2D(lowX, lowY);
+    moved.Append(*frame);
+    moved.CopyTo(frame);
+}
+
 }  // namespace
 
 void K_Surface::SetGeometry(const std::int16_t normal[3], const K_Array* vertexIndices,
@@ -34,25 +87,21 @@ void K_Surface::SetGeometry(const std::int16_t normal[3], const K_Array* vertexI
     RefreshTextureCoords();
 }
 
+bool BindPolygonFrame(const std::int16_t normal[3], const K_Array* vertexIndices,
+                      const K_Array* vertices, K_Transform* frame, K_Array* outline) {
+    frame->Reset();
+    std::int16_t first = 0;
+    FixedVector3 origin;
+    if (!vertexIndices || !vertices || vertexIndices->Get(0, &first) != kArrayOk ||
+        vertices->Get(first, &origin) != kArrayOk)
+        return false;
+    PlaceFrame(frame, origin.x, origin.y, origin.z, normal);
+    FitFrameToPolygon(frame, outline, vertexIndices, vertices);
+    return true;
+}
+
 void K_Surface::SetFrame(Fixed x, Fixed y, Fixed z, const std::int16_t normal[3]) {
-    if (!frame_) return;
-    frame_->Reset();
-    const FixedVector3 centre{};
-    const double nx = normal[0];
-    const double ny = normal[1];
-    const double nz = normal[2];
-    if (normal[0] != 0 || normal[1] != 0) {
-        const double r = SafeSqrt(ny * ny + nx * nx);
-        const double tilt = std::atan2(r, nz);
-        const double heading = std::atan2(nx, -ny);
-        // The tilt turns the z axis about x toward -y, and the heading about z brings it round
-        // to the normal.
-        frame_->RotateAbout({0, DoubleToFixed(tilt), 0}, centre);
-        frame_->RotateAbout({0, 0, DoubleToFixed(heading)}, centre);
-    } else if (normal[2] < 0) {
-        frame_->RotateAbout({0, kHalfTurn, 0}, centre);
-    }
-    frame_->Translate({x, y, z});
+    if (frame_) PlaceFrame(frame_, x, y, z, normal);
 }
 
 void K_Surface::BuildOutline(const K_Array* vertexIndices, const K_Array* vertices) {
@@ -60,28 +109,7 @@ void K_Surface::BuildOutline(const K_Array* vertexIndices, const K_Array* vertic
     if (!outline_) outline_ = NewArray(0, sizeof(FixedPoint2), 4);
     if (!outline_) return;
     outline_->SetCount(0);
-    Fixed lowX = 0;
-    Fixed lowY = 0;
-    for (std::int32_t k = 0; k < vertexIndices->Count(); ++k) {
-        std::int16_t index = 0;
-        FixedVector3 vertex;
-        vertexIndices->Get(k, &index);
-        if (vertices->Get(index, &vertex) != kArrayOk) continue;
-        const FixedVector3 local = frame_->WorldToLocal(vertex);
-        const FixedPoint2 point{local.x, local.y};
-        if (outline_->Count() == 0 || FixedCompare(point.x, lowX) < 0) lowX = point.x;
-        if (outline_->Count() == 0 || FixedCompare(point.y, lowY) < 0) lowY = point.y;
-        outline_->Append(&point);
-    }
-    for (std::int32_t k = 0; k < outline_->Count(); ++k) {
-        auto* point = static_cast<FixedPoint2*>(outline_->ElementAt(k));
-        point->x = FixedSub(point->x, lowX);
-        point->y = FixedSub(point->y, lowY);
-    }
-    K_Transform moved;
-    moved.Translate2D(lowX, lowY);
-    moved.Append(*frame_);
-    moved.CopyTo(frame_);
+    FitFrameToPolygon(frame_, outline_, vertexIndices, vertices);
 }
 
 void K_Surface::RefreshTextureCoords() {

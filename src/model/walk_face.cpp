@@ -15,6 +15,7 @@
 #include "model/surface_feature.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
+#include "walk/texture_projection.h"
 #include "walk/walk_node.h"
 
 namespace {
@@ -337,7 +338,12 @@ K_Array* K_WalkFace::GetTextureCoords(std::int32_t side) {
     if (side != 0 && side != 2) return nullptr;
     const std::uint16_t bit = side == 0 ? kSurfaceInnerTexture : kSurfaceOuterTexture;
     if (surface_ && (surface_->Flags() & bit)) return surface_->GetTextureCoords(side, 0);
-    return OwnArray(textureCoords_[side == 0 ? 0 : 1], sizeof(FixedPoint2));
+    const std::int32_t slot = side == 0 ? 0 : 1;
+    if (pendingCoords_ & (1 << slot)) {
+        pendingCoords_ = static_cast<std::uint8_t>(pendingCoords_ & ~(1 << slot));
+        MakeTextureCoords(side, &textureCoords_[slot]);
+    }
+    return OwnArray(textureCoords_[slot], sizeof(FixedPoint2));
 }
 
 K_Array* K_WalkFace::GetTextureCoordsAlt(std::int32_t side) {
@@ -369,20 +375,64 @@ void K_WalkFace::BuildOutline2D() {
         if (const K_Array* outline = surface_->Outline()) outline->CopyTo(outline2D_);
         return;
     }
-    // Without a surface the outline is that of a surface bound to the polygon for the moment.
-    K_ModelObject* object = Object();
-    K_Surface* scratch = object ? object->NewSurface() : nullptr;
-    if (!scratch) return;
-    scratch->Init(object);
-    std::int16_t first = 0;
-    FixedVector3 origin;
-    if (vertexIndices_->Get(0, &first) == kArrayOk &&
-        object->LocalVertices()->Get(first, &origin) == kArrayOk) {
-        scratch->SetFrame(origin.x, origin.y, origin.z, localNormal_);
-        scratch->BuildOutline(vertexIndices_, object->LocalVertices());
-        if (const K_Array* outline = scratch->Outline()) outline->CopyTo(outline2D_);
+    // Without a surface the outline is that of a surface bound to the polygon.
+    const K_ModelObject* object = Object();
+    K_Transform frame;
+    if (object)
+        BindPolygonFrame(localNormal_, vertexIndices_, object->LocalVertices(), &frame, outline2D_);
+}
+
+void K_WalkFace::GetSurfaceFrame(K_Transform* frame) const {
+    if (surface_ && surface_->Frame()) {
+        surface_->Frame()->CopyTo(frame);
+        return;
     }
-    scratch->Dispose();
+    const K_ModelObject* object = Object();
+    if (object)
+        BindPolygonFrame(localNormal_, vertexIndices_, object->LocalVertices(), frame, nullptr);
+    else
+        frame->Reset();
+}
+
+void K_WalkFace::RefreshTextureCoords() {
+    for (const std::int32_t side : {0, 2}) {
+        const TextureRecord* texture = GetTexture(side);
+        if (!texture || !texture->GetImage(0)) continue;
+        const std::uint16_t bit = side == 0 ? kSurfaceInnerTexture : kSurfaceOuterTexture;
+        const std::int32_t slot = side == 0 ? 0 : 1;
+        if (surface_ && (surface_->Flags() & bit)) {
+            K_Array* coords = surface_->GetTextureCoords(side, 0);
+            if (coords) MakeTextureCoords(side, &coords);
+        } else if (textureCoords_[slot]) {
+            pendingCoords_ = static_cast<std::uint8_t>(pendingCoords_ & ~(1 << slot));
+            MakeTextureCoords(side, &textureCoords_[slot]);
+        } else {
+            // Nobody has asked for them yet: they are made when first asked for, so that the
+            // faces of a large level hold none until they are drawn or written.
+            pendingCoords_ = static_cast<std::uint8_t>(pendingCoords_ | (1 << slot));
+        }
+    }
+}
+
+void K_WalkFace::MakeTextureCoords(std::int32_t side, K_Array** coords) {
+    TextureRecord* texture = GetTexture(side);
+    const K_ModelObject* object = Object();
+    if (!texture || !texture->GetImage(0) || !object) return;
+    IntRect rect;
+    IntRect bounds;
+    texture->GetImageRect(&rect, 0);
+    texture->GetImageBounds(&bounds, 0);
+    K_Transform own;
+    const K_Transform* frame = surface_ ? surface_->Frame() : nullptr;
+    if (!frame) {
+        GetSurfaceFrame(&own);
+        frame = &own;
+    }
+    QuakeMapping mapping;
+    FillQuakeMapping(&mapping, frame, object->WorldTransform(), worldNormal_,
+                     surface_ ? surface_->GetQuakeAlignment() : QuakeAlignment{});
+    ComputeTextureCoords(GetWorldPoints(), coords, rect, bounds, texture,
+                         object->TextureUnitsScale(), &mapping);
 }
 
 // ---- bounds and points -----------------------------------------------------------------------

@@ -75,8 +75,8 @@ public:
     // Sets the flag where IsSmoothShaded reads it.
     void SetSmoothShading(std::uint8_t flag, std::int32_t side);
     // The per-vertex texture coordinates of the side: the surface's while it overrides the
-    // side's texture, else the face's own; created empty on first use.  The Alt form gives the
-    // second set.
+    // side's texture, else the face's own; created empty on first use, and made then when a
+    // refresh left them to be made.  The Alt form gives the second set.
     K_Array* GetTextureCoords(std::int32_t side);
     K_Array* GetTextureCoordsAlt(std::int32_t side);
     // Per-vertex shade levels (16.16, 0 full light to 31 no light) and the renderer's per-vertex
@@ -88,6 +88,15 @@ public:
     // overrides a texture, else the face's own copy, built on first use.
     K_Array* GetOutline2D();
     void BuildOutline2D();
+    // Copies into `frame` the frame of the face's surface, or for a face without one the frame
+    // that a surface bound to its polygon would have (the identity without a first vertex).
+    void GetSurfaceFrame(K_Transform* frame) const;
+    // Recomputes the texture coordinates of each side whose texture has an image, by the Quake
+    // mapping through the surface's frame (or the one GetSurfaceFrame gives): those of an
+    // overriding surface and the face's own that exist at once; own coordinates that nobody has
+    // asked for yet are made when GetTextureCoords is first asked for them, with what holds
+    // then.
+    void RefreshTextureCoords();
 
     // Widens `box` by the face's vertices: local (mode 1) or world (other modes), rounded out to
     // whole units, and by the points of its surface's features.
@@ -153,6 +162,9 @@ private:
     void ComputeVertexLights(const K_LightList* lights[2], const std::int16_t* normals[2]);
     // The face's array of one kind for a side, created with `elementSize` on first use.
     static K_Array* OwnArray(K_Array*& slot, std::int32_t elementSize);
+    // Fills *coords (created when null) with the side's texture coordinates; nothing when the
+    // side's texture has no image.
+    void MakeTextureCoords(std::int32_t side, K_Array** coords);
 
     WalkNode* node_ = nullptr;
     K_Surface* surface_ = nullptr;
@@ -174,4 +186,5 @@ private:
     K_Array* drawIndices_[2] = {};  // the list drawn this frame and the face's own array
     std::uint8_t facing_ = 0;
     std::uint8_t hidden_ = 0;
+    std::uint8_t pendingCoords_ = 0;  // bit 0 inner, bit 1 outer: own coordinates to make
 };

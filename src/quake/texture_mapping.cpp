@@ -31,6 +31,58 @@ FixedPoint2 PointAt(const K_Array* list, std::int32_t i) {
     return point;
 }
 
+// The transforms from the world into the plane of a source's owner polygon: its object's
+// world transform, the frame of its surface (for an object face without a surface, the frame
+// one bound to it would have, made in `frame`) and a feature's placement.
+struct OwnerTransforms {
+    const K_Transform* list[3] = {};
+    std::int32_t count = 0;
+};
+
+OwnerTransforms OwnerTransformsOf(const TextureSource& source, K_Transform* frame) {
+    OwnerTransforms owner;
+    const K_Transform* surfaceFrame = nullptr;
+    const K_ModelObject* object = nullptr;
+    if (source.face && source.face->Object()) {
+        object = source.face->Object();
+        source.face->GetSurfaceFrame(frame);
+        surfaceFrame = frame;
+    } else if (source.feature && source.feature->Owner()) {
+        surfaceFrame = source.feature->Owner()->Frame();
+        object = source.feature->Owner()->Owner();
+    } else if (source.surface) {
+        surfaceFrame = source.surface->Frame();
+        object = source.surface->Owner();
+    }
+    if (object && surfaceFrame && object->WorldTransform()) {
+        owner.list[owner.count++] = object->WorldTransform();
+        owner.list[owner.count++] = surfaceFrame;
+        if (source.feature && source.feature->Placement())
+            owner.list[owner.count++] = source.feature->Placement();
+    }
+    return owner;
+}
+
+// (u, v) of a point inside box A, as TextureMapper::TexCoordOfPoint.
+std::int32_t PointTexCoord(const OwnerTransforms& owner, const FixedPoint2& outlinePoint,
+                           const OutlineBox& a, const ExportPoint& vertex, double* u, double* v) {
+    const double width = a.maxX - a.minX;
+    const double height = a.maxY - a.minY;
+    double x = ToDouble(outlinePoint.x), y = ToDouble(outlinePoint.y);
+    if (owner.count > 0) {
+        FixedVector3 local{DoubleToFixed(vertex.x), DoubleToFixed(vertex.y),
+                           DoubleToFixed(vertex.z)};
+        for (std::int32_t k = 0; k < owner.count; ++k)
+            local = owner.list[k]->WorldToLocal(local);
+        x = ToDouble(local.x);
+        y = ToDouble(local.y);
+    }
+    // A zero extent (a degenerate outline) maps every point to its edge.
+    *u = width > 0.0 ? (x - a.minX) / width : 0.0;
+    *v = height > 0.0 ? (y - a.minY) / height : 0.0;
+    return owner.count > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 bool IsWritableFace(const ExportFaceRecord& record, std::size_t pointCount) {
@@ -179,41 +231,8 @@ void TextureMapper::OutlineBounds(std::int32_t face, const TextureSource& source
 std::int32_t TextureMapper::TexCoordOfPoint(const TextureSource& source,
                                             const FixedPoint2& outlinePoint, const OutlineBox& a,
                                             const ExportPoint& vertex, double* u, double* v) const {
-    const K_Transform* transforms[3] = {};
-    std::int32_t count = 0;
-    const K_Surface* surface = nullptr;
-    const K_ModelObject* object = nullptr;
-    if (source.face && source.face->Surface()) {
-        surface = source.face->Surface();
-        object = source.face->Object();
-    } else if (source.feature && source.feature->Owner()) {
-        surface = source.feature->Owner();
-        object = surface->Owner();
-    } else if (source.surface) {
-        surface = source.surface;
-        object = surface->Owner();
-    }
-    if (object && surface && object->WorldTransform() && surface->Frame()) {
-        transforms[count++] = object->WorldTransform();
-        transforms[count++] = surface->Frame();
-        if (source.feature && source.feature->Placement())
-            transforms[count++] = source.feature->Placement();
-    }
-    const double width = a.maxX - a.minX;
-    const double height = a.maxY - a.minY;
-    double x = ToDouble(outlinePoint.x), y = ToDouble(outlinePoint.y);
-    if (count > 0) {
-        FixedVector3 local{DoubleToFixed(vertex.x), DoubleToFixed(vertex.y),
-                           DoubleToFixed(vertex.z)};
-        for (std::int32_t k = 0; k < count; ++k)
-            local = transforms[k]->WorldToLocal(local);
-        x = ToDouble(local.x);
-        y = ToDouble(local.y);
-    }
-    // A zero extent (a degenerate outline) maps every point to its edge.
-    *u = width > 0.0 ? (x - a.minX) / width : 0.0;
-    *v = height > 0.0 ? (y - a.minY) / height : 0.0;
-    return count > 0 ? 1 : 0;
+    K_Transform frame;
+    return PointTexCoord(OwnerTransformsOf(source, &frame), outlinePoint, a, vertex, u, v);
 }
 
 void TextureMapper::MapFaceTexture(std::int32_t face, TexCoordSet* set) const {
@@ -240,15 +259,15 @@ void TextureMapper::MapFaceTexture(std::int32_t face, TexCoordSet* set) const {
     const auto n = static_cast<std::int32_t>(record.indices.size());
     const ExportPoint& first = points_[record.indices[0] - 1];
     double u = 0.0, v = 0.0;
-    const bool reversed =
-        (source.side & 1) != 0 &&
-        TexCoordOfPoint(source, PointAt(source.outline, 0), a, first, &u, &v) == 0;
+    K_Transform frame;
+    const OwnerTransforms owner = OwnerTransformsOf(source, &frame);
+    const bool reversed = (source.side & 1) != 0 &&
+                          PointTexCoord(owner, PointAt(source.outline, 0), a, first, &u, &v) == 0;
     set->firstIndex[face] = static_cast<std::int32_t>(set->indices.size());
     const TextureSettings& settings = source.texture->settings;
     for (std::int32_t step = 0; step < n; ++step) {
         const std::int32_t i = reversed ? n - 1 - step : step;
-        TexCoordOfPoint(source, PointAt(source.outline, i), a, points_[record.indices[i] - 1], &u,
-                        &v);
+        PointTexCoord(owner, PointAt(source.outline, i), a, points_[record.indices[i] - 1], &u, &v);
         if (settings.mirrorV) v = sv - v;
         if (settings.mirrorH) u = su - u;
         if (TextureRecord::MirrorForSide(source.side & 1, settings.mappingMode)) u = su - u;

@@ -97,7 +97,8 @@ public:
     // Appends the face's pairs and its count.
     void MapFaceTexture(std::int32_t face, TexCoordSet* set) const;
     // (u, v) of a point inside box A: through the owner's transforms from the world point when
-    // it has them (answer 1), else from the outline point (answer 0).  A zero extent gives 0.
+    // it has them (answer 1), else from the outline point (answer 0).  An object face without a
+    // surface goes through the frame a surface bound to it would have.  A zero extent gives 0.
     std::int32_t TexCoordOfPoint(const TextureSource& source, const FixedPoint2& outlinePoint,
                                  const OutlineBox& a, const ExportPoint& vertex, double* u,
                                  double* v) const;

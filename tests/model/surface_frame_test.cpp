@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "math/transform.h"
 #include "model/model_object.h"
@@ -143,13 +144,16 @@ TEST_F(TextureCoordsTest, PlanarCoordinatesWorkedOutByHand) {
     }
 }
 
-TEST_F(TextureCoordsTest, AnObjectTextureWithAnImageGivesEveryPolygonASurface) {
+// An object's texture maps every face without a surface of its own (a large level's faces would
+// otherwise each carry one): the coordinates are made when first asked for, through the frame a
+// surface bound to the polygon would have, and are those that such a surface gives.
+TEST_F(TextureCoordsTest, AnObjectTextureWithAnImageMapsEveryFaceWithoutASurface) {
     TestTexture plain("plain");
     TestTexture loaded("loaded", true);
-    K_ModelObject* box = NewBox(1, 0, 2);
+    TestTexture wide("wide", 128, 16, [](int u, int) { return static_cast<std::uint8_t>(u); });
+    K_ModelObject* box = NewBox(1, 0, 2, {Units(3), Units(-2), Units(1)});
     EXPECT_EQ(box->TextureUnitsScale(), 0.0254);
     box->SetTexture(plain.record, 2);  // no image: nothing to map
-    EXPECT_EQ(box->FindSurface(0), nullptr);
     box->SetTexture(loaded.record, 2);
     box->SetTexture(loaded.record, 2);
     EXPECT_EQ(loaded.record->ObjectUserCount(box), 1);
@@ -157,14 +161,46 @@ TEST_F(TextureCoordsTest, AnObjectTextureWithAnImageGivesEveryPolygonASurface) {
     char name[16];
     box->GetTextureName(2, name, sizeof name);
     EXPECT_STREQ(name, "loaded");
-    for (std::int32_t polygon = 0; polygon < box->PolygonCount(); ++polygon) {
-        const K_Surface* surface = box->FindSurface(polygon);
-        ASSERT_NE(surface, nullptr) << polygon;
-        EXPECT_EQ(surface->GetQuakeAlignment(), (QuakeAlignment{0, 0, 0, 1.0, 1.0}));
-        // The face keeps the coordinates: the surface does not override the texture.
-        EXPECT_EQ(box->GetFace(polygon)->GetTextureCoords(2)->Count(), 4) << polygon;
-        EXPECT_EQ(box->GetFace(polygon)->GetTextureCoords(0)->Count(), 0) << polygon;
+    const std::int32_t count = box->PolygonCount();
+    std::vector<std::vector<FixedPoint2>> coords(count), outlines(count);
+    std::vector<FixedVector3> positions(count), rotations(count);
+    const auto pairs = [](const K_Array* array) {
+        std::vector<FixedPoint2> out;
+        for (std::int32_t k = 0; array && k < array->Count(); ++k)
+            out.push_back(PairAt(array, k));
+        return out;
+    };
+    for (std::int32_t polygon = 0; polygon < count; ++polygon) {
+        K_WalkFace* face = box->GetFace(polygon);
+        EXPECT_EQ(box->FindSurface(polygon), nullptr) << polygon;
+        EXPECT_EQ(face->Surface(), nullptr) << polygon;
+        coords[polygon] = pairs(face->GetTextureCoords(2));
+        EXPECT_EQ(coords[polygon].size(), 4u) << polygon;
+        EXPECT_EQ(face->GetTextureCoords(0)->Count(), 0) << polygon;
+        outlines[polygon] = pairs(face->GetOutline2D());
+        K_Transform frame;
+        face->GetSurfaceFrame(&frame);
+        positions[polygon] = frame.GetPosition();
+        rotations[polygon] = frame.GetRotation();
     }
+    EXPECT_EQ(box->FindSurface(0), nullptr);
+    for (std::int32_t polygon = 0; polygon < count; ++polygon) {
+        const K_Surface* surface = box->GetSurface(polygon);
+        ASSERT_NE(surface, nullptr) << polygon;
+        EXPECT_EQ(surface->Frame()->GetPosition(), positions[polygon]) << polygon;
+        EXPECT_EQ(surface->Frame()->GetRotation(), rotations[polygon]) << polygon;
+        EXPECT_EQ(pairs(surface->Outline()), outlines[polygon]) << polygon;
+    }
+    box->RefreshTextureCoords();
+    for (std::int32_t polygon = 0; polygon < count; ++polygon)
+        EXPECT_EQ(pairs(box->GetFace(polygon)->GetTextureCoords(2)), coords[polygon]) << polygon;
+
+    // Coordinates once asked for are the ones a refresh remakes: a holder of the list sees the
+    // new texture's.
+    K_Array* held = box->GetFace(1)->GetTextureCoords(2);
+    box->SetTexture(wide.record, 2);
+    EXPECT_EQ(box->GetFace(1)->GetTextureCoords(2), held);
+    EXPECT_NE(pairs(held), coords[1]);
     box->Dispose();
     EXPECT_EQ(loaded.record->ObjectUserCount(nullptr), 0);
 }

@@ -2,16 +2,22 @@
 // entities on a floor of 2,500 brushes), for 5,000 brushes (a grid of box pillars, and a rubble
 // of overlapping brushes two in three of which have a sloped face) and for 8,000 and
 // 32,000 separate boxes, none touching another (the linking of touching objects must not test
-// every pair).  Each map is read into fresh documents until a second has passed.  A benchmark,
-// not a test: run it through the bench_map_import target (scripts/bench), or give the program a
-// map's name to run only that one.
+// every pair), the separate boxes also as File > Quake Import reads them with the WAD2 file
+// their "wad" key names beside the map, their textures' images found ("apart+wad").  Each map is
+// read into fresh documents until a second has passed; each line ends with the process's peak
+// memory so far, a map's own when the program is given its name ("apart+wad" runs its two sizes
+// smaller first).  A benchmark, not a test: run it through the bench_map_import target
+// (scripts/bench), or give the program a map's name to run only that one.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "app/document.h"
 #include "fixtures/compiler_fixtures.h"
+#include "peak_memory.h"
 #include "quake/map_import.h"
 #include "separate_boxes_map.h"
 #include "textures/texture_manager.h"
@@ -41,36 +47,41 @@ std::string EntitiesMap(int count) {
     return Worldspawn(floor) + PointEntity("info_player_start", 16, 16, 24) + entities;
 }
 
-// One import into a fresh document; the geometric objects it made.
-int ImportOnce(const std::string& text) {
+// One import into a fresh document; the geometric objects it made.  With a folder (ending in a
+// separator) the map's WAD2 files are looked for there, as beside an imported map.
+int ImportOnce(const std::string& text, const std::string& folder) {
     auto* document = new K_Document;
     if (document->Init() != 0) return -1;
     gTextureManager->BeginDocument(nullptr, document->TextureList(0));
     QuakeMapReader reader(document);
     reader.Read(text.data(), text.size());
-    gTextureManager->EndDocument(nullptr);
+    if (folder.empty())
+        gTextureManager->EndDocument(nullptr);
+    else
+        ResolveImportedTextures(document, document->TextureList(0), folder.c_str());
     const int made = reader.Report().counts[kReportGeometricObjects];
     document->Destroy();
     return made;
 }
 
-void Measure(const char* name, const std::string& text) {
+void Measure(const char* name, const std::string& text, const std::string& folder = "") {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const std::clock_t processorStart = std::clock();
     int runs = 0, made = 0;
     do {
-        made = ImportOnce(text);
+        made = ImportOnce(text, folder);
         ++runs;
     } while (Clock::now() - start < std::chrono::seconds(1));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / runs;
     const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
     const double megabytes = static_cast<double>(text.size()) / (1024 * 1024);
+    const std::int64_t peak = PeakMemoryBytes();
     std::printf(
-        "%-8s %6d brushes made, %8.1f ms per import (%8.1f ms processor), %8.0f brushes/s, "
-        "%6.2f MB, %6.2f s per MB\n",
+        "%-9s %6d brushes made, %8.1f ms per import (%8.1f ms processor), %8.0f brushes/s, "
+        "%6.2f MB, %6.2f s per MB, peak %5.0f MB\n",
         name, made, seconds * 1000, processor * 1000 / runs, made / seconds, megabytes,
-        processor / runs / megabytes);
+        processor / runs / megabytes, peak < 0 ? -1.0 : static_cast<double>(peak) / 1e6);
 }
 
 }  // namespace
@@ -88,6 +99,13 @@ int main(int argc, char** argv) {
     measure("rubble", [] { return RubbleMap(5000); });
     measure("apart", [] { return SeparateBoxesMap(8000); });
     measure("apart", [] { return SeparateBoxesMap(32000); });
+    // The fixture WAD2 file beside the map, as its worldspawn's "wad" key names it.
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "map_import_bench").string();
+    if (std::string("apart+wad").find(only) != std::string::npos && PrepareBenchFolder(folder)) {
+        Measure("apart+wad", SeparateBoxesMap(8000), folder + "/");
+        Measure("apart+wad", SeparateBoxesMap(32000), folder + "/");
+    }
     gTextureManager->Dispose();
     gTextureManager = nullptr;
     return 0;
