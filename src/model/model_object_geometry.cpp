@@ -424,8 +424,11 @@ void K_ModelObject::BuildPrismFaces(const PrismRingLayout& layout) {
         const auto index = static_cast<std::int16_t>(corner);
         indices->Append(&index);
     };
+    // A face that the first slice cuts away whole is not made (the polygon keeps its number).
+    K_Array* sliceDistances = node->FirstSliceDistances();
     auto emit = [&]() {
-        node->AddFace(indices, face, FindSurface(face));
+        if (!sliceDistances || !WalkNode::CutAwayWhole(indices, sliceDistances))
+            node->AddFace(indices, face, FindSurface(face));
         ++face;
         indices->SetCount(0);
     };
@@ -461,6 +464,7 @@ void K_ModelObject::BuildPrismFaces(const PrismRingLayout& layout) {
             emitCorners({r + i, previous(r, i), r + n});
     }
     indices->Destroy();
+    if (sliceDistances) sliceDistances->Destroy();
     node->ComputeBounds(kWalkLocalBox);
     WalkBox box;
     node->ExtendBounds(&box, kWalkLocalBox);

@@ -22,10 +22,6 @@ namespace {
 
 constexpr std::int32_t kNoLightRow = kShadingLevelCount - 1;
 
-K_Array* NewIndexArray() {
-    return NewArray(0, 2, 4);
-}
-
 std::int16_t IndexAt(const K_Array* indices, std::int32_t position) {
     std::int16_t index = 0;
     indices->Get(position, &index);
@@ -104,23 +100,23 @@ std::int32_t K_WalkFace::Init(WalkNode* node, K_Surface* surface, std::int16_t p
     node_ = node;
     surface_ = surface;
     polygonIndex_ = polygonIndex;
-    vertexIndices_ = NewIndexArray();
-    if (!vertexIndices_) return kResultNoMemory;
+    if (indexList_.Init(0, 2, 4) != kArrayOk) return kResultNoMemory;
+    vertexIndices_ = &indexList_;
     if (!vertexIndices || vertexIndices->ElementSize() != 2 ||
         vertexIndices->CopyTo(vertexIndices_) != kArrayOk)
         return kResultFailed;
     // The world points are made when first asked for (GetWorldPoints): a large shape's faces
     // are often cut or dropped before any is drawn.
-    drawIndices_[0] = drawIndices_[1] = NewIndexArray();
-    if (!drawIndices_[1]) return kResultNoMemory;
+    if (drawList_.Init(0, 2, 4) != kArrayOk) return kResultNoMemory;
+    drawIndices_[0] = drawIndices_[1] = &drawList_;
     return ComputeNormal();
 }
 
 void K_WalkFace::Destroy() {
-    K_Array* owned[] = {vertexIndices_,       worldPoints_,      outline2D_,
-                        textureCoords_[0],    textureCoords_[1], textureCoordsAlt_[0],
-                        textureCoordsAlt_[1], drawIndices_[1],   vertexLights_[0],
-                        vertexLights_[1],     vertexShades_[0],  vertexShades_[1]};
+    // The lists held in the face go with it.
+    K_Array* owned[] = {worldPoints_,      outline2D_,           textureCoords_[0],
+                        textureCoords_[1], textureCoordsAlt_[0], textureCoordsAlt_[1],
+                        vertexShades_[0],  vertexShades_[1]};
     for (K_Array* array : owned) {
         if (array) array->Destroy();
     }
@@ -138,9 +134,9 @@ std::int32_t K_WalkFace::ComputeNormal() {
     const K_Array* vertices = object ? object->LocalVertices() : nullptr;
     const std::int32_t n = vertexIndices_->Count();
     if (!vertices || n < 3) return kResultFailed;
+    const auto* indices = static_cast<const std::int16_t*>(vertexIndices_->Data());
     for (std::int32_t k = 0; k < n; ++k) {
-        const std::int16_t index = IndexAt(vertexIndices_, k);
-        if (index < 0 || index >= vertices->Count()) return kResultFailed;
+        if (indices[k] < 0 || indices[k] >= vertices->Count()) return kResultFailed;
     }
     const FixedVector3 exact = object->GetPolygonNormal(polygonIndex_);
     if (!(exact == FixedVector3{})) {
@@ -232,24 +228,31 @@ void K_WalkFace::ComputeLighting() {
 // The per-vertex shade levels of the smooth-shaded sides: at each vertex the side's normal is
 // averaged with those of the node's other faces there that turn less than a right angle from it.
 void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2], const std::int16_t* normals[2]) {
+    const std::int32_t n = vertexIndices_->Count();
     K_Array* levels[2] = {nullptr, nullptr};
     for (std::int32_t slot = 0; slot < 2; ++slot) {
         levels[slot] = GetVertexLights(slot == 0 ? 0 : 2);
-        if (levels[slot]) levels[slot]->SetCount(vertexIndices_->Count());
+        if (levels[slot]) levels[slot]->SetCount(n);
     }
     if (!levels[0] && !levels[1]) return;
-    for (std::int32_t k = 0; k < vertexIndices_->Count(); ++k) {
-        const std::int16_t vertex = IndexAt(vertexIndices_, k);
+    // The node's index of the faces at each vertex when it relights all its faces at once (with
+    // their unit normals and the levels already found); otherwise every face is asked.  Either
+    // way each face counts once.
+    WalkFacesByVertex* byVertex = node_ ? node_->facesByVertex : nullptr;
+    double unit[3];
+    UnitNormal(worldNormal_, unit);
+    const auto* indices = static_cast<const std::int16_t*>(vertexIndices_->Data());
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int16_t vertex = indices[k];
         std::int32_t sum[2][3];
         std::int32_t count[2] = {1, 1};
         for (std::int32_t slot = 0; slot < 2; ++slot) {
             for (std::int32_t c = 0; c < 3; ++c)
                 sum[slot][c] = normals[slot][c];
         }
-        const auto add = [&](const K_WalkFace* other) {
-            if (other == this) return;
+        const auto add = [&](const K_WalkFace* other, double cosine) {
+            if (cosine <= 0) return;
             const std::int16_t* theirs = other->worldNormal_;
-            if (NormalCosine(worldNormal_, theirs) <= 0) return;
             for (std::int32_t c = 0; c < 3; ++c) {
                 sum[0][c] -= theirs[c];
                 sum[1][c] += theirs[c];
@@ -257,18 +260,23 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2], const std::in
             ++count[0];
             ++count[1];
         };
-        // The node's index of the faces at each vertex when it relights all its faces at once;
-        // otherwise every face is asked.  Either way each face counts once.
-        const auto* byVertex = node_ ? node_->facesByVertex : nullptr;
         if (byVertex) {
             if (vertex >= 0 && static_cast<std::size_t>(vertex) < byVertex->VertexCount()) {
-                for (std::int32_t at = byVertex->start[vertex]; at < byVertex->start[vertex + 1];
-                     ++at)
-                    add(node_->FaceAt(byVertex->faces[static_cast<std::size_t>(at)]));
+                const auto* faces = static_cast<K_WalkFace* const*>(node_->faces->Data());
+                const std::int32_t end = byVertex->start[static_cast<std::size_t>(vertex) + 1];
+                for (std::int32_t at = byVertex->start[static_cast<std::size_t>(vertex)]; at < end;
+                     ++at) {
+                    const auto i =
+                        static_cast<std::size_t>(byVertex->faces[static_cast<std::size_t>(at)]);
+                    if (faces[i] != this)
+                        add(faces[i], UnitCosine(unit, &byVertex->unitNormals[3 * i]));
+                }
             }
         } else {
             for (std::int32_t i = 0; node_ && i < node_->FaceCount(); ++i) {
-                if (node_->FaceAt(i)->HasVertex(vertex)) add(node_->FaceAt(i));
+                const K_WalkFace* other = node_->FaceAt(i);
+                if (other != this && other->HasVertex(vertex))
+                    add(other, NormalCosine(worldNormal_, other->worldNormal_));
             }
         }
         for (std::int32_t slot = 0; slot < 2; ++slot) {
@@ -281,21 +289,31 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2], const std::in
             std::int16_t normal[3] = {};
             for (std::int32_t c = 0; c < 3 && length > 0; ++c)
                 normal[c] = static_cast<std::int16_t>(TruncateToInt32(average[c] / length * 256));
-            const Fixed level = lights[slot]->ShadeLevel(kShadingLevelCount, normal);
+            const Fixed level = byVertex ? byVertex->ShadeLevel(slot, lights[slot], normal)
+                                         : lights[slot]->ShadeLevel(kShadingLevelCount, normal);
             levels[slot]->Set(k, &level);
         }
     }
 }
 
-double K_WalkFace::NormalCosine(const std::int16_t a[3], const std::int16_t b[3]) {
-    double u[3] = {double(a[0]), double(a[1]), double(a[2])};
-    double w[3] = {double(b[0]), double(b[1]), double(b[2])};
-    for (double* v : {u, w}) {
-        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        for (std::int32_t c = 0; c < 3 && length != 0; ++c)
-            v[c] /= length;
-    }
+void K_WalkFace::UnitNormal(const std::int16_t normal[3], double unit[3]) {
+    for (std::int32_t c = 0; c < 3; ++c)
+        unit[c] = double(normal[c]);
+    const double length = std::sqrt(unit[0] * unit[0] + unit[1] * unit[1] + unit[2] * unit[2]);
+    for (std::int32_t c = 0; c < 3 && length != 0; ++c)
+        unit[c] /= length;
+}
+
+double K_WalkFace::UnitCosine(const double u[3], const double w[3]) {
     return u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+}
+
+double K_WalkFace::NormalCosine(const std::int16_t a[3], const std::int16_t b[3]) {
+    double u[3];
+    double w[3];
+    UnitNormal(a, u);
+    UnitNormal(b, w);
+    return UnitCosine(u, w);
 }
 
 // ---- what the face shows ---------------------------------------------------------------------
@@ -334,6 +352,11 @@ K_Array* K_WalkFace::OwnArray(K_Array*& slot, std::int32_t elementSize) {
     return slot;
 }
 
+K_Array* K_WalkFace::OwnList(K_Array*& slot, K_Array& list, std::int32_t elementSize) {
+    if (!slot && list.Init(0, elementSize, 4) == kArrayOk) slot = &list;
+    return slot;
+}
+
 K_Array* K_WalkFace::GetTextureCoords(std::int32_t side) {
     if (side != 0 && side != 2) return nullptr;
     const std::uint16_t bit = side == 0 ? kSurfaceInnerTexture : kSurfaceOuterTexture;
@@ -355,7 +378,8 @@ K_Array* K_WalkFace::GetTextureCoordsAlt(std::int32_t side) {
 
 K_Array* K_WalkFace::GetVertexLights(std::int32_t side) {
     if (!IsSmoothShaded(side)) return nullptr;
-    return OwnArray(vertexLights_[side == 0 ? 0 : 1], sizeof(Fixed));
+    const std::int32_t slot = side == 0 ? 0 : 1;
+    return OwnList(vertexLights_[slot], vertexLightLists_[slot], sizeof(Fixed));
 }
 
 K_Array* K_WalkFace::GetVertexShades(std::int32_t side) {
@@ -442,10 +466,11 @@ void K_WalkFace::ExtendBounds(WalkBox* box, std::int32_t mode) const {
     if (!object) return;
     const K_Array* vertices = mode == 1 ? object->LocalVertices() : object->WorldVertices();
     if (!vertices) return;
+    const auto* points = static_cast<const FixedVector3*>(vertices->Data());
+    const auto* indices = static_cast<const std::int16_t*>(vertexIndices_->Data());
     for (std::int32_t k = 0; k < vertexIndices_->Count(); ++k) {
-        FixedVector3 vertex;
-        if (vertices->Get(IndexAt(vertexIndices_, k), &vertex) != kArrayOk) continue;
-        WidenBox(box, vertex);
+        if (indices[k] < 0 || indices[k] >= vertices->Count()) continue;
+        WidenBox(box, points[indices[k]]);
     }
     for (std::int32_t side = 0; surface_ && side < 3; ++side) {
         const K_Array* features = surface_->FeatureList(side);
@@ -501,25 +526,27 @@ bool HasThreeDistinct(const K_Array* indices) {
 std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges) {
     const std::int32_t n = vertexIndices_->Count();
     if (n == 0 || !distances) return 0;
-    const auto distanceOf = [distances](std::int16_t index) {
-        double d = -1;
-        distances->Get(index, &d);
-        return d;
+    // An index without a distance counts as below the plane.
+    const auto* values = static_cast<const double*>(distances->Data());
+    const std::int32_t valueCount = distances->Count();
+    const auto distanceOf = [values, valueCount](std::int16_t index) {
+        return index >= 0 && index < valueCount ? values[index] : -1.0;
     };
     // A face wholly on one side is kept as it is or dropped whole, with no cut edge.
+    const auto* corners = static_cast<const std::int16_t*>(vertexIndices_->Data());
     std::int32_t keptCorners = 0;
     for (std::int32_t k = 0; k < n; ++k)
-        keptCorners += distanceOf(IndexAt(vertexIndices_, k)) >= 0 ? 1 : 0;
+        keptCorners += distanceOf(corners[k]) >= 0 ? 1 : 0;
     if (keptCorners == n) return HasThreeDistinct(vertexIndices_) ? 1 : 0;
     if (keptCorners == 0) {
         vertexIndices_->SetCount(0);
         return 0;
     }
-    K_Array* kept = NewIndexArray();
-    if (!kept) return 0;
-    const auto append = [kept](std::int32_t index) {
+    K_Array kept;
+    if (kept.Init(0, 2, 4) != kArrayOk) return 0;
+    const auto append = [&kept](std::int32_t index) {
         const auto value = static_cast<std::int16_t>(index);
-        kept->Append(&value);
+        kept.Append(&value);
     };
     const auto noteCut = [cutEdges](std::int32_t exit, std::int32_t entry) {
         if (!cutEdges || exit < 0 || entry < 0 || exit == entry) return;
@@ -556,9 +583,8 @@ std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges
             noteCut(exit, entry);
         }
     }
-    vertexIndices_->Destroy();
-    vertexIndices_ = kept;
-    return HasThreeDistinct(kept) ? 1 : 0;
+    if (kept.CopyTo(vertexIndices_) != kArrayOk) return 0;
+    return HasThreeDistinct(vertexIndices_) ? 1 : 0;
 }
 
 FixedVector3 K_WalkFace::CutPoint(const FixedVector3& a, const FixedVector3& b, double da,
@@ -577,17 +603,10 @@ std::int32_t K_WalkFace::FindOrAddVertex(const FixedVector3& point) {
     K_Array* vertices = object ? object->LocalVertices() : nullptr;
     if (!vertices) return -1;
     // The node's index of the vertices while it cuts all its faces; else a search.
-    auto* byPoint = node_ ? node_->vertexByPoint : nullptr;
-    const FixedVector3Key key{point.x, point.y, point.z};
-    if (byPoint) {
-        const auto found = byPoint->find(key);
-        if (found != byPoint->end()) return found->second;
-    } else {
-        const std::int32_t found = vertices->FindBytes(&point);
-        if (found >= 0) return found;
-    }
+    WalkPointIndex* byPoint = node_ ? node_->vertexByPoint : nullptr;
+    const std::int32_t found = byPoint ? byPoint->Find(point) : vertices->FindBytes(&point);
+    if (found >= 0) return found;
     if (vertices->Count() >= kMaxShapeVertices) return -1;
     if (vertices->Append(&point) < 0) return -1;
-    if (byPoint) byPoint->emplace(key, vertices->Count() - 1);
     return vertices->Count() - 1;
 }

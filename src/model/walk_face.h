@@ -66,6 +66,10 @@ public:
     // The cosine of the angle between two 16-bit vectors (each divided by its length when that
     // is not 0).
     static double NormalCosine(const std::int16_t a[3], const std::int16_t b[3]);
+    // The vector divided by its length (unchanged when that is 0), and the cosine of two such:
+    // NormalCosine in two steps, for a normal met many times.
+    static void UnitNormal(const std::int16_t normal[3], double unit[3]);
+    static double UnitCosine(const double u[3], const double w[3]);
 
     // ---- what the face shows on each side (0 inner, 2 outer; other sides give null or 0) ----
     // The surface's override texture while it overrides the side, else the object's texture.
@@ -162,6 +166,8 @@ private:
     void ComputeVertexLights(const K_LightList* lights[2], const std::int16_t* normals[2]);
     // The face's array of one kind for a side, created with `elementSize` on first use.
     static K_Array* OwnArray(K_Array*& slot, std::int32_t elementSize);
+    // The same for an array the face holds in itself (`list`), which `slot` then points to.
+    static K_Array* OwnList(K_Array*& slot, K_Array& list, std::int32_t elementSize);
     // Fills *coords (created when null) with the side's texture coordinates; nothing when the
     // side's texture has no image.
     void MakeTextureCoords(std::int32_t side, K_Array** coords);
@@ -187,4 +193,10 @@ private:
     std::uint8_t facing_ = 0;
     std::uint8_t hidden_ = 0;
     std::uint8_t pendingCoords_ = 0;  // bit 0 inner, bit 1 outer: own coordinates to make
+    // The arrays every face has, or every smooth-shaded one, held in the face itself: a large
+    // shape makes tens of thousands of faces, and each array of its own would cost two blocks.
+    // vertexIndices_, drawIndices_[1] and vertexLights_ point to them once they are set up.
+    K_Array indexList_;
+    K_Array drawList_;
+    K_Array vertexLightLists_[2];
 };

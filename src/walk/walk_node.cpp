@@ -10,10 +10,12 @@
 
 #include "core/contract.h"
 #include "core/result.h"
+#include "draw/shading_level.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
+#include "model/light.h"
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
@@ -480,14 +482,38 @@ std::int32_t WalkNode::SliceDistances(const K_FixedPlane& plane, K_Array* distan
     const double b = FixedToDouble(plane.b);
     const double c = FixedToDouble(plane.c);
     const double d = FixedToDouble(plane.d);
+    const auto* points = count > 0 ? static_cast<const FixedVector3*>(vertices->Data()) : nullptr;
+    auto* values = static_cast<double*>(distances->Data());
     for (std::int32_t i = 0; i < count; ++i) {
-        FixedVector3 v;
-        vertices->Get(i, &v);
-        const double distance =
-            a * FixedToDouble(v.x) + b * FixedToDouble(v.y) + c * FixedToDouble(v.z) + d;
-        distances->Set(i, &distance);
+        const FixedVector3& v = points[i];
+        values[i] = a * FixedToDouble(v.x) + b * FixedToDouble(v.y) + c * FixedToDouble(v.z) + d;
     }
     return 0;
+}
+
+K_Array* WalkNode::FirstSliceDistances() const {
+    const K_Array* planes = object ? object->SlicePlanes() : nullptr;
+    for (std::int32_t j = 0; planes && j < planes->Count(); ++j) {
+        const auto* plane = static_cast<const K_FixedPlane*>(planes->PointerAt(j));
+        if (!plane || (plane->a == 0 && plane->b == 0 && plane->c == 0)) continue;
+        K_Array* distances = NewArray(0, sizeof(double), 64);
+        if (distances && SliceDistances(*plane, distances) != 0) {
+            distances->Destroy();
+            distances = nullptr;
+        }
+        return distances;
+    }
+    return nullptr;
+}
+
+bool WalkNode::CutAwayWhole(const K_Array* vertexIndices, const K_Array* distances) {
+    const auto* indices = static_cast<const std::int16_t*>(vertexIndices->Data());
+    const auto* values = static_cast<const double*>(distances->Data());
+    for (std::int32_t k = 0; k < vertexIndices->Count(); ++k) {
+        const std::int16_t index = indices[k];
+        if (index >= 0 && index < distances->Count() && values[index] >= 0) return false;
+    }
+    return true;
 }
 
 namespace {
@@ -570,13 +596,7 @@ void WalkNode::ApplySlices() {
     DropContactShape();
     const K_Array* planes = object ? object->SlicePlanes() : nullptr;
     if (!planes || planes->Count() == 0) return;
-    std::map<FixedVector3Key, std::int32_t> byPoint;
-    const K_Array* vertices = object->LocalVertices();
-    for (std::int32_t i = 0; vertices && i < vertices->Count(); ++i) {
-        FixedVector3 v;
-        vertices->Get(i, &v);
-        byPoint.emplace(FixedVector3Key{v.x, v.y, v.z}, i);
-    }
+    WalkPointIndex byPoint(object->LocalVertices());
     vertexByPoint = &byPoint;
     K_Array* distances = NewArray(0, sizeof(double), 64);
     K_Array* cutEdges = NewArray(0, sizeof(std::int32_t), 16);
@@ -618,6 +638,61 @@ void WalkNode::ApplySlices() {
     ComputeBounds(kWalkLocalBox);
 }
 
+namespace {
+
+std::size_t PointHash(const FixedVector3& point) {
+    std::uint64_t h = static_cast<std::uint32_t>(point.x);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(point.y);
+    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint32_t>(point.z);
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+std::int32_t WalkPointIndex::Find(const FixedVector3& point) {
+    if (!points_) return -1;
+    const std::int32_t count = points_->Count();
+    if (taken_ < count) {
+        // At most half the slots in use, so that every search ends soon at an empty slot.
+        const auto wanted = static_cast<std::size_t>(count) * 2;
+        if (slots_.size() < wanted) {
+            std::size_t size = 64;
+            while (size < wanted)
+                size *= 2;
+            Resize(size);
+        }
+        for (; taken_ < count; ++taken_)
+            Take(taken_);
+    }
+    if (slots_.empty()) return -1;
+    const auto* data = static_cast<const FixedVector3*>(points_->Data());
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = PointHash(point) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+        const std::int32_t index = slots_[at] - 1;
+        if (data[index] == point) return index;
+    }
+    return -1;
+}
+
+void WalkPointIndex::Take(std::int32_t index) {
+    const auto* data = static_cast<const FixedVector3*>(points_->Data());
+    const FixedVector3& point = data[index];
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = PointHash(point) & mask;
+    for (; slots_[at] != 0; at = (at + 1) & mask) {
+        if (data[slots_[at] - 1] == point) return;  // the first index stays
+    }
+    slots_[at] = index + 1;
+}
+
+void WalkPointIndex::Resize(std::size_t slotCount) {
+    slots_.assign(slotCount, 0);
+    const std::int32_t taken = taken_;
+    for (std::int32_t i = 0; i < taken; ++i)
+        Take(i);
+}
+
 void WalkNode::RemoveDegenerateFaces() {
     DropContactShape();
     for (std::int32_t i = FaceCount() - 1; i >= 0; --i) {
@@ -636,7 +711,7 @@ void WalkNode::UpdateLighting() {
             FaceAt(i)->ComputeLighting();
         return;
     }
-    const WalkFacesByVertex byVertex = IndexFacesByVertex();
+    WalkFacesByVertex byVertex = IndexFacesByVertex();
     facesByVertex = &byVertex;
     for (std::int32_t i = 0; i < FaceCount(); ++i)
         FaceAt(i)->ComputeLighting();
@@ -644,42 +719,67 @@ void WalkNode::UpdateLighting() {
 }
 
 WalkFacesByVertex WalkNode::IndexFacesByVertex() const {
+    // Read straight from the lists' blocks: a large node has tens of thousands of faces.
+    const std::int32_t faceCount = FaceCount();
+    K_WalkFace* const* all =
+        faceCount > 0 ? static_cast<K_WalkFace* const*>(faces->Data()) : nullptr;
     // Calls `visit` (vertex, face) for each vertex of each face, a face's repeats left out.
     std::vector<std::int32_t> lastFace;
-    const auto eachHolder = [this, &lastFace](auto visit) {
-        for (std::int32_t i = 0; i < FaceCount(); ++i) {
-            const K_Array* indices = FaceAt(i)->VertexIndices();
+    const auto eachHolder = [all, faceCount, &lastFace](auto visit) {
+        std::int32_t* last = lastFace.data();
+        for (std::int32_t i = 0; i < faceCount; ++i) {
+            const K_Array* indices = all[i]->VertexIndices();
+            const auto* vertex = static_cast<const std::int16_t*>(indices->Data());
             for (std::int32_t k = 0; k < indices->Count(); ++k) {
-                std::int16_t vertex = 0;
-                indices->Get(k, &vertex);
-                if (vertex < 0 || lastFace[vertex] == i) continue;
-                lastFace[vertex] = i;
-                visit(vertex, i);
+                if (vertex[k] < 0 || last[vertex[k]] == i) continue;
+                last[vertex[k]] = i;
+                visit(vertex[k], i);
             }
         }
     };
     std::int32_t vertices = 0;
-    for (std::int32_t i = 0; i < FaceCount(); ++i) {
-        const K_Array* indices = FaceAt(i)->VertexIndices();
-        for (std::int32_t k = 0; k < indices->Count(); ++k) {
-            std::int16_t vertex = 0;
-            indices->Get(k, &vertex);
-            vertices = std::max(vertices, vertex + 1);
-        }
+    for (std::int32_t i = 0; i < faceCount; ++i) {
+        const K_Array* indices = all[i]->VertexIndices();
+        const auto* vertex = static_cast<const std::int16_t*>(indices->Data());
+        for (std::int32_t k = 0; k < indices->Count(); ++k)
+            vertices = std::max(vertices, vertex[k] + 1);
     }
     WalkFacesByVertex index;
     index.start.assign(static_cast<std::size_t>(vertices) + 1, 0);
     lastFace.assign(static_cast<std::size_t>(vertices), -1);
-    eachHolder([&index](std::int16_t vertex, std::int32_t) { ++index.start[vertex + 1]; });
-    for (std::size_t v = 1; v < index.start.size(); ++v)
-        index.start[v] += index.start[v - 1];
-    index.faces.resize(static_cast<std::size_t>(index.start.back()));
+    std::int32_t* start = index.start.data();
+    eachHolder([start](std::int16_t vertex, std::int32_t) { ++start[vertex + 1]; });
+    for (std::int32_t v = 1; v <= vertices; ++v)
+        start[v] += start[v - 1];
+    index.faces.resize(static_cast<std::size_t>(start[vertices]));
     std::vector<std::int32_t> next(index.start.begin(), index.start.end() - 1);
     lastFace.assign(static_cast<std::size_t>(vertices), -1);
-    eachHolder([&index, &next](std::int16_t vertex, std::int32_t face) {
-        index.faces[static_cast<std::size_t>(next[vertex]++)] = face;
+    std::int32_t* holders = index.faces.data();
+    std::int32_t* nextAt = next.data();
+    eachHolder([holders, nextAt](std::int16_t vertex, std::int32_t face) {
+        holders[nextAt[vertex]++] = face;
     });
+    index.unitNormals.resize(static_cast<std::size_t>(faceCount) * 3);
+    for (std::int32_t i = 0; i < faceCount; ++i)
+        K_WalkFace::UnitNormal(all[i]->WorldNormal(),
+                               index.unitNormals.data() + std::size_t(i) * 3);
     return index;
+}
+
+Fixed WalkFacesByVertex::ShadeLevel(std::int32_t slot, const K_LightList* lights,
+                                    const std::int16_t normal[3]) {
+    if (levels_.empty()) levels_.resize(4096);
+    const auto key = [normal](std::int32_t c) { return static_cast<std::uint16_t>(normal[c]); };
+    const std::uint32_t hash =
+        (key(0) * 0x9E3779B1u) ^ (key(1) * 0x85EBCA77u) ^ (key(2) * 0xC2B2AE3Du) ^ slot;
+    Level& entry = levels_[(hash ^ (hash >> 15)) & (levels_.size() - 1)];
+    if (entry.slot == slot && entry.normal[0] == normal[0] && entry.normal[1] == normal[1] &&
+        entry.normal[2] == normal[2])
+        return entry.level;
+    entry = {{normal[0], normal[1], normal[2]},
+             static_cast<std::int16_t>(slot),
+             lights->ShadeLevel(kShadingLevelCount, normal)};
+    return entry.level;
 }
 
 bool WalkNode::FacesTakeVertexLights() const {

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "walk/walk_contact_list.h"
 
 class K_FixedPlane;
+class K_LightList;
 class K_ModelObject;
 class WalkNodeIndex;
 class K_Surface;
@@ -48,12 +48,22 @@ enum WalkBoxMode : std::int32_t {
 
 struct WalkNode;
 
-// A local vertex as an ordered key.
-struct FixedVector3Key {
-    Fixed x, y, z;
-    bool operator<(const FixedVector3Key& o) const {
-        return x != o.x ? x < o.x : (y != o.y ? y < o.y : z < o.z);
-    }
+// The first index of each point of a list of FixedVector3 (an object's local vertices), in one
+// open-addressed table: a vertex appended to the list is taken in at the next look-up, and the
+// table is made at the first look-up, so that cutting faces that never asks costs nothing.
+class WalkPointIndex {
+public:
+    explicit WalkPointIndex(const K_Array* points) : points_(points) {}
+    // The first index of the list's element equal to `point`, else -1.
+    std::int32_t Find(const FixedVector3& point);
+
+private:
+    void Take(std::int32_t index);
+    void Resize(std::size_t slotCount);
+
+    const K_Array* points_;
+    std::vector<std::int32_t> slots_;  // index + 1 of each taken point, 0 where empty
+    std::int32_t taken_ = 0;           // the points before this one are in the table
 };
 
 // What the contact test reads of a node, in world whole units: each face's plane (its world
@@ -72,13 +82,29 @@ struct WalkContactShape {
     bool ready = false;
 };
 
-// The faces of a node that hold each local vertex, each face once and in face order: those of
-// vertex v are faces[start[v]] up to faces[start[v + 1]].  Kept in two flat lists so that
-// indexing every face of a large node costs a few allocations, not one per vertex.
+// What lighting all the faces of a node at once shares.  The faces that hold each local vertex,
+// each face once and in face order: those of vertex v are faces[start[v]] up to
+// faces[start[v + 1]], kept in two flat lists so that indexing every face of a large node costs
+// a few allocations, not one per vertex.  Each face's world normal divided by its length
+// (K_WalkFace::UnitNormal), three values a face.  And the shade levels found so far: the faces
+// around a vertex of a smooth shape mostly average the same normal there.
 struct WalkFacesByVertex {
     std::vector<std::int32_t> start;
     std::vector<std::int32_t> faces;
+    std::vector<double> unitNormals;
     std::size_t VertexCount() const { return start.empty() ? 0 : start.size() - 1; }
+    // The shade level of the normal on side slot 0 (inner) or 1 (outer), as `lights` give it
+    // (K_LightList::ShadeLevel over every shading level); the lights of a slot stay the same
+    // while the index lives.
+    Fixed ShadeLevel(std::int32_t slot, const K_LightList* lights, const std::int16_t normal[3]);
+
+private:
+    struct Level {
+        std::int16_t normal[3];
+        std::int16_t slot = -1;  // -1: empty
+        Fixed level;
+    };
+    std::vector<Level> levels_;  // a slot per hash of the normal, the newest level kept
 };
 
 struct WalkNode {
@@ -132,8 +158,8 @@ struct WalkNode {
     // face finds what it needs without searching every face or vertex (null otherwise):
     // while UpdateLighting runs, the faces holding each local vertex (face indices, each face
     // once, in face order); while ApplySlices runs, each local vertex's first index.
-    const WalkFacesByVertex* facesByVertex = nullptr;
-    std::map<FixedVector3Key, std::int32_t>* vertexByPoint = nullptr;
+    WalkFacesByVertex* facesByVertex = nullptr;
+    WalkPointIndex* vertexByPoint = nullptr;
 
     // A new node for `object` with no faces and empty boxes; null without memory.
     static WalkNode* New(K_ModelObject* object);
@@ -215,6 +241,14 @@ struct WalkNode {
     // One signed distance (a x + b y + c z + d, as a double) per local vertex of the object into
     // `distances` (doubles).  0, or -4 without memory.
     std::int32_t SliceDistances(const K_FixedPlane& plane, K_Array* distances) const;
+    // The distances of the local vertices from the first slice plane that ApplySlices cuts by
+    // (a new array of doubles, as SliceDistances gives them), or null when there is none or
+    // memory is short.  A builder leaves out the faces that cut takes away whole (CutAwayWhole):
+    // slicing would drop them at once, and a large sliced shape need not make them first.
+    K_Array* FirstSliceDistances() const;
+    // Whether every corner of the face (16-bit indices) lies below 0 by `distances`, an index
+    // without a distance counting as below: ClipByPlane keeps nothing of such a face.
+    static bool CutAwayWhole(const K_Array* vertexIndices, const K_Array* distances);
     // Destroys the faces whose normal came out as zero.
     void RemoveDegenerateFaces();
     // Recomputes the lighting of every face.

@@ -1,6 +1,7 @@
 // WalkNode: faces, bounds, containment and slices of the walk scene's nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../model/model_test_support.h"
@@ -84,6 +85,92 @@ TEST(WalkNodeTest, SlicesCutTheFacesAndCloseTheCut) {
     EXPECT_EQ(box->WalkNodeAt(0)->FaceCount(), 6);
     holder->Model()->AddChild(box);
     holder->Dispose();
+}
+
+// The faces and vertices that a slice leaves of a dome, faces by faces.
+struct SlicedShape {
+    std::vector<std::vector<std::int16_t>> corners;
+    std::vector<std::vector<std::int16_t>> normals;
+    std::vector<std::int16_t> polygons;
+    std::vector<FixedVector3> vertices;
+};
+
+SlicedShape ShapeOf(const K_ModelObject* object) {
+    SlicedShape shape;
+    const WalkNode* node = object->WalkNodeAt(0);
+    for (std::int32_t i = 0; i < node->FaceCount(); ++i) {
+        const K_WalkFace* face = node->FaceAt(i);
+        const auto* at = static_cast<const std::int16_t*>(face->VertexIndices()->Data());
+        shape.corners.emplace_back(at, at + face->VertexIndices()->Count());
+        shape.normals.emplace_back(face->LocalNormal(), face->LocalNormal() + 3);
+        shape.polygons.push_back(face->PolygonIndex());
+    }
+    const auto* points = static_cast<const FixedVector3*>(object->LocalVertices()->Data());
+    shape.vertices.assign(points, points + object->LocalVertices()->Count());
+    return shape;
+}
+
+class WalkSliceTest : public SceneTest {};
+
+// The faces that the first slice takes away whole are never made: what remains must be what
+// cutting every face would leave.  A plane that cuts nothing, put first, makes every face be
+// made and cut; only the slice's polygon number moves up by one.
+TEST_F(WalkSliceTest, FacesLeftOutByTheFirstSliceLeaveTheSameShape) {
+    for (const double keep : {1.3, 0.5, -0.5}) {
+        SCOPED_TRACE(keep);
+        K_ModelObject* sliced = NewDome(kFormSegmentedDome, 6, 2, 0);
+        K_ModelObject* control = NewDome(kFormSegmentedDome, 6, 2, 0);
+        auto* everything = new K_FixedPlane;
+        everything->Init(0, 0, -kFixedOne, 100 * kFixedOne);  // keeps z <= 100
+        control->AddSlice(everything);
+        for (K_ModelObject* object : {sliced, control}) {
+            auto* tilted = new K_FixedPlane;  // keeps x + z <= keep
+            tilted->Init(-kFixedOne, 0, -kFixedOne, DoubleToFixed(keep));
+            object->AddSlice(tilted);
+        }
+        const SlicedShape got = ShapeOf(sliced);
+        SlicedShape want = ShapeOf(control);
+        for (std::int16_t& polygon : want.polygons) {
+            if (polygon == control->SlicePolygonIndex(1)) polygon = sliced->SlicePolygonIndex(0);
+        }
+        // Some of the dome's faces went whole, and some stayed.
+        const std::int32_t slicePolygon = sliced->SlicePolygonIndex(0);
+        const auto shapeFaces = std::count_if(got.polygons.begin(), got.polygons.end(),
+                                              [&](std::int16_t p) { return p < slicePolygon; });
+        K_ModelObject* whole = NewDome(kFormSegmentedDome, 6, 2, 0);
+        EXPECT_GT(shapeFaces, 0);
+        EXPECT_LT(shapeFaces, whole->WalkNodeAt(0)->FaceCount());
+        World()->AddChild(whole);
+        EXPECT_EQ(got.corners, want.corners);
+        EXPECT_EQ(got.normals, want.normals);
+        EXPECT_EQ(got.polygons, want.polygons);
+        EXPECT_EQ(got.vertices, want.vertices);
+        World()->AddChild(sliced);
+        World()->AddChild(control);
+    }
+}
+
+TEST(WalkPointIndexTest, FindsTheFirstEqualPointAndPointsAddedLater) {
+    K_Array* points = NewArray(0, sizeof(FixedVector3), 4);
+    const FixedVector3 a{kFixedOne, 2 * kFixedOne, -kFixedOne};
+    const FixedVector3 b{0, 0, kFixedOne / 3};
+    for (const FixedVector3& p : {a, b, a})
+        points->Append(&p);
+    WalkPointIndex index(points);
+    EXPECT_EQ(index.Find(a), 0);
+    EXPECT_EQ(index.Find(b), 1);
+    EXPECT_EQ(index.Find(FixedVector3{}), -1);
+    // Enough new points to make the table grow; each found at its own index.
+    for (std::int32_t i = 0; i < 300; ++i) {
+        const FixedVector3 p{i * kFixedOne, -i, 7};
+        points->Append(&p);
+    }
+    points->Append(&b);
+    for (std::int32_t i = 0; i < 300; ++i)
+        EXPECT_EQ(index.Find(FixedVector3{i * kFixedOne, -i, 7}), 3 + i);
+    EXPECT_EQ(index.Find(b), 1);
+    EXPECT_EQ(index.Find(a), 0);
+    points->Destroy();
 }
 
 // Contacts between sibling boxes of the world (half side, z from low to high, at a place).
