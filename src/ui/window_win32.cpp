@@ -325,6 +325,14 @@ void RestackBarsSoon() {
 
 namespace {
 
+// The window a dialog gives the activation back to when it closes: the one active when it
+// opened, except a palette or bar, which hands the activation on to its frame at once.
+HWND ActivationToReturn(HWND active, HWND frame) {
+    const K_Window* window = active && IsWindoid(active) ? WindowOfHwnd(active) : nullptr;
+    if (window && (window->Flags() & (kWindowPalette | kWindowFrameBar))) return frame;
+    return active;
+}
+
 // The window active before a dialog is active again once the dialog is gone.
 void ReturnActivation(HWND window) {
     if (window && IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window) &&
@@ -429,7 +437,7 @@ std::int32_t K_Window::Create(const IntRect& rect, const char* title, std::int32
                             y, width, height, parent, nullptr, instance, nullptr);
         if (created) EnableThreadWindows(created, false);
     } else if (flags & (kWindowDialog | kWindowPopUp)) {
-        activeBeforeModal_ = GetActiveWindow();
+        activeBeforeModal_ = ActivationToReturn(GetActiveWindow(), parent);
         created = CreateWindowExA(exStyle, kWindoidClassName, title, style, x, y, width, height,
                                   parent, nullptr, instance, nullptr);
         if (created) EnableThreadWindows(created, false);

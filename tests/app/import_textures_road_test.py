@@ -302,8 +302,11 @@ class Road(RoadSession):
         return blue / max(1, picture.width * picture.height)
 
     def walk(self, when):
-        """Window > Walk, then turns on the spot until the walls fill a fifth of the view."""
-        self.p.menu("w", "w")
+        """Window > Walk when the walk window is hidden (a level opens with it shown), then
+        turns on the spot until the walls fill a fifth of the view."""
+        if not any(w.caption == "Walk Window" and w.visible
+                   for w in self.s.describe(self.caption)):
+            self.p.menu("w", "w")
         walk = self.p.child(self.caption, "Walk Window")
         self.s.click(walk.rect[0] + 120, walk.rect[1] + 10)  # its caption: the window is active
         share = self.blue_share()
