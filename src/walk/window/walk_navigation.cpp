@@ -262,6 +262,22 @@ bool WalkKeyState::Holds(std::int32_t key) const {
     }
 }
 
+namespace {
+
+// The step intervals due by `now` since `start` (`first` of them at once) and not among the
+// `*taken` ones, which count as taken from here on.  Differences of the tick count stay right
+// across its wrap.
+std::uint32_t TakeIntervalsDue(std::uint32_t start, std::uint32_t now, std::uint32_t first,
+                               std::uint32_t* taken) {
+    const std::uint32_t due = first + (now - start) / kWalkKeyStepMs;
+    if (due <= *taken) return 0;
+    const std::uint32_t late = due - *taken;
+    *taken = due;
+    return late;
+}
+
+}  // namespace
+
 void WalkKeyPace::Start(std::uint32_t now) {
     start_ = now;
     taken_ = 0;
@@ -270,13 +286,9 @@ void WalkKeyPace::Start(std::uint32_t now) {
 
 std::int32_t WalkKeyPace::TakeDue(std::uint32_t now) {
     if (!running_) return 0;
-    // Differences of the tick count stay right across its wrap.
-    const std::uint32_t due = 1 + (now - start_) / kWalkKeyStepMs;
-    if (due <= taken_) return 0;
-    const std::uint32_t late = due - taken_;
-    taken_ = due;
     return static_cast<std::int32_t>(
-        std::min<std::uint32_t>(late, static_cast<std::uint32_t>(kWalkKeyMostStepsAtOnce)));
+        std::min<std::uint32_t>(TakeIntervalsDue(start_, now, 1, &taken_),
+                                static_cast<std::uint32_t>(kWalkKeyMostStepsAtOnce)));
 }
 
 void WalkTourPace::Start(std::uint32_t now) {
@@ -285,10 +297,6 @@ void WalkTourPace::Start(std::uint32_t now) {
 }
 
 std::int32_t WalkTourPace::TakeDue(std::uint32_t now) {
-    // Differences of the tick count stay right across its wrap.
-    const std::uint32_t due = (now - start_) / kWalkKeyStepMs;
-    if (due <= taken_) return 0;
-    const std::uint32_t late = due - taken_;
-    taken_ = due;
-    return static_cast<std::int32_t>(std::min<std::uint32_t>(late, INT32_MAX));
+    return static_cast<std::int32_t>(
+        std::min<std::uint32_t>(TakeIntervalsDue(start_, now, 0, &taken_), INT32_MAX));
 }
