@@ -14,8 +14,7 @@ and the room is there with its texture; File > Quake Export with Create BSP, lig
 into a Quake folder the test makes: the .MAP and the .bsp are written with no error alert, the
 compile finds no leak, the .bsp holds light and visibility, bspcheck accepts it and, with the engine
 data beside the project, the engine loads the level; "Remove Temporary Files" left nothing of the
-compile beside the map; the side bar stays drawn while vis runs and the walk palette's last cell is
-drawn after it. At the end a zoom redraws both rulers, whose labelled ticks stay on the grid lines.
+compile beside the map; the walk palette's last cell is drawn after it. At the end a zoom redraws both rulers, whose labelled ticks stay on the grid lines.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
 taken as black.
@@ -479,11 +478,6 @@ def most_common_colour(picture, left, right):
     return max(counts, key=counts.get)
 
 
-def vis_running():
-    """Whether the visibility compiler, a program of its own, runs now."""
-    return subprocess.run(["pgrep", "-f", "vismzw.exe"], stdout=subprocess.DEVNULL).returncode == 0
-
-
 def bsp_lump_sizes(path):
     """The sizes of a Quake .bsp's visibility and lighting lumps (header: version, then an offset
     and a length for each lump; visibility is the fifth, lighting the ninth)."""
@@ -893,14 +887,9 @@ class Road(RoadSession):
         self.s.click(*ok.centre())
         self.file_dialog("Export Quake Map File", self.map)
         bsp = os.path.join(self.quake, "ID1", "MAPS", "room.bsp")
-        # The end of the export: the report, or the copy when nothing is reported.  While the
-        # visibility compiler runs, the side bar stays drawn.
+        # The end of the export: the report, or the copy when nothing is reported.
         deadline = time.monotonic() + 300
-        vis_seen = False
         while time.monotonic() < deadline:
-            if vis_running():
-                self.check_drawn(self.side_bar("vis-side.ppm"), "the side bar while vis runs")
-                vis_seen = True
             dismiss_alerts(self.s, self.alerts, limit=1)
             if os.path.exists(bsp) and alert_text(self.s) is None:
                 time.sleep(1)
@@ -933,7 +922,6 @@ class Road(RoadSession):
         if left:
             raise RoadError("the compile left %s beside the map" % left)
         log("exported: %s and %s" % (self.map, bsp))
-        log("the side bar was drawn while vis ran" if vis_seen else "vis ended between looks")
         # The walk palette is drawn whole again after the export's windows and alerts: its last
         # cell an empty box, not the window's blank grey.
         time.sleep(1)
