@@ -90,6 +90,10 @@ std::int32_t FolderLengthBefore(const char* text, std::int32_t position) {
     return 0;
 }
 
+const char* FileNamePart(const char* text) {
+    return text + FolderLengthBefore(text, static_cast<std::int32_t>(std::strlen(text)));
+}
+
 std::uint32_t ExtensionCodeOf(const char* extension) {
     char letters[5] = {};
     for (std::int32_t k = 0; k < 4 && extension[k] != '\0'; ++k) {

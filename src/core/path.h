@@ -56,6 +56,8 @@ std::int16_t ExtensionStart(const char* text);
 
 // The index after the last separator before `position`; 0 when there is none.
 std::int32_t FolderLengthBefore(const char* text, std::int32_t position);
+// The file name of a path text: what follows its last separator (the whole text without one).
+const char* FileNamePart(const char* text);
 
 // The four-character code of an extension text: its first four characters, lower-case letters
 // upper-cased, first character in the most significant byte ("mzw" gives 'MZW\0').

@@ -206,19 +206,10 @@ bool IsReadableWad2(const std::string& path) {
     if (error) return false;
     std::ifstream file(PathOf(path), std::ios::binary);
     std::uint8_t header[sizeof(Wad2Header)] = {};
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    if (std::memcmp(header, "WAD2", 4) != 0) return false;
-    const auto word = [&header](std::size_t at) {
-        return static_cast<std::int64_t>(
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(header[at]) |
-                                      static_cast<std::uint32_t>(header[at + 1]) << 8 |
-                                      static_cast<std::uint32_t>(header[at + 2]) << 16 |
-                                      static_cast<std::uint32_t>(header[at + 3]) << 24));
-    };
-    const std::int64_t count = word(4);
-    const std::int64_t directory = word(8);
-    return count >= 0 && directory >= 0 &&
-           static_cast<std::uintmax_t>(directory + count * std::int64_t{sizeof(Wad2Entry)}) <= size;
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    Wad2Directory directory;
+    return ReadWad2Header(header, static_cast<std::int32_t>(file.gcount()),
+                          static_cast<std::int64_t>(size), &directory) == Wad2Status::kOk;
 }
 
 // The compile's texture files without those that are there but are not WAD2 files (a level's
@@ -599,8 +590,7 @@ bool LacksTextureFiles(const K_TextureList* list) {
 // ---- paths -------------------------------------------------------------------------------------
 
 std::string LastComponent(const std::string& path) {
-    const std::size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
+    return FileNamePart(path.c_str());
 }
 
 std::string FolderOf(const std::string& path) {

@@ -120,11 +120,9 @@ void ResolveImportedTextures(K_Document* document, K_TextureList* list, const ch
     for (std::int32_t i = 0; list && i < list->Count(); ++i)
         ++list->RecordAt(i)->holdCount;
     if (!wads.empty()) {
-        const std::string& path = firstPath;
-        const std::size_t slash = path.find_last_of("\\/");
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const char* name = FileNamePart(firstPath.c_str());
         char text[kMaxPathLength + 64];
-        std::snprintf(text, sizeof text, "Adding WAD2 textures from \"%s\"...", name.c_str());
+        std::snprintf(text, sizeof text, "Adding WAD2 textures from \"%s\"...", name);
         SetProgressTitle("Torvex Mazewright");
         SetProgressText1(text);
         SetProgressMaximum(list ? list->Count() : 0);
@@ -149,7 +147,7 @@ void ResolveImportedTextures(K_Document* document, K_TextureList* list, const ch
             SetProgressValue(i + 1);
             if (StepProgress(0) != 0) break;
         }
-        if (!lacking.empty()) ShowAlert(MissingWad2TexturesText(name.c_str(), lacking).c_str());
+        if (!lacking.empty()) ShowAlert(MissingWad2TexturesText(name, lacking).c_str());
     }
     for (K_File* wad : wads)
         wad->Destroy();

@@ -12,6 +12,7 @@
 #include "core/file.h"
 #include "core/file_reference.h"
 #include "core/four_char_code.h"
+#include "core/path.h"
 #include "core/progress.h"
 #include "core/report_list.h"
 #include "core/result.h"
@@ -416,7 +417,7 @@ public:
             const char* failure = nullptr;
             if (!ReadWad2TextureNames(referenceFile, &names, &failure)) {
                 reported_.insert(path);
-                (failure == kNoWad2TexturesAlert ? empty_ : notWad2_).push_back(FileNameOf(path));
+                (failure == kNoWad2TexturesAlert ? empty_ : notWad2_).push_back(FileNamePart(path));
             }
             at = wads_.emplace(path, std::move(names)).first;
         }
@@ -432,7 +433,7 @@ public:
     }
     // A file that is gone (by the path the reference named), once.
     void NoteGone(const char* path) {
-        if (reported_.insert(path).second) gone_.push_back(FileNameOf(path));
+        if (reported_.insert(path).second) gone_.push_back(FileNamePart(path));
     }
     // A reference that was not followed, once for each file name and reason.
     void NoteRefused(const ReferenceRefusal& refusal) {
@@ -452,20 +453,14 @@ public:
                                     "The texture files %s are not WAD2 files."));
         AddLine(&text, ListSentence(empty_, "The WAD2 file %s contains no textures.",
                                     "The WAD2 files %s contain no textures."));
-        for (std::size_t k = 0; k < refused_.size() && k < kReportFirstFew; ++k)
-            AddLine(&text, RefusedSentence(refused_[k]));
-        if (refused_.size() > kReportFirstFew) {
-            AddLine(&text, "And " + std::to_string(refused_.size() - kReportFirstFew) +
-                               " more texture file references were not followed.");
-        }
-        for (std::size_t k = 0; k < lackingOrder_.size() && k < kReportFirstFew; ++k) {
-            const std::string& path = lackingOrder_[k];
-            AddLine(&text, MissingWad2TexturesText(FileNameOf(path).c_str(), lacking_.at(path)));
-        }
-        if (lackingOrder_.size() > kReportFirstFew) {
-            AddLine(&text, "And " + std::to_string(lackingOrder_.size() - kReportFirstFew) +
-                               " more WAD2 files do not contain every texture named from them.");
-        }
+        AddFirstFew(&text, refused_, RefusedSentence,
+                    " more texture file references were not followed.");
+        AddFirstFew(
+            &text, lackingOrder_,
+            [this](const std::string& path) {
+                return MissingWad2TexturesText(FileNamePart(path.c_str()), lacking_.at(path));
+            },
+            " more WAD2 files do not contain every texture named from them.");
         if (!text.empty()) ShowAlert(text.c_str());
     }
 
@@ -473,14 +468,19 @@ public:
     K_Array* seenNumbers = nullptr;
 
 private:
-    static std::string FileNameOf(const std::string& path) {
-        const std::size_t slash = path.find_last_of("\\/");
-        return slash == std::string::npos ? path : path.substr(slash + 1);
-    }
     static void AddLine(std::string* text, const std::string& line) {
         if (line.empty()) return;
         if (!text->empty()) *text += "\n";
         *text += line;
+    }
+    // A sentence for each of the first few items, then one line that counts the rest.
+    template <typename Item, typename SentenceOf>
+    static void AddFirstFew(std::string* text, const std::vector<Item>& items,
+                            SentenceOf sentenceOf, const char* restText) {
+        for (std::size_t k = 0; k < items.size() && k < kReportFirstFew; ++k)
+            AddLine(text, sentenceOf(items[k]));
+        if (items.size() > kReportFirstFew)
+            AddLine(text, "And " + std::to_string(items.size() - kReportFirstFew) + restText);
     }
     // The sentence for a list of file names, "" for none.
     static std::string ListSentence(const std::vector<std::string>& names, const char* one,
