@@ -27,6 +27,7 @@
 
 std::int32_t gCompileThreadCount = 0;
 std::FILE* gCompileLogFile = nullptr;
+std::string gCompileLogPath;  // the open log's path; the vis program's output goes there too
 CompileMonitor* gCompileMonitor = nullptr;
 std::int32_t gCompileError = 0;
 std::int32_t gLeakFound = 0;
@@ -84,6 +85,15 @@ void ShowReport(const std::string& logPath) {
     text.pop_back();
     ClearCompileReport();
     ShowAlert(text.c_str());
+}
+
+// The compile log, emptied and opened for appending: every line lands at its end, after what
+// the vis program (which appends to the same file) wrote meanwhile.  Null when it cannot be made.
+std::FILE* OpenCompileLog(const std::string& path) {
+    std::FILE* emptied = std::fopen(path.c_str(), "w");
+    if (!emptied) return nullptr;
+    std::fclose(emptied);
+    return std::fopen(path.c_str(), "a");
 }
 
 // A driver line of the log (the compilers' own lines pass unchanged).
@@ -305,7 +315,8 @@ std::int32_t RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
     return 0;
 }
 
-// Runs vismzw on the .bsp and waits for it behind a progress window whose Cancel stops it.
+// Runs vismzw on the .bsp, without a window of its own and its output appended to the compile
+// log, and waits for it behind a progress window whose Cancel stops it.
 // 1 when it ended well, 0 when the user cancelled (the program is stopped), -1 on an error
 // (already reported).
 std::int32_t RunVisProgram(const std::string& bspPath) {
@@ -315,7 +326,10 @@ std::int32_t RunVisProgram(const std::string& bspPath) {
     if (gCompileThreadCount != 0) line += "-threads " + std::to_string(gCompileThreadCount) + " ";
     line += QuoteProgramArgument(bspPath);
     LogLine("Starting " + line);
-    const ProgramHandle handle = folder.empty() ? 0 : StartProgram(program, line);
+    // No console window: vis's output goes into the compile log, and nothing of it stands over
+    // the program's windows while they are drawn.
+    const ProgramHandle handle =
+        folder.empty() ? 0 : StartHiddenProgram(program, line, gCompileLogPath);
     if (!handle) {
         DriverError("The VIS compiler \"" + program + "\" could not be started.");
         return -1;
@@ -502,7 +516,8 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     monitor.showWarnings = options.showWarnings != 0;
     gCompileMonitor = &monitor;
     const std::string logPath = CompileLogPath(map);
-    gCompileLogFile = std::fopen(logPath.c_str(), "w");
+    gCompileLogFile = OpenCompileLog(logPath);
+    gCompileLogPath = gCompileLogFile ? logPath : std::string();
     ClearCompileReport();
     const TextureWadFiles textureFiles =
         options.createBsp ? WithoutForeignFiles(givenFiles, monitor.showWarnings) : givenFiles;
@@ -540,6 +555,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
 
     if (gCompileLogFile) std::fclose(gCompileLogFile);
     gCompileLogFile = nullptr;
+    gCompileLogPath.clear();
     gCompileMonitor = nullptr;
     // After the whole compile: vis has read the portal file by now (it is waited for).
     if (options.removeTemporaryFiles) {

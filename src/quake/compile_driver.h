@@ -5,7 +5,8 @@
 // Every message of the compilers passes through CompileLogPrint into the log "err.out" beside
 // the map and through the monitor, which classifies it: errors stop the later steps, a leak
 // blocks vis.  "Display Compiler Warnings" decides only what is shown (the alerts and the vis
-// question); a failed compile is never taken for a good one.
+// question); a failed compile is never taken for a good one.  The vis program runs without a
+// window of its own; its output is appended to the same log.
 //
 // Nothing from file names or "MZW.INI" reaches a command interpreter unchecked: vismzw is
 // started directly with its one argument quoted, and the batch file only through the system's

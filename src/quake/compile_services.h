@@ -51,6 +51,11 @@ using ProgramHandle = std::intptr_t;
 // (its first word names the program), in a console of its own.  The handle, or 0 when the
 // system refused to start it.
 ProgramHandle StartProgram(const std::string& program, const std::string& commandLine);
+// Starts a console program as StartProgram does, but without a window of its own: nothing of it
+// shows on the screen.  Its standard output and error are appended to the file at `outputPath`
+// (made when missing), or go nowhere when the path is empty or the file cannot be opened.
+ProgramHandle StartHiddenProgram(const std::string& program, const std::string& commandLine,
+                                 const std::string& outputPath);
 // Waits at most `milliseconds` for the program to end, returning early when window messages
 // arrive: 1 with its exit status once it ended, 0 while it runs.
 std::int32_t WaitForProgram(ProgramHandle program, std::int32_t milliseconds,

@@ -179,7 +179,15 @@ std::string SystemCommandInterpreter() {
 ProgramHandle StartProgram(const std::string& program, const std::string& commandLine) {
     HeadlessState& state = State();
     if (state.refused) return 0;
-    state.starts.push_back({program, commandLine});
+    state.starts.push_back({program, commandLine, false, std::string()});
+    return static_cast<ProgramHandle>(state.starts.size());
+}
+
+ProgramHandle StartHiddenProgram(const std::string& program, const std::string& commandLine,
+                                 const std::string& outputPath) {
+    HeadlessState& state = State();
+    if (state.refused) return 0;
+    state.starts.push_back({program, commandLine, true, outputPath});
     return static_cast<ProgramHandle>(state.starts.size());
 }
 

@@ -15,6 +15,8 @@ struct HeadlessSystemBox {
 struct HeadlessProgramStart {
     std::string program;
     std::string commandLine;
+    bool hidden = false;  // started without a window (StartHiddenProgram)
+    std::string output;   // where a hidden program's output is appended
 };
 
 // The message boxes shown since the last reset, in order.

@@ -97,6 +97,43 @@ ProgramHandle StartProgram(const std::string& program, const std::string& comman
     return reinterpret_cast<ProgramHandle>(process.hProcess);
 }
 
+ProgramHandle StartHiddenProgram(const std::string& program, const std::string& commandLine,
+                                 const std::string& outputPath) {
+    if (program.empty()) return 0;
+    const std::wstring application = Wide(program);
+    std::wstring line = Wide(commandLine);
+    line.push_back(L'\0');
+    // The output file is opened for appending only: the program's writes land at its end
+    // whatever else writes to it meanwhile.  The handle is inherited by the program alone.
+    HANDLE output = INVALID_HANDLE_VALUE;
+    if (!outputPath.empty()) {
+        SECURITY_ATTRIBUTES inherited{};
+        inherited.nLength = sizeof inherited;
+        inherited.bInheritHandle = TRUE;
+        output = CreateFileW(Wide(outputPath).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    if (output != INVALID_HANDLE_VALUE) {
+        startup.dwFlags |= STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = output;
+        startup.hStdError = output;
+    }
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr,
+                                        output != INVALID_HANDLE_VALUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    if (!started) return 0;
+    CloseHandle(process.hThread);
+    return reinterpret_cast<ProgramHandle>(process.hProcess);
+}
+
 std::int32_t WaitForProgram(ProgramHandle program, std::int32_t milliseconds,
                             std::uint32_t* exitStatus) {
     HANDLE handle = AsHandle(program);

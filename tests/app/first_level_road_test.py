@@ -14,7 +14,8 @@ and the room is there with its texture; File > Quake Export with Create BSP, lig
 into a Quake folder the test makes: the .MAP and the .bsp are written with no error alert, the
 compile finds no leak, the .bsp holds light and visibility, bspcheck accepts it and, with the engine
 data beside the project, the engine loads the level; "Remove Temporary Files" left nothing of the
-compile beside the map; the walk palette's last cell is drawn after it. At the end a zoom redraws both rulers, whose labelled ticks stay on the grid lines.
+compile beside the map; the side bar stays drawn while vis runs and the walk palette's last cell is
+drawn after it. At the end a zoom redraws both rulers, whose labelled ticks stay on the grid lines.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
 taken as black.
@@ -478,6 +479,24 @@ def most_common_colour(picture, left, right):
     return max(counts, key=counts.get)
 
 
+def vis_running(program_folder):
+    """Whether the visibility compiler, a program of its own, runs now from the road's copy of
+    the program's folder: never another test's vismzw.exe, which the machine may run meanwhile.
+    Wine names a Windows program in its command line by its Unix path or its Z: path."""
+    wanted = os.path.join(program_folder, "vismzw.exe").replace("\\", "/").lower()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(os.path.join("/proc", entry, "cmdline"), "rb") as f:
+                line = f.read().decode(errors="replace").replace("\\", "/").lower()
+        except OSError:
+            continue  # ended meanwhile
+        if wanted in line.replace("z:/", "/"):
+            return True
+    return False
+
+
 def bsp_lump_sizes(path):
     """The sizes of a Quake .bsp's visibility and lighting lumps (header: version, then an offset
     and a length for each lump; visibility is the fifth, lighting the ninth)."""
@@ -887,9 +906,18 @@ class Road(RoadSession):
         self.s.click(*ok.centre())
         self.file_dialog("Export Quake Map File", self.map)
         bsp = os.path.join(self.quake, "ID1", "MAPS", "room.bsp")
-        # The end of the export: the report, or the copy when nothing is reported.
+        # The end of the export: the report, or the copy when nothing is reported.  While the
+        # visibility compiler runs, the side bar stays drawn.
         deadline = time.monotonic() + 300
+        vis_seen = False
         while time.monotonic() < deadline:
+            if vis_running(os.path.dirname(self.args.program)):
+                side = self.side_bar("vis-side.ppm")
+                if len(side.colours()) < 3:
+                    # Which windows stood there, front first.
+                    log("windows while vis runs:\n" + self.s.probe("list").stdout)
+                self.check_drawn(side, "the side bar while vis runs")
+                vis_seen = True
             dismiss_alerts(self.s, self.alerts, limit=1)
             if os.path.exists(bsp) and alert_text(self.s) is None:
                 time.sleep(1)
@@ -922,6 +950,7 @@ class Road(RoadSession):
         if left:
             raise RoadError("the compile left %s beside the map" % left)
         log("exported: %s and %s" % (self.map, bsp))
+        log("the side bar was drawn while vis ran" if vis_seen else "vis ended between looks")
         # The walk palette is drawn whole again after the export's windows and alerts: its last
         # cell an empty box, not the window's blank grey.
         time.sleep(1)

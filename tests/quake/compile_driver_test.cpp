@@ -485,8 +485,10 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
     settings_.quake.showWarnings = 1;
     const std::string bsp = (maps_ / "room.bsp").string();
     bool copiedBeforeVisEnded = true;
-    SetHeadlessProgramRunner([&](const HeadlessProgramStart&) {
+    SetHeadlessProgramRunner([&](const HeadlessProgramStart& start) {
         copiedBeforeVisEnded = fs::exists(Copied("room"));
+        // The program's output lands at the log's end, and the driver's later lines after it.
+        std::ofstream(start.output, std::ios::app | std::ios::binary) << "vis says hello\n";
         return static_cast<std::uint32_t>(VisMain(bsp.c_str()));
     });
     Compile("room", SealedBoxMap());
@@ -495,6 +497,17 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
     EXPECT_EQ(HeadlessProgramStarts()[0].program, vis);
     EXPECT_EQ(HeadlessProgramStarts()[0].commandLine,
               QuoteProgramArgument(vis) + " " + QuoteProgramArgument(bsp));
+    EXPECT_TRUE(HeadlessProgramStarts()[0].hidden) << "no console window stands over the frame";
+    EXPECT_EQ(HeadlessProgramStarts()[0].output, (maps_ / "err.out").string());
+    const std::string log = Text(maps_ / "err.out");
+    const std::size_t started = log.find("*** Starting " + QuoteProgramArgument(vis));
+    const std::size_t said = log.find("vis says hello\n");
+    const std::size_t ended = log.find("*** VIS ended.");
+    ASSERT_NE(started, std::string::npos) << log;
+    ASSERT_NE(said, std::string::npos) << log;
+    ASSERT_NE(ended, std::string::npos) << log;
+    EXPECT_LT(started, said) << log;
+    EXPECT_LT(said, ended) << log;
     EXPECT_TRUE(HeadlessSystemBoxes().empty()) << "vis runs behind its progress window, unasked";
     EXPECT_FALSE(copiedBeforeVisEnded);
     ASSERT_TRUE(fs::exists(Copied("room")));

@@ -8,6 +8,7 @@
 #include <dlgs.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -75,6 +76,7 @@ class Responder {
 public:
     explicit Responder(Script script) : script_(std::move(script)) {
         current_ = this;
+        shownBefore_ = ForeignWindows();
         timer_ = SetTimer(nullptr, 0, 30, Tick);
     }
     ~Responder() {
@@ -103,7 +105,28 @@ private:
     void Note(const std::string& line) {
         if (seen_.empty() || seen_.back() != line) seen_.push_back(line);
     }
+    // The visible top-level windows of other processes (a console window, say).
+    static std::vector<HWND> ForeignWindows() {
+        std::vector<HWND> found;
+        EnumWindows(
+            [](HWND window, LPARAM list) -> BOOL {
+                DWORD process = 0;
+                GetWindowThreadProcessId(window, &process);
+                if (IsWindowVisible(window) && process != GetCurrentProcessId())
+                    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
     void Act() {
+        for (HWND window : ForeignWindows())
+            if (std::find(shownBefore_.begin(), shownBefore_.end(), window) == shownBefore_.end()) {
+                char name[256] = {};
+                GetClassNameA(window, name, sizeof name);
+                Note("foreign:" + std::string(name) + " \"" + TextOf(window) + "\"");
+                shownBefore_.push_back(window);  // noted once
+            }
         if (HWND box = ShownMessageBox()) {
             const std::string title = TextOf(box);
             if (title == "Export Quake Map File") {
@@ -161,6 +184,7 @@ private:
     UINT_PTR timer_ = 0;
     bool busy_ = false;
     std::vector<std::string> seen_;
+    std::vector<HWND> shownBefore_;
 };
 
 // The frame of a document made in code, whose settings step is the real dialog.
@@ -329,7 +353,8 @@ long VisibilityLength(const fs::path& path) {
     return static_cast<long>(lump[4] | lump[5] << 8 | lump[6] << 16 | lump[7] << 24);
 }
 
-// Vis runs unasked, behind its progress window.
+// Vis runs unasked, behind its progress window, with no window of its own over the program's:
+// its output goes into the compile log.
 TEST_F(ExportRoadDisplay, VisRunsOnAMapInAFolderAShellWouldMisreadAndTheCopyWaitsForIt) {
     const fs::path maps = root_ / "a b&c^d%e%";
     fs::create_directories(maps);
@@ -341,9 +366,18 @@ TEST_F(ExportRoadDisplay, VisRunsOnAMapInAFolderAShellWouldMisreadAndTheCopyWait
     RoadFrame frame(document_);
     RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr);
     EXPECT_TRUE(responder.SeenOf("box:").empty()) << ::testing::PrintToString(responder.Seen());
+    const std::vector<std::string> progress = responder.SeenOf("progress:");
+    EXPECT_NE(std::find(progress.begin(), progress.end(), kRunningVisText), progress.end())
+        << ::testing::PrintToString(responder.Seen());
+    EXPECT_EQ(responder.SeenOf("foreign:"), std::vector<std::string>{})
+        << ::testing::PrintToString(responder.Seen());
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_GT(VisibilityLength(copy), 0);
     EXPECT_EQ(FileText(copy), FileText(maps / "room.bsp"));
+    const std::string log = FileText(maps / "err.out");
+    const std::size_t vis = log.find("---- vis ----");
+    EXPECT_NE(vis, std::string::npos) << log;
+    EXPECT_LT(vis, log.find("*** VIS ended.")) << log;
 }
 
 // The real document frame with the program's export handler: the launch question's answers.
