@@ -96,11 +96,14 @@ K_DocumentFrame* RefuseFile(const char* path) {
     return frame;
 }
 
-// A new document frame takes the gallery frames over and lays out its client area.
+// A new document frame takes the gallery frames over and lays out its client area.  It is
+// the active window then, as a frame made afresh is: the frame window it took over may have
+// lost the activation while the old document's windows went.
 void ShowNewFrame(K_DocumentFrame* frame) {
     if (frame && IsListed(frame)) {
         frame->ShowGalleries(0, 0);
         frame->LayoutBars(0);
+        frame->TakeActivation();
     }
 }
 

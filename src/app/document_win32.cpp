@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::int32_t kSmallSide = 430;
 constexpr std::int32_t kLeastTexturesBarHeight = 100;
+// The gap between the side bar and a palette brought in beside it.
+constexpr std::int32_t kPaletteMargin = 5;
 constexpr std::int32_t kDocumentWindowFlags = 0x807;
 constexpr std::int32_t kArrowCommand = 0x4152524F;  // 'ARRO'
 
@@ -177,19 +179,26 @@ void SetDocumentFramePlacement(K_Document* document, const IntRect& rect) {
 
 void PlaceDocumentBar(K_Document* document, K_Window* window) {
     // The Textures bar goes back to the side bar, where it is made; the others to the palette
-    // area.  A maximized frame leaves that area off the screen's left edge: they come back
-    // inside, over the side bar, below the frame's menu bar and the side bar's tabs.
+    // area.  A maximized frame leaves that area off the screen's left edge: they come in just
+    // right of the side bar, below the menu bar, so that they cover neither the gallery nor its
+    // tabs.
     if (K_FrameWindow* frame = FrameOf(document)) {
         if (window == frame->TexturesBarWindow()) {
             window->MoveTo(frame->SideBarRect());
         } else {
-            const IntRect area = frame->PaletteAreaRect();
+            IntRect area = frame->PaletteAreaRect();
             IntRect screen;
             GetScreenRect(&screen);
+            std::int32_t lowestTop = INT32_MIN;
+            if (area.left < screen.left) {
+                const std::int32_t width = area.right - area.left;
+                area.left = std::max(screen.left, frame->SideBarRect().right) + kPaletteMargin;
+                area.right = area.left + width;
+                // Its caption below the menu bar.
+                lowestTop = frame->ClientRect().top;
+            }
             window->MoveTo(area);
-            BringPaletteOnScreen(window, area.left < screen.left
-                                             ? frame->SideBarRect().top + kTextureTabStripHeight
-                                             : INT32_MIN);
+            BringPaletteOnScreen(window, lowestTop);
         }
     }
     window->Show();

@@ -75,6 +75,9 @@ public:
     NativeWindow ClientHwnd() const override { return client_; }
     void ApplyPlacement() override;
     void Activate(K_Window* window) override;
+    // The frame window becomes the active window, with the keyboard focus, unless one of its
+    // own windows has it.
+    void TakeActivation();
     void RemoveWindow(K_Window* window) override;
     // Asks to close; destroys and frees the frame when it may.
     void Close() override;

@@ -96,13 +96,18 @@ void K_FrameWindow::MoveWindowTo(const IntRect& rect) {
         if (!GetWindowPlacement(window, &placement) || !GetWindowRect(window, &now)) return;
         placement.rcNormalPosition = RECT{rect.left, rect.top, rect.right, rect.bottom};
         placement.flags = 0;
-        if (IsZoomed(window)) {
-            placement.showCmd = SW_SHOWMAXIMIZED;
-            placement.ptMaxPosition = POINT{now.left, now.top};
-        } else {
-            placement.showCmd = SW_SHOWMINNOACTIVE;
-        }
+        const bool zoomed = IsZoomed(window) != 0;
+        placement.showCmd = zoomed ? SW_SHOWMAXIMIZED : SW_SHOWMINNOACTIVE;
+        if (zoomed) placement.ptMaxPosition = POINT{now.left, now.top};
         SetWindowPlacement(window, &placement);
+        // A maximized frame's corner lies outside the screen, by its border; the system may take
+        // that position for one to bring onto the screen, moving the frame down and right, its
+        // bottom rows off the screen: the frame goes back where it stood.
+        RECT placed;
+        if (zoomed && GetWindowRect(window, &placed) &&
+            (placed.left != now.left || placed.top != now.top))
+            SetWindowPos(window, nullptr, now.left, now.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
     }
     SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left,

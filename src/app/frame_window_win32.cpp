@@ -676,6 +676,14 @@ void K_FrameWindow::Activate(K_Window* window) {
     window->BringToFront();
 }
 
+void K_FrameWindow::TakeActivation() {
+    HWND window = AsHwnd(window_);
+    if (!window || !IsWindowVisible(window) || !IsWindowEnabled(window)) return;
+    if (GetActiveWindow() != window) SetActiveWindow(window);
+    HWND focus = GetFocus();
+    if (!focus || (focus != window && !IsChild(window, focus))) SetFocus(window);
+}
+
 K_Drawable* K_FrameWindow::PrinterPort() {
     return parent_ ? parent_->PrinterPort() : printerPort_;
 }

@@ -9,13 +9,15 @@ walk palettes with no old buttons behind them; Save As, quit, start again and Fi
 dialog in front of the side bar), and every window stands where it was saved, clear of the side
 bar, the tools palette in the palette area left of the document area; the frame maximized and the
 Edit menu opened and closed, and the tools palette still above the side bar; a Quake Export, after
-which the side bar shows what its highlighted tab names; the windows tiled in the maximized frame
-and saved, quit, start again and Open: the frame is maximized again with every window where it was
-saved and the tools palette brought onto the screen beside the palette area; the first document
-opened into that maximized frame, which stays so, its windows where they were in the frame; the
-Textures tab, and the frame restored, and the Textures bar fills the side bar of the smaller
-frame; File > Close (Ctrl+W), and the frame shows no document: the start-up frame's caption and
-the information bar along its bottom.  Before the first save, Quake Object Properties' tabs
+which the side bar shows what its highlighted tab names; the windows tiled in the maximized frame,
+filling its client with no band under them, and saved, quit, start again and Open: the frame is
+maximized again with every window where it was saved and the tools palette brought onto the
+screen just right of the side bar, which it does not cover; the first document opened into that
+maximized frame, which stays so where it was, at the screen's top, its windows where they were in
+the frame, and active: Ctrl+W with no click first closes the document, and the frame shows no
+document: the start-up frame's caption and the information bar along its bottom; the document
+opened again, the Textures tab, and the frame restored, and the Textures bar fills the side bar of
+the smaller frame; File > Close (Ctrl+W) once more.  Before the first save, Quake Object Properties' tabs
 Attributes, Object, Attributes each show their own page, the tab strip drawn.
 
 Every wait is bounded; a failed read is a failure, never taken as black.
@@ -24,6 +26,7 @@ Every wait is bounded; a failed read is a failure, never taken as black.
 """
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -119,29 +122,48 @@ class LayoutRoad(Road):
     def palette_in_palette_area(self, when):
         """The tools palette stands where the frame's palette area is: left of the document area,
         15 pixels down from its top (within the border); or, when that area lies off the
-        screen's left edge, as for a maximized frame, 5 pixels inside the screen, below the
-        frame's menu bar and the side bar's tabs, which it does not cover.  (Its small caption
-        and the frame it is measured with leave its client area a few pixels off the area's
-        top.)"""
+        screen's left edge, as for a maximized frame, whole on the screen just right of the side
+        bar, which it does not cover, below the frame's menu bar.  (Its small caption and the
+        frame it is measured with leave its client area a few pixels off the area's top.)"""
         client = self.frame_client()
         area_left = client[0] - 69 + 1
         area_top = client[1] + 15 + 1
+        width, height = self.screen_size()
 
         def placed():
             entry, handle = self.tools_palette_entry()
             content = self.content_of(handle)
             if area_left >= 5:
                 return content[0] == area_left and abs(content[1] - area_top) <= 6
-            return content[0] == 5 and client[1] + 21 <= entry[1] <= client[1] + 40
+            side = self.side_bar()
+            return (not overlaps(entry, side) and side[2] <= entry[0] <= side[2] + 10
+                    and client[1] <= entry[1] and entry[2] <= width and entry[3] <= height)
         try:
             wait_for("the tools palette in the palette area", placed, timeout=6)
         except RoadError:
             raise RoadError("%s: the tools palette stands at %s (its client area at %s), not in "
-                            "the palette area at %s of the frame's client area %s" % (
+                            "the palette area at %s of the frame's client area %s beside the side "
+                            "bar %s" % (
                                 when, self.tools_palette_entry()[0],
                                 self.content_of(self.tools_palette_entry()[1])[:2],
-                                (area_left, area_top), client))
+                                (area_left, area_top), client, self.side_bar()))
         log("%s: the tools palette stands in the palette area" % when)
+
+    def screen_size(self):
+        """The Wine desktop's width and height."""
+        if not hasattr(self, "_screen"):
+            done = subprocess.run(["xdotool", "search", "--name", "Wine desktop"],
+                                  stdout=subprocess.PIPE, text=True)
+            ids = done.stdout.split()
+            if not ids:
+                raise RoadError("the Wine desktop is not found")
+            done = subprocess.run(["xdotool", "getwindowgeometry", ids[0]],
+                                  stdout=subprocess.PIPE, text=True)
+            m = re.search(r"Geometry: (\d+)x(\d+)", done.stdout)
+            if not m:
+                raise RoadError("the Wine desktop's size could not be read: " + done.stdout)
+            self._screen = (int(m.group(1)), int(m.group(2)))
+        return self._screen
 
     def current_tab(self, caption):
         """The tab that the strip heading a side-bar window highlights: the current tab is drawn
@@ -302,6 +324,7 @@ class LayoutRoad(Road):
         # The frame's maximize button, the middle one of three at its top right.
         self.s.click(self.frame[2] - 34, self.frame[1] + 13)
         self.frame = self.maximized()
+        self.maximized_frame = self.frame
         self.palette_above_side_bar("after the frame was maximized")
         # The Edit menu's title opens the menu; Escape closes it.
         self.s.click(self.frame[0] + 49, self.frame[1] + 34)
@@ -386,6 +409,7 @@ class LayoutRoad(Road):
         self.focus_frame()
         self.p.menu("w", "h")
         tiled = wait_for("the tiled windows", lambda: self.clear_of_side_bar(), timeout=10)
+        self.tiled_fill_client()
         self.focus_frame()
         self.p.menu("f", "a")
         self.file_dialog("Save As", self.maximized_document)
@@ -415,10 +439,40 @@ class LayoutRoad(Road):
         log("reopened maximized: every window where it was saved")
         self.palette_in_palette_area("reopened maximized")
 
+    def tiled_fill_client(self):
+        """The windows tiled one above the other fill the MDI client to its bottom: no band is
+        left under them."""
+        def filled():
+            frames, client = self.view_frames()
+            if len(frames) != len(VIEWS) or not client:
+                return None
+            lowest = max(rect[3] for rect in frames.values())
+            return (frames, client) if client[3] - 4 <= lowest <= client[3] else None
+        try:
+            wait_for("the tiled windows to fill the client", filled, timeout=6)
+        except RoadError:
+            frames, client = self.view_frames()
+            raise RoadError("the tiled windows %s leave a band under them in the client %s"
+                            % (frames, client))
+        log("tiled: the windows fill the client to its bottom")
+
     def open_into_maximized_frame(self):
         """The document saved in the normal frame, opened into the maximized one: the frame stays
-        maximized and the windows keep their place in it; the Textures tab, then the frame
-        restored: the Textures bar follows the side bar."""
+        maximized where it was, at the screen's top with its information bar whole on the
+        screen, the windows keep their place in it, and the frame is active: Ctrl+W closes the
+        document at once."""
+        self.open_layout_maximized()
+        height = self.screen_size()[1]
+        if self.frame != self.maximized_frame:
+            raise RoadError("the maximized frame stands at %s, not at %s where it was maximized"
+                            % (self.frame, self.maximized_frame))
+        if self.frame_client()[3] > height:
+            raise RoadError("the maximized frame's client area %s runs below the screen's "
+                            "bottom %d" % (self.frame_client(), height))
+        log("opened into the maximized frame: it stays at %s" % (self.frame,))
+        self.close_document(click=False)
+
+    def open_layout_maximized(self):
         saved, saved_frame = self.saved_normal
         self.file_menu(["Down", "Down"], "Open")
         self.file_dialog("Open", self.document)
@@ -439,6 +493,11 @@ class LayoutRoad(Road):
                             % (opened, expected))
         log("opened into the maximized frame: the windows keep their place in it")
         self.side_bar_agrees("opened into the maximized frame")
+
+    def reopen_and_restore(self):
+        """The document opened again into the maximized frame; the Textures tab, then the frame
+        restored: the Textures bar follows the side bar."""
+        self.open_layout_maximized()
         # The Textures tab, then the frame's restore button (the middle of three).
         gallery = self.side_bar()
         self.s.click(gallery[0] + TAB_MIDDLES["Textures"] + 4, gallery[1] + 10)
@@ -462,10 +521,12 @@ class LayoutRoad(Road):
                             "bar over %s" % (self.side_bar(), client))
         log("restored: the Textures bar %s fills the side bar of the frame %s" % (bar, client))
 
-    def close_document(self):
+    def close_document(self, click=True):
         """File > Close (Ctrl+W): the frame shows no document, with the start-up frame's caption,
-        its menus and the information bar along its bottom."""
-        self.focus_frame()
+        its menus and the information bar along its bottom.  Without a click first, the keys go
+        to the frame that is active."""
+        if click:
+            self.focus_frame()
         self.s.keys("ctrl+w")
 
         def closed():
@@ -474,7 +535,8 @@ class LayoutRoad(Road):
         try:
             wait_for("the document to close", closed, timeout=20)
         except RoadError:
-            raise RoadError("Ctrl+W left the document open: %s" % self.listed())
+            raise RoadError("Ctrl+W%s left the document open: %s"
+                            % ("" if click else " without a click", self.listed()))
         frames = [caption for cls, caption, _, _ in self.listed() if cls == "Torvex:DocProc"]
         if frames != [FRAME_UNTITLED]:
             raise RoadError("with no document the frame is captioned %s" % frames)
@@ -499,7 +561,8 @@ class LayoutRoad(Road):
         drive(self, [self.start, self.new_document, self.draw_a_box, self.quake_tabs,
                      self.activate_walk, self.save_quit_reopen, self.maximize_and_edit_menu,
                      self.quake_export, self.save_maximized_and_reopen,
-                     self.open_into_maximized_frame, self.close_document])
+                     self.open_into_maximized_frame, self.reopen_and_restore,
+                     self.close_document])
 
 
 def main():
