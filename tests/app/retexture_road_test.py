@@ -12,8 +12,11 @@ with Create BSP File: every face of the written .MAP has sky1, and every brush i
 brush it was, on the planes it was written with before, and nothing is asked.  File > Quake
 Import of a level of one brush of two textures, whose faces carry an alignment: the export's
 switches are those of the last export (Create BSP File ticked).  The brush chosen alone (Select
-All) and a double-click on the "floor" cell: every face of the next export has floor.  The levels
-and the WAD2 file are made by the test.
+All) and a double-click on the "floor" cell: every face of the next export has floor.  File >
+Quake Import of a floor and two rooms' walls: one wall chosen alone by a click in the Top view
+and a double-click on the "floor" cell, then another by a click and a drag of the "floor" cell
+onto it: after each, File > Quake Export writes that wall's faces with floor and every other
+brush as before.  The levels and the WAD2 file are made by the test.
 
 Every wait is bounded and waits for a window.  A failed read is a failure.
 
@@ -81,6 +84,39 @@ def wall_map():
             + brush(-32, -32, 0, 32, 32, 64, ["wall"] * 4 + ["floor", "wall"], SHIFTED) + "}\n")
 
 
+# A floor and the walls of two rooms side by side, in map units: (x1, y1, z1, x2, y2, z2,
+# texture).  The wall between the rooms and the south wall are the ones retextured alone, each
+# chosen by a click at a map point on it (x, y), away from the observer at the origin.
+ROOMS = [(-192, -96, -16, 192, 96, 0, "floor"),
+         (-192, -96, 0, -176, 96, 128, "wall"),
+         (176, -96, 0, 192, 96, 128, "wall"),
+         (-176, -96, 0, 176, -80, 128, "wall"),
+         (-176, 80, 0, 176, 96, 128, "wall"),
+         (-8, -80, 0, 8, 80, 128, "wall")]
+MIDDLE_WALL, SOUTH_WALL = ROOMS[5][:6], ROOMS[3][:6]
+ON_MIDDLE_WALL, ON_SOUTH_WALL = (0, 48), (96, -88)
+
+
+def rooms_map():
+    return ('{\n"classname" "worldspawn"\n"wad" "retex.wad"\n'
+            + "".join(brush(*r) for r in ROOMS) + "}\n")
+
+
+def brush_box(faces):
+    """The box of a brush of axial faces: on each face's plane all three points share one
+    coordinate.  (x1, y1, z1, x2, y2, z2), rounded to whole units."""
+    low, high = [None] * 3, [None] * 3
+    for plane, _ in faces:
+        points = [[float(v) for v in part.split()] for part in plane.strip("( )").split(") (")]
+        for axis in range(3):
+            values = {round(p[axis]) for p in points}
+            if len(values) == 1:
+                value = values.pop()
+                low[axis] = value if low[axis] is None else min(low[axis], value)
+                high[axis] = value if high[axis] is None else max(high[axis], value)
+    return tuple(low + high)
+
+
 def map_brushes(path):
     """The world's brushes of a .MAP file: for each, its face lines as (plane part, texture
     name)."""
@@ -122,6 +158,8 @@ class Road(ImportRoad):
             f.write(level_map())
         with open(os.path.join(self.maps_alone, "wall.map"), "w") as f:
             f.write(wall_map())
+        with open(os.path.join(self.maps_alone, "rooms.map"), "w") as f:
+            f.write(rooms_map())
 
     def asked(self):
         return next((c for _, c, _ in self.s.top_windows() if c.startswith("Find ")), None)
@@ -222,6 +260,10 @@ class Road(ImportRoad):
             return c[0] > c[1] + 40 and c[0] > c[2] + 40
         found = [(x, y) for y in range(picture.height) for x in range(picture.width)
                  if matches(picture.at(x, y))]
+        # The list's cells lie above the info pane, which shows the selected texture's picture
+        # too: only the cell nearest the bar's top counts.
+        top_row = min((y for _, y in found), default=0)
+        found = [(x, y) for x, y in found if y < top_row + 60]
         if len(found) < 100:
             raise RoadError("the Textures bar shows no %s cell" % name)
         xs, ys = sorted(x for x, _ in found), sorted(y for _, y in found)
@@ -274,9 +316,75 @@ class Road(ImportRoad):
         self.export("clicked.map", False)
         self.check_written("clicked.map", "floor")
 
+    # -- 4. a level of several brushes: one wall chosen alone by a click in the Top view --
+
+    def import_rooms(self):
+        self.file_menu(["Up", "Up", "Up"], "Import Quake Map File")
+        self.file_dialog("Import Quake Map File", os.path.join(self.maps_alone, "rooms.map"))
+        self.dialogs_until_named("rooms.map", "the import of the rooms")
+        self.export("rooms.map", False)
+        self.rooms = map_brushes(os.path.join(self.exports, "rooms.map"))
+        boxes = sorted(brush_box(b) for b in self.rooms)
+        if boxes != sorted(r[:6] for r in ROOMS):
+            raise RoadError("the rooms were written as the boxes %s" % boxes)
+
+    def choose_wall(self, box, point):
+        """The Select tool, then a click in the Top view at a map point on the wall: the new
+        window shows half a pixel an inch, the origin at the pane's middle; a map point (x, y)
+        is the model point (-1.2 y, 1.2 x)."""
+        self.s.click(*self.p.tool_button(1, 0))
+        pane = self.p.view_pane(self.caption, "Top View")
+        width, height = pane.rect[2] - pane.rect[0], pane.rect[3] - pane.rect[1]
+        mx, my = point
+        at = (pane.rect[0] + width // 2 + round(-1.2 * my / 2),
+              pane.rect[1] + height // 2 - round(1.2 * mx / 2))
+        self.s.click(*at)
+        time.sleep(0.5)
+        log("the wall %s clicked at %s in the Top view" % (box, at))
+        return at
+
+    def check_wall(self, name, before, box, texture):
+        """The export holds the brushes written before on their planes, the wall's faces all of
+        the texture, every other face as before."""
+        after = map_brushes(os.path.join(self.exports, name))
+        if [[p for p, _ in b] for b in after] != [[p for p, _ in b] for b in before]:
+            raise RoadError("%s holds %d brushes, not the %d written before on their planes"
+                            % (name, len(after), len(before)))
+        for old, new in zip(before, after):
+            if brush_box(old) == box:
+                kept = [t for _, t in new if t != texture]
+                if kept:
+                    raise RoadError("%s: the chosen wall %s keeps %s on %d of its faces, not %s"
+                                    % (name, box, sorted(set(kept)), len(kept), texture))
+            elif new != old:
+                raise RoadError("%s: the brush %s, not chosen, changed its textures from %s to "
+                                "%s" % (name, brush_box(old), [t for _, t in old],
+                                        [t for _, t in new]))
+        log("%s: the wall %s has %s, the other %d brushes are as before" % (
+            name, box, texture, len(after) - 1))
+        return after
+
+    def retexture_wall_by_double_click(self):
+        self.choose_wall(MIDDLE_WALL, ON_MIDDLE_WALL)
+        cell = self.cell_of("floor")
+        self.s.click(*cell, repeat=2)
+        time.sleep(1)
+        self.export("wall-clicked.map", False)
+        self.rooms = self.check_wall("wall-clicked.map", self.rooms, MIDDLE_WALL, "floor")
+
+    def retexture_wall_by_drag(self):
+        target = self.choose_wall(SOUTH_WALL, ON_SOUTH_WALL)
+        cell = self.cell_of("floor")
+        self.s.drag(cell, target, steps=12)
+        time.sleep(1)
+        self.export("wall-dragged.map", False)
+        self.check_wall("wall-dragged.map", self.rooms, SOUTH_WALL, "floor")
+
     def run(self):
         drive(self, [self.start, self.import_level, self.export_before,
-                     self.retexture_everything, self.import_alone, self.retexture_the_brush])
+                     self.retexture_everything, self.import_alone, self.retexture_the_brush,
+                     self.import_rooms, self.retexture_wall_by_double_click,
+                     self.retexture_wall_by_drag])
 
 
 def main():
