@@ -60,10 +60,11 @@ std::string TextOf(HWND window) {
     return text;
 }
 
-// What the user does: the check boxes to have checked in Export Options, the map path to type, the
-// answer to each system box by caption, and whether to cancel the vis wait.
+// What the user does: the check boxes to have checked and unchecked in Export Options, the map path
+// to type, the answer to each system box by caption, and whether to cancel the vis wait.
 struct Script {
     std::vector<std::string> checks;
+    std::vector<std::string> unchecks;
     std::string mapPath;
     std::map<std::string, int> boxAnswers;
     bool cancelVis = false;
@@ -157,6 +158,11 @@ private:
             for (const std::string& check : script_.checks) {
                 HWND button = FindChild(dialog, "Button", check.c_str());
                 if (SendMessageA(button, BM_GETCHECK, 0, 0) != BST_CHECKED)
+                    SendMessageA(button, BM_CLICK, 0, 0);
+            }
+            for (const std::string& uncheck : script_.unchecks) {
+                HWND button = FindChild(dialog, "Button", uncheck.c_str());
+                if (SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED)
                     SendMessageA(button, BM_CLICK, 0, 0);
             }
             SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
@@ -361,6 +367,8 @@ TEST_F(ExportRoadDisplay, VisRunsOnAMapInAFolderAShellWouldMisreadAndTheCopyWait
     const fs::path copy = game_ / "ID1" / "MAPS" / "room.bsp";
     Script script;
     script.checks = {"Compile visibility information"};
+    // The log is read after the compile: a good compile's log goes with the temporary files.
+    script.unchecks = {"Remove Temporary Files"};
     script.mapPath = (maps / "room.map").string();
     Responder responder(script);
     RoadFrame frame(document_);
