@@ -18,7 +18,8 @@ the frame, and active: Ctrl+W with no click first closes the document, and the f
 document: the start-up frame's caption and the information bar along its bottom; the document
 opened again, the Textures tab, and the frame restored, and the Textures bar fills the side bar of
 the smaller frame; File > Close (Ctrl+W) once more.  Before the first save, Quake Object Properties' tabs
-Attributes, Object, Attributes each show their own page, the tab strip drawn.
+Attributes, Object, Attributes each show their own page, the tab strip drawn, and as it closes
+Alt+W opens the Window menu with no click first.
 
 Every wait is bounded; a failed read is a failure, never taken as black.
 
@@ -368,6 +369,18 @@ class LayoutRoad(Road):
         self.s.keys("Escape")
         wait_for("the dialog to close", lambda: not any(
             w.visible for w in self.s.describe(caption="Quake Object Properties")), 20)
+        # The frame is active again as the dialog closes: Alt+W opens its Window menu at once,
+        # with no click first.
+        self.s.keys("alt+w")
+        try:
+            wait_for("the Window menu", lambda: any(
+                cls == "#32768" for cls, _, _ in self.s.top_windows()), 5)
+        except RoadError:
+            raise RoadError("Alt+W right after Quake Object Properties closed opens no menu")
+        self.s.keys("Escape", "Escape")
+        wait_for("the Window menu to close", lambda: not any(
+            cls == "#32768" for cls, _, _ in self.s.top_windows()), 10)
+        log("Alt+W opens the Window menu right after the dialog closed")
 
     def focus_frame(self):
         """A click on the frame's caption: the menu keys go to the frame, not to a view."""
