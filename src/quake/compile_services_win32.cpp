@@ -82,27 +82,35 @@ std::string SystemCommandInterpreter() {
     return Narrow(std::wstring(folder, length) + L"\\cmd.exe");
 }
 
-ProgramHandle StartProgram(const std::string& program, const std::string& commandLine) {
+namespace {
+
+// Starts `program` with `commandLine` as CreateProcess does with those start-up details; the
+// process's handle, or 0 when the system refused to start it.
+ProgramHandle StartProcess(const std::string& program, const std::string& commandLine,
+                           STARTUPINFOW* startup, BOOL inheritHandles, DWORD creationFlags) {
     if (program.empty()) return 0;
     const std::wstring application = Wide(program);
     std::wstring line = Wide(commandLine);
     line.push_back(L'\0');
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+    startup->cb = sizeof *startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE,
-                        CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, inheritHandles,
+                        creationFlags, nullptr, nullptr, startup, &process))
         return 0;
     CloseHandle(process.hThread);
     return reinterpret_cast<ProgramHandle>(process.hProcess);
 }
 
+}  // namespace
+
+ProgramHandle StartProgram(const std::string& program, const std::string& commandLine) {
+    STARTUPINFOW startup{};
+    return StartProcess(program, commandLine, &startup, FALSE, CREATE_NEW_CONSOLE);
+}
+
 ProgramHandle StartHiddenProgram(const std::string& program, const std::string& commandLine,
                                  const std::string& outputPath) {
     if (program.empty()) return 0;
-    const std::wstring application = Wide(program);
-    std::wstring line = Wide(commandLine);
-    line.push_back(L'\0');
     // The output file is opened for appending only: the program's writes land at its end
     // whatever else writes to it meanwhile.  The handle is inherited by the program alone.
     HANDLE output = INVALID_HANDLE_VALUE;
@@ -115,7 +123,6 @@ ProgramHandle StartHiddenProgram(const std::string& program, const std::string& 
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     if (output != INVALID_HANDLE_VALUE) {
@@ -124,14 +131,10 @@ ProgramHandle StartHiddenProgram(const std::string& program, const std::string& 
         startup.hStdOutput = output;
         startup.hStdError = output;
     }
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr,
-                                        output != INVALID_HANDLE_VALUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
+    const ProgramHandle started = StartProcess(program, commandLine, &startup,
+                                               output != INVALID_HANDLE_VALUE, CREATE_NO_WINDOW);
     if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
-    if (!started) return 0;
-    CloseHandle(process.hThread);
-    return reinterpret_cast<ProgramHandle>(process.hProcess);
+    return started;
 }
 
 std::int32_t WaitForProgram(ProgramHandle program, std::int32_t milliseconds,
