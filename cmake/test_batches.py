@@ -142,6 +142,36 @@ def declared_name(statement):
     return statement[cut - 1] if cut > 0 and is_name(statement[cut - 1]) else None
 
 
+def is_unscoped_enum(statement):
+    """Whether a statement that a body follows heads an enumeration whose enumerators belong to
+    the enclosing scope (not an `enum class` or `enum struct`)."""
+    if "enum" not in statement:
+        return False
+    after = statement[statement.index("enum") + 1:statement.index("enum") + 2]
+    return after not in (["class"], ["struct"])
+
+
+def enumerators(items, index):
+    """The enumerators of the enumeration body that opens at `index`: the first name of each
+    comma-separated entry (initializers' brackets skipped)."""
+    found = []
+    end = skip_balanced(items, index, "{", "}") - 1
+    index += 1
+    expect_name = True
+    while index < end:
+        token = items[index]
+        if token in ("(", "{", "["):
+            index = skip_balanced(items, index, token, {"(": ")", "{": "}", "[": "]"}[token])
+            continue
+        if token == ",":
+            expect_name = True
+        elif expect_name and is_name(token):
+            found.append(token)
+            expect_name = False
+        index += 1
+    return found
+
+
 def definitions(text):
     """The names a file defines at namespace scope, each after its named namespaces
     ("outer::inner::Name"; an anonymous namespace adds nothing), and "#NAME" for each macro it
@@ -172,6 +202,10 @@ def definitions(text):
         elif token == "{":
             if not declared:
                 record()
+            if is_unscoped_enum(statement):
+                # Its enumerators are names of the enclosing scope, as its own name is.
+                found.update("::".join(sum(scopes, []) + [name])
+                             for name in enumerators(flat, index))
             index = skip_balanced(flat, index, "{", "}")
             is_function = "(" in statement and "=" not in statement and not any(
                 key in statement[:statement.index("(")] for key in ("struct", "class", "union", "enum"))
