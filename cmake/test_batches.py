@@ -280,6 +280,7 @@ class Scanner:
         # What an earlier run read, by path, with the file's time and size then.
         self.cache_path = cache_path
         self.cached = {}
+        self.changed = False
         # The reading itself is part of the key: a changed reader reads every file again.
         status = os.stat(os.path.abspath(__file__))
         self.reader = f"{status.st_mtime_ns} {status.st_size}"
@@ -302,16 +303,20 @@ class Scanner:
             else:
                 with open(path, encoding="utf-8", errors="replace") as source:
                     text = source.read()
-                self.read[path] = (definitions(text), identifiers(text),
-                                   included_project_files(path, text))
-            defined, named, included = self.read[path]
-            self.cached[path] = [stamp, sorted(defined), sorted(named), included]
+                defined, named = definitions(text), identifiers(text)
+                included = included_project_files(path, text)
+                self.read[path] = (defined, named, included)
+                self.cached[path] = [stamp, sorted(defined), sorted(named), included]
+                self.changed = True
         return self.read[path]
 
     def save(self):
-        if self.cache_path:
+        """Keeps what was read for the next configure, when anything was read anew (the whole
+        text at once: the encoder's streaming form is several times slower)."""
+        if self.cache_path and self.changed:
+            text = json.dumps({"reader": self.reader, "files": self.cached})
             with open(self.cache_path, "w", encoding="utf-8") as cache:
-                json.dump({"reader": self.reader, "files": self.cached}, cache)
+                cache.write(text)
 
     def origins(self, path):
         """Each name the file's unit defines, with the file that defines it."""
@@ -336,6 +341,9 @@ def batches(files, size, scanner=None):
     scanner = scanner or Scanner()
     defined = {path: scanner.origins(path) for path in files}
     used = {path: scanner.scan(path)[1] for path in files}
+    # The plain names of a file's own definitions and macros.
+    own = {path: {name.lstrip("#").rpartition("::")[2] for name, where in defined[path].items()
+                  if path in where} for path in files}
 
     def clash(one, other):
         for name in defined[one].keys() & defined[other].keys():
@@ -343,12 +351,7 @@ def batches(files, size, scanner=None):
                 return True
         # A name of a file's own (or its macro) that the other file names at all: a local of
         # that name would shadow it (a warning, an error here), a use could find it.
-        for first, second in ((one, other), (other, one)):
-            own = {name.lstrip("#").rpartition("::")[2] for name, where in defined[first].items()
-                   if first in where}
-            if own & used[second]:
-                return True
-        return False
+        return bool(own[one] & used[other]) or bool(own[other] & used[one])
 
     groups = []
     result = []
