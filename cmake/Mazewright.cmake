@@ -12,6 +12,11 @@
 # file by the build instead, so that the map compilers' programs link them too.
 include(${CMAKE_CURRENT_LIST_DIR}/Floors.cmake)
 
+# The host's Python, which runs the build's generators, the test batching and the script tests:
+# a plain program search, kept in the cache, since FindPython runs the interpreter several times
+# at every configure (a configure follows each edit of a test file).
+find_program(MW_PYTHON NAMES python3 REQUIRED)
+
 # Flags for the project's own code only (third-party code keeps its own).
 add_library(mw_options INTERFACE)
 target_compile_options(mw_options INTERFACE -Wall -Wextra -Wshadow $<$<BOOL:${MW_WERROR}>:-Werror>)
@@ -156,9 +161,8 @@ function(mw_batch_tests folder)
   endforeach()
   set(request_file ${CMAKE_BINARY_DIR}/test-batches-request.txt)
   file(WRITE ${request_file} "${request}")
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/test_batches.py
+    COMMAND ${MW_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/test_batches.py
             --size ${CMAKE_UNITY_BUILD_BATCH_SIZE} --request ${request_file}
             --cache ${CMAKE_BINARY_DIR}/test-batches-names.json
     OUTPUT_VARIABLE answer RESULT_VARIABLE result ERROR_VARIABLE error)

@@ -142,6 +142,36 @@ def declared_name(statement):
     return statement[cut - 1] if cut > 0 and is_name(statement[cut - 1]) else None
 
 
+def is_unscoped_enum(statement):
+    """Whether a statement that a body follows heads an enumeration whose enumerators belong to
+    the enclosing scope (not an `enum class` or `enum struct`)."""
+    if "enum" not in statement:
+        return False
+    after = statement[statement.index("enum") + 1:statement.index("enum") + 2]
+    return after not in (["class"], ["struct"])
+
+
+def enumerators(items, index):
+    """The enumerators of the enumeration body that opens at `index`: the first name of each
+    comma-separated entry (initializers' brackets skipped)."""
+    found = []
+    end = skip_balanced(items, index, "{", "}") - 1
+    index += 1
+    expect_name = True
+    while index < end:
+        token = items[index]
+        if token in ("(", "{", "["):
+            index = skip_balanced(items, index, token, {"(": ")", "{": "}", "[": "]"}[token])
+            continue
+        if token == ",":
+            expect_name = True
+        elif expect_name and is_name(token):
+            found.append(token)
+            expect_name = False
+        index += 1
+    return found
+
+
 def definitions(text):
     """The names a file defines at namespace scope, each after its named namespaces
     ("outer::inner::Name"; an anonymous namespace adds nothing), and "#NAME" for each macro it
@@ -172,6 +202,10 @@ def definitions(text):
         elif token == "{":
             if not declared:
                 record()
+            if is_unscoped_enum(statement):
+                # Its enumerators are names of the enclosing scope, as its own name is.
+                found.update("::".join(sum(scopes, []) + [name])
+                             for name in enumerators(flat, index))
             index = skip_balanced(flat, index, "{", "}")
             is_function = "(" in statement and "=" not in statement and not any(
                 key in statement[:statement.index("(")] for key in ("struct", "class", "union", "enum"))
@@ -246,6 +280,7 @@ class Scanner:
         # What an earlier run read, by path, with the file's time and size then.
         self.cache_path = cache_path
         self.cached = {}
+        self.changed = False
         # The reading itself is part of the key: a changed reader reads every file again.
         status = os.stat(os.path.abspath(__file__))
         self.reader = f"{status.st_mtime_ns} {status.st_size}"
@@ -268,16 +303,20 @@ class Scanner:
             else:
                 with open(path, encoding="utf-8", errors="replace") as source:
                     text = source.read()
-                self.read[path] = (definitions(text), identifiers(text),
-                                   included_project_files(path, text))
-            defined, named, included = self.read[path]
-            self.cached[path] = [stamp, sorted(defined), sorted(named), included]
+                defined, named = definitions(text), identifiers(text)
+                included = included_project_files(path, text)
+                self.read[path] = (defined, named, included)
+                self.cached[path] = [stamp, sorted(defined), sorted(named), included]
+                self.changed = True
         return self.read[path]
 
     def save(self):
-        if self.cache_path:
+        """Keeps what was read for the next configure, when anything was read anew (the whole
+        text at once: the encoder's streaming form is several times slower)."""
+        if self.cache_path and self.changed:
+            text = json.dumps({"reader": self.reader, "files": self.cached})
             with open(self.cache_path, "w", encoding="utf-8") as cache:
-                json.dump({"reader": self.reader, "files": self.cached}, cache)
+                cache.write(text)
 
     def origins(self, path):
         """Each name the file's unit defines, with the file that defines it."""
@@ -302,6 +341,9 @@ def batches(files, size, scanner=None):
     scanner = scanner or Scanner()
     defined = {path: scanner.origins(path) for path in files}
     used = {path: scanner.scan(path)[1] for path in files}
+    # The plain names of a file's own definitions and macros.
+    own = {path: {name.lstrip("#").rpartition("::")[2] for name, where in defined[path].items()
+                  if path in where} for path in files}
 
     def clash(one, other):
         for name in defined[one].keys() & defined[other].keys():
@@ -309,12 +351,7 @@ def batches(files, size, scanner=None):
                 return True
         # A name of a file's own (or its macro) that the other file names at all: a local of
         # that name would shadow it (a warning, an error here), a use could find it.
-        for first, second in ((one, other), (other, one)):
-            own = {name.lstrip("#").rpartition("::")[2] for name, where in defined[first].items()
-                   if first in where}
-            if own & used[second]:
-                return True
-        return False
+        return bool(own[one] & used[other]) or bool(own[other] & used[one])
 
     groups = []
     result = []

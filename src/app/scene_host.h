@@ -29,6 +29,11 @@ inline constexpr std::int32_t kGalleryWalkKind = 78;     // 'N'
 inline constexpr std::int32_t kGalleryPreviewKind = 81;  // 'Q'
 inline constexpr std::int32_t kObserverPartKind = 60;    // '<'
 
+// Said once when a document opens whose recorded tour could not be read.
+inline constexpr const char* kTourLeftOutText =
+    "The tour recorded in this document is damaged and was left out: saving the document will "
+    "not keep it.";
+
 class K_SceneHost : public K_Controller {
 public:
     // ---- the controller's operations ----

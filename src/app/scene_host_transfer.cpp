@@ -246,7 +246,9 @@ std::int32_t K_SceneHost::ReadDocumentChunks(K_Stream* stream, std::int32_t allo
                 if (allowed) settings_->TransferRecord(stream);
                 break;
             case kTagObserver:
-                if (observer_) observer_->ReadWrite(stream);
+                // The rest of the document is sound without its tour, but the user must know
+                // that a Save will not keep it.
+                if (observer_ && observer_->ReadWrite(stream) != 0) ShowAlert(kTourLeftOutText);
                 break;
             case kTagWorldRoot:
                 result = world_->ReadWriteWorld(stream);

@@ -233,6 +233,12 @@ TEST_F(DocumentTest, ReadingCases) {
     cell.SetName("door");
     const Bytes viewpoint = WriteBytes([&](K_Stream* s) { return cell.ReadWrite(s); });
 
+    // The observer's chunk: version 1, placement, lens, the count, then `stored` viewpoints.
+    const auto tour = [](std::uint16_t count, std::size_t stored) {
+        return Join(
+            {Be16(1), Bytes(24, 0), Be16(35), Be16(36), Be16(count), Bytes(stored * 24, 0)});
+    };
+
     struct Case {
         const char* name;
         Bytes file;
@@ -288,6 +294,20 @@ TEST_F(DocumentTest, ReadingCases) {
          1,
          1,
          {}},
+        {"a tour whose count agrees with its chunk is read",
+         Document(Chunk("KPRF", tour(1, 1))),
+         0,
+         -1,
+         1,
+         0,
+         {}},
+        {"a tour whose count disagrees with its chunk is left out, and said so once",
+         Document(Chunk("KPRF", tour(2, 1))),
+         0,
+         -1,
+         1,
+         0,
+         {kTourLeftOutText}},
         {"damaged compressed data",
          Document(Chunk("CMPR", Join({Chunk("ZLIB", {}), Chunk("CMPD", Bytes(9, 0x55))}))),
          -1,

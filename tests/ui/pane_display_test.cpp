@@ -256,18 +256,52 @@ namespace {
 
 RecordingPane* gPopUpPane = nullptr;
 
-void CALLBACK PressOutsideThePopUp(HWND, UINT, UINT_PTR timer, DWORD) {
+// A press or release posted to the pop-up from a timer.  A message posted before the pop-up's
+// window tracks (a timer that fires while the window is being made) is lost, so the message is
+// posted at each tick while the pop-up tracks and none has been taken yet; after the bound the
+// pop-up is closed, so that a lost message fails the test instead of hanging it.
+struct PopUpMessage {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    std::int32_t posted = 0;
+    bool closedAtBound = false;
+};
+constexpr std::int32_t kMostPopUpPosts = 40;  // 6 s at a tick of 150 ms
+PopUpMessage gPopUpMessage;
+
+void CALLBACK PostToThePopUp(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (gPopUpTracking == 0) {
+        if (gPopUpMessage.posted > 0) KillTimer(nullptr, timer);  // taken: the pop-up ended
+        return;
+    }
+    if (gPopUpMessage.posted >= kMostPopUpPosts) {
+        KillTimer(nullptr, timer);
+        gPopUpMessage.closedAtBound = true;
+        PostShellCommand(kCommandClose);
+        return;
+    }
+    ++gPopUpMessage.posted;
+    PostMessageA(static_cast<HWND>(gPopUpPane->GetHwnd()), gPopUpMessage.message,
+                 gPopUpMessage.wParam, gPopUpMessage.lParam);
+}
+
+// Runs gPopUpPane as a pop-up while a timer posts it the message; fails when the pop-up never
+// took it.
+void RunPopUpWhilePosting(UINT message, WPARAM wParam, LPARAM lParam, std::int32_t inset) {
+    gPopUpMessage = PopUpMessage{message, wParam, lParam};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 150, PostToThePopUp);
+    gPopUpPane->RunAsPopUp(200, 200, inset, nullptr);
     KillTimer(nullptr, timer);
-    PostMessageA(static_cast<HWND>(gPopUpPane->GetHwnd()), WM_LBUTTONDOWN, MK_LBUTTON,
-                 MAKELPARAM(-5, -5));
+    EXPECT_FALSE(gPopUpMessage.closedAtBound)
+        << "the pop-up took none of " << gPopUpMessage.posted << " posted messages";
 }
 
 }  // namespace
 
 TEST_F(UiDisplay, PopUpEndsOnAPressOutside) {
     gPopUpPane = NewRecordingPane(0, IntRect{0, 0, 80, 60});
-    SetTimer(nullptr, 0, 150, PressOutsideThePopUp);
-    gPopUpPane->RunAsPopUp(200, 200, 3, nullptr);
+    RunPopUpWhilePosting(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-5, -5), 3);
     EXPECT_TRUE(gPopUpPane->presses.empty());
     EXPECT_EQ(gPopUpPane->OwnerWindow(), nullptr);
     EXPECT_EQ(gPopUpPane->ModeFlags(), 0);
@@ -286,11 +320,6 @@ TEST_F(UiDisplay, SoundResourcesMayBeAbsent) {
 
 namespace {
 
-void CALLBACK ReleaseInsideThePopUp(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    PostMessageA(static_cast<HWND>(gPopUpPane->GetHwnd()), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
-}
-
 // A control that takes every press.
 class TakingControl : public K_Control {
 public:
@@ -305,8 +334,7 @@ public:
 
 TEST_F(UiDisplay, PopUpEndsOnAReleaseInsideAfterMouseUp) {
     gPopUpPane = NewRecordingPane(0, IntRect{0, 0, 80, 60});
-    SetTimer(nullptr, 0, 150, ReleaseInsideThePopUp);
-    gPopUpPane->RunAsPopUp(200, 200, 0, nullptr);
+    RunPopUpWhilePosting(WM_LBUTTONUP, 0, MAKELPARAM(10, 10), 0);
     EXPECT_EQ(gPopUpPane->ups, 1);
     EXPECT_EQ(gPopUpPane->OwnerWindow(), nullptr);
     EXPECT_EQ(gPopUpTracking, 0);
