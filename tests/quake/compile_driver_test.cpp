@@ -428,15 +428,17 @@ TEST_F(CompileDriverTest, TheLogKeepsEveryLineOfAFailedCompile) {
 }
 
 // Every fault line of the log names the brush it is about, as the report's first error does:
-// those the compiler printed and those its cap left to the log alike.
+// those the compiler printed and those its cap left to the log alike, from the parse to the tree.
 TEST_F(CompileDriverTest, EveryFaultLineOfTheLogNamesItsBrush) {
+    const std::string box = BoxBrush(200, 200, 0, 216, 216, 16);
+    const std::string twice = box.substr(0, box.find('\n', 2) + 1) + box.substr(2);
     std::string overlaps;
     for (int k = 0; k < 20; ++k) {
         const int x = 16 + 24 * k;
         overlaps += BoxBrush(x, 16, 0, x + 16, 48, 32, "*water0") +
                     BoxBrush(x + 8, 32, 0, x + 24, 64, 48, "sky1");
     }
-    const std::string map = Worldspawn(RoomWalls(0, 0, 0, 512, 256, 128) + overlaps) +
+    const std::string map = Worldspawn(RoomWalls(0, 0, 0, 512, 256, 128) + twice + overlaps) +
                             PointEntity("info_player_start", 64, 200, 40);
     Compile("mixed", map);
     const std::string log = Text(maps_ / "err.out");
@@ -455,6 +457,13 @@ TEST_F(CompileDriverTest, EveryFaultLineOfTheLogNamesItsBrush) {
         EXPECT_GE(named, firstLine) << line;
     }
     EXPECT_GT(faults, kRepeatedReportsShown) << log;
+    const auto twiceAt = static_cast<std::ptrdiff_t>(map.find(twice));
+    const int twiceLine =
+        1 + static_cast<int>(std::count(map.begin(), map.begin() + twiceAt, '\n'));
+    EXPECT_NE(log.find("WARNING: brush with duplicate plane (brush on line " +
+                       std::to_string(twiceLine) + ")\n"),
+              std::string::npos)
+        << log;
 }
 
 // A texture file of the compile that is not WAD2 (a level's "wad" list may name one) is left out

@@ -376,6 +376,8 @@ void ReadBrushLines() {
     brush->unexpanded = 0;
     brush->leftOut = false;
     s.entity->brushes = brush;
+    // What the brush's lines report is about the brush.
+    const CompilerMessageBrush about(brush->line);
     std::int32_t faceCount = 0;
     for (;;) {
         if (!ReadMapToken(true)) return;
