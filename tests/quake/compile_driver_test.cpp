@@ -450,6 +450,7 @@ TEST_F(CompileDriverTest, EveryFaultLineOfTheLogNamesItsBrush) {
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         if (!line.starts_with(fault)) continue;
+        if (line.ends_with('\r')) line.pop_back();  // the log is a text file on Windows
         ++faults;
         const std::string lead = fault + " (brush on line ";
         ASSERT_TRUE(line.starts_with(lead) && line.ends_with(")")) << line;
@@ -461,7 +462,7 @@ TEST_F(CompileDriverTest, EveryFaultLineOfTheLogNamesItsBrush) {
     const int twiceLine =
         1 + static_cast<int>(std::count(map.begin(), map.begin() + twiceAt, '\n'));
     EXPECT_NE(log.find("WARNING: brush with duplicate plane (brush on line " +
-                       std::to_string(twiceLine) + ")\n"),
+                       std::to_string(twiceLine) + ")"),
               std::string::npos)
         << log;
 }
