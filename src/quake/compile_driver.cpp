@@ -54,6 +54,9 @@ std::size_t gReportLinesLeftOut = 0;
 std::vector<std::string> gReportClosingLines;
 // The first error a compiler reported in this compile, with the brush it is about.
 std::string gFirstCompilerError;
+// The BSP compiler's warning that no entity stands in open space, so that it wrote no portal
+// file (empty when it gave none): the driver reports it once, as the reason vis was not run.
+std::string gNoPortalFileWarning;
 
 void Report(const std::string& line) {
     if (gReportLines.size() < kReportLineLimit)
@@ -128,6 +131,10 @@ void ReportError(const char* text) {
 }
 
 void ReportWarning(const char* text) {
+    if (gCompileMonitor && gCompileMonitor->bspRunning && IsBspNoOpenEntityMessage(text)) {
+        if (gNoPortalFileWarning.empty()) gNoPortalFileWarning = ReportedText(text);
+        return;
+    }
     if (gLeakFound) {
         if (gWarningsSuppressed) return;
         gWarningsSuppressed = 1;
@@ -361,6 +368,23 @@ std::int32_t RunVisProgram(const std::string& bspPath) {
     return 1;
 }
 
+// Why vis is not run on a .bsp the BSP compiler wrote no portal file for: in the compiler's own
+// words when it gave them.  Always reported: the user asked for vis.
+void ReportNoPortalFile(const std::string& portalPath) {
+    std::string why = gNoPortalFileWarning;
+    const std::string warning = "WARNING: ";
+    if (why.starts_with(warning)) why.erase(0, warning.size());
+    if (why.empty()) why = "the BSP compiler wrote no portal file " + portalPath;
+    const std::string line = kVisNotRunLead + why + ".";
+    LogLine(line);
+    Report(line);
+}
+
+// The BSP compiler's warning that it wrote no portal file, when vis was not asked for.
+void ReportNoPortalFileWarning(const CompileMonitor& monitor) {
+    if (!gNoPortalFileWarning.empty() && monitor.showWarnings) Report(gNoPortalFileWarning);
+}
+
 // The vis step: 0 when the compile goes on, 1 when the user stopped it.  It runs behind its
 // progress window, whose Cancel stops it: no question first.
 std::int32_t RunVisStep(const std::string& bspPath, CompileMonitor* monitor) {
@@ -480,10 +504,31 @@ std::int32_t CompileMonitor::Classify(const char* text) {
     return 0;
 }
 
+namespace {
+
+// A compiler's text as the log keeps it: an error or a warning about a map brush names the
+// brush's line before its line end, as the report's first error does.
+void LogCompilerText(const char* text) {
+    if (!gCompileLogFile) return;
+    const std::int32_t brushLine = CompilerMessageBrushLine();
+    const bool fault = brushLine > 0 && gCompileMonitor &&
+                       gCompileMonitor->KindOf(text) != CompileTextKind::kOther;
+    const std::string whole = text;
+    const std::size_t end = whole.find_last_not_of("\r\n");
+    if (!fault || end == std::string::npos) {
+        std::fputs(text, gCompileLogFile);
+        return;
+    }
+    const std::string named = DescribeReport(text, brushLine) + whole.substr(end + 1);
+    std::fputs(named.c_str(), gCompileLogFile);
+}
+
+}  // namespace
+
 void CompileLogPrint(const char* text) {
     if (!text) return;
     if (gCompileMonitor) gCompileMonitor->Classify(text);
-    if (gCompileLogFile) std::fprintf(gCompileLogFile, "%s", text);
+    LogCompilerText(text);
 }
 
 void CompileLogKeep(const char* text) {
@@ -496,7 +541,7 @@ void CompileLogKeep(const char* text) {
     if (shown && (kind == CompileTextKind::kError ||
                   (kind == CompileTextKind::kWarning && !gWarningsSuppressed)))
         ++gReportLinesLeftOut;
-    if (gCompileLogFile) std::fprintf(gCompileLogFile, "%s", text);
+    LogCompilerText(text);
 }
 
 // ---- the compile -------------------------------------------------------------------------------
@@ -511,6 +556,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     const std::string bspPath = ReplaceExtension(map, ".bsp");
     gCompileError = gLeakFound = gWarningsSuppressed = 0;
     gFirstCompilerError.clear();
+    gNoPortalFileWarning.clear();
     CompileMonitor monitor;
     monitor.Init();
     monitor.showWarnings = options.showWarnings != 0;
@@ -529,8 +575,15 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
         if (options.compileLight && !gCompileError) stopped = RunLightStep(bspPath, &monitor);
         if (options.compileVis && gLeakFound && monitor.showWarnings && !gCompileError && !stopped)
             Report(kLeakAlert);
-        if (options.compileVis && !gCompileError && !gLeakFound && !stopped)
-            stopped = RunVisStep(bspPath, &monitor);
+        const std::string portalPath = ReplaceExtension(map, ".prt");
+        if (options.compileVis && !gCompileError && !gLeakFound && !stopped) {
+            if (FileExists(portalPath))
+                stopped = RunVisStep(bspPath, &monitor);
+            else
+                ReportNoPortalFile(portalPath);
+        } else {
+            ReportNoPortalFileWarning(monitor);
+        }
         if (!gCompileError && !stopped) {
             std::string why;
             const std::int32_t copied = CopyBspToQuakeMaps(map, &mapName, &why);

@@ -4,9 +4,10 @@
 //
 // Every message of the compilers passes through CompileLogPrint into the log "err.out" beside
 // the map and through the monitor, which classifies it: errors stop the later steps, a leak
-// blocks vis.  "Display Compiler Warnings" decides only what is shown (the alerts and the vis
-// question); a failed compile is never taken for a good one.  The vis program runs without a
-// window of its own; its output is appended to the same log.
+// blocks vis, and so does a .bsp the BSP compiler wrote no portal file for (the report then
+// says why in the compiler's words instead of starting vis).  "Display Compiler Warnings" decides
+// only what is shown (the alerts and the vis question); a failed compile is never taken for a good
+// one.  The vis program runs without a window of its own; its output is appended to the same log.
 //
 // Nothing from file names or "MZW.INI" reaches a command interpreter unchecked: vismzw is
 // started directly with its one argument quoted, and the batch file only through the system's
@@ -65,6 +66,9 @@ inline constexpr char kLightCompletedAlert[] = "Light Completed";
 inline constexpr char kLightErrorAlert[] = "Compile Error Occured .bsp not lit";
 inline constexpr char kLeakAlert[] = "Leak found.  Leaks must be fixed before VIS can be run.";
 inline constexpr char kVisCompletedAlert[] = "VIS Completed";
+// Leads the line that says why vis was not run on a .bsp without a portal file: the BSP
+// compiler's reason follows ("VIS was not run: no entity stands in open space (...), ...").
+inline constexpr char kVisNotRunLead[] = "VIS was not run: ";
 inline constexpr char kVisCancelledLog[] = "VIS was cancelled; the map was not copied.";
 inline constexpr char kCopiedAlert[] = "Copied to ";
 inline constexpr char kNotCopiedAlert[] = "The map was not copied into the game: no Quake folder.";
@@ -104,7 +108,8 @@ std::vector<std::string> PendingCompileReport();
 void ClearCompileReport();
 
 // The print hook of a compile: classifies the text (while a monitor runs) and appends it to the
-// log unchanged.
+// log; an error or a warning about a map brush ends with " (brush on line N)" there unless it
+// names the line itself.
 void CompileLogPrint(const char* text);
 // The hook of the reports the compilers' cap keeps from the print hook (gCompilerLeftOutHook)
 // while a step runs: the log keeps every line, and each error or warning the report would have

@@ -280,6 +280,10 @@ TEST_F(MapParserTest, BadInputEndsTheParse) {
         {"1025 entities", manyEntities, "num_entities == MAX_MAP_ENTITIES\n"},
         {"4097 brushes", WorldMap(manyBrushes), "nummapbrushes == MAX_MAP_BRUSHES\n"},
         {"257-plane brush", WorldMap(widePlanes), "Brush with more than 256 faces on line 260\n"},
+        {"bracketed face line",
+         WorldMap("{\n" + FloorLine("wall [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1") + FloorLine("x")),
+         "Line 4: the face is in the bracketed form (texture axes \"[ x y z offset ]\"); open the "
+         "map with File > Quake Import, or convert it with mapimport IN.MAP OUT.MAP, first\n"},
         {"16-character texture name", WorldMap("{\n" + FloorLine("abcdefghijklmnop 0 0 0 1 1")),
          "Texture name too long: abcdefghijklmnop\n"},
         {"4097 texture names", WorldMap(manyNames), "nummiptex == MAX_MAP_TEXINFO\n"},

@@ -393,11 +393,13 @@ TEST_F(CompileTest, AFolderAsTheMapIsRefusedWithTheSystemsReason) {
     EXPECT_FALSE(std::filesystem::exists(Path("folder", ".bsp")));
 }
 
-// A room whose floor has a texture scale so small that it would be cut into millions of pieces.
-std::string TinyScaleRoom() {
+// A room whose floor has a texture scale so small that it would be cut into millions of pieces
+// (0.001), or that the pieces could not be cut at all, a texel being far thinner than a plane's
+// epsilon (0.0001 and less).
+std::string TinyScaleRoom(const std::string& scale = "0.001") {
     std::string map = SealedBoxMap();
     const std::size_t floor = map.find("floor 0 0 0 1 1");
-    return map.replace(floor, 15, "floor 0 0 0 0.001 0.001");
+    return map.replace(floor, 15, "floor 0 0 0 " + scale + " " + scale);
 }
 
 // A grid large enough for the drawing hull's tree to be split among the threads, whose floor's
@@ -430,6 +432,8 @@ TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
          Worldspawn(BoxBrush(0, 0, 0, 64, 64, 64, "averyveryverylongname")), false},
         {"no entity at all", "// nothing but a comment\n", true},
         {"a texture scale too small", TinyScaleRoom(), true},
+        {"a face too fine to subdivide", TinyScaleRoom("0.0001"), true},
+        {"a face far too fine to subdivide", TinyScaleRoom("0.00001"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -449,6 +453,36 @@ TEST_F(CompileTest, EveryFailedRunPrintsAnErrorAndWritesNoBspFile) {
         EXPECT_FALSE(std::filesystem::exists(Path("failing", ".bsp")));
         ExpectNoLiveRecords();
     }
+}
+
+// A face whose texel is thinner than a plane's epsilon cannot be cut to the size light takes: the
+// run fails by that face's brush.
+TEST_F(CompileTest, AFaceThatCannotBeSubdividedFailsTheCompileByItsBrush) {
+    Compile("tiny", TinyScaleRoom("0.0001"));
+    EXPECT_EQ(ClassifyBspMessage("SubdivideFace: didn't split the polygon"),
+              BspMessageKind::kError);
+    const std::string map = TinyScaleRoom("0.0001");
+    const int floor = 1 + static_cast<int>(std::count(
+                              map.begin(), map.begin() + map.rfind("{", map.find("0.0001")), '\n'));
+    ExpectNoBspWrittenAfterTheError(
+        "tiny",
+        "SubdivideFace: didn't split the polygon (brush on line " + std::to_string(floor) + ")\n");
+}
+
+// With every entity inside a brush nothing marks the inside: the outside is not filled and no
+// portal file is written, and the log says so in one warning that names the player start.
+TEST_F(CompileTest, AMapWithEveryEntityInsideABrushSaysWhyItHasNoPortalFile) {
+    const std::string map =
+        Worldspawn(RoomWalls(0, 0, 0, 256, 256, 128) + BoxBrush(32, 32, 0, 96, 96, 80)) +
+        PointEntity("light", 48, 48, 64) + PointEntity("info_player_start", 64, 64, 40);
+    CompileSound("start_in_solid", map);
+    const std::string warning =
+        "WARNING: no entity stands in open space (the info_player_start at (64 64 40) is inside a "
+        "brush), so the outside was not filled and no portal file was written\n";
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), warning), 1) << Log();
+    EXPECT_EQ(ClassifyBspMessage(warning.c_str()), BspMessageKind::kWarning);
+    EXPECT_TRUE(std::filesystem::exists(Path("start_in_solid", ".bsp")));
+    EXPECT_FALSE(std::filesystem::exists(Path("start_in_solid", ".prt")));
 }
 
 // A box brush without its first `dropped` face lines (the top, then the bottom).

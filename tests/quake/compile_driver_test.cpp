@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,46 @@ TEST_F(CompileDriverTest, TheLogKeepsEveryLineOfAFailedCompile) {
     EXPECT_EQ(report[report.size() - 2], kCompileErrorAlert);
 }
 
+// Every fault line of the log names the brush it is about, as the report's first error does:
+// those the compiler printed and those its cap left to the log alike, from the parse to the tree.
+TEST_F(CompileDriverTest, EveryFaultLineOfTheLogNamesItsBrush) {
+    const std::string box = BoxBrush(200, 200, 0, 216, 216, 16);
+    const std::string twice = box.substr(0, box.find('\n', 2) + 1) + box.substr(2);
+    std::string overlaps;
+    for (int k = 0; k < 20; ++k) {
+        const int x = 16 + 24 * k;
+        overlaps += BoxBrush(x, 16, 0, x + 16, 48, 32, "*water0") +
+                    BoxBrush(x + 8, 32, 0, x + 24, 64, 48, "sky1");
+    }
+    const std::string map = Worldspawn(RoomWalls(0, 0, 0, 512, 256, 128) + twice + overlaps) +
+                            PointEntity("info_player_start", 64, 200, 40);
+    Compile("mixed", map);
+    const std::string log = Text(maps_ / "err.out");
+    const std::string fault = "Mixed face contents in leafnode";
+    const auto firstOverlap = static_cast<std::ptrdiff_t>(map.find(overlaps));
+    const int firstLine =
+        1 + static_cast<int>(std::count(map.begin(), map.begin() + firstOverlap, '\n'));
+    int faults = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with(fault)) continue;
+        if (line.ends_with('\r')) line.pop_back();  // the log is a text file on Windows
+        ++faults;
+        const std::string lead = fault + " (brush on line ";
+        ASSERT_TRUE(line.starts_with(lead) && line.ends_with(")")) << line;
+        const int named = std::stoi(line.substr(lead.size()));
+        EXPECT_GE(named, firstLine) << line;
+    }
+    EXPECT_GT(faults, kRepeatedReportsShown) << log;
+    const auto twiceAt = static_cast<std::ptrdiff_t>(map.find(twice));
+    const int twiceLine =
+        1 + static_cast<int>(std::count(map.begin(), map.begin() + twiceAt, '\n'));
+    EXPECT_NE(log.find("WARNING: brush with duplicate plane (brush on line " +
+                       std::to_string(twiceLine) + ")"),
+              std::string::npos)
+        << log;
+}
+
 // A texture file of the compile that is not WAD2 (a level's "wad" list may name one) is left out
 // with one warning while another file is WAD2, and the compile takes its textures from that one.
 TEST_F(CompileDriverTest, ATextureFileThatIsNotWad2IsLeftOutWhenAnotherIsOne) {
@@ -458,6 +499,47 @@ TEST_F(CompileDriverTest, ATextureFileThatIsNotWad2IsLeftOutWhenAnotherIsOne) {
         std::memcpy(&offset, gBsp.texData + 4 + 4 * k, 4);
         EXPECT_GE(offset, 0) << "texture " << k << " has its image";
     }
+}
+
+// A player start inside a brush (and no other entity in open space): the BSP compiler writes no
+// portal file and says why; vis is not started, and the report gives that reason in its words,
+// with warnings shown or not.
+TEST_F(CompileDriverTest, WithoutAPortalFileVisIsNotStartedAndTheReportSaysWhy) {
+    const std::string map =
+        Worldspawn(RoomWalls(0, 0, 0, 256, 256, 128) + BoxBrush(32, 32, 0, 96, 96, 80)) +
+        PointEntity("info_player_start", 64, 64, 40);
+    const std::string why =
+        "no entity stands in open space (the info_player_start at (64 64 40) is inside a brush), "
+        "so the outside was not filled and no portal file was written";
+    for (const int warnings : {1, 0}) {
+        SCOPED_TRACE(warnings);
+        ResetHeadlessAlerts();
+        ResetHeadlessCompileServices();
+        settings_.quake.compileVis = 1;
+        settings_.quake.showWarnings = warnings;
+        Compile("stuck", map);
+        EXPECT_TRUE(HeadlessProgramStarts().empty()) << "vis is not started";
+        const std::vector<std::string> report = ReportLines();
+        EXPECT_EQ(std::count(report.begin(), report.end(), kVisNotRunLead + why + "."), 1)
+            << ::testing::PrintToString(report);
+        EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                                [](const std::string& line) {
+                                    return line.find("no entity stands") != std::string::npos;
+                                }),
+                  1)
+            << "said once";
+        EXPECT_NE(Text(maps_ / "err.out").find("*** " + (kVisNotRunLead + why)), std::string::npos);
+        EXPECT_FALSE(gCompileError);
+        EXPECT_TRUE(fs::exists(Copied("stuck")));
+    }
+    // Without vis the compiler's warning is reported as it is, when warnings are shown.
+    ResetHeadlessAlerts();
+    settings_.quake.compileVis = 0;
+    settings_.quake.showWarnings = 1;
+    Compile("stuck", map);
+    const std::vector<std::string> report = ReportLines();
+    EXPECT_EQ(std::count(report.begin(), report.end(), "WARNING: " + why), 1)
+        << ::testing::PrintToString(report);
 }
 
 TEST_F(CompileDriverTest, ALeakBlocksVisButTheMapIsStillCopied) {

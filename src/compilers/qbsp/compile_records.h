@@ -58,6 +58,9 @@ struct CompileFace {
     std::int32_t brushline;     // the line of the map brush it was cut from (0: none)
     std::int32_t coverline;     // the line of the liquid or sky brush over it that CSG took its
                                 // front contents from (0: none, they are its own brush's side)
+    // Larger than its texture scale lets light take, and no cut could make it smaller (a texel
+    // thinner than a plane's epsilon): a fault when the face is drawn.
+    bool unsplit;
     float points[kMaxFacePoints][3];
     std::int32_t edges[kMaxFacePoints];
 };

@@ -354,6 +354,7 @@ CompileFace* CopyFaceShell(const CompileFace* face) {
     shell->texturenum = face->texturenum;
     shell->brushline = face->brushline;
     shell->coverline = face->coverline;
+    shell->unsplit = face->unsplit;
     shell->counterpart = face->counterpart;
     shell->contents[0] = face->contents[0];
     shell->contents[1] = face->contents[1];

@@ -8,6 +8,7 @@
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/qbsp/qbsp_messages.h"
 #include "compilers/qbsp/solid_bsp.h"
 
 FaceEdgeCounts gFaceEdgeCounts;
@@ -80,6 +81,10 @@ void WriteFace(CompileFace* face) {
         const CompilerMessageBrush about(face->brushline);
         CompilerErrorF("WriteFace: %i points", face->numpoints);
         face->numpoints = kMaxFacePoints;
+    }
+    if (face->unsplit) {
+        const CompilerMessageBrush about(face->brushline);
+        CompilerError(kUnsplitFaceError);
     }
     // Each point's vertex is looked up once: a point within reach of two pooled vertices could
     // take one as the end of an edge and the other as the start of the next, leaving the

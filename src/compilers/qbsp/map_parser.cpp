@@ -265,6 +265,15 @@ bool ReadFaceLine(FaceLine* line) {
         return false;
     }
     ReadMapToken(false);
+    if (TokenIs("[")) {
+        gScript->ended = true;
+        CompilerStop(
+            "Line %i: the face is in the bracketed form (texture axes \"[ x y z offset "
+            "]\"); open the map with File > Quake Import, or convert it with mapimport "
+            "IN.MAP OUT.MAP, first",
+            gScript->line);
+        return false;
+    }
     line->shift[0] = LeadingInteger(gScript->token);
     ReadMapToken(false);
     line->shift[1] = LeadingInteger(gScript->token);
@@ -367,6 +376,8 @@ void ReadBrushLines() {
     brush->unexpanded = 0;
     brush->leftOut = false;
     s.entity->brushes = brush;
+    // What the brush's lines report is about the brush.
+    const CompilerMessageBrush about(brush->line);
     std::int32_t faceCount = 0;
     for (;;) {
         if (!ReadMapToken(true)) return;

@@ -84,7 +84,9 @@ void LoadMapFile(const char* path);
 // Empties the map tables and parses `length` bytes of .MAP text (the text ends at its first
 // zero byte, if any).  Returns true when the text was parsed to its end, false when the parse
 // ended early (the run is then stopped).  A brush of fewer than four planes, or whose planes
-// leave it open, is reported by its line and left out.  Holds a RepeatedReportLimit.
+// leave it open, is reported by its line and left out.  A face line in the bracketed form of
+// today's editors stops the parse at its line, with a text that names the form and the import
+// that converts the map.  Holds a RepeatedReportLimit.
 bool ParseMapText(const char* text, std::size_t length);
 
 // Gives the world (entity 0) the brushes of every other entity whose classname is "func_group"

@@ -2,6 +2,7 @@
 #include "compilers/qbsp/outside_fill.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "compilers/qbsp/map_parser.h"
 #include "compilers/qbsp/plane_table.h"
 #include "compilers/qbsp/portals.h"
+#include "compilers/qbsp/qbsp_messages.h"
 #include "compilers/qbsp/solid_bsp.h"
 
 namespace {
@@ -148,6 +150,31 @@ void EmptySolidLeafFaces(CompileNode* head) {
     });
 }
 
+// Says why the drawing hull's outside is not filled: no entity stands in open space, so no
+// portal file is written.  Names the player start when it stands in a brush, else the first
+// entity that does.
+void ReportNoOpenEntity() {
+    std::int32_t named = 0;
+    const float zero[3] = {0, 0, 0};
+    for (std::int32_t e = 1; e < gNumMapEntities; ++e) {
+        if (VectorsNearlyEqual(gMapEntities[e].origin, zero)) continue;
+        const bool start =
+            std::strcmp(GetKeyValue(&gMapEntities[e], "classname"), "info_player_start") == 0;
+        if (named == 0 || start) named = e;
+        if (start) break;
+    }
+    const char* outcome = "so the outside was not filled and no portal file was written";
+    if (named == 0) {
+        CompilerWarning("%s (no entity but the world has an origin), %s\n", kNoOpenEntityWarning,
+                        outcome);
+        return;
+    }
+    const float* origin = gMapEntities[named].origin;
+    CompilerWarning("%s (the %s at (%.0f %.0f %.0f) is inside a brush), %s\n", kNoOpenEntityWarning,
+                    GetKeyValue(&gMapEntities[named], "classname"), static_cast<double>(origin[0]),
+                    static_cast<double>(origin[1]), static_cast<double>(origin[2]), outcome);
+}
+
 void ReportLeak() {
     const float* origin = gMapEntities[gOccupant].origin;
     CompilerPrint("%s\n", kLeakMarks);
@@ -191,6 +218,7 @@ bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath)
     CompilerPrint("----- FillOutside ----\n");
     if (!PlaceOccupants(head)) {
         ConsolePrint("Hullnum %i: No entities in empty space -- no filling performed\n", hull);
+        if (hull == 0) ReportNoOpenEntity();
         return false;
     }
     const CompilePortal* first = gOutsideNode.portals;

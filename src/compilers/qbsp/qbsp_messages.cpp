@@ -36,6 +36,7 @@ const char* const kErrorTexts[] = {
     "HealEdges: edges don't meet",
     "HealEdges: edges not colinear",
     "MAX_MAP_FACES",
+    kUnsplitFaceError,
     "ChooseMidPlaneFromList: no valid planes",
     "CalcSurfaceInfo: surface without a face",
     "Bad contents",
@@ -111,7 +112,8 @@ const char* const kErrorBeginnings[] = {
 };
 
 const char* const kWarningBeginnings[] = {
-    "WARNING: winding area", "unshared edge at:", "WARNING: texture", "added", "WriteBSPFile:",
+    "WARNING: winding area", "unshared edge at:",  "WARNING: texture", "added",
+    "WriteBSPFile:",         kNoOpenEntityWarning,
 };
 
 const char* const kQuietBeginnings[] = {
@@ -143,6 +145,10 @@ bool BeginsWithOfLength(const char* text, std::size_t length, const char* const 
 
 bool IsBspLeakMessage(const char* text) {
     return std::strncmp(text, "leak", 4) == 0;
+}
+
+bool IsBspNoOpenEntityMessage(const char* text) {
+    return std::strncmp(text, kNoOpenEntityWarning, std::strlen(kNoOpenEntityWarning)) == 0;
 }
 
 BspMessageKind ClassifyBspMessage(const char* text) {

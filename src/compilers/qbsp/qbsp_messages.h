@@ -16,3 +16,13 @@ BspMessageKind ClassifyBspMessage(const char* text);
 
 // True for the texts that report a leak (they begin with "leak").
 bool IsBspLeakMessage(const char* text);
+
+// A drawn face larger than its texture scale lets light take, which no cut could make smaller
+// (a texel thinner than a plane's epsilon): an error, written once for each such face.
+constexpr char kUnsplitFaceError[] = "SubdivideFace: didn't split the polygon";
+
+// How the warning begins that no entity of the level stands in open space: the outside is then
+// not filled and no portal file is written, so that vis has nothing to work on.
+constexpr char kNoOpenEntityWarning[] = "WARNING: no entity stands in open space";
+// True for that warning.
+bool IsBspNoOpenEntityMessage(const char* text);

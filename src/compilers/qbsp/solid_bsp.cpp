@@ -843,7 +843,6 @@ void SubdivideFace(CompileFace** link) {
             double length = VectorNormalize(plane.normal);
             plane.dist = static_cast<float>((mins + gSubdivideSize - 16) / length);
             CompileFace* next = face->next;
-            const std::int32_t brushline = face->brushline;
             CompileFace* fronts[2];
             CompileFace* backs[2];
             if (SplitFaceToFit(face, plane, fronts, backs)) {
@@ -862,10 +861,11 @@ void SubdivideFace(CompileFace** link) {
             CompileFace* front = fronts[0];
             CompileFace* back = backs[0];
             if (!front || !back) {
-                const CompilerMessageBrush about(brushline);
-                CompilerError("SubdivideFace: didn't split the polygon");
+                // Reported when the face is written: a clipping hull's faces, and those the
+                // outside's fill removes, are never drawn.
                 CompileFace* piece = front ? front : back;
                 if (piece) {
+                    piece->unsplit = true;
                     piece->next = next;
                     *link = piece;
                 } else {

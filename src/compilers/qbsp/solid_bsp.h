@@ -81,7 +81,9 @@ void LinkConvexFaces(CompileSurface* surfaces, CompileNode* leaf);
 CompileFace* MakeNodeFaces(CompileSurface* surface);
 // Cuts the face `*link` along its texture axes into pieces no wider than gSubdivideSize; the
 // pieces take its place in the list.  Sky and liquid faces are left whole.  A tree whose faces
-// would need more pieces than a BSP file holds faces stops the run ("MAX_MAP_FACES").
+// would need more pieces than a BSP file holds faces stops the run ("MAX_MAP_FACES").  A face
+// no cut can make smaller (a texel thinner than a plane's epsilon) stays as it is, marked
+// `unsplit`; the error is written with the face, since only a drawn face is a fault.
 void SubdivideFace(CompileFace** link);
 
 // The faces still on the tree's nodes, gathered per plane into surfaces (faces emptied by the
