@@ -111,7 +111,8 @@ const char* const kErrorBeginnings[] = {
 };
 
 const char* const kWarningBeginnings[] = {
-    "WARNING: winding area", "unshared edge at:", "WARNING: texture", "added", "WriteBSPFile:",
+    "WARNING: winding area", "unshared edge at:",       "WARNING: texture", "added",
+    "WriteBSPFile:",         "WARNING: entity on line",
 };
 
 const char* const kQuietBeginnings[] = {
