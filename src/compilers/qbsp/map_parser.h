@@ -72,8 +72,17 @@ struct MapEntity {
 
 extern MapEntity gMapEntities[kMaxMapEntities];
 extern std::int32_t gNumMapEntities;
-// The entities of the text that joined the world as they were read (see ParseMapText), and those
-// that became func_illusionary.
+// Today's editors write classes the game has none of, to shape the world at compile time; the
+// parse settles each such entity after the first as soon as it is read:
+// - "func_group", "func_detail" and "func_detail_wall" join the world (entity 0): their brushes
+//   go to the front of its list (which keeps the reverse of the text's order) and act as world
+//   brushes in every respect (contents, sealing, visibility); the entity itself leaves the
+//   table, so that it makes no model, no text of the entity lump and takes no place under
+//   kMaxMapEntities.  Keys the game would read (any but "classname" and those beginning with
+//   "_", which it never reads) go with it, with one warning naming the entity's line;
+// - "func_detail_illusionary" becomes the game's "func_illusionary", a brush model the game
+//   draws and the player passes through, and is marked passable.
+// The counts of the entities that joined the world and of those that became func_illusionary:
 extern std::int32_t gNumJoinedEntities;
 extern std::int32_t gNumIllusionaryEntities;
 extern MapBrush gMapBrushes[kMaxMapBrushes];
@@ -92,17 +101,6 @@ void LoadMapFile(const char* path);
 // zero byte, if any).  Returns true when the text was parsed to its end, false when the parse
 // ended early (the run is then stopped).  A brush of fewer than four planes, or whose planes
 // leave it open, is reported by its line and left out.  Holds a RepeatedReportLimit.
-//
-// Today's editors write classes the game has none of, to shape the world at compile time; each
-// such entity after the first is settled as soon as it is read:
-// - "func_group", "func_detail" and "func_detail_wall" join the world (entity 0): their brushes
-//   go to the front of its list (which keeps the reverse of the text's order) and act as world
-//   brushes in every respect (contents, sealing, visibility); the entity itself leaves the
-//   table, so that it makes no model, no text of the entity lump and takes no place under
-//   kMaxMapEntities.  Keys the game would read (any but "classname" and those beginning with
-//   "_", which it never reads) go with it, with one warning naming the entity's line;
-// - "func_detail_illusionary" becomes the game's "func_illusionary", a brush model the game
-//   draws and the player passes through, and is marked passable.
 bool ParseMapText(const char* text, std::size_t length);
 
 // The texture number of `name` (case-sensitive), appending it when new.  -1, with the run
