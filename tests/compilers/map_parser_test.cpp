@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "compiler_test_support.h"
 #include "compilers/common/bsp_file.h"
@@ -236,6 +238,69 @@ TEST_F(MapParserTest, MapFilesAreReadAndCounted) {
     EXPECT_TRUE(Logged("Error opening no_such.map: "));
     EXPECT_TRUE(CompilerStopped());
     EXPECT_EQ(gNumMapEntities, 0);
+}
+
+// The classes today's editors write for the compile are settled as each entity is read: the
+// groups' brushes join the world's (in the reverse of the text's order), the keys the game would
+// read that go with a group are named once, by the group's line, and the illusionary details
+// become the game's func_illusionary, passed through.
+TEST_F(MapParserTest, CompileOnlyClassesAreSettledAsTheyAreRead) {
+    const std::string text =
+        WorldMap(BoxBrush(0, 0, 0, 64, 64, 16)) +
+        EntityBlock(
+            {{"classname", "func_group"}, {"targetname", "a"}, {"_tb_id", "1"}, {"target", "b"}},
+            BoxBrush(0, 0, 16, 64, 64, 32)) +
+        EntityBlock({{"classname", "func_detail"}, {"_phong", "1"}},
+                    BoxBrush(0, 0, 32, 64, 64, 48)) +
+        EntityBlock({{"classname", "func_detail_wall"}}, BoxBrush(0, 0, 48, 64, 64, 64)) +
+        EntityBlock({{"classname", "func_detail_illusionary"}, {"_tb_id", "2"}},
+                    BoxBrush(0, 0, 64, 64, 64, 80)) +
+        EntityBlock({{"classname", "func_wall"}}, BoxBrush(0, 0, 80, 64, 64, 96));
+    ASSERT_TRUE(Parse(text));
+    const std::size_t group = text.find("\"func_group\"");
+    const int groupLine =
+        1 + static_cast<int>(std::count(text.begin(), text.begin() + text.rfind('{', group), '\n'));
+    EXPECT_EQ(Log(), "WARNING: entity on line " + std::to_string(groupLine) +
+                         ": the func_group joins the world without its keys \"targetname\" "
+                         "\"target\"\n");
+    EXPECT_EQ(ClassifyBspMessage(Calls().front().c_str()), BspMessageKind::kWarning);
+    EXPECT_EQ(gNumJoinedEntities, 3);
+    EXPECT_EQ(gNumIllusionaryEntities, 1);
+    ASSERT_EQ(gNumMapEntities, 3);
+    std::vector<std::ptrdiff_t> worldBrushes;
+    for (const MapBrush* brush = gMapEntities[0].brushes; brush; brush = brush->next)
+        worldBrushes.push_back(brush - gMapBrushes);
+    EXPECT_EQ(worldBrushes, (std::vector<std::ptrdiff_t>{3, 2, 1, 0}));
+    const MapEntity& illusionary = gMapEntities[1];
+    EXPECT_STREQ(GetKeyValue(&illusionary, "classname"), "func_illusionary");
+    EXPECT_STREQ(GetKeyValue(&illusionary, "_tb_id"), "2");
+    EXPECT_TRUE(illusionary.passable);
+    EXPECT_EQ(illusionary.brushes, &gMapBrushes[4]);
+    EXPECT_STREQ(GetKeyValue(&gMapEntities[2], "classname"), "func_wall");
+    EXPECT_FALSE(gMapEntities[2].passable);
+}
+
+// The entity table holds the entities left after the joins: a level of 1024 entities and as many
+// groups again compiles, the 1025th entity of any other class ends the parse.
+TEST_F(MapParserTest, JoinedGroupsTakeNoPlaceInTheEntityTable) {
+    std::string text = WorldMap(BoxBrush(0, 0, 0, 64, 64, 16));
+    for (int k = 1; k < kMaxMapEntities; ++k) {
+        text += PointEntity("info_null", k, 0, 0);
+        text += EntityBlock({{"classname", "func_detail"}}, BoxBrush(k, 0, 16, k + 1, 1, 32));
+    }
+    text += EntityBlock({{"classname", "func_group"}}, BoxBrush(0, 0, 32, 1, 1, 48));
+    ASSERT_TRUE(Parse(text));
+    EXPECT_EQ(gNumMapEntities, kMaxMapEntities);
+    EXPECT_EQ(gNumJoinedEntities, kMaxMapEntities);
+    int worldBrushes = 0;
+    for (const MapBrush* brush = gMapEntities[0].brushes; brush; brush = brush->next)
+        ++worldBrushes;
+    EXPECT_EQ(worldBrushes, 1 + kMaxMapEntities);
+
+    ClearLog();
+    EXPECT_FALSE(Parse(text + PointEntity("info_null", 0, 0, 0)));
+    EXPECT_EQ(Log(), "num_entities == MAX_MAP_ENTITIES\n");
+    EXPECT_EQ(gNumMapEntities, kMaxMapEntities);
 }
 
 // Bad input ends the parse with its message and stops the run; nothing is stored past a table.

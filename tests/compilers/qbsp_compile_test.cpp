@@ -97,10 +97,10 @@ protected:
     }
 };
 
-// The contents at a point in hull `hull` of model 0, walking the loaded tables.
-std::int32_t ContentsAt(std::int32_t hull, float x, float y, float z) {
+// The contents at a point in hull `hull` of model `model`, walking the loaded tables.
+std::int32_t ModelContentsAt(std::int32_t model, std::int32_t hull, float x, float y, float z) {
     const float p[3] = {x, y, z};
-    std::int32_t num = gBsp.models[0].headnode[hull];
+    std::int32_t num = gBsp.models[model].headnode[hull];
     while (num >= 0) {
         std::int32_t planenum = hull ? gBsp.clipNodes[num].planenum : gBsp.nodes[num].planenum;
         const BspPlane& plane = gBsp.planes[planenum];
@@ -110,6 +110,31 @@ std::int32_t ContentsAt(std::int32_t hull, float x, float y, float z) {
         num = children[d < 0 ? 1 : 0];
     }
     return hull ? num : gBsp.leafs[-(num + 1)].contents;
+}
+
+// The contents at a point in hull `hull` of the world.
+std::int32_t ContentsAt(std::int32_t hull, float x, float y, float z) {
+    return ModelContentsAt(0, hull, x, y, z);
+}
+
+// Whether any leaf of clip hull `hull` (1 or 2) of model `model` is solid.
+bool ClipHullHoldsSolid(std::int32_t model, std::int32_t hull) {
+    std::vector<std::int32_t> stack{gBsp.models[model].headnode[hull]};
+    while (!stack.empty()) {
+        const std::int32_t num = stack.back();
+        stack.pop_back();
+        if (num == kContentsSolid) return true;
+        if (num < 0) continue;
+        stack.push_back(gBsp.clipNodes[num].children[0]);
+        stack.push_back(gBsp.clipNodes[num].children[1]);
+    }
+    return false;
+}
+
+// The line of the "{" of the first entity whose text holds `pair`.
+int EntityLine(const std::string& map, const std::string& pair) {
+    const std::size_t brace = map.rfind('{', map.find(pair));
+    return 1 + static_cast<int>(std::count(map.begin(), map.begin() + brace, '\n'));
 }
 
 // The names of the textures in the loaded textures lump ("" for a missing one).
@@ -301,24 +326,37 @@ TEST_F(CompileTest, AMissingTextureIsLeftOutWithAWarning) {
     EXPECT_EQ(LumpTextureNames(), (std::vector<std::string>{"floor", "wall", ""}));
 }
 
-// The brushes today's editors group in func_group and func_detail are the world's: they seal
-// it and are drawn and solid in model 0, and the groups make neither a model nor an entity the
-// game would find no class for.
+// The brushes today's editors group in func_group, func_detail and func_detail_wall are the
+// world's: they seal it and are drawn and solid in model 0, and the groups make neither a model
+// nor an entity the game would find no class for; a key the game would read that the join drops
+// is named once.  A func_detail_illusionary becomes the game's func_illusionary, drawn and
+// passed through: its brushes are in no clip hull.
 TEST_F(CompileTest, GroupedBrushesAreTheWorldsAndTheGroupsLeaveNoEntity) {
-    CompileSound("grouped_room", GroupedRoomMap());
+    const std::string map = GroupedRoomMap();
+    CompileSound("grouped_room", map);
     EXPECT_FALSE(LineStarts("leak")) << "the walls in the groups seal the room";
-    EXPECT_TRUE(Logged("    2 brush groups joined to the world\n"));
+    EXPECT_TRUE(Logged("    3 brush groups joined to the world\n"));
+    EXPECT_TRUE(Logged("    1 illusionary details made func_illusionary\n"));
+    EXPECT_TRUE(Logged("WARNING: entity on line " +
+                       std::to_string(EntityLine(map, "\"func_group\"")) +
+                       ": the func_group joins the world without its keys \"targetname\"\n"))
+        << Log();
     EXPECT_TRUE(Logged("MODEL: *1\n"));
-    ASSERT_EQ(gBsp.numModels, 2) << "the world and the door";
+    EXPECT_TRUE(Logged("MODEL: *2\n"));
+    ASSERT_EQ(gBsp.numModels, 3) << "the world, the door and the illusionary pillar";
     const std::string entities(gBsp.entData);
-    EXPECT_EQ(entities.find("func_group"), std::string::npos) << entities;
-    EXPECT_EQ(entities.find("func_detail"), std::string::npos) << entities;
-    EXPECT_EQ(entities.find("_tb_name"), std::string::npos) << entities;
+    for (const char* gone : {"func_group", "func_detail", "_tb_name\" \"walls", "targetname"})
+        EXPECT_EQ(entities.find(gone), std::string::npos) << gone << "\n" << entities;
     EXPECT_NE(
         entities.find("{\n\"model\" \"*1\"\n\"angle\" \"90\"\n\"classname\" \"func_door\"\n}\n"),
         std::string::npos)
         << entities;
-    // The pillar's faces are the world's, the door's are model 1's.
+    EXPECT_NE(entities.find("{\n\"model\" \"*2\"\n\"_tb_name\" \"curtain\"\n"
+                            "\"classname\" \"func_illusionary\"\n}\n"),
+              std::string::npos)
+        << entities;
+    // The pillar's faces are the world's, the door's are model 1's, the illusionary pillar's
+    // (all six) model 2's.
     const BspModel& world = gBsp.models[0];
     std::int32_t metal = 0;
     for (std::int32_t f = world.firstface; f < world.firstface + world.numfaces; ++f)
@@ -327,10 +365,27 @@ TEST_F(CompileTest, GroupedBrushesAreTheWorldsAndTheGroupsLeaveNoEntity) {
     for (std::int32_t f = gBsp.models[1].firstface;
          f < gBsp.models[1].firstface + gBsp.models[1].numfaces; ++f)
         EXPECT_EQ(TextureOfFace(f), "door");
+    EXPECT_EQ(gBsp.models[2].numfaces, 6);
+    for (std::int32_t f = gBsp.models[2].firstface;
+         f < gBsp.models[2].firstface + gBsp.models[2].numfaces; ++f)
+        EXPECT_EQ(TextureOfFace(f), "metal");
     EXPECT_EQ(ContentsAt(0, 176, 176, 32), kContentsSolid) << "the pillar";
     EXPECT_EQ(ContentsAt(1, 176 + 24, 176, 32), kContentsSolid) << "the pillar stops the player";
     EXPECT_EQ(ContentsAt(0, 264, 128, 64), kContentsSolid) << "the grouped wall";
     EXPECT_EQ(ContentsAt(0, 128, 128, 64), kContentsEmpty);
+    // The func_detail_wall's pillar (192 32 0 to 224 64 64) is the world's in every hull.
+    EXPECT_EQ(ContentsAt(0, 208, 48, 32), kContentsSolid);
+    EXPECT_EQ(ContentsAt(1, 232, 48, 40), kContentsSolid) << "within 16 units of the pillar";
+    EXPECT_EQ(ContentsAt(2, 208, 48, 40), kContentsSolid);
+    // The illusionary pillar (96 192 0 to 128 224 64) is in no clip hull, the world's or its own;
+    // the door's own hulls hold it.
+    for (std::int32_t hull : {0, 1, 2}) {
+        SCOPED_TRACE(hull);
+        EXPECT_EQ(ContentsAt(hull, 112, 208, 40), kContentsEmpty);
+    }
+    EXPECT_TRUE(ClipHullHoldsSolid(1, 1));
+    EXPECT_FALSE(ClipHullHoldsSolid(2, 1));
+    EXPECT_FALSE(ClipHullHoldsSolid(2, 2));
 }
 
 TEST_F(CompileTest, EveryRunStartsAfresh) {

@@ -770,8 +770,10 @@ BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull) {
     CompileBrush* other = nullptr;
     std::int32_t count = 0;
     const bool world = entityNumber == 0;
-    for (const MapBrush* mb = gMapEntities[entityNumber].brushes; mb && !CompilerStopped();
-         mb = mb->next) {
+    const MapEntity& entity = gMapEntities[entityNumber];
+    // The clip hulls of a model the player passes through hold nothing.
+    const MapBrush* first = hull != 0 && entity.passable ? nullptr : entity.brushes;
+    for (const MapBrush* mb = first; mb && !CompilerStopped(); mb = mb->next) {
         CompileBrush* brush = MakeBrushRecord(mb, hull, world);
         if (!brush) continue;
         ++count;

@@ -46,7 +46,8 @@ std::int32_t BrushContents(const MapBrush* brush, std::int32_t hull, bool world)
 
 // Loads every brush of entity `entityNumber` (0 is the world) for `hull`: the non-solid
 // brushes in the reverse order of the text, then the solid ones in the order of the text.
-// The caller owns the set (FreeBrushSet).  Stops early when the run was stopped.
+// A passable entity (MapEntity::passable) loads none in the clip hulls 1 and 2.  The caller owns
+// the set (FreeBrushSet).  Stops early when the run was stopped.
 BrushSet* Brush_LoadEntity(std::int32_t entityNumber, std::int32_t hull);
 
 // The brush of one map brush in `hull`, or null when it takes no part in the hull, was left out

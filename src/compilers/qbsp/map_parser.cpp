@@ -15,6 +15,8 @@
 
 MapEntity gMapEntities[kMaxMapEntities];
 std::int32_t gNumMapEntities = 0;
+std::int32_t gNumJoinedEntities = 0;
+std::int32_t gNumIllusionaryEntities = 0;
 MapBrush gMapBrushes[kMaxMapBrushes];
 std::int32_t gNumMapBrushes = 0;
 char gMipTexNames[kMaxMapTexInfo][kMaxTextureName + 1];
@@ -420,32 +422,6 @@ void ParseEpar() {
     s.entity->epairs = pair;
 }
 
-bool ParseEntity() {
-    MapScript& s = *gScript;
-    if (!ReadMapToken(true)) return false;
-    if (!TokenIs("{")) CompilerError("ParseEntity: { not found");
-    if (gNumMapEntities == kMaxMapEntities) {
-        EndParse("num_entities == MAX_MAP_ENTITIES");
-        return false;
-    }
-    s.entity = &gMapEntities[gNumMapEntities++];
-    for (;;) {
-        if (!ReadMapToken(true)) {
-            if (!s.ended) EndParse("ParseEntity: EOF without closing brace");
-            return false;
-        }
-        if (TokenIs("}")) break;
-        if (TokenIs("{")) {
-            ReadBrushLines();
-        } else {
-            ParseEpar();
-        }
-        if (s.ended) return false;
-    }
-    GetKeyVector(s.entity, "origin", s.entity->origin);
-    return true;
-}
-
 void FreePairs(EntityPair* pair) {
     while (pair) {
         EntityPair* next = pair->next;
@@ -464,6 +440,100 @@ void FreeFaces(MapFace* face) {
     }
 }
 
+// ---- Classes of today's editors -------------------------------------------------------------
+
+bool IsWorldBrushClass(const char* classname) {
+    for (const char* name : {"func_group", "func_detail", "func_detail_wall"}) {
+        if (std::strcmp(classname, name) == 0) return true;
+    }
+    return false;
+}
+
+// The game never reads a key that begins with "_" (the editors' and compilers' own keys).
+bool GameReadsKey(const char* key) {
+    return key[0] != '_' && std::strcmp(key, "classname") != 0;
+}
+
+// One warning for the keys the game would read that leave with a group joining the world.
+void WarnOfDroppedKeys(const MapEntity& entity, const char* classname) {
+    std::string keys;
+    // The list runs in the reverse of the text's order.
+    for (const EntityPair* pair = entity.epairs; pair; pair = pair->next) {
+        if (GameReadsKey(pair->key)) keys = " \"" + std::string(pair->key) + "\"" + keys;
+    }
+    if (keys.empty()) return;
+    CompilerWarning("WARNING: entity on line %i: the %s joins the world without its keys%s\n",
+                    entity.line, classname, keys.c_str());
+}
+
+// Settles an entity just read (not the world) whose class only the compile knows.  True when it
+// joined the world and its entry is free again.
+bool SettleCompileOnlyClass(MapEntity* entity) {
+    const char* classname = GetKeyValue(entity, "classname");
+    if (std::strcmp(classname, "func_detail_illusionary") == 0) {
+        PutKeyValue(entity, "classname", "func_illusionary");
+        entity->passable = true;
+        ++gNumIllusionaryEntities;
+        return false;
+    }
+    if (!IsWorldBrushClass(classname)) return false;
+    WarnOfDroppedKeys(*entity, classname);
+    MapEntity& world = gMapEntities[0];
+    // The group's brushes come later in the text than any joined before: they go in front.
+    if (entity->brushes) {
+        MapBrush* last = entity->brushes;
+        while (last->next)
+            last = last->next;
+        last->next = world.brushes;
+        world.brushes = entity->brushes;
+    }
+    FreePairs(entity->epairs);
+    *entity = MapEntity{};
+    ++gNumJoinedEntities;
+    return true;
+}
+
+// ---- Entities --------------------------------------------------------------------------------
+
+// Reads the pairs and brushes of the entity whose "{" was just read, up to its "}".  False when
+// the text or the parse ended inside it.
+bool ReadEntityBody() {
+    MapScript& s = *gScript;
+    for (;;) {
+        if (!ReadMapToken(true)) {
+            if (!s.ended) EndParse("ParseEntity: EOF without closing brace");
+            return false;
+        }
+        if (TokenIs("}")) break;
+        if (TokenIs("{")) {
+            ReadBrushLines();
+        } else {
+            ParseEpar();
+        }
+        if (s.ended) return false;
+    }
+    GetKeyVector(s.entity, "origin", s.entity->origin);
+    return true;
+}
+
+bool ParseEntity() {
+    MapScript& s = *gScript;
+    if (!ReadMapToken(true)) return false;
+    if (!TokenIs("{")) CompilerError("ParseEntity: { not found");
+    // With the table full, an entity is read all the same: it may join the world.
+    MapEntity overflow = {};
+    const bool full = gNumMapEntities == kMaxMapEntities;
+    s.entity = full ? &overflow : &gMapEntities[gNumMapEntities++];
+    s.entity->line = s.line;
+    const bool read = ReadEntityBody();
+    const bool joined = read && s.entity != &gMapEntities[0] && SettleCompileOnlyClass(s.entity);
+    if (joined && !full) --gNumMapEntities;
+    if (!full || joined) return read;
+    FreePairs(overflow.epairs);
+    if (read) EndParse("num_entities == MAX_MAP_ENTITIES");
+    return false;
+}
+
 }  // namespace
 
 void ResetMapTables() {
@@ -474,6 +544,8 @@ void ResetMapTables() {
     std::memset(gMapEntities, 0, sizeof gMapEntities);
     std::memset(gMapBrushes, 0, sizeof gMapBrushes);
     gNumMapEntities = 0;
+    gNumJoinedEntities = 0;
+    gNumIllusionaryEntities = 0;
     gNumMapBrushes = 0;
     gNumMipTex = 0;
     gBsp.numTexInfo = 0;
@@ -492,30 +564,6 @@ bool ParseMapText(const char* text, std::size_t length) {
     bool complete = !script.ended;
     gScript = nullptr;
     return complete;
-}
-
-std::int32_t JoinBrushGroupsToWorld() {
-    if (gNumMapEntities == 0) return 0;
-    MapEntity& world = gMapEntities[0];
-    std::int32_t joined = 0;
-    for (std::int32_t k = 1; k < gNumMapEntities; ++k) {
-        MapEntity& entity = gMapEntities[k];
-        const char* classname = GetKeyValue(&entity, "classname");
-        if (std::strcmp(classname, "func_group") != 0 && std::strcmp(classname, "func_detail") != 0)
-            continue;
-        // The group's brushes come later in the text than any joined before: they go in front.
-        if (entity.brushes) {
-            MapBrush* last = entity.brushes;
-            while (last->next)
-                last = last->next;
-            last->next = world.brushes;
-            world.brushes = entity.brushes;
-        }
-        FreePairs(entity.epairs);
-        entity = MapEntity{};
-        ++joined;
-    }
-    return joined;
 }
 
 void LoadMapFile(const char* path) {

@@ -65,10 +65,26 @@ struct MapEntity {
     Vec3 origin;         // from the "origin" key; 0 0 0 when absent
     MapBrush* brushes;   // the reverse of the text's order
     EntityPair* epairs;  // the reverse of the text's order
+    std::int32_t line;   // the line of its opening brace
+    // Drawn only: its clip hulls hold nothing, so that the player passes through its brushes.
+    bool passable;
 };
 
 extern MapEntity gMapEntities[kMaxMapEntities];
 extern std::int32_t gNumMapEntities;
+// Today's editors write classes the game has none of, to shape the world at compile time; the
+// parse settles each such entity after the first as soon as it is read:
+// - "func_group", "func_detail" and "func_detail_wall" join the world (entity 0): their brushes
+//   go to the front of its list (which keeps the reverse of the text's order) and act as world
+//   brushes in every respect (contents, sealing, visibility); the entity itself leaves the
+//   table, so that it makes no model, no text of the entity lump and takes no place under
+//   kMaxMapEntities.  Keys the game would read (any but "classname" and those beginning with
+//   "_", which it never reads) go with it, with one warning naming the entity's line;
+// - "func_detail_illusionary" becomes the game's "func_illusionary", a brush model the game
+//   draws and the player passes through, and is marked passable.
+// The counts of the entities that joined the world and of those that became func_illusionary:
+extern std::int32_t gNumJoinedEntities;
+extern std::int32_t gNumIllusionaryEntities;
 extern MapBrush gMapBrushes[kMaxMapBrushes];
 extern std::int32_t gNumMapBrushes;
 // Texture names in order of first use; the index is the texture number of the mappings.
@@ -88,14 +104,6 @@ void LoadMapFile(const char* path);
 // today's editors stops the parse at its line, with a text that names the form and the import
 // that converts the map.  Holds a RepeatedReportLimit.
 bool ParseMapText(const char* text, std::size_t length);
-
-// Gives the world (entity 0) the brushes of every other entity whose classname is "func_group"
-// or "func_detail", and empties those entities of pairs and brushes, so that they make no model
-// and no text of the entity lump.  Today's editors write these classes to group world brushes;
-// the game has no such classes and would remove their models.  Their brushes act as world
-// brushes in every respect (contents, sealing, visibility), and the world's brush list keeps the
-// reverse of the text's order.  Returns how many entities were joined.
-std::int32_t JoinBrushGroupsToWorld();
 
 // The texture number of `name` (case-sensitive), appending it when new.  -1, with the run
 // stopped, for a name longer than kMaxTextureName ("Texture name too long: %s") or a full

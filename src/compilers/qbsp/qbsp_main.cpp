@@ -185,6 +185,14 @@ CompileNode* ClippingHullTree(std::int32_t entity, CompileSurface* surfaces) {
     return SolidBSP(CollectNodeFaces(head), false, onThreads);
 }
 
+// The clipping tree of a model the player passes through: one empty leaf.
+CompileNode* EmptyLeaf() {
+    CompileNode* leaf = AllocNode();
+    leaf->planenum = -1;
+    leaf->contents = kContentsEmpty;
+    return leaf;
+}
+
 // The tree of the drawing hull; for the world, after the outside was filled, the faces are
 // merged again, the final tree is portalized for the portal file and its t-junctions fixed.
 CompileNode* DrawingHullTree(std::int32_t entity, CompileSurface* surfaces) {
@@ -367,8 +375,10 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
         CompilerStop("Error parsing %s: no entities", mapPath);
         return;
     }
-    const std::int32_t groups = JoinBrushGroupsToWorld();
-    if (groups > 0) CompilerPrint("%5i brush groups joined to the world\n", groups);
+    if (gNumJoinedEntities > 0)
+        CompilerPrint("%5i brush groups joined to the world\n", gNumJoinedEntities);
+    if (gNumIllusionaryEntities > 0)
+        CompilerPrint("%5i illusionary details made func_illusionary\n", gNumIllusionaryEntities);
     StartBSPOutput();
     BuildAllHulls();
     if (CompilerStopped()) return;
@@ -608,13 +618,14 @@ void CompileEntityModel(std::int32_t entity) {
         if (!gModelsNamed) PutKeyValue(&e, "model", name);
     }
     BrushSet* set = LoadHullBrushes(entity);
-    if (!set->brushes) {
+    const bool passedThrough = gHull != 0 && e.passable;
+    if (!set->brushes && !passedThrough) {
         PrintEntityPairs(&e);
         CompilerError("Entity with no valid brushes");
     }
     CompileSurface* surfaces = CSGFaces(set);
     if (gHull != 0) {
-        CompileNode* head = ClippingHullTree(entity, surfaces);
+        CompileNode* head = passedThrough ? EmptyLeaf() : ClippingHullTree(entity, surfaces);
         EmitNodePlanes(head);
         EmitClipNodes(head);
         EmitClipModel(gHull);

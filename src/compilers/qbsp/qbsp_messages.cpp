@@ -112,8 +112,8 @@ const char* const kErrorBeginnings[] = {
 };
 
 const char* const kWarningBeginnings[] = {
-    "WARNING: winding area", "unshared edge at:",  "WARNING: texture", "added",
-    "WriteBSPFile:",         kNoOpenEntityWarning,
+    "WARNING: winding area", "unshared edge at:",  "WARNING: texture",        "added",
+    "WriteBSPFile:",         kNoOpenEntityWarning, "WARNING: entity on line",
 };
 
 const char* const kQuietBeginnings[] = {
