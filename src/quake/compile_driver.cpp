@@ -323,7 +323,8 @@ std::int32_t RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
 }
 
 // Runs vismzw on the .bsp, without a window of its own and its output appended to the compile
-// log, and waits for it behind a progress window whose Cancel stops it.
+// log up to its bound, and waits for it behind a progress window whose Cancel (or its closing)
+// stops it.  It never outlives the program (compile_services.h).
 // 1 when it ended well, 0 when the user cancelled (the program is stopped), -1 on an error
 // (already reported).
 std::int32_t RunVisProgram(const std::string& bspPath) {

@@ -53,14 +53,19 @@ using ProgramHandle = std::intptr_t;
 ProgramHandle StartProgram(const std::string& program, const std::string& commandLine);
 // Starts a console program as StartProgram does, but without a window of its own: nothing of it
 // shows on the screen.  Its standard output and error are appended to the file at `outputPath`
-// (made when missing), or go nowhere when the path is empty or the file cannot be opened.
+// (made when missing) up to kProgramOutputLimit bytes, then one line saying the rest was left out
+// (quake/program_output.h); they go nowhere when the path is empty or the file cannot be opened.
+// It never outlives this program: it ends, with whatever it started, when its handle is released
+// or this program ends, however that happens.
 ProgramHandle StartHiddenProgram(const std::string& program, const std::string& commandLine,
                                  const std::string& outputPath);
 // Waits at most `milliseconds` for the program to end, returning early when window messages
-// arrive: 1 with its exit status once it ended, 0 while it runs.
+// arrive: 1 with its exit status once it ended (and a hidden program's output is in its file), 0
+// while it runs.
 std::int32_t WaitForProgram(ProgramHandle program, std::int32_t milliseconds,
                             std::uint32_t* exitStatus);
-// Ends a program that still runs.
+// Ends a program that still runs (a hidden one with whatever it started), at once.
 void StopProgram(ProgramHandle program);
-// Forgets the handle; the program runs on when it has not ended.
+// Forgets the handle; a program started by StartProgram runs on when it has not ended, a hidden
+// one is ended.
 void ReleaseProgram(ProgramHandle program);

@@ -117,6 +117,10 @@ K_Object* K_Pane::GetPrintSettings() {
 
 void K_Pane::ShowHelpAt(std::int32_t, std::int32_t, std::int32_t) {}
 
+std::int32_t K_Pane::TakeCloseRequest() {
+    return 0;
+}
+
 // ---- drawing ------------------------------------------------------------------------------------
 
 void K_Pane::EndDrawing() {

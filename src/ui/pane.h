@@ -108,6 +108,9 @@ public:
     virtual K_Object* GetPrintSettings();
     virtual void DrawDragFeedback(std::int32_t h, std::int32_t v);
     virtual void ShowHelpAt(std::int32_t h, std::int32_t v, std::int32_t modifiers);
+    // The user asked to close the pane's window (its close box, Alt+F4): non-zero when the pane
+    // answers that itself and the window stays; 0 (the default) lets the window close.
+    virtual std::int32_t TakeCloseRequest();
 
     // ---- lifecycle, called by K_Window ----
     void CreateInWindow(K_Window* window);

@@ -40,9 +40,16 @@ public:
     void ShowCredits(K_Offscreen* picture, const char* text, std::int32_t length);
     // With credits shown and a button, waits for "OK" under "Finished loading."; then closes.
     void Finish();
+    // Closing the window is a press of its button; without one, the work it shows runs on and
+    // the window stays.
+    std::int32_t TakeCloseRequest() override;
+    // The window no longer shows the progress: gProgressWindow forgets it.
+    void Destroy() override;
 
 private:
-    // Takes every pending message; with `watch`, the command 13 sets the result code to 1.
+    // Takes every pending message; with `watch`, the command 13 sets the result code to 1.  A
+    // request to end the program (the last frame closed) is kept for the message loop and ends
+    // the work as the button does.
     void Pump(bool watch);
     K_TextLabel* MakeLine(K_TextLabel** line);
     void PlaceLines(const IntRect& first, const IntRect& second);

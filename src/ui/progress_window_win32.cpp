@@ -209,16 +209,38 @@ std::int32_t K_ProgressWindow::Step(std::int32_t value) {
 void K_ProgressWindow::Pump(bool watch) {
     gWindowPositionsFrozen = 1;
     MSG message;
-    // Until the queue is empty: a quit request that arrives meanwhile is taken out with the rest.
+    bool quit = false;
+    WPARAM quitCode = 0;
+    // Until the queue is empty: the quit request the frame answers the command 13 with is taken
+    // out with the rest; any other one is the program's end, posted again after the pump.
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
         if (watch && message.message == kCommandMessage && message.lParam == kCommandClose)
             result_ = 1;
+        if (message.message == WM_QUIT && message.wParam != kCommandClose) {
+            quit = true;
+            quitCode = message.wParam;
+            continue;
+        }
         HWND pane = Hwnd(window_);
         if (pane && IsWindow(pane) && IsDialogMessageA(pane, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
     gWindowPositionsFrozen = 0;
+    if (quit) {
+        result_ = 1;
+        PostQuitMessage(static_cast<int>(quitCode));
+    }
+}
+
+std::int32_t K_ProgressWindow::TakeCloseRequest() {
+    if (button_) button_->Click();
+    return 1;
+}
+
+void K_ProgressWindow::Destroy() {
+    if (gProgressWindow == this) gProgressWindow = nullptr;
+    K_Dialog::Destroy();
 }
 
 void K_ProgressWindow::ShowCredits(K_Offscreen* picture, const char* text, std::int32_t length) {

@@ -183,6 +183,8 @@ LRESULT WindowMessageHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 PostMessageA(reinterpret_cast<HWND>(lParam), kReturnActivationMessage, 0, 0);
             return kNoDefault;
         case WM_CLOSE:
+            for (std::int32_t i = 0; i < window->PaneCount(); ++i)
+                if (window->PaneAtIndex(i)->TakeCloseRequest()) return 0;
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
             window->Close();
             return 0;

@@ -181,6 +181,42 @@ TEST_F(OutputFileTest, ACompileThatReportsAnErrorKeepsTheOldFiles) {
     EXPECT_TRUE(FilesOf("emptied") == before) << "the old files changed";
 }
 
+// A run stopped between its renames (here the .bsp's fails, as a kill there leaves it) leaves the
+// new side files beside the old .bsp: vis refuses the pair, and the next run removes them.
+TEST_F(OutputFileTest, NoBspIsPairedWithAnotherRunsPortalFile) {
+    CompileAndLight("mixed", SealedBoxMap());
+    const std::string bsp = Path("mixed", ".bsp");
+    const std::string oldBsp = ReadTestFile(bsp);
+    const std::string oldPortals = ReadTestFile(Path("mixed", ".prt"));
+    SetFlushFault(".bsp.tmp");
+    Qbsp("mixed", LiquidRoomMap());
+    SetFlushFault(nullptr);
+    ASSERT_NE(WriteErrorOf(bsp), "") << Log();
+    ASSERT_EQ(ReadTestFile(bsp), oldBsp);
+    ASSERT_NE(ReadTestFile(Path("mixed", ".prt")), oldPortals) << "the new portal file is there";
+    EXPECT_TRUE(IsMixedSet(bsp));
+
+    ClearLog();
+    EXPECT_EQ(VisMain(bsp.c_str()), 1);
+    EXPECT_TRUE(Logged("compile the map again")) << Log();
+    EXPECT_EQ(ReadTestFile(bsp), oldBsp);
+
+    // A run that puts nothing in place (its map has an error) still takes the side files away.
+    ClearLog();
+    ClearCompilerStop();
+    Qbsp("mixed", Worldspawn("") + PointEntity("info_player_start", 0, 0, 0));
+    EXPECT_TRUE(Logged("The side files of " + bsp + " came from two compiles")) << Log();
+    EXPECT_EQ(FilesOf("mixed"), (std::map<std::string, std::string>{{"mixed.bsp", oldBsp}}));
+
+    // A good run puts a whole set in place, and no mark stays.
+    ClearLog();
+    ClearCompilerStop();
+    Qbsp("mixed", LiquidRoomMap());
+    EXPECT_FALSE(CompilerStopped()) << Log();
+    EXPECT_FALSE(IsMixedSet(bsp));
+    EXPECT_EQ(VisMain(bsp.c_str()), 0) << Log();
+}
+
 #ifndef _WIN32
 // Runs a tool with every file it writes limited to `fileLimit` bytes, as a nearly full disk
 // does; its exit status, or -1 when it did not exit.  Its output (through a pipe, which the limit

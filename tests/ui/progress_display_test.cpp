@@ -1,6 +1,6 @@
 // The progress window on a real window under Wine: its place and parts by lines and button,
-// cutting at the first layout only, Cancel pressed during a step, and the credits that make
-// closing wait for "OK".
+// cutting at the first layout only, Cancel pressed during a step, closing the window, and the
+// credits that make closing wait for "OK".
 #include <windows.h>
 
 #include <string>
@@ -120,6 +120,31 @@ TEST_F(ProgressDisplay, CancelPressedDuringAStep) {
     MSG quit;
     EXPECT_FALSE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_TRUE(IsWindow(static_cast<HWND>(frame_->Hwnd())));
+}
+
+// Closing the window (Alt+F4, the window menu's Close) is its button's press; without a button the
+// window stays and the work runs on.  A request to end the program that arrives meanwhile ends the
+// work too, and stays for the message loop.
+TEST_F(ProgressDisplay, ClosingTheWindowIsItsButtonAndTheProgramsEndIsKept) {
+    for (const bool button : {true, false}) {
+        SCOPED_TRACE(button ? "with Cancel" : "without a button");
+        ASSERT_EQ(button ? OpenProgress() : OpenProgressNoButton(), 0);
+        SetProgressMaximum(10);
+        PumpProgress();
+        HWND window = static_cast<HWND>(gProgressWindow->OwnerWindow()->GetHwnd());
+        PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_EQ(StepProgress(1) != 0, button);
+        EXPECT_TRUE(IsWindow(window));
+        ASSERT_NE(gProgressWindow, nullptr);
+        if (!button) {
+            PostQuitMessage(0);
+            EXPECT_NE(StepProgress(1), 0);
+            MSG quit;
+            EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+            EXPECT_EQ(quit.wParam, 0u);
+        }
+        CloseProgress();
+    }
 }
 
 TEST_F(ProgressDisplay, CreditsWaitForOkWhenClosing) {

@@ -98,6 +98,25 @@ void RemoveStaleTemporary(const std::string& path) {
     std::remove(TemporaryPathFor(path.c_str()).c_str());
 }
 
+std::string MixedSetMarkFor(const std::string& last) {
+    return last + ".mixed";
+}
+
+bool IsMixedSet(const std::string& last) {
+    std::FILE* mark = std::fopen(MixedSetMarkFor(last).c_str(), "rb");
+    if (!mark) return false;
+    std::fclose(mark);
+    return true;
+}
+
+bool RemoveMixedSet(const std::string& last, const std::vector<std::string>& sides) {
+    if (!IsMixedSet(last)) return false;
+    for (const std::string& side : sides)
+        std::remove(side.c_str());
+    std::remove(MixedSetMarkFor(last).c_str());
+    return true;
+}
+
 bool WriteOutputFile(const char* path, const void* data, std::int32_t count) {
     OutputFile file(path);
     return file.Write(data, count) && file.Commit();
@@ -118,9 +137,35 @@ OutputGroup::~OutputGroup() {
     if (gHeldGroup == this) gHeldGroup = nullptr;
 }
 
-bool OutputGroup::PutInPlace(const std::string& last) {
+namespace {
+
+// Sets the mixed-set mark down beside `last`, on the disk before any file changes; false after
+// the report when it cannot be.
+bool SetMixedSetMark(const std::string& last) {
+    const std::string mark = MixedSetMarkFor(last);
+    std::FILE* file = std::fopen(mark.c_str(), "wb");
+    errno = 0;
+    std::string why;
+    if (file && std::fclose(file) == 0 && FlushFileToDisk(mark.c_str(), &why) == 0) return true;
+    if (why.empty()) why = SystemErrorText(errno != 0 ? errno : EIO);
+    std::remove(mark.c_str());
+    CompilerStop("Error writing %s: %s", mark.c_str(), why.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::string>& gone) {
     std::vector<Waiting> outputs = std::move(waiting_);
     waiting_.clear();
+    const bool marked = !last.empty() && !outputs.empty();
+    if (marked && !SetMixedSetMark(last)) {
+        for (const Waiting& output : outputs)
+            std::remove(output.temporary.c_str());
+        return false;
+    }
+    for (const std::string& file : gone)
+        std::remove(file.c_str());
     std::stable_partition(outputs.begin(), outputs.end(),
                           [&](const Waiting& output) { return output.path != last; });
     for (std::size_t k = 0; k < outputs.size(); ++k) {
@@ -132,6 +177,7 @@ bool OutputGroup::PutInPlace(const std::string& last) {
             std::remove(outputs[later].temporary.c_str());
         return false;
     }
+    if (marked) std::remove(MixedSetMarkFor(last).c_str());
     return true;
 }
 

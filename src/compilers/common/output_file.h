@@ -51,6 +51,16 @@ private:
 // Removes the temporary file that a run killed before it finished left beside `path`.
 void RemoveStaleTemporary(const std::string& path);
 
+// The mark that stands beside a group's `last` output while the group puts its outputs in place
+// ("<last>.mixed"): while it is there, the files beside `last` may come from two runs (one was
+// killed, or failed, between two of its steps).
+std::string MixedSetMarkFor(const std::string& last);
+// Whether the files beside `last` may come from two runs.
+bool IsMixedSet(const std::string& last);
+// When the files beside `last` may come from two runs: removes `sides` (the files that may be
+// another run's) and the mark, and answers true.
+bool RemoveMixedSet(const std::string& last, const std::vector<std::string>& sides);
+
 // Writes `count` bytes, or a text with this system's line ends, as the whole of the file at
 // `path` through an OutputFile.  True when they are all there.
 bool WriteOutputFile(const char* path, const void* data, std::int32_t count);
@@ -66,11 +76,13 @@ public:
     OutputGroup(const OutputGroup&) = delete;
     OutputGroup& operator=(const OutputGroup&) = delete;
 
-    // Puts every waiting output in its place, in the order they were committed but `last` (when
-    // it waits) after all the others, so that a run killed in between never leaves a new `last`
-    // beside older files.  True when all are there; a failure is reported as OutputFile's and the
-    // outputs after it are removed.
-    bool PutInPlace(const std::string& last = "");
+    // Removes the files `gone` (older outputs this run did not make), then puts every waiting
+    // output in its place, in the order they were committed but `last` (when it waits) after all
+    // the others, so that a run killed in between never leaves a new `last` beside older files.
+    // Meanwhile the mixed-set mark stands beside `last`: it goes once `last` is in place, and
+    // stays when a step failed or the run was killed.  True when all are there; a failure is
+    // reported as OutputFile's and the outputs after it are removed.
+    bool PutInPlace(const std::string& last = "", const std::vector<std::string>& gone = {});
     // Whether an output for `path` is waiting.
     bool Holds(const std::string& path) const;
 

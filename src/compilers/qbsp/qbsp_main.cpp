@@ -144,9 +144,10 @@ std::vector<std::string> SideFiles() {
 // A side file this compile did not make (the portal file of a map that leaks) goes, so that none
 // is left beside a .bsp it does not describe.
 void PutOutputsInPlace(OutputGroup& outputs) {
+    std::vector<std::string> gone;
     for (const std::string& side : SideFiles())
-        if (!outputs.Holds(side)) std::remove(side.c_str());
-    outputs.PutInPlace(gFiles.bsp);
+        if (!outputs.Holds(side)) gone.push_back(side);
+    outputs.PutInPlace(gFiles.bsp, gone);
 }
 
 // Closes what the run left open and releases its large tables.
@@ -367,6 +368,13 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
     RemoveStaleTemporary(gFiles.bsp);
     for (const std::string& side : SideFiles())
         RemoveStaleTemporary(side);
+    // A run stopped while it put its files in place may have left its side files beside an
+    // older .bsp: none of them is kept beside it.
+    if (RemoveMixedSet(gFiles.bsp, SideFiles()))
+        CompilerPrint(
+            "The side files of %s came from two compiles (one was stopped while it put "
+            "its files in place): removed.\n",
+            bspPath);
 
     LoadMapFile(mapPath);
     if (CompilerStopped()) return;

@@ -23,6 +23,13 @@ bool VisFile(const char* bspPath) {
     std::string portalPath = bspPath;
     RemoveExtension(portalPath);
     portalPath += ".prt";
+    if (IsMixedSet(bspPath)) {
+        CompilerStop(
+            "%s may come from another compile than %s (a compile was stopped while it "
+            "put its files in place): compile the map again",
+            portalPath.c_str(), bspPath);
+        return false;
+    }
     if (!LoadPortals(portalPath.c_str())) return false;
     ComputeVisibility();
     if (CompilerStopped()) return false;
