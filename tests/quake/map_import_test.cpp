@@ -36,6 +36,8 @@
 #include "ui/choose_file_headless.h"
 #include "ui/progress_headless.h"
 
+#include "map_text.h"
+
 namespace {
 
 const char kCube[] =
@@ -872,50 +874,19 @@ std::string EditsLevel() {
                   BoxBrush(-96, 192, 0, 96, 208, 128));
 }
 
-// An entity block of a written level: its key lines and its brushes' face lines.
-struct WrittenEntity {
-    std::vector<std::string> keys;
-    std::vector<std::vector<std::string>> brushes;
-};
-
-std::vector<WrittenEntity> WrittenEntities(const std::string& map) {
-    std::vector<WrittenEntity> entities;
-    std::istringstream lines(map);
-    int depth = 0;
-    for (std::string line; std::getline(lines, line);) {
-        line.erase(0, line.find_first_not_of(' '));
-        if (line == "{") {
-            if (depth++ == 0)
-                entities.emplace_back();
-            else
-                entities.back().brushes.emplace_back();
-        } else if (line == "}") {
-            --depth;
-        } else if (depth == 1 && line.starts_with("\"")) {
-            entities.back().keys.push_back(line);
-        } else if (depth == 2 && line.starts_with("(")) {
-            entities.back().brushes.back().push_back(line);
-        }
-    }
-    return entities;
-}
-
-// The box of a brush's face points, low corner then high corner, in map units; with `axial`,
-// of a brush of axial faces, from the planes alone: on each face's plane its three points share
-// one coordinate.
-std::array<double, 6> BrushBox(const std::vector<std::string>& faces, bool axial) {
+// The box of a brush of axial faces, low corner then high corner, in map units, from its planes
+// alone: on each face's plane its three points share one coordinate.
+std::array<double, 6> AxialBrushBox(const MapBrush& brush) {
     std::array<double, 6> box{1e9, 1e9, 1e9, -1e9, -1e9, -1e9};
-    for (const std::string& face : faces) {
+    for (const std::string& face : brush.lines) {
         double p[9];
         if (std::sscanf(face.c_str(), "( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf )", &p[0],
                         &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8]) != 9)
             continue;
         for (int axis = 0; axis < 3; ++axis) {
-            if (axial && (p[axis] != p[3 + axis] || p[axis] != p[6 + axis])) continue;
-            for (int k = axis; k < 9; k += 3) {
-                box[axis] = std::min(box[axis], p[k]);
-                box[3 + axis] = std::max(box[3 + axis], p[k]);
-            }
+            if (p[axis] != p[3 + axis] || p[axis] != p[6 + axis]) continue;
+            box[axis] = std::min(box[axis], p[axis]);
+            box[3 + axis] = std::max(box[3 + axis], p[axis]);
         }
     }
     return box;
@@ -1091,33 +1062,25 @@ void ExpectLevelKept(const std::string& source, const std::string& written, Edit
         EXPECT_EQ(written, source);
         return;
     }
-    const auto before = WrittenEntities(source);
-    const auto after = WrittenEntities(written);
+    const auto before = ParseMap(source);
+    const auto after = ParseMap(written);
     ASSERT_EQ(after.size(), before.size()) << written;
     for (std::size_t e = 0; e < before.size(); ++e) {
-        SCOPED_TRACE(before[e].keys[0]);
+        SCOPED_TRACE(before[e].Value("classname"));
         ASSERT_EQ(after[e].brushes.size(), before[e].brushes.size()) << written;
-        const bool origin =
-            std::any_of(before[e].keys.begin(), before[e].keys.end(),
-                        [](const std::string& k) { return k.find("origin") != std::string::npos; });
-        if (!origin) {
+        if (before[e].Value("origin").empty()) {
             EXPECT_EQ(after[e].keys, before[e].keys);
         }
         for (std::size_t b = 0; b < before[e].brushes.size(); ++b) {
-            const auto& old = before[e].brushes[b];
-            const auto& now = after[e].brushes[b];
-            const std::array<double, 6> points = BrushBox(now, false);
-            EXPECT_GT(
-                std::min({points[3] - points[0], points[4] - points[1], points[5] - points[2]}),
-                1.0)
-                << "a slab: " << written;
-            if (now == old || shape == EditedShape::kReshaped) continue;
-            const std::array<double, 6> box = BrushBox(now, true);
-            std::array<double, 6> moved = BrushBox(old, true);
+            const MapBrush& old = before[e].brushes[b];
+            const MapBrush& now = after[e].brushes[b];
+            EXPECT_GT(now.Thickness(), 1.0) << "a slab: " << written;
+            if (now.lines == old.lines || shape == EditedShape::kReshaped) continue;
+            std::array<double, 6> moved = AxialBrushBox(old);
             moved[0] += 10;
             moved[3] += 10;
-            EXPECT_EQ(box, moved) << "neither kept nor moved: " << written;
-            EXPECT_EQ(now.size(), old.size());
+            EXPECT_EQ(AxialBrushBox(now), moved) << "neither kept nor moved: " << written;
+            EXPECT_EQ(now.lines.size(), old.lines.size());
         }
     }
 }
@@ -1204,13 +1167,13 @@ TEST_F(ImportedLevelEditTest, ABoxDrawnOverAnImportedBrushLeavesItSolid) {
     ASSERT_EQ(step->Run(), 0);
     EXPECT_EQ(box->Parent(), World());
     EXPECT_EQ(p->ChildCount(), 0);
-    const auto written = WrittenEntities(Export(document_));
+    const auto written = ParseMap(Export(document_));
     ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written[0].brushes.size(), 15u);
-    const auto before = WrittenEntities(source);
-    for (const auto& brush : before[0].brushes)
-        EXPECT_NE(std::find(written[0].brushes.begin(), written[0].brushes.end(), brush),
-                  written[0].brushes.end());
+    ASSERT_EQ(written[0].brushes.size(), 15u);
+    EXPECT_GT(written[0].brushes[14].Thickness(), 1.0);
+    const auto before = ParseMap(source);
+    for (std::size_t b = 0; b < before[0].brushes.size(); ++b)
+        EXPECT_EQ(written[0].brushes[b].lines, before[0].brushes[b].lines) << b;
 }
 
 // ---- the command ----
