@@ -322,6 +322,8 @@ public:
     // rarely needs a surface of its own, and move with the surface slots; they travel in the
     // polygon's 'SURF' chunk.
     bool GetSourcePlane(std::int32_t i, SourcePlane* plane) const;
+    // Whether any polygon keeps the plane it was read with: the object is a brush of a .MAP.
+    bool KeepsSourcePlanes() const;
     // Keeps `plane` for polygon i.  0, -2 for a bad index, -4 without memory.
     std::int32_t SetSourcePlane(std::int32_t i, const SourcePlane& plane);
 

@@ -100,6 +100,14 @@ bool K_ModelObject::GetSourcePlane(std::int32_t i, SourcePlane* plane) const {
     return i < sourcePlanes_->Count() && LoadRecord(sourcePlanes_, i, plane);
 }
 
+bool K_ModelObject::KeepsSourcePlanes() const {
+    if (!sourcePlanes_ || IsNonGeometric()) return false;
+    const std::int32_t count = std::min(sourcePlanes_->Count(), PolygonCount());
+    for (std::int32_t k = 0; k < count; ++k)
+        if (LoadRecord(sourcePlanes_, k, nullptr)) return true;
+    return false;
+}
+
 std::int32_t K_ModelObject::SetSourcePlane(std::int32_t i, const SourcePlane& plane) {
     if (IsNonGeometric() || i < 0 || i >= PolygonCount()) return kArrayBadIndex;
     const bool whole = IsWhole(plane);

@@ -150,11 +150,13 @@ K_UndoRecord* K_OutlineKindUndoRecord::Clone() {
 // ---- K_RefileUndoRecord ----------------------------------------------------------------------
 
 // The parent, not the nearest solid, is what is read and restored, so that an object filed out
-// of a group goes back into that group.
+// of a group goes back into that group.  An object read from a .MAP file stays where it is
+// filed, and such an object takes no other in (see KeepsImportedFiling).
 std::int32_t K_RefileUndoRecord::Apply() {
     if (!target_) return kResultFailed;
     K_ModelObject* parent = target_->Parent();
-    if (container_ && parent) {
+    if (container_ && parent && !target_->KeepsImportedFiling() &&
+        !container_->KeepsImportedFiling()) {
         const std::int32_t place = PlaceInParent();
         target_->Reparent(container_);
         MoveToPlace(place_);

@@ -222,11 +222,19 @@ public:
     std::int32_t BoundsTouch(const K_ModelObject* other) const;
     // 1 other lies outside this object, 2 straddles its boundary, 3 inside.
     std::int32_t Classify(const K_ModelObject* other) const;
+    // Whether the object came from a .MAP file (a brush that keeps a plane it was read with, or
+    // an entity that keeps the key lines it came with), or is a group that holds one.  Such an
+    // object stays filed where the import (or the user) put it, whatever is edited, and holds
+    // nothing by containment: a brush that took children would be written hollow, and a point
+    // entity filed under a brush entity would become one of its brushes.
+    bool KeepsImportedFiling() const;
     // The object that should hold this one, or null.
     K_ModelObject* FindContainer();
-    // Hands children that left this object to its parent and takes in siblings now inside.
+    // Hands children that left this object to its parent and takes in siblings now inside;
+    // nothing for an object that keeps its imported filing, and no such sibling is taken in.
     void RefileContents();
-    // Moves the object under the container that holds it, then refiles its contents.
+    // Moves the object under the container that holds it, then refiles its contents; nothing
+    // for an object that keeps its imported filing.
     void UpdateContainer();
     // Hands the children of a solid to its container.
     void RehomeChildren();

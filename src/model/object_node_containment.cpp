@@ -6,6 +6,7 @@
 #include "draw/coverage_region.h"
 #include "math/projection.h"
 #include "math/scale_plane.h"
+#include "model/attachment.h"
 #include "model/object_node.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
@@ -177,6 +178,20 @@ std::int32_t K_ObjectNode::Classify(const K_ModelObject* other) const {
     return flags.Result();
 }
 
+bool K_ObjectNode::KeepsImportedFiling() const {
+    if (IsWorld()) return false;
+    if (IsGroup()) {
+        for (std::int32_t i = 0; i < ChildCount(); ++i)
+            if (NodeOf(ChildAt(i))->KeepsImportedFiling()) return true;
+    } else if (KeepsSourcePlanes()) {
+        return true;
+    }
+    K_Attachment* keys = nullptr;
+    return GetAttachments() && GetAttachments()->FindByTag(kTagQuakeKeys, &keys);
+}
+
+// A solid that keeps its imported filing holds nothing: the climb passes it, the descent never
+// enters it.
 K_ModelObject* K_ObjectNode::FindContainer() {
     if (IsWorld()) return this;
     if (IsGroup()) {
@@ -187,7 +202,9 @@ K_ModelObject* K_ObjectNode::FindContainer() {
     if (!IsPrism() && !IsMesh()) return nullptr;
     K_ModelObject* c = GetContainer();
     if (!c || c == this) return nullptr;
-    while (!c->IsWorld() && NodeOf(c)->Classify(this) != kInside) {
+    if (KeepsImportedFiling()) return c;
+    while (!c->IsWorld() &&
+           (NodeOf(c)->KeepsImportedFiling() || NodeOf(c)->Classify(this) != kInside)) {
         c = c->GetContainer();
         if (!c) return nullptr;
     }
@@ -201,7 +218,7 @@ K_ModelObject* K_ObjectNode::FindContainer() {
             nearOnly ? static_cast<std::int32_t>(near.size()) : c->ChildCount();
         for (std::int32_t i = 0; i < count; ++i) {
             K_ModelObject* child = nearOnly ? near[static_cast<std::size_t>(i)] : c->ChildAt(i);
-            if (NodeOf(child)->Classify(this) == kInside) {
+            if (!NodeOf(child)->KeepsImportedFiling() && NodeOf(child)->Classify(this) == kInside) {
                 c = child;
                 descended = true;
                 break;
@@ -217,7 +234,7 @@ void K_ObjectNode::RefileContents() {
             NodeOf(ChildAt(i))->RefileContents();
         return;
     }
-    if (!IsPrism() && !IsMesh()) return;
+    if ((!IsPrism() && !IsMesh()) || KeepsImportedFiling()) return;
     K_Array* leaving = NewArray(0, kPointerSize, 8);
     if (!leaving) return;
     for (std::int32_t i = ChildCount() - 1; i >= 0; --i)
@@ -238,7 +255,8 @@ void K_ObjectNode::RefileContents() {
     for (std::int32_t i = count - 1; i >= 0; --i) {
         auto* s = nearOnly ? near[static_cast<std::size_t>(i)]
                            : static_cast<K_ModelObject*>(siblings->PointerAt(i));
-        if (s && s != own && Classify(s) == kInside) leaving->AppendPointer(s);
+        if (s && s != own && !NodeOf(s)->KeepsImportedFiling() && Classify(s) == kInside)
+            leaving->AppendPointer(s);
     }
     if (leaving->Count() > 0) {
         K_ModelObject* from = static_cast<K_ModelObject*>(leaving->PointerAt(0))->Parent();
@@ -249,6 +267,7 @@ void K_ObjectNode::RefileContents() {
 }
 
 void K_ObjectNode::UpdateContainer() {
+    if (KeepsImportedFiling()) return;
     if (IsPrism() || IsMesh()) {
         if (!parent_) return;
         K_ModelObject* c = FindContainer();

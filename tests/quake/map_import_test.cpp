@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,10 @@
 #include "core/progress.h"
 #include "core/result.h"
 #include "core/stream.h"
+#include "model/object_node.h"
+#include "model/object_undo_records.h"
 #include "model/surface.h"
+#include "model/undo.h"
 #include "quake/export_command.h"
 #include "quake/import_report_headless.h"
 #include "quake/map_import.h"
@@ -30,6 +35,8 @@
 #include "ui/alert_headless.h"
 #include "ui/choose_file_headless.h"
 #include "ui/progress_headless.h"
+
+#include "map_text.h"
 
 namespace {
 
@@ -838,6 +845,335 @@ TEST_F(MapImportTest, TheSealedRoomImportsExportsAndCompilesWithoutALeak) {
              nullptr);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{});
     EXPECT_EQ(log.Log().find("leak"), std::string::npos) << log.Log();
+}
+
+// ---- editing an imported level ----
+
+// The level of a mapper's edits: a room's floor, ceiling and walls, brushes of which one holds
+// another (P holds Q), one holds another on three faces, one holds a light; a player start, a
+// trigger holding an item and a door.  World children in this order: 14 brushes, the player
+// start, the two lights, the trigger, the item, the door.
+std::string EditsLevel() {
+    const int t = 16, w = 256, h = 192;
+    std::string world = BoxBrush(-w - t, -w - t, -t, w + t, w + t, 0, "floor") +
+                        BoxBrush(-w - t, -w - t, h, w + t, w + t, h + t, "sky1") +
+                        BoxBrush(-w - t, -w - t, 0, -w, w + t, h) +
+                        BoxBrush(w, -w - t, 0, w + t, w + t, h) +
+                        BoxBrush(-w, -w - t, 0, w, -w, h) + BoxBrush(-w, w, 0, w, w + t, h);
+    world += BoxBrush(-160, -160, 0, -96, -96, 64) + BoxBrush(96, -160, 0, 160, -96, 64) +
+             BoxBrush(-40, 32, 128, 40, 160, 144) + BoxBrush(160, 96, 0, 224, 160, 128) +
+             BoxBrush(176, 112, 32, 208, 144, 96) + BoxBrush(-224, 96, 0, -160, 160, 128) +
+             BoxBrush(-224, 96, 0, -192, 128, 64) + BoxBrush(-40, -224, 0, 40, -176, 64);
+    return WorldBlock("", world) + PointEntity("info_player_start", 0, -64, 24) +
+           Entity("\"classname\" \"light\"\n\"origin\" \"0 0 96\"\n") +
+           Entity("\"classname\" \"light\"\n\"origin\" \"0 -200 32\"\n") +
+           Entity("\"classname\" \"trigger_multiple\"\n\"target\" \"t1\"\n",
+                  BoxBrush(96, -32, 0, 192, 64, 96, "floor")) +
+           PointEntity("item_health", 144, 16, 24) +
+           Entity("\"classname\" \"func_door\"\n\"targetname\" \"t1\"\n",
+                  BoxBrush(-96, 192, 0, 96, 208, 128));
+}
+
+// The box of a brush of axial faces, low corner then high corner, in map units, from its planes
+// alone: on each face's plane its three points share one coordinate.
+std::array<double, 6> AxialBrushBox(const MapBrush& brush) {
+    std::array<double, 6> box{1e9, 1e9, 1e9, -1e9, -1e9, -1e9};
+    for (const std::string& face : brush.lines) {
+        double p[9];
+        if (std::sscanf(face.c_str(), "( %lf %lf %lf ) ( %lf %lf %lf ) ( %lf %lf %lf )", &p[0],
+                        &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8]) != 9)
+            continue;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (p[axis] != p[3 + axis] || p[axis] != p[6 + axis]) continue;
+            box[axis] = std::min(box[axis], p[axis]);
+            box[3 + axis] = std::max(box[3 + axis], p[axis]);
+        }
+    }
+    return box;
+}
+
+// What an edit may change in the written level.
+enum class EditedShape {
+    kNone,      // nothing: the level is written as it was
+    kMoved,     // the edited objects' brushes and origins by 10 map units along x, nothing else
+    kReshaped,  // the edited brushes' planes (turned, scaled, reshaped)
+};
+
+using UndoRecordMaker = void (*)(K_UndoStep*, K_ObjectNode* target, K_ObjectNode* other);
+
+struct ImportedEditCase {
+    const char* name;
+    EditedShape shape;
+    UndoRecordMaker make;
+};
+
+// One record of the kind, made as the design views make it.
+template <typename Record>
+Record* Make(K_UndoStep* step, std::int16_t code) {
+    return static_cast<Record*>(step->MakeRecord(code));
+}
+
+constexpr Fixed kUnit = 65536;
+
+std::vector<ImportedEditCase> ImportedEditCases() {
+    using PE = K_PointEditUndoRecord;
+    // Ten map units along map x are 12 model units along model y.
+    return {
+        {"move", EditedShape::kMoved,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<PE>(s, ActMove)->SetPoints(0, 0, 0, 0, 12 * kUnit, 0);
+         }},
+        {"move, the children left in place", EditedShape::kMoved,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             auto* r = Make<PE>(s, ActMove);
+             r->SetMode(0);
+             r->SetPoints(0, 0, 0, 0, 12 * kUnit, 0);
+         }},
+        {"move a point", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<PE>(s, ActMovePoint)->SetPoints(0, 0, 0, 0, 6 * kUnit, 0);
+         }},
+        {"move an edge", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<PE>(s, ActMoveEdge)->SetPoints(0, 0, 0, 0, 6 * kUnit, 0);
+         }},
+        {"insert a point", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<PE>(s, ActInsertPoint)->SetPoints(0, 0, 0, kUnit, kUnit, 0);
+         }},
+        {"delete a point", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) { Make<PE>(s, ActDeletePoint); }},
+        {"low corner", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<PE>(s, ActMoveLowCorner)->SetPoints(0, 0, 0, 0, -6 * kUnit, 0);
+         }},
+        {"high corner", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<PE>(s, ActMoveHighCorner)->SetPoints(0, 0, 0, 0, 6 * kUnit, 0);
+         }},
+        {"reference", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<PE>(s, ActMoveReference)->SetPoints(0, 0, 0, 0, 6 * kUnit, 0);
+         }},
+        {"rotate about", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_TransformUndoRecord>(s, ActRotateAbout)
+                 ->SetTransformValues({}, FixedVector3{0, 0, kUnit / 2});
+         }},
+        {"set rotation", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_TransformUndoRecord>(s, ActSetRotation)
+                 ->SetTransformValues({}, FixedVector3{0, 0, kUnit / 4});
+         }},
+        {"scale about", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_TransformAxisUndoRecord>(s, ActScaleAbout)
+                 ->SetTransformValues(FixedVector3{2 * kUnit, 2 * kUnit, 2 * kUnit}, {});
+         }},
+        {"set scale", EditedShape::kReshaped,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_TransformAxisUndoRecord>(s, ActSetScale)
+                 ->SetTransformValues(FixedVector3{kUnit / 2, kUnit / 2, kUnit / 2}, {});
+         }},
+        {"offsets", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_OffsetsUndoRecord>(s, ActSetOffsets)->SetOffsets(kUnit, 0, 0, 0);
+         }},
+        {"colour", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_ColourUndoRecord>(s, ActColour)->SetColour(RgbColor{0xFFFF, 0, 0}, 0xFFFF, 1);
+         }},
+        {"connect", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode* other) {
+             Make<K_ConnectUndoRecord>(s, ActConnect)->SetOther(other, 0);
+         }},
+        {"prism form", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_PrismFormUndoRecord>(s, ActPrismForm)->SetValues(4, 3, 3);
+         }},
+        {"hide", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) { s->MakeRecord(ActHide); }},
+        {"show", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) { s->MakeRecord(ActShow); }},
+        {"lock", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) { s->MakeRecord(ActLock); }},
+        {"unlock", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) { s->MakeRecord(ActUnlock); }},
+        {"no render", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) { s->MakeRecord(ActNoRender); }},
+        {"render", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) { s->MakeRecord(ActRender); }},
+        {"rigid", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) { s->MakeRecord(ActRigid); }},
+        {"outline kind", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_OutlineKindUndoRecord>(s, ActOutlineKind)->SetOutlineKind(1);
+         }},
+        // A drag that ends over another object files the dragged ones into it.
+        {"refile", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode* other) {
+             Make<K_ObjectUndoRecord>(s, ActRefile)->SetContainer(other);
+         }},
+        {"flip apex", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_IndexUndoRecord>(s, ActFlipApex)->SetIndexValue(1);
+         }},
+        {"name", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_BlockUndoRecord>(s, ActNameBlock)->SetBlock("door", 4);
+         }},
+        {"data", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_BlockUndoRecord>(s, ActDataBlock)->SetBlock("xyz", 3);
+         }},
+        {"sides", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_CountUndoRecord>(s, ActSides)->SetCount(6);
+         }},
+        {"segments", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_CountUndoRecord>(s, ActSegments)->SetCount(5);
+         }},
+        {"shading", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) {
+             Make<K_ShadingUndoRecord>(s, ActShading)->SetShading(1, 1);
+         }},
+        // Edit > Clear, and its undo, which puts the objects back.
+        {"remove", EditedShape::kNone,
+         [](K_UndoStep* s, K_ObjectNode*, K_ObjectNode*) { s->MakeRecord(ActRemove); }},
+    };
+}
+
+// Every object with its parent, depth first.
+std::vector<std::pair<K_ModelObject*, K_ModelObject*>> Filing(K_ModelObject* object) {
+    std::vector<std::pair<K_ModelObject*, K_ModelObject*>> filed;
+    for (std::int32_t i = 0; i < object->ChildCount(); ++i) {
+        filed.emplace_back(object->ChildAt(i), object);
+        for (const auto& below : Filing(object->ChildAt(i)))
+            filed.push_back(below);
+    }
+    return filed;
+}
+
+// The written level against the source as the edit may have changed it: every entity with its
+// keys and its brushes, each brush whole (no slab), unmoved brushes on their source planes.
+void ExpectLevelKept(const std::string& source, const std::string& written, EditedShape shape) {
+    if (shape == EditedShape::kNone) {
+        EXPECT_EQ(written, source);
+        return;
+    }
+    const auto before = ParseMap(source);
+    const auto after = ParseMap(written);
+    ASSERT_EQ(after.size(), before.size()) << written;
+    for (std::size_t e = 0; e < before.size(); ++e) {
+        SCOPED_TRACE(before[e].Value("classname"));
+        ASSERT_EQ(after[e].brushes.size(), before[e].brushes.size()) << written;
+        if (before[e].Value("origin").empty()) {
+            EXPECT_EQ(after[e].keys, before[e].keys);
+        }
+        for (std::size_t b = 0; b < before[e].brushes.size(); ++b) {
+            const MapBrush& old = before[e].brushes[b];
+            const MapBrush& now = after[e].brushes[b];
+            EXPECT_GT(now.Thickness(), 1.0) << "a slab: " << written;
+            if (now.lines == old.lines || shape == EditedShape::kReshaped) continue;
+            std::array<double, 6> moved = AxialBrushBox(old);
+            moved[0] += 10;
+            moved[3] += 10;
+            EXPECT_EQ(AxialBrushBox(now), moved) << "neither kept nor moved: " << written;
+            EXPECT_EQ(now.lines.size(), old.lines.size());
+        }
+    }
+}
+
+class ImportedLevelEditTest : public MapImportTest {
+protected:
+    void SetUp() override {
+        MapImportTest::SetUp();
+        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+        ASSERT_EQ(StartUndoStack(), 0);
+    }
+    void TearDown() override {
+        BeginUndoStep(kUndoKindNone);
+        ShutdownUndoStack();
+        RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
+        MapImportTest::TearDown();
+    }
+    K_ObjectNode* Child(std::int32_t i) const {
+        return static_cast<K_ObjectNode*>(World()->ChildAt(i));
+    }
+};
+
+// Every kind of object record, given to every object at once (as Select All and the edit do)
+// and to the objects the import left inside others, keeps each object where the import filed
+// it: the level is written with the same entities and brushes, none hollow, and UNDO gives the
+// level back as it was.
+TEST_F(ImportedLevelEditTest, EveryObjectRecordKeepsAnImportedLevelsObjectsWhereTheyAreFiled) {
+    enum Target : std::int32_t {
+        kEvery = -1,
+        kQ = 10,
+        kP = 9,
+        kLightInL = 16,
+        kTrigger = 17,
+        kItem = 18
+    };
+    const std::pair<const char*, std::int32_t> targets[] = {
+        {"every object", kEvery},  {"Q, inside P", kQ},
+        {"P, holding Q", kP},      {"the light inside L", kLightInL},
+        {"the trigger", kTrigger}, {"the item in the trigger", kItem}};
+    for (const ImportedEditCase& c : ImportedEditCases()) {
+        for (const auto& [targetName, target] : targets) {
+            SCOPED_TRACE(std::string(c.name) + " on " + targetName);
+            TearDown();
+            SetUp();
+            Import(EditsLevel());
+            ASSERT_EQ(World()->ChildCount(), 20);
+            const std::string source = Export(document_);
+            const auto filing = Filing(World());
+            // Another object: P's neighbour for the one, the room's floor for every object.
+            K_ObjectNode* other = Child(target == kP ? kQ : target == kEvery ? 0 : kP);
+
+            K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+            c.make(step, nullptr, other);
+            for (std::int32_t i = 0; i < World()->ChildCount(); ++i)
+                if (target == kEvery || i == target)
+                    step->AttachTargetToAll(Child(i), nullptr, kUndoKindObjects);
+            ASSERT_EQ(step->Run(), 0);
+            if (std::string(c.name) != "remove") {
+                EXPECT_EQ(Filing(World()), filing);
+                ExpectLevelKept(source, Export(document_), c.shape);
+            }
+            step->Invert();
+            ASSERT_EQ(step->Run(), 0);
+            EXPECT_EQ(Filing(World()), filing) << "undone";
+            EXPECT_EQ(Export(document_), source) << "undone";
+        }
+    }
+}
+
+// A box drawn where the click falls on an imported brush is made inside that brush, as the
+// design view makes it; the brush takes no child, and the box joins the world.
+TEST_F(ImportedLevelEditTest, ABoxDrawnOverAnImportedBrushLeavesItSolid) {
+    Import(EditsLevel());
+    const std::string source = Export(document_);
+    K_ObjectNode* p = Child(9);
+    K_ObjectNode* box = NewBoxNode(2, 5, 20);
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    // Inside P: model x -1.2 map y, model y 1.2 map x.
+    Make<K_PointEditUndoRecord>(step, ActMove)->SetPoints(0, 0, 0, -150 * kUnit, 230 * kUnit, 0);
+    auto* insert = Make<K_InsertRemoveUndoRecord>(step, ActInsert);
+    insert->SetContainer(p);
+    insert->SetMode(0);
+    step->AttachTargetToAll(box, nullptr, kUndoKindObjects);
+    ASSERT_EQ(step->Run(), 0);
+    EXPECT_EQ(box->Parent(), World());
+    EXPECT_EQ(p->ChildCount(), 0);
+    const auto written = ParseMap(Export(document_));
+    ASSERT_FALSE(written.empty());
+    ASSERT_EQ(written[0].brushes.size(), 15u);
+    EXPECT_GT(written[0].brushes[14].Thickness(), 1.0);
+    const auto before = ParseMap(source);
+    for (std::size_t b = 0; b < before[0].brushes.size(); ++b)
+        EXPECT_EQ(written[0].brushes[b].lines, before[0].brushes[b].lines) << b;
 }
 
 // ---- the command ----
