@@ -572,11 +572,16 @@ TEST_F(CompileTest, RoundPrismsCompileInEveryHull) {
 }
 
 // A WAD that is missing, empty or not a WAD2 file is an error: no level is written without its
-// textures.
+// textures.  So is one with a name Windows keeps for a device, which is never opened (here it
+// is a good WAD2 file like any other).
 TEST_F(CompileTest, AWadThatCannotBeReadFailsTheCompile) {
     WriteTestFile(Path("empty", ".wad"), "");
     WriteTestFile(Path("text", ".wad"), "WAD3 is not what we read");
-    for (const char* wad : {"missing", "empty", "text"}) {
+#ifndef _WIN32
+    const std::vector<std::uint8_t> good = FixtureWad();
+    WriteTestFile(Path("NUL", ".wad"), std::string(good.begin(), good.end()));
+#endif
+    for (const char* wad : {"missing", "empty", "text", "NUL"}) {
         SCOPED_TRACE(wad);
         WriteTestFile(Path("bad_wad", ".map"), SealedBoxMap());
         std::filesystem::remove(Path("bad_wad", ".bsp"));
