@@ -889,6 +889,28 @@ TEST_F(MapRoundTripTest, TinyTexelsAreWrittenAsARecordThatCompilesAndLights) {
     EXPECT_EQ(compiled.light, 0);
 }
 
+// The tool names each "wad" entry it will not open once, in its one alert, and the level keeps
+// its list as written.
+TEST_F(MapRoundTripTest, EachWadEntryNamingADeviceIsNamedOnceAndKept) {
+    const std::string list = "NUL.wad;COM1.wad;NUL.wad;fixtures.wad";
+    const std::string source = EntityBlock({{"classname", "worldspawn"}, {"wad", list}},
+                                           BoxBrush(0, 0, 0, 64, 64, 64, "wall")) +
+                               PointEntity("info_player_start", 32, 32, 80);
+    WriteTestFile(kFolder + "/devices_source.map", source);
+    const std::string log = kFolder + "/devices.log";
+    ASSERT_EQ(RunMapImport(kFolder + "/devices_source.map", kFolder + "/devices.map", log), 0);
+    const std::string report = ReadTestText(log);
+    for (const std::string device : {"NUL.wad", "COM1.wad"}) {
+        const std::string sentence = "The \"wad\" entry \"" + device +
+                                     "\" was not opened: Windows keeps that name for a device.";
+        const std::size_t at = report.find(sentence);
+        EXPECT_NE(at, std::string::npos) << report;
+        EXPECT_EQ(report.find(sentence, at + 1), std::string::npos) << report;
+    }
+    EXPECT_NE(ReadTestText(kFolder + "/devices.map").find("\"wad\" \"" + list + "\""),
+              std::string::npos);
+}
+
 // Without the level's WAD the faces keep their texture names, masked ones ("{") too.
 TEST_F(MapRoundTripTest, TextureNamesSurviveAMissingWad) {
     const std::string source = EntityBlock({{"classname", "worldspawn"}, {"wad", "gfx/absent.wad"}},
