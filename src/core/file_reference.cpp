@@ -65,18 +65,6 @@ std::int32_t ReadCount(K_Stream* stream, std::int32_t* count, ReferenceRefusal* 
     return result != 0 || value < 0 ? Refuse(refusal, kReferenceDamaged) : 0;
 }
 
-// The part of a file or folder name that Windows matches against its device names: up to the
-// first dot, without the spaces before it (a trailing run of dots and spaces is dropped too).
-std::string DeviceStem(const char* name) {
-    std::string stem = name;
-    stem = stem.substr(0, stem.find('.'));
-    while (!stem.empty() && stem.back() == ' ')
-        stem.pop_back();
-    for (char& c : stem)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return stem;
-}
-
 // One value text of the reference: a name or a folder component as the writer makes them,
 // never empty and holding no separator or drive colon, so that what a reference names is
 // always a file below a drive or the root, never a network or device path; nor a name that
@@ -154,14 +142,6 @@ bool RelativeFolder(const K_Path& base, std::int32_t levels, const std::vector<s
 }
 
 }  // namespace
-
-bool IsReservedDeviceName(const char* name) {
-    const std::string stem = DeviceStem(name);
-    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
-        if (stem == device) return true;
-    const bool numbered = stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9';
-    return numbered && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0);
-}
 
 const char* ReferenceRefusalText(std::int32_t reason) {
     switch (reason) {

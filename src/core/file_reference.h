@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "core/device_name.h"
 #include "core/four_char_code.h"
 #include "core/stream.h"
 
@@ -54,11 +55,6 @@ struct ReferenceRefusal {
 
 // The reason in words, as it ends "The texture file "X" was not followed: ...".
 const char* ReferenceRefusalText(std::int32_t reason);
-
-// Whether Windows keeps the file or folder name for a device whatever folder holds it: CON,
-// PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ and CONOUT$, in any letter case, with or
-// without an extension, and with the trailing spaces and dots that Windows drops.
-bool IsReservedDeviceName(const char* name);
 
 // Reads a reference (the stream inside its 'FPTH' chunk) into the place it names.  Written
 // relative to a base and read with one (`base`, the document read), it names two places: the

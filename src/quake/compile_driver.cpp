@@ -15,6 +15,7 @@
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/qbsp/qbsp_messages.h"
 #include "core/alert.h"
+#include "core/device_name.h"
 #include "core/file_system.h"
 #include "core/path.h"
 #include "core/progress.h"
@@ -182,21 +183,6 @@ std::string WithFinalSeparator(std::string folder) {
 // A path as the file system reads it ('\' separates only on Windows).
 fs::path PathOf(const std::string& text) {
     return fs::path(text);
-}
-
-// The system's device names (CON, NUL, COM1, CONIN$ ...), which no file may take.  The system
-// reads a name as the device when its part before the first dot is one, blanks after it
-// ignored ("CON .map").
-bool IsDeviceName(const std::string& name) {
-    std::string stem = name.substr(0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ')
-        stem.pop_back();
-    for (char& c : stem)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"})
-        if (stem == device) return true;
-    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
-           stem[3] >= '1' && stem[3] <= '9';
 }
 
 bool HasControlCharacter(const std::string& text) {
@@ -772,7 +758,7 @@ std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, s
     const std::string source = ReplaceExtension(mapPath, ".bsp");
     *name = MapBaseName(mapPath);
     if (name->empty() || *name == "." || *name == ".." || name->find(':') != std::string::npos ||
-        HasControlCharacter(*name) || IsDeviceName(*name)) {
+        HasControlCharacter(*name) || IsReservedDeviceName(name->c_str())) {
         *why = "The map name \"" + *name + "\" cannot be copied into the game.";
         return -1;
     }

@@ -125,19 +125,22 @@ bool HasLevelTextureFile(const K_TextureList* list, const std::string& programWa
 // again, or whose file lacked them), the files of the world's "wad" list that lie where the
 // list says, seen from the map's folder.  The user is asked for the list's file only when none
 // is there and no texture has a file other than the program's: the file chosen at the import,
-// which the textures came from, answers it export after export.
+// which the textures came from, answers it export after export.  An entry of the list that
+// names a device or a network path is never opened: one alert names each such entry.
 TextureWadFiles CompileTextureFiles(K_SceneHost* host, const char* mapFolder,
                                     const K_ExportSettings* settings) {
     K_TextureList* list = host->TextureList(0);
     const std::string programWad = settings ? settings->quake.wadPath : "";
     std::vector<std::string> levelWads;
     if (LacksTextureFiles(list) && !ImportedWadList(host->World()).empty()) {
-        for (const std::string& path : ImportedWadPaths(host->World(), mapFolder))
+        std::vector<std::string> refused;
+        for (const std::string& path : ImportedWadPaths(host->World(), mapFolder, &refused))
             if (FileExistsAtPath(path.c_str()) == 0 &&
                 std::find(levelWads.begin(), levelWads.end(), path) == levelWads.end())
                 levelWads.push_back(path);
+        AlertRefusedWadEntries(refused);
         if (levelWads.empty() && !HasLevelTextureFile(list, programWad))
-            levelWads = FindImportedWadFiles(host->World(), mapFolder);
+            levelWads = FindImportedWadFiles(host->World(), mapFolder, false);
     }
     return LevelTextureFiles(list, levelWads, programWad);
 }

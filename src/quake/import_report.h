@@ -12,10 +12,12 @@
 // The report of one import.  Kind 15 (a Quake map) counts geometric objects, Quake entities,
 // invalid geometries and unknown lines, and the faces whose bracketed texture axes no alignment
 // holds (they keep the default alignment); kind 1 (a 3-D DXF import, which nothing makes)
-// objects created, surfaces used and surfaces discarded.  Counts stop at 65535.
+// objects created, surfaces used and surfaces discarded.  Each count is whole (a level of
+// 100,000 entities counts 100,000): a .MAP text the program can hold has fewer lines than 32
+// bits count.
 struct QuakeImportReport {
     std::int32_t kind = 15;
-    std::uint16_t counts[6] = {0, 0, 0, 0, 0, 0};
+    std::int32_t counts[6] = {0, 0, 0, 0, 0, 0};
 };
 inline constexpr std::int32_t kQuakeReportKind = 15;
 enum QuakeReportCount : std::int32_t {
@@ -29,9 +31,8 @@ enum QuakeReportCount : std::int32_t {
     kReportNearlyAlignedFaces,
 };
 
-// Adds one to a count unless it reached 65535.
 inline void AddToReportCount(QuakeImportReport* report, std::int32_t which) {
-    if (report->counts[which] < 0xFFFF) ++report->counts[which];
+    ++report->counts[which];
 }
 
 // The four lines of kind 15 ("%i %s", singular only for 1), and a fifth for faces with the

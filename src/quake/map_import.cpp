@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/document.h"
+#include "core/file_reference.h"
 #include "core/progress.h"
 #include "core/result.h"
 #include "model/object_node.h"
@@ -864,7 +865,21 @@ std::string ImportedWadList(K_ModelObject* world) {
     return "";
 }
 
-std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder) {
+namespace {
+
+// Why the "wad" list's entry is not opened, as a sentence naming it; "" when it may be.
+std::string WadEntryRefusal(const std::string& entry) {
+    const char* why = IsNetworkOrDevicePath(entry) ? "it names a network or device path."
+                      : PathNamesReservedDevice(entry.c_str())
+                          ? ReferenceRefusalText(kReferenceDeviceName)
+                          : nullptr;
+    return why ? "The \"wad\" entry \"" + entry + "\" was not opened: " + why : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder,
+                                          std::vector<std::string>* refused) {
     std::vector<std::string> paths;
     const std::string list = ImportedWadList(world);
     if (list.empty()) return paths;
@@ -879,7 +894,12 @@ std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapF
         const std::size_t first = wad.find_first_not_of(" \t");
         if (first == std::string::npos) continue;
         wad = wad.substr(first, wad.find_last_not_of(" \t") - first + 1);
-        if (IsNetworkOrDevicePath(wad)) continue;
+        const std::string refusal = WadEntryRefusal(wad);
+        if (!refusal.empty()) {
+            if (refused && std::find(refused->begin(), refused->end(), refusal) == refused->end())
+                refused->push_back(refusal);
+            continue;
+        }
         paths.push_back(IsAbsolutePath(wad) || folder.empty() ? wad : folder + wad);
     }
     return paths;

@@ -207,14 +207,26 @@ std::string ImportedWadList(K_ModelObject* world);
 
 // The WAD2 files the map's world record names (its "wad" value, one file or several separated
 // by ';'), as paths to look for: relative to the map's folder unless absolute.  Empty without a
-// record or name; a network or device path (\\server\share, \\?\, \\.\ and their '/' forms)
-// is left out, never opened.
-std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder);
+// record or name.  An entry that would open something other than a file is left out, never
+// opened: a network or device path (\\server\share, \\?\, \\.\ and their '/' forms) or a path
+// with a name Windows keeps for a device (NUL.wad, COM1.wad, CON ...: PathNamesReservedDevice).
+// `refused` (or null) receives a sentence naming each entry left out, once ("The "wad" entry
+// "NUL.wad" was not opened: Windows keeps that name for a device.").
+std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder,
+                                          std::vector<std::string>* refused = nullptr);
 
 // The WAD2 files of the world's "wad" list that are there, each once, in the list's order; when
 // none is, the one the user chooses in the open dialog ("*.wad") asking "Find %s:" with the
-// list, or "Find torvex.wad:" without one; none after a cancel.
-std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* mapFolder);
+// list, or "Find torvex.wad:" without one; none after a cancel.  With `warnRefused`, the entries
+// ImportedWadPaths leaves out are named first, in one alert.
+std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* mapFolder,
+                                              bool warnRefused = true);
+
+// The one alert naming the "wad" entries ImportedWadPaths left out (its `refused`), a line each
+// for the first kNamedWadRefusals, then "And N more "wad" entries were not opened."; none for
+// none.
+inline constexpr std::size_t kNamedWadRefusals = 10;
+void AlertRefusedWadEntries(const std::vector<std::string>& refused);
 
 // Loads the images of the list's records from the map's WAD2 files (FindImportedWadFiles), each
 // texture from the first file that holds it, then ends the texture transfer.  A texture no file

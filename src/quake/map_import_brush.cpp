@@ -398,9 +398,16 @@ constexpr std::int32_t kMostScaleDecimals = 6;
 // or placed within a texel.
 constexpr double kHeldTexelSlack = 0.01;
 constexpr double kPlacedTexelSlack = 1.0;
-// How far, in texels across the face, a scale of fewer decimals may move the texture from where
-// a millionth's scale puts it.
+// How much nearer, in texels at the worst corner, a record of more decimals or another turn must
+// place the texture to be taken instead.
 constexpr double kScaleDecimalsSlack = 0.01;
+// What the compiler can build: it cuts a face into pieces at most 240 texels wide, each cut a
+// plane it tells apart from the face's edge only beyond 0.05 units (16 texels from the edge at
+// the least, so a texel must be 1/320 unit or more; 1/128 keeps a margin), and a level holds at
+// most 65535 faces.
+constexpr double kSubdividedTexels = 240;
+constexpr double kSmallestTexel = 1.0 / 128;
+constexpr double kMostLevelFaces = 65535;
 
 // The bracketed axes in the plane of the face's axial projection: the projection, each axis
 // moved along the face's normal into that plane (its two components there), and the offsets
@@ -527,9 +534,18 @@ bool FitAxisWithScale(const std::vector<double>& along, const std::vector<double
     return true;
 }
 
+// Whether `miss` (texels at the worst corner) beats `best`: an exact placement beats any that
+// is not; otherwise only by more than kScaleDecimalsSlack, so that of two placements alike the
+// one found first (fewer decimals, the axes' own turn) stays.
+bool NearerThan(double miss, double best) {
+    if (!(miss <= kHeldTexelSlack)) return miss < best - kScaleDecimalsSlack;
+    return !(best <= kHeldTexelSlack);
+}
+
 // The texels per unit that best give `wanted` from `along` at the corners (least squares, the
-// offset free), as a scale of the fewest decimals that moves the texture across the face by no
-// more than kScaleDecimalsSlack from where a millionth's scale puts it.
+// offset free), as the scale, of kFewestScaleDecimals to kMostScaleDecimals decimals, whose whole
+// offset then places the texture nearest at the worst corner: a scale of fewer decimals can
+// move the best whole offset by half a texel, and one of more decimals can too.
 bool FitAxis(const std::vector<double>& along, const std::vector<double>& wanted, AxisFit* fit) {
     const double count = static_cast<double>(along.size());
     double meanAlong = 0, meanWanted = 0;
@@ -544,27 +560,28 @@ bool FitAxis(const std::vector<double>& along, const std::vector<double>& wanted
     }
     const double texelsPerUnit = together / spread;
     if (!std::isfinite(texelsPerUnit) || texelsPerUnit == 0) return false;
-    const auto [low, high] = std::minmax_element(along.begin(), along.end());
-    const double span = *high - *low;
-    const double finest = RoundedToDecimals(1 / texelsPerUnit, kMostScaleDecimals);
-    std::int32_t decimals = kFewestScaleDecimals;
-    for (; decimals < kMostScaleDecimals; ++decimals) {
+    bool found = false;
+    for (std::int32_t decimals = kFewestScaleDecimals; decimals <= kMostScaleDecimals; ++decimals) {
+        AxisFit candidate;
         const double scale = RoundedToDecimals(1 / texelsPerUnit, decimals);
-        if (scale != 0 && span * std::fabs(1 / scale - 1 / finest) <= kScaleDecimalsSlack) break;
+        if (!FitAxisWithScale(along, wanted, scale, &candidate)) continue;
+        if (found && !NearerThan(candidate.miss, fit->miss)) continue;
+        *fit = candidate;
+        found = true;
     }
-    return FitAxisWithScale(along, wanted, RoundedToDecimals(1 / texelsPerUnit, decimals), fit);
+    return found;
 }
 
 // The record of whole offsets and a whole-degree turn that places the texture nearest the
-// bracketed axes at the face's corners (a turn either side of the axes' own is tried too), and
-// its worst miss in texels; false when no record the writer can write comes out.
+// bracketed axes at the face's corners (the axes' own turn, then a degree either side), and its
+// worst miss in texels; false when no record the writer can write comes out.
 bool NearestClassicAlignment(const ImportFaceRecord& face, const ProjectedAxes& axes,
                              ClassicAlignment* out, double* worst) {
     const std::int32_t su = AxisOf(kAxialProjections[axes.row][1]);
     const std::int32_t tv = AxisOf(kAxialProjections[axes.row][2]);
     const auto turn = static_cast<std::int32_t>(std::lround(TurnOfAxes(axes)));
     bool found = false;
-    for (std::int32_t rotation = turn - 1; rotation <= turn + 1; ++rotation) {
+    for (const std::int32_t rotation : {turn, turn - 1, turn + 1}) {
         double directions[2][2];
         TurnedDirections(rotation, directions);
         ClassicAlignment candidate;
@@ -586,12 +603,42 @@ bool NearestClassicAlignment(const ImportFaceRecord& face, const ProjectedAxes& 
         }
         if (!fitted) continue;
         const double miss = WorstCornerMiss(face, candidate);
-        if (std::isnan(miss) || (found && !(miss < *worst))) continue;
+        if (std::isnan(miss) || (found && !NearerThan(miss, *worst))) continue;
         *out = candidate;
         *worst = miss;
         found = true;
     }
     return found;
+}
+
+// How many pieces the compiler cuts a face into under `alignment`: it halves a face wider than
+// kSubdividedTexels along a texture axis, kSubdividedTexels - 16 from its low side, until each
+// piece is no wider.
+double SubdividedPieces(const ImportFaceRecord& face, const ClassicAlignment& alignment) {
+    double low[2] = {}, high[2] = {};
+    for (std::size_t c = 0; c < face.exactCorners.size(); ++c) {
+        double st[2];
+        ClassicCoordinates(alignment, face.exactCorners[c], st);
+        for (std::int32_t a = 0; a < 2; ++a) {
+            low[a] = c == 0 ? st[a] : std::min(low[a], st[a]);
+            high[a] = c == 0 ? st[a] : std::max(high[a], st[a]);
+        }
+    }
+    double pieces = 1;
+    for (std::int32_t a = 0; a < 2; ++a) {
+        const double beyond = high[a] - low[a] - kSubdividedTexels;
+        if (beyond > 0) pieces *= 1 + std::ceil(beyond / (kSubdividedTexels - 16));
+    }
+    return pieces;
+}
+
+// Whether the compiler can build the face under `alignment`: each cut it makes lies farther
+// from the face's edge than its plane tolerance (a texel of at least kSmallestTexel), and the
+// pieces fit a level's faces.
+bool CompilesWith(const ImportFaceRecord& face, const ClassicAlignment& alignment) {
+    for (const double scale : alignment.scale)
+        if (!(std::fabs(scale) >= kSmallestTexel)) return false;
+    return SubdividedPieces(face, alignment) <= kMostLevelFaces;
 }
 
 // The bracketed form: two texture axes, then the rotation (which the axes already hold) and the
@@ -720,7 +767,9 @@ void ConvertBracketedAlignments(std::vector<ImportFaceRecord>& faces) {
                 worst = miss;
             }
         }
-        face.axesNotHeld = !(worst <= kPlacedTexelSlack);
+        // A record the compiler cannot build (texels too small to cut) is no better than axes
+        // no record holds.
+        face.axesNotHeld = !(worst <= kPlacedTexelSlack) || !CompilesWith(face, classic);
         face.placedNear = !face.axesNotHeld && !(worst <= kHeldTexelSlack);
         if (face.axesNotHeld) classic = ClassicAlignment{};
         face.offsetX = classic.offset[0];

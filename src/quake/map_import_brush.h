@@ -94,11 +94,13 @@ BrushRefusal ComputeBrushCorners(std::vector<ImportFaceRecord>& faces);
 // rotation and scales of the face's axial projection, the projection the compiler takes for the
 // face line's points).  Axes such an alignment reproduces on the face's own plane (within a
 // hundredth of a texel at each corner, scales to a thousandth) become it; otherwise the face
-// takes the alignment that places its texture nearest the axes at its corners, its scales with
-// up to six decimals, when that lands within one texel at every corner (placedNear).  The other
-// bracketed faces (axes skewed on the face, or along its normal) keep the default alignment and
-// are marked axesNotHeld, as are those whose alignment would need numbers the writer and the
-// document cannot hold.  Needs the corners (ComputeBrushCorners).
+// takes, of the alignments of whole offsets with scales of three to six decimals, the one that
+// places its texture nearest the axes at its worst corner (an exact one always), when that lands
+// within one texel at every corner (placedNear).  The other bracketed faces (axes skewed on the
+// face, or along its normal) keep the default alignment and are marked axesNotHeld, as are those
+// whose alignment would need numbers the writer and the document cannot hold, or that the
+// compiler could not build (a texel under 1/128 unit, or more pieces than a level holds faces).
+// Needs the corners (ComputeBrushCorners).
 void ConvertBracketedAlignments(std::vector<ImportFaceRecord>& faces);
 
 // The mesh object of a brush, added to the document's world on its first layer, textured by

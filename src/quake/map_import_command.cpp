@@ -88,12 +88,26 @@ std::vector<std::string> ChooseWadFiles(const std::vector<std::string>& paths, c
 
 }  // namespace
 
-std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* mapFolder) {
+void AlertRefusedWadEntries(const std::vector<std::string>& refused) {
+    std::string text;
+    for (std::size_t k = 0; k < refused.size() && k < kNamedWadRefusals; ++k)
+        text += (text.empty() ? "" : "\n") + refused[k];
+    if (refused.size() > kNamedWadRefusals)
+        text += "\nAnd " + std::to_string(refused.size() - kNamedWadRefusals) +
+                " more \"wad\" entries were not opened.";
+    if (!text.empty()) ShowAlert(text.c_str());
+}
+
+std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* mapFolder,
+                                              bool warnRefused) {
     QuakeEntityRecord record{};
     char prompt[kQuakeTextSize + 16] = "Find torvex.wad:";
     if (world && FindQuakeRecord(world->GetAttachments(), &record) && record.name[0])
         std::snprintf(prompt, sizeof prompt, "Find %s:", record.name);
-    return ChooseWadFiles(ImportedWadPaths(world, mapFolder), prompt);
+    std::vector<std::string> refused;
+    const std::vector<std::string> paths = ImportedWadPaths(world, mapFolder, &refused);
+    if (warnRefused) AlertRefusedWadEntries(refused);
+    return ChooseWadFiles(paths, prompt);
 }
 
 void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder) {

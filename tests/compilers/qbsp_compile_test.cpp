@@ -661,11 +661,16 @@ TEST_F(CompileTest, RoundPrismsCompileInEveryHull) {
 }
 
 // A WAD that is missing, empty or not a WAD2 file is an error: no level is written without its
-// textures.
+// textures.  So is one with a name Windows keeps for a device, which is never opened (here it
+// is a good WAD2 file like any other).
 TEST_F(CompileTest, AWadThatCannotBeReadFailsTheCompile) {
     WriteTestFile(Path("empty", ".wad"), "");
     WriteTestFile(Path("text", ".wad"), "WAD3 is not what we read");
-    for (const char* wad : {"missing", "empty", "text"}) {
+#ifndef _WIN32
+    const std::vector<std::uint8_t> good = FixtureWad();
+    WriteTestFile(Path("NUL", ".wad"), std::string(good.begin(), good.end()));
+#endif
+    for (const char* wad : {"missing", "empty", "text", "NUL"}) {
         SCOPED_TRACE(wad);
         WriteTestFile(Path("bad_wad", ".map"), SealedBoxMap());
         std::filesystem::remove(Path("bad_wad", ".bsp"));
@@ -676,6 +681,36 @@ TEST_F(CompileTest, AWadThatCannotBeReadFailsTheCompile) {
         EXPECT_TRUE(ErrorLogged());
         ExpectNoBspWrittenAfterTheError("bad_wad", "Error opening " + Path(wad, ".wad") + ": ");
     }
+}
+
+// A face is cut into pieces of at most 240 texels wherever it lies: a room 3,000 units out with
+// a scale of a quarter, whose texels lie past 10,000 from the origin, compiles as one near it.
+TEST_F(CompileTest, FacesFarOutAreSubdividedAsAnyOther) {
+    std::string walls = RoomWalls(0, 3000, 0, 512, 3512, 128);
+    for (std::size_t at; (at = walls.find(" 0 0 0 1 1")) != std::string::npos;)
+        walls.replace(at, 10, " 0 0 0 0.25 0.25");
+    CompileSound("far_out",
+                 EntityBlock({{"classname", "worldspawn"}, {"wad", "fixtures.wad"}}, walls) +
+                     PointEntity("info_player_start", 256, 3256, 24));
+    ASSERT_EQ(LoadBSPFile(Path("far_out", ".bsp").c_str()), 0);
+    ASSERT_GT(gBsp.numFaces, 0);
+    for (std::int32_t f = 0; f < gBsp.numFaces; ++f) {
+        const BspFace& face = gBsp.faces[f];
+        const BspTexInfo& mapping = gBsp.texInfo[face.texinfo];
+        for (const float* vector : mapping.vecs) {
+            double low = HUGE_VAL, high = -HUGE_VAL;
+            for (std::int32_t e = 0; e < face.numedges; ++e) {
+                const std::int32_t edge = gBsp.surfEdges[face.firstedge + e];
+                const float* p =
+                    gBsp.vertexes[edge >= 0 ? gBsp.edges[edge].v[0] : gBsp.edges[-edge].v[1]].point;
+                const double along = p[0] * vector[0] + p[1] * vector[1] + p[2] * vector[2];
+                low = std::min(low, along);
+                high = std::max(high, along);
+            }
+            EXPECT_LE(high - low, 240.01) << "face " << f;
+        }
+    }
+    ResetBSPTables();
 }
 
 // Tables that the checker of BSP files would refuse (a face whose loop of edges is open) are not

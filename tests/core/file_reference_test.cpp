@@ -275,16 +275,36 @@ TEST_F(FileReference, NamesWindowsKeepsForDevicesAreNeverFollowed) {
         const char* name;
         bool device;
     } names[] = {
-        {"NUL.wad", true},    {"nul", true},       {"AUX.wad", true},   {"CON.wad", true},
-        {"con.tar.gz", true}, {"PRN.", true},      {"COM1.wad", true},  {"com9", true},
-        {"LPT1.wad", true},   {"lpt9.bmp", true},  {"CONIN$", true},    {"conout$.wad", true},
-        {"NUL .wad", true},   {"aux...", true},    {"Con  ", true},     {"COM0.wad", false},
-        {"COM10.wad", false}, {"LPT.wad", false},  {"NULL.wad", false}, {"console.wad", false},
-        {"CONIN.wad", false}, {"xNUL.wad", false}, {"base.wad", false}, {"auxiliary", false},
+        {"NUL.wad", true},    {"nul", true},       {"AUX.wad", true},    {"CON.wad", true},
+        {"con.tar.gz", true}, {"PRN.", true},      {"COM1.wad", true},   {"com9", true},
+        {"LPT1.wad", true},   {"lpt9.bmp", true},  {"CONIN$", true},     {"conout$.wad", true},
+        {"NUL .wad", true},   {"aux...", true},    {"Con  ", true},      {"COM0.wad", false},
+        {"COM10.wad", false}, {"LPT.wad", false},  {"NULL.wad", false},  {"console.wad", false},
+        {"CONIN.wad", false}, {"xNUL.wad", false}, {"base.wad", false},  {"auxiliary", false},
+        {"COM1:", true},      {"nul:x", true},     {"CLOCK$.wad", true}, {"C:", false},
     };
     for (const auto& n : names) {
         SCOPED_TRACE(n.name);
         EXPECT_EQ(IsReservedDeviceName(n.name), n.device);
+    }
+    // In a path, any file or folder name opens the device.
+    const struct {
+        const char* path;
+        bool device;
+    } paths[] = {
+        {R"(C:\maps\NUL.wad)", true},
+        {"maps/con/base.wad", true},
+        {"/tmp/q/Aux", true},
+        {R"(gfx\LPT1.wad\)", true},
+        {"COM1:", true},
+        {R"(C:\maps\base.wad)", false},
+        {"maps//base.wad", false},
+        {"", false},
+        {"C:", false},
+    };
+    for (const auto& p : paths) {
+        SCOPED_TRACE(p.path);
+        EXPECT_EQ(PathNamesReservedDevice(p.path), p.device);
     }
 
     // A device name as the file or as any folder on its way is refused before anything on

@@ -11,7 +11,7 @@ namespace {
 
 TEST(ImportReportLinesTest, CountsInWordsSingularOnlyForOne) {
     QuakeImportReport report;
-    const std::uint16_t counts[4] = {1, 2, 0, 1};
+    const std::int32_t counts[4] = {1, 2, 0, 1};
     std::memcpy(report.counts, counts, sizeof counts);
     EXPECT_EQ(ImportReportLines(report),
               (std::vector<std::string>{"1 Geometric Object", "2 Quake Entities",
@@ -20,11 +20,11 @@ TEST(ImportReportLinesTest, CountsInWordsSingularOnlyForOne) {
     EXPECT_EQ(
         ImportReportLines(report),
         (std::vector<std::string>{"1 Object Created", "2 Surfaces Used", "0 Surfaces Discarded"}));
-    const std::uint16_t ones[4] = {2, 1, 1, 65535};
+    const std::int32_t ones[4] = {2, 1, 1, 100000};
     std::memcpy(report.counts, ones, sizeof ones);
     report.kind = 15;
     EXPECT_EQ(ImportReportLines(report)[1], "1 Quake Entitiy");
-    EXPECT_EQ(ImportReportLines(report)[3], "65535 Unknown Lines");
+    EXPECT_EQ(ImportReportLines(report)[3], "100000 Unknown Lines");
     EXPECT_EQ(ImportReportWidth(100), 216);
     EXPECT_EQ(ImportReportWidth(143), 216);
     EXPECT_EQ(ImportReportWidth(144), 180);

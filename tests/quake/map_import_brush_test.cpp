@@ -281,6 +281,8 @@ TEST(ConvertBracketedAlignmentsTest, AxesAClassicAlignmentReproducesOnTheFaceBec
         // A half turn is both scales negated; one axis flipped is one negative scale.
         {5, top + "[ -1 0 0 0 ] [ 0 1 0 0 ] 180 1 1", {0, 0, 0, -1.0, -1.0}},
         {5, top + "[ -1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1", {0, 0, 0, -1.0, 1.0}},
+        // A hundred texels a unit: the compiler cuts the face into 29 x 29 pieces.
+        {0, wall + "[ 0 100 0 0 ] [ 0 0 -100 0 ] 0 1 1", {0, 0, 0, 0.01, 0.01}},
     };
     for (const Case& c : cases) {
         const ImportFaceRecord face =
@@ -352,6 +354,56 @@ TEST(ConvertBracketedAlignmentsTest, AxesNoRecordHoldsExactlyTakeTheNearestWithi
     }
 }
 
+// Walls turned 45 degrees far from the origin, their outer face x + y = d between x - y = e0 and
+// e1, its axes in brackets as editors write them (scale 1, offsets -32 and 32).  Each scale near
+// the axes' 1 / 1.414214 moves the best whole offset by its own fraction over thousands of
+// units: one of them, and one only, places the texture exactly, which is taken.  The texture
+// is checked as the compiler reads the record, at the corners its windings find.
+TEST(ConvertBracketedAlignmentsTest, TheRecordNearestAtEveryCornerIsTaken) {
+    const struct {
+        int d, e0, e1;
+        QuakeAlignment alignment;
+    } walls[] = {
+        {-4000, 1312, 1408, {-2861, 32, 0, -0.707, 1.0}},
+        {-3848, 3056, 3120, {-2753, 32, 0, -0.7071, 1.0}},
+        {-3800, -2576, -2512, {-2719, 32, 0, -0.70711, 1.0}},
+        {-3800, 2432, 2496, {-2719, 32, 0, -0.707107, 1.0}},
+        {-3240, 3120, 3376, {-2323, 32, 0, -0.70711, 1.0}},
+    };
+    for (const auto& w : walls) {
+        SCOPED_TRACE(w.d);
+        char outer[200];
+        std::snprintf(outer, sizeof outer,
+                      "( %d 1 0 ) ( %d 0 0 ) ( %d 0 1 ) wall [ 0.707107 -0.707107 0 -32 ] "
+                      "[ 0 0 -1 32 ] 0 1 1",
+                      w.d - 1, w.d, w.d);
+        std::vector<ImportFaceRecord> faces = {Face(outer),
+                                               PlaneFace({-1, -1, 0}, {w.d - 16, 0, 0}),
+                                               PlaneFace({1, -1, 0}, {w.e1, 0, 0}),
+                                               PlaneFace({-1, 1, 0}, {w.e0, 0, 0}),
+                                               PlaneFace({0, 0, -1}, {0, 0, 0}),
+                                               PlaneFace({0, 0, 1}, {0, 0, 64})};
+        ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone);
+        const std::vector<Point> corners = CompilerCorners(faces)[0];
+        ConvertBracketedAlignments(faces);
+        const ImportFaceRecord& face = faces[0];
+        EXPECT_FALSE(face.axesNotHeld);
+        EXPECT_FALSE(face.placedNear);
+        EXPECT_EQ((QuakeAlignment{face.offsetX, face.offsetY, static_cast<int>(face.rotation),
+                                  face.scaleX, face.scaleY}),
+                  w.alignment);
+        // The face leans toward x as much as toward y: the compiler takes the x projection,
+        // whose axes are y and -z.
+        ASSERT_EQ(corners.size(), 4u);
+        for (const Point& p : corners) {
+            const float s = static_cast<float>(1 / face.scaleX),
+                        t = static_cast<float>(-1 / face.scaleY);
+            EXPECT_NEAR(s * p[1] + face.offsetX, 0.707107 * (p[0] - p[1]) - 32, 0.01);
+            EXPECT_NEAR(t * p[2] + face.offsetY, 32 - p[2], 0.01);
+        }
+    }
+}
+
 TEST(ConvertBracketedAlignmentsTest, AxesNoClassicAlignmentReproducesKeepTheDefault) {
     const std::string wall = "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall ";
     const std::string top = "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) wall ";
@@ -371,6 +423,12 @@ TEST(ConvertBracketedAlignmentsTest, AxesNoClassicAlignmentReproducesKeepTheDefa
         {0, wall + "[ 1e-300 1 0 16 ] [ 0 0 -1e-300 8 ] 0 1 1"},
         {0, wall + "[ 0 1e300 0 1e300 ] [ 0 0 -1e300 8 ] 0 1 1"},
         {0, wall + "[ 0 1 0 40000 ] [ 0 0 -1 8 ] 0 1 1"},
+        // Records the compiler cannot build: texels too small for it to cut the face (axes
+        // 1,000 to 100,000 units long, scales 0.001 to 0.00001), on either axis.
+        {0, wall + "[ 0 1000 0 0.5 ] [ 0 0 -1000 0.5 ] 0 1 1"},
+        {0, wall + "[ 0 10000 0 0.5 ] [ 0 0 -10000 0.5 ] 0 1 1"},
+        {0, wall + "[ 0 100000 0 0.5 ] [ 0 0 -100000 0.5 ] 0 1 1"},
+        {0, wall + "[ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 0.0001"},
     };
     for (const auto& c : cases) {
         const ImportFaceRecord face =
@@ -381,6 +439,13 @@ TEST(ConvertBracketedAlignmentsTest, AxesNoClassicAlignmentReproducesKeepTheDefa
                                        face.scaleY};
         EXPECT_EQ(alignment, QuakeAlignment{}) << c.line;
     }
+    // Texels the compiler can cut, on a face so large that its pieces would outnumber the faces
+    // a level holds.
+    auto faces = BoxFaces(0, 0, 0, 4096, 4096, 4096);
+    faces[0] = Face(wall + "[ 0 100 0 0 ] [ 0 0 -100 0 ] 0 1 1");
+    ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone);
+    ConvertBracketedAlignments(faces);
+    EXPECT_TRUE(faces[0].axesNotHeld);
     // A bracket left open, or an axis short of a number, is a line that cannot be read.
     ImportFaceRecord face;
     EXPECT_EQ(ParseBrushFaceLine((wall + "[ 0 1 0 16 [ 0 0 -1 8 ] 0 1 1").c_str(), &face), 0);

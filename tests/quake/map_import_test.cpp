@@ -503,11 +503,15 @@ TEST_F(MapImportTest, DamagedFilesEndWithCountsAndNotes) {
     EXPECT_EQ(notes_[0].line, 4);
 }
 
-TEST_F(MapImportTest, CountsStopAt65535) {
+// Counts go on past 16 bits, in the report and in the tool's line.
+TEST_F(MapImportTest, CountsAreWhole) {
     std::string text;
     for (int i = 0; i < 65540; ++i)
         text += "x\n";
-    EXPECT_EQ(Import(text).counts[kReportUnknownLines], 65535);
+    EXPECT_EQ(Import(text).counts[kReportUnknownLines], 65540);
+    QuakeImportReport report;
+    report.counts[kReportQuakeEntities] = 100000;
+    EXPECT_NE(ImportCountsText(report, 0).find(", 100000 Quake entities,"), std::string::npos);
 }
 
 TEST_F(MapImportTest, EveryBrushOfTheCompilersFixturesBecomesAMesh) {
@@ -1274,19 +1278,72 @@ TEST_F(MapImportCommandTest, AMissingWadIsAskedForByItsName) {
     EXPECT_STREQ(document_->TextureList(0)->RecordAt(0)->Name(), "wall");
 }
 
-TEST_F(MapImportCommandTest, ANetworkOrDeviceWadPathIsNeverOpened) {
-    for (const char* path :
-         {R"(\\server\share\q.wad)", "//server/share/q.wad", R"(\\.\COM1)", R"(\\?\C:\q.wad)"}) {
-        ResetHeadlessFileDialogs();
-        TearDown();
-        SetUp();
-        QueueDialogCancel();
-        EXPECT_EQ(Run(WorldBlock("\"wad\" \"" + std::string(path) + "\"\n", kCube)), 0);
-        EXPECT_EQ(HeadlessFileDialogsShown(), 1) << path;
+// An entry of the "wad" list that would open something other than a file is never opened: a
+// network or device path, or a name Windows keeps for a device, which opens the device in any
+// folder.  One alert names each such entry once; the list's other files are read.
+TEST_F(MapImportCommandTest, AWadEntryNamingADeviceOrANetworkPathIsNeverOpened) {
+    const std::string device = "Windows keeps that name for a device.";
+    const std::string network = "it names a network or device path.";
+    const struct {
+        const char* entry;
+        const std::string& why;
+    } entries[] = {
+        {"NUL.wad", device},
+        {"AUX.wad", device},
+        {"COM1.wad", device},
+        {"CON", device},
+        {"LPT1.wad", device},
+        {"CONIN$", device},
+        {"com9:", device},
+        {"clock$.wad", device},
+        {"gfx/Nul/fixtures.wad", device},
+        {R"(\\server\share\q.wad)", network},
+        {"//?/C:/x.wad", network},
+        {R"(\\.\COM1)", network},
+    };
+    std::string list;
+    std::vector<std::string> sentences;
+#ifndef _WIN32
+    const std::vector<std::uint8_t> wad = FixtureWad();
+#endif
+    for (const auto& e : entries) {
+        list += std::string(e.entry) + ";";
+        sentences.push_back("The \"wad\" entry \"" + std::string(e.entry) +
+                            "\" was not opened: " + e.why);
+#ifndef _WIN32
+        // Here such a name is a file like any other: one holding the level's textures, which
+        // the import would take from the first of them it opened.
+        if (&e.why == &device) {
+            std::filesystem::create_directories(
+                std::filesystem::path(folder_ + "/" + e.entry).parent_path());
+            WriteTestFile(folder_ + "/" + e.entry, std::string(wad.begin(), wad.end()));
+        }
+#endif
     }
-    QuakeEntityRecord world = RecordOf(World());
-    EXPECT_EQ(ImportedWadPaths(World(), folder_.c_str()), std::vector<std::string>{});
-    EXPECT_STREQ(world.name, R"(\\?\C:\q.wad)");
+    // A repeated entry is named once.
+    list += "NUL.wad; gfx/fixtures.wad";
+    EXPECT_EQ(Run(WorldBlock("\"wad\" \"" + list + "\"\n", kCube)), 0);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 0);
+    std::string alert;
+    for (std::size_t k = 0; k < kNamedWadRefusals; ++k)
+        alert += (k ? "\n" : "") + sentences[k];
+    alert += "\nAnd " + std::to_string(sentences.size() - kNamedWadRefusals) +
+             " more \"wad\" entries were not opened.";
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{alert});
+    std::vector<std::string> refused;
+    EXPECT_EQ(ImportedWadPaths(World(), "maps", &refused),
+              std::vector<std::string>{"maps\\gfx/fixtures.wad"});
+    EXPECT_EQ(refused, sentences);
+    // The texture came from the list's one file.
+    ASSERT_EQ(document_->TextureList(0)->Count(), 1);
+    TextureRecord* wall = document_->TextureList(0)->RecordAt(0);
+    ASSERT_NE(wall->GetImage(0), nullptr);
+    TextureOptionsEdit options;
+    char source[kSourceTextSize];
+    options.Begin(wall, nullptr);
+    options.SourceText(source);
+    const std::string from = source;
+    EXPECT_TRUE(from.ends_with("fixtures.wad") && from.find("Nul") == std::string::npos) << from;
 }
 
 // Today's editors list several files; each texture comes from the first that holds it.  A

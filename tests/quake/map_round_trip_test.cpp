@@ -795,6 +795,67 @@ TEST_F(MapRoundTripTest, BracketedFacesWithFractionsArePlacedWithinATexel) {
     ResetBSPTables();
 }
 
+// A box of bracketed face lines at `x`, 64 units each way, whose -x face's axes are `length`
+// units long: texels of 1 / `length` unit.
+std::string TinyTexelBox(int x, int length) {
+    const std::string l = std::to_string(length), x0 = std::to_string(x),
+                      x1 = std::to_string(x + 64);
+    return "{\n( " + x0 + " 0 0 ) ( " + x0 + " 1 0 ) ( " + x0 + " 0 1 ) metal [ 0 " + l +
+           " 0 0.5 ] [ 0 0 -" + l + " 0.5 ] 0 1 1\n( " + x1 + " 0 0 ) ( " + x1 + " 0 1 ) ( " + x1 +
+           " 1 0 ) metal [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 1\n"
+           "( 0 20 0 ) ( 0 20 1 ) ( 1 20 0 ) metal [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1\n"
+           "( 0 84 0 ) ( 1 84 0 ) ( 0 84 1 ) metal [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1\n"
+           "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) metal [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n"
+           "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) metal [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n}\n";
+}
+
+// Axes 1,000 to 100,000 units long give texels too small for the compiler to cut the face into
+// pieces it and light can build: such a face is written with the default alignment and counted
+// with the faces no alignment holds.  Axes 100 units long keep their placement.  The level
+// compiles and lights.
+TEST_F(MapRoundTripTest, TinyTexelsAreWrittenAsARecordThatCompilesAndLights) {
+    std::string brushes;
+    const int lengths[] = {100, 1000, 10000, 100000};
+    for (int k = 0; k < 4; ++k)
+        brushes += TinyTexelBox(40 + 100 * k, lengths[k]);
+    std::string source = Room(brushes, "");
+    source.insert(source.find("\"wad\""), "\"mapversion\" \"220\"\n");
+    WriteTestFile(kFolder + "/tiny_texels_source.map", source);
+    const std::string log = kFolder + "/tiny_texels.log";
+    ASSERT_EQ(RunMapImport(kFolder + "/tiny_texels_source.map", kFolder + "/tiny_texels.map", log),
+              0);
+    const std::string report = ReadTestText(log);
+    EXPECT_NE(report.find("\n3 faces with default alignment"), std::string::npos) << report;
+    const std::string written = ReadTestText(kFolder + "/tiny_texels.map");
+    EXPECT_NE(written.find(" metal 1 1 0.0 0.010 0.010\n"), std::string::npos) << written;
+    const Compiled compiled = CompileLightVis("tiny_texels");
+    EXPECT_EQ(compiled.errors, std::vector<std::string>{});
+    EXPECT_EQ(compiled.checkProblems, std::vector<std::string>{});
+    EXPECT_EQ(compiled.light, 0);
+}
+
+// The tool names each "wad" entry it will not open once, in its one alert, and the level keeps
+// its list as written.
+TEST_F(MapRoundTripTest, EachWadEntryNamingADeviceIsNamedOnceAndKept) {
+    const std::string list = "NUL.wad;COM1.wad;NUL.wad;fixtures.wad";
+    const std::string source = EntityBlock({{"classname", "worldspawn"}, {"wad", list}},
+                                           BoxBrush(0, 0, 0, 64, 64, 64, "wall")) +
+                               PointEntity("info_player_start", 32, 32, 80);
+    WriteTestFile(kFolder + "/devices_source.map", source);
+    const std::string log = kFolder + "/devices.log";
+    ASSERT_EQ(RunMapImport(kFolder + "/devices_source.map", kFolder + "/devices.map", log), 0);
+    const std::string report = ReadTestText(log);
+    for (const std::string device : {"NUL.wad", "COM1.wad"}) {
+        const std::string sentence = "The \"wad\" entry \"" + device +
+                                     "\" was not opened: Windows keeps that name for a device.";
+        const std::size_t at = report.find(sentence);
+        EXPECT_NE(at, std::string::npos) << report;
+        EXPECT_EQ(report.find(sentence, at + 1), std::string::npos) << report;
+    }
+    EXPECT_NE(ReadTestText(kFolder + "/devices.map").find("\"wad\" \"" + list + "\""),
+              std::string::npos);
+}
+
 // Without the level's WAD the faces keep their texture names, masked ones ("{") too.
 TEST_F(MapRoundTripTest, TextureNamesSurviveAMissingWad) {
     const std::string source = EntityBlock({{"classname", "worldspawn"}, {"wad", "gfx/absent.wad"}},

@@ -824,8 +824,10 @@ void SubdivideFace(CompileFace** link) {
         const float* vector = mapping.vecs[axis];
         for (;;) {
             face = *link;
-            double mins = 9999;
-            double maxs = -9999;
+            // From the face's own points: a face whose texels all lie past a fixed bound (a
+            // small scale far out) would otherwise be cut at a plane beside it, never across.
+            double mins = HUGE_VAL;
+            double maxs = -HUGE_VAL;
             for (std::int32_t i = 0; i < face->numpoints; ++i) {
                 double v = DotProduct(face->points[i], vector);
                 if (v < mins) mins = v;

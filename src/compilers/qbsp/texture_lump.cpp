@@ -11,6 +11,7 @@
 #include "compilers/common/compiler_text.h"
 #include "compilers/common/wad2_file.h"
 #include "compilers/qbsp/map_parser.h"
+#include "core/device_name.h"
 
 namespace {
 
@@ -101,9 +102,16 @@ void NoteWadProblem(const char* path, const char* why) {
     gLeftOut.wadProblem = why;
 }
 
-// Reads one more file's directory; a file that cannot be used keeps an empty one.
+// Reads one more file's directory; a file that cannot be used keeps an empty one.  A path with
+// a name Windows keeps for a device is never opened (the device would be, in any folder): it is
+// a file that cannot be read.
 void AddWadFile(const char* path) {
     LoadedWad& wad = gWads.emplace_back();
+    if (PathNamesReservedDevice(path)) {
+        NoteWadProblem(path, "was not opened: Windows keeps that name for a device");
+        CompilerErrorF("Error opening %s: Windows keeps that name for a device", path);
+        return;
+    }
     const std::int32_t length = ReadWholeFile(path, &wad.image);
     if (length < 0) {
         NoteWadProblem(path, "could not be read");

@@ -42,7 +42,9 @@ std::string TexturesLeftOutNote();
 
 // Reads the directory of the WAD2 file (an empty one after "TEX_InitFromWad: error opening %s "
 // or "Error opening %s: not a WAD2 file" and "TEX_InitFromWad: %s isn't a wadfile", both errors
-// that keep the level from being written).  Entries whose lumps lie outside the file are
+// that keep the level from being written).  A path with a name Windows keeps for a device
+// (NUL.wad, COM1.wad ...) is never opened: "Error opening %s: Windows keeps that name for a
+// device", an error as well.  Entries whose lumps lie outside the file are
 // left out with a report.
 void TEX_InitFromWad(const char* path);
 // The same for every file of the list, in its order.
