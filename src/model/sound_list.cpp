@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/device_name.h"
 #include "core/memory.h"
 #include "model/sound_output.h"
 
@@ -17,24 +18,6 @@ bool IsSeparator(char c) {
 
 char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Whether a path component names a device: CON, PRN, AUX, NUL, COM1-9 or LPT1-9, with or without
-// an extension or trailing blanks.
-bool IsDeviceName(const char* part, std::size_t length) {
-    std::size_t stem = 0;
-    while (stem < length && part[stem] != '.' && part[stem] != ' ')
-        ++stem;
-    char name[5] = {};
-    if (stem < 3 || stem > 4) return false;
-    for (std::size_t k = 0; k < stem; ++k)
-        name[k] = Upper(part[k]);
-    if (stem == 3) {
-        return std::strcmp(name, "CON") == 0 || std::strcmp(name, "PRN") == 0 ||
-               std::strcmp(name, "AUX") == 0 || std::strcmp(name, "NUL") == 0;
-    }
-    const bool numbered = std::strncmp(name, "COM", 3) == 0 || std::strncmp(name, "LPT", 3) == 0;
-    return numbered && name[3] >= '1' && name[3] <= '9';
 }
 
 // A zero-filled copy with two zero bytes behind the text; null without memory.
@@ -57,13 +40,7 @@ std::int32_t IsLocalAbsolutePath(const char* path) {
     if (length < 4 || length > kMaxPathLength) return 0;
     const char drive = Upper(path[0]);
     if (drive < 'A' || drive > 'Z' || path[1] != ':' || !IsSeparator(path[2])) return 0;
-    std::size_t start = 3;
-    for (std::size_t k = 3; k <= length; ++k) {
-        if (k < length && !IsSeparator(path[k])) continue;
-        if (IsDeviceName(path + start, k - start)) return 0;
-        start = k + 1;
-    }
-    return 1;
+    return PathNamesReservedDevice(path + 3) ? 0 : 1;
 }
 
 // ---- K_SoundEntry ----------------------------------------------------------------------------
