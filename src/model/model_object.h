@@ -383,9 +383,10 @@ public:
     K_LightList* GetOrCreateLights();
     // Disposes the own list and takes over `list` (null allowed).
     void SetLights(K_LightList* list);
-    // Whether the faces' per-vertex shade levels wait for the object to join its parent: set
-    // while a child is read into a parent with lights, which lights it again whole on joining.
-    bool VertexLightsDeferred() const { return vertexLightsDeferred_; }
+    // Whether the faces' lighting waits for the object, or one it is being read into, to join
+    // its parent: set while a child is read into a parent with lights, which lights it again
+    // whole, both sides and every vertex, on joining (AttachChild).
+    bool LightingDeferred() const;
 
     // ---- rebuild and update steps ----
     void UpdateSurfaces();
@@ -560,7 +561,7 @@ protected:
     // one filed.  Failing to make it leaves it null for good (then linking tests every sibling).
     WalkNodeIndex* nodeIndex_ = nullptr;
     bool nodeIndexFailed_ = false;
-    bool vertexLightsDeferred_ = false;
+    bool lightingDeferred_ = false;       // while read as a child into a parent with lights
     std::int32_t groupChildren_ = 0;      // how many children are groups
     mutable std::int32_t placeHint_ = 0;  // where PlaceInParent last found this object
 };

@@ -336,11 +336,11 @@ std::int32_t K_ModelObject::ReadChild(K_Stream* stream, K_Array** skipList, std:
     K_ModelObject* child = owner_ ? owner_->NewModelObject() : NewPlainModelObject();
     if (!child) return kResultNoMemory;
     child->Init(owner_);
-    // Joining this object lights the child again with both sides lit (this object has lights):
-    // the per-vertex shade levels of its build alone would all be replaced there.
-    child->vertexLightsDeferred_ = GetLights() != nullptr;
+    // Joining this object lights the child again whole with both sides lit (this object has
+    // lights): whatever lighting its build alone made would all be replaced there.
+    child->lightingDeferred_ = GetLights() != nullptr;
     std::int32_t result = asGroup ? child->ReadWriteItem(stream) : child->ReadWrite(stream);
-    child->vertexLightsDeferred_ = false;
+    child->lightingDeferred_ = false;
     if (result == 0 && child->IsValid()) {
         AddChild(child);
         if (child->Parent() == this) return 0;

@@ -221,7 +221,7 @@ void K_WalkFace::ComputeLighting() {
         paletteIndex_[side] = static_cast<std::uint8_t>(NearestCubeIndex(colour_[side]));
     }
     if (surface_) surface_->RelightFeatures();
-    if (!inner || !outer || object->VertexLightsDeferred()) return;
+    if (!inner || !outer || object->LightingDeferred()) return;
     ComputeVertexLights(lights, normals);
 }
 

@@ -706,6 +706,7 @@ void WalkNode::RemoveDegenerateFaces() {
 }
 
 void WalkNode::UpdateLighting() {
+    if (object && object->LightingDeferred()) return;
     if (!FacesTakeVertexLights()) {
         for (std::int32_t i = 0; i < FaceCount(); ++i)
             FaceAt(i)->ComputeLighting();
@@ -783,7 +784,7 @@ Fixed WalkFacesByVertex::ShadeLevel(std::int32_t slot, const K_LightList* lights
 }
 
 bool WalkNode::FacesTakeVertexLights() const {
-    if (!object || object->VertexLightsDeferred()) return false;
+    if (!object || object->LightingDeferred()) return false;
     const K_ModelObject* parent = object->Parent();
     return object->GetLights() && (!parent || parent->GetLights());
 }
