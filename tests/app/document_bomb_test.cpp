@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -119,8 +120,8 @@ TEST(DocumentBombTest, AChunkInsideContainersCannotMakeTheBodyInflate) {
         const ReadCost cost = MeasuredRead(NestedBomb(tags));
         EXPECT_EQ(cost.result, -1);
         EXPECT_LT(cost.peakGrowth, std::int64_t{64} << 20);
-        std::printf("%srefused in %.3f s, peak resident size +%lld KB\n", form.c_str(),
-                    cost.seconds, static_cast<long long>(cost.peakGrowth / 1024));
+        std::printf("%srefused in %.3f s, peak resident size +%" PRId64 " KB\n", form.c_str(),
+                    cost.seconds, cost.peakGrowth / 1024);
     }
 }
 

@@ -7,6 +7,7 @@
 // bench_retexture target (scripts/bench), or give the program a number of boxes to run only that
 // level.
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -82,10 +83,10 @@ bool Measure(int boxes) {
     gTextureManager->EndDocument(nullptr);
     document->Destroy();
     if (!ok) return false;
-    std::printf(
-        "%6d boxes %7lld faces: apply %7.1f ms, undo %7.1f ms, redo %7.1f ms processor"
-        " (redo %.2f x apply)\n",
-        boxes, static_cast<long long>(faces), apply * 1000, undo * 1000, redo * 1000, redo / apply);
+    std::printf("%6d boxes %7" PRId64
+                " faces: apply %7.1f ms, undo %7.1f ms, redo %7.1f ms processor"
+                " (redo %.2f x apply)\n",
+                boxes, faces, apply * 1000, undo * 1000, redo * 1000, redo / apply);
     return true;
 }
 
