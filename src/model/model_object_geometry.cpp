@@ -469,6 +469,8 @@ void K_ModelObject::BuildPrismFaces(const PrismRingLayout& layout) {
     }
     indices->Destroy();
     if (sliceDistances) sliceDistances->Destroy();
+    // Slices cut the faces next, and take the bounds of what they leave (Rebuild).
+    if (SliceCount() > 0) return;
     node->ComputeBounds(kWalkLocalBox);
     WalkBox box;
     node->ExtendBounds(&box, kWalkLocalBox);

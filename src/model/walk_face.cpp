@@ -468,8 +468,10 @@ void K_WalkFace::ExtendBounds(WalkBox* box, std::int32_t mode) const {
     if (!vertices) return;
     const auto* points = static_cast<const FixedVector3*>(vertices->Data());
     const auto* indices = static_cast<const std::int16_t*>(vertexIndices_->Data());
-    for (std::int32_t k = 0; k < vertexIndices_->Count(); ++k) {
-        if (indices[k] < 0 || indices[k] >= vertices->Count()) continue;
+    const std::int32_t pointCount = vertices->Count();
+    const std::int32_t count = vertexIndices_->Count();
+    for (std::int32_t k = 0; k < count; ++k) {
+        if (indices[k] < 0 || indices[k] >= pointCount) continue;
         WidenBox(box, points[indices[k]]);
     }
     for (std::int32_t side = 0; surface_ && side < 3; ++side) {
