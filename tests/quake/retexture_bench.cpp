@@ -9,19 +9,16 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "app/document.h"
-#include "core/progress.h"
+#include "box_level_bench.h"
 #include "fixtures/compiler_fixtures.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
-#include "quake/map_import.h"
 #include "textures/texture_list.h"
-#include "textures/texture_manager.h"
 
 namespace {
 
@@ -54,12 +51,9 @@ double ProcessorSeconds(const Run& run) {
 }
 
 bool Measure(int boxes) {
-    auto* document = new K_Document;
-    if (document->Init() != 0) return false;
-    const std::string text = TwoTextureBoxesMap(boxes);
-    gTextureManager->BeginDocument(nullptr, document->TextureList(0));
-    QuakeMapReader reader(document);
-    const bool read = reader.Read(text.data(), text.size()) == 0;
+    bool read = false;
+    K_Document* document = ImportedLevel(TwoTextureBoxesMap(boxes), &read);
+    if (!document) return false;
     TextureRecord* metal = document->TextureList(0)->FindByName("metal");
     K_ModelObject* world = document->World();
     bool ok = read && metal;
@@ -80,8 +74,7 @@ bool Measure(int boxes) {
         ok = ok && world->ChildAt(1)->GetTexture(0) == metal;
         ResetUndoStack();
     }
-    gTextureManager->EndDocument(nullptr);
-    document->Destroy();
+    EndImportedLevel(document);
     if (!ok) return false;
     std::printf("%6d boxes %7" PRId64
                 " faces: apply %7.1f ms, undo %7.1f ms, redo %7.1f ms processor"
@@ -93,20 +86,9 @@ bool Measure(int boxes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An argument runs only the level of that many boxes.
-    const int only = argc > 1 ? std::atoi(argv[1]) : 0;
-    gTextureManager = new TextureManager;
-    gTextureManager->Init();
-    OpenProgress();
     StartUndoStack();
     RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
-    bool ok = true;
-    for (const int boxes : {1000, 3000, 8334}) {
-        if (only == 0 || only == boxes) ok = Measure(boxes) && ok;
-    }
+    const int status = RunBoxLevels(argc, argv, {1000, 3000, 8334}, Measure);
     ShutdownUndoStack();
-    CloseProgress();
-    gTextureManager->Dispose();
-    gTextureManager = nullptr;
-    return ok ? 0 : 1;
+    return status;
 }
