@@ -35,10 +35,11 @@ std::int32_t WriteChunk(K_Stream* stream, std::uint32_t tag, Body body) {
 }
 
 // What the chunks of a tag may hold together in an inflated body, beside the subclass's own
-// (the world is a container, followed inside): the settings are records of a few hundred bytes
-// and the observer's viewpoints are counted in 16 bits.  The texture table and a compressed part
-// are written outside the compressed body and only read inside it.  A tag the reader does not
-// know is passed over when read, and its chunks may hold no more than a small allowance all told.
+// (the world is a container, followed inside, whose chunks the model bounds): the settings are
+// records of a few hundred bytes and the observer's viewpoints are counted in 16 bits.  The
+// texture table and a compressed part are written outside the compressed body and only read
+// inside it.  A tag the reader does not know is passed over when read, and its chunks, at any
+// depth, may hold no more than a small allowance all told.
 constexpr std::int64_t kMostSettingsBytes = std::int64_t{1} << 20;
 constexpr std::int64_t kMostOuterChunkBytes = std::int64_t{16} << 20;
 constexpr std::int64_t kMostUnknownChunkBytes = std::int64_t{1} << 20;
@@ -203,9 +204,11 @@ std::int32_t K_SceneHost::ReadCompressedPart(K_Stream* stream, std::int32_t allo
                 ChunkFramingCheck framing({kTagWorldRoot, kTagPrism, kTagGroup}, kMaxInflatedBytes);
                 std::vector<ChunkTagBound> bounds = SceneBodyChunkBounds();
                 AddOtherChunkBounds(&bounds);
-                framing.SetTopLevelBounds(std::move(bounds), kMostUnknownChunkBytes);
+                framing.SetBounds(std::move(bounds), K_ModelObject::InnerChunkBounds(),
+                                  kMostUnknownChunkBytes);
                 result = K_Settings::TransferCompressed(inner, stream, &framing);
-                // A body with nothing the reader knows is damage, not an empty document.
+                // A body with nothing the reader knows (a world holding nothing else either) is
+                // damage, not an empty document.
                 if (result == 0 && !framing.SawKnownChunk()) result = kResultFailed;
                 // A kind without a codec leaves nothing to read: the body is missing.
                 if (result == 0 && inner->IsWriting()) result = kResultFailed;

@@ -31,26 +31,33 @@ bool ChunkFramingCheck::IsContainer(std::uint32_t tag) const {
     return std::find(containers_.begin(), containers_.end(), tag) != containers_.end();
 }
 
-void ChunkFramingCheck::SetTopLevelBounds(std::vector<ChunkTagBound> bounds,
-                                          std::int64_t othersMost) {
-    bounds_ = std::move(bounds);
-    boundUsed_.assign(bounds_.size(), 0);
+void ChunkFramingCheck::SetBounds(std::vector<ChunkTagBound> topLevel,
+                                  std::vector<ChunkTagBound> inner, std::int64_t othersMost) {
+    topBounds_ = std::move(topLevel);
+    topBoundUsed_.assign(topBounds_.size(), 0);
+    innerBounds_ = std::move(inner);
     othersMost_ = othersMost;
     othersUsed_ = 0;
 }
 
-bool ChunkFramingCheck::WithinTopLevelBound(std::uint32_t tag, std::int64_t length) {
-    if (IsContainer(tag)) {
+const ChunkTagBound* ChunkFramingCheck::BoundOf(const std::vector<ChunkTagBound>& bounds,
+                                                std::uint32_t tag) {
+    const auto found = std::find_if(bounds.begin(), bounds.end(),
+                                    [tag](const ChunkTagBound& bound) { return bound.tag == tag; });
+    return found == bounds.end() ? nullptr : &*found;
+}
+
+bool ChunkFramingCheck::WithinBound(std::uint32_t tag, std::int64_t length, bool followed) {
+    if (followed || othersMost_ < 0) return true;
+    const bool topLevel = open_.empty();
+    if (const ChunkTagBound* bound = BoundOf(topLevel ? topBounds_ : innerBounds_, tag)) {
         sawKnown_ = true;
-        return true;
+        if (!topLevel) return length <= bound->most;
+        std::int64_t& used = topBoundUsed_[static_cast<std::size_t>(bound - topBounds_.data())];
+        used += length;
+        return used <= bound->most;
     }
-    if (othersMost_ < 0) return true;
-    for (std::size_t i = 0; i < bounds_.size(); ++i) {
-        if (bounds_[i].tag != tag) continue;
-        sawKnown_ = true;
-        boundUsed_[i] += length;
-        return boundUsed_[i] <= bounds_[i].most;
-    }
+    // Unknown here, or a container deeper than the check follows: passed over whole.
     othersUsed_ += length;
     return othersUsed_ <= othersMost_;
 }
@@ -92,8 +99,10 @@ bool ChunkFramingCheck::EnterChunk() {
     const std::int64_t paddedEnd = dataEnd + (length & 1);
     const std::int64_t enclosingEnd = open_.empty() ? limit_ : open_.back().dataEnd;
     if (paddedEnd > enclosingEnd) return false;
-    if (open_.empty() && !WithinTopLevelBound(BigEndian32(header_), length)) return false;
-    if (open_.size() < kMostOpenContainers && IsContainer(BigEndian32(header_)))
+    const std::uint32_t tag = BigEndian32(header_);
+    const bool followed = open_.size() < kMostOpenContainers && IsContainer(tag);
+    if (!WithinBound(tag, length, followed)) return false;
+    if (followed)
         open_.push_back({dataEnd, paddedEnd});
     else
         skipTo_ = paddedEnd;

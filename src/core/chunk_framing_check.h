@@ -9,16 +9,18 @@
 // characters (a run of zeros is no chunk), when its length is negative, or when its chunk runs past
 // its container or past the most the whole stream may hold.
 //
-// The chunks outside any container may also be bounded by tag: the chunks of a tag the reader
-// knows hold together at most what that tag can hold, and those of every tag it does not know at
-// most a small allowance, so that one well-formed header cannot make the whole body inflate.
+// The chunks may also be bounded by tag, at every depth, so that one well-formed header cannot make
+// the whole body inflate: outside any container the chunks of a tag the reader knows hold together
+// at most what that tag can hold, inside a container each chunk of a known tag holds at most what
+// its tag can, and the chunks of every tag the reader does not know, wherever they stand, share a
+// small allowance.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
 
-// The most data the chunks of one tag, outside any container, may hold together.
+// The most data the chunks of one tag may hold: together outside any container, each one inside.
 struct ChunkTagBound {
     std::uint32_t tag = 0;
     std::int64_t most = 0;
@@ -31,10 +33,13 @@ public:
     ChunkFramingCheck(std::initializer_list<std::uint32_t> containers, std::int64_t limit);
 
     void SetLimit(std::int64_t limit) { limit_ = limit; }
-    // Bounds the chunks outside any container: each tag listed by its bound, containers by the
-    // stream's limit alone, every other tag together by `othersMost`.
-    void SetTopLevelBounds(std::vector<ChunkTagBound> bounds, std::int64_t othersMost);
-    // A chunk outside any container had a tag listed in the bounds (or a container's tag).
+    // Bounds the chunks by tag: those outside any container by `topLevel`, those inside one by
+    // `inner`, containers by the stream's limit alone, and the chunks of every other tag, at any
+    // depth, together by `othersMost`.
+    void SetBounds(std::vector<ChunkTagBound> topLevel, std::vector<ChunkTagBound> inner,
+                   std::int64_t othersMost);
+    // A chunk that is no container had a tag listed in the bounds of its depth: a body of nothing
+    // else (containers holding nothing known) is nothing the reader can take.
     bool SawKnownChunk() const { return sawKnown_; }
     // Takes the stream's next `n` bytes; false once the bytes so far cannot be such chunks (and
     // from then on).
@@ -48,8 +53,12 @@ private:
     bool EnterChunk();
     // Leaves every container whose data ends at the position.
     void LeaveEndedContainers();
-    // Counts a chunk outside any container against its tag's bound: false past it.
-    bool WithinTopLevelBound(std::uint32_t tag, std::int64_t length);
+    // Counts a chunk against its tag's bound at its depth (`followed`: a container whose
+    // chunks are followed): false past it.
+    bool WithinBound(std::uint32_t tag, std::int64_t length, bool followed);
+    // The bound of `tag` in `bounds`, or null.
+    static const ChunkTagBound* BoundOf(const std::vector<ChunkTagBound>& bounds,
+                                        std::uint32_t tag);
 
     struct OpenContainer {
         std::int64_t dataEnd;
@@ -57,9 +66,10 @@ private:
     };
 
     std::vector<std::uint32_t> containers_;
-    std::vector<ChunkTagBound> bounds_;  // with what each tag's chunks hold so far
-    std::vector<std::int64_t> boundUsed_;
-    std::int64_t othersMost_ = -1;  // -1: the top level is not bounded by tag
+    std::vector<ChunkTagBound> topBounds_;
+    std::vector<std::int64_t> topBoundUsed_;  // what each top-level tag's chunks hold so far
+    std::vector<ChunkTagBound> innerBounds_;
+    std::int64_t othersMost_ = -1;  // -1: no chunk is bounded by tag
     std::int64_t othersUsed_ = 0;
     bool sawKnown_ = false;
     std::vector<OpenContainer> open_;

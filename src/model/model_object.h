@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/chunk_framing_check.h"
 #include "core/object.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
@@ -134,6 +135,10 @@ public:
     // is damaged, or that cannot be built, is left out (its links too) and the rest is read.
     std::int32_t ReadWriteWorld(K_Stream* stream);
     std::int32_t ReadWriteItem(K_Stream* stream);
+    // What each chunk an object, the world or a group holds (the object nodes' own among them)
+    // may hold by its tag, for checking a body as it arrives; the containers ('PRSM', 'PGRP')
+    // are left out.
+    static std::vector<ChunkTagBound> InnerChunkBounds();
     // The object's texture chunk 'PLTX': the transfer numbers of its inner and outer textures
     // (each only when set).  0 or the first failure.
     std::int32_t ReadWriteTextures(K_Stream* stream);
@@ -380,9 +385,10 @@ public:
     K_LightList* GetOrCreateLights();
     // Disposes the own list and takes over `list` (null allowed).
     void SetLights(K_LightList* list);
-    // Whether the faces' per-vertex shade levels wait for the object to join its parent: set
-    // while a child is read into a parent with lights, which lights it again whole on joining.
-    bool VertexLightsDeferred() const { return vertexLightsDeferred_; }
+    // Whether the faces' lighting waits for the object, or one it is being read into, to join
+    // its parent: set while a child is read into a parent with lights, which lights it again
+    // whole, both sides and every vertex, on joining (AttachChild).
+    bool LightingDeferred() const;
 
     // ---- rebuild and update steps ----
     void UpdateSurfaces();
@@ -557,7 +563,7 @@ protected:
     // one filed.  Failing to make it leaves it null for good (then linking tests every sibling).
     WalkNodeIndex* nodeIndex_ = nullptr;
     bool nodeIndexFailed_ = false;
-    bool vertexLightsDeferred_ = false;
+    bool lightingDeferred_ = false;       // while read as a child into a parent with lights
     std::int32_t groupChildren_ = 0;      // how many children are groups
     mutable std::int32_t placeHint_ = 0;  // where PlaceInParent last found this object
 };

@@ -432,9 +432,13 @@ void K_ModelObject::BuildPrismFaces(const PrismRingLayout& layout) {
         ++face;
         indices->SetCount(0);
     };
+    // The side faces are most of a large shape's: their corners are written in place.
     auto emitCorners = [&](std::initializer_list<std::int32_t> corners) {
-        for (const std::int32_t corner : corners)
-            add(corner);
+        if (indices->SetCount(static_cast<std::int32_t>(corners.size())) == kArrayOk) {
+            auto* at = static_cast<std::int16_t*>(indices->Data());
+            for (const std::int32_t corner : corners)
+                *at++ = static_cast<std::int16_t>(corner);
+        }
         emit();
     };
     // The vertex before position i of the ring starting at r (wrapping to the ring's last).
@@ -465,6 +469,8 @@ void K_ModelObject::BuildPrismFaces(const PrismRingLayout& layout) {
     }
     indices->Destroy();
     if (sliceDistances) sliceDistances->Destroy();
+    // Slices cut the faces next, and take the bounds of what they leave (Rebuild).
+    if (SliceCount() > 0) return;
     node->ComputeBounds(kWalkLocalBox);
     WalkBox box;
     node->ExtendBounds(&box, kWalkLocalBox);

@@ -128,6 +128,25 @@ std::int32_t K_ModelObject::ReadWriteItem(K_Stream* stream) {
     return stream->IsWriting() ? WriteForm(stream, kItemForm) : ReadForm(stream, kItemForm);
 }
 
+std::vector<ChunkTagBound> K_ModelObject::InnerChunkBounds() {
+    // Records of a few dozen bytes; lists counted in 16 bits of records of at most a few hundred
+    // bytes, and the texts and byte blocks the program keeps with an object; the shapes,
+    // surfaces and attachment lists may be as long as a chunk can be.
+    constexpr std::int64_t kMostRecordBytes = 4096;
+    constexpr std::int64_t kMostListBytes = std::int64_t{16} << 20;
+    constexpr std::int64_t kMostChunkBytes = INT32_MAX;
+    std::vector<ChunkTagBound> bounds;
+    for (const std::uint32_t tag : {kTagColours, kTagShading, kTagUnits, kTagPosition, kTagTextures,
+                                    kTagLock, kTagRigid, kTagLayerNumber})
+        bounds.push_back({tag, kMostRecordBytes});
+    for (const std::uint32_t tag : {kTagOutline, kTagSlices, kTagSliceStates, kTagConnections,
+                                    kTagLights, kTagLightStates, kTagName, kTagData, kTagAnchor})
+        bounds.push_back({tag, kMostListBytes});
+    for (const std::uint32_t tag : {kTagMesh, kTagSurface, kTagAttachments})
+        bounds.push_back({tag, kMostChunkBytes});
+    return bounds;
+}
+
 // ---- writing ---------------------------------------------------------------------------------
 
 std::int32_t K_ModelObject::WriteForm(K_Stream* stream, TransferForm form) {
@@ -317,11 +336,11 @@ std::int32_t K_ModelObject::ReadChild(K_Stream* stream, K_Array** skipList, std:
     K_ModelObject* child = owner_ ? owner_->NewModelObject() : NewPlainModelObject();
     if (!child) return kResultNoMemory;
     child->Init(owner_);
-    // Joining this object lights the child again with both sides lit (this object has lights):
-    // the per-vertex shade levels of its build alone would all be replaced there.
-    child->vertexLightsDeferred_ = GetLights() != nullptr;
+    // Joining this object lights the child again whole with both sides lit (this object has
+    // lights): whatever lighting its build alone made would all be replaced there.
+    child->lightingDeferred_ = GetLights() != nullptr;
     std::int32_t result = asGroup ? child->ReadWriteItem(stream) : child->ReadWrite(stream);
-    child->vertexLightsDeferred_ = false;
+    child->lightingDeferred_ = false;
     if (result == 0 && child->IsValid()) {
         AddChild(child);
         if (child->Parent() == this) return 0;

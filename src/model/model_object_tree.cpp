@@ -263,6 +263,13 @@ K_LightList* K_ModelObject::GetLights() const {
     return nullptr;
 }
 
+bool K_ModelObject::LightingDeferred() const {
+    for (const K_ModelObject* object = this; object; object = object->parent_) {
+        if (object->lightingDeferred_) return true;
+    }
+    return false;
+}
+
 K_LightList* K_ModelObject::GetOrCreateLights() {
     if (K_LightList* lights = GetLights()) return lights;
     lights_ = NewLightList();

@@ -221,13 +221,13 @@ void K_WalkFace::ComputeLighting() {
         paletteIndex_[side] = static_cast<std::uint8_t>(NearestCubeIndex(colour_[side]));
     }
     if (surface_) surface_->RelightFeatures();
-    if (!inner || !outer || object->VertexLightsDeferred()) return;
-    ComputeVertexLights(lights, normals);
+    if (!inner || !outer || object->LightingDeferred()) return;
+    ComputeVertexLights(lights);
 }
 
 // The per-vertex shade levels of the smooth-shaded sides: at each vertex the side's normal is
 // averaged with those of the node's other faces there that turn less than a right angle from it.
-void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2], const std::int16_t* normals[2]) {
+void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2]) {
     const std::int32_t n = vertexIndices_->Count();
     K_Array* levels[2] = {nullptr, nullptr};
     for (std::int32_t slot = 0; slot < 2; ++slot) {
@@ -244,21 +244,16 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2], const std::in
     const auto* indices = static_cast<const std::int16_t*>(vertexIndices_->Data());
     for (std::int32_t k = 0; k < n; ++k) {
         const std::int16_t vertex = indices[k];
-        std::int32_t sum[2][3];
-        std::int32_t count[2] = {1, 1};
-        for (std::int32_t slot = 0; slot < 2; ++slot) {
-            for (std::int32_t c = 0; c < 3; ++c)
-                sum[slot][c] = normals[slot][c];
-        }
-        const auto add = [&](const K_WalkFace* other, double cosine) {
+        // The outer side's sum: the inner side's is its negation, with the same count.
+        std::int32_t sum[3] = {worldNormal_[0], worldNormal_[1], worldNormal_[2]};
+        std::int32_t count = 1;
+        const auto add = [&sum, &count](const K_WalkFace* other, double cosine) {
             if (cosine <= 0) return;
             const std::int16_t* theirs = other->worldNormal_;
-            for (std::int32_t c = 0; c < 3; ++c) {
-                sum[0][c] -= theirs[c];
-                sum[1][c] += theirs[c];
-            }
-            ++count[0];
-            ++count[1];
+            sum[0] += theirs[0];
+            sum[1] += theirs[1];
+            sum[2] += theirs[2];
+            ++count;
         };
         if (byVertex) {
             if (vertex >= 0 && static_cast<std::size_t>(vertex) < byVertex->VertexCount()) {
@@ -279,18 +274,25 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2], const std::in
                     add(other, NormalCosine(worldNormal_, other->worldNormal_));
             }
         }
+        // Division and truncation go toward zero, so the inner side's normal is the outer's
+        // negated exactly.
+        double average[3];
+        for (std::int32_t c = 0; c < 3; ++c)
+            average[c] = static_cast<std::int16_t>(sum[c] / count);
+        const double length =
+            std::sqrt(average[0] * average[0] + average[1] * average[1] + average[2] * average[2]);
+        std::int16_t outward[3] = {};
+        for (std::int32_t c = 0; c < 3 && length > 0; ++c)
+            outward[c] = static_cast<std::int16_t>(TruncateToInt32(average[c] / length * 256));
+        const std::int16_t inward[3] = {static_cast<std::int16_t>(-outward[0]),
+                                        static_cast<std::int16_t>(-outward[1]),
+                                        static_cast<std::int16_t>(-outward[2])};
+        const std::int16_t* normals[2] = {inward, outward};
         for (std::int32_t slot = 0; slot < 2; ++slot) {
             if (!levels[slot]) continue;
-            double average[3];
-            for (std::int32_t c = 0; c < 3; ++c)
-                average[c] = static_cast<std::int16_t>(sum[slot][c] / count[slot]);
-            const double length = std::sqrt(average[0] * average[0] + average[1] * average[1] +
-                                            average[2] * average[2]);
-            std::int16_t normal[3] = {};
-            for (std::int32_t c = 0; c < 3 && length > 0; ++c)
-                normal[c] = static_cast<std::int16_t>(TruncateToInt32(average[c] / length * 256));
-            const Fixed level = byVertex ? byVertex->ShadeLevel(slot, lights[slot], normal)
-                                         : lights[slot]->ShadeLevel(kShadingLevelCount, normal);
+            const Fixed level = byVertex
+                                    ? byVertex->ShadeLevel(slot, lights[slot], normals[slot])
+                                    : lights[slot]->ShadeLevel(kShadingLevelCount, normals[slot]);
             levels[slot]->Set(k, &level);
         }
     }
@@ -468,8 +470,10 @@ void K_WalkFace::ExtendBounds(WalkBox* box, std::int32_t mode) const {
     if (!vertices) return;
     const auto* points = static_cast<const FixedVector3*>(vertices->Data());
     const auto* indices = static_cast<const std::int16_t*>(vertexIndices_->Data());
-    for (std::int32_t k = 0; k < vertexIndices_->Count(); ++k) {
-        if (indices[k] < 0 || indices[k] >= vertices->Count()) continue;
+    const std::int32_t pointCount = vertices->Count();
+    const std::int32_t count = vertexIndices_->Count();
+    for (std::int32_t k = 0; k < count; ++k) {
+        if (indices[k] < 0 || indices[k] >= pointCount) continue;
         WidenBox(box, points[indices[k]]);
     }
     for (std::int32_t side = 0; surface_ && side < 3; ++side) {

@@ -163,7 +163,8 @@ public:
 
 private:
     std::int32_t ComputeNormal();
-    void ComputeVertexLights(const K_LightList* lights[2], const std::int16_t* normals[2]);
+    // The per-vertex shade levels of both sides, by the inner and the outer side's lights.
+    void ComputeVertexLights(const K_LightList* lights[2]);
     // The face's array of one kind for a side, created with `elementSize` on first use.
     static K_Array* OwnArray(K_Array*& slot, std::int32_t elementSize);
     // The same for an array the face holds in itself (`list`), which `slot` then points to.

@@ -1,5 +1,6 @@
 #include "textures/texture_record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -110,10 +111,27 @@ std::int32_t TextureRecord::AddUser(K_Array*& users, void* user) {
     return Acquire();
 }
 
+std::int32_t& TextureRecord::LastRemovedAt(const K_Array* users) {
+    return lastRemovedAt_[users == objectUsers_ ? 0 : users == surfaceUsers_ ? 1 : 2];
+}
+
+std::int32_t TextureRecord::FindUser(const K_Array* users, const void* user) {
+    const std::int32_t count = users ? users->Count() : 0;
+    const auto* all = count > 0 ? static_cast<void* const*>(users->Data()) : nullptr;
+    const std::int32_t near = std::clamp(LastRemovedAt(users), 0, count);
+    for (std::int32_t below = near - 1, above = near; below >= 0 || above < count;
+         --below, ++above) {
+        if (above < count && all[above] == user) return above;
+        if (below >= 0 && all[below] == user) return below;
+    }
+    return kArrayNotFound;
+}
+
 std::int32_t TextureRecord::RemoveUser(K_Array* users, void* user) {
-    const std::int32_t index = users ? users->FindPointer(user) : kArrayNotFound;
+    const std::int32_t index = FindUser(users, user);
     if (index < 0) return index;
     users->Delete(index);
+    LastRemovedAt(users) = index;
     if (transferNumber_ == -1 && item_) Release();
     return 0;
 }

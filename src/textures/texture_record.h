@@ -207,6 +207,12 @@ public:
 private:
     std::int32_t AddUser(K_Array*& users, void* user);
     std::int32_t RemoveUser(K_Array* users, void* user);
+    // Where `users` holds `user`, or kArrayNotFound.  The search goes outward from the place of
+    // the last removal: the users of one change (an undo step's objects and their faces) leave in
+    // the order they came or in its reverse, so each is found next to the one before.
+    std::int32_t FindUser(const K_Array* users, const void* user);
+    // The place of the last removal from `users` (one for each list).
+    std::int32_t& LastRemovedAt(const K_Array* users);
     static std::int32_t CountUser(const K_Array* users, const void* user);
     std::int32_t AttachFileOfKind(std::int32_t kind, const K_Path& path);
     std::int32_t LoadReplacement(K_TextureItem* previous, std::int32_t result);
@@ -224,6 +230,7 @@ private:
     std::int32_t transferNumber_ = -1;
     std::int32_t saveNumber_ = -1;
     std::int32_t reacquiring_ = 0;
+    std::int32_t lastRemovedAt_[3] = {};  // where the last user left each list
     RgbColor averageColour_;
 };
 

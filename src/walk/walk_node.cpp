@@ -110,8 +110,11 @@ K_WalkFace* WalkNode::FindFaceByIndex(std::int32_t polygonIndex) const {
 
 void WalkNode::ComputeBounds(std::int32_t mode) {
     WalkBox box;
-    for (std::int32_t i = 0; i < FaceCount(); ++i)
-        FaceAt(i)->ExtendBounds(&box, mode);
+    const std::int32_t faceCount = FaceCount();
+    K_WalkFace* const* all =
+        faceCount > 0 ? static_cast<K_WalkFace* const*>(faces->Data()) : nullptr;
+    for (std::int32_t i = 0; i < faceCount; ++i)
+        all[i]->ExtendBounds(&box, mode);
     std::int16_t centre[3] = {};
     if (FaceCount() > 0) {
         for (std::int32_t k = 0; k < 3; ++k)
@@ -706,6 +709,7 @@ void WalkNode::RemoveDegenerateFaces() {
 }
 
 void WalkNode::UpdateLighting() {
+    if (object && object->LightingDeferred()) return;
     if (!FacesTakeVertexLights()) {
         for (std::int32_t i = 0; i < FaceCount(); ++i)
             FaceAt(i)->ComputeLighting();
@@ -783,7 +787,7 @@ Fixed WalkFacesByVertex::ShadeLevel(std::int32_t slot, const K_LightList* lights
 }
 
 bool WalkNode::FacesTakeVertexLights() const {
-    if (!object || object->VertexLightsDeferred()) return false;
+    if (!object || object->LightingDeferred()) return false;
     const K_ModelObject* parent = object->Parent();
     return object->GetLights() && (!parent || parent->GetLights());
 }

@@ -251,7 +251,8 @@ struct WalkNode {
     static bool CutAwayWhole(const K_Array* vertexIndices, const K_Array* distances);
     // Destroys the faces whose normal came out as zero.
     void RemoveDegenerateFaces();
-    // Recomputes the lighting of every face.
+    // Recomputes the lighting of every face; nothing while the object waits to join its parent,
+    // which lights it whole (K_ModelObject::LightingDeferred).
     void UpdateLighting();
     // Whether lighting the faces gives them per-vertex shade levels: both sides have lights and
     // the object does not wait to join its parent (K_WalkFace::ComputeLighting).

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/document.h"
 #include "document_test_support.h"
@@ -41,6 +44,39 @@ void ResetPeakResident() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// What reading a document took: its result, its time and the growth of the peak resident size
+// (-1 where the system does not tell it).
+struct ReadCost {
+    std::int32_t result = 0;
+    double seconds = 0;
+    std::int64_t peakGrowth = -1;
+};
+
+ReadCost MeasuredRead(const Bytes& file) {
+    ResetPeakResident();
+    const std::int64_t before = PeakResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    ReadCost cost;
+    cost.result = ReadDocument(file);
+    cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (before >= 0) cost.peakGrowth = PeakResidentBytes() - before;
+    return cost;
+}
+
+// A body of 500 MB at 250:1 that starts with one well-formed header of each of `tags`, each
+// claiming all that follows it.
+Bytes NestedBomb(const std::vector<std::string>& tags) {
+    constexpr std::int64_t kMegabytes = 500;
+    const std::int64_t headersBytes = 8 * static_cast<std::int64_t>(tags.size());
+    Bytes head;
+    for (const std::string& tag : tags) {
+        const std::int64_t claimed =
+            headersBytes - 8 - static_cast<std::int64_t>(head.size()) + (kMegabytes << 20);
+        head = Join({head, Bytes(tag.begin(), tag.end()), Be32(claimed)});
+    }
+    return CompressedDocument(inflation_bombs::ZlibOfSparseBytes(kMegabytes, 1000, head));
+}
+
 }  // namespace
 
 TEST(DocumentBombTest, ABodyThatIsNoChunksIsRefusedAtOnce) {
@@ -62,21 +98,30 @@ TEST(DocumentBombTest, ABodyThatIsNoChunksIsRefusedAtOnce) {
 // A body that starts with one well-formed chunk claiming all of its 500 MB: whatever the tag, the
 // chunk cannot hold that much, and the document is refused at its first inflated piece.
 TEST(DocumentBombTest, OneWellFormedChunkHeaderCannotMakeTheBodyInflate) {
-    constexpr std::int64_t kMegabytes = 500;
     for (const char* tag : {"ABCD", "KPRF", "PREF", "LAYR", "TXTB"}) {
         SCOPED_TRACE(tag);
-        const Bytes head = Join({Bytes(tag, tag + 4), Be32(kMegabytes << 20)});
-        const Bytes file =
-            CompressedDocument(inflation_bombs::ZlibOfSparseBytes(kMegabytes, 1000, head));
-        ResetPeakResident();
-        const std::int64_t before = PeakResidentBytes();
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(ReadDocument(file), -1);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took.count(), 0.5);
-        if (before >= 0) {
-            EXPECT_LT(PeakResidentBytes() - before, std::int64_t{64} << 20);
-        }
+        const ReadCost cost = MeasuredRead(NestedBomb({tag}));
+        EXPECT_EQ(cost.result, -1);
+        EXPECT_LT(cost.seconds, 0.5);
+        EXPECT_LT(cost.peakGrowth, std::int64_t{64} << 20);
+    }
+}
+
+// The same chunk inside one or two containers: the chunks are bounded by tag at every depth, and
+// containers that hold nothing the reader knows are no document.
+TEST(DocumentBombTest, AChunkInsideContainersCannotMakeTheBodyInflate) {
+    const std::vector<std::string> forms[] = {
+        {"ROOT", "ABCD"}, {"ROOT", "PRSM", "ABCD"}, {"OBJT", "ROOT", "ABCD"}, {"ROOT", "NAME"}};
+    for (const auto& tags : forms) {
+        std::string form;
+        for (const std::string& tag : tags)
+            form += tag + " ";
+        SCOPED_TRACE(form);
+        const ReadCost cost = MeasuredRead(NestedBomb(tags));
+        EXPECT_EQ(cost.result, -1);
+        EXPECT_LT(cost.peakGrowth, std::int64_t{64} << 20);
+        std::printf("%srefused in %.3f s, peak resident size +%" PRId64 " KB\n", form.c_str(),
+                    cost.seconds, cost.peakGrowth / 1024);
     }
 }
 
@@ -93,6 +138,9 @@ TEST(DocumentBombTest, ABodyOfNothingTheReaderKnowsIsRefused) {
         {"an unknown chunk alone", unknown, -1},
         {"two unknown chunks", Join({unknown, Chunk("WXYZ", {})}), -1},
         {"an unknown chunk beside the layers", Join({unknown, layers}), 0},
+        {"a world holding nothing known", Chunk("ROOT", Chunk("PRSM", unknown)), -1},
+        {"a world holding its colours", Chunk("ROOT", Join({unknown, Chunk("COLR", Bytes(16, 0))})),
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

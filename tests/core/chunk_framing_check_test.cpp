@@ -61,10 +61,12 @@ TEST(ChunkFramingCheck, FollowsContainersAndRefusesImpossibleHeaders) {
     }
 }
 
-// Outside any container each known tag's chunks hold together at most its bound, and the chunks
-// of unknown tags at most the allowance all told; inside a container nothing is bounded by tag.
-TEST(ChunkFramingCheck, BoundsTheChunksOutsideContainersByTag) {
+// Outside any container each known tag's chunks hold together at most its bound; inside one each
+// chunk of a known tag holds at most its tag's bound; the chunks of unknown tags, at any depth,
+// hold at most the allowance all told.  Only a known chunk that is no container counts as known.
+TEST(ChunkFramingCheck, BoundsTheChunksByTagAtEveryDepth) {
     const Bytes known = Chunk("KPRF", Bytes(24, 0));
+    const Bytes colours = Chunk("COLR", Bytes(16, 0));
     const struct {
         const char* what;
         Bytes bytes;
@@ -79,12 +81,25 @@ TEST(ChunkFramingCheck, BoundsTheChunksOutsideContainersByTag) {
         {"unknown chunks past the allowance together",
          Join({Chunk("ABCD", Bytes(30, 1)), Chunk("WXYZ", Bytes(40, 1))}), false, false},
         {"one header claiming the rest", Header("ABCD", 500000), false, false},
-        {"a container holds any chunks", Chunk("ROOT", Chunk("ABCD", Bytes(200, 1))), true, true},
+        {"inner known chunks each within their bound",
+         Chunk("ROOT", Join({colours, Chunk("PRSM", colours)})), true, true},
+        {"an inner known chunk past its bound", Chunk("ROOT", Chunk("COLR", Bytes(40, 0))), false,
+         true},
+        {"a container holding nothing known", Chunk("ROOT", Chunk("PRSM", Chunk("ABCD", {}))), true,
+         false},
+        {"a top-level tag is unknown inside a container", Chunk("ROOT", known), true, false},
+        {"unknown chunks past the allowance across depths",
+         Join({Chunk("ABCD", Bytes(30, 1)),
+               Chunk("ROOT", Chunk("PRSM", Chunk("WXYZ", Bytes(40, 1))))}),
+         false, false},
+        {"one inner header claiming the rest",
+         Join({Header("ROOT", 500016), Header("PRSM", 500008), Header("ABCD", 500000)}), false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ChunkFramingCheck check({FourCC("ROOT")}, 1 << 20);
-        check.SetTopLevelBounds({{FourCC("KPRF"), 40}}, 64);
+        ChunkFramingCheck check({FourCC("ROOT"), FourCC("PRSM")}, 1 << 20);
+        check.SetBounds({{FourCC("KPRF"), 40}}, {{FourCC("COLR"), 16}}, 64);
         EXPECT_EQ(check.Take(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size())), c.passes);
         EXPECT_EQ(check.SawKnownChunk(), c.sawKnown);
     }

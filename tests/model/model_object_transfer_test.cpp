@@ -299,6 +299,69 @@ TEST_F(WorldReadTest, ADomeNearTheVertexLimitIsBuiltAndItsDamagedWorldRefused) {
     EXPECT_EQ(World()->ChildCount(), 0);
 }
 
+// What lighting gave each face of an object and of those below it: the lit colours, the shade
+// rows and the per-vertex shade levels of both sides.
+std::vector<std::vector<std::int64_t>> FaceLighting(K_ModelObject* object) {
+    std::vector<std::vector<std::int64_t>> lighting;
+    for (std::int32_t n = 0; n < object->WalkNodeCount(); ++n) {
+        const WalkNode* node = object->WalkNodeAt(n);
+        for (std::int32_t i = 0; i < node->FaceCount(); ++i) {
+            K_WalkFace* face = node->FaceAt(i);
+            std::vector<std::int64_t> values;
+            for (const std::int32_t side : {0, 2}) {
+                EXPECT_NE(face->ShadeEntry(side), nullptr) << "a face left unlit";
+                const RgbColor lit = face->LitColour(side);
+                values.insert(values.end(),
+                              {lit.red, lit.green, lit.blue,
+                               reinterpret_cast<std::intptr_t>(face->ShadeEntry(side))});
+                const K_Array* levels = face->GetVertexLights(side);
+                for (std::int32_t k = 0; levels && k < levels->Count(); ++k)
+                    values.push_back(*static_cast<const Fixed*>(levels->ElementAt(k)));
+                values.push_back(-1);
+            }
+            lighting.push_back(values);
+        }
+    }
+    for (std::int32_t i = 0; i < object->ChildCount(); ++i) {
+        const auto below = FaceLighting(object->ChildAt(i));
+        lighting.insert(lighting.end(), below.begin(), below.end());
+    }
+    return lighting;
+}
+
+// A lit world's children are lit once they join it, not while they are read: what they show must
+// be what lighting them afresh gives, a smooth-shaded dome with lights of its own directly in the
+// world and inside a group.
+TEST_F(WorldReadTest, ReadObjectsAreLitAsLightingThemAfreshLightsThem) {
+    const Bytes light = Join(
+        {Be16(1), Be16(1), Zeros(4), Be32(0x19020000), Zeros(4), Be32(0x00808080), Be32(0x10000)});
+    const Bytes dome = Join({Be16(1),
+                             {3, 4},
+                             Be16(3),
+                             Be32(0x10000),
+                             Be32(0),
+                             Zeros(16),
+                             Be16(4),
+                             Be32(-0x10000),
+                             Be32(-0x10000),
+                             Be32(-0x10000),
+                             Be32(0x10000),
+                             Be32(0x10000),
+                             Be32(0x10000),
+                             Be32(0x10000),
+                             Be32(-0x10000)});
+    const Bytes prism =
+        Chunk("PRSM", Join({Chunk("LGHT", light), Chunk("PLGR", {1, 1}), Chunk("POLY", dome),
+                            Chunk("POSN", IdentityPosition())}));
+    const Bytes group = Chunk("PGRP", Join({Chunk("POSN", IdentityPosition()), prism}));
+    ASSERT_EQ(ReadWorld(Join({Chunk("LGHT", light), prism, group})), 0);
+    ASSERT_EQ(World()->ChildCount(), 2);
+    const auto read = FaceLighting(World());
+    ASSERT_GT(World()->ChildAt(0)->WalkNodeAt(0)->FaceAt(0)->GetVertexLights(0)->Count(), 0);
+    World()->UpdateSurfaces();
+    EXPECT_EQ(read, FaceLighting(World()));
+}
+
 // Every box touches every other: each keeps contacts up to the bound, not 2,999.
 TEST_F(WorldReadTest, ThreeThousandCoincidentBoxesLoadLinkedUpToTheBound) {
     constexpr std::int32_t kBoxes = 3000;

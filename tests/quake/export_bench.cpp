@@ -5,20 +5,17 @@
 // (scripts/bench), or give the program a number of boxes to run only that level.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "app/document.h"
 #include "app/settings.h"
-#include "core/progress.h"
+#include "box_level_bench.h"
 #include "core/stream.h"
 #include "fixtures/compiler_fixtures.h"
 #include "model/object_node.h"
-#include "quake/map_import.h"
 #include "quake/map_writer.h"
 #include "separate_boxes_map.h"
-#include "textures/texture_manager.h"
 
 namespace {
 
@@ -43,12 +40,9 @@ long ExportOnce(K_Document* document) {
 }
 
 bool Measure(int boxes) {
-    auto* document = new K_Document;
-    if (document->Init() != 0) return false;
-    const std::string text = SeparateBoxesMap(boxes);
-    gTextureManager->BeginDocument(nullptr, document->TextureList(0));
-    QuakeMapReader reader(document);
-    const bool read = reader.Read(text.data(), text.size()) == 0;
+    bool read = false;
+    K_Document* document = ImportedLevel(SeparateBoxesMap(boxes), &read);
+    if (!document) return false;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const std::clock_t processorStart = std::clock();
@@ -60,8 +54,7 @@ bool Measure(int boxes) {
     } while (bytes >= 0 && Clock::now() - start < std::chrono::seconds(1));
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / runs;
     const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
-    gTextureManager->EndDocument(nullptr);
-    document->Destroy();
+    EndImportedLevel(document);
     if (bytes < 0) return false;
     std::printf("%6d boxes %10ld bytes %9.1f ms per export (%9.1f ms processor) %9.2f us/box\n",
                 boxes, bytes, seconds * 1000, processor * 1000 / runs, seconds * 1e6 / boxes);
@@ -71,17 +64,5 @@ bool Measure(int boxes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // An argument runs only the level of that many boxes.
-    const int only = argc > 1 ? std::atoi(argv[1]) : 0;
-    gTextureManager = new TextureManager;
-    gTextureManager->Init();
-    OpenProgress();
-    bool ok = true;
-    for (const int boxes : {8000, 16000, 32000}) {
-        if (only == 0 || only == boxes) ok = Measure(boxes) && ok;
-    }
-    CloseProgress();
-    gTextureManager->Dispose();
-    gTextureManager = nullptr;
-    return ok ? 0 : 1;
+    return RunBoxLevels(argc, argv, {8000, 16000, 32000}, Measure);
 }
