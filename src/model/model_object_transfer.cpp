@@ -541,8 +541,7 @@ std::int32_t K_ModelObject::ReadSurface(K_Stream* stream) {
                                       : surface->ReadChunk(stream, tag);
     });
     // A surface that keeps nothing of its own (the chunk held only the plane) is not made.
-    if (read != 0 ||
-        (!surface->NeedsSaving() && surface->GetQuakeAlignment() == QuakeAlignment{})) {
+    if (read != 0 || !surface->NeedsSaving()) {
         surface->Dispose();
         return read;
     }

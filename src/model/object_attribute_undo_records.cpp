@@ -55,12 +55,24 @@ void K_TextureUndoRecord::SetTexture(TextureRecord* texture, std::int16_t side) 
     side_ = side;
 }
 
-std::vector<K_TextureUndoRecord::FaceTexture> K_TextureUndoRecord::TakeFaceTextures() const {
+std::vector<K_ObjectNode*> K_TextureUndoRecord::ReachedObjects() const {
+    std::vector<K_ObjectNode*> reached{target_};
+    if (!target_->IsGroup()) return reached;
+    for (std::size_t k = 0; k < reached.size(); ++k) {
+        const K_ObjectNode* object = reached[k];
+        for (std::int32_t i = 0; i < object->ChildCount(); ++i)
+            reached.push_back(static_cast<K_ObjectNode*>(object->ChildAt(i)));
+    }
+    return reached;
+}
+
+std::vector<K_TextureUndoRecord::FaceTexture> K_TextureUndoRecord::TakeFaceTextures(
+    K_ObjectNode* object) const {
     std::vector<FaceTexture> faces;
-    const K_Array* slots = target_->SurfaceSlots();
+    const K_Array* slots = object->SurfaceSlots();
     const std::uint16_t bits = TextureBitsOfSide(side_);
     for (std::int32_t i = 0; slots && i < slots->Count(); ++i) {
-        K_Surface* surface = target_->FindSurface(i);
+        K_Surface* surface = object->FindSurface(i);
         if (!surface || !(surface->Flags() & bits)) continue;
         faces.push_back({i,
                          static_cast<std::uint16_t>(surface->Flags() & bits),
@@ -70,25 +82,32 @@ std::vector<K_TextureUndoRecord::FaceTexture> K_TextureUndoRecord::TakeFaceTextu
     return faces;
 }
 
-void K_TextureUndoRecord::GiveFaceTextures(const std::vector<FaceTexture>& faces) const {
+void K_TextureUndoRecord::GiveFaceTextures(K_ObjectNode* object,
+                                           const std::vector<FaceTexture>& faces) const {
     for (const FaceTexture& face : faces) {
-        K_Surface* surface = target_->FindSurface(face.polygon);
+        K_Surface* surface = object->FindSurface(face.polygon);
         if (!surface) continue;
         if (face.bits & kSurfaceInnerTexture) surface->SetTextureOverride(face.textures[0], 0);
         if (face.bits & kSurfaceOuterTexture) surface->SetTextureOverride(face.textures[1], 2);
     }
-    if (!faces.empty()) target_->RefreshTextureCoords();
+    if (!faces.empty()) object->RefreshTextureCoords();
 }
 
 std::int32_t K_TextureUndoRecord::Apply() {
     if (!target_) return kResultFailed;
-    TextureRecord* texture = target_->GetTexture(side_);
-    std::vector<FaceTexture> faces = TakeFaceTextures();
-    target_->SetTexture(texture_, side_);
-    // The faces' own textures stand on the object's again, as they stood before.
-    GiveFaceTextures(faces_);
-    texture_ = texture;
-    faces_ = std::move(faces);
+    if (objects_.empty()) {
+        for (K_ObjectNode* object : ReachedObjects())
+            objects_.push_back({object, texture_, {}});
+    }
+    for (ObjectTexture& held : objects_) {
+        TextureRecord* texture = held.object->GetTexture(side_);
+        std::vector<FaceTexture> faces = TakeFaceTextures(held.object);
+        held.object->SetTexture(held.texture, side_);
+        // The faces' own textures stand on the object's again, as they stood before.
+        GiveFaceTextures(held.object, held.faces);
+        held.texture = texture;
+        held.faces = std::move(faces);
+    }
     return 0;
 }
 
@@ -101,7 +120,7 @@ K_UndoRecord* K_TextureUndoRecord::Clone() {
     if (!copy) return nullptr;
     FinishClone(copy);
     copy->SetTexture(texture_, side_);
-    copy->faces_ = faces_;
+    copy->objects_ = objects_;
     return copy;
 }
 

@@ -292,7 +292,8 @@ private:
 };
 
 // Code 49: the texture of a side of the whole object.  Every face takes it: the faces' own
-// textures of that side are dropped with the change and come back with it taken back.
+// textures of that side are dropped with the change and come back with it taken back.  A group
+// (a brush entity of an imported level among them) passes it on to every object it holds.
 class K_TextureUndoRecord : public K_ObjectUndoRecord {
 public:
     std::int32_t Apply() override;
@@ -309,12 +310,21 @@ private:
         std::uint16_t bits = 0;           // the surface's texture bits of the side that were set
         TextureRecord* textures[2] = {};  // the inner and outer override, not owned
     };
-    // The target's face textures of the side, which are then dropped.
-    std::vector<FaceTexture> TakeFaceTextures() const;
-    void GiveFaceTextures(const std::vector<FaceTexture>& faces) const;
+    // What an object the texture reaches is to take at the next Apply: its texture of the side
+    // and its faces' own.
+    struct ObjectTexture {
+        K_ObjectNode* object = nullptr;  // not owned
+        TextureRecord* texture = nullptr;
+        std::vector<FaceTexture> faces;
+    };
+    // The target, and when it is a group every object it holds, outer before inner.
+    std::vector<K_ObjectNode*> ReachedObjects() const;
+    // The object's face textures of the side, which are then dropped.
+    std::vector<FaceTexture> TakeFaceTextures(K_ObjectNode* object) const;
+    void GiveFaceTextures(K_ObjectNode* object, const std::vector<FaceTexture>& faces) const;
 
-    TextureRecord* texture_ = nullptr;  // not owned
-    std::vector<FaceTexture> faces_;
+    TextureRecord* texture_ = nullptr;    // not owned
+    std::vector<ObjectTexture> objects_;  // made at the first Apply
     std::int16_t side_ = 0;
 };
 

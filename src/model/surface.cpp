@@ -112,7 +112,7 @@ void K_Surface::Dispose() {
 
 std::int32_t K_Surface::NeedsSaving() const {
     return (flags_ & kSurfaceSavedMask) != 0 || HasAnchor() || HasAttachments() ||
-           HasExtraAttachments();
+           HasExtraAttachments() || !(quake_ == QuakeAlignment{});
 }
 
 std::int32_t K_Surface::PolygonIndex() const {

@@ -74,8 +74,9 @@ public:
     // Frees what the surface owns (its features among it), then the surface.  The owner removes
     // its links first.
     virtual void Dispose();
-    // Whether the owner must store the surface: any override or feature list, an anchor, or an
-    // attachment in either list.
+    // Whether the owner must store the surface: any override or feature list, an anchor, an
+    // attachment in either list, or a Quake alignment other than the default (an imported face
+    // keeps its alignment when it takes the object's texture).
     std::int32_t NeedsSaving() const;
     // The surface's chunks (the payload of its object's 'SURF' chunk after the polygon index)
     // in the stream's direction: colour, texture and shading overrides, anchor, attachments,

@@ -326,6 +326,12 @@ class Road(RoadSession):
 
     def save_exit_open(self):
         saved = os.path.join(self.work, "saved", "level.mzw")
+        self.save_exit_and_open(saved)
+        self.walk("saved and opened")
+
+    def save_exit_and_open(self, saved):
+        """File > Save As `saved` (in a new folder), File > Exit, the program again and File >
+        Open of the saved document: no alert may come."""
         os.makedirs(os.path.dirname(saved))
         self.p.menu("f", "a")
         self.file_dialog("Save As", saved)
@@ -346,10 +352,9 @@ class Road(RoadSession):
         # File > Open..., the menu's second item.
         self.file_menu(["Down", "Down"], "Open")
         self.file_dialog("Open", saved)
-        shown = self.dialogs_until_named("level.mzw", "the open")
+        shown = self.dialogs_until_named(os.path.basename(saved), "the open")
         if shown:
-            raise RoadError("opening the saved level showed %d dialogs" % shown)
-        self.walk("saved and opened")
+            raise RoadError("opening the saved document showed %d dialogs" % shown)
 
     def run(self):
         drive(self, [self.start, self.import_repeats, self.import_level, self.export,

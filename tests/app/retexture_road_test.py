@@ -16,7 +16,13 @@ All) and a double-click on the "floor" cell: every face of the next export has f
 Quake Import of a floor and two rooms' walls: one wall chosen alone by a click in the Top view
 and a double-click on the "floor" cell, then another by a click and a drag of the "floor" cell
 onto it: after each, File > Quake Export writes that wall's faces with floor and every other
-brush as before.  The levels and the WAD2 file are made by the test.
+brush as before.  File > Quake Import of the rooms with a door (a func_door of one brush) in the
+middle wall: the door chosen alone by a click in the Top view and a double-click on the "floor"
+cell: the door's brush is written with floor on every face, every world brush as before.  Then a
+wall whose faces carry an alignment chosen alone and given floor by a double-click, File > Quake
+Export, File > Save As, File > Exit, the program again, File > Open of the saved document and
+File > Quake Export again: the two .MAP files are the same bytes, the wall's faces with floor and
+the offsets they were read with.  The levels and the WAD2 file are made by the test.
 
 Every wait is bounded and waits for a window.  A failed read is a failure.
 
@@ -102,6 +108,21 @@ def rooms_map():
             + "".join(brush(*r) for r in ROOMS) + "}\n")
 
 
+# The rooms with a door in the middle wall, and the south wall's faces shifted.  The door is
+# chosen by a click at a map point on it, away from the observer at the origin.
+DOOR = (-8, 24, 0, 8, 56, 128, "wall")
+DOOR_ROOMS = ROOMS[:3] + [(-176, -96, 0, 176, -80, 128, "wall", SHIFTED), ROOMS[4],
+                          (-8, -80, 0, 8, 24, 128, "wall"), (-8, 56, 0, 8, 80, 128, "wall")]
+ON_DOOR = (0, 40)
+
+
+def door_map():
+    return ('{\n"classname" "worldspawn"\n"wad" "retex.wad"\n'
+            + "".join(brush(*r) for r in DOOR_ROOMS) + "}\n"
+            '{\n"classname" "func_door"\n"angle" "90"\n' + brush(*DOOR) + "}\n"
+            '{\n"classname" "info_player_start"\n"origin" "-96 0 24"\n}\n')
+
+
 def brush_box(faces):
     """The box of a brush of axial faces: on each face's plane all three points share one
     coordinate.  (x1, y1, z1, x2, y2, z2), rounded to whole units."""
@@ -117,27 +138,29 @@ def brush_box(faces):
     return tuple(low + high)
 
 
-def map_brushes(path):
-    """The world's brushes of a .MAP file: for each, its face lines as (plane part, texture
-    name)."""
+def map_brushes(path, classname="worldspawn"):
+    """The brushes of the first entity of a class in a .MAP file (the world by default): for
+    each, its face lines as (plane part, texture name)."""
     with open(path) as f:
         lines = [line.strip() for line in f]
-    brushes, depth, current, entity = [], 0, None, 0
+    entities, depth, current = [], 0, None
     for line in lines:
         if line == "{":
             depth += 1
             if depth == 1:
-                entity += 1
+                entities.append((None, []))
             elif depth == 2:
                 current = []
         elif line == "}":
-            if depth == 2 and entity == 1:
-                brushes.append(current)
+            if depth == 2:
+                entities[-1][1].append(current)
             depth -= 1
+        elif depth == 1 and line.startswith('"classname"'):
+            entities[-1] = (line.split('"')[3], entities[-1][1])
         elif depth == 2 and line.startswith("("):
             close = line.rindex(")")
             current.append((line[:close + 1], line[close + 1:].split()[0]))
-    return brushes
+    return next((brushes for name, brushes in entities if name == classname), [])
 
 
 class Road(ImportRoad):
@@ -160,6 +183,8 @@ class Road(ImportRoad):
             f.write(wall_map())
         with open(os.path.join(self.maps_alone, "rooms.map"), "w") as f:
             f.write(rooms_map())
+        with open(os.path.join(self.maps_alone, "door.map"), "w") as f:
+            f.write(door_map())
 
     def asked(self):
         return next((c for _, c, _ in self.s.top_windows() if c.startswith("Find ")), None)
@@ -318,12 +343,17 @@ class Road(ImportRoad):
 
     # -- 4. a level of several brushes: one wall chosen alone by a click in the Top view --
 
-    def import_rooms(self):
+    def import_and_export(self, name, what):
+        """File > Quake Import of a level beside the WAD2 file, and File > Quake Export of it
+        under the same name: the written world's brushes."""
         self.file_menu(["Up", "Up", "Up"], "Import Quake Map File")
-        self.file_dialog("Import Quake Map File", os.path.join(self.maps_alone, "rooms.map"))
-        self.dialogs_until_named("rooms.map", "the import of the rooms")
-        self.export("rooms.map", False)
-        self.rooms = map_brushes(os.path.join(self.exports, "rooms.map"))
+        self.file_dialog("Import Quake Map File", os.path.join(self.maps_alone, name))
+        self.dialogs_until_named(name, what)
+        self.export(name, False)
+        return map_brushes(os.path.join(self.exports, name))
+
+    def import_rooms(self):
+        self.rooms = self.import_and_export("rooms.map", "the import of the rooms")
         boxes = sorted(brush_box(b) for b in self.rooms)
         if boxes != sorted(r[:6] for r in ROOMS):
             raise RoadError("the rooms were written as the boxes %s" % boxes)
@@ -380,11 +410,61 @@ class Road(ImportRoad):
         self.export("wall-dragged.map", False)
         self.check_wall("wall-dragged.map", self.rooms, SOUTH_WALL, "floor")
 
+    # -- 5. a door chosen alone takes the texture; a retextured level saved and opened --
+
+    def import_door(self):
+        self.door_rooms = self.import_and_export("door.map", "the import of the rooms with a door")
+        door = map_brushes(os.path.join(self.exports, "door.map"), "func_door")
+        if [brush_box(b) for b in door] != [DOOR[:6]]:
+            raise RoadError("the door was written as the brushes %s" % [brush_box(b) for b in door])
+
+    def retexture_door(self):
+        self.choose_wall(DOOR[:6], ON_DOOR)
+        cell = self.cell_of("floor")
+        self.s.click(*cell, repeat=2)
+        time.sleep(1)
+        self.export("door-floor.map", False)
+        written = os.path.join(self.exports, "door-floor.map")
+        if map_brushes(written) != self.door_rooms:
+            raise RoadError("the world's brushes changed when the door was given floor")
+        door = [t for b in map_brushes(written, "func_door") for _, t in b]
+        if len(door) != 6 or set(door) != {"floor"}:
+            raise RoadError("the door chosen alone and given floor is written with %s" % door)
+        log("the door chosen alone has floor on its 6 faces, the world's brushes are as before")
+
+    def save_and_open_retextured(self):
+        self.choose_wall(DOOR_ROOMS[3][:6], ON_SOUTH_WALL)
+        cell = self.cell_of("floor")
+        self.s.click(*cell, repeat=2)
+        time.sleep(1)
+        self.export("saved.map", False)
+        with open(os.path.join(self.exports, "saved.map"), "rb") as f:
+            saved = f.read()
+        shifted = saved.count(b" floor 176 16 0.0 1.000 1.000\n")
+        if shifted != 6:
+            raise RoadError("the shifted wall given floor is written with floor and its offsets on "
+                            "%d faces, not 6" % shifted)
+        self.save_exit_and_open(os.path.join(self.work, "saved", "door.mzw"))
+        self.export("opened.map", False)
+        with open(os.path.join(self.exports, "opened.map"), "rb") as f:
+            opened = f.read()
+        if opened != saved:
+            old, new = saved.decode().splitlines(), opened.decode().splitlines()
+            first = next((i for i, (a, b) in enumerate(zip(old, new)) if a != b),
+                         min(len(old), len(new)))
+            raise RoadError("the opened document exports other bytes than before the save: line "
+                            "%d was %r, is %r" % (first + 1, old[first] if first < len(old)
+                                                  else None, new[first] if first < len(new)
+                                                  else None))
+        log("the retextured level exports the same %d bytes after Save As, Exit and Open"
+            % len(saved))
+
     def run(self):
         drive(self, [self.start, self.import_level, self.export_before,
                      self.retexture_everything, self.import_alone, self.retexture_the_brush,
                      self.import_rooms, self.retexture_wall_by_double_click,
-                     self.retexture_wall_by_drag])
+                     self.retexture_wall_by_drag, self.import_door, self.retexture_door,
+                     self.save_and_open_retextured])
 
 
 def main():

@@ -26,6 +26,7 @@
 #include "quake/import_report.h"
 #include "quake/map_import.h"
 #include "quake/map_import_brush.h"
+#include "textures/texture_list.h"
 #include "textures/texture_record.h"
 #include "transfer_support.h"
 
@@ -999,6 +1000,97 @@ TEST_F(ImportedFaceExportTest, ARetexturedLevelWritesEveryFaceWithItsNewTextureA
     // The document goes before the texture it uses.
     TearDown();
     SetUp();
+}
+
+// A level of world brushes and a door of two brushes, each pair one of default faces and one
+// whose faces carry an alignment of their own; every face "wall" but the first brush's bottom,
+// "floor".
+std::string DoorLevel() {
+    const char* plain = "0 0 0 1 1";
+    const char* shifted = "144 16 0 1 1";
+    return "{\n\"classname\" \"worldspawn\"\n" +
+           RetextureBox(-160, -160, 0, -96, -96, 64, plain, "floor") +
+           RetextureBox(96, -160, 0, 160, -96, 64, shifted) + "}\n" +
+           "{\n\"classname\" \"func_door\"\n\"angle\" \"90\"\n" +
+           RetextureBox(-32, 64, 0, 0, 128, 96, plain) +
+           RetextureBox(0, 64, 0, 32, 128, 96, shifted) + "}\n" +
+           "{\n\"classname\" \"info_player_start\"\n\"origin\" \"0 -64 24\"\n}\n";
+}
+
+class RetexturedLevelTest : public ImportedFaceExportTest {
+protected:
+    void SetUp() override {
+        ImportedFaceExportTest::SetUp();
+        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+        ASSERT_EQ(StartUndoStack(), 0);
+        Import(DoorLevel());
+    }
+    void TearDown() override {
+        BeginUndoStep(kUndoKindNone);
+        ShutdownUndoStack();
+        RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
+        ImportedFaceExportTest::TearDown();
+    }
+    // The level's texture `name` given to `objects` in one step, as a double-click on its cell
+    // gives it to the selection.
+    K_UndoStep* GiveTexture(const std::vector<K_ObjectNode*>& objects, const char* name) {
+        TextureRecord* texture = document_->TextureList(0)->FindByName(name);
+        EXPECT_NE(texture, nullptr) << name;
+        K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+        static_cast<K_TextureUndoRecord*>(step->MakeRecord(ActTexture))->SetTexture(texture, 1);
+        for (K_ObjectNode* object : objects)
+            step->AttachTargetToAll(object, nullptr, kUndoKindObjects);
+        EXPECT_EQ(step->Run(), 0);
+        return step;
+    }
+    // The world's objects, as Select All takes them.
+    std::vector<K_ObjectNode*> Everything() const {
+        std::vector<K_ObjectNode*> objects;
+        for (std::int32_t i = 0; i < World()->ChildCount(); ++i)
+            objects.push_back(static_cast<K_ObjectNode*>(World()->ChildAt(i)));
+        return objects;
+    }
+};
+
+// The door chosen alone and given a texture: both its brushes take it on every face, those whose
+// faces had their own alignment keeping it; the world's brushes are as they were.  UNDO gives
+// the door its textures back.
+TEST_F(RetexturedLevelTest, ATextureGivenToADoorReachesEveryFaceOfItsBrushes) {
+    const std::vector<K_ObjectNode*> everything = Everything();
+    const auto door = std::find_if(everything.begin(), everything.end(),
+                                   [](const K_ObjectNode* node) { return node->IsGroup(); });
+    ASSERT_NE(door, everything.end());
+    ASSERT_EQ((*door)->ChildCount(), 2);
+    const std::string before = Export();
+    const std::size_t doorAt = before.find("func_door");
+
+    K_UndoStep* step = GiveTexture({*door}, "floor");
+    const std::string written = Export();
+    ASSERT_EQ(written.find("func_door"), doorAt) << written;
+    EXPECT_EQ(written.substr(0, doorAt), before.substr(0, doorAt)) << written;
+    const std::string doorPart = written.substr(doorAt);
+    EXPECT_EQ(CountOf(doorPart, " wall "), 0) << written;
+    EXPECT_EQ(CountOf(doorPart, " floor 0 0 0.0 1.000 1.000\n"), 6) << written;
+    EXPECT_EQ(CountOf(doorPart, " floor 144 16 0.0 1.000 1.000\n"), 6) << written;
+    step->Invert();
+    ASSERT_EQ(step->Run(), 0);
+    EXPECT_EQ(Export(), before);
+}
+
+// Every object given the texture, saved and opened again: the reopened document writes the same
+// .MAP, each face with the alignment it was read with.
+TEST_F(RetexturedLevelTest, ARetexturedLevelExportsTheSameAfterSaveAndOpen) {
+    GiveTexture(Everything(), "floor");
+    const std::string exported = Export();
+    EXPECT_EQ(CountOf(exported, " wall "), 0) << exported;
+    EXPECT_EQ(CountOf(exported, " floor 144 16 0.0 1.000 1.000\n"), 12) << exported;
+
+    const Bytes saved = WriteBytes([&](K_Stream* s) { return document_->ReadWrite(s); });
+    auto* reopened = new K_Document;
+    ASSERT_EQ(reopened->Init(), 0);
+    EXPECT_EQ(ReadBytes(saved, [&](K_Stream* s) { return reopened->ReadWrite(s); }), 0);
+    EXPECT_EQ(Export(reopened), exported);
+    reopened->Free();
 }
 
 // A saved document of imported brushes exports the same text once reopened.  A face plane whose
