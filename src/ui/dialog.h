@@ -46,6 +46,10 @@ public:
     void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
     // Return and '+' without Alt press the default button; answers 0.
     std::int32_t KeyDown(std::int32_t key, std::int32_t modifiers) override;
+    // Closing the window answers as Escape does: the button with the cancel id (2) is pressed,
+    // or the only dialog button when there is one; the window itself stays for RunModal's
+    // caller to close.  Always 1.
+    std::int32_t TakeCloseRequest() override;
 
     // Copies the title (at most 255 characters); with a window, shows it.
     void SetTitle(const char* text);
