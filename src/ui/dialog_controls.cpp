@@ -33,6 +33,7 @@ std::int32_t K_Dialog::InitWindow(const IntRect& screenRect, std::int32_t minWid
     horizontalResolution_ = verticalResolution_ = 72;
     fill_ = 0;
     result_ = 0;
+    answered_ = false;
     defaultButton_ = nullptr;
     K_Pane::Init(0);
     refNum_ = kDialogRefNum;
@@ -59,6 +60,7 @@ std::int32_t K_Dialog::KeyDown(std::int32_t key, std::int32_t modifiers) {
 }
 
 std::int32_t K_Dialog::TakeCloseRequest() {
+    if (answered_) return 1;
     K_Button* press = nullptr;
     std::int32_t dialogButtons = 0;
     K_DialogButton* onlyDialogButton = nullptr;
@@ -133,7 +135,10 @@ void K_DialogButton::Init() {
 
 void K_DialogButton::Click() {
     if (!owner_) return;
-    if (auto* dialog = dynamic_cast<K_Dialog*>(owner_)) dialog->SetResult(result_);
+    if (auto* dialog = dynamic_cast<K_Dialog*>(owner_)) {
+        dialog->SetResult(result_);
+        dialog->NoteAnswered();
+    }
     PostShellCommand(kCommandClose);
 }
 

@@ -29,6 +29,13 @@ protected:
     HWND FrameHwnd() const { return static_cast<HWND>(frame_->Hwnd()); }
 };
 
+// A dialog run and the answer it should give.
+struct DialogCase {
+    const char* name;
+    std::function<std::int32_t()> run;
+    std::int32_t expected;
+};
+
 }  // namespace
 
 TEST_F(DialogDisplay, AlertWindowPlaceAndReturn) {
@@ -90,13 +97,8 @@ TEST_F(DialogDisplay, QuestionButtonsByFlags) {
 }
 
 TEST_F(DialogDisplay, EscapeReachesTheCancelButton) {
-    struct Case {
-        const char* name;
-        std::function<std::int32_t()> run;
-        std::int32_t expected;
-    };
     char text[64] = "kept";
-    const Case cases[] = {
+    const DialogCase cases[] = {
         {"save", [] { return K_Dialog::RunSaveChanges("castle.mzw"); }, kSaveChangesCancel},
         {"texture", [] { return ShowTextureOverwriteDialog("wall"); }, 5},
         {"name prompt",
@@ -105,7 +107,7 @@ TEST_F(DialogDisplay, EscapeReachesTheCancelButton) {
          [&] { return K_Dialog::RunWidePrompt("Anchor URL", "Anchor URL:", text, sizeof text, 1); },
          0},
     };
-    for (const Case& c : cases) {
+    for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.name);
         WhenShown when(ShownDialog, [](HWND dialog) {
             HWND focus = GetFocus();
@@ -151,30 +153,27 @@ void CALLBACK PostCloseToTheDialog(HWND, UINT, UINT_PTR timer, DWORD) {
         return;
     }
     if (HWND dialog = ShownDialog()) {
-        ++gCloseRequests.posted;
+        // Two at once: the second comes after the answer and must leave it alone.
+        gCloseRequests.posted += 2;
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
     }
 }
 
 }  // namespace
 
-// Closing a dialog's window answers as Escape does (its Cancel), or as its only button; the
+// Closing a dialog's window answers as Escape does (its Cancel), or as its only button, once; the
 // modal loop ends with that answer and the window goes with the dialog's own closing.
 TEST_F(DialogDisplay, ClosingTheWindowIsCancelOrTheOnlyButton) {
-    struct Case {
-        const char* name;
-        std::function<std::int32_t()> run;
-        std::int32_t expected;
-    };
     char text[64] = "kept";
-    const Case cases[] = {
+    const DialogCase cases[] = {
         {"save", [] { return K_Dialog::RunSaveChanges("castle.mzw"); }, kSaveChangesCancel},
         {"name prompt",
          [&] { return K_Dialog::RunNamePrompt("Name", "Name:", text, sizeof text, 1); }, 0},
         {"OK/Cancel", [] { return K_OkCancelMessage::Run("Replace the selection?"); }, 0},
         {"alert", [] { return ShowAlert("The file could not be read."); }, 1},
     };
-    for (const Case& c : cases) {
+    for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.name);
         gCloseRequests = CloseRequests{};
         const UINT_PTR timer = SetTimer(nullptr, 0, 150, PostCloseToTheDialog);
@@ -184,6 +183,12 @@ TEST_F(DialogDisplay, ClosingTheWindowIsCancelOrTheOnlyButton) {
             << "the dialog took none of " << gCloseRequests.posted << " close requests";
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(ShownDialog(), nullptr);
+        // No second answer is left to end a later loop (or the program).
+        MSG command;
+        bool strayClose = false;
+        while (PeekMessageA(&command, nullptr, kCommandMessage, kCommandMessage, PM_REMOVE))
+            strayClose = strayClose || command.lParam == kCommandClose;
+        EXPECT_FALSE(strayClose);
     }
     EXPECT_STREQ(text, "kept");
 }
