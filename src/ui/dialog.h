@@ -46,6 +46,11 @@ public:
     void DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v) override;
     // Return and '+' without Alt press the default button; answers 0.
     std::int32_t KeyDown(std::int32_t key, std::int32_t modifiers) override;
+    // Closing the window answers as Escape does: the button with the cancel id (2) is pressed,
+    // or the only dialog button when there is one (none once a dialog button has answered the
+    // current run: a second answer would outlive the loop and end the program); the window itself
+    // stays for RunModal's caller to close.  Always 1.
+    std::int32_t TakeCloseRequest() override;
 
     // Copies the title (at most 255 characters); with a window, shows it.
     void SetTitle(const char* text);
@@ -71,6 +76,8 @@ public:
     bool CanChangeControls() const;
     void SetResult(std::int32_t code) { result_ = code; }
     std::int32_t Result() const { return result_; }
+    // A dialog button answered: its command to end the modal loop is on its way.
+    void NoteAnswered() { answered_ = true; }
 
     // Whether to save the changes to the document: 1 "&Yes", 2 "&No", 3 "Cancel".  A queued
     // answer (QueueSaveChangesAnswer) is taken first.
@@ -97,6 +104,7 @@ protected:
     char title_[kDialogTitleSize] = {};
     std::int32_t fill_ = 0;
     std::int32_t result_ = 0;
+    bool answered_ = false;
     K_PushButton* defaultButton_ = nullptr;
 };
 

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::int32_t kDialogRefNum = -4;
 constexpr std::int32_t kNoSizeLimit = 32767;
+// The id Escape presses (IDCANCEL).
+constexpr std::int32_t kCancelButtonId = 2;
 
 }  // namespace
 
@@ -31,6 +33,7 @@ std::int32_t K_Dialog::InitWindow(const IntRect& screenRect, std::int32_t minWid
     horizontalResolution_ = verticalResolution_ = 72;
     fill_ = 0;
     result_ = 0;
+    answered_ = false;
     defaultButton_ = nullptr;
     K_Pane::Init(0);
     refNum_ = kDialogRefNum;
@@ -54,6 +57,26 @@ void K_Dialog::Destroy() {
 std::int32_t K_Dialog::KeyDown(std::int32_t key, std::int32_t modifiers) {
     if (DialogKeyPressesDefault(key, modifiers)) PressDefaultButton();
     return 0;
+}
+
+std::int32_t K_Dialog::TakeCloseRequest() {
+    if (answered_) return 1;
+    K_Button* press = nullptr;
+    std::int32_t dialogButtons = 0;
+    K_DialogButton* onlyDialogButton = nullptr;
+    for (std::int32_t i = 0; controls_ && i < controls_->Count() && !press; ++i) {
+        K_Control* control = controls_->ControlAt(i);
+        if (auto* button = dynamic_cast<K_Button*>(control);
+            button && button->Id() == kCancelButtonId)
+            press = button;
+        if (auto* ending = dynamic_cast<K_DialogButton*>(control)) {
+            ++dialogButtons;
+            onlyDialogButton = ending;
+        }
+    }
+    if (!press && dialogButtons == 1) press = onlyDialogButton;
+    if (press) press->Click();
+    return 1;
 }
 
 void K_Dialog::SetTitle(const char* text) {
@@ -112,7 +135,10 @@ void K_DialogButton::Init() {
 
 void K_DialogButton::Click() {
     if (!owner_) return;
-    if (auto* dialog = dynamic_cast<K_Dialog*>(owner_)) dialog->SetResult(result_);
+    if (auto* dialog = dynamic_cast<K_Dialog*>(owner_)) {
+        dialog->SetResult(result_);
+        dialog->NoteAnswered();
+    }
     PostShellCommand(kCommandClose);
 }
 

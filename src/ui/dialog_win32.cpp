@@ -90,6 +90,7 @@ void K_Dialog::DrawContents(std::int32_t reason, std::int32_t h, std::int32_t v)
 std::int32_t K_Dialog::RunModal() {
     if (GetCapture()) ReleaseCapture();
     HWND active = GetActiveWindow();
+    answered_ = false;
     if (gWindowShell) gWindowShell->RunModalLoop();
     if (active && IsWindow(active)) ::SetFocus(active);
     return result_;

@@ -1,8 +1,8 @@
 // The program's dialogs and alerts on real windows under Wine, driven by real messages while
 // their modal loops run: the alert's window, place, button and Return; the question's buttons;
-// Escape in the questions and prompts; the prompts' texts; the choice alerts' default buttons;
-// the four-choice alert and the OK/Cancel message; the frame disabled meanwhile, and active
-// again after.
+// Escape and closing the window in the questions and prompts; the prompts' texts; the choice
+// alerts' default buttons; the four-choice alert and the OK/Cancel message; the frame disabled
+// meanwhile, and active again after.
 #include <windows.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "gui_harness.h"
 #include "ui/alert_dialog.h"
 #include "ui/dialog.h"
+#include "ui/window_host.h"
 #include "ui_display_support.h"
 
 namespace {
@@ -26,6 +27,13 @@ protected:
         ClearSaveChangesAnswers();
     }
     HWND FrameHwnd() const { return static_cast<HWND>(frame_->Hwnd()); }
+};
+
+// A dialog run and the answer it should give.
+struct DialogCase {
+    const char* name;
+    std::function<std::int32_t()> run;
+    std::int32_t expected;
 };
 
 }  // namespace
@@ -89,13 +97,8 @@ TEST_F(DialogDisplay, QuestionButtonsByFlags) {
 }
 
 TEST_F(DialogDisplay, EscapeReachesTheCancelButton) {
-    struct Case {
-        const char* name;
-        std::function<std::int32_t()> run;
-        std::int32_t expected;
-    };
     char text[64] = "kept";
-    const Case cases[] = {
+    const DialogCase cases[] = {
         {"save", [] { return K_Dialog::RunSaveChanges("castle.mzw"); }, kSaveChangesCancel},
         {"texture", [] { return ShowTextureOverwriteDialog("wall"); }, 5},
         {"name prompt",
@@ -104,7 +107,7 @@ TEST_F(DialogDisplay, EscapeReachesTheCancelButton) {
          [&] { return K_Dialog::RunWidePrompt("Anchor URL", "Anchor URL:", text, sizeof text, 1); },
          0},
     };
-    for (const Case& c : cases) {
+    for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.name);
         WhenShown when(ShownDialog, [](HWND dialog) {
             HWND focus = GetFocus();
@@ -124,6 +127,84 @@ TEST_F(DialogDisplay, TheDiscardQuestionHasNoCancel) {
         gui::PumpPending();
         stillShown = ShownDialog() == dialog;
         SendMessageA(no, BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(ShowDiscardChangesDialog("castle.mzw"), 0);
+    EXPECT_TRUE(stillShown);
+}
+
+namespace {
+
+// Close requests (the window menu's Close, as Alt+F4 sends it) posted to the shown dialog at each
+// tick; after the bound the modal loop is ended with the command 13, so that a request the dialog
+// never answered fails the test instead of hanging it.
+struct CloseRequests {
+    std::int32_t ticks = 0;
+    std::int32_t posted = 0;
+    bool endedAtBound = false;
+};
+constexpr std::int32_t kMostCloseTicks = 40;  // 6 s at a tick of 150 ms
+CloseRequests gCloseRequests;
+
+void CALLBACK PostCloseToTheDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (++gCloseRequests.ticks > kMostCloseTicks) {
+        KillTimer(nullptr, timer);
+        gCloseRequests.endedAtBound = true;
+        PostShellCommand(kCommandClose);
+        return;
+    }
+    if (HWND dialog = ShownDialog()) {
+        // Two at once: the second comes after the answer and must leave it alone.
+        gCloseRequests.posted += 2;
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    }
+}
+
+}  // namespace
+
+// Closing a dialog's window answers as Escape does (its Cancel), or as its only button, once; the
+// modal loop ends with that answer and the window goes with the dialog's own closing.
+TEST_F(DialogDisplay, ClosingTheWindowIsCancelOrTheOnlyButton) {
+    char text[64] = "kept";
+    const DialogCase cases[] = {
+        {"save", [] { return K_Dialog::RunSaveChanges("castle.mzw"); }, kSaveChangesCancel},
+        {"name prompt",
+         [&] { return K_Dialog::RunNamePrompt("Name", "Name:", text, sizeof text, 1); }, 0},
+        {"OK/Cancel", [] { return K_OkCancelMessage::Run("Replace the selection?"); }, 0},
+        {"alert", [] { return ShowAlert("The file could not be read."); }, 1},
+    };
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        gCloseRequests = CloseRequests{};
+        const UINT_PTR timer = SetTimer(nullptr, 0, 150, PostCloseToTheDialog);
+        const std::int32_t result = c.run();
+        KillTimer(nullptr, timer);
+        ASSERT_FALSE(gCloseRequests.endedAtBound)
+            << "the dialog took none of " << gCloseRequests.posted << " close requests";
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(ShownDialog(), nullptr);
+        // No second answer is left to end a later loop (or the program).
+        MSG command;
+        bool strayClose = false;
+        while (PeekMessageA(&command, nullptr, kCommandMessage, kCommandMessage, PM_REMOVE))
+            strayClose = strayClose || command.lParam == kCommandClose;
+        EXPECT_FALSE(strayClose);
+    }
+    EXPECT_STREQ(text, "kept");
+}
+
+// Without a Cancel and with more than one button the request is taken and the dialog stays.
+TEST_F(DialogDisplay, ClosingADialogWithoutCancelKeepsIt) {
+    bool stillShown = false;
+    WhenShown when(ShownDialog, [&](HWND dialog) {
+        SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        gui::PumpPending();
+        stillShown = IsWindow(dialog) && ShownDialog() == dialog;
+        if (!stillShown) {
+            PostShellCommand(kCommandClose);  // the loop would wait for a dialog that went
+            return;
+        }
+        SendMessageA(FindChild(dialog, "Button", "&No"), BM_CLICK, 0, 0);
     });
     EXPECT_EQ(ShowDiscardChangesDialog("castle.mzw"), 0);
     EXPECT_TRUE(stillShown);
