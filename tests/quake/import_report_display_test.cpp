@@ -76,7 +76,7 @@ protected:
 
 TEST_F(ImportReportDisplay, ShowsTheCountsUnderTheTitleOnANarrowDialog) {
     QuakeImportReport report;
-    const std::uint16_t counts[4] = {1, 2, 0, 1};
+    const std::int32_t counts[4] = {1, 2, 0, 1};
     std::memcpy(report.counts, counts, sizeof counts);
     Show("Quake Map Status", report);
     EXPECT_EQ(caption_, "Torvex Mazewright");
