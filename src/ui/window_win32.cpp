@@ -151,6 +151,28 @@ NativeWindow ActiveFrameHwnd() {
     return frame ? frame->Hwnd() : nullptr;
 }
 
+// The activation goes to the main frame (or the active frame while there is none yet).
+void ActivateMainFrame() {
+    HWND main = Hwnd(ShellMainFrameHwnd());
+    if (!main) main = Hwnd(ActiveFrameHwnd());
+    if (main) SetActiveWindow(main);
+}
+
+// Whether the window is a palette or a bar, which hands the activation back to the frame.
+bool HandsActivationBack(HWND window) {
+    const K_Window* owner = window && IsWindoid(window) ? WindowOfHwnd(window) : nullptr;
+    return owner && (owner->Flags() & (kWindowPalette | kWindowFrameBar)) != 0;
+}
+
+// Whether the keys go to an edit field of the window: typing there keeps the activation.
+bool FocusInEditField(HWND window) {
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(window, focus)) return false;
+    char name[16] = {};
+    GetClassNameA(focus, name, sizeof name);
+    return lstrcmpiA(name, "Edit") == 0;
+}
+
 // Whether the pane under the cursor has a combo box whose list is dropped down.
 bool ComboListOpenUnderCursor(K_Window* window) {
     POINT point;
@@ -250,10 +272,11 @@ LRESULT WindowMessageHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             RestackShownBars();
             return 0;
         case kReturnActivationMessage:
-            if (handsBack && !ComboListOpenUnderCursor(window) && GetActiveWindow() == hwnd) {
-                HWND main = Hwnd(ShellMainFrameHwnd());
-                if (!main) main = Hwnd(ActiveFrameHwnd());
-                if (main) SetActiveWindow(main);
+            // The active window may be another bar the click showed (the side bar's other
+            // tab): that one hands the activation back too.
+            if (handsBack && !ComboListOpenUnderCursor(window)) {
+                HWND active = GetActiveWindow();
+                if (HandsActivationBack(active) && !FocusInEditField(active)) ActivateMainFrame();
             }
             return 0;
         default:
@@ -614,7 +637,13 @@ void K_Window::Show() {
 
 void K_Window::Hide() {
     TellFrame(kNoticeHidden);
-    if (window_) ShowWindow(Hwnd(window_), SW_HIDE);
+    if (!window_) return;
+    const bool wasActive = GetActiveWindow() == Hwnd(window_);
+    ShowWindow(Hwnd(window_), SW_HIDE);
+    // A palette or bar hidden by a click into it (a side bar's tab, a palette's button) had the
+    // activation: the system would hand it to another bar or to no window at all, where the
+    // keys and the menu bar's first click go astray.
+    if (wasActive && (flags_ & (kWindowPalette | kWindowFrameBar))) ActivateMainFrame();
 }
 
 void K_Window::Activated() {
