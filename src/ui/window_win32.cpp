@@ -351,9 +351,7 @@ namespace {
 // The window a dialog gives the activation back to when it closes: the one active when it
 // opened, except a palette or bar, which hands the activation on to its frame at once.
 HWND ActivationToReturn(HWND active, HWND frame) {
-    const K_Window* window = active && IsWindoid(active) ? WindowOfHwnd(active) : nullptr;
-    if (window && (window->Flags() & (kWindowPalette | kWindowFrameBar))) return frame;
-    return active;
+    return HandsActivationBack(active) ? frame : active;
 }
 
 // The window active before a dialog is active again once the dialog is gone.
