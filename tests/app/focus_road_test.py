@@ -8,8 +8,8 @@ it; the report closed with Return and at once, with no click, Ctrl+A; the Textur
 double-click on the "sky1" cell: the walk view shows the sky's blue on the walls while the
 observer stands still, a single click on the File menu's title opens the menu, and File > Quake
 Export writes every face of the room with sky1.  The room imported again, its report closed, a
-click on the Textures tab, then Ctrl+A and a double-click on the "floor" cell: every face of the
-export has floor.  The level and its WAD2 file are made by the test.
+click on the walk window's caption and one on the Textures tab, then Ctrl+A (which reaches the
+design view) and a double-click on the "floor" cell: every face of the export has floor.  The level and its WAD2 file are made by the test.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure.
 
@@ -113,10 +113,12 @@ class Road(RetextureRoad):
         self.export("sky.map", False)
         self.check_every_face("sky.map", "sky1")
 
-    # -- 2. the Textures tab, then Ctrl+A --
+    # -- 2. the walk window clicked, the Textures tab, then Ctrl+A --
 
     def select_all_after_textures_tab(self):
         self.import_room()
+        walk = self.p.child(self.caption, "Walk Window")
+        self.s.click(walk.rect[0] + 120, walk.rect[1] + 10)  # its caption: the window is active
         self.textures_bar()
         time.sleep(0.5)
         self.s.keys("ctrl+a")
