@@ -635,13 +635,7 @@ void K_Window::Show() {
 
 void K_Window::Hide() {
     TellFrame(kNoticeHidden);
-    if (!window_) return;
-    const bool wasActive = GetActiveWindow() == Hwnd(window_);
-    ShowWindow(Hwnd(window_), SW_HIDE);
-    // A palette or bar hidden by a click into it (a side bar's tab, a palette's button) had the
-    // activation: the system would hand it to another bar or to no window at all, where the
-    // keys and the menu bar's first click go astray.
-    if (wasActive && (flags_ & (kWindowPalette | kWindowFrameBar))) ActivateMainFrame();
+    if (window_) ShowWindow(Hwnd(window_), SW_HIDE);
 }
 
 void K_Window::Activated() {
