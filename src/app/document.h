@@ -202,6 +202,9 @@ public:
     void RedrawSelectionInDesignViews(K_Object* object, const K_Array* list);
     // The window of the first child controller of that kind, or null.
     K_Window* WindowOfChildKind(std::int32_t kind) const;
+    // The shown window of the design editor active last, which the Edit menu's selection
+    // commands reach while another window or a bar has the keys; null without one.
+    K_Window* LastDesignWindow() const;
     // The bar window of a kind (59, 70, 71, 72, 105), made on first request.
     K_Window* MakeBarWindow(std::int32_t kind);
     // Action 3 shows the bar when hidden, 4 hides it when shown.

@@ -370,6 +370,20 @@ K_Window* K_Document::WindowOfChildKind(std::int32_t kind) const {
     return nullptr;
 }
 
+K_Window* K_Document::LastDesignWindow() const {
+    // The children stand in the order they were last active, the latest first.
+    for (std::int32_t i = 0; i < ChildCount(); ++i) {
+        const K_Controller* child = ChildAt(i);
+        if (child->Kind() != kDesignEditorKind) continue;
+        const std::int32_t index = FindControllerEntry(child);
+        auto* window = index >= 0 ? static_cast<K_Window*>(EntryAt(index)->GetView()) : nullptr;
+        // A window another editor took over shows that editor, not the design view.
+        if (!window || window == windowA_ || window == windowB_) continue;
+        if (DocumentWindowVisible(window)) return window;
+    }
+    return nullptr;
+}
+
 std::uint16_t K_Document::VisibleBarsMask() const {
     std::uint16_t mask = 0;
     const auto visible = [&](std::int32_t kind) {

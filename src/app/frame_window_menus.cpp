@@ -8,6 +8,7 @@ constexpr std::int32_t kDesignKind = 75;
 constexpr std::int32_t kSurfaceKind = 76;
 constexpr std::int32_t kTumbleKind = 77;
 constexpr std::int32_t kWalkKind = 78;
+constexpr std::int32_t kLightingKind = 79;
 constexpr std::int32_t kWalkSideKind = 80;
 constexpr std::int32_t kPreviewKind = 81;
 
@@ -86,7 +87,7 @@ MenuItemStates DocumentEditMenuStates(const EditMenuFacts& facts) {
     for (std::int32_t item : {kEditItemCut, kEditItemCopy, kEditItemDelete, kEditItemDuplicate})
         states.Enable(item, !none && facts.hasSelection);
     states.Enable(kEditItemPaste, !none && facts.canPaste);
-    states.Enable(kEditItemSelectAll, editor);
+    states.Enable(kEditItemSelectAll, editor || SelectAllReachesDesignView(facts));
     states.Enable(kEditItemUnselectAll, editor && facts.hasSelection);
     states.Enable(kEditItemHideSelected, editor && facts.hasSelection);
     states.Enable(kEditItemLockSelected, editor && facts.hasSelection);
@@ -94,6 +95,13 @@ MenuItemStates DocumentEditMenuStates(const EditMenuFacts& facts) {
     states.Enable(kEditItemUnlockAll, editor);
     states.Enable(kEditItemPreferences, facts.hasScene);
     return states;
+}
+
+bool SelectAllReachesDesignView(const EditMenuFacts& facts) {
+    // The editors with a selection of their own keep Select All to themselves.
+    for (std::int32_t own : {kDesignKind, kSurfaceKind, kTumbleKind, kLightingKind})
+        if (facts.kind == own) return false;
+    return facts.designView;
 }
 
 std::int32_t BuildFileMenu(K_Menu* menu, K_FrameWindow*) {

@@ -85,12 +85,16 @@ struct EditMenuFacts {
     bool hasSelection = false;
     bool canPaste = false;
     std::int32_t undoKind = 0;  // the kind bits of the current undo step, 0 without one
+    bool designView = false;    // the document shows a design view
 };
 // Plain scene and library frames: only the galleries' walk windows edit; positions 11 to 14
 // keep their state.
 MenuItemStates EditMenuStates(const EditMenuFacts& facts);
 // Document frames: by the kind of editor in front.
 MenuItemStates DocumentEditMenuStates(const EditMenuFacts& facts);
+// Whether Select All goes to the document's design view rather than to the window in front:
+// the walk window, a bar or nothing of the document has the keys, but a design view is shown.
+bool SelectAllReachesDesignView(const EditMenuFacts& facts);
 
 // Fills a new File menu (title "File", order key 0); 0 or a negative array result.
 std::int32_t BuildFileMenu(K_Menu* menu, K_FrameWindow* frame);
@@ -164,4 +168,9 @@ public:
     static std::int32_t Build(K_Menu* menu, K_FrameWindow* frame);
     void HandleChoice(std::int32_t item, std::int32_t modifiers) override;
     void UpdateItems() override;
+
+private:
+    EditMenuFacts DocumentFacts() const;
+    // Activates the document's design view when Select All is to reach it.
+    void BringDesignViewForSelectAll();
 };

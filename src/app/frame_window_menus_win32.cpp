@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/app_main.h"
+#include "app/document.h"
 #include "app/document_frame.h"
 #include "app/frame_window_menus.h"
 #include "app/memory_guard.h"
@@ -11,6 +12,7 @@
 #include "core/cursor.h"
 #include "core/four_char_code.h"
 #include "model/undo.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -177,7 +179,7 @@ std::int32_t K_DocumentEditMenu::Build(K_Menu* menu, K_FrameWindow*) {
     return BuildEditItems(menu, true);
 }
 
-void K_DocumentEditMenu::UpdateItems() {
+EditMenuFacts K_DocumentEditMenu::DocumentFacts() const {
     EditMenuFacts facts;
     facts.kind = KindOf(scene_);
     facts.hasScene = scene_ != nullptr;
@@ -187,7 +189,22 @@ void K_DocumentEditMenu::UpdateItems() {
         facts.hasSelection = current->HasSelection() != 0;
         facts.canPaste = current->CanPaste(gClipboardStream) != 0;
     }
-    ApplyMenuItemStates(this, DocumentEditMenuStates(facts));
+    auto* document = dynamic_cast<K_Document*>(scene_);
+    facts.designView = document && document->LastDesignWindow();
+    return facts;
+}
+
+void K_DocumentEditMenu::UpdateItems() {
+    ApplyMenuItemStates(this, DocumentEditMenuStates(DocumentFacts()));
+}
+
+void K_DocumentEditMenu::BringDesignViewForSelectAll() {
+    if (!SelectAllReachesDesignView(DocumentFacts())) return;
+    K_Window* window = static_cast<K_Document*>(scene_)->LastDesignWindow();
+    // Active, the design view is the one the posted command reaches first, and the keys and
+    // the Textures bar go to it afterwards as after a click on it.
+    window->BringToFront();
+    if (auto* frame = dynamic_cast<K_FrameWindow*>(Owner())) frame->TakeActivation();
 }
 
 void K_DocumentEditMenu::HandleChoice(std::int32_t item, std::int32_t modifiers) {
@@ -210,6 +227,10 @@ void K_DocumentEditMenu::HandleChoice(std::int32_t item, std::int32_t modifiers)
             break;
         case kEditItemUnlockAll:
             Post("UNLK");
+            break;
+        case kEditItemSelectAll:
+            BringDesignViewForSelectAll();
+            K_EditMenu::HandleChoice(item, modifiers);
             break;
         default:
             K_EditMenu::HandleChoice(item, modifiers);

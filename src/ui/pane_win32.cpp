@@ -602,6 +602,12 @@ std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
             const IntPoint at = SignedPoint(lParam);
             const bool popUpTracking = gPopUpTracking != 0;
             if (!PaneReleaseHandled(gMouseCaptured != 0, popUpTracking)) return 0;
+            // A click into a palette or bar is done: the frame takes the activation back, so
+            // that the keys and the menu bar's next click go to it.  (Asked before the click's
+            // work, which may close the palette's window.)
+            if (owner_ && (owner_->Flags() & (kWindowPalette | kWindowFrameBar)) &&
+                owner_->GetHwnd())
+                PostMessageA(Hwnd(owner_->GetHwnd()), kReturnActivationMessage, 0, 0);
             HandleMouseUp(at.h, at.v, static_cast<std::int32_t>(wParam));
             gMouseCaptured = 0;
             const PaneReleasePlan plan =

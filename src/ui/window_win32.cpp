@@ -151,6 +151,28 @@ NativeWindow ActiveFrameHwnd() {
     return frame ? frame->Hwnd() : nullptr;
 }
 
+// The activation goes to the main frame (or the active frame while there is none yet).
+void ActivateMainFrame() {
+    HWND main = Hwnd(ShellMainFrameHwnd());
+    if (!main) main = Hwnd(ActiveFrameHwnd());
+    if (main) SetActiveWindow(main);
+}
+
+// Whether the window is a palette or a bar, which hands the activation back to the frame.
+bool HandsActivationBack(HWND window) {
+    const K_Window* owner = window && IsWindoid(window) ? WindowOfHwnd(window) : nullptr;
+    return owner && (owner->Flags() & (kWindowPalette | kWindowFrameBar)) != 0;
+}
+
+// Whether the keys go to an edit field of the window: typing there keeps the activation.
+bool FocusInEditField(HWND window) {
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(window, focus)) return false;
+    char name[16] = {};
+    GetClassNameA(focus, name, sizeof name);
+    return lstrcmpiA(name, "Edit") == 0;
+}
+
 // Whether the pane under the cursor has a combo box whose list is dropped down.
 bool ComboListOpenUnderCursor(K_Window* window) {
     POINT point;
@@ -252,10 +274,11 @@ LRESULT WindowMessageHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             RestackShownBars();
             return 0;
         case kReturnActivationMessage:
-            if (handsBack && !ComboListOpenUnderCursor(window) && GetActiveWindow() == hwnd) {
-                HWND main = Hwnd(ShellMainFrameHwnd());
-                if (!main) main = Hwnd(ActiveFrameHwnd());
-                if (main) SetActiveWindow(main);
+            // The active window may be another bar the click showed (the side bar's other
+            // tab): that one hands the activation back too.
+            if (handsBack && !ComboListOpenUnderCursor(window)) {
+                HWND active = GetActiveWindow();
+                if (HandsActivationBack(active) && !FocusInEditField(active)) ActivateMainFrame();
             }
             return 0;
         default:
@@ -330,9 +353,7 @@ namespace {
 // The window a dialog gives the activation back to when it closes: the one active when it
 // opened, except a palette or bar, which hands the activation on to its frame at once.
 HWND ActivationToReturn(HWND active, HWND frame) {
-    const K_Window* window = active && IsWindoid(active) ? WindowOfHwnd(active) : nullptr;
-    if (window && (window->Flags() & (kWindowPalette | kWindowFrameBar))) return frame;
-    return active;
+    return HandsActivationBack(active) ? frame : active;
 }
 
 // The window active before a dialog is active again once the dialog is gone.

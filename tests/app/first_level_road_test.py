@@ -553,6 +553,21 @@ class RoadSession:
             w.visible for w in self.s.describe(caption=title)), 30)
 
 
+    def window_menu_opens(self, when):
+        """Alt+W, with no click first, opens the Window menu (the frame is active); Escape closes
+        it again."""
+        self.s.keys("alt+w")
+        try:
+            wait_for("the Window menu", lambda: any(
+                cls == "#32768" for cls, _, _ in self.s.top_windows()), 5)
+        except RoadError:
+            raise RoadError("Alt+W right after %s opens no menu" % when)
+        self.s.keys("Escape", "Escape")
+        wait_for("the Window menu to close", lambda: not any(
+            cls == "#32768" for cls, _, _ in self.s.top_windows()), 10)
+        log("Alt+W opens the Window menu right after " + when)
+
+
 class Road(RoadSession):
     def __init__(self, args):
         super().__init__(args)

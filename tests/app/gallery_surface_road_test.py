@@ -8,7 +8,8 @@ walk view shows its textured walls; then a box drawn with the box tool, the Edit
 and a click on the box's edge: "Surface:Outside" opens, its view no longer shows the Top view's
 old picture but the wall's outline, as wide as the box is deep and as high as the design box,
 and a click on the scroll bar moves that picture; the editor's Return button brings the Top view
-back, with the 3-D gallery in the side bar again.
+back, with the 3-D gallery in the side bar again, and the frame active: Alt+W opens the Window
+menu with no click first.
 
   gallery_surface_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe
                                --work FOLDER
@@ -181,6 +182,7 @@ class Road(RoadSession):
         wait_for("the 3-D gallery in the side bar",
                  lambda: self.shown_gallery() == "3-D Galleries", 10)
         log("back in the Top view, beside the 3-D gallery")
+        self.window_menu_opens("the surface editor's Return")
 
     def run(self):
         drive(self, [self.start, self.drop_gallery_object, self.edit_surface, self.return_to_design])

@@ -371,16 +371,7 @@ class LayoutRoad(Road):
             w.visible for w in self.s.describe(caption="Quake Object Properties")), 20)
         # The frame is active again as the dialog closes: Alt+W opens its Window menu at once,
         # with no click first.
-        self.s.keys("alt+w")
-        try:
-            wait_for("the Window menu", lambda: any(
-                cls == "#32768" for cls, _, _ in self.s.top_windows()), 5)
-        except RoadError:
-            raise RoadError("Alt+W right after Quake Object Properties closed opens no menu")
-        self.s.keys("Escape", "Escape")
-        wait_for("the Window menu to close", lambda: not any(
-            cls == "#32768" for cls, _, _ in self.s.top_windows()), 10)
-        log("Alt+W opens the Window menu right after the dialog closed")
+        self.window_menu_opens("Quake Object Properties closed")
 
     def focus_frame(self):
         """A click on the frame's caption: the menu keys go to the frame, not to a view."""

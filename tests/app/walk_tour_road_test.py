@@ -6,10 +6,11 @@ read windows and pixels.
 The road: a new document; in the Top view a box drawn with the box tool ahead of the observer;
 Window > Walk.  A held arrow key turns the observer until the box has left the view: the view
 then shows the background alone, no pixel of the frames drawn during the turn.  The walk
-strip's Home button brings the first view back.  The record palette's Record, a walk with held
-arrow keys and a click on the walk strip's Up button, Stop, Home, Play: the view moves through
-the recorded walk and comes to rest where the recording ended; Home still goes home.  A second
-recording, a walk back from the box with a held key, plays back in about the time it took.
+strip's Home button brings the first view back.  The record palette's Record, at once (no click
+on the view) a walk with held arrow keys and a click on the walk strip's Up button, Stop, Home,
+Play: the view moves through the recorded walk and comes to rest where the recording ended; Home
+still goes home.  A second recording, a walk back from the box with a held key, plays back in
+about the time it took.
 
   walk_tour_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
 """
@@ -162,9 +163,8 @@ class Road(RoadSession):
     # -- 3. a recorded walk played back as a tour --
 
     def record_walk(self):
+        # Right after the click on Record, with no click on the view, the arrow keys walk.
         self.s.click(*self.record_palette("record"))
-        view, _ = self.walk_panes()
-        self.s.click((view.rect[0] + view.rect[2]) // 2, (view.rect[1] + view.rect[3]) // 2)
         # Towards the box, back past where the walk began, a turn to the right with the key,
         # then up with a click on the strip: the box stays in sight, and every step of the walk
         # shows a view of its own.  The tour plays at the pace of the recording, so the walk
@@ -172,6 +172,10 @@ class Road(RoadSession):
         self.hold("Up", 0.3)
         self.hold("Down", 1.5)
         self.hold("Right", 0.5)
+        walked = changed_pixels(self.home, self.settled_view())
+        if walked < 1000:
+            raise RoadError("the arrow keys right after Record moved the view little (%d pixels "
+                            "changed)" % walked)
         self.s.click(*self.strip_button(UP))
         self.end = self.settled_view()
         self.s.click(*self.record_palette("stop"))
