@@ -208,11 +208,14 @@ void K_WalkFace::ComputeLighting() {
     const K_LightList* outer = object->Parent() ? object->Parent()->GetLights() : inner;
     const K_LightList* lights[2] = {inner, outer};
     const std::int16_t* normals[2] = {inward, worldNormal_};
+    // The node's index, when it relights all its faces at once, keeps the levels already found.
+    WalkFacesByVertex* byVertex = node_ ? node_->facesByVertex : nullptr;
     for (std::int32_t side = 0; side < 2; ++side) {
         if (lights[side]) {
             litColour_[side] = lights[side]->ShadeColour(colour_[side], normals[side]);
             shadeEntry_[side] =
-                RowForLevel(lights[side]->ShadeLevel(kShadingLevelCount, normals[side]));
+                RowForLevel(byVertex ? byVertex->ShadeLevel(side, lights[side], normals[side])
+                                     : lights[side]->ShadeLevel(kShadingLevelCount, normals[side]));
         } else {
             litColour_[side] = RgbColor{};
             shadeEntry_[side] = CurrentShadingRow(kNoLightRow);
@@ -241,37 +244,57 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2]) {
     WalkFacesByVertex* byVertex = node_ ? node_->facesByVertex : nullptr;
     double unit[3];
     UnitNormal(worldNormal_, unit);
+    // Straight from the blocks: this runs for every corner of every face of a large node.
+    Fixed* written[2] = {nullptr, nullptr};
+    std::int32_t writable[2] = {0, 0};
+    for (std::int32_t slot = 0; slot < 2; ++slot) {
+        if (!levels[slot]) continue;
+        written[slot] = static_cast<Fixed*>(levels[slot]->Data());
+        writable[slot] = written[slot] ? levels[slot]->Count() : 0;
+    }
+    const std::int32_t* starts = nullptr;
+    const std::int32_t* holders = nullptr;
+    const double* unitNormals = nullptr;
+    K_WalkFace* const* faces = nullptr;
+    std::size_t vertexCount = 0;
+    if (byVertex && byVertex->VertexCount() > 0) {
+        vertexCount = byVertex->VertexCount();
+        starts = byVertex->start.data();
+        holders = byVertex->faces.data();
+        unitNormals = byVertex->unitNormals.data();
+        faces = static_cast<K_WalkFace* const*>(node_->faces->Data());
+    }
     const auto* indices = static_cast<const std::int16_t*>(vertexIndices_->Data());
     for (std::int32_t k = 0; k < n; ++k) {
         const std::int16_t vertex = indices[k];
         // The outer side's sum: the inner side's is its negation, with the same count.
         std::int32_t sum[3] = {worldNormal_[0], worldNormal_[1], worldNormal_[2]};
         std::int32_t count = 1;
-        const auto add = [&sum, &count](const K_WalkFace* other, double cosine) {
-            if (cosine <= 0) return;
-            const std::int16_t* theirs = other->worldNormal_;
-            sum[0] += theirs[0];
-            sum[1] += theirs[1];
-            sum[2] += theirs[2];
-            ++count;
-        };
         if (byVertex) {
-            if (vertex >= 0 && static_cast<std::size_t>(vertex) < byVertex->VertexCount()) {
-                const auto* faces = static_cast<K_WalkFace* const*>(node_->faces->Data());
-                const std::int32_t end = byVertex->start[static_cast<std::size_t>(vertex) + 1];
-                for (std::int32_t at = byVertex->start[static_cast<std::size_t>(vertex)]; at < end;
-                     ++at) {
-                    const auto i =
-                        static_cast<std::size_t>(byVertex->faces[static_cast<std::size_t>(at)]);
-                    if (faces[i] != this)
-                        add(faces[i], UnitCosine(unit, &byVertex->unitNormals[3 * i]));
+            if (vertex >= 0 && static_cast<std::size_t>(vertex) < vertexCount) {
+                const std::int32_t end = starts[vertex + 1];
+                for (std::int32_t at = starts[vertex]; at < end; ++at) {
+                    const K_WalkFace* other = faces[holders[at]];
+                    if (other == this) continue;
+                    const double* w = unitNormals + 3 * static_cast<std::size_t>(holders[at]);
+                    // UnitCosine, written out.
+                    if (unit[0] * w[0] + unit[1] * w[1] + unit[2] * w[2] <= 0) continue;
+                    sum[0] += other->worldNormal_[0];
+                    sum[1] += other->worldNormal_[1];
+                    sum[2] += other->worldNormal_[2];
+                    ++count;
                 }
             }
         } else {
             for (std::int32_t i = 0; node_ && i < node_->FaceCount(); ++i) {
                 const K_WalkFace* other = node_->FaceAt(i);
-                if (other != this && other->HasVertex(vertex))
-                    add(other, NormalCosine(worldNormal_, other->worldNormal_));
+                if (other == this || !other->HasVertex(vertex) ||
+                    NormalCosine(worldNormal_, other->worldNormal_) <= 0)
+                    continue;
+                sum[0] += other->worldNormal_[0];
+                sum[1] += other->worldNormal_[1];
+                sum[2] += other->worldNormal_[2];
+                ++count;
             }
         }
         // Division and truncation go toward zero, so the inner side's normal is the outer's
@@ -293,7 +316,7 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2]) {
             const Fixed level = byVertex
                                     ? byVertex->ShadeLevel(slot, lights[slot], normals[slot])
                                     : lights[slot]->ShadeLevel(kShadingLevelCount, normals[slot]);
-            levels[slot]->Set(k, &level);
+            if (k < writable[slot]) written[slot][k] = level;
         }
     }
 }
