@@ -143,9 +143,11 @@ std::int32_t K_WalkFace::ComputeNormal() {
         NormaliseTo256(exact.x, exact.y, exact.z, localNormal_);
         return 0;
     }
-    const FixedVector3 a = VertexAt(vertices, IndexAt(vertexIndices_, 0));
-    const FixedVector3 b = VertexAt(vertices, IndexAt(vertexIndices_, (n + 2) / 4));
-    const FixedVector3 c = VertexAt(vertices, IndexAt(vertexIndices_, (n + 1) / 2));
+    // Every index is one of the vertices (checked above).
+    const auto* points = static_cast<const FixedVector3*>(vertices->Data());
+    const FixedVector3 a = points[indices[0]];
+    const FixedVector3 b = points[indices[(n + 2) / 4]];
+    const FixedVector3 c = points[indices[(n + 1) / 2]];
     const double u[3] = {FixedToDouble(a.x) - FixedToDouble(b.x),
                          FixedToDouble(a.y) - FixedToDouble(b.y),
                          FixedToDouble(a.z) - FixedToDouble(b.z)};
@@ -536,11 +538,11 @@ void K_WalkFace::ReleaseCaches() {
 namespace {
 
 // Whether the indices name at least three distinct vertices.
-bool HasThreeDistinct(const K_Array* indices) {
+bool HasThreeDistinct(const std::int16_t* corners, std::int32_t count) {
     std::int16_t seen[2] = {};
     std::int32_t distinct = 0;
-    for (std::int32_t k = 0; k < indices->Count(); ++k) {
-        const std::int16_t index = IndexAt(indices, k);
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::int16_t index = corners[k];
         if (std::find(seen, seen + distinct, index) != seen + distinct) continue;
         if (distinct == 2) return true;
         seen[distinct++] = index;
@@ -564,7 +566,7 @@ std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges
     std::int32_t keptCorners = 0;
     for (std::int32_t k = 0; k < n; ++k)
         keptCorners += distanceOf(corners[k]) >= 0 ? 1 : 0;
-    if (keptCorners == n) return HasThreeDistinct(vertexIndices_) ? 1 : 0;
+    if (keptCorners == n) return HasThreeDistinct(corners, n) ? 1 : 0;
     if (keptCorners == 0) {
         vertexIndices_->SetCount(0);
         return 0;
@@ -589,13 +591,13 @@ std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges
     std::int32_t exit = -1;
     for (std::int32_t step = 0; step <= n; ++step) {
         const bool closing = step == n;
-        const std::int16_t current = IndexAt(vertexIndices_, step % n);
+        const std::int16_t current = corners[step % n];
         const bool in = distanceOf(current) >= 0;
         if (step == 0) {
             if (in) append(current);
             continue;
         }
-        const std::int16_t previous = IndexAt(vertexIndices_, step - 1);
+        const std::int16_t previous = corners[step - 1];
         const bool previousIn = distanceOf(previous) >= 0;
         if (in && previousIn) {
             if (!closing) append(current);
@@ -611,7 +613,10 @@ std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges
         }
     }
     if (kept.CopyTo(vertexIndices_) != kArrayOk) return 0;
-    return HasThreeDistinct(vertexIndices_) ? 1 : 0;
+    return HasThreeDistinct(static_cast<const std::int16_t*>(vertexIndices_->Data()),
+                            vertexIndices_->Count())
+               ? 1
+               : 0;
 }
 
 FixedVector3 K_WalkFace::CutPoint(const FixedVector3& a, const FixedVector3& b, double da,
