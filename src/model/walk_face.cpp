@@ -46,9 +46,10 @@ std::int16_t CeilToShort(Fixed value) {
 }  // namespace
 
 void WidenBox(WalkBox* box, const FixedVector3& point) {
+    const Fixed coordinates[3] = {point.x, point.y, point.z};
     for (std::int32_t axis = 0; axis < 3; ++axis) {
-        const std::int16_t low = FloorToShort(point[axis]);
-        const std::int16_t high = CeilToShort(point[axis]);
+        const std::int16_t low = FloorToShort(coordinates[axis]);
+        const std::int16_t high = CeilToShort(coordinates[axis]);
         if (low < box->minimum[axis]) box->minimum[axis] = low;
         if (high > box->maximum[axis]) box->maximum[axis] = high;
     }
@@ -258,9 +259,8 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2]) {
     const std::int32_t* holders = nullptr;
     const double* unitNormals = nullptr;
     K_WalkFace* const* faces = nullptr;
-    std::size_t vertexCount = 0;
-    if (byVertex && byVertex->VertexCount() > 0) {
-        vertexCount = byVertex->VertexCount();
+    const std::size_t vertexCount = byVertex ? byVertex->VertexCount() : 0;
+    if (vertexCount > 0) {
         starts = byVertex->start.data();
         holders = byVertex->faces.data();
         unitNormals = byVertex->unitNormals.data();
