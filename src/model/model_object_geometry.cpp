@@ -159,11 +159,13 @@ FixedVector3 K_ModelObject::GetPolygonNormal(std::int32_t index) const {
         if (!IsPrism()) return {};
         if (index == CapFaceIndex(1)) return ToOutlineAxes(0, 0, kFixedOne);
         if (index == CapFaceIndex(-1)) return ToOutlineAxes(0, 0, -kFixedOne);
+        // The shape's own checks first: they are cheap, and every face of a large shape asks.
+        if (form_ != kFormFlat || RoundExtent(extent1_) == RoundExtent(extent2_) ||
+            HasShapeOffsets())
+            return {};
         const std::int32_t n = OutlinePointCount();
         const std::int32_t i = index - HasTopCap();
-        if (form_ != kFormFlat || RoundExtent(extent1_) == RoundExtent(extent2_) ||
-            HasShapeOffsets() || i < 0 || i >= n)
-            return {};
+        if (i < 0 || i >= n) return {};
         const FixedPoint2 current = OutlinePoint(i);
         const FixedPoint2 previous = OutlinePoint(i == 0 ? n - 1 : i - 1);
         return ToOutlineAxes(FixedSub(previous.y, current.y), FixedSub(current.x, previous.x), 0);
@@ -426,9 +428,17 @@ void K_ModelObject::BuildPrismFaces(const PrismRingLayout& layout) {
     };
     // A face that the first slice cuts away whole is not made (the polygon keeps its number).
     K_Array* sliceDistances = node->FirstSliceDistances();
+    // FindSurface, with the polygons counted once: making faces changes neither the shape nor
+    // its surfaces.
+    const std::int32_t polygons = IsNonGeometric() || !surfaces_ ? 0 : PolygonCount();
+    auto surfaceOf = [this, polygons](std::int16_t polygon) {
+        return polygon >= 0 && polygon < polygons
+                   ? static_cast<K_Surface*>(surfaces_->PointerAt(polygon))
+                   : nullptr;
+    };
     auto emit = [&]() {
         if (!sliceDistances || !WalkNode::CutAwayWhole(indices, sliceDistances))
-            node->AddFace(indices, face, FindSurface(face));
+            node->AddFace(indices, face, surfaceOf(face));
         ++face;
         indices->SetCount(0);
     };

@@ -46,9 +46,10 @@ std::int16_t CeilToShort(Fixed value) {
 }  // namespace
 
 void WidenBox(WalkBox* box, const FixedVector3& point) {
+    const Fixed coordinates[3] = {point.x, point.y, point.z};
     for (std::int32_t axis = 0; axis < 3; ++axis) {
-        const std::int16_t low = FloorToShort(point[axis]);
-        const std::int16_t high = CeilToShort(point[axis]);
+        const std::int16_t low = FloorToShort(coordinates[axis]);
+        const std::int16_t high = CeilToShort(coordinates[axis]);
         if (low < box->minimum[axis]) box->minimum[axis] = low;
         if (high > box->maximum[axis]) box->maximum[axis] = high;
     }
@@ -143,9 +144,11 @@ std::int32_t K_WalkFace::ComputeNormal() {
         NormaliseTo256(exact.x, exact.y, exact.z, localNormal_);
         return 0;
     }
-    const FixedVector3 a = VertexAt(vertices, IndexAt(vertexIndices_, 0));
-    const FixedVector3 b = VertexAt(vertices, IndexAt(vertexIndices_, (n + 2) / 4));
-    const FixedVector3 c = VertexAt(vertices, IndexAt(vertexIndices_, (n + 1) / 2));
+    // Every index is one of the vertices (checked above).
+    const auto* points = static_cast<const FixedVector3*>(vertices->Data());
+    const FixedVector3 a = points[indices[0]];
+    const FixedVector3 b = points[indices[(n + 2) / 4]];
+    const FixedVector3 c = points[indices[(n + 1) / 2]];
     const double u[3] = {FixedToDouble(a.x) - FixedToDouble(b.x),
                          FixedToDouble(a.y) - FixedToDouble(b.y),
                          FixedToDouble(a.z) - FixedToDouble(b.z)};
@@ -208,11 +211,14 @@ void K_WalkFace::ComputeLighting() {
     const K_LightList* outer = object->Parent() ? object->Parent()->GetLights() : inner;
     const K_LightList* lights[2] = {inner, outer};
     const std::int16_t* normals[2] = {inward, worldNormal_};
+    // The node's index, when it relights all its faces at once, keeps the levels already found.
+    WalkFacesByVertex* byVertex = node_ ? node_->facesByVertex : nullptr;
     for (std::int32_t side = 0; side < 2; ++side) {
         if (lights[side]) {
             litColour_[side] = lights[side]->ShadeColour(colour_[side], normals[side]);
             shadeEntry_[side] =
-                RowForLevel(lights[side]->ShadeLevel(kShadingLevelCount, normals[side]));
+                RowForLevel(byVertex ? byVertex->ShadeLevel(side, lights[side], normals[side])
+                                     : lights[side]->ShadeLevel(kShadingLevelCount, normals[side]));
         } else {
             litColour_[side] = RgbColor{};
             shadeEntry_[side] = CurrentShadingRow(kNoLightRow);
@@ -241,37 +247,56 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2]) {
     WalkFacesByVertex* byVertex = node_ ? node_->facesByVertex : nullptr;
     double unit[3];
     UnitNormal(worldNormal_, unit);
+    // Straight from the blocks: this runs for every corner of every face of a large node.
+    Fixed* written[2] = {nullptr, nullptr};
+    std::int32_t writable[2] = {0, 0};
+    for (std::int32_t slot = 0; slot < 2; ++slot) {
+        if (!levels[slot]) continue;
+        written[slot] = static_cast<Fixed*>(levels[slot]->Data());
+        writable[slot] = written[slot] ? levels[slot]->Count() : 0;
+    }
+    const std::int32_t* starts = nullptr;
+    const std::int32_t* holders = nullptr;
+    const double* unitNormals = nullptr;
+    K_WalkFace* const* faces = nullptr;
+    const std::size_t vertexCount = byVertex ? byVertex->VertexCount() : 0;
+    if (vertexCount > 0) {
+        starts = byVertex->start.data();
+        holders = byVertex->faces.data();
+        unitNormals = byVertex->unitNormals.data();
+        faces = static_cast<K_WalkFace* const*>(node_->faces->Data());
+    }
     const auto* indices = static_cast<const std::int16_t*>(vertexIndices_->Data());
     for (std::int32_t k = 0; k < n; ++k) {
         const std::int16_t vertex = indices[k];
         // The outer side's sum: the inner side's is its negation, with the same count.
         std::int32_t sum[3] = {worldNormal_[0], worldNormal_[1], worldNormal_[2]};
         std::int32_t count = 1;
-        const auto add = [&sum, &count](const K_WalkFace* other, double cosine) {
-            if (cosine <= 0) return;
-            const std::int16_t* theirs = other->worldNormal_;
-            sum[0] += theirs[0];
-            sum[1] += theirs[1];
-            sum[2] += theirs[2];
-            ++count;
-        };
         if (byVertex) {
-            if (vertex >= 0 && static_cast<std::size_t>(vertex) < byVertex->VertexCount()) {
-                const auto* faces = static_cast<K_WalkFace* const*>(node_->faces->Data());
-                const std::int32_t end = byVertex->start[static_cast<std::size_t>(vertex) + 1];
-                for (std::int32_t at = byVertex->start[static_cast<std::size_t>(vertex)]; at < end;
-                     ++at) {
-                    const auto i =
-                        static_cast<std::size_t>(byVertex->faces[static_cast<std::size_t>(at)]);
-                    if (faces[i] != this)
-                        add(faces[i], UnitCosine(unit, &byVertex->unitNormals[3 * i]));
+            if (vertex >= 0 && static_cast<std::size_t>(vertex) < vertexCount) {
+                const std::int32_t end = starts[vertex + 1];
+                for (std::int32_t at = starts[vertex]; at < end; ++at) {
+                    const K_WalkFace* other = faces[holders[at]];
+                    if (other == this) continue;
+                    const double* w = unitNormals + 3 * static_cast<std::size_t>(holders[at]);
+                    // UnitCosine, written out.
+                    if (unit[0] * w[0] + unit[1] * w[1] + unit[2] * w[2] <= 0) continue;
+                    sum[0] += other->worldNormal_[0];
+                    sum[1] += other->worldNormal_[1];
+                    sum[2] += other->worldNormal_[2];
+                    ++count;
                 }
             }
         } else {
             for (std::int32_t i = 0; node_ && i < node_->FaceCount(); ++i) {
                 const K_WalkFace* other = node_->FaceAt(i);
-                if (other != this && other->HasVertex(vertex))
-                    add(other, NormalCosine(worldNormal_, other->worldNormal_));
+                if (other == this || !other->HasVertex(vertex) ||
+                    NormalCosine(worldNormal_, other->worldNormal_) <= 0)
+                    continue;
+                sum[0] += other->worldNormal_[0];
+                sum[1] += other->worldNormal_[1];
+                sum[2] += other->worldNormal_[2];
+                ++count;
             }
         }
         // Division and truncation go toward zero, so the inner side's normal is the outer's
@@ -293,7 +318,7 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2]) {
             const Fixed level = byVertex
                                     ? byVertex->ShadeLevel(slot, lights[slot], normals[slot])
                                     : lights[slot]->ShadeLevel(kShadingLevelCount, normals[slot]);
-            levels[slot]->Set(k, &level);
+            if (k < writable[slot]) written[slot][k] = level;
         }
     }
 }
@@ -513,11 +538,11 @@ void K_WalkFace::ReleaseCaches() {
 namespace {
 
 // Whether the indices name at least three distinct vertices.
-bool HasThreeDistinct(const K_Array* indices) {
+bool HasThreeDistinct(const std::int16_t* corners, std::int32_t count) {
     std::int16_t seen[2] = {};
     std::int32_t distinct = 0;
-    for (std::int32_t k = 0; k < indices->Count(); ++k) {
-        const std::int16_t index = IndexAt(indices, k);
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::int16_t index = corners[k];
         if (std::find(seen, seen + distinct, index) != seen + distinct) continue;
         if (distinct == 2) return true;
         seen[distinct++] = index;
@@ -541,7 +566,7 @@ std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges
     std::int32_t keptCorners = 0;
     for (std::int32_t k = 0; k < n; ++k)
         keptCorners += distanceOf(corners[k]) >= 0 ? 1 : 0;
-    if (keptCorners == n) return HasThreeDistinct(vertexIndices_) ? 1 : 0;
+    if (keptCorners == n) return HasThreeDistinct(corners, n) ? 1 : 0;
     if (keptCorners == 0) {
         vertexIndices_->SetCount(0);
         return 0;
@@ -566,13 +591,13 @@ std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges
     std::int32_t exit = -1;
     for (std::int32_t step = 0; step <= n; ++step) {
         const bool closing = step == n;
-        const std::int16_t current = IndexAt(vertexIndices_, step % n);
+        const std::int16_t current = corners[step % n];
         const bool in = distanceOf(current) >= 0;
         if (step == 0) {
             if (in) append(current);
             continue;
         }
-        const std::int16_t previous = IndexAt(vertexIndices_, step - 1);
+        const std::int16_t previous = corners[step - 1];
         const bool previousIn = distanceOf(previous) >= 0;
         if (in && previousIn) {
             if (!closing) append(current);
@@ -588,7 +613,10 @@ std::int32_t K_WalkFace::ClipByPlane(const K_Array* distances, K_Array* cutEdges
         }
     }
     if (kept.CopyTo(vertexIndices_) != kArrayOk) return 0;
-    return HasThreeDistinct(vertexIndices_) ? 1 : 0;
+    return HasThreeDistinct(static_cast<const std::int16_t*>(vertexIndices_->Data()),
+                            vertexIndices_->Count())
+               ? 1
+               : 0;
 }
 
 FixedVector3 K_WalkFace::CutPoint(const FixedVector3& a, const FixedVector3& b, double da,

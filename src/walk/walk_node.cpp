@@ -772,11 +772,10 @@ WalkFacesByVertex WalkNode::IndexFacesByVertex() const {
 
 Fixed WalkFacesByVertex::ShadeLevel(std::int32_t slot, const K_LightList* lights,
                                     const std::int16_t normal[3]) {
-    if (levels_.empty()) levels_.resize(4096);
-    const auto key = [normal](std::int32_t c) { return static_cast<std::uint16_t>(normal[c]); };
-    const std::uint32_t hash =
-        (key(0) * 0x9E3779B1u) ^ (key(1) * 0x85EBCA77u) ^ (key(2) * 0xC2B2AE3Du) ^ slot;
-    Level& entry = levels_[(hash ^ (hash >> 15)) & (levels_.size() - 1)];
+    const std::uint32_t hash = (static_cast<std::uint16_t>(normal[0]) * 0x9E3779B1u) ^
+                               (static_cast<std::uint16_t>(normal[1]) * 0x85EBCA77u) ^
+                               (static_cast<std::uint16_t>(normal[2]) * 0xC2B2AE3Du) ^ slot;
+    Level& entry = levels_.data()[(hash ^ (hash >> 15)) & (kLevelSlots - 1)];
     if (entry.slot == slot && entry.normal[0] == normal[0] && entry.normal[1] == normal[1] &&
         entry.normal[2] == normal[2])
         return entry.level;

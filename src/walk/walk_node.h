@@ -104,7 +104,10 @@ private:
         std::int16_t slot = -1;  // -1: empty
         Fixed level;
     };
-    std::vector<Level> levels_;  // a slot per hash of the normal, the newest level kept
+    static constexpr std::size_t kLevelSlots = 4096;
+    // A slot per hash of the normal, the newest level kept.  Made with the index: asking whether
+    // it is made yet cost as much as a search, once per corner of every face.
+    std::vector<Level> levels_ = std::vector<Level>(kLevelSlots);
 };
 
 struct WalkNode {
