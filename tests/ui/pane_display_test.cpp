@@ -257,33 +257,32 @@ namespace {
 RecordingPane* gPopUpPane = nullptr;
 
 // A press or release posted to the pop-up from a timer.  A message posted before the pop-up's
-// window tracks (a timer that fires while the window is being made) is lost, so the message is
-// posted at each tick while the pop-up tracks and none has been taken yet; after the bound the
-// pop-up is closed, so that a lost message fails the test instead of hanging it.
+// window is up is lost, and a stray release can end the pop-up's tracking without closing it, so
+// the message is posted at each tick while the pop-up is up; after the bound the pop-up is
+// closed, so that a lost message fails the test instead of hanging it.
 struct PopUpMessage {
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+    std::int32_t ticks = 0;
     std::int32_t posted = 0;
     bool closedAtBound = false;
 };
-constexpr std::int32_t kMostPopUpPosts = 40;  // 6 s at a tick of 150 ms
+constexpr std::int32_t kMostPopUpTicks = 40;  // 6 s at a tick of 150 ms
 PopUpMessage gPopUpMessage;
 
 void CALLBACK PostToThePopUp(HWND, UINT, UINT_PTR timer, DWORD) {
-    if (gPopUpTracking == 0) {
-        if (gPopUpMessage.posted > 0) KillTimer(nullptr, timer);  // taken: the pop-up ended
-        return;
-    }
-    if (gPopUpMessage.posted >= kMostPopUpPosts) {
+    if (++gPopUpMessage.ticks > kMostPopUpTicks) {
         KillTimer(nullptr, timer);
         gPopUpMessage.closedAtBound = true;
         PostShellCommand(kCommandClose);
         return;
     }
+    // A taken message closes the pop-up before the next tick: the close comes before timers.
+    const auto popUp = static_cast<HWND>(gPopUpPane->GetHwnd());
+    if (gPopUpPane->ModeFlags() == 0 || !popUp || !IsWindow(popUp)) return;
     ++gPopUpMessage.posted;
-    PostMessageA(static_cast<HWND>(gPopUpPane->GetHwnd()), gPopUpMessage.message,
-                 gPopUpMessage.wParam, gPopUpMessage.lParam);
+    PostMessageA(popUp, gPopUpMessage.message, gPopUpMessage.wParam, gPopUpMessage.lParam);
 }
 
 // Runs gPopUpPane as a pop-up while a timer posts it the message; fails when the pop-up never
@@ -294,7 +293,7 @@ void RunPopUpWhilePosting(UINT message, WPARAM wParam, LPARAM lParam, std::int32
     gPopUpPane->RunAsPopUp(200, 200, inset, nullptr);
     KillTimer(nullptr, timer);
     EXPECT_FALSE(gPopUpMessage.closedAtBound)
-        << "the pop-up took none of " << gPopUpMessage.posted << " posted messages";
+        << "the pop-up was still up after " << gPopUpMessage.posted << " posted messages";
 }
 
 }  // namespace
