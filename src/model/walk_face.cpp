@@ -266,28 +266,67 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2]) {
         unitNormals = byVertex->unitNormals.data();
         faces = static_cast<K_WalkFace* const*>(node_->faces->Data());
     }
+    // A vertex's average normal, outward, from the sum of the normals counted and their count.
+    // Division and truncation go toward zero, so the inner side's normal is the outer's negated
+    // exactly.
+    auto averageOf = [](const std::int32_t sum[3], std::int32_t count, std::int16_t outward[3]) {
+        double average[3];
+        for (std::int32_t c = 0; c < 3; ++c)
+            average[c] = static_cast<std::int16_t>(sum[c] / count);
+        const double length =
+            std::sqrt(average[0] * average[0] + average[1] * average[1] + average[2] * average[2]);
+        for (std::int32_t c = 0; c < 3; ++c)
+            outward[c] = length > 0
+                             ? static_cast<std::int16_t>(TruncateToInt32(average[c] / length * 256))
+                             : std::int16_t{0};
+    };
+    auto levelOf = [&](const std::int16_t outward[3], std::int32_t slot) {
+        const std::int16_t inward[3] = {static_cast<std::int16_t>(-outward[0]),
+                                        static_cast<std::int16_t>(-outward[1]),
+                                        static_cast<std::int16_t>(-outward[2])};
+        const std::int16_t* normal = slot == 0 ? inward : outward;
+        return byVertex ? byVertex->ShadeLevel(slot, lights[slot], normal)
+                        : lights[slot]->ShadeLevel(kShadingLevelCount, normal);
+    };
     const auto* indices = static_cast<const std::int16_t*>(vertexIndices_->Data());
     for (std::int32_t k = 0; k < n; ++k) {
         const std::int16_t vertex = indices[k];
+        const bool indexed =
+            vertexCount > 0 && vertex >= 0 && static_cast<std::size_t>(vertex) < vertexCount;
+        if (WalkFacesByVertex::SharedAverage* shared =
+                indexed ? byVertex->SharedAt(vertex, faces) : nullptr) {
+            // Every face here counts in every other's average: this face's is the shared one.
+            std::int16_t outward[3] = {};
+            bool averaged = false;
+            for (std::int32_t slot = 0; slot < 2; ++slot) {
+                if (!levels[slot]) continue;
+                if (!shared->levelKnown[slot]) {
+                    if (!averaged) averageOf(shared->sum, shared->count, outward);
+                    averaged = true;
+                    shared->level[slot] = levelOf(outward, slot);
+                    shared->levelKnown[slot] = 1;
+                }
+                if (k < writable[slot]) written[slot][k] = shared->level[slot];
+            }
+            continue;
+        }
         // The outer side's sum: the inner side's is its negation, with the same count.
         std::int32_t sum[3] = {worldNormal_[0], worldNormal_[1], worldNormal_[2]};
         std::int32_t count = 1;
-        if (byVertex) {
-            if (vertex >= 0 && static_cast<std::size_t>(vertex) < vertexCount) {
-                const std::int32_t end = starts[vertex + 1];
-                for (std::int32_t at = starts[vertex]; at < end; ++at) {
-                    const K_WalkFace* other = faces[holders[at]];
-                    if (other == this) continue;
-                    const double* w = unitNormals + 3 * static_cast<std::size_t>(holders[at]);
-                    // UnitCosine, written out.
-                    if (unit[0] * w[0] + unit[1] * w[1] + unit[2] * w[2] <= 0) continue;
-                    sum[0] += other->worldNormal_[0];
-                    sum[1] += other->worldNormal_[1];
-                    sum[2] += other->worldNormal_[2];
-                    ++count;
-                }
+        if (indexed) {
+            const std::int32_t end = starts[vertex + 1];
+            for (std::int32_t at = starts[vertex]; at < end; ++at) {
+                const K_WalkFace* other = faces[holders[at]];
+                if (other == this) continue;
+                const double* w = unitNormals + 3 * static_cast<std::size_t>(holders[at]);
+                // UnitCosine, written out.
+                if (unit[0] * w[0] + unit[1] * w[1] + unit[2] * w[2] <= 0) continue;
+                sum[0] += other->worldNormal_[0];
+                sum[1] += other->worldNormal_[1];
+                sum[2] += other->worldNormal_[2];
+                ++count;
             }
-        } else {
+        } else if (!byVertex) {
             for (std::int32_t i = 0; node_ && i < node_->FaceCount(); ++i) {
                 const K_WalkFace* other = node_->FaceAt(i);
                 if (other == this || !other->HasVertex(vertex) ||
@@ -299,27 +338,10 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2]) {
                 ++count;
             }
         }
-        // Division and truncation go toward zero, so the inner side's normal is the outer's
-        // negated exactly.
-        double average[3];
-        for (std::int32_t c = 0; c < 3; ++c)
-            average[c] = static_cast<std::int16_t>(sum[c] / count);
-        const double length =
-            std::sqrt(average[0] * average[0] + average[1] * average[1] + average[2] * average[2]);
-        std::int16_t outward[3] = {};
-        for (std::int32_t c = 0; c < 3 && length > 0; ++c)
-            outward[c] = static_cast<std::int16_t>(TruncateToInt32(average[c] / length * 256));
-        const std::int16_t inward[3] = {static_cast<std::int16_t>(-outward[0]),
-                                        static_cast<std::int16_t>(-outward[1]),
-                                        static_cast<std::int16_t>(-outward[2])};
-        const std::int16_t* normals[2] = {inward, outward};
-        for (std::int32_t slot = 0; slot < 2; ++slot) {
-            if (!levels[slot]) continue;
-            const Fixed level = byVertex
-                                    ? byVertex->ShadeLevel(slot, lights[slot], normals[slot])
-                                    : lights[slot]->ShadeLevel(kShadingLevelCount, normals[slot]);
-            if (k < writable[slot]) written[slot][k] = level;
-        }
+        std::int16_t outward[3];
+        averageOf(sum, count, outward);
+        for (std::int32_t slot = 0; slot < 2; ++slot)
+            if (levels[slot] && k < writable[slot]) written[slot][k] = levelOf(outward, slot);
     }
 }
 

@@ -785,6 +785,38 @@ Fixed WalkFacesByVertex::ShadeLevel(std::int32_t slot, const K_LightList* lights
     return entry.level;
 }
 
+WalkFacesByVertex::SharedAverage* WalkFacesByVertex::SharedAt(std::int16_t vertex,
+                                                              const K_WalkFace* const* nodeFaces) {
+    if (sharing_.empty()) {
+        sharing_.assign(VertexCount(), 0);
+        shared_.resize(VertexCount());
+    }
+    const auto v = static_cast<std::size_t>(vertex);
+    if (sharing_[v] == 0) sharing_[v] = FindSharedAverage(v, nodeFaces) ? 1 : 2;
+    return sharing_[v] == 1 ? &shared_[v] : nullptr;
+}
+
+// Each pair of faces at the vertex once, with the test a face's own average makes of each other
+// face (the cosine of their unit normals, the same either way round).
+bool WalkFacesByVertex::FindSharedAverage(std::size_t v, const K_WalkFace* const* nodeFaces) {
+    const std::int32_t begin = start[v];
+    const std::int32_t end = start[v + 1];
+    const double* units = unitNormals.data();
+    SharedAverage& average = shared_[v];
+    for (std::int32_t a = begin; a < end; ++a) {
+        const double* u = units + 3 * static_cast<std::size_t>(faces[a]);
+        for (std::int32_t b = a + 1; b < end; ++b) {
+            const double* w = units + 3 * static_cast<std::size_t>(faces[b]);
+            if (u[0] * w[0] + u[1] * w[1] + u[2] * w[2] <= 0) return false;
+        }
+        const std::int16_t* normal = nodeFaces[faces[a]]->WorldNormal();
+        for (std::int32_t c = 0; c < 3; ++c)
+            average.sum[c] += normal[c];
+    }
+    average.count = end - begin;
+    return true;
+}
+
 bool WalkNode::FacesTakeVertexLights() const {
     if (!object || object->LightingDeferred()) return false;
     const K_ModelObject* parent = object->Parent();

@@ -98,6 +98,20 @@ struct WalkFacesByVertex {
     // while the index lives.
     Fixed ShadeLevel(std::int32_t slot, const K_LightList* lights, const std::int16_t normal[3]);
 
+    // Where every face at a vertex turns less than a right angle from every other (as around
+    // the vertices of a smooth shape), each of them averages all their normals there: the sum,
+    // the count and the levels of that average are found once for the vertex.
+    struct SharedAverage {
+        std::int32_t sum[3] = {};
+        std::int32_t count = 0;
+        std::uint8_t levelKnown[2] = {};
+        Fixed level[2] = {};
+    };
+    // The shared average at `vertex` (a vertex of the index) of `nodeFaces` (the node's faces,
+    // the index's face numbers into them), or null where two of its faces turn a right angle or
+    // more apart.
+    SharedAverage* SharedAt(std::int16_t vertex, const K_WalkFace* const* nodeFaces);
+
 private:
     struct Level {
         std::int16_t normal[3];
@@ -107,7 +121,12 @@ private:
     static constexpr std::size_t kLevelSlots = 4096;
     // A slot per hash of the normal, the newest level kept.  Made with the index: asking whether
     // it is made yet cost as much as a search, once per corner of every face.
+    bool FindSharedAverage(std::size_t v, const K_WalkFace* const* nodeFaces);
+
     std::vector<Level> levels_ = std::vector<Level>(kLevelSlots);
+    // For each vertex: 0 not looked at yet, 1 shared (its average in shared_), 2 not shared.
+    std::vector<std::uint8_t> sharing_;
+    std::vector<SharedAverage> shared_;
 };
 
 struct WalkNode {

@@ -144,6 +144,37 @@ TEST_F(SmoothShadingTest, FacesSmoothOnlyWithNeighboursLessThanARightAngleAway) 
     }
 }
 
+// Relighting a whole node at once shares what the faces around a vertex have in common; it
+// must give each corner the level that lighting its face alone gives.  A single dome has both
+// kinds of vertex: its rings, where every face is within a right angle of the others, and its
+// base, where the cap meets the sides at a right angle or more.
+TEST_F(SmoothShadingTest, ANodeLitAtOnceGivesEachCornerTheLevelItsFaceAloneGets) {
+    AddSunlight();
+    for (const std::int32_t form : {4, 5}) {
+        K_ModelObject* dome = NewDome(form, 6, 2, 0);
+        World()->AddChild(dome);
+        dome->SetSmoothShading(1, 0);
+        dome->SetSmoothShading(1, 2);
+        dome->UpdateSurfaces();  // the whole node at once
+        std::vector<std::vector<Fixed>> atOnce;
+        std::vector<std::vector<Fixed>> alone;
+        for (auto* levels : {&atOnce, &alone}) {
+            for (std::int32_t i = 0; dome->GetFace(i); ++i) {
+                K_WalkFace* face = dome->GetFace(i);
+                if (levels == &alone) face->ComputeLighting();  // the face on its own
+                std::vector<Fixed> faceLevels;
+                for (const std::int32_t side : {0, 2})
+                    for (std::int32_t k = 0; k < face->GetVertexLights(side)->Count(); ++k)
+                        faceLevels.push_back(LevelAt(face, side, k));
+                levels->push_back(faceLevels);
+            }
+        }
+        ASSERT_GT(atOnce.size(), 20u) << form;
+        EXPECT_EQ(atOnce, alone) << form;
+        dome->Dispose();
+    }
+}
+
 TEST_F(SmoothShadingTest, WithoutLightsThereAreNoVertexLevels) {
     K_ModelObject* hinge = NewHinge(1, 1);
     World()->AddChild(hinge);
