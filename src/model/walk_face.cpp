@@ -192,6 +192,11 @@ void K_WalkFace::TransformNormal(const K_Transform* a, const K_Transform* s, con
 }
 
 void K_WalkFace::ComputeLighting() {
+    ComputeColours();
+    ComputeShading();
+}
+
+void K_WalkFace::ComputeColours() {
     SetCursorById(kBusyCursorId);
     K_ModelObject* object = Object();
     if (!object) return;
@@ -204,6 +209,15 @@ void K_WalkFace::ComputeLighting() {
         colour_[1] = object->GetColour(2);
         opacity_ = object->GetOpacity();
     }
+    // Taken whether or not there are lights: unlit views paint with the plain colours.
+    for (std::int32_t side = 0; side < 2; ++side)
+        paletteIndex_[side] = static_cast<std::uint8_t>(NearestCubeIndex(colour_[side]));
+    if (surface_) surface_->RelightFeatures();
+}
+
+void K_WalkFace::ComputeShading() {
+    K_ModelObject* object = Object();
+    if (!object) return;
     const std::int16_t inward[3] = {static_cast<std::int16_t>(-worldNormal_[0]),
                                     static_cast<std::int16_t>(-worldNormal_[1]),
                                     static_cast<std::int16_t>(-worldNormal_[2])};
@@ -223,10 +237,7 @@ void K_WalkFace::ComputeLighting() {
             litColour_[side] = RgbColor{};
             shadeEntry_[side] = CurrentShadingRow(kNoLightRow);
         }
-        // Taken whether or not there are lights: unlit views paint with the plain colours.
-        paletteIndex_[side] = static_cast<std::uint8_t>(NearestCubeIndex(colour_[side]));
     }
-    if (surface_) surface_->RelightFeatures();
     if (!inner || !outer || object->LightingDeferred()) return;
     ComputeVertexLights(lights);
 }
@@ -237,7 +248,7 @@ void K_WalkFace::ComputeVertexLights(const K_LightList* lights[2]) {
     const std::int32_t n = vertexIndices_->Count();
     K_Array* levels[2] = {nullptr, nullptr};
     for (std::int32_t slot = 0; slot < 2; ++slot) {
-        levels[slot] = GetVertexLights(slot == 0 ? 0 : 2);
+        levels[slot] = VertexLightList(slot == 0 ? 0 : 2);
         if (levels[slot]) levels[slot]->SetCount(n);
     }
     if (!levels[0] && !levels[1]) return;
@@ -425,7 +436,26 @@ K_Array* K_WalkFace::GetTextureCoordsAlt(std::int32_t side) {
     return OwnArray(textureCoordsAlt_[side == 0 ? 0 : 1], sizeof(FixedPoint2));
 }
 
+void K_WalkFace::EnsureShaded() const {
+    if (node_ && node_->shadingLeft) node_->EnsureShaded();
+}
+
+RgbColor K_WalkFace::LitColour(std::int32_t side) const {
+    EnsureShaded();
+    return litColour_[side == 0 ? 0 : 1];
+}
+
+const ShadingLevel* K_WalkFace::ShadeEntry(std::int32_t side) const {
+    EnsureShaded();
+    return shadeEntry_[side == 0 ? 0 : 1];
+}
+
 K_Array* K_WalkFace::GetVertexLights(std::int32_t side) {
+    EnsureShaded();
+    return VertexLightList(side);
+}
+
+K_Array* K_WalkFace::VertexLightList(std::int32_t side) {
     if (!IsSmoothShaded(side)) return nullptr;
     const std::int32_t slot = side == 0 ? 0 : 1;
     return OwnList(vertexLights_[slot], vertexLightLists_[slot], sizeof(Fixed));
@@ -433,6 +463,7 @@ K_Array* K_WalkFace::GetVertexLights(std::int32_t side) {
 
 K_Array* K_WalkFace::GetVertexShades(std::int32_t side) {
     if (!IsSmoothShaded(side)) return nullptr;
+    EnsureShaded();
     return OwnArray(vertexShades_[side == 0 ? 0 : 1], 4);
 }
 

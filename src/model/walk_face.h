@@ -62,6 +62,12 @@ public:
     // surface's features relit, and, while both sides have lights, the per-vertex shade levels
     // of each smooth-shaded side from the normals of the node's faces that meet there.
     void ComputeLighting();
+    // ComputeLighting in two steps: what the design views and the features show (colours,
+    // opacity, palette entries, the features relit), and the shading only the walk view reads
+    // (lit colours, shade rows, per-vertex shade levels), which a node relighting all its faces
+    // leaves until first asked for (WalkNode::EnsureShaded).
+    void ComputeColours();
+    void ComputeShading();
 
     // The cosine of the angle between two 16-bit vectors (each divided by its length when that
     // is not 0).
@@ -149,10 +155,9 @@ public:
     const std::int16_t* WorldNormal() const { return worldNormal_; }
     // Side 0 the inner, any other side the outer value.
     RgbColor Colour(std::int32_t side) const { return colour_[side == 0 ? 0 : 1]; }
-    RgbColor LitColour(std::int32_t side) const { return litColour_[side == 0 ? 0 : 1]; }
-    const ShadingLevel* ShadeEntry(std::int32_t side) const {
-        return shadeEntry_[side == 0 ? 0 : 1];
-    }
+    // The shading, made first if the node left it for later.
+    RgbColor LitColour(std::int32_t side) const;
+    const ShadingLevel* ShadeEntry(std::int32_t side) const;
     std::uint16_t Opacity() const { return opacity_; }
     std::uint8_t PaletteIndex(std::int32_t side) const { return paletteIndex_[side == 0 ? 0 : 1]; }
     K_Array* DrawIndices() const { return drawIndices_[0]; }
@@ -165,6 +170,9 @@ private:
     std::int32_t ComputeNormal();
     // The per-vertex shade levels of both sides, by the inner and the outer side's lights.
     void ComputeVertexLights(const K_LightList* lights[2]);
+    // GetVertexLights without making the node's shading first.
+    K_Array* VertexLightList(std::int32_t side);
+    void EnsureShaded() const;
     // The face's array of one kind for a side, created with `elementSize` on first use.
     static K_Array* OwnArray(K_Array*& slot, std::int32_t elementSize);
     // The same for an array the face holds in itself (`list`), which `slot` then points to.

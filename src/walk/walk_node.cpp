@@ -710,15 +710,23 @@ void WalkNode::RemoveDegenerateFaces() {
 
 void WalkNode::UpdateLighting() {
     if (object && object->LightingDeferred()) return;
+    for (std::int32_t i = 0; i < FaceCount(); ++i)
+        FaceAt(i)->ComputeColours();
+    shadingLeft = 1;
+}
+
+void WalkNode::EnsureShaded() {
+    if (!shadingLeft || (object && object->LightingDeferred())) return;
+    shadingLeft = 0;
     if (!FacesTakeVertexLights()) {
         for (std::int32_t i = 0; i < FaceCount(); ++i)
-            FaceAt(i)->ComputeLighting();
+            FaceAt(i)->ComputeShading();
         return;
     }
     WalkFacesByVertex byVertex = IndexFacesByVertex();
     facesByVertex = &byVertex;
     for (std::int32_t i = 0; i < FaceCount(); ++i)
-        FaceAt(i)->ComputeLighting();
+        FaceAt(i)->ComputeShading();
     facesByVertex = nullptr;
 }
 

@@ -182,6 +182,9 @@ struct WalkNode {
     // once, in face order); while ApplySlices runs, each local vertex's first index.
     WalkFacesByVertex* facesByVertex = nullptr;
     WalkPointIndex* vertexByPoint = nullptr;
+    // Set when UpdateLighting left the faces' shading to be made when first asked for: a node
+    // nobody walks past is never shaded, and one relit many times is shaded once.
+    std::uint8_t shadingLeft = 0;
 
     // A new node for `object` with no faces and empty boxes; null without memory.
     static WalkNode* New(K_ModelObject* object);
@@ -274,8 +277,12 @@ struct WalkNode {
     // Destroys the faces whose normal came out as zero.
     void RemoveDegenerateFaces();
     // Recomputes the lighting of every face; nothing while the object waits to join its parent,
-    // which lights it whole (K_ModelObject::LightingDeferred).
+    // which lights it whole (K_ModelObject::LightingDeferred).  The colours are made now, the
+    // shading is left for EnsureShaded.
     void UpdateLighting();
+    // Makes the shading UpdateLighting left, all the faces at once (a face's per-vertex levels
+    // depend on its neighbours'); nothing when none is left or the object still waits to join.
+    void EnsureShaded();
     // Whether lighting the faces gives them per-vertex shade levels: both sides have lights and
     // the object does not wait to join its parent (K_WalkFace::ComputeLighting).
     bool FacesTakeVertexLights() const;
