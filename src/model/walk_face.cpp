@@ -1,6 +1,7 @@
 #include "model/walk_face.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -70,25 +71,24 @@ const ShadingLevel* RowForLevel(Fixed level) {
 void NormaliseTo256(std::int32_t x, std::int32_t y, std::int32_t z, std::int16_t out[3]) {
     std::int32_t v[3] = {x, y, z};
     for (std::int32_t k = 0; k < 3; ++k) {
-        std::uint32_t magnitude =
+        const std::uint32_t magnitude =
             v[k] < 0 ? 0u - static_cast<std::uint32_t>(v[k]) : static_cast<std::uint32_t>(v[k]);
-        std::int32_t halvings = 0;
-        while (magnitude > 0x3FFF) {
-            magnitude >>= 1;
-            ++halvings;
-        }
+        // Halved until it fits in 14 bits.
+        const std::int32_t halvings =
+            std::max(0, static_cast<std::int32_t>(std::bit_width(magnitude)) - 14);
         for (std::int32_t j = 0; j < 3; ++j)
             v[j] >>= halvings;
     }
     // The integer root is coarse for small sums (it gives 0 for 2 and 3): a short vector is
-    // first doubled, which keeps its direction.
+    // first doubled until its largest component reaches 0x2000, which keeps its direction.
     std::int32_t largest = 0;
     for (const std::int32_t c : v)
         largest = std::max(largest, c < 0 ? -c : c);
-    while (largest != 0 && largest < 0x2000) {
+    if (largest != 0) {
+        const std::int32_t doublings = std::max(
+            0, 14 - static_cast<std::int32_t>(std::bit_width(static_cast<std::uint32_t>(largest))));
         for (std::int32_t& c : v)
-            c *= 2;
-        largest *= 2;
+            c *= 1 << doublings;
     }
     const std::int32_t length = IntegerSquareRoot(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     for (std::int32_t k = 0; k < 3; ++k)
@@ -550,9 +550,25 @@ void K_WalkFace::ExtendBounds(WalkBox* box, std::int32_t mode) const {
     const auto* indices = static_cast<const std::int16_t*>(vertexIndices_->Data());
     const std::int32_t pointCount = vertices->Count();
     const std::int32_t count = vertexIndices_->Count();
+    // The corners' least and greatest coordinates first: the box's rounding keeps their order,
+    // so two points widen it as every corner would.
+    FixedVector3 low{};
+    FixedVector3 high{};
+    bool any = false;
     for (std::int32_t k = 0; k < count; ++k) {
         if (indices[k] < 0 || indices[k] >= pointCount) continue;
-        WidenBox(box, points[indices[k]]);
+        const FixedVector3& p = points[indices[k]];
+        if (!any) {
+            low = high = p;
+            any = true;
+            continue;
+        }
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    if (any) {
+        WidenBox(box, low);
+        WidenBox(box, high);
     }
     for (std::int32_t side = 0; surface_ && side < 3; ++side) {
         const K_Array* features = surface_->FeatureList(side);
