@@ -204,6 +204,12 @@ void PostCommand(std::int32_t code);
 // free the frame under it) and none is lost.
 void BeginGalleryLoad();
 void EndGalleryLoad();
+// Whether a request to end the program was held by a gallery load or waits in the queue (the
+// quit too): the galleries still to load would only delay the end.
+bool EndOfProgramAsked();
+// Whether a gallery load put off for such a request may start now: the frame's window takes
+// input, no gallery loads, no file command runs and no end is asked.
+bool GalleryLoadMayStart(NativeWindow frame);
 // The message loop: mode 0 until WM_QUIT; mode 1, the modal form, also ends on a posted
 // command 13 while a dialog is active.
 void RunMessageLoop(std::int32_t mode);
