@@ -142,6 +142,9 @@ bool IsSystemRequest(UINT message) {
            message == WM_SYSCHAR;
 }
 
+// The frame window a menu-bar rebuild was posted to, until a frame takes it out of the queue.
+HWND gRebuildPostedTo = nullptr;
+
 // The gallery loads under way, and the commands that reached a frame meanwhile.
 GalleryLoadGate gGalleryLoads;
 std::vector<MSG> gCommandsAfterGalleryLoad;
@@ -242,6 +245,10 @@ LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARA
     HWND client = frame ? AsHwnd(frame->ClientHwnd()) : nullptr;
     const bool held =
         frame && gGalleryLoads.Holding() && (IsCommandMessage(message) || IsSystemRequest(message));
+    // Run or dropped, a rebuild taken out of the queue lets the next one be posted; a held one
+    // is posted again later and still counts.
+    if (!held && message == kCommandMessage && lParam == kCommandRebuildMenus)
+        gRebuildPostedTo = nullptr;
     if (held) {
         MSG waiting{};
         waiting.hwnd = hwnd;
@@ -423,7 +430,16 @@ NativeWindow MainClientHwnd() {
 }
 
 void PostCommand(std::int32_t code) {
-    if (gMainFrameHwnd) PostMessageA(AsHwnd(gMainFrameHwnd), kCommandMessage, 0, code);
+    HWND frame = AsHwnd(gMainFrameHwnd);
+    if (!frame) return;
+    if (code != kCommandRebuildMenus) {
+        PostMessageA(frame, kCommandMessage, 0, code);
+        return;
+    }
+    // A rebuild still in the queue builds from the menus as they are when it runs: another
+    // would only build the same bar again.
+    if (gRebuildPostedTo && IsWindow(gRebuildPostedTo)) return;
+    gRebuildPostedTo = PostMessageA(frame, kCommandMessage, 0, code) ? frame : nullptr;
 }
 
 std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* messageRecord) {
