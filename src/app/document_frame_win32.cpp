@@ -316,6 +316,7 @@ std::int32_t K_SceneFrame::SameFileAs(K_File* file) const {
 void K_SceneFrame::ShowGalleries(std::int32_t index3d, std::int32_t index2d) {
     galleriesToLoad_ = {true, index2d, true, index3d};
     BeginGalleryLoad();
+    TakeMainFramePostedMessages();
     LoadGalleriesToLoad();
     SelectTextureLibrary(0);
     EndGalleryLoad();

@@ -145,6 +145,8 @@ bool IsSystemRequest(UINT message) {
 // The frame window a menu-bar rebuild was posted to, until a frame takes it out of the queue.
 HWND gRebuildPostedTo = nullptr;
 
+constexpr int kMaxTakenMessages = 256;
+
 // The gallery loads under way, and the commands that reached a frame meanwhile.
 GalleryLoadGate gGalleryLoads;
 std::vector<MSG> gCommandsAfterGalleryLoad;
@@ -471,6 +473,17 @@ void EndGalleryLoad() {
     for (const MSG& message : waiting)
         if (IsWindow(message.hwnd))
             PostMessageA(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
+void TakeMainFramePostedMessages() {
+    HWND frame = AsHwnd(gMainFrameHwnd);
+    // A bound, should a message the frame runs post another for it.
+    for (int taken = 0; frame && taken < kMaxTakenMessages; ++taken) {
+        MSG message;
+        if (!PeekMessageA(&message, frame, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_NOYIELD)) break;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
 }
 
 bool EndOfProgramAsked() {
