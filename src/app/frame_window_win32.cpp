@@ -438,9 +438,9 @@ void PostCommand(std::int32_t code) {
         PostMessageA(frame, kCommandMessage, 0, code);
         return;
     }
-    // A rebuild still in the queue builds from the menus as they are when it runs: another
-    // would only build the same bar again.
-    if (gRebuildPostedTo && IsWindow(gRebuildPostedTo)) return;
+    // A rebuild still in the queue for this frame builds from the menus as they are when it
+    // runs: another would only build the same bar again.
+    if (gRebuildPostedTo == frame && IsWindow(frame)) return;
     gRebuildPostedTo = PostMessageA(frame, kCommandMessage, 0, code) ? frame : nullptr;
 }
 
