@@ -100,8 +100,12 @@ public:
 
     // ---- galleries ----
     // ShowGallery2D(index2d), the 2-D gallery's window hidden, ShowGallery3D(index3d), then the
-    // first texture library.
+    // first texture library.  While the program is asked to end (a request held by a gallery
+    // load or waiting in the queue) the loads not started yet are put off: the frame runs them
+    // once the queue is free of the request, if it is still there then.
     void ShowGalleries(std::int32_t index3d, std::int32_t index2d);
+    // The loads ShowGalleries put off, the bars laid out again after them.
+    void LoadPutOffGalleries();
     // Remembers the index and makes that library current, when the list holds it.
     void SelectTextureLibrary(std::int32_t index);
     std::int32_t TextureLibraryIndex() const { return textureLibrary_; }
@@ -133,6 +137,18 @@ protected:
     bool ShowGallery(bool side3d, std::int32_t index);
     // The gallery frames leave this frame for `other` (both sides and the side flag).
     void HandGalleriesTo(K_SceneFrame* other);
+    // The loads of ShowGalleries still to do, in its order, each unless the end is asked.
+    void LoadGalleriesToLoad();
+    // A timer on the frame's window calls LoadPutOffGalleries when nothing holds it back.
+    void LoadGalleriesLater();
+
+    struct GalleriesToLoad {
+        bool twoD = false;
+        std::int32_t index2d = 0;
+        bool threeD = false;
+        std::int32_t index3d = 0;
+        bool Any() const { return twoD || threeD; }
+    };
 
     K_SceneHost* scene_ = nullptr;  // owned
     K_File* file_ = nullptr;        // owned
@@ -147,6 +163,7 @@ protected:
     std::int32_t dialogChoice_ = 0;
     K_Window* galleryWindow_ = nullptr;
     std::int32_t textureLibrary_ = 0;
+    GalleriesToLoad galleriesToLoad_;
 };
 
 class K_DocumentFrame : public K_SceneFrame, public K_DocumentFileHost {

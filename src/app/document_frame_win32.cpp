@@ -314,12 +314,60 @@ std::int32_t K_SceneFrame::SameFileAs(K_File* file) const {
 // ---- K_SceneFrame: galleries -------------------------------------------------------------------
 
 void K_SceneFrame::ShowGalleries(std::int32_t index3d, std::int32_t index2d) {
+    galleriesToLoad_ = {true, index2d, true, index3d};
     BeginGalleryLoad();
-    ShowGallery2D(index2d);
-    if (galleries_.two && galleries_.two->GalleryWindow()) galleries_.two->GalleryWindow()->Hide();
-    ShowGallery3D(index3d);
+    TakeMainFramePostedMessages();
+    LoadGalleriesToLoad();
     SelectTextureLibrary(0);
     EndGalleryLoad();
+    if (galleriesToLoad_.Any()) LoadGalleriesLater();
+}
+
+// Each load that has not started when the program is asked to end waits: the end would only
+// come after it.
+void K_SceneFrame::LoadGalleriesToLoad() {
+    GalleriesToLoad& loads = galleriesToLoad_;
+    if (loads.twoD && !EndOfProgramAsked()) {
+        loads.twoD = false;
+        ShowGallery2D(loads.index2d);
+        if (galleries_.two && galleries_.two->GalleryWindow())
+            galleries_.two->GalleryWindow()->Hide();
+    }
+    if (!loads.twoD && loads.threeD && !EndOfProgramAsked()) {
+        loads.threeD = false;
+        ShowGallery3D(loads.index3d);
+    }
+}
+
+namespace {
+
+constexpr UINT_PTR kGalleryLoadTimer = 0x4D47;
+constexpr UINT kGalleryLoadTimerMs = 50;
+
+// A timer's messages come only when the queue holds nothing else: after the end request and
+// what it posts, and after the quit, which ends the loop first.  The frame that outlived the
+// request loads its galleries then.
+void CALLBACK LoadGalleriesOnTimer(HWND window, UINT, UINT_PTR timer, DWORD) {
+    if (!GalleryLoadMayStart(window)) return;  // the next tick
+    KillTimer(window, timer);
+    auto* frame = reinterpret_cast<K_FrameWindow*>(GetWindowLongPtrA(window, 0));
+    if (auto* scene = dynamic_cast<K_SceneFrame*>(frame)) scene->LoadPutOffGalleries();
+}
+
+}  // namespace
+
+void K_SceneFrame::LoadGalleriesLater() {
+    if (window_)
+        SetTimer(AsHwnd(window_), kGalleryLoadTimer, kGalleryLoadTimerMs, LoadGalleriesOnTimer);
+}
+
+void K_SceneFrame::LoadPutOffGalleries() {
+    if (!galleriesToLoad_.Any()) return;
+    BeginGalleryLoad();
+    LoadGalleriesToLoad();
+    EndGalleryLoad();
+    LayoutBars(0);
+    if (galleriesToLoad_.Any()) LoadGalleriesLater();
 }
 
 void K_SceneFrame::SelectTextureLibrary(std::int32_t index) {

@@ -204,6 +204,16 @@ void PostCommand(std::int32_t code);
 // free the frame under it) and none is lost.
 void BeginGalleryLoad();
 void EndGalleryLoad();
+// Inside a gallery load, before it reads: the messages posted to the main frame are taken as
+// the load's first pump would take them (its commands held), so that a request to end that
+// waits behind another command is seen before any gallery is read.
+void TakeMainFramePostedMessages();
+// Whether a request to end the program was held by a gallery load or waits in the queue (the
+// quit too): the galleries still to load would only delay the end.
+bool EndOfProgramAsked();
+// Whether a gallery load put off for such a request may start now: the frame's window takes
+// input, no gallery loads, no file command runs and no end is asked.
+bool GalleryLoadMayStart(NativeWindow frame);
 // The message loop: mode 0 until WM_QUIT; mode 1, the modal form, also ends on a posted
 // command 13 while a dialog is active.
 void RunMessageLoop(std::int32_t mode);

@@ -20,14 +20,23 @@ std::int32_t FrameCascadeSteps(std::int32_t counter);
 std::string MenuBarTitle(const std::string& title, std::int32_t mark, bool mnemonicsOn);
 
 // Commands that reach a frame while a gallery loads wait until the last load ends (loads nest).
+// A request to end the program among them makes the loads still to come useless: it is noted
+// until the waiting commands go.
 class GalleryLoadGate {
 public:
     void Begin() { ++loads_; }
     // True when this ended the last load: the waiting commands go now.  An end without a
     // begin is ignored.
-    bool End() { return loads_ > 0 && --loads_ == 0; }
+    bool End() {
+        if (loads_ == 0 || --loads_ > 0) return false;
+        endRequestHeld_ = false;
+        return true;
+    }
     bool Holding() const { return loads_ > 0; }
+    void NoteEndRequestHeld() { endRequestHeld_ = true; }
+    bool EndRequestHeld() const { return endRequestHeld_; }
 
 private:
     std::int32_t loads_ = 0;
+    bool endRequestHeld_ = false;
 };

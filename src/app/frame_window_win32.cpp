@@ -13,6 +13,7 @@
 #include "app/frame_geometry.h"
 #include "app/frame_keys.h"
 #include "app/frame_menu_choice.h"
+#include "app/frame_window_menus.h"
 #include "app/frame_window_rules.h"
 #include "app/help.h"
 #include "app/info_bar.h"
@@ -141,9 +142,74 @@ bool IsSystemRequest(UINT message) {
            message == WM_SYSCHAR;
 }
 
+// The frame window a menu-bar rebuild was posted to, until a frame takes it out of the queue.
+HWND gRebuildPostedTo = nullptr;
+
+constexpr int kMaxTakenMessages = 256;
+
 // The gallery loads under way, and the commands that reached a frame meanwhile.
 GalleryLoadGate gGalleryLoads;
 std::vector<MSG> gCommandsAfterGalleryLoad;
+
+// Whether the menu id names File > Exit.
+bool IsExitChoice(std::int32_t id) {
+    std::int32_t number = 0, position = 0;
+    DecodeMenuCommandId(id, &number, &position);
+    if (number == 0 || position == 0 || !gMenuRegistry) return false;
+    bool exit = false;
+    const auto check = [&](K_Menu* menu) {
+        const MenuChoiceTarget target = ResolveMenuChoice(menu, position, false);
+        exit = target.kind == MenuChoiceTarget::Kind::kMenu &&
+               dynamic_cast<K_FileMenu*>(target.menu) && target.position == kFileItemExit;
+        return std::int32_t{1};
+    };
+    for (std::int32_t i = 0; i < gMenuRegistry->Count(); ++i)
+        if (OfferMenusNumbered(static_cast<K_Menu*>(gMenuRegistry->PointerAt(i)), number, check))
+            break;
+    return exit;
+}
+
+// Whether a message to a frame asks the program to end: the close, the window menu's Close,
+// Alt+F4, File > Exit, the command 13 and the end of the session.
+bool IsEndRequest(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE:
+        case WM_QUERYENDSESSION:
+            return true;
+        case WM_SYSCOMMAND:
+            return (wParam & 0xFFF0) == SC_CLOSE;
+        case WM_SYSKEYDOWN:
+            return wParam == VK_F4 && (lParam & (1 << 29)) != 0;
+        case WM_COMMAND:
+            return HIWORD(wParam) == 0 && IsExitChoice(LOWORD(wParam));
+        case kCommandMessage:
+            return lParam == kCommandClose;
+        default:
+            return false;
+    }
+}
+
+bool IsFrameWindow(HWND window) {
+    char name[kClassNameLength + 1] = {};
+    return window && GetClassNameA(window, name, sizeof name) &&
+           std::strcmp(name, kFrameClassName) == 0;
+}
+
+// Whether the quit, or a request to end the program, waits in the queue (the first message of
+// each kind is looked at).
+bool EndRequestWaiting() {
+    static constexpr UINT kKinds[] = {WM_QUIT,       WM_CLOSE,   WM_QUERYENDSESSION, WM_SYSCOMMAND,
+                                      WM_SYSKEYDOWN, WM_COMMAND, kCommandMessage};
+    for (const UINT kind : kKinds) {
+        MSG message{};
+        if (!PeekMessageA(&message, nullptr, kind, kind, PM_NOREMOVE | PM_NOYIELD)) continue;
+        if (kind == WM_QUIT) return true;
+        if (IsFrameWindow(message.hwnd) &&
+            IsEndRequest(message.message, message.wParam, message.lParam))
+            return true;
+    }
+    return false;
+}
 
 void OpenDroppedFiles(HWND window, HDROP drop) {
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
@@ -179,14 +245,20 @@ public:
 LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* frame = reinterpret_cast<K_FrameWindow*>(GetWindowLongPtrA(hwnd, 0));
     HWND client = frame ? AsHwnd(frame->ClientHwnd()) : nullptr;
-    if (frame && gGalleryLoads.Holding() &&
-        (IsCommandMessage(message) || IsSystemRequest(message))) {
+    const bool held =
+        frame && gGalleryLoads.Holding() && (IsCommandMessage(message) || IsSystemRequest(message));
+    // Run or dropped, a rebuild taken out of the queue lets the next one be posted; a held one
+    // is posted again later and still counts.
+    if (!held && message == kCommandMessage && lParam == kCommandRebuildMenus)
+        gRebuildPostedTo = nullptr;
+    if (held) {
         MSG waiting{};
         waiting.hwnd = hwnd;
         waiting.message = message;
         waiting.wParam = wParam;
         waiting.lParam = lParam;
         gCommandsAfterGalleryLoad.push_back(waiting);
+        if (IsEndRequest(message, wParam, lParam)) gGalleryLoads.NoteEndRequestHeld();
         return 0;  // (for WM_QUERYENDSESSION: asked again after the load)
     }
     if (frame && IsCommandMessage(message) && AnyTransferRunning()) {
@@ -360,7 +432,16 @@ NativeWindow MainClientHwnd() {
 }
 
 void PostCommand(std::int32_t code) {
-    if (gMainFrameHwnd) PostMessageA(AsHwnd(gMainFrameHwnd), kCommandMessage, 0, code);
+    HWND frame = AsHwnd(gMainFrameHwnd);
+    if (!frame) return;
+    if (code != kCommandRebuildMenus) {
+        PostMessageA(frame, kCommandMessage, 0, code);
+        return;
+    }
+    // A rebuild still in the queue for this frame builds from the menus as they are when it
+    // runs: another would only build the same bar again.
+    if (gRebuildPostedTo == frame && IsWindow(frame)) return;
+    gRebuildPostedTo = PostMessageA(frame, kCommandMessage, 0, code) ? frame : nullptr;
 }
 
 std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* messageRecord) {
@@ -392,6 +473,27 @@ void EndGalleryLoad() {
     for (const MSG& message : waiting)
         if (IsWindow(message.hwnd))
             PostMessageA(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
+void TakeMainFramePostedMessages() {
+    HWND frame = AsHwnd(gMainFrameHwnd);
+    // A bound, should a message the frame runs post another for it.
+    for (int taken = 0; frame && taken < kMaxTakenMessages; ++taken) {
+        MSG message;
+        if (!PeekMessageA(&message, frame, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_NOYIELD)) break;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+bool EndOfProgramAsked() {
+    return gGalleryLoads.EndRequestHeld() || EndRequestWaiting();
+}
+
+bool GalleryLoadMayStart(NativeWindow frame) {
+    HWND window = AsHwnd(frame);
+    return window && IsWindowEnabled(window) && !gGalleryLoads.Holding() && !AnyTransferRunning() &&
+           !EndOfProgramAsked();
 }
 
 void RunMessageLoop(std::int32_t mode) {

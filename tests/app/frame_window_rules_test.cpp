@@ -52,4 +52,16 @@ TEST(FrameWindowRules, CommandsWaitUntilTheLastNestedGalleryLoadEnds) {
     EXPECT_FALSE(gate.Holding());
 }
 
+TEST(FrameWindowRules, AHeldEndRequestIsNotedUntilTheWaitingCommandsGo) {
+    GalleryLoadGate gate;
+    gate.Begin();
+    gate.Begin();
+    EXPECT_FALSE(gate.EndRequestHeld());
+    gate.NoteEndRequestHeld();
+    EXPECT_FALSE(gate.End());
+    EXPECT_TRUE(gate.EndRequestHeld());  // the outer load still holds it
+    EXPECT_TRUE(gate.End());
+    EXPECT_FALSE(gate.EndRequestHeld());  // posted again: the next load starts afresh
+}
+
 }  // namespace

@@ -336,7 +336,10 @@ TEST(ProgramDisplay, EveryWayOfEndingItQuitsCleanly) {
         HWND frame = program.Window("Torvex:DocProc", kCaption, 20000);
         ASSERT_NE(frame, nullptr) << way.name;
         way.end(frame);
-        EXPECT_EQ(program.ExitStatus(60000), 0) << way.name;
+        // The frame shows while start-up still runs: the galleries wait for the request, but the
+        // document's set-up before them does not.  Under a second on an idle machine; up to 10 s
+        // with the program, Wine and the X server sharing one core with 40 busy loops.  Twice that.
+        EXPECT_EQ(program.ExitStatus(20000), 0) << way.name;
     }
 }
 
