@@ -207,12 +207,9 @@ class Road(RetextureRoad):
     # -- 2. a nudge of the same objects --
 
     def nudge(self):
-        """The Right key in the Top view, made the active window by a click on its caption."""
-        view = self.p.child(self.caption, "Top View")
-        self.s.click(view.rect[0] + 120, view.rect[1] + 8)
+        """The Right key in the Top view."""
+        self.keys_in_top_view("Right")
         time.sleep(0.5)
-        self.s.keys("Right")
-        time.sleep(1)
         offset = self.export_after("nudged.map", self.moved_boxes(BANDED), True)
         log("the Right key moved the band's objects by %s" % (offset,))
 
@@ -235,12 +232,16 @@ class Road(RetextureRoad):
                     return w.centre()
         raise RoadError("the tools palette shows no colour bar")
 
-    def select_all(self):
+    def keys_in_top_view(self, keys):
+        """The keys in the Top view, made the active window by a click on its caption."""
         view = self.p.child(self.caption, "Top View")
         self.s.click(view.rect[0] + 120, view.rect[1] + 8)
         time.sleep(0.5)
-        self.s.keys("ctrl+a")
+        self.s.keys(keys)
         time.sleep(0.5)
+
+    def select_all(self):
+        self.keys_in_top_view("ctrl+a")
 
     def colour_everything(self):
         self.select_all()
