@@ -214,6 +214,13 @@ std::string ImportedWadList(K_ModelObject* world);
 // "NUL.wad" was not opened: Windows keeps that name for a device.").
 std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder,
                                           std::vector<std::string>* refused = nullptr);
+// The same entries, each as the list writes it beside the path to look for.
+struct ImportedWadEntry {
+    std::string entry;
+    std::string path;
+};
+std::vector<ImportedWadEntry> ImportedWadEntries(K_ModelObject* world, const char* mapFolder,
+                                                 std::vector<std::string>* refused = nullptr);
 
 // The WAD2 files of the world's "wad" list that are there, each once, in the list's order; when
 // none is, the one the user chooses in the open dialog ("*.wad") asking "Find %s:" with the
