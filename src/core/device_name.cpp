@@ -19,14 +19,24 @@ std::string DeviceStem(const char* name) {
     return stem;
 }
 
+// The number after COM or LPT that makes a device: a digit 1 to 9, or a superscript one, two or
+// three, as one byte of the Windows-1252 code page or as its two UTF-8 bytes.
+bool IsPortNumber(const std::string& digit) {
+    if (digit.size() == 1) {
+        const auto c = static_cast<unsigned char>(digit[0]);
+        return (c >= '1' && c <= '9') || c == 0xB9 || c == 0xB2 || c == 0xB3;
+    }
+    return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
 }  // namespace
 
 bool IsReservedDeviceName(const char* name) {
     const std::string stem = DeviceStem(name);
     for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"})
         if (stem == device) return true;
-    const bool numbered = stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9';
-    return numbered && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0);
+    const bool port = stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0;
+    return port && IsPortNumber(stem.substr(3));
 }
 
 bool PathNamesReservedDevice(const char* path) {

@@ -4,7 +4,8 @@
 #pragma once
 
 // Whether Windows keeps the file or folder name for a device whatever folder holds it: CON,
-// PRN, AUX, NUL, CLOCK$, COM1 to COM9, LPT1 to LPT9, CONIN$ and CONOUT$, in any letter case,
+// PRN, AUX, NUL, CLOCK$, COM1 to COM9, LPT1 to LPT9, COM and LPT with a superscript 1, 2 or 3
+// (one Windows-1252 byte or UTF-8), CONIN$ and CONOUT$, in any letter case,
 // with or without an extension or a colon after it ("COM1:"), and with the trailing spaces and
 // dots that Windows drops.
 bool IsReservedDeviceName(const char* name);

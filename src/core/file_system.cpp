@@ -11,8 +11,8 @@
 #include "core/path.h"
 #include "core/result.h"
 
-std::int16_t gMaxNameLength = 8;
-std::int16_t gMaxSuffixLength = 3;
+std::int16_t gMaxNameLength = kLongestNameLength;
+std::int16_t gMaxSuffixLength = kLongestNameLength;
 std::int32_t gPlatformId = 0;
 std::int16_t gExplorerDialogs = 0;
 

@@ -8,9 +8,12 @@
 
 struct K_Path;
 
-// The longest file-name component the current volume allows; 8 until ReadFileSystemInfo.
+// The longest file-name component the current volume allows.  Until ReadFileSystemInfo asks the
+// volume it is kLongestNameLength: a name is cut only where a volume says it must be, never by a
+// program that did not ask.
 extern std::int16_t gMaxNameLength;
-// The longest suffix K_File::AppendToName accepts; 3 until read, then gMaxNameLength.
+// The longest suffix K_File::AppendToName accepts: gMaxNameLength's value, before and after
+// the volume is asked.
 extern std::int16_t gMaxSuffixLength;
 // The Windows platform: 0 until read, kPlatformWindows95 or kPlatformWindowsNT.
 extern std::int32_t gPlatformId;
@@ -22,8 +25,8 @@ inline constexpr std::int32_t kPlatformWindowsNT = 2;
 // File names never pass this, whatever the volume reports (K_File keeps 256 characters).
 inline constexpr std::int16_t kLongestNameLength = 255;
 
-// Reads the facts above once at start-up.  When the volume cannot be asked, the name lengths
-// keep their values.
+// Reads the facts above once at start-up: MZW.exe and every tool that names files call it
+// before they do.  When the volume cannot be asked, the name lengths keep their values.
 void ReadFileSystemInfo();
 
 // The program's folder with its final separator (the module path cut after its last

@@ -881,8 +881,16 @@ std::string WadEntryRefusal(const std::string& entry) {
 std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder,
                                           std::vector<std::string>* refused) {
     std::vector<std::string> paths;
+    for (const ImportedWadEntry& entry : ImportedWadEntries(world, mapFolder, refused))
+        paths.push_back(entry.path);
+    return paths;
+}
+
+std::vector<ImportedWadEntry> ImportedWadEntries(K_ModelObject* world, const char* mapFolder,
+                                                 std::vector<std::string>* refused) {
+    std::vector<ImportedWadEntry> entries;
     const std::string list = ImportedWadList(world);
-    if (list.empty()) return paths;
+    if (list.empty()) return entries;
     std::string folder = mapFolder ? mapFolder : "";
     if (!folder.empty() && !IsSlash(folder.back())) folder += '\\';
     // The game's tools read "a.wad;b.wad" as a list, each file in turn.
@@ -900,7 +908,7 @@ std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapF
                 refused->push_back(refusal);
             continue;
         }
-        paths.push_back(IsAbsolutePath(wad) || folder.empty() ? wad : folder + wad);
+        entries.push_back({wad, IsAbsolutePath(wad) || folder.empty() ? wad : folder + wad});
     }
-    return paths;
+    return entries;
 }

@@ -214,6 +214,13 @@ std::string ImportedWadList(K_ModelObject* world);
 // "NUL.wad" was not opened: Windows keeps that name for a device.").
 std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapFolder,
                                           std::vector<std::string>* refused = nullptr);
+// The same entries, each as the list writes it beside the path to look for.
+struct ImportedWadEntry {
+    std::string entry;
+    std::string path;
+};
+std::vector<ImportedWadEntry> ImportedWadEntries(K_ModelObject* world, const char* mapFolder,
+                                                 std::vector<std::string>* refused = nullptr);
 
 // The WAD2 files of the world's "wad" list that are there, each once, in the list's order; when
 // none is, the one the user chooses in the open dialog ("*.wad") asking "Find %s:" with the
@@ -222,16 +229,20 @@ std::vector<std::string> ImportedWadPaths(K_ModelObject* world, const char* mapF
 std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* mapFolder,
                                               bool warnRefused = true);
 
-// The one alert naming the "wad" entries ImportedWadPaths left out (its `refused`), a line each
-// for the first kNamedWadRefusals, then "And N more "wad" entries were not opened."; none for
-// none.
+// The one alert naming the "wad" entries left out (ImportedWadPaths' `refused`, and at an import
+// the entries that gave no textures), a line each for the first kNamedWadRefusals, then "And N
+// more "wad" entries were not opened."; none for none.
 inline constexpr std::size_t kNamedWadRefusals = 10;
 void AlertRefusedWadEntries(const std::vector<std::string>& refused);
 
-// Loads the images of the list's records from the map's WAD2 files (FindImportedWadFiles), each
+// Loads the images of the list's records from the WAD2 files of the world's "wad" list, each
 // texture from the first file that holds it, then ends the texture transfer.  A texture no file
-// holds keeps its name without an image.  Each file is read once however often the list names
-// it: one that cannot be read alerts once and gives nothing.
+// holds keeps its name without an image; one alert names those textures and the files read.
+// Each file is opened and its directory read once however often the list names it, and the
+// textures read from it while it stays open (Wad2FileSet).  One alert names every entry that
+// gives no textures, a line each (AlertRefusedWadEntries): refused (ImportedWadPaths), no such
+// file, not a WAD2 file, no textures.  When no entry names a file that is there, the user is
+// asked as FindImportedWadFiles asks.
 void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder);
 
 // The whole import of `file` into the document: reading with the progress window "Reading:

@@ -23,6 +23,7 @@
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
+#include "textures/wad2_file_set.h"
 #include "textures/wad2_texture_file.h"
 
 namespace {
@@ -86,6 +87,60 @@ std::vector<std::string> ChooseWadFiles(const std::vector<std::string>& paths, c
     return found;
 }
 
+// The question for the level's WAD2 file: "Find %s:" with the world's "wad" list, or "Find
+// torvex.wad:" without one.
+std::string WadPrompt(K_ModelObject* world) {
+    QuakeEntityRecord record{};
+    char prompt[kQuakeTextSize + 16] = "Find torvex.wad:";
+    if (world && FindQuakeRecord(world->GetAttachments(), &record) && record.name[0])
+        std::snprintf(prompt, sizeof prompt, "Find %s:", record.name);
+    return prompt;
+}
+
+// The sentence for a "wad" entry whose file was looked for and could not be used.
+std::string UnreadWadEntryText(const std::string& entry, Wad2FileSet::Opened opened) {
+    const char* why =
+        opened == Wad2FileSet::Opened::kMissing      ? "was not opened: no such file was found."
+        : opened == Wad2FileSet::Opened::kNotWad2    ? "was not read: it is not a WAD2 file."
+        : opened == Wad2FileSet::Opened::kNoTextures ? "was not read: it contains no textures."
+                                                     : "was not read: there was not enough memory.";
+    return "The \"wad\" entry \"" + entry + "\" " + why;
+}
+
+// The WAD2 files of the world's "wad" list, each opened in `set` once, in the list's order.  One
+// alert names every entry that gives no textures: those ImportedWadEntries refuses, and those
+// whose file is not there or cannot be used.  When no entry names a file that is there, the one
+// the user chooses; none after a cancel.
+std::vector<std::string> OpenImportedWadFiles(K_ModelObject* world, const char* mapFolder,
+                                              Wad2FileSet* set) {
+    std::vector<std::string> unread;
+    const std::vector<ImportedWadEntry> entries = ImportedWadEntries(world, mapFolder, &unread);
+    std::vector<std::string> opened;
+    std::set<std::string> tried;
+    bool anyThere = false;
+    for (const ImportedWadEntry& entry : entries) {
+        // A list may name one file many times: each is looked at once.
+        if (!tried.insert(entry.path).second) continue;
+        const Wad2FileSet::Opened result = set->Open(entry.path);
+        anyThere |= result != Wad2FileSet::Opened::kMissing;
+        if (result == Wad2FileSet::Opened::kOk)
+            opened.push_back(entry.path);
+        else
+            unread.push_back(UnreadWadEntryText(entry.entry, result));
+    }
+    AlertRefusedWadEntries(unread);
+    if (anyThere) return opened;
+    const std::string chosen =
+        ChooseWadFile(entries.empty() ? "" : entries[0].path, WadPrompt(world).c_str());
+    if (chosen.empty()) return opened;
+    const Wad2FileSet::Opened result = set->Open(chosen);
+    if (result == Wad2FileSet::Opened::kOk)
+        opened.push_back(chosen);
+    else if (const char* text = Wad2OpenedText(result))
+        ShowAlert(text);
+    return opened;
+}
+
 }  // namespace
 
 void AlertRefusedWadEntries(const std::vector<std::string>& refused) {
@@ -100,71 +155,56 @@ void AlertRefusedWadEntries(const std::vector<std::string>& refused) {
 
 std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* mapFolder,
                                               bool warnRefused) {
-    QuakeEntityRecord record{};
-    char prompt[kQuakeTextSize + 16] = "Find torvex.wad:";
-    if (world && FindQuakeRecord(world->GetAttachments(), &record) && record.name[0])
-        std::snprintf(prompt, sizeof prompt, "Find %s:", record.name);
     std::vector<std::string> refused;
     const std::vector<std::string> paths = ImportedWadPaths(world, mapFolder, &refused);
     if (warnRefused) AlertRefusedWadEntries(refused);
-    return ChooseWadFiles(paths, prompt);
+    return ChooseWadFiles(paths, WadPrompt(world).c_str());
 }
 
 void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder) {
-    const std::vector<std::string> paths = FindImportedWadFiles(document->World(), mapFolder);
-    // Each file's directory is read once, before any texture: a file that cannot be read
-    // alerts once and gives nothing.
-    std::vector<K_File*> wads;
-    std::vector<std::set<std::string>> names;
-    std::string firstPath;
-    for (const std::string& path : paths) {
-        K_File* wad = NewWadFile(path, "");
-        std::set<std::string> held;
-        if (wad && ReadWad2TextureNames(wad, &held)) {
-            if (wads.empty()) firstPath = path;
-            names.push_back(std::move(held));
-            wads.push_back(wad);
-        } else if (wad) {
-            wad->Destroy();
-        }
-    }
-    const bool ownProgress = !wads.empty() && OpenProgress() == 0;
+    // Each file is opened and its directory read once, before any texture, and the textures
+    // take their images from it while it stays open.
+    Wad2FileSet set;
+    const std::vector<std::string> paths = OpenImportedWadFiles(document->World(), mapFolder, &set);
+    const bool ownProgress = !paths.empty() && OpenProgress() == 0;
     // Every texture the level names is the scene's, with or without its image, as a texture
     // read with a document is.
     for (std::int32_t i = 0; list && i < list->Count(); ++i)
         ++list->RecordAt(i)->holdCount;
-    if (!wads.empty()) {
-        const char* name = FileNamePart(firstPath.c_str());
+    if (!paths.empty()) {
         char text[kMaxPathLength + 64];
-        std::snprintf(text, sizeof text, "Adding WAD2 textures from \"%s\"...", name);
+        std::snprintf(text, sizeof text, "Adding WAD2 textures from \"%s\"...",
+                      FileNamePart(paths[0].c_str()));
         SetProgressTitle("Torvex Mazewright");
         SetProgressText1(text);
         SetProgressMaximum(list ? list->Count() : 0);
         SetProgressValue(0);
         PumpProgress();
-        // The textures no file holds, reported once for the first file.
+        // The textures no file holds, reported once for the files read.
         std::vector<std::string> lacking;
         for (std::int32_t i = 0; list && i < list->Count(); ++i) {
             TextureRecord* record = list->RecordAt(i);
             // The first file of the list that holds the texture.
-            std::size_t from = wads.size();
-            for (std::size_t w = 0; w < wads.size() && from == wads.size(); ++w) {
-                if (names[w].contains(record->Name())) from = w;
-            }
+            const auto from = std::find_if(paths.begin(), paths.end(), [&](const std::string& p) {
+                return set.Holds(p, record->Name());
+            });
+            K_Path path;
             // A texture no file holds keeps its name, without an image, for the brushes that
             // use it.
-            if (from == wads.size()) {
+            if (from == paths.end()) {
                 lacking.push_back(record->Name());
-            } else if (record->AttachFile(wads[from]) == 0) {
+            } else if (path.SetText(from->c_str()) == 0 &&
+                       record->AttachFileByReference(path) == 0) {
                 record->ReacquireImages();
             }
             SetProgressValue(i + 1);
             if (StepProgress(0) != 0) break;
         }
-        if (!lacking.empty()) ShowAlert(MissingWad2TexturesText(name, lacking).c_str());
+        std::vector<std::string> names;
+        for (const std::string& p : paths)
+            names.push_back(FileNamePart(p.c_str()));
+        if (!lacking.empty()) ShowAlert(MissingWad2TexturesText(names, lacking).c_str());
     }
-    for (K_File* wad : wads)
-        wad->Destroy();
     if (gTextureManager) gTextureManager->EndDocument(nullptr);
     if (ownProgress) CloseProgress();
 }

@@ -13,6 +13,7 @@
 #include "textures/texture_manager.h"
 #include "textures/texture_picture_file.h"
 #include "textures/texture_record.h"
+#include "textures/wad2_file_set.h"
 #include "textures/wad2_texture_file.h"
 
 namespace {
@@ -271,7 +272,8 @@ void K_TextureFileSource::SetTextureName(const TextureRecord* record) {
 std::int32_t K_TextureFileSource::OpenFile(const K_Path& path) {
     if (!file_) return 0;
     file_->SetPath(path);
-    return file_->Choose();
+    // A file its reader holds open was found already.
+    return IsHeldOpen() ? kChooseOk : file_->Choose();
 }
 
 void K_TextureFileSource::GetFilePath(K_Path* path) const {
@@ -301,14 +303,15 @@ std::int32_t K_TextureFileSource::WriteFileReference(K_Stream* stream) {
 std::int32_t K_TextureFileSource::LoadImage() {
     if (!file_) return kResultFailed;
     if (image_) return 0;
-    std::int32_t result = file_->OpenToRead();
+    const bool held = IsHeldOpen();
+    std::int32_t result = held ? 0 : file_->OpenToRead();
     if (result != 0) return result;
     K_Offscreen* picture = nullptr;
-    result = ReadFilePicture(file_, &picture);
+    result = held ? ReadHeldPicture(&picture) : ReadFilePicture(file_, &picture);
     if (result == 0 && !picture) result = kTextureNoMemory;
     if (result == 0) result = HoldResampled(picture);
     if (picture) picture->Dispose();
-    const std::int32_t closed = file_->Close();
+    const std::int32_t closed = held ? 0 : file_->Close();
     return result != 0 ? result : closed;
 }
 
@@ -332,6 +335,18 @@ std::int32_t K_Wad2TextureSource::Init() {
     const std::int32_t result = K_TextureFileSource::Init();
     SetKindName("WAD2");
     return result;
+}
+
+bool K_Wad2TextureSource::IsHeldOpen() const {
+    const Wad2FileSet* set = Wad2FileSet::Current();
+    char path[kMaxPathLength];
+    return set && file_ && file_->FullPathText(path) == 0 && set->IsOpen(path);
+}
+
+std::int32_t K_Wad2TextureSource::ReadHeldPicture(K_Offscreen** picture) {
+    char path[kMaxPathLength];
+    if (file_->FullPathText(path) != 0) return kResultFailed;
+    return Wad2FileSet::Current()->ReadTexture(path, textureName_, picture);
 }
 
 std::int32_t K_Wad2TextureSource::ReadFilePicture(K_File* file, K_Offscreen** picture) {

@@ -10,6 +10,7 @@
 
 #include "core/object.h"
 #include "core/path.h"
+#include "core/result.h"
 #include "math/int_types.h"
 
 class K_File;
@@ -135,6 +136,10 @@ public:
 protected:
     // Step 3 of the template: the kind's reader on the open file.
     virtual std::int32_t ReadFilePicture(K_File* file, K_Offscreen** picture) = 0;
+    // Whether a reader of the kind holds the file open already: then it is not looked for
+    // again, and the picture comes from ReadHeldPicture without opening the file.
+    virtual bool IsHeldOpen() const { return false; }
+    virtual std::int32_t ReadHeldPicture(K_Offscreen**) { return kResultFailed; }
 
     K_File* file_ = nullptr;
     K_Path path_ = {};
@@ -159,6 +164,9 @@ public:
 
 protected:
     std::int32_t ReadFilePicture(K_File* file, K_Offscreen** picture) override;
+    // The file is held open by the living Wad2FileSet (an import taking its textures).
+    bool IsHeldOpen() const override;
+    std::int32_t ReadHeldPicture(K_Offscreen** picture) override;
 };
 
 class K_EmbeddedFileTextureSource : public K_TextureFileSource {

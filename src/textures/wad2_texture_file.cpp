@@ -187,6 +187,14 @@ std::string MissingWad2TexturesText(const char* fileName, const std::vector<std:
            (names.size() == 1 ? " " : "s ") + FirstFewAndCount(names) + ".";
 }
 
+std::string MissingWad2TexturesText(const std::vector<std::string>& fileNames,
+                                    const std::vector<std::string>& names) {
+    if (fileNames.size() == 1) return MissingWad2TexturesText(fileNames[0].c_str(), names);
+    if (names.empty() || fileNames.empty()) return std::string();
+    return "The WAD2 files " + FirstFewAndCount(fileNames) + " do not contain the texture" +
+           (names.size() == 1 ? " " : "s ") + FirstFewAndCount(names) + ".";
+}
+
 std::int32_t K_Wad2File::ReadRawRow(std::uint8_t* row, std::int32_t n) {
     if (!chosen_ || rowsRead_ >= Height()) return kResultFailed;
     const std::size_t start = static_cast<std::size_t>(rowsRead_) * chosen_->width;
@@ -233,16 +241,22 @@ void K_Wad2Importer::DisposeImage() {
 std::int32_t K_Wad2Importer::Import(std::int32_t depth) {
     K_Wad2File* wad = NewWad2File();
     if (!wad) return kResultFailed;
-    if (wad->OpenRead(file_) != 0 || wad->FindTexture(name_) != 0) {
+    if (wad->OpenRead(file_) != 0) {
         wad->Abort();
         return kResultFailed;
     }
+    const std::int32_t result = ImportFrom(wad, depth);
+    wad->Close();
+    return result;
+}
+
+std::int32_t K_Wad2Importer::ImportFrom(K_Wad2File* wad, std::int32_t depth) {
+    if (wad->FindTexture(name_) != 0) return kResultFailed;
     IntRect bounds;
     wad->GetBounds(&bounds);
     if (CreateImage(bounds, depth) != 0) {
         ShowAlert(kNoMemory);
         DisposeImage();
-        wad->Abort();
         return kResultFailed;
     }
     // Each palette colour becomes its nearest colour-table entry.
@@ -254,7 +268,6 @@ std::int32_t K_Wad2Importer::Import(std::int32_t depth) {
         if (converter->Close() != 0) result = kResultFailed;
         converter->Destroy();
     }
-    wad->Close();
     if (result != 0) DisposeImage();
     return result;
 }

@@ -93,6 +93,9 @@ public:
     std::int32_t SetTextureName(const char* name);
     // 0 or -1 (after the file's alert).
     std::int32_t Import(std::int32_t depth);
+    // Import from a file whose directory was read already (K_Wad2File::OpenQuietly), which
+    // stays open for more: 0 or -1 (after the alert).
+    std::int32_t ImportFrom(K_Wad2File* wad, std::int32_t depth);
     std::int32_t CreateImage(const IntRect& bounds, std::int32_t depth);
     void DisposeImage();
     // The image made, now the caller's.
@@ -141,3 +144,7 @@ void AlertMissingWad2Texture(const char* name);
 // One report of the textures a WAD2 file lacks: "The WAD2 file "NAME" does not contain the
 // textures "a", "b", "c" and 5 more." (the first few named, the rest counted); "" for none.
 std::string MissingWad2TexturesText(const char* fileName, const std::vector<std::string>& names);
+// The same for textures none of several files holds: "The WAD2 files "a.wad", "b.wad" do not
+// contain the texture "x"."; the one-file sentence for one file.
+std::string MissingWad2TexturesText(const std::vector<std::string>& fileNames,
+                                    const std::vector<std::string>& names);

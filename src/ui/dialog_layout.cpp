@@ -112,10 +112,18 @@ std::vector<std::string> AlertTextLines(const char* text) {
 
 AlertLayout LayoutAlertText(const IntRect& screen, const char* text, const TextMeasurer& measure) {
     const std::vector<std::string> lines = AlertTextLines(text);
-    std::int32_t widest = 0;
+    std::vector<std::int32_t> widths;
     for (const std::string& line : lines)
-        widest = std::max(widest, measure(line).h);
-    return LayoutAlert(screen, widest, static_cast<std::int32_t>(lines.size()) - 1);
+        widths.push_back(measure(line).h);
+    const auto widest = std::max_element(widths.begin(), widths.end());
+    // Every line wraps on its own in the label, as wide as the widest line makes the dialog: the
+    // widest counts its lines in LayoutAlert, each other line adds the lines it takes itself.
+    const std::int32_t width = std::max(*widest, kAlertMinimumTextWidth) + AlertChrome();
+    IntRect scratch;
+    std::int32_t others = 0;
+    for (auto at = widths.begin(); at != widths.end(); ++at)
+        if (at != widest) others += FitDialogRectOn(screen, &scratch, width, kAlertBaseHeight, *at);
+    return LayoutAlert(screen, *widest, others);
 }
 
 void LayoutQuestionButtons(std::int32_t width, std::int32_t height, IntRect* first,

@@ -72,7 +72,8 @@ AlertLayout LayoutAlert(const IntRect& screen, std::int32_t textWidth, std::int3
 // The lines of an alert's text, split at its line breaks ('\n').
 std::vector<std::string> AlertTextLines(const char* text);
 // The alert for a text that may hold line breaks: each line is measured on its own (the width of
-// `measure`'s answer), and the widest sets the layout.
+// `measure`'s answer), the widest sets the width, and every line counts the lines it wraps into
+// at that width, so that the label holds the whole text.
 AlertLayout LayoutAlertText(const IntRect& screen, const char* text, const TextMeasurer& measure);
 
 // The two buttons of a question alert in a dialog `width` x `height`: the first left of the

@@ -74,8 +74,8 @@ TEST(GalleryLists, TheDefaultGalleryComesFirstThenTheOthersByName) {
     EXPECT_EQ(Gallery3DList().Count(), 3);
     FreeGalleries();
     EXPECT_EQ(Gallery3DList().Count(), 0);
-    gMaxNameLength = 8;
-    gMaxSuffixLength = 3;
+    gMaxNameLength = kLongestNameLength;
+    gMaxSuffixLength = kLongestNameLength;
     gPlatformId = 0;
 }
 
@@ -211,8 +211,8 @@ TEST(GalleryLists, TheTexturesFolderAddsItsPicturesAsTextures) {
     list.DisposeAll();
     gTextureManager->Dispose();
     gTexturePictureReader = reader;
-    gMaxNameLength = 8;
-    gMaxSuffixLength = 3;
+    gMaxNameLength = kLongestNameLength;
+    gMaxSuffixLength = kLongestNameLength;
     gPlatformId = 0;
 }
 

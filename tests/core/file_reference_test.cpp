@@ -287,6 +287,21 @@ TEST_F(FileReference, NamesWindowsKeepsForDevicesAreNeverFollowed) {
         SCOPED_TRACE(n.name);
         EXPECT_EQ(IsReservedDeviceName(n.name), n.device);
     }
+    // The ports numbered by a superscript 1, 2 or 3 are devices too, the digit as one
+    // Windows-1252 byte (0xB9, 0xB2, 0xB3) or as its two UTF-8 bytes.
+    const struct {
+        const char* name;
+        bool device;
+    } superscripts[] = {
+        {"COM\xB9.wad", true},     {"com\xB2", true},         {"LPT\xB3:", true},
+        {"COM\xC2\xB9.wad", true}, {"lpt\xC2\xB2.wad", true}, {"LPT\xC2\xB3", true},
+        {"COM\xB4.wad", false},    {"COM\xC2\xB4", false},    {"COM\xC2", false},
+        {"COM\xB9\xB9", false},    {"COM\xC2\xB9x", false},   {"COM1\xB9", false},
+    };
+    for (const auto& n : superscripts) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(IsReservedDeviceName(n.name), n.device);
+    }
     // In a path, any file or folder name opens the device.
     const struct {
         const char* path;
@@ -297,6 +312,7 @@ TEST_F(FileReference, NamesWindowsKeepsForDevicesAreNeverFollowed) {
         {"/tmp/q/Aux", true},
         {R"(gfx\LPT1.wad\)", true},
         {"COM1:", true},
+        {"gfx/LPT\xC2\xB9.wad", true},
         {R"(C:\maps\base.wad)", false},
         {"maps//base.wad", false},
         {"", false},

@@ -93,8 +93,8 @@ protected:
         ResetHeadlessAlerts();
     }
     void TearDown() override {
-        gMaxNameLength = 8;
-        gMaxSuffixLength = 3;
+        gMaxNameLength = kLongestNameLength;
+        gMaxSuffixLength = kLongestNameLength;
         gPlatformId = 0;
         gExplorerDialogs = 0;
         EndFileSearch();

@@ -1379,7 +1379,9 @@ TEST_F(MapImportCommandTest, AWadListThatRepeatsAFileReadsItOnce) {
         std::vector<std::string> alerts;
         bool images;
     } cases[] = {
-        {"gfx/x.wad", {"This file is not a WAD2 file."}, false},
+        {"gfx/x.wad",
+         {"The \"wad\" entry \"gfx/x.wad\" was not read: it is not a WAD2 file."},
+         false},
         {"gfx/f.wad", {}, true},
     };
     for (const auto& c : cases) {
@@ -1404,6 +1406,45 @@ TEST_F(MapImportCommandTest, AWadListThatRepeatsAFileReadsItOnce) {
         for (std::int32_t i = 0; i < textures->Count(); ++i)
             EXPECT_EQ(textures->RecordAt(i)->GetImage(0) != nullptr, c.images)
                 << textures->RecordAt(i)->Name();
+    }
+}
+
+// Every entry of the list that gives no textures is named once, in one alert and in the list's
+// order, with why; the files that were read share the textures, and the textures none of them
+// holds are laid to those files alone.  A long name is opened as written.
+TEST_F(MapImportCommandTest, EachWadEntryThatGivesNoTexturesIsNamedOnce) {
+    const std::vector<MipTextureImage> all = FixtureTextures();
+    const std::vector<std::uint8_t> wall = BuildWad2File({all[0]});
+    const std::vector<std::uint8_t> metal = BuildWad2File({all[2]});
+    const std::vector<std::uint8_t> empty = BuildWad2File({});
+    WriteTestFile(folder_ + "/gfx/walls_of_the_level.wad", std::string(wall.begin(), wall.end()));
+    WriteTestFile(folder_ + "/gfx/metal.wad", std::string(metal.begin(), metal.end()));
+    WriteTestFile(folder_ + "/gfx/none.wad", std::string(empty.begin(), empty.end()));
+    WriteTestFile(folder_ + "/gfx/text.wad", "not a WAD2 file");
+    // Where a cut name would lead.
+    WriteTestFile(folder_ + "/gfx/walls_of.wad", "not a WAD2 file");
+    const std::string list =
+        "gfx/absent.wad;gfx/walls_of_the_level.wad;gfx/text.wad;gfx/none.wad;gfx/absent.wad;"
+        "gfx/metal.wad";
+    const std::string brushes = BoxBrush(0, 0, 0, 32, 32, 32, "wall") +
+                                BoxBrush(64, 0, 0, 96, 32, 32, "metal") +
+                                BoxBrush(128, 0, 0, 160, 32, 32, "gone");
+    EXPECT_EQ(Run(WorldBlock("\"wad\" \"" + list + "\"\n", brushes)), 0);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 0);
+    const std::string entry = "The \"wad\" entry \"gfx/";
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{
+                  entry + "absent.wad\" was not opened: no such file was found.\n" + entry +
+                      "text.wad\" was not read: it is not a WAD2 file.\n" + entry +
+                      "none.wad\" was not read: it contains no textures.",
+                  "The WAD2 files \"walls_of_the_level.wad\", \"metal.wad\" do not contain the "
+                  "texture \"gone\"."}));
+    K_TextureList* textures = document_->TextureList(0);
+    ASSERT_EQ(textures->Count(), 3);
+    for (std::int32_t i = 0; i < textures->Count(); ++i) {
+        TextureRecord* record = textures->RecordAt(i);
+        EXPECT_EQ(record->GetImage(0) != nullptr, std::strcmp(record->Name(), "gone") != 0)
+            << record->Name();
     }
 }
 

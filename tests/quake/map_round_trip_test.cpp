@@ -856,6 +856,34 @@ TEST_F(MapRoundTripTest, EachWadEntryNamingADeviceIsNamedOnceAndKept) {
               std::string::npos);
 }
 
+// The tool opens a "wad" entry of a long name as written, as the program does: never the file a
+// name cut to eight characters would lead to.  An entry that names no file is named once, and the
+// textures the level's file lacks are laid to that file alone.
+TEST_F(MapRoundTripTest, ALongWadNameIsOpenedAsWrittenAndAMissingEntryIsNamed) {
+    const std::vector<std::uint8_t> wad = BuildWad2File(FixtureTextures());
+    WriteTestFile(kFolder + "/longer_named.wad", std::string(wad.begin(), wad.end()));
+    WriteTestFile(kFolder + "/longer_n.wad", "not a WAD2 file");
+    const std::string source =
+        EntityBlock(
+            {{"classname", "worldspawn"}, {"wad", "longer_named.wad;absent_entry.wad"}},
+            BoxBrush(0, 0, 0, 64, 64, 64, "wall") + BoxBrush(96, 0, 0, 128, 32, 32, "gone")) +
+        PointEntity("info_player_start", 32, 32, 80);
+    WriteTestFile(kFolder + "/long_wad_source.map", source);
+    const std::string log = kFolder + "/long_wad.log";
+    ASSERT_EQ(RunMapImport(kFolder + "/long_wad_source.map", kFolder + "/long_wad.map", log), 0);
+    const std::string report = ReadTestText(log);
+    EXPECT_NE(
+        report.find("The WAD2 file \"longer_named.wad\" does not contain the texture \"gone\"."),
+        std::string::npos)
+        << report;
+    const std::string missing =
+        "The \"wad\" entry \"absent_entry.wad\" was not opened: no such file was found.";
+    const std::size_t at = report.find(missing);
+    EXPECT_NE(at, std::string::npos) << report;
+    EXPECT_EQ(report.find(missing, at + 1), std::string::npos) << report;
+    EXPECT_EQ(report.find("WAD2 file."), std::string::npos) << report;
+}
+
 // Without the level's WAD the faces keep their texture names, masked ones ("{") too.
 TEST_F(MapRoundTripTest, TextureNamesSurviveAMissingWad) {
     const std::string source = EntityBlock({{"classname", "worldspawn"}, {"wad", "gfx/absent.wad"}},

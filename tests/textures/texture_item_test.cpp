@@ -15,6 +15,8 @@
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
 #include "textures/texture_record.h"
+#include "textures/wad2_file_set.h"
+#include "textures_test_support.h"
 
 namespace {
 
@@ -319,6 +321,64 @@ TEST_F(TextureFileTest, BmpJpegAndPngFilesLoadAsTextures) {
         record->RemoveObjectUser(&user);
         std::remove(c.file);
     }
+}
+
+// While an import's Wad2FileSet holds a WAD2 file, its textures are found and read through the
+// held file: the set opens each file once and reads its directory once, and a file removed from
+// the disk meanwhile (where the system lets an open file go) still gives them.  A file that cannot
+// be used is not held; asked again, a path answers as before.
+TEST_F(TextureFileTest, WadTexturesReadThroughTheSetThatHoldsTheirFile) {
+    const auto write = [](const char* name, const WadBytes& bytes) {
+        std::FILE* file = std::fopen(name, "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    };
+    write("held.wad",
+          BuildWad2File({TestMipTexture("stone", 16, 16), TestMipTexture("metal", 32, 16)}));
+    write("text.wad", WadBytes{'W', 'A', 'D', '3'});
+    write("empty.wad", BuildWad2File({}));
+    const auto recordOf = [this](const char* name) {
+        auto* record = new TextureRecord;
+        EXPECT_EQ(record->Init(&list_), 0);
+        record->SetName(name);
+        return record;
+    };
+    K_Path held;
+    held.SetText("held.wad");
+    {
+        Wad2FileSet set;
+        EXPECT_EQ(Wad2FileSet::Current(), &set);
+        EXPECT_EQ(set.Open("held.wad"), Wad2FileSet::Opened::kOk);
+        EXPECT_EQ(set.Open("absent.wad"), Wad2FileSet::Opened::kMissing);
+        EXPECT_EQ(set.Open("text.wad"), Wad2FileSet::Opened::kNotWad2);
+        EXPECT_EQ(set.Open("empty.wad"), Wad2FileSet::Opened::kNoTextures);
+        EXPECT_EQ(set.Open("text.wad"), Wad2FileSet::Opened::kNotWad2);
+        EXPECT_TRUE(set.Holds("held.wad", "STONE"));
+        EXPECT_FALSE(set.Holds("held.wad", "gone"));
+        EXPECT_FALSE(set.Holds("text.wad", "stone"));
+        EXPECT_FALSE(set.IsOpen("empty.wad"));
+#ifndef _WIN32
+        ASSERT_EQ(std::remove("held.wad"), 0);  // only the set's open file is left
+#endif
+        for (const char* name : {"stone", "metal"}) {
+            TextureRecord* record = recordOf(name);
+            ASSERT_EQ(record->AttachFileByReference(held), 0) << name;
+            ASSERT_EQ(record->LoadImage(), 0) << name;
+            IntRect bounds;
+            record->GetImageBounds(&bounds, 0);
+            EXPECT_EQ(bounds.right, name[0] == 's' ? 16 : 32) << name;
+        }
+    }
+    EXPECT_EQ(Wad2FileSet::Current(), nullptr);
+#ifndef _WIN32
+    // Without the set the file is looked for, and is gone.
+    EXPECT_NE(recordOf("stone")->AttachFileByReference(held), 0);
+#else
+    std::remove("held.wad");
+#endif
+    std::remove("text.wad");
+    std::remove("empty.wad");
 }
 
 }  // namespace

@@ -5,14 +5,17 @@
 // meanwhile, and active again after.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/alert.h"
+#include "draw/port_win32.h"
 #include "gui_harness.h"
 #include "ui/alert_dialog.h"
+#include "ui/control.h"
 #include "ui/dialog.h"
 #include "ui/window_host.h"
 #include "ui_display_support.h"
@@ -64,6 +67,54 @@ TEST_F(DialogDisplay, AlertWindowPlaceAndReturn) {
     EXPECT_FALSE(frameEnabled);
     EXPECT_TRUE(IsWindowEnabled(FrameHwnd()));
     EXPECT_EQ(ShownDialog(), nullptr);
+}
+
+// A list of ten entries whose lines each wrap in the alert's label, and a line counting the rest:
+// the label draws its last line inside the dialog, above the OK button.  The band where the label
+// font puts that line, word-wrapped to the label's width, holds ink.
+TEST_F(DialogDisplay, AnAlertOfWrappingLinesShowsItsLastLine) {
+    std::string text;
+    for (int k = 1; k <= 10; ++k)
+        text += "The \"wad\" entry \"COM" + std::to_string(k % 10) +
+                ".wad\" was not opened: Windows keeps that name for a device.\n";
+    text += "And 2 more \"wad\" entries were not opened.";
+    int inked = -1;
+    WhenShown when(ShownDialog, [&](HWND dialog) {
+        const RECT client = ClientOnScreen(dialog);
+        const int width = client.right - client.left;
+        const int height = client.bottom - client.top;
+        // The label: right of the icon, 22 pixels down, a margin of 13 on the right.
+        RECT label{56, 22, width - 13, height};
+        HDC measuring = CreateCompatibleDC(nullptr);
+        HFONT font = CreatePortFont(kDefaultControlFont, kDefaultControlSize, 0);
+        HGDIOBJ previous = SelectObject(measuring, font);
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(measuring, &metrics);
+        RECT needed = label;
+        DrawTextA(measuring, text.c_str(), static_cast<int>(text.size()), &needed,
+                  DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+        SelectObject(measuring, previous);
+        DeleteObject(font);
+        DeleteDC(measuring);
+        HWND ok = FindChild(dialog, "Button", "OK");
+        ASSERT_NE(ok, nullptr);
+        const RECT button = RectInParent(ok);
+        const int lastTop = static_cast<int>(needed.bottom - metrics.tmHeight);
+        EXPECT_LE(needed.bottom, button.top) << "the text runs into the button";
+        const std::vector<std::uint32_t> pixels = gui::ClientPixels(dialog);
+        inked = 0;
+        for (int y = std::max(lastTop, 0); y < std::min<int>(needed.bottom, height); ++y)
+            for (int x = label.left; x < label.right; ++x) {
+                const std::uint32_t pixel = pixels[static_cast<std::size_t>(y) * width + x];
+                const bool dark = ((pixel >> 16) & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 &&
+                                  (pixel & 0xFF) < 0x60;
+                if (pixel != gui::kUnreadPixel && dark) ++inked;
+            }
+        PressKey(ok, VK_RETURN);
+    });
+    EXPECT_EQ(ShowAlert(text.c_str()), 1);
+    EXPECT_TRUE(when.Acted());
+    EXPECT_GT(inked, 0) << "the last line is not drawn";
 }
 
 TEST_F(DialogDisplay, AlertWithoutAFrameIsASystemMessageBox) {

@@ -130,6 +130,30 @@ TEST(DialogLayout, AnAlertMeasuresEachLineOfItsTextOnItsOwn) {
     EXPECT_EQ(LayoutAlertText(screen, "plain", measure).dialog, LayoutAlert(screen, 50).dialog);
 }
 
+// Each line wraps on its own: a list of ten entries that each take two lines of the label, and a
+// short last line ("And 2 more ..."), gets room for all 21, not for the widest's two and ten
+// breaks (which showed nine entries and lost the last line).
+TEST(DialogLayout, AnAlertCountsTheWrappedLinesOfEveryLine) {
+    const TextMeasurer measure = [](const std::string& text) {
+        return IntPoint{6 * static_cast<std::int32_t>(text.size()), 12};
+    };
+    const IntRect screen = ScreenRect(1024, 768);
+    const std::string entry(81, 'e');  // 486 pixels: two of the 298 a line holds
+    std::string list;
+    for (int k = 0; k < 10; ++k)
+        list += entry + "\n";
+    const AlertLayout layout =
+        LayoutAlertText(screen, (list + std::string(42, 'm')).c_str(), measure);
+    EXPECT_EQ(layout.lines, 21);
+    EXPECT_EQ(layout.label.bottom - layout.label.top, 21 * 13 + 7);
+    EXPECT_EQ(layout.dialog, LayoutAlert(screen, 486, 19).dialog);
+    EXPECT_LE(layout.label.bottom, layout.button.top);
+    // A line of three widths of the label takes three lines, an empty one one.
+    EXPECT_EQ(
+        LayoutAlertText(screen, (entry + "\n\n" + std::string(140, 't')).c_str(), measure).lines,
+        2 + 1 + 3);
+}
+
 TEST(DialogLayout, QuestionAnswersFollowTheirFlags) {
     struct Case {
         std::int32_t flags, first, second;

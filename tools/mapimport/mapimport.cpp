@@ -20,6 +20,7 @@
 
 #include "app/document.h"
 #include "core/file_replace.h"
+#include "core/file_system.h"
 #include "core/progress.h"
 #include "core/result.h"
 #include "core/stream.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: mapimport IN.MAP [OUT.MAP]\n");
         return 1;
     }
+    // The program's start-up: the volume's facts, so that names are cut only as it says.
+    ReadFileSystemInfo();
     std::string text;
     errno = 0;
     if (!ReadWholeFile(argv[1], &text)) {

@@ -1,0 +1,135 @@
+#include "textures/wad2_file_set.h"
+
+#include "core/file.h"
+#include "core/path.h"
+#include "core/result.h"
+#include "textures/wad2_texture_file.h"
+
+namespace {
+
+Wad2FileSet* gCurrentSet = nullptr;
+
+// The path as a file object spells it, so that a texture's file and the set's compare alike.
+std::string FilePathKey(const std::string& path) {
+    K_Path record;
+    if (record.SetText(path.c_str()) != 0) return path;
+    K_File* file = NewFile(kFileDirect, 0, 0, "", "");
+    if (!file) return path;
+    file->SetPath(record);
+    char text[kMaxPathLength] = {};
+    std::string key = file->FullPathText(text) == 0 ? std::string(text) : path;
+    file->Destroy();
+    return key;
+}
+
+}  // namespace
+
+struct Wad2FileSet::OpenFile {
+    std::string key;
+    Opened opened = Opened::kMissing;
+    K_File* file = nullptr;
+    K_Wad2File* wad = nullptr;
+    std::set<std::string> names;  // Wad2NameKey of each texture
+
+    ~OpenFile() {
+        if (wad) wad->Close();
+        if (file) {
+            file->Close();
+            file->Destroy();
+        }
+    }
+};
+
+Wad2FileSet::Wad2FileSet() : previous_(gCurrentSet) {
+    gCurrentSet = this;
+}
+
+Wad2FileSet::~Wad2FileSet() {
+    files_.clear();
+    gCurrentSet = previous_;
+}
+
+Wad2FileSet* Wad2FileSet::Current() {
+    return gCurrentSet;
+}
+
+const Wad2FileSet::OpenFile* Wad2FileSet::Find(const std::string& path) const {
+    const std::string key = FilePathKey(path);
+    for (const auto& file : files_)
+        if (file->key == key) return file.get();
+    return nullptr;
+}
+
+Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
+    if (const OpenFile* known = Find(path)) return known->opened;
+    auto entry = std::make_unique<OpenFile>();
+    entry->key = FilePathKey(path);
+    K_Path record;
+    K_File* file = NewFile(kFileDirect, 0, 0, "", "");
+    if (!file) return Opened::kNoMemory;
+    entry->file = file;
+    if (record.SetText(path.c_str()) == 0) file->SetPath(record);
+    if (file->OpenToRead() != 0) {
+        file->Destroy();
+        entry->file = nullptr;
+    } else if (!(entry->wad = NewWad2File())) {
+        entry->opened = Opened::kNoMemory;
+    } else {
+        const char* failure = nullptr;
+        if (entry->wad->OpenQuietly(file, &failure) == 0) {
+            entry->opened = Opened::kOk;
+            for (const K_Wad2File::Texture& texture : entry->wad->Textures())
+                if (texture.name[0] != 0) entry->names.insert(Wad2NameKey(texture.name));
+        } else {
+            entry->opened = failure == kNoWad2TexturesAlert ? Opened::kNoTextures
+                            : failure                       ? Opened::kNotWad2
+                                                            : Opened::kNoMemory;
+        }
+    }
+    // A file that cannot be used is not kept open.
+    if (entry->opened != Opened::kOk) {
+        if (entry->wad) entry->wad->Close();
+        entry->wad = nullptr;
+        if (entry->file) {
+            entry->file->Close();
+            entry->file->Destroy();
+            entry->file = nullptr;
+        }
+    }
+    const Opened opened = entry->opened;
+    files_.push_back(std::move(entry));
+    return opened;
+}
+
+bool Wad2FileSet::IsOpen(const std::string& path) const {
+    const OpenFile* file = Find(path);
+    return file && file->opened == Opened::kOk;
+}
+
+bool Wad2FileSet::Holds(const std::string& path, const char* name) const {
+    const OpenFile* file = Find(path);
+    return file && file->opened == Opened::kOk && file->names.contains(Wad2NameKey(name));
+}
+
+std::int32_t Wad2FileSet::ReadTexture(const std::string& path, const char* name,
+                                      K_Offscreen** picture) {
+    *picture = nullptr;
+    const OpenFile* file = Find(path);
+    if (!file || file->opened != Opened::kOk) return kResultFailed;
+    K_Wad2Importer importer;
+    if (importer.SetTextureName(name) != 0) return kResultFailed;
+    const std::int32_t result = importer.ImportFrom(file->wad, 8);
+    *picture = importer.TakeImage();
+    return result;
+}
+
+const char* Wad2OpenedText(Wad2FileSet::Opened opened) {
+    switch (opened) {
+        case Wad2FileSet::Opened::kNotWad2:
+            return kNotWad2FileAlert;
+        case Wad2FileSet::Opened::kNoTextures:
+            return kNoWad2TexturesAlert;
+        default:
+            return nullptr;
+    }
+}
