@@ -217,6 +217,69 @@ TEST_F(OutputFileTest, NoBspIsPairedWithAnotherRunsPortalFile) {
     EXPECT_EQ(VisMain(bsp.c_str()), 0) << Log();
 }
 
+// Side files of a mixed set that cannot be removed (here a portal file that is a folder with a
+// file in it, as a read-only folder holds every file even for an administrator) are named with
+// the system's reason, beside those that were removed; the mark stays, so vis still refuses the
+// pair.  An older side file this run did not make that cannot be removed fails the run too.
+TEST_F(OutputFileTest, AMixedSetNamesTheSideFilesThatCouldNotBeRemoved) {
+    CompileAndLight("stuck", SealedBoxMap());
+    const std::string bsp = Path("stuck", ".bsp");
+    const std::string oldBsp = ReadTestFile(bsp);
+    const std::string portals = Path("stuck", ".prt");
+    const std::string hull1 = Path("stuck", ".h1");
+    const std::string hull2 = Path("stuck", ".h2");
+    const std::string leak = Path("stuck", ".pts");
+    WriteTestFile(MixedSetMarkFor(bsp), "");
+    fs::remove(portals);
+    fs::create_directories(portals + "/inside");
+    const std::string lead = "The side files of " + bsp +
+                             " came from two compiles (one was stopped while it put its files in "
+                             "place): ";
+    const auto reported = [&](const std::string& outcome) {
+        for (const std::string& call : Calls())
+            if (call.starts_with(lead)) return call.substr(lead.size());
+        return "no report of the mixed set; wanted: " + outcome;
+    };
+
+    ClearLog();
+    Qbsp("stuck", SealedBoxMap());
+    const std::string partly = reported("some removed");
+    EXPECT_TRUE(
+        partly.starts_with(leak + ", " + hull1 + " and " + hull2 + " removed, " + portals + " ("))
+        << partly;
+    EXPECT_TRUE(partly.ends_with(") could not be removed.\n")) << partly;
+    EXPECT_NE(WriteErrorOf(portals), "") << Log();
+    EXPECT_TRUE(IsMixedSet(bsp));
+    EXPECT_EQ(ReadTestFile(bsp), oldBsp);
+    ClearLog();
+    EXPECT_EQ(VisMain(bsp.c_str()), 1);
+    EXPECT_TRUE(Logged("compile the map again")) << Log();
+
+    // Nothing could be removed; the leaking map makes no portal file, and the old one that stays
+    // fails the run instead of standing beside a .bsp it does not describe.
+    for (const std::string& side : {leak, hull1, hull2})
+        fs::remove(side);
+    ClearCompilerStop();
+    ClearLog();
+    Qbsp("stuck", LeakingBoxMap());
+    const std::string none = reported("none removed");
+    EXPECT_TRUE(none.starts_with("none could be removed: " + portals + " (")) << none;
+    EXPECT_TRUE(none.ends_with(").\n")) << none;
+    EXPECT_NE(WriteErrorOf(portals), "") << Log();
+    EXPECT_EQ(ReadTestFile(bsp), oldBsp);
+    EXPECT_TRUE(IsMixedSet(bsp));
+
+    // Once the folder is gone the set is removed as before, and a good run leaves no mark.
+    fs::remove_all(portals);
+    ClearCompilerStop();
+    ClearLog();
+    Qbsp("stuck", SealedBoxMap());
+    EXPECT_EQ(reported("all removed"), "removed.\n");
+    EXPECT_FALSE(CompilerStopped()) << Log();
+    EXPECT_FALSE(IsMixedSet(bsp));
+    EXPECT_TRUE(fs::is_regular_file(portals));
+}
+
 #ifndef _WIN32
 // Runs a tool with every file it writes limited to `fileLimit` bytes, as a nearly full disk
 // does; its exit status, or -1 when it did not exit.  Its output (through a pipe, which the limit

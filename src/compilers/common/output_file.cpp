@@ -109,12 +109,41 @@ bool IsMixedSet(const std::string& last) {
     return true;
 }
 
-bool RemoveMixedSet(const std::string& last, const std::vector<std::string>& sides) {
-    if (!IsMixedSet(last)) return false;
-    for (const std::string& side : sides)
-        std::remove(side.c_str());
-    std::remove(MixedSetMarkFor(last).c_str());
-    return true;
+namespace {
+
+enum class Removal { kRemoved, kAbsent, kFailed };
+
+// Removes the file at `path`; on failure `why` receives the system's reason.
+Removal RemoveOutput(const std::string& path, std::string* why) {
+    errno = 0;
+    if (std::remove(path.c_str()) == 0) return Removal::kRemoved;
+    const int error = errno != 0 ? errno : EIO;
+    if (error == ENOENT) return Removal::kAbsent;
+    *why = SystemErrorText(error);
+    return Removal::kFailed;
+}
+
+}  // namespace
+
+MixedSetRemoval RemoveMixedSet(const std::string& last, const std::vector<std::string>& sides) {
+    MixedSetRemoval removal;
+    if (!IsMixedSet(last)) return removal;
+    removal.mixed = true;
+    for (const std::string& side : sides) {
+        std::string why;
+        switch (RemoveOutput(side, &why)) {
+            case Removal::kRemoved:
+                removal.removed.push_back(side);
+                break;
+            case Removal::kFailed:
+                removal.kept.push_back(side + " (" + why + ")");
+                break;
+            case Removal::kAbsent:
+                break;
+        }
+    }
+    if (removal.kept.empty()) std::remove(MixedSetMarkFor(last).c_str());
+    return removal;
 }
 
 bool WriteOutputFile(const char* path, const void* data, std::int32_t count) {
@@ -164,8 +193,16 @@ bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::str
             std::remove(output.temporary.c_str());
         return false;
     }
-    for (const std::string& file : gone)
-        std::remove(file.c_str());
+    // An older output that stayed would stand beside files it does not describe: the run fails
+    // as when an output cannot be put in place, and the mark stays.
+    for (const std::string& file : gone) {
+        std::string why;
+        if (RemoveOutput(file, &why) != Removal::kFailed) continue;
+        CompilerStop("Error writing %s: %s", file.c_str(), why.c_str());
+        for (const Waiting& output : outputs)
+            std::remove(output.temporary.c_str());
+        return false;
+    }
     std::stable_partition(outputs.begin(), outputs.end(),
                           [&](const Waiting& output) { return output.path != last; });
     for (std::size_t k = 0; k < outputs.size(); ++k) {

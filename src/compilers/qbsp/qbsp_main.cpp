@@ -140,6 +140,32 @@ std::vector<std::string> SideFiles() {
     return {gFiles.portals, gFiles.leak, ClipHullPath(1), ClipHullPath(2)};
 }
 
+// "a", "a and b", "a, b and c".
+std::string NameList(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) list += k + 1 == names.size() ? " and " : ", ";
+        list += names[k];
+    }
+    return list;
+}
+
+// Says what became of the side files of an earlier run that may stand beside another run's
+// .bsp: removed, or which were removed and which could not be (they then stay marked).
+void ReportMixedSetRemoval(const MixedSetRemoval& removal) {
+    if (!removal.mixed) return;
+    std::string outcome = "removed";
+    if (!removal.kept.empty() && removal.removed.empty())
+        outcome = "none could be removed: " + NameList(removal.kept);
+    else if (!removal.kept.empty())
+        outcome = NameList(removal.removed) + " removed, " + NameList(removal.kept) +
+                  " could not be removed";
+    CompilerPrint(
+        "The side files of %s came from two compiles (one was stopped while it put its files in "
+        "place): %s.\n",
+        gFiles.bsp.c_str(), outcome.c_str());
+}
+
 // Puts a good compile's files in place, the .bsp last: a new .bsp always has its own side files.
 // A side file this compile did not make (the portal file of a map that leaks) goes, so that none
 // is left beside a .bsp it does not describe.
@@ -370,11 +396,7 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
         RemoveStaleTemporary(side);
     // A run stopped while it put its files in place may have left its side files beside an
     // older .bsp: none of them is kept beside it.
-    if (RemoveMixedSet(gFiles.bsp, SideFiles()))
-        CompilerPrint(
-            "The side files of %s came from two compiles (one was stopped while it put "
-            "its files in place): removed.\n",
-            bspPath);
+    ReportMixedSetRemoval(RemoveMixedSet(gFiles.bsp, SideFiles()));
 
     LoadMapFile(mapPath);
     if (CompilerStopped()) return;
