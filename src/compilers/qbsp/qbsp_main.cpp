@@ -166,6 +166,24 @@ void ReportMixedSetRemoval(const MixedSetRemoval& removal) {
         gFiles.bsp.c_str(), outcome.c_str());
 }
 
+// The .bsp holds a model for the world and one for each other entity with brushes.  A level that
+// needs more stops before any hull is built, naming the entity that passed the table and the
+// number of models the level needs.
+bool CheckModelCount() {
+    std::int32_t models = 1;
+    std::int32_t passing = 0;
+    for (std::int32_t entity = 1; entity < gNumMapEntities; ++entity) {
+        if (!gMapEntities[entity].brushes) continue;
+        if (++models > kMaxMapModels && passing == 0) passing = entity;
+    }
+    if (passing == 0) return true;
+    CompilerStop(
+        "%s: the entity on line %i would be model *%i, past the %i models a .bsp holds; the "
+        "level needs %i (the world and one for each entity with brushes)",
+        kModelTableFullError, gMapEntities[passing].line, kMaxMapModels, kMaxMapModels, models);
+    return false;
+}
+
 // Puts a good compile's files in place, the .bsp last: a new .bsp always has its own side files.
 // A side file this compile did not make (the portal file of a map that leaks) goes, so that none
 // is left beside a .bsp it does not describe.
@@ -409,6 +427,7 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
         CompilerPrint("%5i brush groups joined to the world\n", gNumJoinedEntities);
     if (gNumIllusionaryEntities > 0)
         CompilerPrint("%5i illusionary details made func_illusionary\n", gNumIllusionaryEntities);
+    if (!CheckModelCount()) return;
     StartBSPOutput();
     BuildAllHulls();
     if (CompilerStopped()) return;
