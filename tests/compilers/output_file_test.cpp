@@ -11,6 +11,7 @@
 
 #include "compiler_test_support.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/light/light_main.h"
 #include "compilers/light/light_messages.h"
 #include "compilers/qbsp/qbsp_main.h"
@@ -215,6 +216,32 @@ TEST_F(OutputFileTest, NoBspIsPairedWithAnotherRunsPortalFile) {
     EXPECT_FALSE(CompilerStopped()) << Log();
     EXPECT_FALSE(IsMixedSet(bsp));
     EXPECT_EQ(VisMain(bsp.c_str()), 0) << Log();
+}
+
+// A compile that fails after its leak report (here the .bsp cannot be written) keeps its other
+// old files but puts the leak file it named in place, on one thread and on several.
+TEST_F(OutputFileTest, AFailedCompileKeepsTheLeakFileItReported) {
+    const std::string leak = Path("failing", ".pts");
+    for (const std::int32_t threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        SetWorkThreadCount(threads);
+        CompileAndLight("failing", SealedBoxMap());
+        std::map<std::string, std::string> before = FilesOf("failing");
+        ASSERT_EQ(before["failing.pts"], "") << "no leak, no trail";
+        SetWriteFault(".bsp.tmp", 0);
+        ClearCompilerStop();
+        Qbsp("failing", LeakingBoxMap());
+        SetWriteFault(nullptr, 0);
+        ASSERT_NE(WriteErrorOf(Path("failing", ".bsp")), "") << Log();
+        EXPECT_TRUE(Logged("leak file written to " + leak + "\n")) << Log();
+        std::map<std::string, std::string> after = FilesOf("failing");
+        EXPECT_NE(after["failing.pts"], "") << "the trail of the leak";
+        after.erase("failing.pts");
+        before.erase("failing.pts");
+        EXPECT_TRUE(after == before) << "the other old files changed";
+        ClearCompilerStop();
+    }
+    SetWorkThreadCount(0);
 }
 
 // Side files of a mixed set that cannot be removed (here a portal file that is a folder with a

@@ -218,6 +218,19 @@ bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::str
     return true;
 }
 
+bool OutputGroup::PutOneInPlace(const std::string& path) {
+    const auto at = std::find_if(waiting_.begin(), waiting_.end(),
+                                 [&](const Waiting& output) { return output.path == path; });
+    if (at == waiting_.end()) return false;
+    const Waiting output = *at;
+    waiting_.erase(at);
+    std::string why;
+    if (ReplaceFileWith(output.path.c_str(), output.temporary.c_str(), &why) == 0) return true;
+    std::remove(output.temporary.c_str());
+    CompilerStop("Error writing %s: %s", output.path.c_str(), why.c_str());
+    return false;
+}
+
 bool OutputGroup::Holds(const std::string& path) const {
     for (const Waiting& output : waiting_)
         if (output.path == path) return true;

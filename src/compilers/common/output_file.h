@@ -91,6 +91,9 @@ public:
     // of `gone` that cannot be removed among them) is reported as OutputFile's and the outputs
     // not yet in place are removed.
     bool PutInPlace(const std::string& last = "", const std::vector<std::string>& gone = {});
+    // Puts the waiting output for `path` in its place alone (nothing when none waits), the rest
+    // still waiting.  True when it is there; a failure is reported as OutputFile's.
+    bool PutOneInPlace(const std::string& path);
     // Whether an output for `path` is waiting.
     bool Holds(const std::string& path) const;
 

@@ -184,6 +184,12 @@ bool CheckModelCount() {
     return false;
 }
 
+// The leak file among a drawing hull's held outputs, written (it waits in the run's group).
+void WriteHeldLeakFile(const std::vector<HullOutput>& held) {
+    for (const HullOutput& output : held)
+        if (output.path == gFiles.leak) WriteOutputText(output.path.c_str(), output.text);
+}
+
 // Puts a good compile's files in place, the .bsp last: a new .bsp always has its own side files.
 // A side file this compile did not make (the portal file of a map that leaks) goes, so that none
 // is left beside a .bsp it does not describe.
@@ -387,7 +393,12 @@ int QbspMain(const char* mapPath, const TextureWadFiles& wads, CompilerPrintHook
             double start = SecondsNow();
             OutputGroup outputs;
             CompileMapFile(mapPath, gFiles.bsp.c_str());
-            if (!CompilerStopped() && !gErrorPrinted) PutOutputsInPlace(outputs);
+            // The leak file is about the map, not about a .bsp: a run that fails after its leak
+            // report still puts it in place, so that the file the report named is there.
+            if (!CompilerStopped() && !gErrorPrinted)
+                PutOutputsInPlace(outputs);
+            else if (DrawingHullLeaked())
+                outputs.PutOneInPlace(gFiles.leak);
             CompilerPrint("%5.1f seconds elapsed\n", SecondsNow() - start);
         } catch (const std::bad_alloc&) {
             ResetMapTables();
@@ -560,8 +571,10 @@ BspTables& ClipHullTables(std::int32_t hull) {
 std::int32_t gLastHullStep = 0;
 
 void CommitHull(const HullBuild& build, std::int32_t turn) {
-    // A stopped pass writes nothing more, as in turn (and nothing is put in place).
+    // A stopped pass writes nothing more, as in turn (and nothing is put in place), but for the
+    // leak file it reported.
     if (CompilerStopped()) {
+        if (build.hull == 0 && DrawingHullLeaked()) WriteHeldLeakFile(build.outputs);
     } else if (build.hull != 0) {
         WriteClipHullTables(ClipHullPath(build.hull).c_str(), build.hull, *build.tables);
     } else {
