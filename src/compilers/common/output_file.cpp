@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "compilers/common/compiler_report.h"
@@ -118,7 +120,10 @@ Removal RemoveOutput(const std::string& path, std::string* why) {
     errno = 0;
     if (std::remove(path.c_str()) == 0) return Removal::kRemoved;
     const int error = errno != 0 ? errno : EIO;
-    if (error == ENOENT) return Removal::kAbsent;
+    // A read-only file system refuses even a file that is not there.
+    std::error_code lookError;
+    if (error == ENOENT || !std::filesystem::exists(std::filesystem::path(path), lookError))
+        return Removal::kAbsent;
     *why = SystemErrorText(error);
     return Removal::kFailed;
 }
