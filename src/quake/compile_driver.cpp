@@ -585,8 +585,10 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     const bool launch = !gCompileError && !stopped && options.launchGame && LauncherFound();
     bool keepLog = gReportLinesLeftOut != 0;
     ShowReport(logPath);
+    // The leak file the report named stays for the user to load.
+    const bool keepLeakFile = gLeakFound != 0;
     if (launch) {
-        if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map);
+        if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map, keepLeakFile);
         LaunchStep(mapName, quitLaunch);
         keepLog = keepLog || gReportLinesLeftOut != 0;
         ShowReport(logPath);
@@ -599,7 +601,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     gCompileMonitor = nullptr;
     // After the whole compile: vis has read the portal file by now (it is waited for).
     if (options.removeTemporaryFiles) {
-        DeleteCompilerTempFiles(map);
+        DeleteCompilerTempFiles(map, keepLeakFile);
         if (!keepLog) RemoveFile(logPath);
     }
     return 0;
@@ -665,9 +667,10 @@ std::string MapBaseName(const std::string& mapPath) {
     return LastComponent(ReplaceExtension(mapPath, ""));
 }
 
-void DeleteCompilerTempFiles(const std::string& mapPath) {
-    for (const char* extension : {".prt", ".h1", ".h2", ".pts"})
+void DeleteCompilerTempFiles(const std::string& mapPath, bool keepLeakFile) {
+    for (const char* extension : {".prt", ".h1", ".h2"})
         RemoveFile(ReplaceExtension(mapPath, extension));
+    if (!keepLeakFile) RemoveFile(ReplaceExtension(mapPath, ".pts"));
 }
 
 std::string CompileLogPath(const std::string& mapPath) {

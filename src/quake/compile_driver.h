@@ -158,8 +158,9 @@ std::string LastComponent(const std::string& path);
 std::string FolderOf(const std::string& path);
 // The map's base name: its last component without the extension.
 std::string MapBaseName(const std::string& mapPath);
-// Deletes the map's ".prt", ".h1", ".h2" and ".pts"; missing files are ignored.
-void DeleteCompilerTempFiles(const std::string& mapPath);
+// Deletes the map's ".prt", ".h1", ".h2" and ".pts"; missing files are ignored.  With
+// `keepLeakFile` (the compile found a leak, and its report names the leak file) the ".pts" stays.
+void DeleteCompilerTempFiles(const std::string& mapPath, bool keepLeakFile = false);
 // The compile log beside the map ("err.out").
 std::string CompileLogPath(const std::string& mapPath);
 

@@ -11,6 +11,7 @@
 
 #include "compiler_test_support.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/work_threads.h"
 #include "compilers/light/light_main.h"
 #include "compilers/light/light_messages.h"
 #include "compilers/qbsp/qbsp_main.h"
@@ -215,6 +216,95 @@ TEST_F(OutputFileTest, NoBspIsPairedWithAnotherRunsPortalFile) {
     EXPECT_FALSE(CompilerStopped()) << Log();
     EXPECT_FALSE(IsMixedSet(bsp));
     EXPECT_EQ(VisMain(bsp.c_str()), 0) << Log();
+}
+
+// A compile that fails after its leak report (here the .bsp cannot be written) keeps its other
+// old files but puts the leak file it named in place, on one thread and on several.
+TEST_F(OutputFileTest, AFailedCompileKeepsTheLeakFileItReported) {
+    const std::string leak = Path("failing", ".pts");
+    for (const std::int32_t threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        SetWorkThreadCount(threads);
+        CompileAndLight("failing", SealedBoxMap());
+        std::map<std::string, std::string> before = FilesOf("failing");
+        ASSERT_EQ(before["failing.pts"], "") << "no leak, no trail";
+        SetWriteFault(".bsp.tmp", 0);
+        ClearCompilerStop();
+        Qbsp("failing", LeakingBoxMap());
+        SetWriteFault(nullptr, 0);
+        ASSERT_NE(WriteErrorOf(Path("failing", ".bsp")), "") << Log();
+        EXPECT_TRUE(Logged("leak file written to " + leak + "\n")) << Log();
+        std::map<std::string, std::string> after = FilesOf("failing");
+        EXPECT_NE(after["failing.pts"], "") << "the trail of the leak";
+        after.erase("failing.pts");
+        before.erase("failing.pts");
+        EXPECT_TRUE(after == before) << "the other old files changed";
+        ClearCompilerStop();
+    }
+    SetWorkThreadCount(0);
+}
+
+// Side files of a mixed set that cannot be removed (here a portal file that is a folder with a
+// file in it, as a read-only folder holds every file even for an administrator) are named with
+// the system's reason, beside those that were removed; the mark stays, so vis still refuses the
+// pair.  An older side file this run did not make that cannot be removed fails the run too.
+TEST_F(OutputFileTest, AMixedSetNamesTheSideFilesThatCouldNotBeRemoved) {
+    CompileAndLight("stuck", SealedBoxMap());
+    const std::string bsp = Path("stuck", ".bsp");
+    const std::string oldBsp = ReadTestFile(bsp);
+    const std::string portals = Path("stuck", ".prt");
+    const std::string hull1 = Path("stuck", ".h1");
+    const std::string hull2 = Path("stuck", ".h2");
+    const std::string leak = Path("stuck", ".pts");
+    WriteTestFile(MixedSetMarkFor(bsp), "");
+    fs::remove(portals);
+    fs::create_directories(portals + "/inside");
+    const std::string lead = "The side files of " + bsp +
+                             " came from two compiles (one was stopped while it put its files in "
+                             "place): ";
+    const auto reported = [&](const std::string& outcome) {
+        for (const std::string& call : Calls())
+            if (call.starts_with(lead)) return call.substr(lead.size());
+        return "no report of the mixed set; wanted: " + outcome;
+    };
+
+    ClearLog();
+    Qbsp("stuck", SealedBoxMap());
+    const std::string partly = reported("some removed");
+    EXPECT_TRUE(
+        partly.starts_with(leak + ", " + hull1 + " and " + hull2 + " removed, " + portals + " ("))
+        << partly;
+    EXPECT_TRUE(partly.ends_with(") could not be removed.\n")) << partly;
+    EXPECT_NE(WriteErrorOf(portals), "") << Log();
+    EXPECT_TRUE(IsMixedSet(bsp));
+    EXPECT_EQ(ReadTestFile(bsp), oldBsp);
+    ClearLog();
+    EXPECT_EQ(VisMain(bsp.c_str()), 1);
+    EXPECT_TRUE(Logged("compile the map again")) << Log();
+
+    // Nothing could be removed; the leaking map makes no portal file, and the old one that stays
+    // fails the run instead of standing beside a .bsp it does not describe.
+    for (const std::string& side : {leak, hull1, hull2})
+        fs::remove(side);
+    ClearCompilerStop();
+    ClearLog();
+    Qbsp("stuck", LeakingBoxMap());
+    const std::string none = reported("none removed");
+    EXPECT_TRUE(none.starts_with("none could be removed: " + portals + " (")) << none;
+    EXPECT_TRUE(none.ends_with(").\n")) << none;
+    EXPECT_NE(WriteErrorOf(portals), "") << Log();
+    EXPECT_EQ(ReadTestFile(bsp), oldBsp);
+    EXPECT_TRUE(IsMixedSet(bsp));
+
+    // Once the folder is gone the set is removed as before, and a good run leaves no mark.
+    fs::remove_all(portals);
+    ClearCompilerStop();
+    ClearLog();
+    Qbsp("stuck", SealedBoxMap());
+    EXPECT_EQ(reported("all removed"), "removed.\n");
+    EXPECT_FALSE(CompilerStopped()) << Log();
+    EXPECT_FALSE(IsMixedSet(bsp));
+    EXPECT_TRUE(fs::is_regular_file(portals));
 }
 
 #ifndef _WIN32

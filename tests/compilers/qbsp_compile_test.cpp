@@ -388,6 +388,81 @@ TEST_F(CompileTest, GroupedBrushesAreTheWorldsAndTheGroupsLeaveNoEntity) {
     EXPECT_FALSE(ClipHullHoldsSolid(2, 2));
 }
 
+// The box room with `entities` before its player start and light.
+std::string BoxRoomWith(const std::string& entities) {
+    return Worldspawn(RoomWalls(0, 0, 0, 256, 256, 128)) + entities +
+           PointEntity("info_player_start", 64, 64, 40) +
+           PointEntity("light", kBoxLight[0], kBoxLight[1], kBoxLight[2]);
+}
+
+// A func_detail_illusionary is drawn where its brushes stand: an "origin" key, by which the game
+// would move its model, goes with a warning (its other keys stay), and one without a brush is
+// left out with a warning instead of becoming a func_illusionary without a model.
+TEST_F(CompileTest, AnIllusionaryDetailIsDrawnWhereItsBrushesStand) {
+    const std::string map = BoxRoomWith(
+        EntityBlock({{"classname", "func_detail_illusionary"},
+                     {"origin", "64 32 0"},
+                     {"targetname", "ill1"},
+                     {"angle", "90"}},
+                    BoxBrush(96, 96, 0, 128, 128, 64, "metal")) +
+        EntityBlock({{"classname", "func_detail_illusionary"},
+                     {"origin", "64 32 0"},
+                     {"targetname", "ill2"}}) +
+        EntityBlock({{"classname", "trigger_relay"}, {"origin", "32 32 32"}, {"target", "ill1"}}));
+    CompileSound("illusionary_keys", map);
+    EXPECT_TRUE(Logged("WARNING: entity on line " + std::to_string(EntityLine(map, "\"ill1\"")) +
+                       ": the func_detail_illusionary is drawn where its brushes are, without its "
+                       "key \"origin\"\n"))
+        << Log();
+    EXPECT_TRUE(Logged("WARNING: entity on line " + std::to_string(EntityLine(map, "\"ill2\"")) +
+                       ": the func_detail_illusionary has no brush and is left out\n"))
+        << Log();
+    EXPECT_TRUE(Logged("    1 illusionary details made func_illusionary\n"));
+    ASSERT_EQ(gBsp.numModels, 2) << "the world and the pillar";
+    const std::string entities(gBsp.entData);
+    EXPECT_NE(entities.find("{\n\"model\" \"*1\"\n\"angle\" \"90\"\n\"targetname\" \"ill1\"\n"
+                            "\"classname\" \"func_illusionary\"\n}\n"),
+              std::string::npos)
+        << entities;
+    EXPECT_EQ(entities.find("ill2"), std::string::npos) << entities;
+    EXPECT_EQ(entities.find("64 32 0"), std::string::npos) << entities;
+    const BspModel& pillar = gBsp.models[1];
+    for (std::int32_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(pillar.mins[k], k == 2 ? 0 : 96, 1) << k;
+        EXPECT_NEAR(pillar.maxs[k], k == 2 ? 64 : 128, 1) << k;
+    }
+}
+
+// A level needing more models than a .bsp holds stops before any hull is built, with an error
+// that names the entity that passed the table and the number of models the level needs; one
+// model fewer compiles.
+TEST_F(CompileTest, ALevelPastTheModelTableNamesTheEntityThatPassedIt) {
+    const auto details = [](int count) {
+        std::string text;
+        for (int k = 0; k < count; ++k) {
+            const int x = 8 + (k % 20) * 12;
+            const int y = 8 + (k / 20) * 12;
+            text += EntityBlock(
+                {{"classname", "func_detail_illusionary"}, {"targetname", "d" + std::to_string(k)}},
+                BoxBrush(x, y, 8, x + 4, y + 4, 12));
+        }
+        return text;
+    };
+    const std::string map = BoxRoomWith(details(kMaxMapModels + 44));
+    Compile("models_300", map);
+    const std::string passing = std::to_string(EntityLine(map, "\"d255\""));
+    const std::string error = "nummodels == MAX_MAP_MODELS: the entity on line " + passing +
+                              " would be model *256, past the 256 models a .bsp holds; the level "
+                              "needs 301 (the world and one for each entity with brushes)";
+    EXPECT_TRUE(Logged(error + "\n")) << Log();
+    EXPECT_EQ(ClassifyBspMessage(error.c_str()), BspMessageKind::kError);
+    EXPECT_FALSE(Logged("MODEL: *1\n")) << "no hull was built";
+    ExpectNoBspWrittenAfterTheError("models_300", error);
+
+    CompileSound("models_256", BoxRoomWith(details(kMaxMapModels - 1)));
+    EXPECT_EQ(gBsp.numModels, kMaxMapModels);
+}
+
 TEST_F(CompileTest, EveryRunStartsAfresh) {
     const char* extensions[] = {".bsp", ".prt", ".pts", ".h1", ".h2"};
     auto files = [&](const std::string& name) {

@@ -764,10 +764,40 @@ TEST_F(CompileDriverTest, RemovingTemporaryFilesLeavesTheMapAndItsBspAfterVis) {
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"fixtures.wad", "room.bsp", "room.map"}));
+}
 
-    Compile("leaky", LeakingBoxMap());
+// A compile that found a leak keeps the leak file its report names, through the removal before
+// the launch question and the one at the end; its other temporary files go, and the log stays.
+// Once the map is sealed, its next compile leaves no leak file.
+TEST_F(CompileDriverTest, TheLeakFileTheReportNamesOutlivesTheTemporaryFiles) {
+    settings_.quake.compileVis = 1;
+    settings_.quake.showWarnings = 1;
+    settings_.quake.removeTemporaryFiles = 1;
+    settings_.quake.launchGame = 1;
+    const fs::path leakFile = maps_ / "room.pts";
+    QueueSystemBoxAnswer(kSystemBoxAnswerNo);
+    Compile("room", LeakingBoxMap());
+    const std::vector<std::string> report = ReportLines();
+    EXPECT_NE(std::find(report.begin(), report.end(), "leak file written to " + leakFile.string()),
+              report.end())
+        << ::testing::PrintToString(report);
+    EXPECT_NE(std::find(report.begin(), report.end(), kLeakAlert), report.end());
+    EXPECT_EQ(BoxCaptions(), std::vector<std::string>{kLaunchCaption});
+    ASSERT_TRUE(fs::exists(leakFile));
+    EXPECT_GT(fs::file_size(leakFile), 0u) << "the trail from the light to the outside";
+    for (const char* gone : {"room.prt", "room.h1", "room.h2"})
+        EXPECT_FALSE(fs::exists(maps_ / gone)) << gone;
     EXPECT_TRUE(fs::exists(maps_ / "err.out"));
-    EXPECT_FALSE(fs::exists(maps_ / "leaky.prt"));
+
+    ResetHeadlessAlerts();
+    ResetHeadlessCompileServices();
+    const std::string bsp = (maps_ / "room.bsp").string();
+    SetHeadlessProgramRunner([&](const HeadlessProgramStart&) {
+        return static_cast<std::uint32_t>(VisMain(bsp.c_str()));
+    });
+    QueueSystemBoxAnswer(kSystemBoxAnswerNo);
+    Compile("room", SealedBoxMap());
+    EXPECT_FALSE(fs::exists(leakFile));
 }
 
 // Without the launcher beside the program the game cannot start: the one report says so last,

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "compilers/common/compiler_report.h"
@@ -109,12 +111,44 @@ bool IsMixedSet(const std::string& last) {
     return true;
 }
 
-bool RemoveMixedSet(const std::string& last, const std::vector<std::string>& sides) {
-    if (!IsMixedSet(last)) return false;
-    for (const std::string& side : sides)
-        std::remove(side.c_str());
-    std::remove(MixedSetMarkFor(last).c_str());
-    return true;
+namespace {
+
+enum class Removal { kRemoved, kAbsent, kFailed };
+
+// Removes the file at `path`; on failure `why` receives the system's reason.
+Removal RemoveOutput(const std::string& path, std::string* why) {
+    errno = 0;
+    if (std::remove(path.c_str()) == 0) return Removal::kRemoved;
+    const int error = errno != 0 ? errno : EIO;
+    // A read-only file system refuses even a file that is not there.
+    std::error_code lookError;
+    if (error == ENOENT || !std::filesystem::exists(std::filesystem::path(path), lookError))
+        return Removal::kAbsent;
+    *why = SystemErrorText(error);
+    return Removal::kFailed;
+}
+
+}  // namespace
+
+MixedSetRemoval RemoveMixedSet(const std::string& last, const std::vector<std::string>& sides) {
+    MixedSetRemoval removal;
+    if (!IsMixedSet(last)) return removal;
+    removal.mixed = true;
+    for (const std::string& side : sides) {
+        std::string why;
+        switch (RemoveOutput(side, &why)) {
+            case Removal::kRemoved:
+                removal.removed.push_back(side);
+                break;
+            case Removal::kFailed:
+                removal.kept.push_back(side + " (" + why + ")");
+                break;
+            case Removal::kAbsent:
+                break;
+        }
+    }
+    if (removal.kept.empty()) std::remove(MixedSetMarkFor(last).c_str());
+    return removal;
 }
 
 bool WriteOutputFile(const char* path, const void* data, std::int32_t count) {
@@ -164,8 +198,16 @@ bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::str
             std::remove(output.temporary.c_str());
         return false;
     }
-    for (const std::string& file : gone)
-        std::remove(file.c_str());
+    // An older output that stayed would stand beside files it does not describe: the run fails
+    // as when an output cannot be put in place, and the mark stays.
+    for (const std::string& file : gone) {
+        std::string why;
+        if (RemoveOutput(file, &why) != Removal::kFailed) continue;
+        CompilerStop("Error writing %s: %s", file.c_str(), why.c_str());
+        for (const Waiting& output : outputs)
+            std::remove(output.temporary.c_str());
+        return false;
+    }
     std::stable_partition(outputs.begin(), outputs.end(),
                           [&](const Waiting& output) { return output.path != last; });
     for (std::size_t k = 0; k < outputs.size(); ++k) {
@@ -179,6 +221,19 @@ bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::str
     }
     if (marked) std::remove(MixedSetMarkFor(last).c_str());
     return true;
+}
+
+bool OutputGroup::PutOneInPlace(const std::string& path) {
+    const auto at = std::find_if(waiting_.begin(), waiting_.end(),
+                                 [&](const Waiting& output) { return output.path == path; });
+    if (at == waiting_.end()) return false;
+    const Waiting output = *at;
+    waiting_.erase(at);
+    std::string why;
+    if (ReplaceFileWith(output.path.c_str(), output.temporary.c_str(), &why) == 0) return true;
+    std::remove(output.temporary.c_str());
+    CompilerStop("Error writing %s: %s", output.path.c_str(), why.c_str());
+    return false;
 }
 
 bool OutputGroup::Holds(const std::string& path) const {

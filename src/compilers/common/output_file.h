@@ -57,9 +57,16 @@ void RemoveStaleTemporary(const std::string& path);
 std::string MixedSetMarkFor(const std::string& last);
 // Whether the files beside `last` may come from two runs.
 bool IsMixedSet(const std::string& last);
+// What the removal of a mixed set did.  A side file that was not there is in neither list.
+struct MixedSetRemoval {
+    bool mixed = false;                // the files beside `last` may come from two runs
+    std::vector<std::string> removed;  // the side files removed
+    std::vector<std::string> kept;     // those that could not be: "<path> (<the system's reason>)"
+};
 // When the files beside `last` may come from two runs: removes `sides` (the files that may be
-// another run's) and the mark, and answers true.
-bool RemoveMixedSet(const std::string& last, const std::vector<std::string>& sides);
+// another run's) and, once none of them is left, the mark; a side that stays keeps the mark, so
+// that vis still refuses the pair.
+MixedSetRemoval RemoveMixedSet(const std::string& last, const std::vector<std::string>& sides);
 
 // Writes `count` bytes, or a text with this system's line ends, as the whole of the file at
 // `path` through an OutputFile.  True when they are all there.
@@ -80,9 +87,13 @@ public:
     // output in its place, in the order they were committed but `last` (when it waits) after all
     // the others, so that a run killed in between never leaves a new `last` beside older files.
     // Meanwhile the mixed-set mark stands beside `last`: it goes once `last` is in place, and
-    // stays when a step failed or the run was killed.  True when all are there; a failure is
-    // reported as OutputFile's and the outputs after it are removed.
+    // stays when a step failed or the run was killed.  True when all are there; a failure (a file
+    // of `gone` that cannot be removed among them) is reported as OutputFile's and the outputs
+    // not yet in place are removed.
     bool PutInPlace(const std::string& last = "", const std::vector<std::string>& gone = {});
+    // Puts the waiting output for `path` in its place alone (nothing when none waits), the rest
+    // still waiting.  True when it is there; a failure is reported as OutputFile's.
+    bool PutOneInPlace(const std::string& path);
     // Whether an output for `path` is waiting.
     bool Holds(const std::string& path) const;
 

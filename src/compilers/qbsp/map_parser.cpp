@@ -466,15 +466,61 @@ void WarnOfDroppedKeys(const MapEntity& entity, const char* classname) {
                     entity.line, classname, keys.c_str());
 }
 
-// Settles an entity just read (not the world) whose class only the compile knows.  True when it
-// joined the world and its entry is free again.
+// Takes every pair of `key` from the entity; true when it had one.
+bool RemoveKey(MapEntity* entity, const char* key) {
+    bool removed = false;
+    for (EntityPair** link = &entity->epairs; *link;) {
+        EntityPair* pair = *link;
+        if (std::strcmp(pair->key, key) != 0) {
+            link = &pair->next;
+            continue;
+        }
+        *link = pair->next;
+        pair->next = nullptr;
+        FreePairs(pair);
+        removed = true;
+    }
+    return removed;
+}
+
+// Makes an illusionary detail the game's func_illusionary, drawn where its brushes stand (the
+// game would move a brush model by its "origin", which no editor draws).  False when it has no
+// brush: it would be a func_illusionary without a model, and is left out.
+bool SettleIllusionaryDetail(MapEntity* entity) {
+    if (!entity->brushes) {
+        CompilerWarning(
+            "WARNING: entity on line %i: the func_detail_illusionary has no brush and "
+            "is left out\n",
+            entity->line);
+        return false;
+    }
+    if (RemoveKey(entity, "origin")) {
+        CompilerWarning(
+            "WARNING: entity on line %i: the func_detail_illusionary is drawn where its "
+            "brushes are, without its key \"origin\"\n",
+            entity->line);
+        entity->origin[0] = entity->origin[1] = entity->origin[2] = 0;
+    }
+    PutKeyValue(entity, "classname", "func_illusionary");
+    entity->passable = true;
+    ++gNumIllusionaryEntities;
+    return true;
+}
+
+// Frees an entity's pairs and empties its entry.
+void ClearEntity(MapEntity* entity) {
+    FreePairs(entity->epairs);
+    *entity = MapEntity{};
+}
+
+// Settles an entity just read (not the world) whose class only the compile knows.  True when its
+// entry is free again: it joined the world, or was left out.
 bool SettleCompileOnlyClass(MapEntity* entity) {
     const char* classname = GetKeyValue(entity, "classname");
     if (std::strcmp(classname, "func_detail_illusionary") == 0) {
-        PutKeyValue(entity, "classname", "func_illusionary");
-        entity->passable = true;
-        ++gNumIllusionaryEntities;
-        return false;
+        if (SettleIllusionaryDetail(entity)) return false;
+        ClearEntity(entity);
+        return true;
     }
     if (!IsWorldBrushClass(classname)) return false;
     WarnOfDroppedKeys(*entity, classname);
@@ -487,8 +533,7 @@ bool SettleCompileOnlyClass(MapEntity* entity) {
         last->next = world.brushes;
         world.brushes = entity->brushes;
     }
-    FreePairs(entity->epairs);
-    *entity = MapEntity{};
+    ClearEntity(entity);
     ++gNumJoinedEntities;
     return true;
 }

@@ -81,7 +81,10 @@ extern std::int32_t gNumMapEntities;
 //   kMaxMapEntities.  Keys the game would read (any but "classname" and those beginning with
 //   "_", which it never reads) go with it, with one warning naming the entity's line;
 // - "func_detail_illusionary" becomes the game's "func_illusionary", a brush model the game
-//   draws and the player passes through, and is marked passable.
+//   draws and the player passes through, and is marked passable.  It is drawn where its brushes
+//   stand: an "origin" key (by which the game would move the model) goes, with one warning; one
+//   without a brush would be a func_illusionary without a model, and leaves the table with one
+//   warning.
 // The counts of the entities that joined the world and of those that became func_illusionary:
 extern std::int32_t gNumJoinedEntities;
 extern std::int32_t gNumIllusionaryEntities;

@@ -27,6 +27,7 @@ thread_local std::int32_t gOccupant = 0;
 // Only the drawing hull's thread makes it (gMakingTrail).
 std::string gLeakPath;
 std::string gLeakText;
+bool gDrawingHullLeaked = false;
 thread_local bool gMakingTrail = false;
 // The portal that the leak trail reached last, and its centre.
 thread_local const CompilePortal* gPreviousLeakPortal = nullptr;
@@ -193,6 +194,7 @@ void CloseLeakFile() {
 }  // namespace
 
 void ResetOutsideFill() {
+    gDrawingHullLeaked = false;
     gLeakPath.clear();
     gLeakText.clear();
     gFillPass = 0;
@@ -212,6 +214,10 @@ CompileNode* PointInLeaf(CompileNode* head, const float* point) {
 
 std::int32_t ReachedOccupant() {
     return gOccupant;
+}
+
+bool DrawingHullLeaked() {
+    return gDrawingHullLeaked;
 }
 
 bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath) {
@@ -236,7 +242,10 @@ bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath)
     }
     if (FloodFromOutside(start, false)) {
         ReportLeak();
-        if (hull == 0) CloseLeakFile();
+        if (hull == 0) {
+            gDrawingHullLeaked = true;
+            CloseLeakFile();
+        }
         CompilerPrint("leak file written to %s\n", leakFilePath);
         CompilerPrint("%s\n", kLeakMarks);
         CompilerError(kLeakMarks);

@@ -25,3 +25,5 @@ CompileNode* PointInLeaf(CompileNode* head, const float* point);
 
 // The entity found in the leaf where the last flood ended (0 when none was reached).
 std::int32_t ReachedOccupant();
+// Whether the run's drawing hull leaked: its leak file then holds the trail.
+bool DrawingHullLeaked();

@@ -140,6 +140,56 @@ std::vector<std::string> SideFiles() {
     return {gFiles.portals, gFiles.leak, ClipHullPath(1), ClipHullPath(2)};
 }
 
+// "a", "a and b", "a, b and c".
+std::string NameList(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) list += k + 1 == names.size() ? " and " : ", ";
+        list += names[k];
+    }
+    return list;
+}
+
+// Says what became of the side files of an earlier run that may stand beside another run's
+// .bsp: removed, or which were removed and which could not be (they then stay marked).
+void ReportMixedSetRemoval(const MixedSetRemoval& removal) {
+    if (!removal.mixed) return;
+    std::string outcome = "removed";
+    if (!removal.kept.empty() && removal.removed.empty())
+        outcome = "none could be removed: " + NameList(removal.kept);
+    else if (!removal.kept.empty())
+        outcome = NameList(removal.removed) + " removed, " + NameList(removal.kept) +
+                  " could not be removed";
+    CompilerPrint(
+        "The side files of %s came from two compiles (one was stopped while it put its files in "
+        "place): %s.\n",
+        gFiles.bsp.c_str(), outcome.c_str());
+}
+
+// The .bsp holds a model for the world and one for each other entity with brushes.  A level that
+// needs more stops before any hull is built, naming the entity that passed the table and the
+// number of models the level needs.
+bool CheckModelCount() {
+    std::int32_t models = 1;
+    std::int32_t passing = 0;
+    for (std::int32_t entity = 1; entity < gNumMapEntities; ++entity) {
+        if (!gMapEntities[entity].brushes) continue;
+        if (++models > kMaxMapModels && passing == 0) passing = entity;
+    }
+    if (passing == 0) return true;
+    CompilerStop(
+        "%s: the entity on line %i would be model *%i, past the %i models a .bsp holds; the "
+        "level needs %i (the world and one for each entity with brushes)",
+        kModelTableFullError, gMapEntities[passing].line, kMaxMapModels, kMaxMapModels, models);
+    return false;
+}
+
+// The leak file among a drawing hull's held outputs, written (it waits in the run's group).
+void WriteHeldLeakFile(const std::vector<HullOutput>& held) {
+    for (const HullOutput& output : held)
+        if (output.path == gFiles.leak) WriteOutputText(output.path.c_str(), output.text);
+}
+
 // Puts a good compile's files in place, the .bsp last: a new .bsp always has its own side files.
 // A side file this compile did not make (the portal file of a map that leaks) goes, so that none
 // is left beside a .bsp it does not describe.
@@ -343,7 +393,12 @@ int QbspMain(const char* mapPath, const TextureWadFiles& wads, CompilerPrintHook
             double start = SecondsNow();
             OutputGroup outputs;
             CompileMapFile(mapPath, gFiles.bsp.c_str());
-            if (!CompilerStopped() && !gErrorPrinted) PutOutputsInPlace(outputs);
+            // The leak file is about the map, not about a .bsp: a run that fails after its leak
+            // report still puts it in place, so that the file the report named is there.
+            if (!CompilerStopped() && !gErrorPrinted)
+                PutOutputsInPlace(outputs);
+            else if (DrawingHullLeaked())
+                outputs.PutOneInPlace(gFiles.leak);
             CompilerPrint("%5.1f seconds elapsed\n", SecondsNow() - start);
         } catch (const std::bad_alloc&) {
             ResetMapTables();
@@ -370,11 +425,7 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
         RemoveStaleTemporary(side);
     // A run stopped while it put its files in place may have left its side files beside an
     // older .bsp: none of them is kept beside it.
-    if (RemoveMixedSet(gFiles.bsp, SideFiles()))
-        CompilerPrint(
-            "The side files of %s came from two compiles (one was stopped while it put "
-            "its files in place): removed.\n",
-            bspPath);
+    ReportMixedSetRemoval(RemoveMixedSet(gFiles.bsp, SideFiles()));
 
     LoadMapFile(mapPath);
     if (CompilerStopped()) return;
@@ -387,6 +438,7 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
         CompilerPrint("%5i brush groups joined to the world\n", gNumJoinedEntities);
     if (gNumIllusionaryEntities > 0)
         CompilerPrint("%5i illusionary details made func_illusionary\n", gNumIllusionaryEntities);
+    if (!CheckModelCount()) return;
     StartBSPOutput();
     BuildAllHulls();
     if (CompilerStopped()) return;
@@ -519,8 +571,10 @@ BspTables& ClipHullTables(std::int32_t hull) {
 std::int32_t gLastHullStep = 0;
 
 void CommitHull(const HullBuild& build, std::int32_t turn) {
-    // A stopped pass writes nothing more, as in turn (and nothing is put in place).
+    // A stopped pass writes nothing more, as in turn (and nothing is put in place), but for the
+    // leak file it reported.
     if (CompilerStopped()) {
+        if (build.hull == 0 && DrawingHullLeaked()) WriteHeldLeakFile(build.outputs);
     } else if (build.hull != 0) {
         WriteClipHullTables(ClipHullPath(build.hull).c_str(), build.hull, *build.tables);
     } else {

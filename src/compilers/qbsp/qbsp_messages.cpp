@@ -55,7 +55,7 @@ const char* const kErrorTexts[] = {
     "nummarksurfaces == MAX_MAP_MARKSURFACES",
     "numnodes == MAX_MAP_NODES",
     "FinishBSPModel: empty model",
-    "nummodels == MAX_MAP_MODELS",
+    kModelTableFullError,
     "Textures exceeded MAX_MAP_MIPTEX",
     "CheckFace: non-convex",
     "usage: bspinfo bspfile [bspfiles]",
@@ -109,6 +109,7 @@ const char* const kErrorBeginnings[] = {
     "WriteFace:",
     "Brush on line",
     "Error in the compiled BSP tables:",
+    "nummodels == MAX_MAP_MODELS:",
 };
 
 const char* const kWarningBeginnings[] = {

@@ -21,6 +21,10 @@ bool IsBspLeakMessage(const char* text);
 // (a texel thinner than a plane's epsilon): an error, written once for each such face.
 constexpr char kUnsplitFaceError[] = "SubdivideFace: didn't split the polygon";
 
+// The model table is full: alone (a last guard), or followed by ": " and the entity that passed
+// it with the number of models the level needs (an error either way).
+constexpr char kModelTableFullError[] = "nummodels == MAX_MAP_MODELS";
+
 // How the warning begins that no entity of the level stands in open space: the outside is then
 // not filled and no portal file is written, so that vis has nothing to work on.
 constexpr char kNoOpenEntityWarning[] = "WARNING: no entity stands in open space";
