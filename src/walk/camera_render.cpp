@@ -356,11 +356,11 @@ std::int32_t ContactPlaneFacesEye(const WalkContact& contact, const K_Camera* ca
 
 namespace {
 
-// The refinement of a back-to-front list under way.  The nodes before position `placed` are
-// settled; the others run in the order of their keys: the nodes moved forward, the latest first
-// (negative keys), then the rest in the list's own order (their slot, the place each node had in
-// the list).  A move changes one key where it would shift every node between, so finding a
-// node's place, comparing two places and moving a node each take constant time.
+// The refinement of a back-to-front list under way.  The settled nodes lead the list in the
+// order they were settled; the others run in the order of their keys: the nodes moved forward, the
+// latest first (negative keys), then the rest in the list's own order (their slot, the place each
+// node had in the list).  A move changes one key where it would shift every node between, so
+// finding a node's place, comparing two places and moving a node each take constant time.
 class PainterRefinement {
 public:
     PainterRefinement(K_Array* list, K_Camera* camera)
