@@ -395,9 +395,11 @@ constexpr double kExactScaleStep = 1000;
 constexpr std::int32_t kFewestScaleDecimals = 3;
 constexpr std::int32_t kMostScaleDecimals = 6;
 // How near, in texels, a record must come to the bracketed axes at every corner: held exactly,
-// or placed within a texel.
+// or placed within a texel (a miss beyond it by no more than the arithmetic's rounding is
+// within).
 constexpr double kHeldTexelSlack = 0.01;
 constexpr double kPlacedTexelSlack = 1.0;
+constexpr double kTexelRounding = 1e-6;
 // How much nearer, in texels at the worst corner, a record of more decimals or another turn must
 // place the texture to be taken instead.
 constexpr double kScaleDecimalsSlack = 0.01;
@@ -534,12 +536,28 @@ bool FitAxisWithScale(const std::vector<double>& along, const std::vector<double
     return true;
 }
 
-// Whether `miss` (texels at the worst corner) beats `best`: an exact placement beats any that
-// is not; otherwise only by more than kScaleDecimalsSlack, so that of two placements alike the
-// one found first (fewer decimals, the axes' own turn) stays.
+bool HeldExactly(double miss) {
+    return miss <= kHeldTexelSlack;
+}
+
+bool PlacedWithinATexel(double miss) {
+    return miss <= kPlacedTexelSlack + kTexelRounding;
+}
+
+// How a miss (texels at the worst corner) ranks: 0 held exactly, 1 placed within a texel, 2
+// neither (or not a number).
+std::int32_t PlacementRank(double miss) {
+    return HeldExactly(miss) ? 0 : PlacedWithinATexel(miss) ? 1 : 2;
+}
+
+// Whether `miss` beats `best`: a placement of a better rank (exact, within a texel) beats any of a
+// worse one, so that a record just within a texel is never passed over for one just beyond it;
+// of the same rank, only an inexact one nearer by more than kScaleDecimalsSlack, so that of two
+// placements alike the one found first (fewer decimals, the axes' own turn) stays.
 bool NearerThan(double miss, double best) {
-    if (!(miss <= kHeldTexelSlack)) return miss < best - kScaleDecimalsSlack;
-    return !(best <= kHeldTexelSlack);
+    const std::int32_t rank = PlacementRank(miss);
+    if (rank != PlacementRank(best)) return rank < PlacementRank(best);
+    return rank != 0 && miss < best - kScaleDecimalsSlack;
 }
 
 // The texels per unit that best give `wanted` from `along` at the corners (least squares, the
@@ -755,22 +773,22 @@ void ConvertBracketedAlignments(std::vector<ImportFaceRecord>& faces) {
     for (ImportFaceRecord& face : faces) {
         if (!face.bracketed || face.axesNotHeld) continue;
         ClassicAlignment classic;
-        double worst = kPlacedTexelSlack + 1;
+        double worst = kPlacedTexelSlack + 1;  // no record yet
         ProjectedAxes axes;
         if (!face.exactCorners.empty() && ProjectBracketedAxes(face, &axes)) {
             if (ExactClassicAlignment(axes, &classic)) worst = WorstCornerMiss(face, classic);
             ClassicAlignment nearest;
             double miss = 0;
-            if (!(worst <= kHeldTexelSlack) &&
-                NearestClassicAlignment(face, axes, &nearest, &miss) && !(miss >= worst)) {
+            if (!HeldExactly(worst) && NearestClassicAlignment(face, axes, &nearest, &miss) &&
+                !(miss >= worst)) {
                 classic = nearest;
                 worst = miss;
             }
         }
         // A record the compiler cannot build (texels too small to cut) is no better than axes
         // no record holds.
-        face.axesNotHeld = !(worst <= kPlacedTexelSlack) || !CompilesWith(face, classic);
-        face.placedNear = !face.axesNotHeld && !(worst <= kHeldTexelSlack);
+        face.axesNotHeld = !PlacedWithinATexel(worst) || !CompilesWith(face, classic);
+        face.placedNear = !face.axesNotHeld && !HeldExactly(worst);
         if (face.axesNotHeld) classic = ClassicAlignment{};
         face.offsetX = classic.offset[0];
         face.offsetY = classic.offset[1];

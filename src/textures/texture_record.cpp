@@ -111,14 +111,14 @@ std::int32_t TextureRecord::AddUser(K_Array*& users, void* user) {
     return Acquire();
 }
 
-std::int32_t& TextureRecord::LastRemovedAt(const K_Array* users) {
-    return lastRemovedAt_[users == objectUsers_ ? 0 : users == surfaceUsers_ ? 1 : 2];
+std::int32_t TextureRecord::ListNumber(const K_Array* users) const {
+    return users == objectUsers_ ? 0 : users == surfaceUsers_ ? 1 : 2;
 }
 
 std::int32_t TextureRecord::FindUser(const K_Array* users, const void* user) {
     const std::int32_t count = users ? users->Count() : 0;
     const auto* all = count > 0 ? static_cast<void* const*>(users->Data()) : nullptr;
-    const std::int32_t near = std::clamp(LastRemovedAt(users), 0, count);
+    const std::int32_t near = std::clamp(lastRemovedAt_[ListNumber(users)], 0, count);
     for (std::int32_t below = near - 1, above = near; below >= 0 || above < count;
          --below, ++above) {
         if (above < count && all[above] == user) return above;
@@ -128,17 +128,38 @@ std::int32_t TextureRecord::FindUser(const K_Array* users, const void* user) {
 }
 
 std::int32_t TextureRecord::RemoveUser(K_Array* users, void* user) {
+    if (!user) return kArrayNotFound;
     const std::int32_t index = FindUser(users, user);
     if (index < 0) return index;
-    users->Delete(index);
-    LastRemovedAt(users) = index;
+    void* const gap = nullptr;
+    if (users->Set(index, &gap) != kArrayOk) return kArrayBadIndex;
+    const std::int32_t list = ListNumber(users);
+    lastRemovedAt_[list] = index;
+    ++gaps_[list];
+    CloseGaps(users);
     if (transferNumber_ == -1 && item_) Release();
     return 0;
 }
 
-std::int32_t TextureRecord::CountUser(const K_Array* users, const void* user) {
+void TextureRecord::CloseGaps(K_Array* users) {
+    const std::int32_t list = ListNumber(users);
+    const std::int32_t count = users->Count();
+    if (2 * gaps_[list] < count || users->LockCount() > 0) return;
+    auto* all = static_cast<void**>(users->Data());
+    std::int32_t kept = 0;
+    std::int32_t removedAt = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (i == lastRemovedAt_[list]) removedAt = kept;
+        if (all[i]) all[kept++] = all[i];
+    }
+    users->SetCount(kept);
+    lastRemovedAt_[list] = removedAt;
+    gaps_[list] = 0;
+}
+
+std::int32_t TextureRecord::CountUser(const K_Array* users, const void* user) const {
     if (!users) return 0;
-    if (!user) return users->Count();
+    if (!user) return users->Count() - gaps_[ListNumber(users)];
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < users->Count(); ++i)
         count += users->PointerAt(i) == user;
@@ -165,10 +186,11 @@ void TextureRecord::Release() {
 
 namespace {
 
+// The users a list holds, in the order they came (the gaps of removed ones left out).
 std::vector<void*> UsersOf(const K_Array* users) {
     std::vector<void*> copy;
     for (std::int32_t i = 0; users && i < users->Count(); ++i)
-        copy.push_back(users->PointerAt(i));
+        if (void* user = users->PointerAt(i)) copy.push_back(user);
     return copy;
 }
 

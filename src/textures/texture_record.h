@@ -211,9 +211,12 @@ private:
     // the last removal: the users of one change (an undo step's objects and their faces) leave in
     // the order they came or in its reverse, so each is found next to the one before.
     std::int32_t FindUser(const K_Array* users, const void* user);
-    // The place of the last removal from `users` (one for each list).
-    std::int32_t& LastRemovedAt(const K_Array* users);
-    static std::int32_t CountUser(const K_Array* users, const void* user);
+    // Which of the three lists `users` is: 0 objects, 1 surfaces, 2 features.
+    std::int32_t ListNumber(const K_Array* users) const;
+    // Closes the gaps of removed users once they are as many as the users left, keeping their
+    // order, so that a removal costs no more than a few steps however long the list.
+    void CloseGaps(K_Array* users);
+    std::int32_t CountUser(const K_Array* users, const void* user) const;
     std::int32_t AttachFileOfKind(std::int32_t kind, const K_Path& path);
     std::int32_t LoadReplacement(K_TextureItem* previous, std::int32_t result);
     // After the item changed from `previous`: the counted uses go with it (the new image loaded
@@ -230,7 +233,10 @@ private:
     std::int32_t transferNumber_ = -1;
     std::int32_t saveNumber_ = -1;
     std::int32_t reacquiring_ = 0;
-    std::int32_t lastRemovedAt_[3] = {};  // where the last user left each list
+    // For each list: where the last user left it, and how many places removed users left
+    // empty (a removal leaves a null in its place instead of moving the users after it).
+    std::int32_t lastRemovedAt_[3] = {};
+    std::int32_t gaps_[3] = {};
     RgbColor averageColour_;
 };
 

@@ -3,6 +3,8 @@
 // refined by their contacts, and each face filled flat through the clip region or handed to the
 // face drawing (textures, smooth shading, translucency, features, openings).
 #include <algorithm>
+#include <new>
+#include <vector>
 
 #include "core/ticks.h"
 #include "draw/clip_region.h"
@@ -352,44 +354,142 @@ std::int32_t ContactPlaneFacesEye(const WalkContact& contact, const K_Camera* ca
     return sum >= 0 ? 1 : 0;
 }
 
-void OrderNodesForPainter(K_Array* list, K_Camera* camera) {
-    if (!list || !camera) return;
-    const std::int32_t count = list->Count();
-    const std::uint16_t stamp = camera->Holder() ? camera->Holder()->ChangeStamp() : 0;
-    const auto at = [list](std::int32_t i) { return static_cast<WalkNode*>(list->PointerAt(i)); };
-    for (std::int32_t i = 0; i < count; ++i) {
-        at(i)->painterOrder = static_cast<std::int16_t>(i);
-        at(i)->movedAt = -1;
+namespace {
+
+// The refinement of a back-to-front list under way.  The settled nodes lead the list in the
+// order they were settled; the others run in the order of their keys: the nodes moved forward, the
+// latest first (negative keys), then the rest in the list's own order (their slot, the place each
+// node had in the list).  A move changes one key where it would shift every node between, so
+// finding a node's place, comparing two places and moving a node each take constant time.
+class PainterRefinement {
+public:
+    PainterRefinement(K_Array* list, K_Camera* camera)
+        : camera_(camera), stamp_(camera->Holder() ? camera->Holder()->ChangeStamp() : 0) {
+        const std::int32_t count = list->Count();
+        nodes_.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t slot = 0; slot < count; ++slot) {
+            auto* node = static_cast<WalkNode*>(list->PointerAt(slot));
+            node->painterSlot = slot;
+            nodes_.push_back(node);
+            keys_.push_back(slot);
+        }
+        movedAt_.assign(nodes_.size(), -1);
+        settled_.assign(nodes_.size(), false);
+        order_.reserve(nodes_.size());
     }
-    // Each step moves one node earlier, at most once per position and node.
-    std::int64_t budget = std::int64_t{count} * count + count;
-    for (std::int32_t i = 0; i < count && budget > 0; --budget) {
-        WalkNode* node = at(i);
-        std::int32_t found = -1;
-        if (node->contacts && node->movedAt != i) {
-            for (std::int32_t c = 0; c < node->contacts->Count(); ++c) {
-                const WalkContact* contact = node->contacts->ElementAt(c);
-                WalkNode* other = contact->other;
-                const std::int32_t j = other ? list->FindPointer(other) : -1;
-                if (j <= i || (found >= 0 && j >= found)) continue;
-                if (!SeenThisFrame(other, stamp) || !RangesOverlap(node, other, 0) ||
-                    !RangesOverlap(node, other, 2) || !ContactPlaneFacesEye(*contact, camera))
-                    continue;
-                found = j;
+
+    // Settles the nodes one position at a time: the node at the position gives way to the
+    // nearest node after it that it touches across a plane facing the eye, on overlapping screen
+    // ranges, unless it gave way at this position before.
+    void Run() {
+        const auto count = static_cast<std::int64_t>(nodes_.size());
+        std::int32_t current = 0;
+        for (std::int64_t budget = count * count + count; Placed() < count && budget > 0;
+             --budget) {
+            const std::int32_t before = NodeToMoveBefore(current);
+            if (before < 0) {
+                settled_[Index(current)] = true;
+                order_.push_back(nodes_[Index(current)]);
+                current = NextToSettle();
+                continue;
             }
+            movedAt_[Index(current)] = Placed();
+            MoveToFront(before);
+            current = before;
         }
-        if (found < 0) {
-            ++i;
-            continue;
+    }
+
+    // The list in the refined order: the settled nodes, then the others in the order of their
+    // keys, as a run cut short by its budget leaves them.
+    void WriteTo(K_Array* list) {
+        for (auto entry = moved_.rbegin(); entry != moved_.rend(); ++entry)
+            if (IsCurrent(*entry)) order_.push_back(nodes_[Index(entry->slot)]);
+        for (std::size_t slot = 0; slot < nodes_.size(); ++slot)
+            if (!settled_[slot] && keys_[slot] >= 0) order_.push_back(nodes_[slot]);
+        for (std::int32_t k = 0; k < static_cast<std::int32_t>(order_.size()); ++k)
+            list->Set(k, &order_[static_cast<std::size_t>(k)]);
+    }
+
+private:
+    struct MovedEntry {
+        std::int32_t slot;
+        std::int64_t key;  // the node's key when it moved: a later move or its settling stales it
+    };
+
+    static std::size_t Index(std::int32_t slot) { return static_cast<std::size_t>(slot); }
+    std::int32_t Placed() const { return static_cast<std::int32_t>(order_.size()); }
+    bool IsCurrent(const MovedEntry& entry) const {
+        return !settled_[Index(entry.slot)] && keys_[Index(entry.slot)] == entry.key;
+    }
+
+    // The slot of a node of the list, else -1 (a node of another list keeps a stale slot).
+    std::int32_t SlotOf(const WalkNode* node) const {
+        const std::int32_t slot = node ? node->painterSlot : -1;
+        return slot >= 0 && Index(slot) < nodes_.size() && nodes_[Index(slot)] == node ? slot : -1;
+    }
+
+    // The slot of the nearest unsettled node after `current` that `current` must be drawn
+    // after, else -1.
+    std::int32_t NodeToMoveBefore(std::int32_t current) const {
+        WalkNode* node = nodes_[Index(current)];
+        if (!node->contacts || movedAt_[Index(current)] == Placed()) return -1;
+        std::int32_t found = -1;
+        for (std::int32_t c = 0; c < node->contacts->Count(); ++c) {
+            const WalkContact* contact = node->contacts->ElementAt(c);
+            WalkNode* other = contact->other;
+            const std::int32_t slot = SlotOf(other);
+            if (slot < 0 || slot == current || settled_[Index(slot)]) continue;
+            if (found >= 0 && keys_[Index(slot)] >= keys_[Index(found)]) continue;
+            if (!SeenThisFrame(other, stamp_) || !RangesOverlap(node, other, 0) ||
+                !RangesOverlap(node, other, 2) || !ContactPlaneFacesEye(*contact, camera_))
+                continue;
+            found = slot;
         }
-        WalkNode* moved = at(found);
-        node->movedAt = static_cast<std::int16_t>(i);
-        for (std::int32_t k = found; k > i; --k) {
-            WalkNode* earlier = at(k - 1);
-            list->Set(k, &earlier);
-            earlier->painterOrder = static_cast<std::int16_t>(k);
-        }
-        list->Set(i, &moved);
-        moved->painterOrder = static_cast<std::int16_t>(i);
+        return found;
+    }
+
+    // Gives the node the lowest key.  Stale entries are dropped when they outnumber the nodes,
+    // so that a run of many moves keeps no more entries than twice the nodes.
+    void MoveToFront(std::int32_t slot) {
+        if (moved_.size() >= 2 * nodes_.size())
+            std::erase_if(moved_, [this](const MovedEntry& entry) { return !IsCurrent(entry); });
+        keys_[Index(slot)] = -(++moves_);
+        moved_.push_back({slot, keys_[Index(slot)]});
+    }
+
+    // The unsettled node of the lowest key: the latest moved that is neither settled nor moved
+    // again since, else the first unmoved one in the list's order.
+    std::int32_t NextToSettle() {
+        while (!moved_.empty() && !IsCurrent(moved_.back()))
+            moved_.pop_back();
+        if (!moved_.empty()) return moved_.back().slot;
+        while (Index(nextUnmoved_) < nodes_.size() &&
+               (settled_[Index(nextUnmoved_)] || keys_[Index(nextUnmoved_)] < 0))
+            ++nextUnmoved_;
+        return nextUnmoved_;
+    }
+
+    K_Camera* camera_;
+    std::uint16_t stamp_;
+    std::vector<WalkNode*> nodes_;       // by slot
+    std::vector<std::int64_t> keys_;     // by slot
+    std::vector<std::int32_t> movedAt_;  // by slot: the position at which the node gave way
+    std::vector<bool> settled_;          // by slot
+    std::vector<MovedEntry> moved_;      // the moves, latest last (stale entries dropped lazily)
+    std::vector<WalkNode*> order_;       // the settled nodes in order
+    std::int32_t nextUnmoved_ = 0;
+    std::int64_t moves_ = 0;
+};
+
+}  // namespace
+
+void OrderNodesForPainter(K_Array* list, K_Camera* camera) {
+    if (!list || !camera || list->Count() == 0) return;
+    try {
+        PainterRefinement refinement(list, camera);
+        refinement.Run();
+        refinement.WriteTo(list);
+    } catch (const std::bad_alloc&) {
+        // Without memory for the refinement the list keeps its order by depth.
     }
 }

@@ -162,8 +162,7 @@ struct WalkNode {
     K_Array* visibleChildren = nullptr;  // WalkNode pointers, made with the child list
     std::int32_t drawnCount = 0;
     std::int32_t insideDrawing = 0;  // how many drawings of the node from inside are under way
-    std::int16_t painterOrder = 0;   // of the painter's ordering of a visible-child list
-    std::int16_t movedAt = -1;
+    std::int32_t painterSlot = -1;   // the node's place in the list the painter's order refines
 
     // Made by the first contact test after a change of the faces or of the world placement.
     WalkContactShape contactShape;

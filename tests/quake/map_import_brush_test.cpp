@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "compilers/qbsp/compile_records.h"
+#include "compilers/qbsp/map_parser.h"
 #include "compilers/qbsp/winding.h"
 #include "core/progress.h"
 #include "core/stream.h"
@@ -322,6 +323,39 @@ TEST(ConvertBracketedAlignmentsTest, ASlopedFacesAxesTakeItsProjectionsScale) {
     EXPECT_EQ(faces[5].scaleX, 0.8944);
 }
 
+// How far, in texels, the face's texture lies from its bracketed axes at its worst corner under
+// the classic record it was given, as the compiler maps a face line: its plane's axial projection
+// turned by the rotation, each axis divided by its scale, plus the offsets.
+double RecordMissAtCorners(const ImportFaceRecord& face) {
+    constexpr double kProjectionAxes[6][2][3] = {{{1, 0, 0}, {0, -1, 0}}, {{1, 0, 0}, {0, -1, 0}},
+                                                 {{0, 1, 0}, {0, 0, -1}}, {{0, 1, 0}, {0, 0, -1}},
+                                                 {{1, 0, 0}, {0, 0, -1}}, {{1, 0, 0}, {0, 0, -1}}};
+    const int row = FaceLineTextureAxisRow(face.exact);
+    if (row < 0) return INFINITY;
+    const double turn = face.rotation * std::numbers::pi / 180;
+    const double* bracket[2] = {face.axisS, face.axisT};
+    const double scale[2] = {face.scaleX, face.scaleY};
+    const int offset[2] = {face.offsetX, face.offsetY};
+    const int sv = kProjectionAxes[row][0][0] != 0 ? 0 : 1,
+              tv = kProjectionAxes[row][1][1] != 0 ? 1 : 2;
+    double worst = 0;
+    for (int axis = 0; axis < 2; ++axis) {
+        const double* a = kProjectionAxes[row][axis];
+        double turned[3] = {a[0], a[1], a[2]};
+        turned[sv] = std::cos(turn) * a[sv] - std::sin(turn) * a[tv];
+        turned[tv] = std::sin(turn) * a[sv] + std::cos(turn) * a[tv];
+        for (const auto& c : face.exactCorners) {
+            double written = offset[axis], wanted = bracket[axis][3];
+            for (int k = 0; k < 3; ++k) {
+                written += turned[k] / scale[axis] * c[k];
+                wanted += bracket[axis][k] * c[k];
+            }
+            worst = std::max(worst, std::fabs(written - wanted));
+        }
+    }
+    return worst;
+}
+
 TEST(ConvertBracketedAlignmentsTest, AxesNoRecordHoldsExactlyTakeTheNearestWithinATexel) {
     const std::string wall = "( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall ";
     const std::string top = "( 0 0 64 ) ( 0 1 64 ) ( 1 0 64 ) wall ";
@@ -330,6 +364,8 @@ TEST(ConvertBracketedAlignmentsTest, AxesNoRecordHoldsExactlyTakeTheNearestWithi
         std::string line;
         QuakeAlignment alignment;
         bool near;  // else exact, with more decimals than a thousandth
+        // The brush's other faces; none: the face in place of one of the box's.
+        std::vector<ImportFaceRecord> others = {};
     };
     const Case cases[] = {
         // An offset of a fraction is rounded; a scale of four decimals keeps them.
@@ -341,10 +377,29 @@ TEST(ConvertBracketedAlignmentsTest, AxesNoRecordHoldsExactlyTakeTheNearestWithi
          top + "[ 0.92388 0.382683 0 0 ] [ 0.382683 -0.92388 0 0 ] 22.5 1 1",
          {0, 0, 22, 1.0, 1.0},
          true},
+        // A sloped face whose axes are skewed on it: the one record within a texel (0.998 at the
+        // worst corner) needs a fourth decimal of its t scale, which places the texture nearer by
+        // less than the hundredth that another decimal must gain, and is taken all the same over
+        // the thousandth's scale, 1.002 texels off.
+        {0,
+         "( 48 754 66 ) ( 34 768 16 ) ( 31 765 16 ) wall [ 0.673318 0.673318 -0.305428 "
+         "-0.27801514 ] [ -0.21597 -0.21597 -0.952215 -19.454681 ] 228.80205 1 1",
+         {-408, -218, 2, 0.8149, 1.0296},
+         true,
+         {PlaneFace({0, 0, -1}, {0, 0, 16}), PlaneFace({0, 0, 1}, {0, 0, 66}),
+          PlaneFace({11, 17, 0}, {34, 768, 0}), PlaneFace({-11, -17, 0}, {48, 754, 0}),
+          PlaneFace({-1, 1, 0}, {0, 760, 0})}},
     };
     for (const Case& c : cases) {
-        const ImportFaceRecord face =
-            BoxWithFace(c.index, c.line)[static_cast<std::size_t>(c.index)];
+        std::vector<ImportFaceRecord> faces = c.others;
+        faces.insert(faces.begin(), Face(c.line));
+        if (c.others.empty())
+            faces = BoxWithFace(c.index, c.line);
+        else {
+            ASSERT_EQ(ComputeBrushCorners(faces), BrushRefusal::kNone) << c.line;
+            ConvertBracketedAlignments(faces);
+        }
+        const ImportFaceRecord& face = faces[static_cast<std::size_t>(c.index)];
         EXPECT_FALSE(face.axesNotHeld) << c.line;
         EXPECT_EQ(face.placedNear, c.near) << c.line;
         EXPECT_EQ(face.offsetX, c.alignment.offsetX) << c.line;
@@ -352,6 +407,7 @@ TEST(ConvertBracketedAlignmentsTest, AxesNoRecordHoldsExactlyTakeTheNearestWithi
         EXPECT_NEAR(face.rotation, c.alignment.rotation, 1) << c.line;
         EXPECT_NEAR(face.scaleX, c.alignment.scaleX, 0.001) << c.line;
         EXPECT_NEAR(face.scaleY, c.alignment.scaleY, 0.001) << c.line;
+        EXPECT_LT(RecordMissAtCorners(face), 1.0) << c.line;
     }
 }
 

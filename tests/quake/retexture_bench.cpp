@@ -88,7 +88,7 @@ bool Measure(int boxes) {
 int main(int argc, char** argv) {
     StartUndoStack();
     RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
-    const int status = RunBoxLevels(argc, argv, {1000, 3000, 8334}, Measure);
+    const int status = RunBoxLevels(argc, argv, {1000, 3000, 8334, 16667, 33334}, Measure);
     ShutdownUndoStack();
     return status;
 }

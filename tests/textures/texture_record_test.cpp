@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -49,4 +50,46 @@ TEST(TextureRecord, RemovesEachRegistrationOnceInAnyOrder) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RemainingAfterRemovals(5, c.twice, c.order), c.remaining);
     }
+}
+
+// Removals leave the other users in the order they came, through any number of removals and
+// later registrations (a change of texture on a whole level removes most users of a record): the
+// hooks meet them in that order, and the counts hold.
+TEST(TextureRecord, UsersLeftAfterManyRemovalsKeepTheirOrder) {
+    static std::vector<void*> met;
+    const TextureUserHooks saved = gTextureUserHooks;
+    gTextureUserHooks.replaceOnSurface = [](void* user, TextureRecord*, TextureRecord*) {
+        met.push_back(user);
+    };
+    auto* record = new TextureRecord;
+    ASSERT_EQ(record->Init(nullptr), 0);
+    std::vector<int> users(3000);
+    std::vector<void*> expected;
+    const auto add = [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            record->AddSurfaceUser(&users[k]);
+            expected.push_back(&users[k]);
+        }
+    };
+    const auto remove = [&](std::size_t k) {
+        EXPECT_EQ(record->RemoveSurfaceUser(&users[k]), 0) << k;
+        expected.erase(std::find(expected.begin(), expected.end(), &users[k]));
+    };
+    add(0, 2000);
+    for (std::size_t k = 0; k < 2000; k += 3)
+        remove(k);
+    for (std::size_t k = 1999; k >= 1000; --k)
+        if (k % 3 != 0) remove(k);
+    add(2000, 3000);
+    for (std::size_t k = 2000; k < 2900; ++k)
+        remove(k);
+    EXPECT_EQ(record->RemoveSurfaceUser(&users[0]), kArrayNotFound);
+    EXPECT_EQ(record->RemoveSurfaceUser(nullptr), kArrayNotFound);
+    EXPECT_EQ(record->SurfaceUserCount(nullptr), static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(record->SurfaceUserCount(&users[1]), 1);
+    met.clear();
+    record->DetachUsers();
+    EXPECT_EQ(met, expected);
+    record->Dispose();
+    gTextureUserHooks = saved;
 }

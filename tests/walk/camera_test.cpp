@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "../model/model_test_support.h"
@@ -18,6 +20,7 @@
 #include "model/walk_face.h"
 #include "raster/raster.h"
 #include "textures/pict_texture_source.h"
+#include "walk/depth_key.h"
 #include "walk/model_holder.h"
 #include "walk/walk_node.h"
 
@@ -561,6 +564,106 @@ TEST_F(CameraTest, ContactsDrawAFloorBeforeWhatStandsOnIt) {
     ASSERT_EQ(order->Count(), 2);
     EXPECT_EQ(order->PointerAt(0), floor->WalkNodeAt(0));
     EXPECT_EQ(order->PointerAt(1), crate->WalkNodeAt(0));
+}
+
+// The visible children of a node as the frame sorts them before refining: farthest first by
+// their nearest depth.
+class NearestDepthList : public K_DepthKeyList {
+protected:
+    std::int32_t KeyOf(const void* record) const override {
+        return static_cast<const WalkNode*>(record)->screenMinimum[1];
+    }
+};
+
+// The painter's refinement done plainly: at each position in turn, the node there gives way to
+// the nearest node after it that it touches (seen this frame, screen ranges overlapping across
+// and up, the contact's plane facing the eye), unless it already gave way at that position.
+std::vector<WalkNode*> PlainPainterOrder(std::vector<WalkNode*> list, const K_Camera* camera,
+                                         std::uint16_t stamp) {
+    const auto seen = [stamp](const WalkNode* n) {
+        return n->visibilityStamp == stamp && n->visible;
+    };
+    const auto overlap = [](const WalkNode* a, const WalkNode* b, int axis) {
+        return a->screenMinimum[axis] <= b->screenMaximum[axis] &&
+               b->screenMinimum[axis] <= a->screenMaximum[axis];
+    };
+    std::unordered_map<const WalkNode*, std::size_t> gaveWayAt;
+    for (std::size_t i = 0; i < list.size();) {
+        WalkNode* node = list[i];
+        std::size_t found = list.size();
+        const auto gave = gaveWayAt.find(node);
+        for (std::int32_t c = 0; node->contacts && (gave == gaveWayAt.end() || gave->second != i) &&
+                                 c < node->contacts->Count();
+             ++c) {
+            const WalkContact& contact = *node->contacts->ElementAt(c);
+            const auto at = std::find(list.begin(), list.end(), contact.other);
+            const auto j = static_cast<std::size_t>(at - list.begin());
+            if (at == list.end() || j <= i || j >= found) continue;
+            if (seen(contact.other) && overlap(node, contact.other, 0) &&
+                overlap(node, contact.other, 2) && ContactPlaneFacesEye(contact, camera))
+                found = j;
+        }
+        if (found == list.size()) {
+            ++i;
+            continue;
+        }
+        gaveWayAt[node] = i;
+        std::rotate(list.begin() + static_cast<std::ptrdiff_t>(i),
+                    list.begin() + static_cast<std::ptrdiff_t>(found),
+                    list.begin() + static_cast<std::ptrdiff_t>(found) + 1);
+    }
+    return list;
+}
+
+std::vector<WalkNode*> NodesOf(const K_Array* list) {
+    std::vector<WalkNode*> nodes;
+    for (std::int32_t i = 0; list && i < list->Count(); ++i)
+        nodes.push_back(static_cast<WalkNode*>(list->PointerAt(i)));
+    return nodes;
+}
+
+TEST_F(CameraTest, APilesPaintersOrderMovesEachBoxBeforeTheNearestItTouches) {
+    // Boxes of many sizes heaped in a small space: each touches dozens of others, and the frame
+    // moves many of them, some more than once, before the boxes they touch.
+    std::mt19937 random(93);
+    std::uniform_real_distribution<double> place(-40, 40), size(2, 14);
+    for (int k = 0; k < 300; ++k) {
+        const double half = size(random), low = size(random) - 2;
+        World()->AddChild(
+            NewBox(half, low, low + size(random), {Units(place(random)), Units(place(random)), 0}));
+    }
+    SetLens();
+    struct View {
+        std::int16_t x, y, z;
+        std::int32_t pitch, yaw;
+    };
+    // From outside the pile, from above it, and from inside (boxes behind the eye unseen).
+    for (const View& v :
+         {View{-120, -120, 30, 0, 224}, View{0, -150, 120, 230, 192}, View{0, -52, 6, 0, 192}}) {
+        SCOPED_TRACE(v.yaw);
+        camera_->SetPosition(v.x, v.y, v.z);
+        camera_->SetAngles(0, v.pitch, v.yaw);
+        Render(kWalkFillFaces | kWalkSeeOut);
+        WalkNode* root = World()->WalkNodeAt(0);
+        const std::uint16_t stamp = holder_->ChangeStamp();
+        auto* sorted = new NearestDepthList;
+        ASSERT_EQ(sorted->Init(0, kPointerSize, 4), kArrayOk);
+        for (std::int32_t i = 0; i < root->ChildNodeCount(); ++i) {
+            WalkNode* child = root->ChildNodeAt(i);
+            if (child->visibilityStamp == stamp && child->visible) sorted->AppendPointer(child);
+        }
+        sorted->Sort();
+        const std::vector<WalkNode*> byDepth = NodesOf(sorted);
+        const std::vector<WalkNode*> expected = PlainPainterOrder(byDepth, camera_, stamp);
+        std::size_t moved = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            moved += expected[i] != byDepth[i];
+        EXPECT_GT(moved, expected.size() / 4);
+        EXPECT_EQ(NodesOf(root->visibleChildren), expected);
+        OrderNodesForPainter(sorted, camera_);
+        EXPECT_EQ(NodesOf(sorted), expected);
+        sorted->Destroy();
+    }
 }
 
 }  // namespace

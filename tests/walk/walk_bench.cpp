@@ -5,18 +5,26 @@
 // polygon filled, textured and shaded by the software rasteriser (walk_picture.h), on one
 // thread, at both depths of the walk view's bitmap: 8-bit pixels of the colour cube, and 32-bit
 // direct-colour pixels as on a true-colour screen.  The first and last frame of each depth must
-// show pixels of several colours; one that does not ends the bench with status 1.  A
-// benchmark, not a test: run it through the bench_walk target (scripts/bench).
+// show pixels of several colours; one that does not ends the bench with status 1.  Then the
+// first frame of piles of 1,000 to 12,000 overlapping boxes, where every box touches every other
+// and the painter's order of the visible boxes is refined by their contacts.  A benchmark, not a
+// test: run it through the bench_walk target (scripts/bench), or give the program a number of
+// boxes to time only the first frame of that pile.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <tuple>
 
+#include "core/array.h"
+#include "math/fixed.h"
+#include "model/model_object.h"
 #include "walk/camera.h"
 #include "walk/model_holder.h"
+#include "walk/walk_node.h"
 #include "walk_level.h"
 #include "walk_picture.h"
 
@@ -99,9 +107,64 @@ bool MeasureDepth(WalkPicture* picture, K_Camera* camera, const WalkLevelSize& s
     return colours > 2 && ColoursInFrame(*picture) > 2;
 }
 
+// `count` boxes of 20 x 20 x 20 units about the origin, each a unit or two from the last, in
+// colours of their own: every box overlaps every other.
+void BuildPile(K_ModelHolder* holder, std::int32_t count) {
+    const auto units = [](double value) { return static_cast<Fixed>(value * 65536.0); };
+    K_ModelObject* world = holder->Model();
+    for (std::int32_t k = 0; k < count; ++k) {
+        K_ModelObject* box = holder->NewModelObject();
+        box->Init(holder);
+        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+        for (const FixedPoint2 p :
+             {FixedPoint2{units(-10), units(-10)}, FixedPoint2{units(-10), units(10)},
+              FixedPoint2{units(10), units(10)}, FixedPoint2{units(10), units(-10)}})
+            outline->Append(&p);
+        box->InitPrism(3, 1, outline, units(20), 0);
+        outline->Destroy();
+        box->SetPosition(units(k % 5), units(k % 3), units(k % 7));
+        const auto channel = [k](std::int32_t shift) {
+            return static_cast<std::uint16_t>(0x4000 + ((k * 0x9E37) >> shift & 0xBFFF));
+        };
+        box->SetColour(RgbColor{channel(0), channel(3), channel(6)}, 0xFFFF, 1);
+        world->AddChild(box);
+    }
+}
+
+// The first frame of a pile of `count` boxes seen from beside it, at 8 bits; false when it
+// showed too few colours or left boxes out of its order.
+bool MeasurePile(std::int32_t count) {
+    WalkPicture picture;
+    auto* holder = new K_ModelHolder;
+    if (picture.Start(kWidth, kHeight) != 0 || holder->Init(nullptr) != 0) return false;
+    using Clock = std::chrono::steady_clock;
+    const auto built = Clock::now();
+    BuildPile(holder, count);
+    const double building = std::chrono::duration<double>(Clock::now() - built).count();
+    auto* camera = new K_Camera;
+    camera->Init(holder);
+    picture.FitCamera(camera);
+    camera->SetLens(15, 35);
+    camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeOut);
+    camera->SetPosition(-60, -60, 15);
+    camera->SetAngles(0, 0, 224);
+    const auto start = Clock::now();
+    picture.Render(camera, kClear);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const K_Array* order = holder->Model()->WalkNodeAt(0)->visibleChildren;
+    const std::int32_t ordered = order ? order->Count() : 0;
+    std::printf("pile of %5d boxes: built in %8.1f ms, first frame %10.1f ms (%d boxes ordered)\n",
+                count, 1000.0 * building, 1000.0 * seconds, ordered);
+    const bool ok = ColoursInFrame(picture) > 2 && ordered == count;
+    camera->Dispose();
+    holder->Dispose();
+    return ok;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return MeasurePile(std::atoi(argv[1])) ? 0 : 1;
     WalkPicture picture;
     if (picture.Start(kWidth, kHeight) != 0) return 1;
     auto* holder = new K_ModelHolder;
@@ -121,5 +184,11 @@ int main() {
     camera->Dispose();
     holder->Dispose();
     picture.Stop();
+    for (const std::int32_t count : {1000, 3000, 12000}) {
+        if (!MeasurePile(count)) {
+            std::printf("FAILED: the pile of %d boxes was not drawn whole\n", count);
+            status = 1;
+        }
+    }
     return status;
 }
