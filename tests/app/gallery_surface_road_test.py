@@ -13,7 +13,9 @@ again, and the frame active: Alt+W opens the Window menu with no click first.  T
 dragged in the Top view, faces the door from outside; the walk strip's Select Object and two
 clicks on the door in the walk view; Save As; File > Quake Export: the program runs on and the
 .MAP names the door's texture; File > Exit, a new start and Open: the saved document brings the
-door back with its texture, and its export names it too.
+door back with its texture, and its export names it too.  Last, Design > Delete Layer takes the
+layer that holds every object, Ctrl+Z, Select Object and two clicks in the walk view, and Quake
+Export still writes its .MAP.
 
   gallery_surface_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe
                                --work FOLDER
@@ -202,7 +204,7 @@ class Road(RoadSession):
                             % shown)
         log("the door dropped on the wall: %d pixels of the view changed" % shown)
 
-    # -- 3. Return: the design view and the 3-D gallery beside it again --
+    # -- 4. Return: the design view and the 3-D gallery beside it again --
 
     def shown_gallery(self):
         return next((caption for cls, caption, _ in self.s.top_windows()
@@ -240,10 +242,13 @@ class Road(RoadSession):
     def pick_the_door(self):
         self.s.click(*self.p.walk_strip_button(self.caption, SELECT_OBJECT))
         view, _ = self.p.walk_panes(self.caption)
-        middle = ((view.rect[0] + view.rect[2]) // 2, (view.rect[1] + view.rect[3]) // 2)
-        self.s.click(*middle)
+        # The door stands from the wall's foot to just above the eye: a little below the cross
+        # hair.
+        door = ((view.rect[0] + view.rect[2]) // 2,
+                (view.rect[1] + view.rect[3]) // 2 + (view.rect[3] - view.rect[1]) // 12)
+        self.s.click(*door)
         time.sleep(0.5)
-        self.s.click(*middle)
+        self.s.click(*door)
         time.sleep(1.0)
         if not self.s.running():
             raise RoadError("the program ended at the clicks in the walk view")
