@@ -47,34 +47,6 @@ void DisposeAll(K_Array* objects) {
     objects->SetCount(0);
 }
 
-// The texture numbering of one clipboard transfer, over the document's list (or a list of its
-// own, freed with it, without a document).
-class ClipboardTextures {
-public:
-    ClipboardTextures(K_Stream* stream, K_Document* document) : stream_(stream) {
-        K_TextureList* list = document ? document->TextureList(0) : nullptr;
-        if (!list) {
-            own_ = new K_TextureList;
-            own_->Init();
-            list = own_;
-        }
-        if (gTextureManager) gTextureManager->BeginDocument(stream, list);
-    }
-    ~ClipboardTextures() {
-        if (gTextureManager) gTextureManager->EndDocument(stream_);
-        if (own_) {
-            own_->DisposeAll();
-            own_->Dispose();
-        }
-    }
-    ClipboardTextures(const ClipboardTextures&) = delete;
-    ClipboardTextures& operator=(const ClipboardTextures&) = delete;
-
-private:
-    K_Stream* stream_;
-    K_TextureList* own_ = nullptr;
-};
-
 std::uint32_t ChunkTagOf(const K_ModelObject* object) {
     if (object->IsGroup()) return kTagGroup;
     if (object->IsMesh()) return kTagMesh;
@@ -88,7 +60,7 @@ std::int32_t K_DesignView::TransferClipboard(K_Stream* stream) {
     // No view draws objects that are half written.
     const DrawingSuspended suspended;
     K_Array* selection = SelectionList();
-    ClipboardTextures numbering(stream, document_);
+    TextureTransferScope numbering(stream, document_ ? document_->TextureList(0) : nullptr);
     std::uint32_t marker = kClipboardMarker;
     std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
     // Nothing selected: the marker alone, which a paste reads as nothing to place.
@@ -143,7 +115,7 @@ std::int32_t K_DesignView::ReadClipboard(K_Array* objects) {
     stream->SetPosition(0);
     stream->ClearFailure();
     if (stream->Length() < 4) return 1;
-    ClipboardTextures numbering(stream, document_);
+    TextureTransferScope numbering(stream, document_ ? document_->TextureList(0) : nullptr);
     std::uint32_t marker = 0;
     std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
     if (result != 0 || marker != kClipboardMarker) return -1;

@@ -1,7 +1,5 @@
 #include "editors/surface_clipboard.h"
 
-#include <new>
-
 #include "core/array.h"
 #include "core/stream.h"
 #include "editors/surface_edit_rules.h"
@@ -17,39 +15,6 @@ namespace {
 constexpr std::uint32_t kTagVersion = FourCC("VERS");
 constexpr std::uint32_t kTagTextureTable = FourCC("TXTB");
 
-// The texture numbering of one transfer, over the given list or one of its own.
-class TextureNumbering {
-public:
-    TextureNumbering(K_Stream* stream, K_TextureList* list) : stream_(stream) {
-        if (!list) {
-            own_ = new (std::nothrow) K_TextureList;
-            if (own_ && own_->Init() != 0) {
-                own_->Dispose();
-                own_ = nullptr;
-            }
-            list = own_;
-        }
-        if (gTextureManager && list) {
-            gTextureManager->BeginDocument(stream, list);
-            begun_ = true;
-        }
-    }
-    ~TextureNumbering() {
-        if (begun_) gTextureManager->EndDocument(stream_);
-        if (own_) {
-            own_->DisposeAll();
-            own_->Dispose();
-        }
-    }
-    TextureNumbering(const TextureNumbering&) = delete;
-    TextureNumbering& operator=(const TextureNumbering&) = delete;
-
-private:
-    K_Stream* stream_;
-    K_TextureList* own_ = nullptr;
-    bool begun_ = false;
-};
-
 K_SurfaceFeature* FeatureAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_SurfaceFeature*>(list->PointerAt(i));
 }
@@ -59,7 +24,7 @@ K_SurfaceFeature* FeatureAt(const K_Array* list, std::int32_t i) {
 std::int32_t WriteFeatureClipboard(K_Stream* stream, const K_Scale& units, const K_Array* selection,
                                    K_TextureList* textures) {
     if (!stream) return kStreamFailed;
-    TextureNumbering numbering(stream, textures);
+    TextureTransferScope numbering(stream, textures);
     std::uint32_t marker = kFeatureClipboardMarker;
     std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
     const std::int32_t count = selection ? selection->Count() : 0;
@@ -88,7 +53,7 @@ std::int32_t WriteFeatureClipboard(K_Stream* stream, const K_Scale& units, const
 std::int32_t ReadFeatureClipboard(K_Stream* stream, K_Surface* surface, const K_Scale& objectUnits,
                                   bool take, K_Array* features, K_TextureList* textures) {
     if (!stream || !surface || !features) return kStreamFailed;
-    TextureNumbering numbering(stream, textures);
+    TextureTransferScope numbering(stream, textures);
     const std::int32_t before = features->Count();
     Fixed ratio = kFixedOne;
     std::int32_t result = ReadEachChunk(stream, [&](std::uint32_t tag) -> std::int32_t {

@@ -330,7 +330,9 @@ std::int32_t K_SurfaceView::EditOperation(std::int32_t code, std::int32_t) {
 
 std::int32_t K_SurfaceView::TransferClipboard(K_Stream* stream) {
     K_SurfaceEditorWindow* window = EditorWindow();
-    auto* document = window ? dynamic_cast<K_Document*>(window->Owner()) : nullptr;
+    // The document's list, which keeps the textures of what is pasted: the window's owner is
+    // its frame, the document is its next handler.
+    K_SceneHost* document = Document();
     K_TextureList* textures = document ? document->TextureList(0) : nullptr;
     K_Scale inches;
     inches.Set(kInchInMetres);

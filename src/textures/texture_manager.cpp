@@ -730,3 +730,32 @@ TextureRecord* TextureManager::FindGalleryTextureByFileName(const K_File* file) 
 const ShadingLevel* CurrentShadingRow(std::int32_t row) {
     return gTextureManager ? gTextureManager->ShadingRow(row) : nullptr;
 }
+
+// ---- TextureTransferScope --------------------------------------------------------------------
+
+TextureTransferScope::TextureTransferScope(K_Stream* stream, K_TextureList* list)
+    : stream_(stream) {
+    if (!list) {
+        own_ = new (std::nothrow) K_TextureList;
+        if (own_ && own_->Init() != 0) {
+            own_->Dispose();
+            own_ = nullptr;
+        }
+        list = own_;
+    }
+    if (gTextureManager && list) {
+        gTextureManager->BeginDocument(stream, list);
+        begun_ = true;
+    }
+}
+
+TextureTransferScope::~TextureTransferScope() {
+    if (begun_ && gTextureManager) gTextureManager->EndDocument(stream_);
+    if (!own_) return;
+    while (own_->Count() > 0) {
+        TextureRecord* record = own_->RecordAt(0);
+        record->DetachUsers();
+        record->Dispose();
+    }
+    own_->Dispose();
+}

@@ -130,3 +130,20 @@ extern TextureManager* gTextureManager;
 // Level `row` (clamped to 0..31) of gTextureManager's current shading table, or null while
 // there is none.
 const ShadingLevel* CurrentShadingRow(std::int32_t row);
+
+// The texture numbering of one clipboard transfer, from construction to destruction: over the
+// given list (a document's), or over a list of its own when there is none.  A record that a read
+// makes in a list of its own lives only as long as the transfer: its users are given no texture
+// before it goes, so that nothing read keeps a freed record.
+class TextureTransferScope {
+public:
+    TextureTransferScope(K_Stream* stream, K_TextureList* list);
+    ~TextureTransferScope();
+    TextureTransferScope(const TextureTransferScope&) = delete;
+    TextureTransferScope& operator=(const TextureTransferScope&) = delete;
+
+private:
+    K_Stream* stream_;
+    K_TextureList* own_ = nullptr;
+    bool begun_ = false;
+};

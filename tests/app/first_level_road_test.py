@@ -278,6 +278,7 @@ def windows_path(path):
 FRAME_UNTITLED = "Torvex Mazewright - Untitled"
 WINDOID = "Torvex:WindoidProc"
 PANE = "Torvex:PaneProc"
+WALK = "Walk Window"
 
 
 class Program:
@@ -341,6 +342,29 @@ class Program:
         if len(found) != 2:
             raise RoadError("the rulers of %s are not both shown" % view_caption)
         return pane, found["horizontal"], found["vertical"]
+
+    def walk_panes(self, frame_caption):
+        """The walk view and the strip below it: the walk window's panes, largest first."""
+        inside, depth, found = False, 0, []
+        for w in self.s.describe(frame_caption):
+            if w.caption == WALK and w.cls == "Torvex:WindowProc":
+                inside, depth = True, w.depth
+                continue
+            if inside and w.depth <= depth:
+                break
+            if inside and w.cls == PANE and w.visible and w.rect:
+                found.append(w)
+        if len(found) < 2:
+            raise RoadError("the walk window shows no view and strip")
+        found.sort(key=lambda w: -(w.rect[2] - w.rect[0]) * (w.rect[3] - w.rect[1]))
+        return found[0], found[-1]
+
+    def walk_strip_button(self, frame_caption, index):
+        """The centre of the walk strip's button `index` (fourteen side by side)."""
+        _, strip = self.walk_panes(frame_caption)
+        left, top, right, bottom = strip.rect
+        width = (right - left) // 14
+        return left + width * index + width // 2, (top + bottom) // 2
 
     def tools_palette(self):
         """The tools palette: the tall, narrow windoid without a caption."""
@@ -552,6 +576,47 @@ class RoadSession:
         wait_for("the file dialog to close", lambda: not any(
             w.visible for w in self.s.describe(caption=title)), 30)
 
+    def file_menu(self, keys, window):
+        """A File menu item: a click on the menu's title, then arrow keys and Return; again while
+        the program still starts and takes no input, until `window` shows."""
+        for _ in range(6):
+            self.s.click(self.frame[0] + 17, self.frame[1] + 34)
+            time.sleep(0.5)
+            self.s.keys(*keys, "Return")
+            try:
+                return self.s.wait_window(caption=window, timeout=10)
+            except RoadError:
+                self.s.keys("Escape", "Escape")
+        raise RoadError("File menu: the window %s did not show" % window)
+
+    def quit_and_restart(self):
+        """File > Exit, the menu's last item (a question about changes since the save is answered
+        No), then the program again, with its untitled frame."""
+        self.s.click(self.frame[0] + 17, self.frame[1] + 34)
+        time.sleep(0.5)
+        self.s.keys("Up", "Return")
+
+        def ended():
+            if not self.s.running():
+                return True
+            no = next((w for w in self.s.describe(caption="Torvex Mazewright")
+                       if w.cls == "Button" and w.caption == "&No"), None)
+            if no:
+                self.s.click(*no.centre())
+            return False
+        wait_for("the program to end", ended, 60, step=1.0)
+        self.s.program = None
+        self.s.start()
+        self.frame = self.p.frame(FRAME_UNTITLED).rect
+
+    def open_document(self, path):
+        """File > Open..., the menu's second item, and the document at `path`: gives the caption
+        of its frame."""
+        self.file_menu(["Down", "Down"], "Open")
+        self.file_dialog("Open", path)
+        named = "Torvex Mazewright - " + os.path.splitext(os.path.basename(path))[0]
+        return wait_for("the reopened document", lambda: next(
+            (c for _, c, _ in self.s.top_windows() if c.startswith(named)), None), 30)
 
     def window_menu_opens(self, when):
         """Alt+W, with no click first, opens the Window menu (the frame is active); Escape closes
@@ -605,19 +670,6 @@ class Road(RoadSession):
     def textures_bar(self):
         return next(rect for cls, caption, rect in self.s.top_windows()
                     if cls == WINDOID and caption == "Textures")
-
-    def file_menu(self, keys, window):
-        """A File menu item: a click on the menu's title, then arrow keys and Return; again while
-        the program still starts and takes no input, until `window` shows."""
-        for _ in range(6):
-            self.s.click(self.frame[0] + 17, self.frame[1] + 34)
-            time.sleep(0.5)
-            self.s.keys(*keys, "Return")
-            try:
-                return self.s.wait_window(caption=window, timeout=10)
-            except RoadError:
-                self.s.keys("Escape", "Escape")
-        raise RoadError("File menu: the window %s did not show" % window)
 
     # -- 1. a new document and the boxes of a room, drawn in the Top view --
 
@@ -849,26 +901,6 @@ class Road(RoadSession):
     def saved_caption(self):
         return "Torvex Mazewright - " + os.path.basename(self.document)
 
-    def quit_and_restart(self):
-        """File > Exit, the menu's last item (a question about changes since the save is answered
-        No), then the program again, with its untitled frame."""
-        self.s.click(self.frame[0] + 17, self.frame[1] + 34)
-        time.sleep(0.5)
-        self.s.keys("Up", "Return")
-
-        def ended():
-            if not self.s.running():
-                return True
-            no = next((w for w in self.s.describe(caption="Torvex Mazewright")
-                       if w.cls == "Button" and w.caption == "&No"), None)
-            if no:
-                self.s.click(*no.centre())
-            return False
-        wait_for("the program to end", ended, 60, step=1.0)
-        self.s.program = None
-        self.s.start()
-        self.frame = self.p.frame(FRAME_UNTITLED).rect
-
     def save_quit_reopen(self):
         self.p.menu("f", "a")
         self.file_dialog("Save As", self.document)
@@ -878,12 +910,7 @@ class Road(RoadSession):
             None), 20)
         log("saved: " + frame)
         self.quit_and_restart()
-        # File > Open..., the menu's second item.
-        self.file_menu(["Down", "Down"], "Open")
-        self.file_dialog("Open", self.document)
-        self.caption = wait_for("the reopened document", lambda: next(
-            (c for _, c, _ in self.s.top_windows() if c.startswith("Torvex Mazewright - room")),
-            None), 30)
+        self.caption = self.open_document(self.document)
         frame = self.p.frame(self.caption)
         self.frame = frame.rect
         self.top = self.p.view_pane(self.caption, "Top View")

@@ -20,10 +20,9 @@ import sys
 import time
 
 from first_level_road_test import (RoadSession, drive, road_main, changed_pixels,  # noqa: E402
-                                   FRAME_UNTITLED, PANE, WINDOID, Ppm, RoadError, log, wait_for)
+                                   FRAME_UNTITLED, WALK, WINDOID, Ppm, RoadError, log, wait_for)
 
-WALK = "Walk Window"
-# The walk strip's buttons (fourteen, side by side): up and Home.
+# The walk strip's buttons: up and Home.
 UP = 9
 HOME = 13
 # The cross hair at the view's middle: 13 pixels each way, left out of the background checks.
@@ -42,27 +41,11 @@ class Road(RoadSession):
 
     # -- the walk window's parts --
 
-    def walk_panes(self):
-        """The walk view and the strip below it: the walk window's panes, largest first."""
-        inside, depth, found = False, 0, []
-        for w in self.s.describe(FRAME_UNTITLED):
-            if w.caption == WALK and w.cls == "Torvex:WindowProc":
-                inside, depth = True, w.depth
-                continue
-            if inside and w.depth <= depth:
-                break
-            if inside and w.cls == PANE and w.visible and w.rect:
-                found.append(w)
-        if len(found) < 2:
-            raise RoadError("the walk window shows no view and strip")
-        found.sort(key=lambda w: -(w.rect[2] - w.rect[0]) * (w.rect[3] - w.rect[1]))
-        return found[0], found[-1]
-
     def view(self):
         """The walk view's picture as the X screen shows it: quick enough to catch a tour's
         views on their way (the view's place is found once)."""
         if not self.view_rect:
-            view, _ = self.walk_panes()
+            view, _ = self.p.walk_panes(FRAME_UNTITLED)
             self.view_rect = view.rect
         left, top, right, bottom = self.view_rect
         out = os.path.join(self.work, "view.ppm")
@@ -70,12 +53,6 @@ class Road(RoadSession):
             right - left, bottom - top, self.s.origin[0] + left, self.s.origin[1] + top),
             "-depth", "8", "ppm:" + out], check=True, timeout=30)
         return Ppm(out)
-
-    def strip_button(self, index):
-        _, strip = self.walk_panes()
-        left, top, right, bottom = strip.rect
-        width = (right - left) // 14
-        return left + width * index + width // 2, (top + bottom) // 2
 
     def record_palette(self, mode):
         """The centre of the record palette's button for `mode`: the palette window's last two
@@ -114,7 +91,7 @@ class Road(RoadSession):
 
     def go_home(self, home, when):
         """The strip's Home, and the view as it was at the start."""
-        self.s.click(*self.strip_button(HOME))
+        self.s.click(*self.p.walk_strip_button(FRAME_UNTITLED, HOME))
         wait_for("the walk view at home " + when,
                  lambda: changed_pixels(home, self.view()) == 0, 10)
         log("Home went home " + when)
@@ -150,7 +127,7 @@ class Road(RoadSession):
     # -- 2. a turn beside the box leaves nothing of its frames --
 
     def turn_away(self):
-        view, _ = self.walk_panes()
+        view, _ = self.p.walk_panes(FRAME_UNTITLED)
         self.s.click((view.rect[0] + view.rect[2]) // 2, (view.rect[1] + view.rect[3]) // 2)
         self.hold("Left", 1.5)
         turned = self.settled_view()
@@ -176,7 +153,7 @@ class Road(RoadSession):
         if walked < 1000:
             raise RoadError("the arrow keys right after Record moved the view little (%d pixels "
                             "changed)" % walked)
-        self.s.click(*self.strip_button(UP))
+        self.s.click(*self.p.walk_strip_button(FRAME_UNTITLED, UP))
         self.end = self.settled_view()
         self.s.click(*self.record_palette("stop"))
         if changed_pixels(self.home, self.end) < 1000:
@@ -213,7 +190,7 @@ class Road(RoadSession):
 
     def tour_pace(self):
         self.s.click(*self.record_palette("record"))
-        view, _ = self.walk_panes()
+        view, _ = self.p.walk_panes(FRAME_UNTITLED)
         self.s.click((view.rect[0] + view.rect[2]) // 2, (view.rect[1] + view.rect[3]) // 2)
         # Back from the box: every step of the walk shows a smaller box, to the last.
         held = 1.5

@@ -92,10 +92,10 @@ protected:
         stream_->SetPosition(0);
         return WriteFeatureClipboard(stream_, scale, selection_, nullptr);
     }
-    std::int32_t Read(bool take) {
+    std::int32_t Read(bool take, K_TextureList* textures = nullptr) {
         stream_->SetDirection(kStreamReading);
         stream_->SetPosition(4);
-        return ReadFeatureClipboard(stream_, surface_, units_, take, read_, nullptr);
+        return ReadFeatureClipboard(stream_, surface_, units_, take, read_, textures);
     }
     static std::string NameOf(const K_Array* list, std::int32_t i) {
         char name[8] = {};
@@ -162,6 +162,35 @@ TEST_F(SurfaceClipboardTest, TheClipboardsUnitsScaleTheOutline) {
     for (Fixed& value : doubled)
         value *= 2;
     EXPECT_EQ(OutlineOf(static_cast<K_SurfaceFeature*>(read_->PointerAt(1))), doubled);
+}
+
+// A gallery's door pasted on a wall: its texture is made in the list the paste reads into and
+// stays there, registered to the pasted feature.  Read with no list, the texture lives only as
+// long as the paste: the pasted feature keeps no texture rather than a freed one.
+TEST_F(SurfaceClipboardTest, APastedTextureLivesInTheListItIsReadInto) {
+    TestTexture plank("plank1", true);
+    features_[0]->SetTexture(plank.record);
+    ASSERT_EQ(Write(0.0254), 0);
+    K_TextureList* textures = document_->TextureList(0);
+    ASSERT_EQ(Read(true, textures), 0);
+    ASSERT_EQ(read_->Count(), 2);
+    auto* door = static_cast<K_SurfaceFeature*>(read_->PointerAt(0));
+    ASSERT_NE(door->GetTexture(), nullptr);
+    EXPECT_NE(door->GetTexture(), plank.record);
+    EXPECT_EQ(door->GetTexture()->OwningList(), textures);
+    EXPECT_STREQ(door->GetTexture()->Name(), "plank1");
+    EXPECT_EQ(door->GetTexture()->FeatureUserCount(door), 1);
+    EXPECT_NE(door->GetTexture()->GetImage(0), nullptr);
+
+    ASSERT_EQ(Read(true), 0);
+    ASSERT_EQ(read_->Count(), 4);
+    EXPECT_EQ(static_cast<K_SurfaceFeature*>(read_->PointerAt(2))->GetTexture(), nullptr);
+    // The document's record is not touched by the second paste.
+    EXPECT_EQ(door->GetTexture()->FeatureUserCount(door), 1);
+    for (std::int32_t i = 0; i < read_->Count(); ++i)
+        static_cast<K_SurfaceFeature*>(read_->PointerAt(i))->Dispose();
+    read_->SetCount(0);
+    features_[0]->SetTexture(nullptr);
 }
 
 TEST_F(SurfaceClipboardTest, RefusalsLeaveTheListAsItWas) {
