@@ -396,7 +396,8 @@ std::int32_t K_EditView::HandleCommand(std::int32_t code, std::int32_t modifiers
 }
 
 void K_EditView::ShowDefaultsPage() {
-    auto* host = window_ ? dynamic_cast<K_SceneHost*>(window_->Owner()) : nullptr;
+    // The editor window's owner is its frame; the scene's host is its next handler.
+    auto* host = window_ ? dynamic_cast<K_SceneHost*>(window_->NextHandler()) : nullptr;
     K_Settings* settings = host ? host->SceneSettings() : nullptr;
     if (!settings) return;
     // Opened on the defaults page for this command only: the page the dialog remembers and the
