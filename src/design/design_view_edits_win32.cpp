@@ -67,6 +67,8 @@ std::int32_t K_DesignView::Undo() {
         }
         if (!selection) continue;
         const std::int32_t at = selection->FindPointer(object);
+        // An object brought back onto a locked or hidden layer comes back unselected.
+        if (LayerRefusesSelection(*object)) object->SetSelectionState(kPartNone);
         const bool selected = inWorld && object->GetSelectionState() != kPartNone;
         if (!selected && at >= 0)
             selection->Delete(at);

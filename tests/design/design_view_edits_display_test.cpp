@@ -423,4 +423,19 @@ TEST_F(DesignViewEdits, TheSurfaceEditorsLayerCommandsReachTheDesignSelectionBut
     EXPECT_EQ(box->GetLayer(), walls);
 }
 
+TEST_F(DesignViewEdits, UndoBringsAnObjectBackUnselectedOntoAHiddenLayer) {
+    K_ObjectNode* box = AddBox(60, -30, 140, 30);
+    Click(view_, PixelOf(view_, 100, 0));
+    ASSERT_EQ(SelectedCount(), 1);
+    ASSERT_EQ(view_->EditOperation(FourCc('C', 'L', 'E', 'R'), 0), 0);
+    ASSERT_EQ(box->Parent(), nullptr);
+    K_Layer* layer = document_->LayerAt(0);
+    layer->SetFlags(kLayerHide, 1);
+    Menu(kEditUndo);
+    EXPECT_NE(box->Parent(), nullptr);
+    EXPECT_EQ(SelectedCount(), 0);
+    EXPECT_EQ(box->GetSelectionState(), kPartNone);
+    layer->SetFlags(kLayerHide, 0);
+}
+
 }  // namespace
