@@ -131,6 +131,9 @@ public:
     // The number of sides (sides 1; of the regular polygons, at least 3) or of levels (0; of the
     // ellipsoid prisms) of the selected objects, as one step; no step without targets.
     void SetSidesOrLevels(std::int32_t count, std::int32_t sides) override;
+    // 4: the layer's objects are deleted (no undo); 5: the selection moves onto the layer; 6: the
+    // layer became locked or hidden.  After 5 and 6 the objects on a locked or hidden layer are
+    // no longer selected.  1, or 0 for another command.
     std::int32_t LayerCommand(K_Layer* layer, std::int32_t command) override;
     // The centre of the dragged objects' joint box (view plane) and its depth as the angle
     // word; the editing view's anchor when no object is dragged.
@@ -221,6 +224,9 @@ private:
     IntPoint ToWorldPixels(std::int32_t h, std::int32_t v) const;
     // Every design view's marks of the object or the list (exclusive-or, so twice erases).
     void RedrawMarks(K_ObjectNode* object, const K_Array* list);
+    // Layer commands 5 and 6 on the selection (ApplyLayerCommandToSelection), then the redraw
+    // and the window's notice.
+    std::int32_t SelectionTakesLayerCommand(K_Layer* layer, std::int32_t command);
     // One step over every selected object with one record of `code`, which `fill` sets up;
     // false (no step) without a selection or when the record could not be made.  The objects
     // are told of the change (1001) and the view redrawn.

@@ -7,6 +7,7 @@
 #include "design/design_view_records.h"
 #include "design/design_view_rules.h"
 #include "design/editor_window.h"
+#include "design/view_notices.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr std::int32_t kObjectFamily = 1;
-// The notice after which every design window draws its view again (objects placed or recoloured).
-constexpr std::int32_t kLayerDelete = 4;
 
 K_ObjectNode* NodeAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_ObjectNode*>(list->PointerAt(i));
@@ -68,6 +67,8 @@ std::int32_t K_DesignView::Undo() {
         }
         if (!selection) continue;
         const std::int32_t at = selection->FindPointer(object);
+        // An object brought back onto a locked or hidden layer comes back unselected.
+        if (LayerRefusesSelection(*object)) object->SetSelectionState(kPartNone);
         const bool selected = inWorld && object->GetSelectionState() != kPartNone;
         if (!selected && at >= 0)
             selection->Delete(at);
@@ -343,7 +344,8 @@ void K_DesignView::ApplyDepthRange(std::int32_t axis) {
 }
 
 std::int32_t K_DesignView::LayerCommand(K_Layer* layer, std::int32_t command) {
-    if (!layer || command != kLayerDelete || !world_) return 0;
+    if (!layer || !world_) return 0;
+    if (command != kLayerCommandDelete) return SelectionTakesLayerCommand(layer, command);
     // The current step may target the objects about to go: it is discarded first, so that no
     // UNDO runs on freed objects.
     BeginUndoStep(kUndoKindObjects);
@@ -354,6 +356,21 @@ std::int32_t K_DesignView::LayerCommand(K_Layer* layer, std::int32_t command) {
     (trace ? traceRoot_ : world_)->DeleteLayerObjects(layer);
     ForgetDropTarget();
     Update(kUpdateFull);
+    return 1;
+}
+
+std::int32_t K_DesignView::SelectionTakesLayerCommand(K_Layer* layer, std::int32_t command) {
+    if (!ApplyLayerCommandToSelection(
+            SelectionList(), layer, command, traceRoot_,
+            [this](K_ObjectNode* object) { RedrawMarks(object, nullptr); }))
+        return 0;
+    Update(kUpdateFull);
+    // A move changes the objects (their colour by layer, their drawing in the walk view); a lock
+    // or hide changes only the selection.
+    if (window_)
+        window_->ReceiveCommand(nullptr,
+                                command == kLayerCommandMoveSelection ? kNoticeEdit : kNoticeChange,
+                                kCodeSelection, 0);
     return 1;
 }
 

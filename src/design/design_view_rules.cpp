@@ -10,8 +10,10 @@
 #include "core/array.h"
 #include "design/document_observer.h"
 #include "design/tool_codes.h"
+#include "design/view_notices.h"
 #include "design/view_pane_mapping.h"
 #include "math/length_text.h"
+#include "model/layer.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -288,6 +290,43 @@ LockOrHideCommit LockOrHideCommitFor(bool lock, bool ctrl) {
     commit.leaveSelection = !ctrl;
     commit.noticeKind = commit.leaveSelection ? kNoticeChange : kNoticeEdit;
     return commit;
+}
+
+bool LayerRefusesSelection(const K_ObjectNode& object) {
+    const K_Layer* layer = object.GetLayer();
+    return layer && (layer->GetFlags() & (kLayerLock | kLayerHide)) != 0;
+}
+
+namespace {
+
+void PutSelectionOnLayer(const K_Array* selection, K_Layer* layer, const K_ObjectNode* traceRoot) {
+    if ((layer->GetFlags() & kLayerTrace) != 0) return;
+    for (std::int32_t i = 0; i < selection->Count(); ++i) {
+        auto* object = static_cast<K_ObjectNode*>(selection->PointerAt(i));
+        // A template's object belongs to the template's layer, which deletes it with the
+        // template.
+        if (traceRoot && object->Parent() == traceRoot) continue;
+        object->SetLayer(layer, 0);
+        object->ApplyLayerVisibility(layer);
+    }
+}
+
+}  // namespace
+
+std::int32_t ApplyLayerCommandToSelection(K_Array* selection, K_Layer* layer, std::int32_t command,
+                                          const K_ObjectNode* traceRoot,
+                                          const std::function<void(K_ObjectNode*)>& erase) {
+    if (command != kLayerCommandMoveSelection && command != kLayerCommandFlags) return 0;
+    if (!selection || !layer) return 1;
+    if (command == kLayerCommandMoveSelection) PutSelectionOnLayer(selection, layer, traceRoot);
+    for (std::int32_t i = selection->Count(); i-- > 0;) {
+        auto* object = static_cast<K_ObjectNode*>(selection->PointerAt(i));
+        if (object->GetLayer() != layer || !LayerRefusesSelection(*object)) continue;
+        if (erase) erase(object);
+        object->SetSelectionState(kPartNone);
+        selection->Delete(i);
+    }
+    return 1;
 }
 
 namespace {

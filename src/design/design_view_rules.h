@@ -3,10 +3,12 @@
 // of a resize drag; the tool tips and the editors a click opens; the design box's bounds and the
 // middles of boxes and selections; moves and placings in the view plane and headings in turn
 // units; the observer's marker, its landing octagon and drag lines; which presses a rigid
-// selection ignores; how the lock and hide tools commit; and the arrow keys' nudges.  Portable.
+// selection ignores; how the lock and hide tools commit; what the layer commands do to the
+// selection; and the arrow keys' nudges.  Portable.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "model/undo.h"
 
 class K_Array;
+class K_Layer;
 class K_ModelObject;
 class K_Observer;
 class ViewPaneMapping;
@@ -163,6 +166,20 @@ struct LockOrHideCommit {
     std::int32_t noticeKind = 0;
 };
 LockOrHideCommit LockOrHideCommitFor(bool lock, bool ctrl);
+
+// The layer commands' work on the selection (K_ObjectNode pointers); the deletion of a layer's
+// objects is the view's.  Whether an object can be neither seen nor picked through its layer:
+// the layer is locked or hidden.
+bool LayerRefusesSelection(const K_ObjectNode& object);
+// kLayerCommandMoveSelection puts every selected object on `layer`, a group with its children,
+// and gives it the layer's drawing in the walk view; objects of the trace root keep their trace
+// layer, and nothing moves onto a trace layer.  Then, for that command and kLayerCommandFlags
+// (the layer became locked or hidden), the selected objects on `layer` leave the selection when
+// it refuses them, from the end of the list, each with the selection state 0; `erase` is called
+// on each just before, while its marks still show.  Returns 0 for other commands, else 1.
+std::int32_t ApplyLayerCommandToSelection(K_Array* selection, K_Layer* layer, std::int32_t command,
+                                          const K_ObjectNode* traceRoot,
+                                          const std::function<void(K_ObjectNode*)>& erase);
 
 // An arrow key's nudge (keys 37 left, 38 up, 39 right, 40 down): one pane pixel (v down), or,
 // with Ctrl, one ruler step `stepH` or `stepV` in the view plane (v up).  Other keys move nothing.

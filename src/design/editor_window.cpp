@@ -299,11 +299,11 @@ std::int32_t K_EditorWindow::HandleLayerCommand(K_Layer* layer, std::int32_t com
             // Cancel is the default button.
             const std::int32_t answer =
                 ShowQuestionAlert("Are you sure you want to delete this layer?", "Cancel", "OK", 1);
-            if (answer == 1) {
-                LayerCommandInView(layer, kLayerCommandDelete);
-                DeleteSelectedLayerRow();
-            }
-            return answer;
+            if (answer != 1) return answer;
+            // The row frees the layer: it may go only with the layer's objects.
+            if (LayerCommandInView(layer, kLayerCommandDelete) == 0) return 0;
+            DeleteSelectedLayerRow();
+            return 1;
         }
         case kLayerCommandMoveSelection:
             if (ShowQuestionAlert("Move selected objects to this layer?", "Cancel", "OK", 0) != 1)

@@ -470,7 +470,17 @@ K_Layer* K_EditorWindow::CurrentLayer() const {
 }
 
 std::int32_t K_EditorWindow::LayerCommandInView(K_Layer* layer, std::int32_t command) {
-    return view_ ? view_->LayerCommand(layer, command) : 0;
+    if (view_ && view_->LayerCommand(layer, command) != 0) return 1;
+    // A view that holds no world (the surface editor's) leaves the moves and the flag changes to
+    // a design window of the document: the selection they change is the design views'.  Not a
+    // deletion: the editor of a deleted object closes, and this window would go under its own
+    // command.
+    if (command == kLayerCommandDelete) return 0;
+    auto* document = dynamic_cast<K_SceneHost*>(Upward());
+    auto* design =
+        document ? dynamic_cast<K_EditorWindow*>(document->FindChildController(kDesignEditorKind))
+                 : nullptr;
+    return design && design != this ? design->LayerCommandInView(layer, command) : 0;
 }
 
 void K_EditorWindow::SetShading(std::int32_t mode) {

@@ -13,7 +13,10 @@ that polygon, pressed on its side just off the middle, stretches the side in pro
 the height; an anchor set with a Ctrl click of the Resize tool goes when the Resize button is
 chosen again, and the next drag scales about the polygon's middle; a Resize drag on a corner of a
 box ten times as wide as high changes both its sides; a texture dragged from the Textures bar
-onto a box shows on it in the walk view, and Ctrl+Z right after the drag takes it back.
+onto a box shows on it in the walk view, and Ctrl+Z right after the drag takes it back; a box
+moved onto a new layer by a double click on the layer's row in the layers palette (answered OK)
+goes when that layer is hidden from the row's menu and comes back unselected when it is shown,
+and stays when the other layer is hidden.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
 taken as black.
@@ -21,12 +24,14 @@ taken as black.
   design_tools_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
 """
 import os
+import re
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from first_level_road_test import (Road, Ppm, drive, road_main, FRAME_UNTITLED,  # noqa: E402
-                                   RoadError, log, windows_path)
+                                   PANE, WINDOID, RoadError, alert_text, log, parse_report,
+                                   wait_for, windows_path)
 
 # The tools palette's buttons: (row, column).
 SELECT, LOCK, HIDE, RESIZE, POLYGON, RECTANGLE = (1, 0), (2, 0), (2, 1), (3, 0), (4, 1), (4, 0)
@@ -343,10 +348,118 @@ class ToolsRoad(Road):
                             "view as the texture made them" % left)
         log("Ctrl+Z right after a texture's drag takes the texture back")
 
+    # -- 8. a box moved onto a new layer, and the layers hidden in turn --
+
+    def layers_palette(self):
+        """The layers palette's list pane (Window > Layers shows it): the pane of the narrow
+        windoid, 75 pixels wide, that the tools palette is not."""
+        tools = self.p.tools_palette()
+        for line in self.s.probe("list").stdout.splitlines():
+            m = re.match(r'^window class="%s" caption="" rect (-?\d+) (-?\d+) (-?\d+) (-?\d+) '
+                         r'handle (\d+)' % WINDOID, line)
+            if not m:
+                continue
+            rect = tuple(int(v) for v in m.group(1, 2, 3, 4))
+            if rect == tools or not 60 <= rect[2] - rect[0] <= 90 or rect[3] - rect[1] < 100:
+                continue
+            panes = [w for w in parse_report(self.s.probe("show", "--handle", m.group(5)).stdout)
+                     if w.cls == PANE and w.visible and w.rect]
+            if panes:
+                return max(panes, key=lambda w: (w.rect[2] - w.rect[0]) * (w.rect[3] - w.rect[1]))
+        return None
+
+    def layer_row(self, index):
+        """The screen point on a layer's name in the palette, rows of 13 pixels from the top."""
+        left, top, _, _ = self.layer_pane.rect
+        return left + 30, top + 2 + 13 * index + 6
+
+    def new_layer(self, name):
+        """Design > New Layer: the layer, named in the prompt, goes before the selected row and
+        is selected."""
+        self.p.menu("d", "n")
+        self.s.wait_window(caption="New Layer", timeout=20)
+        self.s.keys("ctrl+a")
+        self.s.type(name)
+        self.s.keys("Return")
+        wait_for("the prompt to close", lambda: not any(
+            w.visible for w in self.s.describe(caption="New Layer")), 20)
+
+    def layer_menu(self, index, downs):
+        """A layer row's menu, popped up by a press held on the row, and its item `downs` arrow
+        presses down (1 Change Name..., 2 Change Color..., 3 Color by Object, 4 Lock, 5 Hide)."""
+        x, y = self.layer_row(index)
+        self.s.move(x, y)
+        self.s.xdotool("mousedown", 1)
+        time.sleep(1.4)
+        self.s.move(x + 1, y)
+        try:
+            wait_for("the layer's menu", lambda: any(
+                cls == "#32768" for cls, _, _ in self.s.top_windows()), 10)
+        finally:
+            self.s.xdotool("mouseup", 1)
+        time.sleep(0.3)
+        self.s.keys(*["Down"] * downs, "Return")
+        wait_for("the layer's menu to close", lambda: not any(
+            cls == "#32768" for cls, _, _ in self.s.top_windows()), 10)
+
+    def layers_hide_their_objects(self):
+        # The box, drawn on the only layer ("Unnamed"), selected; its pictures unselected and
+        # selected.  Every tool is chosen before the layers palette shows: narrow and without a
+        # caption too, it could be taken for the tools palette.
+        area = self.rect(164, -6, 236, 46)
+        empty = self.picture()
+        self.box(170, 0, 230, 40)
+        self.deselect()
+        unselected = self.picture()
+        if len(dark_pixels(unselected, area)) < 100:
+            raise RoadError("the box to move onto a layer does not show")
+        self.s.click(*self.at(200, 20))
+        selected = self.picture()
+        if differing(selected, unselected, area) < 8:
+            raise RoadError("a click on the box does not select it")
+        if not self.layers_palette():
+            # Window > Layers, the menu's fourth item.
+            self.s.keys("alt+w")
+            time.sleep(0.4)
+            self.s.keys("Down", "Down", "Down", "Return")
+        self.layer_pane = wait_for("the layers palette", self.layers_palette, 10)
+        log("the layers palette: %s" % (self.layer_pane.rect,))
+        # A click on the Top view's caption gives it the keys back; then "Walls" goes before
+        # "Unnamed" and becomes the chosen row.
+        caption = next(w for w in self.s.describe(FRAME_UNTITLED)
+                       if w.caption == "Top View" and w.rect)
+        self.s.click(caption.rect[2] - 120, caption.rect[1] + 10)
+        self.new_layer("Walls")
+        # A double click on the "Walls" row asks (OK and Cancel; the text is drawn, not a
+        # window's), and is answered OK.
+        x, y = self.layer_row(0)
+        self.s.click(x, y, repeat=2)
+        wait_for("the question", lambda: any(
+            w.cls == "Button" and w.caption == "Cancel"
+            for w in self.s.describe(caption="Torvex Mazewright")[1:]), 10)
+        self.s.keys("Return")
+        wait_for("the question to close", lambda: alert_text(self.s) is None, 10)
+        self.same(selected, self.picture(), area, "the box moved onto a shown layer changed")
+        # Walls hidden: the box goes.
+        self.layer_menu(0, 5)
+        self.same(empty, self.picture(), area, "the box moved onto \"Walls\" still shows after "
+                  "\"Walls\" was hidden")
+        # Shown again, it is no longer selected: hidden, it left the selection.
+        self.layer_menu(0, 5)
+        self.same(unselected, self.picture(), area, "the box, its layer shown again, is not "
+                  "drawn as it was unselected (still selected?)")
+        # The other layer hidden: the box stays.
+        self.layer_menu(1, 5)
+        self.same(unselected, self.picture(), area, "the box on \"Walls\" went when "
+                  "\"Unnamed\" was hidden")
+        self.layer_menu(1, 5)
+        log("a box moved onto a new layer goes with that layer only")
+
     def run(self):
         drive(self, [self.start, self.hide_tool, self.lock_tool, self.group_marks,
                      self.polygon_closes, self.resize_proportionate, self.resize_anchor_dropped,
-                     self.resize_long_box, self.texture_undone_by_keys])
+                     self.resize_long_box, self.texture_undone_by_keys,
+                     self.layers_hide_their_objects])
 
 
 def main():

@@ -1,8 +1,8 @@
 // A new document's design views on real windows under Wine, driven with mouse and menu messages:
 // Edit > Hide Selected, Show All, Lock Selected and Unlock All; a colour from the colour bar and
 // the opacity commands on the selection, each one undo step; a zoom that projects the outlines
-// again; Edit Surface opening the surface editor; and the selection marks of a second design view
-// of the same document kept in step.
+// again; Edit Surface opening the surface editor; the selection marks of a second design view
+// of the same document kept in step; and the layer rows' move of the selection, lock and hide.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,10 +19,13 @@
 #include "core/array.h"
 #include "design/design_view.h"
 #include "design/design_window.h"
+#include "design/layer_list_pane.h"
+#include "design/layer_row_menu.h"
 #include "design/tool_codes.h"
 #include "design_window_fixture.h"
 #include "gui_harness.h"
 #include "math/transform.h"
+#include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/surface.h"
@@ -71,6 +74,15 @@ protected:
             if (auto* window = dynamic_cast<K_DesignWindow*>(document_->ChildAt(i)))
                 if (auto* view = dynamic_cast<K_DesignView*>(window->View())) views.push_back(view);
         return views;
+    }
+    // A second Top view of the document, or null.
+    K_DesignView* OpenSecondView() {
+        ChildWindowPlacement placement;
+        document_->OpenChildWindow(placement, kViewTop);
+        gui::PumpPending();
+        const std::vector<K_DesignView*> views = Views();
+        if (views.size() != 2) return nullptr;
+        return views[0] == view_ ? views[1] : views[0];
     }
     void RedrawAll() {
         for (K_DesignView* view : Views())
@@ -288,12 +300,8 @@ TEST_F(DesignViewEdits, EditSurfaceOnAFaceOpensTheSurfaceEditorOnThatSurface) {
 }
 
 TEST_F(DesignViewEdits, AClickSelectionShowsItsMarksInEveryDesignViewOfTheDocument) {
-    ChildWindowPlacement placement;
-    document_->OpenChildWindow(placement, kViewTop);
-    gui::PumpPending();
-    const std::vector<K_DesignView*> views = Views();
-    ASSERT_EQ(views.size(), 2u);
-    K_DesignView* other = views[0] == view_ ? views[1] : views[0];
+    K_DesignView* other = OpenSecondView();
+    ASSERT_NE(other, nullptr);
     AddBox(60, -30, 140, 30);
     const std::vector<std::uint32_t> unmarked = Pixels(other);
     Click(view_, PixelOf(view_, 100, 0));
@@ -307,6 +315,91 @@ TEST_F(DesignViewEdits, AClickSelectionShowsItsMarksInEveryDesignViewOfTheDocume
     EXPECT_EQ(Pixels(other), unmarked);
     const std::vector<std::uint32_t> own = Pixels(view_);
     EXPECT_EQ(Redrawn(view_), own);
+}
+
+TEST_F(DesignViewEdits, LayerRowsMoveTheSelectionAndALockedOrHiddenLayerLeavesNoneOfItSelected) {
+    K_DesignView* other = OpenSecondView();
+    ASSERT_NE(other, nullptr);
+    K_LayerListPane* rows = window_->LayerList();
+    ASSERT_NE(rows, nullptr);
+    K_Layer* unnamed = document_->LayerAt(0);
+    auto* walls = new K_Layer;
+    walls->Init("Walls");
+    ASSERT_GE(document_->AddLayer(walls), 0);
+    rows->SetContext(window_);  // as the palette hosts its rows when the window is activated
+    K_ObjectNode* first = AddBox(-160, -30, -80, 30);
+    K_ObjectNode* second = AddBox(80, -30, 160, 30);
+    const auto moveByDoubleClick = [&] {
+        ASSERT_EQ(rows->SelectIndex(1), 1);
+        ASSERT_EQ(GetLayerOfWindow(rows), walls);
+        WhenShown question(ShownDialog, [](HWND dialog) { PressDialogButton(dialog, "OK"); });
+        rows->MouseDown(20, rows->ContentRect().top + 18, kModifierDoubleClick);
+        gui::PumpPending();
+        EXPECT_TRUE(question.Acted());
+    };
+    const auto rowMenu = [&](K_Layer* layer, std::int32_t item) {
+        K_LayerRowMenu* menu = NewLayerRowMenu(layer, 1);
+        ASSERT_NE(menu, nullptr);
+        menu->HandleChoice(item, 0);
+        menu->FreeMemory();
+        gui::PumpPending();
+    };
+    // Both views draw as a full redraw does: no marks left of objects that left the selection.
+    const auto drawnAsRedrawn = [&](const char* when) {
+        for (K_DesignView* view : {view_, other}) {
+            const std::vector<std::uint32_t> shown = Pixels(view);
+            EXPECT_EQ(Redrawn(view), shown) << when;
+        }
+    };
+
+    Click(view_, PixelOf(view_, -120, 0));
+    ASSERT_EQ(SelectedCount(), 1);
+    moveByDoubleClick();
+    EXPECT_EQ(first->GetLayer(), walls);
+    EXPECT_EQ(second->GetLayer(), unnamed);
+    EXPECT_EQ(SelectedCount(), 1);  // the layer takes objects that stay selectable
+
+    // Hide from the row menu: the layer's object leaves the selection, the other stays.
+    Click(view_, PixelOf(view_, 120, 0), MK_SHIFT);
+    ASSERT_EQ(SelectedCount(), 2);
+    const std::vector<std::uint32_t> shownBoth = Pixels(other);
+    rowMenu(walls, kLayerItemHide);
+    ASSERT_TRUE(walls->GetFlags() & kLayerHide);
+    ASSERT_EQ(SelectedCount(), 1);
+    EXPECT_EQ(view_->SelectionList()->PointerAt(0), second);
+    EXPECT_EQ(first->GetSelectionState(), kPartNone);
+    EXPECT_NE(Pixels(other), shownBoth);
+    drawnAsRedrawn("after Hide");
+    // Lock: the same for the other layer.
+    rowMenu(unnamed, kLayerItemLock);
+    EXPECT_EQ(SelectedCount(), 0);
+    EXPECT_EQ(second->GetSelectionState(), kPartNone);
+    drawnAsRedrawn("after Lock");
+
+    // Moved onto the hidden layer, the selection goes with it: nothing stays selected.
+    rowMenu(unnamed, kLayerItemLock);
+    Click(view_, PixelOf(view_, 120, 0));
+    ASSERT_EQ(SelectedCount(), 1);
+    moveByDoubleClick();
+    EXPECT_EQ(second->GetLayer(), walls);
+    EXPECT_EQ(SelectedCount(), 0);
+    EXPECT_EQ(second->GetSelectionState(), kPartNone);
+    drawnAsRedrawn("after the move onto a hidden layer");
+}
+
+TEST_F(DesignViewEdits, UndoBringsAnObjectBackUnselectedOntoAHiddenLayer) {
+    K_ObjectNode* box = AddBox(60, -30, 140, 30);
+    Click(view_, PixelOf(view_, 100, 0));
+    ASSERT_EQ(SelectedCount(), 1);
+    ASSERT_EQ(view_->EditOperation(FourCc('C', 'L', 'E', 'R'), 0), 0);
+    ASSERT_EQ(box->Parent(), nullptr);
+    K_Layer* layer = document_->LayerAt(0);
+    layer->SetFlags(kLayerHide, 1);
+    Menu(kEditUndo);
+    EXPECT_NE(box->Parent(), nullptr);
+    EXPECT_EQ(SelectedCount(), 0);
+    EXPECT_EQ(box->GetSelectionState(), kPartNone);
+    layer->SetFlags(kLayerHide, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The design view's rules without a window: the room rule of the selection, a new prism's
 // profile and extents and the undo step that places it, the profile records of the selected
-// prisms, and the factors of a resize drag, and the tool tips.
+// prisms, the factors of a resize drag, the tool tips, and what the layer commands do to the
+// selection.
 #include "design/design_view_rules.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,10 @@
 #include "core/array.h"
 #include "design/document_observer.h"
 #include "design/tool_codes.h"
+#include "design/view_notices.h"
 #include "design/view_pane_mapping.h"
+#include "model/layer.h"
+#include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "model/view_record.h"
@@ -512,6 +516,146 @@ TEST(DesignViewCommits, LockAndHideTakeTheirActionAndLeaveTheSelectionWithoutCtr
         EXPECT_EQ(commit.leaveSelection, c.leave) << c.lock << c.ctrl;
         EXPECT_EQ(commit.noticeKind, c.notice) << c.lock << c.ctrl;
     }
+}
+
+// The layer commands on a selection of a box, a group of two boxes and a template's box, as the
+// design view gives them.
+class LayerCommandRules : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        box_ = Selected(NewBoxNode(5, 0, 10));
+        World()->AddChild(box_);
+        first_ = NewBoxNode(5, 0, 10);
+        second_ = NewBoxNode(5, 20, 30);
+        World()->AddChild(first_);
+        World()->AddChild(second_);
+        K_Array* members = NewArray(0, kPointerSize, 2);
+        members->AppendPointer(first_);
+        members->AppendPointer(second_);
+        group_ = NewNode();
+        group_->MakeGroup();
+        ASSERT_TRUE(group_->MakeGroupOf(members));
+        members->Destroy();
+        group_->SetLayer(Layer(0), 0);
+        Selected(group_);
+        traceRoot_ = static_cast<K_ObjectNode*>(document_->TemplateWorld());
+        traceLayer_ = new K_Layer;
+        traceLayer_->Init("Trace");
+        traceLayer_->SetFlags(kLayerTrace, 1);
+        document_->AddLayer(traceLayer_);
+        traced_ = Selected(NewBoxNode(5, 0, 10));
+        traced_->SetLayer(traceLayer_, 0);
+        traceRoot_->AddChild(traced_);
+    }
+    void TearDown() override {
+        selection_->Destroy();
+        DocumentTest::TearDown();
+    }
+    K_ObjectNode* Selected(K_ObjectNode* object) {
+        object->SetSelectionState(kPartObject);
+        selection_->AppendPointer(object);
+        return object;
+    }
+    std::vector<K_ObjectNode*> Selection() const {
+        std::vector<K_ObjectNode*> objects;
+        for (std::int32_t i = 0; i < selection_->Count(); ++i)
+            objects.push_back(static_cast<K_ObjectNode*>(selection_->PointerAt(i)));
+        return objects;
+    }
+    // The command as the view gives it; the objects whose marks were erased, in order.
+    std::vector<K_ObjectNode*> Apply(K_Layer* layer, std::int32_t command) {
+        std::vector<K_ObjectNode*> erased;
+        EXPECT_EQ(ApplyLayerCommandToSelection(selection_, layer, command, traceRoot_,
+                                               [&](K_ObjectNode* object) {
+                                                   // Still selected while its marks are erased.
+                                                   EXPECT_EQ(object->GetSelectionState(),
+                                                             kPartObject);
+                                                   erased.push_back(object);
+                                               }),
+                  1);
+        return erased;
+    }
+
+    K_Array* selection_ = NewArray(0, kPointerSize, 4);
+    K_ObjectNode* box_ = nullptr;
+    K_ObjectNode* first_ = nullptr;
+    K_ObjectNode* second_ = nullptr;
+    K_ObjectNode* group_ = nullptr;
+    K_ObjectNode* traceRoot_ = nullptr;
+    K_Layer* traceLayer_ = nullptr;
+    K_ObjectNode* traced_ = nullptr;
+};
+
+TEST_F(LayerCommandRules, AMoveTakesTheSelectionOntoTheLayerAndOffItWhenTheLayerRefusesIt) {
+    struct Case {
+        const char* what;
+        std::uint16_t flags;
+        bool leaves;
+    };
+    for (const Case& c : {Case{"shown and unlocked", 0, false}, Case{"locked", kLayerLock, true},
+                          Case{"hidden", kLayerHide, true},
+                          Case{"locked and hidden", kLayerLock | kLayerHide, true}}) {
+        SCOPED_TRACE(c.what);
+        K_Layer* target = Layer(1);
+        target->SetFlags(kLayerLock | kLayerHide, 0);
+        target->SetFlags(c.flags, 1);
+        for (K_ObjectNode* object : {box_, group_}) {
+            object->SetLayer(Layer(0), 0);
+            if (selection_->FindPointer(object) < 0) Selected(object);
+        }
+        const std::vector<K_ObjectNode*> erased = Apply(target, kLayerCommandMoveSelection);
+        for (K_ObjectNode* object : {box_, group_, first_, second_})
+            EXPECT_EQ(object->GetLayer(), target);
+        // The template's box keeps its trace layer and its place in the selection.
+        EXPECT_EQ(traced_->GetLayer(), traceLayer_);
+        EXPECT_EQ(traced_->GetSelectionState(), kPartObject);
+        if (c.leaves) {
+            EXPECT_EQ(erased, (std::vector<K_ObjectNode*>{group_, box_}));
+            EXPECT_EQ(Selection(), (std::vector<K_ObjectNode*>{traced_}));
+            EXPECT_EQ(box_->GetSelectionState(), kPartNone);
+            EXPECT_EQ(group_->GetSelectionState(), kPartNone);
+        } else {
+            EXPECT_TRUE(erased.empty());
+            EXPECT_EQ(Selection().size(), 3u);
+        }
+    }
+}
+
+TEST_F(LayerCommandRules, ALockedOrHiddenLayersObjectsLeaveTheSelectionAndOthersStay) {
+    group_->SetLayer(Layer(2), 0);
+    // Layer 2 just shown again, or its Features toggled: nothing leaves.
+    EXPECT_TRUE(Apply(Layer(2), kLayerCommandFlags).empty());
+    Layer(2)->SetFlags(kLayerHide, 1);
+    EXPECT_EQ(Apply(Layer(2), kLayerCommandFlags), (std::vector<K_ObjectNode*>{group_}));
+    EXPECT_EQ(Selection(), (std::vector<K_ObjectNode*>{box_, traced_}));
+    EXPECT_EQ(group_->GetSelectionState(), kPartNone);
+    EXPECT_EQ(group_->GetLayer(), Layer(2));  // only a move changes layers
+    Layer(0)->SetFlags(kLayerLock, 1);
+    EXPECT_EQ(Apply(Layer(0), kLayerCommandFlags), (std::vector<K_ObjectNode*>{box_}));
+    EXPECT_EQ(Selection(), (std::vector<K_ObjectNode*>{traced_}));
+    // A trace layer locked takes its template out too.
+    traceLayer_->SetFlags(kLayerLock, 1);
+    EXPECT_EQ(Apply(traceLayer_, kLayerCommandFlags), (std::vector<K_ObjectNode*>{traced_}));
+    EXPECT_TRUE(Selection().empty());
+}
+
+TEST_F(LayerCommandRules, MovedObjectsTakeTheLayersWalkViewDrawingAndNothingMovesOntoATraceLayer) {
+    Layer(1)->SetFlags(kLayerRender, 0);
+    Apply(Layer(1), kLayerCommandMoveSelection);
+    for (K_ObjectNode* object : {box_, first_, second_})
+        EXPECT_EQ(object->K_ModelObject::GetDisplayFlags(), 1) << "not drawn in the walk view";
+    Apply(Layer(0), kLayerCommandMoveSelection);
+    for (K_ObjectNode* object : {box_, first_, second_})
+        EXPECT_EQ(object->K_ModelObject::GetDisplayFlags(), 0) << "drawn again";
+    Apply(traceLayer_, kLayerCommandMoveSelection);
+    EXPECT_EQ(box_->GetLayer(), Layer(0));
+    EXPECT_EQ(Selection().size(), 3u);
+    // The deletion is the view's; other commands are not layer commands of the selection.
+    EXPECT_EQ(ApplyLayerCommandToSelection(selection_, Layer(0), kLayerCommandDelete, traceRoot_,
+                                           nullptr),
+              0);
+    EXPECT_EQ(Selection().size(), 3u);
 }
 
 TEST(DesignViewKeys, ArrowsNudgeByAPixelOrARulerStep) {

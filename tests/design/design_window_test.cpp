@@ -26,6 +26,8 @@ class LoggingDesignWindow : public K_DesignWindow {
 public:
     std::string log;
     std::int32_t newLayerAnswer = 0;
+    // What the view answers a layer command: 1, carried out.
+    std::int32_t layerAnswer = 1;
 
 protected:
     void RedrawPane(std::int32_t kind, std::int32_t reason) override {
@@ -47,6 +49,7 @@ protected:
         Note("new layer");
         return newLayerAnswer;
     }
+    std::int32_t LayerCommandInView(K_Layer*, std::int32_t) override { return layerAnswer; }
 
 private:
     void Note(const std::string& what) { log += what + ";"; }
@@ -226,6 +229,12 @@ TEST_F(DesignWindowTest, LayerCommandsReachTheDocumentOnlyWhenCarriedOut) {
     QueueHeadlessAlertAnswer(1);
     window_->ReceiveCommand(nullptr, kNoticeRemoval, kCodeLayers, 0);
     EXPECT_EQ(document_.received, (std::vector<Received>{{window_, 4, 1002}}));
+    // A layer whose objects could not be deleted stays: its row would free it under them.
+    document_.received.clear();
+    window_->layerAnswer = 0;
+    QueueHeadlessAlertAnswer(1);
+    window_->ReceiveCommand(nullptr, kNoticeRemoval, kCodeLayers, 0);
+    EXPECT_TRUE(document_.received.empty());
     ResetHeadlessAlerts();
 }
 
