@@ -135,10 +135,10 @@ public:
     // is damaged, or that cannot be built, is left out (its links too) and the rest is read.
     std::int32_t ReadWriteWorld(K_Stream* stream);
     std::int32_t ReadWriteItem(K_Stream* stream);
-    // What each chunk an object, the world or a group holds (the object nodes' own among them)
-    // may hold by its tag, for checking a body as it arrives; the containers ('PRSM', 'PGRP')
-    // are left out.
-    static std::vector<ChunkTagBound> InnerChunkBounds();
+    // What the containers the model reads may hold, for checking a body as it arrives: the world
+    // (in a chunk `worldTag`), objects, groups, surfaces and features, each with the chunks its
+    // reader takes.
+    static std::vector<ChunkContainerRule> ChunkRules(std::uint32_t worldTag);
     // The object's texture chunk 'PLTX': the transfer numbers of its inner and outer textures
     // (each only when set).  0 or the first failure.
     std::int32_t ReadWriteTextures(K_Stream* stream);

@@ -28,11 +28,23 @@ inline Bytes DeflatedPiece(const Bytes& data) {
     return out;
 }
 
+// The deflated piece of `unit`: the last one asked for is kept, since a table of bombs repeats
+// one unit after many heads.
+inline const Bytes& DeflatedUnit(const Bytes& unit) {
+    static Bytes lastUnit;
+    static Bytes lastPiece;
+    if (unit != lastUnit || lastPiece.empty()) {
+        lastUnit = unit;
+        lastPiece = DeflatedPiece(unit);
+    }
+    return lastPiece;
+}
+
 // One zlib stream (RFC 1950) of `head`, then `unit` repeated `count` times, then `tail`.
 inline Bytes ZlibOfRepeats(const Bytes& unit, std::int64_t count, const Bytes& tail = {},
                            const Bytes& head = {}) {
     Bytes stream = {0x78, 0xDA};
-    const Bytes piece = DeflatedPiece(unit);
+    const Bytes& piece = DeflatedUnit(unit);
     const uLong unitAdler =
         adler32(adler32(0, nullptr, 0), unit.data(), static_cast<uInt>(unit.size()));
     uLong adler = adler32(0, nullptr, 0);
