@@ -259,6 +259,9 @@ std::int32_t K_SceneHost::ReadDocumentChunks(K_Stream* stream, std::int32_t allo
                 break;
             case kTagWorldRoot:
                 result = world_->ReadWriteWorld(stream);
+                // A world whose every object was left out is damage, not an empty document.
+                if (result == 0 && world_->ChildCount() == 0 && world_->ChildrenLeftOut() > 0)
+                    result = kResultFailed;
                 break;
             case kTagTextureTable:
                 if (gTextureManager) result = gTextureManager->TransferTextureBlock(stream);

@@ -343,6 +343,8 @@ public:
     K_ModelObject* Parent() const { return parent_; }
     K_Array* Children() const { return children_; }
     std::int32_t ChildCount() const { return children_ ? children_->Count() : 0; }
+    // How many children its last read left out (damaged, or not valid objects).
+    std::int32_t ChildrenLeftOut() const { return childrenLeftOut_; }
     K_ModelObject* ChildAt(std::int32_t i) const;
     // Nothing when either object is unbuilt.  The child takes this object's units and keeps its
     // world placement.
@@ -565,6 +567,7 @@ protected:
     bool nodeIndexFailed_ = false;
     bool lightingDeferred_ = false;       // while read as a child into a parent with lights
     std::int32_t groupChildren_ = 0;      // how many children are groups
+    std::int32_t childrenLeftOut_ = 0;    // by its last read
     mutable std::int32_t placeHint_ = 0;  // where PlaceInParent last found this object
 };
 

@@ -359,6 +359,7 @@ std::int32_t K_ModelObject::ReadForm(K_Stream* stream, TransferForm form) {
         });
     }
     if (!(flags & kReadChildren)) BuildAfterRead();
+    childrenLeftOut_ = skipList ? skipList->Count() : 0;
     if (skipList) skipList->Destroy();
     if (result == 0) result = ReportReadProgress(stream);
     // A short payload (1) or another oddity counts as damaged.

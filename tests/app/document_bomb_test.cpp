@@ -170,7 +170,9 @@ TEST(DocumentBombTest, EveryTagClaimingTheBodyInsideContainersIsRefused) {
 // its container's reader takes once is bounded once, so the repeats are refused at the first
 // header past that bound.
 TEST(DocumentBombTest, RepeatedChunksOfOneTagCannotMakeTheBodyInflate) {
-    constexpr std::int64_t kChunkBytes = std::int64_t{16} << 20;
+    constexpr std::int64_t kChunkMegabytes = 16;
+    constexpr std::int64_t kChunks = 30;
+    const Bytes megabyte = inflation_bombs::SparseMegabyte(1000);
     const struct {
         std::vector<std::string> containers;
         const char* tag;
@@ -181,14 +183,10 @@ TEST(DocumentBombTest, RepeatedChunksOfOneTagCannotMakeTheBodyInflate) {
                  {{"ROOT", "PRSM", "SURF", "FEAT"}, "DATA"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(FormName(c.containers) + c.tag);
-        // 30 chunks of 16 MB: zeros with a byte every 1,000, after a surface's or a feature's
+        // 30 chunks of 16 MB, zeros with a byte every 1,000, after a surface's or a feature's
         // index.
-        Bytes unit(static_cast<std::size_t>(kChunkBytes + 8), 0);
-        const Bytes header = Join({Bytes(c.tag, c.tag + 4), Be32(kChunkBytes)});
-        std::copy(header.begin(), header.end(), unit.begin());
-        for (std::size_t i = 8; i < unit.size(); i += 1000)
-            unit[i] = static_cast<std::uint8_t>(1 + i % 251);
-        std::int64_t length = static_cast<std::int64_t>(unit.size()) * 30;
+        const Bytes header = Join({Bytes(c.tag, c.tag + 4), Be32(kChunkMegabytes << 20)});
+        std::int64_t length = (8 + (kChunkMegabytes << 20)) * kChunks;
         Bytes head;
         for (auto tag = c.containers.rbegin(); tag != c.containers.rend(); ++tag) {
             const bool indexed = *tag == "SURF" || *tag == "FEAT";
@@ -197,8 +195,12 @@ TEST(DocumentBombTest, RepeatedChunksOfOneTagCannotMakeTheBodyInflate) {
                 {Bytes(tag->begin(), tag->end()), Be32(length), Bytes(indexed ? 2 : 0, 0), head});
             length += 8;
         }
-        const ReadCost cost =
-            MeasuredRead(CompressedDocument(inflation_bombs::ZlibOfRepeats(unit, 30, {}, head)));
+        std::vector<inflation_bombs::Part> parts = {{&head, 1}};
+        for (std::int64_t k = 0; k < kChunks; ++k) {
+            parts.push_back({&header, 1});
+            parts.push_back({&megabyte, kChunkMegabytes});
+        }
+        const ReadCost cost = MeasuredRead(CompressedDocument(inflation_bombs::ZlibOfParts(parts)));
         EXPECT_EQ(cost.result, -1);
         EXPECT_LT(cost.peakGrowth, std::int64_t{64} << 20);
         std::printf("%s%s x 30 refused in %.3f s, peak resident size +%" PRId64 " KB\n",
@@ -207,10 +209,25 @@ TEST(DocumentBombTest, RepeatedChunksOfOneTagCannotMakeTheBodyInflate) {
 }
 
 // A chunk the reader does not know is passed over beside what it knows; a body of nothing it
-// knows is damaged, not an empty document.
+// knows, or where every object is left out, is damaged, not an empty document.
 TEST(DocumentBombTest, ABodyOfNothingTheReaderKnowsIsRefused) {
     const Bytes unknown = Chunk("ABCD", Bytes(100, 7));
     const Bytes layers = Chunk("LAYR", Be16(0));
+    // A flat triangle on the third axis, one unit thick; an object of nothing but a name.
+    const Bytes prism = Chunk("PRSM", Chunk("POLY", Join({Be16(0),
+                                                          {3, 1},
+                                                          Be16(0),
+                                                          Be32(0x10000),
+                                                          Be32(0),
+                                                          Bytes(16, 0),
+                                                          Be16(3),
+                                                          Be32(0),
+                                                          Be32(0),
+                                                          Be32(0x10000),
+                                                          Be32(0),
+                                                          Be32(0),
+                                                          Be32(0x10000)})));
+    const Bytes named = Chunk("PRSM", Chunk("NAME", Bytes(4, 'a')));
     const struct {
         const char* what;
         Bytes body;
@@ -222,6 +239,10 @@ TEST(DocumentBombTest, ABodyOfNothingTheReaderKnowsIsRefused) {
         {"a world holding nothing known", Chunk("ROOT", Chunk("PRSM", unknown)), -1},
         {"a world holding its colours", Chunk("ROOT", Join({unknown, Chunk("COLR", Bytes(16, 0))})),
          0},
+        {"a world holding a shape, which only an object takes",
+         Chunk("ROOT", Chunk("MESH", Join({Be16(0), Be16(0)}))), -1},
+        {"a world whose only object is left out", Chunk("ROOT", named), -1},
+        {"a world keeping one of its two objects", Chunk("ROOT", Join({named, prism})), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
