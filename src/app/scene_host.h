@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/controller.h"
+#include "core/chunk_framing_check.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
 
@@ -145,6 +146,9 @@ protected:
     std::int32_t WriteDocumentBody(K_Stream* stream);
     std::int32_t ReadDocumentBody(K_Stream* stream);
     std::int32_t ReadCompressedPart(K_Stream* stream, std::int32_t allowed);
+    // What a compressed body may hold: the scene's chunks and the subclass's at the top level,
+    // the world once, and inside it the containers the model reads.
+    std::vector<ChunkContainerRule> BodyChunkRules() const;
     // The texture manager's embed flag and document around a transfer; "Untitled" as the title
     // when the stream asks for it.
     void BeginTextureTransfer(K_Stream* stream);

@@ -35,7 +35,7 @@ std::int32_t WriteChunk(K_Stream* stream, std::uint32_t tag, Body body) {
 }
 
 // What the chunks of a tag may hold together in an inflated body, beside the subclass's own
-// (the world is a container, followed inside, whose chunks the model bounds): the settings are
+// (the world, once, is a container whose chunks the model bounds): the settings are
 // records of a few hundred bytes and the observer's viewpoints are counted in 16 bits.  The
 // texture table and a compressed part are written outside the compressed body and only read
 // inside it.  A tag the reader does not know is passed over when read, and its chunks, at any
@@ -43,15 +43,6 @@ std::int32_t WriteChunk(K_Stream* stream, std::uint32_t tag, Body body) {
 constexpr std::int64_t kMostSettingsBytes = std::int64_t{1} << 20;
 constexpr std::int64_t kMostOuterChunkBytes = std::int64_t{16} << 20;
 constexpr std::int64_t kMostUnknownChunkBytes = std::int64_t{1} << 20;
-
-std::vector<ChunkTagBound> SceneBodyChunkBounds() {
-    return {{kTagVersion, 64},
-            {kTagPreferences, kMostSettingsBytes},
-            {kTagSettingsRecord, kMostSettingsBytes},
-            {kTagObserver, kMostObserverChunkBytes},
-            {kTagTextureTable, kMostOuterChunkBytes},
-            {kTagCompressed, kMostOuterChunkBytes}};
-}
 
 // The result of reading from a stream that broke off: not enough memory when it could not keep
 // its chunk records, else a failure.
@@ -62,6 +53,22 @@ std::int32_t BrokenStreamResult(const K_Stream* stream) {
 }
 
 }  // namespace
+
+std::vector<ChunkContainerRule> K_SceneHost::BodyChunkRules() const {
+    ChunkContainerRule top{0,
+                           0,
+                           {{kTagVersion, 64, nullptr},
+                            {kTagPreferences, kMostSettingsBytes, nullptr},
+                            {kTagSettingsRecord, kMostSettingsBytes, nullptr},
+                            {kTagObserver, kMostObserverChunkBytes, nullptr},
+                            {kTagTextureTable, kMostOuterChunkBytes, nullptr},
+                            {kTagCompressed, kMostOuterChunkBytes, nullptr}},
+                           {{kTagWorldRoot, 1, nullptr}}};
+    AddOtherChunkBounds(&top.leaves);
+    std::vector<ChunkContainerRule> rules = K_ModelObject::ChunkRules(kTagWorldRoot);
+    rules.push_back(std::move(top));
+    return rules;
+}
 
 std::int32_t K_SceneHost::ReadWrite(K_Stream* stream) {
     if (stream->IsWriting()) {
@@ -201,11 +208,8 @@ std::int32_t K_SceneHost::ReadCompressedPart(K_Stream* stream, std::int32_t allo
                 // The body is checked as it inflates: the world and its objects are nothing but
                 // chunks, so a run of zeros, or a chunk longer than the body can be, stops it at
                 // once.
-                ChunkFramingCheck framing({kTagWorldRoot, kTagPrism, kTagGroup}, kMaxInflatedBytes);
-                std::vector<ChunkTagBound> bounds = SceneBodyChunkBounds();
-                AddOtherChunkBounds(&bounds);
-                framing.SetBounds(std::move(bounds), K_ModelObject::InnerChunkBounds(),
-                                  kMostUnknownChunkBytes);
+                ChunkFramingCheck framing({}, kMaxInflatedBytes);
+                framing.SetRules(BodyChunkRules(), kMostUnknownChunkBytes);
                 result = K_Settings::TransferCompressed(inner, stream, &framing);
                 // A body with nothing the reader knows (a world holding nothing else either) is
                 // damage, not an empty document.
@@ -255,6 +259,9 @@ std::int32_t K_SceneHost::ReadDocumentChunks(K_Stream* stream, std::int32_t allo
                 break;
             case kTagWorldRoot:
                 result = world_->ReadWriteWorld(stream);
+                // A world whose every object was left out is damage, not an empty document.
+                if (result == 0 && world_->ChildCount() == 0 && world_->ChildrenLeftOut() > 0)
+                    result = kResultFailed;
                 break;
             case kTagTextureTable:
                 if (gTextureManager) result = gTextureManager->TransferTextureBlock(stream);

@@ -19,6 +19,11 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
            static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
+// One count for each leaf and each container a rule names.
+std::vector<std::int64_t> NoneUsed(const ChunkContainerRule* rule) {
+    return std::vector<std::int64_t>(rule ? rule->leaves.size() + rule->containers.size() : 0, 0);
+}
+
 }  // namespace
 
 ChunkFramingCheck::ChunkFramingCheck(std::initializer_list<std::uint32_t> containers,
@@ -27,37 +32,54 @@ ChunkFramingCheck::ChunkFramingCheck(std::initializer_list<std::uint32_t> contai
     open_.reserve(kMostOpenContainers);
 }
 
-bool ChunkFramingCheck::IsContainer(std::uint32_t tag) const {
-    return std::find(containers_.begin(), containers_.end(), tag) != containers_.end();
-}
-
-void ChunkFramingCheck::SetBounds(std::vector<ChunkTagBound> topLevel,
-                                  std::vector<ChunkTagBound> inner, std::int64_t othersMost) {
-    topBounds_ = std::move(topLevel);
-    topBoundUsed_.assign(topBounds_.size(), 0);
-    innerBounds_ = std::move(inner);
+void ChunkFramingCheck::SetRules(std::vector<ChunkContainerRule> rules, std::int64_t othersMost) {
+    rules_ = std::move(rules);
+    topUsed_ = NoneUsed(RuleOf(0));
     othersMost_ = othersMost;
     othersUsed_ = 0;
 }
 
-const ChunkTagBound* ChunkFramingCheck::BoundOf(const std::vector<ChunkTagBound>& bounds,
-                                                std::uint32_t tag) {
-    const auto found = std::find_if(bounds.begin(), bounds.end(),
-                                    [tag](const ChunkTagBound& bound) { return bound.tag == tag; });
-    return found == bounds.end() ? nullptr : &*found;
+const ChunkContainerRule* ChunkFramingCheck::RuleOf(std::uint32_t tag) const {
+    const auto found =
+        std::find_if(rules_.begin(), rules_.end(),
+                     [tag](const ChunkContainerRule& rule) { return rule.tag == tag; });
+    return found == rules_.end() ? nullptr : &*found;
 }
 
-bool ChunkFramingCheck::WithinBound(std::uint32_t tag, std::int64_t length, bool followed) {
-    if (followed || othersMost_ < 0) return true;
-    const bool topLevel = open_.empty();
-    if (const ChunkTagBound* bound = BoundOf(topLevel ? topBounds_ : innerBounds_, tag)) {
-        sawKnown_ = true;
-        if (!topLevel) return length <= bound->most;
-        std::int64_t& used = topBoundUsed_[static_cast<std::size_t>(bound - topBounds_.data())];
-        used += length;
-        return used <= bound->most;
+std::int32_t ChunkFramingCheck::IndexOf(const std::vector<ChunkTagBound>& bounds,
+                                        std::uint32_t tag) {
+    const auto found = std::find_if(bounds.begin(), bounds.end(),
+                                    [tag](const ChunkTagBound& bound) { return bound.tag == tag; });
+    return found == bounds.end() ? -1 : static_cast<std::int32_t>(found - bounds.begin());
+}
+
+bool ChunkFramingCheck::WithinBound(std::uint32_t tag, std::int64_t length, bool* followed,
+                                    const ChunkContainerRule** rule, const ChunkLayout** layout) {
+    const bool deeper = open_.size() < kMostOpenContainers;
+    if (othersMost_ < 0) {
+        *followed =
+            deeper && std::find(containers_.begin(), containers_.end(), tag) != containers_.end();
+        return true;
     }
-    // Unknown here, or a container deeper than the check follows: passed over whole.
+    const ChunkContainerRule* here = open_.empty() ? RuleOf(0) : open_.back().rule;
+    std::vector<std::int64_t>& used = open_.empty() ? topUsed_ : open_.back().used;
+    if (here) {
+        if (const std::int32_t i = IndexOf(here->leaves, tag); i >= 0) {
+            const ChunkTagBound& bound = here->leaves[static_cast<std::size_t>(i)];
+            sawKnown_ = true;
+            *layout = bound.layout;
+            used[static_cast<std::size_t>(i)] += length;
+            return used[static_cast<std::size_t>(i)] <= bound.most;
+        }
+        if (const std::int32_t i = IndexOf(here->containers, tag); i >= 0 && deeper) {
+            std::int64_t& count = used[here->leaves.size() + static_cast<std::size_t>(i)];
+            if (++count > here->containers[static_cast<std::size_t>(i)].most) return false;
+            *followed = true;
+            *rule = RuleOf(tag);
+            return true;
+        }
+    }
+    // Not taken here, or a container deeper than the check follows: passed over whole.
     othersUsed_ += length;
     return othersUsed_ <= othersMost_;
 }
@@ -65,6 +87,13 @@ bool ChunkFramingCheck::WithinBound(std::uint32_t tag, std::int64_t length, bool
 bool ChunkFramingCheck::Take(const std::uint8_t* bytes, std::int64_t n) {
     std::int64_t i = 0;
     while (!failed_ && i < n) {
+        if (position_ < walkTo_) {
+            const std::int64_t step = std::min(n - i, walkTo_ - position_);
+            failed_ = !walk_.Take(bytes + i, step);
+            i += step;
+            position_ += step;
+            continue;
+        }
         if (position_ < skipTo_) {
             const std::int64_t step = std::min(n - i, skipTo_ - position_);
             i += step;
@@ -99,14 +128,20 @@ bool ChunkFramingCheck::EnterChunk() {
     const std::int64_t paddedEnd = dataEnd + (length & 1);
     const std::int64_t enclosingEnd = open_.empty() ? limit_ : open_.back().dataEnd;
     if (paddedEnd > enclosingEnd) return false;
-    const std::uint32_t tag = BigEndian32(header_);
-    const bool followed = open_.size() < kMostOpenContainers && IsContainer(tag);
-    if (!WithinBound(tag, length, followed)) return false;
-    if (followed)
-        open_.push_back({dataEnd, paddedEnd});
-    else
-        skipTo_ = paddedEnd;
-    return true;
+    bool followed = false;
+    const ChunkContainerRule* rule = nullptr;
+    const ChunkLayout* layout = nullptr;
+    if (!WithinBound(BigEndian32(header_), length, &followed, &rule, &layout)) return false;
+    if (followed) {
+        open_.push_back({dataEnd, paddedEnd, rule, NoneUsed(rule)});
+        // The lead (a container's index) is passed over; its chunks follow it.
+        skipTo_ = position_ + std::min<std::int64_t>(rule ? rule->lead : 0, length);
+        return true;
+    }
+    skipTo_ = paddedEnd;
+    if (!layout) return true;
+    walkTo_ = dataEnd;
+    return walk_.Begin(layout, length);
 }
 
 void ChunkFramingCheck::LeaveEndedContainers() {

@@ -9,10 +9,13 @@
 // characters (a run of zeros is no chunk), when its length is negative, or when its chunk runs past
 // its container or past the most the whole stream may hold.
 //
-// The chunks may also be bounded by tag, at every depth, so that one well-formed header cannot make
-// the whole body inflate: outside any container the chunks of a tag the reader knows hold together
-// at most what that tag can hold, inside a container each chunk of a known tag holds at most what
-// its tag can, and the chunks of every tag the reader does not know, wherever they stand, share a
+// The chunks may also be bounded by what the reader takes from them, at every depth, so that no
+// well-formed header can make the whole body inflate.  Each kind of container (and the stream
+// outside any container) names the tags its reader takes: the chunks of one such tag within one
+// container hold together at most what the reader can use of that tag (a tag read once is bounded
+// once, however often it comes), a chunk whose length follows from its own counts holds no more
+// than they need (ChunkLayout), and a container holds at most so many chunks of a container tag.
+// The chunks of every tag that the reader does not take where they stand, at any depth, share a
 // small allowance.
 #pragma once
 
@@ -20,26 +23,39 @@
 #include <initializer_list>
 #include <vector>
 
-// The most data the chunks of one tag may hold: together outside any container, each one inside.
+#include "core/chunk_layout.h"
+
+// What the chunks of one tag may hold within one container (outside any container: in the whole
+// stream).  For a leaf chunk, the bytes of its chunks together, each one also bounded by `layout`
+// when one is given; for a container, how many of them there may be.
 struct ChunkTagBound {
     std::uint32_t tag = 0;
     std::int64_t most = 0;
+    const ChunkLayout* layout = nullptr;
+};
+
+// What a container holds: `lead` bytes (an index) and then chunks, the leaves and the containers
+// its reader takes.  The rule with tag 0 is that of the stream outside any container.
+struct ChunkContainerRule {
+    std::uint32_t tag = 0;
+    std::int32_t lead = 0;
+    std::vector<ChunkTagBound> leaves;
+    std::vector<ChunkTagBound> containers;
 };
 
 class ChunkFramingCheck {
 public:
-    // `containers`: the tags whose data is nothing but chunks.  `limit`: the most bytes the whole
-    // stream may hold.
+    // `containers`: the tags whose data is nothing but chunks, followed wherever they stand while
+    // no rules are set.  `limit`: the most bytes the whole stream may hold.
     ChunkFramingCheck(std::initializer_list<std::uint32_t> containers, std::int64_t limit);
 
     void SetLimit(std::int64_t limit) { limit_ = limit; }
-    // Bounds the chunks by tag: those outside any container by `topLevel`, those inside one by
-    // `inner`, containers by the stream's limit alone, and the chunks of every other tag, at any
-    // depth, together by `othersMost`.
-    void SetBounds(std::vector<ChunkTagBound> topLevel, std::vector<ChunkTagBound> inner,
-                   std::int64_t othersMost);
-    // A chunk that is no container had a tag listed in the bounds of its depth: a body of nothing
-    // else (containers holding nothing known) is nothing the reader can take.
+    // Bounds the chunks by what the reader takes of them: the containers followed are those the
+    // rules name where they stand, and the chunks of every tag that no rule names where they
+    // stand share `othersMost`.  The rules are kept by the check.
+    void SetRules(std::vector<ChunkContainerRule> rules, std::int64_t othersMost);
+    // A leaf chunk stood where the rules name its tag: a body of nothing else (containers holding
+    // nothing the reader takes) is nothing the reader can take.
     bool SawKnownChunk() const { return sawKnown_; }
     // Takes the stream's next `n` bytes; false once the bytes so far cannot be such chunks (and
     // from then on).
@@ -48,31 +64,34 @@ public:
     std::int64_t Position() const { return position_; }
 
 private:
-    bool IsContainer(std::uint32_t tag) const;
+    struct OpenContainer {
+        std::int64_t dataEnd;
+        std::int64_t paddedEnd;
+        const ChunkContainerRule* rule;  // null while no rules are set
+        std::vector<std::int64_t> used;  // by its rule's leaves, then its containers
+    };
+
     // Checks the header just completed and enters its chunk.
     bool EnterChunk();
     // Leaves every container whose data ends at the position.
     void LeaveEndedContainers();
-    // Counts a chunk against its tag's bound at its depth (`followed`: a container whose
-    // chunks are followed): false past it.
-    bool WithinBound(std::uint32_t tag, std::int64_t length, bool followed);
-    // The bound of `tag` in `bounds`, or null.
-    static const ChunkTagBound* BoundOf(const std::vector<ChunkTagBound>& bounds,
-                                        std::uint32_t tag);
-
-    struct OpenContainer {
-        std::int64_t dataEnd;
-        std::int64_t paddedEnd;
-    };
+    // Counts a chunk against its bound where it stands; false past it.  `*followed`: the chunk is
+    // a container whose chunks are followed, under `*rule`.  `*layout`: the layout bounding it.
+    bool WithinBound(std::uint32_t tag, std::int64_t length, bool* followed,
+                     const ChunkContainerRule** rule, const ChunkLayout** layout);
+    const ChunkContainerRule* RuleOf(std::uint32_t tag) const;
+    // The position of `tag` in `bounds`, or -1.
+    static std::int32_t IndexOf(const std::vector<ChunkTagBound>& bounds, std::uint32_t tag);
 
     std::vector<std::uint32_t> containers_;
-    std::vector<ChunkTagBound> topBounds_;
-    std::vector<std::int64_t> topBoundUsed_;  // what each top-level tag's chunks hold so far
-    std::vector<ChunkTagBound> innerBounds_;
-    std::int64_t othersMost_ = -1;  // -1: no chunk is bounded by tag
+    std::vector<ChunkContainerRule> rules_;
+    std::vector<std::int64_t> topUsed_;  // what the top level's chunks hold so far, by rule
+    std::int64_t othersMost_ = -1;       // -1: no chunk is bounded by tag
     std::int64_t othersUsed_ = 0;
     bool sawKnown_ = false;
     std::vector<OpenContainer> open_;
+    ChunkLayoutWalk walk_;
+    std::int64_t walkTo_ = 0;  // the end of the data being walked through its layout
     std::int64_t limit_ = 0;
     std::int64_t position_ = 0;
     std::int64_t skipTo_ = 0;  // the end of the data being passed over

@@ -135,10 +135,10 @@ public:
     // is damaged, or that cannot be built, is left out (its links too) and the rest is read.
     std::int32_t ReadWriteWorld(K_Stream* stream);
     std::int32_t ReadWriteItem(K_Stream* stream);
-    // What each chunk an object, the world or a group holds (the object nodes' own among them)
-    // may hold by its tag, for checking a body as it arrives; the containers ('PRSM', 'PGRP')
-    // are left out.
-    static std::vector<ChunkTagBound> InnerChunkBounds();
+    // What the containers the model reads may hold, for checking a body as it arrives: the world
+    // (in a chunk `worldTag`), objects, groups, surfaces and features, each with the chunks its
+    // reader takes.
+    static std::vector<ChunkContainerRule> ChunkRules(std::uint32_t worldTag);
     // The object's texture chunk 'PLTX': the transfer numbers of its inner and outer textures
     // (each only when set).  0 or the first failure.
     std::int32_t ReadWriteTextures(K_Stream* stream);
@@ -343,6 +343,8 @@ public:
     K_ModelObject* Parent() const { return parent_; }
     K_Array* Children() const { return children_; }
     std::int32_t ChildCount() const { return children_ ? children_->Count() : 0; }
+    // How many children its last read left out (damaged, or not valid objects).
+    std::int32_t ChildrenLeftOut() const { return childrenLeftOut_; }
     K_ModelObject* ChildAt(std::int32_t i) const;
     // Nothing when either object is unbuilt.  The child takes this object's units and keeps its
     // world placement.
@@ -565,6 +567,7 @@ protected:
     bool nodeIndexFailed_ = false;
     bool lightingDeferred_ = false;       // while read as a child into a parent with lights
     std::int32_t groupChildren_ = 0;      // how many children are groups
+    std::int32_t childrenLeftOut_ = 0;    // by its last read
     mutable std::int32_t placeHint_ = 0;  // where PlaceInParent last found this object
 };
 

@@ -128,23 +128,97 @@ std::int32_t K_ModelObject::ReadWriteItem(K_Stream* stream) {
     return stream->IsWriting() ? WriteForm(stream, kItemForm) : ReadForm(stream, kItemForm);
 }
 
-std::vector<ChunkTagBound> K_ModelObject::InnerChunkBounds() {
-    // Records of a few dozen bytes; lists counted in 16 bits of records of at most a few hundred
-    // bytes, and the texts and byte blocks the program keeps with an object; the shapes,
-    // surfaces and attachment lists may be as long as a chunk can be.
-    constexpr std::int64_t kMostRecordBytes = 4096;
-    constexpr std::int64_t kMostListBytes = std::int64_t{16} << 20;
-    constexpr std::int64_t kMostChunkBytes = INT32_MAX;
-    std::vector<ChunkTagBound> bounds;
-    for (const std::uint32_t tag : {kTagColours, kTagShading, kTagUnits, kTagPosition, kTagTextures,
-                                    kTagLock, kTagRigid, kTagLayerNumber})
-        bounds.push_back({tag, kMostRecordBytes});
-    for (const std::uint32_t tag : {kTagOutline, kTagSlices, kTagSliceStates, kTagConnections,
-                                    kTagLights, kTagLightStates, kTagName, kTagData, kTagAnchor})
-        bounds.push_back({tag, kMostListBytes});
-    for (const std::uint32_t tag : {kTagMesh, kTagSurface, kTagAttachments})
-        bounds.push_back({tag, kMostChunkBytes});
-    return bounds;
+namespace {
+
+// What the chunks the model reads may hold.  Records of a few dozen bytes; lists counted in 16 bits
+// of records of at most a few hundred bytes, and the texts and byte blocks the program keeps with
+// an object; shapes as long as their counts make them.
+constexpr std::int64_t kMostRecordBytes = 4096;
+constexpr std::int64_t kMostListBytes = std::int64_t{16} << 20;
+constexpr std::int64_t kMostShapeBytes = INT32_MAX;
+constexpr std::int64_t kAnyNumber = INT64_MAX;
+
+// The payloads whose counts tell their length (see the readers below and K_AttachmentList).
+const ChunkLayout& OutlineLayout() {  // the prism's header, then its outline points
+    static const ChunkLayout layout = ChunkLayout().Fixed(30).Counted(2, 8);
+    return layout;
+}
+const ChunkLayout& FeatureOutlineLayout() {  // the outline's kind, then its points
+    static const ChunkLayout layout = ChunkLayout().Fixed(2).Counted(2, 8);
+    return layout;
+}
+const ChunkLayout& MeshLayout() {  // the vertices, then each polygon's vertex indices
+    static const ChunkLayout layout = ChunkLayout().Counted(2, 12).Each(2, 1).Counted(2, 2);
+    return layout;
+}
+const ChunkLayout& SlicesLayout() {  // the planes, four 32-bit values each
+    static const ChunkLayout layout = ChunkLayout().Counted(2, 16);
+    return layout;
+}
+const ChunkLayout& LinksLayout() {  // the links, four 16-bit values each
+    static const ChunkLayout layout = ChunkLayout().Counted(2, 8);
+    return layout;
+}
+// An attachment list: its name, then each attachment's tag, key and value.  A surface's chunk
+// holds its main list and then its extra list.
+const ChunkLayout& AttachmentsLayout(std::int32_t lists) {
+    static const ChunkLayout one =
+        ChunkLayout().Counted(2, 1).Each(4, 3).Fixed(4).Counted(4, 1).Counted(4, 1);
+    static const ChunkLayout two = ChunkLayout(one).Runs(2);
+    return lists == 2 ? two : one;
+}
+
+void AddLeaves(std::vector<ChunkTagBound>* leaves, std::initializer_list<std::uint32_t> tags,
+               std::int64_t most) {
+    for (const std::uint32_t tag : tags)
+        leaves->push_back({tag, most, nullptr});
+}
+
+// The chunks the three forms read besides their children: `form`'s own, and the document
+// objects' (K_ObjectNode::ReadExtraChunk).
+ChunkContainerRule FormRule(std::uint32_t tag, std::initializer_list<std::uint32_t> records,
+                            std::initializer_list<std::uint32_t> lists) {
+    ChunkContainerRule rule{tag, 0, {}, {}};
+    AddLeaves(&rule.leaves, records, kMostRecordBytes);
+    AddLeaves(&rule.leaves, {kTagLock, kTagRigid, kTagLayerNumber}, kMostRecordBytes);
+    AddLeaves(&rule.leaves, lists, kMostListBytes);
+    AddLeaves(&rule.leaves, {kTagName, kTagData, kTagLightStates, kTagSliceStates}, kMostListBytes);
+    rule.leaves.push_back({kTagAttachments, kMostListBytes, &AttachmentsLayout(1)});
+    rule.leaves.push_back({kTagConnections, kMostListBytes, &LinksLayout()});
+    rule.containers = {{kTagPrism, kAnyNumber, nullptr}, {kTagGroup, kAnyNumber, nullptr}};
+    return rule;
+}
+
+}  // namespace
+
+std::vector<ChunkContainerRule> K_ModelObject::ChunkRules(std::uint32_t worldTag) {
+    ChunkContainerRule world =
+        FormRule(worldTag, {kTagUnits, kTagColours, kTagShading, kTagTextures}, {kTagLights});
+    ChunkContainerRule group = FormRule(kTagGroup, {kTagUnits, kTagPosition}, {kTagAnchor});
+    ChunkContainerRule object =
+        FormRule(kTagPrism, {kTagUnits, kTagColours, kTagShading, kTagTextures, kTagPosition},
+                 {kTagLights, kTagAnchor});
+    object.leaves.push_back({kTagOutline, kMostListBytes, &OutlineLayout()});
+    object.leaves.push_back({kTagMesh, kMostShapeBytes, &MeshLayout()});
+    object.leaves.push_back({kTagSlices, kMostListBytes, &SlicesLayout()});
+    // One surface for each polygon a 16-bit index can name.
+    object.containers.push_back({kTagSurface, 65536, nullptr});
+
+    // A surface and a feature hold their chunks after a 16-bit index.
+    ChunkContainerRule surface{kTagSurface, 2, {}, {{kTagFeature, kAnyNumber, nullptr}}};
+    AddLeaves(
+        &surface.leaves,
+        {kTagColours, kTagSurfaceTextures, kTagSurfaceShading, kTagQuakeAlignment, kTagSourcePlane},
+        kMostRecordBytes);
+    AddLeaves(&surface.leaves, {kTagAnchor}, kMostListBytes);
+    surface.leaves.push_back({kTagAttachments, kMostListBytes, &AttachmentsLayout(2)});
+    ChunkContainerRule feature{kTagFeature, 2, {}, {}};
+    AddLeaves(&feature.leaves, {kTagColours, kTagFeatureTexture, kTagQuakeAlignment, kTagPosition},
+              kMostRecordBytes);
+    AddLeaves(&feature.leaves, {kTagName, kTagData, kTagAnchor}, kMostListBytes);
+    feature.leaves.push_back({kTagAttachments, kMostListBytes, &AttachmentsLayout(1)});
+    feature.leaves.push_back({kTagOutline, kMostListBytes, &FeatureOutlineLayout()});
+    return {world, group, object, surface, feature};
 }
 
 // ---- writing ---------------------------------------------------------------------------------
@@ -285,6 +359,7 @@ std::int32_t K_ModelObject::ReadForm(K_Stream* stream, TransferForm form) {
         });
     }
     if (!(flags & kReadChildren)) BuildAfterRead();
+    childrenLeftOut_ = skipList ? skipList->Count() : 0;
     if (skipList) skipList->Destroy();
     if (result == 0) result = ReportReadProgress(stream);
     // A short payload (1) or another oddity counts as damaged.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/four_char_code.h"
 #include "stream_test_support.h"
@@ -61,10 +63,37 @@ TEST(ChunkFramingCheck, FollowsContainersAndRefusesImpossibleHeaders) {
     }
 }
 
-// Outside any container each known tag's chunks hold together at most its bound; inside one each
-// chunk of a known tag holds at most its tag's bound; the chunks of unknown tags, at any depth,
-// hold at most the allowance all told.  Only a known chunk that is no container counts as known.
-TEST(ChunkFramingCheck, BoundsTheChunksByTagAtEveryDepth) {
+namespace {
+
+// The rules: outside any container KPRF and one world; in the world its colours and objects; in an
+// object its colours, its mesh (bounded by its counts), objects and surfaces, whose colours follow
+// a 16-bit index.
+std::vector<ChunkContainerRule> TestRules() {
+    static const ChunkLayout mesh = ChunkLayout().Counted(2, 12).Each(2, 1).Counted(2, 2);
+    const ChunkTagBound colours{FourCC("COLR"), 16, nullptr};
+    const ChunkTagBound objects{FourCC("PRSM"), 1000, nullptr};
+    return {{0, 0, {{FourCC("KPRF"), 40, nullptr}}, {{FourCC("ROOT"), 1, nullptr}}},
+            {FourCC("ROOT"), 0, {colours}, {objects}},
+            {FourCC("PRSM"),
+             0,
+             {colours, {FourCC("MESH"), 1 << 20, &mesh}},
+             {objects, {FourCC("SURF"), 1000, nullptr}}},
+            {FourCC("SURF"), 2, {colours}, {}}};
+}
+
+// A mesh of one vertex and one polygon naming it three times.
+Bytes MeshData() {
+    return Join({Be16(1), Bytes(12, 7), Be16(1), Be16(3), Bytes(6, 0)});
+}
+
+}  // namespace
+
+// Outside any container each known tag's chunks hold together at most its bound; inside one the
+// chunks of each tag its reader takes hold together at most that tag's bound, a chunk with a
+// layout no more than its counts need, and a container at most so many containers of a tag; the
+// chunks of tags not taken where they stand, at any depth, hold at most the allowance all told.
+// Only a taken chunk that is no container counts as known.
+TEST(ChunkFramingCheck, BoundsTheChunksByWhatTheirReaderTakes) {
     const Bytes known = Chunk("KPRF", Bytes(24, 0));
     const Bytes colours = Chunk("COLR", Bytes(16, 0));
     const struct {
@@ -85,9 +114,27 @@ TEST(ChunkFramingCheck, BoundsTheChunksByTagAtEveryDepth) {
          Chunk("ROOT", Join({colours, Chunk("PRSM", colours)})), true, true},
         {"an inner known chunk past its bound", Chunk("ROOT", Chunk("COLR", Bytes(40, 0))), false,
          true},
+        {"one tag's chunks in one container past its bound together",
+         Chunk("ROOT", Join({Chunk("COLR", Bytes(10, 0)), Chunk("COLR", Bytes(10, 0))})), false,
+         true},
+        {"a second world", Join({Chunk("ROOT", {}), Chunk("ROOT", {})}), false, false},
         {"a container holding nothing known", Chunk("ROOT", Chunk("PRSM", Chunk("ABCD", {}))), true,
          false},
         {"a top-level tag is unknown inside a container", Chunk("ROOT", known), true, false},
+        {"a tag the container's reader does not take", Chunk("ROOT", Chunk("MESH", MeshData())),
+         true, false},
+        {"a shape as long as its counts", Chunk("ROOT", Chunk("PRSM", Chunk("MESH", MeshData()))),
+         true, true},
+        {"a shape longer than its counts",
+         Chunk("ROOT", Chunk("PRSM", Chunk("MESH", Join({MeshData(), Bytes(2, 0)})))), false, true},
+        {"a shape's header claiming the rest",
+         Join(
+             {Header("ROOT", 500024), Header("PRSM", 500016), Header("MESH", 500008), Bytes(4, 0)}),
+         false, true},
+        {"a surface's chunks after its index",
+         Chunk("ROOT", Chunk("PRSM", Chunk("SURF", Join({Be16(5), colours})))), true, true},
+        {"zeros in a surface", Chunk("ROOT", Chunk("PRSM", Chunk("SURF", Bytes(40, 0)))), false,
+         false},
         {"unknown chunks past the allowance across depths",
          Join({Chunk("ABCD", Bytes(30, 1)),
                Chunk("ROOT", Chunk("PRSM", Chunk("WXYZ", Bytes(40, 1))))}),
@@ -98,9 +145,17 @@ TEST(ChunkFramingCheck, BoundsTheChunksByTagAtEveryDepth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ChunkFramingCheck check({FourCC("ROOT"), FourCC("PRSM")}, 1 << 20);
-        check.SetBounds({{FourCC("KPRF"), 40}}, {{FourCC("COLR"), 16}}, 64);
-        EXPECT_EQ(check.Take(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size())), c.passes);
-        EXPECT_EQ(check.SawKnownChunk(), c.sawKnown);
+        // Whole, and a byte at a time.
+        for (const std::size_t piece : {c.bytes.size(), std::size_t{1}}) {
+            ChunkFramingCheck check({}, 1 << 20);
+            check.SetRules(TestRules(), 64);
+            bool passes = true;
+            for (std::size_t at = 0; at < c.bytes.size() && passes; at += piece)
+                passes =
+                    check.Take(c.bytes.data() + at,
+                               static_cast<std::int64_t>(std::min(piece, c.bytes.size() - at)));
+            EXPECT_EQ(passes, c.passes);
+            EXPECT_EQ(check.SawKnownChunk(), c.sawKnown);
+        }
     }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/document.h"
+#include "core/chunk_framing_check.h"
+#include "core/four_char_code.h"
 #include "model/model_object.h"
 #include "rich_world.h"
 #include "transfer_support.h"
@@ -58,6 +60,20 @@ TEST_F(RoundTripTest, ARichWorldComesBackAsItWasWritten) {
         digest.Add(byte);
     EXPECT_EQ(first.size(), 9236u);
     EXPECT_EQ(digest.value, 10605352408062725738ull);
+}
+
+// The check a compressed document's body goes through as it inflates takes every chunk the
+// writer puts in a world, where it puts it, and no more bytes than each one holds: a world of a
+// piece of everything passes with no allowance for chunks the readers do not take.
+TEST_F(RoundTripTest, TheInflationCheckTakesEveryChunkOfARichWorld) {
+    BuildRichWorld(document_, &textures_);
+    const Bytes world = Chunk("ROOT", WriteWorld(document_));
+    std::vector<ChunkContainerRule> rules = K_ModelObject::ChunkRules(FourCC("ROOT"));
+    rules.push_back({0, 0, {}, {{FourCC("ROOT"), 1, nullptr}}});
+    ChunkFramingCheck check({}, std::int64_t{1} << 30);
+    check.SetRules(std::move(rules), 0);
+    EXPECT_TRUE(check.Take(world.data(), static_cast<std::int64_t>(world.size())));
+    EXPECT_TRUE(check.SawKnownChunk());
 }
 
 }  // namespace
