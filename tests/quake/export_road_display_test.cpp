@@ -106,18 +106,18 @@ private:
     void Note(const std::string& line) {
         if (seen_.empty() || seen_.back() != line) seen_.push_back(line);
     }
+    // A plain CALLBACK function: a lambda does not convert to WNDENUMPROC in the i686 build.
+    static BOOL CALLBACK CollectForeignWindow(HWND window, LPARAM list) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (IsWindowVisible(window) && process != GetCurrentProcessId())
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+    }
     // The visible top-level windows of other processes (a console window, say).
     static std::vector<HWND> ForeignWindows() {
         std::vector<HWND> found;
-        EnumWindows(
-            [](HWND window, LPARAM list) -> BOOL {
-                DWORD process = 0;
-                GetWindowThreadProcessId(window, &process);
-                if (IsWindowVisible(window) && process != GetCurrentProcessId())
-                    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
+        EnumWindows(CollectForeignWindow, reinterpret_cast<LPARAM>(&found));
         return found;
     }
     void Act() {

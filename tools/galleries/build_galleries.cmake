@@ -14,7 +14,11 @@ foreach(gallery ${galleries})
     set(found FALSE)
   endif()
 endforeach()
-if(NOT found)
+if(NOT found AND FALLBACK)
+  message(FATAL_ERROR "the gallery generator failed (${result}), and the galleries of ${FALLBACK}, "
+                      "which another flavour builds, are not there to take instead: build that "
+                      "flavour first")
+elseif(NOT found)
   message(FATAL_ERROR "the gallery generator failed (${result})")
 endif()
 message(STATUS "the gallery generator cannot run here (${result}): taking those of ${FALLBACK}")
