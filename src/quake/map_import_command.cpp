@@ -110,11 +110,12 @@ std::string UnreadWadEntryText(const std::string& entry, Wad2FileSet::Opened ope
 // The WAD2 files of the world's "wad" list, each opened in `set` once, in the list's order.  One
 // alert names every entry that gives no textures: those ImportedWadEntries refuses, and those
 // whose file is not there or cannot be used.  When no entry names a file that is there, the one
-// the user chooses; none after a cancel.
+// the user chooses (asked as before, after the refused entries' alert); none after a cancel.
 std::vector<std::string> OpenImportedWadFiles(K_ModelObject* world, const char* mapFolder,
                                               Wad2FileSet* set) {
     std::vector<std::string> unread;
     const std::vector<ImportedWadEntry> entries = ImportedWadEntries(world, mapFolder, &unread);
+    const std::size_t refusedBeforeLooking = unread.size();
     std::vector<std::string> opened;
     std::set<std::string> tried;
     bool anyThere = false;
@@ -128,6 +129,9 @@ std::vector<std::string> OpenImportedWadFiles(K_ModelObject* world, const char* 
         else
             unread.push_back(UnreadWadEntryText(entry.entry, result));
     }
+    // When nothing the list names is there, the question below names the list: its entries are
+    // not listed again, and the alert holds only those refused before any was looked for.
+    if (!anyThere) unread.resize(refusedBeforeLooking);
     AlertRefusedWadEntries(unread);
     if (anyThere) return opened;
     const std::string chosen =
