@@ -626,16 +626,7 @@ void K_Window::Show() {
         }
         // A palette or bar shows without taking the activation: the keys and the menu bar stay
         // with the frame (Window > Tools, then Alt+W).
-        const bool handsBack = HandsActivationBack(Hwnd(window_));
-        ShowWindow(Hwnd(window_), handsBack ? SW_SHOWNA : SW_SHOW);
-        // Shown as a window closes (the surface editor's Return), the palette finds no window
-        // active, or another palette: the frame takes the activation, as a palette's own would
-        // have handed it back.
-        if (handsBack) {
-            HWND active = GetActiveWindow();
-            if (!active || !IsWindowVisible(active) || HandsActivationBack(active))
-                ActivateMainFrame();
-        }
+        ShowWindow(Hwnd(window_), HandsActivationBack(Hwnd(window_)) ? SW_SHOWNA : SW_SHOW);
         if (WindowStandsAboveFrame(flags_)) RequestBarRestack();
         InvalidateRect(Hwnd(window_), nullptr, FALSE);
         if (IsMdiChild() && frame_ && frame_->ClientHwnd())
