@@ -668,7 +668,10 @@ void K_Window::BringToFront() {
     if (IsMdiChild() && frame_ && frame_->ClientHwnd())
         SendMessageA(Hwnd(frame_->ClientHwnd()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_),
                      0);
-    BringWindowToTop(Hwnd(window_));
+    if (HandsActivationBack(Hwnd(window_)))
+        SetWindowPos(Hwnd(window_), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    else
+        BringWindowToTop(Hwnd(window_));
     PostShellCommand(kCommandRebuildMenus);
 }
 
