@@ -211,6 +211,33 @@ bool EndRequestWaiting() {
     return false;
 }
 
+// Posted to a frame when a menu of its bar closed.
+constexpr UINT kEndBareMenuBarMessage = 3027;
+
+// Whether the thread tracks the window's menu bar with no menu open (a title selected alone).
+bool MenuBarTrackedBare(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetCurrentThreadId(), &info) || !(info.flags & GUI_INMENUMODE) ||
+        info.hwndMenuOwner != window)
+        return false;
+    for (HWND shown = FindWindowExA(nullptr, nullptr, "#32768", nullptr); shown;
+         shown = FindWindowExA(nullptr, shown, "#32768", nullptr))
+        if (IsWindowVisible(shown) &&
+            GetWindowThreadProcessId(shown, nullptr) == GetCurrentThreadId())
+            return false;
+    return true;
+}
+
+// Whether the pop-up menu hangs from the window's menu bar itself, not from another pop-up.
+bool IsMenuBarPopUp(HWND window, HMENU popUp) {
+    HMENU bar = GetMenu(window);
+    const int count = bar ? GetMenuItemCount(bar) : 0;
+    for (int i = 0; i < count; ++i)
+        if (GetSubMenu(bar, i) == popUp) return true;
+    return false;
+}
+
 void OpenDroppedFiles(HWND window, HDROP drop) {
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
@@ -324,6 +351,17 @@ LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARA
             break;
         case WM_INITMENU:
             if (frame) frame->RefreshMenus();
+            return 0;
+        case WM_UNINITMENUPOPUP:
+            // Whether the bar is left with no menu open is seen once the menu's tracking has
+            // handled what closed this one (another title's menu may open in its place).
+            if (IsMenuBarPopUp(hwnd, reinterpret_cast<HMENU>(wParam)))
+                PostMessageA(hwnd, kEndBareMenuBarMessage, 0, 0);
+            break;
+        case kEndBareMenuBarMessage:
+            // Escape closed the bar's menu: the menu ends there.  The title left selected would
+            // take the keys that follow (Ctrl+Z) and the next click on a title.
+            if (MenuBarTrackedBare(hwnd)) EndMenu();
             return 0;
         case WM_DROPFILES:
             OpenDroppedFiles(hwnd, reinterpret_cast<HDROP>(wParam));

@@ -624,7 +624,9 @@ void K_Window::Show() {
                 return;
             }
         }
-        ShowWindow(Hwnd(window_), SW_SHOW);
+        // A palette or bar shows without taking the activation: the keys and the menu bar stay
+        // with the frame (Window > Tools, then Alt+W).
+        ShowWindow(Hwnd(window_), HandsActivationBack(Hwnd(window_)) ? SW_SHOWNA : SW_SHOW);
         if (WindowStandsAboveFrame(flags_)) RequestBarRestack();
         InvalidateRect(Hwnd(window_), nullptr, FALSE);
         if (IsMdiChild() && frame_ && frame_->ClientHwnd())
@@ -666,7 +668,10 @@ void K_Window::BringToFront() {
     if (IsMdiChild() && frame_ && frame_->ClientHwnd())
         SendMessageA(Hwnd(frame_->ClientHwnd()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_),
                      0);
-    BringWindowToTop(Hwnd(window_));
+    if (HandsActivationBack(Hwnd(window_)))
+        SetWindowPos(Hwnd(window_), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    else
+        BringWindowToTop(Hwnd(window_));
     PostShellCommand(kCommandRebuildMenus);
 }
 
