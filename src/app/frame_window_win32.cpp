@@ -78,6 +78,7 @@ public:
     void RunModalLoop() override { RunMessageLoop(kModalLoop); }
     void SetInfoBarText(const char* text) override { ::SetInfoBarText(text); }
     void RefreshInfoBar() override { ::RefreshInfoBar(); }
+    bool KeepEndRequest() override;
 };
 
 FrameShell gFrameShell;
@@ -150,6 +151,23 @@ constexpr int kMaxTakenMessages = 256;
 // The gallery loads under way, and the commands that reached a frame meanwhile.
 GalleryLoadGate gGalleryLoads;
 std::vector<MSG> gCommandsAfterGalleryLoad;
+
+// A request to end that reached no frame's queue while a gallery loads: the main frame's close
+// waits with the held commands.
+bool KeepEndRequestForMainFrame() {
+    HWND frame = AsHwnd(gMainFrameHwnd);
+    if (!frame || !gGalleryLoads.KeepEndRequest()) return false;
+    MSG close{};
+    close.hwnd = frame;
+    close.message = WM_CLOSE;
+    gCommandsAfterGalleryLoad.push_back(close);
+    return true;
+}
+
+// Whether the screen point lies on the window's close box.
+bool OnCloseBox(HWND window, HWND client, POINT point) {
+    return DefFrameProcA(window, client, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTCLOSE;
+}
 
 // Whether the menu id names File > Exit.
 bool IsExitChoice(std::int32_t id) {
@@ -260,6 +278,10 @@ void OpenDroppedFiles(HWND window, HDROP drop) {
 
 }  // namespace
 
+bool FrameShell::KeepEndRequest() {
+    return KeepEndRequestForMainFrame();
+}
+
 class FrameWindowAccess {
 public:
     static void Adopt(K_FrameWindow* frame, HWND window, HWND client) {
@@ -335,6 +357,16 @@ LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARA
             InitButtonColours();
             if (frame) static_cast<K_PrinterPort*>(frame->PrinterPort())->CheckDefaultPrinter();
             return 0;
+        case WM_SETCURSOR:
+            // Disabled under a gallery load's progress window, the frame hears of a press only
+            // here: one on its close box asks the program to end once the load is done.
+            if (frame && gGalleryLoads.Holding() && static_cast<short>(LOWORD(lParam)) == HTERROR &&
+                HIWORD(lParam) == WM_LBUTTONDOWN) {
+                POINT point{};
+                GetCursorPos(&point);
+                if (OnCloseBox(hwnd, client, point)) KeepEndRequestForMainFrame();
+            }
+            break;
         case WM_NCHITTEST:
             if (K_Pane* tracked = gTrackedPane) {
                 gTrackedPane = nullptr;
