@@ -668,7 +668,11 @@ void K_Window::BringToFront() {
     if (IsMdiChild() && frame_ && frame_->ClientHwnd())
         SendMessageA(Hwnd(frame_->ClientHwnd()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_),
                      0);
-    if (HandsActivationBack(Hwnd(window_)))
+    // A palette or bar comes forward without the activation while its frame has it (Window >
+    // Tools, then Alt+W); otherwise it takes it and hands it back, which makes the frame active
+    // (after the surface editor's Return).
+    if (HandsActivationBack(Hwnd(window_)) && frame_ && frame_->Hwnd() &&
+        GetActiveWindow() == Hwnd(frame_->Hwnd()))
         SetWindowPos(Hwnd(window_), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     else
         BringWindowToTop(Hwnd(window_));
