@@ -603,6 +603,14 @@ void K_Window::FitPalettes(std::int32_t needed) {
 
 // ---- showing, activation, closing --------------------------------------------------------------
 
+// A palette or bar shown or brought forward while its frame is active takes the activation
+// (the screen raises it so) and hands it back at once: the keys and the menu bar stay with the
+// frame (Window > Tools, then Alt+W).
+bool K_Window::HandsActivationBackToItsFrame() const {
+    return HandsActivationBack(Hwnd(window_)) && frame_ && frame_->Hwnd() &&
+           GetActiveWindow() == Hwnd(frame_->Hwnd());
+}
+
 std::int32_t K_Window::IsVisible() const {
     return window_ && IsWindowVisible(Hwnd(window_)) ? 1 : 0;
 }
@@ -624,9 +632,9 @@ void K_Window::Show() {
                 return;
             }
         }
-        // A palette or bar shows without taking the activation: the keys and the menu bar stay
-        // with the frame (Window > Tools, then Alt+W).
-        ShowWindow(Hwnd(window_), HandsActivationBack(Hwnd(window_)) ? SW_SHOWNA : SW_SHOW);
+        const bool handBack = HandsActivationBackToItsFrame();
+        ShowWindow(Hwnd(window_), SW_SHOW);
+        if (handBack) PostMessageA(Hwnd(window_), kReturnActivationMessage, 0, 0);
         if (WindowStandsAboveFrame(flags_)) RequestBarRestack();
         InvalidateRect(Hwnd(window_), nullptr, FALSE);
         if (IsMdiChild() && frame_ && frame_->ClientHwnd())
@@ -668,14 +676,9 @@ void K_Window::BringToFront() {
     if (IsMdiChild() && frame_ && frame_->ClientHwnd())
         SendMessageA(Hwnd(frame_->ClientHwnd()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_),
                      0);
-    // A palette or bar comes forward without the activation while its frame has it (Window >
-    // Tools, then Alt+W); otherwise it takes it and hands it back, which makes the frame active
-    // (after the surface editor's Return).
-    if (HandsActivationBack(Hwnd(window_)) && frame_ && frame_->Hwnd() &&
-        GetActiveWindow() == Hwnd(frame_->Hwnd()))
-        SetWindowPos(Hwnd(window_), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    else
-        BringWindowToTop(Hwnd(window_));
+    const bool handBack = HandsActivationBackToItsFrame();
+    BringWindowToTop(Hwnd(window_));
+    if (handBack) PostMessageA(Hwnd(window_), kReturnActivationMessage, 0, 0);
     PostShellCommand(kCommandRebuildMenus);
 }
 
