@@ -34,6 +34,14 @@ public:
     }
     bool Holding() const { return loads_ > 0; }
     void NoteEndRequestHeld() { endRequestHeld_ = true; }
+    // A request to end that reached no frame's queue (Alt+F4 on the load's progress window, a
+    // press on the close box of the frame it disables): kept, as a held one, while a load
+    // holds (true); nothing to keep it for otherwise.
+    bool KeepEndRequest() {
+        if (!Holding()) return false;
+        endRequestHeld_ = true;
+        return true;
+    }
     bool EndRequestHeld() const { return endRequestHeld_; }
 
 private:

@@ -78,6 +78,7 @@ public:
     void RunModalLoop() override { RunMessageLoop(kModalLoop); }
     void SetInfoBarText(const char* text) override { ::SetInfoBarText(text); }
     void RefreshInfoBar() override { ::RefreshInfoBar(); }
+    bool KeepEndRequest() override;
 };
 
 FrameShell gFrameShell;
@@ -151,6 +152,23 @@ constexpr int kMaxTakenMessages = 256;
 GalleryLoadGate gGalleryLoads;
 std::vector<MSG> gCommandsAfterGalleryLoad;
 
+// A request to end that reached no frame's queue while a gallery loads: the main frame's close
+// waits with the held commands.
+bool KeepEndRequestForMainFrame() {
+    HWND frame = AsHwnd(gMainFrameHwnd);
+    if (!frame || !gGalleryLoads.KeepEndRequest()) return false;
+    MSG close{};
+    close.hwnd = frame;
+    close.message = WM_CLOSE;
+    gCommandsAfterGalleryLoad.push_back(close);
+    return true;
+}
+
+// Whether the screen point lies on the window's close box.
+bool OnCloseBox(HWND window, HWND client, POINT point) {
+    return DefFrameProcA(window, client, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTCLOSE;
+}
+
 // Whether the menu id names File > Exit.
 bool IsExitChoice(std::int32_t id) {
     std::int32_t number = 0, position = 0;
@@ -211,6 +229,33 @@ bool EndRequestWaiting() {
     return false;
 }
 
+// Posted to a frame when a menu of its bar closed.
+constexpr UINT kEndBareMenuBarMessage = 3027;
+
+// Whether the thread tracks the window's menu bar with no menu open (a title selected alone).
+bool MenuBarTrackedBare(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetCurrentThreadId(), &info) || !(info.flags & GUI_INMENUMODE) ||
+        info.hwndMenuOwner != window)
+        return false;
+    for (HWND shown = FindWindowExA(nullptr, nullptr, "#32768", nullptr); shown;
+         shown = FindWindowExA(nullptr, shown, "#32768", nullptr))
+        if (IsWindowVisible(shown) &&
+            GetWindowThreadProcessId(shown, nullptr) == GetCurrentThreadId())
+            return false;
+    return true;
+}
+
+// Whether the pop-up menu hangs from the window's menu bar itself, not from another pop-up.
+bool IsMenuBarPopUp(HWND window, HMENU popUp) {
+    HMENU bar = GetMenu(window);
+    const int count = bar ? GetMenuItemCount(bar) : 0;
+    for (int i = 0; i < count; ++i)
+        if (GetSubMenu(bar, i) == popUp) return true;
+    return false;
+}
+
 void OpenDroppedFiles(HWND window, HDROP drop) {
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
@@ -232,6 +277,10 @@ void OpenDroppedFiles(HWND window, HDROP drop) {
 }
 
 }  // namespace
+
+bool FrameShell::KeepEndRequest() {
+    return KeepEndRequestForMainFrame();
+}
 
 class FrameWindowAccess {
 public:
@@ -308,6 +357,16 @@ LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARA
             InitButtonColours();
             if (frame) static_cast<K_PrinterPort*>(frame->PrinterPort())->CheckDefaultPrinter();
             return 0;
+        case WM_SETCURSOR:
+            // Disabled under a gallery load's progress window, the frame hears of a press only
+            // here: one on its close box asks the program to end once the load is done.
+            if (frame && gGalleryLoads.Holding() && static_cast<short>(LOWORD(lParam)) == HTERROR &&
+                HIWORD(lParam) == WM_LBUTTONDOWN) {
+                POINT point{};
+                GetCursorPos(&point);
+                if (OnCloseBox(hwnd, client, point)) KeepEndRequestForMainFrame();
+            }
+            break;
         case WM_NCHITTEST:
             if (K_Pane* tracked = gTrackedPane) {
                 gTrackedPane = nullptr;
@@ -324,6 +383,17 @@ LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARA
             break;
         case WM_INITMENU:
             if (frame) frame->RefreshMenus();
+            return 0;
+        case WM_UNINITMENUPOPUP:
+            // Whether the bar is left with no menu open is seen once the menu's tracking has
+            // handled what closed this one (another title's menu may open in its place).
+            if (IsMenuBarPopUp(hwnd, reinterpret_cast<HMENU>(wParam)))
+                PostMessageA(hwnd, kEndBareMenuBarMessage, 0, 0);
+            break;
+        case kEndBareMenuBarMessage:
+            // Escape closed the bar's menu: the menu ends there.  The title left selected would
+            // take the keys that follow (Ctrl+Z) and the next click on a title.
+            if (MenuBarTrackedBare(hwnd)) EndMenu();
             return 0;
         case WM_DROPFILES:
             OpenDroppedFiles(hwnd, reinterpret_cast<HDROP>(wParam));

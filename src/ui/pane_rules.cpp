@@ -29,6 +29,12 @@ bool PaneFeedbackContinues(std::int32_t modifiers, bool captured) {
     return (modifiers & (kModifierShift | kModifierCtrl)) || captured;
 }
 
+std::int32_t PaneFeedbackButtons(std::int32_t keys, bool captured) {
+    constexpr std::int32_t kButtons =
+        kMouseKeyLeftButton | kMouseKeyRightButton | kMouseKeyMiddleButton;
+    return captured ? keys : keys & ~kButtons;
+}
+
 std::int32_t PaneFeedbackKeys(std::int32_t keys, bool keyDown, std::int32_t virtualKey) {
     const std::int32_t bit = virtualKey == kVirtualKeyShift     ? kMouseKeyShift
                              : virtualKey == kVirtualKeyControl ? kMouseKeyControl

@@ -13,6 +13,7 @@
 enum class PaneButton : std::int32_t { kLeft, kRight, kMiddle };
 
 // The system's key state bits in a mouse message (MK_ values).
+inline constexpr std::int32_t kMouseKeyLeftButton = 0x1;
 inline constexpr std::int32_t kMouseKeyRightButton = 0x2;
 inline constexpr std::int32_t kMouseKeyShift = 0x4;
 inline constexpr std::int32_t kMouseKeyControl = 0x8;
@@ -34,6 +35,11 @@ std::int32_t PaneMoveModifiers(std::int32_t keys, bool captured);
 // Whether a pane posts itself another mouse feedback after a movement while Shift or Control is
 // in `modifiers` or the mouse is captured (else only if the pane tracks the mouse).
 bool PaneFeedbackContinues(std::int32_t modifiers, bool captured);
+// The key state a pane's own feedback goes on with: the buttons of the press that posted it only
+// while that press holds the mouse.  A press whose mouse was taken from it (by a dialog the press
+// opened) hears no release: its buttons would keep the feedback going for ever, ahead of every
+// key and click.
+std::int32_t PaneFeedbackButtons(std::int32_t keys, bool captured);
 // The key state the next feedback carries when a key message `virtualKey` waits: Shift and
 // Control set on their key going down and cleared on its release; other keys change nothing.
 std::int32_t PaneFeedbackKeys(std::int32_t keys, bool keyDown, std::int32_t virtualKey);

@@ -620,9 +620,17 @@ std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
             if (plan.postFeedback) PostMessageA(hwnd, kMouseFeedbackMessage, wParam, lParam);
             return 0;
         }
+        case WM_CAPTURECHANGED:
+            // A press that loses the mouse to another window (a dialog it opened takes the
+            // keys and the release) is over for the pane: no release will come to it.
+            if (gMouseCaptured && !gPopUpTracking && reinterpret_cast<HWND>(lParam) != hwnd)
+                gMouseCaptured = 0;
+            return 0;
         case WM_MOUSEMOVE:
         case kMouseFeedbackMessage: {
-            const std::int32_t keys = static_cast<std::int32_t>(wParam);
+            std::int32_t keys = static_cast<std::int32_t>(wParam);
+            if (message == kMouseFeedbackMessage)
+                keys = PaneFeedbackButtons(keys, gMouseCaptured != 0);
             if (gTrackedPane && gTrackedPane != this)
                 gTrackedPane->HandleMouseMove(kMouseLeftPane, kMouseLeftPane,
                                               PaneCapturedKeys(keys, gMouseCaptured != 0));

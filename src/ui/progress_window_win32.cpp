@@ -234,7 +234,12 @@ void K_ProgressWindow::Pump(bool watch) {
 }
 
 std::int32_t K_ProgressWindow::TakeCloseRequest() {
-    if (button_) button_->Click();
+    // With nothing to stop, the close was meant for the program: the shell keeps it for when
+    // the work allows (a gallery's load at start-up), or it goes.
+    if (button_)
+        button_->Click();
+    else
+        ShellKeepEndRequest();
     return 1;
 }
 

@@ -123,6 +123,8 @@ private:
     void InvalidateAroundPanes();
 
     bool IsMdiChild() const;
+    // Whether the window, coming forward now, is to hand the activation back to its frame.
+    bool HandsActivationBackToItsFrame() const;
     // Taller when the lowest pane reaches past the client area (the least height follows).
     void GrowToHoldPanes();
     // A palette window's height for palettes that need `needed` pixels (its outer height).

@@ -26,6 +26,10 @@ void ShellRefreshInfoBar() {
     if (gWindowShell) gWindowShell->RefreshInfoBar();
 }
 
+bool ShellKeepEndRequest() {
+    return gWindowShell && gWindowShell->KeepEndRequest();
+}
+
 void ShellAppTitle(char* buffer) {
     buffer[0] = '\0';
     if (K_WindowHost* frame = ShellActiveFrame()) frame->GetAppTitle(buffer);

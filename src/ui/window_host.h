@@ -73,6 +73,9 @@ public:
     virtual void SetInfoBarText(const char* /*text*/) {}
     // Recomputes and redraws the memory gauge of the active frame's information bar.
     virtual void RefreshInfoBar() {}
+    // A request to end the program that reached a window with nothing to stop (a progress
+    // window without a button): true when the shell keeps it to act on once it can.
+    virtual bool KeepEndRequest() { return false; }
 };
 
 // The installed shell, or null (nothing is asked of it then).
@@ -85,5 +88,6 @@ NativeWindow ShellMainFrameHwnd();
 void PostShellCommand(std::int32_t code);
 void ShellSetInfoBarText(const char* text);
 void ShellRefreshInfoBar();
+bool ShellKeepEndRequest();
 // The active frame's application title, empty without a frame (a buffer of 256 characters).
 void ShellAppTitle(char* buffer);

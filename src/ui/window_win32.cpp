@@ -603,6 +603,14 @@ void K_Window::FitPalettes(std::int32_t needed) {
 
 // ---- showing, activation, closing --------------------------------------------------------------
 
+// A palette or bar shown or brought forward while its frame is active takes the activation
+// (the screen raises it so) and hands it back at once: the keys and the menu bar stay with the
+// frame (Window > Tools, then Alt+W).
+bool K_Window::HandsActivationBackToItsFrame() const {
+    return HandsActivationBack(Hwnd(window_)) && frame_ && frame_->Hwnd() &&
+           GetActiveWindow() == Hwnd(frame_->Hwnd());
+}
+
 std::int32_t K_Window::IsVisible() const {
     return window_ && IsWindowVisible(Hwnd(window_)) ? 1 : 0;
 }
@@ -624,7 +632,9 @@ void K_Window::Show() {
                 return;
             }
         }
+        const bool handBack = HandsActivationBackToItsFrame();
         ShowWindow(Hwnd(window_), SW_SHOW);
+        if (handBack) PostMessageA(Hwnd(window_), kReturnActivationMessage, 0, 0);
         if (WindowStandsAboveFrame(flags_)) RequestBarRestack();
         InvalidateRect(Hwnd(window_), nullptr, FALSE);
         if (IsMdiChild() && frame_ && frame_->ClientHwnd())
@@ -666,7 +676,9 @@ void K_Window::BringToFront() {
     if (IsMdiChild() && frame_ && frame_->ClientHwnd())
         SendMessageA(Hwnd(frame_->ClientHwnd()), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_),
                      0);
+    const bool handBack = HandsActivationBackToItsFrame();
     BringWindowToTop(Hwnd(window_));
+    if (handBack) PostMessageA(Hwnd(window_), kReturnActivationMessage, 0, 0);
     PostShellCommand(kCommandRebuildMenus);
 }
 

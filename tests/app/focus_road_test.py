@@ -9,22 +9,32 @@ double-click on the "sky1" cell: the walk view shows the sky's blue on the walls
 observer stands still, a single click on the File menu's title opens the menu, and File > Quake
 Export writes every face of the room with sky1.  The room imported again, its report closed, a
 click on the walk window's caption and one on the Textures tab, then Ctrl+A (which reaches the
-design view) and a double-click on the "floor" cell: every face of the export has floor.  The level and its WAD2 file are made by the test.
+design view) and a double-click on the "floor" cell: every face of the export has floor.  The
+room imported again and, with no click between the keys: the pillar right-clicked in the Top view opens Quake Object Properties,
+which Escape closes, and again, after a click on its caption, Alt+F4; each time the Top view is
+the active window again.  The pillar deleted, the Edit menu opened by a click and closed with
+Escape, then Ctrl+Z: the pillar is back, and a single click on the File or the Edit title opens
+its menu.  Window > Tools hides the tools palette and shows it again, then Alt+W, W hides the walk
+window.  The level and its WAD2 file are made by the test.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure.
 
   focus_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
 """
 import os
+import re
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from first_level_road_test import drive, road_main, RoadError, log, wait_for  # noqa: E402
+from first_level_road_test import (drive, road_main, changed_pixels, RoadError, log,  # noqa: E402
+                                   wait_for)
 from import_textures_road_test import mip_texture, wad2  # noqa: E402
 from retexture_road_test import Road as RetextureRoad, TEXTURES, brush, map_brushes  # noqa: E402
 
 MENU = "#32768"
+PROPERTIES = "Quake Object Properties"
+FILE_TITLE, EDIT_TITLE = 17, 50  # the menu titles' x on the frame's menu bar
 
 
 def room_map():
@@ -66,16 +76,17 @@ class Road(RetextureRoad):
                    if c[2] > c[0] + 40 and c[2] > c[1] + 40)
         return blue / max(1, picture.width * picture.height)
 
-    def menu_opens(self, title_x, what):
+    def menu_shown(self):
+        return any(cls == MENU for cls, _, _ in self.s.top_windows())
+
+    def menu_opens(self, title_x, what, when="the Textures bar"):
         """A single click on a menu title of the frame's menu bar opens its menu; Escape closes
         it again."""
         self.s.click(self.frame[0] + title_x, self.frame[1] + 34)
         try:
-            wait_for("the %s menu" % what, lambda: any(
-                cls == MENU for cls, _, _ in self.s.top_windows()), 4)
+            wait_for("the %s menu" % what, self.menu_shown, 4)
         except RoadError:
-            raise RoadError("a first click on %s right after the Textures bar opens no menu"
-                            % what)
+            raise RoadError("a first click on %s right after %s opens no menu" % (what, when))
         self.s.keys("Escape", "Escape")
         wait_for("the menu to close", lambda: not any(
             cls == MENU for cls, _, _ in self.s.top_windows()), 10)
@@ -129,9 +140,111 @@ class Road(RetextureRoad):
         self.export("floor.map", False)
         self.check_every_face("floor.map", "floor")
 
+    # -- 3. the keys of a dialog, a menu and a palette, with no click between --
+
+    def mdi_active(self):
+        """The caption of the frame's active document window, as the probe reads it."""
+        out = self.s.probe("keys", "--caption", self.caption).stdout
+        return next((m.group(1) for m in re.finditer(r'^mdi-active .*caption="([^"]*)"', out,
+                                                     re.MULTILINE)), None)
+
+    def pillar_in_top_view(self):
+        """The screen point of the pillar's middle in the Top view: its outline's dark pixels
+        near where it lies about the origin at the pane's middle (map 128, 128; half a pixel an
+        inch, a map point (x, y) the model point (-1.2 y, 1.2 x)), the walls' long lines left
+        out.  A view laid out beside the walk window keeps the origin off its middle."""
+        pane = self.p.view_pane(self.caption, "Top View")
+        picture = self.top_view_pixels()
+        ex = picture.width // 2 + round(-1.2 * 128 / 2)
+        ey = picture.height // 2 - round(1.2 * 128 / 2)
+        xs = range(max(0, ex - 40), min(picture.width, ex + 40))
+        ys = range(max(0, ey - 40), min(picture.height, ey + 40))
+        dark = {(x, y) for y in ys for x in xs if sum(picture.at(x, y)) < 300}
+        long_columns = {x for x in xs if sum(1 for y in ys if (x, y) in dark) > 60}
+        long_rows = {y for y in ys if sum(1 for x in xs if (x, y) in dark) > 60}
+        dark = [(x, y) for x, y in dark if x not in long_columns and y not in long_rows]
+        if len(dark) < 20:
+            raise RoadError("the Top view shows no pillar near (%d, %d)" % (ex, ey))
+        left, right = min(x for x, _ in dark), max(x for x, _ in dark)
+        top, bottom = min(y for _, y in dark), max(y for _, y in dark)
+        return pane.rect[0] + (left + right) // 2, pane.rect[1] + (top + bottom) // 2
+
+    def top_view_pixels(self):
+        return self.s.screen_pixels("Top View", self.p.view_pane(self.caption, "Top View").rect)
+
+    def properties_take_keys(self):
+        self.import_room()
+        self.s.click(*self.p.tool_button(1, 0))
+        at = self.pillar_in_top_view()
+        for keys, on_caption in (("Escape", False), ("alt+F4", True)):
+            self.s.click(*at, button=3)
+            dialog = self.s.wait_window(caption=PROPERTIES, timeout=20)
+            if on_caption:
+                self.s.click((dialog.rect[0] + dialog.rect[2]) // 2, dialog.rect[1] + 8)
+            self.s.keys(keys)
+            try:
+                wait_for("Quake Object Properties to close", lambda: not any(
+                    caption == PROPERTIES for _, caption, _ in self.s.top_windows()), 5)
+            except RoadError:
+                raise RoadError("Quake Object Properties opened by a right-click takes no %s%s"
+                                % (keys, " after a click on its caption" if on_caption else ""))
+            active = self.mdi_active()
+            if active != "Top View":
+                raise RoadError("after %s on Quake Object Properties the active window is %s, "
+                                "not the Top view" % (keys, active))
+            log("Quake Object Properties closes with %s; the Top view is active again" % keys)
+
+    def undo_after_edit_menu(self):
+        self.s.click(*self.pillar_in_top_view())
+        time.sleep(0.5)
+        before = self.top_view_pixels()
+        self.s.keys("Delete")
+        time.sleep(1)
+        if changed_pixels(before, self.top_view_pixels()) < 20:
+            raise RoadError("Delete left the pillar in the Top view")
+        self.s.click(self.frame[0] + EDIT_TITLE, self.frame[1] + 34)
+        wait_for("the Edit menu", self.menu_shown, 4)
+        self.s.keys("Escape")
+        wait_for("the Edit menu to close", lambda: not self.menu_shown(), 10)
+        self.s.keys("ctrl+z")
+        time.sleep(1)
+        left = changed_pixels(before, self.top_view_pixels())
+        if left > 20:
+            raise RoadError("Ctrl+Z after the Edit menu closed with Escape: %d pixels of the Top "
+                            "view differ from before the Delete" % left)
+        log("Ctrl+Z after the Edit menu closed with Escape brings the pillar back")
+        self.menu_opens(FILE_TITLE, "File", "the Edit menu's Escape")
+        self.menu_opens(EDIT_TITLE, "Edit", "the Edit menu's Escape")
+
+    def walk_shown(self):
+        return any(w.caption == "Walk Window" and w.visible
+                   for w in self.s.describe(self.caption))
+
+    def tools_keep_keys(self):
+        self.p.menu("w", "t")
+        wait_for("the tools palette to go", lambda: not self.palette_shown(), 10)
+        self.p.menu("w", "t")
+        wait_for("the tools palette", self.palette_shown, 10)
+        shown = self.walk_shown()
+        self.p.menu("w", "w")
+        try:
+            wait_for("Window > Walk", lambda: self.walk_shown() != shown, 5)
+        except RoadError:
+            raise RoadError("Alt+W, W right after Window > Tools showed the palette leaves the "
+                            "walk window %s" % ("shown" if shown else "hidden"))
+        log("Alt+W, W right after Window > Tools %s the walk window"
+            % ("hides" if shown else "shows"))
+
+    def palette_shown(self):
+        try:
+            return self.p.tools_palette() is not None
+        except RoadError:
+            return False
+
     def run(self):
         drive(self, [self.start, self.select_all_after_import,
-                     self.select_all_after_textures_tab])
+                     self.select_all_after_textures_tab, self.properties_take_keys,
+                     self.undo_after_edit_menu, self.tools_keep_keys])
 
 
 def main():

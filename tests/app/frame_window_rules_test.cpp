@@ -64,4 +64,16 @@ TEST(FrameWindowRules, AHeldEndRequestIsNotedUntilTheWaitingCommandsGo) {
     EXPECT_FALSE(gate.EndRequestHeld());  // posted again: the next load starts afresh
 }
 
+TEST(FrameWindowRules, AnEndRequestBesideTheQueueIsKeptOnlyWhileALoadHolds) {
+    GalleryLoadGate gate;
+    EXPECT_FALSE(gate.KeepEndRequest());
+    EXPECT_FALSE(gate.EndRequestHeld());
+    gate.Begin();
+    EXPECT_TRUE(gate.KeepEndRequest());
+    EXPECT_TRUE(gate.EndRequestHeld());
+    EXPECT_TRUE(gate.End());
+    EXPECT_FALSE(gate.EndRequestHeld());
+    EXPECT_FALSE(gate.KeepEndRequest());
+}
+
 }  // namespace

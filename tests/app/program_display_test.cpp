@@ -15,6 +15,7 @@
 
 #include "gui_harness.h"
 #include "program_process.h"
+#include "x_input.h"
 
 #ifndef MW_PROGRAM_PATH
 #error "MW_PROGRAM_PATH names MZW.exe"
@@ -339,6 +340,42 @@ TEST(ProgramDisplay, EveryWayOfEndingItQuitsCleanly) {
         // The frame shows while start-up still runs: the galleries wait for the request, but the
         // document's set-up before them does not.  Under a second on an idle machine; up to 10 s
         // with the program, Wine and the X server sharing one core with 40 busy loops.  Twice that.
+        EXPECT_EQ(program.ExitStatus(20000), 0) << way.name;
+    }
+}
+
+// The screen point of the close box of a frame window with a caption and a sizing border.
+POINT CloseBoxOf(HWND frame) {
+    const RECT rect = ScreenRectOf(frame);
+    return POINT{rect.right - GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXSIZE) / 2 - 2,
+                 rect.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+}
+
+// The progress window of a gallery's load, while it shows over the shown frame: the request
+// given by a person then meets the progress window (the keys) or the frame it disables.
+TEST(ProgramDisplay, AnEndAskedWhileAGalleryLoadsIsKeptForAfterIt) {
+    if (!gui::XInputAvailable()) GTEST_SKIP() << "xdotool is not installed (scripts/setup)";
+    const struct {
+        const char* name;
+        std::function<void(HWND)> end;
+    } ways[] = {
+        {"Alt+F4", [](HWND) { EXPECT_TRUE(gui::XKeys("alt+F4")); }},
+        {"the close box", [](HWND frame) { EXPECT_TRUE(gui::XClick(CloseBoxOf(frame))); }},
+    };
+    for (const auto& way : ways) {
+        Program program(MW_PROGRAM_PATH);
+        ASSERT_TRUE(program.Started());
+        HWND frame = nullptr;
+        HWND progress = nullptr;
+        gui::PumpUntil(
+            [&] {
+                frame = FindWindowA("Torvex:DocProc", kCaption);
+                progress = FindWindowA("Torvex:WindoidProc", "Torvex Mazewright");
+                return frame && IsWindowVisible(frame) && progress && IsWindowVisible(progress);
+            },
+            60000);
+        ASSERT_TRUE(frame && progress) << way.name << ": no gallery's progress over the frame";
+        way.end(frame);
         EXPECT_EQ(program.ExitStatus(20000), 0) << way.name;
     }
 }

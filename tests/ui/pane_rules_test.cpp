@@ -59,6 +59,16 @@ TEST(PaneRulesTest, FeedbackGoesOnWhileAKeyOrTheCaptureHoldsAndFollowsShiftAndCo
     EXPECT_TRUE(PaneFeedbackContinues(kModifierCtrl, false));
     EXPECT_TRUE(PaneFeedbackContinues(0, true));
 
+    // A right press whose mouse a dialog took: its feedback stops, though Control would hold it.
+    const std::int32_t right = kMouseKeyRightButton;
+    EXPECT_TRUE(
+        PaneFeedbackContinues(PaneMoveModifiers(PaneFeedbackButtons(right, true), true), true));
+    EXPECT_FALSE(
+        PaneFeedbackContinues(PaneMoveModifiers(PaneFeedbackButtons(right, false), false), false));
+    const std::int32_t held = kMouseKeyLeftButton | kMouseKeyMiddleButton | kMouseKeyShift;
+    EXPECT_EQ(PaneFeedbackButtons(held, true), held);
+    EXPECT_EQ(PaneFeedbackButtons(held, false), kMouseKeyShift);
+
     EXPECT_EQ(PaneFeedbackKeys(1, true, kVirtualKeyShift), 1 | kMouseKeyShift);
     EXPECT_EQ(PaneFeedbackKeys(1 | kMouseKeyShift, false, kVirtualKeyShift), 1);
     EXPECT_EQ(PaneFeedbackKeys(0, true, kVirtualKeyControl), kMouseKeyControl);

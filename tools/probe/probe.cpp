@@ -23,13 +23,18 @@
 //       to FILE as a binary PPM (P6, 8 bits a channel), clipped to the client area
 //   probe list
 //       prints every visible top-level window, front first, with its handle (for --handle)
+//   probe keys  (--class NAME | --caption TEXT) [--wait MS]
+//       prints where the keys of the window's thread go: its active window, the window with the
+//       focus, the one holding the mouse capture (class, caption, handle; "none" when there is
+//       none), whether a menu is being tracked, and, for each MDI client inside the window, its
+//       active child
 //
 // A window is looked for among the top-level windows and then among all their descendants;
 // --wait keeps looking for that many milliseconds.  --handle NUMBER (decimal or 0x hexadecimal)
 // names a window directly instead of --class or --caption.  A drag's points are in the found
 // window's client area: its messages go to the deepest child window under the start point, in
 // that child's coordinates.  Exit status: 0 done, 1 no such window, 2 bad arguments, 3 the
-// pixels could not be read or written.
+// pixels (or the thread of keys) could not be read or written.
 #include <windows.h>
 
 #include <cstdint>
@@ -104,6 +109,7 @@ int Usage() {
         "[--ctrl] [--steps N]\n"
         "       probe pixels (--class NAME | --caption TEXT | --handle H) --out FILE "
         "[--rect LEFT,TOP,RIGHT,BOTTOM]\n"
+        "       probe keys (--class NAME | --caption TEXT | --handle H)\n"
         "       probe list\n",
         stderr);
     return 2;
@@ -119,6 +125,33 @@ bool ParseNumbers(const char* text, long* numbers, int count) {
         if (*end != expected) return false;
         text = end + (expected ? 1 : 0);
     }
+    return true;
+}
+
+std::string Named(HWND window) {
+    if (!window) return "none";
+    return "class=\"" + WindowClassOf(window) + "\" caption=\"" + WindowCaptionOf(window) +
+           "\" handle " + std::to_string(reinterpret_cast<std::uintptr_t>(window));
+}
+
+BOOL CALLBACK PrintMdiActive(HWND window, LPARAM) {
+    if (WindowClassOf(window) != "MDIClient") return TRUE;
+    auto active = reinterpret_cast<HWND>(SendMessageA(window, WM_MDIGETACTIVE, 0, 0));
+    std::printf("mdi-active %s\n", Named(active).c_str());
+    return TRUE;
+}
+
+// Where the keys of the window's thread go, read from the system's record of that thread.
+bool PrintKeys(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return false;
+    std::printf("foreground %s\n", Named(GetForegroundWindow()).c_str());
+    std::printf("active %s\n", Named(info.hwndActive).c_str());
+    std::printf("focus %s\n", Named(info.hwndFocus).c_str());
+    std::printf("capture %s\n", Named(info.hwndCapture).c_str());
+    std::printf("menu-mode %d\n", (info.flags & GUI_INMENUMODE) ? 1 : 0);
+    EnumChildWindows(window, PrintMdiActive, 0);
     return true;
 }
 
@@ -287,7 +320,7 @@ int main(int argc, char** argv) {
     }
     if (!query.byClass && !query.byCaption && !query.handle) return Usage();
     if (action != "show" && action != "post" && action != "close" && action != "drag" &&
-        action != "pixels")
+        action != "pixels" && action != "keys")
         return Usage();
     if (action == "post" && (command < 0) == (message < 0)) return Usage();
     if (action == "drag" && !(hasFrom && hasTo)) return Usage();
@@ -299,6 +332,11 @@ int main(int argc, char** argv) {
     }
     if (action == "show") {
         std::fputs(DescribeWindow(window).c_str(), stdout);
+    } else if (action == "keys") {
+        if (!PrintKeys(window)) {
+            std::fprintf(stderr, "probe: the window's thread cannot be read\n");
+            return 3;
+        }
     } else if (action == "drag") {
         Drag(window, drag);
         std::printf("dragged %ld,%ld to %ld,%ld\n", drag.from.x, drag.from.y, drag.to.x, drag.to.y);
