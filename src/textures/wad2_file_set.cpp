@@ -31,12 +31,16 @@ struct Wad2FileSet::OpenFile {
     K_Wad2File* wad = nullptr;
     std::set<std::string> names;  // Wad2NameKey of each texture
 
-    ~OpenFile() {
+    ~OpenFile() { Close(); }
+
+    void Close() {
         if (wad) wad->Close();
+        wad = nullptr;
         if (file) {
             file->Close();
             file->Destroy();
         }
+        file = nullptr;
     }
 };
 
@@ -54,16 +58,20 @@ Wad2FileSet* Wad2FileSet::Current() {
 }
 
 const Wad2FileSet::OpenFile* Wad2FileSet::Find(const std::string& path) const {
-    const std::string key = FilePathKey(path);
+    return FindKey(FilePathKey(path));
+}
+
+const Wad2FileSet::OpenFile* Wad2FileSet::FindKey(const std::string& key) const {
     for (const auto& file : files_)
         if (file->key == key) return file.get();
     return nullptr;
 }
 
 Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
-    if (const OpenFile* known = Find(path)) return known->opened;
+    std::string key = FilePathKey(path);
+    if (const OpenFile* known = FindKey(key)) return known->opened;
     auto entry = std::make_unique<OpenFile>();
-    entry->key = FilePathKey(path);
+    entry->key = std::move(key);
     K_Path record;
     K_File* file = NewFile(kFileDirect, 0, 0, "", "");
     if (!file) return Opened::kNoMemory;
@@ -87,15 +95,7 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
         }
     }
     // A file that cannot be used is not kept open.
-    if (entry->opened != Opened::kOk) {
-        if (entry->wad) entry->wad->Close();
-        entry->wad = nullptr;
-        if (entry->file) {
-            entry->file->Close();
-            entry->file->Destroy();
-            entry->file = nullptr;
-        }
-    }
+    if (entry->opened != Opened::kOk) entry->Close();
     const Opened opened = entry->opened;
     files_.push_back(std::move(entry));
     return opened;

@@ -46,6 +46,7 @@ public:
 private:
     struct OpenFile;
     const OpenFile* Find(const std::string& path) const;
+    const OpenFile* FindKey(const std::string& key) const;
 
     std::vector<std::unique_ptr<OpenFile>> files_;
     Wad2FileSet* previous_ = nullptr;
