@@ -158,6 +158,40 @@ class Session:
     def probe(self, *arguments, timeout=120):
         return self.run_windows(self.args.probe, *arguments, timeout=timeout)
 
+    def keys_report(self, caption):
+        """Where the keys of the thread of the window with that caption go, as the probe reads
+        them: a dict of 'foreground', 'active', 'focus', 'capture' and 'mdi-active' (each the
+        named window's (class, caption), or None) and 'menu-mode' (a bool).  None when the
+        probe could not read it."""
+        done = self.probe("keys", "--caption", caption)
+        if done.returncode != 0:
+            return None
+        report = {}
+        for line in done.stdout.splitlines():
+            m = re.match(r'^(foreground|active|focus|capture|mdi-active) '
+                         r'(?:class="([^"]*)" caption="([^"]*)"|none)', line)
+            if m:
+                report[m.group(1)] = (m.group(2), m.group(3)) if m.group(2) is not None else None
+            m = re.match(r"^menu-mode (\d)", line)
+            if m:
+                report["menu-mode"] = m.group(1) == "1"
+        return report if "active" in report else None
+
+    def wait_for_keys(self, caption, what, predicate, timeout=10.0):
+        """Waits until the keys report of the thread of the window with that caption satisfies
+        `predicate` (given the report), so that keys pressed next reach where they should;
+        raises RoadError naming `what` and the last report when they never do."""
+        last = [None]
+
+        def ready():
+            last[0] = self.keys_report(caption)
+            return last[0] is not None and predicate(last[0])
+        try:
+            wait_for(what, ready, timeout)
+        except RoadError:
+            raise RoadError("the keys never went to %s: %s" % (what, last[0]))
+        return last[0]
+
     def top_windows(self):
         """The visible top-level windows: (class, caption, rect)."""
         listed = self.probe("list").stdout
