@@ -614,7 +614,8 @@ K_LibraryFile::SubChunkPlace K_LibraryFile::LocateSubChunk(K_Stream* stream, std
     std::uint32_t kind = 0;
     ReadValue(stream, &kind);
     place.insertion = stream->Position();
-    while (!place.found && HasSubChunk(stream)) {
+    // Every sub-chunk is passed: of a tag the item holds twice, the reader keeps the last.
+    while (HasSubChunk(stream)) {
         std::uint32_t found = 0;
         if (!EnterChunk(stream, &found)) break;
         if (found == kVersionTag) ReadVersion(stream);

@@ -174,7 +174,9 @@ public:
     // or at the end for any index outside the list.
     std::int32_t WriteEntry(K_Stream* stream, std::int32_t index, K_Stream* payload);
     std::int32_t DeleteEntry(K_Stream* stream, std::int32_t index);
-    // Names the item (cut to 255 characters), inserting a 'NAME' when it has none.
+    // Names the item (cut to 255 characters), inserting a 'NAME' when it has none.  Of an
+    // item's 'NAME's (or 'KRIF's, for WriteItemIcons) the last is the one read, so the last is
+    // the one replaced; the earlier ones stay as they are.
     std::int32_t RenameEntry(K_Stream* stream, std::int32_t index, const char* name);
     // Writes or replaces the item's 'KRIF'; the entry takes the icon data even when the file
     // cannot (a refused or failed write).
@@ -202,9 +204,10 @@ private:
     bool MayEdit(K_Stream* stream, std::int32_t index) const;
     // A failed change: the index read again, the alert, -1.
     std::int32_t Failed(K_Stream* stream);
-    // Where an item's sub-chunk `tag` stands, or where a new one goes: after the item's 'VERS'
-    // and after any chunk of `followed`.  Reads the item (SeekEntry to LeaveEntry) and resets the
-    // chunks; `readWell` false when its chunks are damaged or the read failed.
+    // Where an item's sub-chunk `tag` stands (the last of that tag, the one the reader keeps),
+    // or where a new one goes: after the item's 'VERS' and after any chunk of `followed`.  Reads
+    // the item (SeekEntry to LeaveEntry) and resets the chunks; `readWell` false when its chunks
+    // are damaged or the read failed.
     struct SubChunkPlace {
         std::int32_t itemStart = 0;   // the item chunk's header
         std::int32_t insertion = 0;   // the found chunk's header, or where a new one goes

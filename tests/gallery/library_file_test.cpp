@@ -105,6 +105,7 @@ void ExpectInStep(K_LibraryFile* kept, K_Stream* stream) {
         EXPECT_EQ(a->Kind(), b->Kind()) << "entry " << i;
         EXPECT_EQ(std::string(a->Name() ? a->Name() : "-"),
                   std::string(b->Name() ? b->Name() : "-"));
+        EXPECT_EQ(kept->ItemAt(i)->Centre(), fresh->ItemAt(i)->Centre()) << "entry " << i;
     }
 }
 
@@ -260,6 +261,35 @@ TEST_P(LibraryOperations, SequencesKeepTheIndexInStepWithTheFile) {
              const Bytes item = ChunksOf(Bytes(after.begin() + 12, after.end()))[0].payload;
              EXPECT_EQ(TagsOf(Bytes(item.begin() + 8, item.end())),
                        (std::vector<std::string>{"KRIF", "ZZZZ", "NAME"}));
+         }},
+        {"of two 'NAME's the rename replaces the last, the one read",
+         Library({Item("PRSM", Join({VersChunk(), NameChunk("Arch"), NameChunk("Door"),
+                                     Chunk("PRSM", {1})}))}),
+         [&](K_LibraryFile* library, K_Stream* stream, const Bytes&) {
+             EXPECT_STREQ(library->EntryAt(0)->Name(), "Door");
+             EXPECT_EQ(library->RenameEntry(stream, 0, "A"), 0);
+             EXPECT_STREQ(library->EntryAt(0)->Name(), "A");
+             LibraryPtr fresh = NewLibrary();
+             stream->SetDirection(kStreamReading);
+             ASSERT_EQ(fresh->ReadWrite(stream), 0);
+             EXPECT_STREQ(fresh->EntryAt(0)->Name(), "A");
+             const Bytes after = Store::ContentsOf(stream);
+             const Bytes item = ChunksOf(Bytes(after.begin() + 12, after.end()))[0].payload;
+             // The earlier one stays as it was.
+             EXPECT_EQ(PayloadOf(Bytes(item.begin() + 8, item.end()), "NAME"),
+                       (Bytes{4, 'A', 'r', 'c', 'h', 0}));
+         }},
+        {"of two 'KRIF's the icons replace the last, the one read",
+         Library({Item("PRSM",
+                       Join({VersChunk(), NameChunk("Door"), IconChunk(IconImage(), MaskImage()),
+                             IconChunk(IconImage(), MaskImage())}))}),
+         [&](K_LibraryFile* library, K_Stream* stream, const Bytes&) {
+             OwnIcons pictures;
+             EXPECT_EQ(library->WriteItemIcons(stream, 0, pictures.icons), 0);
+             LibraryPtr fresh = NewLibrary();
+             stream->SetDirection(kStreamReading);
+             ASSERT_EQ(fresh->ReadWrite(stream), 0);
+             EXPECT_EQ(fresh->ItemAt(0)->Centre(), (IconRecord{7, 8, 9}));
          }},
     };
     for (const Case& c : cases) {

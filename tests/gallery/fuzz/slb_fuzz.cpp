@@ -1,8 +1,8 @@
 // Fuzz entry over the object-library file: any bytes are read as a library (pictures into the
 // icon strips, and into pictures of their own), then, where the library may be edited, an item
-// is renamed, written, given icons and deleted.  After each change the kept index must equal a
-// fresh read and the container must be as long as the file; where it may not be edited every
-// change must be refused with the bytes untouched.
+// is renamed, written, given icons and deleted.  After each change the kept index (names and
+// icon centres) must equal a fresh read and the container must be as long as the file; where it
+// may not be edited every change must be refused with the bytes untouched.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +50,7 @@ void CheckInStep(K_LibraryFile* kept, K_Stream* stream) {
         Check(a->Kind() == b->Kind());
         Check((a->Name() == nullptr) == (b->Name() == nullptr));
         Check(!a->Name() || std::strcmp(a->Name(), b->Name()) == 0);
+        Check(kept->ItemAt(i)->Centre() == fresh->ItemAt(i)->Centre());
         Check(a->Offset() - 12 + ((a->ChunkSize() + 13) & ~1) <=
               static_cast<std::int32_t>(bytes.size()));
     }
