@@ -229,19 +229,30 @@ std::vector<ImportedWadEntry> ImportedWadEntries(K_ModelObject* world, const cha
 std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* mapFolder,
                                               bool warnRefused = true);
 
-// The one alert naming the "wad" entries left out (ImportedWadPaths' `refused`, and at an import
-// the entries that gave no textures), a line each for the first kNamedWadRefusals, then "And N
-// more "wad" entries were not opened."; none for none.
+// A "wad" entry that gave no textures: the sentence that names it and says why, and whether its
+// file was opened (and then not read) or never opened.
+struct UnreadWadEntry {
+    std::string sentence;
+    bool opened = false;
+};
+
+// The one alert naming the "wad" entries that gave no textures, a line each for the first
+// kNamedWadRefusals, then "And N more "wad" entries were not opened." for the rest that were
+// never opened and "And N more "wad" entries were not read." for the rest that were; none for
+// none.
 inline constexpr std::size_t kNamedWadRefusals = 10;
+void AlertUnreadWadEntries(const std::vector<UnreadWadEntry>& unread);
+// The same for the entries ImportedWadPaths leaves out (its `refused`), none of them opened.
 void AlertRefusedWadEntries(const std::vector<std::string>& refused);
 
 // Loads the images of the list's records from the WAD2 files of the world's "wad" list, each
 // texture from the first file that holds it, then ends the texture transfer.  A texture no file
 // holds keeps its name without an image; one alert names those textures and the files read.
 // Each file is opened and its directory read once however often the list names it, and the
-// textures read from it while it stays open (Wad2FileSet).  One alert names every entry that
-// gives no textures, a line each (AlertRefusedWadEntries): refused (ImportedWadPaths), no such
-// file, not a WAD2 file, no textures.  When no entry names a file that is there, the user is
+// textures read through the set that holds it (Wad2FileSet), file by file.  One alert names
+// every entry that gives no textures, a line each (AlertUnreadWadEntries): refused
+// (ImportedWadPaths), no such file, not opened with the system's reason, not a WAD2 file, no
+// textures.  When no entry names a file that is there, the user is
 // asked as FindImportedWadFiles asks.
 void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder);
 

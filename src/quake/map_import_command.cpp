@@ -97,14 +97,27 @@ std::string WadPrompt(K_ModelObject* world) {
     return prompt;
 }
 
-// The sentence for a "wad" entry whose file was looked for and could not be used.
-std::string UnreadWadEntryText(const std::string& entry, Wad2FileSet::Opened opened) {
-    const char* why =
-        opened == Wad2FileSet::Opened::kMissing      ? "was not opened: no such file was found."
-        : opened == Wad2FileSet::Opened::kNotWad2    ? "was not read: it is not a WAD2 file."
-        : opened == Wad2FileSet::Opened::kNoTextures ? "was not read: it contains no textures."
-                                                     : "was not read: there was not enough memory.";
-    return "The \"wad\" entry \"" + entry + "\" " + why;
+// The entries ImportedWadPaths leaves out: none of them is opened.
+std::vector<UnreadWadEntry> NeverOpened(const std::vector<std::string>& refused) {
+    std::vector<UnreadWadEntry> unread;
+    for (const std::string& sentence : refused)
+        unread.push_back({sentence, false});
+    return unread;
+}
+
+// The "wad" entry whose file was looked for and could not be used: the sentence naming it and
+// why, and whether the file was opened (and then not read).
+UnreadWadEntry UnreadWadEntryOf(const std::string& entry, const Wad2FileSet& set,
+                                const std::string& path, Wad2FileSet::Opened opened) {
+    using Opened = Wad2FileSet::Opened;
+    const bool notOpened = opened == Opened::kMissing || opened == Opened::kNotOpened;
+    const std::string why =
+        opened == Opened::kMissing      ? "was not opened: no such file was found."
+        : opened == Opened::kNotOpened  ? "was not opened: " + set.SystemReason(path) + "."
+        : opened == Opened::kNotWad2    ? "was not read: it is not a WAD2 file."
+        : opened == Opened::kNoTextures ? "was not read: it contains no textures."
+                                        : "was not read: there was not enough memory.";
+    return {"The \"wad\" entry \"" + entry + "\" " + why, !notOpened};
 }
 
 // The WAD2 files of the world's "wad" list, each opened in `set` once, in the list's order.  One
@@ -113,9 +126,9 @@ std::string UnreadWadEntryText(const std::string& entry, Wad2FileSet::Opened ope
 // the user chooses (asked as before, after the refused entries' alert); none after a cancel.
 std::vector<std::string> OpenImportedWadFiles(K_ModelObject* world, const char* mapFolder,
                                               Wad2FileSet* set) {
-    std::vector<std::string> unread;
-    const std::vector<ImportedWadEntry> entries = ImportedWadEntries(world, mapFolder, &unread);
-    const std::size_t refusedBeforeLooking = unread.size();
+    std::vector<std::string> refused;
+    const std::vector<ImportedWadEntry> entries = ImportedWadEntries(world, mapFolder, &refused);
+    std::vector<UnreadWadEntry> unread = NeverOpened(refused);
     std::vector<std::string> opened;
     std::set<std::string> tried;
     bool anyThere = false;
@@ -127,12 +140,12 @@ std::vector<std::string> OpenImportedWadFiles(K_ModelObject* world, const char* 
         if (result == Wad2FileSet::Opened::kOk)
             opened.push_back(entry.path);
         else
-            unread.push_back(UnreadWadEntryText(entry.entry, result));
+            unread.push_back(UnreadWadEntryOf(entry.entry, *set, entry.path, result));
     }
     // When nothing the list names is there, the question below names the list: its entries are
     // not listed again, and the alert holds only those refused before any was looked for.
-    if (!anyThere) unread.resize(refusedBeforeLooking);
-    AlertRefusedWadEntries(unread);
+    if (!anyThere) unread.resize(refused.size());
+    AlertUnreadWadEntries(unread);
     if (anyThere) return opened;
     const std::string chosen =
         ChooseWadFile(entries.empty() ? "" : entries[0].path, WadPrompt(world).c_str());
@@ -142,19 +155,49 @@ std::vector<std::string> OpenImportedWadFiles(K_ModelObject* world, const char* 
         opened.push_back(chosen);
     else if (const char* text = Wad2OpenedText(result))
         ShowAlert(text);
+    else if (result == Wad2FileSet::Opened::kNotOpened)
+        ShowAlert((std::string("The WAD2 file \"") + FileNamePart(chosen.c_str()) +
+                   "\" was not opened: " + set->SystemReason(chosen) + ".")
+                      .c_str());
     return opened;
+}
+
+// The list's records in the order their images are read: file by file, in the order of `paths`
+// (a file the set let go is then opened again at most once), each file's in the list's order;
+// `from[i]` is the index in `paths` of the file that holds record i.
+std::vector<std::int32_t> RecordsFileByFile(const std::vector<std::size_t>& from) {
+    std::vector<std::int32_t> order(from.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::int32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::int32_t a, std::int32_t b) { return from[a] < from[b]; });
+    return order;
 }
 
 }  // namespace
 
-void AlertRefusedWadEntries(const std::vector<std::string>& refused) {
+void AlertUnreadWadEntries(const std::vector<UnreadWadEntry>& unread) {
     std::string text;
-    for (std::size_t k = 0; k < refused.size() && k < kNamedWadRefusals; ++k)
-        text += (text.empty() ? "" : "\n") + refused[k];
-    if (refused.size() > kNamedWadRefusals)
-        text += "\nAnd " + std::to_string(refused.size() - kNamedWadRefusals) +
-                " more \"wad\" entries were not opened.";
+    std::size_t moreNotOpened = 0;
+    std::size_t moreNotRead = 0;
+    for (std::size_t k = 0; k < unread.size(); ++k) {
+        if (k < kNamedWadRefusals)
+            text += (text.empty() ? "" : "\n") + unread[k].sentence;
+        else
+            ++(unread[k].opened ? moreNotRead : moreNotOpened);
+    }
+    const auto more = [&](std::size_t count, const char* what) {
+        if (count == 0) return;
+        text += "\nAnd " + std::to_string(count) + " more \"wad\" " +
+                (count == 1 ? "entry was not " : "entries were not ") + what + ".";
+    };
+    more(moreNotOpened, "opened");
+    more(moreNotRead, "read");
     if (!text.empty()) ShowAlert(text.c_str());
+}
+
+void AlertRefusedWadEntries(const std::vector<std::string>& refused) {
+    AlertUnreadWadEntries(NeverOpened(refused));
 }
 
 std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* mapFolder,
@@ -167,7 +210,7 @@ std::vector<std::string> FindImportedWadFiles(K_ModelObject* world, const char* 
 
 void ResolveImportedTextures(K_Document* document, K_TextureList* list, const char* mapFolder) {
     // Each file is opened and its directory read once, before any texture, and the textures
-    // take their images from it while it stays open.
+    // take their images from it through the set, which holds the last files it opened.
     Wad2FileSet set;
     const std::vector<std::string> paths = OpenImportedWadFiles(document->World(), mapFolder, &set);
     const bool ownProgress = !paths.empty() && OpenProgress() == 0;
@@ -184,24 +227,28 @@ void ResolveImportedTextures(K_Document* document, K_TextureList* list, const ch
         SetProgressMaximum(list ? list->Count() : 0);
         SetProgressValue(0);
         PumpProgress();
-        // The textures no file holds, reported once for the files read.
+        // The file of each texture: the first of the list that holds it; the textures no file
+        // holds are reported once for the files read.
+        std::vector<std::size_t> from;
         std::vector<std::string> lacking;
         for (std::int32_t i = 0; list && i < list->Count(); ++i) {
-            TextureRecord* record = list->RecordAt(i);
-            // The first file of the list that holds the texture.
-            const auto from = std::find_if(paths.begin(), paths.end(), [&](const std::string& p) {
-                return set.Holds(p, record->Name());
+            const char* name = list->RecordAt(i)->Name();
+            const auto file = std::find_if(paths.begin(), paths.end(), [&](const std::string& p) {
+                return set.Holds(p, name);
             });
+            from.push_back(static_cast<std::size_t>(file - paths.begin()));
+            if (file == paths.end()) lacking.push_back(name);
+        }
+        std::int32_t done = 0;
+        for (const std::int32_t i : RecordsFileByFile(from)) {
+            TextureRecord* record = list->RecordAt(i);
             K_Path path;
             // A texture no file holds keeps its name, without an image, for the brushes that
             // use it.
-            if (from == paths.end()) {
-                lacking.push_back(record->Name());
-            } else if (path.SetText(from->c_str()) == 0 &&
-                       record->AttachFileByReference(path) == 0) {
+            if (from[i] < paths.size() && path.SetText(paths[from[i]].c_str()) == 0 &&
+                record->AttachFileByReference(path) == 0)
                 record->ReacquireImages();
-            }
-            SetProgressValue(i + 1);
+            SetProgressValue(++done);
             if (StepProgress(0) != 0) break;
         }
         std::vector<std::string> names;

@@ -272,8 +272,8 @@ void K_TextureFileSource::SetTextureName(const TextureRecord* record) {
 std::int32_t K_TextureFileSource::OpenFile(const K_Path& path) {
     if (!file_) return 0;
     file_->SetPath(path);
-    // A file its reader holds open was found already.
-    return IsHeldOpen() ? kChooseOk : file_->Choose();
+    // A file its reader holds was found already.
+    return IsHeldByReader() ? kChooseOk : file_->Choose();
 }
 
 void K_TextureFileSource::GetFilePath(K_Path* path) const {
@@ -303,7 +303,7 @@ std::int32_t K_TextureFileSource::WriteFileReference(K_Stream* stream) {
 std::int32_t K_TextureFileSource::LoadImage() {
     if (!file_) return kResultFailed;
     if (image_) return 0;
-    const bool held = IsHeldOpen();
+    const bool held = IsHeldByReader();
     std::int32_t result = held ? 0 : file_->OpenToRead();
     if (result != 0) return result;
     K_Offscreen* picture = nullptr;
@@ -337,10 +337,10 @@ std::int32_t K_Wad2TextureSource::Init() {
     return result;
 }
 
-bool K_Wad2TextureSource::IsHeldOpen() const {
+bool K_Wad2TextureSource::IsHeldByReader() const {
     const Wad2FileSet* set = Wad2FileSet::Current();
     char path[kMaxPathLength];
-    return set && file_ && file_->FullPathText(path) == 0 && set->IsOpen(path);
+    return set && file_ && file_->FullPathText(path) == 0 && set->HasRead(path);
 }
 
 std::int32_t K_Wad2TextureSource::ReadHeldPicture(K_Offscreen** picture) {

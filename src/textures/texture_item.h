@@ -136,9 +136,9 @@ public:
 protected:
     // Step 3 of the template: the kind's reader on the open file.
     virtual std::int32_t ReadFilePicture(K_File* file, K_Offscreen** picture) = 0;
-    // Whether a reader of the kind holds the file open already: then it is not looked for
-    // again, and the picture comes from ReadHeldPicture without opening the file.
-    virtual bool IsHeldOpen() const { return false; }
+    // Whether a reader of the kind holds the file (its directory read) already: then it is not
+    // looked for again, and the picture comes from ReadHeldPicture through that reader.
+    virtual bool IsHeldByReader() const { return false; }
     virtual std::int32_t ReadHeldPicture(K_Offscreen**) { return kResultFailed; }
 
     K_File* file_ = nullptr;
@@ -164,8 +164,8 @@ public:
 
 protected:
     std::int32_t ReadFilePicture(K_File* file, K_Offscreen** picture) override;
-    // The file is held open by the living Wad2FileSet (an import taking its textures).
-    bool IsHeldOpen() const override;
+    // The file is held by the living Wad2FileSet (an import taking its textures).
+    bool IsHeldByReader() const override;
     std::int32_t ReadHeldPicture(K_Offscreen** picture) override;
 };
 

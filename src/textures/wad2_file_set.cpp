@@ -1,6 +1,11 @@
 #include "textures/wad2_file_set.h"
 
+#include <algorithm>
+#include <cerrno>
+
+#include "core/alert.h"
 #include "core/file.h"
+#include "core/file_replace.h"
 #include "core/path.h"
 #include "core/result.h"
 #include "textures/wad2_texture_file.h"
@@ -27,13 +32,19 @@ std::string FilePathKey(const std::string& path) {
 struct Wad2FileSet::OpenFile {
     std::string key;
     Opened opened = Opened::kMissing;
+    std::string reason;  // the system's text, for kNotOpened
+    // Kept with the directory while the file can be used; its handle is open only while held.
     K_File* file = nullptr;
     K_Wad2File* wad = nullptr;
     std::set<std::string> names;  // Wad2NameKey of each texture
+    std::uint64_t lastUse = 0;
+    bool reopenAlerted = false;
 
-    ~OpenFile() { Close(); }
+    ~OpenFile() { Release(); }
 
-    void Close() {
+    bool IsHeld() const { return file && file->IsOpen(); }
+
+    void Release() {
         if (wad) wad->Close();
         wad = nullptr;
         if (file) {
@@ -57,14 +68,45 @@ Wad2FileSet* Wad2FileSet::Current() {
     return gCurrentSet;
 }
 
-const Wad2FileSet::OpenFile* Wad2FileSet::Find(const std::string& path) const {
+Wad2FileSet::OpenFile* Wad2FileSet::Find(const std::string& path) const {
     return FindKey(FilePathKey(path));
 }
 
-const Wad2FileSet::OpenFile* Wad2FileSet::FindKey(const std::string& key) const {
+Wad2FileSet::OpenFile* Wad2FileSet::FindKey(const std::string& key) const {
     for (const auto& file : files_)
         if (file->key == key) return file.get();
     return nullptr;
+}
+
+std::int32_t Wad2FileSet::HeldCount() const {
+    return static_cast<std::int32_t>(std::count_if(
+        files_.begin(), files_.end(), [](const auto& file) { return file->IsHeld(); }));
+}
+
+bool Wad2FileSet::LetOldestGo(const OpenFile* keep) {
+    OpenFile* oldest = nullptr;
+    for (const auto& file : files_)
+        if (file.get() != keep && file->IsHeld() && (!oldest || file->lastUse < oldest->lastUse))
+            oldest = file.get();
+    if (!oldest) return false;
+    oldest->file->Close();
+    return true;
+}
+
+int Wad2FileSet::OpenHeld(OpenFile* entry) {
+    if (!entry->IsHeld()) {
+        if (HeldCount() >= kMostHeldWad2Files) LetOldestGo(entry);
+        for (;;) {
+            // The file is opened through the C runtime, whose error number says why it was not.
+            errno = 0;
+            if (entry->file->OpenToRead() == 0) break;
+            const int error = errno != 0 ? errno : ENOENT;
+            if ((error == EMFILE || error == ENFILE) && LetOldestGo(entry)) continue;
+            return error;
+        }
+    }
+    entry->lastUse = ++uses_;
+    return 0;
 }
 
 Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
@@ -77,9 +119,9 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
     if (!file) return Opened::kNoMemory;
     entry->file = file;
     if (record.SetText(path.c_str()) == 0) file->SetPath(record);
-    if (file->OpenToRead() != 0) {
-        file->Destroy();
-        entry->file = nullptr;
+    if (const int error = OpenHeld(entry.get()); error != 0) {
+        entry->opened = error == ENOENT ? Opened::kMissing : Opened::kNotOpened;
+        if (entry->opened == Opened::kNotOpened) entry->reason = SystemErrorText(error);
     } else if (!(entry->wad = NewWad2File())) {
         entry->opened = Opened::kNoMemory;
     } else {
@@ -94,14 +136,19 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
                                                             : Opened::kNoMemory;
         }
     }
-    // A file that cannot be used is not kept open.
-    if (entry->opened != Opened::kOk) entry->Close();
+    // A file that cannot be used is not kept.
+    if (entry->opened != Opened::kOk) entry->Release();
     const Opened opened = entry->opened;
     files_.push_back(std::move(entry));
     return opened;
 }
 
-bool Wad2FileSet::IsOpen(const std::string& path) const {
+std::string Wad2FileSet::SystemReason(const std::string& path) const {
+    const OpenFile* file = Find(path);
+    return file ? file->reason : std::string();
+}
+
+bool Wad2FileSet::HasRead(const std::string& path) const {
     const OpenFile* file = Find(path);
     return file && file->opened == Opened::kOk;
 }
@@ -114,8 +161,19 @@ bool Wad2FileSet::Holds(const std::string& path, const char* name) const {
 std::int32_t Wad2FileSet::ReadTexture(const std::string& path, const char* name,
                                       K_Offscreen** picture) {
     *picture = nullptr;
-    const OpenFile* file = Find(path);
+    OpenFile* file = Find(path);
     if (!file || file->opened != Opened::kOk) return kResultFailed;
+    if (const int error = OpenHeld(file); error != 0) {
+        // Said once for the file, not for each of its textures.
+        if (!file->reopenAlerted) {
+            const std::string text = std::string("The WAD2 file \"") + FileNamePart(path.c_str()) +
+                                     "\" could not be opened again: " + SystemErrorText(error) +
+                                     ".";
+            ShowAlert(text.c_str());
+        }
+        file->reopenAlerted = true;
+        return kResultFailed;
+    }
     K_Wad2Importer importer;
     if (importer.SetTextureName(name) != 0) return kResultFailed;
     const std::int32_t result = importer.ImportFrom(file->wad, 8);

@@ -1,7 +1,15 @@
-// The WAD2 files one import takes its textures from: each is opened and its directory read once,
-// and it stays open while the import's textures take their images from it.  While a set lives,
-// a WAD2 texture whose file the set holds reads its image through the set instead of opening
-// the file again (K_Wad2TextureSource).  One set lives at a time, on the stack of its import.
+// The WAD2 files one import takes its textures from: each is opened and its directory read once.
+// While a set lives, a WAD2 texture whose file the set read takes its image through the set
+// (K_Wad2TextureSource) instead of opening the file and reading its directory again.  One set
+// lives at a time, on the stack of its import.
+//
+// A list may name more files than a process may hold open, so the set holds at most
+// kMostHeldWad2Files open at once: opening one more closes the one used longest ago, which keeps
+// its directory and is opened again when a texture is read from it.  A list of up to that many
+// files opens each once; a longer one opens a file again only when its textures are read after
+// it was let go (ResolveImportedTextures reads them file by file, so at most once again).  When
+// the system has no descriptor left the set lets its held files go, oldest first, and tries
+// again.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +20,15 @@
 
 class K_Offscreen;
 
+inline constexpr std::int32_t kMostHeldWad2Files = 16;
+
 class Wad2FileSet {
 public:
     // What opening a file found.
     enum class Opened : std::int32_t {
         kOk,
-        kMissing,     // no file of that name could be opened
+        kMissing,     // no file of that name is there
+        kNotOpened,   // the system refused to open it: SystemReason says why
         kNotWad2,     // kNotWad2FileAlert
         kNoTextures,  // kNoWad2TexturesAlert
         kNoMemory,
@@ -32,23 +43,37 @@ public:
     // Opens the file at `path` and reads its directory; a path asked for again answers as it
     // did the first time, without opening anything.
     Opened Open(const std::string& path);
+    // The system's text for a file that answered kNotOpened; "" for any other.
+    std::string SystemReason(const std::string& path) const;
     // Whether the file at `path` is open in the set and holds a texture of that name (letter case
     // ignored).
     bool Holds(const std::string& path, const char* name) const;
-    bool IsOpen(const std::string& path) const;
-    // The named texture of the open file at `path` as a new 8-bit image of colour-table entries:
-    // 0, or -1 (after the alert when the file does not hold it or cannot be read).
+    // Whether the set read the directory of the file at `path`, so that its textures are read
+    // through the set.
+    bool HasRead(const std::string& path) const;
+    // The named texture of the file at `path` as a new 8-bit image of colour-table entries,
+    // opening the file again when the set let it go: 0, or -1 (after the alert when the file
+    // does not hold it or cannot be read or opened again).
     std::int32_t ReadTexture(const std::string& path, const char* name, K_Offscreen** picture);
+    // How many of the set's files are open now (at most kMostHeldWad2Files).
+    std::int32_t HeldCount() const;
 
     // The set that lives, or null.
     static Wad2FileSet* Current();
 
 private:
     struct OpenFile;
-    const OpenFile* Find(const std::string& path) const;
-    const OpenFile* FindKey(const std::string& key) const;
+    OpenFile* Find(const std::string& path) const;
+    OpenFile* FindKey(const std::string& key) const;
+    // Opens the entry's file, first letting the oldest held file go when the set holds its
+    // most, and again whenever the system has no descriptor left: 0, or the system's error
+    // number (ENOENT when the file is not there).
+    int OpenHeld(OpenFile* entry);
+    // Closes the held file used longest ago (never `keep`): false when none is held.
+    bool LetOldestGo(const OpenFile* keep);
 
     std::vector<std::unique_ptr<OpenFile>> files_;
+    std::uint64_t uses_ = 0;
     Wad2FileSet* previous_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/qbsp/qbsp_messages.h"
 #include "core/file.h"
+#include "core/file_replace.h"
 #include "core/memory.h"
 #include "core/progress.h"
 #include "core/result.h"
@@ -37,6 +39,10 @@
 #include "ui/progress_headless.h"
 
 #include "map_text.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -1447,6 +1453,73 @@ TEST_F(MapImportCommandTest, EachWadEntryThatGivesNoTexturesIsNamedOnce) {
             << record->Name();
     }
 }
+
+// Past the first entries the alert counts the rest by what became of them: those whose file was
+// never opened, and those whose file was opened and refused.  A file the system refuses to open
+// though it may be there is named with the system's reason.
+TEST_F(MapImportCommandTest, TheWadEntriesPastTheNamedOnesAreCountedByWhatBecameOfThem) {
+    for (int k = 1; k <= 3; ++k)
+        WriteTestFile(folder_ + "/gfx/text" + std::to_string(k) + ".wad", "not a WAD2 file");
+    std::string list = "gfx/text1.wad/inner.wad";
+    for (int k = 1; k <= 11; ++k)
+        list += ";gfx/absent" + std::to_string(k) + ".wad";
+    list += ";gfx/text1.wad;gfx/text2.wad;gfx/text3.wad;gfx/fixtures.wad";
+    EXPECT_EQ(Run(WorldBlock("\"wad\" \"" + list + "\"\n", kCube)), 0);
+#ifdef _WIN32
+    const std::string inner = "was not opened: no such file was found.";
+#else
+    const std::string inner = "was not opened: " + SystemErrorText(ENOTDIR) + ".";
+#endif
+    std::string alert = "The \"wad\" entry \"gfx/text1.wad/inner.wad\" " + inner;
+    for (int k = 1; k <= 9; ++k)
+        alert += "\nThe \"wad\" entry \"gfx/absent" + std::to_string(k) +
+                 ".wad\" was not opened: no such file was found.";
+    alert += "\nAnd 2 more \"wad\" entries were not opened.";
+    alert += "\nAnd 3 more \"wad\" entries were not read.";
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{alert});
+    ASSERT_EQ(document_->TextureList(0)->Count(), 1);
+    EXPECT_NE(document_->TextureList(0)->RecordAt(0)->GetImage(0), nullptr);
+}
+
+#ifndef _WIN32
+// A list of more files than the process may hold open at once: in a child of its own whose
+// descriptor limit is lowered, every file is read and every texture takes its image.
+TEST_F(MapImportCommandTest, AWadListLongerThanTheFileLimitReadsEveryFile) {
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    const int limit = highest + 1 + 24;
+    const int files = limit + 16;
+    std::string list;
+    std::string brushes;
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "w" + std::to_string(i);
+        const std::vector<std::uint8_t> wad = BuildWad2File({MipTextureImage{
+            name, 16, 16, std::vector<std::uint8_t>(256, static_cast<std::uint8_t>(i))}});
+        WriteTestFile(folder_ + "/gfx/" + name + ".wad", std::string(wad.begin(), wad.end()));
+        list += (i ? ";gfx/" : "gfx/") + name + ".wad";
+        brushes += BoxBrush(48 * i, 0, 0, 48 * i + 32, 32, 32, name);
+    }
+    const auto run = [&] {
+        const rlimit lowered{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        if (setrlimit(RLIMIT_NOFILE, &lowered) != 0) std::_Exit(2);
+        Run(WorldBlock("\"wad\" \"" + list + "\"\n", brushes));
+        K_TextureList* textures = document_->TextureList(0);
+        int images = 0;
+        for (std::int32_t i = 0; i < textures->Count(); ++i)
+            images += textures->RecordAt(i)->GetImage(0) != nullptr;
+        std::string alerts;
+        for (const std::string& text : HeadlessAlertTexts())
+            alerts += text + "|";
+        std::fprintf(stderr, "%d textures, %d images, alerts: %s\n", textures->Count(), images,
+                     alerts.empty() ? "none" : alerts.c_str());
+        std::_Exit(0);
+    };
+    const std::string all = std::to_string(files);
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                all + " textures, " + all + " images, alerts: none");
+}
+#endif
 
 TEST_F(MapImportCommandTest, ACancelKeepsWhatWasReadAndStillReports) {
     const std::string text = GridMap(400);

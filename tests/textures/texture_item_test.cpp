@@ -357,7 +357,7 @@ TEST_F(TextureFileTest, WadTexturesReadThroughTheSetThatHoldsTheirFile) {
         EXPECT_TRUE(set.Holds("held.wad", "STONE"));
         EXPECT_FALSE(set.Holds("held.wad", "gone"));
         EXPECT_FALSE(set.Holds("text.wad", "stone"));
-        EXPECT_FALSE(set.IsOpen("empty.wad"));
+        EXPECT_FALSE(set.HasRead("empty.wad"));
 #ifndef _WIN32
         ASSERT_EQ(std::remove("held.wad"), 0);  // only the set's open file is left
 #endif
