@@ -210,6 +210,7 @@ std::int32_t K_SceneHost::ReadCompressedPart(K_Stream* stream, std::int32_t allo
                 // once.
                 ChunkFramingCheck framing({}, kMaxInflatedBytes);
                 framing.SetRules(BodyChunkRules(), kMostUnknownChunkBytes);
+                framing.SetPool(K_ModelObject::kMostBlockBytes);
                 result = K_Settings::TransferCompressed(inner, stream, &framing);
                 // A body with nothing the reader knows (a world holding nothing else either) is
                 // damage, not an empty document.

@@ -69,7 +69,8 @@ bool ChunkFramingCheck::WithinBound(std::uint32_t tag, std::int64_t length, bool
             sawKnown_ = true;
             *layout = bound.layout;
             used[static_cast<std::size_t>(i)] += length;
-            return used[static_cast<std::size_t>(i)] <= bound.most;
+            if (bound.pooled) poolUsed_ += length;
+            return used[static_cast<std::size_t>(i)] <= bound.most && poolUsed_ <= poolMost_;
         }
         if (const std::int32_t i = IndexOf(here->containers, tag); i >= 0 && deeper) {
             std::int64_t& count = used[here->leaves.size() + static_cast<std::size_t>(i)];

@@ -16,7 +16,8 @@
 // once, however often it comes), a chunk whose length follows from its own counts holds no more
 // than they need (ChunkLayout), and a container holds at most so many chunks of a container tag.
 // The chunks of every tag that the reader does not take where they stand, at any depth, share a
-// small allowance.
+// small allowance; the chunks of the bounds marked `pooled` (blocks the reader keeps a copy of,
+// wherever they stand) share a budget of the whole stream.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +28,13 @@
 
 // What the chunks of one tag may hold within one container (outside any container: in the whole
 // stream).  For a leaf chunk, the bytes of its chunks together, each one also bounded by `layout`
-// when one is given; for a container, how many of them there may be.
+// when one is given; for a container, how many of them there may be.  A pooled leaf also counts
+// against the whole stream's pool (SetPool).
 struct ChunkTagBound {
     std::uint32_t tag = 0;
     std::int64_t most = 0;
     const ChunkLayout* layout = nullptr;
+    bool pooled = false;
 };
 
 // What a container holds: `lead` bytes (an index) and then chunks, the leaves and the containers
@@ -54,6 +57,8 @@ public:
     // rules name where they stand, and the chunks of every tag that no rule names where they
     // stand share `othersMost`.  The rules are kept by the check.
     void SetRules(std::vector<ChunkContainerRule> rules, std::int64_t othersMost);
+    // The chunks of every pooled leaf, wherever they stand, hold together at most `most`.
+    void SetPool(std::int64_t most) { poolMost_ = most; }
     // A leaf chunk stood where the rules name its tag: a body of nothing else (containers holding
     // nothing the reader takes) is nothing the reader can take.
     bool SawKnownChunk() const { return sawKnown_; }
@@ -88,6 +93,8 @@ private:
     std::vector<std::int64_t> topUsed_;  // what the top level's chunks hold so far, by rule
     std::int64_t othersMost_ = -1;       // -1: no chunk is bounded by tag
     std::int64_t othersUsed_ = 0;
+    std::int64_t poolMost_ = INT64_MAX;
+    std::int64_t poolUsed_ = 0;
     bool sawKnown_ = false;
     std::vector<OpenContainer> open_;
     ChunkLayoutWalk walk_;

@@ -22,6 +22,12 @@ ChunkLayout& ChunkLayout::Runs(std::int32_t runs) {
     return *this;
 }
 
+ChunkLayout& ChunkLayout::SummedAtMost(std::int64_t times, std::int32_t field) {
+    fields_.back().boundBy = field;
+    fields_.back().times = times;
+    return *this;
+}
+
 bool ChunkLayoutWalk::Begin(const ChunkLayout* layout, std::int64_t length) {
     layout_ = layout;
     left_ = length;
@@ -31,6 +37,7 @@ bool ChunkLayoutWalk::Begin(const ChunkLayout* layout, std::int64_t length) {
     inCount_ = false;
     ended_ = false;
     repeats_.clear();
+    counts_.assign(layout->fields_.size(), 0);
     return Settle();
 }
 
@@ -46,8 +53,10 @@ bool ChunkLayoutWalk::Take(const std::uint8_t* bytes, std::int64_t n) {
             count_ = count_ << 8 | *bytes++;
             --n;
             --left_;
-            if (++countBytesRead_ == layout_->fields_[static_cast<std::size_t>(field_)].countBytes)
-                ApplyCount();
+            if (++countBytesRead_ ==
+                    layout_->fields_[static_cast<std::size_t>(field_)].countBytes &&
+                !ApplyCount())
+                return false;
         }
         if (!Settle()) return false;
     }
@@ -70,6 +79,7 @@ bool ChunkLayoutWalk::Settle() {
             if (run_ >= layout_->runs_) return false;
             ++run_;
             field_ = 0;
+            counts_.assign(fields.size(), 0);
             continue;
         }
         const ChunkLayout::Field& field = fields[static_cast<std::size_t>(field_)];
@@ -85,11 +95,15 @@ bool ChunkLayoutWalk::Settle() {
     return true;
 }
 
-void ChunkLayoutWalk::ApplyCount() {
+bool ChunkLayoutWalk::ApplyCount() {
     inCount_ = false;
     const ChunkLayout::Field& field = layout_->fields_[static_cast<std::size_t>(field_)];
     std::int64_t count = count_;
     if (field.countBytes == 2) count = static_cast<std::int16_t>(count_);
+    std::int64_t& sum = counts_[static_cast<std::size_t>(field_)];
+    sum += std::max<std::int64_t>(count, 0);
+    if (field.boundBy >= 0 && sum > field.times * counts_[static_cast<std::size_t>(field.boundBy)])
+        return false;
     ++field_;
     if (count < 0) {
         ended_ = true;
@@ -100,4 +114,5 @@ void ChunkLayoutWalk::ApplyCount() {
     } else {
         field_ += field.repeated;
     }
+    return true;
 }

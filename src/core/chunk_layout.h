@@ -5,7 +5,8 @@
 // fields after it.  A count is a big-endian 16-bit signed value or a 32-bit unsigned one; a
 // negative count ends the layout (a reader takes nothing after it).  The chunk may run the
 // layout again, up to a number of times, while it holds more bytes.  Whatever the chunk holds
-// past its last run is more than any reader of it can use.
+// past its last run is more than any reader of it can use.  A count may also be bounded, summed
+// over its repeats, by a multiple of an earlier count (a mesh's corners by its vertices).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
     ChunkLayout& Each(std::int32_t countBytes, std::int32_t fields);
     // The chunk may hold the whole layout up to `runs` times, one after another.
     ChunkLayout& Runs(std::int32_t runs);
+    // The last field's counts, summed over one run, are at most `times` the count of the earlier
+    // field `field` (its index in the layout, a count that is not repeated).
+    ChunkLayout& SummedAtMost(std::int64_t times, std::int32_t field);
 
 private:
     friend class ChunkLayoutWalk;
@@ -28,6 +32,8 @@ private:
         std::int32_t countBytes = 0;  // 0: fixed bytes
         std::int64_t elementBytes = 0;
         std::int32_t repeated = 0;  // the fields after this one that the count repeats
+        std::int32_t boundBy = -1;  // the field whose count, times `times`, bounds this one's sum
+        std::int64_t times = 0;
     };
     std::vector<Field> fields_;
     std::int32_t runs_ = 1;
@@ -45,8 +51,8 @@ public:
 private:
     // Runs the fields that take no bytes, up to the next one that does; false past the layout.
     bool Settle();
-    // The count just read has been completed: what it asks for.
-    void ApplyCount();
+    // The count just read has been completed: what it asks for; false past its bound.
+    bool ApplyCount();
 
     struct Repeat {
         std::int32_t first;  // the index of the first repeated field
@@ -64,4 +70,5 @@ private:
     bool inCount_ = false;
     bool ended_ = false;  // a negative count ended the layout
     std::vector<Repeat> repeats_;
+    std::vector<std::int64_t> counts_;  // by field: its counts summed over this run
 };

@@ -139,6 +139,11 @@ public:
     // (in a chunk `worldTag`), objects, groups, surfaces and features, each with the chunks its
     // reader takes.
     static std::vector<ChunkContainerRule> ChunkRules(std::uint32_t worldTag);
+    // What the name, data and anchor blocks of the whole scene may hold together (their chunks are
+    // pooled in ChunkRules).  The program makes no name or data block of its own, only carries
+    // those it read, and an anchor is a URL typed by the user: 16 MB is an anchor of 256 bytes on
+    // each of 65,536 objects, while a body that claims more is refused before its blocks are read.
+    static constexpr std::int64_t kMostBlockBytes = std::int64_t{16} << 20;
     // The object's texture chunk 'PLTX': the transfer numbers of its inner and outer textures
     // (each only when set).  0 or the first failure.
     std::int32_t ReadWriteTextures(K_Stream* stream);

@@ -147,8 +147,16 @@ const ChunkLayout& FeatureOutlineLayout() {  // the outline's kind, then its poi
     static const ChunkLayout layout = ChunkLayout().Fixed(2).Counted(2, 8);
     return layout;
 }
+// The corners a mesh's polygons may name for each of its vertices.  The meshes the program makes
+// are closed solids (a brush, an entity's box): their polygons name each of their at most 3v - 6
+// edges twice, fewer than 6 corners for each vertex, and a brush whose corners fall together
+// names fewer still.  8 leaves room for a mesh made otherwise (a polygon seen from both sides).
+constexpr std::int64_t kMostCornersPerVertex = 8;
+
 const ChunkLayout& MeshLayout() {  // the vertices, then each polygon's vertex indices
-    static const ChunkLayout layout = ChunkLayout().Counted(2, 12).Each(2, 1).Counted(2, 2);
+    static const ChunkLayout layout =
+        ChunkLayout().Counted(2, 12).Each(2, 1).Counted(2, 2).SummedAtMost(kMostCornersPerVertex,
+                                                                           0);
     return layout;
 }
 const ChunkLayout& SlicesLayout() {  // the planes, four 32-bit values each
@@ -171,7 +179,7 @@ const ChunkLayout& AttachmentsLayout(std::int32_t lists) {
 void AddLeaves(std::vector<ChunkTagBound>* leaves, std::initializer_list<std::uint32_t> tags,
                std::int64_t most) {
     for (const std::uint32_t tag : tags)
-        leaves->push_back({tag, most, nullptr});
+        leaves->push_back({tag, most, nullptr, IsAnyOf(tag, {kTagName, kTagData, kTagAnchor})});
 }
 
 // The chunks the three forms read besides their children: `form`'s own, and the document

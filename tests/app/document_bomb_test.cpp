@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/document.h"
 #include "document_test_support.h"
 #include "inflation_bombs.h"
+#include "model/model_object.h"
 #include "stream_test_support.h"
 
 namespace {
@@ -46,21 +49,24 @@ void ResetPeakResident() {
 }
 
 // What reading a document took: its result, its time and the growth of the peak resident size
-// (-1 where the system does not tell it).
+// (-1 where the system does not tell it), and the objects its world kept.
 struct ReadCost {
     std::int32_t result = 0;
     double seconds = 0;
     std::int64_t peakGrowth = -1;
+    std::int32_t objects = 0;
 };
 
 ReadCost MeasuredRead(const Bytes& file) {
+    DocumentPtr document = NewDocument();
     ResetPeakResident();
     const std::int64_t before = PeakResidentBytes();
     const auto start = std::chrono::steady_clock::now();
     ReadCost cost;
-    cost.result = ReadDocument(file);
+    cost.result = ReadBytes(file, [&](K_Stream* s) { return document->ReadWrite(s); });
     cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (before >= 0) cost.peakGrowth = PeakResidentBytes() - before;
+    cost.objects = document->World()->ChildCount();
     return cost;
 }
 
@@ -81,6 +87,66 @@ Bytes NestedBomb(const std::vector<std::string>& tags, std::int64_t megabytes = 
                      Bytes(static_cast<std::size_t>(leadBytes(i)), 0)});
     }
     return CompressedDocument(inflation_bombs::ZlibOfSparseBytes(megabytes, 1000, head));
+}
+
+// A flat triangle on the third axis, one unit thick: an object that is kept.
+Bytes TriangleOutline() {
+    return Chunk("POLY", Join({Be16(0),
+                               {3, 1},
+                               Be16(0),
+                               Be32(0x10000),
+                               Be32(0),
+                               Bytes(16, 0),
+                               Be16(3),
+                               Be32(0),
+                               Be32(0),
+                               Be32(0x10000),
+                               Be32(0),
+                               Be32(0),
+                               Be32(0x10000)}));
+}
+
+// The chunk header of `tag` for `length` bytes of data.
+Bytes Header(const std::string& tag, std::int64_t length) {
+    return Join({Bytes(tag.begin(), tag.end()), Be32(length)});
+}
+
+// A world of `objects` triangles, each with one `tag` block of `megabytes` (zeros with a byte
+// every 1,000, under the ratio a body may inflate by).
+Bytes ObjectsWithBlocks(std::int64_t objects, const char* tag, std::int64_t megabytes) {
+    static const Bytes megabyte = inflation_bombs::SparseMegabyte(1000);
+    const Bytes outline = TriangleOutline();
+    const std::int64_t objectBytes =
+        static_cast<std::int64_t>(outline.size()) + 8 + (megabytes << 20);
+    const Bytes world = Header("ROOT", (8 + objectBytes) * objects);
+    const Bytes object = Join({Header("PRSM", objectBytes), outline, Header(tag, megabytes << 20)});
+    std::vector<inflation_bombs::Part> parts = {{&world, 1}};
+    for (std::int64_t k = 0; k < objects; ++k) {
+        parts.push_back({&object, 1});
+        parts.push_back({&megabyte, megabytes});
+    }
+    return CompressedDocument(inflation_bombs::ZlibOfParts(parts));
+}
+
+// One object, a mesh of the 8 corners of a cube whose `polygons` name `corners` corners each
+// (the cube's corners in turn, a random one every 300, under the ratio a body may inflate by).
+Bytes CubeMesh(std::int32_t polygons, std::int32_t corners) {
+    Bytes vertices;
+    for (const std::int32_t x : {0, 64})
+        for (const std::int32_t y : {0, 64})
+            for (const std::int32_t z : {0, 64})
+                vertices = Join({vertices, Be32(x << 16), Be32(y << 16), Be32(z << 16)});
+    std::mt19937 random(2);
+    Bytes polygon = Be16(corners);
+    for (std::int32_t k = 0; k < corners; ++k) {
+        const Bytes corner = Be16(k % 300 == 299 ? static_cast<std::int32_t>(random() % 8) : k % 8);
+        polygon.insert(polygon.end(), corner.begin(), corner.end());
+    }
+    const std::int64_t meshBytes = 2 + static_cast<std::int64_t>(vertices.size()) + 2 +
+                                   static_cast<std::int64_t>(polygon.size()) * polygons;
+    const Bytes head = Join({Header("ROOT", 16 + meshBytes), Header("PRSM", 8 + meshBytes),
+                             Header("MESH", meshBytes), Be16(8), vertices, Be16(polygons)});
+    return CompressedDocument(inflation_bombs::ZlibOfParts({{&head, 1}, {&polygon, polygons}}));
 }
 
 std::string FormName(const std::vector<std::string>& tags) {
@@ -208,25 +274,53 @@ TEST(DocumentBombTest, RepeatedChunksOfOneTagCannotMakeTheBodyInflate) {
     }
 }
 
+// The name, data and anchor blocks of every object count against one budget of the whole body,
+// and a mesh's polygons name no more corners than its vertices can make: 30 objects each with a
+// block of 16 MB, and one mesh of 8 vertices whose polygons claim 537 MB of corners, are refused
+// at the first header past the budget (the blocks) or the first count past the bound (the
+// corners), while blocks filling the budget exactly and a mesh of as many corners as it may have
+// are read.
+TEST(DocumentBombTest, TheBlocksOfTheWholeBodyAndAMeshsCornersAreBounded) {
+    constexpr std::int64_t kBudgetMegabytes = K_ModelObject::kMostBlockBytes >> 20;
+    // Each file is made when its case runs, so that the files of the others take no memory.
+    const struct {
+        const char* what;
+        std::function<Bytes()> file;
+        std::int32_t result;
+        std::int32_t objects;
+    } cases[] = {
+        {"30 objects with a data block of 16 MB", [] { return ObjectsWithBlocks(30, "DATA", 16); },
+         -1, 0},
+        {"30 objects with a name block of 16 MB", [] { return ObjectsWithBlocks(30, "NAME", 16); },
+         -1, 0},
+        {"30 objects with an anchor of 16 MB", [] { return ObjectsWithBlocks(30, "VRAN", 16); }, -1,
+         0},
+        {"blocks filling the budget",
+         [] { return ObjectsWithBlocks(2, "DATA", kBudgetMegabytes / 2); }, 0, 2},
+        {"a mesh of 8 vertices and 8,191 polygons of 32,767 corners",
+         [] { return CubeMesh(8191, 32767); }, -1, 0},
+        {"a mesh of 8 vertices and 64 corners", [] { return CubeMesh(16, 4); }, 0, 1},
+        {"a mesh of 8 vertices and 65 corners", [] { return CubeMesh(13, 5); }, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = c.file();
+        const ReadCost cost = MeasuredRead(file);
+        EXPECT_EQ(cost.result, c.result);
+        EXPECT_EQ(cost.objects, c.objects);
+        EXPECT_LT(cost.peakGrowth, std::int64_t{96} << 20);
+        std::printf("%s: %zu bytes read in %.3f s, peak resident size +%" PRId64 " KB\n", c.what,
+                    file.size(), cost.seconds, cost.peakGrowth / 1024);
+    }
+}
+
 // A chunk the reader does not know is passed over beside what it knows; a body of nothing it
 // knows, or where every object is left out, is damaged, not an empty document.
 TEST(DocumentBombTest, ABodyOfNothingTheReaderKnowsIsRefused) {
     const Bytes unknown = Chunk("ABCD", Bytes(100, 7));
     const Bytes layers = Chunk("LAYR", Be16(0));
-    // A flat triangle on the third axis, one unit thick; an object of nothing but a name.
-    const Bytes prism = Chunk("PRSM", Chunk("POLY", Join({Be16(0),
-                                                          {3, 1},
-                                                          Be16(0),
-                                                          Be32(0x10000),
-                                                          Be32(0),
-                                                          Bytes(16, 0),
-                                                          Be16(3),
-                                                          Be32(0),
-                                                          Be32(0),
-                                                          Be32(0x10000),
-                                                          Be32(0),
-                                                          Be32(0),
-                                                          Be32(0x10000)})));
+    // A triangle; an object of nothing but a name.
+    const Bytes prism = Chunk("PRSM", TriangleOutline());
     const Bytes named = Chunk("PRSM", Chunk("NAME", Bytes(4, 'a')));
     const struct {
         const char* what;

@@ -65,18 +65,19 @@ TEST(ChunkFramingCheck, FollowsContainersAndRefusesImpossibleHeaders) {
 
 namespace {
 
-// The rules: outside any container KPRF and one world; in the world its colours and objects; in an
-// object its colours, its mesh (bounded by its counts), objects and surfaces, whose colours follow
-// a 16-bit index.
+// The rules: outside any container KPRF and one world; in the world its colours, its name (a
+// pooled block) and objects; in an object the same, its mesh (bounded by its counts) and surfaces,
+// whose colours follow a 16-bit index.
 std::vector<ChunkContainerRule> TestRules() {
     static const ChunkLayout mesh = ChunkLayout().Counted(2, 12).Each(2, 1).Counted(2, 2);
     const ChunkTagBound colours{FourCC("COLR"), 16, nullptr};
+    const ChunkTagBound name{FourCC("NAME"), 16, nullptr, true};
     const ChunkTagBound objects{FourCC("PRSM"), 1000, nullptr};
     return {{0, 0, {{FourCC("KPRF"), 40, nullptr}}, {{FourCC("ROOT"), 1, nullptr}}},
-            {FourCC("ROOT"), 0, {colours}, {objects}},
+            {FourCC("ROOT"), 0, {colours, name}, {objects}},
             {FourCC("PRSM"),
              0,
-             {colours, {FourCC("MESH"), 1 << 20, &mesh}},
+             {colours, name, {FourCC("MESH"), 1 << 20, &mesh}},
              {objects, {FourCC("SURF"), 1000, nullptr}}},
             {FourCC("SURF"), 2, {colours}, {}}};
 }
@@ -91,8 +92,9 @@ Bytes MeshData() {
 // Outside any container each known tag's chunks hold together at most its bound; inside one the
 // chunks of each tag its reader takes hold together at most that tag's bound, a chunk with a
 // layout no more than its counts need, and a container at most so many containers of a tag; the
-// chunks of tags not taken where they stand, at any depth, hold at most the allowance all told.
-// Only a taken chunk that is no container counts as known.
+// chunks of tags not taken where they stand, at any depth, hold at most the allowance all told,
+// and the pooled chunks, wherever they stand, at most the pool.  Only a taken chunk that is no
+// container counts as known.
 TEST(ChunkFramingCheck, BoundsTheChunksByWhatTheirReaderTakes) {
     const Bytes known = Chunk("KPRF", Bytes(24, 0));
     const Bytes colours = Chunk("COLR", Bytes(16, 0));
@@ -139,6 +141,14 @@ TEST(ChunkFramingCheck, BoundsTheChunksByWhatTheirReaderTakes) {
          Join({Chunk("ABCD", Bytes(30, 1)),
                Chunk("ROOT", Chunk("PRSM", Chunk("WXYZ", Bytes(40, 1))))}),
          false, false},
+        {"pooled chunks in several containers within the pool together",
+         Chunk("ROOT",
+               Join({Chunk("NAME", Bytes(10, 'a')), Chunk("PRSM", Chunk("NAME", Bytes(10, 'a')))})),
+         true, true},
+        {"pooled chunks in several containers past the pool together",
+         Chunk("ROOT",
+               Join({Chunk("NAME", Bytes(10, 'a')), Chunk("PRSM", Chunk("NAME", Bytes(12, 'a')))})),
+         false, true},
         {"one inner header claiming the rest",
          Join({Header("ROOT", 500016), Header("PRSM", 500008), Header("ABCD", 500000)}), false,
          false},
@@ -149,6 +159,7 @@ TEST(ChunkFramingCheck, BoundsTheChunksByWhatTheirReaderTakes) {
         for (const std::size_t piece : {c.bytes.size(), std::size_t{1}}) {
             ChunkFramingCheck check({}, 1 << 20);
             check.SetRules(TestRules(), 64);
+            check.SetPool(20);
             bool passes = true;
             for (std::size_t at = 0; at < c.bytes.size() && passes; at += piece)
                 passes =

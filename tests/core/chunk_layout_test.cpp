@@ -46,3 +46,31 @@ TEST(ChunkLayout, BoundsAChunkByItsCounts) {
         EXPECT_EQ(Passes(lists, c.bytes), c.passes);
     }
 }
+
+// A mesh (vertices, then each polygon's indices) whose polygons name at most twice as many corners
+// as it has vertices, all polygons together.
+TEST(ChunkLayout, BoundsTheSumOfACountByAnEarlierOne) {
+    const ChunkLayout mesh =
+        ChunkLayout().Counted(2, 12).Each(2, 1).Counted(2, 2).SummedAtMost(2, 0);
+    const auto polygon = [](std::int32_t corners) {
+        return Join({Be16(corners), Bytes(static_cast<std::size_t>(corners) * 2, 0)});
+    };
+    const Bytes twoVertices = Join({Be16(2), Bytes(24, 1)});
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool passes;
+    } cases[] = {
+        {"as many corners as it may have", Join({twoVertices, Be16(2), polygon(3), polygon(1)}),
+         true},
+        {"one more, across the polygons", Join({twoVertices, Be16(2), polygon(3), polygon(2)}),
+         false},
+        {"one polygon claiming the rest", Join({twoVertices, Be16(1), Be16(30000)}), false},
+        {"no vertices and empty polygons", Join({Be16(0), Be16(2), polygon(0), polygon(0)}), true},
+        {"no vertices and a corner", Join({Be16(0), Be16(1), polygon(1)}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Passes(mesh, c.bytes), c.passes);
+    }
+}
