@@ -58,6 +58,9 @@ std::string gFirstCompilerError;
 // The BSP compiler's warning that no entity stands in open space, so that it wrote no portal
 // file (empty when it gave none): the driver reports it once, as the reason vis was not run.
 std::string gNoPortalFileWarning;
+// Whether the BSP compiler's report named its leak file: its drawing hull leaked and wrote the
+// trail there (a leak found in a clipping hull alone writes none).
+bool gLeakFileNamed = false;
 
 void Report(const std::string& line) {
     if (gReportLines.size() < kReportLineLimit)
@@ -137,7 +140,9 @@ void ReportWarning(const char* text) {
         return;
     }
     if (gLeakFound) {
-        if (gWarningsSuppressed) return;
+        // The line that names the leak file comes even after a clipping hull's leak: the user
+        // is to load the trail from it.
+        if (gWarningsSuppressed && !IsBspLeakFileMessage(text)) return;
         gWarningsSuppressed = 1;
     }
     if (gCompileMonitor && gCompileMonitor->showWarnings) Report(ReportedText(text));
@@ -483,6 +488,7 @@ std::int32_t CompileMonitor::Classify(const char* text) {
             break;
         case CompileTextKind::kWarning:
             if (bspRunning && IsBspLeakMessage(text)) gLeakFound = 1;
+            if (bspRunning && IsBspLeakFileMessage(text)) gLeakFileNamed = true;
             ReportWarning(text);
             break;
         case CompileTextKind::kOther:
@@ -544,6 +550,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     gCompileError = gLeakFound = gWarningsSuppressed = 0;
     gFirstCompilerError.clear();
     gNoPortalFileWarning.clear();
+    gLeakFileNamed = false;
     CompileMonitor monitor;
     monitor.Init();
     monitor.showWarnings = options.showWarnings != 0;
@@ -586,7 +593,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     bool keepLog = gReportLinesLeftOut != 0;
     ShowReport(logPath);
     // The leak file the report named stays for the user to load.
-    const bool keepLeakFile = gLeakFound != 0;
+    const bool keepLeakFile = gLeakFileNamed;
     if (launch) {
         if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map, keepLeakFile);
         LaunchStep(mapName, quitLaunch);

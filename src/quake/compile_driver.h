@@ -159,7 +159,8 @@ std::string FolderOf(const std::string& path);
 // The map's base name: its last component without the extension.
 std::string MapBaseName(const std::string& mapPath);
 // Deletes the map's ".prt", ".h1", ".h2" and ".pts"; missing files are ignored.  With
-// `keepLeakFile` (the compile found a leak, and its report names the leak file) the ".pts" stays.
+// `keepLeakFile` (the drawing hull leaked, and the report names the leak file that holds its
+// trail) the ".pts" stays.
 void DeleteCompilerTempFiles(const std::string& mapPath, bool keepLeakFile = false);
 // The compile log beside the map ("err.out").
 std::string CompileLogPath(const std::string& mapPath);

@@ -244,6 +244,65 @@ TEST_F(OutputFileTest, AFailedCompileKeepsTheLeakFileItReported) {
     SetWorkThreadCount(0);
 }
 
+// The leak file is about the map: whatever stops the compile after the drawing hull's leak (an
+// error in a later entity, here a func_wall's face whose texture scale no cut can serve, or an
+// older portal file that cannot be removed when the files are put in place), the file the report
+// named is there with the trail, and the other old files stay as they were.
+TEST_F(OutputFileTest, TheLeakFileStaysWhateverStopsTheCompileAfterTheLeak) {
+    const std::string unsplittable =
+        EntityBlock({{"classname", "func_wall"}}, BoxBrush(96, 96, 0, 128, 128, 32, "wall"));
+    const std::string wallTooFine = [&] {
+        std::string text = unsplittable;
+        for (std::size_t at = 0; (at = text.find(" 0 0 0 1 1", at)) != std::string::npos;)
+            text.replace(at, 10, " 0 0 0 0.00001 0.00001");
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        std::string map;
+        bool portalFileStuck;  // the old portal file is a folder with a file in it
+        const char* error;     // how the error the compile stops on begins
+    };
+    const std::string leaking = LeakingBoxMap();
+    const Case cases[] = {
+        {"later_error", leaking + wallTooFine, false, kUnsplitFaceError},
+        {"stuck_portals", leaking, true, "Error writing "},
+    };
+    for (const std::int32_t threads : {1, 3}) {
+        SetWorkThreadCount(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(threads) + " threads");
+            const std::string leak = Path(c.name, ".pts");
+            CompileAndLight(c.name, SealedBoxMap());
+            if (c.portalFileStuck) {
+                fs::remove(Path(c.name, ".prt"));
+                fs::create_directories(Path(c.name, ".prt") + "/inside");
+            }
+            std::map<std::string, std::string> before = FilesOf(c.name);
+            ClearCompilerStop();
+            ClearLog();
+            Qbsp(c.name, c.map);
+            EXPECT_TRUE(Logged("leak file written to " + leak + "\n")) << Log();
+            bool stopped = false;
+            for (const std::string& call : Calls())
+                stopped = stopped || (call.starts_with(c.error) &&
+                                      ClassifyBspMessage(call.c_str()) == BspMessageKind::kError);
+            EXPECT_TRUE(stopped) << Log();
+            std::map<std::string, std::string> after = FilesOf(c.name);
+            EXPECT_NE(after[c.name + std::string(".pts")], "") << "the trail of the leak";
+            after.erase(c.name + std::string(".pts"));
+            before.erase(c.name + std::string(".pts"));
+            // Stopped while it put its files in place, the run leaves the mark of a mixed set.
+            if (c.portalFileStuck) after.erase(c.name + std::string(".bsp.mixed"));
+            EXPECT_TRUE(after == before) << "the other old files changed";
+            fs::remove_all(Path(c.name, ".prt"));
+            fs::remove(MixedSetMarkFor(Path(c.name, ".bsp")));
+        }
+    }
+    ClearCompilerStop();
+    SetWorkThreadCount(0);
+}
+
 // Side files of a mixed set that cannot be removed (here a portal file that is a folder with a
 // file in it, as a read-only folder holds every file even for an administrator) are named with
 // the system's reason, beside those that were removed; the mark stays, so vis still refuses the

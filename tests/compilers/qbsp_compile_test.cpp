@@ -234,6 +234,28 @@ TEST_F(CompileTest, ALeakingBoxReportsTheTrailToTheLightAndWritesNoPortals) {
     EXPECT_EQ(gBsp.numModels, 1);
 }
 
+// A light beside a lone wall stands in, or next to, the leaf the flood came in by: its path has
+// too few portals to make a segment between their centres, so the trail runs from the light out
+// to where the flood came in.  The clipping hulls leak too, and say so without a leak file.
+TEST_F(CompileTest, ALeakBesideTheOutsideStillWritesItsTrail) {
+    Compile("lone_wall",
+            Worldspawn(BoxBrush(0, 256, 0, 256, 264, 128)) + PointEntity("light", 48, 96, -46));
+    EXPECT_TRUE(Logged("reached occupant at: (  48,  96, -46)\n")) << Log();
+    EXPECT_TRUE(Logged("leak file written to qbsp_out/lone_wall.pts\n")) << Log();
+    EXPECT_TRUE(Logged("leak in clipping hull 1: no trail was written\n")) << Log();
+    EXPECT_TRUE(Logged("leak in clipping hull 2: no trail was written\n")) << Log();
+    std::istringstream trail(ReadTestText(Path("lone_wall", ".pts")));
+    std::vector<std::array<float, 3>> points;
+    for (std::array<float, 3> p; trail >> p[0] >> p[1] >> p[2];)
+        points.push_back(p);
+    ASSERT_FALSE(points.empty()) << "the trail of the leak";
+    // A segment's points are 2 apart and stop short of its end.
+    const auto nearLight = [](const std::array<float, 3>& p) {
+        return std::hypot(p[0] - 48, p[1] - 96, p[2] + 46) <= 4;
+    };
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), nearLight)) << "it reaches the light";
+}
+
 TEST_F(CompileTest, BrushEntitiesBecomeModelsNamedInTheirEntities) {
     CompileSound("door_room", DoorRoomMap());
     EXPECT_TRUE(Logged("--- Internal Entities ---\n"));

@@ -575,6 +575,7 @@ TEST(BspMessageTest, TextsAreClassedAsTheCompileDriverReadsThem) {
         {"WARNING: texture wall not found\n", BspMessageKind::kWarning},
         {"WARNING: no wadfile specified\n", BspMessageKind::kWarning},
         {"leak file written to maps/x.pts\n", BspMessageKind::kWarning},
+        {"leak in clipping hull 2: no trail was written\n", BspMessageKind::kWarning},
         {"added 3 texture frames\n", BspMessageKind::kWarning},
         {"----- SolidBSP -----\n", BspMessageKind::kQuiet},
         {"MODEL: *1\n", BspMessageKind::kQuiet},
@@ -584,6 +585,10 @@ TEST(BspMessageTest, TextsAreClassedAsTheCompileDriverReadsThem) {
     for (const auto& c : cases)
         EXPECT_EQ(ClassifyBspMessage(c.text), c.kind) << c.text;
     EXPECT_TRUE(IsBspLeakMessage("leak file written to x.pts\n"));
+    // Only the drawing hull's leak names the leak file.
+    EXPECT_TRUE(IsBspLeakFileMessage("leak file written to x.pts\n"));
+    EXPECT_TRUE(IsBspLeakMessage("leak in clipping hull 1: no trail was written\n"));
+    EXPECT_FALSE(IsBspLeakFileMessage("leak in clipping hull 1: no trail was written\n"));
 }
 
 // ---- The structural checker

@@ -252,7 +252,9 @@ TEST_F(TreeTest, ASealedRoomIsFilledFromOutsideAndKeepsOnlyItsInnerFaces) {
     std::filesystem::remove("sealed_room.pts");
 }
 
-TEST_F(TreeTest, ALeakInAClippingHullIsReportedWithoutTouchingTheLeakFile) {
+// A clipping hull writes no trail, so its leak report names the hull and claims no leak file: a
+// mapper would look there for a trail that is not there.
+TEST_F(TreeTest, ALeakInAClippingHullNamesTheHullAndNoLeakFile) {
     // The wall is 96 short: even grown by the player's box there is a gap under the ceiling.
     ASSERT_TRUE(Parse(SmallRoom(96, PointEntity("light", 128, 128, 60))));
     std::filesystem::remove("clip_leak.pts");
@@ -262,7 +264,10 @@ TEST_F(TreeTest, ALeakInAClippingHullIsReportedWithoutTouchingTheLeakFile) {
     EXPECT_EQ(ReachedOccupant(), 1);
     EXPECT_TRUE(
         Logged("reached occupant at: ( 128, 128,  60)\nno filling performed\n"
-               "leak file written to clip_leak.pts\n"));
+               "leak in clipping hull 1: no trail was written\n" +
+               std::string(40, '!') + "\n"))
+        << Log();
+    EXPECT_FALSE(Logged("leak file")) << Log();
     EXPECT_FALSE(std::filesystem::exists("clip_leak.pts"));
 }
 

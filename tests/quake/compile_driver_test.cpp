@@ -800,6 +800,28 @@ TEST_F(CompileDriverTest, TheLeakFileTheReportNamesOutlivesTheTemporaryFiles) {
     EXPECT_FALSE(fs::exists(leakFile));
 }
 
+// A map that leaks in every hull: the clipping hulls' leaks come first and write no trail, and
+// the report still names the leak file the drawing hull wrote its trail to, which "Remove
+// Temporary Files" keeps.
+TEST_F(CompileDriverTest, AfterAClippingHullsLeakTheReportStillNamesTheLeakFile) {
+    settings_.quake.showWarnings = 1;
+    settings_.quake.removeTemporaryFiles = 1;
+    const fs::path leakFile = maps_ / "open.pts";
+    // The +x wall is 96 short: even grown by the large monsters' box it leaves a gap.
+    Compile("open", Worldspawn(RoomWalls(0, 0, 0, 256, 256, 128, "wall", 96)) +
+                        PointEntity("info_player_start", 64, 64, 40) +
+                        PointEntity("light", 128, 128, 60));
+    const std::vector<std::string> report = ReportLines();
+    const auto clipping =
+        std::find(report.begin(), report.end(), "leak in clipping hull 1: no trail was written");
+    const auto named =
+        std::find(report.begin(), report.end(), "leak file written to " + leakFile.string());
+    EXPECT_NE(clipping, report.end()) << ::testing::PrintToString(report);
+    EXPECT_GT(named, clipping) << ::testing::PrintToString(report);
+    ASSERT_TRUE(fs::exists(leakFile));
+    EXPECT_GT(fs::file_size(leakFile), 0u) << "the trail from the light to the outside";
+}
+
 // Without the launcher beside the program the game cannot start: the one report says so last,
 // the launch question is not asked, and a good compile's log goes with its other leftovers.
 TEST_F(CompileDriverTest, AMissingLauncherIsReportedInsteadOfTheQuestion) {

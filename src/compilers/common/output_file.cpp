@@ -189,13 +189,31 @@ bool SetMixedSetMark(const std::string& last) {
 
 }  // namespace
 
-bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::string>& gone) {
+bool OutputGroup::PutAlone(const Waiting& output) {
+    std::string why;
+    if (ReplaceFileWith(output.path.c_str(), output.temporary.c_str(), &why) == 0) return true;
+    std::remove(output.temporary.c_str());
+    CompilerStop("Error writing %s: %s", output.path.c_str(), why.c_str());
+    return false;
+}
+
+void OutputGroup::DropOutputs(const std::vector<Waiting>& outputs, std::size_t from,
+                              const std::string& kept) {
+    for (std::size_t k = from; k < outputs.size(); ++k) {
+        if (!kept.empty() && outputs[k].path == kept)
+            PutAlone(outputs[k]);
+        else
+            std::remove(outputs[k].temporary.c_str());
+    }
+}
+
+bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::string>& gone,
+                             const std::string& kept) {
     std::vector<Waiting> outputs = std::move(waiting_);
     waiting_.clear();
     const bool marked = !last.empty() && !outputs.empty();
     if (marked && !SetMixedSetMark(last)) {
-        for (const Waiting& output : outputs)
-            std::remove(output.temporary.c_str());
+        DropOutputs(outputs, 0, kept);
         return false;
     }
     // An older output that stayed would stand beside files it does not describe: the run fails
@@ -204,8 +222,7 @@ bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::str
         std::string why;
         if (RemoveOutput(file, &why) != Removal::kFailed) continue;
         CompilerStop("Error writing %s: %s", file.c_str(), why.c_str());
-        for (const Waiting& output : outputs)
-            std::remove(output.temporary.c_str());
+        DropOutputs(outputs, 0, kept);
         return false;
     }
     std::stable_partition(outputs.begin(), outputs.end(),
@@ -215,8 +232,8 @@ bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::str
         if (ReplaceFileWith(outputs[k].path.c_str(), outputs[k].temporary.c_str(), &why) == 0)
             continue;
         CompilerStop("Error writing %s: %s", outputs[k].path.c_str(), why.c_str());
-        for (std::size_t later = k; later < outputs.size(); ++later)
-            std::remove(outputs[later].temporary.c_str());
+        DropOutputs(outputs, k + 1, kept);
+        std::remove(outputs[k].temporary.c_str());
         return false;
     }
     if (marked) std::remove(MixedSetMarkFor(last).c_str());
@@ -229,11 +246,7 @@ bool OutputGroup::PutOneInPlace(const std::string& path) {
     if (at == waiting_.end()) return false;
     const Waiting output = *at;
     waiting_.erase(at);
-    std::string why;
-    if (ReplaceFileWith(output.path.c_str(), output.temporary.c_str(), &why) == 0) return true;
-    std::remove(output.temporary.c_str());
-    CompilerStop("Error writing %s: %s", output.path.c_str(), why.c_str());
-    return false;
+    return PutAlone(output);
 }
 
 bool OutputGroup::Holds(const std::string& path) const {

@@ -89,8 +89,10 @@ public:
     // Meanwhile the mixed-set mark stands beside `last`: it goes once `last` is in place, and
     // stays when a step failed or the run was killed.  True when all are there; a failure (a file
     // of `gone` that cannot be removed among them) is reported as OutputFile's and the outputs
-    // not yet in place are removed.
-    bool PutInPlace(const std::string& last = "", const std::vector<std::string>& gone = {});
+    // not yet in place are removed, but for `kept` (an output about the run's input rather than
+    // about the other outputs, such as a leak file), which is then put in its place alone.
+    bool PutInPlace(const std::string& last = "", const std::vector<std::string>& gone = {},
+                    const std::string& kept = "");
     // Puts the waiting output for `path` in its place alone (nothing when none waits), the rest
     // still waiting.  True when it is there; a failure is reported as OutputFile's.
     bool PutOneInPlace(const std::string& path);
@@ -107,5 +109,12 @@ private:
         std::string path;
         std::string temporary;
     };
+    // Puts one output in its place; a failure removes its temporary file and is reported as
+    // OutputFile's.
+    static bool PutAlone(const Waiting& output);
+    // After a failure: removes the temporary files of `outputs` from `from` on, but puts the
+    // output for `kept` in its place.
+    static void DropOutputs(const std::vector<Waiting>& outputs, std::size_t from,
+                            const std::string& kept);
     std::vector<Waiting> waiting_;
 };

@@ -29,8 +29,10 @@ std::string gLeakPath;
 std::string gLeakText;
 bool gDrawingHullLeaked = false;
 thread_local bool gMakingTrail = false;
-// The portal that the leak trail reached last, and its centre.
-thread_local const CompilePortal* gPreviousLeakPortal = nullptr;
+// The portals of the last flood's leak path, the one next to the occupant first.
+thread_local std::vector<const CompilePortal*> gLeakPortals;
+// Whether the leak trail has a point yet, and the point it reached last.
+thread_local bool gHasPreviousLeakPoint = false;
 thread_local Vec3 gPreviousLeakCentre;
 
 // The centre of a portal as the trail takes it: its first point, then each further point
@@ -44,30 +46,57 @@ void PortalCentre(const CompilePortal* portal, float* centre) {
     }
 }
 
-// Adds one portal of the leak path: writes points 2 units apart from its centre towards the
-// centre of the portal added before it.
-void AddLeakTrailPortal(const CompilePortal* portal) {
-    if (!gMakingTrail || gLeakPath.empty() || !portal->winding || portal->winding->numpoints == 0)
-        return;
-    Vec3 centre;
-    PortalCentre(portal, centre);
-    if (gPreviousLeakPortal) {
+void AddLeakTrailLine(const float* point) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%f %f %f\n", static_cast<double>(point[0]),
+                  static_cast<double>(point[1]), static_cast<double>(point[2]));
+    gLeakText += line;
+}
+
+// Adds one point of the leak path: writes points 2 units apart from it towards the point added
+// before it (the first only starts the trail).
+void AddLeakTrailPoint(const float* centre) {
+    if (gHasPreviousLeakPoint) {
         Vec3 direction;
         VectorSubtract(gPreviousLeakCentre, centre, direction);
         double remaining = VectorNormalize(direction);
         Vec3 point;
         VectorCopy(centre, point);
         while (remaining > 2) {
-            char line[160];
-            std::snprintf(line, sizeof line, "%f %f %f\n", static_cast<double>(point[0]),
-                          static_cast<double>(point[1]), static_cast<double>(point[2]));
-            gLeakText += line;
+            AddLeakTrailLine(point);
             VectorAddScaled(point, 2, direction, point);
             remaining -= 2;
         }
     }
-    gPreviousLeakPortal = portal;
+    gHasPreviousLeakPoint = true;
     VectorCopy(centre, gPreviousLeakCentre);
+}
+
+// Adds one portal of the leak path at its centre.
+void AddLeakTrailPortal(const CompilePortal* portal) {
+    if (!portal->winding || portal->winding->numpoints == 0) return;
+    Vec3 centre;
+    PortalCentre(portal, centre);
+    AddLeakTrailPoint(centre);
+}
+
+// Writes the trail of the drawing hull's leak: the centres of the path's portals, from the
+// occupant outwards.  A path too short to give a segment between two centres (the occupant
+// stands in or next to the leaf the flood came in by) would leave the file empty: its trail
+// then runs from the occupant's origin through the path to `outside`, the portal the flood
+// came in by, and is at least the origin.
+void WriteLeakTrail(const float* origin, const CompilePortal* outside) {
+    gLeakText.clear();
+    gHasPreviousLeakPoint = false;
+    for (const CompilePortal* portal : gLeakPortals)
+        AddLeakTrailPortal(portal);
+    if (!gLeakText.empty()) return;
+    gHasPreviousLeakPoint = false;
+    AddLeakTrailPoint(origin);
+    for (const CompilePortal* portal : gLeakPortals)
+        AddLeakTrailPortal(portal);
+    AddLeakTrailPortal(outside);
+    if (gLeakText.empty()) AddLeakTrailLine(origin);
 }
 
 CompileNode* OtherNode(const CompilePortal* portal, const CompileNode* node) {
@@ -92,7 +121,7 @@ Entry EnterLeaf(CompileNode* leaf, bool fill) {
 }
 
 // Floods from `start` through the portals.  True when an occupied leaf was reached; the portals
-// of the path are then handed to the leak trail, the one next to the occupant first.
+// of the path are then kept for the leak trail, the one next to the occupant first.
 bool FloodFromOutside(CompileNode* start, bool fill) {
     struct Frame {
         CompileNode* leaf;
@@ -115,8 +144,10 @@ bool FloodFromOutside(CompileNode* start, bool fill) {
         CompileNode* other = OtherNode(portal, frame.leaf);
         entry = EnterLeaf(other, fill);
         if (entry == Entry::kOccupied) {
-            for (auto f = stack.rbegin(); f != stack.rend(); ++f)
-                AddLeakTrailPortal(f->through);
+            if (gMakingTrail) {
+                for (auto f = stack.rbegin(); f != stack.rend(); ++f)
+                    gLeakPortals.push_back(f->through);
+            }
             return true;
         }
         if (entry == Entry::kEntered) stack.push_back({other, other->portals, nullptr});
@@ -200,7 +231,8 @@ void ResetOutsideFill() {
     gFillPass = 0;
     gOutLeafs = 0;
     gOccupant = 0;
-    gPreviousLeakPortal = nullptr;
+    gLeakPortals.clear();
+    gHasPreviousLeakPoint = false;
 }
 
 CompileNode* PointInLeaf(CompileNode* head, const float* point) {
@@ -232,7 +264,7 @@ bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath)
     CompileNode* start = OtherNode(first, &gOutsideNode);
 
     ++gFillPass;
-    gPreviousLeakPortal = nullptr;
+    gLeakPortals.clear();
     gOutLeafs = 0;
     gOccupant = 0;
     gMakingTrail = hull == 0;
@@ -244,9 +276,14 @@ bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath)
         ReportLeak();
         if (hull == 0) {
             gDrawingHullLeaked = true;
+            WriteLeakTrail(gMapEntities[gOccupant].origin, first);
             CloseLeakFile();
+            CompilerPrint("%s%s\n", kLeakFileReport, leakFilePath);
+        } else {
+            // The leak file holds the drawing hull's trail alone: a mapper who looked there for
+            // this hull's leak would find nothing, or another hull's trail.
+            CompilerPrint("%s%i: no trail was written\n", kClippingHullLeakReport, hull);
         }
-        CompilerPrint("leak file written to %s\n", leakFilePath);
         CompilerPrint("%s\n", kLeakMarks);
         CompilerError(kLeakMarks);
         return false;

@@ -190,14 +190,26 @@ void WriteHeldLeakFile(const std::vector<HullOutput>& held) {
         if (output.path == gFiles.leak) WriteOutputText(output.path.c_str(), output.text);
 }
 
+// The leak file is about the map, not about a .bsp: once the drawing hull's leak wrote it, it is
+// put in place whatever becomes of the rest of the run, so that the file its report named is
+// there.  Empty when the run made no leak trail.
+std::string KeptLeakFile() {
+    return DrawingHullLeaked() ? gFiles.leak : std::string();
+}
+
 // Puts a good compile's files in place, the .bsp last: a new .bsp always has its own side files.
 // A side file this compile did not make (the portal file of a map that leaks) goes, so that none
-// is left beside a .bsp it does not describe.
+// is left beside a .bsp it does not describe.  A run that failed, or fails here, puts its leak
+// trail in place alone.
 void PutOutputsInPlace(OutputGroup& outputs) {
+    if (CompilerStopped() || gErrorPrinted) {
+        if (!KeptLeakFile().empty()) outputs.PutOneInPlace(KeptLeakFile());
+        return;
+    }
     std::vector<std::string> gone;
     for (const std::string& side : SideFiles())
         if (!outputs.Holds(side)) gone.push_back(side);
-    outputs.PutInPlace(gFiles.bsp, gone);
+    outputs.PutInPlace(gFiles.bsp, gone, KeptLeakFile());
 }
 
 // Closes what the run left open and releases its large tables.
@@ -385,24 +397,20 @@ int QbspMain(const char* mapPath, const TextureWadFiles& wads, CompilerPrintHook
     if (!mapPath) mapPath = "";
     {
         const RepeatedReportLimit limit;
+        OutputGroup outputs;
         try {
             ResetRun();
             gFiles.wads = wads;
             gFiles.bsp = WithExtension(mapPath, ".bsp");
             CompilerPrint("outputfile: %s\n", gFiles.bsp.c_str());
             double start = SecondsNow();
-            OutputGroup outputs;
             CompileMapFile(mapPath, gFiles.bsp.c_str());
-            // The leak file is about the map, not about a .bsp: a run that fails after its leak
-            // report still puts it in place, so that the file the report named is there.
-            if (!CompilerStopped() && !gErrorPrinted)
-                PutOutputsInPlace(outputs);
-            else if (DrawingHullLeaked())
-                outputs.PutOneInPlace(gFiles.leak);
+            PutOutputsInPlace(outputs);
             CompilerPrint("%5.1f seconds elapsed\n", SecondsNow() - start);
         } catch (const std::bad_alloc&) {
             ResetMapTables();
             CompilerStop("Error parsing %s: not enough memory", mapPath);
+            PutOutputsInPlace(outputs);
         }
     }
     if (CompilerStopped() && !gErrorPrinted)

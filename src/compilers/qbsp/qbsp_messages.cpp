@@ -148,6 +148,10 @@ bool IsBspLeakMessage(const char* text) {
     return std::strncmp(text, "leak", 4) == 0;
 }
 
+bool IsBspLeakFileMessage(const char* text) {
+    return std::strncmp(text, kLeakFileReport, std::strlen(kLeakFileReport)) == 0;
+}
+
 bool IsBspNoOpenEntityMessage(const char* text) {
     return std::strncmp(text, kNoOpenEntityWarning, std::strlen(kNoOpenEntityWarning)) == 0;
 }

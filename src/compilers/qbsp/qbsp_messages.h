@@ -17,6 +17,15 @@ BspMessageKind ClassifyBspMessage(const char* text);
 // True for the texts that report a leak (they begin with "leak").
 bool IsBspLeakMessage(const char* text);
 
+// The drawing hull's leak report names the leak file that holds its trail: this text, then the
+// file's name and a line end.
+constexpr char kLeakFileReport[] = "leak file written to ";
+// True for that report.
+bool IsBspLeakFileMessage(const char* text);
+// A leak that a clipping hull finds writes no trail (the drawing hull's leak alone does): its
+// report is this text, the hull's number (1 or 2) and ": no trail was written".
+constexpr char kClippingHullLeakReport[] = "leak in clipping hull ";
+
 // A drawn face larger than its texture scale lets light take, which no cut could make smaller
 // (a texel thinner than a plane's epsilon): an error, written once for each such face.
 constexpr char kUnsplitFaceError[] = "SubdivideFace: didn't split the polygon";
