@@ -39,7 +39,6 @@
 #include "model/view_record.h"
 #include "model/walk_face.h"
 #include "model_test_support.h"
-#include "ui/button_group.h"
 #include "ui/palette_pane.h"
 #include "ui/window.h"
 #include "ui_display_support.h"
@@ -220,15 +219,7 @@ TEST_F(TumbleWindowDisplay, ADoubleClickOnTheTumbleToolOpensTheDefaultsPage) {
         sides = DialogLabelText(dialog, "Sides");
         PressDialogButton(dialog, "Cancel");
     });
-    IntRect button;
-    pane->ButtonGroup()->GetButtonRect(tumble, &button);
-    auto* hwnd = static_cast<HWND>(pane->GetHwnd());
-    const LPARAM at =
-        MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
-    SendMessageA(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+    PressPaletteButton(pane, tumble, true);
     gui::PumpUntil([&] { return shown.Acted(); }, 5000);
     ASSERT_TRUE(shown.Acted());
     EXPECT_EQ(title, "Preferences");
