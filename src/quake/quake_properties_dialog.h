@@ -110,9 +110,6 @@ public:
     virtual void Store(K_EditTarget*) {}
     // Applies what waits for the controls to be free to change (a new class choice).
     virtual void Settle() {}
-    // The control that takes the keys when the dialog opens on the page; none: the default
-    // button.
-    virtual K_Control* FirstControl() const { return nullptr; }
 
     // The page object of a number (the Object page for a number outside 2 to 5); null without
     // memory.

@@ -92,7 +92,6 @@ std::int32_t K_QuakePropertiesDialog::Run() {
         previous_ = current_;
     }
     ShowAndFocus();
-    if (K_Control* first = page_ ? page_->FirstControl() : nullptr) first->SetFocus();
     std::int32_t code = kQuakePropertiesCancel;
     do {
         // A loop ended by anything but a button counts as Cancel.

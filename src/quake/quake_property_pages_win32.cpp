@@ -259,11 +259,6 @@ public:
     }
 
     K_QuakeClassList* ClassList() const { return classList_; }
-    // The class list, so that its first key picks a class as it would after a click; a rigid
-    // object's list is disabled and leaves the keys to OK.
-    K_Control* FirstControl() const override {
-        return classList_ && classList_->IsEnabled() ? classList_ : nullptr;
-    }
 
 private:
     // The page's fields from the controls (the spawn-flag states of the controls shown).

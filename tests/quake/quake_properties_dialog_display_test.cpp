@@ -114,49 +114,6 @@ TEST_F(QuakePropertiesDisplay, OkWithoutARecordStoresTheDefaultsAndMarksTheDocum
     EXPECT_EQ(document_->IsModified(), 1);
 }
 
-// A key typed as a person types it: into the input queue, to whichever window has the focus.
-void TypeKey(WORD key) {
-    INPUT input[2] = {};
-    for (INPUT& one : input) {
-        one.type = INPUT_KEYBOARD;
-        one.ki.wVk = key;
-    }
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    EXPECT_EQ(SendInput(2, input, sizeof(INPUT)), 2u);
-}
-
-// The dialog opens with the keys on the class list: L picks "Light" with no click first, and
-// Return is OK.  A rigid object's list is disabled and leaves the keys to OK.
-TEST_F(QuakePropertiesDisplay, TheClassListTakesTheFirstKey) {
-    HWND focused = nullptr;
-    std::string chosen;
-    const std::int32_t result =
-        RunOnBox({[&](K_QuakePropertiesDialog*, HWND dialog) {
-                      const std::vector<HWND> lists = ChildrenOfClass(dialog, "ComboBox");
-                      ASSERT_FALSE(lists.empty());
-                      focused = GetFocus() == lists.front() ? lists.front() : nullptr;
-                      TypeKey('L');
-                  },
-                  [&](K_QuakePropertiesDialog*, HWND dialog) {
-                      chosen = ListText(dialog);
-                      TypeKey(VK_RETURN);
-                  }});
-    EXPECT_NE(focused, nullptr) << "the class list has the focus";
-    EXPECT_EQ(chosen, "Light");
-    EXPECT_EQ(result, kQuakePropertiesOk);
-    QuakeEntityRecord record{};
-    ASSERT_TRUE(BoxRecord(&record));
-    EXPECT_EQ(record.entityKind, kQuakeLight);
-
-    box_->SetOwnFlags(kNodeRigid);
-    std::string focusedTitle;
-    RunOnBox({[&](K_QuakePropertiesDialog*, HWND dialog) {
-        focusedTitle = WindowTextOf(GetFocus());
-        PressDialogButton(dialog, "Cancel");
-    }});
-    EXPECT_EQ(focusedTitle, "OK");
-}
-
 TEST_F(QuakePropertiesDisplay, DoorsStoreTheFlagsTheirControlsShow) {
     struct Case {
         std::int32_t kind;
