@@ -349,7 +349,11 @@ std::int32_t K_DesignView::LayerCommand(K_Layer* layer, std::int32_t command) {
     // The current step may target the objects about to go: it is discarded first, so that no
     // UNDO runs on freed objects.
     BeginUndoStep(kUndoKindObjects);
-    SelectObject(nullptr, 1);
+    // Only the objects that go leave the selection; the others stay selected.
+    ApplyLayerCommandToSelection(SelectionList(), layer, command, traceRoot_,
+                                 [this](K_ObjectNode* object) { RedrawMarks(object, nullptr); });
+    if (document_) document_->SetDesignWord(nullptr);
+    lastDuplicate_ = nullptr;
     const bool trace = (layer->GetFlags() & kLayerTrace) && traceRoot_;
     // A template whose layer goes goes with it: the document must not keep its freed object.
     if (trace && document_) document_->DropTemplatesOnLayer(layer);

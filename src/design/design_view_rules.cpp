@@ -316,12 +316,16 @@ void PutSelectionOnLayer(const K_Array* selection, K_Layer* layer, const K_Objec
 std::int32_t ApplyLayerCommandToSelection(K_Array* selection, K_Layer* layer, std::int32_t command,
                                           const K_ObjectNode* traceRoot,
                                           const std::function<void(K_ObjectNode*)>& erase) {
-    if (command != kLayerCommandMoveSelection && command != kLayerCommandFlags) return 0;
+    if (command != kLayerCommandMoveSelection && command != kLayerCommandFlags &&
+        command != kLayerCommandDelete)
+        return 0;
     if (!selection || !layer) return 1;
     if (command == kLayerCommandMoveSelection) PutSelectionOnLayer(selection, layer, traceRoot);
+    // A layer being deleted takes all its objects; another only those it now refuses.
+    const bool deleting = command == kLayerCommandDelete;
     for (std::int32_t i = selection->Count(); i-- > 0;) {
         auto* object = static_cast<K_ObjectNode*>(selection->PointerAt(i));
-        if (object->GetLayer() != layer || !LayerRefusesSelection(*object)) continue;
+        if (object->GetLayer() != layer || !(deleting || LayerRefusesSelection(*object))) continue;
         if (erase) erase(object);
         object->SetSelectionState(kPartNone);
         selection->Delete(i);

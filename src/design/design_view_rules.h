@@ -175,8 +175,10 @@ bool LayerRefusesSelection(const K_ObjectNode& object);
 // and gives it the layer's drawing in the walk view; objects of the trace root keep their trace
 // layer, and nothing moves onto a trace layer.  Then, for that command and kLayerCommandFlags
 // (the layer became locked or hidden), the selected objects on `layer` leave the selection when
-// it refuses them, from the end of the list, each with the selection state 0; `erase` is called
-// on each just before, while its marks still show.  Returns 0 for other commands, else 1.
+// it refuses them; for kLayerCommandDelete (the layer's objects are about to be deleted) every
+// selected object on `layer` leaves it, and the others stay.  They leave from the end of the
+// list, each with the selection state 0; `erase` is called on each just before, while its marks
+// still show.  Returns 0 for other commands, else 1.
 std::int32_t ApplyLayerCommandToSelection(K_Array* selection, K_Layer* layer, std::int32_t command,
                                           const K_ObjectNode* traceRoot,
                                           const std::function<void(K_ObjectNode*)>& erase);

@@ -338,11 +338,18 @@ double K_ModelObject::TextureUnitsScale() const {
 
 void K_ModelObject::RefreshTextureCoords() {
     WalkNode* node = walkNode_ ? walkNode_ : WalkNodeAt(0);
+    bool textured = false;
     for (std::int32_t i = 0; node && i < node->FaceCount(); ++i) {
         K_WalkFace* face = node->FaceAt(i);
         if (K_Surface* surface = FindSurface(face->PolygonIndex())) face->SetSurface(surface);
         face->RefreshTextureCoords();
+        textured = textured || face->GetTexture(0) || face->GetTexture(2);
     }
+    if (textured) TextureCoordsChanged();
+}
+
+void K_ModelObject::TextureCoordsChanged() {
+    if (owner_) owner_->BumpChangeStamp();
 }
 
 // ---- blocks, display flags, anchor -----------------------------------------------------------

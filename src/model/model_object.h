@@ -195,8 +195,12 @@ public:
     // bytes, terminated; nothing for the world root or an unbuilt object.
     void GetTextureName(std::int32_t side, char* buffer, std::int32_t capacity) const;
     // Recomputes the texture coordinates of every face side whose texture has an image
-    // (K_WalkFace::RefreshTextureCoords); a polygon without a surface gets none for it.
+    // (K_WalkFace::RefreshTextureCoords); a polygon without a surface gets none for it.  When a
+    // face has a texture, the scene's change stamp moves on (TextureCoordsChanged).
     void RefreshTextureCoords();
+    // The walk view clips each face with its texture coordinates and keeps the result until the
+    // scene's change stamp moves: new coordinates move it, so that the next frame draws them.
+    void TextureCoordsChanged();
     // Model units to metres for texture coordinates: the effective units record's factor, or
     // 0.0254 without one.
     double TextureUnitsScale() const;

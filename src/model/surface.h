@@ -204,7 +204,8 @@ public:
     // origin moves to that corner).
     void BuildOutline(const K_Array* vertexIndices, const K_Array* vertices);
     // Recomputes the texture coordinates of both sides of the surface's walk face from the
-    // textures in effect there.
+    // textures in effect there; with a texture, the scene's change stamp moves on
+    // (K_ModelObject::TextureCoordsChanged).
     void RefreshTextureCoords();
     K_Transform* Frame() const { return frame_; }
     K_Array* Outline() const { return outline_; }

@@ -113,6 +113,7 @@ void K_Surface::BuildOutline(const K_Array* vertexIndices, const K_Array* vertic
 }
 
 void K_Surface::RefreshTextureCoords() {
+    if (owner_ && (GetTexture(0) || GetTexture(2))) owner_->TextureCoordsChanged();
     for (const std::int32_t side : {0, 2}) {
         TextureRecord* texture = GetTexture(side);
         if (!texture) continue;

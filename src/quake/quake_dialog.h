@@ -36,8 +36,8 @@ public:
     // switches reach only the world's record).
     void SetPage(K_QuakeDialogPage* page, K_ExportSettings* settings);
     // Stores the open page into the export section and the world, loads it again from them, and
-    // redraws the dialog; nothing without a page.  No part of the program calls it: the pages
-    // store on OK.
+    // redraws the dialog; nothing without a page or with values the page refuses.  No part of
+    // the program calls it: the pages store on OK.
     void ApplyQuakePage();
 
 private:

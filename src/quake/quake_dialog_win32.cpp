@@ -42,6 +42,9 @@ public:
     }
     virtual void Load(K_ExportSettings*) {}
     virtual void Store(K_ExportSettings*) {}
+    // Whether the controls hold values the page can store; a page that refuses has told the
+    // user why and put the focus where the fault is, and its dialog stays open.
+    virtual bool CheckValues() { return true; }
 
     void SetHost(K_SceneHost* host) { host_ = host; }
 
@@ -165,6 +168,16 @@ public:
         track_->SetInteger(values.cdTrack);
         light_->SetInteger(values.light);
     }
+    // The game misreads a track or a light level out of its range, and reads text as 0: the
+    // field's own check names the range, and the focus goes back to the field.
+    bool CheckValues() override {
+        for (K_NumberField* field : {track_, light_}) {
+            if (field->CheckIntegerRange()) continue;
+            field->TakeFocus();
+            return false;
+        }
+        return true;
+    }
     void Store(K_ExportSettings*) override {
         WorldInfoValues values;
         values.worldType = types_[kWorldRunic]->GetCheck()     ? kWorldRunic
@@ -267,7 +280,12 @@ std::int32_t RunQuakeDialog(K_SceneHost* host, std::int32_t number, std::int32_t
     page->BuildControls(dialog);
     page->Load(settings);
     dialog->ShowAndFocus();
-    const std::int32_t result = dialog->RunModal();
+    std::int32_t result = 0;
+    do {
+        // A loop ended by anything but a button counts as Cancel.
+        dialog->SetResult(0);
+        result = dialog->RunModal();
+    } while (result != 0 && !page->CheckValues());
     if (result != 0) page->Store(settings);
     dialog->SetPage(nullptr, nullptr);
     page->Delete();
@@ -283,7 +301,7 @@ void K_QuakeDialog::SetPage(K_QuakeDialogPage* page, K_ExportSettings* settings)
 }
 
 void K_QuakeDialog::ApplyQuakePage() {
-    if (!page_) return;
+    if (!page_ || !page_->CheckValues()) return;
     page_->Store(settings_);
     page_->Load(settings_);
     Update(kUpdateFull);

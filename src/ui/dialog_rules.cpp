@@ -18,6 +18,26 @@ bool DialogKeyPressesDefault(std::int32_t key, std::int32_t modifiers) {
     return !(modifiers & kModifierAlt) && (low == kReturnKey || low == kApplyKey);
 }
 
+bool WholeNumberWithin(const char* text, std::int32_t minimum, std::int32_t maximum) {
+    if (!text) return false;
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
+    while (isSpace(*text))
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    std::int64_t value = 0;
+    const char* digits = text;
+    // Past ten digits no value lies within a 32-bit range: stop before the sum can overflow.
+    for (; *text >= '0' && *text <= '9' && text - digits < 11; ++text)
+        value = value * 10 + (*text - '0');
+    if (text == digits || (*text >= '0' && *text <= '9')) return false;
+    while (isSpace(*text))
+        ++text;
+    if (*text) return false;
+    if (negative) value = -value;
+    return value >= minimum && value <= maximum;
+}
+
 std::string SaveChangesText(const std::string& name, bool twoLines) {
     return twoLines ? "Save changes to:\n\"" + name + "\"?" : "Save changes to \"" + name + "\"?";
 }

@@ -12,6 +12,11 @@
 // Return and '+' press a dialog's default button, unless Alt is held.
 bool DialogKeyPressesDefault(std::int32_t key, std::int32_t modifiers);
 
+// Whether a number field's text is a whole number from `minimum` to `maximum`: decimal digits
+// after an optional sign, with spaces around them.  Any other text ("abc", "", "12x", "1.5") is
+// no number the field can hand on, and is refused as a value out of the range is.
+bool WholeNumberWithin(const char* text, std::int32_t minimum, std::int32_t maximum);
+
 // The save question's text for a document name: on one line, or with the name on a line of its
 // own in the two-line layout.
 std::string SaveChangesText(const std::string& name, bool twoLines);

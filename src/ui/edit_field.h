@@ -93,8 +93,10 @@ public:
     void SetReal(double value);
     // The limits truncated to whole numbers.
     void SetRealRange(double minimum, double maximum, const char* name);
-    // 1 when the value lies within the range; otherwise the alert, and 0.
+    // 1 when the text is a whole number within the range (WholeNumberWithin); otherwise the
+    // alert naming the range, and 0.
     std::int32_t CheckIntegerRange() const;
+    // 1 when the real value lies within the range; otherwise the alert, and 0.
     std::int32_t CheckRealRange() const;
     const char* Name() const { return name_; }
 

@@ -5,6 +5,7 @@
 
 #include "core/alert.h"
 #include "draw/port_win32.h"
+#include "ui/dialog_rules.h"
 #include "ui/edit_field.h"
 #include "ui/pane.h"
 #include "ui/window.h"
@@ -219,12 +220,14 @@ void K_NumberField::SetRealRange(double minimum, double maximum, const char* nam
 }
 
 std::int32_t K_NumberField::CheckIntegerRange() const {
-    const std::int32_t value = GetInteger();
-    if (value >= minimum_ && value <= maximum_) return 1;
-    char text[320];
-    std::snprintf(text, sizeof text, "%s out of range. (%d to %d)", name_,
+    // The text itself, not atoi's reading of it: "abc" is no 0, and "99x" no 99.
+    char text[kEditFieldTextLimit + 1];
+    GetText(text, sizeof text);
+    if (WholeNumberWithin(text, minimum_, maximum_)) return 1;
+    char alert[320];
+    std::snprintf(alert, sizeof alert, "%s out of range. (%d to %d)", name_,
                   static_cast<int>(minimum_), static_cast<int>(maximum_));
-    ShowAlert(text);
+    ShowAlert(alert);
     return 0;
 }
 

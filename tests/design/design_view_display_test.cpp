@@ -318,6 +318,32 @@ TEST_F(DesignViewDisplay, ADeletedLayerTakesTheStepWithIt) {
     EXPECT_EQ(view_->DropTarget(), World());
 }
 
+// Deleting a layer takes its own objects out of the selection, nothing else: the objects of the
+// other layers stay selected, marks and all, ready for the next command.
+TEST_F(DesignViewDisplay, ADeletedLayerTakesOnlyItsOwnObjectsOutOfTheSelection) {
+    K_ObjectNode* doomed = NewBox(100, 100, 120, 120, Layer(1));
+    K_ObjectNode* kept = NewBox(-140, -80, -110, -60, Layer(0));
+    for (K_ObjectNode* object : {doomed, kept}) {
+        World()->AddChild(object);
+        object->EnsureViewOutline(view_->Record());
+    }
+    view_->SelectObject(box_, 1);
+    view_->SelectObject(doomed, 0);
+    view_->SelectObject(kept, 0);
+    ASSERT_EQ(Selection()->Count(), 3);
+    EXPECT_EQ(view_->LayerCommand(Layer(1), 4), 1);
+    ASSERT_EQ(Selection()->Count(), 2);
+    EXPECT_EQ(Selection()->PointerAt(0), box_);
+    EXPECT_EQ(Selection()->PointerAt(1), kept);
+    for (K_ObjectNode* object : {box_, kept})
+        EXPECT_EQ(object->GetSelectionState(), kPartObject);
+    EXPECT_EQ(World()->ChildCount(), 2);
+    // What stays selected takes the next command.
+    const Bytes before = WorldBytes(World());
+    view_->Nudge(39, 0);
+    EXPECT_NE(WorldBytes(World()), before);
+}
+
 TEST_F(DesignViewDisplay, ARectangleInTopMakesAPrismInTheMiddleOfTheDesignRange) {
     struct Case {
         std::int32_t mode;

@@ -651,11 +651,22 @@ TEST_F(LayerCommandRules, MovedObjectsTakeTheLayersWalkViewDrawingAndNothingMove
     Apply(traceLayer_, kLayerCommandMoveSelection);
     EXPECT_EQ(box_->GetLayer(), Layer(0));
     EXPECT_EQ(Selection().size(), 3u);
-    // The deletion is the view's; other commands are not layer commands of the selection.
-    EXPECT_EQ(ApplyLayerCommandToSelection(selection_, Layer(0), kLayerCommandDelete, traceRoot_,
-                                           nullptr),
-              0);
+    // Other commands are not layer commands of the selection.
+    EXPECT_EQ(ApplyLayerCommandToSelection(selection_, Layer(0), 7, traceRoot_, nullptr), 0);
     EXPECT_EQ(Selection().size(), 3u);
+}
+
+// A layer about to be deleted takes its selected objects out of the selection, shown and
+// unlocked as it is (they go with it); the other layers' objects stay selected.
+TEST_F(LayerCommandRules, ALayerBeingDeletedTakesOnlyItsOwnObjectsOutOfTheSelection) {
+    group_->SetLayer(Layer(2), 0);
+    EXPECT_EQ(Apply(Layer(2), kLayerCommandDelete), (std::vector<K_ObjectNode*>{group_}));
+    EXPECT_EQ(Selection(), (std::vector<K_ObjectNode*>{box_, traced_}));
+    EXPECT_EQ(group_->GetSelectionState(), kPartNone);
+    EXPECT_EQ(box_->GetSelectionState(), kPartObject);
+    EXPECT_TRUE(Apply(Layer(1), kLayerCommandDelete).empty());
+    EXPECT_EQ(Apply(traceLayer_, kLayerCommandDelete), (std::vector<K_ObjectNode*>{traced_}));
+    EXPECT_EQ(Selection(), (std::vector<K_ObjectNode*>{box_}));
 }
 
 TEST(DesignViewKeys, ArrowsNudgeByAPixelOrARulerStep) {

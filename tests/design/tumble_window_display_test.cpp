@@ -15,6 +15,7 @@
 #include "app/button_palettes.h"
 #include "app/color_bar_pane.h"
 #include "app/document.h"
+#include "app/settings.h"
 #include "app_display_support.h"
 #include "button_pictures.h"
 #include "core/array.h"
@@ -22,6 +23,7 @@
 #include "design/info_palette.h"
 #include "design/ruler_pane.h"
 #include "design/slice_list_pane.h"
+#include "design/tool_codes.h"
 #include "design/tumble_popup_menu.h"
 #include "design/tumble_view.h"
 #include "design/tumble_window.h"
@@ -194,6 +196,36 @@ TEST_F(TumbleWindowDisplay, ItsPalettesShowEachRaisedButtonsPicture) {
                                                             *c.pane->ButtonGroup()),
                   c.atLeast);
     }
+}
+
+// A double click on the tumble tool's button opens the Preferences on the new-object defaults
+// page; the page they open on next stays the one they showed last.
+TEST_F(TumbleWindowDisplay, ADoubleClickOnTheTumbleToolOpensTheDefaultsPage) {
+    K_PalettePane* pane = window_->PalettePane(kMainPalettePaneKind);
+    K_TumbleToolPalette* tools = window_->ToolPalette();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(tools, nullptr);
+    std::int32_t tumble = -1;
+    for (std::int32_t i = 0; i < tools->ButtonCount(); ++i)
+        if (tools->GetButtonKind(i) == kToolTumble) tumble = i;
+    ASSERT_GE(tumble, 0);
+    K_Settings* settings = document_->SceneSettings();
+    ASSERT_NE(settings, nullptr);
+    const std::int32_t remembered = settings->lastPreferencesPage;
+    std::string title;
+    std::string sides;
+    WhenShown shown(ShownDialog, [&](HWND dialog) {
+        title = WindowTextOf(dialog);
+        sides = DialogLabelText(dialog, "Sides");
+        PressDialogButton(dialog, "Cancel");
+    });
+    PressPaletteButton(pane, tumble, true);
+    gui::PumpUntil([&] { return shown.Acted(); }, 5000);
+    ASSERT_TRUE(shown.Acted());
+    EXPECT_EQ(title, "Preferences");
+    EXPECT_EQ(sides, "Sides:");
+    EXPECT_EQ(settings->lastPreferencesPage, remembered);
+    EXPECT_EQ(window_->RecordedTool(), kToolTumble);
 }
 
 TEST_F(TumbleWindowDisplay, TheViewAndThePreviewHandTheirRotationToEachOther) {

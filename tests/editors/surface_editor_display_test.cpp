@@ -530,6 +530,106 @@ TEST_F(SurfaceEditorDisplay, ItsPalettesShowEachRaisedButtonsPicture) {
     EXPECT_GE(checked, 4);
 }
 
+// The same over a real design window, whose palettes the surface editor's give way to.
+class SurfaceEditorInDesignWindow : public SurfaceEditorDisplay {
+protected:
+    void SetUp() override {
+        InstallDesignEditorMaker();
+        SurfaceEditorDisplay::SetUp();
+    }
+    void TearDown() override {
+        SurfaceEditorDisplay::TearDown();
+        gDocumentEditorMaker = nullptr;
+    }
+};
+
+TEST_F(SurfaceEditorDisplay, TheReturnMainOpacityAndShadingPalettesStandOneBelowTheOther) {
+    ASSERT_NE(Open(), nullptr);
+    const std::int32_t kinds[] = {kReturnPalettePaneKind, kMainPalettePaneKind,
+                                  kOpacityPalettePaneKind, kShadingPalettePaneKind};
+    K_PalettePane* above = nullptr;
+    for (const std::int32_t kind : kinds) {
+        SCOPED_TRACE(kind);
+        K_PalettePane* pane = editor_->PalettePane(kind);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(pane->OwnerWindow(), nullptr);
+        EXPECT_TRUE(pane->OwnerWindow()->IsVisible());
+        const IntRect frame = pane->Frame();
+        if (above) {
+            EXPECT_EQ(pane->OwnerWindow(), above->OwnerWindow());
+            EXPECT_EQ(frame.left, above->Frame().left);
+            EXPECT_EQ(frame.top, above->Frame().bottom);
+        } else {
+            EXPECT_EQ(frame.top, 0);
+            EXPECT_EQ(frame.right - frame.left, 54);  // the return button's width
+        }
+        above = pane;
+    }
+}
+
+TEST_F(SurfaceEditorInDesignWindow,
+       TheReturnButtonGivesTheDesignWindowBackWithoutTheReturnPalette) {
+    ASSERT_NE(Open(), nullptr);
+    K_PalettePane* back = editor_->PalettePane(kReturnPalettePaneKind);
+    K_PalettePane* main = editor_->PalettePane(kMainPalettePaneKind);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(main, nullptr);
+    K_Window* palettes = back->OwnerWindow();
+    ASSERT_NE(palettes, nullptr);
+    PressPaletteButton(back, 0, false);
+    gui::PumpPending();
+    EXPECT_EQ(document_->FindChildController(kSurfaceEditorKind), nullptr);
+    ASSERT_NE(document_->FindChildController(kDesignEditorKind), nullptr);
+    EXPECT_NE(back->OwnerWindow(), palettes);
+    EXPECT_EQ(main->OwnerWindow(), palettes);
+    EXPECT_EQ(main->Frame().top, 0);
+}
+
+TEST_F(SurfaceEditorDisplay, EachMainPaletteButtonGivesTheViewItsToolOrCommand) {
+    ASSERT_NE(Open(), nullptr);
+    K_PalettePane* pane = editor_->PalettePane(kMainPalettePaneKind);
+    K_ToolPalette* palette = editor_->MainToolPalette();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->ButtonCount(), 10);
+    ASSERT_NE(pane->GetHwnd(), nullptr);
+    const auto press = [&](std::int32_t index, bool twice) {
+        PressPaletteButton(pane, index, twice);
+    };
+    // The buttons in their order; the blank one (0) is a filler that chooses nothing.
+    const std::int32_t codes[] = {kToolSelect, kToolNone,      kToolZoomOut, kToolZoomIn,
+                                  kToolResize, kToolRectangle, kToolRotate,  kToolLock,
+                                  kToolHandle, kToolPolygon};
+    for (std::int32_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(palette->GetButtonKind(i), codes[i]);
+        if (codes[i] == kToolNone) continue;
+        // A single click: the tool the view tracks at its next press.
+        press(i, false);
+        EXPECT_EQ(editor_->ViewTool(), codes[i]);
+        EXPECT_EQ(palette->FirstDown(), i);
+    }
+    // A double click: the command each button gives.
+    press(0, true);  // select all
+    EXPECT_EQ(Selected().size(), 2u);
+    const double zoom = editor_->ZoomFactor();
+    press(2, true);  // zoom out
+    const double out = editor_->ZoomFactor();
+    EXPECT_LT(out, zoom);
+    press(3, true);  // zoom in
+    EXPECT_GT(editor_->ZoomFactor(), out);
+    a_->Placement()->SetRotation2D(DoubleToFixed(0.5));
+    press(0, true);
+    press(6, true);  // unrotate
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActSetRotation});
+    EXPECT_EQ(a_->Placement()->GetRotation2D(), 0);
+    press(4, true);  // unscale
+    EXPECT_EQ(ActionsOf(GetUndoStep()), std::vector<std::int16_t>{ActSetScale});
+    a_->SetStateBits(kFeatureLocked);
+    press(7, true);  // unlock every feature
+    EXPECT_EQ(a_->GetStateBits() & kFeatureLocked, 0);
+}
+
 // The surface editor in front of a design window: the layers palette's commands are its window's.
 class SurfaceEditorLayers : public SurfaceBoxDisplay {
 protected:

@@ -223,21 +223,6 @@ protected:
     }
     void Drag(IntPoint from, IntPoint to, WPARAM keys = 0) { DragPane(pane_, from, to, keys); }
     void Click(IntPoint at, WPARAM keys = 0) { ClickPane(pane_, at, keys); }
-    // A click (or a double click) on button `index` of a palette pane's group.
-    static void PressPaletteButton(K_PalettePane* pane, std::int32_t index, bool twice) {
-        IntRect button;
-        pane->ButtonGroup()->GetButtonRect(index, &button);
-        auto* hwnd = static_cast<HWND>(pane->GetHwnd());
-        const LPARAM at =
-            MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-        SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
-        if (twice) {
-            SendMessageA(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-            SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
-        }
-        gui::PumpPending();
-    }
 
     K_EditableFeature* a_ = nullptr;
     K_EditableFeature* b_ = nullptr;

@@ -1,7 +1,8 @@
 // The Quake dialogs on real windows under Wine: the Export Options page's check boxes as a new
 // document shows them, their links when clicked, and OK storing the world's record; World Info's
-// defaults and what OK stores; a page applied while its dialog is open; a Quake folder typed
-// wider than its field; the button that chooses a Quake texture file for a field.
+// defaults and what OK stores, and the track and light level it refuses; a page applied while its
+// dialog is open; a Quake folder typed wider than its field; the button that chooses a Quake
+// texture file for a field.
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <dlgs.h>
@@ -9,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/document.h"
 #include "app/settings.h"
+#include "dialog_steps.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
 #include "quake/compile_driver.h"
@@ -223,6 +228,80 @@ TEST_F(QuakeDialogDisplay, WorldInfoShowsItsDefaultsAndStoresThem) {
     EXPECT_EQ(record.light, 100);
     EXPECT_EQ(document_->IsModified(), 1);
     EXPECT_EQ(RunQuakeDialog(document_, 17, 0), 0);
+}
+
+// The dialog in front: the program's dialog of the shown window on top.
+K_Dialog* FrontDialog() {
+    HWND shown = ShownDialog();
+    auto* window = shown ? reinterpret_cast<K_Window*>(GetWindowLongPtrA(shown, 0)) : nullptr;
+    return window ? dynamic_cast<K_Dialog*>(window->PaneAtIndex(0)) : nullptr;
+}
+using FrontDialogSteps = DialogSteps<K_Dialog, FrontDialog>;
+
+// The CD track (0 to 20) and the light level (0 to 1000) as the user types them: OK refuses a
+// value out of the range or a text that is no whole number with the alert naming the range, and
+// the field takes the focus back with the dialog still open; the values OK takes are stored.
+TEST_F(QuakeDialogDisplay, WorldInfoRefusesATrackOrLightLevelTheGameWouldMisread) {
+    struct Case {
+        const char* track;
+        const char* light;
+        const char* refusal;  // null: OK takes both
+    };
+    const char* const kTrackAlert = "CD Track out of range. (0 to 20)";
+    const char* const kLightAlert = "Light out of range. (0 to 1000)";
+    const Case cases[] = {
+        {"99", "100", kTrackAlert},  {"21", "100", kTrackAlert}, {"-1", "100", kTrackAlert},
+        {"abc", "100", kTrackAlert}, {"", "100", kTrackAlert},   {"7x", "100", kTrackAlert},
+        {"7", "5000", kLightAlert},  {"7", "1001", kLightAlert}, {"7", "1.5", kLightAlert},
+        {"20", "1000", nullptr},     {" 0 ", "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.track) + " / " + c.light);
+        HWND worldInfo = nullptr;
+        std::string alert;
+        bool refocused = false;
+        // The fields in their order: the title, the track, the light level.
+        const auto fill = [](HWND dialog, const char* track, const char* light) {
+            const std::vector<HWND> fields = ChildrenOfClass(dialog, "Edit");
+            ASSERT_EQ(fields.size(), 3u);
+            SetWindowTextA(fields[1], track);
+            SetWindowTextA(fields[2], light);
+            SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+        };
+        const auto type = [&](K_Dialog*, HWND dialog) {
+            worldInfo = dialog;
+            ASSERT_EQ(WindowTextOf(dialog), "World Info");
+            fill(dialog, c.track, c.light);
+        };
+        std::vector<FrontDialogSteps::Step> steps{type};
+        if (c.refusal) {
+            steps.push_back([&](K_Dialog*, HWND dialog) {
+                alert = DialogLabelText(dialog);
+                PressDialogButton(dialog, "OK");
+            });
+            steps.push_back([&](K_Dialog*, HWND dialog) {
+                EXPECT_EQ(dialog, worldInfo) << "the dialog stays open";
+                const std::vector<HWND> fields = ChildrenOfClass(dialog, "Edit");
+                ASSERT_EQ(fields.size(), 3u);
+                refocused = GetFocus() == fields[c.refusal == kTrackAlert ? 1 : 2];
+                fill(dialog, "3", "300");
+            });
+        }
+        const std::size_t count = steps.size();
+        FrontDialogSteps run(std::move(steps));
+        EXPECT_EQ(RunQuakeDialog(document_, kQuakeWorldInfoPage, 0), 1);
+        EXPECT_EQ(run.Done(), count);
+        const QuakeEntityRecord record = WorldRecord();
+        if (c.refusal) {
+            EXPECT_EQ(alert, c.refusal);
+            EXPECT_TRUE(refocused) << "the focus is back on the refused field";
+            EXPECT_EQ(record.sounds, 3);
+            EXPECT_EQ(record.light, 300);
+        } else {
+            EXPECT_EQ(record.sounds, std::atoi(c.track));
+            EXPECT_EQ(record.light, std::atoi(c.light));
+        }
+    }
 }
 
 }  // namespace

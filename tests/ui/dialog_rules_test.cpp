@@ -29,6 +29,29 @@ TEST(DialogRulesTest, ReturnAndPlusPressTheDefaultButtonWithoutAlt) {
             << c.key << " " << c.modifiers;
 }
 
+// A number field's text as the range check reads it: only a whole number within the range
+// passes; text that atoi would read as some number ("abc" as 0, "7x" as 7) does not.
+TEST(DialogRulesTest, ANumberFieldTakesOnlyAWholeNumberWithinItsRange) {
+    struct Case {
+        const char* text;
+        bool within;
+    };
+    const Case cases[] = {
+        {"0", true},    {"20", true},          {" 7 ", true},
+        {"+5", true},   {"\t12", true},        {"21", false},
+        {"-1", false},  {"99", false},         {"abc", false},
+        {"", false},    {"   ", false},        {"7x", false},
+        {"1.5", false}, {"1e1", false},        {"- 1", false},
+        {"-", false},   {"4294967296", false}, {"99999999999999999999", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WholeNumberWithin(c.text, 0, 20), c.within) << '"' << c.text << '"';
+    EXPECT_FALSE(WholeNumberWithin(nullptr, 0, 20));
+    EXPECT_TRUE(WholeNumberWithin("-800", -800, 800));
+    EXPECT_TRUE(WholeNumberWithin("2147483647", 0, 2147483647));
+    EXPECT_TRUE(WholeNumberWithin("-2147483648", -2147483647 - 1, 0));
+}
+
 TEST(DialogRulesTest, TheSaveAndDiscardQuestionsNameTheDocument) {
     EXPECT_EQ(SaveChangesText("Hall", false), "Save changes to \"Hall\"?");
     EXPECT_EQ(SaveChangesText("Hall", true), "Save changes to:\n\"Hall\"?");

@@ -5,6 +5,7 @@
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "gui_harness.h"
+#include "ui/button_group.h"
 #include "ui/pane.h"
 #include "ui/window_host.h"
 
@@ -187,6 +188,21 @@ void ExpectRect(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom) 
 void PressKey(HWND window, WPARAM key) {
     PostMessageA(window, WM_KEYDOWN, key, 1);
     PostMessageA(window, WM_KEYUP, key, 0xC0000001);
+}
+
+void PressPaletteButton(K_PalettePane* pane, std::int32_t index, bool twice) {
+    IntRect button;
+    pane->ButtonGroup()->GetButtonRect(index, &button);
+    auto* hwnd = static_cast<HWND>(pane->GetHwnd());
+    const LPARAM at =
+        MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+    if (twice) {
+        SendMessageA(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, at);
+    }
+    gui::PumpPending();
 }
 
 std::string DialogLabelText(HWND dialog, const char* part) {

@@ -14,6 +14,7 @@
 #include "app/subsystems.h"
 #include "core/stream.h"
 #include "draw/port_win32.h"
+#include "ui/palette_pane.h"
 #include "ui/pane.h"
 #include "ui/window.h"
 
@@ -138,6 +139,9 @@ RECT RectInParent(HWND child);
 void ExpectRect(const RECT& rect, LONG left, LONG top, LONG right, LONG bottom);
 // Posts the key's down and up messages to the window.
 void PressKey(HWND window, WPARAM key);
+// A click (or a double click) with mouse messages on button `index` of a palette pane's group,
+// then the messages it leaves pumped.
+void PressPaletteButton(K_PalettePane* pane, std::int32_t index, bool twice);
 
 // Runs `act` once a window that `find` names is shown, from inside whatever modal loop runs then;
 // after five seconds without one, ends the loop with the command 13 so that a failing test ends.

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,43 @@ TEST_P(WalkFramePixelsTest, TexturedFacesPutEachTexelWhereItsCoordinatesProject)
     EXPECT_EQ(At(xOf(markU), 40, zOf(markV - 3)), kLight);
     // The doorway still opens onto the next room.
     EXPECT_EQ(AtFeature(doorway_), kNextRoomGreen);
+}
+
+// A texture given to a face the view shows, as the walk view's drop gives it to the face's
+// surface and a design view's command to the whole object, shows in the very next frame: the
+// frame before has left the wall's clipped drawing behind, which must not be taken as it stands.
+TEST_P(WalkFramePixelsTest, ATextureGivenToAShownFaceShowsInTheNextFrame) {
+    constexpr RgbColor kDark{0x6666, 0x3333, 0};
+    constexpr RgbColor kLight{0x9999, 0x9999, 0x6666};
+    const auto checkered = [&](const RgbColor& c) {
+        return c == kDark || c == kLight || c == kMarkerYellow;
+    };
+    const std::function<void(K_ModelObject*, K_Surface*, TextureRecord*)> givers[] = {
+        [](K_ModelObject*, K_Surface* wall, TextureRecord* texture) {
+            wall->SetTexture(texture, 1);
+            if (texture) texture->RefreshUsers();
+        },
+        [](K_ModelObject* room, K_Surface*, TextureRecord* texture) {
+            room->SetTexture(texture, 1);
+        },
+    };
+    const std::uint32_t flags = kWalkFillFaces | kWalkTextures | kSee;
+    K_Surface* wall = roomA_->GetSurface(farWall_);
+    ASSERT_NE(wall, nullptr);
+    for (std::size_t way = 0; way < std::size(givers); ++way) {
+        SCOPED_TRACE(way);
+        roomA_->SetTexture(nullptr, 1);
+        Render(flags, "untextured");
+        ASSERT_EQ(At(30, 40, 35), kRoomGrey);
+        givers[way](roomA_, wall, checker_.record);
+        picture_.Render(camera_, RgbColor{0xFFFF, 0xFFFF, 0xFFFF});
+        EXPECT_TRUE(checkered(At(30, 40, 35)));
+        EXPECT_TRUE(checkered(At(35, 40, 2)));
+        givers[way](roomA_, wall, nullptr);
+        picture_.Render(camera_, RgbColor{0xFFFF, 0xFFFF, 0xFFFF});
+        EXPECT_EQ(At(30, 40, 35), kRoomGrey) << "the texture taken away";
+    }
+    roomA_->SetTexture(checker_.record, 1);
 }
 
 // The pillar's faces meet at 45 degrees: smooth shading averages the normals at their edges,
