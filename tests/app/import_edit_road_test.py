@@ -105,26 +105,21 @@ class Road(RetextureRoad):
     # -- an export onto an existing file: replaced only after Yes --
 
     def replace_question(self):
-        """The question before a file is replaced, shown now: (its text, its buttons by
-        caption), or None."""
+        """The buttons, by caption, of the question before a file is replaced (the program's
+        alert with Yes and No; its text is drawn, not a window), shown now, or None."""
         windows = self.s.describe(caption="Torvex Mazewright")
         if not windows or not windows[0].visible:
             return None
         buttons = {w.caption: w for w in windows[1:] if w.cls == "Button"}
-        if "&Yes" not in buttons or "&No" not in buttons:
-            return None
-        return "\n".join(w.caption for w in windows[1:] if w.cls == "Static" and w.caption), buttons
+        return buttons if "&Yes" in buttons and "&No" in buttons else None
 
     def export_onto(self, path, answer):
         """File > Quake Export onto the existing file at `path`: the question must come, once,
         and gets `answer` ("&Yes" or "&No")."""
         self.export_options(False)
         self.file_dialog("Export Quake Map File", path)
-        text, buttons = wait_for("the question before the file is replaced",
-                                 self.replace_question, 20)
-        if os.path.basename(path) not in text or "replace" not in text:
-            raise RoadError("the question before %s is replaced reads %r" % (path, text))
-        log("asked: " + text.replace("\n", " | "))
+        buttons = wait_for("the question before the file is replaced", self.replace_question, 30)
+        log("asked whether to replace %s: %s" % (os.path.basename(path), answer))
         self.s.click(*buttons[answer].centre())
         wait_for("the question to close", lambda: self.replace_question() is None, 10)
 
