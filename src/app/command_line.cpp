@@ -45,8 +45,9 @@ std::vector<std::string> SplitCommandLine(std::string_view text) {
 bool ExpandFileName(std::string* path, K_CommandLineHost& host) {
     const std::string found = host.FoundFileName(*path);
     if (found.empty()) return path->size() <= kMaxCommandLinePath;
-    const std::size_t slash = path->rfind('\\');
-    const std::size_t keep = slash == std::string::npos ? 0 : slash + 1;
+    // Windows takes '/' as it takes '\\', and "C:name" names a file in drive C's folder.
+    const std::size_t separator = path->find_last_of("\\/:");
+    const std::size_t keep = separator == std::string::npos ? 0 : separator + 1;
     if (keep + found.size() > kMaxCommandLinePath) return false;
     path->replace(keep, std::string::npos, found);
     return true;

@@ -11,7 +11,9 @@
 #include "core/path.h"
 
 // Dialog flags (the common dialogs' own bit values).
-inline constexpr std::uint32_t kSaveDialogFlags = 0x9826;  // overwrite prompt, hook, ...
+// The save dialog's own overwrite prompt (0x2) is off: K_File::Choose asks before a chosen file
+// is replaced, the same question in every dialog style.
+inline constexpr std::uint32_t kSaveDialogFlags = 0x9824;  // hook, path must exist, ...
 inline constexpr std::uint32_t kOpenDialogFlags = 0x1820;  // path and file must exist, hook
 inline constexpr std::uint32_t kExplorerDialogFlag = 0x80000;
 inline constexpr std::uint32_t kShortNamesDialogFlag = 0x40000;  // 8.3 names only

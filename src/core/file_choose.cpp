@@ -67,6 +67,36 @@ std::string ShortMapName(const char* name) {
     return text + ".MAP";
 }
 
+// The question before a chosen file is replaced: true for "Yes".  "No" is the default button,
+// so a Return pressed once too often keeps the file.
+bool ReplaceConfirmed(const char* path) {
+    char text[kMaxPathLength + 64];
+    std::snprintf(text, sizeof text, "\"%s\" already exists.\nDo you want to replace it?",
+                  FileNamePart(path));
+    return ShowQuestionAlert(text, "&No", "&Yes", kQuestionSecondIsDefault) == 1;
+}
+
+// The save dialog until the user chooses a new file or agrees to replace the one chosen.  The
+// dialogs' own overwrite prompt is off (the classic style never asks under some systems), so
+// every style asks this one question.  After "No" the dialog shows again in the chosen folder
+// with the chosen name, as the system's own prompt leaves it.
+std::int32_t RunSaveDialog(FileDialogRequest& request, FileDialogAnswer& answer) {
+    std::string folder;
+    for (;;) {
+        const std::int32_t shown = RunFileDialog(request, answer);
+        if (shown != kFileDialogChosen || FileExistsAtPath(request.fileName) != 0 ||
+            ReplaceConfirmed(request.fileName)) {
+            return shown;
+        }
+        const char* nameStart = FileNamePart(request.fileName);
+        folder.assign(request.fileName, static_cast<std::size_t>(nameStart - request.fileName));
+        const std::string name = nameStart;
+        CopyText(request.fileName, kMaxPathLength, name.c_str());
+        CopyText(request.fileTitle, kFileTitleLength, name.c_str());
+        request.initialFolder = folder.empty() ? nullptr : folder.c_str();
+    }
+}
+
 }  // namespace
 
 std::int32_t K_File::Choose() {
@@ -151,7 +181,8 @@ std::int32_t K_File::ChooseInDialog(std::int32_t kind) {
     request.defaultExtension = defaultExtension_;
 
     FileDialogAnswer answer{};
-    const std::int32_t shown = RunFileDialog(request, answer);
+    const std::int32_t shown =
+        saving ? RunSaveDialog(request, answer) : RunFileDialog(request, answer);
     if (!saving) {
         if (newRequested_ && answer.newPressed) return kChooseCancelled;
         newRequested_ = 0;

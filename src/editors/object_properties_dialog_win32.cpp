@@ -347,10 +347,7 @@ public:
         FileDialogAnswer answer{};
         if (RunFileDialog(request, answer) != kFileDialogChosen) return;
         const char* title = request.fileTitle;
-        if (title[0] == '\0') {
-            const char* slash = std::strrchr(request.fileName, '\\');
-            title = slash ? slash + 1 : request.fileName;
-        }
+        if (title[0] == '\0') title = FileNamePart(request.fileName);
         char name[kFieldBuffer];
         SoundNameFromFileTitle(title, name, sizeof name);
         if (name[0] == '\0') return;

@@ -66,11 +66,25 @@ TEST(CommandLineTest, OpensOneDocumentOrANewOne) {
 }
 
 TEST(CommandLineTest, AnExistingWholeLineOpensAsOnePathSpelledByTheFileSystem) {
-    RecordingHost host;
-    host.existing = {"C:\\My Maps\\big hall.mzw"};
-    host.spelled["C:\\My Maps\\big hall.mzw"] = "Big Hall.MZW";
-    OpenCommandLineFiles("C:\\My Maps\\big hall.mzw", host);
-    EXPECT_EQ(host.opened, Names{"C:\\My Maps\\Big Hall.MZW"});
+    // Windows takes '/' as a separator as it takes '\\': only the last component is respelled.
+    const struct {
+        const char* line;
+        const char* opened;
+    } cases[] = {
+        {R"(C:\My Maps\big hall.mzw)", R"(C:\My Maps\Big Hall.MZW)"},
+        {"C:/My Maps/big hall.mzw", "C:/My Maps/Big Hall.MZW"},
+        {"maps/big hall.mzw", "maps/Big Hall.MZW"},
+        {"/home/user/big hall.mzw", "/home/user/Big Hall.MZW"},
+        {"C:big hall.mzw", "C:Big Hall.MZW"},
+        {"big hall.mzw", "Big Hall.MZW"},
+    };
+    for (const auto& c : cases) {
+        RecordingHost host;
+        host.existing = {c.line};
+        host.spelled[c.line] = "Big Hall.MZW";
+        OpenCommandLineFiles(c.line, host);
+        EXPECT_EQ(host.opened, Names{c.opened}) << c.line;
+    }
 }
 
 TEST(CommandLineTest, ANameThatExpandsBeyondThePathBufferIsSkippedNotCut) {
@@ -96,6 +110,8 @@ TEST(CommandLineTest, AFileKeepsTheNameItWasGivenAndANameWithoutExtensionIsADocu
         {R"(C:\maps\house.mzw)", R"(C:\maps\house.mzw)"},
         {R"(C:\maps\notes.txt)", R"(C:\maps\notes.txt)"},
         {R"(C:\maps\HOUSE)", R"(C:\maps\HOUSE.MZW)"},
+        {"C:/maps/house.mzw", "C:/maps/house.mzw"},
+        {"maps/HOUSE", "maps/HOUSE.MZW"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -104,6 +120,9 @@ TEST(CommandLineTest, AFileKeepsTheNameItWasGivenAndANameWithoutExtensionIsADocu
         char path[kMaxPathLength] = {};
         EXPECT_EQ(file->FullPathText(path), 0);
         EXPECT_STREQ(path, c.opened);
+        char name[kFileNameLength] = {};
+        file->GetName(name);
+        EXPECT_EQ(std::string(name).find_first_of("\\/:"), std::string::npos) << name;
         file->Destroy();
     }
 }

@@ -14,8 +14,10 @@ edit, without Create BSP File:
 - Select All and a double-click on the palette's colour bar (a colour given to every object),
   Edit > Hide Selected and Edit > Show All, Select All and Edit > Lock Selected: each export is
   the one before it.
-Each export holds the 16 brushes and 7 entities of the source, none written as a slab, the item
-a point entity of its own.  The level and its WAD2 file are made by the test.
+An export onto a file that exists asks before it replaces it: No keeps the file byte for byte and
+writes nothing, Yes replaces it.  Each export holds the 16 brushes and 7 entities of the source,
+none written as a slab, the item a point entity of its own.  The level and its WAD2 file are made
+by the test.
 
 Every wait is bounded and waits for a window.  A failed read is a failure.
 
@@ -27,7 +29,7 @@ import sys
 import time
 
 from first_level_road_test import (drive, road_main, log, parse_report, RoadError,  # noqa: E402
-                                   PANE, WINDOID)
+                                   PANE, WINDOID, alert_text, wait_for)
 from import_textures_road_test import Road as ImportRoad, wad2, mip_texture  # noqa: E402
 from retexture_road_test import (Road as RetextureRoad, brush, brush_box,  # noqa: E402
                                  level_map, TEXTURES)
@@ -99,6 +101,66 @@ class Road(RetextureRoad):
         self.quake_import("edits.map")
         self.written = self.export_checked("source.map")
         log("the level is written as it was read")
+
+    # -- an export onto an existing file: replaced only after Yes --
+
+    def replace_question(self):
+        """The buttons, by caption, of the question before a file is replaced (the program's
+        alert with Yes and No; its text is drawn, not a window), shown now, or None."""
+        windows = self.s.describe(caption="Torvex Mazewright")
+        if not windows or not windows[0].visible:
+            return None
+        buttons = {w.caption: w for w in windows[1:] if w.cls == "Button"}
+        return buttons if "&Yes" in buttons and "&No" in buttons else None
+
+    def export_onto(self, path, answer):
+        """File > Quake Export onto the existing file at `path`: the question must come, once,
+        and gets `answer` ("&Yes" or "&No")."""
+        self.export_options(False)
+        self.file_dialog("Export Quake Map File", path)
+        buttons = wait_for("the question before the file is replaced", self.replace_question, 30)
+        log("asked whether to replace %s: %s" % (os.path.basename(path), answer))
+        self.s.click(*buttons[answer].centre())
+        wait_for("the question to close", lambda: self.replace_question() is None, 10)
+
+    def no_keeps_the_file(self):
+        """An export onto a mapper's own file: No keeps it byte for byte and leaves nothing else
+        in its folder (the dialog shows again and is cancelled); Yes replaces it."""
+        kept = os.path.join(self.exports, "kept.map")
+        original = b"// a mapper's own map\n"
+        with open(kept, "wb") as f:
+            f.write(original)
+        listing = sorted(os.listdir(self.exports))
+        self.export_onto(kept, "&No")
+        dialog = "Export Quake Map File"
+        self.s.wait_window(caption=dialog, timeout=20)
+        cancel = wait_for("the dialog's Cancel", lambda: next(
+            (w for w in self.s.describe(caption=dialog)
+             if w.cls == "Button" and w.caption == "Cancel" and w.visible), None), 10)
+        self.s.click(*cancel.centre())
+        wait_for("the file dialog to close", lambda: not any(
+            w.visible for w in self.s.describe(caption=dialog)), 20)
+        if self.replace_question() or alert_text(self.s):
+            raise RoadError("after No and Cancel something more was asked or reported")
+        with open(kept, "rb") as f:
+            if f.read() != original:
+                raise RoadError("No at the question, and kept.map was written all the same")
+        if sorted(os.listdir(self.exports)) != listing:
+            raise RoadError("No at the question left files: %s, before %s"
+                            % (sorted(os.listdir(self.exports)), listing))
+        log("No keeps kept.map byte for byte, and nothing else is written")
+
+        self.export_onto(kept, "&Yes")
+        wait_for("kept.map replaced", lambda: os.path.getsize(kept) != len(original), 60)
+        self.export_written("kept.map", kept)
+        if self.replace_question():
+            raise RoadError("the question came twice")
+        if map_entities(kept) != self.written:
+            raise RoadError("Yes at the question, and kept.map is not the level")
+        if sorted(os.listdir(self.exports)) != listing:
+            raise RoadError("the export onto kept.map left files: %s"
+                            % sorted(os.listdir(self.exports)))
+        log("Yes replaces kept.map with the level, asked once")
 
     # -- the export and its checks --
 
@@ -270,8 +332,9 @@ class Road(RetextureRoad):
         log("every object locked changes nothing written")
 
     def run(self):
-        drive(self, [self.start, self.import_level, self.band, self.drag_move, self.nudge,
-                     self.colour_everything, self.hide_and_show, self.lock])
+        drive(self, [self.start, self.import_level, self.no_keeps_the_file, self.band,
+                     self.drag_move, self.nudge, self.colour_everything, self.hide_and_show,
+                     self.lock])
 
 
 def main():

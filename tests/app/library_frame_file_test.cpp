@@ -94,13 +94,15 @@ TEST_F(LibraryFrameSave, ALibraryIsNeverEmptiedAndOnlyAGoodSaveClearsTheMark) {
         std::int32_t changedAfter;
         const char* titleAfter;
         const char* copyName;  // a file that must then hold the library's bytes
+        std::int32_t replace;  // the answer to the question before a file is replaced; -1 none
     };
     const Case cases[] = {
-        {"to its own name", 3, false, "ROOMS.SLB", 0, 0, "ROOMS.SLB", nullptr},
-        {"to another name", 3, false, "COPY.SLB", 0, 0, "COPY.SLB", "COPY.SLB"},
-        {"mode 1 with a change", 1, false, "ROOMS.SLB", 0, 0, "ROOMS.SLB", nullptr},
-        {"cancelled", 2, true, nullptr, 1, 1, "ROOMS.SLB", nullptr},
-        {"failed", 3, false, "", 1, 1, "ROOMS.SLB", nullptr},
+        {"to its own name", 3, false, "ROOMS.SLB", 0, 0, "ROOMS.SLB", nullptr, 1},
+        {"to its own name, not replaced", 3, false, "ROOMS.SLB", 1, 1, "ROOMS.SLB", nullptr, 0},
+        {"to another name", 3, false, "COPY.SLB", 0, 0, "COPY.SLB", "COPY.SLB", -1},
+        {"mode 1 with a change", 1, false, "ROOMS.SLB", 0, 0, "ROOMS.SLB", nullptr, -1},
+        {"cancelled", 2, true, nullptr, 1, 1, "ROOMS.SLB", nullptr, -1},
+        {"failed", 3, false, "", 1, 1, "ROOMS.SLB", nullptr, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +117,7 @@ TEST_F(LibraryFrameSave, ALibraryIsNeverEmptiedAndOnlyAGoodSaveClearsTheMark) {
                 *c.chosen ? folder_.Path(c.chosen) : folder_.Path("GONE") + "/X.SLB";
             QueueChosenFile(path.c_str());
         }
+        if (c.replace >= 0) QueueHeadlessAlertAnswer(c.replace);
         EXPECT_EQ(SaveLibraryFrame(frame, c.mode), c.result);
         EXPECT_EQ(folder_.Read("ROOMS.SLB"), kThreeItems);
         EXPECT_EQ(frame.changed, c.changedAfter);
@@ -129,6 +132,10 @@ TEST_F(LibraryFrameSave, ALibraryIsNeverEmptiedAndOnlyAGoodSaveClearsTheMark) {
         if (c.chosen && !*c.chosen) {
             ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
             EXPECT_EQ(HeadlessAlertTexts()[0], "Error in saving file \"ROOMS.SLB.\"");
+        } else if (c.replace >= 0) {
+            EXPECT_EQ(HeadlessAlertTexts(),
+                      std::vector<std::string>{
+                          "\"ROOMS.SLB\" already exists.\nDo you want to replace it?"});
         } else {
             EXPECT_TRUE(HeadlessAlertTexts().empty());
         }

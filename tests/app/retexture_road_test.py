@@ -209,6 +209,16 @@ class Road(ImportRoad):
         for written in (path, bsp):
             if os.path.exists(written):
                 os.remove(written)
+        ticked = self.export_options(compile_bsp)
+        self.file_dialog("Export Quake Map File", path)
+        self.export_written(name, bsp if compile_bsp else path)
+        log("%s written (Create BSP File %s), nothing asked; the dialog opened with Create BSP "
+            "File %s" % (name, "on" if compile_bsp else "off", "on" if ticked else "off"))
+        return ticked
+
+    def export_options(self, compile_bsp):
+        """File > Quake Export and its dialog's OK, with Create BSP File as asked (and the test's
+        Quake folder when it compiles).  Whether Create BSP File was ticked when it opened."""
         dialog = "Export Quake World"
         self.file_menu(["Up", "Up"], dialog)
 
@@ -227,8 +237,11 @@ class Road(ImportRoad):
             wait_for("Create BSP File set", lambda: box("Compile lighting items").enabled
                      == compile_bsp, 10)
         self.s.click(*box("OK").centre())
-        self.file_dialog("Export Quake Map File", path)
-        done = bsp if compile_bsp else path
+        return ticked
+
+    def export_written(self, name, done):
+        """Waits until the export of `name` has written `done`, each alert answered: no question
+        for a texture file may come."""
         deadline = time.monotonic() + 300
         while time.monotonic() < deadline:
             question = self.asked()
@@ -247,9 +260,6 @@ class Road(ImportRoad):
                 raise RoadError("the export of %s asked for a texture file: %s" % (name, question))
             dismiss_alerts(self.s, self.alerts, limit=3)
             time.sleep(0.5)
-        log("%s written (Create BSP File %s), nothing asked; the dialog opened with Create BSP "
-            "File %s" % (name, "on" if compile_bsp else "off", "on" if ticked else "off"))
-        return ticked
 
     def export_before(self):
         self.export("before.map", False)

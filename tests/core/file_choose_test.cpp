@@ -60,7 +60,7 @@ TEST_F(ChooseFile, TheSaveDialogOffersTheFirstFilterAndProposesTheName) {
     EXPECT_EQ(dialog.title, "Save As");
     EXPECT_EQ(dialog.initialFolder, folder.Folder());
     EXPECT_EQ(dialog.defaultExtension, "MZW");
-    EXPECT_EQ(dialog.flags, 0x89826u);
+    EXPECT_EQ(dialog.flags, 0x89824u);  // the dialog's own overwrite prompt off
     EXPECT_EQ(dialog.hook, FileDialogHook::kCenter);
     EXPECT_STREQ(file->Folder(), folder.Folder().c_str());  // cancelling keeps everything
     EXPECT_EQ(NameOf(*file), "");
@@ -69,7 +69,7 @@ TEST_F(ChooseFile, TheSaveDialogOffersTheFirstFilterAndProposesTheName) {
     gExplorerDialogs = 0;
     file->Choose();
     EXPECT_EQ(LastFileDialog().fileName, "house.MZW");
-    EXPECT_EQ(LastFileDialog().flags, 0x9826u);
+    EXPECT_EQ(LastFileDialog().flags, 0x9824u);
 }
 
 TEST_F(ChooseFile, AQuakeMapIsSavedUnderAnEightThreeName) {
@@ -79,11 +79,56 @@ TEST_F(ChooseFile, AQuakeMapIsSavedUnderAnEightThreeName) {
     map->Choose();
     EXPECT_EQ(LastFileDialog().fileName, "MyBigLev.MAP");
     EXPECT_EQ(LastFileDialog().fileTitle, "MyBigLev.MAP");
-    EXPECT_EQ(LastFileDialog().flags, (0x89826u | 0x40000u) & ~0x80000u);
+    EXPECT_EQ(LastFileDialog().flags, (0x89824u | 0x40000u) & ~0x80000u);
 
     FilePtr unnamed = MakeFile(kFileSave, FourCC("MAP\0"), "Quake Map (*.MAP)|*.MAP|", "Export");
     unnamed->Choose();
     EXPECT_EQ(LastFileDialog().fileName, "*.MAP");
+}
+
+TEST_F(ChooseFile, AnExistingFileIsChosenForSavingOnlyAfterTheUserAgreesToReplaceIt) {
+    TempFolder folder;
+    folder.Write("keep.map", {1, 2, 3});
+    const std::string kept = folder.Path("keep.map");
+    const std::string question = "\"keep.map\" already exists.\nDo you want to replace it?";
+    FilePtr map = MakeFile(kFileSave, FourCC("MAP\0"), "Quake Map (*.MAP)|*.MAP|", "Export");
+
+    // "No" shows the dialog again in the chosen folder with the chosen name; cancelling it
+    // keeps the file object as it was.
+    QueueChosenFile(kept.c_str());
+    QueueHeadlessAlertAnswer(0);
+    EXPECT_EQ(map->Choose(), kChooseCancelled);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{question});
+    EXPECT_EQ(HeadlessFileDialogsShown(), 2);
+    EXPECT_EQ(LastFileDialog().fileName, "keep.map");
+    EXPECT_EQ(LastFileDialog().initialFolder, folder.Folder());
+    EXPECT_EQ(NameOf(*map), "");
+
+    // Return alone answers "No"; another name in the dialog shown again is taken unasked.
+    ResetHeadlessAlerts();
+    QueueChosenFile(kept.c_str());
+    QueueChosenFile(folder.Path("new.map").c_str());
+    EXPECT_EQ(map->Choose(), kChooseOk);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{question});
+    EXPECT_EQ(NameOf(*map), "new");
+
+    // "Yes" takes the existing file, once asked.
+    ResetHeadlessAlerts();
+    ResetHeadlessFileDialogs();
+    QueueChosenFile(kept.c_str());
+    QueueHeadlessAlertAnswer(1);
+    EXPECT_EQ(map->Choose(), kChooseOk);
+    EXPECT_EQ(HeadlessAlertTexts().size(), 1u);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 1);
+    EXPECT_EQ(NameOf(*map), "keep");
+    EXPECT_EQ(folder.Read("keep.map"), (Bytes{1, 2, 3}));  // choosing writes nothing
+
+    // Opening an existing file asks nothing.
+    ResetHeadlessAlerts();
+    FilePtr reader = MakeFile(kFileOpen, FourCC("MAP\0"), "Quake Map (*.MAP)|*.MAP|", "Open");
+    QueueChosenFile(kept.c_str());
+    EXPECT_EQ(reader->Choose(), kChooseOk);
+    EXPECT_TRUE(HeadlessAlertTexts().empty());
 }
 
 TEST_F(ChooseFile, TheOpenDialogListsEverySupportedTypeFirst) {
@@ -146,6 +191,7 @@ TEST_F(ChooseFile, TheChosenPathBecomesFolderNameAndExtension) {
             SCOPED_TRACE(std::string(c.chosen) + (saving ? " saved" : " opened"));
             FilePtr file = MakeFile(saving ? kFileSave : kFileOpen, 0, kDocumentFilter, "Choose");
             QueueChosenFile(folder.Path(c.chosen).c_str());
+            if (saving) QueueHeadlessAlertAnswer(1);  // "Yes": replace the file
             ASSERT_EQ(file->Choose(), kChooseOk);
             EXPECT_STREQ(file->Folder(), folder.Folder().c_str());
             EXPECT_EQ(NameOf(*file), c.name);
