@@ -11,6 +11,7 @@
 #include "core/array.h"
 #include "math/int_types.h"
 #include "ui/window_host.h"
+#include "ui/window_messages.h"
 
 class K_File;
 class K_Menu;
@@ -21,8 +22,6 @@ class K_WindowMenu;
 struct InfoBar;
 
 inline constexpr const char* kFrameClassName = "Torvex:DocProc";
-// The command channel: WM_USER + 100 with the code in lParam.
-inline constexpr std::uint32_t kCommandMessage = 0x400 + 100;
 inline constexpr std::int32_t kFrameTextSize = 256;
 // Where a frame window waits until its first window exists.
 inline constexpr std::int32_t kParkedPosition = 16384;
@@ -214,6 +213,10 @@ bool EndOfProgramAsked();
 // Whether a gallery load put off for such a request may start now: the frame's window takes
 // input, no gallery loads, no file command runs and no end is asked.
 bool GalleryLoadMayStart(NativeWindow frame);
+// Whether a file command of any frame is in the middle of choosing, reading or writing: its
+// dialogs, alerts and progress window empty the queue, and commands that arrive meanwhile are
+// not run.
+bool AnyTransferRunning();
 // The message loop: mode 0 until WM_QUIT; mode 1, the modal form, also ends on a posted
 // command 13 while a dialog is active.
 void RunMessageLoop(std::int32_t mode);

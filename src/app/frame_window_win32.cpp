@@ -7,14 +7,16 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "app/document_frame.h"
+#include "app/frame_bare_menu_bar_win32.h"
+#include "app/frame_end_requests_win32.h"
 #include "app/frame_geometry.h"
 #include "app/frame_keys.h"
 #include "app/frame_menu_choice.h"
 #include "app/frame_window_menus.h"
 #include "app/frame_window_rules.h"
+#include "app/gallery_load_gate_win32.h"
 #include "app/help.h"
 #include "app/info_bar.h"
 #include "app/memory_guard.h"
@@ -124,137 +126,8 @@ bool TransferRunning(K_FrameWindow* frame) {
     return host && host->TransferRunning();
 }
 
-bool AnyTransferRunning() {
-    for (std::int32_t i = 0; gFrameList && i < gFrameList->Count(); ++i)
-        if (TransferRunning(static_cast<K_FrameWindow*>(gFrameList->PointerAt(i)))) return true;
-    return false;
-}
-
-// The messages that run menu and file commands.
-bool IsCommandMessage(UINT message) {
-    return message == WM_COMMAND || message == WM_CLOSE || message == WM_QUERYENDSESSION ||
-           message == WM_DROPFILES || message == kCommandMessage;
-}
-
-// The system's requests (the window menu's commands, Alt+F4): a frame disabled under a progress
-// window would ignore them.
-bool IsSystemRequest(UINT message) {
-    return message == WM_SYSCOMMAND || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP ||
-           message == WM_SYSCHAR;
-}
-
 // The frame window a menu-bar rebuild was posted to, until a frame takes it out of the queue.
 HWND gRebuildPostedTo = nullptr;
-
-constexpr int kMaxTakenMessages = 256;
-
-// The gallery loads under way, and the commands that reached a frame meanwhile.
-GalleryLoadGate gGalleryLoads;
-std::vector<MSG> gCommandsAfterGalleryLoad;
-
-// A request to end that reached no frame's queue while a gallery loads: the main frame's close
-// waits with the held commands.
-bool KeepEndRequestForMainFrame() {
-    HWND frame = AsHwnd(gMainFrameHwnd);
-    if (!frame || !gGalleryLoads.KeepEndRequest()) return false;
-    MSG close{};
-    close.hwnd = frame;
-    close.message = WM_CLOSE;
-    gCommandsAfterGalleryLoad.push_back(close);
-    return true;
-}
-
-// Whether the screen point lies on the window's close box.
-bool OnCloseBox(HWND window, HWND client, POINT point) {
-    return DefFrameProcA(window, client, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTCLOSE;
-}
-
-// Whether the menu id names File > Exit.
-bool IsExitChoice(std::int32_t id) {
-    std::int32_t number = 0, position = 0;
-    DecodeMenuCommandId(id, &number, &position);
-    if (number == 0 || position == 0 || !gMenuRegistry) return false;
-    bool exit = false;
-    const auto check = [&](K_Menu* menu) {
-        const MenuChoiceTarget target = ResolveMenuChoice(menu, position, false);
-        exit = target.kind == MenuChoiceTarget::Kind::kMenu &&
-               dynamic_cast<K_FileMenu*>(target.menu) && target.position == kFileItemExit;
-        return std::int32_t{1};
-    };
-    for (std::int32_t i = 0; i < gMenuRegistry->Count(); ++i)
-        if (OfferMenusNumbered(static_cast<K_Menu*>(gMenuRegistry->PointerAt(i)), number, check))
-            break;
-    return exit;
-}
-
-// Whether a message to a frame asks the program to end: the close, the window menu's Close,
-// Alt+F4, File > Exit, the command 13 and the end of the session.
-bool IsEndRequest(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CLOSE:
-        case WM_QUERYENDSESSION:
-            return true;
-        case WM_SYSCOMMAND:
-            return (wParam & 0xFFF0) == SC_CLOSE;
-        case WM_SYSKEYDOWN:
-            return wParam == VK_F4 && (lParam & (1 << 29)) != 0;
-        case WM_COMMAND:
-            return HIWORD(wParam) == 0 && IsExitChoice(LOWORD(wParam));
-        case kCommandMessage:
-            return lParam == kCommandClose;
-        default:
-            return false;
-    }
-}
-
-bool IsFrameWindow(HWND window) {
-    char name[kClassNameLength + 1] = {};
-    return window && GetClassNameA(window, name, sizeof name) &&
-           std::strcmp(name, kFrameClassName) == 0;
-}
-
-// Whether the quit, or a request to end the program, waits in the queue (the first message of
-// each kind is looked at).
-bool EndRequestWaiting() {
-    static constexpr UINT kKinds[] = {WM_QUIT,       WM_CLOSE,   WM_QUERYENDSESSION, WM_SYSCOMMAND,
-                                      WM_SYSKEYDOWN, WM_COMMAND, kCommandMessage};
-    for (const UINT kind : kKinds) {
-        MSG message{};
-        if (!PeekMessageA(&message, nullptr, kind, kind, PM_NOREMOVE | PM_NOYIELD)) continue;
-        if (kind == WM_QUIT) return true;
-        if (IsFrameWindow(message.hwnd) &&
-            IsEndRequest(message.message, message.wParam, message.lParam))
-            return true;
-    }
-    return false;
-}
-
-// Posted to a frame when a menu of its bar closed.
-constexpr UINT kEndBareMenuBarMessage = 3027;
-
-// Whether the thread tracks the window's menu bar with no menu open (a title selected alone).
-bool MenuBarTrackedBare(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetCurrentThreadId(), &info) || !(info.flags & GUI_INMENUMODE) ||
-        info.hwndMenuOwner != window)
-        return false;
-    for (HWND shown = FindWindowExA(nullptr, nullptr, "#32768", nullptr); shown;
-         shown = FindWindowExA(nullptr, shown, "#32768", nullptr))
-        if (IsWindowVisible(shown) &&
-            GetWindowThreadProcessId(shown, nullptr) == GetCurrentThreadId())
-            return false;
-    return true;
-}
-
-// Whether the pop-up menu hangs from the window's menu bar itself, not from another pop-up.
-bool IsMenuBarPopUp(HWND window, HMENU popUp) {
-    HMENU bar = GetMenu(window);
-    const int count = bar ? GetMenuItemCount(bar) : 0;
-    for (int i = 0; i < count; ++i)
-        if (GetSubMenu(bar, i) == popUp) return true;
-    return false;
-}
 
 void OpenDroppedFiles(HWND window, HDROP drop) {
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
@@ -278,6 +151,12 @@ void OpenDroppedFiles(HWND window, HDROP drop) {
 
 }  // namespace
 
+bool AnyTransferRunning() {
+    for (std::int32_t i = 0; gFrameList && i < gFrameList->Count(); ++i)
+        if (TransferRunning(static_cast<K_FrameWindow*>(gFrameList->PointerAt(i)))) return true;
+    return false;
+}
+
 bool FrameShell::KeepEndRequest() {
     return KeepEndRequestForMainFrame();
 }
@@ -294,22 +173,12 @@ public:
 LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* frame = reinterpret_cast<K_FrameWindow*>(GetWindowLongPtrA(hwnd, 0));
     HWND client = frame ? AsHwnd(frame->ClientHwnd()) : nullptr;
-    const bool held =
-        frame && gGalleryLoads.Holding() && (IsCommandMessage(message) || IsSystemRequest(message));
+    const bool held = frame && HoldDuringGalleryLoad(hwnd, message, wParam, lParam);
     // Run or dropped, a rebuild taken out of the queue lets the next one be posted; a held one
     // is posted again later and still counts.
     if (!held && message == kCommandMessage && lParam == kCommandRebuildMenus)
         gRebuildPostedTo = nullptr;
-    if (held) {
-        MSG waiting{};
-        waiting.hwnd = hwnd;
-        waiting.message = message;
-        waiting.wParam = wParam;
-        waiting.lParam = lParam;
-        gCommandsAfterGalleryLoad.push_back(waiting);
-        if (IsEndRequest(message, wParam, lParam)) gGalleryLoads.NoteEndRequestHeld();
-        return 0;  // (for WM_QUERYENDSESSION: asked again after the load)
-    }
+    if (held) return 0;  // (for WM_QUERYENDSESSION: asked again after the load)
     if (frame && IsCommandMessage(message) && AnyTransferRunning()) {
         if (message == WM_DROPFILES) DragFinish(reinterpret_cast<HDROP>(wParam));
         return 0;  // (for WM_QUERYENDSESSION: the session may not end now)
@@ -358,14 +227,7 @@ LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARA
             if (frame) static_cast<K_PrinterPort*>(frame->PrinterPort())->CheckDefaultPrinter();
             return 0;
         case WM_SETCURSOR:
-            // Disabled under a gallery load's progress window, the frame hears of a press only
-            // here: one on its close box asks the program to end once the load is done.
-            if (frame && gGalleryLoads.Holding() && static_cast<short>(LOWORD(lParam)) == HTERROR &&
-                HIWORD(lParam) == WM_LBUTTONDOWN) {
-                POINT point{};
-                GetCursorPos(&point);
-                if (OnCloseBox(hwnd, client, point)) KeepEndRequestForMainFrame();
-            }
+            if (frame) KeepCloseBoxPressDuringGalleryLoad(hwnd, client, lParam);
             break;
         case WM_NCHITTEST:
             if (K_Pane* tracked = gTrackedPane) {
@@ -387,13 +249,10 @@ LRESULT FrameWindowAccess::Message(HWND hwnd, UINT message, WPARAM wParam, LPARA
         case WM_UNINITMENUPOPUP:
             // Whether the bar is left with no menu open is seen once the menu's tracking has
             // handled what closed this one (another title's menu may open in its place).
-            if (IsMenuBarPopUp(hwnd, reinterpret_cast<HMENU>(wParam)))
-                PostMessageA(hwnd, kEndBareMenuBarMessage, 0, 0);
+            NoteMenuBarPopUpClosed(hwnd, reinterpret_cast<HMENU>(wParam));
             break;
         case kEndBareMenuBarMessage:
-            // Escape closed the bar's menu: the menu ends there.  The title left selected would
-            // take the keys that follow (Ctrl+Z) and the next click on a title.
-            if (MenuBarTrackedBare(hwnd)) EndMenu();
+            EndBareMenuBar(hwnd);
             return 0;
         case WM_DROPFILES:
             OpenDroppedFiles(hwnd, reinterpret_cast<HDROP>(wParam));
@@ -516,7 +375,12 @@ void PostCommand(std::int32_t code) {
 
 std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* messageRecord) {
     const auto* message = static_cast<const MSG*>(messageRecord);
-    if (message->message != WM_KEYDOWN) return 0;
+    // With no window focused (the one that was closed), the system hands the keys to the active
+    // window as system keys, Alt or not.
+    const bool keyDown =
+        message->message == WM_KEYDOWN ||
+        (message->message == WM_SYSKEYDOWN && !(HIWORD(message->lParam) & KF_ALTDOWN));
+    if (!keyDown) return 0;
     const FrameKey key =
         TranslateFrameKey(static_cast<std::int32_t>(message->wParam), GetKeyState(VK_SHIFT),
                           GetKeyState(VK_CONTROL), GetKeyState(VK_MENU));
@@ -532,40 +396,6 @@ std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* messageRecord
     return 1;
 }
 
-void BeginGalleryLoad() {
-    gGalleryLoads.Begin();
-}
-
-void EndGalleryLoad() {
-    if (!gGalleryLoads.End()) return;
-    std::vector<MSG> waiting;
-    waiting.swap(gCommandsAfterGalleryLoad);
-    for (const MSG& message : waiting)
-        if (IsWindow(message.hwnd))
-            PostMessageA(message.hwnd, message.message, message.wParam, message.lParam);
-}
-
-void TakeMainFramePostedMessages() {
-    HWND frame = AsHwnd(gMainFrameHwnd);
-    // A bound, should a message the frame runs post another for it.
-    for (int taken = 0; frame && taken < kMaxTakenMessages; ++taken) {
-        MSG message;
-        if (!PeekMessageA(&message, frame, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_NOYIELD)) break;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-bool EndOfProgramAsked() {
-    return gGalleryLoads.EndRequestHeld() || EndRequestWaiting();
-}
-
-bool GalleryLoadMayStart(NativeWindow frame) {
-    HWND window = AsHwnd(frame);
-    return window && IsWindowEnabled(window) && !gGalleryLoads.Holding() && !AnyTransferRunning() &&
-           !EndOfProgramAsked();
-}
-
 void RunMessageLoop(std::int32_t mode) {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -574,6 +404,7 @@ void RunMessageLoop(std::int32_t mode) {
         // Only the program's own timer paces orbits; a timer with a procedure of its own (the
         // walk view's held keys) paces something else.
         if (message.message == WM_TIMER && message.lParam == 0) PostCommand(kOrbitCommand);
+        if (CloseWindowOfControlOnAltF4(message)) continue;
         bool frameNoted = false;
         HWND dialogPane = nullptr;
         if (HWND active = GetActiveWindow()) {

@@ -13,6 +13,7 @@
 #include "math/int_types.h"
 #include "ui/control.h"
 #include "ui/pane_scroll.h"
+#include "ui/window_messages.h"
 
 class K_ControlList;
 class K_MenuList;
@@ -37,8 +38,6 @@ inline constexpr std::int32_t kPaneFramed = 4;
 // Mode flags.
 inline constexpr std::int32_t kPaneReleasePostsClose = 0x10;
 inline constexpr std::int32_t kPanePopUpMode = 0x40;
-// The pane's self-posted message for continuous mouse feedback.
-inline constexpr std::uint32_t kMouseFeedbackMessage = 0x400 + 42;
 // The point that tells a pane the mouse left it.
 inline constexpr std::int32_t kMouseLeftPane = -32000;
 // The no-drop cursor.

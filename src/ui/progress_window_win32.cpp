@@ -11,6 +11,7 @@
 #include "ui/progress_window.h"
 #include "ui/window.h"
 #include "ui/window_host.h"
+#include "ui/window_messages.h"
 
 K_ProgressWindow* gProgressWindow = nullptr;
 
@@ -23,7 +24,6 @@ HWND Hwnd(NativeWindow window) {
 constexpr RgbColor kBarBackground{0xCCCD, 0xCCCD, 0xFFFF};
 constexpr RgbColor kBarFill{0x451F, 0x451F, 0x451F};
 constexpr std::int32_t kStepReason = -1;
-constexpr std::int32_t kCommandMessage = 0x400 + 100;
 constexpr std::int32_t kLineDrop = 5;
 constexpr std::int32_t kCancelResult = 3;
 constexpr std::int32_t kStopResult = 1;

@@ -15,6 +15,7 @@
 #include "core/array.h"
 #include "draw/drawable.h"
 #include "math/int_types.h"
+#include "ui/window_messages.h"
 
 class K_MenuList;
 class K_Pane;
@@ -43,8 +44,6 @@ enum CloseBehaviour : std::int32_t {
 inline constexpr const char* kMdiChildClassName = "Torvex:WindowProc";
 inline constexpr const char* kWindoidClassName = "Torvex:WindoidProc";
 inline constexpr const char* kPaneClassName = "Torvex:PaneProc";
-// Posted to a palette or bar to give the activation back to the main frame.
-inline constexpr std::uint32_t kReturnActivationMessage = 3025;
 
 class K_Window : public K_Drawable {
 public:

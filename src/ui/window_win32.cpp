@@ -14,6 +14,7 @@
 #include "ui/tool_tip_window.h"
 #include "ui/window.h"
 #include "ui/window_host.h"
+#include "ui/window_messages.h"
 #include "ui/window_rules.h"
 
 K_Window* gWindowUnderConstruction = nullptr;
@@ -42,8 +43,6 @@ BOOL CALLBACK DisableWindowCallback(HWND window, LPARAM except) {
     return TRUE;
 }
 
-// Posted to a shown bar after a focus change: the bars are put back above their frame.
-constexpr UINT kRestackBarsMessage = 3026;
 HHOOK gFocusHook = nullptr;
 HWND gRestackTarget = nullptr;  // the bar asked to restack, until it has
 

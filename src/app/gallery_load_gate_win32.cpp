@@ -1,0 +1,153 @@
+#include "app/gallery_load_gate_win32.h"
+
+#include <vector>
+
+#include "app/frame_end_requests_win32.h"
+#include "app/frame_window.h"
+#include "app/frame_window_rules.h"
+#include "ui/progress_window.h"
+#include "ui/window.h"
+
+namespace {
+
+HWND AsHwnd(NativeWindow window) {
+    return static_cast<HWND>(window);
+}
+
+constexpr int kMaxTakenMessages = 256;
+
+// The gallery loads under way, and the commands that reached a frame meanwhile.
+GalleryLoadGate gGalleryLoads;
+std::vector<MSG> gCommandsAfterGalleryLoad;
+
+// Whether the screen point lies on the window's close box.
+bool OnCloseBox(HWND window, HWND client, POINT point) {
+    return DefFrameProcA(window, client, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTCLOSE;
+}
+
+// ---- requests to end given anywhere while a gallery loads ----------------------------------
+
+HHOOK gEndRequestHook = nullptr;
+
+// Alt+F4 pressed, or the window menu's Close chosen.
+bool AsksToClose(const MSG& message) {
+    return IsAltF4(message.message, message.wParam, message.lParam) ||
+           (message.message == WM_SYSCOMMAND && (message.wParam & 0xFFF0) == SC_CLOSE);
+}
+
+// Whether the top-level window is one of the program's palettes or bars.
+bool IsPaletteOrBar(HWND root) {
+    if (!HasWindowClass(root, kWindoidClassName)) return false;
+    const K_Window* windoid = WindowOfHwnd(root);
+    return windoid && (windoid->Flags() & (kWindowPalette | kWindowFrameBar)) != 0;
+}
+
+bool IsProgressWindow(HWND root) {
+    const K_Window* progress = gProgressWindow ? gProgressWindow->OwnerWindow() : nullptr;
+    return progress && progress->GetHwnd() == root;
+}
+
+// Whether a request to close the window asks the program to end while a gallery loads: one
+// given to no window, to a frame or a window inside it, to a palette or bar (each disabled, or
+// standing in for its disabled frame), or to the load's progress window.  A dialog or alert of
+// its own closes by it.
+bool EndsProgramWhileLoading(HWND window) {
+    if (!window) return true;
+    HWND root = GetAncestor(window, GA_ROOT);
+    return HasWindowClass(root, kFrameClassName) || IsPaletteOrBar(root) || IsProgressWindow(root);
+}
+
+// Sees each message the thread takes out of its queue, in every loop (the progress window's
+// pump too): Alt+F4 reaches whichever window has the keys, and most of them would drop it.
+LRESULT CALLBACK TakeEndRequestsWhileLoading(int code, WPARAM removal, LPARAM messageRecord) {
+    auto* message = reinterpret_cast<MSG*>(messageRecord);
+    if (code == HC_ACTION && removal == PM_REMOVE && AsksToClose(*message) &&
+        EndsProgramWhileLoading(message->hwnd) && KeepEndRequestForMainFrame())
+        message->message = WM_NULL;
+    return CallNextHookEx(gEndRequestHook, code, removal, messageRecord);
+}
+
+// The keys given to no window are lost: once the loads are done, the main frame takes them when
+// no window of the thread, or only a palette or bar, is active (the progress window gone, the
+// system may have activated none, or a palette that cannot hand the activation back).
+void GiveKeysToMainFrame() {
+    HWND frame = AsHwnd(gMainFrameHwnd);
+    HWND active = GetActiveWindow();
+    if (!frame || (active && !IsPaletteOrBar(active))) return;
+    if (auto* window = reinterpret_cast<K_FrameWindow*>(GetWindowLongPtrA(frame, 0)))
+        window->TakeActivation();
+}
+
+}  // namespace
+
+bool HoldDuringGalleryLoad(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!gGalleryLoads.Holding() || !(IsCommandMessage(message) || IsSystemRequest(message)))
+        return false;
+    MSG waiting{};
+    waiting.hwnd = frame;
+    waiting.message = message;
+    waiting.wParam = wParam;
+    waiting.lParam = lParam;
+    gCommandsAfterGalleryLoad.push_back(waiting);
+    if (IsEndRequest(message, wParam, lParam)) gGalleryLoads.NoteEndRequestHeld();
+    return true;
+}
+
+void KeepCloseBoxPressDuringGalleryLoad(HWND frame, HWND client, LPARAM setCursorParam) {
+    if (!gGalleryLoads.Holding() || static_cast<short>(LOWORD(setCursorParam)) != HTERROR ||
+        HIWORD(setCursorParam) != WM_LBUTTONDOWN)
+        return;
+    POINT point{};
+    GetCursorPos(&point);
+    if (OnCloseBox(frame, client, point)) KeepEndRequestForMainFrame();
+}
+
+bool KeepEndRequestForMainFrame() {
+    HWND frame = AsHwnd(gMainFrameHwnd);
+    if (!frame || !gGalleryLoads.KeepEndRequest()) return false;
+    MSG close{};
+    close.hwnd = frame;
+    close.message = WM_CLOSE;
+    gCommandsAfterGalleryLoad.push_back(close);
+    return true;
+}
+
+void BeginGalleryLoad() {
+    gGalleryLoads.Begin();
+    if (!gEndRequestHook)
+        gEndRequestHook = SetWindowsHookExA(WH_GETMESSAGE, TakeEndRequestsWhileLoading, nullptr,
+                                            GetCurrentThreadId());
+}
+
+void EndGalleryLoad() {
+    if (!gGalleryLoads.End()) return;
+    if (gEndRequestHook) UnhookWindowsHookEx(gEndRequestHook);
+    gEndRequestHook = nullptr;
+    GiveKeysToMainFrame();
+    std::vector<MSG> waiting;
+    waiting.swap(gCommandsAfterGalleryLoad);
+    for (const MSG& message : waiting)
+        if (IsWindow(message.hwnd))
+            PostMessageA(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
+void TakeMainFramePostedMessages() {
+    HWND frame = AsHwnd(gMainFrameHwnd);
+    // A bound, should a message the frame runs post another for it.
+    for (int taken = 0; frame && taken < kMaxTakenMessages; ++taken) {
+        MSG message;
+        if (!PeekMessageA(&message, frame, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE | PM_NOYIELD)) break;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+bool EndOfProgramAsked() {
+    return gGalleryLoads.EndRequestHeld() || EndRequestWaiting();
+}
+
+bool GalleryLoadMayStart(NativeWindow frame) {
+    HWND window = AsHwnd(frame);
+    return window && IsWindowEnabled(window) && !gGalleryLoads.Holding() && !AnyTransferRunning() &&
+           !EndOfProgramAsked();
+}
