@@ -348,6 +348,11 @@ void RestackBarsSoon() {
     RequestBarRestack();
 }
 
+void HandActivationBackSoon(K_Window* window) {
+    if (window && window->GetHwnd() && (window->Flags() & (kWindowPalette | kWindowFrameBar)))
+        PostMessageA(Hwnd(window->GetHwnd()), kReturnActivationMessage, 0, 0);
+}
+
 namespace {
 
 // The window a dialog gives the activation back to when it closes: the one active when it
