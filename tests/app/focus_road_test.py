@@ -19,7 +19,8 @@ Edit menu opened by a click and closed with Escape, then Ctrl+Z: the pillar is b
 click on the File or the Edit title opens its menu.  Window > Tools hides the tools palette and
 shows it again, then Alt+W, W hides the walk window.  Last, with nothing selected, Ctrl+A selects
 every object right after Render from the layers palette's row menu, after Duplicate Texture from
-the Textures bar's menu and after the gallery's item menu closed with Escape.  The level and its
+the Textures bar's menu, after the gallery's item menu closed with Escape and after a colour
+picked from the colour palette that a press held on the colour bar pops up.  The level and its
 WAD2 file are made by the test.
 
 Every wait is bounded and waits for a window, for pixels or for where the program's keys go
@@ -38,6 +39,7 @@ from first_level_road_test import (drive, road_main, changed_pixels, RoadError, 
 from import_textures_road_test import mip_texture, wad2  # noqa: E402
 from retexture_road_test import Road as RetextureRoad, TEXTURES, brush, map_brushes  # noqa: E402
 from design_tools_road_test import ToolsRoad  # noqa: E402
+from import_edit_road_test import Road as ImportEditRoad  # noqa: E402
 
 MENU = "#32768"
 PROPERTIES = "Quake Object Properties"
@@ -64,6 +66,7 @@ def room_map():
 class Road(RetextureRoad):
     layers_palette, layer_row, layer_menu = (ToolsRoad.layers_palette, ToolsRoad.layer_row,
                                              ToolsRoad.layer_menu)
+    colour_bar = ImportEditRoad.colour_bar
 
     def prepare(self):
         super().prepare()
@@ -343,12 +346,33 @@ class Road(RetextureRoad):
         self.menu_closed("the gallery's item menu")
         self.select_all_after("the gallery's item menu closed with Escape")
 
+    def colour_bar_gives_keys_back(self):
+        """A press held on the tools palette's colour bar pops up the colour palette; the
+        release over its middle picks a colour."""
+        self.unselect_all()
+        x, y = self.colour_bar()
+        self.s.move(x, y)
+        self.s.xdotool("mousedown", 1)
+        time.sleep(0.5)  # held longer than the bar's 15 ticks of 16 ms
+        self.s.move(x + 1, y)
+        try:
+            popup = wait_for("the colour palette", lambda: next(
+                (rect for _, caption, rect in self.s.top_windows() if caption == "Pop Up"),
+                None), 10)
+            self.s.move((popup[0] + popup[2]) // 2, (popup[1] + popup[3]) // 2)
+        finally:
+            self.s.xdotool("mouseup", 1)
+        wait_for("the colour palette to close", lambda: not any(
+            caption == "Pop Up" for _, caption, _ in self.s.top_windows()), 10)
+        self.select_all_after("a colour picked from the colour bar's palette")
+
     def run(self):
         drive(self, [self.start, self.select_all_after_import,
                      self.select_all_after_textures_tab, self.properties_take_keys,
                      self.right_click_activates_view, self.undo_after_edit_menu,
                      self.tools_keep_keys, self.layer_menu_gives_keys_back,
-                     self.texture_menu_gives_keys_back, self.gallery_menu_gives_keys_back])
+                     self.texture_menu_gives_keys_back, self.gallery_menu_gives_keys_back,
+                     self.colour_bar_gives_keys_back])
 
 
 def main():
