@@ -149,8 +149,8 @@ const ChunkLayout& FeatureOutlineLayout() {  // the outline's kind, then its poi
 }
 // The corners a mesh's polygons may name for each of its vertices.  The meshes the program makes
 // are closed solids (a brush, an entity's box): their polygons name each of their at most 3v - 6
-// edges twice, fewer than 6 corners for each vertex, and a brush whose corners fall together
-// names fewer still.  8 leaves room for a mesh made otherwise (a polygon seen from both sides).
+// edges twice, fewer than 6 corners for each vertex, and a brush whose corners fell together
+// still no more.  8 leaves room for a mesh made otherwise (a polygon seen from both sides).
 constexpr std::int64_t kMostCornersPerVertex = 8;
 
 const ChunkLayout& MeshLayout() {  // the vertices, then each polygon's vertex indices
