@@ -209,6 +209,7 @@ TEST_F(ExportCommandTest, AnImportedLevelCompilesWithItsOwnTextures) {
     const auto compile = [&](K_SceneHost* host, const char* folder, const fs::path& asked) {
         SCOPED_TRACE(folder);
         fs::create_directories(root_ / folder);
+        fs::remove(root_ / folder / "room.map");  // a new map each time: no replace question
         const fs::path bsp = root_ / folder / "room.bsp";
         TestFrame frame(host);
         frame.options.checked[kBoxCreateBsp] = 1;
@@ -307,6 +308,7 @@ TEST_F(ExportCommandTest, AnImportedLevelTakesTheLastSwitchesAndTheFileChosenAtI
     for (const std::int32_t compiles : {0, 1, 1}) {
         SCOPED_TRACE(compiles);
         fs::remove(root_ / "out" / "room.bsp");
+        fs::remove(root_ / "out" / "room.map");  // a new map each time: no replace question
         fs::create_directories(root_ / "out");
         TestFrame frame(document_);
         frame.options = opened;
