@@ -16,7 +16,7 @@ std::int32_t ShowErrorNumberAlert(std::int32_t number);
 // unless flag 1 is set.  Answers the result of the button pressed.
 std::int32_t ShowQuestionAlert(const char* message, const char* secondLabel, const char* firstLabel,
                                std::int32_t flags);
-inline constexpr std::int32_t kQuestionSecondIsDefault = 1;
+inline constexpr std::int32_t kQuestionSecondIsDefault = 1;  // flag 1: the second is the default
 // Alerts with three or six labelled buttons: 1 to 3 (or 6) for the label pressed.  The second
 // button is the default; flag 4 makes the third, 8 the fourth, 0x40 the fifth and 0x80 the sixth
 // the default (the last of those set wins).

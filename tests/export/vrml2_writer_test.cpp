@@ -939,6 +939,7 @@ TEST_F(Vrml2FilesTest, TheExportCommandWritesKind12ThroughTheInstalledWriter) {
               std::vector<std::string>{"Error in saving file \"world.wrl.\""});
 
     SetVrml2SceneWriter(nullptr);
+    fs::remove(path);  // a new file: no question whether to replace it
     QueueChosenFile(path.c_str());
     EXPECT_EQ(RunExportCommand(frame, 1, 12, nullptr), -1);
     InstallVrml2Writer();

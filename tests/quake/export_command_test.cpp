@@ -209,6 +209,7 @@ TEST_F(ExportCommandTest, AnImportedLevelCompilesWithItsOwnTextures) {
     const auto compile = [&](K_SceneHost* host, const char* folder, const fs::path& asked) {
         SCOPED_TRACE(folder);
         fs::create_directories(root_ / folder);
+        fs::remove(root_ / folder / "room.map");  // a new map each time: no replace question
         const fs::path bsp = root_ / folder / "room.bsp";
         TestFrame frame(host);
         frame.options.checked[kBoxCreateBsp] = 1;
@@ -307,6 +308,7 @@ TEST_F(ExportCommandTest, AnImportedLevelTakesTheLastSwitchesAndTheFileChosenAtI
     for (const std::int32_t compiles : {0, 1, 1}) {
         SCOPED_TRACE(compiles);
         fs::remove(root_ / "out" / "room.bsp");
+        fs::remove(root_ / "out" / "room.map");  // a new map each time: no replace question
         fs::create_directories(root_ / "out");
         TestFrame frame(document_);
         frame.options = opened;
@@ -400,8 +402,10 @@ TEST_F(ExportCommandTest, AMapThatCannotBeWrittenIsReportedAndNotCompiled) {
     // A folder where the file should be: no system lets anyone open it for writing.
     fs::create_directories(root_ / "maps" / "room.map");
     QueueChosenFile((root_ / "maps" / "room.map").string().c_str());
+    QueueHeadlessAlertAnswer(1);  // "Yes" where the system reports the folder as a file
     EXPECT_EQ(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), -1);
-    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{"Error in saving file \"room.map.\""});
+    ASSERT_FALSE(HeadlessAlertTexts().empty());
+    EXPECT_EQ(HeadlessAlertTexts().back(), "Error in saving file \"room.map.\"");
     EXPECT_FALSE(fs::exists(root_ / "maps" / "err.out"));
     EXPECT_FALSE(fs::exists(root_ / "maps" / "room.bsp"));
     // A cancelled file dialog: nothing at all.
@@ -423,10 +427,13 @@ TEST_F(ExportCommandTest, AFullDiskKeepsTheOldMapAndItsBspAndCompilesNothing) {
         ResetHeadlessAlerts();
         SetWriteFault("room.map.tmp", bytesAllowed);
         QueueChosenFile(map.string().c_str());
+        QueueHeadlessAlertAnswer(1);  // "Yes": replace the old map
         EXPECT_NE(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), 0);
         SetWriteFault(nullptr, 0);
-        EXPECT_EQ(HeadlessAlertTexts(),
-                  std::vector<std::string>{"Error in saving file \"room.map.\""});
+        EXPECT_EQ(
+            HeadlessAlertTexts(),
+            (std::vector<std::string>{"\"room.map\" already exists.\nDo you want to replace it?",
+                                      "Error in saving file \"room.map.\""}));
         EXPECT_EQ(ReadTestFile(map.string()), "// the old map\n");
         EXPECT_EQ(ReadTestFile((root_ / "maps" / "room.bsp").string()), "old bsp");
         EXPECT_FALSE(fs::exists(root_ / "maps" / "room.map.tmp"));
@@ -576,6 +583,7 @@ TEST_F(ExportCommandTest, ASnapshotOrMovieThatWritesNothingLeavesNoFile) {
         gSnapshotMovieRecord.answer = c.answer;
         ResetHeadlessAlerts();
         QueueChosenFile(chosen.string().c_str());
+        if (c.older) QueueHeadlessAlertAnswer(1);  // "Yes": replace the older file
         const ExportKindEntry entry = FindExportKind(c.kind);
         K_File* file = NewFile(kFileSave, entry.type, entry.creator, entry.filter, entry.title);
         EXPECT_EQ(WriteSnapshotOrMovie(frame, file, c.kind, 0), c.result);
@@ -586,10 +594,12 @@ TEST_F(ExportCommandTest, ASnapshotOrMovieThatWritesNothingLeavesNoFile) {
             EXPECT_FALSE(fs::exists(chosen));
         EXPECT_FALSE(fs::exists(chosen.string() + ".tmp"));
         // Nothing written is reported; a writer's own failure has alerted already.
-        const std::vector<std::string> alerts =
-            c.answer == 0
-                ? std::vector<std::string>{"Error in saving file \"" + std::string(c.file) + ".\""}
-                : std::vector<std::string>{};
+        std::vector<std::string> alerts;
+        if (c.older)
+            alerts.push_back("\"" + std::string(c.file) +
+                             "\" already exists.\nDo you want to replace it?");
+        if (c.answer == 0)
+            alerts.push_back("Error in saving file \"" + std::string(c.file) + ".\"");
         EXPECT_EQ(HeadlessAlertTexts(), alerts);
     }
     SetSnapshotMovieServices(SnapshotMovieServices{});
