@@ -29,8 +29,10 @@ std::string gLeakPath;
 std::string gLeakText;
 bool gDrawingHullLeaked = false;
 thread_local bool gMakingTrail = false;
-// The portals of the last flood's leak path, the one next to the occupant first.
-thread_local std::vector<const CompilePortal*> gLeakPortals;
+// The portals of the drawing hull's leak path, the one next to the occupant first; made by the
+// drawing hull's thread alone, as the leak file is.  Not thread_local: the Windows runtime frees
+// a thread's objects after its allocator has let the thread go.
+std::vector<const CompilePortal*> gLeakPortals;
 // Whether the leak trail has a point yet, and the point it reached last.
 thread_local bool gHasPreviousLeakPoint = false;
 thread_local Vec3 gPreviousLeakCentre;
@@ -264,11 +266,11 @@ bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath)
     CompileNode* start = OtherNode(first, &gOutsideNode);
 
     ++gFillPass;
-    gLeakPortals.clear();
     gOutLeafs = 0;
     gOccupant = 0;
     gMakingTrail = hull == 0;
     if (hull == 0) {
+        gLeakPortals.clear();
         gLeakPath = leakFilePath;
         gLeakText.clear();
     }
