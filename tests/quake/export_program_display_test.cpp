@@ -327,6 +327,9 @@ HWND ExportUntilVisRuns(const Program& program, HWND frame, const fs::path& map)
         [&] {
             if (HWND find = program.Window("#32770", "Find gfx/base.wad:", 0))
                 PostMessageA(find, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            // The map exported over the imported one: the replace question answered Yes.
+            if (HWND replace = program.WindowWithButton("Torvex:WindoidProc", "&Yes"))
+                PostMessageA(ChildWithText(replace, "&Yes"), BM_CLICK, 0, 0);
             return (progress = program.WindowWithButton("Torvex:WindoidProc", "Cancel"));
         },
         60000);

@@ -168,6 +168,13 @@ private:
             SendMessageA(FindChild(dialog, "Button", "OK"), BM_CLICK, 0, 0);
             return;
         }
+        if (const std::string label = DialogLabelText(dialog);
+            label.find("already exists.") != std::string::npos) {
+            // The roads export over the files they made: replacing them is what they check.
+            Note("replace:" + label);
+            SendMessageA(FindChild(dialog, "Button", "&Yes"), BM_CLICK, 0, 0);
+            return;
+        }
         if (HWND yes = FindChild(dialog, "Button", "&Yes"); yes && script_.saveAnswer) {
             Note("save:" + DialogLabelText(dialog));
             SendMessageA(FindChild(dialog, "Button", script_.saveAnswer), BM_CLICK, 0, 0);
