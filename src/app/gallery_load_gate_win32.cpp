@@ -5,8 +5,6 @@
 #include "app/frame_end_requests_win32.h"
 #include "app/frame_window.h"
 #include "app/frame_window_rules.h"
-#include "ui/progress_window.h"
-#include "ui/window.h"
 
 namespace {
 
@@ -23,59 +21,6 @@ std::vector<MSG> gCommandsAfterGalleryLoad;
 // Whether the screen point lies on the window's close box.
 bool OnCloseBox(HWND window, HWND client, POINT point) {
     return DefFrameProcA(window, client, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTCLOSE;
-}
-
-// ---- requests to end given anywhere while a gallery loads ----------------------------------
-
-HHOOK gEndRequestHook = nullptr;
-
-// Alt+F4 pressed, or the window menu's Close chosen.
-bool AsksToClose(const MSG& message) {
-    return IsAltF4(message.message, message.wParam, message.lParam) ||
-           (message.message == WM_SYSCOMMAND && (message.wParam & 0xFFF0) == SC_CLOSE);
-}
-
-// Whether the top-level window is one of the program's palettes or bars.
-bool IsPaletteOrBar(HWND root) {
-    if (!HasWindowClass(root, kWindoidClassName)) return false;
-    const K_Window* windoid = WindowOfHwnd(root);
-    return windoid && (windoid->Flags() & (kWindowPalette | kWindowFrameBar)) != 0;
-}
-
-bool IsProgressWindow(HWND root) {
-    const K_Window* progress = gProgressWindow ? gProgressWindow->OwnerWindow() : nullptr;
-    return progress && progress->GetHwnd() == root;
-}
-
-// Whether a request to close the window asks the program to end while a gallery loads: one
-// given to no window, to a frame or a window inside it, to a palette or bar (each disabled, or
-// standing in for its disabled frame), or to the load's progress window.  A dialog or alert of
-// its own closes by it.
-bool EndsProgramWhileLoading(HWND window) {
-    if (!window) return true;
-    HWND root = GetAncestor(window, GA_ROOT);
-    return HasWindowClass(root, kFrameClassName) || IsPaletteOrBar(root) || IsProgressWindow(root);
-}
-
-// Sees each message the thread takes out of its queue, in every loop (the progress window's
-// pump too): Alt+F4 reaches whichever window has the keys, and most of them would drop it.
-LRESULT CALLBACK TakeEndRequestsWhileLoading(int code, WPARAM removal, LPARAM messageRecord) {
-    auto* message = reinterpret_cast<MSG*>(messageRecord);
-    if (code == HC_ACTION && removal == PM_REMOVE && AsksToClose(*message) &&
-        EndsProgramWhileLoading(message->hwnd) && KeepEndRequestForMainFrame())
-        message->message = WM_NULL;
-    return CallNextHookEx(gEndRequestHook, code, removal, messageRecord);
-}
-
-// The keys given to no window are lost: once the loads are done, the main frame takes them when
-// no window of the thread, or only a palette or bar, is active (the progress window gone, the
-// system may have activated none, or a palette that cannot hand the activation back).
-void GiveKeysToMainFrame() {
-    HWND frame = AsHwnd(gMainFrameHwnd);
-    HWND active = GetActiveWindow();
-    if (!frame || (active && !IsPaletteOrBar(active))) return;
-    if (auto* window = reinterpret_cast<K_FrameWindow*>(GetWindowLongPtrA(frame, 0)))
-        window->TakeActivation();
 }
 
 }  // namespace
@@ -114,16 +59,10 @@ bool KeepEndRequestForMainFrame() {
 
 void BeginGalleryLoad() {
     gGalleryLoads.Begin();
-    if (!gEndRequestHook)
-        gEndRequestHook = SetWindowsHookExA(WH_GETMESSAGE, TakeEndRequestsWhileLoading, nullptr,
-                                            GetCurrentThreadId());
 }
 
 void EndGalleryLoad() {
     if (!gGalleryLoads.End()) return;
-    if (gEndRequestHook) UnhookWindowsHookEx(gEndRequestHook);
-    gEndRequestHook = nullptr;
-    GiveKeysToMainFrame();
     std::vector<MSG> waiting;
     waiting.swap(gCommandsAfterGalleryLoad);
     for (const MSG& message : waiting)
