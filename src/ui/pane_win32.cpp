@@ -449,7 +449,8 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
         // The press that began the drag activated a palette or a bar as it activates any
         // window; the drop's work lies in the frame now, and so do the keys that follow
         // (Ctrl+Z).
-        if (target != this) HandActivationBackSoon(owner_);
+        if (target != this && owner_ && owner_->GetHwnd())
+            PostMessageA(Hwnd(owner_->GetHwnd()), kReturnActivationMessage, 0, 0);
     }
     BeginPaneDrawing();
 }
@@ -553,7 +554,8 @@ std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
             const std::int32_t code = HIWORD(wParam);
             if (code == BN_CLICKED || code == CBN_SELENDOK || code == EN_KILLFOCUS) {
                 PassCommandToControls(reinterpret_cast<NativeWindow>(lParam), code);
-                HandActivationBackSoon(owner_);
+                if (owner_ && owner_->GetHwnd())
+                    PostMessageA(Hwnd(owner_->GetHwnd()), kReturnActivationMessage, 0, 0);
             }
             return 0;
         }
@@ -603,7 +605,9 @@ std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
             // A click into a palette or bar is done: the frame takes the activation back, so
             // that the keys and the menu bar's next click go to it.  (Asked before the click's
             // work, which may close the palette's window.)
-            HandActivationBackSoon(owner_);
+            if (owner_ && (owner_->Flags() & (kWindowPalette | kWindowFrameBar)) &&
+                owner_->GetHwnd())
+                PostMessageA(Hwnd(owner_->GetHwnd()), kReturnActivationMessage, 0, 0);
             HandleMouseUp(at.h, at.v, static_cast<std::int32_t>(wParam));
             gMouseCaptured = 0;
             const PaneReleasePlan plan =
