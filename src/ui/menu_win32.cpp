@@ -19,6 +19,9 @@ std::int32_t K_Menu::PopUpAt(K_Pane* pane, std::int32_t h, std::int32_t v, std::
     params.rcExclude = RECT{h - 20, v - 10, h + 10, v + 10};
     TrackPopupMenuEx(static_cast<HMENU>(menu), TPM_LEFTALIGN, at.x, at.y, owner, &params);
     if (paneWindow) PostMessageA(paneWindow, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    // The menu took the press's release, which hands a palette's or bar's activation back: it
+    // goes back now, after the choice's work, so that the keys that follow reach the frame.
+    if (pane) HandActivationBackSoon(pane->OwnerWindow());
     std::int32_t chosen = 0;
     MSG command;
     if (owner && PeekMessageA(&command, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE) &&

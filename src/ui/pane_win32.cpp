@@ -449,8 +449,7 @@ void K_Pane::TrackDrag(std::int32_t dragArgument, std::int32_t dropArgument) {
         // The press that began the drag activated a palette or a bar as it activates any
         // window; the drop's work lies in the frame now, and so do the keys that follow
         // (Ctrl+Z).
-        if (target != this && owner_ && owner_->GetHwnd())
-            PostMessageA(Hwnd(owner_->GetHwnd()), kReturnActivationMessage, 0, 0);
+        if (target != this) HandActivationBackSoon(owner_);
     }
     BeginPaneDrawing();
 }
@@ -554,8 +553,7 @@ std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
             const std::int32_t code = HIWORD(wParam);
             if (code == BN_CLICKED || code == CBN_SELENDOK || code == EN_KILLFOCUS) {
                 PassCommandToControls(reinterpret_cast<NativeWindow>(lParam), code);
-                if (owner_ && owner_->GetHwnd())
-                    PostMessageA(Hwnd(owner_->GetHwnd()), kReturnActivationMessage, 0, 0);
+                HandActivationBackSoon(owner_);
             }
             return 0;
         }
@@ -605,9 +603,7 @@ std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
             // A click into a palette or bar is done: the frame takes the activation back, so
             // that the keys and the menu bar's next click go to it.  (Asked before the click's
             // work, which may close the palette's window.)
-            if (owner_ && (owner_->Flags() & (kWindowPalette | kWindowFrameBar)) &&
-                owner_->GetHwnd())
-                PostMessageA(Hwnd(owner_->GetHwnd()), kReturnActivationMessage, 0, 0);
+            HandActivationBackSoon(owner_);
             HandleMouseUp(at.h, at.v, static_cast<std::int32_t>(wParam));
             gMouseCaptured = 0;
             const PaneReleasePlan plan =

@@ -166,6 +166,10 @@ void EnableThreadWindows(NativeWindow except, bool enable);
 // Puts the shown palettes, bars and dialogs back in their order above the frame once the
 // messages at hand are handled (after the frame's layout moved its bars).
 void RestackBarsSoon();
+// A press into a palette or bar is over (a click, a drop, a menu tracked from it): its frame
+// takes the activation back once the messages at hand are handled, so that the keys go there.
+// Nothing for other windows.
+void HandActivationBackSoon(K_Window* window);
 
 // Registers "Torvex:WindowProc", "Torvex:WindoidProc" and "Torvex:PaneProc" with the module;
 // 1, or 0 at the first refusal.

@@ -185,6 +185,25 @@ bool ComboListOpenUnderCursor(K_Window* window) {
     return focus && SendMessageA(focus, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
+// The MDI client brings a document window forward for a left press only.  A right or middle
+// press comes to the window itself while it is not active (its panes are disabled then): it
+// activates the window too and goes on to the pane under it, so that what the press opens (a
+// right-click's Quake Object Properties) gives the keys back to this window when it closes.
+bool ActivateForPress(K_Window* window, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!WindowIsMdiChild(window->Flags()) || GetActiveMdiWindow(window->Frame()) == window)
+        return false;
+    window->BringToFront();
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    HWND pane = ChildWindowFromPointEx(hwnd, at, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+    char name[33] = {};
+    if (pane && pane != hwnd && GetClassNameA(pane, name, sizeof name) &&
+        std::strcmp(name, kPaneClassName) == 0) {
+        MapWindowPoints(hwnd, pane, &at, 1);
+        SendMessageA(pane, message, wParam, MAKELPARAM(at.x, at.y));
+    }
+    return true;
+}
+
 LRESULT WindowMessageHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     K_Window* window = WindowOfHwnd(hwnd);
     if (!window) window = gWindowUnderConstruction;
@@ -250,6 +269,9 @@ LRESULT WindowMessageHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             return kNoDefault;
         case WM_PARENTNOTIFY:
             return 0;
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            return ActivateForPress(window, hwnd, message, wParam, lParam) ? 0 : kNoDefault;
         case WM_MOUSEMOVE:
             SetCursorById(0);
             return 0;
@@ -345,6 +367,11 @@ void EnableThreadWindows(NativeWindow except, bool enable) {
 
 void RestackBarsSoon() {
     RequestBarRestack();
+}
+
+void HandActivationBackSoon(K_Window* window) {
+    if (window && window->GetHwnd() && (window->Flags() & (kWindowPalette | kWindowFrameBar)))
+        PostMessageA(Hwnd(window->GetHwnd()), kReturnActivationMessage, 0, 0);
 }
 
 namespace {

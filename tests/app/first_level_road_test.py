@@ -158,12 +158,12 @@ class Session:
     def probe(self, *arguments, timeout=120):
         return self.run_windows(self.args.probe, *arguments, timeout=timeout)
 
-    def keys_report(self, caption):
-        """Where the keys of the thread of the window with that caption go, as the probe reads
-        them: a dict of 'foreground', 'active', 'focus', 'capture' and 'mdi-active' (each the
-        named window's (class, caption), or None) and 'menu-mode' (a bool).  None when the
-        probe could not read it."""
-        done = self.probe("keys", "--caption", caption)
+    def keys_report(self, caption=None):
+        """Where the keys of the thread of the window with that caption (None: of a frame) go,
+        as the probe reads them: a dict of 'foreground', 'active', 'focus', 'capture' and
+        'mdi-active' (each the named window's (class, caption), or None) and 'menu-mode' (a
+        bool).  None when the probe could not read it."""
+        done = self.probe("keys", *(["--caption", caption] if caption else ["--class", FRAME]))
         if done.returncode != 0:
             return None
         report = {}
@@ -191,6 +191,20 @@ class Session:
         except RoadError:
             raise RoadError("the keys never went to %s: %s" % (what, last[0]))
         return last[0]
+
+    def wait_for_view_keys(self, frame_caption, view, timeout=10.0):
+        """Waits until the keys go to the document window `view` of the frame with that
+        caption: the frame is active, `view` is its active document window and holds the
+        focus."""
+        return self.wait_for_keys(frame_caption, "the " + view, lambda report: (
+            report["active"] == (FRAME, frame_caption) and
+            (report.get("mdi-active") or (None, None))[1] == view and
+            report.get("focus") is not None and report["focus"][0] in (MDI_CHILD, PANE)),
+            timeout)
+
+    def wait_for_menu_keys(self, what, timeout=10.0):
+        """Waits until an opened menu takes the keys: the program tracks a menu."""
+        return self.wait_for_keys(None, what, lambda report: report.get("menu-mode"), timeout)
 
     def top_windows(self):
         """The visible top-level windows: (class, caption, rect)."""
@@ -310,6 +324,8 @@ def windows_path(path):
 # ---- the program's windows ---------------------------------------------------------------------
 
 FRAME_UNTITLED = "Torvex Mazewright - Untitled"
+FRAME = "Torvex:DocProc"
+MDI_CHILD = "Torvex:WindowProc"
 WINDOID = "Torvex:WindoidProc"
 PANE = "Torvex:PaneProc"
 WALK = "Walk Window"
@@ -610,12 +626,19 @@ class RoadSession:
         wait_for("the file dialog to close", lambda: not any(
             w.visible for w in self.s.describe(caption=title)), 30)
 
+    def open_file_menu(self, timeout=5.0):
+        """A click on the File menu's title, and a wait until the menu takes the keys."""
+        self.s.click(self.frame[0] + 17, self.frame[1] + 34)
+        self.s.wait_for_menu_keys("the File menu", timeout)
+
     def file_menu(self, keys, window):
         """A File menu item: a click on the menu's title, then arrow keys and Return; again while
         the program still starts and takes no input, until `window` shows."""
         for _ in range(6):
-            self.s.click(self.frame[0] + 17, self.frame[1] + 34)
-            time.sleep(0.5)
+            try:
+                self.open_file_menu()
+            except RoadError:
+                continue
             self.s.keys(*keys, "Return")
             try:
                 return self.s.wait_window(caption=window, timeout=10)
@@ -626,8 +649,7 @@ class RoadSession:
     def quit_and_restart(self):
         """File > Exit, the menu's last item (a question about changes since the save is answered
         No), then the program again, with its untitled frame."""
-        self.s.click(self.frame[0] + 17, self.frame[1] + 34)
-        time.sleep(0.5)
+        self.open_file_menu()
         self.s.keys("Up", "Return")
 
         def ended():

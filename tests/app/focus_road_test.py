@@ -10,14 +10,21 @@ observer stands still, a single click on the File menu's title opens the menu, a
 Export writes every face of the room with sky1.  The room imported again, its report closed, a
 click on the walk window's caption and one on the Textures tab, then Ctrl+A (which reaches the
 design view) and a double-click on the "floor" cell: every face of the export has floor.  The
-room imported again and, with no click between the keys: the pillar right-clicked in the Top view opens Quake Object Properties,
-which Escape closes, and again, after a click on its caption, Alt+F4; each time the Top view is
-the active window again.  The pillar deleted, the Edit menu opened by a click and closed with
-Escape, then Ctrl+Z: the pillar is back, and a single click on the File or the Edit title opens
-its menu.  Window > Tools hides the tools palette and shows it again, then Alt+W, W hides the walk
-window.  The level and its WAD2 file are made by the test.
+room imported again and, with no click between the keys: the pillar right-clicked in the Top
+view opens Quake Object Properties, which Escape closes, and again, after a click on its caption,
+Alt+F4; each time the Top view is the active window again.  The walk window made active by a
+click on its caption, the pillar right-clicked in the Top view and the dialog closed with Escape:
+the Right key moves the pillar (the right-click activated the Top view).  The pillar deleted, the
+Edit menu opened by a click and closed with Escape, then Ctrl+Z: the pillar is back, and a single
+click on the File or the Edit title opens its menu.  Window > Tools hides the tools palette and
+shows it again, then Alt+W, W hides the walk window.  Last, with nothing selected, Ctrl+A selects
+every object right after Render from the layers palette's row menu, after Duplicate Texture from
+the Textures bar's menu, after the gallery's item menu closed with Escape and after a colour
+picked from the colour palette that a press held on the colour bar pops up.  The level and its
+WAD2 file are made by the test.
 
-Every wait is bounded and waits for a window or for pixels.  A failed read is a failure.
+Every wait is bounded and waits for a window, for pixels or for where the program's keys go
+(the probe's report).  A failed read is a failure.
 
   focus_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
 """
@@ -28,9 +35,11 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from first_level_road_test import (drive, road_main, changed_pixels, RoadError, log,  # noqa: E402
-                                   wait_for)
+                                   wait_for, WINDOID)
 from import_textures_road_test import mip_texture, wad2  # noqa: E402
 from retexture_road_test import Road as RetextureRoad, TEXTURES, brush, map_brushes  # noqa: E402
+from design_tools_road_test import ToolsRoad  # noqa: E402
+from import_edit_road_test import Road as ImportEditRoad  # noqa: E402
 
 MENU = "#32768"
 PROPERTIES = "Quake Object Properties"
@@ -55,6 +64,10 @@ def room_map():
 
 
 class Road(RetextureRoad):
+    layers_palette, layer_row, layer_menu = (ToolsRoad.layers_palette, ToolsRoad.layer_row,
+                                             ToolsRoad.layer_menu)
+    colour_bar = ImportEditRoad.colour_bar
+
     def prepare(self):
         super().prepare()
         with open(os.path.join(self.maps_alone, "room.wad"), "wb") as f:
@@ -131,9 +144,9 @@ class Road(RetextureRoad):
         walk = self.p.child(self.caption, "Walk Window")
         self.s.click(walk.rect[0] + 120, walk.rect[1] + 10)  # its caption: the window is active
         self.textures_bar()
-        time.sleep(0.5)
+        # The bar handed the activation back: the keys go to the walk window in the frame.
+        self.s.wait_for_view_keys(self.caption, "Walk Window")
         self.s.keys("ctrl+a")
-        time.sleep(0.5)
         cell = self.cell_of("floor")
         self.s.click(*cell, repeat=2)
         time.sleep(1)
@@ -194,22 +207,57 @@ class Road(RetextureRoad):
                                 "not the Top view" % (keys, active))
             log("Quake Object Properties closes with %s; the Top view is active again" % keys)
 
+    # -- 4. a right-click activates its view, as a left click does --
+
+    def pillar_area(self, at):
+        """The Top view's pixels about the pillar's middle."""
+        return self.s.screen_pixels("Top View", (at[0] - 30, at[1] - 30, at[0] + 30, at[1] + 30))
+
+    def right_click_activates_view(self):
+        """The walk window made active by a click on its caption, then the pillar right-clicked
+        in the Top view and Quake Object Properties closed with Escape: the Right key, with no
+        click between, moves the pillar (the keys are the Top view's, not the walk window's)."""
+        walk = self.p.child(self.caption, "Walk Window")
+        self.s.click(walk.rect[0] + 120, walk.rect[1] + 10)
+        self.s.wait_for_view_keys(self.caption, "Walk Window")
+        at = self.pillar_in_top_view()
+        self.s.click(*at, button=3)
+        self.s.wait_window(caption=PROPERTIES, timeout=20)
+        self.s.keys("Escape")
+        wait_for("Quake Object Properties to close", lambda: not any(
+            caption == PROPERTIES for _, caption, _ in self.s.top_windows()), 5)
+        before = self.pillar_area(at)
+        self.s.keys("Right")
+        try:
+            wait_for("the pillar to move", lambda: changed_pixels(
+                before, self.pillar_area(at)) > 20, 5)
+        except RoadError:
+            raise RoadError("the Right key after Quake Object Properties, opened by a "
+                            "right-click in the Top view while the walk window was active, "
+                            "moves nothing: the keys go to %s" % (self.mdi_active(),))
+        self.s.keys("Left")
+        log("a right-click in the Top view activates it: the Right key then moves the pillar")
+
     def undo_after_edit_menu(self):
         self.s.click(*self.pillar_in_top_view())
-        time.sleep(0.5)
+        self.s.wait_for_view_keys(self.caption, "Top View")
         before = self.top_view_pixels()
         self.s.keys("Delete")
-        time.sleep(1)
-        if changed_pixels(before, self.top_view_pixels()) < 20:
+        try:
+            wait_for("the pillar to go", lambda: changed_pixels(
+                before, self.top_view_pixels()) >= 20, 5)
+        except RoadError:
             raise RoadError("Delete left the pillar in the Top view")
         self.s.click(self.frame[0] + EDIT_TITLE, self.frame[1] + 34)
         wait_for("the Edit menu", self.menu_shown, 4)
         self.s.keys("Escape")
         wait_for("the Edit menu to close", lambda: not self.menu_shown(), 10)
         self.s.keys("ctrl+z")
-        time.sleep(1)
-        left = changed_pixels(before, self.top_view_pixels())
-        if left > 20:
+        try:
+            wait_for("the pillar back", lambda: changed_pixels(
+                before, self.top_view_pixels()) <= 20, 5)
+        except RoadError:
+            left = changed_pixels(before, self.top_view_pixels())
             raise RoadError("Ctrl+Z after the Edit menu closed with Escape: %d pixels of the Top "
                             "view differ from before the Delete" % left)
         log("Ctrl+Z after the Edit menu closed with Escape brings the pillar back")
@@ -241,10 +289,90 @@ class Road(RetextureRoad):
         except RoadError:
             return False
 
+    # -- 5. the keys after a palette's or bar's menu, with no click between --
+
+    def unselect_all(self):
+        """Edit > Unselect All, the Top view made active by a click on its caption."""
+        view = self.p.child(self.caption, "Top View")
+        self.s.click(view.rect[0] + 120, view.rect[1] + 8)
+        self.s.wait_for_view_keys(self.caption, "Top View")
+        self.p.menu("e", "a")
+        self.s.wait_for_view_keys(self.caption, "Top View")
+
+    def menu_closed(self, what):
+        wait_for(what + " to close", lambda: not self.menu_shown(), 10)
+
+    def select_all_after(self, what):
+        """Ctrl+A right after `what`, with no click between, selects every object: the Top
+        view's picture changes (the selection's handles)."""
+        before = self.top_view_pixels()
+        self.s.keys("ctrl+a")
+        try:
+            wait_for("Ctrl+A to select", lambda: changed_pixels(
+                before, self.top_view_pixels()) > 50, 5)
+        except RoadError:
+            raise RoadError("Ctrl+A right after %s selects nothing: the keys go to %s"
+                            % (what, self.s.keys_report(self.caption)))
+        log("Ctrl+A right after %s selects every object" % what)
+
+    def layer_menu_gives_keys_back(self):
+        self.unselect_all()
+        if not self.layers_palette():
+            self.p.menu("w", "l")
+        self.layer_pane = wait_for("the layers palette", self.layers_palette, 10)
+        self.layer_menu(0, 7)  # Render
+        self.select_all_after("Render from the layers palette's row menu")
+        self.layer_menu(0, 7)
+
+    def texture_menu_gives_keys_back(self):
+        self.unselect_all()
+        self.s.click(*self.cell_of("floor"))
+        bar = self.textures_bar()
+        self.s.click(bar[0] + 189, bar[1] + 389)  # the bar's menu
+        self.s.wait_for_menu_keys("the Textures bar's menu")
+        self.s.keys("d")  # Duplicate Texture
+        self.menu_closed("the Textures bar's menu")
+        self.select_all_after("Duplicate Texture from the Textures bar's menu")
+
+    def gallery_menu_gives_keys_back(self):
+        self.unselect_all()
+        self.s.click(self.frame[0] + 40, self.frame[1] + 53)  # the Gallery tab
+        gallery = wait_for("the Gallery bar", lambda: next(
+            (rect for cls, caption, rect in self.s.top_windows()
+             if cls == WINDOID and caption == "3-D Galleries"), None), 20)
+        self.s.click(gallery[0] + 30, gallery[1] + 70, button=3)  # the first cell
+        self.s.wait_for_menu_keys("the gallery's item menu")
+        self.s.keys("Escape")
+        self.menu_closed("the gallery's item menu")
+        self.select_all_after("the gallery's item menu closed with Escape")
+
+    def colour_bar_gives_keys_back(self):
+        """A press held on the tools palette's colour bar pops up the colour palette; the
+        release over its middle picks a colour."""
+        self.unselect_all()
+        x, y = self.colour_bar()
+        self.s.move(x, y)
+        self.s.xdotool("mousedown", 1)
+        time.sleep(0.5)  # held longer than the bar's 15 ticks of 16 ms
+        self.s.move(x + 1, y)
+        try:
+            popup = wait_for("the colour palette", lambda: next(
+                (rect for _, caption, rect in self.s.top_windows() if caption == "Pop Up"),
+                None), 10)
+            self.s.move((popup[0] + popup[2]) // 2, (popup[1] + popup[3]) // 2)
+        finally:
+            self.s.xdotool("mouseup", 1)
+        wait_for("the colour palette to close", lambda: not any(
+            caption == "Pop Up" for _, caption, _ in self.s.top_windows()), 10)
+        self.select_all_after("a colour picked from the colour bar's palette")
+
     def run(self):
         drive(self, [self.start, self.select_all_after_import,
                      self.select_all_after_textures_tab, self.properties_take_keys,
-                     self.undo_after_edit_menu, self.tools_keep_keys])
+                     self.right_click_activates_view, self.undo_after_edit_menu,
+                     self.tools_keep_keys, self.layer_menu_gives_keys_back,
+                     self.texture_menu_gives_keys_back, self.gallery_menu_gives_keys_back,
+                     self.colour_bar_gives_keys_back])
 
 
 def main():

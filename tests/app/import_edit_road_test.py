@@ -298,7 +298,7 @@ class Road(RetextureRoad):
         """The keys in the Top view, made the active window by a click on its caption."""
         view = self.p.child(self.caption, "Top View")
         self.s.click(view.rect[0] + 120, view.rect[1] + 8)
-        time.sleep(0.5)
+        self.s.wait_for_view_keys(self.caption, "Top View")
         self.s.keys(keys)
         time.sleep(0.5)
 

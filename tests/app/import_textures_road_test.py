@@ -166,8 +166,10 @@ class Road(RoadSession):
         the program still starts and takes no input, until `window` shows.  A question whether
         to keep the changes of the document the frame holds is answered No."""
         for _ in range(6):
-            self.s.click(self.frame[0] + 17, self.frame[1] + 34)
-            time.sleep(0.5)
+            try:
+                self.open_file_menu()
+            except RoadError:
+                continue
             self.s.keys(*keys, "Return")
             try:
                 return wait_for("the window " + window, lambda: self.answer_no() or next(
@@ -337,8 +339,7 @@ class Road(RoadSession):
         self.file_dialog("Save As", saved)
         wait_for("the saved document", lambda: os.path.exists(saved), 30)
         # File > Exit, the menu's last item; changes since the save are not kept.
-        self.s.click(self.frame[0] + 17, self.frame[1] + 34)
-        time.sleep(0.5)
+        self.open_file_menu()
         self.s.keys("Up", "Return")
 
         def ended():

@@ -32,8 +32,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from first_level_road_test import (drive, road_main, FRAME_UNTITLED, PANE, WINDOID, Ppm, Road,  # noqa: E402
-                                   RoadError, log, parse_report, wait_for, windows_path)
+from first_level_road_test import (drive, road_main, FRAME, FRAME_UNTITLED, PANE, WINDOID, Ppm,  # noqa: E402
+                                   Road, RoadError, log, parse_report, wait_for, windows_path)
 
 SIDE_BAR = ("3-D Galleries", "2-D Galleries", "Textures")
 VIEWS = ("Top View", "Walk Window")
@@ -329,7 +329,7 @@ class LayoutRoad(Road):
         self.palette_above_side_bar("after the frame was maximized")
         # The Edit menu's title opens the menu; Escape closes it.
         self.s.click(self.frame[0] + 49, self.frame[1] + 34)
-        time.sleep(0.6)
+        self.s.wait_for_menu_keys("the Edit menu")
         self.s.keys("Escape", "Escape")
         time.sleep(0.6)
         self.palette_above_side_bar("after the Edit menu")
@@ -376,7 +376,8 @@ class LayoutRoad(Road):
     def focus_frame(self):
         """A click on the frame's caption: the menu keys go to the frame, not to a view."""
         self.s.click(self.frame[0] + 300, max(self.frame[1], 0) + 10)
-        time.sleep(0.3)
+        self.s.wait_for_keys(self.caption, "the frame", lambda report: report["active"] == (
+            FRAME, self.caption))
 
     def quake_export(self):
         """File > Quake Export into a Quake folder of the test's, every alert of the compile

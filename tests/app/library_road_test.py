@@ -287,8 +287,7 @@ class LibraryRoad(Road):
         shutil.copy(os.path.join(os.path.dirname(os.path.abspath(self.args.program)),
                                  "textures", "torvex.wad"), self.work)
         # File > Quake Import, three above the end of the menu; the changes are not saved.
-        self.s.click(self.frame[0] + 17, self.frame[1] + 34)
-        time.sleep(0.5)
+        self.open_file_menu()
         self.s.keys("Up", "Up", "Up", "Return")
 
         def asked_or_open():

@@ -309,7 +309,7 @@ class Road(ImportRoad):
         caption, then a double-click on the texture's cell."""
         view = self.p.child(self.caption, "Top View")
         self.s.click(view.rect[0] + 120, view.rect[1] + 8)
-        time.sleep(0.5)
+        self.s.wait_for_view_keys(self.caption, "Top View")
         self.s.keys("ctrl+a")
         time.sleep(0.5)
         cell = self.cell_of(name)

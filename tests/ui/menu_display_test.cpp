@@ -1,5 +1,5 @@
 // Menus built into real USER32 menus, in process: texts, ids, greyed and checked entries of
-// chained menus, and a pop-up dismissed without a choice.
+// chained menus, a pop-up dismissed without a choice, and the activation after a palette's pop-up.
 #include <windows.h>
 
 #include "gui_harness.h"
@@ -69,4 +69,21 @@ TEST_F(UiDisplay, DismissedPopUpAnswersNothing) {
     EXPECT_FALSE(menu->IsBuilt());
     menu->Dispose();
     gui::PumpPending();
+}
+
+// A menu tracked from a palette took the release that hands the activation back: once it ends,
+// chosen or not, the frame is active again, as after a click, and takes the keys.
+TEST_F(UiDisplay, APopUpFromAPaletteGivesTheFrameTheActivationBack) {
+    K_Window* palette = MakeWindow(0x100D, kCloseDestroys, IntRect{700, 300, 800, 400});
+    RecordingPane* pane = NewRecordingPane();
+    palette->AddPane(pane);
+    SetActiveWindow(static_cast<HWND>(palette->GetHwnd()));
+    ASSERT_EQ(GetActiveWindow(), static_cast<HWND>(palette->GetHwnd()));
+    K_Menu* menu = NewMenu("Layer", nullptr);
+    menu->AppendItem("Hide");
+    SetTimer(nullptr, 0, 150, DismissMenu);
+    menu->PopUpAt(pane, 10, 10, 0);
+    menu->Dispose();
+    gui::PumpPending();
+    EXPECT_EQ(GetActiveWindow(), static_cast<HWND>(frame_->Hwnd()));
 }

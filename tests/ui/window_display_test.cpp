@@ -166,6 +166,26 @@ TEST_F(UiDisplay, ClosingTheActiveEditorActivatesTheNext) {
     EXPECT_EQ(pane->IsPaneEnabled(), 1);
 }
 
+// The MDI client activates a document window for a left press only.  A right press on one that
+// is not active (its panes are disabled, so the press comes to the window) activates it too and
+// goes on to the pane under it.
+TEST_F(UiDisplay, ARightPressActivatesItsWindowAndReachesThePane) {
+    K_Window* first = MakeWindow(0x807, kCloseDestroys);
+    RecordingPane* pane = NewRecordingPane();
+    first->AddPane(pane);
+    MakeWindow(0x807, kCloseDestroys);
+    ASSERT_NE(GetActiveMdiWindow(frame_), first);
+    ASSERT_EQ(pane->IsPaneEnabled(), 0);
+    const RECT at = RectInParent(static_cast<HWND>(pane->GetHwnd()));
+    SendMessageA(Hwnd(first), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.left + 7, at.top + 5));
+    EXPECT_EQ(GetActiveMdiWindow(frame_), first);
+    ASSERT_EQ(pane->presses.size(), 1u);
+    EXPECT_EQ(pane->presses[0].h, 7);
+    EXPECT_EQ(pane->presses[0].v, 5);
+    EXPECT_NE(pane->presses[0].modifiers & MK_RBUTTON, 0);
+    SendPaneMouse(static_cast<HWND>(pane->GetHwnd()), WM_RBUTTONUP, 0, 7, 5);
+}
+
 TEST_F(UiDisplay, DestroyingAnOwnedPopUpLeavesItsPanes) {
     K_Window* popUp = MakeWindow(0x220, kCloseDestroys);
     RecordingPane* pane = NewRecordingPane();
