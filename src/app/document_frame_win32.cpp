@@ -320,7 +320,10 @@ void K_SceneFrame::ShowGalleries(std::int32_t index3d, std::int32_t index2d) {
     LoadGalleriesToLoad();
     SelectTextureLibrary(0);
     EndGalleryLoad();
-    if (galleriesToLoad_.Any()) LoadGalleriesLater();
+    if (galleriesToLoad_.Any())
+        LoadGalleriesLater();
+    else
+        StartUpGalleriesLoaded();
 }
 
 // Each load that has not started when the program is asked to end waits: the end would only
@@ -367,7 +370,10 @@ void K_SceneFrame::LoadPutOffGalleries() {
     LoadGalleriesToLoad();
     EndGalleryLoad();
     LayoutBars(0);
-    if (galleriesToLoad_.Any()) LoadGalleriesLater();
+    if (galleriesToLoad_.Any())
+        LoadGalleriesLater();
+    else
+        StartUpGalleriesLoaded();
 }
 
 void K_SceneFrame::SelectTextureLibrary(std::int32_t index) {

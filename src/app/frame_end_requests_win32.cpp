@@ -30,13 +30,14 @@ bool IsExitChoice(std::int32_t id) {
     return exit;
 }
 
-bool IsFrameWindow(HWND window) {
-    char name[kClassNameLength + 1] = {};
-    return window && GetClassNameA(window, name, sizeof name) &&
-           std::strcmp(name, kFrameClassName) == 0;
-}
+constexpr char kComboBoxClassName[] = "ComboBox";
 
 }  // namespace
+
+bool HasWindowClass(HWND window, const char* name) {
+    char found[kClassNameLength + 1] = {};
+    return window && GetClassNameA(window, found, sizeof found) && std::strcmp(found, name) == 0;
+}
 
 bool IsCommandMessage(UINT message) {
     return message == WM_COMMAND || message == WM_CLOSE || message == WM_QUERYENDSESSION ||
@@ -48,6 +49,22 @@ bool IsSystemRequest(UINT message) {
            message == WM_SYSCHAR;
 }
 
+bool IsAltF4(UINT message, WPARAM wParam, LPARAM lParam) {
+    return message == WM_SYSKEYDOWN && wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN) != 0;
+}
+
+bool CloseWindowOfComboBoxOnAltF4(const MSG& message) {
+    if (!message.hwnd || !IsAltF4(message.message, message.wParam, message.lParam)) return false;
+    // The keys of a combo box that can be typed in are its edit's.
+    if (!HasWindowClass(message.hwnd, kComboBoxClassName) &&
+        !HasWindowClass(GetParent(message.hwnd), kComboBoxClassName))
+        return false;
+    HWND window = GetAncestor(message.hwnd, GA_ROOT);
+    if (!window || window == message.hwnd) return false;
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+}
+
 bool IsEndRequest(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE:
@@ -56,7 +73,7 @@ bool IsEndRequest(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             return (wParam & 0xFFF0) == SC_CLOSE;
         case WM_SYSKEYDOWN:
-            return wParam == VK_F4 && (lParam & (1 << 29)) != 0;
+            return IsAltF4(message, wParam, lParam);
         case WM_COMMAND:
             return HIWORD(wParam) == 0 && IsExitChoice(LOWORD(wParam));
         case kCommandMessage:
@@ -73,7 +90,7 @@ bool EndRequestWaiting() {
         MSG message{};
         if (!PeekMessageA(&message, nullptr, kind, kind, PM_NOREMOVE | PM_NOYIELD)) continue;
         if (kind == WM_QUIT) return true;
-        if (IsFrameWindow(message.hwnd) &&
+        if (HasWindowClass(message.hwnd, kFrameClassName) &&
             IsEndRequest(message.message, message.wParam, message.lParam))
             return true;
     }

@@ -203,6 +203,10 @@ void PostCommand(std::int32_t code);
 // free the frame under it) and none is lost.
 void BeginGalleryLoad();
 void EndGalleryLoad();
+// The loads the program's first frame put off are all done: from now on a request to end given
+// to a palette, the progress window or no window is the system's to route, and the main frame
+// takes the keys if no window of the program, or only a palette or bar, has them.
+void StartUpGalleriesLoaded();
 // Inside a gallery load, before it reads: the messages posted to the main frame are taken as
 // the load's first pump would take them (its commands held), so that a request to end that
 // waits behind another command is seen before any gallery is read.

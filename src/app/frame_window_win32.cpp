@@ -375,7 +375,12 @@ void PostCommand(std::int32_t code) {
 
 std::int32_t HandleFrameKeys(NativeWindow frameWindow, const void* messageRecord) {
     const auto* message = static_cast<const MSG*>(messageRecord);
-    if (message->message != WM_KEYDOWN) return 0;
+    // With no window focused (the one that was closed), the system hands the keys to the active
+    // window as system keys, Alt or not.
+    const bool keyDown =
+        message->message == WM_KEYDOWN ||
+        (message->message == WM_SYSKEYDOWN && !(HIWORD(message->lParam) & KF_ALTDOWN));
+    if (!keyDown) return 0;
     const FrameKey key =
         TranslateFrameKey(static_cast<std::int32_t>(message->wParam), GetKeyState(VK_SHIFT),
                           GetKeyState(VK_CONTROL), GetKeyState(VK_MENU));
@@ -399,6 +404,7 @@ void RunMessageLoop(std::int32_t mode) {
         // Only the program's own timer paces orbits; a timer with a procedure of its own (the
         // walk view's held keys) paces something else.
         if (message.message == WM_TIMER && message.lParam == 0) PostCommand(kOrbitCommand);
+        if (CloseWindowOfComboBoxOnAltF4(message)) continue;
         bool frameNoted = false;
         HWND dialogPane = nullptr;
         if (HWND active = GetActiveWindow()) {

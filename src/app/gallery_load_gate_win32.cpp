@@ -5,6 +5,8 @@
 #include "app/frame_end_requests_win32.h"
 #include "app/frame_window.h"
 #include "app/frame_window_rules.h"
+#include "ui/progress_window.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -21,6 +23,77 @@ std::vector<MSG> gCommandsAfterGalleryLoad;
 // Whether the screen point lies on the window's close box.
 bool OnCloseBox(HWND window, HWND client, POINT point) {
     return DefFrameProcA(window, client, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTCLOSE;
+}
+
+// ---- requests to end given anywhere while the program starts --------------------------------
+
+HHOOK gEndRequestHook = nullptr;
+
+// Alt+F4 pressed, or the window menu's Close chosen.
+bool AsksToClose(const MSG& message) {
+    return IsAltF4(message.message, message.wParam, message.lParam) ||
+           (message.message == WM_SYSCOMMAND && (message.wParam & 0xFFF0) == SC_CLOSE);
+}
+
+// Whether the top-level window is one of the program's palettes or bars.
+bool IsPaletteOrBar(HWND root) {
+    if (!HasWindowClass(root, kWindoidClassName)) return false;
+    const K_Window* windoid = WindowOfHwnd(root);
+    return windoid && (windoid->Flags() & (kWindowPalette | kWindowFrameBar)) != 0;
+}
+
+bool IsProgressWindow(HWND root) {
+    const K_Window* progress = gProgressWindow ? gProgressWindow->OwnerWindow() : nullptr;
+    return progress && progress->GetHwnd() == root;
+}
+
+// Whether a request to close the window asks the program to end while a gallery loads: one
+// given to no window, to a frame or a window inside it, to a palette or bar (each disabled, or
+// standing in for its disabled frame), or to the load's progress window.  A dialog or alert of
+// its own closes by it.
+bool EndsProgramWhileLoading(HWND window) {
+    if (!window) return true;
+    HWND root = GetAncestor(window, GA_ROOT);
+    return HasWindowClass(root, kFrameClassName) || IsPaletteOrBar(root) || IsProgressWindow(root);
+}
+
+// The program's start, from its first gallery load until the loads its first frame put off are
+// done: the frame shows meanwhile, and Alt+F4 reaches whichever window has the keys (a palette,
+// a view of the disabled frame, the progress window, none), most of which would drop it.
+enum class StartUpLoads { kNotBegun, kUnderWay, kDone };
+StartUpLoads gStartUpLoads = StartUpLoads::kNotBegun;
+
+void CloseMainFrameSoon() {
+    if (HWND frame = AsHwnd(gMainFrameHwnd)) PostMessageA(frame, WM_CLOSE, 0, 0);
+}
+
+// Sees each message the thread takes out of its queue while the program starts, in every loop
+// (the progress window's pump too).  A request to end waits with the held commands while a
+// load holds them, and goes to the main frame between two loads.
+LRESULT CALLBACK TakeEndRequestsWhileStarting(int code, WPARAM removal, LPARAM messageRecord) {
+    auto* message = reinterpret_cast<MSG*>(messageRecord);
+    if (code == HC_ACTION && removal == PM_REMOVE && AsksToClose(*message) &&
+        EndsProgramWhileLoading(message->hwnd)) {
+        const bool toFrame = message->hwnd == AsHwnd(gMainFrameHwnd);
+        if (KeepEndRequestForMainFrame())
+            message->message = WM_NULL;
+        else if (!toFrame) {
+            CloseMainFrameSoon();
+            message->message = WM_NULL;
+        }
+    }
+    return CallNextHookEx(gEndRequestHook, code, removal, messageRecord);
+}
+
+// The keys given to no window are lost: once the start-up loads are done, the main frame takes them
+// when no window of the thread, or only a palette or bar, is active (the progress window gone, the
+// system may have activated none, or a palette that cannot hand the activation back).
+void GiveKeysToMainFrame() {
+    HWND frame = AsHwnd(gMainFrameHwnd);
+    HWND active = GetActiveWindow();
+    if (!frame || (active && !IsPaletteOrBar(active))) return;
+    if (auto* window = reinterpret_cast<K_FrameWindow*>(GetWindowLongPtrA(frame, 0)))
+        window->TakeActivation();
 }
 
 }  // namespace
@@ -59,6 +132,18 @@ bool KeepEndRequestForMainFrame() {
 
 void BeginGalleryLoad() {
     gGalleryLoads.Begin();
+    if (gStartUpLoads != StartUpLoads::kNotBegun) return;
+    gStartUpLoads = StartUpLoads::kUnderWay;
+    gEndRequestHook = SetWindowsHookExA(WH_GETMESSAGE, TakeEndRequestsWhileStarting, nullptr,
+                                        GetCurrentThreadId());
+}
+
+void StartUpGalleriesLoaded() {
+    if (gStartUpLoads != StartUpLoads::kUnderWay || gGalleryLoads.Holding()) return;
+    gStartUpLoads = StartUpLoads::kDone;
+    if (gEndRequestHook) UnhookWindowsHookEx(gEndRequestHook);
+    gEndRequestHook = nullptr;
+    GiveKeysToMainFrame();
 }
 
 void EndGalleryLoad() {
