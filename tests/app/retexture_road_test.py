@@ -34,7 +34,8 @@ import sys
 import time
 
 from first_level_road_test import (drive, road_main, dismiss_alerts, alert_text,  # noqa: E402
-                                   windows_path, Ppm, RoadError, log, wait_for, WINDOID)
+                                   windows_path, Ppm, RoadError, log, wait_for, WINDOID,
+                                   changed_pixels, FRAME)
 from import_textures_road_test import Road as ImportRoad, mip_texture, wad2  # noqa: E402
 
 # name: (width, height, first colour of the Quake palette).  sky1 in the blues (208 on), floor in
@@ -378,8 +379,17 @@ class Road(ImportRoad):
         mx, my = point
         at = (pane.rect[0] + width // 2 + round(-1.2 * my / 2),
               pane.rect[1] + height // 2 - round(1.2 * mx / 2))
+        self.s.wait_for_keys(self.caption, "the frame, after the tools palette",
+                             lambda report: report["active"] == (FRAME, self.caption))
+        before = self.s.screen_pixels("Top View", pane.rect)
         self.s.click(*at)
-        time.sleep(0.5)
+        try:
+            wait_for("the wall to be chosen", lambda: changed_pixels(
+                before, self.s.screen_pixels("Top View", pane.rect)) >= 20, 10)
+        except RoadError:
+            raise RoadError("a click on the wall %s at %s in the Top view changed nothing there"
+                            % (box, at))
+        self.s.wait_for_view_keys(self.caption, "Top View")
         log("the wall %s clicked at %s in the Top view" % (box, at))
         return at
 
