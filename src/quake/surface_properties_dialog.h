@@ -23,6 +23,10 @@ enum SurfacePropertiesResult : std::int32_t {
     kSurfacePropertiesApply = 3,  // no control gives it
 };
 
+// The largest scale either way the dialog takes: no texel wider than a whole map, as the .MAP
+// import holds too.
+inline constexpr std::int32_t kLargestSurfaceScale = 65536;
+
 inline constexpr std::int32_t kSurfacePropertiesWidth = 550;
 inline constexpr std::int32_t kSurfacePropertiesHeight = 256;
 
@@ -35,6 +39,9 @@ public:
     virtual void SetDialog(K_SurfacePropertiesDialog* dialog) { dialog_ = dialog; }
     virtual void LoadControls(K_EditTarget*) {}
     virtual void StoreControls(K_EditTarget*) {}
+    // Whether the fields hold values the target may take; a refused field has shown its alert
+    // and has the focus.
+    virtual bool CheckValues() { return true; }
 
 protected:
     K_SurfacePropertiesDialog* dialog_ = nullptr;
@@ -49,6 +56,8 @@ public:
     void LoadControls(K_EditTarget* target) override;
     // The fields (as typed: atoi, atof) into the target's alignment; nothing without a target.
     void StoreControls(K_EditTarget* target) override;
+    // Each scale finite, not 0 and within kLargestSurfaceScale either way, or its range alert.
+    bool CheckValues() override;
 
 private:
     K_NumberField* offsetX_ = nullptr;
@@ -84,7 +93,9 @@ public:
     // Stores and releases the page, then makes the new page, built and loaded.
     void BuildPage();
     // 0 Cancel: revert, end; 1 OK: store, apply, mark changed, end; 2 Revert: revert, stay;
-    // 3: store and load the page, save the target's state, apply, redraw, stay.  Non-zero ends.
+    // 3: store and load the page, save the target's state, apply, redraw, stay.  OK and 3 first
+    // check the page's values: a refused value stays in its field, nothing stored.  Non-zero
+    // ends.
     std::int32_t HandleResult(std::int32_t code);
     // Releases the page, then the dialog.
     void Destroy() override;

@@ -32,6 +32,16 @@ K_NumberField* AddField(K_Dialog* dialog, const IntRect& rect) {
     return field;
 }
 
+// A scale divides the texture's axes: 0, an infinity or not-a-number would reach the .MAP as
+// text no compiler reads ("inf", "nan").
+K_NumberField* AddScaleField(K_Dialog* dialog, const IntRect& rect, const char* name) {
+    K_NumberField* field = AddField(dialog, rect);
+    if (!field) return nullptr;
+    field->SetRange(-kLargestSurfaceScale, kLargestSurfaceScale, name);
+    field->SetZeroRefused(true);
+    return field;
+}
+
 }  // namespace
 
 // ---- K_SurfaceTexturePage ----------------------------------------------------------------------
@@ -45,8 +55,17 @@ void K_SurfaceTexturePage::SetDialog(K_SurfacePropertiesDialog* dialog) {
     offsetX_ = AddField(dialog, IntRect{90, 60, 125, 75});
     offsetY_ = AddField(dialog, IntRect{130, 60, 165, 75});
     rotation_ = AddField(dialog, IntRect{90, 80, 125, 95});
-    scaleX_ = AddField(dialog, IntRect{90, 100, 125, 115});
-    scaleY_ = AddField(dialog, IntRect{130, 100, 165, 115});
+    scaleX_ = AddScaleField(dialog, IntRect{90, 100, 125, 115}, "X Scale");
+    scaleY_ = AddScaleField(dialog, IntRect{130, 100, 165, 115}, "Y Scale");
+}
+
+bool K_SurfaceTexturePage::CheckValues() {
+    for (K_NumberField* field : {scaleX_, scaleY_}) {
+        if (!field || field->CheckRealRange()) continue;
+        field->TakeFocus();
+        return false;
+    }
+    return true;
 }
 
 void K_SurfaceTexturePage::LoadControls(K_EditTarget* target) {
@@ -181,6 +200,7 @@ std::int32_t K_SurfacePropertiesDialog::HandleResult(std::int32_t code) {
             if (target_) target_->Revert();
             return 1;
         case kSurfacePropertiesOk: {
+            if (page_ && !page_->CheckValues()) return 0;
             if (page_) page_->StoreControls(target_);
             if (target_) target_->Apply();
             K_SceneHost* host = host_ ? host_ : FrontSceneHost();
@@ -192,6 +212,7 @@ std::int32_t K_SurfacePropertiesDialog::HandleResult(std::int32_t code) {
             if (target_) target_->Revert();
             return 0;
         case kSurfacePropertiesApply:
+            if (page_ && !page_->CheckValues()) return 0;
             if (page_) {
                 page_->StoreControls(target_);
                 page_->LoadControls(target_);

@@ -38,6 +38,11 @@ bool WholeNumberWithin(const char* text, std::int32_t minimum, std::int32_t maxi
     return value >= minimum && value <= maximum;
 }
 
+bool RealWithin(double value, double minimum, double maximum, bool zeroRefused) {
+    if (!(value >= minimum && value <= maximum)) return false;
+    return !(zeroRefused && value == 0);
+}
+
 std::string SaveChangesText(const std::string& name, bool twoLines) {
     return twoLines ? "Save changes to:\n\"" + name + "\"?" : "Save changes to \"" + name + "\"?";
 }

@@ -17,6 +17,10 @@ bool DialogKeyPressesDefault(std::int32_t key, std::int32_t modifiers);
 // no number the field can hand on, and is refused as a value out of the range is.
 bool WholeNumberWithin(const char* text, std::int32_t minimum, std::int32_t maximum);
 
+// Whether a real number field's value lies from `minimum` to `maximum`; with `zeroRefused`, 0 is
+// refused too.  Not-a-number lies within no range.
+bool RealWithin(double value, double minimum, double maximum, bool zeroRefused);
+
 // The save question's text for a document name: on one line, or with the name on a line of its
 // own in the two-line layout.
 std::string SaveChangesText(const std::string& name, bool twoLines);

@@ -96,12 +96,16 @@ public:
     // 1 when the text is a whole number within the range (WholeNumberWithin); otherwise the
     // alert naming the range, and 0.
     std::int32_t CheckIntegerRange() const;
-    // 1 when the real value lies within the range; otherwise the alert, and 0.
+    // 1 when the real value lies within the range (RealWithin), and is not 0 when 0 is refused;
+    // otherwise the alert, and 0.
     std::int32_t CheckRealRange() const;
+    // Whether CheckRealRange refuses 0 (a scale, a divisor); not at first.
+    void SetZeroRefused(bool refused) { zeroRefused_ = refused; }
     const char* Name() const { return name_; }
 
 private:
     std::int32_t maximum_ = 0;
     std::int32_t minimum_ = 0;
+    bool zeroRefused_ = false;
     char name_[256] = {};
 };

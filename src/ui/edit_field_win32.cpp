@@ -232,8 +232,7 @@ std::int32_t K_NumberField::CheckIntegerRange() const {
 }
 
 std::int32_t K_NumberField::CheckRealRange() const {
-    const double value = GetReal();
-    if (value >= minimum_ && value <= maximum_) return 1;
+    if (RealWithin(GetReal(), minimum_, maximum_, zeroRefused_)) return 1;
     char text[400];
     std::snprintf(text, sizeof text, "%s out of range. (%f to %f)", name_,
                   static_cast<double>(minimum_), static_cast<double>(maximum_));

@@ -1,12 +1,14 @@
 // The Quake Object Properties and Surface Properties dialogs on real windows under Wine, run on
 // edit targets of a document's objects: what OK stores and applies, the class list's spawn-flag
 // controls, values typed on a page surviving a change of tab, the rigid object, a kind the list
-// cannot show, long texts; the surface alignment with OK, Cancel and Revert.
+// cannot show, long texts; the surface alignment with OK, Cancel and Revert, and the scales OK
+// refuses.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -302,6 +304,62 @@ TEST_F(SurfacePropertiesDisplay, CancelKeepsTheValuesAndRevertStaysOpen) {
     EXPECT_EQ(after, before);
     EXPECT_FALSE(applied);
     EXPECT_EQ(document_->IsModified(), 0);
+}
+
+// A scale divides the texture's axes: OK refuses one that is 0, not finite or beyond the largest
+// either way with the field's range alert, the dialog stays open with the focus on the field,
+// and nothing reaches the target until OK takes good values.
+TEST_F(SurfacePropertiesDisplay, OkRefusesAScaleThatIsZeroOrNotFinite) {
+    struct Case {
+        const char* scaleX;
+        const char* scaleY;
+        const char* refusal;  // null: OK takes both
+    };
+    const char* const kX = "X Scale out of range. (-65536.000000 to 65536.000000)";
+    const char* const kY = "Y Scale out of range. (-65536.000000 to 65536.000000)";
+    const Case cases[] = {
+        {"1e999", "1", kX},      {"1", "inf", kY},
+        {"nan", "1", kX},        {"0", "1", kX},
+        {"1", "-0", kY},         {"abc", "1", kX},
+        {"1", "1e5", kY},        {"-70000", "1", kX},
+        {"-0.5", "2", nullptr},  {"65536", "-65536", nullptr},
+        {"0.001", "1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scaleX) + " / " + c.scaleY);
+        std::string alert;
+        bool refocused = false;
+        std::vector<SurfaceSteps::Step> steps{[&](K_SurfacePropertiesDialog*, HWND dialog) {
+            TypeAlignment(dialog, {"1", "2", "3", c.scaleX, c.scaleY});
+            PressDialogButton(dialog, "OK");
+        }};
+        if (c.refusal) {
+            steps.push_back([&](K_SurfacePropertiesDialog*, HWND) {
+                HWND shown = ShownDialog();
+                alert = DialogLabelText(shown);
+                PressDialogButton(shown, "OK");
+            });
+            steps.push_back([&](K_SurfacePropertiesDialog*, HWND dialog) {
+                const std::vector<HWND> fields = ChildrenOfClass(dialog, "Edit");
+                ASSERT_EQ(fields.size(), 5u);
+                refocused = GetFocus() == fields[c.refusal == kX ? 3 : 4];
+                TypeAlignment(dialog, {"1", "2", "3", "4", "0.25"});
+                PressDialogButton(dialog, "OK");
+            });
+        }
+        QuakeAlignment after;
+        bool applied = false;
+        const QuakeAlignment before{0, 0, 0, 1.0, 1.0};
+        EXPECT_EQ(RunOnSurface(std::move(steps), before, &after, &applied), kSurfacePropertiesOk);
+        EXPECT_TRUE(applied);
+        if (c.refusal) {
+            EXPECT_EQ(alert, c.refusal);
+            EXPECT_TRUE(refocused) << "the focus is back on the refused scale";
+            EXPECT_EQ(after, (QuakeAlignment{1, 2, 3, 4.0, 0.25}));
+        } else {
+            EXPECT_EQ(after, (QuakeAlignment{1, 2, 3, std::atof(c.scaleX), std::atof(c.scaleY)}));
+        }
+    }
 }
 
 }  // namespace

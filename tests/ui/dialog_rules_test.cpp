@@ -1,8 +1,11 @@
-// The dialogs' rules that need no window: the default button's keys and the save and discard
-// questions' texts and answers.
+// The dialogs' rules that need no window: the default button's keys, the number fields' ranges
+// and the save and discard questions' texts and answers.
 #include "ui/dialog_rules.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 #include "ui/dialog.h"
 #include "ui/event_utilities.h"
@@ -50,6 +53,32 @@ TEST(DialogRulesTest, ANumberFieldTakesOnlyAWholeNumberWithinItsRange) {
     EXPECT_TRUE(WholeNumberWithin("-800", -800, 800));
     EXPECT_TRUE(WholeNumberWithin("2147483647", 0, 2147483647));
     EXPECT_TRUE(WholeNumberWithin("-2147483648", -2147483647 - 1, 0));
+}
+
+TEST(DialogRulesTest, ARealFieldTakesAFiniteValueWithinItsRangeAndZeroOnlyWhenAllowed) {
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        bool within;
+        bool withinZeroRefused;
+    };
+    const Case cases[] = {
+        {1, true, true},
+        {-8, true, true},
+        {8, true, true},
+        {0.001, true, true},
+        {0, true, false},
+        {-0.0, true, false},
+        {8.5, false, false},
+        {-9, false, false},
+        {kInfinity, false, false},
+        {-kInfinity, false, false},
+        {std::nan(""), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RealWithin(c.value, -8, 8, false), c.within) << c.value;
+        EXPECT_EQ(RealWithin(c.value, -8, 8, true), c.withinZeroRefused) << c.value;
+    }
 }
 
 TEST(DialogRulesTest, TheSaveAndDiscardQuestionsNameTheDocument) {
