@@ -84,7 +84,9 @@ std::int32_t K_DesignView::Undo() {
 
 std::int32_t K_DesignView::Clear(std::int32_t modifiers) {
     K_Array* selection = SelectionList();
-    if (!selection || selection->Count() == 0) return 1;
+    // Nothing to delete: a failure, so that the command sounds the alert, and no step, so that
+    // the last edit can still be undone.
+    if (!selection || selection->Count() == 0) return -1;
     K_UndoStep* step = BeginStep();
     if (!step) return -1;
     auto* record = MakeRecord<K_InsertRemoveUndoRecord>(step, ActRemove);
