@@ -34,6 +34,14 @@ PaneButton ButtonOf(UINT message) {
     return PaneButton::kLeft;
 }
 
+// Whether a button's release waits in the thread's queue.
+bool ButtonReleaseQueued() {
+    MSG waiting;
+    for (const UINT release : {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP})
+        if (PeekMessageA(&waiting, nullptr, release, release, PM_NOREMOVE)) return true;
+    return false;
+}
+
 IntPoint SignedPoint(LPARAM lParam) {
     return IntPoint{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
@@ -635,6 +643,11 @@ std::intptr_t K_Pane::HandleMessage(NativeWindow window, std::uint32_t message,
             MSG waiting;
             if (PeekMessageA(&waiting, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
                 DispatchMessageA(&waiting);
+            // A press whose release is queued already is over, however late the program meets
+            // the release (a long repaint, a busy machine): a tick of it held would turn a click
+            // into a long press (a row's menu instead of a double click's second press).
+            if (message == kMouseFeedbackMessage && gMouseCaptured && ButtonReleaseQueued())
+                return 0;
             HandleMouseMove(at.h, at.v, modifiers);
             const bool keepGoing =
                 PaneFeedbackContinues(modifiers, gMouseCaptured != 0) || WantsMouseTracking();

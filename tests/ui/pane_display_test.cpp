@@ -169,6 +169,36 @@ TEST_F(UiDisplay, ShiftKeepsMovementComingUntilAPlainMove) {
     EXPECT_EQ(pane->lastMove.modifiers & kModifierShift, 0);
 }
 
+// A press met late (a long repaint, a busy machine) whose release is queued already: its feedback
+// gives no tick with the button held, so that a click is never taken for a long press.
+TEST_F(UiDisplay, APressWhoseReleaseIsQueuedGivesNoHeldFeedback) {
+    struct HeldMoves : RecordingPane {
+        void MouseMove(std::int32_t h, std::int32_t v, std::int32_t modifiers,
+                       std::int32_t inside) override {
+            if (modifiers & kModifierButton) ++held;
+            RecordingPane::MouseMove(h, v, modifiers, inside);
+        }
+        int held = 0;
+    };
+    K_Window* window = MakeWindow(0x807, kCloseDestroys);
+    auto* pane = new HeldMoves;
+    pane->Init(0);
+    window->AddPane(pane);
+    gui::PumpPending();
+    // The press handled; its feedback and then its release wait in the queue.
+    SendMessageA(Hwnd(pane), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 9));
+    Post(pane, WM_LBUTTONUP, 0, 7, 9);
+    EXPECT_TRUE(PumpEachUntil([&] { return pane->ups == 1 && !gMouseCaptured; }, 2000));
+    PumpEachUntil([] { return false; }, 200);
+    EXPECT_EQ(pane->held, 0);
+
+    // A press still held ticks on.
+    SendMessageA(Hwnd(pane), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 9));
+    EXPECT_TRUE(PumpEachUntil([&] { return pane->held >= 5; }, 2000));
+    Post(pane, WM_LBUTTONUP, 0, 7, 9);
+    EXPECT_TRUE(PumpEachUntil([&] { return pane->ups == 2 && !gMouseCaptured; }, 2000));
+}
+
 TEST_F(UiDisplay, ModifierStateFromTheKeyboard) {
     BYTE keys[256] = {};
     GetKeyboardState(keys);
