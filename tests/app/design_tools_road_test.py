@@ -30,7 +30,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from first_level_road_test import (Road, Ppm, drive, road_main, FRAME_UNTITLED,  # noqa: E402
-                                   PANE, WINDOID, RoadError, alert_text, log, parse_report,
+                                   FRAME, PANE, WINDOID, RoadError, alert_text, log, parse_report,
                                    wait_for, windows_path)
 
 # The tools palette's buttons: (row, column).
@@ -431,7 +431,11 @@ class ToolsRoad(Road):
         self.s.click(caption.rect[2] - 120, caption.rect[1] + 10)
         self.new_layer("Walls")
         # A double click on the "Walls" row asks (OK and Cancel; the text is drawn, not a
-        # window's), and is answered OK.
+        # window's), and is answered OK.  It comes once the frame has the keys back from the
+        # prompt; the program may still be repainting what the prompt covered, and meets the
+        # first click's release late, which must not make the click a long press (the row's menu).
+        self.s.wait_for_keys(FRAME_UNTITLED, "the frame, after the prompt", lambda report: (
+            report["active"] == (FRAME, FRAME_UNTITLED) and not report.get("menu-mode")))
         x, y = self.layer_row(0)
         self.s.click(x, y, repeat=2)
         wait_for("the question", lambda: any(

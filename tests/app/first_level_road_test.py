@@ -24,6 +24,7 @@ taken as black.
                            --bspcheck bspcheck.exe --work FOLDER [--engine-data FOLDER]
 """
 import argparse
+import collections
 import os
 import re
 import shutil
@@ -133,6 +134,11 @@ def parse_report(text):
     return windows
 
 
+# The xdotool commands that give the program input, as the failure report lists them.
+X_INPUT_COMMANDS = ("mousemove", "click", "mousedown", "mouseup", "key", "keydown", "keyup",
+                    "type")
+
+
 class Session:
     """MZW.exe under Wine, the probe, and X input into the Wine desktop."""
 
@@ -140,6 +146,9 @@ class Session:
         self.args = args
         self.program = None
         self.origin = None  # the Wine desktop's top-left corner on the X screen
+        self.began = time.monotonic()
+        # The last X inputs: (seconds since the road began, seconds xdotool took, its command).
+        self.inputs = collections.deque(maxlen=40)
 
     # -- Windows side --
 
@@ -255,7 +264,30 @@ class Session:
     # -- X side --
 
     def xdotool(self, *arguments):
-        subprocess.run(["xdotool", *[str(a) for a in arguments]], check=True, timeout=30)
+        words = [str(a) for a in arguments]
+        sent = time.monotonic()
+        subprocess.run(["xdotool", *words], check=True, timeout=30)
+        if words and words[0] in X_INPUT_COMMANDS:
+            self.inputs.append((sent - self.began, time.monotonic() - sent, " ".join(words)))
+
+    def failure_report(self):
+        """What a broken step leaves for its reader: the last X inputs with their times, where
+        the program's keys go and its shown top-level windows, each as the probe reads them."""
+        lines = ["the last X inputs (seconds since the road began, +how long xdotool took;"
+                 " screen coordinates, the desktop's corner at %s):" % (self.origin,)]
+        lines += ["  %8.3f +%.3f  %s" % entry for entry in self.inputs]
+        if not self.running():
+            return lines + ["the program is not running"]
+        for title, command in (("the keys of the frame's thread", ("keys", "--class", FRAME)),
+                               ("the shown top-level windows, front first", ("list",))):
+            try:
+                done = self.probe(*command, timeout=30)
+                text = done.stdout.strip() or "(nothing; exit status %d)" % done.returncode
+            except (OSError, subprocess.SubprocessError) as error:
+                text = "(the probe failed: %s)" % error
+            lines.append(title + " at %.3f:" % (time.monotonic() - self.began))
+            lines += ["  " + line for line in text.splitlines()]
+        return lines
 
     def find_origin(self):
         """Where the Wine desktop lies on the X screen."""
@@ -1136,8 +1168,9 @@ class Road(RoadSession):
 
 def drive(road, steps):
     """Prepares the road and takes its steps in order.  When one breaks, what the screen showed is
-    kept as failure.png in the road's folder for the one who reads the failure; the program is
-    always stopped and the road's profile removed."""
+    kept as failure.png in the road's folder for the one who reads the failure, and the road
+    prints its last X inputs with their times, where the program's keys go and its shown windows;
+    the program is always stopped and the road's profile removed."""
     road.prepare()
     try:
         for step in steps:
@@ -1145,6 +1178,10 @@ def drive(road, steps):
     except Exception:
         subprocess.run(["import", "-window", "root", os.path.join(road.work, "failure.png")],
                        timeout=30)
+        log("the step %s broke at %.3f s" % (getattr(step, "__name__", step),
+                                              time.monotonic() - road.s.began))
+        for line in road.s.failure_report():
+            log(line)
         raise
     finally:
         road.s.stop()
