@@ -33,8 +33,9 @@ void KeepEndRequestsWhileStarting();
 // progress window of a document read from the command line, or given to no window): the
 // start-up then opens no frame, or the first frame closes as soon as it stands.
 bool EndAskedBeforeFrame();
-// The request kept from before the first frame becomes the main frame's close (posted), as one
-// given to the frame would; nothing when none is kept or no frame window exists.
+// The request kept from before the first frame becomes the main frame's close, as one given to
+// the frame would (waiting with the held commands while a load holds them, posted otherwise);
+// nothing when none is kept or no frame window exists.
 void HandEndRequestToMainFrame();
 // Removes the start-up hook where the start-up ends before any gallery is loaded.
 void StopKeepingEndRequests();
