@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/document_frame.h"
 #include "app/frame_window.h"
+#include "app/gallery_load_gate_win32.h"
 #include "app/memory_guard.h"
 #include "app/splash.h"
 #include "app/subsystems.h"
@@ -72,6 +73,13 @@ std::int32_t MakeStartupFrame() {
     }
     SetStartupFrame(frame);
     return 0;
+}
+
+// The start-up showing: a request to end the program given from its first showing on is kept,
+// on the card as on the frame and its palettes after it.
+std::int32_t ShowStartupCard(std::int32_t mode) {
+    KeepEndRequestsWhileStarting();
+    return ShowStartupShowing(mode);
 }
 
 K_Offscreen* NewScratchOffscreen() {
@@ -146,10 +154,14 @@ int AppInit(void* instanceHandle, void* previousInstance, const char* commandLin
         return kExitFontMissing;
     }
     StartTimer();
+    // Asked to end on the start-up card: no frame opens (AppMain ends the program).
+    if (EndAskedBeforeFrame()) return 0;
     CommandLineHost host;
     OpenCommandLineFiles(commandLine ? commandLine : "", host);
     if (K_FrameWindow* front = FrontFrameWindow(); front && front->SideBarWindow())
         front->LayoutBars(-1);
+    // Asked while the first document was read: its frame closes as it would have.
+    HandEndRequestToMainFrame();
     return 0;
 }
 
@@ -176,17 +188,19 @@ int AppMain(void* instance, void* previousInstance, const char* commandLine, int
     BeforeRunHook();
     SetAppInstance(instance);
     SetShowCommand(showCommand);
-    SetSplashShower(ShowStartupShowing);
+    SetSplashShower(ShowStartupCard);
     const int status = AppInit(instance, previousInstance, commandLine, ShowCommand());
     if (status != 0) return status;
     SetShowCommand(SW_SHOW);
     K_FrameWindow* front = FrontFrameWindow();
     if (!front || !front->Hwnd()) {
-        // No window to run the loop for: nobody could see or end the process.
+        // No window to run the loop for: the user ended the program on the start-up card, or
+        // nobody could see or end the process.
+        StopKeepingEndRequests();
         DestroyRemainingFrames();
         StopSubsystems();
         AppShutdown();
-        return kExitNoMemory;
+        return EndAskedBeforeFrame() ? 0 : kExitNoMemory;
     }
     const IntRect client = front->ClientRect();
     SendMessageA(static_cast<HWND>(front->Hwnd()), WM_MOVE, 0,

@@ -5,6 +5,7 @@
 #include "app/frame_end_requests_win32.h"
 #include "app/frame_window.h"
 #include "app/frame_window_rules.h"
+#include "app/splash.h"
 #include "ui/progress_window.h"
 #include "ui/window.h"
 
@@ -28,6 +29,8 @@ bool OnCloseBox(HWND window, HWND client, POINT point) {
 // ---- requests to end given anywhere while the program starts --------------------------------
 
 HHOOK gEndRequestHook = nullptr;
+// A request to end that came while no frame window existed.
+bool gEndAskedBeforeFrame = false;
 
 // Alt+F4 pressed, or the window menu's Close chosen.
 bool AsksToClose(const MSG& message) {
@@ -47,19 +50,33 @@ bool IsProgressWindow(HWND root) {
     return progress && progress->GetHwnd() == root;
 }
 
-// Whether a request to close the window asks the program to end while a gallery loads: one
-// given to no window, to a frame or a window inside it, to a palette or bar (each disabled, or
-// standing in for its disabled frame), or to the load's progress window.  A dialog or alert of
-// its own closes by it.
-bool EndsProgramWhileLoading(HWND window) {
-    if (!window) return true;
-    HWND root = GetAncestor(window, GA_ROOT);
-    return HasWindowClass(root, kFrameClassName) || IsPaletteOrBar(root) || IsProgressWindow(root);
+// Whether the window is the start-up card or lies in it.
+bool OnStartupCard(HWND window) {
+    return window && GetAncestor(window, GA_ROOT) == StartupShowingWindow();
 }
 
-// The program's start, from its first gallery load until the loads its first frame put off are
-// done: the frame shows meanwhile, and Alt+F4 reaches whichever window has the keys (a palette,
-// a view of the disabled frame, the progress window, none), most of which would drop it.
+// Whether a request to close the window asks the program to end while it starts: one given to
+// no window, to the start-up card, to a frame or a window inside it, to a palette or bar (each
+// disabled, or standing in for its disabled frame), or to a load's progress window.  A dialog
+// or alert of its own closes by it.
+bool EndsProgramWhileStarting(HWND window) {
+    if (!window) return true;
+    HWND root = GetAncestor(window, GA_ROOT);
+    return OnStartupCard(root) || HasWindowClass(root, kFrameClassName) || IsPaletteOrBar(root) ||
+           IsProgressWindow(root);
+}
+
+// Whether the message asks the program to end while it starts: besides Alt+F4 and Close, the
+// card's own close (its showing ends at it).
+bool AsksToEndWhileStarting(const MSG& message) {
+    if (message.message == WM_CLOSE) return OnStartupCard(message.hwnd);
+    return AsksToClose(message) && EndsProgramWhileStarting(message.hwnd);
+}
+
+// The program's start, from the start-up card's first showing until the loads its first frame
+// put off are done: the card stands, then the frame shows while its galleries load, and Alt+F4
+// reaches whichever window has the keys (the card, a palette, a view of the disabled frame, the
+// progress window, none), most of which would drop it.
 enum class StartUpLoads { kNotBegun, kUnderWay, kDone };
 StartUpLoads gStartUpLoads = StartUpLoads::kNotBegun;
 
@@ -68,16 +85,19 @@ void CloseMainFrameSoon() {
 }
 
 // Sees each message the thread takes out of its queue while the program starts, in every loop
-// (the progress window's pump too).  A request to end waits with the held commands while a
-// load holds them, and goes to the main frame between two loads.
+// (the card's and the progress window's too).  A request to end waits with the held commands
+// while a load holds them, goes to the main frame between two loads, and is kept for the first
+// frame before there is one; the card's own request still ends the card's showing.
 LRESULT CALLBACK TakeEndRequestsWhileStarting(int code, WPARAM removal, LPARAM messageRecord) {
     auto* message = reinterpret_cast<MSG*>(messageRecord);
-    if (code == HC_ACTION && removal == PM_REMOVE && AsksToClose(*message) &&
-        EndsProgramWhileLoading(message->hwnd)) {
-        const bool toFrame = message->hwnd == AsHwnd(gMainFrameHwnd);
-        if (KeepEndRequestForMainFrame())
+    if (code == HC_ACTION && removal == PM_REMOVE && AsksToEndWhileStarting(*message)) {
+        const bool toFrame = message->hwnd && message->hwnd == AsHwnd(gMainFrameHwnd);
+        if (KeepEndRequestForMainFrame()) {
             message->message = WM_NULL;
-        else if (!toFrame) {
+        } else if (!gMainFrameHwnd) {
+            gEndAskedBeforeFrame = true;
+            if (!OnStartupCard(message->hwnd)) message->message = WM_NULL;
+        } else if (!toFrame) {
             CloseMainFrameSoon();
             message->message = WM_NULL;
         }
@@ -130,19 +150,38 @@ bool KeepEndRequestForMainFrame() {
     return true;
 }
 
-void BeginGalleryLoad() {
-    gGalleryLoads.Begin();
+void KeepEndRequestsWhileStarting() {
     if (gStartUpLoads != StartUpLoads::kNotBegun) return;
     gStartUpLoads = StartUpLoads::kUnderWay;
     gEndRequestHook = SetWindowsHookExA(WH_GETMESSAGE, TakeEndRequestsWhileStarting, nullptr,
                                         GetCurrentThreadId());
 }
 
-void StartUpGalleriesLoaded() {
-    if (gStartUpLoads != StartUpLoads::kUnderWay || gGalleryLoads.Holding()) return;
+bool EndAskedBeforeFrame() {
+    return gEndAskedBeforeFrame;
+}
+
+void HandEndRequestToMainFrame() {
+    if (!gEndAskedBeforeFrame || !gMainFrameHwnd) return;
+    gEndAskedBeforeFrame = false;
+    if (!KeepEndRequestForMainFrame()) CloseMainFrameSoon();
+}
+
+void StopKeepingEndRequests() {
+    if (gStartUpLoads != StartUpLoads::kUnderWay) return;
     gStartUpLoads = StartUpLoads::kDone;
     if (gEndRequestHook) UnhookWindowsHookEx(gEndRequestHook);
     gEndRequestHook = nullptr;
+}
+
+void BeginGalleryLoad() {
+    gGalleryLoads.Begin();
+    KeepEndRequestsWhileStarting();
+}
+
+void StartUpGalleriesLoaded() {
+    if (gStartUpLoads != StartUpLoads::kUnderWay || gGalleryLoads.Holding()) return;
+    StopKeepingEndRequests();
     GiveKeysToMainFrame();
 }
 
@@ -167,7 +206,9 @@ void TakeMainFramePostedMessages() {
 }
 
 bool EndOfProgramAsked() {
-    return gGalleryLoads.EndRequestHeld() || EndRequestWaiting();
+    // A request kept from before the first frame is that frame's close as soon as it stands.
+    HandEndRequestToMainFrame();
+    return gGalleryLoads.EndRequestHeld() || gEndAskedBeforeFrame || EndRequestWaiting();
 }
 
 bool GalleryLoadMayStart(NativeWindow frame) {

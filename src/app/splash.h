@@ -16,6 +16,18 @@ using SplashShower = std::int32_t (*)(std::int32_t mode);
 void SetSplashShower(SplashShower shower);
 // 1 while the start-up splash runs.
 std::int32_t SplashRunning();
+// The window of the showing on the screen, set by the showing while it stands (null otherwise);
+// StartupShowingWindow gives it only during the start-up splash, where a request to end the
+// program given to it is kept for the program.
+void SetShowingWindow(void* window);
+void* StartupShowingWindow();
+
+// Whether a message a showing takes from the queue ends it (window messages by number): a key,
+// except the press of Shift, Ctrl or Alt, which begins a combination that ends it whole (so that
+// Alt+F4 reaches it as Alt+F4, not as Alt); a mouse button; a close asked of the showing's own
+// window (its close, the window menu's Close), which the showing's loop must end before the
+// window goes.
+bool EndsShowing(std::uint32_t message, std::uintptr_t wParam, bool toShowingWindow);
 
 // Mode 0: the timed splash; any other mode: until a key or mouse button.  1 when the window
 // was shown, 0 when the picture could not be loaded or the window made.

@@ -27,11 +27,6 @@ constexpr std::int32_t kTextureWidth = 512;  // the span routines wrap at powers
 constexpr std::int32_t kTextureHeight = 256;
 constexpr IntRect kCardRect{0, 0, kCardWindowWidth, kCardWindowHeight};
 
-bool EndsShowing(const MSG& message) {
-    return (message.message >= WM_KEYFIRST && message.message <= 0x108) ||
-           (message.message >= WM_LBUTTONDOWN && message.message <= 0x209);
-}
-
 HDC DcOf(K_Offscreen* buffer) {
     IntRect bounds;
     return static_cast<HDC>(buffer->GetDC(&bounds));
@@ -106,6 +101,7 @@ CardShowing::~CardShowing() {
         Blit(windowDc_, DcOf(backdrop_));
         ReleaseWindowDC(hwnd_, windowDc_);
     }
+    SetShowingWindow(nullptr);
     if (window_ != nullptr) window_->Destroy();
     for (K_Offscreen* buffer :
          {static_cast<K_Offscreen*>(front_), static_cast<K_Offscreen*>(back_), backdrop_, drawing_})
@@ -168,6 +164,7 @@ bool CardShowing::MakeWindow(const IntPoint& origin) {
         return false;
     }
     hwnd_ = static_cast<HWND>(window_->GetHwnd());
+    SetShowingWindow(hwnd_);
     SetWindowPos(hwnd_, HWND_TOP, rect.left, rect.top, kCardWindowWidth, kCardWindowHeight,
                  SWP_NOACTIVATE);
     windowDc_ = AcquireWindowDC(hwnd_);
@@ -188,7 +185,7 @@ void CardShowing::Run() {
         MSG message;
         bool ended = false;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (EndsShowing(message)) {
+            if (EndsShowing(message.message, message.wParam, message.hwnd == hwnd_)) {
                 ended = true;
                 break;
             }

@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::uint32_t kSplashTicks = 360;  // 5.76 seconds
 
-bool EndsShowing(const MSG& message) {
-    return (message.message >= WM_KEYFIRST && message.message <= 0x108) ||
-           (message.message >= WM_LBUTTONDOWN && message.message <= 0x209);
-}
-
 }  // namespace
 
 std::int32_t ShowPictureWindow(std::int32_t mode) {
@@ -52,6 +47,7 @@ std::int32_t ShowPictureWindow(std::int32_t mode) {
     HWND hwnd = static_cast<HWND>(window->GetHwnd());
     SetWindowPos(hwnd, nullptr, rect.left, rect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     window->Show();
+    SetShowingWindow(hwnd);
     HDC dc = AcquireWindowDC(hwnd);
     HDC previous = SetCurrentPort(dc);
     picture->DrawInto(IntRect{0, 0, width - 2, height - 2});
@@ -69,7 +65,7 @@ std::int32_t ShowPictureWindow(std::int32_t mode) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 16, QS_ALLINPUT);
             continue;
         }
-        if (EndsShowing(message)) break;
+        if (EndsShowing(message.message, message.wParam, message.hwnd == hwnd)) break;
         if (message.message == WM_QUIT) {
             // The program is ending: the showing too, and the loop after it sees the quit.
             PostQuitMessage(static_cast<int>(message.wParam));
@@ -83,6 +79,7 @@ std::int32_t ShowPictureWindow(std::int32_t mode) {
     ReleaseCapture();
     SetCurrentPort(previous);
     ReleaseWindowDC(hwnd, dc);
+    SetShowingWindow(nullptr);
     window->Destroy();
     DiscardInputEvents(0);
     return 1;

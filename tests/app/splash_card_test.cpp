@@ -214,3 +214,59 @@ TEST(AboutCommand, CapsLockAddsTheTumblingCardAndNtTakesThePicture) {
 }
 
 }  // namespace
+
+TEST(SplashShowing, AKeyAButtonOrItsOwnCloseEndsItAndAModifierWaitsForItsKey) {
+    struct Case {
+        std::uint32_t message;
+        std::uintptr_t wParam;
+        bool toShowingWindow;
+        bool ends;
+    };
+    constexpr std::uint32_t kKeyDown = 0x100, kKeyUp = 0x101, kSysKeyDown = 0x104,
+                            kSysKeyUp = 0x105, kChar = 0x102, kClose = 0x10, kSysCommand = 0x112,
+                            kMouseMove = 0x200, kLeftDown = 0x201, kMiddleDouble = 0x209,
+                            kPaint = 0x0F;
+    constexpr std::uintptr_t kShift = 0x10, kCtrl = 0x11, kAlt = 0x12, kF4 = 0x73, kA = 0x41;
+    for (const Case& c : {
+             Case{kKeyDown, kA, true, true}, Case{kChar, kA, true, true},
+             Case{kKeyUp, kA, true, true},
+             // Alt+F4: the Alt goes by, the F4 ends the showing.
+             Case{kSysKeyDown, kAlt, true, false}, Case{kSysKeyDown, kF4, true, true},
+             Case{kKeyDown, kShift, true, false}, Case{kKeyDown, kCtrl, true, false},
+             // A modifier pressed and let go alone still ends it.
+             Case{kSysKeyUp, kAlt, true, true}, Case{kKeyUp, kShift, true, true},
+             Case{kLeftDown, 0, false, true}, Case{kMiddleDouble, 0, false, true},
+             Case{kMouseMove, 0, true, false}, Case{kPaint, 0, true, false},
+             Case{kClose, 0, true, true}, Case{kClose, 0, false, false},
+             Case{kSysCommand, 0xF060, true, true},
+             Case{kSysCommand, 0xF063, true, true},  // Close with the system's low bits
+             Case{kSysCommand, 0xF060, false, false},
+             Case{kSysCommand, 0xF120, true, false},  // Restore
+         }) {
+        EXPECT_EQ(EndsShowing(c.message, c.wParam, c.toShowingWindow), c.ends)
+            << std::hex << c.message << " " << c.wParam << " " << c.toShowingWindow;
+    }
+}
+
+namespace {
+
+int gCardWindow = 0;
+void* gSeenDuringSplash = nullptr;
+
+std::int32_t ShowingThatNotesItsWindow(std::int32_t) {
+    SetShowingWindow(&gCardWindow);
+    gSeenDuringSplash = StartupShowingWindow();
+    return 1;
+}
+
+}  // namespace
+
+TEST(SplashShowing, OnlyTheStartUpShowingsWindowIsTheStartUpCard) {
+    SetSplashShower(ShowingThatNotesItsWindow);
+    ShowSplashScreen();
+    SetSplashShower(nullptr);
+    EXPECT_EQ(gSeenDuringSplash, &gCardWindow);
+    // The same window shown for About is not the card the program starts with.
+    EXPECT_EQ(StartupShowingWindow(), nullptr);
+    SetShowingWindow(nullptr);
+}

@@ -3,9 +3,15 @@
 person drives it: X keys and mouse (xdotool) on the test's Xvfb server, the probe only to read
 windows and where the keys go.
 
-The road: five starts, each with Alt+F4 pressed (no click first) at a moment after the frame
-shows, the moments spread over its first three seconds while the galleries load behind their
-"Reading ..." windows: each time the program ends by itself, with no hand to help it.  Then a
+The road starts the program with galleries made large in its own gallery folders (their items
+many times over), so that the start is slow: the start-up card stands for a few seconds, then
+the frame shows and its 2-D and 3-D galleries load for several seconds more behind their
+progress windows.  First, three starts with Alt+F4 pressed on the start-up card: each time the
+program ends by itself, with no frame left standing.  Then six starts, each with Alt+F4 pressed
+(no click first) at a moment after the frame shows, the moments spread over the loads: while
+the palettes come up and take the keys, under the first load's progress window, between the two
+loads (the keys on a view of the frame, then of the disabled frame), under the second: each time
+the program ends by itself, with no hand to help it.  Then, with the galleries as they ship, a
 start, File > Close, which leaves the frame with no document, and Ctrl+N with no click: a new
 untitled document opens.  Last, Edit > Preferences..., the Rendering tab, a choice from its
 Shading list and, with no click between, Alt+F4: the dialog closes as Cancel closes it, and the
@@ -17,23 +23,63 @@ Every wait is bounded and waits for a window, a process or where the keys go.
 """
 import os
 import random
+import shutil
+import struct
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from first_level_road_test import (drive, road_main, changed_pixels, FRAME_UNTITLED,  # noqa: E402
-                                   RoadError, RoadSession, log, wait_for)
+                                   WINDOID, RoadError, RoadSession, log, wait_for)
 
 FRAME_CLASS = "Torvex:DocProc"
 PREFERENCES = "Preferences"
-# The moments of Alt+F4 after the frame shows: one at random in each band, in seconds.
-ALT_F4_BANDS = ((0.0, 0.6), (0.6, 1.2), (1.2, 1.8), (1.8, 2.4), (2.4, 3.0))
+# The start-up card's caption (the progress windows of the loads after it bear it too).
+CARD_CAPTION = "Torvex Mazewright"
+# The moments of Alt+F4 after the card is seen, one at random in each band, in seconds: the card
+# stands for 5.76 s from its showing, and seeing it takes the probe a while.
+CARD_BANDS = ((0.0, 0.5), (0.5, 1.0), (1.0, 1.5))
+# The moments of Alt+F4 after the frame shows: one at random in each band, in seconds.  With the
+# galleries GALLERY_COPIES times over, the palettes have the keys for the first half second or
+# so, then the 2-D gallery loads for some 4 s and the 3-D one for some 6 s (less on an idle
+# machine).
+ALT_F4_BANDS = ((0.0, 0.5), (0.5, 1.5), (1.5, 3.0), (3.0, 5.0), (5.0, 7.0), (7.0, 9.0))
+GALLERY_COPIES = 300
+GALLERY_FOLDERS = ("2GALLERY", "3GALLERY")
+GALLERY_NAME = "ROOMSNHALLS.SLB"
 # How long a program asked to end may take: the gallery being read finishes first.
 END_BOUND = 45
 FILE_TITLE, EDIT_TITLE = 17, 50  # the menu titles' x on the frame's menu bar
 
 
+def repeat_library_items(path, copies):
+    """Writes the object library at `path` with its items `copies` times over: a 'CAT ' 'KCLP'
+    container of 'FORM' items (big-endian lengths), whose items follow one another whole."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:4] != b"CAT " or data[8:12] != b"KCLP":
+        raise RoadError("%s is no object library" % path)
+    items = data[12:8 + struct.unpack(">I", data[4:8])[0]] * copies
+    with open(path, "wb") as f:
+        f.write(b"CAT " + struct.pack(">I", 4 + len(items)) + b"KCLP" + items)
+
+
 class StartEndRoad(RoadSession):
+    def prepare(self):
+        """The program's folder with its galleries many times over, the shipped ones kept aside
+        for the steps that do not start slowly."""
+        super().prepare()
+        program = os.path.dirname(self.args.program)
+        self.galleries = [os.path.join(program, folder, GALLERY_NAME)
+                          for folder in GALLERY_FOLDERS]
+        for path in self.galleries:
+            shutil.copyfile(path, path + ".shipped")
+            repeat_library_items(path, GALLERY_COPIES)
+
+    def ship_galleries(self):
+        for path in self.galleries:
+            shutil.copyfile(path + ".shipped", path)
+
     def frame_shown(self):
         """The rectangle of the program's visible frame window, or None."""
         return next((rect for cls, _, rect in self.s.top_windows() if cls == FRAME_CLASS), None)
@@ -61,7 +107,41 @@ class StartEndRoad(RoadSession):
             return "(no keys report)"
         return ", ".join("%s %s" % (k, report.get(k)) for k in ("active", "focus", "foreground"))
 
-    # -- 1. Alt+F4 in the first seconds --
+    # -- 1. Alt+F4 on the start-up card --
+
+    def card_shown(self):
+        """The start-up card's rectangle while it shows and no frame does yet, else None."""
+        windows = self.s.top_windows()
+        if any(cls == FRAME_CLASS for cls, _, _ in windows):
+            return None
+        return next((rect for cls, caption, rect in windows
+                     if cls == WINDOID and caption == CARD_CAPTION), None)
+
+    def alt_f4_on_card(self):
+        for band in CARD_BANDS:
+            self.s.start()
+            wait_for("the start-up card", self.card_shown, 60, step=0.05)
+            seen = time.monotonic()
+            time.sleep(max(0.0, random.uniform(*band) - (time.monotonic() - seen)))
+            pressed = time.monotonic() - seen
+            self.s.keys("alt+F4")
+            try:
+                wait_for("the program to end", lambda: not self.s.running(), END_BOUND,
+                         step=0.25)
+            except RoadError:
+                windows = sorted({"%s %s" % (cls, caption)
+                                  for cls, caption, _ in self.s.top_windows()})
+                keys = self.where_keys_go()
+                self.s.stop()
+                raise RoadError("Alt+F4 %.2f s after the start-up card was seen did not end the "
+                                "program within %d s: it went on to %s; the keys go to %s"
+                                % (pressed, END_BOUND, windows, keys))
+            status = self.s.program.returncode
+            self.s.program = None
+            log("Alt+F4 %.2f s after the start-up card was seen: the program ended (status %s)"
+                % (pressed, status))
+
+    # -- 2. Alt+F4 in the first seconds after the frame shows --
 
     def alt_f4_at_start(self):
         moments = [random.uniform(*band) for band in ALT_F4_BANDS]
@@ -86,12 +166,13 @@ class StartEndRoad(RoadSession):
             log("Alt+F4 %.2f s after the frame showed (windows %s): the program ended"
                 % (pressed, windows))
 
-    # -- 2. Ctrl+N in the frame with no document --
+    # -- 3. Ctrl+N in the frame with no document --
 
     def views(self):
         return [w.caption for w in self.s.describe(cls="MDIClient") if w.visible]
 
     def ctrl_n_after_close(self):
+        self.ship_galleries()
         self.start_program()
         wait_for("the first document's Top view", lambda: "Top View" in self.views(), 60)
         # A click in the Top view gives it the keys, as work in it does; the close takes them.
@@ -113,7 +194,7 @@ class StartEndRoad(RoadSession):
                             "none; the keys go to %s" % self.where_keys_go())
         log("Ctrl+N in the frame with no document opens a new one")
 
-    # -- 3. Alt+F4 on Preferences after a Shading choice --
+    # -- 4. Alt+F4 on Preferences after a Shading choice --
 
     def preferences(self):
         return next((w for w in self.s.describe(caption=PREFERENCES) if w.visible), None)
@@ -163,7 +244,8 @@ class StartEndRoad(RoadSession):
         log("Alt+F4 on Preferences after a Shading choice closes it as Cancel does")
 
     def run(self):
-        drive(self, [self.alt_f4_at_start, self.ctrl_n_after_close, self.alt_f4_on_preferences])
+        drive(self, [self.alt_f4_on_card, self.alt_f4_at_start, self.ctrl_n_after_close,
+                     self.alt_f4_on_preferences])
 
 
 def main():
