@@ -150,15 +150,23 @@ K_File* MakeDocumentBackup(K_File* document) {
     backup->SetDialogChoice(document->GetDialogChoice());
     char base[kFileNameLength];
     document->NameWithExtension(base);
-    bool named = NameBackup(backup, document->Folder(), base, ".");
-    if (named && backup->Exists() == 0) named = NameBackup(backup, document->Folder(), base, ".1");
-    for (std::int32_t counter = 2; named && backup->Exists() == 0; ++counter) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%d", counter);
-        named = NameBackup(backup, document->Folder(), base, suffix);
+    // Each name is created at once when no file holds it, so that nothing that is there (a file
+    // that cannot be read, a link, a pipe) is ever taken for the backup.
+    std::int32_t made = 1;
+    for (std::int32_t counter = 0; made == 1; ++counter) {
+        char suffix[16] = ".";
+        if (counter == 1) std::snprintf(suffix, sizeof suffix, ".1");
+        if (counter > 1) std::snprintf(suffix, sizeof suffix, "%d", counter);
+        char path[kMaxPathLength];
+        if (!NameBackup(backup, document->Folder(), base, suffix) ||
+            backup->FullPathText(path) != 0) {
+            made = -1;
+            break;
+        }
+        made = CreateNewFile(path);
     }
-    // The copy deletes a partial backup itself.
-    if (!named || backup->CopyContentsFrom(document) != 0) {
+    if (made != 0 || backup->CopyContentsFrom(document) != 0) {
+        if (made == 0) backup->Delete();
         backup->Destroy();
         return nullptr;
     }

@@ -4,7 +4,8 @@
 // document frame implements (document_frame_file_win32.cpp) and tests fake.
 //
 // Backups: Save over a document's own file first copies it beside itself, as "HOUSE.MZW..TMP",
-// else "HOUSE.MZW.1.TMP", else "HOUSE.MZW2.TMP", "HOUSE.MZW3.TMP" ... (the first name free).  A
+// else "HOUSE.MZW.1.TMP", else "HOUSE.MZW2.TMP", "HOUSE.MZW3.TMP" ... (the first name nothing
+// holds, created at once: a file of that name, readable or not, is never written over).  A
 // good save deletes the backup.  A failed one puts the backup back in the file's place in one
 // step when the file was opened for writing (and so may be cut short), else deletes it; the
 // frame keeps its own file in both cases.

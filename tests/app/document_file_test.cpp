@@ -18,6 +18,7 @@
 #include "core/memory.h"
 #include "core/progress.h"
 #include "model/object_node.h"
+#include "name_holders.h"
 #include "stream_test_support.h"
 #include "ui/alert_headless.h"
 #include "ui/choose_file_headless.h"
@@ -230,6 +231,37 @@ TEST_F(DocumentFileTest, SaveBacksUpUnderTheFirstFreeNameAndLeavesNoBackup) {
     EXPECT_NE(folder_.Read("HOUSE.MZW"), house_);
     EXPECT_EQ(frame.FileDocument()->IsModified(), 0);
     EXPECT_EQ(HeadlessFileDialogsShown(), 1);  // Save over a titled document asks nothing
+}
+
+// Whatever holds a backup's name (a file of the user's, a folder, a link that leads nowhere, a
+// pipe) is passed by without an open and left as it was; the save backs up under the next name.
+TEST_F(DocumentFileTest, SavePassesByWhateverHoldsTheBackupsName) {
+    using namespace name_holders;
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    for (const Holder holder : Holders()) {
+        SCOPED_TRACE(HolderName(holder));
+        const std::filesystem::path held = folder_.Path("HOUSE.MZW..TMP");
+        Hold(held, holder);
+        K_File* backup = MakeDocumentBackup(frame.FrameFile());
+        ASSERT_NE(backup, nullptr);
+        char name[kFileNameLength];
+        backup->NameWithExtension(name);
+        EXPECT_EQ(std::string(name), "HOUSE.MZW.1.TMP");
+        backup->Delete();
+        backup->Destroy();
+
+        AddBox(frame.FileDocument());
+        ResetHeadlessAlerts();
+        EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
+        EXPECT_TRUE(HeadlessAlertTexts().empty());
+        EXPECT_EQ(frame.FileDocument()->IsModified(), 0);
+        EXPECT_NE(folder_.Read("HOUSE.MZW"), house_);
+        house_ = folder_.Read("HOUSE.MZW");
+        ExpectHeld(held, holder);
+        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{"HOUSE.MZW..TMP"});
+        std::filesystem::remove_all(held);
+    }
 }
 
 TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndTheFrameOnIt) {
