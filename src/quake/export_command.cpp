@@ -376,13 +376,13 @@ std::int32_t WriteInPlace(K_SceneHost* host, K_File* file, std::int32_t kind,
     K_File* temporary = kind == 5 ? new K_MovieFile : new K_File;
     const std::int32_t result = WriteBeside(path, temporary, [&](K_File* into) {
         if (kind == 4) into->OpenForPictures();
-        std::int32_t written = write(host, into, kind);
+        std::int32_t answer = write(host, into, kind);
         if (kind == 4) into->CloseForPictures();
-        if (written == 0 && into->Length() <= 0) {
+        if (answer == 0 && into->Length() <= 0) {
             ShowAlert(SaveErrorText(NameOf(file).c_str()).c_str());
-            written = -1;
+            answer = -1;
         }
-        return written;
+        return answer;
     });
     temporary->Destroy();
     return result;
