@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "app/document.h"
 #include "app/document_mail.h"
@@ -57,6 +59,17 @@ bool NameBackup(K_File* backup, const char* folder, const char* base, const char
     if (path.SetText(text) != 0) return false;
     backup->SetPath(path);
     return true;
+}
+
+// Whether a Save As writes over a file that is there (the user agreed to replace it): only a
+// file is looked for, so that nothing else (a pipe) is opened to be copied.
+bool ReplacesAFile(K_File* file, std::int32_t mode) {
+    char path[kMaxPathLength];
+    if ((mode != kSaveAsNew && mode != kSaveAsKeepModified) || !file->IsWriting() ||
+        file->FullPathText(path) != 0)
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), error);
 }
 
 // The document's transfer result as a transfer code.
@@ -182,6 +195,9 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     if (mode == kSaveOver) {
         backup = MakeDocumentBackup(file);
         if (!backup) return kTransferError;
+    } else if (ReplacesAFile(file, mode)) {
+        // Save As over a file the user agreed to replace: a failed write puts it back too.
+        backup = MakeDocumentBackup(file);
     }
     char name[kFileNameLength];
     NameOf(file, name);
@@ -237,7 +253,7 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     // What did not reach the disk is not saved, whatever the transfer said.
     if (closeFailed && writing) code = kTransferError;
 
-    if (mode == kSaveOver) {
+    if (backup) {
         char backupPath[kMaxPathLength];
         char filePath[kMaxPathLength];
         // The backup goes only once the new document is on the disk, not just in its cache.

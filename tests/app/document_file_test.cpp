@@ -328,6 +328,38 @@ TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndTheFrameOnIt) {
     expectKept("\"HOUSE.MZW\" is a read-only file, changes cannot be saved to it.");
 }
 
+// Save As over another file the user agreed to replace, on a disk that fills up or whose close
+// fails: the file chosen stays byte for byte, no backup is left, and a whole save replaces it.
+TEST_F(DocumentFileTest, AFailedSaveAsOverAnotherFileKeepsThatFile) {
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    const Bytes other = {'o', 't', 'h', 'e', 'r'};
+    auto* disk = static_cast<TestDisk*>(frame.FrameFile());
+    for (const bool failClose : {false, true}) {
+        SCOPED_TRACE(failClose ? "the close fails" : "the disk fills up");
+        folder_.Write("OTHER.MZW", other);
+        AddBox(frame.FileDocument());
+        disk->capacity = failClose ? -1 : 10;
+        disk->failClose = failClose;
+        ResetHeadlessAlerts();
+        QueueChosenFile(folder_.Path("OTHER.MZW").c_str());
+        QueueHeadlessAlertAnswer(1);  // "Yes": replace it
+        EXPECT_EQ(SaveDocumentAs(frame, kSaveAsNew), 1);
+        disk->capacity = -1;
+        disk->failClose = false;
+        EXPECT_EQ(folder_.Read("OTHER.MZW"), other);
+        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+        EXPECT_EQ(HeadlessAlertTexts().front(),
+                  "\"OTHER.MZW\" already exists.\nDo you want to replace it?");
+    }
+    ResetHeadlessAlerts();
+    QueueChosenFile(folder_.Path("OTHER.MZW").c_str());
+    QueueHeadlessAlertAnswer(1);
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveAsNew), 0);
+    EXPECT_NE(folder_.Read("OTHER.MZW"), other);
+    EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+}
+
 TEST_F(DocumentFileTest, TransferCodesAndTheirEffects) {
     TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
     SaveHouse(frame);
