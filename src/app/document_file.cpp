@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "app/document.h"
 #include "app/document_mail.h"
@@ -57,6 +59,17 @@ bool NameBackup(K_File* backup, const char* folder, const char* base, const char
     if (path.SetText(text) != 0) return false;
     backup->SetPath(path);
     return true;
+}
+
+// Whether a Save As writes over a file that is there (the user agreed to replace it): only a
+// file is looked for, so that nothing else (a pipe) is opened to be copied.
+bool ReplacesAFile(K_File* file, std::int32_t mode) {
+    char path[kMaxPathLength];
+    if ((mode != kSaveAsNew && mode != kSaveAsKeepModified) || !file->IsWriting() ||
+        file->FullPathText(path) != 0)
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), error);
 }
 
 // The document's transfer result as a transfer code.
@@ -150,15 +163,23 @@ K_File* MakeDocumentBackup(K_File* document) {
     backup->SetDialogChoice(document->GetDialogChoice());
     char base[kFileNameLength];
     document->NameWithExtension(base);
-    bool named = NameBackup(backup, document->Folder(), base, ".");
-    if (named && backup->Exists() == 0) named = NameBackup(backup, document->Folder(), base, ".1");
-    for (std::int32_t counter = 2; named && backup->Exists() == 0; ++counter) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%d", counter);
-        named = NameBackup(backup, document->Folder(), base, suffix);
+    // Each name is created at once when no file holds it, so that nothing that is there (a file
+    // that cannot be read, a link, a pipe) is ever taken for the backup.
+    std::int32_t made = 1;
+    for (std::int32_t counter = 0; made == 1; ++counter) {
+        char suffix[16] = ".";
+        if (counter == 1) std::snprintf(suffix, sizeof suffix, ".1");
+        if (counter > 1) std::snprintf(suffix, sizeof suffix, "%d", counter);
+        char path[kMaxPathLength];
+        if (!NameBackup(backup, document->Folder(), base, suffix) ||
+            backup->FullPathText(path) != 0) {
+            made = -1;
+            break;
+        }
+        made = CreateNewFile(path);
     }
-    // The copy deletes a partial backup itself.
-    if (!named || backup->CopyContentsFrom(document) != 0) {
+    if (made != 0 || backup->CopyContentsFrom(document) != 0) {
+        if (made == 0) backup->Delete();
         backup->Destroy();
         return nullptr;
     }
@@ -174,6 +195,9 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     if (mode == kSaveOver) {
         backup = MakeDocumentBackup(file);
         if (!backup) return kTransferError;
+    } else if (ReplacesAFile(file, mode)) {
+        // Save As over a file the user agreed to replace: a failed write puts it back too.
+        backup = MakeDocumentBackup(file);
     }
     char name[kFileNameLength];
     NameOf(file, name);
@@ -229,7 +253,7 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     // What did not reach the disk is not saved, whatever the transfer said.
     if (closeFailed && writing) code = kTransferError;
 
-    if (mode == kSaveOver) {
+    if (backup) {
         char backupPath[kMaxPathLength];
         char filePath[kMaxPathLength];
         // The backup goes only once the new document is on the disk, not just in its cache.

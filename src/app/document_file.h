@@ -4,8 +4,10 @@
 // document frame implements (document_frame_file_win32.cpp) and tests fake.
 //
 // Backups: Save over a document's own file first copies it beside itself, as "HOUSE.MZW..TMP",
-// else "HOUSE.MZW.1.TMP", else "HOUSE.MZW2.TMP", "HOUSE.MZW3.TMP" ... (the first name free).  A
-// good save deletes the backup.  A failed one puts the backup back in the file's place in one
+// else "HOUSE.MZW.1.TMP", else "HOUSE.MZW2.TMP", "HOUSE.MZW3.TMP" ... (the first name nothing
+// holds, created at once: a file of that name, readable or not, is never written over).  A
+// good save deletes the backup.  Save As over a file that is there (the user agreed to replace it)
+// backs that file up the same way.  A failed save puts the backup back in the file's place in one
 // step when the file was opened for writing (and so may be cut short), else deletes it; the
 // frame keeps its own file in both cases.
 #pragma once

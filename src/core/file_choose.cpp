@@ -11,6 +11,7 @@
 #include "core/choose_file.h"
 #include "core/cursor.h"
 #include "core/file.h"
+#include "core/file_replace.h"
 #include "core/file_system.h"
 
 namespace {
@@ -76,15 +77,16 @@ bool ReplaceConfirmed(const char* path) {
     return ShowQuestionAlert(text, "&No", "&Yes", kQuestionSecondIsDefault) == 1;
 }
 
-// The save dialog until the user chooses a new file or agrees to replace the one chosen.  The
-// dialogs' own overwrite prompt is off (the classic style never asks under some systems), so
-// every style asks this one question.  After "No" the dialog shows again in the chosen folder
-// with the chosen name, as the system's own prompt leaves it.
+// The save dialog until the user chooses a new file or agrees to replace the one chosen: a name
+// that anything holds (a file that cannot be read, a folder, a link, a pipe) is asked about, and
+// nothing is opened to find out.  The dialogs' own overwrite prompt is off (the classic style never
+// asks under some systems), so every style asks this one question.  After "No" the dialog shows
+// again in the chosen folder with the chosen name, as the system's own prompt leaves it.
 std::int32_t RunSaveDialog(FileDialogRequest& request, FileDialogAnswer& answer) {
     std::string folder;
     for (;;) {
         const std::int32_t shown = RunFileDialog(request, answer);
-        if (shown != kFileDialogChosen || FileExistsAtPath(request.fileName) != 0 ||
+        if (shown != kFileDialogChosen || !PathIsTaken(request.fileName) ||
             ReplaceConfirmed(request.fileName)) {
             return shown;
         }

@@ -1,8 +1,9 @@
-// The temporary path beside an output file, the system's error texts and the tests' write and
+// The temporary file beside an output file, the system's error texts and the tests' write and
 // flush faults.
 #include "core/file_replace.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -31,6 +32,48 @@ bool EndsWithNoCase(const std::string& text, const std::string& ending) {
 
 std::string TemporaryPathFor(const char* path) {
     return std::string(path ? path : "") + ".tmp";
+}
+
+std::int32_t CreateNewFile(const char* path, std::string* why) {
+    int error = 0;
+    std::FILE* file = OpenNewFileForWriting(path, &error);
+    // Some systems refuse a folder's name as denied rather than taken.
+    if (!file && (error == EEXIST || PathIsTaken(path))) return 1;
+    if (file && std::fclose(file) == 0) return 0;
+    if (file) {
+        error = errno != 0 ? errno : EIO;
+        std::remove(path);
+    }
+    if (why) *why = SystemErrorText(error);
+    return -1;
+}
+
+std::FILE* OpenTemporaryFor(const char* path, std::string* temporary, std::string* why) {
+    const std::string base = path ? path : "";
+    int error = EEXIST;
+    for (std::int32_t tried = 0; tried < kTemporaryNameTries; ++tried) {
+        const std::string candidate = tried == 0 ? TemporaryPathFor(base.c_str())
+                                                 : base + "." + std::to_string(tried) + ".tmp";
+        std::FILE* file = OpenNewFileForWriting(candidate.c_str(), &error);
+        if (file) {
+            *temporary = candidate;
+            return file;
+        }
+        // Some systems refuse a folder's name as denied rather than taken: it is passed by too.
+        if (error != EEXIST && !PathIsTaken(candidate.c_str())) break;
+    }
+    if (why) *why = SystemErrorText(error);
+    return nullptr;
+}
+
+std::int32_t CreateTemporaryFor(const char* path, std::string* temporary, std::string* why) {
+    std::FILE* file = OpenTemporaryFor(path, temporary, why);
+    if (!file) return -1;
+    errno = 0;
+    if (std::fclose(file) == 0) return 0;
+    if (why) *why = SystemErrorText(errno != 0 ? errno : EIO);
+    std::remove(temporary->c_str());
+    return -1;
 }
 
 std::string SystemErrorText(int error) {

@@ -2,11 +2,12 @@
 // faults that tests put in the way of the program's output files.
 //
 // Every writer that must never leave a file cut short (the document's backup, the map compilers'
-// outputs, the exported .MAP) writes beside the file and then replaces it here, so that a failed
-// write leaves the old file as it was.  One implementation per system: MoveFileEx with
-// MOVEFILE_REPLACE_EXISTING on Windows (file_replace_win32.cpp), rename() elsewhere
-// (file_replace_posix.cpp).  The map compilers reach it too, so it is a small library of its own
-// (mw_file_replace) that needs nothing else of core.
+// outputs, the exported .MAP, VRML and snapshots) writes beside the file, into a temporary file
+// created under a name nothing holds, and then replaces it here, so that a failed write leaves
+// the old file as it was and no other file is ever taken for a temporary one.  One implementation
+// per system: MoveFileEx with MOVEFILE_REPLACE_EXISTING on Windows (file_replace_win32.cpp),
+// rename() elsewhere (file_replace_posix.cpp).  The map compilers reach it too, so it is a small
+// library of its own (mw_file_replace) that needs nothing else of core.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +25,35 @@ std::int32_t ReplaceFileWith(const char* target, const char* source, std::string
 // cache (fsync, FlushFileBuffers).  0; -1 with `why` (when given) receiving the system's text.
 std::int32_t FlushFileToDisk(const char* path, std::string* why = nullptr);
 
-// The temporary file an output is written to before it takes the place of `path`: beside it,
-// "<path>.tmp".
+// The first name tried for the temporary file an output is written to before it takes the
+// place of `path`: beside it, "<path>.tmp".
 std::string TemporaryPathFor(const char* path);
+
+// Whether anything holds the name `path`: a file, a folder, a link (even one that leads nowhere),
+// a device or a pipe.  A name the system cannot look up for another reason than its absence
+// counts as taken, so that a writer asks before it or passes it by.
+bool PathIsTaken(const char* path);
+
+// Creates the file `path` empty and open for binary writing, only when no file holds the name:
+// nothing that is there is ever opened, emptied or followed.  The runtime file, owned by the
+// caller; null with `error` receiving the error number (EEXIST when the name is taken).
+std::FILE* OpenNewFileForWriting(const char* path, int* error);
+
+// Creates an empty file at `path` when no file holds the name.  0; 1 when the name is taken
+// (nothing changed); -1 with `why` (when given) receiving the system's text.
+std::int32_t CreateNewFile(const char* path, std::string* why = nullptr);
+
+// The temporary file beside `path` that an output is written to before it takes its place:
+// created empty under the first name no file holds, "<path>.tmp", else "<path>.1.tmp",
+// "<path>.2.tmp" ... up to kTemporaryNameTries names, so that no file of the user's is ever
+// written over or removed.  The open runtime file (binary writing, owned by the caller) with
+// its name in `temporary`; null with `why` (when given) receiving the system's text.
+std::FILE* OpenTemporaryFor(const char* path, std::string* temporary, std::string* why = nullptr);
+// The same, closed at once: for writers that open the file themselves.  0 or -1.
+std::int32_t CreateTemporaryFor(const char* path, std::string* temporary,
+                                std::string* why = nullptr);
+
+inline constexpr std::int32_t kTemporaryNameTries = 100;
 
 // Sets the length of an open runtime file, cutting it or growing it with zero bytes; the caller
 // flushes it first.  0 or -1.

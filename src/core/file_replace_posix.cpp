@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/file_replace.h"
@@ -51,4 +52,27 @@ std::int32_t ReplaceFileWith(const char* target, const char* source, std::string
 std::int32_t SetOpenFileLength(std::FILE* file, std::int64_t length) {
     if (!file || length < 0) return -1;
     return ftruncate(fileno(file), static_cast<off_t>(length)) == 0 ? 0 : -1;
+}
+
+bool PathIsTaken(const char* path) {
+    if (!path || path[0] == '\0') return false;
+    struct stat status;
+    // lstat: a link is a name taken, wherever it leads.
+    if (lstat(path, &status) == 0) return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+std::FILE* OpenNewFileForWriting(const char* path, int* error) {
+    // O_EXCL: never a file that is there, nor through a link of that name.
+    const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        *error = errno;
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "wb");
+    if (file) return file;
+    *error = errno;
+    close(descriptor);
+    std::remove(path);
+    return nullptr;
 }

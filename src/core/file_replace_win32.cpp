@@ -1,9 +1,12 @@
 // The one-step replace on Windows: FlushFileBuffers, then MoveFileEx over the existing file,
 // written through.
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 
 #include <windows.h>
 #include <cerrno>
+#include <cstdio>
 
 #include "core/file_replace.h"
 
@@ -55,4 +58,28 @@ std::int32_t ReplaceFileWith(const char* target, const char* source, std::string
 std::int32_t SetOpenFileLength(std::FILE* file, std::int64_t length) {
     if (!file || length < 0) return -1;
     return _chsize_s(_fileno(file), length) == 0 ? 0 : -1;
+}
+
+bool PathIsTaken(const char* path) {
+    if (!path || path[0] == '\0') return false;
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+           error != ERROR_INVALID_NAME && error != ERROR_BAD_PATHNAME;
+}
+
+std::FILE* OpenNewFileForWriting(const char* path, int* error) {
+    // _O_EXCL (CREATE_NEW): never a file that is there.
+    const int descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                                 _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) {
+        *error = errno;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(descriptor, "wb");
+    if (file) return file;
+    *error = errno;
+    _close(descriptor);
+    std::remove(path);
+    return nullptr;
 }

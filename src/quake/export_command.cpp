@@ -145,21 +145,39 @@ TextureWadFiles CompileTextureFiles(K_SceneHost* host, const char* mapFolder,
     return LevelTextureFiles(list, levelWads, programWad);
 }
 
-// Writes the map into a temporary file beside `path`, which takes the place of an older .MAP
-// only once complete: a failed open, write or close leaves the older file as it was.
-std::int32_t WriteMapInPlace(K_SceneHost* host, const char* path, K_ExportSettings* settings) {
-    K_File* temporary = new K_File;
-    // The path the file object makes of it (a name too long for the volume is cut).
+// Points `temporary` at a new empty file beside `path`, created under a name no file holds, with
+// its full path in `temporaryPath`: false, with nothing left behind, when none could be made or
+// the file object would name another file (a name too long for the volume, cut).
+bool MakeTemporaryBeside(K_File* temporary, const char* path, char* temporaryPath) {
+    std::string created;
+    if (CreateTemporaryFor(path, &created) != 0) return false;
+    const bool named = temporary->InitForPath(created.c_str()) == 0 &&
+                       temporary->FullPathText(temporaryPath) == 0 && created == temporaryPath;
+    if (!named) std::remove(created.c_str());
+    return named;
+}
+
+// Writes through `write` (0, or its failure) into a temporary file beside `path`, which takes the
+// place of an older file only once complete: a failed open, write or close, or a cancel, removes
+// it and leaves the older file as it was.  `temporary` is the caller's.
+template <typename Write>
+std::int32_t WriteBeside(const char* path, K_File* temporary, Write&& write) {
     char temporaryPath[kMaxPathLength] = {};
-    const bool named = temporary->InitForPath(TemporaryPathFor(path).c_str()) == 0 &&
-                       temporary->FullPathText(temporaryPath) == 0;
-    std::int32_t result = named ? 0 : -1;
+    if (!MakeTemporaryBeside(temporary, path, temporaryPath)) return -1;
     temporary->SetKind(kFileWrite, "");
-    if (result == 0) result = temporary->Open() == 0 ? 0 : -1;
-    if (result == 0) result = WriteMap(host, temporary, settings);
+    std::int32_t result = temporary->Open() == 0 ? 0 : -1;
+    if (result == 0) result = write(temporary);
     if (temporary->Close() != 0 && result == 0) result = -1;
     if (result == 0 && ReplaceFileWith(path, temporaryPath) != 0) result = -1;
     if (result != 0) temporary->Delete();
+    return result;
+}
+
+// Writes the map beside `path`, in the place of an older .MAP only once complete.
+std::int32_t WriteMapInPlace(K_SceneHost* host, const char* path, K_ExportSettings* settings) {
+    K_File* temporary = new K_File;
+    const std::int32_t result =
+        WriteBeside(path, temporary, [&](K_File* file) { return WriteMap(host, file, settings); });
     temporary->Destroy();
     return result;
 }
@@ -167,20 +185,25 @@ std::int32_t WriteMapInPlace(K_SceneHost* host, const char* path, K_ExportSettin
 SceneTextWriter gVrml1SceneWriter = nullptr;
 SceneTextWriter gVrml2SceneWriter = nullptr;
 
-// The chosen file written by a VRML writer behind the progress window; a failure alerts.
+// The chosen file written by a VRML writer behind the progress window, beside it and in its
+// place only once complete; a failure alerts.
 std::int32_t WriteVrmlFile(K_SceneHost* host, K_File* file, SceneTextWriter writer) {
     if (!writer) return -1;
     const std::string name = NameOf(file);
+    char path[kMaxPathLength] = {};
+    const bool hasPath = file->FullPathText(path) == 0;
     OpenProgressNoButton();
     SetProgressTitle(kProgramTitle);
     SetProgressText1(("Writing: " + name).c_str());
     SetProgressMaximum(host->CountObjects(1));
     SetProgressValue(0);
     PumpProgress();
-    std::int32_t result = file->Open() == 0 ? 0 : -1;
-    if (result == 0) result = writer(host, file);
+    K_File* temporary = new K_File;
+    const std::int32_t result =
+        hasPath ? WriteBeside(path, temporary, [&](K_File* into) { return writer(host, into); })
+                : -1;
+    temporary->Destroy();
     CloseProgress();
-    if (file->Close() != 0 && result == 0) result = -1;
     if (result != 0 && result != kResultCancelled) ShowAlert(SaveErrorText(name.c_str()).c_str());
     return result;
 }
@@ -351,25 +374,16 @@ std::int32_t WriteInPlace(K_SceneHost* host, K_File* file, std::int32_t kind,
     char path[kMaxPathLength] = {};
     if (file->FullPathText(path) != 0) return -1;
     K_File* temporary = kind == 5 ? new K_MovieFile : new K_File;
-    char temporaryPath[kMaxPathLength] = {};
-    const bool named = temporary->InitForPath(TemporaryPathFor(path).c_str()) == 0 &&
-                       temporary->FullPathText(temporaryPath) == 0;
-    temporary->SetKind(kFileWrite, "");
-    std::int32_t result = named && temporary->Open() == 0 ? 0 : -1;
-    bool written = false;
-    if (result == 0) {
-        if (kind == 4) temporary->OpenForPictures();
-        result = write(host, temporary, kind);
-        if (kind == 4) temporary->CloseForPictures();
-        written = temporary->Length() > 0;
-    }
-    if (temporary->Close() != 0 && result == 0) result = -1;
-    if (result == 0 && !written) {
-        ShowAlert(SaveErrorText(NameOf(file).c_str()).c_str());
-        result = -1;
-    }
-    if (result == 0 && ReplaceFileWith(path, temporaryPath) != 0) result = -1;
-    if (result != 0) temporary->Delete();
+    const std::int32_t result = WriteBeside(path, temporary, [&](K_File* into) {
+        if (kind == 4) into->OpenForPictures();
+        std::int32_t answer = write(host, into, kind);
+        if (kind == 4) into->CloseForPictures();
+        if (answer == 0 && into->Length() <= 0) {
+            ShowAlert(SaveErrorText(NameOf(file).c_str()).c_str());
+            answer = -1;
+        }
+        return answer;
+    });
     temporary->Destroy();
     return result;
 }

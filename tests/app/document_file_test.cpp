@@ -18,6 +18,7 @@
 #include "core/memory.h"
 #include "core/progress.h"
 #include "model/object_node.h"
+#include "name_holders.h"
 #include "stream_test_support.h"
 #include "ui/alert_headless.h"
 #include "ui/choose_file_headless.h"
@@ -232,6 +233,37 @@ TEST_F(DocumentFileTest, SaveBacksUpUnderTheFirstFreeNameAndLeavesNoBackup) {
     EXPECT_EQ(HeadlessFileDialogsShown(), 1);  // Save over a titled document asks nothing
 }
 
+// Whatever holds a backup's name (a file of the user's, a folder, a link that leads nowhere, a
+// pipe) is passed by without an open and left as it was; the save backs up under the next name.
+TEST_F(DocumentFileTest, SavePassesByWhateverHoldsTheBackupsName) {
+    using namespace name_holders;
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    for (const Holder holder : Holders()) {
+        SCOPED_TRACE(HolderName(holder));
+        const std::filesystem::path held = folder_.Path("HOUSE.MZW..TMP");
+        Hold(held, holder);
+        K_File* backup = MakeDocumentBackup(frame.FrameFile());
+        ASSERT_NE(backup, nullptr);
+        char name[kFileNameLength];
+        backup->NameWithExtension(name);
+        EXPECT_EQ(std::string(name), "HOUSE.MZW.1.TMP");
+        backup->Delete();
+        backup->Destroy();
+
+        AddBox(frame.FileDocument());
+        ResetHeadlessAlerts();
+        EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
+        EXPECT_TRUE(HeadlessAlertTexts().empty());
+        EXPECT_EQ(frame.FileDocument()->IsModified(), 0);
+        EXPECT_NE(folder_.Read("HOUSE.MZW"), house_);
+        house_ = folder_.Read("HOUSE.MZW");
+        ExpectHeld(held, holder);
+        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{"HOUSE.MZW..TMP"});
+        std::filesystem::remove_all(held);
+    }
+}
+
 TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndTheFrameOnIt) {
     // The document HOUSE.MZW after a change, saved over a disk that fails at every byte of the
     // new file in turn, then with a failing close, then read-only.
@@ -294,6 +326,38 @@ TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndTheFrameOnIt) {
     disk->readOnly = true;
     EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 1);
     expectKept("\"HOUSE.MZW\" is a read-only file, changes cannot be saved to it.");
+}
+
+// Save As over another file the user agreed to replace, on a disk that fills up or whose close
+// fails: the file chosen stays byte for byte, no backup is left, and a whole save replaces it.
+TEST_F(DocumentFileTest, AFailedSaveAsOverAnotherFileKeepsThatFile) {
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    const Bytes other = {'o', 't', 'h', 'e', 'r'};
+    auto* disk = static_cast<TestDisk*>(frame.FrameFile());
+    for (const bool failClose : {false, true}) {
+        SCOPED_TRACE(failClose ? "the close fails" : "the disk fills up");
+        folder_.Write("OTHER.MZW", other);
+        AddBox(frame.FileDocument());
+        disk->capacity = failClose ? -1 : 10;
+        disk->failClose = failClose;
+        ResetHeadlessAlerts();
+        QueueChosenFile(folder_.Path("OTHER.MZW").c_str());
+        QueueHeadlessAlertAnswer(1);  // "Yes": replace it
+        EXPECT_EQ(SaveDocumentAs(frame, kSaveAsNew), 1);
+        disk->capacity = -1;
+        disk->failClose = false;
+        EXPECT_EQ(folder_.Read("OTHER.MZW"), other);
+        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+        EXPECT_EQ(HeadlessAlertTexts().front(),
+                  "\"OTHER.MZW\" already exists.\nDo you want to replace it?");
+    }
+    ResetHeadlessAlerts();
+    QueueChosenFile(folder_.Path("OTHER.MZW").c_str());
+    QueueHeadlessAlertAnswer(1);
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveAsNew), 0);
+    EXPECT_NE(folder_.Read("OTHER.MZW"), other);
+    EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
 }
 
 TEST_F(DocumentFileTest, TransferCodesAndTheirEffects) {

@@ -18,6 +18,7 @@
 #include "compilers/qbsp/qbsp_messages.h"
 #include "compilers/vis/vis_main.h"
 #include "core/file_replace.h"
+#include "name_holders.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -124,6 +125,62 @@ TEST_F(OutputFileTest, AnOutputTakesItsPlaceOnlyWhenEveryByteIsWritten) {
     EXPECT_EQ(FilesOf("single"), (std::map<std::string, std::string>{{"single.dat", "grouped"}}));
 }
 
+// Whatever holds the name of an output's temporary file beside it (a file of the user's, or one a
+// killed run left; a folder, a link, a pipe) is passed by and left as it was, by qbsp, light and
+// vis alike, and every output still takes its place.
+TEST_F(OutputFileTest, AFileUnderATemporaryNameIsLeftAsItWas) {
+    using namespace name_holders;
+    const char* outputs[] = {".bsp", ".prt", ".pts", ".h1", ".h2"};
+    for (const Holder holder : Holders()) {
+        SCOPED_TRACE(HolderName(holder));
+        const std::string name = std::string("held_") + std::to_string(static_cast<int>(holder));
+        for (const char* output : outputs)
+            Hold(Path(name, output) + ".tmp", holder);
+        Qbsp(name, SealedBoxMap());
+        ASSERT_FALSE(CompilerStopped()) << Log();
+        const std::string compiled = ReadTestFile(Path(name, ".bsp"));
+        EXPECT_FALSE(compiled.empty());
+        LightMain(Path(name, ".bsp").c_str(), gCompilerPrintHook, nullptr);
+        ASSERT_FALSE(CompilerStopped()) << Log();
+        EXPECT_NE(ReadTestFile(Path(name, ".bsp")), compiled) << "the lit .bsp is in place";
+        EXPECT_EQ(VisMain(Path(name, ".bsp").c_str()), 0) << Log();
+        for (const char* output : outputs) {
+            ExpectHeld(Path(name, output) + ".tmp", holder);
+            EXPECT_FALSE(fs::exists(Path(name, output) + ".1.tmp")) << output;
+            EXPECT_TRUE(fs::is_regular_file(Path(name, output)) || output == std::string(".pts"))
+                << output;
+        }
+    }
+}
+
+// A run killed while it puts its files in place (here after its first rename) loses no leak
+// trail: the trail went in place as soon as it was written, and the next run, which finds the
+// files of two runs beside the older .bsp, removes the others but keeps the trail.
+TEST_F(OutputFileTest, ARunKilledBetweenItsRenamesKeepsItsLeakTrail) {
+    CompileAndLight("killed", SealedBoxMap());
+    const std::string bsp = Path("killed", ".bsp");
+    const std::string oldBsp = ReadTestFile(bsp);
+    ASSERT_EQ(ReadTestFile(Path("killed", ".pts")), "") << "no leak, no trail";
+    SetKillBetweenRenames(1);
+    Qbsp("killed", LeakingBoxMap());
+    SetKillBetweenRenames(-1);
+    EXPECT_TRUE(Logged("leak file written to " + Path("killed", ".pts") + "\n")) << Log();
+    const std::string trail = ReadTestFile(Path("killed", ".pts"));
+    EXPECT_NE(trail, "") << "the trail is in place";
+    EXPECT_EQ(ReadTestFile(bsp), oldBsp);
+    EXPECT_TRUE(IsMixedSet(bsp));
+
+    // The next run stops on an error of its map: it writes no trail and keeps the one there.
+    ClearLog();
+    ClearCompilerStop();
+    Qbsp("killed", Worldspawn("") + PointEntity("info_player_start", 0, 0, 0));
+    EXPECT_TRUE(Logged("The side files of " + bsp + " came from two compiles")) << Log();
+    EXPECT_EQ(ReadTestFile(Path("killed", ".pts")), trail);
+    EXPECT_FALSE(fs::exists(Path("killed", ".h1")));
+    EXPECT_EQ(ReadTestFile(bsp), oldBsp);
+    ClearCompilerStop();
+}
+
 // The full disk at each stage: the tool reports the file and why, and every file that was there
 // before is as it was.
 TEST_F(OutputFileTest, AFullDiskAtAnyStageKeepsEveryOldFile) {
@@ -202,12 +259,14 @@ TEST_F(OutputFileTest, NoBspIsPairedWithAnotherRunsPortalFile) {
     EXPECT_TRUE(Logged("compile the map again")) << Log();
     EXPECT_EQ(ReadTestFile(bsp), oldBsp);
 
-    // A run that puts nothing in place (its map has an error) still takes the side files away.
+    // A run that puts nothing in place (its map has an error) still takes the side files away,
+    // but for the leak file (here empty: the map is sealed), which is about the map.
     ClearLog();
     ClearCompilerStop();
     Qbsp("mixed", Worldspawn("") + PointEntity("info_player_start", 0, 0, 0));
     EXPECT_TRUE(Logged("The side files of " + bsp + " came from two compiles")) << Log();
-    EXPECT_EQ(FilesOf("mixed"), (std::map<std::string, std::string>{{"mixed.bsp", oldBsp}}));
+    EXPECT_EQ(FilesOf("mixed"),
+              (std::map<std::string, std::string>{{"mixed.bsp", oldBsp}, {"mixed.pts", ""}}));
 
     // A good run puts a whole set in place, and no mark stays.
     ClearLog();
@@ -330,8 +389,8 @@ TEST_F(OutputFileTest, AMixedSetNamesTheSideFilesThatCouldNotBeRemoved) {
     ClearLog();
     Qbsp("stuck", SealedBoxMap());
     const std::string partly = reported("some removed");
-    EXPECT_TRUE(
-        partly.starts_with(leak + ", " + hull1 + " and " + hull2 + " removed, " + portals + " ("))
+    // The leak file is about the map, not about the .bsp: it is not one of them.
+    EXPECT_TRUE(partly.starts_with(hull1 + " and " + hull2 + " removed, " + portals + " ("))
         << partly;
     EXPECT_TRUE(partly.ends_with(") could not be removed.\n")) << partly;
     EXPECT_NE(WriteErrorOf(portals), "") << Log();

@@ -502,17 +502,6 @@ TEST_F(CompileTest, EveryRunStartsAfresh) {
     ExpectNoLiveRecords();
 }
 
-// A run killed before it finished leaves temporary files: the next run of the same output removes
-// them, whatever files it writes itself.
-TEST_F(CompileTest, TheNextRunRemovesTheTemporaryFilesOfAKilledOne) {
-    const char* extensions[] = {".bsp", ".prt", ".pts", ".h1", ".h2"};
-    for (const char* extension : extensions)
-        WriteTestFile(Path("killed", extension) + ".tmp", "from a killed run");
-    CompileSound("killed", LeakingBoxMap());  // writes no portal file
-    for (const char* extension : extensions)
-        EXPECT_FALSE(std::filesystem::exists(Path("killed", extension) + ".tmp")) << extension;
-}
-
 // The .bsp goes in place after its side files: when a side file cannot take its place, the old
 // .bsp stays as it was, and no temporary file is left.
 TEST_F(CompileTest, TheBspGoesInPlaceLast) {

@@ -5,8 +5,10 @@
 #include "core/cursor.h"
 #include "core/four_char_code.h"
 #include "file_test_support.h"
+#include "name_holders.h"
 
 using namespace file_test;
+using namespace name_holders;
 
 namespace {
 
@@ -129,6 +131,25 @@ TEST_F(ChooseFile, AnExistingFileIsChosenForSavingOnlyAfterTheUserAgreesToReplac
     QueueChosenFile(kept.c_str());
     EXPECT_EQ(reader->Choose(), kChooseOk);
     EXPECT_TRUE(HeadlessAlertTexts().empty());
+}
+
+// Whatever holds the chosen name is asked about, and looked at without an open: a folder (which
+// some systems will not open for reading), a link that leads nowhere, a pipe (an open for
+// reading would wait on it for ever).
+TEST_F(ChooseFile, ANameThatAnythingHoldsIsAskedAboutBeforeItIsChosen) {
+    for (const Holder holder : Holders()) {
+        SCOPED_TRACE(HolderName(holder));
+        TempFolder folder;
+        Hold(folder.Path("held.map"), holder);
+        ResetHeadlessAlerts();
+        FilePtr map = MakeFile(kFileSave, FourCC("MAP\0"), "Quake Map (*.MAP)|*.MAP|", "Export");
+        QueueChosenFile(folder.Path("held.map").c_str());
+        EXPECT_EQ(map->Choose(), kChooseCancelled);  // "No", then the dialog cancelled
+        EXPECT_EQ(HeadlessAlertTexts(),
+                  std::vector<std::string>{"\"held.map\" already exists.\nDo you want to "
+                                           "replace it?"});
+        ExpectHeld(folder.Path("held.map"), holder);
+    }
 }
 
 TEST_F(ChooseFile, TheOpenDialogListsEverySupportedTypeFirst) {

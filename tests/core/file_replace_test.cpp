@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "file_test_support.h"
+#include "name_holders.h"
 
 namespace {
 
 using namespace file_test;
+using namespace name_holders;
 
 class FileReplace : public FileTest {
 protected:
@@ -78,6 +82,55 @@ TEST_F(FileReplace, AFlushThatFailsStopsEveryReplace) {
     SetFlushFault(nullptr);
     EXPECT_EQ(fresh->Rename("fresh.bsp"), 0);
     EXPECT_EQ(folder.Read("fresh.bsp"), (Bytes{4, 5}));
+}
+
+// A temporary file takes the first name nothing holds, whatever holds the others, and nothing
+// there is opened, written or followed; with every name taken there is no temporary file and
+// the system says why.
+TEST_F(FileReplace, ATemporaryFileTakesOnlyANameNothingHolds) {
+    for (const Holder holder : Holders()) {
+        SCOPED_TRACE(HolderName(holder));
+        TempFolder folder;
+        const std::string target = folder.Path("room.bsp");
+        Hold(folder.Path("room.bsp.tmp"), holder);
+        EXPECT_TRUE(PathIsTaken(folder.Path("room.bsp.tmp").c_str()));
+        std::string temporary;
+        std::FILE* file = OpenTemporaryFor(target.c_str(), &temporary);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(temporary, folder.Path("room.bsp.1.tmp"));
+        EXPECT_GE(std::fputs("new", file), 0);
+        EXPECT_EQ(std::fclose(file), 0);
+        ASSERT_EQ(ReplaceFileWith(target.c_str(), temporary.c_str()), 0);
+        EXPECT_EQ(folder.Read("room.bsp"), (Bytes{'n', 'e', 'w'}));
+        ExpectHeld(folder.Path("room.bsp.tmp"), holder);
+        // A name of its own is made and left empty for writers that open it themselves.
+        ASSERT_EQ(CreateTemporaryFor(target.c_str(), &temporary), 0);
+        EXPECT_EQ(temporary, folder.Path("room.bsp.1.tmp"));
+        EXPECT_TRUE(folder.Read("room.bsp.1.tmp").empty());
+        // A new file only where nothing is: a name taken answers 1 and changes nothing.
+        EXPECT_EQ(CreateNewFile(folder.Path("room.bsp.tmp").c_str()), 1);
+        ExpectHeld(folder.Path("room.bsp.tmp"), holder);
+    }
+
+    TempFolder folder;
+    folder.Write("plain", {1});
+    for (const char* free : {"absent", "absent/inner", "plain/inner"})
+        EXPECT_FALSE(PathIsTaken(folder.Path(free).c_str())) << free;
+    EXPECT_FALSE(PathIsTaken(""));
+    std::string why;
+    EXPECT_EQ(CreateNewFile(folder.Path("absent/inner").c_str(), &why), -1);
+    EXPECT_FALSE(why.empty());
+
+    const std::string target = folder.Path("full.map");
+    for (std::int32_t k = 0; k < kTemporaryNameTries; ++k)
+        folder.Write(k == 0 ? "full.map.tmp" : "full.map." + std::to_string(k) + ".tmp", {9});
+    std::string temporary = "untouched";
+    why.clear();
+    EXPECT_EQ(OpenTemporaryFor(target.c_str(), &temporary, &why), nullptr);
+    EXPECT_EQ(temporary, "untouched");
+    EXPECT_EQ(why, SystemErrorText(EEXIST));
+    EXPECT_EQ(folder.Read("full.map.tmp"), (Bytes{9}));
+    EXPECT_FALSE(folder.Has("full.map"));
 }
 
 TEST_F(FileReplace, TheWriteFaultStrikesMatchingFilesAfterTheSparedOnes) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -888,19 +889,29 @@ TEST_F(Vrml1FilesTest, TheExportCommandWritesKind11AndReportsAFailedWrite) {
     EXPECT_EQ(TextureFiles(), (std::vector<std::string>{"txtr0001.jpg", "world.wrl"}));
     ExpectSoundFile("world.wrl");
 
-    // A full disk: the file is short and the command says so.
+    // A full disk after "Yes" to replacing an older file: the command says so, and the older
+    // file stays byte for byte (the new one was written beside it), with nothing left beside it.
     for (const std::int32_t bytesAllowed : {0, 700}) {
         ResetHeadlessAlerts();
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        SetWriteFault("world.wrl", bytesAllowed);
+        std::ofstream(path, std::ios::binary) << "#VRML V1.0 ascii\n# the older world\n";
+        SetWriteFault("world.wrl.tmp", bytesAllowed);
         QueueChosenFile(path.c_str());
+        QueueHeadlessAlertAnswer(1);  // "Yes": replace it
         const std::int32_t result = RunExportCommand(frame, 1, 11, nullptr);
         SetWriteFault(nullptr, 0);
         EXPECT_NE(result, 0) << bytesAllowed;
-        EXPECT_EQ(HeadlessAlertTexts(),
-                  std::vector<std::string>{"Error in saving file \"world.wrl.\""})
+        EXPECT_EQ(
+            HeadlessAlertTexts(),
+            (std::vector<std::string>{"\"world.wrl\" already exists.\nDo you want to replace it?",
+                                      "Error in saving file \"world.wrl.\""}))
             << bytesAllowed;
+        std::ifstream older(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}),
+                  "#VRML V1.0 ascii\n# the older world\n")
+            << bytesAllowed;
+        EXPECT_FALSE(fs::exists(path + ".tmp")) << bytesAllowed;
     }
 
     // Without a writer nothing is written.

@@ -927,16 +927,18 @@ TEST_F(Vrml2FilesTest, TheExportCommandWritesKind12ThroughTheInstalledWriter) {
     EXPECT_EQ(ReadOutput("world.wrl").rfind("#VRML V2.0 utf8\n", 0), 0u);
     ExpectSoundFile("world.wrl");
 
-    // A full disk: the command says so.
+    // A full disk: the command says so, and leaves no cut file (it was written beside).
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    SetWriteFault("world.wrl", 300);
+    SetWriteFault("world.wrl.tmp", 300);
     QueueChosenFile(path.c_str());
     const std::int32_t result = RunExportCommand(frame, 1, 12, nullptr);
     SetWriteFault(nullptr, 0);
     EXPECT_NE(result, 0);
     EXPECT_EQ(HeadlessAlertTexts(),
               std::vector<std::string>{"Error in saving file \"world.wrl.\""});
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
 
     SetVrml2SceneWriter(nullptr);
     fs::remove(path);  // a new file: no question whether to replace it

@@ -21,6 +21,7 @@
 #include "core/file_system.h"
 #include "core/file_system_headless.h"
 #include "core/progress.h"
+#include "name_holders.h"
 #include "quake/compile_services_headless.h"
 #include "quake/export_command.h"
 #include "quake/map_import.h"
@@ -402,10 +403,13 @@ TEST_F(ExportCommandTest, AMapThatCannotBeWrittenIsReportedAndNotCompiled) {
     // A folder where the file should be: no system lets anyone open it for writing.
     fs::create_directories(root_ / "maps" / "room.map");
     QueueChosenFile((root_ / "maps" / "room.map").string().c_str());
-    QueueHeadlessAlertAnswer(1);  // "Yes" where the system reports the folder as a file
+    QueueHeadlessAlertAnswer(1);  // "Yes": the name is taken, by a folder
     EXPECT_EQ(RunExportCommand(frame, 1, kQuakeExportOptionsPage, nullptr), -1);
-    ASSERT_FALSE(HeadlessAlertTexts().empty());
-    EXPECT_EQ(HeadlessAlertTexts().back(), "Error in saving file \"room.map.\"");
+    // Every system asks about a name a folder holds, and then cannot put the map there.
+    EXPECT_EQ(HeadlessAlertTexts(),
+              (std::vector<std::string>{"\"room.map\" already exists.\nDo you want to replace it?",
+                                        "Error in saving file \"room.map.\""}));
+    EXPECT_TRUE(fs::is_directory(root_ / "maps" / "room.map"));
     EXPECT_FALSE(fs::exists(root_ / "maps" / "err.out"));
     EXPECT_FALSE(fs::exists(root_ / "maps" / "room.bsp"));
     // A cancelled file dialog: nothing at all.
@@ -439,6 +443,43 @@ TEST_F(ExportCommandTest, AFullDiskKeepsTheOldMapAndItsBspAndCompilesNothing) {
         EXPECT_FALSE(fs::exists(root_ / "maps" / "room.map.tmp"));
         EXPECT_FALSE(fs::exists(root_ / "maps" / "err.out"));
     }
+}
+
+// A file of the user's (or anything else) under the name of the temporary file beside a .MAP or
+// a snapshot is left as it was: the export asks nothing (the chosen name is free), writes the
+// chosen file, and leaves no temporary file of its own.
+TEST_F(ExportCommandTest, WhatHoldsTheTemporaryNameBesideAnExportIsLeftAsItWas) {
+    using namespace name_holders;
+    BuildRoom();
+    SnapshotMovieServices services;
+    services.write = [](K_SceneHost*, K_File* file, std::int32_t) {
+        char bytes[] = "BM";
+        return file->ReadWriteBytes(bytes, 2);
+    };
+    services.makeOptionSet = [](K_SceneHost*, std::int32_t, std::int32_t) { return 1; };
+    SetSnapshotMovieServices(services);
+    TestFrame frame(document_);
+    for (const Holder holder : Holders()) {
+        for (const std::int32_t kind : {std::int32_t{kQuakeExportOptionsPage}, 20}) {
+            SCOPED_TRACE(std::string(HolderName(holder)) + " beside kind " + std::to_string(kind));
+            const fs::path folder = root_ / ("held" + std::to_string(static_cast<int>(holder)));
+            fs::create_directories(folder);
+            const fs::path chosen = folder / (kind == 20 ? "tmpd.BMP" : "tmpd.map");
+            Hold(chosen.string() + ".tmp", holder);
+            ResetHeadlessAlerts();
+            QueueChosenFile(chosen.string().c_str());
+            EXPECT_EQ(RunExportCommand(frame, 1, kind, nullptr), 0);
+            EXPECT_TRUE(HeadlessAlertTexts().empty());
+            const std::string written = ReadTestFile(chosen.string());
+            if (kind == 20)
+                EXPECT_EQ(written, "BM");
+            else
+                EXPECT_NE(written.find("// Written by Torvex Mazewright"), std::string::npos);
+            ExpectHeld(chosen.string() + ".tmp", holder);
+            EXPECT_FALSE(fs::exists(chosen.string() + ".1.tmp"));
+        }
+    }
+    SetSnapshotMovieServices(SnapshotMovieServices{});
 }
 
 TEST_F(ExportCommandTest, ANumberedSnapshotProposesTheNextNumber) {

@@ -42,6 +42,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -1477,6 +1478,28 @@ TEST_F(MapImportCommandTest, TheWadEntriesPastTheNamedOnesAreCountedByWhatBecame
     alert += "\nAnd 2 more \"wad\" entries were not opened.";
     alert += "\nAnd 3 more \"wad\" entries were not read.";
     EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{alert});
+    ASSERT_EQ(document_->TextureList(0)->Count(), 1);
+    EXPECT_NE(document_->TextureList(0)->RecordAt(0)->GetImage(0), nullptr);
+}
+
+// A "wad" entry that names something other than a file (a folder; a pipe, where the system has
+// them) is refused as not a WAD2 file without an open, which would wait on a pipe for ever; the
+// other entries still give their textures.
+TEST_F(MapImportCommandTest, AWadEntryThatIsNoFileIsRefusedWithoutAnOpen) {
+    std::filesystem::create_directories(folder_ + "/gfx/dir.wad");
+    std::string list = "gfx/dir.wad;";
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((folder_ + "/gfx/pipe.wad").c_str(), 0600), 0);
+    list += "gfx/pipe.wad;";
+#endif
+    list += "gfx/fixtures.wad";
+    EXPECT_EQ(Run(WorldBlock("\"wad\" \"" + list + "\"\n", kCube)), 0);
+    std::string alert = "The \"wad\" entry \"gfx/dir.wad\" was not read: it is not a WAD2 file.";
+#ifndef _WIN32
+    alert += "\nThe \"wad\" entry \"gfx/pipe.wad\" was not read: it is not a WAD2 file.";
+#endif
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{alert});
+    EXPECT_EQ(HeadlessFileDialogsShown(), 0);
     ASSERT_EQ(document_->TextureList(0)->Count(), 1);
     EXPECT_NE(document_->TextureList(0)->RecordAt(0)->GetImage(0), nullptr);
 }

@@ -33,15 +33,15 @@ namespace {
 // Writes `length` bytes as the whole file at `path`, through a temporary file beside it; "" or
 // the system's reason for the failure (the temporary file is then gone).
 std::string WriteWholeFile(const char* path, const char* bytes, std::size_t length) {
-    const std::string temporary = TemporaryPathFor(path);
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return SystemErrorText(errno);
+    std::string temporary;
+    std::string why;
+    std::FILE* file = OpenTemporaryFor(path, &temporary, &why);
+    if (!file) return why;
     // The tests' full disk: the file takes this many bytes, then its writes fail.
     const std::int32_t limit = WriteFaultLimitFor(temporary.c_str());
     std::size_t allowed = length;
     if (limit >= 0 && static_cast<std::size_t>(limit) < length)
         allowed = static_cast<std::size_t>(limit);
-    std::string why;
     if (std::fwrite(bytes, 1, allowed, file) != allowed || std::fflush(file) != 0)
         why = SystemErrorText(errno);
     else if (allowed < length)

@@ -13,14 +13,18 @@
 namespace {
 
 OutputGroup* gHeldGroup = nullptr;
+std::int32_t gKillAfterRenames = -1;
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path)
-    : path_(std::move(path)), temporary_(TemporaryPathFor(path_.c_str())) {
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+    std::string why;
+    stream_ = OpenTemporaryFor(path_.c_str(), &temporary_, &why);
+    if (!stream_) {
+        Fail(0, why);
+        return;
+    }
     faultLimit_ = WriteFaultLimitFor(temporary_.c_str());
-    stream_ = std::fopen(temporary_.c_str(), "wb");
-    if (!stream_) Fail(errno, "");
 }
 
 OutputFile::~OutputFile() {
@@ -35,7 +39,7 @@ void OutputFile::Fail(int error, const std::string& reason) {
         std::fclose(stream_);
         stream_ = nullptr;
     }
-    std::remove(temporary_.c_str());
+    if (!temporary_.empty()) std::remove(temporary_.c_str());
     const std::string why = reason.empty() ? SystemErrorText(error) : reason;
     CompilerStop("Error writing %s: %s", path_.c_str(), why.c_str());
 }
@@ -94,10 +98,6 @@ bool OutputFile::Commit() {
         return false;
     }
     return true;
-}
-
-void RemoveStaleTemporary(const std::string& path) {
-    std::remove(TemporaryPathFor(path.c_str()).c_str());
 }
 
 std::string MixedSetMarkFor(const std::string& last) {
@@ -189,31 +189,17 @@ bool SetMixedSetMark(const std::string& last) {
 
 }  // namespace
 
-bool OutputGroup::PutAlone(const Waiting& output) {
-    std::string why;
-    if (ReplaceFileWith(output.path.c_str(), output.temporary.c_str(), &why) == 0) return true;
-    std::remove(output.temporary.c_str());
-    CompilerStop("Error writing %s: %s", output.path.c_str(), why.c_str());
-    return false;
+void OutputGroup::DropOutputs(const std::vector<Waiting>& outputs, std::size_t from) {
+    for (std::size_t k = from; k < outputs.size(); ++k)
+        std::remove(outputs[k].temporary.c_str());
 }
 
-void OutputGroup::DropOutputs(const std::vector<Waiting>& outputs, std::size_t from,
-                              const std::string& kept) {
-    for (std::size_t k = from; k < outputs.size(); ++k) {
-        if (!kept.empty() && outputs[k].path == kept)
-            PutAlone(outputs[k]);
-        else
-            std::remove(outputs[k].temporary.c_str());
-    }
-}
-
-bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::string>& gone,
-                             const std::string& kept) {
+bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::string>& gone) {
     std::vector<Waiting> outputs = std::move(waiting_);
     waiting_.clear();
     const bool marked = !last.empty() && !outputs.empty();
     if (marked && !SetMixedSetMark(last)) {
-        DropOutputs(outputs, 0, kept);
+        DropOutputs(outputs, 0);
         return false;
     }
     // An older output that stayed would stand beside files it does not describe: the run fails
@@ -222,17 +208,19 @@ bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::str
         std::string why;
         if (RemoveOutput(file, &why) != Removal::kFailed) continue;
         CompilerStop("Error writing %s: %s", file.c_str(), why.c_str());
-        DropOutputs(outputs, 0, kept);
+        DropOutputs(outputs, 0);
         return false;
     }
     std::stable_partition(outputs.begin(), outputs.end(),
                           [&](const Waiting& output) { return output.path != last; });
     for (std::size_t k = 0; k < outputs.size(); ++k) {
+        if (gKillAfterRenames >= 0 && k == static_cast<std::size_t>(gKillAfterRenames))
+            return false;
         std::string why;
         if (ReplaceFileWith(outputs[k].path.c_str(), outputs[k].temporary.c_str(), &why) == 0)
             continue;
         CompilerStop("Error writing %s: %s", outputs[k].path.c_str(), why.c_str());
-        DropOutputs(outputs, k + 1, kept);
+        DropOutputs(outputs, k + 1);
         std::remove(outputs[k].temporary.c_str());
         return false;
     }
@@ -240,13 +228,27 @@ bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::str
     return true;
 }
 
-bool OutputGroup::PutOneInPlace(const std::string& path) {
-    const auto at = std::find_if(waiting_.begin(), waiting_.end(),
+bool OutputGroup::PutWaitingOutputInPlace(const std::string& path) {
+    OutputGroup* group = gHeldGroup;
+    if (!group) return false;
+    const auto at = std::find_if(group->waiting_.begin(), group->waiting_.end(),
                                  [&](const Waiting& output) { return output.path == path; });
-    if (at == waiting_.end()) return false;
+    if (at == group->waiting_.end()) return false;
     const Waiting output = *at;
-    waiting_.erase(at);
-    return PutAlone(output);
+    group->waiting_.erase(at);
+    std::string why;
+    if (ReplaceFileWith(output.path.c_str(), output.temporary.c_str(), &why) != 0) {
+        std::remove(output.temporary.c_str());
+        CompilerStop("Error writing %s: %s", output.path.c_str(), why.c_str());
+        return false;
+    }
+    group->placedAlone_.push_back(path);
+    return true;
+}
+
+bool OutputGroup::Made(const std::string& path) const {
+    return Holds(path) ||
+           std::find(placedAlone_.begin(), placedAlone_.end(), path) != placedAlone_.end();
 }
 
 bool OutputGroup::Holds(const std::string& path) const {
@@ -261,4 +263,8 @@ std::string OutputGroup::ReadablePath(const std::string& path) {
             if (output.path == path) return output.temporary;
     }
     return path;
+}
+
+void SetKillBetweenRenames(std::int32_t renames) {
+    gKillAfterRenames = renames;
 }

@@ -1,6 +1,8 @@
 // A file the map compilers write (.bsp, .prt, .pts, .h1, .h2): its bytes go to a temporary file
-// beside it ("<path>.tmp"), which takes the file's place in one step only once every byte was
-// written, flushed and closed.  Until then a file of that name stays as it was, byte for byte.
+// beside it, created under a name no file holds ("<path>.tmp", else "<path>.1.tmp" ...: see
+// OpenTemporaryFor), which takes the file's place in one step only once every byte was written,
+// flushed and closed.  Until then a file of that name stays as it was, byte for byte.  A file
+// that holds a temporary name (the user's, or one a killed run left) is never touched.
 //
 // The first failure (opening, a write, the flush, the close or the replace) is reported once as
 // "Error writing <path>: <the system's reason>" and stops the run (CompilerStop); every later
@@ -48,9 +50,6 @@ private:
     std::int32_t faultLimit_ = -1;  // bytes before the tests' write fault strikes; -1: none
 };
 
-// Removes the temporary file that a run killed before it finished left beside `path`.
-void RemoveStaleTemporary(const std::string& path);
-
 // The mark that stands beside a group's `last` output while the group puts its outputs in place
 // ("<last>.mixed"): while it is there, the files beside `last` may come from two runs (one was
 // killed, or failed, between two of its steps).
@@ -89,15 +88,18 @@ public:
     // Meanwhile the mixed-set mark stands beside `last`: it goes once `last` is in place, and
     // stays when a step failed or the run was killed.  True when all are there; a failure (a file
     // of `gone` that cannot be removed among them) is reported as OutputFile's and the outputs
-    // not yet in place are removed, but for `kept` (an output about the run's input rather than
-    // about the other outputs, such as a leak file), which is then put in its place alone.
-    bool PutInPlace(const std::string& last = "", const std::vector<std::string>& gone = {},
-                    const std::string& kept = "");
-    // Puts the waiting output for `path` in its place alone (nothing when none waits), the rest
-    // still waiting.  True when it is there; a failure is reported as OutputFile's.
-    bool PutOneInPlace(const std::string& path);
+    // not yet in place are removed.
+    bool PutInPlace(const std::string& last = "", const std::vector<std::string>& gone = {});
     // Whether an output for `path` is waiting.
     bool Holds(const std::string& path) const;
+    // Whether this run made the output for `path`: waiting, or put in its place alone.
+    bool Made(const std::string& path) const;
+    // Puts the held group's waiting output for `path` in its place alone, the rest still
+    // waiting: an output about the run's input rather than about the other outputs (a leak
+    // trail), which the run must not lose if it is killed or fails later.  True when it is there;
+    // false when no group is held or no output for `path` waits, or after the failure's report
+    // (as OutputFile's).
+    static bool PutWaitingOutputInPlace(const std::string& path);
 
     // Where the bytes of `path` are to be read: its waiting output while the held group has one,
     // else `path` itself.
@@ -109,12 +111,15 @@ private:
         std::string path;
         std::string temporary;
     };
-    // Puts one output in its place; a failure removes its temporary file and is reported as
-    // OutputFile's.
-    static bool PutAlone(const Waiting& output);
-    // After a failure: removes the temporary files of `outputs` from `from` on, but puts the
-    // output for `kept` in its place.
-    static void DropOutputs(const std::vector<Waiting>& outputs, std::size_t from,
-                            const std::string& kept);
+    // After a failure: removes the temporary files of `outputs` from `from` on.
+    static void DropOutputs(const std::vector<Waiting>& outputs, std::size_t from);
     std::vector<Waiting> waiting_;
+    std::vector<std::string> placedAlone_;
 };
+
+// ---- For tests ----------------------------------------------------------------------------------
+
+// From now on, a group that puts its outputs in place stops dead after `renames` of them, as a
+// run killed there does: the mark, the temporary files and the older files stay.  A negative
+// count takes it away.
+void SetKillBetweenRenames(std::int32_t renames);

@@ -6,7 +6,6 @@
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_text.h"
-#include "compilers/common/output_file.h"
 #include "compilers/light/light_entities.h"
 #include "compilers/light/light_face.h"
 #include "compilers/light/light_trace.h"
@@ -25,7 +24,6 @@ void EndLightRun() {
 }
 
 void LightFile(const char* path) {
-    RemoveStaleTemporary(path);
     if (!LoadCheckedBspFile(path)) return;
     CompilerProgress(1);
     LoadEntities();

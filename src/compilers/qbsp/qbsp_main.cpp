@@ -190,26 +190,29 @@ void WriteHeldLeakFile(const std::vector<HullOutput>& held) {
         if (output.path == gFiles.leak) WriteOutputText(output.path.c_str(), output.text);
 }
 
-// The leak file is about the map, not about a .bsp: once the drawing hull's leak wrote it, it is
-// put in place whatever becomes of the rest of the run, so that the file its report named is
-// there.  Empty when the run made no leak trail.
-std::string KeptLeakFile() {
-    return DrawingHullLeaked() ? gFiles.leak : std::string();
+// The side files an older run may have left beside another run's .bsp, which go when the files
+// beside it came from two runs: all but the leak file, which is about the map, not about a .bsp,
+// and goes in its place as soon as the drawing hull is built.
+std::vector<std::string> MixedSideFiles() {
+    std::vector<std::string> sides = SideFiles();
+    std::erase(sides, gFiles.leak);
+    return sides;
 }
 
 // Puts a good compile's files in place, the .bsp last: a new .bsp always has its own side files.
 // A side file this compile did not make (the portal file of a map that leaks) goes, so that none
-// is left beside a .bsp it does not describe.  A run that failed, or fails here, puts its leak
-// trail in place alone.
+// is left beside a .bsp it does not describe.  The leak trail is in place already (see
+// CompileMapFile), so that the file the report named is there whatever becomes of the rest of
+// the run, a kill included; a run that failed puts nothing else in place.
 void PutOutputsInPlace(OutputGroup& outputs) {
     if (CompilerStopped() || gErrorPrinted) {
-        if (!KeptLeakFile().empty()) outputs.PutOneInPlace(KeptLeakFile());
+        if (DrawingHullLeaked()) OutputGroup::PutWaitingOutputInPlace(gFiles.leak);
         return;
     }
     std::vector<std::string> gone;
     for (const std::string& side : SideFiles())
-        if (!outputs.Holds(side)) gone.push_back(side);
-    outputs.PutInPlace(gFiles.bsp, gone, KeptLeakFile());
+        if (!outputs.Made(side)) gone.push_back(side);
+    outputs.PutInPlace(gFiles.bsp, gone);
 }
 
 // Closes what the run left open and releases its large tables.
@@ -428,12 +431,9 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
     gFiles.hullBase = WithExtension(bspPath, ".h0");
     gFiles.portals = WithExtension(bspPath, ".prt");
     gFiles.leak = WithExtension(bspPath, ".pts");
-    RemoveStaleTemporary(gFiles.bsp);
-    for (const std::string& side : SideFiles())
-        RemoveStaleTemporary(side);
     // A run stopped while it put its files in place may have left its side files beside an
     // older .bsp: none of them is kept beside it.
-    ReportMixedSetRemoval(RemoveMixedSet(gFiles.bsp, SideFiles()));
+    ReportMixedSetRemoval(RemoveMixedSet(gFiles.bsp, MixedSideFiles()));
 
     LoadMapFile(mapPath);
     if (CompilerStopped()) return;
@@ -449,6 +449,8 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
     if (!CheckModelCount()) return;
     StartBSPOutput();
     BuildAllHulls();
+    // The trail the leak report named goes in place at once, whatever becomes of the rest.
+    if (DrawingHullLeaked()) OutputGroup::PutWaitingOutputInPlace(gFiles.leak);
     if (CompilerStopped()) return;
     ReadClipHull(1);
     if (!CompilerStopped()) ReadClipHull(2);

@@ -18,7 +18,6 @@ namespace {
 
 // True when the .bsp was written.
 bool VisFile(const char* bspPath) {
-    RemoveStaleTemporary(bspPath);
     if (!LoadCheckedBspFile(bspPath)) return false;
     std::string portalPath = bspPath;
     RemoveExtension(portalPath);
