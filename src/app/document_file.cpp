@@ -61,15 +61,10 @@ bool NameBackup(K_File* backup, const char* folder, const char* base, const char
     return true;
 }
 
-// Whether a Save As writes over a file that is there (the user agreed to replace it): only a
-// file is looked for, so that nothing else (a pipe) is opened to be copied.
+// Whether a Save As writes over a file that is there (the user agreed to replace it).
 bool ReplacesAFile(K_File* file, std::int32_t mode) {
-    char path[kMaxPathLength];
-    if ((mode != kSaveAsNew && mode != kSaveAsKeepModified) || !file->IsWriting() ||
-        file->FullPathText(path) != 0)
-        return false;
-    std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+    return (mode == kSaveAsNew || mode == kSaveAsKeepModified) && file->IsWriting() &&
+           NamesARegularFile(file);
 }
 
 // The document's transfer result as a transfer code.
@@ -156,6 +151,13 @@ std::int32_t SaveStrollway(K_DocumentFileHost& frame) {
 }
 
 }  // namespace
+
+bool NamesARegularFile(K_File* file) {
+    char path[kMaxPathLength];
+    if (file->FullPathText(path) != 0) return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+}
 
 K_File* MakeDocumentBackup(K_File* document) {
     K_File* backup = NewFile(kFileDirect, kBackupType, kMazewrightCreator, "", "");

@@ -95,6 +95,10 @@ std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode);
 // fails after writing gives 5 ("Disk is full.  Save not completed").
 std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode);
 
+// Whether the file's path names a file that is there: only a file is looked for, so that nothing
+// else (a pipe) is opened to be copied.
+bool NamesARegularFile(K_File* file);
+
 // The backup copy of `document` in its folder, under the first free name; null when the copy
 // failed (nothing left behind).  The caller destroys it.
 K_File* MakeDocumentBackup(K_File* document);

@@ -6,6 +6,7 @@
 #include "app/document_file.h"
 #include "core/alert.h"
 #include "core/file.h"
+#include "core/file_replace.h"
 #include "core/path.h"
 
 namespace {
@@ -43,6 +44,23 @@ std::int32_t CopyLibrary(K_LibraryFileHost& frame, const K_Path& from) {
     return copied == 0 ? kTransferDone : kTransferError;
 }
 
+// A save to another name writes over the file the user agreed to replace: it is backed up first.
+K_File* BackUpReplacedFile(K_File* file) {
+    return NamesARegularFile(file) ? MakeDocumentBackup(file) : nullptr;
+}
+
+// After the save: a good one deletes the backup, a failed one puts it back in the file's place,
+// so that the replaced file is as it was byte for byte.
+void SettleBackup(K_File* backup, K_File* file, bool saved) {
+    if (!backup) return;
+    char backupPath[kMaxPathLength];
+    char filePath[kMaxPathLength];
+    if (saved || backup->FullPathText(backupPath) != 0 || file->FullPathText(filePath) != 0 ||
+        ReplaceFileWith(filePath, backupPath) != 0)
+        backup->Delete();
+    backup->Destroy();
+}
+
 }  // namespace
 
 std::int32_t SaveLibraryFrame(K_LibraryFileHost& frame, std::int32_t mode) {
@@ -62,12 +80,13 @@ std::int32_t SaveLibraryFrame(K_LibraryFileHost& frame, std::int32_t mode) {
     if (file->Choose() == kChooseOk) {
         K_Path chosen;
         file->GetPath(&chosen);
-        if (!onDisk)
-            status = frame.TransferLibraryFile(mode);
-        else if (SamePath(chosen, own))
+        if (onDisk && SamePath(chosen, own)) {
             status = kTransferDone;  // the items are on disk already
-        else
-            status = CopyLibrary(frame, own);
+        } else {
+            K_File* backup = BackUpReplacedFile(file);
+            status = onDisk ? CopyLibrary(frame, own) : frame.TransferLibraryFile(mode);
+            SettleBackup(backup, file, status == kTransferDone || status == kTransferReadOnly);
+        }
     }
     if (status == kTransferDone || status == kTransferReadOnly) {
         frame.ClearLibraryChanged();

@@ -5,8 +5,9 @@
 //
 // Items are written into a library file as they are added, so a library's own file always holds
 // them: Save never writes the empty container over a library.  Saved to its own name the file
-// stays as it is; saved to another name the new file gets a whole copy of it; only a frame whose
-// library has no file yet writes the empty 12-byte library.  The changed mark is cleared only
+// stays as it is; saved to another name the new file gets a whole copy of it (a file there that
+// the user agreed to replace is backed up first and put back when the save fails); only a frame
+// whose library has no file yet writes the empty 12-byte library.  The changed mark is cleared only
 // after a good save.
 #pragma once
 

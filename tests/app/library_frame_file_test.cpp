@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../core/file_test_support.h"
 #include "app/document_file.h"
 #include "core/file.h"
+#include "core/file_replace.h"
 #include "core/four_char_code.h"
 #include "ui/alert_headless.h"
 #include "ui/choose_file_headless.h"
@@ -198,3 +201,28 @@ TEST_F(LibraryFrameSave, OpenStatusesNameTheFrameOrPutTheNameBack) {
 }
 
 }  // namespace
+
+// Saved to another name over a file the user agreed to replace: a good save leaves the library's
+// copy there and a failed one (a full disk) the replaced file byte for byte, with no backup left.
+TEST_F(LibraryFrameSave, AFileReplacedByASaveToAnotherNameIsBackUntilTheCopyIsWhole) {
+    const Bytes theirs = {'T', 'H', 'E', 'I', 'R', 'S'};
+    for (const bool diskFull : {false, true}) {
+        SCOPED_TRACE(diskFull ? "full disk" : "good save");
+        ResetHeadlessAlerts();
+        ResetHeadlessFileDialogs();
+        folder_.Write("OTHER.SLB", theirs);
+        TestLibraryFrame frame(folder_, "ROOMS.SLB");
+        QueueChosenFile(folder_.Path("OTHER.SLB").c_str());
+        QueueHeadlessAlertAnswer(1);
+        if (diskFull) SetWriteFault("OTHER.SLB", 8);
+        EXPECT_EQ(SaveLibraryFrame(frame, 3), diskFull ? 1 : 0);
+        SetWriteFault(nullptr, 0);
+        EXPECT_EQ(folder_.Read("OTHER.SLB"), diskFull ? theirs : kThreeItems);
+        EXPECT_EQ(folder_.Read("ROOMS.SLB"), kThreeItems);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"OTHER.SLB", "ROOMS.SLB"}));
+    }
+}
