@@ -63,6 +63,14 @@ void SettleBackup(K_File* backup, K_File* file, bool saved) {
 
 }  // namespace
 
+std::int32_t WriteLibraryOverChosenFile(K_LibraryFileHost& frame, std::int32_t mode) {
+    K_File* backup = BackUpReplacedFile(frame.LibraryFrameFile());
+    const std::int32_t status = frame.TransferLibraryFile(mode);
+    SettleBackup(backup, frame.LibraryFrameFile(),
+                 status == kTransferDone || status == kTransferReadOnly);
+    return status;
+}
+
 std::int32_t SaveLibraryFrame(K_LibraryFileHost& frame, std::int32_t mode) {
     if (mode == kSaveOver && !frame.LibraryChanged()) return 0;
     if (mode == kSaveOver && frame.FrameUntitled()) mode = kSaveAsNew;
@@ -82,10 +90,12 @@ std::int32_t SaveLibraryFrame(K_LibraryFileHost& frame, std::int32_t mode) {
         file->GetPath(&chosen);
         if (onDisk && SamePath(chosen, own)) {
             status = kTransferDone;  // the items are on disk already
+        } else if (!onDisk) {
+            status = WriteLibraryOverChosenFile(frame, mode);
         } else {
             K_File* backup = BackUpReplacedFile(file);
-            status = onDisk ? CopyLibrary(frame, own) : frame.TransferLibraryFile(mode);
-            SettleBackup(backup, file, status == kTransferDone || status == kTransferReadOnly);
+            status = CopyLibrary(frame, own);
+            SettleBackup(backup, file, status == kTransferDone);
         }
     }
     if (status == kTransferDone || status == kTransferReadOnly) {

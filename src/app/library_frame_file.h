@@ -38,6 +38,11 @@ public:
     virtual std::int32_t TransferLibraryFile(std::int32_t mode) = 0;
 };
 
+// Writes the frame's library into its chosen file (TransferLibraryFile): a file of that name the
+// user agreed to replace is backed up first and put back when the write fails.  The transfer's
+// status.
+std::int32_t WriteLibraryOverChosenFile(K_LibraryFileHost& frame, std::int32_t mode);
+
 // Save (1: only with changes, as 2 while untitled; 2 and 3: the save dialog "Name the New
 // Library").  0 saved; 1 cancelled or failed, the frame's former name and file back, the
 // changed mark kept; a failure alerts "Error in saving file "%s."" with the frame's name.

@@ -186,7 +186,8 @@ std::int32_t K_LibraryFrame::Open(std::int32_t mode) {
     switch (mode) {
         case kNewLibrary:
             file_->SetKind(kNewLibrary, kLibraryNewPrompt);
-            if (file_->Choose() == kChooseOk) status = TransferFile(kNewLibrary);
+            if (file_->Choose() == kChooseOk)
+                status = WriteLibraryOverChosenFile(*this, kNewLibrary);
             break;
         case kOpenLibraryDialog:
             status = OpenWithDialog();

@@ -58,6 +58,10 @@ public:
         file_->FullPathText(path);
         std::string name = path;
         name = name.substr(name.find_last_of("/\\") + 1);
+        if (failWrite) {  // as a full disk: the file cut short
+            folder_.Write(name, Bytes(kEmptyLibrary.begin(), kEmptyLibrary.begin() + 4));
+            return kTransferError;
+        }
         folder_.Write(name, kEmptyLibrary);
         return kTransferDone;
     }
@@ -68,6 +72,7 @@ public:
     }
 
     std::int32_t changed = 1;
+    bool failWrite = false;
     std::vector<std::int32_t> transfers;
     std::string title_ = "untitled";
 
@@ -202,27 +207,32 @@ TEST_F(LibraryFrameSave, OpenStatusesNameTheFrameOrPutTheNameBack) {
 
 }  // namespace
 
-// Saved to another name over a file the user agreed to replace: a good save leaves the library's
-// copy there and a failed one (a full disk) the replaced file byte for byte, with no backup left.
-TEST_F(LibraryFrameSave, AFileReplacedByASaveToAnotherNameIsBackUntilTheCopyIsWhole) {
+// Saved over a file the user agreed to replace, by a library on disk (a copy) or by one that has
+// no file yet (the empty library): a good save leaves the library there and a failed one (a full
+// disk) the replaced file byte for byte, with no backup left.
+TEST_F(LibraryFrameSave, AFileReplacedByASaveIsBackUntilTheNewOneIsWhole) {
     const Bytes theirs = {'T', 'H', 'E', 'I', 'R', 'S'};
-    for (const bool diskFull : {false, true}) {
-        SCOPED_TRACE(diskFull ? "full disk" : "good save");
-        ResetHeadlessAlerts();
-        ResetHeadlessFileDialogs();
-        folder_.Write("OTHER.SLB", theirs);
-        TestLibraryFrame frame(folder_, "ROOMS.SLB");
-        QueueChosenFile(folder_.Path("OTHER.SLB").c_str());
-        QueueHeadlessAlertAnswer(1);
-        if (diskFull) SetWriteFault("OTHER.SLB", 8);
-        EXPECT_EQ(SaveLibraryFrame(frame, 3), diskFull ? 1 : 0);
-        SetWriteFault(nullptr, 0);
-        EXPECT_EQ(folder_.Read("OTHER.SLB"), diskFull ? theirs : kThreeItems);
-        EXPECT_EQ(folder_.Read("ROOMS.SLB"), kThreeItems);
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"OTHER.SLB", "ROOMS.SLB"}));
+    for (const bool onDisk : {true, false}) {
+        for (const bool diskFull : {false, true}) {
+            SCOPED_TRACE(std::string(onDisk ? "copy" : "new") + (diskFull ? ", full disk" : ""));
+            ResetHeadlessAlerts();
+            ResetHeadlessFileDialogs();
+            folder_.Write("OTHER.SLB", theirs);
+            TestLibraryFrame frame(folder_, onDisk ? "ROOMS.SLB" : nullptr);
+            frame.failWrite = diskFull;
+            QueueChosenFile(folder_.Path("OTHER.SLB").c_str());
+            QueueHeadlessAlertAnswer(1);
+            if (diskFull) SetWriteFault("OTHER.SLB", 8);
+            EXPECT_EQ(SaveLibraryFrame(frame, onDisk ? 3 : 2), diskFull ? 1 : 0);
+            SetWriteFault(nullptr, 0);
+            EXPECT_EQ(folder_.Read("OTHER.SLB"),
+                      diskFull ? theirs : (onDisk ? kThreeItems : kEmptyLibrary));
+            EXPECT_EQ(folder_.Read("ROOMS.SLB"), kThreeItems);
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"OTHER.SLB", "ROOMS.SLB"}));
+        }
     }
 }
