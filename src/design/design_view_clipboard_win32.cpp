@@ -223,7 +223,8 @@ std::int32_t K_DesignView::Paste(std::int32_t) {
 
 std::int32_t K_DesignView::Duplicate() {
     K_Array* selection = SelectionList();
-    if (!selection || selection->Count() == 0) return 1;
+    // Nothing to duplicate: a failure, so that the command sounds the alert.
+    if (!selection || selection->Count() == 0) return -1;
     // The copies go through the clipboard stream's format in a stream of their own, so that
     // the clipboard keeps what the user copied.
     K_Stream* saved = gClipboardStream;

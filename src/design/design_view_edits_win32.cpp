@@ -34,9 +34,10 @@ std::int32_t K_DesignView::EditOperation(std::int32_t code, std::int32_t modifie
         case FourCC("COPY"):
             return Copy();
         case FourCC("CUTT"): {
-            // Only a good copy may take the originals away.
+            // Only a good copy may take the originals away; with nothing selected the copy
+            // answers 1 and the deletion the failure that sounds the alert.
             const std::int32_t copied = Copy();
-            if (copied != 0) return copied;
+            if (copied < 0) return copied;
             return Clear(0);
         }
         case FourCC("PAST"):

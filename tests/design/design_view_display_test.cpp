@@ -292,12 +292,14 @@ TEST_F(DesignViewDisplay, StepsWithoutARecordLeaveThePreviousEditUndoable) {
     const Bytes moved = WorldBytes(World());
     ASSERT_NE(moved, original);
     // A click that does not move, a rotation reset or a deletion with nothing selected, a
-    // rubber band over nothing: none of them may replace the step.  The deletion answers a
-    // failure, for which Edit > Delete sounds the alert.
+    // rubber band over nothing: none of them may replace the step.  The deletion, the cut and
+    // the duplication answer a failure, for which their commands sound the alert.
     Click(PixelOf(10, 0));
     view_->SelectObject(nullptr, 1);
     view_->HandleCommand(FourCc('U', 'R', 'O', 'T'), 0);
     EXPECT_EQ(Edit('C', 'L', 'E', 'R'), -1);
+    EXPECT_EQ(Edit('C', 'U', 'T', 'T'), -1);
+    EXPECT_EQ(Edit('D', 'U', 'P', 'L'), -1);
     Drag(IntPoint{5, 5}, IntPoint{20, 20});
     EXPECT_EQ(WorldBytes(World()), moved);
     EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
